@@ -1,0 +1,1 @@
+int quenmar_dummy(); int main() { return quenmar_dummy() - 1; }

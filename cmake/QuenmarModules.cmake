@@ -1,0 +1,46 @@
+# One library target per subsystem folder. Every source under the folder,
+# except those in a tests/ folder, belongs to the module; every
+# tests/*_test.cpp under it goes into the module's test program. Globbing
+# keeps parallel work on one module from fighting over a source list.
+
+# quenmar_collect_sources(<out-var>)
+function(quenmar_collect_sources out)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "/tests/")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# quenmar_engine_module(<target> [LIBS <libs>...])
+# An object library whose objects go into the shared library Quenmar.
+function(quenmar_engine_module target)
+  cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
+  quenmar_collect_sources(srcs)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${target} OBJECT ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC Threads::Threads quenmar_host ${M_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QUENMAR_ENGINE_MODULES ${target})
+endfunction()
+
+# quenmar_module_tests(<name> LIBS <libs>...)
+# The tests/*_test.cpp files found anywhere under the current folder become
+# one test program, each test case registered with CTest.
+function(quenmar_module_tests name)
+  cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
+  if(NOT QUENMAR_TESTS)
+    return()
+  endif()
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  list(FILTER tests INCLUDE REGEX "/tests/")
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name}_tests ${tests})
+  target_link_libraries(${name}_tests PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock GTest::gtest_main)
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120 LABELS ${name})
+endfunction()

@@ -1,0 +1,1 @@
+int quenmar_dummy() { return 1; }

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/fixture_files.h"
+#include "tests/support/image_compare.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(TempDir, RemovesItsFolderWithContents) {
+    std::filesystem::path kept;
+    {
+        testsupport::TempDir dir;
+        kept = dir.path();
+        std::filesystem::create_directories(dir / "a/b");
+        testsupport::WriteFileText(dir / "a/b/file.txt", "chart");
+        EXPECT_EQ(testsupport::ReadFileText(dir / "a/b/file.txt"), "chart");
+    }
+    EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(FixtureFiles, ReadOfMissingFileThrows) {
+    testsupport::TempDir dir;
+    EXPECT_THROW(testsupport::ReadFileBytes(dir / "missing"), std::runtime_error);
+}
+
+TEST(ImageCompare, CountsPixelsBeyondTolerance) {
+    const std::uint8_t expected[8] = {10, 20, 30, 255, 0, 0, 0, 255};
+    const std::uint8_t actual[8] = {12, 20, 30, 255, 0, 9, 0, 255};
+    const auto loose = testsupport::CompareRgba(actual, expected, 2, 1, 9);
+    EXPECT_TRUE(loose.Matches(0));
+    const auto strict = testsupport::CompareRgba(actual, expected, 2, 1, 2);
+    EXPECT_EQ(strict.differingPixels, 1u);
+    EXPECT_EQ(strict.largestChannelDelta, 9);
+    EXPECT_FALSE(strict.Matches(0));
+}
+
+}  // namespace
