@@ -26,8 +26,9 @@ function(quenmar_engine_module target)
 endfunction()
 
 # quenmar_module_tests(<name> LIBS <libs>...)
-# The tests/*_test.cpp files found anywhere under the current folder become
-# one test program, each test case registered with CTest.
+# Each tests/<file>_test.cpp under the current folder becomes its own test
+# program named after the file, each test case registered with CTest. One
+# program a file keeps a broken test file from stopping the others.
 function(quenmar_module_tests name)
   cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
   if(NOT QUENMAR_TESTS)
@@ -35,12 +36,12 @@ function(quenmar_module_tests name)
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(FILTER tests INCLUDE REGEX "/tests/")
-  if(NOT tests)
-    return()
-  endif()
-  add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock GTest::gtest_main)
-  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 LABELS ${name})
+  foreach(src ${tests})
+    get_filename_component(exe ${src} NAME_WE)
+    add_executable(${exe} ${src})
+    target_link_libraries(${exe} PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock GTest::gtest_main)
+    target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 120 LABELS ${name})
+  endforeach()
 endfunction()
