@@ -1,1 +1,0 @@
-int quenmar_dummy(); int main() { return quenmar_dummy() - 1; }

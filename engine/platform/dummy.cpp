@@ -1,1 +1,0 @@
-int quenmar_dummy() { return 1; }

@@ -1,0 +1,366 @@
+// Task semaphores (recursive locks with an owner and a nesting count),
+// conditions, reader-writer locks and the memory barrier.
+//
+// A semaphore's owner and count change only under its lock. The owner is
+// also read by tasks that do not hold the lock (a release by a stranger, the
+// status of a task waiting for it), so it is accessed atomically.
+
+#include <atomic>
+#include <cerrno>
+
+#include "engine/platform/os/posix/tsk_posix_internal.h"
+#include "engine/platform/rtl/rtl_trap.h"
+
+namespace {
+
+constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kPassedDeadlineWaitNs = 10000;  // 10 us
+
+TSK_id load_owner(TSK_smphr_type* s) {
+    return std::atomic_ref<TSK_id>(s->owner).load(std::memory_order_relaxed);
+}
+
+void store_owner(TSK_smphr_type* s, TSK_id owner) {
+    std::atomic_ref<TSK_id>(s->owner).store(owner, std::memory_order_relaxed);
+}
+
+bool valid(const TSK_smphr_type* s) { return s != nullptr && s->signature == TSK_SMPHR_SIGNATURE; }
+
+// Counts a reservation just taken by `me`.
+void count_reservation(TSK_smphr_type* s, TSK_id me) {
+    if (s->count++ == 0) {
+        store_owner(s, me);
+    }
+}
+
+int timed_lock(TSK_smphr_type* s, int32_t timeout_ms) {
+    int64_t remaining = timeout_ms;
+    for (;;) {
+        const uint32_t t0 = TSK_get_timer();
+        // The attempt's deadline is on the wall clock; the remainder is
+        // measured on the millisecond timer, so a step of the wall clock
+        // costs at most one attempt. With an injected clock the attempt is
+        // cut into slices and the remainder re-read.
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        int64_t attempt_ms = remaining;
+        if (tsk_posix_clock_is_virtual() && attempt_ms > 10) {
+            attempt_ms = 10;
+        }
+        const struct timespec deadline =
+            tsk_posix_ns_to_ts(tsk_posix_ts_to_ns(now) + attempt_ms * kNsPerMs);
+        const int rc = pthread_mutex_timedlock(&s->lock, &deadline);
+        if (rc != ETIMEDOUT) {
+            if (rc != 0) {
+                RTL_TRAP_FMT("invalid pthread_mutex_timedlock() %ld", static_cast<long>(rc));
+            }
+            return rc;
+        }
+        const uint32_t elapsed = TSK_get_timer() - t0;
+        if (elapsed >= remaining) {
+            return ETIMEDOUT;
+        }
+        remaining -= elapsed;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Semaphores
+
+int TSK_init_smphr(TSK_smphr_type* semaphore) {
+    semaphore->signature = 0;
+    pthread_mutexattr_t attr;
+    int rc = pthread_mutexattr_init(&attr);
+    if (rc == 0) {
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+        rc = pthread_mutex_init(&semaphore->lock, &attr);
+        pthread_mutexattr_destroy(&attr);
+    }
+    if (rc != 0) {
+        RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
+        return rc;
+    }
+    semaphore->kind = 1;
+    store_owner(semaphore, nullptr);
+    semaphore->count = 0;
+    semaphore->signature = TSK_SMPHR_SIGNATURE;
+    return 0;
+}
+
+int TSK_dstry_smphr(TSK_smphr_type* semaphore) {
+    if (!valid(semaphore)) {
+        RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
+        return 0;
+    }
+    if (pthread_mutex_destroy(&semaphore->lock) != 0) {
+        RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
+        return 0;
+    }
+    semaphore->signature = 0;
+    return 0;
+}
+
+int TSK_reserve_smphr(TSK_smphr_type* semaphore) { return TSK_reserve_smphr_wto(semaphore, -1); }
+
+int TSK_reserve_smphr_wto(TSK_smphr_type* semaphore, int32_t timeout_ms) {
+    if (!valid(semaphore)) {
+        RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
+        return 2;
+    }
+    TSK_id me = TSK_get_id();
+    int rc;
+    if (timeout_ms == -1) {
+        tsk_posix_mark(me, TSK_STATE_SMPHR_WAIT, semaphore);
+        rc = pthread_mutex_lock(&semaphore->lock);
+        tsk_posix_mark(me, TSK_STATE_RUNNING, nullptr);
+    } else if (timeout_ms > 0) {
+        tsk_posix_mark(me, TSK_STATE_SMPHR_WAIT, semaphore);
+        rc = timed_lock(semaphore, timeout_ms);
+        tsk_posix_mark(me, TSK_STATE_RUNNING, nullptr);
+    } else {
+        rc = pthread_mutex_trylock(&semaphore->lock);
+    }
+    if (rc != 0) {
+        return 2;
+    }
+    count_reservation(semaphore, me);
+    return 0;
+}
+
+int TSK_reserve_avbl_smphr(TSK_smphr_type* semaphore) {
+    if (!valid(semaphore)) {
+        RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
+        return 0;
+    }
+    if (pthread_mutex_trylock(&semaphore->lock) != 0) {
+        return 0;
+    }
+    count_reservation(semaphore, TSK_get_id());
+    return 1;
+}
+
+__attribute__((noinline)) int TSK_release_smphr(TSK_smphr_type* semaphore) {
+    // Only the holder may release: a stranger's release would unbalance the
+    // count and unlock a lock it does not hold.
+    if (load_owner(semaphore) != TSK_get_id() || semaphore->count == 0) {
+        RTL_rprt_trap(RTL_TRAP_SMPHR_NOT_HELD, 2, semaphore, __builtin_return_address(0));
+        return EPERM;
+    }
+    if (--semaphore->count == 0) {
+        store_owner(semaphore, nullptr);
+    }
+    return pthread_mutex_unlock(&semaphore->lock);
+}
+
+void TSK_transfer_smphr() { RTL_TRAP_MSG("TSK_transfer_smphr() not supported"); }
+
+// ---------------------------------------------------------------------------
+// Conditions
+
+int TSK_init_cond(TSK_cond_type* condition) { return tsk_posix_cond_init(&condition->cond); }
+
+int TSK_init_fast_cond(TSK_cond_type* condition) { return TSK_init_cond(condition); }
+
+int TSK_delete_cond(TSK_cond_type* condition) { return pthread_cond_destroy(&condition->cond); }
+
+int TSK_signal_cond(TSK_cond_type* condition) { return pthread_cond_signal(&condition->cond); }
+
+int TSK_broadcast_cond(TSK_cond_type* condition) {
+    return pthread_cond_broadcast(&condition->cond);
+}
+
+namespace {
+
+// deadline: null for no limit, else a timer point.
+int wait_cond(TSK_cond_type* c, TSK_smphr_type* s, const uint32_t* deadline) {
+    TSK_id me = TSK_get_id();
+    // Only the outermost reservation is released by the wait: waiting with
+    // the semaphore not held, or held more than once, would corrupt its
+    // count or deadlock, so it is reported and refused.
+    if (load_owner(s) != me || s->count != 1) {
+        RTL_rprt_trap(RTL_TRAP_COND_SMPHR_COUNT, 1, s);
+        return 2;
+    }
+    store_owner(s, nullptr);
+    s->count = 0;
+
+    pthread_mutex_lock(&me->lock);
+    const bool marked = me->state == TSK_STATE_RUNNING;
+    if (marked) {
+        me->state = TSK_STATE_COND_WAIT;
+        me->waited_object = c;
+    }
+    pthread_mutex_unlock(&me->lock);
+
+    int rc;
+    if (deadline == nullptr) {
+        rc = pthread_cond_wait(&c->cond, &s->lock);
+    } else {
+        struct timespec until;
+        tsk_posix_point_to_mono(*deadline, &until);
+        struct timespec now;
+        tsk_posix_mono_now(&now);
+        if (tsk_posix_ts_to_ns(now) >= tsk_posix_ts_to_ns(until)) {
+            // Already passed: a token wait, so a pending signal still counts.
+            struct timespec real_now;
+            clock_gettime(CLOCK_MONOTONIC, &real_now);
+            const struct timespec brief =
+                tsk_posix_ns_to_ts(tsk_posix_ts_to_ns(real_now) + kPassedDeadlineWaitNs);
+            rc = pthread_cond_timedwait(&c->cond, &s->lock, &brief);
+        } else {
+            rc = tsk_posix_cond_wait_until(&c->cond, &s->lock, &until);
+        }
+    }
+
+    pthread_mutex_lock(&me->lock);
+    if (me->state == TSK_STATE_COND_WAIT) {
+        me->state = TSK_STATE_RUNNING;
+        me->waited_object = nullptr;
+    }
+    pthread_mutex_unlock(&me->lock);
+    store_owner(s, me);
+    s->count = 1;
+    return rc == 0 ? 0 : 2;
+}
+
+}  // namespace
+
+int TSK_wait_cond(TSK_cond_type* condition, TSK_smphr_type* semaphore) {
+    return wait_cond(condition, semaphore, nullptr);
+}
+
+int TSK_wait_cond_wto(TSK_cond_type* condition, TSK_smphr_type* semaphore, uint32_t deadline) {
+    return wait_cond(condition, semaphore, &deadline);
+}
+
+// ---------------------------------------------------------------------------
+// Reader-writer locks
+
+void TSK_rwl_init_ex(TSK_rwl_type* lock, const char* name) {
+    TSK_init_smphr(&lock->state_smphr);
+    lock->state_smphr.name = "&lock->state_smphr";
+    TSK_init_smphr(&lock->excl_smphr);
+    lock->excl_smphr.name = "&lock->excl_smphr";
+    TSK_init_cond(&lock->cond);
+    lock->cond.name = "&lock->cond";
+    lock->readers = 0;
+    lock->writer_count = 0;
+    lock->writer = nullptr;
+    lock->lock_type = TSK_RWL_FREE;
+    lock->name = name;
+}
+
+void TSK_rwl_delete(TSK_rwl_type* lock) {
+    TSK_delete_cond(&lock->cond);
+    TSK_dstry_smphr(&lock->state_smphr);
+    TSK_dstry_smphr(&lock->excl_smphr);
+}
+
+int TSK_rwl_lock(TSK_rwl_type* lock, int type, int32_t timeout_ms) {
+    if (type == TSK_RWL_FREE) {
+        return TSK_rwl_unlock(lock);
+    }
+    if (type == TSK_RWL_SHARED) {
+        const int rc = TSK_reserve_smphr_wto(&lock->excl_smphr, timeout_ms);
+        if (rc != 0) {
+            return rc;
+        }
+        TSK_reserve_smphr(&lock->state_smphr);
+        if (lock->writer != nullptr && lock->writer == TSK_get_id()) {
+            // Counting a reader over its own write lock would turn the lock
+            // shared under the writer: refused.
+            TSK_id writer = lock->writer;
+            TSK_release_smphr(&lock->state_smphr);
+            TSK_release_smphr(&lock->excl_smphr);
+            RTL_rprt_trap(RTL_TRAP_RWL_WRITER_READS, 1, writer);
+            return 2;
+        }
+        lock->readers += 1;
+        lock->lock_type = TSK_RWL_SHARED;
+        TSK_release_smphr(&lock->state_smphr);
+        TSK_release_smphr(&lock->excl_smphr);
+        return 0;
+    }
+    if (type == TSK_RWL_EXCLUSIVE) {
+        const uint32_t t0 = TSK_get_timer();
+        const int rc = TSK_reserve_smphr_wto(&lock->excl_smphr, timeout_ms);
+        if (rc != 0) {
+            return rc;
+        }
+        TSK_reserve_smphr(&lock->state_smphr);
+        while (lock->readers != 0) {
+            const int wrc = timeout_ms == -1
+                                ? TSK_wait_cond(&lock->cond, &lock->state_smphr)
+                                : TSK_wait_cond_wto(&lock->cond, &lock->state_smphr,
+                                                    t0 + static_cast<uint32_t>(timeout_ms));
+            if (wrc != 0) {
+                TSK_release_smphr(&lock->state_smphr);
+                TSK_release_smphr(&lock->excl_smphr);
+                return 2;
+            }
+        }
+        lock->lock_type = TSK_RWL_EXCLUSIVE;
+        lock->writer = TSK_get_id();
+        lock->writer_count += 1;
+        TSK_release_smphr(&lock->state_smphr);
+        return 0;
+    }
+    RTL_rprt_trap(RTL_TRAP_RWL_TYPE, 1, type);
+    return 0;
+}
+
+int TSK_rwl_unlock(TSK_rwl_type* lock) {
+    TSK_reserve_smphr(&lock->state_smphr);
+    switch (lock->lock_type) {
+        case TSK_RWL_SHARED:
+            if (lock->readers >= 2) {
+                lock->readers -= 1;
+            } else {
+                lock->readers = 0;
+                lock->lock_type = TSK_RWL_FREE;
+                TSK_signal_cond(&lock->cond);
+            }
+            break;
+        case TSK_RWL_EXCLUSIVE:
+            if (lock->writer != TSK_get_id()) {
+                // Not the writer's to undo: the release reports and refuses.
+                TSK_release_smphr(&lock->excl_smphr);
+                break;
+            }
+            // The writer fields are cleared before the exclusive semaphore
+            // goes, so a reader let in by the release sees them settled.
+            lock->writer_count -= 1;
+            if (lock->writer_count == 0) {
+                lock->lock_type = TSK_RWL_FREE;
+                lock->writer = nullptr;
+            }
+            TSK_release_smphr(&lock->excl_smphr);
+            break;
+        default:
+            RTL_rprt_trap(RTL_TRAP_RWL_NOT_LOCKED, 1, lock);
+            break;
+    }
+    TSK_release_smphr(&lock->state_smphr);
+    return 0;
+}
+
+uint8_t TSK_rwl_lock_type(TSK_rwl_type* lock) {
+    TSK_reserve_smphr(&lock->state_smphr);
+    const uint8_t type = lock->lock_type;
+    TSK_release_smphr(&lock->state_smphr);
+    return type;
+}
+
+uint32_t CPU_data_memory_barrier(uint32_t value) {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer does not model fences; a sequentially consistent
+    // read-modify-write is a full barrier on the hardware and is modelled.
+    static std::atomic<uint32_t> barrier_word{0};
+    barrier_word.fetch_add(0, std::memory_order_seq_cst);
+#else
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+    return value;
+}

@@ -1,0 +1,78 @@
+#include "engine/platform/thread/orv_semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kGenerous = std::chrono::seconds(10);
+
+TEST(OrvSemaphore, Wait_TakesPostedUnitsWithoutBlockingThenBlocksUntilNextPost) {
+    Orvane::OrvSemaphore semaphore;
+    for (int i = 0; i < 3; ++i) {
+        semaphore.Post();
+    }
+    for (int i = 0; i < 3; ++i) {
+        semaphore.Wait();
+    }
+    auto fourth = std::async(std::launch::async, [&] { semaphore.Wait(); });
+    // A short look: the fourth unit does not exist yet.
+    EXPECT_EQ(fourth.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    semaphore.Post();
+    EXPECT_EQ(fourth.wait_for(kGenerous), std::future_status::ready);
+    EXPECT_FALSE(semaphore.TryWait(0));
+}
+
+TEST(OrvSemaphore, TryWait_NeverWaitsWhateverTheArgument) {
+    Orvane::OrvSemaphore semaphore;
+    const auto start = Clock::now();
+    EXPECT_FALSE(semaphore.TryWait(1000));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST(OrvSemaphore, TryWait_DrainsExactlyThePostedUnits) {
+    Orvane::OrvSemaphore semaphore;
+    for (int i = 0; i < 5; ++i) {
+        semaphore.Post();
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(semaphore.TryWait(0)) << i;
+    }
+    EXPECT_FALSE(semaphore.TryWait(0));
+}
+
+TEST(OrvSemaphore, PostAndWait_HandEveryUnitToExactlyOneWaiter) {
+    Orvane::OrvSemaphore semaphore;
+    constexpr int kWaiters = 4;
+    constexpr int kUnitsEach = 2000;
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWaiters; ++w) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kUnitsEach; ++i) {
+                semaphore.Wait();
+                ++taken;
+            }
+        });
+    }
+    for (int p = 0; p < 2; ++p) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kWaiters * kUnitsEach / 2; ++i) {
+                semaphore.Post();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(taken.load(), kWaiters * kUnitsEach);
+    EXPECT_FALSE(semaphore.TryWait(0));
+}
+
+}  // namespace
