@@ -103,12 +103,12 @@ int TSK_workq_deinit(TSK_workq_type_struct* queue) {
         return 0;
     }
     __atomic_store_n(&queue->signature, TSK_WORKQ_DEAD_SIGNATURE, __ATOMIC_RELEASE);
-    TSK_workq_item_type* item = queue->first;
-    while (item != nullptr) {
-        TSK_workq_item_type* next = item->next;
+    // The dropped items stay chained until the queue's semaphore is gone, so
+    // that their discard runs without it (and may take locks ordered before
+    // it, or free the item).
+    TSK_workq_item_type* dropped = queue->first;
+    for (TSK_workq_item_type* item = dropped; item != nullptr; item = item->next) {
         item->period = TSK_WORKQ_NOT_QUEUED;
-        item->next = nullptr;
-        item = next;
     }
     queue->first = nullptr;
     TSK_stop_te(&queue->timer);
@@ -126,6 +126,15 @@ int TSK_workq_deinit(TSK_workq_type_struct* queue) {
 
     TSK_release_smphr(&queue->smphr);
     TSK_dstry_smphr(&queue->smphr);
+
+    while (dropped != nullptr) {
+        TSK_workq_item_type* item = dropped;
+        dropped = item->next;
+        item->next = nullptr;
+        if (item->discard != nullptr) {
+            item->discard(queue, item->user_data);
+        }
+    }
     return 1;
 }
 

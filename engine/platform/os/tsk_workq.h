@@ -31,6 +31,10 @@ struct TSK_workq_item_type {
     uint32_t due;     // timer point
     int32_t period;   // ms: 0 runs once, > 0 repeats, TSK_WORKQ_NOT_QUEUED
     const char* name;  // label set by the user
+    // Called by TSK_workq_deinit, after the queue is gone, for an item it
+    // drops without running, so the user can release what the item carries;
+    // it may free the item. Null: nothing to release.
+    TSK_workq_cb_type discard;
 };
 
 constexpr uint32_t TSK_WORKQ_SIGNATURE = 0x514B5257;          // "WRKQ" in memory order
@@ -55,7 +59,7 @@ struct TSK_workq_service_info_type {
 
 void TSK_workq_init(TSK_workq_type_struct* queue, TSK_id owner, TSK_evnt_type events);
 // 1 after invalidating the queue, 0 for an invalid queue. Every item is left
-// not queued.
+// not queued; each one still queued has its discard called, if set.
 int TSK_workq_deinit(TSK_workq_type_struct* queue);
 // Sets the item up (due point, period, callback, user data; not the name)
 // and queues it, or moves it when it is already queued. 1, or 0 for an

@@ -305,6 +305,96 @@ TEST(WorkqDeinitTest, Deinit_UnqueuesEveryItemAndLaterOperationsReturnZero) {
     g_ran = nullptr;
 }
 
+// What a discard saw of its item and queue when deinit called it.
+struct Discarded {
+    std::string label;
+    bool unlinked;
+    bool marked;
+    bool queue_gone;
+};
+
+std::vector<Discarded>* g_discarded = nullptr;
+
+// The user data of an item that records its discard; `owned` items are
+// freed by it, as a user whose item lives in the released payload would.
+struct DiscardProbe {
+    const char* label;
+    TSK_workq_item_type* item;
+    bool owned;
+};
+
+void record_discard(TSK_workq_type_struct* queue, void* user_data) {
+    auto* probe = static_cast<DiscardProbe*>(user_data);
+    // Queue operations are safe here: the queue is already invalid.
+    g_discarded->push_back({probe->label, probe->item->next == nullptr,
+                            probe->item->period == TSK_WORKQ_NOT_QUEUED,
+                            TSK_workq_has_item(queue, probe->item) == 0 && queue->signature == 0xAEB4ADA8u});
+    if (probe->owned) {
+        delete probe->item;
+    }
+}
+
+void run_probe(TSK_workq_type_struct*, void* user_data) {
+    g_ran->push_back(static_cast<DiscardProbe*>(user_data)->label);
+}
+
+TEST(WorkqDeinitTest, Deinit_DiscardsEachDroppedItemOnceButNotThoseThatRan) {
+    VirtualClock clock;
+    std::vector<std::string> ran;
+    std::vector<Discarded> discarded;
+    g_ran = &ran;
+    g_discarded = &discarded;
+    TSK_workq_type_struct queue{};
+    TSK_workq_init(&queue, TSK_get_id(), kQueueBits);
+
+    TSK_workq_item_type ran_once{}, periodic{}, later{}, silent{};
+    auto* heap = new TSK_workq_item_type{};
+    DiscardProbe probes[] = {
+        {"ran", &ran_once, false}, {"periodic", &periodic, false}, {"heap", heap, true},
+        {"later", &later, false},  {"silent", &silent, false},
+    };
+    const uint32_t now = TSK_get_timer();
+    const struct {
+        DiscardProbe& probe;
+        uint32_t due;
+        int32_t period;
+        bool discards;
+    } items[] = {
+        {probes[0], now, 0, true},         {probes[1], now, 250, true},
+        {probes[2], now + 100, 0, true},   {probes[3], now + 5000, 0, true},
+        {probes[4], now + 200, 0, false},  // no discard: dropped silently
+    };
+    for (const auto& i : items) {
+        i.probe.item->discard = i.discards ? record_discard : nullptr;
+        ASSERT_EQ(_TSK_workq_init_and_add_item(&queue, i.probe.item, i.due, i.period, run_probe, &i.probe), 1);
+    }
+    // The first runs and is gone; the periodic one runs and is queued again.
+    EXPECT_EQ(TSK_workq_evnt_debug(&queue), 1);
+    EXPECT_EQ(TSK_workq_evnt_debug(&queue), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"ran", "periodic"}));
+
+    EXPECT_EQ(TSK_workq_deinit(&queue), 1);
+    ASSERT_EQ(discarded.size(), 3u);
+    const char* const in_queue_order[] = {"heap", "periodic", "later"};
+    for (size_t i = 0; i < discarded.size(); ++i) {
+        SCOPED_TRACE(discarded[i].label);
+        EXPECT_EQ(discarded[i].label, in_queue_order[i]);
+        EXPECT_TRUE(discarded[i].unlinked);
+        EXPECT_TRUE(discarded[i].marked);
+        EXPECT_TRUE(discarded[i].queue_gone);
+    }
+    EXPECT_EQ(silent.next, nullptr);
+    EXPECT_EQ(silent.period, TSK_WORKQ_NOT_QUEUED);
+    EXPECT_EQ(ran_once.period, 0);  // untouched: it was no longer queued
+
+    // Nothing is discarded twice.
+    EXPECT_EQ(TSK_workq_deinit(&queue), 0);
+    EXPECT_EQ(discarded.size(), 3u);
+    TSK_get_evnts();
+    g_discarded = nullptr;
+    g_ran = nullptr;
+}
+
 // A worker task owns the queue and serves it whenever the queue's bits
 // arrive; other threads queue items, which must run on the worker.
 struct Delivery {

@@ -9,8 +9,8 @@
 
 namespace {
 
-// Where a slot stands. A slot is pending from its send until its run takes it
-// or an unregistration cancels it.
+// Where a slot stands. A slot is pending from its send until its run takes it,
+// or an unregistration or the deinitialisation of its queue cancels it.
 constexpr uint8_t kSlotUnused = 0;
 constexpr uint8_t kSlotPending = 1;
 constexpr uint8_t kSlotRunning = 2;
@@ -48,6 +48,15 @@ void pending_unlink(UTL_anotify_slot_type* slot) {
     slot->node = nullptr;
     slot->pending_next = nullptr;
     slot->pending_prev = nullptr;
+}
+
+// Under the lock of queued sends: a slot whose run will never call its
+// listener leaves the listener's pending list.
+void cancel_slot(UTL_anotify_slot_type* slot) {
+    slot->state = kSlotCancelled;
+    if (slot->node != nullptr) {
+        pending_unlink(slot);
+    }
 }
 
 // Whoever drops the last reference releases the payload and frees the
@@ -90,6 +99,22 @@ void run_slot(TSK_workq_type_struct*, void* user_data) {
     drop_reference(wksp);
 }
 
+// The work-queue discard of every slot: its queue was deinitialised with the
+// slot still queued, so the run that would drop its reference never comes.
+// An unregistration may have cancelled the slot meanwhile, but it drops the
+// reference itself only when it took the item out of the queue, which
+// cannot have happened for an item the queue still held.
+void discard_slot(TSK_workq_type_struct*, void* user_data) {
+    auto* slot = static_cast<UTL_anotify_slot_type*>(user_data);
+    {
+        std::lock_guard<std::mutex> lock(g_queued_mutex);
+        if (slot->state == kSlotPending) {
+            cancel_slot(slot);
+        }
+    }
+    drop_reference(slot->wksp);
+}
+
 // Cancels every send still queued to a listener that is no longer on its
 // notifier's list, waits for its calls running on other tasks, and frees it.
 void cancel_and_free(UTL_anotify_node_type* node) {
@@ -104,14 +129,14 @@ void cancel_and_free(UTL_anotify_node_type* node) {
         while (slot != nullptr) {
             UTL_anotify_slot_type* next = slot->pending_next;
             if (slot->state == kSlotPending) {
-                slot->state = kSlotCancelled;
-                pending_unlink(slot);
+                cancel_slot(slot);
                 if (TSK_workq_delete_item(node->workq, &slot->workq_item) == 1) {
                     slot->pending_next = unqueued;
                     unqueued = slot;
                 }
-                // Otherwise the queue's task has taken the item already: its
-                // run finds the slot cancelled and drops the reference.
+                // Otherwise the queue's task has taken the item already, or
+                // the queue was deinitialised with it: its run or its discard
+                // drops the reference.
             } else if (slot->state == kSlotRunning && slot->runner == self) {
                 // The caller is this listener's own call (or runs under it):
                 // waiting would never end.
@@ -260,6 +285,7 @@ int UTL_anotify_send(UTL_anotify_list_type* notifier, void* payload, UTL_anotify
         slot->context = node->context;
         slot->wksp = wksp;
         slot->workq_item.name = "&wksp->listeners[idx].workq_item";
+        slot->workq_item.discard = discard_slot;
         int queued;
         {
             std::lock_guard<std::mutex> lock(g_queued_mutex);

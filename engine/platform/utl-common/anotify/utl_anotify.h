@@ -13,6 +13,9 @@
 // without waiting on itself, but must not wait for the task that unregisters
 // it.
 //
+// A send still queued on a work queue that is deinitialised is dropped
+// without calling its listener; the payload is still released once.
+//
 // Lock order: the notifier's semaphore, then the process-wide lock of queued
 // sends, then a work queue's semaphore. No lock is held while a listener or a
 // release function runs.

@@ -297,6 +297,47 @@ TEST_F(AnotifyTest, ListenerOnInvalidQueue_IsSkippedAndPayloadReleasedOnce) {
     EXPECT_EQ(UTL_anotify_unregister(&notifier_, &dead, record, &b_), 1);
 }
 
+TEST_F(AnotifyTest, QueueDeinitialisedBeforeItsRun_DropsTheCallAndReleasesOnce) {
+    // Steps: 'd' deinitialises a's queue, 's' serves b's queue, 'u'
+    // unregisters a. Each payload is released once both shares are gone.
+    const char* const kOrders[] = {"ds", "sd", "dsu", "uds"};
+    for (const char* order : kOrders) {
+        SCOPED_TRACE(order);
+        reg(queues_[0], a_);
+        reg(queues_[1], b_);
+        Payload p1{"1"}, p2{"2"};
+        send(p1);
+        send(p2);
+        bool a_gone = false, b_served = false;
+        for (const char* step = order; *step != '\0'; ++step) {
+            switch (*step) {
+            case 'd':
+                EXPECT_EQ(TSK_workq_deinit(&queues_[0]), 1);
+                a_gone = true;
+                break;
+            case 's':
+                serve(queues_[1]);
+                b_served = true;
+                break;
+            case 'u':
+                EXPECT_EQ(UTL_anotify_unregister(&notifier_, &queues_[0], record, &a_), 1);
+                a_gone = true;
+                break;
+            }
+            const int expected = a_gone && b_served ? 1 : 0;
+            EXPECT_EQ(p1.releases, expected) << "after " << *step;
+            EXPECT_EQ(p2.releases, expected) << "after " << *step;
+        }
+        // Unregistering after the queue dropped the sends releases nothing
+        // more.
+        UTL_anotify_unregister_all(&notifier_);
+        EXPECT_EQ(p1.releases, 1);
+        EXPECT_EQ(p2.releases, 1);
+        EXPECT_EQ(takeCalls(), (Calls{"b:1", "b:2"}));
+        TSK_workq_init(&queues_[0], TSK_get_id(), kQueueBits);  // for the next order and TearDown
+    }
+}
+
 TEST_F(AnotifyTest, ListenerCountBelowList_TrapsAndQueuesOnlyCountedSlots) {
     TrapCapture traps;
     reg(queues_[0], a_);
