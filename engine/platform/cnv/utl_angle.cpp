@@ -7,24 +7,15 @@
 #include <cstring>
 
 #include "engine/platform/cnv/utl_cnvt.h"
+#include "engine/platform/cnv/utl_cnvt_access.h"
 #include "engine/platform/cnv/utl_cnvt_rtn.h"
 #include "engine/platform/cnv/utl_posn_types.h"
 
 namespace {
 
-template <typename T>
-T load(const void* source) {
-    T value;
-    std::memcpy(&value, source, sizeof value);
-    return value;
-}
-
-template <typename T>
-void store(void* destination, T value) {
-    std::memcpy(destination, &value, sizeof value);
-}
-
-bool to_base(int direction) { return direction == 0; }
+using utl_cnvt_access::load;
+using utl_cnvt_access::store;
+using utl_cnvt_access::to_base;
 
 // pi and 2 pi as the single-precision code writes them, and in double.
 constexpr float kPiF = 3.1415927f;

@@ -5,25 +5,14 @@
 
 #include <cstring>
 
+#include "engine/platform/cnv/utl_cnvt_access.h"
 #include "engine/platform/cnv/utl_cnvt_rtn.h"
 
 namespace {
 
-// Values go through memcpy: records and fields handed in by device code need
-// not be aligned for their type.
-template <typename T>
-T load(const void* source) {
-    T value;
-    std::memcpy(&value, source, sizeof value);
-    return value;
-}
-
-template <typename T>
-void store(void* destination, T value) {
-    std::memcpy(destination, &value, sizeof value);
-}
-
-bool to_base(int direction) { return direction == 0; }
+using utl_cnvt_access::load;
+using utl_cnvt_access::store;
+using utl_cnvt_access::to_base;
 
 // Metres in a nautical mile and a statute mile as the fuel-economy units
 // define them, and one over each for the per-litre forms.

@@ -4,24 +4,15 @@
 #include <cstring>
 
 #include "engine/platform/cnv/utl_cnvt.h"
+#include "engine/platform/cnv/utl_cnvt_access.h"
 #include "engine/platform/cnv/utl_cnvt_rtn.h"
 #include "engine/platform/cnv/utl_time.h"
 
 namespace {
 
-template <typename T>
-T load(const void* source) {
-    T value;
-    std::memcpy(&value, source, sizeof value);
-    return value;
-}
-
-template <typename T>
-void store(void* destination, T value) {
-    std::memcpy(destination, &value, sizeof value);
-}
-
-bool to_base(int direction) { return direction == 0; }
+using utl_cnvt_access::load;
+using utl_cnvt_access::store;
+using utl_cnvt_access::to_base;
 
 constexpr uint32_t kSPerDay = 86400;
 constexpr uint64_t kNsPerS = 1000000000ull;
