@@ -389,7 +389,7 @@ TEST_F(VfsTest, ForcedUnmountUnderTheRoot_ClosesFilesAndFoldersInTheBackground) 
 // Powering down while "UFS Main" still has cleanup rounds to run: the task is
 // stopped before the locks its rounds take are destroyed.
 TEST_F(VfsTest, PowerDownWithCleanupRoundsPending_StopsTheCleanupTaskFirst) {
-    for (int cycle = 0; cycle < 30; ++cycle) {
+    for (int cycle = 0; cycle < 100; ++cycle) {
         for (int round = 0; round < 20; ++round) {
             UFS_mount_list* list = UFS_mounts_get();
             const uint32_t count = list == nullptr ? 0 : list->count;
