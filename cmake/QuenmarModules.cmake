@@ -27,8 +27,11 @@ endfunction()
 
 # quenmar_module_tests(<name> LIBS <libs>...)
 # Each tests/<file>_test.cpp under the current folder becomes its own test
-# program named after the file, each test case registered with CTest. One
-# program a file keeps a broken test file from stopping the others.
+# program named after the file, registered with CTest as one test. One
+# program a file keeps a broken test file from stopping the others; running
+# each program once rather than once per case keeps the sanitizer pass short
+# (process start and the leak check at exit dominate small cases). Run single
+# cases with --gtest_filter.
 function(quenmar_module_tests name)
   cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
   if(NOT QUENMAR_TESTS)
@@ -41,7 +44,7 @@ function(quenmar_module_tests name)
     add_executable(${exe} ${src})
     target_link_libraries(${exe} PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock GTest::gtest_main)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 120 LABELS ${name})
+    add_test(NAME ${exe} COMMAND ${exe})
+    set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})
   endforeach()
 endfunction()
