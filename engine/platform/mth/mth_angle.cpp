@@ -1,4 +1,5 @@
 #include "engine/platform/mth/mth_angle.h"
+#include "engine/platform/mth/mth_saturate.h"
 
 #include <climits>
 #include <cmath>
@@ -26,20 +27,6 @@ T fold(T c, T half, T period) {
     return c;
 }
 
-// Truncation of an already rounded value, saturating where a plain cast
-// would be undefined.
-int32_t saturate_to_int32(double v) {
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    if (v <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -102,9 +89,9 @@ float MTH_reduce_ang_s(float a, float period, float low) {
     return r;
 }
 
-int32_t MTH_round_d(const double* v) { return saturate_to_int32(*v < 0.0 ? *v - 0.5 : *v + 0.5); }
+int32_t MTH_round_d(const double* v) { return mth_saturate_i32(*v < 0.0 ? *v - 0.5 : *v + 0.5); }
 
-int32_t MTH_round_s(float v) { return saturate_to_int32(v < 0.0f ? v - 0.5f : v + 0.5f); }
+int32_t MTH_round_s(float v) { return mth_saturate_i32(v < 0.0f ? v - 0.5f : v + 0.5f); }
 
 uint32_t MTH_round_pow2(uint32_t a) {
     if (a == 0 || a > 0x80000000u) {

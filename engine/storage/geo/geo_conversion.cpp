@@ -1,4 +1,5 @@
 #include "engine/storage/geo/geo_conversion.h"
+#include "engine/platform/mth/mth_saturate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,19 +19,6 @@ constexpr double kSemicirclesPerDegree = 11930464.711111112;
 constexpr double kDegreesPerSemicircle = 8.381903171539307e-8;
 constexpr double kLargestLongitudeDeg = 179.99999991618097;
 
-// Truncation towards zero that saturates at the int32 ends.
-int32_t truncate_to_int32(double v) {
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    if (v <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -38,7 +26,7 @@ int32_t Conversion::OrvaneMercatorToSemicircleLat(double y) {
     const double clamped = std::clamp(y, -kMaxMercatorM, kMaxMercatorM);
     const double phi_prime = 2.0 * std::atan(std::exp(clamped / kSphereRadiusM)) - kHalfPi;
     const double phi = std::atan(std::tan(phi_prime) * kLatitudeFactor);
-    return truncate_to_int32(phi * kDegreesPerRadian * kSemicirclesPerDegree);
+    return mth_saturate_i32(phi * kDegreesPerRadian * kSemicirclesPerDegree);
 }
 
 int32_t Conversion::OrvaneMercatorToSemicircleLon(double x) {
@@ -51,7 +39,7 @@ int32_t Conversion::OrvaneMercatorToSemicircleLon(double x) {
     if (degrees < -180.0) {
         return INT32_MIN;
     }
-    return truncate_to_int32(std::min(degrees, kLargestLongitudeDeg) * kSemicirclesPerDegree);
+    return mth_saturate_i32(std::min(degrees, kLargestLongitudeDeg) * kSemicirclesPerDegree);
 }
 
 double Conversion::SemicircleToOrvaneMercatorLat(const Type& latitude) {

@@ -1,4 +1,5 @@
 #include "engine/storage/geo/geo_osm_tile.h"
+#include "engine/platform/mth/mth_saturate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +28,7 @@ int32_t edge_to_semicircles(double degrees) {
     const double r9 = std::round(degrees * 1e9) / 1e9;
     const double r7 = std::round(r9 * 1e7) / 1e7;
     const double sc = r7 * kSemicirclesPerDegree;
-    const double v = sc < 0.0 ? sc - 0.5 : sc + 0.5;
-    if (v >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    if (v <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(v);
+    return mth_saturate_i32(sc < 0.0 ? sc - 0.5 : sc + 0.5);
 }
 
 }  // namespace
