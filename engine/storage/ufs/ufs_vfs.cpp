@@ -16,9 +16,11 @@
 #include "engine/platform/utl/utl_rand.h"
 #include "engine/storage/ufs/ufs_driver.h"
 #include "engine/storage/ufs/ufs_file.h"
+#include "engine/storage/ufs/ufs_ftw.h"
 #include "engine/storage/ufs/ufs_internal.h"
 #include "engine/storage/ufs/ufs_posix_drv.h"
 #include "engine/storage/ufs/ufs_ramfs.h"
+#include "engine/storage/ufs/ufs_stream.h"
 
 namespace {
 
@@ -162,16 +164,6 @@ std::string join2(const std::string& a, const std::string& b) {
     return result;
 }
 
-// A directory entry's name as a path component: "\" escapes itself.
-std::string escape_name(const char* name) {
-    std::string result;
-    for (const char* p = name; *p != 0; ++p) {
-        if (*p == '\\' || *p == '/') result += '\\';
-        result += *p;
-    }
-    return result;
-}
-
 int32_t lookup(const char* path, uint32_t flags, InodeRef& inode) {
     return ufs_path_lookup(path, flags, inode.out());
 }
@@ -199,82 +191,49 @@ int32_t remove_entry(const char* path, uint32_t flags) {
 }
 
 // ---------------------------------------------------------------------------
-// Tree walk for copying and removing trees. A directory's names are read
-// completely before any of them is visited, so a visit may remove or add
-// entries without disturbing the listing.
-
-enum class EntryKind { kFile, kDir, kLink, kOther };
-
-struct WalkEntry {
-    std::string path;      // full path, as resolvable
-    std::string relative;  // relative to the walk's root
-    EntryKind kind;
-};
-
-using WalkVisit = int32_t (*)(const WalkEntry& entry, void* user_data);
-
-EntryKind entry_kind(const std::string& path, bool follow_links) {
-    ufs_stat_info info;
-    int32_t status = follow_links ? UFS_stat(path.c_str(), &info) : UFS_lstat(path.c_str(), &info);
-    if (status < 0) return EntryKind::kOther;
-    switch (info.attr & UFS_ATTR_TYPE_MASK) {
-        case UFS_ATTR_DIR:
-            return EntryKind::kDir;
-        case UFS_ATTR_SYMLINK:
-            return EntryKind::kLink;
-        case UFS_ATTR_FILE:
-            return EntryKind::kFile;
-        default:
-            return EntryKind::kOther;
-    }
-}
-
-int32_t walk_dir(const std::string& dir, const std::string& relative, bool post_order, bool follow_links,
-                 WalkVisit visit, void* user_data) {
-    std::vector<std::string> names;
-    int32_t fd = UFS_opendir(dir.c_str());
-    if (fd < 0) return fd;
-    UFS_dirent_struct entry;
-    int32_t status;
-    while ((status = UFS_readdir(fd, &entry)) == UFS_SUCCESS) names.emplace_back(escape_name(entry.name));
-    UFS_closedir(fd);
-    if (status != UFS_ERR_END_OF_DIR) return status;
-
-    for (const std::string& name : names) {
-        WalkEntry item{join2(dir, name), relative.empty() ? name : relative + "/" + name, EntryKind::kOther};
-        item.kind = entry_kind(item.path, follow_links);
-        if (!post_order) {
-            status = visit(item, user_data);
-            if (status != 0) return status;
-        }
-        if (item.kind == EntryKind::kDir) {
-            status = walk_dir(item.path, item.relative, post_order, follow_links, visit, user_data);
-            if (status != 0) return status;
-        }
-        if (post_order) {
-            status = visit(item, user_data);
-            if (status != 0) return status;
-        }
-    }
-    return 0;
-}
+// Copying and removing trees over the file-tree walk.
 
 struct CopyTree {
     std::string destination;
 };
 
-int32_t copytree_visit(const WalkEntry& entry, void* user_data) {
+int32_t copytree_visit(const char* path, const ufs_stat_info* /*stat*/, int32_t kind, const UFS_ftw_info* info,
+                       void* user_data) {
     auto* copy = static_cast<CopyTree*>(user_data);
-    std::string target = copy->destination + "/" + entry.relative;
-    if (entry.kind == EntryKind::kFile) return UFS_copy(entry.path.c_str(), target.c_str());
-    if (entry.kind == EntryKind::kDir) return UFS_mkpath(target.c_str());
-    return 0;
+    if (kind != UFS_FTW_KIND_FILE && kind != UFS_FTW_KIND_DIR) return 0;
+    try {
+        // The relative path is already in path form (names escaped).
+        std::string target = copy->destination + "/" + info->rel_path;
+        if (kind == UFS_FTW_KIND_FILE) return UFS_copy(path, target.c_str());
+        return UFS_mkpath(target.c_str());
+    } catch (const std::bad_alloc&) {
+        return fail(UFS_ERR_NO_RESOURCES);
+    }
 }
 
-int32_t rmtree_visit(const WalkEntry& entry, void* /*user_data*/) {
-    if (entry.kind == EntryKind::kOther) return UFS_ERR_BAD_PARAMS;
-    int32_t status = UFS_unlink(entry.path.c_str());
-    return status < 0 ? status : 0;
+// True when the canonical path inside lies at or below the canonical path
+// outer.
+bool path_within(const std::string& inside, const std::string& outer) {
+    if (outer == "/") return true;
+    if (inside.compare(0, outer.size(), outer) != 0) return false;
+    return inside.size() == outer.size() || inside[outer.size()] == '/';
+}
+
+int32_t rmtree_visit(const char* path, const ufs_stat_info* /*stat*/, int32_t kind, const UFS_ftw_info* /*info*/,
+                     void* user_data) {
+    auto* code = static_cast<int32_t*>(user_data);
+    if (kind == UFS_FTW_KIND_FILE || kind == (UFS_FTW_KIND_DIR | UFS_FTW_KIND_DIR_POST) || kind == UFS_FTW_KIND_LINK) {
+        int32_t status = UFS_unlink(path);
+        if (status < 0) {
+            *code = status;
+            return UFS_FTW_STOP;
+        }
+        // Listings may shift after a removal (the RAM driver's do): read the
+        // directory again from its start so that no entry is passed over.
+        return UFS_FTW_RESTART_DIR;
+    }
+    *code = fail(UFS_ERR_BAD_PARAMS);
+    return UFS_FTW_STOP;
 }
 
 }  // namespace
@@ -289,6 +248,7 @@ void UFS_pwrp() {
     ufs_inode_pwrp();
     ufs_partition_pwrp();
     ufs_file_pwrp();
+    ufs_stdio_pwrp();
     ufs_posixfs_pwrp();
     ufs_ramfs_pwrp();
 }
@@ -300,6 +260,7 @@ void UFS_init() {
     ufs_inode_init();
     ufs_partition_init();
     ufs_file_init();
+    ufs_stdio_init();
     ufs_ramfs_init();
     ufs_posixfs_init();
     ufs_fstab_mount_all();
@@ -310,6 +271,9 @@ void UFS_pwrdn() {
     // its re-poll timer) would otherwise take the locks of the open files,
     // partitions and inodes after they were destroyed.
     ufs_main_pwrdn();
+    // Streams flush their buffers through the open files and the drivers,
+    // so they go while those still stand.
+    ufs_stdio_pwrdn();
     ufs_ramfs_pwrdn();
     ufs_posixfs_pwrdn();
     ufs_file_pwrdn();
@@ -608,11 +572,22 @@ int32_t UFS_copy_unique(const char* source, char* name_template, int32_t suffix_
 
 int32_t UFS_copytree(const char* source, const char* destination) {
     if (source == nullptr) return fail(UFS_ERR_INVALID_PATH);
-    int32_t status = UFS_mkpath(destination);
-    if (status < 0) return status;
     try {
+        // A destination at or below the source would be walked while it is
+        // being filled and the copy would never end.
+        std::string source_path;
+        if (canonical(source, source_path) == UFS_SUCCESS && destination != nullptr) {
+            char* text = nullptr;
+            if (UFS_realpath_arb(destination, &text) == UFS_SUCCESS) {
+                std::string destination_path = text;
+                free(text);
+                if (path_within(destination_path, source_path)) return fail(UFS_ERR_BAD_PARAMS);
+            }
+        }
+        int32_t status = UFS_mkpath(destination);
+        if (status < 0) return status;
         CopyTree copy{destination};
-        return fail(walk_dir(source, std::string(), false, true, copytree_visit, &copy));
+        return fail(UFS_ftw(source, copytree_visit, -1, 0, &copy));
     } catch (const std::bad_alloc&) {
         return fail(UFS_ERR_NO_RESOURCES);
     }
@@ -620,13 +595,12 @@ int32_t UFS_copytree(const char* source, const char* destination) {
 
 int32_t UFS_rmtree(const char* path, uint32_t flags) {
     if (path == nullptr) return fail(UFS_ERR_INVALID_PATH);
-    try {
-        int32_t status = walk_dir(path, std::string(), true, false, rmtree_visit, nullptr);
-        if (status < 0) return fail(status);
-    } catch (const std::bad_alloc&) {
-        return fail(UFS_ERR_NO_RESOURCES);
-    }
-    if ((flags & UFS_RMTREE_KEEP_ROOT) != 0) return UFS_SUCCESS;
+    int32_t code = UFS_SUCCESS;
+    int32_t status =
+        UFS_ftw(path, rmtree_visit, -1, UFS_FTW_POST_ORDER | UFS_FTW_PHYSICAL | UFS_FTW_STEER, &code);
+    if (status < 0) return fail(status);
+    if (code < 0) return fail(code);
+    if ((flags & UFS_RMTREE_KEEP_ROOT) != 0) return code;
     return UFS_unlink(path);
 }
 

@@ -31,6 +31,23 @@ protected:
         ufs_inode_unlock(dir);
         return rc == 0 ? out : nullptr;
     }
+    // True once the task sleeps in an access-lock wait (it is then queued);
+    // false after a generous time.
+    static bool waits_for_access(const std::atomic<TSK_id>& task) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < give_up) {
+            if (task.load() != nullptr) {
+                TSK_status_type status{};
+                TSK_get_status(task.load(), &status);
+                if (status.state == TSK_STATE_COND_WAIT && status.waited_name != nullptr &&
+                    std::string(status.waited_name) == "&waiter.cond") {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
     ufs_inode* root_ = nullptr;
 };
 
@@ -184,20 +201,24 @@ TEST_F(UfsInode, ExclusiveWaiterHoldsBackLaterSharedRequests) {
     std::atomic<int> order{0};
     std::atomic<int> excl_at{0};
     std::atomic<int> shared_at{0};
+    std::atomic<TSK_id> writer_task{nullptr};
+    std::atomic<TSK_id> reader_task{nullptr};
     std::thread writer([&] {
+        writer_task = TSK_get_id();
         EXPECT_EQ(ufs_inode_access_lock_excl(f, 10000), 0);
         excl_at = ++order;
         ufs_inode_access_unlock(f);
     });
-    // Give the writer time to queue before the second reader comes (the
-    // order is checked below, not the time).
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The second reader may only ask once the writer is queued and asleep:
+    // the order of the requests is what is under test.
+    EXPECT_TRUE(waits_for_access(writer_task));
     std::thread reader([&] {
+        reader_task = TSK_get_id();
         EXPECT_EQ(ufs_inode_access_lock_shared(f, 10000), 0);
         shared_at = ++order;
         ufs_inode_access_unlock(f);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(waits_for_access(reader_task));
     EXPECT_EQ(order.load(), 0);  // both wait behind the held shared lock
     EXPECT_EQ(ufs_inode_access_unlock(f), 0);
     writer.join();

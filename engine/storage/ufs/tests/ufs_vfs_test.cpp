@@ -13,6 +13,7 @@
 
 #include "engine/storage/ufs/tests/ufs_vfs_test_support.h"
 #include "engine/storage/ufs/ufs_internal.h"
+#include "engine/storage/ufs/ufs_stream.h"
 
 namespace {
 
@@ -230,6 +231,52 @@ TEST_F(VfsTest, CopytreeAndRmtree_WorkOnWholeTrees) {
     ASSERT_EQ(UFS_rmtree("/mnt/copy", 0), 0);
     EXPECT_EQ(UFS_file_exists("/mnt/copy"), 0);
     EXPECT_EQ(UFS_rmtree(nullptr, 0), UFS_ERR_INVALID_PATH);
+}
+
+TEST_F(VfsTest, Copytree_OverALinkCycleAnswersTooManySymlinksAndStops) {
+    ASSERT_EQ(UFS_mkpath("/tmp/cyc/sub"), 0);
+    ASSERT_EQ(write_file("/tmp/cyc/sub/f", "x"), 0);
+    ASSERT_EQ(UFS_symlink("/tmp/cyc/sub/up", "/tmp/cyc"), 0);
+    EXPECT_EQ(UFS_copytree("/tmp/cyc", "/mnt/cc"), UFS_ERR_TOO_MANY_SYMLINKS);
+    EXPECT_EQ(UFS_errno(), UFS_ERR_TOO_MANY_SYMLINKS);
+    // The walk stops at the link: nothing below it was copied.
+    EXPECT_EQ(UFS_file_exists("/mnt/cc/sub/up/sub"), 0);
+}
+
+TEST_F(VfsTest, Copytree_RefusesADestinationInsideItsSource) {
+    ASSERT_EQ(UFS_mkpath("/tmp/src/a"), 0);
+    ASSERT_EQ(write_file("/tmp/src/a/f", "1"), 0);
+    ASSERT_EQ(UFS_symlink("/tmp/alias", "/tmp/src"), 0);
+    for (const char* destination :
+         {"/tmp/src", "/tmp/src/", "/tmp/src/b", "/tmp//src/b/c", "/tmp/src/a/../b", "/tmp/alias/b"}) {
+        EXPECT_EQ(UFS_copytree("/tmp/src", destination), UFS_ERR_BAD_PARAMS) << destination;
+        EXPECT_EQ(UFS_errno(), UFS_ERR_BAD_PARAMS) << destination;
+    }
+    EXPECT_EQ(UFS_copytree("/tmp/alias", "/tmp/src/b"), UFS_ERR_BAD_PARAMS);
+    EXPECT_EQ(UFS_file_exists("/tmp/src/b"), 0);  // refused before anything was made
+
+    // A name that only begins like the source is elsewhere.
+    ASSERT_EQ(UFS_copytree("/tmp/src", "/tmp/srcx"), 0);
+    EXPECT_EQ(read_file("/tmp/srcx/a/f"), "1");
+}
+
+TEST_F(VfsTest, Rmtree_RemovesALargeTreeOnTheRamDriver) {
+    ASSERT_EQ(UFS_mkpath("/tmp/many/d"), 0);
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = (i % 3 == 0 ? "/tmp/many/d/" : "/tmp/many/") + std::to_string(i);
+        ASSERT_EQ(write_file(name.c_str(), "x"), 0) << name;
+    }
+    ASSERT_EQ(UFS_symlink("/tmp/many/link", "/tmp/many/d"), 0);
+    ASSERT_EQ(UFS_rmtree("/tmp/many", 0), 0);
+    EXPECT_EQ(UFS_file_exists("/tmp/many"), 0);
+}
+
+TEST_F(VfsTest, Streams_ArePoweredUpWithTheFileSystem) {
+    UFS_stream_struct* stream = UFS_fopen("/tmp/stream", "w");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(UFS_fputs("text", stream), 0);
+    ASSERT_EQ(UFS_fclose(stream), 0);
+    EXPECT_EQ(read_file("/tmp/stream"), "text");
 }
 
 TEST_F(VfsTest, Mkstemp_NeedsSixTrailingXs) {
