@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+
+#include "engine/foundation/bus/i_event.h"
+
+namespace orv_bus::Detail {
+
+// Queue selector given to bind: 0 is the bus's permanent shared queue, 6 binds
+// to queue 0 but delivers every send at once on the sender's thread, 7 asks
+// for a private queue with its own thread; any other value is a shared
+// numbered queue that lives while it has publishers.
+using SystemQueueName = std::int32_t;
+constexpr SystemQueueName kSharedQueue = 0;
+constexpr SystemQueueName kSynchronousQueue = 6;
+constexpr SystemQueueName kPrivateQueue = 7;
+
+// Something that carries events of one queue to the bus.
+class OrvDispatcherBase {
+public:
+    // One event structure copied for the bus; shared by the sender and, for a
+    // queued send, by the queued message.
+    template <class T>
+    class AdaptedEvent final : public IEvent {
+    public:
+        explicit AdaptedEvent(const T& event) : payload(event) {}
+        std::type_index type_index() const override { return typeid(T); }
+
+        T payload;
+    };
+
+    struct EventData {
+        std::shared_ptr<IEvent> event;
+        std::function<void()> completion;  // may be empty
+    };
+
+    enum mode {
+        kQueue = 0,         // queue for the dispatcher thread, return at once
+        kImmediate = 1,     // deliver now on the calling thread
+        kQueueAndWait = 2,  // queue and wait until the dispatcher delivered it
+    };
+
+    virtual ~OrvDispatcherBase() = default;
+
+    // True when the event was delivered (modes 1 and 2) or queued (mode 0).
+    // False when it was dropped: a synchronous delivery nested too deep, or
+    // a waited-for event left behind the dispatcher's exit. A dropped
+    // event's completion is not called, since nothing was delivered.
+    virtual bool Dispatch(const EventData& data, mode how) = 0;
+
+    template <class T>
+    bool publish(const T& event, mode how, const std::function<void()>& completion) {
+        EventData data{std::make_shared<AdaptedEvent<T>>(event), completion};
+        return Dispatch(data, how);
+    }
+};
+
+}  // namespace orv_bus::Detail
