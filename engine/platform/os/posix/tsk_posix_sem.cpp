@@ -34,16 +34,21 @@ void count_reservation(TSK_smphr_type* s, TSK_id me) {
 }
 
 int timed_lock(TSK_smphr_type* s, int32_t timeout_ms) {
-    int64_t remaining = timeout_ms;
+    // Elapsed time is always measured from the one start reading of the
+    // millisecond timer, so no time between attempts goes uncounted.
+    const uint32_t start = TSK_get_timer();
     for (;;) {
-        const uint32_t t0 = TSK_get_timer();
+        const uint32_t elapsed = TSK_get_timer() - start;
+        if (elapsed >= static_cast<uint32_t>(timeout_ms)) {
+            return ETIMEDOUT;
+        }
         // The attempt's deadline is on the wall clock; the remainder is
         // measured on the millisecond timer, so a step of the wall clock
         // costs at most one attempt. With an injected clock the attempt is
         // cut into slices and the remainder re-read.
         struct timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
-        int64_t attempt_ms = remaining;
+        int64_t attempt_ms = static_cast<int64_t>(timeout_ms) - elapsed;
         if (tsk_posix_clock_is_virtual() && attempt_ms > 10) {
             attempt_ms = 10;
         }
@@ -56,11 +61,6 @@ int timed_lock(TSK_smphr_type* s, int32_t timeout_ms) {
             }
             return rc;
         }
-        const uint32_t elapsed = TSK_get_timer() - t0;
-        if (elapsed >= remaining) {
-            return ETIMEDOUT;
-        }
-        remaining -= elapsed;
     }
 }
 
