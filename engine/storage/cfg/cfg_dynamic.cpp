@@ -49,7 +49,7 @@ int register_base(const char* base, uint8_t instance_type, const char* cmplx_typ
         return CFG_NO_MEMORY;
     }
     descriptor->instance_type = instance_type;
-    if (instance_type == CFG_TYPE_CMPLX) {
+    if (instance_type == CFG_TYPE_CMPLX && cmplx_type != nullptr) {  // checked above; restated for the optimiser
         std::memcpy(descriptor->cmplx_type, cmplx_type, strnlen(cmplx_type, CFG_ID_MAX));
     }
     descriptor->instance_bits = bits;
