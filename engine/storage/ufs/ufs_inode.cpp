@@ -1051,6 +1051,33 @@ int32_t ufs_inode_lookup(ufs_inode* dir, const char* name, ufs_inode** out) {
     return UFS_SUCCESS;
 }
 
+namespace {
+
+// The shared tail of creating an entry in `dir`, which the caller has locked
+// and checked (`rc`): allocate the inode, let `make` ask the driver for the
+// entry, bump the directory's change id and settle the inode's state.
+template <typename Make>
+int32_t make_new_entry(ufs_inode* dir, int32_t rc, bool symlink, ufs_inode** out, Make make) {
+    ufs_inode* inode = nullptr;
+    if (rc == UFS_SUCCESS) {
+        UfsTreeExcl section;
+        rc = alloc_inode(1, &inode);
+    }
+    if (rc == UFS_SUCCESS) {
+        rc = make(inode);
+        dir->shared->cid.fetch_add(1);
+        UfsTreeExcl section;
+        rc = finalise(rc, inode, dir->partition, dir);
+    }
+    ufs_inode_unlock(dir);
+    if (rc < 0) {
+        return rc;
+    }
+    return finish_new_entry(inode, symlink, out);
+}
+
+}  // namespace
+
 int32_t ufs_inode_create(ufs_inode* dir, const char* name, uint8_t attributes, ufs_inode** out) {
     if (dir == nullptr) {
         return UFS_ERR_INTERNAL;
@@ -1064,22 +1091,9 @@ int32_t ufs_inode_create(ufs_inode* dir, const char* name, uint8_t attributes, u
     if (rc == UFS_SUCCESS && dir->ops->create == nullptr) {
         rc = UFS_ERR_UNSUPPORTED;
     }
-    ufs_inode* inode = nullptr;
-    if (rc == UFS_SUCCESS) {
-        UfsTreeExcl section;
-        rc = alloc_inode(1, &inode);
-    }
-    if (rc == UFS_SUCCESS) {
-        rc = dir->ops->create(dir, name, attributes, inode);
-        dir->shared->cid.fetch_add(1);
-        UfsTreeExcl section;
-        rc = finalise(rc, inode, dir->partition, dir);
-    }
-    ufs_inode_unlock(dir);
-    if (rc < 0) {
-        return rc;
-    }
-    return finish_new_entry(inode, false, out);
+    return make_new_entry(dir, rc, false, out, [&](ufs_inode* inode) {
+        return dir->ops->create(dir, name, attributes, inode);
+    });
 }
 
 int32_t ufs_inode_symlink(ufs_inode* dir, const char* name, const char* target, ufs_inode** out) {
@@ -1094,22 +1108,9 @@ int32_t ufs_inode_symlink(ufs_inode* dir, const char* name, const char* target, 
     if (rc == UFS_SUCCESS && (target == nullptr || target[0] == '\0')) {
         rc = UFS_ERR_BAD_PARAMS;
     }
-    ufs_inode* inode = nullptr;
-    if (rc == UFS_SUCCESS) {
-        UfsTreeExcl section;
-        rc = alloc_inode(1, &inode);
-    }
-    if (rc == UFS_SUCCESS) {
-        rc = dir->ops->symlink(dir, name, target, inode);
-        dir->shared->cid.fetch_add(1);
-        UfsTreeExcl section;
-        rc = finalise(rc, inode, dir->partition, dir);
-    }
-    ufs_inode_unlock(dir);
-    if (rc < 0) {
-        return rc;
-    }
-    return finish_new_entry(inode, true, out);
+    return make_new_entry(dir, rc, true, out, [&](ufs_inode* inode) {
+        return dir->ops->symlink(dir, name, target, inode);
+    });
 }
 
 void ufs_inode_create_confirm(ufs_inode* inode) {
