@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ufs_data.h"
 #include "engine/platform/os/tsk.h"
 #include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/iocache/iocache_cache.h"
@@ -38,35 +39,8 @@ constexpr unsigned long kPageSize = 8192;
 constexpr int64_t kHotBytes = 2ll << 20;  // the hit rows' working set
 constexpr size_t kPiece = 4096;
 
-// Powers the file system up once over a temporary folder holding the file.
-struct Setup {
-    std::filesystem::path folder;
-    std::filesystem::path file;
-
-    Setup()
-    {
-        char name[] = "/tmp/iocache_bench_XXXXXX";
-        folder = mkdtemp(name);
-        std::filesystem::create_directory(folder / "data");
-        file = folder / "data" / "chart.bin";
-        std::vector<char> block(1 << 20);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31);
-        int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        for (int64_t done = 0; done < kFileSize; done += static_cast<int64_t>(block.size())) {
-            if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) abort();
-        }
-        close(fd);
-        TSK_pwrp();
-        SYC_env_set("INTERNAL_DATA_PATH", folder.c_str());
-        UFS_pwrp();
-        UFS_init();
-    }
-    ~Setup() { std::filesystem::remove_all(folder); }
-};
-
-Setup& setup()
-{
-    static Setup instance;
+BenchUfsData& setup() {
+    static BenchUfsData instance("chart.bin", kFileSize);
     return instance;
 }
 

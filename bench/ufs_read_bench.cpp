@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ufs_data.h"
 #include "engine/platform/os/tsk.h"
 #include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/ufs/ufs_vfs.h"
@@ -24,33 +25,8 @@ namespace {
 
 constexpr int64_t kFileSize = 64ll << 20;
 
-// Powers the file system up once over a temporary folder holding the file.
-struct Setup {
-    std::filesystem::path folder;
-    std::filesystem::path file;
-
-    Setup() {
-        char name[] = "/tmp/ufs_read_bench_XXXXXX";
-        folder = mkdtemp(name);
-        std::filesystem::create_directory(folder / "data");
-        file = folder / "data" / "big.bin";
-        std::vector<char> block(1 << 20);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31);
-        int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        for (int64_t done = 0; done < kFileSize; done += static_cast<int64_t>(block.size())) {
-            if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) abort();
-        }
-        close(fd);
-        TSK_pwrp();
-        SYC_env_set("INTERNAL_DATA_PATH", folder.c_str());
-        UFS_pwrp();
-        UFS_init();
-    }
-    ~Setup() { std::filesystem::remove_all(folder); }
-};
-
-Setup& setup() {
-    static Setup instance;
+BenchUfsData& setup() {
+    static BenchUfsData instance("big.bin", kFileSize);
     return instance;
 }
 

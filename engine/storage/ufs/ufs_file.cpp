@@ -84,17 +84,6 @@ private:
     TSK_smphr_type* smphr_;
 };
 
-class InodeLock {
-public:
-    explicit InodeLock(ufs_inode* inode) : inode_(inode) { ufs_inode_lock(inode_); }
-    ~InodeLock() { ufs_inode_unlock(inode_); }
-    InodeLock(const InodeLock&) = delete;
-    InodeLock& operator=(const InodeLock&) = delete;
-
-private:
-    ufs_inode* inode_;
-};
-
 // An operation's stay inside a handle: entered in the constructor (null when
 // the number is not an open handle of the kind), left in the destructor.
 class HandleUse {

@@ -167,6 +167,18 @@ void ufs_inode_ref_dec(ufs_inode* inode);
 int32_t ufs_inode_ref_get(ufs_inode* inode);
 void ufs_inode_lock(ufs_inode* inode);
 void ufs_inode_unlock(ufs_inode* inode);
+
+// Holds an inode's exclusive lock for a scope.
+class InodeLock {
+public:
+    explicit InodeLock(ufs_inode* inode) : inode_(inode) { ufs_inode_lock(inode_); }
+    ~InodeLock() { ufs_inode_unlock(inode_); }
+    InodeLock(const InodeLock&) = delete;
+    InodeLock& operator=(const InodeLock&) = delete;
+
+private:
+    ufs_inode* inode_;
+};
 // Locks an ancestor before its descendant; unlock both with ufs_inode_unlock.
 void ufs_inode_lock_2(ufs_inode* a, ufs_inode* b);
 

@@ -83,17 +83,6 @@ private:
     ufs_inode* inode_ = nullptr;
 };
 
-class InodeLock {
-public:
-    explicit InodeLock(ufs_inode* inode) : inode_(inode) { ufs_inode_lock(inode_); }
-    ~InodeLock() { ufs_inode_unlock(inode_); }
-    InodeLock(const InodeLock&) = delete;
-    InodeLock& operator=(const InodeLock&) = delete;
-
-private:
-    ufs_inode* inode_;
-};
-
 // Byte length of the well-formed UTF-8 character at text, 0 when it is not one.
 size_t utf8_char_length(const unsigned char* text) {
     unsigned char lead = text[0];
