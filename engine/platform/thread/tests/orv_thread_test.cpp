@@ -1,6 +1,8 @@
 #include "engine/platform/thread/orv_thread.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/platform/thread/tests/thread_test_support.h"
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,30 +20,8 @@
 namespace {
 
 using Orvane::OrvThread;
-constexpr auto kGenerous = std::chrono::seconds(10);
-
-// A one-shot gate that a test opens for the worker.
-class Gate {
-public:
-    void Open() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    bool WaitOpen() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kGenerous, [this] { return m_open; });
-    }
-    void Close() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = false;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
+using thread_test::Gate;
+using thread_test::kGenerous;
 
 // Counts its runs, reports that it is inside Run, and returns `result`
 // once let through (or at once when not gated).

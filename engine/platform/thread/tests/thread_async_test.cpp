@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/thread/tests/thread_test_support.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,7 +16,8 @@
 
 namespace {
 
-constexpr auto kGenerous = std::chrono::seconds(10);
+using thread_test::Gate;
+using thread_test::kGenerous;
 
 // What ran, in order, written from the runner thread.
 class Log {
@@ -40,24 +43,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_entries;
-};
-
-class Gate {
-public:
-    void Open() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    bool WaitOpen() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kGenerous, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
 };
 
 bool WaitFor(const std::function<bool()>& condition) {
