@@ -1,0 +1,80 @@
+#include "engine/community/poi/orv_harborlore_community.h"
+
+#include <mutex>
+
+#include "engine/community/poi/orv_hldb_global_settings.h"
+#include "engine/foundation/fs/path.h"
+#include "engine/foundation/text/orv_locales.h"
+#include "engine/foundation/text/orv_localized_table.h"
+
+namespace Orvane {
+
+namespace {
+
+struct UnitState {
+    std::mutex mutex;
+    HarborloreCommunity::UnitCallsForTests calls{0, DepthUnit::Meters, 0,
+                                                 DistanceUnit::NauticalMiles, 0};
+};
+
+UnitState& Units() {
+    static UnitState state;
+    return state;
+}
+
+}  // namespace
+
+void HarborloreCommunity::SetDatasetPath(const UNI::String& folder) {
+    OrvHLDBGlobalSettings::GetInstance().SetEmbeddedDataPath(
+        Velmarsh::FileSystem::Path::Validate(folder));
+}
+
+bool HarborloreCommunity::SetLanguageCode(int code) {
+    // The library's pages know American English only.
+    if (code == OrvLanguageCodeOf("en_GB") || code == OrvLanguageCodeOf("en")) {
+        code = OrvLanguageCodeOf("en_US");
+    }
+    const UNI::String& language = OrvLocalizedTable::LanguageStringFromCode(code);
+    if (language.empty()) return false;
+    OrvHLDBGlobalSettings::GetInstance().SetLanguageCode(language);
+    return true;
+}
+
+bool HarborloreCommunity::SetDepthUnit(DepthUnit unit) {
+    {
+        UnitState& state = Units();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        ++state.calls.depthUnitCalls;
+        state.calls.lastDepthUnit = unit;
+    }
+    return OrvHLDBGlobalSettings::GetInstance().SetDepthUnit(unit);
+}
+
+void HarborloreCommunity::SetDistanceUnit(DistanceUnit unit) {
+    int32_t setting = 0;
+    if (unit == DistanceUnit::NauticalMiles || unit == DistanceUnit::StatuteMiles) {
+        setting = 1;
+    } else if (unit == DistanceUnit::Kilometers) {
+        setting = 2;
+    }
+    UnitState& state = Units();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    ++state.calls.distanceUnitCalls;
+    state.calls.lastDistanceUnit = unit;
+    state.calls.distanceSetting = setting;
+}
+
+HarborloreCommunity::UnitCallsForTests HarborloreCommunity::GetUnitCallsForTests() {
+    UnitState& state = Units();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.calls;
+}
+
+void HarborloreCommunity::ClearCallsForTests() {
+    UnitState& state = Units();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.calls.depthUnitCalls = 0;
+    state.calls.distanceUnitCalls = 0;
+}
+
+}  // namespace Orvane
