@@ -8,6 +8,12 @@ enum ArithmeticErrorType {
     InvalidArgument = 2,
 };
 
+// Kinds of the engine's internal errors: read failures of data files, raised
+// by the chart readers and the file CRC and caught per drawing or search.
+enum eInternalErrorType {
+    eInternalIoError = 5,  // a file could not be positioned or read
+};
+
 // The engine's exception object: thrown by value, it records where it was
 // raised (a short module name rather than a path) and what went wrong.
 template <class ErrorType>
