@@ -1,0 +1,202 @@
+#include "engine/foundation/zip/orv_archiver.h"
+
+#include <algorithm>
+
+#include "engine/foundation/fs/directory.h"
+#include "engine/foundation/fs/file.h"
+#include "engine/foundation/fs/path.h"
+#include "engine/foundation/zip/t_unzip.h"
+#include "engine/foundation/zip/t_zip.h"
+
+namespace Orvane {
+
+namespace {
+
+using Velmarsh::FileSystem::Directory;
+using Velmarsh::FileSystem::File;
+using Velmarsh::FileSystem::Path;
+
+// First and largest step of the growing buffer of a one-entry read.
+constexpr uint64_t kFirstReadBytes = 64 * 1024;
+constexpr uint64_t kLargestReadBytes = 16 * 1024 * 1024;
+
+// A folder entry names a folder: its name ends in a separator, or its
+// attributes say so. A name such as ".profile" is a file.
+bool IsFolderEntry(const ZIPENTRY& entry)
+{
+    if (entry.name.empty()) return true;
+    const char last = entry.name.back();
+    return last == '/' || last == '\\' || isDir_Impl(entry.attributes);
+}
+
+// Shared by the file and memory forms: both stop at the first entry that
+// cannot be put in place.
+bool UnpackOpened(TUnzip& reader, const UNI::String& folder, std::vector<UNI::String>& names)
+{
+    ZIPENTRY count;
+    reader.Get(-1, &count);
+    bool result = true;
+    std::vector<ZIPENTRY> folders;
+    for (int i = 0; i < count.index; ++i) {
+        ZIPENTRY entry;
+        if (reader.Get(i, &entry) != ZIPRES_SUCCESS) {
+            result = false;
+            break;
+        }
+        // A stored name that was absolute or climbed out of its folder is
+        // refused, not silently placed elsewhere.
+        if (reader.NameWasSanitised()) {
+            result = false;
+            break;
+        }
+        UNI::String full = folder + UNI::String(entry.name);
+        Path::ToSlashPath(full);
+        if (IsFolderEntry(entry)) {
+            EnsureDirectory("", Path::Validate(full).cString());
+            folders.push_back(entry);
+            continue;
+        }
+        const Path parts(full);
+        const UNI::String temporary = parts.GetPath() + parts.GetFileName() + ".tmp";
+        if (reader.Unzip(i, const_cast<char*>(temporary.cString()), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) {
+            File::Delete(temporary);
+            result = false;
+            break;
+        }
+        if (!Directory::Rename(temporary, full, false)) {
+            File::Delete(temporary);
+            result = false;
+            break;
+        }
+        names.push_back(UNI::String(entry.name));
+    }
+    for (const ZIPENTRY& entry : folders) {
+        reader.UpdateTime((folder + UNI::String(entry.name)).cString(), entry);
+    }
+    return result;
+}
+
+}  // namespace
+
+bool OrvArchiver::UnzipArchive(const UNI::String& archivePath, const UNI::String& folder,
+                               std::vector<UNI::String>& names)
+{
+    if (Path(archivePath).GetFileExtension() != "zip") return false;
+    names.clear();
+    TUnzip reader("");
+    if (reader.Open(archivePath.cString(), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
+    const bool result = UnpackOpened(reader, folder, names);
+    reader.Close();
+    return result;
+}
+
+bool OrvArchiver::UnzipArchive(const UNI::String& archivePath, const UNI::String& folder)
+{
+    std::vector<UNI::String> names;
+    return UnzipArchive(archivePath, folder, names);
+}
+
+bool OrvArchiver::UnzipArchive(const void* bytes, uint32_t length, const UNI::String& folder,
+                               std::vector<UNI::String>& names)
+{
+    names.clear();
+    TUnzip reader("");
+    if (reader.Open(bytes, length, ZIPFLAGS_MEMORY) != ZIPRES_SUCCESS) return false;
+    const bool result = UnpackOpened(reader, folder, names);
+    reader.Close();
+    return result;
+}
+
+bool OrvArchiver::UnzipArchive(const void* bytes, uint32_t length, const UNI::String& folder)
+{
+    std::vector<UNI::String> names;
+    return UnzipArchive(bytes, length, folder, names);
+}
+
+bool OrvArchiver::GetFileList(const void* bytes, uint32_t length, std::vector<UNI::String>& names)
+{
+    TUnzip reader("");
+    if (reader.Open(bytes, length, ZIPFLAGS_MEMORY) != ZIPRES_SUCCESS) return false;
+    ZIPENTRY count;
+    reader.Get(-1, &count);
+    bool ok = true;
+    for (int i = 0; i < count.index; ++i) {
+        ZIPENTRY entry;
+        if (reader.Get(i, &entry) != ZIPRES_SUCCESS) {
+            ok = false;
+            break;
+        }
+        names.push_back(UNI::String(entry.name));
+    }
+    reader.Close();
+    return ok && !names.empty();
+}
+
+bool OrvArchiver::ZipArchive(UNI::String& entryName, UNI::String& archiveName, UNI::String& folder)
+{
+    TZip writer(nullptr);
+    const UNI::String archive = folder + archiveName;
+    const UNI::String file = folder + entryName;
+    bool ok = writer.Create(const_cast<char*>(archive.cString()), 0, ZIPFLAGS_PATH) == ZIPRES_SUCCESS;
+    if (ok) ok = writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) == ZIPRES_SUCCESS;
+    writer.Close();
+    return ok;
+}
+
+bool OrvArchiver::ZipArchive(const UNI::String& archivePath, const std::vector<UNI::String>& files)
+{
+    TZip writer(nullptr);
+    if (writer.Create(const_cast<char*>(archivePath.cString()), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
+    bool ok = true;
+    for (const UNI::String& file : files) {
+        const Path parts(file);
+        const UNI::String entryName = parts.GetFileName() + "." + parts.GetFileExtension();
+        if (writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) {
+            ok = false;
+            break;
+        }
+    }
+    writer.Close();
+    return ok;
+}
+
+bool OrvArchiver::ZipMemoryContentToFile(const UNI::String& archivePath, const void* bytes, uint32_t length)
+{
+    TZip writer(nullptr);
+    if (writer.Create(const_cast<char*>(archivePath.cString()), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
+    const UNI::String entryName = Path(archivePath).GetFileName();
+    const bool ok = writer.Add(entryName.cString(), bytes, length, ZIPFLAGS_MEMORY) == ZIPRES_SUCCESS;
+    writer.Close();
+    return ok;
+}
+
+bool OrvArchiver::UnzipFileContentToMemory(const UNI::String& archivePath, std::vector<char>& out)
+{
+    TUnzip reader("");
+    if (reader.Open(archivePath.cString(), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
+    ZIPENTRY count;
+    reader.Get(-1, &count);
+    ZIPENTRY entry;
+    if (count.index != 1 || reader.Get(0, &entry) != ZIPRES_SUCCESS) {
+        reader.Close();
+        return false;
+    }
+    // The declared size only bounds the steps; the array grows with what
+    // the entry really yields.
+    out.clear();
+    uint64_t produced = 0;
+    ZRESULT result = ZIPRES_MORE_DATA;
+    while (result == ZIPRES_MORE_DATA) {
+        const uint64_t left = entry.uncompressed_size - produced;
+        const uint64_t step = std::min({std::max(produced, kFirstReadBytes), kLargestReadBytes, left});
+        out.resize(produced + step);
+        result = reader.Unzip(0, out.data() + produced, static_cast<uint32_t>(step), ZIPFLAGS_MEMORY);
+        // Each partial read fills its whole room; the last one ends the entry.
+        if (result == ZIPRES_MORE_DATA || result == ZIPRES_SUCCESS) produced += step;
+    }
+    out.resize(produced);
+    reader.Close();
+    return result == ZIPRES_SUCCESS;
+}
+
+}  // namespace Orvane
