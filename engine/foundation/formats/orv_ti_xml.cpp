@@ -1,5 +1,7 @@
 #include "engine/foundation/formats/orv_ti_xml.h"
 
+#include "engine/foundation/fs/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,55 +57,6 @@ int ParseDouble(const char* text, double* out)
     if (end == text) return 2;
     if (out != nullptr) *out = value;
     return 0;
-}
-
-// Removes a partly written temporary file unless it has been committed.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(UNI::String path) : m_path(std::move(path)) {}
-    ~TemporaryFile()
-    {
-        if (!m_committed) ::unlink(m_path.cString());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const UNI::String& path() const { return m_path; }
-    void Commit() { m_committed = true; }
-
-private:
-    UNI::String m_path;
-    bool m_committed = false;
-};
-
-// Reserves a fresh name beside target. The mode 0666 lets the process's mask
-// decide the permissions, as for a file opened for writing.
-bool ReserveTemporaryName(const UNI::String& target, UNI::String& out)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof(suffix), ".%ld.%u.tmp", static_cast<long>(::getpid()),
-                      counter.fetch_add(1));
-        UNI::String candidate = target + suffix;
-        const int fd = ::open(candidate.cString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            out = candidate;
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-// Pushes the written file to the device so that the rename below never
-// commits a name to data that a power loss could still take away.
-bool SyncToDevice(const UNI::String& path)
-{
-    const int fd = ::open(path.cString(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 }  // namespace
@@ -778,25 +731,9 @@ bool OrvTiXmlDocument::PrintToOrvFile(const UNI::String& path) const
     const size_t length = printer.Size();
     if (length > ~0u) return false;
 
-    // The text goes to a fresh file beside the target, which replaces the
-    // target only once it is whole: a full disk or a failed close leaves the
-    // old file as it was.
-    UNI::String temporaryName;
-    if (!ReserveTemporaryName(path, temporaryName)) return false;
-    TemporaryFile temporary(temporaryName);
-    Velmarsh::FileSystem::File file;
-    if (!file.Open(temporary.path(), Velmarsh::FileSystem::File::ModeWrite)) return false;
-    const unsigned written = file.Write(printer.CStr(), static_cast<unsigned>(length));
-    const bool flushed = file.Flush() == 0 && !file.HasError();
-    const bool closed = file.Close() == 0;
-    if (written != length || !flushed || !closed) return false;
-    if (!SyncToDevice(temporary.path())) return false;
-
-    struct stat old {};
-    if (exists && ::stat(path.cString(), &old) == 0) ::chmod(temporary.path().cString(), old.st_mode & 07777);
-    if (std::rename(temporary.path().cString(), path.cString()) != 0) return false;
-    temporary.Commit();
-    return true;
+    // A full disk or a failed close leaves the old file as it was.
+    return Velmarsh::FileSystem::ReplaceFileAtomically(std::string(path.cString(), path.size()),
+                                                       std::string_view(printer.CStr(), length));
 }
 
 void OrvTiXmlDocument::Flush()

@@ -1,5 +1,7 @@
 #include "engine/foundation/fs/kv_cache.h"
 
+#include "engine/foundation/fs/atomic_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,44 +58,6 @@ std::string CompactText(const Json::Value& root)
     return Json::writeString(builder, root) + "\n";
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Writes the text to a new file beside `path` and renames it over `path`:
-// readers see either the old or the whole new content.
-bool ReplaceFile(const std::string& path, const std::string& text)
-{
-    static std::atomic<unsigned> s_sequence{0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u", static_cast<long>(::getpid()), s_sequence.fetch_add(1));
-        temporary = path + suffix;
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-}
 
 }  // namespace
 
@@ -128,7 +92,7 @@ bool ConcreteCacheHandler::ReadFile(Json::Value& root) const
 
 bool ConcreteCacheHandler::WriteFile(Json::Value& root) const
 {
-    return ReplaceFile(Bytes(m_path), CompactText(root));
+    return Velmarsh::FileSystem::ReplaceFileAtomically(Bytes(m_path), CompactText(root));
 }
 
 bool ConcreteCacheHandler::Update(const UNI::String& key, const Json::Value& value)

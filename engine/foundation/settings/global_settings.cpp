@@ -1,5 +1,7 @@
 #include "engine/foundation/settings/global_settings.h"
 
+#include "engine/foundation/fs/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,69 +120,15 @@ bool ValidateKeyFile(const Json::Value& root, KeyFileValues& values) {
            ReadBool(root, kHlcModeSavedKey, values.hlcModeSaved);
 }
 
-// Runs one step of the save unless the test hook fails it there, in which
-// case the step is not run at all.
-template <class Action>
-bool Step(SaveStep step, SaveStep failAt, Action action) {
-    if (step == failAt) {
-        errno = EIO;
-        return false;
-    }
-    return action();
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Creates a new file beside `target` that no one else uses; -1 on failure.
-int CreateTemporary(const std::string& target, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + ".tmp." + std::to_string(::getpid()) + "." +
-                    std::to_string(counter.fetch_add(1));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Replaces `target` by a file holding `text`: a temporary file in the same
-// folder is written, synced and closed, then renamed over the target, so a
-// failure at any step leaves the old file as it was.
+// The test hook's step names are the shared writer's.
 bool ReplaceFile(const std::string& target, const std::string& text) {
     const SaveStep failAt = GlobalSettingsTestHooks::gFailNextSaveAt.exchange(SaveStep::None);
-    std::string temporary;
-    int fd = -1;
-    if (!Step(SaveStep::Open, failAt,
-              [&] { return (fd = CreateTemporary(target, temporary)) >= 0; })) {
-        return false;
-    }
-    // A replaced file keeps its permissions.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-
-    bool ok = Step(SaveStep::Write, failAt, [&] { return WriteAll(fd, text); }) &&
-              Step(SaveStep::Sync, failAt, [&] { return ::fsync(fd) == 0; });
-    // The descriptor is closed whatever happened; a failed close may mean
-    // lost data, so it fails the save too.
-    const bool closed = ::close(fd) == 0;
-    ok = Step(SaveStep::Close, failAt, [&] { return closed; }) && ok;
-    ok = ok && Step(SaveStep::Rename, failAt,
-                    [&] { return ::rename(temporary.c_str(), target.c_str()) == 0; });
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    using Velmarsh::FileSystem::AtomicWriteStep;
+    static constexpr AtomicWriteStep kSteps[] = {AtomicWriteStep::None,  AtomicWriteStep::Create,
+                                                 AtomicWriteStep::Write, AtomicWriteStep::Sync,
+                                                 AtomicWriteStep::Close, AtomicWriteStep::Rename};
+    return Velmarsh::FileSystem::ReplaceFileAtomically(target, text,
+                                                       kSteps[static_cast<int>(failAt)]);
 }
 
 }  // namespace
