@@ -12,7 +12,7 @@ using H = Orvane::ConcurrentUiStatusFlowHandler;
 // Drives a fresh handler through the given transitions and returns it.
 struct Driven {
   H handler;
-  explicit Driven(std::initializer_list<H::Transition_t> path) {
+  explicit Driven(const std::vector<H::Transition_t>& path) {
     H::Status_t s;
     for (H::Transition_t t : path) EXPECT_TRUE(handler.TransitStatus(t, s)) << "setting up with " << t;
   }
@@ -32,7 +32,7 @@ TEST(UiStatusFlow, NewHandlerStartsIdle) {
 // Every transition from every status, with and without a pending TC flow.
 TEST(UiStatusFlow, TransitionTable) {
   // Paths that reach each status with the flag clear.
-  const std::vector<std::initializer_list<H::Transition_t>> kReach = {
+  const std::vector<std::vector<H::Transition_t>> kReach = {
       {},
       {H::SonarDiscoveryStart},
       {H::SonarDiscoveryStart, H::PlotterDiscoveryStart},
