@@ -1,0 +1,72 @@
+#pragma once
+// An in-memory map database that tests install in place of map files: the
+// opener serves it to any work area opened on its path. It holds area
+// features with their outlines, label texts and time-zone records, and notes
+// what the reader was asked. Tests only; a database serves one thread at a
+// time.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/mapdb/mdb/mdb_semicircles.h"
+#include "engine/platform/uni/uni_string.h"
+
+namespace Velmarsh::Mdb {
+
+struct TimeZoneRecordForTests {
+    // Seconds since 1989-12-31 00:00:00 UTC, both ends included, in which
+    // the record applies.
+    uint32_t valid_from = 0;
+    uint32_t valid_to = 0xFFFFFFFFu;
+    int standard_minutes = 0;
+    // Daylight-saving periods (ends included) with their offsets.
+    struct Daylight {
+        uint32_t from = 0;
+        uint32_t to = 0;
+        int minutes = 0;
+    };
+    std::vector<Daylight> daylight;
+};
+
+struct MapAreaForTests {
+    uint16_t type = 0x8D;
+    // Subtype number (the bit tested against a subtype mask).
+    uint8_t subtype = 4;
+    std::vector<scposn_type_> points;
+    // The two longitude words of the area's box, west then east.
+    int32_t bbox_west = 0;
+    int32_t bbox_east = 0;
+    uint32_t time_zone_ref = 0xFFFFFFFFu;
+    uint32_t label = 0;
+};
+
+struct InMemoryMapForTests {
+    std::vector<MapAreaForTests> areas;  // one region each, in order
+    std::map<uint32_t, TimeZoneRecordForTests> time_zone_records;
+    std::map<uint32_t, std::string> labels;  // label offset -> UTF-8 text
+
+    // What the reader was asked last.
+    unsigned char last_open_flags = 0;
+    scposn_type_ last_search_point{};
+    uint32_t last_time_zone_seconds = 0;
+    unsigned area_reads = 0;
+};
+
+// A time-zone area of the outline, its box words taken from the outline's
+// smallest and largest longitude (an area that does not cross 180 degrees).
+MapAreaForTests MakeTimeZoneAreaForTests(std::vector<scposn_type_> points, uint32_t record,
+                                         uint32_t label);
+
+// Makes the database answer for the map path (without extension), replacing
+// any database installed there. Work areas already open keep theirs.
+void InstallMapDatabaseForTests(const UNI::String& basePath,
+                                std::shared_ptr<InMemoryMapForTests> map);
+// Removes every installed database.
+void RemoveMapDatabasesForTests();
+// The database installed for the path, or none.
+std::shared_ptr<InMemoryMapForTests> FindMapDatabaseForTests(const UNI::String& basePath);
+
+}  // namespace Velmarsh::Mdb
