@@ -1,0 +1,45 @@
+#pragma once
+// The process-wide community-content chart. So far its manager only keeps
+// the list of charts added to it; reading them comes with the community
+// subsystem.
+
+#include <mutex>
+#include <vector>
+
+#include "engine/chartregistry/orv_data_origin.h"
+#include "engine/platform/uni/uni_string.h"
+
+namespace Orvane {
+
+class OrvUGCChart {
+public:
+    // Created on first use with its manager, destroyed at exit.
+    static OrvUGCChart& GetInstance();
+
+    // Adds the chart given by its index file and data path to the manager
+    // with the origin; the manager's result.
+    bool AddUgcChart(const UNI::String& indexFile, const UNI::String& dataPath, DataOrigin origin);
+
+    struct ChartEntry {
+        UNI::String indexFile;
+        UNI::String dataPath;
+        DataOrigin origin;
+    };
+
+    // For tests: the result the manager gives, the charts it holds, a reset.
+    void SetAddResultForTests(bool result);
+    std::vector<ChartEntry> GetChartsForTests() const;
+    void ClearForTests();
+
+    OrvUGCChart(const OrvUGCChart&) = delete;
+    OrvUGCChart& operator=(const OrvUGCChart&) = delete;
+
+private:
+    OrvUGCChart() = default;
+
+    mutable std::mutex mMutex;
+    bool mAddResult = true;
+    std::vector<ChartEntry> mCharts;
+};
+
+}  // namespace Orvane
