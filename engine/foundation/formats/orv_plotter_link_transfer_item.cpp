@@ -75,6 +75,8 @@ UNI::String OrvPlotterLinkTransferItem::GenerateTrasferName(const OrvPlotterLink
 }
 
 bool OrvPlotterLinkTransferItem::DecodeTransferName(const UNI::String& name, OrvPlotterLinkTransferItem& item) {
+  // No file name holds a NUL, and the splitting below reads C texts.
+  if (std::strlen(name.cString()) != name.size()) return false;
   std::vector<UNI::String> pieces;
   Tokenize(name, UNI::String(kSeparator), pieces, true);
   if (pieces.size() != 3) return false;

@@ -56,10 +56,19 @@ TEST(TransferItem, DecodeTable) {
   for (const Case& c : kCases) {
     Item item;
     EXPECT_EQ(c.ok, Item::DecodeTransferName(UNI::String(c.name), item)) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(Item::kNone, item.GetType()) << c.name;
+    }
     EXPECT_EQ(c.path, S(item.GetLocalPath())) << c.name;
     EXPECT_EQ(c.type, item.GetType()) << c.name;
     EXPECT_EQ(c.version, item.GetVersion()) << c.name;
   }
+}
+
+TEST(TransferItem, NamesWithNulBytesAreRefused) {
+  Item item;
+  EXPECT_FALSE(Item::DecodeTransferName(UNI::String("a\0b.gpx@@14@@0", 14), item));
+  EXPECT_EQ("", S(item.GetLocalPath()));
 }
 
 TEST(TransferItem, GeneratedNamesDecodeBack) {
