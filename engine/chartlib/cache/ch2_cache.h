@@ -1,0 +1,136 @@
+#pragma once
+// The process-wide read cache through which every chart, port-services and
+// aerial-photo file of the chart library is read.
+//
+// Files are registered by name in a table of chart slots; the slot index is
+// the chart id that every reading position carries. At most four files are
+// open at a time (a ring of open chart ids). Bytes are served from a two-way
+// set-associative cache of lines held in one caller-owned buffer; each line
+// keeps 4 bytes of the next line of the file, so a 2- or 4-byte value that
+// starts near the end of a line is read whole from that line.
+//
+// Locking: one non-recursive cache lock guards the slot table, the line table,
+// the ring, the open files and every reading position in use. Every function
+// of this header but init_cache, uninit_cache, the lock functions and the
+// memory readers must be called with it held. The chart registry takes its
+// own mutex before the cache lock. A read failure releases the cache lock and
+// then throws the engine's generic exception (Orvane::OrvGenericException of
+// eInternalIoError); a later unlock_all_cache by the same thread does nothing,
+// so a catch handler cannot release the lock twice.
+
+#include <cstdint>
+
+struct CacheInit_tag {
+    void* buffer;          // caller-owned line store
+    uint32_t bufferSize;   // bytes
+    uint32_t lineSize;     // bytes, a power of two
+};
+
+// One registered file.
+struct CacheSlot_tag {
+    char name[256];   // NUL-terminated path, at most 255 characters
+    uint32_t hash;    // 0 marks a free slot
+    void* file;       // open file handle, null while closed
+};
+
+// One cache line; lines are numbered set * 2 + way.
+struct CacheLineEntry_tag {
+    uint32_t stamp;    // load clock when the line was filled
+    uint16_t chartId;  // 0xFFFF: line empty
+    uint32_t tag;      // file offset / (sets * line size)
+    uint32_t valid;    // bytes of the line read from the file; the rest is zero
+};
+
+struct ChartCache_tag {
+    uint8_t* buffer;
+    uint32_t bufferSize;
+    uint32_t lineSize;
+    CacheSlot_tag* slots;
+    uint32_t slotCapacity;
+    CacheLineEntry_tag* lines;
+    uint8_t* lineStore;  // == buffer
+    uint16_t ring[4];    // chart ids of the open files, 0xFFFF empty
+    uint32_t ringCursor; // 0..3
+    uint32_t sets;
+    uint32_t stride;     // line size + 4
+    uint32_t lineShift;  // log2(line size)
+    uint32_t setMask;    // sets - 1
+    uint32_t tagShift;   // log2(sets * line size)
+    uint32_t offsetMask; // line size - 1
+    uint32_t ways;       // 2
+    uint32_t loadClock;  // lines loaded so far (wraps)
+    void* lock;          // the cache lock (engine mutex handle)
+};
+
+// A reading position: the first two fields of every record context.
+struct ReadPosition_tag {
+    uint32_t chartId;
+    uint32_t offset;  // absolute byte offset of the next byte to read
+};
+
+inline constexpr uint16_t kCacheNoChart = 0xFFFF;
+inline constexpr uint32_t kCacheNameCapacity = 256;  // bytes, NUL included
+inline constexpr uint32_t kCacheInitialSlots = 128;
+
+// 0 success; 1 when *cache is already set (nothing done); 3 when the buffer is
+// null or empty, too small for one set of two lines, the line size is not a
+// power of two, or memory runs out.
+int init_cache(ChartCache_tag** cache, const CacheInit_tag* init);
+// 2 without a context; otherwise closes every file, frees the tables, the
+// context and the lock, sets *cache to null and returns 0. The buffer is the
+// caller's.
+int uninit_cache(ChartCache_tag** cache);
+
+// The argument is not used: there is one lock.
+void lock_all_cache(ChartCache_tag* cache);
+// Releases the cache lock when the calling thread holds it; otherwise (for
+// instance after a read failure has already released it) does nothing.
+void unlock_all_cache();
+
+// The chart id of `name`, registering it when needed; -1 for a null name, a
+// name of 256 characters or more, or no memory for a larger slot table.
+int add_chart(ChartCache_tag* cache, const char* name);
+// The chart id of a registered name (letter case ignored), or -1.
+int get_chart_id(ChartCache_tag* cache, const char* name);
+// Unregisters a chart: closes its file, frees its slot and empties its lines.
+// remove_chart returns the freed id or -1 when the name is not registered.
+int remove_chart(ChartCache_tag* cache, const char* name);
+int remove_chart_by_id(ChartCache_tag* cache, int chartId);
+// Closes the files of the ring and empties it; returns how many were closed.
+int close_opened_charts(ChartCache_tag* cache);
+// Writes the chart id of each ring position whose file is open into ids[i];
+// the other elements stay as they were. Returns the number written.
+int get_open_chartIds(ChartCache_tag* cache, int ids[4]);
+
+// Cache readers: little-endian values at pos, which advances by their width.
+// Byte and word values are unsigned; the long reader returns the 32-bit pattern.
+uint8_t read_byte(ChartCache_tag* cache, ReadPosition_tag* pos);
+uint16_t read_word(ChartCache_tag* cache, ReadPosition_tag* pos);
+uint32_t read_long(ChartCache_tag* cache, ReadPosition_tag* pos);
+float read_float(ChartCache_tag* cache, ReadPosition_tag* pos);
+void read_block(ChartCache_tag* cache, ReadPosition_tag* pos, void* dst, unsigned length);
+uint8_t read_byte_from_file(ChartCache_tag* cache, ReadPosition_tag* pos);
+uint16_t read_word_from_file(ChartCache_tag* cache, ReadPosition_tag* pos);
+uint32_t read_long_from_file(ChartCache_tag* cache, ReadPosition_tag* pos);
+// Reads nothing and leaves pos unchanged.
+void read_block_from_file(ChartCache_tag* cache, ReadPosition_tag* pos, void* dst, unsigned length);
+
+// Memory readers over a little-endian buffer; each advances the cursor.
+// Byte and word are sign-extended; long is the plain 32-bit pattern.
+int32_t read_byte_from_memory(const uint8_t** cursor);
+int32_t read_word_from_memory(const uint8_t** cursor);
+int32_t read_long_from_memory(const uint8_t** cursor);
+// IEEE single precision decoded without relying on the host's float layout:
+// exponent field 0 gives +0.0, an exponent more than 32 away from the bias
+// gives the NaN pattern 0xFFFFFFFF.
+float read_float_from_memory(const uint8_t** cursor);
+
+// Scope guard over the cache lock for C++ callers; safe after a read failure
+// has released the lock (the release then does nothing).
+class ChartCacheLock {
+public:
+    explicit ChartCacheLock(ChartCache_tag* cache) { lock_all_cache(cache); }
+    ~ChartCacheLock() { unlock_all_cache(); }
+    ChartCacheLock(const ChartCacheLock&) = delete;
+    ChartCacheLock& operator=(const ChartCacheLock&) = delete;
+};

@@ -1,0 +1,673 @@
+#include "engine/chartlib/reader/ch2_feature.h"
+
+#include "engine/chartlib/reader/ch2_record_walker.h"
+#include "engine/chartlib/reader/ch2_status.h"
+#include "engine/chartlib/util/qz_nav_math.h"
+#include "engine/chartlib/view/ch2_map_coords.h"
+#include "engine/chartlib/view/ch2_rect.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
+
+namespace {
+
+constexpr int32_t kCircumferenceM = 40076600;
+constexpr int32_t kHalfCircumferenceM = 20038300;
+
+using FilterFn = int (*)(MapContext2_tag*, featurecontext2_tag*);
+
+struct Filters {
+    FilterFn zoom = nullptr;        // null: no zoom filter
+    FilterFn pixelBox = nullptr;    // map-pixel boxes
+    FilterFn metreBox = nullptr;    // metre boxes
+    FilterFn point = nullptr;       // points
+    FilterFn allInside = nullptr;   // points of a group whose box lies inside
+};
+
+Filters ChooseFilters(unsigned flags, bool scaled) {
+    Filters f;
+    f.zoom = (flags & CH2_FILTER_ZOOM) != 0 ? ch2_WithinZoomRange : nullptr;
+    f.allInside = scaled ? ch2_PointWithoutFilter : ch2_NoFilter;
+    if ((flags & CH2_FILTER_VIEW) != 0) {
+        f.pixelBox = scaled ? ch2_CheckBoundBoxInPixels : ch2_CheckBoundBoxInMapPixels;
+        f.metreBox = scaled ? ch2_CheckBoundBoxInMeters : ch2_CheckBoundBoxInMetersNotScaled;
+        f.point = scaled ? ch2_PointWithinView : ch2_PointWithinViewNotScaled;
+    } else {
+        f.pixelBox = ch2_NoFilter;
+        f.metreBox = ch2_NoFilter;
+        f.point = f.allInside;
+    }
+    return f;
+}
+
+bool ZoomPasses(const Filters& filters, MapContext2_tag* ctx, featurecontext2_tag* f) {
+    return filters.zoom == nullptr || filters.zoom(ctx, f) == CH2_FILTER_INSIDE;
+}
+
+uint32_t ReadCount(RecordContext2_tag* rc, uint8_t width) {
+    if (width == 1) {
+        return read_byte_from_file(gChartCache, &rc->pos);
+    }
+    if (width == 2) {
+        return read_word_from_file(gChartCache, &rc->pos);
+    }
+    return read_long_from_file(gChartCache, &rc->pos);
+}
+
+void ReadZoom(RecordContext2_tag* rc, featurecontext2_tag* f) {
+    const uint8_t zoom = read_byte_from_file(gChartCache, &rc->pos);
+    f->lowestLevel = static_cast<uint8_t>(zoom >> 4);
+    f->highestLevel = static_cast<uint8_t>(zoom & 0x0F);
+}
+
+// Passes a segment list; false when its entries would run past `end`.
+bool SkipSegmentList(RecordContext2_tag* rc, uint8_t width, uint32_t end) {
+    const uint64_t count = ReadCount(rc, width);
+    const uint64_t next = static_cast<uint64_t>(rc->pos.offset) + 4 * count;
+    if (next > end) {
+        return false;
+    }
+    rc->pos.offset = static_cast<uint32_t>(next);
+    return true;
+}
+
+// Attribute block; false when it runs past `end`.
+bool Attributes(RecordContext2_tag* rc, featurecontext2_tag* f, uint32_t end) {
+    ch2_SkipAttributes(rc, f);
+    return rc->pos.offset <= end && f->attrOffset <= rc->pos.offset;
+}
+
+void Finish(layercontext2_tag* layer, featurecontext2_tag* f) {
+    f->classEntry = layer->classes[f->cls];
+    f->depthUnit = layer->depthUnit;
+}
+
+bool IsGrouped(uint32_t type) {
+    return type == 25 || type == 26 || type == 33 || type == 34 || type == 41 || type == 42 || type == 45;
+}
+
+// Converts a map-pixel value to view pixels with the chart view's origin and
+// zoom shift.
+int32_t ToViewPixels(int32_t v, int32_t origin, int32_t shift) {
+    const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(origin));
+    if (shift >= 0) {
+        return shift > 31 ? (d < 0 ? -1 : 0) : d >> shift;
+    }
+    return -shift > 31 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(d) << -shift);
+}
+
+int BoxResult(int c1, int c2) {
+    if (c1 == 0 && c2 == 0) {
+        return CH2_FILTER_INSIDE;
+    }
+    return (c1 & c2) != 0 ? CH2_FILTER_REJECTED : CH2_FILTER_PARTLY;
+}
+
+void ConvertPoint(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const CH2_Point metres{f->x, f->y};
+    CH2_Point fine{0, 0};
+    CH2_Point pixel{0, 0};
+    ch2_MeterToPixel(ctx, &metres, &fine);
+    ch2_RelativePixels(ctx, &fine, &pixel);
+    f->pixelX = pixel.x;
+    f->pixelY = pixel.y;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ filters
+
+int ch2_WithinZoomRange(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const int32_t level = ctx->chartView.chartLevel;
+    bool shown;
+    if (ctx->zoom.zoomExponent > 13) {
+        shown = f->lowestLevel <= level && level <= f->highestLevel;
+    } else {
+        shown = f->highestLevel >= level && f->lowestLevel <= ctx->map.mapLevel;
+    }
+    return shown ? CH2_FILTER_INSIDE : CH2_FILTER_REJECTED;
+}
+
+int ch2_NoFilter(MapContext2_tag* /*ctx*/, featurecontext2_tag* /*f*/) { return CH2_FILTER_INSIDE; }
+
+int ch2_CheckBoundBoxInPixels(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const int32_t w = ctx->screenWidth - 1;
+    const int32_t h = ctx->screenHeight - 1;
+    const int c1 = ch2_CheckPointAgainstRect(CH2_Point{f->boxX1, f->boxY1}, 0, 0, w, h);
+    const int c2 = ch2_CheckPointAgainstRect(CH2_Point{f->boxX2, f->boxY2}, 0, 0, w, h);
+    return BoxResult(c1, c2);
+}
+
+int ch2_CheckBoundBoxInMapPixels(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const MapView2_tag& v = ctx->view;
+    // Map pixels are coarse units: 16384 fine units each (values of at most
+    // 16 bits, so the product stays within 31 bits).
+    auto fine = [](int32_t c) { return static_cast<int32_t>(static_cast<uint32_t>(c) << 14); };
+    const int c1 = ch2_CheckPointAgainstRect(CH2_Point{fine(f->boxX1), fine(f->boxY1)}, v.innerX1, v.innerY1,
+                                             v.innerX2, v.innerY2);
+    const int c2 = ch2_CheckPointAgainstRect(CH2_Point{fine(f->boxX2), fine(f->boxY2)}, v.innerX1, v.innerY1,
+                                             v.innerX2, v.innerY2);
+    return BoxResult(c1, c2);
+}
+
+int ch2_CheckBoundBoxInMeters(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const ViewCorners_tag& v = ctx->view.corners;
+    const CH2_Point corner1{v.x1, v.y1};
+    const CH2_Point corner2{v.x2, v.y2};
+    const int c1 = ch2_CheckPointAgainstRectInMeter(CH2_Point{f->boxX1, f->boxY1}, corner1, corner2);
+    const int c2 = ch2_CheckPointAgainstRectInMeter(CH2_Point{f->boxX2, f->boxY2}, corner1, corner2);
+    const int result = BoxResult(c1, c2);
+    if (result == CH2_FILTER_REJECTED && f->boxX2 < f->boxX1) {
+        return CH2_FILTER_PARTLY;
+    }
+    return result;
+}
+
+int ch2_CheckBoundBoxInMetersNotScaled(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const ViewCorners_tag& v = ctx->view.corners;
+    if (f->boxY1 > v.y2 || f->boxY2 < v.y1) {
+        return CH2_FILTER_REJECTED;
+    }
+    ViewCorners_tag box{f->boxX1, f->boxY1, f->boxX2, f->boxY2};
+    int shift = 0;
+    int result = ch2_IntersectRectsInMeters(&v, &box, &shift);
+    if (result != CH2_FILTER_REJECTED) {
+        f->boxX1 = box.x1;
+        f->boxX2 = box.x2;
+        return result;
+    }
+    // Boxes near the ends of the 32-bit range (only in broken files) are held
+    // at its west end rather than wrapped east.
+    auto moveWest = [](int32_t x) {
+        const int64_t moved = static_cast<int64_t>(x) - kCircumferenceM;
+        return moved < INT32_MIN ? INT32_MIN : static_cast<int32_t>(moved);
+    };
+    ViewCorners_tag west{moveWest(f->boxX1), f->boxY1, moveWest(f->boxX2), f->boxY2};
+    result = ch2_IntersectRectsInMeters(&v, &west, &shift);
+    if (result != CH2_FILTER_REJECTED) {
+        f->xShift = -kCircumferenceM;
+        f->boxX1 = west.x1;
+        f->boxX2 = west.x2;
+    }
+    return result;
+}
+
+int ch2_PointWithinView(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const ViewCorners_tag& v = ctx->view.corners;
+    if (ch2_CheckPointAgainstRectInMeter(CH2_Point{f->x, f->y}, CH2_Point{v.x1, v.y1}, CH2_Point{v.x2, v.y2}) != 0) {
+        return CH2_FILTER_REJECTED;
+    }
+    ConvertPoint(ctx, f);
+    return CH2_FILTER_INSIDE;
+}
+
+int ch2_PointWithoutFilter(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    ConvertPoint(ctx, f);
+    return CH2_FILTER_INSIDE;
+}
+
+int ch2_PointWithinViewNotScaled(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const ViewCorners_tag& v = ctx->view.corners;
+    int64_t x = f->x;
+    if (v.x2 <= kHalfCircumferenceM && v.x1 < x - kCircumferenceM) {
+        x -= kCircumferenceM;
+    } else if (v.x2 > kHalfCircumferenceM && x + kCircumferenceM < v.x2) {
+        x += kCircumferenceM;
+    }
+    if (x < INT32_MIN || x > INT32_MAX) {
+        return CH2_FILTER_REJECTED;
+    }
+    if (ch2_CheckPointAgainstRect(CH2_Point{static_cast<int32_t>(x), f->y}, v.x1, v.y1, v.x2, v.y2) != 0) {
+        return CH2_FILTER_REJECTED;
+    }
+    f->x = static_cast<int32_t>(x);
+    return CH2_FILTER_INSIDE;
+}
+
+int ch2_SkipMultiplePointFeature(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    const ViewCorners_tag& v = ctx->view.corners;
+    if (v.x1 > v.x2) {
+        return qz_AllAround(f->x) > qz_AllAround(v.x2) ? 1 : 0;
+    }
+    return f->x > v.x2 ? 1 : 0;
+}
+
+// --------------------------------------------------------- record parts
+
+void ch2_ReadBoundingBoxInMapPixels(RecordContext2_tag* rc, featurecontext2_tag* f) {
+    f->boxX1 = read_word_from_file(gChartCache, &rc->pos);
+    f->boxY1 = read_word_from_file(gChartCache, &rc->pos);
+    f->boxX2 = read_word_from_file(gChartCache, &rc->pos);
+    f->boxY2 = read_word_from_file(gChartCache, &rc->pos);
+}
+
+void ch2_GetBoundingBoxStoredInMapPixels(MapContext2_tag* ctx, RecordContext2_tag* rc, featurecontext2_tag* f) {
+    ch2_ReadBoundingBoxInMapPixels(rc, f);
+    if (f->scaled != 0) {
+        const ChartView2_tag& cv = ctx->chartView;
+        f->boxX1 = ToViewPixels(f->boxX1, cv.originX, cv.zoomShift);
+        f->boxY1 = ToViewPixels(f->boxY1, cv.originY, cv.zoomShift);
+        f->boxX2 = ToViewPixels(f->boxX2, cv.originX, cv.zoomShift);
+        f->boxY2 = ToViewPixels(f->boxY2, cv.originY, cv.zoomShift);
+    }
+}
+
+void ch2_GetBoundingBoxStoredInMercatorMeter(RecordContext2_tag* rc, featurecontext2_tag* f) {
+    f->originX = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+    f->originY = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+    const uint16_t width = read_word_from_file(gChartCache, &rc->pos);
+    const uint16_t height = read_word_from_file(gChartCache, &rc->pos);
+    f->boxX1 = f->originX;
+    f->boxY1 = f->originY;
+    f->boxX2 = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + width);
+    f->boxY2 = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + height);
+}
+
+void ch2_ReadCoordinatesStoredInMercatorMeter(RecordContext2_tag* rc, featurecontext2_tag* f) {
+    f->x = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+    f->y = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+}
+
+void ch2_ReadCoordinatesStoredAsAnOffset(RecordContext2_tag* rc, featurecontext2_tag* f) {
+    const uint16_t dx = read_word_from_file(gChartCache, &rc->pos);
+    const uint16_t dy = read_word_from_file(gChartCache, &rc->pos);
+    f->x = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + dx + static_cast<uint32_t>(f->xShift));
+    f->y = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + dy);
+}
+
+float ch2_DecodeValueWord(uint16_t word) {
+    int32_t v = word & 0x3FFF;
+    if ((v & 0x2000) != 0) {
+        v -= 0x4000;
+    }
+    switch (word >> 14) {
+        case 0:
+            return static_cast<float>(v / 10.0);
+        case 1:
+            return static_cast<float>(v);
+        case 2:
+            return static_cast<float>(v * 10);
+        default:
+            return static_cast<float>(v * 100);
+    }
+}
+
+void ch2_ReadValFlag(RecordContext2_tag* rc, featurecontext2_tag* f) {
+    f->value = ch2_DecodeValueWord(read_word_from_file(gChartCache, &rc->pos));
+}
+
+void ch2_SkipAttributes(RecordContext2_tag* rc, featurecontext2_tag* f) {
+    f->attrLength = static_cast<uint16_t>(ReadCount(rc, f->width));
+    f->attrOffset = rc->pos.offset;
+    rc->pos.offset += f->attrLength;
+    f->geometryOffset = rc->pos.offset;
+}
+
+// ---------------------------------------------------------------- the walk
+
+uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f, unsigned flags) {
+    if (layer->walkState == 0) {
+        return CH2_ERR_NO_LAYER;
+    }
+    if (layer->walkState == 1) {
+        layer->walkPosition = layer->firstFeatureOffset;
+        f->newRecord = 1;
+    }
+    layer->walkState = 2;
+    f->layerOffset = layer->layerOffset;
+    f->layerCode = layer->layerCode;
+    f->scaled = (flags & CH2_NO_SCALE) != 0 ? 0 : 1;
+    const Filters filters = ChooseFilters(flags, f->scaled != 0);
+    RecordContext2_tag* rc = &ctx->record;
+
+    for (;;) {
+        uint32_t type = 0;
+        uint32_t recordEnd = 0;
+        bool atHead = false;
+        if (f->newRecord == 0) {
+            SetRecordPointer(rc, f->featureOffset);
+            type = GetRecordTypeAndLength(rc);
+            recordEnd = rc->bodyEnd;
+            // Only a grouped record with elements left after the walk
+            // position can be continued; anything else (a feature context
+            // that did not come from this walk) starts a new record there.
+            if (IsRecordDeleted(rc) || !IsGrouped(type) || layer->walkPosition <= f->featureOffset ||
+                layer->walkPosition >= recordEnd) {
+                f->newRecord = 1;
+            } else {
+                SetRecordPointer(rc, layer->walkPosition);
+            }
+        }
+        if (f->newRecord != 0) {
+            do {
+                f->featureOffset = layer->walkPosition;
+                SetRecordPointer(rc, layer->walkPosition);
+                type = GetRecordTypeAndLength(rc);
+                layer->walkPosition = rc->bodyEnd;
+            } while (IsRecordDeleted(rc) && rc->bodyEnd != 0xFFFFFFFFu);
+            f->elementOffset = 0;
+            f->xShift = 0;
+            f->recordType = static_cast<uint8_t>(type);
+            f->width = static_cast<uint8_t>(rc->lengthWidth);
+            f->headerBit14 = (rc->header >> 14) & 1u;
+            recordEnd = rc->bodyEnd;
+            atHead = true;
+        }
+        if (IsRecordDeleted(rc)) {
+            // Only a deleted record reaching the largest offset gets here.
+            layer->walkState = 4;
+            return CH2_END_OF_FEATURES;
+        }
+
+        switch (type) {
+            case 0:
+                layer->walkState = 4;
+                layer->walkPosition = f->featureOffset;
+                return CH2_END_OF_FEATURES;
+            case 19: {
+                const bool metres = ((rc->header >> 8) & 0x3u) != 0;
+                int result;
+                if (metres) {
+                    f->boxX1 = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+                    f->boxY1 = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+                    f->boxX2 = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+                    f->boxY2 = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+                    result = filters.metreBox(ctx, f);
+                } else {
+                    ch2_GetBoundingBoxStoredInMapPixels(ctx, rc, f);
+                    result = filters.pixelBox(ctx, f);
+                }
+                const uint32_t skip = read_long_from_file(gChartCache, &rc->pos);
+                f->xShift = 0;
+                if (result == CH2_FILTER_REJECTED) {
+                    // The group follows its box; a skip offset that does not
+                    // lie beyond the box would walk back and never end.
+                    if (skip < recordEnd) {
+                        return CH2_ERR_CORRUPT_RECORD;
+                    }
+                    layer->walkPosition = skip;
+                }
+                continue;
+            }
+            case 24:
+            case 32:
+                ch2_GetBoundingBoxStoredInMapPixels(ctx, rc, f);
+                f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                ReadZoom(rc, f);
+                if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED || !ZoomPasses(filters, ctx, f)) {
+                    continue;
+                }
+                if (!Attributes(rc, f, recordEnd)) {
+                    return CH2_ERR_CORRUPT_RECORD;
+                }
+                f->newRecord = 1;
+                Finish(layer, f);
+                return CH2_SUCCESS;
+            case 40:
+            case 43:
+            case 44:
+                f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                ReadZoom(rc, f);
+                if (!ZoomPasses(filters, ctx, f)) {
+                    continue;
+                }
+                if (!Attributes(rc, f, recordEnd)) {
+                    return CH2_ERR_CORRUPT_RECORD;
+                }
+                if (type == 44) {
+                    ch2_ReadValFlag(rc, f);
+                }
+                ch2_ReadCoordinatesStoredInMercatorMeter(rc, f);
+                if (rc->pos.offset > recordEnd) {
+                    return CH2_ERR_CORRUPT_RECORD;
+                }
+                if (filters.point(ctx, f) != CH2_FILTER_INSIDE) {
+                    continue;
+                }
+                Finish(layer, f);
+                return CH2_SUCCESS;
+            case 54:
+                f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                if (!Attributes(rc, f, recordEnd)) {
+                    return CH2_ERR_CORRUPT_RECORD;
+                }
+                f->relationLength = static_cast<uint16_t>(recordEnd - f->geometryOffset);
+                Finish(layer, f);
+                return CH2_SUCCESS;
+            default:
+                break;
+        }
+        if (!IsGrouped(type)) {
+            continue;  // other record types are passed over
+        }
+
+        if (atHead) {
+            if (type == 41 || type == 42 || type == 45) {
+                ch2_GetBoundingBoxStoredInMercatorMeter(rc, f);
+                if (type != 41) {
+                    f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                }
+                ReadZoom(rc, f);
+                if (type == 45 && !Attributes(rc, f, recordEnd)) {
+                    return CH2_ERR_CORRUPT_RECORD;
+                }
+                const int box = filters.metreBox(ctx, f);
+                if (box == CH2_FILTER_REJECTED || !ZoomPasses(filters, ctx, f)) {
+                    continue;
+                }
+                f->elementFilter = static_cast<uint32_t>(box);
+            } else {
+                ch2_GetBoundingBoxStoredInMapPixels(ctx, rc, f);
+                f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                const bool sharedZoom = type == 26 || type == 34;
+                if (sharedZoom) {
+                    ReadZoom(rc, f);
+                }
+                if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED || (sharedZoom && !ZoomPasses(filters, ctx, f))) {
+                    continue;
+                }
+            }
+        }
+
+        bool firstElement = atHead;
+        while (rc->pos.offset < recordEnd) {
+            const uint32_t elementStart = rc->pos.offset;
+            // The identifier names the element by its offset, the first one
+            // by 0, whichever elements were passed over before it.
+            f->elementOffset = firstElement ? 0 : elementStart;
+            firstElement = false;
+            bool accepted;
+            bool beyondEast = false;
+            if (type == 25 || type == 26 || type == 33 || type == 34) {
+                const bool ownZoom = type == 25 || type == 33;
+                if (ownZoom) {
+                    ReadZoom(rc, f);
+                }
+                if (!Attributes(rc, f, recordEnd) || !SkipSegmentList(rc, f->width, recordEnd) ||
+                    ((type == 25 || type == 26) && !SkipSegmentList(rc, f->width, recordEnd))) {
+                    layer->walkPosition = recordEnd;
+                    f->newRecord = 1;
+                    return CH2_ERR_CORRUPT_RECORD;
+                }
+                accepted = !ownZoom || ZoomPasses(filters, ctx, f);
+            } else {
+                if (type == 41) {
+                    f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                }
+                if (type != 45 && !Attributes(rc, f, recordEnd)) {
+                    layer->walkPosition = recordEnd;
+                    f->newRecord = 1;
+                    return CH2_ERR_CORRUPT_RECORD;
+                }
+                if (type == 45) {
+                    ch2_ReadValFlag(rc, f);
+                }
+                ch2_ReadCoordinatesStoredAsAnOffset(rc, f);
+                if (rc->pos.offset > recordEnd) {
+                    layer->walkPosition = recordEnd;
+                    f->newRecord = 1;
+                    return CH2_ERR_CORRUPT_RECORD;
+                }
+                const FilterFn pointFilter = f->elementFilter == CH2_FILTER_INSIDE ? filters.allInside : filters.point;
+                accepted = pointFilter(ctx, f) == CH2_FILTER_INSIDE;
+                beyondEast = !accepted && ch2_SkipMultiplePointFeature(ctx, f) != 0;
+            }
+            if (accepted) {
+                layer->walkPosition = rc->pos.offset;
+                f->newRecord = rc->pos.offset >= recordEnd ? 1 : 0;
+                Finish(layer, f);
+                return CH2_SUCCESS;
+            }
+            if (beyondEast) {
+                break;  // later elements lie further east
+            }
+        }
+        layer->walkPosition = recordEnd;
+        f->newRecord = 1;
+    }
+}
+
+uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f,
+                                unsigned flags) {
+    ChartCacheLock lock(gChartCache);
+    return ch2_GetFeature(ctx, layer, f, flags);
+}
+
+uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
+                                featurecontext2_tag* out) {
+    const uint32_t layerStatus = ch2_GetSpecificLayer(chartId, static_cast<int>(id->layerOffset), layer);
+    if (layerStatus != CH2_SUCCESS) {
+        return layerStatus;
+    }
+    const uint32_t featureOffset = id->featureOffset;
+    const uint32_t elementOffset = id->elementOffset;
+    out->layerOffset = id->layerOffset;
+    out->layerCode = layer->layerCode;
+    out->featureOffset = featureOffset;
+    out->elementOffset = elementOffset;
+    out->x = 0;
+    out->y = 0;
+    out->xShift = 0;
+    out->scaled = 0;
+
+    RecordContext2_tag rc{};
+    SetRecordContext(&rc, static_cast<uint32_t>(chartId), featureOffset);
+    const uint32_t type = GetRecordTypeAndLength(&rc);
+    if (IsRecordDeleted(&rc)) {
+        return CH2_NOT_A_FEATURE;
+    }
+    const uint32_t recordEnd = rc.bodyEnd;
+    out->recordType = static_cast<uint8_t>(type);
+    out->width = static_cast<uint8_t>(rc.lengthWidth);
+    out->headerBit14 = (rc.header >> 14) & 1u;
+    auto toElement = [&]() {
+        if (elementOffset != 0) {
+            rc.pos.offset = elementOffset;
+        }
+    };
+    auto attrs = [&]() { return Attributes(&rc, out, recordEnd); };
+
+    bool ok = true;
+    switch (type) {
+        case 24:
+        case 32:
+            ch2_ReadBoundingBoxInMapPixels(&rc, out);
+            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            ReadZoom(&rc, out);
+            ok = attrs();
+            break;
+        case 25:
+        case 33:
+            ch2_ReadBoundingBoxInMapPixels(&rc, out);
+            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            toElement();
+            ReadZoom(&rc, out);
+            ok = attrs();
+            break;
+        case 26:
+        case 34:
+            ch2_ReadBoundingBoxInMapPixels(&rc, out);
+            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            ReadZoom(&rc, out);
+            toElement();
+            ok = attrs();
+            break;
+        case 40:
+        case 43:
+        case 44:
+            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            ReadZoom(&rc, out);
+            ok = attrs();
+            if (type == 44) {
+                ch2_ReadValFlag(&rc, out);
+            }
+            ch2_ReadCoordinatesStoredInMercatorMeter(&rc, out);
+            break;
+        case 41:
+            ch2_GetBoundingBoxStoredInMercatorMeter(&rc, out);
+            ReadZoom(&rc, out);
+            toElement();
+            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            ok = attrs();
+            ch2_ReadCoordinatesStoredAsAnOffset(&rc, out);
+            break;
+        case 42:
+            ch2_GetBoundingBoxStoredInMercatorMeter(&rc, out);
+            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            ReadZoom(&rc, out);
+            toElement();
+            ok = attrs();
+            ch2_ReadCoordinatesStoredAsAnOffset(&rc, out);
+            break;
+        case 45:
+            ch2_GetBoundingBoxStoredInMercatorMeter(&rc, out);
+            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            ReadZoom(&rc, out);
+            ok = attrs();
+            toElement();
+            ch2_ReadValFlag(&rc, out);
+            ch2_ReadCoordinatesStoredAsAnOffset(&rc, out);
+            break;
+        case 54:
+            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            ok = attrs();
+            if (ok) {
+                out->relationLength = static_cast<uint16_t>(recordEnd - out->geometryOffset);
+            }
+            break;
+        default:
+            return CH2_NOT_A_FEATURE;
+    }
+    if (!ok || rc.pos.offset > recordEnd) {
+        return CH2_ERR_CORRUPT_RECORD;
+    }
+    Finish(layer, out);
+    layer->walkState = 2;
+    return CH2_SUCCESS;
+}
+
+uint32_t ch2_GetSpecificFeatureWithLock(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
+                                        featurecontext2_tag* out) {
+    ChartCacheLock lock(gChartCache);
+    return ch2_GetSpecificFeature(id, chartId, layer, out);
+}
+
+uint32_t ch2_GetRelationData(int chartId, const featurecontext2_tag* f, RelationTable2_tag* table, int first) {
+    if (f->recordType != 54) {
+        return CH2_ERR_NOT_RELATION;
+    }
+    ReadPosition_tag pos{static_cast<uint32_t>(chartId), first == 1 ? f->geometryOffset : table->savedPosition};
+    const uint64_t end = static_cast<uint64_t>(f->geometryOffset) + f->relationLength;
+    table->count = 0;
+    // Entries are 5 bytes; a partial one at the end is not read.
+    while (static_cast<uint64_t>(pos.offset) + 5 <= end) {
+        RelationEntry2_tag& e = table->entries[table->count];
+        e.kind = read_byte_from_file(gChartCache, &pos);
+        e.value = read_long_from_file(gChartCache, &pos);
+        ++table->count;
+        if (table->count == kRelationTableSize) {
+            table->savedPosition = pos.offset;
+            return CH2_MORE_DATA;
+        }
+    }
+    table->savedPosition = pos.offset;
+    return CH2_SUCCESS;
+}

@@ -1,0 +1,99 @@
+#include "engine/chartlib/reader/ch2_record_walker.h"
+
+#include <sys/stat.h>
+
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
+
+void SetRecordContext(RecordContext2_tag* ctx, uint32_t chartId, uint32_t position) {
+    ctx->pos.chartId = chartId;
+    ctx->pos.offset = position;
+}
+
+void SetRecordPointer(RecordContext2_tag* ctx, uint32_t position) { ctx->pos.offset = position; }
+
+void MoveRecordPointer(RecordContext2_tag* ctx, int32_t delta) {
+    ctx->pos.offset += static_cast<uint32_t>(delta);
+}
+
+void ResetRecordPointer(RecordContext2_tag* ctx) { ctx->pos.offset = 0; }
+
+uint32_t GetRecordTypeAndLength(RecordContext2_tag* ctx) {
+    ctx->header = read_word(gChartCache, &ctx->pos);
+    const uint32_t widthCode = (ctx->header >> 6) & 0x3u;
+    if (widthCode == 0) {
+        ctx->lengthWidth = 1;
+        ctx->length = read_byte(gChartCache, &ctx->pos);
+    } else if (widthCode == 1) {
+        ctx->lengthWidth = 2;
+        ctx->length = read_word(gChartCache, &ctx->pos);
+    } else {
+        ctx->lengthWidth = 4;
+        ctx->length = read_long(gChartCache, &ctx->pos);
+    }
+    ctx->bodyStart = ctx->pos.offset;
+    // A length that would wrap the 32-bit offset would put the next record
+    // before this one; hold the end at the largest offset instead (reading
+    // there fails as any read past the file end does).
+    const uint64_t end = static_cast<uint64_t>(ctx->bodyStart) + ctx->length;
+    ctx->bodyEnd = end > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(end);
+    return ctx->header & 0x3Fu;
+}
+
+uint32_t GetNextRecordTypeAndLength(RecordContext2_tag* ctx) {
+    ctx->pos.offset = ctx->bodyEnd;
+    return GetRecordTypeAndLength(ctx);
+}
+
+void NextRecord(RecordContext2_tag* ctx) { ctx->pos.offset = ctx->bodyEnd; }
+
+uint32_t FindRecord(RecordContext2_tag* ctx, uint32_t type) {
+    for (;;) {
+        const uint32_t recordStart = ctx->pos.offset;
+        const uint32_t found = GetRecordTypeAndLength(ctx);
+        if ((ctx->header & 0x8000u) != 0 && found == type) {
+            return type;
+        }
+        if (found == 0) {
+            const uint32_t next = read_long(gChartCache, &ctx->pos);
+            // Only a continuation further on in the file keeps the search
+            // finite; anything else (0xFFFFFFFF included) ends it.
+            if (next == 0xFFFFFFFFu || next <= recordStart) {
+                return 0;
+            }
+            ctx->pos.offset = next;
+            continue;
+        }
+        if (ctx->bodyEnd == 0xFFFFFFFFu) {
+            return 0;
+        }
+        ctx->pos.offset = ctx->bodyEnd;
+    }
+}
+
+void SkipBlockWithinRecord(RecordContext2_tag* ctx) {
+    const uint32_t n = read_word(gChartCache, &ctx->pos);
+    ctx->pos.offset += n;
+}
+
+int IsEndOfRecord(const RecordContext2_tag* ctx) { return ctx->pos.offset >= ctx->bodyEnd ? 1 : 0; }
+
+int NotEndOfRecord(const RecordContext2_tag* ctx) { return ctx->pos.offset < ctx->bodyEnd ? 1 : 0; }
+
+int IsRecordValid(const RecordContext2_tag* ctx) { return (ctx->header & 0x8000u) != 0 ? 1 : 0; }
+
+int IsRecordDeleted(const RecordContext2_tag* ctx) { return (ctx->header & 0x8000u) == 0 ? 1 : 0; }
+
+uint64_t ch2_ChartFileSize(uint32_t chartId) {
+    if (gChartCache == nullptr || chartId >= gChartCache->slotCapacity) {
+        return 0;
+    }
+    const CacheSlot_tag& slot = gChartCache->slots[chartId];
+    if (slot.hash == 0) {
+        return 0;
+    }
+    struct stat st {};
+    if (::stat(slot.name, &st) != 0 || st.st_size < 0) {
+        return 0;
+    }
+    return static_cast<uint64_t>(st.st_size);
+}

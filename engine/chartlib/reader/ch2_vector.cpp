@@ -1,0 +1,389 @@
+#include "engine/chartlib/reader/ch2_vector.h"
+
+#include <algorithm>
+
+#include "engine/chartlib/reader/ch2_record_walker.h"
+#include "engine/chartlib/reader/ch2_status.h"
+#include "engine/chartlib/view/ch2_map_coords.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
+
+namespace {
+
+constexpr uint32_t kSegmentOffsetMask = 0x3FFFFFFFu;
+constexpr uint32_t kSegmentEntryBytes = 4;
+// A point is appended only while the buffer holds at most 125 numbers, so a
+// chunk ends full at 128 (64 points).
+constexpr int32_t kChunkTrigger = 125;
+
+constexpr int32_t Nibble(uint32_t n) { return n < 8 ? static_cast<int32_t>(n) : static_cast<int32_t>(n) - 16; }
+
+struct Tables {
+    int8_t shortTab[kVectorShifts][256][4];
+    int8_t mediumTab[kVectorShifts][256][2];
+};
+
+constexpr Tables MakeTables() {
+    Tables t{};
+    for (int s = 0; s < kVectorShifts; ++s) {
+        const int32_t d = 1 << s;
+        for (int b = 0; b < 256; ++b) {
+            const int32_t dx = Nibble(static_cast<uint32_t>(b) >> 4);
+            const int32_t dy = Nibble(static_cast<uint32_t>(b) & 0xF);
+            t.shortTab[s][b][0] = static_cast<int8_t>(dx / d);
+            t.shortTab[s][b][1] = static_cast<int8_t>(dy / d);
+            t.shortTab[s][b][2] = static_cast<int8_t>(dx % d);
+            t.shortTab[s][b][3] = static_cast<int8_t>(dy % d);
+            const int32_t v = static_cast<int8_t>(static_cast<uint8_t>(b));
+            t.mediumTab[s][b][0] = static_cast<int8_t>(v / d);
+            t.mediumTab[s][b][1] = static_cast<int8_t>(v % d);
+        }
+    }
+    return t;
+}
+
+constexpr Tables kTables = MakeTables();
+
+void Append(mapdata2_tag* data, int32_t x, int32_t y) {
+    data->data[data->count++] = x;
+    data->data[data->count++] = y;
+}
+
+// Reads the next segment entry, jumps to its coordinate record and reads the
+// start point (map pixels).
+void StartSegment(RecordContext2_tag* rc, vectorcontext2_tag* v, int32_t* x, int32_t* y) {
+    const uint32_t entry = read_long_from_file(gChartCache, &rc->pos);
+    v->nextSegmentEntry = rc->pos.offset;
+    v->coordOffset = entry & kSegmentOffsetMask;
+    v->flag30 = (entry >> 30) & 1u;
+    rc->pos.offset = v->coordOffset;
+    *x = read_word_from_file(gChartCache, &rc->pos);
+    *y = read_word_from_file(gChartCache, &rc->pos);
+}
+
+// A segment ended: more segments (state 6, status by bit 31 of the next
+// entry) or done (state 3).
+uint32_t EndSegment(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v) {
+    ++v->segmentsDone;
+    if (v->segmentsDone < v->segmentCount) {
+        layer->walkState = 6;
+        rc->pos.offset = v->nextSegmentEntry;
+        ReadPosition_tag peek = rc->pos;
+        const uint32_t next = read_long_from_file(gChartCache, &peek);
+        return (next & 0x80000000u) != 0 ? CH2_SUCCESS : CH2_SEGMENT_END;
+    }
+    layer->walkState = 3;
+    return CH2_SUCCESS;
+}
+
+// One byte code: an absolute point (returns 2), a delta (returns 1) or the
+// end of the segment (returns 0).
+int ReadCode(RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex, int* mediumX, int* mediumY,
+             int32_t* absX, int32_t* absY) {
+    const uint8_t b = read_byte_from_file(gChartCache, &rc->pos);
+    *shortIndex = -1;
+    *mediumX = -1;
+    *mediumY = -1;
+    if (b == 0x00) {
+        return 0;
+    }
+    if (b == 0x88) {
+        *absX = read_word_from_file(gChartCache, &rc->pos);
+        *absY = read_word_from_file(gChartCache, &rc->pos);
+        return 2;
+    }
+    if (b == 0x89) {
+        *mediumX = read_byte_from_file(gChartCache, &rc->pos);
+        *mediumY = read_byte_from_file(gChartCache, &rc->pos);
+    } else if ((b & 0xF0) == 0x80) {
+        *mediumX = read_byte_from_file(gChartCache, &rc->pos);
+        // The nibble half is looked up as the signed byte of its value.
+        *mediumY = static_cast<uint8_t>(Nibble(b & 0xFu));
+    } else if ((b & 0x0F) == 0x08) {
+        *mediumX = static_cast<uint8_t>(Nibble(static_cast<uint32_t>(b) >> 4));
+        *mediumY = read_byte_from_file(gChartCache, &rc->pos);
+    } else {
+        *shortIndex = b;
+    }
+    if (*shortIndex >= 0) {
+        *dx = kTables.shortTab[0][b][0];
+        *dy = kTables.shortTab[0][b][1];
+    }
+    if (*mediumX >= 0) {
+        *dx = kTables.mediumTab[0][*mediumX][0];
+    }
+    if (*mediumY >= 0) {
+        *dy = kTables.mediumTab[0][*mediumY][0];
+    }
+    return 1;
+}
+
+// Quotient and remainder of one axis of a delta at shift s, from the tables
+// (shifts 0..6) or by division (truncating toward zero) beyond them.
+void ScaledAxis(int32_t delta, int shortIndex, int shortAxis, int mediumIndex, int s, int32_t* q, int32_t* r) {
+    if (s < kVectorShifts) {
+        if (mediumIndex >= 0) {
+            *q = kTables.mediumTab[s][mediumIndex][0];
+            *r = kTables.mediumTab[s][mediumIndex][1];
+        } else {
+            *q = kTables.shortTab[s][shortIndex][shortAxis];
+            *r = kTables.shortTab[s][shortIndex][shortAxis + 2];
+        }
+        return;
+    }
+    const int32_t d = s > 30 ? 0x40000000 : (1 << s);
+    *q = delta / d;
+    *r = delta % d;
+}
+
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// Reduces an absolute value (already relative to the chart view's origin)
+// to view pixels at shift s, keeping the remainder.
+void ReduceAbsolute(int32_t value, int s, int32_t* pixel, int32_t* rem) {
+    if (s > 30) {
+        *pixel = value < 0 ? -1 : 0;
+        *rem = 0;
+        return;
+    }
+    *pixel = value >> s;
+    *rem = value & ((1 << s) - 1);
+}
+
+// Carries the remainder back into 0 .. 2^s - 1, moving the point by one.
+void Carry(int32_t* value, int32_t* rem, int s) {
+    const int32_t d = s > 30 ? 0x40000000 : (1 << s);
+    if (*rem >= d) {
+        *rem -= d;
+        *value += 1;
+    } else if (*rem < 0) {
+        *rem += d;
+        *value -= 1;
+    }
+}
+
+// End of the feature's record, for bounding its segment list.
+uint32_t FeatureRecordEnd(uint32_t chartId, const featurecontext2_tag* feature) {
+    RecordContext2_tag rc{};
+    SetRecordContext(&rc, chartId, feature->featureOffset);
+    GetRecordTypeAndLength(&rc);
+    return rc.bodyEnd;
+}
+
+}  // namespace
+
+const int8_t (&glShortTab)[kVectorShifts][256][4] = kTables.shortTab;
+const int8_t (&glMediumTab)[kVectorShifts][256][2] = kTables.mediumTab;
+
+uint32_t ch2_ReadNumberOfLineSegments(RecordContext2_tag* rc, const featurecontext2_tag* feature) {
+    if (feature->width == 1) {
+        return read_byte_from_file(gChartCache, &rc->pos);
+    }
+    if (feature->width == 2) {
+        return read_word_from_file(gChartCache, &rc->pos);
+    }
+    return read_long_from_file(gChartCache, &rc->pos);
+}
+
+uint32_t ch2_ProcessDataNoScale(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
+                                mapdata2_tag* data) {
+    for (;;) {
+        int32_t dx = 0;
+        int32_t dy = 0;
+        int shortIndex;
+        int mediumX;
+        int mediumY;
+        int32_t ax = 0;
+        int32_t ay = 0;
+        const int kind = ReadCode(rc, &dx, &dy, &shortIndex, &mediumX, &mediumY, &ax, &ay);
+        if (kind == 0) {
+            return EndSegment(rc, layer, v);
+        }
+        if (kind == 2) {
+            v->x = ax;
+            v->y = ay;
+        } else if (dx != 0 || dy != 0) {
+            v->x += dx;
+            v->y += dy;
+        } else {
+            continue;
+        }
+        const int32_t before = data->count;
+        Append(data, v->x, v->y);
+        if (before > kChunkTrigger) {
+            layer->walkState = 5;
+            v->resumeOffset = rc->pos.offset;
+            return CH2_MORE_DATA;
+        }
+    }
+}
+
+uint32_t ch2_ProcessData(RecordContext2_tag* rc, const MapContext2_tag* ctx, layercontext2_tag* layer,
+                         vectorcontext2_tag* v, mapdata2_tag* data) {
+    const int32_t s = ctx->chartView.zoomShift;
+    const int32_t ox = ctx->chartView.originX;
+    const int32_t oy = ctx->chartView.originY;
+    for (;;) {
+        int32_t dx = 0;
+        int32_t dy = 0;
+        int shortIndex;
+        int mediumX;
+        int mediumY;
+        int32_t ax = 0;
+        int32_t ay = 0;
+        const int kind = ReadCode(rc, &dx, &dy, &shortIndex, &mediumX, &mediumY, &ax, &ay);
+        if (kind == 0) {
+            return EndSegment(rc, layer, v);
+        }
+        bool produce;
+        if (kind == 2) {
+            const int32_t rx = Wrap(static_cast<int64_t>(ax) - ox);
+            const int32_t ry = Wrap(static_cast<int64_t>(ay) - oy);
+            if (s < 0) {
+                v->x = Wrap(static_cast<int64_t>(rx) * (int64_t{1} << std::min(-s, 31)));
+                v->y = Wrap(static_cast<int64_t>(ry) * (int64_t{1} << std::min(-s, 31)));
+                v->remX = 0;
+                v->remY = 0;
+            } else {
+                ReduceAbsolute(rx, s, &v->x, &v->remX);
+                ReduceAbsolute(ry, s, &v->y, &v->remY);
+            }
+            produce = true;
+        } else if (s < 0) {
+            // Finer than the map: every code moves by the delta scaled up,
+            // and every code produces a point, a zero step included.
+            const int64_t factor = int64_t{1} << std::min(-s, 31);
+            v->x = Wrap(v->x + dx * factor);
+            v->y = Wrap(v->y + dy * factor);
+            produce = true;
+        } else {
+            int32_t qx = 0;
+            int32_t rx = 0;
+            int32_t qy = 0;
+            int32_t ry = 0;
+            ScaledAxis(dx, shortIndex, 0, mediumX, s, &qx, &rx);
+            ScaledAxis(dy, shortIndex, 1, mediumY, s, &qy, &ry);
+            const int32_t oldX = v->x;
+            const int32_t oldY = v->y;
+            v->x += qx;
+            v->y += qy;
+            v->remX += rx;
+            v->remY += ry;
+            Carry(&v->x, &v->remX, s);
+            Carry(&v->y, &v->remY, s);
+            produce = v->x != oldX || v->y != oldY;
+        }
+        if (!produce) {
+            continue;
+        }
+        const int32_t before = data->count;
+        Append(data, v->x, v->y);
+        if (before > kChunkTrigger) {
+            layer->walkState = 5;
+            v->resumeOffset = rc->pos.offset;
+            return CH2_MORE_DATA;
+        }
+    }
+}
+
+uint32_t ch2_InterpretCOORDData(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
+                                vectorcontext2_tag* v, mapdata2_tag* data, int scaled, int bridge) {
+    data->count = 0;
+    RecordContext2_tag* rc = &ctx->record;
+    const uint32_t state = layer->walkState;
+    int32_t sx = 0;
+    int32_t sy = 0;
+    if (state == 2) {
+        const uint32_t recordEnd = FeatureRecordEnd(rc->pos.chartId, feature);
+        rc->pos.offset = feature->geometryOffset;
+        if (bridge != 0) {
+            const uint64_t first = ch2_ReadNumberOfLineSegments(rc, feature);
+            const uint64_t skipTo = rc->pos.offset + kSegmentEntryBytes * first;
+            if (skipTo > recordEnd) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            rc->pos.offset = static_cast<uint32_t>(skipTo);
+        }
+        v->segmentCount = ch2_ReadNumberOfLineSegments(rc, feature);
+        v->segmentsDone = 0;
+        // The entries belong to the feature record: a count it cannot hold
+        // is corrupt, not a reason to read on through the file.
+        if (static_cast<uint64_t>(rc->pos.offset) + static_cast<uint64_t>(kSegmentEntryBytes) * v->segmentCount >
+            recordEnd) {
+            return CH2_ERR_CORRUPT_RECORD;
+        }
+        if (v->segmentCount == 0) {
+            layer->walkState = 3;
+            return CH2_SUCCESS;
+        }
+        StartSegment(rc, v, &sx, &sy);
+    } else if (state == 6) {
+        rc->pos.offset = v->nextSegmentEntry;
+        StartSegment(rc, v, &sx, &sy);
+    } else if (state == 5) {
+        rc->pos.offset = v->resumeOffset;
+        Append(data, v->x, v->y);
+        return scaled != 0 ? ch2_ProcessData(rc, ctx, layer, v, data) : ch2_ProcessDataNoScale(rc, layer, v, data);
+    } else {
+        return CH2_SUCCESS;
+    }
+
+    // A new segment: its start point opens the chunk.
+    if (scaled != 0) {
+        const int32_t s = ctx->chartView.zoomShift;
+        const int32_t rx = Wrap(static_cast<int64_t>(sx) - ctx->chartView.originX);
+        const int32_t ry = Wrap(static_cast<int64_t>(sy) - ctx->chartView.originY);
+        if (s < 0) {
+            v->x = Wrap(static_cast<int64_t>(rx) * (int64_t{1} << std::min(-s, 31)));
+            v->y = Wrap(static_cast<int64_t>(ry) * (int64_t{1} << std::min(-s, 31)));
+            v->remX = 0;
+            v->remY = 0;
+        } else {
+            ReduceAbsolute(rx, s, &v->x, &v->remX);
+            ReduceAbsolute(ry, s, &v->y, &v->remY);
+        }
+    } else {
+        v->x = sx;
+        v->y = sy;
+    }
+    Append(data, v->x, v->y);
+    return scaled != 0 ? ch2_ProcessData(rc, ctx, layer, v, data) : ch2_ProcessDataNoScale(rc, layer, v, data);
+}
+
+uint32_t ch2_GetVectorNoScale(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
+                              vectorcontext2_tag* v, mapdata2_tag* data) {
+    return ch2_InterpretCOORDData(ctx, layer, feature, v, data, 0, 0);
+}
+
+uint32_t ch2_GetVector(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
+                       vectorcontext2_tag* v, mapdata2_tag* data) {
+    return ch2_InterpretCOORDData(ctx, layer, feature, v, data, 1, 0);
+}
+
+uint32_t ch2_GetVectorForBridge(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
+                                vectorcontext2_tag* v, mapdata2_tag* data) {
+    return ch2_InterpretCOORDData(ctx, layer, feature, v, data, 1, 1);
+}
+
+uint32_t ch2_GetVectorInMeters(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
+                               vectorcontext2_tag* v, mapdata2_tag* data) {
+    const uint32_t status = ch2_GetVectorNoScale(ctx, layer, feature, v, data);
+    if (ch2_IsError(status)) {
+        return status;
+    }
+    for (int32_t i = 0; i + 1 < data->count; i += 2) {
+        const CH2_Point fine{Wrap(static_cast<int64_t>(data->data[i]) * 16384),
+                             Wrap(static_cast<int64_t>(data->data[i + 1]) * 16384)};
+        CH2_Point metres{0, 0};
+        ch2_PixelToMeter(ctx, &fine, &metres);
+        data->data[i] = metres.x;
+        data->data[i + 1] = metres.y;
+    }
+    return status;
+}
+
+uint32_t ch2_GetVectorInMetersWithLock(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                       const featurecontext2_tag* feature, vectorcontext2_tag* v,
+                                       mapdata2_tag* data) {
+    ChartCacheLock lock(gChartCache);
+    return ch2_GetVectorInMeters(ctx, layer, feature, v, data);
+}
