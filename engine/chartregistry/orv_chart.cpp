@@ -1,21 +1,116 @@
 #include "engine/chartregistry/orv_chart.h"
 
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/reader/ch2_chart_info.h"
+#include "engine/chartlib/reader/ch2_map_directory.h"
+#include "engine/chartlib/reader/ch2_status.h"
+#include "engine/chartregistry/orv_ap_check_file.h"
+#include "engine/chartregistry/orv_bp_context.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/orv_chart_header.h"
+#include "engine/chartregistry/orv_chart_slot.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/foundation/fs/file.h"
 #include "engine/foundation/fs/file_util.h"
 #include "engine/foundation/fs/path.h"
+#include "engine/foundation/orv_generic_exception.h"
 
 namespace Orvane {
 
 namespace {
 
+using ChartReadError = OrvGenericException<eInternalErrorType>;
+
 // The byte that tells a fishing-map chart among files without a known
 // extension.
 constexpr unsigned kTypeByteOffset = 8;
+constexpr int32_t kHalfWorldM = 20038300;
+constexpr ViewCorners_tag kWholeWorld{-kHalfWorldM, -kHalfWorldM, kHalfWorldM, kHalfWorldM};
+
+// The extensions of each file type, in the order a companion file is looked
+// for (the newest tile format first). Type 5 lives inside the tile.
+const char* const kExtensions[kFileTypeCount][3] = {
+    {"qz4", "qz3", "qz2"}, {"pp", nullptr, nullptr},  {"psg", nullptr, nullptr}, {"ugd", nullptr, nullptr},
+    {"s57", nullptr, nullptr}, {nullptr, nullptr, nullptr}, {"bp2", nullptr, nullptr}, {"ap", nullptr, nullptr},
+};
+
+// File types stored in the chart record format, with map directories.
+bool HasMapDirectories(int fileType) {
+    return fileType == kFileTypeChart || fileType == kFileTypePortObjects || fileType == kFileTypeCommunityDepth ||
+           fileType == kFileTypeS57;
+}
 
 bool IsRegularFile(const UNI::String& path) {
     return (Velmarsh::FileSystem::FileUtil::getFileAttributes(path).flags &
             Velmarsh::FileSystem::FileStatus::Regular) != 0;
+}
+
+std::string LowerAscii(const char* text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// The path without its extension (folder and name).
+UNI::String StemOf(const UNI::String& path) {
+    const Velmarsh::FileSystem::Path parsed(path);
+    return parsed.GetPath() + parsed.GetFileName();
+}
+
+bool ChartTypeOfFile(const UNI::String& path, uint32_t& type) {
+    const Velmarsh::FileSystem::Path parsed(path);
+    const UNI::String& extension = parsed.GetFileExtension();
+    if (extension == "qz3" || extension == "QZ3") {
+        type = 1;
+        return true;
+    }
+    if (extension == "ugd" || extension == "UGD") {
+        type = 0;
+        return true;
+    }
+    Velmarsh::FileSystem::File file;
+    if (!file.Open(path, Velmarsh::FileSystem::File::ModeRead)) return false;
+    unsigned char header[kTypeByteOffset + 1] = {};
+    if (file.Read(header, sizeof header) != sizeof header) return false;
+    type = header[kTypeByteOffset] == ' ' ? 1 : 0;
+    return true;
+}
+
+// Runs under the registry's mutex; the reader takes the cache lock itself.
+bool HasChartPresenceMark(int chartId) {
+    try {
+        ChartCacheLock lock(gChartCache);
+        return ch2_ChartPresence(static_cast<uint32_t>(chartId)) == CH2_SUCCESS;
+    } catch (const ChartReadError&) {
+        return false;
+    }
+}
+
+void LoadDirectory(int chartId, OrvOwnedDirectory& out) {
+    out.Reset();
+    ChartRef2_tag chart{};
+    chart.pos.chartId = static_cast<uint32_t>(chartId);
+    int count = 0;
+    try {
+        ch2_LoadMapDirectory(&chart, &out.dir, &count);
+    } catch (const ChartReadError&) {
+        out.Reset();
+        return;
+    }
+    // A map whose header cannot be read is left out; the others stay.
+    if (out.dir.count <= 0) out.Reset();
+}
+
+void MarkMapInvalid(OrvOwnedDirectory& directory, int mapIndex) {
+    if (mapIndex < 0 || mapIndex >= directory.dir.count || directory.dir.entries == nullptr) return;
+    directory.dir.entries[mapIndex].mapIndex = 0xFFFF;
 }
 
 }  // namespace
@@ -25,11 +120,26 @@ OrvChart& OrvChart::GetInstance() {
     return instance;
 }
 
+OrvChart::OrvChart() {
+    mCacheBuffer.reset(new (std::nothrow) uint8_t[kChartCacheBufferBytes]);
+    if (mCacheBuffer == nullptr) return;
+    CacheInit_tag init{mCacheBuffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
+    mOwnsCache = init_cache(&gChartCache, &init) == 0;
+    // Someone else's cache (a tool that set one up first) is used as it is.
+    if (!mOwnsCache) mCacheBuffer.reset();
+}
+
+OrvChart::~OrvChart() {
+    std::lock_guard<std::mutex> guard(mMutex);
+    for (auto& [path, chart] : mDataSet) CloseChartNoLock(*chart);
+    mDataSet.clear();
+    if (mOwnsCache) uninit_cache(&gChartCache);
+}
+
 void OrvChart::EnableDataPriority(bool enable) {
     std::lock_guard<std::mutex> guard(mMutex);
     if (mDataPriority == enable) return;
     mDataPriority = enable;
-    // The data set holds no source lists yet, so there is nothing to update.
 }
 
 bool OrvChart::IsDataPriorityEnabled() const {
@@ -37,11 +147,127 @@ bool OrvChart::IsDataPriorityEnabled() const {
     return mDataPriority;
 }
 
+int OrvChart::OpenFileNoLock(const UNI::String& path) {
+    if (!IsRegularFile(path)) return -1;
+    if (gChartCache == nullptr) {
+        // The cache another owner set up is gone: the registry makes its own.
+        if (mCacheBuffer == nullptr) mCacheBuffer.reset(new (std::nothrow) uint8_t[kChartCacheBufferBytes]);
+        if (mCacheBuffer == nullptr) return -1;
+        CacheInit_tag init{mCacheBuffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
+        if (init_cache(&gChartCache, &init) != 0) return -1;
+        mOwnsCache = true;
+    }
+    int chartId = -1;
+    {
+        ChartCacheLock lock(gChartCache);
+        chartId = add_chart(gChartCache, path.cString());
+    }
+    if (chartId < 0) return -1;
+    OpenFile& file = mOpenFiles[chartId];
+    if (file.refs == 0) file.path = path;
+    ++file.refs;
+    return chartId;
+}
+
+void OrvChart::CloseFileNoLock(int chartId) {
+    const auto file = mOpenFiles.find(chartId);
+    if (file == mOpenFiles.end() || --file->second.refs > 0) return;
+    mOpenFiles.erase(file);
+    ForgetImageryFolderOfChart(chartId);
+    if (gChartCache == nullptr) return;
+    ChartCacheLock lock(gChartCache);
+    remove_chart_by_id(gChartCache, chartId);
+}
+
+void OrvChart::LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& context) {
+    const unsigned bit = LoadBitOf(fileType);
+    if (bit == 0 || (chart.tried & bit) != 0) return;
+    chart.tried |= bit;
+
+    if (fileType == kFileTypePortSection) {
+        LoadTypeNoLock(chart, kFileTypeChart, context);
+        chart.chartIds[kFileTypePortSection] = chart.chartIds[kFileTypeChart];
+        return;
+    }
+    if (fileType == kFileTypePortFile) LoadTypeNoLock(chart, kFileTypeChart, context);
+
+    UNI::String name;
+    if (chart.fileType == fileType) {
+        name = chart.path;
+    } else {
+        const UNI::String stem = StemOf(chart.path);
+        for (const char* extension : kExtensions[fileType]) {
+            if (extension == nullptr) break;
+            const UNI::String candidate = stem + "." + extension;
+            if (IsRegularFile(candidate)) {
+                name = candidate;
+                break;
+            }
+        }
+    }
+    if (name.empty()) return;
+    const int chartId = OpenFileNoLock(name);
+    if (chartId < 0) return;
+
+    if (HasMapDirectories(fileType)) {
+        // A tile without the chart presence mark is no chart; other record
+        // files are kept open and simply have no maps.
+        const bool present = HasChartPresenceMark(chartId);
+        if (!present && fileType == kFileTypeChart) {
+            CloseFileNoLock(chartId);
+            return;
+        }
+        if (present) LoadDirectory(chartId, chart.directories[fileType]);
+        if (present && !chart.hasInfo && (fileType == kFileTypeChart || fileType == chart.fileType)) {
+            chart.hasInfo = xf2_ReadChartHeader(name.cString(), &chart.info);
+        }
+    }
+    if (fileType == kFileTypeAerial) {
+        EChartInfo2_tag info{};
+        chart.hasAerialExtents = xf2_ReadChartHeader(name.cString(), &info);
+        chart.aerialExtents = info.extents;
+        SetImageryFolderOfChart(chartId,
+                                ImageryFolderNoLock(context, Velmarsh::FileSystem::Path(name).GetPath()));
+    }
+    chart.chartIds[fileType] = chartId;
+}
+
+void OrvChart::CloseChartNoLock(OrvLoadedChart& chart) {
+    for (int type = 0; type < kFileTypeCount; ++type) {
+        // The port-services section shares the tile's file.
+        if (type != kFileTypePortSection && chart.chartIds[type] >= 0) CloseFileNoLock(chart.chartIds[type]);
+        chart.chartIds[type] = -1;
+        chart.directories[type].Reset();
+    }
+    chart.tried = 0;
+    chart.hasInfo = false;
+    chart.hasAerialExtents = false;
+}
+
+std::unique_ptr<OrvChartSlot> OrvChart::MakeSlotNoLock(OrvLoadedChart& chart, unsigned loadFlags,
+                                                       DataOrigin origin) {
+    auto slot = std::make_unique<OrvChartSlot>();
+    slot->chart = &chart;
+    slot->origin = origin;
+    slot->loadFlags = loadFlags;
+    for (int type = 0; type < kFileTypeCount; ++type) {
+        if (slot->Has(type) && !slot->directories[type].CopyFrom(chart.directories[type])) return nullptr;
+    }
+    const ViewCorners_tag rect = chart.hasInfo ? chart.info.extents : kWholeWorld;
+    if (slot->Has(kFileTypePortSection)) {
+        slot->portContexts[0] =
+            std::make_unique<OrvBPContext>(chart.chartIds[kFileTypePortSection], kFileTypePortSection, rect);
+    }
+    if (slot->Has(kFileTypePortFile)) {
+        slot->portContexts[1] = std::make_unique<OrvBPContext>(chart.chartIds[kFileTypePortFile], kFileTypePortFile, rect);
+    }
+    ++chart.slots;
+    return slot;
+}
+
 int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned loadFlags, DataOrigin origin,
                        bool /*clone*/) {
     std::lock_guard<std::mutex> guard(mMutex);
-    const bool registered = mDataSet.emplace(path, origin).second;
-
     int result = -1;
     auto forced = mFailuresForTests.end();
     for (auto failure = mFailuresForTests.begin(); failure != mFailuresForTests.end(); ++failure) {
@@ -53,67 +279,233 @@ int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned lo
     if (forced != mFailuresForTests.end()) {
         result = forced->result;
         mFailuresForTests.erase(forced);
-    } else if (!path.empty() && IsRegularFile(path)) {
-        int handle = 0;
-        while (context.mSlots.count(handle) != 0) ++handle;
-        context.mSlots[handle] = OrvContext::Slot{path, origin, loadFlags};
-        result = handle;
+    } else if (!path.empty()) {
+        OrvLoadedChart* chart = nullptr;
+        bool created = false;
+        const auto known = mDataSet.find(path);
+        if (known != mDataSet.end()) {
+            chart = known->second.get();
+        } else if (IsRegularFile(path)) {
+            auto loaded = std::make_unique<OrvLoadedChart>();
+            loaded->path = path;
+            loaded->origin = origin;
+            loaded->fileType = FileTypeFromFileName(path);
+            ChartTypeOfFile(path, loaded->chartType);
+            chart = loaded.get();
+            mDataSet.emplace(path, std::move(loaded));
+            created = true;
+        }
+        if (chart != nullptr) {
+            // The file itself first: without it there is nothing to load.
+            if (chart->fileType >= 0) LoadTypeNoLock(*chart, chart->fileType, context);
+            const bool opened = chart->fileType < 0 || chart->chartIds[chart->fileType] >= 0;
+            if (opened) {
+                for (int type = 0; type < kFileTypeCount; ++type) {
+                    if ((loadFlags & LoadBitOf(type)) != 0) LoadTypeNoLock(*chart, type, context);
+                }
+                std::unique_ptr<OrvChartSlot> slot = MakeSlotNoLock(*chart, loadFlags, origin);
+                if (slot != nullptr) {
+                    int handle = 0;
+                    while (context.mSlots.count(handle) != 0) ++handle;
+                    context.mSlots[handle] = std::move(slot);
+                    result = handle;
+                }
+            }
+            if (result < 0 && created) {
+                CloseChartNoLock(*chart);
+                mDataSet.erase(path);
+            }
+        }
     }
-    if (result < 0 && registered) mDataSet.erase(path);
-
     mCallsForTests.push_back(CallForTests{CallForTests::Add, &context, path, loadFlags, origin, result});
     return result;
 }
 
-void OrvChart::ReleaseChart(OrvContext& context, int handle) {
-    std::lock_guard<std::mutex> guard(mMutex);
-    const auto slot = context.mSlots.find(handle);
+void OrvChart::ReleaseSlotNoLock(OrvContext& context, int handle) {
+    const auto found = context.mSlots.find(handle);
     UNI::String path;
-    if (slot != context.mSlots.end()) {
-        path = slot->second.path;
-        context.mSlots.erase(slot);
+    if (found != context.mSlots.end()) {
+        OrvLoadedChart* chart = found->second->chart;
+        path = chart->path;
+        context.mSlots.erase(found);
+        // Lists handed out may point into the released slot's directories.
+        for (auto& list : context.mDirectoryLists) list.clear();
+        // The file stays in the data set; its files are closed with its last
+        // slot and opened again by the next add.
+        if (--chart->slots == 0) CloseChartNoLock(*chart);
     }
     mCallsForTests.push_back(CallForTests{CallForTests::Release, &context, path, 0, DataOrigin::Basemap, handle});
 }
 
+void OrvChart::ReleaseChart(OrvContext& context, int handle) {
+    std::lock_guard<std::mutex> guard(mMutex);
+    ReleaseSlotNoLock(context, handle);
+}
+
 void OrvChart::ReleaseAllSlots(OrvContext& context) {
     std::lock_guard<std::mutex> guard(mMutex);
-    for (const auto& [handle, slot] : context.mSlots) {
-        mCallsForTests.push_back(
-            CallForTests{CallForTests::Release, &context, slot.path, 0, DataOrigin::Basemap, handle});
-    }
-    context.mSlots.clear();
+    while (!context.mSlots.empty()) ReleaseSlotNoLock(context, context.mSlots.begin()->first);
 }
 
 bool OrvChart::ChartExtents(OrvContext& context, int handle, OrvGeoPoint& southWest, OrvGeoPoint& northEast) {
     std::lock_guard<std::mutex> guard(mMutex);
-    const auto slot = context.mSlots.find(handle);
-    if (slot == context.mSlots.end()) return false;
-    const auto extents = mExtentsForTests.find(slot->second.path);
-    if (extents == mExtentsForTests.end()) return false;
-    southWest = OrvGeoPoint(static_cast<double>(extents->second.westX), static_cast<double>(extents->second.southY));
-    northEast = OrvGeoPoint(static_cast<double>(extents->second.eastX), static_cast<double>(extents->second.northY));
+    const OrvChartSlot* slot = context.FindSlotNoLock(handle);
+    if (slot == nullptr) return false;
+    Extents extents{};
+    const auto forTests = mExtentsForTests.find(slot->chart->path);
+    if (forTests != mExtentsForTests.end()) {
+        extents = forTests->second;
+    } else if (slot->chart->hasInfo) {
+        const ViewCorners_tag& e = slot->chart->info.extents;
+        extents = Extents{e.x1, e.y1, e.x2, e.y2};
+    } else {
+        return false;
+    }
+    southWest = OrvGeoPoint(static_cast<double>(extents.westX), static_cast<double>(extents.southY));
+    northEast = OrvGeoPoint(static_cast<double>(extents.eastX), static_cast<double>(extents.northY));
     return true;
 }
 
 bool OrvChart::getChartType(const UNI::String& path, ChartTypeInfo& type) {
-    std::lock_guard<std::mutex> guard(mMutex);
-    const Velmarsh::FileSystem::Path parsed(path);
-    const UNI::String& extension = parsed.GetFileExtension();
-    if (extension == "qz3" || extension == "QZ3") {
-        type.type = 1;
-        return true;
-    }
-    if (extension == "ugd" || extension == "UGD") {
-        type.type = 0;
-        return true;
-    }
-    Velmarsh::FileSystem::File file;
-    if (!file.Open(path, Velmarsh::FileSystem::File::ModeRead)) return false;
-    unsigned char header[kTypeByteOffset + 1] = {};
-    if (file.Read(header, sizeof header) != sizeof header) return false;
-    type.type = header[kTypeByteOffset] == ' ' ? 1 : 0;
+    uint32_t value = 0;
+    if (!ChartTypeOfFile(path, value)) return false;
+    type.type = value;
     return true;
+}
+
+bool OrvChart::ReadChartHeader(const UNI::String& path, ChartHeader& header) {
+    // Only a chart file carries the presence mark at offset 4; anything else
+    // of 132 bytes would otherwise read as a header.
+    unsigned char start[8] = {};
+    std::FILE* file = std::fopen(path.cString(), "rb");
+    if (file == nullptr) return false;
+    const size_t got = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    const uint32_t mark = static_cast<uint32_t>(start[4]) | static_cast<uint32_t>(start[5]) << 8 |
+                          static_cast<uint32_t>(start[6]) << 16 | static_cast<uint32_t>(start[7]) << 24;
+    if (got != sizeof start || mark != kChartPresenceMark) return false;
+    EChartInfo2_tag info{};
+    if (!xf2_ReadChartHeader(path.cString(), &info)) return false;
+    header.lowerLeft = OrvGeoPoint(static_cast<double>(info.extents.x1), static_cast<double>(info.extents.y1));
+    header.upperRight = OrvGeoPoint(static_cast<double>(info.extents.x2), static_cast<double>(info.extents.y2));
+    header.product = static_cast<uint8_t>(info.prodSpec & 0xFF);
+    header.editionDate = UNI::String(info.editionDate);
+    return true;
+}
+
+int OrvChart::FileTypeFromFileName(const UNI::String& name) {
+    const std::string extension = LowerAscii(Velmarsh::FileSystem::Path(name).GetFileExtension().cString());
+    if (extension.empty()) return kFileTypeNone;
+    for (int type = 0; type < kFileTypeCount; ++type) {
+        for (const char* known : kExtensions[type]) {
+            if (known != nullptr && extension == known) return type;
+        }
+    }
+    return kFileTypeNone;
+}
+
+int OrvChart::GetChartHandle(OrvContext& context, int slot, int fileType) const {
+    std::lock_guard<std::mutex> guard(mMutex);
+    const OrvChartSlot* found = context.FindSlotNoLock(slot);
+    return found != nullptr ? found->ChartId(fileType) : -1;
+}
+
+int OrvChart::GetChartId(int chartKey) const {
+    std::lock_guard<std::mutex> guard(mMutex);
+    return mOpenFiles.count(chartKey) != 0 ? chartKey : -1;
+}
+
+UNI::String OrvChart::GetFileName(int chartId) const {
+    std::lock_guard<std::mutex> guard(mMutex);
+    const auto found = mOpenFiles.find(chartId);
+    return found != mOpenFiles.end() ? found->second.path : UNI::String();
+}
+
+bool OrvChart::IsLockedFile(const UNI::String& name) const {
+    if (name.empty()) return false;
+    const bool bare = std::strchr(name.cString(), '/') == nullptr;
+    auto matches = [&](const UNI::String& path) {
+        return path == name || (bare && Velmarsh::FileSystem::Path(path).FileName() == name);
+    };
+    std::lock_guard<std::mutex> guard(mMutex);
+    for (const auto& [path, chart] : mDataSet) {
+        if (chart->slots > 0 && matches(path)) return true;
+    }
+    for (const auto& [id, file] : mOpenFiles) {
+        if (matches(file.path)) return true;
+    }
+    return false;
+}
+
+void OrvChart::InvalidateMap(OrvContext& context, int chartId, int fileType, int mapIndex) {
+    if (chartId < 0 || fileType < 0 || fileType >= kFileTypeCount) return;
+    std::lock_guard<std::mutex> guard(mMutex);
+    for (auto& [handle, slot] : context.mSlots) {
+        if (slot->ChartId(fileType) == chartId) MarkMapInvalid(slot->directories[fileType], mapIndex);
+    }
+    for (auto& [path, chart] : mDataSet) {
+        if (chart->chartIds[fileType] == chartId) MarkMapInvalid(chart->directories[fileType], mapIndex);
+    }
+}
+
+bool OrvChart::AddImageryLayer(const UNI::String& name, const UNI::String& folder, const UNI::String& subFolder,
+                               DataOrigin origin) {
+    if (name.empty() || folder.empty()) return false;
+    const UNI::String base = Velmarsh::FileSystem::Path::Validate(folder);
+    const UNI::String images = subFolder.empty() ? base : Velmarsh::FileSystem::Path::Validate(base + subFolder);
+    std::lock_guard<std::mutex> guard(mMutex);
+    mImageryLayers[name] = ImageryLayer{base, images, origin};
+    return true;
+}
+
+bool OrvChart::RemoveImageryLayer(const UNI::String& name, const UNI::String& folder) {
+    std::lock_guard<std::mutex> guard(mMutex);
+    const auto found = mImageryLayers.find(name);
+    if (found == mImageryLayers.end() || found->second.folder != Velmarsh::FileSystem::Path::Validate(folder)) {
+        return false;
+    }
+    mImageryLayers.erase(found);
+    return true;
+}
+
+void OrvChart::SetImageryFolder(OrvContext& context, const UNI::String& name, const UNI::String& folder) {
+    std::lock_guard<std::mutex> guard(mMutex);
+    if (folder.empty()) {
+        context.mImageryFolders.erase(name);
+    } else {
+        context.mImageryFolders[name] = Velmarsh::FileSystem::Path::Validate(folder);
+    }
+    // Indexes the context has open follow the new folder.
+    for (const auto& [handle, slot] : context.mSlots) {
+        const int chartId = slot->ChartId(kFileTypeAerial);
+        if (chartId < 0) continue;
+        const auto file = mOpenFiles.find(chartId);
+        if (file == mOpenFiles.end()) continue;
+        SetImageryFolderOfChart(chartId,
+                                ImageryFolderNoLock(context, Velmarsh::FileSystem::Path(file->second.path).GetPath()));
+    }
+}
+
+UNI::String OrvChart::ImageryFolderNoLock(const OrvContext& context, const UNI::String& chartFolder) const {
+    const UNI::String folder = Velmarsh::FileSystem::Path::Validate(chartFolder);
+    for (const auto& [name, layer] : mImageryLayers) {
+        if (layer.folder != folder) continue;
+        const auto own = context.mImageryFolders.find(name);
+        return own != context.mImageryFolders.end() ? own->second : layer.imageFolder;
+    }
+    return folder;
+}
+
+UNI::String OrvChart::GetImageryFolder(OrvContext& context, const UNI::String& chartFolder) const {
+    std::lock_guard<std::mutex> guard(mMutex);
+    return ImageryFolderNoLock(context, chartFolder);
+}
+
+int OrvChart::CloseOpenedFiles() {
+    std::lock_guard<std::mutex> guard(mMutex);
+    if (gChartCache == nullptr) return 0;
+    ChartCacheLock lock(gChartCache);
+    return close_opened_charts(gChartCache);
 }
 
 void OrvChart::FailAddChartForTests(const UNI::String& path, const OrvContext* onlyIn, int result) {
@@ -139,7 +531,9 @@ bool OrvChart::IsInDataSetForTests(const UNI::String& path) const {
 
 void OrvChart::ClearForTests() {
     std::lock_guard<std::mutex> guard(mMutex);
-    mDataSet.clear();
+    for (auto chart = mDataSet.begin(); chart != mDataSet.end();) {
+        chart = chart->second->slots == 0 ? mDataSet.erase(chart) : std::next(chart);
+    }
     mExtentsForTests.clear();
     mFailuresForTests.clear();
     mCallsForTests.clear();

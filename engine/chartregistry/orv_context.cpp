@@ -1,13 +1,147 @@
 #include "engine/chartregistry/orv_context.h"
 
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+#include "engine/chartlib/view/ch2_rect.h"
+#include "engine/chartregistry/orv_bp_context.h"
 #include "engine/chartregistry/orv_chart.h"
+#include "engine/chartregistry/orv_chart_slot.h"
 
 namespace Orvane {
 
+namespace {
+
+bool Meets(const ViewCorners_tag* corners, const ViewCorners_tag& rect) {
+    if (corners == nullptr) return true;
+    ViewCorners_tag moved = rect;  // moved into the corners' stretch of x
+    return ch2_IntersectRects(corners, &moved) != 0;
+}
+
+// Bit 8 the fishing-map chart type, bits 4..7 the data origin, bits 0..3
+// the product code: map selection breaks ties between native maps of equal
+// level with it, and the list is ordered by it.
+uint16_t DirectoryKey(const OrvChartSlot& slot) {
+    const OrvLoadedChart& chart = *slot.chart;
+    const unsigned product = chart.hasInfo ? (chart.info.prodSpec & 0x7FFFu) : 0u;
+    const unsigned origin = static_cast<unsigned>(static_cast<int32_t>(slot.origin));
+    return static_cast<uint16_t>((chart.chartType == 1 ? 0x100u : 0u) | ((origin & 0xFu) << 4) | (product & 0xFu));
+}
+
+}  // namespace
+
+// The registry is made before the first context, so it outlives every
+// context that is itself a static.
 OrvContext::OrvContext() : OrvContext(kDefaultSidePx, kDefaultSidePx) {}
 
-OrvContext::OrvContext(int widthPx, int heightPx) : mWidthPx(widthPx), mHeightPx(heightPx) {}
+OrvContext::OrvContext(int widthPx, int heightPx)
+    : mWidthPx(widthPx), mHeightPx(heightPx), mDrawingWidthPx(widthPx), mDrawingHeightPx(heightPx) {
+    OrvChart::GetInstance();
+}
 
 OrvContext::~OrvContext() { OrvChart::GetInstance().ReleaseAllSlots(*this); }
+
+OrvChartSlot* OrvContext::FindSlotNoLock(int handle) const {
+    const auto found = mSlots.find(handle);
+    return found != mSlots.end() ? found->second.get() : nullptr;
+}
+
+MapContext2_tag* OrvContext::GetMapContext() {
+    if (mMapContext == nullptr) {
+        std::unique_ptr<MapContext2_tag> context(new (std::nothrow) MapContext2_tag{});
+        if (context == nullptr) return nullptr;
+        ctk2r_InitMapContext(context.get(), mWidthPx, mHeightPx);
+        mMapContext = std::move(context);
+    }
+    return mMapContext.get();
+}
+
+MapDirectory2_tag* OrvContext::GetMapDirectory(int chartId, int fileType) {
+    if (chartId < 0) return nullptr;
+    std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
+    for (auto& [handle, slot] : mSlots) {
+        if (slot->ChartId(fileType) == chartId && !slot->directories[fileType].Empty()) {
+            return &slot->directories[fileType].dir;
+        }
+    }
+    return nullptr;
+}
+
+bool OrvContext::GetMapDirectoryList(int fileType, const ViewCorners_tag* corners, int level, int /*productFilter*/,
+                                     MapDirectory2_tag** list, int* count, bool /*flag*/) {
+    if (list != nullptr) *list = nullptr;
+    if (count != nullptr) *count = 0;
+    if (fileType < 0 || fileType >= kFileTypeCount) return false;
+    std::vector<MapDirectory2_tag>& found = mDirectoryLists[fileType];
+    found.clear();
+    {
+        std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
+        for (auto& [handle, slot] : mSlots) {
+            if (!slot->Has(fileType)) continue;
+            MapDirectory2_tag& directory = slot->directories[fileType].dir;
+            if (slot->directories[fileType].Empty() || !Meets(corners, directory.extent)) continue;
+            if (level > 0 && directory.upperLevel < level) continue;
+            directory.key = DirectoryKey(*slot);
+            found.push_back(directory);  // shares the slot's entries
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const MapDirectory2_tag& a, const MapDirectory2_tag& b) { return a.key > b.key; });
+    if (found.empty()) return false;
+    if (list != nullptr) *list = found.data();
+    if (count != nullptr) *count = static_cast<int>(found.size());
+    return true;
+}
+
+void OrvContext::InvalidateMap(int chartId, int fileType, int mapIndex) {
+    if (chartId < 0 || fileType < 0 || fileType >= kFileTypeCount) return;
+    std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
+    for (auto& [handle, slot] : mSlots) {
+        MapDirectory2_tag& directory = slot->directories[fileType].dir;
+        if (slot->ChartId(fileType) != chartId || mapIndex < 0 || mapIndex >= directory.count) continue;
+        directory.entries[mapIndex].mapIndex = 0xFFFF;
+    }
+}
+
+ResourceContext2_tag* OrvContext::GetResourceContext(int /*chartId*/, const char* /*language*/) { return nullptr; }
+
+UNI::String OrvContext::GetResourceText(int /*chartId*/, int /*textId*/) { return UNI::String(); }
+
+void OrvContext::GetBpContextList(const ViewCorners_tag* corners, int /*level*/, std::vector<BpContextSlotT>& out) {
+    out.clear();
+    std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
+    for (auto& [handle, slot] : mSlots) {
+        OrvBPContext* tile = slot->portContexts[0].get();
+        OrvBPContext* file = slot->portContexts[1].get();
+        if (tile == nullptr && file == nullptr) continue;
+        BpContextSlotT entry;
+        entry.tileContext = tile != nullptr && Meets(corners, tile->GetRect()) ? tile : nullptr;
+        entry.fileContext = file != nullptr && Meets(corners, file->GetRect()) ? file : nullptr;
+        entry.slot = entry.tileContext != nullptr || entry.fileContext != nullptr ? handle : -1;
+        out.push_back(entry);
+    }
+}
+
+tag_BPTable* OrvContext::GetBPTable(int /*slot*/, int /*fileType*/) { return nullptr; }
+
+void OrvContext::GetApContextList(const ViewCorners_tag* corners, int /*level*/, int /*zoomType*/,
+                                  std::vector<ApContextSlotT>& out) {
+    out.clear();
+    std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
+    for (auto& [handle, slot] : mSlots) {
+        const int chartId = slot->ChartId(kFileTypeAerial);
+        if (chartId < 0) continue;
+        const OrvLoadedChart& chart = *slot->chart;
+        // An index without readable extents is offered to the photo reader,
+        // which tests every photo against the view itself.
+        if (chart.hasAerialExtents && !Meets(corners, chart.aerialExtents)) continue;
+        ApContextSlotT entry;
+        entry.slot = handle;
+        entry.chartId = chartId;
+        entry.extents = chart.aerialExtents;
+        out.push_back(entry);
+    }
+}
 
 }  // namespace Orvane
