@@ -1,0 +1,139 @@
+#pragma once
+
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_perform_token.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+
+// A thread's run loop: a serial queue of work for one thread. Work is run
+// one item at a time on the owning thread, in order of the instant it falls
+// due (a post falls due when posted), posts from one thread in the order
+// they were made. The process's first thread owns the main loop; any other
+// thread gets its loop on first use of current(), or from host::Thread.
+
+namespace host {
+
+class Timer;
+
+using Task = std::function<void()>;
+
+// The argument of a selector-like delayed perform, compared by value when a
+// request is cancelled by name and argument (nil, numbers, texts, an object
+// by identity).
+using PerformArgument =
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, const void*>;
+
+// Lock order: the clock-listener registry, then a loop's mutex. Tasks and
+// timer callbacks run without the loop's mutex held.
+class RunLoop final : public ClockListener {
+public:
+    // A loop owned by whichever thread first runs or binds it.
+    RunLoop();
+    ~RunLoop() override;
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // The main thread's loop (the process's first thread).
+    static RunLoop& main();
+    // The calling thread's loop.
+    static RunLoop& current();
+    static bool isMainThread();
+
+    // Makes the calling thread this loop's owner (host::Thread does it at start).
+    void bindToCurrentThread();
+    bool isCurrent() const;
+
+    // Queues `task` (FIFO with the other posts of the calling thread).
+    void post(Task task);
+    // Runs `task` on the owning thread and returns when it has run; inline
+    // when called there already.
+    void postSync(const Task& task);
+    // Queues `task` to run `delay` after now on the installed clock.
+    PerformToken postAfter(Duration delay, Task task);
+
+    // Selector-like delayed performs, cancellable by target or by
+    // target, name and argument.
+    PerformToken performAfter(const void* target, std::string name, PerformArgument argument,
+                              Duration delay, Task task);
+    // Cancels every pending perform of `target`; the number cancelled.
+    std::size_t cancelPerforms(const void* target);
+    // Cancels the pending performs of `target` with this name and argument.
+    std::size_t cancelPerforms(const void* target, std::string_view name,
+                               const PerformArgument& argument);
+
+    // Adds a timer (Timer::schedule calls this).
+    void addTimer(const std::shared_ptr<Timer>& timer, Duration firstDelay);
+
+    // Driving the loop; call on the owning thread.
+    // Runs everything due now (including work the run makes due now) and
+    // returns without waiting; the number of items run.
+    std::size_t runUntilIdle();
+    // Runs work as it falls due until the installed clock reaches now + `span`
+    // or stop() is called.
+    void runFor(Duration span);
+    // Runs work until `condition` holds (checked after each item, on each
+    // wake-up and every few milliseconds) or `realTimeout` of machine time has passed; true when
+    // the condition held. The time-out is a safety net for tests with threads, so it is on the
+    // machine's clock whatever clock is installed.
+    bool runUntil(const std::function<bool()>& condition, Duration realTimeout);
+    // Runs until stop().
+    void run();
+    // Makes the current or next run() / runFor() return after its item.
+    void stop();
+
+    // Drops all pending work, without running it (tests' tear-down).
+    void discardPending();
+    // Number of pending items (posts, performs and timers).
+    std::size_t pendingCount() const;
+
+    // ClockListener.
+    std::optional<Clock::TimePoint> nextDeadlineAfter(Clock::TimePoint after) override;
+    void clockMoved(bool onOwnThread) override;
+    bool isOnOwnThread() const override { return isCurrent(); }
+
+private:
+    struct MainTag {};
+    explicit RunLoop(MainTag);
+
+    struct Item {
+        Task task;
+        PerformToken token;
+        std::shared_ptr<Timer> timer;
+        const void* target = nullptr;
+        std::string name;
+        PerformArgument argument;
+        bool isPerform = false;
+    };
+    using Key = std::pair<std::int64_t, std::uint64_t>;  // due (us), sequence
+
+    void enqueue(Clock::TimePoint due, Item item);
+    // Pops the first item due at or before `now`; false when none is.
+    bool takeDue(Clock::TimePoint now, Item& out, Clock::TimePoint& due);
+    void runItem(Item& item, Clock::TimePoint due);
+    bool runOneDue();
+    void wake();
+    // Waits until work may be due, the clock reaches `clockLimit`, the loop
+    // is woken or the machine clock reaches `realLimit`.
+    void waitForWork(std::optional<Clock::TimePoint> clockLimit,
+                     std::chrono::steady_clock::time_point realLimit);
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::map<Key, Item> items_;
+    std::uint64_t sequence_ = 0;
+    std::uint64_t wakeups_ = 0;
+    bool stopRequested_ = false;
+    const bool isMain_ = false;
+    std::thread::id owner_;  // under mutex_; unused by the main loop
+};
+
+}  // namespace host

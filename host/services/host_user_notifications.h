@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Stand-in for the user-notification centre: the permission the user "gives"
+// is a settable answer, and local notification requests are recorded (nothing
+// is shown on this machine).
+
+namespace host {
+
+// The platform's values, compared as numbers by callers.
+enum class NotificationAuthorization : int {
+    kNotDetermined = 0,
+    kDenied = 1,
+    kAuthorized = 2,
+    kProvisional = 3,
+};
+
+// Option bits of a permission request.
+constexpr unsigned kNotificationOptionBadge = 1u << 0;
+constexpr unsigned kNotificationOptionSound = 1u << 1;
+constexpr unsigned kNotificationOptionAlert = 1u << 2;
+
+struct LocalNotificationRequest {
+    std::string identifier;
+    std::string title;
+    std::string body;
+    double delaySeconds = 0.0;
+    bool operator==(const LocalNotificationRequest&) const = default;
+};
+
+class UserNotificationCenter {
+public:
+    using PermissionCompletion = std::function<void(bool granted)>;
+    using SettingsCompletion = std::function<void(NotificationAuthorization status)>;
+
+    static UserNotificationCenter& Shared();
+
+    // The user's answer to the next permission prompt (settable; default yes).
+    void SetUserGrants(bool grants);
+    // Sets the status directly, as the user does in the system settings.
+    void SetAuthorizationStatus(NotificationAuthorization status);
+
+    // Asks once: while not determined the answer decides the status; after
+    // that the status stands and no prompt is recorded. The completion runs
+    // on the calling thread before returning, outside the lock.
+    void RequestAuthorization(unsigned options, const PermissionCompletion& completion);
+    void GetSettings(const SettingsCompletion& completion) const;
+    NotificationAuthorization AuthorizationStatus() const;
+    int PromptsShown() const;
+    unsigned LastRequestedOptions() const;
+
+    // A request with an identifier already pending replaces it.
+    void Add(const LocalNotificationRequest& request);
+    void RemovePending(const std::vector<std::string>& identifiers);
+    void RemoveAllPending();
+    std::vector<LocalNotificationRequest> Pending() const;
+
+    void Reset();
+
+private:
+    mutable std::mutex mutex_;
+    bool grants_ = true;
+    NotificationAuthorization status_ = NotificationAuthorization::kNotDetermined;
+    int prompts_ = 0;
+    unsigned lastOptions_ = 0;
+    std::vector<LocalNotificationRequest> pending_;
+};
+
+}  // namespace host
