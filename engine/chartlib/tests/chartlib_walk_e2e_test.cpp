@@ -26,6 +26,9 @@
 #include "engine/chartlib/view/cq_map_select.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "tests/support/temp_dir.h"
+#include "engine/chartregistry/orv_chart.h"
+#include "engine/chartregistry/orv_context.h"
+#include "engine/chartregistry/orv_data_origin.h"
 #include "tools/chartwriter/chart_writer.h"
 
 using namespace chartwriter;
@@ -313,13 +316,16 @@ protected:
     // The drawing walk of one selected map: set-up, then per layer (under the
     // cache lock) its features and their vectors. The layer codes met go to
     // *layers; the transform of the map to *transform.
+    // dirs: the directories the selection was made over (the fixture's own
+    // when null).
     std::vector<Walked> WalkMap(const MapSelect_tag& m, const ViewExtents2_tag& view, std::vector<uint8_t>* layers,
-                                MapToView_tag* transform)
+                                MapToView_tag* transform, MapDirectory2_tag* dirs = nullptr)
     {
         std::vector<Walked> out;
         MapContext2_tag ctx{};
         ctk2r_InitMapContext(&ctx, view.screenWidth, view.screenHeight);
-        EXPECT_EQ(cq_SetupView(&ctx, &dirs_[m.directoryIndex], &view, m.mapIndex), CH2_SUCCESS);
+        MapDirectory2_tag* from = dirs != nullptr ? dirs : dirs_;
+        EXPECT_EQ(cq_SetupView(&ctx, &from[m.directoryIndex], &view, m.mapIndex), CH2_SUCCESS);
         EXPECT_EQ(ch2_MapToViewInit(transform, &ctx, &view), CH2_OK);
         layercontext2_tag layer{};
         for (int first = 1;; first = 0) {
@@ -542,6 +548,52 @@ TEST_F(ChartWalkE2E, ViewAwayFromEveryMap_SelectsNothing)
     int count = 16;
     EXPECT_EQ(cq_SelectMaps(&ctx, dirs_, 2, &view, selection.get(), &count), CQ_NOTHING_SELECTED);
     EXPECT_EQ(count, 0);
+}
+
+// The drawing's own path: the chart registry adds the files for a view and
+// hands out its map-directory list; selection and walk over that list give
+// the same maps and the same features as over directories loaded by hand.
+TEST_F(ChartWalkE2E, ChartsAddedThroughTheRegistry_SelectAndWalkTheSameFeatures)
+{
+    Orvane::OrvChart& registry = Orvane::OrvChart::GetInstance();
+    Orvane::OrvContext context;
+    ASSERT_GE(registry.AddChart(context, UNI::String((tmp_ / "harbour.qz2").string()), 1,
+                                Orvane::DataOrigin::Installed, false),
+              0);
+    ASSERT_GE(registry.AddChart(context, UNI::String((tmp_ / "dateline.qz2").string()), 1,
+                                Orvane::DataOrigin::Installed, false),
+              0);
+    MapDirectory2_tag* list = nullptr;
+    int count = 0;
+    ASSERT_TRUE(context.GetMapDirectoryList(0, nullptr, 0, 0, &list, &count, false));
+    ASSERT_EQ(count, 2);
+
+    for (const ViewExtents2_tag& view : {View(kHalf - 60000, 0), View(150000, 20000)}) {
+        const std::vector<MapSelect_tag> byHand = Select(view);
+        MapContext2_tag ctx{};
+        ctk2r_InitMapContext(&ctx, view.screenWidth, view.screenHeight);
+        auto selection = std::make_unique<MapSelect_tag[]>(16);
+        int selected = 16;
+        ASSERT_EQ(cq_SelectMaps(&ctx, list, count, &view, selection.get(), &selected), CH2_OK);
+        const std::vector<MapSelect_tag> viaRegistry(selection.get(), selection.get() + selected);
+        ASSERT_EQ(MapNumbers(viaRegistry, list), MapNumbers(byHand, dirs_));
+
+        for (const MapSelect_tag& m : viaRegistry) {
+            const uint16_t number = list[m.directoryIndex].entries[m.mapIndex].mapNumber;
+            SCOPED_TRACE(number);
+            const auto same = std::find_if(byHand.begin(), byHand.end(), [&](const MapSelect_tag& h) {
+                return dirs_[h.directoryIndex].entries[h.mapIndex].mapNumber == number;
+            });
+            ASSERT_NE(same, byHand.end());
+            std::vector<uint8_t> layersA, layersB;
+            MapToView_tag ta{}, tb{};
+            const std::vector<Walked> walked = WalkMap(m, view, &layersA, &ta, list);
+            EXPECT_FALSE(walked.empty());
+            EXPECT_EQ(walked, WalkMap(*same, view, &layersB, &tb));
+            EXPECT_EQ(layersA, layersB);
+        }
+    }
+    registry.ClearForTests();
 }
 
 }  // namespace
