@@ -1,4 +1,5 @@
 #include "host/bundle/host_string_format.h"
+#include "host/bundle/host_utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -106,25 +107,6 @@ void AppendPadded(std::string& out, std::string_view text, const Spec& spec) {
     if (left) out.append(pad, ' ');
 }
 
-bool AppendUtf8(std::string& out, std::uint64_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return true;
-}
 
 // snprintf with a conversion we build ourselves from checked parts, so the
 // C library never sees a format string from outside.
