@@ -4,16 +4,7 @@ namespace Orvane {
 
 namespace {
 
-class Lock {
-public:
-    explicit Lock(OrvMutex& mutex) : mMutex(mutex) { mMutex.Lock(); }
-    ~Lock() { mMutex.Unlock(); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    OrvMutex& mMutex;
-};
+using Lock = Orvane::OrvMutexLock;
 
 }  // namespace
 

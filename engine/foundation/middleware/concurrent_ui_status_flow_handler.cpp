@@ -6,16 +6,7 @@ namespace Orvane {
 
 namespace {
 
-class Hold {
- public:
-  explicit Hold(OrvMutex& m) : m_(m) { m_.Lock(); }
-  ~Hold() { m_.Unlock(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  OrvMutex& m_;
-};
+using Hold = Orvane::OrvMutexLock;
 
 using S = ConcurrentUiStatusFlowHandler::Status_t;
 

@@ -33,16 +33,7 @@ constexpr int kLucidorLangCodes[OrvGlobalSettings::kLanguageCount - 1] = {
     OrvLanguageCodeOf("sv_SE"), OrvLanguageCodeOf("zh_CN"), OrvLanguageCodeOf("ru_RU"),
     OrvLanguageCodeOf("ja_JP")};
 
-class Lock {
-public:
-    explicit Lock(OrvMutex& mutex) : mMutex(mutex) { mMutex.Lock(); }
-    ~Lock() { mMutex.Unlock(); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    OrvMutex& mMutex;
-};
+using Lock = Orvane::OrvMutexLock;
 
 // The script whose font the language needs.
 Gr2D_FontWritingSystem WritingSystemOf(int languageCode) {

@@ -11,16 +11,7 @@ namespace Orvane {
 
 namespace {
 
-class MutexHold {
-public:
-    explicit MutexHold(OrvMutex& mutex) : mMutex(mutex) { mMutex.Lock(); }
-    ~MutexHold() { mMutex.Unlock(); }
-    MutexHold(const MutexHold&) = delete;
-    MutexHold& operator=(const MutexHold&) = delete;
-
-private:
-    OrvMutex& mMutex;
-};
+using MutexHold = Orvane::OrvMutexLock;
 
 int CodeOf(const UNI::String& locale) {
     return OrvLanguageCodeOf(std::string_view(locale.cString(), locale.size()));

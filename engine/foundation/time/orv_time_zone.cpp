@@ -26,16 +26,7 @@ constexpr unsigned short kAreaUnpackLimit = 4096;
 constexpr uint64_t kNsPerSecond = 1000000000ull;
 constexpr double kSemicirclesPerDegree = 11930464.711111112;  // 2^31 / 180
 
-class MutexHold {
-public:
-    explicit MutexHold(OrvMutex& mutex) : mMutex(mutex) { mMutex.Lock(); }
-    ~MutexHold() { mMutex.Unlock(); }
-    MutexHold(const MutexHold&) = delete;
-    MutexHold& operator=(const MutexHold&) = delete;
-
-private:
-    OrvMutex& mMutex;
-};
+using MutexHold = Orvane::OrvMutexLock;
 
 template <class T>
 std::string to_string_with_precision(T value, int width, char fill) {

@@ -22,6 +22,18 @@ public:
     void Unlock();
 };
 
+// Holds an OrvMutex for the rest of a scope.
+class OrvMutexLock {
+public:
+    explicit OrvMutexLock(OrvMutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
+    ~OrvMutexLock() { m_mutex.Unlock(); }
+    OrvMutexLock(const OrvMutexLock&) = delete;
+    OrvMutexLock& operator=(const OrvMutexLock&) = delete;
+
+private:
+    OrvMutex& m_mutex;
+};
+
 }  // namespace Orvane
 
 // Procedural access for C-style code: the handle is a malloc'ed cell holding

@@ -35,16 +35,7 @@ struct TrustedTime {
     std::int64_t monotonicSeconds = 0;
 };
 
-class Locked {
-public:
-    explicit Locked(OrvMutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
-    ~Locked() { m_mutex.Unlock(); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    OrvMutex& m_mutex;
-};
+using Locked = Orvane::OrvMutexLock;
 
 TrustedTime& Trusted() {
     static TrustedTime trusted;
