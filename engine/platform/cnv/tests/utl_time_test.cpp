@@ -156,10 +156,17 @@ TEST_F(UtlDateTimeClock, DeltaTIsTheSignedTimeSinceAReading) {
 }
 
 TEST(UtlDateTime, RealClockLiesBetweenTwoReadingsOfTheSystemClock) {
-    const time_t before = time(nullptr);
+    // Read the same clock the engine reads: time() may use the coarse clock,
+    // which can lag the fine one by a tick and fail this ordering.
+    const auto seconds_now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<int64_t>(ts.tv_sec);
+    };
+    const int64_t before = seconds_now();
     uint32_t s = 0;
     ASSERT_TRUE(UTL_get_date_time(&s));
-    const time_t after = time(nullptr);
+    const int64_t after = seconds_now();
     EXPECT_GE(static_cast<int64_t>(s), before - 631065600);
     EXPECT_LE(static_cast<int64_t>(s), after - 631065600);
 }
