@@ -212,12 +212,14 @@ void RunLoop::runItem(Item& item, Clock::TimePoint due) {
         std::shared_ptr<Timer> timer = item.timer;
         timer->fireFromLoop();
         if (timer->repeats() && timer->isValid()) {
-            // Keep the phase; skip firings the loop was too late for.
+            // Keep the phase; skip firings the loop was too late for. A
+            // firing due exactly now is not late: the clock may have reached
+            // it while the callback ran, and it must still fire.
             const auto interval = timer->interval().count();
             const auto nowUs = now().count();
             auto next = due.count() + interval;
-            if (next <= nowUs) {
-                next += ((nowUs - next) / interval + 1) * interval;
+            if (next < nowUs) {
+                next += ((nowUs - next + interval - 1) / interval) * interval;
             }
             enqueue(Clock::TimePoint(next), std::move(item));
         }
