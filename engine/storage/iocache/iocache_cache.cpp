@@ -661,15 +661,16 @@ void Cache::ReleaseAndCloseFile(FileCachePoolEntry* entry)
 
 void Cache::MakeAvailable(FileCachePoolEntry* entry, bool atFront)
 {
-    const bool wasEmpty = mAvailable.empty();
     if (atFront) {
         PushFront<kAvailable>(mAvailable, entry);
     } else {
         PushBack<kAvailable>(mAvailable, entry);
     }
-    if (wasEmpty) {
-        mAvailableCond.notify();
-    }
+    // Every entry made available wakes a waiter: waking only on the empty to
+    // non-empty step lost a wake-up when two entries came back before the
+    // first woken waiter ran, leaving a second waiter asleep beside a free
+    // entry.
+    mAvailableCond.notify();
 }
 
 void Cache::ClearEntry(FileCachePoolEntry* entry)

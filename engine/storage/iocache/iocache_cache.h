@@ -202,7 +202,7 @@ private:
     // Closed entries at the front, entries keeping an open file at the back;
     // takers take from the front.
     FileCacheEntryList mAvailable;
-    tsk::Condition mAvailableCond;  // notified when mAvailable stops being empty
+    tsk::Condition mAvailableCond;  // notified whenever an entry joins mAvailable
     std::unordered_map<UNI::String, FileCachePool> mPools;
     std::vector<std::vector<unsigned char>> mScratchPool;  // at most one per entry
     std::shared_timed_mutex mSharedLock;
