@@ -87,7 +87,7 @@ public:
     struct ChartHeader {
         OrvGeoPoint lowerLeft;   // Mercator metres
         OrvGeoPoint upperRight;
-        uint8_t product = 0;     // low byte of the product specification
+        uint8_t product = 0;     // low byte of the chart's product code
         UNI::String editionDate; // yyyymmdd
     };
     // False when the file cannot be read or is no chart file.

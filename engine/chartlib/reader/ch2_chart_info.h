@@ -23,7 +23,7 @@ struct EChartInfo2_tag {
     uint16_t word17;
     uint32_t word19;
     uint32_t word21;
-    uint16_t prodSpec;        // 23: bits 0..14 product specification id, bit 15 a flag
+    uint16_t prodSpec;        // 23: bits 0..14 the product code (which chart product line), bit 15 a flag
     char editionDate[9];      // 25: yyyymmdd, NUL added
     char text33[9];           // 33: 8 characters, NUL added
     ViewCorners_tag extents;  // 41: chart extents, map metres
@@ -50,7 +50,7 @@ uint32_t ch2_ChartInfo(uint32_t chartId, EChartInfo2_tag* info);
 // Same record search without presence check and without locking; reads the
 // four extents at body offset 41.
 uint32_t ch2_ChartExtents(uint32_t chartId, ViewCorners_tag* rect);
-// id = product specification & 0x7FFF; 0x1000810C when above 2.
+// id = the product code (prodSpec & 0x7FFF); 0x1000810C when above 2.
 uint32_t ch2_GetProdSpecID(const EChartInfo2_tag* info, short* id);
 // Sets 0 and returns 0x10008120 (not supported).
 uint32_t ch2_GetProdSpecCSPresence(const EChartInfo2_tag* info, int* present);

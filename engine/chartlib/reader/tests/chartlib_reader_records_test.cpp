@@ -296,7 +296,7 @@ TEST_F(ChartInfoTest, ChartInfo_FindsValidRecordAfterDeletedOne) {
     EXPECT_EQ(info.nameTextId, 1300u);
 }
 
-TEST_F(ChartInfoTest, ProductSpecification) {
+TEST_F(ChartInfoTest, ProductCodeIdOnlyForKnownProducts) {
     EChartInfo2_tag info{};
     short id = 0;
     info.prodSpec = 3;

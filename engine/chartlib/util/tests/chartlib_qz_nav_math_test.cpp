@@ -17,7 +17,7 @@ QZ_MeterPoint ToMeters(double lat, double lon) {
     return m;
 }
 
-TEST(QzAngles, RoundCoangleAndAllAround_WrapAsSpecified) {
+TEST(QzAngles, RoundCoangleAndAllAround_WrapIntoTheirRanges) {
     EXPECT_NEAR(qz_RoundTo360(360.0), 0.001, 1e-9);  // the modulus is 359.999
     EXPECT_NEAR(qz_RoundTo360(-0.5), 359.499, 1e-9);
     EXPECT_DOUBLE_EQ(qz_Coangle(190.0), -170.0);
