@@ -27,7 +27,9 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-int CreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
+// exactMode: the file gets exactly that mode; null: the process's mask
+// decides, as for any file opened for writing.
+int CreateTemporary(const std::string& target, const mode_t* exactMode, std::string& temporary) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[48];
@@ -35,9 +37,10 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempora
         temporary = target + suffix;
         // Created with no permissions at all, then given exactly the mode:
         // the secret-holding files must never exist wider than asked.
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                              exactMode != nullptr ? 0 : 0666);
         if (fd >= 0) {
-            if (::fchmod(fd, mode) != 0) {
+            if (exactMode != nullptr && ::fchmod(fd, *exactMode) != 0) {
                 ::close(fd);
                 ::unlink(temporary.c_str());
                 return -1;
@@ -65,18 +68,21 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, AtomicStep failAt) {
+bool Replace(const std::string& path, std::string_view bytes, const mode_t* exactMode, bool keepMode,
+             AtomicStep failAt) {
     std::string temporary;
     int fd = -1;
-    if (!Step(AtomicStep::Create, failAt, [&] { return (fd = CreateTemporary(path, mode, temporary)) >= 0; })) {
+    if (!Step(AtomicStep::Create, failAt, [&] { return (fd = CreateTemporary(path, exactMode, temporary)) >= 0; })) {
         return false;
     }
+    struct stat old {};
+    if (keepMode && ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     bool ok = Step(AtomicStep::Write, failAt, [&] { return WriteAll(fd, bytes); }) &&
               Step(AtomicStep::Sync, failAt, [&] { return ::fsync(fd) == 0; });
-    // A failed close can mean lost data, so it fails the write too.
-    ok = (::close(fd) == 0) && ok;
+    // Closed whatever happened; a failed close can mean lost data, so it
+    // fails the write too.
+    const bool closed = ::close(fd) == 0;
+    ok = Step(AtomicStep::Close, failAt, [&] { return closed; }) && ok;
     ok = ok && Step(AtomicStep::Rename, failAt, [&] { return ::rename(temporary.c_str(), path.c_str()) == 0; });
     if (!ok) {
         const int saved = errno;
@@ -92,6 +98,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
         ::close(dir);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, AtomicStep failAt) {
+    return Replace(path, bytes, &mode, false, failAt);
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, AtomicStep failAt) {
+    return Replace(path, bytes, nullptr, true, failAt);
 }
 
 bool CreateFolders(const std::string& path) {

@@ -12,7 +12,7 @@
 namespace host {
 
 // The steps of a replacement, for tests that make one of them fail.
-enum class AtomicStep { None, Create, Write, Sync, Rename };
+enum class AtomicStep { None, Create, Write, Sync, Close, Rename };
 
 // Replaces path with bytes, the new file having exactly mode (not narrowed by
 // the process's mask, so a 0600 file is never briefly wider). On failure the
@@ -20,6 +20,12 @@ enum class AtomicStep { None, Create, Write, Sync, Rename };
 // false. failAt makes that step fail without running it.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode,
                          AtomicStep failAt = AtomicStep::None);
+
+// The same for files whose permissions are the user's business (settings,
+// caches, documents): a replaced file keeps its permission bits, a new one
+// gets 0666 less the process's mask, as any file opened for writing.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                           AtomicStep failAt = AtomicStep::None);
 
 // Creates the folder path and its missing parents, new ones with mode 0700.
 // True when path is a folder afterwards.

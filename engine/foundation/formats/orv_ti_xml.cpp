@@ -1,6 +1,6 @@
 #include "engine/foundation/formats/orv_ti_xml.h"
 
-#include "engine/foundation/fs/atomic_file.h"
+#include "host/store/host_atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -732,7 +732,7 @@ bool OrvTiXmlDocument::PrintToOrvFile(const UNI::String& path) const
     if (length > ~0u) return false;
 
     // A full disk or a failed close leaves the old file as it was.
-    return Velmarsh::FileSystem::ReplaceFileAtomically(std::string(path.cString(), path.size()),
+    return host::ReplaceFileAtomically(std::string(path.cString(), path.size()),
                                                        std::string_view(printer.CStr(), length));
 }
 

@@ -1,6 +1,6 @@
 #include "engine/foundation/fs/kv_cache.h"
 
-#include "engine/foundation/fs/atomic_file.h"
+#include "host/store/host_atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,7 +92,7 @@ bool ConcreteCacheHandler::ReadFile(Json::Value& root) const
 
 bool ConcreteCacheHandler::WriteFile(Json::Value& root) const
 {
-    return Velmarsh::FileSystem::ReplaceFileAtomically(Bytes(m_path), CompactText(root));
+    return host::ReplaceFileAtomically(Bytes(m_path), CompactText(root));
 }
 
 bool ConcreteCacheHandler::Update(const UNI::String& key, const Json::Value& value)

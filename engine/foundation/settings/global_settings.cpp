@@ -1,6 +1,6 @@
 #include "engine/foundation/settings/global_settings.h"
 
-#include "engine/foundation/fs/atomic_file.h"
+#include "host/store/host_atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,12 +123,10 @@ bool ValidateKeyFile(const Json::Value& root, KeyFileValues& values) {
 // The test hook's step names are the shared writer's.
 bool ReplaceFile(const std::string& target, const std::string& text) {
     const SaveStep failAt = GlobalSettingsTestHooks::gFailNextSaveAt.exchange(SaveStep::None);
-    using Velmarsh::FileSystem::AtomicWriteStep;
-    static constexpr AtomicWriteStep kSteps[] = {AtomicWriteStep::None,  AtomicWriteStep::Create,
-                                                 AtomicWriteStep::Write, AtomicWriteStep::Sync,
-                                                 AtomicWriteStep::Close, AtomicWriteStep::Rename};
-    return Velmarsh::FileSystem::ReplaceFileAtomically(target, text,
-                                                       kSteps[static_cast<int>(failAt)]);
+    static constexpr host::AtomicStep kSteps[] = {host::AtomicStep::None,  host::AtomicStep::Create,
+                                                  host::AtomicStep::Write, host::AtomicStep::Sync,
+                                                  host::AtomicStep::Close, host::AtomicStep::Rename};
+    return host::ReplaceFileAtomically(target, text, kSteps[static_cast<int>(failAt)]);
 }
 
 }  // namespace
