@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/chartlib/util/qz_nav_math.h"
+#include "engine/platform/mth/mth_saturate.h"
+
 namespace cq_view_math {
 
 // One circumference and half of it on the library's metric plane, metres.
-inline constexpr int32_t kCircumferenceM = 40076600;
-inline constexpr int32_t kHalfCircumferenceM = 20038300;
+inline constexpr int32_t kCircumferenceM = QZ_WORLD_M;
+inline constexpr int32_t kHalfCircumferenceM = QZ_HALF_WORLD_M;
 
 // The library takes every log2 as ln x / 0.69314718 (slightly less than
 // ln 2, so an exact power of two comes out a hair above its exponent).
@@ -20,17 +23,8 @@ inline constexpr double kLn2Approx = 0.69314718;
 inline double Log2(double v) { return std::log(v) / kLn2Approx; }
 
 // Saturating conversion of a double to a signed 32-bit value, truncating
-// toward zero inside the range. NaN has no sensible saturation and gives 0.
-inline int32_t Sat(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v > 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (v < -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
+// toward zero inside the range; NaN gives 0.
+inline int32_t Sat(double v) { return mth_saturate_i32(v); }
 
 // Saturating narrowing of a 64-bit integer.
 inline int32_t Sat64(int64_t v)
