@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
+#include "engine/platform/os/tsk.h"
 
 namespace {
 
@@ -25,22 +26,6 @@ LonArc ArcOf(int32_t west, int32_t east) {
 }
 
 bool ArcsMeet(const LonArc& a, const LonArc& b) { return a.Contains(b.west) || b.Contains(a.west); }
-
-// Whether the visible-type set keeps (type, subtype): a listed type by its
-// mask when masks are in use, an unlisted type only in an exclusion set.
-bool FilterKeeps(const MDB_vts_type& set, uint16_t type, uint8_t subtype) {
-    const bool masksInUse = set.subtype_masks[0] != 0;
-    for (unsigned i = 0; i < set.count; ++i) {
-        if (set.types[i] != type) {
-            continue;
-        }
-        const uint32_t mask = set.subtype_masks[i];
-        const bool subtypeMeant =
-            mask == 0xFFFFFFFFu || (subtype < 32 && ((mask >> subtype) & 1u) != 0);
-        return set.include ? (!masksInUse || subtypeMeant) : (masksInUse && !subtypeMeant);
-    }
-    return set.include == 0;
-}
 
 bool AreaMeetsBox(const Velmarsh::Mdb::MapAreaForTests& area, const bbox_type& box) {
     if (area.points.empty()) {
@@ -64,7 +49,7 @@ int FindArea(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out, uint32_t 
     const auto& areas = area->test_map->areas;
     for (std::size_t i = from; i < areas.size(); ++i) {
         const Velmarsh::Mdb::MapAreaForTests& candidate = areas[i];
-        if (!FilterKeeps(area->filter_set, candidate.type, candidate.subtype) ||
+        if (!MDB_vts_contains(&area->filter_set, candidate.type, candidate.subtype) ||
             !AreaMeetsBox(candidate, area->search_box)) {
             continue;
         }
@@ -126,6 +111,13 @@ void MDB_close(MDB_work_area_type* area) {
     area->open_subfiles = 0;
     area->tree_open = false;
     area->test_map.reset();
+    for (int k = 0; k < 4; ++k) {
+        TSK_mem_free(&area->huffman_cache[k]);
+        area->huffman_pending[k] = false;
+    }
+    area->feature_file.reset();
+    area->label_file.reset();
+    area->dictionary.clear();
 }
 
 void MDB_set_srch_bbox(MDB_work_area_type* area, scposn_type_ point, int32_t radius,

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "engine/mapdb/mdb/mdb_file.h"
 #include "engine/mapdb/mdb/mdb_file_info.h"
 #include "engine/mapdb/mdb/mdb_packed_area.h"
 #include "engine/mapdb/mdb/mdb_semicircles.h"
@@ -18,6 +20,7 @@
 #include "engine/platform/uni/uni_string.h"
 
 struct MDB_aux_info_type;
+struct TSK_mem_blk_type_struct;
 
 namespace Velmarsh::Mdb {
 class FeatureFilterInclusionType;
@@ -55,6 +58,34 @@ struct MDB_work_area_type {
     // Which sub-files are open: the tree, and those of kMdbOpen*.
     bool tree_open = false;
     unsigned char open_subfiles = 0;
+    // The open feature sub-file, positioned by the shape readers at the start
+    // of a coordinate stream.
+    MDB_file_handle feature_file;
+    // The Huffman table section of the feature sub-file (length 0: none) and
+    // the cache of tables 0 to 3: a block per table and a flag set while a
+    // load is under way or after it failed.
+    int32_t huffman_start = 0;
+    uint32_t huffman_length = 0;
+    TSK_mem_blk_type_struct* huffman_cache[4] = {};
+    bool huffman_pending[4] = {};
+    // The label sub-file and the values the opener reads from its header.
+    MDB_file_handle label_file;
+    int32_t label_data_pos = 0;
+    uint32_t label_data_len = 0;
+    uint8_t label_multiplier = 0;  // label numbers are shifted left by this
+    uint8_t label_encoding = 0;    // 6, 7, 9, 10, 11 or 12
+    uint16_t label_codepage = 0;
+    uint8_t label_flags = 0;       // bit 0: keep texts under option 0x200000
+    // The Huffman table of Huffman-coded labels.
+    uint8_t label_huffman_table = 0;
+    // The label dictionary (size 0: none), read once and kept here.
+    int32_t dictionary_pos = 0;
+    uint32_t dictionary_size = 0;
+    uint8_t dictionary_width = 0;
+    std::vector<uint8_t> dictionary;
+    // The tide section of the label sub-file: station records.
+    int32_t tide_section_pos = 0;
+    uint32_t tide_section_len = 0;
     // The in-memory database that stands in for the sub-files, when one was
     // installed for tests.
     std::shared_ptr<Velmarsh::Mdb::InMemoryMapForTests> test_map;
@@ -69,7 +100,8 @@ int mdb_gmap_open_ext(MDB_work_area_type* area, const FileInfo& file, unsigned c
 
 }  // namespace Velmarsh::Mdb
 
-// Closes every open sub-file; closing a closed work area does nothing.
+// Closes every open sub-file and frees the cached Huffman tables; closing a
+// closed work area does nothing.
 void MDB_close(MDB_work_area_type* area);
 
 // The search box around point: radius 0 gives the point itself (radius in
