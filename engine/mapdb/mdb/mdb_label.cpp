@@ -288,9 +288,20 @@ int DecodeHuffmanRaw(MDB_work_area_type* area, const MDB_file_handle& file, uint
     return 0;
 }
 
-// Expands decoded text through the dictionary into out at written.
+int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const std::string& text, char* out,
+                         uint32_t room, uint32_t& written, int depth);
+
+// Expands decoded text through the dictionary into out at written; out is
+// terminated whatever the outcome.
 int ExpandDictionary(MDB_work_area_type* area, uint32_t table_number, const std::string& text, char* out,
                      uint32_t room, uint32_t& written, int depth) {
+    const int status = ExpandDictionaryInto(area, table_number, text, out, room, written, depth);
+    out[std::min(written, room - 1)] = '\0';
+    return status;
+}
+
+int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const std::string& text, char* out,
+                         uint32_t room, uint32_t& written, int depth) {
     if (depth > kMaxDictionaryDepth) return kMalformed;
     const uint32_t width = area->dictionary_width;
     bool previous_spaced = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,26 @@ TEST_F(LabelTest, HuffmanDictionaryExpandsNestedLabels) {
     area_.dictionary_width = 5;
     Get(n[0], kGetterOptions, &status);
     EXPECT_EQ(status, 1);
+}
+
+TEST_F(LabelTest, DictionaryOverflowLeavesATerminatedText) {
+    // Label 0: "ca"; label 3: "bbb" (10 10 10 111); 'c' expands to "bbb", so
+    // "bbba" cannot fit in 3 bytes although the raw "ca" does.
+    auto n = Install(11, {{0xCE, 0x00}, {0xAB, 0x80}});
+    std::vector<uint8_t> file(kDataPos, 0xEE);
+    for (uint8_t b : {0x00, 0xCE, 0x00, 0xAB, 0x80}) file.push_back(b);
+    area_.dictionary_pos = static_cast<int32_t>(file.size());
+    std::vector<uint8_t> dictionary(256, 0);
+    dictionary['c'] = static_cast<uint8_t>(n[1]);
+    file.insert(file.end(), dictionary.begin(), dictionary.end());
+    area_.label_file = mdb_test::MemoryHandle(file);
+    area_.dictionary_size = 256;
+    area_.dictionary_width = 1;
+    char out[8];
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(mdb_get_lbl_offset(&area_, n[0], out, 3, kGetterOptions, nullptr), 2);
+    EXPECT_NE(std::memchr(out, 0, 3), nullptr);
+    EXPECT_EQ(out[3], 'x');
 }
 
 TEST_F(LabelTest, KeepOnlyOptionEmptiesUnlessTheFlagSaysKeep) {
