@@ -1,0 +1,179 @@
+#include "host/graphics/host_image_codec.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace host {
+namespace {
+
+bool SizeAcceptable(std::uint64_t width, std::uint64_t height) {
+    return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= kMaxDecodedPixels;
+}
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void JpegErrorExit(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    std::longjmp(error->jump, 1);
+}
+
+void JpegSilence(j_common_ptr, int) {}
+void JpegSilenceOutput(j_common_ptr) {}
+
+void InstallJpegErrors(JpegError& error) {
+    jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.manager.emit_message = JpegSilence;
+    error.manager.output_message = JpegSilenceOutput;
+}
+
+}  // namespace
+
+bool LooksLikePNG(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return data != nullptr && size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+bool LooksLikeJPEG(const std::uint8_t* data, std::size_t size) {
+    return data != nullptr && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+std::optional<DecodedPixels> DecodePNG(const std::uint8_t* data, std::size_t size) {
+    if (!LooksLikePNG(data, size)) return std::nullopt;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return std::nullopt;
+    if (!SizeAcceptable(image.width, image.height)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    DecodedPixels out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height) {
+    if (rgba == nullptr || width <= 0 || height <= 0) return {};
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t bytes = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, rgba, 0, nullptr)) return {};
+    std::vector<std::uint8_t> out(bytes);
+    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba, 0, nullptr)) return {};
+    out.resize(bytes);
+    return out;
+}
+
+namespace {
+
+// The libjpeg calls, in frames of their own: an error jumps back to the
+// setjmp here, and every object the jump may leave half-changed lives in the
+// caller's frame (reached through references), so nothing is lost to
+// registers restored by the jump.
+bool RunJpegDecode(jpeg_decompress_struct& info, JpegError& error, const std::uint8_t* data, std::size_t size,
+                   DecodedPixels& out, std::vector<std::uint8_t>& row) {
+    if (setjmp(error.jump) != 0) return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+    if (!SizeAcceptable(info.image_width, info.image_height)) return false;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 255);
+    row.resize(static_cast<std::size_t>(out.width) * 3);
+    while (info.output_scanline < info.output_height) {
+        const std::size_t y = info.output_scanline;
+        JSAMPROW rows[1] = {row.data()};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) return false;
+        std::uint8_t* dst = out.rgba.data() + y * static_cast<std::size_t>(out.width) * 4;
+        for (int x = 0; x < out.width; ++x) std::memcpy(dst + 4 * x, row.data() + 3 * x, 3);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+bool RunJpegEncode(jpeg_compress_struct& info, JpegError& error, const std::uint8_t* rgba, int width, int height,
+                   double quality, unsigned char*& buffer, unsigned long& bytes, std::vector<std::uint8_t>& row) {
+    if (setjmp(error.jump) != 0) return false;
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &bytes);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100.0 + 0.5), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    row.resize(static_cast<std::size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const std::uint8_t* src = rgba + static_cast<std::size_t>(info.next_scanline) * width * 4;
+        for (int x = 0; x < width; ++x) std::memcpy(row.data() + 3 * x, src + 4 * x, 3);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+}  // namespace
+
+std::optional<DecodedPixels> DecodeJPEG(const std::uint8_t* data, std::size_t size) {
+    if (!LooksLikeJPEG(data, size)) return std::nullopt;
+    // Zeroed, so that destroying it is harmless even when creating it failed.
+    jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof info);
+    JpegError error;
+    InstallJpegErrors(error);
+    info.err = &error.manager;
+    DecodedPixels out;
+    std::vector<std::uint8_t> row;
+    const bool ok = RunJpegDecode(info, error, data, size, out, row);
+    jpeg_destroy_decompress(&info);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeJPEG(const std::uint8_t* rgba, int width, int height, double quality) {
+    if (rgba == nullptr || width <= 0 || height <= 0) return {};
+    jpeg_compress_struct info;
+    std::memset(&info, 0, sizeof info);
+    JpegError error;
+    InstallJpegErrors(error);
+    info.err = &error.manager;
+    unsigned char* buffer = nullptr;
+    unsigned long bytes = 0;
+    std::vector<std::uint8_t> row;
+    const bool ok = RunJpegEncode(info, error, rgba, width, height, quality, buffer, bytes, row);
+    // The buffer jpeg_mem_dest made is ours to free, whatever happened.
+    std::vector<std::uint8_t> out;
+    if (ok && buffer != nullptr) out.assign(buffer, buffer + bytes);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// PNG (libpng) and JPEG (libjpeg) coding of 8-bit RGBA pixels with straight
+// alpha, rows top to bottom. Decoding refuses images beyond
+// kMaxDecodedPixels, so a crafted header cannot demand gigabytes.
+
+namespace host {
+
+struct DecodedPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+constexpr std::size_t kMaxDecodedPixels = std::size_t{1} << 26;  // 64 Mpx, 256 MB of RGBA
+
+bool LooksLikePNG(const std::uint8_t* data, std::size_t size);
+bool LooksLikeJPEG(const std::uint8_t* data, std::size_t size);
+
+std::optional<DecodedPixels> DecodePNG(const std::uint8_t* data, std::size_t size);
+std::optional<DecodedPixels> DecodeJPEG(const std::uint8_t* data, std::size_t size);
+// Empty on failure. JPEG drops alpha (pixels are taken as they are stored);
+// quality runs from 0 to 1.
+std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height);
+std::vector<std::uint8_t> EncodeJPEG(const std::uint8_t* rgba, int width, int height, double quality);
+
+}  // namespace host

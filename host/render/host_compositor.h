@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/graphics/host_image.h"
+#include "host/view/host_color.h"
+
+// The compositor: draws a view tree (a window and everything in it) or a
+// layer tree into an RGBA image with Cairo, the way the screen would show it
+// at this instant: presented (animated) values, opacity, hidden layers,
+// transforms, z-order, background colours, corner radii, borders, clipping
+// to bounds, masks, contents images and each layer's own drawing.
+
+namespace host {
+
+class Layer;
+class View;
+
+struct RenderOptions {
+    double scale = 1.0;                           // pixels per point
+    std::optional<Color> background = Color::whiteColor();  // under everything; none leaves it transparent
+    bool layoutFirst = true;                      // run pending layout before drawing (views only)
+};
+
+// The view's bounds, its subviews and layers; null when the view has no area.
+ImageRef RenderView(View& view, const RenderOptions& options = {});
+// A layer's bounds and sublayers (its own position and transform left out).
+ImageRef RenderLayer(const Layer& layer, const RenderOptions& options = {});
+// RenderView written to `path` as PNG (replaced atomically); false on failure.
+bool RenderViewToPNG(View& view, const std::string& path, const RenderOptions& options = {});
+
+}  // namespace host

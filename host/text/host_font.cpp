@@ -1,0 +1,147 @@
+#include "host/text/host_font.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <atomic>
+#include <optional>
+
+#include "host/fonts/host_font_lookup.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kSystemFontName = "HelveticaNeue";
+constexpr const char* kBoldSystemFontName = "HelveticaNeue-Bold";
+
+std::atomic<bool> gFixedMetrics{false};
+
+const cairo_user_data_key_t kFaceKey{};
+
+// The FreeType library and the Cairo faces made from font files, one per
+// file and face index, kept for the life of the process: fonts are few and
+// Cairo caches glyphs per face.
+class FaceCache {
+public:
+    static FaceCache& instance() {
+        // Never destroyed: Cairo keeps faces in caches of its own until exit,
+        // and the library must outlive them. Still reachable, so no leak.
+        static FaceCache* cache = new FaceCache;
+        return *cache;
+    }
+
+    cairo_font_face_t* face(const FontFace& which) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::string key = which.path + "#" + std::to_string(which.faceIndex);
+        if (auto it = faces_.find(key); it != faces_.end()) return it->second;
+        cairo_font_face_t* made = nullptr;
+        if (library_ != nullptr) {
+            FT_Face ft = nullptr;
+            if (FT_New_Face(library_, which.path.c_str(), which.faceIndex, &ft) == 0) {
+                made = cairo_ft_font_face_create_for_ft_face(ft, 0);
+                // The FreeType face lives as long as the Cairo face.
+                if (cairo_font_face_set_user_data(made, &kFaceKey, ft, [](void* f) {
+                        FT_Done_Face(static_cast<FT_Face>(f));
+                    }) != CAIRO_STATUS_SUCCESS) {
+                    cairo_font_face_destroy(made);
+                    FT_Done_Face(ft);
+                    made = nullptr;
+                }
+            }
+        }
+        faces_[key] = made;
+        return made;
+    }
+
+private:
+    FaceCache() {
+        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    }
+
+    std::mutex mutex_;
+    FT_Library library_ = nullptr;
+    std::map<std::string, cairo_font_face_t*> faces_;
+};
+
+cairo_scaled_font_t* MakeScaled(cairo_font_face_t* face, double size) {
+    if (face == nullptr || size <= 0) return nullptr;
+    cairo_matrix_t fontMatrix, ctm;
+    cairo_matrix_init_scale(&fontMatrix, size, size);
+    cairo_matrix_init_identity(&ctm);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Metrics that do not depend on the pixel grid, so layout is the same at
+    // every scale.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &fontMatrix, &ctm, options);
+    cairo_font_options_destroy(options);
+    if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(scaled);
+        return nullptr;
+    }
+    return scaled;
+}
+
+}  // namespace
+
+FontRef Font::named(std::string_view postScriptName, double size) {
+    std::optional<FontFace> face = FindFontByPostScriptName(postScriptName);
+    if (!face) face = FindFontByPostScriptName(kSystemFontName);
+    cairo_scaled_font_t* scaled = face ? MakeScaled(FaceCache::instance().face(*face), size) : nullptr;
+    return std::make_shared<const Font>(std::string(postScriptName), size, scaled);
+}
+
+FontRef Font::systemFont(double size) { return named(kSystemFontName, size); }
+FontRef Font::boldSystemFont(double size) { return named(kBoldSystemFontName, size); }
+
+void Font::setFixedMetricMode(bool fixed) { gFixedMetrics.store(fixed); }
+bool Font::fixedMetricMode() { return gFixedMetrics.load(); }
+
+Font::Font(std::string name, double size, cairo_scaled_font_t* scaled)
+    : name_(std::move(name)), size_(size), scaled_(scaled) {
+    if (scaled_ != nullptr) {
+        cairo_font_extents_t extents;
+        cairo_scaled_font_extents(scaled_, &extents);
+        ascent_ = extents.ascent;
+        descent_ = extents.descent;
+        height_ = extents.height;
+    }
+}
+
+Font::~Font() {
+    if (scaled_ != nullptr) cairo_scaled_font_destroy(scaled_);
+}
+
+double Font::ascender() const { return fixedMetricMode() || !scaled_ ? 0.8 * size_ : ascent_; }
+double Font::descender() const { return fixedMetricMode() || !scaled_ ? 0.2 * size_ : descent_; }
+double Font::lineHeight() const { return fixedMetricMode() || !scaled_ ? size_ : height_; }
+
+double Font::advance(char32_t c) const {
+    if (fixedMetricMode() || !scaled_) return 0.6 * size_;
+    std::lock_guard<std::mutex> lock(advancesMutex_);
+    if (auto it = advances_.find(c); it != advances_.end()) return it->second;
+    char utf8[5] = {};
+    if (c < 0x80) {
+        utf8[0] = static_cast<char>(c);
+    } else if (c < 0x800) {
+        utf8[0] = static_cast<char>(0xC0 | (c >> 6));
+        utf8[1] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        utf8[0] = static_cast<char>(0xE0 | (c >> 12));
+        utf8[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        utf8[0] = static_cast<char>(0xF0 | (c >> 18));
+        utf8[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8[3] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(scaled_, utf8, &extents);
+    advances_[c] = extents.x_advance;
+    return extents.x_advance;
+}
+
+}  // namespace host

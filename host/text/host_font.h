@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
+
+// A font: a face found by PostScript name through fontconfig
+// (host/fonts/host_font_lookup.h), loaded with FreeType and used through
+// Cairo, at a size in points. An unknown name falls back to the system face,
+// as the platform does.
+//
+// The fixed-metric mode gives every font the same simple metrics, so unit
+// tests measure text exactly whatever fonts are installed: each character
+// advances 0.6 of the size, the ascender is 0.8 and the descender 0.2 of it,
+// and a line is one size high.
+
+namespace host {
+
+class Font;
+using FontRef = std::shared_ptr<const Font>;
+
+class Font {
+public:
+    static FontRef named(std::string_view postScriptName, double size);
+    static FontRef systemFont(double size);
+    static FontRef boldSystemFont(double size);
+
+    // Process-wide; for unit tests (off by default).
+    static void setFixedMetricMode(bool fixed);
+    static bool fixedMetricMode();
+
+    const std::string& name() const { return name_; }
+    double pointSize() const { return size_; }
+    FontRef withSize(double size) const { return named(name_, size); }
+    // False when no face could be loaded (no fonts installed); such a font
+    // measures like the fixed-metric mode and draws nothing.
+    bool hasFace() const { return scaled_ != nullptr; }
+
+    double ascender() const;
+    double descender() const;  // positive: the depth below the baseline
+    double lineHeight() const;
+    // The advance of one character (a Unicode code point).
+    double advance(char32_t character) const;
+
+    // The Cairo font at this size, for drawing; null without a face.
+    cairo_scaled_font_t* scaledFont() const { return scaled_; }
+
+    Font(std::string name, double size, cairo_scaled_font_t* scaled);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+private:
+    std::string name_;
+    double size_;
+    cairo_scaled_font_t* scaled_;
+    double ascent_ = 0;
+    double descent_ = 0;
+    double height_ = 0;
+    mutable std::mutex advancesMutex_;
+    mutable std::map<char32_t, double> advances_;
+};
+
+}  // namespace host
