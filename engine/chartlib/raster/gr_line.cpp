@@ -1,0 +1,377 @@
+#include "engine/chartlib/raster/gr_line.h"
+
+#include <algorithm>
+
+#include "engine/chartlib/raster/gr_line_styles.h"
+#include "engine/chartlib/raster/gr_pattern.h"
+
+namespace {
+
+inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
+
+// The colour repeated into every pixel of a word; in 1-bit buffers any
+// non-zero colour sets every bit.
+uint32_t Replicate(const GR_CONTEXT* ctx)
+{
+    if (ctx->bppShift == 0)
+        return ctx->color != 0 ? 0xFFFFFFFFu : 0u;
+    uint32_t rep = ctx->color & ctx->pixelMask;
+    for (int32_t bits = 1 << ctx->bppShift; bits < 32; bits *= 2)
+        rep |= rep << bits;
+    return rep;
+}
+
+inline void ApplyMasked(uint32_t* word, uint32_t rep, uint32_t mask, uint8_t mode)
+{
+    switch (mode) {
+    case GR_MODE_COPY: *word = (*word & ~mask) | (rep & mask); break;
+    case GR_MODE_AND: *word &= rep | ~mask; break;
+    case GR_MODE_OR: *word |= rep & mask; break;
+    case GR_MODE_XOR: *word ^= rep & mask; break;
+    default: break;
+    }
+}
+
+// Crossing of the line through (x0, r0) with direction (dx, dy) and the row
+// `edge`, in single precision truncated toward zero.
+inline int32_t XAtRow(int32_t x0, int32_t r0, int32_t dx, int32_t dy, int32_t edge)
+{
+    return static_cast<int32_t>(static_cast<float>(x0) +
+                                (static_cast<float>(dx) / static_cast<float>(dy)) * static_cast<float>(edge - r0));
+}
+
+inline int32_t RowAtX(int32_t x0, int32_t r0, int32_t dx, int32_t dy, int32_t edge)
+{
+    return static_cast<int32_t>(static_cast<float>(r0) +
+                                (static_cast<float>(dy) / static_cast<float>(dx)) * static_cast<float>(edge - x0));
+}
+
+constexpr int32_t kMaxCachedRadius = 63;
+
+// The half-width of each row of the round brush's disc (row offset 0..r):
+// the union of the spans gf_PutRoundBrushPixel stores there, all centred.
+void DiscHalfWidths(int32_t r, int32_t* hw)
+{
+    for (int32_t i = 0; i <= r; ++i)
+        hw[i] = -1;
+    hw[r] = std::max(hw[r], 0);
+    hw[0] = r;
+    int32_t y = r;
+    int32_t d = 1 - r;
+    for (int32_t xs = 1; xs - 1 < y; ++xs) {
+        const bool wasNegative = d < 0;
+        if (!wasNegative)
+            --y;
+        if (y >= 0 && y <= r)
+            hw[y] = std::max(hw[y], xs);
+        if (xs <= r)
+            hw[xs] = std::max(hw[xs], y);
+        d += wasNegative ? 2 * xs + 1 : 2 * (xs - y) + 1;
+    }
+}
+
+}  // namespace
+
+bool gf_BeyondOneEdge(const GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1)
+{
+    return (x0 < ctx->clipXMin && x1 < ctx->clipXMin) || (x0 > ctx->clipXMax && x1 > ctx->clipXMax) ||
+           (r0 < ctx->clipYMin && r1 < ctx->clipYMin) || (r0 > ctx->clipYMax && r1 > ctx->clipYMax);
+}
+
+uint32_t gf_ClipLine(const GR_CONTEXT* ctx, int32_t* x0, int32_t* r0, int32_t* x1, int32_t* r1,
+                     int32_t* clipped, int32_t* startMoved)
+{
+    const bool in0 = gf_InClip(ctx, *x0, *r0);
+    const bool in1 = gf_InClip(ctx, *x1, *r1);
+    *clipped = 0;
+    *startMoved = 0;
+    if (in0 && in1)
+        return GR_OK;
+    *clipped = 1;
+    const int32_t dx = *x1 - *x0;
+    const int32_t dy = *r1 - *r0;
+    if (!in0 && !in1) {
+        if (gf_BeyondOneEdge(ctx, *x0, *r0, *x1, *r1))
+            return GR_OUTSIDE;
+        if (dx == 0) {
+            *r0 = ctx->clipYMin;
+            *r1 = ctx->clipYMax;
+            return GR_OK;
+        }
+        if (dy == 0) {
+            *x0 = ctx->clipXMin;
+            *x1 = ctx->clipXMax;
+            return GR_OK;
+        }
+        int32_t px[4];
+        int32_t pr[4];
+        int kept = 0;
+        for (const int32_t edge : {ctx->clipYMin, ctx->clipYMax}) {
+            const int32_t x = XAtRow(*x0, *r0, dx, dy, edge);
+            if (x >= ctx->clipXMin && x <= ctx->clipXMax) {
+                px[kept] = x;
+                pr[kept++] = edge;
+            }
+        }
+        for (const int32_t edge : {ctx->clipXMin, ctx->clipXMax}) {
+            const int32_t r = RowAtX(*x0, *r0, dx, dy, edge);
+            if (r >= ctx->clipYMin && r <= ctx->clipYMax) {
+                px[kept] = edge;
+                pr[kept++] = r;
+            }
+        }
+        if (kept < 2)
+            return GR_OUTSIDE;
+        *x0 = px[0];
+        *r0 = pr[0];
+        *x1 = px[1];
+        *r1 = pr[1];
+        return GR_OK;
+    }
+    const int32_t outX = in0 ? *x1 : *x0;
+    const int32_t outR = in0 ? *r1 : *r0;
+    const int32_t inX = in0 ? *x0 : *x1;
+    const int32_t inR = in0 ? *r0 : *r1;
+    int32_t cx = 0;
+    int32_t cr = 0;
+    bool found = false;
+    if (!found && outR < ctx->clipYMin) {
+        cx = XAtRow(*x0, *r0, dx, dy, ctx->clipYMin);
+        cr = ctx->clipYMin;
+        found = cx >= ctx->clipXMin && cx <= ctx->clipXMax;
+    }
+    if (!found && outR > ctx->clipYMax) {
+        cx = XAtRow(*x0, *r0, dx, dy, ctx->clipYMax);
+        cr = ctx->clipYMax;
+        found = cx >= ctx->clipXMin && cx <= ctx->clipXMax;
+    }
+    if (!found && outX < ctx->clipXMin) {
+        cr = RowAtX(*x0, *r0, dx, dy, ctx->clipXMin);
+        cx = ctx->clipXMin;
+        found = cr >= ctx->clipYMin && cr <= ctx->clipYMax;
+    }
+    if (!found && outX > ctx->clipXMax) {
+        cr = RowAtX(*x0, *r0, dx, dy, ctx->clipXMax);
+        cx = ctx->clipXMax;
+        found = cr >= ctx->clipYMin && cr <= ctx->clipYMax;
+    }
+    if (!found)
+        return GR_OUTSIDE;
+    *startMoved = in0 ? 0 : 1;
+    *x0 = inX;
+    *r0 = inR;
+    *x1 = cx;
+    *r1 = cr;
+    return GR_OK;
+}
+
+void gf_HorLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n)
+{
+    if (n == 0)
+        return;
+    const int32_t a = n > 0 ? x : x + n + 1;
+    const int32_t b = n > 0 ? x + n - 1 : x;
+    const uint32_t rep = Replicate(ctx);
+    const int32_t ppw = ctx->pixelsPerWord;
+    const int32_t shift = ctx->bppShift;
+    uint32_t* words = ctx->buffer + static_cast<int64_t>(row) * ctx->wordsPerRow;
+    const int32_t wa = a / ppw;
+    const int32_t wb = b / ppw;
+    const uint32_t firstMask = ~0u << ((a % ppw) << shift);
+    const int32_t endBits = ((b % ppw) + 1) << shift;
+    const uint32_t lastMask = endBits >= 32 ? ~0u : ((1u << endBits) - 1u);
+    if (wa == wb) {
+        ApplyMasked(&words[wa], rep, firstMask & lastMask, ctx->gMode);
+        return;
+    }
+    ApplyMasked(&words[wa], rep, firstMask, ctx->gMode);
+    for (int32_t w = wa + 1; w < wb; ++w)
+        ApplyMasked(&words[w], rep, ~0u, ctx->gMode);
+    ApplyMasked(&words[wb], rep, lastMask, ctx->gMode);
+}
+
+void gf_VertLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n)
+{
+    if (n == 0)
+        return;
+    const int32_t first = n > 0 ? row : row + n + 1;
+    const int32_t count = Abs(n);
+    for (int32_t i = 0; i < count; ++i)
+        gf_PutPixel(ctx, x, first + i);
+}
+
+void gf_ClippedSpan(GR_CONTEXT* ctx, int32_t x0, int32_t x1, int32_t row)
+{
+    if (row < ctx->clipYMin || row > ctx->clipYMax)
+        return;
+    const int32_t a = std::max(std::min(x0, x1), ctx->clipXMin);
+    const int32_t b = std::min(std::max(x0, x1), ctx->clipXMax);
+    if (a <= b)
+        gf_HorLine(ctx, a, row, b - a + 1);
+}
+
+void gf_PutBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row)
+{
+    const int32_t r = ctx->penSize - 1;
+    for (int32_t dr = -r; dr <= r; ++dr)
+        for (int32_t dx = -r; dx <= r; ++dx)
+            if (gf_InClip(ctx, x + dx, row + dr))
+                gf_PutPixel(ctx, x + dx, row + dr);
+}
+
+void gf_PutRoundBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row)
+{
+    const int32_t r = ctx->penSize - 1;
+    if (gf_InClip(ctx, x, row + r))
+        gf_PutPixel(ctx, x, row + r);
+    if (gf_InClip(ctx, x, row - r))
+        gf_PutPixel(ctx, x, row - r);
+    gf_ClippedSpan(ctx, x - r, x + r, row);
+    // Midpoint circle: each step gives the spans of two octant pairs.
+    int32_t y = r;
+    int32_t d = 1 - r;
+    for (int32_t xs = 1; xs - 1 < y; ++xs) {
+        const bool wasNegative = d < 0;
+        if (!wasNegative)
+            --y;
+        gf_ClippedSpan(ctx, x - xs, x + xs, row + y);
+        gf_ClippedSpan(ctx, x - xs, x + xs, row - y);
+        gf_ClippedSpan(ctx, x - y, x + y, row + xs);
+        gf_ClippedSpan(ctx, x - y, x + y, row - xs);
+        d += wasNegative ? 2 * xs + 1 : 2 * (xs - y) + 1;
+    }
+}
+
+uint32_t gf_DrawSolidLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t clip)
+{
+    if (Abs(x1 - x0) <= 1 && Abs(r1 - r0) <= 1) {
+        if (!gf_InClip(ctx, x0, r0))
+            return GR_OUTSIDE;
+        gf_PutPixel(ctx, x0, r0);
+        return GR_OK;
+    }
+    if (clip == 0 && !(gf_InClip(ctx, x0, r0) && gf_InClip(ctx, x1, r1)))
+        clip = 1;
+    int32_t clipped = 0;
+    int32_t startMoved = 0;
+    if (clip != 0) {
+        const uint32_t status = gf_ClipLine(ctx, &x0, &r0, &x1, &r1, &clipped, &startMoved);
+        if (status != GR_OK)
+            return status;
+    }
+    if (startMoved == 0 && r0 == r1) {
+        gf_HorLine(ctx, x0, r0, x1 - x0);
+    } else if (startMoved == 0 && x0 == x1) {
+        gf_VertLine(ctx, x0, r0, r1 - r0);
+    } else {
+        bool first = true;
+        gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) {
+            if (!(first && startMoved != 0))
+                gf_PutPixel(ctx, x, r);
+            first = false;
+        });
+    }
+    if (clipped != 0)
+        gf_PutPixel(ctx, x1, r1);
+    return GR_OK;
+}
+
+uint32_t gf_DrawPttrnLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t clip)
+{
+    if (ctx->patternType == 0 && ctx->patternIndex >= 249) {
+        const int32_t starSpacing = 2 * ctx->penSize + 2;
+        switch (ctx->patternIndex) {
+        case 249: return gf_DrawTLine(ctx, x0, r0, x1, r1, 1, 1);
+        case 250: return gf_DrawSpacedBrushLine(ctx, x0, r0, x1, r1, 5, gf_PutCuspBrushPixel);
+        case 251: return gf_DrawSpacedBrushLine(ctx, x0, r0, x1, r1, starSpacing, gf_PutStarBrushPixel);
+        case 252: return gf_DrawSpacedBrushLine(ctx, x0, r0, x1, r1, starSpacing, gf_PutRoundBrushStamp);
+        case 253: return gf_DrawCrossLine(ctx, x0, r0, x1, r1, 1);
+        case 254: return gf_DrawCrossLine(ctx, x0, r0, x1, r1, 0);
+        default: return gf_DrawUndulatedLine(ctx, x0, r0, x1, r1);
+        }
+    }
+    // Monochrome buffers draw pattern lines in colour 0.
+    const uint32_t color = ctx->bppShift == 0 ? 0u : ctx->color;
+    if (Abs(x1 - x0) <= 1 && Abs(r1 - r0) <= 1) {
+        if (!gf_InClip(ctx, x0, r0) || !gf_CheckPattern(ctx))
+            return GR_OUTSIDE;
+        gf_PutPixelColor(ctx, x0, r0, color);
+        return GR_OK;
+    }
+    if (clip == 0 && !(gf_InClip(ctx, x0, r0) && gf_InClip(ctx, x1, r1)))
+        clip = 1;
+    int32_t clipped = 0;
+    int32_t startMoved = 0;
+    if (clip != 0) {
+        const uint32_t status = gf_ClipLine(ctx, &x0, &r0, &x1, &r1, &clipped, &startMoved);
+        if (status != GR_OK)
+            return status;
+    }
+    bool first = true;
+    gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) {
+        if (!(first && startMoved != 0) && gf_CheckPattern(ctx))
+            gf_PutPixelColor(ctx, x, r, color);
+        first = false;
+    });
+    if (clipped != 0)
+        gf_PutPixelColor(ctx, x1, r1, color);
+    return GR_OK;
+}
+
+uint32_t gf_DrawBrushLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1)
+{
+    if (gf_BeyondOneEdge(ctx, x0, r0, x1, r1))
+        return GR_OUTSIDE;
+    if (Abs(x1 - x0) <= 1 && Abs(r1 - r0) <= 1) {
+        if (!gf_InClip(ctx, x0, r0))
+            return GR_OUTSIDE;
+        gf_PutRoundBrushPixel(ctx, x0, r0);
+        return GR_OK;
+    }
+    // Copy, and, or: storing a pixel twice changes nothing, so the disc is
+    // stamped as one span a row instead of its overlapping midpoint spans.
+    // Exclusive-or keeps the overlaps, which it would otherwise undo.
+    const int32_t radius = ctx->penSize - 1;
+    if (ctx->gMode != GR_MODE_XOR && radius >= 0 && radius <= kMaxCachedRadius) {
+        int32_t halfWidth[kMaxCachedRadius + 1];
+        DiscHalfWidths(radius, halfWidth);
+        gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) {
+            for (int32_t dr = -radius; dr <= radius; ++dr) {
+                const int32_t hw = halfWidth[dr < 0 ? -dr : dr];
+                if (hw >= 0)
+                    gf_ClippedSpan(ctx, x - hw, x + hw, r + dr);
+            }
+        });
+        return GR_OK;
+    }
+    gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) { gf_PutRoundBrushPixel(ctx, x, r); });
+    return GR_OK;
+}
+
+uint32_t gf_DrawAbsLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t clip)
+{
+    const int32_t x0 = ctx->penX;
+    const int32_t r0 = ctx->penY;
+    ctx->penX = x;
+    ctx->penY = row;
+    if (ctx->patternStatus != 0)
+        return gf_DrawPttrnLine(ctx, x0, r0, x, row, clip);
+    if (ctx->drawingTool == GR_TOOL_BRUSH && ctx->penSize > 1)
+        return gf_DrawBrushLine(ctx, x0, r0, x, row);
+    return gf_DrawSolidLine(ctx, x0, r0, x, row, clip);
+}
+
+uint32_t gf_DrawRelLine(GR_CONTEXT* ctx, int32_t dx, int32_t drow, int32_t clip)
+{
+    return gf_DrawAbsLine(ctx, ctx->penX + dx, ctx->penY + drow, clip);
+}
+
+uint32_t gr_DrawAbsLine(GR_CONTEXT* ctx, int32_t x, int32_t y)
+{
+    return gf_DrawAbsLine(ctx, x, ctx->height - 1 - y, 1);
+}
+
+uint32_t gr_ClipAndDrawAbsLine(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t clip)
+{
+    return gf_DrawAbsLine(ctx, x, ctx->height - 1 - y, clip);
+}
