@@ -191,7 +191,86 @@ void Resample(const itlImage& source, itlImage& destination, const InverseMap& m
     });
 }
 
+bool Contains(const View& view, const itlRect& r)
+{
+    return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && int64_t{r.x} + r.width <= view.width &&
+           int64_t{r.y} + r.height <= view.height;
+}
+
+// A 16-bit pixel (5-6-5) or 24-bit one (R, G, B) as bytes R, G, B.
+void ToRgb(const uint8_t* p, int bytes, uint32_t rgb[3])
+{
+    if (bytes == 3) {
+        for (int c = 0; c < 3; ++c) rgb[c] = p[c];
+        return;
+    }
+    const uint32_t v = Load(p, 2);
+    rgb[0] = ((v >> 11) & 0x1Fu) << 3;
+    rgb[1] = ((v >> 5) & 0x3Fu) << 2;
+    rgb[2] = (v & 0x1Fu) << 3;
+}
+
+void FromRgb(uint8_t* p, int bytes, const uint32_t rgb[3])
+{
+    if (bytes == 3) {
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(rgb[c]);
+        return;
+    }
+    Store16(p, Pack565(rgb[0], rgb[1], rgb[2]));
+}
+
 }  // namespace
+
+void itlInit() {}
+
+bool itlCopyImage(const itlImage& source, itlImage& destination, const itlRect& sourceRect,
+                  const itlRect& destinationRect, int sampling)
+{
+    const int sb = source.bytesPerPixel;
+    const int db = destination.bytesPerPixel;
+    const bool indexed = sb == 1 && db == 1;
+    if (!indexed && !((sb == 2 || sb == 3) && (db == 2 || db == 3))) return false;
+    View src, dst;
+    if (!MakeView(source, src) || !MakeView(destination, dst)) return false;
+    if (!Contains(src, sourceRect) || !Contains(dst, destinationRect)) return false;
+    const bool sameSize = sourceRect.width == destinationRect.width && sourceRect.height == destinationRect.height;
+    const bool linear = !sameSize && !indexed && sampling != kItlNearest;
+    const float stepX = static_cast<float>(sourceRect.width) / static_cast<float>(destinationRect.width);
+    const float stepY = static_cast<float>(sourceRect.height) / static_cast<float>(destinationRect.height);
+
+    for (int32_t j = 0; j < destinationRect.height; ++j) {
+        for (int32_t k = 0; k < destinationRect.width; ++k) {
+            uint8_t* out = At(dst, destinationRect.x + k, destinationRect.y + j);
+            if (linear) {
+                // The destination pixel's centre in source coordinates.
+                const float u = static_cast<float>(sourceRect.x) + (static_cast<float>(k) + 0.5f) * stepX;
+                const float v = static_cast<float>(sourceRect.y) + (static_cast<float>(j) + 0.5f) * stepY;
+                const Neighbours n = Bilinear(src, u, v);
+                uint32_t rgb[3];
+                float sum[3] = {0.0f, 0.0f, 0.0f};
+                for (int i = 0; i < 4; ++i) {
+                    uint32_t c[3];
+                    ToRgb(n.p[i], sb, c);
+                    for (int ch = 0; ch < 3; ++ch) sum[ch] += n.weight[i] * static_cast<float>(c[ch]);
+                }
+                for (int ch = 0; ch < 3; ++ch) rgb[ch] = std::min(static_cast<uint32_t>(sum[ch] + 0.5f), 255u);
+                FromRgb(out, db, rgb);
+                continue;
+            }
+            const int sx = sameSize ? k : static_cast<int>(static_cast<int64_t>(k) * sourceRect.width / destinationRect.width);
+            const int sy = sameSize ? j : static_cast<int>(static_cast<int64_t>(j) * sourceRect.height / destinationRect.height);
+            const uint8_t* in = At(src, sourceRect.x + sx, sourceRect.y + sy);
+            if (sb == db) {
+                std::memcpy(out, in, size_t(db));
+            } else {
+                uint32_t rgb[3];
+                ToRgb(in, sb, rgb);
+                FromRgb(out, db, rgb);
+            }
+        }
+    }
+    return true;
+}
 
 void itlRotateImage(const itlImage& source, itlImage& destination, int sourceCentreX, int sourceCentreY,
                     int destinationCentreX, int destinationCentreY, int sampling, float angleDeg)

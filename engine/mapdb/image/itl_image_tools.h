@@ -24,6 +24,14 @@ struct itlImage {
     uint32_t bufferSize = 0;
 };
 
+// A rectangle of pixels: right edge x + width, bottom edge y + height, exclusive.
+struct itlRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 // Sampling codes.
 inline constexpr int kItlNearest = 0;
 inline constexpr int kItlLinear = 1;
@@ -33,6 +41,19 @@ inline constexpr int kItlLayout565 = 0;
 inline constexpr int kItlLayoutArgb4444 = 1;
 inline constexpr int kItlLayoutRgba4444 = 2;
 inline constexpr int kItlLayoutArgb1555 = 3;
+
+// Prepares the tools for use. They keep no tables, so it does nothing and
+// may be called any number of times (the text drawing calls it before every
+// rotated text).
+void itlInit();
+
+// Copies sourceRect of source into destinationRect of destination: a plain
+// copy for equal sizes, otherwise resampled (sampling nearest or linear;
+// 8-bit indices are always taken nearest). Bytes per pixel 1 -> 1, and any
+// of 2 (5-6-5) and 3 (R, G, B) into either. False, changing nothing, for
+// other pairs, empty rectangles or rectangles outside their images.
+bool itlCopyImage(const itlImage& source, itlImage& destination, const itlRect& sourceRect,
+                  const itlRect& destinationRect, int sampling);
 
 // Turns the source about (sourceCentreX, sourceCentreY) and places that point
 // at (destinationCentreX, destinationCentreY). Bytes per pixel 2 -> 2,
