@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "host/view/host_geometry.h"
+
 // The device the app believes it runs on. Linux has no phone hardware, so the
 // profile is injected: the default is a phone-sized profile named after the
 // machine's host name, with the battery read from /sys/class/power_supply
@@ -31,14 +33,6 @@ enum class DeviceOrientation : int {
 };
 
 enum class BatteryState : int { kUnknown = 0, kUnplugged = 1, kCharging = 2, kFull = 3 };
-
-struct EdgeInsets {
-    double top = 0.0;
-    double left = 0.0;
-    double bottom = 0.0;
-    double right = 0.0;
-    bool operator==(const EdgeInsets&) const = default;
-};
 
 struct DeviceProfile {
     UserInterfaceIdiom idiom = UserInterfaceIdiom::kPhone;

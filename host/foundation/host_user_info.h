@@ -10,6 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include "host/view/host_geometry.h"
+
 // The typed dictionary carried by notifications and errors: booleans,
 // integers, doubles, texts, points and shared object handles, by text key.
 // Numbers convert into one another on reading, as boxed numbers do (a
@@ -17,12 +19,6 @@
 // points and objects read only as themselves.
 
 namespace host {
-
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-    bool operator==(const Point&) const = default;
-};
 
 // A shared reference to any object, read back only as the type it was
 // stored with.

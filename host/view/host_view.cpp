@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "host/gesture/host_gesture_recognizer.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/view/host_animation_block.h"
 
@@ -523,13 +524,17 @@ bool View::pointInside(Point p, const Event*) const { return bounds().contains(p
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
     if (!recognizer) return;
     if (std::find(gestures_.begin(), gestures_.end(), recognizer) != gestures_.end()) return;
+    recognizer->setView(this);
     gestures_.push_back(std::move(recognizer));
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
-    gestures_.erase(std::remove_if(gestures_.begin(), gestures_.end(),
-                                   [&](const auto& g) { return g.get() == recognizer; }),
-                    gestures_.end());
+    auto removed = std::remove_if(gestures_.begin(), gestures_.end(),
+                                  [&](const auto& g) { return g.get() == recognizer; });
+    for (auto it = removed; it != gestures_.end(); ++it) {
+        if ((*it)->view() == this) (*it)->setView(nullptr);
+    }
+    gestures_.erase(removed, gestures_.end());
 }
 
 Responder* View::nextResponder() const {

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/graphics/host_image.h"
+#include "host/ui/host_control.h"
+
+// A button: a control with a title, an image and a background image per
+// state (normal, highlighted, disabled, selected and their combinations); a
+// state without its own value shows the normal one. The image sits left of
+// the title, both centred in the bounds inside the content insets.
+
+namespace host {
+
+class Label;
+class ImageView;
+
+enum class ButtonType { Custom = 0, System = 1 };
+
+class Button : public Control {
+public:
+    explicit Button(ButtonType type = ButtonType::System);
+    explicit Button(const Rect& frame, ButtonType type = ButtonType::System);
+
+    ButtonType buttonType() const { return type_; }
+
+    void setTitle(std::optional<std::string> title, std::uint32_t state = ControlStateNormal);
+    std::optional<std::string> title(std::uint32_t state = ControlStateNormal) const;
+    // A system button's titles are in the tint colour unless set.
+    void setTitleColor(std::optional<Color> color, std::uint32_t state = ControlStateNormal);
+    Color titleColor(std::uint32_t state = ControlStateNormal) const;
+    void setImage(ImageRef image, std::uint32_t state = ControlStateNormal);
+    ImageRef image(std::uint32_t state = ControlStateNormal) const;
+    void setBackgroundImage(ImageRef image, std::uint32_t state = ControlStateNormal);
+    ImageRef backgroundImage(std::uint32_t state = ControlStateNormal) const;
+
+    // The values for the current state.
+    std::string currentTitle() const { return title(state()).value_or(""); }
+    ImageRef currentImage() const { return image(state()); }
+    ImageRef currentBackgroundImage() const { return backgroundImage(state()); }
+
+    Label& titleLabel() const { return *titleLabel_; }
+    ImageView& imageView() const { return *imageView_; }
+
+    EdgeInsets contentEdgeInsets() const { return contentInsets_; }
+    void setContentEdgeInsets(const EdgeInsets& insets);
+    EdgeInsets titleEdgeInsets() const { return titleInsets_; }
+    void setTitleEdgeInsets(const EdgeInsets& insets);
+    EdgeInsets imageEdgeInsets() const { return imageInsets_; }
+    void setImageEdgeInsets(const EdgeInsets& insets);
+
+    // The whole press, for code that acts as the user (a touch down and an
+    // up inside); nothing when disabled.
+    void simulateTap();
+
+    void stateDidChange() override;
+    void tintColorDidChange() override;
+    void layoutSubviews() override;
+    Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override;
+    void draw(GraphicsContext& context, const Rect& dirty) override;
+
+private:
+    template <typename T>
+    static std::optional<T> lookup(const std::map<std::uint32_t, T>& values, std::uint32_t state);
+    void refresh();
+    Size contentSize() const;
+
+    ButtonType type_;
+    std::map<std::uint32_t, std::string> titles_;
+    std::map<std::uint32_t, Color> titleColors_;
+    std::map<std::uint32_t, ImageRef> images_;
+    std::map<std::uint32_t, ImageRef> backgrounds_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<ImageView> imageView_;
+    EdgeInsets contentInsets_;
+    EdgeInsets titleInsets_;
+    EdgeInsets imageInsets_;
+};
+
+}  // namespace host

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/gesture/host_touch_driver.h"
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/ui/host_collection_view.h"
+#include "host/ui/host_stack_view.h"
+
+namespace host {
+namespace {
+
+class Items : public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    std::vector<std::string> items;
+    std::vector<std::string> log;
+    int numberOfItems(CollectionView&, int) override { return static_cast<int>(items.size()); }
+    CollectionViewCellRef cellForItem(CollectionView& view, IndexPath p) override {
+        auto cell = view.dequeueReusableCell("item", p);
+        cell->setTag(p.row);
+        return cell;
+    }
+    bool canMoveItem(CollectionView&, IndexPath p) override { return p.row != 0; }
+    void moveItem(CollectionView&, IndexPath from, IndexPath to) override {
+        auto moved = items[static_cast<std::size_t>(from.row)];
+        items.erase(items.begin() + from.row);
+        items.insert(items.begin() + to.row, moved);
+    }
+    void didSelectItem(CollectionView&, IndexPath p) override { log.push_back("select " + std::to_string(p.row)); }
+    void didDeselectItem(CollectionView&, IndexPath p) override { log.push_back("deselect " + std::to_string(p.row)); }
+};
+
+// A custom layout: one column of items 30 points high.
+class ColumnLayout : public CollectionViewLayout {
+public:
+    Size contentSize(CollectionView& v) override { return {v.bounds().width(), 30.0 * v.numberOfItems(0)}; }
+    std::vector<CollectionViewLayoutAttributes> attributesInRect(CollectionView& v, const Rect& r) override {
+        std::vector<CollectionViewLayoutAttributes> out;
+        for (int i = 0; i < v.numberOfItems(0); ++i) {
+            auto a = *attributesForItem(v, {0, i});
+            if (a.frame.intersects(r)) {
+                out.push_back(a);
+            }
+        }
+        return out;
+    }
+    std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView& v, IndexPath p) override {
+        return CollectionViewLayoutAttributes{p, {0, 30.0 * p.row, v.bounds().width(), 30}};
+    }
+};
+
+class CollectionTest : public ::testing::Test {
+protected:
+    ScopedVirtualClock clock;
+    std::shared_ptr<Items> items = std::make_shared<Items>();
+    std::shared_ptr<CollectionViewFlowLayout> flow = std::make_shared<CollectionViewFlowLayout>();
+    std::shared_ptr<CollectionView> view = std::make_shared<CollectionView>(Rect{0, 0, 200, 300}, flow);
+
+    void SetUp() override {
+        items->items = {"a", "b", "c", "d", "e", "f", "g"};
+        flow->itemSize = {50, 50};
+        flow->minimumInteritemSpacing = 10;
+        flow->minimumLineSpacing = 10;
+        flow->sectionInset = {10, 10, 10, 10};
+        view->setDataSource(items);
+        view->setCollectionDelegate(items);
+        view->reloadData();
+    }
+    void TearDown() override { main_queue::runUntilIdle(); }
+};
+
+TEST_F(CollectionTest, FlowLayout_WrapsItemsIntoRows) {
+    // 180 points of row hold three items of 50 with 10 between.
+    auto a = flow->attributesForItem(*view, {0, 3});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->frame, (Rect{10, 70, 50, 50}));
+    EXPECT_EQ(view->contentSize(), (Size{200, 10 + 3 * 50 + 2 * 10 + 10}));
+    EXPECT_EQ(view->indexPathForItemAt({75, 15}), (IndexPath{0, 1}));
+    EXPECT_FALSE(view->indexPathForItemAt({65, 15}).has_value());  // in the gap
+}
+
+TEST_F(CollectionTest, CustomLayout_PlacesTheCells) {
+    view->setCollectionViewLayout(std::make_shared<ColumnLayout>());
+    view->layoutIfNeeded();
+    auto cell = view->cellForItem({0, 2});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->frame(), (Rect{0, 60, 200, 30}));
+}
+
+TEST_F(CollectionTest, MultiSelection_TogglesAndSingleSelectionReplaces) {
+    view->tapItem({0, 1});
+    view->tapItem({0, 2});
+    EXPECT_EQ(view->indexPathsForSelectedItems(), std::vector<IndexPath>{(IndexPath{0, 2})});
+    view->allowsMultipleSelection = true;
+    view->tapItem({0, 4});
+    view->tapItem({0, 2});
+    EXPECT_EQ(view->indexPathsForSelectedItems(), std::vector<IndexPath>{(IndexPath{0, 4})});
+    EXPECT_EQ(items->log, (std::vector<std::string>{"select 1", "deselect 1", "select 2", "select 4", "deselect 2"}));
+}
+
+TEST_F(CollectionTest, InteractiveMove_ReordersThroughTheDataSource) {
+    EXPECT_FALSE(view->beginInteractiveMovement({0, 0}));  // not movable
+    view->selectItem({0, 1});
+    ASSERT_TRUE(view->beginInteractiveMovement({0, 1}));
+    view->updateInteractiveMovementTargetPosition({155, 95});  // over item 5
+    EXPECT_EQ(view->movementTarget(), (IndexPath{0, 5}));
+    view->endInteractiveMovement();
+    EXPECT_EQ(items->items, (std::vector<std::string>{"a", "c", "d", "e", "f", "b", "g"}));
+    EXPECT_EQ(view->indexPathsForSelectedItems(), std::vector<IndexPath>{(IndexPath{0, 5})});
+
+    ASSERT_TRUE(view->beginInteractiveMovement({0, 2}));
+    view->updateInteractiveMovementTargetPosition({35, 35});
+    view->cancelInteractiveMovement();
+    EXPECT_EQ(items->items[2], "d");
+}
+
+TEST_F(CollectionTest, InsertAndDelete_CheckTheCounts) {
+    items->items.push_back("h");
+    EXPECT_TRUE(view->insertItems({{0, 7}}));
+    EXPECT_EQ(view->numberOfItems(0), 8);
+    items->items.erase(items->items.begin());
+    EXPECT_FALSE(view->insertItems({{0, 0}}));  // it was a deletion
+    EXPECT_EQ(view->numberOfItems(0), 7);
+}
+
+TEST(StackViewTest, LaysOutRowsAndColumnsByDistributionAndAlignment) {
+    struct Case {
+        StackView::Axis axis;
+        StackView::Distribution distribution;
+        StackView::Alignment alignment;
+        Rect second;
+    };
+    const Case cases[] = {
+        {StackView::Axis::Horizontal, StackView::Distribution::Fill, StackView::Alignment::Fill, {30, 0, 170, 100}},
+        {StackView::Axis::Horizontal, StackView::Distribution::FillEqually, StackView::Alignment::Center, {105, 40, 95, 20}},
+        {StackView::Axis::Horizontal, StackView::Distribution::EqualSpacing, StackView::Alignment::Top, {150, 0, 50, 20}},
+        {StackView::Axis::Vertical, StackView::Distribution::Fill, StackView::Alignment::Trailing, {150, 20, 50, 80}},
+    };
+    for (const Case& c : cases) {
+        StackView stack(Rect{0, 0, 200, 100});
+        stack.axis = c.axis;
+        stack.distribution = c.distribution;
+        stack.alignment = c.alignment;
+        stack.spacing = 10;
+        auto first = std::make_shared<View>(Rect{0, 0, 20, 10});
+        auto second = std::make_shared<View>(Rect{0, 0, 50, 20});
+        auto hidden = std::make_shared<View>(Rect{0, 0, 40, 40});
+        hidden->setHidden(true);
+        stack.addArrangedSubview(first);
+        stack.addArrangedSubview(hidden);
+        stack.addArrangedSubview(second);
+        stack.layoutIfNeeded();
+        EXPECT_EQ(second->frame(), c.second) << static_cast<int>(c.distribution);
+    }
+}
+
+TEST(StackViewTest, RemovingAllArrangedViewsTakesThemOutOfTheTree) {
+    StackView stack;
+    auto a = std::make_shared<View>(Rect{0, 0, 10, 10});
+    stack.addArrangedSubview(a);
+    EXPECT_EQ(stack.sizeThatFits({}), (Size{10, 10}));
+    stack.removeAllArrangedSubviews();
+    EXPECT_EQ(a->superview(), nullptr);
+    EXPECT_TRUE(stack.arrangedSubviews().empty());
+}
+
+TEST(LayoutConstraintTest, ChangingTheConstantAsksForLayout) {
+    View owner(Rect{0, 0, 10, 10});
+    owner.layoutIfNeeded();
+    LayoutConstraint top("topSpaceContainer", 20, &owner);
+    top.setConstant(20);
+    EXPECT_FALSE(owner.needsLayout());
+    top.setConstant(64);
+    EXPECT_TRUE(owner.needsLayout());
+    EXPECT_DOUBLE_EQ(top.constant(), 64);
+}
+
+}  // namespace
+}  // namespace host

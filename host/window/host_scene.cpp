@@ -1,0 +1,146 @@
+#include "host/window/host_scene.h"
+
+#include <algorithm>
+
+#include "host/window/host_window.h"
+
+namespace host {
+
+namespace {
+
+std::vector<std::weak_ptr<WindowScene>>& sceneList() {
+    static std::vector<std::weak_ptr<WindowScene>> scenes;
+    return scenes;
+}
+
+}  // namespace
+
+WindowScene::WindowScene(SceneSession session, Rect bounds) : session_(std::move(session)), bounds_(bounds) {}
+
+WindowScene::~WindowScene() {
+    for (const auto& w : windows_) {
+        if (auto window = w.lock(); window && window->windowScene() == this) {
+            window->setWindowScene(nullptr);
+        }
+    }
+}
+
+std::vector<std::shared_ptr<WindowScene>> WindowScene::connectedScenes() {
+    std::vector<std::shared_ptr<WindowScene>> out;
+    auto& list = sceneList();
+    std::erase_if(list, [](const auto& w) { return w.expired(); });
+    for (const auto& w : list) {
+        out.push_back(w.lock());
+    }
+    return out;
+}
+
+std::shared_ptr<WindowScene> WindowScene::connect(SceneSession session, const SceneConnectionOptions& options,
+                                                  std::shared_ptr<SceneDelegate> delegate, Rect bounds) {
+    auto scene = std::make_shared<WindowScene>(std::move(session), bounds);
+    scene->delegate_ = std::move(delegate);
+    scene->state_ = SceneActivationState::ForegroundInactive;
+    sceneList().push_back(scene);
+    if (scene->delegate_) {
+        scene->delegate_->willConnect(*scene, scene->session_, options);
+    }
+    return scene;
+}
+
+void WindowScene::disconnect() {
+    auto self = shared_from_this();
+    std::erase_if(sceneList(), [this](const auto& w) {
+        auto s = w.lock();
+        return !s || s.get() == this;
+    });
+    state_ = SceneActivationState::Unattached;
+    if (delegate_) {
+        delegate_->didDisconnect(*this);
+    }
+}
+
+void WindowScene::setActivationState(SceneActivationState target) {
+    if (target == state_ || target == SceneActivationState::Unattached) {
+        return;
+    }
+    auto self = shared_from_this();
+    // One step at a time: background <-> inactive <-> active.
+    while (state_ != target) {
+        SceneActivationState next = state_;
+        switch (state_) {
+            case SceneActivationState::Background:
+                next = SceneActivationState::ForegroundInactive;
+                if (delegate_) {
+                    delegate_->willEnterForeground(*this);
+                }
+                break;
+            case SceneActivationState::ForegroundInactive:
+                next = target;
+                if (target == SceneActivationState::ForegroundActive && delegate_) {
+                    delegate_->didBecomeActive(*this);
+                } else if (target == SceneActivationState::Background && delegate_) {
+                    delegate_->didEnterBackground(*this);
+                }
+                break;
+            case SceneActivationState::ForegroundActive:
+                next = SceneActivationState::ForegroundInactive;
+                if (delegate_) {
+                    delegate_->willResignActive(*this);
+                }
+                break;
+            case SceneActivationState::Unattached:
+                next = SceneActivationState::ForegroundInactive;
+                break;
+        }
+        state_ = next;
+    }
+}
+
+void WindowScene::attach(const std::shared_ptr<Window>& window) {
+    if (!window) {
+        return;
+    }
+    detach(window.get());
+    windows_.push_back(window);
+    window->setWindowScene(this);
+}
+
+void WindowScene::detach(const Window* window) {
+    std::erase_if(windows_, [window](const auto& w) {
+        auto s = w.lock();
+        return !s || s.get() == window;
+    });
+}
+
+std::vector<std::shared_ptr<Window>> WindowScene::windows() const {
+    std::vector<std::shared_ptr<Window>> out;
+    for (const auto& w : windows_) {
+        if (auto s = w.lock()) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<Window> WindowScene::keyWindow() const {
+    for (const auto& w : windows()) {
+        if (w->isKeyWindow()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void WindowScene::open(const std::vector<OpenURLContext>& contexts) {
+    if (delegate_ && !contexts.empty()) {
+        delegate_->openURLContexts(*this, contexts);
+    }
+}
+
+void WindowScene::continueActivity(const UserActivity& activity) {
+    if (delegate_) {
+        delegate_->continueUserActivity(*this, activity);
+    }
+}
+
+}  // namespace host
