@@ -58,6 +58,8 @@ struct featurecontext2_tag {
     int32_t boxY2;
     uint32_t scaled;          // 1 unless the no-scale flag was given
     int32_t xShift;           // 0, or -40076600 for a box met one circumference west
+    uint32_t attrReadPosition;  // ch2_GetAttribute: offset of the next value to read
+    int32_t attrLastPosition;   // ch2_GetAttribute: list position returned last, -1 before the first
 };
 
 // Table of a relation record's entries, read 128 at a time.

@@ -1,0 +1,116 @@
+#pragma once
+// Shared set-up of the port-services tests: the process-wide read cache,
+// tables written by the port writer into a temporary folder and registered
+// with the cache, and a loaded table context.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/ports/bp_table.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "tests/support/temp_dir.h"
+#include "tools/chartwriter/port_writer.h"
+
+class PortsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
+        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
+        ASSERT_EQ(init_cache(&gChartCache, &init), 0);
+    }
+    static void TearDownTestSuite() {
+        uninit_cache(&gChartCache);
+        buffer_.reset();
+    }
+    void TearDown() override {
+        ChartCacheLock lock(gChartCache);
+        for (int id : ids_) {
+            remove_chart_by_id(gChartCache, id);
+        }
+    }
+
+    int Register(const std::vector<uint8_t>& bytes, const std::string& ext = ".bp2") {
+        const std::string path = (dir_ / ("file" + std::to_string(ids_.size()) + ext)).string();
+        EXPECT_TRUE(chartwriter::WriteChartFile(path, bytes));
+        ChartCacheLock lock(gChartCache);
+        const int id = add_chart(gChartCache, path.c_str());
+        EXPECT_GE(id, 0);
+        ids_.push_back(id);
+        return id;
+    }
+
+    // Writes the spec as a ".bp2" file and loads it (origin 3) with language
+    // 1 and graphic mode 1 chosen.
+    uint32_t Load(const chartwriter::BPTableSpec& spec, tag_BPTable* table,
+                  chartwriter::BPTableLayout* layout = nullptr) {
+        const int id = Register(chartwriter::WriteBP2File(spec, layout));
+        bp_ResetBPTable(table);
+        bp_SetBluePagesStatus(table, 3, 0);
+        const uint32_t status = bp_ReadBPTableAddr(table, id);
+        if (status != BP_OK) {
+            return status;
+        }
+        bp_SetLanguageWithLock(table, 1);
+        bp_SetGrphMode(table, 1);
+        return status;
+    }
+
+    testsupport::TempDir dir_;
+    std::vector<int> ids_;
+    static inline std::unique_ptr<uint8_t[]> buffer_;
+};
+
+// Flags of a site: range class in bits 0-4, kind code in bits 5-11.
+inline uint16_t SiteFlags(uint16_t kindBits, uint16_t rangeClass = 16) {
+    return static_cast<uint16_t>(kindBits | rangeClass);
+}
+
+// A small table: three languages' worth of texts in one language, a service
+// catalogue of groups Fuel(1), Repairs(2) > Engine(3), items Diesel(1) and
+// Petrol(2) under Fuel, Mechanic(3) under Engine, Water(4) principal; five
+// sites.
+inline chartwriter::BPTableSpec SampleTable() {
+    chartwriter::BPTableSpec spec;
+    spec.languages[0].texts = {"Fuel", "Repairs", "Engine", "Diesel", "Petrol", "Mechanic", "Water"};
+    chartwriter::BPLanguage second;
+    second.code = 2;
+    second.name = "Deutsch";
+    second.texts = {"Kraftstoff", "Reparatur", "Motor", "Diesel", "Benzin", "Mechaniker", "Wasser"};
+    spec.languages.push_back(second);
+    spec.graphicModes[0].icons = {{100, {1, 2, 3, 4}}, {101, {5, 6, 7, 8}}, {102, {9, 9, 9, 9}}};
+    spec.groups = {{1, 1, 0}, {2, 2, 0}, {3, 3, 2}};
+    spec.items = {{1, 4, 1}, {2, 5, 1}, {3, 6, 3}, {1, 7, 0}};
+    chartwriter::BPPort alpha;
+    alpha.name = "Alpha Marina";
+    alpha.x = 1000;
+    alpha.y = 2000;
+    alpha.services = {{1, 0}, {2, 0}};
+    chartwriter::BPPort beta;
+    beta.name = "beta harbour";
+    beta.x = 500;
+    beta.y = 2500;
+    beta.mainPort = 1;
+    beta.services = {{3, 0}};
+    chartwriter::BPPort gamma;
+    gamma.name = "Gamma";
+    gamma.x = 3000;
+    gamma.y = -100;
+    gamma.services = {{4, 0}};
+    chartwriter::BPPort delta;
+    delta.name = "Delta Town";
+    delta.x = 2000;
+    delta.y = 2000;
+    delta.flags = SiteFlags(0x040, 20);
+    chartwriter::BPPort epsilon;
+    epsilon.name = "Alpine Hut";
+    epsilon.x = 1500;
+    epsilon.y = 1000;
+    epsilon.flags = SiteFlags(0x420, 18);
+    spec.ports = {alpha, beta, gamma, delta, epsilon};
+    return spec;
+}

@@ -1,0 +1,88 @@
+// Opens an aerial-photo index made of arbitrary bytes through the read cache
+// and lists its photos, all of them and those of a few views at a few
+// scales, resuming while more are reported. Every listing must end with a
+// status (or the cache's input/output exception), never loop.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/chartlib/aerial/ap_photo_index.h"
+#include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/foundation/orv_generic_exception.h"
+
+namespace {
+
+constexpr int kMaxResumes = 64;
+
+const std::string& IndexPath() {
+    static const std::string path = "/tmp/ap_index_fuzz_" + std::to_string(::getpid()) + ".ap";
+    return path;
+}
+
+void InitCache() {
+    static std::unique_ptr<uint8_t[]> buffer;
+    if (gChartCache == nullptr) {
+        buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
+        CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
+        init_cache(&gChartCache, &init);
+    }
+}
+
+void Run(int chartId) {
+    {
+        ChartCacheLock lock(gChartCache);
+        EChartInfo2_tag info{};
+        ap_ChartInfo(chartId, &info);
+    }
+    APPhotoItems_tag items{};
+    unsigned resume = 0;
+    for (int i = 0; i < kMaxResumes && ap_GetAllTopDownHandles(&chartId, i == 0, &resume, &items, 0) == AP_MORE_PHOTOS;
+         ++i) {
+    }
+    const ap_chartconfig_tag config{chartId};
+    const QZ_MeterPoint views[][2] = {
+        {{-20038300, -17779936}, {20038300, 17779936}},
+        {{-1000, -1000}, {1000, 1000}},
+        {{19000000, 0}, {-19000000, 100000}},
+    };
+    for (const auto& view : views) {
+        for (float scale : {0.0f, 64.0f, 2048.0f}) {
+            for (int i = 0; i < kMaxResumes && ap_GetTopdownPhotosInfoInView(&config, i == 0, view[0], view[1],
+                                                                             &resume, &items, 0, scale) ==
+                                                   AP_MORE_PHOTOS;
+                 ++i) {
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InitCache();
+    FILE* file = std::fopen(IndexPath().c_str(), "wb");
+    if (file == nullptr) {
+        return 0;
+    }
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    int chartId;
+    {
+        ChartCacheLock lock(gChartCache);
+        remove_chart(gChartCache, IndexPath().c_str());
+        chartId = add_chart(gChartCache, IndexPath().c_str());
+    }
+    if (chartId < 0) {
+        return 0;
+    }
+    try {
+        Run(chartId);
+    } catch (const Orvane::OrvGenericException<Orvane::eInternalErrorType>&) {
+    }
+    return 0;
+}
