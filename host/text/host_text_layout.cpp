@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/bundle/host_utf8.h"
 #include "host/graphics/host_graphics_context.h"
 
 namespace host {
@@ -42,26 +43,6 @@ std::vector<Char> Decode(const std::string& s) {
         }
         out.push_back({i, len, cp});
         i += len;
-    }
-    return out;
-}
-
-std::string Encode(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
 }
@@ -306,7 +287,8 @@ void TextLayout::draw(GraphicsContext& context, Point origin, double width) cons
             }
             cairo_set_font_face(cr, cairo_scaled_font_get_font_face(font->scaledFont()));
             cairo_set_font_size(cr, font->pointSize());
-            const std::string utf8 = Encode(g.character);
+            std::string utf8;
+            AppendUtf8(utf8, g.character);
             cairo_move_to(cr, gx, gy);
             const Color& c = attrs.color;
             if (attrs.strokeWidth == 0) {

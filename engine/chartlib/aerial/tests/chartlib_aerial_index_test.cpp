@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "engine/chartlib/aerial/ap_photo_index.h"
-#include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/tests/chartlib_cache_fixture.h"
 #include "engine/chartregistry/orv_ap_check_file.h"
-#include "engine/chartregistry/orv_chart_cache_bridge.h"
-#include "tests/support/temp_dir.h"
 #include "tools/chartwriter/port_writer.h"
 
 using chartwriter::APChainItem;
@@ -36,34 +34,11 @@ APPhoto PhotoAt(int32_t x, int32_t y, const std::string& image, uint16_t highest
 
 }  // namespace
 
-class AerialIndexTest : public ::testing::Test {
+class AerialIndexTest : public ChartCacheTest {
 protected:
-    static void SetUpTestSuite() {
-        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_EQ(init_cache(&gChartCache, &init), 0);
-    }
-    static void TearDownTestSuite() {
-        uninit_cache(&gChartCache);
-        buffer_.reset();
-    }
-    void TearDown() override {
-        ChartCacheLock lock(gChartCache);
-        for (int id : ids_) {
-            Orvane::ForgetImageryFolderOfChart(id);
-            remove_chart_by_id(gChartCache, id);
-        }
-    }
+    void BeforeRelease(int id) override { Orvane::ForgetImageryFolderOfChart(id); }
 
-    int Register(const std::vector<uint8_t>& bytes) {
-        const std::string path = (dir_ / ("index" + std::to_string(ids_.size()) + ".ap")).string();
-        EXPECT_TRUE(chartwriter::WriteChartFile(path, bytes));
-        ChartCacheLock lock(gChartCache);
-        const int id = add_chart(gChartCache, path.c_str());
-        EXPECT_GE(id, 0);
-        ids_.push_back(id);
-        return id;
-    }
+    int Register(const std::vector<uint8_t>& bytes) { return RegisterFile(bytes, "index", ".ap"); }
 
     uint32_t InView(int id, int first, int32_t x1, int32_t y1, int32_t x2, int32_t y2, unsigned* resume,
                     APPhotoItems_tag* items, float scale = 0, int checkFiles = 0) {
@@ -71,9 +46,6 @@ protected:
         return ap_GetTopdownPhotosInfoInView(&config, first, {x1, y1}, {x2, y2}, resume, items, checkFiles, scale);
     }
 
-    testsupport::TempDir dir_;
-    std::vector<int> ids_;
-    static inline std::unique_ptr<uint8_t[]> buffer_;
 };
 
 TEST_F(AerialIndexTest, ChartInfo_NeedsMarkAndFullRecord) {

@@ -10,38 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/ports/bp_table.h"
-#include "engine/chartregistry/orv_chart_cache_bridge.h"
-#include "tests/support/temp_dir.h"
+#include "engine/chartlib/tests/chartlib_cache_fixture.h"
 #include "tools/chartwriter/port_writer.h"
 
-class PortsTest : public ::testing::Test {
+class PortsTest : public ChartCacheTest {
 protected:
-    static void SetUpTestSuite() {
-        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_EQ(init_cache(&gChartCache, &init), 0);
-    }
-    static void TearDownTestSuite() {
-        uninit_cache(&gChartCache);
-        buffer_.reset();
-    }
-    void TearDown() override {
-        ChartCacheLock lock(gChartCache);
-        for (int id : ids_) {
-            remove_chart_by_id(gChartCache, id);
-        }
-    }
-
     int Register(const std::vector<uint8_t>& bytes, const std::string& ext = ".bp2") {
-        const std::string path = (dir_ / ("file" + std::to_string(ids_.size()) + ext)).string();
-        EXPECT_TRUE(chartwriter::WriteChartFile(path, bytes));
-        ChartCacheLock lock(gChartCache);
-        const int id = add_chart(gChartCache, path.c_str());
-        EXPECT_GE(id, 0);
-        ids_.push_back(id);
-        return id;
+        return RegisterFile(bytes, "file", ext);
     }
 
     // Writes the spec as a ".bp2" file and loads it (origin 3) with language
@@ -60,9 +36,6 @@ protected:
         return status;
     }
 
-    testsupport::TempDir dir_;
-    std::vector<int> ids_;
-    static inline std::unique_ptr<uint8_t[]> buffer_;
 };
 
 // Flags of a site: range class in bits 0-4, kind code in bits 5-11.

@@ -10,45 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_layer.h"
 #include "engine/chartlib/reader/ch2_map_directory.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/reader/ctk2r_map_context.h"
-#include "engine/chartregistry/orv_chart_cache_bridge.h"
-#include "tests/support/temp_dir.h"
-#include "tools/chartwriter/chart_writer.h"
+#include "engine/chartlib/tests/chartlib_cache_fixture.h"
 
-class ChartReaderTest : public ::testing::Test {
+class ChartReaderTest : public ChartCacheTest {
 protected:
-    static void SetUpTestSuite() {
-        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_EQ(init_cache(&gChartCache, &init), 0);
-    }
-    static void TearDownTestSuite() {
-        uninit_cache(&gChartCache);
-        buffer_.reset();
-    }
-    void TearDown() override {
-        ChartCacheLock lock(gChartCache);
-        for (uint32_t id : ids_) {
-            remove_chart_by_id(gChartCache, static_cast<int>(id));
-        }
-    }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
     // Writes the bytes as a chart file and registers it; returns the chart id.
     uint32_t Register(const std::vector<uint8_t>& bytes) {
-        const std::string path = Path("chart" + std::to_string(ids_.size()) + ".qz2");
-        EXPECT_TRUE(chartwriter::WriteChartFile(path, bytes));
-        ChartCacheLock lock(gChartCache);
-        const int id = add_chart(gChartCache, path.c_str());
-        EXPECT_GE(id, 0);
-        ids_.push_back(static_cast<uint32_t>(id));
-        return static_cast<uint32_t>(id);
+        return static_cast<uint32_t>(RegisterFile(bytes, "chart", ".qz2"));
     }
 
     uint32_t Register(const chartwriter::ChartSpec& spec, chartwriter::ChartLayout* layout = nullptr) {
@@ -80,9 +53,6 @@ protected:
         return status;
     }
 
-    testsupport::TempDir dir_;
-    std::vector<uint32_t> ids_;
-    static inline std::unique_ptr<uint8_t[]> buffer_;
 };
 
 // A map around (0, 0) with square 4096 x 4096 coarse units.

@@ -1,0 +1,56 @@
+#pragma once
+// Shared set-up of the chart library tests: the process-wide read cache for
+// the whole test suite, and files written into a temporary folder and
+// registered with it, released again after each test.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "tests/support/temp_dir.h"
+#include "tools/chartwriter/chart_writer.h"
+
+class ChartCacheTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
+        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
+        ASSERT_EQ(init_cache(&gChartCache, &init), 0);
+    }
+    static void TearDownTestSuite() {
+        uninit_cache(&gChartCache);
+        buffer_.reset();
+    }
+    void TearDown() override {
+        ChartCacheLock lock(gChartCache);
+        for (int id : ids_) {
+            BeforeRelease(id);
+            remove_chart_by_id(gChartCache, id);
+        }
+    }
+    // Runs for each registered file before the cache lets it go.
+    virtual void BeforeRelease(int /*id*/) {}
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Writes the bytes as "<stem><n><extension>" and registers the file;
+    // returns its chart id.
+    int RegisterFile(const std::vector<uint8_t>& bytes, const std::string& stem, const std::string& extension) {
+        const std::string path = Path(stem + std::to_string(ids_.size()) + extension);
+        EXPECT_TRUE(chartwriter::WriteChartFile(path, bytes));
+        ChartCacheLock lock(gChartCache);
+        const int id = add_chart(gChartCache, path.c_str());
+        EXPECT_GE(id, 0);
+        ids_.push_back(id);
+        return id;
+    }
+
+    testsupport::TempDir dir_;
+    std::vector<int> ids_;
+    static inline std::unique_ptr<uint8_t[]> buffer_;
+};
