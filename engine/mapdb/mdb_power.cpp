@@ -3,44 +3,50 @@
 #include <atomic>
 #include <mutex>
 
-#include "engine/platform/ais/ais_stubs.h"
+#include "engine/mapdb/mdb/mdb_lifecycle.h"
+#include "engine/mapdb/mdb/mdb_services.h"
 #include "engine/platform/utl-common/notification/utl_notification.h"
 
 namespace {
 
 std::atomic<uint8_t> g_mdb_ready{0};
-std::atomic<uint8_t> g_elev_in_meters{0};
 std::atomic<uint8_t> g_wpt_powered{0};
 UTL_notification_list_type g_mdb_notify_list;
 std::once_flag g_notify_once;
-
-void handle_scm_notification(void* /*notification*/, void* /*context*/) {}
 
 }  // namespace
 
 uint32_t MDB_pwrp(uint32_t /*unused*/) {
     g_mdb_ready = 0;
+    mdb_pwrp_wpt();
     g_wpt_powered = 1;
+    mdb_pwrp_smbl();
     std::call_once(g_notify_once, [] { UTL_notification_init(&g_mdb_notify_list); });
     return 0;
 }
 
 uint32_t MDB_init() {
     g_mdb_ready = 0;
-    // Unit codes 9 and 11 (bit 1 aside, 9) mean metres.
-    g_elev_in_meters = (SCM_get_cnvt_alt() & ~2u) == 9 ? 1 : 0;
-    SCM_notification_register(handle_scm_notification, nullptr);
+    strt_cache_proc_sys_mode_change();
+    city_cache_proc_sys_mode_change();
+    mdb_init_smbl();
+    Velmarsh::Mdb::mdb_hmi_db_init();
+    mdb_init_wpt();
+    mdb_language_init();
+    mdb_proc_sys_mode_change();
     g_mdb_ready = 1;
     return 0;
 }
 
 uint32_t MDB_pwrdn(uint32_t argument) {
-    if (g_mdb_ready != 0) {
+    if (g_mdb_ready == 1) {
+        mdb_pwrdn_wpt();
         g_wpt_powered = 0;
     }
     return argument;
 }
 
 uint8_t mdb_ready_get() { return g_mdb_ready; }
-uint8_t MDB_elev_in_meters_get() { return g_elev_in_meters; }
+void mdb_ready_set(uint8_t ready) { g_mdb_ready = ready; }
+uint8_t MDB_elev_in_meters_get() { return MDB_elev_in_meters; }
 uint8_t mdb_wpt_powered_get() { return g_wpt_powered; }

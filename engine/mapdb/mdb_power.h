@@ -3,7 +3,8 @@
 // them: MDB_pwrp at power-up, MDB_init once every module is up, MDB_pwrdn at
 // the last power-down. The reader's stores (waypoints, symbols, the HMI
 // database, languages) come with the map database itself; here they are
-// marked powered and initialised only.
+// marked powered and initialised only. The rest of the reader's process-wide
+// state is in engine/mapdb/mdb/mdb_lifecycle.h.
 
 #include <cstdint>
 
@@ -19,8 +20,10 @@ uint32_t MDB_init();
 // argument unchanged.
 uint32_t MDB_pwrdn(uint32_t argument = 0);
 
-// 1 after MDB_init has completed, 0 before and after MDB_pwrp.
+// 1 after MDB_init or MDB_init_crd_chg has completed, 0 before and after
+// MDB_pwrp.
 uint8_t mdb_ready_get();
+void mdb_ready_set(uint8_t ready);
 // 1 when elevations are in metres.
 uint8_t MDB_elev_in_meters_get();
 // 1 while the waypoint store is powered up.

@@ -3,33 +3,106 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/mapdb/mdb/mdb_aux_info.h"
+#include "engine/mapdb/mdb/mdb_label.h"
 #include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 
-namespace Velmarsh::Mdb::Internal {
+namespace Velmarsh::Mdb {
 
-std::unique_ptr<UNI::String> MapFeature::FetchLabel(MDB_work_area_type& area, unsigned label) {
+namespace {
+
+// Label reader option: the text as stored, without its abbreviation markers.
+constexpr uint32_t kPlainLabelOption = 0x2000000;
+
+// The program-lifetime empty paragraph list the features answer.
+const IMapFeature::TextList dummyParagraphVector;
+
+// A map database installed in memory for tests holds its labels as UTF-8.
+std::unique_ptr<UNI::String> FetchTestLabel(const InMemoryMapForTests& map, unsigned label) {
     auto text = std::make_unique<UNI::String>();
-    if (!area.tree_open || area.test_map == nullptr ||
-        (area.open_subfiles & kMdbOpenLabelFile) == 0) {
-        return text;
-    }
-    const auto it = area.test_map->labels.find(label);
-    if (it == area.test_map->labels.end()) {
-        return text;
-    }
+    const auto it = map.labels.find(label);
+    if (it == map.labels.end()) return text;
     const std::string& stored = it->second;
-    std::size_t length = std::min<std::size_t>(stored.size(), kMaxLabelBytes);
+    std::size_t length = std::min<std::size_t>(stored.size(), Internal::MapFeature::kMaxLabelBytes);
     if (length < stored.size()) {
-        // Do not keep half a character: step back over continuation bytes
-        // to the lead byte of the character that was cut.
-        while (length > 0 && (static_cast<unsigned char>(stored[length]) & 0xC0u) == 0x80u) {
-            --length;
-        }
+        // Keep no half character: step back to the lead byte of the one cut.
+        while (length > 0 && (static_cast<unsigned char>(stored[length]) & 0xC0u) == 0x80u) --length;
     }
     *text = UNI::String(stored.data(), length);
     text->trim();
     return text;
 }
 
-}  // namespace Velmarsh::Mdb::Internal
+}  // namespace
+
+std::unique_ptr<IMapFeature> IMapFeature::Construct(std::unique_ptr<MDB_work_area_type>, const MDB_gmap_id_type&) {
+    return nullptr;
+}
+std::unique_ptr<IMapFeature> IMapFeature::Construct(MDB_work_area_type&, const MDB_gmap_id_type&,
+                                                    const MDB_upnt_type&, const MDB_aux_info_type*) {
+    return nullptr;
+}
+std::unique_ptr<IMapFeature> IMapFeature::Construct(MDB_work_area_type&, const MDB_gmap_id_type&, const PackedLine&,
+                                                    const MDB_aux_info_type*) {
+    return nullptr;
+}
+std::unique_ptr<IMapFeature> IMapFeature::Construct(MDB_work_area_type&, const MDB_gmap_id_type&, const PackedArea&,
+                                                    const MDB_aux_info_type*) {
+    return nullptr;
+}
+
+float IMapFeature::ConvertToMeters(float, unsigned char) { return 1e25f; }
+
+namespace Internal {
+
+MapFeature::MapFeature(std::unique_ptr<MDB_work_area_type> area, const MDB_intrnl_gid_type& id)
+    : MapFeature(std::move(area), id, Class{0}) {}
+
+MapFeature::MapFeature(std::unique_ptr<MDB_work_area_type> area, const MDB_intrnl_gid_type& id,
+                       Class feature_class)
+    : area_(*area), feature_id_(id.words[1]), class_(feature_class), id_(id), owned_area_(std::move(area)) {}
+
+MapFeature::MapFeature(MDB_work_area_type& area, const MDB_intrnl_gid_type& id, Class feature_class)
+    : area_(area), feature_id_(id.words[1]), class_(feature_class), id_(id) {}
+
+MapFeature::~MapFeature() = default;
+
+uint32_t MapFeature::MapIdGet() const { return area_.map_id; }
+
+uint16_t MapFeature::GetMapType() const { return area_.map_type; }
+
+const IMapFeature::TextList& MapFeature::GetParagraphText() const { return dummyParagraphVector; }
+
+std::unique_ptr<UNI::String> MapFeature::FetchLabel(MDB_work_area_type& area, unsigned label_offset) {
+    if (area.test_map != nullptr) {
+        if (!area.tree_open || (area.open_subfiles & kMdbOpenLabelFile) == 0) return std::make_unique<UNI::String>();
+        return FetchTestLabel(*area.test_map, label_offset);
+    }
+    // 151 characters in 160 bytes of storage; the reader may use 158.
+    char text[160] = {};
+    if (mdb_get_lbl_offset(&area, label_offset, text, kMaxLabelBytes, kPlainLabelOption, nullptr) != 0) {
+        return std::make_unique<UNI::String>();
+    }
+    auto result = std::make_unique<UNI::String>(UNI::String::fromCodePage(area.label_codepage, text, -1));
+    result->trim();
+    return result;
+}
+
+IMapFeature::Text MapFeature::FetchAbbreviation(MDB_work_area_type&, unsigned) { return nullptr; }
+IMapFeature::Text MapFeature::FetchEncodedLabel(MDB_work_area_type&, unsigned) { return nullptr; }
+IMapFeature::Text MapFeature::FetchEncodedAbbreviation(MDB_work_area_type&, unsigned) { return nullptr; }
+std::unique_ptr<uint32_t> MapFeature::GetLabelId(MDB_work_area_type&, unsigned) { return nullptr; }
+IMapFeature::TextList MapFeature::GetParagraphText(MDB_work_area_type&, uint32_t&) { return {}; }
+std::unique_ptr<std::vector<uint8_t>> MapFeature::GetJpegData(MDB_work_area_type&, const UNI::String&,
+                                                              const MDB_aux_info_type*) {
+    return nullptr;
+}
+bool MapFeature::ShouldUseAliasLabel() { return false; }
+IMapFeature::Text MapFeature::GetTextListText(MDB_work_area_type&, unsigned) { return nullptr; }
+IMapFeature::Class MapFeature::ClassGet(const MDB_intrnl_gid_type&) { return Class{0}; }
+IMapFeature::Class MapFeature::ClassGet(const unsigned char&) { return Class{0}; }
+float MapFeature::ConvertToMeters(float, unsigned char) { return 1e25f; }
+
+}  // namespace Internal
+}  // namespace Velmarsh::Mdb

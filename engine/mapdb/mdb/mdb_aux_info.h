@@ -34,6 +34,29 @@ enum : uint8_t {
 // The 24-bit references below are held as signed words; -1 when absent.
 inline constexpr int32_t kMdbNoReference = -1;
 
+// Kinds 5, 10, 12, 14, 15 and 16, filled by the class-field reader.
+struct MDB_aux_class_values_type {
+    uint8_t small_value;    // kind 5
+    uint32_t ext_value;     // kind 10
+    uint32_t packed_value;  // kind 12
+    uint32_t label_ref;     // kind 14: a label offset, or data position | 0x80000000
+    // kind 15, a short photo reference
+    uint8_t pr_flag_a;
+    uint8_t pr_flag_b;
+    uint32_t pr_index;
+    uint32_t pr_high;
+    uint8_t pr_byte;
+    uint32_t pr_end_at;
+    // kind 16, a long photo reference
+    uint8_t ps_code_a;
+    uint8_t ps_code_b;
+    uint32_t ps_index;
+    uint32_t ps_value_1;
+    uint32_t ps_value_2;
+    uint32_t ps_value_3;
+    uint32_t ps_value_4;
+};
+
 struct MDB_aux_info_type {
     uint8_t kind;
     union {
@@ -97,6 +120,7 @@ struct MDB_aux_info_type {
             uint32_t id_value;
             uint8_t id_extra;
         };
+        MDB_aux_class_values_type class_values;  // kinds 5, 10, 12, 14, 15, 16
         uint32_t chart_id;  // kind 11
         uint32_t route_id;  // kind 17
         struct {            // kind 18

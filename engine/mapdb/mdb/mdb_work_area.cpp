@@ -2,155 +2,239 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
+#include "engine/mapdb/mdb/mdb_geometry.h"
 #include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
+#include "engine/mapdb/mdb/mdb_map_opener.h"
+#include "engine/mapdb/mdb/mdb_nearest_area.h"
+#include "engine/platform/mth/mth_fixed.h"
 #include "engine/platform/os/tsk.h"
 
 namespace {
 
-constexpr int64_t kQuarterTurn = int64_t{1} << 30;  // 90 degrees
+constexpr uint16_t kMapTypeSeparate = 0;
+constexpr uint16_t kMapTypeCombined = 1;
+// Water coverage: an area type with subtype 20.
+constexpr uint16_t kWaterCoverageType = 134;
+constexpr uint32_t kWaterCoverageSubtypes = 0x100000u;
 
-// A longitude arc from west eastwards over width semicircles.
-struct LonArc {
-    uint32_t west;
-    uint32_t width;
-    bool Contains(uint32_t lon) const { return lon - west <= width; }
-};
-
-LonArc ArcOf(int32_t west, int32_t east) {
-    if (east == std::numeric_limits<int32_t>::min()) {
-        east = std::numeric_limits<int32_t>::max();
+// Turns a filter's inclusion list into the work area's filter set once: the
+// list is emptied, so later searches with the same filter keep the set.
+void SetUpLegacyFilter(MDB_work_area_type* area, Velmarsh::Mdb::FeatureFilterInclusionType* filter) {
+    const Velmarsh::Mdb::FeatureListType list =
+        Velmarsh::Mdb::Internal::GetAreaFeaturesFromFilter(*filter);
+    MDB_vts_init(&area->filter_set, list.types.data(), list.subtype_masks.data(),
+                 static_cast<unsigned>(list.types.size()));
+    if (list.exclude) {
+        area->filter_set.include = 0;
     }
-    return LonArc{static_cast<uint32_t>(west),
-                  static_cast<uint32_t>(east) - static_cast<uint32_t>(west)};
+    filter->inclusion.clear();
 }
 
-bool ArcsMeet(const LonArc& a, const LonArc& b) { return a.Contains(b.west) || b.Contains(a.west); }
-
-bool AreaMeetsBox(const Velmarsh::Mdb::MapAreaForTests& area, const bbox_type& box) {
-    if (area.points.empty()) {
-        return false;
-    }
-    const auto [south, north] = std::minmax_element(
-        area.points.begin(), area.points.end(),
-        [](const scposn_type_& a, const scposn_type_& b) { return a.lat < b.lat; });
-    if (south->lat > box.north || north->lat < box.south) {
-        return false;
-    }
-    return ArcsMeet(ArcOf(area.bbox_west, area.bbox_east), ArcOf(box.west, box.east));
+bool HasInclusionList(const Velmarsh::Mdb::FeatureFilterInclusionType* filter) {
+    return filter != nullptr && !filter->inclusion.empty();
 }
 
-// Serves the areas of the in-memory database from region `from` on.
-int FindArea(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out, uint32_t from) {
-    if (area == nullptr || !area->tree_open || area->test_map == nullptr ||
-        (area->open_subfiles & kMdbOpenRegionFile) == 0) {
-        return kMdbBadArgument;
-    }
-    const auto& areas = area->test_map->areas;
-    for (std::size_t i = from; i < areas.size(); ++i) {
-        const Velmarsh::Mdb::MapAreaForTests& candidate = areas[i];
-        if (!MDB_vts_contains(&area->filter_set, candidate.type, candidate.subtype) ||
-            !AreaMeetsBox(candidate, area->search_box)) {
-            continue;
+// Fetches areas of a map of separate sub-files with fetch until the filter's
+// predicate accepts one (a filter without one accepts the first).
+template <typename Fetch>
+int WalkUntilAccepted(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out,
+                      MDB_aux_info_type* aux, Velmarsh::Mdb::FeatureFilterInclusionType* filter,
+                      unsigned short level, Fetch first) {
+    int status = first(area, out, level, aux);
+    while (status == kMdbSuccess) {
+        if (!filter->predicate || filter->predicate(area, out, aux)) {
+            return kMdbSuccess;
         }
-        out.points = candidate.points;
-        out.bbox_west = candidate.bbox_west;
-        out.bbox_east = candidate.bbox_east;
-        out.time_zone_ref = candidate.time_zone_ref;
-        out.label = candidate.label;
-        area->current_region = static_cast<uint32_t>(i);
-        ++area->test_map->area_reads;
-        return kMdbSuccess;
+        status = mdb_get_nxt_gmap_area(area, out, level, aux);
     }
-    area->current_region = static_cast<uint32_t>(areas.size());
-    return kMdbNotFound;
-}
-
-bbox_type BoxAround(scposn_type_ point, int32_t radius) {
-    const int64_t r = std::max<int32_t>(radius, 0);
-    bbox_type box{};
-    box.south = static_cast<int32_t>(std::max(int64_t{point.lat} - r, -kQuarterTurn));
-    box.north = static_cast<int32_t>(std::min(int64_t{point.lat} + r, kQuarterTurn));
-    box.west = static_cast<int32_t>(static_cast<uint32_t>(point.lon) - static_cast<uint32_t>(r));
-    box.east = static_cast<int32_t>(static_cast<uint32_t>(point.lon) + static_cast<uint32_t>(r));
-    return box;
+    return status;
 }
 
 }  // namespace
 
-namespace Velmarsh::Mdb {
+MDB_work_area_type::~MDB_work_area_type() { MDB_close(this); }
 
-int mdb_gmap_open_ext(MDB_work_area_type* area, const FileInfo& file, unsigned char flags) {
-    if (area == nullptr) {
-        return kMdbBadArgument;
+bool MDB_work_area_type::Activate(const Velmarsh::Mdb::FileInfo& file) {
+    if (file.map_id == 0) {
+        MDB_close(this);
+        return false;
     }
-    MDB_close(area);
-    *area = MDB_work_area_type{};
-    area->base_path = file.path;
-
-    // Without the reader proper only a database installed for tests opens.
-    std::shared_ptr<InMemoryMapForTests> map = FindMapDatabaseForTests(file.path);
-    if (map == nullptr) {
-        return kMdbBadArgument;
+    if (MDB_open_chk(this)) {
+        if (map_id == file.map_id) {
+            return true;
+        }
+        MDB_close(this);
     }
-    map->last_open_flags = flags;
-    area->test_map = std::move(map);
-    area->tree_open = true;
-    area->open_subfiles = flags & (kMdbOpenRegionFile | kMdbOpenLabelFile);
-    area->map_id = file.map_id != 0 ? file.map_id : 1;
-    return kMdbSuccess;
+    if (Velmarsh::Mdb::mdb_gmap_open_ext(this, file, kMdbOpenAllFiles) != kMdbSuccess) {
+        return false;
+    }
+    // Older maps carry a small number of their own; the caller's identifier
+    // names the map uniquely.
+    if (map_id < 0x100000u) {
+        map_id = file.map_id;
+    }
+    return true;
 }
 
-}  // namespace Velmarsh::Mdb
+namespace Velmarsh::Mdb::WorkArea {
+
+std::unique_ptr<MDB_work_area_type> Activate(const FileInfo& file) {
+    auto area = std::make_unique<MDB_work_area_type>();
+    if (!area->Activate(file)) {
+        area.reset();
+    }
+    return area;
+}
+
+std::shared_ptr<MDB_work_area_type> ActivateShared(const FileInfo& file) {
+    auto area = std::make_shared<MDB_work_area_type>();
+    if (!area->Activate(file)) {
+        area.reset();
+    }
+    return area;
+}
+
+bool ContainsArea(MDB_work_area_type* area, const IMapFeatureTypeSubtypeMaskPair& pair) {
+    if (area == nullptr) {
+        return false;
+    }
+    MDB_vts_init(&area->filter_set, &pair.type, &pair.subtype_mask, 1);
+    area->filter_set.include = 1;
+    return mdb_filter_in_flist(area, &area->filter_set) != 0;
+}
+
+bool ContainsWaterCoverage(MDB_work_area_type* area) {
+    static const IMapFeatureTypeSubtypeMaskPair kWater{kWaterCoverageType, kWaterCoverageSubtypes};
+    return ContainsArea(area, kWater);
+}
+
+}  // namespace Velmarsh::Mdb::WorkArea
 
 void MDB_close(MDB_work_area_type* area) {
     if (area == nullptr) {
         return;
     }
     area->map_id = 0;
-    area->open_subfiles = 0;
-    area->tree_open = false;
-    area->test_map.reset();
+    for (TSK_mem_blk_type_struct*& block : area->work_blocks) {
+        TSK_mem_free(&block);
+    }
+    area->feature_file.reset();
+    area->label_file.reset();
+    for (MDB_file_handle& handle : area->net_file) {
+        handle.reset();
+    }
+    for (MDB_file_handle& handle : area->nod_file) {
+        handle.reset();
+    }
+    area->srt_file.reset();
+    area->extra_file.reset();
     for (int k = 0; k < 4; ++k) {
         TSK_mem_free(&area->huffman_cache[k]);
         area->huffman_pending[k] = false;
     }
-    area->feature_file.reset();
-    area->label_file.reset();
+    for (TSK_mem_blk_type_struct*& block : area->lookup_blocks) {
+        if (block != nullptr) {
+            TSK_mem_unlock(block);
+        }
+        TSK_mem_free(&block);
+    }
+    for (TSK_mem_blk_type_struct*& block : area->more_blocks) {
+        TSK_mem_free(&block);
+    }
+    Velmarsh::Mdb::Internal::FreeUnpackedWayWorkArea(area);
+    std::fill(std::begin(area->cached_counts), std::end(area->cached_counts), 0u);
     area->dictionary.clear();
+    area->open_subfiles = 0;
+    area->test_map.reset();
+    area->tree_file.reset();
+    area->tree_open = false;
 }
 
-void MDB_set_srch_bbox(MDB_work_area_type* area, scposn_type_ point, int32_t radius,
-                       int32_t outer_radius) {
+bool MDB_open_chk(const MDB_work_area_type* area) {
+    return area != nullptr && area->map_id != 0 && (area->tree_open || area->tree_file != nullptr);
+}
+
+void MDB_set_srch_bbox(MDB_work_area_type* area, scposn_type_ centre, int32_t half_size,
+                       int32_t inner_half_size) {
     if (area == nullptr) {
         return;
     }
-    area->search_box = BoxAround(point, radius);
-    area->has_outer_box = outer_radius > 0;
-    area->outer_box = area->has_outer_box ? BoxAround(point, outer_radius) : bbox_type{};
+    // The cosine of the latitude, as a Q1.31 factor; never 0.
+    int32_t cosine = MTH_fixd_sin_s32(static_cast<int32_t>(static_cast<uint32_t>(centre.lat) + 0x40000000u));
+    if (cosine == 0) {
+        cosine = 1;
+    }
+    MDB_calc_srch_bbox(&centre, half_size, cosine, &area->search_box);
+    if (inner_half_size >= 1) {
+        MDB_calc_srch_bbox(&centre, inner_half_size, cosine, &area->inner_box);
+    } else {
+        area->inner_box = MDB_invalid_bbox;
+    }
     if (area->test_map != nullptr) {
-        area->test_map->last_search_point = point;
+        area->test_map->last_search_point = centre;
     }
 }
 
 int MDB_get_1st_area_filtered(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out,
-                              unsigned short /*limit*/, MDB_aux_info_type* /*aux*/,
-                              Velmarsh::Mdb::FeatureFilterInclusionType* /*filter*/) {
+                              unsigned short level, MDB_aux_info_type* aux,
+                              Velmarsh::Mdb::FeatureFilterInclusionType* filter) {
     if (area == nullptr) {
         return kMdbBadArgument;
     }
-    return FindArea(area, out, area->current_region);
+    if (area->map_type == kMapTypeCombined) {
+        if (HasInclusionList(filter)) {
+            if (area->format_letter == kMdbFormatLetterT) {
+                if (!filter->DoesMapContainFilterListMatch(area)) {
+                    return kMdbNotFound;
+                }
+            } else {
+                SetUpLegacyFilter(area, filter);
+            }
+        }
+        return mdb_get_1st_gmap_mf_area(area, out, level, aux, filter);
+    }
+    if (area->map_type != kMapTypeSeparate) {
+        return kMdbBadArgument;
+    }
+    if (filter == nullptr) {
+        return mdb_get_1st_gmap_area(area, out, level, aux);
+    }
+    if (HasInclusionList(filter)) {
+        SetUpLegacyFilter(area, filter);
+    }
+    return WalkUntilAccepted(area, out, aux, filter, level, mdb_get_1st_gmap_area);
 }
 
 int MDB_get_nxt_area_filtered(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out,
-                              unsigned short /*limit*/, MDB_aux_info_type* /*aux*/,
-                              Velmarsh::Mdb::FeatureFilterInclusionType* /*filter*/) {
+                              unsigned short level, MDB_aux_info_type* aux,
+                              Velmarsh::Mdb::FeatureFilterInclusionType* filter) {
     if (area == nullptr) {
         return kMdbBadArgument;
     }
-    // Past the last region there is nothing left; the +1 must not wrap.
-    if (area->current_region == std::numeric_limits<uint32_t>::max()) {
-        return kMdbNotFound;
+    if (area->map_type == kMapTypeCombined) {
+        return mdb_get_nxt_gmap_mf_area(area, out, level, aux);
     }
-    return FindArea(area, out, area->current_region + 1);
+    if (area->map_type != kMapTypeSeparate) {
+        return kMdbBadArgument;
+    }
+    if (filter == nullptr) {
+        return mdb_get_nxt_gmap_area(area, out, level, aux);
+    }
+    return WalkUntilAccepted(area, out, aux, filter, level, mdb_get_nxt_gmap_area);
+}
+
+int MDB_get_area(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out, unsigned short level,
+                 MDB_aux_info_type* aux) {
+    if (area == nullptr) {
+        return kMdbBadArgument;
+    }
+    if (area->map_type == kMapTypeCombined) {
+        return mdb_get_gmap_mf_area(area, out, level, aux, nullptr);
+    }
+    if (area->map_type == kMapTypeSeparate) {
+        return mdb_get_gmap_area(area, out, level, aux);
+    }
+    return kMdbBadArgument;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The work area of one open map and the entry points of the map opener and
-// the area search that the engine's services call.
+// The work area of one open map: its sub-file handles, the header values the
+// map opener reads and the state of searches, with the calls that activate,
+// search and close it.
 //
-// The map-database reader proper is not part of the engine yet: the opener
-// finds no readable map files and fails, unless a map database was installed
-// in memory for tests under the map's path (mdb_map_database_for_tests.h);
-// then the work area serves that database's areas, labels and time-zone
-// records. A work area serves one thread at a time.
+// The opener proper is not part of the engine: its entry points go through
+// the replaceable table of mdb_map_opener.h, which fails by default. Tests
+// install an in-memory map database (mdb_map_database_for_tests.h), whose
+// opener fills the work area and serves that database's areas, labels and
+// time-zone records. A work area serves one thread at a time.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "engine/mapdb/mdb/mdb_file.h"
 #include "engine/mapdb/mdb/mdb_file_info.h"
+#include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_packed_area.h"
 #include "engine/mapdb/mdb/mdb_semicircles.h"
 #include "engine/mapdb/mdb/mdb_vts.h"
@@ -30,11 +32,35 @@ struct InMemoryMapForTests;
 // Sub-file selection of mdb_gmap_open_ext; the tree sub-file always opens.
 inline constexpr unsigned char kMdbOpenRegionFile = 1;  // ".RGN"
 inline constexpr unsigned char kMdbOpenLabelFile = 2;   // ".LBL"
+inline constexpr unsigned char kMdbOpenAllFiles = 255;
 
 // Status codes of the reader.
 inline constexpr int kMdbSuccess = 0;
 inline constexpr int kMdbBadArgument = 1;
+inline constexpr int kMdbNoMemory = 2;
 inline constexpr int kMdbNotFound = 3;
+
+// The format letter of combined maps whose type lists answer filters.
+inline constexpr uint8_t kMdbFormatLetterT = 0x54;
+
+// The sort descriptor loaded from a sort sub-file: its position, its values
+// as stored, its relative positions made absolute, and four further values
+// (descriptor value 48, sort-record words 0 and 1, descriptor value 52).
+struct MDB_srt_state_type {
+    int32_t descriptor_pos = 0;
+    uint16_t value6 = 0;
+    uint32_t value8 = 0;
+    int32_t pos12 = 0;
+    uint8_t bytes16[8] = {};
+    int32_t pos28 = 0;
+    uint8_t bytes32[8] = {};
+    uint32_t value40 = 0;
+    int32_t pos44 = 0;
+    uint8_t bytes56[16] = {};
+    uint8_t bytes72[16] = {};
+    uint32_t value88 = 0;
+    uint32_t values[4] = {};
+};
 
 // Created zero-filled (value-initialised) by its owner.
 struct MDB_work_area_type {
@@ -49,10 +75,10 @@ struct MDB_work_area_type {
     // copy first_region into it to start a walk from the beginning.
     uint32_t first_region = 0;
     uint32_t current_region = 0;
-    // The search box; the outer box only when has_outer_box.
+    // The outer search box, and the inner box within it (the invalid box
+    // when there is none): see MDB_set_srch_bbox.
     bbox_type search_box{};
-    bool has_outer_box = false;
-    bbox_type outer_box{};
+    bbox_type inner_box{-1073741825, 2147483647, -1073741825, 2147483647};
     // The map's path without extension, kept by the opener.
     UNI::String base_path;
     // Which sub-files are open: the tree, and those of kMdbOpen*.
@@ -86,38 +112,121 @@ struct MDB_work_area_type {
     // The tide section of the label sub-file: station records.
     int32_t tide_section_pos = 0;
     uint32_t tide_section_len = 0;
+    // More label sub-file values: the sort code page and identifier the sort
+    // descriptor must match, and the index count local field 6 uses.
+    uint16_t label_sort_codepage = 0;
+    uint16_t label_sort_id = 0;
+    uint32_t label_index_count = 0;
+    // The tree sub-file; tree_open is set while it is open (an in-memory
+    // test map has no file).
+    MDB_file_handle tree_file;
+    // Further sub-files: two network, two node, the sort sub-file and one
+    // more.
+    MDB_file_handle net_file[2];
+    MDB_file_handle nod_file[2];
+    MDB_file_handle srt_file;
+    MDB_file_handle extra_file;
+    // The sort descriptor of the map's label code page.
+    MDB_srt_state_type srt{};
+    // Type lists of the tree sub-file that the type-list filter reads.
+    std::vector<uint16_t> polygon_types;
+    std::vector<uint32_t> ext_polygon_types;
+    uint8_t polygon_level = 0;
+    std::vector<uint8_t> flist_cache;
+    // Coordinate bits per level and the current level.
+    uint8_t level_bits[16] = {};
+    uint8_t current_level = 0;
+    // The point overview section and the second point-type section of the
+    // tree sub-file (position, count; both 0 when absent).
+    int32_t pnt_overview_pos = 0;
+    uint32_t pnt_overview_count = 0;
+    int32_t pnt_types2_pos = 0;
+    uint32_t pnt_types2_count = 0;
+    // Memory blocks of the opener: nine working blocks, two locked lookup
+    // blocks and two more; each is freed when the map closes.
+    TSK_mem_blk_type_struct* work_blocks[9] = {};
+    TSK_mem_blk_type_struct* lookup_blocks[2] = {};
+    TSK_mem_blk_type_struct* more_blocks[2] = {};
+    // The page reader's unpacked way work area (the opener's own), released
+    // through the opener.
+    void* unpacked_way = nullptr;
+    // Counters the opener caches while a map is open.
+    uint32_t cached_counts[3] = {};
+    // Class fields, marine field records, MET and MAR state.
+    // The map's levels for choosing a resolution: the first and last level
+    // numbers, bit k set when level k is present, bit k set when the map's
+    // level mask leaves level k out; the resolution asked for last.
+    uint8_t first_level = 0;
+    uint8_t last_level = 0;
+    uint16_t levels_present = 0;
+    uint16_t levels_excluded = 0;
+    uint32_t requested_resolution = 0;
+
     // The in-memory database that stands in for the sub-files, when one was
     // installed for tests.
     std::shared_ptr<Velmarsh::Mdb::InMemoryMapForTests> test_map;
+
+    MDB_work_area_type() = default;
+    MDB_work_area_type(const MDB_work_area_type&) = delete;
+    MDB_work_area_type& operator=(const MDB_work_area_type&) = delete;
+    // Closes the map; the sub-file handles go with the members.
+    ~MDB_work_area_type();
+
+    // Opens the map of file in this work area, reusing it when the same map
+    // is open. False when file has map identifier 0 (an open map is closed)
+    // or the map does not open (the work area is left closed).
+    bool Activate(const Velmarsh::Mdb::FileInfo& file);
 };
 
 namespace Velmarsh::Mdb {
 
-// Closes the work area when it is in use and clears it, keeps the base path,
-// then opens the tree sub-file and those selected by flags. 0 when the map is
-// open; otherwise non-zero with the work area closed.
-int mdb_gmap_open_ext(MDB_work_area_type* area, const FileInfo& file, unsigned char flags);
+class IMapFeatureTypeSubtypeMaskPair {
+public:
+    uint16_t type = 0;
+    uint32_t subtype_mask = 0;
+};
+
+namespace WorkArea {
+// A new work area activated on file, or empty.
+std::unique_ptr<MDB_work_area_type> Activate(const FileInfo& file);
+std::shared_ptr<MDB_work_area_type> ActivateShared(const FileInfo& file);
+// Whether the open map's polygon type lists hold the pair's type; sets the
+// work area's filter set to that one pair.
+bool ContainsArea(MDB_work_area_type* area, const IMapFeatureTypeSubtypeMaskPair& pair);
+// ContainsArea for water coverage (type 134, subtype 20).
+bool ContainsWaterCoverage(MDB_work_area_type* area);
+}  // namespace WorkArea
 
 }  // namespace Velmarsh::Mdb
 
-// Closes every open sub-file and frees the cached Huffman tables; closing a
-// closed work area does nothing.
+// Closes the open map of a work area: every sub-file and memory block it
+// holds is released; closing twice is harmless.
 void MDB_close(MDB_work_area_type* area);
 
-// The search box around point: radius 0 gives the point itself (radius in
-// semicircles, latitudes held within +-90 degrees, longitudes wrap). An outer
-// radius of 0 or below sets no outer box.
-void MDB_set_srch_bbox(MDB_work_area_type* area, scposn_type_ point, int32_t radius,
-                       int32_t outer_radius);
+// True when the work area's map identifier is non-zero and its tree sub-file
+// is open.
+bool MDB_open_chk(const MDB_work_area_type* area);
 
-// The first area feature, from the current region on, whose box meets the
-// search box and whose type passes the filter set: 0 with the area read, 3
-// when there is none, 1 for a work area that is not open. The limit goes to
-// the reader's unpacking; aux and filter may be null. The next call continues
-// after the area found.
+// The search boxes around centre (semicircles): the outer box of half size
+// (MDB_calc_srch_bbox with the cosine of the centre's latitude; half size 0
+// gives the point itself) and the inner box of inner half size, or the
+// invalid box (MDB_invalid_bbox) when that is 0 or below.
+void MDB_set_srch_bbox(MDB_work_area_type* area, scposn_type_ centre, int32_t half_size,
+                       int32_t inner_half_size);
+
+// The first area of the map that passes filter (null: every area the
+// opener's walker yields): 0 with the area read, 1 for a map type that cannot
+// be searched, 3 when a combined map of format letter T holds nothing the
+// filter asks for; other statuses come from the opener's walker. level goes
+// to the walker; aux may be null. A filter's inclusion list is used up by the
+// first call that reads it.
 int MDB_get_1st_area_filtered(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out,
-                              unsigned short limit, MDB_aux_info_type* aux,
+                              unsigned short level, MDB_aux_info_type* aux,
                               Velmarsh::Mdb::FeatureFilterInclusionType* filter);
+// The next area, as MDB_get_1st_area_filtered.
 int MDB_get_nxt_area_filtered(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out,
-                              unsigned short limit, MDB_aux_info_type* aux,
+                              unsigned short level, MDB_aux_info_type* aux,
                               Velmarsh::Mdb::FeatureFilterInclusionType* filter);
+// The area at the current position.
+int MDB_get_area(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out, unsigned short level,
+                 MDB_aux_info_type* aux);
