@@ -278,24 +278,34 @@ void FmiBits(MDB_work_area_type* area, uint16_t* mask) {
     *mask = Serves(area) ? area->test_map->fmi_bits : 0;
 }
 
-bool NoLineStyle(MDB_work_area_type* /*area*/, uint32_t /*position*/, LineDrawType* /*out*/) {
-    return false;
-}
-bool NoFillStyle(MDB_work_area_type* /*area*/, uint32_t /*position*/, AreaDrawType* /*out*/) {
-    return false;
-}
-bool NoPointSymbol(MDB_work_area_type* /*area*/, uint32_t /*position*/, PointDrawType* /*out*/) {
-    return false;
-}
-
 void Release(MDB_work_area_type* area) { area->unpacked_way = nullptr; }
 
-constexpr MdbMapOpener kTestOpener{
-    Open,          OpenDbFile,          MapInfo,         FirstArea,     NextArea,
-    CurrentArea,   FirstAreaFiltered,   NextArea,        CurrentAreaFiltered, PointLists,
-    InFlist,       FilterListMatch,     FeaturesFromFilter, FmiBits,    NoLineStyle,
-    NoFillStyle,   NoPointSymbol,       Release,
-};
+// The test database serves maps; local styles it does not hold answer as the
+// default opener does.
+MdbMapOpener MakeTestOpener() {
+    MdbMapOpener opener = mdb_default_map_opener();
+    opener.open_ext = Open;
+    opener.open_db_file = OpenDbFile;
+    opener.get_map_info_and_properties = MapInfo;
+    opener.get_1st_gmap_area = FirstArea;
+    opener.get_nxt_gmap_area = NextArea;
+    opener.get_gmap_area = CurrentArea;
+    opener.get_1st_gmap_mf_area = FirstAreaFiltered;
+    opener.get_nxt_gmap_mf_area = NextArea;
+    opener.get_gmap_mf_area = CurrentAreaFiltered;
+    opener.get_pnt_flist = PointLists;
+    opener.filter_in_flist = InFlist;
+    opener.filter_list_match = FilterListMatch;
+    opener.area_features_from_filter = FeaturesFromFilter;
+    opener.set_fmi_bits = FmiBits;
+    opener.release = Release;
+    return opener;
+}
+
+const MdbMapOpener& TestOpener() {
+    static const MdbMapOpener opener = MakeTestOpener();
+    return opener;
+}
 
 }  // namespace
 
@@ -315,7 +325,7 @@ MapAreaForTests MakeTimeZoneAreaForTests(std::vector<scposn_type_> points, uint3
     return area;
 }
 
-const MdbMapOpener& MapOpenerForTests() { return kTestOpener; }
+const MdbMapOpener& MapOpenerForTests() { return TestOpener(); }
 
 void InstallMapDatabaseForTests(const UNI::String& basePath,
                                 std::shared_ptr<InMemoryMapForTests> map) {
@@ -323,7 +333,7 @@ void InstallMapDatabaseForTests(const UNI::String& basePath,
         std::lock_guard<std::mutex> guard(RegistryLock());
         Registry()[basePath.toUtf8()] = std::move(map);
     }
-    mdb_set_map_opener(&kTestOpener);
+    mdb_set_map_opener(&TestOpener());
 }
 
 void RemoveMapDatabasesForTests() {
