@@ -146,4 +146,10 @@ int mdb_get_gmap_mf_area(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& ou
                          Velmarsh::Mdb::FeatureFilterInclusionType* filter);
 int mdb_gmap_get_pnt_flist(MDB_work_area_type* area, uint16_t* list_index, uint16_t lists,
                            uint16_t* count, const void* extra = nullptr, unsigned extra_flags = 0);
+// The point lists of the work area's visible-type set: mdb_gmap_get_pnt_flist
+// under the file layer's name.
+inline int mdb_get_pnt_flist(MDB_work_area_type* area, uint16_t* list_index, uint16_t lists, uint16_t* count,
+                             const void* extra = nullptr, unsigned extra_flags = 0) {
+    return mdb_gmap_get_pnt_flist(area, list_index, lists, count, extra, extra_flags);
+}
 int mdb_filter_in_flist(MDB_work_area_type* area, const MDB_vts_type* set);

@@ -102,6 +102,9 @@ TEST_F(MdbWorkAreaTest, Activate_UnknownMapFailsAndDefaultOpenerFailsCleanly) {
     uint16_t count = 9;
     EXPECT_EQ(mdb_gmap_get_pnt_flist(&area, nullptr, 1, &count), kMdbNotFound);
     EXPECT_EQ(count, 0);
+    count = 9;
+    EXPECT_EQ(mdb_get_pnt_flist(&area, nullptr, 1, &count), kMdbNotFound);
+    EXPECT_EQ(count, 0);
     MDB_file_handle handle;
     int32_t start = 5;
     EXPECT_NE(Velmarsh::Mdb::mdb_gmap_open_db_file(handle, file, ".MAR", &start, nullptr), 0);
