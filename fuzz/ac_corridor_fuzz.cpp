@@ -21,6 +21,7 @@
 #include "engine/chartlib/search/ch2_find_by_id.h"
 #include "engine/chartlib/search/ch2_nearest.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "fuzz/fuzz_chart_input.h"
 #include "engine/foundation/orv_generic_exception.h"
 
 namespace {
@@ -29,22 +30,6 @@ constexpr int kMaxMaps = 4;
 constexpr int kMaxPages = 3;
 constexpr int kHits = 3;
 const int kAllCategories[kAcDefaultCategories] = {1, 1, 1, 1, 1, 1};
-
-const std::string& ChartPath()
-{
-    static const std::string path = "/tmp/ac_corridor_fuzz_" + std::to_string(::getpid()) + ".qz2";
-    return path;
-}
-
-void InitCache()
-{
-    static std::unique_ptr<uint8_t[]> buffer;
-    if (gChartCache == nullptr) {
-        buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        init_cache(&gChartCache, &init);
-    }
-}
 
 // A corridor over the middle of the map's rectangle.
 std::vector<CH2_Point> CorridorOf(const MapHeader2_tag& map)
@@ -146,19 +131,7 @@ void Search(uint32_t chartId)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InitCache();
-    FILE* file = std::fopen(ChartPath().c_str(), "wb");
-    if (file == nullptr)
-        return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    int chartId;
-    {
-        ChartCacheLock lock(gChartCache);
-        // Re-registering empties the cached lines of the previous input.
-        remove_chart(gChartCache, ChartPath().c_str());
-        chartId = add_chart(gChartCache, ChartPath().c_str());
-    }
+    const int chartId = fuzz_chart::RegisterInput("ac_corridor_fuzz", ".qz2", data, size);
     if (chartId >= 0)
         Search(static_cast<uint32_t>(chartId));
     return 0;

@@ -13,25 +13,12 @@
 #include "engine/chartlib/aerial/ap_photo_index.h"
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "fuzz/fuzz_chart_input.h"
 #include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
 constexpr int kMaxResumes = 64;
-
-const std::string& IndexPath() {
-    static const std::string path = "/tmp/ap_index_fuzz_" + std::to_string(::getpid()) + ".ap";
-    return path;
-}
-
-void InitCache() {
-    static std::unique_ptr<uint8_t[]> buffer;
-    if (gChartCache == nullptr) {
-        buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        init_cache(&gChartCache, &init);
-    }
-}
 
 void Run(int chartId) {
     {
@@ -64,19 +51,7 @@ void Run(int chartId) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InitCache();
-    FILE* file = std::fopen(IndexPath().c_str(), "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    int chartId;
-    {
-        ChartCacheLock lock(gChartCache);
-        remove_chart(gChartCache, IndexPath().c_str());
-        chartId = add_chart(gChartCache, IndexPath().c_str());
-    }
+    const int chartId = fuzz_chart::RegisterInput("ap_index_fuzz", ".ap", data, size);
     if (chartId < 0) {
         return 0;
     }

@@ -19,26 +19,13 @@
 #include "engine/chartlib/ports/ch2_blue_pages_dir.h"
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "fuzz/fuzz_chart_input.h"
 #include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
 constexpr int32_t kMaxPorts = 6;
 constexpr int kMaxIterations = 40;
-
-const std::string& TablePath() {
-    static const std::string path = "/tmp/bp_table_fuzz_" + std::to_string(::getpid()) + ".bp2";
-    return path;
-}
-
-void InitCache() {
-    static std::unique_ptr<uint8_t[]> buffer;
-    if (gChartCache == nullptr) {
-        buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        init_cache(&gChartCache, &init);
-    }
-}
 
 void Queries(tag_BPTable* t) {
     int32_t list[1 + 2 * 16];
@@ -180,19 +167,7 @@ void Run(int chartId) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InitCache();
-    FILE* file = std::fopen(TablePath().c_str(), "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    int chartId;
-    {
-        ChartCacheLock lock(gChartCache);
-        remove_chart(gChartCache, TablePath().c_str());
-        chartId = add_chart(gChartCache, TablePath().c_str());
-    }
+    const int chartId = fuzz_chart::RegisterInput("bp_table_fuzz", ".bp2", data, size);
     if (chartId < 0) {
         return 0;
     }

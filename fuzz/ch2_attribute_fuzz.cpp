@@ -21,39 +21,13 @@
 #include "engine/chartlib/reader/ch2_object_codes.h"
 #include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "fuzz/fuzz_chart_input.h"
 #include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
 constexpr size_t kAttributeHead = 12;
 constexpr size_t kTextHead = 3;
-
-const std::string& FilePath() {
-    static const std::string path = "/tmp/ch2_attribute_fuzz_" + std::to_string(::getpid()) + ".qz2";
-    return path;
-}
-
-void InitCache() {
-    static std::unique_ptr<uint8_t[]> buffer;
-    if (gChartCache == nullptr) {
-        buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        init_cache(&gChartCache, &init);
-    }
-}
-
-int Register(const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(FilePath().c_str(), "wb");
-    if (file == nullptr) {
-        return -1;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    ChartCacheLock lock(gChartCache);
-    // Re-registering empties the cached lines of the previous input.
-    remove_chart(gChartCache, FilePath().c_str());
-    return add_chart(gChartCache, FilePath().c_str());
-}
 
 uint32_t Mask(const uint8_t* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -64,7 +38,7 @@ void Attributes(const uint8_t* data, size_t size) {
     if (size < kAttributeHead + 1 || size - kAttributeHead > 0xFFFF) {
         return;
     }
-    const int chartId = Register(data + kAttributeHead, size - kAttributeHead);
+    const int chartId = fuzz_chart::RegisterInput("ch2_attribute_fuzz", ".qz2", data + kAttributeHead, size - kAttributeHead);
     if (chartId < 0) {
         return;
     }
@@ -110,7 +84,7 @@ void Texts(const uint8_t* data, size_t size) {
     if (size < kTextHead + 1) {
         return;
     }
-    const int chartId = Register(data + kTextHead, size - kTextHead);
+    const int chartId = fuzz_chart::RegisterInput("ch2_attribute_fuzz", ".qz2", data + kTextHead, size - kTextHead);
     if (chartId < 0) {
         return;
     }
@@ -140,7 +114,6 @@ void Texts(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InitCache();
     if (size == 0) {
         return 0;
     }

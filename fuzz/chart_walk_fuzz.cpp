@@ -19,25 +19,12 @@
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/reader/ch2_vector.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "fuzz/fuzz_chart_input.h"
 #include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
 constexpr int kMaxMaps = 8;
-
-const std::string& ChartPath() {
-    static const std::string path = "/tmp/chart_walk_fuzz_" + std::to_string(::getpid()) + ".qz2";
-    return path;
-}
-
-void InitCache() {
-    static std::unique_ptr<uint8_t[]> buffer;
-    if (gChartCache == nullptr) {
-        buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        init_cache(&gChartCache, &init);
-    }
-}
 
 void SetupMap(MapContext2_tag* ctx, uint32_t chartId, const MapHeader2_tag& map, bool scaled) {
     ctk2r_InitMapContext(ctx, 256, 256);
@@ -125,20 +112,7 @@ void Walk(uint32_t chartId) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InitCache();
-    FILE* file = std::fopen(ChartPath().c_str(), "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    int chartId;
-    {
-        ChartCacheLock lock(gChartCache);
-        // Re-registering empties the cached lines of the previous input.
-        remove_chart(gChartCache, ChartPath().c_str());
-        chartId = add_chart(gChartCache, ChartPath().c_str());
-    }
+    const int chartId = fuzz_chart::RegisterInput("chart_walk_fuzz", ".qz2", data, size);
     if (chartId >= 0) {
         Walk(static_cast<uint32_t>(chartId));
     }
