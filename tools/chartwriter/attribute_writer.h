@@ -110,7 +110,7 @@ struct TextLanguage {
     std::vector<ChartSpec::Raw> others;
 };
 
-// Appends to spec.before a language directory followed by each language's
+// Appends to the chart's "before" records a language directory followed by each language's
 // records and a type-0 record, writes the chart and fills the directory's
 // offsets. `directoryEntries` > languages.size() adds entries (code "ZZ",
 // offset 0) to test the limit on stored languages.

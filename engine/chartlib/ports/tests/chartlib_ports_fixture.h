@@ -20,11 +20,11 @@ protected:
         return RegisterFile(bytes, "file", ext);
     }
 
-    // Writes the spec as a ".bp2" file and loads it (origin 3) with language
-    // 1 and graphic mode 1 chosen.
-    uint32_t Load(const chartwriter::BPTableSpec& spec, tag_BPTable* table,
+    // Writes the described table as a ".bp2" file and loads it (origin 3)
+    // with language 1 and graphic mode 1 chosen, as a port screen would.
+    uint32_t Load(const chartwriter::BPTableSpec& description, tag_BPTable* table,
                   chartwriter::BPTableLayout* layout = nullptr) {
-        const int id = Register(chartwriter::WriteBP2File(spec, layout));
+        const int id = Register(chartwriter::WriteBP2File(description, layout));
         bp_ResetBPTable(table);
         bp_SetBluePagesStatus(table, 3, 0);
         const uint32_t status = bp_ReadBPTableAddr(table, id);
