@@ -462,6 +462,19 @@ int mdb_fbuf_get_var_fld_size(mdb_fbuf_type* b, uint32_t* value) {
     return DecodeVarSize([b](uint8_t* out) { return mdb_fbuf_fetch(b, out, 1); }, value);
 }
 
+bool mdb_var_fld_size_from_bytes(const uint8_t* bytes, uint32_t room, uint32_t* value, unsigned* size) {
+    uint32_t used = 0;
+    const int status = DecodeVarSize(
+        [bytes, room, &used](uint8_t* out) {
+            if (used >= room) return 1;
+            *out = bytes[used++];
+            return 0;
+        },
+        value);
+    *size = used;
+    return status == 0;
+}
+
 int mdb_get_var_fld_size(const MDB_file_handle& file, int32_t* offset, uint32_t* value) {
     return DecodeVarSize(
         [&file, offset](uint8_t* out) {

@@ -114,6 +114,10 @@ int mdb_fbuf_fetch(mdb_fbuf_type* buffer, uint8_t* destination, uint32_t count);
 int mdb_fbuf_seek(mdb_fbuf_type* buffer, int32_t offset);
 int mdb_fbuf_get_var_fld_size(mdb_fbuf_type* buffer, uint32_t* value);
 
+// A variable-size field length decoded from bytes in memory (room bytes
+// readable): its value and its size in bytes. False when it does not fit.
+bool mdb_var_fld_size_from_bytes(const uint8_t* bytes, uint32_t room, uint32_t* value, unsigned* size);
+
 // A variable-size field length read at *offset straight from the file; the
 // offset moves past every byte tried.
 int mdb_get_var_fld_size(const MDB_file_handle& file, int32_t* offset, uint32_t* value);

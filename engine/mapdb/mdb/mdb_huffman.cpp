@@ -18,30 +18,6 @@ uint32_t BigEndian(const uint8_t* p, unsigned bytes) {
     return value;
 }
 
-// The size in bytes of a variable-size field length from its first byte.
-unsigned VarSizeBytes(uint8_t first) {
-    if (first & 1u) return 1;
-    if (first & 2u) return 2;
-    if (first & 4u) return 3;
-    return 4;
-}
-
-// Decodes a variable-size field length at p (room bytes readable); false
-// when it does not fit.
-bool VarSizeAt(const uint8_t* p, uint32_t room, uint32_t& value, unsigned& bytes) {
-    if (room == 0) return false;
-    bytes = VarSizeBytes(p[0]);
-    if (bytes > room) return false;
-    static constexpr unsigned kShift[] = {0, 1, 2, 3, 3};
-    value = static_cast<uint32_t>(p[0]) >> kShift[bytes];
-    unsigned position = 8 - kShift[bytes];
-    for (unsigned i = 1; i < bytes; ++i) {
-        value += static_cast<uint32_t>(p[i]) << position;
-        position += 8;
-    }
-    return true;
-}
-
 // Symbol i of the symbol table, within its size.
 bool ReadSymbol(const MDB_huffman_tbl_type* t, uint64_t index, int* symbol) {
     if (t->symbol_format == 1) {
@@ -163,7 +139,7 @@ int mdb_get_huffman_tbl(MDB_work_area_type* area, unsigned k, MDB_huffman_tbl_ty
     // and the three sections, each checked against the record's length.
     uint32_t body = 0;
     unsigned prefix = 0;
-    bool ok = VarSizeAt(data, size, body, prefix) && uint64_t{prefix} + body <= size && body >= 5;
+    bool ok = mdb_var_fld_size_from_bytes(data, size, &body, &prefix) && uint64_t{prefix} + body <= size && body >= 5;
     const uint8_t* header = data + prefix;
     uint32_t index_value = 0;
     unsigned index_bytes = 0;
@@ -177,7 +153,7 @@ int mdb_get_huffman_tbl(MDB_work_area_type* area, unsigned k, MDB_huffman_tbl_ty
         table->symbol_bytes = static_cast<uint8_t>((table->symbol_bits + 7) / 8);
         table->lookup_entry_size = static_cast<uint8_t>(1 + table->symbol_bytes);
         ok = table->max_code_bits >= 1 && table->max_code_bits <= 32 && table->symbol_bits >= 1 &&
-             table->symbol_bits <= 32 && VarSizeAt(header + 4, body - 4, index_value, index_bytes);
+             table->symbol_bits <= 32 && mdb_var_fld_size_from_bytes(header + 4, body - 4, &index_value, &index_bytes);
     }
     if (ok) {
         table->index_bytes = static_cast<uint8_t>(index_bytes);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/mapdb/mdb/mdb_bytes.h"
 #include "engine/mapdb/mdb/mdb_file_info.h"
 #include "engine/mapdb/mdb/mdb_services.h"
 #include "engine/products/tm_tile_manager.h"
@@ -24,11 +25,6 @@ constexpr int kWaypointFindKind = 3;
 constexpr int kWaypointGetKind = 9;
 
 char SixBit(unsigned value) { return static_cast<char>((value & 0x3Fu) + 0x20u); }
-
-uint32_t ReadLe32(const uint8_t* bytes) {
-    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
-           (uint32_t{bytes[3]} << 24);
-}
 
 // The position the waypoint store gives for the user-waypoint map.
 struct WaypointPosition {
@@ -150,12 +146,12 @@ uint32_t MDB_get_gmp_map_id(const char* path, MDB_fp_idx_type kind) {
     uint32_t mapId = 0;
     uint8_t word[4] = {};
     if (mdb_fread(file, kTreeHeaderOffsetPos, word, 4) == 0) {
-        const uint32_t treeHeader = ReadLe32(word);
+        const uint32_t treeHeader = mdb_le32(word);
         // A header offset that would put the identifier past 2^31 cannot be
         // sought to; it reads as no identifier.
         if (treeHeader <= 0x7FFFFFFFu - kMapIdInTreeHeader &&
             mdb_fread(file, static_cast<int>(treeHeader) + kMapIdInTreeHeader, word, 4) == 0) {
-            mapId = ReadLe32(word);
+            mapId = mdb_le32(word);
         }
     }
     mdb_fclose(file);

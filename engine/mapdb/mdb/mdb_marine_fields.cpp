@@ -1,6 +1,7 @@
 #include "engine/mapdb/mdb/mdb_marine_fields.h"
 
 #include "engine/mapdb/mdb/mdb_aux_info.h"
+#include "engine/mapdb/mdb/mdb_bytes.h"
 #include "engine/mapdb/mdb/mdb_file.h"
 #include "engine/mapdb/mdb/mdb_light.h"
 #include "engine/mapdb/mdb/mdb_tide.h"
@@ -38,12 +39,6 @@ struct FieldCursor {
         return status;
     }
 };
-
-int32_t SignExtend(uint32_t value, unsigned bits) {
-    const uint32_t sign = 1u << (bits - 1);
-    value &= (bits >= 32) ? 0xFFFFFFFFu : (1u << bits) - 1;
-    return static_cast<int32_t>((value ^ sign) - sign);
-}
 
 // value shifted into 32-bit map units at the current level's coordinate bits.
 int32_t ToMapUnits(const MDB_work_area_type* area, int16_t value) {
@@ -102,7 +97,7 @@ int mdb_get_depth_height_data(MDB_work_area_type* area, int offset, unsigned cha
             aux->dh_value2 = static_cast<int32_t>(((v >> n) & mask) | ((header >> 1) & 1u) << n);
         } else {
             const unsigned bits = 8 * length;
-            aux->dh_value = SignExtend(v | (header & 3u) << bits, bits + 2);
+            aux->dh_value = mdb_sign_extend(v | (header & 3u) << bits, bits + 2);
         }
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/mapdb/mdb/mdb_bitbuf.h"
+#include "engine/mapdb/mdb/mdb_bytes.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 
 namespace {
@@ -14,13 +15,6 @@ constexpr uint16_t kNoRate = 9999;
 constexpr uint16_t kNoDirection = 511;
 
 uint32_t TurnAngle(uint32_t twelve_bits) { return (twelve_bits & 0xFFFu) << 20; }
-
-// Sign-extends the low bits of value.
-int32_t SignExtend(uint32_t value, unsigned bits) {
-    const uint32_t sign = 1u << (bits - 1);
-    value &= (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1);
-    return static_cast<int32_t>((value ^ sign) - sign);
-}
 
 // Bytes of the tide section read in order from a section offset; reads
 // past the section's end give 3.
@@ -129,7 +123,7 @@ int SumEntries(SectionReader& in, unsigned count, unsigned bytes, bool is_signed
     for (unsigned i = 0; i < count; ++i) {
         uint32_t raw = 0;
         if (int status = in.Number(raw, bytes); status != 0) return status;
-        sum += is_signed ? SignExtend(raw, 8 * bytes) : static_cast<int32_t>(raw);
+        sum += is_signed ? mdb_sign_extend(raw, 8 * bytes) : static_cast<int32_t>(raw);
     }
     return 0;
 }
@@ -396,7 +390,7 @@ int MDB_get_simp_tide_seas_ml_corr(MDB_work_area_type* area, int32_t table_offse
     uint8_t c = 0;
     if (int status = in.Byte(c); status != 0) return status;
     *divisor = (c & 4) ? 100 : 10;
-    int32_t sum = SignExtend(c >> 3, 5);
+    int32_t sum = mdb_sign_extend(c >> 3, 5);
     const unsigned mode = c & 3u;
     if (mode == 3) {
         int32_t entries = 0;
@@ -413,7 +407,7 @@ int MDB_get_simp_tide_seas_ml_corr(MDB_work_area_type* area, int32_t table_offse
             left = 8;
         }
         const unsigned shift = 8 - left;
-        sum += SignExtend((byte >> shift) & ((1u << bits) - 1), bits);
+        sum += mdb_sign_extend((byte >> shift) & ((1u << bits) - 1), bits);
         left -= bits;
     }
     *value = sum;
@@ -449,12 +443,12 @@ int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16
     uint32_t t = 0;
     if (g & 0x800) {
         if (int status = in.Number(t, 2); status != 0) return status;
-        record->time_differences[0] = static_cast<int16_t>(SignExtend((g & 7u) << 8 | (t & 0xFF), 11));
-        record->time_differences[1] = static_cast<int16_t>(SignExtend(((g >> 3) & 7u) << 8 | (t >> 8), 11));
+        record->time_differences[0] = static_cast<int16_t>(mdb_sign_extend((g & 7u) << 8 | (t & 0xFF), 11));
+        record->time_differences[1] = static_cast<int16_t>(mdb_sign_extend(((g >> 3) & 7u) << 8 | (t >> 8), 11));
     } else {
         if (int status = in.Number(t, 1); status != 0) return status;
-        record->time_differences[0] = static_cast<int16_t>(SignExtend((g & 7u) << 4 | (t & 0xF), 7));
-        record->time_differences[1] = static_cast<int16_t>(SignExtend(((g >> 3) & 7u) << 4 | (t >> 4), 7));
+        record->time_differences[0] = static_cast<int16_t>(mdb_sign_extend((g & 7u) << 4 | (t & 0xF), 7));
+        record->time_differences[1] = static_cast<int16_t>(mdb_sign_extend(((g >> 3) & 7u) << 4 | (t >> 4), 7));
     }
     const uint32_t g12 = (g >> 12) & 1u;
     const uint32_t g13 = (g >> 13) & 1u;
@@ -467,7 +461,7 @@ int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16
             if (int status = in.Number(t, 2); status != 0) return status;
             record->ratios[0] = record->ratios[1] = static_cast<uint16_t>((t & 0xFF) + 256 * g12);
             record->height_differences[0] = record->height_differences[1] =
-                static_cast<int16_t>(SignExtend(g13 << 8 | (t >> 8), 9));
+                static_cast<int16_t>(mdb_sign_extend(g13 << 8 | (t >> 8), 9));
             break;
         case 2:
             if (int status = in.Number(t, 2); status != 0) return status;
@@ -476,8 +470,8 @@ int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16
             break;
         default:
             if (int status = in.Number(t, 2); status != 0) return status;
-            record->height_differences[0] = static_cast<int16_t>(SignExtend(g12 << 8 | (t & 0xFF), 9));
-            record->height_differences[1] = static_cast<int16_t>(SignExtend(g13 << 8 | (t >> 8), 9));
+            record->height_differences[0] = static_cast<int16_t>(mdb_sign_extend(g12 << 8 | (t & 0xFF), 9));
+            record->height_differences[1] = static_cast<int16_t>(mdb_sign_extend(g13 << 8 | (t >> 8), 9));
             break;
     }
     return 0;
@@ -516,13 +510,13 @@ int MDB_get_current_pred_info(const MDB_file_handle& file, int32_t position, uin
     record->ratios[1] = static_cast<uint16_t>((r & 0xFF) | ((h >> 9) & 1u) << 8);
     uint32_t t = 0;
     if (int status = in.Number(t, 1); status != 0) return status;
-    const int32_t base = SignExtend(((h >> 5) & 7u) << 8 | t, 11);
+    const int32_t base = mdb_sign_extend(((h >> 5) & 7u) << 8 | t, 11);
     record->base_time_difference = static_cast<int16_t>(base);
     int16_t differences[3];
     for (int i = 0; i < 3; ++i) {
         uint32_t d = 0;
         if (int status = in.Number(d, 1); status != 0) return status;
-        const int32_t delta = SignExtend(((h >> (10 + 2 * i)) & 3u) << 8 | d, 10);
+        const int32_t delta = mdb_sign_extend(((h >> (10 + 2 * i)) & 3u) << 8 | d, 10);
         differences[i] = static_cast<int16_t>(base - delta);
     }
     record->time_differences[0] = differences[1];
@@ -628,7 +622,7 @@ int MDB_get_tidal_stream_pred_info(MDB_work_area_type* area, const MDB_file_hand
     levels[0] = negative ? -static_cast<int32_t>(raw) : static_cast<int32_t>(raw);
     for (int i = 1; i < 4; ++i) {
         if (int status = level_bits(step_bits, raw); status != 0) return status;
-        levels[i] = levels[i - 1] + SignExtend(raw, step_bits);
+        levels[i] = levels[i - 1] + mdb_sign_extend(raw, step_bits);
     }
     record->levels[0] = levels[3];
     record->levels[1] = levels[0];

@@ -11,6 +11,7 @@
 #include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_mar.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
+#include "engine/mapdb/mdb/tests/mdb_test_bytes.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ int OpenMar(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, const char*
     handle = mdb_test::MemoryHandle(g_container);
     *start = kStart;
     return 0;
-}
-
-void Put(std::vector<uint8_t>& bytes, size_t at, uint32_t value, unsigned width) {
-    if (bytes.size() < at + width) bytes.resize(at + width);
-    for (unsigned i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 enum : uint32_t {
@@ -52,26 +48,26 @@ void PutVertex(std::vector<uint8_t>& mar, uint32_t i) {
 
 std::vector<uint8_t> MarFile(const std::vector<uint32_t>& depths, uint32_t flags = 0) {
     std::vector<uint8_t> mar(430, 0);
-    Put(mar, 0, 37, 2);
+    mdb_test::PutLe(mar, 0, 37, 2);
     std::memcpy(mar.data() + 2, "KELDRA MAR", 10);
-    Put(mar, 12, 1, 2);
-    Put(mar, 21, kLayers, 4);
-    Put(mar, 25, 92, 4);
-    Put(mar, 29, static_cast<uint32_t>(92 * depths.size()), 4);
+    mdb_test::PutLe(mar, 12, 1, 2);
+    mdb_test::PutLe(mar, 21, kLayers, 4);
+    mdb_test::PutLe(mar, 25, 92, 4);
+    mdb_test::PutLe(mar, 29, static_cast<uint32_t>(92 * depths.size()), 4);
     for (size_t l = 0; l < depths.size(); ++l) {
         const size_t r = kLayers + 92 * l;
-        Put(mar, r, depths[l], 4);
-        Put(mar, r + 4, flags, 4);
+        mdb_test::PutLe(mar, r, depths[l], 4);
+        mdb_test::PutLe(mar, r + 4, flags, 4);
         const uint32_t tables[][3] = {{kNodes, 3, 9},        {kVertices, 5, 15},      {kBlocks, 12, 12},
                                       {kAdjacencies, 4, 12}, {kBackAdjacencies, 1, 1}};
         for (unsigned t = 0; t < 5; ++t) {
-            for (unsigned k = 0; k < 3; ++k) Put(mar, r + 8 + 12 * t + 4 * k, tables[t][k], 4);
+            for (unsigned k = 0; k < 3; ++k) mdb_test::PutLe(mar, r + 8 + 12 * t + 4 * k, tables[t][k], 4);
         }
-        Put(mar, r + 68, kRadius, 4);
-        Put(mar, r + 72, 2, 4);
-        Put(mar, r + 76, kBridges, 4);
-        Put(mar, r + 80, 3, 4);
-        Put(mar, r + 84, 6, 4);
+        mdb_test::PutLe(mar, r + 68, kRadius, 4);
+        mdb_test::PutLe(mar, r + 72, 2, 4);
+        mdb_test::PutLe(mar, r + 76, kBridges, 4);
+        mdb_test::PutLe(mar, r + 80, 3, 4);
+        mdb_test::PutLe(mar, r + 84, 6, 4);
         mar[r + 88] = 4;   // vertex index bits
         mar[r + 89] = 0;   // vertex block bits
         mar[r + 90] = 4;   // radius bits
@@ -81,9 +77,9 @@ std::vector<uint8_t> MarFile(const std::vector<uint32_t>& depths, uint32_t flags
     const uint8_t nodes[] = {0, 0, 0, 2, 1, 0xFF, 3, 1, 0xFF};
     std::memcpy(mar.data() + kNodes, nodes, sizeof nodes);
     for (uint32_t i = 0; i < 3; ++i) PutVertex(mar, i);
-    Put(mar, kBlocks, 0, 4);
-    Put(mar, kBlocks + 4, 100, 4);  // longitude origin
-    Put(mar, kBlocks + 8, 200, 4);  // latitude origin
+    mdb_test::PutLe(mar, kBlocks, 0, 4);
+    mdb_test::PutLe(mar, kBlocks + 4, 100, 4);  // longitude origin
+    mdb_test::PutLe(mar, kBlocks + 8, 200, 4);  // latitude origin
     const uint8_t adjacencies[] = {1, 2, 0, 1, 1, 3, 0, 2, 2, 3, 1, 2};
     std::memcpy(mar.data() + kAdjacencies, adjacencies, sizeof adjacencies);
     mar[kBackAdjacencies] = 2;
@@ -144,7 +140,7 @@ TEST_F(MarTest, RefusesBadHeadersAndMissingSubfile) {
 
 TEST_F(MarTest, LayerRecordSizeZeroGivesNoLayers) {
     auto mar = MarFile({2});
-    Put(mar, 25, 0, 4);
+    mdb_test::PutLe(mar, 25, 0, 4);
     EXPECT_EQ(Open(mar), 0);
     EXPECT_EQ(mar_.layer_count, 0u);
     EXPECT_FALSE(mar_.has_layer);

@@ -10,6 +10,7 @@
 #include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_met.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
+#include "engine/mapdb/mdb/tests/mdb_test_bytes.h"
 #include "engine/platform/os/tsk.h"
 
 namespace {
@@ -30,36 +31,31 @@ int OpenFromContainer(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, c
     return 0;
 }
 
-void Put(std::vector<uint8_t>& bytes, size_t at, uint32_t value, unsigned width) {
-    if (bytes.size() < at + width) bytes.resize(at + width);
-    for (unsigned i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // A MET sub-file with blocks A (2 records), B (1), C (1) and the level
 // records given.
 std::vector<uint8_t> MetFile(const std::vector<uint32_t>& levels) {
     std::vector<uint8_t> met(kMdbMetHeaderSize, 0);
-    Put(met, 0, kMdbMetHeaderSize, 2);
+    mdb_test::PutLe(met, 0, kMdbMetHeaderSize, 2);
     std::memcpy(met.data() + 2, "KELDRA MET", 10);
-    Put(met, 12, 3, 2);
+    mdb_test::PutLe(met, 12, 3, 2);
     met[178] = 7;
     std::memcpy(met.data() + 304, "Harbour", 7);
     const uint32_t a = static_cast<uint32_t>(met.size());
-    Put(met, 21, a, 4);
-    Put(met, 25, 2, 4);
+    mdb_test::PutLe(met, 21, a, 4);
+    mdb_test::PutLe(met, 25, 2, 4);
     for (int i = 0; i < 16; ++i) met.push_back(static_cast<uint8_t>(i));
     const uint32_t table = static_cast<uint32_t>(met.size());
-    Put(met, 152, table, 4);
-    Put(met, 156, static_cast<uint32_t>(levels.size() * 4), 4);
-    Put(met, 160, 4, 2);
-    for (uint32_t w : levels) Put(met, met.size(), w, 4);
+    mdb_test::PutLe(met, 152, table, 4);
+    mdb_test::PutLe(met, 156, static_cast<uint32_t>(levels.size() * 4), 4);
+    mdb_test::PutLe(met, 160, 4, 2);
+    for (uint32_t w : levels) mdb_test::PutLe(met, met.size(), w, 4);
     const uint32_t b = static_cast<uint32_t>(met.size());
-    Put(met, 288, b, 4);
-    Put(met, 292, 8, 4);
+    mdb_test::PutLe(met, 288, b, 4);
+    mdb_test::PutLe(met, 292, 8, 4);
     met.insert(met.end(), 8, 0xBB);
     const uint32_t c = static_cast<uint32_t>(met.size());
-    Put(met, 296, c, 4);
-    Put(met, 300, 12, 4);
+    mdb_test::PutLe(met, 296, c, 4);
+    mdb_test::PutLe(met, 300, 12, 4);
     met.insert(met.end(), 12, 0xCC);
     return met;
 }
@@ -138,13 +134,13 @@ TEST_F(MetTest, RefusesBadSignatureVersionAndMissingSubfile) {
 
 TEST_F(MetTest, BlockCountsBeyondTheFileAreRefusedBeforeAllocating) {
     auto met = MetFile({});
-    Put(met, 25, 0x10000000, 4);  // block A of 2 GiB
+    mdb_test::PutLe(met, 25, 0x10000000, 4);  // block A of 2 GiB
     Install(met);
     bool bad = false;
     EXPECT_EQ(mdb_open_met_file(&met_, file_, &bad), 1);
     EXPECT_EQ(met_.block_a, nullptr);
     met = MetFile({});
-    Put(met, 300, 0xFFFFFFF0u, 4);  // block C too long
+    mdb_test::PutLe(met, 300, 0xFFFFFFF0u, 4);  // block C too long
     Install(met);
     EXPECT_EQ(mdb_open_met_file(&met_, file_, &bad), 1);
     EXPECT_EQ(met_.block_c, nullptr);

@@ -10,6 +10,7 @@
 #include "engine/mapdb/mdb/mdb_tide.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
+#include "engine/mapdb/mdb/tests/mdb_test_bytes.h"
 
 namespace {
 
@@ -205,20 +206,7 @@ TEST(TidePredictions, HarmonicCurrentOfSubtypeFive) {
     EXPECT_EQ(record.time_differences[2], 261 - 3);
 }
 
-// Writes bits least significant first.
-class Bits {
-public:
-    void Put(uint32_t value, unsigned n) {
-        for (unsigned i = 0; i < n; ++i, ++used_) {
-            if (used_ % 8 == 0) bytes.push_back(0);
-            if ((value >> i) & 1u) bytes.back() |= static_cast<uint8_t>(1u << (used_ % 8));
-        }
-    }
-    std::vector<uint8_t> bytes;
-
-private:
-    unsigned used_ = 0;
-};
+using Bits = mdb_test::BitWriter;
 
 TEST_F(TideTest, TidalStream) {
     // Level data at section offset 4: N = 0x92 (first level 3 bits, steps 4
@@ -229,7 +217,7 @@ TEST_F(TideTest, TidalStream) {
     levels.Put(0xF, 4);
     levels.Put(3, 4);
     std::vector<uint8_t> section = {0, 0, 0, 0, 0x92, 0x01};
-    section.insert(section.end(), levels.bytes.begin(), levels.bytes.end());
+    section.insert(section.end(), levels.Bytes().begin(), levels.Bytes().end());
     Section(section);
 
     auto stream = [](bool rates_a_missing) {
@@ -239,7 +227,7 @@ TEST_F(TideTest, TidalStream) {
         b.Put(0x00, 16);  // flags: no B tables, rates of 2 bits
         for (int i = 0; i < 13; ++i) b.Put(i == 0 ? 511 : 90, 9);
         for (int i = 0; i < 13; ++i) b.Put(rates_a_missing ? 3 : (i == 12 ? 3 : 2), 2);
-        return mdb_test::MemoryHandle(b.bytes);
+        return mdb_test::MemoryHandle(b.Bytes());
     };
     MDB_tidal_stream_pred_info_type record{};
     uint32_t unread = 100;

@@ -8,36 +8,22 @@
 #include "engine/mapdb/mdb/mdb_unpck_dlts.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
+#include "engine/mapdb/mdb/tests/mdb_test_bytes.h"
 
 namespace {
 
-// Writes a bit stream as the unpacker reads it: bytes in order, each byte
-// from its low bit up.
-class BitWriter {
-public:
-    void Put(int64_t value, uint32_t bits) {
-        for (uint32_t i = 0; i < bits; ++i) {
-            if (used_ % 8 == 0) bytes_.push_back(0);
-            if ((static_cast<uint64_t>(value) >> i) & 1u) bytes_.back() |= static_cast<uint8_t>(1u << (used_ % 8));
-            ++used_;
-        }
-    }
-    // The header: base-width indices, then per axis the same-sign bit and,
-    // when set, the negative bit (-1 means a signed axis).
-    void Header(uint32_t lon_index, uint32_t lat_index, int lon_sign = -1, int lat_sign = -1) {
-        Put(lon_index, 4);
-        Put(lat_index, 4);
-        for (int sign : {lon_sign, lat_sign}) {
-            Put(sign >= 0 ? 1 : 0, 1);
-            if (sign >= 0) Put(sign, 1);
-        }
-    }
-    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+using mdb_test::BitWriter;
 
-private:
-    std::vector<uint8_t> bytes_;
-    uint32_t used_ = 0;
-};
+// The header: base-width indices, then per axis the same-sign bit and, when
+// set, the negative bit (-1 means a signed axis).
+void Header(BitWriter& w, uint32_t lon_index, uint32_t lat_index, int lon_sign = -1, int lat_sign = -1) {
+    w.Put(lon_index, 4);
+    w.Put(lat_index, 4);
+    for (int sign : {lon_sign, lat_sign}) {
+        w.Put(sign >= 0 ? 1 : 0, 1);
+        if (sign >= 0) w.Put(sign, 1);
+    }
+}
 
 class DeltaStreamTest : public ::testing::Test {
 protected:
@@ -72,7 +58,7 @@ TEST_F(DeltaStreamTest, HeaderSelectsBaseWidths) {
 TEST_F(DeltaStreamTest, EscapedSignedDeltasMoveAwayFromZero) {
     // Signed axes of width 4 (base 3): -8 is the escape.
     BitWriter w;
-    w.Header(1, 1);
+    Header(w, 1, 1);
     w.Put(-8, 4);
     w.Put(3, 4);   // longitude 3 + 7 = 10
     w.Put(-8, 4);
@@ -87,7 +73,7 @@ TEST_F(DeltaStreamTest, EscapedSignedDeltasMoveAwayFromZero) {
 TEST_F(DeltaStreamTest, SameSignNegativeAxisAndCoordinateShift) {
     // Longitude: same sign, negative, width 5 (index 3); latitude signed 3 bits.
     BitWriter w;
-    w.Header(3, 0, 1, -1);
+    Header(w, 3, 0, 1, -1);
     w.Put(6, 5);
     w.Put(3, 3);
     auto state = State(w.Bytes(), 24);
@@ -103,7 +89,7 @@ TEST_F(DeltaStreamTest, SameSignNegativeAxisAndCoordinateShift) {
 TEST_F(DeltaStreamTest, LimitStopsAfterTooManyPoints) {
     auto stream = [](int deltas) {
         BitWriter w;
-        w.Header(0, 0);
+        Header(w, 0, 0);
         // (A delta of exactly 1 would read as the end of the stream.)
         for (int i = 0; i < deltas; ++i) {
             w.Put(2, 3);
@@ -137,7 +123,7 @@ TEST_F(DeltaStreamTest, LimitStopsAfterTooManyPoints) {
 
 TEST_F(DeltaStreamTest, ExtraBitsGoIntoTheLatitude) {
     BitWriter w;
-    w.Header(0, 0);
+    Header(w, 0, 0);
     w.Put(1, 1);    // extra bits declared
     w.Put(0, 1);    // not optional
     w.Put(2, 3);    // 3 extra bits
@@ -156,7 +142,7 @@ TEST_F(DeltaStreamTest, ExtraBitsGoIntoTheLatitude) {
 
 TEST_F(DeltaStreamTest, RefineAddsDeltasToExistingPoints) {
     BitWriter w;
-    w.Header(0, 0);
+    Header(w, 0, 0);
     w.Put(1, 3);
     w.Put(2, 3);
     w.Put(-1, 3);
@@ -187,7 +173,7 @@ TEST_F(DeltaStreamTest, StreamBytesBoundTheRead) {
     // The file goes on after the counted bytes; only those are used. Two
     // bytes hold the 10-bit header and one pair of 3-bit deltas.
     BitWriter w;
-    w.Header(0, 0);
+    Header(w, 0, 0);
     for (int i = 0; i < 3; ++i) {
         w.Put(2, 3);
         w.Put(2, 3);
