@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/mapdb/mdb/mdb_bitbuf.h"
 #include "engine/mapdb/mdb/mdb_huffman.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 
@@ -17,26 +18,16 @@ constexpr uint32_t kKeepOnlyOption = 0x200000;
 // Nested dictionary labels deeper than this are taken for a loop.
 constexpr int kMaxDictionaryDepth = 8;
 
-// Reads a label's bytes forwards in chunks of at most 128 bytes, never past
-// the file's end.
+// Reads a label's bytes forwards through the reader's byte buffer, 128 bytes
+// at a time and never past the file's end.
 class ChunkReader {
 public:
-    ChunkReader(const MDB_file_handle& file, int32_t start) : file_(file), next_(start), position_(start) {}
+    ChunkReader(const MDB_file_handle& file, int32_t start) : file_(file), position_(start) {}
 
-    // 0, or 1 when the file is empty or unreadable.
-    int Open() {
-        size_ = mdb_fseek(file_, 0, 2);
-        return size_ <= 0 ? kReadFailure : 0;
-    }
+    // 0, or 1 when the file is missing, empty or unreadable.
+    int Open() { return mdb_fbuf_init(&buffer_, file_, position_, storage_, sizeof storage_); }
     int Next(uint8_t& byte) {
-        if (index_ == length_) {
-            if (next_ < 0 || next_ >= size_) return kReadFailure;
-            length_ = static_cast<uint32_t>(std::min<int32_t>(128, size_ - next_));
-            if (int status = mdb_fread(file_, next_, chunk_, length_); status != 0) return status;
-            next_ += static_cast<int32_t>(length_);
-            index_ = 0;
-        }
-        byte = chunk_[index_++];
+        if (int status = mdb_fbuf_fetch(&buffer_, &byte, 1); status != 0) return status;
         ++position_;
         return 0;
     }
@@ -45,12 +36,9 @@ public:
 
 private:
     const MDB_file_handle& file_;
-    int32_t next_;
     int32_t position_;
-    int32_t size_ = 0;
-    uint8_t chunk_[128] = {};
-    uint32_t length_ = 0;
-    uint32_t index_ = 0;
+    uint8_t storage_[128] = {};
+    mdb_fbuf_type buffer_;
 };
 
 // Appends to out while room is left before its last byte.
