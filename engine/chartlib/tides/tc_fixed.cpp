@@ -203,6 +203,13 @@ tc_fixed fixed_square_root(tc_fixed a) {
                 count += 1;
             }
         }
+        // Just below 16.0 the last division rounds up onto 4.0 itself, the
+        // table's last row, which has no neighbour to interpolate towards;
+        // 4.0 is the next row's 1.0 at one more factor of 2.
+        if (v >= 0x40000) {
+            v = RoundedShift(v, 2);
+            count += 1;
+        }
         const tc_fixed g = ScaleUp(InterpolateSqrt(v), count);
         // One Newton step; the halving rounds up.
         const tc_fixed sum = fixed_add(g, fixed_divide(a, g));

@@ -81,7 +81,7 @@ TEST(TcFixed, SquareRootOfExactSquaresAndAcrossTheRange) {
     // Every reduction path, including the values just below 4.0 and 16.0
     // that would round onto the end of the table.
     const tc_fixed kValues[] = {1, 37, 0x3fff, 0x4000, 0xffff, 0x3ffff, 0x40000, 0xffffd, 0xffffe, 0xfffff,
-                                0x100000, 0x3ffff7, 0x3ffff8, 0xfffff7, 0xfffff8, 1000 * kOne, 123456789 * kOne,
+                                0x100000, 0x3ffff7, 0x3ffff8, 0xffffd7, 0xffffd8, 0xffffe8, 0xfffff7, 0xfffff8, 1000 * kOne, 123456789 * kOne,
                                 kMax / 3, kMax};
     for (tc_fixed v : kValues) {
         const double expected = std::sqrt(ToDouble(v));
