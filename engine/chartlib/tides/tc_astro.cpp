@@ -1,0 +1,452 @@
+#include "engine/chartlib/tides/tc_astro.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/chartlib/tides/tc_status.h"
+#include "engine/chartlib/util/ut_date.h"
+
+namespace {
+
+constexpr double kDegToRad = 0.01745329251994;
+constexpr double kRadToDeg = 57.2957795130823;
+constexpr double kHourToRad = 0.2617993878132;  // 15 degrees
+constexpr double kRadToHour = 3.819718634;      // 12 / pi
+constexpr double kHalfPi = 1.5707963267945;
+constexpr double kPi = 3.141592653589;
+constexpr double kThreeHalfPi = 4.7123889803834995;
+constexpr double kTwoPi = 6.283185307178;
+
+constexpr double kJ2000 = 2451545.0;
+constexpr double kUnixEpochJd = 2440587.5;
+constexpr double kSecondsPerDay = 86400.0;
+
+// Secant search for an altitude.
+constexpr double kSecantStartStepDays = 0.002;
+constexpr int kSecantMaxSteps = 13;
+constexpr double kSecantToleranceDays = 1.0 / 5760.0;  // 15 s
+constexpr double kSecantReachDays = 0.5;
+constexpr double kRisingTestDays = 5.0 / kSecondsPerDay;
+
+// Event search: one minute off the start, then restarts 4 hours apart. Rise
+// and set come at most about a day apart wherever the body rises at all, so
+// a search that has moved two days without an event stands in polar day or
+// night and gives up.
+constexpr double kEventStartOffsetDays = 1.0 / 1440.0;
+constexpr double kRestartStepDays = 1.0 / 6.0;
+constexpr int kMaxRestarts = 12;
+
+constexpr int32_t kSecondsPerDayInt = 86400;
+
+double Sin(double deg) { return std::sin(deg * kDegToRad); }
+double Cos(double deg) { return std::cos(deg * kDegToRad); }
+
+// Fraction with the sign of x, as the sidereal time expression takes it.
+double Fraction(double x) { return x - std::trunc(x); }
+
+double Altitude(int body, double jd, double latitude, double longitude) {
+    double altitude = 0.0;
+    tc_body_altitude(body, &altitude, jd, latitude, longitude);
+    return altitude;
+}
+
+// From `start`, the time the body passes `target`; false when the slope
+// vanishes, the search leaves half a day around `start` or does not settle
+// within its step budget.
+bool Secant(int body, double target, double start, double latitude, double longitude,
+            double* result) {
+    double previous = start;
+    double previousAltitude = Altitude(body, previous, latitude, longitude);
+    double m = start + kSecantStartStepDays;
+    double altitude = Altitude(body, m, latitude, longitude);
+    double slope = (altitude - previousAltitude) / kSecantStartStepDays;
+    if (slope == 0.0) {
+        return false;
+    }
+    double step = -(altitude - target) / slope;
+    int steps = 0;
+    while (std::fabs(step) >= kSecantToleranceDays) {
+        if (steps++ == kSecantMaxSteps) {
+            return false;
+        }
+        previous = m;
+        previousAltitude = altitude;
+        m += step;
+        if (std::fabs(m - start) > kSecantReachDays) {
+            return false;
+        }
+        altitude = Altitude(body, m, latitude, longitude);
+        slope = (altitude - previousAltitude) / (m - previous);
+        if (slope == 0.0 || !std::isfinite(slope)) {
+            return false;
+        }
+        step = -(altitude - target) / slope;
+    }
+    *result = m;
+    return true;
+}
+
+bool IsRising(int body, double jd, double latitude, double longitude) {
+    return Altitude(body, jd - kRisingTestDays, latitude, longitude) <
+           Altitude(body, jd, latitude, longitude);
+}
+
+bool JdFitsTimeT(double jd) {
+    const double t = (jd - kUnixEpochJd) * kSecondsPerDay;
+    return t >= static_cast<double>(INT32_MIN) && t < static_cast<double>(INT32_MAX) + 1.0;
+}
+
+uint32_t NextBodyEvent(int body, int32_t* time, int direction, int* rising, double latitude,
+                       double longitude) {
+    double jd = tc_time_t2julian(*time);
+    const uint32_t status =
+        tc_find_next_body_event(&jd, rising, direction, body, latitude, -longitude / 15.0);
+    if (status != TC_OK) {
+        return status;
+    }
+    if (!JdFitsTimeT(jd)) {
+        return TC_DATE_RANGE;
+    }
+    *time = tc_julian2time_t(jd);
+    return TC_OK;
+}
+
+void FormatLocalTime(int32_t t, int32_t offset, uint32_t* hhmmss, uint32_t* date) {
+    uint32_t d = 0;
+    uint32_t hms = 0;
+    if (ut_time2date(t, &d, &hms, offset) == 0) {
+        *hhmmss = hms;
+        *date = d;
+    }
+}
+
+}  // namespace
+
+double tc_atan_circ(double x, double y) {
+    if (x == 0.0) {
+        if (y > 0.0) {
+            return kHalfPi;
+        }
+        if (y < 0.0) {
+            return kThreeHalfPi;
+        }
+        return 0.0;
+    }
+    double angle = std::atan(y / x);
+    if (x < 0.0) {
+        angle += kPi;
+    }
+    if (angle < 0.0) {
+        angle += kTwoPi;
+    }
+    return angle;
+}
+
+void tc_altit(double* altitude, double declination, double hourAngle, double latitude) {
+    const double dec = declination * kDegToRad;
+    const double lat = latitude * kDegToRad;
+    const double h = hourAngle * kHourToRad;
+    double s = std::sin(dec) * std::sin(lat) + std::cos(dec) * std::cos(h) * std::cos(lat);
+    // Rounding can push the sine a hair past 1 at the zenith.
+    if (s > 1.0) {
+        s = 1.0;
+    } else if (s < -1.0) {
+        s = -1.0;
+    }
+    *altitude = std::asin(s) * kRadToDeg;
+}
+
+void tc_lst(double* lst, double jd, double longitude) {
+    const double whole = std::floor(jd);
+    const double jd0 = (jd - whole) >= 0.5 ? whole + 0.5 : whole - 0.5;
+    const double t = (jd0 - kJ2000) / 36525.0;
+    const double s =
+        Fraction((24110.54841 + 8640184.812866 * t + 0.093104 * t * t - 6.2e-6 * t * t * t) /
+                 kSecondsPerDay);
+    double hours = Fraction(s + (jd - jd0) * 1.0027379093 - longitude / 24.0) * 24.0;
+    if (hours < 0.0) {
+        hours += 24.0;
+    }
+    *lst = hours;
+}
+
+void tc_lpsun(double* ra, double* dec, double jd) {
+    const double n = jd - kJ2000;
+    const double g = 357.528 + 0.9856003 * n;
+    const double lambda = 280.46 + 0.9856474 * n + 1.915 * Sin(g) + 0.02 * Sin(2.0 * g);
+    const double epsilon = 23.439 - 4.0e-7 * n;
+    *ra = tc_atan_circ(Cos(lambda), Cos(epsilon) * Sin(lambda)) * kRadToHour;
+    *dec = std::asin(Sin(epsilon) * Sin(lambda)) * kRadToDeg;
+}
+
+void tc_lpmoon(double* ra, double* dec, double jd, double latitude, double lst) {
+    const double t = (jd - kJ2000) / 36525.0;
+    const double lambda = 218.32 + 481267.883 * t + 6.29 * Sin(134.9 + 477198.85 * t) -
+                          1.27 * Sin(259.2 - 413335.38 * t) + 0.66 * Sin(235.7 + 890534.23 * t) +
+                          0.21 * Sin(269.9 + 954397.70 * t) - 0.19 * Sin(357.5 + 35999.05 * t) -
+                          0.11 * Sin(186.6 + 966404.05 * t);
+    const double beta = 5.13 * Sin(93.3 + 483202.03 * t) + 0.28 * Sin(228.2 + 960400.87 * t) -
+                        0.28 * Sin(318.3 + 6003.18 * t) - 0.17 * Sin(217.6 - 407332.20 * t);
+    const double parallax =
+        0.9508 + 0.0518 * Cos(134.9 + 477198.85 * t) + 0.0095 * Cos(259.2 - 413335.38 * t) +
+        0.0078 * Cos(235.7 + 890534.23 * t) + 0.0028 * Cos(269.9 + 954397.70 * t);
+    const double r = 1.0 / Sin(parallax);  // Earth radii
+
+    // Geocentric direction cosines moved to the observer on the Earth's
+    // surface (topocentric), in equatorial axes.
+    const double lstRad = lst * kHourToRad;
+    const double cosLat = Cos(latitude);
+    const double l = Cos(beta) * Cos(lambda);
+    const double m = 0.9175 * Cos(beta) * Sin(lambda) - 0.3978 * Sin(beta);
+    const double n = 0.3978 * Cos(beta) * Sin(lambda) + 0.9175 * Sin(beta);
+    const double x = r * l - cosLat * std::cos(lstRad);
+    const double y = r * m - cosLat * std::sin(lstRad);
+    const double z = r * n - Sin(latitude);
+    const double length = std::sqrt(x * x + y * y + z * z);
+    *ra = tc_atan_circ(x / length, y / length) * kRadToHour;
+    *dec = std::asin(z / length) * kRadToDeg;
+}
+
+void tc_body_altitude(int body, double* altitude, double jd, double latitude, double longitude) {
+    double ra = 0.0;
+    double dec = 0.0;
+    double lst = 0.0;
+    tc_lst(&lst, jd, longitude);
+    if (body == kBodySun) {
+        tc_lpsun(&ra, &dec, jd);
+    } else {
+        tc_lpmoon(&ra, &dec, jd, latitude, lst);
+    }
+    tc_altit(altitude, dec, lst - ra, latitude);
+}
+
+uint32_t tc_jd_sun_alt(int* rising, int body, double* jdOut, double altitude, double jdGuess,
+                       double latitude, double longitude) {
+    double m = 0.0;
+    if (!Secant(body, altitude, jdGuess, latitude, longitude, &m)) {
+        *jdOut = -1e10;
+        return TC_ALTITUDE_SEARCH;
+    }
+    *jdOut = m;
+    *rising = IsRising(body, m, latitude, longitude) ? 1 : 0;
+    return TC_OK;
+}
+
+uint32_t tc_find_next_body_event(double* jd, int* rising, int direction, int body, double latitude,
+                                 double longitude) {
+    if (direction != 1 && direction != -1) {
+        return TC_IMPOSSIBLE;
+    }
+    const double g = *jd + direction * kEventStartOffsetDays;
+    const bool belowAtStart = Altitude(body, g, latitude, longitude) < kRiseSetAltitudeDeg;
+    // Forward from below the horizon the next event is a rise; backward from
+    // below it is the set that brought the body down.
+    const bool wantRise = (direction == 1) == belowAtStart;
+    double l = g;
+    for (int restart = 0; restart <= kMaxRestarts; ++restart, l += direction * kRestartStepDays) {
+        double m = 0.0;
+        if (!Secant(body, kRiseSetAltitudeDeg, l, latitude, longitude, &m)) {
+            continue;
+        }
+        const bool rises = IsRising(body, m, latitude, longitude);
+        const bool beyond = direction == 1 ? m > g : m < g;
+        if (m >= 0.0 && beyond && rises == wantRise) {
+            *jd = m;
+            *rising = rises ? 1 : 0;
+            return TC_OK;
+        }
+    }
+    return TC_ALTITUDE_SEARCH;
+}
+
+uint32_t tc_next_sun_event(int32_t* time, int direction, int* rising, double latitude,
+                           double longitude) {
+    return NextBodyEvent(kBodySun, time, direction, rising, latitude, longitude);
+}
+
+uint32_t tc_next_moon_event(int32_t* time, int direction, int* rising, double latitude,
+                            double longitude) {
+    const uint32_t status = NextBodyEvent(2, time, direction, rising, latitude, longitude);
+    return status == TC_ALTITUDE_SEARCH ? TC_IMPOSSIBLE : status;
+}
+
+uint32_t tc_GetSunriseSunset(int32_t offset, uint32_t date, uint32_t* rise, uint32_t* set,
+                             float latitude, float longitude) {
+    int32_t midnight = 0;
+    if (ut_date2time(offset, date, 0, &midnight) != 0) {
+        return TC_DATE_CONVERSION;
+    }
+    const double lat = latitude;
+    const double lon = longitude;
+
+    // Sunrise: the first rise after local midnight, within the day.
+    bool haveRise = false;
+    int32_t riseTime = midnight;
+    {
+        int32_t t = midnight;
+        int rising = 0;
+        // At most a set, then a rise: more events means the rise is past the day.
+        for (int i = 0; i < 3; ++i) {
+            if (tc_next_sun_event(&t, 1, &rising, lat, lon) != TC_OK ||
+                int64_t{t} > int64_t{midnight} + kSecondsPerDayInt) {
+                break;
+            }
+            if (rising == 1) {
+                haveRise = true;
+                riseTime = t;
+                break;
+            }
+        }
+    }
+
+    // Sunset: the first set after the sunrise (or midnight), on whatever day.
+    bool haveSet = false;
+    int32_t setTime = haveRise ? riseTime : midnight;
+    {
+        int32_t t = setTime;
+        int rising = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t before = t;
+            if (tc_next_sun_event(&t, 1, &rising, lat, lon) != TC_OK || t == before) {
+                break;
+            }
+            if (rising == 0) {
+                haveSet = true;
+                setTime = t;
+                break;
+            }
+        }
+    }
+
+    uint32_t unusedDate = 0;
+    if (haveRise) {
+        FormatLocalTime(riseTime, offset, rise, &unusedDate);
+    }
+    if (haveSet) {
+        FormatLocalTime(setTime, offset, set, &unusedDate);
+    }
+    if (!haveRise && !haveSet) {
+        return TC_NO_SUN_EVENTS;
+    }
+    if (!haveRise) {
+        return TC_NO_SUNRISE;
+    }
+    if (!haveSet) {
+        return TC_NO_SUNSET;
+    }
+    return TC_OK;
+}
+
+uint32_t tc_GetMoonriseMoonset(int32_t offset, uint32_t date, uint32_t* rise, uint32_t* set,
+                               float latitude, float longitude) {
+    int32_t midnight = 0;
+    if (ut_date2time(offset, date, 0, &midnight) != 0) {
+        return TC_DATE_CONVERSION;
+    }
+    const double lat = latitude;
+    const double lon = longitude;
+
+    int32_t first = midnight;
+    int32_t second = midnight;
+    int firstRising = 0;
+    int secondRising = 0;
+    const bool haveFirst = tc_next_moon_event(&first, 1, &firstRising, lat, lon) == TC_OK;
+    second = first;
+    const bool haveSecond =
+        haveFirst && tc_next_moon_event(&second, 1, &secondRising, lat, lon) == TC_OK;
+
+    bool haveRise = false;
+    bool haveSet = false;
+    int32_t riseTime = 0;
+    int32_t setTime = 0;
+    if (haveSecond && secondRising == 1) {
+        haveRise = true;
+        riseTime = second;
+        haveSet = true;
+        setTime = first;
+    } else if (haveFirst) {
+        // The first event, and the second as the other one when there is one.
+        if (firstRising == 1) {
+            haveRise = true;
+            riseTime = first;
+            haveSet = haveSecond;
+            setTime = second;
+        } else {
+            haveSet = true;
+            setTime = first;
+        }
+    }
+
+    // Events of another local date count as missing.
+    uint32_t riseHms = 0;
+    uint32_t riseDate = 0;
+    uint32_t setHms = 0;
+    uint32_t setDate = 0;
+    if (haveRise) {
+        FormatLocalTime(riseTime, offset, &riseHms, &riseDate);
+        haveRise = riseDate == date;
+    }
+    if (haveSet) {
+        FormatLocalTime(setTime, offset, &setHms, &setDate);
+        haveSet = setDate == date;
+    }
+    if (haveRise) {
+        *rise = riseHms;
+    }
+    if (haveSet) {
+        *set = setHms;
+    }
+    if (!haveRise && !haveSet) {
+        return TC_NO_MOON_EVENTS;
+    }
+    if (!haveRise) {
+        return TC_NO_MOONRISE;
+    }
+    if (!haveSet) {
+        return TC_NO_MOONSET;
+    }
+    return TC_OK;
+}
+
+void tc_flmoon(int n, int type, double* jd) {
+    const double k = n + type / 4.0;
+    const double t = k / 1236.85;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    double result = 2415020.75933 + 29.53058868 * k + 0.0001178 * t2 - 0.000000155 * t3 +
+                    0.00033 * Sin(166.56 + 132.87 * t - 0.009173 * t2);
+    const double m = 359.2242 + 29.10535608 * k - 0.0000333 * t2 - 0.00000347 * t3;
+    const double mp = 306.0253 + 385.81691806 * k + 0.0107306 * t2 + 0.00001236 * t3;
+    const double f = 21.2964 + 390.67050646 * k - 0.0016528 * t2 - 0.00000239 * t3;
+    if (type == 0 || type == 2) {
+        result += (0.1734 - 0.000393 * t) * Sin(m) + 0.0021 * Sin(2 * m) - 0.4068 * Sin(mp) +
+                  0.0161 * Sin(2 * mp) - 0.0004 * Sin(3 * mp) + 0.0104 * Sin(2 * f) -
+                  0.0051 * Sin(m + mp) - 0.0074 * Sin(m - mp) + 0.0004 * Sin(2 * f + m) -
+                  0.0004 * Sin(2 * f - m) - 0.0006 * Sin(2 * f + mp) + 0.0010 * Sin(2 * f - mp) +
+                  0.0005 * Sin(m + 2 * mp);
+    } else {
+        result += (0.1721 - 0.0004 * t) * Sin(m) + 0.0021 * Sin(2 * m) - 0.6280 * Sin(mp) +
+                  0.0089 * Sin(2 * mp) - 0.0004 * Sin(3 * mp) + 0.0079 * Sin(2 * f) -
+                  0.0119 * Sin(m + mp) - 0.0047 * Sin(m - mp) + 0.0003 * Sin(2 * f + m) -
+                  0.0004 * Sin(2 * f - m) - 0.0006 * Sin(2 * f + mp) + 0.0021 * Sin(2 * f - mp) +
+                  0.0003 * Sin(m + 2 * mp) + 0.0004 * Sin(m - 2 * mp) - 0.0003 * Sin(2 * m + mp);
+        const double w = 0.0028 - 0.0004 * Cos(m) + 0.0003 * Cos(mp);
+        result += type == 1 ? w : -w;
+    }
+    *jd = result;
+}
+
+double tc_time_t2julian(int32_t t) { return t / kSecondsPerDay + kUnixEpochJd; }
+
+int32_t tc_julian2time_t(double jd) {
+    const double t = (jd - kUnixEpochJd) * kSecondsPerDay;
+    // Saturate instead of converting an out-of-range double (undefined).
+    if (!(t > static_cast<double>(INT32_MIN))) {
+        return INT32_MIN;
+    }
+    if (t >= static_cast<double>(INT32_MAX)) {
+        return INT32_MAX;
+    }
+    return static_cast<int32_t>(t);
+}
