@@ -117,10 +117,11 @@ struct BPNameScan_tag {
     int32_t nextIdx;   // next-page marker
 };
 
-// Room the tide and current predictor keeps in the context for its station
-// cache; this library only clears it.
+// Room the tide and current predictor keeps in the context: its settings,
+// the station record last read and its scratch (tides/tc_station_work.h);
+// this library only clears it.
 struct BPStationArea_tag {
-    uint8_t bytes[512];
+    alignas(8) uint8_t bytes[12288];
 };
 
 struct tag_BPTable {

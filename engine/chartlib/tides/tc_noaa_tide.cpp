@@ -1,0 +1,186 @@
+#include "engine/chartlib/tides/tc_noaa_tide.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/chartlib/tides/tc_secondary_tide.h"
+#include "engine/chartlib/tides/tc_station_work.h"
+#include "engine/chartlib/tides/tc_status.h"
+#include "engine/chartlib/util/ut_date.h"
+
+namespace {
+
+constexpr int32_t kSampleSpacingS = 180;   // a step unit: 3 minutes
+constexpr int64_t kDailyLeadS = 1800 - 900;  // the day's search starts 15 minutes before midnight
+
+bool all_offsets(const TcGlobals_tag* work) {
+    for (int k = kSubHwTime; k <= kSubLwHeight; ++k) {
+        if (!work->subPresent[k]) return false;
+    }
+    return true;
+}
+
+bool kind_offsets(const TcGlobals_tag* work, int timeSlot) {
+    return work->subPresent[timeSlot] && work->subPresent[timeSlot + 1] && work->subPresent[timeSlot + 2];
+}
+
+// The subordinate as loaded; its reference is the work record's harmonic
+// series when the loader left it unset.
+SecondaryTide_tag subordinate_of(TcGlobals_tag* work) {
+    SecondaryTide_tag subordinate = work->secondaryTide;
+    if (subordinate.reference == nullptr) subordinate.reference = &work->station;
+    return subordinate;
+}
+
+// The local date and time as 32-bit local seconds: the conversion runs with
+// the station meridian (which also checks the date) and the meridian is then
+// added back.
+uint32_t local_seconds(const TcGlobals_tag* work, uint32_t date, uint32_t time, int32_t* local) {
+    int32_t secs = 0;
+    if (ut_date2time(static_cast<int32_t>(work->meridian), date, time, &secs) != 0) return TC_DATE_CONVERSION;
+    *local = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(secs) + work->meridian));
+    return TC_OK;
+}
+
+uint32_t run_series(TcGlobals_tag* work, bool isPrimary, int32_t local, int32_t spacing, int32_t count,
+                    TideSample_tag* out) {
+    TcTableArea_tag* area = tc_table_area(work->table);
+    if (isPrimary) {
+        return TC_compute_primary_tide_array(&work->station, local, spacing, count, out, area->values, area->ratios);
+    }
+    if (!all_offsets(work)) return TC_NO_DATA;
+    SecondaryTide_tag subordinate = subordinate_of(work);
+    return TC_compute_secondary_tide_array(&subordinate, local, spacing, count, out, area->values, area->ratios);
+}
+
+uint8_t datum_type(float height) { return static_cast<uint8_t>(height >= 0.0f ? kTideAboveDatum : kTideBelowDatum); }
+
+int32_t minutes_to_seconds(float minutes) { return static_cast<int32_t>(std::lround(static_cast<double>(minutes) * 60.0)); }
+
+// The larger of the two time differences in magnitude, seconds; a missing
+// one counts as 0.
+int64_t largest_time_difference(const TcGlobals_tag* work) {
+    int64_t largest = 0;
+    for (int k : {kSubHwTime, kSubLwTime}) {
+        if (!work->subPresent[k]) continue;
+        const int64_t d = std::llabs(static_cast<long long>(minutes_to_seconds(work->subValues[k])));
+        if (d > largest) largest = d;
+    }
+    return largest;
+}
+
+// Reference events moved to the subordinate by the values as read, for a
+// subordinate whose offsets are incomplete: a kind without all three of its
+// values has no event.
+void correct_reference_events(const TcGlobals_tag* work, TideSample_tag* events, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        TideSample_tag& e = events[i];
+        int timeSlot = -1;
+        if (e.type == kTideHighWater) timeSlot = kSubHwTime;
+        if (e.type == kTideLowWater) timeSlot = kSubLwTime;
+        if (timeSlot < 0) continue;
+        if (!kind_offsets(work, timeSlot)) {
+            e.type = kTideNoEvent;
+            continue;
+        }
+        e.time = static_cast<int32_t>(static_cast<uint32_t>(e.time) +
+                                      static_cast<uint32_t>(minutes_to_seconds(work->subValues[timeSlot])));
+        e.height = static_cast<float>(work->subValues[timeSlot + 1] * e.height + work->subValues[timeSlot + 2] * 0.001);
+    }
+}
+
+}  // namespace
+
+uint32_t tc_NOAATide(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time, TideSample_tag* out) {
+    if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
+    int32_t local = 0;
+    uint32_t status = local_seconds(work, date, time, &local);
+    if (status != TC_OK) return status;
+    status = run_series(work, isPrimary, local, kSampleSpacingS, 1, out);
+    if (status != TC_OK) return status;
+    out->type = datum_type(out->height);
+    out->time = static_cast<int32_t>(time);
+    return TC_OK;
+}
+
+uint32_t tc_NOAATides(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time, int32_t hours,
+                      int32_t step, TideSample_tag* out, int32_t capacity) {
+    if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
+    // A step of 0 or below would divide by zero or run the series backwards.
+    if (step <= 0) return TC_BAD_STEP;
+    const int64_t count = static_cast<int64_t>(hours) * 20 / step;
+    const int64_t spacing = static_cast<int64_t>(step) * kSampleSpacingS;
+    if (count <= 0 || count > capacity || spacing > INT32_MAX) return TC_BAD_STEP;
+
+    int32_t local = 0;
+    uint32_t status = local_seconds(work, date, time, &local);
+    if (status != TC_OK) return status;
+    status = run_series(work, isPrimary, local, static_cast<int32_t>(spacing), static_cast<int32_t>(count), out);
+    if (status != TC_OK) return status;
+
+    const int32_t spacingOffset = ut_secstotimeofs(static_cast<int32_t>(spacing));
+    int32_t timeOfDay = static_cast<int32_t>(time);
+    for (int64_t i = 0; i < count; ++i) {
+        out[i].type = datum_type(out[i].height);
+        out[i].time = timeOfDay;
+        timeOfDay = ut_addtimeofs(timeOfDay, spacingOffset);
+    }
+    return TC_OK;
+}
+
+uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date, TideSample_tag* out) {
+    if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
+    for (int32_t i = 0; i < kTcDailyTideEvents; ++i) out[i] = TideSample_tag{kTideNoEvent, 0, 0.0f};
+
+    int32_t midnight = 0;
+    if (ut_date2time(static_cast<int32_t>(work->meridian), date, 0, &midnight) != 0) return TC_DATE_CONVERSION;
+    TcTableArea_tag* area = tc_table_area(work->table);
+
+    TideSample_tag events[kTcDailyTideEvents];
+    int64_t meridian = 0;   // of the station whose events are searched
+    uint32_t status = TC_OK;
+    if (isPrimary) {
+        meridian = work->station.meridian;
+        const int64_t start = midnight - kDailyLeadS + meridian;
+        status = TC_next_primary_tides(&work->station, static_cast<int32_t>(static_cast<uint32_t>(start)), events,
+                                       kTcDailyTideEvents, area->ratios);
+    } else if (all_offsets(work)) {
+        SecondaryTide_tag subordinate = subordinate_of(work);
+        meridian = subordinate.meridian;
+        const int64_t largest = std::max(std::llabs(static_cast<long long>(subordinate.hwTimeDifference)),
+                                         std::llabs(static_cast<long long>(subordinate.lwTimeDifference)));
+        const int64_t start = midnight - kDailyLeadS + meridian - largest;
+        status = TC_next_secondary_tides(&subordinate, static_cast<int32_t>(static_cast<uint32_t>(start)), events,
+                                         kTcDailyTideEvents, area->ratios);
+    } else {
+        const TideStation_tag* reference = subordinate_of(work).reference;
+        meridian = reference->meridian;
+        const int64_t start = midnight - kDailyLeadS + meridian - largest_time_difference(work);
+        status = TC_next_primary_tides(reference, static_cast<int32_t>(static_cast<uint32_t>(start)), events,
+                                       kTcDailyTideEvents, area->ratios);
+        if (status == TC_OK) correct_reference_events(work, events, kTcDailyTideEvents);
+    }
+    if (status != TC_OK) return status;
+
+    for (int32_t i = 0; i < kTcDailyTideEvents; ++i) {
+        // Seconds 0-30 round down, 31-59 up.
+        const int64_t secs = static_cast<uint32_t>(events[i].time);
+        const int64_t rest = secs % 60;
+        const int64_t rounded = rest <= 30 ? secs - rest : secs + (60 - rest);
+        // The event times are the caller's wall clock: taking the search's
+        // meridian off and putting it back gives that clock's date and time.
+        uint32_t eventDate = 0;
+        uint32_t eventTime = 0;
+        if (ut_time2date(static_cast<int32_t>(rounded - meridian), &eventDate, &eventTime,
+                         static_cast<int32_t>(meridian)) != 0) {
+            return TC_DATE_CONVERSION;
+        }
+        out[i].type = events[i].type;
+        out[i].time = static_cast<int32_t>(eventTime);
+        out[i].height = events[i].height;
+        if (eventDate != date) out[i].type = kTideNoEvent;
+    }
+    return TC_OK;
+}
