@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace chartwriter {
 
@@ -542,6 +544,174 @@ std::vector<uint8_t> WriteAerialIndex(const APIndexSpec& spec, APIndexLayout* la
         *layoutOut = layout;
     }
     return out.Finish();
+}
+
+// ---- Station records ----
+
+float TcNoValue() {
+    const uint32_t bits = 0xFFFFFFFFu;
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof(f));
+    return f;
+}
+
+void PutF32(std::vector<uint8_t>& v, float x) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof(bits));
+    PutU32(v, bits);
+}
+
+BPStationRecord TcStation(uint16_t typeWord, std::vector<uint8_t> data, uint16_t referenceType,
+                          uint32_t referenceOffset) {
+    BPStationRecord r;
+    r.first = typeWord;
+    r.blockWord = referenceType;
+    r.blockLong = referenceOffset;
+    r.data = std::move(data);
+    return r;
+}
+
+namespace {
+
+void PutHeader(std::vector<uint8_t>& v, int16_t meridianMinutes) {
+    PutU16(v, 0);
+    PutU16(v, static_cast<uint16_t>(meridianMinutes));
+}
+
+void PutPairs(std::vector<uint8_t>& v, const std::vector<TcPair>& pairs) {
+    for (const TcPair& p : pairs) {
+        PutF32(v, p.amplitude);
+        PutF32(v, p.phase);
+    }
+}
+
+void PadTo(std::vector<uint8_t>& v, size_t size) {
+    if (v.size() < size) {
+        v.resize(size, 0);
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeHarmonicTide(const TcHarmonicTide& station) {
+    std::vector<uint8_t> v;
+    PutHeader(v, station.meridianMinutes);
+    PadTo(v, 16);
+    for (float level : station.levels) {
+        PutF32(v, level);
+    }
+    PutF32(v, station.z0);
+    PutPairs(v, station.pairs);
+    return v;
+}
+
+std::vector<uint8_t> EncodeSubordinateTide(const TcSubordinateTide& s) {
+    std::vector<uint8_t> v;
+    PutHeader(v, s.meridianMinutes);
+    for (float x : {s.hwTime, s.hwRatio, s.hwHeight, s.lwTime, s.lwRatio, s.lwHeight}) {
+        PutF32(v, x);
+    }
+    return v;
+}
+
+std::vector<uint8_t> EncodeHarmonicCurrent(const TcHarmonicCurrent& s) {
+    std::vector<uint8_t> v;
+    PutHeader(v, s.meridianMinutes);
+    PadTo(v, 20);
+    PutF32(v, s.floodDirection);
+    PadTo(v, 36);
+    PutF32(v, s.ebbDirection);
+    PutF32(v, s.constant);
+    PutPairs(v, s.pairs);
+    if (s.rotary) {
+        PutF32(v, s.secondConstant);
+        PutPairs(v, s.secondPairs);
+    }
+    return v;
+}
+
+std::vector<uint8_t> EncodeSubordinateCurrent(const TcSubordinateCurrent& s) {
+    std::vector<uint8_t> v;
+    PutHeader(v, s.meridianMinutes);
+    for (float x : {s.slackBeforeFlood, s.maxFlood, s.slackBeforeEbb, s.maxEbb, s.floodRatio, s.ebbRatio}) {
+        PutF32(v, x);
+    }
+    PadTo(v, 44);
+    PutF32(v, s.floodDirection);
+    PadTo(v, 60);
+    PutF32(v, s.ebbDirection);
+    return v;
+}
+
+std::vector<uint8_t> EncodeBaConstantPort(const BaConstantPort& p) {
+    std::vector<uint8_t> v;
+    PutHeader(v, p.meridianMinutes);
+    PadTo(v, 16);
+    for (float level : p.levels) {
+        PutF32(v, level);
+    }
+    PutF32(v, p.z0);
+    for (const TcPair& m : p.main) {
+        PutF32(v, m.phase);
+        PutF32(v, m.amplitude);
+    }
+    for (float x : {p.quarterPhase, p.quarterCoefficient, p.sixthPhase, p.sixthCoefficient}) {
+        PutF32(v, x);
+    }
+    for (float x : p.seasonal) {
+        PutF32(v, x);
+    }
+    return v;
+}
+
+std::vector<uint8_t> EncodeBaExtendedPort(const BaExtendedPort& p) {
+    std::vector<uint8_t> v;
+    PutHeader(v, p.meridianMinutes);
+    PadTo(v, 16);
+    for (float level : p.levels) {
+        PutF32(v, level);
+    }
+    for (const std::vector<float>& block : p.blocks) {
+        PutU8(v, static_cast<uint8_t>(block.size()));
+        for (float x : block) {
+            PutF32(v, x);
+        }
+    }
+    // The reader stops at a count byte that is the record's last byte; a
+    // closing empty block keeps the last real block readable.
+    PutU8(v, 0);
+    PutU8(v, 0);
+    return v;
+}
+
+std::vector<uint8_t> EncodeBaSecondaryPort(const BaSecondaryPort& p) {
+    std::vector<uint8_t> v;
+    PutHeader(v, 0);
+    PadTo(v, 16);
+    for (float x : p.times) {
+        PutF32(v, x);
+    }
+    for (float x : p.heights) {
+        PutF32(v, x);
+    }
+    for (float x : p.seasonal) {
+        PutF32(v, x);
+    }
+    return v;
+}
+
+std::vector<uint8_t> EncodeBaStream(const BaStreamRecord& s) {
+    std::vector<uint8_t> v;
+    PutHeader(v, s.timeOffset);
+    PutF32(v, 0);
+    for (const BaStreamHour& h : s.hours) {
+        PutU8(v, static_cast<uint8_t>(h.hour));
+        PutU16(v, static_cast<uint16_t>(h.direction));
+        PutF32(v, h.spring);
+        PutU16(v, 0);
+        PutF32(v, h.neap);
+    }
+    return v;
 }
 
 }  // namespace chartwriter

@@ -173,6 +173,113 @@ void PutU8(std::vector<uint8_t>& v, uint8_t x);
 void PutU16(std::vector<uint8_t>& v, uint16_t x);
 void PutU32(std::vector<uint8_t>& v, uint32_t x);
 
+// ---- Station records of the tide and current predictor ----
+//
+// Encoders of the data bytes of station blocks (sections 13 and 14). Floats
+// are written as IEEE single; TcNoValue() writes the all-ones "no value"
+// pattern. A reference offset names another record of a station section:
+// TcStationOffset(i) is the offset of its record i.
+
+// The float whose four bytes are all 0xFF.
+float TcNoValue();
+void PutF32(std::vector<uint8_t>& v, float x);
+
+constexpr uint32_t TcStationOffset(uint32_t index) { return BPRecordOffset(index, 6); }
+// Service type word: units (bits 0-1), current kind (bits 2-3), method (bits 4-7).
+constexpr uint16_t TcTypeWord(uint16_t method, uint16_t units = 0, uint16_t kind = 0) {
+    return static_cast<uint16_t>((units & 3) | ((kind & 3) << 2) | ((method & 0xF) << 4));
+}
+// A station section record with its block.
+BPStationRecord TcStation(uint16_t typeWord, std::vector<uint8_t> data, uint16_t referenceType = 0,
+                          uint32_t referenceOffset = 0);
+
+struct TcPair {
+    float amplitude = 0;
+    float phase = 0;   // degrees
+};
+
+// Harmonic tide station (methods 0 and 4).
+struct TcHarmonicTide {
+    int16_t meridianMinutes = 0;
+    float levels[4] = {0, 0, 0, 0};
+    float z0 = 0;
+    std::vector<TcPair> pairs;   // in constituent-table order
+};
+std::vector<uint8_t> EncodeHarmonicTide(const TcHarmonicTide& station);
+
+// Harmonic subordinate tide station: time differences in minutes, height
+// differences in the reference's units.
+struct TcSubordinateTide {
+    int16_t meridianMinutes = 0;
+    float hwTime = 0, hwRatio = 1, hwHeight = 0;
+    float lwTime = 0, lwRatio = 1, lwHeight = 0;
+};
+std::vector<uint8_t> EncodeSubordinateTide(const TcSubordinateTide& station);
+
+// Harmonic current station, reversing or rotary (second component).
+struct TcHarmonicCurrent {
+    int16_t meridianMinutes = 0;
+    float floodDirection = 0;   // degrees true
+    float ebbDirection = 180;
+    float constant = 0;
+    std::vector<TcPair> pairs;
+    bool rotary = false;
+    float secondConstant = 0;
+    std::vector<TcPair> secondPairs;   // as many as pairs
+};
+std::vector<uint8_t> EncodeHarmonicCurrent(const TcHarmonicCurrent& station);
+
+// Harmonic subordinate current station (64 bytes).
+struct TcSubordinateCurrent {
+    int16_t meridianMinutes = 0;
+    float slackBeforeFlood = 0, maxFlood = 0, slackBeforeEbb = 0, maxEbb = 0;   // minutes
+    float floodRatio = 1, ebbRatio = 1;
+    float floodDirection = 0, ebbDirection = 180;
+};
+std::vector<uint8_t> EncodeSubordinateCurrent(const TcSubordinateCurrent& station);
+
+// Admiralty standard port with constant parameters (method 8).
+struct BaConstantPort {
+    int16_t meridianMinutes = 0;
+    float levels[4] = {0, 0, 0, 0};   // MHWS MHWN MLWN MLWS
+    float z0 = 0;
+    TcPair main[4];                   // M2 S2 K1 O1 (amplitude metres, phase degrees)
+    float quarterPhase = 0, quarterCoefficient = 0, sixthPhase = 0, sixthCoefficient = 0;
+    std::vector<float> seasonal;      // 12 values or none
+};
+std::vector<uint8_t> EncodeBaConstantPort(const BaConstantPort& port);
+
+// Admiralty standard port with extended parameters (method 9): up to 14
+// blocks, each written as a signed count byte and its floats.
+struct BaExtendedPort {
+    int16_t meridianMinutes = 0;
+    float levels[4] = {0, 0, 0, 0};
+    std::vector<std::vector<float>> blocks;
+};
+std::vector<uint8_t> EncodeBaExtendedPort(const BaExtendedPort& port);
+
+// Admiralty secondary port (method 2): times in minutes, height differences
+// in the standard port's units.
+struct BaSecondaryPort {
+    float times[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    float heights[4] = {0, 0, 0, 0};
+    std::vector<float> seasonal;   // 12 values or none
+};
+std::vector<uint8_t> EncodeBaSecondaryPort(const BaSecondaryPort& port);
+
+// Admiralty tidal stream: entries for hours -6 .. +6.
+struct BaStreamHour {
+    int8_t hour = 0;
+    int16_t direction = 0;
+    float spring = 0;
+    float neap = 0;
+};
+struct BaStreamRecord {
+    int16_t timeOffset = 0;
+    BaStreamHour hours[13];
+};
+std::vector<uint8_t> EncodeBaStream(const BaStreamRecord& stream);
+
 // ---- Aerial-photo index ----
 
 struct APPhoto {
