@@ -230,18 +230,6 @@ int64_t ba_widest_difference(const BaPort_tag* work) {
     return widest;
 }
 
-uint32_t ba_series_count(int32_t hours, int32_t step, int32_t capacity, int32_t* count) {
-    if (step <= 0) {
-        return TC_BAD_STEP;
-    }
-    const int64_t n = static_cast<int64_t>(hours) * 20 / step;
-    if (n <= 0 || n > capacity) {
-        return TC_BAD_STEP;
-    }
-    *count = static_cast<int32_t>(n);
-    return TC_OK;
-}
-
 // ---------------------------------------------------------------------------
 // Parameters for a date.
 
@@ -556,7 +544,7 @@ uint32_t tc_BATides(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t tim
         return tc_BASecondaryTides(work, date, time, hours, step, out, capacity);
     }
     int32_t count = 0;
-    uint32_t status = ba_series_count(hours, step, capacity, &count);
+    uint32_t status = tc_SeriesSize(hours, step, capacity, &count);
     if (status != TC_OK) {
         return status;
     }

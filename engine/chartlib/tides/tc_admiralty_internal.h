@@ -38,6 +38,3 @@ int64_t ba_round_to_minute(int64_t t);
 float ba_metres(int64_t millimetres);
 // The secondary time difference (seconds, signed) of the largest magnitude.
 int64_t ba_widest_difference(const BaPort_tag* work);
-// hours x 20 / step, refused (TC_BAD_STEP) for a step <= 0, a count <= 0 or a
-// count above the capacity.
-uint32_t ba_series_count(int32_t hours, int32_t step, int32_t capacity, int32_t* count);

@@ -357,7 +357,7 @@ uint32_t tc_BASecondaryTide(BaPort_tag* work, uint32_t date, uint32_t time, Tide
 uint32_t tc_BASecondaryTides(BaPort_tag* work, uint32_t date, uint32_t time, int32_t hours, int32_t step,
                              TideSample_tag* out, int32_t capacity) {
     int32_t count = 0;
-    uint32_t status = ba_series_count(hours, step, capacity, &count);
+    uint32_t status = tc_SeriesSize(hours, step, capacity, &count);
     if (status != TC_OK) {
         return status;
     }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kSampleSpacingS = 180;       // a step unit: 3 minutes
 constexpr int64_t kDailyLeadS = 1800 - 900;    // the day's search starts 15 minutes before midnight
 constexpr int64_t kDayS = 86400;
 constexpr float kSlackDirection = -1.0f;
@@ -37,16 +36,6 @@ SecondaryCurrent_tag subordinate_of(TcGlobals_tag* work) {
 
 bool rotary_loaded(const TcGlobals_tag* work) {
     return work->rotary.first != nullptr && work->rotary.second != nullptr;
-}
-
-// The local date and time as 32-bit local seconds: the conversion runs with
-// the station meridian (which also checks the date) and the meridian is then
-// added back.
-uint32_t local_seconds(const TcGlobals_tag* work, uint32_t date, uint32_t time, int32_t* local) {
-    int32_t secs = 0;
-    if (ut_date2time(static_cast<int32_t>(work->meridian), date, time, &secs) != 0) return TC_DATE_CONVERSION;
-    *local = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(secs) + work->meridian));
-    return TC_OK;
 }
 
 // One series of `count` samples `spacing` seconds apart for the station the
@@ -108,7 +97,7 @@ uint32_t tc_NOAACurrent(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint
     if (kind == 1) return TC_UNSUPPORTED;
     if (!isPrimary && !all_values(work)) return TC_NO_DATA;
     int32_t local = 0;
-    uint32_t status = local_seconds(work, date, time, &local);
+    uint32_t status = tc_LocalSeconds(work->meridian, date, time, &local);
     if (status != TC_OK) return status;
     status = run_series(work, !isPrimary, kind, local, 0, 1, out);
     if (status != TC_OK) return status;
@@ -121,22 +110,21 @@ uint32_t tc_NOAACurrents(TcGlobals_tag* work, bool isSecondary, uint16_t typeWor
                          int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     if (isSecondary && !all_values(work)) return TC_NO_DATA;
-    // A step of 0 or below would divide by zero or run the series backwards.
-    if (step <= 0) return TC_BAD_STEP;
-    const int64_t count = static_cast<int64_t>(hours) * 20 / step;
-    const int64_t spacing = static_cast<int64_t>(step) * kSampleSpacingS;
-    if (count <= 0 || count > capacity || spacing > INT32_MAX) return TC_BAD_STEP;
+    int32_t count = 0;
+    const uint32_t size = tc_SeriesSize(hours, step, capacity, &count);
+    if (size != TC_OK) return size;
+    const int32_t spacing = step * kTcSampleStepS;
 
     int32_t local = 0;
-    uint32_t status = local_seconds(work, date, time, &local);
+    uint32_t status = tc_LocalSeconds(work->meridian, date, time, &local);
     if (status != TC_OK) return status;
-    status = run_series(work, isSecondary, tc_CurrentKind(typeWord), local, static_cast<int32_t>(spacing),
-                        static_cast<int32_t>(count), out);
+    status = run_series(work, isSecondary, tc_CurrentKind(typeWord), local, spacing,
+                        count, out);
     if (status != TC_OK) return status;
 
-    const int32_t spacingOffset = ut_secstotimeofs(static_cast<int32_t>(spacing));
+    const int32_t spacingOffset = ut_secstotimeofs(spacing);
     int32_t timeOfDay = static_cast<int32_t>(time);
-    for (int64_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         CurrentSample_tag& sample = out[i];
         sample.direction /= 60.0f;
         sample.time = timeOfDay;
@@ -154,7 +142,7 @@ uint32_t tc_NOAADailyCurrents(TcGlobals_tag* work, bool isSecondary, uint16_t ty
     for (int32_t i = 0; i < kTcDailyCurrentEvents; ++i) out[i] = CurrentSample_tag{kCurrentNoEvent, 0, 0.0f, 0.0f};
 
     int32_t localMidnight = 0;
-    if (local_seconds(work, date, 0, &localMidnight) != TC_OK) return TC_DATE_CONVERSION;
+    if (tc_LocalSeconds(work->meridian, date, 0, &localMidnight) != TC_OK) return TC_DATE_CONVERSION;
     const int64_t midnight = static_cast<uint32_t>(localMidnight);
     const bool useSubordinate = isSecondary && all_values(work);
     int64_t start = midnight - kDailyLeadS;

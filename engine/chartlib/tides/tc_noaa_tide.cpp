@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kSampleSpacingS = 180;   // a step unit: 3 minutes
 constexpr int64_t kDailyLeadS = 1800 - 900;  // the day's search starts 15 minutes before midnight
 
 bool all_offsets(const TcGlobals_tag* work) {
@@ -32,16 +31,6 @@ SecondaryTide_tag subordinate_of(TcGlobals_tag* work) {
     SecondaryTide_tag subordinate = work->secondaryTide;
     if (subordinate.reference == nullptr) subordinate.reference = &work->station;
     return subordinate;
-}
-
-// The local date and time as 32-bit local seconds: the conversion runs with
-// the station meridian (which also checks the date) and the meridian is then
-// added back.
-uint32_t local_seconds(const TcGlobals_tag* work, uint32_t date, uint32_t time, int32_t* local) {
-    int32_t secs = 0;
-    if (ut_date2time(static_cast<int32_t>(work->meridian), date, time, &secs) != 0) return TC_DATE_CONVERSION;
-    *local = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(secs) + work->meridian));
-    return TC_OK;
 }
 
 uint32_t run_series(TcGlobals_tag* work, bool isPrimary, int32_t local, int32_t spacing, int32_t count,
@@ -96,9 +85,9 @@ void correct_reference_events(const TcGlobals_tag* work, TideSample_tag* events,
 uint32_t tc_NOAATide(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time, TideSample_tag* out) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     int32_t local = 0;
-    uint32_t status = local_seconds(work, date, time, &local);
+    uint32_t status = tc_LocalSeconds(work->meridian, date, time, &local);
     if (status != TC_OK) return status;
-    status = run_series(work, isPrimary, local, kSampleSpacingS, 1, out);
+    status = run_series(work, isPrimary, local, kTcSampleStepS, 1, out);
     if (status != TC_OK) return status;
     out->type = datum_type(out->height);
     out->time = static_cast<int32_t>(time);
@@ -108,21 +97,20 @@ uint32_t tc_NOAATide(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_
 uint32_t tc_NOAATides(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time, int32_t hours,
                       int32_t step, TideSample_tag* out, int32_t capacity) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
-    // A step of 0 or below would divide by zero or run the series backwards.
-    if (step <= 0) return TC_BAD_STEP;
-    const int64_t count = static_cast<int64_t>(hours) * 20 / step;
-    const int64_t spacing = static_cast<int64_t>(step) * kSampleSpacingS;
-    if (count <= 0 || count > capacity || spacing > INT32_MAX) return TC_BAD_STEP;
+    int32_t count = 0;
+    const uint32_t size = tc_SeriesSize(hours, step, capacity, &count);
+    if (size != TC_OK) return size;
+    const int32_t spacing = step * kTcSampleStepS;
 
     int32_t local = 0;
-    uint32_t status = local_seconds(work, date, time, &local);
+    uint32_t status = tc_LocalSeconds(work->meridian, date, time, &local);
     if (status != TC_OK) return status;
-    status = run_series(work, isPrimary, local, static_cast<int32_t>(spacing), static_cast<int32_t>(count), out);
+    status = run_series(work, isPrimary, local, spacing, count, out);
     if (status != TC_OK) return status;
 
-    const int32_t spacingOffset = ut_secstotimeofs(static_cast<int32_t>(spacing));
+    const int32_t spacingOffset = ut_secstotimeofs(spacing);
     int32_t timeOfDay = static_cast<int32_t>(time);
-    for (int64_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         out[i].type = datum_type(out[i].height);
         out[i].time = timeOfDay;
         timeOfDay = ut_addtimeofs(timeOfDay, spacingOffset);

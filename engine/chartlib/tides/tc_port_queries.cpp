@@ -106,11 +106,8 @@ bool IsHarmonic(int method) { return method == 0 || method == 4; }
 bool IsAdmiraltyTide(int method) { return method == 2 || method == 8 || method == 9; }
 
 uint32_t CheckSeries(int32_t hours, int32_t step, int32_t capacity) {
-    const int32_t count = tc_SeriesCount(hours, step);
-    if (step <= 0 || count <= 0 || count > capacity) {
-        return TC_BAD_STEP;
-    }
-    return TC_OK;
+    int32_t count = 0;
+    return tc_SeriesSize(hours, step, capacity, &count);
 }
 
 // Runs `harmonic` or `admiralty` on the freshly loaded work record of the

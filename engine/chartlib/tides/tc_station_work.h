@@ -28,6 +28,16 @@ struct TcTableArea_tag {
 // The area inside a table.
 TcTableArea_tag* tc_table_area(tag_BPTable* table);
 
+// Series queries step in units of 3 minutes.
+inline constexpr int32_t kTcSampleStepS = 180;
+// The size of a series of `hours` at `step` units: hours x 20 / step samples.
+// TC_BAD_STEP for a step of 0 or below (or one too long to express in
+// seconds), a count of 0 or below, or more samples than `capacity`.
+uint32_t tc_SeriesSize(int32_t hours, int32_t step, int32_t capacity, int32_t* count);
+// A local date and time as 32-bit local seconds: converted with the station
+// meridian (which also checks the date), the meridian then added back.
+uint32_t tc_LocalSeconds(int64_t meridian, uint32_t date, uint32_t time, int32_t* local);
+
 // A subordinate tide station: the reference's events shifted and scaled.
 struct SecondaryTide_tag {
     const TideStation_tag* reference;
