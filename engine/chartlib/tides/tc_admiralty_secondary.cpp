@@ -7,6 +7,7 @@
 
 #include "engine/chartlib/tides/tc_admiralty.h"
 #include "engine/chartlib/tides/tc_admiralty_internal.h"
+#include "engine/chartlib/tides/tc_station_work.h"
 #include "engine/chartlib/tides/tc_status.h"
 #include "engine/chartlib/util/ut_date.h"
 
