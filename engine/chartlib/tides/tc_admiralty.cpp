@@ -214,7 +214,6 @@ int64_t ba_round_to_minute(int64_t t) {
     return r <= 30 ? t - r : t + 60 - r;
 }
 
-float ba_metres(int64_t millimetres) { return static_cast<float>(static_cast<double>(millimetres) * 0.001); }
 
 int64_t ba_widest_difference(const BaPort_tag* work) {
     int64_t widest = 0;
@@ -475,14 +474,9 @@ uint32_t TC_ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kTcChunkSamples ? count - done : kTcChunkSamples;
         ba_compute_primary_tide_array(coefficients, t0 + static_cast<int64_t>(done) * step, step, n, values);
-        for (int32_t i = 0; i < n; ++i) {
-            TideSample_tag& sample = out[done + i];
-            sample.time = static_cast<int32_t>(static_cast<uint32_t>(local) + static_cast<uint32_t>(done + i) *
-                                                                              static_cast<uint32_t>(step));
-            sample.height = ba_metres(values[i]);
-            sample.type = (done + i > 0 && values[i] > previous) ? kTideRising : kTideFalling;
-            previous = values[i];
-        }
+        const int32_t chunkLocal = static_cast<int32_t>(static_cast<uint32_t>(local) +
+                                                        static_cast<uint32_t>(done) * static_cast<uint32_t>(step));
+        tc_write_tide_samples(out + done, values, n, chunkLocal, step, &previous);
         done += n;
     }
     if (count == 1) {
@@ -509,7 +503,7 @@ uint32_t TC_ba_next_primary_tides(const BaCoefficients_tag* coefficients, int32_
         out[i].type = static_cast<uint8_t>(event.type);
         out[i].time = static_cast<int32_t>(
             static_cast<uint32_t>(event.time + coefficients->localMinusMeridian + kTcEpoch2000));
-        out[i].height = ba_metres(predictor.Height(event.time));
+        out[i].height = tc_metres(predictor.Height(event.time));
         t = event.time + kProbeStepS;
     }
     return TC_OK;
@@ -534,7 +528,7 @@ uint32_t tc_BATide(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time
     const int32_t h = ba_compute_primary_tide(c, t);
     out->type = h >= 0 ? kTideAboveDatum : kTideBelowDatum;
     out->time = static_cast<int32_t>(time);
-    out->height = ba_metres(h);
+    out->height = tc_metres(h);
     return TC_OK;
 }
 
@@ -563,7 +557,7 @@ uint32_t tc_BATides(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t tim
         const int64_t h = predictor.Height(t0 + i * stepS);
         out[i].type = h >= 0 ? kTideAboveDatum : kTideBelowDatum;
         out[i].time = ut_addtimeofs(static_cast<int32_t>(time), ut_secstotimeofs(static_cast<int32_t>(i * stepS)));
-        out[i].height = ba_metres(h);
+        out[i].height = tc_metres(h);
     }
     return TC_OK;
 }
@@ -621,7 +615,7 @@ uint32_t tc_BADailyTides(BaPort_tag* work, int isPrimary, uint32_t date, TideSam
         }
         out[written].type = static_cast<uint8_t>(kept.type);
         out[written].time = ut_secstotimeofs(static_cast<int32_t>(kept.time - midnight));
-        out[written].height = ba_metres(keptHeight);
+        out[written].height = tc_metres(keptHeight);
         ++written;
         event = next;
     }

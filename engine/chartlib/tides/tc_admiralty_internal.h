@@ -35,6 +35,5 @@ uint32_t ba_local_to_station(const BaCoefficients_tag* c, uint32_t date, uint32_
 bool ba_span_valid(const BaCoefficients_tag* c, int64_t from, int64_t to);
 // Remainders up to 30 s round down, 31 s and more up.
 int64_t ba_round_to_minute(int64_t t);
-float ba_metres(int64_t millimetres);
 // The secondary time difference (seconds, signed) of the largest magnitude.
 int64_t ba_widest_difference(const BaPort_tag* work);

@@ -82,7 +82,7 @@ uint32_t MakePair(BaPort_tag* work, uint32_t date, int64_t midnight, const TcEve
     }
     out->standard.type = static_cast<uint8_t>(event.type);
     out->standard.time = ut_secstotimeofs(static_cast<int32_t>(event.time - midnight));
-    out->standard.height = ba_metres(predictor->Height(event.time));
+    out->standard.height = tc_metres(predictor->Height(event.time));
     out->secondary = out->standard;
     tc_SetBASecHeight(work, &out->secondary);
     if (out->secondary.type == kTideNoEvent) {
@@ -119,7 +119,7 @@ uint32_t MapHeight(const BaCoefficients_tag* c, int64_t midnight, const EventPai
     if (!ba_span_valid(c, midnight + tStd, midnight + tStd)) {
         return TC_DATE_RANGE;
     }
-    const double h = ba_metres(predictor->Height(midnight + tStd));
+    const double h = tc_metres(predictor->Height(midnight + tStd));
     const double h1 = first.standard.height;
     const double h2 = second.standard.height;
     if (h1 == h2) {
@@ -317,10 +317,10 @@ uint32_t tc_GetBABigEvents(BaPort_tag* work, uint32_t date, uint32_t time, TideS
     }
     before->type = static_cast<uint8_t>(last.type);
     before->time = ut_secstotimeofs(static_cast<int32_t>(last.time - midnight));
-    before->height = ba_metres(predictor.Height(last.time));
+    before->height = tc_metres(predictor.Height(last.time));
     after->type = static_cast<uint8_t>(event.type);
     after->time = ut_secstotimeofs(static_cast<int32_t>(event.time - midnight));
-    after->height = ba_metres(predictor.Height(event.time));
+    after->height = tc_metres(predictor.Height(event.time));
     return TC_OK;
 }
 

@@ -105,9 +105,20 @@ bool StationSpanValid(const TideStation_tag* station, int64_t first, int64_t las
     return tc_node_time_valid(first - station->meridian) && tc_node_time_valid(last - station->meridian);
 }
 
-float Metres(int32_t millimetres) { return static_cast<float>(millimetres * 0.001); }
-
 }  // namespace
+
+float tc_metres(int64_t millimetres) { return static_cast<float>(static_cast<double>(millimetres) * 0.001); }
+
+void tc_write_tide_samples(TideSample_tag* out, const int32_t* values, int32_t n, int32_t local, int32_t step,
+                           int32_t* previous) {
+    for (int32_t i = 0; i < n; ++i) {
+        out[i].time = static_cast<int32_t>(static_cast<uint32_t>(local) +
+                                           static_cast<uint32_t>(i) * static_cast<uint32_t>(step));
+        out[i].height = tc_metres(values[i]);
+        out[i].type = static_cast<uint8_t>(values[i] > *previous ? kTideRising : kTideFalling);
+        *previous = values[i];
+    }
+}
 
 bool tc_node_time_valid(int64_t utc2000) { return utc2000 >= 0 && utc2000 < kTcTablesEndUtc; }
 
@@ -499,13 +510,7 @@ uint32_t TC_compute_primary_tide_array(const TideStation_tag* station, int32_t l
         const int32_t n = count - done < kTcChunkSamples ? count - done : kTcChunkSamples;
         const int64_t chunkStart = first + static_cast<int64_t>(step) * done;
         compute_primary_tide_array(station, chunkStart, step, n, values);
-        for (int32_t i = 0; i < n; ++i) {
-            TideSample_tag& sample = out[done + i];
-            sample.time = tc_station_to_local(station, chunkStart + static_cast<int64_t>(step) * i);
-            sample.height = Metres(values[i]);
-            sample.type = static_cast<uint8_t>(values[i] > previous ? kTideRising : kTideFalling);
-            previous = values[i];
-        }
+        tc_write_tide_samples(out + done, values, n, tc_station_to_local(station, chunkStart), step, &previous);
         done += n;
     }
     if (count == 1) {
@@ -534,7 +539,7 @@ uint32_t TC_next_primary_tides(const TideStation_tag* station, int32_t local, Ti
         const TcEvent_tag event = next_primary_tide(station, t, ratios);
         out[i].type = static_cast<uint8_t>(event.type);
         out[i].time = tc_station_to_local(station, event.time);
-        out[i].height = Metres(compute_primary_tide(station, event.time));
+        out[i].height = tc_metres(compute_primary_tide(station, event.time));
         t = event.time + kNextSearchGapS;
     }
     return TC_OK;

@@ -135,6 +135,16 @@ struct TcDerivativeContext_tag {
 void setup_derivative(void* context, int64_t t);
 tc_fixed evaluate_tide_derivative(void* context, int64_t t);
 
+// Millimetres as the metres of the output records.
+float tc_metres(int64_t millimetres);
+// Writes n samples of a height series from their heights in millimetres:
+// local times from `local` every `step` seconds on the 32-bit local clock,
+// heights in metres, and each sample's trend against the one before it
+// (`previous`, carried from chunk to chunk). The first sample's trend is left
+// for the caller to settle once the series is complete.
+void tc_write_tide_samples(TideSample_tag* out, const int32_t* values, int32_t n, int32_t local, int32_t step,
+                           int32_t* previous);
+
 // On local seconds. `values` holds kTcChunkSamples entries, `ratios`
 // kTcMaxRatios. TC_OK, or TC_DATE_RANGE when a time falls outside the tables.
 uint32_t TC_compute_primary_tide_array(const TideStation_tag* station, int32_t local, int32_t step, int32_t count,

@@ -28,8 +28,6 @@ int32_t subordinate_to_local(const SecondaryTide_tag* subordinate, int64_t t) {
     return static_cast<int32_t>(static_cast<uint32_t>(t + subordinate->localMinusMeridian + kTcEpoch2000));
 }
 
-float metres(int32_t millimetres) { return static_cast<float>(millimetres * 0.001); }
-
 // The TC_ entry points search through this guard: a search whose 40-hour
 // reach would leave the node tables is not made (the slot comes back empty,
 // which stops the window) and the request is refused afterwards.
@@ -179,13 +177,7 @@ uint32_t TC_compute_secondary_tide_array(SecondaryTide_tag* subordinate, int32_t
         const int32_t n = count - done < kTcChunkSamples ? count - done : kTcChunkSamples;
         const int64_t chunkStart = first + static_cast<int64_t>(step) * done;
         compute_secondary_tide_array(subordinate, &window, &evaluator, chunkStart, step, n, values);
-        for (int32_t i = 0; i < n; ++i) {
-            TideSample_tag& sample = out[done + i];
-            sample.time = subordinate_to_local(subordinate, chunkStart + static_cast<int64_t>(step) * i);
-            sample.height = metres(values[i]);
-            sample.type = static_cast<uint8_t>(values[i] > previous ? kTideRising : kTideFalling);
-            previous = values[i];
-        }
+        tc_write_tide_samples(out + done, values, n, subordinate_to_local(subordinate, chunkStart), step, &previous);
         done += n;
     }
     if (outOfRange) return TC_DATE_RANGE;
@@ -219,7 +211,7 @@ uint32_t TC_next_secondary_tides(SecondaryTide_tag* subordinate, int32_t local, 
             TideSample_tag& sample = out[done + i];
             sample.type = static_cast<uint8_t>(events[i].type);
             sample.time = subordinate_to_local(subordinate, events[i].time);
-            sample.height = metres(events[i].height);
+            sample.height = tc_metres(events[i].height);
         }
         done += n;
         t = events[n - 1].time + kEventGapS;
