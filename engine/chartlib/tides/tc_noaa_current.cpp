@@ -118,8 +118,7 @@ uint32_t tc_NOAACurrents(TcGlobals_tag* work, bool isSecondary, uint16_t typeWor
     int32_t local = 0;
     uint32_t status = tc_LocalSeconds(work->meridian, date, time, &local);
     if (status != TC_OK) return status;
-    status = run_series(work, isSecondary, tc_CurrentKind(typeWord), local, spacing,
-                        count, out);
+    status = run_series(work, isSecondary, tc_CurrentKind(typeWord), local, spacing, count, out);
     if (status != TC_OK) return status;
 
     const int32_t spacingOffset = ut_secstotimeofs(spacing);

@@ -343,6 +343,26 @@ uint32_t LoadStandardPort(BaPort_tag* work, int32_t item, uint32_t offset, uint1
     return TC_OK;
 }
 
+// A station without a reference converts local times with its own clock.
+uint32_t KeepStationClock(TcGlobals_tag* work, uint32_t status) {
+    if (status == TC_OK) {
+        work->meridian = work->station.meridian;
+        work->localMinusMeridian = work->station.localMinusMeridian;
+    }
+    return status;
+}
+
+// The reference of a subordinate station: its type word and record length.
+// Only a harmonic station can serve.
+uint32_t HarmonicReference(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* typeWord,
+                           uint16_t* length) {
+    const uint32_t status = ServiceInfo(table, item, offset, typeWord, length);
+    if (status != BP_OK) {
+        return status;
+    }
+    return tc_TypeMethod(*typeWord) != 0 ? TC_WRONG_REFERENCE : BP_OK;
+}
+
 }  // namespace
 
 uint32_t tc_NOAATideDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset,
@@ -351,21 +371,13 @@ uint32_t tc_NOAATideDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset,
     work->typeWord = typeWord;
     const int32_t localOffset = tc_table_area(work->table)->localOffset;
     if (referenceOffset == 0) {
-        const uint32_t status = LoadHarmonicTide(work, item, offset, length, typeWord);
-        if (status == TC_OK) {
-            work->meridian = work->station.meridian;
-            work->localMinusMeridian = work->station.localMinusMeridian;
-        }
-        return status;
+        return KeepStationClock(work, LoadHarmonicTide(work, item, offset, length, typeWord));
     }
     uint16_t referenceWord = 0;
     uint16_t referenceLength = 0;
-    uint32_t status = ServiceInfo(work->table, item, referenceOffset, &referenceWord, &referenceLength);
+    uint32_t status = HarmonicReference(work->table, item, referenceOffset, &referenceWord, &referenceLength);
     if (status != BP_OK) {
         return status;
-    }
-    if (tc_TypeMethod(referenceWord) != 0) {
-        return TC_WRONG_REFERENCE;
     }
     status = ReadRecord(work->table, item, offset, std::max<uint32_t>(length, kSubordinateTideBytes));
     if (status != BP_OK) {
@@ -402,12 +414,7 @@ uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offs
     work->typeWord = typeWord;
     const int32_t localOffset = tc_table_area(work->table)->localOffset;
     if (referenceOffset == 0) {
-        const uint32_t status = LoadHarmonicCurrent(work, item, offset, length, typeWord);
-        if (status == TC_OK) {
-            work->meridian = work->station.meridian;
-            work->localMinusMeridian = work->station.localMinusMeridian;
-        }
-        return status;
+        return KeepStationClock(work, LoadHarmonicCurrent(work, item, offset, length, typeWord));
     }
     int32_t referenceItem = 0;
     uint32_t status = bp_GetItemId(work->table, referenceType, &referenceItem);
@@ -416,12 +423,9 @@ uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offs
     }
     uint16_t referenceWord = 0;
     uint16_t referenceLength = 0;
-    status = ServiceInfo(work->table, referenceItem, referenceOffset, &referenceWord, &referenceLength);
+    status = HarmonicReference(work->table, referenceItem, referenceOffset, &referenceWord, &referenceLength);
     if (status != BP_OK) {
         return status;
-    }
-    if (tc_TypeMethod(referenceWord) != 0) {
-        return TC_WRONG_REFERENCE;
     }
     status = ReadRecord(work->table, item, offset, std::min<uint32_t>(length, kTcSubordinateCurrentBytes));
     if (status != BP_OK) {
