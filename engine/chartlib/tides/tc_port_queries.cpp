@@ -1,6 +1,7 @@
 #include "engine/chartlib/tides/tc_port_queries.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/ports/bp_port_query.h"
@@ -24,29 +25,6 @@ constexpr int kDailyCurrents = 11;
 constexpr uint8_t kNoTideEvent = 6;
 constexpr uint8_t kNoCurrentEvent = 8;
 
-// The read cache's lock, taken and released around the steps of a query and
-// released on every return path.
-class QueryLock {
-public:
-    QueryLock() = default;
-    ~QueryLock() { Release(); }
-    QueryLock(const QueryLock&) = delete;
-    QueryLock& operator=(const QueryLock&) = delete;
-    void Take() {
-        lock_all_cache(gChartCache);
-        held_ = true;
-    }
-    void Release() {
-        if (held_) {
-            held_ = false;
-            unlock_all_cache();
-        }
-    }
-
-private:
-    bool held_ = false;
-};
-
 // The port's station service as the port-services table describes it.
 struct Service {
     int32_t item = 0;
@@ -65,13 +43,17 @@ struct ServiceKind {
 constexpr ServiceKind kTides{kBPTideStations, TIDE};
 constexpr ServiceKind kCurrents{kBPCurrentStations, CURRENT};
 
-// Finds the port's service of `kind`. On TC_OK the lock is held for the rest
-// of the query. `noService` is the code for a port (or table) without it.
-uint32_t FindService(tag_BPTable* table, int32_t port, ServiceKind kind, uint32_t noService, QueryLock* lock,
-                     Service* s) {
-    lock->Take();
-    uint32_t status = bp_GetItemId(table, kind.section, &s->item);
-    lock->Release();
+// Finds the port's service of `kind`. The read cache's lock is taken around
+// the item lookup, left free while the filter is set, and on TC_OK held (in
+// *lock) for the rest of the query. `noService` is the code for a port (or
+// table) without the service.
+uint32_t FindService(tag_BPTable* table, int32_t port, ServiceKind kind, uint32_t noService,
+                     std::optional<ChartCacheLock>* lock, Service* s) {
+    uint32_t status;
+    {
+        const ChartCacheLock itemLock(gChartCache);
+        status = bp_GetItemId(table, kind.section, &s->item);
+    }
     if (status != BP_OK) {
         return bp_IsError(status) ? status : noService;
     }
@@ -79,7 +61,7 @@ uint32_t FindService(tag_BPTable* table, int32_t port, ServiceKind kind, uint32_
     if (bp_IsError(status)) {
         return status;
     }
-    lock->Take();
+    lock->emplace(gChartCache);
     status = bp_CheckPortDataService(table, port, s->item, &s->offset);
     if (bp_IsError(status)) {
         return status;
@@ -94,7 +76,8 @@ uint32_t FindService(tag_BPTable* table, int32_t port, ServiceKind kind, uint32_
 // The steps every query starts with: the date (and time) split and checked,
 // then the port's service found. On TC_OK the lock is held.
 uint32_t StartQuery(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, uint32_t* date,
-                    uint32_t* time, ServiceKind kind, uint32_t noService, QueryLock* lock, Service* s) {
+                    uint32_t* time, ServiceKind kind, uint32_t noService, std::optional<ChartCacheLock>* lock,
+                    Service* s) {
     const uint32_t status = tc_SplitDateTime(datetime, date, time, nullptr, nullptr);
     if (status != TC_OK) {
         return status;
@@ -200,7 +183,7 @@ int32_t tc_SeriesCount(int32_t hours, int32_t step) {
 uint32_t tc_GetTideByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, TideSample_tag* out) {
     uint32_t date = 0;
     uint32_t time = 0;
-    QueryLock lock;
+    std::optional<ChartCacheLock> lock;
     Service s;
     uint32_t status = StartQuery(table, port, datetime, &date, &time, kTides, TC_NO_DATA, &lock, &s);
     if (status != TC_OK) {
@@ -219,7 +202,7 @@ uint32_t tc_GetTidesByPortCode(tag_BPTable* table, int32_t port, const ut_dateti
     }
     uint32_t date = 0;
     uint32_t time = 0;
-    QueryLock lock;
+    std::optional<ChartCacheLock> lock;
     Service s;
     status = StartQuery(table, port, datetime, &date, &time, kTides, TC_NO_DATA, &lock, &s);
     if (status != TC_OK) {
@@ -236,7 +219,7 @@ uint32_t tc_GetTidesByPortCode(tag_BPTable* table, int32_t port, const ut_dateti
 uint32_t tc_DailyTidesByPortCode(tag_BPTable* table, int32_t port, uint32_t date, TideSample_tag* out) {
     PresetTides(out);
     uint32_t time = 0;
-    QueryLock lock;
+    std::optional<ChartCacheLock> lock;
     Service s;
     uint32_t status = StartQuery(table, port, nullptr, &date, &time, kTides, TC_NO_DATA, &lock, &s);
     if (status != TC_OK) {
@@ -251,7 +234,7 @@ uint32_t tc_GetCurrentByPortCode(tag_BPTable* table, int32_t port, const ut_date
                                  CurrentSample_tag* out) {
     uint32_t date = 0;
     uint32_t time = 0;
-    QueryLock lock;
+    std::optional<ChartCacheLock> lock;
     Service s;
     uint32_t status = StartQuery(table, port, datetime, &date, &time, kCurrents, TC_NO_DATA, &lock, &s);
     if (status != TC_OK) {
@@ -274,7 +257,7 @@ uint32_t tc_GetCurrentsWithSignByPortCode(tag_BPTable* table, int32_t port, cons
     }
     uint32_t date = 0;
     uint32_t time = 0;
-    QueryLock lock;
+    std::optional<ChartCacheLock> lock;
     Service s;
     status = StartQuery(table, port, datetime, &date, &time, kCurrents, TC_NO_DATA, &lock, &s);
     if (status != TC_OK) {
@@ -314,7 +297,7 @@ uint32_t tc_GetCurrentsByPortCode(tag_BPTable* table, int32_t port, const ut_dat
 uint32_t tc_DailyCurrentsByPortCode(tag_BPTable* table, int32_t port, uint32_t date, CurrentSample_tag* out) {
     PresetCurrents(out);
     uint32_t time = 0;
-    QueryLock lock;
+    std::optional<ChartCacheLock> lock;
     Service s;
     uint32_t status = StartQuery(table, port, nullptr, &date, &time, kCurrents, TC_NO_CURRENT_SERVICE, &lock, &s);
     if (status != TC_OK) {
