@@ -14,48 +14,17 @@
 // M1 is left out on purpose: its node terms have more than one formulation
 // in use, so an independent reference could not check it fairly.
 //
-// libtcd is opened at run time (libtcd.so.0) so this program builds where
-// only its header, or nothing of it, is installed.
-
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include <tcd.h>
+
 #include "engine/chartlib/tides/tc_node_tables.h"
 
-#if __has_include(<tcd.h>)
-#include <tcd.h>
-#define TCD_DUMP_HAVE_HEADER 1
-#endif
-
 namespace {
-
-#ifdef TCD_DUMP_HAVE_HEADER
-
-struct Tcd {
-    NV_BOOL (*open)(NV_CHAR*);
-    void (*close)();
-    DB_HEADER_PUBLIC (*header)();
-    NV_INT32 (*find)(NV_CHAR*);
-    NV_INT32 (*read)(NV_INT32, TIDE_RECORD*);
-    NV_CHAR* (*constituent)(NV_INT32);
-    NV_FLOAT64 (*speed)(NV_INT32);
-    NV_CHAR* (*levelUnits)(NV_INT32);
-};
-
-template <typename F>
-bool Bind(void* library, const char* name, F* out) {
-    *out = reinterpret_cast<F>(dlsym(library, name));
-    if (*out == nullptr) {
-        std::fprintf(stderr, "libtcd lacks %s\n", name);
-        return false;
-    }
-    return true;
-}
 
 double RowSpeed(int row) {
     const TcConstituentRow_tag& r = constituent_table[row];
@@ -82,37 +51,25 @@ double MillimetresPerUnit(const char* units) {
 }
 
 int Dump(const char* file, const char* stationName) {
-    void* library = dlopen("libtcd.so.0", RTLD_NOW);
-    if (library == nullptr) {
-        std::fprintf(stderr, "cannot open libtcd.so.0: %s\n", dlerror());
-        return 1;
-    }
-    Tcd tcd{};
-    if (!Bind(library, "open_tide_db", &tcd.open) || !Bind(library, "close_tide_db", &tcd.close) ||
-        !Bind(library, "get_tide_db_header", &tcd.header) || !Bind(library, "find_station", &tcd.find) ||
-        !Bind(library, "read_tide_record", &tcd.read) || !Bind(library, "get_constituent", &tcd.constituent) ||
-        !Bind(library, "get_speed", &tcd.speed) || !Bind(library, "get_level_units", &tcd.levelUnits)) {
-        return 1;
-    }
     std::string path = file;
     std::string name = stationName;
-    if (!tcd.open(path.data())) {
+    if (!open_tide_db(path.data())) {
         std::fprintf(stderr, "cannot open %s\n", file);
         return 1;
     }
-    const DB_HEADER_PUBLIC db = tcd.header();
-    const NV_INT32 number = tcd.find(name.data());
+    const DB_HEADER_PUBLIC db = get_tide_db_header();
+    const NV_INT32 number = find_station(name.data());
     auto record = std::make_unique<TIDE_RECORD>();
-    if (number < 0 || tcd.read(number, record.get()) < 0 || record->header.record_type != REFERENCE_STATION) {
+    if (number < 0 || read_tide_record(number, record.get()) < 0 || record->header.record_type != REFERENCE_STATION) {
         std::fprintf(stderr, "no reference station named %s\n", stationName);
-        tcd.close();
+        close_tide_db();
         return 1;
     }
-    const char* units = tcd.levelUnits(record->level_units);
+    const char* units = get_level_units(record->level_units);
     const double mmPerUnit = MillimetresPerUnit(units);
     if (mmPerUnit == 0.0) {
         std::fprintf(stderr, "heights in %s, not a length\n", units);
-        tcd.close();
+        close_tide_db();
         return 1;
     }
     // zone_offset is +-hhmm east of UTC.
@@ -135,8 +92,8 @@ int Dump(const char* file, const char* stationName) {
         if (record->amplitude[i] <= 0.0f) {
             continue;
         }
-        const char* cname = tcd.constituent(static_cast<NV_INT32>(i));
-        const double speed = tcd.speed(static_cast<NV_INT32>(i));
+        const char* cname = get_constituent(static_cast<NV_INT32>(i));
+        const double speed = get_speed(static_cast<NV_INT32>(i));
         const int row = MatchRow(speed);
         if (row < 0 || std::strcmp(cname, "M1") == 0) {
             std::fprintf(stderr, "left out %s (%.7f deg/h, %.4f %s)\n", cname, speed, record->amplitude[i], units);
@@ -146,11 +103,9 @@ int Dump(const char* file, const char* stationName) {
                     std::lround(record->amplitude[i] * mmPerUnit), static_cast<double>(record->epoch[i]));
     }
     std::printf("};\n");
-    tcd.close();
+    close_tide_db();
     return 0;
 }
-
-#endif
 
 }  // namespace
 
@@ -159,10 +114,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <file.tcd> <station name>\n", argv[0]);
         return 2;
     }
-#ifdef TCD_DUMP_HAVE_HEADER
     return Dump(argv[1], argv[2]);
-#else
-    std::fprintf(stderr, "built without <tcd.h>\n");
-    return 1;
-#endif
 }
