@@ -29,14 +29,19 @@ uint32_t ServiceRecord(const tag_BPTable* t, int32_t kind, int32_t index, uint32
     return BP_OK;
 }
 
-uint32_t ParentOf(const tag_BPTable* t, int32_t kind, int32_t index, int32_t* parent) {
+// The u16 at `offset` in the record.
+uint32_t ServiceField(const tag_BPTable* t, int32_t kind, int32_t index, uint32_t offset, int32_t* value) {
     uint32_t at = 0;
     const uint32_t status = ServiceRecord(t, kind, index, &at);
     if (status != BP_OK) {
         return status;
     }
-    *parent = U16(t, at + 4);
+    *value = U16(t, at + offset);
     return BP_OK;
+}
+
+uint32_t ParentOf(const tag_BPTable* t, int32_t kind, int32_t index, int32_t* parent) {
+    return ServiceField(t, kind, index, 4, parent);
 }
 
 // Applies the kind filter after a port accessor has written its output.
@@ -46,13 +51,19 @@ uint32_t FilterResult(const tag_BPTable* t, int32_t code) {
     return status == BP_FILTERED || bp_IsError(status) ? status : BP_OK;
 }
 
-uint32_t PortCoord(const tag_BPTable* t, int32_t code, BPPoint_tag* point, bool icon) {
-    ChartCacheLock lock(gChartCache);
-    if (!Present(t->ports) || !Present(t->positions)) {
+// Port record entry of `code`, when the ports and the `needed` section are
+// both present.
+uint32_t PortEntry(const tag_BPTable* t, const BPSection_tag& needed, int32_t code, uint32_t* entry) {
+    if (!Present(t->ports) || !Present(needed)) {
         return BP_ERR_NO_SECTION;
     }
+    return bp_GetPortHeaderPos(t, code, entry);
+}
+
+uint32_t PortCoord(const tag_BPTable* t, int32_t code, BPPoint_tag* point, bool icon) {
+    ChartCacheLock lock(gChartCache);
     uint32_t entry = 0;
-    const uint32_t status = bp_GetPortHeaderPos(t, code, &entry);
+    const uint32_t status = PortEntry(t, t->positions, code, &entry);
     if (status != BP_OK) {
         return status;
     }
@@ -92,6 +103,15 @@ uint32_t AppendChildren(const tag_BPTable* t, int32_t kind, int32_t parent, int3
     return list[0] >= capacity ? BP_LIST_FULL : BP_OK;
 }
 
+// The groups, then the items, whose parent is `parent`, while the list has room.
+uint32_t AppendGroupsAndItems(const tag_BPTable* t, int32_t parent, int32_t* list, int32_t capacity) {
+    uint32_t status = AppendChildren(t, 0, parent, list, capacity);
+    if (status == BP_OK) {
+        status = AppendChildren(t, 1, parent, list, capacity);
+    }
+    return status;
+}
+
 uint32_t ListChildren(const BPServiceNode_tag* node, int32_t* list, int32_t capacity) {
     list[0] = 0;
     if (capacity <= 0) {
@@ -102,6 +122,24 @@ uint32_t ListChildren(const BPServiceNode_tag* node, int32_t* list, int32_t capa
             return BP_LIST_FULL;
         }
         AddPair(list, c->kind, c->index);
+    }
+    return BP_OK;
+}
+
+// *found = 1 when one of the items the port lists satisfies `matches`.
+template <typename Matches>
+uint32_t FindService(const tag_BPTable* t, uint32_t entry, int32_t* found, Matches matches) {
+    *found = 0;
+    const uint32_t data = static_cast<uint32_t>(t->ports.start) + U32(t, entry);
+    const uint16_t services = U16(t, data + 6);
+    if (static_cast<uint64_t>(data) + 8 + 6ull * services > static_cast<uint32_t>(t->ports.end)) {
+        return BP_ERR_PAST_END;
+    }
+    for (uint32_t i = 0; i < services; ++i) {
+        if (matches(U16(t, data + 8 + 6 * i))) {
+            *found = 1;
+            break;
+        }
     }
     return BP_OK;
 }
@@ -132,11 +170,8 @@ uint32_t bp_GetPortName(const tag_BPTable* table, int32_t code, char* buffer, in
         return BP_ERR_ARGUMENT;
     }
     buffer[0] = '\0';
-    if (!Present(table->ports) || !Present(table->names)) {
-        return BP_ERR_NO_SECTION;
-    }
     uint32_t entry = 0;
-    const uint32_t status = bp_GetPortHeaderPos(table, code, &entry);
+    const uint32_t status = PortEntry(table, table->names, code, &entry);
     if (status != BP_OK) {
         return status;
     }
@@ -288,36 +323,14 @@ uint32_t bp_GetPortSubServices(BPServiceNode_tag* root, int32_t kind, int32_t in
 }
 
 uint32_t bp_PortSupportItem(const tag_BPTable* table, uint32_t entry, int32_t item, int32_t* found) {
-    *found = 0;
-    const uint32_t data = static_cast<uint32_t>(table->ports.start) + U32(table, entry);
-    const uint16_t services = U16(table, data + 6);
-    if (static_cast<uint64_t>(data) + 8 + 6ull * services > static_cast<uint32_t>(table->ports.end)) {
-        return BP_ERR_PAST_END;
-    }
-    for (uint32_t i = 0; i < services; ++i) {
-        if (U16(table, data + 8 + 6 * i) == static_cast<uint32_t>(item)) {
-            *found = 1;
-            break;
-        }
-    }
-    return BP_OK;
+    return FindService(table, entry, found, [&](uint16_t listed) { return listed == static_cast<uint32_t>(item); });
 }
 
 uint32_t bp_PortSupportGroup(const tag_BPTable* table, uint32_t entry, int32_t group, int32_t* found) {
-    *found = 0;
-    const uint32_t data = static_cast<uint32_t>(table->ports.start) + U32(table, entry);
-    const uint16_t services = U16(table, data + 6);
-    if (static_cast<uint64_t>(data) + 8 + 6ull * services > static_cast<uint32_t>(table->ports.end)) {
-        return BP_ERR_PAST_END;
-    }
-    for (uint32_t i = 0; i < services; ++i) {
+    return FindService(table, entry, found, [&](uint16_t listed) {
         int32_t parent = 0;
-        if (ParentOf(table, 1, U16(table, data + 8 + 6 * i), &parent) == BP_OK && parent == group) {
-            *found = 1;
-            break;
-        }
-    }
-    return BP_OK;
+        return ParentOf(table, 1, listed, &parent) == BP_OK && parent == group;
+    });
 }
 
 uint32_t bp_GetPrincipalGroups(const tag_BPTable* table, int32_t* list, int32_t capacity) {
@@ -342,10 +355,7 @@ uint32_t bp_GetAllPrincipalServices(const tag_BPTable* table, int32_t* list, int
     if (!Present(table->items) || !Present(table->groups)) {
         return BP_ERR_NO_SECTION;
     }
-    uint32_t status = bp_GetPrincipalGroups(table, list, capacity);
-    if (status == BP_OK) {
-        status = bp_GetPrincipalItems(table, list, capacity);
-    }
+    const uint32_t status = AppendGroupsAndItems(table, 0, list, capacity);
     if (list[0] == 0) {
         return BP_NO_SERVICE_SECTIONS;
     }
@@ -361,10 +371,7 @@ uint32_t bp_GetAllSubServices(const tag_BPTable* table, int32_t kind, int32_t gr
     if (!Present(table->items) || !Present(table->groups)) {
         return BP_ERR_NO_SECTION;
     }
-    uint32_t status = bp_GetGroupsDown(table, group, list, capacity);
-    if (status == BP_OK) {
-        status = bp_GetItemsDown(table, group, list, capacity);
-    }
+    const uint32_t status = AppendGroupsAndItems(table, group, list, capacity);
     if (list[0] == 0) {
         return BP_NO_SUB_SERVICES;
     }
@@ -372,23 +379,11 @@ uint32_t bp_GetAllSubServices(const tag_BPTable* table, int32_t kind, int32_t gr
 }
 
 uint32_t bp_GetTokenCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* textId) {
-    uint32_t at = 0;
-    const uint32_t status = ServiceRecord(table, kind == 1 ? 1 : 0, index, &at);
-    if (status != BP_OK) {
-        return status;
-    }
-    *textId = U16(table, at + 2);
-    return BP_OK;
+    return ServiceField(table, kind == 1 ? 1 : 0, index, 2, textId);
 }
 
 uint32_t bp_GetIconCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* iconIndex) {
-    uint32_t at = 0;
-    const uint32_t status = ServiceRecord(table, kind == 1 ? 1 : 0, index, &at);
-    if (status != BP_OK) {
-        return status;
-    }
-    *iconIndex = U16(table, at);
-    return BP_OK;
+    return ServiceField(table, kind == 1 ? 1 : 0, index, 0, iconIndex);
 }
 
 uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char* buffer, int32_t length) {

@@ -189,6 +189,22 @@ void MoveToFront(int32_t* list, int32_t capacity, int32_t count) {
     list[0] = count;
 }
 
+// Filters of the name walks for name record i: both site filters, then the
+// service when itemFlag is not -1.
+uint32_t ScanAccepted(const tag_BPTable* t, int32_t i, int32_t itemFlag, int32_t service, bool* accepted) {
+    uint32_t status = NameAccepted(t, i, accepted);
+    if (bp_IsError(status)) {
+        return status;
+    }
+    if (*accepted && itemFlag != -1) {
+        status = OffersService(t, NameCode(t, i), itemFlag, service, accepted);
+        if (bp_IsError(status)) {
+            return status;
+        }
+    }
+    return BP_OK;
+}
+
 // Forward and backward name walks without a name; `service` filters when
 // itemFlag is not -1.
 uint32_t ScanForward(tag_BPTable* t, int32_t direction, int32_t itemFlag, int32_t service, int32_t* list,
@@ -216,15 +232,9 @@ uint32_t ScanForward(tag_BPTable* t, int32_t direction, int32_t itemFlag, int32_
             break;
         }
         bool accepted = false;
-        uint32_t status = NameAccepted(t, i, &accepted);
+        const uint32_t status = ScanAccepted(t, i, itemFlag, service, &accepted);
         if (bp_IsError(status)) {
             return status;
-        }
-        if (accepted && itemFlag != -1) {
-            status = OffersService(t, NameCode(t, i), itemFlag, service, &accepted);
-            if (bp_IsError(status)) {
-                return status;
-            }
         }
         if (accepted) {
             Appended(list, NameCode(t, i));
@@ -266,15 +276,9 @@ uint32_t ScanBackward(tag_BPTable* t, int32_t direction, int32_t itemFlag, int32
             break;
         }
         bool accepted = false;
-        uint32_t status = NameAccepted(t, i, &accepted);
+        const uint32_t status = ScanAccepted(t, i, itemFlag, service, &accepted);
         if (bp_IsError(status)) {
             return status;
-        }
-        if (accepted && itemFlag != -1) {
-            status = OffersService(t, NameCode(t, i), itemFlag, service, &accepted);
-            if (bp_IsError(status)) {
-                return status;
-            }
         }
         if (accepted) {
             list[capacity - stored] = NameCode(t, i);
@@ -327,6 +331,21 @@ uint32_t bp_GetPortData(const tag_BPTable* table, int32_t code, uint32_t* data, 
     return BP_OK;
 }
 
+namespace {
+
+// The flag word of the port's data record.
+uint32_t PortFlags(const tag_BPTable* t, int32_t code, uint16_t* flags) {
+    uint32_t entry = 0;
+    const uint32_t status = bp_GetPortHeaderPos(t, code, &entry);
+    if (status != BP_OK) {
+        return status;
+    }
+    *flags = U16(t, static_cast<uint32_t>(t->ports.start) + U32(t, entry));
+    return BP_OK;
+}
+
+}  // namespace
+
 uint32_t bp_ConvertSiteQualifier(uint32_t flags, int32_t* kind) {
     switch (flags & 0xFE0u) {
         case 0x000: *kind = PORT; return BP_OK;
@@ -345,12 +364,11 @@ uint32_t bp_ConvertSiteQualifier(uint32_t flags, int32_t* kind) {
 
 uint32_t bp_GetSiteQualifier(const tag_BPTable* table, int32_t code, int32_t* kind) {
     *kind = VOID_QUALIFIER;
-    uint32_t entry = 0;
-    const uint32_t status = bp_GetPortHeaderPos(table, code, &entry);
+    uint16_t flags = 0;
+    const uint32_t status = PortFlags(table, code, &flags);
     if (status != BP_OK) {
         return status;
     }
-    const uint16_t flags = U16(table, static_cast<uint32_t>(table->ports.start) + U32(table, entry));
     const uint32_t converted = bp_ConvertSiteQualifier(flags, kind);
     if (converted != BP_OK) {
         return converted;
@@ -364,12 +382,12 @@ uint32_t bp_GetPortFlag(tag_BPTable* table, int32_t code, uint32_t* flags) {
     if (!Present(table->ports)) {
         return BP_NO_PORTS_SECTION;
     }
-    uint32_t entry = 0;
-    const uint32_t status = bp_GetPortHeaderPos(table, code, &entry);
+    uint16_t portFlags = 0;
+    const uint32_t status = PortFlags(table, code, &portFlags);
     if (status != BP_OK) {
         return status;
     }
-    *flags = U16(table, static_cast<uint32_t>(table->ports.start) + U32(table, entry));
+    *flags = portFlags;
     const uint32_t kindBits = *flags & 0xFE0u;
     if ((table->filter == PORT && kindBits != 0) || (table->filter == POINT_OF_INTEREST && kindBits != 0x020) ||
         (table->filter == TOWN && kindBits != 0x040)) {
@@ -394,36 +412,35 @@ uint32_t bp_SelectSiteByType(const tag_BPTable* table, int32_t code, int32_t* ac
     return BP_OK;
 }
 
-uint32_t bp_SetNamePrevIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
-    for (int32_t i = (index > table->names.count ? table->names.count : index) - 1; i >= 0; --i) {
+namespace {
+
+// Sets *marker to the first accepted name from index i on, walking by step,
+// or to `none` when there is none.
+uint32_t MarkAccepted(const tag_BPTable* t, int32_t i, int32_t step, int32_t none, int32_t* marker) {
+    for (; i >= 0 && i < t->names.count; i += step) {
         bool accepted = false;
-        const uint32_t status = NameAccepted(table, i, &accepted);
+        const uint32_t status = NameAccepted(t, i, &accepted);
         if (bp_IsError(status)) {
             return status;
         }
         if (accepted) {
-            state->prevIdx = i;
+            *marker = i;
             return BP_OK;
         }
     }
-    state->prevIdx = state->lastIdx;
+    *marker = none;
     return BP_OK;
 }
 
+}  // namespace
+
+uint32_t bp_SetNamePrevIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
+    const int32_t start = (index > table->names.count ? table->names.count : index) - 1;
+    return MarkAccepted(table, start, -1, state->lastIdx, &state->prevIdx);
+}
+
 uint32_t bp_SetNameNextIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
-    for (int32_t i = index < -1 ? 0 : index + 1; i < table->names.count; ++i) {
-        bool accepted = false;
-        const uint32_t status = NameAccepted(table, i, &accepted);
-        if (bp_IsError(status)) {
-            return status;
-        }
-        if (accepted) {
-            state->nextIdx = i;
-            return BP_OK;
-        }
-    }
-    state->nextIdx = state->firstIdx;
-    return BP_OK;
+    return MarkAccepted(table, index < -1 ? 0 : index + 1, 1, state->firstIdx, &state->nextIdx);
 }
 
 namespace {
@@ -531,23 +548,20 @@ uint32_t CollectPosition(const tag_BPTable* t, uint32_t at, int32_t* list, bool*
     return BP_OK;
 }
 
-}  // namespace
-
-uint32_t bp_ReadPortsForLat(const tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range,
-                            int32_t* list, int32_t capacity) {
+// The walk of the area queries over the position records of the range;
+// `none` is the status when no accepted port lies in the area.
+template <typename InArea>
+uint32_t CollectArea(const tag_BPTable* t, BPAddrRange_tag* range, int32_t* list, int32_t capacity, uint32_t none,
+                     InArea inArea) {
     list[0] = 0;
-    if (range->first > range->last) {
-        return BP_NO_Y_IN_RANGE;
-    }
-    const uint32_t step = static_cast<uint32_t>(table->positions.recordSize);
-    if (step == 0) {
-        return BP_NO_Y_IN_RANGE;
+    const uint32_t step = static_cast<uint32_t>(t->positions.recordSize);
+    if (step == 0 || range->first > range->last) {
+        return none;
     }
     const uint64_t last = static_cast<uint32_t>(range->last);
     for (uint64_t next = static_cast<uint32_t>(range->first); next <= last; next += step) {
         const uint32_t at = static_cast<uint32_t>(next);
-        const int32_t y = S32(table, at + 4);
-        if (y < area->y1 || y > area->y2) {
+        if (!inArea(at)) {
             continue;
         }
         if (list[0] >= capacity) {
@@ -555,7 +569,7 @@ uint32_t bp_ReadPortsForLat(const tag_BPTable* table, const ViewCorners_tag* are
             return BP_MORE;
         }
         bool added = false;
-        const uint32_t status = CollectPosition(table, at, list, &added);
+        const uint32_t status = CollectPosition(t, at, list, &added);
         if (bp_IsError(status)) {
             return status;
         }
@@ -565,43 +579,29 @@ uint32_t bp_ReadPortsForLat(const tag_BPTable* table, const ViewCorners_tag* are
         }
     }
     range->first = range->last + static_cast<int32_t>(step);
-    return list[0] > 0 ? BP_OK : BP_NO_Y_IN_RANGE;
+    return list[0] > 0 ? BP_OK : none;
+}
+
+}  // namespace
+
+uint32_t bp_ReadPortsForLat(const tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range,
+                            int32_t* list, int32_t capacity) {
+    return CollectArea(table, range, list, capacity, BP_NO_Y_IN_RANGE, [&](uint32_t at) {
+        const int32_t y = S32(table, at + 4);
+        return !(y < area->y1 || y > area->y2);
+    });
 }
 
 uint32_t bp_ReadPortsCrossingDateLine(const tag_BPTable* table, const ViewCorners_tag* area,
                                       BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
-    list[0] = 0;
-    const uint32_t step = static_cast<uint32_t>(table->positions.recordSize);
-    if (step == 0 || range->first > range->last) {
-        return BP_NO_X_IN_RANGE;
-    }
-    const uint64_t last = static_cast<uint32_t>(range->last);
-    for (uint64_t next = static_cast<uint32_t>(range->first); next <= last; next += step) {
-        const uint32_t at = static_cast<uint32_t>(next);
+    return CollectArea(table, range, list, capacity, BP_NO_X_IN_RANGE, [&](uint32_t at) {
         int32_t x = S32(table, at);
         const int32_t y = S32(table, at + 4);
         if (x < area->x1 || x > area->x2) {
             x = qz_AllAround(x);
         }
-        if (x < area->x1 || x > area->x2 || y < area->y1 || y > area->y2) {
-            continue;
-        }
-        if (list[0] >= capacity) {
-            range->first = static_cast<int32_t>(at);
-            return BP_MORE;
-        }
-        bool added = false;
-        const uint32_t status = CollectPosition(table, at, list, &added);
-        if (bp_IsError(status)) {
-            return status;
-        }
-        if (added && list[0] >= capacity) {
-            range->first = static_cast<int32_t>(at + step);
-            return BP_MORE;
-        }
-    }
-    range->first = range->last + static_cast<int32_t>(step);
-    return list[0] > 0 ? BP_OK : BP_NO_X_IN_RANGE;
+        return !(x < area->x1 || x > area->x2 || y < area->y1 || y > area->y2);
+    });
 }
 
 uint32_t bp_GetPortCodesByArea(tag_BPTable* table, const ViewCorners_tag* area, int32_t first,
@@ -748,16 +748,29 @@ uint32_t bp_ReadPortsForName(const tag_BPTable* table, const char* name, int32_t
     return stored > 0 ? BP_OK : BP_FILTERED;
 }
 
+namespace {
+
+// Both name-range walks start over the whole names section when `first` is set.
+uint32_t StartNameRange(const tag_BPTable* t, int32_t first, BPAddrRange_tag* range) {
+    if (!Present(t->ports) || !Present(t->names)) {
+        return BP_NO_PORTS_SECTION;
+    }
+    if (first) {
+        range->first = static_cast<int32_t>(RecordAt(t->names, 0));
+        range->last = static_cast<int32_t>(RecordAt(t->names, t->names.count));
+    }
+    return BP_OK;
+}
+
+}  // namespace
+
 uint32_t bp_GetPortCodesByName(tag_BPTable* table, const char* name, int32_t matchMode, BPAddrRange_tag* range,
                                int32_t first, int32_t* list, int32_t capacity) {
     ChartCacheLock lock(gChartCache);
     list[0] = 0;
-    if (!Present(table->ports) || !Present(table->names)) {
-        return BP_NO_PORTS_SECTION;
-    }
-    if (first) {
-        range->first = static_cast<int32_t>(RecordAt(table->names, 0));
-        range->last = static_cast<int32_t>(RecordAt(table->names, table->names.count));
+    const uint32_t status = StartNameRange(table, first, range);
+    if (status != BP_OK) {
+        return status;
     }
     int32_t firstMatch = 0;
     return bp_ReadPortsForName(table, name, matchMode, range, &firstMatch, 0, list, capacity);
@@ -986,12 +999,9 @@ uint32_t bp_GetSecondaryPortCodesByMainPortCode(tag_BPTable* table, int32_t main
                                                 int32_t first, int32_t* list, int32_t capacity) {
     ChartCacheLock lock(gChartCache);
     list[0] = 0;
-    if (!Present(table->ports) || !Present(table->names)) {
-        return BP_NO_PORTS_SECTION;
-    }
-    if (first) {
-        range->first = static_cast<int32_t>(RecordAt(table->names, 0));
-        range->last = static_cast<int32_t>(RecordAt(table->names, table->names.count));
+    const uint32_t status = StartNameRange(table, first, range);
+    if (status != BP_OK) {
+        return status;
     }
     return bp_ReadPortsForMainPortCode(table, mainCode, range, list, capacity);
 }
