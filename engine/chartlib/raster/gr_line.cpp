@@ -70,6 +70,33 @@ void DiscHalfWidths(int32_t r, int32_t* hw)
     }
 }
 
+// Clips the line unless the caller vouched for it (clip 0) and both ends
+// really lie inside; *clipped and *startMoved as gf_ClipLine reports them.
+uint32_t ClipUnlessInside(const GR_CONTEXT* ctx, int32_t clip, int32_t* x0, int32_t* r0, int32_t* x1, int32_t* r1,
+                          int32_t* clipped, int32_t* startMoved)
+{
+    if (clip == 0 && !(gf_InClip(ctx, *x0, *r0) && gf_InClip(ctx, *x1, *r1)))
+        clip = 1;
+    *clipped = 0;
+    *startMoved = 0;
+    if (clip == 0)
+        return GR_OK;
+    return gf_ClipLine(ctx, x0, r0, x1, r1, clipped, startMoved);
+}
+
+// gf_WalkLine leaving out the first pixel when clipping moved the start: the
+// walk then begins at the line's own end point, which a line never stores.
+template <typename Visit>
+void WalkAfterClip(int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t startMoved, Visit&& visit)
+{
+    bool first = true;
+    gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) {
+        if (!(first && startMoved != 0))
+            visit(x, r);
+        first = false;
+    });
+}
+
 }  // namespace
 
 bool gf_BeyondOneEdge(const GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1)
@@ -90,6 +117,20 @@ uint32_t gf_ClipLine(const GR_CONTEXT* ctx, int32_t* x0, int32_t* r0, int32_t* x
     *clipped = 1;
     const int32_t dx = *x1 - *x0;
     const int32_t dy = *r1 - *r0;
+    // The line's crossing with an edge row or column, in (cx, cr); true when
+    // it lies on the border of the clip area.
+    int32_t cx = 0;
+    int32_t cr = 0;
+    const auto crossRow = [&](int32_t edge) {
+        cx = XAtRow(*x0, *r0, dx, dy, edge);
+        cr = edge;
+        return cx >= ctx->clipXMin && cx <= ctx->clipXMax;
+    };
+    const auto crossColumn = [&](int32_t edge) {
+        cr = RowAtX(*x0, *r0, dx, dy, edge);
+        cx = edge;
+        return cr >= ctx->clipYMin && cr <= ctx->clipYMax;
+    };
     if (!in0 && !in1) {
         if (gf_BeyondOneEdge(ctx, *x0, *r0, *x1, *r1))
             return GR_OUTSIDE;
@@ -107,17 +148,15 @@ uint32_t gf_ClipLine(const GR_CONTEXT* ctx, int32_t* x0, int32_t* r0, int32_t* x
         int32_t pr[4];
         int kept = 0;
         for (const int32_t edge : {ctx->clipYMin, ctx->clipYMax}) {
-            const int32_t x = XAtRow(*x0, *r0, dx, dy, edge);
-            if (x >= ctx->clipXMin && x <= ctx->clipXMax) {
-                px[kept] = x;
-                pr[kept++] = edge;
+            if (crossRow(edge)) {
+                px[kept] = cx;
+                pr[kept++] = cr;
             }
         }
         for (const int32_t edge : {ctx->clipXMin, ctx->clipXMax}) {
-            const int32_t r = RowAtX(*x0, *r0, dx, dy, edge);
-            if (r >= ctx->clipYMin && r <= ctx->clipYMax) {
-                px[kept] = edge;
-                pr[kept++] = r;
+            if (crossColumn(edge)) {
+                px[kept] = cx;
+                pr[kept++] = cr;
             }
         }
         if (kept < 2)
@@ -132,29 +171,10 @@ uint32_t gf_ClipLine(const GR_CONTEXT* ctx, int32_t* x0, int32_t* r0, int32_t* x
     const int32_t outR = in0 ? *r1 : *r0;
     const int32_t inX = in0 ? *x0 : *x1;
     const int32_t inR = in0 ? *r0 : *r1;
-    int32_t cx = 0;
-    int32_t cr = 0;
-    bool found = false;
-    if (!found && outR < ctx->clipYMin) {
-        cx = XAtRow(*x0, *r0, dx, dy, ctx->clipYMin);
-        cr = ctx->clipYMin;
-        found = cx >= ctx->clipXMin && cx <= ctx->clipXMax;
-    }
-    if (!found && outR > ctx->clipYMax) {
-        cx = XAtRow(*x0, *r0, dx, dy, ctx->clipYMax);
-        cr = ctx->clipYMax;
-        found = cx >= ctx->clipXMin && cx <= ctx->clipXMax;
-    }
-    if (!found && outX < ctx->clipXMin) {
-        cr = RowAtX(*x0, *r0, dx, dy, ctx->clipXMin);
-        cx = ctx->clipXMin;
-        found = cr >= ctx->clipYMin && cr <= ctx->clipYMax;
-    }
-    if (!found && outX > ctx->clipXMax) {
-        cr = RowAtX(*x0, *r0, dx, dy, ctx->clipXMax);
-        cx = ctx->clipXMax;
-        found = cr >= ctx->clipYMin && cr <= ctx->clipYMax;
-    }
+    const bool found = (outR < ctx->clipYMin && crossRow(ctx->clipYMin)) ||
+                       (outR > ctx->clipYMax && crossRow(ctx->clipYMax)) ||
+                       (outX < ctx->clipXMin && crossColumn(ctx->clipXMin)) ||
+                       (outX > ctx->clipXMax && crossColumn(ctx->clipXMax));
     if (!found)
         return GR_OUTSIDE;
     *startMoved = in0 ? 0 : 1;
@@ -250,26 +270,17 @@ uint32_t gf_DrawSolidLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, i
         gf_PutPixel(ctx, x0, r0);
         return GR_OK;
     }
-    if (clip == 0 && !(gf_InClip(ctx, x0, r0) && gf_InClip(ctx, x1, r1)))
-        clip = 1;
     int32_t clipped = 0;
     int32_t startMoved = 0;
-    if (clip != 0) {
-        const uint32_t status = gf_ClipLine(ctx, &x0, &r0, &x1, &r1, &clipped, &startMoved);
-        if (status != GR_OK)
-            return status;
-    }
+    const uint32_t status = ClipUnlessInside(ctx, clip, &x0, &r0, &x1, &r1, &clipped, &startMoved);
+    if (status != GR_OK)
+        return status;
     if (startMoved == 0 && r0 == r1) {
         gf_HorLine(ctx, x0, r0, x1 - x0);
     } else if (startMoved == 0 && x0 == x1) {
         gf_VertLine(ctx, x0, r0, r1 - r0);
     } else {
-        bool first = true;
-        gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) {
-            if (!(first && startMoved != 0))
-                gf_PutPixel(ctx, x, r);
-            first = false;
-        });
+        WalkAfterClip(x0, r0, x1, r1, startMoved, [&](int32_t x, int32_t r) { gf_PutPixel(ctx, x, r); });
     }
     if (clipped != 0)
         gf_PutPixel(ctx, x1, r1);
@@ -298,20 +309,14 @@ uint32_t gf_DrawPttrnLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, i
         gf_PutPixelColor(ctx, x0, r0, color);
         return GR_OK;
     }
-    if (clip == 0 && !(gf_InClip(ctx, x0, r0) && gf_InClip(ctx, x1, r1)))
-        clip = 1;
     int32_t clipped = 0;
     int32_t startMoved = 0;
-    if (clip != 0) {
-        const uint32_t status = gf_ClipLine(ctx, &x0, &r0, &x1, &r1, &clipped, &startMoved);
-        if (status != GR_OK)
-            return status;
-    }
-    bool first = true;
-    gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) {
-        if (!(first && startMoved != 0) && gf_CheckPattern(ctx))
+    const uint32_t status = ClipUnlessInside(ctx, clip, &x0, &r0, &x1, &r1, &clipped, &startMoved);
+    if (status != GR_OK)
+        return status;
+    WalkAfterClip(x0, r0, x1, r1, startMoved, [&](int32_t x, int32_t r) {
+        if (gf_CheckPattern(ctx))
             gf_PutPixelColor(ctx, x, r, color);
-        first = false;
     });
     if (clipped != 0)
         gf_PutPixelColor(ctx, x1, r1, color);
