@@ -207,6 +207,61 @@ bool IsAcceptedLayer(MapContext2_tag* ctx, const layercontext2_tag* layer, int t
            ch2_LayerMatching(ctx, layer->layerCode, layerCode, anyLayer) != 0;
 }
 
+// Which layers a search walks: those of one type that match the wanted code
+// (and, for lines, optionally only those whose depths are shown).
+struct LayerPick {
+    int type;
+    int layerCode;
+    int anyLayer;
+    bool skipHiddenDepths;
+};
+
+// The walk shared by the searches: starts the list, then visits every feature
+// that matches the list's filter in every picked layer. The visitor may
+// update the status; it returns false to end the walk with that status. A
+// read failure ends the walk with its own status.
+template <typename Visit>
+uint32_t WalkFeatures(MapContext2_tag* ctx, layercontext2_tag* layer, NearestList_tag* list, int reset, int spatial,
+                      const LayerPick& pick, Visit&& visit)
+{
+    uint32_t status = ch2_InitNearest(list, reset);
+    if (status != CH2_OK)
+        return status;
+    const unsigned flags = FeatureFlags(list, spatial);
+    for (int first = 1;; first = 0) {
+        uint32_t r = ch2_GetLayer(ctx, layer, first);
+        if (ch2_IsError(r))
+            return r;
+        if (r != CH2_OK)
+            return status;
+        if (!IsAcceptedLayer(ctx, layer, pick.type, pick.layerCode, pick.anyLayer))
+            continue;
+        if (pick.skipHiddenDepths && ch2_IsDepthLayerFiltered(ctx, layer) != 0)
+            continue;
+        featurecontext2_tag feature{};
+        for (;;) {
+            r = ch2_GetFeature(ctx, layer, &feature, flags);
+            if (ch2_IsError(r))
+                return r;
+            if (r != CH2_OK)
+                break;
+            if (ch2_FeatureMatching(ctx, &feature, &list->filter) == 0)
+                continue;
+            if (!visit(feature, status))
+                return status;
+        }
+    }
+}
+
+// Adds a measured feature, tagged with the layer it was found in.
+uint32_t AddMeasured(NearestList_tag* list, int reset, const layercontext2_tag* layer, featurecontext2_tag* feature,
+                     float distance)
+{
+    feature->layerCode = layer->layerCode;
+    feature->layerOffset = layer->layerOffset;
+    return ch2_AddNewNearest(list, reset, feature, distance);
+}
+
 enum class SearchKind { Areas, Lines, Points };
 
 uint32_t RunSearch(SearchKind kind, MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
@@ -462,131 +517,71 @@ int ch2_FeatureMatching(MapContext2_tag* ctx, const featurecontext2_tag* feature
 uint32_t ch2_SearchAreas(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode, NearestList_tag* list,
                          int reset, int spatial, int anyLayer, int measureOutside)
 {
-    uint32_t status = ch2_InitNearest(list, reset);
-    if (status != CH2_OK)
-        return status;
-    const unsigned flags = FeatureFlags(list, spatial);
     const CH2_Point metres{list->pointX, list->pointY};
-    for (int first = 1;; first = 0) {
-        uint32_t r = ch2_GetLayer(ctx, layer, first);
-        if (ch2_IsError(r))
-            return r;
-        if (r != CH2_OK)
-            return status;
-        if (!IsAcceptedLayer(ctx, layer, kAreaLayer, layerCode, anyLayer))
-            continue;
-        featurecontext2_tag feature{};
-        for (;;) {
-            r = ch2_GetFeature(ctx, layer, &feature, flags);
-            if (ch2_IsError(r))
-                return r;
-            if (r != CH2_OK)
-                break;
-            if (ch2_FeatureMatching(ctx, &feature, &list->filter) == 0)
-                continue;
-            Frame frame{};
-            r = FrameFor(ctx, &feature, &metres, &frame);
-            if (ch2_IsError(r))
-                return r;
+    const LayerPick pick{kAreaLayer, layerCode, anyLayer, false};
+    return WalkFeatures(ctx, layer, list, reset, spatial, pick, [&](featurecontext2_tag& feature, uint32_t& status) {
+        Frame frame{};
+        uint32_t r = FrameFor(ctx, &feature, &metres, &frame);
+        if (ch2_IsError(r)) {
             status = r;
-            bool inside = false;
-            r = PointInArea(ctx, layer, &feature, frame.point, &inside);
-            if (ch2_IsError(r))
-                return r;
-            float distance = -1.0f;
-            if (inside) {
-                distance = 0.0f;
-                feature.y = metres.y;
-                feature.x = metres.x;
-            } else if (measureOutside == 1) {
-                layer->walkState = 2;  // read the outline again from its first segment
-                r = ch2_PointToLineDistance(ctx, layer, &feature, &metres, 1, &distance);
-                if (ch2_IsError(r))
-                    return r;
-                status = r;
-            }
-            if (distance >= 0.0f) {
-                feature.layerCode = layer->layerCode;
-                feature.layerOffset = layer->layerOffset;
-                status = ch2_AddNewNearest(list, reset, &feature, distance);
-            }
+            return false;
         }
-    }
+        status = r;
+        bool inside = false;
+        r = PointInArea(ctx, layer, &feature, frame.point, &inside);
+        if (ch2_IsError(r)) {
+            status = r;
+            return false;
+        }
+        float distance = -1.0f;
+        if (inside) {
+            distance = 0.0f;
+            feature.y = metres.y;
+            feature.x = metres.x;
+        } else if (measureOutside == 1) {
+            layer->walkState = 2;  // read the outline again from its first segment
+            r = ch2_PointToLineDistance(ctx, layer, &feature, &metres, 1, &distance);
+            status = r;
+            if (ch2_IsError(r))
+                return false;
+        }
+        if (distance >= 0.0f)
+            status = AddMeasured(list, reset, layer, &feature, distance);
+        return true;
+    });
 }
 
 uint32_t ch2_SearchLines(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode, NearestList_tag* list,
                          int reset, int spatial, int anyLayer, int viewClip)
 {
-    uint32_t status = ch2_InitNearest(list, reset);
-    if (status != CH2_OK)
-        return status;
-    const unsigned flags = FeatureFlags(list, spatial);
     const CH2_Point metres{list->pointX, list->pointY};
-    for (int first = 1;; first = 0) {
-        uint32_t r = ch2_GetLayer(ctx, layer, first);
-        if (ch2_IsError(r))
-            return r;
-        if (r != CH2_OK)
-            return status;
-        if (!IsAcceptedLayer(ctx, layer, kLineLayer, layerCode, anyLayer))
-            continue;
-        if ((list->filter.flags & kNearestSkipHiddenDepths) != 0 && ch2_IsDepthLayerFiltered(ctx, layer) != 0)
-            continue;
-        featurecontext2_tag feature{};
-        for (;;) {
-            r = ch2_GetFeature(ctx, layer, &feature, flags);
-            if (ch2_IsError(r))
-                return r;
-            if (r != CH2_OK)
-                break;
-            if (ch2_FeatureMatching(ctx, &feature, &list->filter) == 0)
-                continue;
-            float distance = -1.0f;
-            r = ch2_PointToLineDistance(ctx, layer, &feature, &metres, viewClip, &distance);
-            if (ch2_IsError(r))
-                return r;
-            status = r;
-            if (distance >= 0.0f) {
-                feature.layerCode = layer->layerCode;
-                feature.layerOffset = layer->layerOffset;
-                status = ch2_AddNewNearest(list, reset, &feature, distance);
-            }
-        }
-    }
+    const LayerPick pick{kLineLayer, layerCode, anyLayer, (list->filter.flags & kNearestSkipHiddenDepths) != 0};
+    return WalkFeatures(ctx, layer, list, reset, spatial, pick, [&](featurecontext2_tag& feature, uint32_t& status) {
+        float distance = -1.0f;
+        status = ch2_PointToLineDistance(ctx, layer, &feature, &metres, viewClip, &distance);
+        if (ch2_IsError(status))
+            return false;
+        if (distance >= 0.0f)
+            status = AddMeasured(list, reset, layer, &feature, distance);
+        return true;
+    });
 }
 
 uint32_t ch2_SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode, NearestList_tag* list,
                           int reset, int spatial, int anyLayer)
 {
     const SoundingLayerOff soundings(ctx, (list->filter.flags & kNearestSoundings) != 0);
-    uint32_t status = ch2_InitNearest(list, reset);
-    if (status != CH2_OK)
-        return status;
-    const unsigned flags = FeatureFlags(list, spatial);
-    for (int first = 1;; first = 0) {
-        uint32_t r = ch2_GetLayer(ctx, layer, first);
-        if (ch2_IsError(r))
-            return r;
-        if (r != CH2_OK)
-            return status;
-        if (!IsAcceptedLayer(ctx, layer, kPointLayer, layerCode, anyLayer))
-            continue;
-        featurecontext2_tag feature{};
-        for (;;) {
-            r = ch2_GetFeature(ctx, layer, &feature, flags);
-            if (ch2_IsError(r))
-                return r;
-            if (r != CH2_OK)
-                break;
-            if (ch2_FeatureMatching(ctx, &feature, &list->filter) == 0)
-                continue;
-            // Points are not measured: they come in file order, and a full
-            // page ends the search (the next page continues after it).
-            if (list->count >= kNearestCapacity)
-                return CH2_OK;
-            status = ch2_AddNewNearest(list, reset, &feature, 1.0f);
+    const LayerPick pick{kPointLayer, layerCode, anyLayer, false};
+    return WalkFeatures(ctx, layer, list, reset, spatial, pick, [&](featurecontext2_tag& feature, uint32_t& status) {
+        // Points are not measured: they come in file order, and a full
+        // page ends the search (the next page continues after it).
+        if (list->count >= kNearestCapacity) {
+            status = CH2_OK;
+            return false;
         }
-    }
+        status = ch2_AddNewNearest(list, reset, &feature, 1.0f);
+        return true;
+    });
 }
 
 uint32_t ch2_FindArea(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result, NearestList_tag* list,
