@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/foundation/geo/orv_geo_utility.h"
@@ -194,7 +195,12 @@ void OrvGeoPoint::ToPolylineEncoder(UNI::String& text) const {
 }
 
 void OrvGeoPoint::FromPolylineEncoder(const UNI::String& text) {
-    const PolylineEncoder::Points points = PolylineEncoder::decode(text.toUtf8());
+    PolylineEncoder::Points points;
+    try {
+        points = PolylineEncoder::decode(text.toUtf8());
+    } catch (const std::out_of_range&) {
+        return;  // a malformed text leaves the point as it was
+    }
     if (points.empty() || !std::isfinite(points.front().first) || !std::isfinite(points.front().second)) {
         return;
     }

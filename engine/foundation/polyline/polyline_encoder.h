@@ -22,9 +22,10 @@ public:
     // whatever its sign; values beyond about ±21,474 degrees saturate.
     static std::string encode(double value);
 
-    // The points of a text. An empty text gives no points; so does a malformed
-    // one (a text that ends inside a value, after a latitude without its
-    // longitude, or with a value longer than 32 bits) — decoding never throws.
+    // The points of a text; an empty text gives no points. A malformed text
+    // (one that ends inside a value, after a latitude without its longitude,
+    // or with a value longer than 32 bits) throws std::out_of_range, so that a
+    // caller can tell it from an empty one.
     static Points decode(const std::string& text);
     // One value read from index, which is advanced past it. When the text ends
     // inside the value (or the value is longer than 32 bits) the result is NaN

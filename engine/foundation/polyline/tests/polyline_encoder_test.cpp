@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -76,16 +77,18 @@ TEST(PolylineEncoder, DecodeValue_AdvancesTheIndexPastEachValue) {
     EXPECT_EQ(index, 10u);
 }
 
-TEST(PolylineEncoder, MalformedText_IsRejectedWithoutThrowing) {
+TEST(PolylineEncoder, MalformedText_ThrowsOutOfRangeUnlikeAnEmptyOne) {
     const char* const kCases[] = {
+        "_p",            // ends inside the first latitude
         "_p~iF~ps|",     // ends inside the longitude
         "_p~iF",         // a latitude without its longitude
         "_",             // ends inside the first value
         "~~~~~~~~~~~?",  // a value longer than 32 bits
-        "_p~iF~ps|U_ulLnnqC_mqNvxq`",
+        "_p~iF~ps|U_ulLnnqC_mqNvxq`",  // a whole point, then a cut one
+        "_p~iF~ps|U_ulL",               // a whole point, then a latitude alone
     };
     for (const char* text : kCases) {
-        EXPECT_NO_THROW(EXPECT_TRUE(PolylineEncoder::decode(text).empty()) << text);
+        EXPECT_THROW(PolylineEncoder::decode(text), std::out_of_range) << text;
     }
     std::size_t index = 0;
     EXPECT_TRUE(std::isnan(PolylineEncoder::decode("_p~i", index)));
