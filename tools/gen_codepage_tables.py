@@ -15,7 +15,11 @@ time through ctypes, plus the rules below for what no public mapping gives:
     (added by KS X 1001:2002, absent from the C library's converter).
   - 950: Big5 with the Hong Kong supplementary rows from 0x87; codes that map
     outside the Basic Multilingual Plane or to two code points are left out,
-    since the pair tables hold 16-bit values.
+    since the pair tables hold 16-bit values. The Hong Kong converter lacks
+    eight codes of the Windows Big5 table (CP950_ADDITIONS below, among them
+    the euro sign 0xA3E1), which ordinary Big5 text uses; they are added and
+    checked against Python's own cp950 codec. Where the converter already
+    writes their character with another code, it keeps writing that one.
   - 1258: the composed vowel and tone-mark pairs, derived by canonical
     composition of each vowel byte with each mark byte where 1258 has no
     single byte for the result.
@@ -182,6 +186,46 @@ def cp949_pairs():
     return pairs
 
 
+# Codes of the Windows Big5 table that the C library's Big5-HKSCS converter
+# does not read. Four of them repeat a character that another code carries
+# (0xA1FE and 0xA241 both give U+FF0F, 0xA240 and 0xA242 U+FF3C, 0xA2CC and
+# 0xA451 U+5341, 0xA2CE and 0xA4CA U+5345): they are read, and the character
+# is still written with the converter's code.
+CP950_ADDITIONS = {
+    0xA15A: 0x2574,  # box drawings light left
+    0xA1C3: 0xFFE3,  # fullwidth macron
+    0xA1C5: 0x02CD,  # modifier letter low macron
+    0xA1FE: 0xFF0F,  # fullwidth solidus
+    0xA240: 0xFF3C,  # fullwidth reverse solidus
+    0xA2CC: 0x5341,  # ideograph ten, as a numeral
+    0xA2CE: 0x5345,  # ideograph thirty, as a numeral
+    0xA3E1: 0x20AC,  # euro sign
+}
+
+
+def cp950_pairs():
+    pairs = double_byte("BIG5-HKSCS", range(0x87, 0xFF))
+    for code, u in CP950_ADDITIONS.items():
+        assert code not in pairs, "0x%04X is no longer missing from BIG5-HKSCS" % code
+        # An independent reading of the same table.
+        assert bytes([code >> 8, code & 0xFF]).decode("cp950") == chr(u), "0x%04X" % code
+        pairs[code] = u
+    return pairs
+
+
+def cp950_preferred():
+    """The converter's code, else the Windows table's (the euro sign)."""
+    from_glibc = preferred_code("BIG5-HKSCS")
+
+    def pick(u):
+        code = from_glibc(u)
+        if code is not None:
+            return code
+        out = chr(u).encode("cp950", errors="ignore")
+        return (out[0] << 8) | out[1] if len(out) == 2 else None
+    return pick
+
+
 def cp874_pairs():
     dec = decoder("CP874")
     pairs = {}
@@ -313,10 +357,10 @@ def main():
         (932, "CP932", cp932_pairs(), list(range(0x81, 0xA0)) + list(range(0xE0, 0xFF))),
         (936, "CP936", double_byte("CP936", range(0x81, 0xFF)), range(0x81, 0xFF)),
         (949, "CP949", cp949_pairs(), range(0x81, 0xFF)),
-        (950, "BIG5-HKSCS", double_byte("BIG5-HKSCS", range(0x87, 0xFF)), range(0x81, 0xFF)),
+        (950, "BIG5-HKSCS", cp950_pairs(), range(0x81, 0xFF)),
     ]
     for cp, charset, pairs, leads in dbcs:
-        by_code, by_uni = sorted_pairs(pairs, preferred_code(charset))
+        by_code, by_uni = sorted_pairs(pairs, cp950_preferred() if cp == 950 else preferred_code(charset))
         counts[cp] = len(by_code)
         text = HEADER
         text += emit_flags("CP_%04d_LD_B_TBL" % cp, lead_flags(leads))

@@ -11,7 +11,7 @@ const uni_cp_tbl_type uni_cp_table[17] = {
     {932, nullptr, 0x81, 7421, CP_0932_LD_B_TBL, cp0932_to_utf_tbl, utf_to_cp0932_tbl, 0},
     {936, nullptr, 0x81, 21791, CP_0936_LD_B_TBL, cp0936_to_utf_tbl, utf_to_cp0936_tbl, 0},
     {949, nullptr, 0x81, 8227, CP_0949_LD_B_TBL, cp0949_to_utf_tbl, utf_to_cp0949_tbl, 0},
-    {950, nullptr, 0x81, 16746, CP_0950_LD_B_TBL, cp0950_to_utf_tbl, utf_to_cp0950_tbl, 0},
+    {950, nullptr, 0x81, 16754, CP_0950_LD_B_TBL, cp0950_to_utf_tbl, utf_to_cp0950_tbl, 0},
     {1250, cp_1250, 0x80, 128, nullptr, nullptr, nullptr, 1},
     {1251, cp_1251, 0x80, 128, nullptr, nullptr, nullptr, 1},
     {1253, cp_1253, 0x80, 128, nullptr, nullptr, nullptr, 1},

@@ -209,6 +209,33 @@ TEST(UniCpChar, Page932AddsSymbolCodesWithMapSigns)
     EXPECT_GE(Encode(0x2693, 932), 0xED9F);
 }
 
+TEST(UniCpChar, Page950ReadsTheWindowsBig5CodesTheHongKongTableLacks)
+{
+    // Codes of ordinary Big5 text, with their characters in the Windows Big5
+    // table. Four repeat a character another code carries; writing that
+    // character keeps the other code.
+    struct Case {
+        uint32_t code;
+        char16_t unit;
+        int written;
+    };
+    const Case cases[] = {
+        {0xA15A, 0x2574, 0xA15A}, {0xA1C3, 0xFFE3, 0xA1C3}, {0xA1C5, 0x02CD, 0xA1C5},
+        {0xA1FE, 0xFF0F, 0xA241}, {0xA240, 0xFF3C, 0xA242}, {0xA2CC, 0x5341, 0xA451},
+        {0xA2CE, 0x5345, 0xA4CA}, {0xA3E1, 0x20AC, 0xA3E1},
+    };
+    for (const Case& c : cases) {
+        int ok = 0;
+        EXPECT_EQ(Decode(c.code, 950, &ok), c.unit) << std::hex << c.code;
+        EXPECT_EQ(ok, 1) << std::hex << c.code;
+        EXPECT_EQ(Encode(c.unit, 950), c.written) << std::hex << c.code;
+        EXPECT_EQ(Decode(static_cast<uint32_t>(c.written), 950), c.unit) << std::hex << c.code;
+    }
+    // The Hong Kong rows stay.
+    EXPECT_EQ(Decode(0x8840, 950), 0x31C0);
+    EXPECT_EQ(Encode(0x31C0, 950), 0x8840);
+}
+
 TEST(UniCpChar, EveryPageRoundTripsASample)
 {
     for (int i = 0; i < uni_cp_tb_cnt; ++i) {
