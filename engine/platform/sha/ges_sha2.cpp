@@ -1,7 +1,8 @@
 #include "engine/platform/sha/ges_sha2.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include <openssl/evp.h>
 
 namespace {
 
@@ -64,20 +65,11 @@ int GES_sha2_starts(GES_sha2_context* ctx, int is224)
 
 int ges_sha2_process(GES_sha2_context* ctx, const unsigned char* block)
 {
-    // The schedule lives on the heap, one per block, as 64 machine words.
-    auto* w = static_cast<unsigned long*>(std::calloc(64, sizeof(unsigned long)));
-    if (w == nullptr) {
-        return GES_SHA2_ERR_NO_MEMORY;
-    }
+    // The schedule is kept as a ring of the last 16 words: word t needs only
+    // words t-2, t-7, t-15 and t-16.
+    uint32_t w[16];
     for (int t = 0; t < 16; ++t) {
         w[t] = LoadBe32(block + 4 * t);
-    }
-    for (int t = 16; t < 64; ++t) {
-        const auto w15 = static_cast<uint32_t>(w[t - 15]);
-        const auto w2 = static_cast<uint32_t>(w[t - 2]);
-        const uint32_t s0 = Rotr(w15, 7) ^ Rotr(w15, 18) ^ (w15 >> 3);
-        const uint32_t s1 = Rotr(w2, 17) ^ Rotr(w2, 19) ^ (w2 >> 10);
-        w[t] = static_cast<uint32_t>(w[t - 16]) + s0 + static_cast<uint32_t>(w[t - 7]) + s1;
     }
 
     uint32_t h[8];
@@ -86,9 +78,16 @@ int ges_sha2_process(GES_sha2_context* ctx, const unsigned char* block)
     }
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
     for (int t = 0; t < 64; ++t) {
+        if (t >= 16) {
+            const uint32_t w15 = w[(t - 15) & 15];
+            const uint32_t w2 = w[(t - 2) & 15];
+            const uint32_t s0 = Rotr(w15, 7) ^ Rotr(w15, 18) ^ (w15 >> 3);
+            const uint32_t s1 = Rotr(w2, 17) ^ Rotr(w2, 19) ^ (w2 >> 10);
+            w[t & 15] += s0 + w[(t - 7) & 15] + s1;
+        }
         const uint32_t sum1 = Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25);
         const uint32_t choose = (e & f) ^ (~e & g);
-        const uint32_t t1 = k + sum1 + choose + kRoundConstants[t] + static_cast<uint32_t>(w[t]);
+        const uint32_t t1 = k + sum1 + choose + kRoundConstants[t] + w[t & 15];
         const uint32_t sum0 = Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22);
         const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
         const uint32_t t2 = sum0 + majority;
@@ -101,7 +100,6 @@ int ges_sha2_process(GES_sha2_context* ctx, const unsigned char* block)
         b = a;
         a = t1 + t2;
     }
-    std::free(w);
 
     const uint32_t out[8] = {a, b, c, d, e, f, g, k};
     for (int i = 0; i < 8; ++i) {
@@ -177,6 +175,17 @@ int GES_sha2_finish(GES_sha2_context* ctx, unsigned char* output)
 
 int GES_sha2(const unsigned char* data, int32_t length, unsigned char* output, int is224)
 {
+    if (length < 0) {
+        return GES_SHA2_ERR_BAD_LENGTH;
+    }
+    // A whole message at once goes through the crypto library, which uses the
+    // processor's SHA instructions where it has them; the digest is the same.
+    unsigned int written = 0;
+    const EVP_MD* md = is224 ? EVP_sha224() : EVP_sha256();
+    if (EVP_Digest(length == 0 ? nullptr : data, static_cast<size_t>(length), output, &written, md, nullptr) == 1) {
+        return 0;
+    }
+    // The library could not set up a digest (out of memory): compute it here.
     GES_sha2_context ctx;
     GES_sha2_starts(&ctx, is224);
     if (const int rc = GES_sha2_update(&ctx, data, length); rc != 0) {

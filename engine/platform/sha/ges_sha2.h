@@ -1,13 +1,15 @@
 #pragma once
 
-// SHA-224 and SHA-256 (FIPS 180-4), the engine's own implementation. The map
-// database checks map data against stored hashes with it.
+// SHA-224 and SHA-256 (FIPS 180-4). The map database checks map data against
+// stored hashes with it. The streaming functions are the engine's own; the
+// one-shot digest computes through the crypto library (same results).
 
 #include <cstdint>
 
 // A negative data length; nothing was hashed.
 inline constexpr int GES_SHA2_ERR_BAD_LENGTH = -116;
-// The message schedule of a block could not be allocated.
+// Kept for callers that test for it: no function returns it any longer, since
+// a block's message schedule lives on the stack.
 inline constexpr int GES_SHA2_ERR_NO_MEMORY = -1;
 
 inline constexpr int GES_SHA224_DIGEST_BYTES = 28;
@@ -30,8 +32,7 @@ struct GES_sha2_context {
 // Clears the counts and loads the initial state of the variant. Returns 0.
 int GES_sha2_starts(GES_sha2_context* ctx, int is224);
 
-// Hashes `length` bytes. 0; GES_SHA2_ERR_BAD_LENGTH for a negative length;
-// GES_SHA2_ERR_NO_MEMORY when a block's schedule cannot be allocated.
+// Hashes `length` bytes. 0; GES_SHA2_ERR_BAD_LENGTH for a negative length.
 int GES_sha2_update(GES_sha2_context* ctx, const unsigned char* data, int32_t length);
 
 // Pads, hashes the length and writes the digest big-endian: 28 bytes for
@@ -41,5 +42,5 @@ int GES_sha2_finish(GES_sha2_context* ctx, unsigned char* output);
 // One-shot digest of `data` into `output` (28 or 32 bytes); results as above.
 int GES_sha2(const unsigned char* data, int32_t length, unsigned char* output, int is224);
 
-// Compresses one 64-byte block into the state. 0, or GES_SHA2_ERR_NO_MEMORY.
+// Compresses one 64-byte block into the state. Returns 0.
 int ges_sha2_process(GES_sha2_context* ctx, const unsigned char* block);
