@@ -2,7 +2,11 @@
 
 #include "engine/platform/uni/uni_cp.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "engine/platform/uni/uni_cp_internal.h"
 
@@ -55,6 +59,92 @@ bool isIn(const uint8_t* set, int count, uint8_t b)
     return false;
 }
 
+// Direct look-ups of one table page, built once from its tables the first
+// time the page converts: the pair tables need a bisection and the byte maps
+// a scan to go from UTF-16 to a code, which a text pays once a character.
+// Each side is split by the high byte of the key into blocks of 256 entries;
+// a block exists only where the page maps something.
+class PageIndex {
+public:
+    static constexpr uint16_t kNone = 0xFFFF;
+
+    explicit PageIndex(const uni_cp_tbl_type& d)
+    {
+        if (d.map != nullptr) {
+            // Ascending, so that the last of equal values wins, as in the scan
+            // from the end of uni_get_tbl_indx_dflt.
+            const int count = d.cp == kCp1258 ? 0x100 - d.first : d.count;
+            for (int i = 0; i < count; ++i) {
+                if (d.map[i] != kUndefined) set(fromUtf_, d.map[i], static_cast<uint16_t>(d.first + i));
+            }
+        }
+        if (d.from_utf != nullptr) {
+            usable_ = usable_ && setPairs<&uni_cp_pair_type::utf16, &uni_cp_pair_type::code>(fromUtf_, d.from_utf, d.count);
+        }
+        if (d.lead != nullptr && d.to_utf != nullptr) {
+            usable_ = usable_ && setPairs<&uni_cp_pair_type::code, &uni_cp_pair_type::utf16>(toUtf_, d.to_utf, d.count);
+        }
+    }
+
+    bool usable() const { return usable_; }
+
+    // kNone when the page has no code for the unit.
+    uint16_t code(char16_t unit) const { return get(fromUtf_, unit); }
+    // kUndefined when the code has no character.
+    uint16_t utf16(uint32_t code) const { return code > 0xFFFF ? kUndefined : get(toUtf_, code); }
+
+private:
+    using Blocks = std::array<std::unique_ptr<uint16_t[]>, 256>;
+
+    static void set(Blocks& blocks, uint32_t key, uint16_t value)
+    {
+        auto& block = blocks[key >> 8];
+        if (!block) {
+            block = std::make_unique<uint16_t[]>(256);
+            std::fill_n(block.get(), 256, kNone);
+        }
+        block[key & 0xFF] = value;
+    }
+
+    static uint16_t get(const Blocks& blocks, uint32_t key)
+    {
+        const auto& block = blocks[key >> 8];
+        return block ? block[key & 0xFF] : kNone;
+    }
+
+    // The bisection finds the first of equal keys, so the pairs go in from the
+    // end and the first overwrites the rest; pairs take precedence over the
+    // byte map. A table out of order, or a value that collides with the
+    // marker, leaves the page to the bisection.
+    template <uint16_t uni_cp_pair_type::*Key, uint16_t uni_cp_pair_type::*Value>
+    static bool setPairs(Blocks& blocks, const uni_cp_pair_type* pairs, int count)
+    {
+        for (int i = count - 1; i >= 0; --i) {
+            if (i > 0 && pairs[i - 1].*Key > pairs[i].*Key) return false;
+            if (pairs[i].*Value == kNone) return false;
+            set(blocks, pairs[i].*Key, pairs[i].*Value);
+        }
+        return true;
+    }
+
+    Blocks fromUtf_;
+    Blocks toUtf_;
+    bool usable_ = true;
+};
+
+constexpr int kMaxIndexedPages = 32;
+
+// The index of a descriptor of uni_cp_table, or null when it has none.
+const PageIndex* pageIndex(const uni_cp_tbl_type* d)
+{
+    static std::once_flag built[kMaxIndexedPages];
+    static std::unique_ptr<PageIndex> indexes[kMaxIndexedPages];
+    const std::ptrdiff_t i = d - uni_cp_table;
+    if (i < 0 || i >= uni_cp_tb_cnt || i >= kMaxIndexedPages) return nullptr;
+    std::call_once(built[i], [d, i] { indexes[i] = std::make_unique<PageIndex>(*d); });
+    return indexes[i]->usable() ? indexes[i].get() : nullptr;
+}
+
 }  // namespace
 
 namespace uni_cp_detail {
@@ -63,33 +153,6 @@ const uni_cp_tbl_type* descriptor(uint16_t cp)
 {
     int idx = uni_get_cp_tbl_idx(cp);
     return idx < 0 ? nullptr : &uni_cp_table[idx];
-}
-
-size_t decodeUtf8(const unsigned char* p, size_t left, uint32_t* cp)
-{
-    if (left == 0) return 0;
-    size_t extra = uni_trailingBytesForUTF8[p[0]];
-    if (extra >= left) return 0;
-    // The legality test walks forwards and stops at the first bad byte, so it
-    // never looks beyond a terminator inside the sequence.
-    if (!UNI_str_is_legal_utf8(reinterpret_cast<const char*>(p), extra + 1)) return 0;
-    uint32_t c = 0;
-    for (size_t i = 0; i <= extra; ++i) {
-        c = (c << 6) + p[i];
-    }
-    *cp = c - uni_offsetsFromUTF8[extra];
-    return extra + 1;
-}
-
-size_t encodeUtf8(uint32_t cp, unsigned char* out)
-{
-    size_t n = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-    for (size_t i = n - 1; i > 0; --i) {
-        out[i] = static_cast<unsigned char>((cp & 0x3F) | 0x80);
-        cp >>= 6;
-    }
-    out[0] = static_cast<unsigned char>(cp | uni_firstByteMark[n]);
-    return n;
 }
 
 bool codeToUtf16(uint32_t code, const uni_cp_tbl_type* d, char16_t* out)
@@ -101,8 +164,12 @@ bool codeToUtf16(uint32_t code, const uni_cp_tbl_type* d, char16_t* out)
     }
     uint32_t value = kUndefined;
     if (d->lead != nullptr) {
-        const auto* pair = findPair<&uni_cp_pair_type::code>(d->to_utf, d->count, code);
-        if (pair != nullptr) value = pair->utf16;
+        if (const PageIndex* index = pageIndex(d)) {
+            value = index->utf16(code);
+        } else {
+            const auto* pair = findPair<&uni_cp_pair_type::code>(d->to_utf, d->count, code);
+            if (pair != nullptr) value = pair->utf16;
+        }
     } else if (d->cp == kCp1258) {
         const auto* pair = findPair<&uni_cp_pair_type::code>(d->to_utf, d->count, code);
         if (pair != nullptr) value = pair->utf16;
@@ -124,6 +191,17 @@ size_t utf16ToCode(char16_t unit, const uni_cp_tbl_type* d, unsigned char* out)
     }
     // 0xFFFF marks the undefined bytes of a map; it never names one of them.
     if (unit == kUndefined) return 0;
+    if (const PageIndex* index = pageIndex(d)) {
+        const uint16_t code = index->code(unit);
+        if (code == PageIndex::kNone) return 0;
+        if (code > 0xFF) {
+            out[0] = static_cast<unsigned char>(code >> 8);
+            out[1] = static_cast<unsigned char>(code & 0xFF);
+            return 2;
+        }
+        out[0] = static_cast<unsigned char>(code);
+        return 1;
+    }
     if (d->lead != nullptr || d->cp == kCp1258) {
         const auto* pair = findPair<&uni_cp_pair_type::utf16>(d->from_utf, d->count, unit);
         if (pair != nullptr) {
@@ -185,25 +263,8 @@ int UNI_chr_sz_utf8(const char* p)
 
 int UNI_str_is_legal_utf8(const char* text, size_t len)
 {
-    if (text == nullptr || len < 1 || len > 4) return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    unsigned char lead = p[0];
-    if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4) return 0;
-    if (len >= 2) {
-        unsigned char a = p[1];
-        if (a < 0x80 || a > 0xBF) return 0;
-        switch (lead) {
-        case 0xE0: if (a < 0xA0) return 0; break;
-        case 0xED: if (a > 0x9F) return 0; break;
-        case 0xF0: if (a < 0x90) return 0; break;
-        case 0xF4: if (a > 0x8F) return 0; break;
-        default: break;
-        }
-    }
-    for (size_t i = 2; i < len; ++i) {
-        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-    }
-    return 1;
+    if (text == nullptr) return 0;
+    return uni_cp_detail::isLegalUtf8(reinterpret_cast<const unsigned char*>(text), len);
 }
 
 int UNI_str_is_legal_utf8_str(const char* s)

@@ -1,6 +1,7 @@
 // String conversions between UTF-8, UTF-16, UTF-32 and the table code pages,
 // all under the measure-then-convert protocol of uni_cp.h.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,12 +41,50 @@ public:
             cut_ = true;
             return false;
         }
-        memcpy(dst_ + used_, units, n * sizeof(Unit));
+        for (size_t i = 0; i < n; ++i) dst_[used_ + i] = units[i];
         used_ += n;
         return true;
     }
 
-    bool put(Unit unit) { return put(&unit, 1); }
+    bool put(Unit unit)
+    {
+        if (dst_ == nullptr) {
+            ++used_;
+            return true;
+        }
+        if (used_ == room_) {
+            cut_ = true;
+            return false;
+        }
+        dst_[used_++] = unit;
+        return true;
+    }
+
+    // Adds the leading run of p[0..n) whose values are below `limit`, each
+    // value one unit of its own (ASCII, or a page's bytes below its first
+    // table entry); returns how many it took. A shorter count than the run
+    // means the destination is full.
+    template <typename Src>
+    size_t putRun(const Src* p, size_t n, uint32_t limit)
+    {
+        size_t run = 0;
+        while (run < n && static_cast<uint32_t>(p[run]) < limit) ++run;
+        if (dst_ == nullptr) {
+            used_ += run;
+            return run;
+        }
+        size_t take = run;
+        if (take > room_ - used_) {
+            take = room_ - used_;
+            cut_ = true;
+        }
+        Unit* out = dst_ + used_;
+        for (size_t i = 0; i < take; ++i) out[i] = static_cast<Unit>(p[i]);
+        used_ += take;
+        return take;
+    }
+
+    bool full() const { return cut_; }
 
     // Terminates and reports; `clean` is false when a character was
     // replaced or the source stopped early.
@@ -93,6 +132,11 @@ int utf8ToUnits(const char* src, int64_t srcLen, size_t dstSize, Unit* dst, size
     Output<Unit> out(dst, dstSize);
     bool clean = true;
     for (ByteSpan s = byteSpan(src, srcLen); s.p < s.end;) {
+        if (*s.p < 0x80) {
+            s.p += out.putRun(s.p, static_cast<size_t>(s.end - s.p), 0x80);
+            if (out.full()) break;
+            continue;
+        }
         uint32_t c = 0;
         size_t n = decodeUtf8(s.p, static_cast<size_t>(s.end - s.p), &c);
         if (n == 0) {
@@ -134,8 +178,14 @@ int unitsToUtf8(const Unit* src, int64_t srcLen, size_t dstSize, char* dst, size
     Output<char> out(dst, dstSize);
     bool clean = true;
     size_t n = unitLen(src, unitLimit<Unit>(srcLen));
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n;) {
+        if (src[i] < 0x80) {
+            i += out.putRun(src + i, n - i, 0x80);
+            if (out.full()) break;
+            continue;
+        }
         if (!putUtf8(out, src[i], &clean)) break;
+        ++i;
     }
     return out.finish(clean, needed);
 }
@@ -150,7 +200,21 @@ int cpToUnits(const char* src, int64_t srcLen, uint16_t cp, size_t dstSize, Unit
     const bool vietnamese = compose && cp == 1258;
     Output<Unit> out(dst, dstSize);
     bool clean = true;
+    // ASCII bytes below the page's first table entry stand for themselves,
+    // unless they lead a two-byte code or a Vietnamese composed pair; a text
+    // in a code page is mostly such bytes.
+    const uint32_t plain = d == nullptr || vietnamese ? 0 : std::min<uint32_t>(d->first, 0x80);
+    auto isPlain = [d, plain](unsigned char b) {
+        return b < plain && (d->lead == nullptr || d->lead[b] == 0);
+    };
     for (ByteSpan s = byteSpan(src, srcLen); s.p < s.end;) {
+        if (isPlain(s.p[0])) {
+            size_t run = 1;
+            while (s.p + run < s.end && isPlain(s.p[run])) ++run;
+            s.p += out.putRun(s.p, run, plain);
+            if (out.full()) break;
+            continue;
+        }
         uint32_t code = s.p[0];
         size_t n = 1;
         bool hasNext = s.p + 1 < s.end;
@@ -330,7 +394,14 @@ int UNI_strn_utf8_to_cp(const char* src, int64_t srcLen, uint16_t cp, uint8_t re
     const uni_cp_tbl_type* d = descriptor(cp);
     Output<char> out(dst, dstSize);
     bool clean = true;
+    // ASCII below the page's first table entry is its own code.
+    const uint32_t plain = d == nullptr ? 0 : std::min<uint32_t>(d->first, 0x80);
     for (ByteSpan s = byteSpan(src, srcLen); s.p < s.end;) {
+        if (s.p[0] < plain) {
+            s.p += out.putRun(s.p, static_cast<size_t>(s.end - s.p), plain);
+            if (out.full()) break;
+            continue;
+        }
         uint32_t c = 0;
         size_t n = decodeUtf8(s.p, static_cast<size_t>(s.end - s.p), &c);
         // A code page holds nothing beyond the Basic Multilingual Plane, and
@@ -400,7 +471,13 @@ int strnUtf16ToCp(const char16_t* src, int64_t srcLen, uint16_t cp, uint8_t repl
     Output<char> out(dst, dstSize);
     bool clean = true;
     size_t n = unitLen(src, unitLimit<char16_t>(srcLen));
-    for (size_t i = 0; i < n; ++i) {
+    const uint32_t plain = d == nullptr ? 0 : std::min<uint32_t>(d->first, 0x80);
+    for (size_t i = 0; i < n;) {
+        if (src[i] < plain) {
+            i += out.putRun(src + i, n - i, plain);
+            if (out.full()) break;
+            continue;
+        }
         unsigned char bytes[4];
         size_t len = utf16ToCode(src[i], d, bytes);
         if (len == 0) {
@@ -409,6 +486,7 @@ int strnUtf16ToCp(const char16_t* src, int64_t srcLen, uint16_t cp, uint8_t repl
             clean = false;
         }
         if (!out.put(reinterpret_cast<const char*>(bytes), len)) break;
+        ++i;
     }
     return out.finish(clean, needed);
 }
