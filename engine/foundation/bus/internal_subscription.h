@@ -35,6 +35,11 @@ public:
         // The stamp of the last job that included this subscription.
         virtual DeliveryStamp sequence() const = 0;
         virtual void setSequence(const DeliveryStamp& stamp) = 0;
+
+        // The serial drawn last before the subscription was stored: every job
+        // of its type with a later serial, up to its removal, included it.
+        // Under the bus's subscription lock.
+        std::uint64_t storedAfter = 0;
     };
 
     template <class T, class Handler>
@@ -49,9 +54,8 @@ public:
         void setSequence(const DeliveryStamp& stamp) override { m_sequence = stamp; }
 
     private:
-        // Written under the bus's subscription lock while the subscription is
-        // live; read under the parking lock only after unsubscribe took it out
-        // under the subscription lock, so the two never overlap.
+        // Written under the bus's subscription lock when unsubscribe takes the
+        // subscription out; read under the parking lock only after that.
         DeliveryStamp m_sequence;
         Handler m_handler;
     };
@@ -74,10 +78,15 @@ struct Ticket {
     std::type_index type = typeid(void);
 };
 
+// The subscriptions of one event type in delivery order. A list is never
+// changed once published: subscribing and unsubscribing replace it, so a
+// delivery shares the list as it stood when it began.
+using SubscriptionList = std::vector<InternalSubscription>;
+
 // The subscriptions of one event type as they stood when one delivery began.
 struct DeliveryJob {
     DeliveryStamp stamp;
-    std::vector<InternalSubscription> subscriptions;
+    std::shared_ptr<const SubscriptionList> subscriptions;  // null: none
 };
 
 }  // namespace orv_bus::Detail

@@ -185,13 +185,7 @@ bool OrvEventBus::OrvDispatcher::Dispatch(const EventData& data, mode how) {
             return true;
         }
         case kImmediate:
-            if (!m_bus->deliver(*data.event, true)) {
-                return false;
-            }
-            if (data.completion) {
-                data.completion();
-            }
-            return true;
+            return DispatchNow(*data.event, data.completion);
         case kQueueAndWait: {
             auto waiter = std::make_shared<WaitState>();
             PostAndWaitMessage* m = m_waitPool->GetRes();
@@ -207,6 +201,17 @@ bool OrvEventBus::OrvDispatcher::Dispatch(const EventData& data, mode how) {
         }
     }
     return false;
+}
+
+bool OrvEventBus::OrvDispatcher::DispatchNow(const IEvent& event,
+                                             const std::function<void()>& completion) {
+    if (!m_bus->deliver(event, true)) {
+        return false;
+    }
+    if (completion) {
+        completion();
+    }
+    return true;
 }
 
 int OrvEventBus::OrvDispatcher::Run() {

@@ -27,6 +27,7 @@ public:
     ~OrvDispatcher() override;
 
     bool Dispatch(const EventData& data, mode how) override;
+    bool DispatchNow(const IEvent& event, const std::function<void()>& completion) override;
     // Delivers everything queued so far, then ends the thread and joins it.
     // Messages queued after that are discarded: no delivery, no completion;
     // a sender waiting on one is told that it was dropped.

@@ -51,9 +51,18 @@ public:
     // a waited-for event left behind the dispatcher's exit. A dropped
     // event's completion is not called, since nothing was delivered.
     virtual bool Dispatch(const EventData& data, mode how) = 0;
+    // Mode 1 for an event that lives only as long as the call: nothing can
+    // hold on to it after the handlers and the completion have run.
+    virtual bool DispatchNow(const IEvent& event, const std::function<void()>& completion) = 0;
 
     template <class T>
     bool publish(const T& event, mode how, const std::function<void()>& completion) {
+        if (how == kImmediate) {
+            // The copy goes on the sender's stack; a queued one must outlive
+            // the send and is shared.
+            const AdaptedEvent<T> copy(event);
+            return DispatchNow(copy, completion);
+        }
         EventData data{std::make_shared<AdaptedEvent<T>>(event), completion};
         return Dispatch(data, how);
     }

@@ -8,7 +8,25 @@ namespace orv_bus::Detail {
 
 namespace {
 constexpr auto kPollStep = std::chrono::milliseconds(20);
+
+// Synchronous nesting depth of the calling thread on each bus it is nested
+// in. An entry lives only while a delivery on that bus runs on the thread,
+// so the list is short (usually empty or one entry).
+struct NestingDepth {
+    const void* bus;
+    int depth;
+};
+thread_local std::vector<NestingDepth> tNestingDepths;
+
+NestingDepth* findDepth(const void* bus) {
+    for (NestingDepth& entry : tNestingDepths) {
+        if (entry.bus == bus) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
+}  // namespace
 
 std::atomic<int> Sequence::count_{1000};
 
@@ -95,7 +113,12 @@ Ticket OrvEventBusImpl<D, A>::store(std::type_index type,
     ticket.id = static_cast<long>(reinterpret_cast<std::intptr_t>(model.get()));
     ticket.type = type;
     std::lock_guard<std::mutex> guard(m_subscriptionLock);
-    m_subscriptions[type].emplace_back(std::move(model));
+    model->storedAfter = m_lastSerial;
+    TypeSubscriptions& entry = m_subscriptions[type];
+    auto list = entry.list ? std::make_shared<SubscriptionList>(*entry.list)
+                           : std::make_shared<SubscriptionList>();
+    list->emplace_back(std::move(model));
+    entry.list = std::move(list);
     return ticket;
 }
 
@@ -108,18 +131,32 @@ bool OrvEventBusImpl<D, A>::unsubscribe(const Ticket& ticket, bool) {
         if (type == m_subscriptions.end()) {
             return true;
         }
-        auto& list = type->second;
+        const SubscriptionList& list = *type->second.list;
         auto it = std::find_if(list.begin(), list.end(), [&](const InternalSubscription& s) {
             return reinterpret_cast<std::intptr_t>(s.model()) == ticket.id;
         });
         if (it == list.end()) {
             return true;
         }
+        // Every job of the type since the subscription was stored included
+        // it; the last of them is the one a retirement has to wait for.
+        const DeliveryStamp& lastJob = type->second.lastJob;
+        if (lastJob.serial > it->model()->storedAfter) {
+            it->model()->setSequence(lastJob);
+        }
         std::lock_guard<std::mutex> parking(m_parkingLock);
         m_parking.emplace(ticket.id, *it);
-        list.erase(it);
-        if (list.empty()) {
+        if (list.size() == 1) {
             m_subscriptions.erase(type);
+        } else {
+            auto rest = std::make_shared<SubscriptionList>();
+            rest->reserve(list.size() - 1);
+            for (auto s = list.begin(); s != list.end(); ++s) {
+                if (s != it) {
+                    rest->push_back(*s);
+                }
+            }
+            type->second.list = std::move(rest);
         }
         nested = isNestedCall();
     }
@@ -137,7 +174,7 @@ bool OrvEventBusImpl<D, A>::safeToFree(const InternalSubscription& subscription)
     std::lock_guard<std::mutex> jobs(m_jobLock);
     // Every job that included the subscription has a serial at or below its
     // last one; all later jobs were snapshotted after it left the table.
-    return m_jobs.empty() || last.serial == 0 || last < m_jobs.begin()->first;
+    return m_jobs.empty() || last.serial == 0 || last.serial < m_jobs.front().serial;
 }
 
 template <class D, class A>
@@ -185,11 +222,10 @@ bool OrvEventBusImpl<D, A>::disconnect() {
 }
 
 template <class D, class A>
-bool OrvEventBusImpl<D, A>::isNestedCall() {
+bool OrvEventBusImpl<D, A>::runsJobOnThisThread() const {
     const auto self = std::this_thread::get_id();
-    std::lock_guard<std::mutex> jobs(m_jobLock);
-    for (const auto& entry : m_jobs) {
-        if (entry.second == self) {
+    for (const RunningJob& job : m_jobs) {
+        if (job.thread == self) {
             return true;
         }
     }
@@ -197,30 +233,37 @@ bool OrvEventBusImpl<D, A>::isNestedCall() {
 }
 
 template <class D, class A>
+bool OrvEventBusImpl<D, A>::isNestedCall() {
+    std::lock_guard<std::mutex> jobs(m_jobLock);
+    return runsJobOnThisThread();
+}
+
+template <class D, class A>
 int OrvEventBusImpl<D, A>::incDepth() {
-    std::lock_guard<std::mutex> guard(m_depthLock);
-    return ++m_depth[std::this_thread::get_id()];
+    NestingDepth* entry = findDepth(this);
+    if (entry == nullptr) {
+        entry = &tNestingDepths.emplace_back(NestingDepth{this, 0});
+    }
+    return ++entry->depth;
 }
 
 template <class D, class A>
 int OrvEventBusImpl<D, A>::decDepth() {
-    std::lock_guard<std::mutex> guard(m_depthLock);
-    auto it = m_depth.find(std::this_thread::get_id());
-    if (it == m_depth.end()) {
+    NestingDepth* entry = findDepth(this);
+    if (entry == nullptr) {
         return 0;
     }
-    const int depth = --it->second;
+    const int depth = --entry->depth;
     if (depth <= 0) {
-        m_depth.erase(it);
+        tNestingDepths.erase(tNestingDepths.begin() + (entry - tNestingDepths.data()));
     }
     return depth;
 }
 
 template <class D, class A>
 int OrvEventBusImpl<D, A>::currentDepth() {
-    std::lock_guard<std::mutex> guard(m_depthLock);
-    auto it = m_depth.find(std::this_thread::get_id());
-    return it == m_depth.end() ? 0 : it->second;
+    const NestingDepth* entry = findDepth(this);
+    return entry == nullptr ? 0 : entry->depth;
 }
 
 template <class D, class A>
@@ -231,21 +274,25 @@ DeliveryJob OrvEventBusImpl<D, A>::makeDeliveryJob(std::type_index type) {
     job.stamp.serial = ++m_lastSerial;
     auto it = m_subscriptions.find(type);
     if (it != m_subscriptions.end()) {
-        job.subscriptions.reserve(it->second.size());
-        for (const InternalSubscription& s : it->second) {
-            s.model()->setSequence(job.stamp);
-            job.subscriptions.push_back(s);
-        }
+        it->second.lastJob = job.stamp;
+        job.subscriptions = it->second.list;
     }
     std::lock_guard<std::mutex> jobs(m_jobLock);
-    m_jobs.emplace(job.stamp, std::this_thread::get_id());
+    m_jobs.push_back(RunningJob{job.stamp.serial, std::this_thread::get_id()});
     return job;
 }
 
 template <class D, class A>
 void OrvEventBusImpl<D, A>::releaseJob(const DeliveryStamp& stamp) {
     std::lock_guard<std::mutex> jobs(m_jobLock);
-    m_jobs.erase(stamp);
+    // The newest jobs end first (nested synchronous sends), so search from
+    // the end.
+    for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it) {
+        if (it->serial == stamp.serial) {
+            m_jobs.erase(std::next(it).base());
+            return;
+        }
+    }
 }
 
 template <class D, class A>
@@ -255,8 +302,10 @@ bool OrvEventBusImpl<D, A>::deliver(const IEvent& event, bool synchronous) {
         return false;
     }
     DeliveryJob job = makeDeliveryJob(event.type_index());
-    for (const InternalSubscription& s : job.subscriptions) {
-        s.model()->deliver(event, job.stamp);
+    if (job.subscriptions) {
+        for (const InternalSubscription& s : *job.subscriptions) {
+            s.model()->deliver(event, job.stamp);
+        }
     }
     releaseJob(job.stamp);
     if (synchronous) {

@@ -27,8 +27,9 @@ struct Sequence {
 // The bus: its queues, the subscriptions by event type, and the protocol that
 // frees a retired subscription only when no running delivery can still call
 // it. Lock order: subscription lock → parking lock → job lock. The binding
-// lock and the depth lock are never held together with another bus lock, and
-// no bus lock is held while a handler runs.
+// lock is never held together with another bus lock, and no bus lock is held
+// while a handler runs. The synchronous nesting depth is kept per thread and
+// needs no lock.
 template <class Dispatcher, class Allocator>
 class OrvEventBusImpl final : public IEventBus {
 public:
@@ -81,9 +82,23 @@ private:
         std::atomic<int> users{0};
     };
 
+    // The current subscriptions of one type and the stamp of its last job.
+    struct TypeSubscriptions {
+        std::shared_ptr<const SubscriptionList> list;
+        DeliveryStamp lastJob;
+    };
+
+    // A job in progress: its serial and the thread that runs it.
+    struct RunningJob {
+        std::uint64_t serial;
+        std::thread::id thread;
+    };
+
     Ticket store(std::type_index type, std::shared_ptr<InternalSubscription::Model> model);
     // The caller holds the parking lock.
     bool safeToFree(const InternalSubscription& subscription);
+    // The caller holds the job lock.
+    bool runsJobOnThisThread() const;
 
     ClockSource m_clock;
     std::uint64_t m_lastSerial = 0;  // under the subscription lock
@@ -92,13 +107,13 @@ private:
     std::unordered_map<int, std::shared_ptr<Binding<Dispatcher>>> m_bindings;
     std::mutex m_subscriptionLock;
     // Per type in subscription order, which is the order of delivery.
-    std::unordered_map<std::type_index, std::vector<InternalSubscription>> m_subscriptions;
+    std::unordered_map<std::type_index, TypeSubscriptions> m_subscriptions;
     std::mutex m_parkingLock;
     std::map<long, InternalSubscription> m_parking;
-    std::mutex m_depthLock;
-    std::map<std::thread::id, int> m_depth;
     std::mutex m_jobLock;
-    std::map<DeliveryStamp, std::thread::id> m_jobs;
+    // Ascending by serial: a job is added under the subscription lock right
+    // after its serial is drawn, so it always goes at the end.
+    std::vector<RunningJob> m_jobs;
 };
 
 using OrvEventBusImplType = OrvEventBusImpl<OrvEventBus::OrvDispatcher, std::allocator<char>>;
