@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/devices/ais/ais_store.h"
+#include "engine/platform/ais/ais_ac_testing.h"
 #include "engine/platform/ais/ais_clock.h"
 #include "engine/platform/os/tsk.h"
 
@@ -91,6 +92,17 @@ void ais_ac_init() {
 }
 
 void ais_ac_deinit() {}
+
+void ais_ac_reset_for_tests() {
+    ais_ac_init();
+    {
+        BridgeLock lock;
+        g_bridge = BridgeState{};
+    }
+    StoreLock lock;
+    g_own_mmsi = 0;
+    g_own_mmsi_from_transponder = false;
+}
 
 void ais_ac_setOwnPosition(double latitude, double longitude, float speed, float course) {
     const double course_rad = course * kPi / 180.0;

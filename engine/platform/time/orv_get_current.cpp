@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/platform/thread/orv_mutex.h"
+#include "engine/platform/time/orv_get_current_testing.h"
 
 namespace Orvane {
 
@@ -88,6 +89,14 @@ std::pair<bool, Velmarsh::UTL::DateTime> OrvGetCurrent::GetUTCCurrentTime() {
     }
     const auto elapsed = static_cast<std::int32_t>(SystemSeconds() - trusted.monotonicSeconds);
     return {true, trusted.time + elapsed * Velmarsh::UTL::TimeSpan::OneSecond};
+}
+
+void ForgetTrustedTimeForTests() {
+    TrustedTime& trusted = Trusted();
+    const Locked lock(trusted.mutex);
+    trusted.time = Velmarsh::UTL::DateTime();
+    trusted.monotonicSeconds = 0;
+    trusted.set = false;
 }
 
 }  // namespace Orvane

@@ -10,6 +10,7 @@
 
 #include "engine/devices/ais/ais_store.h"
 #include "engine/devices/ais/tests/ais_payload_builder.h"
+#include "engine/platform/ais/ais_ac_testing.h"
 #include "engine/platform/ais/ais_clock.h"
 #include "engine/platform/ais/ais_stubs.h"
 #include "engine/platform/ais/met_file_parser.h"
@@ -40,12 +41,15 @@ protected:
         TSK_pwrp();
         ais_ac_init();
         AIS_pwrp();
+        // The bridge outlives the test: forget what an earlier one set.
+        ais_ac_reset_for_tests();
         ais_set_clock(virtual_clock);
         g_now_ms = 1000;
         g_notices.clear();
         AIS_own_vssl_mmsi_set(kOwnMmsi);
     }
     void TearDown() override {
+        ais_ac_reset_for_tests();
         ais_ac_unregisterNotifier();
         ais_set_clock(nullptr);
     }

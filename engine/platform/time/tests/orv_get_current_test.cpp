@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/platform/time/orv_get_current_testing.h"
+
 namespace {
 
 using Orvane::OrvGetCurrent;
@@ -26,11 +28,17 @@ std::int64_t SecondsApart(const DateTime& a, const DateTime& b) {
 
 class OrvGetCurrentTest : public testing::Test {
 protected:
-    void SetUp() override { OrvGetCurrent::SetSecondsSource(&FakeSeconds); }
-    void TearDown() override { OrvGetCurrent::SetSecondsSource(nullptr); }
+    void SetUp() override {
+        Orvane::ForgetTrustedTimeForTests();
+        OrvGetCurrent::SetSecondsSource(&FakeSeconds);
+    }
+    void TearDown() override {
+        OrvGetCurrent::SetSecondsSource(nullptr);
+        Orvane::ForgetTrustedTimeForTests();
+    }
 };
 
-// Runs first in its own program: nothing has set a trusted time yet.
+// The fixture forgot any trusted time another test set.
 TEST_F(OrvGetCurrentTest, GetUTCCurrentTime_WithoutTrustedTimeIsTheSystemsUTC) {
     const auto [valid, now] = OrvGetCurrent::GetUTCCurrentTime();
     EXPECT_TRUE(valid);
