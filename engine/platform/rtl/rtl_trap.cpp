@@ -106,7 +106,7 @@ void RTL_get_error_stack(void** address, uint32_t* size) {
     }
 }
 
-__attribute__((noinline)) void* CPU_get_program_counter() { return __builtin_return_address(0); }
+__attribute__((noinline)) void* rtl_address_after_call() { return __builtin_return_address(0); }
 
 void TSK_call_with_new_stack(void (*function)(void*), void* argument, void* /*stack*/,
                              uint32_t /*size*/) {

@@ -47,7 +47,19 @@ using RTL_trap_cb_type = void (*)(const RTL_trap_report_type* report, const uint
 // Registers the handler (null removes it); replaces an earlier one.
 void RTL_set_rt_trap_cb(RTL_trap_cb_type handler);
 void RTL_get_error_stack(void** address, uint32_t* size);
-void* CPU_get_program_counter();
+// Returns the address just after its own call, so that the caller's caller
+// cannot be reported when the call is the caller's last step. Use
+// CPU_get_program_counter.
+void* rtl_address_after_call();
+
+// An address inside the calling function. Inlined, and the barrier keeps the
+// call from being the caller's last step: a tail call there would jump away
+// and hand rtl_address_after_call the return address of the caller's caller.
+__attribute__((always_inline)) inline void* CPU_get_program_counter() {
+    void* pc = rtl_address_after_call();
+    __asm__ volatile("" ::: "memory");
+    return pc;
+}
 // Calls function(argument); the stack is not used on this platform.
 void TSK_call_with_new_stack(void (*function)(void*), void* argument, void* stack, uint32_t size);
 

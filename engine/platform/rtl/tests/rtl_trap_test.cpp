@@ -174,6 +174,8 @@ TEST(RtlTrap, CallWithNewStack_CallsTheFunctionWithItsArgument) {
     EXPECT_EQ(value, 42);
 }
 
+// The call is this function's last step, which an optimising build turns
+// into a tail call unless the reading guards against it.
 __attribute__((noinline)) void* where_am_i() { return CPU_get_program_counter(); }
 
 TEST(RtlTrap, ProgramCounter_LiesInsideTheCaller) {
