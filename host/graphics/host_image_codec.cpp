@@ -48,25 +48,89 @@ bool LooksLikeJPEG(const std::uint8_t* data, std::size_t size) {
     return data != nullptr && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
+namespace {
+
+// The PNG input being read, and how far.
+struct PngSource {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t offset;
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->offset) png_error(png, "truncated");
+    std::memcpy(out, source->data + source->offset, length);
+    source->offset += length;
+}
+
+void PngErrorExit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngSilence(png_structp, png_const_charp) {}
+
+// The libpng calls, in a frame of their own for the same reason as the JPEG
+// ones below: an error jumps back to the setjmp here, and everything the jump
+// may leave half-changed lives in the caller's frame.
+//
+// Samples are taken as they are stored, as Cairo and the JPEG path take them:
+// 16-bit samples keep their high byte, and no gamma or colour-space chunk is
+// applied (the simplified interface treats 16-bit data as linear light and
+// would brighten it). Every colour type ends as 8-bit RGBA with straight
+// alpha; interlaced images are put together by libpng's pass handling.
+bool RunPngDecode(png_structp png, png_infop info, PngSource& source, DecodedPixels& out,
+                  std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_read_fn(png, &source, PngRead);
+    png_set_user_limits(png, 65535, 65535);
+    png_read_info(png, info);
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int depth = 0;
+    int colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (!SizeAcceptable(width, height)) return false;
+
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    // Opaque unless the image or its transparency chunk says otherwise.
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (png_get_rowbytes(png, info) != rowBytes || png_get_bit_depth(png, info) != 8 ||
+        png_get_channels(png, info) != 4) {
+        return false;
+    }
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.rgba.assign(rowBytes * height, 0);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.rgba.data() + rowBytes * y;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
 std::optional<DecodedPixels> DecodePNG(const std::uint8_t* data, std::size_t size) {
     if (!LooksLikePNG(data, size)) return std::nullopt;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size)) return std::nullopt;
-    if (!SizeAcceptable(image.width, image.height)) {
-        png_image_free(&image);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngSilence);
+    if (png == nullptr) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         return std::nullopt;
     }
-    image.format = PNG_FORMAT_RGBA;
+    PngSource source{data, size, 0};
     DecodedPixels out;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
+    std::vector<png_bytep> rows;
+    const bool ok = RunPngDecode(png, info, source, out, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) return std::nullopt;
     return out;
 }
 

@@ -7,7 +7,9 @@
 
 // PNG (libpng) and JPEG (libjpeg) coding of 8-bit RGBA pixels with straight
 // alpha, rows top to bottom. Decoding refuses images beyond
-// kMaxDecodedPixels, so a crafted header cannot demand gigabytes.
+// kMaxDecodedPixels, so a crafted header cannot demand gigabytes. Decoded
+// samples are taken as stored: 16-bit PNG samples keep their high byte, and
+// no gamma or colour-space correction is applied.
 
 namespace host {
 
