@@ -130,13 +130,19 @@ TEST(TskThreadTest, SetPriority_HasNoEffectBeforeCreationThenReturnsThePrevious)
 }
 
 TEST(TskThreadTest, Join_TwiceAndThenDestructionJoinOnce) {
+    TrapCapture traps;
     auto thread = std::make_unique<GatedThread>();
     thread->start();
     thread->open();
     thread->join();
+    EXPECT_EQ(thread->getState(), tsk::Thread::kFinished);
+    // The first join destroyed the task's record: joining it again would
+    // read a freed record and join a thread that is gone, which reports
+    // "pthread_join() failure" or a task that is not joinable (and is a
+    // use after free under AddressSanitizer).
     thread->join();
-    thread.reset();  // must not join the same task again
-    SUCCEED();
+    thread.reset();
+    EXPECT_TRUE(traps.taken().empty());
 }
 
 TEST(TskThreadTest, DestroyingACreatedButNeverStartedThread_EndsItWithoutRun) {
