@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -165,7 +166,18 @@ TEST(XspParserCreateTest, Create_GivenEncodingConvertsTextToUtf8)
     EXPECT_EQ(rec.events, (std::vector<std::string>{"text \xC3\xA9"}));
 }
 
-TEST(XspParserCreateTest, Free_NullIsIgnored) { XSP_parser_free(nullptr); }
+TEST(XspParserCreateDeathTest, Free_NullIsIgnored)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child of its own, so that a dereference shows as a crash of the
+    // case and not of the whole program.
+    EXPECT_EXIT(
+        {
+            XSP_parser_free(nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 // An internal parameter entity declares the general entity; it is only
 // expanded when parameter-entity parsing is on.
