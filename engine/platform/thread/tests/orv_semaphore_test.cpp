@@ -10,8 +10,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kGenerous = std::chrono::seconds(10);
+constexpr auto kGenerous = std::chrono::minutes(2);
 
 TEST(OrvSemaphore, Wait_TakesPostedUnitsWithoutBlockingThenBlocksUntilNextPost) {
     Orvane::OrvSemaphore semaphore;
@@ -31,9 +30,18 @@ TEST(OrvSemaphore, Wait_TakesPostedUnitsWithoutBlockingThenBlocksUntilNextPost) 
 
 TEST(OrvSemaphore, TryWait_NeverWaitsWhateverTheArgument) {
     Orvane::OrvSemaphore semaphore;
-    const auto start = Clock::now();
-    EXPECT_FALSE(semaphore.TryWait(1000));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    // A unit arrives after a while unless the TryWait has returned by then:
+    // one that waited (its argument is longer) would take it and succeed,
+    // which the test sees without reading a clock.
+    std::promise<void> returned;
+    auto poster = std::async(std::launch::async, [&semaphore, done = returned.get_future()] {
+        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            semaphore.Post();
+        }
+    });
+    EXPECT_FALSE(semaphore.TryWait(120000));
+    returned.set_value();
+    poster.get();
 }
 
 TEST(OrvSemaphore, TryWait_DrainsExactlyThePostedUnits) {

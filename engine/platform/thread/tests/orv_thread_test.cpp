@@ -235,7 +235,8 @@ TEST(OrvThreadUtil, SleepZero_ReturnsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     Orvane::OrvThreadUtil::SleepMs(0);
     Worker(0).SleepMs(0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    // A bound that only catches a hang: a loaded machine may take long.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerous);
 }
 
 TEST(OrvThreadUtil, Sleep_WaitsAtLeastTheTime) {

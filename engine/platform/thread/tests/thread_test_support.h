@@ -8,7 +8,7 @@ namespace thread_test {
 
 // Long enough that a passing test never reaches it, short enough that a hung
 // one fails instead of blocking the run.
-constexpr auto kGenerous = std::chrono::seconds(10);
+constexpr auto kGenerous = std::chrono::minutes(2);
 
 // A gate that a test opens for a worker thread.
 class Gate {

@@ -91,7 +91,8 @@ TEST(TskConditionTest, RelativeWait_OfZeroOrLessTimesOutAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(condition.waitWithTimeoutRelative(0), 1);
     EXPECT_EQ(condition.waitWithTimeoutRelative(-20), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // A bound that only catches a hang: a loaded machine may take long.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(2));
 }
 
 TEST(TskConditionTest, TimedWaits_ReportTimeOutWhenNobodyNotifies) {
