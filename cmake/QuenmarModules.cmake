@@ -11,10 +11,17 @@ function(quenmar_collect_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# quenmar_engine_module(<target> [LIBS <libs>...])
+# quenmar_engine_module(<target> [LIBS <libs>...] USES <subsystems>...
+#                       [LATER <subsystem>  # reason ...])
 # An object library whose objects go into the shared library Quenmar.
+# USES names the subsystems before this one in the building order whose
+# headers it includes; LATER those after it, each with its reason as a comment
+# on its line. scripts/check_includes.py holds every source to these.
 function(quenmar_engine_module target)
-  cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "LIBS;USES;LATER" ${ARGN})
+  if(M_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quenmar_engine_module(${target}): unknown arguments ${M_UNPARSED_ARGUMENTS}")
+  endif()
   quenmar_collect_sources(srcs)
   if(NOT srcs)
     return()
@@ -22,6 +29,7 @@ function(quenmar_engine_module target)
   add_library(${target} OBJECT ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC Threads::Threads quenmar_host ${M_LIBS})
+  set_property(TARGET ${target} PROPERTY QUENMAR_USES ${M_USES} ${M_LATER})
   set_property(GLOBAL APPEND PROPERTY QUENMAR_ENGINE_MODULES ${target})
 endfunction()
 
@@ -42,7 +50,7 @@ function(quenmar_module_tests name)
   foreach(src ${tests})
     get_filename_component(exe ${src} NAME_WE)
     add_executable(${exe} ${src})
-    target_link_libraries(${exe} PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock quenmar_testmain)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})

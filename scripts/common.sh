@@ -22,3 +22,12 @@ configure() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
+
+# lld links the many test programs much faster than the default linker.
+FAST_LINK=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+
+# The release build: the run command starts the app from it and the test
+# script runs every test in it, so both configure it alike.
+configure_release() {
+  configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENMAR_WERROR=ON "${FAST_LINK[@]}"
+}
