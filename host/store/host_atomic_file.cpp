@@ -1,16 +1,27 @@
 #include "host/store/host_atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace host {
 
 namespace {
+
+// The longest name of one folder entry on every file system we write to.
+constexpr std::size_t kMaxNameBytes = NAME_MAX;
+// Room kept in a temporary's name for the process id, the counter and the
+// dots and ".tmp" around them.
+constexpr std::size_t kTemporarySuffixBytes = 48;
+constexpr const char kTemporaryExtension[] = ".tmp";
 
 bool WriteAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
@@ -27,40 +38,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// exactMode: the file gets exactly that mode; null: the process's mask
-// decides, as for any file opened for writing.
-int CreateTemporary(const std::string& target, const mode_t* exactMode, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), counter.fetch_add(1));
-        temporary = target + suffix;
-        // Created with no permissions at all, then given exactly the mode:
-        // the secret-holding files must never exist wider than asked.
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                              exactMode != nullptr ? 0 : 0666);
-        if (fd >= 0) {
-            if (exactMode != nullptr && ::fchmod(fd, *exactMode) != 0) {
-                ::close(fd);
-                ::unlink(temporary.c_str());
-                return -1;
-            }
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    return -1;
-}
-
-template <class Action>
-bool Step(AtomicStep step, AtomicStep failAt, Action action) {
-    if (step == failAt) {
-        errno = EIO;
-        return false;
-    }
-    return action();
-}
-
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -68,46 +45,218 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool Replace(const std::string& path, std::string_view bytes, const mode_t* exactMode, bool keepMode,
-             AtomicStep failAt) {
-    std::string temporary;
-    int fd = -1;
-    if (!Step(AtomicStep::Create, failAt, [&] { return (fd = CreateTemporary(path, exactMode, temporary)) >= 0; })) {
-        return false;
-    }
-    struct stat old {};
-    if (keepMode && ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = Step(AtomicStep::Write, failAt, [&] { return WriteAll(fd, bytes); }) &&
-              Step(AtomicStep::Sync, failAt, [&] { return ::fsync(fd) == 0; });
-    // Closed whatever happened; a failed close can mean lost data, so it
-    // fails the write too.
-    const bool closed = ::close(fd) == 0;
-    ok = Step(AtomicStep::Close, failAt, [&] { return closed; }) && ok;
-    ok = ok && Step(AtomicStep::Rename, failAt, [&] { return ::rename(temporary.c_str(), path.c_str()) == 0; });
-    if (!ok) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return false;
-    }
-    // The rename is durable only once the folder's entry is on disk. A folder
-    // that cannot be synced does not undo the replacement.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+// Everything of a temporary's name before the process id: the folder part
+// of target as given, then "." + its name (shortened to fit) + ".".
+std::string TemporaryPrefix(const std::string& target) {
+    const auto slash = target.find_last_of('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = target.substr(nameAt);
+    if (name.size() > kMaxNameBytes - kTemporarySuffixBytes) name.resize(kMaxNameBytes - kTemporarySuffixBytes);
+    return target.substr(0, nameAt) + "." + name + ".";
+}
+
+// For a name that is prefix (the name part of TemporaryPrefix) followed by
+// "<pid>.<counter>.tmp", the pid; 0 for any other name.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+    std::string_view rest = name.substr(prefix.size());
+    const std::string_view extension(kTemporaryExtension);
+    if (rest.size() <= extension.size() || rest.substr(rest.size() - extension.size()) != extension) return 0;
+    rest.remove_suffix(extension.size());
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos) return 0;
+    const std::string_view pid = rest.substr(0, dot);
+    const std::string_view counter = rest.substr(dot + 1);
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(pid) || !digits(counter)) return 0;
+    const long value = std::strtol(std::string(pid).c_str(), nullptr, 10);
+    return value > 0 && value <= INT_MAX ? static_cast<pid_t>(value) : 0;
+}
+
+bool Replace(AtomicFileWriter& writer, std::string_view bytes) {
+    return writer.Write(bytes) && writer.Commit();
 }
 
 }  // namespace
 
+AtomicFileWriter::AtomicFileWriter(std::string target, AtomicStep failAt)
+    : target_(std::move(target)), failAt_(failAt) {
+    Open(nullptr);
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string target, mode_t mode, AtomicStep failAt)
+    : target_(std::move(target)), failAt_(failAt) {
+    Open(&mode);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!committed_) Discard();
+}
+
+bool AtomicFileWriter::Fail(AtomicStep step) {
+    if (failed_ == AtomicStep::None) failed_ = step;
+    return false;
+}
+
+// exactMode: the file gets exactly that mode; null: a replaced file keeps its
+// bits and a new one is left to the process's mask.
+void AtomicFileWriter::Open(const mode_t* exactMode) {
+    if (failAt_ == AtomicStep::Create || target_.empty()) {
+        errno = target_.empty() ? ENOENT : EIO;
+        Fail(AtomicStep::Create);
+        return;
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::string prefix = TemporaryPrefix(target_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = prefix + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) +
+                     kTemporaryExtension;
+        // Created with no permissions at all, then given exactly the mode:
+        // the secret-holding files must never exist wider than asked.
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                     exactMode != nullptr ? 0 : 0666);
+        if (fd_ >= 0) break;
+        if (errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        const int saved = errno;
+        temporary_.clear();
+        errno = saved;
+        Fail(AtomicStep::Create);
+        return;
+    }
+    if (exactMode != nullptr) {
+        if (::fchmod(fd_, *exactMode) != 0) {
+            const int saved = errno;
+            Discard();
+            errno = saved;
+            Fail(AtomicStep::Create);
+        }
+        return;
+    }
+    struct stat old {};
+    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
+}
+
+void AtomicFileWriter::Discard() {
+    const int saved = errno;
+    if (stream_ != nullptr) {
+        std::fclose(stream_);
+    } else if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    stream_ = nullptr;
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    errno = saved;
+}
+
+FILE* AtomicFileWriter::stream() {
+    if (stream_ != nullptr) return stream_;
+    if (fd_ < 0 || committed_ || failed_ != AtomicStep::None) return nullptr;
+    stream_ = ::fdopen(fd_, "wb");
+    if (stream_ == nullptr) Fail(AtomicStep::Write);
+    return stream_;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+    if (fd_ < 0 || committed_ || failed_ != AtomicStep::None) return Fail(AtomicStep::Write);
+    if (failAt_ == AtomicStep::Write) {
+        errno = EIO;
+        return Fail(AtomicStep::Write);
+    }
+    const bool written = stream_ != nullptr ? std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()
+                                            : WriteAll(fd_, bytes);
+    return written || Fail(AtomicStep::Write);
+}
+
+bool AtomicFileWriter::Commit() {
+    if (committed_ || fd_ < 0) {
+        if (failed_ == AtomicStep::None) errno = EBADF;
+        return Fail(committed_ ? AtomicStep::Rename : AtomicStep::Create);
+    }
+    // Each step runs only while all before it succeeded; failAt stands in for
+    // a failure of that step.
+    const auto step = [this](AtomicStep which, auto action) {
+        if (failed_ != AtomicStep::None) return false;
+        if (which == failAt_) {
+            errno = EIO;
+            return Fail(which);
+        }
+        return action() || Fail(which);
+    };
+    // A stream's buffered bytes reach the file only here: a full disk shows
+    // as a failed flush.
+    if (stream_ != nullptr) {
+        step(AtomicStep::Write, [this] { return std::fflush(stream_) == 0 && std::ferror(stream_) == 0; });
+    }
+    step(AtomicStep::Sync, [this] { return ::fsync(fd_) == 0; });
+    // Closed whatever happened; a failed close can mean lost data, so it
+    // fails the write too.
+    const int saved = errno;
+    const bool closed = stream_ != nullptr ? std::fclose(stream_) == 0 : ::close(fd_) == 0;
+    stream_ = nullptr;
+    fd_ = -1;
+    if (closed) errno = saved;
+    step(AtomicStep::Close, [closed] { return closed; });
+    step(AtomicStep::Rename, [this] { return ::rename(temporary_.c_str(), target_.c_str()) == 0; });
+    if (failed_ != AtomicStep::None) {
+        Discard();
+        return false;
+    }
+    committed_ = true;
+    temporary_.clear();
+    // The rename is durable only once the folder's entry is on disk. A file
+    // system that cannot sync folders at all (EINVAL) has nothing to lose.
+    return step(AtomicStep::FolderSync, [this] {
+        const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return false;
+        const bool synced = ::fsync(dir) == 0 || errno == EINVAL;
+        const int err = errno;
+        ::close(dir);
+        errno = err;
+        return synced;
+    });
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, AtomicStep failAt) {
-    return Replace(path, bytes, &mode, false, failAt);
+    AtomicFileWriter writer(path, mode, failAt);
+    return Replace(writer, bytes);
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, AtomicStep failAt) {
-    return Replace(path, bytes, nullptr, true, failAt);
+    AtomicFileWriter writer(path, failAt);
+    return Replace(writer, bytes);
+}
+
+std::size_t RemoveStaleTemporaries(const std::string& path) {
+    if (path.empty()) return 0;
+    const std::string prefix = TemporaryPrefix(path);
+    const std::string folder = FolderOf(path);
+    const std::string namePrefix = prefix.substr(prefix.find_last_of('/') + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name, namePrefix);
+        if (owner == 0 || owner == ::getpid()) continue;
+        // Only a process that no longer exists cannot come back to commit.
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::size_t removed = 0;
+    const std::string base = folder + "/";
+    for (const std::string& name : stale) {
+        struct stat info {};
+        // Only files: a folder or anything else of that name is not ours.
+        if (::lstat((base + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink((base + name).c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool CreateFolders(const std::string& path) {

@@ -37,9 +37,15 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
         loadStatus_ = SettingsLoadStatus::Loaded;
         return;
     }
-    loadStatus_ = SettingsLoadStatus::Unreadable;
+    // What is set aside may still be recovered by hand; what could not be set
+    // aside must not be written over.
     const std::string aside = path_ + ".unreadable";
-    std::rename(path_.c_str(), aside.c_str());
+    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        loadStatus_ = SettingsLoadStatus::Unreadable;
+        return;
+    }
+    loadStatus_ = SettingsLoadStatus::UnreadableNotSetAside;
+    writable_ = false;
 }
 
 SettingsStore& SettingsStore::Standard() {

@@ -23,6 +23,10 @@ enum class SettingsLoadStatus : std::uint8_t {
     Empty,       // no file yet: a fresh install
     Loaded,      // the file was read
     Unreadable,  // the file could not be read or parsed (see the constructor)
+    // The file does not parse and could not be set aside (the set-aside name
+    // is taken by a folder, the folder is read-only): it stays under its name
+    // and Synchronize refuses to replace it.
+    UnreadableNotSetAside,
 };
 
 class SettingsStore {
@@ -31,7 +35,8 @@ public:
     // renamed to path + ".unreadable" (replacing an older one) so that the
     // next Synchronize does not destroy what may still be recovered by hand,
     // and the store starts empty. A file that exists but cannot be read at
-    // all is left alone and Synchronize refuses to replace it.
+    // all, or that does not parse and cannot be set aside, is left alone and
+    // Synchronize refuses to replace it.
     explicit SettingsStore(std::string path);
 
     // The process-wide store of the app: "Library/Preferences/<bundle
@@ -85,7 +90,7 @@ public:
     // Writes the stored values when they changed since the last successful
     // write. False when the file could not be written: the values stay in
     // memory, still marked changed, and the old file is left intact.
-    bool Synchronize();
+    [[nodiscard]] bool Synchronize();
 
 private:
     std::string path_;

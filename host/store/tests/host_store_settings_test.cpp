@@ -12,6 +12,7 @@
 #include "host/store/host_atomic_file.h"
 #include "host/store/host_settings_file.h"
 #include "host/store/host_settings_store.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -179,6 +180,40 @@ TEST_F(HostSettingsStore, UnparsableFile_IsMovedAsideAndTheStoreStartsEmpty) {
     store.SetBool("a", true);
     EXPECT_TRUE(store.Synchronize());
     EXPECT_EQ(SettingsStore(path).loadStatus(), SettingsLoadStatus::Loaded);
+}
+
+TEST_F(HostSettingsStore, UnparsableFileThatCannotBeSetAside_IsNeverReplaced) {
+    std::filesystem::create_directories(path + ".unreadable/inside");
+    testsupport::WriteFileText(path, "QSTG garbage");
+    SettingsStore store(path);
+    EXPECT_EQ(store.loadStatus(), SettingsLoadStatus::UnreadableNotSetAside);
+    EXPECT_TRUE(store.StoredValues().empty());
+    store.SetBool("a", true);
+    EXPECT_FALSE(store.Synchronize()) << "the only copy of the old settings would be lost";
+    EXPECT_EQ(testsupport::ReadFileText(path), "QSTG garbage");
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".unreadable/inside"));
+}
+
+TEST_F(HostSettingsStore, FullDisk_LeavesTheOldFileByteForByte) {
+    {
+        SettingsStore store(path);
+        store.SetInteger("Center-x", 1);
+        ASSERT_TRUE(store.Synchronize());
+    }
+    const Bytes before = testsupport::ReadFileBytes(path);
+    const auto outcome = testsupport::RunWithFileSizeLimit(512, [&] {
+        SettingsStore store(path);
+        store.SetData("big", SettingValue::Bytes(8192, 0x5A));
+        return store.Synchronize();
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_FALSE(outcome.answer);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "Library/Preferences")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << "no temporary left behind";
 }
 
 TEST_F(HostSettingsStore, FileThatCannotBeReadAtAll_IsNeverReplaced) {
