@@ -4,8 +4,6 @@
 
 #include "engine/platform/cnv/utl_cnvt.h"
 #include "engine/platform/mth/mth_angle.h"
-#include "engine/platform/mth/mth_vector.h"
-#include "engine/platform/mth/utl_ll_xyz.h"
 #include "engine/storage/geo/geo_line.h"
 #include "engine/storage/geo/geo_math.h"
 
@@ -14,8 +12,8 @@ namespace Velmarsh::Razurarez::Semicircles {
 namespace {
 
 constexpr float kEarthRadiusM = 6378137.0f;
-// Beyond 60 nautical miles the flat earth gives way to the great circle.
-constexpr float kFlatEarthLimitM = 111120.0f;
+constexpr double kEarthRadiusMd = 6378137.0;
+constexpr double kFlattening = 1.0 / 298.257223563;
 // Below this range there is no direction to speak of; north is reported.
 constexpr float kNoDirectionM = 0.05f;
 // At a pole the local east is undefined.
@@ -46,6 +44,45 @@ void flat_range_and_direction(const FlatEarth& fe, float& range, float dir[2]) {
         dir[0] = fe.east / range;
         dir[1] = fe.north / range;
     }
+}
+
+struct Vector {
+    double x;
+    double y;
+    double z;
+};
+
+Vector unit_vector(const sposn_type& p) {
+    const double lat = p.lat;
+    const double lon = p.lon;
+    return Vector{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+
+double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The unit {east, north} direction of travel at `from` towards `to`, from
+// the component of `to` across `from`'s local east and north.
+void travel_direction(const Vector& from, const Vector& to, double sign, float dir[2]) {
+    const double r = std::hypot(from.x, from.y);
+    double east = 0.0;
+    double north = 0.0;
+    if (r < kPoleRadius) {
+        // At a pole east is taken along the x axis and north along y (times
+        // the pole's z), as CalculateNorthEastVectors takes them.
+        east = to.x;
+        north = to.y * from.z;
+    } else {
+        east = (-from.y * to.x + from.x * to.y) / r;
+        north = (-from.z * from.x * to.x - from.z * from.y * to.y) / r + r * to.z;
+    }
+    const double length = std::hypot(east, north);
+    if (length == 0.0) {
+        dir[0] = 0.0f;
+        dir[1] = 1.0f;
+        return;
+    }
+    dir[0] = static_cast<float>(sign * east / length);
+    dir[1] = static_cast<float>(sign * north / length);
 }
 
 sposn_type to_radians(const scposn_type_& p) {
@@ -94,34 +131,46 @@ void Distance::CalculatePreciseLengthAndBearing(const scposn_type_& a, const scp
 
 void Distance::CalculateGreatCircleRangeAndBearing(const sposn_type& a, const sposn_type& b, float& range,
                                                    float startDir[2], float endDir[2]) {
-    float dir[2];
-    flat_range_and_direction(flat_earth(a, b), range, dir);
-    if (range <= kFlatEarthLimitM) {
-        startDir[0] = endDir[0] = dir[0];
-        startDir[1] = endDir[1] = dir[1];
+    // One formula at every range, so that a range never shrinks as the points
+    // move apart: the great-circle angle on the unit sphere plus its
+    // first-order flattening correction (Andoyer-Lambert), in double. Within
+    // 0.2% of the WGS-84 geodesic everywhere, nearly antipodal points being
+    // the worst; far closer elsewhere. The flat earth on the sphere of the
+    // equatorial radius is not used here: it is 0.67% long for a north-south
+    // leg at the equator however short the leg, and far off near the poles.
+    const Vector u = unit_vector(a);
+    const Vector v = unit_vector(b);
+    const Vector difference{u.x - v.x, u.y - v.y, u.z - v.z};
+    const Vector sum{u.x + v.x, u.y + v.y, u.z + v.z};
+    // The chord and its complement give the angle without the cancellation
+    // of 1 - cos near zero or 1 + cos near the antipode.
+    const double chord2 = dot(difference, difference);
+    const double across2 = dot(sum, sum);
+    const double s = 2.0 * std::atan2(std::sqrt(chord2), std::sqrt(across2));
+    if (s == 0.0) {
+        range = 0.0f;
+        startDir[0] = endDir[0] = 0.0f;
+        startDir[1] = endDir[1] = 1.0f;
         return;
     }
-    float u[3];
-    float v[3];
-    UTL_ll_xyz(&a, u);
-    UTL_ll_xyz(&b, v);
-    const float cos_s = MTH_dot_s(u, v);
-    float n[3];
-    MTH_crs_s(u, v, n);
-    const float sin_s = std::sqrt(MTH_dot_s(n, n));
-    const float s = MTH_atan4_s(&sin_s, &cos_s);
-    range = (s + Math::Perturb(u[2], v[2], sin_s, cos_s, s)) * kEarthRadiusM;
+    const double sin_s = std::sin(s);
+    const double one_minus_cos = chord2 / 2.0;
+    const double one_plus_cos = across2 / 2.0;
+    // (z1 + z2)^2 <= 2 (1 + cos s), so h stays bounded as the points near
+    // the antipode; it is 0 there.
+    const double h = one_plus_cos > 0.0 ? sum.z * sum.z / one_plus_cos : 0.0;
+    const double k = difference.z * difference.z / one_minus_cos;
+    const double correction = (3.0 * (h - k) * sin_s - s * (h + k)) * 0.25 * kFlattening;
+    range = static_cast<float>((s + correction) * kEarthRadiusMd);
 
-    float north_u[3];
-    float east_u[3];
-    float north_v[3];
-    float east_v[3];
-    CalculateNorthEastVectors(u, north_u, east_u);
-    CalculateNorthEastVectors(v, north_v, east_v);
-    startDir[0] = MTH_dot_s(v, east_u) / sin_s;
-    startDir[1] = MTH_dot_s(v, north_u) / sin_s;
-    endDir[0] = -MTH_dot_s(u, east_v) / sin_s;
-    endDir[1] = -MTH_dot_s(u, north_v) / sin_s;
+    if (range < kNoDirectionM) {
+        startDir[0] = endDir[0] = 0.0f;
+        startDir[1] = endDir[1] = 1.0f;
+        return;
+    }
+    travel_direction(u, v, 1.0, startDir);
+    // On arrival: the reverse of the direction from b towards a.
+    travel_direction(v, u, -1.0, endDir);
 }
 
 void Distance::CalculateFlatEarthRangeAndBearing(const sposn_type& a, const sposn_type& b, float& range,

@@ -4,10 +4,13 @@
 //   mean latitude (comparisons inside searches and the box operations);
 // - flat earth: metres and a unit direction from radians in single
 //   precision;
-// - precise: metres and bearings; flat earth up to 111120 m (60 nautical
-//   miles), a great circle with a flattening correction beyond.
-// Metres are on a sphere of radius 6378137 m. Directions are {east, north};
-// bearings are radians in (-pi, pi], 0 north, positive clockwise.
+// - precise: metres and bearings on the WGS-84 ellipsoid at every range:
+//   the great circle with a first-order flattening correction, within 0.2%
+//   of the geodesic (nearly antipodal points the worst, a hundredth of a
+//   percent elsewhere), and never shorter for points further apart.
+// The other families' metres are on a sphere of radius 6378137 m.
+// Directions are {east, north}; bearings are radians in (-pi, pi], 0 north,
+// positive clockwise.
 
 #include <cstdint>
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/storage/geo/tests/geo_test_degrees.h"
+#include "tests/support/fixture_files.h"
 
 namespace {
 
@@ -126,7 +131,7 @@ TEST(SemicircleDistance, TinyLegsPointNorth) {
     EXPECT_EQ(start_dir[1], 1.0f);
 }
 
-TEST(SemicircleDistance, HundredKilometresStayOnTheFlatEarth) {
+TEST(SemicircleDistance, HundredKilometresFollowTheEllipsoidAndTheFlatEarthKeepsItsSphere) {
     // About 100 km north-east at 40 degrees.
     const sposn_type a = Rad(40.0, 10.0);
     const sposn_type b = Rad(40.6, 10.8);
@@ -134,15 +139,139 @@ TEST(SemicircleDistance, HundredKilometresStayOnTheFlatEarth) {
     float start_dir[2];
     float end_dir[2];
     Distance::CalculateGreatCircleRangeAndBearing(a, b, range, start_dir, end_dir);
-    EXPECT_LT(range, 111120.0f);
-    EXPECT_NEAR(range, Haversine(40.0, 10.0, 40.6, 10.8), 0.002 * range);
-    EXPECT_EQ(start_dir[0], end_dir[0]);
-    EXPECT_EQ(start_dir[1], end_dir[1]);
+    EXPECT_NEAR(range, Vincenty(40.0, 10.0, 40.6, 10.8), 2e-4 * range);
     EXPECT_NEAR(std::hypot(start_dir[0], start_dir[1]), 1.0, 1e-6);
+    EXPECT_NEAR(std::hypot(end_dir[0], end_dir[1]), 1.0, 1e-6);
+    // Going east-north-east, the heading turns east as the meridians close in.
+    EXPECT_GT(end_dir[0], start_dir[0]);
+    float flat_range = 0.0f;
+    float flat_dir[2];
+    Distance::CalculateFlatEarthRangeAndBearing(a, b, flat_range, flat_dir);
+    EXPECT_NEAR(flat_range, Haversine(40.0, 10.0, 40.6, 10.8), 0.002 * flat_range);
+    EXPECT_NEAR(flat_dir[0], start_dir[0], 0.01);
     float displacement[2];
     Distance::CalculateDisplacement(a, b, displacement);
-    EXPECT_NEAR(displacement[0] / range, start_dir[0], 1e-6);
+    EXPECT_NEAR(displacement[0] / flat_range, flat_dir[0], 1e-6);
     EXPECT_NEAR(displacement[1], (b.lat - a.lat) * 6378137.0f, 1.0);
+}
+
+struct GeodesicRow {
+    sposn_type a;
+    sposn_type b;
+    double metres;
+};
+
+// WGS-84 geodesic distances from GeographicLib, written by
+// tools/gen_geodesic_fixture.py (its header says how to run it again).
+std::vector<GeodesicRow> ReadGeodesicTable() {
+    std::istringstream text(
+        testsupport::ReadFileText(testsupport::SourcePath("engine/storage/geo/tests/data/geodesic_distances.tsv")));
+    std::vector<GeodesicRow> rows;
+    std::string line;
+    while (std::getline(text, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        GeodesicRow row{};
+        fields >> row.a.lat >> row.a.lon >> row.b.lat >> row.b.lon >> row.metres;
+        EXPECT_FALSE(fields.fail()) << line;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(SemicircleDistance, PreciseRangeStaysWithinHalfAPercentOfTheGeodesicEverywhere) {
+    const std::vector<GeodesicRow> rows = ReadGeodesicTable();
+    ASSERT_GT(rows.size(), 1000u);
+    double worst = 0.0;
+    for (const GeodesicRow& row : rows) {
+        float range = 0.0f;
+        float start_dir[2];
+        float end_dir[2];
+        Distance::CalculateGreatCircleRangeAndBearing(row.a, row.b, range, start_dir, end_dir);
+        const double error = std::fabs(range - row.metres);
+        // A metre of slack below 200 m, where the single-precision result
+        // rounds; relative error everywhere else.
+        EXPECT_LE(error, std::max(0.005 * row.metres, 1e-3))
+            << row.a.lat << " " << row.a.lon << " -> " << row.b.lat << " " << row.b.lon << ": " << range
+            << " m against " << row.metres << " m";
+        if (row.metres > 0) worst = std::max(worst, error / row.metres);
+    }
+    // The formula's own bound, well inside the half percent: 0.17% for
+    // antipodal points on the equator, whose geodesic runs over a pole.
+    EXPECT_LT(worst, 0.002);
+}
+
+// The point `metres` from (lat, lon) along the great circle that leaves it on
+// `bearing` (degrees), on the sphere; in single precision as positions are.
+sposn_type Along(double lat_deg, double lon_deg, double bearing_deg, double metres) {
+    const long double p = lat_deg * kPiL / 180;
+    const long double l = lon_deg * kPiL / 180;
+    const long double t = bearing_deg * kPiL / 180;
+    const long double d = metres / kRadiusM;
+    const long double lat = std::asin(std::sin(p) * std::cos(d) + std::cos(p) * std::sin(d) * std::cos(t));
+    const long double lon =
+        l + std::atan2(std::sin(t) * std::sin(d) * std::cos(p), std::cos(d) - std::sin(p) * std::sin(lat));
+    const long double wrapped = std::remainder(lon, 2 * kPiL);
+    return sposn_type{static_cast<float>(lat), static_cast<float>(wrapped)};
+}
+
+TEST(SemicircleDistance, PreciseRangeNeverShrinksAsThePointsMoveApart) {
+    struct Case {
+        const char* name;
+        double lat;
+        double lon;
+        double bearing;
+        double from_m;
+        double to_m;
+        double step_m;
+    };
+    const Case kCases[] = {
+        {"north from the equator, through 111 km", 0.0, 0.0, 0.0, 90000, 130000, 2},
+        {"north from the equator, through 18.5 km", 0.0, 0.0, 0.0, 1, 30000, 1},
+        {"east along the equator", 0.0, 0.0, 90.0, 100000, 120000, 5},
+        {"north-east at 45", 45.0, 3.0, 45.0, 1000, 300000, 10},
+        {"south at 60 south", -60.0, 20.0, 180.0, 100000, 130000, 5},
+        {"across a pole", 89.5, 0.0, 10.0, 1000, 250000, 20},
+        {"east near a pole", 89.0, 0.0, 90.0, 50000, 200000, 20},
+        {"meridian to the far side of the earth", 0.0, 0.0, 0.0, 100000, 19900000, 10000},
+    };
+    for (const Case& c : kCases) {
+        const sposn_type start = Rad(c.lat, c.lon);
+        float previous = 0.0f;
+        for (double m = c.from_m; m <= c.to_m; m += c.step_m) {
+            float range = 0.0f;
+            float start_dir[2];
+            float end_dir[2];
+            Distance::CalculateGreatCircleRangeAndBearing(start, Along(c.lat, c.lon, c.bearing, m), range, start_dir,
+                                                          end_dir);
+            ASSERT_GE(range, previous) << c.name << " at " << m << " m";
+            previous = range;
+        }
+    }
+}
+
+TEST(SemicircleDistance, PolarLegsAreMeasuredOverThePole) {
+    // Near a pole the flat earth's mean-latitude arithmetic goes far wrong:
+    // a quarter turn of longitude at 89.5 degrees is 78.6 km, not 87.4 km.
+    struct Case {
+        double lat1, lon1, lat2, lon2;
+    };
+    const Case kCases[] = {{89.5, 0.0, 89.5, 90.0}, {-89.0, 10.0, -89.2, 100.0}, {89.6, 0.0, 89.6, 180.0}};
+    for (const Case& c : kCases) {
+        float range = 0.0f;
+        float start_dir[2];
+        float end_dir[2];
+        Distance::CalculateGreatCircleRangeAndBearing(Rad(c.lat1, c.lon1), Rad(c.lat2, c.lon2), range, start_dir,
+                                                      end_dir);
+        EXPECT_NEAR(range, Vincenty(c.lat1, c.lon1, c.lat2, c.lon2), 0.001 * range) << c.lat1 << " " << c.lon2;
+    }
+    // Straight over the north pole: due north, then due south beyond it.
+    float range = 0.0f;
+    float start_dir[2];
+    float end_dir[2];
+    Distance::CalculateGreatCircleRangeAndBearing(Rad(89.6, 0.0), Rad(89.6, 180.0), range, start_dir, end_dir);
+    EXPECT_NEAR(start_dir[1], 1.0f, 1e-3);
+    EXPECT_NEAR(end_dir[1], -1.0f, 1e-3);
 }
 
 TEST(SemicircleDistance, LongerLegsFollowTheGreatCircleWithTheFlatteningCorrection) {
@@ -199,7 +328,7 @@ TEST(SemicircleDistance, PreciseLengthAndBearingFromSemicircles) {
     float length = 0.0f;
     float bearing = 0.0f;
     Distance::CalculatePreciseLengthAndBearing(ScPos(0, 0), ScPos(0.5, 0), length, bearing);
-    EXPECT_NEAR(length, 0.5 * kPiL / 180 * kRadiusM, 1.0);
+    EXPECT_NEAR(length, Vincenty(0, 0, 0.5, 0), 2e-4 * length);
     EXPECT_NEAR(bearing, 0.0f, 1e-6);
     Distance::CalculatePreciseLengthAndBearing(ScPos(0, 0), ScPos(-3, -3), length, bearing);
     EXPECT_NEAR(bearing, -3 * kPiL / 4, 2e-3);
