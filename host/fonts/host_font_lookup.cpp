@@ -107,6 +107,41 @@ std::optional<FontFace> ByFamily(const char* family, int weight, int width) {
     return face;
 }
 
+// The first face of fontconfig's ordering for the pattern whose character
+// set holds the character.
+std::optional<FontFace> CoveringFace(char32_t character, bool bold) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    std::optional<FontFace> face;
+    if (pattern != nullptr && wanted != nullptr && FcCharSetAddChar(wanted, character) &&
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif")) &&
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted) &&
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR) &&
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        for (int i = 0; sorted != nullptr && i < sorted->nfont && !face; ++i) {
+            FcCharSet* has = nullptr;
+            if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+                !FcCharSetHasChar(has, character)) {
+                continue;
+            }
+            // The sorted set holds the fonts' own patterns; the match fills in
+            // what the request adds to them.
+            FcPattern* match = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i]);
+            if (match != nullptr) {
+                face = FaceOf(match);
+                FcPatternDestroy(match);
+            }
+        }
+        if (sorted != nullptr) FcFontSetDestroy(sorted);
+    }
+    if (wanted != nullptr) FcCharSetDestroy(wanted);
+    if (pattern != nullptr) FcPatternDestroy(pattern);
+    return face;
+}
+
 std::uint32_t BigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
@@ -129,6 +164,13 @@ std::optional<FontFace> FindFontByPostScriptName(std::string_view name) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<FontFace> FindFontForCharacter(char32_t character, bool bold) {
+    if (character == 0 || character > 0x10FFFF) return std::nullopt;
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    if (!FcInit()) return std::nullopt;
+    return CoveringFace(character, bold);
 }
 
 std::optional<std::vector<FontTable>> ParseFontTables(const std::uint8_t* data, std::size_t size, int faceIndex) {

@@ -27,6 +27,12 @@ struct FontFace {
 // nor the name is one of the mapped ones (or no mapped family is installed).
 std::optional<FontFace> FindFontByPostScriptName(std::string_view name);
 
+// An installed face that has a glyph for the character, for text whose own
+// face lacks it (DejaVu has no Chinese, Japanese or Korean): fontconfig's
+// best sans-serif face of the weight among those covering the character.
+// Empty when no installed face covers it.
+std::optional<FontFace> FindFontForCharacter(char32_t character, bool bold);
+
 // One table of an OpenType (sfnt) font.
 struct FontTable {
     std::uint32_t tag = 0;  // four ASCII bytes, big-endian ('head' = 0x68656164)

@@ -84,13 +84,25 @@ cairo_scaled_font_t* MakeScaled(cairo_font_face_t* face, double size) {
     return scaled;
 }
 
+std::string FaceKey(const FontFace& face) { return face.path + "#" + std::to_string(face.faceIndex); }
+
+bool HasGlyph(cairo_scaled_font_t* scaled, char32_t character) {
+    FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+    if (face == nullptr) return false;
+    const bool has = FT_Get_Char_Index(face, character) != 0;
+    cairo_ft_scaled_font_unlock_face(scaled);
+    return has;
+}
+
+bool IsBold(const FontFace& face) { return face.style.find("Bold") != std::string::npos; }
+
 }  // namespace
 
 FontRef Font::named(std::string_view postScriptName, double size) {
     std::optional<FontFace> face = FindFontByPostScriptName(postScriptName);
     if (!face) face = FindFontByPostScriptName(kSystemFontName);
     cairo_scaled_font_t* scaled = face ? MakeScaled(FaceCache::instance().face(*face), size) : nullptr;
-    return std::make_shared<const Font>(std::string(postScriptName), size, scaled);
+    return std::make_shared<const Font>(std::string(postScriptName), size, scaled, face && IsBold(*face));
 }
 
 FontRef Font::systemFont(double size) { return named(kSystemFontName, size); }
@@ -99,8 +111,8 @@ FontRef Font::boldSystemFont(double size) { return named(kBoldSystemFontName, si
 void Font::setFixedMetricMode(bool fixed) { gFixedMetrics.store(fixed); }
 bool Font::fixedMetricMode() { return gFixedMetrics.load(); }
 
-Font::Font(std::string name, double size, cairo_scaled_font_t* scaled)
-    : name_(std::move(name)), size_(size), scaled_(scaled) {
+Font::Font(std::string name, double size, cairo_scaled_font_t* scaled, bool bold)
+    : name_(std::move(name)), size_(size), scaled_(scaled), bold_(bold) {
     if (scaled_ != nullptr) {
         cairo_font_extents_t extents;
         cairo_scaled_font_extents(scaled_, &extents);
@@ -111,7 +123,31 @@ Font::Font(std::string name, double size, cairo_scaled_font_t* scaled)
 }
 
 Font::~Font() {
+    for (const auto& [key, fallback] : fallbacks_) cairo_scaled_font_destroy(fallback);
     if (scaled_ != nullptr) cairo_scaled_font_destroy(scaled_);
+}
+
+cairo_scaled_font_t* Font::coveringFontLocked(char32_t c) const {
+    if (scaled_ == nullptr) return nullptr;
+    if (auto it = covering_.find(c); it != covering_.end()) return it->second;
+    cairo_scaled_font_t* chosen = scaled_;
+    if (!HasGlyph(scaled_, c)) {
+        if (const std::optional<FontFace> face = FindFontForCharacter(c, bold_)) {
+            const std::string key = FaceKey(*face);
+            auto it = fallbacks_.find(key);
+            if (it == fallbacks_.end()) {
+                it = fallbacks_.emplace(key, MakeScaled(FaceCache::instance().face(*face), size_)).first;
+            }
+            if (it->second != nullptr) chosen = it->second;
+        }
+    }
+    covering_[c] = chosen;
+    return chosen;
+}
+
+cairo_scaled_font_t* Font::scaledFontFor(char32_t c) const {
+    std::lock_guard<std::mutex> lock(advancesMutex_);
+    return coveringFontLocked(c);
 }
 
 double Font::ascender() const { return fixedMetricMode() || !scaled_ ? 0.8 * size_ : ascent_; }
@@ -139,7 +175,7 @@ double Font::advance(char32_t c) const {
         utf8[3] = static_cast<char>(0x80 | (c & 0x3F));
     }
     cairo_text_extents_t extents;
-    cairo_scaled_font_text_extents(scaled_, utf8, &extents);
+    cairo_scaled_font_text_extents(coveringFontLocked(c), utf8, &extents);
     advances_[c] = extents.x_advance;
     return extents.x_advance;
 }

@@ -285,7 +285,9 @@ void TextLayout::draw(GraphicsContext& context, Point origin, double width) cons
                 cairo_rectangle(cr, gx, origin.y + line.top, g.advance, line.height);
                 cairo_fill(cr);
             }
-            cairo_set_font_face(cr, cairo_scaled_font_get_font_face(font->scaledFont()));
+            // Each character in the face that has its glyph, so that a run
+            // mixing Latin and Chinese, Japanese or Korean text draws both.
+            cairo_set_font_face(cr, cairo_scaled_font_get_font_face(font->scaledFontFor(g.character)));
             cairo_set_font_size(cr, font->pointSize());
             std::string utf8;
             AppendUtf8(utf8, g.character);

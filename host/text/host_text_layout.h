@@ -12,7 +12,9 @@
 // character), at most a number of lines and a height, the last line
 // truncated with an ellipsis when the text does not fit and the paragraph
 // style asks for it. Characters advance one by one by their font's advance
-// (no kerning or shaping), so measuring and drawing agree.
+// (no kerning or shaping), so measuring and drawing agree; a character the
+// font's face lacks is measured and drawn in a face that has it
+// (Font::scaledFontFor).
 
 namespace host {
 
