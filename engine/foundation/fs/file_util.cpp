@@ -12,8 +12,10 @@ bool FileUtilImpl::GetFileAttributesImpl(const UNI::String& path, FileAttributes
 {
     struct stat info {};
     if (::stat(path.cString(), &info) != 0) return false;
-    out.isRegular = (info.st_mode & 0x8000) != 0;
-    out.isFolder = (info.st_mode & 0x4000) != 0;
+    // The kind is one value of the type field, not a set of bits: a socket
+    // (0xC000) shares bits with both a file and a folder.
+    out.isRegular = S_ISREG(info.st_mode);
+    out.isFolder = S_ISDIR(info.st_mode);
     out.isReadOnly = (info.st_mode & 0400) != 0 && (info.st_mode & 0200) == 0;
     out.size = static_cast<uint32_t>(static_cast<uint64_t>(info.st_size));
     std::tm local {};
