@@ -92,7 +92,10 @@ bool ConcreteCacheHandler::ReadFile(Json::Value& root) const
 
 bool ConcreteCacheHandler::WriteFile(Json::Value& root) const
 {
-    return host::ReplaceFileAtomically(Bytes(m_path), CompactText(root));
+    const std::string path = Bytes(m_path);
+    // Once per handler: every killed writer would otherwise leave one more.
+    if (!m_swept.exchange(true)) host::RemoveStaleTemporaries(path);
+    return host::ReplaceFileAtomically(path, CompactText(root));
 }
 
 bool ConcreteCacheHandler::Update(const UNI::String& key, const Json::Value& value)

@@ -8,7 +8,12 @@
 // read or does not parse, the write is refused and the file left as it is.
 // The new content goes to a temporary file in the same folder that is then
 // renamed over the old one, so a failed write leaves the old file intact.
+// A writer killed before its rename leaves its temporary behind: the first
+// write of a handler removes those of writers that no longer run (names of
+// the atomic writer's pattern for this file only; nothing else is touched).
 // No lock: two writers on one file can lose each other's updates.
+
+#include <atomic>
 
 #include "engine/foundation/fs/i_cache_handler.h"
 #include "engine/platform/uni/uni_string.h"
@@ -27,14 +32,14 @@ public:
     bool ReadFile(Json::Value& root) const;
     // Replaces the file by root in the file's format; false, with the old
     // file unchanged, when the new content could not be written completely.
-    bool WriteFile(Json::Value& root) const;
+    [[nodiscard]] bool WriteFile(Json::Value& root) const;
 
-    bool WriteIntValue(const UNI::String& key, int value) override;
+    [[nodiscard]] bool WriteIntValue(const UNI::String& key, int value) override;
     bool ReadIntValue(const UNI::String& key, int& out) override;
-    bool WriteUnsignedValue(const UNI::String& key, unsigned value) override;
+    [[nodiscard]] bool WriteUnsignedValue(const UNI::String& key, unsigned value) override;
     bool ReadUnsignedValue(const UNI::String& key, unsigned& out) override;
     bool ReadStringValue(const UNI::String& key, UNI::String& out) override;
-    bool WriteStringValue(const UNI::String& key, const UNI::String& value) override;
+    [[nodiscard]] bool WriteStringValue(const UNI::String& key, const UNI::String& value) override;
 
 private:
     enum class ReadOutcome { Parsed, Missing, Empty, Unreadable, Corrupt };
@@ -48,4 +53,6 @@ private:
     const Json::Value* Find(const UNI::String& key, Json::Value& root) const;
 
     const UNI::String m_path;
+    // Set once the stale temporaries beside the file were removed.
+    mutable std::atomic<bool> m_swept{false};
 };

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include <json/json.h>
+
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -243,6 +246,33 @@ TEST_F(KvCacheTest, FailedWriteMidway_KeepsOldFileAndLeavesNoTemporary)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write reported success";
     EXPECT_EQ(Content(), before);
     EXPECT_EQ(Entries(), std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(KvCacheTest, KilledWriters_LeaveNoTemporariesBehindTheNextHandler)
+{
+    ASSERT_TRUE(Handler()->WriteIntValue("A", 1));
+    const std::string before = Content();
+    // Files of the user's that only look like a writer's leftovers.
+    for (const char* name : {"settings.json.bak", ".settings.json.notes", "settings.json.4000000.0.tmp"}) {
+        std::ofstream(m_folder + "/" + name) << "kept";
+    }
+    for (int kill = 0; kill < 50; ++kill) {
+        // Killed in the middle of writing its temporary.
+        const auto outcome = testsupport::RunWithFileSizeLimit(
+            16, [&] { return Handler()->WriteStringValue("B", std::string(4096, 'x')); },
+            testsupport::AtLimit::KillTheWriter);
+        ASSERT_EQ(outcome.signal, SIGXFSZ) << "kill " << kill;
+    }
+    EXPECT_GT(Entries().size(), 4u) << "the last killed writer's temporary";
+    EXPECT_EQ(Content(), before);
+
+    auto cache = Handler();
+    ASSERT_TRUE(cache->WriteIntValue("C", 3));
+    std::vector<std::string> names = Entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".settings.json.notes", "settings.json", "settings.json.4000000.0.tmp",
+                                               "settings.json.bak"}));
+    EXPECT_EQ(Content(), "{\"A\":1,\"C\":3}\n");
 }
 
 TEST_F(KvCacheTest, DeepNesting_ReadsAsAbsentWithoutCrash)
