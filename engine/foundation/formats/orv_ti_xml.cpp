@@ -636,6 +636,28 @@ const char* OrvTiXmlDeclaration::Encoding() const
 // ---------------------------------------------------------------------------
 // OrvTiXmlDocument
 
+namespace {
+
+// The one guarantee of every way a document is written: a read-only target
+// or one that is no regular file is refused before anything is created, and
+// the text goes to a temporary file beside the target that replaces it only
+// once completely written, so a full disk leaves the old file as it was.
+template <class Print>
+bool ReplaceDocumentFile(const UNI::String& path, Print print)
+{
+    if (path.empty()) return false;
+    using Velmarsh::FileSystem::FileStatus;
+    const FileStatus status = Velmarsh::FileSystem::FileUtil::getFileAttributes(path);
+    const bool exists = (status.flags & FileStatus::Exists) != 0;
+    if (exists && (status.flags & FileStatus::ReadOnly) != 0) return false;
+    if (exists && (status.flags & FileStatus::Regular) == 0) return false;
+
+    host::AtomicFileWriter file(std::string(path.cString(), path.size()));
+    return file.isOpen() && print(file) && file.Commit();
+}
+
+}  // namespace
+
 OrvTiXmlDocument::OrvTiXmlDocument() : OrvTiXmlNode(TINYXML_DOCUMENT), m_document(m_node->ToDocument()) {}
 
 OrvTiXmlDocument::OrvTiXmlDocument(const UNI::String& name)
@@ -698,42 +720,47 @@ bool OrvTiXmlDocument::LoadFile(OrvTiXmlEncoding encoding)
     }
     *to = '\0';
 
-    m_document->Clear();
+    // Parsed apart and taken over only when whole: a malformed file must not
+    // cost the tree already loaded, nor the wrappers handed out for it.
+    TiXmlDocument parsed(m_document->Value());
+    parsed.Parse(buffer.get(), nullptr, LibraryEncoding(encoding));
+    if (parsed.Error()) {
+        // The kept tree reports why the load failed.
+        m_document->ClearError();
+        m_document->SetError(parsed.ErrorId(), nullptr, nullptr, LibraryEncoding(encoding));
+        return false;
+    }
     DeleteWrappers();
-    m_document->Parse(buffer.get(), nullptr, LibraryEncoding(encoding));
-    return !m_document->Error();
+    *m_document = parsed;
+    return true;
 }
 
 bool OrvTiXmlDocument::SaveFile() const
 {
-    return m_document != nullptr && m_document->SaveFile();
+    return m_document != nullptr && SaveFile(UNI::String(m_document->Value()));
 }
 
 bool OrvTiXmlDocument::SaveFile(const UNI::String& path) const
 {
-    return m_document != nullptr && m_document->SaveFile(path.cString());
+    if (m_document == nullptr) return false;
+    return ReplaceDocumentFile(path, [this](host::AtomicFileWriter& file) {
+        FILE* stream = file.stream();
+        return stream != nullptr && m_document->SaveFile(stream);
+    });
 }
 
 bool OrvTiXmlDocument::PrintToOrvFile(const UNI::String& path) const
 {
-    if (path.empty() || m_node == nullptr) return false;
-
-    // Refused before anything is created or truncated.
-    const Velmarsh::FileSystem::FileStatus status = Velmarsh::FileSystem::FileUtil::getFileAttributes(path);
-    const bool exists = (status.flags & Velmarsh::FileSystem::FileStatus::Exists) != 0;
-    if (exists && (status.flags & Velmarsh::FileSystem::FileStatus::ReadOnly) != 0) return false;
-    if (exists && (status.flags & Velmarsh::FileSystem::FileStatus::Regular) == 0) return false;
-
-    TiXmlPrinter printer;
-    printer.SetIndent("    ");
-    printer.SetLineBreak("\n");
-    m_node->Accept(&printer);
-    const size_t length = printer.Size();
-    if (length > ~0u) return false;
-
-    // A full disk or a failed close leaves the old file as it was.
-    return host::ReplaceFileAtomically(std::string(path.cString(), path.size()),
-                                                       std::string_view(printer.CStr(), length));
+    if (m_node == nullptr) return false;
+    return ReplaceDocumentFile(path, [this](host::AtomicFileWriter& file) {
+        TiXmlPrinter printer;
+        printer.SetIndent("    ");
+        printer.SetLineBreak("\n");
+        m_node->Accept(&printer);
+        const size_t length = printer.Size();
+        if (length > ~0u) return false;
+        return file.Write(std::string_view(printer.CStr(), length));
+    });
 }
 
 void OrvTiXmlDocument::Flush()

@@ -240,15 +240,21 @@ public:
     bool LoadFile(const char* path, OrvTiXmlEncoding encoding);
     bool LoadFile(const UNI::String& path, OrvTiXmlEncoding encoding);
     // Loads the file named by the document's value, with line ends normalised
-    // to line feeds. A missing, empty or unreadable file leaves the document
-    // and its wrappers as they were.
+    // to line feeds. A missing, empty, unreadable or malformed file leaves the
+    // tree and its wrappers as they were; after a malformed one ErrorId tells
+    // the parser's complaint.
     bool LoadFile(OrvTiXmlEncoding encoding);
-    bool SaveFile() const;
-    bool SaveFile(const UNI::String& path) const;
-    // Writes the indented text to path through a temporary file in the same
-    // folder that replaces path only once it is completely written; a
-    // read-only target is refused untouched.
-    bool PrintToOrvFile(const UNI::String& path) const;
+    // Both writers replace the file whole, through a temporary file in the
+    // same folder that replaces it only once completely written, and refuse a
+    // read-only target or one that is no regular file untouched. On false a
+    // file already at the path is left as it was.
+    //
+    // The library's text, to the file named by the document's value or to
+    // path (the value stays as it is).
+    [[nodiscard]] bool SaveFile() const;
+    [[nodiscard]] bool SaveFile(const UNI::String& path) const;
+    // The indented text (four spaces, line feeds).
+    [[nodiscard]] bool PrintToOrvFile(const UNI::String& path) const;
     // Deletes every registered wrapper; the XML stays.
     void Flush();
     int ErrorId() const;

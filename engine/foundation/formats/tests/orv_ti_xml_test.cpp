@@ -532,6 +532,40 @@ TEST(OrvTiXmlFile, LoadFile_ReplacesTheTreeAndReportsParseErrors)
     EXPECT_NE(document.ErrorId(), 0);
 }
 
+TEST(OrvTiXmlFile, LoadFile_MalformedFileKeepsTheLoadedTreeAndItsWrappers)
+{
+    testsupport::TempDir dir;
+    WriteAll(dir / "good.xml", kSample);
+    // Each parses part-way before its error, so a parse into the document
+    // itself would leave a partial tree.
+    const char* const kMalformed[] = {
+        "<open><unclosed></open>",
+        "<root id=\"other\"><a/><b></root>",
+        "<root id=\"other\"><a></b></root>",
+        "<root id=\"other\" broken=>",
+    };
+    OrvTiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(U(dir / "good.xml"), OrvTiXmlEncodingUnknown));
+    OrvTiXmlElement* root = document.RootElement();
+    OrvTiXmlNode* note = root->FirstChild("note");
+    ASSERT_NE(note, nullptr);
+    const std::string before = Print(document);
+    for (const char* text : kMalformed) {
+        SCOPED_TRACE(text);
+        WriteAll(dir / "bad.xml", text);
+        EXPECT_FALSE(document.LoadFile(U(dir / "bad.xml"), OrvTiXmlEncodingUnknown));
+        EXPECT_TRUE(document.Error());
+        EXPECT_NE(document.ErrorId(), 0);
+        EXPECT_EQ(Print(document), before);
+        EXPECT_EQ(document.RootElement(), root);  // the wrappers live on
+        EXPECT_EQ(root->FirstChild("note"), note);
+        EXPECT_STREQ(root->Attribute("id"), "T08");
+    }
+    ASSERT_TRUE(document.LoadFile(U(dir / "good.xml"), OrvTiXmlEncodingUnknown));
+    EXPECT_FALSE(document.Error());
+    EXPECT_EQ(Print(document), before);
+}
+
 TEST(OrvTiXmlFile, SaveFile_WritesWithTheLibrary)
 {
     testsupport::TempDir dir;
@@ -562,24 +596,40 @@ TEST(OrvTiXmlFile, PrintToOrvFile_WritesTheIndentedText)
     EXPECT_EQ(EntryCount(dir.path()), 2u);  // no temporary file left
 }
 
-TEST(OrvTiXmlFile, PrintToOrvFile_RefusesWithoutTouchingAnything)
+// The document's writers, which all give the same guarantees.
+struct Writer {
+    const char* name;
+    bool (*write)(const OrvTiXmlDocument& document, const fs::path& path);
+};
+const Writer kWriters[] = {
+    {"SaveFile", [](const OrvTiXmlDocument& d, const fs::path& p) { return d.SaveFile(U(p)); }},
+    {"PrintToOrvFile", [](const OrvTiXmlDocument& d, const fs::path& p) { return d.PrintToOrvFile(U(p)); }},
+};
+
+TEST(OrvTiXmlFile, Writers_RefuseWithoutTouchingAnything)
 {
-    testsupport::TempDir dir;
-    OrvTiXmlDocument document;
-    document.Parse("<root/>", OrvTiXmlEncodingUnknown);
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        testsupport::TempDir dir;
+        OrvTiXmlDocument document;
+        document.Parse("<root/>", OrvTiXmlEncodingUnknown);
 
-    EXPECT_FALSE(document.PrintToOrvFile(UNI::String()));
-    EXPECT_EQ(EntryCount(dir.path()), 0u);
+        EXPECT_FALSE(writer.write(document, fs::path()));
+        EXPECT_EQ(EntryCount(dir.path()), 0u);
 
-    WriteAll(dir / "locked.xml", "keep me");
-    fs::permissions(dir / "locked.xml", fs::perms(0444));
-    EXPECT_FALSE(document.PrintToOrvFile(U(dir / "locked.xml")));
-    EXPECT_EQ(ReadAll(dir / "locked.xml"), "keep me");
+        WriteAll(dir / "locked.xml", "keep me");
+        fs::permissions(dir / "locked.xml", fs::perms(0444));
+        EXPECT_FALSE(writer.write(document, dir / "locked.xml"));
+        EXPECT_EQ(ReadAll(dir / "locked.xml"), "keep me");
 
-    fs::create_directory(dir / "folder");
-    EXPECT_FALSE(document.PrintToOrvFile(U(dir / "folder")));
-    EXPECT_FALSE(document.PrintToOrvFile(U(dir / "missing" / "x.xml")));
-    EXPECT_EQ(EntryCount(dir.path()), 2u);
+        fs::create_directory(dir / "folder");
+        EXPECT_FALSE(writer.write(document, dir / "folder"));
+        EXPECT_FALSE(writer.write(document, dir / "missing" / "x.xml"));
+        EXPECT_EQ(EntryCount(dir.path()), 2u);
+    }
+    OrvTiXmlDocument unnamed;
+    unnamed.Parse("<root/>", OrvTiXmlEncodingUnknown);
+    EXPECT_FALSE(unnamed.SaveFile());
 }
 
 // A file-size limit makes every write past it fail as a full disk does.
@@ -604,10 +654,8 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-TEST(OrvTiXmlFile, PrintToOrvFile_FullDiskKeepsTheOldFile)
+TEST(OrvTiXmlFile, Writers_FullDiskKeepsTheOldFile)
 {
-    testsupport::TempDir dir;
-    WriteAll(dir / "cov.xml", "<old/>");
     OrvTiXmlDocument document;
     OrvTiXmlElement root("root");
     for (int i = 0; i < 200; ++i) {
@@ -616,16 +664,21 @@ TEST(OrvTiXmlFile, PrintToOrvFile_FullDiskKeepsTheOldFile)
         root.InsertEndChild(node);
     }
     document.InsertEndChild(root);
-    bool written = true;
-    {
-        FileSizeLimit limit(512);
-        written = document.PrintToOrvFile(U(dir / "cov.xml"));
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        testsupport::TempDir dir;
+        WriteAll(dir / "cov.xml", "<old/>");
+        bool written = true;
+        {
+            FileSizeLimit limit(512);
+            written = writer.write(document, dir / "cov.xml");
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadAll(dir / "cov.xml"), "<old/>");
+        EXPECT_EQ(EntryCount(dir.path()), 1u);
+        EXPECT_TRUE(writer.write(document, dir / "cov.xml"));
+        EXPECT_GT(fs::file_size(dir / "cov.xml"), 512u);
     }
-    EXPECT_FALSE(written);
-    EXPECT_EQ(ReadAll(dir / "cov.xml"), "<old/>");
-    EXPECT_EQ(EntryCount(dir.path()), 1u);
-    EXPECT_TRUE(document.PrintToOrvFile(U(dir / "cov.xml")));
-    EXPECT_GT(fs::file_size(dir / "cov.xml"), 512u);
 }
 
 }  // namespace
