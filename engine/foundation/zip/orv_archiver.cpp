@@ -1,12 +1,15 @@
 #include "engine/foundation/zip/orv_archiver.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file.h"
 #include "engine/foundation/fs/path.h"
 #include "engine/foundation/zip/t_unzip.h"
 #include "engine/foundation/zip/t_zip.h"
+#include "host/store/host_atomic_file.h"
 
 namespace Orvane {
 
@@ -76,6 +79,23 @@ bool UnpackOpened(TUnzip& reader, const UNI::String& folder, std::vector<UNI::St
     return result;
 }
 
+// Writes an archive to a temporary beside archivePath that replaces it only
+// when every entry, the central directory and the file itself were written
+// completely: a full disk or a failed entry leaves the old archive as it was.
+template <class AddEntries>
+bool WriteArchive(const UNI::String& archivePath, AddEntries addEntries)
+{
+    host::AtomicFileWriter file(std::string(archivePath.cString(), archivePath.size()));
+    FILE* stream = file.stream();
+    if (stream == nullptr) return false;
+    TZip writer(nullptr);
+    if (writer.Create(stream, 0, ZIPFLAGS_HANDLE) != ZIPRES_SUCCESS) return false;
+    const bool added = addEntries(writer);
+    // Close writes the central directory, without which nothing can be read.
+    const bool closed = writer.Close() == ZIPRES_SUCCESS;
+    return added && closed && file.Commit();
+}
+
 }  // namespace
 
 bool OrvArchiver::UnzipArchive(const UNI::String& archivePath, const UNI::String& folder,
@@ -134,40 +154,30 @@ bool OrvArchiver::GetFileList(const void* bytes, uint32_t length, std::vector<UN
 
 bool OrvArchiver::ZipArchive(UNI::String& entryName, UNI::String& archiveName, UNI::String& folder)
 {
-    TZip writer(nullptr);
-    const UNI::String archive = folder + archiveName;
     const UNI::String file = folder + entryName;
-    bool ok = writer.Create(const_cast<char*>(archive.cString()), 0, ZIPFLAGS_PATH) == ZIPRES_SUCCESS;
-    if (ok) ok = writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) == ZIPRES_SUCCESS;
-    writer.Close();
-    return ok;
+    return WriteArchive(folder + archiveName, [&](TZip& writer) {
+        return writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) == ZIPRES_SUCCESS;
+    });
 }
 
 bool OrvArchiver::ZipArchive(const UNI::String& archivePath, const std::vector<UNI::String>& files)
 {
-    TZip writer(nullptr);
-    if (writer.Create(const_cast<char*>(archivePath.cString()), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
-    bool ok = true;
-    for (const UNI::String& file : files) {
-        const Path parts(file);
-        const UNI::String entryName = parts.GetFileName() + "." + parts.GetFileExtension();
-        if (writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) {
-            ok = false;
-            break;
+    return WriteArchive(archivePath, [&](TZip& writer) {
+        for (const UNI::String& file : files) {
+            const Path parts(file);
+            const UNI::String entryName = parts.GetFileName() + "." + parts.GetFileExtension();
+            if (writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
         }
-    }
-    writer.Close();
-    return ok;
+        return true;
+    });
 }
 
 bool OrvArchiver::ZipMemoryContentToFile(const UNI::String& archivePath, const void* bytes, uint32_t length)
 {
-    TZip writer(nullptr);
-    if (writer.Create(const_cast<char*>(archivePath.cString()), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
     const UNI::String entryName = Path(archivePath).GetFileName();
-    const bool ok = writer.Add(entryName.cString(), bytes, length, ZIPFLAGS_MEMORY) == ZIPRES_SUCCESS;
-    writer.Close();
-    return ok;
+    return WriteArchive(archivePath, [&](TZip& writer) {
+        return writer.Add(entryName.cString(), bytes, length, ZIPFLAGS_MEMORY) == ZIPRES_SUCCESS;
+    });
 }
 
 bool OrvArchiver::UnzipFileContentToMemory(const UNI::String& archivePath, std::vector<char>& out)

@@ -42,10 +42,10 @@ using WRITEFUNC = unsigned (*)(void* param, const char* buf, unsigned size);
 
 // Header writers over a caller-given write function; ZIPRES_WRITING on a
 // short write.
-ZRESULT putlocal(const zlist* z, WRITEFUNC wfunc, void* param);
-ZRESULT putextended(const zlist* z, WRITEFUNC wfunc, void* param);
-ZRESULT putcentral(const zlist* z, WRITEFUNC wfunc, void* param);
-ZRESULT putend(unsigned entries, uint64_t centralSize, uint64_t centralOffset, unsigned commentLength,
+[[nodiscard]] ZRESULT putlocal(const zlist* z, WRITEFUNC wfunc, void* param);
+[[nodiscard]] ZRESULT putextended(const zlist* z, WRITEFUNC wfunc, void* param);
+[[nodiscard]] ZRESULT putcentral(const zlist* z, WRITEFUNC wfunc, void* param);
+[[nodiscard]] ZRESULT putend(unsigned entries, uint64_t centralSize, uint64_t centralOffset, unsigned commentLength,
                const char* comment, WRITEFUNC wfunc, void* param);
 
 // True when the name ends with the suffix of an already-compressed archive
@@ -81,11 +81,16 @@ public:
     TZip(const TZip&) = delete;
     TZip& operator=(const TZip&) = delete;
 
-    ZRESULT Create(void* target, uint32_t length, ZIPFLAGS flags);
+    // A path target is written in place (created or truncated); callers that
+    // must keep an old archive through a failure give a handle on a file
+    // they replace themselves.
+    [[nodiscard]] ZRESULT Create(void* target, uint32_t length, ZIPFLAGS flags);
     // `source` is a path, a FILE*, bytes of `length`, or none for a folder.
-    ZRESULT Add(const char* name, const void* source, uint32_t length, ZIPFLAGS flags);
-    ZRESULT GetMemory(void** buffer, uint32_t* length);
-    ZRESULT Close();
+    [[nodiscard]] ZRESULT Add(const char* name, const void* source, uint32_t length, ZIPFLAGS flags);
+    [[nodiscard]] ZRESULT GetMemory(void** buffer, uint32_t* length);
+    // Writes the central directory and closes a path target; anything but
+    // ZIPRES_SUCCESS means the archive is not complete.
+    [[nodiscard]] ZRESULT Close();
 
     static unsigned sread(TState& state, char* buf, unsigned size);
     static bool sflush(void* param, const char* buf, unsigned size);

@@ -228,11 +228,11 @@ TEST(ZipArchiver, ZipArchive_PacksFilesUnderTheirLastComponent)
     EXPECT_EQ(records[2].method, 0);
     for (const auto& r : records) EXPECT_EQ(r.flags & 1, 0);  // never enciphered
 
-    // A missing file stops packing; the archive lists what came before.
+    // A missing file stops packing, and no partial archive is left.
     const std::vector<UNI::String> withMissing = {U(dir / "in" / "README"), U(dir / "in" / "gone.txt"),
                                                   U(dir / "in" / "inner.zip")};
     EXPECT_FALSE(OrvArchiver::ZipArchive(U(dir / "part.zip"), withMissing));
-    EXPECT_EQ(ziptest::ParseCentral(ziptest::ReadAll(dir / "part.zip")).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "part.zip"));
     EXPECT_TRUE(OrvArchiver::ZipArchive(U(dir / "none.zip"), {}));
     EXPECT_EQ(std::filesystem::file_size(dir / "none.zip"), 22u);
     EXPECT_FALSE(OrvArchiver::ZipArchive(U(dir / "no" / "such" / "x.zip"), files));

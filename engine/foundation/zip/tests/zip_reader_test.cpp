@@ -496,7 +496,7 @@ TEST(ZipReader, EncryptedEntry_WrittenByTheWriterReadsBack)
     uint32_t length = 0;
     ASSERT_EQ(writer.GetMemory(&buffer, &length), ZIPRES_SUCCESS);
     const std::string bytes(static_cast<char*>(buffer), length);
-    writer.Close();
+    EXPECT_EQ(writer.Close(), ZIPRES_SUCCESS);
 
     OpenedArchive right(bytes, "pw");
     for (int i = 0; i < 2; ++i) {

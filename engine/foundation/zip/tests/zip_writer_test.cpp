@@ -28,7 +28,8 @@ public:
     {
         m_created = m_zip.Create(m_memory.data(), capacity, ZIPFLAGS_MEMORY);
     }
-    ~MemoryZip() { m_zip.Close(); }
+    // The tests read the archive through GetMemory, which reports its end.
+    ~MemoryZip() { static_cast<void>(m_zip.Close()); }
     TZip& zip() { return m_zip; }
     ZRESULT created() const { return m_created; }
     ZRESULT add(const std::string& name, const std::string& data)
@@ -233,7 +234,8 @@ TEST(ZipWriter, UnseekableOutput_RefusesAStoredEntryOfChangedSize)
     // Announced as 3 bytes, stored, delivers 7: the local header cannot be fixed.
     EXPECT_EQ(z.Add("x.zip", source, 3, ZIPFLAGS_HANDLE), ZIPRES_CHANGE_MIND);
     std::fclose(source);
-    z.Close();
+    // Only the refused entry matters here, not the archive it leaves.
+    static_cast<void>(z.Close());
     std::fclose(sink);
     ::close(out[0]);
 }
