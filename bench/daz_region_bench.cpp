@@ -62,9 +62,8 @@ struct Fixture {
         Velmarsh::Daz::Writer::DazWriter writer(UNI::String(path), {false, kEdge});
         Velmarsh::Daz::ContentInfo info;
         info.quality = 75;
-        writer.setContentInfo(info);
         std::vector<uint8_t> file;
-        if (!writer.encode(MakePicture(), file) || !writer.save(file)) std::abort();
+        if (!writer.setContentInfo(info) || !writer.encode(MakePicture(), file) || !writer.save(file)) std::abort();
         const int columns = kPictureSide / kEdge;
         for (int r = 0; r < kRegionSide / kEdge; ++r) {
             for (int c = 0; c < kRegionSide / kEdge; ++c) {

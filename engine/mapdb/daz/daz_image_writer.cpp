@@ -1,8 +1,10 @@
 #include "engine/mapdb/daz/daz_image_writer.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
-#include "engine/mapdb/daz/daz_file.h"
+#include "host/store/host_atomic_file.h"
 
 namespace Velmarsh::Daz::Writer {
 
@@ -18,11 +20,10 @@ bool IImageWriter::save(const Image::Image& image)
 
 bool IImageWriter::save(const std::vector<uint8_t>& bytes)
 {
-    FileSystem::PosixFile file(mPath, FileSystem::PosixFile::kWrite);
-    if (!file.IsWritable()) return false;
-    const auto count = static_cast<long long>(bytes.size());
-    const bool written = count == 0 || file.Write(const_cast<uint8_t*>(bytes.data()), count) == count;
-    return file.Close() && written;
+    // Never truncated in place: a full disk must not cost the user the
+    // picture already saved under that name.
+    const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return host::ReplaceFileAtomically(std::string(mPath.cString(), mPath.size()), content);
 }
 
 bool IImageWriter::save(const std::vector<Piece>& pieces, const Image::Rect& canvas)

@@ -28,18 +28,19 @@ public:
 
     // The encoded picture replaces bytes; false, with bytes unspecified, when
     // the image cannot be encoded.
-    virtual bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) = 0;
+    [[nodiscard]] virtual bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) = 0;
 
-    // Encodes and writes the file (created or truncated); true when every
-    // byte was written.
-    bool save(const Image::Image& image);
-    bool save(const std::vector<uint8_t>& bytes);
+    // Encodes and replaces the file whole, through a temporary file beside it
+    // that is renamed over it once completely written; true when it was. On
+    // false a file already at the path is left as it was.
+    [[nodiscard]] bool save(const Image::Image& image);
+    [[nodiscard]] bool save(const std::vector<uint8_t>& bytes);
 
     // A canvas of canvas.width x canvas.height in the first piece's format,
     // transparent black, with every piece scaled into its rectangle, then
     // encoded. The canvas must start at (0, 0) and pieces must not be empty.
-    bool save(const std::vector<Piece>& pieces, const Image::Rect& canvas);
-    bool encode(const std::vector<Piece>& pieces, const Image::Rect& canvas, std::vector<uint8_t>& bytes);
+    [[nodiscard]] bool save(const std::vector<Piece>& pieces, const Image::Rect& canvas);
+    [[nodiscard]] bool encode(const std::vector<Piece>& pieces, const Image::Rect& canvas, std::vector<uint8_t>& bytes);
 
     const UNI::String& path() const noexcept { return mPath; }
 

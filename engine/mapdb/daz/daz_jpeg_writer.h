@@ -13,7 +13,7 @@ public:
     JpgWriter(const UNI::String& path, int32_t quality);
 
     using IImageWriter::encode;
-    bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) override;
+    [[nodiscard]] bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) override;
 
 private:
     int32_t mQuality;

@@ -18,7 +18,7 @@ public:
     void setTransparency(const Image::Color& colour);
 
     using IImageWriter::encode;
-    bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) override;
+    [[nodiscard]] bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) override;
 
 private:
     bool mTransparency = false;

@@ -12,7 +12,7 @@ public:
     WebPWriter(const UNI::String& path, int32_t quality);
 
     using IImageWriter::encode;
-    bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) override;
+    [[nodiscard]] bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) override;
 
 private:
     int32_t mQuality;

@@ -312,7 +312,10 @@ bool DazWriter::addSubTileInfo(const Razurarez::Semicircles::BoundingBox& box)
 {
     if (!ReadHeaderInfo() || !ReadMetadataOffset() || mColumns == 0 || mRows == 0) return false;
     Internal::MetadataWriter writer;
-    for (int32_t value : {box.west, box.north, box.east, box.south}) writer.AddKeyValue(kKeyExtent, I32Value(value), 0);
+    bool added = true;
+    for (int32_t value : {box.west, box.north, box.east, box.south}) {
+        added = added && writer.AddKeyValue(kKeyExtent, I32Value(value), 0);
+    }
     // A span of the whole circle exceeds i32; semicircles wrap, so the value
     // is stored as its u32 pattern, which the reader adds back the same way.
     auto toSemicircles = [](double span) {
@@ -322,9 +325,9 @@ bool DazWriter::addSubTileInfo(const Razurarez::Semicircles::BoundingBox& box)
         toSemicircles((static_cast<double>(box.north) - static_cast<double>(box.south)) / mRows + 0.5);
     const int32_t columnWidth =
         toSemicircles((static_cast<double>(box.east) - static_cast<double>(box.west)) / mColumns + 0.5);
-    writer.AddKeyValue(kKeyTileSizes, I32Value(columnWidth), 0);
-    for (int32_t r = 0; r < mRows; ++r) writer.AddKeyValue(kKeyTileSizes, I32Value(rowHeight), 0);
-    return UpdateMetadataSection(writer);
+    added = added && writer.AddKeyValue(kKeyTileSizes, I32Value(columnWidth), 0);
+    for (int32_t r = 0; added && r < mRows; ++r) added = writer.AddKeyValue(kKeyTileSizes, I32Value(rowHeight), 0);
+    return added && UpdateMetadataSection(writer);
 }
 
 bool DazWriter::makeSignature(const std::vector<DazKeyID>& components, std::vector<uint8_t>& message)

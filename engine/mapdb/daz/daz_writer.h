@@ -36,7 +36,7 @@ public:
     DazWriter(const UNI::String& path, const TileInfo& tiles);
     ~DazWriter() override;
 
-    bool setContentInfo(const ContentInfo& info);
+    [[nodiscard]] bool setContentInfo(const ContentInfo& info);
     // Remembered only; the encoded tiles do not depend on it.
     void setTransparency(const Image::Color& colour);
 
@@ -45,7 +45,7 @@ public:
     // The whole file without metadata. False, leaving bytes alone, for an
     // all-transparent picture, an empty one or a tile edge outside 1 to
     // 4096 pixels.
-    bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) override;
+    [[nodiscard]] bool encode(const Image::Image& image, std::vector<uint8_t>& bytes) override;
 
     // True when any pixel has a non-zero alpha.
     static bool HasData(const Image::Image& image);
@@ -54,21 +54,21 @@ public:
 
     // The saved file's header (and, for the current version, its columns and
     // rows); false for a file that is not a DAZ file with its leading record.
-    bool ReadHeaderInfo();
+    [[nodiscard]] bool ReadHeaderInfo();
     // Where the saved file's metadata section is or will be appended.
-    bool ReadMetadataOffset();
+    [[nodiscard]] bool ReadMetadataOffset();
     // Writes the file's keys merged with the writer's (the writer's replace
     // the file's of the same identifier).
-    bool UpdateMetadataSection(Internal::MetadataWriter& writer);
+    [[nodiscard]] bool UpdateMetadataSection(Internal::MetadataWriter& writer);
 
-    bool addKeyValue(DazKeyID id, const std::vector<uint8_t>& value);
-    bool addKeyValues(DazKeyID id, const std::vector<std::vector<uint8_t>>& values);
+    [[nodiscard]] bool addKeyValue(DazKeyID id, const std::vector<uint8_t>& value);
+    [[nodiscard]] bool addKeyValues(DazKeyID id, const std::vector<std::vector<uint8_t>>& values);
     // Keys 2000 (the extent) and 2002 (column width, row heights) from the box.
-    bool addSubTileInfo(const Razurarez::Semicircles::BoundingBox& box);
+    [[nodiscard]] bool addSubTileInfo(const Razurarez::Semicircles::BoundingBox& box);
     // Marks components as the signed message, in order, and returns the
     // message; digesting it and storing the digest under key 3001 is the
     // caller's part.
-    bool makeSignature(const std::vector<DazKeyID>& components, std::vector<uint8_t>& message);
+    [[nodiscard]] bool makeSignature(const std::vector<DazKeyID>& components, std::vector<uint8_t>& message);
 
     int metadataOffset() const noexcept { return mMetadataOffset; }
 

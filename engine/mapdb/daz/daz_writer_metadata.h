@@ -26,23 +26,23 @@ public:
     bool IsKeyPresent(DazKeyID id) const { return mKeys.count(id) != 0; }
     // Appends value to the key and gives the key the position. All values of a
     // key have the size of its first one: another size is refused.
-    bool AddKeyValue(DazKeyID id, const std::vector<uint8_t>& value, int position);
+    [[nodiscard]] bool AddKeyValue(DazKeyID id, const std::vector<uint8_t>& value, int position);
     // Makes sure the key exists (possibly without values) at the position.
     void AddKey(DazKeyID id, int position);
     // Removes value number index; the key stays, perhaps without values.
-    bool RemoveKeyValue(DazKeyID id, int index);
+    [[nodiscard]] bool RemoveKeyValue(DazKeyID id, int index);
     // Gives the named keys the positions 1, 2, 3 ... in list order. An empty
     // list is true, an empty writer false; a name not present is false (the
     // positions given before it stay).
-    bool SetSignatureComponents(const std::vector<DazKeyID>& components);
+    [[nodiscard]] bool SetSignatureComponents(const std::vector<DazKeyID>& components);
 
     // Writes the section at offset (35 or more) of the file at path. What the
     // file holds before offset is kept, and so is anything that lay beyond the
     // end of the new section.
-    bool Save(const UNI::String& path, int offset, host::AtomicStep failAt = host::AtomicStep::None) const;
+    [[nodiscard]] bool Save(const UNI::String& path, int offset, host::AtomicStep failAt = host::AtomicStep::None) const;
 
     // The section's bytes.
-    bool Serialize(std::vector<uint8_t>& section) const;
+    [[nodiscard]] bool Serialize(std::vector<uint8_t>& section) const;
 
     const std::map<DazKeyID, KeyData>& keys() const noexcept { return mKeys; }
 

@@ -71,8 +71,7 @@ inline bool WriteDaz(const std::filesystem::path& path, const Image& picture, ui
     info.quality = quality;
     info.date = 20240615;
     info.contentValue = 0x1234;
-    writer.setContentInfo(info);
-    return writer.save(picture);
+    return writer.setContentInfo(info) && writer.save(picture);
 }
 
 }  // namespace daztest

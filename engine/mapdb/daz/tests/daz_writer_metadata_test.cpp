@@ -77,7 +77,7 @@ TEST_F(DazWriterTest, Encode_LaysOutRecordHeaderTableAndTiles)
     info.quality = 77;
     info.contentValue = 0xABCD;
     info.date = 20230102;
-    writer.setContentInfo(info);
+    ASSERT_TRUE(writer.setContentInfo(info));
     Bytes file;
     ASSERT_TRUE(writer.encode(picture, file));
 
@@ -157,10 +157,10 @@ TEST_F(DazWriterTest, SharedHeader_StripsTheCodecsLeadingBytes)
         Bytes plain;
         Bytes shared;
         DazWriter plainWriter(Path("a.daz"), {false, 256});
-        plainWriter.setContentInfo(info);
+        ASSERT_TRUE(plainWriter.setContentInfo(info));
         ASSERT_TRUE(plainWriter.encode(picture, plain));
         DazWriter sharedWriter(Path("b.daz"), {true, 256});
-        sharedWriter.setContentInfo(info);
+        ASSERT_TRUE(sharedWriter.setContentInfo(info));
         ASSERT_TRUE(sharedWriter.encode(picture, shared));
         EXPECT_EQ(GetU32(&shared[34 + 44]), c.block);
         EXPECT_EQ(GetU32(&shared[34 + 40]), 0u);
@@ -189,7 +189,7 @@ TEST_F(DazWriterTest, Encode_EachTileAtItsOwnSize)
     DazWriter writer(Path("s.daz"), {false, 256});
     ContentInfo info;
     info.codec = kCodecPng;
-    writer.setContentInfo(info);
+    ASSERT_TRUE(writer.setContentInfo(info));
     Bytes file;
     ASSERT_TRUE(writer.encode(picture, file));
     const DazTileInfo narrow = ReadTileEntry(&file[86 + 24 * 2]);
