@@ -58,6 +58,12 @@ thread_local TSK_id ending_record = nullptr;
 void record_destructor(void* value);
 
 void platform_setup() {
+    // Every task call passes through here (TSK_get_id on each semaphore
+    // reservation and release): once set up, one load and nothing else.
+    static std::atomic<bool> set_up{false};
+    if (set_up.load(std::memory_order_acquire)) {
+        return;
+    }
     std::call_once(platform_once, [] {
         if (pthread_key_create(&record_key, record_destructor) != 0) {
             RTL_TRAP_MSG("pthread_key_create() failure");
@@ -73,6 +79,7 @@ void platform_setup() {
         }
         tsk_posix_fix_timer_base();
     });
+    set_up.store(true, std::memory_order_release);
 }
 
 // Applies the base priority to the task's thread (task lock held). The

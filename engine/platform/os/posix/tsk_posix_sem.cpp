@@ -64,6 +64,55 @@ int timed_lock(TSK_smphr_type* s, int32_t timeout_ms) {
     }
 }
 
+
+// The calling thread's task. Asked on every reservation and release, so the
+// record is read directly; only a thread without one yet goes through
+// TSK_get_id, which adopts it.
+TSK_id current_task() {
+    TSK_id me = tsk_posix_current();
+    return me != nullptr ? me : TSK_get_id();
+}
+
+// TSK_reserve_smphr_wto; also used by the reader-writer locks, which so
+// avoid a call through the library's exported entry points.
+int reserve_smphr(TSK_smphr_type* semaphore, int32_t timeout_ms) {
+    if (!valid(semaphore)) {
+        RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
+        return 2;
+    }
+    TSK_id me = current_task();
+    // Most reservations find the semaphore free (or already the caller's):
+    // one attempt takes it. Only a task that has to wait is marked as
+    // waiting for it, which is what its status shows, and marking costs two
+    // passes through the task record's lock.
+    int rc = pthread_mutex_trylock(&semaphore->lock);
+    if (rc == EBUSY && (timeout_ms == -1 || timeout_ms > 0)) {
+        tsk_posix_mark(me, TSK_STATE_SMPHR_WAIT, semaphore);
+        rc = timeout_ms == -1 ? pthread_mutex_lock(&semaphore->lock)
+                              : timed_lock(semaphore, timeout_ms);
+        tsk_posix_mark(me, TSK_STATE_RUNNING, nullptr);
+    }
+    if (rc != 0) {
+        return 2;
+    }
+    count_reservation(semaphore, me);
+    return 0;
+}
+
+// TSK_release_smphr; `caller` is the code address a refusal reports.
+int release_smphr(TSK_smphr_type* semaphore, void* caller) {
+    // Only the holder may release: a stranger's release would unbalance the
+    // count and unlock a lock it does not hold.
+    if (load_owner(semaphore) != current_task() || semaphore->count == 0) {
+        RTL_rprt_trap(RTL_TRAP_SMPHR_NOT_HELD, 2, semaphore, caller);
+        return EPERM;
+    }
+    if (--semaphore->count == 0) {
+        store_owner(semaphore, nullptr);
+    }
+    return pthread_mutex_unlock(&semaphore->lock);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -102,31 +151,10 @@ int TSK_dstry_smphr(TSK_smphr_type* semaphore) {
     return 0;
 }
 
-int TSK_reserve_smphr(TSK_smphr_type* semaphore) { return TSK_reserve_smphr_wto(semaphore, -1); }
+int TSK_reserve_smphr(TSK_smphr_type* semaphore) { return reserve_smphr(semaphore, -1); }
 
 int TSK_reserve_smphr_wto(TSK_smphr_type* semaphore, int32_t timeout_ms) {
-    if (!valid(semaphore)) {
-        RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
-        return 2;
-    }
-    TSK_id me = TSK_get_id();
-    int rc;
-    if (timeout_ms == -1) {
-        tsk_posix_mark(me, TSK_STATE_SMPHR_WAIT, semaphore);
-        rc = pthread_mutex_lock(&semaphore->lock);
-        tsk_posix_mark(me, TSK_STATE_RUNNING, nullptr);
-    } else if (timeout_ms > 0) {
-        tsk_posix_mark(me, TSK_STATE_SMPHR_WAIT, semaphore);
-        rc = timed_lock(semaphore, timeout_ms);
-        tsk_posix_mark(me, TSK_STATE_RUNNING, nullptr);
-    } else {
-        rc = pthread_mutex_trylock(&semaphore->lock);
-    }
-    if (rc != 0) {
-        return 2;
-    }
-    count_reservation(semaphore, me);
-    return 0;
+    return reserve_smphr(semaphore, timeout_ms);
 }
 
 int TSK_reserve_avbl_smphr(TSK_smphr_type* semaphore) {
@@ -137,21 +165,12 @@ int TSK_reserve_avbl_smphr(TSK_smphr_type* semaphore) {
     if (pthread_mutex_trylock(&semaphore->lock) != 0) {
         return 0;
     }
-    count_reservation(semaphore, TSK_get_id());
+    count_reservation(semaphore, current_task());
     return 1;
 }
 
 __attribute__((noinline)) int TSK_release_smphr(TSK_smphr_type* semaphore) {
-    // Only the holder may release: a stranger's release would unbalance the
-    // count and unlock a lock it does not hold.
-    if (load_owner(semaphore) != TSK_get_id() || semaphore->count == 0) {
-        RTL_rprt_trap(RTL_TRAP_SMPHR_NOT_HELD, 2, semaphore, __builtin_return_address(0));
-        return EPERM;
-    }
-    if (--semaphore->count == 0) {
-        store_owner(semaphore, nullptr);
-    }
-    return pthread_mutex_unlock(&semaphore->lock);
+    return release_smphr(semaphore, __builtin_return_address(0));
 }
 
 void TSK_transfer_smphr() { RTL_TRAP_MSG("TSK_transfer_smphr() not supported"); }
@@ -175,7 +194,7 @@ namespace {
 
 // deadline: null for no limit, else a timer point.
 int wait_cond(TSK_cond_type* c, TSK_smphr_type* s, const uint32_t* deadline) {
-    TSK_id me = TSK_get_id();
+    TSK_id me = current_task();
     // Only the outermost reservation is released by the wait: waiting with
     // the semaphore not held, or held more than once, would corrupt its
     // count or deadlock, so it is reported and refused.
@@ -263,48 +282,65 @@ int TSK_rwl_lock(TSK_rwl_type* lock, int type, int32_t timeout_ms) {
         return TSK_rwl_unlock(lock);
     }
     if (type == TSK_RWL_SHARED) {
-        const int rc = TSK_reserve_smphr_wto(&lock->excl_smphr, timeout_ms);
+        // No writer holds or awaits the lock (nobody holds the exclusive
+        // semaphore): the reader is counted under the state semaphore alone.
+        // A writer that took the exclusive semaphore an instant earlier
+        // still finds the reader counted and waits for it, as for any reader
+        // that came first; later readers see the exclusive semaphore held
+        // and queue behind the writer there.
+        if (reserve_smphr(&lock->state_smphr, -1) != 0) {
+            return 2;
+        }
+        if (lock->writer == nullptr && load_owner(&lock->excl_smphr) == nullptr) {
+            lock->readers += 1;
+            lock->lock_type = TSK_RWL_SHARED;
+            release_smphr(&lock->state_smphr, __builtin_return_address(0));
+            return 0;
+        }
+        release_smphr(&lock->state_smphr, __builtin_return_address(0));
+
+        const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
         if (rc != 0) {
             return rc;
         }
-        TSK_reserve_smphr(&lock->state_smphr);
-        if (lock->writer != nullptr && lock->writer == TSK_get_id()) {
+        reserve_smphr(&lock->state_smphr, -1);
+        if (lock->writer != nullptr && lock->writer == current_task()) {
             // Counting a reader over its own write lock would turn the lock
             // shared under the writer: refused.
             TSK_id writer = lock->writer;
-            TSK_release_smphr(&lock->state_smphr);
-            TSK_release_smphr(&lock->excl_smphr);
+            release_smphr(&lock->state_smphr, __builtin_return_address(0));
+            release_smphr(&lock->excl_smphr, __builtin_return_address(0));
             RTL_rprt_trap(RTL_TRAP_RWL_WRITER_READS, 1, writer);
             return 2;
         }
         lock->readers += 1;
         lock->lock_type = TSK_RWL_SHARED;
-        TSK_release_smphr(&lock->state_smphr);
-        TSK_release_smphr(&lock->excl_smphr);
+        release_smphr(&lock->state_smphr, __builtin_return_address(0));
+        release_smphr(&lock->excl_smphr, __builtin_return_address(0));
         return 0;
     }
     if (type == TSK_RWL_EXCLUSIVE) {
         const uint32_t t0 = TSK_get_timer();
-        const int rc = TSK_reserve_smphr_wto(&lock->excl_smphr, timeout_ms);
+        const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
         if (rc != 0) {
             return rc;
         }
-        TSK_reserve_smphr(&lock->state_smphr);
+        reserve_smphr(&lock->state_smphr, -1);
         while (lock->readers != 0) {
             const int wrc = timeout_ms == -1
                                 ? TSK_wait_cond(&lock->cond, &lock->state_smphr)
                                 : TSK_wait_cond_wto(&lock->cond, &lock->state_smphr,
                                                     t0 + static_cast<uint32_t>(timeout_ms));
             if (wrc != 0) {
-                TSK_release_smphr(&lock->state_smphr);
-                TSK_release_smphr(&lock->excl_smphr);
+                release_smphr(&lock->state_smphr, __builtin_return_address(0));
+                release_smphr(&lock->excl_smphr, __builtin_return_address(0));
                 return 2;
             }
         }
         lock->lock_type = TSK_RWL_EXCLUSIVE;
-        lock->writer = TSK_get_id();
+        lock->writer = current_task();
         lock->writer_count += 1;
-        TSK_release_smphr(&lock->state_smphr);
+        release_smphr(&lock->state_smphr, __builtin_return_address(0));
         return 0;
     }
     RTL_rprt_trap(RTL_TRAP_RWL_TYPE, 1, type);
@@ -312,7 +348,7 @@ int TSK_rwl_lock(TSK_rwl_type* lock, int type, int32_t timeout_ms) {
 }
 
 int TSK_rwl_unlock(TSK_rwl_type* lock) {
-    TSK_reserve_smphr(&lock->state_smphr);
+    reserve_smphr(&lock->state_smphr, -1);
     switch (lock->lock_type) {
         case TSK_RWL_SHARED:
             if (lock->readers >= 2) {
@@ -324,9 +360,9 @@ int TSK_rwl_unlock(TSK_rwl_type* lock) {
             }
             break;
         case TSK_RWL_EXCLUSIVE:
-            if (lock->writer != TSK_get_id()) {
+            if (lock->writer != current_task()) {
                 // Not the writer's to undo: the release reports and refuses.
-                TSK_release_smphr(&lock->excl_smphr);
+                release_smphr(&lock->excl_smphr, __builtin_return_address(0));
                 break;
             }
             // The writer fields are cleared before the exclusive semaphore
@@ -336,20 +372,20 @@ int TSK_rwl_unlock(TSK_rwl_type* lock) {
                 lock->lock_type = TSK_RWL_FREE;
                 lock->writer = nullptr;
             }
-            TSK_release_smphr(&lock->excl_smphr);
+            release_smphr(&lock->excl_smphr, __builtin_return_address(0));
             break;
         default:
             RTL_rprt_trap(RTL_TRAP_RWL_NOT_LOCKED, 1, lock);
             break;
     }
-    TSK_release_smphr(&lock->state_smphr);
+    release_smphr(&lock->state_smphr, __builtin_return_address(0));
     return 0;
 }
 
 uint8_t TSK_rwl_lock_type(TSK_rwl_type* lock) {
-    TSK_reserve_smphr(&lock->state_smphr);
+    reserve_smphr(&lock->state_smphr, -1);
     const uint8_t type = lock->lock_type;
-    TSK_release_smphr(&lock->state_smphr);
+    release_smphr(&lock->state_smphr, __builtin_return_address(0));
     return type;
 }
 
