@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,10 @@ bool isIn(const uint8_t* set, int count, uint8_t b)
     }
     return false;
 }
+
+}  // namespace
+
+namespace uni_cp_detail {
 
 // Direct look-ups of one table page, built once from its tables the first
 // time the page converts: the pair tables need a bisection and the byte maps
@@ -132,22 +137,32 @@ private:
     bool usable_ = true;
 };
 
+namespace {
 constexpr int kMaxIndexedPages = 32;
-
-// The index of a descriptor of uni_cp_table, or null when it has none.
-const PageIndex* pageIndex(const uni_cp_tbl_type* d)
-{
-    static std::once_flag built[kMaxIndexedPages];
-    static std::unique_ptr<PageIndex> indexes[kMaxIndexedPages];
-    const std::ptrdiff_t i = d - uni_cp_table;
-    if (i < 0 || i >= uni_cp_tb_cnt || i >= kMaxIndexedPages) return nullptr;
-    std::call_once(built[i], [d, i] { indexes[i] = std::make_unique<PageIndex>(*d); });
-    return indexes[i]->usable() ? indexes[i].get() : nullptr;
-}
-
 }  // namespace
 
-namespace uni_cp_detail {
+// A descriptor of uni_cp_table with its index (none when it has none). Built
+// on first use and kept for the life of the process; once built, a look-up is
+// one atomic load (a call_once would cost a thread-local access a character).
+Page page(const uni_cp_tbl_type* d)
+{
+    static std::atomic<const PageIndex*> indexes[kMaxIndexedPages];
+    static std::mutex building;
+    const std::ptrdiff_t i = d - uni_cp_table;
+    if (i < 0 || i >= uni_cp_tb_cnt || i >= kMaxIndexedPages) return {d, nullptr};
+    const PageIndex* index = indexes[i].load(std::memory_order_acquire);
+    if (index == nullptr) {
+        std::lock_guard<std::mutex> guard(building);
+        index = indexes[i].load(std::memory_order_relaxed);
+        if (index == nullptr) {
+            index = new PageIndex(*d);
+            indexes[i].store(index, std::memory_order_release);
+        }
+    }
+    return {d, index->usable() ? index : nullptr};
+}
+
+
 
 const uni_cp_tbl_type* descriptor(uint16_t cp)
 {
@@ -157,6 +172,12 @@ const uni_cp_tbl_type* descriptor(uint16_t cp)
 
 bool codeToUtf16(uint32_t code, const uni_cp_tbl_type* d, char16_t* out)
 {
+    return codeToUtf16(code, page(d), out);
+}
+
+bool codeToUtf16(uint32_t code, const Page& page, char16_t* out)
+{
+    const uni_cp_tbl_type* d = page.d;
     if (d == nullptr) return false;
     if (code < d->first) {
         *out = static_cast<char16_t>(code);
@@ -164,8 +185,8 @@ bool codeToUtf16(uint32_t code, const uni_cp_tbl_type* d, char16_t* out)
     }
     uint32_t value = kUndefined;
     if (d->lead != nullptr) {
-        if (const PageIndex* index = pageIndex(d)) {
-            value = index->utf16(code);
+        if (page.index != nullptr) {
+            value = page.index->utf16(code);
         } else {
             const auto* pair = findPair<&uni_cp_pair_type::code>(d->to_utf, d->count, code);
             if (pair != nullptr) value = pair->utf16;
@@ -184,6 +205,12 @@ bool codeToUtf16(uint32_t code, const uni_cp_tbl_type* d, char16_t* out)
 
 size_t utf16ToCode(char16_t unit, const uni_cp_tbl_type* d, unsigned char* out)
 {
+    return utf16ToCode(unit, page(d), out);
+}
+
+size_t utf16ToCode(char16_t unit, const Page& page, unsigned char* out)
+{
+    const uni_cp_tbl_type* d = page.d;
     if (d == nullptr) return 0;
     if (unit < d->first) {
         out[0] = static_cast<unsigned char>(unit);
@@ -191,8 +218,8 @@ size_t utf16ToCode(char16_t unit, const uni_cp_tbl_type* d, unsigned char* out)
     }
     // 0xFFFF marks the undefined bytes of a map; it never names one of them.
     if (unit == kUndefined) return 0;
-    if (const PageIndex* index = pageIndex(d)) {
-        const uint16_t code = index->code(unit);
+    if (page.index != nullptr) {
+        const uint16_t code = page.index->code(unit);
         if (code == PageIndex::kNone) return 0;
         if (code > 0xFF) {
             out[0] = static_cast<unsigned char>(code >> 8);

@@ -79,6 +79,19 @@ inline size_t encodeUtf8(uint32_t cp, unsigned char* out)
     return n;
 }
 
+// Direct look-ups of one table page (uni_cp.cpp).
+class PageIndex;
+
+// A table page with its direct look-ups (null when it has none), resolved
+// once for a whole text.
+struct Page {
+    const uni_cp_tbl_type* d = nullptr;
+    const PageIndex* index = nullptr;
+};
+Page page(const uni_cp_tbl_type* d);
+bool codeToUtf16(uint32_t code, const Page& page, char16_t* out);
+size_t utf16ToCode(char16_t unit, const Page& page, unsigned char* out);
+
 // One code of a table page to UTF-16; false when it has no mapping.
 bool codeToUtf16(uint32_t code, const uni_cp_tbl_type* d, char16_t* out);
 // One unit to a table page's code; returns the byte count (1 or 2) or 0.

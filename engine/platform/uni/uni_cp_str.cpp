@@ -41,7 +41,15 @@ public:
             cut_ = true;
             return false;
         }
-        for (size_t i = 0; i < n; ++i) dst_[used_ + i] = units[i];
+        // A character is 1 to 4 units: stored directly, not through a call.
+        Unit* out = dst_ + used_;
+        switch (n) {
+        case 4: out[3] = units[3]; [[fallthrough]];
+        case 3: out[2] = units[2]; [[fallthrough]];
+        case 2: out[1] = units[1]; [[fallthrough]];
+        case 1: out[0] = units[0]; break;
+        default: memcpy(out, units, n * sizeof(Unit)); break;
+        }
         used_ += n;
         return true;
     }
@@ -198,6 +206,7 @@ int cpToUnits(const char* src, int64_t srcLen, uint16_t cp, size_t dstSize, Unit
 {
     const uni_cp_tbl_type* d = descriptor(cp);
     const bool vietnamese = compose && cp == 1258;
+    const uni_cp_detail::Page page = uni_cp_detail::page(d);
     Output<Unit> out(dst, dstSize);
     bool clean = true;
     // ASCII bytes below the page's first table entry stand for themselves,
@@ -230,7 +239,7 @@ int cpToUnits(const char* src, int64_t srcLen, uint16_t cp, size_t dstSize, Unit
             n = 2;
         }
         char16_t u = kReplacement;
-        if (!uni_cp_detail::codeToUtf16(code, d, &u) || u > kReplacement) {
+        if (!uni_cp_detail::codeToUtf16(code, page, &u) || u > kReplacement) {
             u = kReplacement;
             clean = false;
         }
@@ -394,6 +403,7 @@ int UNI_strn_utf8_to_cp(const char* src, int64_t srcLen, uint16_t cp, uint8_t re
     const uni_cp_tbl_type* d = descriptor(cp);
     Output<char> out(dst, dstSize);
     bool clean = true;
+    const uni_cp_detail::Page page = uni_cp_detail::page(d);
     // ASCII below the page's first table entry is its own code.
     const uint32_t plain = d == nullptr ? 0 : std::min<uint32_t>(d->first, 0x80);
     for (ByteSpan s = byteSpan(src, srcLen); s.p < s.end;) {
@@ -411,7 +421,7 @@ int UNI_strn_utf8_to_cp(const char* src, int64_t srcLen, uint16_t cp, uint8_t re
             break;
         }
         unsigned char bytes[4];
-        size_t len = uni_cp_detail::utf16ToCode(static_cast<char16_t>(c), d, bytes);
+        size_t len = uni_cp_detail::utf16ToCode(static_cast<char16_t>(c), page, bytes);
         if (len == 0) {
             bytes[0] = repl;
             len = 1;
@@ -471,6 +481,7 @@ int strnUtf16ToCp(const char16_t* src, int64_t srcLen, uint16_t cp, uint8_t repl
     Output<char> out(dst, dstSize);
     bool clean = true;
     size_t n = unitLen(src, unitLimit<char16_t>(srcLen));
+    const Page page = uni_cp_detail::page(d);
     const uint32_t plain = d == nullptr ? 0 : std::min<uint32_t>(d->first, 0x80);
     for (size_t i = 0; i < n;) {
         if (src[i] < plain) {
@@ -479,7 +490,7 @@ int strnUtf16ToCp(const char16_t* src, int64_t srcLen, uint16_t cp, uint8_t repl
             continue;
         }
         unsigned char bytes[4];
-        size_t len = utf16ToCode(src[i], d, bytes);
+        size_t len = utf16ToCode(src[i], page, bytes);
         if (len == 0) {
             bytes[0] = repl;
             len = 1;
