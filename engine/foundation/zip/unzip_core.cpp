@@ -14,10 +14,25 @@ constexpr uint32_t kReadBufferBytes = 16384;
 constexpr uint32_t kCommentSearchBytes = 0xFFFF;
 constexpr uint32_t kSearchBlockStep = 1024;
 constexpr uint32_t kEndRecordBytes = 22;
+constexpr uint32_t kZip64LocatorBytes = 20;
+constexpr uint32_t kZip64EndRecordBytes = 56;
+// The Zip64 end record's own size field counts the bytes after itself.
+constexpr uint64_t kZip64EndRecordCountedBytes = kZip64EndRecordBytes - 12;
 constexpr uint32_t kCentralHeaderBytes = 46;
 constexpr uint32_t kLocalHeaderBytes = 30;
 constexpr uint32_t kEncryptionHeaderBytes = 12;
 constexpr size_t kMaxLocateName = 256;
+
+constexpr uint32_t kLocalSignature = 0x04034B50u;
+constexpr uint32_t kCentralSignature = 0x02014B50u;
+constexpr uint32_t kZip64EndSignature = 0x06064B50u;
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50u;
+constexpr uint32_t kZip64ExtraTag = 0x0001u;
+// A classic field holding this value has its real value in the Zip64 extra.
+constexpr uint64_t kZip64Marker32 = 0xFFFFFFFFu;
+
+constexpr uint32_t kFlagEncrypted = 1u;
+constexpr uint32_t kFlagDataDescriptor = 8u;
 
 uint32_t Le16(const uint8_t* p)
 {
@@ -27,6 +42,17 @@ uint32_t Le16(const uint8_t* p)
 uint32_t Le32(const uint8_t* p)
 {
     return Le16(p) | (Le16(p + 2) << 16);
+}
+
+uint64_t Le64(const uint8_t* p)
+{
+    return static_cast<uint64_t>(Le32(p)) | (static_cast<uint64_t>(Le32(p + 4)) << 32);
+}
+
+// a + b <= limit without wrapping.
+bool FitsBelow(uint64_t a, uint64_t b, uint64_t limit)
+{
+    return a <= limit && b <= limit - a;
 }
 
 // Reads exactly n bytes at an absolute position of the input.
@@ -84,6 +110,10 @@ struct file_in_zip_read_info_s {
     uint32_t encheadleft = 0;
     uint8_t crcenctest = 0;
     uint64_t total_out = 0;
+    // The deflate stream gave Z_STREAM_END.
+    bool stream_ended = false;
+    // The data was found to end exactly at the declared size.
+    bool end_checked = false;
 };
 
 LUFILE* lufopen(const void* z, uint32_t len, ZIPFLAGS flags, ZRESULT* err)
@@ -197,14 +227,43 @@ size_t lufread(void* ptr, size_t size, size_t n, LUFILE* stream)
 
 namespace {
 
-// Reads the central record at the current position.
-int ReadCurrentRecord(unzip_s* s, unz_file_info* info, unz_file_info_internal* internal, char* name,
-                      uint32_t nameSize, void* extra, uint32_t extraSize, char* comment, uint32_t commentSize)
+// Takes the values whose classic fields hold the Zip64 marker from the
+// record's Zip64 extra field, in the order the format lists them. False when
+// a marked value is missing.
+bool ApplyZip64Extra(const std::vector<uint8_t>& extra, unz_file_info& fi, uint64_t& localOffset)
 {
-    const uint64_t at = s->pos_in_central_dir + s->byte_before_the_zipfile;
+    size_t pos = 0;
+    while (pos + 4 <= extra.size()) {
+        const uint32_t tag = Le16(&extra[pos]);
+        const size_t size = Le16(&extra[pos + 2]);
+        const size_t blockEnd = std::min(extra.size(), pos + 4 + size);
+        if (tag == kZip64ExtraTag) {
+            size_t p = pos + 4;
+            for (uint64_t* value : {&fi.uncompressed_size, &fi.compressed_size, &localOffset}) {
+                if (*value != kZip64Marker32) continue;
+                if (p + 8 > blockEnd) return false;
+                *value = Le64(&extra[p]);
+                p += 8;
+            }
+            return true;
+        }
+        pos += 4 + size;
+    }
+    return false;
+}
+
+// Reads the central record at `relative` (from the archive's start). The
+// record with its name, extra field and comment must lie inside the central
+// directory.
+int ReadRecordAt(unzip_s* s, uint64_t relative, unz_file_info* info, unz_file_info_internal* internal, char* name,
+                 uint32_t nameSize, void* extra, uint32_t extraSize, char* comment, uint32_t commentSize)
+{
+    const uint64_t centralEnd = s->offset_central_dir + s->size_central_dir;
+    if (!FitsBelow(relative, kCentralHeaderBytes, centralEnd)) return UNZ_BADZIPFILE;
+    const uint64_t at = relative + s->byte_before_the_zipfile;
     uint8_t head[kCentralHeaderBytes];
     if (!ReadAt(s->file, at, head, sizeof head)) return UNZ_ERRNO;
-    if (Le32(head) != 0x02014B50u) return UNZ_BADZIPFILE;
+    if (Le32(head) != kCentralSignature) return UNZ_BADZIPFILE;
     unz_file_info fi;
     fi.version = Le16(head + 4);
     fi.version_needed = Le16(head + 6);
@@ -222,6 +281,8 @@ int ReadCurrentRecord(unzip_s* s, unz_file_info* info, unz_file_info_internal* i
     fi.external_fa = Le32(head + 38);
     unz_file_info_internal fii;
     fii.offset_curfile = Le32(head + 42);
+    const uint64_t variable = fi.size_filename + fi.size_file_extra + fi.size_file_comment;
+    if (!FitsBelow(relative + kCentralHeaderBytes, variable, centralEnd)) return UNZ_BADZIPFILE;
 
     uint64_t pos = at + kCentralHeaderBytes;
     if (name != nullptr && nameSize > 0) {
@@ -230,6 +291,12 @@ int ReadCurrentRecord(unzip_s* s, unz_file_info* info, unz_file_info_internal* i
         name[n] = '\0';
     }
     pos += fi.size_filename;
+    if (fi.uncompressed_size == kZip64Marker32 || fi.compressed_size == kZip64Marker32 ||
+        fii.offset_curfile == kZip64Marker32) {
+        std::vector<uint8_t> zip64(fi.size_file_extra);
+        if (!ReadAt(s->file, pos, zip64.data(), zip64.size())) return UNZ_ERRNO;
+        if (!ApplyZip64Extra(zip64, fi, fii.offset_curfile)) return UNZ_BADZIPFILE;
+    }
     if (extra != nullptr && extraSize > 0) {
         const uint64_t n = std::min<uint64_t>(fi.size_file_extra, extraSize);
         if (!ReadAt(s->file, pos, extra, n)) return UNZ_ERRNO;
@@ -245,28 +312,114 @@ int ReadCurrentRecord(unzip_s* s, unz_file_info* info, unz_file_info_internal* i
     return UNZ_OK;
 }
 
+int ReadCurrentRecord(unzip_s* s, unz_file_info* info, unz_file_info_internal* internal, char* name,
+                      uint32_t nameSize, void* extra, uint32_t extraSize, char* comment, uint32_t commentSize)
+{
+    return ReadRecordAt(s, s->pos_in_central_dir, info, internal, name, nameSize, extra, extraSize, comment,
+                        commentSize);
+}
+
+uint64_t RecordBytes(const unz_file_info& fi)
+{
+    return kCentralHeaderBytes + fi.size_filename + fi.size_file_extra + fi.size_file_comment;
+}
+
+// What the end records say about the central directory. `end` is where the
+// directory must end at the latest: the end record, or the Zip64 end record.
+struct CentralDirectory {
+    uint64_t entries = 0;
+    uint64_t size = 0;
+    uint64_t offset = 0;
+    uint64_t end = 0;
+    uint64_t comment = 0;
+};
+
+bool ReadZip64EndRecordAt(LUFILE* f, uint64_t at, uint64_t locatorAt, CentralDirectory& cd)
+{
+    uint8_t record[kZip64EndRecordBytes];
+    if (!FitsBelow(at, kZip64EndRecordBytes, locatorAt) || !ReadAt(f, at, record, sizeof record)) return false;
+    if (Le32(record) != kZip64EndSignature) return false;
+    const uint64_t counted = Le64(record + 4);
+    if (counted < kZip64EndRecordCountedBytes || !FitsBelow(at + 12, counted, locatorAt)) return false;
+    const uint32_t thisDisk = Le32(record + 16);
+    const uint32_t centralDisk = Le32(record + 20);
+    const uint64_t entriesHere = Le64(record + 24);
+    cd.entries = Le64(record + 32);
+    cd.size = Le64(record + 40);
+    cd.offset = Le64(record + 48);
+    cd.end = at;
+    return thisDisk == 0 && centralDisk == 0 && entriesHere == cd.entries;
+}
+
+// Reads the end record at `at` and, when a Zip64 locator precedes it, the
+// Zip64 end record, whose values then replace the classic ones (which may
+// hold markers). A locator without a sound record fails.
+bool ReadEndRecords(LUFILE* f, uint64_t at, CentralDirectory& cd)
+{
+    uint8_t end[kEndRecordBytes];
+    if (!ReadAt(f, at, end, sizeof end)) return false;
+    cd.comment = Le16(end + 20);
+    uint8_t locator[kZip64LocatorBytes];
+    if (at >= kZip64LocatorBytes && ReadAt(f, at - kZip64LocatorBytes, locator, sizeof locator) &&
+        Le32(locator) == kZip64LocatorSignature) {
+        const uint64_t locatorAt = at - kZip64LocatorBytes;
+        if (Le32(locator + 4) != 0 || Le32(locator + 16) > 1) return false;
+        // The record normally sits right before its locator, which also
+        // holds when data was put before the archive; otherwise take the
+        // offset the locator gives.
+        if (locatorAt >= kZip64EndRecordBytes &&
+            ReadZip64EndRecordAt(f, locatorAt - kZip64EndRecordBytes, locatorAt, cd)) {
+            return true;
+        }
+        return ReadZip64EndRecordAt(f, Le64(locator + 8), locatorAt, cd);
+    }
+    const uint32_t thisDisk = Le16(end + 4);
+    const uint32_t centralDisk = Le16(end + 6);
+    const uint32_t entriesHere = Le16(end + 8);
+    cd.entries = Le16(end + 10);
+    cd.size = Le32(end + 12);
+    cd.offset = Le32(end + 16);
+    cd.end = at;
+    return thisDisk == 0 && centralDisk == 0 && entriesHere == cd.entries;
+}
+
+// Walks every central record once and keeps where each local header
+// starts. The count must match the records: a directory that holds
+// further records after the counted ones is refused rather than listed in
+// part.
+bool IndexCentralDirectory(unzip_s* s)
+{
+    std::vector<uint64_t>& starts = s->local_starts;
+    starts.clear();
+    starts.reserve(static_cast<size_t>(s->gi.number_entry));
+    uint64_t pos = s->offset_central_dir;
+    for (uint64_t i = 0; i < s->gi.number_entry; ++i) {
+        unz_file_info fi;
+        unz_file_info_internal fii;
+        if (ReadRecordAt(s, pos, &fi, &fii, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+        starts.push_back(fii.offset_curfile);
+        pos += RecordBytes(fi);
+    }
+    uint8_t next[4];
+    if (FitsBelow(pos, sizeof next, s->offset_central_dir + s->size_central_dir) &&
+        ReadAt(s->file, pos + s->byte_before_the_zipfile, next, sizeof next) && Le32(next) == kCentralSignature) {
+        return false;
+    }
+    std::sort(starts.begin(), starts.end());
+    return true;
+}
+
 }  // namespace
 
 unzip_s* unzOpenInternal(LUFILE* fin)
 {
     if (fin == nullptr) return nullptr;
     uint64_t central = 0;
-    uint8_t end[kEndRecordBytes];
-    bool ok = SearchCentralDir(fin, central) && ReadAt(fin, central, end, sizeof end);
-    unz_global_info gi;
-    uint64_t sizeCentral = 0;
-    uint64_t offsetCentral = 0;
-    if (ok) {
-        const uint32_t thisDisk = Le16(end + 4);
-        const uint32_t centralDisk = Le16(end + 6);
-        const uint32_t entriesHere = Le16(end + 8);
-        gi.number_entry = Le16(end + 10);
-        sizeCentral = Le32(end + 12);
-        offsetCentral = Le32(end + 16);
-        gi.size_comment = Le16(end + 20);
-        ok = thisDisk == 0 && centralDisk == 0 && entriesHere == gi.number_entry &&
-             central >= offsetCentral + sizeCentral;
-    }
+    CentralDirectory cd;
+    bool ok = SearchCentralDir(fin, central) && ReadEndRecords(fin, central, cd);
+    // Every record takes at least its fixed part, which bounds the count by
+    // the directory's size before anything is allocated for it.
+    ok = ok && FitsBelow(cd.offset, cd.size, cd.end) && cd.entries <= cd.size / kCentralHeaderBytes;
     if (!ok) {
         lufclose(fin);
         return nullptr;
@@ -277,11 +430,22 @@ unzip_s* unzOpenInternal(LUFILE* fin)
         return nullptr;
     }
     s->file = fin;
-    s->gi = gi;
-    s->byte_before_the_zipfile = central - (offsetCentral + sizeCentral);
+    s->gi.number_entry = cd.entries;
+    s->gi.size_comment = cd.comment;
+    s->byte_before_the_zipfile = cd.end - (cd.offset + cd.size);
     s->central_pos = central;
-    s->size_central_dir = sizeCentral;
-    s->offset_central_dir = offsetCentral;
+    s->size_central_dir = cd.size;
+    s->offset_central_dir = cd.offset;
+    bool indexed = false;
+    try {
+        indexed = IndexCentralDirectory(s);
+    } catch (const std::bad_alloc&) {
+        indexed = false;
+    }
+    if (!indexed) {
+        unzClose(s);
+        return nullptr;
+    }
     unzGoToFirstFile(s);
     return s;
 }
@@ -318,8 +482,7 @@ int unzGoToNextFile(unzip_s* file)
     if (file == nullptr) return UNZ_PARAMERROR;
     if (!file->current_file_ok) return UNZ_END_OF_LIST_OF_FILE;
     if (file->num_file + 1 >= file->gi.number_entry) return UNZ_END_OF_LIST_OF_FILE;
-    const unz_file_info& fi = file->cur_file_info;
-    file->pos_in_central_dir += kCentralHeaderBytes + fi.size_filename + fi.size_file_extra + fi.size_file_comment;
+    file->pos_in_central_dir += RecordBytes(file->cur_file_info);
     file->num_file++;
     const int err = ReadCurrentRecord(file, &file->cur_file_info, &file->cur_file_info_internal, nullptr, 0,
                                       nullptr, 0, nullptr, 0);
@@ -365,29 +528,79 @@ int unzGetCurrentFileInfo(unzip_s* file, unz_file_info* info, char* name, uint32
     return ReadCurrentRecord(file, info, nullptr, name, nameSize, extra, extraSize, comment, commentSize);
 }
 
+namespace {
+
+// The sizes of a local header whose classic fields hold the Zip64 marker:
+// the local Zip64 extra field holds both, uncompressed first.
+bool ApplyLocalZip64Extra(const std::vector<uint8_t>& extra, uint64_t& uncompressed, uint64_t& compressed)
+{
+    size_t pos = 0;
+    while (pos + 4 <= extra.size()) {
+        const uint32_t tag = Le16(&extra[pos]);
+        const size_t size = Le16(&extra[pos + 2]);
+        if (tag == kZip64ExtraTag) {
+            if (size < 16 || pos + 4 + 16 > extra.size()) return false;
+            if (uncompressed == kZip64Marker32) uncompressed = Le64(&extra[pos + 4]);
+            if (compressed == kZip64Marker32) compressed = Le64(&extra[pos + 12]);
+            return true;
+        }
+        pos += 4 + size;
+    }
+    return false;
+}
+
+}  // namespace
+
 int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint64_t* offsetLocalExtra,
                                              uint32_t* sizeLocalExtra)
 {
     if (s == nullptr || !s->current_file_ok) return UNZ_PARAMERROR;
-    const uint64_t at = s->cur_file_info_internal.offset_curfile + s->byte_before_the_zipfile;
+    const unz_file_info& fi = s->cur_file_info;
+    const uint64_t start = s->cur_file_info_internal.offset_curfile;
+    // Entries never share bytes: two central records on one local header
+    // would hand out the same data again and again.
+    const auto same = std::equal_range(s->local_starts.begin(), s->local_starts.end(), start);
+    if (same.second - same.first != 1) return UNZ_BADZIPFILE;
+    const uint64_t next = same.second == s->local_starts.end() ? s->offset_central_dir : *same.second;
+    if (!FitsBelow(start, kLocalHeaderBytes, next)) return UNZ_BADZIPFILE;
+
+    const uint64_t at = start + s->byte_before_the_zipfile;
     uint8_t head[kLocalHeaderBytes];
     if (!ReadAt(s->file, at, head, sizeof head)) return UNZ_ERRNO;
-    const unz_file_info& fi = s->cur_file_info;
-    if (Le32(head) != 0x04034B50u) return UNZ_BADZIPFILE;
+    if (Le32(head) != kLocalSignature) return UNZ_BADZIPFILE;
     const uint32_t flag = Le16(head + 6);
     const uint32_t method = Le16(head + 8);
     if (method != fi.compression_method || (method != 0 && method != Z_DEFLATED)) return UNZ_BADZIPFILE;
-    if ((flag & 8u) == 0) {
-        if (Le32(head + 14) != fi.crc || Le32(head + 18) != fi.compressed_size ||
-            Le32(head + 22) != fi.uncompressed_size) {
-            return UNZ_BADZIPFILE;
-        }
-    }
+    if (((flag ^ fi.flag) & kFlagEncrypted) != 0) return UNZ_BADZIPFILE;
     const uint32_t nameLength = Le16(head + 26);
     const uint32_t extraLength = Le16(head + 28);
     if (nameLength != fi.size_filename) return UNZ_BADZIPFILE;
+    const uint64_t dataStart = start + kLocalHeaderBytes + nameLength + extraLength;
+    if (dataStart > next || fi.compressed_size > next - dataStart) return UNZ_BADZIPFILE;
+
+    std::vector<uint8_t> localName(nameLength);
+    std::vector<uint8_t> centralName(nameLength);
+    if (!ReadAt(s->file, at + kLocalHeaderBytes, localName.data(), nameLength) ||
+        !ReadAt(s->file, s->pos_in_central_dir + s->byte_before_the_zipfile + kCentralHeaderBytes,
+                centralName.data(), nameLength)) {
+        return UNZ_ERRNO;
+    }
+    if (localName != centralName) return UNZ_BADZIPFILE;
+
+    if ((flag & kFlagDataDescriptor) == 0) {
+        uint64_t compressed = Le32(head + 18);
+        uint64_t uncompressed = Le32(head + 22);
+        if (compressed == kZip64Marker32 || uncompressed == kZip64Marker32) {
+            std::vector<uint8_t> extra(extraLength);
+            if (!ReadAt(s->file, at + kLocalHeaderBytes + nameLength, extra.data(), extraLength)) return UNZ_ERRNO;
+            if (!ApplyLocalZip64Extra(extra, uncompressed, compressed)) return UNZ_BADZIPFILE;
+        }
+        if (Le32(head + 14) != fi.crc || compressed != fi.compressed_size || uncompressed != fi.uncompressed_size) {
+            return UNZ_BADZIPFILE;
+        }
+    }
     if (sizeVar) *sizeVar = nameLength + extraLength;
-    if (offsetLocalExtra) *offsetLocalExtra = s->cur_file_info_internal.offset_curfile + kLocalHeaderBytes + nameLength;
+    if (offsetLocalExtra) *offsetLocalExtra = start + kLocalHeaderBytes + nameLength;
     if (sizeLocalExtra) *sizeLocalExtra = extraLength;
     return UNZ_OK;
 }
@@ -438,6 +651,75 @@ int unzOpenCurrentFile(unzip_s* file, const char* password)
     return UNZ_OK;
 }
 
+namespace {
+
+// Refills the input of an open entry once it ran dry, deciphering as it
+// goes. False on a read error.
+bool FillInput(file_in_zip_read_info_s* p)
+{
+    if (p->stream.avail_in > 0 || p->rest_read_compressed == 0) return true;
+    const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kReadBufferBytes, p->rest_read_compressed));
+    if (!ReadAt(p->file, p->pos_in_zipfile + p->byte_before_the_zipfile, p->read_buffer.get(), want)) return false;
+    p->pos_in_zipfile += want;
+    p->rest_read_compressed -= want;
+    if (p->encrypted) {
+        for (uint32_t i = 0; i < want; ++i) p->read_buffer[i] = zdecode(p->keys, p->read_buffer[i]);
+    }
+    p->stream.next_in = p->read_buffer.get();
+    p->stream.avail_in = want;
+    return true;
+}
+
+// Skips the encryption header and checks its last byte.
+int SkipEncryptionHeader(file_in_zip_read_info_s* p)
+{
+    while (p->encheadleft > 0) {
+        if (!FillInput(p)) return UNZ_ERRNO;
+        if (p->stream.avail_in == 0) return UNZ_BADZIPFILE;
+        const uint32_t n = std::min(p->encheadleft, p->stream.avail_in);
+        const uint8_t last = p->stream.next_in[n - 1];
+        p->stream.next_in += n;
+        p->stream.avail_in -= n;
+        p->encheadleft -= n;
+        if (p->encheadleft == 0 && last != p->crcenctest) return UNZ_PASSWORD;
+    }
+    return UNZ_OK;
+}
+
+// Once the declared size is out, the data must end there as well: stored
+// data with no byte left, a deflate stream that reaches its end without
+// one more byte of output. Otherwise the entry holds more than it declares
+// (a bomb behind a small size) and nothing beyond the size is produced.
+int CheckDataEnds(file_in_zip_read_info_s* p)
+{
+    if (p->end_checked) return UNZ_OK;
+    const int header = SkipEncryptionHeader(p);
+    if (header != UNZ_OK) return header;
+    if (p->compression_method == 0) {
+        if (p->stream.avail_in != 0 || p->rest_read_compressed != 0) return UNZ_BADZIPFILE;
+    } else {
+        while (!p->stream_ended) {
+            if (!FillInput(p)) return UNZ_ERRNO;
+            uint8_t beyond = 0;
+            const uint32_t inBefore = p->stream.avail_in;
+            p->stream.next_out = &beyond;
+            p->stream.avail_out = 1;
+            const int zerr = inflate(&p->stream, Z_SYNC_FLUSH);
+            if (p->stream.avail_out == 0) return UNZ_BADZIPFILE;
+            if (zerr == Z_STREAM_END) {
+                p->stream_ended = true;
+            } else if ((zerr != Z_OK && zerr != Z_BUF_ERROR) || p->stream.avail_in == inBefore) {
+                // Broken, or cut off before its end.
+                return UNZ_BADZIPFILE;
+            }
+        }
+    }
+    p->end_checked = true;
+    return UNZ_OK;
+}
+
+}  // namespace
+
 int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof)
 {
     if (reachedEof) *reachedEof = false;
@@ -446,6 +728,8 @@ int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof)
     if (p == nullptr) return UNZ_PARAMERROR;
     if (!p->read_buffer) return UNZ_END_OF_LIST_OF_FILE;
     if (p->rest_read_uncompressed == 0) {
+        const int ends = CheckDataEnds(p);
+        if (ends != UNZ_OK) return ends;
         if (reachedEof) *reachedEof = true;
         return 0;
     }
@@ -456,32 +740,15 @@ int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof)
     uint32_t room = len;
     uint32_t produced = 0;
     while (room > 0) {
-        if (p->stream.avail_in == 0 && p->rest_read_compressed > 0) {
-            const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kReadBufferBytes, p->rest_read_compressed));
-            if (!ReadAt(p->file, p->pos_in_zipfile + p->byte_before_the_zipfile, p->read_buffer.get(), want)) {
-                return UNZ_ERRNO;
-            }
-            p->pos_in_zipfile += want;
-            p->rest_read_compressed -= want;
-            if (p->encrypted) {
-                for (uint32_t i = 0; i < want; ++i) p->read_buffer[i] = zdecode(p->keys, p->read_buffer[i]);
-            }
-            p->stream.next_in = p->read_buffer.get();
-            p->stream.avail_in = want;
+        if (!FillInput(p)) return UNZ_ERRNO;
+        if (p->encheadleft > 0) {
+            const int header = SkipEncryptionHeader(p);
+            if (header != UNZ_OK) return header;
+            continue;
         }
         // The entry's data ended before its declared size was produced.
-        if (p->stream.avail_in == 0 && p->rest_read_compressed == 0 &&
-            (p->encheadleft > 0 || p->compression_method == 0)) {
+        if (p->stream.avail_in == 0 && p->rest_read_compressed == 0 && p->compression_method == 0) {
             return UNZ_BADZIPFILE;
-        }
-        if (p->encheadleft > 0) {
-            const uint32_t n = std::min(p->encheadleft, p->stream.avail_in);
-            const uint8_t last = p->stream.next_in[n - 1];
-            p->stream.next_in += n;
-            p->stream.avail_in -= n;
-            p->encheadleft -= n;
-            if (p->encheadleft == 0 && last != p->crcenctest) return UNZ_PASSWORD;
-            continue;
         }
         uint32_t made = 0;
         int zerr = Z_OK;
@@ -501,7 +768,9 @@ int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof)
                 if (p->stream.avail_in == 0 && p->rest_read_compressed == 0) return UNZ_BADZIPFILE;
                 if (p->stream.avail_in != 0) return Z_DATA_ERROR;
                 zerr = Z_OK;
-            } else if (zerr != Z_OK && zerr != Z_STREAM_END) {
+            } else if (zerr == Z_STREAM_END) {
+                p->stream_ended = true;
+            } else if (zerr != Z_OK) {
                 // Z_NEED_DICT is positive; no error may read as a byte count.
                 return zerr < 0 ? zerr : Z_DATA_ERROR;
             }
@@ -513,6 +782,8 @@ int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof)
         room -= made;
         produced += made;
         if (p->rest_read_uncompressed == 0) {
+            const int ends = CheckDataEnds(p);
+            if (ends != UNZ_OK) return ends;
             if (reachedEof) *reachedEof = true;
             return static_cast<int>(produced);
         }
@@ -527,7 +798,7 @@ int unzCloseCurrentFile(unzip_s* file)
     file_in_zip_read_info_s* p = file->pfile_in_zip_read;
     if (p == nullptr) return UNZ_PARAMERROR;
     int err = UNZ_OK;
-    if (p->rest_read_uncompressed == 0 && p->crc32 != p->crc32_wait) err = UNZ_CRCERROR;
+    if (p->end_checked && p->crc32 != p->crc32_wait) err = UNZ_CRCERROR;
     if (p->stream_initialised) inflateEnd(&p->stream);
     delete p;
     file->pfile_in_zip_read = nullptr;

@@ -1,13 +1,16 @@
 #pragma once
 
 // The ZIP reader's input layer (LUFILE) and core (unz*): finds and checks the
-// end record, walks the central directory one record at a time, checks local
-// headers against their central records and produces the bytes of one entry
-// at a time. Classic archives only: 16-bit counts, 32-bit sizes and offsets.
+// end record (and the Zip64 end record when its locator is there), walks the
+// central directory one record at a time, checks local headers against their
+// central records and produces the bytes of one entry at a time. Sizes and
+// offsets come from a Zip64 extra field where the classic field holds the
+// all-ones marker.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/foundation/zip/zip_shims.h"
 
@@ -90,9 +93,16 @@ struct unzip_s {
     unz_file_info cur_file_info;
     unz_file_info_internal cur_file_info_internal;
     file_in_zip_read_info_s* pfile_in_zip_read = nullptr;
+    // Where every entry's local header starts (relative to the archive's
+    // start), sorted: an entry's header and data must end before the next
+    // start or the central directory, and no two entries share a start.
+    std::vector<uint64_t> local_starts;
 };
 
-// Opens an archive on an input. On failure gives none and closes the input.
+// Opens an archive on an input. The whole central directory is walked
+// first: a record that does not fit inside it, a count that disagrees with
+// the records found, or a Zip64 locator without a sound Zip64 end record
+// refuses the archive. On failure gives none and closes the input.
 unzip_s* unzOpenInternal(LUFILE* fin);
 int unzClose(unzip_s* file);
 int unzGetGlobalInfo(unzip_s* file, unz_global_info* info);
@@ -106,13 +116,19 @@ int unzLocateFile(unzip_s* file, const char* name, int caseSensitivity);
 // at their end (at most size - 1 bytes), the extra field up to its buffer.
 int unzGetCurrentFileInfo(unzip_s* file, unz_file_info* info, char* name, uint32_t nameSize, void* extra,
                           uint32_t extraSize, char* comment, uint32_t commentSize);
-// Checks the current local header. Gives the bytes between its fixed part
-// and the data, and where the local extra field lies.
+// Checks the current local header: its name, method and encryption bit
+// equal the central record's, and so do its CRC-32 and sizes unless the
+// data-descriptor flag defers them; its header and data end before the next
+// entry's local header (or the central directory) and no other entry starts
+// at the same place. Gives the bytes between its fixed part and the data,
+// and where the local extra field lies.
 int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint64_t* offsetLocalExtra,
                                              uint32_t* sizeLocalExtra);
 int unzOpenCurrentFile(unzip_s* file, const char* password);
 // Reads decompressed bytes: their number, or a negative code. A stream that
-// ends before the entry's size is reached is refused (UNZ_BADZIPFILE).
+// ends before the entry's size is reached, or that would give more than that
+// size, is refused (UNZ_BADZIPFILE) when the size is reached: no more than
+// the declared size is ever produced.
 int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof);
 // UNZ_CRCERROR when the entry was read to its end and its CRC-32 differs.
 int unzCloseCurrentFile(unzip_s* file);
