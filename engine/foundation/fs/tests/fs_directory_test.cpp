@@ -1,11 +1,14 @@
 #include "engine/foundation/fs/directory.h"
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/foundation/fs/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -159,11 +162,37 @@ TEST(FsDirectory, Copy_KeepsTargetWhenItCannotComplete)
     EXPECT_EQ(ReadAll(dir / "target"), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);  // no leftovers
 
-    // An unreadable source fails before the target is touched.
+    // An unreadable source fails before the target is touched. Modes do not
+    // bind the superuser, and file-system credentials are per thread: a
+    // privileged run copies as "nobody" on a thread of its own, which owns
+    // the folder and the target, so only the source's mode stands in the way.
+    constexpr uid_t kNobody = 65534;
+    const bool privileged = ::geteuid() == 0;
+    if (privileged) {
+        ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown((dir / "target").c_str(), kNobody, kNobody), 0);
+    }
+    const auto copyUnprivileged = [&] {
+        bool copied = false;
+        std::thread unprivileged([&] {
+            if (privileged) {
+                ::setfsgid(kNobody);
+                ::setfsuid(kNobody);
+            }
+            copied = Directory::Copy(U(dir / "source"), U(dir / "target"), true, 64);
+        });
+        unprivileged.join();
+        return copied;
+    };
+    // While the source is readable, that user can copy it.
+    WriteAll(dir / "target", "old");
+    ::chmod((dir / "source").c_str(), 0644);
+    ASSERT_TRUE(copyUnprivileged());
+    ASSERT_EQ(ReadAll(dir / "target"), "new");
+
     WriteAll(dir / "target", "old");
     ::chmod((dir / "source").c_str(), 0);
-    if (std::ifstream(dir / "source").is_open()) GTEST_SKIP() << "running with privileges that ignore modes";
-    EXPECT_FALSE(Directory::Copy(U(dir / "source"), U(dir / "target"), true, 64));
+    EXPECT_FALSE(copyUnprivileged());
     EXPECT_EQ(ReadAll(dir / "target"), "old");
 }
 

@@ -5,6 +5,7 @@
 #include "engine/storage/ufs/ufs_posix_drv.h"
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/storage/ufs/tests/ufs_vfs_test_support.h"
 #include "engine/storage/ufs/ufs_internal.h"
@@ -168,12 +170,33 @@ TEST_F(PosixDrvTest, Removal_RefusesFullDirectoriesAndSecureRemoval) {
 }
 
 TEST_F(PosixDrvTest, FileWithoutWritePermission_OpensForReadingOnly) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     ASSERT_EQ(UFS_mkpath("/host"), 0);
     write_platform(data_dir() / "host" / "ro", "readable");
-    fs::permissions(data_dir() / "host" / "ro", fs::perms(0440));
-    EXPECT_EQ(read_file("/host/ro"), "readable");
-    EXPECT_EQ(UFS_open("/host/ro", UFS_O_READ | UFS_O_WRITE | UFS_O_NOLOCK), UFS_ERR_ACCESS_DENIED);
+    fs::permissions(data_dir() / "host" / "ro", fs::perms(0444));
+    // Permissions do not bind the superuser, and file-system credentials are
+    // per thread: a privileged run makes the driver's calls as "nobody" on a
+    // thread of its own. The folders let that user through, so only the
+    // file's mode stands in the way.
+    constexpr uid_t kNobody = 65534;  // user and group
+    for (const fs::path& folder : {data_dir(), data_dir() / "host"}) {
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    }
+    std::string readBack;
+    int32_t openedForWriting = 0;
+    std::thread unprivileged([&] {
+        if (geteuid() == 0) {
+            // The group too: the folders' group is root's, whose bits are 0.
+            setfsgid(kNobody);
+            setfsuid(kNobody);
+        }
+        readBack = read_file("/host/ro");
+        openedForWriting = UFS_open("/host/ro", UFS_O_READ | UFS_O_WRITE | UFS_O_NOLOCK);
+        if (openedForWriting >= 0) UFS_close(openedForWriting);
+    });
+    unprivileged.join();
+    EXPECT_EQ(readBack, "readable");
+    EXPECT_EQ(openedForWriting, UFS_ERR_ACCESS_DENIED);
 }
 
 TEST_F(PosixDrvTest, SymlinkSwappedInForACachedFile_CannotLeadOutOfThePartition) {
