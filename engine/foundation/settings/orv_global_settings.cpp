@@ -1,5 +1,7 @@
 #include "engine/foundation/settings/orv_global_settings.h"
 
+#include "engine/foundation/settings/orv_global_settings_testing.h"
+
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/community/poi/orv_harborlore_community.h"
 #include "engine/draw/orv_2d_engine.h"
@@ -78,6 +80,35 @@ OrvGlobalSettings::OrvGlobalSettings() : mLanguage(kFallbackLanguage) {
 }
 
 OrvGlobalSettings::~OrvGlobalSettings() { OrvLocalizedTable::Deinitialize(); }
+
+void ResetGlobalSettingsForTests() {
+    OrvGlobalSettings& s = OrvGlobalSettings::GetInstance();
+    // Undo what the folders handed to the other subsystems first, through the
+    // same steps the application uses.
+    s.UnloadEmbeddedDataPath();
+    s.ResetResourcePath();
+
+    Lock lock(s.mMutex);
+    s.mTimeOffset = 0;
+    s.mDepthUnit = DepthUnit::Meters;
+    s.mSpeedUnit = SpeedUnit::Knots;
+    s.mWindSpeedUnit = SpeedUnit::Knots;
+    s.mFuelCapacityUnit = FuelCapacityUnit::Default;
+    s.mConsumptionUnit = ConsumptionUnit::LitersPerHour;
+    s.mDistanceUnit = DistanceUnit::NauticalMiles;
+    s.mTemperatureUnit = TemperatureUnit::Celsius;
+    s.mDisplayMode = DisplayMode::Day;
+    s.mPresentation = PresentationType::Second;
+    s.mAisMode = AisMode::Off;
+    s.mUgcMode = UgcMode::Off;
+    s.mHlcMode = HLCMode::Off;
+    s.mClockFormat = ClockFormat::Hours24;
+    s.mDemo = false;
+    // Then the constructor's own steps.
+    OrvLocalizedTable::SetEmbeddedTable(kInterfaceTextSlot, orvinterface_engTable,
+                                        kOrvInterfaceTextCount);
+    s.ApplyLanguageLocked(UNI::String(kFallbackLanguage));
+}
 
 bool OrvGlobalSettings::SetLanguage(UNI::String language) {
     Lock lock(mMutex);

@@ -114,6 +114,10 @@ public:
     UNI::String GetEmbeddedVMHDataPath();
 
 private:
+    // Puts the instance back to its constructed state (tests only; declared
+    // in orv_global_settings_testing.h).
+    friend void ResetGlobalSettingsForTests();
+
     OrvGlobalSettings();
     // The language steps after the unchanged-check; mMutex held.
     bool ApplyLanguageLocked(const UNI::String& language);

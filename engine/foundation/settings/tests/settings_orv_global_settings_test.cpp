@@ -11,6 +11,7 @@
 #include "engine/community/poi/orv_harborlore_community.h"
 #include "engine/community/poi/orv_hldb_global_settings.h"
 #include "engine/draw/orv_2d_engine.h"
+#include "engine/foundation/settings/orv_global_settings_testing.h"
 #include "engine/foundation/settings/tests/settings_test_fonts.h"
 #include "engine/foundation/text/orv_localized_table.h"
 #include "engine/tiles/orv_tile.h"
@@ -37,9 +38,14 @@ bool HasDataSet(TileManager::OrvTileDataManager& manager, const std::string& pat
     return false;
 }
 
-// The singleton is made once per process, so this must be the first test
-// that touches it.
-TEST(OrvGlobalSettingsTest, FreshInstance_HoldsTheDefaults) {
+// The instance lives for the whole process: every test starts from its
+// constructed state, whatever ran before.
+class OrvGlobalSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetGlobalSettingsForTests(); }
+};
+
+TEST_F(OrvGlobalSettingsTest, FreshInstance_HoldsTheDefaults) {
     OrvGlobalSettings& s = Settings();
     EXPECT_EQ(Text(s.GetLanguage()), "EN");
     EXPECT_EQ(s.GetLanguageCode(), 0);
@@ -71,7 +77,7 @@ TEST(OrvGlobalSettingsTest, FreshInstance_HoldsTheDefaults) {
               "Sunday");
 }
 
-TEST(OrvGlobalSettingsTest, TimeOffset_AcceptsUpTo780MinutesEitherWay) {
+TEST_F(OrvGlobalSettingsTest, TimeOffset_AcceptsUpTo780MinutesEitherWay) {
     struct Case {
         int minutes;
         bool accepted;
@@ -100,7 +106,7 @@ void ExpectChangeReportedOnce(Set set, Get get, T a, T b) {
     EXPECT_EQ((s.*get)(), b);
 }
 
-TEST(OrvGlobalSettingsTest, UnitAndModeSetters_ReportOnlyChanges) {
+TEST_F(OrvGlobalSettingsTest, UnitAndModeSetters_ReportOnlyChanges) {
     using S = OrvGlobalSettings;
     ExpectChangeReportedOnce(&S::SetDepthUnit, &S::GetDepthUnit, DepthUnit::Meters,
                              DepthUnit::Fathoms);
@@ -131,7 +137,7 @@ TEST(OrvGlobalSettingsTest, UnitAndModeSetters_ReportOnlyChanges) {
                              static_cast<DisplayMode>(7));
 }
 
-TEST(OrvGlobalSettingsTest, DepthUnit_ReachesCommunityOnEveryCallDistanceOnlyOnChange) {
+TEST_F(OrvGlobalSettingsTest, DepthUnit_ReachesCommunityOnEveryCallDistanceOnlyOnChange) {
     Settings().SetDepthUnit(DepthUnit::Feet);
     Settings().SetDistanceUnit(DistanceUnit::NauticalMiles);
     HarborloreCommunity::ClearCallsForTests();
@@ -154,10 +160,11 @@ TEST(OrvGlobalSettingsTest, DepthUnit_ReachesCommunityOnEveryCallDistanceOnlyOnC
     EXPECT_EQ(calls.distanceSetting, 2);
 }
 
-class OrvGlobalSettingsLanguageTest : public ::testing::Test {
+class OrvGlobalSettingsLanguageTest : public OrvGlobalSettingsTest {
 protected:
     // Every test starts from English, which needs no font.
     void SetUp() override {
+        OrvGlobalSettingsTest::SetUp();
         Settings().SetLanguage(UNI::String("EN"));
         ASSERT_EQ(Text(Settings().GetLanguage()), "EN");
         Orv2DEngine::ClearCallsForTests();
@@ -267,7 +274,7 @@ TEST_F(OrvGlobalSettingsLanguageTest, EveryKnownLanguage_HasItsCodesAndScript) {
     }
 }
 
-TEST(OrvGlobalSettingsTest, ResourcePath_NormalisesAndConfiguresTheEngine) {
+TEST_F(OrvGlobalSettingsTest, ResourcePath_NormalisesAndConfiguresTheEngine) {
     OrvGlobalSettings& s = Settings();
     s.ResetResourcePath();
     EXPECT_FALSE(s.SetResourcePath(UNI::String(), 3));
@@ -307,9 +314,10 @@ TEST(OrvGlobalSettingsTest, ResourcePath_NormalisesAndConfiguresTheEngine) {
     EXPECT_TRUE(OrvLocalizedTable(3).GetStringInTable(0, OrvLocalizedTable::Current).empty());
 }
 
-class OrvGlobalSettingsDataTest : public ::testing::Test {
+class OrvGlobalSettingsDataTest : public OrvGlobalSettingsTest {
 protected:
     void SetUp() override {
+        OrvGlobalSettingsTest::SetUp();
         Settings().UnloadEmbeddedDataPath();
         TileManager::Destroy_SharedInstance();
         OrvChart::GetInstance().EnableDataPriority(true);
@@ -405,7 +413,7 @@ TEST_F(OrvGlobalSettingsDataTest, Unload_UnregistersTheFolderOnce) {
     EXPECT_FALSE(Settings().UnloadEmbeddedDataPath());
 }
 
-TEST(OrvGlobalSettingsTest, ConcurrentCallers_SeeWholeValues) {
+TEST_F(OrvGlobalSettingsTest, ConcurrentCallers_SeeWholeValues) {
     Settings().SetResourcePath(UNI::String("/res"), 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
