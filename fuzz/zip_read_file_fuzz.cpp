@@ -1,6 +1,7 @@
 // Fuzzes unpacking ZIP archive files into a folder: the archive is written
 // to a private temporary folder and unpacked below it. Nothing may crash,
-// and nothing may ever be written outside the target folder. Seeds
+// nothing may ever be written outside the target folder, and no temporary
+// file of the reader may be left behind, whatever the entry did. Seeds
 // (fuzz/seeds/zip_read_file_fuzz) are small archives written with Python's
 // zipfile module, among them one holding a "../" name.
 
@@ -68,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const auto& entry : std::filesystem::directory_iterator(root / "a")) {
         CHECK(entry.path().filename() == "out");
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        CHECK(entry.path().filename().string().rfind(".unzip-", 0) != 0);
     }
     std::error_code ignored;
     std::filesystem::remove_all(out, ignored);

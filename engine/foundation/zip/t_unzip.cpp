@@ -1,6 +1,11 @@
 #include "engine/foundation/zip/t_unzip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +79,94 @@ void ApplyExtendedTimestamp(const std::vector<uint8_t>& extra, ZIPENTRY& entry)
     }
 }
 
+// A path to extract to, split by trust. `trusted` is the caller's folder:
+// links in it are followed, and it is created as a whole when missing.
+// `walked` is the part named by the archive: it is opened one folder at a
+// time below `trusted` and may hold no link and no "..". `leaf` is the file
+// name, empty for a folder.
+struct TargetParts {
+    std::string trusted;
+    std::string walked;
+    std::string leaf;
+};
+
+// The folder part of a name, up to and including its last separator.
+std::string FolderPart(const std::string& name)
+{
+    const size_t sep = name.find_last_of("/\\");
+    return sep == std::string::npos ? std::string() : name.substr(0, sep + 1);
+}
+
+// A relative target lies below the base folder, which is the caller's. An
+// absolute target is the caller's as well, except for the folders at its end
+// that repeat the entry's own folder part: the archive chose those.
+TargetParts SplitTarget(const std::string& path, bool isFolder, const std::string& baseDir,
+                        const std::string& entryName)
+{
+    TargetParts parts;
+    std::string folder = FolderPart(path);
+    parts.leaf = path.substr(folder.size());
+    if (isFolder) {
+        folder = path;
+        while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
+        folder += '/';
+        parts.leaf.clear();
+    }
+    if (!IsAbsolute(path)) {
+        parts.trusted = baseDir;
+        parts.walked = folder;
+        return parts;
+    }
+    const std::string entryFolder = FolderPart(entryName);
+    const size_t keep = folder.size() - std::min(folder.size(), entryFolder.size());
+    bool repeats = !entryFolder.empty() && keep > 0 && IsSeparator(folder[keep - 1]);
+    for (size_t i = 0; repeats && i < entryFolder.size(); ++i) {
+        const char a = folder[keep + i];
+        const char b = entryFolder[i];
+        repeats = a == b || (IsSeparator(a) && IsSeparator(b));
+    }
+    if (repeats) {
+        parts.trusted = folder.substr(0, keep);
+        parts.walked = entryFolder;
+    } else {
+        parts.trusted = folder;
+    }
+    return parts;
+}
+
+// Opens the trusted folder, creating it when missing: the whole path for an
+// absolute one, the base folder alone (not its parents) for a relative one.
+int OpenTrustedFolder(const std::string& trusted, bool absolute)
+{
+    std::string bare = trusted;
+    while (bare.size() > 1 && IsSeparator(bare.back())) bare.pop_back();
+    if (bare.empty()) bare = ".";
+    if (!FileExists_Impl(bare.c_str())) {
+        if (absolute) {
+            EnsureDirectory("", trusted.c_str());
+        } else {
+            createDirectory_Impl(bare.c_str());
+        }
+    }
+    return ::open(bare.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Closes a descriptor when it goes out of scope.
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 }  // namespace
 
 std::string SanitiseZipEntryName(const std::string& stored, bool* changed)
@@ -141,6 +234,12 @@ ZRESULT TUnzip::Open(const void* source, uint32_t length, ZIPFLAGS flags)
     if (input == nullptr) return err;
     m_archive = unzOpenInternal(input);
     if (m_archive == nullptr) return ZIPRES_CREATE_OPEN;
+    // Entries are numbered with an int.
+    if (m_archive->gi.number_entry > static_cast<uint64_t>(INT_MAX)) {
+        unzClose(m_archive);
+        m_archive = nullptr;
+        return ZIPRES_CREATE_OPEN;
+    }
     m_cachedIndex = -1;
     m_cachedSanitised = false;
     return ZIPRES_SUCCESS;
@@ -319,31 +418,43 @@ ZRESULT TUnzip::Unzip(int index, void* target, uint32_t room, ZIPFLAGS flags)
 
     const std::string path = static_cast<const char*>(target);
     if (path.size() > kMaxPathBytes) return ZIPRES_CREATE_OPEN;
-    if (isDir_Impl(entry.attributes)) {
-        if (IsAbsolute(path)) {
-            EnsureDirectory("", path.c_str());
-        } else {
-            EnsureDirectory(m_baseDir.c_str(), path.c_str());
-        }
-        return ZIPRES_SUCCESS;
+    const bool isFolder = isDir_Impl(entry.attributes);
+    const TargetParts parts = SplitTarget(path, isFolder, m_baseDir, entry.name);
+    if (parts.trusted.size() + parts.walked.size() + parts.leaf.size() > kMaxPathBytes) return ZIPRES_CREATE_OPEN;
+    if (!isFolder && (parts.leaf.empty() || parts.leaf == "." || parts.leaf == "..")) return ZIPRES_CREATE_OPEN;
+    const FdCloser trusted(OpenTrustedFolder(parts.trusted, IsAbsolute(path)));
+    if (trusted.get() < 0) return ZIPRES_CREATE_OPEN;
+    const FdCloser folder(openFolderBelow_Impl(trusted.get(), parts.walked));
+    if (folder.get() < 0) return ZIPRES_CREATE_OPEN;
+    if (isFolder) return ZIPRES_SUCCESS;
+    return ExtractIntoFolder(folder.get(), parts.leaf, entry);
+}
+
+// The entry goes to a new file of its own first and replaces the target
+// only when it is complete: a failed entry leaves neither a partial file
+// nor a changed target, and an existing link at the target is replaced,
+// never followed.
+ZRESULT TUnzip::ExtractIntoFolder(int folder, const std::string& leaf, const ZIPENTRY& entry)
+{
+    std::string temporary;
+    const int fd = createTemporaryIn_Impl(folder, temporary);
+    if (fd < 0) return ZIPRES_CREATE_OPEN;
+    FILE* out = ::fdopen(fd, "wb");
+    if (out == nullptr) {
+        ::close(fd);
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return ZIPRES_CREATE_OPEN;
     }
-    const size_t sep = path.find_last_of("/\\");
-    const std::string folderPart = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
-    const std::string fileName = sep == std::string::npos ? path : path.substr(sep + 1);
-    std::string file;
-    if (IsAbsolute(folderPart)) {
-        file = folderPart + fileName;
-        EnsureDirectory("", folderPart.c_str());
-    } else {
-        file = m_baseDir + folderPart + fileName;
-        if (file.size() > kMaxPathBytes) return ZIPRES_CREATE_OPEN;
-        EnsureDirectory(m_baseDir.c_str(), folderPart.c_str());
-    }
-    FILE* out = openHandle_Impl(file.c_str(), "wb");
-    if (out == nullptr) return ZIPRES_CREATE_OPEN;
     ZRESULT result = ExtractToHandle(out);
+    if (std::fflush(out) != 0 && result == ZIPRES_SUCCESS) result = ZIPRES_WRITING;
+    const struct timespec times[2] = {{static_cast<time_t>(entry.access_time), 0},
+                                      {static_cast<time_t>(entry.modification_time), 0}};
+    ::futimens(::fileno(out), times);
     if (closeHandle_Impl(out) != 0 && result == ZIPRES_SUCCESS) result = ZIPRES_WRITING;
-    UpdateTime(file.c_str(), entry);
+    if (result == ZIPRES_SUCCESS && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
+        result = ZIPRES_CREATE_OPEN;
+    }
+    if (result != ZIPRES_SUCCESS) ::unlinkat(folder, temporary.c_str(), 0);
     return result;
 }
 

@@ -50,7 +50,16 @@ public:
     // Extracts to a path (folders created below the base folder unless the
     // path is absolute), to a FILE* at its position, or into `room` bytes
     // of memory (repeat with the same index while ZIPRES_MORE_DATA). The
-    // entry's CRC-32 is checked at its end: a mismatch gives ZIPRES_CORRUPT.
+    // entry's CRC-32 is checked at its end: a mismatch gives ZIPRES_CORRUPT;
+    // data that ends before or runs past the declared size gives
+    // ZIPRES_FLATION.
+    // A path is written through a new temporary file in the target's folder
+    // that replaces the target when the entry is complete, so a failure
+    // leaves the target as it was and no partial file. The folders of a
+    // relative path, and those at the end of an absolute path that repeat
+    // the entry's own folder part, are opened one at a time without
+    // following links and may not be ".."; a link at the target itself is
+    // replaced, never followed.
     ZRESULT Unzip(int index, void* target, uint32_t room, ZIPFLAGS flags);
     ZRESULT UpdateTime(const char* path, const ZIPENTRY& entry);
     ZRESULT SetBaseDir(const char* folder);
@@ -63,6 +72,7 @@ public:
 private:
     ZRESULT GoTo(int index);
     ZRESULT ExtractToHandle(FILE* out);
+    ZRESULT ExtractIntoFolder(int folder, const std::string& leaf, const ZIPENTRY& entry);
 
     unzip_s* m_archive = nullptr;
     int m_openEntry = -1;

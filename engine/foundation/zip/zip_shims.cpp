@@ -1,10 +1,12 @@
 #include "engine/foundation/zip/zip_shims.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -19,6 +21,8 @@ struct ResultText {
     ZRESULT code;
     const char* text;
 };
+
+constexpr int kTemporaryNameAttempts = 16;
 
 constexpr ResultText kResultTexts[] = {
     {ZIPRES_SUCCESS, "Success"},
@@ -128,6 +132,56 @@ int createDirectory_Impl(const char* path)
 bool isDir_Impl(uint64_t attributes)
 {
     return (attributes & 0xF000u) == 0x4000u;
+}
+
+int openFolderBelow_Impl(int parent, const std::string& relative)
+{
+    int current = ::fcntl(parent, F_DUPFD_CLOEXEC, 0);
+    size_t pos = 0;
+    while (current >= 0 && pos < relative.size()) {
+        size_t sep = relative.find_first_of("/\\", pos);
+        if (sep == std::string::npos) sep = relative.size();
+        const std::string part = relative.substr(pos, sep - pos);
+        pos = sep + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            ::close(current);
+            errno = EPERM;
+            return -1;
+        }
+        // O_NOFOLLOW makes a link fail with ELOOP or ENOTDIR; a folder made
+        // by someone else between the two calls is taken like an old one.
+        int next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(current, part.c_str(), 0755) == 0 || errno == EEXIST) {
+                next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            }
+        }
+        const int saved = errno;
+        ::close(current);
+        errno = saved;
+        current = next;
+    }
+    return current;
+}
+
+int createTemporaryIn_Impl(int folder, std::string& name)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::mt19937_64 generator(generateSeed_Impl());
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        uint64_t bits = generator();
+        std::string candidate = ".unzip-";
+        for (int i = 0; i < 16; ++i, bits >>= 4) candidate += kHex[bits & 0xFu];
+        const int fd = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool setFileTime_Impl(const char* path, uint64_t accessTime, uint64_t /*creationTime*/, uint64_t modificationTime)

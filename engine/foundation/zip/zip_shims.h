@@ -67,6 +67,17 @@ bool FileExists_Impl(const char* path);
 // mkdir with mode 0755 when stat fails (its result); 0 when the path exists.
 int createDirectory_Impl(const char* path);
 bool isDir_Impl(uint64_t attributes);
+// Opens the folder `relative` below the open folder `parent` one component
+// at a time, creating missing ones with mode 0755. A component that is a
+// symbolic link, "..", or not a folder fails: the result never lies outside
+// `parent`. "." and empty components are skipped. A descriptor to close, or
+// -1 with errno set.
+int openFolderBelow_Impl(int parent, const std::string& relative);
+// Creates a new empty file (mode 0666 less the umask) in the open folder
+// under a name that did not exist and that is given in `name`: ".unzip-"
+// and 16 hexadecimal digits. Never through a link, never replacing a file.
+// A descriptor open for writing, or -1 with errno set.
+int createTemporaryIn_Impl(int folder, std::string& name);
 // Applies access and modification times; the creation time has no place on
 // this platform. True when utime succeeds.
 bool setFileTime_Impl(const char* path, uint64_t accessTime, uint64_t creationTime, uint64_t modificationTime);

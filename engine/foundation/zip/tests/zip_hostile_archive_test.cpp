@@ -1,15 +1,19 @@
 // Archives built to mislead the reader: entries that share or overrun each
 // other's bytes, local headers that disagree with the central directory,
-// data that runs past its declared size, and more entries than the classic
-// end record can count.
+// data that runs past its declared size, more entries than the classic end
+// record can count, and target folders holding symbolic links.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/foundation/zip/orv_archiver.h"
 #include "engine/foundation/zip/t_unzip.h"
 #include "engine/foundation/zip/tests/zip_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -185,6 +189,16 @@ void ExpectToolsAccept(const std::string& bytes, const fs::path& scratch)
     fs::remove(file);
 }
 
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        names.push_back(fs::relative(e.path(), folder).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Sixteen central records on one deflated local header: each would hand
 // out the same megabyte again.
 TEST(ZipHostileArchive, RecordsSharingOneLocalHeaderAreRefused)
@@ -292,9 +306,11 @@ TEST(ZipHostileArchive, LocalHeadersMustAgreeWithTheirRecordsAndStayApart)
 }
 
 // A deflate stream of 8 MiB of zeros behind entries that declare far less:
-// nothing past the declared size is produced and the entry is an error.
+// nothing past the declared size is produced and the entry is an error,
+// with no file left behind.
 TEST(ZipHostileArchive, DataRunningPastItsDeclaredSizeIsAnError)
 {
+    testsupport::TempDir dir;
     const std::string zeros(8u << 20, '\0');
     const std::string declared(64u << 10, '\0');
     RawEntry bomb = ziptest::Deflated("bomb.bin", zeros);
@@ -324,6 +340,17 @@ TEST(ZipHostileArchive, DataRunningPastItsDeclaredSizeIsAnError)
         std::string content;
         EXPECT_EQ(opened.Read(0, content), ZIPRES_FLATION) << c.what;
 
+        const fs::path target = dir / "out" / "bomb.bin";
+        EXPECT_EQ(opened.reader().Unzip(0, const_cast<char*>(target.c_str()), 0, ZIPFLAGS_PATH), ZIPRES_FLATION)
+            << c.what;
+        EXPECT_EQ(Listing(dir / "out"), std::vector<std::string>{}) << c.what;
+
+        std::vector<UNI::String> names;
+        EXPECT_FALSE(Orvane::OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                       UNI::String((dir / "orv").string() + "/"), names))
+            << c.what;
+        EXPECT_TRUE(names.empty()) << c.what;
+        fs::remove_all(dir / "orv");
     }
 
     // The same stream with its true size is fine.
@@ -333,6 +360,25 @@ TEST(ZipHostileArchive, DataRunningPastItsDeclaredSizeIsAnError)
     std::string content;
     EXPECT_EQ(opened.Read(0, content), ZIPRES_SUCCESS);
     EXPECT_EQ(content.size(), 1u << 20);
+}
+
+TEST(ZipHostileArchive, FailedEntryLeavesAnExistingTargetAsItWas)
+{
+    testsupport::TempDir dir;
+    RawEntry bad = Stored("keep.txt", "new content");
+    bad.crc = 0x12345678;
+    RawArchive a;
+    a.entries = {bad, Stored("good.txt", "fresh")};
+    Opened opened(BuildArchive(a));
+    ziptest::WriteAll(dir / "keep.txt", "old content");
+    ziptest::WriteAll(dir / "good.txt", "stale");
+    ASSERT_EQ(opened.reader().SetBaseDir(dir.path().string().c_str()), ZIPRES_SUCCESS);
+    EXPECT_EQ(opened.reader().Unzip(0, const_cast<char*>("keep.txt"), 0, ZIPFLAGS_PATH), ZIPRES_CORRUPT);
+    EXPECT_EQ(ziptest::ReadAll(dir / "keep.txt"), "old content");
+    EXPECT_EQ(opened.reader().Unzip(1, const_cast<char*>("good.txt"), 0, ZIPFLAGS_PATH), ZIPRES_SUCCESS);
+    EXPECT_EQ(ziptest::ReadAll(dir / "good.txt"), "fresh");
+    // No temporary stays behind, after a failure or a success.
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"good.txt", "keep.txt"}));
 }
 
 // 65,536 empty stored entries: the classic end record holds only markers,
@@ -420,6 +466,88 @@ TEST(ZipHostileArchive, CentralDirectoryThatDisagreesWithItsCountIsRefused)
         Opened opened(*bytes);
         EXPECT_EQ(opened.openResult(), ZIPRES_CREATE_OPEN);
     }
+}
+
+// A target folder that already holds symbolic links, to a folder and to a
+// file outside it. Nothing outside may change.
+class ZipLinkedTarget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_dir / "target");
+        fs::create_directories(m_dir / "outside");
+        ziptest::WriteAll(m_dir / "outside" / "victim.txt", "untouched");
+        fs::create_directory_symlink(m_dir / "outside", m_dir / "target" / "sub");
+        fs::create_symlink(m_dir / "outside" / "victim.txt", m_dir / "target" / "x.txt");
+        fs::create_symlink(m_dir / "outside" / "victim.txt", m_dir / "target" / "x.tmp");
+    }
+    void ExpectOutsideUnchanged() const
+    {
+        EXPECT_EQ(Listing(m_dir / "outside"), std::vector<std::string>{"victim.txt"});
+        EXPECT_EQ(ziptest::ReadAll(m_dir / "outside" / "victim.txt"), "untouched");
+    }
+    fs::path target() const { return m_dir / "target"; }
+
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(ZipLinkedTarget, ReaderNeverWritesThroughALink)
+{
+    RawArchive a;
+    a.entries = {Stored("sub/y.txt", "through a folder link"), Stored("x.txt", "replaces the link")};
+    Opened opened(BuildArchive(a));
+    TUnzip& r = opened.reader();
+    ASSERT_EQ(r.SetBaseDir(target().string().c_str()), ZIPRES_SUCCESS);
+
+    struct Case {
+        const char* what;
+        int index;
+        std::string path;
+        ZRESULT expected;
+    };
+    const Case kCases[] = {
+        {"relative, folder link", 0, "sub/y.txt", ZIPRES_CREATE_OPEN},
+        {"relative, deeper below a folder link", 0, "sub/deeper/y.txt", ZIPRES_CREATE_OPEN},
+        {"relative, climbing out", 0, "../outside/y.txt", ZIPRES_CREATE_OPEN},
+        {"absolute, the entry's folder is a link", 0, (target() / "sub" / "y.txt").string(), ZIPRES_CREATE_OPEN},
+        {"relative, file link", 1, "x.txt", ZIPRES_SUCCESS},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(r.Unzip(c.index, const_cast<char*>(c.path.c_str()), 0, ZIPFLAGS_PATH), c.expected) << c.what;
+        ExpectOutsideUnchanged();
+    }
+    // The link at x.txt was replaced by the entry's file.
+    EXPECT_FALSE(fs::is_symlink(target() / "x.txt"));
+    EXPECT_EQ(ziptest::ReadAll(target() / "x.txt"), "replaces the link");
+    // A folder entry below a link is refused as well.
+    RawEntry folder = Stored("sub/made/", "");
+    folder.externalAttributes = 0x41ED0010u;
+    RawArchive withFolder;
+    withFolder.entries = {folder};
+    Opened folderOpened(BuildArchive(withFolder));
+    ASSERT_EQ(folderOpened.reader().SetBaseDir(target().string().c_str()), ZIPRES_SUCCESS);
+    EXPECT_EQ(folderOpened.reader().Unzip(0, const_cast<char*>("sub/made/"), 0, ZIPFLAGS_PATH), ZIPRES_CREATE_OPEN);
+    ExpectOutsideUnchanged();
+}
+
+TEST_F(ZipLinkedTarget, ArchiverNeverWritesThroughALink)
+{
+    // x.txt goes through its temporary x.tmp, which is a link here.
+    RawArchive fileLink;
+    fileLink.entries = {Stored("x.txt", "new")};
+    const std::string bytes = BuildArchive(fileLink);
+    std::vector<UNI::String> names;
+    const UNI::String folder((target().string() + "/").c_str());
+    EXPECT_TRUE(Orvane::OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()), folder, names));
+    EXPECT_EQ(ziptest::ReadAll(target() / "x.txt"), "new");
+    ExpectOutsideUnchanged();
+
+    RawArchive folderLink;
+    folderLink.entries = {Stored("sub/y.txt", "through a folder link")};
+    const std::string linked = BuildArchive(folderLink);
+    EXPECT_FALSE(
+        Orvane::OrvArchiver::UnzipArchive(linked.data(), static_cast<uint32_t>(linked.size()), folder, names));
+    ExpectOutsideUnchanged();
 }
 
 }  // namespace
