@@ -10,27 +10,44 @@ constexpr double kDeg = 0.017453292520882225;
 
 TEST(RasterRotation, SetRotationAngle_NormalisesAndFindsTheQuadrant)
 {
+    // The fixed-point factors are 1024 times the sine and cosine of the
+    // stored angle and of the angle reduced into its quadrant, cut towards
+    // zero (so sin 30 degrees, a hair above 0.5 with the stored factor, is
+    // 512, and -cos 170 degrees = 1008.4 is 1008).
     struct Case {
         double degrees;
         double stored;
         int32_t quadrant;
         double reduced;
+        int64_t sin1024;
+        int64_t cos1024;
+        int64_t shearX;  // -1024 * tan(reduced / 2)
+        int64_t shearY;  // 1024 * sin(reduced)
     };
     const Case kCases[] = {
-        {450, 90, 2, 0},    {-190, 170, 3, -10}, {30, 30, 1, 30},   {-100, -100, 4, -10},
-        {200, -160, 3, 20}, {180, 180, 3, 0},    {-45, -45, 1, -45}, {45, 45, 2, -45},
-        {360, 0, 1, 0},     {-720, 0, 1, 0},
+        {450, 90, 2, 0, 1024, 0, 0, 0},
+        {-190, 170, 3, -10, 177, -1008, 89, -177},
+        {30, 30, 1, 30, 512, 886, -274, 512},
+        {-100, -100, 4, -10, -1008, -177, 89, -177},
+        {200, -160, 3, 20, -350, -962, -180, 350},
+        {180, 180, 3, 0, 0, -1024, 0, 0},
+        {-45, -45, 1, -45, -724, 724, 424, -724},
+        {45, 45, 2, -45, 724, 724, 424, -724},
+        {360, 0, 1, 0, 0, 1024, 0, 0},
+        {-720, 0, 1, 0, 0, 1024, 0, 0},
     };
     for (const Case& k : kCases) {
+        SCOPED_TRACE(k.degrees);
         GR_ROT_CONTEXT rot;
         gr_ResetRotationContext(&rot);
         gr_SetRotationAngle(&rot, k.degrees);
-        EXPECT_NEAR(rot.angle, k.stored * kDeg, 1e-9) << k.degrees;
-        EXPECT_EQ(rot.quadrant, k.quadrant) << k.degrees;
-        EXPECT_NEAR(rot.reducedAngle, k.reduced * kDeg, 1e-9) << k.degrees;
-        EXPECT_EQ(rot.sin1024, static_cast<int64_t>(std::sin(rot.angle) * 1024.0));
-        EXPECT_EQ(rot.cos1024, static_cast<int64_t>(std::cos(rot.angle) * 1024.0));
-        EXPECT_EQ(rot.shearY, static_cast<int64_t>(1024.0 * std::sin(rot.reducedAngle)));
+        EXPECT_NEAR(rot.angle, k.stored * kDeg, 1e-9);
+        EXPECT_EQ(rot.quadrant, k.quadrant);
+        EXPECT_NEAR(rot.reducedAngle, k.reduced * kDeg, 1e-9);
+        EXPECT_EQ(rot.sin1024, k.sin1024);
+        EXPECT_EQ(rot.cos1024, k.cos1024);
+        EXPECT_EQ(rot.shearX, k.shearX);
+        EXPECT_EQ(rot.shearY, k.shearY);
     }
 }
 
