@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,16 +83,54 @@ TEST(SafeQueueTest, ClosedQueue_DiscardsWhatIsLeftAndRefusesMore) {
     EXPECT_FALSE(c.discarded);
 }
 
+// Whether the thread sleeps in the kernel: a sender on a full queue does so
+// in its wait for room, and nowhere else on its way in.
+bool IsSleeping(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the parenthesised name, which may hold spaces.
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+}
+
+// Polls `done` until it holds or a minute has passed: long enough for any
+// loaded machine, short enough to turn a hang into a failure.
+template <class Done>
+bool Eventually(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 TEST(SafeQueueTest, ClosingFullQueue_ReleasesWaitingSender) {
-    OrvEventBus::SafeQueue queue(1);
+    auto queue = std::make_unique<OrvEventBus::SafeQueue>(1);
     RecordingMessage a(1), b(2);
-    queue.enqueue(&a);
+    ASSERT_TRUE(queue->enqueue(&a));
+    std::atomic<pid_t> senderTid{0};
     std::atomic<int> result{-1};
-    std::thread sender([&] { result = queue.enqueue(&b) ? 1 : 0; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    queue.closeAndDiscard();
+    std::thread sender([&] {
+        senderTid = static_cast<pid_t>(::syscall(SYS_gettid));
+        result = queue->enqueue(&b) ? 1 : 0;
+    });
+    // Close only once the sender waits for room, so that the close has to
+    // release it rather than find it not yet arrived.
+    ASSERT_TRUE(Eventually([&] { return senderTid != 0 && IsSleeping(senderTid); }));
+    EXPECT_EQ(result, -1);
+    queue->closeAndDiscard();
+    if (!Eventually([&] { return result != -1; })) {
+        // Still waiting: leave it to the end of the program.
+        sender.detach();
+        static_cast<void>(queue.release());
+        FAIL() << "the sender was not released";
+    }
     sender.join();
     EXPECT_EQ(result, 0);
+    EXPECT_TRUE(a.discarded);
+    EXPECT_FALSE(b.discarded);
 }
 
 }  // namespace
