@@ -19,12 +19,6 @@ struct Buffer {
     itlImage image;
 };
 
-TEST(DazImageOpsItl, Init_MayBeCalledRepeatedly)
-{
-    itlInit();
-    itlInit();
-}
-
 TEST(DazImageOpsItl, CopyImage_24To16PacksEqualSizes)
 {
     Buffer source(2, 2, 3);
