@@ -27,7 +27,7 @@ bool power_up() {
     ufs_main_init();
     ufs_mount(nullptr, nullptr, UFS_FS_ID_RAMFS, 0, nullptr);
     ufs_path_make("/a/b/c", nullptr);
-    ufs_path_make("/a/\\/b", nullptr);
+    ufs_path_make("/a/\\\\b", nullptr);
     ufs_inode* a = nullptr;
     if (ufs_path_lookup("/a", 0, &a) == 0) {
         ufs_inode_symlink(a, "up", "..", nullptr);

@@ -33,6 +33,13 @@ thread_local ufs_tls_rec my_fallback_rec;
 
 bool is_active(const ufs_inode* inode) { return inode != nullptr && inode->state.load() == UFS_INODE_ACTIVE; }
 
+bool is_one_component(const char* name) {
+    if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        return false;
+    }
+    return std::strchr(name, '/') == nullptr;
+}
+
 // --- release list (under my_evict_list_smphr) --------------------------------
 
 void rl_unlink(ufs_inode* inode) {
@@ -1007,6 +1014,12 @@ int32_t ufs_inode_lookup(ufs_inode* dir, const char* name, ufs_inode** out) {
         return UFS_ERR_INTERNAL;
     }
     *out = nullptr;
+    // Every name a driver is asked about passes here (removal and renaming
+    // look their entry up first): a driver resolves it relative to the
+    // directory, so anything but one component could lead out of it.
+    if (!is_one_component(name)) {
+        return UFS_ERR_INVALID_NAME;
+    }
     ufs_inode* found = nullptr;
     {
         UfsTreeShared section;

@@ -114,7 +114,10 @@ ufs_inode* ufs_root_get();
 ufs_inode* ufs_root_mount_get(ufs_inode* inode);
 
 // ---------------------------------------------------------------------------
-// Names and paths (absolute paths; "\" escapes "\" and "/")
+// Names and paths (absolute paths; "\\" stands for "\"). A name is one
+// component: never empty, ".", ".." or holding a "/". A path that would hand
+// a driver anything else (an escaped "/" included) gives -4 "Invalid Path";
+// the inode layer refuses such a name with -9 "Invalid Name".
 
 constexpr uint32_t UFS_LOOKUP_CREATE_DIRS = 0x1;  // create missing directories
 constexpr uint32_t UFS_LOOKUP_NOFOLLOW = 0x2;     // keep a final symbolic link
@@ -127,6 +130,7 @@ int32_t ufs_path_lookup(const char* path, uint32_t flags, ufs_inode** out);
 int32_t ufs_path_lookup_parent(const char* path, ufs_inode** out, char* last_name);
 // Creates every missing directory; out may be null.
 int32_t ufs_path_make(const char* path, ufs_inode** out);
+// 0 for a name a driver may be given; -9 (or -3 for one too long) else.
 int32_t ufs_validate_name(const char* name);
 // A new heap text (free()) with the inode's absolute path.
 int32_t ufs_path_get(ufs_inode* inode, char** out);

@@ -57,14 +57,18 @@ bool at_global_root(ufs_inode* inode) {
     return top;
 }
 
-// Reads one component at *p into name (UFS_NAME_BUF_SIZE bytes).
+// Reads one component at *p into name (UFS_NAME_BUF_SIZE bytes). Only "\\"
+// may be escaped: an escaped "/" would put a separator into one name, and a
+// driver handed "../x" or "/etc/x" as a name would resolve it on the platform,
+// outside its partition. Such a path is refused here, before any driver sees
+// it.
 int32_t read_component(const char** p, char* name) {
     const char* s = *p;
     uint32_t len = 0;
     while (*s != '\0' && *s != '/') {
         char c = *s++;
         if (c == '\\') {
-            if (*s != '\\' && *s != '/') {
+            if (*s != '\\') {
                 return UFS_ERR_INVALID_PATH;
             }
             c = *s++;
@@ -273,7 +277,7 @@ int32_t ufs_validate_name(const char* name) {
     if (len >= UFS_NAME_BUF_SIZE) {
         return UFS_ERR_NAME_TOO_LONG;
     }
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::memchr(name, '/', len) != nullptr) {
         return UFS_ERR_INVALID_NAME;
     }
     for (size_t i = 0; i < len;) {

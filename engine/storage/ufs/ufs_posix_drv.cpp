@@ -6,7 +6,11 @@
 //
 // Names are opened with O_NOFOLLOW after their type was read without
 // following links: a symbolic link swapped in between fails the open instead
-// of leading out of the partition.
+// of leading out of the partition. A link the tree meets is never followed
+// here at all: the volume layer reads its target and resolves it in the
+// unified tree. Every name handed to a platform call is a single component
+// (checked on the way in), so the platform walks at most one step below the
+// descriptor it is given.
 
 #include "engine/storage/ufs/ufs_posix_drv.h"
 
@@ -79,6 +83,15 @@ uint8_t kind_of(mode_t mode) {
 
 int parent_fd(const PosixNode* node) { return node->parent != nullptr ? node->parent->fd : AT_FDCWD; }
 
+// Whether a name stays one step below a directory descriptor: "..", "." and
+// anything holding "/" would be walked by the platform (an absolute one even
+// ignores the descriptor). The volume layer refuses them before they get
+// here; this keeps the driver safe on its own.
+bool one_component(const char* name) {
+    if (name == nullptr || name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    return strchr(name, '/') == nullptr;
+}
+
 uint32_t engine_time(const struct timespec& time) {
     int64_t seconds = static_cast<int64_t>(time.tv_sec) - kEngineEpochUnixS;
     if (seconds < 0) return 0;
@@ -102,6 +115,7 @@ void node_free(PosixNode* node) {
 // Finds name below parent (an absolute platform path without a parent) and
 // makes its node.
 int32_t native_lookup(PosixNode* parent, const char* name, PosixNode** out) {
+    if (parent != nullptr && !one_component(name)) return UFS_ERR_INVALID_NAME;
     int dir_fd = parent != nullptr ? parent->fd : AT_FDCWD;
     struct stat st;
     if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return last_err();
@@ -233,6 +247,7 @@ int32_t part_sync(ufs_partition* /*partition*/) {
 // Inode operations
 
 int32_t ino_create(ufs_inode* dir, const char* name, uint8_t attributes, ufs_inode* new_inode) {
+    if (!one_component(name)) return UFS_ERR_INVALID_NAME;
     PosixNode* parent = node_of(dir);
     uint8_t kind = attributes & UFS_ATTR_TYPE_MASK;
     auto* node = static_cast<PosixNode*>(calloc(1, sizeof(PosixNode)));
@@ -285,6 +300,7 @@ int32_t ino_create(ufs_inode* dir, const char* name, uint8_t attributes, ufs_ino
 
 int32_t ino_delete(ufs_inode* dir, const char* name, uint8_t type, uint32_t flags) {
     if (flags != 0) return UFS_ERR_UNSUPPORTED;  // no secure removal on the platform
+    if (!one_component(name)) return UFS_ERR_INVALID_NAME;
     int unlink_flags = (type & UFS_ATTR_DIR) != 0 ? AT_REMOVEDIR : 0;
     if (unlinkat(node_of(dir)->fd, name, unlink_flags) != 0) return last_err();
     return UFS_SUCCESS;
@@ -302,13 +318,14 @@ int32_t ino_lookup(ufs_inode* dir, const char* name, ufs_inode* new_inode) {
 }
 
 int32_t ino_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir, const char* new_name) {
+    if (!one_component(old_name) || !one_component(new_name)) return UFS_ERR_INVALID_NAME;
     if (renameat(node_of(old_dir)->fd, old_name, node_of(new_dir)->fd, new_name) != 0) return last_err();
     return UFS_SUCCESS;
 }
 
 void ino_on_evicted(ufs_inode* inode) { node_free(static_cast<PosixNode*>(ufs_inode_fs_data_get_unlocked(inode))); }
 
-int ino_validate(ufs_inode* /*dir*/, const char* /*name*/) { return 1; }
+int ino_validate(ufs_inode* /*dir*/, const char* name) { return one_component(name) ? 1 : 0; }
 
 const ufs_file_ops* ino_get_file_ops(ufs_inode* /*inode*/) { return &kFileOps; }
 const ufs_dir_ops* ino_get_dir_ops(ufs_inode* /*inode*/) { return &kDirOps; }
@@ -347,6 +364,7 @@ int32_t ino_attr_get(ufs_inode* inode, uint8_t* out) {
 }
 
 int32_t ino_symlink(ufs_inode* dir, const char* name, const char* target, ufs_inode* new_inode) {
+    if (!one_component(name)) return UFS_ERR_INVALID_NAME;
     PosixNode* parent = node_of(dir);
     if (symlinkat(target, parent->fd, name) != 0) return last_err();
     PosixNode* node = nullptr;

@@ -103,6 +103,10 @@ TEST(UfsNames, ValidateNameRules) {
         {".", UFS_ERR_INVALID_NAME},
         {"..", UFS_ERR_INVALID_NAME},
         {"...", 0},
+        {"a/b", UFS_ERR_INVALID_NAME},
+        {"/b", UFS_ERR_INVALID_NAME},
+        {"../b", UFS_ERR_INVALID_NAME},
+        {"a\\b", 0},
         {"caf\xC3\xA9", 0},
         {"bad\xC3", UFS_ERR_INVALID_NAME},
         {"bad\xFF", UFS_ERR_INVALID_NAME},
@@ -144,7 +148,7 @@ TEST_F(UfsPath, MakeCreatesEveryLevelAndFindsThemAgain) {
 TEST_F(UfsPath, ResolutionErrors) {
     mount_root();
     ASSERT_EQ(make("/a/b"), 0);
-    ASSERT_EQ(make("/a/\\/b"), 0);  // the entry named "/b" inside a
+    ASSERT_EQ(make("/a/\\\\b"), 0);  // the entry named "\b" inside a
     ASSERT_EQ(create_file("/a", "f"), 0);
     const std::string long_name(256, 'n');
     const std::string ok_name(255, 'n');
@@ -154,7 +158,11 @@ TEST_F(UfsPath, ResolutionErrors) {
         int32_t rc;
     };
     const Case cases[] = {
-        {"/a/\\/b", 0},
+        {"/a/\\\\b", 0},
+        // A name never holds a separator: an escaped "/" is refused whole.
+        {"/a/\\/b", UFS_ERR_INVALID_PATH},
+        {"/a/..\\/b", UFS_ERR_INVALID_PATH},
+        {"/\\/a", UFS_ERR_INVALID_PATH},
         {"/a\\x", UFS_ERR_INVALID_PATH},
         {"/a\\", UFS_ERR_INVALID_PATH},
         {"/a/" + long_name, UFS_ERR_NAME_TOO_LONG},
