@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -16,18 +17,21 @@
 #include "host/ui/host_table_view.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/reference_files.h"
 
-// A small screen rendered whole and compared with a reference image. The
-// reference (data/host_render_screen.png) is written by this test when it is
-// missing, and was checked by eye when it was made; delete it to make a new
-// one after a deliberate change of the drawing, and check the new one by eye.
+// A small screen rendered whole and compared with a reference image
+// (data/host_render_screen.png), which was checked by eye when it was made.
+// A missing reference fails; after a deliberate change of the drawing,
+// scripts/update-references writes a new one, to be checked by eye again.
 // QUENMAR_RENDER_OUT=<folder> also writes the rendered image there.
 
 namespace host {
 namespace {
 
+// From the source tree's root, whatever folder the test runs in.
 const std::filesystem::path kReference =
-    std::filesystem::path(__FILE__).parent_path() / "data" / "host_render_screen.png";
+    testsupport::SourcePath("host/render/tests/data/host_render_screen.png");
 
 class Harbours : public TableViewDataSource {
 public:
@@ -147,17 +151,19 @@ TEST(RenderScreenTest, NavigationBarLabelButtonTableAndAlert_MatchTheReference) 
     if (const char* out = std::getenv("QUENMAR_RENDER_OUT")) {
         image->writePNG((std::filesystem::path(out) / "host_render_screen.png").string());
     }
-    if (!std::filesystem::exists(kReference)) {
+    if (testsupport::UpdatingReferences()) {
         std::filesystem::create_directories(kReference.parent_path());
-        ASSERT_TRUE(image->writePNG(kReference.string()));
+        EXPECT_TRUE(image->writePNG(kReference.string()));
         std::cout << "wrote the reference " << kReference << ": check it by eye\n";
-        Screen::main().resetToDevice();
-        return;
+    } else {
+        ImageRef reference = Image::fromFile(kReference.string());
+        EXPECT_NE(reference, nullptr) << "no reference image " << kReference
+                                      << " (scripts/update-references writes one)";
+        std::string why;
+        if (reference != nullptr) {
+            EXPECT_TRUE(SimilarImages(*image, *reference, 8, 0.005, why)) << why;
+        }
     }
-    ImageRef reference = Image::fromFile(kReference.string());
-    ASSERT_NE(reference, nullptr);
-    std::string why;
-    EXPECT_TRUE(SimilarImages(*image, *reference, 8, 0.005, why)) << why;
     Screen::main().resetToDevice();
 }
 
