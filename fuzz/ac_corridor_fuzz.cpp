@@ -1,8 +1,8 @@
 // Runs the chart searches over a chart file made of arbitrary bytes: the
 // route corridor hazard search with the default categories, chart-wide and
 // per map, and the nearest area, line and point searches with a few pages.
-// Every search must end (with a status or the cache's input/output
-// exception), never loop, and never write outside the caller's records.
+// Every search must end with a status (a read past the file's end included),
+// never throw or loop, and never write outside the caller's records.
 
 #include <unistd.h>
 
@@ -22,7 +22,6 @@
 #include "engine/chartlib/search/ch2_nearest.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "fuzz/fuzz_chart_input.h"
-#include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
@@ -109,21 +108,17 @@ void Search(uint32_t chartId)
     RecordContext2_tag chart{};
     chart.pos.chartId = chartId;
     int count = 0;
-    try {
-        ch2_LoadMapDirectory(&chart, &dir, &count);
-        for (int m = 0; m < count && m < kMaxMaps; ++m) {
-            const MapHeader2_tag map = dir.entries[m];
-            HazardSearches(&dir, map);
-            NearestSearches(chartId, map);
-        }
-        const int ids[] = {1, 2, 3};
-        auto matches = std::make_unique<PointMatches_tag>();
-        matches->count = 0;
-        ch2_FindPointByMultipeIDsInArea(static_cast<int>(chartId), {-20038300, -17000000}, {20038300, 17000000},
-                                        &dir, ids, 3, matches.get());
-    } catch (const Orvane::OrvGenericException<Orvane::eInternalErrorType>&) {
-        // A read past the file's end: the cache released its lock.
+    ch2_LoadMapDirectory(&chart, &dir, &count);
+    for (int m = 0; m < count && m < kMaxMaps; ++m) {
+        const MapHeader2_tag map = dir.entries[m];
+        HazardSearches(&dir, map);
+        NearestSearches(chartId, map);
     }
+    const int ids[] = {1, 2, 3};
+    auto matches = std::make_unique<PointMatches_tag>();
+    matches->count = 0;
+    ch2_FindPointByMultipeIDsInArea(static_cast<int>(chartId), {-20038300, -17000000}, {20038300, 17000000},
+                                    &dir, ids, 3, matches.get());
     ch2_FreeMapDirectory(&dir);
 }
 

@@ -1,7 +1,7 @@
 // Opens an aerial-photo index made of arbitrary bytes through the read cache
 // and lists its photos, all of them and those of a few views at a few
 // scales, resuming while more are reported. Every listing must end with a
-// status (or the cache's input/output exception), never loop.
+// status (a read past the file's end included), never throw or loop.
 
 #include <unistd.h>
 
@@ -14,7 +14,6 @@
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "fuzz/fuzz_chart_input.h"
-#include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
@@ -55,9 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chartId < 0) {
         return 0;
     }
-    try {
-        Run(chartId);
-    } catch (const Orvane::OrvGenericException<Orvane::eInternalErrorType>&) {
-    }
+    Run(chartId);
     return 0;
 }

@@ -1,8 +1,8 @@
 // Opens a port-services table made of arbitrary bytes through the read cache,
 // in each of its three places (stand-alone file, inside a chart at offset 0,
 // ".bp2" file), and runs the port queries, per-port accessors and service
-// data readers over it. Every call must end with a status (or the cache's
-// input/output exception), never loop or read past its buffers.
+// data readers over it. Every call must end with a status (a read past the
+// file's end included), never throw, loop or read past its buffers.
 
 #include <unistd.h>
 
@@ -20,7 +20,6 @@
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "fuzz/fuzz_chart_input.h"
-#include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
@@ -171,9 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chartId < 0) {
         return 0;
     }
-    try {
-        Run(chartId);
-    } catch (const Orvane::OrvGenericException<Orvane::eInternalErrorType>&) {
-    }
+    Run(chartId);
     return 0;
 }

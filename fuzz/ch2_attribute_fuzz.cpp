@@ -6,8 +6,8 @@
 // the depth unit, bytes 4..11 the two presence masks (big-endian), the rest
 // the attribute block. Texts (bit 0 set): bytes 1..2 the selected language,
 // the rest the chart file.
-// Every read must stay inside the block or end with a status or the cache's
-// input/output exception; no write may leave the output records.
+// Every read must stay inside the block or end with a status (a read past
+// the file's end included), never throw; no write may leave the output records.
 
 #include <unistd.h>
 
@@ -22,7 +22,6 @@
 #include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "fuzz/fuzz_chart_input.h"
-#include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
@@ -51,32 +50,28 @@ void Attributes(const uint8_t* data, size_t size) {
     f.classEntry.mask1 = Mask(data + 8);
     f.attrOffset = 0;
     f.attrLength = static_cast<uint16_t>(size - kAttributeHead);
-    try {
-        AttributeInfo_tag out{};
-        for (int position = 0; position < kS57AttributeListSize; ++position) {
-            const int code = ch2_AttributeAtPositionForS57(f.cls, position);
-            if (code != 0) {
-                ch2_GetSpecificAttributeWithLock(chartId, &f, &out, code);
+    AttributeInfo_tag out{};
+    for (int position = 0; position < kS57AttributeListSize; ++position) {
+        const int code = ch2_AttributeAtPositionForS57(f.cls, position);
+        if (code != 0) {
+            ch2_GetSpecificAttributeWithLock(chartId, &f, &out, code);
+        }
+    }
+    for (int first = 1; ch2_GetAttribute(chartId, &f, &out, first) == CH2_SUCCESS; first = 0) {
+    }
+    ChartCacheLock lock(gChartCache);
+    for (int code = 0; code <= kAttributeRows; ++code) {
+        ReadPosition_tag pos{static_cast<uint32_t>(chartId), 0};
+        if (GetAttributeIntoAttributeInfo(&pos, &f, code, &out) == CH2_SUCCESS &&
+            out.kind == kAttrKindAnnoteDisplay) {
+            MapContext2_tag ctx{};
+            annotedisplay2_tag display{};
+            const uint8_t zoom[2] = {f.lowestLevel, f.highestLevel};
+            for (int level = -2; level < 18; ++level) {
+                ctx.chartView.chartLevel = level;
+                GetAnnoteAttributesForCurrentZoomLevel(&ctx, nullptr, zoom, &out, &display);
             }
         }
-        for (int first = 1; ch2_GetAttribute(chartId, &f, &out, first) == CH2_SUCCESS; first = 0) {
-        }
-        ChartCacheLock lock(gChartCache);
-        for (int code = 0; code <= kAttributeRows; ++code) {
-            ReadPosition_tag pos{static_cast<uint32_t>(chartId), 0};
-            if (GetAttributeIntoAttributeInfo(&pos, &f, code, &out) == CH2_SUCCESS &&
-                out.kind == kAttrKindAnnoteDisplay) {
-                MapContext2_tag ctx{};
-                annotedisplay2_tag display{};
-                const uint8_t zoom[2] = {f.lowestLevel, f.highestLevel};
-                for (int level = -2; level < 18; ++level) {
-                    ctx.chartView.chartLevel = level;
-                    GetAnnoteAttributesForCurrentZoomLevel(&ctx, nullptr, zoom, &out, &display);
-                }
-            }
-        }
-    } catch (const Orvane::OrvGenericException<Orvane::eInternalErrorType>&) {
-        // A read past the file's end: the cache released its lock.
     }
 }
 
@@ -92,22 +87,19 @@ void Texts(const uint8_t* data, size_t size) {
     ctk2r_InitResourceContext(ctx.get());
     const char code[2] = {static_cast<char>(data[1]), static_cast<char>(data[2])};
     ch2_SetLanguage(code, ctx.get());
-    try {
-        int count = 0;
-        ctk2r_LoadResourceContextWithLock(ctx.get(), chartId, &count);
-        ChartCacheLock lock(gChartCache);
-        char narrow[64];
-        uint16_t wide[64];
-        for (int id = 0; id < 48; ++id) {
-            unsigned short length = sizeof(narrow);
-            ch2_GetResourceText(id, ctx.get(), narrow, &length);
-            length = 64;
-            ch2_GetUnicodeResourceText(id, ctx.get(), wide, &length);
-            length = sizeof(narrow);
-            ch2_GetUTF8ResourceText(id, ctx.get(), narrow, &length);
-            ch2_GetResourceTextLength(ctx.get(), id, &length);
-        }
-    } catch (const Orvane::OrvGenericException<Orvane::eInternalErrorType>&) {
+    int count = 0;
+    ctk2r_LoadResourceContextWithLock(ctx.get(), chartId, &count);
+    ChartCacheLock lock(gChartCache);
+    char narrow[64];
+    uint16_t wide[64];
+    for (int id = 0; id < 48; ++id) {
+        unsigned short length = sizeof(narrow);
+        ch2_GetResourceText(id, ctx.get(), narrow, &length);
+        length = 64;
+        ch2_GetUnicodeResourceText(id, ctx.get(), wide, &length);
+        length = sizeof(narrow);
+        ch2_GetUTF8ResourceText(id, ctx.get(), narrow, &length);
+        ch2_GetResourceTextLength(ctx.get(), id, &length);
     }
 }
 

@@ -1,7 +1,7 @@
 // Opens a chart file made of arbitrary bytes through the read cache and walks
 // it the way drawing does: chart information, map directory, and per map its
 // layers, features and vectors with fixed view settings. Every walk must end
-// (with a status or the cache's input/output exception), never loop.
+// with a status (a read past the file's end included), never throw or loop.
 
 #include <unistd.h>
 
@@ -20,7 +20,6 @@
 #include "engine/chartlib/reader/ch2_vector.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "fuzz/fuzz_chart_input.h"
-#include "engine/foundation/orv_generic_exception.h"
 
 namespace {
 
@@ -82,15 +81,15 @@ void Walk(uint32_t chartId) {
     RecordContext2_tag chart{};
     chart.pos.chartId = chartId;
     int count = 0;
-    try {
-        EChartInfo2_tag info{};
-        ch2_ChartInfo(chartId, &info);
-        ch2_LoadMapDirectory(&chart, &dir, &count);
-        for (int m = 0; m < count && m < kMaxMaps; ++m) {
-            MapContext2_tag ctx{};
-            SetupMap(&ctx, chartId, dir.entries[m], false);
-            ch2_CountLayers(&ctx);
-        }
+    EChartInfo2_tag info{};
+    ch2_ChartInfo(chartId, &info);
+    ch2_LoadMapDirectory(&chart, &dir, &count);
+    for (int m = 0; m < count && m < kMaxMaps; ++m) {
+        MapContext2_tag ctx{};
+        SetupMap(&ctx, chartId, dir.entries[m], false);
+        ch2_CountLayers(&ctx);
+    }
+    {
         ChartCacheLock lock(gChartCache);
         for (int m = 0; m < count && m < kMaxMaps; ++m) {
             for (bool scaled : {false, true}) {
@@ -103,8 +102,6 @@ void Walk(uint32_t chartId) {
                 }
             }
         }
-    } catch (const Orvane::OrvGenericException<Orvane::eInternalErrorType>&) {
-        // A read past the file's end: the cache released its lock.
     }
     ch2_FreeMapDirectory(&dir);
 }

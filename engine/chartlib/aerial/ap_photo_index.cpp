@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/view/ch2_rect.h"
 #include "engine/chartregistry/orv_ap_check_file.h"
@@ -118,12 +119,16 @@ uint32_t ap_FindRecord(RecordContext2_tag* ctx, uint32_t type) { return FindReco
 int ap_IsEndOfRecord(const RecordContext2_tag* ctx) { return IsEndOfRecord(ctx); }
 int ap_IsRecordDeleted(const RecordContext2_tag* ctx) { return IsRecordDeleted(ctx); }
 
-uint32_t ap_ChartPresence(int chartId) {
+static uint32_t ChartPresenceOrThrow(int chartId) {
     ReadPosition_tag pos{static_cast<uint32_t>(chartId), 4};
     return read_long(gChartCache, &pos) == kAerialPresenceMark ? 0x80000000u : AP_NOT_AN_INDEX;
 }
 
-uint32_t ap_ChartInfo(int chartId, EChartInfo2_tag* info) {
+uint32_t ap_ChartPresence(int chartId) {
+    return ch2_ReadBoundary(AP_ERR_READ, [&] { return ChartPresenceOrThrow(chartId); });
+}
+
+static uint32_t ChartInfoOrThrow(int chartId, EChartInfo2_tag* info) {
     const uint32_t presence = ap_ChartPresence(chartId);
     if (presence != 0x80000000u) {
         return presence;
@@ -148,8 +153,12 @@ uint32_t ap_ChartInfo(int chartId, EChartInfo2_tag* info) {
     return 0x80000000u;
 }
 
-uint32_t ap_GetAllTopDownHandles(const int* chartId, int first, unsigned* resume, APPhotoItems_tag* items,
-                                 int checkFiles) {
+uint32_t ap_ChartInfo(int chartId, EChartInfo2_tag* info) {
+    return ch2_ReadBoundary(AP_ERR_READ, [&] { return ChartInfoOrThrow(chartId, info); });
+}
+
+static uint32_t GetAllTopDownHandlesOrThrow(const int* chartId, int first, unsigned* resume, APPhotoItems_tag* items,
+                                            int checkFiles) {
     ChartCacheLock lock(gChartCache);
     items->count = 0;
     RecordContext2_tag rc{};
@@ -184,9 +193,14 @@ uint32_t ap_GetAllTopDownHandles(const int* chartId, int first, unsigned* resume
     }
 }
 
-uint32_t ap_GetTopdownPhotosInfoInView(const ap_chartconfig_tag* config, int first, QZ_MeterPoint corner1,
-                                       QZ_MeterPoint corner2, unsigned* resume, APPhotoItems_tag* items,
-                                       int checkFiles, float scale) {
+uint32_t ap_GetAllTopDownHandles(const int* chartId, int first, unsigned* resume, APPhotoItems_tag* items,
+                                 int checkFiles) {
+    return ch2_ReadBoundary(AP_ERR_READ, [&] { return GetAllTopDownHandlesOrThrow(chartId, first, resume, items, checkFiles); });
+}
+
+static uint32_t GetTopdownPhotosInfoInViewOrThrow(const ap_chartconfig_tag* config, int first, QZ_MeterPoint corner1,
+                                                  QZ_MeterPoint corner2, unsigned* resume, APPhotoItems_tag* items,
+                                                  int checkFiles, float scale) {
     ChartCacheLock lock(gChartCache);
     items->count = 0;
     const int chartId = config->chartId;
@@ -245,4 +259,10 @@ uint32_t ap_GetTopdownPhotosInfoInView(const ap_chartconfig_tag* config, int fir
         }
         ap_SetRecordPointer(&rc, rc.bodyEnd);
     }
+}
+
+uint32_t ap_GetTopdownPhotosInfoInView(const ap_chartconfig_tag* config, int first, QZ_MeterPoint corner1,
+                                       QZ_MeterPoint corner2, unsigned* resume, APPhotoItems_tag* items,
+                                       int checkFiles, float scale) {
+    return ch2_ReadBoundary(AP_ERR_READ, [&] { return GetTopdownPhotosInfoInViewOrThrow(config, first, corner1, corner2, resume, items, checkFiles, scale); });
 }

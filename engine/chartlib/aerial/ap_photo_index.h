@@ -21,6 +21,7 @@ inline constexpr uint32_t AP_MORE_PHOTOS = 0x1004000Du;
 inline constexpr uint32_t AP_NO_PHOTO = 0x1004000Eu;
 inline constexpr uint32_t AP_ERR_INFO_TOO_SHORT = 0x40008u;
 inline constexpr uint32_t AP_ERR_CHAIN = 0x40001u;  // no photo index, or a foreign record in the chain
+inline constexpr uint32_t AP_ERR_READ = 0x400F1u;   // the file could not be positioned or read
 
 inline constexpr int kAPPhotosPerCall = 10;
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/chartlib/util/ut_string.h"
-#include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/foundation/fs/orv_file_c_api.h"
+#include "engine/foundation/orv_generic_exception.h"
 #include "engine/platform/thread/orv_mutex.h"
 
 namespace {
@@ -20,8 +20,11 @@ constexpr uint32_t kMaxSlots = 0xFFFF;  // ids 0..0xFFFE; 0xFFFF means "no chart
 // The one cache lock, reachable by unlock_all_cache, which takes no context.
 std::atomic<void*> g_cacheLock{nullptr};
 // The cache lock as held by this thread, null when it holds none. A read
-// failure clears it before throwing, so the caller's later unlock is a no-op.
+// failure outside any reader boundary clears it before throwing, so the
+// caller's later unlock is a no-op.
 thread_local void* t_heldLock = nullptr;
+// How many reader boundaries the thread is inside (they nest).
+thread_local int t_boundaryDepth = 0;
 
 uint32_t Log2(uint32_t powerOfTwo) {
     uint32_t shift = 0;
@@ -80,9 +83,13 @@ void FreeSlot(ChartCache_tag* cache, uint32_t id) {
     }
 }
 
-[[noreturn]] void FailRead(const char* message) {
-    unlock_all_cache();
-    ch2_ThrowIOException(message);
+// The library prints nothing. Inside a boundary the status-code function
+// that catches the failure returns with the lock as its caller holds it.
+[[noreturn]] void FailRead() {
+    if (t_boundaryDepth == 0) {
+        unlock_all_cache();
+    }
+    throw Orvane::OrvGenericException<Orvane::eInternalErrorType>("ch2_cache", __LINE__, Orvane::eInternalIoError);
 }
 
 bool IsRegistered(const ChartCache_tag* cache, uint32_t chartId) {
@@ -125,7 +132,7 @@ uint32_t LoadCacheLine(ChartCache_tag* cache, uint32_t chartId, uint32_t set, ui
     }
     // An id that names no registered chart has no file to read.
     if (!IsRegistered(cache, chartId)) {
-        FailRead("Seek Error!\n");
+        FailRead();
     }
     CacheSlot_tag& slot = cache->slots[chartId];
     if (slot.file == nullptr) {
@@ -137,12 +144,12 @@ uint32_t LoadCacheLine(ChartCache_tag* cache, uint32_t chartId, uint32_t set, ui
         static_cast<uint64_t>(cache->lineSize) * (set + static_cast<uint64_t>(tag) * cache->sets);
     if (fileOffset > static_cast<uint64_t>(INT_MAX) ||
         orv_fseek(slot.file, static_cast<int>(fileOffset), 0) != 0) {
-        FailRead("Seek Error!\n");
+        FailRead();
     }
     uint8_t* bytes = cache->lineStore + static_cast<size_t>(victim) * cache->stride;
     const size_t got = orv_fread(bytes, 1, cache->stride, slot.file);
     if (got == 0) {
-        FailRead("Read Error!\n");
+        FailRead();
     }
     // Past the end of the file a line reads as zeros, never as the bytes of
     // whichever line lived here before.
@@ -196,6 +203,10 @@ float DecodeFloat(const uint8_t* b) {
 }
 
 }  // namespace
+
+ChartReadBoundaryScope::ChartReadBoundaryScope() { ++t_boundaryDepth; }
+
+ChartReadBoundaryScope::~ChartReadBoundaryScope() { --t_boundaryDepth; }
 
 int init_cache(ChartCache_tag** cache, const CacheInit_tag* init) {
     if (*cache != nullptr) {

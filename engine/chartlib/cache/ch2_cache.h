@@ -13,12 +13,23 @@
 // the ring, the open files and every reading position in use. Every function
 // of this header but init_cache, uninit_cache, the lock functions and the
 // memory readers must be called with it held. The chart registry takes its
-// own mutex before the cache lock. A read failure releases the cache lock and
-// then throws the engine's generic exception (Orvane::OrvGenericException of
-// eInternalIoError); a later unlock_all_cache by the same thread does nothing,
-// so a catch handler cannot release the lock twice.
+// own mutex before the cache lock.
+//
+// Read failures: a seek or read that fails while filling a line (a record
+// offset past the end of a truncated file, a file that cannot be opened)
+// throws the engine's generic exception (Orvane::OrvGenericException of
+// eInternalIoError); nothing is printed. Every status-code function of the
+// chart library runs its reading inside ch2_ReadBoundary, which turns that
+// exception into the function's read-error status, so the exception never
+// leaves the library through a status-code function. Inside a boundary the
+// cache lock stays as the caller holds it. Outside any boundary (a caller
+// that drives the cache readers itself) the failure releases the cache lock
+// before throwing; a later unlock_all_cache by the same thread then does
+// nothing, so a catch handler cannot release the lock twice.
 
 #include <cstdint>
+
+#include "engine/foundation/orv_generic_exception.h"
 
 struct CacheInit_tag {
     void* buffer;          // caller-owned line store
@@ -124,6 +135,30 @@ int32_t read_long_from_memory(const uint8_t** cursor);
 // exponent field 0 gives +0.0, an exponent more than 32 away from the bias
 // gives the NaN pattern 0xFFFFFFFF.
 float read_float_from_memory(const uint8_t** cursor);
+
+// Marks the calling thread as inside a reader's boundary for its lifetime
+// (boundaries nest); used by ch2_ReadBoundary.
+class ChartReadBoundaryScope {
+public:
+    ChartReadBoundaryScope();
+    ~ChartReadBoundaryScope();
+    ChartReadBoundaryScope(const ChartReadBoundaryScope&) = delete;
+    ChartReadBoundaryScope& operator=(const ChartReadBoundaryScope&) = delete;
+};
+
+// Runs `body` (which returns the reader's status) and returns its result, or
+// `readError` when a read of the cache failed inside it. The caller's hold on
+// the cache lock is left as it was; locks taken by scope guards inside the
+// body are released by the unwinding.
+template <class Status, class Body>
+Status ch2_ReadBoundary(Status readError, Body&& body) {
+    ChartReadBoundaryScope scope;
+    try {
+        return body();
+    } catch (const Orvane::OrvGenericException<Orvane::eInternalErrorType>&) {
+        return readError;
+    }
+}
 
 // Scope guard over the cache lock for C++ callers; safe after a read failure
 // has released the lock (the release then does nothing).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/ports/bp_read.h"
 #include "engine/chartlib/util/qz_nav_math.h"
 
@@ -164,7 +165,7 @@ uint32_t CopyIcon(const tag_BPTable* t, uint32_t at, BPIcon_tag* icon) {
 
 }  // namespace
 
-uint32_t bp_GetPortName(const tag_BPTable* table, int32_t code, char* buffer, int32_t length) {
+static uint32_t GetPortNameOrThrow(const tag_BPTable* table, int32_t code, char* buffer, int32_t length) {
     ChartCacheLock lock(gChartCache);
     if (buffer == nullptr || length < 1) {
         return BP_ERR_ARGUMENT;
@@ -181,12 +182,24 @@ uint32_t bp_GetPortName(const tag_BPTable* table, int32_t code, char* buffer, in
     return FilterResult(table, code);
 }
 
-uint32_t bp_GetPortCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
+uint32_t bp_GetPortName(const tag_BPTable* table, int32_t code, char* buffer, int32_t length) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortNameOrThrow(table, code, buffer, length); });
+}
+
+static uint32_t GetPortCoordOrThrow(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
     return PortCoord(table, code, point, false);
 }
 
-uint32_t bp_GetPortIconCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
+uint32_t bp_GetPortCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortCoordOrThrow(table, code, point); });
+}
+
+static uint32_t GetPortIconCoordOrThrow(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
     return PortCoord(table, code, point, true);
+}
+
+uint32_t bp_GetPortIconCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortIconCoordOrThrow(table, code, point); });
 }
 
 uint32_t bp_GetPortNumItems(const tag_BPTable* table, int32_t code, int32_t* count) {
@@ -213,8 +226,8 @@ BPServiceNode_tag* bp_VisitTree(BPServiceNode_tag* node, int32_t kind, int32_t i
     return nullptr;
 }
 
-int32_t bp_CreateItemPath(const tag_BPTable* table, BPServiceNode_tag* root, BPServiceNode_tag** next,
-                          int32_t item, int32_t* used, int32_t capacity, uint32_t* status) {
+static int32_t CreateItemPathOrThrow(const tag_BPTable* table, BPServiceNode_tag* root, BPServiceNode_tag** next,
+                                     int32_t item, int32_t* used, int32_t capacity, uint32_t* status) {
     *status = BP_OK;
     int32_t count = *used;
     if (count >= capacity) {
@@ -255,7 +268,12 @@ int32_t bp_CreateItemPath(const tag_BPTable* table, BPServiceNode_tag* root, BPS
     return 1;
 }
 
-uint32_t bp_GetPortBPServices(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes, int32_t capacity) {
+int32_t bp_CreateItemPath(const tag_BPTable* table, BPServiceNode_tag* root, BPServiceNode_tag** next,
+                          int32_t item, int32_t* used, int32_t capacity, uint32_t* status) {
+    return ch2_ReadBoundary(0, [&] { return CreateItemPathOrThrow(table, root, next, item, used, capacity, status); });
+}
+
+static uint32_t GetPortBPServicesOrThrow(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes, int32_t capacity) {
     ChartCacheLock lock(gChartCache);
     if (nodes == nullptr || capacity < 1) {
         return BP_ERR_ARGUMENT;
@@ -301,6 +319,10 @@ uint32_t bp_GetPortBPServices(const tag_BPTable* table, int32_t code, BPServiceN
     return FilterResult(table, code);
 }
 
+uint32_t bp_GetPortBPServices(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortBPServicesOrThrow(table, code, nodes, capacity); });
+}
+
 uint32_t bp_GetPortPrincipalServices(const BPServiceNode_tag* root, int32_t* list, int32_t capacity) {
     list[0] = 0;
     if (root == nullptr || root->child == nullptr) {
@@ -322,34 +344,58 @@ uint32_t bp_GetPortSubServices(BPServiceNode_tag* root, int32_t kind, int32_t in
     return ListChildren(node->child, list, capacity);
 }
 
-uint32_t bp_PortSupportItem(const tag_BPTable* table, uint32_t entry, int32_t item, int32_t* found) {
+static uint32_t PortSupportItemOrThrow(const tag_BPTable* table, uint32_t entry, int32_t item, int32_t* found) {
     return FindService(table, entry, found, [&](uint16_t listed) { return listed == static_cast<uint32_t>(item); });
 }
 
-uint32_t bp_PortSupportGroup(const tag_BPTable* table, uint32_t entry, int32_t group, int32_t* found) {
+uint32_t bp_PortSupportItem(const tag_BPTable* table, uint32_t entry, int32_t item, int32_t* found) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return PortSupportItemOrThrow(table, entry, item, found); });
+}
+
+static uint32_t PortSupportGroupOrThrow(const tag_BPTable* table, uint32_t entry, int32_t group, int32_t* found) {
     return FindService(table, entry, found, [&](uint16_t listed) {
         int32_t parent = 0;
         return ParentOf(table, 1, listed, &parent) == BP_OK && parent == group;
     });
 }
 
-uint32_t bp_GetPrincipalGroups(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+uint32_t bp_PortSupportGroup(const tag_BPTable* table, uint32_t entry, int32_t group, int32_t* found) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return PortSupportGroupOrThrow(table, entry, group, found); });
+}
+
+static uint32_t GetPrincipalGroupsOrThrow(const tag_BPTable* table, int32_t* list, int32_t capacity) {
     return AppendChildren(table, 0, 0, list, capacity);
 }
 
-uint32_t bp_GetPrincipalItems(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+uint32_t bp_GetPrincipalGroups(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPrincipalGroupsOrThrow(table, list, capacity); });
+}
+
+static uint32_t GetPrincipalItemsOrThrow(const tag_BPTable* table, int32_t* list, int32_t capacity) {
     return AppendChildren(table, 1, 0, list, capacity);
 }
 
-uint32_t bp_GetGroupsDown(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
+uint32_t bp_GetPrincipalItems(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPrincipalItemsOrThrow(table, list, capacity); });
+}
+
+static uint32_t GetGroupsDownOrThrow(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
     return AppendChildren(table, 0, parent, list, capacity);
 }
 
-uint32_t bp_GetItemsDown(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
+uint32_t bp_GetGroupsDown(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetGroupsDownOrThrow(table, parent, list, capacity); });
+}
+
+static uint32_t GetItemsDownOrThrow(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
     return AppendChildren(table, 1, parent, list, capacity);
 }
 
-uint32_t bp_GetAllPrincipalServices(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+uint32_t bp_GetItemsDown(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetItemsDownOrThrow(table, parent, list, capacity); });
+}
+
+static uint32_t GetAllPrincipalServicesOrThrow(const tag_BPTable* table, int32_t* list, int32_t capacity) {
     ChartCacheLock lock(gChartCache);
     list[0] = 0;
     if (!Present(table->items) || !Present(table->groups)) {
@@ -362,8 +408,12 @@ uint32_t bp_GetAllPrincipalServices(const tag_BPTable* table, int32_t* list, int
     return status;
 }
 
-uint32_t bp_GetAllSubServices(const tag_BPTable* table, int32_t kind, int32_t group, int32_t* list,
-                              int32_t capacity) {
+uint32_t bp_GetAllPrincipalServices(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetAllPrincipalServicesOrThrow(table, list, capacity); });
+}
+
+static uint32_t GetAllSubServicesOrThrow(const tag_BPTable* table, int32_t kind, int32_t group, int32_t* list,
+                                         int32_t capacity) {
     list[0] = 0;
     if (kind != 0) {
         return BP_ITEM_HAS_NO_SUBS;
@@ -378,12 +428,25 @@ uint32_t bp_GetAllSubServices(const tag_BPTable* table, int32_t kind, int32_t gr
     return status;
 }
 
-uint32_t bp_GetTokenCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* textId) {
+uint32_t bp_GetAllSubServices(const tag_BPTable* table, int32_t kind, int32_t group, int32_t* list,
+                              int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetAllSubServicesOrThrow(table, kind, group, list, capacity); });
+}
+
+static uint32_t GetTokenCodeOrThrow(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* textId) {
     return ServiceField(table, kind == 1 ? 1 : 0, index, 2, textId);
 }
 
-uint32_t bp_GetIconCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* iconIndex) {
+uint32_t bp_GetTokenCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* textId) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTokenCodeOrThrow(table, kind, index, textId); });
+}
+
+static uint32_t GetIconCodeOrThrow(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* iconIndex) {
     return ServiceField(table, kind == 1 ? 1 : 0, index, 0, iconIndex);
+}
+
+uint32_t bp_GetIconCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* iconIndex) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetIconCodeOrThrow(table, kind, index, iconIndex); });
 }
 
 uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char* buffer, int32_t length) {
@@ -403,7 +466,7 @@ uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char
     return bp_GetTokenStringById(table, textId, buffer, length);
 }
 
-uint32_t bp_GetIcon(const tag_BPTable* table, int32_t kind, int32_t index, BPIcon_tag* icon) {
+static uint32_t GetIconOrThrow(const tag_BPTable* table, int32_t kind, int32_t index, BPIcon_tag* icon) {
     if (icon == nullptr) {
         return BP_ERR_ARGUMENT;
     }
@@ -423,7 +486,11 @@ uint32_t bp_GetIcon(const tag_BPTable* table, int32_t kind, int32_t index, BPIco
     return CopyIcon(table, RecordAt(table->iconTable, iconIndex - 1), icon);
 }
 
-uint32_t bp_GetStandardIcon(const tag_BPTable* table, uint32_t iconCode, BPIcon_tag* icon) {
+uint32_t bp_GetIcon(const tag_BPTable* table, int32_t kind, int32_t index, BPIcon_tag* icon) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetIconOrThrow(table, kind, index, icon); });
+}
+
+static uint32_t GetStandardIconOrThrow(const tag_BPTable* table, uint32_t iconCode, BPIcon_tag* icon) {
     if (icon == nullptr) {
         return BP_ERR_ARGUMENT;
     }
@@ -439,7 +506,11 @@ uint32_t bp_GetStandardIcon(const tag_BPTable* table, uint32_t iconCode, BPIcon_
     return BP_NO_STANDARD_ICON;
 }
 
-uint32_t bp_GetMaxSiteRange(const tag_BPTable* table, double* range, int32_t allSites) {
+uint32_t bp_GetStandardIcon(const tag_BPTable* table, uint32_t iconCode, BPIcon_tag* icon) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetStandardIconOrThrow(table, iconCode, icon); });
+}
+
+static uint32_t GetMaxSiteRangeOrThrow(const tag_BPTable* table, double* range, int32_t allSites) {
     *range = 0;
     if (!Present(table->ports)) {
         return BP_ERR_NO_SECTION;
@@ -462,6 +533,10 @@ uint32_t bp_GetMaxSiteRange(const tag_BPTable* table, double* range, int32_t all
         }
     }
     return BP_OK;
+}
+
+uint32_t bp_GetMaxSiteRange(const tag_BPTable* table, double* range, int32_t allSites) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetMaxSiteRangeOrThrow(table, range, allSites); });
 }
 
 uint32_t bp_GetMaxIconsRange(const tag_BPTable* table, double* range) { return bp_GetMaxSiteRange(table, range, 0); }

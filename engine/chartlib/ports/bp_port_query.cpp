@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/ports/bp_port_details.h"
 #include "engine/chartlib/ports/bp_read.h"
 #include "engine/chartlib/reader/ctk2r_map_context.h"
@@ -317,7 +318,7 @@ int32_t bp_CalcPortCode(const tag_BPTable* table, uint32_t entryOffset) {
                                 static_cast<uint32_t>(table->ports.recordSize)) + 1;
 }
 
-uint32_t bp_GetPortData(const tag_BPTable* table, int32_t code, uint32_t* data, uint16_t* services) {
+static uint32_t GetPortDataOrThrow(const tag_BPTable* table, int32_t code, uint32_t* data, uint16_t* services) {
     uint32_t entry = 0;
     const uint32_t status = bp_GetPortHeaderPos(table, code, &entry);
     if (status != BP_OK) {
@@ -329,6 +330,10 @@ uint32_t bp_GetPortData(const tag_BPTable* table, int32_t code, uint32_t* data, 
         return BP_ERR_PAST_END;
     }
     return BP_OK;
+}
+
+uint32_t bp_GetPortData(const tag_BPTable* table, int32_t code, uint32_t* data, uint16_t* services) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortDataOrThrow(table, code, data, services); });
 }
 
 namespace {
@@ -362,7 +367,7 @@ uint32_t bp_ConvertSiteQualifier(uint32_t flags, int32_t* kind) {
     }
 }
 
-uint32_t bp_GetSiteQualifier(const tag_BPTable* table, int32_t code, int32_t* kind) {
+static uint32_t GetSiteQualifierOrThrow(const tag_BPTable* table, int32_t code, int32_t* kind) {
     *kind = VOID_QUALIFIER;
     uint16_t flags = 0;
     const uint32_t status = PortFlags(table, code, &flags);
@@ -376,7 +381,11 @@ uint32_t bp_GetSiteQualifier(const tag_BPTable* table, int32_t code, int32_t* ki
     return table->filter == GENERIC_SITE || table->filter == *kind ? BP_OK : BP_FILTERED;
 }
 
-uint32_t bp_GetPortFlag(tag_BPTable* table, int32_t code, uint32_t* flags) {
+uint32_t bp_GetSiteQualifier(const tag_BPTable* table, int32_t code, int32_t* kind) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetSiteQualifierOrThrow(table, code, kind); });
+}
+
+static uint32_t GetPortFlagOrThrow(tag_BPTable* table, int32_t code, uint32_t* flags) {
     ChartCacheLock lock(gChartCache);
     *flags = 0;
     if (!Present(table->ports)) {
@@ -394,6 +403,10 @@ uint32_t bp_GetPortFlag(tag_BPTable* table, int32_t code, uint32_t* flags) {
         return BP_FILTERED;
     }
     return BP_OK;
+}
+
+uint32_t bp_GetPortFlag(tag_BPTable* table, int32_t code, uint32_t* flags) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortFlagOrThrow(table, code, flags); });
 }
 
 uint32_t bp_SelectSiteByType(const tag_BPTable* table, int32_t code, int32_t* accepted) {
@@ -434,13 +447,21 @@ uint32_t MarkAccepted(const tag_BPTable* t, int32_t i, int32_t step, int32_t non
 
 }  // namespace
 
-uint32_t bp_SetNamePrevIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
+static uint32_t SetNamePrevIdxOrThrow(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
     const int32_t start = (index > table->names.count ? table->names.count : index) - 1;
     return MarkAccepted(table, start, -1, state->lastIdx, &state->prevIdx);
 }
 
-uint32_t bp_SetNameNextIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
+uint32_t bp_SetNamePrevIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SetNamePrevIdxOrThrow(table, index, state); });
+}
+
+static uint32_t SetNameNextIdxOrThrow(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
     return MarkAccepted(table, index < -1 ? 0 : index + 1, 1, state->firstIdx, &state->nextIdx);
+}
+
+uint32_t bp_SetNameNextIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SetNameNextIdxOrThrow(table, index, state); });
 }
 
 namespace {
@@ -489,7 +510,7 @@ uint32_t bp_SetSiteFilters(tag_BPTable* table, int32_t kind, int32_t selection, 
     return ResetMarkers(table, state != nullptr ? state : &table->nameScan);
 }
 
-uint32_t bp_FindRangeAddrForLon(tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range) {
+static uint32_t FindRangeAddrForLonOrThrow(tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range) {
     const BPSection_tag& p = table->positions;
     if (p.count <= 0) {
         return BP_NO_X_IN_RANGE;
@@ -528,6 +549,10 @@ uint32_t bp_FindRangeAddrForLon(tag_BPTable* table, const ViewCorners_tag* area,
     range->first = static_cast<int32_t>(RecordAt(p, first));
     range->last = static_cast<int32_t>(RecordAt(p, last));
     return BP_OK;
+}
+
+uint32_t bp_FindRangeAddrForLon(tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FindRangeAddrForLonOrThrow(table, area, range); });
 }
 
 namespace {
@@ -584,16 +609,21 @@ uint32_t CollectArea(const tag_BPTable* t, BPAddrRange_tag* range, int32_t* list
 
 }  // namespace
 
-uint32_t bp_ReadPortsForLat(const tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range,
-                            int32_t* list, int32_t capacity) {
+static uint32_t ReadPortsForLatOrThrow(const tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range,
+                                       int32_t* list, int32_t capacity) {
     return CollectArea(table, range, list, capacity, BP_NO_Y_IN_RANGE, [&](uint32_t at) {
         const int32_t y = S32(table, at + 4);
         return !(y < area->y1 || y > area->y2);
     });
 }
 
-uint32_t bp_ReadPortsCrossingDateLine(const tag_BPTable* table, const ViewCorners_tag* area,
-                                      BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
+uint32_t bp_ReadPortsForLat(const tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range,
+                            int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadPortsForLatOrThrow(table, area, range, list, capacity); });
+}
+
+static uint32_t ReadPortsCrossingDateLineOrThrow(const tag_BPTable* table, const ViewCorners_tag* area,
+                                                 BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
     return CollectArea(table, range, list, capacity, BP_NO_X_IN_RANGE, [&](uint32_t at) {
         int32_t x = S32(table, at);
         const int32_t y = S32(table, at + 4);
@@ -602,6 +632,11 @@ uint32_t bp_ReadPortsCrossingDateLine(const tag_BPTable* table, const ViewCorner
         }
         return !(x < area->x1 || x > area->x2 || y < area->y1 || y > area->y2);
     });
+}
+
+uint32_t bp_ReadPortsCrossingDateLine(const tag_BPTable* table, const ViewCorners_tag* area,
+                                      BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadPortsCrossingDateLineOrThrow(table, area, range, list, capacity); });
 }
 
 uint32_t bp_GetPortCodesByArea(tag_BPTable* table, const ViewCorners_tag* area, int32_t first,
@@ -634,9 +669,9 @@ uint32_t bp_GetPortCodesByArea(tag_BPTable* table, const ViewCorners_tag* area, 
     return bp_ReadPortsCrossingDateLine(table, area, range, list, capacity);
 }
 
-uint32_t bp_ReadPortsForName(const tag_BPTable* table, const char* name, int32_t matchMode,
-                             BPAddrRange_tag* range, int32_t* firstMatch, int32_t backwards, int32_t* list,
-                             int32_t capacity) {
+static uint32_t ReadPortsForNameOrThrow(const tag_BPTable* table, const char* name, int32_t matchMode,
+                                        BPAddrRange_tag* range, int32_t* firstMatch, int32_t backwards, int32_t* list,
+                                        int32_t capacity) {
     list[0] = 0;
     if (capacity < 1) {
         return BP_ERR_ARGUMENT;
@@ -748,6 +783,12 @@ uint32_t bp_ReadPortsForName(const tag_BPTable* table, const char* name, int32_t
     return stored > 0 ? BP_OK : BP_FILTERED;
 }
 
+uint32_t bp_ReadPortsForName(const tag_BPTable* table, const char* name, int32_t matchMode,
+                             BPAddrRange_tag* range, int32_t* firstMatch, int32_t backwards, int32_t* list,
+                             int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadPortsForNameOrThrow(table, name, matchMode, range, firstMatch, backwards, list, capacity); });
+}
+
 namespace {
 
 // Both name-range walks start over the whole names section when `first` is set.
@@ -831,12 +872,20 @@ uint32_t bp_GetSiteCodesByName(tag_BPTable* table, const char* name, int32_t mat
     return bp_IsError(status) ? status : result;
 }
 
-uint32_t bp_ScanNamesForward(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
+static uint32_t ScanNamesForwardOrThrow(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
     return ScanForward(table, direction, -1, 0, list, capacity);
 }
 
-uint32_t bp_ScanNamesBackward(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
+uint32_t bp_ScanNamesForward(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ScanNamesForwardOrThrow(table, direction, list, capacity); });
+}
+
+static uint32_t ScanNamesBackwardOrThrow(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
     return ScanBackward(table, direction, -1, 0, list, capacity);
+}
+
+uint32_t bp_ScanNamesBackward(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ScanNamesBackwardOrThrow(table, direction, list, capacity); });
 }
 
 uint32_t bp_GetSiteCodesByNameIdx(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
@@ -850,14 +899,24 @@ uint32_t bp_GetSiteCodesByNameIdx(tag_BPTable* table, int32_t direction, int32_t
     }
 }
 
+static uint32_t ScanNamesForwardByServiceOrThrow(tag_BPTable* table, int32_t direction, int32_t itemFlag, int32_t service,
+                                                 int32_t* list, int32_t capacity) {
+    return ScanForward(table, direction, itemFlag == 1 ? 1 : 0, service, list, capacity);
+}
+
 uint32_t bp_ScanNamesForwardByService(tag_BPTable* table, int32_t direction, int32_t itemFlag, int32_t service,
                                       int32_t* list, int32_t capacity) {
-    return ScanForward(table, direction, itemFlag == 1 ? 1 : 0, service, list, capacity);
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ScanNamesForwardByServiceOrThrow(table, direction, itemFlag, service, list, capacity); });
+}
+
+static uint32_t ScanNamesBackwardByServiceOrThrow(tag_BPTable* table, int32_t direction, int32_t itemFlag,
+                                                  int32_t service, int32_t* list, int32_t capacity) {
+    return ScanBackward(table, direction, itemFlag == 1 ? 1 : 0, service, list, capacity);
 }
 
 uint32_t bp_ScanNamesBackwardByService(tag_BPTable* table, int32_t direction, int32_t itemFlag,
                                        int32_t service, int32_t* list, int32_t capacity) {
-    return ScanBackward(table, direction, itemFlag == 1 ? 1 : 0, service, list, capacity);
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ScanNamesBackwardByServiceOrThrow(table, direction, itemFlag, service, list, capacity); });
 }
 
 uint32_t bp_GetAllPortCodesByService(tag_BPTable* table, int32_t direction, int32_t itemFlag, int32_t service,
@@ -872,7 +931,7 @@ uint32_t bp_GetAllPortCodesByService(tag_BPTable* table, int32_t direction, int3
     }
 }
 
-uint32_t bp_CheckSitesForService(const tag_BPTable* table, int32_t itemFlag, int32_t service) {
+static uint32_t CheckSitesForServiceOrThrow(const tag_BPTable* table, int32_t itemFlag, int32_t service) {
     if (!Present(table->ports) || !Present(table->positions)) {
         return BP_NO_PORTS_SECTION;
     }
@@ -895,6 +954,10 @@ uint32_t bp_CheckSitesForService(const tag_BPTable* table, int32_t itemFlag, int
         }
     }
     return BP_NO_PORT;
+}
+
+uint32_t bp_CheckSitesForService(const tag_BPTable* table, int32_t itemFlag, int32_t service) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return CheckSitesForServiceOrThrow(table, itemFlag, service); });
 }
 
 uint32_t bp_LinearDistance(const BPPoint_tag* p, const BPPoint_tag* q, double* distance) {
@@ -938,28 +1001,48 @@ double bp_PlanarSquaredDistance(const BPPoint_tag* p, const BPPoint_tag* q) {
     return dx * dx + dy * dy;
 }
 
+static uint32_t GetClosestPortCodesOrThrow(const tag_BPTable* table, const BPPoint_tag* point, int32_t* list,
+                                           int32_t capacity) {
+    return Nearest(table, point, false, KindFilter, SelectionFilter, 0, 0, list, capacity);
+}
+
 uint32_t bp_GetClosestPortCodes(const tag_BPTable* table, const BPPoint_tag* point, int32_t* list,
                                 int32_t capacity) {
-    return Nearest(table, point, false, KindFilter, SelectionFilter, 0, 0, list, capacity);
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetClosestPortCodesOrThrow(table, point, list, capacity); });
+}
+
+static uint32_t SmartGetClosestPortCodesOrThrow(const tag_BPTable* table, const BPPoint_tag* point, int32_t* list,
+                                                int32_t capacity) {
+    return Nearest(table, point, true, KindFilter, SelectionFilter, 0, 0, list, capacity);
 }
 
 uint32_t bp_SmartGetClosestPortCodes(const tag_BPTable* table, const BPPoint_tag* point, int32_t* list,
                                      int32_t capacity) {
-    return Nearest(table, point, true, KindFilter, SelectionFilter, 0, 0, list, capacity);
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SmartGetClosestPortCodesOrThrow(table, point, list, capacity); });
+}
+
+static uint32_t GetPortCodesByServiceOrThrow(const tag_BPTable* table, const BPPoint_tag* point, int32_t itemFlag,
+                                             int32_t service, int32_t* list, int32_t capacity) {
+    return Nearest(table, point, false, ServiceFilter, KindFilter, itemFlag, service, list, capacity);
 }
 
 uint32_t bp_GetPortCodesByService(const tag_BPTable* table, const BPPoint_tag* point, int32_t itemFlag,
                                   int32_t service, int32_t* list, int32_t capacity) {
-    return Nearest(table, point, false, ServiceFilter, KindFilter, itemFlag, service, list, capacity);
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortCodesByServiceOrThrow(table, point, itemFlag, service, list, capacity); });
+}
+
+static uint32_t SmartGetPortCodesByServiceOrThrow(const tag_BPTable* table, const BPPoint_tag* point, int32_t itemFlag,
+                                                  int32_t service, int32_t* list, int32_t capacity) {
+    return Nearest(table, point, true, ServiceFilter, KindFilter, itemFlag, service, list, capacity);
 }
 
 uint32_t bp_SmartGetPortCodesByService(const tag_BPTable* table, const BPPoint_tag* point, int32_t itemFlag,
                                        int32_t service, int32_t* list, int32_t capacity) {
-    return Nearest(table, point, true, ServiceFilter, KindFilter, itemFlag, service, list, capacity);
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SmartGetPortCodesByServiceOrThrow(table, point, itemFlag, service, list, capacity); });
 }
 
-uint32_t bp_ReadPortsForMainPortCode(const tag_BPTable* table, int32_t mainCode, BPAddrRange_tag* range,
-                                     int32_t* list, int32_t capacity) {
+static uint32_t ReadPortsForMainPortCodeOrThrow(const tag_BPTable* table, int32_t mainCode, BPAddrRange_tag* range,
+                                                int32_t* list, int32_t capacity) {
     list[0] = 0;
     const uint32_t step = static_cast<uint32_t>(table->names.recordSize);
     if (step == 0) {
@@ -995,6 +1078,11 @@ uint32_t bp_ReadPortsForMainPortCode(const tag_BPTable* table, int32_t mainCode,
     return list[0] > 0 ? BP_OK : BP_NO_PORT;
 }
 
+uint32_t bp_ReadPortsForMainPortCode(const tag_BPTable* table, int32_t mainCode, BPAddrRange_tag* range,
+                                     int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadPortsForMainPortCodeOrThrow(table, mainCode, range, list, capacity); });
+}
+
 uint32_t bp_GetSecondaryPortCodesByMainPortCode(tag_BPTable* table, int32_t mainCode, BPAddrRange_tag* range,
                                                 int32_t first, int32_t* list, int32_t capacity) {
     ChartCacheLock lock(gChartCache);
@@ -1006,7 +1094,7 @@ uint32_t bp_GetSecondaryPortCodesByMainPortCode(tag_BPTable* table, int32_t main
     return bp_ReadPortsForMainPortCode(table, mainCode, range, list, capacity);
 }
 
-uint32_t bp_GetMainPortNoLock(const tag_BPTable* table, int32_t code, int32_t* mainCode) {
+static uint32_t GetMainPortNoLockOrThrow(const tag_BPTable* table, int32_t code, int32_t* mainCode) {
     *mainCode = 0;
     if (!Present(table->ports) || !Present(table->names)) {
         return BP_ERR_NO_SECTION;
@@ -1025,6 +1113,10 @@ uint32_t bp_GetMainPortNoLock(const tag_BPTable* table, int32_t code, int32_t* m
     int32_t kind = 0;
     const uint32_t kindStatus = bp_GetSiteQualifier(table, code, &kind);
     return kindStatus == BP_FILTERED || bp_IsError(kindStatus) ? kindStatus : BP_OK;
+}
+
+uint32_t bp_GetMainPortNoLock(const tag_BPTable* table, int32_t code, int32_t* mainCode) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetMainPortNoLockOrThrow(table, code, mainCode); });
 }
 
 uint32_t bp_GetMainPort(const tag_BPTable* table, int32_t code, int32_t* mainCode) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/ports/bp_port_query.h"
 #include "engine/chartlib/ports/bp_read.h"
 #include "engine/chartlib/util/ut_string.h"
@@ -153,7 +154,7 @@ uint32_t ValueWidth(uint32_t kind) { return (kind & 0x7F) == 2 || (kind & 0x7F) 
 
 }  // namespace
 
-uint32_t bp_CheckPortDataService(const tag_BPTable* table, int32_t code, int32_t item, uint32_t* offset) {
+static uint32_t CheckPortDataServiceOrThrow(const tag_BPTable* table, int32_t code, int32_t item, uint32_t* offset) {
     *offset = 0;
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
@@ -180,8 +181,12 @@ uint32_t bp_CheckPortDataService(const tag_BPTable* table, int32_t code, int32_t
     return status == BP_FILTERED || bp_IsError(status) ? status : BP_OK;
 }
 
-uint32_t bp_GetPortServiceDataInfo(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* firstValue,
-                                   uint16_t* dataLength, uint16_t* blockWord, uint32_t* blockLong) {
+uint32_t bp_CheckPortDataService(const tag_BPTable* table, int32_t code, int32_t item, uint32_t* offset) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return CheckPortDataServiceOrThrow(table, code, item, offset); });
+}
+
+static uint32_t GetPortServiceDataInfoOrThrow(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* firstValue,
+                                              uint16_t* dataLength, uint16_t* blockWord, uint32_t* blockLong) {
     uint32_t block = 0;
     const uint32_t status = StationBlock(table, item, offset, &block, firstValue);
     if (status != BP_OK) {
@@ -193,8 +198,13 @@ uint32_t bp_GetPortServiceDataInfo(const tag_BPTable* table, int32_t item, uint3
     return BP_OK;
 }
 
-uint32_t bp_GetPortServiceDataOffset(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* start,
-                                     uint8_t* buffer, uint32_t capacity) {
+uint32_t bp_GetPortServiceDataInfo(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* firstValue,
+                                   uint16_t* dataLength, uint16_t* blockWord, uint32_t* blockLong) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortServiceDataInfoOrThrow(table, item, offset, firstValue, dataLength, blockWord, blockLong); });
+}
+
+static uint32_t GetPortServiceDataOffsetOrThrow(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* start,
+                                                uint8_t* buffer, uint32_t capacity) {
     uint32_t block = 0;
     uint16_t first = 0;
     const uint32_t status = StationBlock(table, item, offset, &block, &first);
@@ -213,13 +223,18 @@ uint32_t bp_GetPortServiceDataOffset(const tag_BPTable* table, int32_t item, uin
     return BP_OK;
 }
 
+uint32_t bp_GetPortServiceDataOffset(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* start,
+                                     uint8_t* buffer, uint32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortServiceDataOffsetOrThrow(table, item, offset, start, buffer, capacity); });
+}
+
 uint32_t bp_GetPortServiceData(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* length,
                                uint8_t* buffer, uint32_t capacity) {
     *length = 0;
     return bp_GetPortServiceDataOffset(table, item, offset, length, buffer, capacity);
 }
 
-uint32_t bp_GetCommonData(const tag_BPTable* table, uint16_t key, uint8_t* out, uint32_t capacity) {
+static uint32_t GetCommonDataOrThrow(const tag_BPTable* table, uint16_t key, uint8_t* out, uint32_t capacity) {
     uint32_t data = 0;
     uint16_t length = 0;
     const uint32_t status = CommonRecord(table, key, &data, &length);
@@ -232,7 +247,11 @@ uint32_t bp_GetCommonData(const tag_BPTable* table, uint16_t key, uint8_t* out, 
     return BP_OK;
 }
 
-uint32_t bp_GetnCommonData(const tag_BPTable* table, uint16_t key, uint32_t start, uint32_t capacity, uint8_t* out) {
+uint32_t bp_GetCommonData(const tag_BPTable* table, uint16_t key, uint8_t* out, uint32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetCommonDataOrThrow(table, key, out, capacity); });
+}
+
+static uint32_t GetnCommonDataOrThrow(const tag_BPTable* table, uint16_t key, uint32_t start, uint32_t capacity, uint8_t* out) {
     uint32_t data = 0;
     uint16_t length = 0;
     const uint32_t status = CommonRecord(table, key, &data, &length);
@@ -246,7 +265,11 @@ uint32_t bp_GetnCommonData(const tag_BPTable* table, uint16_t key, uint32_t star
     return BP_OK;
 }
 
-uint32_t bp_GetExtFileName(const tag_BPTable* table, uint32_t indexOrOffset, char* buffer, int32_t offsetMode) {
+uint32_t bp_GetnCommonData(const tag_BPTable* table, uint16_t key, uint32_t start, uint32_t capacity, uint8_t* out) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetnCommonDataOrThrow(table, key, start, capacity, out); });
+}
+
+static uint32_t GetExtFileNameOrThrow(const tag_BPTable* table, uint32_t indexOrOffset, char* buffer, int32_t offsetMode) {
     buffer[0] = '\0';
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
@@ -277,7 +300,11 @@ uint32_t bp_GetExtFileName(const tag_BPTable* table, uint32_t indexOrOffset, cha
     return BP_OK;
 }
 
-uint32_t bp_getAllS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag*) {
+uint32_t bp_GetExtFileName(const tag_BPTable* table, uint32_t indexOrOffset, char* buffer, int32_t offsetMode) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetExtFileNameOrThrow(table, indexOrOffset, buffer, offsetMode); });
+}
+
+static uint32_t getAllS57CodeDataOrThrow(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag*) {
     while (list->count < static_cast<uint32_t>(kBPObjectsPerPage)) {
         bool read = false;
         const uint32_t status = NextEntry(table, list, &read);
@@ -296,7 +323,11 @@ uint32_t bp_getAllS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* l
     return PageStatus(list);
 }
 
-uint32_t bp_getSpecificS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag*) {
+uint32_t bp_getAllS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag* unnamed2) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return getAllS57CodeDataOrThrow(table, list, unnamed2); });
+}
+
+static uint32_t getSpecificS57CodeDataOrThrow(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag*) {
     const uint32_t readBefore = list->entriesRead;
     while (list->count < static_cast<uint32_t>(kBPObjectsPerPage)) {
         bool read = false;
@@ -314,8 +345,12 @@ uint32_t bp_getSpecificS57CodeData(const tag_BPTable* table, BPChartObjectList_t
     return PageStatus(list);
 }
 
-uint32_t bp_GetXF2ServiceData(const tag_BPTable* table, int32_t code, int32_t objectCode, int32_t first,
-                              BPChartObjectList_tag* list) {
+uint32_t bp_getSpecificS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag* unnamed2) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return getSpecificS57CodeDataOrThrow(table, list, unnamed2); });
+}
+
+static uint32_t GetXF2ServiceDataOrThrow(const tag_BPTable* table, int32_t code, int32_t objectCode, int32_t first,
+                                         BPChartObjectList_tag* list) {
     if (first) {
         list->count = 0;
         int32_t item = 0;
@@ -364,7 +399,12 @@ uint32_t bp_GetXF2ServiceData(const tag_BPTable* table, int32_t code, int32_t ob
     return objectCode == 0 ? bp_getAllS57CodeData(table, list, &pos) : bp_getSpecificS57CodeData(table, list, &pos);
 }
 
-uint32_t bp_GetExternFileNameNoLock(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file) {
+uint32_t bp_GetXF2ServiceData(const tag_BPTable* table, int32_t code, int32_t objectCode, int32_t first,
+                              BPChartObjectList_tag* list) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetXF2ServiceDataOrThrow(table, code, objectCode, first, list); });
+}
+
+static uint32_t GetExternFileNameNoLockOrThrow(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file) {
     file->fileName[0] = '\0';
     if (first) {
         uint32_t data = 0;
@@ -394,19 +434,27 @@ uint32_t bp_GetExternFileNameNoLock(const tag_BPTable* table, int32_t code, int3
     return NextLinkedEntry(table, file->current, file->end) != 0 ? BP_MORE : BP_OK;
 }
 
+uint32_t bp_GetExternFileNameNoLock(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetExternFileNameNoLockOrThrow(table, code, first, file); });
+}
+
 uint32_t bp_GetExternFileName(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file) {
     ChartCacheLock lock(gChartCache);
     return bp_GetExternFileNameNoLock(table, code, first, file);
 }
 
-uint32_t bp_FillDescSectionContext(BPAttribute_tag* attribute, ReadPosition_tag* pos, uint32_t base) {
+static uint32_t FillDescSectionContextOrThrow(BPAttribute_tag* attribute, ReadPosition_tag* pos, uint32_t base) {
     attribute->valueStart = base + read_long(gChartCache, pos);
     attribute->valueEnd = base + read_long(gChartCache, pos);
     attribute->valuePos = attribute->valueStart;
     return BP_OK;
 }
 
-uint32_t bp_FillFieldSectionContext(const tag_BPTable* table, BPAttribute_tag* attribute, ReadPosition_tag* pos) {
+uint32_t bp_FillDescSectionContext(BPAttribute_tag* attribute, ReadPosition_tag* pos, uint32_t base) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillDescSectionContextOrThrow(attribute, pos, base); });
+}
+
+static uint32_t FillFieldSectionContextOrThrow(const tag_BPTable* table, BPAttribute_tag* attribute, ReadPosition_tag* pos) {
     const uint32_t base = static_cast<uint32_t>(table->attributeDescs.start);
     pos->offset += 4;
     attribute->descStart = base + read_long(gChartCache, pos);
@@ -415,7 +463,11 @@ uint32_t bp_FillFieldSectionContext(const tag_BPTable* table, BPAttribute_tag* a
     return BP_OK;
 }
 
-uint32_t bp_FillSectionContext(const tag_BPTable* table, int32_t code, BPAttribute_tag* attribute) {
+uint32_t bp_FillFieldSectionContext(const tag_BPTable* table, BPAttribute_tag* attribute, ReadPosition_tag* pos) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillFieldSectionContextOrThrow(table, attribute, pos); });
+}
+
+static uint32_t FillSectionContextOrThrow(const tag_BPTable* table, int32_t code, BPAttribute_tag* attribute) {
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
         return presence;
@@ -474,7 +526,11 @@ uint32_t bp_FillSectionContext(const tag_BPTable* table, int32_t code, BPAttribu
     return BP_OK;
 }
 
-uint32_t bp_FillAttributeValue(const tag_BPTable* table, BPAttribute_tag* a) {
+uint32_t bp_FillSectionContext(const tag_BPTable* table, int32_t code, BPAttribute_tag* attribute) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillSectionContextOrThrow(table, code, attribute); });
+}
+
+static uint32_t FillAttributeValueOrThrow(const tag_BPTable* table, BPAttribute_tag* a) {
     const uint32_t d = static_cast<uint32_t>(a->descPos);
     const uint8_t type = U8(table, d);
     const uint8_t kind = U8(table, d + 1);
@@ -612,7 +668,11 @@ uint32_t bp_FillAttributeValue(const tag_BPTable* table, BPAttribute_tag* a) {
     }
 }
 
-uint32_t bp_SkipAttributeValue(const tag_BPTable* table, BPAttribute_tag* a) {
+uint32_t bp_FillAttributeValue(const tag_BPTable* table, BPAttribute_tag* a) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillAttributeValueOrThrow(table, a); });
+}
+
+static uint32_t SkipAttributeValueOrThrow(const tag_BPTable* table, BPAttribute_tag* a) {
     const uint32_t d = static_cast<uint32_t>(a->descPos);
     const uint8_t type = U8(table, d);
     const uint8_t kind = U8(table, d + 1);
@@ -644,6 +704,10 @@ uint32_t bp_SkipAttributeValue(const tag_BPTable* table, BPAttribute_tag* a) {
     return BP_OK;
 }
 
+uint32_t bp_SkipAttributeValue(const tag_BPTable* table, BPAttribute_tag* a) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SkipAttributeValueOrThrow(table, a); });
+}
+
 namespace {
 
 bool DescriptorLeft(const tag_BPTable* t, const BPAttribute_tag* a) {
@@ -669,7 +733,7 @@ uint32_t NextSection(const tag_BPTable* t, int32_t code, BPAttribute_tag* a) {
 
 }  // namespace
 
-uint32_t bp_FillOtherDataInfo(const tag_BPTable* table, int32_t code, BPAttribute_tag* a) {
+static uint32_t FillOtherDataInfoOrThrow(const tag_BPTable* table, int32_t code, BPAttribute_tag* a) {
     if (a->descPos < 0) {
         return BP_NO_MORE_DATA;
     }
@@ -702,6 +766,10 @@ uint32_t bp_FillOtherDataInfo(const tag_BPTable* table, int32_t code, BPAttribut
     return status == BP_MORE ? BP_OK : status;
 }
 
+uint32_t bp_FillOtherDataInfo(const tag_BPTable* table, int32_t code, BPAttribute_tag* a) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillOtherDataInfoOrThrow(table, code, a); });
+}
+
 uint32_t bp_GetOtherData(const tag_BPTable* table, int32_t code, int32_t first, BPAttribute_tag* a) {
     if (first) {
         a->mapIndex = 0;
@@ -718,7 +786,7 @@ uint32_t bp_GetOtherData(const tag_BPTable* table, int32_t code, int32_t first, 
     return bp_FillOtherDataInfo(table, code, a);
 }
 
-uint32_t bp_FillSpecificOtherDataInfo(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* a) {
+static uint32_t FillSpecificOtherDataInfoOrThrow(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* a) {
     char candidate[kBPFileNameBytes];
     for (;;) {
         if (!DescriptorLeft(table, a)) {
@@ -752,6 +820,10 @@ uint32_t bp_FillSpecificOtherDataInfo(tag_BPTable* table, int32_t code, const ch
         status = bp_FillAttributeValue(table, a);
         return status == BP_MORE ? BP_OK : status;
     }
+}
+
+uint32_t bp_FillSpecificOtherDataInfo(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* a) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillSpecificOtherDataInfoOrThrow(table, code, name, a); });
 }
 
 uint32_t bp_GetOtherDataByName(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* attribute) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/ports/bp_read.h"
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartlib/util/qz_nav_math.h"
@@ -110,7 +111,7 @@ uint32_t bp_SetBluePagesStatus(tag_BPTable* table, uint8_t origin, int32_t addre
 
 uint8_t bp_GetChartFormat(const tag_BPTable* table) { return table->origin; }
 
-uint32_t bp_ReadBPTableAddr(tag_BPTable* table, int32_t chartId) {
+static uint32_t ReadBPTableAddrOrThrow(tag_BPTable* table, int32_t chartId) {
     ChartCacheLock lock(gChartCache);
     uint32_t base = 0;
     uint32_t skip = 0;
@@ -159,7 +160,11 @@ uint32_t bp_ReadBPTableAddr(tag_BPTable* table, int32_t chartId) {
     return (seen & kRequired) == kRequired ? BP_OK : BP_ERR_DIRECTORY;
 }
 
-uint32_t bp_GetTableAddr(const tag_BPTable* table, uint16_t type, int32_t* address, int32_t chartId) {
+uint32_t bp_ReadBPTableAddr(tag_BPTable* table, int32_t chartId) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadBPTableAddrOrThrow(table, chartId); });
+}
+
+static uint32_t GetTableAddrOrThrow(const tag_BPTable* table, uint16_t type, int32_t* address, int32_t chartId) {
     *address = 0;
     uint32_t base = 0;
     uint32_t skip = 0;
@@ -182,12 +187,16 @@ uint32_t bp_GetTableAddr(const tag_BPTable* table, uint16_t type, int32_t* addre
     return BP_ERR_NO_SECTION;
 }
 
+uint32_t bp_GetTableAddr(const tag_BPTable* table, uint16_t type, int32_t* address, int32_t chartId) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTableAddrOrThrow(table, type, address, chartId); });
+}
+
 uint32_t bp_ItemToDataPresence(const tag_BPTable* table) {
     return Present(table->serviceMap) ? BP_OK : BP_NO_SERVICE_MAP;
 }
 
 // The map's records are 4 bytes {u16 section type, u16 item index}.
-uint32_t bp_GetItemId(const tag_BPTable* table, uint16_t sectionType, int32_t* item) {
+static uint32_t GetItemIdOrThrow(const tag_BPTable* table, uint16_t sectionType, int32_t* item) {
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
         return presence;
@@ -203,7 +212,11 @@ uint32_t bp_GetItemId(const tag_BPTable* table, uint16_t sectionType, int32_t* i
     return BP_TYPE_NOT_MAPPED;
 }
 
-uint32_t bp_GetServiceTableAddr(const tag_BPTable* table, int32_t item, int32_t* address) {
+uint32_t bp_GetItemId(const tag_BPTable* table, uint16_t sectionType, int32_t* item) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetItemIdOrThrow(table, sectionType, item); });
+}
+
+static uint32_t GetServiceTableAddrOrThrow(const tag_BPTable* table, int32_t item, int32_t* address) {
     *address = 0;
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
@@ -219,7 +232,11 @@ uint32_t bp_GetServiceTableAddr(const tag_BPTable* table, int32_t item, int32_t*
     return BP_ERR_NOT_MAPPED;
 }
 
-uint32_t bp_CheckValidDescTable(uint32_t value, int32_t chartId, int32_t address, int32_t* index, int32_t* found) {
+uint32_t bp_GetServiceTableAddr(const tag_BPTable* table, int32_t item, int32_t* address) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetServiceTableAddrOrThrow(table, item, address); });
+}
+
+static uint32_t CheckValidDescTableOrThrow(uint32_t value, int32_t chartId, int32_t address, int32_t* index, int32_t* found) {
     *found = 0;
     const uint32_t at = static_cast<uint32_t>(address);
     const uint32_t fileEnd = bpread::FileEnd(chartId);
@@ -236,7 +253,11 @@ uint32_t bp_CheckValidDescTable(uint32_t value, int32_t chartId, int32_t address
     return BP_NO_DATA;
 }
 
-uint32_t bp_ChartInfo(int32_t chartId, BPChartInfo_tag* info) {
+uint32_t bp_CheckValidDescTable(uint32_t value, int32_t chartId, int32_t address, int32_t* index, int32_t* found) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return CheckValidDescTableOrThrow(value, chartId, address, index, found); });
+}
+
+static uint32_t ChartInfoOrThrow(int32_t chartId, BPChartInfo_tag* info) {
     ChartCacheLock lock(gChartCache);
     uint32_t h = 0;
     if (U32(chartId, kBPPrefixedHeaderOffset + 4) == kBPPresenceMark) {
@@ -265,7 +286,11 @@ uint32_t bp_ChartInfo(int32_t chartId, BPChartInfo_tag* info) {
     return BP_OK;
 }
 
-uint32_t bp_GetExtents(tag_BPTable* table, ViewCorners_tag* rect) {
+uint32_t bp_ChartInfo(int32_t chartId, BPChartInfo_tag* info) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ChartInfoOrThrow(chartId, info); });
+}
+
+static uint32_t GetExtentsOrThrow(tag_BPTable* table, ViewCorners_tag* rect) {
     ChartCacheLock lock(gChartCache);
     table->dateLine = rect->x1 > rect->x2 ? 1 : 0;
     rect->x1 = QZ_HALF_WORLD_M;
@@ -304,9 +329,13 @@ uint32_t bp_GetExtents(tag_BPTable* table, ViewCorners_tag* rect) {
     return BP_OK;
 }
 
+uint32_t bp_GetExtents(tag_BPTable* table, ViewCorners_tag* rect) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetExtentsOrThrow(table, rect); });
+}
+
 // Language records: u16 code, u32 text-table offset from B, u16 name offset
 // from the section start.
-uint32_t bp_GetSupportedLanguage(tag_BPTable* table, uint32_t* list, int32_t capacity) {
+static uint32_t GetSupportedLanguageOrThrow(tag_BPTable* table, uint32_t* list, int32_t capacity) {
     if (list == nullptr || capacity < 1) {
         return BP_ERR_ARGUMENT;
     }
@@ -343,7 +372,11 @@ uint32_t bp_GetSupportedLanguage(tag_BPTable* table, uint32_t* list, int32_t cap
     return BP_OK;
 }
 
-uint32_t bp_GetSupportedLanguageCodes(tag_BPTable* table, int32_t* codes, int32_t* count) {
+uint32_t bp_GetSupportedLanguage(tag_BPTable* table, uint32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetSupportedLanguageOrThrow(table, list, capacity); });
+}
+
+static uint32_t GetSupportedLanguageCodesOrThrow(tag_BPTable* table, int32_t* codes, int32_t* count) {
     const int32_t room = *count;
     *count = 0;
     const BPSection_tag& s = table->languages;
@@ -359,7 +392,11 @@ uint32_t bp_GetSupportedLanguageCodes(tag_BPTable* table, int32_t* codes, int32_
     return BP_OK;
 }
 
-uint32_t bp_SetLanguage(tag_BPTable* table, int32_t code) {
+uint32_t bp_GetSupportedLanguageCodes(tag_BPTable* table, int32_t* codes, int32_t* count) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetSupportedLanguageCodesOrThrow(table, codes, count); });
+}
+
+static uint32_t SetLanguageOrThrow(tag_BPTable* table, int32_t code) {
     if (code != 0 && code == table->language) {
         return BP_OK;
     }
@@ -378,12 +415,16 @@ uint32_t bp_SetLanguage(tag_BPTable* table, int32_t code) {
     return BP_NO_LANGUAGE;
 }
 
+uint32_t bp_SetLanguage(tag_BPTable* table, int32_t code) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SetLanguageOrThrow(table, code); });
+}
+
 uint32_t bp_SetLanguageWithLock(tag_BPTable* table, int32_t code) {
     ChartCacheLock lock(gChartCache);
     return bp_SetLanguage(table, code);
 }
 
-uint32_t bp_GetSupportedGrphMode(tag_BPTable* table, int32_t* list, int32_t capacity) {
+static uint32_t GetSupportedGrphModeOrThrow(tag_BPTable* table, int32_t* list, int32_t capacity) {
     ChartCacheLock lock(gChartCache);
     list[0] = 0;
     const BPSection_tag& s = table->grphModes;
@@ -400,7 +441,11 @@ uint32_t bp_GetSupportedGrphMode(tag_BPTable* table, int32_t* list, int32_t capa
     return BP_OK;
 }
 
-uint32_t bp_SetGrphMode(tag_BPTable* table, int32_t mode) {
+uint32_t bp_GetSupportedGrphMode(tag_BPTable* table, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetSupportedGrphModeOrThrow(table, list, capacity); });
+}
+
+static uint32_t SetGrphModeOrThrow(tag_BPTable* table, int32_t mode) {
     ChartCacheLock lock(gChartCache);
     const BPSection_tag& s = table->grphModes;
     if (!Present(s)) {
@@ -416,7 +461,11 @@ uint32_t bp_SetGrphMode(tag_BPTable* table, int32_t mode) {
     return BP_NO_GRAPHIC_MODE;
 }
 
-uint32_t bp_GetTokenStringById(const tag_BPTable* table, int32_t textId, char* buffer, int32_t length) {
+uint32_t bp_SetGrphMode(tag_BPTable* table, int32_t mode) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SetGrphModeOrThrow(table, mode); });
+}
+
+static uint32_t GetTokenStringByIdOrThrow(const tag_BPTable* table, int32_t textId, char* buffer, int32_t length) {
     if (buffer == nullptr || length < 1) {
         return BP_ERR_ARGUMENT;
     }
@@ -431,6 +480,10 @@ uint32_t bp_GetTokenStringById(const tag_BPTable* table, int32_t textId, char* b
     const uint32_t string = static_cast<uint32_t>(t.start) + U16(table, RecordAt(t, textId - 1));
     bpread::CopyString(table->chartId, string, buffer, length, 0);
     return BP_OK;
+}
+
+uint32_t bp_GetTokenStringById(const tag_BPTable* table, int32_t textId, char* buffer, int32_t length) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTokenStringByIdOrThrow(table, textId, buffer, length); });
 }
 
 uint32_t bp_ChartPresence() { return BP_OK; }

@@ -54,6 +54,7 @@ inline constexpr uint32_t BP_ERR_DIRECTORY = 0x0001000Du;
 inline constexpr uint32_t BP_ERR_NOT_MAPPED = 0x00010011u;
 inline constexpr uint32_t BP_ERR_ATTRIBUTE = 0x00010025u;
 inline constexpr uint32_t BP_ERR_NAME_LENGTH = 0x00010027u;
+inline constexpr uint32_t BP_ERR_READ = 0x000100F1u;           // the file could not be positioned or read
 
 inline constexpr bool bp_IsError(uint32_t status) { return (status & 0xF0000000u) == 0; }
 

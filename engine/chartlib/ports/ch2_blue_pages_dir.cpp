@@ -83,7 +83,7 @@ uint32_t FindCategory(const PSGIIDirectory_tag* ctx, int category, uint32_t* fir
 
 }  // namespace
 
-uint32_t ch2_LoadBluePagesDirectory(int chartId, BluePagesDirectory_tag* ctx) {
+static uint32_t LoadBluePagesDirectoryOrThrow(int chartId, BluePagesDirectory_tag* ctx) {
     ChartCacheLock lock(gChartCache);
     if (ch2_ChartPresence(static_cast<uint32_t>(chartId)) != CH2_SUCCESS) {
         return CH2_NOT_A_CHART;
@@ -103,7 +103,11 @@ uint32_t ch2_LoadBluePagesDirectory(int chartId, BluePagesDirectory_tag* ctx) {
     return ch2_ChartPresence(static_cast<uint32_t>(chartId)) == CH2_SUCCESS ? CH2_SUCCESS : CH2_NOT_A_CHART;
 }
 
-uint32_t ch2_GetBluePagesAddress(BluePagesDirectory_tag* ctx, int* address, int first) {
+uint32_t ch2_LoadBluePagesDirectory(int chartId, BluePagesDirectory_tag* ctx) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadBluePagesDirectoryOrThrow(chartId, ctx); });
+}
+
+static uint32_t GetBluePagesAddressOrThrow(BluePagesDirectory_tag* ctx, int* address, int first) {
     *address = -1;
     if (ctx->chartId == -1) {
         return CH2_NO_BP_DIRECTORY;
@@ -124,7 +128,11 @@ uint32_t ch2_GetBluePagesAddress(BluePagesDirectory_tag* ctx, int* address, int 
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_LoadPSGIIDirectory(int chartId, PSGIIDirectory_tag* ctx) {
+uint32_t ch2_GetBluePagesAddress(BluePagesDirectory_tag* ctx, int* address, int first) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetBluePagesAddressOrThrow(ctx, address, first); });
+}
+
+static uint32_t LoadPSGIIDirectoryOrThrow(int chartId, PSGIIDirectory_tag* ctx) {
     ChartCacheLock lock(gChartCache);
     *ctx = {-1, -1, -1, 0, 0};
     RecordContext2_tag rc{};
@@ -144,7 +152,11 @@ uint32_t ch2_LoadPSGIIDirectory(int chartId, PSGIIDirectory_tag* ctx) {
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_GetAllCategories(const PSGIIDirectory_tag* ctx, PSGIICategories_tag* list) {
+uint32_t ch2_LoadPSGIIDirectory(int chartId, PSGIIDirectory_tag* ctx) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadPSGIIDirectoryOrThrow(chartId, ctx); });
+}
+
+static uint32_t GetAllCategoriesOrThrow(const PSGIIDirectory_tag* ctx, PSGIICategories_tag* list) {
     list->count = 0;
     if (ctx->categories <= 0 || ctx->chartId < 0) {
         return CH2_PSGII_EMPTY_DIRECTORY;
@@ -157,7 +169,11 @@ uint32_t ch2_GetAllCategories(const PSGIIDirectory_tag* ctx, PSGIICategories_tag
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_GetPSGIIByCategory(const PSGIIDirectory_tag* ctx, int category, int first, PSGIIPage_tag* page) {
+uint32_t ch2_GetAllCategories(const PSGIIDirectory_tag* ctx, PSGIICategories_tag* list) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetAllCategoriesOrThrow(ctx, list); });
+}
+
+static uint32_t GetPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, int category, int first, PSGIIPage_tag* page) {
     ChartCacheLock lock(gChartCache);
     if (first) {
         page->count = 0;
@@ -185,8 +201,12 @@ uint32_t ch2_GetPSGIIByCategory(const PSGIIDirectory_tag* ctx, int category, int
     return i < n ? CH2_MORE_DATA : CH2_SUCCESS;
 }
 
-uint32_t ch2_FindNearestPSGIIByCategory(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point, int category,
-                                        int wanted, int* found, PSGIINearest_tag* list) {
+uint32_t ch2_GetPSGIIByCategory(const PSGIIDirectory_tag* ctx, int category, int first, PSGIIPage_tag* page) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetPSGIIByCategoryOrThrow(ctx, category, first, page); });
+}
+
+static uint32_t FindNearestPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point, int category,
+                                                  int wanted, int* found, PSGIINearest_tag* list) {
     ChartCacheLock lock(gChartCache);
     *found = 0;
     uint32_t entries = 0;
@@ -228,7 +248,12 @@ uint32_t ch2_FindNearestPSGIIByCategory(const PSGIIDirectory_tag* ctx, const QZ_
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_GetPSGIIByMasterID(const PSGIIDirectory_tag* ctx, int masterId, int first, PSGIIPage_tag* page) {
+uint32_t ch2_FindNearestPSGIIByCategory(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point, int category,
+                                        int wanted, int* found, PSGIINearest_tag* list) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return FindNearestPSGIIByCategoryOrThrow(ctx, point, category, wanted, found, list); });
+}
+
+static uint32_t GetPSGIIByMasterIDOrThrow(const PSGIIDirectory_tag* ctx, int masterId, int first, PSGIIPage_tag* page) {
     if (masterId == 0) {
         return CH2_PSGII_BAD_ID;
     }
@@ -278,7 +303,11 @@ uint32_t ch2_GetPSGIIByMasterID(const PSGIIDirectory_tag* ctx, int masterId, int
     return page->count > 0 ? CH2_SUCCESS : CH2_PSGII_NO_SLAVE;
 }
 
-uint32_t ch2_GetMasterPSGIIForSlaveID(const PSGIIDirectory_tag* ctx, int slaveId, PSGIIItem_tag* item) {
+uint32_t ch2_GetPSGIIByMasterID(const PSGIIDirectory_tag* ctx, int masterId, int first, PSGIIPage_tag* page) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetPSGIIByMasterIDOrThrow(ctx, masterId, first, page); });
+}
+
+static uint32_t GetMasterPSGIIForSlaveIDOrThrow(const PSGIIDirectory_tag* ctx, int slaveId, PSGIIItem_tag* item) {
     if (slaveId == 0) {
         return CH2_PSGII_BAD_ID;
     }
@@ -309,4 +338,8 @@ uint32_t ch2_GetMasterPSGIIForSlaveID(const PSGIIDirectory_tag* ctx, int slaveId
         }
     }
     return CH2_PSGII_ID_NOT_FOUND;
+}
+
+uint32_t ch2_GetMasterPSGIIForSlaveID(const PSGIIDirectory_tag* ctx, int slaveId, PSGIIItem_tag* item) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetMasterPSGIIForSlaveIDOrThrow(ctx, slaveId, item); });
 }

@@ -104,15 +104,26 @@ uint32_t SearchClass(const BPChartObjectList_tag* list, int32_t cls, PortObjectC
 
 }  // namespace
 
+static uint32_t GetXF2ObjectsByPortOrThrow(tag_BPTable* table, PortObjectQuery_tag* query, int first,
+                                           BPChartObjectList_tag* list, PortObject_tag* result) {
+    return OneObject(table, {0, 0}, {0, 0}, query, first, list, result, FindAnywhere);
+}
+
 uint32_t psg3tk_GetXF2ObjectsByPort(tag_BPTable* table, PortObjectQuery_tag* query, int first,
                                     BPChartObjectList_tag* list, PortObject_tag* result) {
-    return OneObject(table, {0, 0}, {0, 0}, query, first, list, result, FindAnywhere);
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetXF2ObjectsByPortOrThrow(table, query, first, list, result); });
+}
+
+static uint32_t GetXF2ObjectsByPortInViewOrThrow(tag_BPTable* table, CH2_Point corner1, CH2_Point corner2,
+                                                 PortObjectQuery_tag* query, int first, BPChartObjectList_tag* list,
+                                                 PortObject_tag* result) {
+    return OneObject(table, corner1, corner2, query, first, list, result, FindInArea);
 }
 
 uint32_t psg3tk_GetXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point corner1, CH2_Point corner2,
                                           PortObjectQuery_tag* query, int first, BPChartObjectList_tag* list,
                                           PortObject_tag* result) {
-    return OneObject(table, corner1, corner2, query, first, list, result, FindInArea);
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetXF2ObjectsByPortInViewOrThrow(table, corner1, corner2, query, first, list, result); });
 }
 
 uint32_t psg3tk_GetMultipleXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point corner1, CH2_Point corner2,

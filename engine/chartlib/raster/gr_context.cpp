@@ -175,14 +175,14 @@ uint32_t gr_SetClipArea(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_
 uint32_t gr_SetAbsPenPos(GR_CONTEXT* ctx, int32_t x, int32_t y)
 {
     ctx->penX = x;
-    ctx->penY = ctx->height - 1 - y;
+    ctx->penY = gf_RowOfY(ctx, y);
     return gf_InClip(ctx, ctx->penX, ctx->penY) ? GR_OK : GR_OUTSIDE;
 }
 
 uint32_t gr_GetLogicPosition(const GR_CONTEXT* ctx, int32_t out[2])
 {
     out[0] = ctx->penX;
-    out[1] = ctx->height - 1 - ctx->penY;
+    out[1] = static_cast<int32_t>(static_cast<int64_t>(ctx->height) - 1 - ctx->penY);
     return GR_OK;
 }
 

@@ -141,6 +141,15 @@ uint32_t gr_GetLogicPosition(const GR_CONTEXT* ctx, int32_t out[2]);
 uint32_t gr_SetPixel(GR_CONTEXT* ctx, int32_t x, int32_t y);
 uint32_t gr_SetPixelRatio(unsigned a, unsigned b);
 
+// The buffer row of public y, height - 1 - y, held to 32 bits: only a y
+// within height of -2^31 gives a row beyond them, and it becomes the largest
+// row instead of wrapping round to the far side.
+inline int32_t gf_RowOfY(const GR_CONTEXT* ctx, int32_t y)
+{
+    const int64_t row = static_cast<int64_t>(ctx->height) - 1 - y;
+    return row > INT32_MAX ? INT32_MAX : static_cast<int32_t>(row);
+}
+
 // Pixel primitives (buffer rows). None checks the clip area: callers test
 // every pixel with gf_InClip first.
 inline bool gf_InClip(const GR_CONTEXT* ctx, int32_t x, int32_t row)

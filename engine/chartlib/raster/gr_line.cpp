@@ -32,18 +32,31 @@ inline void ApplyMasked(uint32_t* word, uint32_t rep, uint32_t mask, uint8_t mod
     }
 }
 
-// Crossing of the line through (x0, r0) with direction (dx, dy) and the row
-// `edge`, in single precision truncated toward zero.
-inline int32_t XAtRow(int32_t x0, int32_t r0, int32_t dx, int32_t dy, int32_t edge)
+// Coordinate a of the line through (a0, b0) with direction (da, db) where b
+// equals edge, truncated toward zero. While every operand is a whole number
+// that single precision holds exactly (below 2^24) this is the single
+// precision formula lines have always been clipped with. Beyond that the
+// float would miss by up to hundreds of pixels, so the crossing is the exact
+// quotient in 128 bits (the products of 33-bit differences need 66).
+inline int64_t Crossing(int64_t a0, int64_t b0, int64_t da, int64_t db, int64_t edge)
 {
-    return static_cast<int32_t>(static_cast<float>(x0) +
-                                (static_cast<float>(dx) / static_cast<float>(dy)) * static_cast<float>(edge - r0));
+    constexpr int64_t kExactInFloat = int64_t{1} << 24;
+    const int64_t run = edge - b0;
+    const auto small = [](int64_t v) { return v > -kExactInFloat && v < kExactInFloat; };
+    if (small(a0) && small(b0) && small(da) && small(db) && small(run))
+        return static_cast<int64_t>(static_cast<float>(a0) +
+                                    (static_cast<float>(da) / static_cast<float>(db)) * static_cast<float>(run));
+    const __int128 scaled = static_cast<__int128>(a0) * db + static_cast<__int128>(da) * run;
+    return static_cast<int64_t>(scaled / db);
 }
 
-inline int32_t RowAtX(int32_t x0, int32_t r0, int32_t dx, int32_t dy, int32_t edge)
+// True when the ends are at most one pixel apart each way; the differences
+// of far-apart 32-bit coordinates need 33 bits.
+inline bool WithinOnePixel(int32_t x0, int32_t r0, int32_t x1, int32_t r1)
 {
-    return static_cast<int32_t>(static_cast<float>(r0) +
-                                (static_cast<float>(dy) / static_cast<float>(dx)) * static_cast<float>(edge - x0));
+    const int64_t dx = static_cast<int64_t>(x1) - x0;
+    const int64_t dr = static_cast<int64_t>(r1) - r0;
+    return dx >= -1 && dx <= 1 && dr >= -1 && dr <= 1;
 }
 
 constexpr int32_t kMaxCachedRadius = 63;
@@ -67,6 +80,111 @@ void DiscHalfWidths(int32_t r, int32_t* hw)
         if (xs <= r)
             hw[xs] = std::max(hw[xs], y);
         d += wasNegative ? 2 * xs + 1 : 2 * (xs - y) + 1;
+    }
+}
+
+// True when a disc of the radius about (x, row) may reach the clip area.
+inline bool NearClip(const GR_CONTEXT* ctx, int32_t x, int32_t row, int64_t radius)
+{
+    return x >= ctx->clipXMin - radius && x <= ctx->clipXMax + radius && row >= ctx->clipYMin - radius &&
+           row <= ctx->clipYMax + radius;
+}
+
+// The steps first .. last - 1 of the walk from (x0, r0) to (x1, r1) whose
+// discs of the radius may reach the clip area along the major axis; the
+// discs of the others store nothing, however far off the line starts.
+void StepsNearClip(const GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int64_t radius,
+                   int64_t* first, int64_t* last)
+{
+    const int64_t dx = static_cast<int64_t>(x1) - x0;
+    const int64_t dy = static_cast<int64_t>(r1) - r0;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int64_t start = xMajor ? x0 : r0;
+    const int64_t low = (xMajor ? ctx->clipXMin : ctx->clipYMin) - radius;
+    const int64_t high = (xMajor ? ctx->clipXMax : ctx->clipYMax) + radius;
+    if ((xMajor ? dx : dy) >= 0) {
+        *first = low - start;
+        *last = high - start + 1;
+    } else {
+        *first = start - high;
+        *last = start - low + 1;
+    }
+}
+
+// The union of the discs of the radius about the pixels first .. last - 1
+// of the walk, one span a row. The walk moves on one row at a time, so the
+// pixels whose discs reach a row are consecutive, and their spans (every
+// half-width at least 0, centres at most a column apart) overlap: a row's
+// union is one span, and it is final once the walk is more than the radius
+// past the row. The pending rows wait in a ring of 2 * radius + 1 slots.
+void DrawDiscUnion(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t radius,
+                   int64_t first, int64_t last)
+{
+    int32_t halfWidth[kMaxCachedRadius + 1];
+    DiscHalfWidths(radius, halfWidth);
+    const int32_t slots = 2 * radius + 1;
+    int64_t low[2 * kMaxCachedRadius + 1];
+    int64_t high[2 * kMaxCachedRadius + 1];
+    std::fill(low, low + slots, INT64_MAX);
+    std::fill(high, high + slots, INT64_MIN);
+    const int32_t sy = r1 < r0 ? -1 : 1;
+
+    // The current run: the walk's pixels on one row, the run-th row of the
+    // walk; `base` is the slot of the row `radius` before it.
+    bool started = false;
+    int64_t firstRow = 0;
+    int64_t run = 0;
+    int32_t runRow = 0;
+    int64_t runLeft = 0;
+    int64_t runRight = 0;
+    int32_t base = 0;
+    const auto flush = [&](int32_t slot, int64_t rowIndex) {
+        const int64_t row = firstRow + sy * rowIndex;
+        if (row >= ctx->clipYMin && row <= ctx->clipYMax) {
+            const int64_t a = std::max<int64_t>(low[slot], ctx->clipXMin);
+            const int64_t b = std::min<int64_t>(high[slot], ctx->clipXMax);
+            if (a <= b)
+                gf_HorLine(ctx, static_cast<int32_t>(a), static_cast<int32_t>(row), static_cast<int32_t>(b - a + 1));
+        }
+        low[slot] = INT64_MAX;
+        high[slot] = INT64_MIN;
+    };
+    const auto closeRun = [&] {
+        for (int32_t e = -radius; e <= radius; ++e) {
+            int32_t slot = base + e + radius;
+            if (slot >= slots)
+                slot -= slots;
+            const int32_t hw = halfWidth[e < 0 ? -e : e];
+            low[slot] = std::min(low[slot], runLeft - hw);
+            high[slot] = std::max(high[slot], runRight + hw);
+        }
+        flush(base, run - radius);
+        if (++base == slots)
+            base = 0;
+    };
+    gf_WalkLineSteps(x0, r0, x1, r1, first, last, [&](int32_t x, int32_t r) {
+        if (started && r == runRow) {
+            runLeft = std::min<int64_t>(runLeft, x);
+            runRight = std::max<int64_t>(runRight, x);
+            return;
+        }
+        if (started) {
+            closeRun();
+            ++run;
+        } else {
+            started = true;
+            firstRow = r;
+        }
+        runRow = r;
+        runLeft = x;
+        runRight = x;
+    });
+    if (!started)
+        return;
+    closeRun();
+    for (int32_t j = 0; j < 2 * radius; ++j) {
+        const int32_t slot = base + j < slots ? base + j : base + j - slots;
+        flush(slot, run - radius + 1 + j);
     }
 }
 
@@ -115,21 +233,27 @@ uint32_t gf_ClipLine(const GR_CONTEXT* ctx, int32_t* x0, int32_t* r0, int32_t* x
     if (in0 && in1)
         return GR_OK;
     *clipped = 1;
-    const int32_t dx = *x1 - *x0;
-    const int32_t dy = *r1 - *r0;
+    const int64_t dx = static_cast<int64_t>(*x1) - *x0;
+    const int64_t dy = static_cast<int64_t>(*r1) - *r0;
     // The line's crossing with an edge row or column, in (cx, cr); true when
-    // it lies on the border of the clip area.
+    // it lies on the border of the clip area (and so fits 32 bits).
     int32_t cx = 0;
     int32_t cr = 0;
     const auto crossRow = [&](int32_t edge) {
-        cx = XAtRow(*x0, *r0, dx, dy, edge);
+        const int64_t x = Crossing(*x0, *r0, dx, dy, edge);
+        if (x < ctx->clipXMin || x > ctx->clipXMax)
+            return false;
+        cx = static_cast<int32_t>(x);
         cr = edge;
-        return cx >= ctx->clipXMin && cx <= ctx->clipXMax;
+        return true;
     };
     const auto crossColumn = [&](int32_t edge) {
-        cr = RowAtX(*x0, *r0, dx, dy, edge);
+        const int64_t r = Crossing(*r0, *x0, dy, dx, edge);
+        if (r < ctx->clipYMin || r > ctx->clipYMax)
+            return false;
         cx = edge;
-        return cr >= ctx->clipYMin && cr <= ctx->clipYMax;
+        cr = static_cast<int32_t>(r);
+        return true;
     };
     if (!in0 && !in1) {
         if (gf_BeyondOneEdge(ctx, *x0, *r0, *x1, *r1))
@@ -264,7 +388,7 @@ void gf_PutRoundBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row)
 
 uint32_t gf_DrawSolidLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t clip)
 {
-    if (Abs(x1 - x0) <= 1 && Abs(r1 - r0) <= 1) {
+    if (WithinOnePixel(x0, r0, x1, r1)) {
         if (!gf_InClip(ctx, x0, r0))
             return GR_OUTSIDE;
         gf_PutPixel(ctx, x0, r0);
@@ -303,7 +427,7 @@ uint32_t gf_DrawPttrnLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, i
     }
     // Monochrome buffers draw pattern lines in colour 0.
     const uint32_t color = ctx->bppShift == 0 ? 0u : ctx->color;
-    if (Abs(x1 - x0) <= 1 && Abs(r1 - r0) <= 1) {
+    if (WithinOnePixel(x0, r0, x1, r1)) {
         if (!gf_InClip(ctx, x0, r0) || !gf_CheckPattern(ctx))
             return GR_OUTSIDE;
         gf_PutPixelColor(ctx, x0, r0, color);
@@ -327,29 +451,27 @@ uint32_t gf_DrawBrushLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, i
 {
     if (gf_BeyondOneEdge(ctx, x0, r0, x1, r1))
         return GR_OUTSIDE;
-    if (Abs(x1 - x0) <= 1 && Abs(r1 - r0) <= 1) {
+    if (WithinOnePixel(x0, r0, x1, r1)) {
         if (!gf_InClip(ctx, x0, r0))
             return GR_OUTSIDE;
         gf_PutRoundBrushPixel(ctx, x0, r0);
         return GR_OK;
     }
-    // Copy, and, or: storing a pixel twice changes nothing, so the disc is
-    // stamped as one span a row instead of its overlapping midpoint spans.
-    // Exclusive-or keeps the overlaps, which it would otherwise undo.
     const int32_t radius = ctx->penSize - 1;
+    int64_t first = 0;
+    int64_t last = 0;
+    StepsNearClip(ctx, x0, r0, x1, r1, radius, &first, &last);
+    // Copy, and, or: storing a pixel twice changes nothing, so the discs are
+    // stored as their union, one span a row. Exclusive-or keeps the
+    // overlaps, which it would otherwise undo.
     if (ctx->gMode != GR_MODE_XOR && radius >= 0 && radius <= kMaxCachedRadius) {
-        int32_t halfWidth[kMaxCachedRadius + 1];
-        DiscHalfWidths(radius, halfWidth);
-        gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) {
-            for (int32_t dr = -radius; dr <= radius; ++dr) {
-                const int32_t hw = halfWidth[dr < 0 ? -dr : dr];
-                if (hw >= 0)
-                    gf_ClippedSpan(ctx, x - hw, x + hw, r + dr);
-            }
-        });
+        DrawDiscUnion(ctx, x0, r0, x1, r1, radius, first, last);
         return GR_OK;
     }
-    gf_WalkLine(x0, r0, x1, r1, [&](int32_t x, int32_t r) { gf_PutRoundBrushPixel(ctx, x, r); });
+    gf_WalkLineSteps(x0, r0, x1, r1, first, last, [&](int32_t x, int32_t r) {
+        if (NearClip(ctx, x, r, radius))
+            gf_PutRoundBrushPixel(ctx, x, r);
+    });
     return GR_OK;
 }
 
@@ -368,15 +490,19 @@ uint32_t gf_DrawAbsLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t clip)
 
 uint32_t gf_DrawRelLine(GR_CONTEXT* ctx, int32_t dx, int32_t drow, int32_t clip)
 {
-    return gf_DrawAbsLine(ctx, ctx->penX + dx, ctx->penY + drow, clip);
+    // An end beyond 32 bits is held at their limit rather than wrapped round.
+    const auto add = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
+    };
+    return gf_DrawAbsLine(ctx, add(ctx->penX, dx), add(ctx->penY, drow), clip);
 }
 
 uint32_t gr_DrawAbsLine(GR_CONTEXT* ctx, int32_t x, int32_t y)
 {
-    return gf_DrawAbsLine(ctx, x, ctx->height - 1 - y, 1);
+    return gf_DrawAbsLine(ctx, x, gf_RowOfY(ctx, y), 1);
 }
 
 uint32_t gr_ClipAndDrawAbsLine(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t clip)
 {
-    return gf_DrawAbsLine(ctx, x, ctx->height - 1 - y, clip);
+    return gf_DrawAbsLine(ctx, x, gf_RowOfY(ctx, y), clip);
 }

@@ -46,9 +46,13 @@ void gf_PutRoundBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row);  // disc of
 
 // Bresenham's walk from (x0, r0) up to but excluding (x1, r1): the minor
 // coordinate steps when the error is not negative; the error starts at
-// 2 * minor - major. Calls visit(x, row) for each pixel.
+// 2 * minor - major. gf_WalkLineSteps calls visit(x, row) for the pixels
+// first .. last - 1 of that walk only (pixel i lies i steps along the major
+// axis), starting in the state the whole walk would have reached there:
+// after i steps the minor offset is floor((2 * minor * i + major) / (2 *
+// major)), which is what the error term counts.
 template <typename Visit>
-void gf_WalkLine(int32_t x0, int32_t r0, int32_t x1, int32_t r1, Visit&& visit)
+void gf_WalkLineSteps(int32_t x0, int32_t r0, int32_t x1, int32_t r1, int64_t first, int64_t last, Visit&& visit)
 {
     const int64_t dx = static_cast<int64_t>(x1) - x0;
     const int64_t dy = static_cast<int64_t>(r1) - r0;
@@ -59,11 +63,21 @@ void gf_WalkLine(int32_t x0, int32_t r0, int32_t x1, int32_t r1, Visit&& visit)
     const bool xMajor = adx >= ady;
     const int64_t major = xMajor ? adx : ady;
     const int64_t minor = xMajor ? ady : adx;
-    int64_t err = 2 * minor - major;
-    int32_t x = x0;
-    int32_t r = r0;
-    for (int64_t i = 0; i < major; ++i) {
-        if (i > 0) {
+    if (first < 0)
+        first = 0;
+    if (last > major)
+        last = major;
+    if (first >= last)
+        return;
+    // Offsets below 2^33 each way, so the products need up to 67 bits.
+    const int64_t minorSteps =
+        static_cast<int64_t>((static_cast<__int128>(2 * minor) * first + major) / (2 * major));
+    int64_t err = static_cast<int64_t>(static_cast<__int128>(2 * minor) * (first + 1) - major -
+                                       static_cast<__int128>(2 * major) * minorSteps);
+    int32_t x = static_cast<int32_t>(x0 + (xMajor ? first : minorSteps) * sx);
+    int32_t r = static_cast<int32_t>(r0 + (xMajor ? minorSteps : first) * sy);
+    for (int64_t i = first; i < last; ++i) {
+        if (i > first) {
             if (err >= 0) {
                 if (xMajor)
                     r += sy;
@@ -80,4 +94,10 @@ void gf_WalkLine(int32_t x0, int32_t r0, int32_t x1, int32_t r1, Visit&& visit)
         }
         visit(x, r);
     }
+}
+
+template <typename Visit>
+void gf_WalkLine(int32_t x0, int32_t r0, int32_t x1, int32_t r1, Visit&& visit)
+{
+    gf_WalkLineSteps(x0, r0, x1, r1, 0, INT64_MAX, visit);
 }

@@ -6,6 +6,17 @@
 
 GR_PATTERN_INFO PatternInfo[GR_PATTERN_SLOTS] = {};
 
+namespace {
+
+// How far a pixel lies from the pattern origin; a box anchored far off the
+// buffer puts the two more than 2^31 apart.
+int64_t Distance(int32_t a, int32_t b)
+{
+    return std::abs(static_cast<int64_t>(a) - b);
+}
+
+}  // namespace
+
 uint32_t gr_InitPattern(const GR_PATTERN_INFO* info, unsigned index)
 {
     if (index >= GR_PATTERN_SLOTS)
@@ -119,9 +130,9 @@ void gf_PttrnMonoHorLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n)
     const int32_t rowBytes = slot.bytes / slot.rowCount;
     if (rowBytes <= 0)
         return;
-    const int32_t patternRow = std::abs(row - ctx->penY) % slot.rowCount;
+    const int32_t patternRow = static_cast<int32_t>(Distance(row, ctx->penY) % slot.rowCount);
     const uint8_t* bits = slot.data + static_cast<int64_t>(patternRow) * rowBytes;
-    int32_t column = std::abs(x - ctx->penX) % slot.width;
+    int32_t column = static_cast<int32_t>(Distance(x, ctx->penX) % slot.width);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t byte = column >> 3;
         if (byte < rowBytes) {
@@ -146,11 +157,11 @@ void gf_PttrnColorHorLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n)
     if (rowBytes <= 0)
         return;
     // Coloured patterns keep their rows bottom first.
-    const int32_t patternRow = slot.rowCount - 1 - std::abs(row - ctx->penY) % slot.rowCount;
+    const int32_t patternRow = slot.rowCount - 1 - static_cast<int32_t>(Distance(row, ctx->penY) % slot.rowCount);
     const uint8_t* bytes = slot.data + static_cast<int64_t>(patternRow) * rowBytes;
     const int32_t inWord = x % ctx->pixelsPerWord;
-    const int32_t firstOfWord = std::abs(std::abs(x - ctx->penX) - inWord);
-    int32_t column = static_cast<int32_t>((static_cast<int64_t>(firstOfWord) + inWord) % slot.width);
+    const int64_t firstOfWord = std::abs(Distance(x, ctx->penX) - inWord);
+    int32_t column = static_cast<int32_t>((firstOfWord + inWord) % slot.width);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t byte = column / slot.pixelsPerByte;
         if (byte < rowBytes) {

@@ -8,7 +8,18 @@
 namespace {
 
 constexpr int kFractionBits = 20;
+constexpr int64_t kOne = int64_t{1} << kFractionBits;
 constexpr int64_t kHalf = int64_t{1} << (kFractionBits - 1);
+// Rows an edge may start below the window and still be stepped up to it.
+constexpr int64_t kSteppedRows = int64_t{1} << 16;
+
+// A rectangle coordinate brought to at most one beyond the side of the
+// context: the clip area it gives is the same, and the width and height
+// formed from it fit 32 bits.
+int32_t NearContext(int32_t v, int32_t size)
+{
+    return std::clamp(v, -1, size);
+}
 
 struct EdgeArrays {
     int32_t* yMin;
@@ -169,12 +180,23 @@ uint32_t gr_PolyFillAddVertices(GR_POLY_CONTEXT* poly, const int32_t* xy, int32_
         }
         if (yb < windowBottom || ya > windowTop)
             continue;
+        const int64_t dx = static_cast<int64_t>(xb) - xa;
+        const int64_t dy = static_cast<int64_t>(yb) - ya;
         const int32_t n = poly->edgeCount++;
         poly->edgeYMin[n] = ya;
         poly->edgeYMax[n] = yb;
-        poly->edgeX[n] = static_cast<int64_t>(xa) * (int64_t{1} << kFractionBits);
-        poly->edgeSlope[n] =
-            ((static_cast<int64_t>(xb) - xa) * (int64_t{1} << kFractionBits)) / (static_cast<int64_t>(yb) - ya);
+        poly->edgeX[n] = static_cast<int64_t>(xa) * kOne;
+        poly->edgeSlope[n] = dx * kOne / dy;
+        // The fill steps an edge that starts below the window up to it by
+        // its slope, truncated to 20 fractional bits: off by under 1/16 pixel
+        // for a start up to 2^16 rows below, but by up to 2^11 pixels for
+        // one 2^31 rows below. Such an edge starts at the window already, at
+        // its exact crossing with the bottom row.
+        const int64_t skipped = static_cast<int64_t>(windowBottom) - ya;
+        if (skipped > kSteppedRows) {
+            poly->edgeYMin[n] = windowBottom;
+            poly->edgeX[n] += static_cast<int64_t>(static_cast<__int128>(dx) * kOne * skipped / dy);
+        }
     }
     return GR_OK;
 }
@@ -192,7 +214,7 @@ uint32_t gr_PolyFillDraw(GR_POLY_CONTEXT* poly, const int32_t rects[][4], int32_
     gr_SortGET(e.yMin, e.yMax, e.x, e.slope, count);
     for (int32_t i = 0; i < count; ++i) {
         if (e.yMin[i] < bottom) {
-            e.x[i] += static_cast<int64_t>(bottom - e.yMin[i]) * e.slope[i];
+            e.x[i] += (static_cast<int64_t>(bottom) - e.yMin[i]) * e.slope[i];
             e.yMin[i] = bottom;
         }
     }
@@ -220,8 +242,11 @@ uint32_t gr_PolyFillDraw(GR_POLY_CONTEXT* poly, const int32_t rects[][4], int32_
 
         const int32_t bufferRow = ctx->height - 1 - row;
         for (int32_t r = 0; r < rectCount; ++r) {
-            const int32_t* rc = rects[r];
-            gr_SetClipArea(ctx, rc[0], rc[1], rc[2] - rc[0] + 1, rc[3] - rc[1] + 1);
+            const int32_t x0 = NearContext(rects[r][0], ctx->width);
+            const int32_t y0 = NearContext(rects[r][1], ctx->height);
+            const int32_t x1 = NearContext(rects[r][2], ctx->width);
+            const int32_t y1 = NearContext(rects[r][3], ctx->height);
+            gr_SetClipArea(ctx, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
             if (ctx->patternStatus != 0) {
                 if (poly->patternAtBox != 0) {
                     gr_SetAbsPenPos(ctx, poly->boxLeft, poly->boxTop);

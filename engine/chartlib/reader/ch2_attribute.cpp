@@ -368,13 +368,18 @@ int AnnoteFromAteDsp(MapContext2_tag* ctx, const ResourceContext2_tag* resources
 
 }  // namespace
 
-uint32_t GetAttributeIntoAttributeInfo(ReadPosition_tag* position, const featurecontext2_tag* feature, int code,
-                                       AttributeInfo_tag* out) {
+static uint32_t GetAttributeIntoAttributeInfoOrThrow(ReadPosition_tag* position, const featurecontext2_tag* feature, int code,
+                                                     AttributeInfo_tag* out) {
     return Decode(position, feature, code, out);
 }
 
-uint32_t ch2_GetSpecificAttribute(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
-                                  int code) {
+uint32_t GetAttributeIntoAttributeInfo(ReadPosition_tag* position, const featurecontext2_tag* feature, int code,
+                                       AttributeInfo_tag* out) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetAttributeIntoAttributeInfoOrThrow(position, feature, code, out); });
+}
+
+static uint32_t GetSpecificAttributeOrThrow(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
+                                            int code) {
     out->code = 0;
     out->kind = kAttrKindNone;
     if (feature->attrLength == 0) {
@@ -404,13 +409,18 @@ uint32_t ch2_GetSpecificAttribute(int chartId, const featurecontext2_tag* featur
     return CH2_ERR_ATTRIBUTE_NOT_MET;
 }
 
+uint32_t ch2_GetSpecificAttribute(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
+                                  int code) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetSpecificAttributeOrThrow(chartId, feature, out, code); });
+}
+
 uint32_t ch2_GetSpecificAttributeWithLock(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
                                           int code) {
     ChartCacheLock lock(gChartCache);
     return ch2_GetSpecificAttribute(chartId, feature, out, code);
 }
 
-uint32_t ch2_GetAttribute(int chartId, featurecontext2_tag* feature, AttributeInfo_tag* out, int first) {
+static uint32_t GetAttributeOrThrow(int chartId, featurecontext2_tag* feature, AttributeInfo_tag* out, int first) {
     if (first == 1) {
         feature->attrReadPosition = feature->attrOffset;
         feature->attrLastPosition = -1;
@@ -438,6 +448,10 @@ uint32_t ch2_GetAttribute(int chartId, featurecontext2_tag* feature, AttributeIn
         feature->attrLastPosition = position;
     }
     return status;
+}
+
+uint32_t ch2_GetAttribute(int chartId, featurecontext2_tag* feature, AttributeInfo_tag* out, int first) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetAttributeOrThrow(chartId, feature, out, first); });
 }
 
 uint32_t ch2_DecodeAttributeDisplayControl(const DisplayControlEntry2_tag* entry, int* a, int* b, int* c, int* d,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
@@ -66,12 +67,16 @@ void ch2_DecodeChartInfoBody(const uint8_t* b, EChartInfo2_tag* info) {
     info->word122 = Word(b + 122);
 }
 
-uint32_t ch2_ChartPresence(uint32_t chartId) {
+static uint32_t ChartPresenceOrThrow(uint32_t chartId) {
     ReadPosition_tag pos{chartId, 4};
     return read_long(gChartCache, &pos) == kChartPresenceMark ? CH2_SUCCESS : CH2_NOT_A_CHART;
 }
 
-uint32_t ch2_ChartInfo(uint32_t chartId, EChartInfo2_tag* info) {
+uint32_t ch2_ChartPresence(uint32_t chartId) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ChartPresenceOrThrow(chartId); });
+}
+
+static uint32_t ChartInfoOrThrow(uint32_t chartId, EChartInfo2_tag* info) {
     ChartCacheLock lock(gChartCache);
     const uint32_t presence = ch2_ChartPresence(chartId);
     if (presence != CH2_SUCCESS) {
@@ -90,7 +95,11 @@ uint32_t ch2_ChartInfo(uint32_t chartId, EChartInfo2_tag* info) {
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_ChartExtents(uint32_t chartId, ViewCorners_tag* rect) {
+uint32_t ch2_ChartInfo(uint32_t chartId, EChartInfo2_tag* info) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ChartInfoOrThrow(chartId, info); });
+}
+
+static uint32_t ChartExtentsOrThrow(uint32_t chartId, ViewCorners_tag* rect) {
     RecordContext2_tag ctx{};
     if (FindChartInfoRecord(&ctx, chartId) != 16) {
         return CH2_NO_CHART_INFO;
@@ -104,6 +113,10 @@ uint32_t ch2_ChartExtents(uint32_t chartId, ViewCorners_tag* rect) {
     rect->x2 = static_cast<int32_t>(read_long(gChartCache, &ctx.pos));
     rect->y2 = static_cast<int32_t>(read_long(gChartCache, &ctx.pos));
     return CH2_SUCCESS;
+}
+
+uint32_t ch2_ChartExtents(uint32_t chartId, ViewCorners_tag* rect) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ChartExtentsOrThrow(chartId, rect); });
 }
 
 uint32_t ch2_GetProdSpecID(const EChartInfo2_tag* info, short* id) {

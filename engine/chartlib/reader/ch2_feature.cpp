@@ -1,5 +1,6 @@
 #include "engine/chartlib/reader/ch2_feature.h"
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/util/qz_nav_math.h"
@@ -303,7 +304,7 @@ void ch2_SkipAttributes(RecordContext2_tag* rc, featurecontext2_tag* f) {
 
 // ---------------------------------------------------------------- the walk
 
-uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f, unsigned flags) {
+static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f, unsigned flags) {
     if (layer->walkState == 0) {
         return CH2_ERR_NO_LAYER;
     }
@@ -525,14 +526,18 @@ uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurec
     }
 }
 
+uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f, unsigned flags) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetFeatureOrThrow(ctx, layer, f, flags); });
+}
+
 uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f,
                                 unsigned flags) {
     ChartCacheLock lock(gChartCache);
     return ch2_GetFeature(ctx, layer, f, flags);
 }
 
-uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
-                                featurecontext2_tag* out) {
+static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
+                                          featurecontext2_tag* out) {
     const uint32_t layerStatus = ch2_GetSpecificLayer(chartId, static_cast<int>(id->layerOffset), layer);
     if (layerStatus != CH2_SUCCESS) {
         return layerStatus;
@@ -644,13 +649,18 @@ uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId, laye
     return CH2_SUCCESS;
 }
 
+uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
+                                featurecontext2_tag* out) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetSpecificFeatureOrThrow(id, chartId, layer, out); });
+}
+
 uint32_t ch2_GetSpecificFeatureWithLock(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
                                         featurecontext2_tag* out) {
     ChartCacheLock lock(gChartCache);
     return ch2_GetSpecificFeature(id, chartId, layer, out);
 }
 
-uint32_t ch2_GetRelationData(int chartId, const featurecontext2_tag* f, RelationTable2_tag* table, int first) {
+static uint32_t GetRelationDataOrThrow(int chartId, const featurecontext2_tag* f, RelationTable2_tag* table, int first) {
     if (f->recordType != 54) {
         return CH2_ERR_NOT_RELATION;
     }
@@ -670,4 +680,8 @@ uint32_t ch2_GetRelationData(int chartId, const featurecontext2_tag* f, Relation
     }
     table->savedPosition = pos.offset;
     return CH2_SUCCESS;
+}
+
+uint32_t ch2_GetRelationData(int chartId, const featurecontext2_tag* f, RelationTable2_tag* table, int first) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetRelationDataOrThrow(chartId, f, table, first); });
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/util/qz_nav_math.h"
@@ -54,7 +55,7 @@ int ch2_GetLayerTypeFromLayerCode(int code) { return code & 0x3; }
 
 int ch2_GetLayerIDFromLayerCode(int code) { return code & 0xFC; }
 
-uint32_t ch2_GetLayer(MapContext2_tag* ctx, layercontext2_tag* layer, int first) {
+static uint32_t GetLayerOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, int first) {
     if (first == 1) {
         ctx->layerCounter = 1;
         ctx->nextLayerOffset = ctx->map.firstLayerOffset;
@@ -99,12 +100,16 @@ uint32_t ch2_GetLayer(MapContext2_tag* ctx, layercontext2_tag* layer, int first)
     }
 }
 
+uint32_t ch2_GetLayer(MapContext2_tag* ctx, layercontext2_tag* layer, int first) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetLayerOrThrow(ctx, layer, first); });
+}
+
 uint32_t ch2_GetLayerWithLock(MapContext2_tag* ctx, layercontext2_tag* layer, int first) {
     ChartCacheLock lock(gChartCache);
     return ch2_GetLayer(ctx, layer, first);
 }
 
-uint32_t ch2_GetSpecificLayer(int chartId, int layerOffset, layercontext2_tag* layer) {
+static uint32_t GetSpecificLayerOrThrow(int chartId, int layerOffset, layercontext2_tag* layer) {
     layer->runCount = 0;
     layer->layerOffset = static_cast<uint32_t>(layerOffset);
     layer->walkPosition = 0;
@@ -118,7 +123,11 @@ uint32_t ch2_GetSpecificLayer(int chartId, int layerOffset, layercontext2_tag* l
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_CountLayers(MapContext2_tag* ctx) {
+uint32_t ch2_GetSpecificLayer(int chartId, int layerOffset, layercontext2_tag* layer) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetSpecificLayerOrThrow(chartId, layerOffset, layer); });
+}
+
+static uint32_t CountLayersOrThrow(MapContext2_tag* ctx) {
     ctx->layerCount = 0;
     ctx->layerCounter = 0;
     for (int32_t& d : ctx->depths) {
@@ -162,6 +171,10 @@ uint32_t ch2_CountLayers(MapContext2_tag* ctx) {
         type = GetNextRecordTypeAndLength(&rc);
     }
     return CH2_SUCCESS;
+}
+
+uint32_t ch2_CountLayers(MapContext2_tag* ctx) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return CountLayersOrThrow(ctx); });
 }
 
 int ch2_IsDepthLayerFiltered(MapContext2_tag* ctx, layercontext2_tag* layer) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/util/qz_nav_math.h"
@@ -44,7 +45,7 @@ int FloorLog2(uint32_t v) {
 
 }  // namespace
 
-uint32_t ch2_ReadMapHeader(RecordContext2_tag* ctx, int mapIndex, MapHeader2_tag* entry) {
+static uint32_t ReadMapHeaderOrThrow(RecordContext2_tag* ctx, int mapIndex, MapHeader2_tag* entry) {
     if (GetRecordTypeAndLength(ctx) != 17) {
         return CH2_ERR_NO_MAP_ROOM;
     }
@@ -103,6 +104,10 @@ uint32_t ch2_ReadMapHeader(RecordContext2_tag* ctx, int mapIndex, MapHeader2_tag
     return status;
 }
 
+uint32_t ch2_ReadMapHeader(RecordContext2_tag* ctx, int mapIndex, MapHeader2_tag* entry) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ReadMapHeaderOrThrow(ctx, mapIndex, entry); });
+}
+
 uint32_t ch2_ClearMapDirectory(MapDirectory2_tag* dir) {
     dir->extent = {kHalfCircumferenceM, kHalfCircumferenceM, -kHalfCircumferenceM, -kHalfCircumferenceM};
     dir->upperLevel = 0;
@@ -120,7 +125,7 @@ uint32_t ch2_FreeMapDirectory(MapDirectory2_tag* dir) {
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_LoadMapsWithFilter(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count, int filter) {
+static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count, int filter) {
     const uint32_t chartId = chart->pos.chartId;
     dir->chartId = static_cast<int32_t>(chartId);
     uint32_t status = CH2_SUCCESS;
@@ -226,6 +231,10 @@ uint32_t ch2_LoadMapsWithFilter(const ChartRef2_tag* chart, MapDirectory2_tag* d
     }
     *count = dir->count;
     return status;
+}
+
+uint32_t ch2_LoadMapsWithFilter(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count, int filter) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadMapsWithFilterOrThrow(chart, dir, count, filter); });
 }
 
 uint32_t ch2_LoadMapDirectory(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count) {

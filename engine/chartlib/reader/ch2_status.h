@@ -2,6 +2,10 @@
 // Status codes of the chart record readers. A code whose top four bits are 0
 // is an error; bit 28 (0x1000xxxx) reports an outcome that is no error (end of
 // a list, nothing found, more to follow). Callers test code & 0xF0000000.
+// A read failure of the chart file never leaves a status-code function as an
+// exception: it is CH2_ERR_READ (also for the searches and the blue-pages
+// directory), BP_ERR_READ for the port services and the tide queries,
+// AP_ERR_READ for the aerial-photo index.
 
 #include <cstdint>
 
@@ -18,6 +22,9 @@ inline constexpr uint32_t CH2_ERR_NOT_RELATION = 0x811Au;        // feature is n
 // A record chain that does not move forward (a continuation or skip offset
 // that points back), or a record part that runs past the end of its record.
 inline constexpr uint32_t CH2_ERR_CORRUPT_RECORD = 0x81F0u;
+// The chart file could not be positioned or read where a record said to look
+// (an offset past the end of a truncated file, a file that cannot be opened).
+inline constexpr uint32_t CH2_ERR_READ = 0x81F1u;
 
 inline constexpr uint32_t CH2_MORE_DATA = 0x10008103u;           // buffer or table full, more follows
 inline constexpr uint32_t CH2_NO_CHART_INFO = 0x1000810Cu;       // no chart information / product id above 2

@@ -200,7 +200,7 @@ uint32_t ctk2r_LoadResourceContextWithLock(ResourceContext2_tag* ctx, int chartI
     return ctk2r_LoadResourceContext(ctx, chartId, languageCount);
 }
 
-uint32_t ch2_LoadLanguageDirectory(int chartId, ResourceContext2_tag* ctx, int* count) {
+static uint32_t LoadLanguageDirectoryOrThrow(int chartId, ResourceContext2_tag* ctx, int* count) {
     int unused = 0;
     if (count == nullptr) {
         count = &unused;
@@ -231,6 +231,10 @@ uint32_t ch2_LoadLanguageDirectory(int chartId, ResourceContext2_tag* ctx, int* 
     return CH2_SUCCESS;
 }
 
+uint32_t ch2_LoadLanguageDirectory(int chartId, ResourceContext2_tag* ctx, int* count) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadLanguageDirectoryOrThrow(chartId, ctx, count); });
+}
+
 int ch2_GetLanguageIndex(ResourceContext2_tag* ctx) {
     int index = 0;
     const int count = ctx->languageCount < kMaxLanguages ? ctx->languageCount : kMaxLanguages;
@@ -258,7 +262,7 @@ void ch2_SetLanguage(const char code[2], ResourceContext2_tag* ctx) {
     ctx->selectedLanguage[1] = code[1];
 }
 
-uint32_t ch2_LoadTextResourceTable(ResourceContext2_tag* ctx) {
+static uint32_t LoadTextResourceTableOrThrow(ResourceContext2_tag* ctx) {
     const int language = ch2_GetLanguageIndex(ctx);
     ClearIndex(ctx);
     if (ctx->chartId < 0 || !HasLanguage(ctx, language)) {
@@ -291,7 +295,11 @@ uint32_t ch2_LoadTextResourceTable(ResourceContext2_tag* ctx) {
     }
 }
 
-uint32_t ch2_GetResourceText(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
+uint32_t ch2_LoadTextResourceTable(ResourceContext2_tag* ctx) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadTextResourceTableOrThrow(ctx); });
+}
+
+static uint32_t GetResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
     const unsigned capacity = *length;
     TextSource src;
     const uint32_t status = Locate(ctx, id, false, &src);
@@ -316,8 +324,12 @@ uint32_t ch2_GetResourceText(int id, const ResourceContext2_tag* ctx, char* buff
     return status;
 }
 
-uint32_t ch2_GetUnicodeResourceText(int id, const ResourceContext2_tag* ctx, uint16_t* buffer,
-                                    unsigned short* length) {
+uint32_t ch2_GetResourceText(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetResourceTextOrThrow(id, ctx, buffer, length); });
+}
+
+static uint32_t GetUnicodeResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, uint16_t* buffer,
+                                              unsigned short* length) {
     const unsigned capacity = *length;
     TextSource src;
     const uint32_t status = Locate(ctx, id, true, &src);
@@ -334,7 +346,12 @@ uint32_t ch2_GetUnicodeResourceText(int id, const ResourceContext2_tag* ctx, uin
     return status;
 }
 
-uint32_t ch2_GetUTF8ResourceText(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
+uint32_t ch2_GetUnicodeResourceText(int id, const ResourceContext2_tag* ctx, uint16_t* buffer,
+                                    unsigned short* length) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetUnicodeResourceTextOrThrow(id, ctx, buffer, length); });
+}
+
+static uint32_t GetUTF8ResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
     const unsigned capacity = *length;
     *length = 0;
     TextSource src;
@@ -368,13 +385,17 @@ uint32_t ch2_GetUTF8ResourceText(int id, const ResourceContext2_tag* ctx, char* 
     return CH2_SUCCESS;
 }
 
+uint32_t ch2_GetUTF8ResourceText(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetUTF8ResourceTextOrThrow(id, ctx, buffer, length); });
+}
+
 uint32_t ch2_GetUTF8ResourceTextWithLock(int id, const ResourceContext2_tag* ctx, char* buffer,
                                          unsigned short* length) {
     ChartCacheLock lock(gChartCache);
     return ch2_GetUTF8ResourceText(id, ctx, buffer, length);
 }
 
-uint32_t ch2_GetResourceTextLength(const ResourceContext2_tag* ctx, int id, unsigned short* length) {
+static uint32_t GetResourceTextLengthOrThrow(const ResourceContext2_tag* ctx, int id, unsigned short* length) {
     *length = 0;
     if (ctx->chartId < 0 || !HasLanguage(ctx, ctx->languageIndex) || id < 0 || id > 0xFFFF) {
         return CH2_TEXT_NOT_FOUND;
@@ -386,4 +407,8 @@ uint32_t ch2_GetResourceTextLength(const ResourceContext2_tag* ctx, int id, unsi
         *length = static_cast<unsigned short>(src.Units());
     }
     return status;
+}
+
+uint32_t ch2_GetResourceTextLength(const ResourceContext2_tag* ctx, int id, unsigned short* length) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetResourceTextLengthOrThrow(ctx, id, length); });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/view/ch2_map_coords.h"
@@ -184,8 +185,8 @@ uint32_t ch2_ReadNumberOfLineSegments(RecordContext2_tag* rc, const featureconte
     return read_long_from_file(gChartCache, &rc->pos);
 }
 
-uint32_t ch2_ProcessDataNoScale(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
-                                mapdata2_tag* data) {
+static uint32_t ProcessDataNoScaleOrThrow(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
+                                          mapdata2_tag* data) {
     for (;;) {
         int32_t dx = 0;
         int32_t dy = 0;
@@ -217,8 +218,13 @@ uint32_t ch2_ProcessDataNoScale(RecordContext2_tag* rc, layercontext2_tag* layer
     }
 }
 
-uint32_t ch2_ProcessData(RecordContext2_tag* rc, const MapContext2_tag* ctx, layercontext2_tag* layer,
-                         vectorcontext2_tag* v, mapdata2_tag* data) {
+uint32_t ch2_ProcessDataNoScale(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
+                                mapdata2_tag* data) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ProcessDataNoScaleOrThrow(rc, layer, v, data); });
+}
+
+static uint32_t ProcessDataOrThrow(RecordContext2_tag* rc, const MapContext2_tag* ctx, layercontext2_tag* layer,
+                                   vectorcontext2_tag* v, mapdata2_tag* data) {
     const int32_t s = ctx->chartView.zoomShift;
     const int32_t ox = ctx->chartView.originX;
     const int32_t oy = ctx->chartView.originY;
@@ -285,8 +291,13 @@ uint32_t ch2_ProcessData(RecordContext2_tag* rc, const MapContext2_tag* ctx, lay
     }
 }
 
-uint32_t ch2_InterpretCOORDData(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
-                                vectorcontext2_tag* v, mapdata2_tag* data, int scaled, int bridge) {
+uint32_t ch2_ProcessData(RecordContext2_tag* rc, const MapContext2_tag* ctx, layercontext2_tag* layer,
+                         vectorcontext2_tag* v, mapdata2_tag* data) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ProcessDataOrThrow(rc, ctx, layer, v, data); });
+}
+
+static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
+                                          vectorcontext2_tag* v, mapdata2_tag* data, int scaled, int bridge) {
     data->count = 0;
     RecordContext2_tag* rc = &ctx->record;
     const uint32_t state = layer->walkState;
@@ -347,6 +358,11 @@ uint32_t ch2_InterpretCOORDData(MapContext2_tag* ctx, layercontext2_tag* layer, 
     }
     Append(data, v->x, v->y);
     return scaled != 0 ? ch2_ProcessData(rc, ctx, layer, v, data) : ch2_ProcessDataNoScale(rc, layer, v, data);
+}
+
+uint32_t ch2_InterpretCOORDData(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
+                                vectorcontext2_tag* v, mapdata2_tag* data, int scaled, int bridge) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return InterpretCOORDDataOrThrow(ctx, layer, feature, v, data, scaled, bridge); });
 }
 
 uint32_t ch2_GetVectorNoScale(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,

@@ -180,7 +180,7 @@ int32_t tc_SeriesCount(int32_t hours, int32_t step) {
     return count > INT32_MAX || count < INT32_MIN ? 0 : static_cast<int32_t>(count);
 }
 
-uint32_t tc_GetTideByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, TideSample_tag* out) {
+static uint32_t GetTideByPortCodeOrThrow(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, TideSample_tag* out) {
     uint32_t date = 0;
     uint32_t time = 0;
     std::optional<ChartCacheLock> lock;
@@ -194,8 +194,12 @@ uint32_t tc_GetTideByPortCode(tag_BPTable* table, int32_t port, const ut_datetim
         [&](BaPort_tag* w) { return tc_BATide(w, s.isPrimary() ? 1 : 0, date, time, out); });
 }
 
-uint32_t tc_GetTidesByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, int32_t hours,
-                               int32_t step, TideSample_tag* out, int32_t capacity) {
+uint32_t tc_GetTideByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, TideSample_tag* out) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTideByPortCodeOrThrow(table, port, datetime, out); });
+}
+
+static uint32_t GetTidesByPortCodeOrThrow(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, int32_t hours,
+                                          int32_t step, TideSample_tag* out, int32_t capacity) {
     uint32_t status = CheckSeries(hours, step, capacity);
     if (status != TC_OK) {
         return status;
@@ -216,7 +220,12 @@ uint32_t tc_GetTidesByPortCode(tag_BPTable* table, int32_t port, const ut_dateti
         });
 }
 
-uint32_t tc_DailyTidesByPortCode(tag_BPTable* table, int32_t port, uint32_t date, TideSample_tag* out) {
+uint32_t tc_GetTidesByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, int32_t hours,
+                               int32_t step, TideSample_tag* out, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTidesByPortCodeOrThrow(table, port, datetime, hours, step, out, capacity); });
+}
+
+static uint32_t DailyTidesByPortCodeOrThrow(tag_BPTable* table, int32_t port, uint32_t date, TideSample_tag* out) {
     PresetTides(out);
     uint32_t time = 0;
     std::optional<ChartCacheLock> lock;
@@ -230,8 +239,12 @@ uint32_t tc_DailyTidesByPortCode(tag_BPTable* table, int32_t port, uint32_t date
         [&](BaPort_tag* w) { return tc_BADailyTides(w, s.isPrimary() ? 1 : 0, date, out); });
 }
 
-uint32_t tc_GetCurrentByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
-                                 CurrentSample_tag* out) {
+uint32_t tc_DailyTidesByPortCode(tag_BPTable* table, int32_t port, uint32_t date, TideSample_tag* out) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return DailyTidesByPortCodeOrThrow(table, port, date, out); });
+}
+
+static uint32_t GetCurrentByPortCodeOrThrow(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+                                            CurrentSample_tag* out) {
     uint32_t date = 0;
     uint32_t time = 0;
     std::optional<ChartCacheLock> lock;
@@ -249,8 +262,13 @@ uint32_t tc_GetCurrentByPortCode(tag_BPTable* table, int32_t port, const ut_date
     return status;
 }
 
-uint32_t tc_GetCurrentsWithSignByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
-                                          int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
+uint32_t tc_GetCurrentByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+                                 CurrentSample_tag* out) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetCurrentByPortCodeOrThrow(table, port, datetime, out); });
+}
+
+static uint32_t GetCurrentsWithSignByPortCodeOrThrow(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+                                                     int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
     uint32_t status = CheckSeries(hours, step, capacity);
     if (status != TC_OK) {
         return status;
@@ -282,6 +300,11 @@ uint32_t tc_GetCurrentsWithSignByPortCode(tag_BPTable* table, int32_t port, cons
     return status;
 }
 
+uint32_t tc_GetCurrentsWithSignByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+                                          int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetCurrentsWithSignByPortCodeOrThrow(table, port, datetime, hours, step, out, capacity); });
+}
+
 uint32_t tc_GetCurrentsByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, int32_t hours,
                                   int32_t step, CurrentSample_tag* out, int32_t capacity) {
     const uint32_t status = tc_GetCurrentsWithSignByPortCode(table, port, datetime, hours, step, out, capacity);
@@ -294,7 +317,7 @@ uint32_t tc_GetCurrentsByPortCode(tag_BPTable* table, int32_t port, const ut_dat
     return status;
 }
 
-uint32_t tc_DailyCurrentsByPortCode(tag_BPTable* table, int32_t port, uint32_t date, CurrentSample_tag* out) {
+static uint32_t DailyCurrentsByPortCodeOrThrow(tag_BPTable* table, int32_t port, uint32_t date, CurrentSample_tag* out) {
     PresetCurrents(out);
     uint32_t time = 0;
     std::optional<ChartCacheLock> lock;
@@ -315,6 +338,10 @@ uint32_t tc_DailyCurrentsByPortCode(tag_BPTable* table, int32_t port, uint32_t d
         }
     }
     return status;
+}
+
+uint32_t tc_DailyCurrentsByPortCode(tag_BPTable* table, int32_t port, uint32_t date, CurrentSample_tag* out) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return DailyCurrentsByPortCodeOrThrow(table, port, date, out); });
 }
 
 uint32_t tc_GetTideByPortName(tag_BPTable* table, const char* name, const ut_datetime_tag* datetime,

@@ -8,7 +8,9 @@
 // units of 3 minutes; `capacity` is the number of records `out` holds: a
 // step of 0 or below, a count of 0 or below or a count above the capacity is
 // refused with TC_BAD_STEP and nothing is written. Each query takes the read
-// cache's lock itself; callers must not hold it.
+// cache's lock itself; callers must not hold it. Statuses of the port-services
+// reader pass through; a file that cannot be read where the table points
+// (a truncated file) gives BP_ERR_READ, as it does for the station loaders.
 
 #include <cstdint>
 

@@ -463,8 +463,8 @@ uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offs
     return LoadHarmonicCurrent(work, referenceItem, referenceOffset, referenceLength, referenceWord);
 }
 
-uint32_t tc_BATideDataLoad(BaPort_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset, uint16_t length,
-                           uint16_t typeWord) {
+static uint32_t BATideDataLoadOrThrow(BaPort_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset, uint16_t length,
+                                      uint16_t typeWord) {
     const int method = tc_TypeMethod(typeWord);
     if (method == 8 || method == 9) {
         return LoadStandardPort(work, item, offset, length, typeWord);
@@ -512,8 +512,13 @@ uint32_t tc_BATideDataLoad(BaPort_tag* work, int32_t item, uint32_t offset, uint
     return LoadStandardPort(work, item, referenceOffset, standardLength, standardWord);
 }
 
-uint32_t tc_BACurrentDataLoad(BaPort_tag* work, BaStream_tag* stream, int32_t item, uint32_t offset,
-                              uint32_t referenceOffset, uint16_t referenceType, uint16_t length, uint16_t typeWord) {
+uint32_t tc_BATideDataLoad(BaPort_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset, uint16_t length,
+                           uint16_t typeWord) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return BATideDataLoadOrThrow(work, item, offset, referenceOffset, length, typeWord); });
+}
+
+static uint32_t BACurrentDataLoadOrThrow(BaPort_tag* work, BaStream_tag* stream, int32_t item, uint32_t offset,
+                                         uint32_t referenceOffset, uint16_t referenceType, uint16_t length, uint16_t typeWord) {
     (void)typeWord;
     // The common values are kept only; a table without them still predicts.
     tc_GetGlobalCommonConstituents(work->table);
@@ -556,4 +561,9 @@ uint32_t tc_BACurrentDataLoad(BaPort_tag* work, BaStream_tag* stream, int32_t it
         return TC_WRONG_REFERENCE;
     }
     return LoadStandardPort(work, standardItem, referenceOffset, standardLength, standardWord);
+}
+
+uint32_t tc_BACurrentDataLoad(BaPort_tag* work, BaStream_tag* stream, int32_t item, uint32_t offset,
+                              uint32_t referenceOffset, uint16_t referenceType, uint16_t length, uint16_t typeWord) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] { return BACurrentDataLoadOrThrow(work, stream, item, offset, referenceOffset, referenceType, length, typeWord); });
 }

@@ -329,7 +329,7 @@ TEST_F(CacheFailureTest, MissingFile_ThrowsSeekErrorWithTheLockReleasedOnce) {
     } catch (const IoException& e) {
         EXPECT_EQ(e.GetError(), Orvane::eInternalIoError);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Seek Error!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the library prints nothing
     EXPECT_TRUE(LockIsFree());
 
     // Another thread takes the lock; this thread's late unlock (what a catch
@@ -363,26 +363,59 @@ TEST_F(CacheFailureTest, ReadFailures_ThrowForLinesPastTheEndAndUnreachableOffse
     struct Case {
         uint32_t chart;
         uint32_t offset;
-        const char* message;
+        const char* what;
     };
     const Case cases[] = {
-        {static_cast<uint32_t>(id), 64, "Read Error!\n"},           // a line beyond the end
-        {static_cast<uint32_t>(id), 0x80000000u, "Seek Error!\n"},  // beyond the file layer's seek range
-        {77, 0, "Seek Error!\n"},                                   // an id that names no chart
-        {0x10000, 0, "Seek Error!\n"},
+        {static_cast<uint32_t>(id), 64, "read"},  // a line beyond the end
+        {static_cast<uint32_t>(id), 0x80000000u, "seek"},  // beyond the file layer's seek range
+        {77, 0, "no chart"},  // an id that names no chart
+        {0x10000, 0, "no chart"},
     };
     for (const Case& c : cases) {
         lock_all_cache(cache_);
         ReadPosition_tag pos{c.chart, c.offset};
         testing::internal::CaptureStderr();
         EXPECT_THROW(read_word(cache_, &pos), IoException);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
         unlock_all_cache();  // a no-op: already released
         EXPECT_TRUE(LockIsFree());
     }
     for (uint32_t i = 0; i < cache_->sets * 2; ++i) {
         EXPECT_NE(cache_->lines[i].chartId, 77);
     }
+}
+
+// Inside a reader's boundary the failure becomes the reader's status and the
+// caller keeps its hold on the lock, also across nested boundaries.
+TEST_F(CacheFailureTest, ReadBoundary_ReturnsTheReadErrorAndKeepsTheCallersLock) {
+    Init(160, 16);
+    const int id = Add("short", std::vector<uint8_t>(20, 1));
+    lock_all_cache(cache_);
+    testing::internal::CaptureStderr();
+    const uint32_t status = ch2_ReadBoundary(7u, [&] {
+        const uint32_t inner = ch2_ReadBoundary(9u, [&] {
+            ReadPosition_tag pos{static_cast<uint32_t>(id), 64};
+            return static_cast<uint32_t>(read_word(cache_, &pos));
+        });
+        ReadPosition_tag pos{static_cast<uint32_t>(id), 0};
+        return inner + read_byte(cache_, &pos);
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(status, 10u);  // the inner read error plus the byte read after it
+    EXPECT_FALSE(LockIsFree());
+    EXPECT_EQ(ch2_ReadBoundary(5, [&] {
+                  ReadPosition_tag pos{77, 0};
+                  return static_cast<int>(read_byte(cache_, &pos));
+              }),
+              5);
+    EXPECT_FALSE(LockIsFree());
+    unlock_all_cache();
+    EXPECT_TRUE(LockIsFree());
+    // Outside every boundary the old contract holds again.
+    lock_all_cache(cache_);
+    ReadPosition_tag pos{static_cast<uint32_t>(id), 64};
+    EXPECT_THROW(read_word(cache_, &pos), IoException);
+    EXPECT_TRUE(LockIsFree());
 }
 
 TEST_F(CacheTest, OffsetsBeyondOneGiB_HitTheirLinesWithTheWideTag) {
