@@ -150,6 +150,12 @@ private:
 // Whether the calling thread holds the tree lock in any mode.
 bool ufs_tree_lock_held();
 
+// The cached entry of a directory as ufs_inode_lookup would find it, without
+// a reference and without asking the driver: null when the name is not
+// cached, is not one component or the directory takes no lookups. Only inside
+// a tree-lock section of the caller, for as long as it lasts.
+ufs_inode* ufs_inode_lookup_cached(ufs_inode* dir, const char* name);
+
 // Shared between the volume and inode layers.
 extern TSK_smphr_type my_partitions_smphr;
 void ufs_main_post_cleanup();

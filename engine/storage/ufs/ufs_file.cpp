@@ -4,8 +4,11 @@
 // A handle is entered by every operation (users + 1 under the table
 // semaphore) and left afterwards; a close sets `closing`, which turns new
 // operations away, and waits on the idle condition until those already inside
-// have left. The work itself runs under the handle's recursive semaphore, and
-// every driver call additionally under the inode's lock.
+// have left. Leaving takes the table semaphore only when a closer waits for
+// the last user: the closer marks the count itself (kClosingUsers), so a user
+// that leaves without the semaphore can never miss it. The work itself runs
+// under the handle's recursive semaphore, and every driver call additionally
+// under the inode's lock.
 //
 // The position of a file is a byte offset, or -1, the end-of-file mark, after
 // a read reached the end of the file or a seek went below 0. Reads at the mark
@@ -14,6 +17,7 @@
 
 #include "engine/storage/ufs/ufs_file.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -31,12 +35,14 @@ constexpr uint8_t kKindDir = 1;
 constexpr uint8_t kStateOpening = 0;
 constexpr uint8_t kStateOpen = 1;
 constexpr int64_t kEofMark = -1;
+// Set in a handle's user count by its closer.
+constexpr int32_t kClosingUsers = 0x40000000;
 
 struct ufs_hndl {
     int32_t number;  // the key in the table
     UTL_dict_entry_type link;
     uint8_t state;
-    int32_t users;
+    int32_t users;  // atomic (std::atomic_ref); kClosingUsers once a closer waits
     uint8_t closing;
     TSK_cond_type idle_cond;  // "&hndl->ref_cond": users fell to 0
     uint8_t kind;
@@ -67,7 +73,7 @@ ufs_hndl* table_find(int32_t number) {
 
 class TableLock {
 public:
-    TableLock() { TSK_reserve_smphr(&my_file_smphr); }
+    TableLock() { ufs_smphr_reserve(&my_file_smphr); }
     ~TableLock() { TSK_release_smphr(&my_file_smphr); }
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;
@@ -75,7 +81,7 @@ public:
 
 class SmphrLock {
 public:
-    explicit SmphrLock(TSK_smphr_type* smphr) : smphr_(smphr) { TSK_reserve_smphr(smphr_); }
+    explicit SmphrLock(TSK_smphr_type* smphr) : smphr_(smphr) { ufs_smphr_reserve(smphr_); }
     ~SmphrLock() { TSK_release_smphr(smphr_); }
     SmphrLock(const SmphrLock&) = delete;
     SmphrLock& operator=(const SmphrLock&) = delete;
@@ -92,13 +98,22 @@ public:
         TableLock table;
         ufs_hndl* hndl = table_find(number);
         if (hndl == nullptr || hndl->state != kStateOpen || hndl->closing || hndl->kind != kind) return;
-        ++hndl->users;
+        std::atomic_ref<int32_t>(hndl->users).fetch_add(1);
         hndl_ = hndl;
     }
     ~HandleUse() {
         if (hndl_ == nullptr) return;
+        std::atomic_ref<int32_t> users(hndl_->users);
+        int32_t now = users.load();
+        while (now != (kClosingUsers | 1)) {
+            if (users.compare_exchange_weak(now, now - 1)) return;
+        }
+        // The last user of a handle being closed: the closer may be waiting,
+        // so the count drops and the closer is woken under the semaphore it
+        // waits with; once that is released the handle is not touched again.
         TableLock table;
-        if (--hndl_->users == 0) TSK_signal_cond(&hndl_->idle_cond);
+        users.fetch_sub(1);
+        TSK_signal_cond(&hndl_->idle_cond);
     }
     HandleUse(const HandleUse&) = delete;
     HandleUse& operator=(const HandleUse&) = delete;
@@ -246,8 +261,10 @@ int32_t close_handle(int32_t number, uint8_t kind, bool with_flush) {
             return UFS_ERR_INVALID_HANDLE;
         }
         hndl->closing = 1;
-        while (hndl->users > 0) TSK_wait_cond(&hndl->idle_cond, &my_file_smphr);
-        hndl->users = 1;  // the closer's: nobody else enters any more
+        std::atomic_ref<int32_t> users(hndl->users);
+        users.fetch_or(kClosingUsers);
+        while ((users.load() & ~kClosingUsers) > 0) TSK_wait_cond(&hndl->idle_cond, &my_file_smphr);
+        users.store(1);  // the closer's: nobody else enters any more
     }
     ufs_inode* inode = hndl->inode;
     const uint32_t flags = hndl->flags;

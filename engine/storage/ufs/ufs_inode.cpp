@@ -88,7 +88,7 @@ void rl_push_oldest(ufs_inode* inode) {
 // Taking and dropping references race; whichever syncs last sees the final
 // count, so the list never keeps a referenced inode or loses a released one.
 void rl_sync(ufs_inode* inode, bool move_to_newest) {
-    TSK_reserve_smphr(&my_evict_list_smphr);
+    ufs_smphr_reserve(&my_evict_list_smphr);
     const int32_t refs = inode->refs.load();
     const uint8_t state = inode->state.load();
     if (refs > 0 || state == UFS_INODE_EVICTING) {
@@ -860,7 +860,7 @@ int32_t ufs_inode_ref_get(ufs_inode* inode) { return inode == nullptr ? 0 : inod
 
 void ufs_inode_lock(ufs_inode* inode) {
     if (inode != nullptr && inode->shared != nullptr) {
-        TSK_reserve_smphr(&inode->shared->smphr);
+        ufs_smphr_reserve(&inode->shared->smphr);
     }
 }
 
@@ -1009,6 +1009,31 @@ uint64_t ufs_inode_link_hndl_get(ufs_inode* inode) {
 // ---------------------------------------------------------------------------
 // Entries
 
+namespace {
+
+// The active, not dismembered entry cached under the name; inside a
+// tree-lock section.
+ufs_inode* find_cached(ufs_inode* dir, const char* name) {
+    const bool nocase = (dir->flags & UFS_INODE_FLAG_NOCASE) != 0;
+    const uint32_t hash = name_hash(dir, dir->partition, name);
+    for (ufs_inode* i = my_hash_chains[hash & 0xFF]; i != nullptr; i = i->hash_next) {
+        if (i->state.load() == UFS_INODE_ACTIVE && i->shared->dismembered.load() == 0 && i->hash == hash &&
+            i->parent == dir && names_equal(i->name, name, nocase)) {
+            return i;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ufs_inode* ufs_inode_lookup_cached(ufs_inode* dir, const char* name) {
+    if (!is_active(dir) || dir->ops->lookup == nullptr || !is_one_component(name)) {
+        return nullptr;
+    }
+    return find_cached(dir, name);
+}
+
 int32_t ufs_inode_lookup(ufs_inode* dir, const char* name, ufs_inode** out) {
     if (!is_active(dir) || name == nullptr || out == nullptr) {
         return UFS_ERR_INTERNAL;
@@ -1023,16 +1048,10 @@ int32_t ufs_inode_lookup(ufs_inode* dir, const char* name, ufs_inode** out) {
     ufs_inode* found = nullptr;
     {
         UfsTreeShared section;
-        const bool nocase = (dir->flags & UFS_INODE_FLAG_NOCASE) != 0;
-        const uint32_t hash = name_hash(dir, dir->partition, name);
-        for (ufs_inode* i = my_hash_chains[hash & 0xFF]; i != nullptr; i = i->hash_next) {
-            if (i->state.load() == UFS_INODE_ACTIVE && i->shared->dismembered.load() == 0 && i->hash == hash &&
-                i->parent == dir && names_equal(i->name, name, nocase)) {
-                i->refs.fetch_add(1);
-                rl_sync(i, false);
-                found = i;
-                break;
-            }
+        found = find_cached(dir, name);
+        if (found != nullptr) {
+            found->refs.fetch_add(1);
+            rl_sync(found, false);
         }
     }
     if (dir->ops->lookup == nullptr) {

@@ -21,6 +21,8 @@
 #include "engine/storage/ufs/ufs.h"
 #include "engine/storage/ufs/ufs_driver.h"
 
+struct TSK_smphr_type;
+
 // ---------------------------------------------------------------------------
 // Per-thread record
 
@@ -34,6 +36,12 @@ struct ufs_tls_rec {
     // Nesting of exclusive tree-lock sections.
     int32_t tree_lock_excl_depth;
 };
+
+// Reserves a semaphore as TSK_reserve_smphr does, but tries it first: the
+// task's waiting state is recorded only when it really has to wait, which
+// keeps an uncontended reservation (the rule on every file operation) to one
+// lock of the platform mutex.
+void ufs_smphr_reserve(TSK_smphr_type* semaphore);
 
 void ufs_tls_pwrp();
 void ufs_tls_init();

@@ -772,7 +772,7 @@ ufs_inode* ufs_inode_mount_root_get(ufs_inode* inode) {
     if (inode == nullptr || inode->mounted.load() == nullptr) {
         return nullptr;
     }
-    TSK_reserve_smphr(&my_partitions_smphr);
+    ufs_smphr_reserve(&my_partitions_smphr);
     ufs_partition* p = ufs_inode_mount_get(inode);
     ufs_inode* root = is_mounted(p) ? p->root : nullptr;
     ufs_inode_ref_inc(root);
@@ -781,8 +781,8 @@ ufs_inode* ufs_inode_mount_root_get(ufs_inode* inode) {
 }
 
 ufs_inode* ufs_root_get() {
-    TSK_reserve_smphr(&my_root_part_smphr);
-    TSK_reserve_smphr(&my_partitions_smphr);
+    ufs_smphr_reserve(&my_root_part_smphr);
+    ufs_smphr_reserve(&my_partitions_smphr);
     ufs_inode* root = is_mounted(my_root_part) ? my_root_part->root : nullptr;
     ufs_inode_ref_inc(root);
     TSK_release_smphr(&my_partitions_smphr);

@@ -83,6 +83,58 @@ int32_t read_component(const char** p, char* name) {
     return len == 0 ? UFS_ERR_INVALID_PATH : UFS_SUCCESS;
 }
 
+// Follows, inside one shared section of the tree lock, the run of components
+// whose entries are cached: plain names, no link to resolve, not the last
+// name of a parent lookup. Nothing in the tree changes inside the section, so
+// the entries passed need neither their locks nor references; only the inode
+// reached takes over the reference of the one started from (an ancestor that
+// its cached descendants keep referenced, so dropping it evicts nothing).
+// Stops before the first component the step-by-step resolution has to take
+// (an uncached name, ".", "..", a link, a malformed name, a file followed by
+// "/") and after entering a mount point, which the caller descends through.
+// True when it stopped at a mount point.
+bool walk_cached(ufs_inode** cur, const char** p, bool parent_lookup, uint32_t flags) {
+    ufs_inode* const start = *cur;
+    ufs_inode* at = start;
+    const char* s = *p;
+    char name[UFS_NAME_BUF_SIZE];
+    UfsTreeShared section;
+    while (*s != '\0' && at->mounted.load() == nullptr) {
+        const char* next = s;
+        if (read_component(&next, name) < 0) {
+            break;
+        }
+        bool slash_followed = false;
+        while (*next == '/') {
+            ++next;
+            slash_followed = true;
+        }
+        const bool is_last = *next == '\0';
+        if ((parent_lookup && is_last) || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+            break;
+        }
+        ufs_inode* entry = ufs_inode_lookup_cached(at, name);
+        if (entry == nullptr) {
+            break;
+        }
+        const uint8_t type = ufs_inode_type_get(entry);
+        if ((type == UFS_ATTR_SYMLINK && (!is_last || (flags & UFS_LOOKUP_NOFOLLOW) == 0)) ||
+            (slash_followed && type != UFS_ATTR_DIR)) {
+            break;
+        }
+        at = entry;
+        s = next;
+    }
+    if (at == start) {
+        return false;
+    }
+    ufs_inode_ref_inc(at);
+    ufs_inode_ref_dec(start);
+    *cur = at;
+    *p = s;
+    return at->mounted.load() != nullptr;
+}
+
 // The resolver. A parent lookup passes last_name; it then stops before the
 // last component and hands back its text.
 int32_t lookup_path(const char* path, ufs_inode* start, ufs_inode** out, char* last_name, uint32_t flags,
@@ -123,6 +175,9 @@ int32_t lookup_path(const char* path, ufs_inode* start, ufs_inode** out, char* l
     bool took_last = false;
     for (;;) {
         cur = descend_mounts(cur);
+        if (walk_cached(&cur, &p, parent_lookup, flags)) {
+            continue;
+        }
         if (*p == '\0') {
             if (parent_lookup && !took_last && at_global_root(cur)) {
                 rc = UFS_ERR_INVALID_PATH;  // the path names "/"

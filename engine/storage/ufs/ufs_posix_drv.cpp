@@ -477,9 +477,13 @@ int32_t file_read(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, u
     if (file_data == nullptr || offset > static_cast<uint64_t>(INT64_MAX)) return UFS_ERR_INTERNAL;
     PlatformVectors vectors(iov, count);
     if (vectors.get() == nullptr) return UFS_ERR_NO_RESOURCES;
+    const int fd = *static_cast<int*>(file_data);
     ssize_t got;
     do {
-        got = preadv(*static_cast<int*>(file_data), vectors.get(), vectors.count(), static_cast<off_t>(offset));
+        // One buffer, the rule for reads, goes the platform's shorter way.
+        got = vectors.count() == 1
+                  ? pread(fd, vectors.get()[0].iov_base, vectors.get()[0].iov_len, static_cast<off_t>(offset))
+                  : preadv(fd, vectors.get(), vectors.count(), static_cast<off_t>(offset));
     } while (got < 0 && errno == EINTR);
     if (got < 0) return last_err();
     return got == 0 ? UFS_ERR_EOF : static_cast<int32_t>(got);
@@ -489,9 +493,12 @@ int32_t file_write(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, 
     if (file_data == nullptr || offset > static_cast<uint64_t>(INT64_MAX)) return UFS_ERR_INTERNAL;
     PlatformVectors vectors(iov, count);
     if (vectors.get() == nullptr) return UFS_ERR_NO_RESOURCES;
+    const int fd = *static_cast<int*>(file_data);
     ssize_t put;
     do {
-        put = pwritev(*static_cast<int*>(file_data), vectors.get(), vectors.count(), static_cast<off_t>(offset));
+        put = vectors.count() == 1
+                  ? pwrite(fd, vectors.get()[0].iov_base, vectors.get()[0].iov_len, static_cast<off_t>(offset))
+                  : pwritev(fd, vectors.get(), vectors.count(), static_cast<off_t>(offset));
     } while (put < 0 && errno == EINTR);
     if (put < 0) return last_err();
     return put == 0 ? UFS_ERR_EOF : static_cast<int32_t>(put);

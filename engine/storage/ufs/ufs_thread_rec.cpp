@@ -33,6 +33,16 @@ void ufs_tls_pwrdn() {
     }
 }
 
+void ufs_smphr_reserve(TSK_smphr_type* semaphore) {
+    // An invalid semaphore goes straight to the full reservation, which
+    // reports it once.
+    if (semaphore != nullptr && semaphore->signature == TSK_SMPHR_SIGNATURE &&
+        TSK_reserve_avbl_smphr(semaphore) != 0) {
+        return;
+    }
+    TSK_reserve_smphr(semaphore);
+}
+
 ufs_tls_rec* ufs_tls_get() {
     if (my_tls_key == nullptr) {
         return nullptr;

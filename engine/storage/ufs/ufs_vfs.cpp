@@ -66,8 +66,10 @@ constexpr uint32_t kCopyBufferSize = 8192;
 constexpr int kTempNameAttempts = 100;
 constexpr int32_t kMaxIoCount = 0x7FFFFFFF;  // the layers count bytes in signed 32 bits
 
-int32_t fail(int32_t code) { return ufs_tls_last_error_set_32(code); }
-int64_t fail64(int64_t code) { return ufs_tls_last_error_set_64(code); }
+// Only a failure reaches the thread's record: success, by far the common
+// answer, costs no call.
+int32_t fail(int32_t code) { return code < 0 ? ufs_tls_last_error_set_32(code) : code; }
+int64_t fail64(int64_t code) { return code < 0 ? ufs_tls_last_error_set_64(code) : code; }
 
 // References and locks on inodes as scoped owners.
 class InodeRef {
