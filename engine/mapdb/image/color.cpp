@@ -1,10 +1,13 @@
 #include "engine/mapdb/image/color.h"
 
+#include "engine/mapdb/image/pixel_codec.h"
+
 namespace Velmarsh::Daz::Image {
 
 // Built at compile time, so it is ready before any static initialiser of
 // another unit packs a colour.
 constinit const Color::LookupTables Color::sLT{};
+constinit const Codec::UnpremultiplyTable Codec::kUnpremultiply{};
 
 namespace {
 
@@ -22,107 +25,20 @@ uint32_t Join(const Channels& c)
     return (c.a << 24) | (c.r << 16) | (c.g << 8) | c.b;
 }
 
-// Each colour channel times alpha / 255, truncated; alpha stays.
-Channels Premultiply(Channels c)
-{
-    const float factor = Color::sLT.first[c.a];
-    c.r = static_cast<uint32_t>(static_cast<float>(c.r) * factor);
-    c.g = static_cast<uint32_t>(static_cast<float>(c.g) * factor);
-    c.b = static_cast<uint32_t>(static_cast<float>(c.b) * factor);
-    return c;
-}
-
-// The inverse for a partly transparent pixel. Data that is not well-formed
-// (a channel above its alpha) overflows 8 bits; the low byte is kept.
-Channels Unpremultiply(Channels c)
-{
-    if (c.a == 0 || c.a == 255) return c;
-    const float factor = Color::sLT.second[c.a];
-    c.r = static_cast<uint32_t>(static_cast<float>(c.r) * factor) & 0xFFu;
-    c.g = static_cast<uint32_t>(static_cast<float>(c.g) * factor) & 0xFFu;
-    c.b = static_cast<uint32_t>(static_cast<float>(c.b) * factor) & 0xFFu;
-    return c;
-}
-
 }  // namespace
 
 uint32_t Color::Pixel(PixelFormat format) const noexcept
 {
-    const Channels c = Split(argb);
-    switch (format) {
-    case PixelFormat::Rgb565:
-        return ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3);
-    case PixelFormat::Xrgb1555:
-        return 0x8000u | ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
-    case PixelFormat::Bgr565:
-        return ((c.b >> 3) << 11) | ((c.g >> 2) << 5) | (c.r >> 3);
-    case PixelFormat::Argb1555:
-        return (c.a == 255 ? 0x8000u : 0u) | ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
-    case PixelFormat::Rgba5551:
-        return ((c.r >> 3) << 11) | ((c.g >> 3) << 6) | ((c.b >> 3) << 1) | (c.a >> 7);
-    case PixelFormat::Argb4444: {
-        const Channels p = Premultiply(c);
-        return ((p.a >> 4) << 12) | ((p.r >> 4) << 8) | ((p.g >> 4) << 4) | (p.b >> 4);
-    }
-    case PixelFormat::Rgba4444: {
-        const Channels p = Premultiply(c);
-        return ((p.r >> 4) << 12) | ((p.g >> 4) << 8) | ((p.b >> 4) << 4) | (p.a >> 4);
-    }
-    case PixelFormat::Argb8888:
-        return Join(Premultiply(c));
-    case PixelFormat::Rgba8888: {
-        const Channels p = Premultiply(c);
-        return (p.r << 24) | (p.g << 16) | (p.b << 8) | p.a;
-    }
-    case PixelFormat::Abgr8888: {
-        const Channels p = Premultiply(c);
-        return (p.a << 24) | (p.b << 16) | (p.g << 8) | p.r;
-    }
-    case PixelFormat::Bgra8888: {
-        const Channels p = Premultiply(c);
-        return (p.b << 24) | (p.g << 16) | (p.r << 8) | p.a;
-    }
-    default:  // Rgb888 (the caller stores the bytes), Indexed8, unknown
-        return argb;
-    }
+    uint32_t pixel = argb;  // Rgb888 (the caller stores the bytes), Indexed8, unknown
+    Codec::WithFormat(format, [&](auto tag) { pixel = Codec::Format<decltype(tag)::value>::Pack(argb); });
+    return pixel;
 }
 
 Color Color::FromPixel(uint32_t pixel, PixelFormat format) noexcept
 {
-    // 5- and 6-bit fields move into the top bits; the low bits stay 0.
-    const auto five = [pixel](int shift) { return ((pixel >> shift) & 0x1Fu) << 3; };
-    const auto six = [pixel](int shift) { return ((pixel >> shift) & 0x3Fu) << 2; };
-    const auto nibble = [pixel](int shift) { return (pixel >> shift) & 0xFu; };
-    const auto byte = [pixel](int shift) { return (pixel >> shift) & 0xFFu; };
-
-    switch (format) {
-    case PixelFormat::Rgb565:
-        return Color(Join({255, five(11), six(5), five(0)}));
-    case PixelFormat::Xrgb1555:
-        return Color(Join({255, five(10), five(5), five(0)}));
-    case PixelFormat::Bgr565:
-        return Color(Join({255, five(0), six(5), five(11)}));
-    case PixelFormat::Argb1555:
-        return Color(Join({(pixel & 0x8000u) ? 255u : 0u, five(10), five(5), five(0)}));
-    case PixelFormat::Rgba5551:
-        return Color(Join({(pixel & 1u) ? 255u : 0u, five(11), five(6), five(1)}));
-    case PixelFormat::Argb4444:
-        return Color(Join(Unpremultiply({nibble(12) * 17, nibble(8) << 4, nibble(4) << 4, nibble(0) << 4})));
-    case PixelFormat::Rgba4444:
-        return Color(Join(Unpremultiply({nibble(0) * 17, nibble(12) << 4, nibble(8) << 4, nibble(4) << 4})));
-    case PixelFormat::Rgb888:
-        return Color(pixel | 0xFF000000u);
-    case PixelFormat::Argb8888:
-        return Color(Join(Unpremultiply({byte(24), byte(16), byte(8), byte(0)})));
-    case PixelFormat::Rgba8888:
-        return Color(Join(Unpremultiply({byte(0), byte(24), byte(16), byte(8)})));
-    case PixelFormat::Abgr8888:
-        return Color(Join(Unpremultiply({byte(24), byte(0), byte(8), byte(16)})));
-    case PixelFormat::Bgra8888:
-        return Color(Join(Unpremultiply({byte(0), byte(8), byte(16), byte(24)})));
-    default:  // Indexed8, unknown
-        return Color(pixel);
-    }
+    uint32_t value = pixel;  // Indexed8, unknown
+    Codec::WithFormat(format, [&](auto tag) { value = Codec::Format<decltype(tag)::value>::Unpack(pixel); });
+    return Color(value);
 }
 
 int Color::FormatToDepth(PixelFormat format) noexcept

@@ -1,12 +1,27 @@
 #include "engine/mapdb/image/image_copy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/image_pixels.h"
+#include "engine/mapdb/image/pixel_codec.h"
 #include "engine/mapdb/image/rect.h"
+
+// std::fmaf is one instruction where the processor fuses multiply and add,
+// and a library call for every channel where the build may not assume it;
+// x86-64 has it only from 2013 on, so the bilinear blend is built both ways
+// and the loader picks one. Either way the result is the same, rounded once.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUENMAR_FMA_CLONES __attribute__((target_clones("fma", "default")))
+#else
+#define QUENMAR_FMA_CLONES
+#endif
 
 namespace Velmarsh::Daz::Image {
 
@@ -128,6 +143,319 @@ void BilinearLoop(const Image& source, const Rect& sr, Image& destination, const
     }
 }
 
+// The row pipeline of the converting and scaled copies: a row decoder
+// unpacks pixels of its format into colours, a row encoder packs colours
+// into its format, each with the format fixed at compile time; the copies
+// choose them once. They give what GetPixel and PutPixel give pixel by
+// pixel, through the same Codec functions.
+
+// Decodes n pixels of a row: pixel i at column columns[i], or first + i
+// without a column table.
+using RowDecoder = void (*)(const uint8_t* row, int32_t first, const int32_t* columns, int32_t n, uint32_t* out);
+using RowEncoder = void (*)(const uint32_t* colors, int32_t n, uint8_t* out);
+
+// Pixels a row pipeline step handles at a time, on the stack.
+constexpr int32_t kChunk = 256;
+
+template <PixelFormat F>
+uint32_t LoadPixel(const uint8_t* p)
+{
+    if constexpr (Codec::kDepth<F> == 2) {
+        uint16_t unit;
+        std::memcpy(&unit, p, sizeof unit);
+        return unit;
+    } else if constexpr (Codec::kDepth<F> == 4) {
+        uint32_t unit;
+        std::memcpy(&unit, p, sizeof unit);
+        return unit;
+    } else {
+        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+}
+
+template <PixelFormat F>
+void StorePixel(uint8_t* p, uint32_t value)
+{
+    if constexpr (Codec::kDepth<F> == 2) {
+        const auto unit = static_cast<uint16_t>(value);
+        std::memcpy(p, &unit, sizeof unit);
+    } else if constexpr (Codec::kDepth<F> == 4) {
+        std::memcpy(p, &value, sizeof value);
+    } else {
+        p[0] = static_cast<uint8_t>(value >> 16);
+        p[1] = static_cast<uint8_t>(value >> 8);
+        p[2] = static_cast<uint8_t>(value);
+    }
+}
+
+// The 32-bit formats unpremultiply four pixels at a time instead of through
+// the table: 255.0f / a and the products are single-precision operations
+// lane by lane, rounded as the table's entries were. The last pixels go
+// through the table.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+using SignedLanes = int32_t __attribute__((vector_size(16)));
+using FloatLanes = float __attribute__((vector_size(16)));
+
+template <PixelFormat F, int A, int R, int G, int B>
+void Unpremultiply8888(uint32_t* pixels, int32_t n)
+{
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Lanes p;
+        std::memcpy(&p, pixels + i, sizeof p);
+        const Lanes a = p >> A & 0xFFu;
+        const auto keep = reinterpret_cast<Lanes>((a == 0u) | (a == 255u));
+        const FloatLanes factor =
+            255.0f / __builtin_convertvector(reinterpret_cast<SignedLanes>((a & ~keep) | (1u & keep)), FloatLanes);
+        const auto channel = [&](int shift) {
+            const Lanes c = p >> shift & 0xFFu;
+            const auto scaled = reinterpret_cast<Lanes>(__builtin_convertvector(
+                                    __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor,
+                                    SignedLanes)) &
+                                0xFFu;
+            return (c & keep) | (scaled & ~keep);
+        };
+        const Lanes out = (a << 24) | (channel(R) << 16) | (channel(G) << 8) | channel(B);
+        std::memcpy(pixels + i, &out, sizeof out);
+    }
+    for (; i < n; ++i)
+        pixels[i] = Codec::Format<F>::Unpack(pixels[i]);
+}
+
+template <PixelFormat F>
+void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_t n, uint32_t* out)
+{
+    constexpr size_t depth = Codec::kDepth<F>;
+    if constexpr (std::is_base_of_v<Codec::Format8888Tag, Codec::Format<F>>) {
+        using Layout = Codec::Format<F>;
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = LoadPixel<F>(row + size_t(columns != nullptr ? columns[i] : first + i) * depth);
+        Unpremultiply8888<F, Layout::kA, Layout::kR, Layout::kG, Layout::kB>(out, n);
+        return;
+    }
+    if (columns != nullptr) {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Codec::Format<F>::Unpack(LoadPixel<F>(row + size_t(columns[i]) * depth));
+        return;
+    }
+    const uint8_t* p = row + size_t(first) * depth;
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = Codec::Format<F>::Unpack(LoadPixel<F>(p + size_t(i) * depth));
+}
+
+template <PixelFormat F>
+void EncodeRow(const uint32_t* colors, int32_t n, uint8_t* out)
+{
+    constexpr size_t depth = Codec::kDepth<F>;
+    for (int32_t i = 0; i < n; ++i)
+        StorePixel<F>(out + size_t(i) * depth, Codec::Format<F>::Pack(colors[i]));
+}
+
+// Null when the image's depth is not its format's (the generic loops then
+// read it as they always have) or the format has no pixel colours.
+RowDecoder DecoderFor(const Image& image)
+{
+    RowDecoder decoder = nullptr;
+    Codec::WithFormat(image.format, [&](auto tag) {
+        if (Codec::kDepth<decltype(tag)::value> == image.depth)
+            decoder = &DecodeRow<decltype(tag)::value>;
+    });
+    return decoder;
+}
+
+RowEncoder EncoderFor(const Image& image)
+{
+    RowEncoder encoder = nullptr;
+    Codec::WithFormat(image.format, [&](auto tag) {
+        if (Codec::kDepth<decltype(tag)::value> == image.depth)
+            encoder = &EncodeRow<decltype(tag)::value>;
+    });
+    return encoder;
+}
+
+const uint8_t* RowOf(const Image& image, int64_t y)
+{
+    return image.pixels + uint64_t(y) * RowBytes(image);
+}
+
+uint8_t* RowOf(Image& image, int64_t y)
+{
+    return image.pixels + uint64_t(y) * RowBytes(image);
+}
+
+// Copying within one buffer reads pixels the copy has already written; the
+// order of the generic loops decides what it gives, so they do it.
+bool SameBuffer(const Image& a, const Image& b)
+{
+    return a.pixels < b.pixels + b.size && b.pixels < a.pixels + a.size;
+}
+
+bool ConvertRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr)
+{
+    const RowDecoder decode = DecoderFor(source);
+    const RowEncoder encode = EncoderFor(destination);
+    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination))
+        return false;
+    uint32_t colors[kChunk];
+    for (int32_t j = 0; j < sr.height; ++j) {
+        const uint8_t* from = RowOf(source, int64_t{sr.y} + j);
+        uint8_t* to = RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth);
+        for (int32_t k = 0; k < sr.width; k += kChunk) {
+            const int32_t n = std::min(kChunk, sr.width - k);
+            decode(from, sr.x + k, nullptr, n, colors);
+            encode(colors, n, to + size_t(k) * size_t(destination.depth));
+        }
+    }
+    return true;
+}
+
+bool NearestRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr)
+{
+    const RowDecoder decode = DecoderFor(source);
+    const RowEncoder encode = EncoderFor(destination);
+    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination))
+        return false;
+    // The positions of NearestLoop.
+    const int64_t rx = (int64_t{sr.width} << 18) / dr.width;
+    const int64_t ry = (int64_t{sr.height} << 18) / dr.height;
+    const size_t depth = size_t(destination.depth);
+    int32_t columns[kChunk];
+    uint32_t colors[kChunk];
+    int64_t previousY = -1;
+    for (int32_t j = 0; j < dr.height; ++j) {
+        const int64_t y = sr.y + ((j * ry) >> 18);
+        uint8_t* to = RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * depth;
+        if (y == previousY) {
+            // Enlarged: the row above came from the same source row.
+            std::memcpy(to, to - RowBytes(destination), size_t(dr.width) * depth);
+            continue;
+        }
+        previousY = y;
+        const uint8_t* from = RowOf(source, y);
+        for (int32_t k = 0; k < dr.width; k += kChunk) {
+            const int32_t n = std::min(kChunk, dr.width - k);
+            for (int32_t i = 0; i < n; ++i)
+                columns[i] = sr.x + static_cast<int32_t>(((k + i) * rx) >> 18);
+            decode(from, 0, columns, n, colors);
+            encode(colors, n, to + size_t(k) * depth);
+        }
+    }
+    return true;
+}
+
+// BilinearLoop blends each channel across, top = fmaf(b - a, wx, a) in the
+// row above and bottom likewise in the row below, then down, fmaf(bottom -
+// top, wy, top). The blend across depends on the source row and the column
+// only, so it is done once a source row (BlendAcross) and shared by the
+// destination rows that use that row (BlendDown). Both run over the channels
+// as one array, pixel k's channel c at 4 k + c, which the compiler can take
+// several at a time; the values and their rounding are BilinearLoop's.
+
+// The channels of colours[index[k]] for every k.
+void GatherChannels(const uint32_t* colors, const int32_t* index, int32_t n, uint8_t* channels)
+{
+    for (int32_t k = 0; k < n; ++k) {
+        const uint32_t c = colors[index[k]];
+        for (int shift = 0; shift < 32; shift += 8)
+            channels[4 * k + shift / 8] = static_cast<uint8_t>(c >> shift);
+    }
+}
+
+QUENMAR_FMA_CLONES
+void BlendAcross(const uint8_t* left, const uint8_t* right, const float* weight, int32_t count, float* out)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        const float a = static_cast<float>(static_cast<int32_t>(left[i]));
+        const float b = static_cast<float>(static_cast<int32_t>(right[i]));
+        out[i] = std::fmaf(b - a, weight[i], a);
+    }
+}
+
+QUENMAR_FMA_CLONES
+void BlendDown(const float* top, const float* bottom, float wy, int32_t count, uint8_t* out)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        // Between 0 and 255, so the conversion through int32_t is the same.
+        const float blended = std::fmaf(bottom[i] - top[i], wy, top[i]);
+        out[i] = static_cast<uint8_t>(static_cast<int32_t>(blended) & 0xFF);
+    }
+}
+
+bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr)
+{
+    const RowDecoder decode = DecoderFor(source);
+    const RowEncoder encode = EncoderFor(destination);
+    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination))
+        return false;
+    // The positions and weights of BilinearLoop, the columns worked out once.
+    const float sy = static_cast<float>(sr.height) / static_cast<float>(dr.height);
+    const float sx = static_cast<float>(sr.width) / static_cast<float>(dr.width);
+    const float maxY = static_cast<float>(sr.height - 1);
+    const float maxX = static_cast<float>(sr.width - 1);
+    const int lastColumn = source.width - 1;
+    const int lastRow = source.height - 1;
+    const size_t n = size_t(dr.width);
+    const size_t channels = 4 * n;
+    std::unique_ptr<int32_t[]> columns(new (std::nothrow) int32_t[2 * n]);
+    std::unique_ptr<float[]> floats(new (std::nothrow) float[3 * channels]);
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[3 * channels]);
+    if (!columns || !floats || !bytes)
+        return false;
+    int32_t* left = columns.get();
+    int32_t* right = left + n;
+    float* weight = floats.get();  // wx of pixel k at 4 k .. 4 k + 3
+    float* across[2] = {weight + channels, weight + 2 * channels};
+    uint8_t* leftChannels = bytes.get();
+    uint8_t* rightChannels = leftChannels + channels;
+    uint8_t* blended = rightChannels + channels;
+    int32_t lastRead = sr.x;
+    for (int k = 0; k < dr.width; ++k) {
+        const float fx = std::fmin(static_cast<float>(k) * sx - 0.5f, maxX);
+        const float tx = std::trunc(fx);
+        const float wx = std::fabs(fx - tx);
+        const int x0 = sr.x + static_cast<int>(tx);
+        const int x1 = x0 + 1 > lastColumn ? lastColumn : x0 + 1;
+        left[k] = x0 - sr.x;
+        right[k] = x1 - sr.x;
+        std::fill(weight + 4 * k, weight + 4 * k + 4, wx);
+        lastRead = std::max(lastRead, x1);
+    }
+    const size_t span = size_t(lastRead - sr.x + 1);
+    std::unique_ptr<uint32_t[]> colors(new (std::nothrow) uint32_t[std::max(span, n)]);
+    if (!colors)
+        return false;
+
+    // The blends across of two source rows, kept while the rows below still
+    // use them.
+    int64_t acrossRow[2] = {-1, -1};
+    const auto fetch = [&](int64_t y, int64_t keep) -> const float* {
+        for (int slot = 0; slot < 2; ++slot)
+            if (acrossRow[slot] == y)
+                return across[slot];
+        const int slot = acrossRow[0] == keep ? 1 : 0;
+        decode(RowOf(source, y), sr.x, nullptr, static_cast<int32_t>(span), colors.get());
+        GatherChannels(colors.get(), left, dr.width, leftChannels);
+        GatherChannels(colors.get(), right, dr.width, rightChannels);
+        BlendAcross(leftChannels, rightChannels, weight, static_cast<int32_t>(channels), across[slot]);
+        acrossRow[slot] = y;
+        return across[slot];
+    };
+    for (int j = 0; j < dr.height; ++j) {
+        const float fy = std::fmin(static_cast<float>(j) * sy - 0.5f, maxY);
+        const float ty = std::trunc(fy);
+        const float wy = std::fabs(fy - ty);
+        const int y0 = sr.y + static_cast<int>(ty);
+        const int y1 = y0 + 1 > lastRow ? lastRow : y0 + 1;
+        const float* top = fetch(y0, y1);
+        const float* bottom = fetch(y1, y0);
+        BlendDown(top, bottom, wy, static_cast<int32_t>(channels), blended);
+        for (size_t k = 0; k < n; ++k)
+            colors[k] = Codec::Join(blended[4 * k + 3], blended[4 * k + 2], blended[4 * k + 1], blended[4 * k]);
+        encode(colors.get(), dr.width, RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
+    }
+    return true;
+}
+
 // Runs Loop with the reader of the source depth and the writer of the
 // destination depth; false for a depth outside 2..4.
 template <template <typename, typename> class Loop>
@@ -180,19 +508,29 @@ bool ImageCopy(const Image& source, const Rect& sourceRect, Image& destination, 
                          source.pixels + (uint64_t(sourceRect.y) + j) * sourceRow + size_t(sourceRect.x) * depth, n);
         return true;
     }
-    return Dispatch<CopyRun>(source, sourceRect, destination, destinationRect);
+    return ConvertRows(source, sourceRect, destination, destinationRect) ||
+           Dispatch<CopyRun>(source, sourceRect, destination, destinationRect);
+}
+
+bool ImageConvertRows(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect)
+{
+    if (!Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
+    if (sourceRect.width != destinationRect.width || sourceRect.height != destinationRect.height) return false;
+    return ConvertRows(source, sourceRect, destination, destinationRect);
 }
 
 bool ImageCopyNearest(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect)
 {
     if (!Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
-    return Dispatch<NearestRun>(source, sourceRect, destination, destinationRect);
+    return NearestRows(source, sourceRect, destination, destinationRect) ||
+           Dispatch<NearestRun>(source, sourceRect, destination, destinationRect);
 }
 
 bool ImageCopyLinear(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect)
 {
     if (!Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
-    return Dispatch<BilinearRun>(source, sourceRect, destination, destinationRect);
+    return BilinearRows(source, sourceRect, destination, destinationRect) ||
+           Dispatch<BilinearRun>(source, sourceRect, destination, destinationRect);
 }
 
 bool Copy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect,

@@ -20,6 +20,13 @@ using PixelWriter = void (*)(Image& image, int x, int y, Color color);
 // Same width and height on both sides. Equal formats move rows as bytes;
 // otherwise each pixel is converted (depths 2, 3 and 4 only).
 bool ImageCopy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect);
+// Pixel for pixel through the colours like ImageCopy, but equal formats too
+// (premultiplied pixels come back rounded), row by row in loops made for the
+// two formats. False, doing nothing, where those loops do not apply: a
+// rectangle outside its image, different sizes, a format with no colours or
+// not of its image's depth, or both images in one buffer.
+bool ImageConvertRows(const Image& source, const Rect& sourceRect, Image& destination,
+                      const Rect& destinationRect);
 // Scaled copies, any formats of depth 2, 3 or 4 on either side.
 bool ImageCopyNearest(const Image& source, const Rect& sourceRect, Image& destination,
                       const Rect& destinationRect);

@@ -474,6 +474,13 @@ void Image::Convert24(const Image& source)
 bool Image::Convert(const Image& source)
 {
     if (!pixels || !source.pixels || format == PixelFormat{} || !SameSize(*this, source)) return false;
+    // Between depths 2, 3 and 4 (but 24-bit to 24-bit, which copies bytes)
+    // row by row where both images hold their pictures; the pixel loops
+    // below give the same and take the rest.
+    const Rect whole(0, 0, width, height);
+    if (source.depth >= 2 && depth >= 2 && !(source.depth == 3 && depth == 3) &&
+        ImageConvertRows(source, whole, *this, whole))
+        return true;
     switch (source.depth * 10 + depth) {
     case 11:
         // An index keeps its value: only the palette goes with it.
