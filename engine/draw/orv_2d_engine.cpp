@@ -2,25 +2,20 @@
 
 #include <mutex>
 
+#include "engine/draw/orv_2d_engine_internal.h"
 #include "engine/foundation/fs/file_util.h"
 
 namespace Orvane {
 
-namespace {
+using DrawInternal::EngineStatics;
+using DrawInternal::Statics;
 
-struct EngineStatics {
-    std::mutex mutex;
-    UNI::String resourcePath;
-    bool containsFonts = false;
-    bool hasSubfolders = true;
-    Gr2D_FontWritingSystem writingSystem = Gr2D_FontWritingSystem::Latin;
-    std::vector<Gr2D_FontWritingSystem> calls;
-};
-
-EngineStatics& Statics() {
+EngineStatics& DrawInternal::Statics() {
     static EngineStatics statics;
     return statics;
 }
+
+namespace {
 
 // The folder engines take their fonts from: empty when the resource folder
 // holds no fonts, so font files are then looked up by their bare names.
@@ -58,30 +53,6 @@ bool Orv2DEngine::SetWritingSystem(Gr2D_FontWritingSystem writingSystem) {
     }
     statics.writingSystem = writingSystem;
     return true;
-}
-
-Orv2DEngine::ResourceFolderForTests Orv2DEngine::GetResourceFolderForTests() {
-    EngineStatics& statics = Statics();
-    std::lock_guard<std::mutex> guard(statics.mutex);
-    return {statics.resourcePath, statics.containsFonts, statics.hasSubfolders};
-}
-
-Gr2D_FontWritingSystem Orv2DEngine::GetWritingSystemForTests() {
-    EngineStatics& statics = Statics();
-    std::lock_guard<std::mutex> guard(statics.mutex);
-    return statics.writingSystem;
-}
-
-std::vector<Gr2D_FontWritingSystem> Orv2DEngine::WritingSystemCallsForTests() {
-    EngineStatics& statics = Statics();
-    std::lock_guard<std::mutex> guard(statics.mutex);
-    return statics.calls;
-}
-
-void Orv2DEngine::ClearCallsForTests() {
-    EngineStatics& statics = Statics();
-    std::lock_guard<std::mutex> guard(statics.mutex);
-    statics.calls.clear();
 }
 
 }  // namespace Orvane

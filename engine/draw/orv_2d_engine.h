@@ -34,7 +34,8 @@ public:
     static bool SetWritingSystem(Gr2D_FontWritingSystem writingSystem);
 
     // For tests: the state the two calls above leave, and every writing
-    // system asked for since the last clear, in order.
+    // system asked for since the last clear, in order. Defined in the draw
+    // test-support library (tests/support), which only test programs link.
     struct ResourceFolderForTests {
         UNI::String path;
         bool containsFonts;

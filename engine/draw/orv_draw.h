@@ -29,9 +29,10 @@ public:
     // when there are none.
     static std::pair<bool, FishingRangesColors> GetFishingRangesColors();
 
-    // Test hooks. The palette and fishing colours of the palette that
-    // `mode` selects (modes sharing a palette share them); an empty table
-    // counts as not loaded.
+    // Test hooks, defined in the draw test-support library (tests/support),
+    // which only test programs link. The palette and fishing colours of the
+    // palette that `mode` selects (modes sharing a palette share them); an
+    // empty table counts as not loaded.
     static void SetPaletteForTest(DisplayMode mode, const Palette& palette);
     static void SetFishingRangesColorsForTest(DisplayMode mode, const FishingRangesColors& colors);
     // Empties every table.

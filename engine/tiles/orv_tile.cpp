@@ -6,21 +6,24 @@
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file_util.h"
 #include "engine/foundation/fs/path.h"
+#include "engine/tiles/orv_tile_internal.h"
 
 namespace Orvane {
 
-namespace {
+using TilesInternal::DataMutex;
+using TilesInternal::DataPaths;
 
-// Guards the registry; taken after the engine global settings' lock.
-std::mutex& DataMutex() {
+std::mutex& TilesInternal::DataMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<UNI::String, DataOrigin>& DataPaths() {
+std::map<UNI::String, DataOrigin>& TilesInternal::DataPaths() {
     static std::map<UNI::String, DataOrigin> paths;
     return paths;
 }
+
+namespace {
 
 bool IsFolder(const UNI::String& path) {
     return (Velmarsh::FileSystem::FileUtil::getFileAttributes(path).flags &
@@ -62,15 +65,6 @@ bool OrvTile::InstallCoverageDB(const UNI::String& folder) {
         ok = IsFolder(sub) && ok;
     }
     return ok;
-}
-
-bool OrvTile::IsRegisteredForTests(const UNI::String& folder, DataOrigin* origin) {
-    const UNI::String key = Velmarsh::FileSystem::Path::Validate(folder);
-    std::lock_guard<std::mutex> guard(DataMutex());
-    const auto found = DataPaths().find(key);
-    if (found == DataPaths().end()) return false;
-    if (origin) *origin = found->second;
-    return true;
 }
 
 }  // namespace Orvane

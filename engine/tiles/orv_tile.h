@@ -28,6 +28,8 @@ public:
     static bool InstallCoverageDB(const UNI::String& folder);
 
     // For tests: whether the normalised folder is registered, and its origin.
+    // Defined in the tiles test-support library (tests/support), which
+    // only test programs link.
     static bool IsRegisteredForTests(const UNI::String& folder, DataOrigin* origin = nullptr);
 };
 

@@ -15,6 +15,8 @@ public:
     static bool RemoveDataSet(UNI::String& folder);
 
     // For tests: whether the normalised folder is registered.
+    // Defined in the tiles test-support library (tests/support), which
+    // only test programs link.
     static bool IsRegisteredForTests(const UNI::String& folder);
 };
 

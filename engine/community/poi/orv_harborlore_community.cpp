@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/community/poi/orv_harborlore_community_internal.h"
 #include "engine/community/poi/orv_hldb_global_settings.h"
 #include "engine/foundation/fs/path.h"
 #include "engine/foundation/text/orv_locales.h"
@@ -9,20 +10,13 @@
 
 namespace Orvane {
 
-namespace {
+using CommunityInternal::UnitState;
+using CommunityInternal::Units;
 
-struct UnitState {
-    std::mutex mutex;
-    HarborloreCommunity::UnitCallsForTests calls{0, DepthUnit::Meters, 0,
-                                                 DistanceUnit::NauticalMiles, 0};
-};
-
-UnitState& Units() {
+UnitState& CommunityInternal::Units() {
     static UnitState state;
     return state;
 }
-
-}  // namespace
 
 void HarborloreCommunity::SetDatasetPath(const UNI::String& folder) {
     OrvHLDBGlobalSettings::GetInstance().SetEmbeddedDataPath(
@@ -62,19 +56,6 @@ void HarborloreCommunity::SetDistanceUnit(DistanceUnit unit) {
     ++state.calls.distanceUnitCalls;
     state.calls.lastDistanceUnit = unit;
     state.calls.distanceSetting = setting;
-}
-
-HarborloreCommunity::UnitCallsForTests HarborloreCommunity::GetUnitCallsForTests() {
-    UnitState& state = Units();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    return state.calls;
-}
-
-void HarborloreCommunity::ClearCallsForTests() {
-    UnitState& state = Units();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    state.calls.depthUnitCalls = 0;
-    state.calls.distanceUnitCalls = 0;
 }
 
 }  // namespace Orvane

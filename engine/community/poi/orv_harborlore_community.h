@@ -24,7 +24,9 @@ public:
     static void SetDistanceUnit(DistanceUnit unit);
 
     // For tests: the library's distance setting, and how often and with what
-    // the two unit setters were last called.
+    // the two unit setters were last called. The two functions are defined
+    // in the community test-support library (tests/support), which only test
+    // programs link.
     struct UnitCallsForTests {
         int depthUnitCalls;
         DepthUnit lastDepthUnit;

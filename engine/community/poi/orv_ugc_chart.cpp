@@ -13,20 +13,4 @@ bool OrvUGCChart::AddUgcChart(const UNI::String& indexFile, const UNI::String& d
     return mAddResult;
 }
 
-void OrvUGCChart::SetAddResultForTests(bool result) {
-    std::lock_guard<std::mutex> guard(mMutex);
-    mAddResult = result;
-}
-
-std::vector<OrvUGCChart::ChartEntry> OrvUGCChart::GetChartsForTests() const {
-    std::lock_guard<std::mutex> guard(mMutex);
-    return mCharts;
-}
-
-void OrvUGCChart::ClearForTests() {
-    std::lock_guard<std::mutex> guard(mMutex);
-    mAddResult = true;
-    mCharts.clear();
-}
-
 }  // namespace Orvane

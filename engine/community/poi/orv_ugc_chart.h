@@ -27,6 +27,8 @@ public:
     };
 
     // For tests: the result the manager gives, the charts it holds, a reset.
+    // Defined in the community test-support library (tests/support), which
+    // only test programs link.
     void SetAddResultForTests(bool result);
     std::vector<ChartEntry> GetChartsForTests() const;
     void ClearForTests();

@@ -1,0 +1,34 @@
+// The test hooks of the tile and overlay registries. They live here, in the
+// tiles test-support library that only test programs link, so the shipped
+// engine carries none of them.
+
+#include <mutex>
+
+#include "engine/foundation/fs/path.h"
+#include "engine/tiles/orv_tile_internal.h"
+#include "engine/tiles/orv_tile_overlay.h"
+#include "engine/tiles/orv_tile_overlay_internal.h"
+
+namespace Orvane {
+
+using TilesInternal::DataMutex;
+using TilesInternal::DataPaths;
+using TilesInternal::OverlayDataMutex;
+using TilesInternal::OverlayDataPaths;
+
+bool OrvTile::IsRegisteredForTests(const UNI::String& folder, DataOrigin* origin) {
+    const UNI::String key = Velmarsh::FileSystem::Path::Validate(folder);
+    std::lock_guard<std::mutex> guard(DataMutex());
+    const auto found = DataPaths().find(key);
+    if (found == DataPaths().end()) return false;
+    if (origin) *origin = found->second;
+    return true;
+}
+
+bool OrvTileOverlay::IsRegisteredForTests(const UNI::String& folder) {
+    const UNI::String key = Velmarsh::FileSystem::Path::Validate(folder);
+    std::lock_guard<std::mutex> guard(OverlayDataMutex());
+    return OverlayDataPaths().count(key) != 0;
+}
+
+}  // namespace Orvane
