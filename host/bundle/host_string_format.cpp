@@ -1,5 +1,5 @@
 #include "host/bundle/host_string_format.h"
-#include "host/bundle/host_utf8.h"
+#include "host/text/host_utf8.h"
 
 #include <charconv>
 #include <cmath>

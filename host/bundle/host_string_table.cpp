@@ -1,5 +1,5 @@
 #include "host/bundle/host_string_table.h"
-#include "host/bundle/host_utf8.h"
+#include "host/text/host_utf8.h"
 
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "host/fonts/host_font_lookup.h"
+#include "host/text/host_utf8.h"
 
 namespace host {
 namespace {
@@ -159,21 +160,7 @@ double Font::advance(char32_t c) const {
     std::lock_guard<std::mutex> lock(advancesMutex_);
     if (auto it = advances_.find(c); it != advances_.end()) return it->second;
     char utf8[5] = {};
-    if (c < 0x80) {
-        utf8[0] = static_cast<char>(c);
-    } else if (c < 0x800) {
-        utf8[0] = static_cast<char>(0xC0 | (c >> 6));
-        utf8[1] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        utf8[0] = static_cast<char>(0xE0 | (c >> 12));
-        utf8[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8[2] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        utf8[0] = static_cast<char>(0xF0 | (c >> 18));
-        utf8[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        utf8[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8[3] = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    EncodeUtf8(static_cast<std::uint32_t>(c), utf8);
     cairo_text_extents_t extents;
     cairo_scaled_font_text_extents(coveringFontLocked(c), utf8, &extents);
     advances_[c] = extents.x_advance;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "host/bundle/host_utf8.h"
 #include "host/graphics/host_graphics_context.h"
+#include "host/text/host_utf8.h"
 
 namespace host {
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/foundation/geo/orv_nav_math.h"
 #include "engine/foundation/polyline/polyline_encoder.h"
 #include "engine/platform/mth/mth_saturate.h"
+#include "engine/platform/uni/uni_utf8_step.h"
 
 namespace Orvane {
 
@@ -30,12 +31,8 @@ std::string Latin1ToUtf8(const std::string& in) {
     std::string out;
     out.reserve(in.size() * 2);
     for (unsigned char c : in) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        char bytes[4];
+        out.append(bytes, uni_utf8::encode(c, bytes));
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "engine/platform/uni/uni_cp.h"
 #include "engine/platform/uni/uni_utf.h"
 #include "engine/platform/uni/uni_utf8_seq.h"
+#include "engine/platform/uni/uni_utf8_step.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ size_t map_utf8_char(char* dst, const char* src, Map map) {
         size_t n = 0;
         const uint32_t c = uni_seq::decode(src, &n);
         char out[4];
-        const size_t m = uni_seq::encode(map(c), out);
+        const size_t m = uni_utf8::encode(map(c), out);
         if (m != 0) {
             std::memcpy(dst, out, m);
             return m;
@@ -87,7 +88,7 @@ size_t map_utf8_str(char* dst, const char* src, Map map) {
         char out[4];
         if (uni_seq::is_legal_at(src + r)) {
             const uint32_t c = uni_seq::decode(src + r, &n);
-            m = uni_seq::encode(map(c), out);
+            m = uni_utf8::encode(map(c), out);
         } else {
             n = 1;  // decoding walks over ill-formed bytes one at a time
         }
@@ -180,7 +181,7 @@ bool uni_char_encode_cp(char16_t u, uint16_t cp, uint32_t* out) {
         return true;
     case UNI_CP_UTF8: {
         char bytes[4] = {0, 0, 0, 0};
-        if (uni_seq::encode(u, bytes) == 0) return false;
+        if (uni_utf8::encode(u, bytes) == 0) return false;
         uint32_t v = 0;
         std::memcpy(&v, bytes, 4);
         *out = v;

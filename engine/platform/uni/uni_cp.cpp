@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "engine/platform/uni/uni_cp_internal.h"
+#include "engine/platform/uni/uni_utf8_step.h"
 
 // Reference UTF-8 tables: trailing bytes a lead byte announces, the offsets
 // removed after accumulating a sequence of each length, and the lead-byte
@@ -388,7 +389,7 @@ int UNI_chr_utf16_to_cp(char16_t unit, uint16_t cp, uint8_t* out)
     if (out == nullptr) return 0;
     switch (cp) {
     case UNI_CP_UTF8:
-        uni_cp_detail::encodeUtf8(unit, out);
+        uni_utf8::encode(unit, reinterpret_cast<char*>(out));
         return 1;
     case UNI_CP_UTF16:
         memcpy(out, &unit, sizeof unit);
@@ -451,7 +452,7 @@ int UNI_chr_utf32_to_utf8(char32_t c, char* out)
 {
     bool ok = c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
     if (out != nullptr) {
-        uni_cp_detail::encodeUtf8(ok ? c : kReplacement, reinterpret_cast<unsigned char*>(out));
+        uni_utf8::encode(ok ? c : kReplacement, out);
     }
     return ok;
 }

@@ -62,23 +62,6 @@ inline size_t decodeUtf8(const unsigned char* p, size_t left, uint32_t* cp)
     return extra + 1;
 }
 
-// Writes the UTF-8 form of a value up to 0x10FFFF (surrogates as they are);
-// returns the length 1 to 4.
-inline size_t encodeUtf8(uint32_t cp, unsigned char* out)
-{
-    if (cp < 0x80) {
-        out[0] = static_cast<unsigned char>(cp);
-        return 1;
-    }
-    const size_t n = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-    for (size_t i = n - 1; i > 0; --i) {
-        out[i] = static_cast<unsigned char>((cp & 0x3F) | 0x80);
-        cp >>= 6;
-    }
-    out[0] = static_cast<unsigned char>(cp | uni_firstByteMark[n]);
-    return n;
-}
-
 // Direct look-ups of one table page (uni_cp.cpp).
 class PageIndex;
 

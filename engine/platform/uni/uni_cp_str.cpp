@@ -7,10 +7,10 @@
 
 #include "engine/platform/uni/uni_cp.h"
 #include "engine/platform/uni/uni_cp_internal.h"
+#include "engine/platform/uni/uni_utf8_step.h"
 
 using uni_cp_detail::decodeUtf8;
 using uni_cp_detail::descriptor;
-using uni_cp_detail::encodeUtf8;
 using uni_cp_detail::unitLen;
 using uni_cp_detail::unitLimit;
 
@@ -175,9 +175,9 @@ bool putUtf8(Output<char>& out, uint32_t c, bool* clean)
         c = kReplacement;
         *clean = false;
     }
-    unsigned char bytes[4];
-    size_t n = encodeUtf8(c, bytes);
-    return out.put(reinterpret_cast<const char*>(bytes), n);
+    char bytes[4];
+    size_t n = uni_utf8::encode(c, bytes);
+    return out.put(bytes, n);
 }
 
 template <typename Unit>
@@ -245,9 +245,9 @@ int cpToUnits(const char* src, int64_t srcLen, uint16_t cp, size_t dstSize, Unit
         }
         bool fits;
         if constexpr (sizeof(Unit) == 1) {
-            unsigned char bytes[4];
-            size_t len = encodeUtf8(u, bytes);
-            fits = out.put(reinterpret_cast<const char*>(bytes), len);
+            char bytes[4];
+            size_t len = uni_utf8::encode(u, bytes);
+            fits = out.put(bytes, len);
         } else {
             fits = out.put(u);
         }

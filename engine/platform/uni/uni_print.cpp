@@ -311,7 +311,7 @@ int UNI_vsnprintf_utf8(char* dst, size_t size, const char* fmt, va_list args)
             }
             uint32_t cp = static_cast<uint32_t>(va_arg(ap, int));
             char buf[4];
-            size_t n = uni_utf8::encode(cp, buf);
+            size_t n = uni_utf8::encodeOrReplace(cp, buf);
             int width = spec.width < 1 ? 1 : spec.width;
             int64_t fill = width - 1;
             if (!spec.left) out.pad(spec.zero ? '0' : ' ', fill);

@@ -828,7 +828,7 @@ String String::mapCase(bool upper) const
         } else {
             uint32_t mapped = upper ? UNI_toupper(cp) : UNI_tolower(cp);
             if (mapped == 0) mapped = cp;
-            outLen = uni_utf8::encode(mapped, buf);
+            outLen = uni_utf8::encodeOrReplace(mapped, buf);
             piece = buf;
         }
         if (room - o < outLen) {

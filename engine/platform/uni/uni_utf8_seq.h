@@ -112,30 +112,4 @@ inline uint32_t decode(const char* p, size_t* len, size_t max = SIZE_MAX) {
     return c;
 }
 
-// Encodes a code point (up to U+10FFFF) into out (at least 4 bytes); returns
-// the byte count, 0 for a value that has no UTF-8 form.
-inline size_t encode(uint32_t c, char* out) {
-    auto* o = reinterpret_cast<uint8_t*>(out);
-    if (c < 0x80) { o[0] = uint8_t(c); return 1; }
-    if (c < 0x800) {
-        o[0] = uint8_t(0xC0 | (c >> 6));
-        o[1] = uint8_t(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        o[0] = uint8_t(0xE0 | (c >> 12));
-        o[1] = uint8_t(0x80 | ((c >> 6) & 0x3F));
-        o[2] = uint8_t(0x80 | (c & 0x3F));
-        return 3;
-    }
-    if (c <= 0x10FFFF) {
-        o[0] = uint8_t(0xF0 | (c >> 18));
-        o[1] = uint8_t(0x80 | ((c >> 12) & 0x3F));
-        o[2] = uint8_t(0x80 | ((c >> 6) & 0x3F));
-        o[3] = uint8_t(0x80 | (c & 0x3F));
-        return 4;
-    }
-    return 0;
-}
-
 }  // namespace uni_seq

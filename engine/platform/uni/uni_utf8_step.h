@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/text/host_utf8.h"
+
 namespace uni_utf8 {
 
 // Length a lead byte announces, as the reference conversion tables give it:
@@ -72,33 +74,16 @@ inline size_t decode(const char* text, size_t left, uint32_t* cp) noexcept
     return 4;
 }
 
-// Writes the UTF-8 form of cp (at most 0x10FFFF; larger values are written
-// as U+FFFD) and returns its length, 1 to 4. Surrogate values are encoded as
-// they are.
-inline size_t encode(uint32_t cp, char* out) noexcept
+// Writes the UTF-8 form of cp into out (room for 4 bytes) and returns its
+// length, 1 to 4; 0 (nothing written) for a value beyond U+10FFFF. Surrogate
+// values are encoded as they are.
+inline size_t encode(uint32_t cp, char* out) noexcept { return host::EncodeUtf8(cp, out); }
+
+// As encode, with a value beyond U+10FFFF written as U+FFFD, so a character
+// is always written.
+inline size_t encodeOrReplace(uint32_t cp, char* out) noexcept
 {
-    auto* o = reinterpret_cast<unsigned char*>(out);
-    if (cp < 0x80) {
-        o[0] = static_cast<unsigned char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        o[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
-        o[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp > 0x10FFFF) cp = 0xFFFD;
-    if (cp < 0x10000) {
-        o[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
-        o[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-        o[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    o[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-    o[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-    o[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-    o[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    return 4;
+    return encode(cp > 0x10FFFF ? 0xFFFD : cp, out);
 }
 
 }  // namespace uni_utf8

@@ -15,6 +15,7 @@
 #include "engine/platform/uni/uni_cp.h"
 #include "engine/platform/uni/uni_utf.h"
 #include "engine/platform/uni/uni_utf8_seq.h"
+#include "engine/platform/uni/uni_utf8_step.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ size_t encode_code_point(const UNI_chr_iterator* it, uint32_t c, char* out, bool
             c = kSubstitute;
             *substituted = true;
         }
-        return uni_seq::encode(c, out);
+        return uni_utf8::encode(c, out);
     default:
         break;
     }
