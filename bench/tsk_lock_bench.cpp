@@ -8,7 +8,8 @@
 //   Peer_RwlShared    std::shared_mutex::lock_shared / unlock_shared
 //   Engine_RwlExclusive, Peer_RwlExclusive: the same with the write lock
 // After the run a table gives each engine time divided by its peer's (above
-// 1: the engine is slower).
+// 1: the engine is slower), in wall-clock and in CPU time: every case runs on
+// one thread, so on a busy machine the CPU time is the steadier of the two.
 
 #include <pthread.h>
 
@@ -111,10 +112,10 @@ public:
             if (r.error_occurred) {
                 continue;
             }
-            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) {
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-            } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (single || median) {
+                times_[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
             }
         }
     }
@@ -123,21 +124,27 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\nengine time / peer time (above 1: the engine is slower)\n");
+        std::printf("  %-16s %8s %8s\n", "", "real", "cpu");
         const std::string ours = "Engine_";
         for (const auto& [name, t] : times_) {
             if (name.rfind(ours, 0) != 0) {
                 continue;
             }
             const auto peer = times_.find("Peer_" + name.substr(ours.size()));
-            if (peer == times_.end() || peer->second <= 0) {
+            if (peer == times_.end() || peer->second.real <= 0 || peer->second.cpu <= 0) {
                 continue;
             }
-            std::printf("  %-16s %6.2f\n", name.substr(ours.size()).c_str(), t / peer->second);
+            std::printf("  %-16s %8.2f %8.2f\n", name.substr(ours.size()).c_str(),
+                        t.real / peer->second.real, t.cpu / peer->second.cpu);
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double real;
+        double cpu;
+    };
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace

@@ -277,6 +277,28 @@ void TSK_rwl_delete(TSK_rwl_type* lock) {
     TSK_dstry_smphr(&lock->excl_smphr);
 }
 
+namespace {
+
+// The state semaphore's lock held for a few reads and writes of the fields,
+// never across a wait: taken as the bare mutex, without the semaphore's
+// owner and count, which only a writer waiting on the condition needs (the
+// writer reserves the semaphore in full). Both exclude each other all the
+// same, the mutex being one.
+class StateHold {
+public:
+    explicit StateHold(TSK_rwl_type* lock) : mMutex(&lock->state_smphr.lock) {
+        pthread_mutex_lock(mMutex);
+    }
+    ~StateHold() { pthread_mutex_unlock(mMutex); }
+    StateHold(const StateHold&) = delete;
+    StateHold& operator=(const StateHold&) = delete;
+
+private:
+    pthread_mutex_t* mMutex;
+};
+
+}  // namespace
+
 int TSK_rwl_lock(TSK_rwl_type* lock, int type, int32_t timeout_ms) {
     if (type == TSK_RWL_FREE) {
         return TSK_rwl_unlock(lock);
@@ -288,16 +310,14 @@ int TSK_rwl_lock(TSK_rwl_type* lock, int type, int32_t timeout_ms) {
         // still finds the reader counted and waits for it, as for any reader
         // that came first; later readers see the exclusive semaphore held
         // and queue behind the writer there.
-        if (reserve_smphr(&lock->state_smphr, -1) != 0) {
-            return 2;
+        {
+            const StateHold state(lock);
+            if (lock->writer == nullptr && load_owner(&lock->excl_smphr) == nullptr) {
+                lock->readers += 1;
+                lock->lock_type = TSK_RWL_SHARED;
+                return 0;
+            }
         }
-        if (lock->writer == nullptr && load_owner(&lock->excl_smphr) == nullptr) {
-            lock->readers += 1;
-            lock->lock_type = TSK_RWL_SHARED;
-            release_smphr(&lock->state_smphr, __builtin_return_address(0));
-            return 0;
-        }
-        release_smphr(&lock->state_smphr, __builtin_return_address(0));
 
         const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
         if (rc != 0) {
@@ -348,7 +368,7 @@ int TSK_rwl_lock(TSK_rwl_type* lock, int type, int32_t timeout_ms) {
 }
 
 int TSK_rwl_unlock(TSK_rwl_type* lock) {
-    reserve_smphr(&lock->state_smphr, -1);
+    const StateHold state(lock);
     switch (lock->lock_type) {
         case TSK_RWL_SHARED:
             if (lock->readers >= 2) {
@@ -378,15 +398,12 @@ int TSK_rwl_unlock(TSK_rwl_type* lock) {
             RTL_rprt_trap(RTL_TRAP_RWL_NOT_LOCKED, 1, lock);
             break;
     }
-    release_smphr(&lock->state_smphr, __builtin_return_address(0));
     return 0;
 }
 
 uint8_t TSK_rwl_lock_type(TSK_rwl_type* lock) {
-    reserve_smphr(&lock->state_smphr, -1);
-    const uint8_t type = lock->lock_type;
-    release_smphr(&lock->state_smphr, __builtin_return_address(0));
-    return type;
+    const StateHold state(lock);
+    return lock->lock_type;
 }
 
 uint32_t CPU_data_memory_barrier(uint32_t value) {
