@@ -110,7 +110,8 @@ void OpenInRing(ChartCache_tag* cache, uint32_t chartId) {
     cache->ringCursor = (cache->ringCursor + 1) % kRingSize;
 }
 
-uint32_t LoadCacheLine(ChartCache_tag* cache, uint32_t chartId, uint32_t set, uint32_t tag) {
+// Kept out of line: the readers inline only the hit test of BytesAt.
+[[gnu::noinline]] uint32_t LoadCacheLine(ChartCache_tag* cache, uint32_t chartId, uint32_t set, uint32_t tag) {
     const uint32_t way0 = set * kWays;
     const uint32_t way1 = way0 + 1;
     for (uint32_t line : {way0, way1}) {
@@ -166,12 +167,22 @@ uint32_t LoadCacheLine(ChartCache_tag* cache, uint32_t chartId, uint32_t set, ui
 }
 
 // The bytes at the position, from the line that holds it; a value of up to
-// 4 bytes starting there lies within the line's stride.
-const uint8_t* BytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos) {
+// 4 bytes starting there lies within the line's stride. Most reads hit one of
+// the set's two lines, so that test is made here, inline in every reader, and
+// only a miss goes to LoadCacheLine (which tests the ways again: same result).
+inline const uint8_t* BytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos) {
     const uint32_t p = pos->offset;
     const uint32_t set = (p >> cache->lineShift) & cache->setMask;
     const uint32_t tag = static_cast<uint32_t>(static_cast<uint64_t>(p) >> cache->tagShift);
-    const uint32_t line = LoadCacheLine(cache, pos->chartId, set, tag);
+    uint32_t line = set * kWays;
+    const CacheLineEntry_tag* ways = cache->lines + line;
+    if (ways[0].chartId == pos->chartId && ways[0].tag == tag) {
+        // hit in the first way
+    } else if (ways[1].chartId == pos->chartId && ways[1].tag == tag) {
+        line += 1;
+    } else {
+        line = LoadCacheLine(cache, pos->chartId, set, tag);
+    }
     return cache->lineStore + static_cast<size_t>(line) * cache->stride + (p & cache->offsetMask);
 }
 
@@ -386,6 +397,8 @@ int get_open_chartIds(ChartCache_tag* cache, int ids[4]) {
     }
     return written;
 }
+
+const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos) { return BytesAt(cache, pos); }
 
 uint8_t read_byte(ChartCache_tag* cache, ReadPosition_tag* pos) {
     const uint8_t value = *BytesAt(cache, pos);

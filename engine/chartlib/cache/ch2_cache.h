@@ -126,6 +126,13 @@ uint32_t read_long_from_file(ChartCache_tag* cache, ReadPosition_tag* pos);
 // Reads nothing and leaves pos unchanged.
 void read_block_from_file(ChartCache_tag* cache, ReadPosition_tag* pos, void* dst, unsigned length);
 
+// The bytes at pos from the line that holds them, loading it when needed;
+// pos does not move. The 5 bytes from there are the file's (a line keeps 4
+// bytes of the next one; past the end of the file they read as zeros), so a
+// reader may decode a value of up to 5 bytes with the memory readers below
+// and then advance pos by what it used: one look-up instead of one a byte.
+const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos);
+
 // Memory readers over a little-endian buffer; each advances the cursor.
 // Byte and word are sign-extended; long is the plain 32-bit pattern.
 int32_t read_byte_from_memory(const uint8_t** cursor);

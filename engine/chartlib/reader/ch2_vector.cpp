@@ -80,31 +80,38 @@ uint32_t EndSegment(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcont
 // end of the segment (returns 0).
 int ReadCode(RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex, int* mediumX, int* mediumY,
              int32_t* absX, int32_t* absY) {
-    const uint8_t b = read_byte_from_file(gChartCache, &rc->pos);
+    // A code is at most 5 bytes: all of them lie in the line that holds its
+    // first byte, so it is decoded from there with one cache look-up.
+    const uint8_t* const start = ch2_CacheBytesAt(gChartCache, &rc->pos);
+    const uint8_t* cursor = start;
+    const uint8_t b = *cursor++;
     *shortIndex = -1;
     *mediumX = -1;
     *mediumY = -1;
     if (b == 0x00) {
+        rc->pos.offset += 1;
         return 0;
     }
     if (b == 0x88) {
-        *absX = read_word_from_file(gChartCache, &rc->pos);
-        *absY = read_word_from_file(gChartCache, &rc->pos);
+        *absX = static_cast<uint16_t>(read_word_from_memory(&cursor));
+        *absY = static_cast<uint16_t>(read_word_from_memory(&cursor));
+        rc->pos.offset += 5;
         return 2;
     }
     if (b == 0x89) {
-        *mediumX = read_byte_from_file(gChartCache, &rc->pos);
-        *mediumY = read_byte_from_file(gChartCache, &rc->pos);
+        *mediumX = *cursor++;
+        *mediumY = *cursor++;
     } else if ((b & 0xF0) == 0x80) {
-        *mediumX = read_byte_from_file(gChartCache, &rc->pos);
+        *mediumX = *cursor++;
         // The nibble half is looked up as the signed byte of its value.
         *mediumY = static_cast<uint8_t>(Nibble(b & 0xFu));
     } else if ((b & 0x0F) == 0x08) {
         *mediumX = static_cast<uint8_t>(Nibble(static_cast<uint32_t>(b) >> 4));
-        *mediumY = read_byte_from_file(gChartCache, &rc->pos);
+        *mediumY = *cursor++;
     } else {
         *shortIndex = b;
     }
+    rc->pos.offset += static_cast<uint32_t>(cursor - start);
     if (*shortIndex >= 0) {
         *dx = kTables.shortTab[0][b][0];
         *dy = kTables.shortTab[0][b][1];
