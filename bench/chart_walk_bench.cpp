@@ -15,7 +15,10 @@
 //       same run; 1.0 = as fast as reading the bytes);
 //   BM_PreadChartFile  the floor itself: the file read sequentially with
 //       pread in 64 KiB blocks (from the page cache).
-// The chart is written once by the chart writer into a temporary folder.
+// The whole-chart and pread rows take the chart's size as their argument: 1
+// is the chart above, N has N times its features per layer (and so about N
+// times its bytes); ns_per_byte of the walk should stay flat across sizes.
+// Each chart is written once by the chart writer into a temporary folder.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -94,7 +98,8 @@ CoordStream Wander(std::mt19937& rng, int x, int y, int n, int limit, bool close
 // A map of kMapKm / width km at `level` whose layers hold point, line and
 // area features laid out west to east, each run of kFeaturesPerBox under a
 // spatial box in map pixels so that a tile passes over what it does not show.
-MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1, int widthKm, uint32_t level)
+MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1, int widthKm, uint32_t level,
+                 int featuresPerLayer)
 {
     MapSpec m;
     m.number = number;
@@ -114,8 +119,8 @@ MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1
         layer.code = static_cast<uint8_t>(((l + 1) << 2) | kind);
         layer.classes = {{1, 0x80000000u, 0}};
         std::vector<Feature> run;
-        for (int i = 0; i < kFeaturesPerLayer; ++i) {
-            const int x = std::min(limit - 40, i * (widthKm - 40) / kFeaturesPerLayer);
+        for (int i = 0; i < featuresPerLayer; ++i) {
+            const int x = std::min(limit - 40, i * (widthKm - 40) / featuresPerLayer);
             const int y = anyY(rng);
             Feature f;
             f.cls = 1;
@@ -140,7 +145,7 @@ MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1
                 spec.coords.push_back(s);
             }
             run.push_back(f);
-            if (run.size() == kFeaturesPerBox || i + 1 == kFeaturesPerLayer) {
+            if (run.size() == kFeaturesPerBox || i + 1 == featuresPerLayer) {
                 Feature box;
                 box.type = kSpatialBox;
                 box.covers = static_cast<int>(run.size());
@@ -170,27 +175,47 @@ MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1
     return m;
 }
 
-// The process-wide cache, the chart file and its map directory, made once.
+// The process-wide read cache, made once for every chart of the run.
+struct BenchCache {
+    std::unique_ptr<uint8_t[]> buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
+    bool ok = false;
+    BenchCache()
+    {
+        CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
+        ok = init_cache(&gChartCache, &init) == 0;
+    }
+    ~BenchCache() { uninit_cache(&gChartCache); }
+};
+
+bool CacheReady()
+{
+    static BenchCache cache;
+    return cache.ok;
+}
+
+// A chart file of `scale` times the base size and its map directory, made
+// once per size.
 struct DenseChart {
     std::filesystem::path folder;
     std::filesystem::path path;
-    std::unique_ptr<uint8_t[]> buffer;
     MapDirectory2_tag dir{};
     uint64_t bytes = 0;
     uint64_t features = 0;
     double preadSecondsPerPass = 0.0;
     bool ok = false;
 
-    DenseChart()
+    explicit DenseChart(int scale)
     {
-        folder = std::filesystem::temp_directory_path() / ("chart_walk_bench_" + std::to_string(getpid()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("chart_walk_bench_" + std::to_string(getpid()) + "_" + std::to_string(scale));
         std::filesystem::create_directories(folder);
         path = folder / "dense.qz2";
+        const int perLayer = kFeaturesPerLayer * scale;
         ChartSpec spec;
         std::mt19937 rng(7);
         // A coarse map over everything and a finer one over the east half.
-        spec.maps.push_back(DenseMap(spec, rng, 1, 0, kMapKm, 3));
-        spec.maps.push_back(DenseMap(spec, rng, 2, kMapKm * 500, kMapKm / 2, 7));
+        spec.maps.push_back(DenseMap(spec, rng, 1, 0, kMapKm, 3, perLayer));
+        spec.maps.push_back(DenseMap(spec, rng, 2, kMapKm * 500, kMapKm / 2, 7, perLayer));
         for (const MapSpec& m : spec.maps)
             for (const Layer& l : m.layers)
                 for (const Feature& f : l.features)
@@ -200,9 +225,7 @@ struct DenseChart {
         if (!WriteChartFile(path.string(), file))
             return;
 
-        buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        if (init_cache(&gChartCache, &init) != 0)
+        if (!CacheReady())
             return;
         int id = -1;
         {
@@ -219,7 +242,10 @@ struct DenseChart {
     ~DenseChart()
     {
         ch2_FreeMapDirectory(&dir);
-        uninit_cache(&gChartCache);
+        if (gChartCache != nullptr) {
+            ChartCacheLock lock(gChartCache);
+            remove_chart(gChartCache, path.c_str());
+        }
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -254,10 +280,13 @@ struct DenseChart {
     }
 };
 
-DenseChart& Chart()
+DenseChart& Chart(int scale = 1)
 {
-    static DenseChart chart;
-    return chart;
+    static std::map<int, std::unique_ptr<DenseChart>> charts;
+    std::unique_ptr<DenseChart>& chart = charts[scale];
+    if (chart == nullptr)
+        chart = std::make_unique<DenseChart>(scale);
+    return *chart;
 }
 
 uint32_t LoadClock()
@@ -371,7 +400,7 @@ BENCHMARK(BM_ChartWalkTile)->Threads(1)->Threads(4)->UseRealTime();
 
 void BM_ChartWalkWholeChart(benchmark::State& state)
 {
-    DenseChart& chart = Chart();
+    DenseChart& chart = Chart(static_cast<int>(state.range(0)));
     if (!chart.ok) {
         state.SkipWithError("chart set-up failed");
         return;
@@ -399,12 +428,13 @@ void BM_ChartWalkWholeChart(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(chart.bytes);
     const double perPass = state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations()) : 0.0;
     state.counters["walk_over_pread"] = chart.preadSecondsPerPass > 0.0 ? perPass / chart.preadSecondsPerPass : 0.0;
+    state.counters["ns_per_byte"] = chart.bytes > 0 ? perPass * 1e9 / static_cast<double>(chart.bytes) : 0.0;
 }
-BENCHMARK(BM_ChartWalkWholeChart);
+BENCHMARK(BM_ChartWalkWholeChart)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
 void BM_PreadChartFile(benchmark::State& state)
 {
-    DenseChart& chart = Chart();
+    DenseChart& chart = Chart(static_cast<int>(state.range(0)));
     std::vector<uint8_t> block(64 * 1024);
     for (auto _ : state) {
         if (chart.PreadPass(block) != static_cast<int64_t>(chart.bytes)) {
@@ -415,6 +445,6 @@ void BM_PreadChartFile(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(chart.bytes));
 }
-BENCHMARK(BM_PreadChartFile);
+BENCHMARK(BM_PreadChartFile)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
 }  // namespace
