@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/foundation/fs/directory.h"
-#include "engine/foundation/fs/file.h"
 #include "engine/foundation/fs/path.h"
 #include "engine/foundation/zip/t_unzip.h"
 #include "engine/foundation/zip/t_zip.h"
@@ -15,8 +13,6 @@ namespace Orvane {
 
 namespace {
 
-using Velmarsh::FileSystem::Directory;
-using Velmarsh::FileSystem::File;
 using Velmarsh::FileSystem::Path;
 
 // First and largest step of the growing buffer of a one-entry read.
@@ -54,22 +50,16 @@ bool UnpackOpened(TUnzip& reader, const UNI::String& folder, std::vector<UNI::St
         }
         UNI::String full = folder + UNI::String(entry.name);
         Path::ToSlashPath(full);
+        // The reader makes folders one at a time without following links and
+        // writes each file through an exclusive temporary of its own that it
+        // renames into place, so no name in the archive can meet it.
+        if (reader.Unzip(i, const_cast<char*>(full.cString()), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) {
+            result = false;
+            break;
+        }
         if (IsFolderEntry(entry)) {
-            EnsureDirectory("", Path::Validate(full).cString());
             folders.push_back(entry);
             continue;
-        }
-        const Path parts(full);
-        const UNI::String temporary = parts.GetPath() + parts.GetFileName() + ".tmp";
-        if (reader.Unzip(i, const_cast<char*>(temporary.cString()), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) {
-            File::Delete(temporary);
-            result = false;
-            break;
-        }
-        if (!Directory::Rename(temporary, full, false)) {
-            File::Delete(temporary);
-            result = false;
-            break;
         }
         names.push_back(UNI::String(entry.name));
     }

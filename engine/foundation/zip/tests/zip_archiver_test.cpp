@@ -167,6 +167,48 @@ TEST(ZipArchiver, Unzip_FailsWhenAFileCannotBeMovedIntoPlace)
     EXPECT_FALSE(std::filesystem::exists(out / "next.txt"));
 }
 
+TEST(ZipArchiver, Unzip_EntryNamedLikeATemporaryKeepsItsOwnContent)
+{
+    testsupport::TempDir dir;
+    RawArchive a;
+    a.entries = {Stored("data.tmp", "mine"), Deflated("data.xml", "<x/>"), Stored(".data.xml.tmp", "hidden")};
+    ziptest::WriteAll(dir / "p.zip", BuildArchive(a));
+    const std::filesystem::path out = dir / "out";
+
+    std::vector<UNI::String> names;
+    ASSERT_TRUE(OrvArchiver::UnzipArchive(U(dir / "p.zip"), Folder(out), names));
+    EXPECT_EQ(Strings(names), (std::vector<std::string>{"data.tmp", "data.xml", ".data.xml.tmp"}));
+    EXPECT_EQ(ziptest::ReadAll(out / "data.tmp"), "mine");
+    EXPECT_EQ(ziptest::ReadAll(out / "data.xml"), "<x/>");
+    EXPECT_EQ(ziptest::ReadAll(out / ".data.xml.tmp"), "hidden");
+    EXPECT_EQ(FilesBelow(out), (std::vector<std::string>{".data.xml.tmp", "data.tmp", "data.xml"}));
+}
+
+TEST(ZipArchiver, Unzip_ReplacesALinkInsteadOfWritingThroughIt)
+{
+    testsupport::TempDir dir;
+    ziptest::WriteAll(dir / "outside.txt", "untouched");
+    const std::filesystem::path out = dir / "out";
+    std::filesystem::create_directories(out / "real");
+    std::filesystem::create_symlink(dir / "outside.txt", out / "file.txt");
+    std::filesystem::create_directory_symlink(dir.path(), out / "linked");
+    RawArchive a;
+    a.entries = {Stored("file.txt", "archived")};
+    ziptest::WriteAll(dir / "p.zip", BuildArchive(a));
+
+    ASSERT_TRUE(OrvArchiver::UnzipArchive(U(dir / "p.zip"), Folder(out)));
+    EXPECT_EQ(ziptest::ReadAll(dir / "outside.txt"), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(out / "file.txt"));
+    EXPECT_EQ(ziptest::ReadAll(out / "file.txt"), "archived");
+
+    // A folder of the entry's own path that is a link is refused.
+    RawArchive b;
+    b.entries = {Stored("linked/outside.txt", "pwned")};
+    ziptest::WriteAll(dir / "q.zip", BuildArchive(b));
+    EXPECT_FALSE(OrvArchiver::UnzipArchive(U(dir / "q.zip"), Folder(out)));
+    EXPECT_EQ(ziptest::ReadAll(dir / "outside.txt"), "untouched");
+}
+
 TEST(ZipArchiver, Unzip_AppliesEntryTimesToFilesAndFolders)
 {
     testsupport::TempDir dir;
