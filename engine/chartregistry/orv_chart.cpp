@@ -1,5 +1,6 @@
 #include "engine/chartregistry/orv_chart.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "engine/chartregistry/orv_bp_context.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/orv_chart_header.h"
+#include "engine/chartregistry/orv_chart_internal.h"
 #include "engine/chartregistry/orv_chart_slot.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/foundation/fs/file.h"
@@ -23,6 +25,9 @@
 namespace Orvane {
 
 namespace {
+
+// None in the shipped engine (see orv_chart_internal.h).
+std::atomic<ChartRegistryInternal::ChartWatcher*> gWatcher{nullptr};
 
 using ChartReadError = OrvGenericException<eInternalErrorType>;
 
@@ -269,17 +274,10 @@ int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned lo
                        bool /*clone*/) {
     std::lock_guard<std::mutex> guard(mMutex);
     int result = -1;
-    auto forced = mFailuresForTests.end();
-    for (auto failure = mFailuresForTests.begin(); failure != mFailuresForTests.end(); ++failure) {
-        if (failure->path == path && (failure->context == &context || failure->context == nullptr)) {
-            forced = failure;
-            break;
-        }
-    }
-    if (forced != mFailuresForTests.end()) {
-        result = forced->result;
-        mFailuresForTests.erase(forced);
-    } else if (!path.empty()) {
+    ChartRegistryInternal::ChartWatcher* const watcher = gWatcher.load();
+    // A forced answer loads nothing.
+    const bool forced = watcher != nullptr && watcher->ForcedAddResult(path, context, result);
+    if (!forced && !path.empty()) {
         OrvLoadedChart* chart = nullptr;
         bool created = false;
         const auto known = mDataSet.find(path);
@@ -317,7 +315,7 @@ int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned lo
             }
         }
     }
-    mCallsForTests.push_back(CallForTests{CallForTests::Add, &context, path, loadFlags, origin, result});
+    if (watcher != nullptr) watcher->Added(context, path, loadFlags, origin, result);
     return result;
 }
 
@@ -334,7 +332,8 @@ void OrvChart::ReleaseSlotNoLock(OrvContext& context, int handle) {
         // slot and opened again by the next add.
         if (--chart->slots == 0) CloseChartNoLock(*chart);
     }
-    mCallsForTests.push_back(CallForTests{CallForTests::Release, &context, path, 0, DataOrigin::Basemap, handle});
+    ChartRegistryInternal::ChartWatcher* const watcher = gWatcher.load();
+    if (watcher != nullptr) watcher->Released(context, path, handle);
 }
 
 void OrvChart::ReleaseChart(OrvContext& context, int handle) {
@@ -352,14 +351,13 @@ bool OrvChart::ChartExtents(OrvContext& context, int handle, OrvGeoPoint& southW
     const OrvChartSlot* slot = context.FindSlotNoLock(handle);
     if (slot == nullptr) return false;
     Extents extents{};
-    const auto forTests = mExtentsForTests.find(slot->chart->path);
-    if (forTests != mExtentsForTests.end()) {
-        extents = forTests->second;
-    } else if (slot->chart->hasInfo) {
+    ChartRegistryInternal::ChartWatcher* const watcher = gWatcher.load();
+    const bool watched = watcher != nullptr && watcher->Extents(slot->chart->path, extents.westX, extents.southY,
+                                                                extents.eastX, extents.northY);
+    if (!watched) {
+        if (!slot->chart->hasInfo) return false;
         const ViewCorners_tag& e = slot->chart->info.extents;
         extents = Extents{e.x1, e.y1, e.x2, e.y2};
-    } else {
-        return false;
     }
     southWest = OrvGeoPoint(static_cast<double>(extents.westX), static_cast<double>(extents.southY));
     northEast = OrvGeoPoint(static_cast<double>(extents.eastX), static_cast<double>(extents.northY));
@@ -508,35 +506,8 @@ int OrvChart::CloseOpenedFiles() {
     return close_opened_charts(gChartCache);
 }
 
-void OrvChart::FailAddChartForTests(const UNI::String& path, const OrvContext* onlyIn, int result) {
-    std::lock_guard<std::mutex> guard(mMutex);
-    mFailuresForTests.push_back(ForcedFailure{path, onlyIn, result});
-}
-
-void OrvChart::SetChartExtentsForTests(const UNI::String& path, int32_t westX, int32_t southY, int32_t eastX,
-                                       int32_t northY) {
-    std::lock_guard<std::mutex> guard(mMutex);
-    mExtentsForTests[path] = Extents{westX, southY, eastX, northY};
-}
-
-std::vector<OrvChart::CallForTests> OrvChart::GetCallsForTests() const {
-    std::lock_guard<std::mutex> guard(mMutex);
-    return mCallsForTests;
-}
-
-bool OrvChart::IsInDataSetForTests(const UNI::String& path) const {
-    std::lock_guard<std::mutex> guard(mMutex);
-    return mDataSet.count(path) != 0;
-}
-
-void OrvChart::ClearForTests() {
-    std::lock_guard<std::mutex> guard(mMutex);
-    for (auto chart = mDataSet.begin(); chart != mDataSet.end();) {
-        chart = chart->second->slots == 0 ? mDataSet.erase(chart) : std::next(chart);
-    }
-    mExtentsForTests.clear();
-    mFailuresForTests.clear();
-    mCallsForTests.clear();
+void ChartRegistryInternal::SetChartWatcher(ChartWatcher* watcher) {
+    gWatcher.store(watcher);
 }
 
 }  // namespace Orvane

@@ -136,7 +136,9 @@ public:
     // null) fails with `result`; the chart's corners as the registry would
     // read them; the calls made; whether a file is in the data set.
     // ClearForTests forgets all of it, and the data set's charts that no slot
-    // holds.
+    // holds. Defined in the chartregistry test-support library
+    // (tests/support), which only test programs link: it watches the
+    // registry through orv_chart_internal.h from before main.
     void FailAddChartForTests(const UNI::String& path, const OrvContext* onlyIn = nullptr, int result = -1);
     void SetChartExtentsForTests(const UNI::String& path, int32_t westX, int32_t southY, int32_t eastX,
                                  int32_t northY);
@@ -160,11 +162,6 @@ private:
 
     struct Extents {
         int32_t westX, southY, eastX, northY;
-    };
-    struct ForcedFailure {
-        UNI::String path;
-        const OrvContext* context;
-        int result;
     };
     struct OpenFile {
         UNI::String path;
@@ -196,9 +193,6 @@ private:
     std::map<UNI::String, std::unique_ptr<OrvLoadedChart>> mDataSet;  // by path
     std::map<int, OpenFile> mOpenFiles;                                // by chart id
     std::map<UNI::String, ImageryLayer> mImageryLayers;                // by name
-    std::map<UNI::String, Extents> mExtentsForTests;
-    std::vector<ForcedFailure> mFailuresForTests;
-    std::vector<CallForTests> mCallsForTests;
 };
 
 }  // namespace Orvane
