@@ -7,9 +7,20 @@
 #include <mutex>
 
 #include "engine/devices/ais/ais_store.h"
-#include "engine/platform/ais/ais_ac_testing.h"
+#include "engine/platform/ais/ais_ac_internal.h"
 #include "engine/platform/ais/ais_clock.h"
 #include "engine/platform/os/tsk.h"
+
+namespace ais_ac_internal {
+
+BridgeState g_bridge;
+TSK_smphr_type g_ais_ac_smphr;
+uint32_t g_own_mmsi;
+bool g_own_mmsi_from_transponder;
+
+}  // namespace ais_ac_internal
+
+using namespace ais_ac_internal;
 
 namespace {
 
@@ -17,18 +28,6 @@ constexpr double kPi = 3.1415926535898;
 // Semicircles to degrees: 2^31 units are 180 degrees.
 constexpr double kDegreesPerSemicircle = 180.0 / 2147483648.0;
 
-struct BridgeState {
-    double latitude;   // degrees
-    double longitude;  // degrees
-    float east;        // speed x sin(course)
-    float north;       // speed x cos(course)
-    uint32_t position_time;  // clock when set; 0 while none was ever set
-    uint32_t safe_zone_range;
-    uint32_t safe_collision_time;
-};
-
-BridgeState g_bridge;
-TSK_smphr_type g_ais_ac_smphr;
 std::once_flag g_init_once;
 
 // Set before the collision module starts and cleared when it stops; read on
@@ -37,10 +36,6 @@ std::atomic<ais_ac_notifier_type> g_notifier{nullptr};
 std::atomic<void*> g_notifier_module{nullptr};
 
 std::atomic<ais_clock_fn> g_clock{TSK_get_timer};
-
-// Own vessel, guarded by the AIS store's semaphore.
-uint32_t g_own_mmsi;
-bool g_own_mmsi_from_transponder;
 
 class BridgeLock {
 public:
@@ -92,17 +87,6 @@ void ais_ac_init() {
 }
 
 void ais_ac_deinit() {}
-
-void ais_ac_reset_for_tests() {
-    ais_ac_init();
-    {
-        BridgeLock lock;
-        g_bridge = BridgeState{};
-    }
-    StoreLock lock;
-    g_own_mmsi = 0;
-    g_own_mmsi_from_transponder = false;
-}
 
 void ais_ac_setOwnPosition(double latitude, double longitude, float speed, float course) {
     const double course_rad = course * kPi / 180.0;

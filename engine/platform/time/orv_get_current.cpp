@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "engine/platform/thread/orv_mutex.h"
-#include "engine/platform/time/orv_get_current_testing.h"
+#include "engine/platform/time/orv_get_current_internal.h"
 
 namespace Orvane {
 
@@ -27,23 +27,17 @@ Velmarsh::UTL::DateTime FromBrokenDown(const std::tm& parts) {
         static_cast<unsigned>(parts.tm_min), static_cast<unsigned>(parts.tm_sec), 0);
 }
 
-// The trusted time and the monotonic reading taken with it, always read and
-// written together under the mutex.
-struct TrustedTime {
-    OrvMutex mutex;
-    Velmarsh::UTL::DateTime time;
-    bool set = false;
-    std::int64_t monotonicSeconds = 0;
-};
-
 using Locked = Orvane::OrvMutexLock;
 
-TrustedTime& Trusted() {
+}  // namespace
+
+using TimeInternal::TrustedTime;
+using TimeInternal::Trusted;
+
+TrustedTime& TimeInternal::Trusted() {
     static TrustedTime trusted;
     return trusted;
 }
-
-}  // namespace
 
 Velmarsh::UTL::DateTime OrvGetCurrent::LocalDateAndTime() {
     const std::time_t now = std::time(nullptr);
@@ -89,14 +83,6 @@ std::pair<bool, Velmarsh::UTL::DateTime> OrvGetCurrent::GetUTCCurrentTime() {
     }
     const auto elapsed = static_cast<std::int32_t>(SystemSeconds() - trusted.monotonicSeconds);
     return {true, trusted.time + elapsed * Velmarsh::UTL::TimeSpan::OneSecond};
-}
-
-void ForgetTrustedTimeForTests() {
-    TrustedTime& trusted = Trusted();
-    const Locked lock(trusted.mutex);
-    trusted.time = Velmarsh::UTL::DateTime();
-    trusted.monotonicSeconds = 0;
-    trusted.set = false;
 }
 
 }  // namespace Orvane

@@ -10,7 +10,7 @@
 
 #include "engine/devices/ais/ais_store.h"
 #include "engine/devices/ais/tests/ais_payload_builder.h"
-#include "engine/platform/ais/ais_ac_testing.h"
+#include "engine/platform/tests/support/ais_ac_testing.h"
 #include "engine/platform/ais/ais_clock.h"
 #include "engine/platform/ais/ais_stubs.h"
 #include "engine/platform/ais/met_file_parser.h"

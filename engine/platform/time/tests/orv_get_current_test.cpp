@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "engine/platform/time/orv_get_current_testing.h"
+#include "engine/platform/tests/support/orv_get_current_testing.h"
 
 namespace {
 
