@@ -1,11 +1,8 @@
 #include "engine/mapdb/mdb/map_feature.h"
 
-#include <algorithm>
-#include <string>
-
 #include "engine/mapdb/mdb/mdb_aux_info.h"
 #include "engine/mapdb/mdb/mdb_label.h"
-#include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
+#include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 
 namespace Velmarsh::Mdb {
@@ -17,22 +14,6 @@ constexpr uint32_t kPlainLabelOption = 0x2000000;
 
 // The program-lifetime empty paragraph list the features answer.
 const IMapFeature::TextList dummyParagraphVector;
-
-// A map database installed in memory for tests holds its labels as UTF-8.
-std::unique_ptr<UNI::String> FetchTestLabel(const InMemoryMapForTests& map, unsigned label) {
-    auto text = std::make_unique<UNI::String>();
-    const auto it = map.labels.find(label);
-    if (it == map.labels.end()) return text;
-    const std::string& stored = it->second;
-    std::size_t length = std::min<std::size_t>(stored.size(), Internal::MapFeature::kMaxLabelBytes);
-    if (length < stored.size()) {
-        // Keep no half character: step back to the lead byte of the one cut.
-        while (length > 0 && (static_cast<unsigned char>(stored[length]) & 0xC0u) == 0x80u) --length;
-    }
-    *text = UNI::String(stored.data(), length);
-    text->trim();
-    return text;
-}
 
 }  // namespace
 
@@ -75,10 +56,8 @@ uint16_t MapFeature::GetMapType() const { return area_.map_type; }
 const IMapFeature::TextList& MapFeature::GetParagraphText() const { return dummyParagraphVector; }
 
 std::unique_ptr<UNI::String> MapFeature::FetchLabel(MDB_work_area_type& area, unsigned label_offset) {
-    if (area.test_map != nullptr) {
-        if (!area.tree_open || (area.open_subfiles & kMdbOpenLabelFile) == 0) return std::make_unique<UNI::String>();
-        return FetchTestLabel(*area.test_map, label_offset);
-    }
+    auto served = std::make_unique<UNI::String>();
+    if (mdb_map_opener().read_label(&area, label_offset, *served)) return served;
     // 151 characters in 160 bytes of storage; the reader may use 158.
     char text[160] = {};
     if (mdb_get_lbl_offset(&area, label_offset, text, kMaxLabelBytes, kPlainLabelOption, nullptr) != 0) {

@@ -79,11 +79,20 @@ void ReleaseNothing(MDB_work_area_type* area) {
     }
 }
 
+int FailTimeZoneInfo(MDB_work_area_type*, uint32_t, uint32_t, bool&, int&, int&) {
+    return kMdbBadArgument;
+}
+
+bool NoOwnLabels(MDB_work_area_type*, uint32_t, UNI::String&) { return false; }
+
+void IgnoreSearchBox(MDB_work_area_type*, scposn_type_) {}
+
 constexpr MdbMapOpener kDefaultOpener{
     FailOpen,         FailOpenDbFile, FailMapInfo, FailArea,    FailArea,
     FailArea,         FailFilteredArea, FailArea,  FailFilteredArea, NoPointLists,
     NotInFlist,       NoFilterMatch,  NoFeatures,  NoFmiBits,   NoLineStyle,
-    NoFillStyle,      NoPointSymbol,  ReleaseNothing,
+    NoFillStyle,      NoPointSymbol,  ReleaseNothing, FailTimeZoneInfo, NoOwnLabels,
+    IgnoreSearchBox,
 };
 
 MdbMapOpener& Current() {

@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "engine/mapdb/mdb/mdb_file.h"
+#include "engine/platform/cnv/utl_posn_types.h"
 
 struct MDB_aux_info_type;
 struct MDB_vts_type;
 struct MDB_work_area_type;
+
+namespace UNI {
+class String;
+}
 
 namespace Velmarsh::Mdb {
 
@@ -101,6 +106,17 @@ struct MdbMapOpener {
     // Releases what the opener keeps in the work area (its page reader's
     // unpacked way work area among it); called by MDB_close.
     void (*release)(MDB_work_area_type* area);
+    // The time-zone record of the open map: whether it applies at `seconds`
+    // (since 1989-12-31 00:00:00 UTC) and its standard and daylight offsets
+    // in minutes; 0, kMdbNotFound for an unknown record, else an error.
+    int (*time_zone_info)(MDB_work_area_type* area, uint32_t record, uint32_t seconds, bool& applies,
+                          int& standard_minutes, int& daylight_minutes);
+    // True, with text set (empty for a missing label), when the opener
+    // answers the map's labels itself; false leaves them to the label
+    // sub-file's reader.
+    bool (*read_label)(MDB_work_area_type* area, uint32_t label_offset, UNI::String& text);
+    // Told the centre of each search box set in the work area.
+    void (*search_box_set)(MDB_work_area_type* area, scposn_type_ centre);
 };
 
 // The table that fails everything.

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "engine/mapdb/mdb/mdb_geometry.h"
-#include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
 #include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_nearest_area.h"
 #include "engine/platform/mth/mth_fixed.h"
@@ -147,7 +146,7 @@ void MDB_close(MDB_work_area_type* area) {
     std::fill(std::begin(area->cached_counts), std::end(area->cached_counts), 0u);
     area->dictionary.clear();
     area->open_subfiles = 0;
-    area->test_map.reset();
+    area->opener_map.reset();
     area->tree_file.reset();
     area->tree_open = false;
 }
@@ -172,9 +171,7 @@ void MDB_set_srch_bbox(MDB_work_area_type* area, scposn_type_ centre, int32_t ha
     } else {
         area->inner_box = MDB_invalid_bbox;
     }
-    if (area->test_map != nullptr) {
-        area->test_map->last_search_point = centre;
-    }
+    Velmarsh::Mdb::mdb_map_opener().search_box_set(area, centre);
 }
 
 int MDB_get_1st_area_filtered(MDB_work_area_type* area, Velmarsh::Mdb::PackedArea& out,

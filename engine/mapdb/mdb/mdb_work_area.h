@@ -5,7 +5,7 @@
 //
 // The opener proper is not part of the engine: its entry points go through
 // the replaceable table of mdb_map_opener.h, which fails by default. Tests
-// install an in-memory map database (mdb_map_database_for_tests.h), whose
+// install an in-memory map database of the mapdb test-support library, whose
 // opener fills the work area and serves that database's areas, labels and
 // time-zone records. A work area serves one thread at a time.
 
@@ -26,7 +26,6 @@ struct TSK_mem_blk_type_struct;
 
 namespace Velmarsh::Mdb {
 class FeatureFilterInclusionType;
-struct InMemoryMapForTests;
 }  // namespace Velmarsh::Mdb
 
 // Sub-file selection of mdb_gmap_open_ext; the tree sub-file always opens.
@@ -117,8 +116,8 @@ struct MDB_work_area_type {
     uint16_t label_sort_codepage = 0;
     uint16_t label_sort_id = 0;
     uint32_t label_index_count = 0;
-    // The tree sub-file; tree_open is set while it is open (an in-memory
-    // test map has no file).
+    // The tree sub-file; tree_open is set while it is open (a map the opener
+    // serves from memory has no file).
     MDB_file_handle tree_file;
     // Further sub-files: two network, two node, the sort sub-file and one
     // more.
@@ -162,9 +161,9 @@ struct MDB_work_area_type {
     uint16_t levels_excluded = 0;
     uint32_t requested_resolution = 0;
 
-    // The in-memory database that stands in for the sub-files, when one was
-    // installed for tests.
-    std::shared_ptr<Velmarsh::Mdb::InMemoryMapForTests> test_map;
+    // What the opener keeps for the open map (the in-memory database that
+    // stands in for the sub-files, for one); dropped when the map closes.
+    std::shared_ptr<void> opener_map;
 
     MDB_work_area_type() = default;
     MDB_work_area_type(const MDB_work_area_type&) = delete;

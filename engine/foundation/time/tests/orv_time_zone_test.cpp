@@ -13,8 +13,8 @@
 #include "engine/foundation/orv_generic_exception.h"
 #include "engine/foundation/utl_date_time.h"
 #include "engine/mapdb/mdb/mdb_file_info.h"
-#include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
+#include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
 #include "engine/mapdb/mdb/mdb_tile_info.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb_power.h"
+#include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "engine/mapdb/mdb/mdb_file_info.h"
 #include "engine/mapdb/mdb/mdb_img_directory.h"
-#include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
 #include "engine/mapdb/mdb/mdb_mar.h"
 #include "engine/mapdb/mdb/mdb_met.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb/mdb_sort.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
+#include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 #include "engine/storage/fil/tests/fil_test_support.h"
 #include "engine/storage/iocache/iocache_cache.h"
 #include "engine/storage/iocache/iocache_file_open_cache_factory.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/mapdb/mdb/mdb_geometry.h"
-#include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
+#include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 #include "engine/platform/cnv/utl_cnvt.h"
 #include "engine/products/tm_tile_manager.h"
 

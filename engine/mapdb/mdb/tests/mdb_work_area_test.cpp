@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
 #include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_tile_info.h"
+#include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 #include "engine/platform/os/tsk.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/mapdb/mdb/mdb_map_database_for_tests.h"
+#include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/mapdb/mdb/map_feature.h"
 #include "engine/mapdb/mdb/mdb_file_info.h"
 #include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
@@ -97,8 +98,14 @@ bool AreaMeetsBox(const MapAreaForTests& area, const bbox_type& box) {
     return a.Contains(b.west) || b.Contains(a.west);
 }
 
+// The database a work area was opened on; none for a work area the opener
+// did not open.
+InMemoryMapForTests* MapOf(const MDB_work_area_type* area) {
+    return area != nullptr ? static_cast<InMemoryMapForTests*>(area->opener_map.get()) : nullptr;
+}
+
 bool Serves(const MDB_work_area_type* area) {
-    return area != nullptr && area->tree_open && area->test_map != nullptr;
+    return area != nullptr && area->tree_open && MapOf(area) != nullptr;
 }
 
 // The first area from region `from` on that passes the filter set and meets
@@ -107,7 +114,7 @@ int FindArea(MDB_work_area_type* area, PackedArea& out, uint32_t from) {
     if (!Serves(area) || (area->open_subfiles & kMdbOpenRegionFile) == 0) {
         return kMdbBadArgument;
     }
-    const auto& areas = area->test_map->areas;
+    const auto& areas = MapOf(area)->areas;
     for (std::size_t i = from; i < areas.size(); ++i) {
         const MapAreaForTests& candidate = areas[i];
         if (!MDB_vts_contains(&area->filter_set, candidate.type, candidate.subtype) ||
@@ -120,7 +127,7 @@ int FindArea(MDB_work_area_type* area, PackedArea& out, uint32_t from) {
         out.time_zone_ref = candidate.time_zone_ref;
         out.label = candidate.label;
         area->current_region = static_cast<uint32_t>(i);
-        ++area->test_map->area_reads;
+        ++MapOf(area)->area_reads;
         return kMdbSuccess;
     }
     area->current_region = static_cast<uint32_t>(areas.size());
@@ -181,7 +188,7 @@ int Open(MDB_work_area_type* area, const FileInfo& file, unsigned char mask) {
     area->tide_section_len = map->tide_section_len;
     area->label_codepage = map->label_codepage;
     area->polygon_types = map->polygon_types;
-    area->test_map = std::move(map);
+    area->opener_map = std::move(map);
     return kMdbSuccess;
 }
 
@@ -214,7 +221,7 @@ int MapInfo(MDB_work_area_type* area, FileInfo /*file*/, TileInfo* tile, unsigne
     if (!Serves(area)) {
         return kMdbBadArgument;
     }
-    const InMemoryMapForTests& map = *area->test_map;
+    const InMemoryMapForTests& map = *MapOf(area);
     if (map.info_status != 0) {
         return map.info_status;
     }
@@ -233,7 +240,7 @@ int PointLists(MDB_work_area_type* area, uint16_t* list_index, uint16_t /*lists*
     if (!Serves(area)) {
         return kMdbBadArgument;
     }
-    for (const uint16_t type : area->test_map->point_types) {
+    for (const uint16_t type : MapOf(area)->point_types) {
         if (MDB_vts_contains(&area->filter_set, type, 0)) {
             ++*count;
         }
@@ -260,7 +267,7 @@ int InFlist(MDB_work_area_type* area, const MDB_vts_type* set) {
 }
 
 bool FilterListMatch(MDB_work_area_type* area, const FeatureFilterInclusionType& /*filter*/) {
-    return Serves(area) && area->test_map->filter_list_matches;
+    return Serves(area) && MapOf(area)->filter_list_matches;
 }
 
 // A feature code stands for the type in its high 16 bits and the subtype
@@ -275,10 +282,64 @@ FeatureListType FeaturesFromFilter(const FeatureFilterInclusionType& filter) {
 }
 
 void FmiBits(MDB_work_area_type* area, uint16_t* mask) {
-    *mask = Serves(area) ? area->test_map->fmi_bits : 0;
+    *mask = Serves(area) ? MapOf(area)->fmi_bits : 0;
 }
 
 void Release(MDB_work_area_type* area) { area->unpacked_way = nullptr; }
+
+int TimeZoneInfo(MDB_work_area_type* area, uint32_t record, uint32_t seconds, bool& applies,
+                 int& standard_minutes, int& daylight_minutes) {
+    if (!Serves(area)) {
+        return kMdbBadArgument;
+    }
+    InMemoryMapForTests& map = *MapOf(area);
+    map.last_time_zone_seconds = seconds;
+    const auto it = map.time_zone_records.find(record);
+    if (it == map.time_zone_records.end()) {
+        return kMdbNotFound;
+    }
+    const TimeZoneRecordForTests& zone = it->second;
+    applies = zone.valid_from <= seconds && seconds <= zone.valid_to;
+    standard_minutes = zone.standard_minutes;
+    for (const TimeZoneRecordForTests::Daylight& period : zone.daylight) {
+        if (period.from <= seconds && seconds <= period.to) {
+            daylight_minutes = period.minutes;
+            break;
+        }
+    }
+    return kMdbSuccess;
+}
+
+// The database holds its labels as UTF-8.
+bool ReadLabel(MDB_work_area_type* area, uint32_t label_offset, UNI::String& text) {
+    const InMemoryMapForTests* map = MapOf(area);
+    if (map == nullptr) {
+        return false;
+    }
+    text = UNI::String();
+    if (!area->tree_open || (area->open_subfiles & kMdbOpenLabelFile) == 0) {
+        return true;
+    }
+    const auto it = map->labels.find(label_offset);
+    if (it == map->labels.end()) {
+        return true;
+    }
+    const std::string& stored = it->second;
+    std::size_t length = std::min<std::size_t>(stored.size(), Internal::MapFeature::kMaxLabelBytes);
+    if (length < stored.size()) {
+        // Keep no half character: step back to the lead byte of the one cut.
+        while (length > 0 && (static_cast<unsigned char>(stored[length]) & 0xC0u) == 0x80u) --length;
+    }
+    text = UNI::String(stored.data(), length);
+    text.trim();
+    return true;
+}
+
+void SearchBoxSet(MDB_work_area_type* area, scposn_type_ centre) {
+    if (InMemoryMapForTests* map = MapOf(area)) {
+        map->last_search_point = centre;
+    }
+}
 
 // The test database serves maps; local styles it does not hold answer as the
 // default opener does.
@@ -299,6 +360,9 @@ MdbMapOpener MakeTestOpener() {
     opener.area_features_from_filter = FeaturesFromFilter;
     opener.set_fmi_bits = FmiBits;
     opener.release = Release;
+    opener.time_zone_info = TimeZoneInfo;
+    opener.read_label = ReadLabel;
+    opener.search_box_set = SearchBoxSet;
     return opener;
 }
 
