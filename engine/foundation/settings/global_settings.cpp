@@ -15,21 +15,16 @@
 #include <json/json.h>
 
 #include "engine/foundation/bus/orv_publisher.h"
+#include "engine/foundation/settings/global_settings_internal.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 
 using Orvane::OrvGlobalSettings;
 
-namespace GlobalSettingsTestHooks {
-namespace {
-std::atomic<SaveStep> gFailNextSaveAt{SaveStep::None};
-}  // namespace
-
-void FailNextSaveAt(SaveStep step) { gFailNextSaveAt.store(step); }
-}  // namespace GlobalSettingsTestHooks
+std::atomic<GlobalSettingsInternal::SaveStep> GlobalSettingsInternal::gFailNextSaveAt{SaveStep::None};
 
 namespace {
 
-using GlobalSettingsTestHooks::SaveStep;
+using GlobalSettingsInternal::SaveStep;
 
 // Key file members.
 constexpr const char* kLanguageKey = "language";
@@ -122,7 +117,7 @@ bool ValidateKeyFile(const Json::Value& root, KeyFileValues& values) {
 
 // The test hook's step names are the shared writer's.
 bool ReplaceFile(const std::string& target, const std::string& text) {
-    const SaveStep failAt = GlobalSettingsTestHooks::gFailNextSaveAt.exchange(SaveStep::None);
+    const SaveStep failAt = GlobalSettingsInternal::gFailNextSaveAt.exchange(SaveStep::None);
     static constexpr host::AtomicStep kSteps[] = {host::AtomicStep::None,  host::AtomicStep::Create,
                                                   host::AtomicStep::Write, host::AtomicStep::Sync,
                                                   host::AtomicStep::Close, host::AtomicStep::Rename};

@@ -104,10 +104,3 @@ private:
     bool mUgcModeSaved = false;
     bool mHlcModeSaved = false;
 };
-
-// For tests: makes the next save fail at one step as if the system call had
-// failed there.
-namespace GlobalSettingsTestHooks {
-enum class SaveStep { None, Open, Write, Sync, Close, Rename };
-void FailNextSaveAt(SaveStep step);
-}  // namespace GlobalSettingsTestHooks

@@ -1,11 +1,10 @@
 #include "engine/foundation/settings/orv_global_settings.h"
 
-#include "engine/foundation/settings/orv_global_settings_testing.h"
-
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/community/poi/orv_harborlore_community.h"
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/foundation/fs/path.h"
+#include "engine/foundation/settings/orv_global_settings_internal.h"
 #include "engine/foundation/text/orv_interface_lang_tables.h"
 #include "engine/foundation/text/orv_locales.h"
 #include "engine/foundation/text/orv_localized_table.h"
@@ -21,9 +20,8 @@ const UNI::String OrvGlobalSettings::mLanguageTable[kLanguageCount] = {
 
 namespace {
 
-// The interface-text slot of the localisation's tables.
-constexpr unsigned kInterfaceTextSlot = 3;
-constexpr const char* kFallbackLanguage = "EN";
+using SettingsInternal::kFallbackLanguage;
+using SettingsInternal::kInterfaceTextSlot;
 
 // Language codes of the explanation texts, by numeric language code minus 1;
 // numeric code 0 and unknown languages use that of "en_GB".
@@ -80,35 +78,6 @@ OrvGlobalSettings::OrvGlobalSettings() : mLanguage(kFallbackLanguage) {
 }
 
 OrvGlobalSettings::~OrvGlobalSettings() { OrvLocalizedTable::Deinitialize(); }
-
-void ResetGlobalSettingsForTests() {
-    OrvGlobalSettings& s = OrvGlobalSettings::GetInstance();
-    // Undo what the folders handed to the other subsystems first, through the
-    // same steps the application uses.
-    s.UnloadEmbeddedDataPath();
-    s.ResetResourcePath();
-
-    Lock lock(s.mMutex);
-    s.mTimeOffset = 0;
-    s.mDepthUnit = DepthUnit::Meters;
-    s.mSpeedUnit = SpeedUnit::Knots;
-    s.mWindSpeedUnit = SpeedUnit::Knots;
-    s.mFuelCapacityUnit = FuelCapacityUnit::Default;
-    s.mConsumptionUnit = ConsumptionUnit::LitersPerHour;
-    s.mDistanceUnit = DistanceUnit::NauticalMiles;
-    s.mTemperatureUnit = TemperatureUnit::Celsius;
-    s.mDisplayMode = DisplayMode::Day;
-    s.mPresentation = PresentationType::Second;
-    s.mAisMode = AisMode::Off;
-    s.mUgcMode = UgcMode::Off;
-    s.mHlcMode = HLCMode::Off;
-    s.mClockFormat = ClockFormat::Hours24;
-    s.mDemo = false;
-    // Then the constructor's own steps.
-    OrvLocalizedTable::SetEmbeddedTable(kInterfaceTextSlot, orvinterface_engTable,
-                                        kOrvInterfaceTextCount);
-    s.ApplyLanguageLocked(UNI::String(kFallbackLanguage));
-}
 
 bool OrvGlobalSettings::SetLanguage(UNI::String language) {
     Lock lock(mMutex);

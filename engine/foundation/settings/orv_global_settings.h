@@ -115,7 +115,7 @@ public:
 
 private:
     // Puts the instance back to its constructed state (tests only; declared
-    // in orv_global_settings_testing.h).
+    // and defined in the foundation test-support library, tests/support).
     friend void ResetGlobalSettingsForTests();
 
     OrvGlobalSettings();

@@ -23,6 +23,7 @@
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/settings/tests/settings_test_fonts.h"
+#include "engine/foundation/tests/support/global_settings_testing.h"
 #include "tests/support/temp_dir.h"
 
 using namespace Orvane;

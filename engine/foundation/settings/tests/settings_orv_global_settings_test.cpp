@@ -11,7 +11,7 @@
 #include "engine/community/poi/orv_harborlore_community.h"
 #include "engine/community/poi/orv_hldb_global_settings.h"
 #include "engine/draw/orv_2d_engine.h"
-#include "engine/foundation/settings/orv_global_settings_testing.h"
+#include "engine/foundation/tests/support/orv_global_settings_testing.h"
 #include "engine/foundation/settings/tests/settings_test_fonts.h"
 #include "engine/foundation/text/orv_localized_table.h"
 #include "engine/tiles/orv_tile.h"
