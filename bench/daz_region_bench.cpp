@@ -20,6 +20,7 @@
 #include "engine/mapdb/image/color.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/rect.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ struct Fixture {
         for (int r = 0; r < kRegionSide / kEdge; ++r) {
             for (int c = 0; c < kRegionSide / kEdge; ++c) {
                 const uint8_t* entry = file.data() + 86 + 24 * (r * columns + c);
-                const uint32_t offset = Velmarsh::Daz::Internal::GetU32(entry + 16);
-                const uint32_t length = Velmarsh::Daz::Internal::GetU32(entry + 20);
+                const uint32_t offset = UTL_get_le32(entry + 16);
+                const uint32_t length = UTL_get_le32(entry + 20);
                 regionTiles.emplace_back(file.begin() + 34 + offset, file.begin() + 34 + offset + length);
             }
         }

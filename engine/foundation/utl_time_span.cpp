@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/foundation/orv_generic_exception.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace Velmarsh::UTL {
 
@@ -129,12 +130,8 @@ int TimeSpan::Serialize(unsigned char* out) const {
 }
 
 int TimeSpan::Deserialize(const unsigned char* in) {
-    std::uint32_t high = 0;
-    for (int i = 0; i < 4; ++i) {
-        high |= std::uint32_t{in[i]} << (8 * i);
-    }
-    m_high = static_cast<std::int32_t>(high);
-    m_low = std::uint32_t{in[4]} | (std::uint32_t{in[5]} << 8);
+    m_high = static_cast<std::int32_t>(UTL_get_le32(in));
+    m_low = UTL_get_le16(in + 4);
     return kSerializedSize;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/foundation/fs/blowfish_tables.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace Velmarsh::FileSystem {
 
@@ -11,11 +12,6 @@ namespace {
 uint32_t LoadBig(const unsigned char* p)
 {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-uint32_t LoadLittle(const unsigned char* p)
-{
-    return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
 }
 
 void StoreBig(uint32_t v, unsigned char* p)
@@ -117,7 +113,7 @@ void CBlowFish::Process(const unsigned char* in, unsigned char* out, unsigned lo
     const unsigned long whole = length - length % kBlockBytes;
     for (unsigned long at = 0; at < whole; at += kBlockBytes) {
         // Read the whole block first: in and out may be the same buffer.
-        const SBlock input = little ? SBlock(LoadLittle(in + at), LoadLittle(in + at + 4))
+        const SBlock input = little ? SBlock(UTL_get_le32(in + at), UTL_get_le32(in + at + 4))
                                     : SBlock(LoadBig(in + at), LoadBig(in + at + 4));
         SBlock output = input;
         switch (mode) {

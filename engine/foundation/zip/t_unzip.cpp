@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/foundation/zip/unzip_core.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ size_t LastParentComponent(const std::string& name)
     return std::string::npos;
 }
 
-uint32_t Le16(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return Le16(p) | (Le16(p + 2) << 16);
-}
-
 // Takes the times of the first "UT" block of a local extra field. Each time
 // is read only when its bytes lie inside both the field and the block.
 void ApplyExtendedTimestamp(const std::vector<uint8_t>& extra, ZIPENTRY& entry)
@@ -60,7 +51,7 @@ void ApplyExtendedTimestamp(const std::vector<uint8_t>& extra, ZIPENTRY& entry)
     if (size < 5) return;
     size_t pos = 0;
     while (pos + 4 < size) {
-        const uint32_t dataSize = Le16(&extra[pos + 2]);
+        const uint32_t dataSize = UTL_get_le16(&extra[pos + 2]);
         if (extra[pos] == 'U' && extra[pos + 1] == 'T') {
             const size_t blockEnd = std::min(size, pos + 4 + dataSize);
             const uint8_t flags = extra[pos + 4];
@@ -69,7 +60,7 @@ void ApplyExtendedTimestamp(const std::vector<uint8_t>& extra, ZIPENTRY& entry)
             for (int bit = 0; bit < 3; ++bit) {
                 if ((flags & (1u << bit)) == 0) continue;
                 if (p + 4 > blockEnd) break;
-                const int32_t seconds = static_cast<int32_t>(Le32(&extra[p]));
+                const int32_t seconds = static_cast<int32_t>(UTL_get_le32(&extra[p]));
                 *targets[bit] = static_cast<uint64_t>(static_cast<int64_t>(seconds));
                 p += 4;
             }

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/platform/utl/utl_le_bytes.h"
+
 namespace {
 
 constexpr uint32_t kReadBufferBytes = 16384;
@@ -33,21 +35,6 @@ constexpr uint64_t kZip64Marker32 = 0xFFFFFFFFu;
 
 constexpr uint32_t kFlagEncrypted = 1u;
 constexpr uint32_t kFlagDataDescriptor = 8u;
-
-uint32_t Le16(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return Le16(p) | (Le16(p + 2) << 16);
-}
-
-uint64_t Le64(const uint8_t* p)
-{
-    return static_cast<uint64_t>(Le32(p)) | (static_cast<uint64_t>(Le32(p + 4)) << 32);
-}
 
 // a + b <= limit without wrapping.
 bool FitsBelow(uint64_t a, uint64_t b, uint64_t limit)
@@ -234,15 +221,15 @@ bool ApplyZip64Extra(const std::vector<uint8_t>& extra, unz_file_info& fi, uint6
 {
     size_t pos = 0;
     while (pos + 4 <= extra.size()) {
-        const uint32_t tag = Le16(&extra[pos]);
-        const size_t size = Le16(&extra[pos + 2]);
+        const uint32_t tag = UTL_get_le16(&extra[pos]);
+        const size_t size = UTL_get_le16(&extra[pos + 2]);
         const size_t blockEnd = std::min(extra.size(), pos + 4 + size);
         if (tag == kZip64ExtraTag) {
             size_t p = pos + 4;
             for (uint64_t* value : {&fi.uncompressed_size, &fi.compressed_size, &localOffset}) {
                 if (*value != kZip64Marker32) continue;
                 if (p + 8 > blockEnd) return false;
-                *value = Le64(&extra[p]);
+                *value = UTL_get_le64(&extra[p]);
                 p += 8;
             }
             return true;
@@ -263,24 +250,24 @@ int ReadRecordAt(unzip_s* s, uint64_t relative, unz_file_info* info, unz_file_in
     const uint64_t at = relative + s->byte_before_the_zipfile;
     uint8_t head[kCentralHeaderBytes];
     if (!ReadAt(s->file, at, head, sizeof head)) return UNZ_ERRNO;
-    if (Le32(head) != kCentralSignature) return UNZ_BADZIPFILE;
+    if (UTL_get_le32(head) != kCentralSignature) return UNZ_BADZIPFILE;
     unz_file_info fi;
-    fi.version = Le16(head + 4);
-    fi.version_needed = Le16(head + 6);
-    fi.flag = Le16(head + 8);
-    fi.compression_method = Le16(head + 10);
-    fi.dosDate = Le32(head + 12);
-    fi.crc = Le32(head + 16);
-    fi.compressed_size = Le32(head + 20);
-    fi.uncompressed_size = Le32(head + 24);
-    fi.size_filename = Le16(head + 28);
-    fi.size_file_extra = Le16(head + 30);
-    fi.size_file_comment = Le16(head + 32);
-    fi.disk_num_start = Le16(head + 34);
-    fi.internal_fa = Le16(head + 36);
-    fi.external_fa = Le32(head + 38);
+    fi.version = UTL_get_le16(head + 4);
+    fi.version_needed = UTL_get_le16(head + 6);
+    fi.flag = UTL_get_le16(head + 8);
+    fi.compression_method = UTL_get_le16(head + 10);
+    fi.dosDate = UTL_get_le32(head + 12);
+    fi.crc = UTL_get_le32(head + 16);
+    fi.compressed_size = UTL_get_le32(head + 20);
+    fi.uncompressed_size = UTL_get_le32(head + 24);
+    fi.size_filename = UTL_get_le16(head + 28);
+    fi.size_file_extra = UTL_get_le16(head + 30);
+    fi.size_file_comment = UTL_get_le16(head + 32);
+    fi.disk_num_start = UTL_get_le16(head + 34);
+    fi.internal_fa = UTL_get_le16(head + 36);
+    fi.external_fa = UTL_get_le32(head + 38);
     unz_file_info_internal fii;
-    fii.offset_curfile = Le32(head + 42);
+    fii.offset_curfile = UTL_get_le32(head + 42);
     const uint64_t variable = fi.size_filename + fi.size_file_extra + fi.size_file_comment;
     if (!FitsBelow(relative + kCentralHeaderBytes, variable, centralEnd)) return UNZ_BADZIPFILE;
 
@@ -338,15 +325,15 @@ bool ReadZip64EndRecordAt(LUFILE* f, uint64_t at, uint64_t locatorAt, CentralDir
 {
     uint8_t record[kZip64EndRecordBytes];
     if (!FitsBelow(at, kZip64EndRecordBytes, locatorAt) || !ReadAt(f, at, record, sizeof record)) return false;
-    if (Le32(record) != kZip64EndSignature) return false;
-    const uint64_t counted = Le64(record + 4);
+    if (UTL_get_le32(record) != kZip64EndSignature) return false;
+    const uint64_t counted = UTL_get_le64(record + 4);
     if (counted < kZip64EndRecordCountedBytes || !FitsBelow(at + 12, counted, locatorAt)) return false;
-    const uint32_t thisDisk = Le32(record + 16);
-    const uint32_t centralDisk = Le32(record + 20);
-    const uint64_t entriesHere = Le64(record + 24);
-    cd.entries = Le64(record + 32);
-    cd.size = Le64(record + 40);
-    cd.offset = Le64(record + 48);
+    const uint32_t thisDisk = UTL_get_le32(record + 16);
+    const uint32_t centralDisk = UTL_get_le32(record + 20);
+    const uint64_t entriesHere = UTL_get_le64(record + 24);
+    cd.entries = UTL_get_le64(record + 32);
+    cd.size = UTL_get_le64(record + 40);
+    cd.offset = UTL_get_le64(record + 48);
     cd.end = at;
     return thisDisk == 0 && centralDisk == 0 && entriesHere == cd.entries;
 }
@@ -358,12 +345,12 @@ bool ReadEndRecords(LUFILE* f, uint64_t at, CentralDirectory& cd)
 {
     uint8_t end[kEndRecordBytes];
     if (!ReadAt(f, at, end, sizeof end)) return false;
-    cd.comment = Le16(end + 20);
+    cd.comment = UTL_get_le16(end + 20);
     uint8_t locator[kZip64LocatorBytes];
     if (at >= kZip64LocatorBytes && ReadAt(f, at - kZip64LocatorBytes, locator, sizeof locator) &&
-        Le32(locator) == kZip64LocatorSignature) {
+        UTL_get_le32(locator) == kZip64LocatorSignature) {
         const uint64_t locatorAt = at - kZip64LocatorBytes;
-        if (Le32(locator + 4) != 0 || Le32(locator + 16) > 1) return false;
+        if (UTL_get_le32(locator + 4) != 0 || UTL_get_le32(locator + 16) > 1) return false;
         // The record normally sits right before its locator, which also
         // holds when data was put before the archive; otherwise take the
         // offset the locator gives.
@@ -371,14 +358,14 @@ bool ReadEndRecords(LUFILE* f, uint64_t at, CentralDirectory& cd)
             ReadZip64EndRecordAt(f, locatorAt - kZip64EndRecordBytes, locatorAt, cd)) {
             return true;
         }
-        return ReadZip64EndRecordAt(f, Le64(locator + 8), locatorAt, cd);
+        return ReadZip64EndRecordAt(f, UTL_get_le64(locator + 8), locatorAt, cd);
     }
-    const uint32_t thisDisk = Le16(end + 4);
-    const uint32_t centralDisk = Le16(end + 6);
-    const uint32_t entriesHere = Le16(end + 8);
-    cd.entries = Le16(end + 10);
-    cd.size = Le32(end + 12);
-    cd.offset = Le32(end + 16);
+    const uint32_t thisDisk = UTL_get_le16(end + 4);
+    const uint32_t centralDisk = UTL_get_le16(end + 6);
+    const uint32_t entriesHere = UTL_get_le16(end + 8);
+    cd.entries = UTL_get_le16(end + 10);
+    cd.size = UTL_get_le32(end + 12);
+    cd.offset = UTL_get_le32(end + 16);
     cd.end = at;
     return thisDisk == 0 && centralDisk == 0 && entriesHere == cd.entries;
 }
@@ -402,7 +389,7 @@ bool IndexCentralDirectory(unzip_s* s)
     }
     uint8_t next[4];
     if (FitsBelow(pos, sizeof next, s->offset_central_dir + s->size_central_dir) &&
-        ReadAt(s->file, pos + s->byte_before_the_zipfile, next, sizeof next) && Le32(next) == kCentralSignature) {
+        ReadAt(s->file, pos + s->byte_before_the_zipfile, next, sizeof next) && UTL_get_le32(next) == kCentralSignature) {
         return false;
     }
     std::sort(starts.begin(), starts.end());
@@ -536,12 +523,12 @@ bool ApplyLocalZip64Extra(const std::vector<uint8_t>& extra, uint64_t& uncompres
 {
     size_t pos = 0;
     while (pos + 4 <= extra.size()) {
-        const uint32_t tag = Le16(&extra[pos]);
-        const size_t size = Le16(&extra[pos + 2]);
+        const uint32_t tag = UTL_get_le16(&extra[pos]);
+        const size_t size = UTL_get_le16(&extra[pos + 2]);
         if (tag == kZip64ExtraTag) {
             if (size < 16 || pos + 4 + 16 > extra.size()) return false;
-            if (uncompressed == kZip64Marker32) uncompressed = Le64(&extra[pos + 4]);
-            if (compressed == kZip64Marker32) compressed = Le64(&extra[pos + 12]);
+            if (uncompressed == kZip64Marker32) uncompressed = UTL_get_le64(&extra[pos + 4]);
+            if (compressed == kZip64Marker32) compressed = UTL_get_le64(&extra[pos + 12]);
             return true;
         }
         pos += 4 + size;
@@ -567,13 +554,13 @@ int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint
     const uint64_t at = start + s->byte_before_the_zipfile;
     uint8_t head[kLocalHeaderBytes];
     if (!ReadAt(s->file, at, head, sizeof head)) return UNZ_ERRNO;
-    if (Le32(head) != kLocalSignature) return UNZ_BADZIPFILE;
-    const uint32_t flag = Le16(head + 6);
-    const uint32_t method = Le16(head + 8);
+    if (UTL_get_le32(head) != kLocalSignature) return UNZ_BADZIPFILE;
+    const uint32_t flag = UTL_get_le16(head + 6);
+    const uint32_t method = UTL_get_le16(head + 8);
     if (method != fi.compression_method || (method != 0 && method != Z_DEFLATED)) return UNZ_BADZIPFILE;
     if (((flag ^ fi.flag) & kFlagEncrypted) != 0) return UNZ_BADZIPFILE;
-    const uint32_t nameLength = Le16(head + 26);
-    const uint32_t extraLength = Le16(head + 28);
+    const uint32_t nameLength = UTL_get_le16(head + 26);
+    const uint32_t extraLength = UTL_get_le16(head + 28);
     if (nameLength != fi.size_filename) return UNZ_BADZIPFILE;
     const uint64_t dataStart = start + kLocalHeaderBytes + nameLength + extraLength;
     if (dataStart > next || fi.compressed_size > next - dataStart) return UNZ_BADZIPFILE;
@@ -588,14 +575,14 @@ int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint
     if (localName != centralName) return UNZ_BADZIPFILE;
 
     if ((flag & kFlagDataDescriptor) == 0) {
-        uint64_t compressed = Le32(head + 18);
-        uint64_t uncompressed = Le32(head + 22);
+        uint64_t compressed = UTL_get_le32(head + 18);
+        uint64_t uncompressed = UTL_get_le32(head + 22);
         if (compressed == kZip64Marker32 || uncompressed == kZip64Marker32) {
             std::vector<uint8_t> extra(extraLength);
             if (!ReadAt(s->file, at + kLocalHeaderBytes + nameLength, extra.data(), extraLength)) return UNZ_ERRNO;
             if (!ApplyLocalZip64Extra(extra, uncompressed, compressed)) return UNZ_BADZIPFILE;
         }
-        if (Le32(head + 14) != fi.crc || compressed != fi.compressed_size || uncompressed != fi.uncompressed_size) {
+        if (UTL_get_le32(head + 14) != fi.crc || compressed != fi.compressed_size || uncompressed != fi.uncompressed_size) {
             return UNZ_BADZIPFILE;
         }
     }

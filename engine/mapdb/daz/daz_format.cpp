@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/utl/utl_le_bytes.h"
+
 namespace Velmarsh::Daz::Internal {
 
 namespace {
@@ -16,11 +18,6 @@ constexpr uint8_t kRecordLength = 34;
 constexpr uint32_t kMaxPictureSide = 0x7FFFFFFFu;
 
 }  // namespace
-
-uint32_t GetU32(const uint8_t* bytes) noexcept
-{
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
 
 void PutU32(uint8_t* bytes, uint32_t value) noexcept
 {
@@ -44,7 +41,7 @@ LeadingRecord ParseLeadingRecord(const uint8_t* bytes, size_t count, uint32_t& d
     for (int i = 2; i < 22; ++i) {
         if (bytes[i] != 0xFF) return LeadingRecord::Invalid;
     }
-    date = GetU32(bytes + 30);
+    date = UTL_get_le32(bytes + 30);
     return LeadingRecord::Present;
 }
 
@@ -69,16 +66,16 @@ bool ParseHeader(const uint8_t* bytes, DazHeader& header) noexcept
     if (!IsSupportedVersion(bytes, kHeaderBytes)) return false;
     DazHeader h;
     std::memcpy(h.version, bytes, 8);
-    h.tileEdge = GetU32(bytes + 8);
-    h.bytesPerPixel = GetU32(bytes + 12);
-    h.contentWord = GetU32(bytes + 16);
-    h.width = GetU32(bytes + 20);
-    h.height = GetU32(bytes + 24);
-    h.columns = GetU32(bytes + 28);
-    h.rows = GetU32(bytes + 32);
-    h.headerLength = GetU32(bytes + 36);
-    h.blockOffset = GetU32(bytes + 40);
-    h.blockLength = GetU32(bytes + 44);
+    h.tileEdge = UTL_get_le32(bytes + 8);
+    h.bytesPerPixel = UTL_get_le32(bytes + 12);
+    h.contentWord = UTL_get_le32(bytes + 16);
+    h.width = UTL_get_le32(bytes + 20);
+    h.height = UTL_get_le32(bytes + 24);
+    h.columns = UTL_get_le32(bytes + 28);
+    h.rows = UTL_get_le32(bytes + 32);
+    h.headerLength = UTL_get_le32(bytes + 36);
+    h.blockOffset = UTL_get_le32(bytes + 40);
+    h.blockLength = UTL_get_le32(bytes + 44);
     if (h.tileEdge == 0 || h.tileEdge > kMaxTileEdgePx) return false;
     if (h.width == 0 || h.height == 0 || h.width > kMaxPictureSide || h.height > kMaxPictureSide) return false;
     if (h.columns != TileCount(h.width, h.tileEdge) || h.rows != TileCount(h.height, h.tileEdge)) return false;
@@ -105,12 +102,12 @@ void WriteHeader(uint8_t* out, const DazHeader& header) noexcept
 DazTileInfo ReadTileEntry(const uint8_t* bytes) noexcept
 {
     DazTileInfo entry;
-    entry.x = static_cast<int32_t>(GetU32(bytes));
-    entry.y = static_cast<int32_t>(GetU32(bytes + 4));
-    entry.width = static_cast<int32_t>(GetU32(bytes + 8));
-    entry.height = static_cast<int32_t>(GetU32(bytes + 12));
-    entry.offset = GetU32(bytes + 16);
-    entry.length = GetU32(bytes + 20);
+    entry.x = static_cast<int32_t>(UTL_get_le32(bytes));
+    entry.y = static_cast<int32_t>(UTL_get_le32(bytes + 4));
+    entry.width = static_cast<int32_t>(UTL_get_le32(bytes + 8));
+    entry.height = static_cast<int32_t>(UTL_get_le32(bytes + 12));
+    entry.offset = UTL_get_le32(bytes + 16);
+    entry.length = UTL_get_le32(bytes + 20);
     return entry;
 }
 
@@ -139,7 +136,7 @@ DazTileInfo GridTileEntry(uint32_t column, uint32_t row, uint32_t edge, uint32_t
 
 DazKeyDescriptor ReadKeyDescriptor(const uint8_t* bytes) noexcept
 {
-    return DazKeyDescriptor{GetU32(bytes), GetU32(bytes + 4), GetU32(bytes + 8), GetU32(bytes + 12)};
+    return DazKeyDescriptor{UTL_get_le32(bytes), UTL_get_le32(bytes + 4), UTL_get_le32(bytes + 8), UTL_get_le32(bytes + 12)};
 }
 
 void WriteKeyDescriptor(uint8_t* out, const DazKeyDescriptor& descriptor) noexcept

@@ -102,7 +102,6 @@ struct DazHeader {
     uint8_t codec() const noexcept { return static_cast<uint8_t>(contentWord >> 24); }
 };
 
-uint32_t GetU32(const uint8_t* bytes) noexcept;
 void PutU32(uint8_t* bytes, uint32_t value) noexcept;
 
 // True when the 8 bytes are one of the two versions read by this system.

@@ -14,6 +14,7 @@
 #include "engine/mapdb/daz/daz_tile_cache.h"
 #include "engine/mapdb/daz/daz_webp_reader.h"
 #include "engine/mapdb/image/image.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/cache/kld_ifile.h"
 
 namespace Velmarsh::Daz::Reader {
@@ -94,7 +95,7 @@ bool CopyPixels(const Image::Image& from, Image::Image& to)
 
 int32_t AsI32(const std::vector<uint8_t>& value)
 {
-    return static_cast<int32_t>(Daz::Internal::GetU32(value.data()));
+    return static_cast<int32_t>(UTL_get_le32(value.data()));
 }
 
 }  // namespace
@@ -600,10 +601,10 @@ int DazReader::GetMetadataSection()
     if (!mFile || !mTileInfo || mTileInfo->baseOffset == 0) return 0;
     uint8_t record[kRecordBytes];
     if (!ReadAt(0, record, kRecordBytes)) return 0;
-    const uint64_t lengthAt = uint64_t{record[0]} + Daz::Internal::GetU32(record + 26);
+    const uint64_t lengthAt = uint64_t{record[0]} + UTL_get_le32(record + 26);
     uint8_t lengthBytes[4];
     if (!ReadAt(lengthAt, lengthBytes, 4)) return 0;
-    const uint64_t section = lengthAt + 4 + Daz::Internal::GetU32(lengthBytes);
+    const uint64_t section = lengthAt + 4 + UTL_get_le32(lengthBytes);
     if (section > static_cast<uint64_t>(INT32_MAX)) return 0;
     return static_cast<int>(section);
 }
@@ -677,12 +678,12 @@ bool DazReader::getSubTileInfo(Razurarez::Semicircles::BoundingBox& box, std::ve
     }
     // Semicircles wrap around the circle, so the sums run in unsigned
     // arithmetic (a box across the 180th meridian has east < west).
-    const uint32_t width = Daz::Internal::GetU32(sizes[0].data());
+    const uint32_t width = UTL_get_le32(sizes[0].data());
     uint32_t west = static_cast<uint32_t>(box.west);
     for (int32_t c = 0; c < columns; ++c) {
         uint32_t north = static_cast<uint32_t>(box.north);
         for (int32_t r = 0; r < rows; ++r) {
-            const uint32_t height = Daz::Internal::GetU32(sizes[static_cast<size_t>(r) + 1].data());
+            const uint32_t height = UTL_get_le32(sizes[static_cast<size_t>(r) + 1].data());
             const DazTileInfo& entry = mTileInfo->table[static_cast<size_t>(r) * columns + c];
             if (entry.length != 0) {
                 SubTileInfo tile;
@@ -721,8 +722,8 @@ bool DazReader::composeSignature(std::vector<uint8_t>& message)
             continue;
         }
         if (values.size() != 2 || values[0].size() != 4 || values[1].size() != 4) return false;
-        const uint64_t offset = Daz::Internal::GetU32(values[0].data());
-        const uint64_t length = Daz::Internal::GetU32(values[1].data());
+        const uint64_t offset = UTL_get_le32(values[0].data());
+        const uint64_t length = UTL_get_le32(values[1].data());
         if (offset > mFileLength || length > mFileLength - offset) return false;
         const size_t at = message.size();
         message.resize(at + static_cast<size_t>(length));

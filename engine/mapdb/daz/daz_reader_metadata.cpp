@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/cache/kld_ifile.h"
 
 namespace Velmarsh::Daz::Reader::Internal {
@@ -56,7 +57,7 @@ bool MetadataReader::Load(KLD::FileSystem::IFile& file, int64_t offset)
     if (!ReadExactly(file, preamble, sizeof preamble)) return false;
     mVersion = UNI::String(reinterpret_cast<const char*>(preamble), 4);
     if (std::memcmp(preamble, Daz::Internal::METADATA_VERSION_STRING, 4) != 0) return false;
-    const uint32_t keyCount = Daz::Internal::GetU32(preamble + 4);
+    const uint32_t keyCount = UTL_get_le32(preamble + 4);
 
     const uint64_t room = fileLength - start - kMetadataPreambleBytes;
     const uint64_t tableBytes = uint64_t{keyCount} * kKeyDescriptorBytes;

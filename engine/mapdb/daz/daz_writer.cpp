@@ -14,6 +14,7 @@
 #include "engine/mapdb/daz/daz_writer_metadata.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/rect.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/geo/geo_bounding_box.h"
 
 namespace Velmarsh::Daz::Writer {
@@ -254,11 +255,11 @@ bool DazWriter::ReadMetadataOffset()
     if (Daz::Internal::ParseLeadingRecord(record, kRecordBytes, date) != Daz::Internal::LeadingRecord::Present) {
         return false;
     }
-    const uint64_t lengthAt = uint64_t{record[0]} + Daz::Internal::GetU32(record + 26);
+    const uint64_t lengthAt = uint64_t{record[0]} + UTL_get_le32(record + 26);
     if (lengthAt + 4 > fileLength) return false;
     uint8_t lengthBytes[4];
     if (!ReadAt(file, static_cast<long long>(lengthAt), lengthBytes, 4)) return false;
-    const uint64_t section = lengthAt + 4 + Daz::Internal::GetU32(lengthBytes);
+    const uint64_t section = lengthAt + 4 + UTL_get_le32(lengthBytes);
     if (section > fileLength) return false;
     if (section < fileLength) {
         uint8_t version[4];

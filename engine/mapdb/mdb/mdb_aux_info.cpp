@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/platform/utl/utl_le_bytes.h"
+
 void MDB_aux_clear(MDB_aux_info_type* record) {
     if (record == nullptr) return;
     const uint8_t kind = record->kind;
@@ -11,6 +13,6 @@ void MDB_aux_clear(MDB_aux_info_type* record) {
 }
 
 int32_t MDB_aux_ref24(const uint8_t bytes[3]) {
-    const uint32_t value = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16;
+    const uint32_t value = UTL_get_le24(bytes);
     return value == 0xFFFFFFu ? kMdbNoReference : static_cast<int32_t>(value);
 }

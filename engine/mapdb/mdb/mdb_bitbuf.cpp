@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/utl/utl_le_bytes.h"
+
 namespace {
 
 constexpr int32_t kWindow = 128;
@@ -15,8 +17,7 @@ int32_t BackwardLeft(const mdb_fbitbuf_tag_type* b) { return b->cursor == nullpt
 // bytes past the readable data read as zero. 1 when nothing could be read.
 int LoadForwardWord(mdb_fbitbuf_tag_type* b, uint32_t* word) {
     if (ForwardLeft(b) >= 4) {
-        *word = uint32_t{b->cursor[0]} | uint32_t{b->cursor[1]} << 8 | uint32_t{b->cursor[2]} << 16 |
-                uint32_t{b->cursor[3]} << 24;
+        *word = UTL_get_le32(b->cursor);
         b->cursor += 4;
         b->file_pos += 4;
         return 0;

@@ -11,6 +11,7 @@
 #include "engine/mapdb/mdb/mdb_marine_fields.h"
 #include "engine/mapdb/mdb/mdb_services.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ struct Cursor {
         uint8_t bytes[4] = {};
         if (count > 4) return 1;
         if (int status = Bytes(bytes, count); status != 0) return status;
-        uint32_t v = 0;
-        for (unsigned i = count; i-- > 0;) v = v << 8 | bytes[i];
-        *value = v;
+        *value = UTL_get_le(bytes, count);
         return 0;
     }
     int Byte(uint8_t* value) { return Bytes(value, 1); }

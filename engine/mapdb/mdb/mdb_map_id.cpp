@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/mapdb/mdb/mdb_bytes.h"
 #include "engine/mapdb/mdb/mdb_file_info.h"
 #include "engine/mapdb/mdb/mdb_services.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/fil/fil_dsk.h"
 
@@ -146,12 +146,12 @@ uint32_t MDB_get_gmp_map_id(const char* path, MDB_fp_idx_type kind) {
     uint32_t mapId = 0;
     uint8_t word[4] = {};
     if (mdb_fread(file, kTreeHeaderOffsetPos, word, 4) == 0) {
-        const uint32_t treeHeader = mdb_le32(word);
+        const uint32_t treeHeader = UTL_get_le32(word);
         // A header offset that would put the identifier past 2^31 cannot be
         // sought to; it reads as no identifier.
         if (treeHeader <= 0x7FFFFFFFu - kMapIdInTreeHeader &&
             mdb_fread(file, static_cast<int>(treeHeader) + kMapIdInTreeHeader, word, 4) == 0) {
-            mapId = mdb_le32(word);
+            mapId = UTL_get_le32(word);
         }
     }
     mdb_fclose(file);

@@ -7,6 +7,7 @@
 #include "engine/mapdb/mdb/mdb_geometry.h"
 #include "engine/mapdb/mdb/mdb_map_id.h"
 #include "engine/mapdb/mdb/mdb_map_opener.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ constexpr char kSignature[] = "KELDRA MAR";
 constexpr unsigned kHeaderBytes = 37;
 constexpr unsigned kLayerRecordBytes = 92;
 constexpr unsigned kVertexBlockBytes = 12;
-
-uint32_t Le(const uint8_t* p, unsigned n) {
-    uint32_t v = 0;
-    for (unsigned i = n; i-- > 0;) v = v << 8 | p[i];
-    return v;
-}
 
 // Bytes of a number of at most max_value; with a flag bit each bound is one
 // byte lower.
@@ -46,15 +41,15 @@ int ReadField(const MarWorkArea* mar, const mdb_mar_table_t& table, uint32_t ind
     if (width == 0 || width > 4 || at + width > static_cast<uint64_t>(INT32_MAX)) return 1;
     uint8_t bytes[4] = {};
     if (int status = mdb_fread(mar->file, static_cast<int>(at), bytes, width); status != 0) return status;
-    *value = Le(bytes, width);
+    *value = UTL_get_le(bytes, width);
     return 0;
 }
 
 mdb_mar_table_t Table(const uint8_t* p, uint32_t start) {
     mdb_mar_table_t t{};
-    t.position = start + Le(p, 4);
-    t.record_size = Le(p + 4, 4);
-    t.length = Le(p + 8, 4);
+    t.position = start + UTL_get_le(p, 4);
+    t.record_size = UTL_get_le(p + 4, 4);
+    t.length = UTL_get_le(p + 8, 4);
     t.count = t.record_size == 0 ? 0 : t.length / t.record_size;
     return t;
 }
@@ -158,10 +153,10 @@ int mdb_mar_read_header(MarWorkArea* mar, const Velmarsh::Mdb::FileInfo& file) {
     mar->start = static_cast<uint32_t>(start);
     uint8_t header[kHeaderBytes] = {};
     if (int status = mdb_fread(mar->file, start, header, kHeaderBytes); status != 0) return status;
-    if (std::memcmp(header + 2, kSignature, 10) != 0 || Le(header + 12, 2) != 1) return 1;
-    mar->layer_table_position = mar->start + Le(header + 21, 4);
-    mar->layer_record_size = Le(header + 25, 4);
-    mar->layer_table_length = Le(header + 29, 4);
+    if (std::memcmp(header + 2, kSignature, 10) != 0 || UTL_get_le(header + 12, 2) != 1) return 1;
+    mar->layer_table_position = mar->start + UTL_get_le(header + 21, 4);
+    mar->layer_record_size = UTL_get_le(header + 25, 4);
+    mar->layer_table_length = UTL_get_le(header + 29, 4);
     mar->layer_count = mar->layer_record_size == 0 ? 0 : mar->layer_table_length / mar->layer_record_size;
     if (mar->layer_count == 0) return 0;
     const int status = mdb_mar_read_layer_header(mar, 0, &mar->layer);
@@ -178,8 +173,8 @@ int mdb_mar_read_layer_header(MarWorkArea* mar, unsigned index, mdb_mar_lyr_info
     // Table positions are kept as positions in the container.
     const uint32_t start = mar->start;
     *layer = {};
-    layer->layer_depth = Le(r, 4);
-    const uint32_t flags = Le(r + 4, 4);
+    layer->layer_depth = UTL_get_le(r, 4);
+    const uint32_t flags = UTL_get_le(r + 4, 4);
     layer->node_flag_kind = flags & 3u;
     layer->node_flag2 = (flags >> 2) & 1u;
     layer->nodes = Table(r + 8, start);
@@ -187,8 +182,8 @@ int mdb_mar_read_layer_header(MarWorkArea* mar, unsigned index, mdb_mar_lyr_info
     layer->vertex_blocks = Table(r + 32, start);
     layer->adjacencies = Table(r + 44, start);
     layer->back_adjacencies = Table(r + 56, start);
-    layer->radius_position = start + Le(r + 68, 4);
-    layer->radius_length = Le(r + 72, 4);
+    layer->radius_position = start + UTL_get_le(r + 68, 4);
+    layer->radius_length = UTL_get_le(r + 72, 4);
     layer->bridges = Table(r + 76, start);
     layer->vtx_index_bits = r[88];
     layer->vtx_block_bits = r[89];

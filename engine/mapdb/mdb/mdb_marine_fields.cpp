@@ -6,6 +6,7 @@
 #include "engine/mapdb/mdb/mdb_light.h"
 #include "engine/mapdb/mdb/mdb_tide.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ struct FieldCursor {
         if (count > 4) return 1;
         const int status = Bytes(bytes, count);
         if (status != 0) return status;
-        uint32_t v = 0;
-        for (unsigned i = count; i-- > 0;) v = v << 8 | bytes[i];
-        *value = v;
+        *value = UTL_get_le(bytes, count);
         return 0;
     }
     int Byte(uint8_t* value) { return Bytes(value, 1); }
@@ -449,7 +448,7 @@ int mdb_get_m4_photo_ref_data(MDB_work_area_type* area, int offset, unsigned cha
     if (cursor.Bytes(bytes, 5) != 0) return 1;
     aux->photo_flag = (header >> 1) & 1;
     if (aux->photo_flag) aux->photo_high = uint32_t{bytes[0]} << 24;
-    aux->photo_id = uint32_t{bytes[1]} | uint32_t{bytes[2]} << 8 | uint32_t{bytes[3]} << 16 | uint32_t{bytes[4]} << 24;
+    aux->photo_id = UTL_get_le32(bytes + 1);
     return 0;
 }
 

@@ -6,18 +6,13 @@
 #include "engine/mapdb/mdb/mdb_map_id.h"
 #include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/platform/os/tsk.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
 constexpr char kSignature[] = "KELDRA MET";
 constexpr uint16_t kVersion = 3;
 constexpr unsigned kLevelTableBytes = 36;
-
-uint32_t Le(const uint8_t* p, unsigned n) {
-    uint32_t v = 0;
-    for (unsigned i = n; i-- > 0;) v = v << 8 | p[i];
-    return v;
-}
 
 // Whether count records of size bytes at position (from the sub-file start)
 // lie inside the file; the counts come from the file and are not trusted.
@@ -55,12 +50,12 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
 
     std::memset(met->header, 0, sizeof met->header);
     if (int status = mdb_fread(met->file, start, met->header, 2); status != 0) return status;
-    met->header_length = static_cast<uint16_t>(Le(met->header, 2));
+    met->header_length = static_cast<uint16_t>(UTL_get_le(met->header, 2));
     const unsigned header_bytes = std::min<unsigned>(met->header_length, kMdbMetHeaderSize);
     if (header_bytes < 14) return 1;
     if (int status = mdb_fread(met->file, start + 2, met->header + 2, header_bytes - 2); status != 0) return status;
     const uint8_t* h = met->header;
-    if (std::memcmp(h + 2, kSignature, 10) != 0 || Le(h + 12, 2) != kVersion) return 1;
+    if (std::memcmp(h + 2, kSignature, 10) != 0 || UTL_get_le(h + 12, 2) != kVersion) return 1;
 
     met->tide_section_byte = h[178];
     met->weather_zone_byte = h[179];
@@ -69,8 +64,8 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
     std::memcpy(met->short_name, h + 356, 11);
     met->short_name[11] = '\0';
 
-    const uint32_t a_position = Le(h + 21, 4);
-    const uint32_t a_count = Le(h + 25, 4);
+    const uint32_t a_position = UTL_get_le(h + 21, 4);
+    const uint32_t a_count = UTL_get_le(h + 25, 4);
     if (!FitsInFile(met, file_size, a_position, uint64_t{a_count} * 8)) return 1;
     met->block_a_count = a_count;
     if (a_count != 0) {
@@ -82,9 +77,9 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
     std::memset(met->level_bits, 0, sizeof met->level_bits);
     std::memset(met->level_bits_copy, 0, sizeof met->level_bits_copy);
     met->highest_level = 0;
-    const uint32_t table_position = Le(h + 152, 4);
-    const uint32_t table_length = Le(h + 156, 4);
-    const uint32_t record_size = Le(h + 160, 2);
+    const uint32_t table_position = UTL_get_le(h + 152, 4);
+    const uint32_t table_length = UTL_get_le(h + 156, 4);
+    const uint32_t record_size = UTL_get_le(h + 160, 2);
     uint8_t table[kLevelTableBytes] = {};
     const uint32_t table_bytes = std::min(table_length, kLevelTableBytes);
     if (table_bytes != 0) {
@@ -99,7 +94,7 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
     uint32_t counts[kMdbMetLevels] = {};
     bool bad = false;
     for (uint32_t i = 0; i < records; ++i) {
-        const uint32_t w = Le(table + 4 * i, 4);
+        const uint32_t w = UTL_get_le(table + 4 * i, 4);
         const uint32_t level = w & 0x7F;
         if (level >= kMdbMetLevels) {
             bad = true;
@@ -121,10 +116,10 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
         return 1;
     }
 
-    const uint32_t b_position = Le(h + 288, 4);
-    const uint32_t b_length = Le(h + 292, 4);
-    const uint32_t c_position = Le(h + 296, 4);
-    const uint32_t c_length = Le(h + 300, 4);
+    const uint32_t b_position = UTL_get_le(h + 288, 4);
+    const uint32_t b_length = UTL_get_le(h + 292, 4);
+    const uint32_t c_position = UTL_get_le(h + 296, 4);
+    const uint32_t c_length = UTL_get_le(h + 300, 4);
     if (b_length != 0) {
         const uint32_t count = b_length / 8;
         if (!FitsInFile(met, file_size, b_position, uint64_t{count} * 8)) return 1;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/mapdb/mdb/mdb_bytes.h"
 #include "engine/mapdb/mdb/mdb_img_directory.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int ReadHeader(const MDB_file_handle& file, SrtHeader* header) {
     if (status != 0) {
         return status;
     }
-    const unsigned headerLength = std::min<unsigned>(mdb_le16(length), kHeaderBytes);
+    const unsigned headerLength = std::min<unsigned>(UTL_get_le16(length), kHeaderBytes);
     if (headerLength < 14) {
         return 1;
     }
@@ -53,11 +53,11 @@ int ReadHeader(const MDB_file_handle& file, SrtHeader* header) {
     if (status != 0) {
         return status;
     }
-    if (std::memcmp(bytes + 2, kSignature, 10) != 0 || mdb_le16(bytes + 12) != 1) {
+    if (std::memcmp(bytes + 2, kSignature, 10) != 0 || UTL_get_le16(bytes + 12) != 1) {
         return 1;
     }
-    header->tables[0] = SrtTable{mdb_le16(bytes + 21), mdb_le32(bytes + 23), mdb_le16(bytes + 27)};
-    header->tables[1] = SrtTable{mdb_le16(bytes + 29), mdb_le32(bytes + 31), mdb_le16(bytes + 35)};
+    header->tables[0] = SrtTable{UTL_get_le16(bytes + 21), UTL_get_le32(bytes + 23), UTL_get_le16(bytes + 27)};
+    header->tables[1] = SrtTable{UTL_get_le16(bytes + 29), UTL_get_le32(bytes + 31), UTL_get_le16(bytes + 35)};
     const int64_t size = FileSize(file);
     if (size < 0) {
         return 1;
@@ -93,7 +93,7 @@ int ReadDescriptor(const MDB_file_handle& file, uint32_t position, uint8_t* desc
     if (status != 0) {
         return status;
     }
-    const unsigned length = std::min<unsigned>(mdb_le16(descriptor), kDescriptorBytes);
+    const unsigned length = std::min<unsigned>(UTL_get_le16(descriptor), kDescriptorBytes);
     if (length > 2) {
         status = mdb_fread(file, -1, descriptor + 2, length - 2);
     }
@@ -103,21 +103,21 @@ int ReadDescriptor(const MDB_file_handle& file, uint32_t position, uint8_t* desc
 void FillState(const uint8_t* record, uint32_t position, const uint8_t* d,
                MDB_srt_state_type* state) {
     state->descriptor_pos = static_cast<int32_t>(position);
-    state->value6 = mdb_le16(d + 6);
-    state->value8 = mdb_le32(d + 8);
-    state->pos12 = static_cast<int32_t>(mdb_le32(d + 12) + position);
+    state->value6 = UTL_get_le16(d + 6);
+    state->value8 = UTL_get_le32(d + 8);
+    state->pos12 = static_cast<int32_t>(UTL_get_le32(d + 12) + position);
     std::memcpy(state->bytes16, d + 16, 8);
-    state->pos28 = static_cast<int32_t>(mdb_le32(d + 28) + position);
+    state->pos28 = static_cast<int32_t>(UTL_get_le32(d + 28) + position);
     std::memcpy(state->bytes32, d + 32, 8);
-    state->value40 = mdb_le32(d + 40);
-    state->pos44 = static_cast<int32_t>(mdb_le32(d + 44) + position);
+    state->value40 = UTL_get_le32(d + 40);
+    state->pos44 = static_cast<int32_t>(UTL_get_le32(d + 44) + position);
     std::memcpy(state->bytes56, d + 56, 16);
     std::memcpy(state->bytes72, d + 72, 16);
-    state->value88 = mdb_le32(d + 88);
-    state->values[0] = mdb_le32(d + 48);
-    state->values[1] = mdb_le32(record);
-    state->values[2] = mdb_le32(record + 4);
-    state->values[3] = mdb_le32(d + 52);
+    state->value88 = UTL_get_le32(d + 88);
+    state->values[0] = UTL_get_le32(d + 48);
+    state->values[1] = UTL_get_le32(record);
+    state->values[2] = UTL_get_le32(record + 4);
+    state->values[3] = UTL_get_le32(d + 52);
 }
 
 // Sets the list's pointers: part 0 at the start of the texts, part k after
@@ -165,7 +165,7 @@ int mdb_get_srt_file_info(const MDB_file_handle& file, std::vector<mdb_srt_info_
             uint8_t record[kRecordBytes];
             uint8_t descriptor[6] = {};
             status = ReadRecord(file, table, k, record);
-            const uint32_t position = mdb_le32(record + 8);
+            const uint32_t position = UTL_get_le32(record + 8);
             if (status == 0) {
                 status = position > 0x7FFFFFFFu
                              ? 1
@@ -175,7 +175,7 @@ int mdb_get_srt_file_info(const MDB_file_handle& file, std::vector<mdb_srt_info_
                 list->clear();
                 return status;
             }
-            list->push_back(uint32_t{mdb_le16(descriptor + 2)} | (uint32_t{mdb_le16(descriptor + 4)} << 16));
+            list->push_back(uint32_t{UTL_get_le16(descriptor + 2)} | (uint32_t{UTL_get_le16(descriptor + 4)} << 16));
         }
     }
     *count = static_cast<uint16_t>(list->size());
@@ -240,14 +240,14 @@ int mdb_open_srt_file(MDB_work_area_type* area, const Velmarsh::Mdb::FileInfo& f
             uint8_t descriptor[kDescriptorBytes];
             status = ReadRecord(area->srt_file, table, k, record);
             if (status == 0) {
-                status = ReadDescriptor(area->srt_file, mdb_le32(record + 8), descriptor);
+                status = ReadDescriptor(area->srt_file, UTL_get_le32(record + 8), descriptor);
             }
             if (status != 0) {
                 break;
             }
-            if (mdb_le16(descriptor + 2) == area->label_sort_codepage &&
-                mdb_le16(descriptor + 4) >= wantedId) {
-                FillState(record, mdb_le32(record + 8), descriptor, &area->srt);
+            if (UTL_get_le16(descriptor + 2) == area->label_sort_codepage &&
+                UTL_get_le16(descriptor + 4) >= wantedId) {
+                FillState(record, UTL_get_le32(record + 8), descriptor, &area->srt);
                 return 0;
             }
         }
@@ -272,10 +272,10 @@ int mdb_open_srt_wa_by_ndx(SrtWorkArea* area, unsigned index, bool second_table)
     uint8_t descriptor[kDescriptorBytes];
     int status = ReadRecord(area->file, table, index, record);
     if (status == 0) {
-        status = ReadDescriptor(area->file, mdb_le32(record + 8), descriptor);
+        status = ReadDescriptor(area->file, UTL_get_le32(record + 8), descriptor);
     }
     if (status == 0) {
-        FillState(record, mdb_le32(record + 8), descriptor, &area->state);
+        FillState(record, UTL_get_le32(record + 8), descriptor, &area->state);
     }
     return status;
 }
@@ -297,7 +297,7 @@ int mdb_read_mps_records(const MDB_file_handle& file, mdb_mps_file_type* list) {
         if (status != 0) {
             break;
         }
-        const uint16_t length = mdb_le16(head + 1);
+        const uint16_t length = UTL_get_le16(head + 1);
         if (length > body.size()) {
             body.resize(length);
         }

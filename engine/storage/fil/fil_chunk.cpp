@@ -2,6 +2,7 @@
 // sub-file is read into one memory block with one image read per run of
 // consecutive blocks, instead of sector by sector through the cache.
 
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/fil/fil_chunk.h"
 
 #include <cstring>
@@ -60,7 +61,7 @@ int32_t read_blocks(FIL_hndl_type handle, uint32_t offset, uint32_t length, uint
                 return 2;
             entry_part = part;
         }
-        const uint16_t block = fil_get16(entry + FIL_DE_BLOCKS + 2 * (block_index % FIL_BLOCKS_PER_ENTRY));
+        const uint16_t block = UTL_get_le16(entry + FIL_DE_BLOCKS + 2 * (block_index % FIL_BLOCKS_PER_ENTRY));
         if (block == FIL_NO_BLOCK || block >= volume.blocks) return 1;
         const uint64_t file_start = block_index * block_bytes;
         const uint64_t low = file_start > offset ? file_start : offset;

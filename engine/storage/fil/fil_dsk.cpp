@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/fil/fil_internal.h"
 
 namespace {
@@ -26,7 +27,7 @@ int32_t signature_kind(const uint8_t* sector0) {
 }
 
 bool disk_header_valid(const uint8_t* sector0) {
-    return signature_kind(sector0) != 0 && fil_get16(sector0 + kBytesPerSectorOffset) == FIL_SECTOR_BYTES;
+    return signature_kind(sector0) != 0 && UTL_get_le16(sector0 + kBytesPerSectorOffset) == FIL_SECTOR_BYTES;
 }
 
 void copy_disk_header(fil_volume_type& volume, const uint8_t* h) {
@@ -36,14 +37,14 @@ void copy_disk_header(fil_volume_type& volume, const uint8_t* h) {
     volume.update_year = h[0x0B];
     volume.header_byte_0e = h[0x0E];
     std::memcpy(volume.part_number, h + 0x30, 9);
-    volume.creation_year = fil_get16(h + 0x39);
+    volume.creation_year = UTL_get_le16(h + 0x39);
     volume.creation_month = h[0x3B];
     volume.creation_day = h[0x3C];
     volume.creation_hour = h[0x3D];
     volume.creation_minute = h[0x3E];
     volume.creation_second = h[0x3F];
-    volume.date1 = fil_get16(h + 0x20);
-    volume.date2 = fil_get16(h + 0x22);
+    volume.date1 = UTL_get_le16(h + 0x20);
+    volume.date2 = UTL_get_le16(h + 0x22);
 }
 
 // The label: 20 characters, then 30 more when the second part is used, with
@@ -135,11 +136,11 @@ bool scan_directory(uint16_t slot, fil_volume_type& volume, uint32_t count) {
         if (part == 0) {
             if (!file_complete()) contiguous = false;
             have_file = true;
-            file_size = fil_get32(sector + FIL_DE_SIZE);
+            file_size = UTL_get_le32(sector + FIL_DE_SIZE);
             file_blocks = 0;
             std::memcpy(file_name, sector + FIL_DE_NAME, 11);
             last_part = 0;
-            next_block = fil_get16(sector + FIL_DE_BLOCKS);
+            next_block = UTL_get_le16(sector + FIL_DE_BLOCKS);
             file_ended = false;
         } else if (!have_file || part != last_part + 1 || std::memcmp(file_name, sector + FIL_DE_NAME, 11) != 0) {
             contiguous = false;
@@ -147,7 +148,7 @@ bool scan_directory(uint16_t slot, fil_volume_type& volume, uint32_t count) {
             last_part = part;
         }
         for (uint32_t b = 0; b < FIL_BLOCKS_PER_ENTRY; ++b) {
-            const uint16_t block = fil_get16(sector + FIL_DE_BLOCKS + 2 * b);
+            const uint16_t block = UTL_get_le16(sector + FIL_DE_BLOCKS + 2 * b);
             if (block == FIL_NO_BLOCK) {
                 file_ended = true;
                 continue;
@@ -177,18 +178,18 @@ bool load_volume(uint16_t slot, uint32_t p, const uint8_t* sector0) {
     copy_disk_header(volume, sector0);
 
     const uint8_t* entry = sector0 + kPartitionTable + 16 * p;
-    const uint32_t start = fil_get32(entry + 8);
-    const uint32_t sectors = fil_get32(entry + 12);
+    const uint32_t start = UTL_get_le32(entry + 8);
+    const uint32_t sectors = UTL_get_le32(entry + 12);
     if (static_cast<uint64_t>(start) + sectors > FIL_NO_SECTOR) return false;
 
     uint8_t header[FIL_SECTOR_BYTES];
     if (fil_sector_read(slot, start, header) != FIL_OK) return false;
-    if (std::memcmp(header + 0x41, "KELDRA", 6) != 0 || fil_get16(header + 0x47) != 0) return false;
+    if (std::memcmp(header + 0x41, "KELDRA", 6) != 0 || UTL_get_le16(header + 0x47) != 0) return false;
     volume.first_dir_sector_byte = header[0x40];
     volume.partition_start = start;
     volume.e1 = header[0x61];
     volume.e2 = header[0x62];
-    volume.blocks = fil_get16(header + 0x63);
+    volume.blocks = UTL_get_le16(header + 0x63);
     read_label(header, volume.label);
     if (volume.e1 != 9) return false;
     if (volume.e2 > FIL_MAX_E2) return false;
@@ -209,13 +210,13 @@ bool load_volume(uint16_t slot, uint32_t p, const uint8_t* sector0) {
     if (own[FIL_DE_IN_USE] != 1) return false;
     // The directory holds at least its own entry, lies inside the volume, and
     // its sector numbers stay below the "no sector" mark of 16-bit fields.
-    const uint32_t own_sectors = fil_get32(own + FIL_DE_SIZE) / FIL_SECTOR_BYTES;
+    const uint32_t own_sectors = UTL_get_le32(own + FIL_DE_SIZE) / FIL_SECTOR_BYTES;
     if (own_sectors <= volume.first_dir_sector) return false;
     const uint32_t count = own_sectors - volume.first_dir_sector;
     if (own_sectors >= FIL_DIR_IDX_NONE || own_sectors > volume_sectors) return false;
     volume.dir_sectors = static_cast<uint16_t>(count);
 
-    const bool packed = fil_get16(header + 0x83) == 0xDEAD;
+    const bool packed = UTL_get_le16(header + 0x83) == 0xDEAD;
     const uint32_t words = (volume.blocks + 31) / 32;
     if (!fil_ws.disks[slot].read_only && !packed && !(own[FIL_DE_ATTR] & FIL_ATTR_WRITE_PROTECT) &&
         FIL_ALLOC_MAP_WORDS - fil_ws.alloc_free >= words) {
@@ -281,7 +282,7 @@ void fil_reset_dsk_step(uint16_t slot, bool load) {
     uint8_t sector0[FIL_SECTOR_BYTES];
     if (fil_sector_read(slot, 0, sector0) != FIL_OK || !disk_header_valid(sector0)) return;
     for (uint32_t p = 0; p < 4; ++p) {
-        if (fil_get32(sector0 + kPartitionTable + 16 * p + 12) == 0) break;
+        if (UTL_get_le32(sector0 + kPartitionTable + 16 * p + 12) == 0) break;
         if (!load_volume(slot, p, sector0)) {
             unload_volume(fil_ws.volumes[volume_number(slot, p)]);
             break;
@@ -354,7 +355,7 @@ int32_t FIL_dsk_get_prtnum_ver(uint16_t v, uint8_t* part_number, uint16_t* versi
     const uint16_t slot = v % FIL_VOLUMES_PER_PARTITION;
     if (fil_sector_read(slot, 0, sector0) != FIL_OK || signature_kind(sector0) == 0) return FIL_ERR;
     std::memcpy(part_number, sector0 + 0x30, 9);
-    *version = static_cast<uint16_t>(sector0[0x08] | (sector0[0x09] << 8));
+    *version = UTL_get_le16(sector0 + 0x08);
     return FIL_OK;
 }
 
@@ -365,10 +366,10 @@ void FIL_disk_info(uint16_t slot, FIL_disk_info_type* info) {
     fil_lock lib(&fil_ws.lib_smphr);
     uint8_t sector0[FIL_SECTOR_BYTES];
     if (!fil_ws.volumes[slot].loaded || fil_sector_read(slot, 0, sector0) != FIL_OK) return;
-    info->bytes_per_sector = fil_get16(sector0 + 0x16);
-    info->sectors_per_track = fil_get16(sector0 + 0x18);
-    info->heads = fil_get16(sector0 + 0x1A);
-    info->cylinders = fil_get16(sector0 + 0x1C);
+    info->bytes_per_sector = UTL_get_le16(sector0 + 0x16);
+    info->sectors_per_track = UTL_get_le16(sector0 + 0x18);
+    info->heads = UTL_get_le16(sector0 + 0x1A);
+    info->cylinders = UTL_get_le16(sector0 + 0x1C);
     for (uint32_t p = 0; p < 4; ++p) {
         const uint8_t* e = sector0 + kPartitionTable + 16 * p;
         FIL_partition_info_type& out = info->partition[p];
@@ -380,8 +381,8 @@ void FIL_disk_info(uint16_t slot, FIL_disk_info_type* info) {
         out.last_head = e[5];
         out.last_sector = e[6] & 0x3F;
         out.last_cylinder = static_cast<uint16_t>(((e[6] & 0xC0) << 2) | e[7]);
-        out.start_sector = fil_get32(e + 8);
-        out.sector_count = fil_get32(e + 12);
+        out.start_sector = UTL_get_le32(e + 8);
+        out.sector_count = UTL_get_le32(e + 12);
         const fil_volume_type& volume = fil_ws.volumes[volume_number(slot, p)];
         if (!volume.loaded) continue;
         out.loaded = 1;
@@ -395,9 +396,9 @@ void FIL_disk_info(uint16_t slot, FIL_disk_info_type* info) {
         std::memcpy(out.label, volume.label, sizeof(out.label));
         uint8_t header[FIL_SECTOR_BYTES];
         if (fil_sector_read(slot, volume.partition_start, header) == FIL_OK) {
-            out.header_heads = fil_get16(header + 0x5D);
-            out.header_sectors_per_track = fil_get16(header + 0x5F);
-            out.packed = fil_get16(header + 0x83) == 0xDEAD ? 1 : 0;
+            out.header_heads = UTL_get_le16(header + 0x5D);
+            out.header_sectors_per_track = UTL_get_le16(header + 0x5F);
+            out.packed = UTL_get_le16(header + 0x83) == 0xDEAD ? 1 : 0;
         }
     }
 }

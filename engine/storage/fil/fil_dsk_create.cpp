@@ -8,6 +8,7 @@
 
 #include "engine/platform/cnv/utl_cnvt.h"
 #include "engine/platform/cnv/utl_time.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/fil/fil_internal.h"
 
 namespace {
@@ -74,19 +75,19 @@ void stamp_new_header(uint8_t* header) {
 int64_t first_partition_used_blocks(uint16_t slot, uint32_t start, uint8_t* header, uint8_t* e2_out) {
     if (fil_sector_read(slot, start, header) != FIL_OK) return -1;
     if (std::memcmp(header + 0x41, "KELDRA", 6) != 0 || header[0x61] != 9 || header[0x62] > FIL_MAX_E2) return -1;
-    const uint32_t blocks = fil_get16(header + 0x63);
+    const uint32_t blocks = UTL_get_le16(header + 0x63);
     const uint32_t first_dir = header[0x40] == 0 ? 256 : header[0x40];
     uint8_t entry[FIL_SECTOR_BYTES];
     if (fil_sector_read(slot, static_cast<uint64_t>(start) + first_dir, entry) != FIL_OK || entry[FIL_DE_IN_USE] != 1)
         return -1;
-    const uint32_t dir_end = fil_get32(entry + FIL_DE_SIZE) / FIL_SECTOR_BYTES;
+    const uint32_t dir_end = UTL_get_le32(entry + FIL_DE_SIZE) / FIL_SECTOR_BYTES;
     if (dir_end <= first_dir || dir_end > (blocks << header[0x62])) return -1;
     int64_t highest = -1;
     for (uint32_t s = first_dir; s < dir_end; ++s) {
         if (fil_sector_read(slot, static_cast<uint64_t>(start) + s, entry) != FIL_OK) return -1;
         if (entry[FIL_DE_IN_USE] != 1) continue;
         for (uint32_t b = 0; b < FIL_BLOCKS_PER_ENTRY; ++b) {
-            const uint16_t block = fil_get16(entry + FIL_DE_BLOCKS + 2 * b);
+            const uint16_t block = UTL_get_le16(entry + FIL_DE_BLOCKS + 2 * b);
             if (block != FIL_NO_BLOCK && block < blocks && block > highest) highest = block;
         }
     }
@@ -107,7 +108,7 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
     if (new_disk) stamp_new_header(sector0);
     // The header's geometry must describe exactly 2^j bytes.
     const uint32_t total_sectors = static_cast<uint32_t>((1ull << j) / FIL_SECTOR_BYTES);
-    geometry_type geometry{fil_get16(sector0 + 0x1C), fil_get16(sector0 + 0x1A), fil_get16(sector0 + 0x18)};
+    geometry_type geometry{UTL_get_le16(sector0 + 0x1C), UTL_get_le16(sector0 + 0x1A), UTL_get_le16(sector0 + 0x18)};
     if (static_cast<uint64_t>(geometry.cylinders) * geometry.heads * geometry.per_track != total_sectors) {
         if (!choose_geometry(total_sectors, &geometry)) return FIL_ERR;
         fil_put16(sector0 + 0x18, static_cast<uint16_t>(geometry.per_track));
@@ -125,8 +126,8 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
     uint8_t first_header[FIL_SECTOR_BYTES];
     if (!new_disk) {
         uint8_t* entry0 = sector0 + kPartitionTable;
-        const uint32_t first_start = fil_get32(entry0 + 8);
-        if (fil_get32(entry0 + 12) == 0) return FIL_ERR;
+        const uint32_t first_start = UTL_get_le32(entry0 + 8);
+        if (UTL_get_le32(entry0 + 12) == 0) return FIL_ERR;
         uint8_t e2 = 0;
         const int64_t used = first_partition_used_blocks(slot, first_start, first_header, &e2);
         if (used < 0) return FIL_ERR;
@@ -170,8 +171,8 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
     fil_put32(entry + 8, start);
     fil_put32(entry + 12, partition_sectors);
     int32_t result = fil_sector_write(slot, 0, sector0);
-    if (result == FIL_OK && !new_disk && fil_get32(sector0 + kPartitionTable + 8) != 0)
-        result = fil_sector_write(slot, fil_get32(sector0 + kPartitionTable + 8), first_header);
+    if (result == FIL_OK && !new_disk && UTL_get_le32(sector0 + kPartitionTable + 8) != 0)
+        result = fil_sector_write(slot, UTL_get_le32(sector0 + kPartitionTable + 8), first_header);
     if (result != FIL_OK) return result;
 
     uint8_t header[FIL_SECTOR_BYTES];

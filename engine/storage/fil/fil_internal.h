@@ -184,11 +184,7 @@ private:
     TSK_smphr_type* semaphore_;
 };
 
-// Little-endian fields.
-inline uint16_t fil_get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t fil_get32(const uint8_t* p) {
-    return fil_get16(p) | (static_cast<uint32_t>(fil_get16(p + 2)) << 16);
-}
+// Little-endian fields (read with UTL_get_le16 / UTL_get_le32).
 inline void fil_put16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/fil/fil_internal.h"
 
 namespace {
@@ -121,9 +122,9 @@ int32_t open_entry(uint32_t index, const fil_name_type& parsed, uint32_t dir_sec
     }
     std::memcpy(desc.name, entry + FIL_DE_NAME, 8);
     std::memcpy(desc.ext, entry + FIL_DE_EXT, 3);
-    desc.size = fil_get32(entry + FIL_DE_SIZE);
+    desc.size = UTL_get_le32(entry + FIL_DE_SIZE);
     desc.flags = static_cast<uint8_t>(FIL_FD_IN_USE | (entry[FIL_DE_ATTR] & FIL_FD_ATTR_MASK));
-    const uint16_t first_block = fil_get16(entry + FIL_DE_BLOCKS);
+    const uint16_t first_block = UTL_get_le16(entry + FIL_DE_BLOCKS);
     fil_sector_release(buffer, false);
     desc.volume = parsed.volume;
     desc.slot = slot;
@@ -150,7 +151,7 @@ int32_t locate_block(fil_desc_type* desc, uint32_t record, bool allocate, uint32
     const uint32_t buffer = fil_sector_fetch(desc->slot, volume.partition_start + desc->dir_sector, true);
     if (buffer == FIL_NO_BUFFER) return FIL_ERR;
     uint8_t* entry = fil_buf_data(buffer);
-    uint16_t block = fil_get16(entry + FIL_DE_BLOCKS + 2 * block_index);
+    uint16_t block = UTL_get_le16(entry + FIL_DE_BLOCKS + 2 * block_index);
     if (block == FIL_NO_BLOCK) {
         const int32_t fresh = allocate ? fil_alloc_block(desc->volume) : FIL_ERR;
         if (fresh < 0) {
@@ -291,7 +292,7 @@ int32_t FIL_close(FIL_hndl_type* handle) {
             const bool same_file = entry[FIL_DE_IN_USE] == 1 && entry[FIL_DE_PART] == 0 &&
                                    std::memcmp(entry + FIL_DE_NAME, desc->name, 8) == 0 &&
                                    std::memcmp(entry + FIL_DE_EXT, desc->ext, 3) == 0;
-            const uint32_t old_size = fil_get32(entry + FIL_DE_SIZE);
+            const uint32_t old_size = UTL_get_le32(entry + FIL_DE_SIZE);
             if (same_file && old_size != desc->size) {
                 fil_put32(entry + FIL_DE_SIZE, desc->size);
                 if (fil_sector_release(buffer, true) != FIL_OK) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/mapdb/daz/daz_format.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 using namespace Velmarsh::Daz;
 using namespace Velmarsh::Daz::Internal;
@@ -71,7 +72,7 @@ TEST(DazFormatRecord, ParseLeadingRecord_ClassifiesFirstBytes)
     std::array<uint8_t, kLeadingRecordBytes> record{};
     WriteLeadingRecord(record.data(), 24 * 6, 20240131);
     EXPECT_EQ(record[0], 34);
-    EXPECT_EQ(GetU32(record.data() + 26), 52u + 24 * 6);
+    EXPECT_EQ(UTL_get_le32(record.data() + 26), 52u + 24 * 6);
 
     uint32_t date = 0;
     EXPECT_EQ(ParseLeadingRecord(record.data(), record.size(), date), LeadingRecord::Present);

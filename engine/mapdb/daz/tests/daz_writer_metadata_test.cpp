@@ -11,6 +11,7 @@
 #include "engine/mapdb/daz/daz_writer.h"
 #include "engine/mapdb/daz/daz_writer_metadata.h"
 #include "engine/mapdb/daz/tests/daz_test_pictures.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/geo/geo_bounding_box.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/temp_dir.h"
@@ -21,7 +22,6 @@ using Velmarsh::Daz::DazKeyID;
 using Velmarsh::Daz::SubTileInfo;
 using Velmarsh::Daz::Image::Rect;
 using Velmarsh::Daz::Internal::DazTileInfo;
-using Velmarsh::Daz::Internal::GetU32;
 using Velmarsh::Daz::Internal::kCodecJpeg;
 using Velmarsh::Daz::Internal::kCodecPng;
 using Velmarsh::Daz::Internal::kCodecWebP;
@@ -82,15 +82,15 @@ TEST_F(DazWriterTest, Encode_LaysOutRecordHeaderTableAndTiles)
     ASSERT_TRUE(writer.encode(picture, file));
 
     EXPECT_EQ(file[0], 34);
-    EXPECT_EQ(GetU32(&file[26]), 52u + 48u);
-    EXPECT_EQ(GetU32(&file[30]), 20230102u);
+    EXPECT_EQ(UTL_get_le32(&file[26]), 52u + 48u);
+    EXPECT_EQ(UTL_get_le32(&file[30]), 20230102u);
     EXPECT_EQ(std::memcmp(&file[34], "DAZ123a0", 8), 0);
-    EXPECT_EQ(GetU32(&file[34 + 8]), 256u);
-    EXPECT_EQ(GetU32(&file[34 + 12]), 4u);
-    EXPECT_EQ(GetU32(&file[34 + 16]), 77u | 0xABCDu << 8 | 1u << 24);
-    EXPECT_EQ(GetU32(&file[34 + 28]), 2u);
-    EXPECT_EQ(GetU32(&file[34 + 32]), 1u);
-    EXPECT_EQ(GetU32(&file[34 + 44]), 0u);
+    EXPECT_EQ(UTL_get_le32(&file[34 + 8]), 256u);
+    EXPECT_EQ(UTL_get_le32(&file[34 + 12]), 4u);
+    EXPECT_EQ(UTL_get_le32(&file[34 + 16]), 77u | 0xABCDu << 8 | 1u << 24);
+    EXPECT_EQ(UTL_get_le32(&file[34 + 28]), 2u);
+    EXPECT_EQ(UTL_get_le32(&file[34 + 32]), 1u);
+    EXPECT_EQ(UTL_get_le32(&file[34 + 44]), 0u);
 
     const DazTileInfo first = ReadTileEntry(&file[86]);
     const DazTileInfo second = ReadTileEntry(&file[86 + 24]);
@@ -102,7 +102,7 @@ TEST_F(DazWriterTest, Encode_LaysOutRecordHeaderTableAndTiles)
     EXPECT_EQ(second.width, 44);
     EXPECT_EQ(second.height, 200);
     EXPECT_EQ(second.offset, first.offset + first.length);
-    const uint32_t dataLength = GetU32(&file[86 + 48]);
+    const uint32_t dataLength = UTL_get_le32(&file[86 + 48]);
     EXPECT_EQ(dataLength, first.length + second.length);
     EXPECT_EQ(file.size(), 90u + 48u + dataLength);
 
@@ -162,9 +162,9 @@ TEST_F(DazWriterTest, SharedHeader_StripsTheCodecsLeadingBytes)
         DazWriter sharedWriter(Path("b.daz"), {true, 256});
         ASSERT_TRUE(sharedWriter.setContentInfo(info));
         ASSERT_TRUE(sharedWriter.encode(picture, shared));
-        EXPECT_EQ(GetU32(&shared[34 + 44]), c.block);
-        EXPECT_EQ(GetU32(&shared[34 + 40]), 0u);
-        EXPECT_EQ(GetU32(&shared[34 + 12]), c.bytesPerPixel);
+        EXPECT_EQ(UTL_get_le32(&shared[34 + 44]), c.block);
+        EXPECT_EQ(UTL_get_le32(&shared[34 + 40]), 0u);
+        EXPECT_EQ(UTL_get_le32(&shared[34 + 12]), c.bytesPerPixel);
         for (int t = 0; t < 2; ++t) {
             const DazTileInfo a = ReadTileEntry(&plain[86 + 24 * t]);
             const DazTileInfo b = ReadTileEntry(&shared[86 + 24 * t]);
@@ -197,8 +197,8 @@ TEST_F(DazWriterTest, Encode_EachTileAtItsOwnSize)
     EXPECT_EQ(narrow.width, 88);
     EXPECT_EQ(full.width, 256);
     // The PNG header chunk carries the encoded size.
-    EXPECT_EQ(__builtin_bswap32(GetU32(&file[34 + full.offset + 16])), 256u);
-    EXPECT_EQ(__builtin_bswap32(GetU32(&file[34 + narrow.offset + 16])), 88u);
+    EXPECT_EQ(__builtin_bswap32(UTL_get_le32(&file[34 + full.offset + 16])), 256u);
+    EXPECT_EQ(__builtin_bswap32(UTL_get_le32(&file[34 + narrow.offset + 16])), 88u);
 }
 
 TEST_F(DazWriterTest, HasData_SeesAnyAlpha)
@@ -414,11 +414,11 @@ TEST_F(DazWriterTest, MetadataWriter_KeepsOneSizeAKeyAndNamedPositions)
     Bytes section;
     ASSERT_TRUE(keys.Serialize(section));
     EXPECT_EQ(std::memcmp(section.data(), "0100", 4), 0);
-    EXPECT_EQ(GetU32(&section[4]), 2u);
-    EXPECT_EQ(GetU32(&section[8]), uint32_t{kMapId});      // ascending: 2001 first
-    EXPECT_EQ(GetU32(&section[8 + 8]), 8u + 32u);          // first value offset
-    EXPECT_EQ(GetU32(&section[24]), 1u << 24 | 3000u);     // position 1
-    EXPECT_EQ(GetU32(&section[24 + 8]), 8u + 32u + 7u);
+    EXPECT_EQ(UTL_get_le32(&section[4]), 2u);
+    EXPECT_EQ(UTL_get_le32(&section[8]), uint32_t{kMapId});      // ascending: 2001 first
+    EXPECT_EQ(UTL_get_le32(&section[8 + 8]), 8u + 32u);          // first value offset
+    EXPECT_EQ(UTL_get_le32(&section[24]), 1u << 24 | 3000u);     // position 1
+    EXPECT_EQ(UTL_get_le32(&section[24 + 8]), 8u + 32u + 7u);
     EXPECT_EQ(section.size(), 8u + 32u + 7u + 2u);
 
     MetadataWriter none;
