@@ -7,7 +7,10 @@
 // mutex; then the read cache's lock (taken briefly to register and drop
 // files, and by the chart library while it reads map directories); last the
 // imagery-folder table's own lock, which ap_CheckFile takes while the cache
-// lock is held. Nothing here calls out to a listener.
+// lock is held. Nothing here calls out to a listener, save the watcher of
+// orv_chart_internal.h (installed only by tests), which is called with the
+// registry's mutex held so that its record follows the registry's own order;
+// it takes no lock of the registry.
 //
 // Identities: a slot handle (0 or more) names a chart loaded into one
 // context and is what AddChart answers; a chart id is the read cache's id of
