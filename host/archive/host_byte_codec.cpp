@@ -1,6 +1,9 @@
 #include "host/archive/host_byte_codec.h"
 
+#include <zlib.h>
+
 #include <cstring>
+#include <limits>
 
 namespace host {
 
@@ -147,12 +150,17 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    // zlib takes a length of its own unsigned type, so a larger buffer goes
+    // through in pieces; the running value carries over between them.
+    constexpr std::size_t kMaxPiece = std::numeric_limits<uInt>::max();
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const std::size_t piece = size < kMaxPiece ? size : kMaxPiece;
+        crc = ::crc32(crc, data, static_cast<uInt>(piece));
+        data += piece;
+        size -= piece;
     }
-    return ~crc;
+    return static_cast<std::uint32_t>(crc);
 }
 
 }  // namespace host

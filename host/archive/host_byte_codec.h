@@ -63,7 +63,8 @@ private:
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
-// CRC-32 (the reflected 0xEDB88320 polynomial, as in zip and PNG).
+// CRC-32 (the reflected 0xEDB88320 polynomial, as in zip and PNG), computed by
+// zlib like every other CRC-32 of the system.
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
 
 }  // namespace host

@@ -65,12 +65,13 @@ bool StatOfHandle(FILE* handle, struct stat& info)
     return fd >= 0 && ::fstat(fd, &info) == 0;
 }
 
-// One byte of the application note's CRC-32 step, without the inversions.
+// One byte of the application note's CRC-32 step, without the inversions:
+// zlib's crc32() inverts the value on the way in and on the way out, so both
+// are undone here.
 uint64_t CrcStep(uint64_t key, uint8_t b)
 {
-    static const z_crc_t* const table = ::get_crc_table();
     const uint32_t k = static_cast<uint32_t>(key);
-    return table[(k ^ b) & 0xFFu] ^ (k >> 8);
+    return static_cast<uint32_t>(~::crc32(~k, &b, 1));
 }
 
 }  // namespace

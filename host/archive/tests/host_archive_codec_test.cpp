@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "host/archive/host_archive_value.h"
 #include "host/archive/host_archiver.h"
+#include "host/archive/host_byte_codec.h"
 
 namespace {
 
@@ -400,6 +402,16 @@ TEST(HostArchiver, MalformedArchive_LeavesNothingToDecode) {
     EXPECT_EQ(unarchiver.Load(garbage), ArchiveError::Malformed);
     EXPECT_EQ(unarchiver.DecodeRootObject<Point>(), nullptr);
     EXPECT_EQ(unarchiver.error(), ArchiveError::Malformed);
+}
+
+// The settings files store this checksum, so its values are fixed: the
+// standard check value of "123456789", the empty input and one byte.
+TEST(HostByteCodec, Crc32_GivesTheStandardCheckValues) {
+    const std::string digits = "123456789";
+    EXPECT_EQ(host::Crc32(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
+    EXPECT_EQ(host::Crc32(nullptr, 0), 0u);
+    const std::uint8_t zero = 0;
+    EXPECT_EQ(host::Crc32(&zero, 1), 0xD202EF8Du);
 }
 
 }  // namespace
