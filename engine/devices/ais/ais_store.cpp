@@ -157,16 +157,6 @@ bool mmsi_prefix(uint32_t mmsi, const char* prefix) {
     return std::strncmp(digits, prefix, 3) == 0;
 }
 
-uint8_t distress_kind(uint32_t mmsi, uint8_t status) {
-    if (AIS_check_if_epirb(mmsi, status)) return AIS_DISTRESS_EPIRB;
-    if (AIS_check_if_epirb_test(mmsi, status)) return AIS_DISTRESS_EPIRB_TEST;
-    if (AIS_check_if_mob(mmsi, status)) return AIS_DISTRESS_MOB;
-    if (AIS_check_if_mob_test(mmsi, status)) return AIS_DISTRESS_MOB_TEST;
-    if (AIS_check_if_sart(mmsi, status)) return AIS_DISTRESS_SART;
-    if (AIS_check_if_sart_test(mmsi, status)) return AIS_DISTRESS_SART_TEST;
-    return AIS_DISTRESS_NONE;
-}
-
 bool is_test_kind(uint8_t kind) {
     return kind == AIS_DISTRESS_EPIRB_TEST || kind == AIS_DISTRESS_MOB_TEST || kind == AIS_DISTRESS_SART_TEST;
 }
@@ -223,7 +213,7 @@ AIS_aton_data_type* find_aton(uint32_t mmsi) {
 int store_position_report(const Payload& p, uint32_t mmsi, uint8_t message_id) {
     const bool class_b = message_id == 18;
     const uint8_t nav_status = class_b ? kNavStatusUnknown : static_cast<uint8_t>(p.read(38, 4));
-    const uint8_t kind = class_b ? AIS_DISTRESS_NONE : distress_kind(mmsi, nav_status);
+    const uint8_t kind = class_b ? AIS_DISTRESS_NONE : AIS_distress_kind_get(mmsi, nav_status);
     if (is_test_kind(kind) && !test_switch_on(kind)) {
         return 0;
     }
@@ -442,4 +432,14 @@ int AIS_check_if_epirb_test(uint32_t mmsi, uint8_t status) {
 int AIS_check_if_mob_test(uint32_t mmsi, uint8_t status) { return status == kStatusTest && mmsi_prefix(mmsi, "972"); }
 int AIS_check_if_sart_test(uint32_t mmsi, uint8_t status) {
     return status == kStatusTest && mmsi_prefix(mmsi, "970");
+}
+
+uint8_t AIS_distress_kind_get(uint32_t mmsi, uint8_t status) {
+    if (AIS_check_if_epirb(mmsi, status)) return AIS_DISTRESS_EPIRB;
+    if (AIS_check_if_epirb_test(mmsi, status)) return AIS_DISTRESS_EPIRB_TEST;
+    if (AIS_check_if_mob(mmsi, status)) return AIS_DISTRESS_MOB;
+    if (AIS_check_if_mob_test(mmsi, status)) return AIS_DISTRESS_MOB_TEST;
+    if (AIS_check_if_sart(mmsi, status)) return AIS_DISTRESS_SART;
+    if (AIS_check_if_sart_test(mmsi, status)) return AIS_DISTRESS_SART_TEST;
+    return AIS_DISTRESS_NONE;
 }

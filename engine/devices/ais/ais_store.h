@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "engine/devices/ais/tgt_trail.h"
+#include "engine/platform/ais/ais_vessel_data.h"
 
 constexpr uint32_t AIS_MAX_VESSELS = 100;
 constexpr uint32_t AIS_MAX_ATONS = 100;
@@ -28,85 +28,12 @@ constexpr uint8_t AIS_SIGNAL_ACTIVATED = 1;
 constexpr uint8_t AIS_SIGNAL_LOST = 2;
 constexpr uint8_t AIS_SIGNAL_REMOVED = 3;
 
-// Distress kinds of a vessel target.
-constexpr uint8_t AIS_DISTRESS_NONE = 0;
-constexpr uint8_t AIS_DISTRESS_EPIRB = 1;
-constexpr uint8_t AIS_DISTRESS_EPIRB_TEST = 2;
-constexpr uint8_t AIS_DISTRESS_MOB = 3;
-constexpr uint8_t AIS_DISTRESS_MOB_TEST = 4;
-constexpr uint8_t AIS_DISTRESS_SART = 5;
-constexpr uint8_t AIS_DISTRESS_SART_TEST = 6;
-
 // Notification codes sent through ais_send_notification with an MMSI.
 constexpr uint8_t ORV_EPIRB_ACTIVE_TRGT_SET = 5;
 constexpr uint8_t ORV_MOB_ACTIVE_TRGT_SET = 11;
 constexpr uint8_t ORV_SART_ACTIVE_TRGT_SET = 17;
 constexpr uint8_t ORV_ATON_NEW_ATON = 23;
 constexpr uint8_t ORV_AIS_INVALID = 24;
-
-struct AIS_semicircle_posn_type {
-    int32_t lat;
-    int32_t lon;
-};
-
-struct AIS_vessel_data_type {
-    uint32_t mmsi;
-    uint8_t is_class_b;
-    uint8_t navigation_status;  // 16: not available
-    uint8_t distress_kind;
-    float rot;
-    float sog;
-    uint8_t position_accuracy;
-    AIS_semicircle_posn_type position;
-    float cog;
-    float heading;
-    uint8_t utc_second;
-    uint32_t last_position_time;  // 0: never
-    uint32_t alarm_hold_until;
-    uint8_t alarm_clear_pending;
-    uint32_t lost_expiry;
-    uint8_t ais_version;  // 255: not known
-    uint32_t imo;
-    char call_sign[8];
-    char vendor_id[8];
-    char name[21];
-    uint8_t ship_type;       // 255: not known
-    int16_t dimensions[4];   // to bow, stern, port, starboard; -1 unknown
-    uint8_t epfd_type;
-    int32_t eta;  // -1: not known
-    TGT_threat_type threat;
-    float draught;
-    char destination[21];
-    uint8_t dte_available;
-    uint8_t raim;
-    uint8_t signal_state;
-    uint8_t was_dormant;
-    uint8_t dangerous;
-    uint8_t retention_rank;
-    uint8_t alarm_active;
-    uint8_t in_draw_range;
-    uint8_t alarm_unacknowledged;
-    uint32_t trail;  // trail handle; the state word cleared at power-up
-    AIS_semicircle_posn_type cpa_position;
-    uint8_t show_cpa_vector;
-};
-
-struct AIS_aton_data_type {
-    uint32_t mmsi;
-    AIS_semicircle_posn_type position;
-    uint8_t position_accuracy;
-    uint8_t raim;
-    uint8_t utc_second;
-    int16_t dimensions[4];
-    uint8_t aton_type;
-    uint8_t off_position;
-    uint8_t virtual_aton;
-    uint8_t epfd_type;
-    uint8_t aton_status;
-    char name[35];
-    uint8_t valid;
-    uint32_t last_time;
-};
 
 // Power: empties both tables, reads the safe-zone settings from the
 // collision bridge, clears every vessel's trail word and creates the
@@ -142,3 +69,6 @@ int AIS_check_if_sart(uint32_t mmsi, uint8_t status);
 int AIS_check_if_epirb_test(uint32_t mmsi, uint8_t status);
 int AIS_check_if_mob_test(uint32_t mmsi, uint8_t status);
 int AIS_check_if_sart_test(uint32_t mmsi, uint8_t status);
+// The distress kind (AIS_DISTRESS_...) of the first of those tests that holds,
+// in the order EPIRB, EPIRB test, MOB, MOB test, SART, SART test.
+uint8_t AIS_distress_kind_get(uint32_t mmsi, uint8_t status);

@@ -5,25 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/platform/ais/ais_vessel_data.h"
 #include "engine/platform/os/tsk.h"
-
-// A vector in both Cartesian and polar form: x east, y north, magnitude, and
-// the binary angle of its direction measured clockwise from north.
-struct TGT_xyp_type {
-    int32_t x;
-    int32_t y;
-    int32_t magnitude;
-    int32_t angle;
-};
-
-// Threat of one target; 0x7FFFFFFF in a magnitude or in tcpa means "not
-// available".
-struct TGT_threat_type {
-    TGT_xyp_type relative_position;  // metres
-    TGT_xyp_type relative_velocity;  // m/s x 64
-    TGT_xyp_type cpa;                // metres
-    int32_t tcpa;                    // ms
-};
 
 constexpr uint32_t TGT_TRAIL_COUNT = 100;
 

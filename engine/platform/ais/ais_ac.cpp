@@ -9,6 +9,7 @@
 #include "engine/devices/ais/ais_store.h"
 #include "engine/platform/ais/ais_ac_internal.h"
 #include "engine/platform/ais/ais_clock.h"
+#include "engine/platform/ais/ais_vessel_data.h"
 #include "engine/platform/os/tsk.h"
 
 namespace ais_ac_internal {
@@ -139,15 +140,7 @@ void ais_send_notification(uint8_t kind, uint32_t value) {
 void ais_ac_updateStatus() { ais_updt_sgnl_status(); }
 
 uint8_t retrieve_distressState(const AIS_vessel_data_type* vessel) {
-    const uint32_t mmsi = vessel->mmsi;
-    const uint8_t status = vessel->navigation_status;
-    if (AIS_check_if_epirb(mmsi, status)) return AIS_AC_DISTRESS_EPIRB;
-    if (AIS_check_if_mob(mmsi, status)) return AIS_AC_DISTRESS_MOB;
-    if (AIS_check_if_sart(mmsi, status)) return AIS_AC_DISTRESS_SART;
-    if (AIS_check_if_epirb_test(mmsi, status)) return AIS_AC_DISTRESS_EPIRB_TEST;
-    if (AIS_check_if_mob_test(mmsi, status)) return AIS_AC_DISTRESS_MOB_TEST;
-    if (AIS_check_if_sart_test(mmsi, status)) return AIS_AC_DISTRESS_SART_TEST;
-    return AIS_AC_DISTRESS_NONE;
+    return AIS_distress_state(AIS_distress_kind_get(vessel->mmsi, vessel->navigation_status));
 }
 
 void retrieve_ais_vessels(ais_ac_vessel_type* records, uint32_t count) {

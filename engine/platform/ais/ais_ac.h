@@ -28,23 +28,14 @@ constexpr double LSM_POSN_UNSET = 2147483647.0;
 // Largest event kind handed to the notifier; larger kinds arrive as it.
 constexpr uint8_t AIS_AC_MAX_NOTIFICATION = 24;
 
-// Distress classes of retrieve_distressState.
-constexpr uint8_t AIS_AC_DISTRESS_SART = 0;
-constexpr uint8_t AIS_AC_DISTRESS_MOB = 1;
-constexpr uint8_t AIS_AC_DISTRESS_EPIRB = 2;
-constexpr uint8_t AIS_AC_DISTRESS_SART_TEST = 3;
-constexpr uint8_t AIS_AC_DISTRESS_MOB_TEST = 4;
-constexpr uint8_t AIS_AC_DISTRESS_EPIRB_TEST = 5;
-constexpr uint8_t AIS_AC_DISTRESS_NONE = 6;
-
 // A vessel as the collision module reads it: the store's fields, positions
 // in degrees (a missing angle is 1e25 in single precision) and the distress
-// class. An empty record has MMSI 0.
+// state (AIS_distress_state in ais_vessel_data.h). An empty record has MMSI 0.
 struct ais_ac_vessel_type {
     uint32_t mmsi;
     uint8_t is_class_b;
     uint8_t navigation_status;
-    uint8_t distress_state;
+    uint8_t distress_state;  // 0 SART ... 5 EPIRB test, 6 none
     uint8_t dangerous;
     uint8_t signal_state;
     float rot;  // rad/s
@@ -115,6 +106,8 @@ void ais_ac_updateStatus();
 // copied, the rest get MMSI 0.
 void retrieve_ais_vessels(ais_ac_vessel_type* records, uint32_t count);
 void retrieve_ais_ATONs(ais_ac_aton_type* records, uint32_t count);
+// The exchanged distress state (AIS_distress_state) of the vessel's MMSI and
+// navigational status.
 uint8_t retrieve_distressState(const AIS_vessel_data_type* vessel);
 // The decoder's result for one armoured payload.
 int decode_vdm_payload(const char* payload);

@@ -10,6 +10,7 @@
 
 #include "engine/devices/ais/ais_store.h"
 #include "engine/devices/ais/tests/ais_payload_builder.h"
+#include "engine/platform/ais/ais_vessel_data.h"
 #include "engine/platform/tests/support/ais_ac_testing.h"
 #include "engine/platform/ais/ais_clock.h"
 #include "engine/platform/ais/ais_stubs.h"
@@ -180,7 +181,7 @@ TEST_F(AisBridgeTest, RetrieveVessels_FillsStoredEntriesAndMarksTheRestEmpty) {
     EXPECT_STREQ(records[1].call_sign, "PA1234");
     EXPECT_EQ(records[1].imo, 9876543u);
     EXPECT_EQ(records[1].dimensions[0], 100);
-    EXPECT_EQ(records[0].distress_state, AIS_AC_DISTRESS_NONE);
+    EXPECT_EQ(records[0].distress_state, 6);  // none
     EXPECT_NEAR(records[0].sog, 10 * 0.51445621, 1e-4);
     EXPECT_NEAR(records[0].cog, kPi / 2, 1e-5);
 
@@ -210,18 +211,30 @@ TEST_F(AisBridgeTest, RetrieveAtons_CopiesTheAidsTable) {
     EXPECT_EQ(g_notices, (std::vector<Notice>{{ORV_ATON_NEW_ATON, 0xFFFFFFFFu, &module}}));
 }
 
+TEST(AisDistressCoding, StoredKind_BecomesTheExchangedState) {
+    struct Case {
+        uint8_t kind;
+        uint8_t state;
+    };
+    const Case kCases[] = {
+        {AIS_DISTRESS_NONE, 6}, {AIS_DISTRESS_EPIRB, 2}, {AIS_DISTRESS_EPIRB_TEST, 5}, {AIS_DISTRESS_MOB, 1},
+        {AIS_DISTRESS_MOB_TEST, 4}, {AIS_DISTRESS_SART, 0}, {AIS_DISTRESS_SART_TEST, 3}, {7, 6}, {255, 6},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(AIS_distress_state(c.kind), c.state) << int(c.kind);
+}
+
 TEST_F(AisBridgeTest, DistressState_FollowsTheOrderOfTheTests) {
     struct Case {
         uint32_t mmsi;
         uint8_t status;
         uint8_t expected;
     };
+    // The exchanged distress states: 0 SART, 1 MOB, 2 EPIRB, 3 SART test,
+    // 4 MOB test, 5 EPIRB test, 6 none.
     const Case kCases[] = {
-        {974123456, 14, AIS_AC_DISTRESS_EPIRB},      {972123456, 14, AIS_AC_DISTRESS_MOB},
-        {970123456, 14, AIS_AC_DISTRESS_SART},       {974123456, 15, AIS_AC_DISTRESS_EPIRB_TEST},
-        {972123456, 15, AIS_AC_DISTRESS_MOB_TEST},   {970123456, 15, AIS_AC_DISTRESS_SART_TEST},
-        {974123456, 0, AIS_AC_DISTRESS_NONE},        {244123456, 14, AIS_AC_DISTRESS_NONE},
-        {97, 14, AIS_AC_DISTRESS_NONE},              {973123456, 14, AIS_AC_DISTRESS_NONE},
+        {974123456, 14, 2}, {972123456, 14, 1}, {970123456, 14, 0}, {974123456, 15, 5},
+        {972123456, 15, 4}, {970123456, 15, 3}, {974123456, 0, 6},  {244123456, 14, 6},
+        {97, 14, 6},        {973123456, 14, 6},
     };
     for (const Case& c : kCases) {
         AIS_vessel_data_type vessel{};
@@ -242,7 +255,7 @@ TEST_F(AisBridgeTest, UpdateStatus_RaisesADistressAlarmOnce) {
     EXPECT_EQ(g_notices, (std::vector<Notice>{{ORV_EPIRB_ACTIVE_TRGT_SET, 974000007u, &module}}));
     ais_ac_vessel_type record{};
     retrieve_ais_vessels(&record, 1);
-    EXPECT_EQ(record.distress_state, AIS_AC_DISTRESS_EPIRB);
+    EXPECT_EQ(record.distress_state, 2);  // EPIRB
     EXPECT_EQ(record.signal_state, AIS_SIGNAL_ACTIVATED);
 }
 
