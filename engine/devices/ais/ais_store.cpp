@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/platform/ais/ais_ac.h"
-#include "engine/platform/ais/ais_stubs.h"
+#include "engine/platform/ais/ais_fixed_settings.h"
 #include "engine/platform/os/tsk.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/mapdb/mdb/mdb_tile_info.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb_power.h"
-#include "engine/platform/ais/ais_stubs.h"
+#include "engine/platform/ais/ais_fixed_settings.h"
 
 uint8_t MDB_elev_in_meters = 0;
 MDB_cache_entry_type mdb_int_cache[kMdbIntCacheSize] = {};

@@ -13,7 +13,7 @@
 #include "engine/platform/ais/ais_vessel_data.h"
 #include "engine/platform/tests/support/ais_ac_testing.h"
 #include "engine/platform/ais/ais_clock.h"
-#include "engine/platform/ais/ais_stubs.h"
+#include "engine/platform/ais/ais_fixed_settings.h"
 #include "engine/platform/ais/met_file_parser.h"
 #include "engine/platform/os/tsk.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/ais/ais_stubs.h"
+#include "engine/platform/ais/ais_fixed_settings.h"
 
 #include <mutex>
 
