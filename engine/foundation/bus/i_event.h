@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <typeindex>
 
 namespace orv_bus::Detail {
@@ -11,6 +12,9 @@ class IEvent {
 public:
     virtual ~IEvent() = default;
     virtual std::type_index type_index() const = 0;
+    // The type's dense number from EventTypeId, which the bus indexes its
+    // subscriptions by.
+    virtual std::size_t type_id() const = 0;
 };
 
 }  // namespace orv_bus::Detail

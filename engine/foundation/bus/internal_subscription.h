@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <typeindex>
@@ -12,10 +13,10 @@
 
 namespace orv_bus::Detail {
 
-// When a delivery job started. Jobs are ordered by serial alone: serials are
-// drawn under the subscription lock from one counter, so two jobs never share
-// a stamp and wall-clock steps cannot reorder them. The monotonic time is kept
-// for diagnostics only. Serial 0 means "never delivered".
+// When a subscription was retired. Retirements are ordered by serial alone:
+// serials are generations of the bus's subscription table, so two
+// retirements never share one and wall-clock steps cannot reorder them. The
+// monotonic time is kept for diagnostics only. Serial 0 means "not retired".
 struct DeliveryStamp {
     std::chrono::steady_clock::time_point time{};
     std::uint64_t serial = 0;
@@ -32,14 +33,10 @@ public:
     public:
         virtual ~Model() = default;
         virtual void deliver(const IEvent& event, const DeliveryStamp& stamp) = 0;
-        // The stamp of the last job that included this subscription.
+        // When the subscription left the bus's table: a delivery that began
+        // in an earlier generation may still call it.
         virtual DeliveryStamp sequence() const = 0;
         virtual void setSequence(const DeliveryStamp& stamp) = 0;
-
-        // The serial drawn last before the subscription was stored: every job
-        // of its type with a later serial, up to its removal, included it.
-        // Under the bus's subscription lock.
-        std::uint64_t storedAfter = 0;
     };
 
     template <class T, class Handler>
@@ -76,17 +73,12 @@ private:
 struct Ticket {
     long id = 0;
     std::type_index type = typeid(void);
+    std::size_t typeId = 0;  // EventTypeId of the type
 };
 
 // The subscriptions of one event type in delivery order. A list is never
 // changed once published: subscribing and unsubscribing replace it, so a
 // delivery shares the list as it stood when it began.
 using SubscriptionList = std::vector<InternalSubscription>;
-
-// The subscriptions of one event type as they stood when one delivery began.
-struct DeliveryJob {
-    DeliveryStamp stamp;
-    std::shared_ptr<const SubscriptionList> subscriptions;  // null: none
-};
 
 }  // namespace orv_bus::Detail

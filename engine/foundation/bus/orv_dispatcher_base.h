@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,18 @@ constexpr SystemQueueName kSharedQueue = 0;
 constexpr SystemQueueName kSynchronousQueue = 6;
 constexpr SystemQueueName kPrivateQueue = 7;
 
+// The dense number of an event structure type, the same in every module of
+// the process: numbers are handed out by one registry keyed by the type
+// itself, so a type with copies of its type_info in two libraries still gets
+// one number. Numbers start at 0 and are never reused.
+std::size_t RegisterEventType(const std::type_info& type);
+
+template <class T>
+std::size_t EventTypeId() {
+    static const std::size_t id = RegisterEventType(typeid(T));
+    return id;
+}
+
 // Something that carries events of one queue to the bus.
 class OrvDispatcherBase {
 public:
@@ -29,6 +42,7 @@ public:
     public:
         explicit AdaptedEvent(const T& event) : payload(event) {}
         std::type_index type_index() const override { return typeid(T); }
+        std::size_t type_id() const override { return EventTypeId<T>(); }
 
         T payload;
     };

@@ -1,6 +1,8 @@
 #include "engine/foundation/bus/orv_event_bus_impl.h"
 
 #include <algorithm>
+#include <iterator>
+#include <thread>
 
 #include "engine/foundation/bus/orv_dispatcher.h"
 
@@ -9,24 +11,38 @@ namespace orv_bus::Detail {
 namespace {
 constexpr auto kPollStep = std::chrono::milliseconds(20);
 
-// Synchronous nesting depth of the calling thread on each bus it is nested
-// in. An entry lives only while a delivery on that bus runs on the thread,
-// so the list is short (usually empty or one entry).
-struct NestingDepth {
-    const void* bus;
-    int depth;
-};
-thread_local std::vector<NestingDepth> tNestingDepths;
+// Process-wide source of bus ids: a thread finds its record of a bus by id,
+// which, unlike the bus's address, is never reused by a later bus.
+std::atomic<std::uint64_t> sNextBusId{1};
 
-NestingDepth* findDepth(const void* bus) {
-    for (NestingDepth& entry : tNestingDepths) {
-        if (entry.bus == bus) {
-            return &entry;
+// The records of the calling thread, one for each bus it delivered on. The
+// last one used is remembered, since a thread mostly talks to one bus.
+struct ThreadRecords {
+    std::uint64_t lastBus = 0;
+    ThreadRecord* last = nullptr;
+    std::vector<std::shared_ptr<ThreadRecord>> records;
+
+    ~ThreadRecords() {
+        for (const auto& record : records) {
+            record->owned.store(false, std::memory_order_release);
         }
     }
-    return nullptr;
-}
+};
+thread_local ThreadRecords tRecords;
+
+std::mutex sEventTypeLock;
+std::unordered_map<std::type_index, std::size_t>* sEventTypes = nullptr;  // never freed
 }  // namespace
+
+std::size_t RegisterEventType(const std::type_info& type) {
+    std::lock_guard<std::mutex> guard(sEventTypeLock);
+    if (sEventTypes == nullptr) {
+        // Kept to the end of the process: event types are numbered from
+        // static initialisers and destructors of other libraries too.
+        sEventTypes = new std::unordered_map<std::type_index, std::size_t>();
+    }
+    return sEventTypes->emplace(type, sEventTypes->size()).first->second;
+}
 
 std::atomic<int> Sequence::count_{1000};
 
@@ -34,7 +50,11 @@ template <class D, class A>
 OrvEventBusImpl<D, A>::OrvEventBusImpl() : OrvEventBusImpl(ClockSource()) {}
 
 template <class D, class A>
-OrvEventBusImpl<D, A>::OrvEventBusImpl(ClockSource clock) : m_clock(std::move(clock)) {
+OrvEventBusImpl<D, A>::OrvEventBusImpl(ClockSource clock)
+    : m_id(sNextBusId.fetch_add(1)),
+      m_clock(std::move(clock)),
+      m_current(std::make_unique<SubscriptionTable>()),
+      m_table(m_current.get()) {
     if (!m_clock) {
         m_clock = [] { return Clock::now(); };
     }
@@ -58,6 +78,10 @@ OrvEventBusImpl<D, A>::~OrvEventBusImpl() {
             m_bindings.erase(it);
         }
         binding.reset();
+    }
+    std::lock_guard<std::mutex> records(m_recordLock);
+    for (const auto& record : m_records) {
+        record->busGone.store(true, std::memory_order_release);
     }
 }
 
@@ -107,47 +131,89 @@ void OrvEventBusImpl<D, A>::unbind(OrvDispatcherBase* dispatcher) {
 }
 
 template <class D, class A>
-Ticket OrvEventBusImpl<D, A>::store(std::type_index type,
+Ticket OrvEventBusImpl<D, A>::store(std::size_t typeId, std::type_index type,
                                     std::shared_ptr<InternalSubscription::Model> model) {
     Ticket ticket;
     ticket.id = static_cast<long>(reinterpret_cast<std::intptr_t>(model.get()));
     ticket.type = type;
+    ticket.typeId = typeId;
+    std::vector<RetiredTable> freed;
     std::lock_guard<std::mutex> guard(m_subscriptionLock);
-    model->storedAfter = m_lastSerial;
-    TypeSubscriptions& entry = m_subscriptions[type];
-    auto list = entry.list ? std::make_shared<SubscriptionList>(*entry.list)
-                           : std::make_shared<SubscriptionList>();
+    auto next = std::make_unique<SubscriptionTable>(*m_current);
+    if (next->byType.size() <= typeId) {
+        next->byType.resize(typeId + 1);
+    }
+    const auto& current = next->byType[typeId];
+    auto list = current ? std::make_shared<SubscriptionList>(*current)
+                        : std::make_shared<SubscriptionList>();
     list->emplace_back(std::move(model));
-    entry.list = std::move(list);
+    next->byType[typeId] = std::move(list);
+    publish(std::move(next));
+    collectRetiredTables(freed);
     return ticket;
 }
 
 template <class D, class A>
+std::uint64_t OrvEventBusImpl<D, A>::publish(std::unique_ptr<SubscriptionTable> next) {
+    std::unique_ptr<const SubscriptionTable> old = std::move(m_current);
+    m_current = std::move(next);
+    // Table first, generation second: a delivery that announced the new
+    // generation reads the new table (both sequentially consistent).
+    m_table.store(m_current.get());
+    const std::uint64_t generation = m_generation.fetch_add(1) + 1;
+    m_retired.push_back(RetiredTable{generation, std::move(old)});
+    return generation;
+}
+
+template <class D, class A>
+void OrvEventBusImpl<D, A>::collectRetiredTables(std::vector<RetiredTable>& freed) {
+    // Retired in ascending generations, so the free ones come first.
+    auto end = m_retired.begin();
+    while (end != m_retired.end() && quietSince(end->retiredAt)) {
+        ++end;
+    }
+    std::move(m_retired.begin(), end, std::back_inserter(freed));
+    m_retired.erase(m_retired.begin(), end);
+}
+
+template <class D, class A>
+void OrvEventBusImpl<D, A>::freeRetiredTables() {
+    std::vector<RetiredTable> freed;
+    std::lock_guard<std::mutex> guard(m_subscriptionLock);
+    collectRetiredTables(freed);
+}
+
+template <class D, class A>
+bool OrvEventBusImpl<D, A>::quietSince(std::uint64_t generation) {
+    std::lock_guard<std::mutex> records(m_recordLock);
+    for (const auto& record : m_records) {
+        const std::uint64_t since = record->since.load();
+        if (since != 0 && since < generation) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class D, class A>
 bool OrvEventBusImpl<D, A>::unsubscribe(const Ticket& ticket, bool) {
-    bool nested = false;
     {
         std::lock_guard<std::mutex> subscriptions(m_subscriptionLock);
-        auto type = m_subscriptions.find(ticket.type);
-        if (type == m_subscriptions.end()) {
+        const auto& byType = m_current->byType;
+        if (ticket.typeId >= byType.size() || !byType[ticket.typeId]) {
             return true;
         }
-        const SubscriptionList& list = *type->second.list;
+        const SubscriptionList& list = *byType[ticket.typeId];
         auto it = std::find_if(list.begin(), list.end(), [&](const InternalSubscription& s) {
             return reinterpret_cast<std::intptr_t>(s.model()) == ticket.id;
         });
         if (it == list.end()) {
             return true;
         }
-        // Every job of the type since the subscription was stored included
-        // it; the last of them is the one a retirement has to wait for.
-        const DeliveryStamp& lastJob = type->second.lastJob;
-        if (lastJob.serial > it->model()->storedAfter) {
-            it->model()->setSequence(lastJob);
-        }
-        std::lock_guard<std::mutex> parking(m_parkingLock);
-        m_parking.emplace(ticket.id, *it);
+        const InternalSubscription retired = *it;
+        auto next = std::make_unique<SubscriptionTable>(*m_current);
         if (list.size() == 1) {
-            m_subscriptions.erase(type);
+            next->byType[ticket.typeId].reset();
         } else {
             auto rest = std::make_shared<SubscriptionList>();
             rest->reserve(list.size() - 1);
@@ -156,25 +222,22 @@ bool OrvEventBusImpl<D, A>::unsubscribe(const Ticket& ticket, bool) {
                     rest->push_back(*s);
                 }
             }
-            type->second.list = std::move(rest);
+            next->byType[ticket.typeId] = std::move(rest);
         }
-        nested = isNestedCall();
+        // Deliveries that began before this generation may still call it.
+        const std::uint64_t generation = publish(std::move(next));
+        retired.model()->setSequence(DeliveryStamp{m_clock(), generation});
+        std::lock_guard<std::mutex> parking(m_parkingLock);
+        m_parking.emplace(ticket.id, retired);
     }
-    // Inside a handler the caller's own job may include the subscription, so
-    // waiting here would never end; a later full disconnect frees it.
-    if (!nested && ticket.id != 0) {
+    // Inside a handler the caller's own delivery may include the
+    // subscription, so waiting here would never end; a later full
+    // disconnect frees it.
+    if (!isNestedCall() && ticket.id != 0) {
         disconnect(ticket.id);
     }
+    freeRetiredTables();
     return true;
-}
-
-template <class D, class A>
-bool OrvEventBusImpl<D, A>::safeToFree(const InternalSubscription& subscription) {
-    const DeliveryStamp last = subscription.model()->sequence();
-    std::lock_guard<std::mutex> jobs(m_jobLock);
-    // Every job that included the subscription has a serial at or below its
-    // last one; all later jobs were snapshotted after it left the table.
-    return m_jobs.empty() || last.serial == 0 || last.serial < m_jobs.front().serial;
 }
 
 template <class D, class A>
@@ -185,7 +248,7 @@ bool OrvEventBusImpl<D, A>::disconnect(long id) {
         if (it == m_parking.end()) {
             return true;
         }
-        if (safeToFree(it->second)) {
+        if (quietSince(it->second.model()->sequence().serial)) {
             InternalSubscription freed = std::move(it->second);
             m_parking.erase(it);
             parking.unlock();
@@ -203,7 +266,7 @@ bool OrvEventBusImpl<D, A>::disconnect() {
     for (;;) {
         std::vector<InternalSubscription> freed;
         for (auto it = m_parking.begin(); it != m_parking.end();) {
-            if (safeToFree(it->second)) {
+            if (quietSince(it->second.model()->sequence().serial)) {
                 freed.push_back(std::move(it->second));
                 it = m_parking.erase(it);
             } else {
@@ -212,6 +275,8 @@ bool OrvEventBusImpl<D, A>::disconnect() {
         }
         if (m_parking.empty()) {
             parking.unlock();
+            freed.clear();
+            freeRetiredTables();
             return true;
         }
         parking.unlock();
@@ -222,94 +287,110 @@ bool OrvEventBusImpl<D, A>::disconnect() {
 }
 
 template <class D, class A>
-bool OrvEventBusImpl<D, A>::runsJobOnThisThread() const {
-    const auto self = std::this_thread::get_id();
-    for (const RunningJob& job : m_jobs) {
-        if (job.thread == self) {
-            return true;
+ThreadRecord* OrvEventBusImpl<D, A>::threadRecord(bool create) {
+    ThreadRecords& mine = tRecords;
+    if (mine.lastBus == m_id) {
+        return mine.last;
+    }
+    ThreadRecord* found = nullptr;
+    for (auto it = mine.records.begin(); it != mine.records.end();) {
+        if ((*it)->busId == m_id) {
+            found = it->get();
+            ++it;
+        } else if ((*it)->busGone.load(std::memory_order_acquire)) {
+            it = mine.records.erase(it);  // its bus is gone: forget it
+        } else {
+            ++it;
         }
     }
-    return false;
+    if (found == nullptr) {
+        if (!create) {
+            return nullptr;
+        }
+        std::shared_ptr<ThreadRecord> record;
+        {
+            std::lock_guard<std::mutex> records(m_recordLock);
+            for (const auto& candidate : m_records) {
+                // A record left by an ended thread is idle and can be reused.
+                if (!candidate->owned.load(std::memory_order_acquire)) {
+                    candidate->owned.store(true, std::memory_order_relaxed);
+                    record = candidate;
+                    break;
+                }
+            }
+            if (!record) {
+                record = std::make_shared<ThreadRecord>();
+                record->busId = m_id;
+                m_records.push_back(record);
+            }
+        }
+        found = record.get();
+        mine.records.push_back(std::move(record));
+    }
+    mine.lastBus = m_id;
+    mine.last = found;
+    return found;
 }
 
 template <class D, class A>
 bool OrvEventBusImpl<D, A>::isNestedCall() {
-    std::lock_guard<std::mutex> jobs(m_jobLock);
-    return runsJobOnThisThread();
-}
-
-template <class D, class A>
-int OrvEventBusImpl<D, A>::incDepth() {
-    NestingDepth* entry = findDepth(this);
-    if (entry == nullptr) {
-        entry = &tNestingDepths.emplace_back(NestingDepth{this, 0});
-    }
-    return ++entry->depth;
-}
-
-template <class D, class A>
-int OrvEventBusImpl<D, A>::decDepth() {
-    NestingDepth* entry = findDepth(this);
-    if (entry == nullptr) {
-        return 0;
-    }
-    const int depth = --entry->depth;
-    if (depth <= 0) {
-        tNestingDepths.erase(tNestingDepths.begin() + (entry - tNestingDepths.data()));
-    }
-    return depth;
+    const ThreadRecord* self = threadRecord(false);
+    return self != nullptr && self->jobs.load(std::memory_order_relaxed) > 0;
 }
 
 template <class D, class A>
 int OrvEventBusImpl<D, A>::currentDepth() {
-    const NestingDepth* entry = findDepth(this);
-    return entry == nullptr ? 0 : entry->depth;
-}
-
-template <class D, class A>
-DeliveryJob OrvEventBusImpl<D, A>::makeDeliveryJob(std::type_index type) {
-    DeliveryJob job;
-    std::lock_guard<std::mutex> subscriptions(m_subscriptionLock);
-    job.stamp.time = m_clock();
-    job.stamp.serial = ++m_lastSerial;
-    auto it = m_subscriptions.find(type);
-    if (it != m_subscriptions.end()) {
-        it->second.lastJob = job.stamp;
-        job.subscriptions = it->second.list;
-    }
-    std::lock_guard<std::mutex> jobs(m_jobLock);
-    m_jobs.push_back(RunningJob{job.stamp.serial, std::this_thread::get_id()});
-    return job;
-}
-
-template <class D, class A>
-void OrvEventBusImpl<D, A>::releaseJob(const DeliveryStamp& stamp) {
-    std::lock_guard<std::mutex> jobs(m_jobLock);
-    // The newest jobs end first (nested synchronous sends), so search from
-    // the end.
-    for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it) {
-        if (it->serial == stamp.serial) {
-            m_jobs.erase(std::next(it).base());
-            return;
-        }
-    }
+    const ThreadRecord* self = threadRecord(false);
+    return self == nullptr ? 0 : self->syncDepth;
 }
 
 template <class D, class A>
 bool OrvEventBusImpl<D, A>::deliver(const IEvent& event, bool synchronous) {
-    if (synchronous && incDepth() > kMaxSynchronousDepth) {
-        decDepth();
+    ThreadRecord& self = *threadRecord(true);
+    if (synchronous && self.syncDepth >= kMaxSynchronousDepth) {
         return false;
     }
-    DeliveryJob job = makeDeliveryJob(event.type_index());
-    if (job.subscriptions) {
-        for (const InternalSubscription& s : *job.subscriptions) {
-            s.model()->deliver(event, job.stamp);
+    // Undoes the bookkeeping also when a handler throws, so that a
+    // retirement never waits for a delivery that has ended.
+    struct Running {
+        ThreadRecord& self;
+        const int outerJobs;
+        const bool synchronous;
+        ~Running() {
+            if (synchronous) {
+                --self.syncDepth;
+            }
+            self.jobs.store(outerJobs, std::memory_order_relaxed);
+            if (outerJobs == 0) {
+                // Release: whoever reads 0 sees every handler call done.
+                self.since.store(0, std::memory_order_release);
+            }
         }
+    };
+    const int outerJobs = self.jobs.load(std::memory_order_relaxed);
+    DeliveryStamp stamp;
+    if (outerJobs == 0) {
+        // An exchange, not a store: it continues the release sequence of the
+        // previous delivery's end, so a retirement that reads this value also
+        // sees that delivery done. Announced before the table is read.
+        stamp.serial = m_generation.load();
+        self.since.exchange(stamp.serial);
+    } else {
+        stamp.serial = self.since.load(std::memory_order_relaxed);
     }
-    releaseJob(job.stamp);
+    self.jobs.store(outerJobs + 1, std::memory_order_relaxed);
     if (synchronous) {
-        decDepth();
+        ++self.syncDepth;
+    }
+    const Running running{self, outerJobs, synchronous};
+    const SubscriptionTable* table = m_table.load();
+    const std::size_t typeId = event.type_id();
+    if (typeId < table->byType.size()) {
+        if (const SubscriptionList* list = table->byType[typeId].get()) {
+            for (const InternalSubscription& s : *list) {
+                s.model()->deliver(event, stamp);
+            }
+        }
     }
     return true;
 }
@@ -322,8 +403,12 @@ std::size_t OrvEventBusImpl<D, A>::parkedCount() {
 
 template <class D, class A>
 std::size_t OrvEventBusImpl<D, A>::runningJobCount() {
-    std::lock_guard<std::mutex> guard(m_jobLock);
-    return m_jobs.size();
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    std::size_t count = 0;
+    for (const auto& record : m_records) {
+        count += static_cast<std::size_t>(record->jobs.load(std::memory_order_relaxed));
+    }
+    return count;
 }
 
 template class OrvEventBusImpl<OrvEventBus::OrvDispatcher, std::allocator<char>>;
