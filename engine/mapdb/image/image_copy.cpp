@@ -15,12 +15,22 @@
 
 // std::fmaf is one instruction where the processor fuses multiply and add,
 // and a library call for every channel where the build may not assume it;
-// x86-64 has it only from 2013 on, so the bilinear blend is built both ways
-// and the loader picks one. Either way the result is the same, rounded once.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QUENMAR_FMA_CLONES __attribute__((target_clones("fma", "default")))
+// x86-64 has it only from 2013 on, so the row loops are built both ways and
+// the loader picks one. The newer build also takes eight 32-bit lanes at a
+// time (AVX2) instead of four. Either way the results are the same, each
+// product or fused sum rounded once.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUENMAR_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#elif defined(__x86_64__) && defined(__clang__)
+#define QUENMAR_VECTOR_CLONES __attribute__((target_clones("fma", "default")))
 #else
-#define QUENMAR_FMA_CLONES
+#define QUENMAR_VECTOR_CLONES
+#endif
+// The same for function templates, which only GCC builds several ways.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUENMAR_VECTOR_TEMPLATE_CLONES QUENMAR_VECTOR_CLONES
+#else
+#define QUENMAR_VECTOR_TEMPLATE_CLONES
 #endif
 
 namespace Velmarsh::Daz::Image {
@@ -188,38 +198,95 @@ void StorePixel(uint8_t* p, uint32_t value)
     }
 }
 
-// The 32-bit formats unpremultiply four pixels at a time instead of through
-// the table: 255.0f / a and the products are single-precision operations
-// lane by lane, rounded as the table's entries were. The last pixels go
-// through the table.
-using Lanes = uint32_t __attribute__((vector_size(16)));
-using SignedLanes = int32_t __attribute__((vector_size(16)));
-using FloatLanes = float __attribute__((vector_size(16)));
+// The 32-bit formats unpremultiply and premultiply eight pixels at a time
+// instead of through the table and Codec::Premultiplied: 255.0f / a and the
+// products are single-precision operations lane by lane, rounded as the
+// table's entries were, and the integer premultiplication is the same
+// formula in every lane. The shifts are those of the layout (Format8888),
+// taken at run time so that the loader can choose among builds of one
+// function. The last pixels go one at a time.
+using Lanes = uint32_t __attribute__((vector_size(32)));
+using SignedLanes = int32_t __attribute__((vector_size(32)));
+using FloatLanes = float __attribute__((vector_size(32)));
+constexpr int32_t kLanes = 8;
 
-template <PixelFormat F, int A, int R, int G, int B>
-void Unpremultiply8888(uint32_t* pixels, int32_t n)
+struct Layout8888 {
+    int a, r, g, b;
+};
+
+template <PixelFormat F>
+constexpr Layout8888 kLayout{Codec::Format<F>::kA, Codec::Format<F>::kR, Codec::Format<F>::kG,
+                             Codec::Format<F>::kB};
+
+// Pixels of the layout into colours, in place.
+QUENMAR_VECTOR_CLONES
+void Unpremultiply8888(uint32_t* pixels, int32_t n, Layout8888 layout)
 {
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
+    for (; i + kLanes <= n; i += kLanes) {
         Lanes p;
         std::memcpy(&p, pixels + i, sizeof p);
-        const Lanes a = p >> A & 0xFFu;
+        const Lanes a = p >> layout.a & 0xFFu;
+        const Lanes r = p >> layout.r & 0xFFu;
+        const Lanes g = p >> layout.g & 0xFFu;
+        const Lanes b = p >> layout.b & 0xFFu;
+        // Alpha 0 and 255 keep their channels; most pictures are opaque
+        // almost everywhere, so eight such pixels only move their channels.
         const auto keep = reinterpret_cast<Lanes>((a == 0u) | (a == 255u));
-        const FloatLanes factor =
-            255.0f / __builtin_convertvector(reinterpret_cast<SignedLanes>((a & ~keep) | (1u & keep)), FloatLanes);
-        const auto channel = [&](int shift) {
-            const Lanes c = p >> shift & 0xFFu;
-            const auto scaled = reinterpret_cast<Lanes>(__builtin_convertvector(
-                                    __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor,
-                                    SignedLanes)) &
-                                0xFFu;
-            return (c & keep) | (scaled & ~keep);
-        };
-        const Lanes out = (a << 24) | (channel(R) << 16) | (channel(G) << 8) | channel(B);
+        // Whether all eight keep, folded in halves: three shuffles instead
+        // of eight extractions.
+        Lanes all = keep & __builtin_shuffle(keep, Lanes{4, 5, 6, 7, 0, 1, 2, 3});
+        all &= __builtin_shuffle(all, Lanes{2, 3, 0, 1, 6, 7, 4, 5});
+        all &= __builtin_shuffle(all, Lanes{1, 0, 3, 2, 5, 4, 7, 6});
+        Lanes out;
+        if (all[0] != 0) {
+            out = (a << 24) | (r << 16) | (g << 8) | b;
+        } else {
+            const FloatLanes factor = 255.0f / __builtin_convertvector(
+                                                   reinterpret_cast<SignedLanes>((a & ~keep) | (1u & keep)), FloatLanes);
+            Lanes channels[3] = {r, g, b};
+            for (Lanes& c : channels) {
+                const auto scaled =
+                    reinterpret_cast<Lanes>(__builtin_convertvector(
+                        __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor, SignedLanes)) &
+                    0xFFu;
+                c = (c & keep) | (scaled & ~keep);
+            }
+            out = (a << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2];
+        }
         std::memcpy(pixels + i, &out, sizeof out);
     }
-    for (; i < n; ++i)
-        pixels[i] = Codec::Format<F>::Unpack(pixels[i]);
+    for (; i < n; ++i) {
+        const uint32_t p = pixels[i];
+        pixels[i] = Codec::Unpremultiplied(p >> layout.a & 0xFFu, p >> layout.r & 0xFFu, p >> layout.g & 0xFFu,
+                                           p >> layout.b & 0xFFu);
+    }
+}
+
+// Colours into pixels of the layout, at out (4 n bytes, any alignment).
+QUENMAR_VECTOR_CLONES
+void Premultiply8888(const uint32_t* colors, int32_t n, uint8_t* out, Layout8888 layout)
+{
+    int32_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        Lanes c;
+        std::memcpy(&c, colors + i, sizeof c);
+        const Lanes a = c >> 24;
+        Lanes channels[3] = {(c >> 16 & 0xFFu) * a, (c >> 8 & 0xFFu) * a, (c & 0xFFu) * a};
+        for (Lanes& x : channels)
+            x = (x + 1u + (x >> 8)) >> 8;
+        const Lanes p = (a << layout.a) | (channels[0] << layout.r) | (channels[1] << layout.g) |
+                        (channels[2] << layout.b);
+        std::memcpy(out + size_t(i) * 4, &p, sizeof p);
+    }
+    for (; i < n; ++i) {
+        const uint32_t c = colors[i];
+        const uint32_t a = c >> 24;
+        const uint32_t p = (a << layout.a) | (Codec::Premultiplied(c >> 16 & 0xFFu, a) << layout.r) |
+                           (Codec::Premultiplied(c >> 8 & 0xFFu, a) << layout.g) |
+                           (Codec::Premultiplied(c & 0xFFu, a) << layout.b);
+        std::memcpy(out + size_t(i) * 4, &p, sizeof p);
+    }
 }
 
 template <PixelFormat F>
@@ -227,10 +294,13 @@ void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_
 {
     constexpr size_t depth = Codec::kDepth<F>;
     if constexpr (std::is_base_of_v<Codec::Format8888Tag, Codec::Format<F>>) {
-        using Layout = Codec::Format<F>;
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = LoadPixel<F>(row + size_t(columns != nullptr ? columns[i] : first + i) * depth);
-        Unpremultiply8888<F, Layout::kA, Layout::kR, Layout::kG, Layout::kB>(out, n);
+        if (columns != nullptr) {
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = LoadPixel<F>(row + size_t(columns[i]) * depth);
+        } else {
+            std::memcpy(out, row + size_t(first) * depth, size_t(n) * depth);
+        }
+        Unpremultiply8888(out, n, kLayout<F>);
         return;
     }
     if (columns != nullptr) {
@@ -244,11 +314,25 @@ void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_
 }
 
 template <PixelFormat F>
-void EncodeRow(const uint32_t* colors, int32_t n, uint8_t* out)
+QUENMAR_VECTOR_TEMPLATE_CLONES void EncodeRow(const uint32_t* colors, int32_t n, uint8_t* out)
 {
     constexpr size_t depth = Codec::kDepth<F>;
-    for (int32_t i = 0; i < n; ++i)
-        StorePixel<F>(out + size_t(i) * depth, Codec::Format<F>::Pack(colors[i]));
+    if constexpr (std::is_base_of_v<Codec::Format8888Tag, Codec::Format<F>>) {
+        Premultiply8888(colors, n, out, kLayout<F>);
+    } else if constexpr (depth == 2) {
+        // Packed into an aligned array first: a loop the compiler takes
+        // several pixels at a time, then one copy into the row.
+        uint16_t units[kChunk];
+        for (int32_t k = 0; k < n; k += kChunk) {
+            const int32_t m = std::min(kChunk, n - k);
+            for (int32_t i = 0; i < m; ++i)
+                units[i] = static_cast<uint16_t>(Codec::Format<F>::Pack(colors[k + i]));
+            std::memcpy(out + size_t(k) * depth, units, size_t(m) * depth);
+        }
+    } else {
+        for (int32_t i = 0; i < n; ++i)
+            StorePixel<F>(out + size_t(i) * depth, Codec::Format<F>::Pack(colors[i]));
+    }
 }
 
 // Null when the image's depth is not its format's (the generic loops then
@@ -319,7 +403,12 @@ bool NearestRows(const Image& source, const Rect& sr, Image& destination, const 
     const int64_t rx = (int64_t{sr.width} << 18) / dr.width;
     const int64_t ry = (int64_t{sr.height} << 18) / dr.height;
     const size_t depth = size_t(destination.depth);
-    int32_t columns[kChunk];
+    // The columns are the same for every row.
+    std::unique_ptr<int32_t[]> columns(new (std::nothrow) int32_t[size_t(dr.width)]);
+    if (!columns)
+        return false;
+    for (int32_t k = 0; k < dr.width; ++k)
+        columns[size_t(k)] = sr.x + static_cast<int32_t>((k * rx) >> 18);
     uint32_t colors[kChunk];
     int64_t previousY = -1;
     for (int32_t j = 0; j < dr.height; ++j) {
@@ -334,9 +423,7 @@ bool NearestRows(const Image& source, const Rect& sr, Image& destination, const 
         const uint8_t* from = RowOf(source, y);
         for (int32_t k = 0; k < dr.width; k += kChunk) {
             const int32_t n = std::min(kChunk, dr.width - k);
-            for (int32_t i = 0; i < n; ++i)
-                columns[i] = sr.x + static_cast<int32_t>(((k + i) * rx) >> 18);
-            decode(from, 0, columns, n, colors);
+            decode(from, 0, columns.get() + k, n, colors);
             encode(colors, n, to + size_t(k) * depth);
         }
     }
@@ -348,20 +435,13 @@ bool NearestRows(const Image& source, const Rect& sr, Image& destination, const 
 // top, wy, top). The blend across depends on the source row and the column
 // only, so it is done once a source row (BlendAcross) and shared by the
 // destination rows that use that row (BlendDown). Both run over the channels
-// as one array, pixel k's channel c at 4 k + c, which the compiler can take
-// several at a time; the values and their rounding are BilinearLoop's.
+// as one array, the bytes of pixel k's colour at 4 k .. 4 k + 3, which the
+// compiler can take several at a time; the values and their rounding are
+// BilinearLoop's. All four channels of a pixel have the same weights, so the
+// order of the bytes within a colour does not matter: colours go in and come
+// out as whole words.
 
-// The channels of colours[index[k]] for every k.
-void GatherChannels(const uint32_t* colors, const int32_t* index, int32_t n, uint8_t* channels)
-{
-    for (int32_t k = 0; k < n; ++k) {
-        const uint32_t c = colors[index[k]];
-        for (int shift = 0; shift < 32; shift += 8)
-            channels[4 * k + shift / 8] = static_cast<uint8_t>(c >> shift);
-    }
-}
-
-QUENMAR_FMA_CLONES
+QUENMAR_VECTOR_CLONES
 void BlendAcross(const uint8_t* left, const uint8_t* right, const float* weight, int32_t count, float* out)
 {
     for (int32_t i = 0; i < count; ++i) {
@@ -371,7 +451,7 @@ void BlendAcross(const uint8_t* left, const uint8_t* right, const float* weight,
     }
 }
 
-QUENMAR_FMA_CLONES
+QUENMAR_VECTOR_CLONES
 void BlendDown(const float* top, const float* bottom, float wy, int32_t count, uint8_t* out)
 {
     for (int32_t i = 0; i < count; ++i) {
@@ -398,16 +478,17 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
     const size_t channels = 4 * n;
     std::unique_ptr<int32_t[]> columns(new (std::nothrow) int32_t[2 * n]);
     std::unique_ptr<float[]> floats(new (std::nothrow) float[3 * channels]);
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[3 * channels]);
-    if (!columns || !floats || !bytes)
+    std::unique_ptr<uint32_t[]> words(new (std::nothrow) uint32_t[3 * n]);
+    if (!columns || !floats || !words)
         return false;
     int32_t* left = columns.get();
     int32_t* right = left + n;
     float* weight = floats.get();  // wx of pixel k at 4 k .. 4 k + 3
     float* across[2] = {weight + channels, weight + 2 * channels};
-    uint8_t* leftChannels = bytes.get();
-    uint8_t* rightChannels = leftChannels + channels;
-    uint8_t* blended = rightChannels + channels;
+    uint32_t* leftColors = words.get();
+    uint32_t* rightColors = leftColors + n;
+    uint32_t* blended = rightColors + n;
+    const auto channelsOf = [](uint32_t* colors) { return reinterpret_cast<uint8_t*>(colors); };
     int32_t lastRead = sr.x;
     for (int k = 0; k < dr.width; ++k) {
         const float fx = std::fmin(static_cast<float>(k) * sx - 0.5f, maxX);
@@ -434,9 +515,12 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
                 return across[slot];
         const int slot = acrossRow[0] == keep ? 1 : 0;
         decode(RowOf(source, y), sr.x, nullptr, static_cast<int32_t>(span), colors.get());
-        GatherChannels(colors.get(), left, dr.width, leftChannels);
-        GatherChannels(colors.get(), right, dr.width, rightChannels);
-        BlendAcross(leftChannels, rightChannels, weight, static_cast<int32_t>(channels), across[slot]);
+        for (size_t k = 0; k < n; ++k) {
+            leftColors[k] = colors[size_t(left[k])];
+            rightColors[k] = colors[size_t(right[k])];
+        }
+        BlendAcross(channelsOf(leftColors), channelsOf(rightColors), weight, static_cast<int32_t>(channels),
+                    across[slot]);
         acrossRow[slot] = y;
         return across[slot];
     };
@@ -448,10 +532,8 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
         const int y1 = y0 + 1 > lastRow ? lastRow : y0 + 1;
         const float* top = fetch(y0, y1);
         const float* bottom = fetch(y1, y0);
-        BlendDown(top, bottom, wy, static_cast<int32_t>(channels), blended);
-        for (size_t k = 0; k < n; ++k)
-            colors[k] = Codec::Join(blended[4 * k + 3], blended[4 * k + 2], blended[4 * k + 1], blended[4 * k]);
-        encode(colors.get(), dr.width, RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
+        BlendDown(top, bottom, wy, static_cast<int32_t>(channels), channelsOf(blended));
+        encode(blended, dr.width, RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
     }
     return true;
 }

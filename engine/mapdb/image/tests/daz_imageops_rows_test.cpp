@@ -110,6 +110,74 @@ TEST(DazImageRows, EveryFormatPair_MatchesThePixelLoops)
     }
 }
 
+TEST(DazImageRows, OpaqueTransparentAndMixedRows_MatchThePixelLoops)
+{
+    // The 32-bit decoders move eight pixels whose alphas are all 0 or 255
+    // without the division; a single partial alpha among them sends all
+    // eight through it. Rows of each kind, 45 pixels wide so that the last
+    // pixels of every row go one at a time; the colour channels are random,
+    // above their alpha too.
+    struct Layout {
+        PixelFormat format;
+        int alphaShift;
+    };
+    const Layout kLayouts[] = {
+        {PixelFormat::Argb8888, 24},
+        {PixelFormat::Rgba8888, 0},
+        {PixelFormat::Abgr8888, 24},
+        {PixelFormat::Bgra8888, 0},
+    };
+    // The alpha of column x in each kind of row.
+    const auto kRows = std::vector<uint32_t (*)(int, uint32_t)>{
+        [](int, uint32_t) -> uint32_t { return 255; },
+        [](int, uint32_t) -> uint32_t { return 0; },
+        [](int x, uint32_t) -> uint32_t { return x % 2 ? 0 : 255; },
+        [](int x, uint32_t) -> uint32_t { return x % 11 == 5 ? 128 : 255; },
+        [](int x, uint32_t) -> uint32_t { return x / 8 % 3 == 0 ? 255 : x / 8 % 3 == 1 ? 0 : 1; },
+        [](int x, uint32_t) -> uint32_t { return x == 44 ? 254 : 255; },
+        [](int, uint32_t random) -> uint32_t { return random; },
+    };
+    const int kWidth = 45;
+    const int kHeight = int(kRows.size());
+    std::mt19937 rng(11);
+    for (const Layout& layout : kLayouts) {
+        Image source = Random(kWidth, kHeight, layout.format, rng);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                uint8_t* p = source.pixels + (size_t(y) * source.stride + size_t(x)) * 4;
+                uint32_t pixel;
+                std::memcpy(&pixel, p, 4);
+                const uint32_t alpha = kRows[size_t(y)](x, static_cast<uint32_t>(rng()) & 0xFFu);
+                pixel = (pixel & ~(0xFFu << layout.alphaShift)) | alpha << layout.alphaShift;
+                std::memcpy(p, &pixel, 4);
+            }
+        for (const PixelFormat to : kFormats) {
+            const auto label = [&] { return ::testing::Message() << int(layout.format) << " -> " << int(to); };
+            const Rect whole(0, 0, kWidth, kHeight);
+            Image generic = Blank(kWidth, kHeight, to);
+            Image fast = Blank(kWidth, kHeight, to);
+            ASSERT_TRUE(Velmarsh::Daz::Image::Copy(source, whole, generic, whole, ReaderOf(source), WriterOf(generic)));
+            ASSERT_TRUE(ImageConvertRows(source, whole, fast, whole)) << label();
+            EXPECT_EQ(Bytes(fast), Bytes(generic)) << "convert " << label();
+
+            for (const int width : {kWidth + 26, kWidth - 13}) {
+                const Rect target(0, 0, width, kHeight * 2);
+                Image scaledGeneric = Blank(width, kHeight * 2, to);
+                Image scaledFast = Blank(width, kHeight * 2, to);
+                ASSERT_TRUE(NearestCopy(source, whole, scaledGeneric, target, ReaderOf(source),
+                                        WriterOf(scaledGeneric)));
+                ASSERT_TRUE(ImageCopyNearest(source, whole, scaledFast, target));
+                EXPECT_EQ(Bytes(scaledFast), Bytes(scaledGeneric)) << "nearest " << width << " " << label();
+
+                ASSERT_TRUE(BilinearCopy(source, whole, scaledGeneric, target, ReaderOf(source),
+                                         WriterOf(scaledGeneric)));
+                ASSERT_TRUE(ImageCopyLinear(source, whole, scaledFast, target));
+                EXPECT_EQ(Bytes(scaledFast), Bytes(scaledGeneric)) << "bilinear " << width << " " << label();
+            }
+        }
+    }
+}
+
 TEST(DazImageRows, ConvertOfEqualFormats_StillRoundsThroughTheColours)
 {
     // A premultiplied pixel with partial alpha comes back rounded, as the
