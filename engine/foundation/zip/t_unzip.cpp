@@ -409,7 +409,10 @@ ZRESULT TUnzip::Unzip(int index, void* target, uint32_t room, ZIPFLAGS flags)
 
     const std::string path = static_cast<const char*>(target);
     if (path.size() > kMaxPathBytes) return ZIPRES_CREATE_OPEN;
-    const bool isFolder = isDir_Impl(entry.attributes);
+    // A name ending in a separator is a folder whatever its attributes say:
+    // some writers leave a folder entry's attributes at zero.
+    const bool isFolder =
+        isDir_Impl(entry.attributes) || (!entry.name.empty() && IsSeparator(entry.name.back()));
     const TargetParts parts = SplitTarget(path, isFolder, m_baseDir, entry.name);
     if (parts.trusted.size() + parts.walked.size() + parts.leaf.size() > kMaxPathBytes) return ZIPRES_CREATE_OPEN;
     if (!isFolder && (parts.leaf.empty() || parts.leaf == "." || parts.leaf == "..")) return ZIPRES_CREATE_OPEN;
