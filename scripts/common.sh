@@ -27,7 +27,10 @@ configure() {
 FAST_LINK=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 
 # The release build: the run command starts the app from it and the test
-# script runs every test in it, so both configure it alike.
+# script runs every test in it, so both configure it alike. Warnings are
+# errors in the sanitizer build; GCC 12's -O3 also reports overlaps and
+# overflows inside inlined standard containers that cannot happen, so here
+# they stay warnings.
 configure_release() {
-  configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENMAR_WERROR=ON "${FAST_LINK[@]}"
+  configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENMAR_WERROR=OFF "${FAST_LINK[@]}"
 }

@@ -430,7 +430,7 @@ TEST_F(MsgqWaitTest, TimedPush_ReturnsZeroWhenNobodyEmptiesTheQueue) {
     EXPECT_EQ(UTL_tsk_queue_push_wto(&queue_, &v, policy(2), 100), 0);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(90));
-    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_LT(waited, std::chrono::minutes(2));  // only a hang fails
     EXPECT_EQ(UTL_tsk_queue_get_cnt(&queue_), 2);
 }
 

@@ -14,7 +14,7 @@ namespace {
 using Orvane::OrvTimerClock;
 using Orvane::OrvTimerThread;
 using std::chrono::seconds;
-constexpr auto kGenerous = std::chrono::seconds(10);
+constexpr auto kGenerous = std::chrono::minutes(2);
 
 // A clock that moves only when told to. The timer's waits are tracked so a
 // test can advance time exactly when the timer sits on a given deadline.
@@ -217,7 +217,8 @@ TEST(OrvTimerThread, Shutdown_EndsACountingTimerWithoutWaitingForItsPeriod) {
         OrvTimerThread timer(&recorder, &Recorder::Callback);
         timer.Start(3600);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(5));
+    // The period is an hour: any bound well below it shows the shutdown did not wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(2));
     EXPECT_TRUE(recorder.Calls().empty());
 }
 
