@@ -34,6 +34,8 @@ function(quenmar_engine_module target)
 endfunction()
 
 # quenmar_module_tests(<name> LIBS <libs>...)
+# Programs linking the engine (Quenmar in LIBS) also get the engine's test
+# helpers (quenmar_engine_testsupport).
 # Each tests/<file>_test.cpp under the current folder becomes its own test
 # program named after the file, registered with CTest as one test. One
 # program a file keeps a broken test file from stopping the others; running
@@ -51,6 +53,9 @@ function(quenmar_module_tests name)
     get_filename_component(exe ${src} NAME_WE)
     add_executable(${exe} ${src})
     target_link_libraries(${exe} PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock quenmar_testmain)
+    if("Quenmar" IN_LIST M_LIBS)
+      target_link_libraries(${exe} PRIVATE quenmar_engine_testsupport)
+    endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})

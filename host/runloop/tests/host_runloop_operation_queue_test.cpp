@@ -3,45 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
+
+#include "tests/support/eventually.h"
+#include "tests/support/gate.h"
 
 namespace {
 
 constexpr host::Duration kRealTimeout = std::chrono::seconds(10);
-
-// A gate the test opens; operations wait at it.
-class Gate {
-public:
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        cv_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
-
-bool waitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + kRealTimeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 TEST(OperationQueueTest, Serial_RunsOneAtATimeInTheOrderAdded) {
     host::OperationQueue queue("saving", 1);
@@ -72,17 +42,17 @@ TEST(OperationQueueTest, Serial_RunsOneAtATimeInTheOrderAdded) {
 
 TEST(OperationQueueTest, CancelledBeforeStart_NeverRunsButFinishes) {
     host::OperationQueue queue("saving", 1);
-    Gate gate;
+    testsupport::Gate gate;
     std::atomic<bool> firstStarted{false};
     std::atomic<bool> secondRan{false};
     auto first = queue.addBlock([&] {
         firstStarted = true;
-        gate.wait();
+        gate.Wait();
     });
     auto second = queue.addBlock([&] { secondRan = true; });
-    ASSERT_TRUE(waitFor([&] { return firstStarted.load(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return firstStarted.load(); }));
     second->cancel();
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(queue.waitUntilAllOperationsAreFinished(kRealTimeout));
     EXPECT_FALSE(secondRan.load());
     EXPECT_TRUE(second->isFinished());
@@ -92,14 +62,14 @@ TEST(OperationQueueTest, CancelledBeforeStart_NeverRunsButFinishes) {
 
 TEST(OperationQueueTest, CancelAll_RunningOperationSeesItAndWaitingOnesNeverRun) {
     host::OperationQueue queue("tiles", 2);
-    Gate gate;
+    testsupport::Gate gate;
     std::atomic<int> started{0};
     std::atomic<int> sawCancel{0};
     std::atomic<int> lateRuns{0};
     for (int i = 0; i < 2; ++i) {
         queue.addBlock([&](host::Operation& self) {
             ++started;
-            gate.wait();
+            gate.Wait();
             if (self.isCancelled()) {
                 ++sawCancel;
             }
@@ -108,10 +78,10 @@ TEST(OperationQueueTest, CancelAll_RunningOperationSeesItAndWaitingOnesNeverRun)
     for (int i = 0; i < 10; ++i) {
         queue.addBlock([&] { ++lateRuns; });
     }
-    ASSERT_TRUE(waitFor([&] { return started.load() == 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return started.load() == 2; }));
     EXPECT_EQ(queue.operationCount(), 12u);
     queue.cancelAllOperations();
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(queue.waitUntilAllOperationsAreFinished(kRealTimeout));
     EXPECT_EQ(sawCancel.load(), 2);
     EXPECT_EQ(lateRuns.load(), 0);
@@ -140,15 +110,15 @@ TEST(OperationQueueTest, MaxConcurrency_IsNeverExceeded) {
 
 TEST(OperationQueueTest, WaitUntilAllFinished_TimesOutWhileAnOperationIsBlocked) {
     host::OperationQueue queue("saving", 1);
-    Gate gate;
-    queue.addBlock([&] { gate.wait(); });
+    testsupport::Gate gate;
+    queue.addBlock([&] { gate.Wait(); });
     EXPECT_FALSE(queue.waitUntilAllOperationsAreFinished(std::chrono::milliseconds(20)));
-    gate.open();
+    gate.Open();
     EXPECT_TRUE(queue.waitUntilAllOperationsAreFinished(kRealTimeout));
 }
 
 TEST(OperationQueueTest, Destroying_CancelsWaitingOperationsAndWaitsForTheRunningOne) {
-    Gate gate;
+    testsupport::Gate gate;
     std::atomic<bool> started{false};
     std::atomic<bool> finished{false};
     std::atomic<int> waitingRuns{0};
@@ -158,16 +128,16 @@ TEST(OperationQueueTest, Destroying_CancelsWaitingOperationsAndWaitsForTheRunnin
         host::OperationQueue queue("saving", 1);
         queue.addBlock([&] {
             started = true;
-            gate.wait();
+            gate.Wait();
             finished = true;
         });
         waiting = queue.addBlock([&] { ++waitingRuns; });
-        ASSERT_TRUE(waitFor([&] { return started.load(); }));
+        ASSERT_TRUE(testsupport::Eventually([&] { return started.load(); }));
         // Opens the gate once the destructor below has cancelled the waiting
         // operation, while it waits for the running one.
         opener = std::thread([&] {
-            EXPECT_TRUE(waitFor([&] { return waiting->isCancelled(); }));
-            gate.open();
+            EXPECT_TRUE(testsupport::Eventually([&] { return waiting->isCancelled(); }));
+            gate.Open();
         });
     }
     opener.join();

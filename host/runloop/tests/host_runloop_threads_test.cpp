@@ -6,34 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "tests/support/gate.h"
+
 namespace {
 
 constexpr host::Duration kRealTimeout = std::chrono::seconds(10);
-
-class Gate {
-public:
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        cv_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
 
 TEST(ThreadTest, Perform_RunsRequestsOnTheThreadInArrivalOrder) {
     host::Thread drawing("drawing");
@@ -117,14 +98,14 @@ TEST(GlobalQueueTest, AnIdleThreadTakesTheHighestPriorityWorkFirst) {
     // Occupy every pool thread; each blocker waits at its own gate.
     // The blockers share their gates: they may still be leaving them when
     // the test ends.
-    std::vector<std::shared_ptr<Gate>> gates;
+    std::vector<std::shared_ptr<testsupport::Gate>> gates;
     auto blocked = std::make_shared<std::atomic<std::size_t>>(0);
     for (std::size_t i = 0; i < threads; ++i) {
-        auto gate = std::make_shared<Gate>();
+        auto gate = std::make_shared<testsupport::Gate>();
         gates.push_back(gate);
         host::global_queue::async(host::QueuePriority::Default, [blocked, gate] {
             ++*blocked;
-            gate->wait();
+            gate->Wait();
         });
     }
     ASSERT_TRUE(
@@ -146,11 +127,11 @@ TEST(GlobalQueueTest, AnIdleThreadTakesTheHighestPriorityWorkFirst) {
     host::global_queue::async(host::QueuePriority::Default, record("default"));
     host::global_queue::async(host::QueuePriority::High, record("high"));
     // One free thread takes the queued work one task at a time.
-    gates[0]->open();
+    gates[0]->Open();
     ASSERT_TRUE(host::main_queue::runUntil([&] { return done.load() == 4; }, kRealTimeout));
     EXPECT_EQ(order, (std::vector<std::string>{"high", "default", "low", "background"}));
     for (auto& gate : gates) {
-        gate->open();
+        gate->Open();
     }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
+#include "tests/support/eventually.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/gate.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,6 +38,32 @@ TEST(ImageCompare, CountsPixelsBeyondTolerance) {
     EXPECT_EQ(strict.differingPixels, 1u);
     EXPECT_EQ(strict.largestChannelDelta, 9);
     EXPECT_FALSE(strict.Matches(0));
+}
+
+TEST(Gate, WaitReturnsOnceAnotherThreadOpensItAndCloseShutsItAgain) {
+    testsupport::Gate gate;
+    EXPECT_FALSE(gate.IsOpen());
+    std::thread opener([&] { gate.Open(); });
+    EXPECT_TRUE(gate.Wait());
+    opener.join();
+    EXPECT_TRUE(gate.IsOpen());
+    gate.Close();
+    EXPECT_FALSE(gate.IsOpen());
+}
+
+TEST(Eventually, HoldsOnceAnotherThreadMakesTheConditionTrue) {
+    std::atomic<int> polls{0};
+    std::atomic<bool> done{false};
+    std::thread setter([&] {
+        while (polls.load() < 3) std::this_thread::yield();
+        done = true;
+    });
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        ++polls;
+        return done.load();
+    }));
+    setter.join();
+    EXPECT_GE(polls.load(), 3);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include "engine/foundation/bus/orv_publisher.h"
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/bus/orvi_bus.h"
-#include "engine/foundation/bus/tests/orv_bus_test_support.h"
+#include "tests/support/eventually.h"
+#include "tests/support/gate.h"
 
 using namespace orv_bus::Detail;
 
@@ -42,7 +43,7 @@ TEST_F(EventBusTest, EventWithoutSubscribers_StillRunsCompletionOnTheRightThread
     const auto self = std::this_thread::get_id();
     std::thread::id queuedThread;
     std::thread::id immediateThread;
-    BusTestGate done;
+    testsupport::Gate done;
     EXPECT_TRUE(
         immediate.send(PingEvent{1}, [&] { immediateThread = std::this_thread::get_id(); }));
     EXPECT_EQ(immediateThread, self);
@@ -139,7 +140,7 @@ TEST_F(EventBusTest, SharedQueue_IsOneDispatcherThatOutlivesItsPublishers) {
     b.reset();
     c.reset();
     OrvSubscriber subscriber(bus);
-    BusTestGate got;
+    testsupport::Gate got;
     subscriber.subscribe<PingEvent>([&](const PingEvent&) { got.Open(); });
     OrvPublisher later(bus, kSharedQueue);
     EXPECT_EQ(impl().bind(kSharedQueue), dispatcher);
@@ -158,7 +159,7 @@ TEST_F(EventBusTest, PrivateQueues_GetFreshIdsAndDeliverQueuedEventsBeforeStoppi
 
     OrvSubscriber subscriber(bus);
     std::atomic<int> delivered{0};
-    BusTestGate release;
+    testsupport::Gate release;
     subscriber.subscribe<PingEvent>([&](const PingEvent&) {
         release.Wait();
         ++delivered;
@@ -210,8 +211,8 @@ TEST_F(EventBusTest, WaitedForEventBehindExit_IsReportedAsDropped) {
     auto* dispatcher = dynamic_cast<OrvEventBus::OrvDispatcher*>(impl().bind(kPrivateQueue));
     ASSERT_NE(dispatcher, nullptr);
     OrvSubscriber subscriber(bus);
-    BusTestGate inHandler;
-    BusTestGate release;
+    testsupport::Gate inHandler;
+    testsupport::Gate release;
     std::atomic<int> otherDelivered{0};
     subscriber.subscribe<PingEvent>([&](const PingEvent&) {
         inHandler.Open();
@@ -222,7 +223,7 @@ TEST_F(EventBusTest, WaitedForEventBehindExit_IsReportedAsDropped) {
     ASSERT_TRUE(inHandler.Wait());
 
     std::thread stopper([&] { impl().unbind(dispatcher); });
-    ASSERT_TRUE(BusTestEventually([&] { return dispatcher->QueuedCount() == 1; }));  // exit
+    ASSERT_TRUE(testsupport::Eventually([&] { return dispatcher->QueuedCount() == 1; }));  // exit
     std::atomic<int> result{-1};
     std::atomic<bool> completed{false};
     std::thread sender([&] {
@@ -231,7 +232,7 @@ TEST_F(EventBusTest, WaitedForEventBehindExit_IsReportedAsDropped) {
                      ? 1
                      : 0;
     });
-    ASSERT_TRUE(BusTestEventually([&] { return dispatcher->QueuedCount() == 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return dispatcher->QueuedCount() == 2; }));
     release.Open();
     sender.join();
     stopper.join();
@@ -244,8 +245,8 @@ TEST_F(EventBusTest, WaitedForEventBehindExit_IsReportedAsDropped) {
 // before the subscription's last delivery holds the retirement back.
 TEST_F(EventBusTest, Unsubscribe_WaitsForEarlierJobOfAnotherType) {
     OrvSubscriber blocker(bus);
-    BusTestGate inHandler;
-    BusTestGate release;
+    testsupport::Gate inHandler;
+    testsupport::Gate release;
     blocker.subscribe<OtherEvent>([&](const OtherEvent&) {
         inHandler.Open();
         release.Wait();
@@ -261,7 +262,7 @@ TEST_F(EventBusTest, Unsubscribe_WaitsForEarlierJobOfAnotherType) {
         impl().unsubscribe(ticket, true);
         retired = true;
     });
-    ASSERT_TRUE(BusTestEventually([&] { return impl().parkedCount() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return impl().parkedCount() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(retired);
     release.Open();
@@ -301,8 +302,8 @@ TEST_P(RetireWithClockTest, SubscriberDestructor_WaitsForRunningHandler) {
         return std::chrono::steady_clock::time_point(std::chrono::seconds((*answers)[i]));
     }));
     auto subscriber = std::make_unique<OrvSubscriber>(bus);
-    BusTestGate inHandler;
-    BusTestGate release;
+    testsupport::Gate inHandler;
+    testsupport::Gate release;
     std::atomic<bool> handlerReturned{false};
     std::atomic<bool> firstCall{true};
     subscriber->subscribe<PingEvent>([&](const PingEvent&) {
@@ -326,7 +327,7 @@ TEST_P(RetireWithClockTest, SubscriberDestructor_WaitsForRunningHandler) {
         handlerDoneAtReturn = handlerReturned.load();
         destroyed = true;
     });
-    ASSERT_TRUE(BusTestEventually([&] { return bus.concrete().parkedCount() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return bus.concrete().parkedCount() == 1; }));
     // Give a faulty destructor the chance to return early.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_FALSE(destroyed);

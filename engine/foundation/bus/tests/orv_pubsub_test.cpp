@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "engine/foundation/bus/orv_event_bus_impl.h"
-#include "engine/foundation/bus/tests/orv_bus_test_support.h"
+#include "tests/support/eventually.h"
+#include "tests/support/gate.h"
 
 using namespace orv_bus::Detail;
 
@@ -46,7 +47,7 @@ TEST_F(PubSubTest, QueuedSend_RunsCompletionOnDispatcherAfterLastHandler) {
     std::mutex lock;
     std::vector<std::string> log;
     std::thread::id handlerThread, completionThread;
-    BusTestGate done;
+    testsupport::Gate done;
     auto record = [&](const std::string& what) {
         std::lock_guard<std::mutex> guard(lock);
         log.push_back(what);
@@ -73,7 +74,7 @@ TEST_F(PubSubTest, QueuedSends_ArriveInQueueOrderWithTheirOwnCopies) {
     OrvSubscriber subscriber(bus);
     std::mutex lock;
     std::vector<std::string> got;
-    BusTestGate done;
+    testsupport::Gate done;
     subscriber.subscribe<DeviceUpdate>([&](const DeviceUpdate& e) {
         std::lock_guard<std::mutex> guard(lock);
         got.push_back(e.name);
@@ -136,8 +137,8 @@ TEST_F(PubSubTest, UnsubscribeTwice_SecondCallDoesNothing) {
 TEST_F(PubSubTest, DestroyingSubscriber_WaitsForRunningHandlerWhoseCallsGiveUp) {
     auto subscriber = std::make_unique<OrvSubscriber>(bus);
     OrvSubscriber* raw = subscriber.get();
-    BusTestGate inHandler;
-    BusTestGate release;
+    testsupport::Gate inHandler;
+    testsupport::Gate release;
     std::atomic<bool> handlerReturned{false};
     std::atomic<long> lateId{-1};
     std::atomic<bool> unsubscribeReturned{false};
@@ -160,7 +161,7 @@ TEST_F(PubSubTest, DestroyingSubscriber_WaitsForRunningHandlerWhoseCallsGiveUp) 
         subscriber.reset();
         handlerDoneAtReturn = handlerReturned.load();
     });
-    ASSERT_TRUE(BusTestEventually([&] { return raw->isInDestroy(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return raw->isInDestroy(); }));
     release.Open();
     destroyer.join();
     EXPECT_TRUE(handlerDoneAtReturn);
@@ -171,7 +172,7 @@ TEST_F(PubSubTest, DestroyingSubscriber_WaitsForRunningHandlerWhoseCallsGiveUp) 
 TEST_F(PubSubTest, LastPublisherOfPrivateQueue_DeliversItsQueuedEventsFirst) {
     OrvSubscriber subscriber(bus);
     std::atomic<int> delivered{0};
-    BusTestGate release;
+    testsupport::Gate release;
     subscriber.subscribe<DeviceUpdate>([&](const DeviceUpdate&) {
         release.Wait();
         ++delivered;

@@ -13,11 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/foundation/bus/tests/orv_bus_test_support.h"
+#include "tests/support/eventually.h"
 
 using namespace orv_bus::Detail;
 
 namespace {
+
+using testsupport::Eventually;
 
 class RecordingMessage final : public OrvEventBus::BusMessage {
 public:
@@ -92,18 +94,6 @@ bool IsSleeping(pid_t tid) {
     // The state follows the parenthesised name, which may hold spaces.
     const auto close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
-}
-
-// Polls `done` until it holds or a minute has passed: long enough for any
-// loaded machine, short enough to turn a hang into a failure.
-template <class Done>
-bool Eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 TEST(SafeQueueTest, ClosingFullQueue_ReleasesWaitingSender) {

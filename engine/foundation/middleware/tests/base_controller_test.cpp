@@ -16,7 +16,7 @@
 #include "engine/foundation/bus/orv_event_bus.h"
 #include "engine/foundation/bus/orv_publisher.h"
 #include "engine/foundation/bus/orv_subscriber.h"
-#include "engine/foundation/bus/tests/orv_bus_test_support.h"
+#include "tests/support/gate.h"
 #include "engine/foundation/middleware/base_json_text.h"
 #include "engine/foundation/middleware/base_notification.h"
 
@@ -465,7 +465,7 @@ public:
     double depthM = 0;
     int count = 0;
     std::thread::id thread;
-    BusTestGate done;
+    testsupport::Gate done;
 };
 
 TEST(BaseControllerListenerTest, BusEvent_ReachesListenersOnTheDispatcherThread) {

@@ -173,7 +173,7 @@ TEST(NotifyDeleteTest, Delete_WithSubscribersReportsListFirstSubscriberAndCallba
 
     TSK_ntfctn_delete(&list);
 
-    const auto traps = capture.taken();
+    const auto traps = capture.all();
     ASSERT_EQ(traps.size(), 1u);
     EXPECT_EQ(traps[0].code, 0x6E5D8053u);
     EXPECT_EQ(traps[0].words[0], reinterpret_cast<uintptr_t>(TSK_get_id()));
@@ -187,7 +187,7 @@ TEST(NotifyDeleteTest, Delete_EmptyListReportsNothing) {
     TSK_ntfctn_list_type list{};
     TSK_ntfctn_init(&list);
     TSK_ntfctn_delete(&list);
-    EXPECT_TRUE(capture.taken().empty());
+    EXPECT_TRUE(capture.all().empty());
 }
 
 // The task service tells the task-control list when a task starts and ends.

@@ -14,46 +14,13 @@
 #include "engine/platform/os/posix/tsk_posix_test_hooks.h"
 #include "engine/platform/os/tsk.h"
 #include "engine/platform/rtl/rtl_trap.h"
+#include "tests/support/eventually.h"
+#include "tests/support/trap_capture.h"
 
 namespace tsk_queues_test {
 
-struct CapturedTrap {
-    uint32_t code;
-    std::vector<uint64_t> words;  // all RTL_TRAP_MAX_WORDS of them
-};
-
-// Registers a handler that records every trap and lets the reporter carry
-// on; unregisters it again at the end of its scope.
-class TrapCapture {
-public:
-    TrapCapture() {
-        std::lock_guard<std::mutex> lock(mutex());
-        traps().clear();
-        RTL_set_rt_trap_cb(&TrapCapture::handler);
-    }
-    ~TrapCapture() { RTL_set_rt_trap_cb(nullptr); }
-    TrapCapture(const TrapCapture&) = delete;
-    TrapCapture& operator=(const TrapCapture&) = delete;
-
-    std::vector<CapturedTrap> taken() const {
-        std::lock_guard<std::mutex> lock(mutex());
-        return traps();
-    }
-
-private:
-    static void handler(const RTL_trap_report_type* report, const uint64_t* words) {
-        std::lock_guard<std::mutex> lock(mutex());
-        traps().push_back({report->code, std::vector<uint64_t>(words, words + RTL_TRAP_MAX_WORDS)});
-    }
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<CapturedTrap>& traps() {
-        static std::vector<CapturedTrap> t;
-        return t;
-    }
-};
+using testsupport::CapturedTrap;
+using testsupport::TrapCapture;
 
 // The task service's monotonic clock under the test's control while it
 // exists. The millisecond timer starts at kStartMs, far enough from 0 that
@@ -94,17 +61,7 @@ private:
     struct timespec mSavedBase;
 };
 
-// Polls `done` every millisecond until it holds or the time-out passes.
-inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-        struct timespec nap = {0, 1000000};
-        nanosleep(&nap, nullptr);
-    }
-    return true;
-}
+// The shared bounded wait, under the name these tests use.
+inline constexpr auto& waitFor = testsupport::Eventually;
 
 }  // namespace tsk_queues_test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/thread/tests/thread_test_support.h"
+#include "tests/support/eventually.h"
+#include "tests/support/gate.h"
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,7 +22,8 @@
 namespace {
 
 using Orvane::OrvThread;
-using thread_test::Gate;
+using testsupport::Eventually;
+using testsupport::Gate;
 using thread_test::kGenerous;
 
 // Counts its runs, reports that it is inside Run, and returns `result`
@@ -40,7 +43,7 @@ protected:
         tid = static_cast<long>(syscall(SYS_gettid));
         entered.Open();
         if (m_gated) {
-            release.WaitOpen();
+            release.Wait();
         }
         return m_result;
     }
@@ -50,22 +53,11 @@ private:
     bool m_gated;
 };
 
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 // A detached thread cannot be joined; its object may be destroyed only once
 // the platform thread has gone.
 bool WaitUntilThreadGone(long tid) {
     const std::string path = "/proc/self/task/" + std::to_string(tid);
-    return WaitFor([&] { return access(path.c_str(), F_OK) != 0; });
+    return Eventually([&] { return access(path.c_str(), F_OK) != 0; });
 }
 
 TEST(OrvThread, New_HasNoStateAndDefaultPriority) {
@@ -93,7 +85,7 @@ TEST(OrvThread, StartJoin_StoresRunsResultAsExitStatus) {
 TEST(OrvThread, Start_IsRefusedWhileStartedAndRunning) {
     Worker worker(1, true);
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(worker.entered.WaitOpen());
+    ASSERT_TRUE(worker.entered.Wait());
     EXPECT_TRUE(worker.IsRunning());
     EXPECT_TRUE(worker.IsStarted());
     EXPECT_FALSE(worker.Start());
@@ -113,7 +105,7 @@ TEST(OrvThread, Start_AfterRunEndedRunsAgainWithStatusReset) {
     worker.release.Close();
     worker.entered.Close();
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(worker.entered.WaitOpen());
+    ASSERT_TRUE(worker.entered.Wait());
     EXPECT_EQ(worker.GetExitStatus(), 0);
     EXPECT_FALSE(worker.IsTerminated());
     worker.release.Open();
@@ -138,7 +130,7 @@ TEST(OrvThread, Start_AfterKillBeginsANewRun) {
 TEST(OrvThread, Start_AfterAnUnjoinedRunReclaimsTheOldThread) {
     Worker worker(5);
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(WaitFor([&] { return worker.IsTerminated(); }));
+    ASSERT_TRUE(Eventually([&] { return worker.IsTerminated(); }));
     EXPECT_EQ(worker.GetExitStatus(), 5);
     // No Join in between: the old platform thread must not end the process.
     ASSERT_TRUE(worker.Start());
@@ -150,7 +142,7 @@ TEST(OrvThread, Start_AfterAnUnjoinedRunReclaimsTheOldThread) {
 TEST(OrvThread, Destroy_AfterRunEndedWithoutJoinIsSafe) {
     auto worker = std::make_unique<Worker>(2);
     ASSERT_TRUE(worker->Start());
-    ASSERT_TRUE(WaitFor([&] { return worker->IsTerminated(); }));
+    ASSERT_TRUE(Eventually([&] { return worker->IsTerminated(); }));
     worker.reset();
 }
 
@@ -158,11 +150,11 @@ TEST(OrvThread, Join_RefusedBeforeStartAndAfterDetach) {
     Worker worker(0, true);
     EXPECT_FALSE(worker.Join());
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(worker.entered.WaitOpen());
+    ASSERT_TRUE(worker.entered.Wait());
     worker.Detach();
     EXPECT_FALSE(worker.Join());
     worker.release.Open();
-    ASSERT_TRUE(WaitFor([&] { return worker.IsTerminated(); }));
+    ASSERT_TRUE(Eventually([&] { return worker.IsTerminated(); }));
     ASSERT_TRUE(WaitUntilThreadGone(worker.tid));
     EXPECT_TRUE(worker.Kill());
 }
@@ -183,7 +175,7 @@ TEST(OrvThread, Kill_RefusedBeforeStartAndLeavesOnlyTerminatedAfterJoin) {
 TEST(OrvThread, Kill_OfARunningThreadLetsItFinishAndKeepsTheProcess) {
     Worker worker(4, true);
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(worker.entered.WaitOpen());
+    ASSERT_TRUE(worker.entered.Wait());
     EXPECT_TRUE(worker.Kill());
     EXPECT_FALSE(worker.IsStarted());
     EXPECT_TRUE(worker.IsTerminated());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/thread/tests/thread_test_support.h"
+#include "tests/support/eventually.h"
+#include "tests/support/gate.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +18,8 @@
 
 namespace {
 
-using thread_test::Gate;
+using testsupport::Eventually;
+using testsupport::Gate;
 using thread_test::kGenerous;
 
 // What ran, in order, written from the runner thread.
@@ -44,17 +47,6 @@ private:
     std::condition_variable m_changed;
     std::vector<std::string> m_entries;
 };
-
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 using Strings = std::vector<std::string>;
 
@@ -122,12 +114,12 @@ TEST(Async, AbortAll_DropsOnlyWhatWaitsInTheQueue) {
     Async runner;
     runner([&] {
         entered.Open();
-        release.WaitOpen();
+        release.Wait();
         log.Add("batch 1");
     });
     runner(log.Entry("batch 2"));
     ASSERT_TRUE(runner.Start());
-    ASSERT_TRUE(entered.WaitOpen());
+    ASSERT_TRUE(entered.Wait());
     runner(log.Entry("dropped 1"));
     runner(log.Entry("dropped 2"));
     runner.AbortAll();
@@ -145,15 +137,15 @@ TEST(Async, AbortAll_KeepsAWaitersMarker) {
     Async runner;
     runner([&] {
         entered.Open();
-        release.WaitOpen();
+        release.Wait();
     });
     ASSERT_TRUE(runner.Start());
-    ASSERT_TRUE(entered.WaitOpen());
+    ASSERT_TRUE(entered.Wait());
     ASSERT_TRUE(runner.IsIdle());  // the blocked function's batch was taken
 
     auto waiter = std::async(std::launch::async, [&] { runner.WaitToFinish(); });
     // The waiter's marker is the only thing that can fill the queue now.
-    ASSERT_TRUE(WaitFor([&] { return !runner.IsIdle(); }));
+    ASSERT_TRUE(Eventually([&] { return !runner.IsIdle(); }));
     runner(log.Entry("dropped"));
     runner.AbortAll();
     EXPECT_FALSE(runner.IsIdle());
@@ -180,7 +172,7 @@ TEST(Async, WaitToFinish_ReturnsAfterEverythingQueuedBeforeIt) {
 TEST(Async, WaitToFinish_ReleasesSeveralWaiters) {
     Gate release;
     Async runner;
-    runner([&] { release.WaitOpen(); });
+    runner([&] { release.Wait(); });
     ASSERT_TRUE(runner.Start());
     auto first = std::async(std::launch::async, [&] { runner.WaitToFinish(); });
     auto second = std::async(std::launch::async, [&] { runner.WaitToFinish(); });
@@ -220,7 +212,7 @@ TEST(Async, Destroy_AfterTheThreadFinishedOnItsOwn) {
     Async runner;
     ASSERT_TRUE(runner.Start());
     runner.Stop();
-    ASSERT_TRUE(WaitFor([&] { return runner.IsTerminated(); }));
+    ASSERT_TRUE(Eventually([&] { return runner.IsTerminated(); }));
     // No Join: the destructor reclaims the thread.
 }
 

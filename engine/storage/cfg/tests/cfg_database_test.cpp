@@ -503,7 +503,7 @@ TEST(CfgDatabasePwrp, TrieFailureReportsTrapAndLeavesStoreFailing) {
     cfg_db_internal_set_trie_init(failing_trie_init);
     cfg_db_pwrp();
     cfg_db_internal_set_trie_init(nullptr);
-    const auto taken = traps.taken();
+    const auto taken = traps.all();
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].code, RTL_TRAP_AT_LINE);  // words: task, file, line, format
     EXPECT_STREQ(reinterpret_cast<const char*>(taken[0].words[1]), "cfg_database_radix");
@@ -527,7 +527,7 @@ TEST(CfgDatabaseLock, UnlockWithoutLockIsReportedAndDeliversNothing) {
     ASSERT_EQ(cfg_db_plugin_register(&plugin), CFG_OK);
     TrapCapture traps;
     cfg_db_database_unlock(&ctx_tag);
-    EXPECT_EQ(traps.taken().size(), 1u);
+    EXPECT_EQ(traps.all().size(), 1u);
     EXPECT_TRUE(g_seen.empty());
     cfg_db_pwrp();
 }

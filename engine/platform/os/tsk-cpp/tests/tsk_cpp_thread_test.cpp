@@ -142,7 +142,7 @@ TEST(TskThreadTest, Join_TwiceAndThenDestructionJoinOnce) {
     // use after free under AddressSanitizer).
     thread->join();
     thread.reset();
-    EXPECT_TRUE(traps.taken().empty());
+    EXPECT_TRUE(traps.all().empty());
 }
 
 TEST(TskThreadTest, DestroyingACreatedButNeverStartedThread_EndsItWithoutRun) {
@@ -184,7 +184,7 @@ TEST_P(TskThreadQueueDimensionTest, Create_ReportsDimensionsBeyondEightBits) {
         thread.start();
     }
     int sizeTraps = 0;
-    for (const auto& trap : capture.taken()) {
+    for (const auto& trap : capture.all()) {
         if (trap.code == 0x6E5D8017u &&
             std::strcmp(reinterpret_cast<const char*>(trap.words[3]),
                         "Message size or number of messages is greater than uint8 max value") == 0) {

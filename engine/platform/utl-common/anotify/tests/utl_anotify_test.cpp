@@ -347,7 +347,7 @@ TEST_F(AnotifyTest, ListenerCountBelowList_TrapsAndQueuesOnlyCountedSlots) {
     send(p);
     notifier_.count = 2;
 
-    const auto taken = traps.taken();
+    const auto taken = traps.all();
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].code, RTL_TRAP_AT_LINE);
     // Words: task id, file, line, message.

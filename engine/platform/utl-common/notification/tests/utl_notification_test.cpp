@@ -238,7 +238,7 @@ TEST_F(NotificationTest, DestroyFromWithinHandler_TrapsAndDropsListenersSafely) 
     UTL_notification_register(&list_, record, &b_);
     EXPECT_EQ(sendAndTake(), Calls{"a"});
 
-    const auto taken = traps.taken();
+    const auto taken = traps.all();
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].code, RTL_TRAP_AT_LINE);
     // Words: task id, file, line, message.
