@@ -24,6 +24,7 @@
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/settings/tests/settings_test_fonts.h"
 #include "engine/foundation/tests/support/global_settings_testing.h"
+#include "engine/foundation/tests/support/orv_global_settings_testing.h"
 #include "tests/support/temp_dir.h"
 
 using namespace Orvane;
@@ -65,6 +66,9 @@ UNI::String HostPath(const std::filesystem::path& path) { return UNI::String(pat
 class GlobalSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The settings instance lives for the whole process: each test starts
+        // from the constructed state, whatever an earlier test left in it.
+        Orvane::ResetGlobalSettingsForTests();
         subscriber.subscribe<Changed>([this](const Changed& event) {
             std::lock_guard<std::mutex> guard(mutex);
             masks.push_back(event.mask);
