@@ -218,14 +218,15 @@ template <PixelFormat F>
 constexpr Layout8888 kLayout{Codec::Format<F>::kA, Codec::Format<F>::kR, Codec::Format<F>::kG,
                              Codec::Format<F>::kB};
 
-// Pixels of the layout into colours, in place.
+// n pixels of the layout at from (any alignment) into colours at out; from
+// may be out.
 QUENMAR_VECTOR_CLONES
-void Unpremultiply8888(uint32_t* pixels, int32_t n, Layout8888 layout)
+void Unpremultiply8888(const uint8_t* from, int32_t n, uint32_t* out, Layout8888 layout)
 {
     int32_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
         Lanes p;
-        std::memcpy(&p, pixels + i, sizeof p);
+        std::memcpy(&p, from + size_t(i) * 4, sizeof p);
         const Lanes a = p >> layout.a & 0xFFu;
         const Lanes r = p >> layout.r & 0xFFu;
         const Lanes g = p >> layout.g & 0xFFu;
@@ -238,9 +239,9 @@ void Unpremultiply8888(uint32_t* pixels, int32_t n, Layout8888 layout)
         Lanes all = keep & __builtin_shuffle(keep, Lanes{4, 5, 6, 7, 0, 1, 2, 3});
         all &= __builtin_shuffle(all, Lanes{2, 3, 0, 1, 6, 7, 4, 5});
         all &= __builtin_shuffle(all, Lanes{1, 0, 3, 2, 5, 4, 7, 6});
-        Lanes out;
+        Lanes colors;
         if (all[0] != 0) {
-            out = (a << 24) | (r << 16) | (g << 8) | b;
+            colors = (a << 24) | (r << 16) | (g << 8) | b;
         } else {
             const FloatLanes factor = 255.0f / __builtin_convertvector(
                                                    reinterpret_cast<SignedLanes>((a & ~keep) | (1u & keep)), FloatLanes);
@@ -252,13 +253,14 @@ void Unpremultiply8888(uint32_t* pixels, int32_t n, Layout8888 layout)
                     0xFFu;
                 c = (c & keep) | (scaled & ~keep);
             }
-            out = (a << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2];
+            colors = (a << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2];
         }
-        std::memcpy(pixels + i, &out, sizeof out);
+        std::memcpy(out + i, &colors, sizeof colors);
     }
     for (; i < n; ++i) {
-        const uint32_t p = pixels[i];
-        pixels[i] = Codec::Unpremultiplied(p >> layout.a & 0xFFu, p >> layout.r & 0xFFu, p >> layout.g & 0xFFu,
+        uint32_t p;
+        std::memcpy(&p, from + size_t(i) * 4, sizeof p);
+        out[i] = Codec::Unpremultiplied(p >> layout.a & 0xFFu, p >> layout.r & 0xFFu, p >> layout.g & 0xFFu,
                                            p >> layout.b & 0xFFu);
     }
 }
@@ -294,13 +296,13 @@ void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_
 {
     constexpr size_t depth = Codec::kDepth<F>;
     if constexpr (std::is_base_of_v<Codec::Format8888Tag, Codec::Format<F>>) {
-        if (columns != nullptr) {
-            for (int32_t i = 0; i < n; ++i)
-                out[i] = LoadPixel<F>(row + size_t(columns[i]) * depth);
-        } else {
-            std::memcpy(out, row + size_t(first) * depth, size_t(n) * depth);
+        if (columns == nullptr) {
+            Unpremultiply8888(row + size_t(first) * depth, n, out, kLayout<F>);
+            return;
         }
-        Unpremultiply8888(out, n, kLayout<F>);
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = LoadPixel<F>(row + size_t(columns[i]) * depth);
+        Unpremultiply8888(reinterpret_cast<const uint8_t*>(out), n, out, kLayout<F>);
         return;
     }
     if (columns != nullptr) {
