@@ -22,9 +22,14 @@ std::atomic<void*> g_cacheLock{nullptr};
 // The cache lock as held by this thread, null when it holds none. A read
 // failure outside any reader boundary clears it before throwing, so the
 // caller's later unlock is a no-op.
-thread_local void* t_heldLock = nullptr;
+// Both thread variables live in the threads' static block (initial-exec):
+// every reader call enters a boundary, and the general model would look the
+// variable up through the loader each time. The library is linked by its
+// programs, and two words fit the room the loader keeps should one load it
+// later.
+[[gnu::tls_model("initial-exec")]] thread_local void* t_heldLock = nullptr;
 // How many reader boundaries the thread is inside (they nest).
-thread_local int t_boundaryDepth = 0;
+[[gnu::tls_model("initial-exec")]] thread_local int t_boundaryDepth = 0;
 
 uint32_t Log2(uint32_t powerOfTwo) {
     uint32_t shift = 0;
@@ -399,6 +404,12 @@ int get_open_chartIds(ChartCache_tag* cache, int ids[4]) {
 }
 
 const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos) { return BytesAt(cache, pos); }
+
+const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos, uint32_t* startsInLine) {
+    const uint8_t* bytes = BytesAt(cache, pos);
+    *startsInLine = cache->lineSize - (pos->offset & cache->offsetMask);
+    return bytes;
+}
 
 uint8_t read_byte(ChartCache_tag* cache, ReadPosition_tag* pos) {
     const uint8_t value = *BytesAt(cache, pos);

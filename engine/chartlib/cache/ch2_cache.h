@@ -133,6 +133,12 @@ void read_block_from_file(ChartCache_tag* cache, ReadPosition_tag* pos, void* ds
 // and then advance pos by what it used: one look-up instead of one a byte.
 const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos);
 
+// As ch2_CacheBytesAt, and *startsInLine receives how many positions from pos
+// on (at least 1) still lie in that line: a value of up to 5 bytes that starts
+// at any of them is whole there, so a reader can decode a run of values from
+// one look-up, advancing pos by what it used before looking up the next line.
+const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos, uint32_t* startsInLine);
+
 // Memory readers over a little-endian buffer; each advances the cursor.
 // Byte and word are sign-extended; long is the plain 32-bit pattern.
 int32_t read_byte_from_memory(const uint8_t** cursor);

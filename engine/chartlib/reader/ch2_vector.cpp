@@ -76,53 +76,90 @@ uint32_t EndSegment(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcont
     return CH2_SUCCESS;
 }
 
-// One byte code: an absolute point (returns 2), a delta (returns 1) or the
-// end of the segment (returns 0).
-int ReadCode(RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex, int* mediumX, int* mediumY,
-             int32_t* absX, int32_t* absY) {
-    // A code is at most 5 bytes: all of them lie in the line that holds its
-    // first byte, so it is decoded from there with one cache look-up.
-    const uint8_t* const start = ch2_CacheBytesAt(gChartCache, &rc->pos);
-    const uint8_t* cursor = start;
-    const uint8_t b = *cursor++;
-    *shortIndex = -1;
-    *mediumX = -1;
-    *mediumY = -1;
+// One code decoded from memory: an absolute point (kind 2), a delta (kind 1)
+// or the end of the segment (kind 0). A delta keeps how it was coded, for
+// the scaled tables: a short code's byte, or the bytes of its medium halves
+// (-1 where the code has none).
+struct Code {
+    int kind;
+    uint32_t length;  // bytes of the code (1 .. 5)
+    int32_t dx;
+    int32_t dy;
+    int shortIndex;
+    int mediumX;
+    int mediumY;
+    int32_t absX;
+    int32_t absY;
+};
+
+inline Code DecodeCode(const uint8_t* p) {
+    Code c{};
+    const uint8_t b = p[0];
+    c.shortIndex = -1;
+    c.mediumX = -1;
+    c.mediumY = -1;
     if (b == 0x00) {
-        rc->pos.offset += 1;
-        return 0;
+        c.kind = 0;
+        c.length = 1;
+        return c;
     }
     if (b == 0x88) {
-        *absX = static_cast<uint16_t>(read_word_from_memory(&cursor));
-        *absY = static_cast<uint16_t>(read_word_from_memory(&cursor));
-        rc->pos.offset += 5;
-        return 2;
+        const uint8_t* cursor = p + 1;
+        c.absX = static_cast<uint16_t>(read_word_from_memory(&cursor));
+        c.absY = static_cast<uint16_t>(read_word_from_memory(&cursor));
+        c.kind = 2;
+        c.length = 5;
+        return c;
     }
+    c.kind = 1;
     if (b == 0x89) {
-        *mediumX = *cursor++;
-        *mediumY = *cursor++;
+        c.mediumX = p[1];
+        c.mediumY = p[2];
+        c.length = 3;
     } else if ((b & 0xF0) == 0x80) {
-        *mediumX = *cursor++;
+        c.mediumX = p[1];
         // The nibble half is looked up as the signed byte of its value.
-        *mediumY = static_cast<uint8_t>(Nibble(b & 0xFu));
+        c.mediumY = static_cast<uint8_t>(Nibble(b & 0xFu));
+        c.length = 2;
     } else if ((b & 0x0F) == 0x08) {
-        *mediumX = static_cast<uint8_t>(Nibble(static_cast<uint32_t>(b) >> 4));
-        *mediumY = *cursor++;
+        c.mediumX = static_cast<uint8_t>(Nibble(static_cast<uint32_t>(b) >> 4));
+        c.mediumY = p[1];
+        c.length = 2;
     } else {
-        *shortIndex = b;
+        c.shortIndex = b;
+        c.length = 1;
     }
-    rc->pos.offset += static_cast<uint32_t>(cursor - start);
-    if (*shortIndex >= 0) {
-        *dx = kTables.shortTab[0][b][0];
-        *dy = kTables.shortTab[0][b][1];
+    if (c.shortIndex >= 0) {
+        c.dx = kTables.shortTab[0][b][0];
+        c.dy = kTables.shortTab[0][b][1];
     }
-    if (*mediumX >= 0) {
-        *dx = kTables.mediumTab[0][*mediumX][0];
+    if (c.mediumX >= 0) {
+        c.dx = kTables.mediumTab[0][c.mediumX][0];
     }
-    if (*mediumY >= 0) {
-        *dy = kTables.mediumTab[0][*mediumY][0];
+    if (c.mediumY >= 0) {
+        c.dy = kTables.mediumTab[0][c.mediumY][0];
     }
-    return 1;
+    return c;
+}
+
+// One code at the read position, which moves past it. A code is at most 5
+// bytes: all of them lie in the line that holds its first byte, so it is
+// decoded from there with one cache look-up.
+int ReadCode(RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex, int* mediumX, int* mediumY,
+             int32_t* absX, int32_t* absY) {
+    const Code c = DecodeCode(ch2_CacheBytesAt(gChartCache, &rc->pos));
+    rc->pos.offset += c.length;
+    *shortIndex = c.shortIndex;
+    *mediumX = c.mediumX;
+    *mediumY = c.mediumY;
+    if (c.kind == 2) {
+        *absX = c.absX;
+        *absY = c.absY;
+    } else if (c.kind == 1) {
+        *dx = c.dx;
+        *dy = c.dy;
+    }
+    return c.kind;
 }
 
 // Quotient and remainder of one axis of a delta at shift s, from the tables
@@ -194,34 +231,53 @@ uint32_t ch2_ReadNumberOfLineSegments(RecordContext2_tag* rc, const featureconte
 
 static uint32_t ProcessDataNoScaleOrThrow(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
                                           mapdata2_tag* data) {
+    // The codes are decoded line by line: one cache look-up serves every code
+    // that starts in the line, and the point, the chunk and the position are
+    // kept in locals meanwhile. They are stored back before each look-up, so
+    // a failed read leaves them as a code-by-code walk would.
+    int32_t x = v->x;
+    int32_t y = v->y;
+    int32_t count = data->count;
     for (;;) {
-        int32_t dx = 0;
-        int32_t dy = 0;
-        int shortIndex;
-        int mediumX;
-        int mediumY;
-        int32_t ax = 0;
-        int32_t ay = 0;
-        const int kind = ReadCode(rc, &dx, &dy, &shortIndex, &mediumX, &mediumY, &ax, &ay);
-        if (kind == 0) {
-            return EndSegment(rc, layer, v);
+        uint32_t room = 0;
+        const uint8_t* const line = ch2_CacheLineAt(gChartCache, &rc->pos, &room);
+        uint32_t used = 0;
+        while (used < room) {
+            const Code c = DecodeCode(line + used);
+            used += c.length;
+            if (c.kind == 0) {
+                v->x = x;
+                v->y = y;
+                data->count = count;
+                rc->pos.offset += used;
+                return EndSegment(rc, layer, v);
+            }
+            if (c.kind == 2) {
+                x = c.absX;
+                y = c.absY;
+            } else if (c.dx != 0 || c.dy != 0) {
+                x += c.dx;
+                y += c.dy;
+            } else {
+                continue;
+            }
+            const int32_t before = count;
+            data->data[count++] = x;
+            data->data[count++] = y;
+            if (before > kChunkTrigger) {
+                v->x = x;
+                v->y = y;
+                data->count = count;
+                rc->pos.offset += used;
+                layer->walkState = 5;
+                v->resumeOffset = rc->pos.offset;
+                return CH2_MORE_DATA;
+            }
         }
-        if (kind == 2) {
-            v->x = ax;
-            v->y = ay;
-        } else if (dx != 0 || dy != 0) {
-            v->x += dx;
-            v->y += dy;
-        } else {
-            continue;
-        }
-        const int32_t before = data->count;
-        Append(data, v->x, v->y);
-        if (before > kChunkTrigger) {
-            layer->walkState = 5;
-            v->resumeOffset = rc->pos.offset;
-            return CH2_MORE_DATA;
-        }
+        v->x = x;
+        v->y = y;
+        data->count = count;
+        rc->pos.offset += used;
     }
 }
 
@@ -340,7 +396,7 @@ static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_ta
     } else if (state == 5) {
         rc->pos.offset = v->resumeOffset;
         Append(data, v->x, v->y);
-        return scaled != 0 ? ch2_ProcessData(rc, ctx, layer, v, data) : ch2_ProcessDataNoScale(rc, layer, v, data);
+        return scaled != 0 ? ProcessDataOrThrow(rc, ctx, layer, v, data) : ProcessDataNoScaleOrThrow(rc, layer, v, data);
     } else {
         return CH2_SUCCESS;
     }
@@ -364,7 +420,9 @@ static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_ta
         v->y = sy;
     }
     Append(data, v->x, v->y);
-    return scaled != 0 ? ch2_ProcessData(rc, ctx, layer, v, data) : ch2_ProcessDataNoScale(rc, layer, v, data);
+    // Already inside this reader's boundary: the chunk readers are called
+    // without entering another.
+    return scaled != 0 ? ProcessDataOrThrow(rc, ctx, layer, v, data) : ProcessDataNoScaleOrThrow(rc, layer, v, data);
 }
 
 uint32_t ch2_InterpretCOORDData(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
