@@ -18,17 +18,26 @@ void MoveRecordPointer(RecordContext2_tag* ctx, int32_t delta) {
 void ResetRecordPointer(RecordContext2_tag* ctx) { ctx->pos.offset = 0; }
 
 uint32_t GetRecordTypeAndLength(RecordContext2_tag* ctx) {
-    ctx->header = read_word(gChartCache, &ctx->pos);
+    // Header and length are at most 6 bytes. When the length starts in the
+    // header's line too, both come from that line with one look-up (the line
+    // keeps 4 bytes of the next, so the whole length is there); otherwise the
+    // length is read where it starts, loading its own line.
+    uint32_t room = 0;
+    const uint8_t* bytes = ch2_CacheLineAt(gChartCache, &ctx->pos, &room);
+    ctx->header = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     const uint32_t widthCode = (ctx->header >> 6) & 0x3u;
-    if (widthCode == 0) {
-        ctx->lengthWidth = 1;
-        ctx->length = read_byte(gChartCache, &ctx->pos);
-    } else if (widthCode == 1) {
-        ctx->lengthWidth = 2;
-        ctx->length = read_word(gChartCache, &ctx->pos);
+    ctx->lengthWidth = widthCode == 0 ? 1 : widthCode == 1 ? 2 : 4;
+    if (room > 2) {
+        const uint8_t* b = bytes + 2;
+        ctx->length = ctx->lengthWidth == 1   ? b[0]
+                      : ctx->lengthWidth == 2 ? static_cast<uint32_t>(b[0] | (b[1] << 8))
+                                              : static_cast<uint32_t>(read_long_from_memory(&b));
+        ctx->pos.offset += 2 + ctx->lengthWidth;
     } else {
-        ctx->lengthWidth = 4;
-        ctx->length = read_long(gChartCache, &ctx->pos);
+        ctx->pos.offset += 2;
+        ctx->length = ctx->lengthWidth == 1   ? read_byte(gChartCache, &ctx->pos)
+                      : ctx->lengthWidth == 2 ? read_word(gChartCache, &ctx->pos)
+                                              : read_long(gChartCache, &ctx->pos);
     }
     ctx->bodyStart = ctx->pos.offset;
     // A length that would wrap the 32-bit offset would put the next record
