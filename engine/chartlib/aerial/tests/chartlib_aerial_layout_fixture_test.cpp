@@ -13,17 +13,11 @@
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/tests/chartlib_cache_fixture.h"
 #include "engine/chartregistry/orv_ap_check_file.h"
+#include "tests/support/le_bytes.h"
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    void u8(uint32_t v) { b.push_back(static_cast<uint8_t>(v)); }
-    void u16(uint32_t v) { u8(v); u8(v >> 8); }
-    void u32(uint32_t v) { u16(v); u16(v >> 16); }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void fillTo(size_t n) { b.resize(n, 0); }
-};
+using Bytes = testsupport::LeBytes;
 
 constexpr uint32_t kIndexAt = 134;  // 4 + 130
 constexpr uint32_t kBoxAt = 141;    // + 3 + 4

@@ -13,19 +13,11 @@
 #include "engine/chartlib/ports/bp_port_query.h"
 #include "engine/chartlib/ports/bp_table.h"
 #include "engine/chartlib/tests/chartlib_cache_fixture.h"
+#include "tests/support/le_bytes.h"
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    void u8(uint32_t v) { b.push_back(static_cast<uint8_t>(v)); }
-    void u16(uint32_t v) { u8(v); u8(v >> 8); }
-    void u32(uint32_t v) { u16(v); u16(v >> 16); }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void str(const char* s) { for (; *s != 0; ++s) u8(static_cast<uint8_t>(*s)); u8(0); }
-    void put(const Bytes& o) { b.insert(b.end(), o.b.begin(), o.b.end()); }
-    uint32_t size() const { return static_cast<uint32_t>(b.size()); }
-};
+using Bytes = testsupport::LeBytes;
 
 constexpr int32_t kPortX = 150000;
 constexpr int32_t kPortY = -230000;

@@ -12,6 +12,7 @@
 #include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_object_codes.h"
 #include "engine/chartlib/reader/tests/chartlib_reader_fixture.h"
+#include "tests/support/le_bytes.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ constexpr uint32_t kFeatureAt = 234;   // + 3 + 4
 constexpr int32_t kPointX = 1000;
 constexpr int32_t kPointY = -2000;
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    void u8(uint32_t v) { b.push_back(static_cast<uint8_t>(v)); }
-    void u16(uint32_t v) { u8(v); u8(v >> 8); }
-    void u32(uint32_t v) { u16(v); u16(v >> 16); }
-    void text(const char* s) { for (; *s != 0; ++s) u8(static_cast<uint8_t>(*s)); }
-    void fillTo(size_t n) { b.resize(n, 0); }
-};
+using Bytes = testsupport::LeBytes;
 
 // The mask bit of attribute position p: the most significant bit is position
 // 0 (or 32).
