@@ -18,10 +18,7 @@ void UfsFixture::SetUp() {
     UFS_init();
 }
 
-void UfsFixture::TearDown() {
-    BeforeUnmount();
-    // Newest partitions first, so that nothing is unmounted from under
-    // another mount; a mount that refuses is retried in a later round.
+void UnmountAll() {
     for (int round = 0; round < 20; ++round) {
         UFS_mount_list* list = UFS_mounts_get();
         const uint32_t count = list == nullptr ? 0 : list->count;
@@ -29,6 +26,11 @@ void UfsFixture::TearDown() {
         UFS_mounts_free(list);
         if (count == 0) break;
     }
+}
+
+void UfsFixture::TearDown() {
+    BeforeUnmount();
+    UnmountAll();
     UFS_pwrdn();
     data_.reset();
     private_.reset();

@@ -9,6 +9,11 @@
 
 namespace testsupport {
 
+// Unmounts every mount of the unified file system, newest first, so that
+// nothing is unmounted from under another mount; a mount that refuses is
+// retried in a later round (at most 20).
+void UnmountAll();
+
 // The unified file system powered up with its default mounts ("/" and "/usr"
 // over fresh temporary folders, "/tmp" and "/mnt" in memory) around every
 // test, and everything unmounted and powered down again after it.

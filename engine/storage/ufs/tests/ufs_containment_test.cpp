@@ -21,6 +21,7 @@
 #include "engine/storage/ufs/ufs_internal.h"
 #include "engine/storage/ufs/ufs_vfs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ufs_fixture.h"
 
 namespace {
 
@@ -82,13 +83,7 @@ protected:
     }
 
     void TearDown() override {
-        for (int round = 0; round < 20; ++round) {
-            UFS_mount_list* list = UFS_mounts_get();
-            const uint32_t count = list == nullptr ? 0 : list->count;
-            for (uint32_t i = count; i-- > 0;) UFS_unmount(list->entries[i].mount_path, 0);
-            UFS_mounts_free(list);
-            if (count == 0) break;
-        }
+        testsupport::UnmountAll();
         UFS_pwrdn();
         outer_.reset();
     }

@@ -14,6 +14,7 @@
 #include "engine/storage/ufs/tests/ufs_vfs_test_support.h"
 #include "engine/storage/ufs/ufs_internal.h"
 #include "engine/storage/ufs/ufs_stream.h"
+#include "tests/support/ufs_fixture.h"
 
 namespace {
 
@@ -437,13 +438,7 @@ TEST_F(VfsTest, ForcedUnmountUnderTheRoot_ClosesFilesAndFoldersInTheBackground) 
 // stopped before the locks its rounds take are destroyed.
 TEST_F(VfsTest, PowerDownWithCleanupRoundsPending_StopsTheCleanupTaskFirst) {
     for (int cycle = 0; cycle < 100; ++cycle) {
-        for (int round = 0; round < 20; ++round) {
-            UFS_mount_list* list = UFS_mounts_get();
-            const uint32_t count = list == nullptr ? 0 : list->count;
-            for (uint32_t i = count; i-- > 0;) UFS_unmount(list->entries[i].mount_path, 0);
-            UFS_mounts_free(list);
-            if (count == 0) break;
-        }
+        testsupport::UnmountAll();
         for (int post = 0; post < 50; ++post) ufs_tree_cleanup();
         UFS_pwrdn();
         UFS_pwrp();
