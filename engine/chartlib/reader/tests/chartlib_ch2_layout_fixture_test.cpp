@@ -57,7 +57,7 @@ protected:
         f.fillTo(body + 13);
         f.u16(4711);  // name text id
         f.fillTo(body + 23);
-        f.u16(0x8001);  // product specification 1 with the flag bit
+        f.u16(0x8001);  // product code 1 with the flag bit
         f.text("20240131");
         f.text("ABCDEFGH");
         f.u32(static_cast<uint32_t>(-409600));
