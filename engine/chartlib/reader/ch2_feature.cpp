@@ -43,6 +43,54 @@ bool ZoomPasses(const Filters& filters, MapContext2_tag* ctx, featurecontext2_ta
     return filters.zoom == nullptr || filters.zoom(ctx, f) == CH2_FILTER_INSIDE;
 }
 
+// Reads a record's fields in order at rc->pos, one cache look-up per line:
+// a field that starts in the line looked up last is taken from it (the line
+// keeps 4 bytes of the next, so the field is whole there), any other field
+// looks up its own line. The same lines are thus loaded in the same order as
+// reading field by field, and rc->pos and each output are stored field by
+// field, so a failed read leaves them as before. While one is in use every
+// read of the record goes through it, so no other read can replace its line.
+class FieldReader {
+public:
+    explicit FieldReader(RecordContext2_tag* rc) : rc_(rc) {}
+
+    uint8_t Byte() {
+        const uint8_t* b = Take(1);
+        return b[0];
+    }
+    uint16_t Word() {
+        const uint8_t* b = Take(2);
+        return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    }
+    uint32_t Long() {
+        const uint8_t* b = Take(4);
+        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    }
+    uint32_t Count(uint8_t width) { return width == 1 ? Byte() : width == 2 ? Word() : Long(); }
+
+private:
+    const uint8_t* Take(uint32_t size) {
+        const uint32_t at = rc_->pos.offset;
+        const uint32_t into = at - lineBase_;
+        const uint8_t* b;
+        if (line_ != nullptr && into < room_) {
+            b = line_ + into;
+        } else {
+            b = ch2_CacheLineAt(gChartCache, &rc_->pos, &room_);
+            line_ = b;
+            lineBase_ = at;
+        }
+        rc_->pos.offset = at + size;
+        return b;
+    }
+
+    RecordContext2_tag* rc_;
+    const uint8_t* line_ = nullptr;
+    uint32_t lineBase_ = 0;
+    uint32_t room_ = 0;
+};
+
 uint32_t ReadCount(RecordContext2_tag* rc, uint8_t width) {
     if (width == 1) {
         return read_byte_from_file(gChartCache, &rc->pos);
@@ -60,8 +108,8 @@ void ReadZoom(RecordContext2_tag* rc, featurecontext2_tag* f) {
 }
 
 // Passes a segment list; false when its entries would run past `end`.
-bool SkipSegmentList(RecordContext2_tag* rc, uint8_t width, uint32_t end) {
-    const uint64_t count = ReadCount(rc, width);
+bool SkipSegmentList(FieldReader& in, RecordContext2_tag* rc, uint8_t width, uint32_t end) {
+    const uint64_t count = in.Count(width);
     const uint64_t next = static_cast<uint64_t>(rc->pos.offset) + 4 * count;
     if (next > end) {
         return false;
@@ -74,6 +122,40 @@ bool SkipSegmentList(RecordContext2_tag* rc, uint8_t width, uint32_t end) {
 bool Attributes(RecordContext2_tag* rc, featurecontext2_tag* f, uint32_t end) {
     ch2_SkipAttributes(rc, f);
     return rc->pos.offset <= end && f->attrOffset <= rc->pos.offset;
+}
+
+// The walk's own forms of the record-part readers, reading through `in`; each
+// stores the same fields in the same order as its ch2_ counterpart.
+void ReadZoom(FieldReader& in, featurecontext2_tag* f) {
+    const uint8_t zoom = in.Byte();
+    f->lowestLevel = static_cast<uint8_t>(zoom >> 4);
+    f->highestLevel = static_cast<uint8_t>(zoom & 0x0F);
+}
+
+bool Attributes(FieldReader& in, RecordContext2_tag* rc, featurecontext2_tag* f, uint32_t end) {
+    f->attrLength = static_cast<uint16_t>(in.Count(f->width));
+    f->attrOffset = rc->pos.offset;
+    rc->pos.offset += f->attrLength;
+    f->geometryOffset = rc->pos.offset;
+    return rc->pos.offset <= end && f->attrOffset <= rc->pos.offset;
+}
+
+void ReadMetreBox(FieldReader& in, featurecontext2_tag* f) {
+    f->originX = static_cast<int32_t>(in.Long());
+    f->originY = static_cast<int32_t>(in.Long());
+    const uint16_t width = in.Word();
+    const uint16_t height = in.Word();
+    f->boxX1 = f->originX;
+    f->boxY1 = f->originY;
+    f->boxX2 = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + width);
+    f->boxY2 = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + height);
+}
+
+void ReadOffsetPoint(FieldReader& in, featurecontext2_tag* f) {
+    const uint16_t dx = in.Word();
+    const uint16_t dy = in.Word();
+    f->x = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + dx + static_cast<uint32_t>(f->xShift));
+    f->y = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + dy);
 }
 
 void Finish(layercontext2_tag* layer, featurecontext2_tag* f) {
@@ -304,6 +386,20 @@ void ch2_SkipAttributes(RecordContext2_tag* rc, featurecontext2_tag* f) {
 
 // ---------------------------------------------------------------- the walk
 
+static void ReadPixelBox(FieldReader& in, MapContext2_tag* ctx, featurecontext2_tag* f) {
+    f->boxX1 = in.Word();
+    f->boxY1 = in.Word();
+    f->boxX2 = in.Word();
+    f->boxY2 = in.Word();
+    if (f->scaled != 0) {
+        const ChartView2_tag& cv = ctx->chartView;
+        f->boxX1 = ToViewPixels(f->boxX1, cv.originX, cv.zoomShift);
+        f->boxY1 = ToViewPixels(f->boxY1, cv.originY, cv.zoomShift);
+        f->boxX2 = ToViewPixels(f->boxX2, cv.originX, cv.zoomShift);
+        f->boxY2 = ToViewPixels(f->boxY2, cv.originY, cv.zoomShift);
+    }
+}
+
 static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f, unsigned flags) {
     if (layer->walkState == 0) {
         return CH2_ERR_NO_LAYER;
@@ -357,6 +453,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
             layer->walkState = 4;
             return CH2_END_OF_FEATURES;
         }
+        // Every further read of this record goes through `in`.
+        FieldReader in(rc);
 
         switch (type) {
             case 0:
@@ -367,16 +465,16 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 const bool metres = ((rc->header >> 8) & 0x3u) != 0;
                 int result;
                 if (metres) {
-                    f->boxX1 = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
-                    f->boxY1 = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
-                    f->boxX2 = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
-                    f->boxY2 = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+                    f->boxX1 = static_cast<int32_t>(in.Long());
+                    f->boxY1 = static_cast<int32_t>(in.Long());
+                    f->boxX2 = static_cast<int32_t>(in.Long());
+                    f->boxY2 = static_cast<int32_t>(in.Long());
                     result = filters.metreBox(ctx, f);
                 } else {
-                    ch2_GetBoundingBoxStoredInMapPixels(ctx, rc, f);
+                    ReadPixelBox(in, ctx, f);
                     result = filters.pixelBox(ctx, f);
                 }
-                const uint32_t skip = read_long_from_file(gChartCache, &rc->pos);
+                const uint32_t skip = in.Long();
                 f->xShift = 0;
                 if (result == CH2_FILTER_REJECTED) {
                     // The group follows its box; a skip offset that does not
@@ -390,13 +488,13 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
             }
             case 24:
             case 32:
-                ch2_GetBoundingBoxStoredInMapPixels(ctx, rc, f);
-                f->cls = read_byte_from_file(gChartCache, &rc->pos);
-                ReadZoom(rc, f);
+                ReadPixelBox(in, ctx, f);
+                f->cls = in.Byte();
+                ReadZoom(in, f);
                 if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED || !ZoomPasses(filters, ctx, f)) {
                     continue;
                 }
-                if (!Attributes(rc, f, recordEnd)) {
+                if (!Attributes(in, rc, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 f->newRecord = 1;
@@ -405,18 +503,19 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
             case 40:
             case 43:
             case 44:
-                f->cls = read_byte_from_file(gChartCache, &rc->pos);
-                ReadZoom(rc, f);
+                f->cls = in.Byte();
+                ReadZoom(in, f);
                 if (!ZoomPasses(filters, ctx, f)) {
                     continue;
                 }
-                if (!Attributes(rc, f, recordEnd)) {
+                if (!Attributes(in, rc, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 if (type == 44) {
-                    ch2_ReadValFlag(rc, f);
+                    f->value = ch2_DecodeValueWord(in.Word());
                 }
-                ch2_ReadCoordinatesStoredInMercatorMeter(rc, f);
+                f->x = static_cast<int32_t>(in.Long());
+                f->y = static_cast<int32_t>(in.Long());
                 if (rc->pos.offset > recordEnd) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
@@ -426,8 +525,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 Finish(layer, f);
                 return CH2_SUCCESS;
             case 54:
-                f->cls = read_byte_from_file(gChartCache, &rc->pos);
-                if (!Attributes(rc, f, recordEnd)) {
+                f->cls = in.Byte();
+                if (!Attributes(in, rc, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 f->relationLength = static_cast<uint16_t>(recordEnd - f->geometryOffset);
@@ -442,12 +541,12 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
 
         if (atHead) {
             if (type == 41 || type == 42 || type == 45) {
-                ch2_GetBoundingBoxStoredInMercatorMeter(rc, f);
+                ReadMetreBox(in, f);
                 if (type != 41) {
-                    f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                    f->cls = in.Byte();
                 }
-                ReadZoom(rc, f);
-                if (type == 45 && !Attributes(rc, f, recordEnd)) {
+                ReadZoom(in, f);
+                if (type == 45 && !Attributes(in, rc, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 const int box = filters.metreBox(ctx, f);
@@ -456,11 +555,11 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 }
                 f->elementFilter = static_cast<uint32_t>(box);
             } else {
-                ch2_GetBoundingBoxStoredInMapPixels(ctx, rc, f);
-                f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                ReadPixelBox(in, ctx, f);
+                f->cls = in.Byte();
                 const bool sharedZoom = type == 26 || type == 34;
                 if (sharedZoom) {
-                    ReadZoom(rc, f);
+                    ReadZoom(in, f);
                 }
                 if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED || (sharedZoom && !ZoomPasses(filters, ctx, f))) {
                     continue;
@@ -480,10 +579,10 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
             if (type == 25 || type == 26 || type == 33 || type == 34) {
                 const bool ownZoom = type == 25 || type == 33;
                 if (ownZoom) {
-                    ReadZoom(rc, f);
+                    ReadZoom(in, f);
                 }
-                if (!Attributes(rc, f, recordEnd) || !SkipSegmentList(rc, f->width, recordEnd) ||
-                    ((type == 25 || type == 26) && !SkipSegmentList(rc, f->width, recordEnd))) {
+                if (!Attributes(in, rc, f, recordEnd) || !SkipSegmentList(in, rc, f->width, recordEnd) ||
+                    ((type == 25 || type == 26) && !SkipSegmentList(in, rc, f->width, recordEnd))) {
                     layer->walkPosition = recordEnd;
                     f->newRecord = 1;
                     return CH2_ERR_CORRUPT_RECORD;
@@ -491,17 +590,17 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 accepted = !ownZoom || ZoomPasses(filters, ctx, f);
             } else {
                 if (type == 41) {
-                    f->cls = read_byte_from_file(gChartCache, &rc->pos);
+                    f->cls = in.Byte();
                 }
-                if (type != 45 && !Attributes(rc, f, recordEnd)) {
+                if (type != 45 && !Attributes(in, rc, f, recordEnd)) {
                     layer->walkPosition = recordEnd;
                     f->newRecord = 1;
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 if (type == 45) {
-                    ch2_ReadValFlag(rc, f);
+                    f->value = ch2_DecodeValueWord(in.Word());
                 }
-                ch2_ReadCoordinatesStoredAsAnOffset(rc, f);
+                ReadOffsetPoint(in, f);
                 if (rc->pos.offset > recordEnd) {
                     layer->walkPosition = recordEnd;
                     f->newRecord = 1;
