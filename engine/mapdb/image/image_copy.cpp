@@ -236,9 +236,9 @@ void Unpremultiply8888(const uint8_t* from, int32_t n, uint32_t* out, Layout8888
         const auto keep = reinterpret_cast<Lanes>((a == 0u) | (a == 255u));
         // Whether all eight keep, folded in halves: three shuffles instead
         // of eight extractions.
-        Lanes all = keep & __builtin_shuffle(keep, Lanes{4, 5, 6, 7, 0, 1, 2, 3});
-        all &= __builtin_shuffle(all, Lanes{2, 3, 0, 1, 6, 7, 4, 5});
-        all &= __builtin_shuffle(all, Lanes{1, 0, 3, 2, 5, 4, 7, 6});
+        Lanes all = keep & __builtin_shufflevector(keep, keep, 4, 5, 6, 7, 0, 1, 2, 3);
+        all &= __builtin_shufflevector(all, all, 2, 3, 0, 1, 6, 7, 4, 5);
+        all &= __builtin_shufflevector(all, all, 1, 0, 3, 2, 5, 4, 7, 6);
         Lanes colors;
         if (all[0] != 0) {
             colors = (a << 24) | (r << 16) | (g << 8) | b;
