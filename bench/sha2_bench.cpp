@@ -14,6 +14,8 @@
 
 #include "engine/platform/sha/ges_sha2.h"
 
+#include "bench/bench_ratio.h"
+
 namespace {
 
 std::vector<unsigned char> MakeData(size_t n)
@@ -56,51 +58,10 @@ void OpenSsl_Sha256(benchmark::State& state)
 BENCHMARK(Engine_Sha256)->Arg(64)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20);
 BENCHMARK(OpenSsl_Sha256)->Arg(64)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20);
 
-// Prints the usual console output and remembers each run's time, so that the
-// ratios can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nengine SHA-256 time / OpenSSL time (above 1: the engine is slower)\n");
-        const std::string ours = "Engine_";
-        for (const auto& [name, t] : times_) {
-            if (name.rfind(ours, 0) != 0) {
-                continue;
-            }
-            const auto peer = times_.find("OpenSsl_" + name.substr(ours.size()));
-            if (peer == times_.end() || peer->second <= 0) {
-                continue;
-            }
-            std::printf("  %-22s %6.2f\n", name.substr(ours.size()).c_str(), t / peer->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::PrefixRatioReporter reporter("Engine_", "OpenSsl_", "engine SHA-256 time / OpenSSL time");
+    return bench::RunWithReporter(argc, argv, reporter);
 }

@@ -23,6 +23,8 @@
 
 #include "engine/platform/os/tsk.h"
 
+#include "bench/bench_ratio.h"
+
 namespace {
 
 void Engine_Semaphore(benchmark::State& state)
@@ -101,62 +103,10 @@ BENCHMARK(Peer_RwlShared);
 BENCHMARK(Engine_RwlExclusive);
 BENCHMARK(Peer_RwlExclusive);
 
-// Prints the usual console output and remembers each time (the median when
-// the run is repeated), so that the ratios can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) {
-                continue;
-            }
-            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (single || median) {
-                times_[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nengine time / peer time (above 1: the engine is slower)\n");
-        std::printf("  %-16s %8s %8s\n", "", "real", "cpu");
-        const std::string ours = "Engine_";
-        for (const auto& [name, t] : times_) {
-            if (name.rfind(ours, 0) != 0) {
-                continue;
-            }
-            const auto peer = times_.find("Peer_" + name.substr(ours.size()));
-            if (peer == times_.end() || peer->second.real <= 0 || peer->second.cpu <= 0) {
-                continue;
-            }
-            std::printf("  %-16s %8.2f %8.2f\n", name.substr(ours.size()).c_str(),
-                        t.real / peer->second.real, t.cpu / peer->second.cpu);
-        }
-    }
-
-private:
-    struct Times {
-        double real;
-        double cpu;
-    };
-    std::map<std::string, Times> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::PrefixRatioReporter reporter("Engine_", "Peer_", "engine time / peer time");
+    return bench::RunWithReporter(argc, argv, reporter);
 }

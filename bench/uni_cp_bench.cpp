@@ -18,6 +18,8 @@
 
 #include "engine/platform/uni/uni_cp.h"
 
+#include "bench/bench_ratio.h"
+
 namespace {
 
 // Texts of the kind the engine converts (chart notes, port names, sailing
@@ -150,43 +152,6 @@ void Iconv_Convert(benchmark::State& state, const std::string& name)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
 }
 
-// Prints the usual console output and remembers each run's time, so that the
-// ratios can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the case; without, the run.
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                medians_[r.run_name.str()] = r.GetAdjustedRealTime();
-            } else if (r.run_type == Run::RT_Iteration) {
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nengine conversion time / iconv time (above 1: the engine is slower)\n");
-        for (const auto& [name, t] : medians_) times_[name] = t;
-        const std::string ours = "Uni_";
-        for (const auto& [name, t] : times_) {
-            if (name.rfind(ours, 0) != 0) continue;
-            const auto peer = times_.find("Iconv_" + name.substr(ours.size()));
-            if (peer == times_.end() || peer->second <= 0) continue;
-            std::printf("  %-16s %6.2f\n", name.substr(ours.size()).c_str(), t / peer->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -196,10 +161,6 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("Uni_" + name).c_str(), [name](benchmark::State& s) { Uni_Convert(s, name); });
         benchmark::RegisterBenchmark(("Iconv_" + name).c_str(), [name](benchmark::State& s) { Iconv_Convert(s, name); });
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::PrefixRatioReporter reporter("Uni_", "Iconv_", "engine conversion time / iconv time");
+    return bench::RunWithReporter(argc, argv, reporter);
 }

@@ -18,6 +18,8 @@
 
 #include "engine/platform/uni/uni_string.h"
 
+#include "bench/bench_ratio.h"
+
 namespace {
 
 const char* const kShort = "knots";                                              // 5 bytes
@@ -212,44 +214,12 @@ PAIR(UpperAscii);
 PAIR(UpperUnicode);
 PAIR(LowerUnicode);
 
-// Prints the usual console output and remembers each run's time, so that the
-// ratios can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nUNI::String time / peer time (below 1: UNI::String is faster)\n");
-        for (const auto& [name, t] : m_times) {
-            if (name.rfind("Uni_", 0) != 0) continue;
-            std::string peer = "Std_" + name.substr(4);
-            auto it = m_times.find(peer);
-            if (it == m_times.end() || it->second <= 0) continue;
-            std::printf("  %-16s %6.2f\n", name.substr(4).c_str(), t / it->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     // Only the peer's wide-character mapping depends on the locale.
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::PrefixRatioReporter reporter("Uni_", "Std_", "UNI::String time / peer time");
+    return bench::RunWithReporter(argc, argv, reporter);
 }
