@@ -214,29 +214,39 @@ size_t lufread(void* ptr, size_t size, size_t n, LUFILE* stream)
 
 namespace {
 
-// Takes the values whose classic fields hold the Zip64 marker from the
-// record's Zip64 extra field, in the order the format lists them. False when
-// a marked value is missing.
-bool ApplyZip64Extra(const std::vector<uint8_t>& extra, unz_file_info& fi, uint64_t& localOffset)
+// The data of an extra field's Zip64 block: [begin, end) inside extra, cut
+// at the field's end. False when the field has none.
+bool FindZip64Block(const std::vector<uint8_t>& extra, size_t& begin, size_t& end)
 {
     size_t pos = 0;
     while (pos + 4 <= extra.size()) {
         const uint32_t tag = UTL_get_le16(&extra[pos]);
         const size_t size = UTL_get_le16(&extra[pos + 2]);
-        const size_t blockEnd = std::min(extra.size(), pos + 4 + size);
         if (tag == kZip64ExtraTag) {
-            size_t p = pos + 4;
-            for (uint64_t* value : {&fi.uncompressed_size, &fi.compressed_size, &localOffset}) {
-                if (*value != kZip64Marker32) continue;
-                if (p + 8 > blockEnd) return false;
-                *value = UTL_get_le64(&extra[p]);
-                p += 8;
-            }
+            begin = pos + 4;
+            end = std::min(extra.size(), pos + 4 + size);
             return true;
         }
         pos += 4 + size;
     }
     return false;
+}
+
+// Takes the values whose classic fields hold the Zip64 marker from the
+// record's Zip64 extra field, in the order the format lists them. False when
+// a marked value is missing.
+bool ApplyZip64Extra(const std::vector<uint8_t>& extra, unz_file_info& fi, uint64_t& localOffset)
+{
+    size_t p = 0;
+    size_t blockEnd = 0;
+    if (!FindZip64Block(extra, p, blockEnd)) return false;
+    for (uint64_t* value : {&fi.uncompressed_size, &fi.compressed_size, &localOffset}) {
+        if (*value != kZip64Marker32) continue;
+        if (p + 8 > blockEnd) return false;
+        *value = UTL_get_le64(&extra[p]);
+        p += 8;
+    }
+    return true;
 }
 
 // Reads the central record at `relative` (from the archive's start). The
@@ -521,19 +531,12 @@ namespace {
 // the local Zip64 extra field holds both, uncompressed first.
 bool ApplyLocalZip64Extra(const std::vector<uint8_t>& extra, uint64_t& uncompressed, uint64_t& compressed)
 {
-    size_t pos = 0;
-    while (pos + 4 <= extra.size()) {
-        const uint32_t tag = UTL_get_le16(&extra[pos]);
-        const size_t size = UTL_get_le16(&extra[pos + 2]);
-        if (tag == kZip64ExtraTag) {
-            if (size < 16 || pos + 4 + 16 > extra.size()) return false;
-            if (uncompressed == kZip64Marker32) uncompressed = UTL_get_le64(&extra[pos + 4]);
-            if (compressed == kZip64Marker32) compressed = UTL_get_le64(&extra[pos + 12]);
-            return true;
-        }
-        pos += 4 + size;
-    }
-    return false;
+    size_t begin = 0;
+    size_t end = 0;
+    if (!FindZip64Block(extra, begin, end) || end - begin < 16) return false;
+    if (uncompressed == kZip64Marker32) uncompressed = UTL_get_le64(&extra[begin]);
+    if (compressed == kZip64Marker32) compressed = UTL_get_le64(&extra[begin + 8]);
+    return true;
 }
 
 }  // namespace
