@@ -1,14 +1,14 @@
 // The image operations against Cairo (pixman) on the same pixels, in one
 // run: bilinear and nearest scaling, format conversion and blending. Each
-// iteration runs both sides; the counters give megapixels per second of the
-// destination for each and the ratio ours_over_cairo (above 1: we are faster).
+// operation runs as a pair, "Ours_<operation>" and "Cairo_<operation>"; after
+// the run a table gives our time divided by Cairo's (above 1: ours is
+// slower).
 //
 // Cairo's ARGB32 is premultiplied A, R, G, B in a native 32-bit word, the
 // layout of Argb8888, so both sides read the very same buffer.
 
 #include <cairo.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -18,13 +18,14 @@
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/rect.h"
 
+#include "bench/bench_ratio.h"
+
 namespace {
 
 using Velmarsh::Daz::Image::Color;
 using Velmarsh::Daz::Image::Image;
 using Velmarsh::Daz::Image::PixelFormat;
 using Velmarsh::Daz::Image::Rect;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kSourceSide = 1024;
 constexpr int kScaledSide = 700;
@@ -52,91 +53,100 @@ cairo_surface_t* Wrap(Image& image, cairo_format_t format)
     return cairo_image_surface_create_for_data(image.pixels, format, image.width, image.height, rowBytes);
 }
 
-// Times ours() and cairo() in turn each iteration and reports the rates.
-template <typename Ours, typename Cairo>
-void Compare(benchmark::State& state, double pixelsPerRun, Ours ours, Cairo cairo)
+// Destination megapixels a second.
+void CountPixels(benchmark::State& state, double pixelsPerRun)
 {
-    Clock::duration ourTime{}, cairoTime{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        ours();
-        const auto middle = Clock::now();
-        cairo();
-        const auto end = Clock::now();
-        ourTime += middle - start;
-        cairoTime += end - middle;
-    }
-    const double runs = double(state.iterations());
-    const double ourSeconds = std::chrono::duration<double>(ourTime).count();
-    const double cairoSeconds = std::chrono::duration<double>(cairoTime).count();
-    state.counters["ours_MPps"] = ourSeconds > 0 ? pixelsPerRun * runs / ourSeconds / 1e6 : 0.0;
-    state.counters["cairo_MPps"] = cairoSeconds > 0 ? pixelsPerRun * runs / cairoSeconds / 1e6 : 0.0;
-    state.counters["ours_over_cairo"] = ourSeconds > 0 ? cairoSeconds / ourSeconds : 0.0;
+    state.counters["MPps"] =
+        benchmark::Counter(pixelsPerRun * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
-void Scale(benchmark::State& state, Image::InterpolationMode mode, cairo_filter_t filter)
+void OursScale(benchmark::State& state, Image::InterpolationMode mode)
 {
     Image source = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image ours(kScaledSide, kScaledSide, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
+    for (auto _ : state) {
+        source.Copy(Rect(0, 0, kSourceSide, kSourceSide), ours, mode);
+        benchmark::DoNotOptimize(ours.pixels);
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, double(kScaledSide) * kScaledSide);
+}
+
+void CairoScale(benchmark::State& state, cairo_filter_t filter)
+{
+    Image source = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image theirs(kScaledSide, kScaledSide, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
     cairo_surface_t* from = Wrap(source, CAIRO_FORMAT_ARGB32);
     cairo_surface_t* to = Wrap(theirs, CAIRO_FORMAT_ARGB32);
     cairo_t* cr = cairo_create(to);
     const double factor = double(kScaledSide) / kSourceSide;
-    Compare(
-        state, double(kScaledSide) * kScaledSide,
-        [&] {
-            source.Copy(Rect(0, 0, kSourceSide, kSourceSide), ours, mode);
-            benchmark::DoNotOptimize(ours.pixels);
-        },
-        [&] {
-            cairo_save(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_scale(cr, factor, factor);
-            cairo_set_source_surface(cr, from, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), filter);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_surface_flush(to);
-            benchmark::DoNotOptimize(theirs.pixels);
-        });
+    for (auto _ : state) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_scale(cr, factor, factor);
+        cairo_set_source_surface(cr, from, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_flush(to);
+        benchmark::DoNotOptimize(theirs.pixels);
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, double(kScaledSide) * kScaledSide);
     cairo_destroy(cr);
     cairo_surface_destroy(to);
     cairo_surface_destroy(from);
 }
 
-void BM_ScaleBilinear(benchmark::State& state)
+void Ours_ScaleBilinear(benchmark::State& state)
 {
-    Scale(state, Image::InterpolationMode::Linear, CAIRO_FILTER_BILINEAR);
+    OursScale(state, Image::InterpolationMode::Linear);
 }
 
-void BM_ScaleNearest(benchmark::State& state)
+void Cairo_ScaleBilinear(benchmark::State& state)
 {
-    Scale(state, Image::InterpolationMode::Nearest, CAIRO_FILTER_NEAREST);
+    CairoScale(state, CAIRO_FILTER_BILINEAR);
+}
+
+void Ours_ScaleNearest(benchmark::State& state)
+{
+    OursScale(state, Image::InterpolationMode::Nearest);
+}
+
+void Cairo_ScaleNearest(benchmark::State& state)
+{
+    CairoScale(state, CAIRO_FILTER_NEAREST);
 }
 
 // Argb8888 into Rgb565.
-void BM_Convert(benchmark::State& state)
+void Ours_Convert(benchmark::State& state)
 {
     Image source = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image ours(kSourceSide, kSourceSide, PixelFormat::Rgb565, static_cast<const void*>(nullptr));
+    for (auto _ : state) {
+        ours.Convert(source);
+        benchmark::DoNotOptimize(ours.pixels);
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, double(kSourceSide) * kSourceSide);
+}
+
+void Cairo_Convert(benchmark::State& state)
+{
+    Image source = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image theirs(kSourceSide, kSourceSide, PixelFormat::Rgb565, static_cast<const void*>(nullptr));
     cairo_surface_t* from = Wrap(source, CAIRO_FORMAT_ARGB32);
     cairo_surface_t* to = Wrap(theirs, CAIRO_FORMAT_RGB16_565);
     cairo_t* cr = cairo_create(to);
-    Compare(
-        state, double(kSourceSide) * kSourceSide,
-        [&] {
-            ours.Convert(source);
-            benchmark::DoNotOptimize(ours.pixels);
-        },
-        [&] {
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_surface(cr, from, 0, 0);
-            cairo_paint(cr);
-            cairo_surface_flush(to);
-            benchmark::DoNotOptimize(theirs.pixels);
-        });
+    for (auto _ : state) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, from, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_flush(to);
+        benchmark::DoNotOptimize(theirs.pixels);
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, double(kSourceSide) * kSourceSide);
     cairo_destroy(cr);
     cairo_surface_destroy(to);
     cairo_surface_destroy(from);
@@ -144,53 +154,81 @@ void BM_Convert(benchmark::State& state)
 
 // Blending one 32-bit picture over another: our keyed copy against Cairo's
 // OVER, and our multiply (by a 16-bit picture) against Cairo's MULTIPLY.
-void Blend(benchmark::State& state, Image::BlendingMode mode, PixelFormat otherFormat, cairo_operator_t op)
+// Each run starts again from the same base picture on both sides.
+void OursBlend(benchmark::State& state, Image::BlendingMode mode, PixelFormat otherFormat)
 {
     const Image base = MakePicture(kSourceSide, PixelFormat::Argb8888);
-    Image over = MakePicture(kSourceSide, otherFormat);
-    Image overArgb = MakePicture(kSourceSide, PixelFormat::Argb8888);
+    const Image over = MakePicture(kSourceSide, otherFormat);
     Image ours = base;
+    const Color key(0xFF000000u);
+    for (auto _ : state) {
+        std::memcpy(ours.pixels, base.pixels, base.size);
+        ours.Blend(over, mode, &key);
+        benchmark::DoNotOptimize(ours.pixels);
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, double(kSourceSide) * kSourceSide);
+}
+
+void CairoBlend(benchmark::State& state, cairo_operator_t op)
+{
+    const Image base = MakePicture(kSourceSide, PixelFormat::Argb8888);
+    Image overArgb = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image theirs = base;
     cairo_surface_t* from = Wrap(overArgb, CAIRO_FORMAT_ARGB32);
     cairo_surface_t* to = Wrap(theirs, CAIRO_FORMAT_ARGB32);
     cairo_t* cr = cairo_create(to);
-    const Color key(0xFF000000u);
-    const size_t bytes = base.size;
-    Compare(
-        state, double(kSourceSide) * kSourceSide,
-        [&] {
-            std::memcpy(ours.pixels, base.pixels, bytes);
-            ours.Blend(over, mode, &key);
-            benchmark::DoNotOptimize(ours.pixels);
-        },
-        [&] {
-            std::memcpy(theirs.pixels, base.pixels, bytes);
-            cairo_surface_mark_dirty(to);
-            cairo_set_operator(cr, op);
-            cairo_set_source_surface(cr, from, 0, 0);
-            cairo_paint(cr);
-            cairo_surface_flush(to);
-            benchmark::DoNotOptimize(theirs.pixels);
-        });
+    for (auto _ : state) {
+        std::memcpy(theirs.pixels, base.pixels, base.size);
+        cairo_surface_mark_dirty(to);
+        cairo_set_operator(cr, op);
+        cairo_set_source_surface(cr, from, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_flush(to);
+        benchmark::DoNotOptimize(theirs.pixels);
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, double(kSourceSide) * kSourceSide);
     cairo_destroy(cr);
     cairo_surface_destroy(to);
     cairo_surface_destroy(from);
 }
 
-void BM_BlendKeyed(benchmark::State& state)
+void Ours_BlendKeyed(benchmark::State& state)
 {
-    Blend(state, Image::BlendingMode::KeyColor, PixelFormat::Argb8888, CAIRO_OPERATOR_OVER);
+    OursBlend(state, Image::BlendingMode::KeyColor, PixelFormat::Argb8888);
 }
 
-void BM_BlendMultiply(benchmark::State& state)
+void Cairo_BlendKeyed(benchmark::State& state)
 {
-    Blend(state, Image::BlendingMode::Multiply, PixelFormat::Rgb565, CAIRO_OPERATOR_MULTIPLY);
+    CairoBlend(state, CAIRO_OPERATOR_OVER);
 }
 
-BENCHMARK(BM_ScaleBilinear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScaleNearest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlendKeyed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlendMultiply)->Unit(benchmark::kMillisecond);
+void Ours_BlendMultiply(benchmark::State& state)
+{
+    OursBlend(state, Image::BlendingMode::Multiply, PixelFormat::Rgb565);
+}
+
+void Cairo_BlendMultiply(benchmark::State& state)
+{
+    CairoBlend(state, CAIRO_OPERATOR_MULTIPLY);
+}
+
+BENCHMARK(Ours_ScaleBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cairo_ScaleBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_ScaleNearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cairo_ScaleNearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_Convert)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cairo_Convert)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_BlendKeyed)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cairo_BlendKeyed)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_BlendMultiply)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cairo_BlendMultiply)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    bench::PrefixRatioReporter reporter("Ours_", "Cairo_", "our image operation time / Cairo's");
+    return bench::RunWithReporter(argc, argv, reporter);
+}
