@@ -17,8 +17,6 @@ struct cfg_listener_lists {
     uint32_t references;
 };
 
-cfg_db_plugin plugins = {item_event_handler, CFG_DB_PHASE_UNLOCKED};
-
 namespace {
 
 UTL_tsk_queue_type interface_queue;
@@ -55,7 +53,8 @@ int attach_setting_listener(cfg_db_hndl handle) {
     if (listener == nullptr) {
         return CFG_FAILURE;
     }
-    const int result = cfg_db_item_plugin_data_add(handle, &plugins, listener, setting_listener_free);
+    const int result = cfg_db_item_plugin_data_add(handle, &cfg_state().interface_plugin, listener,
+                                                   setting_listener_free);
     if (result != CFG_OK) {
         setting_listener_free(listener);
         std::free(listener);
@@ -65,7 +64,8 @@ int attach_setting_listener(cfg_db_hndl handle) {
 
 cfg_listener_lists* lists_of(cfg_db_hndl handle) {
     void* data = nullptr;
-    if (cfg_db_item_plugin_data_get(handle, &plugins, &data) != CFG_OK || data == nullptr) {
+    const int status = cfg_db_item_plugin_data_get(handle, &cfg_state().interface_plugin, &data);
+    if (status != CFG_OK || data == nullptr) {
         return nullptr;
     }
     return static_cast<cfg_setting_listener*>(data)->lists;
@@ -114,7 +114,7 @@ int64_t kind_for_base(uint32_t kind, const char* instance) {
 
 void handle_message(cfg_setting_event* message) {
     message->name[CFG_ID_MAX] = '\0';
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     cfg_db_hndl handle = nullptr;
     if (message->kind == CFG_EVENT_CHANGED && cfg_interface_lookup(message->name, &handle) == CFG_OK) {
         send_to_listeners(handle, CFG_EVENT_CHANGED, message->name);
@@ -132,12 +132,12 @@ void handle_message(cfg_setting_event* message) {
             }
         }
     }
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
 }
 
 }  // namespace
 
-int cfg_interface_init() { return cfg_db_plugin_register(&plugins); }
+int cfg_interface_init() { return cfg_db_plugin_register(&cfg_state().interface_plugin); }
 
 int cfg_interface_pwrp() {
     if (queue_ready) {
@@ -203,7 +203,7 @@ void setting_listener_free(void* listener) {
 // Registration
 
 bool cfg_interface_registered(cfg_db_hndl handle) {
-    return cfg_db_item_plugin_data_get(handle, &plugins, nullptr) == CFG_OK;
+    return cfg_db_item_plugin_data_get(handle, &cfg_state().interface_plugin, nullptr) == CFG_OK;
 }
 
 int cfg_interface_register(cfg_db_hndl handle) {
@@ -260,7 +260,7 @@ int listener_op(ListenerOp op, const char* name, TSK_workq_type_struct* work_que
         return 0;
     }
     int result = 0;
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     cfg_db_hndl handle = nullptr;
     cfg_listener_lists* lists = nullptr;
     if (cfg_interface_lookup(name, &handle) == CFG_OK && (lists = lists_of(handle)) != nullptr) {
@@ -279,7 +279,7 @@ int listener_op(ListenerOp op, const char* name, TSK_workq_type_struct* work_que
                 break;
         }
     }
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     return result;
 }
 

@@ -15,10 +15,7 @@
 #include <cstdint>
 
 #include "engine/storage/cfg/cfg_database.h"
-
-// The interface plugin. Its address is the plugin-data key of the setting
-// listener records and the context of every public configuration call.
-extern cfg_db_plugin plugins;
+#include "engine/storage/cfg/cfg_internal.h"
 
 constexpr uint32_t CFG_INTERFACE_QUEUE_MSGS = 300;
 constexpr uint32_t CFG_INTERFACE_MSG_SIZE = 72;

@@ -17,8 +17,8 @@ int cfg_register_value(const char* name, const cfg_item_value* default_value, ui
 // for the life of a public operation; its end delivers the queued events.
 class CfgDbGuard {
 public:
-    CfgDbGuard() { cfg_db_database_lock(&plugins); }
-    ~CfgDbGuard() { cfg_db_database_unlock(&plugins); }
+    CfgDbGuard() { cfg_db_database_lock(&cfg_state().interface_plugin); }
+    ~CfgDbGuard() { cfg_db_database_unlock(&cfg_state().interface_plugin); }
     CfgDbGuard(const CfgDbGuard&) = delete;
     CfgDbGuard& operator=(const CfgDbGuard&) = delete;
 };

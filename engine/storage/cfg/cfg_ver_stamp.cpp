@@ -3,8 +3,7 @@
 #include "engine/platform/stubs/env/syc_env.h"
 #include "engine/platform/utl/utl_bit_field.h"
 #include "engine/platform/utl/utl_rand.h"
-
-uint16_t PRD_product_nmbr = 0xFFFF;
+#include "engine/storage/cfg/cfg_internal.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ uint64_t make_stamp(uint32_t counter) {
     UTL_rand_data(&random, sizeof(random));
     uint64_t stamp = 0;
     UTL_pack_bits(random, &stamp, 0, 8);
-    UTL_pack_bits(PRD_product_nmbr, &stamp, 8, 4);
+    UTL_pack_bits(cfg_state().product_nmbr, &stamp, 8, 4);
     UTL_pack_bits(SYC_get_unit_id(), &stamp, 12, 20);
     UTL_pack_bits(counter, &stamp, 32, 32);
     return stamp;

@@ -3,7 +3,7 @@
 // made a change and order the changes of one item.
 //
 //   bits  0-7   random byte
-//   bits  8-11  low 4 bits of the product number PRD_product_nmbr
+//   bits  8-11  low 4 bits of the product number (cfg_internal.h)
 //   bits 12-31  low 20 bits of the unit identifier
 //   bits 32-63  counter
 //
@@ -12,9 +12,6 @@
 // 0xFFFFFF00 back to 255. A stamp of 0 stands for "none".
 
 #include <cstdint>
-
-// The product number of this build, 0xFFFF unless a host sets it.
-extern uint16_t PRD_product_nmbr;
 
 constexpr uint32_t CFG_VER_COUNTER_ACCEPT_OTHERS = 240;
 constexpr uint32_t CFG_VER_COUNTER_DEFAULT = 254;

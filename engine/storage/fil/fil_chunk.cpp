@@ -31,11 +31,11 @@ void drop_chunk() {
 // a missing block or a range past the file, 2 for a directory or read
 // failure.
 int32_t read_blocks(FIL_hndl_type handle, uint32_t offset, uint32_t length, uint8_t* out) {
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     const uint32_t index = handle & 0xFFFF;
     if (!FIL_open_chk(handle)) return 2;
-    const fil_desc_type& desc = fil_ws.descs[index];
-    const fil_volume_type& volume = fil_ws.volumes[desc.volume];
+    const fil_desc_type& desc = fil_state().descs[index];
+    const fil_volume_type& volume = fil_state().volumes[desc.volume];
     if (!volume.loaded || desc.first_entry_sector == FIL_DIR_IDX_NONE) return 2;
     if (static_cast<uint64_t>(offset) + length > desc.size) return 1;
     const uint64_t block_bytes = static_cast<uint64_t>(FIL_SECTOR_BYTES) << volume.e2;
@@ -87,16 +87,16 @@ int32_t read_blocks(FIL_hndl_type handle, uint32_t offset, uint32_t length, uint
 }  // namespace
 
 void FIL_chunk_init() {
-    fil_lock guard(&fil_ws.chunk_smphr);
+    fil_lock guard(&fil_state().chunk_smphr);
     drop_chunk();
 }
 
 bool FIL_chunk_open(FIL_hndl_type* handle, const char* name, uint32_t offset, uint32_t size) {
     if (handle == nullptr) return false;
-    TSK_reserve_smphr(&fil_ws.chunk_smphr);
+    TSK_reserve_smphr(&fil_state().chunk_smphr);
     drop_chunk();
     if (FIL_idx_open(handle, name, FIL_DIR_IDX_NONE) != FIL_OK) {
-        TSK_release_smphr(&fil_ws.chunk_smphr);
+        TSK_release_smphr(&fil_state().chunk_smphr);
         return false;
     }
     FIL_seek(*handle, offset > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(offset), 0);
@@ -110,7 +110,7 @@ bool FIL_chunk_open(FIL_hndl_type* handle, const char* name, uint32_t offset, ui
 
 int32_t FIL_chunk_read(FIL_hndl_type handle, void* buffer, uint32_t* length) {
     if (length == nullptr) return FIL_ERR;
-    fil_lock guard(&fil_ws.chunk_smphr);
+    fil_lock guard(&fil_state().chunk_smphr);
     if (chunk_data != nullptr) {
         const uint32_t left = chunk_size - chunk_position;
         if (*length > left) *length = left;
@@ -126,5 +126,5 @@ int32_t FIL_chunk_read(FIL_hndl_type handle, void* buffer, uint32_t* length) {
 void FIL_chunk_close(FIL_hndl_type* handle) {
     drop_chunk();
     if (handle != nullptr && *handle != 0) FIL_close(handle);
-    TSK_release_smphr(&fil_ws.chunk_smphr);
+    TSK_release_smphr(&fil_state().chunk_smphr);
 }

@@ -70,28 +70,28 @@ bool fil_parse_name(const char* text, fil_name_type* out) {
 }
 
 void fil_dir_cache_pwrp() {
-    for (fil_dir_cache_type& entry : fil_ws.dir_cache) entry = fil_dir_cache_type{};
-    fil_ws.search_counter = 0;
+    for (fil_dir_cache_type& entry : fil_state().dir_cache) entry = fil_dir_cache_type{};
+    fil_state().search_counter = 0;
 }
 
 void fil_dir_cache_forget_slot(uint16_t slot) {
-    for (fil_dir_cache_type& entry : fil_ws.dir_cache)
+    for (fil_dir_cache_type& entry : fil_state().dir_cache)
         if ((entry.flags & kCacheValid) && entry.slot == slot) entry.flags = 0;
 }
 
 int32_t fil_dir_search(uint16_t v, const char* name, const char* ext, int32_t part, uint32_t start, bool from_start) {
-    if (v >= FIL_MAX_VOLUMES || !fil_ws.volumes[v].loaded) return FIL_ERR;
-    const fil_volume_type& volume = fil_ws.volumes[v];
+    if (v >= FIL_MAX_VOLUMES || !fil_state().volumes[v].loaded) return FIL_ERR;
+    const fil_volume_type& volume = fil_state().volumes[v];
     const uint16_t slot = v % FIL_VOLUMES_PER_PARTITION;
     const uint32_t first = volume.first_dir_sector;
     const uint32_t last = first + volume.dir_sectors - 1;
 
-    const uint32_t now = ++fil_ws.search_counter;
+    const uint32_t now = ++fil_state().search_counter;
     uint32_t victim = 0;
     uint32_t victim_age = 0;
     bool cached = false;
     for (uint32_t i = 0; i < FIL_DIR_CACHE_ENTRIES; ++i) {
-        fil_dir_cache_type& entry = fil_ws.dir_cache[i];
+        fil_dir_cache_type& entry = fil_state().dir_cache[i];
         if (!(entry.flags & kCacheValid)) {
             if (victim_age != 0xFFFFFFFFu) {
                 victim = i;
@@ -130,7 +130,7 @@ int32_t fil_dir_search(uint16_t v, const char* name, const char* ext, int32_t pa
         sector = s;
     }
     if (!cached && part >= 0) {
-        fil_dir_cache_type& entry = fil_ws.dir_cache[victim];
+        fil_dir_cache_type& entry = fil_state().dir_cache[victim];
         std::memcpy(entry.name, found_name, 8);
         std::memcpy(entry.ext, found_name + 8, 3);
         entry.flags = kCacheValid;
@@ -144,7 +144,7 @@ int32_t fil_dir_search(uint16_t v, const char* name, const char* ext, int32_t pa
 }
 
 int32_t fil_alloc_block(uint16_t v) {
-    fil_volume_type& volume = fil_ws.volumes[v];
+    fil_volume_type& volume = fil_state().volumes[v];
     if (volume.alloc_map == nullptr) return FIL_ERR;
     for (uint32_t w = 0; w < volume.alloc_words; ++w) {
         if (volume.alloc_map[w] == 0xFFFFFFFFu) continue;
@@ -158,7 +158,7 @@ int32_t fil_alloc_block(uint16_t v) {
 }
 
 int32_t fil_add_extension_entry(fil_desc_type* desc, uint8_t part) {
-    fil_volume_type& volume = fil_ws.volumes[desc->volume];
+    fil_volume_type& volume = fil_state().volumes[desc->volume];
     if (volume.alloc_map == nullptr) return FIL_ERR;
     const uint32_t first = volume.first_dir_sector;
     const uint32_t last = first + volume.dir_sectors - 1;

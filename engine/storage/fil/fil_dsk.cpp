@@ -69,18 +69,19 @@ void pack_alloc_maps() {
     uint16_t order[FIL_MAX_VOLUMES];
     uint32_t count = 0;
     for (uint16_t v = 0; v < FIL_MAX_VOLUMES; ++v)
-        if (fil_ws.volumes[v].loaded && fil_ws.volumes[v].alloc_map != nullptr) order[count++] = v;
+        if (fil_state().volumes[v].loaded && fil_state().volumes[v].alloc_map != nullptr) order[count++] = v;
+    const fil_volume_type* volumes = fil_state().volumes;
     std::sort(order, order + count,
-              [](uint16_t a, uint16_t b) { return fil_ws.volumes[a].alloc_map < fil_ws.volumes[b].alloc_map; });
+              [volumes](uint16_t a, uint16_t b) { return volumes[a].alloc_map < volumes[b].alloc_map; });
     uint32_t cursor = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        fil_volume_type& volume = fil_ws.volumes[order[i]];
-        uint32_t* target = fil_ws.alloc_space + cursor;
+        fil_volume_type& volume = fil_state().volumes[order[i]];
+        uint32_t* target = fil_state().alloc_space + cursor;
         if (target != volume.alloc_map) std::memmove(target, volume.alloc_map, volume.alloc_words * sizeof(uint32_t));
         volume.alloc_map = target;
         cursor += volume.alloc_words;
     }
-    fil_ws.alloc_free = cursor;
+    fil_state().alloc_free = cursor;
 }
 
 void mark_used(fil_volume_type& volume, uint32_t block) {
@@ -173,7 +174,7 @@ bool scan_directory(uint16_t slot, fil_volume_type& volume, uint32_t count) {
 // Loads partition p of the slot from its table entry; false leaves it
 // unloaded.
 bool load_volume(uint16_t slot, uint32_t p, const uint8_t* sector0) {
-    fil_volume_type& volume = fil_ws.volumes[volume_number(slot, p)];
+    fil_volume_type& volume = fil_state().volumes[volume_number(slot, p)];
     volume = fil_volume_type{};
     copy_disk_header(volume, sector0);
 
@@ -218,11 +219,11 @@ bool load_volume(uint16_t slot, uint32_t p, const uint8_t* sector0) {
 
     const bool packed = UTL_get_le16(header + 0x83) == 0xDEAD;
     const uint32_t words = (volume.blocks + 31) / 32;
-    if (!fil_ws.disks[slot].read_only && !packed && !(own[FIL_DE_ATTR] & FIL_ATTR_WRITE_PROTECT) &&
-        FIL_ALLOC_MAP_WORDS - fil_ws.alloc_free >= words) {
-        volume.alloc_map = fil_ws.alloc_space + fil_ws.alloc_free;
+    if (!fil_state().disks[slot].read_only && !packed && !(own[FIL_DE_ATTR] & FIL_ATTR_WRITE_PROTECT) &&
+        FIL_ALLOC_MAP_WORDS - fil_state().alloc_free >= words) {
+        volume.alloc_map = fil_state().alloc_space + fil_state().alloc_free;
         volume.alloc_words = words;
-        fil_ws.alloc_free += words;
+        fil_state().alloc_free += words;
         std::memset(volume.alloc_map, 0, words * sizeof(uint32_t));
     }
 
@@ -231,7 +232,7 @@ bool load_volume(uint16_t slot, uint32_t p, const uint8_t* sector0) {
         volume.used_blocks = volume.blocks;
         volume.flags |= FIL_VOL_CONTIGUOUS;
     } else if (!scan_directory(slot, volume, count)) {
-        if (volume.alloc_map != nullptr) fil_ws.alloc_free -= volume.alloc_words;
+        if (volume.alloc_map != nullptr) fil_state().alloc_free -= volume.alloc_words;
         volume.alloc_map = nullptr;
         return false;
     }
@@ -261,7 +262,7 @@ void unpack_date(uint16_t packed, uint8_t* month, uint8_t* day, uint16_t* year) 
 // directory's own entry, then loads the slot again.
 void make_writable(uint16_t slot, const char* label) {
     const uint16_t v = FIL_find_volume(slot, label);
-    if (v == FIL_NO_VOLUME || fil_ws.volumes[v].alloc_map != nullptr) return;
+    if (v == FIL_NO_VOLUME || fil_state().volumes[v].alloc_map != nullptr) return;
     char name[16];
     std::snprintf(name, sizeof(name), "%u:.", static_cast<unsigned>(v));
     FIL_hndl_type handle = 0;
@@ -272,7 +273,7 @@ void make_writable(uint16_t slot, const char* label) {
 
 void fil_reset_dsk_step(uint16_t slot, bool load) {
     if (slot >= FIL_MAX_DISKS) return;
-    for (uint32_t p = 0; p < 4; ++p) unload_volume(fil_ws.volumes[volume_number(slot, p)]);
+    for (uint32_t p = 0; p < 4; ++p) unload_volume(fil_state().volumes[volume_number(slot, p)]);
     pack_alloc_maps();
     fil_io_forget_slot(slot);
     fil_dir_cache_forget_slot(slot);
@@ -284,7 +285,7 @@ void fil_reset_dsk_step(uint16_t slot, bool load) {
     for (uint32_t p = 0; p < 4; ++p) {
         if (UTL_get_le32(sector0 + kPartitionTable + 16 * p + 12) == 0) break;
         if (!load_volume(slot, p, sector0)) {
-            unload_volume(fil_ws.volumes[volume_number(slot, p)]);
+            unload_volume(fil_state().volumes[volume_number(slot, p)]);
             break;
         }
     }
@@ -292,9 +293,9 @@ void fil_reset_dsk_step(uint16_t slot, bool load) {
 
 void FIL_reset_dsk(uint16_t slot, bool load) {
     if (slot >= FIL_MAX_DISKS) return;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     fil_reset_dsk_step(slot, load);
-    if (load && !fil_ws.disks[slot].read_only) {
+    if (load && !fil_state().disks[slot].read_only) {
         make_writable(slot, "USERDATA");
         make_writable(slot, "DEMO");
     }
@@ -310,13 +311,13 @@ int32_t FIL_dsk_valid_chk(uint16_t slot) {
 }
 
 bool FIL_dsk_loaded_chk(uint16_t volume) {
-    return volume < FIL_MAX_VOLUMES && fil_ws.volumes[volume].loaded != 0;
+    return volume < FIL_MAX_VOLUMES && fil_state().volumes[volume].loaded != 0;
 }
 
 int32_t FIL_dsk_stats(uint16_t v, FIL_disk_stats_type* stats) {
     if (v >= FIL_MAX_VOLUMES || stats == nullptr) return FIL_ERR;
-    fil_lock lib(&fil_ws.lib_smphr);
-    const fil_volume_type& volume = fil_ws.volumes[v];
+    fil_lock lib(&fil_state().lib_smphr);
+    const fil_volume_type& volume = fil_state().volumes[v];
     if (!volume.loaded) return FIL_ERR;
     *stats = FIL_disk_stats_type{};
     stats->sector_size = static_cast<uint16_t>(volume.sector_size);
@@ -344,8 +345,8 @@ int32_t FIL_dsk_stats(uint16_t v, FIL_disk_stats_type* stats) {
 
 int32_t FIL_dsk_get_prtnum_ver(uint16_t v, uint8_t* part_number, uint16_t* version) {
     if (v >= FIL_MAX_VOLUMES || part_number == nullptr || version == nullptr) return FIL_ERR;
-    fil_lock lib(&fil_ws.lib_smphr);
-    const fil_volume_type& volume = fil_ws.volumes[v];
+    fil_lock lib(&fil_state().lib_smphr);
+    const fil_volume_type& volume = fil_state().volumes[v];
     if (volume.loaded) {
         std::memcpy(part_number, volume.part_number, 9);
         *version = static_cast<uint16_t>(volume.version_major | (volume.version_minor << 8));
@@ -363,9 +364,9 @@ void FIL_disk_info(uint16_t slot, FIL_disk_info_type* info) {
     if (info == nullptr) return;
     *info = FIL_disk_info_type{};
     if (slot >= FIL_MAX_DISKS) return;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     uint8_t sector0[FIL_SECTOR_BYTES];
-    if (!fil_ws.volumes[slot].loaded || fil_sector_read(slot, 0, sector0) != FIL_OK) return;
+    if (!fil_state().volumes[slot].loaded || fil_sector_read(slot, 0, sector0) != FIL_OK) return;
     info->bytes_per_sector = UTL_get_le16(sector0 + 0x16);
     info->sectors_per_track = UTL_get_le16(sector0 + 0x18);
     info->heads = UTL_get_le16(sector0 + 0x1A);
@@ -383,7 +384,7 @@ void FIL_disk_info(uint16_t slot, FIL_disk_info_type* info) {
         out.last_cylinder = static_cast<uint16_t>(((e[6] & 0xC0) << 2) | e[7]);
         out.start_sector = UTL_get_le32(e + 8);
         out.sector_count = UTL_get_le32(e + 12);
-        const fil_volume_type& volume = fil_ws.volumes[volume_number(slot, p)];
+        const fil_volume_type& volume = fil_state().volumes[volume_number(slot, p)];
         if (!volume.loaded) continue;
         out.loaded = 1;
         out.blocks = static_cast<uint16_t>(volume.blocks);
@@ -405,10 +406,10 @@ void FIL_disk_info(uint16_t slot, FIL_disk_info_type* info) {
 
 uint16_t FIL_find_volume(uint16_t slot, const char* label) {
     if (slot >= FIL_MAX_DISKS || label == nullptr) return FIL_NO_VOLUME;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     for (uint32_t p = 0; p < 4; ++p) {
         const uint16_t v = volume_number(slot, p);
-        if (fil_ws.volumes[v].loaded && std::strcmp(fil_ws.volumes[v].label, label) == 0) return v;
+        if (fil_state().volumes[v].loaded && std::strcmp(fil_state().volumes[v].label, label) == 0) return v;
     }
     return FIL_NO_VOLUME;
 }

@@ -217,7 +217,7 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
 
 int32_t FIL_create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uint8_t whole) {
     if (slot >= FIL_MAX_DISKS) return FIL_ERR;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     const int32_t result = create_volume(slot, size_bytes, label, whole);
     const int32_t flushed = fil_image_flush(slot);
     return result != FIL_OK ? result : (flushed < 0 ? FIL_ERR : FIL_OK);

@@ -14,7 +14,7 @@ namespace {
 // The slot mapped to this path, or FIL_NO_DISK. Mapped-files semaphore held.
 uint16_t find_mapped(const char* path) {
     for (uint16_t slot = 0; slot < FIL_MAX_DISKS; ++slot) {
-        const fil_mapped_file_type& mapped = fil_ws.mapped[slot];
+        const fil_mapped_file_type& mapped = fil_state().mapped[slot];
         if (mapped.slot != FIL_NO_DISK && mapped.path != nullptr && std::strcmp(mapped.path, path) == 0) return slot;
     }
     return FIL_NO_DISK;
@@ -30,14 +30,14 @@ int32_t check_img_extension(const char* path) {
 
 uint16_t add_file(const char* path, uint32_t open_flags, bool load) {
     if (path == nullptr) return FIL_NO_DISK;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     uint16_t slot;
     {
-        fil_lock files(&fil_ws.mapped_smphr);
+        fil_lock files(&fil_state().mapped_smphr);
         slot = find_mapped(path);
         if (slot != FIL_NO_DISK) return (open_flags & UFS_O_NOLOCK) ? FIL_NO_DISK : slot;
         if (open_flags & UFS_O_NOLOCK) return FIL_NO_DISK;
-        for (slot = 0; slot < FIL_MAX_DISKS && fil_ws.mapped[slot].slot != FIL_NO_DISK; ++slot) {
+        for (slot = 0; slot < FIL_MAX_DISKS && fil_state().mapped[slot].slot != FIL_NO_DISK; ++slot) {
         }
         if (slot == FIL_MAX_DISKS) return FIL_NO_DISK;
         char* copy = strdup(path);
@@ -47,8 +47,9 @@ uint16_t add_file(const char* path, uint32_t open_flags, bool load) {
             std::free(copy);
             return FIL_NO_DISK;
         }
-        fil_ws.mapped[slot] = fil_mapped_file_type{slot, fd, 0, copy};
-        fil_ws.disks[slot] = fil_disk_type{FIL_BACKEND_UFS, static_cast<uint8_t>((open_flags & UFS_O_WRITE) ? 0 : 1)};
+        const uint8_t read_only = (open_flags & UFS_O_WRITE) ? 0 : 1;
+        fil_state().mapped[slot] = fil_mapped_file_type{slot, fd, 0, copy};
+        fil_state().disks[slot] = fil_disk_type{FIL_BACKEND_UFS, read_only};
     }
     FIL_reset_dsk(slot, load);
     return slot;
@@ -61,8 +62,8 @@ int32_t backend_fd(uint16_t slot) {
     if (slot >= FIL_MAX_DISKS) return -1;
     uint32_t backend;
     {
-        fil_lock lib(&fil_ws.lib_smphr);
-        backend = fil_ws.disks[slot].backend;
+        fil_lock lib(&fil_state().lib_smphr);
+        backend = fil_state().disks[slot].backend;
     }
     return backend == FIL_BACKEND_UFS ? 0 : -1;
 }
@@ -91,17 +92,17 @@ int32_t FIL_ufs_image_remove(const char* path) {
 
 int32_t FIL_ufs_raw_file_remove(const char* path) {
     if (path == nullptr) return FIL_ERR;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     uint16_t slot;
     {
-        fil_lock files(&fil_ws.mapped_smphr);
+        fil_lock files(&fil_state().mapped_smphr);
         slot = find_mapped(path);
     }
     if (slot == FIL_NO_DISK) return FIL_ERR;
     fil_reset_dsk_step(slot, false);
-    fil_lock files(&fil_ws.mapped_smphr);
-    fil_mapped_file_type& mapped = fil_ws.mapped[slot];
-    fil_ws.disks[slot] = fil_disk_type{FIL_BACKEND_NONE, 1};
+    fil_lock files(&fil_state().mapped_smphr);
+    fil_mapped_file_type& mapped = fil_state().mapped[slot];
+    fil_state().disks[slot] = fil_disk_type{FIL_BACKEND_NONE, 1};
     std::free(mapped.path);
     const int32_t closed = UFS_close(mapped.fd);
     mapped = fil_mapped_file_type{FIL_NO_DISK, -1, 0, nullptr};
@@ -110,14 +111,14 @@ int32_t FIL_ufs_raw_file_remove(const char* path) {
 
 uint16_t FIL_ufs_get_disk(const char* path) {
     if (path == nullptr) return FIL_NO_DISK;
-    fil_lock files(&fil_ws.mapped_smphr);
+    fil_lock files(&fil_state().mapped_smphr);
     return find_mapped(path);
 }
 
 int32_t FIL_ufs_get_path(uint16_t slot, char** path) {
     if (slot >= FIL_MAX_DISKS || path == nullptr) return FIL_ERR;
-    fil_lock files(&fil_ws.mapped_smphr);
-    const fil_mapped_file_type& mapped = fil_ws.mapped[slot];
+    fil_lock files(&fil_state().mapped_smphr);
+    const fil_mapped_file_type& mapped = fil_state().mapped[slot];
     if (mapped.slot == FIL_NO_DISK || mapped.path == nullptr) return FIL_ERR;
     *path = strdup(mapped.path);
     return *path == nullptr ? FIL_ERR : FIL_OK;
@@ -130,14 +131,14 @@ int32_t FIL_ufs_get_stats(const char* path, FIL_disk_stats_type* stats) {
 
 bool FIL_ufs_is_mapped_file(uint16_t slot) {
     if (slot >= FIL_MAX_DISKS) return false;
-    fil_lock files(&fil_ws.mapped_smphr);
-    return fil_ws.mapped[slot].slot != FIL_NO_DISK;
+    fil_lock files(&fil_state().mapped_smphr);
+    return fil_state().mapped[slot].slot != FIL_NO_DISK;
 }
 
 uint32_t FIL_get_disk_size(uint16_t slot) {
     if (backend_fd(slot) < 0) return 0;
-    fil_lock files(&fil_ws.mapped_smphr);
-    const fil_mapped_file_type& mapped = fil_ws.mapped[slot];
+    fil_lock files(&fil_state().mapped_smphr);
+    const fil_mapped_file_type& mapped = fil_state().mapped[slot];
     if (mapped.slot == FIL_NO_DISK || mapped.path == nullptr) return 0;
     ufs_stat_info file{};
     ufs_vstat_info volume{};
@@ -149,8 +150,8 @@ uint32_t FIL_get_disk_size(uint16_t slot) {
 
 int32_t FIL_erase_disk(uint16_t slot) {
     if (backend_fd(slot) < 0) return FIL_ERR;
-    fil_lock files(&fil_ws.mapped_smphr);
-    fil_mapped_file_type& mapped = fil_ws.mapped[slot];
+    fil_lock files(&fil_state().mapped_smphr);
+    fil_mapped_file_type& mapped = fil_state().mapped[slot];
     if (mapped.slot == FIL_NO_DISK) return FIL_ERR;
     if (UFS_ftruncate(mapped.fd, 0) != 0) return FIL_ERR;
     mapped.written = 1;
@@ -161,8 +162,8 @@ int32_t fil_image_read(uint16_t slot, uint64_t offset, uint32_t length, void* bu
     if (backend_fd(slot) < 0) return FIL_ERR;
     uint64_t got = 0;
     {
-        fil_lock files(&fil_ws.mapped_smphr);
-        const fil_mapped_file_type& mapped = fil_ws.mapped[slot];
+        fil_lock files(&fil_state().mapped_smphr);
+        const fil_mapped_file_type& mapped = fil_state().mapped[slot];
         if (mapped.slot == FIL_NO_DISK) return FIL_ERR;
         auto* bytes = static_cast<uint8_t*>(buffer);
         while (got < length) {
@@ -183,8 +184,8 @@ int32_t fil_image_read(uint16_t slot, uint64_t offset, uint32_t length, void* bu
 
 int32_t fil_image_write(uint16_t slot, uint64_t offset, uint32_t length, const void* data) {
     if (backend_fd(slot) < 0) return FIL_ERR;
-    fil_lock files(&fil_ws.mapped_smphr);
-    fil_mapped_file_type& mapped = fil_ws.mapped[slot];
+    fil_lock files(&fil_state().mapped_smphr);
+    fil_mapped_file_type& mapped = fil_state().mapped[slot];
     if (mapped.slot == FIL_NO_DISK) return FIL_ERR;
     mapped.written = 1;
     uint32_t done = 0;
@@ -199,8 +200,8 @@ int32_t fil_image_write(uint16_t slot, uint64_t offset, uint32_t length, const v
 
 int32_t fil_image_flush(uint16_t slot) {
     if (backend_fd(slot) < 0) return FIL_ERR;
-    fil_lock files(&fil_ws.mapped_smphr);
-    fil_mapped_file_type& mapped = fil_ws.mapped[slot];
+    fil_lock files(&fil_state().mapped_smphr);
+    fil_mapped_file_type& mapped = fil_state().mapped[slot];
     if (mapped.slot == FIL_NO_DISK) return FIL_ERR;
     if (!mapped.written) return 1;
     mapped.written = 0;

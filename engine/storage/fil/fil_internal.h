@@ -168,7 +168,10 @@ struct fil_ws_type {
     uint32_t evictions;
 };
 
-extern fil_ws_type fil_ws;
+// The one work space of the process. It is never moved or replaced, so a
+// caller may keep the reference and repeated calls fold into one (as with
+// errno's location, hence const).
+[[gnu::const]] fil_ws_type& fil_state();
 // The sector data of buffer i: FIL_SECTOR_BYTES bytes.
 uint8_t* fil_buf_data(uint32_t index);
 

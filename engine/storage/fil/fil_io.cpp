@@ -24,7 +24,7 @@ fil_desc_type* lookup(FIL_hndl_type handle) {
     const uint32_t index = handle & 0xFFFF;
     const uint16_t generation = static_cast<uint16_t>(handle >> 16);
     if (generation == 0 || index >= FIL_MAX_FILE_DESCRIPTORS) return nullptr;
-    fil_desc_type& desc = fil_ws.descs[index];
+    fil_desc_type& desc = fil_state().descs[index];
     if (!(desc.flags & FIL_FD_IN_USE) || generation_of(desc.control.load()) != generation) return nullptr;
     return &desc;
 }
@@ -37,7 +37,7 @@ public:
         const uint32_t index = handle & 0xFFFF;
         const uint16_t generation = static_cast<uint16_t>(handle >> 16);
         if (generation == 0 || index >= FIL_MAX_FILE_DESCRIPTORS) return;
-        fil_desc_type& desc = fil_ws.descs[index];
+        fil_desc_type& desc = fil_state().descs[index];
         uint32_t control = desc.control.load();
         do {
             if (generation_of(control) != generation || (control & kUsersMask) == kUsersMask) return;
@@ -69,7 +69,7 @@ void drop_buffer(fil_desc_type& desc) {
 // The lowest free descriptor, set up; -1 when every one is in use.
 int32_t desc_alloc() {
     for (uint32_t i = 0; i < FIL_MAX_FILE_DESCRIPTORS; ++i) {
-        fil_desc_type& desc = fil_ws.descs[i];
+        fil_desc_type& desc = fil_state().descs[i];
         if (desc.flags & FIL_FD_IN_USE) continue;
         desc.flags = FIL_FD_IN_USE;
         desc.buffer = nullptr;
@@ -88,19 +88,19 @@ int32_t desc_alloc() {
 }
 
 FIL_hndl_type handle_of(uint32_t index) {
-    return (static_cast<uint32_t>(generation_of(fil_ws.descs[index].control.load())) << 16) | index;
+    return (static_cast<uint32_t>(generation_of(fil_state().descs[index].control.load())) << 16) | index;
 }
 
 void release_if_valid(FIL_hndl_type* handle) {
-    if (fil_desc_type* desc = lookup(*handle)) fil_desc_release(static_cast<uint32_t>(desc - fil_ws.descs));
+    if (fil_desc_type* desc = lookup(*handle)) fil_desc_release(static_cast<uint32_t>(desc - fil_state().descs));
     *handle = 0;
 }
 
 // Opens the part-0 entry of a parsed name into a fresh descriptor.
 int32_t open_entry(uint32_t index, const fil_name_type& parsed, uint32_t dir_sector) {
-    fil_desc_type& desc = fil_ws.descs[index];
+    fil_desc_type& desc = fil_state().descs[index];
     if (!FIL_dsk_loaded_chk(parsed.volume)) return FIL_ERR;
-    const fil_volume_type& volume = fil_ws.volumes[parsed.volume];
+    const fil_volume_type& volume = fil_state().volumes[parsed.volume];
     const uint16_t slot = parsed.volume % FIL_VOLUMES_PER_PARTITION;
     int32_t sector;
     if (dir_sector == FIL_DIR_IDX_NONE) {
@@ -139,7 +139,7 @@ int32_t open_entry(uint32_t index, const fil_name_type& parsed, uint32_t dir_sec
 // Finds (and, on the write path, creates) the block holding record r of a
 // file on a volume that is not contiguous; its relative first sector.
 int32_t locate_block(fil_desc_type* desc, uint32_t record, bool allocate, uint32_t* block_start) {
-    fil_volume_type& volume = fil_ws.volumes[desc->volume];
+    fil_volume_type& volume = fil_state().volumes[desc->volume];
     const uint32_t part = record / volume.sectors_per_entry;
     const uint32_t block_index = (record % volume.sectors_per_entry) >> volume.e2;
     if (part > 0xFF) return FIL_ERR;
@@ -180,7 +180,7 @@ int32_t locate_block(fil_desc_type* desc, uint32_t record, bool allocate, uint32
 }  // namespace
 
 void fil_io_pwrp() {
-    for (fil_desc_type& desc : fil_ws.descs) {
+    for (fil_desc_type& desc : fil_state().descs) {
         desc.control.store(0xFFFF0000u);
         desc.flags = 0;
         desc.buffer = nullptr;
@@ -190,7 +190,7 @@ void fil_io_pwrp() {
 }
 
 void fil_desc_release(uint32_t index) {
-    fil_desc_type& desc = fil_ws.descs[index];
+    fil_desc_type& desc = fil_state().descs[index];
     uint32_t control = desc.control.load();
     uint32_t advanced;
     do {
@@ -203,19 +203,19 @@ void fil_desc_release(uint32_t index) {
 
 void fil_io_forget_slot(uint16_t slot) {
     for (uint32_t i = 0; i < FIL_MAX_FILE_DESCRIPTORS; ++i)
-        if ((fil_ws.descs[i].flags & FIL_FD_IN_USE) && fil_ws.descs[i].slot == slot) fil_desc_release(i);
+        if ((fil_state().descs[i].flags & FIL_FD_IN_USE) && fil_state().descs[i].slot == slot) fil_desc_release(i);
 }
 
 uint32_t FIL_file_desc_in_use() {
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     uint32_t count = 0;
-    for (const fil_desc_type& desc : fil_ws.descs)
+    for (const fil_desc_type& desc : fil_state().descs)
         if (desc.flags & FIL_FD_IN_USE) ++count;
     return count;
 }
 
 int32_t fil_bring_record(fil_desc_type* desc, uint32_t record, bool allocate) {
-    const fil_volume_type& volume = fil_ws.volumes[desc->volume];
+    const fil_volume_type& volume = fil_state().volumes[desc->volume];
     drop_buffer(*desc);
     if (!volume.loaded) return FIL_ERR;
     const uint64_t volume_sectors = static_cast<uint64_t>(volume.blocks) << volume.e2;
@@ -252,7 +252,7 @@ int32_t fil_bring_record(fil_desc_type* desc, uint32_t record, bool allocate) {
 
 int32_t FIL_idx_open(FIL_hndl_type* handle, const char* name, uint32_t dir_sector) {
     if (handle == nullptr) return FIL_ERR;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     release_if_valid(handle);
     // Running out of descriptors is the caller's error to handle: the
     // process goes on.
@@ -276,12 +276,12 @@ bool FIL_open_chk(FIL_hndl_type handle) {
 
 int32_t FIL_close(FIL_hndl_type* handle) {
     if (handle == nullptr) return FIL_ERR;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     fil_desc_type* desc = lookup(*handle);
     if (desc == nullptr) return FIL_ERR;
     int32_t result = FIL_OK;
     drop_buffer(*desc);
-    const fil_volume_type& volume = fil_ws.volumes[desc->volume];
+    const fil_volume_type& volume = fil_state().volumes[desc->volume];
     if (volume.loaded && volume.alloc_map != nullptr && !(desc->flags & FIL_ATTR_WRITE_PROTECT) &&
         desc->first_entry_sector != FIL_DIR_IDX_NONE) {
         const uint32_t buffer = fil_sector_fetch(desc->slot, volume.partition_start + desc->first_entry_sector, true);
@@ -306,7 +306,7 @@ int32_t FIL_close(FIL_hndl_type* handle) {
         }
     }
     const uint16_t slot = desc->slot;
-    fil_desc_release(static_cast<uint32_t>(desc - fil_ws.descs));
+    fil_desc_release(static_cast<uint32_t>(desc - fil_state().descs));
     if (fil_image_flush(slot) < 0 && result == FIL_OK) result = FIL_ERR;
     *handle = 0;
     return result;
@@ -314,7 +314,7 @@ int32_t FIL_close(FIL_hndl_type* handle) {
 
 int32_t FIL_read(FIL_hndl_type handle, void* buffer, uint32_t length) {
     if (TSK_destroy_requested()) return FIL_ERR;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     fil_desc_type* desc = lookup(handle);
     if (desc == nullptr || (buffer == nullptr && length != 0)) return FIL_ERR;
     if (static_cast<uint64_t>(desc->position) + length > desc->size) return FIL_ERR_EOF;
@@ -397,10 +397,10 @@ uint32_t FIL_get_dir_idx(FIL_hndl_type handle) {
 int32_t FIL_dir_srch(const char* name) {
     fil_name_type parsed;
     if (!fil_parse_name(name, &parsed)) return FIL_ERR;
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     if (!FIL_dsk_loaded_chk(parsed.volume)) return FIL_ERR;
     const int32_t sector = fil_dir_search(parsed.volume, parsed.name, parsed.ext, 0,
-                                          fil_ws.volumes[parsed.volume].first_dir_sector, true);
+                                          fil_state().volumes[parsed.volume].first_dir_sector, true);
     return sector < 0 ? sector : FIL_OK;
 }
 
@@ -409,11 +409,11 @@ namespace {
 // The attribute byte of a file's part-0 entry: read it, or (with value) set
 // it and write the sector back.
 int32_t attributes_op(FIL_hndl_type* handle, const char* name, uint8_t* read_out, const uint8_t* value) {
-    fil_lock lib(&fil_ws.lib_smphr);
+    fil_lock lib(&fil_state().lib_smphr);
     if (handle != nullptr) release_if_valid(handle);
     fil_name_type parsed;
     if (!fil_parse_name(name, &parsed) || !FIL_dsk_loaded_chk(parsed.volume)) return FIL_ERR;
-    const fil_volume_type& volume = fil_ws.volumes[parsed.volume];
+    const fil_volume_type& volume = fil_state().volumes[parsed.volume];
     const int32_t sector = fil_dir_search(parsed.volume, parsed.name, parsed.ext, 0, volume.first_dir_sector, true);
     if (sector < 0) return sector;
     const uint16_t slot = parsed.volume % FIL_VOLUMES_PER_PARTITION;

@@ -281,9 +281,9 @@ TEST_F(CfgCmplxTest, DynamicComplexItems_AddListAndRenameBase) {
     cfg_item_value item{};
     item.type = CFG_TYPE_CMPLX;
     item.payload.cmplx = one.value;
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     ASSERT_EQ(cfg_db_item_add("old:x", CFG_TYPE_CMPLX, 0, &item, nullptr, nullptr), CFG_OK);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     EXPECT_EQ(CFG_rename_dyn_base_id("old", "ships", "ship"), CFG_OK);
     ASSERT_EQ(CFG_cmplx_dynamic_item_get_all("ship", "ships", &list), CFG_OK);
     ASSERT_EQ(list.count, 1u);

@@ -11,6 +11,7 @@
 #include "engine/platform/stubs/env/syc_env.h"
 #include "engine/platform/utl/utl_radix_trie.h"
 #include "engine/storage/cfg/cfg_database_radix.h"
+#include "engine/storage/cfg/cfg_internal.h"
 #include "engine/storage/cfg/cfg_item_value.h"
 #include "engine/storage/cfg/cfg_ver_stamp.h"
 
@@ -136,7 +137,7 @@ TEST_F(CfgDatabaseTest, Add_GivesDefaultStampAndQueuesAddedEvent) {
     cfg_db_database_unlock(&ctx_tag);
     EXPECT_EQ(counter_of(stamp), CFG_VER_COUNTER_DEFAULT);
     EXPECT_EQ((stamp >> 12) & 0xFFFFF, 0xABCDEu);
-    EXPECT_EQ((stamp >> 8) & 0xF, PRD_product_nmbr & 0xFu);
+    EXPECT_EQ((stamp >> 8) & 0xF, cfg_state().product_nmbr & 0xFu);
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].phase, 1);
     EXPECT_EQ(g_seen[0].kind, CFG_DB_EVENT_ADDED);

@@ -23,9 +23,9 @@ protected:
     void TearDown() override { cfg_db_pwrp(); }
 
     static bool present(const char* name) {
-        cfg_db_database_lock(&plugins);
+        cfg_db_database_lock(&cfg_state().interface_plugin);
         const bool found = cfg_db_lookup_hndl(name, nullptr) == CFG_OK;
-        cfg_db_database_unlock(&plugins);
+        cfg_db_database_unlock(&cfg_state().interface_plugin);
         return found;
     }
     static std::set<std::string> ids(const CFG_dyn_value_list& list) {
@@ -117,19 +117,19 @@ TEST_F(CfgDynamicTest, RegisterBaseIfPresent_AdoptsInstancesAPluginAdded) {
     cfg_item_value v{};
     v.type = CFG_TYPE_UINT32;
     v.payload.uint32_value = 3;
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     ASSERT_EQ(cfg_db_item_add("mob", CFG_TYPE_DYN_BASE, 0, &desc_value, nullptr, nullptr), CFG_OK);
     ASSERT_EQ(cfg_db_item_add_dyn("mob:1", &v, nullptr, nullptr), CFG_OK);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     EXPECT_EQ(CFG_item_exists("mob:1"), 0);
 
     // The base item exists: registering it again answers 3, but a fresh base
     // over existing instances registers them all.
     EXPECT_EQ(CFG_register_dyn_base_if_present("mob", CFG_TYPE_UINT32), CFG_ALREADY);
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     ASSERT_EQ(cfg_db_item_add("lost:1", CFG_TYPE_UINT32, 0, &v, nullptr, nullptr), CFG_OK);
     ASSERT_EQ(cfg_db_item_add("lost:2", CFG_TYPE_UINT32, 0, &v, nullptr, nullptr), CFG_OK);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     EXPECT_EQ(CFG_register_dyn_base_if_present("lost", CFG_TYPE_UINT32), CFG_OK);
     EXPECT_EQ(CFG_item_exists("lost:1"), 1);
     EXPECT_EQ(CFG_item_exists("lost:2"), 1);
@@ -200,12 +200,12 @@ TEST_F(CfgDynamicTest, ReadFamily_SkipsOtherTypesButRangeCountsThem) {
     dead.type = CFG_TYPE_DELETED;
     cfg_db_hndl h2 = nullptr;
     cfg_db_hndl h3 = nullptr;
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     ASSERT_EQ(cfg_db_lookup_hndl("m:2", &h2), CFG_OK);
     ASSERT_EQ(cfg_db_lookup_hndl("m:3", &h3), CFG_OK);
     EXPECT_EQ(cfg_db_value_change(h2, &dead, nullptr), CFG_OK);
     EXPECT_EQ(cfg_db_value_change(h3, &dead, nullptr), CFG_OK);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     ASSERT_EQ(CFG_string_value_set("m:2", "text"), CFG_OK);
 
     CFG_dyn_value_list all{};
@@ -215,9 +215,9 @@ TEST_F(CfgDynamicTest, ReadFamily_SkipsOtherTypesButRangeCountsThem) {
 
     // Listing positions cover all four items, whatever their type.
     cfg_db_hndl_list order{};
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     ASSERT_EQ(cfg_db_search_prefix("m:", 0, CFG_RANGE_ALL, &order), CFG_OK);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     ASSERT_EQ(order.count, 4u);
     size_t uint_count_in_first_two = 0;
     for (uint32_t i = 0; i < 2; ++i) {
@@ -296,10 +296,10 @@ TEST_F(CfgDynamicTest, RenameInstanceAndBase) {
     cfg_item_value v{};
     v.type = CFG_TYPE_SINT64;
     v.payload.sint64_value = 7;
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     ASSERT_EQ(cfg_db_item_add("old:a", CFG_TYPE_SINT64, 0, &v, nullptr, nullptr), CFG_OK);
     ASSERT_EQ(cfg_db_item_add("old:b", CFG_TYPE_SINT64, 0, &v, nullptr, nullptr), CFG_OK);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     EXPECT_EQ(CFG_rename_dyn_base_id("old", "new", nullptr), CFG_OK);
     EXPECT_TRUE(present("new:a"));
     EXPECT_TRUE(present("new:b"));

@@ -128,9 +128,9 @@ TEST_F(CfgInterfaceTest, SetValue_ReachesSyncAndAsyncListenersOnce) {
 TEST_F(CfgInterfaceTest, RegisterListener_NeedsARegisteredItem) {
     cfg_item_value v{};
     v.type = CFG_TYPE_UINT32;
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     ASSERT_EQ(cfg_db_item_add("loose", CFG_TYPE_UINT32, 0, &v, nullptr, nullptr), CFG_OK);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     Ear ear;
     EXPECT_EQ(CFG_register_listener("loose", Ear::listen, &ear), 0);
     EXPECT_EQ(CFG_register_listener_async("loose", &workq_, Ear::listen, &ear), 0);
@@ -173,9 +173,9 @@ TEST_F(CfgInterfaceTest, InstanceAddedThroughDatabaseLayer_BecomesRegistered) {
     cfg_item_value v{};
     v.type = CFG_TYPE_UINT32;
     v.payload.uint32_value = 3;
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     ASSERT_EQ(cfg_db_item_add_dyn("fleet:7", &v, nullptr, nullptr), CFG_OK);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
     EXPECT_TRUE(waitFor([] { return CFG_item_exists("fleet:7") == 1; }));
 }
 

@@ -40,18 +40,18 @@ protected:
 
     // Adds an item through the database layer alone: present, not registered.
     void addUnregistered(const char* name, const cfg_item_value& value) {
-        cfg_db_database_lock(&plugins);
+        cfg_db_database_lock(&cfg_state().interface_plugin);
         EXPECT_EQ(cfg_db_item_add(name, value.type, 0, &value, nullptr, nullptr), CFG_OK);
-        cfg_db_database_unlock(&plugins);
+        cfg_db_database_unlock(&cfg_state().interface_plugin);
     }
     void tombstone(const char* name) {
         cfg_item_value dead{};
         dead.type = CFG_TYPE_DELETED;
         cfg_db_hndl handle = nullptr;
-        cfg_db_database_lock(&plugins);
+        cfg_db_database_lock(&cfg_state().interface_plugin);
         ASSERT_EQ(cfg_db_lookup_hndl(name, &handle), CFG_OK);
         EXPECT_EQ(cfg_db_value_change(handle, &dead, nullptr), CFG_OK);
-        cfg_db_database_unlock(&plugins);
+        cfg_db_database_unlock(&cfg_state().interface_plugin);
     }
 };
 
@@ -239,7 +239,7 @@ TEST_F(CfgItemsTest, Set_UnchangedValueQueuesNothingWithBit01) {
     EXPECT_EQ(CFG_uint32_value_set("u", 6), CFG_OK);
     ASSERT_EQ(g_events.size(), 1u);
     EXPECT_EQ(g_events[0].kind, CFG_DB_EVENT_CHANGED);
-    EXPECT_EQ(g_events[0].context, &plugins);
+    EXPECT_EQ(g_events[0].context, &cfg_state().interface_plugin);
 }
 
 TEST_F(CfgItemsTest, Remove_ItemIsGoneWhenTheCallReturns) {
@@ -248,9 +248,9 @@ TEST_F(CfgItemsTest, Remove_ItemIsGoneWhenTheCallReturns) {
     EXPECT_EQ(CFG_remove_static_item("u"), CFG_OK);
     EXPECT_EQ(CFG_item_exists("u"), 0);
     EXPECT_EQ(CFG_remove_static_item("u"), CFG_NOT_FOUND);
-    cfg_db_database_lock(&plugins);
+    cfg_db_database_lock(&cfg_state().interface_plugin);
     EXPECT_EQ(cfg_db_lookup_hndl("u", nullptr), CFG_NOT_FOUND);
-    cfg_db_database_unlock(&plugins);
+    cfg_db_database_unlock(&cfg_state().interface_plugin);
 }
 
 TEST_F(CfgItemsTest, Tombstone_AnswersNotFoundAndSetterRevivesWithAnyType) {

@@ -161,7 +161,7 @@ TEST_F(FilDsk, AllocationMap_OnlyForWritableDisksAndVolumes) {
         const std::string path = "/maps/map" + std::to_string(n++) + ".img";
         const uint16_t slot = map_image(path.c_str(), build_image(spec).bytes, c.flags);
         ASSERT_TRUE(FIL_dsk_loaded_chk(slot));
-        EXPECT_EQ(fil_ws.volumes[slot].alloc_map != nullptr, c.has_map);
+        EXPECT_EQ(fil_state().volumes[slot].alloc_map != nullptr, c.has_map);
         FIL_disk_stats_type stats{};
         ASSERT_EQ(FIL_dsk_stats(slot, &stats), 0);
         // The directory's 18 blocks and the file's 10, counted either way.
@@ -185,15 +185,15 @@ TEST_F(FilDsk, AllocationMapSpace_RunsOutAndIsPackedOnReload) {
         ASSERT_TRUE(FIL_dsk_loaded_chk(slots[i]));
     }
     // 2048 words each: four fit into 8192.
-    for (int i = 0; i < 4; ++i) EXPECT_NE(fil_ws.volumes[slots[i]].alloc_map, nullptr) << i;
-    EXPECT_EQ(fil_ws.volumes[slots[4]].alloc_map, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_NE(fil_state().volumes[slots[i]].alloc_map, nullptr) << i;
+    EXPECT_EQ(fil_state().volumes[slots[4]].alloc_map, nullptr);
 
     ASSERT_GE(fil_alloc_block(slots[3]), 0);
     FIL_disk_stats_type before{};
     ASSERT_EQ(FIL_dsk_stats(slots[3], &before), 0);
     EXPECT_EQ(FIL_ufs_image_remove("/maps/huge0.img"), 0);
     FIL_reset_dsk(slots[4], true);
-    EXPECT_NE(fil_ws.volumes[slots[4]].alloc_map, nullptr);
+    EXPECT_NE(fil_state().volumes[slots[4]].alloc_map, nullptr);
     FIL_disk_stats_type after{};
     ASSERT_EQ(FIL_dsk_stats(slots[3], &after), 0);
     EXPECT_EQ(after.used_blocks, before.used_blocks);
@@ -225,12 +225,12 @@ TEST_F(FilDsk, UserDataVolume_BecomesWritableOnAWritableDisk) {
     const size_t own_entry = sector_offset(built, 1, 2);
 
     const uint16_t ro = map_image("/maps/ro.img", built.bytes, UFS_O_READ);
-    EXPECT_EQ(fil_ws.volumes[ro + 128].alloc_map, nullptr);
+    EXPECT_EQ(fil_state().volumes[ro + 128].alloc_map, nullptr);
     EXPECT_EQ(read_file("/maps/ro.img"), built.bytes);
 
     const uint16_t rw = map_image("/maps/rw.img", built.bytes, kReadWrite);
-    EXPECT_EQ(fil_ws.volumes[rw].alloc_map, nullptr);  // only the two named volumes
-    EXPECT_NE(fil_ws.volumes[rw + 128].alloc_map, nullptr);
+    EXPECT_EQ(fil_state().volumes[rw].alloc_map, nullptr);  // only the two named volumes
+    EXPECT_NE(fil_state().volumes[rw + 128].alloc_map, nullptr);
     EXPECT_EQ(get8(read_file("/maps/rw.img"), own_entry + 0x10), 1);
 }
 
@@ -311,7 +311,7 @@ TEST_F(FilDsk, CreateVolume_OnAnErasedDiskLoadsAgain) {
     EXPECT_EQ(stats.first_dir_sector_byte, 2);
     EXPECT_EQ(static_cast<uint32_t>(stats.blocks) * stats.sectors_per_block, 2048u);
     EXPECT_EQ(FIL_dsk_valid_chk(slot), 1);
-    EXPECT_NE(fil_ws.volumes[slot].alloc_map, nullptr);
+    EXPECT_NE(fil_state().volumes[slot].alloc_map, nullptr);
     EXPECT_EQ(FIL_dir_srch("0:."), 0);
     // The directory's own entry is the only file.
     EXPECT_EQ(FIL_dir_srch("0:????????.???"), 0);

@@ -159,7 +159,7 @@ TEST_F(FilImageFormat, FileOf241Blocks_ContinuesInItsSecondEntry) {
         const std::string path = "/maps/big" + std::to_string(e2) + ".img";
         const uint16_t slot = map_image(path.c_str(), built.bytes);
         ASSERT_TRUE(FIL_dsk_loaded_chk(slot));
-        EXPECT_FALSE(fil_ws.volumes[slot].flags & FIL_VOL_CONTIGUOUS);
+        EXPECT_FALSE(fil_state().volumes[slot].flags & FIL_VOL_CONTIGUOUS);
         const size_t part1 = sector_offset(built, 0, built.volumes[0].files[0].first_entry_sector + 1);
         EXPECT_EQ(get8(built.bytes, part1 + 0x11), 1);
 
@@ -180,7 +180,7 @@ TEST_F(FilImageFormat, ConsecutiveFiles_MakeAContiguousVolume) {
     ImageSpec spec = one_volume({{"A", "", pattern(300 * 512, 1)}, {"B", "", pattern(700, 2)}});
     const uint16_t slot = map_image("/maps/contig.img", build_image(spec).bytes);
     ASSERT_TRUE(FIL_dsk_loaded_chk(slot));
-    EXPECT_TRUE(fil_ws.volumes[slot].flags & FIL_VOL_CONTIGUOUS);
+    EXPECT_TRUE(fil_state().volumes[slot].flags & FIL_VOL_CONTIGUOUS);
     EXPECT_EQ(read_all("0:A"), pattern(300 * 512, 1));
     EXPECT_EQ(read_all("0:B"), pattern(700, 2));
 }
@@ -198,7 +198,7 @@ TEST_F(FilImageFormat, PackedDirectory_SearchesOnlyTheEntriesInUse) {
     FIL_disk_stats_type stats{};
     ASSERT_EQ(FIL_dsk_stats(slot, &stats), 0);
     EXPECT_EQ(stats.used_blocks, stats.blocks);
-    EXPECT_EQ(fil_ws.volumes[slot].alloc_map, nullptr);  // read-only, even on a writable disk
+    EXPECT_EQ(fil_state().volumes[slot].alloc_map, nullptr);  // read-only, even on a writable disk
     EXPECT_EQ(read_all("0:C.X"), pattern(5000, 3));
     EXPECT_EQ(FIL_dir_srch("0:D.X"), FIL_ERR_NOT_FOUND);
 }

@@ -331,7 +331,7 @@ TEST_F(FilIo, ReadOverMissingBlocks_FailsAndChangesNothing) {
         const std::string path = "/maps/hole" + std::to_string(flags) + ".img";
         const uint16_t slot = map_image(path.c_str(), built.bytes, flags);
         ASSERT_TRUE(FIL_dsk_loaded_chk(slot));
-        EXPECT_EQ(fil_ws.volumes[slot].alloc_map != nullptr, flags == kReadWrite);
+        EXPECT_EQ(fil_state().volumes[slot].alloc_map != nullptr, flags == kReadWrite);
         FIL_disk_stats_type before{};
         ASSERT_EQ(FIL_dsk_stats(slot, &before), 0);
         const std::string prefix = std::to_string(slot) + ":";
@@ -372,8 +372,8 @@ TEST_F(FilIo, WritePath_AllocatesBlocksAndExtensionEntries) {
         FIL_disk_stats_type before{};
         ASSERT_EQ(FIL_dsk_stats(slot, &before), 0);
         {
-            fil_lock lib(&fil_ws.lib_smphr);
-            fil_desc_type* desc = &fil_ws.descs[handle & 0xFFFF];
+            fil_lock lib(&fil_state().lib_smphr);
+            fil_desc_type* desc = &fil_state().descs[handle & 0xFFFF];
             EXPECT_EQ(fil_bring_record(desc, 1, true), slot == 0 ? 0 : FIL_ERR);
             EXPECT_EQ(fil_bring_record(desc, 240, true), slot == 0 ? 0 : FIL_ERR);
         }
