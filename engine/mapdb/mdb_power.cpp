@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/mapdb/mdb/mdb_lifecycle.h"
+#include "engine/mapdb/mdb/mdb_lifecycle_internal.h"
 #include "engine/mapdb/mdb/mdb_services.h"
 #include "engine/platform/utl-common/notification/utl_notification.h"
 
@@ -48,5 +49,5 @@ uint32_t MDB_pwrdn(uint32_t argument) {
 
 uint8_t mdb_ready_get() { return g_mdb_ready; }
 void mdb_ready_set(uint8_t ready) { g_mdb_ready = ready; }
-uint8_t MDB_elev_in_meters_get() { return MDB_elev_in_meters; }
+uint8_t MDB_elev_in_meters_get() { return mdb_state().elev_in_meters; }
 uint8_t mdb_wpt_powered_get() { return g_wpt_powered; }

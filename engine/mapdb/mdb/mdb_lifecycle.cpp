@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/mapdb/mdb/mdb_lifecycle_internal.h"
 #include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_services.h"
 #include "engine/mapdb/mdb/mdb_tile_info.h"
@@ -9,13 +10,9 @@
 #include "engine/mapdb/mdb_power.h"
 #include "engine/platform/ais/ais_fixed_settings.h"
 
-uint8_t MDB_elev_in_meters = 0;
-MDB_cache_entry_type mdb_int_cache[kMdbIntCacheSize] = {};
-uint16_t mdb_int_cache_idx = 0;
-MDB_cache_entry_type mdb_city_cache[kMdbCityCacheSize] = {};
-uint16_t mdb_city_cache_idx = 0;
-
 namespace {
+
+mdb_state_type g_state;
 
 constexpr uint32_t kLocaleChanged = 5;
 constexpr uint32_t kUnitsChanged = 8;
@@ -50,7 +47,7 @@ void ResetCache(MDB_cache_entry_type* entries, unsigned count, uint16_t& index) 
 
 void ReadElevationUnit() {
     // Unit codes 9 and 11 (9 with bit 1 aside) mean metres.
-    MDB_elev_in_meters = (SCM_get_cnvt_alt() & ~2u) == 9 ? 1 : 0;
+    mdb_state().elev_in_meters = (SCM_get_cnvt_alt() & ~2u) == 9 ? 1 : 0;
 }
 
 void NotificationCallback(void* notification, void* context) {
@@ -73,12 +70,16 @@ bool HasPointTypes(MDB_work_area_type* area, const uint16_t* types, unsigned cou
 
 }  // namespace
 
+mdb_state_type& mdb_state() { return g_state; }
+
 void strt_cache_proc_sys_mode_change() {
-    ResetCache(mdb_int_cache, kMdbIntCacheSize, mdb_int_cache_idx);
+    mdb_state_type& state = mdb_state();
+    ResetCache(state.int_cache, kMdbIntCacheSize, state.int_cache_idx);
 }
 
 void city_cache_proc_sys_mode_change() {
-    ResetCache(mdb_city_cache, kMdbCityCacheSize, mdb_city_cache_idx);
+    mdb_state_type& state = mdb_state();
+    ResetCache(state.city_cache, kMdbCityCacheSize, state.city_cache_idx);
 }
 
 void mdb_proc_sys_mode_change() {
@@ -97,7 +98,7 @@ void MDB_init_crd_chg() {
 
 void mdb_pwrp() { mdb_ready_set(0); }
 
-void MDB_set_elev_units_mtr(bool metres) { MDB_elev_in_meters = metres ? 1 : 0; }
+void MDB_set_elev_units_mtr(bool metres) { mdb_state().elev_in_meters = metres ? 1 : 0; }
 
 void MDB_updt_nvm_ptrs() { mdb_wpt_updt_nvm_ptrs(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide state of the map-database reader: readiness, the elevation
-// unit, the map-text language, the intersection and city lookup caches, and
-// the content flags a map advertises. The state has no lock: start-up, power
+// unit, the map-text language, the intersection and city lookup caches
+// (mdb_lifecycle_internal.h), and the content flags a map advertises. The state has no lock: start-up, power
 // and card-change calls run one at a time on the start-up and tile-manager
 // paths. MDB_init, MDB_pwrp and MDB_pwrdn are in engine/mapdb/mdb_power.h.
 
@@ -15,22 +15,6 @@ struct SCM_notification_info {
     uint32_t kind = 0;      // 5 locale changed, 8 units changed
     uint32_t sub_kind = 0;
 };
-
-// 1 when elevations are reported in metres.
-extern uint8_t MDB_elev_in_meters;
-
-// A lookup-cache entry: its key (first word 0, second all ones when reset)
-// and whether it holds a value.
-struct MDB_cache_entry_type {
-    uint32_t key[2];
-    uint8_t valid;
-};
-inline constexpr unsigned kMdbIntCacheSize = 8;
-inline constexpr unsigned kMdbCityCacheSize = 51;
-extern MDB_cache_entry_type mdb_int_cache[kMdbIntCacheSize];
-extern uint16_t mdb_int_cache_idx;
-extern MDB_cache_entry_type mdb_city_cache[kMdbCityCacheSize];
-extern uint16_t mdb_city_cache_idx;
 
 // Resets the caches, reads the elevation unit and registers for settings
 // notifications.

@@ -2,40 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/mapdb/mdb/mdb_lifecycle_internal.h"
 #include "engine/mapdb/mdb/mdb_tile_info.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb_power.h"
+#include "engine/mapdb/tests/support/mdb_lifecycle_for_tests.h"
 #include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 
 namespace {
 
-TEST(MdbLifecycleTest, Init_SetsLanguageUnitAndReadiness) {
+class MdbLifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { mdb_state_reset_for_tests(); }
+};
+
+TEST_F(MdbLifecycleTest, Init_SetsLanguageUnitAndReadiness) {
     MDB_set_language(9);
-    MDB_elev_in_meters = 1;
-    mdb_int_cache_idx = 5;
-    mdb_city_cache[50].valid = 1;
+    mdb_state().elev_in_meters = 1;
+    mdb_state().int_cache_idx = 5;
+    mdb_state().city_cache[50].valid = 1;
     MDB_pwrp();
     EXPECT_EQ(mdb_ready_get(), 0);
     MDB_init();
     EXPECT_EQ(mdb_ready_get(), 1);
     EXPECT_EQ(MDB_get_language(), 1);  // locale 0
-    EXPECT_EQ(MDB_elev_in_meters, 0);  // altitude unit 8
-    EXPECT_EQ(mdb_int_cache_idx, 0);
-    EXPECT_EQ(mdb_city_cache[50].valid, 0);
-    EXPECT_EQ(mdb_city_cache[50].key[1], 0xFFFFFFFFu);
+    EXPECT_EQ(mdb_state().elev_in_meters, 0);  // altitude unit 8
+    EXPECT_EQ(mdb_state().int_cache_idx, 0);
+    EXPECT_EQ(mdb_state().city_cache[50].valid, 0);
+    EXPECT_EQ(mdb_state().city_cache[50].key[1], 0xFFFFFFFFu);
     mdb_pwrp();
     EXPECT_EQ(mdb_ready_get(), 0);
     MDB_init_crd_chg();
     EXPECT_EQ(mdb_ready_get(), 1);
 }
 
-TEST(MdbLifecycleTest, LanguageTable_KeepsFirstPairOfEachKey) {
+TEST_F(MdbLifecycleTest, LanguageTable_KeepsFirstPairOfEachKey) {
     EXPECT_EQ(mdb_convert_txt_lang(0), 1);
     EXPECT_EQ(mdb_convert_txt_lang(0xFF), 0);
     EXPECT_EQ(mdb_convert_txt_lang(5), 0);
 }
 
-TEST(MdbLifecycleTest, Notifications_LocaleAndUnitsFollowed) {
+TEST_F(MdbLifecycleTest, Notifications_LocaleAndUnitsFollowed) {
     MDB_set_language(7);
     SCM_notification_info locale{5, 0};
     handle_scm_notification(&locale, nullptr);
@@ -43,14 +50,14 @@ TEST(MdbLifecycleTest, Notifications_LocaleAndUnitsFollowed) {
     MDB_set_elev_units_mtr(true);
     SCM_notification_info units{8, 3};  // sub-kind too large: ignored
     handle_scm_notification(&units, nullptr);
-    EXPECT_EQ(MDB_elev_in_meters, 1);
+    EXPECT_EQ(mdb_state().elev_in_meters, 1);
     units.sub_kind = 2;
     handle_scm_notification(&units, nullptr);
-    EXPECT_EQ(MDB_elev_in_meters, 0);
+    EXPECT_EQ(mdb_state().elev_in_meters, 0);
     handle_scm_notification(nullptr, nullptr);
 }
 
-TEST(MdbLifecycleTest, DataType85_ReportsBit30) {
+TEST_F(MdbLifecycleTest, DataType85_ReportsBit30) {
     const unsigned short types[] = {12, 85};
     unsigned char out = 9;
     EXPECT_TRUE(MDB_chk_map_data_type_present(0x40000000u, types, 2, nullptr, &out));
