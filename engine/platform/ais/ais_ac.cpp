@@ -14,10 +14,13 @@
 
 namespace ais_ac_internal {
 
-BridgeState g_bridge;
-TSK_smphr_type g_ais_ac_smphr;
-uint32_t g_own_mmsi;
-bool g_own_mmsi_from_transponder;
+namespace {
+
+ais_ac_state_type g_state;
+
+}  // namespace
+
+ais_ac_state_type& ais_ac_state() { return g_state; }
 
 }  // namespace ais_ac_internal
 
@@ -40,8 +43,8 @@ std::atomic<ais_clock_fn> g_clock{TSK_get_timer};
 
 class BridgeLock {
 public:
-    BridgeLock() { TSK_reserve_smphr(&g_ais_ac_smphr); }
-    ~BridgeLock() { TSK_release_smphr(&g_ais_ac_smphr); }
+    BridgeLock() { TSK_reserve_smphr(&ais_ac_state().smphr); }
+    ~BridgeLock() { TSK_release_smphr(&ais_ac_state().smphr); }
     BridgeLock(const BridgeLock&) = delete;
     BridgeLock& operator=(const BridgeLock&) = delete;
 };
@@ -55,9 +58,10 @@ public:
 };
 
 uint8_t freshness_locked() {
-    if (g_bridge.position_time == 0) return LSM_POSN_NONE;
+    const uint32_t position_time = ais_ac_state().bridge.position_time;
+    if (position_time == 0) return LSM_POSN_NONE;
     // Unsigned difference: correct across the timer's wrap.
-    const uint32_t age = ais_get_now_in_ms() - g_bridge.position_time;
+    const uint32_t age = ais_get_now_in_ms() - position_time;
     return age < LSM_POSN_FRESH_MS ? LSM_POSN_FRESH : LSM_POSN_STALE;
 }
 
@@ -82,8 +86,8 @@ void ais_set_clock(ais_clock_fn clock) { g_clock.store(clock != nullptr ? clock 
 
 void ais_ac_init() {
     std::call_once(g_init_once, [] {
-        TSK_init_smphr(&g_ais_ac_smphr);
-        g_ais_ac_smphr.name = "&my_ais_ac_smphr";
+        TSK_init_smphr(&ais_ac_state().smphr);
+        ais_ac_state().smphr.name = "&my_ais_ac_smphr";
     });
 }
 
@@ -92,35 +96,36 @@ void ais_ac_deinit() {}
 void ais_ac_setOwnPosition(double latitude, double longitude, float speed, float course) {
     const double course_rad = course * kPi / 180.0;
     BridgeLock lock;
-    g_bridge.latitude = latitude;
-    g_bridge.longitude = longitude;
-    g_bridge.east = static_cast<float>(speed * std::sin(course_rad));
-    g_bridge.north = static_cast<float>(speed * std::cos(course_rad));
+    BridgeState& bridge = ais_ac_state().bridge;
+    bridge.latitude = latitude;
+    bridge.longitude = longitude;
+    bridge.east = static_cast<float>(speed * std::sin(course_rad));
+    bridge.north = static_cast<float>(speed * std::cos(course_rad));
     // 0 stands for "never set", so a position taken at timer 0 is stamped 1.
     const uint32_t now = ais_get_now_in_ms();
-    g_bridge.position_time = now != 0 ? now : 1;
+    bridge.position_time = now != 0 ? now : 1;
 }
 
 void ais_ac_setSafeZoneRange(uint32_t range) {
     BridgeLock lock;
-    g_bridge.safe_zone_range = range;
+    ais_ac_state().bridge.safe_zone_range = range;
 }
 
 void ais_ac_setSafeCollisionTime(uint32_t time) {
     BridgeLock lock;
-    g_bridge.safe_collision_time = time;
+    ais_ac_state().bridge.safe_collision_time = time;
 }
 
 void TGT_safe_zone_range_get(uint32_t* out) {
     if (out == nullptr) return;
     BridgeLock lock;
-    *out = g_bridge.safe_zone_range;
+    *out = ais_ac_state().bridge.safe_zone_range;
 }
 
 void TGT_time_to_safe_zone_get(uint32_t* out) {
     if (out == nullptr) return;
     BridgeLock lock;
-    *out = g_bridge.safe_collision_time;
+    *out = ais_ac_state().bridge.safe_collision_time;
 }
 
 void ais_ac_registerNotifier(ais_ac_notifier_type callback, void* module) {
@@ -233,8 +238,8 @@ uint8_t LSM_data_get_ll(uint32_t /*sensor*/, double* out) {
     BridgeLock lock;
     const uint8_t freshness = freshness_locked();
     if (freshness != LSM_POSN_NONE) {
-        out[0] = g_bridge.latitude * kPi / 180.0;
-        out[1] = g_bridge.longitude * kPi / 180.0;
+        out[0] = ais_ac_state().bridge.latitude * kPi / 180.0;
+        out[1] = ais_ac_state().bridge.longitude * kPi / 180.0;
     }
     return freshness;
 }
@@ -242,8 +247,8 @@ uint8_t LSM_data_get_ll(uint32_t /*sensor*/, double* out) {
 uint8_t LSM_data_get_2d_vel(uint32_t /*sensor*/, float* out) {
     BridgeLock lock;
     const uint8_t freshness = freshness_locked();
-    out[0] = freshness != LSM_POSN_NONE ? g_bridge.east : 0.0f;
-    out[1] = freshness != LSM_POSN_NONE ? g_bridge.north : 0.0f;
+    out[0] = freshness != LSM_POSN_NONE ? ais_ac_state().bridge.east : 0.0f;
+    out[1] = freshness != LSM_POSN_NONE ? ais_ac_state().bridge.north : 0.0f;
     return freshness;
 }
 
@@ -254,7 +259,7 @@ int LSM_update_register() { return 0; }
 
 uint32_t AIS_own_vssl_mmsi_get() {
     StoreLock lock;
-    return g_own_mmsi;
+    return ais_ac_state().own_mmsi;
 }
 
 uint32_t ais_get_own_mmsi() { return AIS_own_vssl_mmsi_get(); }
@@ -262,13 +267,13 @@ uint32_t ais_get_own_mmsi() { return AIS_own_vssl_mmsi_get(); }
 int AIS_own_vssl_mmsi_set(uint32_t mmsi) {
     AIS_vessel_remove(mmsi);
     StoreLock lock;
-    g_own_mmsi = mmsi;
+    ais_ac_state().own_mmsi = mmsi;
     return 1;
 }
 
 int ais_set_own_mmsi(uint32_t mmsi) {
     StoreLock lock;
-    g_own_mmsi_from_transponder = true;
+    ais_ac_state().own_mmsi_from_transponder = true;
     return AIS_own_vssl_mmsi_set(mmsi);
 }
 
@@ -276,7 +281,7 @@ void ais_set_user_own_mmsi(uint32_t mmsi) {
     // The store's semaphore is recursive: the check and the store form one
     // step against a transponder report arriving in between.
     StoreLock lock;
-    if (!g_own_mmsi_from_transponder) {
+    if (!ais_ac_state().own_mmsi_from_transponder) {
         AIS_own_vssl_mmsi_set(mmsi);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The collision bridge's process-wide state, for the platform test-support
-// library that forgets it.
+// The collision bridge's process-wide state, shared by the bridge and the
+// platform test-support library that forgets it.
 
 #include <cstdint>
 
@@ -18,12 +18,19 @@ struct BridgeState {
     uint32_t safe_collision_time;
 };
 
-// Guarded by g_ais_ac_smphr, made by ais_ac_init.
-extern BridgeState g_bridge;
-extern TSK_smphr_type g_ais_ac_smphr;
+struct ais_ac_state_type {
+    // Guarded by smphr, which ais_ac_init makes.
+    BridgeState bridge;
+    TSK_smphr_type smphr;
 
-// Own vessel, guarded by the AIS store's semaphore (ais_data_lock).
-extern uint32_t g_own_mmsi;
-extern bool g_own_mmsi_from_transponder;
+    // Own vessel, guarded by the AIS store's semaphore (ais_data_lock).
+    uint32_t own_mmsi;
+    bool own_mmsi_from_transponder;
+};
+
+// The one state of the process. It is never moved (its semaphore is in use
+// from ais_ac_init on), so a caller may keep the reference and repeated
+// calls fold into one.
+[[gnu::const]] ais_ac_state_type& ais_ac_state();
 
 }  // namespace ais_ac_internal

@@ -9,12 +9,14 @@
 
 void ais_ac_reset_for_tests() {
     using namespace ais_ac_internal;
+    // The semaphore stays: it is made once and other threads may wait on it.
     ais_ac_init();
-    TSK_reserve_smphr(&g_ais_ac_smphr);
-    g_bridge = BridgeState{};
-    TSK_release_smphr(&g_ais_ac_smphr);
+    ais_ac_state_type& state = ais_ac_state();
+    TSK_reserve_smphr(&state.smphr);
+    state.bridge = BridgeState{};
+    TSK_release_smphr(&state.smphr);
     ais_data_lock();
-    g_own_mmsi = 0;
-    g_own_mmsi_from_transponder = false;
+    state.own_mmsi = 0;
+    state.own_mmsi_from_transponder = false;
     ais_data_unlock();
 }
