@@ -1,6 +1,6 @@
 #include "engine/chartlib/raster/gr_bitmap.h"
 
-GR_BITMAP_INFO BitmapInfo[GR_BITMAP_SLOTS] = {};
+#include "engine/chartlib/raster/gr_state_internal.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ uint32_t gr_InitBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* desc, unsigned ind
 {
     if (index >= GR_BITMAP_SLOTS)
         return GR_ERR_BITMAP_INDEX;
-    GR_BITMAP_INFO& slot = BitmapInfo[index];
+    GR_BITMAP_INFO& slot = gr_State().bitmaps[index];
     slot.data = desc->data;
     slot.width = desc->width;
     slot.height = desc->height;
@@ -50,9 +50,10 @@ uint32_t gr_GetBitmapInfo(const GR_CONTEXT* /*ctx*/, unsigned index, GR_BITMAP_I
 {
     if (index >= GR_BITMAP_SLOTS)
         return GR_ERR_BITMAP_INDEX;
-    if (BitmapInfo[index].data == nullptr)
+    const GR_BITMAP_INFO& slot = gr_State().bitmaps[index];
+    if (slot.data == nullptr)
         return GR_ERR_NO_BITMAP;
-    *out = BitmapInfo[index];
+    *out = slot;
     return GR_OK;
 }
 
@@ -60,7 +61,7 @@ uint32_t gr_PrintBitmapWithType(GR_CONTEXT* ctx, unsigned index, uint8_t subImag
 {
     if (index >= GR_BITMAP_SLOTS)
         return GR_ERR_BITMAP_INDEX;
-    const GR_BITMAP_INFO& slot = BitmapInfo[index];
+    const GR_BITMAP_INFO& slot = gr_State().bitmaps[index];
     if (slot.data == nullptr)
         return GR_ERR_NO_BITMAP;
     ctx->bitmapIndex = static_cast<uint8_t>(index);

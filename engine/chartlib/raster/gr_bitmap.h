@@ -25,8 +25,6 @@ struct GR_BITMAP_INFO {
     uint8_t firstPixelMask;
 };
 
-extern GR_BITMAP_INFO BitmapInfo[GR_BITMAP_SLOTS];
-
 // Index above 99: GR_ERR_BITMAP_INDEX and no change.
 uint32_t gr_InitBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* desc, unsigned index);
 uint32_t gr_GetBitmapInfo(const GR_CONTEXT* ctx, unsigned index, GR_BITMAP_INFO* out);

@@ -5,9 +5,7 @@
 
 #include "engine/chartlib/raster/gr_line.h"
 #include "engine/chartlib/raster/gr_pattern.h"
-
-int32_t gPixelRatio = 0;
-int32_t gPixelType = 0;
+#include "engine/chartlib/raster/gr_state_internal.h"
 
 namespace {
 
@@ -205,17 +203,18 @@ uint32_t gr_SetPixelRatio(unsigned a, unsigned b)
         return GR_ERR_RATIO_A;
     if (b == 0)
         return GR_ERR_RATIO_B;
+    GR_STATE& state = gr_State();
     if (a == b) {
-        gPixelRatio = 0;
-        gPixelType = 0;
+        state.pixelRatio = 0;
+        state.pixelType = 0;
         return GR_OK;
     }
-    gPixelType = b < a ? 2 : 1;
+    state.pixelType = b < a ? 2 : 1;
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
-    gPixelRatio = static_cast<int32_t>(std::floor(std::fabs(std::log(1.0 - lo / hi) / std::log(2.0)) + 0.5));
-    if (gPixelRatio == 0)
-        gPixelType = 0;
+    state.pixelRatio = static_cast<int32_t>(std::floor(std::fabs(std::log(1.0 - lo / hi) / std::log(2.0)) + 0.5));
+    if (state.pixelRatio == 0)
+        state.pixelType = 0;
     return GR_OK;
 }
 

@@ -116,11 +116,6 @@ struct GR_CONTEXT {
     int32_t bitmapPaletteSize;
 };
 
-// Pixel-ratio compensation for non-square pixels, read by gr_DrawArc: type 2
-// shrinks x offsets, type 1 row offsets, by v - (v >> gPixelRatio).
-extern int32_t gPixelRatio;
-extern int32_t gPixelType;
-
 // Set-up and state.
 uint32_t gr_InitGC(GR_CONTEXT* ctx, GR_SIZE size, void* buffer, unsigned bitsPerPixel);
 int gr_MemAmount(int width, int height, int pixelsPerWord);
@@ -139,6 +134,10 @@ uint32_t gr_SetClipArea(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_
 uint32_t gr_SetAbsPenPos(GR_CONTEXT* ctx, int32_t x, int32_t y);
 uint32_t gr_GetLogicPosition(const GR_CONTEXT* ctx, int32_t out[2]);
 uint32_t gr_SetPixel(GR_CONTEXT* ctx, int32_t x, int32_t y);
+// The width-to-height ratio a:b of a pixel, for which gr_DrawArc compensates:
+// wider pixels (b < a) shrink its x offsets, taller ones its row offsets, by
+// v - (v >> r), r = round(|log2(1 - short / long)|). Equal sides, or an r of
+// 0, draw square. A zero side is refused and changes nothing.
 uint32_t gr_SetPixelRatio(unsigned a, unsigned b);
 
 // The buffer row of public y, height - 1 - y, held to 32 bits: only a y

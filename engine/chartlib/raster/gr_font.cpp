@@ -3,11 +3,17 @@
 #include <cmath>
 #include <cstring>
 
-const GR_FONT* FontsRack[GR_FONT_SLOTS] = {};
+#include "engine/chartlib/raster/gr_state_internal.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308;
+
+// The font registered in a slot; none for an empty slot or one beyond the rack.
+const GR_FONT* FontIn(unsigned index)
+{
+    return index < GR_FONT_SLOTS ? gr_State().fonts[index] : nullptr;
+}
 
 // The glyph of a character, or null when the font's table has none.
 const uint8_t* GlyphOf(const GR_FONT* font, uint8_t character)
@@ -86,7 +92,7 @@ uint32_t gr_AddFont(const GR_FONT* font, unsigned index)
 {
     if (index >= GR_FONT_SLOTS)
         return GR_ERR_FONT_INDEX;
-    FontsRack[index] = font;
+    gr_State().fonts[index] = font;
     return GR_OK;
 }
 
@@ -95,7 +101,7 @@ uint32_t gr_SetFontType(GR_CONTEXT* ctx, unsigned index)
     if (index >= GR_FONT_SLOTS)
         return GR_ERR_FONT_INDEX;
     ctx->fontType = static_cast<int32_t>(index);
-    ctx->font = FontsRack[index];
+    ctx->font = gr_State().fonts[index];
     return GR_OK;
 }
 
@@ -108,17 +114,20 @@ uint32_t gr_SetFont(GR_CONTEXT* ctx, const GR_FONT* font)
 
 int32_t gr_GetFontWidth(unsigned index)
 {
-    return index < GR_FONT_SLOTS && FontsRack[index] != nullptr ? FontsRack[index]->maxWidth : 0;
+    const GR_FONT* font = FontIn(index);
+    return font != nullptr ? font->maxWidth : 0;
 }
 
 int32_t gr_GetFontHeight(unsigned index)
 {
-    return index < GR_FONT_SLOTS && FontsRack[index] != nullptr ? FontsRack[index]->height : 0;
+    const GR_FONT* font = FontIn(index);
+    return font != nullptr ? font->height : 0;
 }
 
 int32_t gr_GetFontDescender(unsigned index)
 {
-    return index < GR_FONT_SLOTS && FontsRack[index] != nullptr ? FontsRack[index]->descender : 0;
+    const GR_FONT* font = FontIn(index);
+    return font != nullptr ? font->descender : 0;
 }
 
 uint32_t gr_SetFontZoom(GR_CONTEXT* ctx, uint8_t zoomX, uint8_t zoomY)

@@ -23,13 +23,11 @@ struct GR_FONT {
     int32_t glyphCount;
 };
 
-extern const GR_FONT* FontsRack[GR_FONT_SLOTS];
-
 // Index above 69: GR_ERR_FONT_INDEX and no change.
 uint32_t gr_AddFont(const GR_FONT* font, unsigned index);
 uint32_t gr_SetFontType(GR_CONTEXT* ctx, unsigned index);
 uint32_t gr_SetFont(GR_CONTEXT* ctx, const GR_FONT* font);
-// Metrics of FontsRack[index]; 0 for an index above 69 or an empty slot.
+// Metrics of the font in slot index; 0 for an index above 69 or an empty slot.
 int32_t gr_GetFontWidth(unsigned index);
 int32_t gr_GetFontHeight(unsigned index);
 int32_t gr_GetFontDescender(unsigned index);

@@ -4,6 +4,7 @@
 
 #include "engine/chartlib/raster/gr_line_styles.h"
 #include "engine/chartlib/raster/gr_pattern.h"
+#include "engine/chartlib/raster/gr_state_internal.h"
 
 namespace {
 
@@ -438,8 +439,9 @@ uint32_t gf_DrawPttrnLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, i
     const uint32_t status = ClipUnlessInside(ctx, clip, &x0, &r0, &x1, &r1, &clipped, &startMoved);
     if (status != GR_OK)
         return status;
+    const int32_t patternBytes = gr_State().patterns[ctx->patternType].bytes;
     WalkAfterClip(x0, r0, x1, r1, startMoved, [&](int32_t x, int32_t r) {
-        if (gf_CheckPattern(ctx))
+        if (gf_CheckPattern(ctx, patternBytes))
             gf_PutPixelColor(ctx, x, r, color);
     });
     if (clipped != 0)

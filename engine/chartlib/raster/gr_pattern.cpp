@@ -3,8 +3,7 @@
 #include <cstdlib>
 
 #include "engine/chartlib/raster/gr_line.h"
-
-GR_PATTERN_INFO PatternInfo[GR_PATTERN_SLOTS] = {};
+#include "engine/chartlib/raster/gr_state_internal.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ uint32_t gr_InitPattern(const GR_PATTERN_INFO* info, unsigned index)
 {
     if (index >= GR_PATTERN_SLOTS)
         return GR_ERR_PATTERN_INDEX;
-    GR_PATTERN_INFO& slot = PatternInfo[index];
+    GR_PATTERN_INFO& slot = gr_State().patterns[index];
     slot.data = info->data;
     slot.width = info->width;
     slot.rowCount = info->rowCount;
@@ -43,7 +42,7 @@ uint32_t gr_SetPatternType(GR_CONTEXT* ctx, unsigned type)
         return GR_ERR_PATTERN_INDEX;
     ctx->patternType = static_cast<uint8_t>(type);
     ctx->patternIndex = 0;
-    ctx->patternData = PatternInfo[type].data;
+    ctx->patternData = gr_State().patterns[type].data;
     ctx->patternByte = 0;
     ctx->patternBit = 0;
     ctx->patternZoom = 1;
@@ -54,7 +53,7 @@ uint32_t gr_SetPatternType(GR_CONTEXT* ctx, unsigned type)
 
 uint32_t gr_SetPatternIndex(GR_CONTEXT* ctx, uint8_t index)
 {
-    const GR_PATTERN_INFO& slot = PatternInfo[ctx->patternType];
+    const GR_PATTERN_INFO& slot = gr_State().patterns[ctx->patternType];
     ctx->patternIndex = index;
     ctx->patternData = slot.data != nullptr ? slot.data + static_cast<int64_t>(slot.bytes) * index : nullptr;
     ctx->patternByte = 0;
@@ -101,6 +100,11 @@ void gf_ResetPattern(GR_CONTEXT* ctx)
 
 bool gf_CheckPattern(GR_CONTEXT* ctx)
 {
+    return gf_CheckPattern(ctx, gr_State().patterns[ctx->patternType].bytes);
+}
+
+bool gf_CheckPattern(GR_CONTEXT* ctx, int32_t patternBytes)
+{
     if (ctx->patternStatus == 0)
         return true;
     // The counter is compared, not divided, so a zoom of 0 steps every pixel
@@ -111,7 +115,7 @@ bool gf_CheckPattern(GR_CONTEXT* ctx)
         ctx->patternBit = static_cast<uint8_t>((ctx->patternBit + 1) & 7);
         if (ctx->patternBit == 0) {
             ++ctx->patternByte;
-            if (ctx->patternByte >= PatternInfo[ctx->patternType].bytes)
+            if (ctx->patternByte >= patternBytes)
                 ctx->patternByte = 0;
         }
     }
@@ -124,7 +128,7 @@ bool gf_CheckPattern(GR_CONTEXT* ctx)
 
 void gf_PttrnMonoHorLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n)
 {
-    const GR_PATTERN_INFO& slot = PatternInfo[ctx->patternType];
+    const GR_PATTERN_INFO& slot = gr_State().patterns[ctx->patternType];
     if (slot.data == nullptr || slot.rowCount <= 0 || slot.width <= 0 || n <= 0)
         return;
     const int32_t rowBytes = slot.bytes / slot.rowCount;
@@ -149,7 +153,7 @@ void gf_PttrnMonoHorLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n)
 
 void gf_PttrnColorHorLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n)
 {
-    const GR_PATTERN_INFO& slot = PatternInfo[ctx->patternType];
+    const GR_PATTERN_INFO& slot = gr_State().patterns[ctx->patternType];
     if (slot.data == nullptr || slot.rowCount <= 0 || slot.width <= 0 || slot.pixelsPerByte == 0 || n <= 0 ||
         ctx->bitmapPalette == nullptr)
         return;
@@ -183,7 +187,7 @@ void gf_FillSpan(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n)
 {
     if (ctx->patternStatus == 0)
         gf_HorLine(ctx, x, row, n);
-    else if (PatternInfo[ctx->patternType].bitsPerPixel == 1)
+    else if (gr_State().patterns[ctx->patternType].bitsPerPixel == 1)
         gf_PttrnMonoHorLine(ctx, x, row, n);
     else
         gf_PttrnColorHorLine(ctx, x, row, n);

@@ -24,8 +24,6 @@ struct GR_PATTERN_INFO {
     uint8_t pixelBits;
 };
 
-extern GR_PATTERN_INFO PatternInfo[GR_PATTERN_SLOTS];
-
 // Slot numbers of 50 and above answer GR_ERR_PATTERN_INDEX and change nothing.
 uint32_t gr_InitPattern(const GR_PATTERN_INFO* info, unsigned index);
 uint32_t gr_SetPatternType(GR_CONTEXT* ctx, unsigned type);
@@ -39,6 +37,9 @@ void gf_ResetPattern(GR_CONTEXT* ctx);
 // Steps the pattern for one candidate pixel; true when it is to be drawn.
 // With the pattern off every pixel is drawn.
 bool gf_CheckPattern(GR_CONTEXT* ctx);
+// The same with the length in bytes of the context's pattern slot, which a
+// line looks up once for all its pixels.
+bool gf_CheckPattern(GR_CONTEXT* ctx, int32_t patternBytes);
 
 // Fill-pattern spans of n > 0 pixels from column x in buffer row `row`,
 // anchored at the pen. The monochrome span stores the context colour where

@@ -6,6 +6,7 @@
 
 #include "engine/chartlib/raster/gr_line.h"
 #include "engine/chartlib/raster/gr_pattern.h"
+#include "engine/chartlib/raster/gr_state_internal.h"
 
 namespace {
 
@@ -45,22 +46,28 @@ int ArcIndex(double radians, double bias)
     return index;
 }
 
-// v - (v >> gPixelRatio); a ratio of 31 or more shifts every bit out.
-inline int32_t Compensate(int32_t v)
+// The pixel ratio an arc is drawn with, taken once for the whole arc.
+struct PixelRatio {
+    int32_t type;
+    int32_t shift;
+};
+
+// v - (v >> shift); a shift of 31 or more shifts every bit out.
+inline int32_t Compensate(int32_t v, int32_t shift)
 {
-    const int32_t shifted = gPixelRatio >= 31 ? (v < 0 ? -1 : 0) : (v >> gPixelRatio);
+    const int32_t shifted = shift >= 31 ? (v < 0 ? -1 : 0) : (v >> shift);
     return v - shifted;
 }
 
-void ArcPoint(int index, int32_t radius, int32_t cx, int32_t crow, int32_t* x, int32_t* row)
+void ArcPoint(int index, int32_t radius, int32_t cx, int32_t crow, PixelRatio ratio, int32_t* x, int32_t* row)
 {
     const ArcTable& t = Table();
     int32_t ox = static_cast<int32_t>(std::lround(radius * t.cosine[index]));
     int32_t orow = -static_cast<int32_t>(std::lround(radius * t.sine[index]));
-    if (gPixelType == 2)
-        ox = Compensate(ox);
-    else if (gPixelType == 1)
-        orow = Compensate(orow);
+    if (ratio.type == 2)
+        ox = Compensate(ox, ratio.shift);
+    else if (ratio.type == 1)
+        orow = Compensate(orow, ratio.shift);
     *x = cx + ox;
     *row = crow + orow;
 }
@@ -78,20 +85,22 @@ uint32_t gr_DrawArc(GR_CONTEXT* ctx, int32_t dx, int32_t dy, int32_t radius, dou
     const int32_t crow = ctx->penY - dy;
     const int first = ArcIndex(startRadians, 0.5);
     const int end = ArcIndex(endRadians, 1.5);
-    ArcPoint(first, radius, cx, crow, &ctx->penX, &ctx->penY);
+    const GR_STATE& state = gr_State();
+    const PixelRatio ratio{state.pixelType, state.pixelRatio};
+    ArcPoint(first, radius, cx, crow, ratio, &ctx->penX, &ctx->penY);
     int index = first;
     while ((index + 1) % kArcSteps != end) {
         index = (index + 1) % kArcSteps;
         int32_t x = 0;
         int32_t row = 0;
-        ArcPoint(index, radius, cx, crow, &x, &row);
+        ArcPoint(index, radius, cx, crow, ratio, &x, &row);
         const uint32_t status = gf_DrawAbsLine(ctx, x, row, 1);
         if (gr_IsError(status))
             return status;
     }
     int32_t x = 0;
     int32_t row = 0;
-    ArcPoint(index, radius, cx, crow, &x, &row);
+    ArcPoint(index, radius, cx, crow, ratio, &x, &row);
     ctx->penX = x;
     ctx->penY = row;
     if (!gf_InClip(ctx, x, row))

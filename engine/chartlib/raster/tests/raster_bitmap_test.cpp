@@ -21,7 +21,9 @@ GR_BITMAP_INFO Indexed8(const uint8_t* data, int32_t w, int32_t h)
     return b;
 }
 
-TEST(RasterBitmap, ZoomCoversTwiceTheWidthAndHeight)
+class RasterBitmap : public raster_test::FreshRasterState {};
+
+TEST_F(RasterBitmap, ZoomCoversTwiceTheWidthAndHeight)
 {
     static const uint8_t kData[] = {1, 2, 3, 4};  // bottom row first: 1 2, then 3 4 above
     Canvas c(20, 20);
@@ -40,7 +42,7 @@ TEST(RasterBitmap, ZoomCoversTwiceTheWidthAndHeight)
     EXPECT_EQ(c.ctx.bitmapIndex, 5);
 }
 
-TEST(RasterBitmap, TransparentColourLeavesTheDestinationVisible)
+TEST_F(RasterBitmap, TransparentColourLeavesTheDestinationVisible)
 {
     static const uint8_t kData[] = {1, 2, 2, 1};
     Canvas c(10, 10);
@@ -55,7 +57,7 @@ TEST(RasterBitmap, TransparentColourLeavesTheDestinationVisible)
         EXPECT_EQ(c.At(2 + i, 4), expected[i]) << i;
 }
 
-TEST(RasterBitmap, OneBitRowsReadTheFirstPixelFromTheTopBit)
+TEST_F(RasterBitmap, OneBitRowsReadTheFirstPixelFromTheTopBit)
 {
     static const uint8_t kData[] = {0x80};
     Canvas c(10, 2);
@@ -73,7 +75,7 @@ TEST(RasterBitmap, OneBitRowsReadTheFirstPixelFromTheTopBit)
     EXPECT_EQ(c.ctx.bitmapSubImage, 255);
 }
 
-TEST(RasterBitmap, TwoAndFourBitPixelsUnpackFromTheHighBits)
+TEST_F(RasterBitmap, TwoAndFourBitPixelsUnpackFromTheHighBits)
 {
     static const uint8_t kTwoBit[] = {0x1B};  // 0, 1, 2, 3
     static const uint8_t kFourBit[] = {0x31, 0x42};
@@ -92,7 +94,7 @@ TEST(RasterBitmap, TwoAndFourBitPixelsUnpackFromTheHighBits)
         EXPECT_EQ(c.At(x, 1), expected[x]) << x;
 }
 
-TEST(RasterBitmap, DirectionsTurnTheRowsAndTheirStacking)
+TEST_F(RasterBitmap, DirectionsTurnTheRowsAndTheirStacking)
 {
     static const uint8_t kData[] = {1, 2, 3, 4};
     struct Case {
@@ -120,7 +122,7 @@ TEST(RasterBitmap, DirectionsTurnTheRowsAndTheirStacking)
     }
 }
 
-TEST(RasterBitmap, SubImagesFollowEachOtherInTheSlot)
+TEST_F(RasterBitmap, SubImagesFollowEachOtherInTheSlot)
 {
     static const uint8_t kData[] = {1, 1, 3, 3};
     Canvas c(10, 10);
@@ -138,7 +140,7 @@ TEST(RasterBitmap, SubImagesFollowEachOtherInTheSlot)
     EXPECT_EQ(got.firstPixelMask, 0xFF);
 }
 
-TEST(RasterBitmap, DirectColoursAreCopiedRaw)
+TEST_F(RasterBitmap, DirectColoursAreCopiedRaw)
 {
     static const uint8_t k16[] = {0x34, 0x12, 0x78, 0x56};
     Canvas c(4, 1, 16);
@@ -157,7 +159,7 @@ TEST(RasterBitmap, DirectColoursAreCopiedRaw)
     EXPECT_EQ(d.At(0, 0), 0x11223344u);
 }
 
-TEST(RasterBitmap, RefusesWhatItCannotPrint)
+TEST_F(RasterBitmap, RefusesWhatItCannotPrint)
 {
     static const uint8_t kData[] = {1, 2, 3, 4};
     Canvas c(10, 10);
@@ -178,7 +180,7 @@ TEST(RasterBitmap, RefusesWhatItCannotPrint)
     EXPECT_TRUE(c.Lit().empty());
 }
 
-TEST(RasterBitmap, IndicesBeyondThePaletteDrawNothing)
+TEST_F(RasterBitmap, IndicesBeyondThePaletteDrawNothing)
 {
     static const uint8_t kData[] = {1, 200};
     Canvas c(4, 1);
@@ -190,7 +192,7 @@ TEST(RasterBitmap, IndicesBeyondThePaletteDrawNothing)
     EXPECT_EQ(c.At(1, 0), 0u);
 }
 
-TEST(RasterBitmap, AnswersOutsideWhenTheLastPixelWasClipped)
+TEST_F(RasterBitmap, AnswersOutsideWhenTheLastPixelWasClipped)
 {
     static const uint8_t kData[] = {1, 1, 1};
     Canvas c(4, 2);

@@ -1,6 +1,9 @@
 #pragma once
-// A memory bitmap with its graphic context for the raster tests, and ways to
-// read back which pixels a drawing set.
+// A memory bitmap with its graphic context for the raster tests, ways to read
+// back which pixels a drawing set, and the fixture of tests that change the
+// library's process-wide slots or pixel ratio.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
@@ -9,8 +12,16 @@
 #include <vector>
 
 #include "engine/chartlib/raster/gr_context.h"
+#include "engine/chartlib/tests/support/gr_state_testing.h"
 
 namespace raster_test {
+
+// Starts each test with square pixels and every pattern, bitmap and font
+// slot empty, whatever the tests before it registered.
+class FreshRasterState : public ::testing::Test {
+protected:
+    void SetUp() override { gr_ResetStateForTests(); }
+};
 
 // (column, buffer row)
 using Pixel = std::pair<int32_t, int32_t>;

@@ -2,6 +2,7 @@
 
 #include "engine/chartlib/raster/gr_context.h"
 #include "engine/chartlib/raster/gr_pattern.h"
+#include "engine/chartlib/raster/gr_state_internal.h"
 #include "engine/chartlib/raster/tests/raster_canvas.h"
 
 using raster_test::Canvas;
@@ -9,7 +10,9 @@ using raster_test::Pixel;
 
 namespace {
 
-TEST(RasterContext, InitGC_TakesTheWordLayoutFromTheDepth)
+class RasterContext : public raster_test::FreshRasterState {};
+
+TEST_F(RasterContext, InitGC_TakesTheWordLayoutFromTheDepth)
 {
     struct Case {
         unsigned bpp;
@@ -41,7 +44,7 @@ TEST(RasterContext, InitGC_TakesTheWordLayoutFromTheDepth)
     }
 }
 
-TEST(RasterContext, MemAmount_CountsWholeWordsPerRowPlusOneWord)
+TEST_F(RasterContext, MemAmount_CountsWholeWordsPerRowPlusOneWord)
 {
     Canvas c(10, 2, 8);
     EXPECT_EQ(c.ctx.wordsPerRow, 3);
@@ -49,7 +52,7 @@ TEST(RasterContext, MemAmount_CountsWholeWordsPerRowPlusOneWord)
     EXPECT_EQ(gr_MemAmount(32, 1, 32), 8);
 }
 
-TEST(RasterContext, PutPixel_PacksTheLeftmostPixelIntoTheLowBits)
+TEST_F(RasterContext, PutPixel_PacksTheLeftmostPixelIntoTheLowBits)
 {
     Canvas c16(8, 1, 16);
     c16.ctx.color = 0xABCD;
@@ -70,7 +73,7 @@ TEST(RasterContext, PutPixel_PacksTheLeftmostPixelIntoTheLowBits)
     EXPECT_EQ(gf_GetPixel(&c4.ctx, 2, 0), 0x9u);
 }
 
-TEST(RasterContext, DrawingModes_CombineTheColourWithThePixel)
+TEST_F(RasterContext, DrawingModes_CombineTheColourWithThePixel)
 {
     struct Case {
         uint8_t mode;
@@ -100,7 +103,7 @@ TEST(RasterContext, DrawingModes_CombineTheColourWithThePixel)
     }
 }
 
-TEST(RasterContext, SetClipArea_ClampsToTheBufferAndSaysWhenItHadTo)
+TEST_F(RasterContext, SetClipArea_ClampsToTheBufferAndSaysWhenItHadTo)
 {
     struct Case {
         int32_t x, y, w, h;
@@ -125,7 +128,7 @@ TEST(RasterContext, SetClipArea_ClampsToTheBufferAndSaysWhenItHadTo)
     }
 }
 
-TEST(RasterContext, PenPosition_ConvertsBetweenPublicYAndBufferRows)
+TEST_F(RasterContext, PenPosition_ConvertsBetweenPublicYAndBufferRows)
 {
     Canvas c(20, 10);
     EXPECT_EQ(gr_SetAbsPenPos(&c.ctx, 3, 2), GR_OK);
@@ -138,7 +141,7 @@ TEST(RasterContext, PenPosition_ConvertsBetweenPublicYAndBufferRows)
     EXPECT_EQ(c.ctx.penX, 30);
 }
 
-TEST(RasterContext, SetPixel_StoresOnePixelOrStampsTheSquareBrush)
+TEST_F(RasterContext, SetPixel_StoresOnePixelOrStampsTheSquareBrush)
 {
     Canvas c(10, 10);
     EXPECT_EQ(gr_SetPixel(&c.ctx, 2, 3), GR_OK);
@@ -152,7 +155,7 @@ TEST(RasterContext, SetPixel_StoresOnePixelOrStampsTheSquareBrush)
     EXPECT_EQ(b.Lit(), (std::set<Pixel>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));  // clipped at the corner
 }
 
-TEST(RasterContext, SetPixel_SkipsPixelsThePatternLeavesOut)
+TEST_F(RasterContext, SetPixel_SkipsPixelsThePatternLeavesOut)
 {
     static const uint8_t kBits[] = {0x01};  // only bit 0 draws
     GR_PATTERN_INFO info{kBits, 8, 1, 1, 1, 0, 0, 0};
@@ -164,7 +167,7 @@ TEST(RasterContext, SetPixel_SkipsPixelsThePatternLeavesOut)
     EXPECT_TRUE(c.Lit().empty());
 }
 
-TEST(RasterContext, ModeAndToolSetters_WarnAboutExclusiveOrWithTheBrushButStore)
+TEST_F(RasterContext, ModeAndToolSetters_WarnAboutExclusiveOrWithTheBrushButStore)
 {
     Canvas c(4, 4);
     EXPECT_EQ(gr_SetDrawingTool(&c.ctx, GR_TOOL_BRUSH), GR_OK);
@@ -176,7 +179,7 @@ TEST(RasterContext, ModeAndToolSetters_WarnAboutExclusiveOrWithTheBrushButStore)
     EXPECT_FALSE(gr_IsError(GR_WARN_XOR_BRUSH));
 }
 
-TEST(RasterContext, Setters_RefuseBadValuesAndKeepTheOldOnes)
+TEST_F(RasterContext, Setters_RefuseBadValuesAndKeepTheOldOnes)
 {
     Canvas c(4, 4);
     EXPECT_EQ(gr_SetPixelSize(&c.ctx, 4), GR_OK);
@@ -203,7 +206,7 @@ TEST(RasterContext, Setters_RefuseBadValuesAndKeepTheOldOnes)
     EXPECT_EQ(gr_GetVideoBufferAddress(), nullptr);
 }
 
-TEST(RasterContext, SetPixelRatio_DerivesTheShiftFromTheRatio)
+TEST_F(RasterContext, SetPixelRatio_DerivesTheShiftFromTheRatio)
 {
     struct Case {
         unsigned a, b;
@@ -219,14 +222,14 @@ TEST(RasterContext, SetPixelRatio_DerivesTheShiftFromTheRatio)
     };
     for (const Case& k : kCases) {
         EXPECT_EQ(gr_SetPixelRatio(k.a, k.b), k.code);
-        EXPECT_EQ(gPixelType, k.type) << k.a << ":" << k.b;
-        EXPECT_EQ(gPixelRatio, k.ratio) << k.a << ":" << k.b;
+        EXPECT_EQ(gr_State().pixelType, k.type) << k.a << ":" << k.b;
+        EXPECT_EQ(gr_State().pixelRatio, k.ratio) << k.a << ":" << k.b;
     }
     gr_SetPixelRatio(4, 3);
     EXPECT_EQ(gr_SetPixelRatio(0, 3), GR_ERR_RATIO_A);
     EXPECT_EQ(gr_SetPixelRatio(3, 0), GR_ERR_RATIO_B);
-    EXPECT_EQ(gPixelType, 2);  // unchanged by the refusals
-    gr_SetPixelRatio(1, 1);
+    EXPECT_EQ(gr_State().pixelType, 2);  // unchanged by the refusals
+    EXPECT_EQ(gr_State().pixelRatio, 2);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::vector<uint8_t> MakeBlock(const std::vector<Glyph>& glyphs)
     return block;
 }
 
-class RasterFont : public ::testing::Test {
+class RasterFont : public raster_test::FreshRasterState {
 protected:
     RasterFont() : canvas(40, 20)
     {
@@ -265,7 +265,6 @@ TEST_F(RasterFont, FontRack_ChecksItsSlots)
     EXPECT_EQ(gr_PrintString(&canvas.ctx, "A"), GR_ERR_FONT_INDEX);
     int32_t dim[2];
     EXPECT_EQ(gr_StringPixelDim(&canvas.ctx, "A", dim), GR_ERR_FONT_INDEX);
-    gr_AddFont(nullptr, 69);
 }
 
 TEST_F(RasterFont, EmptyStringAnswersDone)

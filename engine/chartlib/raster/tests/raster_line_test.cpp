@@ -2,6 +2,7 @@
 
 #include "engine/chartlib/raster/gr_line.h"
 #include "engine/chartlib/raster/gr_pattern.h"
+#include "engine/chartlib/raster/gr_state_internal.h"
 #include "engine/chartlib/raster/tests/raster_canvas.h"
 
 using raster_test::Canvas;
@@ -152,10 +153,11 @@ TEST(RasterLine, VertLine_RunsDownwardsOrEndsAtTheRow)
     EXPECT_TRUE(c.Lit().empty());
 }
 
-class RasterPatternLine : public ::testing::Test {
+class RasterPatternLine : public raster_test::FreshRasterState {
 protected:
     void SetUp() override
     {
+        FreshRasterState::SetUp();
         static const uint8_t kBits[] = {0x0F, 0xFF};
         GR_PATTERN_INFO info{kBits, 8, 1, 1, 1, 0, 0, 0};
         ASSERT_EQ(gr_InitPattern(&info, 2), GR_OK);
@@ -257,7 +259,7 @@ TEST_F(RasterPatternLine, PatternSettersResetThePhase)
     c.ctx.stampCount = 3;
     c.ctx.stampSide = -1;
     gr_SetPatternIndex(&c.ctx, 1);
-    EXPECT_EQ(c.ctx.patternData, PatternInfo[2].data + 1);
+    EXPECT_EQ(c.ctx.patternData, gr_State().patterns[2].data + 1);
     EXPECT_EQ(c.ctx.patternZoom, 1);
     EXPECT_EQ(c.ctx.stampCount, 0);
     EXPECT_EQ(c.ctx.stampSide, 1);
@@ -266,15 +268,18 @@ TEST_F(RasterPatternLine, PatternSettersResetThePhase)
     EXPECT_EQ(c.ctx.tLineDx, 0);
 }
 
-TEST(RasterPatternSlots, SlotNumbersBeyondTheTableAreRefused)
+class RasterPatternSlots : public raster_test::FreshRasterState {};
+
+TEST_F(RasterPatternSlots, SlotNumbersBeyondTheTableAreRefused)
 {
     static const uint8_t kBits[] = {0xFF};
     GR_PATTERN_INFO info{kBits, 8, 1, 1, 4, 0, 0, 0};
     EXPECT_EQ(gr_InitPattern(&info, 50), GR_ERR_PATTERN_INDEX);
     ASSERT_EQ(gr_InitPattern(&info, 49), GR_OK);
-    EXPECT_EQ(PatternInfo[49].pixelsPerByte, 2);
-    EXPECT_EQ(PatternInfo[49].pixelShift, 2);
-    EXPECT_EQ(PatternInfo[49].pixelBits, 0xF);
+    const GR_PATTERN_INFO& slot = gr_State().patterns[49];
+    EXPECT_EQ(slot.pixelsPerByte, 2);
+    EXPECT_EQ(slot.pixelShift, 2);
+    EXPECT_EQ(slot.pixelBits, 0xF);
     Canvas c(4, 4);
     gr_SetPatternType(&c.ctx, 49);
     EXPECT_EQ(gr_SetPatternType(&c.ctx, 50), GR_ERR_PATTERN_INDEX);

@@ -13,7 +13,7 @@ using raster_test::Pixel;
 
 namespace {
 
-class RasterPolygon : public ::testing::Test {
+class RasterPolygon : public raster_test::FreshRasterState {
 protected:
     RasterPolygon() : canvas(40, 40), poly(std::make_unique<GR_POLY_CONTEXT>())
     {

@@ -4,6 +4,7 @@
 
 #include "engine/chartlib/raster/gr_pattern.h"
 #include "engine/chartlib/raster/gr_shapes.h"
+#include "engine/chartlib/raster/gr_state_internal.h"
 #include "engine/chartlib/raster/tests/raster_canvas.h"
 
 using raster_test::Canvas;
@@ -12,7 +13,10 @@ using raster_test::RowSpan;
 
 namespace {
 
-TEST(RasterArc, QuarterArcRunsThroughTableIndicesZeroToFifty)
+class RasterArc : public raster_test::FreshRasterState {};
+class RasterRectangle : public raster_test::FreshRasterState {};
+
+TEST_F(RasterArc, QuarterArcRunsThroughTableIndicesZeroToFifty)
 {
     Canvas c(100, 100);
     gr_SetAbsPenPos(&c.ctx, 50, 50);
@@ -32,7 +36,7 @@ TEST(RasterArc, QuarterArcRunsThroughTableIndicesZeroToFifty)
     }
 }
 
-TEST(RasterArc, CentreIsThePenMovedUpwardsByDy)
+TEST_F(RasterArc, CentreIsThePenMovedUpwardsByDy)
 {
     Canvas c(100, 100);
     gr_SetAbsPenPos(&c.ctx, 10, 10);
@@ -42,7 +46,7 @@ TEST(RasterArc, CentreIsThePenMovedUpwardsByDy)
     EXPECT_EQ(c.Lit().size(), 1u);
 }
 
-TEST(RasterArc, PixelRatioShrinksTheCompensatedAxis)
+TEST_F(RasterArc, PixelRatioShrinksTheCompensatedAxis)
 {
     Canvas c(100, 100);
     ASSERT_EQ(gr_SetPixelRatio(4, 3), GR_OK);
@@ -51,10 +55,9 @@ TEST(RasterArc, PixelRatioShrinksTheCompensatedAxis)
     int32_t pen[2];
     gr_GetLogicPosition(&c.ctx, pen);
     EXPECT_EQ(pen[0], 10 + 30);
-    gr_SetPixelRatio(1, 1);
 }
 
-TEST(RasterArc, ResetsThePatternPhaseAndEndsOutsideWithTheOutsideCode)
+TEST_F(RasterArc, ResetsThePatternPhaseAndEndsOutsideWithTheOutsideCode)
 {
     Canvas c(20, 20);
     c.ctx.patternByte = 3;
@@ -141,7 +144,7 @@ TEST(RasterTriangle, IsClippedToTheClipArea)
     EXPECT_EQ(c.Lit().size(), 5u * 4u);
 }
 
-TEST(RasterRectangle, FillsInclusiveAndReportsClamping)
+TEST_F(RasterRectangle, FillsInclusiveAndReportsClamping)
 {
     Canvas c(10, 10);
     EXPECT_EQ(gr_DrawRectangle(&c.ctx, 2, 2, 3, 2), GR_OK);
@@ -160,7 +163,7 @@ TEST(RasterRectangle, FillsInclusiveAndReportsClamping)
     EXPECT_EQ(gr_DrawRectWithPttrn(&c.ctx, 0, 0, 2, 1), GR_OK);
 }
 
-TEST(RasterRectangle, MonochromePatternIsAnchoredAtThePen)
+TEST_F(RasterRectangle, MonochromePatternIsAnchoredAtThePen)
 {
     static const uint8_t kChecker[] = {0x55, 0xAA};
     GR_PATTERN_INFO info{kChecker, 8, 2, 2, 1, 0, 0, 0};
@@ -178,7 +181,7 @@ TEST(RasterRectangle, MonochromePatternIsAnchoredAtThePen)
         }
 }
 
-TEST(RasterRectangle, ColouredPatternTakesPaletteColoursExceptTheContextColour)
+TEST_F(RasterRectangle, ColouredPatternTakesPaletteColoursExceptTheContextColour)
 {
     static const uint8_t kRow[] = {0xE4};  // 2-bit pixels 0, 1, 2, 3
     GR_PATTERN_INFO info{kRow, 4, 1, 1, 2, 0, 0, 0};
@@ -200,7 +203,7 @@ TEST(RasterRectangle, ColouredPatternTakesPaletteColoursExceptTheContextColour)
 
 namespace {
 
-TEST(RasterRectangle, EmptyClipAreaDrawsNothing)
+TEST_F(RasterRectangle, EmptyClipAreaDrawsNothing)
 {
     Canvas c(10, 10);
     gr_SetClipArea(&c.ctx, 20, 5, 5, 2);  // wholly right of the buffer
@@ -214,17 +217,16 @@ TEST(RasterRectangle, EmptyClipAreaDrawsNothing)
 
 namespace {
 
-TEST(RasterArc, NearlySquarePixelsShiftEveryBitOut)
+TEST_F(RasterArc, NearlySquarePixelsShiftEveryBitOut)
 {
     ASSERT_EQ(gr_SetPixelRatio(4294967295u, 4294967294u), GR_OK);
-    EXPECT_EQ(gPixelRatio, 32);
+    EXPECT_EQ(gr_State().pixelRatio, 32);
     Canvas c(100, 100);
     gr_SetAbsPenPos(&c.ctx, 10, 50);
     gr_DrawArc(&c.ctx, 0, 0, 40, 0.0, 0.0);
     int32_t pen[2];
     gr_GetLogicPosition(&c.ctx, pen);
     EXPECT_EQ(pen[0], 50);
-    gr_SetPixelRatio(1, 1);
 }
 
 }  // namespace
