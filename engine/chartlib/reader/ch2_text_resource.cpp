@@ -8,6 +8,7 @@
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "host/text/host_utf8.h"
 
 namespace {
 
@@ -362,24 +363,17 @@ static uint32_t GetUTF8ResourceTextOrThrow(int id, const ResourceContext2_tag* c
     const uint32_t units = src.Units() < capacity ? src.Units() : capacity;
     unsigned written = 0;
     for (uint32_t i = 0; i < units; ++i) {
-        const uint16_t u = UnitAt(ctx, src, i);
-        const unsigned size = u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
+        // Each 16-bit unit is written on its own: a surrogate becomes a
+        // three-byte sequence of its own, never joined with its partner, and
+        // no unit lies beyond U+10FFFF, so the encoder always writes one.
+        char bytes[4];
+        const size_t size = host::EncodeUtf8(UnitAt(ctx, src, i), bytes);
         // The last byte of the buffer always stays free.
         if (written + size + 1 > capacity) {
             break;
         }
-        auto* out = reinterpret_cast<unsigned char*>(buffer) + written;
-        if (size == 1) {
-            out[0] = static_cast<unsigned char>(u);
-        } else if (size == 2) {
-            out[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
-            out[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        } else {
-            out[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
-            out[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-            out[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        }
-        written += size;
+        std::memcpy(buffer + written, bytes, size);
+        written += static_cast<unsigned>(size);
     }
     *length = static_cast<unsigned short>(written);
     return CH2_SUCCESS;

@@ -244,6 +244,34 @@ TEST_F(TextResourceTest, NarrowLanguage_IsWidenedByteByByte) {
     EXPECT_EQ(Utf8(10, 16), "Caf\xc3\xa9");
 }
 
+TEST_F(TextResourceTest, Utf8_WritesEachUnitOnItsOwnIncludingSurrogates) {
+    TextLanguage wide{"LL", true, {}, {}};
+    wide.records.push_back({{WideText(10, u"\u007f\u0080\u07ff\u0800\uffff"),
+                             WideText(11, std::u16string{char16_t{0xD83D}, char16_t{0xDE00}}),
+                             WideText(12, std::u16string{char16_t{0xDC00}, u'A'})},
+                            {},
+                            {}});
+    const uint32_t id = WriteTexts({wide});
+    ASSERT_EQ(Load(id), CH2_SUCCESS);
+    struct Case {
+        int id;
+        unsigned short capacity;
+        const char* bytes;
+    };
+    const Case kCases[] = {
+        {10, 32, "\x7f" "\xc2\x80" "\xdf\xbf" "\xe0\xa0\x80" "\xef\xbf\xbf"},
+        // A pair is not joined: each half is a three-byte sequence, and the
+        // second needs its own room.
+        {11, 32, "\xed\xa0\xbd" "\xed\xb8\x80"},
+        {11, 7, "\xed\xa0\xbd" "\xed\xb8\x80"},
+        {11, 6, "\xed\xa0\xbd"},
+        {12, 32, "\xed\xb0\x80" "A"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(Utf8(c.id, c.capacity), c.bytes) << c.id << " in " << c.capacity;
+    }
+}
+
 TEST_F(TextResourceTest, Utf8_NotFoundIsAnEmptySuccess) {
     const uint32_t id = WriteTexts(LocalAndItalian());
     ASSERT_EQ(Load(id), CH2_SUCCESS);
