@@ -44,6 +44,7 @@
 #include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartlib/view/cq_map_select.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "tools/chartwriter/chart_writer.h"
 
 namespace {
@@ -182,9 +183,9 @@ struct BenchCache {
     BenchCache()
     {
         CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ok = init_cache(&gChartCache, &init) == 0;
+        ok = ReplaceChartCacheWithFreshForTests(init);
     }
-    ~BenchCache() { uninit_cache(&gChartCache); }
+    ~BenchCache() { ReleaseChartCacheForTests(); }
 };
 
 bool CacheReady()
@@ -229,8 +230,8 @@ struct DenseChart {
             return;
         int id = -1;
         {
-            ChartCacheLock lock(gChartCache);
-            id = add_chart(gChartCache, path.c_str());
+            ChartCacheLock lock(ch2_ChartCache());
+            id = add_chart(ch2_ChartCache(), path.c_str());
         }
         RecordContext2_tag chart{};
         chart.pos.chartId = static_cast<uint32_t>(id);
@@ -242,9 +243,9 @@ struct DenseChart {
     ~DenseChart()
     {
         ch2_FreeMapDirectory(&dir);
-        if (gChartCache != nullptr) {
-            ChartCacheLock lock(gChartCache);
-            remove_chart(gChartCache, path.c_str());
+        if (ch2_ChartCache() != nullptr) {
+            ChartCacheLock lock(ch2_ChartCache());
+            remove_chart(ch2_ChartCache(), path.c_str());
         }
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -291,8 +292,8 @@ DenseChart& Chart(int scale = 1)
 
 uint32_t LoadClock()
 {
-    ChartCacheLock lock(gChartCache);
-    return gChartCache->loadClock;
+    ChartCacheLock lock(ch2_ChartCache());
+    return ch2_ChartCache()->loadClock;
 }
 
 ViewExtents2_tag ViewOf(int32_t x1, int32_t y1, int sizeKm, int pixels)
@@ -328,7 +329,7 @@ int64_t WalkView(DenseChart& chart, const ViewExtents2_tag& view, MapContext2_ta
         vectorcontext2_tag v{};
         mapdata2_tag data{};
         for (int first = 1;; first = 0) {
-            ChartCacheLock lock(gChartCache);
+            ChartCacheLock lock(ch2_ChartCache());
             const uint32_t ls = ch2_GetLayer(&ctx, &layer, first);
             if (ls == CH2_END_OF_LAYERS)
                 break;

@@ -86,7 +86,7 @@ void NearestSearches(uint32_t chartId, const MapHeader2_tag& map)
     list.pointX = map.x1 / 2 + map.x2 / 2;
     list.pointY = map.y1 / 2 + map.y2 / 2;
     featurecontext2_tag result{};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (uint32_t noScale : {0u, kNearestNoScale}) {
         list.filter.flags = (list.filter.flags & ~kNearestNoScale) | noScale;
         for (int mode = 1, n = 0; n < kMaxPages && ch2_FindArea(&ctx, 0, &result, &list, mode, 1, 1, 1) == CH2_SUCCESS;

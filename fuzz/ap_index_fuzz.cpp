@@ -21,7 +21,7 @@ constexpr int kMaxResumes = 64;
 
 void Run(int chartId) {
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         EChartInfo2_tag info{};
         ap_ChartInfo(chartId, &info);
     }

@@ -51,7 +51,7 @@ void Queries(tag_BPTable* t) {
     auto services = std::make_unique<BPServiceNode_tag[]>(16);
     auto attribute = std::make_unique<BPAttribute_tag>();
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         uint32_t languages[40];
         bp_GetSupportedLanguage(t, languages, 40);
         const BPPoint_tag point{0, 0};
@@ -96,7 +96,7 @@ void Queries(tag_BPTable* t) {
         BPExternFile_tag file{};
         for (int i = 0; i < kMaxIterations && bp_GetExternFileName(t, code, i == 0, &file) == BP_MORE; ++i) {
         }
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         uint32_t flagsEntry = 0;
         if (bp_GetPortHeaderPos(t, code, &flagsEntry) == BP_OK) {
             int32_t found = 0;
@@ -156,7 +156,7 @@ void Run(int chartId) {
             const QZ_MeterPoint origin{0, 0};
             ch2_FindNearestPSGIIByCategory(&poi, &origin, categories.categories[c], 3, &found, nearest);
         }
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         ch2_GetPSGIIByMasterID(&poi, 1, 1, page.get());
         PSGIIItem_tag item{};
         ch2_GetMasterPSGIIForSlaveID(&poi, 2, &item);

@@ -59,7 +59,7 @@ void Attributes(const uint8_t* data, size_t size) {
     }
     for (int first = 1; ch2_GetAttribute(chartId, &f, &out, first) == CH2_SUCCESS; first = 0) {
     }
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (int code = 0; code <= kAttributeRows; ++code) {
         ReadPosition_tag pos{static_cast<uint32_t>(chartId), 0};
         if (GetAttributeIntoAttributeInfo(&pos, &f, code, &out) == CH2_SUCCESS &&
@@ -89,7 +89,7 @@ void Texts(const uint8_t* data, size_t size) {
     ch2_SetLanguage(code, ctx.get());
     int count = 0;
     ctk2r_LoadResourceContextWithLock(ctx.get(), chartId, &count);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     char narrow[64];
     uint16_t wide[64];
     for (int id = 0; id < 48; ++id) {

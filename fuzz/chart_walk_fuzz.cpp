@@ -90,7 +90,7 @@ void Walk(uint32_t chartId) {
         ch2_CountLayers(&ctx);
     }
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         for (int m = 0; m < count && m < kMaxMaps; ++m) {
             for (bool scaled : {false, true}) {
                 MapContext2_tag ctx{};

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/fil/fil_chunk.h"
 #include "engine/storage/fil/fil_dsk.h"
 #include "engine/storage/fil/fil_io.h"

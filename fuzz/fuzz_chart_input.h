@@ -13,6 +13,7 @@
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 
 namespace fuzz_chart {
 
@@ -21,10 +22,10 @@ namespace fuzz_chart {
 // cached lines of the previous input.
 inline int RegisterInput(const char* name, const char* extension, const uint8_t* data, size_t size) {
     static std::unique_ptr<uint8_t[]> buffer;
-    if (gChartCache == nullptr) {
+    if (ch2_ChartCache() == nullptr) {
         buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
         CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        init_cache(&gChartCache, &init);
+        ReplaceChartCacheWithFreshForTests(init);
     }
     const std::string path = std::string("/tmp/") + name + "_" + std::to_string(::getpid()) + extension;
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -33,9 +34,9 @@ inline int RegisterInput(const char* name, const char* extension, const uint8_t*
     }
     std::fwrite(data, 1, size, file);
     std::fclose(file);
-    ChartCacheLock lock(gChartCache);
-    remove_chart(gChartCache, path.c_str());
-    return add_chart(gChartCache, path.c_str());
+    ChartCacheLock lock(ch2_ChartCache());
+    remove_chart(ch2_ChartCache(), path.c_str());
+    return add_chart(ch2_ChartCache(), path.c_str());
 }
 
 }  // namespace fuzz_chart

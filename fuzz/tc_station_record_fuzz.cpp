@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.serviceMap = Descriptor(layout.serviceMap, 2, 4);
     table.commonData = Descriptor(layout.commonData, 1, 8);
     tc_SetLocalTimeOffset(&table, 10000);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     Predict(&table, choice, ownWord, referenceOffset);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/chartregistry/orv_ap_check_file.h"
 #include "engine/chartregistry/orv_bp_context.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/orv_chart_cache_internal.h"
 #include "engine/chartregistry/orv_chart_header.h"
 #include "engine/chartregistry/orv_chart_internal.h"
 #include "engine/chartregistry/orv_chart_slot.h"
@@ -91,7 +92,7 @@ bool ChartTypeOfFile(const UNI::String& path, uint32_t& type) {
 // Runs under the registry's mutex; the reader takes the cache lock itself.
 bool HasChartPresenceMark(int chartId) {
     try {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         return ch2_ChartPresence(static_cast<uint32_t>(chartId)) == CH2_SUCCESS;
     } catch (const ChartReadError&) {
         return false;
@@ -129,7 +130,7 @@ OrvChart::OrvChart() {
     mCacheBuffer.reset(new (std::nothrow) uint8_t[kChartCacheBufferBytes]);
     if (mCacheBuffer == nullptr) return;
     CacheInit_tag init{mCacheBuffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-    mOwnsCache = init_cache(&gChartCache, &init) == 0;
+    mOwnsCache = init_cache(&ChartCacheInternal::State().cache, &init) == 0;
     // Someone else's cache (a tool that set one up first) is used as it is.
     if (!mOwnsCache) mCacheBuffer.reset();
 }
@@ -138,7 +139,7 @@ OrvChart::~OrvChart() {
     std::lock_guard<std::mutex> guard(mMutex);
     for (auto& [path, chart] : mDataSet) CloseChartNoLock(*chart);
     mDataSet.clear();
-    if (mOwnsCache) uninit_cache(&gChartCache);
+    if (mOwnsCache) uninit_cache(&ChartCacheInternal::State().cache);
 }
 
 void OrvChart::EnableDataPriority(bool enable) {
@@ -154,18 +155,18 @@ bool OrvChart::IsDataPriorityEnabled() const {
 
 int OrvChart::OpenFileNoLock(const UNI::String& path) {
     if (!IsRegularFile(path)) return -1;
-    if (gChartCache == nullptr) {
+    if (ch2_ChartCache() == nullptr) {
         // The cache another owner set up is gone: the registry makes its own.
         if (mCacheBuffer == nullptr) mCacheBuffer.reset(new (std::nothrow) uint8_t[kChartCacheBufferBytes]);
         if (mCacheBuffer == nullptr) return -1;
         CacheInit_tag init{mCacheBuffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        if (init_cache(&gChartCache, &init) != 0) return -1;
+        if (init_cache(&ChartCacheInternal::State().cache, &init) != 0) return -1;
         mOwnsCache = true;
     }
     int chartId = -1;
     {
-        ChartCacheLock lock(gChartCache);
-        chartId = add_chart(gChartCache, path.cString());
+        ChartCacheLock lock(ch2_ChartCache());
+        chartId = add_chart(ch2_ChartCache(), path.cString());
     }
     if (chartId < 0) return -1;
     OpenFile& file = mOpenFiles[chartId];
@@ -179,9 +180,9 @@ void OrvChart::CloseFileNoLock(int chartId) {
     if (file == mOpenFiles.end() || --file->second.refs > 0) return;
     mOpenFiles.erase(file);
     ForgetImageryFolderOfChart(chartId);
-    if (gChartCache == nullptr) return;
-    ChartCacheLock lock(gChartCache);
-    remove_chart_by_id(gChartCache, chartId);
+    if (ch2_ChartCache() == nullptr) return;
+    ChartCacheLock lock(ch2_ChartCache());
+    remove_chart_by_id(ch2_ChartCache(), chartId);
 }
 
 void OrvChart::LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& context) {
@@ -501,9 +502,9 @@ UNI::String OrvChart::GetImageryFolder(OrvContext& context, const UNI::String& c
 
 int OrvChart::CloseOpenedFiles() {
     std::lock_guard<std::mutex> guard(mMutex);
-    if (gChartCache == nullptr) return 0;
-    ChartCacheLock lock(gChartCache);
-    return close_opened_charts(gChartCache);
+    if (ch2_ChartCache() == nullptr) return 0;
+    ChartCacheLock lock(ch2_ChartCache());
+    return close_opened_charts(ch2_ChartCache());
 }
 
 void ChartRegistryInternal::SetChartWatcher(ChartWatcher* watcher) {

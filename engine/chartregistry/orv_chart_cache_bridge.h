@@ -7,8 +7,9 @@
 struct ChartCache_tag;
 
 // The read cache every reader of the chart library uses; null until the
-// registry has created it.
-extern ChartCache_tag* gChartCache;
+// registry has created it. A reader takes it once per call and passes it on,
+// not once per value it reads.
+ChartCache_tag* ch2_ChartCache();
 
 // Buffer and line size with which the registry creates the read cache.
 inline constexpr unsigned kChartCacheBufferBytes = 0x808000;

@@ -18,7 +18,7 @@ constexpr uint32_t kPhotoFixedBytes = 54;  // up to the name, without blocks
 
 uint32_t Long(RecordContext2_tag* rc, uint32_t at) {
     rc->pos.offset = at;
-    return read_long(gChartCache, &rc->pos);
+    return read_long(ch2_ChartCache(), &rc->pos);
 }
 
 // Positions the walker at the first record of the photo chain (given by the
@@ -49,19 +49,19 @@ uint32_t ReadPhoto(RecordContext2_tag* rc, APPhotoItem_tag* item) {
     item->valueB = Long(rc, s + 24);
     item->valueC = Long(rc, s + 28);
     rc->pos.offset = s + 32;
-    item->valueD = read_word(gChartCache, &rc->pos);
+    item->valueD = read_word(ch2_ChartCache(), &rc->pos);
     item->highestLevel = static_cast<uint16_t>(Long(rc, s + 36));
     item->lowestLevel = static_cast<uint16_t>(Long(rc, s + 40));
     item->valueG = Long(rc, s + 44);
     rc->pos.offset = s + 52;
-    const uint32_t blocks = read_byte(gChartCache, &rc->pos);
+    const uint32_t blocks = read_byte(ch2_ChartCache(), &rc->pos);
     rc->pos.offset = s + 53 + 16 * blocks;
-    const uint32_t length = read_byte(gChartCache, &rc->pos);
+    const uint32_t length = read_byte(ch2_ChartCache(), &rc->pos);
     // The name must lie inside the record.
     if (static_cast<uint64_t>(kPhotoFixedBytes) + 16 * blocks + length > rc->length) {
         return AP_ERR_CHAIN;
     }
-    read_block(gChartCache, &rc->pos, item->imageName, length);
+    read_block(ch2_ChartCache(), &rc->pos, item->imageName, length);
     item->imageName[length] = '\0';
     return 0x80000000u;
 }
@@ -121,7 +121,7 @@ int ap_IsRecordDeleted(const RecordContext2_tag* ctx) { return IsRecordDeleted(c
 
 static uint32_t ChartPresenceOrThrow(int chartId) {
     ReadPosition_tag pos{static_cast<uint32_t>(chartId), 4};
-    return read_long(gChartCache, &pos) == kAerialPresenceMark ? 0x80000000u : AP_NOT_AN_INDEX;
+    return read_long(ch2_ChartCache(), &pos) == kAerialPresenceMark ? 0x80000000u : AP_NOT_AN_INDEX;
 }
 
 uint32_t ap_ChartPresence(int chartId) {
@@ -148,7 +148,7 @@ static uint32_t ChartInfoOrThrow(int chartId, EChartInfo2_tag* info) {
     }
     uint8_t body[kChartInfoMinBody];
     rc.pos.offset = rc.bodyStart;
-    read_block(gChartCache, &rc.pos, body, kChartInfoMinBody);
+    read_block(ch2_ChartCache(), &rc.pos, body, kChartInfoMinBody);
     ch2_DecodeChartInfoBody(body, info);
     return 0x80000000u;
 }
@@ -159,7 +159,7 @@ uint32_t ap_ChartInfo(int chartId, EChartInfo2_tag* info) {
 
 static uint32_t GetAllTopDownHandlesOrThrow(const int* chartId, int first, unsigned* resume, APPhotoItems_tag* items,
                                             int checkFiles) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     items->count = 0;
     RecordContext2_tag rc{};
     uint32_t start = 0;
@@ -201,7 +201,7 @@ uint32_t ap_GetAllTopDownHandles(const int* chartId, int first, unsigned* resume
 static uint32_t GetTopdownPhotosInfoInViewOrThrow(const ap_chartconfig_tag* config, int first, QZ_MeterPoint corner1,
                                                   QZ_MeterPoint corner2, unsigned* resume, APPhotoItems_tag* items,
                                                   int checkFiles, float scale) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     items->count = 0;
     const int chartId = config->chartId;
     RecordContext2_tag rc{};

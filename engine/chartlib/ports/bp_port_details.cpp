@@ -62,7 +62,7 @@ uint32_t PortEntry(const tag_BPTable* t, const BPSection_tag& needed, int32_t co
 }
 
 uint32_t PortCoord(const tag_BPTable* t, int32_t code, BPPoint_tag* point, bool icon) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     uint32_t entry = 0;
     const uint32_t status = PortEntry(t, t->positions, code, &entry);
     if (status != BP_OK) {
@@ -158,7 +158,7 @@ uint32_t CopyIcon(const tag_BPTable* t, uint32_t at, BPIcon_tag* icon) {
     }
     ReadPosition_tag pos{static_cast<uint32_t>(t->chartId), at + 2};
     for (uint32_t i = 0; i < n; ++i) {
-        icon->data[i] = read_byte(gChartCache, &pos);
+        icon->data[i] = read_byte(ch2_ChartCache(), &pos);
     }
     return n < icon->length ? BP_MORE : BP_OK;
 }
@@ -166,7 +166,7 @@ uint32_t CopyIcon(const tag_BPTable* t, uint32_t at, BPIcon_tag* icon) {
 }  // namespace
 
 static uint32_t GetPortNameOrThrow(const tag_BPTable* table, int32_t code, char* buffer, int32_t length) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     if (buffer == nullptr || length < 1) {
         return BP_ERR_ARGUMENT;
     }
@@ -274,7 +274,7 @@ int32_t bp_CreateItemPath(const tag_BPTable* table, BPServiceNode_tag* root, BPS
 }
 
 static uint32_t GetPortBPServicesOrThrow(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes, int32_t capacity) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     if (nodes == nullptr || capacity < 1) {
         return BP_ERR_ARGUMENT;
     }
@@ -396,7 +396,7 @@ uint32_t bp_GetItemsDown(const tag_BPTable* table, int32_t parent, int32_t* list
 }
 
 static uint32_t GetAllPrincipalServicesOrThrow(const tag_BPTable* table, int32_t* list, int32_t capacity) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     list[0] = 0;
     if (!Present(table->items) || !Present(table->groups)) {
         return BP_ERR_NO_SECTION;
@@ -450,7 +450,7 @@ uint32_t bp_GetIconCode(const tag_BPTable* table, int32_t kind, int32_t index, i
 }
 
 uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char* buffer, int32_t length) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     if (buffer == nullptr || length < 1) {
         return BP_ERR_ARGUMENT;
     }

@@ -386,7 +386,7 @@ uint32_t bp_GetSiteQualifier(const tag_BPTable* table, int32_t code, int32_t* ki
 }
 
 static uint32_t GetPortFlagOrThrow(tag_BPTable* table, int32_t code, uint32_t* flags) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     *flags = 0;
     if (!Present(table->ports)) {
         return BP_NO_PORTS_SECTION;
@@ -487,7 +487,7 @@ uint32_t ResetMarkers(const tag_BPTable* table, BPNameScan_tag* state) {
 }  // namespace
 
 uint32_t bp_SetFilterQualifier(tag_BPTable* table, int32_t kind) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     if (!Present(table->ports) || !Present(table->names)) {
         return BP_NO_PORTS_SECTION;
     }
@@ -641,7 +641,7 @@ uint32_t bp_ReadPortsCrossingDateLine(const tag_BPTable* table, const ViewCorner
 
 uint32_t bp_GetPortCodesByArea(tag_BPTable* table, const ViewCorners_tag* area, int32_t first,
                                BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     list[0] = 0;
     if (!Present(table->ports) || !Present(table->positions)) {
         return BP_NO_PORTS_SECTION;
@@ -807,7 +807,7 @@ uint32_t StartNameRange(const tag_BPTable* t, int32_t first, BPAddrRange_tag* ra
 
 uint32_t bp_GetPortCodesByName(tag_BPTable* table, const char* name, int32_t matchMode, BPAddrRange_tag* range,
                                int32_t first, int32_t* list, int32_t capacity) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     list[0] = 0;
     const uint32_t status = StartNameRange(table, first, range);
     if (status != BP_OK) {
@@ -1085,7 +1085,7 @@ uint32_t bp_ReadPortsForMainPortCode(const tag_BPTable* table, int32_t mainCode,
 
 uint32_t bp_GetSecondaryPortCodesByMainPortCode(tag_BPTable* table, int32_t mainCode, BPAddrRange_tag* range,
                                                 int32_t first, int32_t* list, int32_t capacity) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     list[0] = 0;
     const uint32_t status = StartNameRange(table, first, range);
     if (status != BP_OK) {
@@ -1120,12 +1120,12 @@ uint32_t bp_GetMainPortNoLock(const tag_BPTable* table, int32_t code, int32_t* m
 }
 
 uint32_t bp_GetMainPort(const tag_BPTable* table, int32_t code, int32_t* mainCode) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return bp_GetMainPortNoLock(table, code, mainCode);
 }
 
 uint32_t bp_GetPortsNumber(const tag_BPTable* table, int32_t* count) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     *count = 0;
     if (!Present(table->ports)) {
         return BP_NO_PORTS_SECTION;

@@ -14,15 +14,15 @@ namespace bpread {
 
 inline uint8_t U8(int32_t chartId, uint32_t at) {
     ReadPosition_tag pos{static_cast<uint32_t>(chartId), at};
-    return read_byte(gChartCache, &pos);
+    return read_byte(ch2_ChartCache(), &pos);
 }
 inline uint16_t U16(int32_t chartId, uint32_t at) {
     ReadPosition_tag pos{static_cast<uint32_t>(chartId), at};
-    return read_word(gChartCache, &pos);
+    return read_word(ch2_ChartCache(), &pos);
 }
 inline uint32_t U32(int32_t chartId, uint32_t at) {
     ReadPosition_tag pos{static_cast<uint32_t>(chartId), at};
-    return read_long(gChartCache, &pos);
+    return read_long(ch2_ChartCache(), &pos);
 }
 inline int32_t S32(int32_t chartId, uint32_t at) { return static_cast<int32_t>(U32(chartId, at)); }
 

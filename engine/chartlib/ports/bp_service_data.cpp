@@ -76,7 +76,7 @@ uint32_t CommonRecord(const tag_BPTable* t, uint16_t key, uint32_t* data, uint16
 void CopyBytes(const tag_BPTable* t, uint32_t from, uint8_t* to, uint32_t n) {
     ReadPosition_tag pos{static_cast<uint32_t>(t->chartId), from};
     for (uint32_t i = 0; i < n; ++i) {
-        to[i] = read_byte(gChartCache, &pos);
+        to[i] = read_byte(ch2_ChartCache(), &pos);
     }
 }
 
@@ -439,13 +439,13 @@ uint32_t bp_GetExternFileNameNoLock(const tag_BPTable* table, int32_t code, int3
 }
 
 uint32_t bp_GetExternFileName(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return bp_GetExternFileNameNoLock(table, code, first, file);
 }
 
 static uint32_t FillDescSectionContextOrThrow(BPAttribute_tag* attribute, ReadPosition_tag* pos, uint32_t base) {
-    attribute->valueStart = base + read_long(gChartCache, pos);
-    attribute->valueEnd = base + read_long(gChartCache, pos);
+    attribute->valueStart = base + read_long(ch2_ChartCache(), pos);
+    attribute->valueEnd = base + read_long(ch2_ChartCache(), pos);
     attribute->valuePos = attribute->valueStart;
     return BP_OK;
 }
@@ -457,9 +457,9 @@ uint32_t bp_FillDescSectionContext(BPAttribute_tag* attribute, ReadPosition_tag*
 static uint32_t FillFieldSectionContextOrThrow(const tag_BPTable* table, BPAttribute_tag* attribute, ReadPosition_tag* pos) {
     const uint32_t base = static_cast<uint32_t>(table->attributeDescs.start);
     pos->offset += 4;
-    attribute->descStart = base + read_long(gChartCache, pos);
+    attribute->descStart = base + read_long(ch2_ChartCache(), pos);
     pos->offset += 4;
-    attribute->descEnd = base + read_long(gChartCache, pos);
+    attribute->descEnd = base + read_long(ch2_ChartCache(), pos);
     return BP_OK;
 }
 
@@ -594,7 +594,7 @@ static uint32_t FillAttributeValueOrThrow(const tag_BPTable* table, BPAttribute_
                 const uint32_t kept = length < kBPAttributeSlotBytes - 1 ? length : kBPAttributeSlotBytes - 1;
                 ReadPosition_tag pos{static_cast<uint32_t>(table->chartId), v + 1};
                 for (uint32_t i = 0; i < kept; ++i) {
-                    a->values[0][i] = static_cast<char>(read_byte(gChartCache, &pos));
+                    a->values[0][i] = static_cast<char>(read_byte(ch2_ChartCache(), &pos));
                 }
                 a->values[0][kept] = '\0';
                 v += 1 + length;
@@ -827,7 +827,7 @@ uint32_t bp_FillSpecificOtherDataInfo(tag_BPTable* table, int32_t code, const ch
 }
 
 uint32_t bp_GetOtherDataByName(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* attribute) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     if (name == nullptr || attribute == nullptr) {
         return BP_ERR_ARGUMENT;
     }

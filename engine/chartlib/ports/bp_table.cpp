@@ -112,7 +112,7 @@ uint32_t bp_SetBluePagesStatus(tag_BPTable* table, uint8_t origin, int32_t addre
 uint8_t bp_GetChartFormat(const tag_BPTable* table) { return table->origin; }
 
 static uint32_t ReadBPTableAddrOrThrow(tag_BPTable* table, int32_t chartId) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     uint32_t base = 0;
     uint32_t skip = 0;
     const uint32_t located = LocateBase(table, chartId, &base, &skip);
@@ -258,7 +258,7 @@ uint32_t bp_CheckValidDescTable(uint32_t value, int32_t chartId, int32_t address
 }
 
 static uint32_t ChartInfoOrThrow(int32_t chartId, BPChartInfo_tag* info) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     uint32_t h = 0;
     if (U32(chartId, kBPPrefixedHeaderOffset + 4) == kBPPresenceMark) {
         h = kBPPrefixedHeaderOffset;
@@ -291,7 +291,7 @@ uint32_t bp_ChartInfo(int32_t chartId, BPChartInfo_tag* info) {
 }
 
 static uint32_t GetExtentsOrThrow(tag_BPTable* table, ViewCorners_tag* rect) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     table->dateLine = rect->x1 > rect->x2 ? 1 : 0;
     rect->x1 = QZ_HALF_WORLD_M;
     rect->y1 = QZ_MAX_Y_M;
@@ -420,12 +420,12 @@ uint32_t bp_SetLanguage(tag_BPTable* table, int32_t code) {
 }
 
 uint32_t bp_SetLanguageWithLock(tag_BPTable* table, int32_t code) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return bp_SetLanguage(table, code);
 }
 
 static uint32_t GetSupportedGrphModeOrThrow(tag_BPTable* table, int32_t* list, int32_t capacity) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     list[0] = 0;
     const BPSection_tag& s = table->grphModes;
     if (!Present(s)) {
@@ -446,7 +446,7 @@ uint32_t bp_GetSupportedGrphMode(tag_BPTable* table, int32_t* list, int32_t capa
 }
 
 static uint32_t SetGrphModeOrThrow(tag_BPTable* table, int32_t mode) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     const BPSection_tag& s = table->grphModes;
     if (!Present(s)) {
         return BP_NO_GRAPHIC_MODE;

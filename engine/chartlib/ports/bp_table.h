@@ -10,7 +10,7 @@
 // follow at +12. `tag_BPTable` caches where each section lies, the current
 // language and graphic mode and the query filters.
 //
-// Every read goes through the chart read cache (gChartCache). Functions
+// Every read goes through the chart read cache (ch2_ChartCache()). Functions
 // documented as "takes the lock" take the read cache's lock for their
 // duration; all others must be called with it held. A context belongs to one
 // thread at a time.

@@ -18,22 +18,22 @@ constexpr uint32_t kDirectoryEntryBytes = 5;
 
 uint32_t Long(int32_t chartId, uint32_t at) {
     ReadPosition_tag pos{static_cast<uint32_t>(chartId), at};
-    return read_long(gChartCache, &pos);
+    return read_long(ch2_ChartCache(), &pos);
 }
 
 uint8_t Byte(int32_t chartId, uint32_t at) {
     ReadPosition_tag pos{static_cast<uint32_t>(chartId), at};
-    return read_byte(gChartCache, &pos);
+    return read_byte(ch2_ChartCache(), &pos);
 }
 
 PSGIIItem_tag ReadEntry(int32_t chartId, uint32_t at) {
     ReadPosition_tag pos{static_cast<uint32_t>(chartId), at};
     PSGIIItem_tag item{};
-    item.kind = read_word(gChartCache, &pos);
-    item.y = static_cast<int32_t>(read_long(gChartCache, &pos));
-    item.x = static_cast<int32_t>(read_long(gChartCache, &pos));
-    item.masterId = read_long(gChartCache, &pos);
-    item.ownId = read_long(gChartCache, &pos);
+    item.kind = read_word(ch2_ChartCache(), &pos);
+    item.y = static_cast<int32_t>(read_long(ch2_ChartCache(), &pos));
+    item.x = static_cast<int32_t>(read_long(ch2_ChartCache(), &pos));
+    item.masterId = read_long(ch2_ChartCache(), &pos);
+    item.ownId = read_long(ch2_ChartCache(), &pos);
     return item;
 }
 
@@ -84,7 +84,7 @@ uint32_t FindCategory(const PSGIIDirectory_tag* ctx, int category, uint32_t* fir
 }  // namespace
 
 static uint32_t LoadBluePagesDirectoryOrThrow(int chartId, BluePagesDirectory_tag* ctx) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     if (ch2_ChartPresence(static_cast<uint32_t>(chartId)) != CH2_SUCCESS) {
         return CH2_NOT_A_CHART;
     }
@@ -119,7 +119,7 @@ static uint32_t GetBluePagesAddressOrThrow(BluePagesDirectory_tag* ctx, int* add
     if (static_cast<int64_t>(ctx->cursor) + 4 > ctx->bodyEnd) {
         return CH2_NO_MORE_ADDRESS;
     }
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     if (ch2_ChartPresence(static_cast<uint32_t>(ctx->chartId)) != CH2_SUCCESS) {
         return CH2_NOT_A_CHART;
     }
@@ -133,7 +133,7 @@ uint32_t ch2_GetBluePagesAddress(BluePagesDirectory_tag* ctx, int* address, int 
 }
 
 static uint32_t LoadPSGIIDirectoryOrThrow(int chartId, PSGIIDirectory_tag* ctx) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     *ctx = {-1, -1, -1, 0, 0};
     RecordContext2_tag rc{};
     SetRecordContext(&rc, static_cast<uint32_t>(chartId), 0);
@@ -161,7 +161,7 @@ static uint32_t GetAllCategoriesOrThrow(const PSGIIDirectory_tag* ctx, PSGIICate
     if (ctx->categories <= 0 || ctx->chartId < 0) {
         return CH2_PSGII_EMPTY_DIRECTORY;
     }
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (int32_t i = 0; i < ctx->categories && i < kPSGIIMaxCategories; ++i) {
         list->categories[i] = Byte(ctx->chartId, static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * i);
         ++list->count;
@@ -174,7 +174,7 @@ uint32_t ch2_GetAllCategories(const PSGIIDirectory_tag* ctx, PSGIICategories_tag
 }
 
 static uint32_t GetPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, int category, int first, PSGIIPage_tag* page) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     if (first) {
         page->count = 0;
         page->category = category;
@@ -207,7 +207,7 @@ uint32_t ch2_GetPSGIIByCategory(const PSGIIDirectory_tag* ctx, int category, int
 
 static uint32_t FindNearestPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point, int category,
                                                   int wanted, int* found, PSGIINearest_tag* list) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     *found = 0;
     uint32_t entries = 0;
     uint32_t n = 0;

@@ -130,7 +130,7 @@ uint32_t psg3tk_GetMultipleXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point 
                                                   PortObjectQuery_tag* query, int /*first*/,
                                                   BPChartObjectList_tag* list, PointMatches_tag* matches) {
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         const uint32_t status = bp_GetXF2ServiceData(table, query->portCode, query->classFilter, 1, list);
         if (EndsCall(status)) {
             return status;

@@ -22,24 +22,25 @@ constexpr int kLastPosition = kS57AttributeListSize - 1;
 // file never reaches past the block.
 class BlockReader {
 public:
-    BlockReader(ReadPosition_tag* pos, uint32_t end) : pos_(pos), end_(end) {}
+    BlockReader(ReadPosition_tag* pos, uint32_t end) : cache_(ch2_ChartCache()), pos_(pos), end_(end) {}
 
     bool Has(uint32_t bytes) const { return static_cast<uint64_t>(pos_->offset) + bytes <= end_; }
-    uint8_t Byte() { return read_byte_from_file(gChartCache, pos_); }
-    uint16_t Word() { return read_word_from_file(gChartCache, pos_); }
-    uint32_t Long() { return read_long_from_file(gChartCache, pos_); }
+    uint8_t Byte() { return read_byte_from_file(cache_, pos_); }
+    uint16_t Word() { return read_word_from_file(cache_, pos_); }
+    uint32_t Long() { return read_long_from_file(cache_, pos_); }
     void Skip(uint32_t bytes) { pos_->offset += bytes; }
     // Bytes copied into dst, or passed over when dst is null. The cache's
     // block reader is used: its file form reads nothing.
     void Block(uint8_t* dst, uint32_t bytes) {
         if (dst != nullptr) {
-            read_block(gChartCache, pos_, dst, bytes);
+            read_block(cache_, pos_, dst, bytes);
         } else {
             Skip(bytes);
         }
     }
 
 private:
+    ChartCache_tag* cache_;  // taken once per reader, not once per value
     ReadPosition_tag* pos_;
     uint32_t end_;
 };
@@ -416,7 +417,7 @@ uint32_t ch2_GetSpecificAttribute(int chartId, const featurecontext2_tag* featur
 
 uint32_t ch2_GetSpecificAttributeWithLock(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
                                           int code) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetSpecificAttribute(chartId, feature, out, code);
 }
 
@@ -427,7 +428,7 @@ static uint32_t GetAttributeOrThrow(int chartId, featurecontext2_tag* feature, A
     } else if (!IterationInBlock(feature)) {
         return CH2_NO_MORE_ATTRIBUTES;
     }
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     int position = feature->attrLastPosition < -1 ? 0 : feature->attrLastPosition + 1;
     while (position <= kLastPosition && !IsPresent(feature->classEntry, position)) {
         ++position;

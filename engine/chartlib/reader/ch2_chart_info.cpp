@@ -69,7 +69,7 @@ void ch2_DecodeChartInfoBody(const uint8_t* b, EChartInfo2_tag* info) {
 
 static uint32_t ChartPresenceOrThrow(uint32_t chartId) {
     ReadPosition_tag pos{chartId, 4};
-    return read_long(gChartCache, &pos) == kChartPresenceMark ? CH2_SUCCESS : CH2_NOT_A_CHART;
+    return read_long(ch2_ChartCache(), &pos) == kChartPresenceMark ? CH2_SUCCESS : CH2_NOT_A_CHART;
 }
 
 uint32_t ch2_ChartPresence(uint32_t chartId) {
@@ -77,7 +77,8 @@ uint32_t ch2_ChartPresence(uint32_t chartId) {
 }
 
 static uint32_t ChartInfoOrThrow(uint32_t chartId, EChartInfo2_tag* info) {
-    ChartCacheLock lock(gChartCache);
+    ChartCache_tag* const cache = ch2_ChartCache();
+    ChartCacheLock lock(cache);
     const uint32_t presence = ch2_ChartPresence(chartId);
     if (presence != CH2_SUCCESS) {
         return presence;
@@ -90,7 +91,7 @@ static uint32_t ChartInfoOrThrow(uint32_t chartId, EChartInfo2_tag* info) {
         return CH2_ERR_INFO_TOO_SHORT;
     }
     uint8_t body[kChartInfoMinBody];
-    read_block(gChartCache, &ctx.pos, body, kChartInfoMinBody);
+    read_block(cache, &ctx.pos, body, kChartInfoMinBody);
     ch2_DecodeChartInfoBody(body, info);
     return CH2_SUCCESS;
 }
@@ -100,6 +101,7 @@ uint32_t ch2_ChartInfo(uint32_t chartId, EChartInfo2_tag* info) {
 }
 
 static uint32_t ChartExtentsOrThrow(uint32_t chartId, ViewCorners_tag* rect) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     RecordContext2_tag ctx{};
     if (FindChartInfoRecord(&ctx, chartId) != 16) {
         return CH2_NO_CHART_INFO;
@@ -108,10 +110,10 @@ static uint32_t ChartExtentsOrThrow(uint32_t chartId, ViewCorners_tag* rect) {
         return CH2_ERR_INFO_TOO_SHORT;
     }
     ctx.pos.offset = ctx.bodyStart + 41;
-    rect->x1 = static_cast<int32_t>(read_long(gChartCache, &ctx.pos));
-    rect->y1 = static_cast<int32_t>(read_long(gChartCache, &ctx.pos));
-    rect->x2 = static_cast<int32_t>(read_long(gChartCache, &ctx.pos));
-    rect->y2 = static_cast<int32_t>(read_long(gChartCache, &ctx.pos));
+    rect->x1 = static_cast<int32_t>(read_long(cache, &ctx.pos));
+    rect->y1 = static_cast<int32_t>(read_long(cache, &ctx.pos));
+    rect->x2 = static_cast<int32_t>(read_long(cache, &ctx.pos));
+    rect->y2 = static_cast<int32_t>(read_long(cache, &ctx.pos));
     return CH2_SUCCESS;
 }
 

@@ -77,7 +77,7 @@ private:
         if (line_ != nullptr && into < room_) {
             b = line_ + into;
         } else {
-            b = ch2_CacheLineAt(gChartCache, &rc_->pos, &room_);
+            b = ch2_CacheLineAt(ch2_ChartCache(), &rc_->pos, &room_);
             line_ = b;
             lineBase_ = at;
         }
@@ -92,17 +92,18 @@ private:
 };
 
 uint32_t ReadCount(RecordContext2_tag* rc, uint8_t width) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     if (width == 1) {
-        return read_byte_from_file(gChartCache, &rc->pos);
+        return read_byte_from_file(cache, &rc->pos);
     }
     if (width == 2) {
-        return read_word_from_file(gChartCache, &rc->pos);
+        return read_word_from_file(cache, &rc->pos);
     }
-    return read_long_from_file(gChartCache, &rc->pos);
+    return read_long_from_file(cache, &rc->pos);
 }
 
 void ReadZoom(RecordContext2_tag* rc, featurecontext2_tag* f) {
-    const uint8_t zoom = read_byte_from_file(gChartCache, &rc->pos);
+    const uint8_t zoom = read_byte_from_file(ch2_ChartCache(), &rc->pos);
     f->lowestLevel = static_cast<uint8_t>(zoom >> 4);
     f->highestLevel = static_cast<uint8_t>(zoom & 0x0F);
 }
@@ -316,10 +317,11 @@ int ch2_SkipMultiplePointFeature(MapContext2_tag* ctx, featurecontext2_tag* f) {
 // --------------------------------------------------------- record parts
 
 void ch2_ReadBoundingBoxInMapPixels(RecordContext2_tag* rc, featurecontext2_tag* f) {
-    f->boxX1 = read_word_from_file(gChartCache, &rc->pos);
-    f->boxY1 = read_word_from_file(gChartCache, &rc->pos);
-    f->boxX2 = read_word_from_file(gChartCache, &rc->pos);
-    f->boxY2 = read_word_from_file(gChartCache, &rc->pos);
+    ChartCache_tag* const cache = ch2_ChartCache();
+    f->boxX1 = read_word_from_file(cache, &rc->pos);
+    f->boxY1 = read_word_from_file(cache, &rc->pos);
+    f->boxX2 = read_word_from_file(cache, &rc->pos);
+    f->boxY2 = read_word_from_file(cache, &rc->pos);
 }
 
 void ch2_GetBoundingBoxStoredInMapPixels(MapContext2_tag* ctx, RecordContext2_tag* rc, featurecontext2_tag* f) {
@@ -334,10 +336,11 @@ void ch2_GetBoundingBoxStoredInMapPixels(MapContext2_tag* ctx, RecordContext2_ta
 }
 
 void ch2_GetBoundingBoxStoredInMercatorMeter(RecordContext2_tag* rc, featurecontext2_tag* f) {
-    f->originX = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
-    f->originY = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
-    const uint16_t width = read_word_from_file(gChartCache, &rc->pos);
-    const uint16_t height = read_word_from_file(gChartCache, &rc->pos);
+    ChartCache_tag* const cache = ch2_ChartCache();
+    f->originX = static_cast<int32_t>(read_long_from_file(cache, &rc->pos));
+    f->originY = static_cast<int32_t>(read_long_from_file(cache, &rc->pos));
+    const uint16_t width = read_word_from_file(cache, &rc->pos);
+    const uint16_t height = read_word_from_file(cache, &rc->pos);
     f->boxX1 = f->originX;
     f->boxY1 = f->originY;
     f->boxX2 = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + width);
@@ -345,13 +348,15 @@ void ch2_GetBoundingBoxStoredInMercatorMeter(RecordContext2_tag* rc, featurecont
 }
 
 void ch2_ReadCoordinatesStoredInMercatorMeter(RecordContext2_tag* rc, featurecontext2_tag* f) {
-    f->x = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
-    f->y = static_cast<int32_t>(read_long_from_file(gChartCache, &rc->pos));
+    ChartCache_tag* const cache = ch2_ChartCache();
+    f->x = static_cast<int32_t>(read_long_from_file(cache, &rc->pos));
+    f->y = static_cast<int32_t>(read_long_from_file(cache, &rc->pos));
 }
 
 void ch2_ReadCoordinatesStoredAsAnOffset(RecordContext2_tag* rc, featurecontext2_tag* f) {
-    const uint16_t dx = read_word_from_file(gChartCache, &rc->pos);
-    const uint16_t dy = read_word_from_file(gChartCache, &rc->pos);
+    ChartCache_tag* const cache = ch2_ChartCache();
+    const uint16_t dx = read_word_from_file(cache, &rc->pos);
+    const uint16_t dy = read_word_from_file(cache, &rc->pos);
     f->x = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + dx + static_cast<uint32_t>(f->xShift));
     f->y = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + dy);
 }
@@ -374,7 +379,7 @@ float ch2_DecodeValueWord(uint16_t word) {
 }
 
 void ch2_ReadValFlag(RecordContext2_tag* rc, featurecontext2_tag* f) {
-    f->value = ch2_DecodeValueWord(read_word_from_file(gChartCache, &rc->pos));
+    f->value = ch2_DecodeValueWord(read_word_from_file(ch2_ChartCache(), &rc->pos));
 }
 
 void ch2_SkipAttributes(RecordContext2_tag* rc, featurecontext2_tag* f) {
@@ -631,7 +636,7 @@ uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurec
 
 uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f,
                                 unsigned flags) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetFeature(ctx, layer, f, flags);
 }
 
@@ -674,14 +679,14 @@ static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int cha
         case 24:
         case 32:
             ch2_ReadBoundingBoxInMapPixels(&rc, out);
-            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            out->cls = read_byte_from_file(ch2_ChartCache(), &rc.pos);
             ReadZoom(&rc, out);
             ok = attrs();
             break;
         case 25:
         case 33:
             ch2_ReadBoundingBoxInMapPixels(&rc, out);
-            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            out->cls = read_byte_from_file(ch2_ChartCache(), &rc.pos);
             toElement();
             ReadZoom(&rc, out);
             ok = attrs();
@@ -689,7 +694,7 @@ static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int cha
         case 26:
         case 34:
             ch2_ReadBoundingBoxInMapPixels(&rc, out);
-            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            out->cls = read_byte_from_file(ch2_ChartCache(), &rc.pos);
             ReadZoom(&rc, out);
             toElement();
             ok = attrs();
@@ -697,7 +702,7 @@ static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int cha
         case 40:
         case 43:
         case 44:
-            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            out->cls = read_byte_from_file(ch2_ChartCache(), &rc.pos);
             ReadZoom(&rc, out);
             ok = attrs();
             if (type == 44) {
@@ -709,13 +714,13 @@ static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int cha
             ch2_GetBoundingBoxStoredInMercatorMeter(&rc, out);
             ReadZoom(&rc, out);
             toElement();
-            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            out->cls = read_byte_from_file(ch2_ChartCache(), &rc.pos);
             ok = attrs();
             ch2_ReadCoordinatesStoredAsAnOffset(&rc, out);
             break;
         case 42:
             ch2_GetBoundingBoxStoredInMercatorMeter(&rc, out);
-            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            out->cls = read_byte_from_file(ch2_ChartCache(), &rc.pos);
             ReadZoom(&rc, out);
             toElement();
             ok = attrs();
@@ -723,7 +728,7 @@ static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int cha
             break;
         case 45:
             ch2_GetBoundingBoxStoredInMercatorMeter(&rc, out);
-            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            out->cls = read_byte_from_file(ch2_ChartCache(), &rc.pos);
             ReadZoom(&rc, out);
             ok = attrs();
             toElement();
@@ -731,7 +736,7 @@ static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int cha
             ch2_ReadCoordinatesStoredAsAnOffset(&rc, out);
             break;
         case 54:
-            out->cls = read_byte_from_file(gChartCache, &rc.pos);
+            out->cls = read_byte_from_file(ch2_ChartCache(), &rc.pos);
             ok = attrs();
             if (ok) {
                 out->relationLength = static_cast<uint16_t>(recordEnd - out->geometryOffset);
@@ -755,11 +760,12 @@ uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId, laye
 
 uint32_t ch2_GetSpecificFeatureWithLock(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
                                         featurecontext2_tag* out) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetSpecificFeature(id, chartId, layer, out);
 }
 
 static uint32_t GetRelationDataOrThrow(int chartId, const featurecontext2_tag* f, RelationTable2_tag* table, int first) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     if (f->recordType != 54) {
         return CH2_ERR_NOT_RELATION;
     }
@@ -769,8 +775,8 @@ static uint32_t GetRelationDataOrThrow(int chartId, const featurecontext2_tag* f
     // Entries are 5 bytes; a partial one at the end is not read.
     while (static_cast<uint64_t>(pos.offset) + 5 <= end) {
         RelationEntry2_tag& e = table->entries[table->count];
-        e.kind = read_byte_from_file(gChartCache, &pos);
-        e.value = read_long_from_file(gChartCache, &pos);
+        e.kind = read_byte_from_file(cache, &pos);
+        e.value = read_long_from_file(cache, &pos);
         ++table->count;
         if (table->count == kRelationTableSize) {
             table->savedPosition = pos.offset;

@@ -24,26 +24,27 @@ uint32_t UnitBits(const RecordContext2_tag* rc) { return (rc->header >> 8) & 0x7
 
 // Reads a layer body at the record's body start (step "any other type").
 void ReadLayerRecord(RecordContext2_tag* rc, uint32_t recordOffset, layercontext2_tag* layer) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     ReadPosition_tag* pos = &rc->pos;
     pos->offset = rc->bodyStart;
     layer->depthUnit = 0;
-    layer->layerCode = read_byte(gChartCache, pos);
+    layer->layerCode = read_byte(cache, pos);
     if (HasDepthUnit(layer->layerCode) && UnitBits(rc) <= 2) {
         layer->depthUnit = static_cast<uint8_t>(UnitBits(rc) + 2);
     }
     layer->runCount = layer->layerCode == kLayerCodeDepthArea ? static_cast<uint16_t>(layer->runCount + 1) : 0;
-    layer->word = read_word(gChartCache, pos);
-    layer->firstFeatureOffset = read_long(gChartCache, pos);
-    layer->secondValue = read_long(gChartCache, pos);
-    layer->value1 = static_cast<int32_t>(read_long(gChartCache, pos));
-    layer->value2 = static_cast<int32_t>(read_long(gChartCache, pos));
+    layer->word = read_word(cache, pos);
+    layer->firstFeatureOffset = read_long(cache, pos);
+    layer->secondValue = read_long(cache, pos);
+    layer->value1 = static_cast<int32_t>(read_long(cache, pos));
+    layer->value2 = static_cast<int32_t>(read_long(cache, pos));
     layer->value1Units = layer->value1 / 10.0;
     layer->value2Units = layer->value2 / 10.0;
     std::memset(layer->classes, 0, sizeof(layer->classes));
     while (static_cast<uint64_t>(pos->offset) + kClassEntryBytes <= rc->bodyEnd) {
-        const uint8_t cls = read_byte(gChartCache, pos);
-        layer->classes[cls].mask0 = read_long(gChartCache, pos);
-        layer->classes[cls].mask1 = read_long(gChartCache, pos);
+        const uint8_t cls = read_byte(cache, pos);
+        layer->classes[cls].mask0 = read_long(cache, pos);
+        layer->classes[cls].mask1 = read_long(cache, pos);
     }
     layer->layerOffset = recordOffset;
     layer->walkState = 1;
@@ -56,6 +57,7 @@ int ch2_GetLayerTypeFromLayerCode(int code) { return code & 0x3; }
 int ch2_GetLayerIDFromLayerCode(int code) { return code & 0xFC; }
 
 static uint32_t GetLayerOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, int first) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     if (first == 1) {
         ctx->layerCounter = 1;
         ctx->nextLayerOffset = ctx->map.firstLayerOffset;
@@ -71,11 +73,11 @@ static uint32_t GetLayerOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, 
         const uint32_t type = GetRecordTypeAndLength(rc);
         if (type == 19) {
             ViewCorners_tag box;
-            box.x1 = static_cast<int32_t>(read_long(gChartCache, &rc->pos));
-            box.y1 = static_cast<int32_t>(read_long(gChartCache, &rc->pos));
-            box.x2 = static_cast<int32_t>(read_long(gChartCache, &rc->pos));
-            box.y2 = static_cast<int32_t>(read_long(gChartCache, &rc->pos));
-            const uint32_t skip = read_long(gChartCache, &rc->pos);
+            box.x1 = static_cast<int32_t>(read_long(cache, &rc->pos));
+            box.y1 = static_cast<int32_t>(read_long(cache, &rc->pos));
+            box.x2 = static_cast<int32_t>(read_long(cache, &rc->pos));
+            box.y2 = static_cast<int32_t>(read_long(cache, &rc->pos));
+            const uint32_t skip = read_long(cache, &rc->pos);
             int shift = 0;
             if (ch2_IntersectRectsInMeters(&view, &box, &shift) != 0) {
                 ctx->nextLayerOffset = rc->bodyEnd;
@@ -105,7 +107,7 @@ uint32_t ch2_GetLayer(MapContext2_tag* ctx, layercontext2_tag* layer, int first)
 }
 
 uint32_t ch2_GetLayerWithLock(MapContext2_tag* ctx, layercontext2_tag* layer, int first) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetLayer(ctx, layer, first);
 }
 
@@ -128,12 +130,13 @@ uint32_t ch2_GetSpecificLayer(int chartId, int layerOffset, layercontext2_tag* l
 }
 
 static uint32_t CountLayersOrThrow(MapContext2_tag* ctx) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     ctx->layerCount = 0;
     ctx->layerCounter = 0;
     for (int32_t& d : ctx->depths) {
         d = kDepthListEmpty;
     }
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(cache);
     RecordContext2_tag rc{};
     SetRecordContext(&rc, ctx->record.pos.chartId, ctx->map.firstLayerOffset);
     uint32_t type = GetRecordTypeAndLength(&rc);
@@ -143,11 +146,11 @@ static uint32_t CountLayersOrThrow(MapContext2_tag* ctx) {
     int32_t previous = kDepthListEmpty;
     while (type == 18) {
         ++ctx->layerCount;
-        const uint8_t code = read_byte(gChartCache, &rc.pos);
+        const uint8_t code = read_byte(cache, &rc.pos);
         if (code == kLayerCodeDepthArea) {
             rc.pos.offset = rc.bodyStart + 11;
-            int32_t v1 = static_cast<int32_t>(read_long(gChartCache, &rc.pos));
-            const int32_t v2 = static_cast<int32_t>(read_long(gChartCache, &rc.pos));
+            int32_t v1 = static_cast<int32_t>(read_long(cache, &rc.pos));
+            const int32_t v2 = static_cast<int32_t>(read_long(cache, &rc.pos));
             if (v1 != 0 || v2 != 0) {
                 if (v1 > 0x7FFFFFFD) {
                     v1 = 0;

@@ -46,6 +46,7 @@ int FloorLog2(uint32_t v) {
 }  // namespace
 
 static uint32_t ReadMapHeaderOrThrow(RecordContext2_tag* ctx, int mapIndex, MapHeader2_tag* entry) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     if (GetRecordTypeAndLength(ctx) != 17) {
         return CH2_ERR_NO_MAP_ROOM;
     }
@@ -53,20 +54,20 @@ static uint32_t ReadMapHeaderOrThrow(RecordContext2_tag* ctx, int mapIndex, MapH
     entry->chartId = static_cast<uint16_t>(ctx->pos.chartId);
     entry->mapIndex = static_cast<uint16_t>(mapIndex);
     entry->level = 0;
-    entry->mapNumber = read_word(gChartCache, &ctx->pos);
+    entry->mapNumber = read_word(cache, &ctx->pos);
     ctx->pos.offset = body + 4;
-    entry->x1 = static_cast<int32_t>(read_long(gChartCache, &ctx->pos));
-    entry->y1 = static_cast<int32_t>(read_long(gChartCache, &ctx->pos));
-    entry->x2 = static_cast<int32_t>(read_long(gChartCache, &ctx->pos));
-    entry->y2 = static_cast<int32_t>(read_long(gChartCache, &ctx->pos));
+    entry->x1 = static_cast<int32_t>(read_long(cache, &ctx->pos));
+    entry->y1 = static_cast<int32_t>(read_long(cache, &ctx->pos));
+    entry->x2 = static_cast<int32_t>(read_long(cache, &ctx->pos));
+    entry->y2 = static_cast<int32_t>(read_long(cache, &ctx->pos));
     ctx->pos.offset = body + 24;
-    const uint32_t s1 = read_long(gChartCache, &ctx->pos);
-    const uint32_t s2 = read_long(gChartCache, &ctx->pos);
+    const uint32_t s1 = read_long(cache, &ctx->pos);
+    const uint32_t s2 = read_long(cache, &ctx->pos);
     ctx->pos.offset = body + 36;
-    entry->upperLevel = static_cast<uint16_t>(read_long(gChartCache, &ctx->pos));
-    entry->mapLevel = static_cast<uint16_t>(read_long(gChartCache, &ctx->pos));
+    entry->upperLevel = static_cast<uint16_t>(read_long(cache, &ctx->pos));
+    entry->mapLevel = static_cast<uint16_t>(read_long(cache, &ctx->pos));
     ctx->pos.offset = body + 48;
-    entry->firstLayerOffset = read_long(gChartCache, &ctx->pos);
+    entry->firstLayerOffset = read_long(cache, &ctx->pos);
     entry->latSpan = 6.0f;
     entry->latSpanPerLevel = -14.0f;
     entry->s1 = 0;
@@ -126,12 +127,13 @@ uint32_t ch2_FreeMapDirectory(MapDirectory2_tag* dir) {
 }
 
 static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count, int filter) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     const uint32_t chartId = chart->pos.chartId;
     dir->chartId = static_cast<int32_t>(chartId);
     uint32_t status = CH2_SUCCESS;
     bool crossing = false;
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(cache);
         RecordContext2_tag ctx{};
         SetRecordContext(&ctx, chartId, 0);
         if (FindRecord(&ctx, 4) != 4) {
@@ -157,7 +159,7 @@ static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirecto
 
         for (uint64_t j = 0; j < n; ++j) {
             ReadPosition_tag at{chartId, static_cast<uint32_t>(indexBody + j * kMapIndexEntryBytes)};
-            const uint32_t offset = read_long(gChartCache, &at);
+            const uint32_t offset = read_long(cache, &at);
             SetRecordPointer(&ctx, offset);
             MapHeader2_tag& entry = dir->entries[dir->count];
             status = ch2_ReadMapHeader(&ctx, static_cast<int>(j), &entry);

@@ -18,12 +18,13 @@ void MoveRecordPointer(RecordContext2_tag* ctx, int32_t delta) {
 void ResetRecordPointer(RecordContext2_tag* ctx) { ctx->pos.offset = 0; }
 
 uint32_t GetRecordTypeAndLength(RecordContext2_tag* ctx) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     // Header and length are at most 6 bytes. When the length starts in the
     // header's line too, both come from that line with one look-up (the line
     // keeps 4 bytes of the next, so the whole length is there); otherwise the
     // length is read where it starts, loading its own line.
     uint32_t room = 0;
-    const uint8_t* bytes = ch2_CacheLineAt(gChartCache, &ctx->pos, &room);
+    const uint8_t* bytes = ch2_CacheLineAt(cache, &ctx->pos, &room);
     ctx->header = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     const uint32_t widthCode = (ctx->header >> 6) & 0x3u;
     ctx->lengthWidth = widthCode == 0 ? 1 : widthCode == 1 ? 2 : 4;
@@ -35,9 +36,9 @@ uint32_t GetRecordTypeAndLength(RecordContext2_tag* ctx) {
         ctx->pos.offset += 2 + ctx->lengthWidth;
     } else {
         ctx->pos.offset += 2;
-        ctx->length = ctx->lengthWidth == 1   ? read_byte(gChartCache, &ctx->pos)
-                      : ctx->lengthWidth == 2 ? read_word(gChartCache, &ctx->pos)
-                                              : read_long(gChartCache, &ctx->pos);
+        ctx->length = ctx->lengthWidth == 1   ? read_byte(cache, &ctx->pos)
+                      : ctx->lengthWidth == 2 ? read_word(cache, &ctx->pos)
+                                              : read_long(cache, &ctx->pos);
     }
     ctx->bodyStart = ctx->pos.offset;
     // A length that would wrap the 32-bit offset would put the next record
@@ -63,7 +64,7 @@ uint32_t FindRecord(RecordContext2_tag* ctx, uint32_t type) {
             return type;
         }
         if (found == 0) {
-            const uint32_t next = read_long(gChartCache, &ctx->pos);
+            const uint32_t next = read_long(ch2_ChartCache(), &ctx->pos);
             // Only a continuation further on in the file keeps the search
             // finite; anything else (0xFFFFFFFF included) ends it.
             if (next == 0xFFFFFFFFu || next <= recordStart) {
@@ -80,7 +81,7 @@ uint32_t FindRecord(RecordContext2_tag* ctx, uint32_t type) {
 }
 
 void SkipBlockWithinRecord(RecordContext2_tag* ctx) {
-    const uint32_t n = read_word(gChartCache, &ctx->pos);
+    const uint32_t n = read_word(ch2_ChartCache(), &ctx->pos);
     ctx->pos.offset += n;
 }
 
@@ -93,10 +94,11 @@ int IsRecordValid(const RecordContext2_tag* ctx) { return (ctx->header & 0x8000u
 int IsRecordDeleted(const RecordContext2_tag* ctx) { return (ctx->header & 0x8000u) == 0 ? 1 : 0; }
 
 uint64_t ch2_ChartFileSize(uint32_t chartId) {
-    if (gChartCache == nullptr || chartId >= gChartCache->slotCapacity) {
+    ChartCache_tag* const cache = ch2_ChartCache();
+    if (cache == nullptr || chartId >= cache->slotCapacity) {
         return 0;
     }
-    const CacheSlot_tag& slot = gChartCache->slots[chartId];
+    const CacheSlot_tag& slot = cache->slots[chartId];
     if (slot.hash == 0) {
         return 0;
     }

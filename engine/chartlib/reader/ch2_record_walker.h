@@ -7,7 +7,7 @@
 // first 4 body bytes are the absolute offset at which the chain continues
 // (0xFFFFFFFF: no continuation).
 //
-// Every function reads through the read cache (gChartCache) and must be
+// Every function reads through the read cache (ch2_ChartCache()) and must be
 // called with the cache lock held; none locks.
 
 #include <cstdint>

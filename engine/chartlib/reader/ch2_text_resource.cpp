@@ -49,8 +49,8 @@ uint32_t SearchEntries(uint32_t chartId, uint32_t position, uint32_t end, int id
                        TextSource* out) {
     ReadPosition_tag pos{chartId, position};
     while (static_cast<uint64_t>(pos.offset) + kTextEntryHeadBytes <= end) {
-        const uint16_t entryId = read_word(gChartCache, &pos);
-        const uint16_t bytes = read_word(gChartCache, &pos);
+        const uint16_t entryId = read_word(ch2_ChartCache(), &pos);
+        const uint16_t bytes = read_word(ch2_ChartCache(), &pos);
         const uint64_t textEnd = static_cast<uint64_t>(pos.offset) + bytes;
         if (textEnd > end) {
             return CH2_ERR_CORRUPT_RECORD;
@@ -79,8 +79,8 @@ uint32_t Scan(uint32_t chartId, uint32_t offset, int id, TextSource* out) {
             return CH2_TEXT_NOT_FOUND;
         }
         if (type == kTextRecordType && rc.length >= kTextRecordHeadBytes) {
-            const uint16_t first = read_word(gChartCache, &rc.pos);
-            const uint16_t last = read_word(gChartCache, &rc.pos);
+            const uint16_t first = read_word(ch2_ChartCache(), &rc.pos);
+            const uint16_t last = read_word(ch2_ChartCache(), &rc.pos);
             if (id >= first && id <= last) {
                 return SearchEntries(chartId, rc.pos.offset, rc.bodyEnd, id, false, out);
             }
@@ -151,7 +151,7 @@ uint16_t UnitAt(const ResourceContext2_tag* ctx, const TextSource& src, uint32_t
         return static_cast<unsigned char>(src.builtIn[i]);
     }
     ReadPosition_tag pos{static_cast<uint32_t>(ctx->chartId), src.offset + (src.wide ? 2 * i : i)};
-    return src.wide ? read_word(gChartCache, &pos) : read_byte(gChartCache, &pos);
+    return src.wide ? read_word(ch2_ChartCache(), &pos) : read_byte(ch2_ChartCache(), &pos);
 }
 
 void ClearIndex(ResourceContext2_tag* ctx) {
@@ -197,7 +197,7 @@ uint32_t ctk2r_LoadResourceContext(ResourceContext2_tag* ctx, int chartId, int* 
 }
 
 uint32_t ctk2r_LoadResourceContextWithLock(ResourceContext2_tag* ctx, int chartId, int* languageCount) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return ctk2r_LoadResourceContext(ctx, chartId, languageCount);
 }
 
@@ -218,11 +218,11 @@ static uint32_t LoadLanguageDirectoryOrThrow(int chartId, ResourceContext2_tag* 
     int stored = 0;
     while (static_cast<uint64_t>(rc.pos.offset) + kDirectoryEntryBytes <= rc.bodyEnd && stored < kMaxLanguages) {
         LanguageEntry2_tag& entry = ctx->languages[stored];
-        entry.code[0] = static_cast<char>(read_byte(gChartCache, &rc.pos));
-        entry.code[1] = static_cast<char>(read_byte(gChartCache, &rc.pos));
-        entry.encoding = read_byte(gChartCache, &rc.pos);
+        entry.code[0] = static_cast<char>(read_byte(ch2_ChartCache(), &rc.pos));
+        entry.code[1] = static_cast<char>(read_byte(ch2_ChartCache(), &rc.pos));
+        entry.encoding = read_byte(ch2_ChartCache(), &rc.pos);
         entry.unused = 0;
-        entry.offset = read_long(gChartCache, &rc.pos);
+        entry.offset = read_long(ch2_ChartCache(), &rc.pos);
         ++stored;
     }
     // A directory of more than ten entries keeps the first ten; the count
@@ -279,8 +279,8 @@ static uint32_t LoadTextResourceTableOrThrow(ResourceContext2_tag* ctx) {
         }
         if (type == kTextRecordType && rc.length >= kTextRecordHeadBytes) {
             const int n = ctx->indexCount;
-            ctx->indexFirst[n] = read_word(gChartCache, &rc.pos);
-            ctx->indexLast[n] = read_word(gChartCache, &rc.pos);
+            ctx->indexFirst[n] = read_word(ch2_ChartCache(), &rc.pos);
+            ctx->indexLast[n] = read_word(ch2_ChartCache(), &rc.pos);
             ctx->indexOffset[n] = rc.pos.offset;
             ctx->indexEnd[n] = rc.bodyEnd;
             ctx->indexCount = n + 1;
@@ -319,7 +319,7 @@ static uint32_t GetResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, 
         }
     } else if (n > 0) {
         ReadPosition_tag pos{static_cast<uint32_t>(ctx->chartId), src.offset};
-        read_block(gChartCache, &pos, buffer, n);
+        read_block(ch2_ChartCache(), &pos, buffer, n);
     }
     *length = static_cast<unsigned short>(n);
     return status;
@@ -385,7 +385,7 @@ uint32_t ch2_GetUTF8ResourceText(int id, const ResourceContext2_tag* ctx, char* 
 
 uint32_t ch2_GetUTF8ResourceTextWithLock(int id, const ResourceContext2_tag* ctx, char* buffer,
                                          unsigned short* length) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetUTF8ResourceText(id, ctx, buffer, length);
 }
 

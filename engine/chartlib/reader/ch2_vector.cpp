@@ -52,13 +52,14 @@ void Append(mapdata2_tag* data, int32_t x, int32_t y) {
 // Reads the next segment entry, jumps to its coordinate record and reads the
 // start point (map pixels).
 void StartSegment(RecordContext2_tag* rc, vectorcontext2_tag* v, int32_t* x, int32_t* y) {
-    const uint32_t entry = read_long_from_file(gChartCache, &rc->pos);
+    ChartCache_tag* const cache = ch2_ChartCache();
+    const uint32_t entry = read_long_from_file(cache, &rc->pos);
     v->nextSegmentEntry = rc->pos.offset;
     v->coordOffset = entry & kSegmentOffsetMask;
     v->flag30 = (entry >> 30) & 1u;
     rc->pos.offset = v->coordOffset;
-    *x = read_word_from_file(gChartCache, &rc->pos);
-    *y = read_word_from_file(gChartCache, &rc->pos);
+    *x = read_word_from_file(cache, &rc->pos);
+    *y = read_word_from_file(cache, &rc->pos);
 }
 
 // A segment ended: more segments (state 6, status by bit 31 of the next
@@ -69,7 +70,7 @@ uint32_t EndSegment(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcont
         layer->walkState = 6;
         rc->pos.offset = v->nextSegmentEntry;
         ReadPosition_tag peek = rc->pos;
-        const uint32_t next = read_long_from_file(gChartCache, &peek);
+        const uint32_t next = read_long_from_file(ch2_ChartCache(), &peek);
         return (next & 0x80000000u) != 0 ? CH2_SUCCESS : CH2_SEGMENT_END;
     }
     layer->walkState = 3;
@@ -147,7 +148,7 @@ inline Code DecodeCode(const uint8_t* p) {
 // decoded from there with one cache look-up.
 int ReadCode(RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex, int* mediumX, int* mediumY,
              int32_t* absX, int32_t* absY) {
-    const Code c = DecodeCode(ch2_CacheBytesAt(gChartCache, &rc->pos));
+    const Code c = DecodeCode(ch2_CacheBytesAt(ch2_ChartCache(), &rc->pos));
     rc->pos.offset += c.length;
     *shortIndex = c.shortIndex;
     *mediumX = c.mediumX;
@@ -220,13 +221,14 @@ const int8_t (&glShortTab)[kVectorShifts][256][4] = kTables.shortTab;
 const int8_t (&glMediumTab)[kVectorShifts][256][2] = kTables.mediumTab;
 
 uint32_t ch2_ReadNumberOfLineSegments(RecordContext2_tag* rc, const featurecontext2_tag* feature) {
+    ChartCache_tag* const cache = ch2_ChartCache();
     if (feature->width == 1) {
-        return read_byte_from_file(gChartCache, &rc->pos);
+        return read_byte_from_file(cache, &rc->pos);
     }
     if (feature->width == 2) {
-        return read_word_from_file(gChartCache, &rc->pos);
+        return read_word_from_file(cache, &rc->pos);
     }
-    return read_long_from_file(gChartCache, &rc->pos);
+    return read_long_from_file(cache, &rc->pos);
 }
 
 static uint32_t ProcessDataNoScaleOrThrow(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
@@ -240,7 +242,7 @@ static uint32_t ProcessDataNoScaleOrThrow(RecordContext2_tag* rc, layercontext2_
     int32_t count = data->count;
     for (;;) {
         uint32_t room = 0;
-        const uint8_t* const line = ch2_CacheLineAt(gChartCache, &rc->pos, &room);
+        const uint8_t* const line = ch2_CacheLineAt(ch2_ChartCache(), &rc->pos, &room);
         uint32_t used = 0;
         while (used < room) {
             const Code c = DecodeCode(line + used);
@@ -465,6 +467,6 @@ uint32_t ch2_GetVectorInMeters(MapContext2_tag* ctx, layercontext2_tag* layer, c
 uint32_t ch2_GetVectorInMetersWithLock(MapContext2_tag* ctx, layercontext2_tag* layer,
                                        const featurecontext2_tag* feature, vectorcontext2_tag* v,
                                        mapdata2_tag* data) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetVectorInMeters(ctx, layer, feature, v, data);
 }

@@ -194,7 +194,7 @@ uint32_t GeometryHit(MapContext2_tag* ctx, const layercontext2_tag* layer, const
     if (type != kLineLayer && type != kAreaLayer)
         return CH2_OK;  // no outline to test
 
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     layercontext2_tag copy = *layer;
     vectorcontext2_tag vector{};
     mapdata2_tag data{};

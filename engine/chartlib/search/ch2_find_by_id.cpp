@@ -157,6 +157,6 @@ uint32_t ch2_FindPointByMultipeIDsInArea(int chartId, CH2_Point corner1, CH2_Poi
                                          MapDirectory2_tag* directory, const int* ids, unsigned idCount,
                                          PointMatches_tag* results)
 {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     return ch2_FindPointByMultipeIDsInAreaNoLock(chartId, corner1, corner2, directory, ids, idCount, results);
 }

@@ -12,6 +12,7 @@
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
 
@@ -20,17 +21,17 @@ protected:
     static void SetUpTestSuite() {
         buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
         CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_EQ(init_cache(&gChartCache, &init), 0);
+        ASSERT_TRUE(ReplaceChartCacheWithFreshForTests(init));
     }
     static void TearDownTestSuite() {
-        uninit_cache(&gChartCache);
+        ReleaseChartCacheForTests();
         buffer_.reset();
     }
     void TearDown() override {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         for (int id : ids_) {
             BeforeRelease(id);
-            remove_chart_by_id(gChartCache, id);
+            remove_chart_by_id(ch2_ChartCache(), id);
         }
     }
     // Runs for each registered file before the cache lets it go.
@@ -43,8 +44,8 @@ protected:
     int RegisterFile(const std::vector<uint8_t>& bytes, const std::string& stem, const std::string& extension) {
         const std::string path = Path(stem + std::to_string(ids_.size()) + extension);
         EXPECT_TRUE(chartwriter::WriteChartFile(path, bytes));
-        ChartCacheLock lock(gChartCache);
-        const int id = add_chart(gChartCache, path.c_str());
+        ChartCacheLock lock(ch2_ChartCache());
+        const int id = add_chart(ch2_ChartCache(), path.c_str());
         EXPECT_GE(id, 0);
         ids_.push_back(id);
         return id;

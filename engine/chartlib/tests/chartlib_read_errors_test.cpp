@@ -69,18 +69,18 @@ protected:
     // chart keeps its id.
     void Truncate(int id, uint32_t size) {
         std::filesystem::resize_file(paths_.at(id), size);
-        ChartCacheLock lock(gChartCache);
-        ASSERT_EQ(remove_chart_by_id(gChartCache, id), id);
-        ASSERT_EQ(add_chart(gChartCache, paths_.at(id).c_str()), id);
+        ChartCacheLock lock(ch2_ChartCache());
+        ASSERT_EQ(remove_chart_by_id(ch2_ChartCache(), id), id);
+        ASSERT_EQ(add_chart(ch2_ChartCache(), paths_.at(id).c_str()), id);
     }
 
     // Whether another thread finds the cache lock free right now.
     static bool LockIsFree() {
         return std::async(std::launch::async, [] {
-                   if (orv_mutex_trylock(gChartCache->lock, 0) == 0) {
+                   if (orv_mutex_trylock(ch2_ChartCache()->lock, 0) == 0) {
                        return false;
                    }
-                   orv_mutex_unlock(gChartCache->lock);
+                   orv_mutex_unlock(ch2_ChartCache()->lock);
                    return true;
                }).get();
     }
@@ -134,7 +134,7 @@ TEST_F(ReadErrorTest, ChartWalk_EndsWithTheReadErrorPastTheCut) {
     layercontext2_tag layer{};
     featurecontext2_tag f{};
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         ASSERT_EQ(ch2_GetLayer(&ctx, &layer, 1), CH2_SUCCESS);
         uint32_t status = CH2_SUCCESS;
         int walked = 0;
@@ -163,7 +163,7 @@ TEST_F(ReadErrorTest, ChartWalk_EndsWithTheReadErrorPastTheCut) {
     list.pointY = 0;
     featurecontext2_tag result{};
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         EXPECT_EQ(Quietly([&] { return ch2_FindPoint(&ctx, 0, &result, &list, 1, 0, 1); }), CH2_ERR_READ);
     }
     EXPECT_TRUE(LockIsFree());
@@ -207,7 +207,7 @@ TEST_F(ReadErrorTest, PortQueries_ReturnTheReadErrorPastTheCut) {
     EXPECT_TRUE(LockIsFree());
     {
         // The caller's hold on the lock outlives the failure.
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         EXPECT_EQ(Quietly([&] { return bp_GetMainPortNoLock(&table, kPorts, &main); }), BP_ERR_READ);
         EXPECT_FALSE(LockIsFree());
     }

@@ -25,6 +25,7 @@
 #include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartlib/view/cq_map_select.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "tests/support/temp_dir.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
@@ -169,11 +170,11 @@ protected:
     {
         buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
         CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_EQ(init_cache(&gChartCache, &init), 0);
+        ASSERT_TRUE(ReplaceChartCacheWithFreshForTests(init));
     }
     static void TearDownTestSuite()
     {
-        uninit_cache(&gChartCache);
+        ReleaseChartCacheForTests();
         buffer_.reset();
     }
 
@@ -189,10 +190,10 @@ protected:
     {
         for (MapDirectory2_tag& d : dirs_)
             ch2_FreeMapDirectory(&d);
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         for (int id : ids_) {
             if (id >= 0)
-                remove_chart_by_id(gChartCache, id);
+                remove_chart_by_id(ch2_ChartCache(), id);
         }
     }
 
@@ -289,8 +290,8 @@ protected:
         const std::string path = (tmp_ / name).string();
         ASSERT_TRUE(WriteChartFile(path, WriteChart(spec, layout)));
         {
-            ChartCacheLock lock(gChartCache);
-            ids_[slot] = add_chart(gChartCache, path.c_str());
+            ChartCacheLock lock(ch2_ChartCache());
+            ids_[slot] = add_chart(ch2_ChartCache(), path.c_str());
         }
         ASSERT_GE(ids_[slot], 0);
         RecordContext2_tag chart{};
@@ -329,7 +330,7 @@ protected:
         EXPECT_EQ(ch2_MapToViewInit(transform, &ctx, &view), CH2_OK);
         layercontext2_tag layer{};
         for (int first = 1;; first = 0) {
-            ChartCacheLock lock(gChartCache);
+            ChartCacheLock lock(ch2_ChartCache());
             const uint32_t ls = ch2_GetLayer(&ctx, &layer, first);
             if (ls == CH2_END_OF_LAYERS)
                 break;

@@ -51,7 +51,7 @@ uint32_t FindService(tag_BPTable* table, int32_t port, ServiceKind kind, uint32_
                      std::optional<ChartCacheLock>* lock, Service* s) {
     uint32_t status;
     {
-        const ChartCacheLock itemLock(gChartCache);
+        const ChartCacheLock itemLock(ch2_ChartCache());
         status = bp_GetItemId(table, kind.section, &s->item);
     }
     if (status != BP_OK) {
@@ -61,7 +61,7 @@ uint32_t FindService(tag_BPTable* table, int32_t port, ServiceKind kind, uint32_
     if (bp_IsError(status)) {
         return status;
     }
-    lock->emplace(gChartCache);
+    lock->emplace(ch2_ChartCache());
     status = bp_CheckPortDataService(table, port, s->item, &s->offset);
     if (bp_IsError(status)) {
         return status;

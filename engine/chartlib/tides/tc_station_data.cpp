@@ -59,7 +59,7 @@ uint32_t tc_GetTimeMeridian(tag_BPTable* table, int32_t port, int32_t isCurrent,
     if (bp_IsError(filter)) {
         return filter;
     }
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     int32_t item = 0;
     uint32_t status = bp_GetItemId(table, section, &item);
     if (status != BP_OK) {

@@ -65,8 +65,8 @@ protected:
     UNI::String PathOf(const std::string& name) const { return UNI::String((dir / name).string()); }
 
     static int CacheIdOf(const UNI::String& path) {
-        ChartCacheLock lock(gChartCache);
-        return get_chart_id(gChartCache, path.cString());
+        ChartCacheLock lock(ch2_ChartCache());
+        return get_chart_id(ch2_ChartCache(), path.cString());
     }
 
     testsupport::TempDir dir;

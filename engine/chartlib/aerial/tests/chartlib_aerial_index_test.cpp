@@ -59,7 +59,7 @@ TEST_F(AerialIndexTest, ChartInfo_NeedsMarkAndFullRecord) {
     shortInfo.info.bodyLength = 100;
     const int shortId = Register(chartwriter::WriteAerialIndex(shortInfo));
 
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EChartInfo2_tag info{};
     EXPECT_EQ(ap_ChartInfo(good, &info), 0x80000000u);
     EXPECT_EQ(info.extents.x2, 3);

@@ -107,7 +107,7 @@ protected:
 
 TEST_F(AerialLayoutFixture, Presence_IsTheIndexMarkAtOffsetFour)
 {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(ap_ChartPresence(id_), CH2_SUCCESS);
 }
 

@@ -116,7 +116,7 @@ TEST_F(PortsDetailsTest, ServiceTree_PortWithoutServices) {
 TEST_F(PortsDetailsTest, Catalogue_PrincipalAndSubServices) {
     ASSERT_EQ(bp_GetAllPrincipalServices(&t_, list_, 10), BP_OK);
     EXPECT_EQ(PairsOf(list_), (Pairs{{0, 1}, {0, 2}, {1, 4}}));
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     struct Case {
         int32_t kind;
         int32_t group;
@@ -137,7 +137,7 @@ TEST_F(PortsDetailsTest, Catalogue_PrincipalAndSubServices) {
 }
 
 TEST_F(PortsDetailsTest, Catalogue_ExactlyFilledListReportsFull) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     list_[0] = 0;
     EXPECT_EQ(bp_GetPrincipalGroups(&t_, list_, 2), BP_LIST_FULL);
     EXPECT_EQ(PairsOf(list_), (Pairs{{0, 1}, {0, 2}}));
@@ -146,7 +146,7 @@ TEST_F(PortsDetailsTest, Catalogue_ExactlyFilledListReportsFull) {
 }
 
 TEST_F(PortsDetailsTest, ServiceSupport_ByItemOrDirectParentGroup) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     uint32_t entry = 0;
     ASSERT_EQ(bp_GetPortHeaderPos(&t_, 2, &entry), BP_OK);
     int32_t found = 0;
@@ -164,7 +164,7 @@ TEST_F(PortsDetailsTest, Texts_OfGroupsAndItems) {
     EXPECT_STREQ(text, "Mechanic");
     EXPECT_EQ(bp_GetToken(&t_, 0, 2, text, sizeof(text)), BP_OK);
     EXPECT_STREQ(text, "Repairs");
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     int32_t id = 0;
     for (int32_t index : {0, 5}) {
         EXPECT_EQ(bp_GetTokenCode(&t_, 1, index, &id), BP_INDEX_RANGE) << index;
@@ -175,7 +175,7 @@ TEST_F(PortsDetailsTest, Texts_OfGroupsAndItems) {
 TEST_F(PortsDetailsTest, Icons_CopiedWithinCapacityAndIndexChecked) {
     uint8_t data[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
     BPIcon_tag icon{0, 0, data, 8};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ASSERT_EQ(bp_GetIcon(&t_, 0, 2, &icon), BP_OK);
     EXPECT_EQ(icon.code, 101u);
     EXPECT_EQ(icon.length, 4u);
@@ -201,12 +201,12 @@ TEST_F(PortsDetailsTest, Icons_IndexBeyondIconTableIsRefused) {
     ASSERT_EQ(Load(spec, &t), BP_OK);
     uint8_t data[8];
     BPIcon_tag icon{0, 0, data, 8};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetIcon(&t, 0, 1, &icon), BP_INDEX_RANGE);
 }
 
 TEST_F(PortsDetailsTest, MaxRange_OfFilteredOrAllSites) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     double range = 0;
     EXPECT_EQ(bp_GetMaxIconsRange(&t_, &range), BP_OK);
     EXPECT_DOUBLE_EQ(range, 4096.0);

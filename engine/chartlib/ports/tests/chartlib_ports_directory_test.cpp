@@ -179,7 +179,7 @@ TEST_F(PortsDirectoryTest, MasterAndSlaves) {
     std::vector<Entry> second = {{1, 0, 0, 10, 13}, {1, 0, 0, 20, 20}};
     PSGIIDirectory_tag dir{};
     ASSERT_EQ(ch2_LoadPSGIIDirectory(Register(PoiChart({{1, first}, {2, second}}), ".qz2"), &dir), CH2_SUCCESS);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     PSGIIPage_tag page{};
     ASSERT_EQ(ch2_GetPSGIIByMasterID(&dir, 10, 1, &page), CH2_SUCCESS);
     ASSERT_EQ(page.count, 3);
@@ -202,7 +202,7 @@ TEST_F(PortsDirectoryTest, SlavesOfMaster_PagedAcrossCategories) {
     ASSERT_EQ(ch2_LoadPSGIIDirectory(Register(PoiChart({{1, Slaves(40, 7, 100)}, {2, Slaves(35, 7, 200)}}), ".qz2"),
                                      &dir),
               CH2_SUCCESS);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     PSGIIPage_tag page{};
     ASSERT_EQ(ch2_GetPSGIIByMasterID(&dir, 7, 1, &page), CH2_MORE_DATA);
     EXPECT_EQ(page.count, 70);

@@ -156,7 +156,7 @@ TEST_F(PortsLayoutFixture, Port_HasItsNamePositionAndKind)
     EXPECT_EQ(bp_GetPortIconCoord(&t_, 1, &icon), BP_OK);
     EXPECT_EQ(icon.x, kPortX - 40);
     EXPECT_EQ(icon.y, kPortY + 25);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     int32_t kind = 0;
     EXPECT_EQ(bp_GetSiteQualifier(&t_, 1, &kind), BP_OK);
     EXPECT_EQ(kind, PORT);
@@ -165,7 +165,7 @@ TEST_F(PortsLayoutFixture, Port_HasItsNamePositionAndKind)
 TEST_F(PortsLayoutFixture, Service_IsTheItemUnderItsGroupWithItsText)
 {
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         int32_t n = 0;
         EXPECT_EQ(bp_GetPortNumItems(&t_, 1, &n), BP_OK);
         EXPECT_EQ(n, 1);

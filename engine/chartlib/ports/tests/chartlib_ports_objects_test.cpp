@@ -102,7 +102,7 @@ protected:
 
 TEST_F(PortObjectsTest, OneByOne_ThreePointsOfInterest) {
     LoadTable({{214, Ids(1, 1001, 3)}});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 1, &list_, &result_), BP_MORE);
     EXPECT_EQ(result_.feature.cls, 214);
     EXPECT_EQ(result_.feature.x, Metres(100, 0).x);
@@ -114,7 +114,7 @@ TEST_F(PortObjectsTest, OneByOne_ThreePointsOfInterest) {
 
 TEST_F(PortObjectsTest, OneByOne_TwelveObjectsOverTwoPages) {
     LoadTable({{214, Ids(1, 1001, 12)}});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (int call = 1; call <= 12; ++call) {
         const uint32_t status = psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), call == 1, &list_, &result_);
         EXPECT_EQ(status, call == 12 ? BP_OK : BP_MORE) << call;
@@ -124,7 +124,7 @@ TEST_F(PortObjectsTest, OneByOne_TwelveObjectsOverTwoPages) {
 
 TEST_F(PortObjectsTest, OneByOne_EntryOfAnotherChartOrClass) {
     LoadTable({{214, {{1, 1001}, {3, 1002}}}, {99, {{1, 1003}}}});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 1, &list_, &result_), BP_MORE);
     EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 0, &list_, &result_), PSG_OTHER_CHART);
     EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 0, &list_, &result_), PSG_FOREIGN_CLASS);
@@ -132,7 +132,7 @@ TEST_F(PortObjectsTest, OneByOne_EntryOfAnotherChartOrClass) {
 
 TEST_F(PortObjectsTest, OneByOne_InViewMissesObjectsOutside) {
     LoadTable({{214, Ids(1, 1001, 1)}});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(psg3tk_GetXF2ObjectsByPortInView(&table_, Metres(90, 150), Metres(110, 250), query_.get(), 1, &list_,
                                                &result_),
               BP_OK);

@@ -141,7 +141,7 @@ TEST_F(PortsQueryTest, NameIdx_PagesForwardAndFromTheEnd) {
 TEST_F(PortsQueryTest, SiteCodesByName_PagesWithCallerState) {
     BPNameScan_tag state{};
     ASSERT_EQ(bp_SetSiteFilters(&t_, GENERIC_SITE, 3, &state), BP_OK);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetSiteCodesByName(&t_, "", 0, &state, 0, list_, 2), BP_MORE);
     EXPECT_EQ(Codes(list_), (V{1, 5}));
     EXPECT_EQ(bp_GetSiteCodesByName(&t_, "", 0, &state, 2, list_, 2), BP_MORE);
@@ -161,7 +161,7 @@ TEST_F(PortsQueryTest, Selection_MainOrSecondaryPortsOnly) {
         tag_BPTable t = t_;
         ASSERT_EQ(bp_SetSiteFilters(&t, VOID_QUALIFIER, 3, nullptr), BP_OK);
         {
-            ChartCacheLock lock(gChartCache);
+            ChartCacheLock lock(ch2_ChartCache());
             ASSERT_EQ(bp_SetSiteFilters(&t, GENERIC_SITE, c.selection, nullptr), BP_OK);
         }
         BPAddrRange_tag range{};
@@ -172,7 +172,7 @@ TEST_F(PortsQueryTest, Selection_MainOrSecondaryPortsOnly) {
 
 TEST_F(PortsQueryTest, Nearest_ListsAscendingDistanceOfFilterKind) {
     const BPPoint_tag point{1000, 2000};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetClosestPortCodes(&t_, &point, list_, 2), BP_OK);
     EXPECT_EQ(Codes(list_), (V{1, 2}));
     EXPECT_EQ(bp_SmartGetClosestPortCodes(&t_, &point, list_, 5), BP_OK);
@@ -190,7 +190,7 @@ TEST_F(PortsQueryTest, Nearest_EqualDistancesKeepWalkOrder) {
     tag_BPTable t;
     ASSERT_EQ(Load(spec, &t), BP_OK);
     const BPPoint_tag origin{0, 0};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ASSERT_EQ(bp_SmartGetClosestPortCodes(&t, &origin, list_, 3), BP_OK);
     EXPECT_EQ(Codes(list_), (V{2, 1, 3}));  // port 2 comes first in x order
 }
@@ -207,7 +207,7 @@ TEST_F(PortsQueryTest, PlanarDistance_IsTakenAcrossDateLine) {
 
 TEST_F(PortsQueryTest, Service_NearestOfferingPortsByItemOrGroup) {
     const BPPoint_tag point{0, 0};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetPortCodesByService(&t_, &point, 1, 1, list_, 5), BP_OK);
     EXPECT_EQ(Codes(list_), (V{1}));
     EXPECT_EQ(bp_SmartGetPortCodesByService(&t_, &point, 0, 3, list_, 5), BP_OK);  // group Engine
@@ -218,7 +218,7 @@ TEST_F(PortsQueryTest, Service_NearestOfferingPortsByItemOrGroup) {
 }
 
 TEST_F(PortsQueryTest, Service_AllPortsByServiceInNameOrder) {
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetAllPortCodesByService(&t_, 0, 0, 1, list_, 5), BP_OK);  // group Fuel
     EXPECT_EQ(Codes(list_), (V{1}));
     EXPECT_EQ(bp_GetAllPortCodesByService(&t_, 0, 1, 99, list_, 5), BP_NAME_NOT_FOUND);
@@ -260,7 +260,7 @@ TEST_F(PortsQueryTest, Flags_ConvertToSiteKindsAndFilter) {
     EXPECT_EQ(flags, 0x040u | 20u);
     EXPECT_EQ(bp_GetPortFlag(&t_, 1, &flags), BP_OK);
     int32_t kind = 0;
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetSiteQualifier(&t_, 5, &kind), BP_FILTERED);
     EXPECT_EQ(kind, HUT);
     EXPECT_EQ(bp_GetSiteQualifier(&t_, 9, &kind), BP_ERR_OFFSET);

@@ -113,7 +113,7 @@ class PortsServiceDataTest : public PortsTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(Load(DataTable(), &t_), BP_OK);
-        lock_ = std::make_unique<ChartCacheLock>(gChartCache);
+        lock_ = std::make_unique<ChartCacheLock>(ch2_ChartCache());
     }
     void TearDown() override {
         lock_.reset();
@@ -187,7 +187,7 @@ TEST_F(PortsServiceDataTest, CommonData_NeedsServiceMap) {
     spec.writeServiceMap = false;
     tag_BPTable t;
     ASSERT_EQ(Load(spec, &t), BP_OK);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     uint8_t out[8];
     EXPECT_EQ(bp_GetCommonData(&t, 0, out, 4), BP_NO_SERVICE_MAP);
     EXPECT_EQ(bp_ItemToDataPresence(&t), BP_NO_SERVICE_MAP);
@@ -316,7 +316,7 @@ TEST_F(PortsServiceDataTest, AttributeByName_SkipsOthersAndKeepsLanguage) {
     EXPECT_EQ(Text(*a, 0), "hello");
     EXPECT_EQ(bp_GetOtherDataByName(&t_, 1, "Nothing", a.get()), BP_NO_DATA);
     char text[32];
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ASSERT_EQ(bp_GetTokenStringById(&t_, 1, text, sizeof(text)), BP_OK);
     EXPECT_STREQ(text, "Kraftstoff");
 }
@@ -346,7 +346,7 @@ TEST_F(PortsServiceDataTest, AttributeValues_KindsAndMarkers) {
     spec.ports[0].services = {{kDockageItem, BPRecordOffset(0, 8)}};
     tag_BPTable t;
     ASSERT_EQ(Load(spec, &t), BP_OK);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     auto a = std::make_unique<BPAttribute_tag>();
     ASSERT_EQ(bp_GetOtherData(&t, 1, 1, a.get()), BP_MORE);
     EXPECT_EQ(a->kind, kBPUnsigned);

@@ -84,7 +84,7 @@ TEST_F(PortsTableTest, Load_SkipsBp2HeaderWhileSectionOffsetsStayRelativeToBase)
     ASSERT_EQ(bp_ReadBPTableAddr(&t, id), BP_OK);
     ASSERT_EQ(bp_SetLanguageWithLock(&t, 1), BP_OK);
     char text[32];
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ASSERT_EQ(bp_GetTokenStringById(&t, 4, text, sizeof(text)), BP_OK);
     EXPECT_STREQ(text, "Diesel");
 }
@@ -220,7 +220,7 @@ TEST_F(PortsTableTest, SupportedLanguage_ListsCodesAndWidenedNames) {
     tag_BPTable t;
     ASSERT_EQ(Load(SampleTable(), &t), BP_OK);
     std::vector<uint32_t> list(64, 0xEEEEEEEE);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ASSERT_EQ(bp_GetSupportedLanguage(&t, list.data(), 64), BP_OK);
     EXPECT_EQ(list[0], 2u);
     EXPECT_EQ(list[1], 1u);
@@ -235,7 +235,7 @@ TEST_F(PortsTableTest, SupportedLanguage_NeverWritesBeyondCapacity) {
     ASSERT_EQ(Load(SampleTable(), &t), BP_OK);
     // Room for the count and the first language (code, 7 letters, zero) only.
     std::vector<uint32_t> list(20, 0xEEEEEEEE);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetSupportedLanguage(&t, list.data(), 10), BP_MORE);
     EXPECT_EQ(list[0], 1u);
     for (size_t i = 10; i < list.size(); ++i) {
@@ -259,7 +259,7 @@ TEST_F(PortsTableTest, SupportedLanguage_NameRunningPastSectionIsRejected) {
     bp_SetBluePagesStatus(&t, 3, 0);
     ASSERT_EQ(bp_ReadBPTableAddr(&t, Register(bytes)), BP_OK);
     std::vector<uint32_t> list(64);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetSupportedLanguage(&t, list.data(), 64), BP_ERR_PAST_END);
 }
 
@@ -268,7 +268,7 @@ TEST_F(PortsTableTest, SupportedLanguageCodes_StopAtCount) {
     ASSERT_EQ(Load(SampleTable(), &t), BP_OK);
     int32_t codes[4] = {};
     int32_t count = 1;
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(bp_GetSupportedLanguageCodes(&t, codes, &count), BP_MORE);
     EXPECT_EQ(count, 1);
     count = 4;
@@ -281,7 +281,7 @@ TEST_F(PortsTableTest, SetLanguage_SwitchesTextsAndRejectsUnknownCode) {
     tag_BPTable t;
     ASSERT_EQ(Load(SampleTable(), &t), BP_OK);
     char text[32];
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ASSERT_EQ(bp_SetLanguage(&t, 2), BP_OK);
     ASSERT_EQ(bp_GetTokenStringById(&t, 5, text, sizeof(text)), BP_OK);
     EXPECT_STREQ(text, "Benzin");
@@ -296,7 +296,7 @@ TEST_F(PortsTableTest, TokenString_IsCutToBufferAndTerminated) {
     tag_BPTable t;
     ASSERT_EQ(Load(SampleTable(), &t), BP_OK);
     char text[5];
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ASSERT_EQ(bp_GetTokenStringById(&t, 6, text, sizeof(text)), BP_OK);
     EXPECT_STREQ(text, "Mech");
     EXPECT_EQ(bp_GetTokenStringById(&t, 0, text, sizeof(text)), BP_INDEX_RANGE);

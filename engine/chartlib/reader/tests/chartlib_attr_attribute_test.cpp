@@ -85,7 +85,7 @@ protected:
     // Decodes attribute `code` from the start of `f`'s block.
     uint32_t DecodeAt(const featurecontext2_tag& f, int code, AttributeInfo_tag* out, uint32_t* consumed = nullptr) {
         ReadPosition_tag pos{chartId_, f.attrOffset};
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         const uint32_t status = GetAttributeIntoAttributeInfo(&pos, &f, code, out);
         if (consumed != nullptr) {
             *consumed = pos.offset - f.attrOffset;

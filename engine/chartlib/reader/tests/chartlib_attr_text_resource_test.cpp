@@ -47,7 +47,7 @@ protected:
     std::string Narrow(int id, unsigned short capacity, uint32_t* status = nullptr) {
         std::vector<char> buffer(capacity + 8u, kCanary);
         unsigned short length = capacity;
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         const uint32_t s = ch2_GetResourceText(id, ctx_.get(), buffer.data(), &length);
         if (status != nullptr) {
             *status = s;
@@ -61,7 +61,7 @@ protected:
     std::u16string Wide(int id, unsigned short capacity, uint32_t* status = nullptr) {
         std::vector<uint16_t> buffer(capacity + 8u, 0xAAAA);
         unsigned short length = capacity;
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         const uint32_t s = ch2_GetUnicodeResourceText(id, ctx_.get(), buffer.data(), &length);
         if (status != nullptr) {
             *status = s;
@@ -139,7 +139,7 @@ TEST_F(TextResourceTest, LanguageSelection_FallsBackToTheFirstLanguage) {
     // Italian: its own texts, and the first language's for the ids it lacks.
     ch2_SetLanguage("IT", ctx_.get());
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         ASSERT_EQ(ch2_LoadTextResourceTable(ctx_.get()), CH2_SUCCESS);
     }
     EXPECT_EQ(ctx_->languageIndex, 1);
@@ -156,7 +156,7 @@ TEST_F(TextResourceTest, LanguageSelection_FallsBackToTheFirstLanguage) {
 
     // A code the directory does not list: the first language.
     ch2_SetLanguage("FR", ctx_.get());
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ch2_LoadTextResourceTable(ctx_.get());
     EXPECT_EQ(ctx_->languageIndex, 0);
 }
@@ -188,7 +188,7 @@ TEST_F(TextResourceTest, BuiltInText_StaysWithinTheCapacityAndIsTerminatedWhenTh
 
     std::vector<char> buffer(20, kCanary);
     unsigned short length = 20;
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     ch2_GetResourceText(5, ctx_.get(), buffer.data(), &length);
     EXPECT_EQ(length, 12);
     EXPECT_STREQ(buffer.data(), "Beacon tower");
@@ -220,7 +220,7 @@ TEST_F(TextResourceTest, WideLanguage_ServesUnicodeAndUtf8ButNotTheNarrowForm) {
 
     unsigned short length = 0;
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         EXPECT_EQ(ch2_GetResourceTextLength(ctx_.get(), 10, &length), CH2_SUCCESS);
     }
     EXPECT_EQ(length, 4);  // characters, not bytes
@@ -285,7 +285,7 @@ TEST_F(TextResourceTest, TextLength_UsesTheIndexOnly) {
     ch2_SetLanguage("IT", ctx_.get());
     ASSERT_EQ(Load(id), CH2_SUCCESS);
     unsigned short length = 99;
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(ch2_GetResourceTextLength(ctx_.get(), 10, &length), CH2_SUCCESS);
     EXPECT_EQ(length, 5);
     // Id 20 exists only in the first language: no fall-back here.

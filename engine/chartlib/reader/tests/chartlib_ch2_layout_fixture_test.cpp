@@ -178,7 +178,7 @@ TEST_F(ChartLayoutFixture, PointFeature_HasItsPositionLevelsAndAttributes)
 {
     MapContext2_tag ctx{};
     ASSERT_EQ(SetupMap(id_, kMapHeaderAt, &ctx), CH2_SUCCESS);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     layercontext2_tag layer{};
     ASSERT_EQ(ch2_GetLayer(&ctx, &layer, 1), CH2_SUCCESS);
     EXPECT_EQ(layer.layerCode, 0x44);

@@ -25,14 +25,14 @@ protected:
         spec.coords = coords;
         id_ = Register(spec, &layout_);
         ASSERT_EQ(SetupMap(id_, layout_.maps[0].header, &ctx_), CH2_SUCCESS);
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         layer_ = {};
         ASSERT_EQ(ch2_GetLayer(&ctx_, &layer_, 1), CH2_SUCCESS);
     }
     // All features of the layer; stops at the first status that is not success.
     std::vector<featurecontext2_tag> Walk(unsigned flags = CH2_NO_SCALE) {
         std::vector<featurecontext2_tag> out;
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         featurecontext2_tag f{};
         for (int guard = 0; guard < 1000; ++guard) {
             last_ = ch2_GetFeature(&ctx_, &layer_, &f, flags);
@@ -179,7 +179,7 @@ TEST_F(FeatureTest, WalkWithoutLayer_IsAnError) {
     Open({Single(kPoint)});
     layercontext2_tag none{};
     featurecontext2_tag f{};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(ch2_GetFeature(&ctx_, &none, &f, 0), CH2_ERR_NO_LAYER);
 }
 
@@ -271,7 +271,7 @@ TEST_F(FeatureTest, SpecificFeature_ReadsTheElementTheIdentifierNames) {
     Open({p45, lines, deleted}, {});
     const auto fs = Walk();
     ASSERT_EQ(fs.size(), 6u);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (const featurecontext2_tag& id : fs) {
         layercontext2_tag layer{};
         featurecontext2_tag out{};
@@ -303,7 +303,7 @@ TEST_F(FeatureTest, SpecificFeature_DeletedRecordIsRefused) {
     id.featureOffset = layout_.maps[0].layers[0].features[0].offset;
     layercontext2_tag layer{};
     featurecontext2_tag out{};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(ch2_GetSpecificFeature(&id, static_cast<int>(id_), &layer, &out), CH2_NOT_A_FEATURE);
 }
 
@@ -316,7 +316,7 @@ TEST_F(FeatureTest, Relations_ComeInTablesOf128) {
     const auto fs = Walk();
     ASSERT_EQ(fs.size(), 2u);
     EXPECT_EQ(fs[0].width, 2);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     RelationTable2_tag table{};
     EXPECT_EQ(ch2_GetRelationData(static_cast<int>(id_), &fs[0], &table, 1), CH2_MORE_DATA);
     EXPECT_EQ(table.count, 128);
@@ -346,14 +346,14 @@ TEST_F(FeatureTest, SpatialBoxSkippingBackwards_IsAnErrorNotALoop) {
     id_ = Register(spec, &layout_);
     SetupMap(id_, layout_.maps[0].header, &ctx_);
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         ch2_GetLayer(&ctx_, &layer_, 1);
     }
     const auto fs = Walk(CH2_NO_SCALE | CH2_FILTER_VIEW);
     EXPECT_EQ(fs.size(), 1u);
     EXPECT_EQ(last_, CH2_ERR_CORRUPT_RECORD);
     // The walk goes on after the box on the next call.
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     featurecontext2_tag f{};
     f.newRecord = 1;
     EXPECT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE | CH2_FILTER_VIEW), CH2_SUCCESS);
@@ -385,7 +385,7 @@ TEST_F(FeatureTest, PartsRunningPastTheirRecord_AreErrors) {
     id_ = Register(bytes);
     SetupMap(id_, layout_.maps[0].header, &ctx_);
     {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         ch2_GetLayer(&ctx_, &layer_, 1);
     }
     auto fs = Walk();
@@ -408,7 +408,7 @@ TEST_F(FeatureTest, Vector_CodesDecodeAsWritten) {
     Feature line2 = Single(kLine);
     line2.seg1 = {Seg(1)};
     Open({line, line2}, {example, all});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     featurecontext2_tag f{};
     ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE), CH2_SUCCESS);
     EXPECT_EQ(Vectors(f), (Points{{100, 200}, {101, 201}, {106, 200}}));
@@ -424,7 +424,7 @@ TEST_F(FeatureTest, Vector_LongStreamComesInChunksOf64Points) {
     Feature line = Single(kLine);
     line.seg1 = {Seg(0)};
     Open({line}, {s});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     featurecontext2_tag f{};
     ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE), CH2_SUCCESS);
     vectorcontext2_tag v{};
@@ -444,7 +444,7 @@ TEST_F(FeatureTest, Vector_SegmentsEndWithStatusOfTheNextEntry) {
     Feature line = Single(kLine);
     line.seg1 = {Seg(0), Seg(1, false, true), Seg(0, true)};
     Open({line}, {CoordStream(1, 1), CoordStream(2, 2)});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     featurecontext2_tag f{};
     ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE), CH2_SUCCESS);
     vectorcontext2_tag v{};
@@ -467,7 +467,7 @@ TEST_F(FeatureTest, Vector_SegmentCountBeyondTheRecordIsAnError) {
     line.seg1CountOverride = 200;
     Feature empty = Single(kLine);
     Open({line, empty}, {CoordStream(1, 1)});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     featurecontext2_tag f{};
     ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE), CH2_SUCCESS);
     vectorcontext2_tag v{};
@@ -486,7 +486,7 @@ TEST_F(FeatureTest, Vector_BridgeReadsTheSecondList) {
     Feature noSecond = Single(kArea);
     noSecond.seg1 = {Seg(0)};
     Open({area, noSecond}, {CoordStream(1, 1), CoordStream(9, 9)});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     featurecontext2_tag f{};
     ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE), CH2_SUCCESS);
     EXPECT_EQ(Vectors(f, true, true), (Points{{9, 9}}));
@@ -501,7 +501,7 @@ TEST_F(FeatureTest, Vector_ScaledModeReducesByTheZoomShift) {
     Feature line = Single(kLine);
     line.seg1 = {Seg(0)};
     Open({line}, {s});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     featurecontext2_tag f{};
     ctx_.chartView.zoomShift = 2;
     ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE), CH2_SUCCESS);
@@ -526,7 +526,7 @@ TEST_F(FeatureTest, Vector_InMetersConvertsEveryPoint) {
     Feature line = Single(kLine);
     line.seg1 = {Seg(0)};
     Open({line}, {s});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     featurecontext2_tag f{};
     ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE), CH2_SUCCESS);
     vectorcontext2_tag v{};

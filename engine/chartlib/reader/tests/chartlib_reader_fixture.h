@@ -33,7 +33,7 @@ protected:
     // exponent 14, shift 0, chart view origin 0).
     uint32_t SetupMap(uint32_t chartId, uint32_t mapHeaderOffset, MapContext2_tag* ctx, int mapIndex = 0) {
         ctk2r_InitMapContext(ctx, 256, 256);
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         RecordContext2_tag rc{};
         SetRecordContext(&rc, chartId, mapHeaderOffset);
         const uint32_t status = ch2_ReadMapHeader(&rc, mapIndex, &ctx->map);

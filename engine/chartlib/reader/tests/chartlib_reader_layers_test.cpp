@@ -21,7 +21,7 @@ protected:
     }
     std::vector<int> WalkCodes(std::vector<int>* runs = nullptr) {
         std::vector<int> codes;
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         layercontext2_tag layer{};
         for (int first = 1;; first = 0) {
             const uint32_t st = ch2_GetLayer(&ctx_, &layer, first);
@@ -63,7 +63,7 @@ TEST_F(LayerWalkTest, Layers_AreReadWithTheirFields) {
     a.classes = {{7, 0x80000000u, 0x1u}, {200, 0x40000000u, 0}};
     ChartLayout layout;
     Open({a}, &layout);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     layercontext2_tag layer{};
     ASSERT_EQ(ch2_GetLayer(&ctx_, &layer, 1), CH2_SUCCESS);
     EXPECT_EQ(layer.layerCode, 0x41);
@@ -110,7 +110,7 @@ TEST_F(LayerWalkTest, DepthUnit_OnlyForDepthLayerCodes) {
     const Case kCases[] = {{36, 0, 2}, {37, 1, 3}, {113, 2, 4}, {141, 3, 0}, {182, 2, 4}, {40, 1, 0}};
     for (const Case& c : kCases) {
         Open({L(c.code, 0, c.bits)});
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         layercontext2_tag layer{};
         ASSERT_EQ(ch2_GetLayer(&ctx_, &layer, 1), CH2_SUCCESS);
         EXPECT_EQ(layer.depthUnit, c.unit) << int(c.code) << " " << int(c.bits);
@@ -224,7 +224,7 @@ TEST_F(LayerWalkTest, DepthContourThinning) {
 TEST_F(LayerWalkTest, GetSpecificLayer_ReadsOnlyLayerRecords) {
     ChartLayout layout;
     Open({L(5), Box(-1, -1, 1, 1, 0)}, &layout);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     layercontext2_tag layer{};
     layer.runCount = 9;
     EXPECT_EQ(ch2_GetSpecificLayer(static_cast<int>(id_), static_cast<int>(layout.maps[0].layers[0].offset), &layer),

@@ -30,7 +30,7 @@ TEST_F(RecordWalkerTest, HeaderWord_GivesTypeLengthWidthAndValidity) {
         std::vector<uint8_t> bytes = c.bytes;
         bytes.resize(64, 0);
         const uint32_t id = Register(bytes);
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         RecordContext2_tag rc{};
         SetRecordContext(&rc, id, 0);
         EXPECT_EQ(GetRecordTypeAndLength(&rc), c.type);
@@ -48,7 +48,7 @@ TEST_F(RecordWalkerTest, LengthThatWrapsTheOffset_IsHeldAtTheLargestOffset) {
     std::vector<uint8_t> bytes = {0x91, 0x80, 0xFF, 0xFF, 0xFF, 0xFF};
     bytes.resize(16, 0);
     const uint32_t id = Register(bytes);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     RecordContext2_tag rc{};
     SetRecordContext(&rc, id, 0);
     GetRecordTypeAndLength(&rc);
@@ -84,16 +84,16 @@ std::vector<uint8_t> ChainTo6(bool link, uint32_t linkOverride = 0) {
 
 TEST_F(RecordWalkerTest, FindRecord_FollowsContinuation) {
     const uint32_t id = Register(ChainTo6(true));
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     RecordContext2_tag rc{};
     SetRecordContext(&rc, id, 0);
     EXPECT_EQ(FindRecord(&rc, 6), 6u);
-    EXPECT_EQ(read_word(gChartCache, &rc.pos), 0x1234);
+    EXPECT_EQ(read_word(ch2_ChartCache(), &rc.pos), 0x1234);
 }
 
 TEST_F(RecordWalkerTest, FindRecord_StopsAtEndOfChain) {
     const uint32_t id = Register(ChainTo6(false));
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     RecordContext2_tag rc{};
     SetRecordContext(&rc, id, 0);
     EXPECT_EQ(FindRecord(&rc, 6), 0u);
@@ -103,7 +103,7 @@ TEST_F(RecordWalkerTest, FindRecord_RefusesContinuationsThatDoNotMoveForward) {
     // The type-0 record sits at offset 6 (after a 6-byte chart info record).
     for (uint32_t back : {0u, 3u, 6u}) {
         const uint32_t id = Register(ChainTo6(true, back == 0 ? 0xFFFFFFFEu : back));
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         RecordContext2_tag rc{};
         SetRecordContext(&rc, id, 0);
         if (back == 0) {
@@ -126,11 +126,11 @@ TEST_F(RecordWalkerTest, FindRecord_SkipsDeletedRecordsOfTheType) {
     body2.U16(2);
     out.Record(6, RecordOptions{}, body2);
     const uint32_t id = Register(out.Finish());
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     RecordContext2_tag rc{};
     SetRecordContext(&rc, id, 0);
     ASSERT_EQ(FindRecord(&rc, 6), 6u);
-    EXPECT_EQ(read_word(gChartCache, &rc.pos), 2);
+    EXPECT_EQ(read_word(ch2_ChartCache(), &rc.pos), 2);
 }
 
 TEST_F(RecordWalkerTest, PointerHelpers_MoveThePosition) {
@@ -151,11 +151,11 @@ TEST_F(RecordWalkerTest, PointerHelpers_MoveThePosition) {
 
 TEST_F(RecordWalkerTest, SkipBlockWithinRecord_SkipsByLeadingCount) {
     const uint32_t id = Register(std::vector<uint8_t>{0x03, 0x00, 1, 2, 3, 0x77});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     RecordContext2_tag rc{};
     SetRecordContext(&rc, id, 0);
     SkipBlockWithinRecord(&rc);
-    EXPECT_EQ(read_byte(gChartCache, &rc.pos), 0x77);
+    EXPECT_EQ(read_byte(ch2_ChartCache(), &rc.pos), 0x77);
 }
 
 // ---------------------------------------------------------- chart information
@@ -236,7 +236,7 @@ TEST_F(ChartInfoTest, ChartInfo_ReadsEveryField) {
     EXPECT_EQ(ch2_GetProdSpecID(&info, &prodId), CH2_SUCCESS);
     EXPECT_EQ(prodId, 2);
     ViewCorners_tag rect{};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(ch2_ChartExtents(id, &rect), CH2_SUCCESS);
     EXPECT_EQ(rect.x1, -1000);
     EXPECT_EQ(rect.y1, -2000);

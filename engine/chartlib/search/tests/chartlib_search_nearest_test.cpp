@@ -192,7 +192,7 @@ TEST_F(NearestSearchTest, PointsComeInFileOrderPageByPage)
     NearestList_tag list = NewList(kNearestPoints | kNearestNoScale, Metres(100, 200));
     featurecontext2_tag result{};
 
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(ch2_FindPoint(&ctx_, 0, &result, &list, 0, 0, 0), CH2_ERR_NOT_STARTED);
     std::vector<int32_t> xs;
     uint32_t status = ch2_FindPoint(&ctx_, 0, &result, &list, 1, 0, 0);
@@ -228,7 +228,7 @@ TEST_F(NearestSearchTest, PointFilterByClassIdentifierAndRecordKind)
         {"identifier 8", {0, 8, kNearestPoints | kNearestSoundings | kNearestNoScale}, {Metres(200, 0).x}},
         {"another class", {5, 0, kNearestPoints | kNearestSoundings | kNearestNoScale}, {}},
     };
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (const Case& c : cases) {
         NearestList_tag list{};
         list.filter = c.criteria;
@@ -248,7 +248,7 @@ TEST_F(NearestSearchTest, PointSearchLeavesSpotSoundingsAsItFoundThem)
     broken.attributeLengthOverride = 200;  // runs past the record
     Build(spec, {MakeLayer(88, {{Point(kLIGHTS, Metres(100, 100)), {}}}), MakeLayer(140, {}),
                  MakeLayer(92, {{broken, {}}})});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (const bool on : {true, false}) {
         if (on)
             ch2_SetLayerOn(&ctx_, kLayerCodeSpotSounding);
@@ -284,7 +284,7 @@ TEST_F(NearestSearchTest, PointInAHoleIsNotInsideTheArea)
         {"in the hole, measured", Metres(2000, 2000), 1, CH2_OK, 1000.0f},
         {"outside, measured", Metres(3100, 2000), 1, CH2_OK, 100.0f},
     };
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (const Case& c : cases) {
         NearestList_tag list = NewList(kNearestNoScale, c.at);
         featurecontext2_tag result{};
@@ -306,7 +306,7 @@ TEST_F(NearestSearchTest, LinesAreDeliveredNearestFirst)
     NearestList_tag list = NewList(kNearestNoScale, Metres(1500, 1000));
     featurecontext2_tag result{};
     std::vector<uint32_t> offsets;
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     for (uint32_t s = ch2_FindLine(&ctx_, 0, &result, &list, 1, 0, 0, 1); s == CH2_OK;
          s = ch2_FindLine(&ctx_, 0, &result, &list, 0, 0, 0, 1))
         offsets.push_back(result.featureOffset);
@@ -321,7 +321,7 @@ TEST_F(NearestSearchTest, PointToLineDistanceGivesTheNearestPoint)
 {
     ChartSpec spec;
     Build(spec, {MakeLayer(37, {{Line(spec, 42, {{1000, 1000}, {2000, 1000}}), {}}})});
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     layercontext2_tag layer{};
     ASSERT_EQ(ch2_GetLayer(&ctx_, &layer, 1), CH2_OK);
     featurecontext2_tag feature{};
@@ -369,7 +369,7 @@ TEST_F(FindByIdTest, FindsTheFeatureCarryingTheIdentifier)
     const uint32_t chart = Lights(5);
     MapContext2_tag ctx{};
     featurecontext2_tag feature{};
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(ch2_FindPointByID(static_cast<int>(chart), &dir_, 3, &ctx, &feature), CH2_OK);
     EXPECT_EQ(feature.x, Metres(120, 0).x);
     EXPECT_EQ(ctx.map.mapNumber, 1);

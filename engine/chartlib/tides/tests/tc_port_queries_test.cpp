@@ -132,7 +132,7 @@ protected:
     // The lock is free when another thread can take it.
     static bool LockIsFree() {
         auto taken = std::async(std::launch::async, [] {
-            lock_all_cache(gChartCache);
+            lock_all_cache(ch2_ChartCache());
             unlock_all_cache();
             return true;
         });

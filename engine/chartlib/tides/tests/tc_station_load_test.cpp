@@ -46,26 +46,26 @@ protected:
         return i;
     }
     uint32_t LoadTide(TcGlobals_tag* work, uint32_t offset) {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         const Info i = InfoOf(kTcTideItem, offset);
         tc_InitGlobalsStruct(work, 0, table());
         return tc_NOAATideDataLoad(work, kTcTideItem, offset, i.referenceOffset, i.length, i.typeWord);
     }
     uint32_t LoadCurrent(TcGlobals_tag* work, uint32_t offset) {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         const Info i = InfoOf(kTcCurrentItem, offset);
         tc_InitGlobalsStruct(work, 1, table());
         return tc_NOAACurrentDataLoad(work, kTcCurrentItem, offset, i.referenceOffset, i.referenceType, i.length,
                                       i.typeWord);
     }
     uint32_t LoadBaTide(BaPort_tag* work, uint32_t offset) {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         const Info i = InfoOf(kTcTideItem, offset);
         tc_InitGlobalTideStruct(work, table());
         return tc_BATideDataLoad(work, kTcTideItem, offset, i.referenceOffset, i.length, i.typeWord);
     }
     uint32_t LoadStream(BaPort_tag* work, BaStream_tag* stream, uint32_t offset) {
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         const Info i = InfoOf(kTcCurrentItem, offset);
         tc_InitGlobalTideStruct(work, table());
         return tc_BACurrentDataLoad(work, stream, kTcCurrentItem, offset, i.referenceOffset, i.referenceType,
@@ -616,7 +616,7 @@ TEST_F(TcStationLoadTest, CommonValuesAreKept) {
     b.spec().commonData = {{0, {7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10}}};
     b.AddSite("Plain", 16, 0, 0);
     LoadTable(b);
-    ChartCacheLock lock(gChartCache);
+    ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(tc_GetGlobalCommonConstituents(table()), TC_OK);
     EXPECT_EQ(area()->common[0], 7u);
     EXPECT_EQ(area()->common[1], 8u);

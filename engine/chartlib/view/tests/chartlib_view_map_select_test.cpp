@@ -11,6 +11,7 @@
 #include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartlib/view/cq_map_select.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
 
@@ -437,19 +438,19 @@ protected:
     {
         buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
         CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_EQ(init_cache(&gChartCache, &init), 0);
+        ASSERT_TRUE(ReplaceChartCacheWithFreshForTests(init));
     }
     static void TearDownTestSuite()
     {
-        uninit_cache(&gChartCache);
+        ReleaseChartCacheForTests();
         buffer_.reset();
     }
     void TearDown() override
     {
         ch2_FreeMapDirectory(&dir);
-        ChartCacheLock lock(gChartCache);
+        ChartCacheLock lock(ch2_ChartCache());
         if (chartId >= 0)
-            remove_chart_by_id(gChartCache, chartId);
+            remove_chart_by_id(ch2_ChartCache(), chartId);
     }
 
     static chartwriter::MapSpec Map(int x2, int s1, int level)
@@ -475,8 +476,8 @@ protected:
         const std::string path = (tmp / "maps.qz2").string();
         ASSERT_TRUE(chartwriter::WriteChartFile(path, chartwriter::WriteChart(spec)));
         {
-            ChartCacheLock lock(gChartCache);
-            chartId = add_chart(gChartCache, path.c_str());
+            ChartCacheLock lock(ch2_ChartCache());
+            chartId = add_chart(ch2_ChartCache(), path.c_str());
         }
         ASSERT_GE(chartId, 0);
         RecordContext2_tag chart{};

@@ -1,0 +1,16 @@
+#pragma once
+// Test hooks of the chart library's read cache (ch2_ChartCache): a test suite
+// starts from a fresh cache of its own instead of whatever an earlier suite
+// of the same program left behind. In the chartregistry test-support library;
+// the shipped engine carries none of them.
+
+struct CacheInit_tag;
+
+// Releases the read cache in use, if any (its files are closed and its charts
+// forgotten; the buffer stays with whoever gave it), puts a fresh state in its
+// place and creates a new cache over init's buffer. False, with no cache in
+// use, when init_cache refuses init.
+bool ReplaceChartCacheWithFreshForTests(const CacheInit_tag& init);
+
+// Releases the read cache in use, if any, and leaves a fresh state without one.
+void ReleaseChartCacheForTests();
