@@ -1,6 +1,7 @@
 #include "engine/chartlib/raster/gr_bitmap.h"
 
 #include "engine/chartlib/raster/gr_state_internal.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -151,10 +152,7 @@ uint32_t gf_PrintBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* info, const uint8
                     if (at + bytesPerPixel > rowBytes)
                         break;
                     const uint8_t* px = rowData + at;
-                    color = bits == 16 ? static_cast<uint32_t>(px[0] | (px[1] << 8))
-                                       : static_cast<uint32_t>(px[0]) | (static_cast<uint32_t>(px[1]) << 8) |
-                                             (static_cast<uint32_t>(px[2]) << 16) |
-                                             (static_cast<uint32_t>(px[3]) << 24);
+                    color = bits == 16 ? UTL_get_le16(px) : UTL_get_le32(px);
                 }
                 if (skip || (ctx->transparency != 0 && color == ctx->transparentColor)) {
                     x += along.dx * zoomX;

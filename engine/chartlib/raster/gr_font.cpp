@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/chartlib/raster/gr_state_internal.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ const uint8_t* GlyphOf(const GR_FONT* font, uint8_t character)
     const int32_t index = static_cast<uint8_t>(character - font->firstChar);
     if (index >= font->glyphCount)
         return nullptr;
-    const uint8_t* entry = font->data + 4 * index;
-    const uint32_t offset = static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8) |
-                            (static_cast<uint32_t>(entry[2]) << 16) | (static_cast<uint32_t>(entry[3]) << 24);
-    return font->data + offset;
+    return font->data + UTL_get_le32(font->data + 4 * index);
 }
 
 // round(v) = trunc(v + 0.5); a ray along an edge of an empty box has no

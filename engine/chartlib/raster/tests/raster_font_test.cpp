@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/chartlib/raster/gr_font.h"
@@ -68,6 +70,27 @@ TEST_F(RasterFont, PrintString_DrawsGlyphsUpwardsFromThePenAndAdvances)
     EXPECT_EQ(canvas.Lit(), expected);
     EXPECT_EQ(canvas.ctx.penX, 8);
     EXPECT_EQ(canvas.ctx.lastGlyphWidth, 2);
+}
+
+TEST_F(RasterFont, GlyphOffsetsAreLittleEndianWords)
+{
+    // Assembled from the layout, not by MakeBlock: 'A' lies beyond the first
+    // 256 bytes (offset 0x0105), 'B' right after the table (offset 8).
+    std::vector<uint8_t> data(0x0105 + 4, 0);
+    const uint8_t table[8] = {0x05, 0x01, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00};
+    std::copy(std::begin(table), std::end(table), data.begin());
+    const uint8_t a[4] = {1, 0x01, 0x01, 0x01};  // one wide
+    std::copy(std::begin(a), std::end(a), data.begin() + 0x0105);
+    const uint8_t b[4] = {2, 0x03, 0x03, 0x03};  // two wide
+    std::copy(std::begin(b), std::end(b), data.begin() + 8);
+    const GR_FONT far{data.data(), 8, 3, 'A', 1, 2};
+    gr_SetFont(&canvas.ctx, &far);
+    gr_SetAbsPenPos(&canvas.ctx, 5, 5);  // buffer row 14
+    EXPECT_EQ(gr_PrintString(&canvas.ctx, "AB"), GR_OK);
+    std::set<Pixel> expected = Bar(5, 5, 14);
+    const std::set<Pixel> wide = Bar(6, 7, 14);
+    expected.insert(wide.begin(), wide.end());
+    EXPECT_EQ(canvas.Lit(), expected);
 }
 
 TEST_F(RasterFont, GlyphBitsAreLeastSignificantFirstAndBottomRowFirst)
