@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/ufs/ufs_vfs.h"
 
 struct BenchUfsData {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench/bench_ufs_data.h"
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/iocache/iocache_cache.h"
 #include "engine/storage/iocache/iocache_cache_file.h"
 #include "engine/storage/iocache/iocache_file_open_cache_factory.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
 #include "engine/platform/sql/sql.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/ufs/ufs_vfs.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/bench_ufs_data.h"
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/ufs/ufs_vfs.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "engine/foundation/utl_date_time.h"
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/platform/thread/orv_semaphore.h"
 #include "engine/platform/thread/orv_thread.h"
 #include "engine/platform/time/orv_get_current.h"

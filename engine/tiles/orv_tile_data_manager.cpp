@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/foundation/fs/directory.h"
-#include "engine/platform/stubs/env/syc_env.h"
+#include "engine/platform/env/syc_env.h"
 #include "engine/tiles/tm_data_set_manager.h"
 
 namespace Orvane::TileManager {

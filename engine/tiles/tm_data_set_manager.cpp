@@ -1,7 +1,7 @@
 #include "engine/tiles/tm_data_set_manager.h"
 
 #include "engine/foundation/fs/directory.h"
-#include "engine/platform/stubs/env/syc_env.h"
+#include "engine/platform/env/syc_env.h"
 
 namespace Orvane::TileManager {
 

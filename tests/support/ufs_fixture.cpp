@@ -1,7 +1,7 @@
 #include "tests/support/ufs_fixture.h"
 
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/ufs/ufs.h"
 #include "engine/storage/ufs/ufs_vfs.h"
 

@@ -8,7 +8,7 @@
 // the other services stay up until the process ends.
 //
 // Components that use the unified file system set the engine environment
-// variable INTERNAL_DATA_PATH (engine/platform/stubs/env/syc_env.h) to the
+// variable INTERNAL_DATA_PATH (engine/platform/env/syc_env.h) to the
 // application's data folder before they call vmh_init.
 
 namespace vmh {

@@ -1,6 +1,6 @@
 #include "engine/storage/cfg/cfg_ver_stamp.h"
 
-#include "engine/platform/stubs/env/syc_env.h"
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/utl/utl_bit_field.h"
 #include "engine/platform/utl/utl_rand.h"
 #include "engine/storage/cfg/cfg_internal.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk_notify.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/ufs/ufs_core.h"
 
 TSK_smphr_type my_partitions_smphr;

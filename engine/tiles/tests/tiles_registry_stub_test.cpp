@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/platform/stubs/env/syc_env.h"
+#include "engine/platform/env/syc_env.h"
 #include "engine/tiles/orv_tile.h"
 #include "engine/tiles/orv_tile_data_manager.h"
 #include "engine/tiles/orv_tile_overlay.h"

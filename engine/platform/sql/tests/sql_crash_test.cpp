@@ -22,9 +22,9 @@
 #include <set>
 #include <string>
 
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
 #include "engine/platform/sql/sql.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/ufs/ufs_vfs.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tests/tsk_queues_test_support.h"
 #include "engine/platform/os/tsk.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/platform/utl/utl_radix_trie.h"
 #include "engine/storage/cfg/cfg_database_radix.h"
 #include "engine/storage/cfg/cfg_internal.h"

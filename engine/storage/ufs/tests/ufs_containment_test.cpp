@@ -16,8 +16,8 @@
 #include <string>
 #include <tuple>
 
+#include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
-#include "engine/platform/stubs/env/syc_env.h"
 #include "engine/storage/ufs/ufs_internal.h"
 #include "engine/storage/ufs/ufs_vfs.h"
 #include "tests/support/temp_dir.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/stubs/env/syc_env.h"
+#include "engine/platform/env/syc_env.h"
 #include "engine/storage/ufs/tests/ufs_core_test_support.h"
 #include "engine/storage/ufs/ufs_posix_drv.h"
 #include "engine/storage/ufs/ufs_ramfs.h"

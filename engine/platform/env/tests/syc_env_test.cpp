@@ -1,4 +1,4 @@
-#include "engine/platform/stubs/env/syc_env.h"
+#include "engine/platform/env/syc_env.h"
 
 #include <gtest/gtest.h>
 
