@@ -1,5 +1,12 @@
 #include "engine/mapdb/image/image_copy.h"
 
+// The row loops pass 32-byte vectors by value. GCC warns that such a
+// call is made differently with and without AVX; they (and the packings of pixel_codec.h they
+// call) are internal to this file and inlined into their callers, so no call crosses between builds.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -208,6 +215,7 @@ void StorePixel(uint8_t* p, uint32_t value)
 using Lanes = uint32_t __attribute__((vector_size(32)));
 using SignedLanes = int32_t __attribute__((vector_size(32)));
 using FloatLanes = float __attribute__((vector_size(32)));
+using HalfLanes = uint16_t __attribute__((vector_size(16)));
 constexpr int32_t kLanes = 8;
 
 struct Layout8888 {
@@ -218,6 +226,71 @@ template <PixelFormat F>
 constexpr Layout8888 kLayout{Codec::Format<F>::kA, Codec::Format<F>::kR, Codec::Format<F>::kG,
                              Codec::Format<F>::kB};
 
+template <PixelFormat F>
+constexpr bool kIs8888 = std::is_base_of_v<Codec::Format8888Tag, Codec::Format<F>>;
+
+uint32_t Load32(const uint8_t* p)
+{
+    uint32_t unit;
+    std::memcpy(&unit, p, sizeof unit);
+    return unit;
+}
+
+// Whether every lane is 0.
+[[gnu::always_inline]] inline bool AllZero(Lanes v)
+{
+    using Quads = uint64_t __attribute__((vector_size(32)));
+    const auto q = reinterpret_cast<Quads>(v);
+    return ((q[0] | q[1]) | (q[2] | q[3])) == 0;
+}
+
+// The colours of eight pixels of the layout: Codec::Unpremultiplied lane by
+// lane.
+[[gnu::always_inline]] inline Lanes UnpremultipliedLanes(Lanes p, Layout8888 layout)
+{
+    const Lanes a = p >> layout.a & 0xFFu;
+    const Lanes r = p >> layout.r & 0xFFu;
+    const Lanes g = p >> layout.g & 0xFFu;
+    const Lanes b = p >> layout.b & 0xFFu;
+    // Alpha 0 and 255 keep their channels, and (a + 1) & 0xFE is 0 for them
+    // alone. Most pictures are opaque almost everywhere, so eight such pixels
+    // only move their channels.
+    const Lanes partial = (a + 1u) & 0xFEu;
+    if (AllZero(partial)) {
+        // Argb8888 pixels are their colours then (a layout known when the
+        // caller is built drops the test).
+        if (layout.a == 24 && layout.r == 16 && layout.g == 8 && layout.b == 0)
+            return p;
+        return (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    const auto keep = reinterpret_cast<Lanes>(partial == 0u);
+    const FloatLanes factor =
+        255.0f / __builtin_convertvector(reinterpret_cast<SignedLanes>((a & ~keep) | (1u & keep)), FloatLanes);
+    Lanes channels[3] = {r, g, b};
+    for (Lanes& c : channels) {
+        const auto scaled = reinterpret_cast<Lanes>(__builtin_convertvector(
+                                __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor,
+                                SignedLanes)) &
+                            0xFFu;
+        c = (c & keep) | (scaled & ~keep);
+    }
+    return (a << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2];
+}
+
+uint32_t UnpremultipliedPixel(uint32_t p, Layout8888 layout)
+{
+    return Codec::Unpremultiplied(p >> layout.a & 0xFFu, p >> layout.r & 0xFFu, p >> layout.g & 0xFFu,
+                                  p >> layout.b & 0xFFu);
+}
+
+// Eight colours as pixels of the layout: Codec::Premultiplied lane by lane.
+[[gnu::always_inline]] inline Lanes PremultipliedLanes(Lanes c, Layout8888 layout)
+{
+    const Lanes a = c >> 24;
+    return (a << layout.a) | (Codec::Premultiplied(c >> 16 & 0xFFu, a) << layout.r) |
+           (Codec::Premultiplied(c >> 8 & 0xFFu, a) << layout.g) | (Codec::Premultiplied(c & 0xFFu, a) << layout.b);
+}
+
 // n pixels of the layout at from (any alignment) into colours at out; from
 // may be out.
 QUENMAR_VECTOR_CLONES
@@ -227,42 +300,11 @@ void Unpremultiply8888(const uint8_t* from, int32_t n, uint32_t* out, Layout8888
     for (; i + kLanes <= n; i += kLanes) {
         Lanes p;
         std::memcpy(&p, from + size_t(i) * 4, sizeof p);
-        const Lanes a = p >> layout.a & 0xFFu;
-        const Lanes r = p >> layout.r & 0xFFu;
-        const Lanes g = p >> layout.g & 0xFFu;
-        const Lanes b = p >> layout.b & 0xFFu;
-        // Alpha 0 and 255 keep their channels; most pictures are opaque
-        // almost everywhere, so eight such pixels only move their channels.
-        const auto keep = reinterpret_cast<Lanes>((a == 0u) | (a == 255u));
-        // Whether all eight keep, folded in halves: three shuffles instead
-        // of eight extractions.
-        Lanes all = keep & __builtin_shufflevector(keep, keep, 4, 5, 6, 7, 0, 1, 2, 3);
-        all &= __builtin_shufflevector(all, all, 2, 3, 0, 1, 6, 7, 4, 5);
-        all &= __builtin_shufflevector(all, all, 1, 0, 3, 2, 5, 4, 7, 6);
-        Lanes colors;
-        if (all[0] != 0) {
-            colors = (a << 24) | (r << 16) | (g << 8) | b;
-        } else {
-            const FloatLanes factor = 255.0f / __builtin_convertvector(
-                                                   reinterpret_cast<SignedLanes>((a & ~keep) | (1u & keep)), FloatLanes);
-            Lanes channels[3] = {r, g, b};
-            for (Lanes& c : channels) {
-                const auto scaled =
-                    reinterpret_cast<Lanes>(__builtin_convertvector(
-                        __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor, SignedLanes)) &
-                    0xFFu;
-                c = (c & keep) | (scaled & ~keep);
-            }
-            colors = (a << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2];
-        }
+        const Lanes colors = UnpremultipliedLanes(p, layout);
         std::memcpy(out + i, &colors, sizeof colors);
     }
-    for (; i < n; ++i) {
-        uint32_t p;
-        std::memcpy(&p, from + size_t(i) * 4, sizeof p);
-        out[i] = Codec::Unpremultiplied(p >> layout.a & 0xFFu, p >> layout.r & 0xFFu, p >> layout.g & 0xFFu,
-                                           p >> layout.b & 0xFFu);
-    }
+    for (; i < n; ++i)
+        out[i] = UnpremultipliedPixel(Load32(from + size_t(i) * 4), layout);
 }
 
 // Colours into pixels of the layout, at out (4 n bytes, any alignment).
@@ -273,12 +315,7 @@ void Premultiply8888(const uint32_t* colors, int32_t n, uint8_t* out, Layout8888
     for (; i + kLanes <= n; i += kLanes) {
         Lanes c;
         std::memcpy(&c, colors + i, sizeof c);
-        const Lanes a = c >> 24;
-        Lanes channels[3] = {(c >> 16 & 0xFFu) * a, (c >> 8 & 0xFFu) * a, (c & 0xFFu) * a};
-        for (Lanes& x : channels)
-            x = (x + 1u + (x >> 8)) >> 8;
-        const Lanes p = (a << layout.a) | (channels[0] << layout.r) | (channels[1] << layout.g) |
-                        (channels[2] << layout.b);
+        const Lanes p = PremultipliedLanes(c, layout);
         std::memcpy(out + size_t(i) * 4, &p, sizeof p);
     }
     for (; i < n; ++i) {
@@ -291,11 +328,60 @@ void Premultiply8888(const uint32_t* colors, int32_t n, uint8_t* out, Layout8888
     }
 }
 
+// From a 32-bit format straight into a format of depth 2 or 4: each pixel
+// decoded and encoded in one pass, eight at a time, the colours never
+// stored. Pixel i is at from + 4 i, or at from + 4 columns[i] with a column
+// table.
+using RowConverter = void (*)(const uint8_t* from, const int32_t* columns, int32_t n, uint8_t* out);
+
+// Eight colours as pixels of To at out (any alignment).
+template <PixelFormat To>
+[[gnu::always_inline]] inline void EncodeLanes(Lanes colors, uint8_t* out)
+{
+    static_assert(Codec::kDepth<To> == 2 || kIs8888<To>);
+    if constexpr (Codec::kDepth<To> == 2) {
+        const auto units = __builtin_convertvector(Codec::Format<To>::Pack(colors), HalfLanes);
+        std::memcpy(out, &units, sizeof units);
+    } else {
+        const Lanes pixels = PremultipliedLanes(colors, kLayout<To>);
+        std::memcpy(out, &pixels, sizeof pixels);
+    }
+}
+
+template <PixelFormat From, PixelFormat To>
+QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const int32_t* columns, int32_t n,
+                                                   uint8_t* out)
+{
+    constexpr Layout8888 layout = kLayout<From>;
+    constexpr size_t depth = Codec::kDepth<To>;
+    int32_t i = 0;
+    if (columns == nullptr) {
+        for (; i + kLanes <= n; i += kLanes) {
+            Lanes p;
+            std::memcpy(&p, from + size_t(i) * 4, sizeof p);
+            EncodeLanes<To>(UnpremultipliedLanes(p, layout), out + size_t(i) * depth);
+        }
+    } else {
+        for (; i + kLanes <= n; i += kLanes) {
+            const int32_t* at = columns + i;
+            const Lanes p = {Load32(from + size_t(at[0]) * 4), Load32(from + size_t(at[1]) * 4),
+                             Load32(from + size_t(at[2]) * 4), Load32(from + size_t(at[3]) * 4),
+                             Load32(from + size_t(at[4]) * 4), Load32(from + size_t(at[5]) * 4),
+                             Load32(from + size_t(at[6]) * 4), Load32(from + size_t(at[7]) * 4)};
+            EncodeLanes<To>(UnpremultipliedLanes(p, layout), out + size_t(i) * depth);
+        }
+    }
+    for (; i < n; ++i) {
+        const uint32_t p = Load32(from + size_t(columns == nullptr ? i : columns[i]) * 4);
+        StorePixel<To>(out + size_t(i) * depth, Codec::Format<To>::Pack(UnpremultipliedPixel(p, layout)));
+    }
+}
+
 template <PixelFormat F>
 void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_t n, uint32_t* out)
 {
     constexpr size_t depth = Codec::kDepth<F>;
-    if constexpr (std::is_base_of_v<Codec::Format8888Tag, Codec::Format<F>>) {
+    if constexpr (kIs8888<F>) {
         if (columns == nullptr) {
             Unpremultiply8888(row + size_t(first) * depth, n, out, kLayout<F>);
             return;
@@ -319,7 +405,7 @@ template <PixelFormat F>
 QUENMAR_VECTOR_TEMPLATE_CLONES void EncodeRow(const uint32_t* colors, int32_t n, uint8_t* out)
 {
     constexpr size_t depth = Codec::kDepth<F>;
-    if constexpr (std::is_base_of_v<Codec::Format8888Tag, Codec::Format<F>>) {
+    if constexpr (kIs8888<F>) {
         Premultiply8888(colors, n, out, kLayout<F>);
     } else if constexpr (depth == 2) {
         // Packed into an aligned array first: a loop the compiler takes
@@ -359,6 +445,28 @@ RowEncoder EncoderFor(const Image& image)
     return encoder;
 }
 
+// The one-pass converter from a 32-bit source; null for other sources and
+// for 24-bit destinations (those take the decoder and encoder), and where
+// DecoderFor or EncoderFor would give null.
+RowConverter ConverterFor(const Image& source, const Image& destination)
+{
+    RowConverter converter = nullptr;
+    Codec::WithFormat(source.format, [&](auto from) {
+        constexpr PixelFormat From = decltype(from)::value;
+        if constexpr (kIs8888<From>) {
+            if (source.depth != 4)
+                return;
+            Codec::WithFormat(destination.format, [&](auto to) {
+                constexpr PixelFormat To = decltype(to)::value;
+                if constexpr (Codec::kDepth<To> != 3)
+                    if (Codec::kDepth<To> == destination.depth)
+                        converter = &Convert8888Row<From, To>;
+            });
+        }
+    });
+    return converter;
+}
+
 const uint8_t* RowOf(const Image& image, int64_t y)
 {
     return image.pixels + uint64_t(y) * RowBytes(image);
@@ -382,6 +490,12 @@ bool ConvertRows(const Image& source, const Rect& sr, Image& destination, const 
     const RowEncoder encode = EncoderFor(destination);
     if (decode == nullptr || encode == nullptr || SameBuffer(source, destination))
         return false;
+    if (const RowConverter convert = ConverterFor(source, destination)) {
+        for (int32_t j = 0; j < sr.height; ++j)
+            convert(RowOf(source, int64_t{sr.y} + j) + size_t(sr.x) * 4, nullptr, sr.width,
+                    RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
+        return true;
+    }
     uint32_t colors[kChunk];
     for (int32_t j = 0; j < sr.height; ++j) {
         const uint8_t* from = RowOf(source, int64_t{sr.y} + j);
@@ -411,6 +525,7 @@ bool NearestRows(const Image& source, const Rect& sr, Image& destination, const 
         return false;
     for (int32_t k = 0; k < dr.width; ++k)
         columns[size_t(k)] = sr.x + static_cast<int32_t>((k * rx) >> 18);
+    const RowConverter convert = ConverterFor(source, destination);
     uint32_t colors[kChunk];
     int64_t previousY = -1;
     for (int32_t j = 0; j < dr.height; ++j) {
@@ -423,6 +538,10 @@ bool NearestRows(const Image& source, const Rect& sr, Image& destination, const 
         }
         previousY = y;
         const uint8_t* from = RowOf(source, y);
+        if (convert != nullptr) {
+            convert(from, columns.get(), dr.width, to);
+            continue;
+        }
         for (int32_t k = 0; k < dr.width; k += kChunk) {
             const int32_t n = std::min(kChunk, dr.width - k);
             decode(from, 0, columns.get() + k, n, colors);

@@ -14,11 +14,14 @@ namespace Velmarsh::Daz::Image::Codec {
 // A colour channel times alpha / 255, truncated: for every channel and alpha
 // the value the single-precision product c * (a / 255.0f) truncates to (the
 // colour tests go through all of them). (x + 1 + (x >> 8)) >> 8 is x / 255
-// for x up to 255 * 255, in shifts that several lanes can take at once.
-inline uint32_t Premultiplied(uint32_t c, uint32_t a)
+// for x up to 255 * 255, in shifts that several lanes can take at once. V is
+// uint32_t, or a vector of uint32_t lanes (the row loops), always inlined: a
+// vector passed by value is passed one way with AVX and another without.
+template <typename V>
+[[gnu::always_inline]] inline V Premultiplied(V c, V a)
 {
-    const uint32_t x = c * a;
-    return (x + 1 + (x >> 8)) >> 8;
+    const V x = c * a;
+    return (x + 1u + (x >> 8)) >> 8;
 }
 
 // The channel c of a pixel with partial alpha a, un-premultiplied as
@@ -54,15 +57,19 @@ inline uint32_t Unpremultiplied(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 
 // Format<F>::Pack(argb) is the pixel of the colour, Format<F>::Unpack(pixel)
 // the colour of the pixel. 5- and 6-bit fields unpack into the top bits of
-// their channel, the low bits 0.
+// their channel, the low bits 0. The packings of the 16-bit formats take a
+// uint32_t or a vector of uint32_t lanes alike, so the row loops pack several
+// pixels at a time with the very same expressions.
 template <PixelFormat F>
 struct Format;
 
 template <>
 struct Format<PixelFormat::Rgb565> {
-    static uint32_t Pack(uint32_t c)
+    template <typename V>
+    [[gnu::always_inline]] static V Pack(V c)
     {
-        return ((c >> 19 & 0x1Fu) << 11) | ((c >> 10 & 0x3Fu) << 5) | (c >> 3 & 0x1Fu);
+        // The top 5, 6 and 5 bits of red, green and blue moved into place.
+        return (c >> 8 & 0xF800u) | (c >> 5 & 0x07E0u) | (c >> 3 & 0x001Fu);
     }
     static uint32_t Unpack(uint32_t p)
     {
@@ -72,7 +79,8 @@ struct Format<PixelFormat::Rgb565> {
 
 template <>
 struct Format<PixelFormat::Xrgb1555> {
-    static uint32_t Pack(uint32_t c)
+    template <typename V>
+    [[gnu::always_inline]] static V Pack(V c)
     {
         return 0x8000u | ((c >> 19 & 0x1Fu) << 10) | ((c >> 11 & 0x1Fu) << 5) | (c >> 3 & 0x1Fu);
     }
@@ -84,7 +92,8 @@ struct Format<PixelFormat::Xrgb1555> {
 
 template <>
 struct Format<PixelFormat::Bgr565> {
-    static uint32_t Pack(uint32_t c)
+    template <typename V>
+    [[gnu::always_inline]] static V Pack(V c)
     {
         return ((c >> 3 & 0x1Fu) << 11) | ((c >> 10 & 0x3Fu) << 5) | (c >> 19 & 0x1Fu);
     }
@@ -96,9 +105,11 @@ struct Format<PixelFormat::Bgr565> {
 
 template <>
 struct Format<PixelFormat::Argb1555> {
-    static uint32_t Pack(uint32_t c)
+    template <typename V>
+    [[gnu::always_inline]] static V Pack(V c)
     {
-        return ((c >> 24) == 255 ? 0x8000u : 0u) | ((c >> 19 & 0x1Fu) << 10) | ((c >> 11 & 0x1Fu) << 5) |
+        // Bit 15 for alpha 255 alone: (a + 1) >> 8 is 1 there and 0 below.
+        return (((c >> 24) + 1u) >> 8 << 15) | ((c >> 19 & 0x1Fu) << 10) | ((c >> 11 & 0x1Fu) << 5) |
                (c >> 3 & 0x1Fu);
     }
     static uint32_t Unpack(uint32_t p)
@@ -109,7 +120,8 @@ struct Format<PixelFormat::Argb1555> {
 
 template <>
 struct Format<PixelFormat::Rgba5551> {
-    static uint32_t Pack(uint32_t c)
+    template <typename V>
+    [[gnu::always_inline]] static V Pack(V c)
     {
         return ((c >> 19 & 0x1Fu) << 11) | ((c >> 11 & 0x1Fu) << 6) | ((c >> 3 & 0x1Fu) << 1) | (c >> 31);
     }
@@ -122,9 +134,10 @@ struct Format<PixelFormat::Rgba5551> {
 // The 4444 and 8888 formats hold premultiplied channels.
 template <>
 struct Format<PixelFormat::Argb4444> {
-    static uint32_t Pack(uint32_t c)
+    template <typename V>
+    [[gnu::always_inline]] static V Pack(V c)
     {
-        const uint32_t a = c >> 24;
+        const V a = c >> 24;
         return ((a >> 4) << 12) | ((Premultiplied(c >> 16 & 0xFFu, a) >> 4) << 8) |
                ((Premultiplied(c >> 8 & 0xFFu, a) >> 4) << 4) | (Premultiplied(c & 0xFFu, a) >> 4);
     }
@@ -136,9 +149,10 @@ struct Format<PixelFormat::Argb4444> {
 
 template <>
 struct Format<PixelFormat::Rgba4444> {
-    static uint32_t Pack(uint32_t c)
+    template <typename V>
+    [[gnu::always_inline]] static V Pack(V c)
     {
-        const uint32_t a = c >> 24;
+        const V a = c >> 24;
         return ((Premultiplied(c >> 16 & 0xFFu, a) >> 4) << 12) | ((Premultiplied(c >> 8 & 0xFFu, a) >> 4) << 8) |
                ((Premultiplied(c & 0xFFu, a) >> 4) << 4) | (a >> 4);
     }
