@@ -1,12 +1,14 @@
 #include "engine/chartlib/reader/ch2_vector.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -49,28 +51,79 @@ void Append(mapdata2_tag* data, int32_t x, int32_t y) {
     data->data[data->count++] = y;
 }
 
+// Reads the vector's fields and codes at rc->pos, one cache look-up per line:
+// a value that starts in the line looked up last is taken from it (the line
+// keeps 4 bytes of the next, so a value of up to 5 bytes is whole there),
+// any other looks up its own line. The lines are thus loaded in the order a
+// field-by-field read loads them, and rc->pos moves field by field, so a
+// failed read leaves it as before. While one is in use every read of the
+// vector goes through it, so no other read can replace its line.
+class LineCursor {
+public:
+    LineCursor(ChartCache_tag* cache, RecordContext2_tag* rc) : cache_(cache), rc_(rc) {}
+
+    uint16_t Word() { return UTL_get_le16(Take(2)); }
+    uint32_t Long() { return UTL_get_le32(Take(4)); }
+    uint32_t Count(uint8_t width) { return width == 1 ? *Take(1) : width == 2 ? Word() : Long(); }
+
+    // The bytes from rc->pos on and how many positions from there still lie
+    // in their line (at least 1); rc->pos does not move.
+    const uint8_t* Line(uint32_t* startsInLine) {
+        const uint32_t at = rc_->pos.offset;
+        const uint32_t into = at - lineBase_;
+        if (line_ == nullptr || into >= room_) {
+            line_ = ch2_CacheLineAt(cache_, &rc_->pos, &room_);
+            lineBase_ = at;
+            into_ = 0;
+        } else {
+            into_ = into;
+        }
+        *startsInLine = room_ - into_;
+        return line_ + into_;
+    }
+
+    // The long at rc->pos, which does not move.
+    uint32_t PeekLong() {
+        uint32_t room = 0;
+        return UTL_get_le32(Line(&room));
+    }
+
+private:
+    const uint8_t* Take(uint32_t size) {
+        uint32_t room = 0;
+        const uint8_t* b = Line(&room);
+        rc_->pos.offset += size;
+        return b;
+    }
+
+    ChartCache_tag* cache_;
+    RecordContext2_tag* rc_;
+    const uint8_t* line_ = nullptr;
+    uint32_t lineBase_ = 0;
+    uint32_t room_ = 0;
+    uint32_t into_ = 0;
+};
+
 // Reads the next segment entry, jumps to its coordinate record and reads the
 // start point (map pixels).
-void StartSegment(RecordContext2_tag* rc, vectorcontext2_tag* v, int32_t* x, int32_t* y) {
-    ChartCache_tag* const cache = ch2_ChartCache();
-    const uint32_t entry = read_long_from_file(cache, &rc->pos);
+void StartSegment(LineCursor& in, RecordContext2_tag* rc, vectorcontext2_tag* v, int32_t* x, int32_t* y) {
+    const uint32_t entry = in.Long();
     v->nextSegmentEntry = rc->pos.offset;
     v->coordOffset = entry & kSegmentOffsetMask;
     v->flag30 = (entry >> 30) & 1u;
     rc->pos.offset = v->coordOffset;
-    *x = read_word_from_file(cache, &rc->pos);
-    *y = read_word_from_file(cache, &rc->pos);
+    *x = in.Word();
+    *y = in.Word();
 }
 
 // A segment ended: more segments (state 6, status by bit 31 of the next
 // entry) or done (state 3).
-uint32_t EndSegment(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v) {
+uint32_t EndSegment(LineCursor& in, RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v) {
     ++v->segmentsDone;
     if (v->segmentsDone < v->segmentCount) {
         layer->walkState = 6;
         rc->pos.offset = v->nextSegmentEntry;
-        ReadPosition_tag peek = rc->pos;
-        const uint32_t next = read_long_from_file(ch2_ChartCache(), &peek);
+        const uint32_t next = in.PeekLong();
         return (next & 0x80000000u) != 0 ? CH2_SUCCESS : CH2_SEGMENT_END;
     }
     layer->walkState = 3;
@@ -143,12 +196,51 @@ inline Code DecodeCode(const uint8_t* p) {
     return c;
 }
 
+// What a code's first byte says, for the walk at the map's own scale, where
+// a delta is used as it is: the end of the segment, a short delta (both
+// halves in the byte), an absolute point, or a medium delta whose x, y or
+// both halves are the signed bytes that follow (a nibble half is in the
+// table).
+enum CodeForm : uint8_t { kFormEnd, kFormShort, kFormAbsolute, kFormMediumX, kFormMediumY, kFormMediumXY };
+
+struct FirstByte {
+    CodeForm form;
+    uint8_t length;  // bytes of the code
+    int8_t dx;       // the nibble halves
+    int8_t dy;
+};
+
+constexpr std::array<FirstByte, 256> MakeFirstBytes() {
+    std::array<FirstByte, 256> t{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        const auto hi = static_cast<int8_t>(Nibble(b >> 4));
+        const auto lo = static_cast<int8_t>(Nibble(b & 0xFu));
+        if (b == 0x00) {
+            t[b] = {kFormEnd, 1, 0, 0};
+        } else if (b == 0x88) {
+            t[b] = {kFormAbsolute, 5, 0, 0};
+        } else if (b == 0x89) {
+            t[b] = {kFormMediumXY, 3, 0, 0};
+        } else if ((b & 0xF0) == 0x80) {
+            t[b] = {kFormMediumX, 2, 0, lo};
+        } else if ((b & 0x0F) == 0x08) {
+            t[b] = {kFormMediumY, 2, hi, 0};
+        } else {
+            t[b] = {kFormShort, 1, hi, lo};
+        }
+    }
+    return t;
+}
+
+constexpr std::array<FirstByte, 256> kFirstBytes = MakeFirstBytes();
+
 // One code at the read position, which moves past it. A code is at most 5
 // bytes: all of them lie in the line that holds its first byte, so it is
-// decoded from there with one cache look-up.
-int ReadCode(RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex, int* mediumX, int* mediumY,
-             int32_t* absX, int32_t* absY) {
-    const Code c = DecodeCode(ch2_CacheBytesAt(ch2_ChartCache(), &rc->pos));
+// decoded from there, looking up only a line the cursor does not hold.
+int ReadCode(LineCursor& in, RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex, int* mediumX,
+             int* mediumY, int32_t* absX, int32_t* absY) {
+    uint32_t room = 0;
+    const Code c = DecodeCode(in.Line(&room));
     rc->pos.offset += c.length;
     *shortIndex = c.shortIndex;
     *mediumX = c.mediumX;
@@ -207,10 +299,18 @@ void Carry(int32_t* value, int32_t* rem, int s) {
     }
 }
 
-// End of the feature's record, for bounding its segment list.
-uint32_t FeatureRecordEnd(uint32_t chartId, const featurecontext2_tag* feature) {
+// End of the feature's record, for bounding its segment list. The feature
+// walk has as a rule just read that record's header into the map context's
+// record, and a header read whose body starts where the feature's body
+// starts (same length width) was read at the feature's offset: its end is
+// taken as it is instead of reading the header again.
+uint32_t FeatureRecordEnd(const RecordContext2_tag* current, const featurecontext2_tag* feature) {
+    const uint32_t bodyStart = feature->featureOffset + 2u + feature->width;
+    if (current->lengthWidth == feature->width && current->bodyStart == bodyStart) {
+        return current->bodyEnd;
+    }
     RecordContext2_tag rc{};
-    SetRecordContext(&rc, chartId, feature->featureOffset);
+    SetRecordContext(&rc, current->pos.chartId, feature->featureOffset);
     GetRecordTypeAndLength(&rc);
     return rc.bodyEnd;
 }
@@ -231,8 +331,8 @@ uint32_t ch2_ReadNumberOfLineSegments(RecordContext2_tag* rc, const featureconte
     return read_long_from_file(cache, &rc->pos);
 }
 
-static uint32_t ProcessDataNoScaleOrThrow(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
-                                          mapdata2_tag* data) {
+static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc, layercontext2_tag* layer,
+                                          vectorcontext2_tag* v, mapdata2_tag* data) {
     // The codes are decoded line by line: one cache look-up serves every code
     // that starts in the line, and the point, the chunk and the position are
     // kept in locals meanwhile. They are stored back before each look-up, so
@@ -242,26 +342,35 @@ static uint32_t ProcessDataNoScaleOrThrow(RecordContext2_tag* rc, layercontext2_
     int32_t count = data->count;
     for (;;) {
         uint32_t room = 0;
-        const uint8_t* const line = ch2_CacheLineAt(ch2_ChartCache(), &rc->pos, &room);
+        const uint8_t* const line = in.Line(&room);
         uint32_t used = 0;
         while (used < room) {
-            const Code c = DecodeCode(line + used);
-            used += c.length;
-            if (c.kind == 0) {
+            const uint8_t* const code = line + used;
+            const FirstByte first = kFirstBytes[code[0]];
+            used += first.length;
+            if (first.form == kFormShort) {
+                // Never a zero step: that byte ends the segment.
+                x += first.dx;
+                y += first.dy;
+            } else if (first.form == kFormEnd) {
                 v->x = x;
                 v->y = y;
                 data->count = count;
                 rc->pos.offset += used;
-                return EndSegment(rc, layer, v);
-            }
-            if (c.kind == 2) {
-                x = c.absX;
-                y = c.absY;
-            } else if (c.dx != 0 || c.dy != 0) {
-                x += c.dx;
-                y += c.dy;
+                return EndSegment(in, rc, layer, v);
+            } else if (first.form == kFormAbsolute) {
+                x = UTL_get_le16(code + 1);
+                y = UTL_get_le16(code + 3);
             } else {
-                continue;
+                const int32_t dx = first.form == kFormMediumY ? first.dx : static_cast<int8_t>(code[1]);
+                const int32_t dy = first.form == kFormMediumX   ? first.dy
+                                   : first.form == kFormMediumY ? static_cast<int8_t>(code[1])
+                                                                : static_cast<int8_t>(code[2]);
+                if (dx == 0 && dy == 0) {
+                    continue;
+                }
+                x += dx;
+                y += dy;
             }
             const int32_t before = count;
             data->data[count++] = x;
@@ -285,11 +394,14 @@ static uint32_t ProcessDataNoScaleOrThrow(RecordContext2_tag* rc, layercontext2_
 
 uint32_t ch2_ProcessDataNoScale(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
                                 mapdata2_tag* data) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ProcessDataNoScaleOrThrow(rc, layer, v, data); });
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] {
+        LineCursor in(ch2_ChartCache(), rc);
+        return ProcessDataNoScaleOrThrow(in, rc, layer, v, data);
+    });
 }
 
-static uint32_t ProcessDataOrThrow(RecordContext2_tag* rc, const MapContext2_tag* ctx, layercontext2_tag* layer,
-                                   vectorcontext2_tag* v, mapdata2_tag* data) {
+static uint32_t ProcessDataOrThrow(LineCursor& in, RecordContext2_tag* rc, const MapContext2_tag* ctx,
+                                   layercontext2_tag* layer, vectorcontext2_tag* v, mapdata2_tag* data) {
     const int32_t s = ctx->chartView.zoomShift;
     const int32_t ox = ctx->chartView.originX;
     const int32_t oy = ctx->chartView.originY;
@@ -301,9 +413,9 @@ static uint32_t ProcessDataOrThrow(RecordContext2_tag* rc, const MapContext2_tag
         int mediumY;
         int32_t ax = 0;
         int32_t ay = 0;
-        const int kind = ReadCode(rc, &dx, &dy, &shortIndex, &mediumX, &mediumY, &ax, &ay);
+        const int kind = ReadCode(in, rc, &dx, &dy, &shortIndex, &mediumX, &mediumY, &ax, &ay);
         if (kind == 0) {
-            return EndSegment(rc, layer, v);
+            return EndSegment(in, rc, layer, v);
         }
         bool produce;
         if (kind == 2) {
@@ -358,7 +470,10 @@ static uint32_t ProcessDataOrThrow(RecordContext2_tag* rc, const MapContext2_tag
 
 uint32_t ch2_ProcessData(RecordContext2_tag* rc, const MapContext2_tag* ctx, layercontext2_tag* layer,
                          vectorcontext2_tag* v, mapdata2_tag* data) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ProcessDataOrThrow(rc, ctx, layer, v, data); });
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] {
+        LineCursor in(ch2_ChartCache(), rc);
+        return ProcessDataOrThrow(in, rc, ctx, layer, v, data);
+    });
 }
 
 static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
@@ -368,18 +483,21 @@ static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_ta
     const uint32_t state = layer->walkState;
     int32_t sx = 0;
     int32_t sy = 0;
+    // Only after the feature's own record has been read: from here on every
+    // read of the vector goes through the cursor.
+    const uint32_t recordEnd = state == 2 ? FeatureRecordEnd(rc, feature) : 0;
+    LineCursor in(ch2_ChartCache(), rc);
     if (state == 2) {
-        const uint32_t recordEnd = FeatureRecordEnd(rc->pos.chartId, feature);
         rc->pos.offset = feature->geometryOffset;
         if (bridge != 0) {
-            const uint64_t first = ch2_ReadNumberOfLineSegments(rc, feature);
+            const uint64_t first = in.Count(feature->width);
             const uint64_t skipTo = rc->pos.offset + kSegmentEntryBytes * first;
             if (skipTo > recordEnd) {
                 return CH2_ERR_CORRUPT_RECORD;
             }
             rc->pos.offset = static_cast<uint32_t>(skipTo);
         }
-        v->segmentCount = ch2_ReadNumberOfLineSegments(rc, feature);
+        v->segmentCount = in.Count(feature->width);
         v->segmentsDone = 0;
         // The entries belong to the feature record: a count it cannot hold
         // is corrupt, not a reason to read on through the file.
@@ -391,14 +509,15 @@ static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_ta
             layer->walkState = 3;
             return CH2_SUCCESS;
         }
-        StartSegment(rc, v, &sx, &sy);
+        StartSegment(in, rc, v, &sx, &sy);
     } else if (state == 6) {
         rc->pos.offset = v->nextSegmentEntry;
-        StartSegment(rc, v, &sx, &sy);
+        StartSegment(in, rc, v, &sx, &sy);
     } else if (state == 5) {
         rc->pos.offset = v->resumeOffset;
         Append(data, v->x, v->y);
-        return scaled != 0 ? ProcessDataOrThrow(rc, ctx, layer, v, data) : ProcessDataNoScaleOrThrow(rc, layer, v, data);
+        return scaled != 0 ? ProcessDataOrThrow(in, rc, ctx, layer, v, data)
+                           : ProcessDataNoScaleOrThrow(in, rc, layer, v, data);
     } else {
         return CH2_SUCCESS;
     }
@@ -423,8 +542,9 @@ static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_ta
     }
     Append(data, v->x, v->y);
     // Already inside this reader's boundary: the chunk readers are called
-    // without entering another.
-    return scaled != 0 ? ProcessDataOrThrow(rc, ctx, layer, v, data) : ProcessDataNoScaleOrThrow(rc, layer, v, data);
+    // without entering another, and go on with the cursor's line.
+    return scaled != 0 ? ProcessDataOrThrow(in, rc, ctx, layer, v, data)
+                       : ProcessDataNoScaleOrThrow(in, rc, layer, v, data);
 }
 
 uint32_t ch2_InterpretCOORDData(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
