@@ -239,14 +239,22 @@ constexpr uint8_t TSK_RWL_SHARED = 1;
 constexpr uint8_t TSK_RWL_EXCLUSIVE = 2;
 
 // Lock order: excl_smphr before state_smphr.
+//
+// Readers come and go without a lock: `readers` and `writer_pending` are a
+// handshake, both accessed atomically. A reader counts itself in `readers`
+// and then looks at `writer_pending`; a writer (holding excl_smphr) sets
+// `writer_pending` and then looks at `readers`. Whichever comes second sees
+// the other, so a reader backs out and queues on excl_smphr, or the writer
+// waits on `cond` until the count drops to 0.
 struct TSK_rwl_type {
-    uint8_t lock_type;  // TSK_RWL_*
+    uint8_t lock_type;  // TSK_RWL_EXCLUSIVE while a writer is in, else TSK_RWL_FREE
     const char* name;
-    uint32_t readers;
+    uint32_t readers;         // readers inside (and, for an instant, one backing out)
+    uint32_t writer_pending;  // 1 from a writer's entry to its last unlock
     int32_t writer_count;
     TSK_id writer;
     TSK_cond_type cond;          // "&lock->cond": the last reader left
-    TSK_smphr_type state_smphr;  // "&lock->state_smphr": guards the fields above
+    TSK_smphr_type state_smphr;  // "&lock->state_smphr": guards the writer fields and the wait on cond
     TSK_smphr_type excl_smphr;   // "&lock->excl_smphr": held by the writer
 };
 

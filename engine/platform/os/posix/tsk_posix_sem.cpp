@@ -256,6 +256,19 @@ int TSK_wait_cond_wto(TSK_cond_type* condition, TSK_smphr_type* semaphore, uint3
 
 // ---------------------------------------------------------------------------
 // Reader-writer locks
+//
+// A reader's way in and out is one atomic increment or decrement of
+// `readers` and a look at `writer_pending` (see TSK_rwl_type): no lock is
+// taken while no writer is about. A writer reserves the exclusive semaphore
+// (which queues writers, and readers that found a writer), raises
+// `writer_pending` and waits on the condition, under the state semaphore,
+// until `readers` is 0. The reader that brings the count to 0 while a
+// writer is pending signals the condition under the state semaphore, so the
+// writer either sees the count at 0 before it waits or is already waiting
+// when the signal comes: no wake-up is lost. Both sides enter with
+// sequentially consistent accesses, which the handshake needs (a write
+// followed by a read of the other word); lowering `writer_pending` again
+// only has to publish the writer's work, so it is a release.
 
 void TSK_rwl_init_ex(TSK_rwl_type* lock, const char* name) {
     TSK_init_smphr(&lock->state_smphr);
@@ -265,6 +278,7 @@ void TSK_rwl_init_ex(TSK_rwl_type* lock, const char* name) {
     TSK_init_cond(&lock->cond);
     lock->cond.name = "&lock->cond";
     lock->readers = 0;
+    lock->writer_pending = 0;
     lock->writer_count = 0;
     lock->writer = nullptr;
     lock->lock_type = TSK_RWL_FREE;
@@ -297,113 +311,162 @@ private:
     pthread_mutex_t* mMutex;
 };
 
-}  // namespace
+std::atomic_ref<uint32_t> readers_of(TSK_rwl_type* lock) {
+    return std::atomic_ref<uint32_t>(lock->readers);
+}
 
-int TSK_rwl_lock(TSK_rwl_type* lock, int type, int32_t timeout_ms) {
-    if (type == TSK_RWL_FREE) {
-        return TSK_rwl_unlock(lock);
-    }
-    if (type == TSK_RWL_SHARED) {
-        // No writer holds or awaits the lock (nobody holds the exclusive
-        // semaphore): the reader is counted under the state semaphore alone.
-        // A writer that took the exclusive semaphore an instant earlier
-        // still finds the reader counted and waits for it, as for any reader
-        // that came first; later readers see the exclusive semaphore held
-        // and queue behind the writer there.
-        {
-            const StateHold state(lock);
-            if (lock->writer == nullptr && load_owner(&lock->excl_smphr) == nullptr) {
-                lock->readers += 1;
-                lock->lock_type = TSK_RWL_SHARED;
-                return 0;
-            }
-        }
+std::atomic_ref<uint32_t> pending_of(TSK_rwl_type* lock) {
+    return std::atomic_ref<uint32_t>(lock->writer_pending);
+}
 
-        const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
-        if (rc != 0) {
-            return rc;
-        }
-        reserve_smphr(&lock->state_smphr, -1);
-        if (lock->writer != nullptr && lock->writer == current_task()) {
-            // Counting a reader over its own write lock would turn the lock
-            // shared under the writer: refused.
-            TSK_id writer = lock->writer;
-            release_smphr(&lock->state_smphr, __builtin_return_address(0));
-            release_smphr(&lock->excl_smphr, __builtin_return_address(0));
-            RTL_rprt_trap(RTL_TRAP_RWL_WRITER_READS, 1, writer);
-            return 2;
-        }
-        lock->readers += 1;
-        lock->lock_type = TSK_RWL_SHARED;
-        release_smphr(&lock->state_smphr, __builtin_return_address(0));
-        release_smphr(&lock->excl_smphr, __builtin_return_address(0));
-        return 0;
+// The writer is written under the state semaphore by the writer itself, but
+// read without it by any task that unlocks.
+TSK_id load_writer(TSK_rwl_type* lock) {
+    return std::atomic_ref<TSK_id>(lock->writer).load(std::memory_order_relaxed);
+}
+
+void store_writer(TSK_rwl_type* lock, TSK_id writer) {
+    std::atomic_ref<TSK_id>(lock->writer).store(writer, std::memory_order_relaxed);
+}
+
+// Wakes the pending writer when `left` was the last reader's count.
+void wake_writer_after(TSK_rwl_type* lock, uint32_t left) {
+    if (left == 0 && pending_of(lock).load(std::memory_order_seq_cst) != 0) {
+        const StateHold state(lock);
+        TSK_signal_cond(&lock->cond);
     }
-    if (type == TSK_RWL_EXCLUSIVE) {
-        const uint32_t t0 = TSK_get_timer();
-        const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
-        if (rc != 0) {
-            return rc;
+}
+
+// Takes one reader off the count; false when there was none.
+bool leave_as_reader(TSK_rwl_type* lock) {
+    uint32_t count = readers_of(lock).load(std::memory_order_relaxed);
+    do {
+        if (count == 0) {
+            return false;
         }
-        reserve_smphr(&lock->state_smphr, -1);
-        while (lock->readers != 0) {
+    } while (!readers_of(lock).compare_exchange_weak(count, count - 1, std::memory_order_seq_cst,
+                                                     std::memory_order_relaxed));
+    wake_writer_after(lock, count - 1);
+    return true;
+}
+
+int lock_shared(TSK_rwl_type* lock, int32_t timeout_ms, void* caller) {
+    // No writer about: counted in and done. A reader that finds a writer
+    // pending after counting itself backs out and queues behind the writer.
+    if (pending_of(lock).load(std::memory_order_relaxed) == 0) {
+        readers_of(lock).fetch_add(1, std::memory_order_seq_cst);
+        if (pending_of(lock).load(std::memory_order_seq_cst) == 0) {
+            return 0;
+        }
+        const uint32_t left = readers_of(lock).fetch_sub(1, std::memory_order_seq_cst) - 1;
+        wake_writer_after(lock, left);
+    }
+
+    const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
+    if (rc != 0) {
+        return rc;
+    }
+    // With the exclusive semaphore held no writer is pending, unless the
+    // caller is the writer itself (the semaphore is recursive).
+    TSK_id writer = load_writer(lock);
+    if (writer != nullptr && writer == current_task()) {
+        // Counting a reader over its own write lock would turn the lock
+        // shared under the writer: refused.
+        release_smphr(&lock->excl_smphr, caller);
+        RTL_rprt_trap(RTL_TRAP_RWL_WRITER_READS, 1, writer);
+        return 2;
+    }
+    readers_of(lock).fetch_add(1, std::memory_order_seq_cst);
+    release_smphr(&lock->excl_smphr, caller);
+    return 0;
+}
+
+int lock_exclusive(TSK_rwl_type* lock, int32_t timeout_ms, void* caller) {
+    const uint32_t t0 = TSK_get_timer();
+    const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
+    if (rc != 0) {
+        return rc;
+    }
+    reserve_smphr(&lock->state_smphr, -1);
+    TSK_id me = current_task();
+    if (lock->writer != me) {
+        pending_of(lock).store(1, std::memory_order_seq_cst);
+        while (readers_of(lock).load(std::memory_order_seq_cst) != 0) {
             const int wrc = timeout_ms == -1
                                 ? TSK_wait_cond(&lock->cond, &lock->state_smphr)
                                 : TSK_wait_cond_wto(&lock->cond, &lock->state_smphr,
                                                     t0 + static_cast<uint32_t>(timeout_ms));
             if (wrc != 0) {
-                release_smphr(&lock->state_smphr, __builtin_return_address(0));
-                release_smphr(&lock->excl_smphr, __builtin_return_address(0));
+                // Readers that queued behind this writer get in once the
+                // exclusive semaphore goes.
+                pending_of(lock).store(0, std::memory_order_release);
+                release_smphr(&lock->state_smphr, caller);
+                release_smphr(&lock->excl_smphr, caller);
                 return 2;
             }
         }
         lock->lock_type = TSK_RWL_EXCLUSIVE;
-        lock->writer = current_task();
-        lock->writer_count += 1;
-        release_smphr(&lock->state_smphr, __builtin_return_address(0));
-        return 0;
+        store_writer(lock, me);
+    }
+    // Else the writer locks again: no reader can be inside.
+    lock->writer_count += 1;
+    release_smphr(&lock->state_smphr, caller);
+    return 0;
+}
+
+}  // namespace
+
+int TSK_rwl_lock(TSK_rwl_type* lock, int type, int32_t timeout_ms) {
+    if (type == TSK_RWL_SHARED) {
+        return lock_shared(lock, timeout_ms, __builtin_return_address(0));
+    }
+    if (type == TSK_RWL_EXCLUSIVE) {
+        return lock_exclusive(lock, timeout_ms, __builtin_return_address(0));
+    }
+    if (type == TSK_RWL_FREE) {
+        return TSK_rwl_unlock(lock);
     }
     RTL_rprt_trap(RTL_TRAP_RWL_TYPE, 1, type);
     return 0;
 }
 
 int TSK_rwl_unlock(TSK_rwl_type* lock) {
+    TSK_id writer = load_writer(lock);
+    if (writer == nullptr) {
+        // No writer in, so the caller is a reader (a reader backing out of
+        // a writer's way never counts as one inside while a writer is in).
+        if (leave_as_reader(lock)) {
+            return 0;
+        }
+    } else if (writer == current_task()) {
+        const StateHold state(lock);
+        // The writer fields are cleared before the exclusive semaphore
+        // goes, so a reader let in by the release sees them settled.
+        lock->writer_count -= 1;
+        if (lock->writer_count == 0) {
+            lock->lock_type = TSK_RWL_FREE;
+            store_writer(lock, nullptr);
+            pending_of(lock).store(0, std::memory_order_release);
+        }
+        release_smphr(&lock->excl_smphr, __builtin_return_address(0));
+        return 0;
+    }
     const StateHold state(lock);
-    switch (lock->lock_type) {
-        case TSK_RWL_SHARED:
-            if (lock->readers >= 2) {
-                lock->readers -= 1;
-            } else {
-                lock->readers = 0;
-                lock->lock_type = TSK_RWL_FREE;
-                TSK_signal_cond(&lock->cond);
-            }
-            break;
-        case TSK_RWL_EXCLUSIVE:
-            if (lock->writer != current_task()) {
-                // Not the writer's to undo: the release reports and refuses.
-                release_smphr(&lock->excl_smphr, __builtin_return_address(0));
-                break;
-            }
-            // The writer fields are cleared before the exclusive semaphore
-            // goes, so a reader let in by the release sees them settled.
-            lock->writer_count -= 1;
-            if (lock->writer_count == 0) {
-                lock->lock_type = TSK_RWL_FREE;
-                lock->writer = nullptr;
-            }
-            release_smphr(&lock->excl_smphr, __builtin_return_address(0));
-            break;
-        default:
-            RTL_rprt_trap(RTL_TRAP_RWL_NOT_LOCKED, 1, lock);
-            break;
+    if (lock->writer != nullptr) {
+        // Not the writer's to undo: the release reports and refuses.
+        release_smphr(&lock->excl_smphr, __builtin_return_address(0));
+    } else {
+        RTL_rprt_trap(RTL_TRAP_RWL_NOT_LOCKED, 1, lock);
     }
     return 0;
 }
 
 uint8_t TSK_rwl_lock_type(TSK_rwl_type* lock) {
     const StateHold state(lock);
-    return lock->lock_type;
+    if (lock->lock_type == TSK_RWL_EXCLUSIVE) {
+        return TSK_RWL_EXCLUSIVE;
+    }
+    return readers_of(lock).load(std::memory_order_seq_cst) != 0 ? TSK_RWL_SHARED : TSK_RWL_FREE;
 }
 
 uint32_t CPU_data_memory_barrier(uint32_t value) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/os/posix/tests/tsk_posix_test_util.h"
 #include "engine/platform/os/tsk.h"
@@ -395,6 +396,98 @@ TEST_F(TskRwl, Timeouts_ReturnTwoAndLeaveTheLockAsItWas) {
     EXPECT_EQ(TSK_rwl_lock(&rwl_, TSK_RWL_SHARED, 0), 0);
     TSK_rwl_unlock(&rwl_);
     TSK_rwl_unlock(&rwl_);
+}
+
+TEST_F(TskRwl, Unlock_OfAnotherTasksWriteLockIsRefused) {
+    ASSERT_EQ(TSK_rwl_lock(&rwl_, TSK_RWL_EXCLUSIVE, -1), 0);
+    TrapCapture traps;
+    std::thread stranger([&] { EXPECT_EQ(TSK_rwl_unlock(&rwl_), 0); });
+    stranger.join();
+    ASSERT_EQ(traps.count(), 1u);
+    EXPECT_EQ(traps.last().code, RTL_TRAP_SMPHR_NOT_HELD);
+    EXPECT_EQ(TSK_rwl_lock_type(&rwl_), TSK_RWL_EXCLUSIVE);
+    EXPECT_EQ(rwl_.writer, TSK_get_id());
+    EXPECT_EQ(rwl_.readers, 0u);
+    TSK_rwl_unlock(&rwl_);
+    EXPECT_EQ(TSK_rwl_lock_type(&rwl_), TSK_RWL_FREE);
+}
+
+// Readers and writers hammer the lock from several threads, all let go at
+// once; the readers keep coming until the writers are done. Each side checks
+// on entry what the other is doing: a writer admitted with a reader inside,
+// or a reader with a writer inside, is counted. A lost wake-up leaves a
+// writer (or the readers queued behind it) waiting: the long time-outs turn
+// that into a failed lock instead of a hang. One writer only tries (time-out
+// 0), so a writer backing out of its wait for the readers is mixed in.
+TEST_F(TskRwl, Stress_NeverAdmitsAWriterWithReadersAndLosesNoWakeUp) {
+    constexpr int kReaders = 4;
+    constexpr int kWriters = 3;
+    constexpr int kWritesEach = 300;
+    constexpr int32_t kHangGuardMs = 10000;
+    std::atomic<bool> go{false};
+    std::atomic<int> writers_left{kWriters};
+    std::atomic<int> readers_in{0};
+    std::atomic<int> writers_in{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> failed_locks{0};
+    std::atomic<int> reads{0};
+    std::atomic<int> writes{0};
+    int64_t guarded = 0;  // changed by writers only, read by readers
+
+    std::vector<std::thread> threads;
+    for (int r = 0; r < kReaders; ++r) {
+        threads.emplace_back([&, r] {
+            while (!go.load()) std::this_thread::yield();
+            for (int i = 0; writers_left.load() > 0; ++i) {
+                const int32_t timeout = (i + r) % 7 == 0 ? 0 : kHangGuardMs;
+                const int rc = TSK_rwl_lock(&rwl_, TSK_RWL_SHARED, timeout);
+                if (rc != 0) {
+                    if (timeout != 0) failed_locks.fetch_add(1);
+                    continue;
+                }
+                readers_in.fetch_add(1);
+                if (writers_in.load() != 0) overlaps.fetch_add(1);
+                const int64_t seen = guarded;
+                if ((seen & 1) != 0) overlaps.fetch_add(1);  // a write half done
+                if (i % 16 == 0) std::this_thread::yield();  // a longer stay now and then
+                readers_in.fetch_sub(1);
+                reads.fetch_add(1);
+                TSK_rwl_unlock(&rwl_);
+            }
+        });
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            while (!go.load()) std::this_thread::yield();
+            for (int i = 0; i < kWritesEach; ++i) {
+                const int32_t timeout = w == 0 ? 0 : kHangGuardMs;
+                const int rc = TSK_rwl_lock(&rwl_, TSK_RWL_EXCLUSIVE, timeout);
+                if (rc != 0) {
+                    if (timeout != 0) failed_locks.fetch_add(1);
+                    continue;
+                }
+                if (writers_in.fetch_add(1) != 0 || readers_in.load() != 0) overlaps.fetch_add(1);
+                guarded += 1;
+                std::this_thread::yield();
+                guarded += 1;
+                writes.fetch_add(1);
+                writers_in.fetch_sub(1);
+                TSK_rwl_unlock(&rwl_);
+            }
+            writers_left.fetch_sub(1);
+        });
+    }
+    go.store(true);
+    for (std::thread& t : threads) t.join();
+
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(failed_locks.load(), 0);
+    EXPECT_EQ(guarded, 2 * static_cast<int64_t>(writes.load()));
+    EXPECT_GE(writes.load(), (kWriters - 1) * kWritesEach);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(rwl_.readers, 0u);
+    EXPECT_EQ(rwl_.writer_pending, 0u);
+    EXPECT_EQ(TSK_rwl_lock_type(&rwl_), TSK_RWL_FREE);
 }
 
 TEST_F(TskRwl, Misuse_IsReported) {
