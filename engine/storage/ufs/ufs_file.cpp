@@ -10,6 +10,17 @@
 // under the handle's recursive semaphore, and every driver call additionally
 // under the inode's lock.
 //
+// Most handles are also published in a fixed table of slots (the number
+// modulo the table size; a handle whose slot is taken is not), and an
+// operation enters a published handle without the table semaphore: the
+// slot's word holds the handle's number and a user count of its own, and one
+// compare-exchange checks the number and counts the user. A close turns the
+// slot's count away like the handle's and waits for both to drain before it
+// empties the slot and frees the handle, so a handle entered through its slot
+// is never freed under its user, and a number closed meanwhile fails the
+// compare-exchange (or finds the slot empty or another handle's) and goes the
+// way of the table, which answers -17.
+//
 // The position of a file is a byte offset, or -1, the end-of-file mark, after
 // a read reached the end of the file or a seek went below 0. Reads at the mark
 // answer 0 until a seek. A write at the mark goes to the current end of the
@@ -54,11 +65,53 @@ struct ufs_hndl {
     int64_t position;
     TSK_smphr_type smphr;  // "&hndl->smphr": position, flags, lock, driver calls
     void* fs_data;
+    uint8_t published;  // in its slot; under the table semaphore
 };
+
+// A slot's word: (number + 1) << 32 | users, 0 when empty. The users half
+// takes kClosingUsers like a handle's count. Published and emptied under the
+// table semaphore; the users half changes without it.
+struct HandleSlot {
+    std::atomic<uint64_t> word;
+    std::atomic<ufs_hndl*> hndl;  // set while the word names a handle
+};
+
+constexpr uint32_t kSlotCount = 1024;  // a power of two
+constexpr uint64_t kSlotUsersMask = 0xFFFFFFFFull;
+
+uint64_t slot_tag(int32_t number) { return static_cast<uint64_t>(static_cast<uint32_t>(number) + 1u) << 32; }
+HandleSlot& slot_of(int32_t number);
 
 TSK_smphr_type my_file_smphr;
 UTL_dict_type my_files;
 int32_t my_next_number = 0;
+HandleSlot my_slots[kSlotCount];
+
+HandleSlot& slot_of(int32_t number) { return my_slots[static_cast<uint32_t>(number) & (kSlotCount - 1)]; }
+
+// Under the table semaphore, when the handle has become open.
+void slot_publish(ufs_hndl* hndl) {
+    HandleSlot& slot = slot_of(hndl->number);
+    if (slot.word.load(std::memory_order_relaxed) != 0) return;  // another handle's
+    slot.hndl.store(hndl, std::memory_order_relaxed);
+    slot.word.store(slot_tag(hndl->number), std::memory_order_release);
+    hndl->published = 1;
+}
+
+// Under the table semaphore, once the slot's users are gone.
+void slot_empty(ufs_hndl* hndl) {
+    if (!hndl->published) return;
+    HandleSlot& slot = slot_of(hndl->number);
+    slot.hndl.store(nullptr, std::memory_order_relaxed);
+    slot.word.store(0, std::memory_order_release);
+    hndl->published = 0;
+}
+
+int32_t slot_users(const ufs_hndl* hndl) {
+    if (!hndl->published) return 0;
+    const uint64_t word = slot_of(hndl->number).word.load();
+    return static_cast<int32_t>(word & kSlotUsersMask) & ~kClosingUsers;
+}
 
 ufs_hndl* hndl_of(UTL_dict_entry_type* entry) {
     return reinterpret_cast<ufs_hndl*>(reinterpret_cast<char*>(entry) - offsetof(ufs_hndl, link));
@@ -95,6 +148,8 @@ private:
 class HandleUse {
 public:
     HandleUse(int32_t number, uint8_t kind) {
+        if (number < 0) return;
+        if (enter_slot(number, kind)) return;
         TableLock table;
         ufs_hndl* hndl = table_find(number);
         if (hndl == nullptr || hndl->state != kStateOpen || hndl->closing || hndl->kind != kind) return;
@@ -103,6 +158,10 @@ public:
     }
     ~HandleUse() {
         if (hndl_ == nullptr) return;
+        if (slot_ != nullptr) {
+            leave_slot();
+            return;
+        }
         std::atomic_ref<int32_t> users(hndl_->users);
         int32_t now = users.load();
         while (now != (kClosingUsers | 1)) {
@@ -121,7 +180,40 @@ public:
     ufs_hndl* get() const { return hndl_; }
 
 private:
+    // True when the number's slot held it: hndl_ is then set, or left null
+    // for a handle of the other kind. False sends the caller to the table.
+    bool enter_slot(int32_t number, uint8_t kind) {
+        HandleSlot& slot = slot_of(number);
+        const uint64_t tag = slot_tag(number);
+        uint64_t word = slot.word.load(std::memory_order_acquire);
+        while ((word & ~kSlotUsersMask) == tag && (word & kClosingUsers) == 0) {
+            if (slot.word.compare_exchange_weak(word, word + 1, std::memory_order_acquire,
+                                                std::memory_order_acquire)) {
+                slot_ = &slot;
+                hndl_ = slot.hndl.load(std::memory_order_relaxed);
+                if (hndl_->kind != kind) {
+                    leave_slot();
+                    hndl_ = nullptr;
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The same protocol as the handle's own count (see the destructor).
+    void leave_slot() {
+        uint64_t word = slot_->word.load();
+        while ((word & kSlotUsersMask) != static_cast<uint64_t>(kClosingUsers | 1)) {
+            if (slot_->word.compare_exchange_weak(word, word - 1, std::memory_order_release)) return;
+        }
+        TableLock table;
+        slot_->word.fetch_sub(1);
+        TSK_signal_cond(&hndl_->idle_cond);
+    }
+
     ufs_hndl* hndl_ = nullptr;
+    HandleSlot* slot_ = nullptr;  // the slot counted in, else the handle's count
 };
 
 void hndl_destroy(ufs_hndl* hndl) {
@@ -249,6 +341,7 @@ int32_t common_open(ufs_inode* inode, uint32_t flags, uint8_t kind, uint8_t lock
     }
     TableLock table;
     hndl->state = kStateOpen;
+    slot_publish(hndl);
     return number;
 }
 
@@ -263,8 +356,12 @@ int32_t close_handle(int32_t number, uint8_t kind, bool with_flush) {
         hndl->closing = 1;
         std::atomic_ref<int32_t> users(hndl->users);
         users.fetch_or(kClosingUsers);
-        while ((users.load() & ~kClosingUsers) > 0) TSK_wait_cond(&hndl->idle_cond, &my_file_smphr);
+        if (hndl->published) slot_of(number).word.fetch_or(kClosingUsers);
+        while ((users.load() & ~kClosingUsers) > 0 || slot_users(hndl) > 0) {
+            TSK_wait_cond(&hndl->idle_cond, &my_file_smphr);
+        }
         users.store(1);  // the closer's: nobody else enters any more
+        slot_empty(hndl);
     }
     ufs_inode* inode = hndl->inode;
     const uint32_t flags = hndl->flags;
@@ -370,6 +467,7 @@ void ufs_file_pwrdn() {
             UTL_dict_entry_type* next = entry->next;
             if (entry->key != nullptr) {
                 ufs_hndl* hndl = hndl_of(entry);
+                slot_empty(hndl);
                 UTL_dict_remove(entry);
                 TSK_delete_cond(&hndl->idle_cond);
                 TSK_dstry_smphr(&hndl->smphr);

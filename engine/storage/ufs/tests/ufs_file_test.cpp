@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/storage/ufs/tests/ufs_vfs_test_support.h"
 #include "engine/storage/ufs/ufs_internal.h"
+#include "tests/support/eventually.h"
 
 namespace {
 
@@ -34,6 +38,88 @@ TEST_F(UfsFixture, FirstHandleAfterPowerUp_IsNumberZero) {
     EXPECT_EQ(dir, 1);  // files and directories share one number space
     EXPECT_EQ(UFS_close(fd), 0);
     EXPECT_EQ(UFS_closedir(dir), 0);
+}
+
+// Handle numbers 1024 apart share a slot of the look-up table; the second
+// one is found through the table instead, and closing either leaves the
+// other working.
+TEST_F(UfsFixture, HandlesSharingASlot_EachReadTheirOwnFile) {
+    constexpr int32_t kSlotStride = 1024;
+    ASSERT_EQ(write_file("/tmp/a", "aaaa"), 0);
+    ASSERT_EQ(write_file("/tmp/b", "bbbb"), 0);
+    const int32_t first = UFS_open("/tmp/a", UFS_O_READ | UFS_O_NOLOCK);
+    ASSERT_GE(first, 0);
+    std::vector<int32_t> fillers;
+    for (int32_t i = 1; i < kSlotStride; ++i) {
+        const int32_t dir = UFS_opendir("/tmp");
+        ASSERT_GE(dir, 0);
+        fillers.push_back(dir);
+    }
+    const int32_t second = UFS_open("/tmp/b", UFS_O_READ | UFS_O_NOLOCK);
+    ASSERT_EQ(second, first + kSlotStride);
+
+    char buffer[4];
+    for (int32_t fd : {first, second}) {
+        ASSERT_EQ(UFS_pread(fd, buffer, 4, 0), 4);
+        EXPECT_EQ(std::string(buffer, 4), fd == first ? "aaaa" : "bbbb");
+    }
+    EXPECT_EQ(UFS_pread(fillers.front(), buffer, 4, 0), UFS_ERR_INVALID_HANDLE);  // a directory
+
+    ASSERT_EQ(UFS_close(first), 0);
+    EXPECT_EQ(UFS_pread(first, buffer, 4, 0), UFS_ERR_INVALID_HANDLE);
+    ASSERT_EQ(UFS_pread(second, buffer, 4, 0), 4);
+    EXPECT_EQ(std::string(buffer, 4), "bbbb");
+    ASSERT_EQ(UFS_close(second), 0);
+    EXPECT_EQ(UFS_pread(second, buffer, 4, 0), UFS_ERR_INVALID_HANDLE);
+    for (int32_t dir : fillers) EXPECT_EQ(UFS_closedir(dir), 0);
+}
+
+// Readers on other threads keep reading a handle while it is closed: each
+// read answers the file's bytes or -17, and once -17 always -17, also after
+// new handles have taken the slot of the closed one. The sanitizer build
+// would catch a read through a freed handle.
+TEST_F(UfsFixture, CloseWhileOthersRead_FailsTheirReadsCleanly) {
+    constexpr int kReaders = 4;
+    constexpr int kRounds = 20;
+    ASSERT_EQ(write_file("/tmp/shared", "0123456789"), 0);
+    for (int round = 0; round < kRounds; ++round) {
+        const int32_t fd = UFS_open("/tmp/shared", UFS_O_READ | UFS_O_NOLOCK);
+        ASSERT_GE(fd, 0);
+        std::atomic<int> reads{0};
+        std::atomic<int> bad_answers{0};
+        std::atomic<bool> closed{false};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < kReaders; ++r) {
+            readers.emplace_back([&] {
+                bool refused = false;
+                for (;;) {
+                    char buffer[4] = {};
+                    const bool was_closed = closed.load();
+                    const int32_t got = UFS_pread(fd, buffer, 4, 3);
+                    if (got == 4 && !refused && std::string(buffer, 4) == "3456") {
+                        reads.fetch_add(1);
+                    } else if (got == UFS_ERR_INVALID_HANDLE) {
+                        refused = true;
+                        if (was_closed) return;  // refused after the close ended: settled
+                    } else {
+                        bad_answers.fetch_add(1);
+                        return;
+                    }
+                }
+            });
+        }
+        ASSERT_TRUE(testsupport::Eventually([&] { return reads.load() >= kReaders * 8; }));
+        ASSERT_EQ(UFS_close(fd), 0);
+        // The next handles take new numbers, one of them the old one's slot
+        // once the numbers come round; the closed number stays refused.
+        const int32_t next = UFS_open("/tmp/shared", UFS_O_READ | UFS_O_NOLOCK);
+        ASSERT_GE(next, 0);
+        EXPECT_NE(next, fd);
+        closed.store(true);
+        for (std::thread& t : readers) t.join();
+        EXPECT_EQ(bad_answers.load(), 0);
+        EXPECT_EQ(UFS_close(next), 0);
+    }
 }
 
 TEST_P(FileTest, WriteAfterReadReachedTheEnd_WritesAtTheEnd) {
