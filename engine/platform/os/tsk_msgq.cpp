@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/os/tsk_notify_internal.h"
+
 namespace {
 
 // The deletion hook comes before every other subscriber of the list.
@@ -184,7 +186,7 @@ int init_common(UTL_tsk_queue_type* queue, uint32_t flags, TSK_id task, TSK_evnt
     }
     // Registered outside the queue's semaphore: the hook takes that semaphore
     // while the list's is held, so the list's must never be taken inside it.
-    TSK_ntfctn_start(&tsk_dltn_ntfctn_list, &queue->dltn_subscriber, kDeletionHookPriority, deletion_hook, queue);
+    TSK_ntfctn_start(&tsk_ntfctn_state().dltn, &queue->dltn_subscriber, kDeletionHookPriority, deletion_hook, queue);
     return 1;
 }
 
@@ -347,7 +349,7 @@ void UTL_tsk_queue_free(UTL_tsk_queue_type* queue) {
         free_contents(queue);
     }
     // Outside the queue's semaphore, for the lock order the hook needs.
-    TSK_ntfctn_stop(&tsk_dltn_ntfctn_list, &queue->dltn_subscriber);
+    TSK_ntfctn_stop(&tsk_ntfctn_state().dltn, &queue->dltn_subscriber);
 }
 
 void UTL_tsk_queue_pwrdn(UTL_tsk_queue_type* queue) {

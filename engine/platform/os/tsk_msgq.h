@@ -52,7 +52,7 @@ struct UTL_tsk_queue_type {
     UTL_tsk_queue_discard_type discard;
     uint8_t* buffer;  // capacity * msg_size bytes
     TSK_mem_hndl_type buffer_block;  // when the queue allocated the buffer
-    TSK_ntfctn_subscriber_type dltn_subscriber;  // on tsk_dltn_ntfctn_list
+    TSK_ntfctn_subscriber_type dltn_subscriber;  // on the task-deletion list
 };
 
 // Must precede every other operation.

@@ -1,9 +1,15 @@
 #include "engine/platform/os/tsk_notify.h"
 
+#include "engine/platform/os/tsk_notify_internal.h"
 #include "engine/platform/rtl/rtl_trap.h"
 
-TSK_ntfctn_list_type tsk_ctrl_ntfctn_list = TSK_NTFCTN_LIST_STATIC_INIT;
-TSK_ntfctn_list_type tsk_dltn_ntfctn_list = TSK_NTFCTN_LIST_STATIC_INIT;
+namespace {
+
+tsk_ntfctn_state_type g_state = {TSK_NTFCTN_LIST_STATIC_INIT, TSK_NTFCTN_LIST_STATIC_INIT};
+
+}  // namespace
+
+tsk_ntfctn_state_type& tsk_ntfctn_state() { return g_state; }
 
 void TSK_ntfctn_init(TSK_ntfctn_list_type* list) {
     list->first = nullptr;

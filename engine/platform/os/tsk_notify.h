@@ -3,12 +3,8 @@
 // calls in ascending priority order. The subscriber record belongs to the
 // subscriber and sits in at most one list at a time.
 //
-// The task service keeps two lists, defined here statically:
-// - tsk_ctrl_ntfctn_list (task control): sent with a TSK_ctrl_ntfctn_arg_type
-//   when a task has started and when it has ended;
-// - tsk_dltn_ntfctn_list (task deletion): its subscribers (the semaphore
-//   service, every task queue) hold a hook for a deleted task, whose id is
-//   the argument of a send.
+// The task service keeps two lists of its own, task control and task
+// deletion (engine/platform/os/tsk_notify_internal.h).
 
 #include <cstdint>
 
@@ -41,9 +37,6 @@ struct TSK_ctrl_ntfctn_arg_type {
     uint32_t kind;  // TSK_CTRL_NTFCTN_*
     void* pointer;  // always null
 };
-
-extern TSK_ntfctn_list_type tsk_ctrl_ntfctn_list;
-extern TSK_ntfctn_list_type tsk_dltn_ntfctn_list;
 
 // Empties the list and initialises its semaphore.
 void TSK_ntfctn_init(TSK_ntfctn_list_type* list);

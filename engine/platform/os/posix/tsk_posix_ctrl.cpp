@@ -20,6 +20,7 @@
 #include "engine/platform/os/posix/tsk_posix_internal.h"
 #include "engine/platform/os/posix/tsk_posix_test_hooks.h"
 #include "engine/platform/os/tsk_notify.h"
+#include "engine/platform/os/tsk_notify_internal.h"
 #include "engine/platform/rtl/rtl_trap.h"
 
 namespace {
@@ -211,7 +212,7 @@ void* thread_start(void* argument) {
     pthread_mutex_unlock(&task->lock);
 
     TSK_ctrl_ntfctn_arg_type started = {TSK_CTRL_NTFCTN_STARTED, nullptr};
-    TSK_ntfctn_send(&tsk_ctrl_ntfctn_list, &started);
+    TSK_ntfctn_send(&tsk_ntfctn_state().ctrl, &started);
 
     // A created task stays here until it is started; the bits that start it
     // are left pending for the entry.
@@ -231,7 +232,7 @@ void* thread_start(void* argument) {
     tsk_posix_remove_all_timers(task);
 
     TSK_ctrl_ntfctn_arg_type ended = {TSK_CTRL_NTFCTN_ENDED, nullptr};
-    TSK_ntfctn_send(&tsk_ctrl_ntfctn_list, &ended);
+    TSK_ntfctn_send(&tsk_ntfctn_state().ctrl, &ended);
 
     pthread_mutex_lock(&task->lock);
     task->state = TSK_STATE_DELETED;
@@ -370,8 +371,8 @@ void TSK_pwrp() {
         }
         bkgd_task.store(bkgd);
         tsk_posix_fix_timer_base();
-        TSK_ntfctn_init(&tsk_dltn_ntfctn_list);
-        TSK_ntfctn_start(&tsk_dltn_ntfctn_list, &smphr_release_hook, kSmphrReleaseHookPriority,
+        TSK_ntfctn_init(&tsk_ntfctn_state().dltn);
+        TSK_ntfctn_start(&tsk_ntfctn_state().dltn, &smphr_release_hook, kSmphrReleaseHookPriority,
                          smphr_release_hook_cb, nullptr);
         TSK_get_all_exec_ticks();
     });
@@ -385,7 +386,7 @@ void TSK_pwrdn() {
         TSK_send_evnt(bkgd, TSK_EVNT_DESTROY);
         TSK_join(bkgd);
     }
-    TSK_ntfctn_delete(&tsk_ctrl_ntfctn_list);
+    TSK_ntfctn_delete(&tsk_ntfctn_state().ctrl);
 }
 
 void TSK_run_first_task(TSK_id task) {

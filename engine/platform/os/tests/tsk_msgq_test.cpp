@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/os/tests/tsk_queues_test_support.h"
+#include "engine/platform/os/tsk_notify_internal.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ protected:
 TEST_F(MsgqTest, Init_NamesLocksAndRegistersDeletionHookFirst) {
     EXPECT_STREQ(queue_.smphr.name, "&queue->smphr");
     EXPECT_STREQ(queue_.cond.name, "&queue->cond");
-    EXPECT_EQ(tsk_dltn_ntfctn_list.first, &queue_.dltn_subscriber);
+    EXPECT_EQ(tsk_ntfctn_state().dltn.first, &queue_.dltn_subscriber);
     EXPECT_EQ(queue_.dltn_subscriber.priority, INT32_MIN);
 }
 
@@ -256,7 +257,7 @@ TEST_F(MsgqTest, Free_DiscardsUnregistersAndAllowsASecondInit) {
     EXPECT_EQ(queue_.capacity, 0u);
     EXPECT_EQ(queue_.buffer, nullptr);
     EXPECT_EQ(queue_.attached, nullptr);
-    EXPECT_EQ(TSK_ntfctn_stop(&tsk_dltn_ntfctn_list, &queue_.dltn_subscriber), -1);
+    EXPECT_EQ(TSK_ntfctn_stop(&tsk_ntfctn_state().dltn, &queue_.dltn_subscriber), -1);
     EXPECT_EQ(push(3), 0);
 
     ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, TSK_get_id(), kQueueBits, nullptr, buffer_, sizeof(int32_t), 3), 1);
@@ -341,7 +342,7 @@ protected:
 
 TEST_F(MsgqDeletionHookTest, OtherAttachmentsRemain_QueueKeepsItsMessages) {
     init(0);
-    TSK_ntfctn_send(&tsk_dltn_ntfctn_list, a_);
+    TSK_ntfctn_send(&tsk_ntfctn_state().dltn, a_);
     EXPECT_EQ(UTL_tsk_queue_get_cnt(&queue_), 2);
     ASSERT_NE(queue_.attached, nullptr);
     EXPECT_EQ(queue_.attached->task, b_);
@@ -350,8 +351,8 @@ TEST_F(MsgqDeletionHookTest, OtherAttachmentsRemain_QueueKeepsItsMessages) {
 
 TEST_F(MsgqDeletionHookTest, LastAttachmentGone_EmptiesTheQueue) {
     init(0);
-    TSK_ntfctn_send(&tsk_dltn_ntfctn_list, a_);
-    TSK_ntfctn_send(&tsk_dltn_ntfctn_list, b_);
+    TSK_ntfctn_send(&tsk_ntfctn_state().dltn, a_);
+    TSK_ntfctn_send(&tsk_ntfctn_state().dltn, b_);
     EXPECT_EQ(UTL_tsk_queue_get_cnt(&queue_), 0);
     EXPECT_EQ(discarded(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(queue_.capacity, 3u);  // emptied, not freed
@@ -360,8 +361,8 @@ TEST_F(MsgqDeletionHookTest, LastAttachmentGone_EmptiesTheQueue) {
 
 TEST_F(MsgqDeletionHookTest, LastAttachmentGoneWithFreeFlag_FreesTheQueue) {
     init(UTL_TSK_QUEUE_FLAG_FREE_ORPHAN);
-    TSK_ntfctn_send(&tsk_dltn_ntfctn_list, b_);
-    TSK_ntfctn_send(&tsk_dltn_ntfctn_list, a_);
+    TSK_ntfctn_send(&tsk_ntfctn_state().dltn, b_);
+    TSK_ntfctn_send(&tsk_ntfctn_state().dltn, a_);
     EXPECT_EQ(discarded(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(queue_.capacity, 0u);
     EXPECT_EQ(queue_.flags, 0u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/os/tests/tsk_queues_test_support.h"
+#include "engine/platform/os/tsk_notify_internal.h"
 #include "engine/platform/rtl/rtl_trap.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST(NotifyTaskControlTest, CreatedTaskIsReportedStartedThenEndedOnItsOwnThread)
     TSK_pwrp();
     ControlLog log;
     TSK_ntfctn_subscriber_type subscriber{};
-    ASSERT_EQ(TSK_ntfctn_start(&tsk_ctrl_ntfctn_list, &subscriber, 0, record_control, &log), 0);
+    ASSERT_EQ(TSK_ntfctn_start(&tsk_ntfctn_state().ctrl, &subscriber, 0, record_control, &log), 0);
 
     TSK_tdb_type tdb{};
     tdb.flags = TSK_TDB_FLAG_JOINABLE | TSK_TDB_FLAG_ENTRY_ARG;
@@ -221,7 +222,7 @@ TEST(NotifyTaskControlTest, CreatedTaskIsReportedStartedThenEndedOnItsOwnThread)
     ASSERT_NE(task, nullptr);
     TSK_send_evnt(task, TSK_EVNT_START);
     TSK_join(task);
-    TSK_ntfctn_stop(&tsk_ctrl_ntfctn_list, &subscriber);
+    TSK_ntfctn_stop(&tsk_ntfctn_state().ctrl, &subscriber);
 
     std::vector<uint32_t> kinds;
     for (const auto& [who, kind] : log.events) {

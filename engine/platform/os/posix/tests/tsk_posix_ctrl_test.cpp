@@ -16,6 +16,7 @@
 #include "engine/platform/os/posix/tsk_posix_test_hooks.h"
 #include "engine/platform/os/tsk.h"
 #include "engine/platform/os/tsk_notify.h"
+#include "engine/platform/os/tsk_notify_internal.h"
 #include "engine/platform/rtl/rtl_trap.h"
 
 namespace {
@@ -496,7 +497,7 @@ TEST_F(TskCtrl, ControlNotifications_AnnounceStartAndEnd) {
     static std::vector<std::pair<uint32_t, TSK_id>> seen;
     TSK_ntfctn_subscriber_type subscriber{};
     ASSERT_EQ(TSK_ntfctn_start(
-                  &tsk_ctrl_ntfctn_list, &subscriber, 0,
+                  &tsk_ntfctn_state().ctrl, &subscriber, 0,
                   [](void* arg, void*) {
                       auto* a = static_cast<TSK_ctrl_ntfctn_arg_type*>(arg);
                       EXPECT_EQ(a->pointer, nullptr);
@@ -516,7 +517,7 @@ TEST_F(TskCtrl, ControlNotifications_AnnounceStartAndEnd) {
     ASSERT_TRUE(eventually([&] { return TSK_deleted(task) == 1; }));
     EXPECT_EQ(count(TSK_CTRL_NTFCTN_ENDED, task), 1);
     TSK_join(task);
-    TSK_ntfctn_stop(&tsk_ctrl_ntfctn_list, &subscriber);
+    TSK_ntfctn_stop(&tsk_ntfctn_state().ctrl, &subscriber);
 }
 
 TEST_F(TskCtrl, ExecTicks_AreReadable) {
