@@ -244,6 +244,22 @@ uint32_t Load32(const uint8_t* p)
     return ((q[0] | q[1]) | (q[2] | q[3])) == 0;
 }
 
+// Whether all eight alphas are 0 or 255, the alphas that keep their
+// channels: (a + 1) & 0xFE is 0 for them alone.
+[[gnu::always_inline]] inline bool AllKept(Lanes a)
+{
+    return AllZero((a + 1u) & 0xFEu);
+}
+
+// The eight 32-bit pixels of a row at the columns.
+[[gnu::always_inline]] inline Lanes Gather(const uint8_t* row, const int32_t* columns)
+{
+    return Lanes{Load32(row + size_t(columns[0]) * 4), Load32(row + size_t(columns[1]) * 4),
+                 Load32(row + size_t(columns[2]) * 4), Load32(row + size_t(columns[3]) * 4),
+                 Load32(row + size_t(columns[4]) * 4), Load32(row + size_t(columns[5]) * 4),
+                 Load32(row + size_t(columns[6]) * 4), Load32(row + size_t(columns[7]) * 4)};
+}
+
 // The colours of eight pixels of the layout: Codec::Unpremultiplied lane by
 // lane.
 [[gnu::always_inline]] inline Lanes UnpremultipliedLanes(Lanes p, Layout8888 layout)
@@ -252,9 +268,8 @@ uint32_t Load32(const uint8_t* p)
     const Lanes r = p >> layout.r & 0xFFu;
     const Lanes g = p >> layout.g & 0xFFu;
     const Lanes b = p >> layout.b & 0xFFu;
-    // Alpha 0 and 255 keep their channels, and (a + 1) & 0xFE is 0 for them
-    // alone. Most pictures are opaque almost everywhere, so eight such pixels
-    // only move their channels.
+    // Most pictures are opaque almost everywhere, so eight pixels that keep
+    // their channels only move them.
     const Lanes partial = (a + 1u) & 0xFEu;
     if (AllZero(partial)) {
         // Argb8888 pixels are their colours then (a layout known when the
@@ -348,6 +363,24 @@ template <PixelFormat To>
     }
 }
 
+// Eight pixels of From as pixels of To at out. Into the same format, a
+// pixel with alpha 255 comes back as it was and one with alpha 0 as 0: eight
+// such pixels skip both conversions.
+template <PixelFormat From, PixelFormat To>
+[[gnu::always_inline]] inline void ConvertLanes(Lanes p, uint8_t* out)
+{
+    constexpr Layout8888 layout = kLayout<From>;
+    if constexpr (From == To) {
+        const Lanes a = p >> layout.a & 0xFFu;
+        if (AllKept(a)) {
+            const Lanes kept = p & reinterpret_cast<Lanes>(a != 0u);
+            std::memcpy(out, &kept, sizeof kept);
+            return;
+        }
+    }
+    EncodeLanes<To>(UnpremultipliedLanes(p, layout), out);
+}
+
 template <PixelFormat From, PixelFormat To>
 QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const int32_t* columns, int32_t n,
                                                    uint8_t* out)
@@ -359,17 +392,11 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const in
         for (; i + kLanes <= n; i += kLanes) {
             Lanes p;
             std::memcpy(&p, from + size_t(i) * 4, sizeof p);
-            EncodeLanes<To>(UnpremultipliedLanes(p, layout), out + size_t(i) * depth);
+            ConvertLanes<From, To>(p, out + size_t(i) * depth);
         }
     } else {
-        for (; i + kLanes <= n; i += kLanes) {
-            const int32_t* at = columns + i;
-            const Lanes p = {Load32(from + size_t(at[0]) * 4), Load32(from + size_t(at[1]) * 4),
-                             Load32(from + size_t(at[2]) * 4), Load32(from + size_t(at[3]) * 4),
-                             Load32(from + size_t(at[4]) * 4), Load32(from + size_t(at[5]) * 4),
-                             Load32(from + size_t(at[6]) * 4), Load32(from + size_t(at[7]) * 4)};
-            EncodeLanes<To>(UnpremultipliedLanes(p, layout), out + size_t(i) * depth);
-        }
+        for (; i + kLanes <= n; i += kLanes)
+            ConvertLanes<From, To>(Gather(from, columns + i), out + size_t(i) * depth);
     }
     for (; i < n; ++i) {
         const uint32_t p = Load32(from + size_t(columns == nullptr ? i : columns[i]) * 4);
@@ -582,6 +609,108 @@ void BlendDown(const float* top, const float* bottom, float wy, int32_t count, u
     }
 }
 
+// The same blends for a 32-bit source, eight destination pixels at a time
+// with the colours in registers: the colours at the left and right columns
+// are gathered from the decoded row, and the blends are kept a channel at a
+// time (channel c of pixel k at c n + k) instead of a pixel at a time, so
+// that the blend down puts each colour together again in registers and
+// encodes it. The products and sums are the same fused multiply-adds on the
+// same values.
+
+[[gnu::always_inline]] inline FloatLanes FusedMultiplyAdd(FloatLanes a, FloatLanes b, FloatLanes c)
+{
+    // One instruction a vector where the build has it; std::fmaf is exact
+    // either way.
+    FloatLanes sum;
+    for (int32_t l = 0; l < kLanes; ++l)
+        sum[l] = std::fmaf(a[l], b[l], c[l]);
+    return sum;
+}
+
+[[gnu::always_inline]] inline FloatLanes ChannelLanes(Lanes colors, int shift)
+{
+    return __builtin_convertvector(reinterpret_cast<SignedLanes>(colors >> shift & 0xFFu), FloatLanes);
+}
+
+[[gnu::always_inline]] inline Lanes GatherColors(const uint32_t* colors, const int32_t* at)
+{
+    return Lanes{colors[at[0]], colors[at[1]], colors[at[2]], colors[at[3]],
+                 colors[at[4]], colors[at[5]], colors[at[6]], colors[at[7]]};
+}
+
+// The blends across of one decoded row for n destination pixels: columns
+// left and right within it, weights wx a pixel; 4 n floats at out.
+QUENMAR_VECTOR_CLONES
+void BlendAcrossChannels(const uint32_t* colors, const int32_t* left, const int32_t* right, const float* wx,
+                         int32_t n, float* out)
+{
+    int32_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        const Lanes l = GatherColors(colors, left + k);
+        const Lanes r = GatherColors(colors, right + k);
+        FloatLanes w;
+        std::memcpy(&w, wx + k, sizeof w);
+        for (int c = 0; c < 4; ++c) {
+            const FloatLanes a = ChannelLanes(l, 8 * c);
+            const FloatLanes across = FusedMultiplyAdd(ChannelLanes(r, 8 * c) - a, w, a);
+            std::memcpy(out + size_t(c) * size_t(n) + size_t(k), &across, sizeof across);
+        }
+    }
+    for (; k < n; ++k)
+        for (int c = 0; c < 4; ++c) {
+            const float a = Channel(colors[left[k]], 8 * c);
+            out[size_t(c) * size_t(n) + size_t(k)] = std::fmaf(Channel(colors[right[k]], 8 * c) - a, wx[k], a);
+        }
+}
+
+// The blends down between two rows of blends across, each colour packed
+// into To at out.
+template <PixelFormat To>
+QUENMAR_VECTOR_TEMPLATE_CLONES void BlendDownInto(const float* top, const float* bottom, float wy, int32_t n,
+                                                  uint8_t* out)
+{
+    constexpr size_t depth = Codec::kDepth<To>;
+    const FloatLanes weight = FloatLanes{} + wy;
+    int32_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        Lanes color{};
+        for (int c = 0; c < 4; ++c) {
+            FloatLanes t, b;
+            std::memcpy(&t, top + size_t(c) * size_t(n) + size_t(k), sizeof t);
+            std::memcpy(&b, bottom + size_t(c) * size_t(n) + size_t(k), sizeof b);
+            // Between 0 and 255, so the conversion through int32_t is the same.
+            const FloatLanes blended = FusedMultiplyAdd(b - t, weight, t);
+            color |= (reinterpret_cast<Lanes>(__builtin_convertvector(blended, SignedLanes)) & 0xFFu) << (8 * c);
+        }
+        EncodeLanes<To>(color, out + size_t(k) * depth);
+    }
+    for (; k < n; ++k) {
+        uint32_t color = 0;
+        for (int c = 0; c < 4; ++c) {
+            const size_t at = size_t(c) * size_t(n) + size_t(k);
+            const float blended = std::fmaf(bottom[at] - top[at], wy, top[at]);
+            color |= (static_cast<uint32_t>(static_cast<int32_t>(blended)) & 0xFFu) << (8 * c);
+        }
+        StorePixel<To>(out + size_t(k) * depth, Codec::Format<To>::Pack(color));
+    }
+}
+
+using BlendDownEncoder = void (*)(const float* top, const float* bottom, float wy, int32_t n, uint8_t* out);
+
+// The blend down for a destination of depth 2 or 4 of its format; null
+// otherwise.
+BlendDownEncoder BlendDownFor(const Image& destination)
+{
+    BlendDownEncoder encoder = nullptr;
+    Codec::WithFormat(destination.format, [&](auto to) {
+        constexpr PixelFormat To = decltype(to)::value;
+        if constexpr (Codec::kDepth<To> != 3)
+            if (Codec::kDepth<To> == destination.depth)
+                encoder = &BlendDownInto<To>;
+    });
+    return encoder;
+}
+
 bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr)
 {
     const RowDecoder decode = DecoderFor(source);
@@ -598,7 +727,7 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
     const size_t n = size_t(dr.width);
     const size_t channels = 4 * n;
     std::unique_ptr<int32_t[]> columns(new (std::nothrow) int32_t[2 * n]);
-    std::unique_ptr<float[]> floats(new (std::nothrow) float[3 * channels]);
+    std::unique_ptr<float[]> floats(new (std::nothrow) float[3 * channels + n]);
     std::unique_ptr<uint32_t[]> words(new (std::nothrow) uint32_t[3 * n]);
     if (!columns || !floats || !words)
         return false;
@@ -606,6 +735,8 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
     int32_t* right = left + n;
     float* weight = floats.get();  // wx of pixel k at 4 k .. 4 k + 3
     float* across[2] = {weight + channels, weight + 2 * channels};
+    float* pixelWeight = weight + 3 * channels;  // wx of pixel k at k
+    const BlendDownEncoder blendDown = BlendDownFor(destination);
     uint32_t* leftColors = words.get();
     uint32_t* rightColors = leftColors + n;
     uint32_t* blended = rightColors + n;
@@ -620,6 +751,7 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
         left[k] = x0 - sr.x;
         right[k] = x1 - sr.x;
         std::fill(weight + 4 * k, weight + 4 * k + 4, wx);
+        pixelWeight[k] = wx;
         lastRead = std::max(lastRead, x1);
     }
     const size_t span = size_t(lastRead - sr.x + 1);
@@ -635,14 +767,18 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
             if (acrossRow[slot] == y)
                 return across[slot];
         const int slot = acrossRow[0] == keep ? 1 : 0;
+        acrossRow[slot] = y;
         decode(RowOf(source, y), sr.x, nullptr, static_cast<int32_t>(span), colors.get());
+        if (blendDown != nullptr) {
+            BlendAcrossChannels(colors.get(), left, right, pixelWeight, dr.width, across[slot]);
+            return across[slot];
+        }
         for (size_t k = 0; k < n; ++k) {
             leftColors[k] = colors[size_t(left[k])];
             rightColors[k] = colors[size_t(right[k])];
         }
         BlendAcross(channelsOf(leftColors), channelsOf(rightColors), weight, static_cast<int32_t>(channels),
                     across[slot]);
-        acrossRow[slot] = y;
         return across[slot];
     };
     for (int j = 0; j < dr.height; ++j) {
@@ -653,6 +789,11 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
         const int y1 = y0 + 1 > lastRow ? lastRow : y0 + 1;
         const float* top = fetch(y0, y1);
         const float* bottom = fetch(y1, y0);
+        if (blendDown != nullptr) {
+            blendDown(top, bottom, wy, dr.width,
+                      RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
+            continue;
+        }
         BlendDown(top, bottom, wy, static_cast<int32_t>(channels), channelsOf(blended));
         encode(blended, dr.width, RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
     }
