@@ -178,6 +178,62 @@ TEST(DazImageRows, OpaqueTransparentAndMixedRows_MatchThePixelLoops)
     }
 }
 
+TEST(DazImageRows, EveryPixelValue_ConvertsAsThePixelLoops)
+{
+    // Every value of each 16-bit format, and for each 32-bit layout every
+    // pair of alpha and channel (red x, green 255 - x, blue mixed, alpha y
+    // in a 256 x 256 picture), into every format: converted, and taken by
+    // nearest neighbour onto a width that leaves pixels after the last eight.
+    const auto fill = [](Image& image) {
+        for (uint32_t y = 0; y < 256; ++y)
+            for (uint32_t x = 0; x < 256; ++x) {
+                uint8_t* p = image.pixels + (size_t(y) * image.stride + x) * size_t(image.depth);
+                if (image.depth == 2) {
+                    const auto unit = static_cast<uint16_t>(y << 8 | x);
+                    std::memcpy(p, &unit, 2);
+                    continue;
+                }
+                // Stored as they are, not packed from a colour: every pair
+                // of alpha and channel occurs, channels above their alpha too.
+                const uint32_t a = y, r = x, g = 255 - x, b = (x * 7 + y * 13) & 0xFFu;
+                uint32_t pixel = 0;
+                switch (image.format) {
+                case PixelFormat::Argb8888: pixel = a << 24 | r << 16 | g << 8 | b; break;
+                case PixelFormat::Rgba8888: pixel = r << 24 | g << 16 | b << 8 | a; break;
+                case PixelFormat::Abgr8888: pixel = a << 24 | b << 16 | g << 8 | r; break;
+                default: pixel = b << 24 | g << 16 | r << 8 | a; break;  // Bgra8888
+                }
+                std::memcpy(p, &pixel, 4);
+            }
+    };
+    const PixelFormat kSources[] = {
+        PixelFormat::Rgb565,   PixelFormat::Xrgb1555, PixelFormat::Bgr565,   PixelFormat::Argb1555,
+        PixelFormat::Rgba5551, PixelFormat::Argb4444, PixelFormat::Rgba4444, PixelFormat::Argb8888,
+        PixelFormat::Rgba8888, PixelFormat::Abgr8888, PixelFormat::Bgra8888,
+    };
+    const Rect whole(0, 0, 256, 256);
+    const Rect narrow(0, 0, 203, 256);
+    for (const PixelFormat from : kSources) {
+        Image source(256, 256, from, static_cast<const void*>(nullptr));
+        fill(source);
+        for (const PixelFormat to : kFormats) {
+            const auto label = [&] { return ::testing::Message() << int(from) << " -> " << int(to); };
+            Image generic = Blank(256, 256, to);
+            Image fast = Blank(256, 256, to);
+            ASSERT_TRUE(
+                Velmarsh::Daz::Image::Copy(source, whole, generic, whole, ReaderOf(source), WriterOf(generic)));
+            ASSERT_TRUE(ImageConvertRows(source, whole, fast, whole)) << label();
+            EXPECT_EQ(Bytes(fast), Bytes(generic)) << "convert " << label();
+
+            Image narrowGeneric = Blank(203, 256, to);
+            Image narrowFast = Blank(203, 256, to);
+            ASSERT_TRUE(NearestCopy(source, whole, narrowGeneric, narrow, ReaderOf(source), WriterOf(narrowGeneric)));
+            ASSERT_TRUE(ImageCopyNearest(source, whole, narrowFast, narrow));
+            EXPECT_EQ(Bytes(narrowFast), Bytes(narrowGeneric)) << "nearest " << label();
+        }
+    }
+}
+
 TEST(DazImageRows, ConvertOfEqualFormats_StillRoundsThroughTheColours)
 {
     // A premultiplied pixel with partial alpha comes back rounded, as the
