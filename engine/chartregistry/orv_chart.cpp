@@ -22,6 +22,7 @@
 #include "engine/foundation/fs/file_util.h"
 #include "engine/foundation/fs/path.h"
 #include "engine/foundation/orv_generic_exception.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace Orvane {
 
@@ -380,8 +381,7 @@ bool OrvChart::ReadChartHeader(const UNI::String& path, ChartHeader& header) {
     if (file == nullptr) return false;
     const size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
-    const uint32_t mark = static_cast<uint32_t>(start[4]) | static_cast<uint32_t>(start[5]) << 8 |
-                          static_cast<uint32_t>(start[6]) << 16 | static_cast<uint32_t>(start[7]) << 24;
+    const uint32_t mark = UTL_get_le32(start + 4);
     if (got != sizeof start || mark != kChartPresenceMark) return false;
     EChartInfo2_tag info{};
     if (!xf2_ReadChartHeader(path.cString(), &info)) return false;

@@ -9,6 +9,7 @@
 #include "engine/foundation/fs/orv_file_c_api.h"
 #include "engine/foundation/orv_generic_exception.h"
 #include "engine/platform/thread/orv_mutex.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -191,13 +192,8 @@ inline const uint8_t* BytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos
     return cache->lineStore + static_cast<size_t>(line) * cache->stride + (p & cache->offsetMask);
 }
 
-uint32_t LittleEndian32(const uint8_t* b) {
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
-}
-
 float DecodeFloat(const uint8_t* b) {
-    const uint32_t bits = LittleEndian32(b);
+    const uint32_t bits = UTL_get_le32(b);
     const int exponent = static_cast<int>((bits >> 23) & 0xFF);
     const bool negative = (bits >> 31) != 0;
     const uint32_t fraction = bits & 0x7FFFFF;
@@ -418,13 +414,13 @@ uint8_t read_byte(ChartCache_tag* cache, ReadPosition_tag* pos) {
 }
 
 uint16_t read_word(ChartCache_tag* cache, ReadPosition_tag* pos) {
-    const uint8_t* b = BytesAt(cache, pos);
+    const uint16_t value = UTL_get_le16(BytesAt(cache, pos));
     pos->offset += 2;
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return value;
 }
 
 uint32_t read_long(ChartCache_tag* cache, ReadPosition_tag* pos) {
-    const uint32_t value = LittleEndian32(BytesAt(cache, pos));
+    const uint32_t value = UTL_get_le32(BytesAt(cache, pos));
     pos->offset += 4;
     return value;
 }
@@ -464,14 +460,13 @@ int32_t read_byte_from_memory(const uint8_t** cursor) {
 }
 
 int32_t read_word_from_memory(const uint8_t** cursor) {
-    const uint8_t* b = *cursor;
-    const int32_t value = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+    const int32_t value = static_cast<int16_t>(UTL_get_le16(*cursor));
     *cursor += 2;
     return value;
 }
 
 int32_t read_long_from_memory(const uint8_t** cursor) {
-    const int32_t value = static_cast<int32_t>(LittleEndian32(*cursor));
+    const int32_t value = static_cast<int32_t>(UTL_get_le32(*cursor));
     *cursor += 4;
     return value;
 }

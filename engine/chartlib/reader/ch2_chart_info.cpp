@@ -6,15 +6,9 @@
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Long(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Positions the context at the body of the chart information record: the
 // first record, or the first valid type-16 record when the first one is
@@ -33,38 +27,38 @@ uint32_t FindChartInfoRecord(RecordContext2_tag* ctx, uint32_t chartId) {
 
 void ch2_DecodeChartInfoBody(const uint8_t* b, EChartInfo2_tag* info) {
     info->byte4 = b[4];
-    info->word5 = Word(b + 5);
-    info->value7 = Long(b + 7);
-    info->word11 = Word(b + 11);
-    info->nameTextId = Word(b + 13);
-    info->word15 = Word(b + 15);
-    info->word17 = Word(b + 17);
-    info->word19 = Word(b + 19);
-    info->word21 = Word(b + 21);
-    info->prodSpec = Word(b + 23);
+    info->word5 = UTL_get_le16(b + 5);
+    info->value7 = UTL_get_le32(b + 7);
+    info->word11 = UTL_get_le16(b + 11);
+    info->nameTextId = UTL_get_le16(b + 13);
+    info->word15 = UTL_get_le16(b + 15);
+    info->word17 = UTL_get_le16(b + 17);
+    info->word19 = UTL_get_le16(b + 19);
+    info->word21 = UTL_get_le16(b + 21);
+    info->prodSpec = UTL_get_le16(b + 23);
     std::memcpy(info->editionDate, b + 25, 8);
     info->editionDate[8] = '\0';
     std::memcpy(info->text33, b + 33, 8);
     info->text33[8] = '\0';
-    info->extents.x1 = static_cast<int32_t>(Long(b + 41));
-    info->extents.y1 = static_cast<int32_t>(Long(b + 45));
-    info->extents.x2 = static_cast<int32_t>(Long(b + 49));
-    info->extents.y2 = static_cast<int32_t>(Long(b + 53));
+    info->extents.x1 = static_cast<int32_t>(UTL_get_le32(b + 41));
+    info->extents.y1 = static_cast<int32_t>(UTL_get_le32(b + 45));
+    info->extents.x2 = static_cast<int32_t>(UTL_get_le32(b + 49));
+    info->extents.y2 = static_cast<int32_t>(UTL_get_le32(b + 53));
     for (int i = 0; i < 11; ++i) {
-        info->words57[i] = Word(b + 57 + 2 * i);
+        info->words57[i] = UTL_get_le16(b + 57 + 2 * i);
     }
     info->byte79 = b[79];
-    info->word80 = Word(b + 80);
-    info->word82 = Word(b + 82);
+    info->word80 = UTL_get_le16(b + 80);
+    info->word82 = UTL_get_le16(b + 82);
     info->byte84 = b[84];
     info->byte85 = b[85];
-    info->word86 = Word(b + 86);
+    info->word86 = UTL_get_le16(b + 86);
     for (int i = 0; i < 7; ++i) {
-        info->values88[i] = Long(b + 88 + 4 * i);
+        info->values88[i] = UTL_get_le32(b + 88 + 4 * i);
     }
-    info->word116 = Word(b + 116);
-    info->value118 = Long(b + 118);
-    info->word122 = Word(b + 122);
+    info->word116 = UTL_get_le16(b + 116);
+    info->value118 = UTL_get_le32(b + 118);
+    info->word122 = UTL_get_le16(b + 122);
 }
 
 static uint32_t ChartPresenceOrThrow(uint32_t chartId) {
