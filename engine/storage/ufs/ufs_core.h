@@ -156,8 +156,17 @@ bool ufs_tree_lock_held();
 // a tree-lock section of the caller, for as long as it lasts.
 ufs_inode* ufs_inode_lookup_cached(ufs_inode* dir, const char* name);
 
-// Shared between the volume and inode layers.
-extern TSK_smphr_type my_partitions_smphr;
+// The volume layer's state that the inode and path layers share.
+struct ufs_partitions_state_type {
+    // "&my_partitions_smphr": the partition table (states, mount points,
+    // the unmount waits); initialised at power-up, destroyed at power-down.
+    TSK_smphr_type partitions_smphr;
+};
+
+// The one state of the process; never moved, so a caller may keep the
+// reference.
+[[gnu::const]] ufs_partitions_state_type& ufs_partitions_state();
+
 void ufs_main_post_cleanup();
 
 // The cleanup's hold on a partition it frees from its mount point: the

@@ -14,9 +14,9 @@
 #include "engine/platform/os/tsk_notify.h"
 #include "engine/storage/ufs/ufs_core.h"
 
-TSK_smphr_type my_partitions_smphr;
-
 namespace {
+
+ufs_partitions_state_type g_state;
 
 ufs_partition my_partitions[UFS_PARTITION_COUNT];
 ufs_partition* my_root_part = nullptr;
@@ -142,14 +142,16 @@ void ufs_vfs_pwrp() {
 
 void ufs_vfs_init() {}
 
+ufs_partitions_state_type& ufs_partitions_state() { return g_state; }
+
 void ufs_vfs_pwrdn() {
     TSK_dstry_smphr(&my_dismember_smphr);
     TSK_dstry_smphr(&my_root_part_smphr);
 }
 
 void ufs_partition_pwrp() {
-    TSK_init_smphr(&my_partitions_smphr);
-    my_partitions_smphr.name = "&my_partitions_smphr";
+    TSK_init_smphr(&ufs_partitions_state().partitions_smphr);
+    ufs_partitions_state().partitions_smphr.name = "&my_partitions_smphr";
     for (uint32_t i = 0; i < UFS_PARTITION_COUNT; ++i) {
         ufs_partition& p = my_partitions[i];
         p.state.store(UFS_PART_FREE);
@@ -180,7 +182,7 @@ void ufs_partition_pwrdn() {
         TSK_delete_cond(&p.unmount_cond);
         release_slot(&p);
     }
-    TSK_dstry_smphr(&my_partitions_smphr);
+    TSK_dstry_smphr(&ufs_partitions_state().partitions_smphr);
 }
 
 void ufs_main_pwrp() {
@@ -281,7 +283,7 @@ int32_t partition_create(const ResolvedDevice& resolved, const char* device_path
         return UFS_ERR_NO_RESOURCES;
     }
 
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     ufs_partition* p = nullptr;
     for (ufs_partition& slot : my_partitions) {
         if (slot.state.load() == UFS_PART_FREE) {
@@ -290,7 +292,7 @@ int32_t partition_create(const ResolvedDevice& resolved, const char* device_path
         }
     }
     if (p == nullptr) {
-        TSK_release_smphr(&my_partitions_smphr);
+        TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
         std::free(options_copy);
         ufs_inode_ref_dec(device);
         return UFS_ERR_NO_RESOURCES;
@@ -310,11 +312,11 @@ int32_t partition_create(const ResolvedDevice& resolved, const char* device_path
     p->ops = nullptr;
     p->fs = nullptr;
     p->serial = 0;
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
 
     int32_t rc = fs->create_part(device_path, flags, p->options, p, root);
 
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     const uint8_t state = p->state.load();
     if (rc >= 0 && state == UFS_PART_CONFIGURED &&
         (root->state.load() != UFS_INODE_CONFIGURED || root->shared->type != UFS_ATTR_DIR)) {
@@ -329,7 +331,7 @@ int32_t partition_create(const ResolvedDevice& resolved, const char* device_path
             rc = UFS_ERR_INTERNAL;
         }
         release_slot(p);
-        TSK_release_smphr(&my_partitions_smphr);
+        TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
         ufs_inode_ref_dec(device);
         return rc;
     }
@@ -344,7 +346,7 @@ int32_t partition_create(const ResolvedDevice& resolved, const char* device_path
     if (device != nullptr) {
         ufs_path_get(device, &p->device_path);
     }
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     *out = p;
     notify_mounts_changed();
     return UFS_SUCCESS;
@@ -386,20 +388,20 @@ int32_t ufs_partition_free(ufs_partition* partition) {
     }
     // Unreferenced cached entries go first, with no table semaphore held:
     // evicting takes their locks, which come before it in the lock order.
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     ufs_inode* root = partition->root;
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     ufs_inode_prune(root);
     // The root is taken out of the tree and forgotten under the semaphore, so
     // no reader of the table can reach it any more; its own eviction, which
     // takes its lock, completes after the semaphore is released.
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     if (partition->root != root || ufs_inode_root_detach(root) == 0) {
-        TSK_release_smphr(&my_partitions_smphr);
+        TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
         return UFS_ERR_FILE_IN_USE;
     }
     partition->root = nullptr;
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     ufs_inode_root_evict_detached(root);
 
     TSK_reserve_smphr(&partition->smphr);
@@ -414,14 +416,14 @@ int32_t ufs_partition_free(ufs_partition* partition) {
     ufs_dismember_unlock();
     // Readers of the table (the partition cleanup, path walks, the mount
     // list) look at these under the table semaphore.
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     ufs_inode* device = partition->device;
     ufs_inode* mount_point = partition->mount_point;
     char* options = partition->options;
     partition->device = nullptr;
     partition->mount_point = nullptr;
     partition->options = nullptr;
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     TSK_release_smphr(&partition->smphr);
     std::free(options);
     // Dropped outside the partition's semaphore: a drop may evict, which
@@ -429,12 +431,12 @@ int32_t ufs_partition_free(ufs_partition* partition) {
     ufs_inode_ref_dec(device);
     ufs_inode_ref_dec(mount_point);
 
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     release_slot(partition);
     partition->free_count += 1;
     TSK_broadcast_cond(&partition->unmount_cond);
     notify_mounts_changed();
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     return UFS_SUCCESS;
 }
 
@@ -442,7 +444,7 @@ void ufs_partition_force_unmount(ufs_partition* partition) {
     if (partition == nullptr) {
         return;
     }
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     const uint32_t handle = ufs_partition_dismember_hndl_get(partition);
     bool post = false;
     ufs_dismember_lock();
@@ -453,7 +455,7 @@ void ufs_partition_force_unmount(ufs_partition* partition) {
     }
     ufs_dismember_unlock();
     const uint32_t free_count = partition->free_count;
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     if (post) {
         ufs_tree_cleanup();
     }
@@ -469,27 +471,27 @@ void ufs_partition_unmount_wait() {
         return;
     }
     ufs_partition* p = rec->unmount_part;
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     while ((p->free_count == rec->unmount_free_count && p->state.load() == UFS_PART_MOUNTED) ||
            p->cleanup_hold != 0) {
-        TSK_wait_cond(&p->unmount_cond, &my_partitions_smphr);
+        TSK_wait_cond(&p->unmount_cond, &ufs_partitions_state().partitions_smphr);
     }
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     rec->unmount_pending = 0;
     rec->unmount_part = nullptr;
 }
 
 void ufs_partition_cleanup_hold(ufs_partition* partition) {
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     partition->cleanup_hold = 1;
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
 }
 
 void ufs_partition_cleanup_release(ufs_partition* partition) {
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     partition->cleanup_hold = 0;
     TSK_broadcast_cond(&partition->unmount_cond);
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
 }
 
 void ufs_partition_dismember(uint32_t handle) {
@@ -528,7 +530,7 @@ int ufs_partition_tree_cleanup() {
     int found = 0;
     ufs_partition* detached[UFS_PARTITION_COUNT];
     uint32_t detached_count = 0;
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     for (ufs_partition& p : my_partitions) {
         if (!is_mounted(&p)) {
             continue;
@@ -546,7 +548,7 @@ int ufs_partition_tree_cleanup() {
             }
         }
     }
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     for (uint32_t i = 0; i < detached_count; ++i) {
         TSK_reserve_smphr(&my_root_part_smphr);
         const bool is_root = detached[i] == my_root_part;
@@ -772,20 +774,20 @@ ufs_inode* ufs_inode_mount_root_get(ufs_inode* inode) {
     if (inode == nullptr || inode->mounted.load() == nullptr) {
         return nullptr;
     }
-    ufs_smphr_reserve(&my_partitions_smphr);
+    ufs_smphr_reserve(&ufs_partitions_state().partitions_smphr);
     ufs_partition* p = ufs_inode_mount_get(inode);
     ufs_inode* root = is_mounted(p) ? p->root : nullptr;
     ufs_inode_ref_inc(root);
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     return root;
 }
 
 ufs_inode* ufs_root_get() {
     ufs_smphr_reserve(&my_root_part_smphr);
-    ufs_smphr_reserve(&my_partitions_smphr);
+    ufs_smphr_reserve(&ufs_partitions_state().partitions_smphr);
     ufs_inode* root = is_mounted(my_root_part) ? my_root_part->root : nullptr;
     ufs_inode_ref_inc(root);
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     TSK_release_smphr(&my_root_part_smphr);
     return root;
 }
@@ -795,10 +797,10 @@ ufs_inode* ufs_root_mount_get(ufs_inode* inode) {
     if (p == nullptr || ufs_inode_parent_get(inode) != nullptr) {
         return nullptr;
     }
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     ufs_inode* mount_point = is_mounted(p) && p->root == inode ? p->mount_point : nullptr;
     ufs_inode_ref_inc(mount_point);
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     return mount_point;
 }
 
@@ -806,7 +808,7 @@ ufs_inode* ufs_root_mount_get(ufs_inode* inode) {
 // Mount list and notification
 
 UFS_mount_list* UFS_mounts_get() {
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     uint32_t count = 0;
     for (ufs_partition& p : my_partitions) {
         count += is_mounted(&p) ? 1 : 0;
@@ -815,7 +817,7 @@ UFS_mount_list* UFS_mounts_get() {
     auto* list = static_cast<UFS_mount_list*>(std::calloc(1, size));
     auto** roots = static_cast<ufs_inode**>(std::calloc(count > 0 ? count : 1, sizeof(ufs_inode*)));
     if (list == nullptr || roots == nullptr) {
-        TSK_release_smphr(&my_partitions_smphr);
+        TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
         std::free(list);
         std::free(roots);
         return nullptr;
@@ -842,7 +844,7 @@ UFS_mount_list* UFS_mounts_get() {
         roots[list->count] = p.root;
         list->count += 1;
     }
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     for (uint32_t i = 0; i < list->count; ++i) {
         list->entries[i].exposed = static_cast<uint8_t>(ufs_is_exposed(roots[i]));
         ufs_inode_ref_dec(roots[i]);

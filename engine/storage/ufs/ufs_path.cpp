@@ -44,7 +44,7 @@ bool is_partition_root(ufs_inode* inode) {
 
 // Whether the inode is "/": the root partition's root or a root stacked on it.
 bool at_global_root(ufs_inode* inode) {
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     bool top = false;
     for (ufs_inode* i = inode; is_partition_root(i);) {
         i = step_up(i);
@@ -53,7 +53,7 @@ bool at_global_root(ufs_inode* inode) {
             break;
         }
     }
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     return top;
 }
 
@@ -352,7 +352,7 @@ int32_t ufs_path_get(ufs_inode* inode, char** out) {
         return UFS_ERR_INTERNAL;
     }
     char name[UFS_NAME_BUF_SIZE];
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     size_t length = 0;
     for (ufs_inode* i = inode; i != nullptr; i = step_up(i)) {
         if (!is_partition_root(i)) {
@@ -389,7 +389,7 @@ int32_t ufs_path_get(ufs_inode* inode, char** out) {
             text[1] = '\0';
         }
     }
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     if (rc != UFS_SUCCESS) {
         std::free(text);
         return rc;
@@ -399,7 +399,7 @@ int32_t ufs_path_get(ufs_inode* inode, char** out) {
 }
 
 int ufs_is_exposed(ufs_inode* inode) {
-    TSK_reserve_smphr(&my_partitions_smphr);
+    TSK_reserve_smphr(&ufs_partitions_state().partitions_smphr);
     int exposed = 1;
     ufs_inode* i = inode;
     while (i != nullptr) {
@@ -414,7 +414,7 @@ int ufs_is_exposed(ufs_inode* inode) {
             i = ufs_inode_parent_get(i);
         }
     }
-    TSK_release_smphr(&my_partitions_smphr);
+    TSK_release_smphr(&ufs_partitions_state().partitions_smphr);
     return exposed;
 }
 
