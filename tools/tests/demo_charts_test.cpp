@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,11 +21,13 @@
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/ports/bp_table.h"
 #include "engine/chartlib/ports/ch2_blue_pages_dir.h"
+#include "engine/chartlib/reader/ch2_chart_info.h"
 #include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_layer.h"
 #include "engine/chartlib/reader/ch2_map_directory.h"
 #include "engine/chartlib/reader/ch2_object_codes.h"
 #include "engine/chartlib/reader/ch2_status.h"
+#include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/chartlib/reader/ch2_vector.h"
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartlib/tides/tc_harmonic.h"
@@ -226,6 +229,8 @@ TEST_F(DemoCharts, EveryLayerOfEveryMapHasFeatures_AndZoomingOutThinsThem) {
         for (uint8_t code : {Layer("LNDARE", 2), Layer("COALNE", 1), Layer("DEPARE", 2), Layer("DEPCNT", 1)}) {
             EXPECT_GT(byCode[code], 0u) << int(code);
         }
+        std::printf("map %u (range levels %u-%u): %zu features in %zu layers\n", dir_.entries[i].mapNumber,
+                    dir_.entries[i].mapLevel, dir_.entries[i].upperLevel, total, layers.size());
         EXPECT_LT(total, previous);
         previous = total;
     }
@@ -290,6 +295,21 @@ TEST_F(DemoCharts, HarbourCoastlineIsTheCommittedGeometry) {
     }
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(walked, expected);
+}
+
+TEST_F(DemoCharts, ChartInformationSaysTheDepthsAreGeneratedAndNotForNavigation) {
+    EChartInfo2_tag info{};
+    ASSERT_EQ(ch2_ChartInfo(static_cast<uint32_t>(id_), &info), CH2_SUCCESS);
+    auto resources = std::make_unique<ResourceContext2_tag>();
+    ctk2r_InitResourceContext(resources.get());
+    ASSERT_EQ(ctk2r_LoadResourceContextWithLock(resources.get(), id_, nullptr), CH2_SUCCESS);
+    char text[256] = {};
+    unsigned short length = sizeof text - 1;
+    ASSERT_EQ(ch2_GetUTF8ResourceTextWithLock(info.nameTextId, resources.get(), text, &length), CH2_SUCCESS);
+    const std::string name(text);
+    EXPECT_NE(name.find("San Francisco Bay"), std::string::npos) << name;
+    EXPECT_NE(name.find("generated depths"), std::string::npos) << name;
+    EXPECT_NE(name.find("not for navigation"), std::string::npos) << name;
 }
 
 TEST_F(DemoCharts, PortOffersTheSanFranciscoTideStation) {
