@@ -79,10 +79,13 @@ void BM_Random_Pread(benchmark::State& state) { run(state, false, true); }
 void BM_Random_Ufs(benchmark::State& state) { run(state, true, true); }
 
 // Both ways in one run over the same offsets, the ratio as a counter
-// ("ufs_over_pread", 1.0 = no overhead). Argument: 0 sequential, 1 random.
+// ("ufs_over_pread", 1.0 = no overhead). Arguments: 0 sequential or 1
+// random, then the piece size. The two ways alternate every pass, so a busy
+// machine slows both alike and the ratio stays steadier than that of two
+// separate rows.
 void BM_UfsOverPread(benchmark::State& state) {
     setup();
-    constexpr size_t kPiece = 65536;
+    const size_t kPiece = static_cast<size_t>(state.range(1));
     constexpr size_t kReadsPerPass = 256;
     const std::vector<int64_t> at = offsets(kPiece, state.range(0) != 0);
     std::vector<char> buffer(kPiece);
@@ -97,7 +100,7 @@ void BM_UfsOverPread(benchmark::State& state) {
         const size_t first = next;
         auto start = Clock::now();
         for (size_t i = 0; i < kReadsPerPass; ++i) {
-            UFS_pread(ufs_fd, buffer.data(), kPiece, at[(first + i) % at.size()]);
+            UFS_pread(ufs_fd, buffer.data(), static_cast<uint32_t>(kPiece), at[(first + i) % at.size()]);
         }
         auto middle = Clock::now();
         for (size_t i = 0; i < kReadsPerPass; ++i) {
@@ -115,7 +118,7 @@ void BM_UfsOverPread(benchmark::State& state) {
     close(platform_fd);
 }
 
-BENCHMARK(BM_UfsOverPread)->Arg(0)->Arg(1);
+BENCHMARK(BM_UfsOverPread)->Args({0, 65536})->Args({1, 65536})->Args({0, 4096})->Args({1, 4096});
 BENCHMARK(BM_Sequential_Pread)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_Sequential_Ufs)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_Random_Pread)->Arg(4096)->Arg(65536);
