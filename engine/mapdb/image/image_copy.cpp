@@ -216,7 +216,10 @@ using Lanes = uint32_t __attribute__((vector_size(32)));
 using SignedLanes = int32_t __attribute__((vector_size(32)));
 using FloatLanes = float __attribute__((vector_size(32)));
 using HalfLanes = uint16_t __attribute__((vector_size(16)));
+using Units = uint16_t __attribute__((vector_size(32)));
 constexpr int32_t kLanes = 8;
+// The 16-bit element of Units holding the low half of a 32-bit lane.
+constexpr int kLow = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 0 : 1;
 
 struct Layout8888 {
     int a, r, g, b;
@@ -262,33 +265,40 @@ uint32_t Load32(const uint8_t* p)
 
 // The colours of eight pixels of the layout: Codec::Unpremultiplied lane by
 // lane.
+[[gnu::always_inline]] inline Lanes AlphaLanes(Lanes p, Layout8888 layout)
+{
+    return p >> layout.a & 0xFFu;
+}
+
+// The colours of eight pixels whose alphas are all 0 or 255: their channels
+// as they are.
+[[gnu::always_inline]] inline Lanes KeptLanes(Lanes p, Layout8888 layout)
+{
+    // Argb8888 pixels are their colours (a layout known when the caller is
+    // built drops the test).
+    if (layout.a == 24 && layout.r == 16 && layout.g == 8 && layout.b == 0)
+        return p;
+    return (AlphaLanes(p, layout) << 24) | ((p >> layout.r & 0xFFu) << 16) | ((p >> layout.g & 0xFFu) << 8) |
+           (p >> layout.b & 0xFFu);
+}
+
 [[gnu::always_inline]] inline Lanes UnpremultipliedLanes(Lanes p, Layout8888 layout)
 {
-    const Lanes a = p >> layout.a & 0xFFu;
-    const Lanes r = p >> layout.r & 0xFFu;
-    const Lanes g = p >> layout.g & 0xFFu;
-    const Lanes b = p >> layout.b & 0xFFu;
+    const Lanes a = AlphaLanes(p, layout);
     // Most pictures are opaque almost everywhere, so eight pixels that keep
     // their channels only move them.
-    const Lanes partial = (a + 1u) & 0xFEu;
-    if (AllZero(partial)) {
-        // Argb8888 pixels are their colours then (a layout known when the
-        // caller is built drops the test).
-        if (layout.a == 24 && layout.r == 16 && layout.g == 8 && layout.b == 0)
-            return p;
-        return (a << 24) | (r << 16) | (g << 8) | b;
-    }
-    const auto keep = reinterpret_cast<Lanes>(partial == 0u);
-    const FloatLanes factor =
-        255.0f / __builtin_convertvector(reinterpret_cast<SignedLanes>((a & ~keep) | (1u & keep)), FloatLanes);
-    Lanes channels[3] = {r, g, b};
-    for (Lanes& c : channels) {
-        const auto scaled = reinterpret_cast<Lanes>(__builtin_convertvector(
-                                __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor,
-                                SignedLanes)) &
-                            0xFFu;
-        c = (c & keep) | (scaled & ~keep);
-    }
+    if (AllKept(a))
+        return KeptLanes(p, layout);
+    // The factor is 255 / 255, exactly 1, for alpha 255 and (divided by 255
+    // instead of 0) for alpha 0, so those lanes keep their channels through
+    // the same products as the others.
+    const Lanes divisor = a | (reinterpret_cast<Lanes>(a == 0u) & 0xFFu);
+    const FloatLanes factor = 255.0f / __builtin_convertvector(reinterpret_cast<SignedLanes>(divisor), FloatLanes);
+    Lanes channels[3] = {p >> layout.r & 0xFFu, p >> layout.g & 0xFFu, p >> layout.b & 0xFFu};
+    for (Lanes& c : channels)
+        c = reinterpret_cast<Lanes>(__builtin_convertvector(
+                __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor, SignedLanes)) &
+            0xFFu;
     return (a << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2];
 }
 
@@ -367,14 +377,24 @@ template <PixelFormat To>
 // pixel with alpha 255 comes back as it was and one with alpha 0 as 0: eight
 // such pixels skip both conversions.
 template <PixelFormat From, PixelFormat To>
+[[gnu::always_inline]] inline void ConvertKeptLanes(Lanes p, uint8_t* out)
+{
+    constexpr Layout8888 layout = kLayout<From>;
+    if constexpr (From == To) {
+        const Lanes kept = p & reinterpret_cast<Lanes>(AlphaLanes(p, layout) != 0u);
+        std::memcpy(out, &kept, sizeof kept);
+    } else {
+        EncodeLanes<To>(KeptLanes(p, layout), out);
+    }
+}
+
+template <PixelFormat From, PixelFormat To>
 [[gnu::always_inline]] inline void ConvertLanes(Lanes p, uint8_t* out)
 {
     constexpr Layout8888 layout = kLayout<From>;
     if constexpr (From == To) {
-        const Lanes a = p >> layout.a & 0xFFu;
-        if (AllKept(a)) {
-            const Lanes kept = p & reinterpret_cast<Lanes>(a != 0u);
-            std::memcpy(out, &kept, sizeof kept);
+        if (AllKept(AlphaLanes(p, layout))) {
+            ConvertKeptLanes<From, To>(p, out);
             return;
         }
     }
@@ -389,6 +409,31 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const in
     constexpr size_t depth = Codec::kDepth<To>;
     int32_t i = 0;
     if (columns == nullptr) {
+        // Sixteen at a time where all sixteen keep their channels: one test
+        // for both halves.
+        for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+            Lanes p0, p1;
+            std::memcpy(&p0, from + size_t(i) * 4, sizeof p0);
+            std::memcpy(&p1, from + size_t(i + kLanes) * 4, sizeof p1);
+            uint8_t* to = out + size_t(i) * depth;
+            if (AllZero(((AlphaLanes(p0, layout) + 1u) | (AlphaLanes(p1, layout) + 1u)) & 0xFEu)) {
+                if constexpr (depth == 2) {
+                    // The 16-bit halves of both, in one pack and one store.
+                    const Units units = __builtin_shufflevector(
+                        reinterpret_cast<Units>(Codec::Format<To>::Pack(KeptLanes(p0, layout))),
+                        reinterpret_cast<Units>(Codec::Format<To>::Pack(KeptLanes(p1, layout))), kLow, kLow + 2,
+                        kLow + 4, kLow + 6, kLow + 8, kLow + 10, kLow + 12, kLow + 14, kLow + 16, kLow + 18,
+                        kLow + 20, kLow + 22, kLow + 24, kLow + 26, kLow + 28, kLow + 30);
+                    std::memcpy(to, &units, sizeof units);
+                } else {
+                    ConvertKeptLanes<From, To>(p0, to);
+                    ConvertKeptLanes<From, To>(p1, to + kLanes * depth);
+                }
+            } else {
+                ConvertLanes<From, To>(p0, to);
+                ConvertLanes<From, To>(p1, to + kLanes * depth);
+            }
+        }
         for (; i + kLanes <= n; i += kLanes) {
             Lanes p;
             std::memcpy(&p, from + size_t(i) * 4, sizeof p);
