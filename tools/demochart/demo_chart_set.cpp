@@ -161,8 +161,6 @@ public:
         map_.upper = levels.upperLevel;
     }
 
-    int32_t unit() const { return unit_; }
-
     // A new layer; the features added next go into it.
     void StartLayer(uint8_t code, int32_t value1 = 0, int32_t value2 = 0) {
         Layer& l = map_.layers.emplace_back();
@@ -188,7 +186,8 @@ public:
         return toleranceM > 0 ? Simplify(out, toleranceM / unit_) : out;
     }
 
-    // A line (one segment) or an area (one segment a ring) of `cls`.
+    // A line (one segment) or an area (one segment a ring: the outer one,
+    // then its holes) of the attributes' class.
     void AddShape(uint8_t type, const std::vector<std::vector<std::pair<int, int>>>& parts,
                   const AttributeBlock& attributes) {
         Feature f;
