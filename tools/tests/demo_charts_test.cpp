@@ -35,7 +35,11 @@
 #include "engine/chartlib/tides/tc_status.h"
 #include "engine/chartlib/util/ut_date.h"
 #include "engine/chartlib/view/cq_map_select.h"
+#include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/orv_chart_types.h"
+#include "engine/chartregistry/orv_context.h"
+#include "engine/chartregistry/orv_data_origin.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "tools/demochart/demo_chart_set.h"
@@ -337,6 +341,29 @@ TEST_F(DemoCharts, PortOffersTheSanFranciscoTideStation) {
     EXPECT_GT(lowest, -0.8f);
     EXPECT_LT(highest, 2.6f);
     EXPECT_GT(highest - lowest, 0.8f);
+}
+
+// Installed charts reach the drawing through the registry: it takes the
+// tile with its port-services section and reads the extents from the chart.
+TEST_F(DemoCharts, RegistryLoadsTheTileWithItsPortSection) {
+    Orvane::OrvChart& registry = Orvane::OrvChart::GetInstance();
+    Orvane::OrvContext context;
+    const int handle = registry.AddChart(context, UNI::String(charts_[0].string()),
+                                         Orvane::OrvChart::kDataVector | Orvane::OrvChart::kDataPortSection,
+                                         Orvane::DataOrigin::Installed, false);
+    ASSERT_GE(handle, 0);
+    EXPECT_GE(registry.GetChartHandle(context, handle, Orvane::kFileTypeChart), 0);
+    EXPECT_GE(registry.GetChartHandle(context, handle, Orvane::kFileTypePortSection), 0);
+    Orvane::OrvGeoPoint southWest, northEast, expectedSouthWest, expectedNorthEast;
+    ASSERT_TRUE(registry.ChartExtents(context, handle, southWest, northEast));
+    ASSERT_TRUE(expectedSouthWest.FromLatLon(geometry_.south, geometry_.west));
+    ASSERT_TRUE(expectedNorthEast.FromLatLon(geometry_.north, geometry_.east));
+    EXPECT_NEAR(southWest.x, expectedSouthWest.x, 1.0);
+    EXPECT_NEAR(southWest.y, expectedSouthWest.y, 1.0);
+    EXPECT_NEAR(northEast.x, expectedNorthEast.x, 1.0);
+    EXPECT_NEAR(northEast.y, expectedNorthEast.y, 1.0);
+    registry.ReleaseChart(context, handle);
+    registry.ClearForTests();
 }
 
 TEST_F(DemoCharts, WrittenTwice_TheSameBytesAsTheBuildWrote) {
