@@ -33,6 +33,14 @@ public:
     // nothing changes. None is always refused.
     static bool SetWritingSystem(Gr2D_FontWritingSystem writingSystem);
 
+    // Counted power-up of the engine's link to the global settings: while
+    // up, the writing system follows the interface language's script and a
+    // script without its font is refused to the settings. The first PowerUp
+    // subscribes, the matching last PowerDown unsubscribes (never from
+    // inside a settings handler).
+    static void PowerUp();
+    static void PowerDown();
+
     // For tests: the state the two calls above leave, and every writing
     // system asked for since the last clear, in order. Defined in the draw
     // test-support library (tests/support), which only test programs link.

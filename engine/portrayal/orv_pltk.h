@@ -19,6 +19,13 @@ public:
     static void InitResPath(unsigned int content, UNI::String& folder);
     // Gives the 2D engine an empty resource folder without fonts or subfolders.
     static void ResetResPath();
+
+    // Counted power-up of the portrayal's link to the global settings: while
+    // up, the settings' resource folder reaches the 2D engine through the two
+    // calls above. The first PowerUp subscribes, the matching last PowerDown
+    // unsubscribes (never from inside a settings handler).
+    static void PowerUp();
+    static void PowerDown();
 };
 
 }  // namespace Orvane

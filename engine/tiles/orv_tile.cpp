@@ -3,10 +3,15 @@
 #include <map>
 #include <mutex>
 
+#include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file_util.h"
 #include "engine/foundation/fs/path.h"
+#include "engine/foundation/settings/orv_global_settings_events.h"
+#include "engine/foundation/settings/orv_settings_listener.h"
+#include "engine/tiles/orv_tile_data_manager.h"
 #include "engine/tiles/orv_tile_internal.h"
+#include "engine/tiles/orv_tile_overlay.h"
 
 namespace Orvane {
 
@@ -30,7 +35,50 @@ bool IsFolder(const UNI::String& path) {
             Velmarsh::FileSystem::FileStatus::Folder) != 0;
 }
 
+void Unregister(UNI::String previous) {
+    OrvTile::RemoveDataSet(previous);
+    OrvTileOverlay::RemoveDataSet(previous);
+}
+
+void OnEmbeddedDataSet(const OrvEmbeddedDataSetEvent& event) {
+    Unregister(event.previous);
+    UNI::String folder = event.folder;
+    OrvTile::AddDataSet(folder, DataOrigin::Installed, UNI::String(), UNI::String(), nullptr);
+    OrvTileOverlay::AddDataSet(folder);
+    // The shared manager is made once, for the first folder; a later folder
+    // only brings its embedded data set back.
+    if (!TileManager::TileManager_Shared()) {
+        TileManager::Init_SharedInstance(event.marineFolder.toUtf8());
+    }
+    if (const auto manager = TileManager::TileManager_Shared()) {
+        manager->AddEmbeddedDataSet();
+    }
+    const bool installed = OrvTile::InstallCoverageDB(event.folder);
+    if (event.coverageInstalled != nullptr) *event.coverageInstalled = installed;
+}
+
+void OnEmbeddedDataUnloaded(const OrvEmbeddedDataUnloadedEvent& event) {
+    Unregister(event.previous);
+    if (const auto manager = TileManager::TileManager_Shared()) {
+        manager->RemoveEmbeddedDataSet();
+    }
+}
+
+void FollowSettings(orv_bus::Detail::OrvSubscriber& subscriber) {
+    subscriber.subscribe<OrvEmbeddedDataSetEvent>(OnEmbeddedDataSet);
+    subscriber.subscribe<OrvEmbeddedDataUnloadedEvent>(OnEmbeddedDataUnloaded);
+}
+
+OrvSettingsListener& SettingsListener() {
+    static OrvSettingsListener listener(FollowSettings);
+    return listener;
+}
+
 }  // namespace
+
+void OrvTile::PowerUp() { SettingsListener().PowerUp(); }
+
+void OrvTile::PowerDown() { SettingsListener().PowerDown(); }
 
 bool OrvTile::AddDataSet(UNI::String& folder, DataOrigin origin, const UNI::String&,
                          const UNI::String&, std::vector<UNI::String>*) {

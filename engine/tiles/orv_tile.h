@@ -27,6 +27,16 @@ public:
     // "T08" tile folders; true when both exist afterwards.
     static bool InstallCoverageDB(const UNI::String& folder);
 
+    // Counted power-up of the tile registries' link to the global settings:
+    // while up, the settings' embedded data folder is registered here and
+    // with the overlays as origin 2 (the previous one unregistered), its
+    // marine folder makes the shared tile data manager when there is none,
+    // and the manager's embedded data set follows the folder. The first
+    // PowerUp subscribes, the matching last PowerDown unsubscribes (never
+    // from inside a settings handler).
+    static void PowerUp();
+    static void PowerDown();
+
     // For tests: whether the normalised folder is registered, and its origin.
     // Defined in the tiles test-support library (tests/support), which
     // only test programs link.

@@ -4,7 +4,10 @@
 
 #include "engine/community/poi/orv_harborlore_community_internal.h"
 #include "engine/community/poi/orv_hldb_global_settings.h"
+#include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/fs/path.h"
+#include "engine/foundation/settings/orv_global_settings_events.h"
+#include "engine/foundation/settings/orv_settings_listener.h"
 #include "engine/foundation/text/orv_locales.h"
 #include "engine/foundation/text/orv_localized_table.h"
 
@@ -17,6 +20,34 @@ UnitState& CommunityInternal::Units() {
     static UnitState state;
     return state;
 }
+
+namespace {
+
+void FollowSettings(orv_bus::Detail::OrvSubscriber& subscriber) {
+    subscriber.subscribe<OrvLanguageChangedEvent>([](const OrvLanguageChangedEvent& event) {
+        HarborloreCommunity::SetLanguageCode(event.languageCode);
+    });
+    subscriber.subscribe<OrvDepthUnitEvent>(
+        [](const OrvDepthUnitEvent& event) { HarborloreCommunity::SetDepthUnit(event.unit); });
+    subscriber.subscribe<OrvDistanceUnitChangedEvent>(
+        [](const OrvDistanceUnitChangedEvent& event) {
+            HarborloreCommunity::SetDistanceUnit(event.unit);
+        });
+    subscriber.subscribe<OrvEmbeddedDataSetEvent>([](const OrvEmbeddedDataSetEvent& event) {
+        HarborloreCommunity::SetDatasetPath(event.marineFolder);
+    });
+}
+
+OrvSettingsListener& SettingsListener() {
+    static OrvSettingsListener listener(FollowSettings);
+    return listener;
+}
+
+}  // namespace
+
+void HarborloreCommunity::PowerUp() { SettingsListener().PowerUp(); }
+
+void HarborloreCommunity::PowerDown() { SettingsListener().PowerDown(); }
 
 void HarborloreCommunity::SetDatasetPath(const UNI::String& folder) {
     OrvHLDBGlobalSettings::GetInstance().SetEmbeddedDataPath(

@@ -23,6 +23,14 @@ public:
     // miles, 2 (metres) for kilometres, 0 (metres) for any other value.
     static void SetDistanceUnit(DistanceUnit unit);
 
+    // Counted power-up of the library's link to the global settings: while
+    // up, the settings' language, depth unit, distance unit and embedded
+    // marine data folder reach the setters above. The first PowerUp
+    // subscribes, the matching last PowerDown unsubscribes (never from
+    // inside a settings handler).
+    static void PowerUp();
+    static void PowerDown();
+
     // For tests: the library's distance setting, and how often and with what
     // the two unit setters were last called. The two functions are defined
     // in the community test-support library (tests/support), which only test

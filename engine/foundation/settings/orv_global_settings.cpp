@@ -1,17 +1,13 @@
 #include "engine/foundation/settings/orv_global_settings.h"
 
-#include "engine/chartregistry/orv_chart.h"
-#include "engine/community/poi/orv_harborlore_community.h"
-#include "engine/draw/orv_2d_engine.h"
+#include "engine/foundation/bus/orv_publisher.h"
+#include "engine/foundation/bus/orvi_bus.h"
 #include "engine/foundation/fs/path.h"
+#include "engine/foundation/settings/orv_global_settings_events.h"
 #include "engine/foundation/settings/orv_global_settings_internal.h"
 #include "engine/foundation/text/orv_interface_lang_tables.h"
 #include "engine/foundation/text/orv_locales.h"
 #include "engine/foundation/text/orv_localized_table.h"
-#include "engine/portrayal/orv_pltk.h"
-#include "engine/tiles/orv_tile.h"
-#include "engine/tiles/orv_tile_data_manager.h"
-#include "engine/tiles/orv_tile_overlay.h"
 
 namespace Orvane {
 
@@ -35,23 +31,6 @@ constexpr int kLucidorLangCodes[OrvGlobalSettings::kLanguageCount - 1] = {
 
 using Lock = Orvane::OrvMutexLock;
 
-// The script whose font the language needs.
-Gr2D_FontWritingSystem WritingSystemOf(int languageCode) {
-    switch (languageCode) {
-        case OrvLanguageCodeOf("ja"):
-        case OrvLanguageCodeOf("ja_JP"):
-        case OrvLanguageCodeOf("ja_JP_JP"):
-        case OrvLanguageCodeOf("zh"):
-        case OrvLanguageCodeOf("zh_CN"):
-            return Gr2D_FontWritingSystem::CJK;
-        case OrvLanguageCodeOf("ru"):
-        case OrvLanguageCodeOf("ru_RU"):
-            return Gr2D_FontWritingSystem::Cyrillic;
-        default:
-            return Gr2D_FontWritingSystem::Latin;
-    }
-}
-
 // Stores `value` and reports whether it changed.
 template <class T>
 bool StoreChanged(T& field, T value) {
@@ -69,6 +48,12 @@ OrvGlobalSettings& OrvGlobalSettings::GetInstance() {
 
 OrvGlobalSettings::OrvGlobalSettings() : mLanguage(kFallbackLanguage) {
     Lock lock(mMutex);
+    // Synchronous: a setter's caller relies on the subsystems having followed
+    // when it returns, and the language needs the 2D engine's answer.
+    if (orv_bus::Detail::OrvEventBus* bus = OrviBus::GetSharedBus()) {
+        mPublisher = std::make_unique<orv_bus::Detail::OrvPublisher>(
+            *bus, orv_bus::Detail::kSynchronousQueue);
+    }
     OrvLocalizedTable::SetEmbeddedTable(kInterfaceTextSlot, orvinterface_engTable,
                                         kOrvInterfaceTextCount);
     // The stored default already reads "EN", so the language is applied
@@ -85,9 +70,16 @@ bool OrvGlobalSettings::SetLanguage(UNI::String language) {
     return ApplyLanguageLocked(language);
 }
 
+bool OrvGlobalSettings::AskForScriptLocked(int languageCode) {
+    // Nobody up to refuse the script means nothing is missing for it.
+    bool accepted = true;
+    if (mPublisher) mPublisher->send(OrvLanguageScriptEvent{languageCode, &accepted});
+    return accepted;
+}
+
 bool OrvGlobalSettings::ApplyLanguageLocked(const UNI::String& language) {
     int code = OrvLocalizedTable::LanguageCodeFromString(language);
-    const bool accepted = Orv2DEngine::SetWritingSystem(WritingSystemOf(code));
+    const bool accepted = AskForScriptLocked(code);
     UNI::String effective = language;
     if (!accepted) {
         // Without the script's font the interface could not show the
@@ -95,11 +87,11 @@ bool OrvGlobalSettings::ApplyLanguageLocked(const UNI::String& language) {
         // all fall back to English with the settings.
         effective = UNI::String(kFallbackLanguage);
         code = OrvLocalizedTable::LanguageCodeFromString(effective);
-        Orv2DEngine::SetWritingSystem(WritingSystemOf(code));
+        AskForScriptLocked(code);
     }
     OrvLocalizedTable::SetGlobalLanguage(effective);
     mLanguage = effective;
-    HarborloreCommunity::SetLanguageCode(code);
+    if (mPublisher) mPublisher->send(OrvLanguageChangedEvent{code});
     return accepted;
 }
 
@@ -136,7 +128,7 @@ int OrvGlobalSettings::GetTimeOffset() {
 bool OrvGlobalSettings::SetDepthUnit(DepthUnit unit) {
     Lock lock(mMutex);
     // The community library hears of the unit on every call, changed or not.
-    HarborloreCommunity::SetDepthUnit(unit);
+    if (mPublisher) mPublisher->send(OrvDepthUnitEvent{unit});
     return StoreChanged(mDepthUnit, unit);
 }
 
@@ -163,7 +155,7 @@ bool OrvGlobalSettings::SetConsumptionUnit(ConsumptionUnit unit) {
 bool OrvGlobalSettings::SetDistanceUnit(DistanceUnit unit) {
     Lock lock(mMutex);
     if (!StoreChanged(mDistanceUnit, unit)) return false;
-    HarborloreCommunity::SetDistanceUnit(unit);
+    if (mPublisher) mPublisher->send(OrvDistanceUnitChangedEvent{unit});
     return true;
 }
 
@@ -282,10 +274,9 @@ bool OrvGlobalSettings::SetResourcePath(const UNI::String& path, unsigned int co
     Lock lock(mMutex);
     mResourceContent = content;
     mResourcePath = Velmarsh::FileSystem::Path::Validate(path);
-    UNI::String folder = mResourcePath;
     // A flat folder keeps its language tables beside everything else.
-    OrvLocalizedTable::SetResourcePath(folder, (content & kResFlatFolder) == 0);
-    OrvPltk::InitResPath(content, folder);
+    OrvLocalizedTable::SetResourcePath(mResourcePath, (content & kResFlatFolder) == 0);
+    if (mPublisher) mPublisher->send(OrvResourceFolderEvent{mResourcePath, content});
     return true;
 }
 
@@ -294,7 +285,7 @@ void OrvGlobalSettings::ResetResourcePath() {
     OrvLocalizedTable::Deinitialize();
     mResourcePath.clear();
     mResourceContent = 0;
-    OrvPltk::ResetResPath();
+    if (mPublisher) mPublisher->send(OrvResourceFolderEvent{});
 }
 
 UNI::String OrvGlobalSettings::GetResourcePath() {
@@ -310,37 +301,22 @@ unsigned int OrvGlobalSettings::GetResourceContent() {
 bool OrvGlobalSettings::SetEmbeddedDataPath(const UNI::String& path) {
     if (path.empty()) return false;
     Lock lock(mMutex);
-    OrvChart::GetInstance().EnableDataPriority(false);
-
-    UNI::String previous = mEmbeddedDataPath;
-    OrvTile::RemoveDataSet(previous);
-    OrvTileOverlay::RemoveDataSet(previous);
-
+    OrvEmbeddedDataSetEvent event;
+    event.previous = mEmbeddedDataPath;
     mEmbeddedDataPath = Velmarsh::FileSystem::Path::Validate(path);
-    UNI::String folder = mEmbeddedDataPath;
-    OrvTile::AddDataSet(folder, DataOrigin::Installed, UNI::String(), UNI::String(), nullptr);
-    OrvTileOverlay::AddDataSet(folder);
-
-    const UNI::String marineFolder = mEmbeddedDataPath + kMarineDataSuffix;
-    HarborloreCommunity::SetDatasetPath(marineFolder);
-
-    if (!TileManager::TileManager_Shared()) {
-        TileManager::Init_SharedInstance(marineFolder.toUtf8());
-    }
-    if (const auto manager = TileManager::TileManager_Shared()) {
-        manager->AddEmbeddedDataSet();
-    }
-    return OrvTile::InstallCoverageDB(folder);
+    event.folder = mEmbeddedDataPath;
+    event.marineFolder = mEmbeddedDataPath + kMarineDataSuffix;
+    // Stays false when no tile registry is up to install the coverage.
+    bool coverageInstalled = false;
+    event.coverageInstalled = &coverageInstalled;
+    if (mPublisher) mPublisher->send(event);
+    return coverageInstalled;
 }
 
 bool OrvGlobalSettings::UnloadEmbeddedDataPath() {
     Lock lock(mMutex);
-    UNI::String previous = mEmbeddedDataPath;
-    OrvTile::RemoveDataSet(previous);
-    OrvTileOverlay::RemoveDataSet(previous);
-    if (const auto manager = TileManager::TileManager_Shared()) {
-        manager->RemoveEmbeddedDataSet();
-    }
+    const UNI::String previous = mEmbeddedDataPath;
+    if (mPublisher) mPublisher->send(OrvEmbeddedDataUnloadedEvent{previous});
     mEmbeddedDataPath.clear();
     return !previous.empty();
 }

@@ -5,17 +5,29 @@
 // resource and embedded data folders. Nearly every engine subsystem reads it;
 // the engine facade and the global settings controller write it.
 //
-// Lock order: mMutex (not recursive) is taken first, then - inside the
-// operations that the setters call - the locks of localisation, the chart
-// registry, tiles, overlays, the tile manager and the community library.
-// Code holding one of those locks must never call in here.
+// The subsystems that follow a setting (the 2D engine, the feature
+// portrayal, the community library, the chart registry and the tile
+// registries) hear of it through the events of orv_global_settings_events.h,
+// delivered on the shared bus before the setter returns, and only while they
+// are powered up.
+//
+// Lock order: mMutex (not recursive) is taken first and held while the events
+// are delivered; then the locks of localisation and those the handlers take:
+// the 2D engine, the chart registry, tiles, overlays, the tile manager and the
+// community library. Code holding one of those locks, or running in one of
+// those handlers, must never call in here.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/foundation/geo/orv_units.h"
 #include "engine/foundation/settings/orv_settings_types.h"
 #include "engine/platform/thread/orv_mutex.h"
 #include "engine/platform/uni/uni_string.h"
+
+namespace orv_bus::Detail {
+class OrvPublisher;
+}
 
 namespace Orvane {
 
@@ -44,7 +56,8 @@ public:
     OrvGlobalSettings& operator=(const OrvGlobalSettings&) = delete;
 
     // Switches localisation, the 2D engine's writing system and the
-    // community library's language together. False when the language is
+    // community library's language together (OrvLanguageScriptEvent, then
+    // OrvLanguageChangedEvent). False when the language is
     // already stored, or when its script has no font: then all three fall
     // back to "EN".
     bool SetLanguage(UNI::String language);
@@ -61,8 +74,8 @@ public:
     int GetTimeOffset();
 
     // Each stores any value and is true only when it changed. The depth unit
-    // goes to the community library on every call, the distance unit only
-    // when it changed.
+    // goes out (OrvDepthUnitEvent) on every call, the distance unit
+    // (OrvDistanceUnitChangedEvent) only when it changed.
     bool SetDepthUnit(DepthUnit unit);
     bool SetSpeedUnit(SpeedUnit unit);
     bool SetWindSpeedUnit(SpeedUnit unit);
@@ -94,8 +107,8 @@ public:
     bool IsDemoEnabled();
 
     // Stores the folder (in folder form) and its content bits and hands it
-    // to localisation and the 2D engine. False, nothing changed, for an
-    // empty path.
+    // to localisation and, through the portrayal (OrvResourceFolderEvent),
+    // to the 2D engine. False, nothing changed, for an empty path.
     bool SetResourcePath(const UNI::String& path, unsigned int content);
     // Deinitialises localisation and clears the folder in here and in the
     // 2D engine.
@@ -104,11 +117,13 @@ public:
     unsigned int GetResourceContent();
 
     // Registers the application's shipped chart data with the tile, overlay,
-    // community and tile-manager subsystems, replacing the previous folder.
-    // The result is whether its tile coverage folders could be installed.
-    // False, nothing changed, for an empty path.
+    // community and tile-manager subsystems, replacing the previous folder,
+    // and switches the chart registry's data priority off
+    // (OrvEmbeddedDataSetEvent). The result is whether its tile coverage
+    // folders could be installed. False, nothing changed, for an empty path.
     bool SetEmbeddedDataPath(const UNI::String& path);
-    // Unregisters the stored folder; true when one was stored.
+    // Unregisters the stored folder (OrvEmbeddedDataUnloadedEvent); true when
+    // one was stored.
     bool UnloadEmbeddedDataPath();
     UNI::String GetEmbeddedDataPath();
     UNI::String GetEmbeddedVMHDataPath();
@@ -121,8 +136,12 @@ private:
     OrvGlobalSettings();
     // The language steps after the unchanged-check; mMutex held.
     bool ApplyLanguageLocked(const UNI::String& language);
+    // Whether the subsystems accept the language's script; mMutex held.
+    bool AskForScriptLocked(int languageCode);
 
     OrvMutex mMutex;
+    // Bound to the shared bus's synchronous queue; sends under mMutex.
+    std::unique_ptr<orv_bus::Detail::OrvPublisher> mPublisher;
     UNI::String mLanguage;
     int32_t mTimeOffset = 0;
     DepthUnit mDepthUnit = DepthUnit::Meters;

@@ -22,6 +22,7 @@
 #include "engine/foundation/bus/orv_publisher.h"
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/settings/orv_global_settings.h"
+#include "engine/foundation/settings/tests/settings_test_followers.h"
 #include "engine/foundation/settings/tests/settings_test_fonts.h"
 #include "engine/foundation/tests/support/global_settings_testing.h"
 #include "engine/foundation/tests/support/orv_global_settings_testing.h"
@@ -105,6 +106,7 @@ protected:
         return controller->RestoreGlobalSettings(HostPath(path));
     }
 
+    SettingsFollowersUp followers;
     // Declared so that the subscriber goes (waiting for running handlers)
     // before the state its handlers write, and the bus last.
     std::unique_ptr<OrvEventBus> bus = orv_bus::Detail::MakeOrvEventBus();

@@ -12,6 +12,7 @@
 #include "engine/community/poi/orv_hldb_global_settings.h"
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/foundation/tests/support/orv_global_settings_testing.h"
+#include "engine/foundation/settings/tests/settings_test_followers.h"
 #include "engine/foundation/settings/tests/settings_test_fonts.h"
 #include "engine/foundation/text/orv_localized_table.h"
 #include "engine/tiles/orv_tile.h"
@@ -43,6 +44,8 @@ bool HasDataSet(TileManager::OrvTileDataManager& manager, const std::string& pat
 class OrvGlobalSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetGlobalSettingsForTests(); }
+
+    SettingsFollowersUp followers;
 };
 
 TEST_F(OrvGlobalSettingsTest, FreshInstance_HoldsTheDefaults) {
