@@ -1,9 +1,12 @@
 #include "engine/mapdb/image/image_copy.h"
 
-// The row loops pass 32-byte vectors by value. GCC warns that such a
-// call is made differently with and without AVX; they (and the packings of pixel_codec.h they
-// call) are internal to this file and inlined into their callers, so no call crosses between builds.
-#if defined(__GNUC__) && !defined(__clang__)
+// The row loops pass 32-byte vectors by value to helpers (and to the
+// packings of pixel_codec.h) that are always inlined into them. The compilers
+// warn that such a call is made differently with and without AVX; no such
+// call is left once the helpers are inlined.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -33,7 +36,9 @@
 #else
 #define QUENMAR_VECTOR_CLONES
 #endif
-// The same for function templates, which only GCC builds several ways.
+// The same for function templates, which only GCC builds several ways, and
+// for the loops that pass vectors to their inlined helpers: clang refuses
+// such a call from a build for another processor even where it inlines it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QUENMAR_VECTOR_TEMPLATE_CLONES QUENMAR_VECTOR_CLONES
 #else
@@ -318,7 +323,7 @@ uint32_t UnpremultipliedPixel(uint32_t p, Layout8888 layout)
 
 // n pixels of the layout at from (any alignment) into colours at out; from
 // may be out.
-QUENMAR_VECTOR_CLONES
+QUENMAR_VECTOR_TEMPLATE_CLONES
 void Unpremultiply8888(const uint8_t* from, int32_t n, uint32_t* out, Layout8888 layout)
 {
     int32_t i = 0;
@@ -333,7 +338,7 @@ void Unpremultiply8888(const uint8_t* from, int32_t n, uint32_t* out, Layout8888
 }
 
 // Colours into pixels of the layout, at out (4 n bytes, any alignment).
-QUENMAR_VECTOR_CLONES
+QUENMAR_VECTOR_TEMPLATE_CLONES
 void Premultiply8888(const uint32_t* colors, int32_t n, uint8_t* out, Layout8888 layout)
 {
     int32_t i = 0;
@@ -685,7 +690,7 @@ void BlendDown(const float* top, const float* bottom, float wy, int32_t count, u
 
 // The blends across of one decoded row for n destination pixels: columns
 // left and right within it, weights wx a pixel; 4 n floats at out.
-QUENMAR_VECTOR_CLONES
+QUENMAR_VECTOR_TEMPLATE_CLONES
 void BlendAcrossChannels(const uint32_t* colors, const int32_t* left, const int32_t* right, const float* wx,
                          int32_t n, float* out)
 {
