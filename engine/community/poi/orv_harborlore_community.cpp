@@ -4,8 +4,10 @@
 
 #include "engine/community/poi/orv_harborlore_community_internal.h"
 #include "engine/community/poi/orv_hldb_global_settings.h"
+#include "engine/community/poi/orv_ugc_chart.h"
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/fs/path.h"
+#include "engine/foundation/middleware/orv_ugc_chart_hook.h"
 #include "engine/foundation/settings/orv_global_settings_events.h"
 #include "engine/foundation/settings/orv_settings_listener.h"
 #include "engine/foundation/text/orv_locales.h"
@@ -23,7 +25,12 @@ UnitState& CommunityInternal::Units() {
 
 namespace {
 
-void FollowSettings(orv_bus::Detail::OrvSubscriber& subscriber) {
+bool AddToUgcChart(const UNI::String& indexFile, const UNI::String& dataPath, DataOrigin origin) {
+    return OrvUGCChart::GetInstance().AddUgcChart(indexFile, dataPath, origin);
+}
+
+void Join(orv_bus::Detail::OrvSubscriber& subscriber) {
+    SetUgcChartAdder(AddToUgcChart);
     subscriber.subscribe<OrvLanguageChangedEvent>([](const OrvLanguageChangedEvent& event) {
         HarborloreCommunity::SetLanguageCode(event.languageCode);
     });
@@ -38,8 +45,10 @@ void FollowSettings(orv_bus::Detail::OrvSubscriber& subscriber) {
     });
 }
 
+void Leave() { SetUgcChartAdder(nullptr); }
+
 OrvSettingsListener& SettingsListener() {
-    static OrvSettingsListener listener(FollowSettings);
+    static OrvSettingsListener listener(Join, Leave);
     return listener;
 }
 

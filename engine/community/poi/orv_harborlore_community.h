@@ -23,11 +23,12 @@ public:
     // miles, 2 (metres) for kilometres, 0 (metres) for any other value.
     static void SetDistanceUnit(DistanceUnit unit);
 
-    // Counted power-up of the library's link to the global settings: while
-    // up, the settings' language, depth unit, distance unit and embedded
-    // marine data folder reach the setters above. The first PowerUp
-    // subscribes, the matching last PowerDown unsubscribes (never from
-    // inside a settings handler).
+    // Counted power-up of the library's links to the foundation: while up,
+    // the settings' language, depth unit, distance unit and embedded marine
+    // data folder reach the setters above, and the chart manager adds its
+    // community-content charts to OrvUGCChart. The first PowerUp subscribes
+    // and installs the chart manager's hook, the matching last PowerDown
+    // takes both out (never from inside a settings handler).
     static void PowerUp();
     static void PowerDown();
 

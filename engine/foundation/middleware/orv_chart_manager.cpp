@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/chartregistry/orv_chart.h"
-#include "engine/community/poi/orv_ugc_chart.h"
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file.h"
 #include "engine/foundation/fs/path.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/middleware/orv_safe_context.h"
+#include "engine/foundation/middleware/orv_ugc_chart_hook.h"
 #include "engine/tiles/orv_geo_rect_conversion.h"
 
 namespace mw {
@@ -232,7 +232,9 @@ bool COrvaneChartManager::ReleaseChart(const UNI::String& path, uv::CXPeriodicRe
 }
 
 bool COrvaneChartManager::AddUgcChart(const UNI::String& folder, const UNI::String& dataPath) {
-    return Orvane::OrvUGCChart::GetInstance().AddUgcChart(folder + kUgcIndexFile, dataPath, DataOrigin::Installed);
+    const Orvane::UgcChartAdder add = Orvane::GetUgcChartAdder();
+    if (add == nullptr) return false;
+    return add(folder + kUgcIndexFile, dataPath, DataOrigin::Installed);
 }
 
 void COrvaneChartManager::ChartUpdated(ERefreshNeed need) {

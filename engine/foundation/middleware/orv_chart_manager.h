@@ -65,7 +65,8 @@ public:
     // True when the chart was in the set; `area` gets its extents.
     bool ReleaseChart(const UNI::String& path, uv::CXPeriodicRect* area) override;
     // Registers the community-content chart whose index file is folder +
-    // "UgcDump.xml" (the folder is expected in folder form).
+    // "UgcDump.xml" (the folder is expected in folder form) with the community
+    // library; false while the library is not powered up.
     bool AddUgcChart(const UNI::String& folder, const UNI::String& dataPath) override;
 
     // Relays, no state kept; none of them takes the manager lock.

@@ -7,7 +7,8 @@
 
 namespace Orvane {
 
-OrvSettingsListener::OrvSettingsListener(Subscribe subscribe) : mSubscribe(subscribe) {}
+OrvSettingsListener::OrvSettingsListener(Subscribe subscribe, Leave leave)
+    : mSubscribe(subscribe), mLeave(leave) {}
 
 OrvSettingsListener::~OrvSettingsListener() = default;
 
@@ -26,6 +27,7 @@ void OrvSettingsListener::PowerDown() {
         std::lock_guard<std::mutex> guard(mMutex);
         if (mUsers == 0) return;
         if (--mUsers > 0) return;
+        if (mLeave != nullptr) mLeave();
         leaving = std::move(mSubscriber);
     }
     // Destroyed unlocked: it waits for handlers still running on other

@@ -3,7 +3,8 @@
 // (orv_global_settings_events.h) on the shared bus, held between the
 // subsystem's counted power-up and power-down. The subsystem keeps one
 // listener for the life of the process and names the events it follows in the
-// function it gives here.
+// function it gives here; a subsystem that also fills foundation hooks
+// installs them there and takes them out in its leave function.
 
 #include <memory>
 #include <mutex>
@@ -18,8 +19,12 @@ class OrvSettingsListener {
 public:
     // Subscribes the subsystem's handlers on the subscriber it is given.
     using Subscribe = void (*)(orv_bus::Detail::OrvSubscriber& subscriber);
+    // Undoes what Subscribe did besides subscribing.
+    using Leave = void (*)();
 
-    explicit OrvSettingsListener(Subscribe subscribe);
+    // Both run under the listener's lock: `subscribe` at the first PowerUp,
+    // `leave` (may be null) at the last PowerDown.
+    explicit OrvSettingsListener(Subscribe subscribe, Leave leave = nullptr);
     // Unsubscribes when still powered up.
     ~OrvSettingsListener();
     OrvSettingsListener(const OrvSettingsListener&) = delete;
@@ -37,6 +42,7 @@ private:
     int mUsers = 0;
     std::unique_ptr<orv_bus::Detail::OrvSubscriber> mSubscriber;
     Subscribe mSubscribe;
+    Leave mLeave;
 };
 
 }  // namespace Orvane

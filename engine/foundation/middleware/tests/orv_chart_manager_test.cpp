@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/chartregistry/orv_chart.h"
+#include "engine/community/poi/orv_harborlore_community.h"
 #include "engine/community/poi/orv_ugc_chart.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/middleware/orv_chart_manager.h"
@@ -104,6 +105,8 @@ using Events = std::vector<std::string>;
 class ChartManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The community library takes the manager's community-content charts.
+        Orvane::HarborloreCommunity::PowerUp();
         registry.ClearForTests();
         Orvane::OrvUGCChart::GetInstance().ClearForTests();
         manager.addListener(&listener);
@@ -112,6 +115,7 @@ protected:
         manager.removeListener(&listener);
         registry.ClearForTests();
         Orvane::OrvUGCChart::GetInstance().ClearForTests();
+        Orvane::HarborloreCommunity::PowerDown();
     }
 
     static void WriteFile(const stdfs::path& path, const std::string& bytes) {
@@ -471,6 +475,17 @@ TEST_F(ChartManagerTest, AddUgcChart_JoinsTheIndexFileAndPassesTheResult) {
     EXPECT_EQ(charts[0].origin, DataOrigin::Installed);
     EXPECT_TRUE(listener.Events().empty());
     EXPECT_TRUE(registry.GetCallsForTests().empty());
+}
+
+TEST_F(ChartManagerTest, AddUgcChart_WithoutTheCommunityLibraryAddsNothing) {
+    Orvane::HarborloreCommunity::PowerDown();
+    Orvane::OrvUGCChart::GetInstance().SetAddResultForTests(true);
+    EXPECT_FALSE(manager.AddUgcChart("/data/ugc/", "/data/db"));
+    EXPECT_TRUE(Orvane::OrvUGCChart::GetInstance().GetChartsForTests().empty());
+    // Powered up again, the charts reach it.
+    Orvane::HarborloreCommunity::PowerUp();
+    EXPECT_TRUE(manager.AddUgcChart("/data/ugc/", "/data/db"));
+    EXPECT_EQ(Orvane::OrvUGCChart::GetInstance().GetChartsForTests().size(), 1u);
 }
 
 // ---------------------------------------------------------------- basemaps
