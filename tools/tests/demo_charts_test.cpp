@@ -41,6 +41,7 @@
 #include "engine/chartregistry/orv_context.h"
 #include "engine/chartregistry/orv_data_origin.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "engine/foundation/formats/orv_coverage.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "tools/demochart/demo_chart_set.h"
 #include "tools/demochart/demo_geometry.h"
@@ -364,6 +365,23 @@ TEST_F(DemoCharts, RegistryLoadsTheTileWithItsPortSection) {
     EXPECT_NEAR(northEast.y, expectedNorthEast.y, 1.0);
     registry.ReleaseChart(context, handle);
     registry.ClearForTests();
+}
+
+// The tile lies where its name puts it, and the coverage lists its cell.
+TEST_F(DemoCharts, TileIsNamedForItsCellAndCovered) {
+    int row = -1, column = -1;
+    const std::string name = TileName(1, geometry_.south, geometry_.west, &row, &column);
+    EXPECT_EQ(charts_[0].filename().string(), name + ".qz2");
+    EXPECT_EQ(charts_[0].parent_path().filename().string(), std::to_string(row));
+    EXPECT_EQ(charts_[0].parent_path().parent_path().filename().string(), "T32");
+
+    Orvane::OrvCoverage coverage("T32");
+    const std::string path = std::string(QUENMAR_DEMO_CHARTS_DIR) + "/T32/coverage.xml";
+    ASSERT_TRUE(coverage.Load(UNI::String(path), UNI::String("T32")));
+    EXPECT_EQ(coverage.IsPresent(static_cast<uint64_t>(row), static_cast<uint64_t>(column)),
+              Orvane::OrvCoverage::CellCovered);
+    EXPECT_EQ(coverage.IsPresent(static_cast<uint64_t>(row), static_cast<uint64_t>(column + 1)),
+              Orvane::OrvCoverage::CellNotCovered);
 }
 
 TEST_F(DemoCharts, WrittenTwice_TheSameBytesAsTheBuildWrote) {
