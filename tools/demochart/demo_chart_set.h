@@ -56,8 +56,10 @@ struct DemoFile {
 
 // False with *error when the geometry does not fit one tile or a map.
 bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* files, std::string* error);
-// Writes the files into a fresh folder beside `folder` and then puts it in
-// place of `folder`, so a reader sees the old set or the new one, whole.
+// Writes the files into a fresh folder beside `folder` and then renames it
+// into place (the old set is moved aside first and removed after), so a
+// reader never sees a half-written set; between the two renames it sees no
+// set at all. False with *error, the old set back in place, on failure.
 bool WriteDemoChartSet(const std::vector<DemoFile>& files, const std::string& folder, std::string* error);
 
 }  // namespace demochart
