@@ -247,9 +247,12 @@ uint32_t Load32(const uint8_t* p)
 // Whether every lane is 0.
 [[gnu::always_inline]] inline bool AllZero(Lanes v)
 {
+    // Folded in halves within the vector, then one word taken out.
     using Quads = uint64_t __attribute__((vector_size(32)));
-    const auto q = reinterpret_cast<Quads>(v);
-    return ((q[0] | q[1]) | (q[2] | q[3])) == 0;
+    auto q = reinterpret_cast<Quads>(v);
+    q |= __builtin_shufflevector(q, q, 2, 3, 0, 1);
+    q |= __builtin_shufflevector(q, q, 1, 0, 3, 2);
+    return q[0] == 0;
 }
 
 // Whether all eight alphas are 0 or 255, the alphas that keep their
@@ -317,16 +320,40 @@ uint32_t UnpremultipliedPixel(uint32_t p, Layout8888 layout)
 [[gnu::always_inline]] inline Lanes PremultipliedLanes(Lanes c, Layout8888 layout)
 {
     const Lanes a = c >> 24;
+    if (AllKept(a)) {
+        // Alpha 255 leaves the channels as they are and alpha 0 makes them 0.
+        const Lanes kept = c & reinterpret_cast<Lanes>(a != 0u);
+        if (layout.a == 24 && layout.r == 16 && layout.g == 8 && layout.b == 0)
+            return kept;
+        return (a << layout.a) | ((kept >> 16 & 0xFFu) << layout.r) | ((kept >> 8 & 0xFFu) << layout.g) |
+               ((kept & 0xFFu) << layout.b);
+    }
     return (a << layout.a) | (Codec::Premultiplied(c >> 16 & 0xFFu, a) << layout.r) |
            (Codec::Premultiplied(c >> 8 & 0xFFu, a) << layout.g) | (Codec::Premultiplied(c & 0xFFu, a) << layout.b);
 }
 
-// n pixels of the layout at from (any alignment) into colours at out; from
-// may be out.
-QUENMAR_VECTOR_TEMPLATE_CLONES
-void Unpremultiply8888(const uint8_t* from, int32_t n, uint32_t* out, Layout8888 layout)
+// n pixels of F at from (any alignment) into colours at out; from may be
+// out. Sixteen at a time where all sixteen keep their channels.
+template <PixelFormat F>
+QUENMAR_VECTOR_TEMPLATE_CLONES void Unpremultiply8888(const uint8_t* from, int32_t n, uint32_t* out)
 {
+    constexpr Layout8888 layout = kLayout<F>;
     int32_t i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        Lanes p0, p1;
+        std::memcpy(&p0, from + size_t(i) * 4, sizeof p0);
+        std::memcpy(&p1, from + size_t(i + kLanes) * 4, sizeof p1);
+        Lanes colors[2];
+        if (AllZero(((AlphaLanes(p0, layout) + 1u) | (AlphaLanes(p1, layout) + 1u)) & 0xFEu)) {
+            colors[0] = KeptLanes(p0, layout);
+            colors[1] = KeptLanes(p1, layout);
+        } else {
+            colors[0] = UnpremultipliedLanes(p0, layout);
+            colors[1] = UnpremultipliedLanes(p1, layout);
+        }
+        std::memcpy(out + i, &colors[0], sizeof colors[0]);
+        std::memcpy(out + i + kLanes, &colors[1], sizeof colors[1]);
+    }
     for (; i + kLanes <= n; i += kLanes) {
         Lanes p;
         std::memcpy(&p, from + size_t(i) * 4, sizeof p);
@@ -460,12 +487,12 @@ void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_
     constexpr size_t depth = Codec::kDepth<F>;
     if constexpr (kIs8888<F>) {
         if (columns == nullptr) {
-            Unpremultiply8888(row + size_t(first) * depth, n, out, kLayout<F>);
+            Unpremultiply8888<F>(row + size_t(first) * depth, n, out);
             return;
         }
         for (int32_t i = 0; i < n; ++i)
             out[i] = LoadPixel<F>(row + size_t(columns[i]) * depth);
-        Unpremultiply8888(reinterpret_cast<const uint8_t*>(out), n, out, kLayout<F>);
+        Unpremultiply8888<F>(reinterpret_cast<const uint8_t*>(out), n, out);
         return;
     }
     if (columns != nullptr) {
