@@ -66,22 +66,22 @@ uint16_t volume_number(uint16_t slot, uint32_t partition) {
 // space, in the order the maps lie in it (so a move never overwrites a map
 // not yet moved), and leaves the rest free.
 void pack_alloc_maps() {
+    fil_ws_type& ws = fil_state();
     uint16_t order[FIL_MAX_VOLUMES];
     uint32_t count = 0;
     for (uint16_t v = 0; v < FIL_MAX_VOLUMES; ++v)
-        if (fil_state().volumes[v].loaded && fil_state().volumes[v].alloc_map != nullptr) order[count++] = v;
-    const fil_volume_type* volumes = fil_state().volumes;
+        if (ws.volumes[v].loaded && ws.volumes[v].alloc_map != nullptr) order[count++] = v;
     std::sort(order, order + count,
-              [volumes](uint16_t a, uint16_t b) { return volumes[a].alloc_map < volumes[b].alloc_map; });
+              [&ws](uint16_t a, uint16_t b) { return ws.volumes[a].alloc_map < ws.volumes[b].alloc_map; });
     uint32_t cursor = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        fil_volume_type& volume = fil_state().volumes[order[i]];
-        uint32_t* target = fil_state().alloc_space + cursor;
+        fil_volume_type& volume = ws.volumes[order[i]];
+        uint32_t* target = ws.alloc_space + cursor;
         if (target != volume.alloc_map) std::memmove(target, volume.alloc_map, volume.alloc_words * sizeof(uint32_t));
         volume.alloc_map = target;
         cursor += volume.alloc_words;
     }
-    fil_state().alloc_free = cursor;
+    ws.alloc_free = cursor;
 }
 
 void mark_used(fil_volume_type& volume, uint32_t block) {
