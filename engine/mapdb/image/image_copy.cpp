@@ -290,13 +290,11 @@ uint32_t Load32(const uint8_t* p)
            (p >> layout.b & 0xFFu);
 }
 
-[[gnu::always_inline]] inline Lanes UnpremultipliedLanes(Lanes p, Layout8888 layout)
+// The colours of eight pixels of the layout through the products, whatever
+// their alphas.
+[[gnu::always_inline]] inline Lanes UnpremultipliedProducts(Lanes p, Layout8888 layout)
 {
     const Lanes a = AlphaLanes(p, layout);
-    // Most pictures are opaque almost everywhere, so eight pixels that keep
-    // their channels only move them.
-    if (AllKept(a))
-        return KeptLanes(p, layout);
     // The factor is 255 / 255, exactly 1, for alpha 255 and (divided by 255
     // instead of 0) for alpha 0, so those lanes keep their channels through
     // the same products as the others.
@@ -310,10 +308,28 @@ uint32_t Load32(const uint8_t* p)
     return (a << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2];
 }
 
+[[gnu::always_inline]] inline Lanes UnpremultipliedLanes(Lanes p, Layout8888 layout)
+{
+    // Most pictures are opaque almost everywhere, so eight pixels that keep
+    // their channels only move them.
+    if (AllKept(AlphaLanes(p, layout)))
+        return KeptLanes(p, layout);
+    return UnpremultipliedProducts(p, layout);
+}
+
 uint32_t UnpremultipliedPixel(uint32_t p, Layout8888 layout)
 {
     return Codec::Unpremultiplied(p >> layout.a & 0xFFu, p >> layout.r & 0xFFu, p >> layout.g & 0xFFu,
                                   p >> layout.b & 0xFFu);
+}
+
+// Eight colours as pixels of the layout through the products, whatever
+// their alphas.
+[[gnu::always_inline]] inline Lanes PremultipliedProducts(Lanes c, Layout8888 layout)
+{
+    const Lanes a = c >> 24;
+    return (a << layout.a) | (Codec::Premultiplied(c >> 16 & 0xFFu, a) << layout.r) |
+           (Codec::Premultiplied(c >> 8 & 0xFFu, a) << layout.g) | (Codec::Premultiplied(c & 0xFFu, a) << layout.b);
 }
 
 // Eight colours as pixels of the layout: Codec::Premultiplied lane by lane.
@@ -328,8 +344,7 @@ uint32_t UnpremultipliedPixel(uint32_t p, Layout8888 layout)
         return (a << layout.a) | ((kept >> 16 & 0xFFu) << layout.r) | ((kept >> 8 & 0xFFu) << layout.g) |
                ((kept & 0xFFu) << layout.b);
     }
-    return (a << layout.a) | (Codec::Premultiplied(c >> 16 & 0xFFu, a) << layout.r) |
-           (Codec::Premultiplied(c >> 8 & 0xFFu, a) << layout.g) | (Codec::Premultiplied(c & 0xFFu, a) << layout.b);
+    return PremultipliedProducts(c, layout);
 }
 
 // n pixels of F at from (any alignment) into colours at out; from may be
@@ -348,8 +363,10 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void Unpremultiply8888(const uint8_t* from, int32
             colors[0] = KeptLanes(p0, layout);
             colors[1] = KeptLanes(p1, layout);
         } else {
-            colors[0] = UnpremultipliedLanes(p0, layout);
-            colors[1] = UnpremultipliedLanes(p1, layout);
+            // The products leave kept lanes as they are, so a half that
+            // keeps all its channels needs no test of its own.
+            colors[0] = UnpremultipliedProducts(p0, layout);
+            colors[1] = UnpremultipliedProducts(p1, layout);
         }
         std::memcpy(out + i, &colors[0], sizeof colors[0]);
         std::memcpy(out + i + kLanes, &colors[1], sizeof colors[1]);
@@ -391,8 +408,9 @@ void Premultiply8888(const uint32_t* colors, int32_t n, uint8_t* out, Layout8888
 // table.
 using RowConverter = void (*)(const uint8_t* from, const int32_t* columns, int32_t n, uint8_t* out);
 
-// Eight colours as pixels of To at out (any alignment).
-template <PixelFormat To>
+// Eight colours as pixels of To at out (any alignment); with tested, eight
+// colours that are all opaque or clear skip the premultiplication.
+template <PixelFormat To, bool tested = true>
 [[gnu::always_inline]] inline void EncodeLanes(Lanes colors, uint8_t* out)
 {
     static_assert(Codec::kDepth<To> == 2 || kIs8888<To>);
@@ -400,7 +418,8 @@ template <PixelFormat To>
         const auto units = __builtin_convertvector(Codec::Format<To>::Pack(colors), HalfLanes);
         std::memcpy(out, &units, sizeof units);
     } else {
-        const Lanes pixels = PremultipliedLanes(colors, kLayout<To>);
+        const Lanes pixels =
+            tested ? PremultipliedLanes(colors, kLayout<To>) : PremultipliedProducts(colors, kLayout<To>);
         std::memcpy(out, &pixels, sizeof pixels);
     }
 }
@@ -462,8 +481,10 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const in
                     ConvertKeptLanes<From, To>(p1, to + kLanes * depth);
                 }
             } else {
-                ConvertLanes<From, To>(p0, to);
-                ConvertLanes<From, To>(p1, to + kLanes * depth);
+                // Through the products without further tests: they leave
+                // kept lanes as they are.
+                EncodeLanes<To, false>(UnpremultipliedProducts(p0, layout), to);
+                EncodeLanes<To, false>(UnpremultipliedProducts(p1, layout), to + kLanes * depth);
             }
         }
         for (; i + kLanes <= n; i += kLanes) {
