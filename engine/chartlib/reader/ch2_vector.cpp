@@ -1,7 +1,6 @@
 #include "engine/chartlib/reader/ch2_vector.h"
 
 #include <algorithm>
-#include <array>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
@@ -196,44 +195,6 @@ inline Code DecodeCode(const uint8_t* p) {
     return c;
 }
 
-// What a code's first byte says, for the walk at the map's own scale, where
-// a delta is used as it is: the end of the segment, a short delta (both
-// halves in the byte), an absolute point, or a medium delta whose x, y or
-// both halves are the signed bytes that follow (a nibble half is in the
-// table).
-enum CodeForm : uint8_t { kFormEnd, kFormShort, kFormAbsolute, kFormMediumX, kFormMediumY, kFormMediumXY };
-
-struct FirstByte {
-    CodeForm form;
-    uint8_t length;  // bytes of the code
-    int8_t dx;       // the nibble halves
-    int8_t dy;
-};
-
-constexpr std::array<FirstByte, 256> MakeFirstBytes() {
-    std::array<FirstByte, 256> t{};
-    for (uint32_t b = 0; b < 256; ++b) {
-        const auto hi = static_cast<int8_t>(Nibble(b >> 4));
-        const auto lo = static_cast<int8_t>(Nibble(b & 0xFu));
-        if (b == 0x00) {
-            t[b] = {kFormEnd, 1, 0, 0};
-        } else if (b == 0x88) {
-            t[b] = {kFormAbsolute, 5, 0, 0};
-        } else if (b == 0x89) {
-            t[b] = {kFormMediumXY, 3, 0, 0};
-        } else if ((b & 0xF0) == 0x80) {
-            t[b] = {kFormMediumX, 2, 0, lo};
-        } else if ((b & 0x0F) == 0x08) {
-            t[b] = {kFormMediumY, 2, hi, 0};
-        } else {
-            t[b] = {kFormShort, 1, hi, lo};
-        }
-    }
-    return t;
-}
-
-constexpr std::array<FirstByte, 256> kFirstBytes = MakeFirstBytes();
-
 // One code at the read position, which moves past it. A code is at most 5
 // bytes: all of them lie in the line that holds its first byte, so it is
 // decoded from there, looking up only a line the cursor does not hold.
@@ -345,32 +306,23 @@ static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc
         const uint8_t* const line = in.Line(&room);
         uint32_t used = 0;
         while (used < room) {
-            const uint8_t* const code = line + used;
-            const FirstByte first = kFirstBytes[code[0]];
-            used += first.length;
-            if (first.form == kFormShort) {
-                // Never a zero step: that byte ends the segment.
-                x += first.dx;
-                y += first.dy;
-            } else if (first.form == kFormEnd) {
+            const Code c = DecodeCode(line + used);
+            used += c.length;
+            if (c.kind == 0) {
                 v->x = x;
                 v->y = y;
                 data->count = count;
                 rc->pos.offset += used;
                 return EndSegment(in, rc, layer, v);
-            } else if (first.form == kFormAbsolute) {
-                x = UTL_get_le16(code + 1);
-                y = UTL_get_le16(code + 3);
+            }
+            if (c.kind == 2) {
+                x = c.absX;
+                y = c.absY;
+            } else if (c.dx != 0 || c.dy != 0) {
+                x += c.dx;
+                y += c.dy;
             } else {
-                const int32_t dx = first.form == kFormMediumY ? first.dx : static_cast<int8_t>(code[1]);
-                const int32_t dy = first.form == kFormMediumX   ? first.dy
-                                   : first.form == kFormMediumY ? static_cast<int8_t>(code[1])
-                                                                : static_cast<int8_t>(code[2]);
-                if (dx == 0 && dy == 0) {
-                    continue;
-                }
-                x += dx;
-                y += dy;
+                continue;
             }
             const int32_t before = count;
             data->data[count++] = x;
