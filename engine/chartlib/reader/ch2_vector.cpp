@@ -306,23 +306,33 @@ static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc
         const uint8_t* const line = in.Line(&room);
         uint32_t used = 0;
         while (used < room) {
-            const Code c = DecodeCode(line + used);
-            used += c.length;
-            if (c.kind == 0) {
-                v->x = x;
-                v->y = y;
-                data->count = count;
-                rc->pos.offset += used;
-                return EndSegment(in, rc, layer, v);
-            }
-            if (c.kind == 2) {
-                x = c.absX;
-                y = c.absY;
-            } else if (c.dx != 0 || c.dy != 0) {
-                x += c.dx;
-                y += c.dy;
+            const uint8_t first = line[used];
+            if (first != 0x00 && (first & 0xF0) != 0x80 && (first & 0x0F) != 0x08) {
+                // A short delta, the common code: both halves in its byte and
+                // never a zero step (that byte ends the segment). Told by
+                // branches, so the next code's offset waits on no load.
+                used += 1;
+                x += kTables.shortTab[0][first][0];
+                y += kTables.shortTab[0][first][1];
             } else {
-                continue;
+                const Code c = DecodeCode(line + used);
+                used += c.length;
+                if (c.kind == 0) {
+                    v->x = x;
+                    v->y = y;
+                    data->count = count;
+                    rc->pos.offset += used;
+                    return EndSegment(in, rc, layer, v);
+                }
+                if (c.kind == 2) {
+                    x = c.absX;
+                    y = c.absY;
+                } else if (c.dx != 0 || c.dy != 0) {
+                    x += c.dx;
+                    y += c.dy;
+                } else {
+                    continue;
+                }
             }
             const int32_t before = count;
             data->data[count++] = x;
