@@ -74,15 +74,8 @@ struct Walked {
 
 class DemoCharts : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_TRUE(ReplaceChartCacheWithFreshForTests(init));
-    }
-    static void TearDownTestSuite() {
-        ReleaseChartCacheForTests();
-        buffer_.reset();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
 
     void SetUp() override {
         std::string error;
@@ -213,7 +206,6 @@ protected:
     std::vector<std::filesystem::path> charts_;
     int id_ = -1;
     MapDirectory2_tag dir_{};
-    static inline std::unique_ptr<uint8_t[]> buffer_;
 };
 
 TEST_F(DemoCharts, EveryLayerOfEveryMapHasFeatures_AndZoomingOutThinsThem) {

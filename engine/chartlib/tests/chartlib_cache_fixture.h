@@ -18,15 +18,8 @@
 
 class ChartCacheTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_TRUE(ReplaceChartCacheWithFreshForTests(init));
-    }
-    static void TearDownTestSuite() {
-        ReleaseChartCacheForTests();
-        buffer_.reset();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
     void TearDown() override {
         ChartCacheLock lock(ch2_ChartCache());
         for (int id : ids_) {
@@ -53,5 +46,4 @@ protected:
 
     testsupport::TempDir dir_;
     std::vector<int> ids_;
-    static inline std::unique_ptr<uint8_t[]> buffer_;
 };

@@ -167,16 +167,9 @@ ViewExtents2_tag View(int32_t x1, int32_t y1)
 class ChartWalkE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
-    {
-        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_TRUE(ReplaceChartCacheWithFreshForTests(init));
-    }
+    { ASSERT_TRUE(StartFreshChartCacheForTests()); }
     static void TearDownTestSuite()
-    {
-        ReleaseChartCacheForTests();
-        buffer_.reset();
-    }
+    { StopChartCacheForTests(); }
 
     void SetUp() override
     {
@@ -436,7 +429,6 @@ protected:
     ChartLayout dateLineLayout_;
     MapDirectory2_tag dirs_[2]{};
     int ids_[2] = {-1, -1};
-    static inline std::unique_ptr<uint8_t[]> buffer_;
 };
 
 std::vector<uint16_t> MapNumbers(const std::vector<MapSelect_tag>& selection, const MapDirectory2_tag* dirs)

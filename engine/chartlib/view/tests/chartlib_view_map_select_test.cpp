@@ -435,16 +435,9 @@ TEST(ChartlibViewSubtract, SubtractMaps_NeverHoldsMoreThanAHundredRectangles)
 class MapSelectFromChart : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
-    {
-        buffer_ = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
-        CacheInit_tag init{buffer_.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
-        ASSERT_TRUE(ReplaceChartCacheWithFreshForTests(init));
-    }
+    { ASSERT_TRUE(StartFreshChartCacheForTests()); }
     static void TearDownTestSuite()
-    {
-        ReleaseChartCacheForTests();
-        buffer_.reset();
-    }
+    { StopChartCacheForTests(); }
     void TearDown() override
     {
         ch2_FreeMapDirectory(&dir);
@@ -491,7 +484,6 @@ protected:
     testsupport::TempDir tmp;
     MapDirectory2_tag dir{};
     int chartId = -1;
-    static inline std::unique_ptr<uint8_t[]> buffer_;
 };
 
 TEST_F(MapSelectFromChart, SelectsLoadedMapsAndSetsUpTheWinnerForDrawing)

@@ -1,6 +1,10 @@
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 
+#include <cstdint>
+#include <memory>
+
 #include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/orv_chart_cache_internal.h"
 
 bool ReplaceChartCacheWithFreshForTests(const CacheInit_tag& init) {
@@ -12,4 +16,25 @@ void ReleaseChartCacheForTests() {
     ChartCacheInternal::ChartCacheState& state = ChartCacheInternal::State();
     if (state.cache != nullptr) uninit_cache(&state.cache);
     state = ChartCacheInternal::ChartCacheState{};
+}
+
+namespace {
+
+std::unique_ptr<uint8_t[]>& SuiteBuffer() {
+    static std::unique_ptr<uint8_t[]> buffer;
+    return buffer;
+}
+
+}  // namespace
+
+bool StartFreshChartCacheForTests() {
+    ReleaseChartCacheForTests();
+    SuiteBuffer() = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
+    const CacheInit_tag init{SuiteBuffer().get(), kChartCacheBufferBytes, kChartCacheLineBytes};
+    return ReplaceChartCacheWithFreshForTests(init);
+}
+
+void StopChartCacheForTests() {
+    ReleaseChartCacheForTests();
+    SuiteBuffer().reset();
 }

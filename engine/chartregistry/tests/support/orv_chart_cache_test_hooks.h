@@ -14,3 +14,11 @@ bool ReplaceChartCacheWithFreshForTests(const CacheInit_tag& init);
 
 // Releases the read cache in use, if any, and leaves a fresh state without one.
 void ReleaseChartCacheForTests();
+
+// A fresh read cache of the shipped size over a buffer the hooks own, for a
+// suite's SetUpTestSuite; false when the cache refuses it.
+bool StartFreshChartCacheForTests();
+
+// Releases the cache and the buffer StartFreshChartCacheForTests gave it
+// (for TearDownTestSuite).
+void StopChartCacheForTests();
