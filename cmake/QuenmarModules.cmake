@@ -82,6 +82,10 @@ function(quenmar_module_tests name)
       target_link_libraries(${exe} PRIVATE quenmar_engine_testsupport)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
+    # The release build runs the tests against the engine and host libraries
+    # built at -O3; the test program's own code needs no more than -O1, which
+    # compiles it in about three quarters of the time.
+    target_compile_options(${exe} PRIVATE $<$<CONFIG:Release>:-O1>)
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})
   endforeach()
