@@ -11,6 +11,30 @@ function(quenmar_collect_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+include(QuenmarUnitySkip)
+
+# quenmar_unity_build(<target> <sources>...)
+# A library's sources share most of their headers, so with QUENMAR_UNITY they
+# are compiled in batches, one compiler run a batch, which parses those headers
+# once a batch instead of once a file. A source named in QUENMAR_UNITY_SKIP
+# (cmake/QuenmarUnitySkip.cmake) is compiled on its own.
+function(quenmar_unity_build target)
+  if(NOT QUENMAR_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${QUENMAR_UNITY_BATCH_SIZE})
+  # In a batch every source is an included file, so GCC takes a class with a
+  # member of a file-local type for one declared in a header.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  foreach(src ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    if(rel IN_LIST QUENMAR_UNITY_SKIP)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # quenmar_engine_module(<target> [LIBS <libs>...] USES <subsystems>...
 #                       [LATER <subsystem>  # reason ...])
 # An object library whose objects go into the shared library Quenmar.
@@ -27,6 +51,7 @@ function(quenmar_engine_module target)
     return()
   endif()
   add_library(${target} OBJECT ${srcs})
+  quenmar_unity_build(${target} ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC Threads::Threads quenmar_host ${M_LIBS})
   set_property(TARGET ${target} PROPERTY QUENMAR_USES ${M_USES} ${M_LATER})
@@ -57,6 +82,10 @@ function(quenmar_module_tests name)
       target_link_libraries(${exe} PRIVATE quenmar_engine_testsupport)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
+    # The release build runs the tests against the engine and host libraries
+    # built at -O3; the test program's own code needs no more than -O1, which
+    # compiles it in about three quarters of the time.
+    target_compile_options(${exe} PRIVATE $<$<CONFIG:Release>:-O1>)
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})
   endforeach()
