@@ -4,11 +4,11 @@
 
 namespace testsupport {
 
+// Notifies under the lock: a waiter that wakes may destroy the gate at once,
+// and must not do so while the notification is still being sent.
 void Gate::Open() {
-    {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    open_ = true;
     changed_.notify_all();
 }
 
