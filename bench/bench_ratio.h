@@ -21,19 +21,18 @@ public:
     PrefixRatioReporter(std::string ours, std::string peer, std::string title)
         : ours_(std::move(ours)), peer_(std::move(peer)), title_(std::move(title)) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (single || median) times_[r.run_name.str()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            if (single || median)
+                times_[r.run_name.str()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         }
     }
 
-    void Finalize() override
-    {
+    void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n%s (above 1: ours is slower)\n", title_.c_str());
         std::printf("  %-24s %8s %8s\n", "", "real", "cpu");
@@ -59,8 +58,7 @@ private:
 };
 
 // The body of a benchmark program's main once its cases are registered.
-inline int RunWithReporter(int argc, char** argv, benchmark::BenchmarkReporter& reporter)
-{
+inline int RunWithReporter(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -32,7 +32,8 @@ struct BenchUfsData {
         const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0) abort();
         for (int64_t done = 0; done < size; done += static_cast<int64_t>(block.size())) {
-            if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) abort();
+            if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+                abort();
         }
         close(fd);
         TSK_pwrp();

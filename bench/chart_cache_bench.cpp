@@ -30,12 +30,14 @@ constexpr uint32_t kBlock = 4096;
 struct BenchFile {
     std::filesystem::path path;
     BenchFile() {
-        path = std::filesystem::temp_directory_path() / ("chart_cache_bench_" + std::to_string(getpid()) + ".qz3");
+        path = std::filesystem::temp_directory_path() /
+               ("chart_cache_bench_" + std::to_string(getpid()) + ".qz3");
         std::vector<char> bytes(kFileSize);
         for (uint32_t i = 0; i < kFileSize; ++i) {
             bytes[i] = static_cast<char>((i * 131u) ^ (i >> 11));
         }
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     ~BenchFile() { std::filesystem::remove(path); }
 };
@@ -112,7 +114,8 @@ void BM_ChartCacheOverPread(benchmark::State& state) {
         }
         const auto middle = Clock::now();
         for (size_t i = 0; i < kReadsPerPass; ++i) {
-            if (pread(fd, buffer.data(), piece, OffsetAt(mode, at, next + i)) != static_cast<ssize_t>(piece)) {
+            if (pread(fd, buffer.data(), piece, OffsetAt(mode, at, next + i)) !=
+                static_cast<ssize_t>(piece)) {
                 state.SkipWithError("pread");
             }
             sink += buffer[0];
@@ -127,7 +130,9 @@ void BM_ChartCacheOverPread(benchmark::State& state) {
     unlock_all_cache();
     close(fd);
     state.counters["cache_over_pread"] =
-        preadTime.count() > 0 ? static_cast<double>(cacheTime.count()) / static_cast<double>(preadTime.count()) : 0.0;
+        preadTime.count() > 0
+            ? static_cast<double>(cacheTime.count()) / static_cast<double>(preadTime.count())
+            : 0.0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kReadsPerPass * piece * 2));
 }
 

@@ -53,14 +53,13 @@ using namespace chartwriter;
 
 constexpr int kLayersPerMap = 24;
 constexpr int kFeaturesPerLayer = 320;
-constexpr int kFeaturesPerBox = 32;   // features grouped under one spatial box
-constexpr int kMapKm = 1024;          // the coarse map: 1024 x 1024 km, 1 km units
-constexpr int kTileKm = 256;          // a tile: 256 pixels of 1 km
+constexpr int kFeaturesPerBox = 32;  // features grouped under one spatial box
+constexpr int kMapKm = 1024;         // the coarse map: 1024 x 1024 km, 1 km units
+constexpr int kTileKm = 256;         // a tile: 256 pixels of 1 km
 constexpr int kTilesPerSide = kMapKm / kTileKm;
 
 // Box of a coordinate stream's points (map pixels).
-Box16 BoxOf(const CoordStream& s)
-{
+Box16 BoxOf(const CoordStream& s) {
     int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
     for (const auto& [x, y] : s.points()) {
         x1 = std::min(x1, x);
@@ -74,34 +73,29 @@ Box16 BoxOf(const CoordStream& s)
 
 // A wandering stream of `n` points starting at (x, y), kept inside
 // 0..limit on both axes.
-CoordStream Wander(std::mt19937& rng, int x, int y, int n, int limit, bool close)
-{
+CoordStream Wander(std::mt19937& rng, int x, int y, int n, int limit, bool close) {
     CoordStream s(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
     std::uniform_int_distribution<int> step(-6, 6);
     int cx = x, cy = y;
     for (int i = 1; i < n; ++i) {
         int dx = step(rng), dy = step(rng);
-        if (dx == 0 && dy == 0)
-            dx = 1;
+        if (dx == 0 && dy == 0) dx = 1;
         dx = std::clamp(cx + dx, 0, limit) - cx;
         dy = std::clamp(cy + dy, 0, limit) - cy;
-        if (dx == 0 && dy == 0)
-            continue;
+        if (dx == 0 && dy == 0) continue;
         s.Delta(dx, dy);
         cx += dx;
         cy += dy;
     }
-    if (close && (cx != x || cy != y))
-        s.Delta(x - cx, y - cy);
+    if (close && (cx != x || cy != y)) s.Delta(x - cx, y - cy);
     return s;
 }
 
 // A map of kMapKm / width km at `level` whose layers hold point, line and
 // area features laid out west to east, each run of kFeaturesPerBox under a
 // spatial box in map pixels so that a tile passes over what it does not show.
-MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1, int widthKm, uint32_t level,
-                 int featuresPerLayer)
-{
+MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1, int widthKm,
+                 uint32_t level, int featuresPerLayer) {
     MapSpec m;
     m.number = number;
     m.x1 = x1;
@@ -131,15 +125,17 @@ MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1
                     f.type = kPointsSharedClass;
                     f.origin = {x1 + x * 1000, y * 1000, 20000, 20000};
                     for (int e = 0; e < 6; ++e)
-                        f.elements.push_back(PointElement(static_cast<uint16_t>(e * 3000 + 500),
-                                                          static_cast<uint16_t>((e * 7919) % 20000)));
+                        f.elements.push_back(
+                            PointElement(static_cast<uint16_t>(e * 3000 + 500),
+                                         static_cast<uint16_t>((e * 7919) % 20000)));
                 } else {
                     f.type = kPoint;
                     f.x = x1 + x * 1000 + 500;
                     f.y = y * 1000 + 500;
                 }
             } else {
-                const CoordStream s = Wander(rng, x + 10, y + 10, kind == 1 ? 24 : 16, limit, kind == 2);
+                const CoordStream s =
+                    Wander(rng, x + 10, y + 10, kind == 1 ? 24 : 16, limit, kind == 2);
                 f.type = kind == 1 ? kLine : kArea;
                 f.box = BoxOf(s);
                 f.seg1 = {Seg(static_cast<int>(spec.coords.size()))};
@@ -180,16 +176,14 @@ MapSpec DenseMap(ChartSpec& spec, std::mt19937& rng, uint16_t number, int32_t x1
 struct BenchCache {
     std::unique_ptr<uint8_t[]> buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
     bool ok = false;
-    BenchCache()
-    {
+    BenchCache() {
         CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
         ok = ReplaceChartCacheWithFreshForTests(init);
     }
     ~BenchCache() { ReleaseChartCacheForTests(); }
 };
 
-bool CacheReady()
-{
+bool CacheReady() {
     static BenchCache cache;
     return cache.ok;
 }
@@ -205,8 +199,7 @@ struct DenseChart {
     double preadSecondsPerPass = 0.0;
     bool ok = false;
 
-    explicit DenseChart(int scale)
-    {
+    explicit DenseChart(int scale) {
         folder = std::filesystem::temp_directory_path() /
                  ("chart_walk_bench_" + std::to_string(getpid()) + "_" + std::to_string(scale));
         std::filesystem::create_directories(folder);
@@ -220,14 +213,13 @@ struct DenseChart {
         for (const MapSpec& m : spec.maps)
             for (const Layer& l : m.layers)
                 for (const Feature& f : l.features)
-                    features += f.type == kSpatialBox ? 0 : (f.elements.empty() ? 1 : f.elements.size());
+                    features +=
+                        f.type == kSpatialBox ? 0 : (f.elements.empty() ? 1 : f.elements.size());
         const std::vector<uint8_t> file = WriteChart(spec);
         bytes = file.size();
-        if (!WriteChartFile(path.string(), file))
-            return;
+        if (!WriteChartFile(path.string(), file)) return;
 
-        if (!CacheReady())
-            return;
+        if (!CacheReady()) return;
         int id = -1;
         {
             ChartCacheLock lock(ch2_ChartCache());
@@ -240,8 +232,7 @@ struct DenseChart {
         ok = id >= 0 && ch2_LoadMapDirectory(&chart, &dir, &n) == CH2_SUCCESS && n == 2;
         preadSecondsPerPass = MeasurePread();
     }
-    ~DenseChart()
-    {
+    ~DenseChart() {
         ch2_FreeMapDirectory(&dir);
         if (ch2_ChartCache() != nullptr) {
             ChartCacheLock lock(ch2_ChartCache());
@@ -252,52 +243,43 @@ struct DenseChart {
     }
 
     // Reads the whole file once with pread in 64 KiB blocks; -1 on failure.
-    int64_t PreadPass(std::vector<uint8_t>& block) const
-    {
+    int64_t PreadPass(std::vector<uint8_t>& block) const {
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return -1;
+        if (fd < 0) return -1;
         int64_t total = 0;
         for (;;) {
             const ssize_t got = pread(fd, block.data(), block.size(), total);
-            if (got <= 0)
-                break;
+            if (got <= 0) break;
             total += got;
         }
         close(fd);
         return total;
     }
 
-    double MeasurePread() const
-    {
+    double MeasurePread() const {
         std::vector<uint8_t> block(64 * 1024);
         PreadPass(block);  // into the page cache
         constexpr int kPasses = 50;
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kPasses; ++i)
-            PreadPass(block);
+        for (int i = 0; i < kPasses; ++i) PreadPass(block);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         return took.count() / kPasses;
     }
 };
 
-DenseChart& Chart(int scale = 1)
-{
+DenseChart& Chart(int scale = 1) {
     static std::map<int, std::unique_ptr<DenseChart>> charts;
     std::unique_ptr<DenseChart>& chart = charts[scale];
-    if (chart == nullptr)
-        chart = std::make_unique<DenseChart>(scale);
+    if (chart == nullptr) chart = std::make_unique<DenseChart>(scale);
     return *chart;
 }
 
-uint32_t LoadClock()
-{
+uint32_t LoadClock() {
     ChartCacheLock lock(ch2_ChartCache());
     return ch2_ChartCache()->loadClock;
 }
 
-ViewExtents2_tag ViewOf(int32_t x1, int32_t y1, int sizeKm, int pixels)
-{
+ViewExtents2_tag ViewOf(int32_t x1, int32_t y1, int sizeKm, int pixels) {
     ViewExtents2_tag v{};
     v.corners = ViewCorners_tag{x1, y1, x1 + sizeKm * 1000, y1 + sizeKm * 1000};
     v.resolution = static_cast<float>(sizeKm * 1000.0 / pixels);
@@ -309,21 +291,17 @@ ViewExtents2_tag ViewOf(int32_t x1, int32_t y1, int sizeKm, int pixels)
 
 // The drawing walk of one view; returns the features walked (-1 on a reader
 // error). `points` receives the number of vector points read.
-int64_t WalkView(DenseChart& chart, const ViewExtents2_tag& view, MapContext2_tag& ctx, MapSelect_tag* selection,
-                 int64_t& points)
-{
+int64_t WalkView(DenseChart& chart, const ViewExtents2_tag& view, MapContext2_tag& ctx,
+                 MapSelect_tag* selection, int64_t& points) {
     int count = 8;
     ctk2r_InitMapContext(&ctx, view.screenWidth, view.screenHeight);
-    if (cq_SelectMaps(&ctx, &chart.dir, 1, &view, selection, &count) != CH2_OK)
-        return 0;
+    if (cq_SelectMaps(&ctx, &chart.dir, 1, &view, selection, &count) != CH2_OK) return 0;
     int64_t features = 0;
     for (int s = 0; s < count; ++s) {
         ctk2r_InitMapContext(&ctx, view.screenWidth, view.screenHeight);
-        if (cq_SetupView(&ctx, &chart.dir, &view, selection[s].mapIndex) != CH2_SUCCESS)
-            return -1;
+        if (cq_SetupView(&ctx, &chart.dir, &view, selection[s].mapIndex) != CH2_SUCCESS) return -1;
         MapToView_tag transform;
-        if (ch2_MapToViewInit(&transform, &ctx, &view) != CH2_OK)
-            return -1;
+        if (ch2_MapToViewInit(&transform, &ctx, &view) != CH2_OK) return -1;
         layercontext2_tag layer{};
         featurecontext2_tag f{};
         vectorcontext2_tag v{};
@@ -331,28 +309,22 @@ int64_t WalkView(DenseChart& chart, const ViewExtents2_tag& view, MapContext2_ta
         for (int first = 1;; first = 0) {
             ChartCacheLock lock(ch2_ChartCache());
             const uint32_t ls = ch2_GetLayer(&ctx, &layer, first);
-            if (ls == CH2_END_OF_LAYERS)
-                break;
-            if (ls != CH2_SUCCESS)
-                return -1;
+            if (ls == CH2_END_OF_LAYERS) break;
+            if (ls != CH2_SUCCESS) return -1;
             f = featurecontext2_tag{};
             for (;;) {
-                const uint32_t fs = ch2_GetFeature(&ctx, &layer, &f, CH2_FILTER_VIEW | CH2_NO_SCALE);
-                if (fs == CH2_END_OF_FEATURES)
-                    break;
-                if (fs != CH2_SUCCESS)
-                    return -1;
+                const uint32_t fs =
+                    ch2_GetFeature(&ctx, &layer, &f, CH2_FILTER_VIEW | CH2_NO_SCALE);
+                if (fs == CH2_END_OF_FEATURES) break;
+                if (fs != CH2_SUCCESS) return -1;
                 ++features;
-                if (f.recordType != kLine && f.recordType != kArea)
-                    continue;
+                if (f.recordType != kLine && f.recordType != kArea) continue;
                 v = vectorcontext2_tag{};
                 for (;;) {
                     const uint32_t vs = ch2_GetVectorNoScale(&ctx, &layer, &f, &v, &data);
-                    if (ch2_IsError(vs))
-                        return -1;
+                    if (ch2_IsError(vs)) return -1;
                     points += data.count / 2;
-                    if (vs == CH2_SUCCESS && layer.walkState == 3)
-                        break;
+                    if (vs == CH2_SUCCESS && layer.walkState == 3) break;
                 }
             }
         }
@@ -360,8 +332,7 @@ int64_t WalkView(DenseChart& chart, const ViewExtents2_tag& view, MapContext2_ta
     return features;
 }
 
-void BM_ChartWalkTile(benchmark::State& state)
-{
+void BM_ChartWalkTile(benchmark::State& state) {
     DenseChart& chart = Chart();
     if (!chart.ok) {
         state.SkipWithError("chart set-up failed");
@@ -377,7 +348,8 @@ void BM_ChartWalkTile(benchmark::State& state)
         const int tx = tile % kTilesPerSide;
         const int ty = (tile / kTilesPerSide) % kTilesPerSide;
         ++tile;
-        const ViewExtents2_tag view = ViewOf(tx * kTileKm * 1000, ty * kTileKm * 1000, kTileKm, 256);
+        const ViewExtents2_tag view =
+            ViewOf(tx * kTileKm * 1000, ty * kTileKm * 1000, kTileKm, 256);
         const int64_t n = WalkView(chart, view, ctx, selection.get(), points);
         if (n < 0) {
             state.SkipWithError("reader error");
@@ -385,7 +357,8 @@ void BM_ChartWalkTile(benchmark::State& state)
         }
         features += n;
     }
-    state.counters["features"] = benchmark::Counter(static_cast<double>(features), benchmark::Counter::kIsRate);
+    state.counters["features"] =
+        benchmark::Counter(static_cast<double>(features), benchmark::Counter::kIsRate);
     state.counters["features_per_iter"] =
         benchmark::Counter(static_cast<double>(features), benchmark::Counter::kAvgIterations);
     state.counters["points_per_iter"] =
@@ -393,14 +366,15 @@ void BM_ChartWalkTile(benchmark::State& state)
     if (state.thread_index() == 0) {
         const uint32_t loads = LoadClock() - clockStart;
         state.counters["line_loads_per_iter"] =
-            state.iterations() > 0 ? static_cast<double>(loads) / static_cast<double>(state.iterations()) : 0.0;
+            state.iterations() > 0
+                ? static_cast<double>(loads) / static_cast<double>(state.iterations())
+                : 0.0;
         state.SetLabel("cache hit rate: not exposed (no hit/access counters); line loads shown");
     }
 }
 BENCHMARK(BM_ChartWalkTile)->Threads(1)->Threads(4)->UseRealTime();
 
-void BM_ChartWalkWholeChart(benchmark::State& state)
-{
+void BM_ChartWalkWholeChart(benchmark::State& state) {
     DenseChart& chart = Chart(static_cast<int>(state.range(0)));
     if (!chart.ok) {
         state.SkipWithError("chart set-up failed");
@@ -421,20 +395,24 @@ void BM_ChartWalkWholeChart(benchmark::State& state)
         features += n;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(chart.bytes));
-    state.counters["features"] = benchmark::Counter(static_cast<double>(features), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(chart.bytes));
+    state.counters["features"] =
+        benchmark::Counter(static_cast<double>(features), benchmark::Counter::kIsRate);
     state.counters["features_per_iter"] =
         benchmark::Counter(static_cast<double>(features), benchmark::Counter::kAvgIterations);
     state.counters["file_features"] = static_cast<double>(chart.features);
     state.counters["file_bytes"] = static_cast<double>(chart.bytes);
-    const double perPass = state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations()) : 0.0;
-    state.counters["walk_over_pread"] = chart.preadSecondsPerPass > 0.0 ? perPass / chart.preadSecondsPerPass : 0.0;
-    state.counters["ns_per_byte"] = chart.bytes > 0 ? perPass * 1e9 / static_cast<double>(chart.bytes) : 0.0;
+    const double perPass =
+        state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["walk_over_pread"] =
+        chart.preadSecondsPerPass > 0.0 ? perPass / chart.preadSecondsPerPass : 0.0;
+    state.counters["ns_per_byte"] =
+        chart.bytes > 0 ? perPass * 1e9 / static_cast<double>(chart.bytes) : 0.0;
 }
 BENCHMARK(BM_ChartWalkWholeChart)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
-void BM_PreadChartFile(benchmark::State& state)
-{
+void BM_PreadChartFile(benchmark::State& state) {
     DenseChart& chart = Chart(static_cast<int>(state.range(0)));
     std::vector<uint8_t> block(64 * 1024);
     for (auto _ : state) {
@@ -444,7 +422,8 @@ void BM_PreadChartFile(benchmark::State& state)
         }
         benchmark::DoNotOptimize(block.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(chart.bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(chart.bytes));
 }
 BENCHMARK(BM_PreadChartFile)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 

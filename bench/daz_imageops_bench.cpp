@@ -30,16 +30,15 @@ using Velmarsh::Daz::Image::Rect;
 constexpr int kSourceSide = 1024;
 constexpr int kScaledSide = 700;
 
-Image MakePicture(int side, PixelFormat format)
-{
+Image MakePicture(int side, PixelFormat format) {
     Image image(side, side, format, static_cast<const void*>(nullptr));
     Image argb(side, side, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
     auto* p = reinterpret_cast<uint32_t*>(argb.pixels);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const uint32_t a = (x / 16 + y / 16) % 3 ? 0xFFu : 0x80u;
-            const Color c(a << 24 | uint32_t((x * 7 + y) & 0xFF) << 16 | uint32_t((x ^ y) & 0xFF) << 8 |
-                          uint32_t((x * y / 64) & 0xFF));
+            const Color c(a << 24 | uint32_t((x * 7 + y) & 0xFF) << 16 |
+                          uint32_t((x ^ y) & 0xFF) << 8 | uint32_t((x * y / 64) & 0xFF));
             p[size_t(y) * argb.stride + size_t(x)] = c.Pixel(PixelFormat::Argb8888);
         }
     if (format == PixelFormat::Argb8888) return argb;
@@ -47,21 +46,20 @@ Image MakePicture(int side, PixelFormat format)
     return image;
 }
 
-cairo_surface_t* Wrap(Image& image, cairo_format_t format)
-{
-    const int rowBytes = int(image.depth == 3 ? image.stride : image.stride * uint32_t(image.depth));
-    return cairo_image_surface_create_for_data(image.pixels, format, image.width, image.height, rowBytes);
+cairo_surface_t* Wrap(Image& image, cairo_format_t format) {
+    const int rowBytes =
+        int(image.depth == 3 ? image.stride : image.stride * uint32_t(image.depth));
+    return cairo_image_surface_create_for_data(image.pixels, format, image.width, image.height,
+                                               rowBytes);
 }
 
 // Destination megapixels a second.
-void CountPixels(benchmark::State& state, double pixelsPerRun)
-{
-    state.counters["MPps"] =
-        benchmark::Counter(pixelsPerRun * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+void CountPixels(benchmark::State& state, double pixelsPerRun) {
+    state.counters["MPps"] = benchmark::Counter(pixelsPerRun * double(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
 }
 
-void OursScale(benchmark::State& state, Image::InterpolationMode mode)
-{
+void OursScale(benchmark::State& state, Image::InterpolationMode mode) {
     Image source = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image ours(kScaledSide, kScaledSide, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
     for (auto _ : state) {
@@ -72,10 +70,10 @@ void OursScale(benchmark::State& state, Image::InterpolationMode mode)
     CountPixels(state, double(kScaledSide) * kScaledSide);
 }
 
-void CairoScale(benchmark::State& state, cairo_filter_t filter)
-{
+void CairoScale(benchmark::State& state, cairo_filter_t filter) {
     Image source = MakePicture(kSourceSide, PixelFormat::Argb8888);
-    Image theirs(kScaledSide, kScaledSide, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
+    Image theirs(kScaledSide, kScaledSide, PixelFormat::Argb8888,
+                 static_cast<const void*>(nullptr));
     cairo_surface_t* from = Wrap(source, CAIRO_FORMAT_ARGB32);
     cairo_surface_t* to = Wrap(theirs, CAIRO_FORMAT_ARGB32);
     cairo_t* cr = cairo_create(to);
@@ -98,29 +96,20 @@ void CairoScale(benchmark::State& state, cairo_filter_t filter)
     cairo_surface_destroy(from);
 }
 
-void Ours_ScaleBilinear(benchmark::State& state)
-{
+void Ours_ScaleBilinear(benchmark::State& state) {
     OursScale(state, Image::InterpolationMode::Linear);
 }
 
-void Cairo_ScaleBilinear(benchmark::State& state)
-{
-    CairoScale(state, CAIRO_FILTER_BILINEAR);
-}
+void Cairo_ScaleBilinear(benchmark::State& state) { CairoScale(state, CAIRO_FILTER_BILINEAR); }
 
-void Ours_ScaleNearest(benchmark::State& state)
-{
+void Ours_ScaleNearest(benchmark::State& state) {
     OursScale(state, Image::InterpolationMode::Nearest);
 }
 
-void Cairo_ScaleNearest(benchmark::State& state)
-{
-    CairoScale(state, CAIRO_FILTER_NEAREST);
-}
+void Cairo_ScaleNearest(benchmark::State& state) { CairoScale(state, CAIRO_FILTER_NEAREST); }
 
 // Argb8888 into Rgb565.
-void Ours_Convert(benchmark::State& state)
-{
+void Ours_Convert(benchmark::State& state) {
     Image source = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image ours(kSourceSide, kSourceSide, PixelFormat::Rgb565, static_cast<const void*>(nullptr));
     for (auto _ : state) {
@@ -131,8 +120,7 @@ void Ours_Convert(benchmark::State& state)
     CountPixels(state, double(kSourceSide) * kSourceSide);
 }
 
-void Cairo_Convert(benchmark::State& state)
-{
+void Cairo_Convert(benchmark::State& state) {
     Image source = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image theirs(kSourceSide, kSourceSide, PixelFormat::Rgb565, static_cast<const void*>(nullptr));
     cairo_surface_t* from = Wrap(source, CAIRO_FORMAT_ARGB32);
@@ -155,8 +143,7 @@ void Cairo_Convert(benchmark::State& state)
 // Blending one 32-bit picture over another: our keyed copy against Cairo's
 // OVER, and our multiply (by a 16-bit picture) against Cairo's MULTIPLY.
 // Each run starts again from the same base picture on both sides.
-void OursBlend(benchmark::State& state, Image::BlendingMode mode, PixelFormat otherFormat)
-{
+void OursBlend(benchmark::State& state, Image::BlendingMode mode, PixelFormat otherFormat) {
     const Image base = MakePicture(kSourceSide, PixelFormat::Argb8888);
     const Image over = MakePicture(kSourceSide, otherFormat);
     Image ours = base;
@@ -170,8 +157,7 @@ void OursBlend(benchmark::State& state, Image::BlendingMode mode, PixelFormat ot
     CountPixels(state, double(kSourceSide) * kSourceSide);
 }
 
-void CairoBlend(benchmark::State& state, cairo_operator_t op)
-{
+void CairoBlend(benchmark::State& state, cairo_operator_t op) {
     const Image base = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image overArgb = MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image theirs = base;
@@ -194,25 +180,17 @@ void CairoBlend(benchmark::State& state, cairo_operator_t op)
     cairo_surface_destroy(from);
 }
 
-void Ours_BlendKeyed(benchmark::State& state)
-{
+void Ours_BlendKeyed(benchmark::State& state) {
     OursBlend(state, Image::BlendingMode::KeyColor, PixelFormat::Argb8888);
 }
 
-void Cairo_BlendKeyed(benchmark::State& state)
-{
-    CairoBlend(state, CAIRO_OPERATOR_OVER);
-}
+void Cairo_BlendKeyed(benchmark::State& state) { CairoBlend(state, CAIRO_OPERATOR_OVER); }
 
-void Ours_BlendMultiply(benchmark::State& state)
-{
+void Ours_BlendMultiply(benchmark::State& state) {
     OursBlend(state, Image::BlendingMode::Multiply, PixelFormat::Rgb565);
 }
 
-void Cairo_BlendMultiply(benchmark::State& state)
-{
-    CairoBlend(state, CAIRO_OPERATOR_MULTIPLY);
-}
+void Cairo_BlendMultiply(benchmark::State& state) { CairoBlend(state, CAIRO_OPERATOR_MULTIPLY); }
 
 BENCHMARK(Ours_ScaleBilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cairo_ScaleBilinear)->Unit(benchmark::kMillisecond);
@@ -227,8 +205,7 @@ BENCHMARK(Cairo_BlendMultiply)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bench::PrefixRatioReporter reporter("Ours_", "Cairo_", "our image operation time / Cairo's");
     return bench::RunWithReporter(argc, argv, reporter);
 }

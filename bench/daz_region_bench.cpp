@@ -35,8 +35,7 @@ constexpr int kPictureSide = 2048;  // 8 x 8 tiles
 constexpr int kRegionSide = 1024;   // 4 x 4 tiles
 
 // A picture with some texture, so that the codec has real work.
-Image MakePicture()
-{
+Image MakePicture() {
     Image image(kPictureSide, kPictureSide, PixelFormat::Rgba8888, nullptr);
     auto* pixels = reinterpret_cast<uint32_t*>(image.pixels);
     for (int y = 0; y < kPictureSide; ++y) {
@@ -44,7 +43,8 @@ Image MakePicture()
             const uint32_t r = static_cast<uint32_t>((x * 7 + y * 3) & 0xFF);
             const uint32_t g = static_cast<uint32_t>((x ^ y) & 0xFF);
             const uint32_t b = static_cast<uint32_t>((x * y / 64) & 0xFF);
-            pixels[size_t{image.stride} * y + x] = Color(0xFF000000u | r << 16 | g << 8 | b).Pixel(image.format);
+            pixels[size_t{image.stride} * y + x] =
+                Color(0xFF000000u | r << 16 | g << 8 | b).Pixel(image.format);
         }
     }
     return image;
@@ -54,8 +54,7 @@ struct Fixture {
     std::string path;
     std::vector<std::vector<uint8_t>> regionTiles;  // complete JPEGs of the region's tiles
 
-    Fixture()
-    {
+    Fixture() {
         char folder[] = "/tmp/daz_region_bench_XXXXXX";
         if (!::mkdtemp(folder)) std::abort();
         path = std::string(folder) + "/bench.daz";
@@ -64,34 +63,34 @@ struct Fixture {
         Velmarsh::Daz::ContentInfo info;
         info.quality = 75;
         std::vector<uint8_t> file;
-        if (!writer.setContentInfo(info) || !writer.encode(MakePicture(), file) || !writer.save(file)) std::abort();
+        if (!writer.setContentInfo(info) || !writer.encode(MakePicture(), file) ||
+            !writer.save(file))
+            std::abort();
         const int columns = kPictureSide / kEdge;
         for (int r = 0; r < kRegionSide / kEdge; ++r) {
             for (int c = 0; c < kRegionSide / kEdge; ++c) {
                 const uint8_t* entry = file.data() + 86 + 24 * (r * columns + c);
                 const uint32_t offset = UTL_get_le32(entry + 16);
                 const uint32_t length = UTL_get_le32(entry + 20);
-                regionTiles.emplace_back(file.begin() + 34 + offset, file.begin() + 34 + offset + length);
+                regionTiles.emplace_back(file.begin() + 34 + offset,
+                                         file.begin() + 34 + offset + length);
             }
         }
     }
 };
 
-const Fixture& GetFixture()
-{
+const Fixture& GetFixture() {
     static const Fixture fixture;
     return fixture;
 }
 
-bool LoadRegion(const Fixture& fixture, Image& out)
-{
+bool LoadRegion(const Fixture& fixture, Image& out) {
     DazReader reader(UNI::String(fixture.path), 0);
     std::vector<Rect> missing;
     return reader.load(Rect(0, 0, kRegionSide, kRegionSide), out, missing);
 }
 
-void Engine_RegionCold(benchmark::State& state)
-{
+void Engine_RegionCold(benchmark::State& state) {
     const Fixture& fixture = GetFixture();
     Image out(kRegionSide, kRegionSide, PixelFormat::Rgba8888, nullptr);
     for (auto _ : state) {
@@ -105,8 +104,7 @@ void Engine_RegionCold(benchmark::State& state)
     DazReader::resetCaches();
 }
 
-void Engine_RegionWarm(benchmark::State& state)
-{
+void Engine_RegionWarm(benchmark::State& state) {
     const Fixture& fixture = GetFixture();
     Image out(kRegionSide, kRegionSide, PixelFormat::Rgba8888, nullptr);
     DazReader::resetCaches();
@@ -124,14 +122,12 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void OnJpegError(j_common_ptr info)
-{
+void OnJpegError(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
 // The same tiles decoded straight from memory, the same fast integer method.
-bool DecodeTiles(const Fixture& fixture, std::vector<uint8_t>& rgb)
-{
+bool DecodeTiles(const Fixture& fixture, std::vector<uint8_t>& rgb) {
     for (const auto& tile : fixture.regionTiles) {
         jpeg_decompress_struct info{};
         JpegError error{};
@@ -160,8 +156,7 @@ bool DecodeTiles(const Fixture& fixture, std::vector<uint8_t>& rgb)
     return true;
 }
 
-void Libjpeg_RegionCold(benchmark::State& state)
-{
+void Libjpeg_RegionCold(benchmark::State& state) {
     const Fixture& fixture = GetFixture();
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
@@ -177,20 +172,20 @@ BENCHMARK(Libjpeg_RegionCold)->Unit(benchmark::kMillisecond);
 // Prints the console output and the ratios to the direct decode at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
         }
     }
 
-    void Finalize() override
-    {
+    void Finalize() override {
         ConsoleReporter::Finalize();
         const auto peer = times_.find("Libjpeg_RegionCold");
         if (peer == times_.end() || peer->second <= 0) return;
-        std::printf("\nregion load time / direct libjpeg decode of the same 16 tiles (above 1: slower)\n");
+        std::printf(
+            "\nregion load time / direct libjpeg decode of the same 16 tiles (above 1: slower)\n");
         for (const char* name : {"Engine_RegionCold", "Engine_RegionWarm"}) {
             const auto it = times_.find(name);
             if (it != times_.end()) std::printf("  %-20s %6.2f\n", name, it->second / peer->second);
@@ -203,8 +198,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -27,8 +27,7 @@ constexpr int kSegments = 256;
 constexpr int kLineWidth = 5;
 
 // Public coordinates (y upwards); Cairo gets y flipped onto its rows.
-std::vector<int32_t> StarPolygon()
-{
+std::vector<int32_t> StarPolygon() {
     std::vector<int32_t> xy;
     for (int i = 0; i <= kStarPoints; ++i) {
         const double a = 2.0 * M_PI * (i % kStarPoints) / kStarPoints;
@@ -39,8 +38,7 @@ std::vector<int32_t> StarPolygon()
     return xy;
 }
 
-std::vector<int32_t> Polyline()
-{
+std::vector<int32_t> Polyline() {
     std::mt19937 rng(42);
     std::uniform_int_distribution<int32_t> coord(8, kSize - 9);
     std::vector<int32_t> xy;
@@ -52,10 +50,10 @@ std::vector<int32_t> Polyline()
 }
 
 struct RasterSurface {
-    std::vector<uint32_t> words = std::vector<uint32_t>(static_cast<size_t>(gr_MemAmount(kSize, kSize, 1)) / 4);
+    std::vector<uint32_t> words =
+        std::vector<uint32_t>(static_cast<size_t>(gr_MemAmount(kSize, kSize, 1)) / 4);
     GR_CONTEXT ctx{};
-    RasterSurface()
-    {
+    RasterSurface() {
         gr_InitGC(&ctx, GR_SIZE{kSize, kSize}, words.data(), 32);
         gr_SetColor(&ctx, 0xFF3366CCu);
     }
@@ -64,18 +62,15 @@ struct RasterSurface {
 struct CairoSurface {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
     cairo_t* cr = cairo_create(surface);
-    CairoSurface()
-    {
+    CairoSurface() {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_set_source_rgb(cr, 0.8, 0.4, 0.2);
     }
-    ~CairoSurface()
-    {
+    ~CairoSurface() {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
-    void Path(const std::vector<int32_t>& xy) const
-    {
+    void Path(const std::vector<int32_t>& xy) const {
         cairo_new_path(cr);
         cairo_move_to(cr, xy[0] + 0.5, kSize - 1 - xy[1] + 0.5);
         for (size_t i = 2; i < xy.size(); i += 2)
@@ -83,8 +78,7 @@ struct CairoSurface {
     }
 };
 
-void BM_Raster_PolygonFill(benchmark::State& state)
-{
+void BM_Raster_PolygonFill(benchmark::State& state) {
     RasterSurface s;
     auto poly = std::make_unique<GR_POLY_CONTEXT>();
     gr_PolyFillInit(poly.get(), &s.ctx);
@@ -99,8 +93,7 @@ void BM_Raster_PolygonFill(benchmark::State& state)
 }
 BENCHMARK(BM_Raster_PolygonFill);
 
-void BM_Cairo_PolygonFill(benchmark::State& state)
-{
+void BM_Cairo_PolygonFill(benchmark::State& state) {
     CairoSurface s;
     cairo_set_fill_rule(s.cr, CAIRO_FILL_RULE_EVEN_ODD);
     const std::vector<int32_t> star = StarPolygon();
@@ -113,23 +106,20 @@ void BM_Cairo_PolygonFill(benchmark::State& state)
 }
 BENCHMARK(BM_Cairo_PolygonFill);
 
-void BM_Raster_ThickLines(benchmark::State& state)
-{
+void BM_Raster_ThickLines(benchmark::State& state) {
     RasterSurface s;
     gr_SetDrawingTool(&s.ctx, GR_TOOL_BRUSH);
     gr_SetPixelSize(&s.ctx, kLineWidth);
     const std::vector<int32_t> line = Polyline();
     for (auto _ : state) {
         gr_SetAbsPenPos(&s.ctx, line[0], line[1]);
-        for (size_t i = 2; i < line.size(); i += 2)
-            gr_DrawAbsLine(&s.ctx, line[i], line[i + 1]);
+        for (size_t i = 2; i < line.size(); i += 2) gr_DrawAbsLine(&s.ctx, line[i], line[i + 1]);
         benchmark::DoNotOptimize(s.words.data());
     }
 }
 BENCHMARK(BM_Raster_ThickLines);
 
-void BM_Cairo_ThickLines(benchmark::State& state)
-{
+void BM_Cairo_ThickLines(benchmark::State& state) {
     CairoSurface s;
     cairo_set_line_width(s.cr, kLineWidth);
     cairo_set_line_cap(s.cr, CAIRO_LINE_CAP_ROUND);

@@ -44,11 +44,11 @@ BenchUfsData& setup() {
     return instance;
 }
 
-std::vector<int64_t> random_offsets(int64_t span, size_t count)
-{
+std::vector<int64_t> random_offsets(int64_t span, size_t count) {
     std::mt19937_64 random(42);
     std::vector<int64_t> result(count);
-    for (int64_t& at : result) at = static_cast<int64_t>(random() % static_cast<uint64_t>(span - kPiece));
+    for (int64_t& at : result)
+        at = static_cast<int64_t>(random() % static_cast<uint64_t>(span - kPiece));
     return result;
 }
 
@@ -58,9 +58,9 @@ struct OwnCache {
     std::unique_ptr<Cache> cache;
     std::unique_ptr<CacheFile> file;
 
-    explicit OwnCache(unsigned long pages) : memory(pages * kPageSize)
-    {
-        cache = std::make_unique<Cache>(memory.data(), kPageSize, pages, 4, &FileOpenCacheFactory::GetFile);
+    explicit OwnCache(unsigned long pages) : memory(pages * kPageSize) {
+        cache = std::make_unique<Cache>(memory.data(), kPageSize, pages, 4,
+                                        &FileOpenCacheFactory::GetFile);
         FileInfo info;
         info.path = "/data/chart.bin";
         info.fileId = 1;
@@ -68,20 +68,18 @@ struct OwnCache {
     }
 };
 
-bool cache_read(CacheFile& file, std::vector<char>& buffer, int64_t at)
-{
+bool cache_read(CacheFile& file, std::vector<char>& buffer, int64_t at) {
     file.Seek(at, KLD::FileSystem::IFile::kSeekStart);
-    return file.Read(buffer.data(), static_cast<long long>(buffer.size())) == static_cast<long long>(buffer.size());
+    return file.Read(buffer.data(), static_cast<long long>(buffer.size())) ==
+           static_cast<long long>(buffer.size());
 }
 
-bool plain_read(int fd, std::vector<char>& buffer, int64_t at)
-{
+bool plain_read(int fd, std::vector<char>& buffer, int64_t at) {
     return pread(fd, buffer.data(), buffer.size(), at) == static_cast<ssize_t>(buffer.size());
 }
 
 // Both ways over the same offsets in one run; argument 0: hits, 1: misses.
-void BM_CacheOverPread(benchmark::State& state)
-{
+void BM_CacheOverPread(benchmark::State& state) {
     setup();
     const bool misses = state.range(0) != 0;
     OwnCache own(misses ? 16 : static_cast<unsigned long>(kHotBytes / kPageSize) + 16);
@@ -90,7 +88,8 @@ void BM_CacheOverPread(benchmark::State& state)
     const int fd = open(setup().file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) state.SkipWithError("open failed");
     if (!misses) {
-        for (int64_t offset = 0; offset + static_cast<int64_t>(kPiece) <= kHotBytes; offset += kPiece) {
+        for (int64_t offset = 0; offset + static_cast<int64_t>(kPiece) <= kHotBytes;
+             offset += kPiece) {
             cache_read(*own.file, buffer, offset);
         }
     }
@@ -103,7 +102,8 @@ void BM_CacheOverPread(benchmark::State& state)
         const size_t first = next;
         const auto start = Clock::now();
         for (size_t i = 0; i < kReadsPerPass; ++i) {
-            if (!cache_read(*own.file, buffer, at[(first + i) % at.size()])) state.SkipWithError("cache read");
+            if (!cache_read(*own.file, buffer, at[(first + i) % at.size()]))
+                state.SkipWithError("cache read");
         }
         const auto middle = Clock::now();
         for (size_t i = 0; i < kReadsPerPass; ++i) {
@@ -115,10 +115,10 @@ void BM_CacheOverPread(benchmark::State& state)
         next = (first + kReadsPerPass) % at.size();
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["cache_over_pread"] = pread_time.count() > 0
-                                             ? static_cast<double>(cache_time.count()) /
-                                                   static_cast<double>(pread_time.count())
-                                             : 0.0;
+    state.counters["cache_over_pread"] =
+        pread_time.count() > 0
+            ? static_cast<double>(cache_time.count()) / static_cast<double>(pread_time.count())
+            : 0.0;
     Velmarsh::Razurarez::IOCache::CacheStats stats;
     own.cache->GetStatus(stats);
     const double lookups = static_cast<double>(stats.hits) + static_cast<double>(stats.misses);
@@ -127,8 +127,7 @@ void BM_CacheOverPread(benchmark::State& state)
 }
 
 // Single rows for the absolute numbers; argument as above.
-void BM_CacheRead(benchmark::State& state)
-{
+void BM_CacheRead(benchmark::State& state) {
     setup();
     const bool misses = state.range(0) != 0;
     OwnCache own(misses ? 16 : static_cast<unsigned long>(kHotBytes / kPageSize) + 16);
@@ -140,11 +139,11 @@ void BM_CacheRead(benchmark::State& state)
         next = next + 1 == at.size() ? 0 : next + 1;
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPiece));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(kPiece));
 }
 
-void BM_Pread(benchmark::State& state)
-{
+void BM_Pread(benchmark::State& state) {
     setup();
     const bool spread = state.range(0) != 0;
     const std::vector<int64_t> at = random_offsets(spread ? kFileSize : kHotBytes, 1 << 14);
@@ -156,7 +155,8 @@ void BM_Pread(benchmark::State& state)
         next = next + 1 == at.size() ? 0 : next + 1;
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPiece));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(kPiece));
     close(fd);
 }
 

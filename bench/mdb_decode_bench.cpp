@@ -57,9 +57,9 @@ void BM_HuffmanLabelText(benchmark::State& state) {
     const std::vector<uint8_t> input = RandomBytes(kPayloadBytes, 1);
     std::vector<uint8_t> output(kPayloadBytes * 8);
     for (auto _ : state) {
-        const uint32_t n = mdb_unpack_huffman(output.data(), static_cast<int32_t>(output.size()), &table,
-                                              input.data(), static_cast<uint32_t>(input.size()), nullptr, nullptr,
-                                              nullptr);
+        const uint32_t n = mdb_unpack_huffman(
+            output.data(), static_cast<int32_t>(output.size()), &table, input.data(),
+            static_cast<uint32_t>(input.size()), nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
@@ -76,7 +76,8 @@ std::vector<uint8_t> DeltaStream(size_t bytes) {
     auto put = [&](int64_t value, uint32_t bits) {
         for (uint32_t i = 0; i < bits; ++i) {
             if (used % 8 == 0) out.push_back(0);
-            if ((static_cast<uint64_t>(value) >> i) & 1u) out.back() |= static_cast<uint8_t>(1u << (used % 8));
+            if ((static_cast<uint64_t>(value) >> i) & 1u)
+                out.back() |= static_cast<uint8_t>(1u << (used % 8));
             ++used;
         }
     };

@@ -18,8 +18,7 @@
 
 namespace {
 
-std::vector<unsigned char> MakeData(size_t n)
-{
+std::vector<unsigned char> MakeData(size_t n) {
     std::vector<unsigned char> data(n);
     uint32_t x = 2463534242u;
     for (auto& b : data) {
@@ -31,8 +30,7 @@ std::vector<unsigned char> MakeData(size_t n)
     return data;
 }
 
-void Engine_Sha256(benchmark::State& state)
-{
+void Engine_Sha256(benchmark::State& state) {
     const auto data = MakeData(static_cast<size_t>(state.range(0)));
     unsigned char out[32];
     for (auto _ : state) {
@@ -42,8 +40,7 @@ void Engine_Sha256(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-void OpenSsl_Sha256(benchmark::State& state)
-{
+void OpenSsl_Sha256(benchmark::State& state) {
     const auto data = MakeData(static_cast<size_t>(state.range(0)));
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
@@ -60,8 +57,8 @@ BENCHMARK(OpenSsl_Sha256)->Arg(64)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    bench::PrefixRatioReporter reporter("Engine_", "OpenSsl_", "engine SHA-256 time / OpenSSL time");
+int main(int argc, char** argv) {
+    bench::PrefixRatioReporter reporter("Engine_", "OpenSsl_",
+                                        "engine SHA-256 time / OpenSSL time");
     return bench::RunWithReporter(argc, argv, reporter);
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int64_t kDay = 825638400;   // 2026-03-01 00:00, station seconds
+constexpr int64_t kDay = 825638400;  // 2026-03-01 00:00, station seconds
 constexpr int32_t kSamples = 480;
 constexpr int32_t kStepS = 180;
 constexpr int32_t kEvents = 5;
@@ -32,7 +32,8 @@ struct Fixture {
 
     Fixture() {
         for (const TcAccuracyConstituent& c : kAccuracyConstituents) {
-            constituents.push_back({static_cast<tc_fixed>(c.phaseDeg / 360.0 * 65536.0 + 0.5), c.amplitudeMm, c.row});
+            constituents.push_back(
+                {static_cast<tc_fixed>(c.phaseDeg / 360.0 * 65536.0 + 0.5), c.amplitudeMm, c.row});
         }
         station.z0 = kAccuracyDatumMm;
         station.count = static_cast<int32_t>(constituents.size());
@@ -54,8 +55,8 @@ void Engine_TideDay(benchmark::State& state) {
     std::vector<int32_t> values(kTcChunkSamples);
     std::vector<tc_fixed> ratios(kTcMaxRatios);
     for (auto _ : state) {
-        TC_compute_primary_tide_array(&f.station, f.Local(kDay), kStepS, kSamples, out.data(), values.data(),
-                                      ratios.data());
+        TC_compute_primary_tide_array(&f.station, f.Local(kDay), kStepS, kSamples, out.data(),
+                                      values.data(), ratios.data());
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -88,8 +89,8 @@ BENCHMARK(Engine_NodeData);
 
 double Height(int64_t t, double* rate) {
     double h = 0;
-    tc_reference::HeightAt(kAccuracyConstituents, std::size(kAccuracyConstituents), kAccuracyDatumMm,
-                           kAccuracyMeridianS, t, &h, rate);
+    tc_reference::HeightAt(kAccuracyConstituents, std::size(kAccuracyConstituents),
+                           kAccuracyDatumMm, kAccuracyMeridianS, t, &h, rate);
     return h;
 }
 

@@ -27,8 +27,7 @@
 
 namespace {
 
-void Engine_Semaphore(benchmark::State& state)
-{
+void Engine_Semaphore(benchmark::State& state) {
     TSK_pwrp();
     TSK_smphr_type semaphore;
     TSK_init_smphr(&semaphore);
@@ -39,8 +38,7 @@ void Engine_Semaphore(benchmark::State& state)
     TSK_dstry_smphr(&semaphore);
 }
 
-void Peer_Semaphore(benchmark::State& state)
-{
+void Peer_Semaphore(benchmark::State& state) {
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
     pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
@@ -54,8 +52,7 @@ void Peer_Semaphore(benchmark::State& state)
     pthread_mutex_destroy(&mutex);
 }
 
-void Engine_RwlShared(benchmark::State& state)
-{
+void Engine_RwlShared(benchmark::State& state) {
     TSK_pwrp();
     TSK_rwl_type lock;
     TSK_rwl_init_ex(&lock, "bench");
@@ -66,8 +63,7 @@ void Engine_RwlShared(benchmark::State& state)
     TSK_rwl_delete(&lock);
 }
 
-void Peer_RwlShared(benchmark::State& state)
-{
+void Peer_RwlShared(benchmark::State& state) {
     std::shared_mutex lock;
     for (auto _ : state) {
         lock.lock_shared();
@@ -75,8 +71,7 @@ void Peer_RwlShared(benchmark::State& state)
     }
 }
 
-void Engine_RwlExclusive(benchmark::State& state)
-{
+void Engine_RwlExclusive(benchmark::State& state) {
     TSK_pwrp();
     TSK_rwl_type lock;
     TSK_rwl_init_ex(&lock, "bench");
@@ -87,8 +82,7 @@ void Engine_RwlExclusive(benchmark::State& state)
     TSK_rwl_delete(&lock);
 }
 
-void Peer_RwlExclusive(benchmark::State& state)
-{
+void Peer_RwlExclusive(benchmark::State& state) {
     std::shared_mutex lock;
     for (auto _ : state) {
         lock.lock();
@@ -105,8 +99,7 @@ BENCHMARK(Peer_RwlExclusive);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bench::PrefixRatioReporter reporter("Engine_", "Peer_", "engine time / peer time");
     return bench::RunWithReporter(argc, argv, reporter);
 }

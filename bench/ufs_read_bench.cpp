@@ -32,7 +32,8 @@ BenchUfsData& setup() {
 
 std::vector<int64_t> offsets(size_t piece, bool random_order) {
     std::vector<int64_t> result;
-    for (int64_t at = 0; at + static_cast<int64_t>(piece) <= kFileSize; at += static_cast<int64_t>(piece)) {
+    for (int64_t at = 0; at + static_cast<int64_t>(piece) <= kFileSize;
+         at += static_cast<int64_t>(piece)) {
         result.push_back(at);
     }
     if (random_order) std::shuffle(result.begin(), result.end(), std::mt19937(42));
@@ -57,8 +58,9 @@ void run(benchmark::State& state, bool through_ufs, bool random_order) {
     for (auto _ : state) {
         int64_t offset = at[next];
         next = next + 1 == at.size() ? 0 : next + 1;
-        int64_t got = through_ufs ? UFS_pread(ufs_fd, buffer.data(), static_cast<uint32_t>(piece), offset)
-                                  : pread(platform_fd, buffer.data(), piece, offset);
+        int64_t got = through_ufs
+                          ? UFS_pread(ufs_fd, buffer.data(), static_cast<uint32_t>(piece), offset)
+                          : pread(platform_fd, buffer.data(), piece, offset);
         if (got != static_cast<int64_t>(piece)) {
             state.SkipWithError("short read");
             break;
@@ -100,7 +102,8 @@ void BM_UfsOverPread(benchmark::State& state) {
         const size_t first = next;
         auto start = Clock::now();
         for (size_t i = 0; i < kReadsPerPass; ++i) {
-            UFS_pread(ufs_fd, buffer.data(), static_cast<uint32_t>(kPiece), at[(first + i) % at.size()]);
+            UFS_pread(ufs_fd, buffer.data(), static_cast<uint32_t>(kPiece),
+                      at[(first + i) % at.size()]);
         }
         auto middle = Clock::now();
         for (size_t i = 0; i < kReadsPerPass; ++i) {
@@ -113,7 +116,9 @@ void BM_UfsOverPread(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
     state.counters["ufs_over_pread"] =
-        pread_time.count() > 0 ? static_cast<double>(ufs_time.count()) / static_cast<double>(pread_time.count()) : 0.0;
+        pread_time.count() > 0
+            ? static_cast<double>(ufs_time.count()) / static_cast<double>(pread_time.count())
+            : 0.0;
     UFS_close(ufs_fd);
     close(platform_fd);
 }

@@ -36,16 +36,14 @@ const char* const kJapaneseText =
 
 constexpr size_t kTextBytes = 4096;
 
-std::string Repeat(const char* piece)
-{
+std::string Repeat(const char* piece) {
     std::string s;
     while (s.size() < kTextBytes) s += piece;
     return s;
 }
 
 // Converts all of `in` with iconv; empty on any failure.
-std::string IconvAll(iconv_t cd, const std::string& in)
-{
+std::string IconvAll(iconv_t cd, const std::string& in) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out(in.size() * 4 + 16, '\0');
     char* src = const_cast<char*>(in.data());
@@ -59,11 +57,11 @@ std::string IconvAll(iconv_t cd, const std::string& in)
 
 // One case: the source in its own encoding and the two converters.
 struct Case {
-    const char* from;     // iconv names
+    const char* from;  // iconv names
     const char* to;
-    uint16_t fromCp;      // engine code pages
+    uint16_t fromCp;  // engine code pages
     uint16_t toCp;
-    const char* utf8;     // the text, before it is put into `from`
+    const char* utf8;  // the text, before it is put into `from`
 };
 
 const std::map<std::string, Case> kCases = {
@@ -76,8 +74,7 @@ const std::map<std::string, Case> kCases = {
 };
 
 // The case's source text in its `from` encoding.
-std::string Source(const Case& c)
-{
+std::string Source(const Case& c) {
     const std::string utf8 = Repeat(c.utf8);
     if (std::strcmp(c.from, "UTF-8") == 0) return utf8;
     iconv_t cd = iconv_open(c.from, "UTF-8");
@@ -89,33 +86,35 @@ std::string Source(const Case& c)
 
 // The engine's conversion of the whole source; returns the bytes written
 // without the terminator.
-size_t EngineConvert(const Case& c, const std::string& src, std::vector<char>& dst)
-{
+size_t EngineConvert(const Case& c, const std::string& src, std::vector<char>& dst) {
     size_t used = 0;
     const auto srcLen = static_cast<int64_t>(src.size());
     if (c.fromCp == UNI_CP_UTF8 && c.toCp == UNI_CP_UTF16) {
-        UNI_strn_utf8_to_utf16(src.data(), srcLen, dst.size(), reinterpret_cast<char16_t*>(dst.data()), &used);
+        UNI_strn_utf8_to_utf16(src.data(), srcLen, dst.size(),
+                               reinterpret_cast<char16_t*>(dst.data()), &used);
         return used - 2;
     }
     if (c.fromCp == UNI_CP_UTF16) {
-        UNI_strn_utf16_to_utf8(reinterpret_cast<const char16_t*>(src.data()), srcLen, dst.size(), dst.data(), &used);
+        UNI_strn_utf16_to_utf8(reinterpret_cast<const char16_t*>(src.data()), srcLen, dst.size(),
+                               dst.data(), &used);
         return used - 1;
     }
     if (c.fromCp == UNI_CP_UTF8) {
-        UNI_strn_utf8_to_cp(src.data(), srcLen, c.toCp, UNI_CP_REPLACEMENT_BYTE, dst.size(), dst.data(), &used);
+        UNI_strn_utf8_to_cp(src.data(), srcLen, c.toCp, UNI_CP_REPLACEMENT_BYTE, dst.size(),
+                            dst.data(), &used);
         return used - 1;
     }
     UNI_strn_cp_to_utf8(src.data(), srcLen, c.fromCp, dst.size(), dst.data(), &used);
     return used - 1;
 }
 
-void Uni_Convert(benchmark::State& state, const std::string& name)
-{
+void Uni_Convert(benchmark::State& state, const std::string& name) {
     const Case& c = kCases.at(name);
     const std::string src = Source(c);
     std::vector<char> dst(src.size() * 4 + 16);
     iconv_t cd = iconv_open(c.to, c.from);
-    const std::string expected = cd == reinterpret_cast<iconv_t>(-1) ? std::string() : IconvAll(cd, src);
+    const std::string expected =
+        cd == reinterpret_cast<iconv_t>(-1) ? std::string() : IconvAll(cd, src);
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     const size_t n = EngineConvert(c, src, dst);
     if (src.empty() || expected.empty() || std::string(dst.data(), n) != expected) {
@@ -129,8 +128,7 @@ void Uni_Convert(benchmark::State& state, const std::string& name)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
 }
 
-void Iconv_Convert(benchmark::State& state, const std::string& name)
-{
+void Iconv_Convert(benchmark::State& state, const std::string& name) {
     const Case& c = kCases.at(name);
     const std::string src = Source(c);
     std::vector<char> dst(src.size() * 4 + 16);
@@ -154,12 +152,13 @@ void Iconv_Convert(benchmark::State& state, const std::string& name)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     for (const auto& entry : kCases) {
         const std::string name = entry.first;
-        benchmark::RegisterBenchmark(("Uni_" + name).c_str(), [name](benchmark::State& s) { Uni_Convert(s, name); });
-        benchmark::RegisterBenchmark(("Iconv_" + name).c_str(), [name](benchmark::State& s) { Iconv_Convert(s, name); });
+        benchmark::RegisterBenchmark(("Uni_" + name).c_str(),
+                                     [name](benchmark::State& s) { Uni_Convert(s, name); });
+        benchmark::RegisterBenchmark(("Iconv_" + name).c_str(),
+                                     [name](benchmark::State& s) { Iconv_Convert(s, name); });
     }
     bench::PrefixRatioReporter reporter("Uni_", "Iconv_", "engine conversion time / iconv time");
     return bench::RunWithReporter(argc, argv, reporter);

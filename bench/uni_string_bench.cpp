@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kShort = "knots";                                              // 5 bytes
+const char* const kShort = "knots";                                                 // 5 bytes
 const char* const kLong = "/charts/region-07/tiles/L12/0345/0789.img?layer=depth";  // 53 bytes
 const char* const kAsciiText = "Harbour entrance, keep to starboard; depth 12.5 m at LAT.";
 const char* const kUnicodeText = "Straße Überfahrt Ελληνικά Кириллица école ÆØÅ";
@@ -32,8 +32,7 @@ const char* const kUnicodeText = "Straße Überfahrt Ελληνικά Кирил
 // ---------------------------------------------------------------------------
 
 template <typename S>
-void copyLoop(benchmark::State& state, const char* text)
-{
+void copyLoop(benchmark::State& state, const char* text) {
     S source(text);
     for (auto _ : state) {
         S copy(source);
@@ -53,8 +52,7 @@ void Std_CopyLong(benchmark::State& s) { copyLoop<std::string>(s, kLong); }
 constexpr int kAppendChars = 256;
 
 template <typename S>
-void appendChars(benchmark::State& state)
-{
+void appendChars(benchmark::State& state) {
     for (auto _ : state) {
         S s;
         for (int i = 0; i < kAppendChars; ++i) s += static_cast<char>('a' + i % 26);
@@ -66,8 +64,7 @@ void Uni_AppendChars(benchmark::State& s) { appendChars<UNI::String>(s); }
 void Std_AppendChars(benchmark::State& s) { appendChars<std::string>(s); }
 
 template <typename S>
-void appendReserved(benchmark::State& state)
-{
+void appendReserved(benchmark::State& state) {
     for (auto _ : state) {
         S s;
         s.reserve(kAppendChars);
@@ -80,8 +77,7 @@ void Uni_AppendReserved(benchmark::State& s) { appendReserved<UNI::String>(s); }
 void Std_AppendReserved(benchmark::State& s) { appendReserved<std::string>(s); }
 
 template <typename S>
-void appendPieces(benchmark::State& state)
-{
+void appendPieces(benchmark::State& state) {
     for (auto _ : state) {
         S s("/charts");
         for (int i = 0; i < 8; ++i) s += "/segment";
@@ -97,8 +93,7 @@ void Std_AppendPieces(benchmark::State& s) { appendPieces<std::string>(s); }
 // ---------------------------------------------------------------------------
 
 template <typename S>
-void compareEqual(benchmark::State& state)
-{
+void compareEqual(benchmark::State& state) {
     S a(kLong), b(kLong);
     for (auto _ : state) {
         benchmark::DoNotOptimize(a);
@@ -112,8 +107,7 @@ void Uni_CompareEqual(benchmark::State& s) { compareEqual<UNI::String>(s); }
 void Std_CompareEqual(benchmark::State& s) { compareEqual<std::string>(s); }
 
 template <typename S>
-void compareLess(benchmark::State& state)
-{
+void compareLess(benchmark::State& state) {
     S a(kLong), b(kLong);
     b += "x";
     for (auto _ : state) {
@@ -131,16 +125,15 @@ void Std_CompareLess(benchmark::State& s) { compareLess<std::string>(s); }
 // Case mapping
 // ---------------------------------------------------------------------------
 
-std::string stdUpperAscii(const std::string& s)
-{
+std::string stdUpperAscii(const std::string& s) {
     std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(r.begin(), r.end(), r.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return r;
 }
 
 // The C library's mapping through wide characters.
-std::string stdMapUtf8(const std::string& s, bool upper)
-{
+std::string stdMapUtf8(const std::string& s, bool upper) {
     std::string r;
     r.reserve(s.size());
     std::mbstate_t in{}, out{};
@@ -155,7 +148,8 @@ std::string stdMapUtf8(const std::string& s, bool upper)
             in = std::mbstate_t{};
             continue;
         }
-        wc = static_cast<wchar_t>(upper ? std::towupper(static_cast<wint_t>(wc)) : std::towlower(static_cast<wint_t>(wc)));
+        wc = static_cast<wchar_t>(upper ? std::towupper(static_cast<wint_t>(wc))
+                                        : std::towlower(static_cast<wint_t>(wc)));
         size_t m = std::wcrtomb(buf, wc, &out);
         if (m != static_cast<size_t>(-1)) r.append(buf, m);
         p += n;
@@ -163,43 +157,37 @@ std::string stdMapUtf8(const std::string& s, bool upper)
     return r;
 }
 
-void Uni_UpperAscii(benchmark::State& state)
-{
+void Uni_UpperAscii(benchmark::State& state) {
     UNI::String s(kAsciiText);
     for (auto _ : state) benchmark::DoNotOptimize(s.toUpper());
 }
 
-void Std_UpperAscii(benchmark::State& state)
-{
+void Std_UpperAscii(benchmark::State& state) {
     std::string s(kAsciiText);
     for (auto _ : state) benchmark::DoNotOptimize(stdUpperAscii(s));
 }
 
-void Uni_UpperUnicode(benchmark::State& state)
-{
+void Uni_UpperUnicode(benchmark::State& state) {
     UNI::String s(kUnicodeText);
     for (auto _ : state) benchmark::DoNotOptimize(s.toUpper());
 }
 
-void Std_UpperUnicode(benchmark::State& state)
-{
+void Std_UpperUnicode(benchmark::State& state) {
     std::string s(kUnicodeText);
     for (auto _ : state) benchmark::DoNotOptimize(stdMapUtf8(s, true));
 }
 
-void Uni_LowerUnicode(benchmark::State& state)
-{
+void Uni_LowerUnicode(benchmark::State& state) {
     UNI::String s(kUnicodeText);
     for (auto _ : state) benchmark::DoNotOptimize(s.toLower());
 }
 
-void Std_LowerUnicode(benchmark::State& state)
-{
+void Std_LowerUnicode(benchmark::State& state) {
     std::string s(kUnicodeText);
     for (auto _ : state) benchmark::DoNotOptimize(stdMapUtf8(s, false));
 }
 
-#define PAIR(name) \
+#define PAIR(name)         \
     BENCHMARK(Uni_##name); \
     BENCHMARK(Std_##name)
 
@@ -216,8 +204,7 @@ PAIR(LowerUnicode);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Only the peer's wide-character mapping depends on the locale.
     std::setlocale(LC_CTYPE, "C.UTF-8");
     bench::PrefixRatioReporter reporter("Uni_", "Std_", "UNI::String time / peer time");

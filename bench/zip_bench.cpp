@@ -32,14 +32,15 @@ struct Workspace {
     std::vector<std::string> files;
     std::string archive;  // written by us, unpacked by both
 
-    Workspace()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zip_bench.XXXXXX").string();
+    Workspace() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zip_bench.XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         root = pattern;
         std::filesystem::create_directories(root / "in");
         uint64_t x = 0x9E3779B97F4A7C15ull;
-        const char* words[] = {"harbour ", "buoy ", "depth ", "channel ", "light ", "wreck ", "anchorage "};
+        const char* words[] = {"harbour ", "buoy ",  "depth ",    "channel ",
+                               "light ",   "wreck ", "anchorage "};
         for (int i = 0; i < kFiles; ++i) {
             std::string data;
             data.reserve(kFileBytes);
@@ -54,7 +55,8 @@ struct Workspace {
                 }
             }
             data.resize(kFileBytes);
-            const std::string path = (root / "in" / ("file" + std::to_string(i) + (i % 2 ? ".bin" : ".txt"))).string();
+            const std::string path =
+                (root / "in" / ("file" + std::to_string(i) + (i % 2 ? ".bin" : ".txt"))).string();
             std::ofstream(path, std::ios::binary) << data;
             files.push_back(path);
         }
@@ -63,21 +65,18 @@ struct Workspace {
         for (const std::string& f : files) list.emplace_back(f);
         if (!Orvane::OrvArchiver::ZipArchive(UNI::String(archive), list)) std::abort();
     }
-    ~Workspace()
-    {
+    ~Workspace() {
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
 };
 
-Workspace& Work()
-{
+Workspace& Work() {
     static Workspace w;
     return w;
 }
 
-bool RunTool(const std::vector<std::string>& argv)
-{
+bool RunTool(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -92,22 +91,22 @@ bool RunTool(const std::vector<std::string>& argv)
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double Seconds(std::chrono::steady_clock::time_point from)
-{
+double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void Report(benchmark::State& state, double ours, double theirs)
-{
-    state.counters["ours_ms"] = benchmark::Counter(ours * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["peer_ms"] = benchmark::Counter(theirs * 1000.0, benchmark::Counter::kAvgIterations);
+void Report(benchmark::State& state, double ours, double theirs) {
+    state.counters["ours_ms"] =
+        benchmark::Counter(ours * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["peer_ms"] =
+        benchmark::Counter(theirs * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * static_cast<int64_t>(kFileBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles *
+                            static_cast<int64_t>(kFileBytes));
 }
 
 // Level 8 on both sides, entries named by their last path component.
-void BM_ZipVersusInfoZip(benchmark::State& state)
-{
+void BM_ZipVersusInfoZip(benchmark::State& state) {
     Workspace& w = Work();
     std::vector<UNI::String> list;
     for (const std::string& f : w.files) list.emplace_back(f);
@@ -119,7 +118,8 @@ void BM_ZipVersusInfoZip(benchmark::State& state)
     double theirsTotal = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        if (!Orvane::OrvArchiver::ZipArchive(UNI::String(ours), list)) state.SkipWithError("ZipArchive failed");
+        if (!Orvane::OrvArchiver::ZipArchive(UNI::String(ours), list))
+            state.SkipWithError("ZipArchive failed");
         const double a = Seconds(start);
         std::filesystem::remove(theirs);
         start = std::chrono::steady_clock::now();
@@ -135,8 +135,7 @@ void BM_ZipVersusInfoZip(benchmark::State& state)
 }
 BENCHMARK(BM_ZipVersusInfoZip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_UnzipVersusInfoZip(benchmark::State& state)
-{
+void BM_UnzipVersusInfoZip(benchmark::State& state) {
     Workspace& w = Work();
     const std::string ours = (w.root / "out_ours").string();
     const std::string theirs = (w.root / "out_theirs").string();
@@ -151,7 +150,8 @@ void BM_UnzipVersusInfoZip(benchmark::State& state)
         }
         const double a = Seconds(start);
         start = std::chrono::steady_clock::now();
-        if (!RunTool({"unzip", "-q", "-o", w.archive, "-d", theirs})) state.SkipWithError("unzip failed");
+        if (!RunTool({"unzip", "-q", "-o", w.archive, "-d", theirs}))
+            state.SkipWithError("unzip failed");
         const double b = Seconds(start);
         state.SetIterationTime(a);
         oursTotal += a;

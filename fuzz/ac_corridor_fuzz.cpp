@@ -31,8 +31,7 @@ constexpr int kHits = 3;
 const int kAllCategories[kAcDefaultCategories] = {1, 1, 1, 1, 1, 1};
 
 // A corridor over the middle of the map's rectangle.
-std::vector<CH2_Point> CorridorOf(const MapHeader2_tag& map)
-{
+std::vector<CH2_Point> CorridorOf(const MapHeader2_tag& map) {
     const int64_t w = (static_cast<int64_t>(map.x2) - map.x1) / 4;
     const int64_t h = (static_cast<int64_t>(map.y2) - map.y1) / 4;
     const int32_t x1 = static_cast<int32_t>(map.x1 + w);
@@ -42,8 +41,7 @@ std::vector<CH2_Point> CorridorOf(const MapHeader2_tag& map)
     return {{x1, y1}, {x2, y1}, {x2, y2}, {x1 + static_cast<int32_t>(w), y2}};
 }
 
-void HazardSearches(MapDirectory2_tag* dir, const MapHeader2_tag& map)
-{
+void HazardSearches(MapDirectory2_tag* dir, const MapHeader2_tag& map) {
     std::vector<CH2_Point> points = CorridorOf(map);
     const ac_polygon_tag corridor{points.data(), static_cast<int32_t>(points.size())};
     const SafetyValues safety{5.0, 10.0};
@@ -56,8 +54,8 @@ void HazardSearches(MapDirectory2_tag* dir, const MapHeader2_tag& map)
     int found = 0;
     // The chart-wide search with its resumes, a bounded number of times.
     for (int round = 0; round < kMaxPages; ++round) {
-        if (ac_SearchInDefaultCategories(dir, kAllCategories, &safety, &corridor, results.get(), &found) !=
-            AC_MORE_HAZARDS)
+        if (ac_SearchInDefaultCategories(dir, kAllCategories, &safety, &corridor, results.get(),
+                                         &found) != AC_MORE_HAZARDS)
             break;
         results->started = 0;
     }
@@ -65,11 +63,11 @@ void HazardSearches(MapDirectory2_tag* dir, const MapHeader2_tag& map)
     ctk2r_InitMapContext(&ctx, 256, 256);
     ch2_SetMapHeader(&ctx, &map);
     results->started = 1;
-    ac_SearchInDefaultCategoriesInMap(&ctx, kAllCategories, &safety, &corridor, results.get(), &found);
+    ac_SearchInDefaultCategoriesInMap(&ctx, kAllCategories, &safety, &corridor, results.get(),
+                                      &found);
 }
 
-void NearestSearches(uint32_t chartId, const MapHeader2_tag& map)
-{
+void NearestSearches(uint32_t chartId, const MapHeader2_tag& map) {
     MapContext2_tag ctx{};
     ctk2r_InitMapContext(&ctx, 256, 256);
     ctx.map = map;
@@ -89,20 +87,22 @@ void NearestSearches(uint32_t chartId, const MapHeader2_tag& map)
     ChartCacheLock lock(ch2_ChartCache());
     for (uint32_t noScale : {0u, kNearestNoScale}) {
         list.filter.flags = (list.filter.flags & ~kNearestNoScale) | noScale;
-        for (int mode = 1, n = 0; n < kMaxPages && ch2_FindArea(&ctx, 0, &result, &list, mode, 1, 1, 1) == CH2_SUCCESS;
+        for (int mode = 1, n = 0;
+             n < kMaxPages && ch2_FindArea(&ctx, 0, &result, &list, mode, 1, 1, 1) == CH2_SUCCESS;
              mode = 0, ++n) {
         }
-        for (int mode = 1, n = 0; n < kMaxPages && ch2_FindLine(&ctx, 0, &result, &list, mode, 1, 1, 1) == CH2_SUCCESS;
+        for (int mode = 1, n = 0;
+             n < kMaxPages && ch2_FindLine(&ctx, 0, &result, &list, mode, 1, 1, 1) == CH2_SUCCESS;
              mode = 0, ++n) {
         }
-        for (int mode = 1, n = 0; n < kMaxPages && ch2_FindPoint(&ctx, 0, &result, &list, mode, 0, 1) == CH2_SUCCESS;
+        for (int mode = 1, n = 0;
+             n < kMaxPages && ch2_FindPoint(&ctx, 0, &result, &list, mode, 0, 1) == CH2_SUCCESS;
              mode = 0, ++n) {
         }
     }
 }
 
-void Search(uint32_t chartId)
-{
+void Search(uint32_t chartId) {
     MapDirectory2_tag dir{};
     ch2_ClearMapDirectory(&dir);
     RecordContext2_tag chart{};
@@ -117,17 +117,15 @@ void Search(uint32_t chartId)
     const int ids[] = {1, 2, 3};
     auto matches = std::make_unique<PointMatches_tag>();
     matches->count = 0;
-    ch2_FindPointByMultipeIDsInArea(static_cast<int>(chartId), {-20038300, -17000000}, {20038300, 17000000},
-                                    &dir, ids, 3, matches.get());
+    ch2_FindPointByMultipeIDsInArea(static_cast<int>(chartId), {-20038300, -17000000},
+                                    {20038300, 17000000}, &dir, ids, 3, matches.get());
     ch2_FreeMapDirectory(&dir);
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int chartId = fuzz_chart::RegisterInput("ac_corridor_fuzz", ".qz2", data, size);
-    if (chartId >= 0)
-        Search(static_cast<uint32_t>(chartId));
+    if (chartId >= 0) Search(static_cast<uint32_t>(chartId));
     return 0;
 }

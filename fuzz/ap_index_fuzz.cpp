@@ -27,7 +27,8 @@ void Run(int chartId) {
     }
     APPhotoItems_tag items{};
     unsigned resume = 0;
-    for (int i = 0; i < kMaxResumes && ap_GetAllTopDownHandles(&chartId, i == 0, &resume, &items, 0) == AP_MORE_PHOTOS;
+    for (int i = 0; i < kMaxResumes &&
+                    ap_GetAllTopDownHandles(&chartId, i == 0, &resume, &items, 0) == AP_MORE_PHOTOS;
          ++i) {
     }
     const ap_chartconfig_tag config{chartId};
@@ -38,9 +39,9 @@ void Run(int chartId) {
     };
     for (const auto& view : views) {
         for (float scale : {0.0f, 64.0f, 2048.0f}) {
-            for (int i = 0; i < kMaxResumes && ap_GetTopdownPhotosInfoInView(&config, i == 0, view[0], view[1],
-                                                                             &resume, &items, 0, scale) ==
-                                                   AP_MORE_PHOTOS;
+            for (int i = 0; i < kMaxResumes && ap_GetTopdownPhotosInfoInView(
+                                                   &config, i == 0, view[0], view[1], &resume,
+                                                   &items, 0, scale) == AP_MORE_PHOTOS;
                  ++i) {
             }
         }

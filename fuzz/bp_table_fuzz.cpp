@@ -94,7 +94,8 @@ void Queries(tag_BPTable* t) {
         bp_GetPortPrincipalServices(&services[0], list, 16);
         bp_GetOtherDataByName(t, code, "Depth", attribute.get());
         BPExternFile_tag file{};
-        for (int i = 0; i < kMaxIterations && bp_GetExternFileName(t, code, i == 0, &file) == BP_MORE; ++i) {
+        for (int i = 0;
+             i < kMaxIterations && bp_GetExternFileName(t, code, i == 0, &file) == BP_MORE; ++i) {
         }
         ChartCacheLock lock(ch2_ChartCache());
         uint32_t flagsEntry = 0;
@@ -103,7 +104,9 @@ void Queries(tag_BPTable* t) {
             bp_PortSupportGroup(t, flagsEntry, 1, &found);
         }
         BPChartObjectList_tag objects{};
-        for (int i = 0; i < kMaxIterations && bp_GetXF2ServiceData(t, code, 0, i == 0, &objects) == BP_MORE; ++i) {
+        for (int i = 0;
+             i < kMaxIterations && bp_GetXF2ServiceData(t, code, 0, i == 0, &objects) == BP_MORE;
+             ++i) {
         }
         bp_GetXF2ServiceData(t, code, 214, 1, &objects);
         for (int i = 0; i < kMaxIterations; ++i) {
@@ -140,7 +143,8 @@ void Run(int chartId) {
     BluePagesDirectory_tag directory{};
     if (ch2_LoadBluePagesDirectory(chartId, &directory) == 0x80000000u) {
         int address = 0;
-        for (int i = 0; i < kMaxIterations && ch2_GetBluePagesAddress(&directory, &address, i == 0) == 0x80000000u;
+        for (int i = 0; i < kMaxIterations &&
+                        ch2_GetBluePagesAddress(&directory, &address, i == 0) == 0x80000000u;
              ++i) {
         }
     }
@@ -154,7 +158,8 @@ void Run(int chartId) {
             PSGIINearest_tag nearest[3];
             int found = 0;
             const QZ_MeterPoint origin{0, 0};
-            ch2_FindNearestPSGIIByCategory(&poi, &origin, categories.categories[c], 3, &found, nearest);
+            ch2_FindNearestPSGIIByCategory(&poi, &origin, categories.categories[c], 3, &found,
+                                           nearest);
         }
         ChartCacheLock lock(ch2_ChartCache());
         ch2_GetPSGIIByMasterID(&poi, 1, 1, page.get());

@@ -37,7 +37,8 @@ void Attributes(const uint8_t* data, size_t size) {
     if (size < kAttributeHead + 1 || size - kAttributeHead > 0xFFFF) {
         return;
     }
-    const int chartId = fuzz_chart::RegisterInput("ch2_attribute_fuzz", ".qz2", data + kAttributeHead, size - kAttributeHead);
+    const int chartId = fuzz_chart::RegisterInput("ch2_attribute_fuzz", ".qz2",
+                                                  data + kAttributeHead, size - kAttributeHead);
     if (chartId < 0) {
         return;
     }
@@ -79,7 +80,8 @@ void Texts(const uint8_t* data, size_t size) {
     if (size < kTextHead + 1) {
         return;
     }
-    const int chartId = fuzz_chart::RegisterInput("ch2_attribute_fuzz", ".qz2", data + kTextHead, size - kTextHead);
+    const int chartId =
+        fuzz_chart::RegisterInput("ch2_attribute_fuzz", ".qz2", data + kTextHead, size - kTextHead);
     if (chartId < 0) {
         return;
     }

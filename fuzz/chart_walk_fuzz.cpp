@@ -53,8 +53,9 @@ void WalkFeatures(MapContext2_tag* ctx, layercontext2_tag* layer, unsigned flags
             vectorcontext2_tag v{};
             mapdata2_tag data{};
             for (;;) {
-                const uint32_t st = (flags & CH2_NO_SCALE) != 0 ? ch2_GetVectorNoScale(ctx, layer, &f, &v, &data)
-                                                                : ch2_GetVector(ctx, layer, &f, &v, &data);
+                const uint32_t st = (flags & CH2_NO_SCALE) != 0
+                                        ? ch2_GetVectorNoScale(ctx, layer, &f, &v, &data)
+                                        : ch2_GetVector(ctx, layer, &f, &v, &data);
                 if (ch2_IsError(st) || (st == CH2_SUCCESS && layer->walkState == 3)) {
                     break;
                 }
@@ -63,8 +64,8 @@ void WalkFeatures(MapContext2_tag* ctx, layercontext2_tag* layer, unsigned flags
         }
         if (type == 54) {
             RelationTable2_tag table{};
-            for (int first = 1; ch2_GetRelationData(static_cast<int>(ctx->record.pos.chartId), &f, &table, first) ==
-                                CH2_MORE_DATA;
+            for (int first = 1; ch2_GetRelationData(static_cast<int>(ctx->record.pos.chartId), &f,
+                                                    &table, first) == CH2_MORE_DATA;
                  first = 0) {
             }
         }
@@ -97,7 +98,8 @@ void Walk(uint32_t chartId) {
                 SetupMap(&ctx, chartId, dir.entries[m], scaled);
                 layercontext2_tag layer{};
                 for (int first = 1; ch2_GetLayer(&ctx, &layer, first) == CH2_SUCCESS; first = 0) {
-                    const unsigned flags = CH2_FILTER_VIEW | CH2_FILTER_ZOOM | (scaled ? 0u : CH2_NO_SCALE);
+                    const unsigned flags =
+                        CH2_FILTER_VIEW | CH2_FILTER_ZOOM | (scaled ? 0u : CH2_NO_SCALE);
                     WalkFeatures(&ctx, &layer, flags);
                 }
             }

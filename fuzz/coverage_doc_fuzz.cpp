@@ -22,15 +22,13 @@ using Orvane::OrvCoverage;
 
 std::string g_folder;
 
-void RemoveFolder()
-{
+void RemoveFolder() {
     ::unlink((g_folder + "/coverage.xml").c_str());
     ::unlink((g_folder + "/coverage.xml.temp").c_str());
     ::rmdir(g_folder.c_str());
 }
 
-const std::string& InputPath()
-{
+const std::string& InputPath() {
     static const std::string path = [] {
         char pattern[] = "/tmp/coverage_doc_fuzz.XXXXXX";
         if (::mkdtemp(pattern) == nullptr) std::abort();
@@ -41,16 +39,14 @@ const std::string& InputPath()
     return path;
 }
 
-bool WriteInput(const uint8_t* data, size_t size)
-{
+bool WriteInput(const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(InputPath().c_str(), "wb");
     if (file == nullptr) return false;
     const bool written = std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && written;
 }
 
-void Exercise(OrvCoverage& coverage)
-{
+void Exercise(OrvCoverage& coverage) {
     uint64_t row = 0;
     std::vector<OrvCoverage::Interval> cells;
 
@@ -84,7 +80,8 @@ void Exercise(OrvCoverage& coverage)
 
     std::vector<UNI::String> pages;
     const uint64_t pageSize = total / 32 + 1;
-    coverage.DoPagination(pageSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(pageSize), pages, false);
+    coverage.DoPagination(pageSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(pageSize),
+                          pages, false);
 
     for (uint64_t r : rows) {
         coverage.Insert(r, 6);
@@ -99,8 +96,7 @@ void Exercise(OrvCoverage& coverage)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WriteInput(data, size)) return 0;
     const UNI::String path(InputPath());
 

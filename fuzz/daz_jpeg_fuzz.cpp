@@ -25,8 +25,7 @@ using Velmarsh::Daz::Reader::Internal::JpgReader;
 
 constexpr int kMaxSidePx = 2048;
 
-const std::string& FilePath()
-{
+const std::string& FilePath() {
     static const std::string path = [] {
         char folder[] = "/tmp/daz_jpeg_fuzz_XXXXXX";
         if (::mkdtemp(folder) == nullptr) std::abort();
@@ -37,8 +36,7 @@ const std::string& FilePath()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(FilePath().c_str(), "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);
@@ -49,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JpgReader reader(UNI::String(FilePath().c_str()), denominator);
     IImageReader::Info info;
     if (!reader.getInfo(info)) return 0;
-    if (info.width < 1 || info.height < 1 || info.width > kMaxSidePx || info.height > kMaxSidePx) return 0;
+    if (info.width < 1 || info.height < 1 || info.width > kMaxSidePx || info.height > kMaxSidePx)
+        return 0;
     const int w = (info.width + denominator - 1) / denominator;
     const int h = (info.height + denominator - 1) / denominator;
     for (PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Argb8888, PixelFormat::Rgb565}) {
@@ -59,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Image wrong(w + 1, h, PixelFormat::Rgb888, static_cast<const void*>(nullptr));
     reader.decode(wrong, bytes);
     Image part(8, 8, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
-    JpgReader(UNI::String(FilePath().c_str()), 1).load(Rect(1, 1, info.width / 2 + 1, info.height / 2 + 1), part);
+    JpgReader(UNI::String(FilePath().c_str()), 1)
+        .load(Rect(1, 1, info.width / 2 + 1, info.height / 2 + 1), part);
     return 0;
 }

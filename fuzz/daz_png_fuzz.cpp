@@ -29,8 +29,7 @@ using Velmarsh::Daz::Writer::Internal::PngWriter;
 
 constexpr int kMaxSidePx = 2048;
 
-const std::string& FilePath()
-{
+const std::string& FilePath() {
     static const std::string path = [] {
         char folder[] = "/tmp/daz_png_fuzz_XXXXXX";
         if (::mkdtemp(folder) == nullptr) std::abort();
@@ -41,8 +40,7 @@ const std::string& FilePath()
 
 // The input as Rgb888 pixels of a picture 1 to 16 pixels wide, written and
 // read back: PNG is lossless.
-void RoundTrip(const uint8_t* data, size_t size)
-{
+void RoundTrip(const uint8_t* data, size_t size) {
     if (size < 4) return;
     const int width = 1 + (data[0] & 15);
     const int height = int((size - 1) / (size_t(width) * 3));
@@ -57,8 +55,7 @@ void RoundTrip(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RoundTrip(data, size);
 
     std::FILE* f = std::fopen(FilePath().c_str(), "wb");
@@ -70,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PngReader reader{UNI::String(FilePath().c_str())};
     IImageReader::Info info;
     if (!reader.getInfo(info)) return 0;
-    if (info.width < 1 || info.height < 1 || info.width > kMaxSidePx || info.height > kMaxSidePx) return 0;
+    if (info.width < 1 || info.height < 1 || info.width > kMaxSidePx || info.height > kMaxSidePx)
+        return 0;
     for (PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Rgba8888, PixelFormat::Argb4444}) {
         Image image(info.width, info.height, format, static_cast<const void*>(nullptr));
         reader.decode(image, bytes);

@@ -23,8 +23,7 @@ using Velmarsh::Daz::Image::PixelFormat;
 using Velmarsh::Daz::Image::Rect;
 using Velmarsh::Daz::Reader::DazReader;
 
-const std::string& FilePath()
-{
+const std::string& FilePath() {
     static const std::string path = [] {
         char folder[] = "/tmp/daz_reader_fuzz_XXXXXX";
         if (::mkdtemp(folder) == nullptr) std::abort();
@@ -33,8 +32,7 @@ const std::string& FilePath()
     return path;
 }
 
-void LoadInto(DazReader& reader, const Rect& source, int width, int height)
-{
+void LoadInto(DazReader& reader, const Rect& source, int width, int height) {
     Image image(width, height, PixelFormat::Rgba8888, nullptr);
     if (!image.pixels) return;
     image.Fill(Velmarsh::Daz::Image::Color(0));
@@ -44,8 +42,7 @@ void LoadInto(DazReader& reader, const Rect& source, int width, int height)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(FilePath().c_str(), "wb");
     if (!file) std::abort();
     if (size) std::fwrite(data, 1, size, file);
@@ -66,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A corner at full size when tiles are small enough to decode quickly.
         if (reader.getTilePixelDimension() <= 512) {
             LoadInto(reader, Rect(-3, -3, 40, 40), 40, 40);
-            Image tile(reader.getTilePixelDimension(), reader.getTilePixelDimension(), PixelFormat::Rgba8888,
-                       nullptr);
+            Image tile(reader.getTilePixelDimension(), reader.getTilePixelDimension(),
+                       PixelFormat::Rgba8888, nullptr);
             reader.decodeTile(0, 0, tile);
         }
     }

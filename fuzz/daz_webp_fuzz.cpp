@@ -23,8 +23,7 @@ using Velmarsh::Daz::Reader::Internal::WebPReader;
 
 constexpr int kMaxSidePx = 2048;
 
-const std::string& FilePath()
-{
+const std::string& FilePath() {
     static const std::string path = [] {
         char folder[] = "/tmp/daz_webp_fuzz_XXXXXX";
         if (::mkdtemp(folder) == nullptr) std::abort();
@@ -35,8 +34,7 @@ const std::string& FilePath()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(FilePath().c_str(), "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);
@@ -46,13 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WebPReader reader{UNI::String(FilePath().c_str())};
     IImageReader::Info info;
     if (!reader.getInfo(info)) return 0;
-    if (info.width < 1 || info.height < 1 || info.width > kMaxSidePx || info.height > kMaxSidePx) return 0;
+    if (info.width < 1 || info.height < 1 || info.width > kMaxSidePx || info.height > kMaxSidePx)
+        return 0;
     for (PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Argb8888, PixelFormat::Abgr8888,
                                PixelFormat::Bgra8888, PixelFormat::Rgb565}) {
         Image image(info.width, info.height, format, static_cast<const void*>(nullptr));
         reader.decode(image, bytes);
     }
-    Image scaled(info.width / 2 + 1, info.height / 3 + 1, PixelFormat::Rgb888, static_cast<const void*>(nullptr));
+    Image scaled(info.width / 2 + 1, info.height / 3 + 1, PixelFormat::Rgb888,
+                 static_cast<const void*>(nullptr));
     reader.decode(scaled, bytes);
     return 0;
 }

@@ -45,14 +45,16 @@ std::string read_image() {
     if (fd < 0) return bytes;
     char buffer[4096];
     int32_t got;
-    while ((got = UFS_read(fd, buffer, sizeof(buffer))) > 0) bytes.append(buffer, static_cast<size_t>(got));
+    while ((got = UFS_read(fd, buffer, sizeof(buffer))) > 0)
+        bytes.append(buffer, static_cast<size_t>(got));
     UFS_close(fd);
     return bytes;
 }
 
 void read_volume(uint16_t volume, uint32_t dir_sectors, uint32_t first_dir_sector) {
     // Every directory sector, opened by index: whatever entry it holds.
-    for (uint32_t s = first_dir_sector; s < first_dir_sector + dir_sectors && s < first_dir_sector + 64; ++s) {
+    for (uint32_t s = first_dir_sector;
+         s < first_dir_sector + dir_sectors && s < first_dir_sector + 64; ++s) {
         char name[16];
         std::snprintf(name, sizeof(name), "%u:", static_cast<unsigned>(volume));
         FIL_hndl_type handle = 0;
@@ -70,7 +72,8 @@ void read_volume(uint16_t volume, uint32_t dir_sectors, uint32_t first_dir_secto
         // The same file by name, through the chunk reader.
         if (FIL_open_chk(handle)) std::abort();
         FIL_chunk_init();
-        if (FIL_chunk_open(&handle, fname, 0, size > 0 && size < 65536 ? static_cast<uint32_t>(size) : 0)) {
+        if (FIL_chunk_open(&handle, fname, 0,
+                           size > 0 && size < 65536 ? static_cast<uint32_t>(size) : 0)) {
             uint32_t length = sizeof(buffer);
             FIL_chunk_read(handle, buffer, &length);
             FIL_chunk_close(&handle);
@@ -110,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Loading may make the two special volumes writable through their
     // directory's own entry; apart from that, nothing may have changed the
     // image, so only images without such a volume are compared.
-    const bool special = before.find("USERDATA") != std::string::npos || before.find("DEMO") != std::string::npos;
+    const bool special =
+        before.find("USERDATA") != std::string::npos || before.find("DEMO") != std::string::npos;
     if (!special && read_image() != before) std::abort();
     return 0;
 }

@@ -20,14 +20,16 @@ namespace fuzz_chart {
 // Writes the bytes to "/tmp/<name>_<pid><extension>" and registers that file
 // with the read cache; the chart id, or -1. Registering anew empties the
 // cached lines of the previous input.
-inline int RegisterInput(const char* name, const char* extension, const uint8_t* data, size_t size) {
+inline int RegisterInput(const char* name, const char* extension, const uint8_t* data,
+                         size_t size) {
     static std::unique_ptr<uint8_t[]> buffer;
     if (ch2_ChartCache() == nullptr) {
         buffer = std::make_unique<uint8_t[]>(kChartCacheBufferBytes);
         CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
         ReplaceChartCacheWithFreshForTests(init);
     }
-    const std::string path = std::string("/tmp/") + name + "_" + std::to_string(::getpid()) + extension;
+    const std::string path =
+        std::string("/tmp/") + name + "_" + std::to_string(::getpid()) + extension;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return -1;

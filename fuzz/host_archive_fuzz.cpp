@@ -36,7 +36,8 @@ public:
 };
 
 // Factories that read every kind of field, nested objects included.
-std::shared_ptr<host::Archivable> ReadFields(host::ArchiveDecoder& decoder, std::shared_ptr<host::Archivable> made) {
+std::shared_ptr<host::Archivable> ReadFields(host::ArchiveDecoder& decoder,
+                                             std::shared_ptr<host::Archivable> made) {
     decoder.DecodeBool("b");
     decoder.DecodeInteger("i");
     decoder.DecodeInt32("i");
@@ -52,9 +53,15 @@ std::shared_ptr<host::Archivable> ReadFields(host::ArchiveDecoder& decoder, std:
 const host::ArchiveClassRegistry& Registry() {
     static host::ArchiveClassRegistry registry;
     static const bool registered = [] {
-        registry.Register("Base", [](host::ArchiveDecoder& d) { return ReadFields(d, std::make_shared<Base>()); });
-        registry.Register("Child", [](host::ArchiveDecoder& d) { return ReadFields(d, std::make_shared<Child>()); });
-        registry.Register("Other", [](host::ArchiveDecoder& d) { return ReadFields(d, std::make_shared<Other>()); });
+        registry.Register("Base", [](host::ArchiveDecoder& d) {
+            return ReadFields(d, std::make_shared<Base>());
+        });
+        registry.Register("Child", [](host::ArchiveDecoder& d) {
+            return ReadFields(d, std::make_shared<Child>());
+        });
+        registry.Register("Other", [](host::ArchiveDecoder& d) {
+            return ReadFields(d, std::make_shared<Other>());
+        });
         registry.SetClassForName("Old", "Child");
         return true;
     }();
@@ -86,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         host::Unarchiver unarchiver(Registry());
         unarchiver.Load(data, size);
         if (auto objects = unarchiver.DecodeRootObjects<Child>()) {
-            for (const auto& object : *objects) CHECK(dynamic_cast<Child*>(object.get()) != nullptr);
+            for (const auto& object : *objects)
+                CHECK(dynamic_cast<Child*>(object.get()) != nullptr);
         }
     }
     return 0;

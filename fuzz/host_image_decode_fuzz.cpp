@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const host::ImageRef image = host::Image::decode(data, size);
     if (!image) return 0;
     CHECK(image->pixelWidth() > 0 && image->pixelHeight() > 0);
-    CHECK(static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() <= host::kMaxDecodedPixels);
-    CHECK(image->pixels().size() == static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4);
+    CHECK(static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() <=
+          host::kMaxDecodedPixels);
+    CHECK(image->pixels().size() ==
+          static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4);
     if (image->pixels().size() > (std::size_t{1} << 22)) return 0;  // keep each run fast
     const std::vector<std::uint8_t> png = image->encodePNG();
     CHECK(!png.empty());

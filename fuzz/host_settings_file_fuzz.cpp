@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     host::SettingValue::Dictionary settings;
-    const host::SettingsFileError error = host::DecodeSettingsFile(file.data(), file.size(), settings);
+    const host::SettingsFileError error =
+        host::DecodeSettingsFile(file.data(), file.size(), settings);
     if (error != host::SettingsFileError::None) {
         CHECK(settings.empty());
         return 0;

@@ -25,15 +25,13 @@ struct TestKey {
     UNI::String exponent;
 };
 
-UNI::String Url(const std::vector<unsigned char>& bytes)
-{
+UNI::String Url(const std::vector<unsigned char>& bytes) {
     return base64url_encode(bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 
 // One key for the whole run, made at the first input: fuzzed tokens carry
 // no valid signature, so every validation must fail.
-const TestKey& Key()
-{
+const TestKey& Key() {
     static const TestKey key = [] {
         TestKey k;
         EVP_PKEY* pkey = EVP_RSA_gen(1024);
@@ -59,8 +57,7 @@ const TestKey& Key()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TestKey& key = Key();
     const UNI::String token = Orvane::BytesToString(data, size);
 

@@ -24,8 +24,7 @@ namespace {
         if (!(cond)) __builtin_trap(); \
     } while (0)
 
-const std::string& FilePath()
-{
+const std::string& FilePath() {
     static const std::string path = [] {
         char folder[] = "/tmp/kv_cache_fuzz_XXXXXX";
         if (::mkdtemp(folder) == nullptr) std::abort();
@@ -34,8 +33,7 @@ const std::string& FilePath()
     return path;
 }
 
-std::string Content()
-{
+std::string Content() {
     std::ifstream in(FilePath(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -44,8 +42,7 @@ std::string Content()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);

@@ -20,15 +20,13 @@ namespace {
         if (!(cond)) __builtin_trap(); \
     } while (0)
 
-std::string Write(const MapSettings& s)
-{
+std::string Write(const MapSettings& s) {
     UNI::String out;
     CHECK(s.ToJson(out));
     return std::string(out.cString(), out.size());
 }
 
-Json::Value Read(const std::string& text)
-{
+Json::Value Read(const std::string& text) {
     Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
@@ -42,14 +40,12 @@ struct FeetLimits {
 };
 
 // The stored limits: the feet table, wider for exact metres.
-FeetLimits LimitsFor(int unit, bool steps)
-{
+FeetLimits LimitsFor(int unit, bool steps) {
     if (unit == 1 && !steps) return {66, -164, 52, 164, 33, 328};
     return {60, -150, 48, 150, 30, 300};
 }
 
-void CheckInvariants(const std::string& text, bool steps)
-{
+void CheckInvariants(const std::string& text, bool steps) {
     const Json::Value root = Read(text);
     const int unit = root["current_depth_unit"].asInt();
     CHECK(unit >= 1 && unit <= 3);
@@ -83,8 +79,7 @@ void CheckInvariants(const std::string& text, bool steps)
     CHECK(root["topdown_index"].asUInt() < 5);
 }
 
-bool SetUpColours()
-{
+bool SetUpColours() {
     Orvane::OrvDraw::SetFishingRangesColorsForTest(Orvane::DisplayMode::Day,
                                                    {0xFF0000, 0x00FF00, 0x0000FF, 0x808080});
     return true;
@@ -92,8 +87,7 @@ bool SetUpColours()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool coloured = SetUpColours();
     (void)coloured;
     if (size == 0) return 0;

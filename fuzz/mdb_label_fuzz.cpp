@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     area.label_data_len = static_cast<uint32_t>(file.size());
     if (data[1] & 2) {
         area.dictionary_pos = data[2] % file.size();
-        area.dictionary_size = static_cast<uint32_t>(file.size()) - static_cast<uint32_t>(area.dictionary_pos);
+        area.dictionary_size =
+            static_cast<uint32_t>(file.size()) - static_cast<uint32_t>(area.dictionary_pos);
         area.dictionary_width = static_cast<uint8_t>(1 + (data[1] >> 2) % 4);
     }
     const uint32_t options = uint32_t{data[3]} * 0x01010101u;

@@ -15,7 +15,8 @@ namespace {
 
 std::vector<uint8_t> g_bytes;
 
-int OpenFromInput(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, const char*, int32_t* start, uint16_t*) {
+int OpenFromInput(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, const char*,
+                  int32_t* start, uint16_t*) {
     handle = mdb_test::MemoryHandle(g_bytes);
     *start = 0;
     return 0;
@@ -44,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (mdb_mar_read_node(&mar, &walk.node) != 0) continue;
         mdb_mar_adj_t adj{};
         int status = mdb_mar_read_frst_adj(&mar, &walk, &adj);
-        for (int steps = 0; status == 0 && steps < 16; ++steps) status = mdb_mar_read_nxt_adj(&mar, &walk, &adj);
+        for (int steps = 0; status == 0 && steps < 16; ++steps)
+            status = mdb_mar_read_nxt_adj(&mar, &walk, &adj);
         unsigned height = 0;
         mdb_mar_read_bridge_height(&mar, n, &height);
         unsigned char radius = 0;
-        for (unsigned entry = 0; entry < 4; ++entry) mdb_mar_read_radius(&mar, &walk.node, entry, &radius);
+        for (unsigned entry = 0; entry < 4; ++entry)
+            mdb_mar_read_radius(&mar, &walk.node, entry, &radius);
     }
     for (unsigned ref = 0; ref < 8; ++ref) {
         scposn_type_ position{};

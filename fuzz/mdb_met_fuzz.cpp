@@ -13,7 +13,8 @@ namespace {
 
 std::vector<uint8_t> g_bytes;
 
-int OpenFromInput(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, const char*, int32_t* start, uint16_t*) {
+int OpenFromInput(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, const char*,
+                  int32_t* start, uint16_t*) {
     handle = mdb_test::MemoryHandle(g_bytes);
     *start = 0;
     return 0;

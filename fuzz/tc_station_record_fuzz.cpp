@@ -55,7 +55,8 @@ struct Station {
 
 // A section {u32 length, u16 type, u16, u16 record size, u16 count} with its
 // body.
-std::vector<uint8_t> Section(uint16_t type, uint16_t recordSize, uint16_t count, const std::vector<uint8_t>& body) {
+std::vector<uint8_t> Section(uint16_t type, uint16_t recordSize, uint16_t count,
+                             const std::vector<uint8_t>& body) {
     std::vector<uint8_t> s;
     U32(s, static_cast<uint32_t>(12 + body.size()));
     U16(s, type);
@@ -87,7 +88,8 @@ struct Layout {
     uint32_t commonData = 0;
 };
 
-std::vector<uint8_t> Table(const std::vector<Station>& tides, const std::vector<Station>& currents, Layout* layout) {
+std::vector<uint8_t> Table(const std::vector<Station>& tides, const std::vector<Station>& currents,
+                           Layout* layout) {
     std::vector<std::vector<uint8_t>> sections;
     std::vector<uint8_t> map;
     U16(map, kBPTideStations);
@@ -123,7 +125,8 @@ std::vector<uint8_t> Table(const std::vector<Station>& tides, const std::vector<
 }
 
 BPSection_tag Descriptor(uint32_t start, uint32_t count, uint32_t recordSize) {
-    return BPSection_tag{static_cast<int32_t>(start), static_cast<int32_t>(start + 12 + count * recordSize),
+    return BPSection_tag{static_cast<int32_t>(start),
+                         static_cast<int32_t>(start + 12 + count * recordSize),
                          static_cast<int32_t>(count), static_cast<int32_t>(recordSize)};
 }
 
@@ -137,8 +140,8 @@ void Predict(tag_BPTable* table, int choice, uint16_t ownWord, uint32_t referenc
     uint16_t length = 0;
     uint16_t blockWord = 0;
     uint32_t blockLong = 0;
-    if (bp_GetPortServiceDataInfo(table, choice <= 4 ? kTideItem : kCurrentItem, own, &word, &length, &blockWord,
-                                  &blockLong) != BP_OK) {
+    if (bp_GetPortServiceDataInfo(table, choice <= 4 ? kTideItem : kCurrentItem, own, &word,
+                                  &length, &blockWord, &blockLong) != BP_OK) {
         return;
     }
     const bool isPrimary = referenceOffset == 0;
@@ -161,8 +164,8 @@ void Predict(tag_BPTable* table, int choice, uint16_t ownWord, uint32_t referenc
     } else if (choice <= 6) {
         TcGlobals_tag work;
         tc_InitGlobalsStruct(&work, 1, table);
-        if (tc_NOAACurrentDataLoad(&work, kCurrentItem, own, referenceOffset, kBPCurrentStations, length, ownWord) ==
-            TC_OK) {
+        if (tc_NOAACurrentDataLoad(&work, kCurrentItem, own, referenceOffset, kBPCurrentStations,
+                                   length, ownWord) == TC_OK) {
             CurrentSample_tag out[11];
             tc_NOAACurrent(&work, isPrimary, kDate, kTime, out);
             tc_NOAADailyCurrents(&work, !isPrimary, ownWord, kDate, out);
@@ -171,8 +174,8 @@ void Predict(tag_BPTable* table, int choice, uint16_t ownWord, uint32_t referenc
         BaPort_tag work;
         BaStream_tag stream;
         tc_InitGlobalTideStruct(&work, table);
-        if (tc_BACurrentDataLoad(&work, &stream, kCurrentItem, own, referenceOffset, kBPTideStations, length,
-                                 ownWord) == TC_OK) {
+        if (tc_BACurrentDataLoad(&work, &stream, kCurrentItem, own, referenceOffset,
+                                 kBPTideStations, length, ownWord) == TC_OK) {
             CurrentSample_tag out[11];
             tc_BACurrent(&work, &stream, kDate, kTime, out);
             tc_BADailyCurrents(&work, &stream, kDate, out);
@@ -203,12 +206,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static constexpr uint16_t kOwnMethod[8] = {0, 0, 8, 9, 2, 0, 0, 2};
     static constexpr uint16_t kReferenceMethod[8] = {0, 0, 0, 0, 8, 0, 0, 9};
     const bool secondary = choice == 1 || choice == 4 || choice == 6 || choice == 7;
-    const uint32_t referenceOffset = secondary ? 12 + 6 : 0;   // record 1 of the section
+    const uint32_t referenceOffset = secondary ? 12 + 6 : 0;  // record 1 of the section
     const uint16_t ownWord = TypeWord(kOwnMethod[choice], units, kind);
     const uint16_t referenceWord = TypeWord(kReferenceMethod[choice], units >> 2, kind >> 2);
     const bool current = choice >= 5;
     const uint16_t referenceSection = choice == 7 ? kBPTideStations : kBPCurrentStations;
-    Station own{ownWord, static_cast<uint16_t>(current ? referenceSection : 0), referenceOffset, first};
+    Station own{ownWord, static_cast<uint16_t>(current ? referenceSection : 0), referenceOffset,
+                first};
     Station reference{referenceWord, 0, 0, second};
     std::vector<Station> tides;
     std::vector<Station> currents;

@@ -19,8 +19,7 @@ namespace {
         if (!(cond)) __builtin_trap(); \
     } while (0)
 
-double ReadDouble(const uint8_t* data)
-{
+double ReadDouble(const uint8_t* data) {
     double value = 0.0;
     std::memcpy(&value, data, sizeof value);
     return value;
@@ -28,8 +27,7 @@ double ReadDouble(const uint8_t* data)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const UNI::String path(text.c_str());
 

@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const char* cursor = c_text;
             char key[20];
             char value[64];
-            for (int i = 0; i < 64 && ufs_parse_mount_opts(&cursor, key, sizeof(key), value, sizeof(value)) > 0; ++i) {
+            for (int i = 0; i < 64 && ufs_parse_mount_opts(&cursor, key, sizeof(key), value,
+                                                           sizeof(value)) > 0;
+                 ++i) {
                 if (std::strlen(key) >= sizeof(key) || std::strlen(value) >= sizeof(value)) {
                     std::abort();
                 }

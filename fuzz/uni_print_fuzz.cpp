@@ -25,8 +25,7 @@ public:
     uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
 
     template <typename T>
-    T value()
-    {
+    T value() {
         T v{};
         uint8_t raw[sizeof(T)] = {};
         for (auto& b : raw) b = byte();
@@ -38,8 +37,7 @@ public:
     int width() { return static_cast<int>(value<int16_t>() % 300); }
 
     // A text of up to `max` bytes, NUL-terminated in its own exact block.
-    std::string text(size_t max)
-    {
+    std::string text(size_t max) {
         size_t n = byte();
         if (n > max) n = max;
         std::string s;
@@ -52,8 +50,7 @@ public:
     }
 
     // Everything left, as one text.
-    std::string rest()
-    {
+    std::string rest() {
         std::string s(reinterpret_cast<const char*>(m_data + m_pos), m_size - m_pos);
         m_pos = m_size;
         return s;
@@ -66,20 +63,17 @@ private:
 };
 
 // A heap copy of a text with nothing after its terminator.
-std::unique_ptr<char[]> exactCopy(const std::string& s)
-{
+std::unique_ptr<char[]> exactCopy(const std::string& s) {
     auto p = std::make_unique<char[]>(s.size() + 1);
     std::memcpy(p.get(), s.c_str(), s.size() + 1);
     return p;
 }
 
-void checkTerminated(const char* buf, size_t size)
-{
+void checkTerminated(const char* buf, size_t size) {
     if (size > 0 && std::memchr(buf, '\0', size) == nullptr) std::abort();
 }
 
-void fuzzNumbers(Input& in)
-{
+void fuzzNumbers(Input& in) {
     int base = in.byte() % 37;
     if (base == 1) base = 0;
     auto text = exactCopy(in.rest());
@@ -98,8 +92,7 @@ void fuzzNumbers(Input& in)
     (void)s.toDouble();
 }
 
-void fuzzScan(Input& in)
-{
+void fuzzScan(Input& in) {
     uint8_t which = in.byte();
     std::string input = in.rest();
     auto text = exactCopy(input);
@@ -115,22 +108,41 @@ void fuzzScan(Input& in)
     long double ld = 0;
     void* p = nullptr;
     switch (which % 10) {
-    case 0: UNI_sscanf_utf8(text.get(), "%d %s", &i32, s1.data()); break;
-    case 1: UNI_sscanf_utf8(text.get(), "%i%n%x", &i32, &n, &i64); break;
-    case 2: UNI_sscanf_utf8(text.get(), "%lf %f %Lf", &d, &f, &ld); break;
-    case 3: UNI_sscanf_utf8(text.get(), "%[^,],%3c", s1.data(), cs.data()); break;
-    case 4: UNI_sscanf_utf8(text.get(), "%5s%3[abcé]%s", s1.data(), s2.data(), s1.data()); break;
-    case 5: UNI_sscanf_utf8(text.get(), "%hd%lld%p", &i16, &i64, &p); break;
-    case 6: UNI_sscanf_utf8(text.get(), "%*s %u %o%hn", &i32, &i32, &i16); break;
-    case 7: UNI_sscanf_utf8(text.get(), "é%%%4lf%ln", &d, &i64); break;
-    case 8: UNI_sscanf_utf8(text.get(), "%[]é€]%2e", s1.data(), &f); break;
-    default: UNI_sscanf_utf8(text.get(), "%3d%*[ \t]%s", &i32, s1.data()); break;
+        case 0:
+            UNI_sscanf_utf8(text.get(), "%d %s", &i32, s1.data());
+            break;
+        case 1:
+            UNI_sscanf_utf8(text.get(), "%i%n%x", &i32, &n, &i64);
+            break;
+        case 2:
+            UNI_sscanf_utf8(text.get(), "%lf %f %Lf", &d, &f, &ld);
+            break;
+        case 3:
+            UNI_sscanf_utf8(text.get(), "%[^,],%3c", s1.data(), cs.data());
+            break;
+        case 4:
+            UNI_sscanf_utf8(text.get(), "%5s%3[abcé]%s", s1.data(), s2.data(), s1.data());
+            break;
+        case 5:
+            UNI_sscanf_utf8(text.get(), "%hd%lld%p", &i16, &i64, &p);
+            break;
+        case 6:
+            UNI_sscanf_utf8(text.get(), "%*s %u %o%hn", &i32, &i32, &i16);
+            break;
+        case 7:
+            UNI_sscanf_utf8(text.get(), "é%%%4lf%ln", &d, &i64);
+            break;
+        case 8:
+            UNI_sscanf_utf8(text.get(), "%[]é€]%2e", s1.data(), &f);
+            break;
+        default:
+            UNI_sscanf_utf8(text.get(), "%3d%*[ \t]%s", &i32, s1.data());
+            break;
     }
 }
 
 template <typename... Args>
-void printBoth(size_t size, const char* fmt, Args... args)
-{
+void printBoth(size_t size, const char* fmt, Args... args) {
     int measured = UNI_snprintf_utf8(nullptr, 0, fmt, args...);
     auto buf = std::make_unique<char[]>(size > 0 ? size : 1);
     int written = UNI_snprintf_utf8(size > 0 ? buf.get() : nullptr, size, fmt, args...);
@@ -138,8 +150,7 @@ void printBoth(size_t size, const char* fmt, Args... args)
     checkTerminated(buf.get(), size);
 }
 
-void fuzzPrint(Input& in)
-{
+void fuzzPrint(Input& in) {
     uint8_t which = in.byte();
     size_t size = in.byte() % 72;
     int w = in.width(), prec = in.width();
@@ -153,63 +164,88 @@ void fuzzPrint(Input& in)
     auto t1 = exactCopy(s1);
     auto t2 = exactCopy(s2);
     switch (which % 12) {
-    case 0: printBoth(size, "%s|%-*s|%*.*s", t1.get(), w, t2.get(), w, prec, t1.get()); break;
-    case 1: printBoth(size, "%d %i %u %x %X %o", i, i, i, i, i, i); break;
-    case 2: printBoth(size, "%+*.*ld %#lx %llo %zu", w, prec, l, l, static_cast<long long>(l), static_cast<size_t>(l)); break;
-    case 3: printBoth(size, "%*.*f|%e|%g|%E|%G", w, prec, d, d, d, d, d); break;
-    case 4: printBoth(size, "%Lf %.*Le", ld, prec, ld); break;
-    case 5: printBoth(size, "%c|%-*c|%0*c", static_cast<int>(cp), w, static_cast<int>(cp), w, static_cast<int>(cp)); break;
-    case 6: printBoth(size, "%p %-*p", static_cast<void*>(t1.get()), w, static_cast<void*>(t2.get())); break;
-    case 7: printBoth(size, "€%05s%%%.*S", t1.get(), prec, t2.get()); break;
-    case 8: {
-        char* out = nullptr;
-        int n = UNI_asprintf(&out, "%s=%d;%.*s", t1.get(), i, prec, t2.get());
-        if ((n < 0) != (out == nullptr)) std::abort();
-        if (out && std::strlen(out) != static_cast<size_t>(n)) std::abort();
-        std::free(out);
-        break;
-    }
-    case 9: {
-        UNI::String s;
-        s.format("%s/%*s/%d", t1.get(), w, t2.get(), i);
-        if (std::strlen(s.cString()) > s.size()) std::abort();
-        break;
-    }
-    case 10: {
-        // Token replacement takes data: source, token and value are fuzzed.
-        std::string token = s1.substr(0, s1.size() % 5);
-        auto tok = exactCopy(token);
-        auto dst = std::make_unique<char[]>(size > 0 ? size : 1);
-        UNI_replace_token_with_value(t2.get(), tok.get(), t1.get(), dst.get(), size);
-        if (!token.empty()) checkTerminated(dst.get(), size);
-        break;
-    }
-    default: {
-        // In place, with the text filling (or overfilling) the buffer.
-        std::string token = s1.substr(0, 1 + s1.size() % 3);
-        auto tok = exactCopy(token);
-        size_t n = size > 0 ? size : 1;
-        auto buf = std::make_unique<char[]>(n);
-        size_t copy = s2.size() < n ? s2.size() : n;
-        std::memcpy(buf.get(), s2.data(), copy);
-        if (copy < n) buf[copy] = '\0';
-        UNI_replace_token_with_value(buf.get(), tok.get(), (i & 1) ? nullptr : t1.get(), buf.get(), n);
-        // An empty token leaves the caller's buffer as it was.
-        if (!token.empty()) checkTerminated(buf.get(), n);
-        break;
-    }
+        case 0:
+            printBoth(size, "%s|%-*s|%*.*s", t1.get(), w, t2.get(), w, prec, t1.get());
+            break;
+        case 1:
+            printBoth(size, "%d %i %u %x %X %o", i, i, i, i, i, i);
+            break;
+        case 2:
+            printBoth(size, "%+*.*ld %#lx %llo %zu", w, prec, l, l, static_cast<long long>(l),
+                      static_cast<size_t>(l));
+            break;
+        case 3:
+            printBoth(size, "%*.*f|%e|%g|%E|%G", w, prec, d, d, d, d, d);
+            break;
+        case 4:
+            printBoth(size, "%Lf %.*Le", ld, prec, ld);
+            break;
+        case 5:
+            printBoth(size, "%c|%-*c|%0*c", static_cast<int>(cp), w, static_cast<int>(cp), w,
+                      static_cast<int>(cp));
+            break;
+        case 6:
+            printBoth(size, "%p %-*p", static_cast<void*>(t1.get()), w,
+                      static_cast<void*>(t2.get()));
+            break;
+        case 7:
+            printBoth(size, "€%05s%%%.*S", t1.get(), prec, t2.get());
+            break;
+        case 8: {
+            char* out = nullptr;
+            int n = UNI_asprintf(&out, "%s=%d;%.*s", t1.get(), i, prec, t2.get());
+            if ((n < 0) != (out == nullptr)) std::abort();
+            if (out && std::strlen(out) != static_cast<size_t>(n)) std::abort();
+            std::free(out);
+            break;
+        }
+        case 9: {
+            UNI::String s;
+            s.format("%s/%*s/%d", t1.get(), w, t2.get(), i);
+            if (std::strlen(s.cString()) > s.size()) std::abort();
+            break;
+        }
+        case 10: {
+            // Token replacement takes data: source, token and value are fuzzed.
+            std::string token = s1.substr(0, s1.size() % 5);
+            auto tok = exactCopy(token);
+            auto dst = std::make_unique<char[]>(size > 0 ? size : 1);
+            UNI_replace_token_with_value(t2.get(), tok.get(), t1.get(), dst.get(), size);
+            if (!token.empty()) checkTerminated(dst.get(), size);
+            break;
+        }
+        default: {
+            // In place, with the text filling (or overfilling) the buffer.
+            std::string token = s1.substr(0, 1 + s1.size() % 3);
+            auto tok = exactCopy(token);
+            size_t n = size > 0 ? size : 1;
+            auto buf = std::make_unique<char[]>(n);
+            size_t copy = s2.size() < n ? s2.size() : n;
+            std::memcpy(buf.get(), s2.data(), copy);
+            if (copy < n) buf[copy] = '\0';
+            UNI_replace_token_with_value(buf.get(), tok.get(), (i & 1) ? nullptr : t1.get(),
+                                         buf.get(), n);
+            // An empty token leaves the caller's buffer as it was.
+            if (!token.empty()) checkTerminated(buf.get(), n);
+            break;
+        }
     }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in(data, size);
     switch (in.byte() % 3) {
-    case 0: fuzzNumbers(in); break;
-    case 1: fuzzScan(in); break;
-    default: fuzzPrint(in); break;
+        case 0:
+            fuzzNumbers(in);
+            break;
+        case 1:
+            fuzzScan(in);
+            break;
+        default:
+            fuzzPrint(in);
+            break;
     }
     return 0;
 }

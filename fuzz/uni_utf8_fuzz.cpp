@@ -15,8 +15,8 @@
 
 namespace {
 
-#define CHECK(cond)                  \
-    do {                             \
+#define CHECK(cond)                    \
+    do {                               \
         if (!(cond)) __builtin_trap(); \
     } while (0)
 
@@ -87,13 +87,27 @@ void edit(const Text& t, const uint8_t* ops, size_t nops) {
     for (size_t i = 0; i + 2 < nops && i < 48; i += 3) {
         const uint32_t value = (uint32_t(ops[i + 1]) << 8 | ops[i + 2]) * (ops[i] & 0x10 ? 17 : 1);
         switch (ops[i] % 7) {
-        case 0: UNI_chr_iterator_next(&it); break;
-        case 1: UNI_chr_iterator_prev(&it); break;
-        case 2: UNI_chr_iterator_insert(&it, value); break;
-        case 3: UNI_chr_iterator_replace(&it, value); break;
-        case 4: UNI_chr_iterator_erase(&it); break;
-        case 5: UNI_chr_iterator_cp_insert(&it, value | uint32_t(ops[i]) << 16); break;
-        default: UNI_chr_iterator_cp_replace(&it, value); break;
+            case 0:
+                UNI_chr_iterator_next(&it);
+                break;
+            case 1:
+                UNI_chr_iterator_prev(&it);
+                break;
+            case 2:
+                UNI_chr_iterator_insert(&it, value);
+                break;
+            case 3:
+                UNI_chr_iterator_replace(&it, value);
+                break;
+            case 4:
+                UNI_chr_iterator_erase(&it);
+                break;
+            case 5:
+                UNI_chr_iterator_cp_insert(&it, value | uint32_t(ops[i]) << 16);
+                break;
+            default:
+                UNI_chr_iterator_cp_replace(&it, value);
+                break;
         }
         CHECK(it.start == buf && it.last >= buf);
         CHECK(size_t(it.last - buf) + 1 <= limit);

@@ -9,8 +9,7 @@
 #include "engine/foundation/formats/orv_digest_bytes.h"
 #include "engine/foundation/formats/orv_url.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const UNI::String text = Orvane::BytesToString(data, size);
 
     const UNI::String decoded = Orvane::DecodeURL(text);

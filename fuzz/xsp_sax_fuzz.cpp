@@ -13,8 +13,7 @@ struct Tally {
     size_t text_bytes = 0;
 };
 
-void OnStart(void* data, const char* name, const char** attributes)
-{
+void OnStart(void* data, const char* name, const char** attributes) {
     auto* tally = static_cast<Tally*>(data);
     tally->elements += std::strlen(name) > 0 ? 1 : 0;
     for (const char** a = attributes; *a != nullptr; ++a) {
@@ -22,18 +21,18 @@ void OnStart(void* data, const char* name, const char** attributes)
     }
 }
 
-void OnEnd(void* data, const char* name) { static_cast<Tally*>(data)->elements -= std::strlen(name) > 0 ? 1 : 0; }
+void OnEnd(void* data, const char* name) {
+    static_cast<Tally*>(data)->elements -= std::strlen(name) > 0 ? 1 : 0;
+}
 
-void OnText(void* data, const char* text, int length)
-{
+void OnText(void* data, const char* text, int length) {
     auto* tally = static_cast<Tally*>(data);
     for (int i = 0; i < length; ++i) {
         tally->text_bytes += static_cast<unsigned char>(text[i]) != 0 ? 1 : 0;
     }
 }
 
-void ParseOnce(const uint8_t* data, size_t size, int mode, bool split)
-{
+void ParseOnce(const uint8_t* data, size_t size, int mode, bool split) {
     XSP_parser* parser = XSP_parser_create(nullptr);
     if (parser == nullptr) {
         return;
@@ -74,8 +73,7 @@ void ParseOnce(const uint8_t* data, size_t size, int mode, bool split)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) {
         return 0;
     }

@@ -27,16 +27,15 @@ namespace {
 // Plain storage so that the clean-up at exit never sees a destroyed object.
 char g_root[4096];
 
-void RemoveRoot()
-{
+void RemoveRoot() {
     std::error_code ignored;
     std::filesystem::remove_all(g_root, ignored);
 }
 
-std::filesystem::path Root()
-{
+std::filesystem::path Root() {
     if (g_root[0] == '\0') {
-        const std::string pattern = (std::filesystem::temp_directory_path() / "zip_read_file_fuzz.XXXXXX").string();
+        const std::string pattern =
+            (std::filesystem::temp_directory_path() / "zip_read_file_fuzz.XXXXXX").string();
         if (pattern.size() >= sizeof g_root) std::abort();
         pattern.copy(g_root, pattern.size());
         if (::mkdtemp(g_root) == nullptr) std::abort();
@@ -47,8 +46,7 @@ std::filesystem::path Root()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path root = Root();
     const std::filesystem::path archive = root / "in.zip";
     const std::filesystem::path out = root / "a" / "out";
@@ -58,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::filesystem::create_directories(out);
     std::vector<UNI::String> names;
-    Orvane::OrvArchiver::UnzipArchive(UNI::String(archive.string()), UNI::String(out.string() + "/"), names);
+    Orvane::OrvArchiver::UnzipArchive(UNI::String(archive.string()),
+                                      UNI::String(out.string() + "/"), names);
     std::vector<char> content;
     Orvane::OrvArchiver::UnzipFileContentToMemory(UNI::String(archive.string()), content);
 

@@ -23,14 +23,10 @@ namespace {
 constexpr int kMaxEntries = 64;
 constexpr size_t kMaxBytesPerEntry = 8u << 20;
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // No drive prefix, no leading separator, no ".." component.
-void CheckSafeName(const std::string& name)
-{
+void CheckSafeName(const std::string& name) {
     CHECK(!(name.size() >= 2 && name[1] == ':'));
     CHECK(name.empty() || !IsSeparator(name[0]));
     for (size_t i = 0; i + 1 < name.size(); ++i) {
@@ -43,8 +39,7 @@ void CheckSafeName(const std::string& name)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t length = static_cast<uint32_t>(size);
     TUnzip reader("");
     if (reader.Open(data, length, ZIPFLAGS_MEMORY) == ZIPRES_SUCCESS) {
@@ -60,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             size_t total = 0;
             ZRESULT r = ZIPRES_MORE_DATA;
             while (r == ZIPRES_MORE_DATA && total < kMaxBytesPerEntry) {
-                r = reader.Unzip(i, chunk.data(), static_cast<uint32_t>(chunk.size()), ZIPFLAGS_MEMORY);
+                r = reader.Unzip(i, chunk.data(), static_cast<uint32_t>(chunk.size()),
+                                 ZIPFLAGS_MEMORY);
                 total += chunk.size();
             }
         }

@@ -127,8 +127,8 @@ void PrintDateTime(const char* label, const Velmarsh::UTL::DateTime& time) {
     unsigned day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
     time.GetDate(day, month, year);
     time.GetTimeOfDay(hour, minute, second);
-    std::printf("  %-22s %04u-%02u-%02u %02u:%02u:%02u\n", label, year, month, day, hour,
-                minute, second);
+    std::printf("  %-22s %04u-%02u-%02u %02u:%02u:%02u\n", label, year, month, day, hour, minute,
+                second);
 }
 
 }  // namespace
@@ -205,7 +205,8 @@ int main() {
     PrintDateTime("local time", Orvane::OrvGetCurrent::LocalDateAndTime());
     PrintDateTime("UTC", Orvane::OrvGetCurrent::GMTDateAndTime());
 
-    std::printf("Brisel: platform and storage layers ready; chart data, the engine facade and the "
-                "chart screen come next\n");
+    std::printf(
+        "Brisel: platform and storage layers ready; chart data, the engine facade and the "
+        "chart screen come next\n");
     return 0;
 }

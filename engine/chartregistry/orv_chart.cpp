@@ -42,14 +42,15 @@ constexpr ViewCorners_tag kWholeWorld{-kHalfWorldM, -kHalfWorldM, kHalfWorldM, k
 // The extensions of each file type, in the order a companion file is looked
 // for (the newest tile format first). Type 5 lives inside the tile.
 const char* const kExtensions[kFileTypeCount][3] = {
-    {"qz4", "qz3", "qz2"}, {"pp", nullptr, nullptr},  {"psg", nullptr, nullptr}, {"ugd", nullptr, nullptr},
-    {"s57", nullptr, nullptr}, {nullptr, nullptr, nullptr}, {"bp2", nullptr, nullptr}, {"ap", nullptr, nullptr},
+    {"qz4", "qz3", "qz2"},     {"pp", nullptr, nullptr},  {"psg", nullptr, nullptr},
+    {"ugd", nullptr, nullptr}, {"s57", nullptr, nullptr}, {nullptr, nullptr, nullptr},
+    {"bp2", nullptr, nullptr}, {"ap", nullptr, nullptr},
 };
 
 // File types stored in the chart record format, with map directories.
 bool HasMapDirectories(int fileType) {
-    return fileType == kFileTypeChart || fileType == kFileTypePortObjects || fileType == kFileTypeCommunityDepth ||
-           fileType == kFileTypeS57;
+    return fileType == kFileTypeChart || fileType == kFileTypePortObjects ||
+           fileType == kFileTypeCommunityDepth || fileType == kFileTypeS57;
 }
 
 bool IsRegularFile(const UNI::String& path) {
@@ -158,7 +159,8 @@ int OrvChart::OpenFileNoLock(const UNI::String& path) {
     if (!IsRegularFile(path)) return -1;
     if (ch2_ChartCache() == nullptr) {
         // The cache another owner set up is gone: the registry makes its own.
-        if (mCacheBuffer == nullptr) mCacheBuffer.reset(new (std::nothrow) uint8_t[kChartCacheBufferBytes]);
+        if (mCacheBuffer == nullptr)
+            mCacheBuffer.reset(new (std::nothrow) uint8_t[kChartCacheBufferBytes]);
         if (mCacheBuffer == nullptr) return -1;
         CacheInit_tag init{mCacheBuffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
         if (init_cache(&ChartCacheInternal::State().cache, &init) != 0) return -1;
@@ -225,7 +227,8 @@ void OrvChart::LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& c
             return;
         }
         if (present) LoadDirectory(chartId, chart.directories[fileType]);
-        if (present && !chart.hasInfo && (fileType == kFileTypeChart || fileType == chart.fileType)) {
+        if (present && !chart.hasInfo &&
+            (fileType == kFileTypeChart || fileType == chart.fileType)) {
             chart.hasInfo = xf2_ReadChartHeader(name.cString(), &chart.info);
         }
     }
@@ -233,8 +236,8 @@ void OrvChart::LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& c
         EChartInfo2_tag info{};
         chart.hasAerialExtents = xf2_ReadChartHeader(name.cString(), &info);
         chart.aerialExtents = info.extents;
-        SetImageryFolderOfChart(chartId,
-                                ImageryFolderNoLock(context, Velmarsh::FileSystem::Path(name).GetPath()));
+        SetImageryFolderOfChart(
+            chartId, ImageryFolderNoLock(context, Velmarsh::FileSystem::Path(name).GetPath()));
     }
     chart.chartIds[fileType] = chartId;
 }
@@ -242,7 +245,8 @@ void OrvChart::LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& c
 void OrvChart::CloseChartNoLock(OrvLoadedChart& chart) {
     for (int type = 0; type < kFileTypeCount; ++type) {
         // The port-services section shares the tile's file.
-        if (type != kFileTypePortSection && chart.chartIds[type] >= 0) CloseFileNoLock(chart.chartIds[type]);
+        if (type != kFileTypePortSection && chart.chartIds[type] >= 0)
+            CloseFileNoLock(chart.chartIds[type]);
         chart.chartIds[type] = -1;
         chart.directories[type].Reset();
     }
@@ -258,22 +262,24 @@ std::unique_ptr<OrvChartSlot> OrvChart::MakeSlotNoLock(OrvLoadedChart& chart, un
     slot->origin = origin;
     slot->loadFlags = loadFlags;
     for (int type = 0; type < kFileTypeCount; ++type) {
-        if (slot->Has(type) && !slot->directories[type].CopyFrom(chart.directories[type])) return nullptr;
+        if (slot->Has(type) && !slot->directories[type].CopyFrom(chart.directories[type]))
+            return nullptr;
     }
     const ViewCorners_tag rect = chart.hasInfo ? chart.info.extents : kWholeWorld;
     if (slot->Has(kFileTypePortSection)) {
-        slot->portContexts[0] =
-            std::make_unique<OrvBPContext>(chart.chartIds[kFileTypePortSection], kFileTypePortSection, rect);
+        slot->portContexts[0] = std::make_unique<OrvBPContext>(chart.chartIds[kFileTypePortSection],
+                                                               kFileTypePortSection, rect);
     }
     if (slot->Has(kFileTypePortFile)) {
-        slot->portContexts[1] = std::make_unique<OrvBPContext>(chart.chartIds[kFileTypePortFile], kFileTypePortFile, rect);
+        slot->portContexts[1] = std::make_unique<OrvBPContext>(chart.chartIds[kFileTypePortFile],
+                                                               kFileTypePortFile, rect);
     }
     ++chart.slots;
     return slot;
 }
 
-int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned loadFlags, DataOrigin origin,
-                       bool /*clone*/) {
+int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned loadFlags,
+                       DataOrigin origin, bool /*clone*/) {
     std::lock_guard<std::mutex> guard(mMutex);
     int result = -1;
     ChartRegistryInternal::ChartWatcher* const watcher = gWatcher.load();
@@ -348,21 +354,25 @@ void OrvChart::ReleaseAllSlots(OrvContext& context) {
     while (!context.mSlots.empty()) ReleaseSlotNoLock(context, context.mSlots.begin()->first);
 }
 
-bool OrvChart::ChartExtents(OrvContext& context, int handle, OrvGeoPoint& southWest, OrvGeoPoint& northEast) {
+bool OrvChart::ChartExtents(OrvContext& context, int handle, OrvGeoPoint& southWest,
+                            OrvGeoPoint& northEast) {
     std::lock_guard<std::mutex> guard(mMutex);
     const OrvChartSlot* slot = context.FindSlotNoLock(handle);
     if (slot == nullptr) return false;
     Extents extents{};
     ChartRegistryInternal::ChartWatcher* const watcher = gWatcher.load();
-    const bool watched = watcher != nullptr && watcher->Extents(slot->chart->path, extents.westX, extents.southY,
-                                                                extents.eastX, extents.northY);
+    const bool watched =
+        watcher != nullptr && watcher->Extents(slot->chart->path, extents.westX, extents.southY,
+                                               extents.eastX, extents.northY);
     if (!watched) {
         if (!slot->chart->hasInfo) return false;
         const ViewCorners_tag& e = slot->chart->info.extents;
         extents = Extents{e.x1, e.y1, e.x2, e.y2};
     }
-    southWest = OrvGeoPoint(static_cast<double>(extents.westX), static_cast<double>(extents.southY));
-    northEast = OrvGeoPoint(static_cast<double>(extents.eastX), static_cast<double>(extents.northY));
+    southWest =
+        OrvGeoPoint(static_cast<double>(extents.westX), static_cast<double>(extents.southY));
+    northEast =
+        OrvGeoPoint(static_cast<double>(extents.eastX), static_cast<double>(extents.northY));
     return true;
 }
 
@@ -385,15 +395,18 @@ bool OrvChart::ReadChartHeader(const UNI::String& path, ChartHeader& header) {
     if (got != sizeof start || mark != kChartPresenceMark) return false;
     EChartInfo2_tag info{};
     if (!xf2_ReadChartHeader(path.cString(), &info)) return false;
-    header.lowerLeft = OrvGeoPoint(static_cast<double>(info.extents.x1), static_cast<double>(info.extents.y1));
-    header.upperRight = OrvGeoPoint(static_cast<double>(info.extents.x2), static_cast<double>(info.extents.y2));
+    header.lowerLeft =
+        OrvGeoPoint(static_cast<double>(info.extents.x1), static_cast<double>(info.extents.y1));
+    header.upperRight =
+        OrvGeoPoint(static_cast<double>(info.extents.x2), static_cast<double>(info.extents.y2));
     header.product = static_cast<uint8_t>(info.prodSpec & 0xFF);
     header.editionDate = UNI::String(info.editionDate);
     return true;
 }
 
 int OrvChart::FileTypeFromFileName(const UNI::String& name) {
-    const std::string extension = LowerAscii(Velmarsh::FileSystem::Path(name).GetFileExtension().cString());
+    const std::string extension =
+        LowerAscii(Velmarsh::FileSystem::Path(name).GetFileExtension().cString());
     if (extension.empty()) return kFileTypeNone;
     for (int type = 0; type < kFileTypeCount; ++type) {
         for (const char* known : kExtensions[type]) {
@@ -440,18 +453,21 @@ void OrvChart::InvalidateMap(OrvContext& context, int chartId, int fileType, int
     if (chartId < 0 || fileType < 0 || fileType >= kFileTypeCount) return;
     std::lock_guard<std::mutex> guard(mMutex);
     for (auto& [handle, slot] : context.mSlots) {
-        if (slot->ChartId(fileType) == chartId) MarkMapInvalid(slot->directories[fileType], mapIndex);
+        if (slot->ChartId(fileType) == chartId)
+            MarkMapInvalid(slot->directories[fileType], mapIndex);
     }
     for (auto& [path, chart] : mDataSet) {
-        if (chart->chartIds[fileType] == chartId) MarkMapInvalid(chart->directories[fileType], mapIndex);
+        if (chart->chartIds[fileType] == chartId)
+            MarkMapInvalid(chart->directories[fileType], mapIndex);
     }
 }
 
-bool OrvChart::AddImageryLayer(const UNI::String& name, const UNI::String& folder, const UNI::String& subFolder,
-                               DataOrigin origin) {
+bool OrvChart::AddImageryLayer(const UNI::String& name, const UNI::String& folder,
+                               const UNI::String& subFolder, DataOrigin origin) {
     if (name.empty() || folder.empty()) return false;
     const UNI::String base = Velmarsh::FileSystem::Path::Validate(folder);
-    const UNI::String images = subFolder.empty() ? base : Velmarsh::FileSystem::Path::Validate(base + subFolder);
+    const UNI::String images =
+        subFolder.empty() ? base : Velmarsh::FileSystem::Path::Validate(base + subFolder);
     std::lock_guard<std::mutex> guard(mMutex);
     mImageryLayers[name] = ImageryLayer{base, images, origin};
     return true;
@@ -460,14 +476,16 @@ bool OrvChart::AddImageryLayer(const UNI::String& name, const UNI::String& folde
 bool OrvChart::RemoveImageryLayer(const UNI::String& name, const UNI::String& folder) {
     std::lock_guard<std::mutex> guard(mMutex);
     const auto found = mImageryLayers.find(name);
-    if (found == mImageryLayers.end() || found->second.folder != Velmarsh::FileSystem::Path::Validate(folder)) {
+    if (found == mImageryLayers.end() ||
+        found->second.folder != Velmarsh::FileSystem::Path::Validate(folder)) {
         return false;
     }
     mImageryLayers.erase(found);
     return true;
 }
 
-void OrvChart::SetImageryFolder(OrvContext& context, const UNI::String& name, const UNI::String& folder) {
+void OrvChart::SetImageryFolder(OrvContext& context, const UNI::String& name,
+                                const UNI::String& folder) {
     std::lock_guard<std::mutex> guard(mMutex);
     if (folder.empty()) {
         context.mImageryFolders.erase(name);
@@ -480,12 +498,14 @@ void OrvChart::SetImageryFolder(OrvContext& context, const UNI::String& name, co
         if (chartId < 0) continue;
         const auto file = mOpenFiles.find(chartId);
         if (file == mOpenFiles.end()) continue;
-        SetImageryFolderOfChart(chartId,
-                                ImageryFolderNoLock(context, Velmarsh::FileSystem::Path(file->second.path).GetPath()));
+        SetImageryFolderOfChart(
+            chartId,
+            ImageryFolderNoLock(context, Velmarsh::FileSystem::Path(file->second.path).GetPath()));
     }
 }
 
-UNI::String OrvChart::ImageryFolderNoLock(const OrvContext& context, const UNI::String& chartFolder) const {
+UNI::String OrvChart::ImageryFolderNoLock(const OrvContext& context,
+                                          const UNI::String& chartFolder) const {
     const UNI::String folder = Velmarsh::FileSystem::Path::Validate(chartFolder);
     for (const auto& [name, layer] : mImageryLayers) {
         if (layer.folder != folder) continue;
@@ -507,8 +527,6 @@ int OrvChart::CloseOpenedFiles() {
     return close_opened_charts(ch2_ChartCache());
 }
 
-void ChartRegistryInternal::SetChartWatcher(ChartWatcher* watcher) {
-    gWatcher.store(watcher);
-}
+void ChartRegistryInternal::SetChartWatcher(ChartWatcher* watcher) { gWatcher.store(watcher); }
 
 }  // namespace Orvane

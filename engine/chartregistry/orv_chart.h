@@ -68,15 +68,16 @@ public:
     // missing ones are left out. A file already in the data set is not read
     // again: the new slot clones the loaded chart, with the maps marked
     // invalid, whatever `clone` says.
-    int AddChart(OrvContext& context, const UNI::String& path, unsigned loadFlags, DataOrigin origin,
-                 bool clone);
+    int AddChart(OrvContext& context, const UNI::String& path, unsigned loadFlags,
+                 DataOrigin origin, bool clone);
     // Releases the slot; a handle that holds no chart is left alone. The
     // chart's files are closed with its last slot; the chart stays in the
     // data set.
     void ReleaseChart(OrvContext& context, int handle);
     // The chart's south-west and north-east corners (whole Mercator metres);
     // false, nothing written, when the slot has no chart with extents.
-    bool ChartExtents(OrvContext& context, int handle, OrvGeoPoint& southWest, OrvGeoPoint& northEast);
+    bool ChartExtents(OrvContext& context, int handle, OrvGeoPoint& southWest,
+                      OrvGeoPoint& northEast);
 
     struct ChartTypeInfo {
         uint32_t type = 0;  // 1: fishing-map chart
@@ -88,10 +89,10 @@ public:
 
     // The plain header of a chart file, read without the read cache.
     struct ChartHeader {
-        OrvGeoPoint lowerLeft;   // Mercator metres
+        OrvGeoPoint lowerLeft;  // Mercator metres
         OrvGeoPoint upperRight;
-        uint8_t product = 0;     // low byte of the chart's product code
-        UNI::String editionDate; // yyyymmdd
+        uint8_t product = 0;      // low byte of the chart's product code
+        UNI::String editionDate;  // yyyymmdd
     };
     // False when the file cannot be read or is no chart file.
     static bool ReadChartHeader(const UNI::String& path, ChartHeader& header);
@@ -120,8 +121,8 @@ public:
     // Aerial-photo overlays: a layer's index files lie in `folder`, its
     // image files in `folder` + `subFolder`. Adding a name again replaces the
     // layer. False for an empty name or folder.
-    bool AddImageryLayer(const UNI::String& name, const UNI::String& folder, const UNI::String& subFolder,
-                         DataOrigin origin);
+    bool AddImageryLayer(const UNI::String& name, const UNI::String& folder,
+                         const UNI::String& subFolder, DataOrigin origin);
     // False when no layer of that name and folder is registered.
     bool RemoveImageryLayer(const UNI::String& name, const UNI::String& folder);
     // The context uses `folder` for the image files of layer `name`.
@@ -142,9 +143,10 @@ public:
     // holds. Defined in the chartregistry test-support library
     // (tests/support), which only test programs link: it watches the
     // registry through orv_chart_internal.h from before main.
-    void FailAddChartForTests(const UNI::String& path, const OrvContext* onlyIn = nullptr, int result = -1);
-    void SetChartExtentsForTests(const UNI::String& path, int32_t westX, int32_t southY, int32_t eastX,
-                                 int32_t northY);
+    void FailAddChartForTests(const UNI::String& path, const OrvContext* onlyIn = nullptr,
+                              int result = -1);
+    void SetChartExtentsForTests(const UNI::String& path, int32_t westX, int32_t southY,
+                                 int32_t eastX, int32_t northY);
     struct CallForTests {
         enum Kind { Add, Release } kind;
         const OrvContext* context;
@@ -184,8 +186,10 @@ private:
     void CloseFileNoLock(int chartId);
     void LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& context);
     void CloseChartNoLock(OrvLoadedChart& chart);
-    std::unique_ptr<OrvChartSlot> MakeSlotNoLock(OrvLoadedChart& chart, unsigned loadFlags, DataOrigin origin);
-    UNI::String ImageryFolderNoLock(const OrvContext& context, const UNI::String& chartFolder) const;
+    std::unique_ptr<OrvChartSlot> MakeSlotNoLock(OrvLoadedChart& chart, unsigned loadFlags,
+                                                 DataOrigin origin);
+    UNI::String ImageryFolderNoLock(const OrvContext& context,
+                                    const UNI::String& chartFolder) const;
     void ReleaseSlotNoLock(OrvContext& context, int handle);
     void ReleaseAllSlots(OrvContext& context);
 
@@ -194,8 +198,8 @@ private:
     bool mOwnsCache = false;
     bool mDataPriority = false;
     std::map<UNI::String, std::unique_ptr<OrvLoadedChart>> mDataSet;  // by path
-    std::map<int, OpenFile> mOpenFiles;                                // by chart id
-    std::map<UNI::String, ImageryLayer> mImageryLayers;                // by name
+    std::map<int, OpenFile> mOpenFiles;                               // by chart id
+    std::map<UNI::String, ImageryLayer> mImageryLayers;               // by name
 };
 
 }  // namespace Orvane

@@ -22,7 +22,8 @@ public:
     virtual ~ChartWatcher() = default;
     // True, with result set, when the add of path in context is to answer
     // result without loading anything.
-    virtual bool ForcedAddResult(const UNI::String& path, const OrvContext& context, int& result) = 0;
+    virtual bool ForcedAddResult(const UNI::String& path, const OrvContext& context,
+                                 int& result) = 0;
     // True, with the corners set, when path's corners are to be these rather
     // than the chart's own.
     virtual bool Extents(const UNI::String& path, int32_t& westX, int32_t& southY, int32_t& eastX,

@@ -10,9 +10,8 @@ namespace Orvane {
 namespace {
 
 void FollowSettings(orv_bus::Detail::OrvSubscriber& subscriber) {
-    subscriber.subscribe<OrvEmbeddedDataSetEvent>([](const OrvEmbeddedDataSetEvent&) {
-        OrvChart::GetInstance().EnableDataPriority(false);
-    });
+    subscriber.subscribe<OrvEmbeddedDataSetEvent>(
+        [](const OrvEmbeddedDataSetEvent&) { OrvChart::GetInstance().EnableDataPriority(false); });
 }
 
 OrvSettingsListener& SettingsListener() {

@@ -36,7 +36,9 @@ OrvChartSlot::OrvChartSlot() = default;
 OrvChartSlot::~OrvChartSlot() = default;
 
 bool OrvChartSlot::Has(int fileType) const {
-    if (chart == nullptr || fileType < 0 || fileType >= kFileTypeCount || chart->chartIds[fileType] < 0) return false;
+    if (chart == nullptr || fileType < 0 || fileType >= kFileTypeCount ||
+        chart->chartIds[fileType] < 0)
+        return false;
     return (loadFlags & LoadBitOf(fileType)) != 0 || fileType == chart->fileType;
 }
 

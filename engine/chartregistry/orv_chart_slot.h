@@ -44,10 +44,10 @@ struct OrvLoadedChart {
     // Master map directories: loaded once, cloned into every slot, and kept
     // with the maps marked invalid so later slots leave them out too.
     OrvOwnedDirectory directories[kFileTypeCount];
-    bool hasInfo = false;          // `info` read from the chart information record
+    bool hasInfo = false;  // `info` read from the chart information record
     EChartInfo2_tag info{};
-    uint32_t chartType = 0;        // 1: fishing-map chart
-    bool hasAerialExtents = false; // the ".ap" index's own information record
+    uint32_t chartType = 0;         // 1: fishing-map chart
+    bool hasAerialExtents = false;  // the ".ap" index's own information record
     ViewCorners_tag aerialExtents{};
 
     OrvLoadedChart() {

@@ -12,19 +12,20 @@ namespace Orvane {
 // names it.
 enum file_type : int32_t {
     kFileTypeNone = -1,
-    kFileTypeChart = 0,          // ".qz2", ".qz3", ".qz4": vector chart tiles
-    kFileTypePanoramic = 1,      // ".pp": panoramic photos
-    kFileTypePortObjects = 2,    // ".psg": port-services objects
-    kFileTypeCommunityDepth = 3, // ".ugd"
-    kFileTypeS57 = 4,            // ".s57"
-    kFileTypePortSection = 5,    // port-services section of a vector chart tile
-    kFileTypePortFile = 6,       // ".bp2": stand-alone port-services file
-    kFileTypeAerial = 7,         // ".ap": aerial-photo index with its imagery folder
+    kFileTypeChart = 0,           // ".qz2", ".qz3", ".qz4": vector chart tiles
+    kFileTypePanoramic = 1,       // ".pp": panoramic photos
+    kFileTypePortObjects = 2,     // ".psg": port-services objects
+    kFileTypeCommunityDepth = 3,  // ".ugd"
+    kFileTypeS57 = 4,             // ".s57"
+    kFileTypePortSection = 5,     // port-services section of a vector chart tile
+    kFileTypePortFile = 6,        // ".bp2": stand-alone port-services file
+    kFileTypeAerial = 7,          // ".ap": aerial-photo index with its imagery folder
 };
 inline constexpr int kFileTypeCount = 8;
 
 // The load-set bit that opens each file type into a slot (index = file type).
-inline constexpr unsigned kFileTypeLoadBits[kFileTypeCount] = {0x01, 0x02, 0x04, 0x40, 0x80, 0x08, 0x10, 0x20};
+inline constexpr unsigned kFileTypeLoadBits[kFileTypeCount] = {0x01, 0x02, 0x04, 0x40,
+                                                               0x80, 0x08, 0x10, 0x20};
 inline constexpr unsigned kLoadEverySection = 0xFF;
 
 inline constexpr unsigned LoadBitOf(int fileType) {
@@ -41,7 +42,9 @@ struct ApItemInfo {
     uint32_t size = 0;                // bytes
 
     // Stored dates before 1970-01-02 read as 1970-01-01.
-    static uint32_t EditionFromStored(uint32_t stored) { return stored < 19700102u ? 19700101u : stored; }
+    static uint32_t EditionFromStored(uint32_t stored) {
+        return stored < 19700102u ? 19700101u : stored;
+    }
 };
 
 }  // namespace Orvane

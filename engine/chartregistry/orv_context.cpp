@@ -26,7 +26,8 @@ uint16_t DirectoryKey(const OrvChartSlot& slot) {
     const OrvLoadedChart& chart = *slot.chart;
     const unsigned product = chart.hasInfo ? (chart.info.prodSpec & 0x7FFFu) : 0u;
     const unsigned origin = static_cast<unsigned>(static_cast<int32_t>(slot.origin));
-    return static_cast<uint16_t>((chart.chartType == 1 ? 0x100u : 0u) | ((origin & 0xFu) << 4) | (product & 0xFu));
+    return static_cast<uint16_t>((chart.chartType == 1 ? 0x100u : 0u) | ((origin & 0xFu) << 4) |
+                                 (product & 0xFu));
 }
 
 }  // namespace
@@ -68,8 +69,9 @@ MapDirectory2_tag* OrvContext::GetMapDirectory(int chartId, int fileType) {
     return nullptr;
 }
 
-bool OrvContext::GetMapDirectoryList(int fileType, const ViewCorners_tag* corners, int level, int /*productFilter*/,
-                                     MapDirectory2_tag** list, int* count, bool /*flag*/) {
+bool OrvContext::GetMapDirectoryList(int fileType, const ViewCorners_tag* corners, int level,
+                                     int /*productFilter*/, MapDirectory2_tag** list, int* count,
+                                     bool /*flag*/) {
     if (list != nullptr) *list = nullptr;
     if (count != nullptr) *count = 0;
     if (fileType < 0 || fileType >= kFileTypeCount) return false;
@@ -86,8 +88,9 @@ bool OrvContext::GetMapDirectoryList(int fileType, const ViewCorners_tag* corner
             found.push_back(directory);  // shares the slot's entries
         }
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const MapDirectory2_tag& a, const MapDirectory2_tag& b) { return a.key > b.key; });
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const MapDirectory2_tag& a, const MapDirectory2_tag& b) { return a.key > b.key; });
     if (found.empty()) return false;
     if (list != nullptr) *list = found.data();
     if (count != nullptr) *count = static_cast<int>(found.size());
@@ -99,16 +102,20 @@ void OrvContext::InvalidateMap(int chartId, int fileType, int mapIndex) {
     std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
     for (auto& [handle, slot] : mSlots) {
         MapDirectory2_tag& directory = slot->directories[fileType].dir;
-        if (slot->ChartId(fileType) != chartId || mapIndex < 0 || mapIndex >= directory.count) continue;
+        if (slot->ChartId(fileType) != chartId || mapIndex < 0 || mapIndex >= directory.count)
+            continue;
         directory.entries[mapIndex].mapIndex = 0xFFFF;
     }
 }
 
-ResourceContext2_tag* OrvContext::GetResourceContext(int /*chartId*/, const char* /*language*/) { return nullptr; }
+ResourceContext2_tag* OrvContext::GetResourceContext(int /*chartId*/, const char* /*language*/) {
+    return nullptr;
+}
 
 UNI::String OrvContext::GetResourceText(int /*chartId*/, int /*textId*/) { return UNI::String(); }
 
-void OrvContext::GetBpContextList(const ViewCorners_tag* corners, int /*level*/, std::vector<BpContextSlotT>& out) {
+void OrvContext::GetBpContextList(const ViewCorners_tag* corners, int /*level*/,
+                                  std::vector<BpContextSlotT>& out) {
     out.clear();
     std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
     for (auto& [handle, slot] : mSlots) {

@@ -92,8 +92,8 @@ public:
     // callers that pass it and changes nothing. The list (owned by the
     // context, one per file type) and its length are written; false, with
     // null and 0, when no directory qualifies.
-    bool GetMapDirectoryList(int fileType, const ViewCorners_tag* corners, int level, int productFilter,
-                             MapDirectory2_tag** list, int* count, bool flag);
+    bool GetMapDirectoryList(int fileType, const ViewCorners_tag* corners, int level,
+                             int productFilter, MapDirectory2_tag** list, int* count, bool flag);
 
     // Marks entry `mapIndex` of the directory of that chart id and file type
     // with map index 0xFFFF, so that map selection leaves it out. Nothing for
@@ -109,7 +109,8 @@ public:
     // The port-services slots of the context's charts (every slot that
     // loaded the section of a tile or a ".bp2" file), in handle order, with
     // the contexts that meet `corners` (null: no limit). `level` is not used.
-    void GetBpContextList(const ViewCorners_tag* corners, int level, std::vector<BpContextSlotT>& out);
+    void GetBpContextList(const ViewCorners_tag* corners, int level,
+                          std::vector<BpContextSlotT>& out);
     // The port-services table of a slot (type 5 or 6). The chart library has
     // no table reader yet: always null.
     tag_BPTable* GetBPTable(int slot, int fileType);
@@ -117,7 +118,8 @@ public:
     // The aerial-photo slots of the context whose index meets `corners`
     // (null: no limit), in handle order. Level and zoom type are left to the
     // photo reader, which filters every photo by its own levels.
-    void GetApContextList(const ViewCorners_tag* corners, int level, int zoomType, std::vector<ApContextSlotT>& out);
+    void GetApContextList(const ViewCorners_tag* corners, int level, int zoomType,
+                          std::vector<ApContextSlotT>& out);
 
 private:
     friend class OrvChart;

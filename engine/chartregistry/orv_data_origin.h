@@ -10,7 +10,13 @@ namespace Orvane {
 // the subsystems that own 1, 3 and 4 give them their meaning (1 and 3 are
 // read-only sources). The underlying type is fixed, so a value outside the
 // named ones can still be carried and checked.
-enum class DataOrigin : int32_t { Basemap = 0, Origin1 = 1, Installed = 2, Origin3 = 3, Origin4 = 4 };
+enum class DataOrigin : int32_t {
+    Basemap = 0,
+    Origin1 = 1,
+    Installed = 2,
+    Origin3 = 3,
+    Origin4 = 4
+};
 using EDataOrigin = DataOrigin;
 
 inline constexpr int32_t kFirstDataOrigin = 0;

@@ -23,17 +23,24 @@ std::string LowerAscii(std::string text) {
 
 RouteHelper::RouteHelper(UNI::String dataFile, std::vector<UNI::String> geometryFiles,
                          std::vector<UNI::String> networkFiles)
-    : mDataFile(std::move(dataFile)), mGeometryFiles(std::move(geometryFiles)), mNetworkFiles(std::move(networkFiles)) {}
+    : mDataFile(std::move(dataFile)),
+      mGeometryFiles(std::move(geometryFiles)),
+      mNetworkFiles(std::move(networkFiles)) {}
 
 bool RouteHelper::GetNetworkExtents(int&, int&, int&, int&) const { return false; }
 
-bool RouteHelper::GetNetworkLinksInRect(int, int, int, int, std::vector<ORV_FEATUREID>&) const { return false; }
+bool RouteHelper::GetNetworkLinksInRect(int, int, int, int, std::vector<ORV_FEATUREID>&) const {
+    return false;
+}
 
-bool RouteHelper::GetShapeForFeatureId(const ORV_FEATUREID&, std::vector<ORV_POINT>&) const { return false; }
+bool RouteHelper::GetShapeForFeatureId(const ORV_FEATUREID&, std::vector<ORV_POINT>&) const {
+    return false;
+}
 
 bool RouteHelper::GetFeatureFromId(const ORV_FEATUREID&, COrvFeature&) const { return false; }
 
-bool NetworkRoute::GetConnectedSegments(const ORV_FEATUREID& id, std::vector<ORV_LINKID>& out, int end) const {
+bool NetworkRoute::GetConnectedSegments(const ORV_FEATUREID& id, std::vector<ORV_LINKID>& out,
+                                        int end) const {
     out.clear();
     // Without a network no link has a shape, so none meets another.
     std::vector<ORV_POINT> shape;
@@ -61,7 +68,8 @@ bool OrvVantor3DContext::AddDataSet(const UNI::String& folder) {
     UNI::String data;
     std::vector<UNI::String> geometry, network;
     for (const std::string& name : names) {
-        const std::string extension = LowerAscii(Velmarsh::FileSystem::Path(UNI::String(name)).GetFileExtension().cString());
+        const std::string extension =
+            LowerAscii(Velmarsh::FileSystem::Path(UNI::String(name)).GetFileExtension().cString());
         const UNI::String path = base + name.c_str();
         if (extension == "bin" && data.empty()) data = path;
         if (extension == "g3d") geometry.push_back(path);

@@ -18,7 +18,8 @@ namespace Orvane {
 
 class RouteHelper {
 public:
-    RouteHelper(UNI::String dataFile, std::vector<UNI::String> geometryFiles, std::vector<UNI::String> networkFiles);
+    RouteHelper(UNI::String dataFile, std::vector<UNI::String> geometryFiles,
+                std::vector<UNI::String> networkFiles);
 
     const UNI::String& GetDataFile() const { return mDataFile; }
     const std::vector<UNI::String>& GetGeometryFiles() const { return mGeometryFiles; }
@@ -29,7 +30,8 @@ public:
     bool GetNetworkExtents(int& x1, int& y1, int& x2, int& y2) const;
     // Appends every link of every network tile the rectangle touches; true
     // when it touches at least one tile.
-    bool GetNetworkLinksInRect(int x1, int y1, int x2, int y2, std::vector<ORV_FEATUREID>& out) const;
+    bool GetNetworkLinksInRect(int x1, int y1, int x2, int y2,
+                               std::vector<ORV_FEATUREID>& out) const;
     // The feature's points in order; false when it cannot be loaded.
     bool GetShapeForFeatureId(const ORV_FEATUREID& id, std::vector<ORV_POINT>& out) const;
     // False when the feature cannot be read.

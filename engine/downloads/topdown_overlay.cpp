@@ -2,12 +2,12 @@
 
 TopdownOverlay::TopdownOverlay(unsigned index, unsigned downloadMask, const UNI::String& extension,
                                const UNI::String& description)
-    : mIndex(index), mDownloadMask(downloadMask), mDescription(description), mExtension(extension)
-{
-}
+    : mIndex(index),
+      mDownloadMask(downloadMask),
+      mDescription(description),
+      mExtension(extension) {}
 
-std::vector<TopdownOverlay> TopdownOverlay::GetOverlays()
-{
+std::vector<TopdownOverlay> TopdownOverlay::GetOverlays() {
     // Built on first use so that callers running during static
     // initialisation still find it complete. The "spsl" kind has no mask bit
     // of its own: its updates are checked by a separate operation.

@@ -18,8 +18,7 @@ struct ColoredSpan {
 }  // namespace
 
 bool DepthShadingRange::MakeDistinct(const std::vector<DepthShadingRange>& in,
-                                     std::vector<DepthShadingRange>& out)
-{
+                                     std::vector<DepthShadingRange>& out) {
     out.clear();
     const auto [found, colors] = OrvDraw::GetFishingRangesColors();
     if (!found || colors.empty()) return false;

@@ -11,8 +11,7 @@ namespace Orvane {
 using DrawInternal::ColorTables;
 using DrawInternal::Tables;
 
-ColorTables& DrawInternal::Tables()
-{
+ColorTables& DrawInternal::Tables() {
     static ColorTables tables;
     return tables;
 }
@@ -21,15 +20,13 @@ namespace {
 
 // The global settings' lock comes first in the lock order: the display mode is
 // read before the tables' own lock is taken.
-int CurrentPaletteId()
-{
+int CurrentPaletteId() {
     return GeoColorSettings::MapDisplayModeToID(OrvGlobalSettings::GetInstance().GetDisplayMode());
 }
 
 }  // namespace
 
-std::pair<bool, OrvDraw::Palette> OrvDraw::GetPalette()
-{
+std::pair<bool, OrvDraw::Palette> OrvDraw::GetPalette() {
     const int id = CurrentPaletteId();
     ColorTables& tables = Tables();
     std::lock_guard<std::mutex> lock(tables.mutex);
@@ -38,8 +35,7 @@ std::pair<bool, OrvDraw::Palette> OrvDraw::GetPalette()
     return {true, it->second};
 }
 
-std::pair<bool, OrvDraw::FishingRangesColors> OrvDraw::GetFishingRangesColors()
-{
+std::pair<bool, OrvDraw::FishingRangesColors> OrvDraw::GetFishingRangesColors() {
     const int id = CurrentPaletteId();
     ColorTables& tables = Tables();
     std::lock_guard<std::mutex> lock(tables.mutex);

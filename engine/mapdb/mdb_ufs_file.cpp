@@ -10,15 +10,14 @@ namespace UFS {
 namespace {
 
 // The unified file system counts in signed 32 bits; larger requests are cut.
-uint32_t ClampCount(long long count)
-{
-    return static_cast<uint32_t>(std::clamp<long long>(count, 0, std::numeric_limits<int32_t>::max()));
+uint32_t ClampCount(long long count) {
+    return static_cast<uint32_t>(
+        std::clamp<long long>(count, 0, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
 
-UfsFile::UfsFile(const char* path, unsigned int flags) : mFlags(flags)
-{
+UfsFile::UfsFile(const char* path, unsigned int flags) : mFlags(flags) {
     const int32_t fd = UFS_open(path, flags);
     if (fd < 0) {
         mStatus = fd;
@@ -33,8 +32,7 @@ bool UfsFile::IsReadable() const { return mFd >= 0 && (mFlags & UFS_O_READ) != 0
 
 bool UfsFile::IsWritable() const { return mFd >= 0 && (mFlags & UFS_O_WRITE) != 0; }
 
-bool UfsFile::Close()
-{
+bool UfsFile::Close() {
     if (mFd < 0) {
         return false;
     }
@@ -47,20 +45,17 @@ bool UfsFile::Close()
     return true;
 }
 
-long long UfsFile::Read(void* buffer, long long count)
-{
+long long UfsFile::Read(void* buffer, long long count) {
     const int32_t done = UFS_read(mFd, buffer, ClampCount(count));
     return done < 0 ? Fail(done) : done;
 }
 
-long long UfsFile::Write(void* buffer, long long count)
-{
+long long UfsFile::Write(void* buffer, long long count) {
     const int32_t done = UFS_write(mFd, buffer, ClampCount(count));
     return done < 0 ? Fail(done) : done;
 }
 
-long long UfsFile::Seek(long long offset, SeekType whence)
-{
+long long UfsFile::Seek(long long offset, SeekType whence) {
     int32_t origin = UFS_SEEK_CUR;
     if (whence == kSeekStart) {
         origin = UFS_SEEK_SET;
@@ -71,8 +66,7 @@ long long UfsFile::Seek(long long offset, SeekType whence)
     return position < 0 ? Fail(position) : position;
 }
 
-long long UfsFile::Tell()
-{
+long long UfsFile::Tell() {
     // The unified file system answers 0 for a descriptor that is not open.
     if (mFd < 0) {
         return -1;
@@ -83,8 +77,7 @@ long long UfsFile::Tell()
 
 std::string UfsFile::GetErrorString() const { return UFS_error_str(mStatus); }
 
-long long UfsFile::Fail(int64_t status)
-{
+long long UfsFile::Fail(int64_t status) {
     mStatus = static_cast<int32_t>(status);
     return -1;
 }

@@ -11,8 +11,8 @@ public:
     // The whole world: x over +-20038300 (180 degrees), y over +-17779936
     // (83 degrees). Constant-initialised, so it is ready before any other
     // static object can use it.
-    static constexpr nml::TmplRect<double> kOrvaneWorldRect{0, 0, -20038300.0, -17779936.0,
-                                                             20038300.0, 17779936.0};
+    static constexpr nml::TmplRect<double> kOrvaneWorldRect{0,           0,          -20038300.0,
+                                                            -17779936.0, 20038300.0, 17779936.0};
 };
 
 }  // namespace uv

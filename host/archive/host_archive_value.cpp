@@ -205,8 +205,8 @@ private:
 }  // namespace
 
 ArchiveValue ArchiveValue::FromObject(std::string className, Dictionary fields) {
-    return ArchiveValue(Make{}, std::shared_ptr<const Object>(
-                                    std::make_shared<Object>(Object{std::move(className), std::move(fields)})));
+    return ArchiveValue(Make{}, std::shared_ptr<const Object>(std::make_shared<Object>(
+                                    Object{std::move(className), std::move(fields)})));
 }
 
 const ArchiveValue::Object* ArchiveValue::AsObject() const {

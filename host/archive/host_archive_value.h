@@ -31,7 +31,17 @@ constexpr int kMaxArchiveDepth = 64;
 
 class ArchiveValue {
 public:
-    enum class Kind : std::uint8_t { Null, Bool, Integer, Double, String, Data, Array, Dictionary, Object };
+    enum class Kind : std::uint8_t {
+        Null,
+        Bool,
+        Integer,
+        Double,
+        String,
+        Data,
+        Array,
+        Dictionary,
+        Object
+    };
 
     using Bytes = std::vector<std::uint8_t>;
     using Array = std::vector<ArchiveValue>;
@@ -47,7 +57,9 @@ public:
     static ArchiveValue String(std::string value) { return ArchiveValue(Make{}, std::move(value)); }
     static ArchiveValue Data(Bytes value) { return ArchiveValue(Make{}, std::move(value)); }
     static ArchiveValue FromArray(Array value) { return ArchiveValue(Make{}, std::move(value)); }
-    static ArchiveValue FromDictionary(Dictionary value) { return ArchiveValue(Make{}, std::move(value)); }
+    static ArchiveValue FromDictionary(Dictionary value) {
+        return ArchiveValue(Make{}, std::move(value));
+    }
     static ArchiveValue FromObject(std::string className, Dictionary fields);
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }

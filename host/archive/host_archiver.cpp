@@ -127,7 +127,9 @@ std::shared_ptr<Archivable> Unarchiver::Instantiate(const ArchiveValue& value) {
     return factory(decoder);
 }
 
-bool ArchiveDecoder::Contains(std::string_view key) const { return fields_.find(key) != fields_.end(); }
+bool ArchiveDecoder::Contains(std::string_view key) const {
+    return fields_.find(key) != fields_.end();
+}
 
 const ArchiveValue* ArchiveDecoder::DecodeValue(std::string_view key) const {
     auto it = fields_.find(key);
@@ -157,7 +159,8 @@ std::optional<std::int64_t> ArchiveDecoder::DecodeInteger(std::string_view key) 
 std::optional<std::int32_t> ArchiveDecoder::DecodeInt32(std::string_view key) {
     const auto wide = DecodeInteger(key);
     if (!wide) return std::nullopt;
-    if (*wide < std::numeric_limits<std::int32_t>::min() || *wide > std::numeric_limits<std::int32_t>::max()) {
+    if (*wide < std::numeric_limits<std::int32_t>::min() ||
+        *wide > std::numeric_limits<std::int32_t>::max()) {
         Fail(ArchiveError::WrongType);
         return std::nullopt;
     }

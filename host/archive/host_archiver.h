@@ -111,7 +111,9 @@ public:
     void SetClassForName(std::string archivedName, std::string className);
 
     ArchiveError Load(const std::uint8_t* data, std::size_t size);
-    ArchiveError Load(const std::vector<std::uint8_t>& bytes) { return Load(bytes.data(), bytes.size()); }
+    ArchiveError Load(const std::vector<std::uint8_t>& bytes) {
+        return Load(bytes.data(), bytes.size());
+    }
 
     // Null (and a recorded error) unless the root is an object of type T.
     template <class T>
@@ -193,7 +195,8 @@ private:
 // ---- templates ----
 
 template <class T>
-void ArchiveEncoder::EncodeObjects(std::string_view key, const std::vector<std::shared_ptr<T>>& objects) {
+void ArchiveEncoder::EncodeObjects(std::string_view key,
+                                   const std::vector<std::shared_ptr<T>>& objects) {
     ArchiveValue::Array array;
     array.reserve(objects.size());
     for (const auto& object : objects) array.push_back(ValueOf(object.get()));
@@ -222,7 +225,8 @@ std::shared_ptr<T> Unarchiver::ObjectFromValue(const ArchiveValue& value) {
 }
 
 template <class T>
-std::optional<std::vector<std::shared_ptr<T>>> Unarchiver::ObjectsFromValue(const ArchiveValue& value) {
+std::optional<std::vector<std::shared_ptr<T>>> Unarchiver::ObjectsFromValue(
+    const ArchiveValue& value) {
     const auto* array = value.AsArray();
     if (array == nullptr) {
         Fail(ArchiveError::WrongType);

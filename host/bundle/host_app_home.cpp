@@ -26,7 +26,8 @@ bool& SharedInUse() {
 }
 
 std::string DefaultRoot() {
-    if (const char* home = std::getenv("QUENMAR_HOME"); home != nullptr && home[0] == '/') return home;
+    if (const char* home = std::getenv("QUENMAR_HOME"); home != nullptr && home[0] == '/')
+        return home;
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
         return std::string(data) + "/quenmar";
     }

@@ -72,7 +72,8 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 // "en_GB", "EN-gb" and "en-GB" all compare as "en-gb".
 std::string Normalized(std::string_view language) {
     std::string out;
-    for (char c : language) out += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : language)
+        out += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -174,7 +175,9 @@ std::optional<std::string> Bundle::InfoValue(std::string_view key) const {
 }
 
 std::string Bundle::Identifier() const { return InfoValue("CFBundleIdentifier").value_or(""); }
-std::string Bundle::ShortVersion() const { return InfoValue("CFBundleShortVersionString").value_or(""); }
+std::string Bundle::ShortVersion() const {
+    return InfoValue("CFBundleShortVersionString").value_or("");
+}
 std::string Bundle::BuildVersion() const { return InfoValue("CFBundleVersion").value_or(""); }
 
 std::vector<std::string> Bundle::Localizations() const {
@@ -201,7 +204,8 @@ std::vector<std::string> Bundle::PreferredLocalizations() const {
     const std::vector<std::string> available = Localizations();
     std::vector<std::string> result;
     auto add = [&result](const std::string& localization) {
-        if (std::find(result.begin(), result.end(), localization) == result.end()) result.push_back(localization);
+        if (std::find(result.begin(), result.end(), localization) == result.end())
+            result.push_back(localization);
     };
     for (const auto& language : preferred) {
         const std::string wanted = Normalized(language);
@@ -237,13 +241,15 @@ std::optional<std::string> Bundle::PathForResource(std::string_view name, std::s
     std::vector<std::string> localizations = PreferredLocalizations();
     localizations.push_back("Base");
     for (const auto& localization : localizations) {
-        const std::string candidate = Join(Join(Join(path_, subfolder), localization + kLprojSuffix), file);
+        const std::string candidate =
+            Join(Join(Join(path_, subfolder), localization + kLprojSuffix), file);
         if (Exists(candidate)) return candidate;
     }
     return std::nullopt;
 }
 
-std::vector<std::string> Bundle::PathsForResources(std::string_view type, std::string_view subfolder) const {
+std::vector<std::string> Bundle::PathsForResources(std::string_view type,
+                                                   std::string_view subfolder) const {
     std::vector<std::string> paths;
     if (!IsContained(subfolder) || type.find('/') != std::string_view::npos) return paths;
     const std::string folder = Join(path_, subfolder);
@@ -262,7 +268,9 @@ const StringTable* Bundle::Table(const std::string& localization, const std::str
     if (it == tables_.end()) {
         std::optional<StringTable> loaded;
         std::string text;
-        if (IsContained(table) && ReadWholeFile(Join(path_, localization + kLprojSuffix + "/" + table + ".strings"), text)) {
+        if (IsContained(table) &&
+            ReadWholeFile(Join(path_, localization + kLprojSuffix + "/" + table + ".strings"),
+                          text)) {
             StringTable parsed;
             if (ParseStringTable(text, parsed)) loaded = std::move(parsed);
         }
@@ -271,7 +279,8 @@ const StringTable* Bundle::Table(const std::string& localization, const std::str
     return it->second ? &*it->second : nullptr;
 }
 
-std::string Bundle::LocalizedString(std::string_view key, std::string_view value, std::string_view table) const {
+std::string Bundle::LocalizedString(std::string_view key, std::string_view value,
+                                    std::string_view table) const {
     const std::string tableName = table.empty() ? std::string(kDefaultTable) : std::string(table);
     const std::vector<std::string> localizations = PreferredLocalizations();
     std::lock_guard<std::mutex> lock(mutex_);

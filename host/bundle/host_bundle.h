@@ -66,7 +66,8 @@ public:
                                                std::string_view subfolder = {}) const;
     // The paths of every file of that type ("*.<type>") in subfolder (not
     // localised), sorted by name.
-    std::vector<std::string> PathsForResources(std::string_view type, std::string_view subfolder = {}) const;
+    std::vector<std::string> PathsForResources(std::string_view type,
+                                               std::string_view subfolder = {}) const;
 
     // The translation of key in table ("Localizable" when empty) of the most
     // preferred localisation that has the key. When none has it: value when it

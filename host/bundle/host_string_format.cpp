@@ -43,8 +43,8 @@ bool ParseSpec(std::string_view text, std::size_t& pos, Spec& spec) {
     {
         std::size_t probe = pos;
         int number;
-        if (probe < text.size() && text[probe] != '0' && Digits(text, probe, number) && probe < text.size() &&
-            text[probe] == '$') {
+        if (probe < text.size() && text[probe] != '0' && Digits(text, probe, number) &&
+            probe < text.size() && text[probe] == '$') {
             if (number == 0) return false;
             spec.position = static_cast<std::size_t>(number);
             pos = probe + 1;
@@ -72,7 +72,9 @@ bool ParseSpec(std::string_view text, std::size_t& pos, Spec& spec) {
             spec.precision = 0;  // "%.f" means precision 0
         }
     }
-    while (pos < text.size() && std::string_view("hlqjztL").find(text[pos]) != std::string_view::npos) ++pos;
+    while (pos < text.size() &&
+           std::string_view("hlqjztL").find(text[pos]) != std::string_view::npos)
+        ++pos;
     if (pos >= text.size()) return false;
     spec.conversion = text[pos++];
     return std::string_view("@sdiuxXocfFeEgGp").find(spec.conversion) != std::string_view::npos;
@@ -106,7 +108,6 @@ void AppendPadded(std::string& out, std::string_view text, const Spec& spec) {
     out.append(text);
     if (left) out.append(pad, ' ');
 }
-
 
 // snprintf with a conversion we build ourselves from checked parts, so the
 // C library never sees a format string from outside.
@@ -181,7 +182,8 @@ std::string Description(const FormatArg& arg) {
         }
         case FormatArg::Kind::Pointer:
             std::snprintf(buffer, sizeof buffer, "0x%llx",
-                          static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(arg.pointerValue())));
+                          static_cast<unsigned long long>(
+                              reinterpret_cast<std::uintptr_t>(arg.pointerValue())));
             return buffer;
         case FormatArg::Kind::Text:
             return std::string(arg.textValue());
@@ -193,7 +195,9 @@ std::string Description(const FormatArg& arg) {
 bool Convert(std::string& out, const Spec& spec, const FormatArg& arg) {
     switch (spec.conversion) {
         case '@':
-            AppendPadded(out, arg.kind() == FormatArg::Kind::Text ? std::string(arg.textValue()) : Description(arg),
+            AppendPadded(out,
+                         arg.kind() == FormatArg::Kind::Text ? std::string(arg.textValue())
+                                                             : Description(arg),
                          spec);
             return true;
         case 's':
@@ -213,9 +217,10 @@ bool Convert(std::string& out, const Spec& spec, const FormatArg& arg) {
         case 'o': {
             const auto value = AsUnsigned(arg);
             if (!value) return false;
-            const char* conversion = spec.conversion == 'u' ? "llu" : spec.conversion == 'x' ? "llx"
-                                                                  : spec.conversion == 'X'   ? "llX"
-                                                                                             : "llo";
+            const char* conversion = spec.conversion == 'u'   ? "llu"
+                                     : spec.conversion == 'x' ? "llx"
+                                     : spec.conversion == 'X' ? "llX"
+                                                              : "llo";
             AppendNumber(out, spec, conversion, *value);
             return true;
         }

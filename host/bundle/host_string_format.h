@@ -34,7 +34,8 @@ public:
 
     template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T>, int> = 0>
     FormatArg(T value) : kind_(Kind::Signed), signed_(value) {}
-    template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>,
+    template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> &&
+                                            !std::is_same_v<T, bool>,
                                         int> = 0>
     FormatArg(T value) : kind_(Kind::Unsigned), unsigned_(value) {}
     // A boolean formats as 1 or 0, as the platform's BOOL does.
@@ -68,7 +69,8 @@ private:
 // for "%d", a number for "%s"), true otherwise. Numbers are converted among
 // themselves as C converts them ("%d" of an unsigned value, "%f" of an
 // integer).
-std::string FormatString(std::string_view format, std::span<const FormatArg> args, bool* ok = nullptr);
+std::string FormatString(std::string_view format, std::span<const FormatArg> args,
+                         bool* ok = nullptr);
 
 inline std::string FormatString(std::string_view format, std::initializer_list<FormatArg> args,
                                 bool* ok = nullptr) {

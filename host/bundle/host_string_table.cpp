@@ -9,7 +9,6 @@ namespace host {
 
 namespace {
 
-
 class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
@@ -20,8 +19,8 @@ public:
             if (pos_ == text_.size()) return true;
             std::string key;
             std::string value;
-            if (!Quoted(key) || !SkipSpace() || !Expect('=') || !SkipSpace() || !Quoted(value) || !SkipSpace() ||
-                !Expect(';')) {
+            if (!Quoted(key) || !SkipSpace() || !Expect('=') || !SkipSpace() || !Quoted(value) ||
+                !SkipSpace() || !Expect(';')) {
                 return false;
             }
             out.insert_or_assign(std::move(key), std::move(value));
@@ -104,7 +103,9 @@ private:
                     if (!Hex4(cp)) return false;
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         std::uint32_t low;
-                        if (!Expect('\\') || !Expect('u') || !Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                        if (!Expect('\\') || !Expect('u') || !Hex4(low) || low < 0xDC00 ||
+                            low > 0xDFFF)
+                            return false;
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         return false;

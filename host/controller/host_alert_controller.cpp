@@ -58,7 +58,8 @@ bool AlertController::addTextField(const std::function<void(TextField&)>& config
     if (style_ != AlertControllerStyle::Alert) {
         return false;
     }
-    auto field = std::make_shared<TextField>(Rect{0, 0, kAlertWidthPt - 2 * kMarginPt, kFieldHeightPt});
+    auto field =
+        std::make_shared<TextField>(Rect{0, 0, kAlertWidthPt - 2 * kMarginPt, kFieldHeightPt});
     field->setFont(Font::systemFont(13));
     field->setBackgroundColor(Color::whiteColor());
     if (configure) {
@@ -161,12 +162,14 @@ void AlertController::loadView() {
         b->setEnabled(a->isEnabled());
         b->setAccessibilityIdentifier("AlertAction:" + a->title());
         b->setBackgroundColor(Color::white(0.97));
-        b->addTarget(this, [this, i](Control&, const Event*) { pressAction(i); }, ControlEventTouchUpInside);
+        b->addTarget(
+            this, [this, i](Control&, const Event*) { pressAction(i); }, ControlEventTouchUpInside);
         buttons_.push_back(b);
         card_->addSubview(b);
     }
     if (popover && (preferredContentSize().width <= 0 || preferredContentSize().height <= 0)) {
-        setPreferredContentSize({300, 80 + (kButtonHeightPt + 0.5) * static_cast<double>(buttons_.size())});
+        setPreferredContentSize(
+            {300, 80 + (kButtonHeightPt + 0.5) * static_cast<double>(buttons_.size())});
     }
 }
 
@@ -178,7 +181,9 @@ void AlertController::layoutCard() {
     const Rect b = root->bounds();
     const bool sheet = style_ == AlertControllerStyle::ActionSheet;
     const bool popover = presentedStyle() == ModalPresentationStyle::Popover;
-    const double width = popover ? b.width() : sheet ? std::min(b.width() - 16, 400.0) : kAlertWidthPt;
+    const double width = popover ? b.width()
+                         : sheet ? std::min(b.width() - 16, 400.0)
+                                 : kAlertWidthPt;
     double y = kMarginPt + 4;
     for (int tag : {1, 2}) {
         if (View* label = card_->viewWithTag(tag); label != nullptr && label != card_.get()) {

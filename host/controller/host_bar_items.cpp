@@ -30,13 +30,20 @@ std::string BarButtonItem::displayTitle() const {
         return title;
     }
     switch (systemItem) {
-        case SystemItem::Done: return "Done";
-        case SystemItem::Cancel: return "Cancel";
-        case SystemItem::Edit: return "Edit";
-        case SystemItem::Save: return "Save";
-        case SystemItem::Add: return "+";
-        case SystemItem::Close: return "Close";
-        default: return {};
+        case SystemItem::Done:
+            return "Done";
+        case SystemItem::Cancel:
+            return "Cancel";
+        case SystemItem::Edit:
+            return "Edit";
+        case SystemItem::Save:
+            return "Save";
+        case SystemItem::Add:
+            return "+";
+        case SystemItem::Close:
+            return "Close";
+        default:
+            return {};
     }
 }
 

@@ -20,8 +20,17 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 public:
     enum class Style { Plain = 0, Bordered = 1, Done = 2 };
     // The system items the app uses; Custom for title, image or custom view.
-    enum class SystemItem { Custom = -1, Done = 0, Cancel = 1, Edit = 2, Save = 3, Add = 4,
-                            FlexibleSpace = 5, FixedSpace = 6, Close = 24 };
+    enum class SystemItem {
+        Custom = -1,
+        Done = 0,
+        Cancel = 1,
+        Edit = 2,
+        Save = 3,
+        Add = 4,
+        FlexibleSpace = 5,
+        FixedSpace = 6,
+        Close = 24
+    };
     using Action = std::function<void(BarButtonItem&)>;
 
     BarButtonItem() = default;

@@ -74,7 +74,8 @@ Rect NavigationController::contentFrame() const {
     const Rect b = v ? v->bounds() : Screen::main().bounds();
     const EdgeInsets safe = v ? v->safeAreaInsets() : EdgeInsets{};
     const double top = barHidden_ ? 0 : safe.top + NavigationBar::kHeightPt;
-    const double bottom = toolbarHidden_ ? b.height() : b.height() - safe.bottom - Toolbar::kHeightPt;
+    const double bottom =
+        toolbarHidden_ ? b.height() : b.height() - safe.bottom - Toolbar::kHeightPt;
     return {0, top, b.width(), std::max(0.0, bottom - top)};
 }
 
@@ -137,8 +138,9 @@ void NavigationController::setToolbarHidden(bool hidden, bool /*animated*/) {
 }
 
 bool NavigationController::pushViewController(ViewControllerRef controller, bool animated) {
-    if (!controller || transitioning_ || controller.get() == this || controller->parent() != nullptr ||
-        controller->presentingViewController() != nullptr || onStack(stack_, controller.get())) {
+    if (!controller || transitioning_ || controller.get() == this ||
+        controller->parent() != nullptr || controller->presentingViewController() != nullptr ||
+        onStack(stack_, controller.get())) {
         return false;
     }
     ViewController* oldTop = topViewController();
@@ -183,7 +185,8 @@ std::vector<ViewControllerRef> NavigationController::popToViewController(ViewCon
     return removed;
 }
 
-void NavigationController::setViewControllers(std::vector<ViewControllerRef> controllers, bool animated) {
+void NavigationController::setViewControllers(std::vector<ViewControllerRef> controllers,
+                                              bool animated) {
     if (transitioning_) {
         return;
     }
@@ -214,7 +217,8 @@ void NavigationController::replaceTop(const std::vector<ViewControllerRef>& remo
     ViewControllerRef newTop = stack_.empty() ? nullptr : stack_.back();
     ViewControllerRef oldRef = oldTop != nullptr ? oldTop->shared_from_this() : nullptr;
     const bool changed = newTop != oldRef;
-    const bool onScreen = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+    const bool onScreen =
+        appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
     animated = animated && changed && oldRef && onScreen && View::areAnimationsEnabled();
 
     std::vector<ViewControllerRef> added;

@@ -24,7 +24,8 @@ class NavigationController;
 class NavigationControllerDelegate {
 public:
     virtual ~NavigationControllerDelegate() = default;
-    virtual void willShowViewController(NavigationController&, ViewController&, bool /*animated*/) {}
+    virtual void willShowViewController(NavigationController&, ViewController&, bool /*animated*/) {
+    }
     virtual void didShowViewController(NavigationController&, ViewController&, bool /*animated*/) {}
 };
 

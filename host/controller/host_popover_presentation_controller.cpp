@@ -35,8 +35,8 @@ Rect PopoverPresentationController::frameInWindow(Size content, const Rect& wind
     const auto anchor = anchorInWindow();
     if (!anchor) {
         arrow_ = PopoverArrowUnknown;
-        return {window.midX() - content.width / 2, window.midY() - content.height / 2, content.width,
-                content.height};
+        return {window.midX() - content.width / 2, window.midY() - content.height / 2,
+                content.width, content.height};
     }
     const Rect a = *anchor;
     const double need = kArrowHeightPt;
@@ -77,19 +77,25 @@ Rect PopoverPresentationController::frameInWindow(Size content, const Rect& wind
         side = std::max(0.0, std::min(side, best - need));
     }
     arrow_ = chosen;
-    auto clampX = [&](double x) { return std::clamp(x, window.minX() + m, window.maxX() - m - content.width); };
-    auto clampY = [&](double y) { return std::clamp(y, window.minY() + m, window.maxY() - m - content.height); };
+    auto clampX = [&](double x) {
+        return std::clamp(x, window.minX() + m, window.maxX() - m - content.width);
+    };
+    auto clampY = [&](double y) {
+        return std::clamp(y, window.minY() + m, window.maxY() - m - content.height);
+    };
     switch (chosen) {
         case PopoverArrowUp:
-            return {clampX(a.midX() - content.width / 2), a.maxY() + need, content.width, content.height};
+            return {clampX(a.midX() - content.width / 2), a.maxY() + need, content.width,
+                    content.height};
         case PopoverArrowDown:
-            return {clampX(a.midX() - content.width / 2), a.minY() - need - content.height, content.width,
-                    content.height};
+            return {clampX(a.midX() - content.width / 2), a.minY() - need - content.height,
+                    content.width, content.height};
         case PopoverArrowLeft:
-            return {a.maxX() + need, clampY(a.midY() - content.height / 2), content.width, content.height};
-        default:
-            return {a.minX() - need - content.width, clampY(a.midY() - content.height / 2), content.width,
+            return {a.maxX() + need, clampY(a.midY() - content.height / 2), content.width,
                     content.height};
+        default:
+            return {a.minX() - need - content.width, clampY(a.midY() - content.height / 2),
+                    content.width, content.height};
     }
 }
 

@@ -121,7 +121,8 @@ void TabBarController::show(ViewController* old, ViewController* next) {
         return;
     }
     auto v = viewIfLoaded();
-    const bool onScreen = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+    const bool onScreen =
+        appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
     if (onScreen) {
         if (old != nullptr) {
             old->beginAppearanceTransition(false, false);

@@ -14,7 +14,8 @@ namespace host {
 
 class TableViewController : public ViewController {
 public:
-    explicit TableViewController(TableView::Style style = TableView::Style::Plain) : style_(style) {}
+    explicit TableViewController(TableView::Style style = TableView::Style::Plain)
+        : style_(style) {}
 
     TableView& tableView() { return *std::static_pointer_cast<TableView>(view()); }
     bool clearsSelectionOnViewWillAppear = true;

@@ -210,7 +210,8 @@ void ViewController::transition(ViewController& from, const std::shared_ptr<View
         finish(true);
         return;
     }
-    View::animate(durationS, animations ? animations : [] {}, std::move(finish));
+    View::animate(
+        durationS, animations ? animations : [] {}, std::move(finish));
 }
 
 NavigationController* ViewController::navigationController() const {
@@ -287,7 +288,8 @@ Rect ViewController::frameForPresentation(ModalPresentationStyle style,
     Window* w = context.window();
     const Rect bounds = w != nullptr ? w->bounds() : Screen::main().bounds();
     const EdgeInsets safe = w != nullptr ? w->safeAreaInsets() : EdgeInsets{};
-    const bool regular = w != nullptr && w->traitCollection().horizontalSizeClass == SizeClass::Regular;
+    const bool regular =
+        w != nullptr && w->traitCollection().horizontalSizeClass == SizeClass::Regular;
     const double sheetTop = safe.top + 10;
     switch (style) {
         case ModalPresentationStyle::PageSheet:
@@ -295,11 +297,14 @@ Rect ViewController::frameForPresentation(ModalPresentationStyle style,
             if (!regular) {
                 return {0, sheetTop, bounds.width(), bounds.height() - sheetTop};
             }
-            const double width = std::min(bounds.width(), style == ModalPresentationStyle::FormSheet ? 540.0 : 704.0);
+            const double width = std::min(
+                bounds.width(), style == ModalPresentationStyle::FormSheet ? 540.0 : 704.0);
             const double height = style == ModalPresentationStyle::FormSheet
                                       ? std::min(bounds.height() - 2 * sheetTop, 620.0)
                                       : bounds.height() - sheetTop;
-            const double y = style == ModalPresentationStyle::FormSheet ? (bounds.height() - height) / 2 : sheetTop;
+            const double y = style == ModalPresentationStyle::FormSheet
+                                 ? (bounds.height() - height) / 2
+                                 : sheetTop;
             return {(bounds.width() - width) / 2, y, width, height};
         }
         case ModalPresentationStyle::CurrentContext:
@@ -374,7 +379,8 @@ bool ViewController::present(std::shared_ptr<ViewController> controller, bool an
     return true;
 }
 
-void ViewController::finishPresentation(ViewController& presenter, std::function<void()> completion) {
+void ViewController::finishPresentation(ViewController& presenter,
+                                        std::function<void()> completion) {
     beingPresented_ = false;
     presenter.transitionRunning_ = false;
     endAppearanceTransition();
@@ -414,7 +420,8 @@ bool ViewController::dismiss(bool animated, std::function<void()> completion) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         (*it)->beginAppearanceTransition(false, animated);
     }
-    ViewController* uncovered = coversPresenter(chain.front()->effectiveStyle_) ? presenter : nullptr;
+    ViewController* uncovered =
+        coversPresenter(chain.front()->effectiveStyle_) ? presenter : nullptr;
     if (uncovered != nullptr) {
         uncovered->beginAppearanceTransition(true, animated);
     }
@@ -423,12 +430,11 @@ bool ViewController::dismiss(bool animated, std::function<void()> completion) {
         presenterRef->finishDismissal(std::move(chain), uncovered, std::move(completion));
         return true;
     }
-    main_queue::postAfter(seconds(kTransitionDurationS),
-                          [presenterRef, chain = std::move(chain), uncovered,
-                           completion = std::move(completion)]() mutable {
-                              presenterRef->finishDismissal(std::move(chain), uncovered,
-                                                            std::move(completion));
-                          });
+    main_queue::postAfter(
+        seconds(kTransitionDurationS), [presenterRef, chain = std::move(chain), uncovered,
+                                        completion = std::move(completion)]() mutable {
+            presenterRef->finishDismissal(std::move(chain), uncovered, std::move(completion));
+        });
     return true;
 }
 

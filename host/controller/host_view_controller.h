@@ -47,7 +47,8 @@ enum class ModalPresentationStyle {
 
 inline constexpr double kTransitionDurationS = 0.35;
 
-class ViewController : public Responder, public ViewOwner,
+class ViewController : public Responder,
+                       public ViewOwner,
                        public std::enable_shared_from_this<ViewController> {
 public:
     ViewController();

@@ -22,7 +22,8 @@ std::string SchemeOf(const std::string& url) {
     const std::string scheme = url.substr(0, colon);
     if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return {};
     for (char c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return {};
     }
     return Lower(scheme);
 }
@@ -60,7 +61,8 @@ void Application::SetOpenableSchemes(const std::set<std::string>& schemes) {
     for (const std::string& s : schemes) schemes_.insert(Lower(s));
 }
 
-BackgroundTaskId Application::BeginBackgroundTask(const std::string& name, std::function<void()> expirationHandler) {
+BackgroundTaskId Application::BeginBackgroundTask(const std::string& name,
+                                                  std::function<void()> expirationHandler) {
     std::lock_guard lock(mutex_);
     if (backgroundTimeUsedUp_) return kInvalidBackgroundTask;
     const BackgroundTaskId id = nextTask_++;

@@ -20,15 +20,22 @@
 
 namespace host {
 
-inline constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
-inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
-inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* kApplicationDidFinishLaunchingNotification =
+    "UIApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationWillTerminateNotification =
+    "UIApplicationWillTerminateNotification";
 inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
-inline constexpr const char* kSystemTimeZoneDidChangeNotification = "NSSystemTimeZoneDidChangeNotification";
+inline constexpr const char* kSystemTimeZoneDidChangeNotification =
+    "NSSystemTimeZoneDidChangeNotification";
 
 enum class ApplicationState : int { kActive = 0, kInactive = 1, kBackground = 2 };
 
@@ -53,7 +60,8 @@ public:
 
     // Background tasks. Begin answers kInvalidBackgroundTask once the
     // background time of this stay in the background has run out.
-    BackgroundTaskId BeginBackgroundTask(const std::string& name, std::function<void()> expirationHandler);
+    BackgroundTaskId BeginBackgroundTask(const std::string& name,
+                                         std::function<void()> expirationHandler);
     void EndBackgroundTask(BackgroundTaskId id);
     std::size_t BackgroundTaskCount() const;
     // Names of tasks that were still running when their time ran out.

@@ -31,13 +31,15 @@ DeviceProfile MachineDeviceProfile() {
     for (const auto& entry : std::filesystem::directory_iterator("/sys/class/power_supply", ec)) {
         if (FirstLine(entry.path() / "type") != "Battery") continue;
         const std::string status = FirstLine(entry.path() / "status");
-        profile.batteryState = status == "Charging"    ? BatteryState::kCharging
-                               : status == "Full"      ? BatteryState::kFull
-                               : status == "Discharging" || status == "Not charging" ? BatteryState::kUnplugged
-                                                                                     : BatteryState::kUnknown;
+        profile.batteryState = status == "Charging" ? BatteryState::kCharging
+                               : status == "Full"   ? BatteryState::kFull
+                               : status == "Discharging" || status == "Not charging"
+                                   ? BatteryState::kUnplugged
+                                   : BatteryState::kUnknown;
         try {
             const int percent = std::stoi(FirstLine(entry.path() / "capacity"));
-            if (percent >= 0 && percent <= 100) profile.batteryLevel = static_cast<float>(percent) / 100.0f;
+            if (percent >= 0 && percent <= 100)
+                profile.batteryLevel = static_cast<float>(percent) / 100.0f;
         } catch (...) {
         }
         break;
@@ -112,8 +114,10 @@ void Device::SetBattery(BatteryState state, float level) {
         profile_.batteryLevel = level;
         if (!batteryMonitoring_) return;
     }
-    if (stateChanged) NotificationCenter::defaultCenter().post(kDeviceBatteryStateDidChangeNotification, this);
-    if (levelChanged) NotificationCenter::defaultCenter().post(kDeviceBatteryLevelDidChangeNotification, this);
+    if (stateChanged)
+        NotificationCenter::defaultCenter().post(kDeviceBatteryStateDidChangeNotification, this);
+    if (levelChanged)
+        NotificationCenter::defaultCenter().post(kDeviceBatteryLevelDidChangeNotification, this);
 }
 
 }  // namespace host

@@ -13,9 +13,12 @@
 
 namespace host {
 
-inline constexpr const char* kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
-inline constexpr const char* kDeviceBatteryStateDidChangeNotification = "UIDeviceBatteryStateDidChangeNotification";
-inline constexpr const char* kDeviceBatteryLevelDidChangeNotification = "UIDeviceBatteryLevelDidChangeNotification";
+inline constexpr const char* kDeviceOrientationDidChangeNotification =
+    "UIDeviceOrientationDidChangeNotification";
+inline constexpr const char* kDeviceBatteryStateDidChangeNotification =
+    "UIDeviceBatteryStateDidChangeNotification";
+inline constexpr const char* kDeviceBatteryLevelDidChangeNotification =
+    "UIDeviceBatteryLevelDidChangeNotification";
 
 // The platform's numbers, which callers compare (phone 0, pad 1).
 enum class UserInterfaceIdiom : int { kPhone = 0, kPad = 1 };

@@ -7,7 +7,7 @@ namespace host {
 namespace {
 
 std::mutex gMutex;
-std::optional<Locale> gLocale;                      // under gMutex
+std::optional<Locale> gLocale;                       // under gMutex
 std::optional<std::vector<std::string>> gLanguages;  // under gMutex
 
 const char* FirstSetVariable(std::initializer_list<const char*> names) {
@@ -45,7 +45,8 @@ Locale Locale::Posix() {
 }
 
 Locale Locale::FromIdentifier(std::string_view identifier) {
-    if (identifier.empty() || identifier == "C" || identifier.substr(0, 2) == "C." || identifier == "POSIX") {
+    if (identifier.empty() || identifier == "C" || identifier.substr(0, 2) == "C." ||
+        identifier == "POSIX") {
         return Posix();
     }
     auto [language, region] = SplitIdentifier(identifier);
@@ -100,7 +101,8 @@ std::vector<std::string> PreferredLanguages() {
         tags.push_back(tag);
     };
     // LANGUAGE is a colon-separated priority list; it only counts with a locale set.
-    if (const char* list = std::getenv("LANGUAGE"); list != nullptr && FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"})) {
+    if (const char* list = std::getenv("LANGUAGE");
+        list != nullptr && FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"})) {
         std::string_view rest(list);
         while (!rest.empty()) {
             const std::size_t colon = rest.find(':');

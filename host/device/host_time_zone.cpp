@@ -23,7 +23,8 @@ std::string OffsetName(int seconds) {
 }
 
 std::string LocalZoneName() {
-    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') return tz[0] == ':' ? tz + 1 : tz;
+    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0')
+        return tz[0] == ':' ? tz + 1 : tz;
     std::error_code ec;
     const std::string target = std::filesystem::read_symlink("/etc/localtime", ec).string();
     const std::size_t at = target.find("zoneinfo/");
@@ -45,11 +46,14 @@ bool ParseDigits(std::string_view s, int& out) {
 
 TimeZone TimeZone::Utc() { return TimeZone("UTC", 0, false); }
 
-TimeZone TimeZone::FromSecondsFromGmt(int seconds) { return TimeZone(OffsetName(seconds), seconds, false); }
+TimeZone TimeZone::FromSecondsFromGmt(int seconds) {
+    return TimeZone(OffsetName(seconds), seconds, false);
+}
 
 std::optional<TimeZone> TimeZone::FromName(std::string_view name) {
     if (name == "UTC") return Utc();
-    if (name.size() < 3 || (name.substr(0, 3) != "GMT" && name.substr(0, 3) != "UTC")) return std::nullopt;
+    if (name.size() < 3 || (name.substr(0, 3) != "GMT" && name.substr(0, 3) != "UTC"))
+        return std::nullopt;
     std::string_view rest = name.substr(3);
     if (rest.empty()) return FromSecondsFromGmt(0);
     if (rest[0] != '+' && rest[0] != '-') return std::nullopt;
@@ -63,7 +67,8 @@ std::optional<TimeZone> TimeZone::FromName(std::string_view name) {
             return std::nullopt;
         }
     } else if (rest.size() == 4) {
-        if (!ParseDigits(rest.substr(0, 2), hours) || !ParseDigits(rest.substr(2), minutes)) return std::nullopt;
+        if (!ParseDigits(rest.substr(0, 2), hours) || !ParseDigits(rest.substr(2), minutes))
+            return std::nullopt;
     } else if (!ParseDigits(rest, hours)) {
         return std::nullopt;
     }
@@ -112,12 +117,14 @@ DateComponents Decompose(Date date, const TimeZone& zone) {
 
 std::optional<Date> Compose(const DateComponents& c, const TimeZone& zone) {
     using namespace std::chrono;
-    const year_month_day ymd{year(c.year), month(static_cast<unsigned>(c.month)), day(static_cast<unsigned>(c.day))};
-    if (!ymd.ok() || c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 60 ||
-        c.millisecond < 0 || c.millisecond > 999) {
+    const year_month_day ymd{year(c.year), month(static_cast<unsigned>(c.month)),
+                             day(static_cast<unsigned>(c.day))};
+    if (!ymd.ok() || c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 ||
+        c.second > 60 || c.millisecond < 0 || c.millisecond > 999) {
         return std::nullopt;
     }
-    const auto wall = sys_days(ymd) + hours(c.hour) + minutes(c.minute) + seconds(c.second) + milliseconds(c.millisecond);
+    const auto wall = sys_days(ymd) + hours(c.hour) + minutes(c.minute) + seconds(c.second) +
+                      milliseconds(c.millisecond);
     const Date guess = time_point_cast<system_clock::duration>(wall);
     // The offset at the guessed instant, then at the corrected one.
     Date date = guess - seconds(zone.SecondsFromGmt(guess));

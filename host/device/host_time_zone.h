@@ -17,7 +17,7 @@ using Date = std::chrono::system_clock::time_point;
 
 class TimeZone {
 public:
-    static TimeZone Utc();  // named "UTC"
+    static TimeZone Utc();                            // named "UTC"
     static TimeZone FromSecondsFromGmt(int seconds);  // named "GMT", "GMT+0530", ...
     // "UTC", "GMT", "GMT+2", "GMT+02:00", "GMT-0530", "UTC+01:00" (hours up
     // to 18); nothing for any other text.
@@ -32,7 +32,8 @@ public:
     bool operator==(const TimeZone&) const = default;
 
 private:
-    TimeZone(std::string name, int offset, bool local) : name_(std::move(name)), offset_(offset), local_(local) {}
+    TimeZone(std::string name, int offset, bool local)
+        : name_(std::move(name)), offset_(offset), local_(local) {}
     std::string name_;
     int offset_ = 0;
     bool local_ = false;  // the C library's local zone

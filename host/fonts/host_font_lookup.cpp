@@ -32,8 +32,14 @@ const Alias kAliases[] = {
     {"Helvetica-Bold", {"DejaVu Sans", nullptr}, FC_WEIGHT_BOLD, FC_WIDTH_NORMAL},
     {"HelveticaNeue", {"DejaVu Sans", nullptr}, FC_WEIGHT_REGULAR, FC_WIDTH_NORMAL},
     {"HelveticaNeue-Bold", {"DejaVu Sans", nullptr}, FC_WEIGHT_BOLD, FC_WIDTH_NORMAL},
-    {"HelveticaNeue-CondensedBold", {"DejaVu Sans Condensed", "DejaVu Sans"}, FC_WEIGHT_BOLD, FC_WIDTH_CONDENSED},
-    {"HelveticaNeue-CondensedBlack", {"DejaVu Sans Condensed", "DejaVu Sans"}, FC_WEIGHT_BOLD, FC_WIDTH_CONDENSED},
+    {"HelveticaNeue-CondensedBold",
+     {"DejaVu Sans Condensed", "DejaVu Sans"},
+     FC_WEIGHT_BOLD,
+     FC_WIDTH_CONDENSED},
+    {"HelveticaNeue-CondensedBlack",
+     {"DejaVu Sans Condensed", "DejaVu Sans"},
+     FC_WEIGHT_BOLD,
+     FC_WIDTH_CONDENSED},
 };
 
 // fontconfig's configuration is process-wide; one lock keeps our queries from
@@ -45,7 +51,8 @@ std::mutex& FontconfigMutex() {
 
 std::string StringOf(FcPattern* pattern, const char* object, int n = 0) {
     FcChar8* value = nullptr;
-    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || value == nullptr) return {};
+    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || value == nullptr)
+        return {};
     return reinterpret_cast<const char*>(value);
 }
 
@@ -53,7 +60,8 @@ std::optional<FontFace> FaceOf(FcPattern* pattern) {
     FontFace face;
     face.path = StringOf(pattern, FC_FILE);
     if (face.path.empty()) return std::nullopt;
-    if (FcPatternGetInteger(pattern, FC_INDEX, 0, &face.faceIndex) != FcResultMatch) face.faceIndex = 0;
+    if (FcPatternGetInteger(pattern, FC_INDEX, 0, &face.faceIndex) != FcResultMatch)
+        face.faceIndex = 0;
     face.family = StringOf(pattern, FC_FAMILY);
     face.style = StringOf(pattern, FC_STYLE);
     face.postScriptName = StringOf(pattern, FC_POSTSCRIPT_NAME);
@@ -70,10 +78,12 @@ bool HasFamily(FcPattern* pattern, const char* family) {
 
 std::optional<FontFace> ByInstalledName(const std::string& name) {
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, nullptr);
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, nullptr);
     std::optional<FontFace> found;
     if (pattern != nullptr && objects != nullptr &&
-        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.c_str()))) {
+        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME,
+                           reinterpret_cast<const FcChar8*>(name.c_str()))) {
         FcFontSet* set = FcFontList(nullptr, pattern, objects);
         if (set != nullptr) {
             for (int i = 0; i < set->nfont && !found; ++i) found = FaceOf(set->fonts[i]);
@@ -143,10 +153,13 @@ std::optional<FontFace> CoveringFace(char32_t character, bool bold) {
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
 }
 
-std::uint16_t BigEndian16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+std::uint16_t BigEndian16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
 
 }  // namespace
 
@@ -173,7 +186,8 @@ std::optional<FontFace> FindFontForCharacter(char32_t character, bool bold) {
     return CoveringFace(character, bold);
 }
 
-std::optional<std::vector<FontTable>> ParseFontTables(const std::uint8_t* data, std::size_t size, int faceIndex) {
+std::optional<std::vector<FontTable>> ParseFontTables(const std::uint8_t* data, std::size_t size,
+                                                      int faceIndex) {
     if (data == nullptr || faceIndex < 0) return std::nullopt;
     std::size_t directory = 0;
     if (size >= 12 && BigEndian32(data) == 0x74746366) {  // 'ttcf': a collection
@@ -207,7 +221,8 @@ std::optional<std::vector<FontTable>> ParseFontTables(const std::uint8_t* data, 
 std::optional<std::vector<FontTable>> ReadFontTables(const FontFace& face) {
     std::string bytes;
     if (!ReadWholeFile(face.path, bytes) || bytes.size() > kMaxFontFileSize) return std::nullopt;
-    return ParseFontTables(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), face.faceIndex);
+    return ParseFontTables(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                           face.faceIndex);
 }
 
 }  // namespace host

@@ -16,9 +16,9 @@
 namespace host {
 
 struct FontFace {
-    std::string path;       // the font file
-    int faceIndex = 0;      // the face within the file (collections hold several)
-    std::string family;     // the first family name fontconfig gives
+    std::string path;    // the font file
+    int faceIndex = 0;   // the face within the file (collections hold several)
+    std::string family;  // the first family name fontconfig gives
     std::string style;
     std::string postScriptName;
 };
@@ -45,6 +45,7 @@ struct FontTable {
 std::optional<std::vector<FontTable>> ReadFontTables(const FontFace& face);
 
 // The same from the bytes of a font file.
-std::optional<std::vector<FontTable>> ParseFontTables(const std::uint8_t* data, std::size_t size, int faceIndex);
+std::optional<std::vector<FontTable>> ParseFontTables(const std::uint8_t* data, std::size_t size,
+                                                      int faceIndex);
 
 }  // namespace host

@@ -6,12 +6,18 @@ namespace host {
 
 const char* GestureStateName(GestureState state) {
     switch (state) {
-        case GestureState::Possible: return "possible";
-        case GestureState::Began: return "began";
-        case GestureState::Changed: return "changed";
-        case GestureState::Ended: return "ended";
-        case GestureState::Cancelled: return "cancelled";
-        case GestureState::Failed: return "failed";
+        case GestureState::Possible:
+            return "possible";
+        case GestureState::Began:
+            return "began";
+        case GestureState::Changed:
+            return "changed";
+        case GestureState::Ended:
+            return "ended";
+        case GestureState::Cancelled:
+            return "cancelled";
+        case GestureState::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -150,8 +156,7 @@ void GestureRecognizer::handleTouchesEnded(const TouchList& touches, const Event
     }
 }
 
-void GestureRecognizer::handleTouchesCancelled(const TouchList& touches,
-                                               const Event& event) {
+void GestureRecognizer::handleTouchesCancelled(const TouchList& touches, const Event& event) {
     TouchList mine;
     for (const auto& t : touches) {
         if (std::find(touches_.begin(), touches_.end(), t) != touches_.end()) {

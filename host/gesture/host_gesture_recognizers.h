@@ -106,9 +106,9 @@ private:
 
     std::size_t minTouches_ = 1;
     std::size_t maxTouches_ = SIZE_MAX;
-    Point start_;            // window coordinates, where the translation is zero
-    Point translation_;      // window coordinates
-    Point velocity_;         // window points per second
+    Point start_;        // window coordinates, where the translation is zero
+    Point translation_;  // window coordinates
+    Point velocity_;     // window points per second
     Point lastCentroid_;
     Clock::TimePoint lastTime_{0};
 };
@@ -119,7 +119,12 @@ class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
 
-    enum Direction : std::uint32_t { Right = 1u << 0, Left = 1u << 1, Up = 1u << 2, Down = 1u << 3 };
+    enum Direction : std::uint32_t {
+        Right = 1u << 0,
+        Left = 1u << 1,
+        Up = 1u << 2,
+        Down = 1u << 3
+    };
     static constexpr double kMinDistancePt = 50;
     static constexpr double kMaxDurationS = 0.5;
 

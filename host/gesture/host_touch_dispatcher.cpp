@@ -70,7 +70,8 @@ void TouchDispatcher::touchesBegan(const std::vector<Finger>& fingers) {
         const int tapCount = soon && near ? lastTapCount_ + 1 : 1;
         auto touch = std::make_unique<Touch>(f.id, f.location, tapCount, timestamp);
         View* hit = window_.hitTest(f.location, nullptr);
-        touch->setViews(hit != nullptr ? hit->shared_from_this() : nullptr, window_.weak_from_this().lock());
+        touch->setViews(hit != nullptr ? hit->shared_from_this() : nullptr,
+                        window_.weak_from_this().lock());
         began.push_back(touch.get());
         touches_.push_back({std::move(touch), ViewDelivery::NotYet});
     }
@@ -238,11 +239,19 @@ void TouchDispatcher::deliverToViews(TouchPhase phase, const TouchList& changed,
     }
     for (auto& [view, list] : groups) {
         switch (phase) {
-            case TouchPhase::Began: view->touchesBegan(list, &event); break;
+            case TouchPhase::Began:
+                view->touchesBegan(list, &event);
+                break;
             case TouchPhase::Moved:
-            case TouchPhase::Stationary: view->touchesMoved(list, &event); break;
-            case TouchPhase::Ended: view->touchesEnded(list, &event); break;
-            case TouchPhase::Cancelled: view->touchesCancelled(list, &event); break;
+            case TouchPhase::Stationary:
+                view->touchesMoved(list, &event);
+                break;
+            case TouchPhase::Ended:
+                view->touchesEnded(list, &event);
+                break;
+            case TouchPhase::Cancelled:
+                view->touchesCancelled(list, &event);
+                break;
         }
     }
 }
@@ -253,8 +262,8 @@ bool TouchDispatcher::recognizerWillLeavePossible(GestureRecognizer& recognizer)
             continue;
         }
         const auto s = other->state();
-        const bool holds = s == GestureState::Began || s == GestureState::Changed ||
-                           s == GestureState::Ended;
+        const bool holds =
+            s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
         if (holds && !recognizer.canRecognizeSimultaneouslyWith(*other)) {
             return false;
         }

@@ -68,7 +68,8 @@ void TouchDriver::rotate(Point c, double radius, double radians, int steps, doub
     main_queue::runUntilIdle();
 }
 
-void TouchDriver::pinch(Point c, double fromDistance, double toDistance, int steps, double durationS) {
+void TouchDriver::pinch(Point c, double fromDistance, double toDistance, int steps,
+                        double durationS) {
     steps = steps < 1 ? 1 : steps;
     auto pair = [&](double d) {
         return std::vector<Finger>{{1, {c.x - d / 2, c.y}}, {2, {c.x + d / 2, c.y}}};

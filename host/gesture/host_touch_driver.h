@@ -16,9 +16,9 @@ class TouchDriver {
 public:
     explicit TouchDriver(TouchDispatcher& dispatcher) : dispatcher_(dispatcher) {}
 
-    static constexpr double kStepS = 0.016;     // between the moves of a gesture
-    static constexpr double kTapHoldS = 0.05;   // finger down during a tap
-    static constexpr double kTapPauseS = 0.1;   // between the taps of a multiple tap
+    static constexpr double kStepS = 0.016;    // between the moves of a gesture
+    static constexpr double kTapHoldS = 0.05;  // finger down during a tap
+    static constexpr double kTapPauseS = 0.1;  // between the taps of a multiple tap
 
     void tap(Point p, int taps = 1);
     void longPress(Point p, double holdS = 0.8);
@@ -28,9 +28,11 @@ public:
     void swipe(Point from, Point to) { drag(from, to, 6, 0.1); }
     // Two fingers `radius` either side of `center`, turned by `radians`
     // (clockwise on screen positive).
-    void rotate(Point center, double radius, double radians, int steps = 10, double durationS = 0.4);
+    void rotate(Point center, double radius, double radians, int steps = 10,
+                double durationS = 0.4);
     // Two fingers moving apart (or together) along the horizontal.
-    void pinch(Point center, double fromDistance, double toDistance, int steps = 10, double durationS = 0.4);
+    void pinch(Point center, double fromDistance, double toDistance, int steps = 10,
+               double durationS = 0.4);
 
     // Taps the centre of the view with the accessibility identifier; false
     // when there is no such visible view.

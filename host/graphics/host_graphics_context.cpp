@@ -15,7 +15,8 @@ constexpr int kMaxSurfaceSidePx = 32767;
 
 std::uint8_t Unpremultiply(std::uint32_t value, std::uint32_t alpha) {
     if (alpha == 0) return 0;
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (value * 255 + alpha / 2) / alpha));
+    return static_cast<std::uint8_t>(
+        std::min<std::uint32_t>(255, (value * 255 + alpha / 2) / alpha));
 }
 
 std::vector<double> Stops(std::size_t count, const std::vector<double>& locations) {
@@ -27,19 +28,21 @@ std::vector<double> Stops(std::size_t count, const std::vector<double>& location
     return even;
 }
 
-void AddStops(cairo_pattern_t* pattern, const std::vector<Color>& colors, const std::vector<double>& locations,
-              double alpha) {
+void AddStops(cairo_pattern_t* pattern, const std::vector<Color>& colors,
+              const std::vector<double>& locations, double alpha) {
     const std::vector<double> stops = Stops(colors.size(), locations);
     for (std::size_t i = 0; i < colors.size(); ++i) {
         const Color& c = colors[i];
-        cairo_pattern_add_color_stop_rgba(pattern, stops[i], c.red, c.green, c.blue, c.alpha * alpha);
+        cairo_pattern_add_color_stop_rgba(pattern, stops[i], c.red, c.green, c.blue,
+                                          c.alpha * alpha);
     }
 }
 
 // Paints the `src` pixel rectangle of a surface into `dst` (points). The
 // part is cut out as a surface of its own, so that filtering at its edges
 // repeats its own border pixels instead of blending in its neighbours.
-void PaintPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect& dst, double alpha) {
+void PaintPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect& dst,
+               double alpha) {
     const double x0 = std::round(src.minX()), y0 = std::round(src.minY());
     const double x1 = std::round(src.maxX()), y1 = std::round(src.maxY());
     if (x1 <= x0 || y1 <= y0 || dst.width() <= 0 || dst.height() <= 0) return;
@@ -73,7 +76,8 @@ cairo_surface_t* MakeCairoSurface(const Image& image) {
     const int stride = cairo_image_surface_get_stride(surface);
     const std::uint8_t* src = image.pixels().data();
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x, src += 4) {
             const std::uint32_t a = src[3];
             auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
@@ -95,7 +99,8 @@ ImageRef ImageFromCairoSurface(cairo_surface_t* surface, double scale) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
     std::uint8_t* dst = out.data();
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x, dst += 4) {
             const std::uint32_t p = row[x];
             const std::uint32_t a = p >> 24;
@@ -115,7 +120,8 @@ GraphicsContext::GraphicsContext(Size size, double scale, bool opaque)
     if (!(pw >= 1 && ph >= 1 && pw <= kMaxSurfaceSidePx && ph <= kMaxSurfaceSidePx)) return;
     pixelWidth_ = static_cast<int>(pw);
     pixelHeight_ = static_cast<int>(ph);
-    surface_ = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
+    surface_ = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                          pixelWidth_, pixelHeight_);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
@@ -183,7 +189,8 @@ AffineTransform GraphicsContext::currentTransform() const {
     if (!cr_) return {};
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
-    return AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.concat(AffineTransform::scale(1 / scale_, 1 / scale_));
+    return AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.concat(
+        AffineTransform::scale(1 / scale_, 1 / scale_));
 }
 
 void GraphicsContext::setFillColor(const Color& color) { states_.back().fill = color; }
@@ -214,9 +221,11 @@ void GraphicsContext::setMiterLimit(double limit) {
 void GraphicsContext::setLineDash(double phase, const std::vector<double>& lengths) {
     if (!cr_) return;
     // Cairo puts itself in an error state for negative lengths or all zeros.
-    const bool usable = std::all_of(lengths.begin(), lengths.end(), [](double v) { return v >= 0; }) &&
-                        std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
-    cairo_set_dash(cr_, usable ? lengths.data() : nullptr, usable ? static_cast<int>(lengths.size()) : 0, phase);
+    const bool usable =
+        std::all_of(lengths.begin(), lengths.end(), [](double v) { return v >= 0; }) &&
+        std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
+    cairo_set_dash(cr_, usable ? lengths.data() : nullptr,
+                   usable ? static_cast<int>(lengths.size()) : 0, phase);
 }
 
 void GraphicsContext::setAlpha(double alpha) { states_.back().alpha = std::clamp(alpha, 0.0, 1.0); }
@@ -225,10 +234,18 @@ double GraphicsContext::alpha() const { return states_.back().alpha; }
 void GraphicsContext::setBlendMode(BlendMode mode) {
     if (!cr_) return;
     switch (mode) {
-        case BlendMode::Normal: cairo_set_operator(cr_, CAIRO_OPERATOR_OVER); break;
-        case BlendMode::Copy: cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE); break;
-        case BlendMode::Clear: cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR); break;
-        case BlendMode::Multiply: cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY); break;
+        case BlendMode::Normal:
+            cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            break;
+        case BlendMode::Copy:
+            cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+            break;
+        case BlendMode::Clear:
+            cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+            break;
+        case BlendMode::Multiply:
+            cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
+            break;
     }
 }
 
@@ -240,13 +257,19 @@ void GraphicsContext::applyPath(const Path& path) {
     cairo_new_path(cr_);
     for (const Path::Element& e : path.elements()) {
         switch (e.kind) {
-            case Path::Kind::MoveTo: cairo_move_to(cr_, e.points[0].x, e.points[0].y); break;
-            case Path::Kind::LineTo: cairo_line_to(cr_, e.points[0].x, e.points[0].y); break;
-            case Path::Kind::CurveTo:
-                cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
-                               e.points[2].y);
+            case Path::Kind::MoveTo:
+                cairo_move_to(cr_, e.points[0].x, e.points[0].y);
                 break;
-            case Path::Kind::Close: cairo_close_path(cr_); break;
+            case Path::Kind::LineTo:
+                cairo_line_to(cr_, e.points[0].x, e.points[0].y);
+                break;
+            case Path::Kind::CurveTo:
+                cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y,
+                               e.points[2].x, e.points[2].y);
+                break;
+            case Path::Kind::Close:
+                cairo_close_path(cr_);
+                break;
         }
     }
 }
@@ -270,7 +293,8 @@ void GraphicsContext::fillPath(const Path& path) { fillPath(path, FillRule::NonZ
 void GraphicsContext::fillPath(const Path& path, FillRule rule) {
     if (drawsNothing()) return;
     applyPath(path);
-    cairo_set_fill_rule(cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(
+        cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     setSourceColor(states_.back().fill, states_.back().alpha);
     cairo_fill(cr_);
 }
@@ -285,29 +309,34 @@ void GraphicsContext::strokePath(const Path& path) {
 void GraphicsContext::clipToPath(const Path& path, FillRule rule) {
     if (!cr_) return;
     applyPath(path);
-    cairo_set_fill_rule(cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(
+        cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr_);
 }
 
 void GraphicsContext::clipToRect(const Rect& r) { clipToPath(Path::rect(r), FillRule::NonZero); }
 
-void GraphicsContext::drawLinearGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
-                                         Point start, Point end, bool extendBefore, bool extendAfter) {
+void GraphicsContext::drawLinearGradient(const std::vector<Color>& colors,
+                                         const std::vector<double>& locations, Point start,
+                                         Point end, bool extendBefore, bool extendAfter) {
     if (drawsNothing() || colors.empty()) return;
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     AddStops(pattern, colors, locations, states_.back().alpha);
     // Cairo extends both ends or neither.
-    cairo_pattern_set_extend(pattern, extendBefore && extendAfter ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_pattern_set_extend(pattern,
+                             extendBefore && extendAfter ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     cairo_set_source(cr_, pattern);
     cairo_paint(cr_);
     cairo_pattern_destroy(pattern);
 }
 
-void GraphicsContext::drawRadialGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
-                                         Point startCenter, double startRadius, Point endCenter, double endRadius) {
+void GraphicsContext::drawRadialGradient(const std::vector<Color>& colors,
+                                         const std::vector<double>& locations, Point startCenter,
+                                         double startRadius, Point endCenter, double endRadius) {
     if (drawsNothing() || colors.empty()) return;
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
-                                                           endCenter.x, endCenter.y, std::max(0.0, endRadius));
+    cairo_pattern_t* pattern =
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
+                                    endCenter.x, endCenter.y, std::max(0.0, endRadius));
     AddStops(pattern, colors, locations, states_.back().alpha);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(cr_, pattern);
@@ -336,19 +365,27 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, std::optional
         const double fitY = std::min(1.0, dst.height() / std::max(1e-9, caps.top + caps.bottom));
         const double srcX[4] = {0, caps.left * s, w - caps.right * s, w};
         const double srcY[4] = {0, caps.top * s, h - caps.bottom * s, h};
-        const double dstX[4] = {dst.minX(), dst.minX() + caps.left * fitX, dst.maxX() - caps.right * fitX, dst.maxX()};
-        const double dstY[4] = {dst.minY(), dst.minY() + caps.top * fitY, dst.maxY() - caps.bottom * fitY, dst.maxY()};
+        const double dstX[4] = {dst.minX(), dst.minX() + caps.left * fitX,
+                                dst.maxX() - caps.right * fitX, dst.maxX()};
+        const double dstY[4] = {dst.minY(), dst.minY() + caps.top * fitY,
+                                dst.maxY() - caps.bottom * fitY, dst.maxY()};
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
-                PaintPart(cr_, surface, Rect(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]),
-                          Rect(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]), alpha);
+                PaintPart(cr_, surface,
+                          Rect(srcX[col], srcY[row], srcX[col + 1] - srcX[col],
+                               srcY[row + 1] - srcY[row]),
+                          Rect(dstX[col], dstY[row], dstX[col + 1] - dstX[col],
+                               dstY[row + 1] - dstY[row]),
+                          alpha);
             }
         }
     }
     cairo_surface_destroy(surface);
 }
 
-void GraphicsContext::drawImageAt(const Image& image, Point p) { drawImage(image, Rect(p, image.size())); }
+void GraphicsContext::drawImageAt(const Image& image, Point p) {
+    drawImage(image, Rect(p, image.size()));
+}
 
 ImageRef GraphicsContext::makeImage() const {
     if (!surface_) return nullptr;
@@ -357,17 +394,20 @@ ImageRef GraphicsContext::makeImage() const {
         // The unused byte of an opaque surface is not alpha.
         std::vector<std::uint8_t> pixels = image->pixels();
         for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-        image = Image::fromRGBA(image->pixelWidth(), image->pixelHeight(), std::move(pixels), scale_);
+        image =
+            Image::fromRGBA(image->pixelWidth(), image->pixelHeight(), std::move(pixels), scale_);
     }
     return image;
 }
 
 Color GraphicsContext::pixelAt(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return Color::clearColor();
+    if (!surface_ || x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_)
+        return Color::clearColor();
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
+    const std::uint32_t p =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
     const bool opaque = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;
     const std::uint32_t a = opaque ? 255 : p >> 24;
     return Color::rgba8(Unpremultiply((p >> 16) & 0xff, a), Unpremultiply((p >> 8) & 0xff, a),

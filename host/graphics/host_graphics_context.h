@@ -78,10 +78,12 @@ public:
 
     // Gradients fill the current clip. Locations run 0..1, evenly spread
     // when empty or of the wrong count.
-    void drawLinearGradient(const std::vector<Color>& colors, const std::vector<double>& locations, Point start,
-                            Point end, bool extendBefore = true, bool extendAfter = true);
+    void drawLinearGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
+                            Point start, Point end, bool extendBefore = true,
+                            bool extendAfter = true);
     void drawRadialGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
-                            Point startCenter, double startRadius, Point endCenter, double endRadius);
+                            Point startCenter, double startRadius, Point endCenter,
+                            double endRadius);
 
     // The image scaled into `r`, after its orientation; a stretchable image
     // keeps its cap insets at their size and stretches the rest; a template

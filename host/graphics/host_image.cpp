@@ -13,24 +13,48 @@ namespace {
 using Pixels = std::vector<std::uint8_t>;
 
 bool SwapsSides(ImageOrientation o) {
-    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
-           o == ImageOrientation::RightMirrored;
+    return o == ImageOrientation::Left || o == ImageOrientation::Right ||
+           o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
 }
 
 // Where the upright pixel (x, y) of a w x h upright image comes from in the
 // stored pixels (of size sw x sh).
 void SourceOf(ImageOrientation o, int x, int y, int w, int h, int& sx, int& sy) {
     switch (o) {
-        case ImageOrientation::Up: sx = x; sy = y; break;
-        case ImageOrientation::Down: sx = w - 1 - x; sy = h - 1 - y; break;
-        case ImageOrientation::UpMirrored: sx = w - 1 - x; sy = y; break;
-        case ImageOrientation::DownMirrored: sx = x; sy = h - 1 - y; break;
+        case ImageOrientation::Up:
+            sx = x;
+            sy = y;
+            break;
+        case ImageOrientation::Down:
+            sx = w - 1 - x;
+            sy = h - 1 - y;
+            break;
+        case ImageOrientation::UpMirrored:
+            sx = w - 1 - x;
+            sy = y;
+            break;
+        case ImageOrientation::DownMirrored:
+            sx = x;
+            sy = h - 1 - y;
+            break;
         // The stored image was turned anticlockwise to be shown: the shown
         // row y is the stored column sw - 1 - y.
-        case ImageOrientation::Left: sx = h - 1 - y; sy = x; break;
-        case ImageOrientation::Right: sx = y; sy = w - 1 - x; break;
-        case ImageOrientation::LeftMirrored: sx = y; sy = x; break;
-        case ImageOrientation::RightMirrored: sx = h - 1 - y; sy = w - 1 - x; break;
+        case ImageOrientation::Left:
+            sx = h - 1 - y;
+            sy = x;
+            break;
+        case ImageOrientation::Right:
+            sx = y;
+            sy = w - 1 - x;
+            break;
+        case ImageOrientation::LeftMirrored:
+            sx = y;
+            sy = x;
+            break;
+        case ImageOrientation::RightMirrored:
+            sx = h - 1 - y;
+            sy = w - 1 - x;
+            break;
     }
 }
 
@@ -38,14 +62,19 @@ void SourceOf(ImageOrientation o, int x, int y, int w, int h, int& sx, int& sy) 
 
 Image::Image(int width, int height, std::shared_ptr<const Pixels> pixels, double scale,
              ImageOrientation orientation)
-    : width_(width), height_(height), pixels_(std::move(pixels)), scale_(scale > 0 ? scale : 1.0),
+    : width_(width),
+      height_(height),
+      pixels_(std::move(pixels)),
+      scale_(scale > 0 ? scale : 1.0),
       orientation_(orientation) {}
 
-ImageRef Image::fromRGBA(int width, int height, Pixels pixels, double scale, ImageOrientation orientation) {
+ImageRef Image::fromRGBA(int width, int height, Pixels pixels, double scale,
+                         ImageOrientation orientation) {
     if (width <= 0 || height <= 0) return nullptr;
-    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return nullptr;
-    return std::make_shared<const Image>(width, height, std::make_shared<const Pixels>(std::move(pixels)), scale,
-                                         orientation);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return nullptr;
+    return std::make_shared<const Image>(
+        width, height, std::make_shared<const Pixels>(std::move(pixels)), scale, orientation);
 }
 
 ImageRef Image::blank(int width, int height, double scale) {
@@ -143,7 +172,8 @@ ImageRef Image::tinted(const Color& color) const {
         out[i] = color.red8();
         out[i + 1] = color.green8();
         out[i + 2] = color.blue8();
-        out[i + 3] = static_cast<std::uint8_t>(std::lround(out[i + 3] * std::clamp(color.alpha, 0.0, 1.0)));
+        out[i + 3] =
+            static_cast<std::uint8_t>(std::lround(out[i + 3] * std::clamp(color.alpha, 0.0, 1.0)));
     }
     auto copy = std::make_shared<Image>(*this);
     copy->pixels_ = std::make_shared<const Pixels>(std::move(out));
@@ -161,12 +191,13 @@ ImageRef Image::normalized() const {
         for (int x = 0; x < w; ++x) {
             int sx = 0, sy = 0;
             SourceOf(orientation_, x, y, w, h, sx, sy);
-            const std::uint8_t* src = pixels_->data() + (static_cast<std::size_t>(sy) * width_ + sx) * 4;
+            const std::uint8_t* src =
+                pixels_->data() + (static_cast<std::size_t>(sy) * width_ + sx) * 4;
             std::copy(src, src + 4, out.data() + (static_cast<std::size_t>(y) * w + x) * 4);
         }
     }
-    auto copy = std::make_shared<Image>(w, h, std::make_shared<const Pixels>(std::move(out)), scale_,
-                                        ImageOrientation::Up);
+    auto copy = std::make_shared<Image>(w, h, std::make_shared<const Pixels>(std::move(out)),
+                                        scale_, ImageOrientation::Up);
     copy->capInsets_ = capInsets_;
     copy->resizingMode_ = resizingMode_;
     copy->renderingMode_ = renderingMode_;
@@ -175,7 +206,8 @@ ImageRef Image::normalized() const {
 
 ImageRef Image::resized(int pixelWidth, int pixelHeight) const {
     if (pixelWidth <= 0 || pixelHeight <= 0) return nullptr;
-    if (static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) > kMaxDecodedPixels) {
+    if (static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) >
+        kMaxDecodedPixels) {
         return nullptr;
     }
     Pixels out(static_cast<std::size_t>(pixelWidth) * pixelHeight * 4);
@@ -212,8 +244,9 @@ ImageRef Image::resized(int pixelWidth, int pixelHeight) const {
             }
         }
     }
-    auto copy = std::make_shared<Image>(pixelWidth, pixelHeight, std::make_shared<const Pixels>(std::move(out)),
-                                        scale_, orientation_);
+    auto copy = std::make_shared<Image>(pixelWidth, pixelHeight,
+                                        std::make_shared<const Pixels>(std::move(out)), scale_,
+                                        orientation_);
     copy->capInsets_ = capInsets_;
     copy->resizingMode_ = resizingMode_;
     copy->renderingMode_ = renderingMode_;
@@ -229,10 +262,13 @@ ImageRef Image::cropped(const Rect& pixelRect) const {
     const int h = static_cast<int>(clipped.height());
     Pixels out(static_cast<std::size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = pixels_->data() + (static_cast<std::size_t>(y0 + y) * width_ + x0) * 4;
-        std::copy(src, src + static_cast<std::size_t>(w) * 4, out.data() + static_cast<std::size_t>(y) * w * 4);
+        const std::uint8_t* src =
+            pixels_->data() + (static_cast<std::size_t>(y0 + y) * width_ + x0) * 4;
+        std::copy(src, src + static_cast<std::size_t>(w) * 4,
+                  out.data() + static_cast<std::size_t>(y) * w * 4);
     }
-    auto copy = std::make_shared<Image>(w, h, std::make_shared<const Pixels>(std::move(out)), scale_, orientation_);
+    auto copy = std::make_shared<Image>(w, h, std::make_shared<const Pixels>(std::move(out)),
+                                        scale_, orientation_);
     copy->renderingMode_ = renderingMode_;
     return copy;
 }
@@ -244,13 +280,15 @@ std::vector<std::uint8_t> Image::encodePNG() const {
 
 std::vector<std::uint8_t> Image::encodeJPEG(double quality) const {
     ImageRef upright = normalized();
-    return EncodeJPEG(upright->pixels().data(), upright->pixelWidth(), upright->pixelHeight(), quality);
+    return EncodeJPEG(upright->pixels().data(), upright->pixelWidth(), upright->pixelHeight(),
+                      quality);
 }
 
 bool Image::writePNG(const std::string& path) const {
     const std::vector<std::uint8_t> bytes = encodePNG();
     if (bytes.empty()) return false;
-    return ReplaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return ReplaceFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace host

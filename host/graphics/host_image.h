@@ -24,12 +24,12 @@ class Image;
 using ImageRef = std::shared_ptr<const Image>;
 
 enum class ImageOrientation {
-    Up,             // as stored
-    Down,           // turned 180 degrees
-    Left,           // turned 90 degrees anticlockwise
-    Right,          // turned 90 degrees clockwise
-    UpMirrored,     // flipped horizontally
-    DownMirrored,   // flipped vertically
+    Up,            // as stored
+    Down,          // turned 180 degrees
+    Left,          // turned 90 degrees anticlockwise
+    Right,         // turned 90 degrees clockwise
+    UpMirrored,    // flipped horizontally
+    DownMirrored,  // flipped vertically
     LeftMirrored,
     RightMirrored,
 };
@@ -42,7 +42,8 @@ class Image {
 public:
     // width x height pixels of RGBA; pixels.size() must be width * height * 4
     // (null otherwise, and for non-positive sizes).
-    static ImageRef fromRGBA(int width, int height, std::vector<std::uint8_t> pixels, double scale = 1.0,
+    static ImageRef fromRGBA(int width, int height, std::vector<std::uint8_t> pixels,
+                             double scale = 1.0,
                              ImageOrientation orientation = ImageOrientation::Up);
     // A fully transparent image, or one filled with a colour.
     static ImageRef blank(int width, int height, double scale = 1.0);
@@ -76,7 +77,8 @@ public:
     ImageRenderingMode renderingMode() const { return renderingMode_; }
     bool isTemplate() const { return renderingMode_ == ImageRenderingMode::AlwaysTemplate; }
 
-    ImageRef withCapInsets(const EdgeInsets& insets, ImageResizingMode mode = ImageResizingMode::Stretch) const;
+    ImageRef withCapInsets(const EdgeInsets& insets,
+                           ImageResizingMode mode = ImageResizingMode::Stretch) const;
     ImageRef withRenderingMode(ImageRenderingMode mode) const;
     ImageRef withOrientation(ImageOrientation orientation) const;
     ImageRef withScale(double scale) const;
@@ -95,8 +97,8 @@ public:
     std::vector<std::uint8_t> encodeJPEG(double quality) const;
     bool writePNG(const std::string& path) const;
 
-    Image(int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> pixels, double scale,
-          ImageOrientation orientation);
+    Image(int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> pixels,
+          double scale, ImageOrientation orientation);
 
 private:
     int width_;

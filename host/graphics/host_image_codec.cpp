@@ -14,7 +14,8 @@ namespace host {
 namespace {
 
 bool SizeAcceptable(std::uint64_t width, std::uint64_t height) {
-    return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= kMaxDecodedPixels;
+    return width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
+           width * height <= kMaxDecodedPixels;
 }
 
 struct JpegError {
@@ -93,7 +94,8 @@ bool RunPngDecode(png_structp png, png_infop info, PngSource& source, DecodedPix
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (depth == 16) png_set_strip_16(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
     // Opaque unless the image or its transparency chunk says otherwise.
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
@@ -118,7 +120,8 @@ bool RunPngDecode(png_structp png, png_infop info, PngSource& source, DecodedPix
 
 std::optional<DecodedPixels> DecodePNG(const std::uint8_t* data, std::size_t size) {
     if (!LooksLikePNG(data, size)) return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngSilence);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngSilence);
     if (png == nullptr) return std::nullopt;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -156,8 +159,8 @@ namespace {
 // setjmp here, and every object the jump may leave half-changed lives in the
 // caller's frame (reached through references), so nothing is lost to
 // registers restored by the jump.
-bool RunJpegDecode(jpeg_decompress_struct& info, JpegError& error, const std::uint8_t* data, std::size_t size,
-                   DecodedPixels& out, std::vector<std::uint8_t>& row) {
+bool RunJpegDecode(jpeg_decompress_struct& info, JpegError& error, const std::uint8_t* data,
+                   std::size_t size, DecodedPixels& out, std::vector<std::uint8_t>& row) {
     if (setjmp(error.jump) != 0) return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
@@ -167,7 +170,8 @@ bool RunJpegDecode(jpeg_decompress_struct& info, JpegError& error, const std::ui
     jpeg_start_decompress(&info);
     out.width = static_cast<int>(info.output_width);
     out.height = static_cast<int>(info.output_height);
-    out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 255);
+    out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4,
+                    255);
     row.resize(static_cast<std::size_t>(out.width) * 3);
     while (info.output_scanline < info.output_height) {
         const std::size_t y = info.output_scanline;
@@ -180,8 +184,9 @@ bool RunJpegDecode(jpeg_decompress_struct& info, JpegError& error, const std::ui
     return true;
 }
 
-bool RunJpegEncode(jpeg_compress_struct& info, JpegError& error, const std::uint8_t* rgba, int width, int height,
-                   double quality, unsigned char*& buffer, unsigned long& bytes, std::vector<std::uint8_t>& row) {
+bool RunJpegEncode(jpeg_compress_struct& info, JpegError& error, const std::uint8_t* rgba,
+                   int width, int height, double quality, unsigned char*& buffer,
+                   unsigned long& bytes, std::vector<std::uint8_t>& row) {
     if (setjmp(error.jump) != 0) return false;
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &bytes);
@@ -221,7 +226,8 @@ std::optional<DecodedPixels> DecodeJPEG(const std::uint8_t* data, std::size_t si
     return out;
 }
 
-std::vector<std::uint8_t> EncodeJPEG(const std::uint8_t* rgba, int width, int height, double quality) {
+std::vector<std::uint8_t> EncodeJPEG(const std::uint8_t* rgba, int width, int height,
+                                     double quality) {
     if (rgba == nullptr || width <= 0 || height <= 0) return {};
     jpeg_compress_struct info;
     std::memset(&info, 0, sizeof info);

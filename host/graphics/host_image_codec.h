@@ -29,6 +29,7 @@ std::optional<DecodedPixels> DecodeJPEG(const std::uint8_t* data, std::size_t si
 // Empty on failure. JPEG drops alpha (pixels are taken as they are stored);
 // quality runs from 0 to 1.
 std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height);
-std::vector<std::uint8_t> EncodeJPEG(const std::uint8_t* rgba, int width, int height, double quality);
+std::vector<std::uint8_t> EncodeJPEG(const std::uint8_t* rgba, int width, int height,
+                                     double quality);
 
 }  // namespace host

@@ -62,13 +62,15 @@ void Path::addArc(Point center, double radius, double startRad, double endRad, b
         if (sweep > 0) sweep = std::fmod(sweep, kTwoPi) - kTwoPi;
         sweep = std::max(sweep, -kTwoPi);
     }
-    const Point start{center.x + radius * std::cos(startRad), center.y + radius * std::sin(startRad)};
+    const Point start{center.x + radius * std::cos(startRad),
+                      center.y + radius * std::sin(startRad)};
     if (!hasCurrent_) {
         moveTo(start);
     } else if (current_ != start) {
         lineTo(start);
     }
-    const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
+    const int segments =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
     const double step = sweep / segments;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     double a0 = startRad;
@@ -144,10 +146,18 @@ void Path::addLines(const std::vector<Point>& points) {
 void Path::addPath(const Path& other, const AffineTransform& t) {
     for (const Element& e : other.elements_) {
         switch (e.kind) {
-            case Kind::MoveTo: moveTo(t.apply(e.points[0])); break;
-            case Kind::LineTo: lineTo(t.apply(e.points[0])); break;
-            case Kind::CurveTo: curveTo(t.apply(e.points[0]), t.apply(e.points[1]), t.apply(e.points[2])); break;
-            case Kind::Close: closeSubpath(); break;
+            case Kind::MoveTo:
+                moveTo(t.apply(e.points[0]));
+                break;
+            case Kind::LineTo:
+                lineTo(t.apply(e.points[0]));
+                break;
+            case Kind::CurveTo:
+                curveTo(t.apply(e.points[0]), t.apply(e.points[1]), t.apply(e.points[2]));
+                break;
+            case Kind::Close:
+                closeSubpath();
+                break;
         }
     }
 }
@@ -184,9 +194,11 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
                 break;
             case Kind::CurveTo: {
                 if (out.empty()) out.push_back({current});
-                const double hull = Distance(current, e.points[0]) + Distance(e.points[0], e.points[1]) +
+                const double hull = Distance(current, e.points[0]) +
+                                    Distance(e.points[0], e.points[1]) +
                                     Distance(e.points[1], e.points[2]);
-                const int steps = std::clamp(static_cast<int>(std::ceil(std::sqrt(hull / tolerance))), 2, 512);
+                const int steps =
+                    std::clamp(static_cast<int>(std::ceil(std::sqrt(hull / tolerance))), 2, 512);
                 for (int i = 1; i <= steps; ++i) {
                     out.back().push_back(CubicAt(current, e.points[0], e.points[1], e.points[2],
                                                  static_cast<double>(i) / steps));
@@ -204,7 +216,9 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
                 break;
         }
     }
-    out.erase(std::remove_if(out.begin(), out.end(), [](const auto& poly) { return poly.size() < 2; }), out.end());
+    out.erase(
+        std::remove_if(out.begin(), out.end(), [](const auto& poly) { return poly.size() < 2; }),
+        out.end());
     return out;
 }
 
@@ -253,7 +267,8 @@ bool Path::contains(Point p, bool evenOdd) const {
         for (std::size_t i = 1; i < poly.size(); ++i) {
             const Point a = poly[i - 1], b = poly[i];
             if (a.y <= p.y) {
-                if (b.y > p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) > 0) ++winding;
+                if (b.y > p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) > 0)
+                    ++winding;
             } else if (b.y <= p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) < 0) {
                 --winding;
             }

@@ -19,9 +19,21 @@ public:
     };
 
     Path() = default;
-    static Path rect(const Rect& r) { Path p; p.addRect(r); return p; }
-    static Path roundedRect(const Rect& r, double radius) { Path p; p.addRoundedRect(r, radius); return p; }
-    static Path ellipse(const Rect& r) { Path p; p.addEllipse(r); return p; }
+    static Path rect(const Rect& r) {
+        Path p;
+        p.addRect(r);
+        return p;
+    }
+    static Path roundedRect(const Rect& r, double radius) {
+        Path p;
+        p.addRoundedRect(r, radius);
+        return p;
+    }
+    static Path ellipse(const Rect& r) {
+        Path p;
+        p.addEllipse(r);
+        return p;
+    }
 
     void moveTo(Point p);
     // Lines and curves without a current point start a subpath there.

@@ -46,7 +46,8 @@ bool ParseOffset(std::string_view s, std::chrono::milliseconds& out) {
     long long seconds = 0;
     for (char c : whole) seconds = seconds * 10 + (c - '0');
     long long millis = 0;
-    for (std::size_t i = 0; i < 3; ++i) millis = millis * 10 + (i < frac.size() ? frac[i] - '0' : 0);
+    for (std::size_t i = 0; i < 3; ++i)
+        millis = millis * 10 + (i < frac.size() ? frac[i] - '0' : 0);
     const std::chrono::milliseconds value{seconds * 1000 + millis};
     if (value > kLocationLogMaxOffset) return false;
     out = value;
@@ -62,7 +63,8 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t space = line.find(' ', start);
-        fields.push_back(line.substr(start, space == std::string_view::npos ? line.size() - start : space - start));
+        fields.push_back(line.substr(
+            start, space == std::string_view::npos ? line.size() - start : space - start));
         if (space == std::string_view::npos) break;
         start = space + 1;
     }
@@ -99,7 +101,8 @@ std::string ParseRecord(std::string_view line, LocationLogEntry& entry) {
         fix.courseDeg = v[7];
         if (v[1] < -90.0 || v[1] > 90.0) return "latitude out of range";
         if (v[2] < -180.0 || v[2] > 180.0) return "longitude out of range";
-        if (!InvalidOrAtLeastZero(v[4]) || !InvalidOrAtLeastZero(v[5])) return "accuracy out of range";
+        if (!InvalidOrAtLeastZero(v[4]) || !InvalidOrAtLeastZero(v[5]))
+            return "accuracy out of range";
         if (!InvalidOrAtLeastZero(v[6])) return "speed out of range";
         if (!InvalidOrAngle(v[7])) return "course out of range";
         entry.kind = LocationLogEntry::Kind::kFix;
@@ -126,7 +129,8 @@ std::string ParseRecord(std::string_view line, LocationLogEntry& entry) {
 
 void AppendNumber(std::string& out, double value) {
     char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (ec == std::errc()) out.append(buffer, end);
 }
 

@@ -48,8 +48,9 @@ bool LocationManager::SetReplayLog(const std::string& path, std::string* error) 
     LocationLogParseResult parsed = LoadLocationLog(path);
     if (!parsed.ok) {
         if (error != nullptr) {
-            *error = parsed.errorLine == 0 ? parsed.error
-                                           : "line " + std::to_string(parsed.errorLine) + ": " + parsed.error;
+            *error = parsed.errorLine == 0
+                         ? parsed.error
+                         : "line " + std::to_string(parsed.errorLine) + ": " + parsed.error;
         }
         return false;
     }
@@ -103,7 +104,9 @@ LocationAccuracyAuthorization LocationManager::AccuracyAuthorization() const {
     return accuracy_;
 }
 
-bool LocationManager::HeadingAvailable() const { return Device::Current().Profile().hasHeadingSensor; }
+bool LocationManager::HeadingAvailable() const {
+    return Device::Current().Profile().hasHeadingSensor;
+}
 
 void LocationManager::Request(LocationAuthorization grantedAs, bool always) {
     LocationAuthorization answer;
@@ -117,9 +120,13 @@ void LocationManager::Request(LocationAuthorization grantedAs, bool always) {
     SetAuthorizationStatus(answer);
 }
 
-void LocationManager::RequestWhenInUseAuthorization() { Request(LocationAuthorization::kAuthorizedWhenInUse, false); }
+void LocationManager::RequestWhenInUseAuthorization() {
+    Request(LocationAuthorization::kAuthorizedWhenInUse, false);
+}
 
-void LocationManager::RequestAlwaysAuthorization() { Request(LocationAuthorization::kAuthorizedAlways, true); }
+void LocationManager::RequestAlwaysAuthorization() {
+    Request(LocationAuthorization::kAuthorizedAlways, true);
+}
 
 bool LocationManager::Authorized() const {
     return servicesEnabled_ && (status_ == LocationAuthorization::kAuthorizedAlways ||
@@ -149,7 +156,8 @@ void LocationManager::BeginTimelineIfNeeded() {
     const std::uint64_t generation = generation_;
     for (std::size_t i = 0; i < script_.size(); ++i) {
         const Duration delay = std::chrono::duration_cast<Duration>(script_[i].offset);
-        scheduled_.push_back(loop_.postAfter(delay, [this, i, generation] { Deliver(i, generation); }));
+        scheduled_.push_back(
+            loop_.postAfter(delay, [this, i, generation] { Deliver(i, generation); }));
     }
 }
 
@@ -199,7 +207,8 @@ void LocationManager::StartUpdatingLocation() {
     }
     if (onError) {
         PostToLoop([onError] {
-            onError(Error(kLocationErrorDomain, static_cast<std::int64_t>(LocationErrorCode::kDenied),
+            onError(Error(kLocationErrorDomain,
+                          static_cast<std::int64_t>(LocationErrorCode::kDenied),
                           "location services are not allowed"));
         });
     }

@@ -17,8 +17,8 @@ std::optional<std::string> Find(const HttpHeaders& headers, std::string_view nam
 }  // namespace
 
 bool HttpHeaderNameEquals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 void HttpRequest::SetHeader(std::string_view name, std::string value) {
@@ -31,8 +31,12 @@ void HttpRequest::SetHeader(std::string_view name, std::string value) {
     headers.emplace_back(std::string(name), std::move(value));
 }
 
-std::optional<std::string> HttpRequest::Header(std::string_view name) const { return Find(headers, name); }
+std::optional<std::string> HttpRequest::Header(std::string_view name) const {
+    return Find(headers, name);
+}
 
-std::optional<std::string> HttpResponse::Header(std::string_view name) const { return Find(headers, name); }
+std::optional<std::string> HttpResponse::Header(std::string_view name) const {
+    return Find(headers, name);
+}
 
 }  // namespace host

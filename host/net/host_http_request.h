@@ -46,8 +46,8 @@ struct HttpRequest {
 
 struct HttpResponse {
     long statusCode = 0;
-    std::string url;  // after redirects
-    HttpHeaders headers;  // of the final response, in arrival order
+    std::string url;                          // after redirects
+    HttpHeaders headers;                      // of the final response, in arrival order
     std::int64_t expectedContentLength = -1;  // -1 when unknown
 
     std::optional<std::string> Header(std::string_view name) const;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "host/runloop/host_operation_queue.h"
@@ -32,7 +32,8 @@ void GlobalInit() {
 
 bool HasHttpScheme(const std::string& url) {
     auto startsWith = [&](std::string_view scheme) {
-        return url.size() > scheme.size() && HttpHeaderNameEquals(url.substr(0, scheme.size()), scheme);
+        return url.size() > scheme.size() &&
+               HttpHeaderNameEquals(url.substr(0, scheme.size()), scheme);
     };
     return startsWith("http://") || startsWith("https://");
 }
@@ -55,33 +56,45 @@ Error MakeError(HttpErrorCode code, std::string message) {
 
 HttpErrorCode MapCurlCode(CURLcode code) {
     switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL: return HttpErrorCode::kUnsupportedURL;
-    case CURLE_URL_MALFORMAT: return HttpErrorCode::kBadURL;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return HttpErrorCode::kCannotFindHost;
-    case CURLE_COULDNT_CONNECT: return HttpErrorCode::kCannotConnectToHost;
-    case CURLE_OPERATION_TIMEDOUT: return HttpErrorCode::kTimedOut;
-    case CURLE_TOO_MANY_REDIRECTS: return HttpErrorCode::kHTTPTooManyRedirects;
-    case CURLE_PEER_FAILED_VERIFICATION: return HttpErrorCode::kServerCertificateUntrusted;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_CRL_BADFILE: return HttpErrorCode::kSecureConnectionFailed;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE: return HttpErrorCode::kNetworkConnectionLost;
-    case CURLE_WRITE_ERROR: return HttpErrorCode::kCannotWriteToFile;
-    default: return HttpErrorCode::kUnknown;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return HttpErrorCode::kUnsupportedURL;
+        case CURLE_URL_MALFORMAT:
+            return HttpErrorCode::kBadURL;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpErrorCode::kCannotFindHost;
+        case CURLE_COULDNT_CONNECT:
+            return HttpErrorCode::kCannotConnectToHost;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpErrorCode::kTimedOut;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return HttpErrorCode::kHTTPTooManyRedirects;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return HttpErrorCode::kServerCertificateUntrusted;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CRL_BADFILE:
+            return HttpErrorCode::kSecureConnectionFailed;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return HttpErrorCode::kNetworkConnectionLost;
+        case CURLE_WRITE_ERROR:
+            return HttpErrorCode::kCannotWriteToFile;
+        default:
+            return HttpErrorCode::kUnknown;
     }
 }
 
 std::string TrimSpaces(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    while (!s.empty() &&
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
         s.remove_suffix(1);
     }
     return std::string(s);
@@ -121,7 +134,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
     };
 
     explicit HttpSessionCore(HttpSessionConfiguration configuration)
-        : config(std::move(configuration)), queue(std::make_unique<OperationQueue>(config.queueName, 1)) {
+        : config(std::move(configuration)),
+          queue(std::make_unique<OperationQueue>(config.queueName, 1)) {
         GlobalInit();
         if (config.downloadDirectory.empty()) {
             const char* tmp = std::getenv("TMPDIR");
@@ -178,7 +192,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
             }
         }
         if (refused) {
-            Complete(task, std::nullopt, {}, MakeError(HttpErrorCode::kCancelled, "the session is closing"));
+            Complete(task, std::nullopt, {},
+                     MakeError(HttpErrorCode::kCancelled, "the session is closing"));
             return;
         }
         curl_multi_wakeup(multi);
@@ -215,7 +230,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
     // Posts the completion exactly once.
     void Complete(const std::shared_ptr<HttpTask>& task, std::optional<HttpResponse> response,
                   std::string payload, std::optional<Error> error) {
-        if (task->state_.exchange(HttpTask::State::kCompleted) == HttpTask::State::kCompleted) return;
+        if (task->state_.exchange(HttpTask::State::kCompleted) == HttpTask::State::kCompleted)
+            return;
         {
             std::lock_guard lock(mutex);
             live.erase(task->identifier());
@@ -259,13 +275,16 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         t->lastActivity = std::chrono::steady_clock::now();
         if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
             t->headers.clear();  // a new response: after a redirect or an interim answer
-        } else if (const size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-            t->headers.emplace_back(TrimSpaces(line.substr(0, colon)), TrimSpaces(line.substr(colon + 1)));
+        } else if (const size_t colon = line.find(':');
+                   colon != std::string_view::npos && colon > 0) {
+            t->headers.emplace_back(TrimSpaces(line.substr(0, colon)),
+                                    TrimSpaces(line.substr(colon + 1)));
         }
         return n;
     }
 
-    static int OnTransferInfo(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    static int OnTransferInfo(void* user, curl_off_t, curl_off_t dlnow, curl_off_t,
+                              curl_off_t ulnow) {
         auto* t = static_cast<Transfer*>(user);
         if (dlnow != t->lastDown || ulnow != t->lastUp) {
             t->lastDown = dlnow;
@@ -277,7 +296,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
 
     void ReportProgress(Transfer& t) {
         curl_off_t length = -1;
-        if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
+        if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+            length = -1;
         std::shared_ptr<ProgressSlot> slot = t.progress;
         bool post = false;
         {
@@ -302,7 +322,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         });
     }
 
-    void FailBeforeStart(const std::shared_ptr<HttpTask>& task, HttpErrorCode code, std::string message) {
+    void FailBeforeStart(const std::shared_ptr<HttpTask>& task, HttpErrorCode code,
+                         std::string message) {
         Complete(task, std::nullopt, {}, MakeError(code, std::move(message)));
     }
 
@@ -315,7 +336,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
             return;
         }
         if (!HasHttpScheme(request.url)) {
-            FailBeforeStart(task, HttpErrorCode::kUnsupportedURL, "only http and https are supported");
+            FailBeforeStart(task, HttpErrorCode::kUnsupportedURL,
+                            "only http and https are supported");
             return;
         }
         if (!caError.empty()) {
@@ -333,7 +355,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
                     ::close(fd);
                     ::unlink(pattern.c_str());
                 }
-                FailBeforeStart(task, HttpErrorCode::kCannotCreateFile, "cannot create the download file");
+                FailBeforeStart(task, HttpErrorCode::kCannotCreateFile,
+                                "cannot create the download file");
                 return;
             }
             t->partPath = pattern;
@@ -341,7 +364,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         if (task->progress_) t->progress = std::make_shared<ProgressSlot>();
         CURL* easy = curl_easy_init();
         t->easy = easy;
-        const double seconds = request.timeoutSeconds > 0.0 ? request.timeoutSeconds : kHttpDefaultTimeoutSeconds;
+        const double seconds =
+            request.timeoutSeconds > 0.0 ? request.timeoutSeconds : kHttpDefaultTimeoutSeconds;
         t->timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
         t->lastActivity = std::chrono::steady_clock::now();
 
@@ -377,7 +401,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         } else {
             if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
             if (method == "POST" || !request.body.empty()) {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 static_cast<curl_off_t>(request.body.size()));
                 curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
             }
         }
@@ -395,7 +420,8 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         for (const auto& [name, value] : headers) {
             // A header whose name or value holds a line break would smuggle
             // further header lines into the request.
-            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+            if (name.find_first_of("\r\n:") != std::string::npos ||
+                value.find_first_of("\r\n") != std::string::npos) {
                 continue;
             }
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
@@ -431,19 +457,23 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         if (raw == nullptr) return;
         const std::uint64_t id = raw->task->identifier();
         if (code != CURLE_OK) {
-            const HttpErrorCode mapped = raw->writeFailed ? HttpErrorCode::kCannotWriteToFile : MapCurlCode(code);
-            std::string message = raw->errorBuffer[0] != '\0' ? raw->errorBuffer : curl_easy_strerror(code);
+            const HttpErrorCode mapped =
+                raw->writeFailed ? HttpErrorCode::kCannotWriteToFile : MapCurlCode(code);
+            std::string message =
+                raw->errorBuffer[0] != '\0' ? raw->errorBuffer : curl_easy_strerror(code);
             Fail(id, mapped, std::move(message));
             return;
         }
         HttpResponse response;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
         char* effective = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
+        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+            effective != nullptr) {
             response.url = effective;
         }
         curl_off_t length = -1;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length >= 0) {
             response.expectedContentLength = static_cast<std::int64_t>(length);
         }
         response.headers = raw->headers;
@@ -464,8 +494,9 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         std::string finalPath = t->partPath.substr(0, t->partPath.size() - 5) + ".download";
         if (!flushed || !closed || std::rename(t->partPath.c_str(), finalPath.c_str()) != 0) {
             ::unlink(t->partPath.c_str());
-            Complete(t->task, std::nullopt, {},
-                     MakeError(HttpErrorCode::kCannotWriteToFile, "cannot write the download file"));
+            Complete(
+                t->task, std::nullopt, {},
+                MakeError(HttpErrorCode::kCannotWriteToFile, "cannot write the download file"));
             return;
         }
         Complete(t->task, std::move(response), std::move(finalPath), std::nullopt);
@@ -502,11 +533,14 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
                 if (deadline <= now) {
                     idle.push_back(id);
                 } else {
-                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+                    const auto left =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
+                            .count();
                     waitMs = std::min<long>(waitMs, static_cast<long>(left) + 1);
                 }
             }
-            for (std::uint64_t id : idle) Fail(id, HttpErrorCode::kTimedOut, "the request timed out");
+            for (std::uint64_t id : idle)
+                Fail(id, HttpErrorCode::kTimedOut, "the request timed out");
             long curlWait = -1;
             curl_multi_timeout(multi, &curlWait);
             if (curlWait >= 0) waitMs = std::min(waitMs, curlWait);
@@ -524,17 +558,20 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
     std::atomic<std::uint64_t> nextId{1};
 
     std::mutex mutex;
-    bool stopping = false;                                     // under mutex
-    std::deque<std::shared_ptr<HttpTask>> toStart;             // under mutex
-    std::vector<std::uint64_t> toCancel;                       // under mutex
-    std::map<std::uint64_t, std::weak_ptr<HttpTask>> live;     // under mutex: started, not completed
+    bool stopping = false;                                  // under mutex
+    std::deque<std::shared_ptr<HttpTask>> toStart;          // under mutex
+    std::vector<std::uint64_t> toCancel;                    // under mutex
+    std::map<std::uint64_t, std::weak_ptr<HttpTask>> live;  // under mutex: started, not completed
 
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;  // worker thread only
 };
 
-HttpTask::HttpTask(std::weak_ptr<HttpSessionCore> core, std::uint64_t identifier, Kind kind, HttpRequest request,
-                   HttpProgressHandler progress)
-    : core_(std::move(core)), identifier_(identifier), kind_(kind), request_(std::move(request)),
+HttpTask::HttpTask(std::weak_ptr<HttpSessionCore> core, std::uint64_t identifier, Kind kind,
+                   HttpRequest request, HttpProgressHandler progress)
+    : core_(std::move(core)),
+      identifier_(identifier),
+      kind_(kind),
+      request_(std::move(request)),
       progress_(std::move(progress)) {}
 
 HttpTask::~HttpTask() = default;
@@ -563,13 +600,14 @@ HttpSession& HttpSession::Shared() {
 
 std::shared_ptr<HttpTask> HttpSession::DataTask(HttpRequest request, HttpDataCompletion completion,
                                                 HttpProgressHandler progress) {
-    std::shared_ptr<HttpTask> task(new HttpTask(core_, core_->nextId++, HttpTask::Kind::kData, std::move(request),
-                                                std::move(progress)));
+    std::shared_ptr<HttpTask> task(new HttpTask(core_, core_->nextId++, HttpTask::Kind::kData,
+                                                std::move(request), std::move(progress)));
     task->dataCompletion_ = std::move(completion);
     return task;
 }
 
-std::shared_ptr<HttpTask> HttpSession::DownloadTask(HttpRequest request, HttpDownloadCompletion completion,
+std::shared_ptr<HttpTask> HttpSession::DownloadTask(HttpRequest request,
+                                                    HttpDownloadCompletion completion,
                                                     HttpProgressHandler progress) {
     std::shared_ptr<HttpTask> task(new HttpTask(core_, core_->nextId++, HttpTask::Kind::kDownload,
                                                 std::move(request), std::move(progress)));

@@ -35,12 +35,14 @@ struct HttpSessionCore;
 using HttpProgressHandler = std::function<void(std::int64_t done, std::int64_t expected)>;
 // The response is absent when no response arrived; the error is set on
 // failure (an HTTP error status is a response, not an error).
-using HttpDataCompletion = std::function<void(const std::optional<HttpResponse>& response,
-                                              const std::string& body, const std::optional<Error>& error)>;
+using HttpDataCompletion =
+    std::function<void(const std::optional<HttpResponse>& response, const std::string& body,
+                       const std::optional<Error>& error)>;
 // On success `file` names the downloaded body at a temporary place; it is
 // removed when the completion returns, so the completion moves it away.
-using HttpDownloadCompletion = std::function<void(const std::optional<HttpResponse>& response,
-                                                  const std::string& file, const std::optional<Error>& error)>;
+using HttpDownloadCompletion =
+    std::function<void(const std::optional<HttpResponse>& response, const std::string& file,
+                       const std::optional<Error>& error)>;
 
 class HttpTask : public std::enable_shared_from_this<HttpTask> {
 public:
@@ -64,8 +66,8 @@ private:
     friend class HttpSession;
     friend struct HttpSessionCore;
     enum class Kind { kData, kDownload };
-    HttpTask(std::weak_ptr<HttpSessionCore> core, std::uint64_t identifier, Kind kind, HttpRequest request,
-             HttpProgressHandler progress);
+    HttpTask(std::weak_ptr<HttpSessionCore> core, std::uint64_t identifier, Kind kind,
+             HttpRequest request, HttpProgressHandler progress);
 
     const std::weak_ptr<HttpSessionCore> core_;
     const std::uint64_t identifier_;

@@ -59,7 +59,8 @@ std::optional<std::string> DefaultRouteInterfaceIPv4(std::string_view procNetRou
     // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
     for (const auto& row : SplitLines(procNetRoute)) {
         if (row.size() < 8 || row[0] == "Iface") continue;
-        if (row[1] == "00000000" && row[7] == "00000000" && HexFlagsUp(row[3]) && row[0] != "lo") return row[0];
+        if (row[1] == "00000000" && row[7] == "00000000" && HexFlagsUp(row[3]) && row[0] != "lo")
+            return row[0];
     }
     return std::nullopt;
 }
@@ -68,7 +69,9 @@ std::optional<std::string> DefaultRouteInterfaceIPv6(std::string_view procNetIpv
     // dest destlen src srclen nexthop metric refcnt use flags iface
     for (const auto& row : SplitLines(procNetIpv6Route)) {
         if (row.size() < 10) continue;
-        if (row[0] == std::string(32, '0') && row[1] == "00" && HexFlagsUp(row[8]) && row[9] != "lo") return row[9];
+        if (row[0] == std::string(32, '0') && row[1] == "00" && HexFlagsUp(row[8]) &&
+            row[9] != "lo")
+            return row[9];
     }
     return std::nullopt;
 }
@@ -84,11 +87,16 @@ NetworkState ReadMachineNetworkState() {
             if (family != AF_INET && family != AF_INET6) continue;
             char text[INET6_ADDRSTRLEN] = {};
             const void* raw = family == AF_INET
-                                  ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(it->ifa_addr)->sin_addr)
-                                  : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(it->ifa_addr)->sin6_addr);
-            if (::inet_ntop(family, raw, text, sizeof text) == nullptr) continue;  // skipped, as documented
-            state.addresses[std::string(it->ifa_name) + (family == AF_INET ? "/ipv4" : "/ipv6")] = text;
-            if ((it->ifa_flags & IFF_LOOPBACK) == 0 && (it->ifa_flags & IFF_RUNNING) != 0) usable.insert(it->ifa_name);
+                                  ? static_cast<const void*>(
+                                        &reinterpret_cast<sockaddr_in*>(it->ifa_addr)->sin_addr)
+                                  : static_cast<const void*>(
+                                        &reinterpret_cast<sockaddr_in6*>(it->ifa_addr)->sin6_addr);
+            if (::inet_ntop(family, raw, text, sizeof text) == nullptr)
+                continue;  // skipped, as documented
+            state.addresses[std::string(it->ifa_name) + (family == AF_INET ? "/ipv4" : "/ipv6")] =
+                text;
+            if ((it->ifa_flags & IFF_LOOPBACK) == 0 && (it->ifa_flags & IFF_RUNNING) != 0)
+                usable.insert(it->ifa_name);
         }
         ::freeifaddrs(list);
     }
@@ -96,7 +104,8 @@ NetworkState ReadMachineNetworkState() {
                               DefaultRouteInterfaceIPv6(ReadText("/proc/net/ipv6_route"))}) {
         if (!route || usable.count(*route) == 0) continue;
         if (IsCellular(*route)) {
-            if (state.status == NetworkStatus::kNotReachable) state.status = NetworkStatus::kReachableViaWWAN;
+            if (state.status == NetworkStatus::kNotReachable)
+                state.status = NetworkStatus::kReachableViaWWAN;
         } else {
             state.status = NetworkStatus::kReachableViaWiFi;
         }
@@ -167,7 +176,8 @@ bool ReachabilityMonitor::StartWatching() {
     if (fd < 0) return false;
     sockaddr_nl address{};
     address.nl_family = AF_NETLINK;
-    address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
+    address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE |
+                        RTMGRP_IPV6_ROUTE;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return false;

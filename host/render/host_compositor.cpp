@@ -25,7 +25,8 @@ Rect GravityRect(ContentsGravity gravity, const Rect& bounds, Size content) {
     const double sy = bounds.height() / content.height;
     Size size = content;
     switch (gravity) {
-        case ContentsGravity::Resize: return bounds;
+        case ContentsGravity::Resize:
+            return bounds;
         case ContentsGravity::ResizeAspect: {
             const double s = std::min(sx, sy);
             size = {content.width * s, content.height * s};
@@ -36,20 +37,42 @@ Rect GravityRect(ContentsGravity gravity, const Rect& bounds, Size content) {
             size = {content.width * s, content.height * s};
             break;
         }
-        default: break;
+        default:
+            break;
     }
     double x = bounds.minX() + (bounds.width() - size.width) / 2;
     double y = bounds.minY() + (bounds.height() - size.height) / 2;
     switch (gravity) {
-        case ContentsGravity::Top: y = bounds.minY(); break;
-        case ContentsGravity::Bottom: y = bounds.maxY() - size.height; break;
-        case ContentsGravity::Left: x = bounds.minX(); break;
-        case ContentsGravity::Right: x = bounds.maxX() - size.width; break;
-        case ContentsGravity::TopLeft: x = bounds.minX(); y = bounds.minY(); break;
-        case ContentsGravity::TopRight: x = bounds.maxX() - size.width; y = bounds.minY(); break;
-        case ContentsGravity::BottomLeft: x = bounds.minX(); y = bounds.maxY() - size.height; break;
-        case ContentsGravity::BottomRight: x = bounds.maxX() - size.width; y = bounds.maxY() - size.height; break;
-        default: break;
+        case ContentsGravity::Top:
+            y = bounds.minY();
+            break;
+        case ContentsGravity::Bottom:
+            y = bounds.maxY() - size.height;
+            break;
+        case ContentsGravity::Left:
+            x = bounds.minX();
+            break;
+        case ContentsGravity::Right:
+            x = bounds.maxX() - size.width;
+            break;
+        case ContentsGravity::TopLeft:
+            x = bounds.minX();
+            y = bounds.minY();
+            break;
+        case ContentsGravity::TopRight:
+            x = bounds.maxX() - size.width;
+            y = bounds.minY();
+            break;
+        case ContentsGravity::BottomLeft:
+            x = bounds.minX();
+            y = bounds.maxY() - size.height;
+            break;
+        case ContentsGravity::BottomRight:
+            x = bounds.maxX() - size.width;
+            y = bounds.maxY() - size.height;
+            break;
+        default:
+            break;
     }
     return Rect(x, y, size.width, size.height);
 }
@@ -62,13 +85,14 @@ void DrawContents(GraphicsContext& context, const Layer& layer, const Rect& boun
     if (unit != Rect(0, 0, 1, 1) && !unit.isNull()) {
         // The unit centre rectangle becomes cap insets in the image's points.
         const Size s = image->size();
-        drawn = image->withCapInsets({unit.minY() * s.height, unit.minX() * s.width, (1 - unit.maxY()) * s.height,
-                                      (1 - unit.maxX()) * s.width});
+        drawn = image->withCapInsets({unit.minY() * s.height, unit.minX() * s.width,
+                                      (1 - unit.maxY()) * s.height, (1 - unit.maxX()) * s.width});
     }
     // Placed by the layer's contents scale, as a layer sees bare pixels.
     const double scale = layer.contentsScale() > 0 ? layer.contentsScale() : 1.0;
     const Size natural = image->size();
-    const Size placed{natural.width * image->scale() / scale, natural.height * image->scale() / scale};
+    const Size placed{natural.width * image->scale() / scale,
+                      natural.height * image->scale() / scale};
     context.drawImage(*drawn, GravityRect(layer.contentsGravity(), bounds, placed));
 }
 
@@ -124,7 +148,8 @@ void RenderInSuperlayer(GraphicsContext& context, Layer& layer) {
 void RenderContent(GraphicsContext& context, Layer& layer, const Rect& bounds) {
     const double radius = std::get<double>(*layer.presentationValue("cornerRadius"));
     const Path shape = BoundsShape(bounds, radius);
-    if (const auto background = layer.presentedBackgroundColor(); background && !background->isClear()) {
+    if (const auto background = layer.presentedBackgroundColor();
+        background && !background->isClear()) {
         context.setFillColor(*background);
         context.fillPath(shape);
     }
@@ -138,7 +163,8 @@ void RenderContent(GraphicsContext& context, Layer& layer, const Rect& bounds) {
     // Higher z-positions in front; equal ones keep their order.
     std::vector<std::shared_ptr<Layer>> sublayers = layer.sublayers();
     std::stable_sort(sublayers.begin(), sublayers.end(), [](const auto& a, const auto& b) {
-        return std::get<double>(*a->presentationValue("zPosition")) < std::get<double>(*b->presentationValue("zPosition"));
+        return std::get<double>(*a->presentationValue("zPosition")) <
+               std::get<double>(*b->presentationValue("zPosition"));
     });
     for (const auto& sub : sublayers) RenderInSuperlayer(context, *sub);
     context.restoreState();
@@ -148,7 +174,8 @@ void RenderContent(GraphicsContext& context, Layer& layer, const Rect& bounds) {
         context.saveState();
         context.setStrokeColor(color);
         context.setLineWidth(border);
-        context.strokePath(BoundsShape(bounds.insetBy(border / 2, border / 2), std::max(0.0, radius - border / 2)));
+        context.strokePath(BoundsShape(bounds.insetBy(border / 2, border / 2),
+                                       std::max(0.0, radius - border / 2)));
         context.restoreState();
     }
 }

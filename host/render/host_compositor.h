@@ -18,9 +18,10 @@ class Layer;
 class View;
 
 struct RenderOptions {
-    double scale = 1.0;                           // pixels per point
-    std::optional<Color> background = Color::whiteColor();  // under everything; none leaves it transparent
-    bool layoutFirst = true;                      // run pending layout before drawing (views only)
+    double scale = 1.0;  // pixels per point
+    std::optional<Color> background =
+        Color::whiteColor();  // under everything; none leaves it transparent
+    bool layoutFirst = true;  // run pending layout before drawing (views only)
 };
 
 // The view's bounds, its subviews and layers; null when the view has no area.

@@ -7,7 +7,8 @@ Analytics& Analytics::Shared() {
     return instance;
 }
 
-void Analytics::LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) {
+void Analytics::LogEvent(const std::string& name,
+                         const std::map<std::string, std::string>& parameters) {
     std::lock_guard lock(mutex_);
     if (enabled_) events_.push_back({name, parameters});
 }

@@ -21,7 +21,8 @@ class Analytics {
 public:
     static Analytics& Shared();
 
-    void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters = {});
+    void LogEvent(const std::string& name,
+                  const std::map<std::string, std::string>& parameters = {});
     void SetUserProperty(const std::string& name, const std::string& value);
     void SetUserId(const std::string& userId);
     // Collection switched off drops events and properties, as the service does.

@@ -19,14 +19,16 @@ void UserNotificationCenter::SetAuthorizationStatus(NotificationAuthorization st
     status_ = status;
 }
 
-void UserNotificationCenter::RequestAuthorization(unsigned options, const PermissionCompletion& completion) {
+void UserNotificationCenter::RequestAuthorization(unsigned options,
+                                                  const PermissionCompletion& completion) {
     bool granted = false;
     {
         std::lock_guard lock(mutex_);
         lastOptions_ = options;
         if (status_ == NotificationAuthorization::kNotDetermined) {
             ++prompts_;
-            status_ = grants_ ? NotificationAuthorization::kAuthorized : NotificationAuthorization::kDenied;
+            status_ = grants_ ? NotificationAuthorization::kAuthorized
+                              : NotificationAuthorization::kDenied;
         }
         granted = status_ == NotificationAuthorization::kAuthorized ||
                   status_ == NotificationAuthorization::kProvisional;
@@ -56,7 +58,9 @@ unsigned UserNotificationCenter::LastRequestedOptions() const {
 
 void UserNotificationCenter::Add(const LocalNotificationRequest& request) {
     std::lock_guard lock(mutex_);
-    auto same = [&](const LocalNotificationRequest& r) { return r.identifier == request.identifier; };
+    auto same = [&](const LocalNotificationRequest& r) {
+        return r.identifier == request.identifier;
+    };
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(), same), pending_.end());
     pending_.push_back(request);
 }

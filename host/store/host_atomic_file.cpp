@@ -51,7 +51,8 @@ std::string TemporaryPrefix(const std::string& target) {
     const auto slash = target.find_last_of('/');
     const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     std::string name = target.substr(nameAt);
-    if (name.size() > kMaxNameBytes - kTemporarySuffixBytes) name.resize(kMaxNameBytes - kTemporarySuffixBytes);
+    if (name.size() > kMaxNameBytes - kTemporarySuffixBytes)
+        name.resize(kMaxNameBytes - kTemporarySuffixBytes);
     return target.substr(0, nameAt) + "." + name + ".";
 }
 
@@ -61,14 +62,16 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
     if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
     std::string_view rest = name.substr(prefix.size());
     const std::string_view extension(kTemporaryExtension);
-    if (rest.size() <= extension.size() || rest.substr(rest.size() - extension.size()) != extension) return 0;
+    if (rest.size() <= extension.size() || rest.substr(rest.size() - extension.size()) != extension)
+        return 0;
     rest.remove_suffix(extension.size());
     const auto dot = rest.find('.');
     if (dot == std::string_view::npos) return 0;
     const std::string_view pid = rest.substr(0, dot);
     const std::string_view counter = rest.substr(dot + 1);
     const auto digits = [](std::string_view text) {
-        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+        return !text.empty() && text.size() <= 10 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
     };
     if (!digits(pid) || !digits(counter)) return 0;
     const long value = std::strtol(std::string(pid).c_str(), nullptr, 10);
@@ -111,8 +114,8 @@ void AtomicFileWriter::Open(const mode_t* exactMode) {
     static std::atomic<unsigned> counter{0};
     const std::string prefix = TemporaryPrefix(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = prefix + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) +
-                     kTemporaryExtension;
+        temporary_ = prefix + std::to_string(::getpid()) + "." +
+                     std::to_string(counter.fetch_add(1)) + kTemporaryExtension;
         // Created with no permissions at all, then given exactly the mode:
         // the secret-holding files must never exist wider than asked.
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
@@ -137,7 +140,8 @@ void AtomicFileWriter::Open(const mode_t* exactMode) {
         return;
     }
     struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
+    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd_, old.st_mode & 07777);
 }
 
 void AtomicFileWriter::Discard() {
@@ -168,8 +172,9 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
         errno = EIO;
         return Fail(AtomicStep::Write);
     }
-    const bool written = stream_ != nullptr ? std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()
-                                            : WriteAll(fd_, bytes);
+    const bool written = stream_ != nullptr
+                             ? std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()
+                             : WriteAll(fd_, bytes);
     return written || Fail(AtomicStep::Write);
 }
 
@@ -191,7 +196,8 @@ bool AtomicFileWriter::Commit() {
     // A stream's buffered bytes reach the file only here: a full disk shows
     // as a failed flush.
     if (stream_ != nullptr) {
-        step(AtomicStep::Write, [this] { return std::fflush(stream_) == 0 && std::ferror(stream_) == 0; });
+        step(AtomicStep::Write,
+             [this] { return std::fflush(stream_) == 0 && std::ferror(stream_) == 0; });
     }
     step(AtomicStep::Sync, [this] { return ::fsync(fd_) == 0; });
     // Closed whatever happened; a failed close can mean lost data, so it
@@ -222,7 +228,8 @@ bool AtomicFileWriter::Commit() {
     });
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, AtomicStep failAt) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode,
+                         AtomicStep failAt) {
     AtomicFileWriter writer(path, mode, failAt);
     return Replace(writer, bytes);
 }
@@ -267,7 +274,8 @@ bool CreateFolders(const std::string& path) {
         return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     };
     if (path.empty()) return false;
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
         if (!make(path.substr(0, slash))) return false;
     }
     return make(path);

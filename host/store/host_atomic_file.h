@@ -1,9 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 // Whole-file replacement that never leaves a half-written file under the
 // name: a fresh file beside the target is written, synced and closed, then

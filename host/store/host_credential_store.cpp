@@ -88,7 +88,8 @@ CredentialStatus ReadKey(const std::string& keyPath, Key& key) {
     Wiped wipeBytes(bytes.data(), bytes.size());
     if (!read) return CredentialStatus::KeyUnavailable;
     struct stat info {};
-    if (::stat(keyPath.c_str(), &info) != 0 || (info.st_mode & 077) != 0 || bytes.size() != kKeySize) {
+    if (::stat(keyPath.c_str(), &info) != 0 || (info.st_mode & 077) != 0 ||
+        bytes.size() != kKeySize) {
         return CredentialStatus::KeyUnavailable;
     }
     std::memcpy(key.data(), bytes.data(), kKeySize);
@@ -96,10 +97,12 @@ CredentialStatus ReadKey(const std::string& keyPath, Key& key) {
 }
 
 CredentialStatus MakeKey(const std::string& keyPath, Key& key) {
-    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return CredentialStatus::KeyUnavailable;
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
+        return CredentialStatus::KeyUnavailable;
     const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
     if (!CreateFolders(FolderOf(keyPath))) return CredentialStatus::IoError;
-    return WriteFileAtomically(keyPath, bytes, kPrivateFileMode) ? CredentialStatus::Ok : CredentialStatus::IoError;
+    return WriteFileAtomically(keyPath, bytes, kPrivateFileMode) ? CredentialStatus::Ok
+                                                                 : CredentialStatus::IoError;
 }
 
 std::vector<std::uint8_t> Serialize(const Items& items) {
@@ -157,12 +160,15 @@ bool Seal(const Key& key, const std::vector<std::uint8_t>& plain, std::vector<st
     int length = 0;
     int final = 0;
     const bool ok =
-        ctx.get() != nullptr && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) == 1 &&
+        ctx.get() != nullptr &&
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize),
+                            nullptr) == 1 &&
         EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 &&
-        EVP_EncryptUpdate(ctx.get(), nullptr, &length, out.data(), static_cast<int>(kHeaderSize)) == 1 &&
-        EVP_EncryptUpdate(ctx.get(), out.data() + cipherAt, &length, plain.data(), static_cast<int>(plain.size())) ==
+        EVP_EncryptUpdate(ctx.get(), nullptr, &length, out.data(), static_cast<int>(kHeaderSize)) ==
             1 &&
+        EVP_EncryptUpdate(ctx.get(), out.data() + cipherAt, &length, plain.data(),
+                          static_cast<int>(plain.size())) == 1 &&
         EVP_EncryptFinal_ex(ctx.get(), out.data() + cipherAt + length, &final) == 1 &&
         static_cast<std::size_t>(length + final) == plain.size() &&
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
@@ -188,12 +194,16 @@ bool Open(const Key& key, const std::string& file, std::vector<std::uint8_t>& pl
     int length = 0;
     int final = 0;
     const bool ok =
-        ctx.get() != nullptr && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) == 1 &&
+        ctx.get() != nullptr &&
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize),
+                            nullptr) == 1 &&
         EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
         EVP_DecryptUpdate(ctx.get(), nullptr, &length, bytes, static_cast<int>(kHeaderSize)) == 1 &&
-        EVP_DecryptUpdate(ctx.get(), plain.data(), &length, cipher, static_cast<int>(cipherSize)) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), plain.data(), &length, cipher, static_cast<int>(cipherSize)) ==
+            1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize),
+                            tag.data()) == 1 &&
         EVP_DecryptFinal_ex(ctx.get(), plain.data() + length, &final) == 1;
     if (!ok) {
         // Unauthenticated plaintext is never handed on.
@@ -209,8 +219,8 @@ bool ValidKey(const CredentialKey& key) {
 
 // Reads and deciphers every item. With no data file the set is empty and no
 // key is needed; key is then left unset.
-CredentialStatus Load(const std::string& dataPath, const std::string& keyPath, std::optional<Key>& key,
-                      Items& items) {
+CredentialStatus Load(const std::string& dataPath, const std::string& keyPath,
+                      std::optional<Key>& key, Items& items) {
     std::string file;
     if (!ReadWholeFile(dataPath, file)) {
         return errno == ENOENT ? CredentialStatus::Ok : CredentialStatus::IoError;
@@ -221,7 +231,8 @@ CredentialStatus Load(const std::string& dataPath, const std::string& keyPath, s
     std::vector<std::uint8_t> plain;
     if (!Open(*key, file, plain)) return CredentialStatus::Undecipherable;
     Wiped wipePlain(plain.data(), plain.size());
-    return Parse(plain.data(), plain.size(), items) ? CredentialStatus::Ok : CredentialStatus::Undecipherable;
+    return Parse(plain.data(), plain.size(), items) ? CredentialStatus::Ok
+                                                    : CredentialStatus::Undecipherable;
 }
 
 }  // namespace
@@ -229,7 +240,8 @@ CredentialStatus Load(const std::string& dataPath, const std::string& keyPath, s
 CredentialStore::CredentialStore(std::string dataPath, std::string keyPath)
     : dataPath_(std::move(dataPath)), keyPath_(std::move(keyPath)) {}
 
-CredentialStatus CredentialStore::Find(const CredentialKey& key, std::vector<std::uint8_t>& secret) const {
+CredentialStatus CredentialStore::Find(const CredentialKey& key,
+                                       std::vector<std::uint8_t>& secret) const {
     secret.clear();
     if (!ValidKey(key)) return CredentialStatus::InvalidArgument;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -247,22 +259,27 @@ CredentialStatus CredentialStore::Find(const CredentialKey& key, std::vector<std
     return CredentialStatus::NotFound;
 }
 
-CredentialStatus CredentialStore::Add(const CredentialKey& key, const std::vector<std::uint8_t>& secret) {
+CredentialStatus CredentialStore::Add(const CredentialKey& key,
+                                      const std::vector<std::uint8_t>& secret) {
     return Modify(key, &secret, Change::Add);
 }
 
-CredentialStatus CredentialStore::Update(const CredentialKey& key, const std::vector<std::uint8_t>& secret) {
+CredentialStatus CredentialStore::Update(const CredentialKey& key,
+                                         const std::vector<std::uint8_t>& secret) {
     return Modify(key, &secret, Change::Update);
 }
 
-CredentialStatus CredentialStore::Store(const CredentialKey& key, const std::vector<std::uint8_t>& secret) {
+CredentialStatus CredentialStore::Store(const CredentialKey& key,
+                                        const std::vector<std::uint8_t>& secret) {
     return Modify(key, &secret, Change::Store);
 }
 
-CredentialStatus CredentialStore::Delete(const CredentialKey& key) { return Modify(key, nullptr, Change::Delete); }
+CredentialStatus CredentialStore::Delete(const CredentialKey& key) {
+    return Modify(key, nullptr, Change::Delete);
+}
 
-CredentialStatus CredentialStore::Modify(const CredentialKey& key, const std::vector<std::uint8_t>* secret,
-                                         Change change) {
+CredentialStatus CredentialStore::Modify(const CredentialKey& key,
+                                         const std::vector<std::uint8_t>* secret, Change change) {
     if (!ValidKey(key)) return CredentialStatus::InvalidArgument;
     // A key beside its data would be taken along by any copy or backup of
     // the folder, which defeats the encipherment.
@@ -324,7 +341,8 @@ CredentialStatus CredentialStore::Modify(const CredentialKey& key, const std::ve
     if (!Seal(*cipherKey, plain, sealed)) return CredentialStatus::IoError;
     const std::string_view bytes(reinterpret_cast<const char*>(sealed.data()), sealed.size());
     if (!CreateFolders(FolderOf(dataPath_))) return CredentialStatus::IoError;
-    return WriteFileAtomically(dataPath_, bytes, kPrivateFileMode) ? CredentialStatus::Ok : CredentialStatus::IoError;
+    return WriteFileAtomically(dataPath_, bytes, kPrivateFileMode) ? CredentialStatus::Ok
+                                                                   : CredentialStatus::IoError;
 }
 
 }  // namespace host

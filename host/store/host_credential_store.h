@@ -33,7 +33,8 @@ enum class CredentialStatus : std::uint8_t {
     Ok,
     NotFound,         // no item with that service, account and group
     Duplicate,        // Add of an item that exists
-    KeyUnavailable,   // the key file is missing (with items present), unreadable, exposed or malformed
+    KeyUnavailable,   // the key file is missing (with items present), unreadable, exposed or
+                      // malformed
     Undecipherable,   // the data file does not decipher or parse: a wrong key or an altered file
     IoError,          // a file could not be read or written
     InvalidArgument,  // key file beside the data file, or a text that is not UTF-8
@@ -59,7 +60,8 @@ public:
 
 private:
     enum class Change { Add, Update, Store, Delete };
-    CredentialStatus Modify(const CredentialKey& key, const std::vector<std::uint8_t>* secret, Change change);
+    CredentialStatus Modify(const CredentialKey& key, const std::vector<std::uint8_t>* secret,
+                            Change change);
 
     std::string dataPath_;
     std::string keyPath_;

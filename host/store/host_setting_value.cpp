@@ -13,8 +13,10 @@ Int Saturate(double value) {
     if (std::isnan(value)) return 0;
     // The limits as doubles: max() rounds up to 2^63 or 2^64, so >= catches
     // every value that does not fit.
-    if (value >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (value >= static_cast<double>(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
     return static_cast<Int>(value);
 }
 

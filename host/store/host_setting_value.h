@@ -47,7 +47,9 @@ public:
     static SettingValue Date(SettingDate value) { return SettingValue(Make{}, value); }
     static SettingValue Data(Bytes value) { return SettingValue(Make{}, std::move(value)); }
     static SettingValue FromArray(Array value) { return SettingValue(Make{}, std::move(value)); }
-    static SettingValue FromDictionary(Dictionary value) { return SettingValue(Make{}, std::move(value)); }
+    static SettingValue FromDictionary(Dictionary value) {
+        return SettingValue(Make{}, std::move(value));
+    }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool IsNumber() const { return kind() <= Kind::Double; }
@@ -76,7 +78,8 @@ private:
     SettingValue(Make, T value) : value_(std::in_place_type<T>, std::move(value)) {}
 
     // The order of the alternatives is the order of Kind.
-    std::variant<bool, std::int64_t, std::uint64_t, float, double, std::string, SettingDate, Bytes, Array, Dictionary>
+    std::variant<bool, std::int64_t, std::uint64_t, float, double, std::string, SettingDate, Bytes,
+                 Array, Dictionary>
         value_;
 };
 

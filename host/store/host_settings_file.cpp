@@ -45,7 +45,8 @@ bool EncodeValue(ByteWriter& out, const SettingValue& value, int depth) {
             return true;
         case Kind::Float:
             out.U8(kFloat);
-            out.F32(*value.AsFloat());  // its own bits: a round trip through double would quiet a signalling NaN
+            out.F32(*value.AsFloat());  // its own bits: a round trip through double would quiet a
+                                        // signalling NaN
             return true;
         case Kind::Double:
             out.U8(kDouble);
@@ -99,7 +100,8 @@ public:
         for (std::uint32_t i = 0; i < count; ++i) {
             std::string key;
             if (!in_.Text(key)) return Fail(SettingsFileError::Malformed);
-            if (previous != nullptr && !(*previous < key)) return Fail(SettingsFileError::Malformed);
+            if (previous != nullptr && !(*previous < key))
+                return Fail(SettingsFileError::Malformed);
             std::optional<SettingValue> element;
             if (!Value(element, depth + 1)) return false;
             auto it = out.emplace_hint(out.end(), std::move(key), std::move(*element));
@@ -109,7 +111,9 @@ public:
     }
 
     bool AtEnd() const { return in_.AtEnd(); }
-    SettingsFileError error() const { return error_ == SettingsFileError::None ? SettingsFileError::Malformed : error_; }
+    SettingsFileError error() const {
+        return error_ == SettingsFileError::None ? SettingsFileError::Malformed : error_;
+    }
 
 private:
     bool Fail(SettingsFileError error) {
@@ -146,7 +150,8 @@ private:
             case kDate: {
                 double value;
                 if (!in_.F64(value)) return Fail(SettingsFileError::Malformed);
-                out = tag == kDouble ? SettingValue::Double(value) : SettingValue::Date(SettingDate{value});
+                out = tag == kDouble ? SettingValue::Double(value)
+                                     : SettingValue::Date(SettingDate{value});
                 return true;
             }
             case kString: {
@@ -203,7 +208,8 @@ std::vector<std::uint8_t> EncodeSettingsFile(const SettingValue::Dictionary& set
     return out.Take();
 }
 
-SettingsFileError DecodeSettingsFile(const std::uint8_t* data, std::size_t size, SettingValue::Dictionary& out) {
+SettingsFileError DecodeSettingsFile(const std::uint8_t* data, std::size_t size,
+                                     SettingValue::Dictionary& out) {
     out.clear();
     if (data == nullptr || size < kHeaderSize) return SettingsFileError::Malformed;
     ByteReader header(data, kHeaderSize);
@@ -215,8 +221,8 @@ SettingsFileError DecodeSettingsFile(const std::uint8_t* data, std::size_t size,
     header.U8(version);
     header.U32(length);
     header.U32(crc);
-    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0 || version != kVersion || length != size - kHeaderSize ||
-        crc != Crc32(data + kHeaderSize, length)) {
+    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0 || version != kVersion ||
+        length != size - kHeaderSize || crc != Crc32(data + kHeaderSize, length)) {
         return SettingsFileError::Malformed;
     }
     Reader reader(data + kHeaderSize, length);

@@ -24,6 +24,7 @@ enum class SettingsFileError : std::uint8_t { None, Malformed, TooDeep };
 std::vector<std::uint8_t> EncodeSettingsFile(const SettingValue::Dictionary& settings);
 
 // Fills out only when the whole file reads; out is cleared otherwise.
-SettingsFileError DecodeSettingsFile(const std::uint8_t* data, std::size_t size, SettingValue::Dictionary& out);
+SettingsFileError DecodeSettingsFile(const std::uint8_t* data, std::size_t size,
+                                     SettingValue::Dictionary& out);
 
 }  // namespace host

@@ -52,13 +52,21 @@ public:
 
     void Set(std::string_view key, SettingValue value);
     void SetBool(std::string_view key, bool value) { Set(key, SettingValue::Bool(value)); }
-    void SetInteger(std::string_view key, std::int64_t value) { Set(key, SettingValue::Integer(value)); }
-    void SetUnsigned(std::string_view key, std::uint64_t value) { Set(key, SettingValue::Unsigned(value)); }
+    void SetInteger(std::string_view key, std::int64_t value) {
+        Set(key, SettingValue::Integer(value));
+    }
+    void SetUnsigned(std::string_view key, std::uint64_t value) {
+        Set(key, SettingValue::Unsigned(value));
+    }
     void SetFloat(std::string_view key, float value) { Set(key, SettingValue::Float(value)); }
     void SetDouble(std::string_view key, double value) { Set(key, SettingValue::Double(value)); }
-    void SetString(std::string_view key, std::string value) { Set(key, SettingValue::String(std::move(value))); }
+    void SetString(std::string_view key, std::string value) {
+        Set(key, SettingValue::String(std::move(value)));
+    }
     void SetDate(std::string_view key, SettingDate value) { Set(key, SettingValue::Date(value)); }
-    void SetData(std::string_view key, SettingValue::Bytes value) { Set(key, SettingValue::Data(std::move(value))); }
+    void SetData(std::string_view key, SettingValue::Bytes value) {
+        Set(key, SettingValue::Data(std::move(value)));
+    }
 
     // Removes the stored value; a registered default shows through again.
     void Remove(std::string_view key);

@@ -4,7 +4,8 @@
 
 namespace host {
 
-AttributedString::AttributedString(std::string text, TextAttributes attributes) : text_(std::move(text)) {
+AttributedString::AttributedString(std::string text, TextAttributes attributes)
+    : text_(std::move(text)) {
     if (!text_.empty()) runs_.push_back({0, text_.size(), std::move(attributes)});
 }
 
@@ -23,7 +24,8 @@ void AttributedString::append(const AttributedString& other) {
     }
 }
 
-void AttributedString::setAttributes(std::size_t start, std::size_t length, const TextAttributes& attributes) {
+void AttributedString::setAttributes(std::size_t start, std::size_t length,
+                                     const TextAttributes& attributes) {
     start = std::min(start, text_.size());
     const std::size_t end = std::min(text_.size(), start + std::min(length, text_.size() - start));
     if (end <= start) return;

@@ -21,9 +21,9 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 struct ParagraphStyle {
     TextAlignment alignment = TextAlignment::Natural;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
-    double lineSpacing = 0;          // added between the lines of a paragraph
-    double paragraphSpacing = 0;     // added after each paragraph's last line
-    double lineHeightMultiple = 0;   // 0: the font's own line height
+    double lineSpacing = 0;         // added between the lines of a paragraph
+    double paragraphSpacing = 0;    // added after each paragraph's last line
+    double lineHeightMultiple = 0;  // 0: the font's own line height
     double minimumLineHeight = 0;
     double firstLineHeadIndent = 0;
     double headIndent = 0;
@@ -31,15 +31,15 @@ struct ParagraphStyle {
 };
 
 struct TextAttributes {
-    FontRef font;                    // the system font of 17 points when null
+    FontRef font;  // the system font of 17 points when null
     Color color = Color::blackColor();
-    double baselineOffset = 0;       // positive raises the text
+    double baselineOffset = 0;  // positive raises the text
     // Outlined text: the outline's width in percent of the font size;
     // positive strokes only, negative strokes and fills.
     double strokeWidth = 0;
     std::optional<Color> strokeColor;  // the text colour when empty
     std::optional<Color> backgroundColor;
-    double kern = 0;                 // extra advance after each character
+    double kern = 0;  // extra advance after each character
     ParagraphStyle paragraph;
 };
 

@@ -85,7 +85,9 @@ cairo_scaled_font_t* MakeScaled(cairo_font_face_t* face, double size) {
     return scaled;
 }
 
-std::string FaceKey(const FontFace& face) { return face.path + "#" + std::to_string(face.faceIndex); }
+std::string FaceKey(const FontFace& face) {
+    return face.path + "#" + std::to_string(face.faceIndex);
+}
 
 bool HasGlyph(cairo_scaled_font_t* scaled, char32_t character) {
     FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
@@ -102,8 +104,10 @@ bool IsBold(const FontFace& face) { return face.style.find("Bold") != std::strin
 FontRef Font::named(std::string_view postScriptName, double size) {
     std::optional<FontFace> face = FindFontByPostScriptName(postScriptName);
     if (!face) face = FindFontByPostScriptName(kSystemFontName);
-    cairo_scaled_font_t* scaled = face ? MakeScaled(FaceCache::instance().face(*face), size) : nullptr;
-    return std::make_shared<const Font>(std::string(postScriptName), size, scaled, face && IsBold(*face));
+    cairo_scaled_font_t* scaled =
+        face ? MakeScaled(FaceCache::instance().face(*face), size) : nullptr;
+    return std::make_shared<const Font>(std::string(postScriptName), size, scaled,
+                                        face && IsBold(*face));
 }
 
 FontRef Font::systemFont(double size) { return named(kSystemFontName, size); }
@@ -137,7 +141,8 @@ cairo_scaled_font_t* Font::coveringFontLocked(char32_t c) const {
             const std::string key = FaceKey(*face);
             auto it = fallbacks_.find(key);
             if (it == fallbacks_.end()) {
-                it = fallbacks_.emplace(key, MakeScaled(FaceCache::instance().face(*face), size_)).first;
+                it = fallbacks_.emplace(key, MakeScaled(FaceCache::instance().face(*face), size_))
+                         .first;
             }
             if (it->second != nullptr) chosen = it->second;
         }

@@ -28,7 +28,11 @@ std::vector<Char> Decode(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        std::size_t len = b < 0x80         ? 1
+                          : (b >> 5) == 6  ? 2
+                          : (b >> 4) == 14 ? 3
+                          : (b >> 3) == 30 ? 4
+                                           : 0;
         char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
         bool ok = len > 0 && i + len <= s.size();
         for (std::size_t k = 1; ok && k < len; ++k) {
@@ -109,7 +113,8 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutLimits& lim
                     }
                 }
             }
-            std::vector<Glyph> carried(line.glyphs.begin() + static_cast<std::ptrdiff_t>(breakAt), line.glyphs.end());
+            std::vector<Glyph> carried(line.glyphs.begin() + static_cast<std::ptrdiff_t>(breakAt),
+                                       line.glyphs.end());
             line.glyphs.resize(breakAt);
             finish(false);
             for (Glyph g : carried) {
@@ -167,8 +172,9 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutLimits& lim
                            style.lineBreakMode == LineBreakMode::TruncateHead ||
                            style.lineBreakMode == LineBreakMode::TruncateMiddle;
     // A single unwrapped line that is too wide is truncated too.
-    const bool tooWide = !lines_.empty() && limits.width > 0 && !lines_.back().glyphs.empty() &&
-                         lines_.back().glyphs.back().x + lines_.back().glyphs.back().advance > limits.width + 1e-9;
+    const bool tooWide =
+        !lines_.empty() && limits.width > 0 && !lines_.back().glyphs.empty() &&
+        lines_.back().glyphs.back().x + lines_.back().glyphs.back().advance > limits.width + 1e-9;
     if (truncates && !lines_.empty() && (truncated_ || tooWide) && limits.width > 0) {
         Line& last = lines_.back();
         // The last line stands for the rest of the text.
@@ -177,8 +183,9 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutLimits& lim
             rest.insert(rest.end(), raw[i].glyphs.begin(), raw[i].glyphs.end());
         }
         const std::size_t ellipsisRun = rest.empty() ? kEllipsisRun : rest.back().run;
-        const FontRef font = ellipsisRun == kEllipsisRun ? FontOf(text.attributesAt(0))
-                                                         : FontOf(text.runs()[ellipsisRun].attributes);
+        const FontRef font = ellipsisRun == kEllipsisRun
+                                 ? FontOf(text.attributesAt(0))
+                                 : FontOf(text.runs()[ellipsisRun].attributes);
         const double ellipsisWidth = font->advance(kEllipsis);
         const double room = std::max(0.0, limits.width - ellipsisWidth);
         std::vector<Glyph> head, tail;
@@ -191,7 +198,8 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutLimits& lim
             }
             while (!head.empty() && IsSpace(head.back().character)) head.pop_back();
         } else if (style.lineBreakMode == LineBreakMode::TruncateHead) {
-            for (auto it = rest.rbegin(); it != rest.rend() && used + it->advance <= room + 1e-9; ++it) {
+            for (auto it = rest.rbegin(); it != rest.rend() && used + it->advance <= room + 1e-9;
+                 ++it) {
                 tail.insert(tail.begin(), *it);
                 used += it->advance;
             }
@@ -203,13 +211,15 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutLimits& lim
                 head.push_back(g);
                 usedHead += g.advance;
             }
-            for (auto it = rest.rbegin(); it != rest.rend() && usedTail + it->advance <= room - usedHead + 1e-9; ++it) {
+            for (auto it = rest.rbegin();
+                 it != rest.rend() && usedTail + it->advance <= room - usedHead + 1e-9; ++it) {
                 tail.insert(tail.begin(), *it);
                 usedTail += it->advance;
             }
         }
         std::vector<Glyph> glyphs = head;
-        const std::size_t at = head.empty() ? (rest.empty() ? 0 : rest.front().byteStart) : head.back().byteStart;
+        const std::size_t at =
+            head.empty() ? (rest.empty() ? 0 : rest.front().byteStart) : head.back().byteStart;
         glyphs.push_back({at, 0, kEllipsis, 0, ellipsisWidth, ellipsisRun});
         glyphs.insert(glyphs.end(), tail.begin(), tail.end());
         double gx = rest.empty() ? 0 : rest.front().x;
@@ -232,13 +242,20 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutLimits& lim
     }
     const double height = lines_.empty() ? 0 : lines_.back().top + lines_.back().height;
     size_ = {limits.width > 0 ? std::min(widest, limits.width) : widest, height};
-    if (style.lineBreakMode == LineBreakMode::Clip && limits.width > 0) size_.width = std::min(widest, limits.width);
+    if (style.lineBreakMode == LineBreakMode::Clip && limits.width > 0)
+        size_.width = std::min(widest, limits.width);
     const double alignWidth = limits.width > 0 ? limits.width : widest;
     for (Line& l : lines_) {
         switch (style.alignment) {
-            case TextAlignment::Center: l.x = (alignWidth - l.width) / 2; break;
-            case TextAlignment::Right: l.x = alignWidth - l.width; break;
-            default: l.x = 0; break;
+            case TextAlignment::Center:
+                l.x = (alignWidth - l.width) / 2;
+                break;
+            case TextAlignment::Right:
+                l.x = alignWidth - l.width;
+                break;
+            default:
+                l.x = 0;
+                break;
         }
     }
 }
@@ -248,7 +265,8 @@ Rect TextLayout::rectForRange(std::size_t start, std::size_t length) const {
     const std::size_t end = start + length;
     for (const Line& l : lines_) {
         for (const Glyph& g : l.glyphs) {
-            if (g.byteLength == 0 || g.byteStart >= end || g.byteStart + g.byteLength <= start) continue;
+            if (g.byteLength == 0 || g.byteStart >= end || g.byteStart + g.byteLength <= start)
+                continue;
             out = out.unionWith(Rect(l.x + g.x, l.top, g.advance, l.height));
         }
     }
@@ -287,7 +305,8 @@ void TextLayout::draw(GraphicsContext& context, Point origin, double width) cons
             }
             // Each character in the face that has its glyph, so that a run
             // mixing Latin and Chinese, Japanese or Korean text draws both.
-            cairo_set_font_face(cr, cairo_scaled_font_get_font_face(font->scaledFontFor(g.character)));
+            cairo_set_font_face(cr,
+                                cairo_scaled_font_get_font_face(font->scaledFontFor(g.character)));
             cairo_set_font_size(cr, font->pointSize());
             std::string utf8;
             AppendUtf8(utf8, g.character);
@@ -326,7 +345,8 @@ Size MeasureSingleLine(std::string_view text, const FontRef& font) {
     return TextLayout(AttributedString(flat, attrs), {}).size();
 }
 
-void DrawText(GraphicsContext& context, const AttributedString& text, const Rect& rect, int maxLines) {
+void DrawText(GraphicsContext& context, const AttributedString& text, const Rect& rect,
+              int maxLines) {
     TextLayoutLimits limits;
     limits.width = rect.width();
     limits.height = rect.height();

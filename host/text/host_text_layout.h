@@ -21,9 +21,9 @@ namespace host {
 class GraphicsContext;
 
 struct TextLayoutLimits {
-    double width = 0;     // 0: no limit
-    double height = 0;    // 0: no limit
-    int maxLines = 0;     // 0: no limit
+    double width = 0;   // 0: no limit
+    double height = 0;  // 0: no limit
+    int maxLines = 0;   // 0: no limit
 };
 
 class TextLayout {
@@ -32,17 +32,17 @@ public:
         std::size_t byteStart = 0;
         std::size_t byteLength = 0;
         char32_t character = 0;
-        double x = 0;          // from the line's start
+        double x = 0;  // from the line's start
         double advance = 0;
-        std::size_t run = 0;   // index into the text's runs (or ~0 for an ellipsis)
+        std::size_t run = 0;  // index into the text's runs (or ~0 for an ellipsis)
     };
     struct Line {
         std::vector<Glyph> glyphs;
-        double x = 0;          // after alignment, within the layout's width
+        double x = 0;  // after alignment, within the layout's width
         double top = 0;
         double height = 0;
-        double baseline = 0;   // from the layout's top
-        double width = 0;      // without trailing spaces
+        double baseline = 0;  // from the layout's top
+        double width = 0;     // without trailing spaces
     };
 
     TextLayout(const AttributedString& text, const TextLayoutLimits& limits);
@@ -72,6 +72,7 @@ Size MeasureText(const AttributedString& text, const TextLayoutLimits& limits = 
 // One unbroken line of text in a font.
 Size MeasureSingleLine(std::string_view text, const FontRef& font);
 // Lays out and draws the text inside `rect` (its width as the limit), from its top.
-void DrawText(GraphicsContext& context, const AttributedString& text, const Rect& rect, int maxLines = 0);
+void DrawText(GraphicsContext& context, const AttributedString& text, const Rect& rect,
+              int maxLines = 0);
 
 }  // namespace host

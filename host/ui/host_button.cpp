@@ -51,7 +51,9 @@ void Button::setTitle(std::optional<std::string> title, std::uint32_t state) {
     refresh();
 }
 
-std::optional<std::string> Button::title(std::uint32_t state) const { return lookup(titles_, state); }
+std::optional<std::string> Button::title(std::uint32_t state) const {
+    return lookup(titles_, state);
+}
 
 void Button::setTitleColor(std::optional<Color> color, std::uint32_t state) {
     if (color) {
@@ -85,7 +87,9 @@ void Button::setImage(ImageRef image, std::uint32_t state) {
     refresh();
 }
 
-ImageRef Button::image(std::uint32_t state) const { return lookup(images_, state).value_or(nullptr); }
+ImageRef Button::image(std::uint32_t state) const {
+    return lookup(images_, state).value_or(nullptr);
+}
 
 void Button::setBackgroundImage(ImageRef image, std::uint32_t state) {
     if (image) {
@@ -167,14 +171,17 @@ void Button::layoutSubviews() {
     if (ImageRef img = image(state())) {
         const Size s = img->size();
         const double w = s.width + imageInsets_.left + imageInsets_.right;
-        imageView_->setFrame({x + imageInsets_.left, content.midY() - s.height / 2, s.width, s.height});
+        imageView_->setFrame(
+            {x + imageInsets_.left, content.midY() - s.height / 2, s.width, s.height});
         x += w;
     }
     if (!titleLabel_->text().empty()) {
         Size t = titleLabel_->sizeThatFits({0, 0});
-        const double available = std::max(0.0, content.maxX() - x - titleInsets_.left - titleInsets_.right);
+        const double available =
+            std::max(0.0, content.maxX() - x - titleInsets_.left - titleInsets_.right);
         t.width = std::min(t.width, available);
-        titleLabel_->setFrame({x + titleInsets_.left, content.midY() - t.height / 2, t.width, t.height});
+        titleLabel_->setFrame(
+            {x + titleInsets_.left, content.midY() - t.height / 2, t.width, t.height});
     }
 }
 

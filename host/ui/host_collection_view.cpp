@@ -6,7 +6,8 @@
 
 namespace host {
 
-// ---- flow layout ----------------------------------------------------------------------------------
+// ---- flow layout
+// ----------------------------------------------------------------------------------
 
 void CollectionViewFlowLayout::prepare(CollectionView& view) {
     all_.clear();
@@ -42,8 +43,8 @@ void CollectionViewFlowLayout::prepare(CollectionView& view) {
     content_ = vertical ? Size{b.width(), along} : Size{along, b.height()};
 }
 
-std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::attributesInRect(CollectionView&,
-                                                                                       const Rect& rect) {
+std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::attributesInRect(
+    CollectionView&, const Rect& rect) {
     std::vector<CollectionViewLayoutAttributes> out;
     for (const auto& a : all_) {
         if (a.frame.intersects(rect)) {
@@ -53,8 +54,8 @@ std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::attributes
     return out;
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::attributesForItem(CollectionView&,
-                                                                                          IndexPath path) {
+std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::attributesForItem(
+    CollectionView&, IndexPath path) {
     for (const auto& a : all_) {
         if (a.indexPath == path) {
             return a;
@@ -63,7 +64,8 @@ std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::attribut
     return std::nullopt;
 }
 
-// ---- cell ------------------------------------------------------------------------------------------
+// ---- cell
+// ------------------------------------------------------------------------------------------
 
 CollectionViewCell::CollectionViewCell(std::string reuseIdentifier)
     : View(Rect{0, 0, 50, 50}),
@@ -82,10 +84,12 @@ void CollectionViewCell::prepareForReuse() {
 
 void CollectionViewCell::layoutSubviews() { contentView_->setFrame(bounds()); }
 
-// ---- collection view ----------------------------------------------------------------------------------
+// ---- collection view
+// ----------------------------------------------------------------------------------
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
-    : ScrollView(frame), layout_(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>()) {}
+    : ScrollView(frame),
+      layout_(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>()) {}
 
 CollectionView::~CollectionView() = default;
 
@@ -103,7 +107,8 @@ void CollectionView::setDataSource(const std::shared_ptr<CollectionViewDataSourc
     setNeedsLayout();
 }
 
-void CollectionView::registerCell(const std::string& id, std::function<CollectionViewCellRef()> factory) {
+void CollectionView::registerCell(const std::string& id,
+                                  std::function<CollectionViewCellRef()> factory) {
     factories_[id] = std::move(factory);
 }
 
@@ -132,7 +137,8 @@ void CollectionView::readCounts() {
 }
 
 int CollectionView::numberOfItems(int section) const {
-    return section >= 0 && section < numberOfSections() ? counts_[static_cast<std::size_t>(section)] : 0;
+    return section >= 0 && section < numberOfSections() ? counts_[static_cast<std::size_t>(section)]
+                                                        : 0;
 }
 
 CollectionViewCellRef CollectionView::cellForItem(IndexPath path) const {
@@ -149,7 +155,8 @@ std::vector<CollectionViewCellRef> CollectionView::visibleCells() const {
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAt(Point p) const {
-    for (const auto& a : layout_->attributesInRect(const_cast<CollectionView&>(*this), {p.x, p.y, 1, 1})) {
+    for (const auto& a :
+         layout_->attributesInRect(const_cast<CollectionView&>(*this), {p.x, p.y, 1, 1})) {
         if (a.frame.contains(p) && !a.hidden) {
             return a.indexPath;
         }
@@ -348,7 +355,8 @@ void CollectionView::tapItem(IndexPath path) {
 
 bool CollectionView::beginInteractiveMovement(IndexPath path) {
     auto ds = dataSource_.lock();
-    if (moving_ || !ds || path.row < 0 || path.row >= numberOfItems(path.section) || !ds->canMoveItem(*this, path)) {
+    if (moving_ || !ds || path.row < 0 || path.row >= numberOfItems(path.section) ||
+        !ds->canMoveItem(*this, path)) {
         return false;
     }
     moving_ = path;

@@ -36,8 +36,10 @@ public:
     virtual ~CollectionViewLayout() = default;
     virtual void prepare(CollectionView&) {}
     virtual Size contentSize(CollectionView&) = 0;
-    virtual std::vector<CollectionViewLayoutAttributes> attributesInRect(CollectionView&, const Rect& rect) = 0;
-    virtual std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView&, IndexPath path) = 0;
+    virtual std::vector<CollectionViewLayoutAttributes> attributesInRect(CollectionView&,
+                                                                         const Rect& rect) = 0;
+    virtual std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView&,
+                                                                            IndexPath path) = 0;
 };
 
 // Rows of equal items wrapped at the width (vertical) or columns wrapped at
@@ -56,8 +58,10 @@ public:
 
     void prepare(CollectionView& view) override;
     Size contentSize(CollectionView&) override { return content_; }
-    std::vector<CollectionViewLayoutAttributes> attributesInRect(CollectionView&, const Rect& rect) override;
-    std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView&, IndexPath path) override;
+    std::vector<CollectionViewLayoutAttributes> attributesInRect(CollectionView&,
+                                                                 const Rect& rect) override;
+    std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView&,
+                                                                    IndexPath path) override;
 
 private:
     std::vector<CollectionViewLayoutAttributes> all_;
@@ -116,7 +120,8 @@ public:
     WeakDelegate<CollectionViewDelegate>& collectionDelegate() { return delegate_; }
     void setCollectionDelegate(const std::shared_ptr<CollectionViewDelegate>& d) { delegate_ = d; }
 
-    void registerCell(const std::string& reuseIdentifier, std::function<CollectionViewCellRef()> factory);
+    void registerCell(const std::string& reuseIdentifier,
+                      std::function<CollectionViewCellRef()> factory);
     // A waiting cell, else a registered one, else a plain cell.
     CollectionViewCellRef dequeueReusableCell(const std::string& reuseIdentifier, IndexPath path);
 
@@ -135,7 +140,9 @@ public:
     bool allowsMultipleSelection = false;
     void selectItem(IndexPath path);
     void deselectItem(IndexPath path);
-    std::vector<IndexPath> indexPathsForSelectedItems() const { return {selected_.begin(), selected_.end()}; }
+    std::vector<IndexPath> indexPathsForSelectedItems() const {
+        return {selected_.begin(), selected_.end()};
+    }
     // What a tap on the item does (delegate asked and told).
     void tapItem(IndexPath path);
 

@@ -30,8 +30,9 @@ std::uint32_t Control::allControlEvents() const {
 }
 
 std::size_t Control::actionCount(std::uint32_t events) const {
-    return static_cast<std::size_t>(std::count_if(
-        targets_.begin(), targets_.end(), [events](const Target& t) { return (t.events & events) != 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(targets_.begin(), targets_.end(),
+                      [events](const Target& t) { return (t.events & events) != 0; }));
 }
 
 void Control::sendActionsForControlEvents(std::uint32_t events, const Event* event) {
@@ -127,7 +128,8 @@ void Control::touchesMoved(const TouchList& touches, const Event* event) {
     if (tracking_) {
         tracking_ = continueTracking(*trackedTouch_, event);
     }
-    std::uint32_t events = touchInside_ ? ControlEventTouchDragInside : ControlEventTouchDragOutside;
+    std::uint32_t events =
+        touchInside_ ? ControlEventTouchDragInside : ControlEventTouchDragOutside;
     if (wasInside != touchInside_) {
         events |= touchInside_ ? ControlEventTouchDragEnter : ControlEventTouchDragExit;
     }
@@ -148,7 +150,8 @@ void Control::touchesEnded(const TouchList& touches, const Event* event) {
     tracking_ = false;
     setHighlighted(false);
     if (touchInside_) {
-        sendActionsForControlEvents(ControlEventTouchUpInside | ControlEventPrimaryActionTriggered, event);
+        sendActionsForControlEvents(ControlEventTouchUpInside | ControlEventPrimaryActionTriggered,
+                                    event);
     } else {
         sendActionsForControlEvents(ControlEventTouchUpOutside, event);
     }

@@ -94,7 +94,8 @@ Rect ImageView::imageRect(const Image& image, const Rect& b, ContentMode mode) {
         case ContentMode::ScaleAspectFill: {
             const double sx = b.width() / s.width;
             const double sy = b.height() / s.height;
-            const double k = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            const double k =
+                mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
             const double w = s.width * k;
             const double h = s.height * k;
             return {b.midX() - w / 2, b.midY() - h / 2, w, h};
@@ -105,15 +106,36 @@ Rect ImageView::imageRect(const Image& image, const Rect& b, ContentMode mode) {
     double x = b.midX() - s.width / 2;
     double y = b.midY() - s.height / 2;
     switch (mode) {
-        case ContentMode::Top: y = b.minY(); break;
-        case ContentMode::Bottom: y = b.maxY() - s.height; break;
-        case ContentMode::Left: x = b.minX(); break;
-        case ContentMode::Right: x = b.maxX() - s.width; break;
-        case ContentMode::TopLeft: x = b.minX(); y = b.minY(); break;
-        case ContentMode::TopRight: x = b.maxX() - s.width; y = b.minY(); break;
-        case ContentMode::BottomLeft: x = b.minX(); y = b.maxY() - s.height; break;
-        case ContentMode::BottomRight: x = b.maxX() - s.width; y = b.maxY() - s.height; break;
-        default: break;
+        case ContentMode::Top:
+            y = b.minY();
+            break;
+        case ContentMode::Bottom:
+            y = b.maxY() - s.height;
+            break;
+        case ContentMode::Left:
+            x = b.minX();
+            break;
+        case ContentMode::Right:
+            x = b.maxX() - s.width;
+            break;
+        case ContentMode::TopLeft:
+            x = b.minX();
+            y = b.minY();
+            break;
+        case ContentMode::TopRight:
+            x = b.maxX() - s.width;
+            y = b.minY();
+            break;
+        case ContentMode::BottomLeft:
+            x = b.minX();
+            y = b.maxY() - s.height;
+            break;
+        case ContentMode::BottomRight:
+            x = b.maxX() - s.width;
+            y = b.maxY() - s.height;
+            break;
+        default:
+            break;
     }
     return {x, y, s.width, s.height};
 }

@@ -141,9 +141,10 @@ double Label::shrinkScale() const {
 }
 
 double Label::displayedFontSize() const {
-    const FontRef f = attributed_ && !attributed_->runs().empty() && attributed_->runs().front().attributes.font
-                          ? attributed_->runs().front().attributes.font
-                          : font_;
+    const FontRef f =
+        attributed_ && !attributed_->runs().empty() && attributed_->runs().front().attributes.font
+            ? attributed_->runs().front().attributes.font
+            : font_;
     return f->pointSize() * shrinkScale();
 }
 

@@ -25,13 +25,14 @@ std::shared_ptr<Button> MakeItemButton(const BarButtonItemRef& item) {
     b->setEnabled(item->enabled);
     b->setAccessibilityIdentifier(item->accessibilityIdentifier);
     std::weak_ptr<BarButtonItem> weak = item;
-    b->addTarget(nullptr,
-                 [weak](Control&, const Event*) {
-                     if (auto it = weak.lock()) {
-                         it->press();
-                     }
-                 },
-                 ControlEventTouchUpInside);
+    b->addTarget(
+        nullptr,
+        [weak](Control&, const Event*) {
+            if (auto it = weak.lock()) {
+                it->press();
+            }
+        },
+        ControlEventTouchUpInside);
     b->setContentEdgeInsets({0, 4, 0, 4});
     b->sizeToFit();
     item->setViewInBar(b);
@@ -56,14 +57,16 @@ std::shared_ptr<View> MakeBarButtonView(const BarButtonItemRef& item) {
 
 // ---- NavigationBar --------------------------------------------------------------------
 
-NavigationBar::NavigationBar() : View(Rect{0, 0, 320, kHeightPt}), titleLabel_(std::make_shared<Label>()) {
+NavigationBar::NavigationBar()
+    : View(Rect{0, 0, 320, kHeightPt}), titleLabel_(std::make_shared<Label>()) {
     setBackgroundColor(Color::white(0.97));
     titleLabel_->setFont(Font::boldSystemFont(17));
     titleLabel_->setTextAlignment(TextAlignment::Center);
     addSubview(titleLabel_);
 }
 
-void NavigationBar::showItem(const NavigationItem& top, const std::string& backTitle, bool showsBack) {
+void NavigationBar::showItem(const NavigationItem& top, const std::string& backTitle,
+                             bool showsBack) {
     for (const auto& b : left_) {
         b->removeFromSuperview();
     }
@@ -97,12 +100,15 @@ void NavigationBar::showItem(const NavigationItem& top, const std::string& backT
         backButton_ = std::make_shared<Button>(ButtonType::System);
         backButton_->setTitle("\u2039 " + backTitle);
         backButton_->setAccessibilityIdentifier("NavigationBarBackButton");
-        backButton_->addTarget(this, [this](Control&, const Event*) {
-            if (onBack) {
-                auto back = onBack;  // the pop replaces this bar's buttons
-                back();
-            }
-        }, ControlEventTouchUpInside);
+        backButton_->addTarget(
+            this,
+            [this](Control&, const Event*) {
+                if (onBack) {
+                    auto back = onBack;  // the pop replaces this bar's buttons
+                    back();
+                }
+            },
+            ControlEventTouchUpInside);
         backButton_->sizeToFit();
         addSubview(backButton_);
     }
@@ -220,12 +226,15 @@ void TabBar::setItems(const std::vector<TabBarItem>& items, std::size_t selected
         b->setSelected(i == selected);
         b->setEnabled(items[i].enabled);
         b->setTag(items[i].tag);
-        b->addTarget(this, [this, i](Control&, const Event*) {
-            if (onSelect) {
-                auto select = onSelect;
-                select(i);
-            }
-        }, ControlEventTouchUpInside);
+        b->addTarget(
+            this,
+            [this, i](Control&, const Event*) {
+                if (onSelect) {
+                    auto select = onSelect;
+                    select(i);
+                }
+            },
+            ControlEventTouchUpInside);
         buttons_.push_back(b);
         addSubview(b);
     }

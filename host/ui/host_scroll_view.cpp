@@ -10,7 +10,8 @@ namespace host {
 
 ScrollView::ScrollView() : ScrollView(Rect{}) {}
 
-ScrollView::ScrollView(const Rect& frame) : View(frame), pan_(std::make_shared<PanGestureRecognizer>()) {
+ScrollView::ScrollView(const Rect& frame)
+    : View(frame), pan_(std::make_shared<PanGestureRecognizer>()) {
     setClipsToBounds(true);
     pan_->addTarget(this, [this](GestureRecognizer&) { onPan(); });
     addGestureRecognizer(pan_);
@@ -65,13 +66,15 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
         return;
     }
     auto weak = weak_from_this();
-    View::animate(kSettleS, [this, offset] { applyOffset(offset); }, [weak](bool) {
-        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) {
-            if (auto d = self->delegate_.lock()) {
-                d->scrollViewDidEndScrollingAnimation(*self);
+    View::animate(
+        kSettleS, [this, offset] { applyOffset(offset); },
+        [weak](bool) {
+            if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) {
+                if (auto d = self->delegate_.lock()) {
+                    d->scrollViewDidEndScrollingAnimation(*self);
+                }
             }
-        }
-    });
+        });
 }
 
 void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
@@ -105,7 +108,8 @@ void ScrollView::onPan() {
         const Point t = pan_->translationInView(this);
         const bool horizontal = contentSize_.width > bounds().width() || alwaysBounceHorizontal;
         const bool vertical = contentSize_.height > bounds().height() || alwaysBounceVertical;
-        Point target{dragStartOffset_.x - (horizontal ? t.x : 0), dragStartOffset_.y - (vertical ? t.y : 0)};
+        Point target{dragStartOffset_.x - (horizontal ? t.x : 0),
+                     dragStartOffset_.y - (vertical ? t.y : 0)};
         if (!bounces) {
             target = clamp(target);
         }

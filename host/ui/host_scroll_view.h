@@ -22,7 +22,8 @@ public:
     virtual void scrollViewDidScroll(ScrollView&) {}
     virtual void scrollViewWillBeginDragging(ScrollView&) {}
     // `targetOffset` is where the content will settle; the delegate may move it.
-    virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/, Point& /*targetOffset*/) {}
+    virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/,
+                                           Point& /*targetOffset*/) {}
     virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView&) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}

@@ -8,7 +8,9 @@ StackView::StackView() : StackView(Rect{}) {}
 
 StackView::StackView(const Rect& frame) : View(frame) {}
 
-void StackView::addArrangedSubview(std::shared_ptr<View> view) { insertArrangedSubview(std::move(view), arranged_.size()); }
+void StackView::addArrangedSubview(std::shared_ptr<View> view) {
+    insertArrangedSubview(std::move(view), arranged_.size());
+}
 
 void StackView::insertArrangedSubview(std::shared_ptr<View> view, std::size_t index) {
     if (!view || view.get() == this) {
@@ -123,10 +125,18 @@ void StackView::layoutSubviews() {
         double across = horizontal ? s.height : s.width;
         double offset = 0;
         switch (alignment) {
-            case Alignment::Fill: across = depth; break;
-            case Alignment::Leading: offset = 0; break;
-            case Alignment::Center: offset = (depth - across) / 2; break;
-            case Alignment::Trailing: offset = depth - across; break;
+            case Alignment::Fill:
+                across = depth;
+                break;
+            case Alignment::Leading:
+                offset = 0;
+                break;
+            case Alignment::Center:
+                offset = (depth - across) / 2;
+                break;
+            case Alignment::Trailing:
+                offset = depth - across;
+                break;
         }
         if (horizontal) {
             v->setFrame({pos, box.minY() + offset, sizes[i], across});
@@ -137,9 +147,11 @@ void StackView::layoutSubviews() {
     }
 }
 
-// ---- BlurView --------------------------------------------------------------------------------------
+// ---- BlurView
+// --------------------------------------------------------------------------------------
 
-BlurView::BlurView(Style style) : View(Rect{}), style_(style), contentView_(std::make_shared<View>()) {
+BlurView::BlurView(Style style)
+    : View(Rect{}), style_(style), contentView_(std::make_shared<View>()) {
     setBackgroundColor(tintFor(style));
     addSubview(contentView_);
 }
@@ -151,18 +163,23 @@ void BlurView::setStyle(Style style) {
 
 Color BlurView::tintFor(Style style) {
     switch (style) {
-        case Style::ExtraLight: return Color::white(0.97, 0.8);
-        case Style::Dark: return Color::white(0.11, 0.73);
-        case Style::Prominent: return Color::white(0.9, 0.82);
+        case Style::ExtraLight:
+            return Color::white(0.97, 0.8);
+        case Style::Dark:
+            return Color::white(0.11, 0.73);
+        case Style::Prominent:
+            return Color::white(0.9, 0.82);
         case Style::Regular:
-        case Style::Light: break;
+        case Style::Light:
+            break;
     }
     return Color::white(0.97, 0.6);
 }
 
 void BlurView::layoutSubviews() { contentView_->setFrame(bounds()); }
 
-// ---- LayoutConstraint -----------------------------------------------------------------------------------
+// ---- LayoutConstraint
+// -----------------------------------------------------------------------------------
 
 void LayoutConstraint::setConstant(double constant) {
     if (constant_ == constant) {

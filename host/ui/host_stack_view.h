@@ -15,7 +15,13 @@ namespace host {
 class StackView : public View {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
-    enum class Distribution { Fill = 0, FillEqually = 1, FillProportionally = 2, EqualSpacing = 3, EqualCentering = 4 };
+    enum class Distribution {
+        Fill = 0,
+        FillEqually = 1,
+        FillProportionally = 2,
+        EqualSpacing = 3,
+        EqualCentering = 4
+    };
     enum class Alignment { Fill = 0, Leading = 1, Top = 1, Center = 3, Trailing = 4, Bottom = 4 };
 
     StackView();

@@ -60,7 +60,8 @@ void TableViewCell::layoutSubviews() {
             addSubview(accessoryView);
         }
         const Size s = accessoryView->frame().size;
-        accessoryView->setFrame({b.maxX() - 15 - s.width, b.midY() - s.height / 2, s.width, s.height});
+        accessoryView->setFrame(
+            {b.maxX() - 15 - s.width, b.midY() - s.height / 2, s.width, s.height});
     }
     const Rect c = contentView_->bounds();
     double x = 16;
@@ -113,7 +114,8 @@ void TableViewCell::draw(GraphicsContext& c, const Rect&) {
     }
 }
 
-// ---- TableView: set-up and reuse ----------------------------------------------------------------------
+// ---- TableView: set-up and reuse
+// ----------------------------------------------------------------------
 
 TableView::TableView(const Rect& frame, Style style) : ScrollView(frame), style_(style) {
     setBackgroundColor(style == Style::Grouped ? Color::white(0.95) : Color::whiteColor());
@@ -165,7 +167,8 @@ std::size_t TableView::reusableCellCount() const {
     return n;
 }
 
-// ---- counts and geometry --------------------------------------------------------------------------------
+// ---- counts and geometry
+// --------------------------------------------------------------------------------
 
 void TableView::readCounts() {
     rowCounts_.clear();
@@ -180,7 +183,9 @@ void TableView::readCounts() {
 }
 
 int TableView::numberOfRows(int section) const {
-    return section >= 0 && section < numberOfSections() ? rowCounts_[static_cast<std::size_t>(section)] : 0;
+    return section >= 0 && section < numberOfSections()
+               ? rowCounts_[static_cast<std::size_t>(section)]
+               : 0;
 }
 
 bool TableView::isValid(IndexPath p) const { return p.row >= 0 && p.row < numberOfRows(p.section); }
@@ -280,7 +285,8 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
     return out;
 }
 
-// ---- layout -------------------------------------------------------------------------------------------
+// ---- layout
+// -------------------------------------------------------------------------------------------
 
 void TableView::recycle(IndexPath path) {
     auto it = visible_.find(path);
@@ -410,7 +416,8 @@ void TableView::reloadData() {
     layoutIfNeeded();
 }
 
-// ---- updates ------------------------------------------------------------------------------------------
+// ---- updates
+// ------------------------------------------------------------------------------------------
 
 void TableView::shiftSelection(const std::vector<IndexPath>& paths, bool inserting) {
     std::set<IndexPath> moved;
@@ -434,8 +441,9 @@ void TableView::shiftSelection(const std::vector<IndexPath>& paths, bool inserti
     selected_ = std::move(moved);
 }
 
-bool TableView::applyUpdate(const std::map<int, int>& rowDelta, int sectionDelta, const std::vector<IndexPath>& paths,
-                            bool inserting, const std::vector<int>&) {
+bool TableView::applyUpdate(const std::map<int, int>& rowDelta, int sectionDelta,
+                            const std::vector<IndexPath>& paths, bool inserting,
+                            const std::vector<int>&) {
     if (updateDepth_ > 0) {
         for (const auto& [s, n] : rowDelta) {
             pendingRowDelta_[s] += n;
@@ -446,7 +454,8 @@ bool TableView::applyUpdate(const std::map<int, int>& rowDelta, int sectionDelta
     }
     const std::vector<int> before = rowCounts_;
     readCounts();
-    bool consistent = static_cast<int>(rowCounts_.size()) == static_cast<int>(before.size()) + sectionDelta;
+    bool consistent =
+        static_cast<int>(rowCounts_.size()) == static_cast<int>(before.size()) + sectionDelta;
     if (consistent && sectionDelta == 0) {
         for (std::size_t s = 0; s < before.size(); ++s) {
             auto it = rowDelta.find(static_cast<int>(s));
@@ -568,7 +577,8 @@ bool TableView::endUpdates() {
     return ok;
 }
 
-// ---- selection ------------------------------------------------------------------------------------------
+// ---- selection
+// ------------------------------------------------------------------------------------------
 
 void TableView::selectRow(std::optional<IndexPath> path, bool, ScrollPosition position) {
     if (!path) {
@@ -656,9 +666,15 @@ void TableView::scrollToRow(IndexPath path, ScrollPosition position, bool animat
     const double h = bounds().height();
     double y = contentOffset().y;
     switch (position) {
-        case ScrollPosition::Top: y = r.minY(); break;
-        case ScrollPosition::Middle: y = r.midY() - h / 2; break;
-        case ScrollPosition::Bottom: y = r.maxY() - h; break;
+        case ScrollPosition::Top:
+            y = r.minY();
+            break;
+        case ScrollPosition::Middle:
+            y = r.midY() - h / 2;
+            break;
+        case ScrollPosition::Bottom:
+            y = r.maxY() - h;
+            break;
         case ScrollPosition::None:
             scrollRectToVisible(r, animated);
             return;
@@ -668,7 +684,8 @@ void TableView::scrollToRow(IndexPath path, ScrollPosition position, bool animat
     setContentOffset({contentOffset().x, std::clamp(y, min.y, max.y)}, animated);
 }
 
-// ---- touches -------------------------------------------------------------------------------------------------
+// ---- touches
+// -------------------------------------------------------------------------------------------------
 
 void TableView::touchesBegan(const TouchList& touches, const Event*) {
     pressed_.reset();

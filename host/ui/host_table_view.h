@@ -27,8 +27,13 @@ class TableView;
 class TableViewCell : public View {
 public:
     enum class Style { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
-    enum class Accessory { None = 0, DisclosureIndicator = 1, DetailDisclosureButton = 2, Checkmark = 3,
-                           DetailButton = 4 };
+    enum class Accessory {
+        None = 0,
+        DisclosureIndicator = 1,
+        DetailDisclosureButton = 2,
+        Checkmark = 3,
+        DetailButton = 4
+    };
     enum class SelectionStyle { None = 0, Blue = 1, Gray = 2, Default = 3 };
 
     TableViewCell(Style style, std::string reuseIdentifier);
@@ -73,7 +78,9 @@ public:
     virtual int numberOfSections(TableView&) { return 1; }
     virtual int numberOfRows(TableView&, int section) = 0;
     virtual TableViewCellRef cellForRow(TableView&, IndexPath path) = 0;
-    virtual std::optional<std::string> titleForHeader(TableView&, int /*section*/) { return std::nullopt; }
+    virtual std::optional<std::string> titleForHeader(TableView&, int /*section*/) {
+        return std::nullopt;
+    }
     virtual bool canEditRow(TableView&, IndexPath) { return true; }
     // The user deleted a row (swipe to delete): the data source removes it
     // and calls deleteRows.
@@ -115,7 +122,8 @@ public:
     bool allowsMultipleSelection = false;
 
     // Cells for an identifier are made by the factory when none waits for reuse.
-    void registerCell(const std::string& reuseIdentifier, std::function<TableViewCellRef()> factory);
+    void registerCell(const std::string& reuseIdentifier,
+                      std::function<TableViewCellRef()> factory);
     // A waiting cell (prepared for reuse), else a registered one; null when
     // neither exists.
     TableViewCellRef dequeueReusableCell(const std::string& reuseIdentifier);
@@ -183,8 +191,9 @@ private:
     void rebuildHeaders();
     void recycle(IndexPath path);
     void clearVisible();
-    bool applyUpdate(const std::map<int, int>& rowDelta, int sectionDelta, const std::vector<IndexPath>& moved,
-                     bool inserting, const std::vector<int>& sectionsChanged);
+    bool applyUpdate(const std::map<int, int>& rowDelta, int sectionDelta,
+                     const std::vector<IndexPath>& moved, bool inserting,
+                     const std::vector<int>& sectionsChanged);
     void shiftSelection(const std::vector<IndexPath>& paths, bool inserting);
 
     Style style_;

@@ -25,8 +25,9 @@ std::size_t lastCharacterLength(const std::string& text) {
 }
 
 std::size_t characterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 void showKeyboard(View& v, bool show) {
@@ -132,7 +133,8 @@ bool TextField::replace(std::size_t start, std::size_t length, const std::string
     if (!editing_) {
         return false;
     }
-    if (auto d = delegate_.lock(); d && !d->shouldChangeCharacters(*this, start, length, replacement)) {
+    if (auto d = delegate_.lock();
+        d && !d->shouldChangeCharacters(*this, start, length, replacement)) {
         return false;
     }
     text_.replace(start, length, replacement);
@@ -165,7 +167,8 @@ bool TextField::pressReturn() {
     if (auto d = delegate_.lock(); d && !d->textFieldShouldReturn(*this)) {
         return false;
     }
-    sendActionsForControlEvents(ControlEventEditingDidEndOnExit | ControlEventPrimaryActionTriggered);
+    sendActionsForControlEvents(ControlEventEditingDidEndOnExit |
+                                ControlEventPrimaryActionTriggered);
     return true;
 }
 
@@ -271,9 +274,14 @@ bool TextView::deleteBackward() {
 Size TextView::sizeThatFits(Size size) const {
     TextAttributes a;
     a.font = font_;
-    const double inner = size.width > 0 ? std::max(0.0, size.width - textContainerInset.left - textContainerInset.right) : 0;
+    const double inner =
+        size.width > 0
+            ? std::max(0.0, size.width - textContainerInset.left - textContainerInset.right)
+            : 0;
     const Size s = MeasureText(AttributedString(text_, a), {inner, 0, 0});
-    return {size.width > 0 ? size.width : std::ceil(s.width) + textContainerInset.left + textContainerInset.right,
+    return {size.width > 0
+                ? size.width
+                : std::ceil(s.width) + textContainerInset.left + textContainerInset.right,
             std::ceil(s.height) + textContainerInset.top + textContainerInset.bottom};
 }
 

@@ -21,8 +21,16 @@ namespace host {
 class TextField;
 class TextView;
 
-enum class KeyboardType { Default = 0, ASCIICapable = 1, NumbersAndPunctuation = 2, URL = 3, NumberPad = 4,
-                          PhonePad = 5, EmailAddress = 7, DecimalPad = 8 };
+enum class KeyboardType {
+    Default = 0,
+    ASCIICapable = 1,
+    NumbersAndPunctuation = 2,
+    URL = 3,
+    NumberPad = 4,
+    PhonePad = 5,
+    EmailAddress = 7,
+    DecimalPad = 8
+};
 enum class ReturnKeyType { Default = 0, Go = 1, Next = 4, Search = 6, Send = 7, Done = 9 };
 
 // The keyboard's height while an editor is first responder.

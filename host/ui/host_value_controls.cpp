@@ -129,7 +129,8 @@ void Slider::draw(GraphicsContext& c, const Rect&) {
     const Rect b = bounds();
     const double y = b.midY() - 2;
     const double x = thumbCenterX();
-    fillRounded(c, {b.minX() + 2, y, std::max(0.0, b.width() - 4), 4}, 2, maximumTrackTintColor.value_or(kTrackGrey));
+    fillRounded(c, {b.minX() + 2, y, std::max(0.0, b.width() - 4), 4}, 2,
+                maximumTrackTintColor.value_or(kTrackGrey));
     fillRounded(c, {b.minX() + 2, y, std::max(0.0, x - b.minX() - 2), 4}, 2,
                 minimumTrackTintColor.value_or(tintColor()));
     if (thumbImage) {
@@ -137,10 +138,12 @@ void Slider::draw(GraphicsContext& c, const Rect&) {
         c.drawImage(*thumbImage, {x - s.width / 2, b.midY() - s.height / 2, s.width, s.height});
     } else {
         c.setFillColor(Color::whiteColor());
-        c.fillEllipse({x - kThumbRadiusPt, b.midY() - kThumbRadiusPt, 2 * kThumbRadiusPt, 2 * kThumbRadiusPt});
+        c.fillEllipse({x - kThumbRadiusPt, b.midY() - kThumbRadiusPt, 2 * kThumbRadiusPt,
+                       2 * kThumbRadiusPt});
         c.setStrokeColor(Color::white(0.8));
         c.setLineWidth(0.5);
-        c.strokeEllipse({x - kThumbRadiusPt, b.midY() - kThumbRadiusPt, 2 * kThumbRadiusPt, 2 * kThumbRadiusPt});
+        c.strokeEllipse({x - kThumbRadiusPt, b.midY() - kThumbRadiusPt, 2 * kThumbRadiusPt,
+                         2 * kThumbRadiusPt});
     }
 }
 
@@ -158,7 +161,8 @@ void ProgressView::setProgress(double progress, bool) {
 void ProgressView::draw(GraphicsContext& c, const Rect&) {
     const Rect b = bounds();
     const double y = b.midY() - barHeightPt / 2;
-    fillRounded(c, {b.minX(), y, b.width(), barHeightPt}, barHeightPt / 2, trackTintColor.value_or(kTrackGrey));
+    fillRounded(c, {b.minX(), y, b.width(), barHeightPt}, barHeightPt / 2,
+                trackTintColor.value_or(kTrackGrey));
     fillRounded(c, {b.minX(), y, b.width() * progress_, barHeightPt}, barHeightPt / 2,
                 progressTintColor.value_or(tintColor()));
 }
@@ -228,7 +232,8 @@ void ActivityIndicatorView::draw(GraphicsContext& c, const Rect&) {
     }
 }
 
-// ---- PageControl -------------------------------------------------------------------------------------
+// ---- PageControl
+// -------------------------------------------------------------------------------------
 
 PageControl::PageControl() : PageControl(Rect{0, 0, 100, 26}) {}
 

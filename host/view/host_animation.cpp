@@ -43,7 +43,8 @@ AnimatableValue Interpolate(const AnimatableValue& from, const AnimatableValue& 
                 return Size{Lerp(a.width, b.width, t), Lerp(a.height, b.height, t)};
             } else if constexpr (std::is_same_v<T, Rect>) {
                 return Rect(Lerp(a.origin.x, b.origin.x, t), Lerp(a.origin.y, b.origin.y, t),
-                            Lerp(a.size.width, b.size.width, t), Lerp(a.size.height, b.size.height, t));
+                            Lerp(a.size.width, b.size.width, t),
+                            Lerp(a.size.height, b.size.height, t));
             } else if constexpr (std::is_same_v<T, Color>) {
                 return a.interpolated(b, t);
             } else {
@@ -58,10 +59,14 @@ AnimatableValue Interpolate(const AnimatableValue& from, const AnimatableValue& 
 double ApplyTimingCurve(TimingCurve curve, double t) {
     t = std::clamp(t, 0.0, 1.0);
     switch (curve) {
-        case TimingCurve::Linear: return t;
-        case TimingCurve::EaseIn: return CubicBezier(0.42, 0, 1, 1, t);
-        case TimingCurve::EaseOut: return CubicBezier(0, 0, 0.58, 1, t);
-        case TimingCurve::EaseInEaseOut: return CubicBezier(0.42, 0, 0.58, 1, t);
+        case TimingCurve::Linear:
+            return t;
+        case TimingCurve::EaseIn:
+            return CubicBezier(0.42, 0, 1, 1, t);
+        case TimingCurve::EaseOut:
+            return CubicBezier(0, 0, 0.58, 1, t);
+        case TimingCurve::EaseInEaseOut:
+            return CubicBezier(0.42, 0, 0.58, 1, t);
     }
     return t;
 }
@@ -90,7 +95,9 @@ std::optional<AnimatableValue> Animation::valueAtElapsed(double elapsedS) const 
     return valueAtProgress(ApplyTimingCurve(timing, fraction));
 }
 
-AnimatableValue BasicAnimation::valueAtProgress(double progress) const { return Interpolate(from, to, progress); }
+AnimatableValue BasicAnimation::valueAtProgress(double progress) const {
+    return Interpolate(from, to, progress);
+}
 
 AnimatableValue KeyframeAnimation::valueAtProgress(double progress) const {
     if (values.empty()) return 0.0;

@@ -37,12 +37,12 @@ public:
 
     std::string keyPath;
     double durationS = 0.25;
-    double delayS = 0;               // from the moment the animation is added
+    double delayS = 0;  // from the moment the animation is added
     TimingCurve timing = TimingCurve::Linear;
-    double repeatCount = 0;          // 0 and 1 mean once; infinity repeats for ever
+    double repeatCount = 0;  // 0 and 1 mean once; infinity repeats for ever
     bool autoreverses = false;
     bool removedOnCompletion = true;
-    bool fillsForwards = false;      // keep presenting the end value when kept
+    bool fillsForwards = false;  // keep presenting the end value when kept
     std::function<void()> didStart;
     std::function<void(bool finished)> didStop;
 
@@ -63,7 +63,9 @@ public:
     AnimatableValue from = 0.0;
     AnimatableValue to = 0.0;
 
-    std::unique_ptr<Animation> clone() const override { return std::make_unique<BasicAnimation>(*this); }
+    std::unique_ptr<Animation> clone() const override {
+        return std::make_unique<BasicAnimation>(*this);
+    }
 
 protected:
     AnimatableValue valueAtProgress(double progress) const override;
@@ -76,7 +78,9 @@ public:
     std::vector<AnimatableValue> values;
     std::vector<double> keyTimes;
 
-    std::unique_ptr<Animation> clone() const override { return std::make_unique<KeyframeAnimation>(*this); }
+    std::unique_ptr<Animation> clone() const override {
+        return std::make_unique<KeyframeAnimation>(*this);
+    }
 
 protected:
     AnimatableValue valueAtProgress(double progress) const override;

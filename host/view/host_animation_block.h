@@ -19,7 +19,8 @@ class Layer;
 // once all of them stopped.
 class AnimationCompletionGroup {
 public:
-    explicit AnimationCompletionGroup(std::function<void(bool)> completion) : completion_(std::move(completion)) {}
+    explicit AnimationCompletionGroup(std::function<void(bool)> completion)
+        : completion_(std::move(completion)) {}
     void started() { ++pending_; }
     void stopped(bool finished);
     // The block is over: with nothing started, the completion runs on the
@@ -45,7 +46,7 @@ struct AnimationBlock {
     // Key-frame blocks collect every change with its time instead of
     // animating at once; the animations are built when the block ends.
     bool keyframes = false;
-    double keyframeStart = 0;     // of the addKeyframe() being run, 0..1
+    double keyframeStart = 0;  // of the addKeyframe() being run, 0..1
     double keyframeEnd = 1;
     struct Track {
         std::weak_ptr<Layer> layer;

@@ -16,10 +16,13 @@ struct Color {
     double alpha = 0;
     friend bool operator==(const Color&, const Color&) = default;
 
-    static constexpr Color rgba(double r, double g, double b, double a = 1.0) { return {r, g, b, a}; }
+    static constexpr Color rgba(double r, double g, double b, double a = 1.0) {
+        return {r, g, b, a};
+    }
     static constexpr Color white(double w, double a = 1.0) { return {w, w, w, a}; }
     // From 8-bit components.
-    static constexpr Color rgba8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+    static constexpr Color rgba8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                 std::uint8_t a = 255) {
         return {r / 255.0, g / 255.0, b / 255.0, a / 255.0};
     }
     // From hue, saturation and brightness (each 0..1).

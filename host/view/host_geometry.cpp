@@ -36,7 +36,8 @@ bool Rect::contains(Point p) const {
 
 bool Rect::contains(const Rect& other) const {
     if (isNull() || other.isNull()) return false;
-    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() && other.maxY() <= maxY();
+    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() &&
+           other.maxY() <= maxY();
 }
 
 bool Rect::intersects(const Rect& other) const { return !intersection(other).isNull(); }
@@ -49,7 +50,8 @@ Rect Rect::intersection(const Rect& other) const {
     const double y1 = std::min(maxY(), other.maxY());
     if (x1 < x0 || y1 < y0) return null();
     // Rectangles that only touch share an empty edge, which is not an overlap.
-    if ((x1 == x0 && width() > 0 && other.width() > 0) || (y1 == y0 && height() > 0 && other.height() > 0)) {
+    if ((x1 == x0 && width() > 0 && other.width() > 0) ||
+        (y1 == y0 && height() > 0 && other.height() > 0)) {
         return null();
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
@@ -101,8 +103,8 @@ AffineTransform AffineTransform::rotation(double radians) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-    return {a * o.a + b * o.c,          a * o.b + b * o.d,          c * o.a + d * o.c,
-            c * o.b + d * o.d,          tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 AffineTransform AffineTransform::inverted() const {
@@ -157,8 +159,8 @@ Transform3D Transform3D::fromAffine(const AffineTransform& a) {
 }
 
 bool Transform3D::isAffine() const {
-    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 &&
-           m[11] == 0 && m[14] == 0 && m[15] == 1;
+    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 &&
+           m[10] == 1 && m[11] == 0 && m[14] == 0 && m[15] == 1;
 }
 
 Transform3D Transform3D::concat(const Transform3D& o) const {

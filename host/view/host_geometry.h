@@ -86,7 +86,9 @@ struct AffineTransform {
     // `other` applied after this one.
     AffineTransform concat(const AffineTransform& other) const;
     // This transform preceded by a translation / scale / rotation.
-    AffineTransform translated(double dx, double dy) const { return translation(dx, dy).concat(*this); }
+    AffineTransform translated(double dx, double dy) const {
+        return translation(dx, dy).concat(*this);
+    }
     AffineTransform scaled(double sx, double sy) const { return scale(sx, sy).concat(*this); }
     AffineTransform rotated(double radians) const { return rotation(radians).concat(*this); }
     double determinant() const { return a * d - b * c; }

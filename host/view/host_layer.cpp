@@ -87,11 +87,14 @@ void Layer::setTransform(const Transform3D& transform) {
     transform_ = transform;
 }
 
-Rect Layer::frame() const { return transformToSuperlayer().apply(Rect(bounds_.origin, bounds_.size)); }
+Rect Layer::frame() const {
+    return transformToSuperlayer().apply(Rect(bounds_.origin, bounds_.size));
+}
 
 void Layer::setFrame(const Rect& frame) {
     const Rect f = frame.standardized();
-    setPosition({f.origin.x + anchorPoint_.x * f.size.width, f.origin.y + anchorPoint_.y * f.size.height});
+    setPosition(
+        {f.origin.x + anchorPoint_.x * f.size.width, f.origin.y + anchorPoint_.y * f.size.height});
     setBounds(Rect(bounds_.origin, f.size));
 }
 
@@ -156,9 +159,13 @@ void Layer::attach(std::shared_ptr<Layer> layer, std::size_t index) {
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
 }
 
-void Layer::addSublayer(std::shared_ptr<Layer> layer) { attach(std::move(layer), sublayers_.size()); }
+void Layer::addSublayer(std::shared_ptr<Layer> layer) {
+    attach(std::move(layer), sublayers_.size());
+}
 
-void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) { attach(std::move(layer), index); }
+void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) {
+    attach(std::move(layer), index);
+}
 
 void Layer::insertSublayerBelow(std::shared_ptr<Layer> layer, const Layer* sibling) {
     const auto at = indexOfSublayer(sibling);
@@ -203,7 +210,9 @@ AffineTransform Layer::transformToSuperlayer() const {
 
 Point Layer::convertToSuperlayer(Point p) const { return transformToSuperlayer().apply(p); }
 
-Point Layer::convertFromSuperlayer(Point p) const { return transformToSuperlayer().inverted().apply(p); }
+Point Layer::convertFromSuperlayer(Point p) const {
+    return transformToSuperlayer().inverted().apply(p);
+}
 
 namespace {
 
@@ -223,7 +232,8 @@ Point Layer::convertPoint(Point p, const Layer* to) const {
 }
 
 Rect Layer::convertRect(const Rect& r, const Layer* to) const {
-    const AffineTransform t = to == nullptr ? ToRoot(this) : ToRoot(this).concat(ToRoot(to).inverted());
+    const AffineTransform t =
+        to == nullptr ? ToRoot(this) : ToRoot(this).concat(ToRoot(to).inverted());
     return t.apply(r);
 }
 
@@ -320,10 +330,11 @@ std::optional<AnimatableValue> Layer::presentationValue(std::string_view key) co
         if (running.finished && !running.animation->fillsForwards) continue;
         const std::string& animated = running.animation->keyPath;
         const bool exact = animated == key;
-        const bool part = animated.size() > key.size() && animated.compare(0, key.size(), key) == 0 &&
-                          animated[key.size()] == '.';
+        const bool part = animated.size() > key.size() &&
+                          animated.compare(0, key.size(), key) == 0 && animated[key.size()] == '.';
         if (!exact && !part) continue;
-        const std::optional<AnimatableValue> v = running.animation->valueAtElapsed(now - running.beginS);
+        const std::optional<AnimatableValue> v =
+            running.animation->valueAtElapsed(now - running.beginS);
         if (!v) continue;
         if (exact) {
             if (v->index() == value->index()) value = *v;
@@ -361,7 +372,9 @@ std::optional<AnimatableValue> Layer::presentationValue(std::string_view key) co
 double Layer::presentedOpacity() const { return std::get<double>(*presentationValue("opacity")); }
 Rect Layer::presentedBounds() const { return std::get<Rect>(*presentationValue("bounds")); }
 Point Layer::presentedPosition() const { return std::get<Point>(*presentationValue("position")); }
-Transform3D Layer::presentedTransform() const { return std::get<Transform3D>(*presentationValue("transform")); }
+Transform3D Layer::presentedTransform() const {
+    return std::get<Transform3D>(*presentationValue("transform"));
+}
 
 std::optional<Color> Layer::presentedBackgroundColor() const {
     if (!backgroundColor_ && animations_.empty()) return std::nullopt;
@@ -383,12 +396,14 @@ void Layer::addAnimation(const Animation& animation, std::string key) {
     if (!std::isinf(active)) {
         // Cancelled through the token when the animation is removed or the
         // layer goes away, so `this` is alive whenever the task runs.
-        running.endToken = main_queue::postAfter(
-            seconds(std::max(0.0, animation.delayS) + active), [this, key, which] { animationEnded(key, which); });
+        running.endToken =
+            main_queue::postAfter(seconds(std::max(0.0, animation.delayS) + active),
+                                  [this, key, which] { animationEnded(key, which); });
     }
     if (running.animation->didStart) {
         if (animation.delayS > 0) {
-            main_queue::postAfter(seconds(animation.delayS), [start = running.animation->didStart] { start(); });
+            main_queue::postAfter(seconds(animation.delayS),
+                                  [start = running.animation->didStart] { start(); });
         } else {
             running.animation->didStart();
         }
@@ -444,9 +459,10 @@ void Layer::willChangeValue(std::string_view keyPath, const AnimatableValue& new
     if (block->keyframes) {
         std::shared_ptr<Layer> self = weak_from_this().lock();
         if (!self) return;
-        auto track = std::find_if(block->tracks.begin(), block->tracks.end(), [&](const AnimationBlock::Track& t) {
-            return t.layer.lock() == self && t.keyPath == keyPath;
-        });
+        auto track = std::find_if(block->tracks.begin(), block->tracks.end(),
+                                  [&](const AnimationBlock::Track& t) {
+                                      return t.layer.lock() == self && t.keyPath == keyPath;
+                                  });
         if (track == block->tracks.end()) {
             AnimationBlock::Track fresh;
             fresh.layer = self;
@@ -466,13 +482,15 @@ void Layer::willChangeValue(std::string_view keyPath, const AnimatableValue& new
         return;
     }
     // A second change in the same block retargets the animation it made.
-    if (auto it = animations_.find(keyPath); it != animations_.end() && it->second.block == block->group.get()) {
+    if (auto it = animations_.find(keyPath);
+        it != animations_.end() && it->second.block == block->group.get()) {
         if (auto* basic = dynamic_cast<BasicAnimation*>(it->second.animation.get())) {
             basic->to = newValue;
             return;
         }
     }
-    const AnimatableValue from = block->beginFromCurrentState ? *presentationValue(keyPath) : *model;
+    const AnimatableValue from =
+        block->beginFromCurrentState ? *presentationValue(keyPath) : *model;
     if (from == newValue) return;  // nothing would move
     BasicAnimation animation;
     animation.keyPath = std::string(keyPath);
@@ -576,7 +594,9 @@ void ShapeLayer::drawInContext(GraphicsContext& context) {
 void GradientLayer::drawInContext(GraphicsContext& context) {
     if (colors.empty()) return;
     const Rect b = bounds();
-    auto at = [&](Point unit) { return Point{b.origin.x + unit.x * b.size.width, b.origin.y + unit.y * b.size.height}; };
+    auto at = [&](Point unit) {
+        return Point{b.origin.x + unit.x * b.size.width, b.origin.y + unit.y * b.size.height};
+    };
     context.saveState();
     context.clipToRect(b);
     if (type == Type::Radial) {

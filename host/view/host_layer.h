@@ -38,8 +38,20 @@ public:
     virtual void drawLayer(Layer& layer, GraphicsContext& context) = 0;
 };
 
-enum class ContentsGravity { Resize, ResizeAspect, ResizeAspectFill, Center, Top, Bottom, Left, Right,
-                             TopLeft, TopRight, BottomLeft, BottomRight };
+enum class ContentsGravity {
+    Resize,
+    ResizeAspect,
+    ResizeAspectFill,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
 
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
@@ -59,7 +71,9 @@ public:
     Transform3D transform() const { return transform_; }
     void setTransform(const Transform3D& transform);
     AffineTransform affineTransform() const { return transform_.affine(); }
-    void setAffineTransform(const AffineTransform& transform) { setTransform(Transform3D::fromAffine(transform)); }
+    void setAffineTransform(const AffineTransform& transform) {
+        setTransform(Transform3D::fromAffine(transform));
+    }
     // The bounding box of the transformed bounds in the superlayer. Setting it
     // places the untransformed layer there (position and bounds size).
     Rect frame() const;
@@ -167,9 +181,9 @@ protected:
 private:
     struct Running {
         std::unique_ptr<Animation> animation;
-        double beginS = 0;          // clock time of the first frame
+        double beginS = 0;  // clock time of the first frame
         PerformToken endToken;
-        bool finished = false;      // ran to its end and kept (not removed)
+        bool finished = false;        // ran to its end and kept (not removed)
         const void* block = nullptr;  // the view animation block that made it
     };
     void attach(std::shared_ptr<Layer> layer, std::size_t index);
@@ -270,7 +284,7 @@ public:
     enum class Type { Axial, Radial };
 
     std::vector<Color> colors;
-    std::vector<double> locations;   // evenly spread when empty or of the wrong count
+    std::vector<double> locations;  // evenly spread when empty or of the wrong count
     Point startPoint{0.5, 0};
     Point endPoint{0.5, 1};
     Type type = Type::Axial;

@@ -33,8 +33,8 @@ const Layer* RootLayer(const Layer* layer) {
 // New position and length along one axis for a superview that changed from
 // superOld to superNew: the flexible parts share the change in proportion to
 // their current lengths (evenly when all of them are zero).
-void ResizeAxis(double superOld, double superNew, double pos, double len, bool flexMin, bool flexLen,
-                bool flexMax, double& newPos, double& newLen) {
+void ResizeAxis(double superOld, double superNew, double pos, double len, bool flexMin,
+                bool flexLen, bool flexMax, double& newPos, double& newLen) {
     newPos = pos;
     newLen = len;
     const int count = int(flexMin) + int(flexLen) + int(flexMax);
@@ -42,7 +42,8 @@ void ResizeAxis(double superOld, double superNew, double pos, double len, bool f
     const double delta = superNew - superOld;
     const double minMargin = pos;
     const double maxMargin = superOld - pos - len;
-    const double total = (flexMin ? std::max(0.0, minMargin) : 0) + (flexLen ? std::max(0.0, len) : 0) +
+    const double total = (flexMin ? std::max(0.0, minMargin) : 0) +
+                         (flexLen ? std::max(0.0, len) : 0) +
                          (flexMax ? std::max(0.0, maxMargin) : 0);
     auto share = [&](bool flexible, double part) {
         if (!flexible) return 0.0;
@@ -87,7 +88,8 @@ void View::animate(const ViewAnimationOptions& options, const std::function<void
                    std::function<void(bool)> completion) {
     if (!gAnimationsEnabled.load() || options.durationS <= 0) {
         performWithoutAnimation(changes);
-        if (completion) main_queue::post([completion = std::move(completion)] { completion(true); });
+        if (completion)
+            main_queue::post([completion = std::move(completion)] { completion(true); });
         return;
     }
     AnimationBlock block;
@@ -105,17 +107,20 @@ void View::animate(const ViewAnimationOptions& options, const std::function<void
     block.group->sealed(block.group);
 }
 
-void View::animate(double durationS, const std::function<void()>& changes, std::function<void(bool)> completion) {
+void View::animate(double durationS, const std::function<void()>& changes,
+                   std::function<void(bool)> completion) {
     ViewAnimationOptions options;
     options.durationS = durationS;
     animate(options, changes, std::move(completion));
 }
 
-void View::animateKeyframes(const ViewAnimationOptions& options, const std::function<void()>& frames,
+void View::animateKeyframes(const ViewAnimationOptions& options,
+                            const std::function<void()>& frames,
                             std::function<void(bool)> completion) {
     if (!gAnimationsEnabled.load() || options.durationS <= 0) {
         performWithoutAnimation(frames);
-        if (completion) main_queue::post([completion = std::move(completion)] { completion(true); });
+        if (completion)
+            main_queue::post([completion = std::move(completion)] { completion(true); });
         return;
     }
     AnimationBlock block;
@@ -152,7 +157,8 @@ void View::animateKeyframes(const ViewAnimationOptions& options, const std::func
     block.group->sealed(block.group);
 }
 
-void View::addKeyframe(double relativeStart, double relativeDuration, const std::function<void()>& changes) {
+void View::addKeyframe(double relativeStart, double relativeDuration,
+                       const std::function<void()>& changes) {
     AnimationBlock* block = CurrentAnimationBlock();
     if (block == nullptr || !block->keyframes) {
         if (changes) changes();
@@ -182,7 +188,8 @@ View::View() : View(Rect()) {}
 
 View::View(const Rect& frame) : View(frame, std::make_shared<Layer>()) {}
 
-View::View(const Rect& frame, std::shared_ptr<Layer> layer) : layer_(layer ? std::move(layer) : std::make_shared<Layer>()) {
+View::View(const Rect& frame, std::shared_ptr<Layer> layer)
+    : layer_(layer ? std::move(layer) : std::make_shared<Layer>()) {
     layer_->setDelegate(this);
     performWithoutAnimation([&] { layer_->setFrame(frame); });
 }
@@ -303,19 +310,27 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index) {
     }
 }
 
-void View::addSubview(std::shared_ptr<View> view) { attachSubview(std::move(view), subviews_.size()); }
+void View::addSubview(std::shared_ptr<View> view) {
+    attachSubview(std::move(view), subviews_.size());
+}
 
-void View::insertSubview(std::shared_ptr<View> view, std::size_t index) { attachSubview(std::move(view), index); }
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
+    attachSubview(std::move(view), index);
+}
 
 void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
-    attachSubview(std::move(view), it == subviews_.end() ? subviews_.size()
-                                                         : static_cast<std::size_t>(it - subviews_.begin()) + 1);
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [&](const auto& v) { return v.get() == sibling; });
+    attachSubview(std::move(view), it == subviews_.end()
+                                       ? subviews_.size()
+                                       : static_cast<std::size_t>(it - subviews_.begin()) + 1);
 }
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
-    attachSubview(std::move(view), it == subviews_.end() ? 0 : static_cast<std::size_t>(it - subviews_.begin()));
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [&](const auto& v) { return v.get() == sibling; });
+    attachSubview(std::move(view),
+                  it == subviews_.end() ? 0 : static_cast<std::size_t>(it - subviews_.begin()));
 }
 
 // Takes this view out of its superview's list and layer; no notifications.
@@ -408,7 +423,8 @@ void View::scheduleLayoutPass() {
         root->chainedLayoutPasses_ = 0;
     } else if (++root->chainedLayoutPasses_ > kMaxChainedLayoutPasses) {
         if (root->chainedLayoutPasses_ == kMaxChainedLayoutPasses + 1) {
-            std::fprintf(stderr, "host::View: layout keeps asking for layout; stopped after %d passes\n",
+            std::fprintf(stderr,
+                         "host::View: layout keeps asking for layout; stopped after %d passes\n",
                          kMaxChainedLayoutPasses);
         }
         return;
@@ -456,11 +472,12 @@ void View::autoresize(Size oldSuperSize, Size newSuperSize) {
     if (m == AutoresizingNone) return;
     const Rect f = frame();
     Rect out;
-    ResizeAxis(oldSuperSize.width, newSuperSize.width, f.origin.x, f.size.width, m & AutoresizingFlexibleLeftMargin,
-               m & AutoresizingFlexibleWidth, m & AutoresizingFlexibleRightMargin, out.origin.x, out.size.width);
+    ResizeAxis(oldSuperSize.width, newSuperSize.width, f.origin.x, f.size.width,
+               m & AutoresizingFlexibleLeftMargin, m & AutoresizingFlexibleWidth,
+               m & AutoresizingFlexibleRightMargin, out.origin.x, out.size.width);
     ResizeAxis(oldSuperSize.height, newSuperSize.height, f.origin.y, f.size.height,
-               m & AutoresizingFlexibleTopMargin, m & AutoresizingFlexibleHeight, m & AutoresizingFlexibleBottomMargin,
-               out.origin.y, out.size.height);
+               m & AutoresizingFlexibleTopMargin, m & AutoresizingFlexibleHeight,
+               m & AutoresizingFlexibleBottomMargin, out.origin.y, out.size.height);
     if (out != f) setFrame(out);
 }
 

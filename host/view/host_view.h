@@ -36,8 +36,21 @@ public:
 };
 
 // How a view fits its content (an image view's image, a layer's contents).
-enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom,
-                         Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
 
 // Which margins and sides follow the superview when it changes size.
 enum AutoresizingMask : std::uint32_t {
@@ -55,7 +68,7 @@ struct ViewAnimationOptions {
     double durationS = 0.25;
     double delayS = 0;
     TimingCurve curve = TimingCurve::EaseInEaseOut;
-    double repeatCount = 0;        // kRepeatForever for an endless repeat
+    double repeatCount = 0;  // kRepeatForever for an endless repeat
     bool autoreverses = false;
     bool beginFromCurrentState = true;
 };
@@ -172,7 +185,9 @@ public:
     // space), front subviews first; null when the point is outside.
     virtual View* hitTest(Point p, const Event* event);
     virtual bool pointInside(Point p, const Event* event) const;
-    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestures_;
+    }
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     bool isMultipleTouchEnabled() const { return multipleTouch_; }
@@ -211,9 +226,11 @@ public:
                         std::function<void(bool finished)> completion = {});
     // Key-frame animation: inside `frames`, each addKeyframe() applies its
     // changes over a stretch of the total duration given in fractions.
-    static void animateKeyframes(const ViewAnimationOptions& options, const std::function<void()>& frames,
+    static void animateKeyframes(const ViewAnimationOptions& options,
+                                 const std::function<void()>& frames,
                                  std::function<void(bool finished)> completion = {});
-    static void addKeyframe(double relativeStart, double relativeDuration, const std::function<void()>& changes);
+    static void addKeyframe(double relativeStart, double relativeDuration,
+                            const std::function<void()>& changes);
     // The no-animation mode: changes apply at once and completions still run.
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();

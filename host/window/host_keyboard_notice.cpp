@@ -8,7 +8,8 @@ namespace host {
 
 void observeKeyboard(const void* observer, const void* window,
                      std::function<void(const std::string& name, const KeyboardFrame& begin,
-                                        const KeyboardFrame& end)> callback) {
+                                        const KeyboardFrame& end)>
+                         callback) {
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {kKeyboardWillShowNotification, kKeyboardDidShowNotification,
                              kKeyboardWillHideNotification, kKeyboardDidHideNotification}) {

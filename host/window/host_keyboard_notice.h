@@ -32,7 +32,8 @@ struct KeyboardFrame {
 // null) for `observer`; the callback gets the notification's name and frames.
 void observeKeyboard(const void* observer, const void* window,
                      std::function<void(const std::string& name, const KeyboardFrame& begin,
-                                        const KeyboardFrame& end)> callback);
+                                        const KeyboardFrame& end)>
+                         callback);
 void stopObservingKeyboard(const void* observer);
 
 void postKeyboardNotice(const char* name, const void* window, const KeyboardFrame& begin,

@@ -15,7 +15,8 @@ std::vector<std::weak_ptr<WindowScene>>& sceneList() {
 
 }  // namespace
 
-WindowScene::WindowScene(SceneSession session, Rect bounds) : session_(std::move(session)), bounds_(bounds) {}
+WindowScene::WindowScene(SceneSession session, Rect bounds)
+    : session_(std::move(session)), bounds_(bounds) {}
 
 WindowScene::~WindowScene() {
     for (const auto& w : windows_) {
@@ -35,8 +36,10 @@ std::vector<std::shared_ptr<WindowScene>> WindowScene::connectedScenes() {
     return out;
 }
 
-std::shared_ptr<WindowScene> WindowScene::connect(SceneSession session, const SceneConnectionOptions& options,
-                                                  std::shared_ptr<SceneDelegate> delegate, Rect bounds) {
+std::shared_ptr<WindowScene> WindowScene::connect(SceneSession session,
+                                                  const SceneConnectionOptions& options,
+                                                  std::shared_ptr<SceneDelegate> delegate,
+                                                  Rect bounds) {
     auto scene = std::make_shared<WindowScene>(std::move(session), bounds);
     scene->delegate_ = std::move(delegate);
     scene->state_ = SceneActivationState::ForegroundInactive;

@@ -39,7 +39,12 @@ struct SceneConnectionOptions {
     std::vector<UserActivity> userActivities;
 };
 
-enum class SceneActivationState { Unattached = -1, ForegroundActive = 0, ForegroundInactive = 1, Background = 2 };
+enum class SceneActivationState {
+    Unattached = -1,
+    ForegroundActive = 0,
+    ForegroundInactive = 1,
+    Background = 2
+};
 
 class SceneDelegate {
 public:
@@ -63,8 +68,10 @@ public:
     static std::vector<std::shared_ptr<WindowScene>> connectedScenes();
     // Connects: joins connectedScenes and tells the delegate (which builds
     // the windows). The delegate is kept for the scene's life.
-    static std::shared_ptr<WindowScene> connect(SceneSession session, const SceneConnectionOptions& options,
-                                                std::shared_ptr<SceneDelegate> delegate, Rect bounds);
+    static std::shared_ptr<WindowScene> connect(SceneSession session,
+                                                const SceneConnectionOptions& options,
+                                                std::shared_ptr<SceneDelegate> delegate,
+                                                Rect bounds);
     void disconnect();
 
     const SceneSession& session() const { return session_; }

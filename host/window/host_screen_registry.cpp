@@ -9,8 +9,8 @@ ScreenRegistry& ScreenRegistry::shared() {
     return registry;
 }
 
-void ScreenRegistry::registerController(const std::string& storyboard, const std::string& identifier,
-                                        ControllerBuilder builder) {
+void ScreenRegistry::registerController(const std::string& storyboard,
+                                        const std::string& identifier, ControllerBuilder builder) {
     if (builder) {
         controllers_[{storyboard, identifier}] = std::move(builder);
     } else {
@@ -18,7 +18,8 @@ void ScreenRegistry::registerController(const std::string& storyboard, const std
     }
 }
 
-void ScreenRegistry::setInitialController(const std::string& storyboard, const std::string& identifier) {
+void ScreenRegistry::setInitialController(const std::string& storyboard,
+                                          const std::string& identifier) {
     initial_[storyboard] = identifier;
 }
 
@@ -36,7 +37,8 @@ std::shared_ptr<ViewController> ScreenRegistry::instantiate(const std::string& s
     return it == controllers_.end() ? nullptr : it->second();
 }
 
-std::shared_ptr<ViewController> ScreenRegistry::instantiateInitial(const std::string& storyboard) const {
+std::shared_ptr<ViewController> ScreenRegistry::instantiateInitial(
+    const std::string& storyboard) const {
     auto it = initial_.find(storyboard);
     return it == initial_.end() ? nullptr : instantiate(storyboard, it->second);
 }

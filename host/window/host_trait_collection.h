@@ -21,7 +21,8 @@ struct TraitCollection {
     // A phone in portrait, or a pad (regular both ways).
     static TraitCollection phone() { return {}; }
     static TraitCollection pad() {
-        return {UserInterfaceStyle::Light, SizeClass::Regular, SizeClass::Regular, TraitIdiom::Pad, 2};
+        return {UserInterfaceStyle::Light, SizeClass::Regular, SizeClass::Regular, TraitIdiom::Pad,
+                2};
     }
     // Whether the colours a view resolves depend on what changed.
     bool hasDifferentColorAppearance(const TraitCollection& other) const {

@@ -30,7 +30,9 @@ void collectWithLabel(View& view, const std::string& label, std::vector<View*>& 
 Window::Window() : Window(Screen::main().bounds()) {}
 
 Window::Window(const Rect& frame)
-    : View(frame), traits_(Screen::main().traits()), dispatcher_(std::make_unique<TouchDispatcher>(*this)) {
+    : View(frame),
+      traits_(Screen::main().traits()),
+      dispatcher_(std::make_unique<TouchDispatcher>(*this)) {
     setRootSafeAreaInsets(Screen::main().safeAreaInsets());
     setHidden(true);  // until made visible
 }

@@ -19,7 +19,6 @@ namespace host {
 class ViewController;
 class WindowScene;
 
-
 class Window : public View {
 public:
     // The screen's bounds, insets and traits.
@@ -67,7 +66,9 @@ public:
     TouchDispatcher& touchDispatcher() { return *dispatcher_; }
 
     // --- finding views (tests)
-    View* findView(const std::string& accessibilityIdentifier) { return findByAccessibilityIdentifier(accessibilityIdentifier); }
+    View* findView(const std::string& accessibilityIdentifier) {
+        return findByAccessibilityIdentifier(accessibilityIdentifier);
+    }
     // Every view in the tree whose accessibility label is `label`, front-most last.
     std::vector<View*> findViewsWithLabel(const std::string& label);
 

@@ -9,8 +9,8 @@
 
 namespace testsupport {
 
-ChildOutcome RunWithFileSizeLimit(std::uint64_t limitBytes, const std::function<bool()>& body, AtLimit atLimit)
-{
+ChildOutcome RunWithFileSizeLimit(std::uint64_t limitBytes, const std::function<bool()>& body,
+                                  AtLimit atLimit) {
     ChildOutcome outcome;
     const pid_t child = ::fork();
     if (child < 0) return outcome;

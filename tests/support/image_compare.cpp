@@ -12,8 +12,8 @@ std::string ImageDiff::Describe() const {
            std::to_string(largestChannelDelta);
 }
 
-ImageDiff CompareRgba(const std::uint8_t* actual, const std::uint8_t* expected,
-                      int width, int height, int channelTolerance) {
+ImageDiff CompareRgba(const std::uint8_t* actual, const std::uint8_t* expected, int width,
+                      int height, int channelTolerance) {
     ImageDiff diff;
     if (width < 0 || height < 0 || (actual == nullptr) != (expected == nullptr)) {
         diff.sizesMatch = false;

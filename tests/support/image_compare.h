@@ -19,7 +19,7 @@ struct ImageDiff {
     std::string Describe() const;
 };
 
-ImageDiff CompareRgba(const std::uint8_t* actual, const std::uint8_t* expected,
-                      int width, int height, int channelTolerance);
+ImageDiff CompareRgba(const std::uint8_t* actual, const std::uint8_t* expected, int width,
+                      int height, int channelTolerance);
 
 }  // namespace testsupport

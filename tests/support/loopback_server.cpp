@@ -20,7 +20,8 @@ namespace testsupport {
 
 std::string ReceivedRequest::Header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
-        if (k.size() == name.size() && ::strncasecmp(k.c_str(), name.c_str(), k.size()) == 0) return v;
+        if (k.size() == name.size() && ::strncasecmp(k.c_str(), name.c_str(), k.size()) == 0)
+            return v;
     }
     return {};
 }
@@ -34,14 +35,14 @@ TestCertificate::TestCertificate() {
     X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("loopback test"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("loopback test"), -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (auto [nid, value] :
-         {std::pair{NID_subject_alt_name, "IP:127.0.0.1"}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+                              std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
         X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
         X509_add_ext(cert, ext, -1);
         X509_EXTENSION_free(ext);
@@ -50,9 +51,10 @@ TestCertificate::TestCertificate() {
     // Named by process and a count, so that certificates living side by side
     // do not share a file.
     static std::atomic<int> made{0};
-    pemPath = (std::filesystem::temp_directory_path() /
-               ("loopback-ca-" + std::to_string(::getpid()) + "-" + std::to_string(made++) + ".pem"))
-                  .string();
+    pemPath =
+        (std::filesystem::temp_directory_path() /
+         ("loopback-ca-" + std::to_string(::getpid()) + "-" + std::to_string(made++) + ".pem"))
+            .string();
     FILE* f = std::fopen(pemPath.c_str(), "w");
     if (f != nullptr) {
         PEM_write_X509(f, cert);
@@ -66,7 +68,8 @@ TestCertificate::~TestCertificate() {
     std::remove(pemPath.c_str());
 }
 
-LoopbackServer::LoopbackServer(Handler handler, const TestCertificate* tls) : handler_(std::move(handler)) {
+LoopbackServer::LoopbackServer(Handler handler, const TestCertificate* tls)
+    : handler_(std::move(handler)) {
     if (tls != nullptr) {
         ctx_ = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(ctx_, tls->cert);
@@ -95,7 +98,8 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::Url(const std::string& path) const {
-    return std::string(ctx_ != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+    return std::string(ctx_ != nullptr ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 std::vector<ReceivedRequest> LoopbackServer::Requests() const {
@@ -141,8 +145,10 @@ long LoopbackServer::Read(int fd, SSL* ssl, char* buffer, std::size_t size) {
 void LoopbackServer::Write(int fd, SSL* ssl, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
-        const long n = ssl != nullptr ? SSL_write(ssl, data.data() + done, static_cast<int>(data.size() - done))
-                                      : ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        const long n =
+            ssl != nullptr
+                ? SSL_write(ssl, data.data() + done, static_cast<int>(data.size() - done))
+                : ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }

@@ -20,7 +20,8 @@ public:
         for (char& c : oneLine) {
             if (c == '\n' || c == '\r') c = ' ';
         }
-        std::printf("[ SKIP WHY ] %s.%s: %s\n", info.test_suite_name(), info.name(), oneLine.c_str());
+        std::printf("[ SKIP WHY ] %s.%s: %s\n", info.test_suite_name(), info.name(),
+                    oneLine.c_str());
         std::fflush(stdout);
     }
 

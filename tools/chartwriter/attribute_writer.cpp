@@ -35,7 +35,8 @@ std::vector<uint8_t> LengthPrefixed(const uint8_t* bytes, size_t n) {
 }
 
 uint8_t BodyStartDelta(const ChartSpec::Raw& raw) {
-    const uint8_t width = raw.rec.width != 0 ? raw.rec.width : LengthWidthFor(static_cast<uint32_t>(raw.body.size()));
+    const uint8_t width =
+        raw.rec.width != 0 ? raw.rec.width : LengthWidthFor(static_cast<uint32_t>(raw.body.size()));
     return static_cast<uint8_t>(2 + width);
 }
 
@@ -80,7 +81,8 @@ std::vector<uint8_t> AttrDisplayControl(const std::vector<DisplayControlLevel>& 
     return out;
 }
 
-std::vector<uint8_t> AttrAnnoteDisplay(uint8_t header, uint8_t flags, const std::vector<AnnoteLevel>& levels,
+std::vector<uint8_t> AttrAnnoteDisplay(uint8_t header, uint8_t flags,
+                                       const std::vector<AnnoteLevel>& levels,
                                        uint8_t wordHighByte) {
     std::vector<uint8_t> out{header, flags, wordHighByte};
     for (const AnnoteLevel& level : levels) {
@@ -195,7 +197,8 @@ std::vector<uint8_t> WriteChartWithTexts(ChartSpec spec, const std::vector<TextL
             raw.body = TextRecordBody(record);
             spec.before.push_back(raw);
             if (!othersWritten) {
-                spec.before.insert(spec.before.end(), language.others.begin(), language.others.end());
+                spec.before.insert(spec.before.end(), language.others.begin(),
+                                   language.others.end());
                 othersWritten = true;
             }
         }
@@ -208,9 +211,11 @@ std::vector<uint8_t> WriteChartWithTexts(ChartSpec spec, const std::vector<TextL
     ChartLayout local;
     ChartLayout* out = layout != nullptr ? layout : &local;
     std::vector<uint8_t> bytes = WriteChart(spec, out);
-    const uint32_t directoryBody = out->before[directoryIndex] + BodyStartDelta(spec.before[directoryIndex]);
+    const uint32_t directoryBody =
+        out->before[directoryIndex] + BodyStartDelta(spec.before[directoryIndex]);
     for (size_t i = 0; i < languages.size(); ++i) {
-        Patch32(bytes, directoryBody + static_cast<uint32_t>(i * 7 + 3), out->before[firstRecord[i]]);
+        Patch32(bytes, directoryBody + static_cast<uint32_t>(i * 7 + 3),
+                out->before[firstRecord[i]]);
     }
     return bytes;
 }

@@ -53,7 +53,8 @@ struct AnnoteLevel {
     bool repeat = false;
 };
 // Header byte, a 16-bit word whose low byte is the flags byte, the levels.
-std::vector<uint8_t> AttrAnnoteDisplay(uint8_t header, uint8_t flags, const std::vector<AnnoteLevel>& levels,
+std::vector<uint8_t> AttrAnnoteDisplay(uint8_t header, uint8_t flags,
+                                       const std::vector<AnnoteLevel>& levels,
                                        uint8_t wordHighByte = 0);
 
 // The attribute block of one feature of class `cls`.
@@ -115,6 +116,7 @@ struct TextLanguage {
 // offsets. `directoryEntries` > languages.size() adds entries (code "ZZ",
 // offset 0) to test the limit on stored languages.
 std::vector<uint8_t> WriteChartWithTexts(ChartSpec spec, const std::vector<TextLanguage>& languages,
-                                         ChartLayout* layout = nullptr, size_t directoryEntries = 0);
+                                         ChartLayout* layout = nullptr,
+                                         size_t directoryEntries = 0);
 
 }  // namespace chartwriter

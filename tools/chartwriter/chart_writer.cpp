@@ -61,7 +61,9 @@ void ChartBytes::Uw(uint8_t width, uint32_t v) {
     }
 }
 
-void ChartBytes::Bytes(const std::vector<uint8_t>& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+void ChartBytes::Bytes(const std::vector<uint8_t>& bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
 
 void ChartBytes::Ref32(Label label, uint32_t orBits) {
     fixups_.push_back({Size(), label, orBits});
@@ -228,7 +230,8 @@ struct Writer {
     ChartBytes out;
     std::vector<ChartBytes::Label> coordLabels;
 
-    void Segments(ChartBytes& b, uint8_t width, const SegmentList& list, std::optional<uint32_t> countOverride) {
+    void Segments(ChartBytes& b, uint8_t width, const SegmentList& list,
+                  std::optional<uint32_t> countOverride) {
         b.Uw(width, countOverride ? *countOverride : static_cast<uint32_t>(list.size()));
         for (const Segment& s : list) {
             uint32_t bits = (s.flag30 ? 0x40000000u : 0u) | (s.flag31 ? 0x80000000u : 0u);
@@ -547,7 +550,8 @@ std::vector<uint8_t> WriteChart(const ChartSpec& spec, ChartLayout* layoutOut) {
                 b.I32(layer.box.y1);
                 b.I32(layer.box.x2);
                 b.I32(layer.box.y2);
-                const size_t target = std::min(nLayers, l + 1 + static_cast<size_t>(std::max(layer.covers, 0)));
+                const size_t target =
+                    std::min(nLayers, l + 1 + static_cast<size_t>(std::max(layer.covers, 0)));
                 if (layer.skipOverride) {
                     b.U32(*layer.skipOverride);
                 } else {

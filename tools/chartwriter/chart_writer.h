@@ -49,10 +49,10 @@ enum RecordType : uint8_t {
 // forced width keeps its true length truncated to the field, a corruption
 // the caller asked for).
 struct RecordOptions {
-    bool valid = true;            // header bit 15
-    bool bit14 = false;           // header bit 14 (feature flag)
-    uint8_t typeBits = 0;         // header bits 8..13
-    uint8_t width = 0;            // 0 auto, 1, 2, 4
+    bool valid = true;                       // header bit 15
+    bool bit14 = false;                      // header bit 14 (feature flag)
+    uint8_t typeBits = 0;                    // header bits 8..13
+    uint8_t width = 0;                       // 0 auto, 1, 2, 4
     std::optional<uint32_t> lengthOverride;  // written instead of the body length
 };
 
@@ -119,10 +119,10 @@ public:
     // Shortest code for the step; a step of (0, 0) is written as 0x89 0 0
     // (which yields no point); a step out of byte range as an absolute point.
     CoordStream& Delta(int dx, int dy);
-    CoordStream& Nibble(int dx, int dy);      // both -7..7
-    CoordStream& ByteX(int dx, int dyNibble); // 0x8N: dx byte, dy -6..7
-    CoordStream& ByteY(int dxNibble, int dy); // 0xN8: dx -7..7, dy byte
-    CoordStream& Medium(int dx, int dy);      // 0x89: both bytes
+    CoordStream& Nibble(int dx, int dy);            // both -7..7
+    CoordStream& ByteX(int dx, int dyNibble);       // 0x8N: dx byte, dy -6..7
+    CoordStream& ByteY(int dxNibble, int dy);       // 0xN8: dx -7..7, dy byte
+    CoordStream& Medium(int dx, int dy);            // 0x89: both bytes
     CoordStream& Absolute(uint16_t x, uint16_t y);  // 0x88
     CoordStream& Raw(uint8_t byte);
 
@@ -188,8 +188,8 @@ struct Relation {
 struct Feature {
     uint8_t type = kArea;
     RecordOptions rec;
-    Box16 box;                 // map-pixel box (24..26, 32..34, type 19 in pixels)
-    BoxM boxM;                 // type 19 with rec.typeBits != 0
+    Box16 box;  // map-pixel box (24..26, 32..34, type 19 in pixels)
+    BoxM boxM;  // type 19 with rec.typeBits != 0
     uint8_t cls = 0;
     uint8_t zoom = 0x0F;
     std::vector<uint8_t> attributes;
@@ -218,16 +218,16 @@ struct ClassEntry {
 // covering the next `covers` records) or any other type with the layer body.
 struct Layer {
     uint8_t type = kLayer;
-    RecordOptions rec;         // rec.typeBits bits 0..2: depth unit of the values
+    RecordOptions rec;  // rec.typeBits bits 0..2: depth unit of the values
     uint8_t code = 0;
     uint16_t word = 0;
-    uint32_t second = 0;       // the second 32-bit value of the record
+    uint32_t second = 0;  // the second 32-bit value of the record
     int32_t value1 = 0, value2 = 0;
     std::vector<ClassEntry> classes;
     std::vector<Feature> features;
     bool writeFeatureEnd = true;
     std::optional<uint32_t> firstFeatureOverride;
-    BoxM box;                  // type 19
+    BoxM box;  // type 19
     int covers = 0;
     std::optional<uint32_t> skipOverride;
 };
@@ -254,15 +254,15 @@ struct ChartInfo {
     uint16_t word5 = 0;
     uint32_t value7 = 0;
     uint16_t word11 = 0;
-    uint16_t nameTextId = 0;   // 13
+    uint16_t nameTextId = 0;  // 13
     uint16_t word15 = 0;
     uint16_t word17 = 0;
     uint16_t word19 = 0;
     uint16_t word21 = 0;
-    uint16_t prodSpec = 0;     // 23
+    uint16_t prodSpec = 0;                 // 23
     std::string editionDate = "20240115";  // 25, 8 characters
     std::string text33 = "QZCHART1";       // 33, 8 characters
-    BoxM extents;              // 41
+    BoxM extents;                          // 41
     uint16_t words57[11] = {};
     uint8_t byte79 = 0;
     uint16_t word80 = 0;
@@ -279,7 +279,8 @@ struct ChartInfo {
 
 struct ChartSpec {
     ChartInfo info;
-    RecordOptions infoRec{.valid = true, .bit14 = false, .typeBits = 0, .width = 2, .lengthOverride = {}};
+    RecordOptions infoRec{
+        .valid = true, .bit14 = false, .typeBits = 0, .width = 2, .lengthOverride = {}};
     // Records between the chart information and the map index (e.g. other
     // directories); each is written as type + raw body.
     struct Raw {

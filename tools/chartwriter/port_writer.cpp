@@ -63,7 +63,8 @@ std::string Folded(const std::string& s) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteBPTable(const BPTableSpec& spec, BPTableLayout* layoutOut, uint16_t headerLength) {
+std::vector<uint8_t> WriteBPTable(const BPTableSpec& spec, BPTableLayout* layoutOut,
+                                  uint16_t headerLength) {
     BPTableLayout layout;
     std::vector<Section> sections;
     // Sections whose records hold table-relative offsets of other sections,
@@ -153,7 +154,8 @@ std::vector<uint8_t> WriteBPTable(const BPTableSpec& spec, BPTableLayout* layout
     // Positions (8) sorted by x, names (9) sorted ignoring case, ports (10).
     std::vector<size_t> byX(portCount);
     std::iota(byX.begin(), byX.end(), 0);
-    std::stable_sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return spec.ports[a].x < spec.ports[b].x; });
+    std::stable_sort(byX.begin(), byX.end(),
+                     [&](size_t a, size_t b) { return spec.ports[a].x < spec.ports[b].x; });
     std::vector<size_t> byName(portCount);
     std::iota(byName.begin(), byName.end(), 0);
     std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) {
@@ -324,7 +326,8 @@ std::vector<uint8_t> WriteBPTable(const BPTableSpec& spec, BPTableLayout* layout
     // Directory, then the sections in order.
     std::vector<size_t> listed;
     for (size_t i = 0; i < sections.size(); ++i) {
-        if (std::find(spec.omitTypes.begin(), spec.omitTypes.end(), sections[i].type) == spec.omitTypes.end()) {
+        if (std::find(spec.omitTypes.begin(), spec.omitTypes.end(), sections[i].type) ==
+            spec.omitTypes.end()) {
             listed.push_back(i);
         }
     }
@@ -413,8 +416,8 @@ std::vector<uint8_t> WriteBPStandaloneFile(const BPTableSpec& spec, BPTableLayou
         for (uint32_t* list : {&layout->directory}) {
             *list += 58;
         }
-        for (std::vector<uint32_t>* v : {&layout->textTables, &layout->iconTables, &layout->portEntries,
-                                         &layout->portData}) {
+        for (std::vector<uint32_t>* v :
+             {&layout->textTables, &layout->iconTables, &layout->portEntries, &layout->portData}) {
             for (uint32_t& x : *v) {
                 x += 58;
             }
@@ -423,12 +426,14 @@ std::vector<uint8_t> WriteBPStandaloneFile(const BPTableSpec& spec, BPTableLayou
     return out;
 }
 
-std::vector<uint8_t> WriteBP2File(const BPTableSpec& spec, BPTableLayout* layout, uint16_t headerLength) {
+std::vector<uint8_t> WriteBP2File(const BPTableSpec& spec, BPTableLayout* layout,
+                                  uint16_t headerLength) {
     return WriteBPTable(spec, layout, headerLength);
 }
 
-std::vector<uint8_t> WriteChartWithBPTable(const BPTableSpec& spec, ChartSpec chart, uint32_t* address,
-                                           BPTableLayout* layout, const std::vector<uint32_t>& extra) {
+std::vector<uint8_t> WriteChartWithBPTable(const BPTableSpec& spec, ChartSpec chart,
+                                           uint32_t* address, BPTableLayout* layout,
+                                           const std::vector<uint32_t>& extra) {
     ChartSpec::Raw directory;
     directory.type = 6;
     directory.body.assign(4 * (1 + extra.size()), 0);
@@ -449,8 +454,8 @@ std::vector<uint8_t> WriteChartWithBPTable(const BPTableSpec& spec, ChartSpec ch
             at += base;
         }
         layout->directory += base;
-        for (std::vector<uint32_t>* v : {&layout->textTables, &layout->iconTables, &layout->portEntries,
-                                         &layout->portData}) {
+        for (std::vector<uint32_t>* v :
+             {&layout->textTables, &layout->iconTables, &layout->portEntries, &layout->portData}) {
             for (uint32_t& x : *v) {
                 x += base;
             }
@@ -529,7 +534,8 @@ std::vector<uint8_t> WriteAerialIndex(const APIndexSpec& spec, APIndexLayout* la
             body.I32(item.box.y1);
             body.I32(item.box.x2);
             body.I32(item.box.y2);
-            const size_t after = std::min(spec.chain.size(), i + 1 + static_cast<size_t>(item.covers));
+            const size_t after =
+                std::min(spec.chain.size(), i + 1 + static_cast<size_t>(item.covers));
             body.Ref32(labels[after]);
         } else {
             body.Bytes(item.raw);
@@ -633,7 +639,8 @@ std::vector<uint8_t> EncodeHarmonicCurrent(const TcHarmonicCurrent& s) {
 std::vector<uint8_t> EncodeSubordinateCurrent(const TcSubordinateCurrent& s) {
     std::vector<uint8_t> v;
     PutHeader(v, s.meridianMinutes);
-    for (float x : {s.slackBeforeFlood, s.maxFlood, s.slackBeforeEbb, s.maxEbb, s.floodRatio, s.ebbRatio}) {
+    for (float x :
+         {s.slackBeforeFlood, s.maxFlood, s.slackBeforeEbb, s.maxEbb, s.floodRatio, s.ebbRatio}) {
         PutF32(v, x);
     }
     PadTo(v, 44);

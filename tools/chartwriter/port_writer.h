@@ -57,10 +57,10 @@ struct BPPort {
     std::string name;
     int32_t x = 0;
     int32_t y = 0;
-    uint16_t flags = 0x10;   // bits 0-4 range class, 5-11 site kind
+    uint16_t flags = 0x10;  // bits 0-4 range class, 5-11 site kind
     int16_t iconDx = 0;
     int16_t iconDy = 0;
-    int mainPort = 0;        // 1-based port code of the main port, 0 none
+    int mainPort = 0;  // 1-based port code of the main port, 0 none
     std::vector<BPServiceEntry> services;
     std::optional<uint16_t> serviceCountOverride;
 };
@@ -113,13 +113,13 @@ struct BPTableSpec {
     std::vector<std::pair<uint16_t, uint16_t>> serviceMap;  // {section type, item}
     bool writeServiceMap = true;
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> commonData;  // key, bytes
-    std::map<uint16_t, std::vector<BPStationRecord>> stationSections;  // type -> records
-    std::vector<std::vector<BPObjectBlock>> objectLists;  // per index record
+    std::map<uint16_t, std::vector<BPStationRecord>> stationSections;   // type -> records
+    std::vector<std::vector<BPObjectBlock>> objectLists;                // per index record
     bool writeObjectLists = false;
     std::vector<std::string> externalFiles;
     std::vector<BPAttributeSection> attributeSections;
     std::vector<BPRawSection> extraSections;
-    std::vector<uint16_t> omitTypes;              // sections left out of the directory
+    std::vector<uint16_t> omitTypes;  // sections left out of the directory
     std::optional<uint16_t> sectionCountOverride;
 };
 
@@ -144,7 +144,7 @@ struct BPFileHeader {
     uint8_t byte1 = 1;
     uint8_t byte2 = 2;
     std::string fileCode = "BPFILE01";
-    std::string firstDate = "150124";   // ddmmyy
+    std::string firstDate = "150124";  // ddmmyy
     std::string secondDate = "010224";
     uint16_t number1 = 7;
     uint16_t number2 = 8;
@@ -152,20 +152,21 @@ struct BPFileHeader {
     std::string text = "PORT SERVICES";
     uint16_t length = 58;
     uint32_t presence = kPresenceMark;
-    uint32_t tableBase = 58;            // at offset 54 for a stand-alone file
+    uint32_t tableBase = 58;  // at offset 54 for a stand-alone file
 };
 std::vector<uint8_t> WriteBPFileHeader(const BPFileHeader& header);
 
 // A stand-alone file (origin 1): file header, then the table at its base.
-std::vector<uint8_t> WriteBPStandaloneFile(const BPTableSpec& spec, BPTableLayout* layout = nullptr);
+std::vector<uint8_t> WriteBPStandaloneFile(const BPTableSpec& spec,
+                                           BPTableLayout* layout = nullptr);
 // A ".bp2" file (origin 3): the table at 0, optionally with its header.
 std::vector<uint8_t> WriteBP2File(const BPTableSpec& spec, BPTableLayout* layout = nullptr,
                                   uint16_t headerLength = 0);
 // A chart whose port-services directory (type 6) gives the address of the
 // table appended after the chart; *address receives it. `extra` addresses
 // are listed after it.
-std::vector<uint8_t> WriteChartWithBPTable(const BPTableSpec& spec, ChartSpec chart, uint32_t* address,
-                                           BPTableLayout* layout = nullptr,
+std::vector<uint8_t> WriteChartWithBPTable(const BPTableSpec& spec, ChartSpec chart,
+                                           uint32_t* address, BPTableLayout* layout = nullptr,
                                            const std::vector<uint32_t>& extra = {});
 
 // Value-stream helpers for attribute records.
@@ -195,7 +196,7 @@ BPStationRecord TcStation(uint16_t typeWord, std::vector<uint8_t> data, uint16_t
 
 struct TcPair {
     float amplitude = 0;
-    float phase = 0;   // degrees
+    float phase = 0;  // degrees
 };
 
 // Harmonic tide station (methods 0 and 4).
@@ -203,7 +204,7 @@ struct TcHarmonicTide {
     int16_t meridianMinutes = 0;
     float levels[4] = {0, 0, 0, 0};
     float z0 = 0;
-    std::vector<TcPair> pairs;   // in constituent-table order
+    std::vector<TcPair> pairs;  // in constituent-table order
 };
 std::vector<uint8_t> EncodeHarmonicTide(const TcHarmonicTide& station);
 
@@ -219,20 +220,20 @@ std::vector<uint8_t> EncodeSubordinateTide(const TcSubordinateTide& station);
 // Harmonic current station, reversing or rotary (second component).
 struct TcHarmonicCurrent {
     int16_t meridianMinutes = 0;
-    float floodDirection = 0;   // degrees true
+    float floodDirection = 0;  // degrees true
     float ebbDirection = 180;
     float constant = 0;
     std::vector<TcPair> pairs;
     bool rotary = false;
     float secondConstant = 0;
-    std::vector<TcPair> secondPairs;   // as many as pairs
+    std::vector<TcPair> secondPairs;  // as many as pairs
 };
 std::vector<uint8_t> EncodeHarmonicCurrent(const TcHarmonicCurrent& station);
 
 // Harmonic subordinate current station (64 bytes).
 struct TcSubordinateCurrent {
     int16_t meridianMinutes = 0;
-    float slackBeforeFlood = 0, maxFlood = 0, slackBeforeEbb = 0, maxEbb = 0;   // minutes
+    float slackBeforeFlood = 0, maxFlood = 0, slackBeforeEbb = 0, maxEbb = 0;  // minutes
     float floodRatio = 1, ebbRatio = 1;
     float floodDirection = 0, ebbDirection = 180;
 };
@@ -241,11 +242,11 @@ std::vector<uint8_t> EncodeSubordinateCurrent(const TcSubordinateCurrent& statio
 // Admiralty standard port with constant parameters (method 8).
 struct BaConstantPort {
     int16_t meridianMinutes = 0;
-    float levels[4] = {0, 0, 0, 0};   // MHWS MHWN MLWN MLWS
+    float levels[4] = {0, 0, 0, 0};  // MHWS MHWN MLWN MLWS
     float z0 = 0;
-    TcPair main[4];                   // M2 S2 K1 O1 (amplitude metres, phase degrees)
+    TcPair main[4];  // M2 S2 K1 O1 (amplitude metres, phase degrees)
     float quarterPhase = 0, quarterCoefficient = 0, sixthPhase = 0, sixthCoefficient = 0;
-    std::vector<float> seasonal;      // 12 values or none
+    std::vector<float> seasonal;  // 12 values or none
 };
 std::vector<uint8_t> EncodeBaConstantPort(const BaConstantPort& port);
 
@@ -263,7 +264,7 @@ std::vector<uint8_t> EncodeBaExtendedPort(const BaExtendedPort& port);
 struct BaSecondaryPort {
     float times[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     float heights[4] = {0, 0, 0, 0};
-    std::vector<float> seasonal;   // 12 values or none
+    std::vector<float> seasonal;  // 12 values or none
 };
 std::vector<uint8_t> EncodeBaSecondaryPort(const BaSecondaryPort& port);
 

@@ -38,7 +38,8 @@ struct Cell {
 };
 
 bool CellOf(int grid, double lat, double lon, Cell* cell) {
-    if (grid < 0 || grid > 1 || lat < kSouthLimitDeg || lat > kNorthLimitDeg || std::fabs(lon) > 180) {
+    if (grid < 0 || grid > 1 || lat < kSouthLimitDeg || lat > kNorthLimitDeg ||
+        std::fabs(lon) > 180) {
         return false;
     }
     const double s = kCellDeg[grid];
@@ -49,7 +50,8 @@ bool CellOf(int grid, double lat, double lon, Cell* cell) {
         return false;
     }
     double widthLat = 0, width = 0;
-    if (!Orvane::OrvGeoPoint(p1.y - p0.y, p0.y).ToLatLon(widthLat, width) || !(width > kOverlapDeg)) {
+    if (!Orvane::OrvGeoPoint(p1.y - p0.y, p0.y).ToLatLon(widthLat, width) ||
+        !(width > kOverlapDeg)) {
         return false;
     }
     cell->row = static_cast<int>(std::floor((south + 90) / s));
@@ -62,8 +64,10 @@ bool CellOf(int grid, double lat, double lon, Cell* cell) {
 }
 
 std::string NameOf(int grid, const Cell& cell) {
-    uint32_t key = ((static_cast<uint32_t>(cell.row) * kColumnsPerRow + static_cast<uint32_t>(cell.column)) * 16) &
-                   0x3FFFFF0u;
+    uint32_t key =
+        ((static_cast<uint32_t>(cell.row) * kColumnsPerRow + static_cast<uint32_t>(cell.column)) *
+         16) &
+        0x3FFFFF0u;
     std::string digits(5, '0');
     for (int i = 4; i >= 0; --i) {
         digits[static_cast<size_t>(i)] = kBaseSet[key % 37];
@@ -79,7 +83,8 @@ constexpr uint16_t kFirstTextId = 16;  // 0..8 are the library's own texts
 constexpr char kEditionDate[] = "20250101";
 constexpr char kCoverageDate[] = "2025-01-01T00:00:00Z";
 constexpr char kChartTitle[] =
-    "San Francisco Bay Entrance (demo chart: GSHHG coastline, generated depths, not for navigation)";
+    "San Francisco Bay Entrance (demo chart: GSHHG coastline, generated depths, not for "
+    "navigation)";
 constexpr char kDescription[] =
     "San Francisco Bay Entrance - demo chart\n"
     "Land and coastline: GSHHG 2.3.7 full resolution, extracted with GMT 6.4.0.\n"
@@ -145,7 +150,8 @@ private:
 // `unitM` metres from the map's south-west corner.
 class MapBuilder {
 public:
-    MapBuilder(ChartSpec* chart, const DemoMapLevels& levels, MetrePoint sw, MetrePoint ne) : chart_(chart) {
+    MapBuilder(ChartSpec* chart, const DemoMapLevels& levels, MetrePoint sw, MetrePoint ne)
+        : chart_(chart) {
         unit_ = levels.unitM;
         map_.number = levels.number;
         map_.x1 = sw.x;
@@ -172,13 +178,16 @@ public:
 
     // Points in map pixels, consecutive repeats dropped, simplified with
     // the tolerance (0 keeps every point).
-    std::vector<std::pair<int, int>> Pixels(const std::vector<GeoPoint>& points, double toleranceM) const {
+    std::vector<std::pair<int, int>> Pixels(const std::vector<GeoPoint>& points,
+                                            double toleranceM) const {
         std::vector<std::pair<int, int>> out;
         for (const GeoPoint& g : points) {
             const MetrePoint m = Project(g);
             const std::pair<int, int> p{
-                std::clamp(static_cast<int>(std::lround(double(m.x - map_.x1) / unit_)), 0, int(map_.s1 - 1)),
-                std::clamp(static_cast<int>(std::lround(double(m.y - map_.y1) / unit_)), 0, int(map_.s2 - 1))};
+                std::clamp(static_cast<int>(std::lround(double(m.x - map_.x1) / unit_)), 0,
+                           int(map_.s1 - 1)),
+                std::clamp(static_cast<int>(std::lround(double(m.y - map_.y1) / unit_)), 0,
+                           int(map_.s2 - 1))};
             if (out.empty() || out.back() != p) {
                 out.push_back(p);
             }
@@ -196,7 +205,8 @@ public:
         f.attributes = attributes.Bytes();
         Box16 box{0xFFFF, 0xFFFF, 0, 0};
         for (const auto& part : parts) {
-            CoordStream c(static_cast<uint16_t>(part[0].first), static_cast<uint16_t>(part[0].second));
+            CoordStream c(static_cast<uint16_t>(part[0].first),
+                          static_cast<uint16_t>(part[0].second));
             for (size_t i = 1; i < part.size(); ++i) {
                 c.Delta(part[i].first - part[i - 1].first, part[i].second - part[i - 1].second);
             }
@@ -247,7 +257,8 @@ private:
         const ClassEntry e = attributes.Entry();
         auto [it, added] = entries_.emplace(e.cls, e);
         if (!added && (it->second.mask0 != e.mask0 || it->second.mask1 != e.mask1)) {
-            throw std::logic_error("features of one class differ in their attributes within a layer");
+            throw std::logic_error(
+                "features of one class differ in their attributes within a layer");
         }
         if (added) {
             map_.layers.back().classes.push_back(e);
@@ -261,7 +272,9 @@ private:
     std::map<uint8_t, ClassEntry> entries_;
 };
 
-AttributeBlock Plain(const char* cls) { return AttributeBlock(static_cast<uint8_t>(ClassCode(cls))); }
+AttributeBlock Plain(const char* cls) {
+    return AttributeBlock(static_cast<uint8_t>(ClassCode(cls)));
+}
 
 AttributeBlock Named(const char* cls, Texts& texts, const std::string& name) {
     AttributeBlock b = Plain(cls);
@@ -272,8 +285,8 @@ AttributeBlock Named(const char* cls, Texts& texts, const std::string& name) {
 // ---- marks
 
 struct LightSector {
-    uint8_t colour;  // 1 white, 3 red, 4 green
-    double from, to; // degrees, clockwise, as seen from seaward
+    uint8_t colour;   // 1 white, 3 red, 4 green
+    double from, to;  // degrees, clockwise, as seen from seaward
 };
 struct LightSpec {
     const char* name;
@@ -352,9 +365,11 @@ BPTableSpec PortTable() {
     }
     station.pairs.assign(rows, TcPair{});
     for (const TcAccuracyConstituent& c : kAccuracyConstituents) {
-        station.pairs[c.row] = {static_cast<float>(c.amplitudeMm / 1000.0), static_cast<float>(c.phaseDeg)};
+        station.pairs[c.row] = {static_cast<float>(c.amplitudeMm / 1000.0),
+                                static_cast<float>(c.phaseDeg)};
     }
-    spec.stationSections[kBPTideStations].push_back(TcStation(TcTypeWord(0), EncodeHarmonicTide(station)));
+    spec.stationSections[kBPTideStations].push_back(
+        TcStation(TcTypeWord(0), EncodeHarmonicTide(station)));
 
     const MetrePoint at = Project(kPortAt);
     BPPort port;
@@ -387,8 +402,8 @@ bool Tiny(const std::vector<std::pair<int, int>>& ring) {
     return x2 - x1 < kMinRingPixels && y2 - y1 < kMinRingPixels;
 }
 
-void AddAreas(MapBuilder& b, const DemoMapLevels& levels, const DemoGeometry& g, const char* kind, double low,
-              const AttributeBlock& attributes) {
+void AddAreas(MapBuilder& b, const DemoMapLevels& levels, const DemoGeometry& g, const char* kind,
+              double low, const AttributeBlock& attributes) {
     for (const Area& a : g.areas) {
         if (a.kind != kind || a.low != low) {
             continue;
@@ -410,8 +425,8 @@ void AddAreas(MapBuilder& b, const DemoMapLevels& levels, const DemoGeometry& g,
     }
 }
 
-void AddLines(MapBuilder& b, const DemoMapLevels& levels, const DemoGeometry& g, const char* kind, double value,
-              const AttributeBlock& attributes) {
+void AddLines(MapBuilder& b, const DemoMapLevels& levels, const DemoGeometry& g, const char* kind,
+              double value, const AttributeBlock& attributes) {
     for (const Line& l : g.lines) {
         if (l.kind != kind || l.value != value) {
             continue;
@@ -445,8 +460,8 @@ double HighOf(const DemoGeometry& g, double low) {
 
 int32_t Tenths(double v) { return static_cast<int32_t>(std::lround(v * 10)); }
 
-MapSpec BuildMap(ChartSpec* chart, const DemoMapLevels& levels, const DemoGeometry& g, Texts& texts, MetrePoint sw,
-                 MetrePoint ne) {
+MapSpec BuildMap(ChartSpec* chart, const DemoMapLevels& levels, const DemoGeometry& g, Texts& texts,
+                 MetrePoint sw, MetrePoint ne) {
     MapBuilder b(chart, levels, sw, ne);
     const bool harbour = levels.number == 1;
     const bool overview = levels.number == 3;
@@ -500,11 +515,16 @@ MapSpec BuildMap(ChartSpec* chart, const DemoMapLevels& levels, const DemoGeomet
                     AttributeBlock a = Named("LIGHTS", texts, light.name);
                     a.Add(AttributeCode("COLOUR"), AttrList({s.colour}));
                     a.Add(AttributeCode("LITCHR"), AttrByte(2));  // flashing
-                    a.Add(AttributeCode("SIGPER"), AttrU16(static_cast<uint16_t>(std::lround(light.periodS * 100))));
-                    a.Add(AttributeCode("SECTR1"), AttrU16(static_cast<uint16_t>(std::lround(s.from * 100))));
-                    a.Add(AttributeCode("SECTR2"), AttrU16(static_cast<uint16_t>(std::lround(s.to * 100))));
-                    a.Add(AttributeCode("VALNMR"), AttrU16(static_cast<uint16_t>(std::lround(light.rangeNm * 10))));
-                    a.Add(AttributeCode("HEIGHT"), AttrU16(static_cast<uint16_t>(std::lround(light.heightM * 10))));
+                    a.Add(AttributeCode("SIGPER"),
+                          AttrU16(static_cast<uint16_t>(std::lround(light.periodS * 100))));
+                    a.Add(AttributeCode("SECTR1"),
+                          AttrU16(static_cast<uint16_t>(std::lround(s.from * 100))));
+                    a.Add(AttributeCode("SECTR2"),
+                          AttrU16(static_cast<uint16_t>(std::lround(s.to * 100))));
+                    a.Add(AttributeCode("VALNMR"),
+                          AttrU16(static_cast<uint16_t>(std::lround(light.rangeNm * 10))));
+                    a.Add(AttributeCode("HEIGHT"),
+                          AttrU16(static_cast<uint16_t>(std::lround(light.heightM * 10))));
                     b.AddPoint(m.at, a);
                 }
             }
@@ -516,20 +536,35 @@ MapSpec BuildMap(ChartSpec* chart, const DemoMapLevels& levels, const DemoGeomet
             if (m.kind == DemoMark::kLight) {
                 continue;
             }
-            const bool lateral = m.kind == DemoMark::kLateralPort || m.kind == DemoMark::kLateralStarboard;
+            const bool lateral =
+                m.kind == DemoMark::kLateralPort || m.kind == DemoMark::kLateralStarboard;
             AttributeBlock a = Named(lateral ? "BOYLAT" : "BOYCAR", texts, m.name);
             uint8_t category = 0;
             switch (m.kind) {
-                case DemoMark::kLateralPort: category = 1; break;
-                case DemoMark::kLateralStarboard: category = 2; break;
-                case DemoMark::kCardinalNorth: category = 1; break;
-                case DemoMark::kCardinalEast: category = 2; break;
-                case DemoMark::kCardinalSouth: category = 3; break;
-                case DemoMark::kCardinalWest: category = 4; break;
-                case DemoMark::kLight: break;
+                case DemoMark::kLateralPort:
+                    category = 1;
+                    break;
+                case DemoMark::kLateralStarboard:
+                    category = 2;
+                    break;
+                case DemoMark::kCardinalNorth:
+                    category = 1;
+                    break;
+                case DemoMark::kCardinalEast:
+                    category = 2;
+                    break;
+                case DemoMark::kCardinalSouth:
+                    category = 3;
+                    break;
+                case DemoMark::kCardinalWest:
+                    category = 4;
+                    break;
+                case DemoMark::kLight:
+                    break;
             }
             a.Add(AttributeCode(lateral ? "CATLAM" : "CATCAM"), AttrByte(category));
-            a.Add(AttributeCode("BOYSHP"), AttrByte(lateral ? (category == 1 ? 2 : 1) : 4));  // can, conical, pillar
+            a.Add(AttributeCode("BOYSHP"),
+                  AttrByte(lateral ? (category == 1 ? 2 : 1) : 4));  // can, conical, pillar
             b.AddPoint(m.at, a);
         }
     }
@@ -554,7 +589,9 @@ void DropEmptyLayers(MapSpec* map) {
                       map->layers.end());
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -589,12 +626,13 @@ std::string TileName(int grid, double lat, double lon, int* row, int* column) {
     return NameOf(grid, cell);
 }
 
-bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* files, std::string* error) {
+bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* files,
+                       std::string* error) {
     try {
         constexpr int kGridT32 = 1;
         Cell cell;
-        if (!CellOf(kGridT32, geometry.south, geometry.west, &cell) || geometry.north > cell.north ||
-            geometry.east > cell.east) {
+        if (!CellOf(kGridT32, geometry.south, geometry.west, &cell) ||
+            geometry.north > cell.north || geometry.east > cell.east) {
             *error = "the area does not fit one T32 tile";
             return false;
         }
@@ -636,10 +674,11 @@ bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* file
         const std::vector<uint8_t> table = WriteBPTable(PortTable());
         bytes.insert(bytes.end(), table.begin(), table.end());
 
-        const std::string coverage = std::string("<?xml version=\"1.0\" ?>\n<root id=\"T32\" timestamp=\"") +
-                                     kCoverageDate + "\">\n    <node ndx=\"" + std::to_string(cell.row) +
-                                     "\">\n        <tag min=\"" + std::to_string(cell.column) + "\" max=\"" +
-                                     std::to_string(cell.column) + "\" />\n    </node>\n</root>\n";
+        const std::string coverage =
+            std::string("<?xml version=\"1.0\" ?>\n<root id=\"T32\" timestamp=\"") + kCoverageDate +
+            "\">\n    <node ndx=\"" + std::to_string(cell.row) + "\">\n        <tag min=\"" +
+            std::to_string(cell.column) + "\" max=\"" + std::to_string(cell.column) +
+            "\" />\n    </node>\n</root>\n";
         *files = {
             {folder + name + ".qz2", std::move(bytes)},
             {folder + name + ".txt", Bytes(kDescription)},
@@ -652,7 +691,8 @@ bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* file
     }
 }
 
-bool WriteDemoChartSet(const std::vector<DemoFile>& files, const std::string& folder, std::string* error) {
+bool WriteDemoChartSet(const std::vector<DemoFile>& files, const std::string& folder,
+                       std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path target = fs::path(folder).lexically_normal();
@@ -664,7 +704,8 @@ bool WriteDemoChartSet(const std::vector<DemoFile>& files, const std::string& fo
         const fs::path path = fresh / f.relativePath;
         fs::create_directories(path.parent_path(), ec);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
+        out.write(reinterpret_cast<const char*>(f.bytes.data()),
+                  static_cast<std::streamsize>(f.bytes.size()));
         out.close();
         if (!out) {
             *error = "cannot write " + path.string();

@@ -37,7 +37,15 @@ inline constexpr DemoMapLevels kDemoMaps[] = {
 // Marks placed by hand at real places of the area; their kinds and
 // characteristics are made up for the demo.
 struct DemoMark {
-    enum Kind { kLateralPort, kLateralStarboard, kCardinalNorth, kCardinalEast, kCardinalSouth, kCardinalWest, kLight };
+    enum Kind {
+        kLateralPort,
+        kLateralStarboard,
+        kCardinalNorth,
+        kCardinalEast,
+        kCardinalSouth,
+        kCardinalWest,
+        kLight
+    };
     Kind kind;
     const char* name;
     GeoPoint at;
@@ -55,11 +63,13 @@ struct DemoFile {
 };
 
 // False with *error when the geometry does not fit one tile or a map.
-bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* files, std::string* error);
+bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* files,
+                       std::string* error);
 // Writes the files into a fresh folder beside `folder` and then renames it
 // into place (the old set is moved aside first and removed after), so a
 // reader never sees a half-written set; between the two renames it sees no
 // set at all. False with *error, the old set back in place, on failure.
-bool WriteDemoChartSet(const std::vector<DemoFile>& files, const std::string& folder, std::string* error);
+bool WriteDemoChartSet(const std::vector<DemoFile>& files, const std::string& folder,
+                       std::string* error);
 
 }  // namespace demochart

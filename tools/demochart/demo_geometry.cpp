@@ -49,8 +49,8 @@ bool ReadPoint(LineReader& reader, GeoPoint* p, std::string* error) {
     if (!reader.Next(&fields)) {
         return Fail(reader, "a point is missing at the end", error);
     }
-    if (!(fields >> p->lon >> p->lat) || !AtEnd(fields) || !std::isfinite(p->lon) || !std::isfinite(p->lat) ||
-        std::fabs(p->lon) > 180 || std::fabs(p->lat) > 85) {
+    if (!(fields >> p->lon >> p->lat) || !AtEnd(fields) || !std::isfinite(p->lon) ||
+        !std::isfinite(p->lat) || std::fabs(p->lon) > 180 || std::fabs(p->lat) > 85) {
         return Fail(reader, "expected a point 'lon lat'", error);
     }
     return true;
@@ -80,24 +80,24 @@ bool ParseDemoGeometry(const std::string& text, DemoGeometry* out, std::string* 
         std::string record;
         fields >> record;
         if (record == "extent") {
-            if (!(fields >> g.west >> g.south >> g.east >> g.north) || !AtEnd(fields) || !(g.west < g.east) ||
-                !(g.south < g.north)) {
+            if (!(fields >> g.west >> g.south >> g.east >> g.north) || !AtEnd(fields) ||
+                !(g.west < g.east) || !(g.south < g.north)) {
                 return Fail(reader, "expected 'extent west south east north'", error);
             }
             haveExtent = true;
         } else if (record == "area") {
             Area a;
             int rings = 0;
-            if (!(fields >> a.kind >> a.low >> a.high >> rings) || !AtEnd(fields) || rings < 1 || rings > kMaxCount ||
-                (a.kind != "land" && a.kind != "depth")) {
+            if (!(fields >> a.kind >> a.low >> a.high >> rings) || !AtEnd(fields) || rings < 1 ||
+                rings > kMaxCount || (a.kind != "land" && a.kind != "depth")) {
                 return Fail(reader, "expected 'area land|depth low high rings'", error);
             }
             for (int r = 0; r < rings; ++r) {
                 std::istringstream ringFields;
                 std::string word;
                 int n = 0;
-                if (!reader.Next(&ringFields) || !(ringFields >> word >> n) || word != "ring" || !AtEnd(ringFields) ||
-                    n < 4 || n > kMaxCount) {
+                if (!reader.Next(&ringFields) || !(ringFields >> word >> n) || word != "ring" ||
+                    !AtEnd(ringFields) || n < 4 || n > kMaxCount) {
                     return Fail(reader, "expected 'ring n' with n of 4 or more", error);
                 }
                 Ring ring;
@@ -115,7 +115,8 @@ bool ParseDemoGeometry(const std::string& text, DemoGeometry* out, std::string* 
             int n = 0;
             if (!(fields >> l.kind >> l.value >> n) || !AtEnd(fields) || n < 2 || n > kMaxCount ||
                 (l.kind != "coast" && l.kind != "contour")) {
-                return Fail(reader, "expected 'line coast|contour value n' with n of 2 or more", error);
+                return Fail(reader, "expected 'line coast|contour value n' with n of 2 or more",
+                            error);
             }
             if (!ReadPoints(reader, n, &l.points, error)) {
                 return false;
@@ -123,9 +124,10 @@ bool ParseDemoGeometry(const std::string& text, DemoGeometry* out, std::string* 
             g.lines.push_back(std::move(l));
         } else if (record == "sounding") {
             Sounding s;
-            if (!(fields >> s.at.lon >> s.at.lat >> s.depthM) || !AtEnd(fields) || !(s.depthM > 0) ||
-                s.depthM > 800) {
-                return Fail(reader, "expected 'sounding lon lat depth' with a depth of 0 to 800 m", error);
+            if (!(fields >> s.at.lon >> s.at.lat >> s.depthM) || !AtEnd(fields) ||
+                !(s.depthM > 0) || s.depthM > 800) {
+                return Fail(reader, "expected 'sounding lon lat depth' with a depth of 0 to 800 m",
+                            error);
             }
             g.soundings.push_back(s);
         } else {
@@ -177,7 +179,8 @@ bool InsideAreas(const DemoGeometry& geometry, const std::string& kind, const Ge
 
 namespace {
 
-double DistanceToSegment(const std::pair<int, int>& p, const std::pair<int, int>& a, const std::pair<int, int>& b) {
+double DistanceToSegment(const std::pair<int, int>& p, const std::pair<int, int>& a,
+                         const std::pair<int, int>& b) {
     const double dx = b.first - a.first;
     const double dy = b.second - a.second;
     const double len2 = dx * dx + dy * dy;
@@ -189,8 +192,8 @@ double DistanceToSegment(const std::pair<int, int>& p, const std::pair<int, int>
     return std::hypot(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
 }
 
-void SimplifyRange(const std::vector<std::pair<int, int>>& points, size_t first, size_t last, double tolerance,
-                   std::vector<bool>* keep) {
+void SimplifyRange(const std::vector<std::pair<int, int>>& points, size_t first, size_t last,
+                   double tolerance, std::vector<bool>* keep) {
     // An explicit stack: a coastline of thousands of points must not
     // recurse that deep.
     std::vector<std::pair<size_t, size_t>> work{{first, last}};
@@ -216,7 +219,8 @@ void SimplifyRange(const std::vector<std::pair<int, int>>& points, size_t first,
 
 }  // namespace
 
-std::vector<std::pair<int, int>> Simplify(const std::vector<std::pair<int, int>>& points, double tolerance) {
+std::vector<std::pair<int, int>> Simplify(const std::vector<std::pair<int, int>>& points,
+                                          double tolerance) {
     if (points.size() < 3) {
         return points;
     }
@@ -228,7 +232,8 @@ std::vector<std::pair<int, int>> Simplify(const std::vector<std::pair<int, int>>
         size_t far = 0;
         double best = -1;
         for (size_t i = 1; i + 1 < points.size(); ++i) {
-            const double d = std::hypot(points[i].first - points[0].first, points[i].second - points[0].second);
+            const double d =
+                std::hypot(points[i].first - points[0].first, points[i].second - points[0].second);
             if (d > best) {
                 best = d;
                 far = i;

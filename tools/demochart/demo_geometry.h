@@ -59,6 +59,7 @@ bool LoadDemoGeometry(const std::string& path, DemoGeometry* out, std::string* e
 bool InsideAreas(const DemoGeometry& geometry, const std::string& kind, const GeoPoint& p);
 
 // Douglas-Peucker on points already in a plane; keeps first and last.
-std::vector<std::pair<int, int>> Simplify(const std::vector<std::pair<int, int>>& points, double tolerance);
+std::vector<std::pair<int, int>> Simplify(const std::vector<std::pair<int, int>>& points,
+                                          double tolerance);
 
 }  // namespace demochart

@@ -54,7 +54,8 @@ using Points = std::vector<std::pair<int32_t, int32_t>>;
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 GeoPoint ToGeo(int32_t x, int32_t y) {
@@ -67,8 +68,8 @@ GeoPoint ToGeo(int32_t x, int32_t y) {
 struct Walked {
     uint8_t layerCode = 0;
     uint8_t cls = 0;
-    int32_t x = 0, y = 0;      // points, map metres
-    float value = 0;           // soundings
+    int32_t x = 0, y = 0;          // points, map metres
+    float value = 0;               // soundings
     std::vector<Points> segments;  // lines and areas, map pixels
 };
 
@@ -80,7 +81,8 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(LoadDemoGeometry(QUENMAR_DEMO_GEOMETRY, &geometry_, &error)) << error;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(QUENMAR_DEMO_CHARTS_DIR)) {
+        for (const auto& e :
+             std::filesystem::recursive_directory_iterator(QUENMAR_DEMO_CHARTS_DIR)) {
             if (e.path().extension() == ".qz2") {
                 charts_.push_back(e.path());
             }
@@ -137,7 +139,8 @@ protected:
             auto& features = out.emplace_back(layer.layerCode, std::vector<Walked>{}).second;
             featurecontext2_tag f{};
             for (;;) {
-                const uint32_t fs = ch2_GetFeature(&ctx, &layer, &f, CH2_FILTER_VIEW | CH2_NO_SCALE);
+                const uint32_t fs =
+                    ch2_GetFeature(&ctx, &layer, &f, CH2_FILTER_VIEW | CH2_NO_SCALE);
                 if (fs != CH2_SUCCESS) {
                     EXPECT_EQ(fs, CH2_END_OF_FEATURES);
                     break;
@@ -159,7 +162,8 @@ protected:
 
     // One point list per segment; a chunk after a full one repeats its
     // last point first.
-    static std::vector<Points> Vectors(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag& f) {
+    static std::vector<Points> Vectors(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                       const featurecontext2_tag& f) {
         std::vector<Points> segments(1);
         vectorcontext2_tag v{};
         mapdata2_tag data{};
@@ -223,11 +227,13 @@ TEST_F(DemoCharts, EveryLayerOfEveryMapHasFeatures_AndZoomingOutThinsThem) {
             total += features.size();
         }
         // Land, coastline and depth areas at every zoom.
-        for (uint8_t code : {Layer("LNDARE", 2), Layer("COALNE", 1), Layer("DEPARE", 2), Layer("DEPCNT", 1)}) {
+        for (uint8_t code :
+             {Layer("LNDARE", 2), Layer("COALNE", 1), Layer("DEPARE", 2), Layer("DEPCNT", 1)}) {
             EXPECT_GT(byCode[code], 0u) << int(code);
         }
-        std::printf("map %u (range levels %u-%u): %zu features in %zu layers\n", dir_.entries[i].mapNumber,
-                    dir_.entries[i].mapLevel, dir_.entries[i].upperLevel, total, layers.size());
+        std::printf("map %u (range levels %u-%u): %zu features in %zu layers\n",
+                    dir_.entries[i].mapNumber, dir_.entries[i].mapLevel, dir_.entries[i].upperLevel,
+                    total, layers.size());
         EXPECT_LT(total, previous);
         previous = total;
     }
@@ -238,8 +244,8 @@ TEST_F(DemoCharts, EveryLayerOfEveryMapHasFeatures_AndZoomingOutThinsThem) {
             ++classes[w.cls];
         }
     }
-    for (const char* cls : {"LNDARE", "COALNE", "DEPARE", "DEPCNT", "SOUNDG", "BOYLAT", "BOYCAR", "LIGHTS", "SEAARE",
-                            "BUAARE", "LNDRGN", "HRBFAC"}) {
+    for (const char* cls : {"LNDARE", "COALNE", "DEPARE", "DEPCNT", "SOUNDG", "BOYLAT", "BOYCAR",
+                            "LIGHTS", "SEAARE", "BUAARE", "LNDRGN", "HRBFAC"}) {
         EXPECT_GT(classes[Class(cls)], 0u) << cls;
     }
 }
@@ -256,11 +262,13 @@ TEST_F(DemoCharts, LandAreasAreClosedRings_SoundingsAndBuoysLieInWater) {
                         EXPECT_EQ(ring.front(), ring.back());
                     }
                 } else if (w.cls == Class("SOUNDG")) {
-                    EXPECT_FALSE(InsideAreas(geometry_, "land", ToGeo(w.x, w.y))) << w.x << "," << w.y;
+                    EXPECT_FALSE(InsideAreas(geometry_, "land", ToGeo(w.x, w.y)))
+                        << w.x << "," << w.y;
                     EXPECT_GT(w.value, 0.0f);
                     EXPECT_LE(w.value, 50.0f);
                 } else if (w.cls == Class("BOYLAT") || w.cls == Class("BOYCAR")) {
-                    EXPECT_FALSE(InsideAreas(geometry_, "land", ToGeo(w.x, w.y))) << w.x << "," << w.y;
+                    EXPECT_FALSE(InsideAreas(geometry_, "land", ToGeo(w.x, w.y)))
+                        << w.x << "," << w.y;
                 }
             }
         }
@@ -302,7 +310,8 @@ TEST_F(DemoCharts, ChartInformationSaysTheDepthsAreGeneratedAndNotForNavigation)
     ASSERT_EQ(ctk2r_LoadResourceContextWithLock(resources.get(), id_, nullptr), CH2_SUCCESS);
     char text[256] = {};
     unsigned short length = sizeof text - 1;
-    ASSERT_EQ(ch2_GetUTF8ResourceTextWithLock(info.nameTextId, resources.get(), text, &length), CH2_SUCCESS);
+    ASSERT_EQ(ch2_GetUTF8ResourceTextWithLock(info.nameTextId, resources.get(), text, &length),
+              CH2_SUCCESS);
     const std::string name(text);
     EXPECT_NE(name.find("San Francisco Bay"), std::string::npos) << name;
     EXPECT_NE(name.find("generated depths"), std::string::npos) << name;
@@ -327,7 +336,8 @@ TEST_F(DemoCharts, PortOffersTheSanFranciscoTideStation) {
     for (uint32_t hour = 0; hour < 24; ++hour) {
         const ut_datetime_tag when{150624, hour * 10000};
         TideSample_tag sample{};
-        ASSERT_EQ(tc_GetTideByPortName(table.get(), "San Francisco", &when, &sample), TC_OK) << hour;
+        ASSERT_EQ(tc_GetTideByPortName(table.get(), "San Francisco", &when, &sample), TC_OK)
+            << hour;
         lowest = std::min(lowest, sample.height);
         highest = std::max(highest, sample.height);
     }
@@ -341,9 +351,10 @@ TEST_F(DemoCharts, PortOffersTheSanFranciscoTideStation) {
 TEST_F(DemoCharts, RegistryLoadsTheTileWithItsPortSection) {
     Orvane::OrvChart& registry = Orvane::OrvChart::GetInstance();
     Orvane::OrvContext context;
-    const int handle = registry.AddChart(context, UNI::String(charts_[0].string()),
-                                         Orvane::OrvChart::kDataVector | Orvane::OrvChart::kDataPortSection,
-                                         Orvane::DataOrigin::Installed, false);
+    const int handle =
+        registry.AddChart(context, UNI::String(charts_[0].string()),
+                          Orvane::OrvChart::kDataVector | Orvane::OrvChart::kDataPortSection,
+                          Orvane::DataOrigin::Installed, false);
     ASSERT_GE(handle, 0);
     EXPECT_GE(registry.GetChartHandle(context, handle, Orvane::kFileTypeChart), 0);
     EXPECT_GE(registry.GetChartHandle(context, handle, Orvane::kFileTypePortSection), 0);
@@ -386,7 +397,8 @@ TEST_F(DemoCharts, WrittenTwice_TheSameBytesAsTheBuildWrote) {
         SCOPED_TRACE(first[i].relativePath);
         EXPECT_EQ(first[i].relativePath, second[i].relativePath);
         EXPECT_EQ(first[i].bytes, second[i].bytes);
-        EXPECT_EQ(ReadFile(std::filesystem::path(QUENMAR_DEMO_CHARTS_DIR) / first[i].relativePath), first[i].bytes);
+        EXPECT_EQ(ReadFile(std::filesystem::path(QUENMAR_DEMO_CHARTS_DIR) / first[i].relativePath),
+                  first[i].bytes);
     }
 }
 
@@ -430,11 +442,16 @@ TEST(DemoGeometryGrammar, ErrorsNameTheLine) {
         {"extent 0 0 1 1\nlake 1 2\n", "line 2: unknown record 'lake'"},
         {"extent 0 0 1 1\nline coast 0 2\n0 0\n", "line 3: a point is missing at the end"},
         {"extent 0 0 1 1\nline coast 0 2\n0 0\n0 x\n", "line 4: expected a point 'lon lat'"},
-        {"extent 0 0 1 1\nline road 0 2\n0 0\n1 1\n", "line 2: expected 'line coast|contour value n' with n of 2 or more"},
-        {"extent 0 0 1 1\narea land 0 0 1\nring 4\n0 0\n1 0\n1 1\n0 1\n", "line 7: the ring does not close"},
-        {"extent 0 0 1 1\narea land 0 0 1\nring 3\n", "line 3: expected 'ring n' with n of 4 or more"},
-        {"extent 0 0 1 1\nsounding 0.5 0.5 -2\n", "line 2: expected 'sounding lon lat depth' with a depth of 0 to 800 m"},
-        {"extent 0 0 1 1\n# note\n\nsounding 0.5 0.5 2 9\n", "line 4: expected 'sounding lon lat depth' with a depth of 0 to 800 m"},
+        {"extent 0 0 1 1\nline road 0 2\n0 0\n1 1\n",
+         "line 2: expected 'line coast|contour value n' with n of 2 or more"},
+        {"extent 0 0 1 1\narea land 0 0 1\nring 4\n0 0\n1 0\n1 1\n0 1\n",
+         "line 7: the ring does not close"},
+        {"extent 0 0 1 1\narea land 0 0 1\nring 3\n",
+         "line 3: expected 'ring n' with n of 4 or more"},
+        {"extent 0 0 1 1\nsounding 0.5 0.5 -2\n",
+         "line 2: expected 'sounding lon lat depth' with a depth of 0 to 800 m"},
+        {"extent 0 0 1 1\n# note\n\nsounding 0.5 0.5 2 9\n",
+         "line 4: expected 'sounding lon lat depth' with a depth of 0 to 800 m"},
     };
     for (const Case& c : kCases) {
         DemoGeometry g;
@@ -444,8 +461,9 @@ TEST(DemoGeometryGrammar, ErrorsNameTheLine) {
     }
     DemoGeometry g;
     std::string error;
-    ASSERT_TRUE(ParseDemoGeometry("extent 0 0 2 2\narea land 0 0 1\nring 4\n0 0\n1 0\n0 1\n0 0\nsounding 1.5 1.5 3\n",
-                                  &g, &error))
+    ASSERT_TRUE(ParseDemoGeometry(
+        "extent 0 0 2 2\narea land 0 0 1\nring 4\n0 0\n1 0\n0 1\n0 0\nsounding 1.5 1.5 3\n", &g,
+        &error))
         << error;
     EXPECT_TRUE(InsideAreas(g, "land", {0.2, 0.2}));
     EXPECT_FALSE(InsideAreas(g, "land", {0.9, 0.9}));
@@ -457,8 +475,10 @@ TEST(DemoSimplify, KeepsEndsAndCornersDropsPointsWithinTolerance) {
     const std::vector<std::pair<int, int>> line = {{0, 0}, {5, 1}, {10, 0}, {10, 10}};
     EXPECT_EQ(Simplify(line, 2.0), (std::vector<std::pair<int, int>>{{0, 0}, {10, 0}, {10, 10}}));
     EXPECT_EQ(Simplify(line, 0.5), line);
-    const std::vector<std::pair<int, int>> ring = {{0, 0}, {10, 0}, {10, 1}, {10, 10}, {0, 10}, {0, 0}};
-    EXPECT_EQ(Simplify(ring, 2.0), (std::vector<std::pair<int, int>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+    const std::vector<std::pair<int, int>> ring = {{0, 0},   {10, 0}, {10, 1},
+                                                   {10, 10}, {0, 10}, {0, 0}};
+    EXPECT_EQ(Simplify(ring, 2.0),
+              (std::vector<std::pair<int, int>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ uint32_t ReadPhoto(RecordContext2_tag* rc, APPhotoItem_tag* item) {
 
 // Adds the photo the walker stands on when its file passes the check; true
 // when it was added.
-uint32_t AddPhoto(RecordContext2_tag* rc, int chartId, int checkFiles, APPhotoItems_tag* items, bool* added) {
+uint32_t AddPhoto(RecordContext2_tag* rc, int chartId, int checkFiles, APPhotoItems_tag* items,
+                  bool* added) {
     *added = false;
     APPhotoItem_tag& item = items->items[items->count];
     const uint32_t status = ReadPhoto(rc, &item);
@@ -110,11 +111,15 @@ ViewCorners_tag ReadBox(RecordContext2_tag* rc) {
 void ap_SetRecordContext(RecordContext2_tag* ctx, uint32_t chartId, uint32_t position) {
     SetRecordContext(ctx, chartId, position);
 }
-void ap_SetRecordPointer(RecordContext2_tag* ctx, uint32_t position) { SetRecordPointer(ctx, position); }
+void ap_SetRecordPointer(RecordContext2_tag* ctx, uint32_t position) {
+    SetRecordPointer(ctx, position);
+}
 void ap_MoveRecordPointer(RecordContext2_tag* ctx, int32_t delta) { MoveRecordPointer(ctx, delta); }
 void ap_NextRecord(RecordContext2_tag* ctx) { NextRecord(ctx); }
 uint32_t ap_GetRecordTypeAndLength(RecordContext2_tag* ctx) { return GetRecordTypeAndLength(ctx); }
-uint32_t ap_GetNextRecordTypeAndLength(RecordContext2_tag* ctx) { return GetNextRecordTypeAndLength(ctx); }
+uint32_t ap_GetNextRecordTypeAndLength(RecordContext2_tag* ctx) {
+    return GetNextRecordTypeAndLength(ctx);
+}
 uint32_t ap_FindRecord(RecordContext2_tag* ctx, uint32_t type) { return FindRecord(ctx, type); }
 int ap_IsEndOfRecord(const RecordContext2_tag* ctx) { return IsEndOfRecord(ctx); }
 int ap_IsRecordDeleted(const RecordContext2_tag* ctx) { return IsRecordDeleted(ctx); }
@@ -157,8 +162,8 @@ uint32_t ap_ChartInfo(int chartId, EChartInfo2_tag* info) {
     return ch2_ReadBoundary(AP_ERR_READ, [&] { return ChartInfoOrThrow(chartId, info); });
 }
 
-static uint32_t GetAllTopDownHandlesOrThrow(const int* chartId, int first, unsigned* resume, APPhotoItems_tag* items,
-                                            int checkFiles) {
+static uint32_t GetAllTopDownHandlesOrThrow(const int* chartId, int first, unsigned* resume,
+                                            APPhotoItems_tag* items, int checkFiles) {
     ChartCacheLock lock(ch2_ChartCache());
     items->count = 0;
     RecordContext2_tag rc{};
@@ -193,13 +198,16 @@ static uint32_t GetAllTopDownHandlesOrThrow(const int* chartId, int first, unsig
     }
 }
 
-uint32_t ap_GetAllTopDownHandles(const int* chartId, int first, unsigned* resume, APPhotoItems_tag* items,
-                                 int checkFiles) {
-    return ch2_ReadBoundary(AP_ERR_READ, [&] { return GetAllTopDownHandlesOrThrow(chartId, first, resume, items, checkFiles); });
+uint32_t ap_GetAllTopDownHandles(const int* chartId, int first, unsigned* resume,
+                                 APPhotoItems_tag* items, int checkFiles) {
+    return ch2_ReadBoundary(AP_ERR_READ, [&] {
+        return GetAllTopDownHandlesOrThrow(chartId, first, resume, items, checkFiles);
+    });
 }
 
-static uint32_t GetTopdownPhotosInfoInViewOrThrow(const ap_chartconfig_tag* config, int first, QZ_MeterPoint corner1,
-                                                  QZ_MeterPoint corner2, unsigned* resume, APPhotoItems_tag* items,
+static uint32_t GetTopdownPhotosInfoInViewOrThrow(const ap_chartconfig_tag* config, int first,
+                                                  QZ_MeterPoint corner1, QZ_MeterPoint corner2,
+                                                  unsigned* resume, APPhotoItems_tag* items,
                                                   int checkFiles, float scale) {
     ChartCacheLock lock(ch2_ChartCache());
     items->count = 0;
@@ -226,7 +234,8 @@ static uint32_t GetTopdownPhotosInfoInViewOrThrow(const ap_chartconfig_tag* conf
         if (type == kBoxRecord) {
             const ViewCorners_tag box = ReadBox(&rc);
             const uint32_t skip = Long(&rc, rc.bodyStart + 16);
-            const bool outside = AboveOrBelow(box, view) || (!Meets(view, box) && !Meets(view, West(box)));
+            const bool outside =
+                AboveOrBelow(box, view) || (!Meets(view, box) && !Meets(view, West(box)));
             if (outside) {
                 // A skip that does not lead forward would loop.
                 if (skip <= at) {
@@ -239,10 +248,12 @@ static uint32_t GetTopdownPhotosInfoInViewOrThrow(const ap_chartconfig_tag* conf
             continue;
         }
         const uint32_t s = rc.bodyStart;
-        const ViewCorners_tag photo{static_cast<int32_t>(Long(&rc, s + 4)), static_cast<int32_t>(Long(&rc, s + 8)),
-                                    static_cast<int32_t>(Long(&rc, s + 12)), static_cast<int32_t>(Long(&rc, s + 16))};
-        const bool meets = !AboveOrBelow(photo, view) && (Meets(view, photo) || Meets(view, West(photo)) ||
-                                                          Meets(photo, view) || Meets(photo, West(view)));
+        const ViewCorners_tag photo{
+            static_cast<int32_t>(Long(&rc, s + 4)), static_cast<int32_t>(Long(&rc, s + 8)),
+            static_cast<int32_t>(Long(&rc, s + 12)), static_cast<int32_t>(Long(&rc, s + 16))};
+        const bool meets =
+            !AboveOrBelow(photo, view) && (Meets(view, photo) || Meets(view, West(photo)) ||
+                                           Meets(photo, view) || Meets(photo, West(view)));
         const int highest = static_cast<uint16_t>(Long(&rc, s + 36));
         const int lowest = static_cast<uint16_t>(Long(&rc, s + 40));
         const bool inLevels = scale == 0.0f || (highest >= level && level >= lowest);
@@ -261,8 +272,12 @@ static uint32_t GetTopdownPhotosInfoInViewOrThrow(const ap_chartconfig_tag* conf
     }
 }
 
-uint32_t ap_GetTopdownPhotosInfoInView(const ap_chartconfig_tag* config, int first, QZ_MeterPoint corner1,
-                                       QZ_MeterPoint corner2, unsigned* resume, APPhotoItems_tag* items,
-                                       int checkFiles, float scale) {
-    return ch2_ReadBoundary(AP_ERR_READ, [&] { return GetTopdownPhotosInfoInViewOrThrow(config, first, corner1, corner2, resume, items, checkFiles, scale); });
+uint32_t ap_GetTopdownPhotosInfoInView(const ap_chartconfig_tag* config, int first,
+                                       QZ_MeterPoint corner1, QZ_MeterPoint corner2,
+                                       unsigned* resume, APPhotoItems_tag* items, int checkFiles,
+                                       float scale) {
+    return ch2_ReadBoundary(AP_ERR_READ, [&] {
+        return GetTopdownPhotosInfoInViewOrThrow(config, first, corner1, corner2, resume, items,
+                                                 checkFiles, scale);
+    });
 }

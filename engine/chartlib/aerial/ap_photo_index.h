@@ -20,8 +20,9 @@ inline constexpr uint32_t AP_NO_CHART_INFO = 0x10040005u;
 inline constexpr uint32_t AP_MORE_PHOTOS = 0x1004000Du;
 inline constexpr uint32_t AP_NO_PHOTO = 0x1004000Eu;
 inline constexpr uint32_t AP_ERR_INFO_TOO_SHORT = 0x40008u;
-inline constexpr uint32_t AP_ERR_CHAIN = 0x40001u;  // no photo index, or a foreign record in the chain
-inline constexpr uint32_t AP_ERR_READ = 0x400F1u;   // the file could not be positioned or read
+inline constexpr uint32_t AP_ERR_CHAIN =
+    0x40001u;  // no photo index, or a foreign record in the chain
+inline constexpr uint32_t AP_ERR_READ = 0x400F1u;  // the file could not be positioned or read
 
 inline constexpr int kAPPhotosPerCall = 10;
 
@@ -56,11 +57,12 @@ uint32_t ap_ChartInfo(int chartId, EChartInfo2_tag* info);
 
 // Take the cache lock. With checkFiles set only photos whose image file
 // exists in the index's imagery folder are listed.
-uint32_t ap_GetAllTopDownHandles(const int* chartId, int first, unsigned* resume, APPhotoItems_tag* items,
-                                 int checkFiles);
-uint32_t ap_GetTopdownPhotosInfoInView(const ap_chartconfig_tag* config, int first, QZ_MeterPoint corner1,
-                                       QZ_MeterPoint corner2, unsigned* resume, APPhotoItems_tag* items,
-                                       int checkFiles, float scale);
+uint32_t ap_GetAllTopDownHandles(const int* chartId, int first, unsigned* resume,
+                                 APPhotoItems_tag* items, int checkFiles);
+uint32_t ap_GetTopdownPhotosInfoInView(const ap_chartconfig_tag* config, int first,
+                                       QZ_MeterPoint corner1, QZ_MeterPoint corner2,
+                                       unsigned* resume, APPhotoItems_tag* items, int checkFiles,
+                                       float scale);
 
 // The record walker of this file kind; the same behaviour as the chart
 // file's walker. Need the cache lock held.

@@ -56,7 +56,8 @@ uint32_t NameHash(const char* name) {
 
 // Names of 256 characters or more do not fit a slot and are refused.
 bool NameFits(const char* name) {
-    return name != nullptr && name[0] != '\0' && std::memchr(name, '\0', kCacheNameCapacity) != nullptr;
+    return name != nullptr && name[0] != '\0' &&
+           std::memchr(name, '\0', kCacheNameCapacity) != nullptr;
 }
 
 int FindSlot(const ChartCache_tag* cache, const char* name, uint32_t hash) {
@@ -95,7 +96,8 @@ void FreeSlot(ChartCache_tag* cache, uint32_t id) {
     if (t_boundaryDepth == 0) {
         unlock_all_cache();
     }
-    throw Orvane::OrvGenericException<Orvane::eInternalErrorType>("ch2_cache", __LINE__, Orvane::eInternalIoError);
+    throw Orvane::OrvGenericException<Orvane::eInternalErrorType>("ch2_cache", __LINE__,
+                                                                  Orvane::eInternalIoError);
 }
 
 bool IsRegistered(const ChartCache_tag* cache, uint32_t chartId) {
@@ -117,7 +119,8 @@ void OpenInRing(ChartCache_tag* cache, uint32_t chartId) {
 }
 
 // Kept out of line: the readers inline only the hit test of BytesAt.
-[[gnu::noinline]] uint32_t LoadCacheLine(ChartCache_tag* cache, uint32_t chartId, uint32_t set, uint32_t tag) {
+[[gnu::noinline]] uint32_t LoadCacheLine(ChartCache_tag* cache, uint32_t chartId, uint32_t set,
+                                         uint32_t tag) {
     const uint32_t way0 = set * kWays;
     const uint32_t way1 = way0 + 1;
     for (uint32_t line : {way0, way1}) {
@@ -224,8 +227,9 @@ int init_cache(ChartCache_tag** cache, const CacheInit_tag* init) {
     if (*cache != nullptr) {
         return 1;
     }
-    if (init == nullptr || init->buffer == nullptr || init->bufferSize == 0 || init->lineSize == 0 ||
-        (init->lineSize & (init->lineSize - 1)) != 0 || init->lineSize > 0x40000000u) {
+    if (init == nullptr || init->buffer == nullptr || init->bufferSize == 0 ||
+        init->lineSize == 0 || (init->lineSize & (init->lineSize - 1)) != 0 ||
+        init->lineSize > 0x40000000u) {
         return 3;
     }
     const uint32_t stride = init->lineSize + kExtraBytes;
@@ -238,8 +242,10 @@ int init_cache(ChartCache_tag** cache, const CacheInit_tag* init) {
         sets *= 2;
     }
     auto* c = static_cast<ChartCache_tag*>(std::calloc(1, sizeof(ChartCache_tag)));
-    auto* slots = static_cast<CacheSlot_tag*>(std::calloc(kCacheInitialSlots, sizeof(CacheSlot_tag)));
-    auto* lines = static_cast<CacheLineEntry_tag*>(std::calloc(static_cast<size_t>(sets) * kWays, sizeof(CacheLineEntry_tag)));
+    auto* slots =
+        static_cast<CacheSlot_tag*>(std::calloc(kCacheInitialSlots, sizeof(CacheSlot_tag)));
+    auto* lines = static_cast<CacheLineEntry_tag*>(
+        std::calloc(static_cast<size_t>(sets) * kWays, sizeof(CacheLineEntry_tag)));
     if (c == nullptr || slots == nullptr || lines == nullptr) {
         std::free(c);
         std::free(slots);
@@ -335,7 +341,8 @@ int add_chart(ChartCache_tag* cache, const char* name) {
         if (newCapacity <= oldCapacity) {
             return -1;
         }
-        auto* grown = static_cast<CacheSlot_tag*>(std::realloc(cache->slots, newCapacity * sizeof(CacheSlot_tag)));
+        auto* grown = static_cast<CacheSlot_tag*>(
+            std::realloc(cache->slots, newCapacity * sizeof(CacheSlot_tag)));
         if (grown == nullptr) {
             return -1;
         }
@@ -367,7 +374,8 @@ int remove_chart(ChartCache_tag* cache, const char* name) {
 }
 
 int remove_chart_by_id(ChartCache_tag* cache, int chartId) {
-    if (chartId < 0 || chartId == kCacheNoChart || !IsRegistered(cache, static_cast<uint32_t>(chartId))) {
+    if (chartId < 0 || chartId == kCacheNoChart ||
+        !IsRegistered(cache, static_cast<uint32_t>(chartId))) {
         return -1;
     }
     FreeSlot(cache, static_cast<uint32_t>(chartId));
@@ -399,9 +407,12 @@ int get_open_chartIds(ChartCache_tag* cache, int ids[4]) {
     return written;
 }
 
-const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos) { return BytesAt(cache, pos); }
+const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos) {
+    return BytesAt(cache, pos);
+}
 
-const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos, uint32_t* startsInLine) {
+const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos,
+                               uint32_t* startsInLine) {
     const uint8_t* bytes = BytesAt(cache, pos);
     *startsInLine = cache->lineSize - (pos->offset & cache->offsetMask);
     return bytes;
@@ -445,13 +456,20 @@ void read_block(ChartCache_tag* cache, ReadPosition_tag* pos, void* dst, unsigne
     }
 }
 
-uint8_t read_byte_from_file(ChartCache_tag* cache, ReadPosition_tag* pos) { return read_byte(cache, pos); }
+uint8_t read_byte_from_file(ChartCache_tag* cache, ReadPosition_tag* pos) {
+    return read_byte(cache, pos);
+}
 
-uint16_t read_word_from_file(ChartCache_tag* cache, ReadPosition_tag* pos) { return read_word(cache, pos); }
+uint16_t read_word_from_file(ChartCache_tag* cache, ReadPosition_tag* pos) {
+    return read_word(cache, pos);
+}
 
-uint32_t read_long_from_file(ChartCache_tag* cache, ReadPosition_tag* pos) { return read_long(cache, pos); }
+uint32_t read_long_from_file(ChartCache_tag* cache, ReadPosition_tag* pos) {
+    return read_long(cache, pos);
+}
 
-void read_block_from_file(ChartCache_tag* /*cache*/, ReadPosition_tag* /*pos*/, void* /*dst*/, unsigned /*length*/) {}
+void read_block_from_file(ChartCache_tag* /*cache*/, ReadPosition_tag* /*pos*/, void* /*dst*/,
+                          unsigned /*length*/) {}
 
 int32_t read_byte_from_memory(const uint8_t** cursor) {
     const int32_t value = static_cast<int8_t>((*cursor)[0]);

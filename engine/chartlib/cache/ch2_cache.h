@@ -32,16 +32,16 @@
 #include "engine/foundation/orv_generic_exception.h"
 
 struct CacheInit_tag {
-    void* buffer;          // caller-owned line store
-    uint32_t bufferSize;   // bytes
-    uint32_t lineSize;     // bytes, a power of two
+    void* buffer;         // caller-owned line store
+    uint32_t bufferSize;  // bytes
+    uint32_t lineSize;    // bytes, a power of two
 };
 
 // One registered file.
 struct CacheSlot_tag {
-    char name[256];   // NUL-terminated path, at most 255 characters
-    uint32_t hash;    // 0 marks a free slot
-    void* file;       // open file handle, null while closed
+    char name[256];  // NUL-terminated path, at most 255 characters
+    uint32_t hash;   // 0 marks a free slot
+    void* file;      // open file handle, null while closed
 };
 
 // One cache line; lines are numbered set * 2 + way.
@@ -59,18 +59,18 @@ struct ChartCache_tag {
     CacheSlot_tag* slots;
     uint32_t slotCapacity;
     CacheLineEntry_tag* lines;
-    uint8_t* lineStore;  // == buffer
-    uint16_t ring[4];    // chart ids of the open files, 0xFFFF empty
-    uint32_t ringCursor; // 0..3
+    uint8_t* lineStore;   // == buffer
+    uint16_t ring[4];     // chart ids of the open files, 0xFFFF empty
+    uint32_t ringCursor;  // 0..3
     uint32_t sets;
-    uint32_t stride;     // line size + 4
-    uint32_t lineShift;  // log2(line size)
-    uint32_t setMask;    // sets - 1
-    uint32_t tagShift;   // log2(sets * line size)
-    uint32_t offsetMask; // line size - 1
-    uint32_t ways;       // 2
-    uint32_t loadClock;  // lines loaded so far (wraps)
-    void* lock;          // the cache lock (engine mutex handle)
+    uint32_t stride;      // line size + 4
+    uint32_t lineShift;   // log2(line size)
+    uint32_t setMask;     // sets - 1
+    uint32_t tagShift;    // log2(sets * line size)
+    uint32_t offsetMask;  // line size - 1
+    uint32_t ways;        // 2
+    uint32_t loadClock;   // lines loaded so far (wraps)
+    void* lock;           // the cache lock (engine mutex handle)
 };
 
 // A reading position: the first two fields of every record context.
@@ -137,7 +137,8 @@ const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* p
 // on (at least 1) still lie in that line: a value of up to 5 bytes that starts
 // at any of them is whole there, so a reader can decode a run of values from
 // one look-up, advancing pos by what it used before looking up the next line.
-const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos, uint32_t* startsInLine);
+const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos,
+                               uint32_t* startsInLine);
 
 // Memory readers over a little-endian buffer; each advances the cursor.
 // Byte and word are sign-extended; long is the plain 32-bit pattern.

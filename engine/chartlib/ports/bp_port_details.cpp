@@ -31,7 +31,8 @@ uint32_t ServiceRecord(const tag_BPTable* t, int32_t kind, int32_t index, uint32
 }
 
 // The u16 at `offset` in the record.
-uint32_t ServiceField(const tag_BPTable* t, int32_t kind, int32_t index, uint32_t offset, int32_t* value) {
+uint32_t ServiceField(const tag_BPTable* t, int32_t kind, int32_t index, uint32_t offset,
+                      int32_t* value) {
     uint32_t at = 0;
     const uint32_t status = ServiceRecord(t, kind, index, &at);
     if (status != BP_OK) {
@@ -54,7 +55,8 @@ uint32_t FilterResult(const tag_BPTable* t, int32_t code) {
 
 // Port record entry of `code`, when the ports and the `needed` section are
 // both present.
-uint32_t PortEntry(const tag_BPTable* t, const BPSection_tag& needed, int32_t code, uint32_t* entry) {
+uint32_t PortEntry(const tag_BPTable* t, const BPSection_tag& needed, int32_t code,
+                   uint32_t* entry) {
     if (!Present(t->ports) || !Present(needed)) {
         return BP_ERR_NO_SECTION;
     }
@@ -94,7 +96,8 @@ void AddPair(int32_t* list, int32_t kind, int32_t index) {
 
 // Appends {kind, index} for every record of the section whose parent is
 // `parent`, until the list holds capacity pairs.
-uint32_t AppendChildren(const tag_BPTable* t, int32_t kind, int32_t parent, int32_t* list, int32_t capacity) {
+uint32_t AppendChildren(const tag_BPTable* t, int32_t kind, int32_t parent, int32_t* list,
+                        int32_t capacity) {
     const BPSection_tag& s = ServiceSection(t, kind);
     for (int32_t i = 0; i < s.count && list[0] < capacity; ++i) {
         if (U16(t, RecordAt(s, i) + 4) == static_cast<uint32_t>(parent)) {
@@ -105,7 +108,8 @@ uint32_t AppendChildren(const tag_BPTable* t, int32_t kind, int32_t parent, int3
 }
 
 // The groups, then the items, whose parent is `parent`, while the list has room.
-uint32_t AppendGroupsAndItems(const tag_BPTable* t, int32_t parent, int32_t* list, int32_t capacity) {
+uint32_t AppendGroupsAndItems(const tag_BPTable* t, int32_t parent, int32_t* list,
+                              int32_t capacity) {
     uint32_t status = AppendChildren(t, 0, parent, list, capacity);
     if (status == BP_OK) {
         status = AppendChildren(t, 1, parent, list, capacity);
@@ -165,7 +169,8 @@ uint32_t CopyIcon(const tag_BPTable* t, uint32_t at, BPIcon_tag* icon) {
 
 }  // namespace
 
-static uint32_t GetPortNameOrThrow(const tag_BPTable* table, int32_t code, char* buffer, int32_t length) {
+static uint32_t GetPortNameOrThrow(const tag_BPTable* table, int32_t code, char* buffer,
+                                   int32_t length) {
     ChartCacheLock lock(ch2_ChartCache());
     if (buffer == nullptr || length < 1) {
         return BP_ERR_ARGUMENT;
@@ -183,7 +188,8 @@ static uint32_t GetPortNameOrThrow(const tag_BPTable* table, int32_t code, char*
 }
 
 uint32_t bp_GetPortName(const tag_BPTable* table, int32_t code, char* buffer, int32_t length) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortNameOrThrow(table, code, buffer, length); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetPortNameOrThrow(table, code, buffer, length); });
 }
 
 static uint32_t GetPortCoordOrThrow(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
@@ -194,12 +200,14 @@ uint32_t bp_GetPortCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* po
     return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortCoordOrThrow(table, code, point); });
 }
 
-static uint32_t GetPortIconCoordOrThrow(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
+static uint32_t GetPortIconCoordOrThrow(const tag_BPTable* table, int32_t code,
+                                        BPPoint_tag* point) {
     return PortCoord(table, code, point, true);
 }
 
 uint32_t bp_GetPortIconCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortIconCoordOrThrow(table, code, point); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetPortIconCoordOrThrow(table, code, point); });
 }
 
 uint32_t bp_GetPortNumItems(const tag_BPTable* table, int32_t code, int32_t* count) {
@@ -226,8 +234,9 @@ BPServiceNode_tag* bp_VisitTree(BPServiceNode_tag* node, int32_t kind, int32_t i
     return nullptr;
 }
 
-static int32_t CreateItemPathOrThrow(const tag_BPTable* table, BPServiceNode_tag* root, BPServiceNode_tag** next,
-                                     int32_t item, int32_t* used, int32_t capacity, uint32_t* status) {
+static int32_t CreateItemPathOrThrow(const tag_BPTable* table, BPServiceNode_tag* root,
+                                     BPServiceNode_tag** next, int32_t item, int32_t* used,
+                                     int32_t capacity, uint32_t* status) {
     *status = BP_OK;
     int32_t count = *used;
     if (count >= capacity) {
@@ -268,12 +277,15 @@ static int32_t CreateItemPathOrThrow(const tag_BPTable* table, BPServiceNode_tag
     return 1;
 }
 
-int32_t bp_CreateItemPath(const tag_BPTable* table, BPServiceNode_tag* root, BPServiceNode_tag** next,
-                          int32_t item, int32_t* used, int32_t capacity, uint32_t* status) {
-    return ch2_ReadBoundary(0, [&] { return CreateItemPathOrThrow(table, root, next, item, used, capacity, status); });
+int32_t bp_CreateItemPath(const tag_BPTable* table, BPServiceNode_tag* root,
+                          BPServiceNode_tag** next, int32_t item, int32_t* used, int32_t capacity,
+                          uint32_t* status) {
+    return ch2_ReadBoundary(
+        0, [&] { return CreateItemPathOrThrow(table, root, next, item, used, capacity, status); });
 }
 
-static uint32_t GetPortBPServicesOrThrow(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes, int32_t capacity) {
+static uint32_t GetPortBPServicesOrThrow(const tag_BPTable* table, int32_t code,
+                                         BPServiceNode_tag* nodes, int32_t capacity) {
     ChartCacheLock lock(ch2_ChartCache());
     if (nodes == nullptr || capacity < 1) {
         return BP_ERR_ARGUMENT;
@@ -319,11 +331,14 @@ static uint32_t GetPortBPServicesOrThrow(const tag_BPTable* table, int32_t code,
     return FilterResult(table, code);
 }
 
-uint32_t bp_GetPortBPServices(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortBPServicesOrThrow(table, code, nodes, capacity); });
+uint32_t bp_GetPortBPServices(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes,
+                              int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetPortBPServicesOrThrow(table, code, nodes, capacity); });
 }
 
-uint32_t bp_GetPortPrincipalServices(const BPServiceNode_tag* root, int32_t* list, int32_t capacity) {
+uint32_t bp_GetPortPrincipalServices(const BPServiceNode_tag* root, int32_t* list,
+                                     int32_t capacity) {
     list[0] = 0;
     if (root == nullptr || root->child == nullptr) {
         return BP_NO_SERVICE_SECTIONS;
@@ -344,58 +359,76 @@ uint32_t bp_GetPortSubServices(BPServiceNode_tag* root, int32_t kind, int32_t in
     return ListChildren(node->child, list, capacity);
 }
 
-static uint32_t PortSupportItemOrThrow(const tag_BPTable* table, uint32_t entry, int32_t item, int32_t* found) {
-    return FindService(table, entry, found, [&](uint16_t listed) { return listed == static_cast<uint32_t>(item); });
+static uint32_t PortSupportItemOrThrow(const tag_BPTable* table, uint32_t entry, int32_t item,
+                                       int32_t* found) {
+    return FindService(table, entry, found,
+                       [&](uint16_t listed) { return listed == static_cast<uint32_t>(item); });
 }
 
-uint32_t bp_PortSupportItem(const tag_BPTable* table, uint32_t entry, int32_t item, int32_t* found) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return PortSupportItemOrThrow(table, entry, item, found); });
+uint32_t bp_PortSupportItem(const tag_BPTable* table, uint32_t entry, int32_t item,
+                            int32_t* found) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return PortSupportItemOrThrow(table, entry, item, found); });
 }
 
-static uint32_t PortSupportGroupOrThrow(const tag_BPTable* table, uint32_t entry, int32_t group, int32_t* found) {
+static uint32_t PortSupportGroupOrThrow(const tag_BPTable* table, uint32_t entry, int32_t group,
+                                        int32_t* found) {
     return FindService(table, entry, found, [&](uint16_t listed) {
         int32_t parent = 0;
         return ParentOf(table, 1, listed, &parent) == BP_OK && parent == group;
     });
 }
 
-uint32_t bp_PortSupportGroup(const tag_BPTable* table, uint32_t entry, int32_t group, int32_t* found) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return PortSupportGroupOrThrow(table, entry, group, found); });
+uint32_t bp_PortSupportGroup(const tag_BPTable* table, uint32_t entry, int32_t group,
+                             int32_t* found) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return PortSupportGroupOrThrow(table, entry, group, found); });
 }
 
-static uint32_t GetPrincipalGroupsOrThrow(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+static uint32_t GetPrincipalGroupsOrThrow(const tag_BPTable* table, int32_t* list,
+                                          int32_t capacity) {
     return AppendChildren(table, 0, 0, list, capacity);
 }
 
 uint32_t bp_GetPrincipalGroups(const tag_BPTable* table, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPrincipalGroupsOrThrow(table, list, capacity); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetPrincipalGroupsOrThrow(table, list, capacity); });
 }
 
-static uint32_t GetPrincipalItemsOrThrow(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+static uint32_t GetPrincipalItemsOrThrow(const tag_BPTable* table, int32_t* list,
+                                         int32_t capacity) {
     return AppendChildren(table, 1, 0, list, capacity);
 }
 
 uint32_t bp_GetPrincipalItems(const tag_BPTable* table, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPrincipalItemsOrThrow(table, list, capacity); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetPrincipalItemsOrThrow(table, list, capacity); });
 }
 
-static uint32_t GetGroupsDownOrThrow(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
+static uint32_t GetGroupsDownOrThrow(const tag_BPTable* table, int32_t parent, int32_t* list,
+                                     int32_t capacity) {
     return AppendChildren(table, 0, parent, list, capacity);
 }
 
-uint32_t bp_GetGroupsDown(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetGroupsDownOrThrow(table, parent, list, capacity); });
+uint32_t bp_GetGroupsDown(const tag_BPTable* table, int32_t parent, int32_t* list,
+                          int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetGroupsDownOrThrow(table, parent, list, capacity); });
 }
 
-static uint32_t GetItemsDownOrThrow(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
+static uint32_t GetItemsDownOrThrow(const tag_BPTable* table, int32_t parent, int32_t* list,
+                                    int32_t capacity) {
     return AppendChildren(table, 1, parent, list, capacity);
 }
 
-uint32_t bp_GetItemsDown(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetItemsDownOrThrow(table, parent, list, capacity); });
+uint32_t bp_GetItemsDown(const tag_BPTable* table, int32_t parent, int32_t* list,
+                         int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetItemsDownOrThrow(table, parent, list, capacity); });
 }
 
-static uint32_t GetAllPrincipalServicesOrThrow(const tag_BPTable* table, int32_t* list, int32_t capacity) {
+static uint32_t GetAllPrincipalServicesOrThrow(const tag_BPTable* table, int32_t* list,
+                                               int32_t capacity) {
     ChartCacheLock lock(ch2_ChartCache());
     list[0] = 0;
     if (!Present(table->items) || !Present(table->groups)) {
@@ -409,11 +442,12 @@ static uint32_t GetAllPrincipalServicesOrThrow(const tag_BPTable* table, int32_t
 }
 
 uint32_t bp_GetAllPrincipalServices(const tag_BPTable* table, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetAllPrincipalServicesOrThrow(table, list, capacity); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetAllPrincipalServicesOrThrow(table, list, capacity); });
 }
 
-static uint32_t GetAllSubServicesOrThrow(const tag_BPTable* table, int32_t kind, int32_t group, int32_t* list,
-                                         int32_t capacity) {
+static uint32_t GetAllSubServicesOrThrow(const tag_BPTable* table, int32_t kind, int32_t group,
+                                         int32_t* list, int32_t capacity) {
     list[0] = 0;
     if (kind != 0) {
         return BP_ITEM_HAS_NO_SUBS;
@@ -430,26 +464,32 @@ static uint32_t GetAllSubServicesOrThrow(const tag_BPTable* table, int32_t kind,
 
 uint32_t bp_GetAllSubServices(const tag_BPTable* table, int32_t kind, int32_t group, int32_t* list,
                               int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetAllSubServicesOrThrow(table, kind, group, list, capacity); });
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return GetAllSubServicesOrThrow(table, kind, group, list, capacity); });
 }
 
-static uint32_t GetTokenCodeOrThrow(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* textId) {
+static uint32_t GetTokenCodeOrThrow(const tag_BPTable* table, int32_t kind, int32_t index,
+                                    int32_t* textId) {
     return ServiceField(table, kind == 1 ? 1 : 0, index, 2, textId);
 }
 
 uint32_t bp_GetTokenCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* textId) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTokenCodeOrThrow(table, kind, index, textId); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetTokenCodeOrThrow(table, kind, index, textId); });
 }
 
-static uint32_t GetIconCodeOrThrow(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* iconIndex) {
+static uint32_t GetIconCodeOrThrow(const tag_BPTable* table, int32_t kind, int32_t index,
+                                   int32_t* iconIndex) {
     return ServiceField(table, kind == 1 ? 1 : 0, index, 0, iconIndex);
 }
 
 uint32_t bp_GetIconCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* iconIndex) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetIconCodeOrThrow(table, kind, index, iconIndex); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetIconCodeOrThrow(table, kind, index, iconIndex); });
 }
 
-uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char* buffer, int32_t length) {
+uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char* buffer,
+                     int32_t length) {
     ChartCacheLock lock(ch2_ChartCache());
     if (buffer == nullptr || length < 1) {
         return BP_ERR_ARGUMENT;
@@ -466,7 +506,8 @@ uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char
     return bp_GetTokenStringById(table, textId, buffer, length);
 }
 
-static uint32_t GetIconOrThrow(const tag_BPTable* table, int32_t kind, int32_t index, BPIcon_tag* icon) {
+static uint32_t GetIconOrThrow(const tag_BPTable* table, int32_t kind, int32_t index,
+                               BPIcon_tag* icon) {
     if (icon == nullptr) {
         return BP_ERR_ARGUMENT;
     }
@@ -490,7 +531,8 @@ uint32_t bp_GetIcon(const tag_BPTable* table, int32_t kind, int32_t index, BPIco
     return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetIconOrThrow(table, kind, index, icon); });
 }
 
-static uint32_t GetStandardIconOrThrow(const tag_BPTable* table, uint32_t iconCode, BPIcon_tag* icon) {
+static uint32_t GetStandardIconOrThrow(const tag_BPTable* table, uint32_t iconCode,
+                                       BPIcon_tag* icon) {
     if (icon == nullptr) {
         return BP_ERR_ARGUMENT;
     }
@@ -507,7 +549,8 @@ static uint32_t GetStandardIconOrThrow(const tag_BPTable* table, uint32_t iconCo
 }
 
 uint32_t bp_GetStandardIcon(const tag_BPTable* table, uint32_t iconCode, BPIcon_tag* icon) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetStandardIconOrThrow(table, iconCode, icon); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetStandardIconOrThrow(table, iconCode, icon); });
 }
 
 static uint32_t GetMaxSiteRangeOrThrow(const tag_BPTable* table, double* range, int32_t allSites) {
@@ -518,7 +561,8 @@ static uint32_t GetMaxSiteRangeOrThrow(const tag_BPTable* table, double* range, 
     for (int32_t code = 1; code <= table->ports.count; ++code) {
         uint32_t entry = 0;
         bp_GetPortHeaderPos(table, code, &entry);
-        const uint16_t flags = U16(table, static_cast<uint32_t>(table->ports.start) + U32(table, entry));
+        const uint16_t flags =
+            U16(table, static_cast<uint32_t>(table->ports.start) + U32(table, entry));
         int32_t kind = 0;
         if (bp_ConvertSiteQualifier(flags, &kind) != BP_OK) {
             return BP_ERR_SITE_KIND;
@@ -536,7 +580,10 @@ static uint32_t GetMaxSiteRangeOrThrow(const tag_BPTable* table, double* range, 
 }
 
 uint32_t bp_GetMaxSiteRange(const tag_BPTable* table, double* range, int32_t allSites) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetMaxSiteRangeOrThrow(table, range, allSites); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetMaxSiteRangeOrThrow(table, range, allSites); });
 }
 
-uint32_t bp_GetMaxIconsRange(const tag_BPTable* table, double* range) { return bp_GetMaxSiteRange(table, range, 0); }
+uint32_t bp_GetMaxIconsRange(const tag_BPTable* table, double* range) {
+    return bp_GetMaxSiteRange(table, range, 0);
+}

@@ -33,39 +33,47 @@ struct BPIcon_tag {
     uint32_t capacity;
 };
 
-uint32_t bp_GetPortName(const tag_BPTable* table, int32_t code, char* buffer, int32_t length);  // (L)
-uint32_t bp_GetPortCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point);          // (L)
-uint32_t bp_GetPortIconCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point);      // (L)
+uint32_t bp_GetPortName(const tag_BPTable* table, int32_t code, char* buffer,
+                        int32_t length);                                                   // (L)
+uint32_t bp_GetPortCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point);      // (L)
+uint32_t bp_GetPortIconCoord(const tag_BPTable* table, int32_t code, BPPoint_tag* point);  // (L)
 uint32_t bp_GetPortNumItems(const tag_BPTable* table, int32_t code, int32_t* count);
 
 // (L) Builds the port's service tree in nodes[0 .. capacity). 0x10010005 when
 // a service did not fit (also when not even one path fits).
-uint32_t bp_GetPortBPServices(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes, int32_t capacity);
+uint32_t bp_GetPortBPServices(const tag_BPTable* table, int32_t code, BPServiceNode_tag* nodes,
+                              int32_t capacity);
 // Adds the path of an item below the root: 1 added, 0 not added (the path
 // would use up the capacity; nothing is linked then).
-int32_t bp_CreateItemPath(const tag_BPTable* table, BPServiceNode_tag* root, BPServiceNode_tag** next,
-                          int32_t item, int32_t* used, int32_t capacity, uint32_t* status);
+int32_t bp_CreateItemPath(const tag_BPTable* table, BPServiceNode_tag* root,
+                          BPServiceNode_tag** next, int32_t item, int32_t* used, int32_t capacity,
+                          uint32_t* status);
 BPServiceNode_tag* bp_VisitTree(BPServiceNode_tag* node, int32_t kind, int32_t index);
-uint32_t bp_GetPortPrincipalServices(const BPServiceNode_tag* root, int32_t* list, int32_t capacity);
+uint32_t bp_GetPortPrincipalServices(const BPServiceNode_tag* root, int32_t* list,
+                                     int32_t capacity);
 uint32_t bp_GetPortSubServices(BPServiceNode_tag* root, int32_t kind, int32_t index, int32_t* list,
                                int32_t capacity);
 
 // `entry` is the address of the port's record in the ports section.
 uint32_t bp_PortSupportItem(const tag_BPTable* table, uint32_t entry, int32_t item, int32_t* found);
-uint32_t bp_PortSupportGroup(const tag_BPTable* table, uint32_t entry, int32_t group, int32_t* found);
+uint32_t bp_PortSupportGroup(const tag_BPTable* table, uint32_t entry, int32_t group,
+                             int32_t* found);
 
 uint32_t bp_GetPrincipalGroups(const tag_BPTable* table, int32_t* list, int32_t capacity);
 uint32_t bp_GetPrincipalItems(const tag_BPTable* table, int32_t* list, int32_t capacity);
-uint32_t bp_GetGroupsDown(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity);
+uint32_t bp_GetGroupsDown(const tag_BPTable* table, int32_t parent, int32_t* list,
+                          int32_t capacity);
 uint32_t bp_GetItemsDown(const tag_BPTable* table, int32_t parent, int32_t* list, int32_t capacity);
-uint32_t bp_GetAllPrincipalServices(const tag_BPTable* table, int32_t* list, int32_t capacity);  // (L)
+uint32_t bp_GetAllPrincipalServices(const tag_BPTable* table, int32_t* list,
+                                    int32_t capacity);  // (L)
 uint32_t bp_GetAllSubServices(const tag_BPTable* table, int32_t kind, int32_t group, int32_t* list,
                               int32_t capacity);
 
 // Kind 1 an item, anything else a group.
 uint32_t bp_GetTokenCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* textId);
 uint32_t bp_GetIconCode(const tag_BPTable* table, int32_t kind, int32_t index, int32_t* iconIndex);
-uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char* buffer, int32_t length);  // (L)
+uint32_t bp_GetToken(const tag_BPTable* table, int32_t kind, int32_t index, char* buffer,
+                     int32_t length);  // (L)
 // The icon data is copied up to icon->capacity bytes; 0x10010010 when it was
 // cut (length still gives the full size).
 uint32_t bp_GetIcon(const tag_BPTable* table, int32_t kind, int32_t index, BPIcon_tag* icon);

@@ -68,7 +68,8 @@ uint32_t NameAccepted(const tag_BPTable* t, int32_t i, bool* accepted) {
 
 // Offers the service: by item (the port lists it) or by group (one of its
 // items hangs directly under it).
-uint32_t OffersService(const tag_BPTable* t, int32_t code, int32_t itemFlag, int32_t service, bool* offers) {
+uint32_t OffersService(const tag_BPTable* t, int32_t code, int32_t itemFlag, int32_t service,
+                       bool* offers) {
     uint32_t entry = 0;
     uint32_t status = bp_GetPortHeaderPos(t, code, &entry);
     if (status != BP_OK) {
@@ -91,16 +92,19 @@ void NameAt(const tag_BPTable* t, uint32_t at, char* buffer, int32_t length) {
 }
 
 int32_t NameIndexOf(const tag_BPTable* t, int32_t address) {
-    return static_cast<int32_t>((static_cast<int64_t>(address) - t->names.start - kBPSectionHeaderBytes) /
-                                t->names.recordSize);
+    return static_cast<int32_t>(
+        (static_cast<int64_t>(address) - t->names.start - kBPSectionHeaderBytes) /
+        t->names.recordSize);
 }
 
-using NearestFilter = uint32_t (*)(const tag_BPTable*, int32_t code, int32_t itemFlag, int32_t service, bool*);
+using NearestFilter = uint32_t (*)(const tag_BPTable*, int32_t code, int32_t itemFlag,
+                                   int32_t service, bool*);
 
 uint32_t KindFilter(const tag_BPTable* t, int32_t code, int32_t, int32_t, bool* pass) {
     return KindPasses(t, code, pass);
 }
-uint32_t ServiceFilter(const tag_BPTable* t, int32_t code, int32_t itemFlag, int32_t service, bool* pass) {
+uint32_t ServiceFilter(const tag_BPTable* t, int32_t code, int32_t itemFlag, int32_t service,
+                       bool* pass) {
     return OffersService(t, code, itemFlag, service, pass);
 }
 uint32_t SelectionFilter(const tag_BPTable* t, int32_t code, int32_t, int32_t, bool* pass) {
@@ -117,7 +121,8 @@ struct NearestEntry {
 
 // The nearest-port walk shared by the four variants.
 uint32_t Nearest(const tag_BPTable* t, const BPPoint_tag* point, bool planar, NearestFilter before,
-                 NearestFilter atInsertion, int32_t itemFlag, int32_t service, int32_t* list, int32_t capacity) {
+                 NearestFilter atInsertion, int32_t itemFlag, int32_t service, int32_t* list,
+                 int32_t capacity) {
     if (list == nullptr || point == nullptr) {
         return BP_ERR_ARGUMENT;
     }
@@ -186,13 +191,15 @@ uint32_t Nearest(const tag_BPTable* t, const BPPoint_tag* point, bool planar, Ne
 
 // Moves the codes stored at the end of a list (count of them) to 1..count.
 void MoveToFront(int32_t* list, int32_t capacity, int32_t count) {
-    std::memmove(list + 1, list + 1 + (capacity - count), sizeof(int32_t) * static_cast<size_t>(count));
+    std::memmove(list + 1, list + 1 + (capacity - count),
+                 sizeof(int32_t) * static_cast<size_t>(count));
     list[0] = count;
 }
 
 // Filters of the name walks for name record i: both site filters, then the
 // service when itemFlag is not -1.
-uint32_t ScanAccepted(const tag_BPTable* t, int32_t i, int32_t itemFlag, int32_t service, bool* accepted) {
+uint32_t ScanAccepted(const tag_BPTable* t, int32_t i, int32_t itemFlag, int32_t service,
+                      bool* accepted) {
     uint32_t status = NameAccepted(t, i, accepted);
     if (bp_IsError(status)) {
         return status;
@@ -208,8 +215,8 @@ uint32_t ScanAccepted(const tag_BPTable* t, int32_t i, int32_t itemFlag, int32_t
 
 // Forward and backward name walks without a name; `service` filters when
 // itemFlag is not -1.
-uint32_t ScanForward(tag_BPTable* t, int32_t direction, int32_t itemFlag, int32_t service, int32_t* list,
-                     int32_t capacity) {
+uint32_t ScanForward(tag_BPTable* t, int32_t direction, int32_t itemFlag, int32_t service,
+                     int32_t* list, int32_t capacity) {
     list[0] = 0;
     capacity = capacity < 0 ? 0 : capacity;
     BPNameScan_tag& s = t->nameScan;
@@ -251,8 +258,8 @@ uint32_t ScanForward(tag_BPTable* t, int32_t direction, int32_t itemFlag, int32_
     return full ? BP_MORE : BP_OK;
 }
 
-uint32_t ScanBackward(tag_BPTable* t, int32_t direction, int32_t itemFlag, int32_t service, int32_t* list,
-                      int32_t capacity) {
+uint32_t ScanBackward(tag_BPTable* t, int32_t direction, int32_t itemFlag, int32_t service,
+                      int32_t* list, int32_t capacity) {
     list[0] = 0;
     capacity = capacity < 0 ? 0 : capacity;
     BPNameScan_tag& s = t->nameScan;
@@ -315,10 +322,12 @@ int32_t bp_CalcPortCode(const tag_BPTable* table, uint32_t entryOffset) {
         return 0;
     }
     return static_cast<int32_t>((entryOffset - kBPSectionHeaderBytes) /
-                                static_cast<uint32_t>(table->ports.recordSize)) + 1;
+                                static_cast<uint32_t>(table->ports.recordSize)) +
+           1;
 }
 
-static uint32_t GetPortDataOrThrow(const tag_BPTable* table, int32_t code, uint32_t* data, uint16_t* services) {
+static uint32_t GetPortDataOrThrow(const tag_BPTable* table, int32_t code, uint32_t* data,
+                                   uint16_t* services) {
     uint32_t entry = 0;
     const uint32_t status = bp_GetPortHeaderPos(table, code, &entry);
     if (status != BP_OK) {
@@ -326,14 +335,17 @@ static uint32_t GetPortDataOrThrow(const tag_BPTable* table, int32_t code, uint3
     }
     *data = static_cast<uint32_t>(table->ports.start) + U32(table, entry);
     *services = U16(table, *data + 6);
-    if (static_cast<uint64_t>(*data) + 8 + 6ull * *services > static_cast<uint32_t>(table->ports.end)) {
+    if (static_cast<uint64_t>(*data) + 8 + 6ull * *services >
+        static_cast<uint32_t>(table->ports.end)) {
         return BP_ERR_PAST_END;
     }
     return BP_OK;
 }
 
-uint32_t bp_GetPortData(const tag_BPTable* table, int32_t code, uint32_t* data, uint16_t* services) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortDataOrThrow(table, code, data, services); });
+uint32_t bp_GetPortData(const tag_BPTable* table, int32_t code, uint32_t* data,
+                        uint16_t* services) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetPortDataOrThrow(table, code, data, services); });
 }
 
 namespace {
@@ -353,17 +365,39 @@ uint32_t PortFlags(const tag_BPTable* t, int32_t code, uint16_t* flags) {
 
 uint32_t bp_ConvertSiteQualifier(uint32_t flags, int32_t* kind) {
     switch (flags & 0xFE0u) {
-        case 0x000: *kind = PORT; return BP_OK;
-        case 0x020: *kind = POINT_OF_INTEREST; return BP_OK;
-        case 0x040: *kind = TOWN; return BP_OK;
-        case 0x120: *kind = LAKE_POND; return BP_OK;
-        case 0x220: *kind = TIDE; return BP_OK;
-        case 0x320: *kind = CURRENT; return BP_OK;
-        case 0x420: *kind = HUT; return BP_OK;
-        case 0x520: *kind = STARTING_POINT; return BP_OK;
-        case 0x620: *kind = RESORT; return BP_OK;
-        case 0x720: *kind = PARK; return BP_OK;
-        default: *kind = VOID_QUALIFIER; return BP_ERR_SITE_KIND;
+        case 0x000:
+            *kind = PORT;
+            return BP_OK;
+        case 0x020:
+            *kind = POINT_OF_INTEREST;
+            return BP_OK;
+        case 0x040:
+            *kind = TOWN;
+            return BP_OK;
+        case 0x120:
+            *kind = LAKE_POND;
+            return BP_OK;
+        case 0x220:
+            *kind = TIDE;
+            return BP_OK;
+        case 0x320:
+            *kind = CURRENT;
+            return BP_OK;
+        case 0x420:
+            *kind = HUT;
+            return BP_OK;
+        case 0x520:
+            *kind = STARTING_POINT;
+            return BP_OK;
+        case 0x620:
+            *kind = RESORT;
+            return BP_OK;
+        case 0x720:
+            *kind = PARK;
+            return BP_OK;
+        default:
+            *kind = VOID_QUALIFIER;
+            return BP_ERR_SITE_KIND;
     }
 }
 
@@ -382,7 +416,8 @@ static uint32_t GetSiteQualifierOrThrow(const tag_BPTable* table, int32_t code, 
 }
 
 uint32_t bp_GetSiteQualifier(const tag_BPTable* table, int32_t code, int32_t* kind) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetSiteQualifierOrThrow(table, code, kind); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetSiteQualifierOrThrow(table, code, kind); });
 }
 
 static uint32_t GetPortFlagOrThrow(tag_BPTable* table, int32_t code, uint32_t* flags) {
@@ -398,7 +433,8 @@ static uint32_t GetPortFlagOrThrow(tag_BPTable* table, int32_t code, uint32_t* f
     }
     *flags = portFlags;
     const uint32_t kindBits = *flags & 0xFE0u;
-    if ((table->filter == PORT && kindBits != 0) || (table->filter == POINT_OF_INTEREST && kindBits != 0x020) ||
+    if ((table->filter == PORT && kindBits != 0) ||
+        (table->filter == POINT_OF_INTEREST && kindBits != 0x020) ||
         (table->filter == TOWN && kindBits != 0x040)) {
         return BP_FILTERED;
     }
@@ -429,7 +465,8 @@ namespace {
 
 // Sets *marker to the first accepted name from index i on, walking by step,
 // or to `none` when there is none.
-uint32_t MarkAccepted(const tag_BPTable* t, int32_t i, int32_t step, int32_t none, int32_t* marker) {
+uint32_t MarkAccepted(const tag_BPTable* t, int32_t i, int32_t step, int32_t none,
+                      int32_t* marker) {
     for (; i >= 0 && i < t->names.count; i += step) {
         bool accepted = false;
         const uint32_t status = NameAccepted(t, i, &accepted);
@@ -447,21 +484,25 @@ uint32_t MarkAccepted(const tag_BPTable* t, int32_t i, int32_t step, int32_t non
 
 }  // namespace
 
-static uint32_t SetNamePrevIdxOrThrow(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
+static uint32_t SetNamePrevIdxOrThrow(const tag_BPTable* table, int32_t index,
+                                      BPNameScan_tag* state) {
     const int32_t start = (index > table->names.count ? table->names.count : index) - 1;
     return MarkAccepted(table, start, -1, state->lastIdx, &state->prevIdx);
 }
 
 uint32_t bp_SetNamePrevIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SetNamePrevIdxOrThrow(table, index, state); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return SetNamePrevIdxOrThrow(table, index, state); });
 }
 
-static uint32_t SetNameNextIdxOrThrow(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
+static uint32_t SetNameNextIdxOrThrow(const tag_BPTable* table, int32_t index,
+                                      BPNameScan_tag* state) {
     return MarkAccepted(table, index < -1 ? 0 : index + 1, 1, state->firstIdx, &state->nextIdx);
 }
 
 uint32_t bp_SetNameNextIdx(const tag_BPTable* table, int32_t index, BPNameScan_tag* state) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SetNameNextIdxOrThrow(table, index, state); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return SetNameNextIdxOrThrow(table, index, state); });
 }
 
 namespace {
@@ -498,7 +539,8 @@ uint32_t bp_SetFilterQualifier(tag_BPTable* table, int32_t kind) {
     return ResetMarkers(table, &table->nameScan);
 }
 
-uint32_t bp_SetSiteFilters(tag_BPTable* table, int32_t kind, int32_t selection, BPNameScan_tag* state) {
+uint32_t bp_SetSiteFilters(tag_BPTable* table, int32_t kind, int32_t selection,
+                           BPNameScan_tag* state) {
     if (!Present(table->ports) || !Present(table->names)) {
         return BP_NO_PORTS_SECTION;
     }
@@ -510,7 +552,8 @@ uint32_t bp_SetSiteFilters(tag_BPTable* table, int32_t kind, int32_t selection, 
     return ResetMarkers(table, state != nullptr ? state : &table->nameScan);
 }
 
-static uint32_t FindRangeAddrForLonOrThrow(tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range) {
+static uint32_t FindRangeAddrForLonOrThrow(tag_BPTable* table, const ViewCorners_tag* area,
+                                           BPAddrRange_tag* range) {
     const BPSection_tag& p = table->positions;
     if (p.count <= 0) {
         return BP_NO_X_IN_RANGE;
@@ -551,8 +594,10 @@ static uint32_t FindRangeAddrForLonOrThrow(tag_BPTable* table, const ViewCorners
     return BP_OK;
 }
 
-uint32_t bp_FindRangeAddrForLon(tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FindRangeAddrForLonOrThrow(table, area, range); });
+uint32_t bp_FindRangeAddrForLon(tag_BPTable* table, const ViewCorners_tag* area,
+                                BPAddrRange_tag* range) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return FindRangeAddrForLonOrThrow(table, area, range); });
 }
 
 namespace {
@@ -576,8 +621,8 @@ uint32_t CollectPosition(const tag_BPTable* t, uint32_t at, int32_t* list, bool*
 // The walk of the area queries over the position records of the range;
 // `none` is the status when no accepted port lies in the area.
 template <typename InArea>
-uint32_t CollectArea(const tag_BPTable* t, BPAddrRange_tag* range, int32_t* list, int32_t capacity, uint32_t none,
-                     InArea inArea) {
+uint32_t CollectArea(const tag_BPTable* t, BPAddrRange_tag* range, int32_t* list, int32_t capacity,
+                     uint32_t none, InArea inArea) {
     list[0] = 0;
     const uint32_t step = static_cast<uint32_t>(t->positions.recordSize);
     if (step == 0 || range->first > range->last) {
@@ -609,21 +654,24 @@ uint32_t CollectArea(const tag_BPTable* t, BPAddrRange_tag* range, int32_t* list
 
 }  // namespace
 
-static uint32_t ReadPortsForLatOrThrow(const tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range,
-                                       int32_t* list, int32_t capacity) {
+static uint32_t ReadPortsForLatOrThrow(const tag_BPTable* table, const ViewCorners_tag* area,
+                                       BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
     return CollectArea(table, range, list, capacity, BP_NO_Y_IN_RANGE, [&](uint32_t at) {
         const int32_t y = S32(table, at + 4);
         return !(y < area->y1 || y > area->y2);
     });
 }
 
-uint32_t bp_ReadPortsForLat(const tag_BPTable* table, const ViewCorners_tag* area, BPAddrRange_tag* range,
-                            int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadPortsForLatOrThrow(table, area, range, list, capacity); });
+uint32_t bp_ReadPortsForLat(const tag_BPTable* table, const ViewCorners_tag* area,
+                            BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return ReadPortsForLatOrThrow(table, area, range, list, capacity); });
 }
 
-static uint32_t ReadPortsCrossingDateLineOrThrow(const tag_BPTable* table, const ViewCorners_tag* area,
-                                                 BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
+static uint32_t ReadPortsCrossingDateLineOrThrow(const tag_BPTable* table,
+                                                 const ViewCorners_tag* area,
+                                                 BPAddrRange_tag* range, int32_t* list,
+                                                 int32_t capacity) {
     return CollectArea(table, range, list, capacity, BP_NO_X_IN_RANGE, [&](uint32_t at) {
         int32_t x = S32(table, at);
         const int32_t y = S32(table, at + 4);
@@ -636,7 +684,9 @@ static uint32_t ReadPortsCrossingDateLineOrThrow(const tag_BPTable* table, const
 
 uint32_t bp_ReadPortsCrossingDateLine(const tag_BPTable* table, const ViewCorners_tag* area,
                                       BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadPortsCrossingDateLineOrThrow(table, area, range, list, capacity); });
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return ReadPortsCrossingDateLineOrThrow(table, area, range, list, capacity);
+    });
 }
 
 uint32_t bp_GetPortCodesByArea(tag_BPTable* table, const ViewCorners_tag* area, int32_t first,
@@ -669,8 +719,9 @@ uint32_t bp_GetPortCodesByArea(tag_BPTable* table, const ViewCorners_tag* area, 
     return bp_ReadPortsCrossingDateLine(table, area, range, list, capacity);
 }
 
-static uint32_t ReadPortsForNameOrThrow(const tag_BPTable* table, const char* name, int32_t matchMode,
-                                        BPAddrRange_tag* range, int32_t* firstMatch, int32_t backwards, int32_t* list,
+static uint32_t ReadPortsForNameOrThrow(const tag_BPTable* table, const char* name,
+                                        int32_t matchMode, BPAddrRange_tag* range,
+                                        int32_t* firstMatch, int32_t backwards, int32_t* list,
                                         int32_t capacity) {
     list[0] = 0;
     if (capacity < 1) {
@@ -688,7 +739,9 @@ static uint32_t ReadPortsForNameOrThrow(const tag_BPTable* table, const char* na
     if (records <= 0) {
         return BP_NAME_NOT_FOUND;
     }
-    auto addressOf = [&](int32_t i) { return static_cast<uint32_t>(range->first) + static_cast<uint32_t>(i * rs); };
+    auto addressOf = [&](int32_t i) {
+        return static_cast<uint32_t>(range->first) + static_cast<uint32_t>(i * rs);
+    };
     char record[kMaxNameLength + 1];
     auto matches = [&](int32_t i) {
         if (length == 0) {
@@ -784,9 +837,12 @@ static uint32_t ReadPortsForNameOrThrow(const tag_BPTable* table, const char* na
 }
 
 uint32_t bp_ReadPortsForName(const tag_BPTable* table, const char* name, int32_t matchMode,
-                             BPAddrRange_tag* range, int32_t* firstMatch, int32_t backwards, int32_t* list,
-                             int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadPortsForNameOrThrow(table, name, matchMode, range, firstMatch, backwards, list, capacity); });
+                             BPAddrRange_tag* range, int32_t* firstMatch, int32_t backwards,
+                             int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return ReadPortsForNameOrThrow(table, name, matchMode, range, firstMatch, backwards, list,
+                                       capacity);
+    });
 }
 
 namespace {
@@ -805,8 +861,9 @@ uint32_t StartNameRange(const tag_BPTable* t, int32_t first, BPAddrRange_tag* ra
 
 }  // namespace
 
-uint32_t bp_GetPortCodesByName(tag_BPTable* table, const char* name, int32_t matchMode, BPAddrRange_tag* range,
-                               int32_t first, int32_t* list, int32_t capacity) {
+uint32_t bp_GetPortCodesByName(tag_BPTable* table, const char* name, int32_t matchMode,
+                               BPAddrRange_tag* range, int32_t first, int32_t* list,
+                               int32_t capacity) {
     ChartCacheLock lock(ch2_ChartCache());
     list[0] = 0;
     const uint32_t status = StartNameRange(table, first, range);
@@ -817,8 +874,9 @@ uint32_t bp_GetPortCodesByName(tag_BPTable* table, const char* name, int32_t mat
     return bp_ReadPortsForName(table, name, matchMode, range, &firstMatch, 0, list, capacity);
 }
 
-uint32_t bp_GetSiteCodesByName(tag_BPTable* table, const char* name, int32_t matchMode, BPNameScan_tag* state,
-                               int32_t direction, int32_t* list, int32_t capacity) {
+uint32_t bp_GetSiteCodesByName(tag_BPTable* table, const char* name, int32_t matchMode,
+                               BPNameScan_tag* state, int32_t direction, int32_t* list,
+                               int32_t capacity) {
     list[0] = 0;
     if (!Present(table->ports) || !Present(table->names)) {
         return BP_NO_PORTS_SECTION;
@@ -828,7 +886,8 @@ uint32_t bp_GetSiteCodesByName(tag_BPTable* table, const char* name, int32_t mat
     if (n.recordSize <= 0) {
         return BP_NAME_NOT_FOUND;
     }
-    BPAddrRange_tag range{static_cast<int32_t>(RecordAt(n, 0)), static_cast<int32_t>(RecordAt(n, n.count))};
+    BPAddrRange_tag range{static_cast<int32_t>(RecordAt(n, 0)),
+                          static_cast<int32_t>(RecordAt(n, n.count))};
     bool backwards = false;
     uint32_t status = BP_OK;
     switch (direction) {
@@ -856,8 +915,8 @@ uint32_t bp_GetSiteCodesByName(tag_BPTable* table, const char* name, int32_t mat
         return status;
     }
     int32_t firstMatch = range.first;
-    const uint32_t result =
-        bp_ReadPortsForName(table, name, matchMode, &range, &firstMatch, backwards ? 1 : 0, list, capacity);
+    const uint32_t result = bp_ReadPortsForName(table, name, matchMode, &range, &firstMatch,
+                                                backwards ? 1 : 0, list, capacity);
     if (result != BP_OK && result != BP_MORE) {
         return result;
     }
@@ -872,66 +931,90 @@ uint32_t bp_GetSiteCodesByName(tag_BPTable* table, const char* name, int32_t mat
     return bp_IsError(status) ? status : result;
 }
 
-static uint32_t ScanNamesForwardOrThrow(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
+static uint32_t ScanNamesForwardOrThrow(tag_BPTable* table, int32_t direction, int32_t* list,
+                                        int32_t capacity) {
     return ScanForward(table, direction, -1, 0, list, capacity);
 }
 
-uint32_t bp_ScanNamesForward(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ScanNamesForwardOrThrow(table, direction, list, capacity); });
+uint32_t bp_ScanNamesForward(tag_BPTable* table, int32_t direction, int32_t* list,
+                             int32_t capacity) {
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return ScanNamesForwardOrThrow(table, direction, list, capacity); });
 }
 
-static uint32_t ScanNamesBackwardOrThrow(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
+static uint32_t ScanNamesBackwardOrThrow(tag_BPTable* table, int32_t direction, int32_t* list,
+                                         int32_t capacity) {
     return ScanBackward(table, direction, -1, 0, list, capacity);
 }
 
-uint32_t bp_ScanNamesBackward(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ScanNamesBackwardOrThrow(table, direction, list, capacity); });
+uint32_t bp_ScanNamesBackward(tag_BPTable* table, int32_t direction, int32_t* list,
+                              int32_t capacity) {
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return ScanNamesBackwardOrThrow(table, direction, list, capacity); });
 }
 
-uint32_t bp_GetSiteCodesByNameIdx(tag_BPTable* table, int32_t direction, int32_t* list, int32_t capacity) {
+uint32_t bp_GetSiteCodesByNameIdx(tag_BPTable* table, int32_t direction, int32_t* list,
+                                  int32_t capacity) {
     list[0] = 0;
     switch (direction) {
         case 0:
-        case 2: return bp_ScanNamesForward(table, direction, list, capacity);
+        case 2:
+            return bp_ScanNamesForward(table, direction, list, capacity);
         case 1:
-        case 3: return bp_ScanNamesBackward(table, direction, list, capacity);
-        default: return BP_OK;
+        case 3:
+            return bp_ScanNamesBackward(table, direction, list, capacity);
+        default:
+            return BP_OK;
     }
 }
 
-static uint32_t ScanNamesForwardByServiceOrThrow(tag_BPTable* table, int32_t direction, int32_t itemFlag, int32_t service,
-                                                 int32_t* list, int32_t capacity) {
+static uint32_t ScanNamesForwardByServiceOrThrow(tag_BPTable* table, int32_t direction,
+                                                 int32_t itemFlag, int32_t service, int32_t* list,
+                                                 int32_t capacity) {
     return ScanForward(table, direction, itemFlag == 1 ? 1 : 0, service, list, capacity);
 }
 
-uint32_t bp_ScanNamesForwardByService(tag_BPTable* table, int32_t direction, int32_t itemFlag, int32_t service,
-                                      int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ScanNamesForwardByServiceOrThrow(table, direction, itemFlag, service, list, capacity); });
+uint32_t bp_ScanNamesForwardByService(tag_BPTable* table, int32_t direction, int32_t itemFlag,
+                                      int32_t service, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return ScanNamesForwardByServiceOrThrow(table, direction, itemFlag, service, list,
+                                                capacity);
+    });
 }
 
-static uint32_t ScanNamesBackwardByServiceOrThrow(tag_BPTable* table, int32_t direction, int32_t itemFlag,
-                                                  int32_t service, int32_t* list, int32_t capacity) {
+static uint32_t ScanNamesBackwardByServiceOrThrow(tag_BPTable* table, int32_t direction,
+                                                  int32_t itemFlag, int32_t service, int32_t* list,
+                                                  int32_t capacity) {
     return ScanBackward(table, direction, itemFlag == 1 ? 1 : 0, service, list, capacity);
 }
 
 uint32_t bp_ScanNamesBackwardByService(tag_BPTable* table, int32_t direction, int32_t itemFlag,
                                        int32_t service, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ScanNamesBackwardByServiceOrThrow(table, direction, itemFlag, service, list, capacity); });
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return ScanNamesBackwardByServiceOrThrow(table, direction, itemFlag, service, list,
+                                                 capacity);
+    });
 }
 
-uint32_t bp_GetAllPortCodesByService(tag_BPTable* table, int32_t direction, int32_t itemFlag, int32_t service,
-                                     int32_t* list, int32_t capacity) {
+uint32_t bp_GetAllPortCodesByService(tag_BPTable* table, int32_t direction, int32_t itemFlag,
+                                     int32_t service, int32_t* list, int32_t capacity) {
     list[0] = 0;
     switch (direction) {
         case 0:
-        case 2: return bp_ScanNamesForwardByService(table, direction, itemFlag, service, list, capacity);
+        case 2:
+            return bp_ScanNamesForwardByService(table, direction, itemFlag, service, list,
+                                                capacity);
         case 1:
-        case 3: return bp_ScanNamesBackwardByService(table, direction, itemFlag, service, list, capacity);
-        default: return BP_OK;
+        case 3:
+            return bp_ScanNamesBackwardByService(table, direction, itemFlag, service, list,
+                                                 capacity);
+        default:
+            return BP_OK;
     }
 }
 
-static uint32_t CheckSitesForServiceOrThrow(const tag_BPTable* table, int32_t itemFlag, int32_t service) {
+static uint32_t CheckSitesForServiceOrThrow(const tag_BPTable* table, int32_t itemFlag,
+                                            int32_t service) {
     if (!Present(table->ports) || !Present(table->positions)) {
         return BP_NO_PORTS_SECTION;
     }
@@ -957,7 +1040,8 @@ static uint32_t CheckSitesForServiceOrThrow(const tag_BPTable* table, int32_t it
 }
 
 uint32_t bp_CheckSitesForService(const tag_BPTable* table, int32_t itemFlag, int32_t service) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return CheckSitesForServiceOrThrow(table, itemFlag, service); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return CheckSitesForServiceOrThrow(table, itemFlag, service); });
 }
 
 uint32_t bp_LinearDistance(const BPPoint_tag* p, const BPPoint_tag* q, double* distance) {
@@ -1001,48 +1085,62 @@ double bp_PlanarSquaredDistance(const BPPoint_tag* p, const BPPoint_tag* q) {
     return dx * dx + dy * dy;
 }
 
-static uint32_t GetClosestPortCodesOrThrow(const tag_BPTable* table, const BPPoint_tag* point, int32_t* list,
-                                           int32_t capacity) {
+static uint32_t GetClosestPortCodesOrThrow(const tag_BPTable* table, const BPPoint_tag* point,
+                                           int32_t* list, int32_t capacity) {
     return Nearest(table, point, false, KindFilter, SelectionFilter, 0, 0, list, capacity);
 }
 
 uint32_t bp_GetClosestPortCodes(const tag_BPTable* table, const BPPoint_tag* point, int32_t* list,
                                 int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetClosestPortCodesOrThrow(table, point, list, capacity); });
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return GetClosestPortCodesOrThrow(table, point, list, capacity); });
 }
 
-static uint32_t SmartGetClosestPortCodesOrThrow(const tag_BPTable* table, const BPPoint_tag* point, int32_t* list,
-                                                int32_t capacity) {
+static uint32_t SmartGetClosestPortCodesOrThrow(const tag_BPTable* table, const BPPoint_tag* point,
+                                                int32_t* list, int32_t capacity) {
     return Nearest(table, point, true, KindFilter, SelectionFilter, 0, 0, list, capacity);
 }
 
-uint32_t bp_SmartGetClosestPortCodes(const tag_BPTable* table, const BPPoint_tag* point, int32_t* list,
-                                     int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SmartGetClosestPortCodesOrThrow(table, point, list, capacity); });
+uint32_t bp_SmartGetClosestPortCodes(const tag_BPTable* table, const BPPoint_tag* point,
+                                     int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return SmartGetClosestPortCodesOrThrow(table, point, list, capacity); });
 }
 
-static uint32_t GetPortCodesByServiceOrThrow(const tag_BPTable* table, const BPPoint_tag* point, int32_t itemFlag,
-                                             int32_t service, int32_t* list, int32_t capacity) {
-    return Nearest(table, point, false, ServiceFilter, KindFilter, itemFlag, service, list, capacity);
+static uint32_t GetPortCodesByServiceOrThrow(const tag_BPTable* table, const BPPoint_tag* point,
+                                             int32_t itemFlag, int32_t service, int32_t* list,
+                                             int32_t capacity) {
+    return Nearest(table, point, false, ServiceFilter, KindFilter, itemFlag, service, list,
+                   capacity);
 }
 
-uint32_t bp_GetPortCodesByService(const tag_BPTable* table, const BPPoint_tag* point, int32_t itemFlag,
-                                  int32_t service, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortCodesByServiceOrThrow(table, point, itemFlag, service, list, capacity); });
+uint32_t bp_GetPortCodesByService(const tag_BPTable* table, const BPPoint_tag* point,
+                                  int32_t itemFlag, int32_t service, int32_t* list,
+                                  int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return GetPortCodesByServiceOrThrow(table, point, itemFlag, service, list, capacity);
+    });
 }
 
-static uint32_t SmartGetPortCodesByServiceOrThrow(const tag_BPTable* table, const BPPoint_tag* point, int32_t itemFlag,
-                                                  int32_t service, int32_t* list, int32_t capacity) {
-    return Nearest(table, point, true, ServiceFilter, KindFilter, itemFlag, service, list, capacity);
+static uint32_t SmartGetPortCodesByServiceOrThrow(const tag_BPTable* table,
+                                                  const BPPoint_tag* point, int32_t itemFlag,
+                                                  int32_t service, int32_t* list,
+                                                  int32_t capacity) {
+    return Nearest(table, point, true, ServiceFilter, KindFilter, itemFlag, service, list,
+                   capacity);
 }
 
-uint32_t bp_SmartGetPortCodesByService(const tag_BPTable* table, const BPPoint_tag* point, int32_t itemFlag,
-                                       int32_t service, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return SmartGetPortCodesByServiceOrThrow(table, point, itemFlag, service, list, capacity); });
+uint32_t bp_SmartGetPortCodesByService(const tag_BPTable* table, const BPPoint_tag* point,
+                                       int32_t itemFlag, int32_t service, int32_t* list,
+                                       int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return SmartGetPortCodesByServiceOrThrow(table, point, itemFlag, service, list, capacity);
+    });
 }
 
-static uint32_t ReadPortsForMainPortCodeOrThrow(const tag_BPTable* table, int32_t mainCode, BPAddrRange_tag* range,
-                                                int32_t* list, int32_t capacity) {
+static uint32_t ReadPortsForMainPortCodeOrThrow(const tag_BPTable* table, int32_t mainCode,
+                                                BPAddrRange_tag* range, int32_t* list,
+                                                int32_t capacity) {
     list[0] = 0;
     const uint32_t step = static_cast<uint32_t>(table->names.recordSize);
     if (step == 0) {
@@ -1078,13 +1176,16 @@ static uint32_t ReadPortsForMainPortCodeOrThrow(const tag_BPTable* table, int32_
     return list[0] > 0 ? BP_OK : BP_NO_PORT;
 }
 
-uint32_t bp_ReadPortsForMainPortCode(const tag_BPTable* table, int32_t mainCode, BPAddrRange_tag* range,
-                                     int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadPortsForMainPortCodeOrThrow(table, mainCode, range, list, capacity); });
+uint32_t bp_ReadPortsForMainPortCode(const tag_BPTable* table, int32_t mainCode,
+                                     BPAddrRange_tag* range, int32_t* list, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return ReadPortsForMainPortCodeOrThrow(table, mainCode, range, list, capacity);
+    });
 }
 
-uint32_t bp_GetSecondaryPortCodesByMainPortCode(tag_BPTable* table, int32_t mainCode, BPAddrRange_tag* range,
-                                                int32_t first, int32_t* list, int32_t capacity) {
+uint32_t bp_GetSecondaryPortCodesByMainPortCode(tag_BPTable* table, int32_t mainCode,
+                                                BPAddrRange_tag* range, int32_t first,
+                                                int32_t* list, int32_t capacity) {
     ChartCacheLock lock(ch2_ChartCache());
     list[0] = 0;
     const uint32_t status = StartNameRange(table, first, range);
@@ -1094,7 +1195,8 @@ uint32_t bp_GetSecondaryPortCodesByMainPortCode(tag_BPTable* table, int32_t main
     return bp_ReadPortsForMainPortCode(table, mainCode, range, list, capacity);
 }
 
-static uint32_t GetMainPortNoLockOrThrow(const tag_BPTable* table, int32_t code, int32_t* mainCode) {
+static uint32_t GetMainPortNoLockOrThrow(const tag_BPTable* table, int32_t code,
+                                         int32_t* mainCode) {
     *mainCode = 0;
     if (!Present(table->ports) || !Present(table->names)) {
         return BP_ERR_NO_SECTION;
@@ -1116,7 +1218,8 @@ static uint32_t GetMainPortNoLockOrThrow(const tag_BPTable* table, int32_t code,
 }
 
 uint32_t bp_GetMainPortNoLock(const tag_BPTable* table, int32_t code, int32_t* mainCode) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetMainPortNoLockOrThrow(table, code, mainCode); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetMainPortNoLockOrThrow(table, code, mainCode); });
 }
 
 uint32_t bp_GetMainPort(const tag_BPTable* table, int32_t code, int32_t* mainCode) {

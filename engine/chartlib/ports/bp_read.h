@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/chartlib/cache/ch2_cache.h"
-#include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/ports/bp_table.h"
+#include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 
 namespace bpread {
@@ -50,7 +50,8 @@ inline void ClampToFile(BPSection_tag* s, uint32_t fileEnd) {
     }
     const uint32_t room = static_cast<uint32_t>(s->end) - start;
     if (s->recordSize > 0) {
-        const uint32_t fit = room > kBPSectionHeaderBytes ? (room - kBPSectionHeaderBytes) / s->recordSize : 0;
+        const uint32_t fit =
+            room > kBPSectionHeaderBytes ? (room - kBPSectionHeaderBytes) / s->recordSize : 0;
         if (static_cast<uint32_t>(s->count) > fit) {
             s->count = static_cast<int32_t>(fit);
         }
@@ -69,8 +70,8 @@ enum class StringEnd { kFits, kCut, kPastLimit };
 // always terminating it. Reading stops at the zero, when the buffer is full
 // (kCut: more characters follow), or at `limit`, an absolute end (0 = none;
 // kPastLimit: no zero before it). *length receives the characters copied.
-inline StringEnd CopyString(int32_t chartId, uint32_t at, char* buffer, int32_t capacity, uint32_t limit,
-                            int32_t* length = nullptr) {
+inline StringEnd CopyString(int32_t chartId, uint32_t at, char* buffer, int32_t capacity,
+                            uint32_t limit, int32_t* length = nullptr) {
     int32_t n = 0;
     StringEnd end = StringEnd::kFits;
     for (;;) {

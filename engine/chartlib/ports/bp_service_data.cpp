@@ -42,7 +42,8 @@ uint32_t ItemSection(const tag_BPTable* t, int32_t item, uint32_t offset, uint32
 }
 
 // Station block of a port's record: {u16, u32, u16 data length, data}.
-uint32_t StationBlock(const tag_BPTable* t, int32_t item, uint32_t offset, uint32_t* block, uint16_t* first) {
+uint32_t StationBlock(const tag_BPTable* t, int32_t item, uint32_t offset, uint32_t* block,
+                      uint16_t* first) {
     uint32_t section = 0;
     const uint32_t status = ItemSection(t, item, offset, &section);
     if (status != BP_OK) {
@@ -63,7 +64,8 @@ uint32_t CommonRecord(const tag_BPTable* t, uint16_t key, uint32_t* data, uint16
         return BP_ERR_NO_SECTION;
     }
     for (int32_t i = 0; i < c.count; ++i) {
-        const uint32_t at = static_cast<uint32_t>(c.start) + kBPSectionHeaderBytes + 8 * static_cast<uint32_t>(i);
+        const uint32_t at =
+            static_cast<uint32_t>(c.start) + kBPSectionHeaderBytes + 8 * static_cast<uint32_t>(i);
         if (U16(t, at) == key) {
             *length = U16(t, at + 2);
             *data = static_cast<uint32_t>(c.start) + U32(t, at + 4);
@@ -145,16 +147,21 @@ uint32_t PageStatus(const BPChartObjectList_tag* list) {
     return list->count > 0 ? BP_OK : BP_NO_DATA;
 }
 
-void SlotNumber(BPAttribute_tag* a, uint32_t slot, uint32_t bits) { std::memcpy(a->values[slot], &bits, 4); }
+void SlotNumber(BPAttribute_tag* a, uint32_t slot, uint32_t bits) {
+    std::memcpy(a->values[slot], &bits, 4);
+}
 
-void SlotReal(BPAttribute_tag* a, uint32_t slot, float value) { std::memcpy(a->values[slot], &value, 4); }
+void SlotReal(BPAttribute_tag* a, uint32_t slot, float value) {
+    std::memcpy(a->values[slot], &value, 4);
+}
 
 // Size in bytes of a numeric or code value of a (scale-free) kind.
 uint32_t ValueWidth(uint32_t kind) { return (kind & 0x7F) == 2 || (kind & 0x7F) == 4 ? 4 : 2; }
 
 }  // namespace
 
-static uint32_t CheckPortDataServiceOrThrow(const tag_BPTable* table, int32_t code, int32_t item, uint32_t* offset) {
+static uint32_t CheckPortDataServiceOrThrow(const tag_BPTable* table, int32_t code, int32_t item,
+                                            uint32_t* offset) {
     *offset = 0;
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
@@ -181,12 +188,16 @@ static uint32_t CheckPortDataServiceOrThrow(const tag_BPTable* table, int32_t co
     return status == BP_FILTERED || bp_IsError(status) ? status : BP_OK;
 }
 
-uint32_t bp_CheckPortDataService(const tag_BPTable* table, int32_t code, int32_t item, uint32_t* offset) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return CheckPortDataServiceOrThrow(table, code, item, offset); });
+uint32_t bp_CheckPortDataService(const tag_BPTable* table, int32_t code, int32_t item,
+                                 uint32_t* offset) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return CheckPortDataServiceOrThrow(table, code, item, offset); });
 }
 
-static uint32_t GetPortServiceDataInfoOrThrow(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* firstValue,
-                                              uint16_t* dataLength, uint16_t* blockWord, uint32_t* blockLong) {
+static uint32_t GetPortServiceDataInfoOrThrow(const tag_BPTable* table, int32_t item,
+                                              uint32_t offset, uint16_t* firstValue,
+                                              uint16_t* dataLength, uint16_t* blockWord,
+                                              uint32_t* blockLong) {
     uint32_t block = 0;
     const uint32_t status = StationBlock(table, item, offset, &block, firstValue);
     if (status != BP_OK) {
@@ -198,13 +209,18 @@ static uint32_t GetPortServiceDataInfoOrThrow(const tag_BPTable* table, int32_t 
     return BP_OK;
 }
 
-uint32_t bp_GetPortServiceDataInfo(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* firstValue,
-                                   uint16_t* dataLength, uint16_t* blockWord, uint32_t* blockLong) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortServiceDataInfoOrThrow(table, item, offset, firstValue, dataLength, blockWord, blockLong); });
+uint32_t bp_GetPortServiceDataInfo(const tag_BPTable* table, int32_t item, uint32_t offset,
+                                   uint16_t* firstValue, uint16_t* dataLength, uint16_t* blockWord,
+                                   uint32_t* blockLong) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return GetPortServiceDataInfoOrThrow(table, item, offset, firstValue, dataLength, blockWord,
+                                             blockLong);
+    });
 }
 
-static uint32_t GetPortServiceDataOffsetOrThrow(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* start,
-                                                uint8_t* buffer, uint32_t capacity) {
+static uint32_t GetPortServiceDataOffsetOrThrow(const tag_BPTable* table, int32_t item,
+                                                uint32_t offset, uint32_t* start, uint8_t* buffer,
+                                                uint32_t capacity) {
     uint32_t block = 0;
     uint16_t first = 0;
     const uint32_t status = StationBlock(table, item, offset, &block, &first);
@@ -223,18 +239,21 @@ static uint32_t GetPortServiceDataOffsetOrThrow(const tag_BPTable* table, int32_
     return BP_OK;
 }
 
-uint32_t bp_GetPortServiceDataOffset(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* start,
-                                     uint8_t* buffer, uint32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetPortServiceDataOffsetOrThrow(table, item, offset, start, buffer, capacity); });
+uint32_t bp_GetPortServiceDataOffset(const tag_BPTable* table, int32_t item, uint32_t offset,
+                                     uint32_t* start, uint8_t* buffer, uint32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return GetPortServiceDataOffsetOrThrow(table, item, offset, start, buffer, capacity);
+    });
 }
 
-uint32_t bp_GetPortServiceData(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* length,
-                               uint8_t* buffer, uint32_t capacity) {
+uint32_t bp_GetPortServiceData(const tag_BPTable* table, int32_t item, uint32_t offset,
+                               uint32_t* length, uint8_t* buffer, uint32_t capacity) {
     *length = 0;
     return bp_GetPortServiceDataOffset(table, item, offset, length, buffer, capacity);
 }
 
-static uint32_t GetCommonDataOrThrow(const tag_BPTable* table, uint16_t key, uint8_t* out, uint32_t capacity) {
+static uint32_t GetCommonDataOrThrow(const tag_BPTable* table, uint16_t key, uint8_t* out,
+                                     uint32_t capacity) {
     uint32_t data = 0;
     uint16_t length = 0;
     const uint32_t status = CommonRecord(table, key, &data, &length);
@@ -248,10 +267,12 @@ static uint32_t GetCommonDataOrThrow(const tag_BPTable* table, uint16_t key, uin
 }
 
 uint32_t bp_GetCommonData(const tag_BPTable* table, uint16_t key, uint8_t* out, uint32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetCommonDataOrThrow(table, key, out, capacity); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetCommonDataOrThrow(table, key, out, capacity); });
 }
 
-static uint32_t GetnCommonDataOrThrow(const tag_BPTable* table, uint16_t key, uint32_t start, uint32_t capacity, uint8_t* out) {
+static uint32_t GetnCommonDataOrThrow(const tag_BPTable* table, uint16_t key, uint32_t start,
+                                      uint32_t capacity, uint8_t* out) {
     uint32_t data = 0;
     uint16_t length = 0;
     const uint32_t status = CommonRecord(table, key, &data, &length);
@@ -265,11 +286,14 @@ static uint32_t GetnCommonDataOrThrow(const tag_BPTable* table, uint16_t key, ui
     return BP_OK;
 }
 
-uint32_t bp_GetnCommonData(const tag_BPTable* table, uint16_t key, uint32_t start, uint32_t capacity, uint8_t* out) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetnCommonDataOrThrow(table, key, start, capacity, out); });
+uint32_t bp_GetnCommonData(const tag_BPTable* table, uint16_t key, uint32_t start,
+                           uint32_t capacity, uint8_t* out) {
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return GetnCommonDataOrThrow(table, key, start, capacity, out); });
 }
 
-static uint32_t GetExtFileNameOrThrow(const tag_BPTable* table, uint32_t indexOrOffset, char* buffer, int32_t offsetMode) {
+static uint32_t GetExtFileNameOrThrow(const tag_BPTable* table, uint32_t indexOrOffset,
+                                      char* buffer, int32_t offsetMode) {
     buffer[0] = '\0';
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
@@ -286,25 +310,31 @@ static uint32_t GetExtFileNameOrThrow(const tag_BPTable* table, uint32_t indexOr
         }
         record = RecordAt(s, indexOrOffset - 1);
     } else {
-        if (static_cast<uint64_t>(static_cast<uint32_t>(s.start)) + indexOrOffset > static_cast<uint32_t>(s.end)) {
+        if (static_cast<uint64_t>(static_cast<uint32_t>(s.start)) + indexOrOffset >
+            static_cast<uint32_t>(s.end)) {
             return BP_ERR_PAST_END;
         }
         record = static_cast<uint32_t>(s.start) + indexOrOffset;
     }
     const uint32_t string = static_cast<uint32_t>(s.start) + U32(table, record);
     // At most 126 characters and the zero: the callers' buffers hold 128.
-    if (bpread::CopyString(table->chartId, string, buffer, kBPFileNameBytes - 1, 0) != bpread::StringEnd::kFits) {
+    if (bpread::CopyString(table->chartId, string, buffer, kBPFileNameBytes - 1, 0) !=
+        bpread::StringEnd::kFits) {
         buffer[0] = '\0';
         return BP_ERR_NAME_LENGTH;
     }
     return BP_OK;
 }
 
-uint32_t bp_GetExtFileName(const tag_BPTable* table, uint32_t indexOrOffset, char* buffer, int32_t offsetMode) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetExtFileNameOrThrow(table, indexOrOffset, buffer, offsetMode); });
+uint32_t bp_GetExtFileName(const tag_BPTable* table, uint32_t indexOrOffset, char* buffer,
+                           int32_t offsetMode) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return GetExtFileNameOrThrow(table, indexOrOffset, buffer, offsetMode);
+    });
 }
 
-static uint32_t getAllS57CodeDataOrThrow(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag*) {
+static uint32_t getAllS57CodeDataOrThrow(const tag_BPTable* table, BPChartObjectList_tag* list,
+                                         ReadPosition_tag*) {
     while (list->count < static_cast<uint32_t>(kBPObjectsPerPage)) {
         bool read = false;
         const uint32_t status = NextEntry(table, list, &read);
@@ -323,11 +353,14 @@ static uint32_t getAllS57CodeDataOrThrow(const tag_BPTable* table, BPChartObject
     return PageStatus(list);
 }
 
-uint32_t bp_getAllS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag* unnamed2) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return getAllS57CodeDataOrThrow(table, list, unnamed2); });
+uint32_t bp_getAllS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list,
+                              ReadPosition_tag* unnamed2) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return getAllS57CodeDataOrThrow(table, list, unnamed2); });
 }
 
-static uint32_t getSpecificS57CodeDataOrThrow(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag*) {
+static uint32_t getSpecificS57CodeDataOrThrow(const tag_BPTable* table, BPChartObjectList_tag* list,
+                                              ReadPosition_tag*) {
     const uint32_t readBefore = list->entriesRead;
     while (list->count < static_cast<uint32_t>(kBPObjectsPerPage)) {
         bool read = false;
@@ -345,12 +378,14 @@ static uint32_t getSpecificS57CodeDataOrThrow(const tag_BPTable* table, BPChartO
     return PageStatus(list);
 }
 
-uint32_t bp_getSpecificS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag* unnamed2) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return getSpecificS57CodeDataOrThrow(table, list, unnamed2); });
+uint32_t bp_getSpecificS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list,
+                                   ReadPosition_tag* unnamed2) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return getSpecificS57CodeDataOrThrow(table, list, unnamed2); });
 }
 
-static uint32_t GetXF2ServiceDataOrThrow(const tag_BPTable* table, int32_t code, int32_t objectCode, int32_t first,
-                                         BPChartObjectList_tag* list) {
+static uint32_t GetXF2ServiceDataOrThrow(const tag_BPTable* table, int32_t code, int32_t objectCode,
+                                         int32_t first, BPChartObjectList_tag* list) {
     if (first) {
         list->count = 0;
         int32_t item = 0;
@@ -396,15 +431,19 @@ static uint32_t GetXF2ServiceDataOrThrow(const tag_BPTable* table, int32_t code,
     }
     list->count = 0;
     ReadPosition_tag pos{static_cast<uint32_t>(table->chartId), list->entryPos};
-    return objectCode == 0 ? bp_getAllS57CodeData(table, list, &pos) : bp_getSpecificS57CodeData(table, list, &pos);
+    return objectCode == 0 ? bp_getAllS57CodeData(table, list, &pos)
+                           : bp_getSpecificS57CodeData(table, list, &pos);
 }
 
-uint32_t bp_GetXF2ServiceData(const tag_BPTable* table, int32_t code, int32_t objectCode, int32_t first,
-                              BPChartObjectList_tag* list) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetXF2ServiceDataOrThrow(table, code, objectCode, first, list); });
+uint32_t bp_GetXF2ServiceData(const tag_BPTable* table, int32_t code, int32_t objectCode,
+                              int32_t first, BPChartObjectList_tag* list) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return GetXF2ServiceDataOrThrow(table, code, objectCode, first, list);
+    });
 }
 
-static uint32_t GetExternFileNameNoLockOrThrow(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file) {
+static uint32_t GetExternFileNameNoLockOrThrow(const tag_BPTable* table, int32_t code,
+                                               int32_t first, BPExternFile_tag* file) {
     file->fileName[0] = '\0';
     if (first) {
         uint32_t data = 0;
@@ -434,27 +473,34 @@ static uint32_t GetExternFileNameNoLockOrThrow(const tag_BPTable* table, int32_t
     return NextLinkedEntry(table, file->current, file->end) != 0 ? BP_MORE : BP_OK;
 }
 
-uint32_t bp_GetExternFileNameNoLock(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetExternFileNameNoLockOrThrow(table, code, first, file); });
+uint32_t bp_GetExternFileNameNoLock(const tag_BPTable* table, int32_t code, int32_t first,
+                                    BPExternFile_tag* file) {
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return GetExternFileNameNoLockOrThrow(table, code, first, file); });
 }
 
-uint32_t bp_GetExternFileName(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file) {
+uint32_t bp_GetExternFileName(const tag_BPTable* table, int32_t code, int32_t first,
+                              BPExternFile_tag* file) {
     ChartCacheLock lock(ch2_ChartCache());
     return bp_GetExternFileNameNoLock(table, code, first, file);
 }
 
-static uint32_t FillDescSectionContextOrThrow(BPAttribute_tag* attribute, ReadPosition_tag* pos, uint32_t base) {
+static uint32_t FillDescSectionContextOrThrow(BPAttribute_tag* attribute, ReadPosition_tag* pos,
+                                              uint32_t base) {
     attribute->valueStart = base + read_long(ch2_ChartCache(), pos);
     attribute->valueEnd = base + read_long(ch2_ChartCache(), pos);
     attribute->valuePos = attribute->valueStart;
     return BP_OK;
 }
 
-uint32_t bp_FillDescSectionContext(BPAttribute_tag* attribute, ReadPosition_tag* pos, uint32_t base) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillDescSectionContextOrThrow(attribute, pos, base); });
+uint32_t bp_FillDescSectionContext(BPAttribute_tag* attribute, ReadPosition_tag* pos,
+                                   uint32_t base) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return FillDescSectionContextOrThrow(attribute, pos, base); });
 }
 
-static uint32_t FillFieldSectionContextOrThrow(const tag_BPTable* table, BPAttribute_tag* attribute, ReadPosition_tag* pos) {
+static uint32_t FillFieldSectionContextOrThrow(const tag_BPTable* table, BPAttribute_tag* attribute,
+                                               ReadPosition_tag* pos) {
     const uint32_t base = static_cast<uint32_t>(table->attributeDescs.start);
     pos->offset += 4;
     attribute->descStart = base + read_long(ch2_ChartCache(), pos);
@@ -463,11 +509,14 @@ static uint32_t FillFieldSectionContextOrThrow(const tag_BPTable* table, BPAttri
     return BP_OK;
 }
 
-uint32_t bp_FillFieldSectionContext(const tag_BPTable* table, BPAttribute_tag* attribute, ReadPosition_tag* pos) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillFieldSectionContextOrThrow(table, attribute, pos); });
+uint32_t bp_FillFieldSectionContext(const tag_BPTable* table, BPAttribute_tag* attribute,
+                                    ReadPosition_tag* pos) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return FillFieldSectionContextOrThrow(table, attribute, pos); });
 }
 
-static uint32_t FillSectionContextOrThrow(const tag_BPTable* table, int32_t code, BPAttribute_tag* attribute) {
+static uint32_t FillSectionContextOrThrow(const tag_BPTable* table, int32_t code,
+                                          BPAttribute_tag* attribute) {
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
         return presence;
@@ -481,7 +530,8 @@ static uint32_t FillSectionContextOrThrow(const tag_BPTable* table, int32_t code
     const bool fromStart = attribute->mapIndex == 0;
     int32_t index = attribute->mapIndex;
     for (; index < map.count && Present(descs); ++index) {
-        const uint16_t type = U16(table, static_cast<uint32_t>(map.start) + kBPSectionHeaderBytes + 4u * index);
+        const uint16_t type =
+            U16(table, static_cast<uint32_t>(map.start) + kBPSectionHeaderBytes + 4u * index);
         int32_t found = 0;
         if (type < kFirstAttributeSectionType ||
             bp_CheckValidDescTable(type, table->chartId, descs.start, &entry, &found) != BP_OK) {
@@ -517,17 +567,20 @@ static uint32_t FillSectionContextOrThrow(const tag_BPTable* table, int32_t code
     }
     ReadPosition_tag pos{static_cast<uint32_t>(table->chartId), section + offset};
     bp_FillDescSectionContext(attribute, &pos, section);
-    pos.offset = static_cast<uint32_t>(descs.start) + kBPSectionHeaderBytes + 8u * static_cast<uint32_t>(entry - 1);
+    pos.offset = static_cast<uint32_t>(descs.start) + kBPSectionHeaderBytes +
+                 8u * static_cast<uint32_t>(entry - 1);
     bp_FillFieldSectionContext(table, attribute, &pos);
     if (entry >= U16(table, static_cast<uint32_t>(descs.start) + 10)) {
-        attribute->descEnd = static_cast<uint32_t>(descs.end);  // the last list ends with the section
+        attribute->descEnd =
+            static_cast<uint32_t>(descs.end);  // the last list ends with the section
     }
     attribute->descPos = static_cast<int32_t>(attribute->descStart);
     return BP_OK;
 }
 
 uint32_t bp_FillSectionContext(const tag_BPTable* table, int32_t code, BPAttribute_tag* attribute) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillSectionContextOrThrow(table, code, attribute); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return FillSectionContextOrThrow(table, code, attribute); });
 }
 
 static uint32_t FillAttributeValueOrThrow(const tag_BPTable* table, BPAttribute_tag* a) {
@@ -546,7 +599,8 @@ static uint32_t FillAttributeValueOrThrow(const tag_BPTable* table, BPAttribute_
         return status;
     };
     auto text = [&](uint32_t slot, uint32_t textId) {
-        return bp_GetTokenStringById(table, static_cast<int32_t>(textId), a->values[slot], kBPAttributeSlotBytes);
+        return bp_GetTokenStringById(table, static_cast<int32_t>(textId), a->values[slot],
+                                     kBPAttributeSlotBytes);
     };
     auto enumText = [&](uint32_t slot, uint32_t i) -> uint32_t {
         if (i == 0 || i > enumCount) {
@@ -591,7 +645,8 @@ static uint32_t FillAttributeValueOrThrow(const tag_BPTable* table, BPAttribute_
                 if (!need(1 + static_cast<uint64_t>(length))) {
                     return BP_ERR_PAST_END;
                 }
-                const uint32_t kept = length < kBPAttributeSlotBytes - 1 ? length : kBPAttributeSlotBytes - 1;
+                const uint32_t kept =
+                    length < kBPAttributeSlotBytes - 1 ? length : kBPAttributeSlotBytes - 1;
                 ReadPosition_tag pos{static_cast<uint32_t>(table->chartId), v + 1};
                 for (uint32_t i = 0; i < kept; ++i) {
                     a->values[0][i] = static_cast<char>(read_byte(ch2_ChartCache(), &pos));
@@ -625,7 +680,8 @@ static uint32_t FillAttributeValueOrThrow(const tag_BPTable* table, BPAttribute_
             const uint32_t base = type == 2 ? (kind & ~0x60u) : kind;
             const bool list = base >= 129;
             const uint32_t single = list ? base - 128 : base;
-            const bool valid = type == 2 ? (single >= 1 && single <= 4) : (single == 1 || single == 2);
+            const bool valid =
+                type == 2 ? (single >= 1 && single <= 4) : (single == 1 || single == 2);
             if (!valid) {
                 return BP_ERR_ATTRIBUTE;
             }
@@ -649,8 +705,10 @@ static uint32_t FillAttributeValueOrThrow(const tag_BPTable* table, BPAttribute_
                     continue;
                 }
                 if (!list) {
-                    const uint32_t unknown = single == 3 ? 0x7FFFu : single == 4 ? 0x7FFFFFFFu
-                                                                    : width == 4 ? 0xFFFFFFFFu : 0xFFFFu;
+                    const uint32_t unknown = single == 3   ? 0x7FFFu
+                                             : single == 4 ? 0x7FFFFFFFu
+                                             : width == 4  ? 0xFFFFFFFFu
+                                                           : 0xFFFFu;
                     if (raw == unknown) {
                         return finish(BP_VALUE_UNKNOWN);
                     }
@@ -711,8 +769,10 @@ uint32_t bp_SkipAttributeValue(const tag_BPTable* table, BPAttribute_tag* a) {
 namespace {
 
 bool DescriptorLeft(const tag_BPTable* t, const BPAttribute_tag* a) {
-    const uint64_t after = static_cast<uint64_t>(static_cast<uint32_t>(a->descPos)) + kDescriptorBytes;
-    return a->descPos >= 0 && after <= a->descEnd && after <= static_cast<uint32_t>(t->attributeDescs.end);
+    const uint64_t after =
+        static_cast<uint64_t>(static_cast<uint32_t>(a->descPos)) + kDescriptorBytes;
+    return a->descPos >= 0 && after <= a->descEnd &&
+           after <= static_cast<uint32_t>(t->attributeDescs.end);
 }
 
 // Moves to the port's next attribute section whose list still has a
@@ -733,7 +793,8 @@ uint32_t NextSection(const tag_BPTable* t, int32_t code, BPAttribute_tag* a) {
 
 }  // namespace
 
-static uint32_t FillOtherDataInfoOrThrow(const tag_BPTable* table, int32_t code, BPAttribute_tag* a) {
+static uint32_t FillOtherDataInfoOrThrow(const tag_BPTable* table, int32_t code,
+                                         BPAttribute_tag* a) {
     if (a->descPos < 0) {
         return BP_NO_MORE_DATA;
     }
@@ -770,7 +831,8 @@ uint32_t bp_FillOtherDataInfo(const tag_BPTable* table, int32_t code, BPAttribut
     return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillOtherDataInfoOrThrow(table, code, a); });
 }
 
-uint32_t bp_GetOtherData(const tag_BPTable* table, int32_t code, int32_t first, BPAttribute_tag* a) {
+uint32_t bp_GetOtherData(const tag_BPTable* table, int32_t code, int32_t first,
+                         BPAttribute_tag* a) {
     if (first) {
         a->mapIndex = 0;
         a->name[0] = '\0';
@@ -786,7 +848,8 @@ uint32_t bp_GetOtherData(const tag_BPTable* table, int32_t code, int32_t first, 
     return bp_FillOtherDataInfo(table, code, a);
 }
 
-static uint32_t FillSpecificOtherDataInfoOrThrow(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* a) {
+static uint32_t FillSpecificOtherDataInfoOrThrow(tag_BPTable* table, int32_t code, const char* name,
+                                                 BPAttribute_tag* a) {
     char candidate[kBPFileNameBytes];
     for (;;) {
         if (!DescriptorLeft(table, a)) {
@@ -802,7 +865,8 @@ static uint32_t FillSpecificOtherDataInfoOrThrow(tag_BPTable* table, int32_t cod
         const BPSection_tag savedText = table->textTable;
         uint32_t status = bp_SetLanguage(table, 1);
         if (status == BP_OK) {
-            status = bp_GetTokenStringById(table, static_cast<int32_t>(nameId), candidate, kBPFileNameBytes);
+            status = bp_GetTokenStringById(table, static_cast<int32_t>(nameId), candidate,
+                                           kBPFileNameBytes);
         }
         table->language = savedLanguage;
         table->textTable = savedText;
@@ -822,11 +886,14 @@ static uint32_t FillSpecificOtherDataInfoOrThrow(tag_BPTable* table, int32_t cod
     }
 }
 
-uint32_t bp_FillSpecificOtherDataInfo(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* a) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return FillSpecificOtherDataInfoOrThrow(table, code, name, a); });
+uint32_t bp_FillSpecificOtherDataInfo(tag_BPTable* table, int32_t code, const char* name,
+                                      BPAttribute_tag* a) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return FillSpecificOtherDataInfoOrThrow(table, code, name, a); });
 }
 
-uint32_t bp_GetOtherDataByName(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* attribute) {
+uint32_t bp_GetOtherDataByName(tag_BPTable* table, int32_t code, const char* name,
+                               BPAttribute_tag* attribute) {
     ChartCacheLock lock(ch2_ChartCache());
     if (name == nullptr || attribute == nullptr) {
         return BP_ERR_ARGUMENT;

@@ -42,7 +42,7 @@ struct BPChartObjectList_tag {
 
 struct BPExternFile_tag {
     char fileName[kBPFileNameBytes];
-    uint32_t start;    // the port's service entries
+    uint32_t start;  // the port's service entries
     uint32_t end;
     uint32_t current;
 };
@@ -63,49 +63,62 @@ struct BPAttribute_tag {
     // A text of up to 127 characters and a zero, or a number in the first 4
     // bytes (int32, uint32 or float by kind).
     char values[kBPAttributeSlots][kBPAttributeSlotBytes];
-    uint16_t mapIndex;   // next service-to-section record to examine
+    uint16_t mapIndex;  // next service-to-section record to examine
     uint32_t valueStart;
     uint32_t valueEnd;
     uint32_t valuePos;
     uint32_t descStart;
     uint32_t descEnd;
-    int32_t descPos;     // -1 when the iteration has ended
+    int32_t descPos;  // -1 when the iteration has ended
 };
 
-uint32_t bp_CheckPortDataService(const tag_BPTable* table, int32_t code, int32_t item, uint32_t* offset);
+uint32_t bp_CheckPortDataService(const tag_BPTable* table, int32_t code, int32_t item,
+                                 uint32_t* offset);
 
-uint32_t bp_GetPortServiceDataInfo(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* firstValue,
-                                   uint16_t* dataLength, uint16_t* blockWord, uint32_t* blockLong);
+uint32_t bp_GetPortServiceDataInfo(const tag_BPTable* table, int32_t item, uint32_t offset,
+                                   uint16_t* firstValue, uint16_t* dataLength, uint16_t* blockWord,
+                                   uint32_t* blockLong);
 // The buffer receives a u32 byte count, then the bytes: capacity + 4 bytes.
-uint32_t bp_GetPortServiceData(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* length,
-                               uint8_t* buffer, uint32_t capacity);
+uint32_t bp_GetPortServiceData(const tag_BPTable* table, int32_t item, uint32_t offset,
+                               uint32_t* length, uint8_t* buffer, uint32_t capacity);
 // *start: in, the data offset to copy from; out, the block's data length.
-uint32_t bp_GetPortServiceDataOffset(const tag_BPTable* table, int32_t item, uint32_t offset, uint32_t* start,
-                                     uint8_t* buffer, uint32_t capacity);
+uint32_t bp_GetPortServiceDataOffset(const tag_BPTable* table, int32_t item, uint32_t offset,
+                                     uint32_t* start, uint8_t* buffer, uint32_t capacity);
 
 // Output {u32 count, bytes}: capacity + 4 bytes.
 uint32_t bp_GetCommonData(const tag_BPTable* table, uint16_t key, uint8_t* out, uint32_t capacity);
-uint32_t bp_GetnCommonData(const tag_BPTable* table, uint16_t key, uint32_t start, uint32_t capacity, uint8_t* out);
+uint32_t bp_GetnCommonData(const tag_BPTable* table, uint16_t key, uint32_t start,
+                           uint32_t capacity, uint8_t* out);
 
 // Object code 0 lists every block of the port.
-uint32_t bp_GetXF2ServiceData(const tag_BPTable* table, int32_t code, int32_t objectCode, int32_t first,
-                              BPChartObjectList_tag* list);
-uint32_t bp_getAllS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag* pos);
-uint32_t bp_getSpecificS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list, ReadPosition_tag* pos);
+uint32_t bp_GetXF2ServiceData(const tag_BPTable* table, int32_t code, int32_t objectCode,
+                              int32_t first, BPChartObjectList_tag* list);
+uint32_t bp_getAllS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list,
+                              ReadPosition_tag* pos);
+uint32_t bp_getSpecificS57CodeData(const tag_BPTable* table, BPChartObjectList_tag* list,
+                                   ReadPosition_tag* pos);
 
 // Index mode (offsetMode 0): the 1-based record of the file-name section;
 // offset mode: a record offset from the section start.
-uint32_t bp_GetExtFileName(const tag_BPTable* table, uint32_t indexOrOffset, char* buffer, int32_t offsetMode);
-uint32_t bp_GetExternFileName(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file);
-uint32_t bp_GetExternFileNameNoLock(const tag_BPTable* table, int32_t code, int32_t first, BPExternFile_tag* file);
+uint32_t bp_GetExtFileName(const tag_BPTable* table, uint32_t indexOrOffset, char* buffer,
+                           int32_t offsetMode);
+uint32_t bp_GetExternFileName(const tag_BPTable* table, int32_t code, int32_t first,
+                              BPExternFile_tag* file);
+uint32_t bp_GetExternFileNameNoLock(const tag_BPTable* table, int32_t code, int32_t first,
+                                    BPExternFile_tag* file);
 
-uint32_t bp_GetOtherData(const tag_BPTable* table, int32_t code, int32_t first, BPAttribute_tag* attribute);
+uint32_t bp_GetOtherData(const tag_BPTable* table, int32_t code, int32_t first,
+                         BPAttribute_tag* attribute);
 // Switches the table's language to 1 while it compares names and back.
-uint32_t bp_GetOtherDataByName(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* attribute);
+uint32_t bp_GetOtherDataByName(tag_BPTable* table, int32_t code, const char* name,
+                               BPAttribute_tag* attribute);
 uint32_t bp_FillSectionContext(const tag_BPTable* table, int32_t code, BPAttribute_tag* attribute);
 uint32_t bp_FillOtherDataInfo(const tag_BPTable* table, int32_t code, BPAttribute_tag* attribute);
-uint32_t bp_FillSpecificOtherDataInfo(tag_BPTable* table, int32_t code, const char* name, BPAttribute_tag* attribute);
+uint32_t bp_FillSpecificOtherDataInfo(tag_BPTable* table, int32_t code, const char* name,
+                                      BPAttribute_tag* attribute);
 uint32_t bp_FillAttributeValue(const tag_BPTable* table, BPAttribute_tag* attribute);
 uint32_t bp_SkipAttributeValue(const tag_BPTable* table, BPAttribute_tag* attribute);
-uint32_t bp_FillDescSectionContext(BPAttribute_tag* attribute, ReadPosition_tag* pos, uint32_t base);
-uint32_t bp_FillFieldSectionContext(const tag_BPTable* table, BPAttribute_tag* attribute, ReadPosition_tag* pos);
+uint32_t bp_FillDescSectionContext(BPAttribute_tag* attribute, ReadPosition_tag* pos,
+                                   uint32_t base);
+uint32_t bp_FillFieldSectionContext(const tag_BPTable* table, BPAttribute_tag* attribute,
+                                    ReadPosition_tag* pos);

@@ -42,21 +42,36 @@ uint32_t LocateBase(const tag_BPTable* table, int32_t chartId, uint32_t* base, u
 
 BPSection_tag* DescriptorOf(tag_BPTable* t, uint16_t type) {
     switch (type) {
-        case kBPLanguages: return &t->languages;
-        case kBPGraphicModes: return &t->grphModes;
-        case kBPGroups: return &t->groups;
-        case kBPItems: return &t->items;
-        case kBPPositions: return &t->positions;
-        case kBPNames: return &t->names;
-        case kBPPorts: return &t->ports;
-        case kBPServiceMap: return &t->serviceMap;
-        case kBPCommonData: return &t->commonData;
-        case kBPTideStations: return &t->tideData;
-        case kBPCurrentStations: return &t->currentData;
-        case kBPObjectLists: return &t->objectLists;
-        case kBPExternalFiles: return &t->externalFiles;
-        case kBPAttributeDescs: return &t->attributeDescs;
-        default: return nullptr;
+        case kBPLanguages:
+            return &t->languages;
+        case kBPGraphicModes:
+            return &t->grphModes;
+        case kBPGroups:
+            return &t->groups;
+        case kBPItems:
+            return &t->items;
+        case kBPPositions:
+            return &t->positions;
+        case kBPNames:
+            return &t->names;
+        case kBPPorts:
+            return &t->ports;
+        case kBPServiceMap:
+            return &t->serviceMap;
+        case kBPCommonData:
+            return &t->commonData;
+        case kBPTideStations:
+            return &t->tideData;
+        case kBPCurrentStations:
+            return &t->currentData;
+        case kBPObjectLists:
+            return &t->objectLists;
+        case kBPExternalFiles:
+            return &t->externalFiles;
+        case kBPAttributeDescs:
+            return &t->attributeDescs;
+        default:
+            return nullptr;
     }
 }
 
@@ -125,11 +140,11 @@ static uint32_t ReadBPTableAddrOrThrow(tag_BPTable* table, int32_t chartId) {
     table->base = static_cast<int32_t>(base);
     // Every descriptor the directory fills is cleared, the three later ones
     // too, so that a reload never keeps a section of the previous table.
-    for (BPSection_tag* s : {&table->languages, &table->grphModes, &table->items, &table->groups,
-                             &table->positions, &table->names, &table->ports, &table->textTable,
-                             &table->iconTable, &table->serviceMap, &table->commonData, &table->tideData,
-                             &table->currentData, &table->objectLists, &table->externalFiles,
-                             &table->attributeDescs}) {
+    for (BPSection_tag* s :
+         {&table->languages, &table->grphModes, &table->items, &table->groups, &table->positions,
+          &table->names, &table->ports, &table->textTable, &table->iconTable, &table->serviceMap,
+          &table->commonData, &table->tideData, &table->currentData, &table->objectLists,
+          &table->externalFiles, &table->attributeDescs}) {
         s->start = 0;
     }
     const uint32_t directory = base + skip;
@@ -155,8 +170,8 @@ static uint32_t ReadBPTableAddrOrThrow(tag_BPTable* table, int32_t chartId) {
             bpread::ClampToFile(s, fileEnd);
         }
     }
-    constexpr unsigned kRequired = (1u << 3) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8) |
-                                   (1u << 9) | (1u << 10);
+    constexpr unsigned kRequired = (1u << 3) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) |
+                                   (1u << 8) | (1u << 9) | (1u << 10);
     return (seen & kRequired) == kRequired ? BP_OK : BP_ERR_DIRECTORY;
 }
 
@@ -164,7 +179,8 @@ uint32_t bp_ReadBPTableAddr(tag_BPTable* table, int32_t chartId) {
     return ch2_ReadBoundary(BP_ERR_READ, [&] { return ReadBPTableAddrOrThrow(table, chartId); });
 }
 
-static uint32_t GetTableAddrOrThrow(const tag_BPTable* table, uint16_t type, int32_t* address, int32_t chartId) {
+static uint32_t GetTableAddrOrThrow(const tag_BPTable* table, uint16_t type, int32_t* address,
+                                    int32_t chartId) {
     *address = 0;
     uint32_t base = 0;
     uint32_t skip = 0;
@@ -187,8 +203,10 @@ static uint32_t GetTableAddrOrThrow(const tag_BPTable* table, uint16_t type, int
     return BP_ERR_NO_SECTION;
 }
 
-uint32_t bp_GetTableAddr(const tag_BPTable* table, uint16_t type, int32_t* address, int32_t chartId) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTableAddrOrThrow(table, type, address, chartId); });
+uint32_t bp_GetTableAddr(const tag_BPTable* table, uint16_t type, int32_t* address,
+                         int32_t chartId) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetTableAddrOrThrow(table, type, address, chartId); });
 }
 
 uint32_t bp_ItemToDataPresence(const tag_BPTable* table) {
@@ -213,10 +231,12 @@ static uint32_t GetItemIdOrThrow(const tag_BPTable* table, uint16_t sectionType,
 }
 
 uint32_t bp_GetItemId(const tag_BPTable* table, uint16_t sectionType, int32_t* item) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetItemIdOrThrow(table, sectionType, item); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetItemIdOrThrow(table, sectionType, item); });
 }
 
-static uint32_t GetServiceTableAddrOrThrow(const tag_BPTable* table, int32_t item, int32_t* address) {
+static uint32_t GetServiceTableAddrOrThrow(const tag_BPTable* table, int32_t item,
+                                           int32_t* address) {
     *address = 0;
     const uint32_t presence = bp_ItemToDataPresence(table);
     if (presence != BP_OK) {
@@ -233,10 +253,12 @@ static uint32_t GetServiceTableAddrOrThrow(const tag_BPTable* table, int32_t ite
 }
 
 uint32_t bp_GetServiceTableAddr(const tag_BPTable* table, int32_t item, int32_t* address) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetServiceTableAddrOrThrow(table, item, address); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetServiceTableAddrOrThrow(table, item, address); });
 }
 
-static uint32_t CheckValidDescTableOrThrow(uint32_t value, int32_t chartId, int32_t address, int32_t* index, int32_t* found) {
+static uint32_t CheckValidDescTableOrThrow(uint32_t value, int32_t chartId, int32_t address,
+                                           int32_t* index, int32_t* found) {
     *found = 0;
     const uint32_t at = static_cast<uint32_t>(address);
     const uint32_t fileEnd = bpread::FileEnd(chartId);
@@ -253,8 +275,11 @@ static uint32_t CheckValidDescTableOrThrow(uint32_t value, int32_t chartId, int3
     return BP_NO_DATA;
 }
 
-uint32_t bp_CheckValidDescTable(uint32_t value, int32_t chartId, int32_t address, int32_t* index, int32_t* found) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return CheckValidDescTableOrThrow(value, chartId, address, index, found); });
+uint32_t bp_CheckValidDescTable(uint32_t value, int32_t chartId, int32_t address, int32_t* index,
+                                int32_t* found) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return CheckValidDescTableOrThrow(value, chartId, address, index, found);
+    });
 }
 
 static uint32_t ChartInfoOrThrow(int32_t chartId, BPChartInfo_tag* info) {
@@ -373,10 +398,12 @@ static uint32_t GetSupportedLanguageOrThrow(tag_BPTable* table, uint32_t* list, 
 }
 
 uint32_t bp_GetSupportedLanguage(tag_BPTable* table, uint32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetSupportedLanguageOrThrow(table, list, capacity); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetSupportedLanguageOrThrow(table, list, capacity); });
 }
 
-static uint32_t GetSupportedLanguageCodesOrThrow(tag_BPTable* table, int32_t* codes, int32_t* count) {
+static uint32_t GetSupportedLanguageCodesOrThrow(tag_BPTable* table, int32_t* codes,
+                                                 int32_t* count) {
     const int32_t room = *count;
     *count = 0;
     const BPSection_tag& s = table->languages;
@@ -393,7 +420,8 @@ static uint32_t GetSupportedLanguageCodesOrThrow(tag_BPTable* table, int32_t* co
 }
 
 uint32_t bp_GetSupportedLanguageCodes(tag_BPTable* table, int32_t* codes, int32_t* count) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetSupportedLanguageCodesOrThrow(table, codes, count); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetSupportedLanguageCodesOrThrow(table, codes, count); });
 }
 
 static uint32_t SetLanguageOrThrow(tag_BPTable* table, int32_t code) {
@@ -407,7 +435,8 @@ static uint32_t SetLanguageOrThrow(tag_BPTable* table, int32_t code) {
     for (int32_t i = 0; i < s.count; ++i) {
         const uint32_t at = RecordAt(s, i);
         if (U16(table, at) == static_cast<uint32_t>(code)) {
-            table->textTable = TableAt(table->chartId, static_cast<uint32_t>(table->base) + U32(table, at + 2));
+            table->textTable =
+                TableAt(table->chartId, static_cast<uint32_t>(table->base) + U32(table, at + 2));
             table->language = code;
             return BP_OK;
         }
@@ -442,7 +471,8 @@ static uint32_t GetSupportedGrphModeOrThrow(tag_BPTable* table, int32_t* list, i
 }
 
 uint32_t bp_GetSupportedGrphMode(tag_BPTable* table, int32_t* list, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetSupportedGrphModeOrThrow(table, list, capacity); });
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetSupportedGrphModeOrThrow(table, list, capacity); });
 }
 
 static uint32_t SetGrphModeOrThrow(tag_BPTable* table, int32_t mode) {
@@ -454,7 +484,8 @@ static uint32_t SetGrphModeOrThrow(tag_BPTable* table, int32_t mode) {
     for (int32_t i = 0; i < s.count; ++i) {
         const uint32_t at = RecordAt(s, i);
         if (U16(table, at) == static_cast<uint32_t>(mode)) {
-            table->iconTable = TableAt(table->chartId, static_cast<uint32_t>(table->base) + U32(table, at + 2));
+            table->iconTable =
+                TableAt(table->chartId, static_cast<uint32_t>(table->base) + U32(table, at + 2));
             return BP_OK;
         }
     }
@@ -465,7 +496,8 @@ uint32_t bp_SetGrphMode(tag_BPTable* table, int32_t mode) {
     return ch2_ReadBoundary(BP_ERR_READ, [&] { return SetGrphModeOrThrow(table, mode); });
 }
 
-static uint32_t GetTokenStringByIdOrThrow(const tag_BPTable* table, int32_t textId, char* buffer, int32_t length) {
+static uint32_t GetTokenStringByIdOrThrow(const tag_BPTable* table, int32_t textId, char* buffer,
+                                          int32_t length) {
     if (buffer == nullptr || length < 1) {
         return BP_ERR_ARGUMENT;
     }
@@ -482,8 +514,10 @@ static uint32_t GetTokenStringByIdOrThrow(const tag_BPTable* table, int32_t text
     return BP_OK;
 }
 
-uint32_t bp_GetTokenStringById(const tag_BPTable* table, int32_t textId, char* buffer, int32_t length) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTokenStringByIdOrThrow(table, textId, buffer, length); });
+uint32_t bp_GetTokenStringById(const tag_BPTable* table, int32_t textId, char* buffer,
+                               int32_t length) {
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return GetTokenStringByIdOrThrow(table, textId, buffer, length); });
 }
 
 uint32_t bp_ChartPresence() { return BP_OK; }

@@ -20,10 +20,10 @@
 // Result codes shared by the port-services modules. Top four bits 8 success,
 // 1 an outcome that is no error, 0 an error.
 inline constexpr uint32_t BP_OK = 0x80000000u;
-inline constexpr uint32_t BP_NO_PORTS_SECTION = 0x10010001u;   // ports / positions / names absent
+inline constexpr uint32_t BP_NO_PORTS_SECTION = 0x10010001u;  // ports / positions / names absent
 inline constexpr uint32_t BP_NO_MAIN_PORT = 0x10010002u;
-inline constexpr uint32_t BP_NO_PORT = 0x10010003u;            // no port satisfies the query
-inline constexpr uint32_t BP_NO_SERVICES = 0x10010004u;        // also: no external file (first call)
+inline constexpr uint32_t BP_NO_PORT = 0x10010003u;      // no port satisfies the query
+inline constexpr uint32_t BP_NO_SERVICES = 0x10010004u;  // also: no external file (first call)
 inline constexpr uint32_t BP_LIST_FULL = 0x10010005u;
 inline constexpr uint32_t BP_NO_SERVICE_SECTIONS = 0x10010006u;
 inline constexpr uint32_t BP_NO_STANDARD_ICON = 0x10010007u;
@@ -37,24 +37,24 @@ inline constexpr uint32_t BP_NO_X_IN_RANGE = 0x1001000Eu;
 inline constexpr uint32_t BP_NO_Y_IN_RANGE = 0x1001000Fu;
 inline constexpr uint32_t BP_MORE = 0x10010010u;
 inline constexpr uint32_t BP_BAD_FILE_HEADER = 0x10010011u;
-inline constexpr uint32_t BP_FILTERED = 0x10010012u;           // site kind differs from the filter
+inline constexpr uint32_t BP_FILTERED = 0x10010012u;  // site kind differs from the filter
 inline constexpr uint32_t BP_NOT_PORT_FILE = 0x10010013u;
 inline constexpr uint32_t BP_NO_DATA = 0x10010014u;
 inline constexpr uint32_t BP_NO_SERVICE_MAP = 0x10010015u;
-inline constexpr uint32_t BP_VALUE_UNKNOWN = 0x10010017u;      // also: no chart-object list
+inline constexpr uint32_t BP_VALUE_UNKNOWN = 0x10010017u;  // also: no chart-object list
 inline constexpr uint32_t BP_TYPE_NOT_MAPPED = 0x10010020u;
 inline constexpr uint32_t BP_NO_MORE_DATA = 0x10010022u;
 inline constexpr uint32_t BP_NOT_APPLICABLE = 0x10010023u;
 inline constexpr uint32_t BP_ERR_ARGUMENT = 0x00010001u;
 inline constexpr uint32_t BP_ERR_NO_SECTION = 0x00010008u;
-inline constexpr uint32_t BP_ERR_OFFSET = 0x00010009u;         // record offset outside its section
+inline constexpr uint32_t BP_ERR_OFFSET = 0x00010009u;  // record offset outside its section
 inline constexpr uint32_t BP_ERR_SITE_KIND = 0x0001000Au;
-inline constexpr uint32_t BP_ERR_PAST_END = 0x0001000Cu;       // record runs past its section's end
+inline constexpr uint32_t BP_ERR_PAST_END = 0x0001000Cu;  // record runs past its section's end
 inline constexpr uint32_t BP_ERR_DIRECTORY = 0x0001000Du;
 inline constexpr uint32_t BP_ERR_NOT_MAPPED = 0x00010011u;
 inline constexpr uint32_t BP_ERR_ATTRIBUTE = 0x00010025u;
 inline constexpr uint32_t BP_ERR_NAME_LENGTH = 0x00010027u;
-inline constexpr uint32_t BP_ERR_READ = 0x000100F1u;           // the file could not be positioned or read
+inline constexpr uint32_t BP_ERR_READ = 0x000100F1u;  // the file could not be positioned or read
 
 inline constexpr bool bp_IsError(uint32_t status) { return (status & 0xF0000000u) == 0; }
 
@@ -126,34 +126,34 @@ struct BPStationArea_tag {
 };
 
 struct tag_BPTable {
-    int32_t dateLine;         // 1 when the extents cross the 180-degree meridian
-    int32_t xOffset;          // metres added to position x: 0, +-40076600
-    int32_t chartId;          // read-cache chart id, -1 unset
-    int32_t callerValue[2];   // when they differ a u16 length word precedes the table
-    int32_t filter;           // tag_SiteQualifier
-    int32_t selection;        // 1 main ports, 2 secondary ports, 3 all
+    int32_t dateLine;        // 1 when the extents cross the 180-degree meridian
+    int32_t xOffset;         // metres added to position x: 0, +-40076600
+    int32_t chartId;         // read-cache chart id, -1 unset
+    int32_t callerValue[2];  // when they differ a u16 length word precedes the table
+    int32_t filter;          // tag_SiteQualifier
+    int32_t selection;       // 1 main ports, 2 secondary ports, 3 all
     BPNameScan_tag nameScan;
-    int32_t language;         // current language code, 0 none
-    int32_t base;             // table base address B
-    BPSection_tag languages;  // type 2
-    BPSection_tag grphModes;  // type 4
-    BPSection_tag items;      // type 7
-    BPSection_tag groups;     // type 6
-    BPSection_tag positions;  // type 8
-    BPSection_tag names;      // type 9
-    BPSection_tag ports;      // type 10
-    BPSection_tag textTable;  // type 3 of the current language
-    BPSection_tag iconTable;  // type 5 of the current graphic mode
-    BPSection_tag serviceMap; // type 11
-    BPSection_tag commonData; // type 12
-    BPSection_tag tideData;   // type 13
-    BPSection_tag currentData;// type 14
+    int32_t language;           // current language code, 0 none
+    int32_t base;               // table base address B
+    BPSection_tag languages;    // type 2
+    BPSection_tag grphModes;    // type 4
+    BPSection_tag items;        // type 7
+    BPSection_tag groups;       // type 6
+    BPSection_tag positions;    // type 8
+    BPSection_tag names;        // type 9
+    BPSection_tag ports;        // type 10
+    BPSection_tag textTable;    // type 3 of the current language
+    BPSection_tag iconTable;    // type 5 of the current graphic mode
+    BPSection_tag serviceMap;   // type 11
+    BPSection_tag commonData;   // type 12
+    BPSection_tag tideData;     // type 13
+    BPSection_tag currentData;  // type 14
     BPStationArea_tag stations;
-    uint8_t origin;           // 1 stand-alone file, 2 inside a chart, 3 ".bp2"
+    uint8_t origin;  // 1 stand-alone file, 2 inside a chart, 3 ".bp2"
     int32_t originAddress;
-    BPSection_tag objectLists;   // type 15
-    BPSection_tag externalFiles; // type 16
-    BPSection_tag attributeDescs;// type 17
+    BPSection_tag objectLists;     // type 15
+    BPSection_tag externalFiles;   // type 16
+    BPSection_tag attributeDescs;  // type 17
 };
 
 // File information header of a port-services file.
@@ -181,13 +181,15 @@ uint8_t bp_GetChartFormat(const tag_BPTable* table);
 // context partly filled; discard it.
 uint32_t bp_ReadBPTableAddr(tag_BPTable* table, int32_t chartId);
 // The start of the first section of `type` (0 and 0x10008 when none).
-uint32_t bp_GetTableAddr(const tag_BPTable* table, uint16_t type, int32_t* address, int32_t chartId);
+uint32_t bp_GetTableAddr(const tag_BPTable* table, uint16_t type, int32_t* address,
+                         int32_t chartId);
 // Item index that the service-to-section map pairs with the section type.
 uint32_t bp_GetItemId(const tag_BPTable* table, uint16_t sectionType, int32_t* item);
 // Start of the data section of a service item.
 uint32_t bp_GetServiceTableAddr(const tag_BPTable* table, int32_t item, int32_t* address);
 // Index (1-based) of `value` in the attribute-description section at address.
-uint32_t bp_CheckValidDescTable(uint32_t value, int32_t chartId, int32_t address, int32_t* index, int32_t* found);
+uint32_t bp_CheckValidDescTable(uint32_t value, int32_t chartId, int32_t address, int32_t* index,
+                                int32_t* found);
 // Succeeds when the service-to-section map exists, else 0x10010015.
 uint32_t bp_ItemToDataPresence(const tag_BPTable* table);
 
@@ -217,7 +219,8 @@ uint32_t bp_SetGrphMode(tag_BPTable* table, int32_t mode);
 // Text of a 1-based text identifier in the current language, cut to the
 // buffer and always terminated; 0x1001000C for an identifier outside the
 // text table.
-uint32_t bp_GetTokenStringById(const tag_BPTable* table, int32_t textId, char* buffer, int32_t length);
+uint32_t bp_GetTokenStringById(const tag_BPTable* table, int32_t textId, char* buffer,
+                               int32_t length);
 
 // Presence hook every query calls around its reads; always succeeds.
 uint32_t bp_ChartPresence();

@@ -39,8 +39,10 @@ PSGIIItem_tag ReadEntry(int32_t chartId, uint32_t at) {
 
 // The entries of the category at directory position `index`: first entry
 // address and count.
-uint32_t CategoryEntries(const PSGIIDirectory_tag* ctx, int32_t index, uint32_t* first, uint32_t* count) {
-    const uint32_t at = static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * static_cast<uint32_t>(index);
+uint32_t CategoryEntries(const PSGIIDirectory_tag* ctx, int32_t index, uint32_t* first,
+                         uint32_t* count) {
+    const uint32_t at =
+        static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * static_cast<uint32_t>(index);
     RecordContext2_tag rc{};
     SetRecordContext(&rc, static_cast<uint32_t>(ctx->chartId), Long(ctx->chartId, at + 1));
     if (GetRecordTypeAndLength(&rc) != kEntryRecord) {
@@ -53,7 +55,8 @@ uint32_t CategoryEntries(const PSGIIDirectory_tag* ctx, int32_t index, uint32_t*
     // Entries read from the file stay inside it, whatever the length says.
     const uint64_t size = ch2_ChartFileSize(static_cast<uint32_t>(ctx->chartId));
     const uint64_t room = size > rc.bodyStart ? size - rc.bodyStart : 0;
-    *count = static_cast<uint32_t>(std::min<uint64_t>(rc.length, size == 0 ? rc.length : room) / kEntryBytes);
+    *count = static_cast<uint32_t>(std::min<uint64_t>(rc.length, size == 0 ? rc.length : room) /
+                                   kEntryBytes);
     if (*count == 0) {
         return CH2_PSGII_EMPTY_CATEGORY;
     }
@@ -63,14 +66,16 @@ uint32_t CategoryEntries(const PSGIIDirectory_tag* ctx, int32_t index, uint32_t*
 // Directory position of the first category with that byte, or -1.
 int32_t CategoryIndex(const PSGIIDirectory_tag* ctx, int category) {
     for (int32_t i = 0; i < ctx->categories; ++i) {
-        if (Byte(ctx->chartId, static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * i) == category) {
+        if (Byte(ctx->chartId, static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * i) ==
+            category) {
             return i;
         }
     }
     return -1;
 }
 
-uint32_t FindCategory(const PSGIIDirectory_tag* ctx, int category, uint32_t* first, uint32_t* count) {
+uint32_t FindCategory(const PSGIIDirectory_tag* ctx, int category, uint32_t* first,
+                      uint32_t* count) {
     if (ctx->chartId < 0) {
         return CH2_NO_PSGII_DIRECTORY;
     }
@@ -100,11 +105,13 @@ static uint32_t LoadBluePagesDirectoryOrThrow(int chartId, BluePagesDirectory_ta
     ctx->chartId = chartId;
     ctx->bodyStart = static_cast<int32_t>(rc.bodyStart);
     ctx->bodyEnd = static_cast<int32_t>(rc.bodyEnd);
-    return ch2_ChartPresence(static_cast<uint32_t>(chartId)) == CH2_SUCCESS ? CH2_SUCCESS : CH2_NOT_A_CHART;
+    return ch2_ChartPresence(static_cast<uint32_t>(chartId)) == CH2_SUCCESS ? CH2_SUCCESS
+                                                                            : CH2_NOT_A_CHART;
 }
 
 uint32_t ch2_LoadBluePagesDirectory(int chartId, BluePagesDirectory_tag* ctx) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadBluePagesDirectoryOrThrow(chartId, ctx); });
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return LoadBluePagesDirectoryOrThrow(chartId, ctx); });
 }
 
 static uint32_t GetBluePagesAddressOrThrow(BluePagesDirectory_tag* ctx, int* address, int first) {
@@ -129,7 +136,8 @@ static uint32_t GetBluePagesAddressOrThrow(BluePagesDirectory_tag* ctx, int* add
 }
 
 uint32_t ch2_GetBluePagesAddress(BluePagesDirectory_tag* ctx, int* address, int first) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetBluePagesAddressOrThrow(ctx, address, first); });
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetBluePagesAddressOrThrow(ctx, address, first); });
 }
 
 static uint32_t LoadPSGIIDirectoryOrThrow(int chartId, PSGIIDirectory_tag* ctx) {
@@ -146,8 +154,8 @@ static uint32_t LoadPSGIIDirectoryOrThrow(int chartId, PSGIIDirectory_tag* ctx) 
     ctx->bodyEnd = static_cast<int32_t>(rc.bodyEnd);
     const uint64_t size = ch2_ChartFileSize(static_cast<uint32_t>(chartId));
     const uint64_t room = size > rc.bodyStart ? size - rc.bodyStart : 0;
-    ctx->categories =
-        static_cast<int32_t>(std::min<uint64_t>(rc.length, size == 0 ? rc.length : room) / kDirectoryEntryBytes);
+    ctx->categories = static_cast<int32_t>(
+        std::min<uint64_t>(rc.length, size == 0 ? rc.length : room) / kDirectoryEntryBytes);
     ctx->entrySize = static_cast<int32_t>(kDirectoryEntryBytes);
     return CH2_SUCCESS;
 }
@@ -163,7 +171,8 @@ static uint32_t GetAllCategoriesOrThrow(const PSGIIDirectory_tag* ctx, PSGIICate
     }
     ChartCacheLock lock(ch2_ChartCache());
     for (int32_t i = 0; i < ctx->categories && i < kPSGIIMaxCategories; ++i) {
-        list->categories[i] = Byte(ctx->chartId, static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * i);
+        list->categories[i] =
+            Byte(ctx->chartId, static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * i);
         ++list->count;
     }
     return CH2_SUCCESS;
@@ -173,7 +182,8 @@ uint32_t ch2_GetAllCategories(const PSGIIDirectory_tag* ctx, PSGIICategories_tag
     return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetAllCategoriesOrThrow(ctx, list); });
 }
 
-static uint32_t GetPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, int category, int first, PSGIIPage_tag* page) {
+static uint32_t GetPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, int category, int first,
+                                          PSGIIPage_tag* page) {
     ChartCacheLock lock(ch2_ChartCache());
     if (first) {
         page->count = 0;
@@ -186,7 +196,8 @@ static uint32_t GetPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, int cat
     if (status != CH2_SUCCESS) {
         return status;
     }
-    const uint32_t start = first ? 0 : static_cast<uint32_t>(page->returned < 0 ? 0 : page->returned);
+    const uint32_t start =
+        first ? 0 : static_cast<uint32_t>(page->returned < 0 ? 0 : page->returned);
     page->count = 0;
     uint32_t i = start;
     for (; i < n && page->count < kPSGIIPageItems; ++i) {
@@ -201,11 +212,14 @@ static uint32_t GetPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, int cat
     return i < n ? CH2_MORE_DATA : CH2_SUCCESS;
 }
 
-uint32_t ch2_GetPSGIIByCategory(const PSGIIDirectory_tag* ctx, int category, int first, PSGIIPage_tag* page) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetPSGIIByCategoryOrThrow(ctx, category, first, page); });
+uint32_t ch2_GetPSGIIByCategory(const PSGIIDirectory_tag* ctx, int category, int first,
+                                PSGIIPage_tag* page) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetPSGIIByCategoryOrThrow(ctx, category, first, page); });
 }
 
-static uint32_t FindNearestPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point, int category,
+static uint32_t FindNearestPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx,
+                                                  const QZ_MeterPoint* point, int category,
                                                   int wanted, int* found, PSGIINearest_tag* list) {
     ChartCacheLock lock(ch2_ChartCache());
     *found = 0;
@@ -225,7 +239,8 @@ static uint32_t FindNearestPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx,
         float bearing = 0;
         QZ_GeoPoint to{};
         float distance = 0;
-        if (ch2_IsError(qz_RouteAngle(point, &at, &bearing)) || ch2_IsError(qz_MeterToDegr(&at, &to)) ||
+        if (ch2_IsError(qz_RouteAngle(point, &at, &bearing)) ||
+            ch2_IsError(qz_MeterToDegr(&at, &to)) ||
             ch2_IsError(qz_CalcDistance(&from, &to, &distance, bearing))) {
             break;  // the list built so far stands
         }
@@ -248,12 +263,16 @@ static uint32_t FindNearestPSGIIByCategoryOrThrow(const PSGIIDirectory_tag* ctx,
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_FindNearestPSGIIByCategory(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point, int category,
-                                        int wanted, int* found, PSGIINearest_tag* list) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return FindNearestPSGIIByCategoryOrThrow(ctx, point, category, wanted, found, list); });
+uint32_t ch2_FindNearestPSGIIByCategory(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point,
+                                        int category, int wanted, int* found,
+                                        PSGIINearest_tag* list) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] {
+        return FindNearestPSGIIByCategoryOrThrow(ctx, point, category, wanted, found, list);
+    });
 }
 
-static uint32_t GetPSGIIByMasterIDOrThrow(const PSGIIDirectory_tag* ctx, int masterId, int first, PSGIIPage_tag* page) {
+static uint32_t GetPSGIIByMasterIDOrThrow(const PSGIIDirectory_tag* ctx, int masterId, int first,
+                                          PSGIIPage_tag* page) {
     if (masterId == 0) {
         return CH2_PSGII_BAD_ID;
     }
@@ -290,7 +309,8 @@ static uint32_t GetPSGIIByMasterIDOrThrow(const PSGIIDirectory_tag* ctx, int mas
                 continue;
             }
             if (page->count >= kPSGIIPageItems) {
-                const uint32_t at = static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * index;
+                const uint32_t at =
+                    static_cast<uint32_t>(ctx->bodyStart) + kDirectoryEntryBytes * index;
                 page->category = Byte(ctx->chartId, at);
                 page->returned = static_cast<int32_t>(entry);
                 return CH2_MORE_DATA;
@@ -303,11 +323,14 @@ static uint32_t GetPSGIIByMasterIDOrThrow(const PSGIIDirectory_tag* ctx, int mas
     return page->count > 0 ? CH2_SUCCESS : CH2_PSGII_NO_SLAVE;
 }
 
-uint32_t ch2_GetPSGIIByMasterID(const PSGIIDirectory_tag* ctx, int masterId, int first, PSGIIPage_tag* page) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetPSGIIByMasterIDOrThrow(ctx, masterId, first, page); });
+uint32_t ch2_GetPSGIIByMasterID(const PSGIIDirectory_tag* ctx, int masterId, int first,
+                                PSGIIPage_tag* page) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetPSGIIByMasterIDOrThrow(ctx, masterId, first, page); });
 }
 
-static uint32_t GetMasterPSGIIForSlaveIDOrThrow(const PSGIIDirectory_tag* ctx, int slaveId, PSGIIItem_tag* item) {
+static uint32_t GetMasterPSGIIForSlaveIDOrThrow(const PSGIIDirectory_tag* ctx, int slaveId,
+                                                PSGIIItem_tag* item) {
     if (slaveId == 0) {
         return CH2_PSGII_BAD_ID;
     }
@@ -340,6 +363,8 @@ static uint32_t GetMasterPSGIIForSlaveIDOrThrow(const PSGIIDirectory_tag* ctx, i
     return CH2_PSGII_ID_NOT_FOUND;
 }
 
-uint32_t ch2_GetMasterPSGIIForSlaveID(const PSGIIDirectory_tag* ctx, int slaveId, PSGIIItem_tag* item) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetMasterPSGIIForSlaveIDOrThrow(ctx, slaveId, item); });
+uint32_t ch2_GetMasterPSGIIForSlaveID(const PSGIIDirectory_tag* ctx, int slaveId,
+                                      PSGIIItem_tag* item) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetMasterPSGIIForSlaveIDOrThrow(ctx, slaveId, item); });
 }

@@ -20,7 +20,8 @@ inline constexpr uint32_t CH2_PSGII_EMPTY_CATEGORY = 0x1000812Au;
 inline constexpr uint32_t CH2_PSGII_NO_SLAVE = 0x1000812Eu;
 inline constexpr uint32_t CH2_PSGII_BAD_ID = 0x1000812Fu;  // id 0, or the id of a master
 inline constexpr uint32_t CH2_PSGII_ID_NOT_FOUND = 0x10008130u;
-inline constexpr uint32_t CH2_ERR_PSGII_ENTRY_RECORD = 0x8127u;  // offset does not lead to an entry record
+inline constexpr uint32_t CH2_ERR_PSGII_ENTRY_RECORD =
+    0x8127u;  // offset does not lead to an entry record
 
 inline constexpr int kPSGIIMaxCategories = 60;
 inline constexpr int kPSGIIPageItems = 70;
@@ -29,7 +30,7 @@ struct BluePagesDirectory_tag {
     int32_t chartId;  // -1 when none
     int32_t bodyStart;
     int32_t bodyEnd;
-    int32_t cursor;   // -1 before the first read
+    int32_t cursor;  // -1 before the first read
 };
 
 struct PSGIIDirectory_tag {
@@ -74,11 +75,15 @@ uint32_t ch2_LoadBluePagesDirectory(int chartId, BluePagesDirectory_tag* ctx);
 uint32_t ch2_GetBluePagesAddress(BluePagesDirectory_tag* ctx, int* address, int first);
 uint32_t ch2_LoadPSGIIDirectory(int chartId, PSGIIDirectory_tag* ctx);
 uint32_t ch2_GetAllCategories(const PSGIIDirectory_tag* ctx, PSGIICategories_tag* list);
-uint32_t ch2_GetPSGIIByCategory(const PSGIIDirectory_tag* ctx, int category, int first, PSGIIPage_tag* page);
+uint32_t ch2_GetPSGIIByCategory(const PSGIIDirectory_tag* ctx, int category, int first,
+                                PSGIIPage_tag* page);
 // `list` holds `wanted` items; *found receives how many were kept.
-uint32_t ch2_FindNearestPSGIIByCategory(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point, int category,
-                                        int wanted, int* found, PSGIINearest_tag* list);
+uint32_t ch2_FindNearestPSGIIByCategory(const PSGIIDirectory_tag* ctx, const QZ_MeterPoint* point,
+                                        int category, int wanted, int* found,
+                                        PSGIINearest_tag* list);
 
 // Need the cache lock held.
-uint32_t ch2_GetPSGIIByMasterID(const PSGIIDirectory_tag* ctx, int masterId, int first, PSGIIPage_tag* page);
-uint32_t ch2_GetMasterPSGIIForSlaveID(const PSGIIDirectory_tag* ctx, int slaveId, PSGIIItem_tag* item);
+uint32_t ch2_GetPSGIIByMasterID(const PSGIIDirectory_tag* ctx, int masterId, int first,
+                                PSGIIPage_tag* page);
+uint32_t ch2_GetMasterPSGIIForSlaveID(const PSGIIDirectory_tag* ctx, int slaveId,
+                                      PSGIIItem_tag* item);

@@ -17,9 +17,11 @@ PortObjectChart_tag* ChartOfClass(PortObjectQuery_tag* query, int32_t cls) {
 }
 
 // Advances to the next list entry, fetching pages as needed.
-uint32_t NextEntry(tag_BPTable* table, PortObjectQuery_tag* query, int first, BPChartObjectList_tag* list) {
+uint32_t NextEntry(tag_BPTable* table, PortObjectQuery_tag* query, int first,
+                   BPChartObjectList_tag* list) {
     if (first) {
-        const uint32_t status = bp_GetXF2ServiceData(table, query->portCode, query->classFilter, 1, list);
+        const uint32_t status =
+            bp_GetXF2ServiceData(table, query->portCode, query->classFilter, 1, list);
         if (EndsCall(status)) {
             return status;
         }
@@ -30,7 +32,8 @@ uint32_t NextEntry(tag_BPTable* table, PortObjectQuery_tag* query, int first, BP
         return BP_NO_DATA;
     }
     if (list->lastIndex + 1u >= list->count) {
-        const uint32_t status = bp_GetXF2ServiceData(table, query->portCode, query->classFilter, 0, list);
+        const uint32_t status =
+            bp_GetXF2ServiceData(table, query->portCode, query->classFilter, 0, list);
         if (EndsCall(status)) {
             return status;
         }
@@ -41,18 +44,22 @@ uint32_t NextEntry(tag_BPTable* table, PortObjectQuery_tag* query, int first, BP
     return BP_OK;
 }
 
-using FindOne = uint32_t (*)(PortObjectChart_tag* chart, CH2_Point c1, CH2_Point c2, int id, PortObject_tag* result);
+using FindOne = uint32_t (*)(PortObjectChart_tag* chart, CH2_Point c1, CH2_Point c2, int id,
+                             PortObject_tag* result);
 
-uint32_t FindAnywhere(PortObjectChart_tag* chart, CH2_Point, CH2_Point, int id, PortObject_tag* result) {
+uint32_t FindAnywhere(PortObjectChart_tag* chart, CH2_Point, CH2_Point, int id,
+                      PortObject_tag* result) {
     return ch2_FindPointByID(chart->chartId, &chart->directory, id, &result->ctx, &result->feature);
 }
 
-uint32_t FindInArea(PortObjectChart_tag* chart, CH2_Point c1, CH2_Point c2, int id, PortObject_tag* result) {
-    return ch2_FindPointByIDInArea(chart->chartId, c1, c2, &chart->directory, id, &result->ctx, &result->feature);
+uint32_t FindInArea(PortObjectChart_tag* chart, CH2_Point c1, CH2_Point c2, int id,
+                    PortObject_tag* result) {
+    return ch2_FindPointByIDInArea(chart->chartId, c1, c2, &chart->directory, id, &result->ctx,
+                                   &result->feature);
 }
 
-uint32_t OneObject(tag_BPTable* table, CH2_Point c1, CH2_Point c2, PortObjectQuery_tag* query, int first,
-                   BPChartObjectList_tag* list, PortObject_tag* result, FindOne find) {
+uint32_t OneObject(tag_BPTable* table, CH2_Point c1, CH2_Point c2, PortObjectQuery_tag* query,
+                   int first, BPChartObjectList_tag* list, PortObject_tag* result, FindOne find) {
     const uint32_t fetched = NextEntry(table, query, first, list);
     if (fetched != BP_OK) {
         return fetched;
@@ -73,15 +80,16 @@ uint32_t OneObject(tag_BPTable* table, CH2_Point c1, CH2_Point c2, PortObjectQue
         return status;
     }
     result->feature.cls = entry.objectCode;
-    const bool lastOfShortPage =
-        list->lastIndex + 1u >= list->count && list->count < static_cast<uint32_t>(kBPObjectsPerPage);
+    const bool lastOfShortPage = list->lastIndex + 1u >= list->count &&
+                                 list->count < static_cast<uint32_t>(kBPObjectsPerPage);
     return lastOfShortPage ? BP_OK : BP_MORE;
 }
 
 // Searches the entries of one class that name the chart; *present tells
 // whether the list had entries of that class, *matching how many named it.
-uint32_t SearchClass(const BPChartObjectList_tag* list, int32_t cls, PortObjectChart_tag* chart, CH2_Point c1,
-                     CH2_Point c2, PointMatches_tag* matches, bool* present, unsigned* matching) {
+uint32_t SearchClass(const BPChartObjectList_tag* list, int32_t cls, PortObjectChart_tag* chart,
+                     CH2_Point c1, CH2_Point c2, PointMatches_tag* matches, bool* present,
+                     unsigned* matching) {
     int ids[kBPObjectsPerPage];
     *present = false;
     *matching = 0;
@@ -97,41 +105,49 @@ uint32_t SearchClass(const BPChartObjectList_tag* list, int32_t cls, PortObjectC
     if (*matching == 0) {
         return BP_OK;
     }
-    const uint32_t status =
-        ch2_FindPointByMultipeIDsInArea(chart->chartId, c1, c2, &chart->directory, ids, *matching, matches);
+    const uint32_t status = ch2_FindPointByMultipeIDsInArea(
+        chart->chartId, c1, c2, &chart->directory, ids, *matching, matches);
     return bp_IsError(status) ? status : BP_OK;
 }
 
 }  // namespace
 
-static uint32_t GetXF2ObjectsByPortOrThrow(tag_BPTable* table, PortObjectQuery_tag* query, int first,
-                                           BPChartObjectList_tag* list, PortObject_tag* result) {
+static uint32_t GetXF2ObjectsByPortOrThrow(tag_BPTable* table, PortObjectQuery_tag* query,
+                                           int first, BPChartObjectList_tag* list,
+                                           PortObject_tag* result) {
     return OneObject(table, {0, 0}, {0, 0}, query, first, list, result, FindAnywhere);
 }
 
 uint32_t psg3tk_GetXF2ObjectsByPort(tag_BPTable* table, PortObjectQuery_tag* query, int first,
                                     BPChartObjectList_tag* list, PortObject_tag* result) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetXF2ObjectsByPortOrThrow(table, query, first, list, result); });
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return GetXF2ObjectsByPortOrThrow(table, query, first, list, result); });
 }
 
-static uint32_t GetXF2ObjectsByPortInViewOrThrow(tag_BPTable* table, CH2_Point corner1, CH2_Point corner2,
-                                                 PortObjectQuery_tag* query, int first, BPChartObjectList_tag* list,
+static uint32_t GetXF2ObjectsByPortInViewOrThrow(tag_BPTable* table, CH2_Point corner1,
+                                                 CH2_Point corner2, PortObjectQuery_tag* query,
+                                                 int first, BPChartObjectList_tag* list,
                                                  PortObject_tag* result) {
     return OneObject(table, corner1, corner2, query, first, list, result, FindInArea);
 }
 
 uint32_t psg3tk_GetXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point corner1, CH2_Point corner2,
-                                          PortObjectQuery_tag* query, int first, BPChartObjectList_tag* list,
-                                          PortObject_tag* result) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetXF2ObjectsByPortInViewOrThrow(table, corner1, corner2, query, first, list, result); });
+                                          PortObjectQuery_tag* query, int first,
+                                          BPChartObjectList_tag* list, PortObject_tag* result) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return GetXF2ObjectsByPortInViewOrThrow(table, corner1, corner2, query, first, list,
+                                                result);
+    });
 }
 
-uint32_t psg3tk_GetMultipleXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point corner1, CH2_Point corner2,
-                                                  PortObjectQuery_tag* query, int /*first*/,
-                                                  BPChartObjectList_tag* list, PointMatches_tag* matches) {
+uint32_t psg3tk_GetMultipleXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point corner1,
+                                                  CH2_Point corner2, PortObjectQuery_tag* query,
+                                                  int /*first*/, BPChartObjectList_tag* list,
+                                                  PointMatches_tag* matches) {
     {
         ChartCacheLock lock(ch2_ChartCache());
-        const uint32_t status = bp_GetXF2ServiceData(table, query->portCode, query->classFilter, 1, list);
+        const uint32_t status =
+            bp_GetXF2ServiceData(table, query->portCode, query->classFilter, 1, list);
         if (EndsCall(status)) {
             return status;
         }
@@ -141,19 +157,21 @@ uint32_t psg3tk_GetMultipleXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point 
     bool present = false;
     unsigned matching = 0;
     if (query->classFilter == kPointOfInterestClass || query->classFilter == kPanoramicPhotoClass) {
-        const uint32_t status = SearchClass(list, query->classFilter, ChartOfClass(query, query->classFilter),
-                                            corner1, corner2, matches, &present, &matching);
+        const uint32_t status =
+            SearchClass(list, query->classFilter, ChartOfClass(query, query->classFilter), corner1,
+                        corner2, matches, &present, &matching);
         if (status != BP_OK) {
             return status;
         }
         if (present && matching == 0) {
-            return query->classFilter == kPointOfInterestClass ? PSG_NO_POI_IN_CHART : PSG_NO_PHOTO_IN_CHART;
+            return query->classFilter == kPointOfInterestClass ? PSG_NO_POI_IN_CHART
+                                                               : PSG_NO_PHOTO_IN_CHART;
         }
     } else {
         bool poiPresent = false;
         unsigned poiMatching = 0;
-        uint32_t status = SearchClass(list, kPointOfInterestClass, &query->poi, corner1, corner2, matches,
-                                      &poiPresent, &poiMatching);
+        uint32_t status = SearchClass(list, kPointOfInterestClass, &query->poi, corner1, corner2,
+                                      matches, &poiPresent, &poiMatching);
         if (status != BP_OK) {
             return status;
         }
@@ -170,8 +188,8 @@ uint32_t psg3tk_GetMultipleXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point 
         }
         bool photoPresent = false;
         unsigned photoMatching = 0;
-        status = SearchClass(list, kPanoramicPhotoClass, &query->panoramic, corner1, corner2, matches, &photoPresent,
-                             &photoMatching);
+        status = SearchClass(list, kPanoramicPhotoClass, &query->panoramic, corner1, corner2,
+                             matches, &photoPresent, &photoMatching);
         if (status != BP_OK) {
             return status;
         }

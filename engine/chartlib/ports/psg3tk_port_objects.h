@@ -17,8 +17,8 @@
 inline constexpr int32_t kPointOfInterestClass = 214;
 inline constexpr int32_t kPanoramicPhotoClass = 215;
 
-inline constexpr uint32_t PSG_FOREIGN_CLASS = 0x1001000Au;    // entry of another class
-inline constexpr uint32_t PSG_OTHER_CHART = 0x10010011u;      // entry names another chart file
+inline constexpr uint32_t PSG_FOREIGN_CLASS = 0x1001000Au;  // entry of another class
+inline constexpr uint32_t PSG_OTHER_CHART = 0x10010011u;    // entry names another chart file
 inline constexpr uint32_t PSG_NO_POI_IN_CHART = 0x10010024u;
 inline constexpr uint32_t PSG_NO_PHOTO_IN_CHART = 0x10010025u;
 inline constexpr uint32_t PSG_FEWER_FOUND = 0x10008131u;
@@ -35,7 +35,7 @@ struct PortObjectQuery_tag {
     PortObjectChart_tag panoramic;  // class 215
     PortObjectChart_tag poi;        // class 214
     int32_t portCode;
-    int32_t classFilter;            // 214, 215 or 0 for both
+    int32_t classFilter;  // 214, 215 or 0 for both
 };
 
 // One object: the map context on its map and layer and the feature, whose
@@ -50,9 +50,10 @@ struct PortObject_tag {
 uint32_t psg3tk_GetXF2ObjectsByPort(tag_BPTable* table, PortObjectQuery_tag* query, int first,
                                     BPChartObjectList_tag* list, PortObject_tag* result);
 uint32_t psg3tk_GetXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point corner1, CH2_Point corner2,
-                                          PortObjectQuery_tag* query, int first, BPChartObjectList_tag* list,
-                                          PortObject_tag* result);
+                                          PortObjectQuery_tag* query, int first,
+                                          BPChartObjectList_tag* list, PortObject_tag* result);
 // Takes the cache lock around the list fetch; the search takes it again.
-uint32_t psg3tk_GetMultipleXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point corner1, CH2_Point corner2,
-                                                  PortObjectQuery_tag* query, int first, BPChartObjectList_tag* list,
+uint32_t psg3tk_GetMultipleXF2ObjectsByPortInView(tag_BPTable* table, CH2_Point corner1,
+                                                  CH2_Point corner2, PortObjectQuery_tag* query,
+                                                  int first, BPChartObjectList_tag* list,
                                                   PointMatches_tag* matches);

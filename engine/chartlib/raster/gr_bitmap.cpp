@@ -5,14 +5,33 @@
 
 namespace {
 
-void Derive(GR_BITMAP_INFO* b)
-{
+void Derive(GR_BITMAP_INFO* b) {
     switch (b->bitsPerPixel) {
-    case 1: b->pixelsPerByte = 8; b->pixelShift = 0; b->firstPixelMask = 0x80; break;
-    case 2: b->pixelsPerByte = 4; b->pixelShift = 1; b->firstPixelMask = 0xC0; break;
-    case 4: b->pixelsPerByte = 2; b->pixelShift = 2; b->firstPixelMask = 0xF0; break;
-    case 8: b->pixelsPerByte = 1; b->pixelShift = 3; b->firstPixelMask = 0xFF; break;
-    default: b->pixelsPerByte = 0; b->pixelShift = 0; b->firstPixelMask = 0; break;
+        case 1:
+            b->pixelsPerByte = 8;
+            b->pixelShift = 0;
+            b->firstPixelMask = 0x80;
+            break;
+        case 2:
+            b->pixelsPerByte = 4;
+            b->pixelShift = 1;
+            b->firstPixelMask = 0xC0;
+            break;
+        case 4:
+            b->pixelsPerByte = 2;
+            b->pixelShift = 2;
+            b->firstPixelMask = 0xF0;
+            break;
+        case 8:
+            b->pixelsPerByte = 1;
+            b->pixelShift = 3;
+            b->firstPixelMask = 0xFF;
+            break;
+        default:
+            b->pixelsPerByte = 0;
+            b->pixelShift = 0;
+            b->firstPixelMask = 0;
+            break;
     }
 }
 
@@ -27,10 +46,8 @@ constexpr Step kAcross[5] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, 0}};
 
 }  // namespace
 
-uint32_t gr_InitBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* desc, unsigned index)
-{
-    if (index >= GR_BITMAP_SLOTS)
-        return GR_ERR_BITMAP_INDEX;
+uint32_t gr_InitBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* desc, unsigned index) {
+    if (index >= GR_BITMAP_SLOTS) return GR_ERR_BITMAP_INDEX;
     GR_BITMAP_INFO& slot = gr_State().bitmaps[index];
     slot.data = desc->data;
     slot.width = desc->width;
@@ -47,32 +64,25 @@ uint32_t gr_InitBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* desc, unsigned ind
     return GR_OK;
 }
 
-uint32_t gr_GetBitmapInfo(const GR_CONTEXT* /*ctx*/, unsigned index, GR_BITMAP_INFO* out)
-{
-    if (index >= GR_BITMAP_SLOTS)
-        return GR_ERR_BITMAP_INDEX;
+uint32_t gr_GetBitmapInfo(const GR_CONTEXT* /*ctx*/, unsigned index, GR_BITMAP_INFO* out) {
+    if (index >= GR_BITMAP_SLOTS) return GR_ERR_BITMAP_INDEX;
     const GR_BITMAP_INFO& slot = gr_State().bitmaps[index];
-    if (slot.data == nullptr)
-        return GR_ERR_NO_BITMAP;
+    if (slot.data == nullptr) return GR_ERR_NO_BITMAP;
     *out = slot;
     return GR_OK;
 }
 
-uint32_t gr_PrintBitmapWithType(GR_CONTEXT* ctx, unsigned index, uint8_t subImage)
-{
-    if (index >= GR_BITMAP_SLOTS)
-        return GR_ERR_BITMAP_INDEX;
+uint32_t gr_PrintBitmapWithType(GR_CONTEXT* ctx, unsigned index, uint8_t subImage) {
+    if (index >= GR_BITMAP_SLOTS) return GR_ERR_BITMAP_INDEX;
     const GR_BITMAP_INFO& slot = gr_State().bitmaps[index];
-    if (slot.data == nullptr)
-        return GR_ERR_NO_BITMAP;
+    if (slot.data == nullptr) return GR_ERR_NO_BITMAP;
     ctx->bitmapIndex = static_cast<uint8_t>(index);
     ctx->bitmapSubImage = subImage;
     ctx->bitmapData = slot.data + static_cast<int64_t>(slot.imageBytes) * subImage;
     return gf_PrintBitmap(ctx, &slot, ctx->bitmapData);
 }
 
-uint32_t gr_PrintBitmapWithData(GR_CONTEXT* ctx, GR_BITMAP_INFO* desc)
-{
+uint32_t gr_PrintBitmapWithData(GR_CONTEXT* ctx, GR_BITMAP_INFO* desc) {
     Derive(desc);
     ctx->bitmapIndex = 255;
     ctx->bitmapSubImage = 255;
@@ -83,29 +93,23 @@ uint32_t gr_PrintBitmapWithData(GR_CONTEXT* ctx, GR_BITMAP_INFO* desc)
     return gf_PrintBitmap(ctx, &info, desc->data);
 }
 
-uint32_t gr_SetBitmapZoom(GR_CONTEXT* ctx, uint8_t zoomX, uint8_t zoomY)
-{
+uint32_t gr_SetBitmapZoom(GR_CONTEXT* ctx, uint8_t zoomX, uint8_t zoomY) {
     ctx->bitmapZoomX = zoomX;
     ctx->bitmapZoomY = zoomY;
     return GR_OK;
 }
 
-uint32_t gr_SetBitmapDirection(GR_CONTEXT* ctx, uint8_t direction)
-{
+uint32_t gr_SetBitmapDirection(GR_CONTEXT* ctx, uint8_t direction) {
     ctx->bitmapDirection = direction;
     return GR_OK;
 }
 
-uint32_t gf_PrintBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* info, const uint8_t* data)
-{
+uint32_t gf_PrintBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* info, const uint8_t* data) {
     const int32_t bits = info->bitsPerPixel;
-    if (bits > (1 << ctx->bppShift))
-        return GR_ERR_BITMAP_DEPTH;
+    if (bits > (1 << ctx->bppShift)) return GR_ERR_BITMAP_DEPTH;
     const bool indexed = bits <= 8;
-    if (indexed && ctx->bitmapPalette == nullptr)
-        return GR_ERR_NO_BITMAP;
-    if (data == nullptr)
-        return GR_ERR_NO_BITMAP;
+    if (indexed && ctx->bitmapPalette == nullptr) return GR_ERR_NO_BITMAP;
+    if (data == nullptr) return GR_ERR_NO_BITMAP;
     const int32_t direction = ctx->bitmapDirection < 4 ? ctx->bitmapDirection : 4;
     const Step along = kAlong[direction];
     const Step across = kAcross[direction];
@@ -132,9 +136,9 @@ uint32_t gf_PrintBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* info, const uint8
                 bool skip = false;
                 if (indexed) {
                     // Rows shorter than the width say are read no further.
-                    if (byte >= rowBytes || mask == 0)
-                        break;
-                    const uint32_t index = static_cast<uint32_t>(rowData[byte] & mask) >> (8 - bits - inByte * bits);
+                    if (byte >= rowBytes || mask == 0) break;
+                    const uint32_t index =
+                        static_cast<uint32_t>(rowData[byte] & mask) >> (8 - bits - inByte * bits);
                     mask = static_cast<uint8_t>(mask >> bits);
                     ++inByte;
                     if (mask == 0) {
@@ -149,8 +153,7 @@ uint32_t gf_PrintBitmap(GR_CONTEXT* ctx, const GR_BITMAP_INFO* info, const uint8
                         skip = true;
                 } else {
                     const int64_t at = static_cast<int64_t>(p) * bytesPerPixel;
-                    if (at + bytesPerPixel > rowBytes)
-                        break;
+                    if (at + bytesPerPixel > rowBytes) break;
                     const uint8_t* px = rowData + at;
                     color = bits == 16 ? UTL_get_le16(px) : UTL_get_le32(px);
                 }

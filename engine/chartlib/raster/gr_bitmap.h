@@ -14,10 +14,10 @@ inline constexpr int GR_BITMAP_SLOTS = 100;
 
 struct GR_BITMAP_INFO {
     const uint8_t* data;
-    int32_t width;       // pixels
-    int32_t height;      // rows
-    int32_t imageBytes;  // bytes of one image; a slot may hold several equal images in a row
-    int32_t rowBytes;    // imageBytes / height
+    int32_t width;         // pixels
+    int32_t height;        // rows
+    int32_t imageBytes;    // bytes of one image; a slot may hold several equal images in a row
+    int32_t rowBytes;      // imageBytes / height
     uint8_t bitsPerPixel;  // 1, 2, 4, 8 palette indices; 16 or 32 raw colours
     // Derived for indexed bitmaps; 0 for other depths.
     uint8_t pixelsPerByte;

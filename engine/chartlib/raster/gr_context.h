@@ -22,15 +22,16 @@
 struct GR_FONT;
 
 inline constexpr uint32_t GR_OK = 0x80000000u;
-inline constexpr uint32_t GR_OUTSIDE = 0x10000401u;          // (part of) the request was clipped
-inline constexpr uint32_t GR_WARN_XOR_BRUSH = 0x10000404u;   // exclusive-or stored with the brush tool
-inline constexpr uint32_t GR_WARN_BRUSH_XOR = 0x10000405u;   // brush stored with exclusive-or mode
-inline constexpr uint32_t GR_POLY_NOTHING = 0x10000407u;     // nothing to fill, or box outside
-inline constexpr uint32_t GR_ERR_NO_BITMAP = 1025;           // empty bitmap slot, or no palette
-inline constexpr uint32_t GR_ERR_FONT_INDEX = 1028;          // font index above 69, or no font
-inline constexpr uint32_t GR_ERR_BITMAP_INDEX = 1029;        // bitmap index above 99
-inline constexpr uint32_t GR_ERR_PATTERN_INDEX = 1030;       // pattern slot above 49
-inline constexpr uint32_t GR_ERR_NO_GLYPH = 1031;            // character beyond the font's glyph table
+inline constexpr uint32_t GR_OUTSIDE = 0x10000401u;  // (part of) the request was clipped
+inline constexpr uint32_t GR_WARN_XOR_BRUSH =
+    0x10000404u;  // exclusive-or stored with the brush tool
+inline constexpr uint32_t GR_WARN_BRUSH_XOR = 0x10000405u;  // brush stored with exclusive-or mode
+inline constexpr uint32_t GR_POLY_NOTHING = 0x10000407u;    // nothing to fill, or box outside
+inline constexpr uint32_t GR_ERR_NO_BITMAP = 1025;          // empty bitmap slot, or no palette
+inline constexpr uint32_t GR_ERR_FONT_INDEX = 1028;         // font index above 69, or no font
+inline constexpr uint32_t GR_ERR_BITMAP_INDEX = 1029;       // bitmap index above 99
+inline constexpr uint32_t GR_ERR_PATTERN_INDEX = 1030;      // pattern slot above 49
+inline constexpr uint32_t GR_ERR_NO_GLYPH = 1031;  // character beyond the font's glyph table
 inline constexpr uint32_t GR_ERR_RATIO_A = 1043;
 inline constexpr uint32_t GR_ERR_RATIO_B = 1044;
 inline constexpr uint32_t GR_ERR_PIXEL_SIZE = 1049;
@@ -143,19 +144,18 @@ uint32_t gr_SetPixelRatio(unsigned a, unsigned b);
 // The buffer row of public y, height - 1 - y, held to 32 bits: only a y
 // within height of -2^31 gives a row beyond them, and it becomes the largest
 // row instead of wrapping round to the far side.
-inline int32_t gf_RowOfY(const GR_CONTEXT* ctx, int32_t y)
-{
+inline int32_t gf_RowOfY(const GR_CONTEXT* ctx, int32_t y) {
     const int64_t row = static_cast<int64_t>(ctx->height) - 1 - y;
     return row > INT32_MAX ? INT32_MAX : static_cast<int32_t>(row);
 }
 
 // Pixel primitives (buffer rows). None checks the clip area: callers test
 // every pixel with gf_InClip first.
-inline bool gf_InClip(const GR_CONTEXT* ctx, int32_t x, int32_t row)
-{
+inline bool gf_InClip(const GR_CONTEXT* ctx, int32_t x, int32_t row) {
     return x >= ctx->clipXMin && x <= ctx->clipXMax && row >= ctx->clipYMin && row <= ctx->clipYMax;
 }
-void gf_SetBit(uint32_t* word, int32_t bitPosition, uint32_t value, uint8_t mode, uint32_t pixelMask);
+void gf_SetBit(uint32_t* word, int32_t bitPosition, uint32_t value, uint8_t mode,
+               uint32_t pixelMask);
 void gf_PutPixel(GR_CONTEXT* ctx, int32_t x, int32_t row);
 // Stores the given colour instead of the context colour (bitmaps, palettes).
 void gf_PutPixelColor(GR_CONTEXT* ctx, int32_t x, int32_t row, uint32_t color);
@@ -165,5 +165,5 @@ uint32_t gf_GetPixel(const GR_CONTEXT* ctx, int32_t x, int32_t row);
 // width extends rightwards from x, a negative one leftwards; a positive
 // height extends upwards from y, a negative one downwards. Gives the
 // unclamped columns and buffer rows.
-void gf_AreaToRows(const GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_t h,
-                   int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+void gf_AreaToRows(const GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_t h, int32_t* left,
+                   int32_t* top, int32_t* right, int32_t* bottom);

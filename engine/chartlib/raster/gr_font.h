@@ -48,4 +48,5 @@ uint32_t gr_StringPixelDim(GR_CONTEXT* ctx, const char* text, int32_t out[2]);
 // zero-terminated one; 0xFFFFFFFF for another kind or no font. Characters
 // without a glyph count 0.
 uint32_t gr_GetPStrLen(GR_CONTEXT* ctx, const unsigned char* text, int kind);
-uint32_t gf_GetPStrLen(const GR_CONTEXT* ctx, const GR_FONT* font, const unsigned char* text, int kind);
+uint32_t gf_GetPStrLen(const GR_CONTEXT* ctx, const GR_FONT* font, const unsigned char* text,
+                       int kind);

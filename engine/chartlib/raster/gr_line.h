@@ -20,8 +20,10 @@ uint32_t gr_ClipAndDrawAbsLine(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t cl
 // Primitives (buffer rows).
 uint32_t gf_DrawAbsLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t clip);
 uint32_t gf_DrawRelLine(GR_CONTEXT* ctx, int32_t dx, int32_t drow, int32_t clip);
-uint32_t gf_DrawSolidLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t clip);
-uint32_t gf_DrawPttrnLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t clip);
+uint32_t gf_DrawSolidLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1,
+                          int32_t clip);
+uint32_t gf_DrawPttrnLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1,
+                          int32_t clip);
 uint32_t gf_DrawBrushLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1);
 
 // Clips the line to the clip area in place. *clipped is 1 when the line
@@ -41,7 +43,7 @@ void gf_VertLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n);
 void gf_ClippedSpan(GR_CONTEXT* ctx, int32_t x0, int32_t x1, int32_t row);
 
 // Brushes, centred on (x, row), every pixel clipped.
-void gf_PutBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row);       // square of side 2 * penSize - 1
+void gf_PutBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row);  // square of side 2 * penSize - 1
 void gf_PutRoundBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row);  // disc of radius penSize - 1
 
 // Bresenham's walk from (x0, r0) up to but excluding (x1, r1): the minor
@@ -52,8 +54,8 @@ void gf_PutRoundBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row);  // disc of
 // after i steps the minor offset is floor((2 * minor * i + major) / (2 *
 // major)), which is what the error term counts.
 template <typename Visit>
-void gf_WalkLineSteps(int32_t x0, int32_t r0, int32_t x1, int32_t r1, int64_t first, int64_t last, Visit&& visit)
-{
+void gf_WalkLineSteps(int32_t x0, int32_t r0, int32_t x1, int32_t r1, int64_t first, int64_t last,
+                      Visit&& visit) {
     const int64_t dx = static_cast<int64_t>(x1) - x0;
     const int64_t dy = static_cast<int64_t>(r1) - r0;
     const int32_t sx = dx < 0 ? -1 : 1;
@@ -63,12 +65,9 @@ void gf_WalkLineSteps(int32_t x0, int32_t r0, int32_t x1, int32_t r1, int64_t fi
     const bool xMajor = adx >= ady;
     const int64_t major = xMajor ? adx : ady;
     const int64_t minor = xMajor ? ady : adx;
-    if (first < 0)
-        first = 0;
-    if (last > major)
-        last = major;
-    if (first >= last)
-        return;
+    if (first < 0) first = 0;
+    if (last > major) last = major;
+    if (first >= last) return;
     // Offsets below 2^33 each way, so the products need up to 67 bits.
     const int64_t minorSteps =
         static_cast<int64_t>((static_cast<__int128>(2 * minor) * first + major) / (2 * major));
@@ -97,7 +96,6 @@ void gf_WalkLineSteps(int32_t x0, int32_t r0, int32_t x1, int32_t r1, int64_t fi
 }
 
 template <typename Visit>
-void gf_WalkLine(int32_t x0, int32_t r0, int32_t x1, int32_t r1, Visit&& visit)
-{
+void gf_WalkLine(int32_t x0, int32_t r0, int32_t x1, int32_t r1, Visit&& visit) {
     gf_WalkLineSteps(x0, r0, x1, r1, 0, INT64_MAX, visit);
 }

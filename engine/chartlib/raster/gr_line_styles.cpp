@@ -14,10 +14,8 @@ inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 inline int32_t Sign(int32_t v) { return v < 0 ? -1 : 1; }
 
 // Stores the pixel when it lies in the clip area; false when it does not.
-inline bool Plot(GR_CONTEXT* ctx, int32_t x, int32_t row)
-{
-    if (!gf_InClip(ctx, x, row))
-        return false;
+inline bool Plot(GR_CONTEXT* ctx, int32_t x, int32_t row) {
+    if (!gf_InClip(ctx, x, row)) return false;
     gf_PutPixel(ctx, x, row);
     return true;
 }
@@ -26,15 +24,14 @@ inline bool Plot(GR_CONTEXT* ctx, int32_t x, int32_t row)
 // k = 0 .. steps - 1, the minor coordinate starting half a pixel in.
 struct Dda {
     bool xMajor;
-    int32_t major;        // pixels along the major axis
+    int32_t major;  // pixels along the major axis
     int32_t majorSign;
     int32_t majorStart;
     int32_t minorStart;
-    int64_t minorStep;    // 16.16 per major step
+    int64_t minorStep;  // 16.16 per major step
 };
 
-Dda MakeDda(int32_t x0, int32_t r0, int32_t x1, int32_t r1)
-{
+Dda MakeDda(int32_t x0, int32_t r0, int32_t x1, int32_t r1) {
     const int32_t dx = x1 - x0;
     const int32_t dy = r1 - r0;
     Dda d{};
@@ -48,14 +45,12 @@ Dda MakeDda(int32_t x0, int32_t r0, int32_t x1, int32_t r1)
     return d;
 }
 
-inline int32_t DdaMinor(const Dda& d, int64_t k)
-{
+inline int32_t DdaMinor(const Dda& d, int64_t k) {
     const int64_t pos = static_cast<int64_t>(d.minorStart) * 65536 + 32768 + k * d.minorStep;
     return static_cast<int32_t>(pos >> 16);
 }
 
-inline void DdaPoint(const Dda& d, int64_t k, int32_t* x, int32_t* row)
-{
+inline void DdaPoint(const Dda& d, int64_t k, int32_t* x, int32_t* row) {
     const int32_t along = d.majorStart + static_cast<int32_t>(k) * d.majorSign;
     const int32_t across = DdaMinor(d, k);
     *x = d.xMajor ? along : across;
@@ -64,8 +59,7 @@ inline void DdaPoint(const Dda& d, int64_t k, int32_t* x, int32_t* row)
 
 }  // namespace
 
-void gf_PutStarBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row, double /*angle*/)
-{
+void gf_PutStarBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row, double /*angle*/) {
     Plot(ctx, x, row);
     for (int32_t j = 1; j < ctx->penSize; ++j) {
         Plot(ctx, x + j, row);
@@ -79,11 +73,11 @@ void gf_PutStarBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row, double /*angl
     Plot(ctx, x - ctx->penSize, row);
 }
 
-void gf_PutCuspBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row, double angle)
-{
+void gf_PutCuspBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row, double angle) {
     const int32_t s = ctx->stampSide;
-    const int32_t offsets[12][2] = {{0, 3 * s},  {-1, 2 * s}, {0, 2 * s}, {1, 2 * s}, {-1, s}, {1, s},
-                                    {-2, s},     {2, s},      {-1, 0},    {1, 0},     {-2, 0}, {2, 0}};
+    const int32_t offsets[12][2] = {{0, 3 * s}, {-1, 2 * s}, {0, 2 * s}, {1, 2 * s},
+                                    {-1, s},    {1, s},      {-2, s},    {2, s},
+                                    {-1, 0},    {1, 0},      {-2, 0},    {2, 0}};
     GR_ROT_CONTEXT rot;
     gr_ResetRotationContext(&rot);
     gr_SetRotationAngle(&rot, angle * 180.0 / kPi);
@@ -95,18 +89,14 @@ void gf_PutCuspBrushPixel(GR_CONTEXT* ctx, int32_t x, int32_t row, double angle)
     }
 }
 
-void gf_PutRoundBrushStamp(GR_CONTEXT* ctx, int32_t x, int32_t row, double /*angle*/)
-{
+void gf_PutRoundBrushStamp(GR_CONTEXT* ctx, int32_t x, int32_t row, double /*angle*/) {
     gf_PutRoundBrushPixel(ctx, x, row);
 }
 
-uint32_t gf_DrawSpacedBrushLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t spacing,
-                                GF_STAMP stamp)
-{
-    if (gf_BeyondOneEdge(ctx, x0, r0, x1, r1))
-        return GR_OUTSIDE;
-    if (spacing <= 0)
-        spacing = 1;
+uint32_t gf_DrawSpacedBrushLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1,
+                                int32_t spacing, GF_STAMP stamp) {
+    if (gf_BeyondOneEdge(ctx, x0, r0, x1, r1)) return GR_OUTSIDE;
+    if (spacing <= 0) spacing = 1;
     const int32_t dx = x1 - x0;
     const int32_t dy = r1 - r0;
     const double angle = dx == 0 ? kPi / 2.0 : std::atan(static_cast<double>(dy) / dx);
@@ -124,10 +114,9 @@ uint32_t gf_DrawSpacedBrushLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t
     return GR_OK;
 }
 
-uint32_t gf_DrawCrossLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t gaps)
-{
-    if (gf_BeyondOneEdge(ctx, x0, r0, x1, r1))
-        return GR_OUTSIDE;
+uint32_t gf_DrawCrossLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1,
+                          int32_t gaps) {
+    if (gf_BeyondOneEdge(ctx, x0, r0, x1, r1)) return GR_OUTSIDE;
     ctx->patternStatus = 0;
     const Dda d = MakeDda(x0, r0, x1, r1);
     // Minor change per major step, from the pixel reached after one period.
@@ -135,15 +124,15 @@ uint32_t gf_DrawCrossLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, i
     bool anyClipped = false;
     for (int32_t k = 0; k <= d.major; ++k) {
         const int32_t phase = k % 7;
-        if (gaps != 0 && (phase == 3 || phase == 4))
-            continue;
+        if (gaps != 0 && (phase == 3 || phase == 4)) continue;
         int32_t x = 0;
         int32_t r = 0;
         DdaPoint(d, k, &x, &r);
         if (phase == 0) {
             // The tick stands perpendicular to the direction (majorSign, w).
             for (const int32_t t : {1, 2, -1, -2}) {
-                const int32_t alongOff = -static_cast<int32_t>(std::lround(static_cast<float>(t) * w)) * d.majorSign;
+                const int32_t alongOff =
+                    -static_cast<int32_t>(std::lround(static_cast<float>(t) * w)) * d.majorSign;
                 const int32_t tx = d.xMajor ? x + alongOff : x + t;
                 const int32_t tr = d.xMajor ? r + t : r + alongOff;
                 anyClipped |= !Plot(ctx, tx, tr);
@@ -155,9 +144,8 @@ uint32_t gf_DrawCrossLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, i
     return anyClipped ? GR_OUTSIDE : GR_OK;
 }
 
-uint32_t gf_DrawTLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t tickSide,
-                      int32_t dashed)
-{
+uint32_t gf_DrawTLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1,
+                      int32_t tickSide, int32_t dashed) {
     const int32_t z = ctx->patternZoom != 0 ? ctx->patternZoom : 1;
     // The period is kept to the 8 bits of the position counter; 11 is odd, so
     // it never becomes 0.
@@ -197,27 +185,24 @@ uint32_t gf_DrawTLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32
             ctx->tLineDx = dx;
             ctx->tLineDy = dy;
         }
-        if (dashed == 0 || counter < dash)
-            anyClipped |= !Plot(ctx, x, r);
+        if (dashed == 0 || counter < dash) anyClipped |= !Plot(ctx, x, r);
         counter = (counter + 1) % period;
     }
     ctx->patternBit = static_cast<uint8_t>(counter);
     return anyClipped ? GR_OUTSIDE : GR_OK;
 }
 
-void gf_FindArc(int32_t major, int32_t minor, int32_t* alongMajor, int32_t* alongMinor)
-{
+void gf_FindArc(int32_t major, int32_t minor, int32_t* alongMajor, int32_t* alongMinor) {
     static constexpr int32_t kMinorOffset[4] = {0, 1, 1, 2};
     static constexpr int32_t kMajorOffset[4] = {2, 2, 2, 1};
     int32_t bucket = major > 0 ? static_cast<int32_t>(3LL * Abs(minor) / Abs(major)) : 3;
-    if (bucket > 3)
-        bucket = 3;
+    if (bucket > 3) bucket = 3;
     *alongMajor = kMajorOffset[bucket];
     *alongMinor = kMinorOffset[bucket];
 }
 
-int32_t gf_DrawArc(GR_CONTEXT* ctx, int32_t cx, int32_t crow, int32_t dx, int32_t drow, int32_t side)
-{
+int32_t gf_DrawArc(GR_CONTEXT* ctx, int32_t cx, int32_t crow, int32_t dx, int32_t drow,
+                   int32_t side) {
     static constexpr int32_t kQuarter[4][2] = {{0, 2}, {1, 2}, {2, 1}, {2, 0}};
     int32_t clipped = 0;
     for (const int32_t sx : {1, -1}) {
@@ -226,23 +211,19 @@ int32_t gf_DrawArc(GR_CONTEXT* ctx, int32_t cx, int32_t crow, int32_t dx, int32_
                 const int32_t px = q[0] * sx;
                 const int32_t py = q[1] * sy;
                 // Points on the axes would repeat in the mirrored quadrants.
-                if ((px == 0 && sx < 0) || (py == 0 && sy < 0))
-                    continue;
-                const int64_t cross = static_cast<int64_t>(dx) * py - static_cast<int64_t>(drow) * px;
-                if (cross * side < 0)
-                    continue;
-                if (!Plot(ctx, cx + px, crow + py))
-                    clipped = 1;
+                if ((px == 0 && sx < 0) || (py == 0 && sy < 0)) continue;
+                const int64_t cross =
+                    static_cast<int64_t>(dx) * py - static_cast<int64_t>(drow) * px;
+                if (cross * side < 0) continue;
+                if (!Plot(ctx, cx + px, crow + py)) clipped = 1;
             }
         }
     }
     return clipped;
 }
 
-uint32_t gf_DrawUndulatedLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1)
-{
-    if (gf_BeyondOneEdge(ctx, x0, r0, x1, r1))
-        return GR_OUTSIDE;
+uint32_t gf_DrawUndulatedLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1) {
+    if (gf_BeyondOneEdge(ctx, x0, r0, x1, r1)) return GR_OUTSIDE;
     ctx->patternStatus = 0;
     if (x0 == x1 && r0 == r1) {
         Plot(ctx, x0, r0);
@@ -273,8 +254,7 @@ uint32_t gf_DrawUndulatedLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x
     auto semicircle = [&](int32_t x, int32_t r) {
         const int32_t farX = x + 2 * ox;
         const int32_t farR = r + 2 * orow;
-        if ((xMajor ? farX : farR) > endMajor)
-            return;
+        if ((xMajor ? farX : farR) > endMajor) return;
         const bool skip = first && farX == x1 && farR == r1;
         first = false;
         if (!skip) {
@@ -296,8 +276,7 @@ uint32_t gf_DrawUndulatedLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x
         if (byDistance) {
             const int64_t ddx = x - lastX;
             const int64_t ddr = r - lastR;
-            if (ddx * ddx + ddr * ddr >= 16)
-                semicircle(x, r);
+            if (ddx * ddx + ddr * ddr >= 16) semicircle(x, r);
         } else if (steps == 4) {
             semicircle(x, r);
         }

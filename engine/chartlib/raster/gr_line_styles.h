@@ -22,16 +22,17 @@ void gf_PutRoundBrushStamp(GR_CONTEXT* ctx, int32_t x, int32_t row, double angle
 
 // Stamps every `spacing` pixels of the Bresenham walk, flipping stampSide at
 // each stamp.
-uint32_t gf_DrawSpacedBrushLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t spacing,
-                                GF_STAMP stamp);
+uint32_t gf_DrawSpacedBrushLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1,
+                                int32_t spacing, GF_STAMP stamp);
 // A line with a perpendicular tick every seven pixels; with gaps, pixels 3 and
 // 4 of every seven are left out.
-uint32_t gf_DrawCrossLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t gaps);
+uint32_t gf_DrawCrossLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1,
+                          int32_t gaps);
 // Dashes of 7 x zoom pixels in a period of 11 x zoom with a tick of 3 x zoom
 // pixels in the middle of each dash, on the right-hand side of the direction
 // of travel when tickSide is set.
-uint32_t gf_DrawTLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1, int32_t tickSide,
-                      int32_t dashed);
+uint32_t gf_DrawTLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1,
+                      int32_t tickSide, int32_t dashed);
 // A chain of semicircles of radius 2 along the line, alternately to either side.
 uint32_t gf_DrawUndulatedLine(GR_CONTEXT* ctx, int32_t x0, int32_t r0, int32_t x1, int32_t r1);
 // The offset (along the major axis, along the minor axis) from a semicircle's
@@ -41,4 +42,5 @@ void gf_FindArc(int32_t major, int32_t minor, int32_t* alongMajor, int32_t* alon
 // The half of the radius-2 circle about (cx, crow) on the side `side` (+1 or
 // -1) of the direction (dx, drow); every point clipped. 1 when any point was
 // left out.
-int32_t gf_DrawArc(GR_CONTEXT* ctx, int32_t cx, int32_t crow, int32_t dx, int32_t drow, int32_t side);
+int32_t gf_DrawArc(GR_CONTEXT* ctx, int32_t cx, int32_t crow, int32_t dx, int32_t drow,
+                   int32_t side);

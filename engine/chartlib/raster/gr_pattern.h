@@ -14,9 +14,9 @@ inline constexpr int GR_PATTERN_SLOTS = 50;
 
 struct GR_PATTERN_INFO {
     const uint8_t* data;
-    int32_t width;     // pixels of one pattern row
-    int32_t rowCount;  // rows of a fill pattern
-    int32_t bytes;     // bytes of one pattern (a whole fill pattern, or one line pattern)
+    int32_t width;         // pixels of one pattern row
+    int32_t rowCount;      // rows of a fill pattern
+    int32_t bytes;         // bytes of one pattern (a whole fill pattern, or one line pattern)
     uint8_t bitsPerPixel;  // 1 monochrome; 2, 4 or 8 palette indices
     // Derived by gr_InitPattern.
     uint8_t pixelsPerByte;

@@ -16,10 +16,7 @@ constexpr int64_t kSteppedRows = int64_t{1} << 16;
 // A rectangle coordinate brought to at most one beyond the side of the
 // context: the clip area it gives is the same, and the width and height
 // formed from it fit 32 bits.
-int32_t NearContext(int32_t v, int32_t size)
-{
-    return std::clamp(v, -1, size);
-}
+int32_t NearContext(int32_t v, int32_t size) { return std::clamp(v, -1, size); }
 
 struct EdgeArrays {
     int32_t* yMin;
@@ -27,8 +24,7 @@ struct EdgeArrays {
     int64_t* x;
     int64_t* slope;
 
-    void Swap(int32_t a, int32_t b) const
-    {
+    void Swap(int32_t a, int32_t b) const {
         std::swap(yMin[a], yMin[b]);
         std::swap(yMax[a], yMax[b]);
         std::swap(x[a], x[b]);
@@ -38,21 +34,17 @@ struct EdgeArrays {
 
 // Heap sort of the first n edges by key(i) ascending; no allocation.
 template <typename Key>
-void HeapSort(const EdgeArrays& e, int32_t n, Key key)
-{
+void HeapSort(const EdgeArrays& e, int32_t n, Key key) {
     auto siftDown = [&](int32_t root, int32_t end) {
         while (2 * root + 1 < end) {
             int32_t child = 2 * root + 1;
-            if (child + 1 < end && key(child) < key(child + 1))
-                ++child;
-            if (!(key(root) < key(child)))
-                return;
+            if (child + 1 < end && key(child) < key(child + 1)) ++child;
+            if (!(key(root) < key(child))) return;
             e.Swap(root, child);
             root = child;
         }
     };
-    for (int32_t start = n / 2 - 1; start >= 0; --start)
-        siftDown(start, n);
+    for (int32_t start = n / 2 - 1; start >= 0; --start) siftDown(start, n);
     for (int32_t end = n - 1; end > 0; --end) {
         e.Swap(0, end);
         siftDown(0, end);
@@ -63,8 +55,7 @@ void HeapSort(const EdgeArrays& e, int32_t n, Key key)
 // order from row to row but where edges cross, so this is near linear where
 // a heap sort would reorder everything each row; equal keys give the same
 // spans in either order.
-void SortByX(const EdgeArrays& e, int32_t n)
-{
+void SortByX(const EdgeArrays& e, int32_t n) {
     for (int32_t i = 1; i < n; ++i) {
         const int32_t yMin = e.yMin[i];
         const int32_t yMax = e.yMax[i];
@@ -85,8 +76,7 @@ void SortByX(const EdgeArrays& e, int32_t n)
     }
 }
 
-void MoveEdge(const EdgeArrays& e, int32_t from, int32_t to)
-{
+void MoveEdge(const EdgeArrays& e, int32_t from, int32_t to) {
     e.yMin[to] = e.yMin[from];
     e.yMax[to] = e.yMax[from];
     e.x[to] = e.x[from];
@@ -95,17 +85,15 @@ void MoveEdge(const EdgeArrays& e, int32_t from, int32_t to)
 
 }  // namespace
 
-int32_t gr_SortGET(int32_t* edgeYMin, int32_t* edgeYMax, int64_t* edgeX, int64_t* edgeSlope, int32_t count)
-{
-    if (count <= 0)
-        return 0;
+int32_t gr_SortGET(int32_t* edgeYMin, int32_t* edgeYMax, int64_t* edgeX, int64_t* edgeSlope,
+                   int32_t count) {
+    if (count <= 0) return 0;
     const EdgeArrays e{edgeYMin, edgeYMax, edgeX, edgeSlope};
     HeapSort(e, count, [&](int32_t i) { return edgeYMin[i]; });
     return edgeYMin[0];
 }
 
-uint32_t gr_PolyFillInit(GR_POLY_CONTEXT* poly, GR_CONTEXT* ctx)
-{
+uint32_t gr_PolyFillInit(GR_POLY_CONTEXT* poly, GR_CONTEXT* ctx) {
     poly->context = ctx;
     poly->defaultWindow[0] = 0;
     poly->defaultWindow[1] = 0;
@@ -122,8 +110,7 @@ uint32_t gr_PolyFillInit(GR_POLY_CONTEXT* poly, GR_CONTEXT* ctx)
     return GR_OK;
 }
 
-uint32_t gr_PolyFillStart(GR_POLY_CONTEXT* poly, const int32_t box[4], int32_t /*resetWindow*/)
-{
+uint32_t gr_PolyFillStart(GR_POLY_CONTEXT* poly, const int32_t box[4], int32_t /*resetWindow*/) {
     poly->edgeCount = 0;
     poly->getIndex = 0;
     poly->activeCount = 0;
@@ -159,12 +146,10 @@ uint32_t gr_PolyFillStart(GR_POLY_CONTEXT* poly, const int32_t box[4], int32_t /
     return GR_OK;
 }
 
-uint32_t gr_PolyFillAddVertices(GR_POLY_CONTEXT* poly, const int32_t* xy, int32_t count)
-{
+uint32_t gr_PolyFillAddVertices(GR_POLY_CONTEXT* poly, const int32_t* xy, int32_t count) {
     if (static_cast<int64_t>(poly->edgeCount) + count > GR_POLY_MAX_EDGES - 1)
         return GR_ERR_POLY_EDGES;
-    if (count < 2 || poly->state == 0 || xy == nullptr)
-        return GR_OK;
+    if (count < 2 || poly->state == 0 || xy == nullptr) return GR_OK;
     const int32_t windowBottom = poly->window[1];
     const int32_t windowTop = poly->window[3];
     for (int32_t i = 0; i + 1 < count; ++i) {
@@ -172,14 +157,12 @@ uint32_t gr_PolyFillAddVertices(GR_POLY_CONTEXT* poly, const int32_t* xy, int32_
         int32_t ya = xy[2 * i + 1];
         int32_t xb = xy[2 * i + 2];
         int32_t yb = xy[2 * i + 3];
-        if (ya == yb)
-            continue;
+        if (ya == yb) continue;
         if (ya > yb) {
             std::swap(xa, xb);
             std::swap(ya, yb);
         }
-        if (yb < windowBottom || ya > windowTop)
-            continue;
+        if (yb < windowBottom || ya > windowTop) continue;
         const int64_t dx = static_cast<int64_t>(xb) - xa;
         const int64_t dy = static_cast<int64_t>(yb) - ya;
         const int32_t n = poly->edgeCount++;
@@ -201,10 +184,8 @@ uint32_t gr_PolyFillAddVertices(GR_POLY_CONTEXT* poly, const int32_t* xy, int32_
     return GR_OK;
 }
 
-uint32_t gr_PolyFillDraw(GR_POLY_CONTEXT* poly, const int32_t rects[][4], int32_t rectCount)
-{
-    if (poly->edgeCount == 0)
-        return GR_POLY_NOTHING;
+uint32_t gr_PolyFillDraw(GR_POLY_CONTEXT* poly, const int32_t rects[][4], int32_t rectCount) {
+    if (poly->edgeCount == 0) return GR_POLY_NOTHING;
     GR_CONTEXT* ctx = poly->context;
     const EdgeArrays e{poly->edgeYMin, poly->edgeYMax, poly->edgeX, poly->edgeSlope};
     const int32_t count = poly->edgeCount;
@@ -221,8 +202,7 @@ uint32_t gr_PolyFillDraw(GR_POLY_CONTEXT* poly, const int32_t rects[][4], int32_
     int32_t row = std::max(gr_SortGET(e.yMin, e.yMax, e.x, e.slope, count), bottom);
     poly->getIndex = 0;
     poly->activeCount = 0;
-    if (rects == nullptr)
-        rectCount = 0;
+    if (rects == nullptr) rectCount = 0;
 
     for (;;) {
         // Activate the edges starting at this row, in table order.
@@ -232,8 +212,7 @@ uint32_t gr_PolyFillDraw(GR_POLY_CONTEXT* poly, const int32_t rects[][4], int32_
         int32_t kept = 0;
         for (int32_t i = 0; i < poly->activeCount; ++i) {
             if (e.yMax[i] > row) {
-                if (kept != i)
-                    MoveEdge(e, i, kept);
+                if (kept != i) MoveEdge(e, i, kept);
                 ++kept;
             }
         }
@@ -255,28 +234,26 @@ uint32_t gr_PolyFillDraw(GR_POLY_CONTEXT* poly, const int32_t rects[][4], int32_
                     ctx->penY = 0;
                 }
             }
-            if (bufferRow < ctx->clipYMin || bufferRow > ctx->clipYMax)
-                continue;
+            if (bufferRow < ctx->clipYMin || bufferRow > ctx->clipYMax) continue;
             for (int32_t i = 0; i + 1 < poly->activeCount; i += 2) {
-                const int64_t xs = std::max<int64_t>(ctx->clipXMin, (e.x[i] + kHalf) >> kFractionBits);
-                const int64_t xe = std::min<int64_t>(ctx->clipXMax, (e.x[i + 1] + kHalf) >> kFractionBits);
+                const int64_t xs =
+                    std::max<int64_t>(ctx->clipXMin, (e.x[i] + kHalf) >> kFractionBits);
+                const int64_t xe =
+                    std::min<int64_t>(ctx->clipXMax, (e.x[i + 1] + kHalf) >> kFractionBits);
                 if (xe >= xs)
-                    gf_FillSpan(ctx, static_cast<int32_t>(xs), bufferRow, static_cast<int32_t>(xe - xs + 1));
+                    gf_FillSpan(ctx, static_cast<int32_t>(xs), bufferRow,
+                                static_cast<int32_t>(xe - xs + 1));
             }
         }
-        for (int32_t i = 0; i < poly->activeCount; ++i)
-            e.x[i] += e.slope[i];
+        for (int32_t i = 0; i < poly->activeCount; ++i) e.x[i] += e.slope[i];
 
-        if (row >= top)
-            break;
+        if (row >= top) break;
         if (poly->activeCount == 0) {
             // A row without edges is a gap between separate areas of the
             // polygon, not its end: go on with the next edge that starts.
-            if (poly->getIndex >= count)
-                break;
+            if (poly->getIndex >= count) break;
             row = std::max(row + 1, e.yMin[poly->getIndex]);
-            if (row > top)
-                break;
+            if (row > top) break;
         } else {
             ++row;
         }

@@ -19,7 +19,7 @@ inline constexpr int GR_POLY_MAX_EDGES = 10000;
 struct GR_POLY_CONTEXT {
     int32_t defaultWindow[4];  // left, bottom, right, top of the graphic context (public)
     GR_CONTEXT* context;
-    int32_t window[4];  // left, bottom, right, top: the working window
+    int32_t window[4];     // left, bottom, right, top: the working window
     int32_t patternAtBox;  // anchor fill patterns at (boxLeft, boxTop) instead of the buffer corner
     int32_t boxLeft;
     int32_t boxTop;
@@ -30,7 +30,7 @@ struct GR_POLY_CONTEXT {
     int64_t edgeX[GR_POLY_MAX_EDGES];      // x at the current row, 20 fractional bits
     int64_t edgeSlope[GR_POLY_MAX_EDGES];  // x change per row, 20 fractional bits
     int32_t edgeCount;
-    int32_t getIndex;     // next edge of the global table still to be activated
+    int32_t getIndex;  // next edge of the global table still to be activated
     int32_t activeCount;
     int32_t state;  // 0 box outside the context, 1 box inside, 2 box clipped, 3 no box
 };
@@ -47,4 +47,5 @@ uint32_t gr_PolyFillAddVertices(GR_POLY_CONTEXT* poly, const int32_t* xy, int32_
 uint32_t gr_PolyFillDraw(GR_POLY_CONTEXT* poly, const int32_t rects[][4], int32_t rectCount);
 // Sorts the edge table by edgeYMin (the other arrays move along) and answers
 // the smallest edgeYMin (0 for an empty table).
-int32_t gr_SortGET(int32_t* edgeYMin, int32_t* edgeYMax, int64_t* edgeX, int64_t* edgeSlope, int32_t count);
+int32_t gr_SortGET(int32_t* edgeYMin, int32_t* edgeYMax, int64_t* edgeX, int64_t* edgeSlope,
+                   int32_t count);

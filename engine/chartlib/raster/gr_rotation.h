@@ -37,8 +37,11 @@ uint32_t gr_SetRotationAreaDim(GR_ROT_CONTEXT* rot, int32_t w, int32_t h);
 uint32_t gr_SetRotationAreaSrcOrg(GR_ROT_CONTEXT* rot, int32_t x, int32_t y);
 uint32_t gr_SetRotationAreaDestOrg(GR_ROT_CONTEXT* rot, int32_t x, int32_t y);
 
-uint32_t gr_RotatePoint(const GR_ROT_CONTEXT* rot, int32_t x, int32_t y, int32_t* outX, int32_t* outY);
-uint32_t gr_RotatePointFromCenter(const GR_ROT_CONTEXT* rot, int32_t x, int32_t y, int32_t* outX, int32_t* outY);
-uint32_t gr_PutStraightPoint(const GR_ROT_CONTEXT* rot, int32_t x, int32_t y, int32_t* outX, int32_t* outY);
+uint32_t gr_RotatePoint(const GR_ROT_CONTEXT* rot, int32_t x, int32_t y, int32_t* outX,
+                        int32_t* outY);
+uint32_t gr_RotatePointFromCenter(const GR_ROT_CONTEXT* rot, int32_t x, int32_t y, int32_t* outX,
+                                  int32_t* outY);
+uint32_t gr_PutStraightPoint(const GR_ROT_CONTEXT* rot, int32_t x, int32_t y, int32_t* outX,
+                             int32_t* outY);
 uint32_t gr_PutStraightPointToCenter(const GR_ROT_CONTEXT* rot, int32_t x, int32_t y, int32_t* outX,
                                      int32_t* outY);

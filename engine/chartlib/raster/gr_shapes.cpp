@@ -21,8 +21,7 @@ struct ArcTable {
 
 // Cosines and sines of i x 1.8 degrees rounded to six decimals, as the arc
 // has always been drawn.
-const ArcTable& Table()
-{
+const ArcTable& Table() {
     static const ArcTable table = [] {
         ArcTable t{};
         for (int i = 0; i < kArcSteps; ++i) {
@@ -35,14 +34,12 @@ const ArcTable& Table()
     return table;
 }
 
-int ArcIndex(double radians, double bias)
-{
-    if (!std::isfinite(radians))
-        return 0;
+int ArcIndex(double radians, double bias) {
+    if (!std::isfinite(radians)) return 0;
     const double v = radians * 100.0 / kArcPi + bias - (radians < 0.0 ? 1.0 : 0.0);
-    int index = static_cast<int>(std::trunc(std::fmod(v, static_cast<double>(kArcSteps)))) % kArcSteps;
-    if (index < 0)
-        index += kArcSteps;
+    int index =
+        static_cast<int>(std::trunc(std::fmod(v, static_cast<double>(kArcSteps)))) % kArcSteps;
+    if (index < 0) index += kArcSteps;
     return index;
 }
 
@@ -53,14 +50,13 @@ struct PixelRatio {
 };
 
 // v - (v >> shift); a shift of 31 or more shifts every bit out.
-inline int32_t Compensate(int32_t v, int32_t shift)
-{
+inline int32_t Compensate(int32_t v, int32_t shift) {
     const int32_t shifted = shift >= 31 ? (v < 0 ? -1 : 0) : (v >> shift);
     return v - shifted;
 }
 
-void ArcPoint(int index, int32_t radius, int32_t cx, int32_t crow, PixelRatio ratio, int32_t* x, int32_t* row)
-{
+void ArcPoint(int index, int32_t radius, int32_t cx, int32_t crow, PixelRatio ratio, int32_t* x,
+              int32_t* row) {
     const ArcTable& t = Table();
     int32_t ox = static_cast<int32_t>(std::lround(radius * t.cosine[index]));
     int32_t orow = -static_cast<int32_t>(std::lround(radius * t.sine[index]));
@@ -76,10 +72,9 @@ inline int32_t RoundHalfUp(double v) { return static_cast<int32_t>(v + 0.5); }
 
 }  // namespace
 
-uint32_t gr_DrawArc(GR_CONTEXT* ctx, int32_t dx, int32_t dy, int32_t radius, double startRadians, double endRadians)
-{
-    if (radius <= 0)
-        return GR_OK;
+uint32_t gr_DrawArc(GR_CONTEXT* ctx, int32_t dx, int32_t dy, int32_t radius, double startRadians,
+                    double endRadians) {
+    if (radius <= 0) return GR_OK;
     gf_ResetPattern(ctx);
     const int32_t cx = ctx->penX + dx;
     const int32_t crow = ctx->penY - dy;
@@ -95,33 +90,26 @@ uint32_t gr_DrawArc(GR_CONTEXT* ctx, int32_t dx, int32_t dy, int32_t radius, dou
         int32_t row = 0;
         ArcPoint(index, radius, cx, crow, ratio, &x, &row);
         const uint32_t status = gf_DrawAbsLine(ctx, x, row, 1);
-        if (gr_IsError(status))
-            return status;
+        if (gr_IsError(status)) return status;
     }
     int32_t x = 0;
     int32_t row = 0;
     ArcPoint(index, radius, cx, crow, ratio, &x, &row);
     ctx->penX = x;
     ctx->penY = row;
-    if (!gf_InClip(ctx, x, row))
-        return GR_OUTSIDE;
+    if (!gf_InClip(ctx, x, row)) return GR_OUTSIDE;
     gf_PutPixel(ctx, x, row);
     return GR_OK;
 }
 
-uint32_t gr_DrawArrow(GR_CONTEXT* ctx, const GR_ARROW* arrow)
-{
-    if (arrow->type > 2)
-        return GR_ERR_ARROW_TYPE;
-    if (arrow->headWidth < 2)
-        return GR_ERR_ARROW_WIDTH;
-    if (arrow->headLength < 2)
-        return GR_ERR_ARROW_LENGTH;
+uint32_t gr_DrawArrow(GR_CONTEXT* ctx, const GR_ARROW* arrow) {
+    if (arrow->type > 2) return GR_ERR_ARROW_TYPE;
+    if (arrow->headWidth < 2) return GR_ERR_ARROW_WIDTH;
+    if (arrow->headLength < 2) return GR_ERR_ARROW_LENGTH;
     return gf_DrawArrow(ctx, arrow, ctx->height - 1 - arrow->tipY);
 }
 
-uint32_t gf_DrawArrow(GR_CONTEXT* ctx, const GR_ARROW* arrow, int32_t tipRow)
-{
+uint32_t gf_DrawArrow(GR_CONTEXT* ctx, const GR_ARROW* arrow, int32_t tipRow) {
     const int32_t px = ctx->penX;
     const int32_t pr = ctx->penY;
     const int32_t tx = arrow->tipX;
@@ -140,8 +128,7 @@ uint32_t gf_DrawArrow(GR_CONTEXT* ctx, const GR_ARROW* arrow, int32_t tipRow)
         length = std::abs(dy);
     } else {
         double a = std::atan(static_cast<double>(dy) / dx);
-        if (dx < 0)
-            a += kArrowPi;
+        if (dx < 0) a += kArrowPi;
         sine = std::sin(a);
         cosine = std::cos(a);
         length = RoundHalfUp(dy / sine);
@@ -156,31 +143,31 @@ uint32_t gf_DrawArrow(GR_CONTEXT* ctx, const GR_ARROW* arrow, int32_t tipRow)
     const int32_t barb2[2] = {RoundHalfUp(bx + sine * half), RoundHalfUp(br - cosine * half)};
     const int32_t tip[2] = {tx, tr};
     switch (arrow->type) {
-    case 0:
-        gf_DrawSolidLine(ctx, px, pr, tx, tr, 1);
-        gf_DrawSolidLine(ctx, barb1[0], barb1[1], tx, tr, 1);
-        gf_DrawSolidLine(ctx, barb2[0], barb2[1], tx, tr, 1);
-        if (!gf_InClip(ctx, tx, tr))
-            return GR_OUTSIDE;
-        gf_PutPixel(ctx, tx, tr);
-        return GR_OK;
-    case 1:
-        gf_DrawSolidLine(ctx, px, pr, RoundHalfUp(bx), RoundHalfUp(br), 1);
-        return gf_DrawTriangle(ctx, barb1, barb2, tip);
-    default:
-        return gf_DrawTriangle(ctx, barb1, barb2, tip);
+        case 0:
+            gf_DrawSolidLine(ctx, px, pr, tx, tr, 1);
+            gf_DrawSolidLine(ctx, barb1[0], barb1[1], tx, tr, 1);
+            gf_DrawSolidLine(ctx, barb2[0], barb2[1], tx, tr, 1);
+            if (!gf_InClip(ctx, tx, tr)) return GR_OUTSIDE;
+            gf_PutPixel(ctx, tx, tr);
+            return GR_OK;
+        case 1:
+            gf_DrawSolidLine(ctx, px, pr, RoundHalfUp(bx), RoundHalfUp(br), 1);
+            return gf_DrawTriangle(ctx, barb1, barb2, tip);
+        default:
+            return gf_DrawTriangle(ctx, barb1, barb2, tip);
     }
 }
 
-uint32_t gf_DrawTriangle(GR_CONTEXT* ctx, const int32_t p1[2], const int32_t p2[2], const int32_t p3[2])
-{
+uint32_t gf_DrawTriangle(GR_CONTEXT* ctx, const int32_t p1[2], const int32_t p2[2],
+                         const int32_t p3[2]) {
     const int32_t* c[3] = {p1, p2, p3};
     std::sort(c, c + 3, [](const int32_t* a, const int32_t* b) { return a[1] < b[1]; });
     const int32_t* top = c[0];
     const int32_t* mid = c[1];
     const int32_t* bottom = c[2];
     auto slope = [](const int32_t* a, const int32_t* b) {
-        return b[1] == a[1] ? 0.0f : static_cast<float>(b[0] - a[0]) / static_cast<float>(b[1] - a[1]);
+        return b[1] == a[1] ? 0.0f
+                            : static_cast<float>(b[0] - a[0]) / static_cast<float>(b[1] - a[1]);
     };
     const float longSlope = slope(top, bottom);
     const float upperSlope = slope(top, mid);
@@ -189,24 +176,25 @@ uint32_t gf_DrawTriangle(GR_CONTEXT* ctx, const int32_t p1[2], const int32_t p2[
     const int32_t lastRow = std::min(bottom[1], ctx->clipYMax);
     const bool lowerFromStart = mid[1] < ctx->clipYMin;
     for (int32_t row = firstRow; row <= lastRow; ++row) {
-        const int32_t xl = static_cast<int32_t>(top[0] + longSlope * static_cast<float>(row - top[1]) + 0.5f);
+        const int32_t xl =
+            static_cast<int32_t>(top[0] + longSlope * static_cast<float>(row - top[1]) + 0.5f);
         const bool upper = !lowerFromStart && row <= mid[1];
         const float xsF = upper ? top[0] + upperSlope * static_cast<float>(row - top[1])
                                 : mid[0] + lowerSlope * static_cast<float>(row - mid[1]);
         const int32_t xs = static_cast<int32_t>(xsF + 0.5f);
         const int32_t a = std::max(std::min(xl, xs), ctx->clipXMin);
         const int32_t b = std::min(std::max(xl, xs), ctx->clipXMax);
-        if (a > b)
-            continue;
+        if (a > b) continue;
         gf_HorLine(ctx, a, row, b - a);
         gf_PutPixel(ctx, b, row);
     }
     return GR_OK;
 }
 
-uint32_t gf_DrawRectangle(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    if (right < ctx->clipXMin || left > ctx->clipXMax || bottom < ctx->clipYMin || top > ctx->clipYMax)
+uint32_t gf_DrawRectangle(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom) {
+    if (right < ctx->clipXMin || left > ctx->clipXMax || bottom < ctx->clipYMin ||
+        top > ctx->clipYMax)
         return GR_OUTSIDE;
     left = std::max(left, ctx->clipXMin);
     right = std::min(right, ctx->clipXMax);
@@ -214,39 +202,35 @@ uint32_t gf_DrawRectangle(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t ri
     bottom = std::min(bottom, ctx->clipYMax);
     if (left > right || top > bottom)  // an empty clip area, set wholly off the buffer
         return GR_OUTSIDE;
-    for (int32_t row = top; row <= bottom; ++row)
-        gf_HorLine(ctx, left, row, right - left + 1);
+    for (int32_t row = top; row <= bottom; ++row) gf_HorLine(ctx, left, row, right - left + 1);
     return GR_OK;
 }
 
-uint32_t gf_DrawRectWithPttrn(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    if (right < ctx->clipXMin || left > ctx->clipXMax || bottom < ctx->clipYMin || top > ctx->clipYMax)
+uint32_t gf_DrawRectWithPttrn(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t right,
+                              int32_t bottom) {
+    if (right < ctx->clipXMin || left > ctx->clipXMax || bottom < ctx->clipYMin ||
+        top > ctx->clipYMax)
         return GR_OUTSIDE;
-    const bool clamped =
-        left < ctx->clipXMin || right > ctx->clipXMax || top < ctx->clipYMin || bottom > ctx->clipYMax;
+    const bool clamped = left < ctx->clipXMin || right > ctx->clipXMax || top < ctx->clipYMin ||
+                         bottom > ctx->clipYMax;
     left = std::max(left, ctx->clipXMin);
     right = std::min(right, ctx->clipXMax);
     top = std::max(top, ctx->clipYMin);
     bottom = std::min(bottom, ctx->clipYMax);
     if (left > right || top > bottom)  // an empty clip area, set wholly off the buffer
         return GR_OUTSIDE;
-    if (ctx->patternStatus != 0)
-        gf_ResetPattern(ctx);
-    for (int32_t row = top; row <= bottom; ++row)
-        gf_FillSpan(ctx, left, row, right - left + 1);
+    if (ctx->patternStatus != 0) gf_ResetPattern(ctx);
+    for (int32_t row = top; row <= bottom; ++row) gf_FillSpan(ctx, left, row, right - left + 1);
     return clamped ? GR_OUTSIDE : GR_OK;
 }
 
-uint32_t gr_DrawRectangle(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_t h)
-{
+uint32_t gr_DrawRectangle(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_t h) {
     int32_t left, top, right, bottom;
     gf_AreaToRows(ctx, x, y, w, h, &left, &top, &right, &bottom);
     return gf_DrawRectangle(ctx, left, top, right, bottom);
 }
 
-uint32_t gr_DrawRectWithPttrn(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_t h)
-{
+uint32_t gr_DrawRectWithPttrn(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_t h) {
     int32_t left, top, right, bottom;
     gf_AreaToRows(ctx, x, y, w, h, &left, &top, &right, &bottom);
     return gf_DrawRectWithPttrn(ctx, left, top, right, bottom);

@@ -17,7 +17,8 @@ struct GR_ARROW {
 // Chords of a 200-step circle about the pen moved by (dx, dy) (dy upwards),
 // from startRadians to endRadians counter-clockwise; the pen ends on the
 // last point. Resets the pattern phase.
-uint32_t gr_DrawArc(GR_CONTEXT* ctx, int32_t dx, int32_t dy, int32_t radius, double startRadians, double endRadians);
+uint32_t gr_DrawArc(GR_CONTEXT* ctx, int32_t dx, int32_t dy, int32_t radius, double startRadians,
+                    double endRadians);
 uint32_t gr_DrawArrow(GR_CONTEXT* ctx, const GR_ARROW* arrow);
 // Rectangles taken like gr_SetClipArea, filled inclusive of both edges.
 uint32_t gr_DrawRectangle(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, int32_t h);
@@ -25,6 +26,9 @@ uint32_t gr_DrawRectWithPttrn(GR_CONTEXT* ctx, int32_t x, int32_t y, int32_t w, 
 
 // Primitives (buffer rows).
 uint32_t gf_DrawArrow(GR_CONTEXT* ctx, const GR_ARROW* arrow, int32_t tipRow);
-uint32_t gf_DrawTriangle(GR_CONTEXT* ctx, const int32_t p1[2], const int32_t p2[2], const int32_t p3[2]);
-uint32_t gf_DrawRectangle(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t right, int32_t bottom);
-uint32_t gf_DrawRectWithPttrn(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t right, int32_t bottom);
+uint32_t gf_DrawTriangle(GR_CONTEXT* ctx, const int32_t p1[2], const int32_t p2[2],
+                         const int32_t p3[2]);
+uint32_t gf_DrawRectangle(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom);
+uint32_t gf_DrawRectWithPttrn(GR_CONTEXT* ctx, int32_t left, int32_t top, int32_t right,
+                              int32_t bottom);

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr uint8_t kRepeatByte = 255;
-constexpr uint32_t kDisplayEntryBytes = 5;   // stored "dspcnt" entry
-constexpr uint32_t kAnnoteHeadBytes = 3;     // header byte, 16-bit flags word
-constexpr uint32_t kAnnoteEntryBytes = 4;    // stored "atedsp" entry
+constexpr uint32_t kDisplayEntryBytes = 5;  // stored "dspcnt" entry
+constexpr uint32_t kAnnoteHeadBytes = 3;    // header byte, 16-bit flags word
+constexpr uint32_t kAnnoteEntryBytes = 4;   // stored "atedsp" entry
 constexpr uint8_t kUnitMetres = 2;
 constexpr int kLastPosition = kS57AttributeListSize - 1;
 
@@ -22,7 +22,8 @@ constexpr int kLastPosition = kS57AttributeListSize - 1;
 // file never reaches past the block.
 class BlockReader {
 public:
-    BlockReader(ReadPosition_tag* pos, uint32_t end) : cache_(ch2_ChartCache()), pos_(pos), end_(end) {}
+    BlockReader(ReadPosition_tag* pos, uint32_t end)
+        : cache_(ch2_ChartCache()), pos_(pos), end_(end) {}
 
     bool Has(uint32_t bytes) const { return static_cast<uint64_t>(pos_->offset) + bytes <= end_; }
     uint8_t Byte() { return read_byte_from_file(cache_, pos_); }
@@ -113,7 +114,8 @@ uint32_t ReadBytes(BlockReader& r, AttributeInfo_tag* out) {
 // Per-level display control (D): one 5-byte entry per level, a 255 byte
 // repeating the previous one; the first entry is always stored whole.
 uint32_t ReadDisplayControl(BlockReader& r, int levels, AttributeInfo_tag* out) {
-    static_assert(16 * sizeof(DisplayControlEntry2_tag) <= kAttrDataBytes, "16 levels fit the data");
+    static_assert(16 * sizeof(DisplayControlEntry2_tag) <= kAttrDataBytes,
+                  "16 levels fit the data");
     if (levels * static_cast<int>(sizeof(DisplayControlEntry2_tag)) > kAttrDataBytes) {
         return CH2_ERR_CORRUPT_RECORD;
     }
@@ -188,118 +190,119 @@ uint32_t ReadValue(BlockReader& r, char storage, int divisor, int levels, Attrib
     AttributeInfo_tag* o = out != nullptr ? out : &scratch;
     auto need = [&r](uint32_t bytes) { return r.Has(bytes); };
     switch (storage) {
-    case 'A':
-    case 'S':
-        o->kind = kAttrKindText;
-        return ReadBytes(r, out);
-    case 'L':
-        o->kind = kAttrKindList;
-        return ReadBytes(r, out);
-    case 'E': {
-        if (!need(1)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'A':
+        case 'S':
+            o->kind = kAttrKindText;
+            return ReadBytes(r, out);
+        case 'L':
+            o->kind = kAttrKindList;
+            return ReadBytes(r, out);
+        case 'E': {
+            if (!need(1)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const uint8_t v = r.Byte();
+            o->kind = kAttrKindEnumerated;
+            o->value.uinteger = v;
+            return Marker(v, 255, 254);
         }
-        const uint8_t v = r.Byte();
-        o->kind = kAttrKindEnumerated;
-        o->value.uinteger = v;
-        return Marker(v, 255, 254);
-    }
-    case 'B':
-    case 'T':
-    case 'G': {
-        if (!need(2)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'B':
+        case 'T':
+        case 'G': {
+            if (!need(2)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const uint16_t v = r.Word();
+            o->kind = storage == 'G' ? kAttrKindUnsigned16 : kAttrKindTextId;
+            o->value.uinteger = v;
+            return Marker(v, 1, 2);
         }
-        const uint16_t v = r.Word();
-        o->kind = storage == 'G' ? kAttrKindUnsigned16 : kAttrKindTextId;
-        o->value.uinteger = v;
-        return Marker(v, 1, 2);
-    }
-    case 'H': {
-        if (!need(2)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'H': {
+            if (!need(2)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const int16_t v = static_cast<int16_t>(r.Word());
+            o->kind = kAttrKindReal;
+            o->value.real = Real(static_cast<float>(v), divisor);
+            return Marker(static_cast<uint16_t>(v), 0x7FFF, 0x7FFE);
         }
-        const int16_t v = static_cast<int16_t>(r.Word());
-        o->kind = kAttrKindReal;
-        o->value.real = Real(static_cast<float>(v), divisor);
-        return Marker(static_cast<uint16_t>(v), 0x7FFF, 0x7FFE);
-    }
-    case 'J': {
-        if (!need(2)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'J': {
+            if (!need(2)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const uint16_t v = r.Word();
+            o->kind = kAttrKindReal;
+            o->value.real = Real(static_cast<float>(v), divisor);
+            return Marker(v, 0xFFFF, 0xFFFE);
         }
-        const uint16_t v = r.Word();
-        o->kind = kAttrKindReal;
-        o->value.real = Real(static_cast<float>(v), divisor);
-        return Marker(v, 0xFFFF, 0xFFFE);
-    }
-    case 'K': {
-        if (!need(4)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'K': {
+            if (!need(4)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const uint32_t v = r.Long();
+            o->kind = kAttrKindReal;
+            o->value.real = Real(static_cast<float>(v), divisor);
+            return Marker(v, 0xFFFFFFFFu, 0xFFFFFFFEu);
         }
-        const uint32_t v = r.Long();
-        o->kind = kAttrKindReal;
-        o->value.real = Real(static_cast<float>(v), divisor);
-        return Marker(v, 0xFFFFFFFFu, 0xFFFFFFFEu);
-    }
-    case 'M': {
-        if (!need(4)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'M': {
+            if (!need(4)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const uint32_t v = r.Long();
+            o->kind = kAttrKindReal;
+            o->value.real = Real(static_cast<float>(static_cast<int32_t>(v)), divisor);
+            return Marker(v, 0x7FFFFFFFu, 0x7FFFFFFEu);
         }
-        const uint32_t v = r.Long();
-        o->kind = kAttrKindReal;
-        o->value.real = Real(static_cast<float>(static_cast<int32_t>(v)), divisor);
-        return Marker(v, 0x7FFFFFFFu, 0x7FFFFFFEu);
-    }
-    case 'I': {
-        if (!need(4)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'I': {
+            if (!need(4)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const uint32_t v = r.Long();
+            o->kind = kAttrKindInteger;
+            o->value.integer = SignedDivide(static_cast<int32_t>(v), divisor);
+            return Marker(v, 0x7FFFFFFFu, 0x7FFFFFFEu);
         }
-        const uint32_t v = r.Long();
-        o->kind = kAttrKindInteger;
-        o->value.integer = SignedDivide(static_cast<int32_t>(v), divisor);
-        return Marker(v, 0x7FFFFFFFu, 0x7FFFFFFEu);
-    }
-    case 'N': {
-        if (!need(2)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'N': {
+            if (!need(2)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            o->kind = kAttrKindInteger;
+            o->value.integer = SignedDivide(r.Word(), divisor);
+            return CH2_SUCCESS;
         }
-        o->kind = kAttrKindInteger;
-        o->value.integer = SignedDivide(r.Word(), divisor);
-        return CH2_SUCCESS;
-    }
-    case 'O': {
-        if (!need(2)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'O': {
+            if (!need(2)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const uint16_t v = r.Word();
+            o->kind = kAttrKindUnsigned;
+            o->value.uinteger = UnsignedDivide(v, divisor);
+            return Marker(v, 0xFFFF, 0xFFFE);
         }
-        const uint16_t v = r.Word();
-        o->kind = kAttrKindUnsigned;
-        o->value.uinteger = UnsignedDivide(v, divisor);
-        return Marker(v, 0xFFFF, 0xFFFE);
-    }
-    case 'P': {
-        if (!need(4)) {
-            return CH2_ERR_CORRUPT_RECORD;
+        case 'P': {
+            if (!need(4)) {
+                return CH2_ERR_CORRUPT_RECORD;
+            }
+            const uint32_t v = r.Long();
+            o->kind = kAttrKindUnsigned;
+            o->value.uinteger = UnsignedDivide(v, divisor);
+            return Marker(v, 0xFFFFFFFFu, 0xFFFFFFFEu);
         }
-        const uint32_t v = r.Long();
-        o->kind = kAttrKindUnsigned;
-        o->value.uinteger = UnsignedDivide(v, divisor);
-        return Marker(v, 0xFFFFFFFFu, 0xFFFFFFFEu);
-    }
-    case 'D':
-        o->kind = kAttrKindDisplayControl;
-        return ReadDisplayControl(r, levels, out);
-    case 'Q':
-        o->kind = kAttrKindAnnoteDisplay;
-        return ReadAnnoteDisplay(r, levels, out);
-    default:  // C, F, R and rows without a storage type
-        o->kind = kAttrKindNone;
-        return CH2_ERR_ATTRIBUTE_TYPE;
+        case 'D':
+            o->kind = kAttrKindDisplayControl;
+            return ReadDisplayControl(r, levels, out);
+        case 'Q':
+            o->kind = kAttrKindAnnoteDisplay;
+            return ReadAnnoteDisplay(r, levels, out);
+        default:  // C, F, R and rows without a storage type
+            o->kind = kAttrKindNone;
+            return CH2_ERR_ATTRIBUTE_TYPE;
     }
 }
 
 // Decodes attribute `code` at pos inside the feature's block.
-uint32_t Decode(ReadPosition_tag* pos, const featurecontext2_tag* f, int code, AttributeInfo_tag* out) {
+uint32_t Decode(ReadPosition_tag* pos, const featurecontext2_tag* f, int code,
+                AttributeInfo_tag* out) {
     out->kind = kAttrKindNone;
     if (code == 0) {
         return CH2_ERR_ATTRIBUTE_TYPE;
@@ -329,8 +332,8 @@ uint32_t Skip(ReadPosition_tag* pos, const featurecontext2_tag* f, int code) {
 // was never started (read position 0: no block starts at the file's first
 // byte) or that now describes another feature has nothing further to read.
 bool IterationInBlock(const featurecontext2_tag* f) {
-    return f->attrReadPosition >= f->attrOffset && f->attrReadPosition - f->attrOffset <= f->attrLength &&
-           f->attrReadPosition != 0;
+    return f->attrReadPosition >= f->attrOffset &&
+           f->attrReadPosition - f->attrOffset <= f->attrLength && f->attrReadPosition != 0;
 }
 
 uint32_t ReadAteDsp(int chartId, const featurecontext2_tag* f, AttributeInfo_tag* info, bool lock) {
@@ -357,8 +360,8 @@ int CurrentLevel(const MapContext2_tag* ctx) {
     return mapLevel > ctx->chartView.chartLevel ? mapLevel : ctx->chartView.chartLevel;
 }
 
-int AnnoteFromAteDsp(MapContext2_tag* ctx, const ResourceContext2_tag* resources, const featurecontext2_tag* f,
-                     annotedisplay2_tag* out, bool lock) {
+int AnnoteFromAteDsp(MapContext2_tag* ctx, const ResourceContext2_tag* resources,
+                     const featurecontext2_tag* f, annotedisplay2_tag* out, bool lock) {
     AttributeInfo_tag info;
     if (ReadAteDsp(ctx->map.chartId, f, &info, lock) != CH2_SUCCESS) {
         return 0;
@@ -369,18 +372,22 @@ int AnnoteFromAteDsp(MapContext2_tag* ctx, const ResourceContext2_tag* resources
 
 }  // namespace
 
-static uint32_t GetAttributeIntoAttributeInfoOrThrow(ReadPosition_tag* position, const featurecontext2_tag* feature, int code,
+static uint32_t GetAttributeIntoAttributeInfoOrThrow(ReadPosition_tag* position,
+                                                     const featurecontext2_tag* feature, int code,
                                                      AttributeInfo_tag* out) {
     return Decode(position, feature, code, out);
 }
 
-uint32_t GetAttributeIntoAttributeInfo(ReadPosition_tag* position, const featurecontext2_tag* feature, int code,
+uint32_t GetAttributeIntoAttributeInfo(ReadPosition_tag* position,
+                                       const featurecontext2_tag* feature, int code,
                                        AttributeInfo_tag* out) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetAttributeIntoAttributeInfoOrThrow(position, feature, code, out); });
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] {
+        return GetAttributeIntoAttributeInfoOrThrow(position, feature, code, out);
+    });
 }
 
-static uint32_t GetSpecificAttributeOrThrow(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
-                                            int code) {
+static uint32_t GetSpecificAttributeOrThrow(int chartId, const featurecontext2_tag* feature,
+                                            AttributeInfo_tag* out, int code) {
     out->code = 0;
     out->kind = kAttrKindNone;
     if (feature->attrLength == 0) {
@@ -410,18 +417,20 @@ static uint32_t GetSpecificAttributeOrThrow(int chartId, const featurecontext2_t
     return CH2_ERR_ATTRIBUTE_NOT_MET;
 }
 
-uint32_t ch2_GetSpecificAttribute(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
-                                  int code) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetSpecificAttributeOrThrow(chartId, feature, out, code); });
+uint32_t ch2_GetSpecificAttribute(int chartId, const featurecontext2_tag* feature,
+                                  AttributeInfo_tag* out, int code) {
+    return ch2_ReadBoundary(
+        CH2_ERR_READ, [&] { return GetSpecificAttributeOrThrow(chartId, feature, out, code); });
 }
 
-uint32_t ch2_GetSpecificAttributeWithLock(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
-                                          int code) {
+uint32_t ch2_GetSpecificAttributeWithLock(int chartId, const featurecontext2_tag* feature,
+                                          AttributeInfo_tag* out, int code) {
     ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetSpecificAttribute(chartId, feature, out, code);
 }
 
-static uint32_t GetAttributeOrThrow(int chartId, featurecontext2_tag* feature, AttributeInfo_tag* out, int first) {
+static uint32_t GetAttributeOrThrow(int chartId, featurecontext2_tag* feature,
+                                    AttributeInfo_tag* out, int first) {
     if (first == 1) {
         feature->attrReadPosition = feature->attrOffset;
         feature->attrLastPosition = -1;
@@ -451,12 +460,14 @@ static uint32_t GetAttributeOrThrow(int chartId, featurecontext2_tag* feature, A
     return status;
 }
 
-uint32_t ch2_GetAttribute(int chartId, featurecontext2_tag* feature, AttributeInfo_tag* out, int first) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetAttributeOrThrow(chartId, feature, out, first); });
+uint32_t ch2_GetAttribute(int chartId, featurecontext2_tag* feature, AttributeInfo_tag* out,
+                          int first) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetAttributeOrThrow(chartId, feature, out, first); });
 }
 
-uint32_t ch2_DecodeAttributeDisplayControl(const DisplayControlEntry2_tag* entry, int* a, int* b, int* c, int* d,
-                                           int* e, int* f, int* g, int* h) {
+uint32_t ch2_DecodeAttributeDisplayControl(const DisplayControlEntry2_tag* entry, int* a, int* b,
+                                           int* c, int* d, int* e, int* f, int* g, int* h) {
     *a = (entry->flags >> 5) & 0x3;
     *b = entry->flags & 0x0F;
     *c = (entry->flags >> 4) & 0x1;
@@ -472,8 +483,9 @@ int GetAnnoteHeaderNum(const uint8_t* header) { return *header & 0x0F; }
 
 int GetAnnoteNHeaderNum(const uint8_t* header) { return *header < 16 ? *header : *header >> 4; }
 
-void ch2_DecodeAnnoteAttributeDisplayControl(const ResourceContext2_tag* resources, const uint8_t* header2,
-                                             const uint8_t* entry, annotedisplay2_tag* out) {
+void ch2_DecodeAnnoteAttributeDisplayControl(const ResourceContext2_tag* resources,
+                                             const uint8_t* header2, const uint8_t* entry,
+                                             annotedisplay2_tag* out) {
     const bool otherLanguage = resources != nullptr && resources->languageIndex != 0;
     out->headerLines = otherLanguage ? GetAnnoteNHeaderNum(header2) : GetAnnoteHeaderNum(header2);
     const uint8_t flags = header2[1];
@@ -487,7 +499,8 @@ void ch2_DecodeAnnoteAttributeDisplayControl(const ResourceContext2_tag* resourc
     out->anchorY = static_cast<int8_t>(entry[3]);
 }
 
-int GetAnnoteAttributesForCurrentZoomLevel(MapContext2_tag* ctx, const ResourceContext2_tag* resources,
+int GetAnnoteAttributesForCurrentZoomLevel(MapContext2_tag* ctx,
+                                           const ResourceContext2_tag* resources,
                                            const uint8_t* zoomPair, const AttributeInfo_tag* atedsp,
                                            annotedisplay2_tag* out) {
     // A value of an inverted zoom range has no entry to describe any level.
@@ -495,8 +508,8 @@ int GetAnnoteAttributesForCurrentZoomLevel(MapContext2_tag* ctx, const ResourceC
         return 0;
     }
     const int index = EntryIndex(zoomPair[1], CurrentLevel(ctx), atedsp->value.count);
-    ch2_DecodeAnnoteAttributeDisplayControl(resources, atedsp->data, atedsp->data + 2 + index * kAnnoteEntryBytes,
-                                            out);
+    ch2_DecodeAnnoteAttributeDisplayControl(resources, atedsp->data,
+                                            atedsp->data + 2 + index * kAnnoteEntryBytes, out);
     return 1;
 }
 
@@ -505,8 +518,10 @@ int GetAnnoteAttributesFromAteDsp(MapContext2_tag* ctx, const ResourceContext2_t
     return AnnoteFromAteDsp(ctx, resources, feature, out, false);
 }
 
-int GetAnnoteAttributesFromAteDspWithLock(MapContext2_tag* ctx, const ResourceContext2_tag* resources,
-                                          const featurecontext2_tag* feature, annotedisplay2_tag* out) {
+int GetAnnoteAttributesFromAteDspWithLock(MapContext2_tag* ctx,
+                                          const ResourceContext2_tag* resources,
+                                          const featurecontext2_tag* feature,
+                                          annotedisplay2_tag* out) {
     return AnnoteFromAteDsp(ctx, resources, feature, out, true);
 }
 
@@ -519,11 +534,13 @@ int IsAnnoteWithDiamondIcon(MapContext2_tag* ctx, const ResourceContext2_tag* re
     return display.diamondIcon;
 }
 
-int GetAnnoteAnchorPosForZoomLvl(int level, MapContext2_tag* ctx, const ResourceContext2_tag* resources,
+int GetAnnoteAnchorPosForZoomLvl(int level, MapContext2_tag* ctx,
+                                 const ResourceContext2_tag* resources,
                                  const featurecontext2_tag* feature, int* anchorX, int* anchorY) {
     (void)resources;
     AttributeInfo_tag info;
-    if (ReadAteDsp(ctx->map.chartId, feature, &info, true) != CH2_SUCCESS || info.value.count == 0) {
+    if (ReadAteDsp(ctx->map.chartId, feature, &info, true) != CH2_SUCCESS ||
+        info.value.count == 0) {
         return 0;
     }
     const int index = EntryIndex(feature->highestLevel, level, info.value.count);

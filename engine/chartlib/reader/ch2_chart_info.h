@@ -18,12 +18,12 @@ struct EChartInfo2_tag {
     uint32_t word5;
     uint32_t value7;
     uint32_t word11;
-    uint32_t nameTextId;      // 13: text resource id of the chart's name
-    uint16_t word15;          // reported by the chart registry with name and date
+    uint32_t nameTextId;  // 13: text resource id of the chart's name
+    uint16_t word15;      // reported by the chart registry with name and date
     uint16_t word17;
     uint32_t word19;
     uint32_t word21;
-    uint16_t prodSpec;        // 23: bits 0..14 the product code (which chart product line), bit 15 a flag
+    uint16_t prodSpec;  // 23: bits 0..14 the product code (which chart product line), bit 15 a flag
     char editionDate[9];      // 25: yyyymmdd, NUL added
     char text33[9];           // 33: 8 characters, NUL added
     ViewCorners_tag extents;  // 41: chart extents, map metres

@@ -16,11 +16,11 @@ constexpr int32_t kHalfCircumferenceM = 20038300;
 using FilterFn = int (*)(MapContext2_tag*, featurecontext2_tag*);
 
 struct Filters {
-    FilterFn zoom = nullptr;        // null: no zoom filter
-    FilterFn pixelBox = nullptr;    // map-pixel boxes
-    FilterFn metreBox = nullptr;    // metre boxes
-    FilterFn point = nullptr;       // points
-    FilterFn allInside = nullptr;   // points of a group whose box lies inside
+    FilterFn zoom = nullptr;       // null: no zoom filter
+    FilterFn pixelBox = nullptr;   // map-pixel boxes
+    FilterFn metreBox = nullptr;   // metre boxes
+    FilterFn point = nullptr;      // points
+    FilterFn allInside = nullptr;  // points of a group whose box lies inside
 };
 
 Filters ChooseFilters(unsigned flags, bool scaled) {
@@ -155,7 +155,8 @@ void ReadMetreBox(FieldReader& in, featurecontext2_tag* f) {
 void ReadOffsetPoint(FieldReader& in, featurecontext2_tag* f) {
     const uint16_t dx = in.Word();
     const uint16_t dy = in.Word();
-    f->x = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + dx + static_cast<uint32_t>(f->xShift));
+    f->x = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + dx +
+                                static_cast<uint32_t>(f->xShift));
     f->y = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + dy);
 }
 
@@ -165,13 +166,15 @@ void Finish(layercontext2_tag* layer, featurecontext2_tag* f) {
 }
 
 bool IsGrouped(uint32_t type) {
-    return type == 25 || type == 26 || type == 33 || type == 34 || type == 41 || type == 42 || type == 45;
+    return type == 25 || type == 26 || type == 33 || type == 34 || type == 41 || type == 42 ||
+           type == 45;
 }
 
 // Converts a map-pixel value to view pixels with the chart view's origin and
 // zoom shift.
 int32_t ToViewPixels(int32_t v, int32_t origin, int32_t shift) {
-    const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(origin));
+    const int32_t d =
+        static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(origin));
     if (shift >= 0) {
         return shift > 31 ? (d < 0 ? -1 : 0) : d >> shift;
     }
@@ -225,10 +228,10 @@ int ch2_CheckBoundBoxInMapPixels(MapContext2_tag* ctx, featurecontext2_tag* f) {
     // Map pixels are coarse units: 16384 fine units each (values of at most
     // 16 bits, so the product stays within 31 bits).
     auto fine = [](int32_t c) { return static_cast<int32_t>(static_cast<uint32_t>(c) << 14); };
-    const int c1 = ch2_CheckPointAgainstRect(CH2_Point{fine(f->boxX1), fine(f->boxY1)}, v.innerX1, v.innerY1,
-                                             v.innerX2, v.innerY2);
-    const int c2 = ch2_CheckPointAgainstRect(CH2_Point{fine(f->boxX2), fine(f->boxY2)}, v.innerX1, v.innerY1,
-                                             v.innerX2, v.innerY2);
+    const int c1 = ch2_CheckPointAgainstRect(CH2_Point{fine(f->boxX1), fine(f->boxY1)}, v.innerX1,
+                                             v.innerY1, v.innerX2, v.innerY2);
+    const int c2 = ch2_CheckPointAgainstRect(CH2_Point{fine(f->boxX2), fine(f->boxY2)}, v.innerX1,
+                                             v.innerY1, v.innerX2, v.innerY2);
     return BoxResult(c1, c2);
 }
 
@@ -236,8 +239,10 @@ int ch2_CheckBoundBoxInMeters(MapContext2_tag* ctx, featurecontext2_tag* f) {
     const ViewCorners_tag& v = ctx->view.corners;
     const CH2_Point corner1{v.x1, v.y1};
     const CH2_Point corner2{v.x2, v.y2};
-    const int c1 = ch2_CheckPointAgainstRectInMeter(CH2_Point{f->boxX1, f->boxY1}, corner1, corner2);
-    const int c2 = ch2_CheckPointAgainstRectInMeter(CH2_Point{f->boxX2, f->boxY2}, corner1, corner2);
+    const int c1 =
+        ch2_CheckPointAgainstRectInMeter(CH2_Point{f->boxX1, f->boxY1}, corner1, corner2);
+    const int c2 =
+        ch2_CheckPointAgainstRectInMeter(CH2_Point{f->boxX2, f->boxY2}, corner1, corner2);
     const int result = BoxResult(c1, c2);
     if (result == CH2_FILTER_REJECTED && f->boxX2 < f->boxX1) {
         return CH2_FILTER_PARTLY;
@@ -276,7 +281,8 @@ int ch2_CheckBoundBoxInMetersNotScaled(MapContext2_tag* ctx, featurecontext2_tag
 
 int ch2_PointWithinView(MapContext2_tag* ctx, featurecontext2_tag* f) {
     const ViewCorners_tag& v = ctx->view.corners;
-    if (ch2_CheckPointAgainstRectInMeter(CH2_Point{f->x, f->y}, CH2_Point{v.x1, v.y1}, CH2_Point{v.x2, v.y2}) != 0) {
+    if (ch2_CheckPointAgainstRectInMeter(CH2_Point{f->x, f->y}, CH2_Point{v.x1, v.y1},
+                                         CH2_Point{v.x2, v.y2}) != 0) {
         return CH2_FILTER_REJECTED;
     }
     ConvertPoint(ctx, f);
@@ -299,7 +305,8 @@ int ch2_PointWithinViewNotScaled(MapContext2_tag* ctx, featurecontext2_tag* f) {
     if (x < INT32_MIN || x > INT32_MAX) {
         return CH2_FILTER_REJECTED;
     }
-    if (ch2_CheckPointAgainstRect(CH2_Point{static_cast<int32_t>(x), f->y}, v.x1, v.y1, v.x2, v.y2) != 0) {
+    if (ch2_CheckPointAgainstRect(CH2_Point{static_cast<int32_t>(x), f->y}, v.x1, v.y1, v.x2,
+                                  v.y2) != 0) {
         return CH2_FILTER_REJECTED;
     }
     f->x = static_cast<int32_t>(x);
@@ -324,7 +331,8 @@ void ch2_ReadBoundingBoxInMapPixels(RecordContext2_tag* rc, featurecontext2_tag*
     f->boxY2 = read_word_from_file(cache, &rc->pos);
 }
 
-void ch2_GetBoundingBoxStoredInMapPixels(MapContext2_tag* ctx, RecordContext2_tag* rc, featurecontext2_tag* f) {
+void ch2_GetBoundingBoxStoredInMapPixels(MapContext2_tag* ctx, RecordContext2_tag* rc,
+                                         featurecontext2_tag* f) {
     ch2_ReadBoundingBoxInMapPixels(rc, f);
     if (f->scaled != 0) {
         const ChartView2_tag& cv = ctx->chartView;
@@ -357,7 +365,8 @@ void ch2_ReadCoordinatesStoredAsAnOffset(RecordContext2_tag* rc, featurecontext2
     ChartCache_tag* const cache = ch2_ChartCache();
     const uint16_t dx = read_word_from_file(cache, &rc->pos);
     const uint16_t dy = read_word_from_file(cache, &rc->pos);
-    f->x = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + dx + static_cast<uint32_t>(f->xShift));
+    f->x = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + dx +
+                                static_cast<uint32_t>(f->xShift));
     f->y = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + dy);
 }
 
@@ -405,7 +414,8 @@ static void ReadPixelBox(FieldReader& in, MapContext2_tag* ctx, featurecontext2_
     }
 }
 
-static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f, unsigned flags) {
+static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                  featurecontext2_tag* f, unsigned flags) {
     if (layer->walkState == 0) {
         return CH2_ERR_NO_LAYER;
     }
@@ -431,8 +441,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
             // Only a grouped record with elements left after the walk
             // position can be continued; anything else (a feature context
             // that did not come from this walk) starts a new record there.
-            if (IsRecordDeleted(rc) || !IsGrouped(type) || layer->walkPosition <= f->featureOffset ||
-                layer->walkPosition >= recordEnd) {
+            if (IsRecordDeleted(rc) || !IsGrouped(type) ||
+                layer->walkPosition <= f->featureOffset || layer->walkPosition >= recordEnd) {
                 f->newRecord = 1;
             } else {
                 SetRecordPointer(rc, layer->walkPosition);
@@ -496,7 +506,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 ReadPixelBox(in, ctx, f);
                 f->cls = in.Byte();
                 ReadZoom(in, f);
-                if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED || !ZoomPasses(filters, ctx, f)) {
+                if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED ||
+                    !ZoomPasses(filters, ctx, f)) {
                     continue;
                 }
                 if (!Attributes(in, rc, f, recordEnd)) {
@@ -566,7 +577,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 if (sharedZoom) {
                     ReadZoom(in, f);
                 }
-                if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED || (sharedZoom && !ZoomPasses(filters, ctx, f))) {
+                if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED ||
+                    (sharedZoom && !ZoomPasses(filters, ctx, f))) {
                     continue;
                 }
             }
@@ -586,7 +598,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 if (ownZoom) {
                     ReadZoom(in, f);
                 }
-                if (!Attributes(in, rc, f, recordEnd) || !SkipSegmentList(in, rc, f->width, recordEnd) ||
+                if (!Attributes(in, rc, f, recordEnd) ||
+                    !SkipSegmentList(in, rc, f->width, recordEnd) ||
                     ((type == 25 || type == 26) && !SkipSegmentList(in, rc, f->width, recordEnd))) {
                     layer->walkPosition = recordEnd;
                     f->newRecord = 1;
@@ -611,7 +624,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                     f->newRecord = 1;
                     return CH2_ERR_CORRUPT_RECORD;
                 }
-                const FilterFn pointFilter = f->elementFilter == CH2_FILTER_INSIDE ? filters.allInside : filters.point;
+                const FilterFn pointFilter =
+                    f->elementFilter == CH2_FILTER_INSIDE ? filters.allInside : filters.point;
                 accepted = pointFilter(ctx, f) == CH2_FILTER_INSIDE;
                 beyondEast = !accepted && ch2_SkipMultiplePointFeature(ctx, f) != 0;
             }
@@ -630,19 +644,21 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
     }
 }
 
-uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f, unsigned flags) {
+uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f,
+                        unsigned flags) {
     return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetFeatureOrThrow(ctx, layer, f, flags); });
 }
 
-uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f,
-                                unsigned flags) {
+uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                featurecontext2_tag* f, unsigned flags) {
     ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetFeature(ctx, layer, f, flags);
 }
 
-static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
-                                          featurecontext2_tag* out) {
-    const uint32_t layerStatus = ch2_GetSpecificLayer(chartId, static_cast<int>(id->layerOffset), layer);
+static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int chartId,
+                                          layercontext2_tag* layer, featurecontext2_tag* out) {
+    const uint32_t layerStatus =
+        ch2_GetSpecificLayer(chartId, static_cast<int>(id->layerOffset), layer);
     if (layerStatus != CH2_SUCCESS) {
         return layerStatus;
     }
@@ -753,23 +769,26 @@ static uint32_t GetSpecificFeatureOrThrow(const featurecontext2_tag* id, int cha
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
-                                featurecontext2_tag* out) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetSpecificFeatureOrThrow(id, chartId, layer, out); });
+uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId,
+                                layercontext2_tag* layer, featurecontext2_tag* out) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetSpecificFeatureOrThrow(id, chartId, layer, out); });
 }
 
-uint32_t ch2_GetSpecificFeatureWithLock(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
-                                        featurecontext2_tag* out) {
+uint32_t ch2_GetSpecificFeatureWithLock(const featurecontext2_tag* id, int chartId,
+                                        layercontext2_tag* layer, featurecontext2_tag* out) {
     ChartCacheLock lock(ch2_ChartCache());
     return ch2_GetSpecificFeature(id, chartId, layer, out);
 }
 
-static uint32_t GetRelationDataOrThrow(int chartId, const featurecontext2_tag* f, RelationTable2_tag* table, int first) {
+static uint32_t GetRelationDataOrThrow(int chartId, const featurecontext2_tag* f,
+                                       RelationTable2_tag* table, int first) {
     ChartCache_tag* const cache = ch2_ChartCache();
     if (f->recordType != 54) {
         return CH2_ERR_NOT_RELATION;
     }
-    ReadPosition_tag pos{static_cast<uint32_t>(chartId), first == 1 ? f->geometryOffset : table->savedPosition};
+    ReadPosition_tag pos{static_cast<uint32_t>(chartId),
+                         first == 1 ? f->geometryOffset : table->savedPosition};
     const uint64_t end = static_cast<uint64_t>(f->geometryOffset) + f->relationLength;
     table->count = 0;
     // Entries are 5 bytes; a partial one at the end is not read.
@@ -787,6 +806,8 @@ static uint32_t GetRelationDataOrThrow(int chartId, const featurecontext2_tag* f
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_GetRelationData(int chartId, const featurecontext2_tag* f, RelationTable2_tag* table, int first) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetRelationDataOrThrow(chartId, f, table, first); });
+uint32_t ch2_GetRelationData(int chartId, const featurecontext2_tag* f, RelationTable2_tag* table,
+                             int first) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetRelationDataOrThrow(chartId, f, table, first); });
 }

@@ -27,19 +27,19 @@ inline constexpr int CH2_FILTER_INSIDE = 2;
 // The feature read last; also a feature identifier (layer offset, feature
 // record offset, element offset).
 struct featurecontext2_tag {
-    uint8_t lowestLevel;      // chart levels from the zoom byte
+    uint8_t lowestLevel;  // chart levels from the zoom byte
     uint8_t highestLevel;
-    uint8_t cls;              // object class
-    int32_t y;                // point, map metres
+    uint8_t cls;  // object class
+    int32_t y;    // point, map metres
     int32_t x;
-    int32_t pixelX;           // point, view pixels (scaled mode)
+    int32_t pixelX;  // point, view pixels (scaled mode)
     int32_t pixelY;
-    float value;              // types 44 and 45
+    float value;  // types 44 and 45
     uint32_t headerBit14;
     uint8_t layerCode;
     uint32_t layerOffset;
-    uint32_t featureOffset;   // record offset
-    uint32_t elementOffset;   // 0 for the first element or a single record
+    uint32_t featureOffset;  // record offset
+    uint32_t elementOffset;  // 0 for the first element or a single record
     uint8_t recordType;
     uint8_t width;            // W
     uint32_t geometryOffset;  // segment list or point data after the attributes
@@ -56,10 +56,10 @@ struct featurecontext2_tag {
     int32_t boxY1;
     int32_t boxX2;
     int32_t boxY2;
-    uint32_t scaled;          // 1 unless the no-scale flag was given
-    int32_t xShift;           // 0, or -40076600 for a box met one circumference west
+    uint32_t scaled;            // 1 unless the no-scale flag was given
+    int32_t xShift;             // 0, or -40076600 for a box met one circumference west
     uint32_t attrReadPosition;  // ch2_GetAttribute: offset of the next value to read
-    int32_t attrLastPosition;   // ch2_GetAttribute: list position returned last, -1 before the first
+    int32_t attrLastPosition;  // ch2_GetAttribute: list position returned last, -1 before the first
 };
 
 // Table of a relation record's entries, read 128 at a time.
@@ -78,17 +78,19 @@ struct RelationTable2_tag {
 // when no layer was opened. A record part that runs past its record end, or
 // a spatial box whose skip offset points back, gives CH2_ERR_CORRUPT_RECORD
 // (the walk goes on after that record on the next call, or stops at the box).
-uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* feature, unsigned flags);
-uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* feature,
-                                unsigned flags);
+uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer,
+                        featurecontext2_tag* feature, unsigned flags);
+uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                featurecontext2_tag* feature, unsigned flags);
 // Reads the feature that `id` names into `out` (boxes unconverted).
-uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
-                                featurecontext2_tag* out);
-uint32_t ch2_GetSpecificFeatureWithLock(const featurecontext2_tag* id, int chartId, layercontext2_tag* layer,
-                                        featurecontext2_tag* out);
+uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId,
+                                layercontext2_tag* layer, featurecontext2_tag* out);
+uint32_t ch2_GetSpecificFeatureWithLock(const featurecontext2_tag* id, int chartId,
+                                        layercontext2_tag* layer, featurecontext2_tag* out);
 // Relation entries of a type-54 feature (0x811A otherwise): 0x10008103 when
 // the table filled up (call again with first = 0), else 0x80000000.
-uint32_t ch2_GetRelationData(int chartId, const featurecontext2_tag* feature, RelationTable2_tag* table, int first);
+uint32_t ch2_GetRelationData(int chartId, const featurecontext2_tag* feature,
+                             RelationTable2_tag* table, int first);
 
 // Filters: 0 rejected, 1 partly inside, 2 inside.
 int ch2_WithinZoomRange(MapContext2_tag* ctx, featurecontext2_tag* feature);
@@ -102,7 +104,8 @@ int ch2_PointWithinViewNotScaled(MapContext2_tag* ctx, featurecontext2_tag* feat
 int ch2_PointWithoutFilter(MapContext2_tag* ctx, featurecontext2_tag* feature);
 
 // Record-part readers at the context's position (W from the feature).
-void ch2_GetBoundingBoxStoredInMapPixels(MapContext2_tag* ctx, RecordContext2_tag* rc, featurecontext2_tag* feature);
+void ch2_GetBoundingBoxStoredInMapPixels(MapContext2_tag* ctx, RecordContext2_tag* rc,
+                                         featurecontext2_tag* feature);
 void ch2_ReadBoundingBoxInMapPixels(RecordContext2_tag* rc, featurecontext2_tag* feature);
 void ch2_GetBoundingBoxStoredInMercatorMeter(RecordContext2_tag* rc, featurecontext2_tag* feature);
 void ch2_ReadCoordinatesStoredInMercatorMeter(RecordContext2_tag* rc, featurecontext2_tag* feature);

@@ -16,8 +16,8 @@ constexpr uint32_t kClassEntryBytes = 9;
 // Depth, relief, spot-sounding and swept-area layers: the only ones whose
 // record header bits 8..10 give a depth unit.
 bool HasDepthUnit(uint32_t code) {
-    return (code >= 36 && code <= 39) || (code >= 112 && code <= 115) || (code >= 140 && code <= 143) ||
-           (code >= 180 && code <= 183);
+    return (code >= 36 && code <= 39) || (code >= 112 && code <= 115) ||
+           (code >= 140 && code <= 143) || (code >= 180 && code <= 183);
 }
 
 uint32_t UnitBits(const RecordContext2_tag* rc) { return (rc->header >> 8) & 0x7u; }
@@ -32,7 +32,8 @@ void ReadLayerRecord(RecordContext2_tag* rc, uint32_t recordOffset, layercontext
     if (HasDepthUnit(layer->layerCode) && UnitBits(rc) <= 2) {
         layer->depthUnit = static_cast<uint8_t>(UnitBits(rc) + 2);
     }
-    layer->runCount = layer->layerCode == kLayerCodeDepthArea ? static_cast<uint16_t>(layer->runCount + 1) : 0;
+    layer->runCount =
+        layer->layerCode == kLayerCodeDepthArea ? static_cast<uint16_t>(layer->runCount + 1) : 0;
     layer->word = read_word(cache, pos);
     layer->firstFeatureOffset = read_long(cache, pos);
     layer->secondValue = read_long(cache, pos);
@@ -126,7 +127,8 @@ static uint32_t GetSpecificLayerOrThrow(int chartId, int layerOffset, layerconte
 }
 
 uint32_t ch2_GetSpecificLayer(int chartId, int layerOffset, layercontext2_tag* layer) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetSpecificLayerOrThrow(chartId, layerOffset, layer); });
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetSpecificLayerOrThrow(chartId, layerOffset, layer); });
 }
 
 static uint32_t CountLayersOrThrow(MapContext2_tag* ctx) {

@@ -20,27 +20,27 @@ struct LayerClassEntry2_tag {
 };
 
 struct layercontext2_tag {
-    uint8_t depthUnit;           // 0 none, 2 metres, 3 feet, 4 fathoms
-    uint16_t runCount;           // consecutive code-38 layers up to this one
+    uint8_t depthUnit;  // 0 none, 2 metres, 3 feet, 4 fathoms
+    uint16_t runCount;  // consecutive code-38 layers up to this one
     uint8_t layerCode;
-    uint16_t word;               // kept, not interpreted
-    int32_t value1;              // tenths of the layer's unit
+    uint16_t word;   // kept, not interpreted
+    int32_t value1;  // tenths of the layer's unit
     int32_t value2;
-    double value1Units;          // value1 / 10
+    double value1Units;  // value1 / 10
     double value2Units;
     uint32_t firstFeatureOffset;
-    uint32_t secondValue;        // kept, not interpreted
+    uint32_t secondValue;               // kept, not interpreted
     LayerClassEntry2_tag classes[256];  // by feature class; zero without entry
-    uint32_t layerOffset;        // offset of this layer's record
-    uint32_t walkPosition;       // feature walk (features and vectors)
-    uint32_t walkState;          // 1 layer read, 2 feature, 3 vectors done, 4 end, 5/6 in vectors
+    uint32_t layerOffset;               // offset of this layer's record
+    uint32_t walkPosition;              // feature walk (features and vectors)
+    uint32_t walkState;  // 1 layer read, 2 feature, 3 vectors done, 4 end, 5/6 in vectors
 };
 
 inline constexpr uint32_t kLayerCodeDepthContour = 37;
 inline constexpr uint32_t kLayerCodeDepthArea = 38;
 
-int ch2_GetLayerTypeFromLayerCode(int code);   // code & 3
-int ch2_GetLayerIDFromLayerCode(int code);     // code & 0xFC
+int ch2_GetLayerTypeFromLayerCode(int code);  // code & 3
+int ch2_GetLayerIDFromLayerCode(int code);    // code & 0xFC
 
 // Next layer of the current map: 0x80000000 with a layer, 0x10008110 when
 // none is left. A spatial box whose skip offset does not lie beyond the box

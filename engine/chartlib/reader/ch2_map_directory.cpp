@@ -98,7 +98,8 @@ static uint32_t ReadMapHeaderOrThrow(RecordContext2_tag* ctx, int mapIndex, MapH
     const uint32_t status = ch2_CalcField(entry->y1, static_cast<int32_t>(top), 0, 0, &latSpan);
     if (status == CH2_SUCCESS) {
         entry->latSpan = latSpan;
-        entry->latSpanPerLevel = static_cast<float>(static_cast<double>(latSpan) / static_cast<double>(1u << level));
+        entry->latSpanPerLevel =
+            static_cast<float>(static_cast<double>(latSpan) / static_cast<double>(1u << level));
     }
     entry->s1 = static_cast<int32_t>((s1 - 1) << kFineShift);
     entry->s2 = static_cast<int32_t>((s2 - 1) << kFineShift);
@@ -106,11 +107,13 @@ static uint32_t ReadMapHeaderOrThrow(RecordContext2_tag* ctx, int mapIndex, MapH
 }
 
 uint32_t ch2_ReadMapHeader(RecordContext2_tag* ctx, int mapIndex, MapHeader2_tag* entry) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return ReadMapHeaderOrThrow(ctx, mapIndex, entry); });
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return ReadMapHeaderOrThrow(ctx, mapIndex, entry); });
 }
 
 uint32_t ch2_ClearMapDirectory(MapDirectory2_tag* dir) {
-    dir->extent = {kHalfCircumferenceM, kHalfCircumferenceM, -kHalfCircumferenceM, -kHalfCircumferenceM};
+    dir->extent = {kHalfCircumferenceM, kHalfCircumferenceM, -kHalfCircumferenceM,
+                   -kHalfCircumferenceM};
     dir->upperLevel = 0;
     dir->lowestLevel = 18;
     dir->count = 0;
@@ -126,7 +129,8 @@ uint32_t ch2_FreeMapDirectory(MapDirectory2_tag* dir) {
     return CH2_SUCCESS;
 }
 
-static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count, int filter) {
+static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirectory2_tag* dir,
+                                          int* count, int filter) {
     ChartCache_tag* const cache = ch2_ChartCache();
     const uint32_t chartId = chart->pos.chartId;
     dir->chartId = static_cast<int32_t>(chartId);
@@ -147,18 +151,19 @@ static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirecto
             return CH2_ERR_NO_MAP_ROOM;
         }
         const uint64_t room = static_cast<uint64_t>(dir->count) + 2 * n;
-        if (room > static_cast<uint64_t>(INT32_MAX) ||
-            room > SIZE_MAX / sizeof(MapHeader2_tag)) {
+        if (room > static_cast<uint64_t>(INT32_MAX) || room > SIZE_MAX / sizeof(MapHeader2_tag)) {
             return CH2_ERR_NO_MAP_ROOM;
         }
-        auto* grown = static_cast<MapHeader2_tag*>(std::realloc(dir->entries, room * sizeof(MapHeader2_tag)));
+        auto* grown =
+            static_cast<MapHeader2_tag*>(std::realloc(dir->entries, room * sizeof(MapHeader2_tag)));
         if (grown == nullptr) {
             return CH2_ERR_NO_MAP_ROOM;
         }
         dir->entries = grown;
 
         for (uint64_t j = 0; j < n; ++j) {
-            ReadPosition_tag at{chartId, static_cast<uint32_t>(indexBody + j * kMapIndexEntryBytes)};
+            ReadPosition_tag at{chartId,
+                                static_cast<uint32_t>(indexBody + j * kMapIndexEntryBytes)};
             const uint32_t offset = read_long(cache, &at);
             SetRecordPointer(&ctx, offset);
             MapHeader2_tag& entry = dir->entries[dir->count];
@@ -203,8 +208,8 @@ static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirecto
     }
 
     const ViewCorners_tag& e = dir->extent;
-    if (dir->count > 0 && e.x1 == kHalfCircumferenceM && e.y1 == kHalfCircumferenceM && e.x2 == -kHalfCircumferenceM &&
-        e.y2 == -kHalfCircumferenceM) {
+    if (dir->count > 0 && e.x1 == kHalfCircumferenceM && e.y1 == kHalfCircumferenceM &&
+        e.x2 == -kHalfCircumferenceM && e.y2 == -kHalfCircumferenceM) {
         ViewCorners_tag u{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (int i = 0; i < dir->count; ++i) {
             const MapHeader2_tag& m = dir->entries[i];
@@ -225,8 +230,8 @@ static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirecto
         std::free(dir->entries);
         dir->entries = nullptr;
     } else {
-        auto* shrunk =
-            static_cast<MapHeader2_tag*>(std::realloc(dir->entries, static_cast<size_t>(dir->count) * sizeof(MapHeader2_tag)));
+        auto* shrunk = static_cast<MapHeader2_tag*>(
+            std::realloc(dir->entries, static_cast<size_t>(dir->count) * sizeof(MapHeader2_tag)));
         if (shrunk != nullptr) {
             dir->entries = shrunk;
         }
@@ -235,8 +240,10 @@ static uint32_t LoadMapsWithFilterOrThrow(const ChartRef2_tag* chart, MapDirecto
     return status;
 }
 
-uint32_t ch2_LoadMapsWithFilter(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count, int filter) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadMapsWithFilterOrThrow(chart, dir, count, filter); });
+uint32_t ch2_LoadMapsWithFilter(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count,
+                                int filter) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return LoadMapsWithFilterOrThrow(chart, dir, count, filter); });
 }
 
 uint32_t ch2_LoadMapDirectory(const ChartRef2_tag* chart, MapDirectory2_tag* dir, int* count) {
@@ -263,8 +270,8 @@ uint32_t ch2_ReleaseMaps(MapDirectory2_tag* dir, int chartId) {
         std::free(dir->entries);
         dir->entries = nullptr;
     } else {
-        auto* shrunk =
-            static_cast<MapHeader2_tag*>(std::realloc(dir->entries, static_cast<size_t>(dir->count) * sizeof(MapHeader2_tag)));
+        auto* shrunk = static_cast<MapHeader2_tag*>(
+            std::realloc(dir->entries, static_cast<size_t>(dir->count) * sizeof(MapHeader2_tag)));
         if (shrunk != nullptr) {
             dir->entries = shrunk;
         }
@@ -272,7 +279,8 @@ uint32_t ch2_ReleaseMaps(MapDirectory2_tag* dir, int chartId) {
     return CH2_SUCCESS;
 }
 
-uint32_t ctk2r_InitMapDirectory(MapDirectory2_tag* dir, const ChartRef2_tag* charts, int n, int* count) {
+uint32_t ctk2r_InitMapDirectory(MapDirectory2_tag* dir, const ChartRef2_tag* charts, int n,
+                                int* count) {
     *count = 0;
     ch2_ClearMapDirectory(dir);
     uint32_t status = CH2_SUCCESS;

@@ -94,7 +94,9 @@ namespace {
 constexpr int kFirstClassText = 2835;        // class c < 200: 2835 + 2c, 2836 + 2c
 constexpr int kFirstSystemClassText = 2755;  // class c >= 200: 2755 + 2c, 2756 + 2c
 
-constexpr int ClassShortIndex(int cls) { return (cls < 200 ? kFirstClassText : kFirstSystemClassText) + 2 * cls; }
+constexpr int ClassShortIndex(int cls) {
+    return (cls < 200 ? kFirstClassText : kFirstSystemClassText) + 2 * cls;
+}
 
 // Short names of the system's own classes 200..219.
 constexpr const char* kSystemClassNames[20] = {
@@ -149,7 +151,8 @@ SystemTexts MakeSystemTexts() {
     return t;
 }
 
-static_assert(ClassShortIndex(220) + 1 == kSystemTextCount - 1, "class 220 holds the last two texts");
+static_assert(ClassShortIndex(220) + 1 == kSystemTextCount - 1,
+              "class 220 holds the last two texts");
 
 }  // namespace
 

@@ -41,7 +41,9 @@ bool HasValueNames(const AttributeEncoding_tag* row) {
     return row != nullptr && (row->storage == 'E' || row->storage == 'L') && row->divisor > 0;
 }
 
-bool HasOwnClassTexts(int code) { return (code >= 0 && code <= 159) || (code >= 200 && code <= kUnknownClass); }
+bool HasOwnClassTexts(int code) {
+    return (code >= 0 && code <= 159) || (code >= 200 && code <= kUnknownClass);
+}
 
 int ClassTextIndex(int code) {
     if (!HasOwnClassTexts(code)) {
@@ -83,7 +85,9 @@ const char* ch2_GetS57CodeTextPointer(int code) {
     return row != nullptr ? row->acronym : nullptr;
 }
 
-const char* ch2_GetS57CodeTextShortDescription(int code) { return ch2_GetResourceTextSystem(ClassTextIndex(code)); }
+const char* ch2_GetS57CodeTextShortDescription(int code) {
+    return ch2_GetResourceTextSystem(ClassTextIndex(code));
+}
 
 const char* ch2_GetS57CodeTextDetailedDescription(int code) {
     return ch2_GetResourceTextSystem(ClassTextIndex(code) + 1);
@@ -170,7 +174,9 @@ const char* ch2_GetAttributeCodeTextPointer(int code) {
     return row != nullptr ? row->acronym : nullptr;
 }
 
-const char* ch2_GetAttributeTextDescription(int code) { return ch2_GetAttributeCodeTextPointer(code); }
+const char* ch2_GetAttributeTextDescription(int code) {
+    return ch2_GetAttributeCodeTextPointer(code);
+}
 
 char ch2_GetAttributeStorageType(int code) {
     const AttributeEncoding_tag* row = AttributeRow(code);

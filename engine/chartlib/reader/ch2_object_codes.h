@@ -13,7 +13,7 @@
 
 inline constexpr int kS57ClassRows = 256;
 inline constexpr int kS57AttributeListSize = 64;
-inline constexpr int kAttributeRows = 270;       // attribute codes 0..269
+inline constexpr int kAttributeRows = 270;  // attribute codes 0..269
 inline constexpr int kLayerCodes = 256;
 inline constexpr int kLayerOrderSize = 102;
 inline constexpr int kSystemTextCount = 3197;
@@ -30,19 +30,19 @@ inline constexpr int kSystemTextUnknown = 2;
 
 // One row of the object class table. `code` 0 marks an undefined row.
 struct S57CodeTranslation_tag {
-    char acronym[7];   // 6 characters and a zero
+    char acronym[7];  // 6 characters and a zero
     uint8_t unused[4];
     uint8_t code;
-    uint8_t layer;     // layer id of the class's point variant
+    uint8_t layer;                               // layer id of the class's point variant
     uint16_t attributes[kS57AttributeListSize];  // ended by 0 when shorter
 };
 
 // One row of the attribute table. For storage types E and L `divisor` holds
 // the built-in text index of value 1 (0: no value names).
 struct AttributeEncoding_tag {
-    char acronym[7];   // 6 characters and a zero
-    char storage;      // storage type letter, 0 for none
-    uint8_t unit;      // default unit code (2 metres, 5 angles, 10 periods, ...)
+    char acronym[7];  // 6 characters and a zero
+    char storage;     // storage type letter, 0 for none
+    uint8_t unit;     // default unit code (2 metres, 5 angles, 10 periods, ...)
     uint8_t unitSource;
     int16_t divisor;
 };

@@ -11,14 +11,14 @@
 
 inline constexpr uint32_t CH2_SUCCESS = 0x80000000u;
 
-inline constexpr uint32_t CH2_ERR_NO_MAP_INDEX = 0x8101u;        // map index record missing
-inline constexpr uint32_t CH2_ERR_LATITUDE = 0x8105u;            // map latitude out of range
-inline constexpr uint32_t CH2_ERR_LONGITUDE = 0x8106u;           // map longitude out of range
-inline constexpr uint32_t CH2_ERR_INFO_TOO_SHORT = 0x8109u;      // chart information record too short
-inline constexpr uint32_t CH2_ERR_ZERO_DIVISOR = 0x810Bu;        // zero scale or map without size
-inline constexpr uint32_t CH2_ERR_NO_MAP_ROOM = 0x8118u;         // no room for maps, or not a map header
-inline constexpr uint32_t CH2_ERR_NO_LAYER = 0x8119u;            // feature walk without an opened layer
-inline constexpr uint32_t CH2_ERR_NOT_RELATION = 0x811Au;        // feature is not a relation record
+inline constexpr uint32_t CH2_ERR_NO_MAP_INDEX = 0x8101u;    // map index record missing
+inline constexpr uint32_t CH2_ERR_LATITUDE = 0x8105u;        // map latitude out of range
+inline constexpr uint32_t CH2_ERR_LONGITUDE = 0x8106u;       // map longitude out of range
+inline constexpr uint32_t CH2_ERR_INFO_TOO_SHORT = 0x8109u;  // chart information record too short
+inline constexpr uint32_t CH2_ERR_ZERO_DIVISOR = 0x810Bu;    // zero scale or map without size
+inline constexpr uint32_t CH2_ERR_NO_MAP_ROOM = 0x8118u;   // no room for maps, or not a map header
+inline constexpr uint32_t CH2_ERR_NO_LAYER = 0x8119u;      // feature walk without an opened layer
+inline constexpr uint32_t CH2_ERR_NOT_RELATION = 0x811Au;  // feature is not a relation record
 // A record chain that does not move forward (a continuation or skip offset
 // that points back), or a record part that runs past the end of its record.
 inline constexpr uint32_t CH2_ERR_CORRUPT_RECORD = 0x81F0u;
@@ -26,13 +26,17 @@ inline constexpr uint32_t CH2_ERR_CORRUPT_RECORD = 0x81F0u;
 // (an offset past the end of a truncated file, a file that cannot be opened).
 inline constexpr uint32_t CH2_ERR_READ = 0x81F1u;
 
-inline constexpr uint32_t CH2_MORE_DATA = 0x10008103u;           // buffer or table full, more follows
-inline constexpr uint32_t CH2_NO_CHART_INFO = 0x1000810Cu;       // no chart information / product id above 2
-inline constexpr uint32_t CH2_NOT_A_CHART = 0x1000810Du;         // presence mark missing / no entry of the chart
+inline constexpr uint32_t CH2_MORE_DATA = 0x10008103u;  // buffer or table full, more follows
+inline constexpr uint32_t CH2_NO_CHART_INFO =
+    0x1000810Cu;  // no chart information / product id above 2
+inline constexpr uint32_t CH2_NOT_A_CHART =
+    0x1000810Du;  // presence mark missing / no entry of the chart
 inline constexpr uint32_t CH2_END_OF_LAYERS = 0x10008110u;
 inline constexpr uint32_t CH2_END_OF_FEATURES = 0x10008111u;
-inline constexpr uint32_t CH2_SEGMENT_END = 0x10008112u;         // segment ended, next entry has bit 31 clear
+inline constexpr uint32_t CH2_SEGMENT_END =
+    0x10008112u;  // segment ended, next entry has bit 31 clear
 inline constexpr uint32_t CH2_NOT_SUPPORTED = 0x10008120u;
-inline constexpr uint32_t CH2_NOT_A_FEATURE = 0x1000812Bu;       // identifier names a deleted or non-feature record
+inline constexpr uint32_t CH2_NOT_A_FEATURE =
+    0x1000812Bu;  // identifier names a deleted or non-feature record
 
 inline constexpr bool ch2_IsError(uint32_t status) { return (status & 0xF0000000u) == 0; }

@@ -102,8 +102,8 @@ uint32_t IndexLookUp(const ResourceContext2_tag* ctx, int id, TextSource* out) {
         } else if (id > ctx->indexLast[mid]) {
             lo = mid + 1;
         } else {
-            return SearchEntries(static_cast<uint32_t>(ctx->chartId), ctx->indexOffset[mid], ctx->indexEnd[mid], id,
-                                 true, out);
+            return SearchEntries(static_cast<uint32_t>(ctx->chartId), ctx->indexOffset[mid],
+                                 ctx->indexEnd[mid], id, true, out);
         }
     }
     return CH2_TEXT_NOT_FOUND;
@@ -196,7 +196,8 @@ uint32_t ctk2r_LoadResourceContext(ResourceContext2_tag* ctx, int chartId, int* 
     return status;
 }
 
-uint32_t ctk2r_LoadResourceContextWithLock(ResourceContext2_tag* ctx, int chartId, int* languageCount) {
+uint32_t ctk2r_LoadResourceContextWithLock(ResourceContext2_tag* ctx, int chartId,
+                                           int* languageCount) {
     ChartCacheLock lock(ch2_ChartCache());
     return ctk2r_LoadResourceContext(ctx, chartId, languageCount);
 }
@@ -216,7 +217,8 @@ static uint32_t LoadLanguageDirectoryOrThrow(int chartId, ResourceContext2_tag* 
         return CH2_ERR_NO_LANGUAGE_DIRECTORY;
     }
     int stored = 0;
-    while (static_cast<uint64_t>(rc.pos.offset) + kDirectoryEntryBytes <= rc.bodyEnd && stored < kMaxLanguages) {
+    while (static_cast<uint64_t>(rc.pos.offset) + kDirectoryEntryBytes <= rc.bodyEnd &&
+           stored < kMaxLanguages) {
         LanguageEntry2_tag& entry = ctx->languages[stored];
         entry.code[0] = static_cast<char>(read_byte(ch2_ChartCache(), &rc.pos));
         entry.code[1] = static_cast<char>(read_byte(ch2_ChartCache(), &rc.pos));
@@ -233,13 +235,15 @@ static uint32_t LoadLanguageDirectoryOrThrow(int chartId, ResourceContext2_tag* 
 }
 
 uint32_t ch2_LoadLanguageDirectory(int chartId, ResourceContext2_tag* ctx, int* count) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadLanguageDirectoryOrThrow(chartId, ctx, count); });
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return LoadLanguageDirectoryOrThrow(chartId, ctx, count); });
 }
 
 int ch2_GetLanguageIndex(ResourceContext2_tag* ctx) {
     int index = 0;
     const int count = ctx->languageCount < kMaxLanguages ? ctx->languageCount : kMaxLanguages;
-    if (!(count > 0 && SameCode(ctx->languages[0].code, "LL") && SameCode(ctx->selectedLanguage, "EN"))) {
+    if (!(count > 0 && SameCode(ctx->languages[0].code, "LL") &&
+          SameCode(ctx->selectedLanguage, "EN"))) {
         for (int i = 0; i < count; ++i) {
             if (SameCode(ctx->languages[i].code, ctx->selectedLanguage)) {
                 index = i;
@@ -253,7 +257,7 @@ int ch2_GetLanguageIndex(ResourceContext2_tag* ctx) {
 
 void ch2_GetLanguage(char code[2], const ResourceContext2_tag* ctx) {
     const char* src = HasLanguage(ctx, ctx->languageIndex) ? ctx->languages[ctx->languageIndex].code
-                                                            : ctx->selectedLanguage;
+                                                           : ctx->selectedLanguage;
     code[0] = src[0];
     code[1] = src[1];
 }
@@ -300,7 +304,8 @@ uint32_t ch2_LoadTextResourceTable(ResourceContext2_tag* ctx) {
     return ch2_ReadBoundary(CH2_ERR_READ, [&] { return LoadTextResourceTableOrThrow(ctx); });
 }
 
-static uint32_t GetResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
+static uint32_t GetResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, char* buffer,
+                                       unsigned short* length) {
     const unsigned capacity = *length;
     TextSource src;
     const uint32_t status = Locate(ctx, id, false, &src);
@@ -325,12 +330,14 @@ static uint32_t GetResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, 
     return status;
 }
 
-uint32_t ch2_GetResourceText(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetResourceTextOrThrow(id, ctx, buffer, length); });
+uint32_t ch2_GetResourceText(int id, const ResourceContext2_tag* ctx, char* buffer,
+                             unsigned short* length) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetResourceTextOrThrow(id, ctx, buffer, length); });
 }
 
-static uint32_t GetUnicodeResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, uint16_t* buffer,
-                                              unsigned short* length) {
+static uint32_t GetUnicodeResourceTextOrThrow(int id, const ResourceContext2_tag* ctx,
+                                              uint16_t* buffer, unsigned short* length) {
     const unsigned capacity = *length;
     TextSource src;
     const uint32_t status = Locate(ctx, id, true, &src);
@@ -349,10 +356,12 @@ static uint32_t GetUnicodeResourceTextOrThrow(int id, const ResourceContext2_tag
 
 uint32_t ch2_GetUnicodeResourceText(int id, const ResourceContext2_tag* ctx, uint16_t* buffer,
                                     unsigned short* length) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetUnicodeResourceTextOrThrow(id, ctx, buffer, length); });
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetUnicodeResourceTextOrThrow(id, ctx, buffer, length); });
 }
 
-static uint32_t GetUTF8ResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
+static uint32_t GetUTF8ResourceTextOrThrow(int id, const ResourceContext2_tag* ctx, char* buffer,
+                                           unsigned short* length) {
     const unsigned capacity = *length;
     *length = 0;
     TextSource src;
@@ -379,8 +388,10 @@ static uint32_t GetUTF8ResourceTextOrThrow(int id, const ResourceContext2_tag* c
     return CH2_SUCCESS;
 }
 
-uint32_t ch2_GetUTF8ResourceText(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetUTF8ResourceTextOrThrow(id, ctx, buffer, length); });
+uint32_t ch2_GetUTF8ResourceText(int id, const ResourceContext2_tag* ctx, char* buffer,
+                                 unsigned short* length) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetUTF8ResourceTextOrThrow(id, ctx, buffer, length); });
 }
 
 uint32_t ch2_GetUTF8ResourceTextWithLock(int id, const ResourceContext2_tag* ctx, char* buffer,
@@ -389,7 +400,8 @@ uint32_t ch2_GetUTF8ResourceTextWithLock(int id, const ResourceContext2_tag* ctx
     return ch2_GetUTF8ResourceText(id, ctx, buffer, length);
 }
 
-static uint32_t GetResourceTextLengthOrThrow(const ResourceContext2_tag* ctx, int id, unsigned short* length) {
+static uint32_t GetResourceTextLengthOrThrow(const ResourceContext2_tag* ctx, int id,
+                                             unsigned short* length) {
     *length = 0;
     if (ctx->chartId < 0 || !HasLanguage(ctx, ctx->languageIndex) || id < 0 || id > 0xFFFF) {
         return CH2_TEXT_NOT_FOUND;
@@ -403,6 +415,8 @@ static uint32_t GetResourceTextLengthOrThrow(const ResourceContext2_tag* ctx, in
     return status;
 }
 
-uint32_t ch2_GetResourceTextLength(const ResourceContext2_tag* ctx, int id, unsigned short* length) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetResourceTextLengthOrThrow(ctx, id, length); });
+uint32_t ch2_GetResourceTextLength(const ResourceContext2_tag* ctx, int id,
+                                   unsigned short* length) {
+    return ch2_ReadBoundary(CH2_ERR_READ,
+                            [&] { return GetResourceTextLengthOrThrow(ctx, id, length); });
 }

@@ -27,24 +27,24 @@ inline constexpr uint32_t CH2_ERR_NO_LANGUAGE_DIRECTORY = 0x811Cu;
 
 inline constexpr int kMaxLanguages = 10;
 inline constexpr int kTextIndexSize = 4500;
-inline constexpr int kBuiltInTextIds = 9;       // ids 0..8
-inline constexpr uint8_t kLanguageWide = 1;     // encoding byte of 16-bit texts
+inline constexpr int kBuiltInTextIds = 9;    // ids 0..8
+inline constexpr uint8_t kLanguageWide = 1;  // encoding byte of 16-bit texts
 
 struct LanguageEntry2_tag {
     char code[2];
-    uint8_t encoding;   // kLanguageWide or 8-bit
+    uint8_t encoding;  // kLanguageWide or 8-bit
     uint8_t unused;
-    uint32_t offset;    // first text record of the language
+    uint32_t offset;  // first text record of the language
 };
 
 // Caller-owned; about 54 KB.
 struct ResourceContext2_tag {
-    int32_t chartId;                 // -1 when none
-    uint16_t languageIndex;          // current language
-    int32_t languageCount;           // entries stored in `languages`
+    int32_t chartId;         // -1 when none
+    uint16_t languageIndex;  // current language
+    int32_t languageCount;   // entries stored in `languages`
     LanguageEntry2_tag languages[kMaxLanguages];
     int32_t indexCount;
-    uint32_t afterLastIndexed;       // offset just after the last record indexed
+    uint32_t afterLastIndexed;  // offset just after the last record indexed
     // Text index of the current language, one entry per text record: offset
     // of its first entry (after the two id words), first and last id, and
     // the end of its body (which bounds the walk over its entries).
@@ -52,7 +52,7 @@ struct ResourceContext2_tag {
     uint16_t indexFirst[kTextIndexSize];
     uint16_t indexLast[kTextIndexSize];
     uint32_t indexEnd[kTextIndexSize];
-    char selectedLanguage[2];        // "EN" after initialisation
+    char selectedLanguage[2];  // "EN" after initialisation
 };
 
 // Chart id -1, selected language "EN", language 0, directory and index empty.
@@ -61,7 +61,8 @@ uint32_t ctk2r_InitResourceContext(ResourceContext2_tag* ctx);
 // chart id, loads the language directory and, when that succeeded, the text
 // index. `languageCount` may be null.
 uint32_t ctk2r_LoadResourceContext(ResourceContext2_tag* ctx, int chartId, int* languageCount);
-uint32_t ctk2r_LoadResourceContextWithLock(ResourceContext2_tag* ctx, int chartId, int* languageCount);
+uint32_t ctk2r_LoadResourceContextWithLock(ResourceContext2_tag* ctx, int chartId,
+                                           int* languageCount);
 
 // 0x1000810D when the file is not a chart, 0x811C without a directory record;
 // else stores up to 10 entries, and their number in the context and *count
@@ -89,7 +90,8 @@ void ch2_SetLanguage(const char code[2], ResourceContext2_tag* ctx);
 // end of its record gives CH2_ERR_CORRUPT_RECORD and copies nothing.
 // (The built-in texts themselves: ch2_GetResourceTextSystem, ch2_object_codes.h.)
 // The narrow form serves 8-bit languages only (16-bit texts: not found).
-uint32_t ch2_GetResourceText(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length);
+uint32_t ch2_GetResourceText(int id, const ResourceContext2_tag* ctx, char* buffer,
+                             unsigned short* length);
 // 8-bit texts and built-in texts widened byte by byte.
 uint32_t ch2_GetUnicodeResourceText(int id, const ResourceContext2_tag* ctx, uint16_t* buffer,
                                     unsigned short* length);
@@ -97,7 +99,8 @@ uint32_t ch2_GetUnicodeResourceText(int id, const ResourceContext2_tag* ctx, uin
 // stays free and a character that would not fit ends the text (no
 // terminator). Found, built-in and not found all give 0x80000000 (not found
 // as an empty text); errors are passed on.
-uint32_t ch2_GetUTF8ResourceText(int id, const ResourceContext2_tag* ctx, char* buffer, unsigned short* length);
+uint32_t ch2_GetUTF8ResourceText(int id, const ResourceContext2_tag* ctx, char* buffer,
+                                 unsigned short* length);
 uint32_t ch2_GetUTF8ResourceTextWithLock(int id, const ResourceContext2_tag* ctx, char* buffer,
                                          unsigned short* length);
 // Characters of a text found through the index alone (no scan, no fallback).

@@ -17,7 +17,9 @@ constexpr uint32_t kSegmentEntryBytes = 4;
 // chunk ends full at 128 (64 points).
 constexpr int32_t kChunkTrigger = 125;
 
-constexpr int32_t Nibble(uint32_t n) { return n < 8 ? static_cast<int32_t>(n) : static_cast<int32_t>(n) - 16; }
+constexpr int32_t Nibble(uint32_t n) {
+    return n < 8 ? static_cast<int32_t>(n) : static_cast<int32_t>(n) - 16;
+}
 
 struct Tables {
     int8_t shortTab[kVectorShifts][256][4];
@@ -105,7 +107,8 @@ private:
 
 // Reads the next segment entry, jumps to its coordinate record and reads the
 // start point (map pixels).
-void StartSegment(LineCursor& in, RecordContext2_tag* rc, vectorcontext2_tag* v, int32_t* x, int32_t* y) {
+void StartSegment(LineCursor& in, RecordContext2_tag* rc, vectorcontext2_tag* v, int32_t* x,
+                  int32_t* y) {
     const uint32_t entry = in.Long();
     v->nextSegmentEntry = rc->pos.offset;
     v->coordOffset = entry & kSegmentOffsetMask;
@@ -117,7 +120,8 @@ void StartSegment(LineCursor& in, RecordContext2_tag* rc, vectorcontext2_tag* v,
 
 // A segment ended: more segments (state 6, status by bit 31 of the next
 // entry) or done (state 3).
-uint32_t EndSegment(LineCursor& in, RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v) {
+uint32_t EndSegment(LineCursor& in, RecordContext2_tag* rc, layercontext2_tag* layer,
+                    vectorcontext2_tag* v) {
     ++v->segmentsDone;
     if (v->segmentsDone < v->segmentCount) {
         layer->walkState = 6;
@@ -198,8 +202,8 @@ inline Code DecodeCode(const uint8_t* p) {
 // One code at the read position, which moves past it. A code is at most 5
 // bytes: all of them lie in the line that holds its first byte, so it is
 // decoded from there, looking up only a line the cursor does not hold.
-int ReadCode(LineCursor& in, RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex, int* mediumX,
-             int* mediumY, int32_t* absX, int32_t* absY) {
+int ReadCode(LineCursor& in, RecordContext2_tag* rc, int32_t* dx, int32_t* dy, int* shortIndex,
+             int* mediumX, int* mediumY, int32_t* absX, int32_t* absY) {
     uint32_t room = 0;
     const Code c = DecodeCode(in.Line(&room));
     rc->pos.offset += c.length;
@@ -218,7 +222,8 @@ int ReadCode(LineCursor& in, RecordContext2_tag* rc, int32_t* dx, int32_t* dy, i
 
 // Quotient and remainder of one axis of a delta at shift s, from the tables
 // (shifts 0..6) or by division (truncating toward zero) beyond them.
-void ScaledAxis(int32_t delta, int shortIndex, int shortAxis, int mediumIndex, int s, int32_t* q, int32_t* r) {
+void ScaledAxis(int32_t delta, int shortIndex, int shortAxis, int mediumIndex, int s, int32_t* q,
+                int32_t* r) {
     if (s < kVectorShifts) {
         if (mediumIndex >= 0) {
             *q = kTables.mediumTab[s][mediumIndex][0];
@@ -234,7 +239,9 @@ void ScaledAxis(int32_t delta, int shortIndex, int shortAxis, int mediumIndex, i
     *r = delta % d;
 }
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t Wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 // Reduces an absolute value (already relative to the chart view's origin)
 // to view pixels at shift s, keeping the remainder.
@@ -292,8 +299,9 @@ uint32_t ch2_ReadNumberOfLineSegments(RecordContext2_tag* rc, const featureconte
     return read_long_from_file(cache, &rc->pos);
 }
 
-static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc, layercontext2_tag* layer,
-                                          vectorcontext2_tag* v, mapdata2_tag* data) {
+static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc,
+                                          layercontext2_tag* layer, vectorcontext2_tag* v,
+                                          mapdata2_tag* data) {
     // The codes are decoded line by line: one cache look-up serves every code
     // that starts in the line, and the point, the chunk and the position are
     // kept in locals meanwhile. They are stored back before each look-up, so
@@ -354,16 +362,17 @@ static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc
     }
 }
 
-uint32_t ch2_ProcessDataNoScale(RecordContext2_tag* rc, layercontext2_tag* layer, vectorcontext2_tag* v,
-                                mapdata2_tag* data) {
+uint32_t ch2_ProcessDataNoScale(RecordContext2_tag* rc, layercontext2_tag* layer,
+                                vectorcontext2_tag* v, mapdata2_tag* data) {
     return ch2_ReadBoundary(CH2_ERR_READ, [&] {
         LineCursor in(ch2_ChartCache(), rc);
         return ProcessDataNoScaleOrThrow(in, rc, layer, v, data);
     });
 }
 
-static uint32_t ProcessDataOrThrow(LineCursor& in, RecordContext2_tag* rc, const MapContext2_tag* ctx,
-                                   layercontext2_tag* layer, vectorcontext2_tag* v, mapdata2_tag* data) {
+static uint32_t ProcessDataOrThrow(LineCursor& in, RecordContext2_tag* rc,
+                                   const MapContext2_tag* ctx, layercontext2_tag* layer,
+                                   vectorcontext2_tag* v, mapdata2_tag* data) {
     const int32_t s = ctx->chartView.zoomShift;
     const int32_t ox = ctx->chartView.originX;
     const int32_t oy = ctx->chartView.originY;
@@ -430,16 +439,17 @@ static uint32_t ProcessDataOrThrow(LineCursor& in, RecordContext2_tag* rc, const
     }
 }
 
-uint32_t ch2_ProcessData(RecordContext2_tag* rc, const MapContext2_tag* ctx, layercontext2_tag* layer,
-                         vectorcontext2_tag* v, mapdata2_tag* data) {
+uint32_t ch2_ProcessData(RecordContext2_tag* rc, const MapContext2_tag* ctx,
+                         layercontext2_tag* layer, vectorcontext2_tag* v, mapdata2_tag* data) {
     return ch2_ReadBoundary(CH2_ERR_READ, [&] {
         LineCursor in(ch2_ChartCache(), rc);
         return ProcessDataOrThrow(in, rc, ctx, layer, v, data);
     });
 }
 
-static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
-                                          vectorcontext2_tag* v, mapdata2_tag* data, int scaled, int bridge) {
+static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                          const featurecontext2_tag* feature, vectorcontext2_tag* v,
+                                          mapdata2_tag* data, int scaled, int bridge) {
     data->count = 0;
     RecordContext2_tag* rc = &ctx->record;
     const uint32_t state = layer->walkState;
@@ -463,7 +473,8 @@ static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_ta
         v->segmentsDone = 0;
         // The entries belong to the feature record: a count it cannot hold
         // is corrupt, not a reason to read on through the file.
-        if (static_cast<uint64_t>(rc->pos.offset) + static_cast<uint64_t>(kSegmentEntryBytes) * v->segmentCount >
+        if (static_cast<uint64_t>(rc->pos.offset) +
+                static_cast<uint64_t>(kSegmentEntryBytes) * v->segmentCount >
             recordEnd) {
             return CH2_ERR_CORRUPT_RECORD;
         }
@@ -509,28 +520,35 @@ static uint32_t InterpretCOORDDataOrThrow(MapContext2_tag* ctx, layercontext2_ta
                        : ProcessDataNoScaleOrThrow(in, rc, layer, v, data);
 }
 
-uint32_t ch2_InterpretCOORDData(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
-                                vectorcontext2_tag* v, mapdata2_tag* data, int scaled, int bridge) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return InterpretCOORDDataOrThrow(ctx, layer, feature, v, data, scaled, bridge); });
+uint32_t ch2_InterpretCOORDData(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                const featurecontext2_tag* feature, vectorcontext2_tag* v,
+                                mapdata2_tag* data, int scaled, int bridge) {
+    return ch2_ReadBoundary(CH2_ERR_READ, [&] {
+        return InterpretCOORDDataOrThrow(ctx, layer, feature, v, data, scaled, bridge);
+    });
 }
 
-uint32_t ch2_GetVectorNoScale(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
-                              vectorcontext2_tag* v, mapdata2_tag* data) {
+uint32_t ch2_GetVectorNoScale(MapContext2_tag* ctx, layercontext2_tag* layer,
+                              const featurecontext2_tag* feature, vectorcontext2_tag* v,
+                              mapdata2_tag* data) {
     return ch2_InterpretCOORDData(ctx, layer, feature, v, data, 0, 0);
 }
 
-uint32_t ch2_GetVector(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
-                       vectorcontext2_tag* v, mapdata2_tag* data) {
+uint32_t ch2_GetVector(MapContext2_tag* ctx, layercontext2_tag* layer,
+                       const featurecontext2_tag* feature, vectorcontext2_tag* v,
+                       mapdata2_tag* data) {
     return ch2_InterpretCOORDData(ctx, layer, feature, v, data, 1, 0);
 }
 
-uint32_t ch2_GetVectorForBridge(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
-                                vectorcontext2_tag* v, mapdata2_tag* data) {
+uint32_t ch2_GetVectorForBridge(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                const featurecontext2_tag* feature, vectorcontext2_tag* v,
+                                mapdata2_tag* data) {
     return ch2_InterpretCOORDData(ctx, layer, feature, v, data, 1, 1);
 }
 
-uint32_t ch2_GetVectorInMeters(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag* feature,
-                               vectorcontext2_tag* v, mapdata2_tag* data) {
+uint32_t ch2_GetVectorInMeters(MapContext2_tag* ctx, layercontext2_tag* layer,
+                               const featurecontext2_tag* feature, vectorcontext2_tag* v,
+                               mapdata2_tag* data) {
     const uint32_t status = ch2_GetVectorNoScale(ctx, layer, feature, v, data);
     if (ch2_IsError(status)) {
         return status;

@@ -116,7 +116,8 @@ uint32_t ch2_SetLayerOff(MapContext2_tag* ctx, int code) {
 }
 
 uint32_t ch2_CopyLayerOnOffFlags(MapContext2_tag* dst, const MapContext2_tag* src) {
-    std::copy(std::begin(src->layerSwitches), std::end(src->layerSwitches), std::begin(dst->layerSwitches));
+    std::copy(std::begin(src->layerSwitches), std::end(src->layerSwitches),
+              std::begin(dst->layerSwitches));
     return CH2_OK;
 }
 

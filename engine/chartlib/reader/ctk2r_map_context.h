@@ -46,42 +46,42 @@ struct RecordContext2_tag {
     uint32_t length;       // body length
     uint32_t lengthWidth;  // 1, 2 or 4
     uint32_t bodyStart;
-    uint32_t bodyEnd;      // bodyStart + length
+    uint32_t bodyEnd;  // bodyStart + length
 };
 
 // A map header in memory: an entry of the map directory and the current map of
 // a map context.
 struct MapHeader2_tag {
     uint16_t chartId;
-    uint16_t mapIndex;         // position in the map index record
-    int16_t level;             // computed level
+    uint16_t mapIndex;  // position in the map index record
+    int16_t level;      // computed level
     uint16_t mapNumber;
-    int32_t x1;                // map rectangle, map metres; x2 < x1 crosses 180 degrees
+    int32_t x1;  // map rectangle, map metres; x2 < x1 crosses 180 degrees
     int32_t y1;
     int32_t x2;
     int32_t y2;
-    int32_t s1;                // largest fine x, stored as (S1 - 1) * 16384
-    int32_t s2;                // largest fine y, stored as (S2 - 1) * 16384
-    uint16_t upperLevel;       // upper level bound
+    int32_t s1;           // largest fine x, stored as (S1 - 1) * 16384
+    int32_t s2;           // largest fine y, stored as (S2 - 1) * 16384
+    uint16_t upperLevel;  // upper level bound
     uint16_t mapLevel;
     uint32_t firstLayerOffset;
-    float latSpan;             // latitude span in metres (6.0 until computed)
-    float latSpanPerLevel;     // latSpan / 2^level (-14.0 until computed)
+    float latSpan;          // latitude span in metres (6.0 until computed)
+    float latSpanPerLevel;  // latSpan / 2^level (-14.0 until computed)
 };
 
 struct MapZoom2_tag {
     int32_t zoomExponent;
-    int32_t zoomedWidth;   // fine map units
+    int32_t zoomedWidth;  // fine map units
     int32_t zoomedHeight;
-    float unitWidth;       // metres per fine map unit along x
-    float unitHeight;      // along y
-    float zoomFactor;      // 2^zoomExponent
+    float unitWidth;   // metres per fine map unit along x
+    float unitHeight;  // along y
+    float zoomFactor;  // 2^zoomExponent
 };
 
 struct MapView2_tag {
-    int32_t originX;       // fine map units of the view's south-west corner
+    int32_t originX;  // fine map units of the view's south-west corner
     int32_t originY;
-    int32_t innerX1;       // drawing and search window, fine map units
+    int32_t innerX1;  // drawing and search window, fine map units
     int32_t innerY1;
     int32_t innerX2;
     int32_t innerY2;
@@ -93,14 +93,14 @@ struct MapView2_tag {
 
 struct ChartView2_tag {
     int32_t chartLevel;
-    int32_t zoomShift;     // zoom exponent - 14
-    int32_t originX;       // the map view's origin >> 14 (arithmetic)
+    int32_t zoomShift;  // zoom exponent - 14
+    int32_t originX;    // the map view's origin >> 14 (arithmetic)
     int32_t originY;
-    int32_t zoomedWidth;   // the map zoom's sizes >> 14
+    int32_t zoomedWidth;  // the map zoom's sizes >> 14
     int32_t zoomedHeight;
 };
 
-inline constexpr int kLayerSwitchWords = 8;       // 256 layer codes
+inline constexpr int kLayerSwitchWords = 8;  // 256 layer codes
 inline constexpr int kDepthListSize = 4;
 inline constexpr int32_t kDepthListEmpty = 0x7FFFFFFE;
 
@@ -111,11 +111,11 @@ struct MapContext2_tag {
     MapView2_tag view;
     ChartView2_tag chartView;
     uint16_t layerCount;
-    uint16_t layerCounter;      // 1 for the first layer of a walk
+    uint16_t layerCounter;  // 1 for the first layer of a walk
     uint32_t nextLayerOffset;
     uint32_t layerSwitches[kLayerSwitchWords];  // code c: bit c % 32 of word c / 32
     int32_t depths[kDepthListSize];             // most recent first
-    int32_t screenWidth;        // pixels
+    int32_t screenWidth;                        // pixels
     int32_t screenHeight;
 };
 

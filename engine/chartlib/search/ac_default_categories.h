@@ -22,11 +22,14 @@ void ac_InitializeDefaultCategories(const int enabled[kAcDefaultCategories]);
 void ac_GetDefaultCategories(const int enabled[kAcDefaultCategories],
                              ac_search_category_tag out[kAcDefaultCategories]);
 // ac_SearchProcess with the six default categories.
-uint32_t ac_SearchInDefaultCategories(MapDirectory2_tag* directory, const int enabled[kAcDefaultCategories],
+uint32_t ac_SearchInDefaultCategories(MapDirectory2_tag* directory,
+                                      const int enabled[kAcDefaultCategories],
                                       const SafetyValues* safety, const ac_polygon_tag* corridor,
                                       ac_search_result_tag* results, int* found);
 // The default search in one map: the context (its current map header set) is
 // first fitted to the corridor's box.
-uint32_t ac_SearchInDefaultCategoriesInMap(MapContext2_tag* ctx, const int enabled[kAcDefaultCategories],
-                                           const SafetyValues* safety, const ac_polygon_tag* corridor,
+uint32_t ac_SearchInDefaultCategoriesInMap(MapContext2_tag* ctx,
+                                           const int enabled[kAcDefaultCategories],
+                                           const SafetyValues* safety,
+                                           const ac_polygon_tag* corridor,
                                            ac_search_result_tag* results, int* found);

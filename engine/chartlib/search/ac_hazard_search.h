@@ -53,18 +53,18 @@ enum : int32_t {
 };
 
 struct ac_search_feature_info_tag {
-    uint8_t cls;                       // object class code
-    int32_t conditionCount;            // -1 (or no list): no condition; 0: never applies
+    uint8_t cls;             // object class code
+    int32_t conditionCount;  // -1 (or no list): no condition; 0: never applies
     const ac_search_attribute_tag* conditions;
     int32_t kind;
-    uint16_t valueAttribute;           // kinds 0 and 1
+    uint16_t valueAttribute;  // kinds 0 and 1
 };
 
 // attributeMode != 0: `conditions` apply to every feature of the layer;
 // attributeMode 0: `features` are the feature entries. count -1 (or no list):
 // any feature, no condition; 0: nothing matches.
 struct ac_search_layer_details_tag {
-    uint8_t baseLayer;                 // code of the layer's point variant
+    uint8_t baseLayer;  // code of the layer's point variant
     int32_t attributeMode;
     int32_t count;
     const ac_search_attribute_tag* conditions;
@@ -86,8 +86,8 @@ struct ac_search_hit_tag {
 };
 
 struct ac_search_result_tag {
-    int32_t collect;         // 0: stop at the first hazard, record nothing
-    int32_t started;         // 1 new search; 0 resume at the saved hazard
+    int32_t collect;  // 0: stop at the first hazard, record nothing
+    int32_t started;  // 1 new search; 0 resume at the saved hazard
     int32_t resumeMapIndex;
     int32_t count;
     int32_t capacity;
@@ -105,14 +105,16 @@ struct ac_search_result_tag {
 // records it again first; when the saved hazard is no longer there, the
 // search goes on with the first feature after its place, so later hazards are
 // still recorded.
-uint32_t ac_SearchXF2Objects(MapContext2_tag* ctx, int categoryCount, ac_search_category_tag* const* categories,
-                             const SafetyValues* safety, const ac_polygon_tag* corridor,
-                             ac_search_result_tag* results, int* found);
+uint32_t ac_SearchXF2Objects(MapContext2_tag* ctx, int categoryCount,
+                             ac_search_category_tag* const* categories, const SafetyValues* safety,
+                             const ac_polygon_tag* corridor, ac_search_result_tag* results,
+                             int* found);
 // The search over the maps of one chart that cover the corridor; on
 // AC_MORE_HAZARDS the map's index is stored as the resume map index.
-uint32_t ac_SearchProcess(MapDirectory2_tag* directory, int categoryCount, ac_search_category_tag* const* categories,
-                          const SafetyValues* safety, const ac_polygon_tag* corridor,
-                          ac_search_result_tag* results, int* found);
+uint32_t ac_SearchProcess(MapDirectory2_tag* directory, int categoryCount,
+                          ac_search_category_tag* const* categories, const SafetyValues* safety,
+                          const ac_polygon_tag* corridor, ac_search_result_tag* results,
+                          int* found);
 // *holds = 1 when the feature meets the condition (takes the cache lock for
 // the attribute reads).
 void ac_CheckAttributes(const MapContext2_tag* ctx, const featurecontext2_tag* feature,

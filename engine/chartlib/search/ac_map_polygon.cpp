@@ -17,59 +17,53 @@ namespace {
 constexpr double kSpanPerScaleM = 926.135;
 constexpr int kCoarseShift = 14;
 
-bool MapContainsAll(const MapHeader2_tag& map, const ac_polygon_tag* polygon)
-{
+bool MapContainsAll(const MapHeader2_tag& map, const ac_polygon_tag* polygon) {
     const bool crossing = map.x1 > map.x2;
     const int32_t x1 = crossing ? qz_AllAround(map.x1) : map.x1;
     const int32_t x2 = crossing ? qz_AllAround(map.x2) : map.x2;
     for (int i = 0; i < polygon->count; ++i) {
         const CH2_Point& p = polygon->points[i];
         const int32_t x = crossing ? qz_AllAround(p.x) : p.x;
-        if (x < x1 || x > x2 || p.y < map.y1 || p.y > map.y2)
-            return false;
+        if (x < x1 || x > x2 || p.y < map.y1 || p.y > map.y2) return false;
     }
     return true;
 }
 
 // Inserts the header after every held map of equal or lower level.
-void InsertByLevel(ac_map_list_tag* maps, const MapHeader2_tag& header)
-{
+void InsertByLevel(ac_map_list_tag* maps, const MapHeader2_tag& header) {
     int at = maps->count;
-    while (at > 0 && maps->maps[at - 1].map.mapLevel > header.mapLevel)
-        --at;
-    for (int i = maps->count; i > at; --i)
-        maps->maps[i] = maps->maps[i - 1];
+    while (at > 0 && maps->maps[at - 1].map.mapLevel > header.mapLevel) --at;
+    for (int i = maps->count; i > at; --i) maps->maps[i] = maps->maps[i - 1];
     maps->maps[at] = MapContext2_tag{};
     ch2_SetMapHeader(&maps->maps[at], &header);
     ++maps->count;
 }
 
-} // namespace
+}  // namespace
 
-uint32_t ac_SelectMapsByPolygon(MapDirectory2_tag* directories, int directoryCount, const ac_polygon_tag* polygon,
-                                ac_map_list_tag* maps, int minMapLevel)
-{
+uint32_t ac_SelectMapsByPolygon(MapDirectory2_tag* directories, int directoryCount,
+                                const ac_polygon_tag* polygon, ac_map_list_tag* maps,
+                                int minMapLevel) {
     maps->count = 0;
     CH2_Point box[2];
     CH2_Point middle;
-    const uint32_t status = ch2_CalcCorners(polygon->points, polygon->count, &box[0], &box[1], &middle);
-    if (ch2_IsError(status))
-        return status;
+    const uint32_t status =
+        ch2_CalcCorners(polygon->points, polygon->count, &box[0], &box[1], &middle);
+    if (ch2_IsError(status)) return status;
 
     for (int d = 0; d < directoryCount && maps->count < kAcMaxPolygonMaps; ++d) {
         MapDirectory2_tag& dir = directories[d];
-        if (dir.entries == nullptr)
-            continue;
+        if (dir.entries == nullptr) continue;
         for (int e = 0; e < dir.count && maps->count < kAcMaxPolygonMaps; ++e) {
             MapHeader2_tag& entry = dir.entries[e];
-            if (entry.mapLevel < minMapLevel)
-                continue;
-            const int out1 = ch2_CheckPointAgainstRect({entry.x1, entry.y1}, box[0].x, box[0].y, box[1].x, box[1].y);
-            const int out2 = ch2_CheckPointAgainstRect({entry.x2, entry.y2}, box[0].x, box[0].y, box[1].x, box[1].y);
+            if (entry.mapLevel < minMapLevel) continue;
+            const int out1 = ch2_CheckPointAgainstRect({entry.x1, entry.y1}, box[0].x, box[0].y,
+                                                       box[1].x, box[1].y);
+            const int out2 = ch2_CheckPointAgainstRect({entry.x2, entry.y2}, box[0].x, box[0].y,
+                                                       box[1].x, box[1].y);
             // A map across the 180-degree meridian cannot be judged by its
             // corners' outcodes and is always taken.
-            if ((out1 & out2) != 0 && entry.x1 <= entry.x2)
-                continue;
+            if ((out1 & out2) != 0 && entry.x1 <= entry.x2) continue;
             entry.chartId = static_cast<uint16_t>(dir.chartId);
             InsertByLevel(maps, entry);
         }
@@ -84,26 +78,22 @@ uint32_t ac_SelectMapsByPolygon(MapDirectory2_tag* directories, int directoryCou
 
     for (int i = 0; i < maps->count; ++i) {
         const uint32_t fit = ac_CalcAndFillMapContext(&maps->maps[i], polygon, &middle, box);
-        if (ch2_IsError(fit))
-            return fit;
+        if (ch2_IsError(fit)) return fit;
     }
     maps->pending = 0;
     return status;
 }
 
 uint32_t ac_GetMapsCoveringPolygon(MapDirectory2_tag* directory, const ac_polygon_tag* polygon,
-                                   ac_map_list_tag* maps, int minMapLevel)
-{
+                                   ac_map_list_tag* maps, int minMapLevel) {
     return ac_SelectMapsByPolygon(directory, 1, polygon, maps, minMapLevel);
 }
 
-uint32_t ac_CalcAndFillMapContext(MapContext2_tag* ctx, const ac_polygon_tag* /*polygon*/, const CH2_Point* middle,
-                                  const CH2_Point box[2])
-{
+uint32_t ac_CalcAndFillMapContext(MapContext2_tag* ctx, const ac_polygon_tag* /*polygon*/,
+                                  const CH2_Point* middle, const CH2_Point box[2]) {
     const MapHeader2_tag& map = ctx->map;
     ctx->record.pos.chartId = map.chartId;
-    if (map.s1 < 1 || map.s2 < 1)
-        return CQ_ERR_ZERO_DIVISOR;
+    if (map.s1 < 1 || map.s2 < 1) return CQ_ERR_ZERO_DIVISOR;
 
     MapZoom2_tag& zoom = ctx->zoom;
     int32_t mx1 = map.x1;
@@ -124,8 +114,7 @@ uint32_t ac_CalcAndFillMapContext(MapContext2_tag* ctx, const ac_polygon_tag* /*
 
     int exponent = 0;
     const uint32_t status = ch2_CalcScale(ctx, &exponent, std::ldexp(1.0, map.mapLevel) / 8.0);
-    if (ch2_IsError(status))
-        return status;
+    if (ch2_IsError(status)) return status;
     zoom.zoomExponent = exponent;
     zoom.zoomFactor = std::ldexp(1.0f, exponent);
 
@@ -138,8 +127,7 @@ uint32_t ac_CalcAndFillMapContext(MapContext2_tag* ctx, const ac_polygon_tag* /*
     view.corners = {bx1, box[0].y, bx2, box[1].y};
     CH2_Point centre{};
     const uint32_t converted = ch2_MeterToPixel(ctx, middle, &centre);
-    if (ch2_IsError(converted))
-        return converted;
+    if (ch2_IsError(converted)) return converted;
     view.centreX = centre.x;
     view.centreY = centre.y;
     // 64-bit sums: a far-out centre or a huge box must saturate, not wrap.

@@ -16,7 +16,7 @@ inline constexpr int kAcMaxPolygonMaps = 15;
 
 struct ac_map_list_tag {
     int32_t count;
-    int32_t pending;  // 0 once the list is complete
+    int32_t pending;                          // 0 once the list is complete
     MapContext2_tag maps[kAcMaxPolygonMaps];  // sorted by map level, ascending
 };
 
@@ -26,13 +26,14 @@ struct ac_map_list_tag {
 // point. Every map context is then fitted to the polygon; the first fitting
 // error is returned and the later maps stay unfitted. AC_ERR_EMPTY_POLYGON
 // for a polygon without points; a polygon that no map covers gives count 0.
-uint32_t ac_SelectMapsByPolygon(MapDirectory2_tag* directories, int directoryCount, const ac_polygon_tag* polygon,
-                                ac_map_list_tag* maps, int minMapLevel);
+uint32_t ac_SelectMapsByPolygon(MapDirectory2_tag* directories, int directoryCount,
+                                const ac_polygon_tag* polygon, ac_map_list_tag* maps,
+                                int minMapLevel);
 uint32_t ac_GetMapsCoveringPolygon(MapDirectory2_tag* directory, const ac_polygon_tag* polygon,
                                    ac_map_list_tag* maps, int minMapLevel);
 // Fits the context, whose current map header is set, to the box (box[0] the
 // south-west corner, box[1] the north-east one) around `middle`: map zoom at
 // the map's own level range, map view, chart view, every layer on. The
 // polygon itself is not read.
-uint32_t ac_CalcAndFillMapContext(MapContext2_tag* ctx, const ac_polygon_tag* polygon, const CH2_Point* middle,
-                                  const CH2_Point box[2]);
+uint32_t ac_CalcAndFillMapContext(MapContext2_tag* ctx, const ac_polygon_tag* polygon,
+                                  const CH2_Point* middle, const CH2_Point box[2]);

@@ -27,7 +27,7 @@ struct ac_route_leg_tag {
 
 struct ac_generic_area_tag {
     CH2_Point point;
-    float headingDeg;   // clockwise from north
+    float headingDeg;  // clockwise from north
     float apertureDeg;
     float frontLengthM;
     float widthM;

@@ -29,16 +29,17 @@ uint32_t ch2_FindPointByID(int chartId, MapDirectory2_tag* directory, int id, Ma
                            featurecontext2_tag* feature);
 // The same for the maps that meet the area corner1..corner2 (map metres),
 // features read with the view filter of that area.
-uint32_t ch2_FindPointByIDInArea(int chartId, CH2_Point corner1, CH2_Point corner2, MapDirectory2_tag* directory,
-                                 int id, MapContext2_tag* ctx, featurecontext2_tag* feature);
+uint32_t ch2_FindPointByIDInArea(int chartId, CH2_Point corner1, CH2_Point corner2,
+                                 MapDirectory2_tag* directory, int id, MapContext2_tag* ctx,
+                                 featurecontext2_tag* feature);
 // Records in `results`, after the slots already counted, every feature of the
 // area whose "uniqid" equals one of `ids` (one slot per equal identifier). It
 // stops when a slot was filled for every identifier or all ten slots are
 // full. count becomes the number of slots filled, so partial matches are
 // reported; 0x80000000 when it is not 0, else 0x1000812B.
 uint32_t ch2_FindPointByMultipeIDsInAreaNoLock(int chartId, CH2_Point corner1, CH2_Point corner2,
-                                               MapDirectory2_tag* directory, const int* ids, unsigned idCount,
-                                               PointMatches_tag* results);
+                                               MapDirectory2_tag* directory, const int* ids,
+                                               unsigned idCount, PointMatches_tag* results);
 uint32_t ch2_FindPointByMultipeIDsInArea(int chartId, CH2_Point corner1, CH2_Point corner2,
-                                         MapDirectory2_tag* directory, const int* ids, unsigned idCount,
-                                         PointMatches_tag* results);
+                                         MapDirectory2_tag* directory, const int* ids,
+                                         unsigned idCount, PointMatches_tag* results);

@@ -26,19 +26,20 @@ inline constexpr int kNearestCapacity = 70;
 inline constexpr uint32_t CH2_ERR_NOT_STARTED = 0x8104u;  // next result of a list never started
 
 // Filter flags of the nearest search.
-inline constexpr uint32_t kNearestPoints = 0x01;          // accept point records (40..43)
-inline constexpr uint32_t kNearestSoundings = 0x02;       // accept records with values (44, 45)
-inline constexpr uint32_t kNearestNoScale = 0x04;         // read features without scaling
-inline constexpr uint32_t kNearestZoomFilter = 0x08;      // spatial filter by zoom range too
-inline constexpr uint32_t kNearestSkipHiddenDepths = 0x10;  // line searches skip thinned depth contours
+inline constexpr uint32_t kNearestPoints = 0x01;      // accept point records (40..43)
+inline constexpr uint32_t kNearestSoundings = 0x02;   // accept records with values (44, 45)
+inline constexpr uint32_t kNearestNoScale = 0x04;     // read features without scaling
+inline constexpr uint32_t kNearestZoomFilter = 0x08;  // spatial filter by zoom range too
+inline constexpr uint32_t kNearestSkipHiddenDepths =
+    0x10;  // line searches skip thinned depth contours
 
 inline constexpr int kLayerCodeSpotSounding = 140;
 
 // The filter of a search, also the criteria of ch2_FeatureMatching.
 struct NearestCriteria_tag {
-    uint8_t cls;         // 0 any
-    int32_t uniqueId;    // "uniqid" value, 0 any
-    uint32_t flags;      // kNearest...
+    uint8_t cls;       // 0 any
+    int32_t uniqueId;  // "uniqid" value, 0 any
+    uint32_t flags;    // kNearest...
 };
 
 // A feature identifier as ch2_GetSpecificFeature needs it.
@@ -49,24 +50,25 @@ struct NearestFeatureId_tag {
 };
 
 struct NearestList_tag {
-    char mark[8];          // "VALID" once a search has been started
+    char mark[8];  // "VALID" once a search has been started
     NearestCriteria_tag filter;
-    int32_t pointY;        // search point, map metres
+    int32_t pointY;  // search point, map metres
     int32_t pointX;
     NearestFeatureId_tag candidates[kNearestCapacity];
     float distances[kNearestCapacity];  // ascending
-    float lastDistance;    // end of the previous page, -1.0 before any
+    float lastDistance;                 // end of the previous page, -1.0 before any
     int32_t count;
-    int32_t next;          // next candidate to deliver
-    int32_t skip;          // candidates at lastDistance delivered in earlier pages
-    int32_t skipped;       // of those, passed over by the current page so far
+    int32_t next;     // next candidate to deliver
+    int32_t skip;     // candidates at lastDistance delivered in earlier pages
+    int32_t skipped;  // of those, passed over by the current page so far
 };
 
 // reset != 0 starts a new search; reset 0 turns the page (0x10008111 when the
 // list holds nothing, so there is no next page).
 uint32_t ch2_InitNearest(NearestList_tag* list, int reset);
 // Offers a candidate; always 0x80000000.
-uint32_t ch2_AddNewNearest(NearestList_tag* list, int reset, const featurecontext2_tag* feature, float distance);
+uint32_t ch2_AddNewNearest(NearestList_tag* list, int reset, const featurecontext2_tag* feature,
+                           float distance);
 
 // Squared distance from (px, py) to the segment from (x0, y0) to *other;
 // *other receives the nearest point of the segment. Saturates at 0xFFFFFFFF.
@@ -75,27 +77,30 @@ unsigned ch2_ShortestDistance(int px, int py, int x0, int y0, CH2_Point* other);
 // feature's vector units; -1.0 when nothing was measured. The nearest point
 // goes into the feature's pixel point (vector units) and, for a feature read
 // without scaling, into its point (map metres).
-uint32_t ch2_PointToLineDistance(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* feature,
-                                 const CH2_Point* metres, int viewClip, float* distance);
+uint32_t ch2_PointToLineDistance(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                 featurecontext2_tag* feature, const CH2_Point* metres,
+                                 int viewClip, float* distance);
 
 // The searches fill one page. layerCode 0: every layer; anyLayer 1: switched
 // off layers too; spatial 1: features read with the view filter.
-uint32_t ch2_SearchAreas(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode, NearestList_tag* list,
-                         int reset, int spatial, int anyLayer, int measureOutside);
-uint32_t ch2_SearchLines(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode, NearestList_tag* list,
-                         int reset, int spatial, int anyLayer, int viewClip);
-uint32_t ch2_SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode, NearestList_tag* list,
-                          int reset, int spatial, int anyLayer);
+uint32_t ch2_SearchAreas(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
+                         NearestList_tag* list, int reset, int spatial, int anyLayer,
+                         int measureOutside);
+uint32_t ch2_SearchLines(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
+                         NearestList_tag* list, int reset, int spatial, int anyLayer, int viewClip);
+uint32_t ch2_SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
+                          NearestList_tag* list, int reset, int spatial, int anyLayer);
 
 // Mode 1 starts a search and delivers the nearest object into `result`;
 // mode 0 delivers the next one (0x10008111 when there is none, 0x8104 when
 // the list was never started).
-uint32_t ch2_FindArea(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result, NearestList_tag* list,
-                      int mode, int spatial, int anyLayer, int measureOutside);
-uint32_t ch2_FindLine(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result, NearestList_tag* list,
-                      int mode, int spatial, int anyLayer, int viewClip);
-uint32_t ch2_FindPoint(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result, NearestList_tag* list,
-                       int mode, int spatial, int anyLayer);
+uint32_t ch2_FindArea(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result,
+                      NearestList_tag* list, int mode, int spatial, int anyLayer,
+                      int measureOutside);
+uint32_t ch2_FindLine(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result,
+                      NearestList_tag* list, int mode, int spatial, int anyLayer, int viewClip);
+uint32_t ch2_FindPoint(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result,
+                       NearestList_tag* list, int mode, int spatial, int anyLayer);
 
 // 0 when wanted is non-zero and differs from code; otherwise 1 when
 // ignoreSwitches is set, else whether the layer is switched on.
@@ -103,4 +108,5 @@ int ch2_LayerMatching(MapContext2_tag* ctx, int code, int wanted, int ignoreSwit
 // 1 when the feature passes the criteria: class (0 any), "uniqid" value
 // (0 any; must be readable), point records only with flag 1, records with
 // values only with flag 2.
-int ch2_FeatureMatching(MapContext2_tag* ctx, const featurecontext2_tag* feature, const NearestCriteria_tag* criteria);
+int ch2_FeatureMatching(MapContext2_tag* ctx, const featurecontext2_tag* feature,
+                        const NearestCriteria_tag* criteria);

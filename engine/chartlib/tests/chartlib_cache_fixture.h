@@ -34,7 +34,8 @@ protected:
 
     // Writes the bytes as "<stem><n><extension>" and registers the file;
     // returns its chart id.
-    int RegisterFile(const std::vector<uint8_t>& bytes, const std::string& stem, const std::string& extension) {
+    int RegisterFile(const std::vector<uint8_t>& bytes, const std::string& stem,
+                     const std::string& extension) {
         const std::string path = Path(stem + std::to_string(ids_.size()) + extension);
         EXPECT_TRUE(chartwriter::WriteChartFile(path, bytes));
         ChartCacheLock lock(ch2_ChartCache());

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +28,9 @@
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartlib/search/ch2_nearest.h"
 #include "engine/chartlib/tests/chartlib_cache_fixture.h"
+#include "engine/chartlib/tides/tc_harmonic.h"
 #include "engine/chartlib/tides/tc_port_queries.h"
 #include "engine/chartlib/tides/tc_station_data.h"
-#include "engine/chartlib/tides/tc_harmonic.h"
 #include "engine/foundation/geo/orv_talvek_convert.h"
 #include "engine/platform/thread/orv_mutex.h"
 #include "tools/chartwriter/chart_writer.h"
@@ -40,7 +40,7 @@ using namespace chartwriter;
 
 namespace {
 
-constexpr int kPoints = 900;   // point features: the chart spans several cache lines
+constexpr int kPoints = 900;  // point features: the chart spans several cache lines
 constexpr int kPorts = 400;
 constexpr int kPhotos = 300;
 
@@ -76,13 +76,15 @@ protected:
 
     // Whether another thread finds the cache lock free right now.
     static bool LockIsFree() {
-        return std::async(std::launch::async, [] {
-                   if (orv_mutex_trylock(ch2_ChartCache()->lock, 0) == 0) {
-                       return false;
-                   }
-                   orv_mutex_unlock(ch2_ChartCache()->lock);
-                   return true;
-               }).get();
+        return std::async(std::launch::async,
+                          [] {
+                              if (orv_mutex_trylock(ch2_ChartCache()->lock, 0) == 0) {
+                                  return false;
+                              }
+                              orv_mutex_unlock(ch2_ChartCache()->lock);
+                              return true;
+                          })
+            .get();
     }
 
     std::map<int, std::string> paths_;
@@ -153,7 +155,8 @@ TEST_F(ReadErrorTest, ChartWalk_EndsWithTheReadErrorPastTheCut) {
     id2.layerOffset = layout.maps[0].layers[0].offset;
     layercontext2_tag other{};
     featurecontext2_tag out{};
-    EXPECT_EQ(Quietly([&] { return ch2_GetSpecificFeatureWithLock(&id2, id, &other, &out); }), CH2_ERR_READ);
+    EXPECT_EQ(Quietly([&] { return ch2_GetSpecificFeatureWithLock(&id2, id, &other, &out); }),
+              CH2_ERR_READ);
     EXPECT_TRUE(LockIsFree());
 
     // The search over the map reads the same features.
@@ -164,7 +167,8 @@ TEST_F(ReadErrorTest, ChartWalk_EndsWithTheReadErrorPastTheCut) {
     featurecontext2_tag result{};
     {
         ChartCacheLock lock(ch2_ChartCache());
-        EXPECT_EQ(Quietly([&] { return ch2_FindPoint(&ctx, 0, &result, &list, 1, 0, 1); }), CH2_ERR_READ);
+        EXPECT_EQ(Quietly([&] { return ch2_FindPoint(&ctx, 0, &result, &list, 1, 0, 1); }),
+                  CH2_ERR_READ);
     }
     EXPECT_TRUE(LockIsFree());
     ch2_FreeMapDirectory(&dir);
@@ -201,20 +205,23 @@ TEST_F(ReadErrorTest, PortQueries_ReturnTheReadErrorPastTheCut) {
     char name[64];
     BPPoint_tag point{};
     int32_t main = 0;
-    EXPECT_EQ(Quietly([&] { return bp_GetPortName(&table, kPorts, name, sizeof name); }), BP_ERR_READ);
+    EXPECT_EQ(Quietly([&] { return bp_GetPortName(&table, kPorts, name, sizeof name); }),
+              BP_ERR_READ);
     EXPECT_EQ(Quietly([&] { return bp_GetPortCoord(&table, kPorts, &point); }), BP_ERR_READ);
     EXPECT_EQ(Quietly([&] { return bp_GetMainPort(&table, kPorts, &main); }), BP_ERR_READ);
     EXPECT_TRUE(LockIsFree());
     {
         // The caller's hold on the lock outlives the failure.
         ChartCacheLock lock(ch2_ChartCache());
-        EXPECT_EQ(Quietly([&] { return bp_GetMainPortNoLock(&table, kPorts, &main); }), BP_ERR_READ);
+        EXPECT_EQ(Quietly([&] { return bp_GetMainPortNoLock(&table, kPorts, &main); }),
+                  BP_ERR_READ);
         EXPECT_FALSE(LockIsFree());
     }
 
     const ut_datetime_tag when{150624, 120000};
     TideSample_tag tide{};
-    EXPECT_EQ(Quietly([&] { return tc_GetTideByPortCode(&table, kPorts, &when, &tide); }), BP_ERR_READ);
+    EXPECT_EQ(Quietly([&] { return tc_GetTideByPortCode(&table, kPorts, &when, &tide); }),
+              BP_ERR_READ);
     EXPECT_TRUE(LockIsFree());
 }
 
@@ -239,7 +246,8 @@ TEST_F(ReadErrorTest, AerialIndex_ReturnsTheReadErrorPastTheCut) {
     unsigned resume = 0;
     uint32_t status = AP_MORE_PHOTOS;
     for (int call = 0; status == AP_MORE_PHOTOS && call <= kPhotos; ++call) {
-        status = Quietly([&] { return ap_GetAllTopDownHandles(&id, call == 0, &resume, &items, 0); });
+        status =
+            Quietly([&] { return ap_GetAllTopDownHandles(&id, call == 0, &resume, &items, 0); });
     }
     EXPECT_EQ(status, AP_ERR_READ);
     EXPECT_TRUE(LockIsFree());

@@ -24,12 +24,12 @@
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartlib/view/cq_map_select.h"
-#include "engine/chartregistry/orv_chart_cache_bridge.h"
-#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
-#include "tests/support/temp_dir.h"
 #include "engine/chartregistry/orv_chart.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/chartregistry/orv_data_origin.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
 
 using namespace chartwriter;
@@ -61,39 +61,35 @@ struct Walked {
     bool operator==(const Walked&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Walked& w)
-{
-    os << "{map " << w.mapNumber << " layer 0x" << std::hex << int(w.layerCode) << std::dec << " type "
-       << int(w.recordType) << " @" << w.featureOffset << "/" << w.elementOffset;
+std::ostream& operator<<(std::ostream& os, const Walked& w) {
+    os << "{map " << w.mapNumber << " layer 0x" << std::hex << int(w.layerCode) << std::dec
+       << " type " << int(w.recordType) << " @" << w.featureOffset << "/" << w.elementOffset;
     if (w.segments.empty()) {
         os << " at (" << w.x << ", " << w.y << ")";
     }
     for (const Points& s : w.segments) {
         os << " [";
-        for (const auto& [x, y] : s)
-            os << "(" << x << "," << y << ")";
+        for (const auto& [x, y] : s) os << "(" << x << "," << y << ")";
         os << "]";
     }
     return os << "}";
 }
 
-bool HasGeometry(uint8_t type)
-{
+bool HasGeometry(uint8_t type) {
     return type == kArea || type == kAreasOwnZoom || type == kAreasSharedZoom || type == kLine ||
            type == kLinesOwnZoom || type == kLinesSharedZoom;
 }
 
 // A map of 1000 m coarse units: `width` x `height` metres from (x1, y1); x2
 // wraps past 180 degrees when the map crosses it.
-MapSpec Map(uint16_t number, int32_t x1, int32_t y1, int32_t width, int32_t height, uint32_t level)
-{
+MapSpec Map(uint16_t number, int32_t x1, int32_t y1, int32_t width, int32_t height,
+            uint32_t level) {
     MapSpec m;
     m.number = number;
     m.x1 = x1;
     m.y1 = y1;
     int64_t x2 = static_cast<int64_t>(x1) + width;
-    if (x2 > kHalf)
-        x2 -= kCircumference;
+    if (x2 > kHalf) x2 -= kCircumference;
     m.x2 = static_cast<int32_t>(x2);
     m.y2 = y1 + height;
     m.s1 = static_cast<uint32_t>(width / 1000 + 1);
@@ -103,8 +99,7 @@ MapSpec Map(uint16_t number, int32_t x1, int32_t y1, int32_t width, int32_t heig
     return m;
 }
 
-Feature PointAt(int32_t x, int32_t y, uint8_t type = kPoint)
-{
+Feature PointAt(int32_t x, int32_t y, uint8_t type = kPoint) {
     Feature f;
     f.type = type;
     f.cls = 3;
@@ -115,8 +110,7 @@ Feature PointAt(int32_t x, int32_t y, uint8_t type = kPoint)
     return f;
 }
 
-Feature LineIn(Box16 box, SegmentList segments, uint8_t type = kLine)
-{
+Feature LineIn(Box16 box, SegmentList segments, uint8_t type = kLine) {
     Feature f;
     f.type = type;
     f.cls = 5;
@@ -126,8 +120,7 @@ Feature LineIn(Box16 box, SegmentList segments, uint8_t type = kLine)
     return f;
 }
 
-Feature PixelBox(Box16 box, int covers)
-{
+Feature PixelBox(Box16 box, int covers) {
     Feature f;
     f.type = kSpatialBox;
     f.box = box;
@@ -135,8 +128,7 @@ Feature PixelBox(Box16 box, int covers)
     return f;
 }
 
-Layer LayerOf(uint8_t code, std::vector<Feature> features)
-{
+Layer LayerOf(uint8_t code, std::vector<Feature> features) {
     Layer l;
     l.code = code;
     l.classes = {{3, 0x80000000u, 0}, {5, 0x40000000u, 0}};
@@ -144,8 +136,7 @@ Layer LayerOf(uint8_t code, std::vector<Feature> features)
     return l;
 }
 
-Layer MetreBox(BoxM box, int covers)
-{
+Layer MetreBox(BoxM box, int covers) {
     Layer l;
     l.type = kSpatialBox;
     l.box = box;
@@ -153,8 +144,7 @@ Layer MetreBox(BoxM box, int covers)
     return l;
 }
 
-ViewExtents2_tag View(int32_t x1, int32_t y1)
-{
+ViewExtents2_tag View(int32_t x1, int32_t y1) {
     ViewExtents2_tag v{};
     v.corners = ViewCorners_tag{x1, y1, x1 + 100000, y1 + 100000};
     v.resolution = 1000.0f;
@@ -166,45 +156,38 @@ ViewExtents2_tag View(int32_t x1, int32_t y1)
 
 class ChartWalkE2E : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    { ASSERT_TRUE(StartFreshChartCacheForTests()); }
-    static void TearDownTestSuite()
-    { StopChartCacheForTests(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         harbour_ = HarbourChart();
         dateLine_ = DateLineChart();
         Load(harbour_, "harbour.qz2", &harbourLayout_, 0);
         Load(dateLine_, "dateline.qz2", &dateLineLayout_, 1);
     }
 
-    void TearDown() override
-    {
-        for (MapDirectory2_tag& d : dirs_)
-            ch2_FreeMapDirectory(&d);
+    void TearDown() override {
+        for (MapDirectory2_tag& d : dirs_) ch2_FreeMapDirectory(&d);
         ChartCacheLock lock(ch2_ChartCache());
         for (int id : ids_) {
-            if (id >= 0)
-                remove_chart_by_id(ch2_ChartCache(), id);
+            if (id >= 0) remove_chart_by_id(ch2_ChartCache(), id);
         }
     }
 
     // Coarse maps and a finer one west of 180 degrees, and a map far away.
-    static ChartSpec HarbourChart()
-    {
+    static ChartSpec HarbourChart() {
         ChartSpec spec;
         spec.coords = {
-            CoordStream(160, 30).Delta(10, 0).Delta(10, 20),                       // 0
-            CoordStream(300, 150).Delta(50, 30),                                   // 1
-            CoordStream(10, 10).Delta(40, 10),                                     // 2
-            CoordStream(150, 60),                                                  // 3: long, below
-            CoordStream(200, 100).Delta(5, 5),                                     // 4
-            CoordStream(210, 100).Delta(-5, 5),                                    // 5
+            CoordStream(160, 30).Delta(10, 0).Delta(10, 20),  // 0
+            CoordStream(300, 150).Delta(50, 30),              // 1
+            CoordStream(10, 10).Delta(40, 10),                // 2
+            CoordStream(150, 60),                             // 3: long, below
+            CoordStream(200, 100).Delta(5, 5),                // 4
+            CoordStream(210, 100).Delta(-5, 5),               // 5
             CoordStream(170, 70).Delta(30, 0).Delta(0, 30).Delta(-30, 0).Delta(0, -30),  // 6
-            CoordStream(0, 150).Delta(40, 40),                                     // 7
-            CoordStream(20, 40).Delta(30, 10).Delta(30, 10),                       // 8
-            CoordStream(60, 10).Delta(30, 20),                                     // 9
+            CoordStream(0, 150).Delta(40, 40),                                           // 7
+            CoordStream(20, 40).Delta(30, 10).Delta(30, 10),                             // 8
+            CoordStream(60, 10).Delta(30, 20),                                           // 9
         };
         for (int i = 0; i < 99; ++i)
             spec.coords[3].Delta(1, (i % 3) - 1);  // 100 points: more than one chunk
@@ -221,9 +204,10 @@ protected:
         a.layers = {
             LayerOf(kPointLayer, {PointAt(160000, 30000), PointAt(10000, 10000),
                                   PointAt(240000, 110000, kPointValue), points42}),
-            LayerOf(kLineLayer, {LineIn({160, 30, 180, 50}, {Seg(0)}), PixelBox({300, 150, 390, 190}, 1),
-                                 LineIn({300, 150, 350, 180}, {Seg(1)}), LineIn({10, 10, 50, 20}, {Seg(2)}),
-                                 lines34}),
+            LayerOf(kLineLayer,
+                    {LineIn({160, 30, 180, 50}, {Seg(0)}), PixelBox({300, 150, 390, 190}, 1),
+                     LineIn({300, 150, 350, 180}, {Seg(1)}), LineIn({10, 10, 50, 20}, {Seg(2)}),
+                     lines34}),
             LayerOf(kAreaLayer, {ring, farRing}),
             MetreBox({300000, 150000, 400000, 200000}, 1),
             LayerOf(kHiddenLayer, {PointAt(350000, 170000)}),
@@ -231,7 +215,8 @@ protected:
         MapSpec b = Map(2, 200000, 0, 200000, 100000, 7);
         b.layers = {
             LayerOf(kPointLayer, {PointAt(230000, 60000), PointAt(350000, 50000)}),
-            LayerOf(kLineLayer, {LineIn({20, 40, 80, 60}, {Seg(8)}), LineIn({60, 10, 90, 30}, {Seg(9)})}),
+            LayerOf(kLineLayer,
+                    {LineIn({20, 40, 80, 60}, {Seg(8)}), LineIn({60, 10, 90, 30}, {Seg(9)})}),
         };
         MapSpec c = Map(3, 5000000, 0, 100000, 100000, 5);
         c.layers = {LayerOf(kPointLayer, {PointAt(5050000, 50000)})};
@@ -240,12 +225,11 @@ protected:
     }
 
     // A map across 180 degrees with a finer map on each side of it.
-    static ChartSpec DateLineChart()
-    {
+    static ChartSpec DateLineChart() {
         ChartSpec spec;
         spec.coords = {
-            CoordStream(90, 50).Delta(20, 0).Delta(0, 10),                              // 0: crosses 180
-            CoordStream(5, 5).Delta(25, 5),                                             // 1
+            CoordStream(90, 50).Delta(20, 0).Delta(0, 10),  // 0: crosses 180
+            CoordStream(5, 5).Delta(25, 5),                 // 1
             CoordStream(60, 20).Delta(70, 0).Delta(0, 20).Delta(-70, 0).Delta(0, -20),  // 2
             CoordStream(145, 10).Delta(10, 10),                                         // 3
             CoordStream(10, 10).Delta(40, 10),                                          // 4
@@ -254,11 +238,13 @@ protected:
         };
         Feature points42 = PointAt(0, 0, kPointsSharedClass);
         points42.origin = {kHalf - 40000, 80000, 40000, 10};
-        points42.elements = {PointElement(10000, 1), PointElement(25000, 2), PointElement(39000, 3)};
+        points42.elements = {PointElement(10000, 1), PointElement(25000, 2),
+                             PointElement(39000, 3)};
 
         MapSpec d = Map(11, kHalf - 100000, 0, 200000, 100000, 5);
         d.layers = {
-            LayerOf(kLineLayer, {LineIn({90, 50, 110, 60}, {Seg(0)}), LineIn({5, 5, 30, 10}, {Seg(1)})}),
+            LayerOf(kLineLayer,
+                    {LineIn({90, 50, 110, 60}, {Seg(0)}), LineIn({5, 5, 30, 10}, {Seg(1)})}),
             LayerOf(kAreaLayer, {LineIn({60, 20, 130, 40}, {Seg(2)}, kArea)}),
             LayerOf(kPointLayer, {PointAt(-kHalf + 30000, 30000), PointAt(kHalf - 38300, 70000),
                                   PointAt(-kHalf + 90000, 50000), points42}),
@@ -266,20 +252,21 @@ protected:
         MapSpec e = Map(12, kHalf - 200000, 0, 160000, 100000, 8);
         e.layers = {
             LayerOf(kPointLayer, {PointAt(kHalf - 48300, 40000), PointAt(kHalf - 138300, 40000)}),
-            LayerOf(kLineLayer, {LineIn({145, 10, 155, 20}, {Seg(3)}), LineIn({10, 10, 50, 20}, {Seg(4)})}),
+            LayerOf(kLineLayer,
+                    {LineIn({145, 10, 155, 20}, {Seg(3)}), LineIn({10, 10, 50, 20}, {Seg(4)})}),
         };
         MapSpec f = Map(13, -kHalf + 10000, 0, 50000, 100000, 9);
         f.layers = {
             MetreBox({-kHalf + 10000, 0, -kHalf + 38300, 100000}, 1),
-            LayerOf(kLineLayer, {LineIn({5, 5, 20, 25}, {Seg(5)}), LineIn({35, 5, 45, 10}, {Seg(6)})}),
+            LayerOf(kLineLayer,
+                    {LineIn({5, 5, 20, 25}, {Seg(5)}), LineIn({35, 5, 45, 10}, {Seg(6)})}),
             LayerOf(kPointLayer, {PointAt(-kHalf + 18300, 90000), PointAt(-kHalf + 48300, 90000)}),
         };
         spec.maps = {d, e, f};
         return spec;
     }
 
-    void Load(const ChartSpec& spec, const std::string& name, ChartLayout* layout, int slot)
-    {
+    void Load(const ChartSpec& spec, const std::string& name, ChartLayout* layout, int slot) {
         const std::string path = (tmp_ / name).string();
         ASSERT_TRUE(WriteChartFile(path, WriteChart(spec, layout)));
         {
@@ -297,8 +284,7 @@ protected:
     }
 
     // The maps that the drawing would draw for the view, in selection order.
-    std::vector<MapSelect_tag> Select(const ViewExtents2_tag& view)
-    {
+    std::vector<MapSelect_tag> Select(const ViewExtents2_tag& view) {
         MapContext2_tag ctx{};
         ctk2r_InitMapContext(&ctx, view.screenWidth, view.screenHeight);
         auto selection = std::make_unique<MapSelect_tag[]>(16);
@@ -312,9 +298,9 @@ protected:
     // *layers; the transform of the map to *transform.
     // dirs: the directories the selection was made over (the fixture's own
     // when null).
-    std::vector<Walked> WalkMap(const MapSelect_tag& m, const ViewExtents2_tag& view, std::vector<uint8_t>* layers,
-                                MapToView_tag* transform, MapDirectory2_tag* dirs = nullptr)
-    {
+    std::vector<Walked> WalkMap(const MapSelect_tag& m, const ViewExtents2_tag& view,
+                                std::vector<uint8_t>* layers, MapToView_tag* transform,
+                                MapDirectory2_tag* dirs = nullptr) {
         std::vector<Walked> out;
         MapContext2_tag ctx{};
         ctk2r_InitMapContext(&ctx, view.screenWidth, view.screenHeight);
@@ -325,20 +311,17 @@ protected:
         for (int first = 1;; first = 0) {
             ChartCacheLock lock(ch2_ChartCache());
             const uint32_t ls = ch2_GetLayer(&ctx, &layer, first);
-            if (ls == CH2_END_OF_LAYERS)
-                break;
+            if (ls == CH2_END_OF_LAYERS) break;
             EXPECT_EQ(ls, CH2_SUCCESS);
-            if (ls != CH2_SUCCESS || layers->size() > 100)
-                break;
+            if (ls != CH2_SUCCESS || layers->size() > 100) break;
             layers->push_back(layer.layerCode);
             featurecontext2_tag f{};
             for (int guard = 0; guard < 1000; ++guard) {
-                const uint32_t fs = ch2_GetFeature(&ctx, &layer, &f, CH2_FILTER_VIEW | CH2_NO_SCALE);
-                if (fs == CH2_END_OF_FEATURES)
-                    break;
+                const uint32_t fs =
+                    ch2_GetFeature(&ctx, &layer, &f, CH2_FILTER_VIEW | CH2_NO_SCALE);
+                if (fs == CH2_END_OF_FEATURES) break;
                 EXPECT_EQ(fs, CH2_SUCCESS);
-                if (fs != CH2_SUCCESS)
-                    break;
+                if (fs != CH2_SUCCESS) break;
                 Walked w;
                 w.mapNumber = ctx.map.mapNumber;
                 w.layerCode = f.layerCode;
@@ -359,8 +342,8 @@ protected:
 
     // The points of the feature, one list per segment. A chunk that follows a
     // full one starts with the last point of that one again.
-    static std::vector<Points> Vectors(MapContext2_tag* ctx, layercontext2_tag* layer, const featurecontext2_tag& f)
-    {
+    static std::vector<Points> Vectors(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                       const featurecontext2_tag& f) {
         std::vector<Points> segments(1);
         vectorcontext2_tag v{};
         mapdata2_tag data{};
@@ -368,23 +351,19 @@ protected:
         for (int guard = 0; guard < 1000; ++guard) {
             const uint32_t st = ch2_GetVectorNoScale(ctx, layer, &f, &v, &data);
             EXPECT_FALSE(ch2_IsError(st)) << std::hex << st;
-            if (ch2_IsError(st))
-                break;
+            if (ch2_IsError(st)) break;
             for (int i = continued ? 2 : 0; i + 1 < data.count; i += 2)
                 segments.back().emplace_back(data.data[i], data.data[i + 1]);
             continued = st == CH2_MORE_DATA;
-            if (st == CH2_SUCCESS && layer->walkState == 3)
-                break;
-            if (!continued)
-                segments.emplace_back();  // a segment ended
+            if (st == CH2_SUCCESS && layer->walkState == 3) break;
+            if (!continued) segments.emplace_back();  // a segment ended
         }
         return segments;
     }
 
     // What the walk should give for a feature the writer wrote.
     Walked Expect(const ChartSpec& spec, const ChartLayout& layout, int map, int layer, int feature,
-                  int element = -1) const
-    {
+                  int element = -1) const {
         const Feature& f = spec.maps[map].layers[layer].features[feature];
         const FeatureLayout& fl = layout.maps[map].layers[layer].features[feature];
         Walked w;
@@ -393,7 +372,8 @@ protected:
         w.recordType = f.type;
         w.featureOffset = fl.offset;
         w.elementOffset = element > 0 ? fl.elements[static_cast<size_t>(element)] : 0;
-        const SegmentList& segs = element >= 0 ? f.elements[static_cast<size_t>(element)].seg1 : f.seg1;
+        const SegmentList& segs =
+            element >= 0 ? f.elements[static_cast<size_t>(element)].seg1 : f.seg1;
         if (HasGeometry(f.type)) {
             for (const Segment& s : segs)
                 w.segments.push_back(spec.coords[static_cast<size_t>(s.coord)].points());
@@ -407,8 +387,8 @@ protected:
         return w;
     }
 
-    static std::vector<Points> ToViewPixels(const MapToView_tag& t, const std::vector<Points>& segments)
-    {
+    static std::vector<Points> ToViewPixels(const MapToView_tag& t,
+                                            const std::vector<Points>& segments) {
         std::vector<Points> out;
         for (const Points& s : segments) {
             Points p;
@@ -431,8 +411,8 @@ protected:
     int ids_[2] = {-1, -1};
 };
 
-std::vector<uint16_t> MapNumbers(const std::vector<MapSelect_tag>& selection, const MapDirectory2_tag* dirs)
-{
+std::vector<uint16_t> MapNumbers(const std::vector<MapSelect_tag>& selection,
+                                 const MapDirectory2_tag* dirs) {
     std::vector<uint16_t> numbers;
     for (const MapSelect_tag& m : selection)
         numbers.push_back(dirs[m.directoryIndex].entries[m.mapIndex].mapNumber);
@@ -440,8 +420,7 @@ std::vector<uint16_t> MapNumbers(const std::vector<MapSelect_tag>& selection, co
     return numbers;
 }
 
-TEST_F(ChartWalkE2E, ViewOverTwoMaps_ReturnsExactlyTheFeaturesAndPointsInTheView)
-{
+TEST_F(ChartWalkE2E, ViewOverTwoMaps_ReturnsExactlyTheFeaturesAndPointsInTheView) {
     // 100 km square from (150 km, 20 km): map 1 (level 3) covers it, map 2
     // (level 7) its eastern half; the map far away is no candidate.
     const ViewExtents2_tag view = View(150000, 20000);
@@ -462,8 +441,8 @@ TEST_F(ChartWalkE2E, ViewOverTwoMaps_ReturnsExactlyTheFeaturesAndPointsInTheView
             // covers; grouped points outside the view are left out.
             EXPECT_EQ(layers, (std::vector<uint8_t>{kPointLayer, kLineLayer, kAreaLayer}));
             const std::vector<Walked> expected = {
-                Expect(s, l, 0, 0, 0),    Expect(s, l, 0, 0, 2),    Expect(s, l, 0, 0, 3, 1),
-                Expect(s, l, 0, 0, 3, 2), Expect(s, l, 0, 1, 0),    Expect(s, l, 0, 1, 4, 0),
+                Expect(s, l, 0, 0, 0),    Expect(s, l, 0, 0, 2), Expect(s, l, 0, 0, 3, 1),
+                Expect(s, l, 0, 0, 3, 2), Expect(s, l, 0, 1, 0), Expect(s, l, 0, 1, 4, 0),
                 Expect(s, l, 0, 1, 4, 1), Expect(s, l, 0, 2, 0),
             };
             EXPECT_EQ(walked, expected);
@@ -472,7 +451,8 @@ TEST_F(ChartWalkE2E, ViewOverTwoMaps_ReturnsExactlyTheFeaturesAndPointsInTheView
             EXPECT_EQ(walked[5].segments.at(0).size(), 100u);
             EXPECT_EQ(walked[6].segments.size(), 2u);
             // Map units are view pixels here, shifted by the view's corner.
-            EXPECT_EQ(ToViewPixels(t, walked[4].segments), (std::vector<Points>{{{10, 10}, {20, 10}, {30, 30}}}));
+            EXPECT_EQ(ToViewPixels(t, walked[4].segments),
+                      (std::vector<Points>{{{10, 10}, {20, 10}, {30, 30}}}));
         } else {
             EXPECT_EQ(layers, (std::vector<uint8_t>{kPointLayer, kLineLayer}));
             // The line leaving the view to the east comes whole.
@@ -482,8 +462,7 @@ TEST_F(ChartWalkE2E, ViewOverTwoMaps_ReturnsExactlyTheFeaturesAndPointsInTheView
     }
 }
 
-TEST_F(ChartWalkE2E, ViewAcrossTheDateLine_ReturnsTheFeaturesOnBothSides)
-{
+TEST_F(ChartWalkE2E, ViewAcrossTheDateLine_ReturnsTheFeaturesOnBothSides) {
     // 60 km west to 40 km east of 180 degrees. Map 11 crosses the line, map
     // 12 ends west of it (20 km into the view), map 13 starts 10 km east of it.
     const ViewExtents2_tag view = View(kHalf - 60000, 0);
@@ -507,33 +486,36 @@ TEST_F(ChartWalkE2E, ViewAcrossTheDateLine_ReturnsTheFeaturesOnBothSides)
         if (number == 11) {
             EXPECT_EQ(layers, (std::vector<uint8_t>{kLineLayer, kAreaLayer, kPointLayer}));
             const std::vector<Walked> expected = {
-                Expect(s, l, 0, 0, 0),       Expect(s, l, 0, 1, 0),    east(Expect(s, l, 0, 2, 0)),
-                Expect(s, l, 0, 2, 1),       Expect(s, l, 0, 2, 3, 0), Expect(s, l, 0, 2, 3, 1),
+                Expect(s, l, 0, 0, 0),    Expect(s, l, 0, 1, 0),    east(Expect(s, l, 0, 2, 0)),
+                Expect(s, l, 0, 2, 1),    Expect(s, l, 0, 2, 3, 0), Expect(s, l, 0, 2, 3, 1),
                 Expect(s, l, 0, 2, 3, 2),
             };
             EXPECT_EQ(walked, expected);
             ASSERT_FALSE(walked.empty());
             // The line over 180 degrees is drawn without a jump.
-            EXPECT_EQ(ToViewPixels(t, walked[0].segments), (std::vector<Points>{{{50, 50}, {70, 50}, {70, 60}}}));
+            EXPECT_EQ(ToViewPixels(t, walked[0].segments),
+                      (std::vector<Points>{{{50, 50}, {70, 50}, {70, 60}}}));
         } else if (number == 12) {
             EXPECT_EQ(layers, (std::vector<uint8_t>{kPointLayer, kLineLayer}));
             const std::vector<Walked> expected = {Expect(s, l, 1, 0, 0), Expect(s, l, 1, 1, 0)};
             EXPECT_EQ(walked, expected);
             ASSERT_EQ(walked.size(), 2u);
-            EXPECT_EQ(ToViewPixels(t, walked[1].segments), (std::vector<Points>{{{5, 10}, {15, 20}}}));
+            EXPECT_EQ(ToViewPixels(t, walked[1].segments),
+                      (std::vector<Points>{{{5, 10}, {15, 20}}}));
         } else {
             // The metre box east of the line meets the view: its layer is kept.
             EXPECT_EQ(layers, (std::vector<uint8_t>{kLineLayer, kPointLayer}));
-            const std::vector<Walked> expected = {Expect(s, l, 2, 1, 0), east(Expect(s, l, 2, 2, 0))};
+            const std::vector<Walked> expected = {Expect(s, l, 2, 1, 0),
+                                                  east(Expect(s, l, 2, 2, 0))};
             EXPECT_EQ(walked, expected);
             ASSERT_FALSE(walked.empty());
-            EXPECT_EQ(ToViewPixels(t, walked[0].segments), (std::vector<Points>{{{75, 5}, {90, 25}}}));
+            EXPECT_EQ(ToViewPixels(t, walked[0].segments),
+                      (std::vector<Points>{{{75, 5}, {90, 25}}}));
         }
     }
 }
 
-TEST_F(ChartWalkE2E, ViewAwayFromEveryMap_SelectsNothing)
-{
+TEST_F(ChartWalkE2E, ViewAwayFromEveryMap_SelectsNothing) {
     const ViewExtents2_tag view = View(-10000000, 0);
     MapContext2_tag ctx{};
     ctk2r_InitMapContext(&ctx, 100, 100);
@@ -546,8 +528,7 @@ TEST_F(ChartWalkE2E, ViewAwayFromEveryMap_SelectsNothing)
 // The drawing's own path: the chart registry adds the files for a view and
 // hands out its map-directory list; selection and walk over that list give
 // the same maps and the same features as over directories loaded by hand.
-TEST_F(ChartWalkE2E, ChartsAddedThroughTheRegistry_SelectAndWalkTheSameFeatures)
-{
+TEST_F(ChartWalkE2E, ChartsAddedThroughTheRegistry_SelectAndWalkTheSameFeatures) {
     Orvane::OrvChart& registry = Orvane::OrvChart::GetInstance();
     Orvane::OrvContext context;
     ASSERT_GE(registry.AddChart(context, UNI::String((tmp_ / "harbour.qz2").string()), 1,
@@ -574,9 +555,10 @@ TEST_F(ChartWalkE2E, ChartsAddedThroughTheRegistry_SelectAndWalkTheSameFeatures)
         for (const MapSelect_tag& m : viaRegistry) {
             const uint16_t number = list[m.directoryIndex].entries[m.mapIndex].mapNumber;
             SCOPED_TRACE(number);
-            const auto same = std::find_if(byHand.begin(), byHand.end(), [&](const MapSelect_tag& h) {
-                return dirs_[h.directoryIndex].entries[h.mapIndex].mapNumber == number;
-            });
+            const auto same =
+                std::find_if(byHand.begin(), byHand.end(), [&](const MapSelect_tag& h) {
+                    return dirs_[h.directoryIndex].entries[h.mapIndex].mapNumber == number;
+                });
             ASSERT_NE(same, byHand.end());
             std::vector<uint8_t> layersA, layersB;
             MapToView_tag ta{}, tb{};

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kNoValueBits = 0xFFFFFFFFu;
-constexpr int64_t kSearchWindowS = 144000;   // 40 hours
+constexpr int64_t kSearchWindowS = 144000;  // 40 hours
 constexpr int64_t kFirstStepS = 600;
 constexpr int64_t kProbeStepS = 10800;
 constexpr int64_t kNarrowLimitS = 180;
@@ -29,8 +29,9 @@ constexpr int64_t kDayS = 86400;
 // The inferred constituents: each group's rows are summed in this order.
 // Offsets 60075, 62805 and 2731 are 330, 345 and 15 degrees.
 constexpr BaGroupRow_tag kLunarRows[] = {
-    {0, kBaM2, 0, 65536},      {16, kBaM2, 60075, 1661}, {17, kBaM2, 60075, 2003}, {12, kBaM2, 62805, 12548},
-    {13, kBaM2, 62805, 2383},  {32, kBaM2, 2731, 484},   {15, kBaM2, 2731, 1853},
+    {0, kBaM2, 0, 65536},      {16, kBaM2, 60075, 1661}, {17, kBaM2, 60075, 2003},
+    {12, kBaM2, 62805, 12548}, {13, kBaM2, 62805, 2383}, {32, kBaM2, 2731, 484},
+    {15, kBaM2, 2731, 1853},
 };
 constexpr BaGroupRow_tag kSolarRows[] = {
     {1, kBaS2, 0, 65536},
@@ -38,8 +39,9 @@ constexpr BaGroupRow_tag kSolarRows[] = {
     {14, kBaS2, 0, 17836},
 };
 constexpr BaGroupRow_tag kDiurnalRows[] = {
-    {2, kBaK1, 0, 65536}, {40, kBaK1, 0, 1271}, {11, kBaK1, 0, 21688}, {42, kBaK1, 0, 933},  {22, kBaK1, 0, 3664},
-    {3, kBaO1, 0, 65536}, {28, kBaO1, 0, 1661}, {38, kBaO1, 0, 2003},  {10, kBaO1, 0, 12548}, {33, kBaO1, 0, 2384},
+    {2, kBaK1, 0, 65536},  {40, kBaK1, 0, 1271}, {11, kBaK1, 0, 21688}, {42, kBaK1, 0, 933},
+    {22, kBaK1, 0, 3664},  {3, kBaO1, 0, 65536}, {28, kBaO1, 0, 1661},  {38, kBaO1, 0, 2003},
+    {10, kBaO1, 0, 12548}, {33, kBaO1, 0, 2384},
 };
 
 struct GroupDef {
@@ -120,7 +122,9 @@ BaPredictor::BaPredictor(const BaCoefficients_tag* coefficients) : coefficients_
 
 int64_t BaPredictor::Height(int64_t t) { return round_fixed_to_int(Fixed(t)); }
 
-tc_fixed BaPredictor::Fixed(int64_t t) { return compute_ba_tide(coefficients_, groups_, &components_, t); }
+tc_fixed BaPredictor::Fixed(int64_t t) {
+    return compute_ba_tide(coefficients_, groups_, &components_, t);
+}
 
 TcEvent_tag BaPredictor::NextExtreme(int64_t t) {
     const int64_t end = t + kSearchWindowS;
@@ -156,7 +160,9 @@ TcEvent_tag BaPredictor::NextExtreme(int64_t t) {
         hm = hr;
     }
 
-    auto extreme = [high](int64_t v, int64_t a, int64_t b) { return high ? (v >= a && v >= b) : (v <= a && v <= b); };
+    auto extreme = [high](int64_t v, int64_t a, int64_t b) {
+        return high ? (v >= a && v >= b) : (v <= a && v <= b);
+    };
     while (right - left > kNarrowLimitS) {
         const int64_t m1 = left + (mid - left) / 2;
         const int64_t h1 = Fixed(m1);
@@ -198,7 +204,8 @@ TcEvent_tag BaPredictor::NextExtreme(int64_t t) {
     return {high ? kTideHighWater : kTideLowWater, event};
 }
 
-uint32_t ba_local_to_station(const BaCoefficients_tag* c, uint32_t date, uint32_t time, int64_t* out) {
+uint32_t ba_local_to_station(const BaCoefficients_tag* c, uint32_t date, uint32_t time,
+                             int64_t* out) {
     int32_t wall = 0;
     if (ut_dateisvalid(date) != 0 || ut_date2time(0, date, time, &wall) != 0) {
         return TC_DATE_CONVERSION;
@@ -207,13 +214,14 @@ uint32_t ba_local_to_station(const BaCoefficients_tag* c, uint32_t date, uint32_
     return TC_OK;
 }
 
-bool ba_span_valid(const BaCoefficients_tag* c, int64_t from, int64_t to) { return SpanValid(c, from, to); }
+bool ba_span_valid(const BaCoefficients_tag* c, int64_t from, int64_t to) {
+    return SpanValid(c, from, to);
+}
 
 int64_t ba_round_to_minute(int64_t t) {
     const int64_t r = t - FloorDiv(t, 60) * 60;
     return r <= 30 ? t - r : t + 60 - r;
 }
-
 
 int64_t ba_widest_difference(const BaPort_tag* work) {
     int64_t widest = 0;
@@ -232,10 +240,12 @@ int64_t ba_widest_difference(const BaPort_tag* work) {
 // ---------------------------------------------------------------------------
 // Parameters for a date.
 
-uint32_t ddays(int32_t offset, uint32_t date1, uint32_t time1, uint32_t date2, uint32_t time2, int32_t* out) {
+uint32_t ddays(int32_t offset, uint32_t date1, uint32_t time1, uint32_t date2, uint32_t time2,
+               int32_t* out) {
     int32_t s1 = 0;
     int32_t s2 = 0;
-    if (ut_date2time(offset, date1, time1, &s1) != 0 || ut_date2time(offset, date2, time2, &s2) != 0) {
+    if (ut_date2time(offset, date1, time1, &s1) != 0 ||
+        ut_date2time(offset, date2, time2, &s2) != 0) {
         return TC_DATE_CONVERSION;
     }
     const int64_t diff = static_cast<int64_t>(s1) - s2;
@@ -243,7 +253,8 @@ uint32_t ddays(int32_t offset, uint32_t date1, uint32_t time1, uint32_t date2, u
     return TC_OK;
 }
 
-uint32_t tc_BA_Mean_Level(int32_t offset, uint32_t date, uint32_t time, const float* list, float* out) {
+uint32_t tc_BA_Mean_Level(int32_t offset, uint32_t date, uint32_t time, const float* list,
+                          float* out) {
     // The last spring (new or full moon) before the time and the next one.
     ut_datetime_tag previous{date, time};
     int32_t type = 0;
@@ -294,12 +305,14 @@ uint32_t tc_GetTideParamByDate(BaPort_tag* work, uint32_t date, uint32_t time) {
     c->localMinusMeridian = static_cast<int64_t>(localOffset) - work->meridian;
 
     int month = 0;
-    if (ut_dateisvalid(date) != 0 || ut_timeisvalid(time) != 0 || ut_getmonth(date, &month) != 0 || month < 1 ||
-        month > kBaMonths) {
+    if (ut_dateisvalid(date) != 0 || ut_timeisvalid(time) != 0 || ut_getmonth(date, &month) != 0 ||
+        month < 1 || month > kBaMonths) {
         return TC_DATE_CONVERSION;
     }
     const int m = month - 1;
-    auto pick = [&](const float* values, uint16_t flag) { return (work->flags & flag) ? values[m] : values[0]; };
+    auto pick = [&](const float* values, uint16_t flag) {
+        return (work->flags & flag) ? values[m] : values[0];
+    };
 
     float z0 = 0.0f;
     if (work->flags & kBaFlagMeanLevel) {
@@ -315,10 +328,10 @@ uint32_t tc_GetTideParamByDate(BaPort_tag* work, uint32_t date, uint32_t time) {
     }
     c->z0 = ToMillimetres(z0);
 
-    static constexpr uint16_t kPhaseFlags[kBaMainConstituents] = {kBaFlagM2Phase, kBaFlagS2Phase, kBaFlagK1Phase,
-                                                                   kBaFlagO1Phase};
-    static constexpr uint16_t kAmplitudeFlags[kBaMainConstituents] = {kBaFlagM2Amplitude, kBaFlagS2Amplitude,
-                                                                       kBaFlagK1Amplitude, kBaFlagO1Amplitude};
+    static constexpr uint16_t kPhaseFlags[kBaMainConstituents] = {kBaFlagM2Phase, kBaFlagS2Phase,
+                                                                  kBaFlagK1Phase, kBaFlagO1Phase};
+    static constexpr uint16_t kAmplitudeFlags[kBaMainConstituents] = {
+        kBaFlagM2Amplitude, kBaFlagS2Amplitude, kBaFlagK1Amplitude, kBaFlagO1Amplitude};
     // An amplitude or coefficient, and its phase only when it is not 0.
     auto term = [&](int index, const float* amplitudes, uint16_t amplitudeFlag, const float* phases,
                     uint16_t phaseFlag) -> uint32_t {
@@ -338,15 +351,17 @@ uint32_t tc_GetTideParamByDate(BaPort_tag* work, uint32_t date, uint32_t time) {
         return TC_OK;
     };
     for (int k = 0; k < kBaMainConstituents; ++k) {
-        const uint32_t status = term(k, work->amplitude[k], kAmplitudeFlags[k], work->phase[k], kPhaseFlags[k]);
+        const uint32_t status =
+            term(k, work->amplitude[k], kAmplitudeFlags[k], work->phase[k], kPhaseFlags[k]);
         if (status != TC_OK) {
             return status;
         }
     }
-    uint32_t status = term(kBaQuarter, work->quarterCoefficient, kBaFlagQuarterCoefficient, work->quarterPhase,
-                           kBaFlagQuarterPhase);
+    uint32_t status = term(kBaQuarter, work->quarterCoefficient, kBaFlagQuarterCoefficient,
+                           work->quarterPhase, kBaFlagQuarterPhase);
     if (status == TC_OK) {
-        status = term(kBaSixth, work->sixthCoefficient, kBaFlagSixthCoefficient, work->sixthPhase, kBaFlagSixthPhase);
+        status = term(kBaSixth, work->sixthCoefficient, kBaFlagSixthCoefficient, work->sixthPhase,
+                      kBaFlagSixthPhase);
     }
     if (status != TC_OK) {
         return status;
@@ -370,7 +385,8 @@ uint32_t tc_GetTideParamByDate(BaPort_tag* work, uint32_t date, uint32_t time) {
 // ---------------------------------------------------------------------------
 // The harmonic sum.
 
-void build_ba_coefficients(const BaCoefficients_tag* coefficients, BaGroup_tag* groups, BaComponents_tag* components) {
+void build_ba_coefficients(const BaCoefficients_tag* coefficients, BaGroup_tag* groups,
+                           BaComponents_tag* components) {
     for (int g = 0; g < kBaGroups; ++g) {
         BaGroup_tag& group = groups[g];
         group.station = TideStation_tag{};
@@ -381,24 +397,27 @@ void build_ba_coefficients(const BaCoefficients_tag* coefficients, BaGroup_tag* 
         group.constant = 0;
         for (int k = 0; k < kGroupDefs[g].count; ++k) {
             const BaGroupRow_tag& row = kGroupDefs[g].rows[k];
-            const int64_t main = coefficients->amplitude[row.source] > 0 ? coefficients->amplitude[row.source] : 0;
-            group.constituents[k].amplitude = static_cast<uint16_t>((main * row.ratio + 0x8000) >> 16);
+            const int64_t main =
+                coefficients->amplitude[row.source] > 0 ? coefficients->amplitude[row.source] : 0;
+            group.constituents[k].amplitude =
+                static_cast<uint16_t>((main * row.ratio + 0x8000) >> 16);
             group.constituents[k].phase = coefficients->phase[row.source] + row.phaseOffset;
             group.constituents[k].index = row.index;
         }
     }
-    groups[kBaDiurnalGroup].constant =
-        int_to_fixed(static_cast<int64_t>(coefficients->z0) + static_cast<int64_t>(coefficients->seasonal));
+    groups[kBaDiurnalGroup].constant = int_to_fixed(static_cast<int64_t>(coefficients->z0) +
+                                                    static_cast<int64_t>(coefficients->seasonal));
     components->valid = false;
     components->nodeTime = 0;
 }
 
-void sum_ba_components(const BaGroup_tag* group, const TcComponent_tag* components, int64_t t, tc_fixed* sinSum,
-                       tc_fixed* cosSum) {
+void sum_ba_components(const BaGroup_tag* group, const TcComponent_tag* components, int64_t t,
+                       tc_fixed* sinSum, tc_fixed* cosSum) {
     tc_fixed s = 0;
     tc_fixed c = 0;
     for (int k = 0; k < group->station.count; ++k) {
-        const tc_fixed angle = compute_angle(group->station.constituents[k].index, components[k].offset, t);
+        const tc_fixed angle =
+            compute_angle(group->station.constituents[k].index, components[k].offset, t);
         s = fixed_add(s, fixed_multiply(fixed_positive_sin(angle), components[k].amplitude));
         c = fixed_add(c, fixed_multiply(fixed_positive_cos(angle), components[k].amplitude));
     }
@@ -406,8 +425,8 @@ void sum_ba_components(const BaGroup_tag* group, const TcComponent_tag* componen
     *cosSum = c;
 }
 
-tc_fixed compute_ba_tide(const BaCoefficients_tag* coefficients, BaGroup_tag* groups, BaComponents_tag* components,
-                         int64_t t) {
+tc_fixed compute_ba_tide(const BaCoefficients_tag* coefficients, BaGroup_tag* groups,
+                         BaComponents_tag* components, int64_t t) {
     if (!components->valid || std::llabs(t - components->nodeTime) > kTcNodeRefreshS) {
         compute_global_tide_data(&components->node, t - coefficients->meridian);
         for (int g = 0; g < kBaGroups; ++g) {
@@ -427,14 +446,16 @@ tc_fixed compute_ba_tide(const BaCoefficients_tag* coefficients, BaGroup_tag* gr
     const tc_fixed semidiurnal = fixed_add(c[kBaLunarGroup], c[kBaSolarGroup]);
     tc_fixed theta = 0;
     tc_fixed r = 0;
-    cartesian_to_polar(semidiurnal, fixed_minus(fixed_add(p[kBaLunarGroup], p[kBaSolarGroup])), &theta, &r);
-    const tc_fixed rm = fixed_scale(r, 1000);   // metres
+    cartesian_to_polar(semidiurnal, fixed_minus(fixed_add(p[kBaLunarGroup], p[kBaSolarGroup])),
+                       &theta, &r);
+    const tc_fixed rm = fixed_scale(r, 1000);  // metres
     const tc_fixed rm2 = fixed_square(rm);
-    const tc_fixed quarter = fixed_multiply(fixed_positive_cos(2 * theta + coefficients->phase[kBaQuarter]),
-                                            fixed_multiply_int(rm2, coefficients->amplitude[kBaQuarter]));
-    const tc_fixed sixth =
-        fixed_multiply(fixed_positive_cos(3 * theta + coefficients->phase[kBaSixth]),
-                       fixed_multiply_int(fixed_multiply(rm, rm2), coefficients->amplitude[kBaSixth]));
+    const tc_fixed quarter =
+        fixed_multiply(fixed_positive_cos(2 * theta + coefficients->phase[kBaQuarter]),
+                       fixed_multiply_int(rm2, coefficients->amplitude[kBaQuarter]));
+    const tc_fixed sixth = fixed_multiply(
+        fixed_positive_cos(3 * theta + coefficients->phase[kBaSixth]),
+        fixed_multiply_int(fixed_multiply(rm, rm2), coefficients->amplitude[kBaSixth]));
     tc_fixed height = fixed_add(semidiurnal, c[kBaDiurnalGroup]);
     height = fixed_add(height, quarter);
     return fixed_add(height, sixth);
@@ -445,8 +466,8 @@ int32_t ba_compute_primary_tide(const BaCoefficients_tag* coefficients, int64_t 
     return static_cast<int32_t>(predictor.Height(t));
 }
 
-void ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients, int64_t t, int64_t step, int32_t count,
-                                   int32_t* values) {
+void ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients, int64_t t, int64_t step,
+                                   int32_t count, int32_t* values) {
     BaPredictor predictor(coefficients);
     for (int32_t i = 0; i < count; ++i) {
         values[i] = static_cast<int32_t>(predictor.Height(t + i * step));
@@ -458,14 +479,15 @@ TcEvent_tag ba_next_primary_tide(const BaCoefficients_tag* coefficients, int64_t
     return predictor.NextExtreme(t);
 }
 
-uint32_t TC_ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients, int32_t local, int32_t step,
-                                          int32_t count, TideSample_tag* out, int32_t* values) {
+uint32_t TC_ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients, int32_t local,
+                                          int32_t step, int32_t count, TideSample_tag* out,
+                                          int32_t* values) {
     if (step <= 0 || count <= 0) {
         return TC_BAD_STEP;
     }
     // The wall clock is read without sign, as by the harmonic engine.
-    const int64_t t0 = static_cast<int64_t>(static_cast<uint32_t>(local)) - coefficients->localMinusMeridian -
-                       kTcEpoch2000;
+    const int64_t t0 = static_cast<int64_t>(static_cast<uint32_t>(local)) -
+                       coefficients->localMinusMeridian - kTcEpoch2000;
     const int64_t last = t0 + static_cast<int64_t>(count - 1) * step;
     if (!SpanValid(coefficients, t0, count == 1 ? t0 + kSearchWindowS : last)) {
         return TC_DATE_RANGE;
@@ -473,9 +495,11 @@ uint32_t TC_ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients
     int32_t previous = 0;
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kTcChunkSamples ? count - done : kTcChunkSamples;
-        ba_compute_primary_tide_array(coefficients, t0 + static_cast<int64_t>(done) * step, step, n, values);
-        const int32_t chunkLocal = static_cast<int32_t>(static_cast<uint32_t>(local) +
-                                                        static_cast<uint32_t>(done) * static_cast<uint32_t>(step));
+        ba_compute_primary_tide_array(coefficients, t0 + static_cast<int64_t>(done) * step, step, n,
+                                      values);
+        const int32_t chunkLocal =
+            static_cast<int32_t>(static_cast<uint32_t>(local) +
+                                 static_cast<uint32_t>(done) * static_cast<uint32_t>(step));
         tc_write_tide_samples(out + done, values, n, chunkLocal, step, &previous);
         done += n;
     }
@@ -488,13 +512,14 @@ uint32_t TC_ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients
     return TC_OK;
 }
 
-uint32_t TC_ba_next_primary_tides(const BaCoefficients_tag* coefficients, int32_t local, TideSample_tag* out,
-                                  int32_t count) {
+uint32_t TC_ba_next_primary_tides(const BaCoefficients_tag* coefficients, int32_t local,
+                                  TideSample_tag* out, int32_t count) {
     if (count <= 0) {
         return TC_BAD_STEP;
     }
     BaPredictor predictor(coefficients);
-    int64_t t = static_cast<int64_t>(static_cast<uint32_t>(local)) - coefficients->localMinusMeridian - kTcEpoch2000;
+    int64_t t = static_cast<int64_t>(static_cast<uint32_t>(local)) -
+                coefficients->localMinusMeridian - kTcEpoch2000;
     for (int32_t i = 0; i < count; ++i) {
         if (!SpanValid(coefficients, t, t + kSearchWindowS)) {
             return TC_DATE_RANGE;
@@ -512,7 +537,8 @@ uint32_t TC_ba_next_primary_tides(const BaCoefficients_tag* coefficients, int32_
 // ---------------------------------------------------------------------------
 // Queries on a loaded standard port.
 
-uint32_t tc_BATide(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time, TideSample_tag* out) {
+uint32_t tc_BATide(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time,
+                   TideSample_tag* out) {
     if (!isPrimary) {
         return tc_BASecondaryTide(work, date, time, out);
     }
@@ -532,8 +558,8 @@ uint32_t tc_BATide(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time
     return TC_OK;
 }
 
-uint32_t tc_BATides(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time, int32_t hours, int32_t step,
-                    TideSample_tag* out, int32_t capacity) {
+uint32_t tc_BATides(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time, int32_t hours,
+                    int32_t step, TideSample_tag* out, int32_t capacity) {
     if (!isPrimary) {
         return tc_BASecondaryTides(work, date, time, hours, step, out, capacity);
     }
@@ -556,7 +582,8 @@ uint32_t tc_BATides(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t tim
     for (int32_t i = 0; i < count; ++i) {
         const int64_t h = predictor.Height(t0 + i * stepS);
         out[i].type = h >= 0 ? kTideAboveDatum : kTideBelowDatum;
-        out[i].time = ut_addtimeofs(static_cast<int32_t>(time), ut_secstotimeofs(static_cast<int32_t>(i * stepS)));
+        out[i].time = ut_addtimeofs(static_cast<int32_t>(time),
+                                    ut_secstotimeofs(static_cast<int32_t>(i * stepS)));
         out[i].height = tc_metres(h);
     }
     return TC_OK;
@@ -631,7 +658,8 @@ uint32_t tc_BADailyTides(BaPort_tag* work, int isPrimary, uint32_t date, TideSam
     return TC_OK;
 }
 
-uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int32_t* hw1, int32_t* hw2, int32_t* hw3) {
+uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int32_t* hw1, int32_t* hw2,
+                       int32_t* hw3) {
     int32_t* slots[3] = {hw1, hw2, hw3};
     for (int32_t* slot : slots) {
         if (slot != nullptr) {

@@ -21,7 +21,7 @@ struct tag_BPTable;
 // Parameter flags of a standard port: which values vary by month. A flag
 // that is clear means the value at position 0 holds for every month.
 enum : uint16_t {
-    kBaFlagMeanLevel = 0x1,          // mean-level list varies with the spring-neap cycle
+    kBaFlagMeanLevel = 0x1,  // mean-level list varies with the spring-neap cycle
     kBaFlagM2Phase = 0x2,
     kBaFlagM2Amplitude = 0x4,
     kBaFlagS2Phase = 0x8,
@@ -44,8 +44,8 @@ enum : int {
     kBaS2 = 1,
     kBaK1 = 2,
     kBaO1 = 3,
-    kBaQuarter = 4,   // quarter-diurnal term
-    kBaSixth = 5,     // sixth-diurnal term
+    kBaQuarter = 4,  // quarter-diurnal term
+    kBaSixth = 5,    // sixth-diurnal term
     kBaTerms = 6,
     kBaMainConstituents = 4,
 };
@@ -55,8 +55,14 @@ enum : int { kBaMHWS = 0, kBaMHWN = 1, kBaMLWN = 2, kBaMLWS = 3 };
 
 // Indices of the secondary port's time values (seconds).
 enum : int {
-    kBaHwTime1 = 0, kBaHwDiff1, kBaHwTime2, kBaHwDiff2,
-    kBaLwTime1, kBaLwDiff1, kBaLwTime2, kBaLwDiff2,
+    kBaHwTime1 = 0,
+    kBaHwDiff1,
+    kBaHwTime2,
+    kBaHwDiff2,
+    kBaLwTime1,
+    kBaLwDiff1,
+    kBaLwTime2,
+    kBaLwDiff2,
     kBaSecTimes = 8,
 };
 
@@ -74,12 +80,12 @@ bool ba_HasValue(float v);
 
 // The parameters for one date.
 struct BaCoefficients_tag {
-    int16_t z0;                  // millimetres
-    int16_t seasonal;            // millimetres
-    tc_fixed phase[kBaTerms];    // 16.16 turns
-    int16_t amplitude[kBaTerms]; // millimetres; quarter and sixth: coefficient x 1000
-    int64_t meridian;            // seconds east of UTC
-    int64_t localMinusMeridian;  // seconds
+    int16_t z0;                   // millimetres
+    int16_t seasonal;             // millimetres
+    tc_fixed phase[kBaTerms];     // 16.16 turns
+    int16_t amplitude[kBaTerms];  // millimetres; quarter and sixth: coefficient x 1000
+    int64_t meridian;             // seconds east of UTC
+    int64_t localMinusMeridian;   // seconds
 };
 
 // Work record of an Admiralty tide station, cleared to zeros before the
@@ -87,22 +93,22 @@ struct BaCoefficients_tag {
 // record stores as "no value" is kept as ba_NoValue().
 struct BaPort_tag {
     tag_BPTable* table;
-    uint16_t flags;                                  // kBaFlag...
-    int64_t meridian;                                // standard port, seconds east of UTC
-    float meanLevel[kBaMeanLevels];                  // metres; see tc_BA_Mean_Level
-    float phase[kBaMainConstituents][kBaMonths];     // degrees, M2 S2 K1 O1
-    float amplitude[kBaMainConstituents][kBaMonths]; // metres
-    float quarterPhase[kBaMonths];                   // degrees
+    uint16_t flags;                                   // kBaFlag...
+    int64_t meridian;                                 // standard port, seconds east of UTC
+    float meanLevel[kBaMeanLevels];                   // metres; see tc_BA_Mean_Level
+    float phase[kBaMainConstituents][kBaMonths];      // degrees, M2 S2 K1 O1
+    float amplitude[kBaMainConstituents][kBaMonths];  // metres
+    float quarterPhase[kBaMonths];                    // degrees
     float quarterCoefficient[kBaMonths];
     float sixthPhase[kBaMonths];
     float sixthCoefficient[kBaMonths];
-    float seasonal[kBaMonths];                       // standard port, metres
-    float levels[4];                                 // MHWS MHWN MLWN MLWS, metres
+    float seasonal[kBaMonths];  // standard port, metres
+    float levels[4];            // MHWS MHWN MLWN MLWS, metres
     // Secondary port (its record read first; the standard port's units).
     uint16_t secondaryType;
-    float secTimes[kBaSecTimes];                     // seconds
-    float secHeights[4];                             // differences at MHWS MHWN MLWN MLWS, metres
-    float secSeasonal[kBaMonths];                    // metres
+    float secTimes[kBaSecTimes];   // seconds
+    float secHeights[4];           // differences at MHWS MHWN MLWN MLWS, metres
+    float secSeasonal[kBaMonths];  // metres
     BaCoefficients_tag coefficients;
 };
 
@@ -118,7 +124,13 @@ struct BaGroupRow_tag {
     uint32_t ratio;
 };
 
-enum : int { kBaLunarGroup = 0, kBaSolarGroup = 1, kBaDiurnalGroup = 2, kBaGroups = 3, kBaGroupRows = 10 };
+enum : int {
+    kBaLunarGroup = 0,
+    kBaSolarGroup = 1,
+    kBaDiurnalGroup = 2,
+    kBaGroups = 3,
+    kBaGroupRows = 10
+};
 
 // The constituents of one group as a harmonic series (station z0 unused;
 // the group constant is kept in 16.16 millimetres).
@@ -131,7 +143,7 @@ struct BaGroup_tag {
 // Component entries of the three groups and the node data they came from.
 struct BaComponents_tag {
     TcNodeData_tag node;
-    int64_t nodeTime;   // station seconds of the last refresh
+    int64_t nodeTime;  // station seconds of the last refresh
     bool valid;
     TcComponent_tag group[kBaGroups][kBaGroupRows];
 };
@@ -143,24 +155,27 @@ uint32_t tc_GetTideParamByDate(BaPort_tag* work, uint32_t date, uint32_t time);
 // Mean level (metres) from a list of kBaMeanLevels values at a local date and
 // time (offset seconds east of UTC). TC_OK, TC_NO_DATA, TC_DATE_CONVERSION or
 // TC_DATE_TOO_EARLY / TC_DATE_RANGE from the moon phases.
-uint32_t tc_BA_Mean_Level(int32_t offset, uint32_t date, uint32_t time, const float* list, float* out);
+uint32_t tc_BA_Mean_Level(int32_t offset, uint32_t date, uint32_t time, const float* list,
+                          float* out);
 // ceil((t1 - t2) / 86400) of two local dates and times. TC_OK or TC_DATE_CONVERSION.
-uint32_t ddays(int32_t offset, uint32_t date1, uint32_t time1, uint32_t date2, uint32_t time2, int32_t* out);
+uint32_t ddays(int32_t offset, uint32_t date1, uint32_t time1, uint32_t date2, uint32_t time2,
+               int32_t* out);
 
 // Builds the group series (constituents and constants) from the coefficients.
-void build_ba_coefficients(const BaCoefficients_tag* coefficients, BaGroup_tag* groups, BaComponents_tag* components);
+void build_ba_coefficients(const BaCoefficients_tag* coefficients, BaGroup_tag* groups,
+                           BaComponents_tag* components);
 // Height (16.16 millimetres) at station time t; refreshes node data and
 // components when t is more than 1800 s from the last refresh.
-tc_fixed compute_ba_tide(const BaCoefficients_tag* coefficients, BaGroup_tag* groups, BaComponents_tag* components,
-                         int64_t t);
+tc_fixed compute_ba_tide(const BaCoefficients_tag* coefficients, BaGroup_tag* groups,
+                         BaComponents_tag* components, int64_t t);
 // Sum A sin(angle) and sum A cos(angle) of one group.
-void sum_ba_components(const BaGroup_tag* group, const TcComponent_tag* components, int64_t t, tc_fixed* sinSum,
-                       tc_fixed* cosSum);
+void sum_ba_components(const BaGroup_tag* group, const TcComponent_tag* components, int64_t t,
+                       tc_fixed* sinSum, tc_fixed* cosSum);
 
 // Rounded height (millimetres) at station time t.
 int32_t ba_compute_primary_tide(const BaCoefficients_tag* coefficients, int64_t t);
-void ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients, int64_t t, int64_t step, int32_t count,
-                                   int32_t* values);
+void ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients, int64_t t, int64_t step,
+                                   int32_t count, int32_t* values);
 // First high (0) or low (1) water after station time t; type 6 when none
 // within 40 hours.
 TcEvent_tag ba_next_primary_tide(const BaCoefficients_tag* coefficients, int64_t t);
@@ -168,18 +183,20 @@ TcEvent_tag ba_next_primary_tide(const BaCoefficients_tag* coefficients, int64_t
 // On local seconds, as TC_compute_primary_tide_array / TC_next_primary_tides.
 // `values` holds kTcChunkSamples entries. TC_OK, TC_BAD_STEP (step <= 0 or
 // count <= 0) or TC_DATE_RANGE.
-uint32_t TC_ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients, int32_t local, int32_t step,
-                                          int32_t count, TideSample_tag* out, int32_t* values);
-uint32_t TC_ba_next_primary_tides(const BaCoefficients_tag* coefficients, int32_t local, TideSample_tag* out,
-                                  int32_t count);
+uint32_t TC_ba_compute_primary_tide_array(const BaCoefficients_tag* coefficients, int32_t local,
+                                          int32_t step, int32_t count, TideSample_tag* out,
+                                          int32_t* values);
+uint32_t TC_ba_next_primary_tides(const BaCoefficients_tag* coefficients, int32_t local,
+                                  TideSample_tag* out, int32_t count);
 
 // Queries on a loaded work record whose coefficients were set by
 // tc_GetTideParamByDate. Times in the outputs are local HHMMSS.
-uint32_t tc_BATide(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time, TideSample_tag* out);
+uint32_t tc_BATide(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time,
+                   TideSample_tag* out);
 // hours x 20 / step samples, step x 180 s apart; `capacity` is the size of
 // `out`: a count above it, a step <= 0 or a count <= 0 gives TC_BAD_STEP.
-uint32_t tc_BATides(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time, int32_t hours, int32_t step,
-                    TideSample_tag* out, int32_t capacity);
+uint32_t tc_BATides(BaPort_tag* work, int isPrimary, uint32_t date, uint32_t time, int32_t hours,
+                    int32_t step, TideSample_tag* out, int32_t capacity);
 uint32_t tc_BADailyTides(BaPort_tag* work, int isPrimary, uint32_t date, TideSample_tag* out);
 
 // Secondary ports. Heights between events come from the pair of converted
@@ -187,8 +204,8 @@ uint32_t tc_BADailyTides(BaPort_tag* work, int isPrimary, uint32_t date, TideSam
 // tables, TC_NO_DATA for an unusable event, TC_IMPOSSIBLE for coinciding
 // events or levels, TC_SECONDARY_TIME when no standard-time interval fits.
 uint32_t tc_BASecondaryTide(BaPort_tag* work, uint32_t date, uint32_t time, TideSample_tag* out);
-uint32_t tc_BASecondaryTides(BaPort_tag* work, uint32_t date, uint32_t time, int32_t hours, int32_t step,
-                             TideSample_tag* out, int32_t capacity);
+uint32_t tc_BASecondaryTides(BaPort_tag* work, uint32_t date, uint32_t time, int32_t hours,
+                             int32_t step, TideSample_tag* out, int32_t capacity);
 // Converts the standard port's five daily events in place.
 uint32_t tc_BASecondaryDailyTides(BaPort_tag* work, uint32_t date, TideSample_tag* events);
 void tc_SetBASecHeight(BaPort_tag* work, TideSample_tag* event);
@@ -204,4 +221,5 @@ uint32_t tc_GetBABigEvents(BaPort_tag* work, uint32_t date, uint32_t time, TideS
 // tc_GetTideParamByDate first), as seconds since 1970 counted in
 // the standard port's standard time (UTC + meridian). TC_OK or TC_NO_DATA
 // when the day has none.
-uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int32_t* hw1, int32_t* hw2, int32_t* hw3);
+uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int32_t* hw1, int32_t* hw2,
+                       int32_t* hw3);

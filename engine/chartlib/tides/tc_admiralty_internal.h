@@ -30,7 +30,8 @@ private:
 };
 
 // Station seconds of a local date and time. TC_OK or TC_DATE_CONVERSION.
-uint32_t ba_local_to_station(const BaCoefficients_tag* c, uint32_t date, uint32_t time, int64_t* out);
+uint32_t ba_local_to_station(const BaCoefficients_tag* c, uint32_t date, uint32_t time,
+                             int64_t* out);
 // True when the station times from .. to lie inside the node tables.
 bool ba_span_valid(const BaCoefficients_tag* c, int64_t from, int64_t to);
 // Remainders up to 30 s round down, 31 s and more up.

@@ -75,8 +75,8 @@ struct EventPair {
 int64_t OffsetSeconds(const TideSample_tag& e) { return ut_timeofstosecs(e.time); }
 
 // Standard event at station time t into a pair.
-uint32_t MakePair(BaPort_tag* work, uint32_t date, int64_t midnight, const TcEvent_tag& event, BaPredictor* predictor,
-                  EventPair* out) {
+uint32_t MakePair(BaPort_tag* work, uint32_t date, int64_t midnight, const TcEvent_tag& event,
+                  BaPredictor* predictor, EventPair* out) {
     if (event.type == kTideNoEvent) {
         return TC_NO_DATA;
     }
@@ -99,9 +99,10 @@ uint32_t MakePair(BaPort_tag* work, uint32_t date, int64_t midnight, const TcEve
 // events: the time maps linearly onto the standard interval (anchored at
 // the high-water side), the standard height there maps linearly onto the
 // secondary range.
-uint32_t MapHeight(const BaCoefficients_tag* c, int64_t midnight, const EventPair& a, const EventPair& b, int64_t t,
-                   BaPredictor* predictor, float* out) {
-    const EventPair& first = (b.standard.type == kTideHighWater && a.standard.type != kTideHighWater) ? b : a;
+uint32_t MapHeight(const BaCoefficients_tag* c, int64_t midnight, const EventPair& a,
+                   const EventPair& b, int64_t t, BaPredictor* predictor, float* out) {
+    const EventPair& first =
+        (b.standard.type == kTideHighWater && a.standard.type != kTideHighWater) ? b : a;
     const EventPair& second = (&first == &a) ? b : a;
     const double stdFirst = static_cast<double>(OffsetSeconds(first.standard));
     const double stdSecond = static_cast<double>(OffsetSeconds(second.standard));
@@ -113,7 +114,7 @@ uint32_t MapHeight(const BaCoefficients_tag* c, int64_t midnight, const EventPai
     const double ratio = std::fabs(stdSecond - stdFirst) / std::fabs(secSecond - secFirst);
     const double mapped = stdFirst + ratio * (static_cast<double>(t) - secFirst);
     if (!(std::fabs(mapped) < 1.0e9)) {
-        return TC_IMPOSSIBLE;   // the secondary events nearly coincide
+        return TC_IMPOSSIBLE;  // the secondary events nearly coincide
     }
     const int64_t tStd = std::llround(mapped);
     if (!ba_span_valid(c, midnight + tStd, midnight + tStd)) {
@@ -147,7 +148,8 @@ public:
         TcEvent_tag first = predictor_.NextExtreme(from);
         uint32_t status = MakePair(work_, date_, midnight_, first, &predictor_, &pair_[0]);
         if (status == TC_OK) {
-            status = MakePair(work_, date_, midnight_, NextAfter(first.time), &predictor_, &pair_[1]);
+            status =
+                MakePair(work_, date_, midnight_, NextAfter(first.time), &predictor_, &pair_[1]);
         }
         return status == TC_OK ? Advance(t) : status;
     }
@@ -206,10 +208,11 @@ void tc_SetBASecHeight(BaPort_tag* work, TideSample_tag* event) {
 uint32_t tc_GetBASecWaterTime(BaPort_tag* work, TideSample_tag* event, int isHighWater) {
     const float* v = work->secTimes;
     double t1 = 0, d1 = 0, t2 = 0, d2 = 0;
-    const bool present = isHighWater ? (Seconds(v[kBaHwTime1], &t1) && Seconds(v[kBaHwDiff1], &d1) &&
-                                        Seconds(v[kBaHwTime2], &t2) && Seconds(v[kBaHwDiff2], &d2))
-                                     : (Seconds(v[kBaLwTime1], &t1) && Seconds(v[kBaLwDiff1], &d1) &&
-                                        Seconds(v[kBaLwTime2], &t2) && Seconds(v[kBaLwDiff2], &d2));
+    const bool present = isHighWater
+                             ? (Seconds(v[kBaHwTime1], &t1) && Seconds(v[kBaHwDiff1], &d1) &&
+                                Seconds(v[kBaHwTime2], &t2) && Seconds(v[kBaHwDiff2], &d2))
+                             : (Seconds(v[kBaLwTime1], &t1) && Seconds(v[kBaLwDiff1], &d1) &&
+                                Seconds(v[kBaLwTime2], &t2) && Seconds(v[kBaLwDiff2], &d2));
     if (!present) {
         event->type = kTideNoEvent;
         return TC_NO_DATA;
@@ -270,7 +273,7 @@ uint32_t tc_GetBABigSec(BaPort_tag* work, uint32_t date, TideSample_tag* event) 
 
     const float* L = work->levels;
     const float* d = work->secHeights;
-    const int upper = high ? kBaMHWS : kBaMLWN;   // spring high, or neap low
+    const int upper = high ? kBaMHWS : kBaMLWN;  // spring high, or neap low
     const int lower = high ? kBaMHWN : kBaMLWS;
     if (!Usable(L[upper]) || !Usable(L[lower]) || !Usable(d[upper]) || !Usable(d[lower])) {
         event->type = kTideNoEvent;
@@ -282,10 +285,12 @@ uint32_t tc_GetBABigSec(BaPort_tag* work, uint32_t date, TideSample_tag* event) 
     // Interpolate the difference by the standard height between the two
     // levels (high water: MHWN -> MHWS; low water: MLWS -> MLWN).
     const double h = event->height;
-    double converted = h + d[lower] + (static_cast<double>(d[upper]) - d[lower]) /
-                                          (static_cast<double>(L[upper]) - L[lower]) * (h - L[lower]);
+    double converted = h + d[lower] +
+                       (static_cast<double>(d[upper]) - d[lower]) /
+                           (static_cast<double>(L[upper]) - L[lower]) * (h - L[lower]);
     converted -= Seasonal(work->seasonal, (work->flags & kBaFlagSeasonal) != 0, MonthOfDate(date));
-    converted += Seasonal(work->secSeasonal, true, MonthOfOffset(date, ut_timeofstosecs(event->time)));
+    converted +=
+        Seasonal(work->secSeasonal, true, MonthOfOffset(date, ut_timeofstosecs(event->time)));
     event->height = static_cast<float>(converted);
     return TC_OK;
 }
@@ -355,8 +360,8 @@ uint32_t tc_BASecondaryTide(BaPort_tag* work, uint32_t date, uint32_t time, Tide
     return TC_OK;
 }
 
-uint32_t tc_BASecondaryTides(BaPort_tag* work, uint32_t date, uint32_t time, int32_t hours, int32_t step,
-                             TideSample_tag* out, int32_t capacity) {
+uint32_t tc_BASecondaryTides(BaPort_tag* work, uint32_t date, uint32_t time, int32_t hours,
+                             int32_t step, TideSample_tag* out, int32_t capacity) {
     int32_t count = 0;
     uint32_t status = tc_SeriesSize(hours, step, capacity, &count);
     if (status != TC_OK) {
@@ -375,7 +380,8 @@ uint32_t tc_BASecondaryTides(BaPort_tag* work, uint32_t date, uint32_t time, int
     const int64_t stepS = static_cast<int64_t>(step) * 180;
     const int64_t first = at - midnight;
     const int64_t widest = std::llabs(ba_widest_difference(work));
-    if (!ba_span_valid(c, at - kHalfDayS - widest, at + (count - 1) * stepS + widest + 3 * 144000)) {
+    if (!ba_span_valid(c, at - kHalfDayS - widest,
+                       at + (count - 1) * stepS + widest + 3 * 144000)) {
         return TC_DATE_RANGE;
     }
     SecondaryCurve curve(work, date, midnight);
@@ -394,7 +400,8 @@ uint32_t tc_BASecondaryTides(BaPort_tag* work, uint32_t date, uint32_t time, int
             return status;
         }
         out[i].type = height >= 0.0f ? kTideAboveDatum : kTideBelowDatum;
-        out[i].time = ut_addtimeofs(static_cast<int32_t>(time), ut_secstotimeofs(static_cast<int32_t>(i * stepS)));
+        out[i].time = ut_addtimeofs(static_cast<int32_t>(time),
+                                    ut_secstotimeofs(static_cast<int32_t>(i * stepS)));
         out[i].height = height;
     }
     return TC_OK;

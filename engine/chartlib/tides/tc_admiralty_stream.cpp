@@ -13,11 +13,12 @@ namespace {
 
 constexpr int64_t kHourS = 3600;
 constexpr int64_t kDayS = 86400;
-constexpr int64_t kFiveHoursS = 18000;   // single value: a high water alone within this of it
-constexpr int64_t kSixHoursS = 21600;    // the table's reach on either side of a high water
-constexpr int64_t kHwGapS = 43201;       // series: a gap between high waters longer than 12 hours
-constexpr int kHighWaterSlots = 7;       // series: previous day's last, the day's three, the next day's three
-constexpr int kMaxHourlyRecords = 26;    // daily: hourly records of one day
+constexpr int64_t kFiveHoursS = 18000;  // single value: a high water alone within this of it
+constexpr int64_t kSixHoursS = 21600;   // the table's reach on either side of a high water
+constexpr int64_t kHwGapS = 43201;      // series: a gap between high waters longer than 12 hours
+constexpr int kHighWaterSlots =
+    7;  // series: previous day's last, the day's three, the next day's three
+constexpr int kMaxHourlyRecords = 26;  // daily: hourly records of one day
 
 int64_t floor_div(int64_t a, int64_t b) {
     int64_t q = a / b;
@@ -45,8 +46,10 @@ int32_t packed_time(int64_t seconds) {
 // Directions interpolated the short way round and reduced into [0, 360).
 float interpolate_direction(double from, double to, double f) {
     if (std::fabs(from - to) > 180.0) {
-        if (from < to) from += 360.0;
-        else to += 360.0;
+        if (from < to)
+            from += 360.0;
+        else
+            to += 360.0;
     }
     double d = from * (1.0 - f) + to * f;
     d -= std::floor(d / 360.0) * 360.0;
@@ -61,12 +64,13 @@ int32_t local_offset(const BaStream_tag* stream) {
 
 // Seconds of a local date and time on the clock of the standard port's high
 // waters (seconds since 1970 read in its standard time, UTC + meridian).
-uint32_t port_seconds(const BaPort_tag* work, const BaStream_tag* stream, uint32_t date, uint32_t time,
-                      int64_t* out) {
+uint32_t port_seconds(const BaPort_tag* work, const BaStream_tag* stream, uint32_t date,
+                      uint32_t time, int64_t* out) {
     const int64_t offset = static_cast<int64_t>(local_offset(stream)) - work->meridian;
     if (offset < INT32_MIN || offset > INT32_MAX) return TC_DATE_CONVERSION;
     int32_t secs = 0;
-    if (ut_date2time(static_cast<int32_t>(offset), date, time, &secs) != 0) return TC_DATE_CONVERSION;
+    if (ut_date2time(static_cast<int32_t>(offset), date, time, &secs) != 0)
+        return TC_DATE_CONVERSION;
     *out = secs;
     return TC_OK;
 }
@@ -92,8 +96,8 @@ uint32_t day_high_waters(BaPort_tag* work, uint32_t date, uint32_t time, HighWat
 }
 
 // High waters of the day n days before (negative n: after) a local date.
-uint32_t neighbour_high_waters(BaPort_tag* work, const BaStream_tag* stream, uint32_t date, uint32_t time, int32_t n,
-                               HighWaters* hw) {
+uint32_t neighbour_high_waters(BaPort_tag* work, const BaStream_tag* stream, uint32_t date,
+                               uint32_t time, int32_t n, HighWaters* hw) {
     uint32_t d = date;
     uint32_t t = time;
     const uint32_t status = subtract_days(local_offset(stream), &d, &t, n);
@@ -129,8 +133,8 @@ uint32_t tc_CheckBACurrent(const BaStream_tag* stream) {
     return allEqual ? TC_STREAM_FLAT : TC_OK;
 }
 
-uint32_t tc_DaySpringNeapRatio(const BaStream_tag* stream, uint32_t date, uint32_t time, int32_t* nextPhase,
-                               float* ratio) {
+uint32_t tc_DaySpringNeapRatio(const BaStream_tag* stream, uint32_t date, uint32_t time,
+                               int32_t* nextPhase, float* ratio) {
     if (stream == nullptr || nextPhase == nullptr || ratio == nullptr) return TC_NO_DATA;
     const int32_t offset = local_offset(stream);
     ut_datetime_tag previous{date, time};
@@ -163,8 +167,8 @@ float tc_BACurrentRate(const BaStream_tag* stream, int32_t index, int32_t nextPh
     return e.springRate * (1.0f - x) + e.neapRate * x;
 }
 
-uint32_t tc_BADayCurrent(const BaStream_tag* stream, int32_t hour, int32_t nextPhase, CurrentSample_tag* out,
-                         float x) {
+uint32_t tc_BADayCurrent(const BaStream_tag* stream, int32_t hour, int32_t nextPhase,
+                         CurrentSample_tag* out, float x) {
     if (stream == nullptr || out == nullptr) return TC_NO_DATA;
     if (hour < kBaStreamFirstHour || hour > kBaStreamLastHour) return TC_IMPOSSIBLE;
     const StreamValue v = entry_value(stream, hour, nextPhase, x);
@@ -175,9 +179,10 @@ uint32_t tc_BADayCurrent(const BaStream_tag* stream, int32_t hour, int32_t nextP
     return TC_OK;
 }
 
-uint32_t tc_FindBACurrentOffsets(const BaStream_tag* stream, int32_t nextPhase, int32_t* s1Out, int32_t* m1Out,
-                                 int32_t* s2Out, int32_t* m2Out, float x) {
-    if (stream == nullptr || s1Out == nullptr || m1Out == nullptr || s2Out == nullptr || m2Out == nullptr)
+uint32_t tc_FindBACurrentOffsets(const BaStream_tag* stream, int32_t nextPhase, int32_t* s1Out,
+                                 int32_t* m1Out, int32_t* s2Out, int32_t* m2Out, float x) {
+    if (stream == nullptr || s1Out == nullptr || m1Out == nullptr || s2Out == nullptr ||
+        m2Out == nullptr)
         return TC_NO_DATA;
     float r[kBaStreamHours];
     for (int i = 0; i < kBaStreamHours; ++i) r[i] = tc_BACurrentRate(stream, i, nextPhase, x);
@@ -303,8 +308,8 @@ uint32_t tc_FindBACurrentOffsets(const BaStream_tag* stream, int32_t nextPhase, 
     return TC_OK;
 }
 
-void tc_BACurrentType(CurrentSample_tag* current, CurrentSample_tag* previous, int32_t s1, int32_t m1, int32_t s2,
-                      int32_t m2) {
+void tc_BACurrentType(CurrentSample_tag* current, CurrentSample_tag* previous, int32_t s1,
+                      int32_t m1, int32_t s2, int32_t m2) {
     if (current == nullptr) return;
     const int32_t h = static_cast<int8_t>(current->type);
     int32_t type = kCurrentNone;
@@ -312,13 +317,18 @@ void tc_BACurrentType(CurrentSample_tag* current, CurrentSample_tag* previous, i
         // Hour +6 of one high water is about hour -6 of the next: an event at
         // either end of the table types both, and of two such records in a row
         // only the stronger maximum or the weaker slack stays an event.
-        if (std::abs(s1) == 6) type = kCurrentSlackBeforeFlood;
-        else if (std::abs(m1) == 6) type = kCurrentMaxFlood;
-        else if (std::abs(s2) == 6) type = kCurrentSlackBeforeEbb;
-        else if (std::abs(m2) == 6) type = kCurrentMaxEbb;
+        if (std::abs(s1) == 6)
+            type = kCurrentSlackBeforeFlood;
+        else if (std::abs(m1) == 6)
+            type = kCurrentMaxFlood;
+        else if (std::abs(s2) == 6)
+            type = kCurrentSlackBeforeEbb;
+        else if (std::abs(m2) == 6)
+            type = kCurrentMaxEbb;
         if (previous != nullptr && type != kCurrentNone && previous->type == type) {
             const bool maximum = type == kCurrentMaxFlood || type == kCurrentMaxEbb;
-            if ((maximum && previous->speed <= current->speed) || (!maximum && previous->speed >= current->speed))
+            if ((maximum && previous->speed <= current->speed) ||
+                (!maximum && previous->speed >= current->speed))
                 previous->type = kCurrentNone;
         }
     } else if (h == s1) {
@@ -371,7 +381,7 @@ uint32_t tc_BACurrent(BaPort_tag* work, const BaStream_tag* stream, uint32_t dat
     int64_t pairFirst = 0;
     int64_t pairSecond = 0;
     bool isPair = true;
-    int neighbour = 0;   // 1: previous day's last high water needed, -1: next day's first
+    int neighbour = 0;  // 1: previous day's last high water needed, -1: next day's first
     if (t < h[0] - kFiveHoursS) {
         neighbour = 1;
         pairSecond = h[0];
@@ -409,8 +419,10 @@ uint32_t tc_BACurrent(BaPort_tag* work, const BaStream_tag* stream, uint32_t dat
         HighWaters other;
         status = neighbour_high_waters(work, stream, date, time, neighbour, &other);
         if (status != TC_OK) return status;
-        if (neighbour == 1) pairFirst = other.time[other.count - 1];
-        else pairSecond = other.time[0];
+        if (neighbour == 1)
+            pairFirst = other.time[other.count - 1];
+        else
+            pairSecond = other.time[0];
     }
 
     // Hours D and C on either side of t and the fraction between them. With a
@@ -433,8 +445,8 @@ uint32_t tc_BACurrent(BaPort_tag* work, const BaStream_tag* stream, uint32_t dat
         if (c > 6) c = dq + 1;
     }
 
-    const StreamValue v =
-        interpolate(entry_value(stream, clamp_hour(d), nextPhase, x), entry_value(stream, clamp_hour(c), nextPhase, x), f);
+    const StreamValue v = interpolate(entry_value(stream, clamp_hour(d), nextPhase, x),
+                                      entry_value(stream, clamp_hour(c), nextPhase, x), f);
     out->type = kCurrentNone;
     out->time = static_cast<int32_t>(time);
     out->direction = v.direction;
@@ -442,8 +454,8 @@ uint32_t tc_BACurrent(BaPort_tag* work, const BaStream_tag* stream, uint32_t dat
     return check;
 }
 
-uint32_t tc_BACurrents(BaPort_tag* work, const BaStream_tag* stream, uint32_t date, uint32_t time, int32_t hours,
-                       int32_t step, CurrentSample_tag* out, int32_t capacity) {
+uint32_t tc_BACurrents(BaPort_tag* work, const BaStream_tag* stream, uint32_t date, uint32_t time,
+                       int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
     if (step <= 0 || hours < 0) return TC_BAD_STEP;
     if (work == nullptr || stream == nullptr) return TC_NO_DATA;
     const uint32_t check = tc_CheckBACurrent(stream);
@@ -491,7 +503,7 @@ uint32_t tc_BACurrents(BaPort_tag* work, const BaStream_tag* stream, uint32_t da
     };
 
     bool missing = false;
-    int ref = -1;   // slot of the reference high water, kept from sample to sample
+    int ref = -1;  // slot of the reference high water, kept from sample to sample
     for (int64_t k = 0; k < count; ++k) {
         const int64_t when = start + k * stepS;
         CurrentSample_tag& sample = out[k];
@@ -547,13 +559,15 @@ uint32_t tc_BACurrents(BaPort_tag* work, const BaStream_tag* stream, uint32_t da
                 value = second;
             } else {
                 value = interpolate(first, second,
-                                    static_cast<double>(when - firstTime) / static_cast<double>(secondTime - firstTime));
+                                    static_cast<double>(when - firstTime) /
+                                        static_cast<double>(secondTime - firstTime));
             }
         }
 
         // Flood between the slack before flood and the slack before ebb.
         const int64_t s = when - m;
-        const bool flood = (s2 > s1) ? (s1 * kHourS < s && s < s2 * kHourS) : (s < s2 * kHourS || s > s1 * kHourS);
+        const bool flood =
+            (s2 > s1) ? (s1 * kHourS < s && s < s2 * kHourS) : (s < s2 * kHourS || s > s1 * kHourS);
         sample.type = flood ? kCurrentFlood : kCurrentEbb;
         sample.direction = value.direction;
         sample.speed = value.rate;
@@ -573,7 +587,8 @@ uint32_t tc_BADailyCurrents(BaPort_tag* work, const BaStream_tag* stream, uint32
     uint32_t status = tc_DaySpringNeapRatio(stream, date, 0, &nextPhase, &x);
     if (status != TC_OK) return status;
     int32_t s1 = 0, m1 = 0, s2 = 0, m2 = 0;
-    const bool eventHours = tc_FindBACurrentOffsets(stream, nextPhase, &s1, &m1, &s2, &m2, x) == TC_OK;
+    const bool eventHours =
+        tc_FindBACurrentOffsets(stream, nextPhase, &s1, &m1, &s2, &m2, x) == TC_OK;
 
     HighWaters day;
     status = day_high_waters(work, date, 0, &day);
@@ -593,7 +608,8 @@ uint32_t tc_BADailyCurrents(BaPort_tag* work, const BaStream_tag* stream, uint32
     const int32_t* t = day.time;
     const int n = day.count;
     int64_t previous = before.time[before.count - 1];
-    if (before.count >= 2 && std::llabs(t[0] - previous) <= kHourS) previous = before.time[before.count - 2];
+    if (before.count >= 2 && std::llabs(t[0] - previous) <= kHourS)
+        previous = before.time[before.count - 2];
     int64_t following = after.time[0];
     if (after.count >= 2 && std::llabs(following - t[n - 1]) <= kHourS) following = after.time[1];
 
@@ -614,7 +630,8 @@ uint32_t tc_BADailyCurrents(BaPort_tag* work, const BaStream_tag* stream, uint32
         const int64_t ref = reference(tau);
         int64_t hour = floor_div(tau - ref, kHourS);
         tau = ref + hour * kHourS;
-        if (tau < midnight || tau >= dayEnd || hour < kBaStreamFirstHour || hour > kBaStreamLastHour) {
+        if (tau < midnight || tau >= dayEnd || hour < kBaStreamFirstHour ||
+            hour > kBaStreamLastHour) {
             tau += kHourS;
             continue;
         }

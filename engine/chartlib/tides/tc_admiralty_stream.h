@@ -15,12 +15,14 @@
 struct tag_BPTable;
 struct BaPort_tag;
 
-inline constexpr int kBaStreamHours = 13;           // hours -6 .. +6 around high water
+inline constexpr int kBaStreamHours = 13;  // hours -6 .. +6 around high water
 inline constexpr int kBaStreamFirstHour = -6;
 inline constexpr int kBaStreamLastHour = 6;
-inline constexpr uint32_t kBaStreamEntryBytes = 13;  // hour s8, direction s16, spring f32, s16, neap f32
+inline constexpr uint32_t kBaStreamEntryBytes =
+    13;  // hour s8, direction s16, spring f32, s16, neap f32
 inline constexpr uint32_t kBaStreamEntriesOffset = 8;
-inline constexpr uint32_t kBaStreamRecordBytes = kBaStreamEntriesOffset + kBaStreamHours * kBaStreamEntryBytes;
+inline constexpr uint32_t kBaStreamRecordBytes =
+    kBaStreamEntriesOffset + kBaStreamHours * kBaStreamEntryBytes;
 inline constexpr int kBaDailyCurrentEvents = 11;
 
 // Types of the current outputs (CurrentSample_tag::type).
@@ -31,16 +33,16 @@ enum : int32_t {
     kCurrentSlackBeforeEbb = 3,
     kCurrentFlood = 4,
     kCurrentEbb = 5,
-    kCurrentNone = 6,      // an hourly record that is no event
-    kCurrentNoEvent = 8,   // an unused place of the daily output
+    kCurrentNone = 6,     // an hourly record that is no event
+    kCurrentNoEvent = 8,  // an unused place of the daily output
 };
 
 // One hourly entry of the table; entry i holds hour i - 6.
 struct BaStreamEntry_tag {
     float hour;
-    float direction;    // degrees true; a negative direction makes the table unusable
-    float springRate;   // the record's speed unit
-    int16_t unused;     // the record's second 16-bit value, read by nothing
+    float direction;   // degrees true; a negative direction makes the table unusable
+    float springRate;  // the record's speed unit
+    int16_t unused;    // the record's second 16-bit value, read by nothing
     float neapRate;
 };
 
@@ -66,8 +68,8 @@ uint32_t tc_CheckBACurrent(const BaStream_tag* stream);
 // d2 the days to the next; nextPhase = that next phase's type (0 new,
 // 1 first quarter, 2 full, 3 last quarter). 0x10021 when a date does not
 // convert; the moon-phase query's status when it refuses the date.
-uint32_t tc_DaySpringNeapRatio(const BaStream_tag* stream, uint32_t date, uint32_t time, int32_t* nextPhase,
-                               float* ratio);
+uint32_t tc_DaySpringNeapRatio(const BaStream_tag* stream, uint32_t date, uint32_t time,
+                               int32_t* nextPhase, float* ratio);
 
 // Rate of entry `index` (0 .. 12) at ratio x: towards a quarter (nextPhase 1
 // or 3) neap x (1 - x) + spring x, otherwise spring x (1 - x) + neap x.
@@ -75,20 +77,20 @@ float tc_BACurrentRate(const BaStream_tag* stream, int32_t index, int32_t nextPh
 
 // The entry of `hour` (-6 .. 6) at ratio x: direction, rate, type = the hour.
 // An hour outside the table gives 0x1001D and leaves `out` untouched.
-uint32_t tc_BADayCurrent(const BaStream_tag* stream, int32_t hour, int32_t nextPhase, CurrentSample_tag* out,
-                         float x);
+uint32_t tc_BADayCurrent(const BaStream_tag* stream, int32_t hour, int32_t nextPhase,
+                         CurrentSample_tag* out, float x);
 
 // Hours (-6 .. 6) of the slack before flood (S1), maximum flood (M1), slack
 // before ebb (S2) and maximum ebb (M2) from the rates at x. 0x1001001F when
 // two neighbouring events fall on the same hour, else OK (the hours are
 // filled either way).
-uint32_t tc_FindBACurrentOffsets(const BaStream_tag* stream, int32_t nextPhase, int32_t* s1, int32_t* m1,
-                                 int32_t* s2, int32_t* m2, float x);
+uint32_t tc_FindBACurrentOffsets(const BaStream_tag* stream, int32_t nextPhase, int32_t* s1,
+                                 int32_t* m1, int32_t* s2, int32_t* m2, float x);
 
 // Types an hourly record whose type field holds its hour; may retype the
 // previous record (null when there is none) to 6.
-void tc_BACurrentType(CurrentSample_tag* current, CurrentSample_tag* previous, int32_t s1, int32_t m1, int32_t s2,
-                      int32_t m2);
+void tc_BACurrentType(CurrentSample_tag* current, CurrentSample_tag* previous, int32_t s1,
+                      int32_t m1, int32_t s2, int32_t m2);
 
 // Moves a date n days back (negative n forward) at the same time of day;
 // 0x10021 when a conversion fails.
@@ -106,8 +108,8 @@ uint32_t tc_BACurrent(BaPort_tag* work, const BaStream_tag* stream, uint32_t dat
 // count; no sample and the table check's status when the step is longer than
 // the span. A sample for which no high water can be found gets type 8 and
 // the query ends with 0x10010017.
-uint32_t tc_BACurrents(BaPort_tag* work, const BaStream_tag* stream, uint32_t date, uint32_t time, int32_t hours,
-                       int32_t step, CurrentSample_tag* out, int32_t capacity);
+uint32_t tc_BACurrents(BaPort_tag* work, const BaStream_tag* stream, uint32_t date, uint32_t time,
+                       int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity);
 
 // The day's slacks and maximum rates, at most 11; unused places type 8.
 uint32_t tc_BADailyCurrents(BaPort_tag* work, const BaStream_tag* stream, uint32_t date,

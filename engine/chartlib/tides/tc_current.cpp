@@ -27,8 +27,8 @@ tc_fixed evaluate_current_derivative(void* raw, int64_t t) {
     return compute_primary_derivative(search->series, search->scaled, t);
 }
 
-int64_t zero_of(TcCurrentSearch_tag* search, tc_fixed (*evaluate)(void*, int64_t), int64_t low, int64_t high,
-                tc_fixed vLow, tc_fixed vHigh) {
+int64_t zero_of(TcCurrentSearch_tag* search, tc_fixed (*evaluate)(void*, int64_t), int64_t low,
+                int64_t high, tc_fixed vLow, tc_fixed vHigh) {
     TcZeroSearch_tag zero{};
     zero.context = search;
     zero.lastNodeTime = search->nodeTime;
@@ -39,7 +39,8 @@ int64_t zero_of(TcCurrentSearch_tag* search, tc_fixed (*evaluate)(void*, int64_t
 
 }  // namespace
 
-void tc_current_search_init(TcCurrentSearch_tag* search, const TideStation_tag* series, tc_fixed* ratios) {
+void tc_current_search_init(TcCurrentSearch_tag* search, const TideStation_tag* series,
+                            tc_fixed* ratios) {
     search->series = series;
     search->ratios = ratios;
     compute_component_ratios(series, search_min_period(series), ratios);
@@ -48,7 +49,8 @@ void tc_current_search_init(TcCurrentSearch_tag* search, const TideStation_tag* 
 }
 
 void tc_current_search_setup(TcCurrentSearch_tag* search, int64_t t) {
-    if (search->valid && t - search->nodeTime <= kTcNodeRefreshS && search->nodeTime - t <= kTcNodeRefreshS) {
+    if (search->valid && t - search->nodeTime <= kTcNodeRefreshS &&
+        search->nodeTime - t <= kTcNodeRefreshS) {
         return;
     }
     const TideStation_tag* series = search->series;
@@ -73,7 +75,8 @@ tc_fixed tc_current_search_derivative(TcCurrentSearch_tag* search, int64_t t) {
     return compute_primary_derivative(search->series, search->scaled, t);
 }
 
-tc_fixed sum_current_components(const TideStation_tag* series, const TcComponent_tag* components, int64_t t) {
+tc_fixed sum_current_components(const TideStation_tag* series, const TcComponent_tag* components,
+                                int64_t t) {
     const tc_fixed s = sum_variable_components(series, components, t);
     const tc_fixed z0 = int_to_fixed(series->z0);
     if (series->speedSquared == 0) {
@@ -95,8 +98,8 @@ int32_t compute_primary_current(const TideStation_tag* series, int64_t t) {
     return static_cast<int32_t>(round_fixed_to_int(sum_current_components(series, components, t)));
 }
 
-void compute_primary_current_array(const TideStation_tag* series, int64_t t, int64_t step, int32_t count,
-                                   int32_t* values) {
+void compute_primary_current_array(const TideStation_tag* series, int64_t t, int64_t step,
+                                   int32_t count, int32_t* values) {
     TcNodeData_tag node;
     TcComponent_tag components[kTcMaxConstituents];
     int64_t nodeTime = 0;
@@ -109,7 +112,8 @@ void compute_primary_current_array(const TideStation_tag* series, int64_t t, int
             nodeTime = ti;
             haveNode = true;
         }
-        values[i] = static_cast<int32_t>(round_fixed_to_int(sum_current_components(series, components, ti)));
+        values[i] = static_cast<int32_t>(
+            round_fixed_to_int(sum_current_components(series, components, ti)));
     }
 }
 
@@ -142,7 +146,8 @@ TcEvent_tag tc_next_current_event(TcCurrentSearch_tag* search, int64_t t) {
         if (dG == 0 || sign_of(dG) != sign_of(dA)) {
             if (g >= windowEnd) return TcEvent_tag{kCurrentNoEvent, g};
             if (dG == 0) return TcEvent_tag{extremeType, g};
-            return TcEvent_tag{extremeType, zero_of(search, evaluate_current_derivative, a, g, dA, dG)};
+            return TcEvent_tag{extremeType,
+                               zero_of(search, evaluate_current_derivative, a, g, dA, dG)};
         }
         a = g;
         vA = vG;
@@ -166,8 +171,9 @@ uint32_t tc_check_series_request(int32_t step, int32_t count) {
     return TC_OK;
 }
 
-uint32_t TC_compute_primary_current_array(const TideStation_tag* series, int32_t local, int32_t step, int32_t count,
-                                          CurrentSample_tag* out, int32_t* values, tc_fixed* /*ratios*/) {
+uint32_t TC_compute_primary_current_array(const TideStation_tag* series, int32_t local,
+                                          int32_t step, int32_t count, CurrentSample_tag* out,
+                                          int32_t* values, tc_fixed* /*ratios*/) {
     const uint32_t check = tc_check_series_request(step, count);
     if (check != TC_OK) return check;
     const int64_t t0 = tc_local_to_station(series, local);
@@ -176,22 +182,25 @@ uint32_t TC_compute_primary_current_array(const TideStation_tag* series, int32_t
 
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kTcChunkSamples ? count - done : kTcChunkSamples;
-        compute_primary_current_array(series, t0 + static_cast<int64_t>(step) * done, step, n, values);
+        compute_primary_current_array(series, t0 + static_cast<int64_t>(step) * done, step, n,
+                                      values);
         for (int32_t i = 0; i < n; ++i) {
             CurrentSample_tag& sample = out[done + i];
             const int32_t v = values[i];
             sample.type = static_cast<uint8_t>(v < 0 ? kCurrentEbbing : kCurrentFlooding);
-            sample.direction = static_cast<float>(v < 0 ? series->ebbDirection : series->floodDirection);
+            sample.direction =
+                static_cast<float>(v < 0 ? series->ebbDirection : series->floodDirection);
             sample.speed = static_cast<float>(v) * 0.001f;
-            sample.time = static_cast<int32_t>(static_cast<int64_t>(local) + static_cast<int64_t>(step) * (done + i));
+            sample.time = static_cast<int32_t>(static_cast<int64_t>(local) +
+                                               static_cast<int64_t>(step) * (done + i));
         }
         done += n;
     }
     return TC_OK;
 }
 
-uint32_t TC_next_primary_currents(const TideStation_tag* series, int32_t local, CurrentSample_tag* out, int32_t count,
-                                  tc_fixed* ratios) {
+uint32_t TC_next_primary_currents(const TideStation_tag* series, int32_t local,
+                                  CurrentSample_tag* out, int32_t count, tc_fixed* ratios) {
     if (count <= 0) return TC_BAD_STEP;
     int64_t t = tc_local_to_station(series, local);
     TcCurrentSearch_tag search;
@@ -200,11 +209,13 @@ uint32_t TC_next_primary_currents(const TideStation_tag* series, int32_t local, 
         // Each search reads node data up to 40 hours ahead.
         if (!tc_current_span_valid(series->meridian, t, t + kEventReachS)) return TC_DATE_RANGE;
         const TcEvent_tag event = tc_next_current_event(&search, t);
-        const int32_t v = static_cast<int32_t>(round_fixed_to_int(tc_current_search_speed(&search, event.time)));
+        const int32_t v =
+            static_cast<int32_t>(round_fixed_to_int(tc_current_search_speed(&search, event.time)));
         CurrentSample_tag& sample = out[i];
         sample.type = static_cast<uint8_t>(event.type);
         sample.time = tc_station_to_local(series, event.time);
-        sample.direction = static_cast<float>(v >= 0 ? series->floodDirection : series->ebbDirection);
+        sample.direction =
+            static_cast<float>(v >= 0 ? series->floodDirection : series->ebbDirection);
         sample.speed = static_cast<float>(v) * 0.001f;
         t = event.time + kEventProbeStepS;
     }

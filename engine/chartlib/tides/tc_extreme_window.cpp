@@ -17,7 +17,8 @@ void search_into(ExtremeWindow_tag* window, ExtremeSearchFn search, int32_t slot
 
 }  // namespace
 
-void load_extremes_array(ExtremeWindow_tag* window, const void* reference, int64_t t, tc_fixed* ratios) {
+void load_extremes_array(ExtremeWindow_tag* window, const void* reference, int64_t t,
+                         tc_fixed* ratios) {
     window->reference = reference;
     window->ratios = ratios;
     window->next = 6;
@@ -86,10 +87,14 @@ void update_extremes(ExtremeWindow_tag* window, int64_t t) {
 
     const int32_t oldest = window->slots[extreme_slot(window, 6)].value;
     const int32_t newest = window->slots[extreme_slot(window, 5)].value;
-    if (high < oldest) high = static_cast<int32_t>(oldest + scale_rounded(e, static_cast<int64_t>(high) - oldest));
-    if (low > oldest) low = static_cast<int32_t>(oldest + scale_rounded(e, static_cast<int64_t>(low) - oldest));
-    if (high < newest) high = static_cast<int32_t>(high + scale_rounded(e, static_cast<int64_t>(newest) - high));
-    if (low > newest) low = static_cast<int32_t>(low + scale_rounded(e, static_cast<int64_t>(newest) - low));
+    if (high < oldest)
+        high = static_cast<int32_t>(oldest + scale_rounded(e, static_cast<int64_t>(high) - oldest));
+    if (low > oldest)
+        low = static_cast<int32_t>(oldest + scale_rounded(e, static_cast<int64_t>(low) - oldest));
+    if (high < newest)
+        high = static_cast<int32_t>(high + scale_rounded(e, static_cast<int64_t>(newest) - high));
+    if (low > newest)
+        low = static_cast<int32_t>(low + scale_rounded(e, static_cast<int64_t>(newest) - low));
     window->low = low;
     window->high = high;
 }
@@ -98,7 +103,8 @@ bool shift_extremes(ExtremeWindow_tag* window) {
     const int32_t newest = extreme_slot(window, 5);
     if (window->isEmpty(&window->slots[newest])) return false;
     const int32_t oldest = extreme_slot(window, 6);
-    search_into(window, window->searchNext, oldest, window->slots[newest].referenceTime + window->step);
+    search_into(window, window->searchNext, oldest,
+                window->slots[newest].referenceTime + window->step);
     window->previous = window->next;
     window->next = extreme_slot(window, 1);
     window->computeSubordinateTime(window, oldest);
@@ -117,8 +123,8 @@ int64_t extreme_reference_time(const ExtremeWindow_tag* window, int64_t t) {
     const ExtremeSlot_tag& p = window->slots[window->previous];
     const ExtremeSlot_tag& n = window->slots[window->next];
     if (n.subordinateTime == p.subordinateTime) return p.referenceTime;
-    return p.referenceTime +
-           (n.referenceTime - p.referenceTime) * (t - p.subordinateTime) / (n.subordinateTime - p.subordinateTime);
+    return p.referenceTime + (n.referenceTime - p.referenceTime) * (t - p.subordinateTime) /
+                                 (n.subordinateTime - p.subordinateTime);
 }
 
 tc_fixed tide_envelope_fraction(int32_t v, int32_t low, int32_t high) {
@@ -126,7 +132,8 @@ tc_fixed tide_envelope_fraction(int32_t v, int32_t low, int32_t high) {
     if (v <= low) return 0;
     // Here low < v < high, so the divisor below is never 0 and the ratio
     // stays below one half.
-    if (v < 0) return kHalf - fixed_long_ratio(-static_cast<int64_t>(v), -2 * static_cast<int64_t>(low));
+    if (v < 0)
+        return kHalf - fixed_long_ratio(-static_cast<int64_t>(v), -2 * static_cast<int64_t>(low));
     return kHalf + fixed_long_ratio(v, 2 * static_cast<int64_t>(high));
 }
 

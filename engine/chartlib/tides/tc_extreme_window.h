@@ -19,16 +19,16 @@
 #include "engine/chartlib/tides/tc_fixed.h"
 
 inline constexpr int32_t kExtremeSlots = 12;
-inline constexpr int32_t kTideWindowStepS = 10800;     // tides
-inline constexpr int32_t kCurrentWindowStepS = 3600;   // currents and rotary currents
+inline constexpr int32_t kTideWindowStepS = 10800;    // tides
+inline constexpr int32_t kCurrentWindowStepS = 3600;  // currents and rotary currents
 
 // One reference extreme.
 struct ExtremeSlot_tag {
-    int64_t referenceTime;     // station seconds of the reference
-    int64_t subordinateTime;   // station seconds, after the time difference
-    int32_t type;              // event type of the series (6 none; rotary: 8 none)
-    int32_t value;             // reference height (mm) or speed (thousandths) at the event
-    int32_t direction;         // rotary currents: reference direction at the event, arc minutes
+    int64_t referenceTime;    // station seconds of the reference
+    int64_t subordinateTime;  // station seconds, after the time difference
+    int32_t type;             // event type of the series (6 none; rotary: 8 none)
+    int32_t value;            // reference height (mm) or speed (thousandths) at the event
+    int32_t direction;        // rotary currents: reference direction at the event, arc minutes
 };
 
 struct ExtremeWindow_tag;
@@ -36,7 +36,8 @@ struct ExtremeWindow_tag;
 // The next extreme after (previous extreme before) station time t of the
 // reference series, with its rounded value; subordinateTime is left to the
 // window. `reference` and `ratios` are the window's.
-using ExtremeSearchFn = void (*)(const void* reference, int64_t t, tc_fixed* ratios, ExtremeSlot_tag* out);
+using ExtremeSearchFn = void (*)(const void* reference, int64_t t, tc_fixed* ratios,
+                                 ExtremeSlot_tag* out);
 // True when the slot holds no extreme (the search found none).
 using ExtremeIsEmptyFn = bool (*)(const ExtremeSlot_tag* slot);
 // Sets slots[slot].subordinateTime from its reference time and value.
@@ -46,16 +47,16 @@ using ExtremeSlackSearchFn = void (*)(ExtremeWindow_tag* window);
 
 struct ExtremeWindow_tag {
     ExtremeSlot_tag slots[kExtremeSlots];
-    int32_t next;       // first slot whose subordinate time is not before the evaluation time
-    int32_t previous;   // the slot before it
-    int32_t low;        // envelope, same unit as the values
+    int32_t next;      // first slot whose subordinate time is not before the evaluation time
+    int32_t previous;  // the slot before it
+    int32_t low;       // envelope, same unit as the values
     int32_t high;
-    int64_t slackReferenceTime;     // currents: slack between previous and next
+    int64_t slackReferenceTime;  // currents: slack between previous and next
     int64_t slackSubordinateTime;
-    int32_t step;                   // kTideWindowStepS or kCurrentWindowStepS
-    void* subordinate;              // SecondaryTide_tag, SecondaryCurrent_tag or the rotary subordinate
-    const void* reference;          // the searched series (TideStation_tag or RotaryStation_tag)
-    tc_fixed* ratios;               // scratch of kTcMaxRatios entries for the searches
+    int32_t step;           // kTideWindowStepS or kCurrentWindowStepS
+    void* subordinate;      // SecondaryTide_tag, SecondaryCurrent_tag or the rotary subordinate
+    const void* reference;  // the searched series (TideStation_tag or RotaryStation_tag)
+    tc_fixed* ratios;       // scratch of kTcMaxRatios entries for the searches
     ExtremeSearchFn searchNext;
     ExtremeSearchFn searchPrevious;
     ExtremeIsEmptyFn isEmpty;
@@ -71,7 +72,8 @@ inline int32_t extreme_slot(const ExtremeWindow_tag* window, int32_t offset) {
 
 // Fills the window for station time t. The operations, step and subordinate
 // must be set; `reference` and `ratios` are stored in the window.
-void load_extremes_array(ExtremeWindow_tag* window, const void* reference, int64_t t, tc_fixed* ratios);
+void load_extremes_array(ExtremeWindow_tag* window, const void* reference, int64_t t,
+                         tc_fixed* ratios);
 // Recomputes low and high for evaluation time t: the range of the ten inner
 // slots, with the oldest and newest slots blended in by how far t has moved
 // from the previous towards the next extreme.
@@ -95,5 +97,5 @@ tc_fixed tide_envelope_fraction(int32_t v, int32_t low, int32_t high);
 tc_fixed rotary_envelope_fraction(const ExtremeWindow_tag* window, int32_t v);
 
 // Operations shared by tides and reversing currents.
-bool is_null_tide_extreme(const ExtremeSlot_tag* slot);   // type 6
-void skip_slack_search(ExtremeWindow_tag* window);        // no slack pair
+bool is_null_tide_extreme(const ExtremeSlot_tag* slot);  // type 6
+void skip_slack_search(ExtremeWindow_tag* window);       // no slack pair

@@ -12,7 +12,9 @@ namespace {
 constexpr tc_fixed kMax = std::numeric_limits<tc_fixed>::max();
 constexpr tc_fixed kMin = std::numeric_limits<tc_fixed>::min();
 
-uint64_t Magnitude(tc_fixed a) { return a < 0 ? uint64_t{0} - static_cast<uint64_t>(a) : static_cast<uint64_t>(a); }
+uint64_t Magnitude(tc_fixed a) {
+    return a < 0 ? uint64_t{0} - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
+}
 
 // The magnitude back with a sign; too large a magnitude saturates.
 tc_fixed Signed(uint64_t magnitude, bool negative) {
@@ -125,7 +127,8 @@ tc_fixed fixed_multiply(tc_fixed a, tc_fixed b) {
         return 0;
     }
     const tc_fixed value = static_cast<tc_fixed>(r);
-    return (a < 0) != (b < 0) ? static_cast<tc_fixed>(uint64_t{0} - static_cast<uint64_t>(value)) : value;
+    return (a < 0) != (b < 0) ? static_cast<tc_fixed>(uint64_t{0} - static_cast<uint64_t>(value))
+                              : value;
 }
 
 tc_fixed fixed_square(tc_fixed a) {
@@ -171,8 +174,9 @@ tc_fixed fixed_divide(tc_fixed a, tc_fixed b) {
         return (a < 0) != (b < 0) ? kMin : kMax;
     }
     // The remainder is below 2^63, so the ratio's domain holds.
-    const uint64_t q = (whole << 16) + static_cast<uint64_t>(
-                                           fixed_long_ratio(static_cast<tc_fixed>(ma % mb), static_cast<tc_fixed>(mb)));
+    const uint64_t q =
+        (whole << 16) + static_cast<uint64_t>(fixed_long_ratio(static_cast<tc_fixed>(ma % mb),
+                                                               static_cast<tc_fixed>(mb)));
     return Signed(q, (a < 0) != (b < 0));
 }
 
@@ -236,7 +240,9 @@ tc_fixed fixed_distance(tc_fixed r) {
 
 tc_fixed fixed_positive_sin(tc_fixed angle) { return TableSine(static_cast<uint64_t>(angle)); }
 
-tc_fixed fixed_positive_cos(tc_fixed angle) { return TableSine(static_cast<uint64_t>(angle) + 0x4000); }
+tc_fixed fixed_positive_cos(tc_fixed angle) {
+    return TableSine(static_cast<uint64_t>(angle) + 0x4000);
+}
 
 tc_fixed fixed_reduced_atan(tc_fixed r) {
     if (r < 0) r = 0;

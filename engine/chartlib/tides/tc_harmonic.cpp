@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr int64_t kSearchWindowS = 144000;   // 40 hours either side
+constexpr int64_t kSearchWindowS = 144000;  // 40 hours either side
 constexpr int64_t kFirstStepS = 600;
-constexpr int64_t kProbeStepS = 10800;       // 3 hours
+constexpr int64_t kProbeStepS = 10800;  // 3 hours
 constexpr int64_t kZeroBracketS = 60;
-constexpr int64_t kNextSearchGapS = 10800;   // after an event, before searching again
+constexpr int64_t kNextSearchGapS = 10800;  // after an event, before searching again
 
 // Linear interpolation between two rows, rounded half away from zero; the
 // tables' ends hold for times outside them.
@@ -23,14 +23,18 @@ int64_t Interpolate(const int64_t* table, int rows, int shift, int64_t t) {
     }
     const int64_t r = t & ((int64_t{1} << shift) - 1);
     const int64_t d = table[i + 1] - table[i];
-    const int64_t product = d * r;   // |d| < 2^17, r < 2^21
+    const int64_t product = d * r;  // |d| < 2^17, r < 2^21
     const int64_t half = int64_t{1} << (shift - 1);
     const int64_t step = product >= 0 ? (product + half) >> shift : -((half - product) >> shift);
     return fixed_add(table[i], step);
 }
 
-int64_t Coarse(const int64_t* table, int64_t t) { return Interpolate(table, kTcCoarseRows, kTcCoarseShift, t); }
-int64_t Fine(const int64_t* table, int64_t t) { return Interpolate(table, kTcFineRows, kTcFineShift, t); }
+int64_t Coarse(const int64_t* table, int64_t t) {
+    return Interpolate(table, kTcCoarseRows, kTcCoarseShift, t);
+}
+int64_t Fine(const int64_t* table, int64_t t) {
+    return Interpolate(table, kTcFineRows, kTcFineShift, t);
+}
 
 int32_t SeriesCount(const TideStation_tag* station) {
     if (station == nullptr || station->constituents == nullptr || station->count <= 0) {
@@ -86,7 +90,8 @@ struct ExtremeSearch {
     TcZeroSearch_tag search;
 };
 
-void StartExtremeSearch(ExtremeSearch* s, const TideStation_tag* station, tc_fixed* ratios, int64_t t) {
+void StartExtremeSearch(ExtremeSearch* s, const TideStation_tag* station, tc_fixed* ratios,
+                        int64_t t) {
     compute_component_ratios(station, search_min_period(station), ratios);
     s->context.station = station;
     s->context.ratios = ratios;
@@ -97,20 +102,25 @@ void StartExtremeSearch(ExtremeSearch* s, const TideStation_tag* station, tc_fix
     s->search.lastNodeTime = t;
 }
 
-int32_t ExtremeType(tc_fixed derivativeBefore) { return derivativeBefore > 0 ? kTideLowWater : kTideHighWater; }
+int32_t ExtremeType(tc_fixed derivativeBefore) {
+    return derivativeBefore > 0 ? kTideLowWater : kTideHighWater;
+}
 
 // Station time of the first sample and of the last instant a request reads
 // node data for must both map into the tables.
 bool StationSpanValid(const TideStation_tag* station, int64_t first, int64_t last) {
-    return tc_node_time_valid(first - station->meridian) && tc_node_time_valid(last - station->meridian);
+    return tc_node_time_valid(first - station->meridian) &&
+           tc_node_time_valid(last - station->meridian);
 }
 
 }  // namespace
 
-float tc_metres(int64_t millimetres) { return static_cast<float>(static_cast<double>(millimetres) * 0.001); }
+float tc_metres(int64_t millimetres) {
+    return static_cast<float>(static_cast<double>(millimetres) * 0.001);
+}
 
-void tc_write_tide_samples(TideSample_tag* out, const int32_t* values, int32_t n, int32_t local, int32_t step,
-                           int32_t* previous) {
+void tc_write_tide_samples(TideSample_tag* out, const int32_t* values, int32_t n, int32_t local,
+                           int32_t step, int32_t* previous) {
     for (int32_t i = 0; i < n; ++i) {
         out[i].time = static_cast<int32_t>(static_cast<uint32_t>(local) +
                                            static_cast<uint32_t>(i) * static_cast<uint32_t>(step));
@@ -126,11 +136,13 @@ bool tc_node_time_valid(int64_t utc2000) { return utc2000 >= 0 && utc2000 < kTcT
 // outside the tables anyway, and so the clock reaches the tables' end in
 // 2051 instead of stopping in 2038.
 int64_t tc_local_to_station(const TideStation_tag* station, int32_t local) {
-    return static_cast<int64_t>(static_cast<uint32_t>(local)) - station->localMinusMeridian - kTcEpoch2000;
+    return static_cast<int64_t>(static_cast<uint32_t>(local)) - station->localMinusMeridian -
+           kTcEpoch2000;
 }
 
 int32_t tc_station_to_local(const TideStation_tag* station, int64_t stationTime) {
-    return static_cast<int32_t>(static_cast<uint32_t>(stationTime + station->localMinusMeridian + kTcEpoch2000));
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(stationTime + station->localMinusMeridian + kTcEpoch2000));
 }
 
 void compute_global_tide_data(TcNodeData_tag* node, int64_t t) {
@@ -207,7 +219,8 @@ void compute_global_tide_data(TcNodeData_tag* node, int64_t t) {
     u[8] = fixed_subtract(fixed_add(one, twoXi), ni);
     u[9] = fixed_subtract(two, u[8]);
     for (const auto& row : coefficient_addition_table) {
-        if (row[0] < static_cast<uint32_t>(kTcNodeUSlots) && row[1] < static_cast<uint32_t>(kTcNodeUSlots) &&
+        if (row[0] < static_cast<uint32_t>(kTcNodeUSlots) &&
+            row[1] < static_cast<uint32_t>(kTcNodeUSlots) &&
             row[2] < static_cast<uint32_t>(kTcNodeUSlots)) {
             u[row[0]] = fixed_add(u[row[1]], u[row[2]]);
         }
@@ -220,7 +233,8 @@ void compute_global_tide_data(TcNodeData_tag* node, int64_t t) {
     u[41] = fixed_add(one, fixed_subtract(u[19], u[11]));
 }
 
-void set_tide_data(const TideStation_tag* station, const TcNodeData_tag* node, TcComponent_tag* components) {
+void set_tide_data(const TideStation_tag* station, const TcNodeData_tag* node,
+                   TcComponent_tag* components) {
     const int32_t count = SeriesCount(station);
     for (int32_t k = 0; k < count; ++k) {
         const TideConstituent_tag& c = station->constituents[k];
@@ -231,8 +245,10 @@ void set_tide_data(const TideStation_tag* station, const TcNodeData_tag* node, T
             continue;
         }
         const TcConstituentRow_tag& row = constituent_table[c.index];
-        const tc_fixed f = row.fSlot < static_cast<uint32_t>(kTcNodeFSlots) ? node->f[row.fSlot] : kFixedOne;
-        const tc_fixed u = row.uSlot < static_cast<uint32_t>(kTcNodeUSlots) ? node->u[row.uSlot] : 0;
+        const tc_fixed f =
+            row.fSlot < static_cast<uint32_t>(kTcNodeFSlots) ? node->f[row.fSlot] : kFixedOne;
+        const tc_fixed u =
+            row.uSlot < static_cast<uint32_t>(kTcNodeUSlots) ? node->u[row.uSlot] : 0;
         components[k].amplitude = fixed_multiply_int(f, c.amplitude);
         components[k].offset = fixed_add(kFixedOne, fixed_subtract(fixed_add(u, row.v0), c.phase));
     }
@@ -279,28 +295,33 @@ tc_fixed compute_angle(uint32_t index, tc_fixed offset, int64_t t) {
     return fixed_add(period_fraction(t, row.period, row.shift), offset);
 }
 
-tc_fixed sum_variable_components(const TideStation_tag* station, const TcComponent_tag* components, int64_t t) {
+tc_fixed sum_variable_components(const TideStation_tag* station, const TcComponent_tag* components,
+                                 int64_t t) {
     tc_fixed sum = 0;
     const int32_t count = SeriesCount(station);
     for (int32_t k = 0; k < count; ++k) {
-        const tc_fixed angle = compute_angle(station->constituents[k].index, components[k].offset, t);
+        const tc_fixed angle =
+            compute_angle(station->constituents[k].index, components[k].offset, t);
         sum = fixed_add(sum, fixed_multiply(fixed_positive_cos(angle), components[k].amplitude));
     }
     return sum;
 }
 
-tc_fixed sum_components(const TideStation_tag* station, const TcComponent_tag* components, int64_t t) {
+tc_fixed sum_components(const TideStation_tag* station, const TcComponent_tag* components,
+                        int64_t t) {
     // Z0 first: the saturating additions run in constituent order after it.
     tc_fixed sum = int_to_fixed(station->z0);
     const int32_t count = SeriesCount(station);
     for (int32_t k = 0; k < count; ++k) {
-        const tc_fixed angle = compute_angle(station->constituents[k].index, components[k].offset, t);
+        const tc_fixed angle =
+            compute_angle(station->constituents[k].index, components[k].offset, t);
         sum = fixed_add(sum, fixed_multiply(fixed_positive_cos(angle), components[k].amplitude));
     }
     return sum;
 }
 
-tc_fixed compute_primary_derivative(const TideStation_tag* station, const TcComponent_tag* scaled, int64_t t) {
+tc_fixed compute_primary_derivative(const TideStation_tag* station, const TcComponent_tag* scaled,
+                                    int64_t t) {
     tc_fixed sum = 0;
     const int32_t count = SeriesCount(station);
     for (int32_t k = 0; k < count; ++k) {
@@ -338,7 +359,8 @@ uint32_t search_min_period(const TideStation_tag* station) {
     return best;
 }
 
-void compute_component_ratios(const TideStation_tag* station, uint32_t reference, tc_fixed* ratios) {
+void compute_component_ratios(const TideStation_tag* station, uint32_t reference,
+                              tc_fixed* ratios) {
     const int32_t count = SeriesCount(station);
     for (int32_t k = 0; k < count; ++k) {
         const uint32_t index = station->constituents[k].index;
@@ -349,7 +371,9 @@ void compute_component_ratios(const TideStation_tag* station, uint32_t reference
         uint64_t pr = 0;
         uint64_t pk = 0;
         AlignedPeriods(reference, index, &pr, &pk);
-        ratios[k] = pr >= pk ? kFixedOne : fixed_long_ratio(static_cast<tc_fixed>(pr), static_cast<tc_fixed>(pk));
+        ratios[k] = pr >= pk
+                        ? kFixedOne
+                        : fixed_long_ratio(static_cast<tc_fixed>(pr), static_cast<tc_fixed>(pk));
     }
 }
 
@@ -361,8 +385,8 @@ int32_t compute_primary_tide(const TideStation_tag* station, int64_t t) {
     return static_cast<int32_t>(round_fixed_to_int(sum_components(station, components, t)));
 }
 
-void compute_primary_tide_array(const TideStation_tag* station, int64_t t, int64_t step, int32_t count,
-                                int32_t* values) {
+void compute_primary_tide_array(const TideStation_tag* station, int64_t t, int64_t step,
+                                int32_t count, int32_t* values) {
     if (count <= 0) {
         return;
     }
@@ -379,7 +403,8 @@ void compute_primary_tide_array(const TideStation_tag* station, int64_t t, int64
             compute_global_tide_data(&node, nodeTime - station->meridian);
             set_tide_data(station, &node, components);
         }
-        values[i] = static_cast<int32_t>(round_fixed_to_int(sum_components(station, components, ti)));
+        values[i] =
+            static_cast<int32_t>(round_fixed_to_int(sum_components(station, components, ti)));
     }
 }
 
@@ -398,7 +423,8 @@ tc_fixed evaluate_tide_derivative(void* context, int64_t t) {
     return compute_primary_derivative(c->station, c->components, t);
 }
 
-int64_t search_zero(TcZeroSearch_tag* search, int64_t low, int64_t high, tc_fixed vLow, tc_fixed vHigh) {
+int64_t search_zero(TcZeroSearch_tag* search, int64_t low, int64_t high, tc_fixed vLow,
+                    tc_fixed vHigh) {
     while (high - low > kZeroBracketS) {
         const int64_t h = high - low;
         const int64_t s = SecantOffset(vLow, vHigh, h);
@@ -488,8 +514,9 @@ TcEvent_tag previous_primary_tide(const TideStation_tag* station, int64_t t, tc_
     }
 }
 
-uint32_t TC_compute_primary_tide_array(const TideStation_tag* station, int32_t local, int32_t step, int32_t count,
-                                       TideSample_tag* out, int32_t* values, tc_fixed* ratios) {
+uint32_t TC_compute_primary_tide_array(const TideStation_tag* station, int32_t local, int32_t step,
+                                       int32_t count, TideSample_tag* out, int32_t* values,
+                                       tc_fixed* ratios) {
     if (station == nullptr || out == nullptr || values == nullptr || ratios == nullptr) {
         return TC_IMPOSSIBLE;
     }
@@ -510,7 +537,8 @@ uint32_t TC_compute_primary_tide_array(const TideStation_tag* station, int32_t l
         const int32_t n = count - done < kTcChunkSamples ? count - done : kTcChunkSamples;
         const int64_t chunkStart = first + static_cast<int64_t>(step) * done;
         compute_primary_tide_array(station, chunkStart, step, n, values);
-        tc_write_tide_samples(out + done, values, n, tc_station_to_local(station, chunkStart), step, &previous);
+        tc_write_tide_samples(out + done, values, n, tc_station_to_local(station, chunkStart), step,
+                              &previous);
         done += n;
     }
     if (count == 1) {
@@ -522,8 +550,8 @@ uint32_t TC_compute_primary_tide_array(const TideStation_tag* station, int32_t l
     return TC_OK;
 }
 
-uint32_t TC_next_primary_tides(const TideStation_tag* station, int32_t local, TideSample_tag* out, int32_t count,
-                               tc_fixed* ratios) {
+uint32_t TC_next_primary_tides(const TideStation_tag* station, int32_t local, TideSample_tag* out,
+                               int32_t count, tc_fixed* ratios) {
     if (station == nullptr || out == nullptr || ratios == nullptr) {
         return TC_IMPOSSIBLE;
     }

@@ -12,13 +12,13 @@
 
 #include "engine/chartlib/tides/tc_fixed.h"
 
-inline constexpr int kTcMaxConstituents = 150;   // per series
+inline constexpr int kTcMaxConstituents = 150;  // per series
 inline constexpr int kTcNodeFSlots = 37;
 inline constexpr int kTcNodeUSlots = 42;
-inline constexpr int kTcChunkSamples = 256;      // samples computed per chunk
-inline constexpr int kTcMaxRatios = 300;         // both series of a rotary current
-inline constexpr int64_t kTcNodeRefreshS = 1800; // node data reused within this
-inline constexpr int64_t kTcEpoch2000 = 946684800;   // 2000-01-01 in seconds since 1970
+inline constexpr int kTcChunkSamples = 256;         // samples computed per chunk
+inline constexpr int kTcMaxRatios = 300;            // both series of a rotary current
+inline constexpr int64_t kTcNodeRefreshS = 1800;    // node data reused within this
+inline constexpr int64_t kTcEpoch2000 = 946684800;  // 2000-01-01 in seconds since 1970
 // UTC seconds since 2000-01-01 covered by the node tables: [0, 768 x 2^21).
 inline constexpr int64_t kTcTablesEndUtc = 768LL << 21;
 
@@ -35,22 +35,22 @@ enum : int32_t {
 
 // One station constituent as kept in memory.
 struct TideConstituent_tag {
-    tc_fixed phase;       // kappa, turns
-    uint16_t amplitude;   // H, millimetres or thousandths of the speed unit
-    uint16_t index;       // row of constituent_table
+    tc_fixed phase;      // kappa, turns
+    uint16_t amplitude;  // H, millimetres or thousandths of the speed unit
+    uint16_t index;      // row of constituent_table
 };
 
 // One harmonic series: a tide station, a reversing current, or one component
 // of a rotary current.
 struct TideStation_tag {
-    int16_t z0;                                // millimetres or thousandths
+    int16_t z0;  // millimetres or thousandths
     int32_t count;
-    const TideConstituent_tag* constituents;   // in the table's predictor area
-    int64_t meridian;                          // seconds east of UTC
-    int64_t localMinusMeridian;                // caller's local offset - meridian, seconds
-    uint16_t floodDirection;                   // currents: arc minutes
+    const TideConstituent_tag* constituents;  // in the table's predictor area
+    int64_t meridian;                         // seconds east of UTC
+    int64_t localMinusMeridian;               // caller's local offset - meridian, seconds
+    uint16_t floodDirection;                  // currents: arc minutes
     uint16_t ebbDirection;
-    int32_t speedSquared;                      // hydraulic current station
+    int32_t speedSquared;  // hydraulic current station
 };
 
 struct TcNodeData_tag {
@@ -67,7 +67,7 @@ struct TcComponent_tag {
 
 struct TcEvent_tag {
     int32_t type;
-    int64_t time;   // station seconds
+    int64_t time;  // station seconds
 };
 
 // Output records of the tide and current queries. `time` is local seconds
@@ -75,7 +75,7 @@ struct TcEvent_tag {
 struct TideSample_tag {
     uint8_t type;
     int32_t time;
-    float height;   // metres
+    float height;  // metres
 };
 struct CurrentSample_tag {
     uint8_t type;
@@ -93,14 +93,18 @@ int32_t tc_station_to_local(const TideStation_tag* station, int64_t stationTime)
 // held at the tables' ends so nothing is read past them; the TC_ entry points
 // refuse such times first.
 void compute_global_tide_data(TcNodeData_tag* node, int64_t t);
-void set_tide_data(const TideStation_tag* station, const TcNodeData_tag* node, TcComponent_tag* components);
+void set_tide_data(const TideStation_tag* station, const TcNodeData_tag* node,
+                   TcComponent_tag* components);
 // Fraction of a turn of t x 2^shift / period (16-bit, 16.16).
 tc_fixed period_fraction(int64_t t, uint64_t period, uint32_t shift);
 tc_fixed compute_angle(uint32_t index, tc_fixed offset, int64_t t);
-tc_fixed sum_variable_components(const TideStation_tag* station, const TcComponent_tag* components, int64_t t);
-tc_fixed sum_components(const TideStation_tag* station, const TcComponent_tag* components, int64_t t);
+tc_fixed sum_variable_components(const TideStation_tag* station, const TcComponent_tag* components,
+                                 int64_t t);
+tc_fixed sum_components(const TideStation_tag* station, const TcComponent_tag* components,
+                        int64_t t);
 // Sum A sin(angle) over ratio-scaled components; positive while the tide falls.
-tc_fixed compute_primary_derivative(const TideStation_tag* station, const TcComponent_tag* scaled, int64_t t);
+tc_fixed compute_primary_derivative(const TideStation_tag* station, const TcComponent_tag* scaled,
+                                    int64_t t);
 // Of two constituent-table rows, the one with the shorter period.
 uint32_t min_period_index(uint32_t i, uint32_t j);
 // Constituent-table row of the station's shortest-period constituent.
@@ -108,8 +112,8 @@ uint32_t search_min_period(const TideStation_tag* station);
 // Per constituent: the reference row's period over its period (16.16).
 void compute_component_ratios(const TideStation_tag* station, uint32_t reference, tc_fixed* ratios);
 int32_t compute_primary_tide(const TideStation_tag* station, int64_t t);
-void compute_primary_tide_array(const TideStation_tag* station, int64_t t, int64_t step, int32_t count,
-                                int32_t* values);
+void compute_primary_tide_array(const TideStation_tag* station, int64_t t, int64_t step,
+                                int32_t count, int32_t* values);
 TcEvent_tag next_primary_tide(const TideStation_tag* station, int64_t t, tc_fixed* ratios);
 TcEvent_tag previous_primary_tide(const TideStation_tag* station, int64_t t, tc_fixed* ratios);
 
@@ -123,7 +127,8 @@ struct TcZeroSearch_tag {
     void (*setup)(void* context, int64_t t);
     tc_fixed (*evaluate)(void* context, int64_t t);
 };
-int64_t search_zero(TcZeroSearch_tag* search, int64_t low, int64_t high, tc_fixed vLow, tc_fixed vHigh);
+int64_t search_zero(TcZeroSearch_tag* search, int64_t low, int64_t high, tc_fixed vLow,
+                    tc_fixed vHigh);
 
 // Context of the tide-extreme search: ratio-scaled components of one series.
 struct TcDerivativeContext_tag {
@@ -142,12 +147,13 @@ float tc_metres(int64_t millimetres);
 // heights in metres, and each sample's trend against the one before it
 // (`previous`, carried from chunk to chunk). The first sample's trend is left
 // for the caller to settle once the series is complete.
-void tc_write_tide_samples(TideSample_tag* out, const int32_t* values, int32_t n, int32_t local, int32_t step,
-                           int32_t* previous);
+void tc_write_tide_samples(TideSample_tag* out, const int32_t* values, int32_t n, int32_t local,
+                           int32_t step, int32_t* previous);
 
 // On local seconds. `values` holds kTcChunkSamples entries, `ratios`
 // kTcMaxRatios. TC_OK, or TC_DATE_RANGE when a time falls outside the tables.
-uint32_t TC_compute_primary_tide_array(const TideStation_tag* station, int32_t local, int32_t step, int32_t count,
-                                       TideSample_tag* out, int32_t* values, tc_fixed* ratios);
-uint32_t TC_next_primary_tides(const TideStation_tag* station, int32_t local, TideSample_tag* out, int32_t count,
-                               tc_fixed* ratios);
+uint32_t TC_compute_primary_tide_array(const TideStation_tag* station, int32_t local, int32_t step,
+                                       int32_t count, TideSample_tag* out, int32_t* values,
+                                       tc_fixed* ratios);
+uint32_t TC_next_primary_tides(const TideStation_tag* station, int32_t local, TideSample_tag* out,
+                               int32_t count, tc_fixed* ratios);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int64_t kDailyLeadS = 1800 - 900;    // the day's search starts 15 minutes before midnight
+constexpr int64_t kDailyLeadS = 1800 - 900;  // the day's search starts 15 minutes before midnight
 constexpr int64_t kDayS = 86400;
 constexpr float kSlackDirection = -1.0f;
 
@@ -40,36 +40,40 @@ bool rotary_loaded(const TcGlobals_tag* work) {
 
 // One series of `count` samples `spacing` seconds apart for the station the
 // work record holds.
-uint32_t run_series(TcGlobals_tag* work, bool isSecondary, int kind, int32_t local, int32_t spacing, int32_t count,
-                    CurrentSample_tag* out) {
+uint32_t run_series(TcGlobals_tag* work, bool isSecondary, int kind, int32_t local, int32_t spacing,
+                    int32_t count, CurrentSample_tag* out) {
     TcTableArea_tag* area = tc_table_area(work->table);
     if (kind == 1) return TC_IMPOSSIBLE;
     if (is_rotary_kind(kind)) {
         if (!rotary_loaded(work)) return TC_IMPOSSIBLE;
-        if (!isSecondary) return TC_compute_primary_rotary_array(&work->rotary, local, spacing, count, out);
+        if (!isSecondary)
+            return TC_compute_primary_rotary_array(&work->rotary, local, spacing, count, out);
         SecondaryCurrent_tag subordinate = subordinate_of(work);
-        return TC_compute_secondary_rotary_array(&subordinate, &work->rotary, local, spacing, count, out,
-                                                 area->ratios);
+        return TC_compute_secondary_rotary_array(&subordinate, &work->rotary, local, spacing, count,
+                                                 out, area->ratios);
     }
     if (!isSecondary) {
-        return TC_compute_primary_current_array(&work->station, local, spacing, count, out, area->values,
-                                                area->ratios);
+        return TC_compute_primary_current_array(&work->station, local, spacing, count, out,
+                                                area->values, area->ratios);
     }
     SecondaryCurrent_tag subordinate = subordinate_of(work);
-    return TC_compute_secondary_current_array(&subordinate, local, spacing, count, out, area->values, area->ratios);
+    return TC_compute_secondary_current_array(&subordinate, local, spacing, count, out,
+                                              area->values, area->ratios);
 }
 
-uint32_t run_events(TcGlobals_tag* work, bool useSubordinate, int kind, int32_t local, int32_t count,
-                    CurrentSample_tag* out) {
+uint32_t run_events(TcGlobals_tag* work, bool useSubordinate, int kind, int32_t local,
+                    int32_t count, CurrentSample_tag* out) {
     TcTableArea_tag* area = tc_table_area(work->table);
     if (kind == 1) return TC_IMPOSSIBLE;
     if (is_rotary_kind(kind)) {
         if (!rotary_loaded(work)) return TC_IMPOSSIBLE;
         if (!useSubordinate) return TC_next_primary_rotaries(&work->rotary, local, out, count);
         SecondaryCurrent_tag subordinate = subordinate_of(work);
-        return TC_next_secondary_rotaries(&subordinate, &work->rotary, local, out, count, area->ratios);
+        return TC_next_secondary_rotaries(&subordinate, &work->rotary, local, out, count,
+                                          area->ratios);
     }
-    if (!useSubordinate) return TC_next_primary_currents(&work->station, local, out, count, area->ratios);
+    if (!useSubordinate)
+        return TC_next_primary_currents(&work->station, local, out, count, area->ratios);
     SecondaryCurrent_tag subordinate = subordinate_of(work);
     return TC_next_secondary_currents(&subordinate, local, out, count, area->ratios);
 }
@@ -83,7 +87,8 @@ int64_t largest_time_difference(const TcGlobals_tag* work) {
     int64_t largest = 0;
     for (int k : {kSubSlackFloodTime, kSubMaxFloodTime, kSubSlackEbbTime, kSubMaxEbbTime}) {
         if (!work->subPresent[k]) continue;
-        const int64_t d = std::llabs(static_cast<long long>(minutes_to_seconds(work->subValues[k])));
+        const int64_t d =
+            std::llabs(static_cast<long long>(minutes_to_seconds(work->subValues[k])));
         if (d > largest) largest = d;
     }
     return largest;
@@ -91,7 +96,8 @@ int64_t largest_time_difference(const TcGlobals_tag* work) {
 
 }  // namespace
 
-uint32_t tc_NOAACurrent(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time, CurrentSample_tag* out) {
+uint32_t tc_NOAACurrent(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time,
+                        CurrentSample_tag* out) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     const int kind = tc_CurrentKind(work->typeWord);
     if (kind == 1) return TC_UNSUPPORTED;
@@ -106,8 +112,9 @@ uint32_t tc_NOAACurrent(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint
     return TC_OK;
 }
 
-uint32_t tc_NOAACurrents(TcGlobals_tag* work, bool isSecondary, uint16_t typeWord, uint32_t date, uint32_t time,
-                         int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
+uint32_t tc_NOAACurrents(TcGlobals_tag* work, bool isSecondary, uint16_t typeWord, uint32_t date,
+                         uint32_t time, int32_t hours, int32_t step, CurrentSample_tag* out,
+                         int32_t capacity) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     if (isSecondary && !all_values(work)) return TC_NO_DATA;
     int32_t count = 0;
@@ -128,20 +135,23 @@ uint32_t tc_NOAACurrents(TcGlobals_tag* work, bool isSecondary, uint16_t typeWor
         sample.direction /= 60.0f;
         sample.time = timeOfDay;
         timeOfDay = ut_addtimeofs(timeOfDay, spacingOffset);
-        if ((sample.type == kCurrentMaxEbb || sample.type == kCurrentEbbing) && sample.speed >= 0.0f) {
+        if ((sample.type == kCurrentMaxEbb || sample.type == kCurrentEbbing) &&
+            sample.speed >= 0.0f) {
             sample.speed = -sample.speed;
         }
     }
     return TC_OK;
 }
 
-uint32_t tc_NOAADailyCurrents(TcGlobals_tag* work, bool isSecondary, uint16_t typeWord, uint32_t date,
-                              CurrentSample_tag* out) {
+uint32_t tc_NOAADailyCurrents(TcGlobals_tag* work, bool isSecondary, uint16_t typeWord,
+                              uint32_t date, CurrentSample_tag* out) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
-    for (int32_t i = 0; i < kTcDailyCurrentEvents; ++i) out[i] = CurrentSample_tag{kCurrentNoEvent, 0, 0.0f, 0.0f};
+    for (int32_t i = 0; i < kTcDailyCurrentEvents; ++i)
+        out[i] = CurrentSample_tag{kCurrentNoEvent, 0, 0.0f, 0.0f};
 
     int32_t localMidnight = 0;
-    if (tc_LocalSeconds(work->meridian, date, 0, &localMidnight) != TC_OK) return TC_DATE_CONVERSION;
+    if (tc_LocalSeconds(work->meridian, date, 0, &localMidnight) != TC_OK)
+        return TC_DATE_CONVERSION;
     const int64_t midnight = static_cast<uint32_t>(localMidnight);
     const bool useSubordinate = isSecondary && all_values(work);
     int64_t start = midnight - kDailyLeadS;
@@ -149,8 +159,8 @@ uint32_t tc_NOAADailyCurrents(TcGlobals_tag* work, bool isSecondary, uint16_t ty
 
     CurrentSample_tag events[kTcDailyCurrentEvents];
     const uint32_t status = run_events(work, useSubordinate, tc_CurrentKind(typeWord),
-                                       static_cast<int32_t>(static_cast<uint32_t>(start)), kTcDailyCurrentEvents,
-                                       events);
+                                       static_cast<int32_t>(static_cast<uint32_t>(start)),
+                                       kTcDailyCurrentEvents, events);
     if (status != TC_OK) return status;
 
     for (int32_t i = 0; i < kTcDailyCurrentEvents; ++i) {
@@ -168,13 +178,15 @@ uint32_t tc_NOAADailyCurrents(TcGlobals_tag* work, bool isSecondary, uint16_t ty
     return tc_NOAADailySimpleCurrents(work, isSecondary, date, out);
 }
 
-uint32_t tc_NOAADailySimpleCurrents(TcGlobals_tag* work, bool isSecondary, uint32_t date, CurrentSample_tag* out) {
+uint32_t tc_NOAADailySimpleCurrents(TcGlobals_tag* work, bool isSecondary, uint32_t date,
+                                    CurrentSample_tag* out) {
     if (work == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     if (!isSecondary || all_values(work)) return TC_OK;
     return tc_NOAADailySecondaryCurrents(work, date, out);
 }
 
-uint32_t tc_NOAADailySecondaryCurrents(TcGlobals_tag* work, uint32_t /*date*/, CurrentSample_tag* out) {
+uint32_t tc_NOAADailySecondaryCurrents(TcGlobals_tag* work, uint32_t /*date*/,
+                                       CurrentSample_tag* out) {
     if (work == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     for (int32_t i = 0; i < kTcDailyCurrentEvents; ++i) {
         CurrentSample_tag& e = out[i];
@@ -206,8 +218,8 @@ uint32_t tc_NOAADailySecondaryCurrents(TcGlobals_tag* work, uint32_t /*date*/, C
             e.type = kCurrentNoEvent;
             continue;
         }
-        const int64_t moved =
-            static_cast<int64_t>(ut_timeofstosecs(e.time)) + minutes_to_seconds(work->subValues[timeSlot]);
+        const int64_t moved = static_cast<int64_t>(ut_timeofstosecs(e.time)) +
+                              minutes_to_seconds(work->subValues[timeSlot]);
         if (ratioSlot >= 0) {
             e.direction = work->subPresent[directionSlot] ? work->subValues[directionSlot] : 0.0f;
             e.speed *= work->subValues[ratioSlot];
@@ -229,12 +241,13 @@ uint32_t tc_NOAAPrimaryRotaryCurrent(TcGlobals_tag* work, int32_t /*unused*/, in
     // argument as the caller's wall clock, so add that clock's offset.
     const int64_t utc = static_cast<uint32_t>(utcSeconds);
     const int64_t local = utc + first->meridian + first->localMinusMeridian;
-    const uint32_t status =
-        TC_compute_primary_rotary_array(&work->rotary, static_cast<int32_t>(static_cast<uint32_t>(local)), 0, 1, out);
+    const uint32_t status = TC_compute_primary_rotary_array(
+        &work->rotary, static_cast<int32_t>(static_cast<uint32_t>(local)), 0, 1, out);
     if (status != TC_OK) return status;
     uint32_t date = 0;
     uint32_t time = 0;
-    if (ut_time2date(static_cast<int32_t>(utc), &date, &time, static_cast<int32_t>(first->meridian)) != 0) {
+    if (ut_time2date(static_cast<int32_t>(utc), &date, &time,
+                     static_cast<int32_t>(first->meridian)) != 0) {
         return TC_DATE_CONVERSION;
     }
     out->direction /= 60.0f;

@@ -22,7 +22,8 @@ bool all_offsets(const TcGlobals_tag* work) {
 }
 
 bool kind_offsets(const TcGlobals_tag* work, int timeSlot) {
-    return work->subPresent[timeSlot] && work->subPresent[timeSlot + 1] && work->subPresent[timeSlot + 2];
+    return work->subPresent[timeSlot] && work->subPresent[timeSlot + 1] &&
+           work->subPresent[timeSlot + 2];
 }
 
 // The subordinate as loaded; its reference is the work record's harmonic
@@ -33,20 +34,26 @@ SecondaryTide_tag subordinate_of(TcGlobals_tag* work) {
     return subordinate;
 }
 
-uint32_t run_series(TcGlobals_tag* work, bool isPrimary, int32_t local, int32_t spacing, int32_t count,
-                    TideSample_tag* out) {
+uint32_t run_series(TcGlobals_tag* work, bool isPrimary, int32_t local, int32_t spacing,
+                    int32_t count, TideSample_tag* out) {
     TcTableArea_tag* area = tc_table_area(work->table);
     if (isPrimary) {
-        return TC_compute_primary_tide_array(&work->station, local, spacing, count, out, area->values, area->ratios);
+        return TC_compute_primary_tide_array(&work->station, local, spacing, count, out,
+                                             area->values, area->ratios);
     }
     if (!all_offsets(work)) return TC_NO_DATA;
     SecondaryTide_tag subordinate = subordinate_of(work);
-    return TC_compute_secondary_tide_array(&subordinate, local, spacing, count, out, area->values, area->ratios);
+    return TC_compute_secondary_tide_array(&subordinate, local, spacing, count, out, area->values,
+                                           area->ratios);
 }
 
-uint8_t datum_type(float height) { return static_cast<uint8_t>(height >= 0.0f ? kTideAboveDatum : kTideBelowDatum); }
+uint8_t datum_type(float height) {
+    return static_cast<uint8_t>(height >= 0.0f ? kTideAboveDatum : kTideBelowDatum);
+}
 
-int32_t minutes_to_seconds(float minutes) { return static_cast<int32_t>(std::lround(static_cast<double>(minutes) * 60.0)); }
+int32_t minutes_to_seconds(float minutes) {
+    return static_cast<int32_t>(std::lround(static_cast<double>(minutes) * 60.0));
+}
 
 // The larger of the two time differences in magnitude, seconds; a missing
 // one counts as 0.
@@ -54,7 +61,8 @@ int64_t largest_time_difference(const TcGlobals_tag* work) {
     int64_t largest = 0;
     for (int k : {kSubHwTime, kSubLwTime}) {
         if (!work->subPresent[k]) continue;
-        const int64_t d = std::llabs(static_cast<long long>(minutes_to_seconds(work->subValues[k])));
+        const int64_t d =
+            std::llabs(static_cast<long long>(minutes_to_seconds(work->subValues[k])));
         if (d > largest) largest = d;
     }
     return largest;
@@ -74,15 +82,18 @@ void correct_reference_events(const TcGlobals_tag* work, TideSample_tag* events,
             e.type = kTideNoEvent;
             continue;
         }
-        e.time = static_cast<int32_t>(static_cast<uint32_t>(e.time) +
-                                      static_cast<uint32_t>(minutes_to_seconds(work->subValues[timeSlot])));
-        e.height = static_cast<float>(work->subValues[timeSlot + 1] * e.height + work->subValues[timeSlot + 2] * 0.001);
+        e.time = static_cast<int32_t>(
+            static_cast<uint32_t>(e.time) +
+            static_cast<uint32_t>(minutes_to_seconds(work->subValues[timeSlot])));
+        e.height = static_cast<float>(work->subValues[timeSlot + 1] * e.height +
+                                      work->subValues[timeSlot + 2] * 0.001);
     }
 }
 
 }  // namespace
 
-uint32_t tc_NOAATide(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time, TideSample_tag* out) {
+uint32_t tc_NOAATide(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time,
+                     TideSample_tag* out) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     int32_t local = 0;
     uint32_t status = tc_LocalSeconds(work->meridian, date, time, &local);
@@ -94,8 +105,8 @@ uint32_t tc_NOAATide(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_
     return TC_OK;
 }
 
-uint32_t tc_NOAATides(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time, int32_t hours,
-                      int32_t step, TideSample_tag* out, int32_t capacity) {
+uint32_t tc_NOAATides(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32_t time,
+                      int32_t hours, int32_t step, TideSample_tag* out, int32_t capacity) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     int32_t count = 0;
     const uint32_t size = tc_SeriesSize(hours, step, capacity, &count);
@@ -118,36 +129,42 @@ uint32_t tc_NOAATides(TcGlobals_tag* work, bool isPrimary, uint32_t date, uint32
     return TC_OK;
 }
 
-uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date, TideSample_tag* out) {
+uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date,
+                           TideSample_tag* out) {
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     for (int32_t i = 0; i < kTcDailyTideEvents; ++i) out[i] = TideSample_tag{kTideNoEvent, 0, 0.0f};
 
     int32_t midnight = 0;
-    if (ut_date2time(static_cast<int32_t>(work->meridian), date, 0, &midnight) != 0) return TC_DATE_CONVERSION;
+    if (ut_date2time(static_cast<int32_t>(work->meridian), date, 0, &midnight) != 0)
+        return TC_DATE_CONVERSION;
     TcTableArea_tag* area = tc_table_area(work->table);
 
     TideSample_tag events[kTcDailyTideEvents];
-    int64_t meridian = 0;   // of the station whose events are searched
+    int64_t meridian = 0;  // of the station whose events are searched
     uint32_t status = TC_OK;
     if (isPrimary) {
         meridian = work->station.meridian;
         const int64_t start = midnight - kDailyLeadS + meridian;
-        status = TC_next_primary_tides(&work->station, static_cast<int32_t>(static_cast<uint32_t>(start)), events,
+        status = TC_next_primary_tides(&work->station,
+                                       static_cast<int32_t>(static_cast<uint32_t>(start)), events,
                                        kTcDailyTideEvents, area->ratios);
     } else if (all_offsets(work)) {
         SecondaryTide_tag subordinate = subordinate_of(work);
         meridian = subordinate.meridian;
-        const int64_t largest = std::max(std::llabs(static_cast<long long>(subordinate.hwTimeDifference)),
-                                         std::llabs(static_cast<long long>(subordinate.lwTimeDifference)));
+        const int64_t largest =
+            std::max(std::llabs(static_cast<long long>(subordinate.hwTimeDifference)),
+                     std::llabs(static_cast<long long>(subordinate.lwTimeDifference)));
         const int64_t start = midnight - kDailyLeadS + meridian - largest;
-        status = TC_next_secondary_tides(&subordinate, static_cast<int32_t>(static_cast<uint32_t>(start)), events,
+        status = TC_next_secondary_tides(&subordinate,
+                                         static_cast<int32_t>(static_cast<uint32_t>(start)), events,
                                          kTcDailyTideEvents, area->ratios);
     } else {
         const TideStation_tag* reference = subordinate_of(work).reference;
         meridian = reference->meridian;
         const int64_t start = midnight - kDailyLeadS + meridian - largest_time_difference(work);
-        status = TC_next_primary_tides(reference, static_cast<int32_t>(static_cast<uint32_t>(start)), events,
-                                       kTcDailyTideEvents, area->ratios);
+        status =
+            TC_next_primary_tides(reference, static_cast<int32_t>(static_cast<uint32_t>(start)),
+                                  events, kTcDailyTideEvents, area->ratios);
         if (status == TC_OK) correct_reference_events(work, events, kTcDailyTideEvents);
     }
     if (status != TC_OK) return status;

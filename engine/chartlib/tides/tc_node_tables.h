@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-inline constexpr int kTcCoarseRows = 769;   // one row every 2^21 s
-inline constexpr int kTcFineRows = 3073;    // one row every 2^19 s
+inline constexpr int kTcCoarseRows = 769;  // one row every 2^21 s
+inline constexpr int kTcFineRows = 3073;   // one row every 2^19 s
 inline constexpr int kTcCoarseShift = 21;
 inline constexpr int kTcFineShift = 19;
 inline constexpr int kTcConstituentRows = 133;

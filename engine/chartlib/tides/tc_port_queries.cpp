@@ -69,15 +69,15 @@ uint32_t FindService(tag_BPTable* table, int32_t port, ServiceKind kind, uint32_
     if (s->offset == 0) {
         return noService;
     }
-    return bp_GetPortServiceDataInfo(table, s->item, s->offset, &s->typeWord, &s->length, &s->referenceType,
-                                     &s->referenceOffset);
+    return bp_GetPortServiceDataInfo(table, s->item, s->offset, &s->typeWord, &s->length,
+                                     &s->referenceType, &s->referenceOffset);
 }
 
 // The steps every query starts with: the date (and time) split and checked,
 // then the port's service found. On TC_OK the lock is held.
-uint32_t StartQuery(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, uint32_t* date,
-                    uint32_t* time, ServiceKind kind, uint32_t noService, std::optional<ChartCacheLock>* lock,
-                    Service* s) {
+uint32_t StartQuery(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+                    uint32_t* date, uint32_t* time, ServiceKind kind, uint32_t noService,
+                    std::optional<ChartCacheLock>* lock, Service* s) {
     const uint32_t status = tc_SplitDateTime(datetime, date, time, nullptr, nullptr);
     if (status != TC_OK) {
         return status;
@@ -96,8 +96,8 @@ uint32_t CheckSeries(int32_t hours, int32_t step, int32_t capacity) {
 // Runs `harmonic` or `admiralty` on the freshly loaded work record of the
 // port's tide station.
 template <typename Harmonic, typename Admiralty>
-uint32_t RunTide(tag_BPTable* table, const Service& s, uint32_t date, uint32_t time, Harmonic harmonic,
-                 Admiralty admiralty) {
+uint32_t RunTide(tag_BPTable* table, const Service& s, uint32_t date, uint32_t time,
+                 Harmonic harmonic, Admiralty admiralty) {
     const int method = tc_TypeMethod(s.typeWord);
     if (IsHarmonic(method)) {
         TcGlobals_tag work;
@@ -109,7 +109,8 @@ uint32_t RunTide(tag_BPTable* table, const Service& s, uint32_t date, uint32_t t
     if (IsAdmiraltyTide(method)) {
         BaPort_tag work;
         tc_InitGlobalTideStruct(&work, table);
-        uint32_t status = tc_BATideDataLoad(&work, s.item, s.offset, s.referenceOffset, s.length, s.typeWord);
+        uint32_t status =
+            tc_BATideDataLoad(&work, s.item, s.offset, s.referenceOffset, s.length, s.typeWord);
         if (status != TC_OK) {
             return status;
         }
@@ -133,8 +134,9 @@ uint32_t RunCurrent(tag_BPTable* table, const Service& s, Harmonic harmonic, Adm
         BaPort_tag work;
         BaStream_tag stream;
         tc_InitGlobalTideStruct(&work, table);
-        const uint32_t status = tc_BACurrentDataLoad(&work, &stream, s.item, s.offset, s.referenceOffset,
-                                                     s.referenceType, s.length, s.typeWord);
+        const uint32_t status =
+            tc_BACurrentDataLoad(&work, &stream, s.item, s.offset, s.referenceOffset,
+                                 s.referenceType, s.length, s.typeWord);
         return status == TC_OK ? admiralty(&work, &stream) : status;
     }
     return TC_UNSUPPORTED;
@@ -180,25 +182,31 @@ int32_t tc_SeriesCount(int32_t hours, int32_t step) {
     return count > INT32_MAX || count < INT32_MIN ? 0 : static_cast<int32_t>(count);
 }
 
-static uint32_t GetTideByPortCodeOrThrow(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, TideSample_tag* out) {
+static uint32_t GetTideByPortCodeOrThrow(tag_BPTable* table, int32_t port,
+                                         const ut_datetime_tag* datetime, TideSample_tag* out) {
     uint32_t date = 0;
     uint32_t time = 0;
     std::optional<ChartCacheLock> lock;
     Service s;
-    uint32_t status = StartQuery(table, port, datetime, &date, &time, kTides, TC_NO_DATA, &lock, &s);
+    uint32_t status =
+        StartQuery(table, port, datetime, &date, &time, kTides, TC_NO_DATA, &lock, &s);
     if (status != TC_OK) {
         return status;
     }
     return RunTide(
-        table, s, date, time, [&](TcGlobals_tag* w) { return tc_NOAATide(w, s.isPrimary(), date, time, out); },
+        table, s, date, time,
+        [&](TcGlobals_tag* w) { return tc_NOAATide(w, s.isPrimary(), date, time, out); },
         [&](BaPort_tag* w) { return tc_BATide(w, s.isPrimary() ? 1 : 0, date, time, out); });
 }
 
-uint32_t tc_GetTideByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, TideSample_tag* out) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTideByPortCodeOrThrow(table, port, datetime, out); });
+uint32_t tc_GetTideByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+                              TideSample_tag* out) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return GetTideByPortCodeOrThrow(table, port, datetime, out); });
 }
 
-static uint32_t GetTidesByPortCodeOrThrow(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, int32_t hours,
+static uint32_t GetTidesByPortCodeOrThrow(tag_BPTable* table, int32_t port,
+                                          const ut_datetime_tag* datetime, int32_t hours,
                                           int32_t step, TideSample_tag* out, int32_t capacity) {
     uint32_t status = CheckSeries(hours, step, capacity);
     if (status != TC_OK) {
@@ -214,18 +222,23 @@ static uint32_t GetTidesByPortCodeOrThrow(tag_BPTable* table, int32_t port, cons
     }
     return RunTide(
         table, s, date, time,
-        [&](TcGlobals_tag* w) { return tc_NOAATides(w, s.isPrimary(), date, time, hours, step, out, capacity); },
+        [&](TcGlobals_tag* w) {
+            return tc_NOAATides(w, s.isPrimary(), date, time, hours, step, out, capacity);
+        },
         [&](BaPort_tag* w) {
             return tc_BATides(w, s.isPrimary() ? 1 : 0, date, time, hours, step, out, capacity);
         });
 }
 
-uint32_t tc_GetTidesByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, int32_t hours,
-                               int32_t step, TideSample_tag* out, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetTidesByPortCodeOrThrow(table, port, datetime, hours, step, out, capacity); });
+uint32_t tc_GetTidesByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+                               int32_t hours, int32_t step, TideSample_tag* out, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return GetTidesByPortCodeOrThrow(table, port, datetime, hours, step, out, capacity);
+    });
 }
 
-static uint32_t DailyTidesByPortCodeOrThrow(tag_BPTable* table, int32_t port, uint32_t date, TideSample_tag* out) {
+static uint32_t DailyTidesByPortCodeOrThrow(tag_BPTable* table, int32_t port, uint32_t date,
+                                            TideSample_tag* out) {
     PresetTides(out);
     uint32_t time = 0;
     std::optional<ChartCacheLock> lock;
@@ -235,27 +248,35 @@ static uint32_t DailyTidesByPortCodeOrThrow(tag_BPTable* table, int32_t port, ui
         return status;
     }
     return RunTide(
-        table, s, date, 0, [&](TcGlobals_tag* w) { return tc_NOAADailyTides(w, s.isPrimary(), date, out); },
+        table, s, date, 0,
+        [&](TcGlobals_tag* w) { return tc_NOAADailyTides(w, s.isPrimary(), date, out); },
         [&](BaPort_tag* w) { return tc_BADailyTides(w, s.isPrimary() ? 1 : 0, date, out); });
 }
 
-uint32_t tc_DailyTidesByPortCode(tag_BPTable* table, int32_t port, uint32_t date, TideSample_tag* out) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return DailyTidesByPortCodeOrThrow(table, port, date, out); });
+uint32_t tc_DailyTidesByPortCode(tag_BPTable* table, int32_t port, uint32_t date,
+                                 TideSample_tag* out) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return DailyTidesByPortCodeOrThrow(table, port, date, out); });
 }
 
-static uint32_t GetCurrentByPortCodeOrThrow(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+static uint32_t GetCurrentByPortCodeOrThrow(tag_BPTable* table, int32_t port,
+                                            const ut_datetime_tag* datetime,
                                             CurrentSample_tag* out) {
     uint32_t date = 0;
     uint32_t time = 0;
     std::optional<ChartCacheLock> lock;
     Service s;
-    uint32_t status = StartQuery(table, port, datetime, &date, &time, kCurrents, TC_NO_DATA, &lock, &s);
+    uint32_t status =
+        StartQuery(table, port, datetime, &date, &time, kCurrents, TC_NO_DATA, &lock, &s);
     if (status != TC_OK) {
         return status;
     }
     status = RunCurrent(
-        table, s, [&](TcGlobals_tag* w) { return tc_NOAACurrent(w, s.isPrimary(), date, time, out); },
-        [&](BaPort_tag* w, BaStream_tag* stream) { return tc_BACurrent(w, stream, date, time, out); });
+        table, s,
+        [&](TcGlobals_tag* w) { return tc_NOAACurrent(w, s.isPrimary(), date, time, out); },
+        [&](BaPort_tag* w, BaStream_tag* stream) {
+            return tc_BACurrent(w, stream, date, time, out);
+        });
     if (status == TC_OK && out->type != kNoCurrentEvent) {
         out->direction = tc_MagneticVariation(table, out->direction);
     }
@@ -264,11 +285,14 @@ static uint32_t GetCurrentByPortCodeOrThrow(tag_BPTable* table, int32_t port, co
 
 uint32_t tc_GetCurrentByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
                                  CurrentSample_tag* out) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetCurrentByPortCodeOrThrow(table, port, datetime, out); });
+    return ch2_ReadBoundary(
+        BP_ERR_READ, [&] { return GetCurrentByPortCodeOrThrow(table, port, datetime, out); });
 }
 
-static uint32_t GetCurrentsWithSignByPortCodeOrThrow(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
-                                                     int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
+static uint32_t GetCurrentsWithSignByPortCodeOrThrow(tag_BPTable* table, int32_t port,
+                                                     const ut_datetime_tag* datetime, int32_t hours,
+                                                     int32_t step, CurrentSample_tag* out,
+                                                     int32_t capacity) {
     uint32_t status = CheckSeries(hours, step, capacity);
     if (status != TC_OK) {
         return status;
@@ -284,7 +308,8 @@ static uint32_t GetCurrentsWithSignByPortCodeOrThrow(tag_BPTable* table, int32_t
     status = RunCurrent(
         table, s,
         [&](TcGlobals_tag* w) {
-            return tc_NOAACurrents(w, !s.isPrimary(), s.typeWord, date, time, hours, step, out, capacity);
+            return tc_NOAACurrents(w, !s.isPrimary(), s.typeWord, date, time, hours, step, out,
+                                   capacity);
         },
         [&](BaPort_tag* w, BaStream_tag* stream) {
             return tc_BACurrents(w, stream, date, time, hours, step, out, capacity);
@@ -300,14 +325,20 @@ static uint32_t GetCurrentsWithSignByPortCodeOrThrow(tag_BPTable* table, int32_t
     return status;
 }
 
-uint32_t tc_GetCurrentsWithSignByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
-                                          int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return GetCurrentsWithSignByPortCodeOrThrow(table, port, datetime, hours, step, out, capacity); });
+uint32_t tc_GetCurrentsWithSignByPortCode(tag_BPTable* table, int32_t port,
+                                          const ut_datetime_tag* datetime, int32_t hours,
+                                          int32_t step, CurrentSample_tag* out, int32_t capacity) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return GetCurrentsWithSignByPortCodeOrThrow(table, port, datetime, hours, step, out,
+                                                    capacity);
+    });
 }
 
-uint32_t tc_GetCurrentsByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime, int32_t hours,
-                                  int32_t step, CurrentSample_tag* out, int32_t capacity) {
-    const uint32_t status = tc_GetCurrentsWithSignByPortCode(table, port, datetime, hours, step, out, capacity);
+uint32_t tc_GetCurrentsByPortCode(tag_BPTable* table, int32_t port, const ut_datetime_tag* datetime,
+                                  int32_t hours, int32_t step, CurrentSample_tag* out,
+                                  int32_t capacity) {
+    const uint32_t status =
+        tc_GetCurrentsWithSignByPortCode(table, port, datetime, hours, step, out, capacity);
     if (status == TC_OK) {
         const int32_t count = tc_SeriesCount(hours, step);
         for (int32_t i = 0; i < count; ++i) {
@@ -317,18 +348,25 @@ uint32_t tc_GetCurrentsByPortCode(tag_BPTable* table, int32_t port, const ut_dat
     return status;
 }
 
-static uint32_t DailyCurrentsByPortCodeOrThrow(tag_BPTable* table, int32_t port, uint32_t date, CurrentSample_tag* out) {
+static uint32_t DailyCurrentsByPortCodeOrThrow(tag_BPTable* table, int32_t port, uint32_t date,
+                                               CurrentSample_tag* out) {
     PresetCurrents(out);
     uint32_t time = 0;
     std::optional<ChartCacheLock> lock;
     Service s;
-    uint32_t status = StartQuery(table, port, nullptr, &date, &time, kCurrents, TC_NO_CURRENT_SERVICE, &lock, &s);
+    uint32_t status =
+        StartQuery(table, port, nullptr, &date, &time, kCurrents, TC_NO_CURRENT_SERVICE, &lock, &s);
     if (status != TC_OK) {
         return status;
     }
     status = RunCurrent(
-        table, s, [&](TcGlobals_tag* w) { return tc_NOAADailyCurrents(w, !s.isPrimary(), s.typeWord, date, out); },
-        [&](BaPort_tag* w, BaStream_tag* stream) { return tc_BADailyCurrents(w, stream, date, out); });
+        table, s,
+        [&](TcGlobals_tag* w) {
+            return tc_NOAADailyCurrents(w, !s.isPrimary(), s.typeWord, date, out);
+        },
+        [&](BaPort_tag* w, BaStream_tag* stream) {
+            return tc_BADailyCurrents(w, stream, date, out);
+        });
     if (status == TC_OK) {
         for (int i = 0; i < kDailyCurrents; ++i) {
             if (out[i].type != kNoCurrentEvent) {
@@ -340,8 +378,10 @@ static uint32_t DailyCurrentsByPortCodeOrThrow(tag_BPTable* table, int32_t port,
     return status;
 }
 
-uint32_t tc_DailyCurrentsByPortCode(tag_BPTable* table, int32_t port, uint32_t date, CurrentSample_tag* out) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return DailyCurrentsByPortCodeOrThrow(table, port, date, out); });
+uint32_t tc_DailyCurrentsByPortCode(tag_BPTable* table, int32_t port, uint32_t date,
+                                    CurrentSample_tag* out) {
+    return ch2_ReadBoundary(BP_ERR_READ,
+                            [&] { return DailyCurrentsByPortCodeOrThrow(table, port, date, out); });
 }
 
 uint32_t tc_GetTideByPortName(tag_BPTable* table, const char* name, const ut_datetime_tag* datetime,
@@ -351,35 +391,43 @@ uint32_t tc_GetTideByPortName(tag_BPTable* table, const char* name, const ut_dat
     return status == TC_OK ? tc_GetTideByPortCode(table, port, datetime, out) : status;
 }
 
-uint32_t tc_GetTidesByPortName(tag_BPTable* table, const char* name, const ut_datetime_tag* datetime, int32_t hours,
-                               int32_t step, TideSample_tag* out, int32_t capacity) {
+uint32_t tc_GetTidesByPortName(tag_BPTable* table, const char* name,
+                               const ut_datetime_tag* datetime, int32_t hours, int32_t step,
+                               TideSample_tag* out, int32_t capacity) {
     int32_t port = 0;
     const uint32_t status = PortByName(table, name, TIDE, &port);
-    return status == TC_OK ? tc_GetTidesByPortCode(table, port, datetime, hours, step, out, capacity) : status;
+    return status == TC_OK
+               ? tc_GetTidesByPortCode(table, port, datetime, hours, step, out, capacity)
+               : status;
 }
 
-uint32_t tc_DailyTidesByPortName(tag_BPTable* table, const char* name, uint32_t date, TideSample_tag* out) {
+uint32_t tc_DailyTidesByPortName(tag_BPTable* table, const char* name, uint32_t date,
+                                 TideSample_tag* out) {
     PresetTides(out);
     int32_t port = 0;
     const uint32_t status = PortByName(table, name, TIDE, &port);
     return status == TC_OK ? tc_DailyTidesByPortCode(table, port, date, out) : status;
 }
 
-uint32_t tc_GetCurrentByPortName(tag_BPTable* table, const char* name, const ut_datetime_tag* datetime,
-                                 CurrentSample_tag* out) {
+uint32_t tc_GetCurrentByPortName(tag_BPTable* table, const char* name,
+                                 const ut_datetime_tag* datetime, CurrentSample_tag* out) {
     int32_t port = 0;
     const uint32_t status = PortByName(table, name, CURRENT, &port);
     return status == TC_OK ? tc_GetCurrentByPortCode(table, port, datetime, out) : status;
 }
 
-uint32_t tc_GetCurrentsByPortName(tag_BPTable* table, const char* name, const ut_datetime_tag* datetime,
-                                  int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
+uint32_t tc_GetCurrentsByPortName(tag_BPTable* table, const char* name,
+                                  const ut_datetime_tag* datetime, int32_t hours, int32_t step,
+                                  CurrentSample_tag* out, int32_t capacity) {
     int32_t port = 0;
     const uint32_t status = PortByName(table, name, CURRENT, &port);
-    return status == TC_OK ? tc_GetCurrentsByPortCode(table, port, datetime, hours, step, out, capacity) : status;
+    return status == TC_OK
+               ? tc_GetCurrentsByPortCode(table, port, datetime, hours, step, out, capacity)
+               : status;
 }
 
-uint32_t tc_DailyCurrentsByPortName(tag_BPTable* table, const char* name, uint32_t date, CurrentSample_tag* out) {
+uint32_t tc_DailyCurrentsByPortName(tag_BPTable* table, const char* name, uint32_t date,
+                                    CurrentSample_tag* out) {
     PresetCurrents(out);
     int32_t port = 0;
     const uint32_t status = PortByName(table, name, CURRENT, &port);

@@ -56,13 +56,15 @@ TcRotaryEvent_tag no_event(int64_t t) { return TcRotaryEvent_tag{kCurrentNoEvent
 // Strictly inside the arc from start to end going in increasing angle.
 bool inside_arc(int32_t x, int32_t start, int32_t end) {
     const int32_t d = ((x - start) % kArcMinutesPerTurn + kArcMinutesPerTurn) % kArcMinutesPerTurn;
-    const int32_t length = ((end - start) % kArcMinutesPerTurn + kArcMinutesPerTurn) % kArcMinutesPerTurn;
+    const int32_t length =
+        ((end - start) % kArcMinutesPerTurn + kArcMinutesPerTurn) % kArcMinutesPerTurn;
     return d > 0 && d < length;
 }
 
 bool replaces(const TcRotaryEvent_tag& kept, const TcRotaryEvent_tag& candidate) {
     if (candidate.type != kept.type) return false;
-    return kept.type == kRotaryLocalMax ? candidate.speed > kept.speed : candidate.speed < kept.speed;
+    return kept.type == kRotaryLocalMax ? candidate.speed > kept.speed
+                                        : candidate.speed < kept.speed;
 }
 
 }  // namespace
@@ -82,14 +84,16 @@ int64_t compute_primary_rotary(const RotaryStation_tag* rotary, int64_t t) {
     const int64_t speed = round_fixed_to_int(magnitude);
     int64_t direction = 0;
     if (speed != 0) {
-        direction = round_fixed_to_int(fixed_multiply_int(angle, kArcMinutesPerTurn)) + rotary->referenceAzimuth;
+        direction = round_fixed_to_int(fixed_multiply_int(angle, kArcMinutesPerTurn)) +
+                    rotary->referenceAzimuth;
         while (direction > kArcMinutesPerTurn - 1) direction -= kArcMinutesPerTurn;
     }
-    return static_cast<int64_t>(static_cast<uint64_t>(speed) << 32) | static_cast<uint32_t>(direction);
+    return static_cast<int64_t>(static_cast<uint64_t>(speed) << 32) |
+           static_cast<uint32_t>(direction);
 }
 
-void compute_primary_rotary_array(const RotaryStation_tag* rotary, int64_t t, int64_t step, int32_t count,
-                                  int64_t* values) {
+void compute_primary_rotary_array(const RotaryStation_tag* rotary, int64_t t, int64_t step,
+                                  int32_t count, int64_t* values) {
     for (int32_t i = 0; i < count; ++i) values[i] = compute_primary_rotary(rotary, t + step * i);
 }
 
@@ -99,7 +103,8 @@ void tc_rotary_context_init(TcRotaryContext_tag* context, const RotaryStation_ta
     context->lastNodeTime = 0;
     // One reference, the shortest period over both series, so that both
     // derivatives are scaled alike.
-    const uint32_t reference = min_period_index(search_min_period(rotary->first), search_min_period(rotary->second));
+    const uint32_t reference =
+        min_period_index(search_min_period(rotary->first), search_min_period(rotary->second));
     compute_component_ratios(rotary->first, reference, context->ratios);
     compute_component_ratios(rotary->second, reference, context->ratios + kTcMaxConstituents);
 }
@@ -115,7 +120,8 @@ void compute_rotary_derivative_coefficients(TcRotaryContext_tag* context, int64_
     set_tide_data(rotary->second, &context->node, context->second);
     const int32_t n1 = series_count(rotary->first);
     for (int32_t k = 0; k < n1; ++k) {
-        context->firstScaled[k].amplitude = fixed_multiply(context->first[k].amplitude, context->ratios[k]);
+        context->firstScaled[k].amplitude =
+            fixed_multiply(context->first[k].amplitude, context->ratios[k]);
         context->firstScaled[k].offset = context->first[k].offset;
     }
     const int32_t n2 = series_count(rotary->second);
@@ -132,14 +138,16 @@ tc_fixed compute_rotary_derivative(TcRotaryContext_tag* context, int64_t t) {
     compute_rotary_derivative_coefficients(context, t);
     const RotaryStation_tag* rotary = context->rotary;
     const tc_fixed s1 = fixed_scale(sum_components(rotary->first, context->first, t), 128);
-    const tc_fixed d1 = fixed_scale(compute_primary_derivative(rotary->first, context->firstScaled, t), 128);
+    const tc_fixed d1 =
+        fixed_scale(compute_primary_derivative(rotary->first, context->firstScaled, t), 128);
     const tc_fixed s2 = fixed_scale(sum_components(rotary->second, context->second, t), 128);
-    const tc_fixed d2 = fixed_scale(compute_primary_derivative(rotary->second, context->secondScaled, t), 128);
+    const tc_fixed d2 =
+        fixed_scale(compute_primary_derivative(rotary->second, context->secondScaled, t), 128);
     return clamp_product(static_cast<__int128>(d1) * s1 + static_cast<__int128>(d2) * s2);
 }
 
-int64_t search_zero_rotary_derivative(TcRotaryContext_tag* context, int64_t low, int64_t high, tc_fixed vLow,
-                                      tc_fixed vHigh) {
+int64_t search_zero_rotary_derivative(TcRotaryContext_tag* context, int64_t low, int64_t high,
+                                      tc_fixed vLow, tc_fixed vHigh) {
     TcZeroSearch_tag zero{};
     zero.context = context;
     zero.lastNodeTime = context->lastNodeTime;
@@ -204,7 +212,8 @@ bool tc_rotary_on_ebb_side(uint16_t flood, uint16_t ebb, int32_t direction) {
     const int32_t s = static_cast<int32_t>(flood) + ebb;
     const int32_t mid = s / 2;
     const int32_t opposite = s < kArcMinutesPerTurn ? mid + 10800 : mid - 10800;
-    return ebb >= flood ? inside_arc(direction, mid, opposite) : inside_arc(direction, opposite, mid);
+    return ebb >= flood ? inside_arc(direction, mid, opposite)
+                        : inside_arc(direction, opposite, mid);
 }
 
 int32_t identify_rotary_event(TcRotaryContext_tag* context, const TcRotaryEvent_tag* event) {
@@ -216,8 +225,10 @@ int32_t identify_rotary_event(TcRotaryContext_tag* context, const TcRotaryEvent_
     }
     if (event->type == kRotaryLocalMin) {
         // A minimum is named after the maximum that follows it.
-        const TcRotaryEvent_tag following = next_local_primary_rotary(context, event->time + kLocalStartStepS);
-        const int32_t direction = tc_rotary_direction(compute_primary_rotary(rotary, following.time));
+        const TcRotaryEvent_tag following =
+            next_local_primary_rotary(context, event->time + kLocalStartStepS);
+        const int32_t direction =
+            tc_rotary_direction(compute_primary_rotary(rotary, following.time));
         return tc_rotary_on_ebb_side(rotary->floodDirection, rotary->ebbDirection, direction)
                    ? kCurrentSlackBeforeEbb
                    : kCurrentSlackBeforeFlood;
@@ -260,8 +271,8 @@ int32_t identify_rotary(int32_t eventType) {
     }
 }
 
-uint32_t TC_compute_primary_rotary_array(const RotaryStation_tag* rotary, int32_t local, int32_t step, int32_t count,
-                                         CurrentSample_tag* out) {
+uint32_t TC_compute_primary_rotary_array(const RotaryStation_tag* rotary, int32_t local,
+                                         int32_t step, int32_t count, CurrentSample_tag* out) {
     const uint32_t check = tc_check_series_request(step, count);
     if (check != TC_OK) return check;
     const TideStation_tag* first = rotary->first;
@@ -269,7 +280,8 @@ uint32_t TC_compute_primary_rotary_array(const RotaryStation_tag* rotary, int32_
     const int64_t last = t0 + static_cast<int64_t>(step) * (count - 1);
     // The sample types come from the next merged event, which may lie a
     // search window and a merge span past the last sample.
-    if (!tc_current_span_valid(first->meridian, t0 - kMergeLeadS, last + 2 * kLocalReachS + kMergeSpanS)) {
+    if (!tc_current_span_valid(first->meridian, t0 - kMergeLeadS,
+                               last + 2 * kLocalReachS + kMergeSpanS)) {
         return TC_DATE_RANGE;
     }
 
@@ -289,15 +301,16 @@ uint32_t TC_compute_primary_rotary_array(const RotaryStation_tag* rotary, int32_
     return TC_OK;
 }
 
-uint32_t TC_next_primary_rotaries(const RotaryStation_tag* rotary, int32_t local, CurrentSample_tag* out,
-                                  int32_t count) {
+uint32_t TC_next_primary_rotaries(const RotaryStation_tag* rotary, int32_t local,
+                                  CurrentSample_tag* out, int32_t count) {
     if (count <= 0) return TC_BAD_STEP;
     const TideStation_tag* first = rotary->first;
     int64_t t = tc_local_to_station(first, local);
     TcRotaryContext_tag context;
     tc_rotary_context_init(&context, rotary);
     for (int32_t i = 0; i < count; ++i) {
-        if (!tc_current_span_valid(first->meridian, t - kMergeLeadS, t + 2 * kLocalReachS + kMergeSpanS)) {
+        if (!tc_current_span_valid(first->meridian, t - kMergeLeadS,
+                                   t + 2 * kLocalReachS + kMergeSpanS)) {
             return TC_DATE_RANGE;
         }
         const TcRotaryEvent_tag event = next_primary_rotary(&context, t);

@@ -28,16 +28,18 @@ enum : int32_t {
 // in the low 32 bits.
 int64_t compute_primary_rotary(const RotaryStation_tag* rotary, int64_t t);
 inline int32_t tc_rotary_speed(int64_t packed) { return static_cast<int32_t>(packed >> 32); }
-inline int32_t tc_rotary_direction(int64_t packed) { return static_cast<int32_t>(packed & 0xFFFFFFFF); }
+inline int32_t tc_rotary_direction(int64_t packed) {
+    return static_cast<int32_t>(packed & 0xFFFFFFFF);
+}
 // count packed values from t at step seconds.
-void compute_primary_rotary_array(const RotaryStation_tag* rotary, int64_t t, int64_t step, int32_t count,
-                                  int64_t* values);
+void compute_primary_rotary_array(const RotaryStation_tag* rotary, int64_t t, int64_t step,
+                                  int32_t count, int64_t* values);
 
 // The derivative of the speed squared, R > 0 while the speed falls, with the
 // components of both series rebuilt when the time moves more than 1800 s.
 struct TcRotaryContext_tag {
     const RotaryStation_tag* rotary;
-    tc_fixed ratios[kTcMaxRatios];   // first series 0.., second series from 150
+    tc_fixed ratios[kTcMaxRatios];  // first series 0.., second series from 150
     int64_t lastNodeTime;
     bool valid;
     TcNodeData_tag node;
@@ -49,8 +51,8 @@ struct TcRotaryContext_tag {
 void tc_rotary_context_init(TcRotaryContext_tag* context, const RotaryStation_tag* rotary);
 void compute_rotary_derivative_coefficients(TcRotaryContext_tag* context, int64_t t);
 tc_fixed compute_rotary_derivative(TcRotaryContext_tag* context, int64_t t);
-int64_t search_zero_rotary_derivative(TcRotaryContext_tag* context, int64_t low, int64_t high, tc_fixed vLow,
-                                      tc_fixed vHigh);
+int64_t search_zero_rotary_derivative(TcRotaryContext_tag* context, int64_t low, int64_t high,
+                                      tc_fixed vLow, tc_fixed vHigh);
 // Local extreme of the speed after / before t (type kRotaryLocalMax,
 // kRotaryLocalMin or 8 none), with its speed and direction.
 TcRotaryEvent_tag next_local_primary_rotary(TcRotaryContext_tag* context, int64_t t);
@@ -65,7 +67,7 @@ TcRotaryEvent_tag next_primary_rotary(TcRotaryContext_tag* context, int64_t t);
 int32_t identify_rotary(int32_t eventType);
 
 // On local seconds of the first series. Errors as for the reversing series.
-uint32_t TC_compute_primary_rotary_array(const RotaryStation_tag* rotary, int32_t local, int32_t step, int32_t count,
-                                         CurrentSample_tag* out);
-uint32_t TC_next_primary_rotaries(const RotaryStation_tag* rotary, int32_t local, CurrentSample_tag* out,
-                                  int32_t count);
+uint32_t TC_compute_primary_rotary_array(const RotaryStation_tag* rotary, int32_t local,
+                                         int32_t step, int32_t count, CurrentSample_tag* out);
+uint32_t TC_next_primary_rotaries(const RotaryStation_tag* rotary, int32_t local,
+                                  CurrentSample_tag* out, int32_t count);

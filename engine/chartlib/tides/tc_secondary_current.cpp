@@ -20,7 +20,9 @@ int64_t round_scaled(tc_fixed fraction, int64_t n) {
 }
 
 // a + c (b - a) for 16.16 values.
-tc_fixed blend_fixed(tc_fixed a, tc_fixed b, tc_fixed c) { return fixed_add(a, fixed_multiply(c, fixed_subtract(b, a))); }
+tc_fixed blend_fixed(tc_fixed a, tc_fixed b, tc_fixed c) {
+    return fixed_add(a, fixed_multiply(c, fixed_subtract(b, a)));
+}
 
 int64_t lerp_time(int64_t s0, int64_t r0, int64_t s1, int64_t r1, int64_t t) {
     if (s1 == s0) return r0;
@@ -41,7 +43,9 @@ int32_t slack_mean(const SecondaryCurrent_tag* s) {
     return (s->slackBeforeFloodDifference + s->slackBeforeEbbDifference) / 2;
 }
 
-int32_t maximum_mean(const SecondaryCurrent_tag* s) { return (s->maxFloodDifference + s->maxEbbDifference) / 2; }
+int32_t maximum_mean(const SecondaryCurrent_tag* s) {
+    return (s->maxFloodDifference + s->maxEbbDifference) / 2;
+}
 
 int32_t sample_type_of_slot(int32_t slotType) { return identify_rotary(slotType); }
 
@@ -53,7 +57,8 @@ bool span_valid(const TideStation_tag* reference, int64_t first, int64_t last) {
 
 // ---- reversing subordinate currents ----
 
-void search_next_current_extreme(const void* reference, int64_t t, tc_fixed* ratios, ExtremeSlot_tag* out) {
+void search_next_current_extreme(const void* reference, int64_t t, tc_fixed* ratios,
+                                 ExtremeSlot_tag* out) {
     const auto* series = static_cast<const TideStation_tag*>(reference);
     const TcEvent_tag event = next_primary_tide(series, t, ratios);
     out->referenceTime = event.time;
@@ -62,7 +67,8 @@ void search_next_current_extreme(const void* reference, int64_t t, tc_fixed* rat
     out->direction = 0;
 }
 
-void search_previous_current_extreme(const void* reference, int64_t t, tc_fixed* ratios, ExtremeSlot_tag* out) {
+void search_previous_current_extreme(const void* reference, int64_t t, tc_fixed* ratios,
+                                     ExtremeSlot_tag* out) {
     const auto* series = static_cast<const TideStation_tag*>(reference);
     const TcEvent_tag event = previous_primary_tide(series, t, ratios);
     out->referenceTime = event.time;
@@ -96,7 +102,8 @@ void search_current_slack(ExtremeWindow_tag* window) {
     const ExtremeSlot_tag& previous = window->slots[window->previous];
     const ExtremeSlot_tag& next = window->slots[window->next];
     const auto* series = static_cast<const TideStation_tag*>(window->reference);
-    const TcEvent_tag event = next_primary_current(series, previous.referenceTime + kSlackSearchLeadS, window->ratios);
+    const TcEvent_tag event =
+        next_primary_current(series, previous.referenceTime + kSlackSearchLeadS, window->ratios);
     if (event.type == kCurrentSlackBeforeFlood || event.type == kCurrentSlackBeforeEbb) {
         window->slackReferenceTime = event.time;
         window->slackSubordinateTime =
@@ -104,17 +111,20 @@ void search_current_slack(ExtremeWindow_tag* window) {
                                                                  : s->slackBeforeEbbDifference);
         return;
     }
-    window->slackReferenceTime = previous.referenceTime + (next.referenceTime - previous.referenceTime) / 2;
-    window->slackSubordinateTime = previous.subordinateTime + (next.subordinateTime - previous.subordinateTime) / 2;
+    window->slackReferenceTime =
+        previous.referenceTime + (next.referenceTime - previous.referenceTime) / 2;
+    window->slackSubordinateTime =
+        previous.subordinateTime + (next.subordinateTime - previous.subordinateTime) / 2;
 }
 
-void interpolate_current_data(const ExtremeWindow_tag* window, const SecondaryCurrent_tag* station, int32_t v,
-                              tc_fixed* ratio, int32_t* difference) {
+void interpolate_current_data(const ExtremeWindow_tag* window, const SecondaryCurrent_tag* station,
+                              int32_t v, tc_fixed* ratio, int32_t* difference) {
     const tc_fixed c = extreme_envelope_fraction(window, v);
     *ratio = blend_fixed(station->ebbRatio, station->floodRatio, c);
-    *difference = static_cast<int32_t>(
-        station->ebbSpeedDifference +
-        round_scaled(c, static_cast<int64_t>(station->floodSpeedDifference) - station->ebbSpeedDifference));
+    *difference =
+        static_cast<int32_t>(station->ebbSpeedDifference +
+                             round_scaled(c, static_cast<int64_t>(station->floodSpeedDifference) -
+                                                 station->ebbSpeedDifference));
 }
 
 int64_t map_secondary_current_time(const ExtremeWindow_tag* window, int64_t t) {
@@ -124,15 +134,16 @@ int64_t map_secondary_current_time(const ExtremeWindow_tag* window, int64_t t) {
     const int64_t kr = window->slackReferenceTime;
     // A slack pair outside the interval (a reference whose slack search
     // found the wrong event) would fold the mapping back on itself.
-    if (ks < p.subordinateTime || ks > n.subordinateTime || kr < p.referenceTime || kr > n.referenceTime) {
+    if (ks < p.subordinateTime || ks > n.subordinateTime || kr < p.referenceTime ||
+        kr > n.referenceTime) {
         return extreme_reference_time(window, t);
     }
     if (t <= ks) return lerp_time(p.subordinateTime, p.referenceTime, ks, kr, t);
     return lerp_time(ks, kr, n.subordinateTime, n.referenceTime, t);
 }
 
-void tc_secondary_current_start(TcSecondaryCurrentRun_tag* run, const SecondaryCurrent_tag* station, int64_t t,
-                                tc_fixed* ratios) {
+void tc_secondary_current_start(TcSecondaryCurrentRun_tag* run, const SecondaryCurrent_tag* station,
+                                int64_t t, tc_fixed* ratios) {
     run->station = station;
     tc_current_search_init(&run->speed, station->reference, run->speedRatios);
     ExtremeWindow_tag& w = run->window;
@@ -158,8 +169,8 @@ tc_fixed evaluate_secondary_current(void* raw, int64_t t) {
     const tc_fixed v = tc_current_search_speed(&run->speed, tr);
     tc_fixed ratio = 0;
     int32_t difference = 0;
-    interpolate_current_data(&run->window, run->station, static_cast<int32_t>(round_fixed_to_int(v)), &ratio,
-                             &difference);
+    interpolate_current_data(&run->window, run->station,
+                             static_cast<int32_t>(round_fixed_to_int(v)), &ratio, &difference);
     return fixed_add(fixed_multiply(ratio, v), int_to_fixed(difference));
 }
 
@@ -174,21 +185,22 @@ int32_t secondary_speed(TcSecondaryCurrentRun_tag* run, int32_t v) {
 
 }  // namespace
 
-void compute_secondary_current_array(TcSecondaryCurrentRun_tag* run, int64_t t, int64_t step, int32_t count,
-                                     int32_t* values) {
+void compute_secondary_current_array(TcSecondaryCurrentRun_tag* run, int64_t t, int64_t step,
+                                     int32_t count, int32_t* values) {
     ExtremeWindow_tag* w = &run->window;
     for (int32_t i = 0; i < count; ++i) {
         const int64_t ti = t + step * i;
         advance_extremes(w, ti);
         update_extremes(w, ti);
         const int64_t tr = map_secondary_current_time(w, ti);
-        const int32_t v = static_cast<int32_t>(round_fixed_to_int(tc_current_search_speed(&run->speed, tr)));
+        const int32_t v =
+            static_cast<int32_t>(round_fixed_to_int(tc_current_search_speed(&run->speed, tr)));
         values[i] = secondary_speed(run, v);
     }
 }
 
-void next_secondary_currents(const SecondaryCurrent_tag* station, int64_t t, TcRotaryEvent_tag* events,
-                             int32_t count, tc_fixed* ratios) {
+void next_secondary_currents(const SecondaryCurrent_tag* station, int64_t t,
+                             TcRotaryEvent_tag* events, int32_t count, tc_fixed* ratios) {
     TcSecondaryCurrentRun_tag run;
     tc_secondary_current_start(&run, station, t, ratios);
     ExtremeWindow_tag* w = &run.window;
@@ -223,7 +235,8 @@ void next_secondary_currents(const SecondaryCurrent_tag* station, int64_t t, TcR
                 slackTime = slot.subordinateTime;
             }
             events[i++] = TcRotaryEvent_tag{
-                event.type == kCurrentMaxEbb ? kCurrentSlackBeforeEbb : kCurrentSlackBeforeFlood, slackTime, 0, 0};
+                event.type == kCurrentMaxEbb ? kCurrentSlackBeforeEbb : kCurrentSlackBeforeFlood,
+                slackTime, 0, 0};
             if (i >= count) break;
         }
         events[i++] = event;
@@ -233,8 +246,9 @@ void next_secondary_currents(const SecondaryCurrent_tag* station, int64_t t, TcR
     }
 }
 
-uint32_t TC_compute_secondary_current_array(const SecondaryCurrent_tag* station, int32_t local, int32_t step,
-                                            int32_t count, CurrentSample_tag* out, int32_t* values, tc_fixed* ratios) {
+uint32_t TC_compute_secondary_current_array(const SecondaryCurrent_tag* station, int32_t local,
+                                            int32_t step, int32_t count, CurrentSample_tag* out,
+                                            int32_t* values, tc_fixed* ratios) {
     const uint32_t check = tc_check_series_request(step, count);
     if (check != TC_OK) return check;
     const TideStation_tag* reference = station->reference;
@@ -246,36 +260,40 @@ uint32_t TC_compute_secondary_current_array(const SecondaryCurrent_tag* station,
     tc_secondary_current_start(&run, station, t0, ratios);
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kTcChunkSamples ? count - done : kTcChunkSamples;
-        compute_secondary_current_array(&run, t0 + static_cast<int64_t>(step) * done, step, n, values);
+        compute_secondary_current_array(&run, t0 + static_cast<int64_t>(step) * done, step, n,
+                                        values);
         for (int32_t i = 0; i < n; ++i) {
             CurrentSample_tag& sample = out[done + i];
             const int32_t v = values[i];
             sample.type = static_cast<uint8_t>(v < 0 ? kCurrentEbbing : kCurrentFlooding);
-            sample.direction = static_cast<float>(v < 0 ? station->ebbDirection : station->floodDirection);
+            sample.direction =
+                static_cast<float>(v < 0 ? station->ebbDirection : station->floodDirection);
             sample.speed = static_cast<float>(v) * 0.001f;
-            sample.time = tc_station_to_local(reference, t0 + static_cast<int64_t>(step) * (done + i));
+            sample.time =
+                tc_station_to_local(reference, t0 + static_cast<int64_t>(step) * (done + i));
         }
         done += n;
     }
     return TC_OK;
 }
 
-uint32_t TC_next_secondary_currents(const SecondaryCurrent_tag* station, int32_t local, CurrentSample_tag* out,
-                                    int32_t count, tc_fixed* ratios) {
+uint32_t TC_next_secondary_currents(const SecondaryCurrent_tag* station, int32_t local,
+                                    CurrentSample_tag* out, int32_t count, tc_fixed* ratios) {
     if (count <= 0) return TC_BAD_STEP;
     const TideStation_tag* reference = station->reference;
     int64_t t = tc_local_to_station(reference, local);
     TcRotaryEvent_tag events[kEventBatch];
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kEventBatch ? count - done : kEventBatch;
-        if (!span_valid(reference, t, t + static_cast<int64_t>(n) * kSearchReachS)) return TC_DATE_RANGE;
+        if (!span_valid(reference, t, t + static_cast<int64_t>(n) * kSearchReachS))
+            return TC_DATE_RANGE;
         next_secondary_currents(station, t, events, n, ratios);
         for (int32_t i = 0; i < n; ++i) {
             CurrentSample_tag& sample = out[done + i];
             sample.type = static_cast<uint8_t>(events[i].type);
             sample.time = tc_station_to_local(reference, events[i].time);
-            sample.direction =
-                static_cast<float>(events[i].speed >= 0 ? station->floodDirection : station->ebbDirection);
+            sample.direction = static_cast<float>(events[i].speed >= 0 ? station->floodDirection
+                                                                       : station->ebbDirection);
             sample.speed = static_cast<float>(events[i].speed) * 0.001f;
         }
         done += n;
@@ -294,7 +312,8 @@ constexpr int kMaxMergeSteps = 64;
 
 bool replaces(const TcRotaryEvent_tag& kept, const TcRotaryEvent_tag& candidate) {
     if (candidate.type != kept.type) return false;
-    return kept.type == kRotaryLocalMax ? candidate.speed > kept.speed : candidate.speed < kept.speed;
+    return kept.type == kRotaryLocalMax ? candidate.speed > kept.speed
+                                        : candidate.speed < kept.speed;
 }
 
 void store_rotary_slot(const TcRotaryEvent_tag& event, ExtremeSlot_tag* out) {
@@ -309,19 +328,22 @@ bool is_rotary_maximum(int32_t type) { return type == kCurrentMaxFlood || type =
 // Inclusive: on the arc from start to end in increasing angle.
 bool on_arc(int32_t x, int32_t start, int32_t end) {
     const int32_t d = ((x - start) % kArcMinutesPerTurn + kArcMinutesPerTurn) % kArcMinutesPerTurn;
-    const int32_t length = ((end - start) % kArcMinutesPerTurn + kArcMinutesPerTurn) % kArcMinutesPerTurn;
+    const int32_t length =
+        ((end - start) % kArcMinutesPerTurn + kArcMinutesPerTurn) % kArcMinutesPerTurn;
     return d <= length;
 }
 
 }  // namespace
 
-void search_next_rotary_extreme(const void* reference, int64_t t, tc_fixed* /*ratios*/, ExtremeSlot_tag* out) {
+void search_next_rotary_extreme(const void* reference, int64_t t, tc_fixed* /*ratios*/,
+                                ExtremeSlot_tag* out) {
     TcRotaryContext_tag context;
     tc_rotary_context_init(&context, static_cast<const RotaryStation_tag*>(reference));
     store_rotary_slot(next_primary_rotary(&context, t), out);
 }
 
-void search_previous_rotary_extreme(const void* reference, int64_t t, tc_fixed* /*ratios*/, ExtremeSlot_tag* out) {
+void search_previous_rotary_extreme(const void* reference, int64_t t, tc_fixed* /*ratios*/,
+                                    ExtremeSlot_tag* out) {
     TcRotaryContext_tag context;
     tc_rotary_context_init(&context, static_cast<const RotaryStation_tag*>(reference));
     TcRotaryEvent_tag kept = previous_local_primary_rotary(&context, t + kRotaryMergeSpanS);
@@ -373,7 +395,8 @@ void compute_secondary_rotary_time(ExtremeWindow_tag* window, int32_t slot) {
     e.subordinateTime = e.referenceTime + base + round_scaled(g, target - base);
 }
 
-int32_t interpolate_rotary_data(const ExtremeWindow_tag* window, const SecondaryCurrent_tag* station, int32_t v) {
+int32_t interpolate_rotary_data(const ExtremeWindow_tag* window,
+                                const SecondaryCurrent_tag* station, int32_t v) {
     const tc_fixed c = rotary_envelope_fraction(window, v);
     tc_fixed k = kHalf;
     switch (window->slots[window->next].type) {
@@ -389,13 +412,14 @@ int32_t interpolate_rotary_data(const ExtremeWindow_tag* window, const Secondary
             break;
     }
     const tc_fixed ratio = blend_fixed(station->ebbRatio, station->floodRatio, k);
-    const int64_t difference =
-        station->ebbSpeedDifference +
-        round_scaled(k, static_cast<int64_t>(station->floodSpeedDifference) - station->ebbSpeedDifference);
+    const int64_t difference = station->ebbSpeedDifference +
+                               round_scaled(k, static_cast<int64_t>(station->floodSpeedDifference) -
+                                                   station->ebbSpeedDifference);
     return static_cast<int32_t>(round_scaled(ratio, v) + difference);
 }
 
-int32_t secondary_rotary_direction(const ExtremeWindow_tag* window, const SecondaryCurrent_tag* station, int32_t a) {
+int32_t secondary_rotary_direction(const ExtremeWindow_tag* window,
+                                   const SecondaryCurrent_tag* station, int32_t a) {
     const ExtremeSlot_tag* maximum = &window->slots[window->next];
     if (is_null_rotary_extreme(maximum)) return kDirectionUnknown;
     if (!is_rotary_maximum(maximum->type)) {
@@ -436,8 +460,8 @@ int32_t secondary_rotary_direction(const ExtremeWindow_tag* window, const Second
     return static_cast<int32_t>(r);
 }
 
-void tc_secondary_rotary_start(ExtremeWindow_tag* window, TcSecondaryRotary_tag* subordinate, int64_t t,
-                               tc_fixed* ratios) {
+void tc_secondary_rotary_start(ExtremeWindow_tag* window, TcSecondaryRotary_tag* subordinate,
+                               int64_t t, tc_fixed* ratios) {
     window->step = kCurrentWindowStepS;
     window->subordinate = subordinate;
     window->searchNext = search_next_rotary_extreme;
@@ -448,24 +472,27 @@ void tc_secondary_rotary_start(ExtremeWindow_tag* window, TcSecondaryRotary_tag*
     load_extremes_array(window, subordinate->reference, t, ratios);
 }
 
-void compute_secondary_rotary_array(ExtremeWindow_tag* window, int64_t t, int64_t step, int32_t count,
-                                    TcRotaryEvent_tag* samples) {
+void compute_secondary_rotary_array(ExtremeWindow_tag* window, int64_t t, int64_t step,
+                                    int32_t count, TcRotaryEvent_tag* samples) {
     const auto* subordinate = static_cast<const TcSecondaryRotary_tag*>(window->subordinate);
     for (int32_t i = 0; i < count; ++i) {
         const int64_t ti = t + step * i;
         advance_extremes(window, ti);
         update_extremes(window, ti);
-        const int64_t packed = compute_primary_rotary(subordinate->reference, extreme_reference_time(window, ti));
+        const int64_t packed =
+            compute_primary_rotary(subordinate->reference, extreme_reference_time(window, ti));
         TcRotaryEvent_tag& sample = samples[i];
         sample.type = sample_type_of_slot(window->slots[window->next].type);
         sample.time = ti;
-        sample.speed = interpolate_rotary_data(window, subordinate->station, tc_rotary_speed(packed));
-        sample.direction = secondary_rotary_direction(window, subordinate->station, tc_rotary_direction(packed));
+        sample.speed =
+            interpolate_rotary_data(window, subordinate->station, tc_rotary_speed(packed));
+        sample.direction =
+            secondary_rotary_direction(window, subordinate->station, tc_rotary_direction(packed));
     }
 }
 
-void next_secondary_rotaries(TcSecondaryRotary_tag* subordinate, int64_t t, TcRotaryEvent_tag* events, int32_t count,
-                             tc_fixed* ratios) {
+void next_secondary_rotaries(TcSecondaryRotary_tag* subordinate, int64_t t,
+                             TcRotaryEvent_tag* events, int32_t count, tc_fixed* ratios) {
     ExtremeWindow_tag window;
     tc_secondary_rotary_start(&window, subordinate, t, ratios);
     for (int32_t i = 0; i < count; ++i) {
@@ -479,14 +506,16 @@ void next_secondary_rotaries(TcSecondaryRotary_tag* subordinate, int64_t t, TcRo
             event.direction = 0;
         } else {
             event.speed = interpolate_rotary_data(&window, subordinate->station, slot.value);
-            event.direction = secondary_rotary_direction(&window, subordinate->station, slot.direction);
+            event.direction =
+                secondary_rotary_direction(&window, subordinate->station, slot.direction);
         }
         advance_extremes(&window, slot.subordinateTime + kEventGapS);
     }
 }
 
-uint32_t TC_compute_secondary_rotary_array(const SecondaryCurrent_tag* station, const RotaryStation_tag* reference,
-                                           int32_t local, int32_t step, int32_t count, CurrentSample_tag* out,
+uint32_t TC_compute_secondary_rotary_array(const SecondaryCurrent_tag* station,
+                                           const RotaryStation_tag* reference, int32_t local,
+                                           int32_t step, int32_t count, CurrentSample_tag* out,
                                            tc_fixed* ratios) {
     const uint32_t check = tc_check_series_request(step, count);
     if (check != TC_OK) return check;
@@ -501,7 +530,8 @@ uint32_t TC_compute_secondary_rotary_array(const SecondaryCurrent_tag* station, 
     TcRotaryEvent_tag samples[kEventBatch];
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kEventBatch ? count - done : kEventBatch;
-        compute_secondary_rotary_array(&window, t0 + static_cast<int64_t>(step) * done, step, n, samples);
+        compute_secondary_rotary_array(&window, t0 + static_cast<int64_t>(step) * done, step, n,
+                                       samples);
         for (int32_t i = 0; i < n; ++i) {
             CurrentSample_tag& sample = out[done + i];
             sample.type = static_cast<uint8_t>(samples[i].type);
@@ -514,8 +544,9 @@ uint32_t TC_compute_secondary_rotary_array(const SecondaryCurrent_tag* station, 
     return TC_OK;
 }
 
-uint32_t TC_next_secondary_rotaries(const SecondaryCurrent_tag* station, const RotaryStation_tag* reference,
-                                    int32_t local, CurrentSample_tag* out, int32_t count, tc_fixed* ratios) {
+uint32_t TC_next_secondary_rotaries(const SecondaryCurrent_tag* station,
+                                    const RotaryStation_tag* reference, int32_t local,
+                                    CurrentSample_tag* out, int32_t count, tc_fixed* ratios) {
     if (count <= 0) return TC_BAD_STEP;
     const TideStation_tag* first = reference->first;
     int64_t t = tc_local_to_station(first, local);
@@ -523,7 +554,8 @@ uint32_t TC_next_secondary_rotaries(const SecondaryCurrent_tag* station, const R
     TcRotaryEvent_tag events[kEventBatch];
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kEventBatch ? count - done : kEventBatch;
-        if (!span_valid(first, t, t + static_cast<int64_t>(n) * kSearchReachS)) return TC_DATE_RANGE;
+        if (!span_valid(first, t, t + static_cast<int64_t>(n) * kSearchReachS))
+            return TC_DATE_RANGE;
         next_secondary_rotaries(&subordinate, t, events, n, ratios);
         for (int32_t i = 0; i < n; ++i) {
             CurrentSample_tag& sample = out[done + i];

@@ -9,10 +9,11 @@ namespace {
 // An extreme search reads node data up to 40 hours either side of where it
 // starts.
 constexpr int64_t kSearchReachS = 144000;
-constexpr int64_t kEventGapS = 10800;      // next event at least this far after the last
+constexpr int64_t kEventGapS = 10800;  // next event at least this far after the last
 constexpr int32_t kEventBatch = 50;
 
-int32_t subordinate_height(int32_t h, const SecondaryTide_tag* subordinate, int32_t low, int32_t high) {
+int32_t subordinate_height(int32_t h, const SecondaryTide_tag* subordinate, int32_t low,
+                           int32_t high) {
     int32_t difference = 0;
     tc_fixed ratio = 0;
     interpolate_tide_data(h, subordinate, low, high, &difference, &ratio);
@@ -21,11 +22,13 @@ int32_t subordinate_height(int32_t h, const SecondaryTide_tag* subordinate, int3
 
 int64_t local_to_subordinate(const SecondaryTide_tag* subordinate, int32_t local) {
     // Read without sign, as the primary conversions do.
-    return static_cast<int64_t>(static_cast<uint32_t>(local)) - subordinate->localMinusMeridian - kTcEpoch2000;
+    return static_cast<int64_t>(static_cast<uint32_t>(local)) - subordinate->localMinusMeridian -
+           kTcEpoch2000;
 }
 
 int32_t subordinate_to_local(const SecondaryTide_tag* subordinate, int64_t t) {
-    return static_cast<int32_t>(static_cast<uint32_t>(t + subordinate->localMinusMeridian + kTcEpoch2000));
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(t + subordinate->localMinusMeridian + kTcEpoch2000));
 }
 
 // The TC_ entry points search through this guard: a search whose 40-hour
@@ -53,7 +56,8 @@ void guarded_next(const void* reference, int64_t t, tc_fixed* ratios, ExtremeSlo
 
 void guarded_previous(const void* reference, int64_t t, tc_fixed* ratios, ExtremeSlot_tag* out) {
     const auto* guard = static_cast<const GuardedReference*>(reference);
-    if (search_in_tables(guard, t, out)) search_previous_tide_extreme(guard->station, t, ratios, out);
+    if (search_in_tables(guard, t, out))
+        search_previous_tide_extreme(guard->station, t, ratios, out);
 }
 
 void init_guarded_window(ExtremeWindow_tag* window, SecondaryTide_tag* subordinate) {
@@ -78,7 +82,8 @@ void window_events(ExtremeWindow_tag* window, SecondaryTideEvent_tag* events, in
     }
 }
 
-int32_t evaluate_reference(const TideStation_tag* reference, SecondaryTideEvaluator_tag* evaluator, int64_t t) {
+int32_t evaluate_reference(const TideStation_tag* reference, SecondaryTideEvaluator_tag* evaluator,
+                           int64_t t) {
     const int64_t since = t - evaluator->nodeTime;
     if (!evaluator->valid || since > kTcNodeRefreshS || since < -kTcNodeRefreshS) {
         evaluator->valid = true;
@@ -86,7 +91,8 @@ int32_t evaluate_reference(const TideStation_tag* reference, SecondaryTideEvalua
         compute_global_tide_data(&evaluator->node, t - reference->meridian);
         set_tide_data(reference, &evaluator->node, evaluator->components);
     }
-    return static_cast<int32_t>(round_fixed_to_int(sum_components(reference, evaluator->components, t)));
+    return static_cast<int32_t>(
+        round_fixed_to_int(sum_components(reference, evaluator->components, t)));
 }
 
 bool usable(const SecondaryTide_tag* subordinate) {
@@ -95,25 +101,31 @@ bool usable(const SecondaryTide_tag* subordinate) {
 
 }  // namespace
 
-void search_next_tide_extreme(const void* series, int64_t t, tc_fixed* ratios, ExtremeSlot_tag* out) {
+void search_next_tide_extreme(const void* series, int64_t t, tc_fixed* ratios,
+                              ExtremeSlot_tag* out) {
     const auto* station = static_cast<const TideStation_tag*>(series);
     const TcEvent_tag event = next_primary_tide(station, t, ratios);
-    *out = ExtremeSlot_tag{event.time, event.time, event.type, compute_primary_tide(station, event.time), 0};
+    *out = ExtremeSlot_tag{event.time, event.time, event.type,
+                           compute_primary_tide(station, event.time), 0};
 }
 
-void search_previous_tide_extreme(const void* series, int64_t t, tc_fixed* ratios, ExtremeSlot_tag* out) {
+void search_previous_tide_extreme(const void* series, int64_t t, tc_fixed* ratios,
+                                  ExtremeSlot_tag* out) {
     const auto* station = static_cast<const TideStation_tag*>(series);
     const TcEvent_tag event = previous_primary_tide(station, t, ratios);
-    *out = ExtremeSlot_tag{event.time, event.time, event.type, compute_primary_tide(station, event.time), 0};
+    *out = ExtremeSlot_tag{event.time, event.time, event.type,
+                           compute_primary_tide(station, event.time), 0};
 }
 
 void compute_secondary_tide_time(ExtremeWindow_tag* window, int32_t slot) {
     const auto* subordinate = static_cast<const SecondaryTide_tag*>(window->subordinate);
     ExtremeSlot_tag& s = window->slots[slot];
     const tc_fixed c = extreme_envelope_fraction(window, s.value);
-    const int64_t span = static_cast<int64_t>(subordinate->hwTimeDifference) - subordinate->lwTimeDifference;
+    const int64_t span =
+        static_cast<int64_t>(subordinate->hwTimeDifference) - subordinate->lwTimeDifference;
     const int64_t difference =
-        subordinate->lwTimeDifference + round_fixed_to_int(fixed_multiply_int(c, static_cast<int32_t>(span)));
+        subordinate->lwTimeDifference +
+        round_fixed_to_int(fixed_multiply_int(c, static_cast<int32_t>(span)));
     s.subordinateTime = s.referenceTime + difference;
 }
 
@@ -128,28 +140,33 @@ void init_secondary_tide_window(ExtremeWindow_tag* window, SecondaryTide_tag* su
     window->searchSlack = skip_slack_search;
 }
 
-void interpolate_tide_data(int32_t height, const SecondaryTide_tag* subordinate, int32_t low, int32_t high,
-                           int32_t* difference, tc_fixed* ratio) {
+void interpolate_tide_data(int32_t height, const SecondaryTide_tag* subordinate, int32_t low,
+                           int32_t high, int32_t* difference, tc_fixed* ratio) {
     const tc_fixed c = tide_envelope_fraction(height, low, high);
-    *ratio = fixed_add(subordinate->lwRatio, fixed_multiply(c, fixed_subtract(subordinate->hwRatio, subordinate->lwRatio)));
-    const int32_t span = static_cast<int32_t>(subordinate->hwHeightDifference) - subordinate->lwHeightDifference;
-    *difference = static_cast<int32_t>(subordinate->lwHeightDifference + round_fixed_to_int(fixed_multiply_int(c, span)));
+    *ratio =
+        fixed_add(subordinate->lwRatio,
+                  fixed_multiply(c, fixed_subtract(subordinate->hwRatio, subordinate->lwRatio)));
+    const int32_t span =
+        static_cast<int32_t>(subordinate->hwHeightDifference) - subordinate->lwHeightDifference;
+    *difference = static_cast<int32_t>(subordinate->lwHeightDifference +
+                                       round_fixed_to_int(fixed_multiply_int(c, span)));
 }
 
 void compute_secondary_tide_array(const SecondaryTide_tag* subordinate, ExtremeWindow_tag* window,
-                                  SecondaryTideEvaluator_tag* evaluator, int64_t t, int64_t step, int32_t count,
-                                  int32_t* values) {
+                                  SecondaryTideEvaluator_tag* evaluator, int64_t t, int64_t step,
+                                  int32_t count, int32_t* values) {
     for (int32_t i = 0; i < count; ++i) {
         const int64_t ti = t + step * i;
         advance_extremes(window, ti);
         update_extremes(window, ti);
-        const int32_t h = evaluate_reference(subordinate->reference, evaluator, extreme_reference_time(window, ti));
+        const int32_t h = evaluate_reference(subordinate->reference, evaluator,
+                                             extreme_reference_time(window, ti));
         values[i] = subordinate_height(h, subordinate, window->low, window->high);
     }
 }
 
-void next_secondary_tides(SecondaryTide_tag* subordinate, int64_t t, SecondaryTideEvent_tag* events, int32_t count,
-                          tc_fixed* ratios) {
+void next_secondary_tides(SecondaryTide_tag* subordinate, int64_t t, SecondaryTideEvent_tag* events,
+                          int32_t count, tc_fixed* ratios) {
     if (count <= 0 || !usable(subordinate)) return;
     ExtremeWindow_tag window;
     init_secondary_tide_window(&window, subordinate);
@@ -157,9 +174,11 @@ void next_secondary_tides(SecondaryTide_tag* subordinate, int64_t t, SecondaryTi
     window_events(&window, events, count);
 }
 
-uint32_t TC_compute_secondary_tide_array(SecondaryTide_tag* subordinate, int32_t local, int32_t step, int32_t count,
-                                         TideSample_tag* out, int32_t* values, tc_fixed* ratios) {
-    if (!usable(subordinate) || out == nullptr || values == nullptr || ratios == nullptr) return TC_IMPOSSIBLE;
+uint32_t TC_compute_secondary_tide_array(SecondaryTide_tag* subordinate, int32_t local,
+                                         int32_t step, int32_t count, TideSample_tag* out,
+                                         int32_t* values, tc_fixed* ratios) {
+    if (!usable(subordinate) || out == nullptr || values == nullptr || ratios == nullptr)
+        return TC_IMPOSSIBLE;
     if (step <= 0 || count <= 0) return TC_BAD_STEP;
 
     const int64_t first = local_to_subordinate(subordinate, local);
@@ -177,22 +196,23 @@ uint32_t TC_compute_secondary_tide_array(SecondaryTide_tag* subordinate, int32_t
         const int32_t n = count - done < kTcChunkSamples ? count - done : kTcChunkSamples;
         const int64_t chunkStart = first + static_cast<int64_t>(step) * done;
         compute_secondary_tide_array(subordinate, &window, &evaluator, chunkStart, step, n, values);
-        tc_write_tide_samples(out + done, values, n, subordinate_to_local(subordinate, chunkStart), step, &previous);
+        tc_write_tide_samples(out + done, values, n, subordinate_to_local(subordinate, chunkStart),
+                              step, &previous);
         done += n;
     }
     if (outOfRange) return TC_DATE_RANGE;
     if (count == 1) {
         // The window's next slot is the next subordinate event after the sample.
-        out[0].type = static_cast<uint8_t>(window.slots[window.next].type == kTideLowWater ? kTideFalling
-                                                                                            : kTideRising);
+        out[0].type = static_cast<uint8_t>(
+            window.slots[window.next].type == kTideLowWater ? kTideFalling : kTideRising);
     } else {
         out[0].type = out[1].type;
     }
     return TC_OK;
 }
 
-uint32_t TC_next_secondary_tides(SecondaryTide_tag* subordinate, int32_t local, TideSample_tag* out, int32_t count,
-                                 tc_fixed* ratios) {
+uint32_t TC_next_secondary_tides(SecondaryTide_tag* subordinate, int32_t local, TideSample_tag* out,
+                                 int32_t count, tc_fixed* ratios) {
     if (!usable(subordinate) || out == nullptr || ratios == nullptr) return TC_IMPOSSIBLE;
     if (count <= 0) return TC_BAD_STEP;
 

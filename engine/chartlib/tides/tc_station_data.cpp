@@ -80,13 +80,15 @@ uint32_t tc_GetTimeMeridian(tag_BPTable* table, int32_t port, int32_t isCurrent,
     uint16_t length = 0;
     uint16_t referenceType = 0;
     uint32_t referenceOffset = 0;
-    status = bp_GetPortServiceDataInfo(table, item, offset, &typeWord, &length, &referenceType, &referenceOffset);
+    status = bp_GetPortServiceDataInfo(table, item, offset, &typeWord, &length, &referenceType,
+                                       &referenceOffset);
     if (status != BP_OK) {
         return status;
     }
     TcTableArea_tag* area = tc_table_area(table);
     uint32_t copied = 0;
-    status = bp_GetPortServiceData(table, item, offset, &copied, reinterpret_cast<uint8_t*>(&area->recordLength), 4);
+    status = bp_GetPortServiceData(table, item, offset, &copied,
+                                   reinterpret_cast<uint8_t*>(&area->recordLength), 4);
     if (status != BP_OK) {
         return status;
     }
@@ -94,7 +96,8 @@ uint32_t tc_GetTimeMeridian(tag_BPTable* table, int32_t port, int32_t isCurrent,
     return TC_OK;
 }
 
-uint32_t tc_SplitDateTime(const ut_datetime_tag* datetime, uint32_t* date, uint32_t* time, int* month, int* day) {
+uint32_t tc_SplitDateTime(const ut_datetime_tag* datetime, uint32_t* date, uint32_t* time,
+                          int* month, int* day) {
     if (datetime != nullptr) {
         *date = datetime->date;
         *time = datetime->time;
@@ -117,7 +120,9 @@ uint32_t tc_SplitDateTime(const ut_datetime_tag* datetime, uint32_t* date, uint3
 
 int32_t tc_sign(double x) { return x < 0.0 ? -1 : 1; }
 
-bool IsNaF(const uint8_t* p) { return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && p[3] == 0xFF; }
+bool IsNaF(const uint8_t* p) {
+    return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && p[3] == 0xFF;
+}
 
 bool IsNaN(const uint8_t** cursor, uint32_t* out) {
     const float value = read_float_from_memory(cursor);

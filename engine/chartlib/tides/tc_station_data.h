@@ -34,8 +34,8 @@ inline constexpr float kTcMetreFactor = 1000.0f;
 // (bits 4-7).
 inline constexpr int tc_TypeUnits(uint16_t typeWord) { return typeWord & 3; }
 inline constexpr int tc_TypeMethod(uint16_t typeWord) { return (typeWord >> 4) & 0xF; }
-inline constexpr int kTcUnitsFeet = 1;        // tides
-inline constexpr int kTcUnitsHydraulic = 2;   // currents: constituents give the square of the speed
+inline constexpr int kTcUnitsFeet = 1;       // tides
+inline constexpr int kTcUnitsHydraulic = 2;  // currents: constituents give the square of the speed
 
 // ---- Settings ----
 
@@ -59,7 +59,8 @@ uint32_t tc_GetTimeMeridian(tag_BPTable* table, int32_t port, int32_t isCurrent,
 // Splits datetime (when not null) into *date and *time, checks that the date
 // converts (0x10021) and lies at or after 2000-02-01 (0x1001001E); fills
 // *month and *day when they are not null.
-uint32_t tc_SplitDateTime(const ut_datetime_tag* datetime, uint32_t* date, uint32_t* time, int* month, int* day);
+uint32_t tc_SplitDateTime(const ut_datetime_tag* datetime, uint32_t* date, uint32_t* time,
+                          int* month, int* day);
 int32_t tc_sign(double x);
 // True when the four bytes at p are all 0xFF (the records' "no value").
 bool IsNaF(const uint8_t* p);
@@ -84,13 +85,15 @@ uint32_t tc_GetGlobalCommonConstituents(tag_BPTable* table);
 // section of referenceType); length: the record length from the service
 // information; typeWord: the service type word.
 
-uint32_t tc_NOAATideDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset,
-                             uint16_t length, uint16_t typeWord);
-uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset,
-                                uint16_t referenceType, uint16_t length, uint16_t typeWord);
-uint32_t tc_BATideDataLoad(BaPort_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset, uint16_t length,
-                           uint16_t typeWord);
+uint32_t tc_NOAATideDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset,
+                             uint32_t referenceOffset, uint16_t length, uint16_t typeWord);
+uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset,
+                                uint32_t referenceOffset, uint16_t referenceType, uint16_t length,
+                                uint16_t typeWord);
+uint32_t tc_BATideDataLoad(BaPort_tag* work, int32_t item, uint32_t offset,
+                           uint32_t referenceOffset, uint16_t length, uint16_t typeWord);
 // The tidal-stream record into *stream and its standard port (when the
 // reference offset is not 0) into *work.
 uint32_t tc_BACurrentDataLoad(BaPort_tag* work, BaStream_tag* stream, int32_t item, uint32_t offset,
-                              uint32_t referenceOffset, uint16_t referenceType, uint16_t length, uint16_t typeWord);
+                              uint32_t referenceOffset, uint16_t referenceType, uint16_t length,
+                              uint16_t typeWord);

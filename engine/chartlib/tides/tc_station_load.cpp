@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t kTideHeaderBytes = 36;
 constexpr uint32_t kCurrentHeaderBytes = 44;
 constexpr uint32_t kSubordinateTideBytes = 28;
-constexpr int kSecondComponent = kTcMaxConstituents;   // first entry of the second rotary list
+constexpr int kSecondComponent = kTcMaxConstituents;  // first entry of the second rotary list
 constexpr float kFeetToMetres = 0.3048f;
 
 // The station record last read, as the table's record buffer holds it. Reads
@@ -117,7 +117,8 @@ uint32_t ReadRecord(tag_BPTable* table, int32_t item, uint32_t offset, uint32_t 
     std::memset(area->record, 0, sizeof(area->record));
     area->recordLength = 0;
     uint32_t total = 0;
-    return bp_GetPortServiceData(table, item, offset, &total, reinterpret_cast<uint8_t*>(&area->recordLength),
+    return bp_GetPortServiceData(table, item, offset, &total,
+                                 reinterpret_cast<uint8_t*>(&area->recordLength),
                                  std::min<uint32_t>(capacity, kTcRecordBytes));
 }
 
@@ -127,7 +128,8 @@ void SetStationTimes(TideStation_tag* station, int64_t meridian, int32_t localOf
 }
 
 // A harmonic tide record (primary or reference) into work->station.
-uint32_t LoadHarmonicTide(TcGlobals_tag* work, int32_t item, uint32_t offset, uint16_t length, uint16_t typeWord) {
+uint32_t LoadHarmonicTide(TcGlobals_tag* work, int32_t item, uint32_t offset, uint16_t length,
+                          uint16_t typeWord) {
     if (length > kTcLongestTideRecord) {
         return TC_RECORD_TOO_LONG;
     }
@@ -145,7 +147,9 @@ uint32_t LoadHarmonicTide(TcGlobals_tag* work, int32_t item, uint32_t offset, ui
     }
     TideStation_tag& s = work->station;
     s.z0 = TruncInt16(static_cast<double>(r.FloatOr(32, 0.0f)) * factor);
-    const int32_t pairs = r.length() >= kTideHeaderBytes ? static_cast<int32_t>((r.length() - kTideHeaderBytes) / 8) : 0;
+    const int32_t pairs = r.length() >= kTideHeaderBytes
+                              ? static_cast<int32_t>((r.length() - kTideHeaderBytes) / 8)
+                              : 0;
     area->constituentSlots = pairs;
     int32_t stored = 0;
     for (int32_t i = 0; i < pairs && i < kTcMaxConstituents; ++i) {
@@ -180,8 +184,8 @@ uint32_t LoadHarmonicTide(TcGlobals_tag* work, int32_t item, uint32_t offset, ui
 
 // One harmonic current series: constant and `pairs` pairs from `at` into the
 // store from entry `first`.
-int32_t LoadCurrentSeries(const Record& r, TcTableArea_tag* area, uint32_t at, int32_t pairs, float factor,
-                          int first, TideStation_tag* s) {
+int32_t LoadCurrentSeries(const Record& r, TcTableArea_tag* area, uint32_t at, int32_t pairs,
+                          float factor, int first, TideStation_tag* s) {
     s->z0 = TruncInt16(static_cast<double>(r.FloatOr(at, 0.0f)) * factor);
     int32_t stored = 0;
     for (int32_t i = 0; i < pairs && i < kTcConstituentRows; ++i) {
@@ -211,12 +215,14 @@ int32_t LoadCurrentSeries(const Record& r, TcTableArea_tag* area, uint32_t at, i
 
 // A harmonic current record (primary or reference) into work->station and,
 // for a rotary current, work->second and work->rotary.
-uint32_t LoadHarmonicCurrent(TcGlobals_tag* work, int32_t item, uint32_t offset, uint16_t length, uint16_t typeWord) {
+uint32_t LoadHarmonicCurrent(TcGlobals_tag* work, int32_t item, uint32_t offset, uint16_t length,
+                             uint16_t typeWord) {
     const int kind = (typeWord >> 2) & 3;
     const bool rotary = kind == 2 || kind == 3;
-    const int32_t pairs = length < kCurrentHeaderBytes + (rotary ? 4 : 0)
-                              ? 0
-                              : static_cast<int32_t>(rotary ? (length - 48) / 16 : (length - 44) / 8);
+    const int32_t pairs =
+        length < kCurrentHeaderBytes + (rotary ? 4 : 0)
+            ? 0
+            : static_cast<int32_t>(rotary ? (length - 48) / 16 : (length - 44) / 8);
     if (pairs > kTcMaxConstituents) {
         return TC_RECORD_TOO_LONG;
     }
@@ -236,8 +242,8 @@ uint32_t LoadHarmonicCurrent(TcGlobals_tag* work, int32_t item, uint32_t offset,
     int32_t stored = LoadCurrentSeries(r, area, 40, pairs, factor, 0, &work->station);
     TideStation_tag* series[2] = {&work->station, &work->second};
     if (rotary) {
-        stored += LoadCurrentSeries(r, area, kCurrentHeaderBytes + 8 * static_cast<uint32_t>(pairs), pairs, factor,
-                                    kSecondComponent, &work->second);
+        stored += LoadCurrentSeries(r, area, kCurrentHeaderBytes + 8 * static_cast<uint32_t>(pairs),
+                                    pairs, factor, kSecondComponent, &work->second);
     }
     if (stored == 0) {
         return TC_NO_DATA;
@@ -259,7 +265,8 @@ uint32_t LoadHarmonicCurrent(TcGlobals_tag* work, int32_t item, uint32_t offset,
 }
 
 // Information of the record at `offset` of `item`.
-uint32_t ServiceInfo(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* typeWord, uint16_t* length) {
+uint32_t ServiceInfo(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* typeWord,
+                     uint16_t* length) {
     uint16_t word = 0;
     uint32_t value = 0;
     return bp_GetPortServiceDataInfo(table, item, offset, typeWord, length, &word, &value);
@@ -273,7 +280,8 @@ void KeepSubValue(TcGlobals_tag* work, int slot, const Record& r, uint32_t at, f
 }
 
 // Admiralty standard port (method 8 or 9) into work.
-uint32_t LoadStandardPort(BaPort_tag* work, int32_t item, uint32_t offset, uint16_t length, uint16_t typeWord) {
+uint32_t LoadStandardPort(BaPort_tag* work, int32_t item, uint32_t offset, uint16_t length,
+                          uint16_t typeWord) {
     uint32_t status = ReadRecord(work->table, item, offset, length);
     if (status != BP_OK) {
         return status;
@@ -307,16 +315,16 @@ uint32_t LoadStandardPort(BaPort_tag* work, int32_t item, uint32_t offset, uint1
         return TC_OK;
     }
     // Extended blocks: a signed count byte, then that many floats.
-    float* targets[14] = {work->meanLevel,         work->phase[kBaM2],    work->amplitude[kBaM2],
-                          work->phase[kBaS2],      work->amplitude[kBaS2], work->phase[kBaK1],
-                          work->amplitude[kBaK1],  work->phase[kBaO1],    work->amplitude[kBaO1],
-                          work->quarterPhase,      work->quarterCoefficient, work->sixthPhase,
-                          work->sixthCoefficient,  work->seasonal};
-    static constexpr uint16_t kFlags[14] = {kBaFlagMeanLevel,  kBaFlagM2Phase,    kBaFlagM2Amplitude,
-                                            kBaFlagS2Phase,    kBaFlagS2Amplitude, kBaFlagK1Phase,
-                                            kBaFlagK1Amplitude, kBaFlagO1Phase,   kBaFlagO1Amplitude,
-                                            kBaFlagQuarterPhase, kBaFlagQuarterCoefficient, kBaFlagSixthPhase,
-                                            kBaFlagSixthCoefficient, kBaFlagSeasonal};
+    float* targets[14] = {
+        work->meanLevel,        work->phase[kBaM2], work->amplitude[kBaM2],   work->phase[kBaS2],
+        work->amplitude[kBaS2], work->phase[kBaK1], work->amplitude[kBaK1],   work->phase[kBaO1],
+        work->amplitude[kBaO1], work->quarterPhase, work->quarterCoefficient, work->sixthPhase,
+        work->sixthCoefficient, work->seasonal};
+    static constexpr uint16_t kFlags[14] = {
+        kBaFlagMeanLevel,        kBaFlagM2Phase,      kBaFlagM2Amplitude,        kBaFlagS2Phase,
+        kBaFlagS2Amplitude,      kBaFlagK1Phase,      kBaFlagK1Amplitude,        kBaFlagO1Phase,
+        kBaFlagO1Amplitude,      kBaFlagQuarterPhase, kBaFlagQuarterCoefficient, kBaFlagSixthPhase,
+        kBaFlagSixthCoefficient, kBaFlagSeasonal};
     uint32_t at = 32;
     for (int block = 0; block < 14; ++block) {
         if (static_cast<uint64_t>(at) + 1 >= r.length()) {
@@ -354,8 +362,8 @@ uint32_t KeepStationClock(TcGlobals_tag* work, uint32_t status) {
 
 // The reference of a subordinate station: its type word and record length.
 // Only a harmonic station can serve.
-uint32_t HarmonicReference(const tag_BPTable* table, int32_t item, uint32_t offset, uint16_t* typeWord,
-                           uint16_t* length) {
+uint32_t HarmonicReference(const tag_BPTable* table, int32_t item, uint32_t offset,
+                           uint16_t* typeWord, uint16_t* length) {
     const uint32_t status = ServiceInfo(table, item, offset, typeWord, length);
     if (status != BP_OK) {
         return status;
@@ -365,8 +373,8 @@ uint32_t HarmonicReference(const tag_BPTable* table, int32_t item, uint32_t offs
 
 }  // namespace
 
-uint32_t tc_NOAATideDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset,
-                             uint16_t length, uint16_t typeWord) {
+uint32_t tc_NOAATideDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset,
+                             uint32_t referenceOffset, uint16_t length, uint16_t typeWord) {
     work->isCurrent = 0;
     work->typeWord = typeWord;
     const int32_t localOffset = tc_table_area(work->table)->localOffset;
@@ -375,15 +383,18 @@ uint32_t tc_NOAATideDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset,
     }
     uint16_t referenceWord = 0;
     uint16_t referenceLength = 0;
-    uint32_t status = HarmonicReference(work->table, item, referenceOffset, &referenceWord, &referenceLength);
+    uint32_t status =
+        HarmonicReference(work->table, item, referenceOffset, &referenceWord, &referenceLength);
     if (status != BP_OK) {
         return status;
     }
-    status = ReadRecord(work->table, item, offset, std::max<uint32_t>(length, kSubordinateTideBytes));
+    status =
+        ReadRecord(work->table, item, offset, std::max<uint32_t>(length, kSubordinateTideBytes));
     if (status != BP_OK) {
         return status;
     }
-    const float factor = tc_TypeUnits(referenceWord) == kTcUnitsFeet ? kTcFeetFactor : kTcMetreFactor;
+    const float factor =
+        tc_TypeUnits(referenceWord) == kTcUnitsFeet ? kTcFeetFactor : kTcMetreFactor;
     {
         const Record r(tc_table_area(work->table));
         work->meridian = static_cast<int64_t>(r.Word(2)) * 60;
@@ -408,8 +419,9 @@ uint32_t tc_NOAATideDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset,
     return LoadHarmonicTide(work, item, referenceOffset, referenceLength, referenceWord);
 }
 
-uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset,
-                                uint16_t referenceType, uint16_t length, uint16_t typeWord) {
+uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offset,
+                                uint32_t referenceOffset, uint16_t referenceType, uint16_t length,
+                                uint16_t typeWord) {
     work->isCurrent = 1;
     work->typeWord = typeWord;
     const int32_t localOffset = tc_table_area(work->table)->localOffset;
@@ -423,11 +435,13 @@ uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offs
     }
     uint16_t referenceWord = 0;
     uint16_t referenceLength = 0;
-    status = HarmonicReference(work->table, referenceItem, referenceOffset, &referenceWord, &referenceLength);
+    status = HarmonicReference(work->table, referenceItem, referenceOffset, &referenceWord,
+                               &referenceLength);
     if (status != BP_OK) {
         return status;
     }
-    status = ReadRecord(work->table, item, offset, std::min<uint32_t>(length, kTcSubordinateCurrentBytes));
+    status = ReadRecord(work->table, item, offset,
+                        std::min<uint32_t>(length, kTcSubordinateCurrentBytes));
     if (status != BP_OK) {
         return status;
     }
@@ -448,9 +462,12 @@ uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offs
     }
     SecondaryCurrent_tag& sub = work->secondaryCurrent;
     sub.reference = &work->station;
-    sub.slackBeforeFloodDifference = TruncInt32(static_cast<double>(work->subValues[kSubSlackFloodTime]) * 60.0);
-    sub.maxFloodDifference = TruncInt32(static_cast<double>(work->subValues[kSubMaxFloodTime]) * 60.0);
-    sub.slackBeforeEbbDifference = TruncInt32(static_cast<double>(work->subValues[kSubSlackEbbTime]) * 60.0);
+    sub.slackBeforeFloodDifference =
+        TruncInt32(static_cast<double>(work->subValues[kSubSlackFloodTime]) * 60.0);
+    sub.maxFloodDifference =
+        TruncInt32(static_cast<double>(work->subValues[kSubMaxFloodTime]) * 60.0);
+    sub.slackBeforeEbbDifference =
+        TruncInt32(static_cast<double>(work->subValues[kSubSlackEbbTime]) * 60.0);
     sub.maxEbbDifference = TruncInt32(static_cast<double>(work->subValues[kSubMaxEbbTime]) * 60.0);
     sub.floodRatio = tc_ToFixed(work->subValues[kSubFloodRatio]);
     sub.ebbRatio = tc_ToFixed(work->subValues[kSubEbbRatio]);
@@ -460,10 +477,12 @@ uint32_t tc_NOAACurrentDataLoad(TcGlobals_tag* work, int32_t item, uint32_t offs
     sub.ebbDirection = ArcMinutes(work->subValues[kSubEbbDirection]);
     sub.meridian = work->meridian;
     sub.localMinusMeridian = work->localMinusMeridian;
-    return LoadHarmonicCurrent(work, referenceItem, referenceOffset, referenceLength, referenceWord);
+    return LoadHarmonicCurrent(work, referenceItem, referenceOffset, referenceLength,
+                               referenceWord);
 }
 
-static uint32_t BATideDataLoadOrThrow(BaPort_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset, uint16_t length,
+static uint32_t BATideDataLoadOrThrow(BaPort_tag* work, int32_t item, uint32_t offset,
+                                      uint32_t referenceOffset, uint16_t length,
                                       uint16_t typeWord) {
     const int method = tc_TypeMethod(typeWord);
     if (method == 8 || method == 9) {
@@ -474,7 +493,8 @@ static uint32_t BATideDataLoadOrThrow(BaPort_tag* work, int32_t item, uint32_t o
     }
     uint16_t standardWord = 0;
     uint16_t standardLength = 0;
-    uint32_t status = ServiceInfo(work->table, item, referenceOffset, &standardWord, &standardLength);
+    uint32_t status =
+        ServiceInfo(work->table, item, referenceOffset, &standardWord, &standardLength);
     if (status != BP_OK) {
         return status;
     }
@@ -512,13 +532,17 @@ static uint32_t BATideDataLoadOrThrow(BaPort_tag* work, int32_t item, uint32_t o
     return LoadStandardPort(work, item, referenceOffset, standardLength, standardWord);
 }
 
-uint32_t tc_BATideDataLoad(BaPort_tag* work, int32_t item, uint32_t offset, uint32_t referenceOffset, uint16_t length,
-                           uint16_t typeWord) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return BATideDataLoadOrThrow(work, item, offset, referenceOffset, length, typeWord); });
+uint32_t tc_BATideDataLoad(BaPort_tag* work, int32_t item, uint32_t offset,
+                           uint32_t referenceOffset, uint16_t length, uint16_t typeWord) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return BATideDataLoadOrThrow(work, item, offset, referenceOffset, length, typeWord);
+    });
 }
 
-static uint32_t BACurrentDataLoadOrThrow(BaPort_tag* work, BaStream_tag* stream, int32_t item, uint32_t offset,
-                                         uint32_t referenceOffset, uint16_t referenceType, uint16_t length, uint16_t typeWord) {
+static uint32_t BACurrentDataLoadOrThrow(BaPort_tag* work, BaStream_tag* stream, int32_t item,
+                                         uint32_t offset, uint32_t referenceOffset,
+                                         uint16_t referenceType, uint16_t length,
+                                         uint16_t typeWord) {
     (void)typeWord;
     // The common values are kept only; a table without them still predicts.
     tc_GetGlobalCommonConstituents(work->table);
@@ -532,7 +556,8 @@ static uint32_t BACurrentDataLoadOrThrow(BaPort_tag* work, BaStream_tag* stream,
         const Record r(tc_table_area(work->table));
         stream->timeOffset = r.Word(2);
         for (int i = 0; i < kBaStreamHours; ++i) {
-            const uint32_t at = kBaStreamEntriesOffset + kBaStreamEntryBytes * static_cast<uint32_t>(i);
+            const uint32_t at =
+                kBaStreamEntriesOffset + kBaStreamEntryBytes * static_cast<uint32_t>(i);
             BaStreamEntry_tag& e = stream->entries[i];
             e.hour = static_cast<float>(r.Byte(at));
             e.direction = static_cast<float>(r.Word(at + 1));
@@ -552,7 +577,8 @@ static uint32_t BACurrentDataLoadOrThrow(BaPort_tag* work, BaStream_tag* stream,
     }
     uint16_t standardWord = 0;
     uint16_t standardLength = 0;
-    status = ServiceInfo(work->table, standardItem, referenceOffset, &standardWord, &standardLength);
+    status =
+        ServiceInfo(work->table, standardItem, referenceOffset, &standardWord, &standardLength);
     if (status != BP_OK) {
         return status;
     }
@@ -564,6 +590,10 @@ static uint32_t BACurrentDataLoadOrThrow(BaPort_tag* work, BaStream_tag* stream,
 }
 
 uint32_t tc_BACurrentDataLoad(BaPort_tag* work, BaStream_tag* stream, int32_t item, uint32_t offset,
-                              uint32_t referenceOffset, uint16_t referenceType, uint16_t length, uint16_t typeWord) {
-    return ch2_ReadBoundary(BP_ERR_READ, [&] { return BACurrentDataLoadOrThrow(work, stream, item, offset, referenceOffset, referenceType, length, typeWord); });
+                              uint32_t referenceOffset, uint16_t referenceType, uint16_t length,
+                              uint16_t typeWord) {
+    return ch2_ReadBoundary(BP_ERR_READ, [&] {
+        return BACurrentDataLoadOrThrow(work, stream, item, offset, referenceOffset, referenceType,
+                                        length, typeWord);
+    });
 }

@@ -9,18 +9,18 @@
 
 struct tag_BPTable;
 
-inline constexpr uint32_t kTcRecordBytes = 2560;       // longest station record: rotary, 2 x 150 pairs
-inline constexpr int kTcConstituentStore = 300;        // 0-149 main list, 150-299 second rotary list
+inline constexpr uint32_t kTcRecordBytes = 2560;  // longest station record: rotary, 2 x 150 pairs
+inline constexpr int kTcConstituentStore = 300;   // 0-149 main list, 150-299 second rotary list
 
 // The predictor's part of tag_BPTable; cleared with the table.
 struct TcTableArea_tag {
-    int32_t localOffset;          // seconds east of UTC, for every date and time in and out
-    float magneticVariation;      // degrees, 0 none
-    uint32_t recordLength;        // the record buffer as the service-data read fills it:
-    uint8_t record[kTcRecordBytes];   // byte count, then the bytes
+    int32_t localOffset;             // seconds east of UTC, for every date and time in and out
+    float magneticVariation;         // degrees, 0 none
+    uint32_t recordLength;           // the record buffer as the service-data read fills it:
+    uint8_t record[kTcRecordBytes];  // byte count, then the bytes
     TideConstituent_tag constituents[kTcConstituentStore];
-    int32_t constituentSlots;     // of the record last read
-    uint32_t common[3];           // common-data block 0, kept and not used
+    int32_t constituentSlots;  // of the record last read
+    uint32_t common[3];        // common-data block 0, kept and not used
     int32_t values[kTcChunkSamples];
     tc_fixed ratios[kTcMaxRatios];
 };
@@ -41,28 +41,28 @@ uint32_t tc_LocalSeconds(int64_t meridian, uint32_t date, uint32_t time, int32_t
 // A subordinate tide station: the reference's events shifted and scaled.
 struct SecondaryTide_tag {
     const TideStation_tag* reference;
-    int32_t hwTimeDifference;     // seconds
-    int16_t hwHeightDifference;   // millimetres
+    int32_t hwTimeDifference;    // seconds
+    int16_t hwHeightDifference;  // millimetres
     tc_fixed hwRatio;
     int32_t lwTimeDifference;
     int16_t lwHeightDifference;
     tc_fixed lwRatio;
-    int64_t meridian;             // the subordinate's own
+    int64_t meridian;  // the subordinate's own
     int64_t localMinusMeridian;
 };
 
 // A subordinate current station.
 struct SecondaryCurrent_tag {
     const TideStation_tag* reference;
-    int32_t maxFloodDifference;        // seconds
+    int32_t maxFloodDifference;  // seconds
     int32_t slackBeforeFloodDifference;
     int32_t maxEbbDifference;
     int32_t slackBeforeEbbDifference;
     tc_fixed floodRatio;
     tc_fixed ebbRatio;
-    int16_t floodSpeedDifference;      // always 0
+    int16_t floodSpeedDifference;  // always 0
     int16_t ebbSpeedDifference;
-    uint16_t floodDirection;           // arc minutes
+    uint16_t floodDirection;  // arc minutes
     uint16_t ebbDirection;
     int64_t meridian;
     int64_t localMinusMeridian;
@@ -71,9 +71,9 @@ struct SecondaryCurrent_tag {
 // A rotary current: two component series and how to turn them into a
 // direction.
 struct RotaryStation_tag {
-    const TideStation_tag* first;      // north or major-axis component
-    const TideStation_tag* second;     // east or minor-axis component
-    uint16_t referenceAzimuth;         // arc minutes: 0, or the flood direction for major/minor axes
+    const TideStation_tag* first;   // north or major-axis component
+    const TideStation_tag* second;  // east or minor-axis component
+    uint16_t referenceAzimuth;      // arc minutes: 0, or the flood direction for major/minor axes
     uint16_t floodDirection;
     uint16_t ebbDirection;
 };
@@ -82,10 +82,21 @@ struct RotaryStation_tag {
 // kept for the daily fallback and the presence checks.
 enum : int {
     // tides: minutes, 16.16 ratio as float, millimetres
-    kSubHwTime = 0, kSubHwRatio, kSubHwHeight, kSubLwTime, kSubLwRatio, kSubLwHeight,
+    kSubHwTime = 0,
+    kSubHwRatio,
+    kSubHwHeight,
+    kSubLwTime,
+    kSubLwRatio,
+    kSubLwHeight,
     // currents: minutes, ratios, degrees
-    kSubSlackFloodTime = 0, kSubMaxFloodTime, kSubSlackEbbTime, kSubMaxEbbTime, kSubFloodRatio, kSubEbbRatio,
-    kSubFloodDirection, kSubEbbDirection,
+    kSubSlackFloodTime = 0,
+    kSubMaxFloodTime,
+    kSubSlackEbbTime,
+    kSubMaxEbbTime,
+    kSubFloodRatio,
+    kSubEbbRatio,
+    kSubFloodDirection,
+    kSubEbbDirection,
     kSubValues = 8,
 };
 
@@ -94,13 +105,13 @@ enum : int {
 struct TcGlobals_tag {
     tag_BPTable* table;
     int32_t isCurrent;
-    uint16_t typeWord;               // the service type word
-    float unitFactor;                // millimetres per stored unit, or the speed factor
-    float levels[4];                 // kept, not used by the predictions
-    int64_t meridian;                // of the station record itself (the subordinate's own)
+    uint16_t typeWord;  // the service type word
+    float unitFactor;   // millimetres per stored unit, or the speed factor
+    float levels[4];    // kept, not used by the predictions
+    int64_t meridian;   // of the station record itself (the subordinate's own)
     int64_t localMinusMeridian;
-    TideStation_tag station;         // primary or reference; first rotary component
-    TideStation_tag second;          // second rotary component
+    TideStation_tag station;  // primary or reference; first rotary component
+    TideStation_tag second;   // second rotary component
     RotaryStation_tag rotary;
     SecondaryTide_tag secondaryTide;
     SecondaryCurrent_tag secondaryCurrent;

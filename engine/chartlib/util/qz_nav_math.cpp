@@ -6,14 +6,13 @@
 
 const double KlatTable[88] = {
     1.0015, 1.0013, 1.0008, 0.9999, 0.9988, 0.9974, 0.9957, 0.9936, 0.9913, 0.9886, 0.9857,
-    0.9824, 0.9789, 0.975, 0.9709, 0.9664, 0.9617, 0.9567, 0.9513, 0.9457, 0.9398, 0.9336,
-    0.9271, 0.9204, 0.9133, 0.906, 0.8984, 0.8905, 0.8824, 0.8739, 0.8653, 0.8563, 0.8471,
-    0.8376, 0.8279, 0.8179, 0.8077, 0.7973, 0.7866, 0.7756, 0.7644, 0.753, 0.7414, 0.7295,
+    0.9824, 0.9789, 0.975,  0.9709, 0.9664, 0.9617, 0.9567, 0.9513, 0.9457, 0.9398, 0.9336,
+    0.9271, 0.9204, 0.9133, 0.906,  0.8984, 0.8905, 0.8824, 0.8739, 0.8653, 0.8563, 0.8471,
+    0.8376, 0.8279, 0.8179, 0.8077, 0.7973, 0.7866, 0.7756, 0.7644, 0.753,  0.7414, 0.7295,
     0.7174, 0.7051, 0.6926, 0.6799, 0.6669, 0.6538, 0.6405, 0.6269, 0.6132, 0.5993, 0.5852,
-    0.571, 0.5565, 0.542, 0.5272, 0.5123, 0.4972, 0.482, 0.4666, 0.4511, 0.4355, 0.4197,
-    0.4038, 0.3878, 0.3716, 0.3554, 0.339, 0.3226, 0.306, 0.2894, 0.2726, 0.2558, 0.2389,
-    0.222, 0.2049, 0.1878, 0.1707, 0.1535, 0.1362, 0.1189, 0.1016, 0.0842, 0.0668, 0.0493
-};
+    0.571,  0.5565, 0.542,  0.5272, 0.5123, 0.4972, 0.482,  0.4666, 0.4511, 0.4355, 0.4197,
+    0.4038, 0.3878, 0.3716, 0.3554, 0.339,  0.3226, 0.306,  0.2894, 0.2726, 0.2558, 0.2389,
+    0.222,  0.2049, 0.1878, 0.1707, 0.1535, 0.1362, 0.1189, 0.1016, 0.0842, 0.0668, 0.0493};
 
 namespace {
 
@@ -57,7 +56,8 @@ double LatitudeOfY(double y) {
     if (y == 0.0) {
         return 0.0;
     }
-    return std::atan(std::tan(2.0 * std::atan(std::exp(y / kRadiusM)) - kHalfPi) * kLatReduction) * kDegPerRad;
+    return std::atan(std::tan(2.0 * std::atan(std::exp(y / kRadiusM)) - kHalfPi) * kLatReduction) *
+           kDegPerRad;
 }
 
 // One wrap of x onto -20038300..20038300.
@@ -105,12 +105,13 @@ float RhumbDistance(double lat1, double lon1, double lat2, double lon2, double b
         return static_cast<float>(std::fabs((lat2 - lat1) * 60.0 / std::cos(bearing / kDegPerRad)));
     }
     const double meanLat = (lat1 + lat2) / 2.0 / kDegPerRad;
-    return static_cast<float>(
-        std::fabs(std::cos(meanLat) * DeltaLongitude(lon1, lon2) * 60.0 / std::sin(bearing / kDegPerRad)));
+    return static_cast<float>(std::fabs(std::cos(meanLat) * DeltaLongitude(lon1, lon2) * 60.0 /
+                                        std::sin(bearing / kDegPerRad)));
 }
 
 double MiddleLongitude(double lon1, double lon2) {
-    if ((lon1 > 0.0 && lon2 > 0.0) || (lon1 <= 0.0 && lon2 <= 0.0) || std::fabs(lon1) + std::fabs(lon2) <= 180.0) {
+    if ((lon1 > 0.0 && lon2 > 0.0) || (lon1 <= 0.0 && lon2 <= 0.0) ||
+        std::fabs(lon1) + std::fabs(lon2) <= 180.0) {
         return (lon1 + lon2) / 2.0;
     }
     return qz_Coangle((qz_RoundTo360(lon1) + qz_RoundTo360(lon2)) / 2.0);
@@ -196,7 +197,8 @@ uint32_t qz_GeographicToMeters(QZ_MeterPoint* out, const QZ_SexaPoint* sexa) {
     }
     const QZ_GeoPoint geo{
         static_cast<double>(sexa->latDegrees) + sexa->latMinutes / 60.0 + sexa->latSeconds / 3600.0,
-        static_cast<double>(sexa->lonDegrees) + sexa->lonMinutes / 60.0 + sexa->lonSeconds / 3600.0};
+        static_cast<double>(sexa->lonDegrees) + sexa->lonMinutes / 60.0 +
+            sexa->lonSeconds / 3600.0};
     return qz_DegrToMeter(&geo, out);
 }
 
@@ -209,13 +211,17 @@ uint32_t qz_SessToDecm(int32_t degrees, int32_t minutes, int32_t seconds, double
         *out = 0.0;
         return QZ_ERR_ANGLE;
     }
-    const double value = static_cast<double>(d) + static_cast<double>(m) / 60.0 + static_cast<double>(s) / 3600.0;
+    const double value =
+        static_cast<double>(d) + static_cast<double>(m) / 60.0 + static_cast<double>(s) / 3600.0;
     *out = negative ? -value : value;
     return QZ_OK;
 }
 
 uint32_t qz_ExpOfTwo(int32_t n, int32_t* exponent) {
-    *exponent = n <= 0 ? 0 : static_cast<int32_t>(std::floor(std::log(static_cast<double>(n)) / 0.69314718 + 0.5));
+    *exponent =
+        n <= 0
+            ? 0
+            : static_cast<int32_t>(std::floor(std::log(static_cast<double>(n)) / 0.69314718 + 0.5));
     return QZ_OK;
 }
 
@@ -229,7 +235,8 @@ uint32_t qz_DistCorrection(float* factor, double latitude) {
 }
 
 uint32_t qz_RouteAngle(const QZ_MeterPoint* from, const QZ_MeterPoint* to, float* bearing) {
-    if (std::abs(static_cast<int64_t>(from->y)) > QZ_MAX_Y_M || std::abs(static_cast<int64_t>(to->y)) > QZ_MAX_Y_M ||
+    if (std::abs(static_cast<int64_t>(from->y)) > QZ_MAX_Y_M ||
+        std::abs(static_cast<int64_t>(to->y)) > QZ_MAX_Y_M ||
         std::abs(static_cast<int64_t>(from->x)) > QZ_HALF_WORLD_M ||
         std::abs(static_cast<int64_t>(to->x)) > QZ_HALF_WORLD_M) {
         *bearing = 0.0f;
@@ -271,7 +278,8 @@ uint32_t qz_GeoRouteAngle(const QZ_GeoPoint* from, const QZ_GeoPoint* to, float*
     return qz_RouteAngle(&a, &b, bearing);
 }
 
-uint32_t qz_CalcDistance(const QZ_GeoPoint* from, const QZ_GeoPoint* to, float* rangeNm, double bearing) {
+uint32_t qz_CalcDistance(const QZ_GeoPoint* from, const QZ_GeoPoint* to, float* rangeNm,
+                         double bearing) {
     uint32_t status = QZ_OK;
     if (Beyond(from->latitude, kMaxLatDeg) || Beyond(to->latitude, kMaxLatDeg)) {
         status = QZ_ERR_LATITUDE;
@@ -288,7 +296,8 @@ uint32_t qz_CalcDistance(const QZ_GeoPoint* from, const QZ_GeoPoint* to, float* 
     return QZ_OK;
 }
 
-uint32_t qz_CalcRngBrg(const QZ_MeterPoint* from, const QZ_MeterPoint* to, QZ_RangeBearing* out, double variation) {
+uint32_t qz_CalcRngBrg(const QZ_MeterPoint* from, const QZ_MeterPoint* to, QZ_RangeBearing* out,
+                       double variation) {
     if (Beyond(variation, 360.0)) {
         return QZ_ERR_ANGLE;
     }
@@ -316,7 +325,8 @@ uint32_t qz_CalcRngBrg(const QZ_MeterPoint* from, const QZ_MeterPoint* to, QZ_Ra
     return angleStatus;
 }
 
-uint32_t qz_PolarToGeographic(QZ_MeterPoint origin, QZ_MeterPoint* out, float distanceNm, float bearing) {
+uint32_t qz_PolarToGeographic(QZ_MeterPoint origin, QZ_MeterPoint* out, float distanceNm,
+                              float bearing) {
     if (std::abs(static_cast<int64_t>(origin.y)) > QZ_MAX_Y_M) {
         return QZ_ERR_LATITUDE;
     }
@@ -346,15 +356,18 @@ uint32_t qz_PolarToGeographic(QZ_MeterPoint origin, QZ_MeterPoint* out, float di
     if (quadrant == 4) {
         quadrant = 0;
     }
-    const double lat1 = (quadrant == 0 || quadrant == 3) ? start.latitude + dLat : start.latitude - dLat;
-    const double dLon = distanceNm * std::cos(a) / 60.0 / std::cos((start.latitude + lat1) / 2.0 / kDegPerRad);
-    const double lon1 = (quadrant == 0 || quadrant == 1) ? start.longitude + dLon : start.longitude - dLon;
+    const double lat1 =
+        (quadrant == 0 || quadrant == 3) ? start.latitude + dLat : start.latitude - dLat;
+    const double dLon =
+        distanceNm * std::cos(a) / 60.0 / std::cos((start.latitude + lat1) / 2.0 / kDegPerRad);
+    const double lon1 =
+        (quadrant == 0 || quadrant == 1) ? start.longitude + dLon : start.longitude - dLon;
     const QZ_GeoPoint end{lat1, qz_Coangle(lon1)};
     return qz_DegrToMeter(&end, out);
 }
 
-uint32_t qz_CenteredSquare(const QZ_MeterPoint* centre, QZ_MeterPoint* corner1, QZ_MeterPoint* corner2,
-                           double halfNm) {
+uint32_t qz_CenteredSquare(const QZ_MeterPoint* centre, QZ_MeterPoint* corner1,
+                           QZ_MeterPoint* corner2, double halfNm) {
     if (std::abs(static_cast<int64_t>(centre->y)) > QZ_MAX_Y_M) {
         return QZ_ERR_LATITUDE;
     }
@@ -391,7 +404,8 @@ uint32_t qz_MiddlePosition(const QZ_GeoPoint* a, const QZ_GeoPoint* b, QZ_GeoPoi
     return QZ_OK;
 }
 
-uint32_t qz_MiddleMMPosition(const QZ_MeterPoint* a, const QZ_MeterPoint* b, QZ_MeterPoint* middle) {
+uint32_t qz_MiddleMMPosition(const QZ_MeterPoint* a, const QZ_MeterPoint* b,
+                             QZ_MeterPoint* middle) {
     QZ_GeoPoint ga{};
     QZ_GeoPoint gb{};
     uint32_t status = qz_MeterToDegr(a, &ga);
@@ -455,18 +469,30 @@ uint32_t qz_DieselConsumption(double* out, double distanceNm, double speedKn, do
     return speed < kTiny ? QZ_WARN_SPEED : QZ_OK;
 }
 
-float qz_MagHead(double heading, double variation) { return static_cast<float>(qz_RoundTo360(heading - variation)); }
+float qz_MagHead(double heading, double variation) {
+    return static_cast<float>(qz_RoundTo360(heading - variation));
+}
 
-float qz_TrueHead(double heading, double variation) { return static_cast<float>(qz_RoundTo360(heading + variation)); }
+float qz_TrueHead(double heading, double variation) {
+    return static_cast<float>(qz_RoundTo360(heading + variation));
+}
 
-double qz_FeetMeters(int flag, double value) { return flag == 0 ? value * 3.280839895 : value / 3.280839895; }
+double qz_FeetMeters(int flag, double value) {
+    return flag == 0 ? value * 3.280839895 : value / 3.280839895;
+}
 
 double qz_FathomsMeters(int flag, double value) {
     return flag == 0 ? value * 0.5468066491666667 : value / 0.5468066491666667;
 }
 
-double qz_NMilesKilometers(int flag, double value) { return flag == 0 ? value * 1.8522700032 : value / 1.8522700032; }
+double qz_NMilesKilometers(int flag, double value) {
+    return flag == 0 ? value * 1.8522700032 : value / 1.8522700032;
+}
 
-double qz_NMilesTMiles(int flag, double value) { return flag == 0 ? value * 1.1511900425 : value / 1.1511900425; }
+double qz_NMilesTMiles(int flag, double value) {
+    return flag == 0 ? value * 1.1511900425 : value / 1.1511900425;
+}
 
-double qz_LitersGallons(int flag, double value) { return flag == 0 ? value * 3.78501 : value / 3.78501; }
+double qz_LitersGallons(int flag, double value) {
+    return flag == 0 ? value * 3.78501 : value / 3.78501;
+}

@@ -80,12 +80,16 @@ uint32_t qz_GeographicToMeters(QZ_MeterPoint* out, const QZ_SexaPoint* sexa);
 uint32_t qz_RouteAngle(const QZ_MeterPoint* from, const QZ_MeterPoint* to, float* bearing);
 uint32_t qz_GeoRouteAngle(const QZ_GeoPoint* from, const QZ_GeoPoint* to, float* bearing);
 // Rhumb-line distance along the given bearing (degrees).
-uint32_t qz_CalcDistance(const QZ_GeoPoint* from, const QZ_GeoPoint* to, float* rangeNm, double bearing);
-uint32_t qz_CalcRngBrg(const QZ_MeterPoint* from, const QZ_MeterPoint* to, QZ_RangeBearing* out, double variation);
+uint32_t qz_CalcDistance(const QZ_GeoPoint* from, const QZ_GeoPoint* to, float* rangeNm,
+                         double bearing);
+uint32_t qz_CalcRngBrg(const QZ_MeterPoint* from, const QZ_MeterPoint* to, QZ_RangeBearing* out,
+                       double variation);
 // Mean-latitude dead reckoning from `origin`.
-uint32_t qz_PolarToGeographic(QZ_MeterPoint origin, QZ_MeterPoint* out, float distanceNm, float bearing);
+uint32_t qz_PolarToGeographic(QZ_MeterPoint origin, QZ_MeterPoint* out, float distanceNm,
+                              float bearing);
 // Corners of a square of half side `halfNm` around the centre (south-west, north-east).
-uint32_t qz_CenteredSquare(const QZ_MeterPoint* centre, QZ_MeterPoint* corner1, QZ_MeterPoint* corner2, double halfNm);
+uint32_t qz_CenteredSquare(const QZ_MeterPoint* centre, QZ_MeterPoint* corner1,
+                           QZ_MeterPoint* corner2, double halfNm);
 uint32_t qz_MiddlePosition(const QZ_GeoPoint* a, const QZ_GeoPoint* b, QZ_GeoPoint* middle);
 uint32_t qz_MiddleMMPosition(const QZ_MeterPoint* a, const QZ_MeterPoint* b, QZ_MeterPoint* middle);
 uint32_t qz_CalcTimeToGo(float distanceNm, QZ_TimeToGo* out, double speedKn);
@@ -98,8 +102,8 @@ uint32_t qz_DistCorrection(float* factor, double latitude);
 uint32_t qz_ExpOfTwo(int32_t n, int32_t* exponent);
 
 // Unit conversions: flag 0 multiplies by the factor, any other flag divides.
-double qz_FeetMeters(int flag, double value);         // 3.280839895 feet per metre
-double qz_FathomsMeters(int flag, double value);      // 0.5468066491666667 fathoms per metre
-double qz_NMilesKilometers(int flag, double value);   // 1.8522700032 km per NM
-double qz_NMilesTMiles(int flag, double value);       // 1.1511900425 statute miles per NM
-double qz_LitersGallons(int flag, double value);      // 3.78501 litres per gallon
+double qz_FeetMeters(int flag, double value);        // 3.280839895 feet per metre
+double qz_FathomsMeters(int flag, double value);     // 0.5468066491666667 fathoms per metre
+double qz_NMilesKilometers(int flag, double value);  // 1.8522700032 km per NM
+double qz_NMilesTMiles(int flag, double value);      // 1.1511900425 statute miles per NM
+double qz_LitersGallons(int flag, double value);     // 3.78501 litres per gallon

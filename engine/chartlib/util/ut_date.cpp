@@ -135,9 +135,7 @@ int ut_ascdate(const char* text, uint32_t* date, int type) {
     }
     // Group characters are not checked to be digits; a group's value wraps
     // like the byte it was computed in.
-    auto group = [text](int at) {
-        return (10 * (text[at] - '0') + (text[at + 1] - '0')) & 0xFF;
-    };
+    auto group = [text](int at) { return (10 * (text[at] - '0') + (text[at + 1] - '0')) & 0xFF; };
     const bool dayFirst = type == 1 || type == 3;
     const int day = group(dayFirst ? 0 : 3);
     const int month = group(dayFirst ? 3 : 0);
@@ -152,7 +150,9 @@ int ut_ascdate(const char* text, uint32_t* date, int type) {
     return 1;
 }
 
-int ut_yearisleap(int year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
+int ut_yearisleap(int year) {
+    return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0;
+}
 
 int ut_calcsUTCdate(int32_t days, ut_tm_tag* out) {
     int year = 1970;
@@ -236,7 +236,8 @@ int ut_date2time(int32_t offset, uint32_t date, uint32_t time, int32_t* secs) {
     }
     // The hour of a packed time is not range-checked: add in 64 bits and
     // refuse a total beyond the 32-bit seconds range as out of range.
-    const int64_t total = static_cast<int64_t>(base) + static_cast<int64_t>(time / 10000) * 3600 - offset;
+    const int64_t total =
+        static_cast<int64_t>(base) + static_cast<int64_t>(time / 10000) * 3600 - offset;
     if (total < INT32_MIN || total > INT32_MAX) {
         return 3;
     }

@@ -162,7 +162,8 @@ int ut_sprintf(char* buf, const char* format, double value) {
     // decimals digit; what follows is not examined. Each character is checked
     // before the next is read, so a short format ends the parse in bounds.
     const char* conv = format + prefix;
-    if (conv[0] != '%' || conv[1] == '\0' || !IsDigit(conv[2]) || conv[3] != '.' || !IsDigit(conv[4])) {
+    if (conv[0] != '%' || conv[1] == '\0' || !IsDigit(conv[2]) || conv[3] != '.' ||
+        !IsDigit(conv[4])) {
         return 0;
     }
     const char fill = conv[1];

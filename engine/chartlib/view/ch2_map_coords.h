@@ -29,9 +29,9 @@ inline constexpr uint32_t CQ_WARN_SATURATED = 0x1000810Fu;
 // ((u * fixedScale[int]) << shiftB) + u * fixedScale[fraction], which carries
 // shiftA + shiftB fraction bits, plus fixedOffset with shiftA of them.
 struct MapToView_tag {
-    double scaleX;         // view pixels per coarse map unit
+    double scaleX;  // view pixels per coarse map unit
     double scaleY;
-    double offsetX;        // view pixel of the map's origin, + 0.5
+    double offsetX;  // view pixel of the map's origin, + 0.5
     double offsetY;
     double invScaleX;
     double invScaleY;

@@ -14,8 +14,8 @@ using cq_view_math::Mid;
 using cq_view_math::Sat;
 using cq_view_math::Sat64;
 
-const double dglGridStepTable[20] = {0.1, 0.1, 0.2, 0.5, 1, 2, 2, 5, 10, 20,
-                                     60, 60, 120, 300, 600, 1200, 1200, 2400, 2400, 2400};
+const double dglGridStepTable[20] = {0.1, 0.1, 0.2, 0.5, 1,   2,    2,    5,    10,   20,
+                                     60,  60,  120, 300, 600, 1200, 1200, 2400, 2400, 2400};
 
 namespace {
 
@@ -29,14 +29,13 @@ constexpr int kCoarseShift = 14;
 constexpr double kVerticalSlope = 5729.577893;
 constexpr int32_t kZeroSizeAsPixels = 128;
 
-double Latitude(int y)
-{
-    return std::atan(std::tan(2.0 * std::atan(std::exp(y / 6378388.0)) - 1.570796327) * 1.0067642927) *
+double Latitude(int y) {
+    return std::atan(std::tan(2.0 * std::atan(std::exp(y / 6378388.0)) - 1.570796327) *
+                     1.0067642927) *
            57.29577951308;
 }
 
-double ScaleValue(const MapContext2_tag* ctx)
-{
+double ScaleValue(const MapContext2_tag* ctx) {
     return ctx->map.latSpanPerLevel / kSpanPerScaleM * ctx->zoom.zoomFactor;
 }
 
@@ -45,33 +44,28 @@ struct Window {
     int64_t x1, y1, x2, y2;
 };
 
-Window Inset(const MapContext2_tag* ctx, int margin)
-{
+Window Inset(const MapContext2_tag* ctx, int margin) {
     const MapView2_tag& v = ctx->view;
-    return Window{static_cast<int64_t>(v.innerX1) + margin, static_cast<int64_t>(v.innerY1) + margin,
-                  static_cast<int64_t>(v.innerX2) - margin, static_cast<int64_t>(v.innerY2) - margin};
+    return Window{
+        static_cast<int64_t>(v.innerX1) + margin, static_cast<int64_t>(v.innerY1) + margin,
+        static_cast<int64_t>(v.innerX2) - margin, static_cast<int64_t>(v.innerY2) - margin};
 }
 
-} // namespace
+}  // namespace
 
-uint32_t ch2_CalcScale(MapContext2_tag* ctx, int* exponent, double range)
-{
+uint32_t ch2_CalcScale(MapContext2_tag* ctx, int* exponent, double range) {
     // The span stays at its default (-14.0) until the map header is read; a
     // logarithm of it would be NaN.
     const double span = ctx->map.latSpanPerLevel;
-    if (!(span > 0.0))
-        return CQ_ERR_ZERO_DIVISOR;
-    if (!(range > 0.0))
-        return CQ_ERR_BAD_ARGUMENT;
+    if (!(span > 0.0)) return CQ_ERR_ZERO_DIVISOR;
+    if (!(range > 0.0)) return CQ_ERR_BAD_ARGUMENT;
     *exponent = Sat(std::floor(Log2(range / (span / kSpanPerScaleM)) + 0.5));
     return CH2_OK;
 }
 
-uint32_t ch2_CalcMapZoom(MapContext2_tag* ctx, int exponent, int width, int height)
-{
+uint32_t ch2_CalcMapZoom(MapContext2_tag* ctx, int exponent, int width, int height) {
     const MapHeader2_tag& map = ctx->map;
-    if (map.s1 < 1 || map.s2 < 1)
-        return CQ_ERR_ZERO_DIVISOR;
+    if (map.s1 < 1 || map.s2 < 1) return CQ_ERR_ZERO_DIVISOR;
 
     MapZoom2_tag& zoom = ctx->zoom;
     const int m = map.level;
@@ -101,8 +95,7 @@ uint32_t ch2_CalcMapZoom(MapContext2_tag* ctx, int exponent, int width, int heig
     return CH2_OK;
 }
 
-uint32_t ch2_CalcMapView2(MapContext2_tag* ctx, const ViewExtents2_tag* view)
-{
+uint32_t ch2_CalcMapView2(MapContext2_tag* ctx, const ViewExtents2_tag* view) {
     const MapHeader2_tag& map = ctx->map;
     const MapZoom2_tag& zoom = ctx->zoom;
     MapView2_tag& mv = ctx->view;
@@ -128,8 +121,8 @@ uint32_t ch2_CalcMapView2(MapContext2_tag* ctx, const ViewExtents2_tag* view)
     return CH2_OK;
 }
 
-uint32_t ch2_CalcMapView(MapContext2_tag* ctx, const CH2_Point* centre, int margin, int* fullyInside)
-{
+uint32_t ch2_CalcMapView(MapContext2_tag* ctx, const CH2_Point* centre, int margin,
+                         int* fullyInside) {
     const MapHeader2_tag& map = ctx->map;
     const MapZoom2_tag& zoom = ctx->zoom;
     MapView2_tag& mv = ctx->view;
@@ -170,20 +163,16 @@ uint32_t ch2_CalcMapView(MapContext2_tag* ctx, const CH2_Point* centre, int marg
     CH2_Point m1{};
     CH2_Point m2{};
     uint32_t status = ch2_PixelToMeter(ctx, &inner1, &m1);
-    if (ch2_IsError(status))
-        return status;
+    if (ch2_IsError(status)) return status;
     status = ch2_PixelToMeter(ctx, &inner2, &m2);
-    if (ch2_IsError(status))
-        return status;
+    if (ch2_IsError(status)) return status;
     mv.corners = ViewCorners_tag{m1.x, m1.y, m2.x, m2.y};
 
-    if (centre->x > map.s1 || centre->y > map.s2)
-        return CQ_WARN_OUTSIDE_MAP;
+    if (centre->x > map.s1 || centre->y > map.s2) return CQ_WARN_OUTSIDE_MAP;
     return CH2_OK;
 }
 
-uint32_t ch2_CalcChartView(MapContext2_tag* ctx)
-{
+uint32_t ch2_CalcChartView(MapContext2_tag* ctx) {
     ChartView2_tag& cv = ctx->chartView;
     // A cleared map view has scale 0; its level saturates instead of
     // converting an infinite logarithm.
@@ -196,16 +185,14 @@ uint32_t ch2_CalcChartView(MapContext2_tag* ctx)
     return CH2_OK;
 }
 
-uint32_t ch2_IsPointInsideView(MapContext2_tag* ctx, const CH2_Point* p, int margin, int* inside)
-{
+uint32_t ch2_IsPointInsideView(MapContext2_tag* ctx, const CH2_Point* p, int margin, int* inside) {
     const Window w = Inset(ctx, margin);
     *inside = (w.x1 <= p->x && p->x <= w.x2 && w.y1 <= p->y && p->y <= w.y2) ? 1 : 0;
     return CH2_OK;
 }
 
-uint32_t ch2_IsSegmentOutsideView(MapContext2_tag* ctx, const CH2_Point* p1, const CH2_Point* p2, int margin,
-                                  int* outside)
-{
+uint32_t ch2_IsSegmentOutsideView(MapContext2_tag* ctx, const CH2_Point* p1, const CH2_Point* p2,
+                                  int margin, int* outside) {
     const Window w = Inset(ctx, margin);
     const bool left = p1->x < w.x1 && p2->x < w.x1;
     const bool right = p1->x > w.x2 && p2->x > w.x2;
@@ -215,9 +202,8 @@ uint32_t ch2_IsSegmentOutsideView(MapContext2_tag* ctx, const CH2_Point* p1, con
     return CH2_OK;
 }
 
-uint32_t ch2_ViewIntersection(MapContext2_tag* ctx, CH2_Point* first, CH2_Point* second, double slope,
-                              double offset)
-{
+uint32_t ch2_ViewIntersection(MapContext2_tag* ctx, CH2_Point* first, CH2_Point* second,
+                              double slope, double offset) {
     const MapView2_tag& v = ctx->view;
     int found = 0;
     auto put = [&](int32_t x, int32_t y) {
@@ -227,19 +213,15 @@ uint32_t ch2_ViewIntersection(MapContext2_tag* ctx, CH2_Point* first, CH2_Point*
     // A NaN crossing (NaN offset) is no crossing at all.
     auto tryX = [&](int32_t x) {
         const double y = x * slope + offset;
-        if (std::isnan(y))
-            return;
+        if (std::isnan(y)) return;
         const int32_t yi = Sat(y);
-        if (v.innerY1 <= yi && yi <= v.innerY2)
-            put(x, yi);
+        if (v.innerY1 <= yi && yi <= v.innerY2) put(x, yi);
     };
     auto tryY = [&](int32_t y) {
         const double x = (y - offset) / slope;
-        if (std::isnan(x))
-            return;
+        if (std::isnan(x)) return;
         const int32_t xi = Sat(x);
-        if (v.innerX1 <= xi && xi <= v.innerX2)
-            put(xi, y);
+        if (v.innerX1 <= xi && xi <= v.innerX2) put(xi, y);
     };
 
     if (std::fabs(slope) < kVerticalSlope) {
@@ -247,28 +229,26 @@ uint32_t ch2_ViewIntersection(MapContext2_tag* ctx, CH2_Point* first, CH2_Point*
         tryX(v.innerX2);
     }
     if (slope != 0.0 && !std::isnan(slope)) {
-        if (found < 2)
-            tryY(v.innerY1);
-        if (found < 2)
-            tryY(v.innerY2);
+        if (found < 2) tryY(v.innerY1);
+        if (found < 2) tryY(v.innerY2);
     }
     return CH2_OK;
 }
 
-uint32_t ch2_CalcField(int y1, int y2, int a, int b, float* span)
-{
-    if (y1 > kMaxProjectedY || y1 < -kMaxProjectedY || y2 > kMaxProjectedY || y2 < -kMaxProjectedY) {
+uint32_t ch2_CalcField(int y1, int y2, int a, int b, float* span) {
+    if (y1 > kMaxProjectedY || y1 < -kMaxProjectedY || y2 > kMaxProjectedY ||
+        y2 < -kMaxProjectedY) {
         *span = 0.0f;
         return CQ_ERR_LATITUDE;
     }
     const int64_t exponent = std::clamp<int64_t>(static_cast<int64_t>(a) - b, -2000, 2000);
     const double degrees = std::fabs(Latitude(y2) - Latitude(y1));
-    *span = static_cast<float>(std::ldexp(degrees * kMetresPerDegreeLat, static_cast<int>(-exponent)));
+    *span =
+        static_cast<float>(std::ldexp(degrees * kMetresPerDegreeLat, static_cast<int>(-exponent)));
     return CH2_OK;
 }
 
-uint32_t ch2_CalcRatio(int divisor, float* ratio, double value)
-{
+uint32_t ch2_CalcRatio(int divisor, float* ratio, double value) {
     if (divisor == 0) {
         *ratio = 0.0f;
         return CQ_ERR_ZERO_DIVISOR;
@@ -278,12 +258,10 @@ uint32_t ch2_CalcRatio(int divisor, float* ratio, double value)
     return CH2_OK;
 }
 
-float ch2_RoundGridStep(double step)
-{
+float ch2_RoundGridStep(double step) {
     const double magnitude = std::fabs(step);
     // NaN has no magnitude; it takes the finest step like 0 does.
-    if (std::isnan(step) || magnitude <= 0x1p-52)
-        return static_cast<float>(dglGridStepTable[0]);
+    if (std::isnan(step) || magnitude <= 0x1p-52) return static_cast<float>(dglGridStepTable[0]);
     const double n = std::clamp(std::trunc(Log2(magnitude)), -3.0, 16.0);
     return static_cast<float>(dglGridStepTable[static_cast<int>(n) + 3]);
 }

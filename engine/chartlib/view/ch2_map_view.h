@@ -29,7 +29,8 @@ uint32_t ch2_CalcMapView2(MapContext2_tag* ctx, const ViewExtents2_tag* view);
 // Map view around a centre in fine map units, kept inside the map; margin in
 // pixels. *fullyInside = 1 when no axis had to be clamped. CQ_WARN_OUTSIDE_MAP
 // when the centre lies beyond the map (the view is computed all the same).
-uint32_t ch2_CalcMapView(MapContext2_tag* ctx, const CH2_Point* centre, int margin, int* fullyInside);
+uint32_t ch2_CalcMapView(MapContext2_tag* ctx, const CH2_Point* centre, int margin,
+                         int* fullyInside);
 // Chart view from the map zoom and the map view.
 uint32_t ch2_CalcChartView(MapContext2_tag* ctx);
 
@@ -42,8 +43,8 @@ uint32_t ch2_IsSegmentOutsideView(MapContext2_tag* ctx, const CH2_Point* p1, con
 // Up to two points where y = slope * x + offset crosses the inner window's
 // edges: the first found into `first`, the next into `second`. An output
 // that receives no point is left unchanged; preset them to count.
-uint32_t ch2_ViewIntersection(MapContext2_tag* ctx, CH2_Point* first, CH2_Point* second, double slope,
-                              double offset);
+uint32_t ch2_ViewIntersection(MapContext2_tag* ctx, CH2_Point* first, CH2_Point* second,
+                              double slope, double offset);
 
 // Latitude span in metres between y1 and y2, divided by 2^(a - b);
 // CQ_ERR_LATITUDE (span 0) beyond 83 degrees.

@@ -48,5 +48,5 @@ int ch2_SectRects(const ViewCorners_tag* a, ViewCorners_tag* b);
 // pieces overlap). `pieces` must have room for four rectangles. Returns 1
 // when they overlap; otherwise *n = 1, pieces[0] = a and the overlap is
 // (0, 0, 0, 0).
-int ch2_SectAndSubRects(const ViewCorners_tag* a, const ViewCorners_tag* b,
-                        ViewCorners_tag* pieces, int* n, ViewCorners_tag* overlap);
+int ch2_SectAndSubRects(const ViewCorners_tag* a, const ViewCorners_tag* b, ViewCorners_tag* pieces,
+                        int* n, ViewCorners_tag* overlap);

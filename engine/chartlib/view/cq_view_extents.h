@@ -15,7 +15,7 @@
 #include "engine/chartlib/view/ch2_rect.h"
 
 struct CQ_ScreenSize {
-    int32_t width;   // pixels
+    int32_t width;  // pixels
     int32_t height;
 };
 
@@ -29,8 +29,8 @@ inline constexpr float kCqMinContinuousRange = 0.03125f;
 // 0.01 m per pixel (CQ_ERR_UNUSABLE_VIEW otherwise). A west corner at or
 // beyond a half circumference is moved by one circumference with its east
 // corner, so that x1 lies within -20038299..20038300.
-uint32_t cq_InitViewExtents(ViewExtents2_tag* view, const CH2_Point* corner1, const CH2_Point* corner2,
-                            const CQ_ScreenSize* screen);
+uint32_t cq_InitViewExtents(ViewExtents2_tag* view, const CH2_Point* corner1,
+                            const CH2_Point* corner2, const CQ_ScreenSize* screen);
 // Range from resolution, latitude correction and over-zoom steps.
 // CQ_ERR_UNUSABLE_VIEW (view unchanged) when the resolution is not positive.
 uint32_t cq_CalcRange(ViewExtents2_tag* view);
@@ -46,9 +46,12 @@ float cq_ContinuousZoomCriteria(float range);
 // Metres to view pixels (rounded half away from zero) and back. Each writes
 // its output and returns CQ_WARN_OUTSIDE_VIEW when the metre point lies
 // outside the view's corners.
-uint32_t cq_Meter2ViewPixel(const ViewExtents2_tag* view, const CH2_Point* metres, CH2_Point* pixel);
-uint32_t cq_Meter2ViewFloatPixel(const ViewExtents2_tag* view, const CH2_Point* metres, float* x, float* y);
-uint32_t cq_ViewPixel2Meter(const ViewExtents2_tag* view, const CH2_Point* pixel, CH2_Point* metres);
+uint32_t cq_Meter2ViewPixel(const ViewExtents2_tag* view, const CH2_Point* metres,
+                            CH2_Point* pixel);
+uint32_t cq_Meter2ViewFloatPixel(const ViewExtents2_tag* view, const CH2_Point* metres, float* x,
+                                 float* y);
+uint32_t cq_ViewPixel2Meter(const ViewExtents2_tag* view, const CH2_Point* pixel,
+                            CH2_Point* metres);
 
 // Area in square metres that the rectangle (corner1, corner2) shares with the
 // map's rectangle (moved across the meridian when needed); 0 without a

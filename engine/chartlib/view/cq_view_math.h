@@ -27,34 +27,26 @@ inline double Log2(double v) { return std::log(v) / kLn2Approx; }
 inline int32_t Sat(double v) { return mth_saturate_i32(v); }
 
 // Saturating narrowing of a 64-bit integer.
-inline int32_t Sat64(int64_t v)
-{
-    if (v > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
+inline int32_t Sat64(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
 
 // Half of an integer sum, truncated toward zero, without 32-bit overflow.
-inline int32_t Mid(int32_t a, int32_t b)
-{
+inline int32_t Mid(int32_t a, int32_t b) {
     return static_cast<int32_t>((static_cast<int64_t>(a) + b) / 2);
 }
 
 // a - b exactly, as a double (the 32-bit difference can overflow).
-inline double Diff(int32_t a, int32_t b)
-{
+inline double Diff(int32_t a, int32_t b) {
     return static_cast<double>(static_cast<int64_t>(a) - b);
 }
 
 // Round half away from zero, then saturate.
-inline int32_t RoundAway(double v)
-{
-    return Sat(v < 0.0 ? v - 0.5 : v + 0.5);
-}
+inline int32_t RoundAway(double v) { return Sat(v < 0.0 ? v - 0.5 : v + 0.5); }
 
-} // namespace cq_view_math
+}  // namespace cq_view_math
 
 struct ViewCorners_tag;
 
@@ -63,7 +55,7 @@ namespace cq_view_math {
 // ch2_SectAndSubRects without the meridian move: for rectangles in view
 // pixels, where a circumference of 40076600 has no meaning and moving a far
 // western rectangle by it would put it on the screen.
-int SectAndSubInPlane(const ViewCorners_tag* a, const ViewCorners_tag* b, ViewCorners_tag* pieces, int* n,
-                      ViewCorners_tag* overlap);
+int SectAndSubInPlane(const ViewCorners_tag* a, const ViewCorners_tag* b, ViewCorners_tag* pieces,
+                      int* n, ViewCorners_tag* overlap);
 
-} // namespace cq_view_math
+}  // namespace cq_view_math

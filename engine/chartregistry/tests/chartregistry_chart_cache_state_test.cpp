@@ -45,7 +45,8 @@ TEST_F(ChartCacheStateTest, ReplaceWithFresh_ForgetsTheChartsOfTheCacheLeftBehin
 TEST_F(ChartCacheStateTest, ReplaceWithFresh_RefusedInitLeavesNoCache) {
     ASSERT_TRUE(ReplaceChartCacheWithFreshForTests(Init(0)));
 
-    EXPECT_FALSE(ReplaceChartCacheWithFreshForTests(CacheInit_tag{nullptr, 0, kChartCacheLineBytes}));
+    EXPECT_FALSE(
+        ReplaceChartCacheWithFreshForTests(CacheInit_tag{nullptr, 0, kChartCacheLineBytes}));
     EXPECT_EQ(ch2_ChartCache(), nullptr);
 }
 

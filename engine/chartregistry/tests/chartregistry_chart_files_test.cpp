@@ -54,7 +54,8 @@ protected:
     void TearDown() override { registry.ClearForTests(); }
 
     UNI::String Chart(const std::string& name, const chartwriter::ChartSpec& spec) {
-        EXPECT_TRUE(chartwriter::WriteChartFile((dir / name).string(), chartwriter::WriteChart(spec)));
+        EXPECT_TRUE(
+            chartwriter::WriteChartFile((dir / name).string(), chartwriter::WriteChart(spec)));
         return PathOf(name);
     }
     UNI::String Bytes(const std::string& name, const std::string& bytes) {
@@ -83,7 +84,8 @@ TEST_F(ChartFilesTest, AddChart_RegistersTheTileWithTheReadCacheUntilItsLastSlot
 
     const int chartId = registry.GetChartHandle(first, a, Orvane::kFileTypeChart);
     ASSERT_GE(chartId, 0);
-    EXPECT_EQ(registry.GetChartHandle(second, b, Orvane::kFileTypeChart), chartId);  // one file, shared
+    EXPECT_EQ(registry.GetChartHandle(second, b, Orvane::kFileTypeChart),
+              chartId);  // one file, shared
     EXPECT_EQ(CacheIdOf(path), chartId);
     EXPECT_EQ(registry.GetChartId(chartId), chartId);
     EXPECT_EQ(registry.GetFileName(chartId), path);
@@ -134,12 +136,14 @@ TEST_F(ChartFilesTest, AddChart_OpensTheFilesOfTheLoadSetBesideTheChart) {
     ASSERT_GE(plain, 0);
     ASSERT_GE(every, 0);
     const int tileId = registry.GetChartHandle(context, every, Orvane::kFileTypeChart);
-    EXPECT_EQ(registry.GetChartHandle(context, plain, Orvane::kFileTypePortFile), -1);  // not asked for
+    EXPECT_EQ(registry.GetChartHandle(context, plain, Orvane::kFileTypePortFile),
+              -1);  // not asked for
     EXPECT_EQ(registry.GetChartHandle(context, every, Orvane::kFileTypePortSection), tileId);
     const int portId = registry.GetChartHandle(context, every, Orvane::kFileTypePortFile);
     ASSERT_GE(portId, 0);
     EXPECT_EQ(registry.GetFileName(portId), portFile);
-    EXPECT_EQ(registry.GetChartHandle(context, every, Orvane::kFileTypePanoramic), -1);  // no ".pp" file
+    EXPECT_EQ(registry.GetChartHandle(context, every, Orvane::kFileTypePanoramic),
+              -1);  // no ".pp" file
     const int objectsId = registry.GetChartHandle(context, every, Orvane::kFileTypePortObjects);
     ASSERT_GE(objectsId, 0);
     EXPECT_NE(context.GetMapDirectory(objectsId, Orvane::kFileTypePortObjects), nullptr);
@@ -163,7 +167,8 @@ TEST_F(ChartFilesTest, AddChart_OpensTheFilesOfTheLoadSetBesideTheChart) {
     const int alone = registry.AddChart(other, portFile, 0x16, DataOrigin::Installed, false);
     ASSERT_GE(alone, 0);
     EXPECT_EQ(registry.GetChartHandle(other, alone, Orvane::kFileTypePortFile), portId);
-    EXPECT_EQ(registry.GetChartHandle(other, alone, Orvane::kFileTypeChart), -1);  // 0x01 not asked for
+    EXPECT_EQ(registry.GetChartHandle(other, alone, Orvane::kFileTypeChart),
+              -1);  // 0x01 not asked for
 }
 
 TEST_F(ChartFilesTest, ClonedSlots_KeepMapsMarkedInvalidAndTheirOwnDataOrigin) {
@@ -227,8 +232,9 @@ TEST_F(ChartFilesTest, GetMapDirectoryList_OrdersByKeyAndKeepsSlotOrderForEqualK
     };
     std::vector<int> ids;
     for (const Load& load : kLoads) {
-        const int slot = registry.AddChart(context, Chart(load.name, ChartOver(load.area, load.product, load.upper)),
-                                           1, load.origin, false);
+        const int slot = registry.AddChart(
+            context, Chart(load.name, ChartOver(load.area, load.product, load.upper)), 1,
+            load.origin, false);
         ASSERT_GE(slot, 0) << load.name;
         ids.push_back(registry.GetChartHandle(context, slot, 0));
     }
@@ -243,17 +249,20 @@ TEST_F(ChartFilesTest, GetMapDirectoryList_OrdersByKeyAndKeepsSlotOrderForEqualK
         return got;
     };
     using Got = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(listed(nullptr, 0),
-              (Got{{ids[2], 0x100}, {ids[3], 0x45}, {ids[1], 0x22}, {ids[0], 0x01}, {ids[4], 0x01}}));
+    EXPECT_EQ(
+        listed(nullptr, 0),
+        (Got{{ids[2], 0x100}, {ids[3], 0x45}, {ids[1], 0x22}, {ids[0], 0x01}, {ids[4], 0x01}}));
     const ViewCorners_tag home{-5000, -5000, 5000, 5000};
-    EXPECT_EQ(listed(&home, 0), (Got{{ids[2], 0x100}, {ids[1], 0x22}, {ids[0], 0x01}, {ids[4], 0x01}}));
+    EXPECT_EQ(listed(&home, 0),
+              (Got{{ids[2], 0x100}, {ids[1], 0x22}, {ids[0], 0x01}, {ids[4], 0x01}}));
     // Only c's maps reach level 5.
     EXPECT_EQ(listed(&home, 5), (Got{{ids[2], 0x100}}));
     EXPECT_TRUE(listed(&home, 7).empty());
     // No chart of another file type.
     MapDirectory2_tag* list = reinterpret_cast<MapDirectory2_tag*>(&context);
     int count = 9;
-    EXPECT_FALSE(context.GetMapDirectoryList(Orvane::kFileTypeS57, nullptr, 0, 0, &list, &count, false));
+    EXPECT_FALSE(
+        context.GetMapDirectoryList(Orvane::kFileTypeS57, nullptr, 0, 0, &list, &count, false));
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(context.GetMapDirectoryList(12, nullptr, 0, 0, &list, &count, false));
@@ -278,8 +287,9 @@ TEST(ChartRegistryNames, FileTypeFromFileName_ByExtension) {
         int type;
     };
     const Case kCases[] = {
-        {"/c/a.qz2", 0}, {"a.qz3", 0}, {"A.QZ4", 0}, {"a.pp", 1},  {"a.psg", 2},   {"a.ugd", 3}, {"a.s57", 4},
-        {"a.bp2", 6},    {"x/a.ap", 7}, {"a.img", -1}, {"a", -1},  {"qz2", -1},    {"", -1},     {"a.qz2.bak", -1},
+        {"/c/a.qz2", 0}, {"a.qz3", 0}, {"A.QZ4", 0}, {"a.pp", 1},       {"a.psg", 2},
+        {"a.ugd", 3},    {"a.s57", 4}, {"a.bp2", 6}, {"x/a.ap", 7},     {"a.img", -1},
+        {"a", -1},       {"qz2", -1},  {"", -1},     {"a.qz2.bak", -1},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(OrvChart::FileTypeFromFileName(UNI::String(c.name)), c.type) << c.name;

@@ -35,17 +35,20 @@ protected:
         std::filesystem::create_directories((dir / name).parent_path());
         std::ofstream(dir / name) << "x";
     }
-    UNI::String Folder(const std::string& name) const { return UNI::String((dir / name).string() + "/"); }
+    UNI::String Folder(const std::string& name) const {
+        return UNI::String((dir / name).string() + "/");
+    }
 
     testsupport::TempDir dir;
     OrvChart& registry = OrvChart::GetInstance();
 };
 
 TEST_F(ImageryTest, ApCheckFile_FindsOnlyBareNamesInTheImageryFolder) {
-    ASSERT_TRUE(registry.AddImageryLayer(UNI::String("coast"), Folder("photos"), UNI::String("images"),
-                                         DataOrigin::Installed));
+    ASSERT_TRUE(registry.AddImageryLayer(UNI::String("coast"), Folder("photos"),
+                                         UNI::String("images"), DataOrigin::Installed));
     OrvContext context;
-    const int slot = registry.AddChart(context, Folder("photos") + "coast.ap", 0x20, DataOrigin::Installed, false);
+    const int slot = registry.AddChart(context, Folder("photos") + "coast.ap", 0x20,
+                                       DataOrigin::Installed, false);
     ASSERT_GE(slot, 0);
     const int chartId = registry.GetChartHandle(context, slot, Orvane::kFileTypeAerial);
     ASSERT_GE(chartId, 0);
@@ -58,9 +61,15 @@ TEST_F(ImageryTest, ApCheckFile_FindsOnlyBareNamesInTheImageryFolder) {
     // Names come from the index file: any that could leave the folder is
     // refused even when the file it would reach exists.
     const Case kCases[] = {
-        {"tile1.jpg", true},     {"missing.jpg", false},     {"../secret.jpg", false},
-        {"..\\secret.jpg", false}, {"images/tile1.jpg", false}, {"/etc/hostname", false},
-        {"..", false},           {"..hidden", false},        {"", false},
+        {"tile1.jpg", true},
+        {"missing.jpg", false},
+        {"../secret.jpg", false},
+        {"..\\secret.jpg", false},
+        {"images/tile1.jpg", false},
+        {"/etc/hostname", false},
+        {"..", false},
+        {"..hidden", false},
+        {"", false},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(ap_CheckFile(chartId, c.name), c.found) << c.name;
@@ -86,8 +95,10 @@ TEST_F(ImageryTest, ApCheckFile_FindsOnlyBareNamesInTheImageryFolder) {
 TEST_F(ImageryTest, ImageryLayers_WithoutALayerTheChartFolderHoldsTheImages) {
     OrvContext context;
     EXPECT_EQ(registry.GetImageryFolder(context, Folder("photos")), Folder("photos"));
-    EXPECT_FALSE(registry.AddImageryLayer(UNI::String(), Folder("photos"), UNI::String(), DataOrigin::Installed));
-    ASSERT_TRUE(registry.AddImageryLayer(UNI::String("coast"), Folder("photos"), UNI::String(), DataOrigin::Installed));
+    EXPECT_FALSE(registry.AddImageryLayer(UNI::String(), Folder("photos"), UNI::String(),
+                                          DataOrigin::Installed));
+    ASSERT_TRUE(registry.AddImageryLayer(UNI::String("coast"), Folder("photos"), UNI::String(),
+                                         DataOrigin::Installed));
     EXPECT_EQ(registry.GetImageryFolder(context, Folder("photos")), Folder("photos"));
     EXPECT_FALSE(registry.RemoveImageryLayer(UNI::String("coast"), Folder("elsewhere")));
     EXPECT_TRUE(registry.RemoveImageryLayer(UNI::String("coast"), Folder("photos")));

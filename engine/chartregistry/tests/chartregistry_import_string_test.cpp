@@ -13,9 +13,15 @@ TEST(OrvImportString, Utf8KeptAndMalformedTextReadAsLatin1) {
     };
     const Case kCases[] = {
         {"Harbour", "Harbour"},
-        {"K\xC3\xB8" "benhavn", "K\xC3\xB8" "benhavn"},   // UTF-8 stays as it is
-        {"K\xF8" "benhavn", "K\xC3\xB8" "benhavn"},       // a Latin-1 byte
-        {"\x80rest", "\xC2\x80rest"},               // a stray continuation byte is no reason to drop the text
+        {"K\xC3\xB8"
+         "benhavn",
+         "K\xC3\xB8"
+         "benhavn"},  // UTF-8 stays as it is
+        {"K\xF8"
+         "benhavn",
+         "K\xC3\xB8"
+         "benhavn"},                   // a Latin-1 byte
+        {"\x80rest", "\xC2\x80rest"},  // a stray continuation byte is no reason to drop the text
         {"", ""},
     };
     for (const Case& c : kCases) {

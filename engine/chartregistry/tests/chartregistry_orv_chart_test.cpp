@@ -36,16 +36,16 @@ TEST_F(ChartRegistryTest, GetChartType_ByExtensionOrByByteEight) {
         uint32_t type;
     };
     const Case kCases[] = {
-        {"a.qz3", nullptr, true, 1},            // known by its extension, not read
+        {"a.qz3", nullptr, true, 1},  // known by its extension, not read
         {"b.QZ3", "12345678x", true, 1},
-        {"c.ugd", "12345678 ", true, 0},        // never a fishing chart, whatever byte 8 holds
+        {"c.ugd", "12345678 ", true, 0},  // never a fishing chart, whatever byte 8 holds
         {"d.UGD", nullptr, true, 0},
         {"e.img", "12345678 rest", true, 1},
         {"f.img", "12345678xrest", true, 0},
-        {"g", "ABCDEFGH ", true, 1},            // no extension: read
-        {"h.Qz3", "12345678 ", true, 1},        // mixed case is not the known extension: read
+        {"g", "ABCDEFGH ", true, 1},      // no extension: read
+        {"h.Qz3", "12345678 ", true, 1},  // mixed case is not the known extension: read
         {"i.Qz3", nullptr, false, 7},
-        {"j.img", "1234", false, 7},            // shorter than nine bytes
+        {"j.img", "1234", false, 7},  // shorter than nine bytes
         {"k.img", nullptr, false, 7},
     };
     for (const Case& c : kCases) {
@@ -69,7 +69,8 @@ TEST_F(ChartRegistryTest, AddChart_GivesFreeSlotsAndFailsForMissingFiles) {
     registry.ReleaseChart(context, 0);
     EXPECT_EQ(registry.AddChart(context, b, 223, DataOrigin::Installed, false), 0);
 
-    EXPECT_LT(registry.AddChart(context, PathOf("missing.img"), 223, DataOrigin::Installed, false), 0);
+    EXPECT_LT(registry.AddChart(context, PathOf("missing.img"), 223, DataOrigin::Installed, false),
+              0);
     EXPECT_FALSE(registry.IsInDataSetForTests(PathOf("missing.img")));
     EXPECT_TRUE(registry.IsInDataSetForTests(a));
 }
@@ -111,7 +112,9 @@ TEST_F(ChartRegistryTest, ContextDestructor_ReleasesEverySlot) {
     }
     int released = 0;
     for (const auto& call : registry.GetCallsForTests()) {
-        if (call.kind == OrvChart::CallForTests::Release && call.context == address && call.path == a) ++released;
+        if (call.kind == OrvChart::CallForTests::Release && call.context == address &&
+            call.path == a)
+            ++released;
     }
     EXPECT_EQ(released, 2);
 }

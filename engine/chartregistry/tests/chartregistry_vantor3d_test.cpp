@@ -29,8 +29,8 @@ TEST(Vantor3DContext, AddDataSet_ListsTheFilesOfTheVantorFolder) {
     ASSERT_NE(helper, nullptr);
     const std::string base = (dir / "region" / "vantor3d").string() + "/";
     EXPECT_EQ(helper->GetDataFile(), UNI::String(base + "a.bin"));
-    EXPECT_EQ(helper->GetGeometryFiles(),
-              (std::vector<UNI::String>{UNI::String(base + "t1.G3D"), UNI::String(base + "t2.g3d")}));
+    EXPECT_EQ(helper->GetGeometryFiles(), (std::vector<UNI::String>{UNI::String(base + "t1.G3D"),
+                                                                    UNI::String(base + "t2.g3d")}));
     EXPECT_EQ(helper->GetNetworkFiles(), std::vector<UNI::String>{UNI::String(base + "roads.net")});
     EXPECT_TRUE(context.CloseDataSet());
     EXPECT_FALSE(context.CloseDataSet());
@@ -62,7 +62,8 @@ TEST(Vantor3DContext, QueriesOfADataSetWithoutNetwork_AnswerNone) {
     Orvane::COrvFeature feature;
     EXPECT_FALSE(helper.GetFeatureFromId(ORV_FEATUREID{1, 1}, feature));
     std::vector<ORV_LINKID> connected{ORV_LINKID{}};
-    EXPECT_FALSE(Orvane::NetworkRoute(&helper).GetConnectedSegments(ORV_FEATUREID{1, 1}, connected, 1));
+    EXPECT_FALSE(
+        Orvane::NetworkRoute(&helper).GetConnectedSegments(ORV_FEATUREID{1, 1}, connected, 1));
     EXPECT_TRUE(connected.empty());
 }
 

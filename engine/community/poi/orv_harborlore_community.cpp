@@ -15,8 +15,8 @@
 
 namespace Orvane {
 
-using CommunityInternal::UnitState;
 using CommunityInternal::Units;
+using CommunityInternal::UnitState;
 
 UnitState& CommunityInternal::Units() {
     static UnitState state;
@@ -36,10 +36,9 @@ void Join(orv_bus::Detail::OrvSubscriber& subscriber) {
     });
     subscriber.subscribe<OrvDepthUnitEvent>(
         [](const OrvDepthUnitEvent& event) { HarborloreCommunity::SetDepthUnit(event.unit); });
-    subscriber.subscribe<OrvDistanceUnitChangedEvent>(
-        [](const OrvDistanceUnitChangedEvent& event) {
-            HarborloreCommunity::SetDistanceUnit(event.unit);
-        });
+    subscriber.subscribe<OrvDistanceUnitChangedEvent>([](const OrvDistanceUnitChangedEvent& event) {
+        HarborloreCommunity::SetDistanceUnit(event.unit);
+    });
     subscriber.subscribe<OrvEmbeddedDataSetEvent>([](const OrvEmbeddedDataSetEvent& event) {
         HarborloreCommunity::SetDatasetPath(event.marineFolder);
     });

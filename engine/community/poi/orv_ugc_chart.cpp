@@ -7,7 +7,8 @@ OrvUGCChart& OrvUGCChart::GetInstance() {
     return instance;
 }
 
-bool OrvUGCChart::AddUgcChart(const UNI::String& indexFile, const UNI::String& dataPath, DataOrigin origin) {
+bool OrvUGCChart::AddUgcChart(const UNI::String& indexFile, const UNI::String& dataPath,
+                              DataOrigin origin) {
     std::lock_guard<std::mutex> guard(mMutex);
     if (mAddResult) mCharts.push_back(ChartEntry{indexFile, dataPath, origin});
     return mAddResult;

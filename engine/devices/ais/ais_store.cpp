@@ -72,7 +72,8 @@ struct Payload {
     // trailing "@" padding is removed.
     void read_text(uint32_t offset, uint32_t width, char* out, size_t size) const {
         size_t n = 0;
-        for (uint32_t bit = offset; bit < offset + width && bit < bits() && n + 1 < size; bit += 6) {
+        for (uint32_t bit = offset; bit < offset + width && bit < bits() && n + 1 < size;
+             bit += 6) {
             const uint32_t value = read(bit, 6);
             out[n++] = static_cast<char>(value < 32 ? value + 64 : value);
         }
@@ -134,7 +135,8 @@ AIS_semicircle_posn_type position(const Payload& p, uint32_t offset) {
     const int32_t lon = p.read_signed(offset, 28);
     const int32_t lat = p.read_signed(offset + 28, 27);
     if (lon == 108600000 || lat == 54600000) return invalid;
-    return {static_cast<int32_t>(lat / 600000.0 * 11930465.0), static_cast<int32_t>(lon / 600000.0 * 11930465.0)};
+    return {static_cast<int32_t>(lat / 600000.0 * 11930465.0),
+            static_cast<int32_t>(lon / 600000.0 * 11930465.0)};
 }
 
 void dimensions(const Payload& p, uint32_t offset, int16_t out[4]) {
@@ -158,15 +160,20 @@ bool mmsi_prefix(uint32_t mmsi, const char* prefix) {
 }
 
 bool is_test_kind(uint8_t kind) {
-    return kind == AIS_DISTRESS_EPIRB_TEST || kind == AIS_DISTRESS_MOB_TEST || kind == AIS_DISTRESS_SART_TEST;
+    return kind == AIS_DISTRESS_EPIRB_TEST || kind == AIS_DISTRESS_MOB_TEST ||
+           kind == AIS_DISTRESS_SART_TEST;
 }
 
 bool test_switch_on(uint8_t kind) {
     switch (kind) {
-        case AIS_DISTRESS_EPIRB_TEST: return AIS_epirb_test_on_get() != 0;
-        case AIS_DISTRESS_MOB_TEST: return AIS_mob_test_on_get() != 0;
-        case AIS_DISTRESS_SART_TEST: return AIS_sart_test_on_get() != 0;
-        default: return true;
+        case AIS_DISTRESS_EPIRB_TEST:
+            return AIS_epirb_test_on_get() != 0;
+        case AIS_DISTRESS_MOB_TEST:
+            return AIS_mob_test_on_get() != 0;
+        case AIS_DISTRESS_SART_TEST:
+            return AIS_sart_test_on_get() != 0;
+        default:
+            return true;
     }
 }
 
@@ -241,8 +248,9 @@ int store_position_report(const Payload& p, uint32_t mmsi, uint8_t message_id) {
         v->lost_expiry = 0;
         if (!class_b) v->distress_kind = kind;
         if (v->signal_state == AIS_SIGNAL_REMOVED || v->signal_state == AIS_SIGNAL_LOST) {
-            v->signal_state = v->distress_kind != AIS_DISTRESS_NONE && !class_b ? AIS_SIGNAL_ACTIVATED
-                                                                                : AIS_SIGNAL_DORMANT;
+            v->signal_state = v->distress_kind != AIS_DISTRESS_NONE && !class_b
+                                  ? AIS_SIGNAL_ACTIVATED
+                                  : AIS_SIGNAL_DORMANT;
             v->retention_rank |= kRankNotRemoved | kRankNotLost;
             v->was_dormant = 0;
             v->dangerous = 0;
@@ -378,10 +386,14 @@ int ais_proc_vdm_payload(const char* text, uint32_t length) {
         case 1:
         case 2:
         case 3:
-        case 18: return store_position_report(p, mmsi, message_id);
-        case 5: return store_static_data(p, mmsi);
-        case 21: return store_aton(p, mmsi);
-        default: return 0;
+        case 18:
+            return store_position_report(p, mmsi, message_id);
+        case 5:
+            return store_static_data(p, mmsi);
+        case 21:
+            return store_aton(p, mmsi);
+        default:
+            return 0;
     }
 }
 
@@ -402,13 +414,14 @@ void ais_updt_sgnl_status() {
         (void)SYC_get_mode();
         for (uint32_t i = 0; i < g_vessel_count; ++i) {
             AIS_vessel_data_type& v = g_vessels[i];
-            if (v.signal_state == AIS_SIGNAL_REMOVED || v.alarm_active || v.distress_kind == AIS_DISTRESS_NONE ||
-                !test_switch_on(v.distress_kind)) {
+            if (v.signal_state == AIS_SIGNAL_REMOVED || v.alarm_active ||
+                v.distress_kind == AIS_DISTRESS_NONE || !test_switch_on(v.distress_kind)) {
                 continue;
             }
             // The "set" codes of EPIRB, EPIRB test, MOB, MOB test, SART, SART test.
-            static const uint8_t kSetCode[] = {0, ORV_EPIRB_ACTIVE_TRGT_SET, 7, ORV_MOB_ACTIVE_TRGT_SET, 13,
-                                               ORV_SART_ACTIVE_TRGT_SET, 19};
+            static const uint8_t kSetCode[] = {
+                0,  ORV_EPIRB_ACTIVE_TRGT_SET, 7, ORV_MOB_ACTIVE_TRGT_SET,
+                13, ORV_SART_ACTIVE_TRGT_SET,  19};
             v.alarm_active = 1;
             v.alarm_unacknowledged = 1;
             v.dangerous = 1;
@@ -423,13 +436,21 @@ void ais_updt_sgnl_status() {
 // ---------------------------------------------------------------------------
 // Distress tests
 
-int AIS_check_if_epirb(uint32_t mmsi, uint8_t status) { return status == kStatusActive && mmsi_prefix(mmsi, "974"); }
-int AIS_check_if_mob(uint32_t mmsi, uint8_t status) { return status == kStatusActive && mmsi_prefix(mmsi, "972"); }
-int AIS_check_if_sart(uint32_t mmsi, uint8_t status) { return status == kStatusActive && mmsi_prefix(mmsi, "970"); }
+int AIS_check_if_epirb(uint32_t mmsi, uint8_t status) {
+    return status == kStatusActive && mmsi_prefix(mmsi, "974");
+}
+int AIS_check_if_mob(uint32_t mmsi, uint8_t status) {
+    return status == kStatusActive && mmsi_prefix(mmsi, "972");
+}
+int AIS_check_if_sart(uint32_t mmsi, uint8_t status) {
+    return status == kStatusActive && mmsi_prefix(mmsi, "970");
+}
 int AIS_check_if_epirb_test(uint32_t mmsi, uint8_t status) {
     return status == kStatusTest && mmsi_prefix(mmsi, "974");
 }
-int AIS_check_if_mob_test(uint32_t mmsi, uint8_t status) { return status == kStatusTest && mmsi_prefix(mmsi, "972"); }
+int AIS_check_if_mob_test(uint32_t mmsi, uint8_t status) {
+    return status == kStatusTest && mmsi_prefix(mmsi, "972");
+}
 int AIS_check_if_sart_test(uint32_t mmsi, uint8_t status) {
     return status == kStatusTest && mmsi_prefix(mmsi, "970");
 }

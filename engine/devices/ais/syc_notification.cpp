@@ -16,5 +16,6 @@ void syc_pwrp_notification() {
 }
 
 bool SYC_notification_register(SYC_notification_cb_type callback, void* context) {
-    return UTL_notification_register(&g_syc_notify_list, callback, context) != UTL_NOTIFICATION_NO_MEMORY;
+    return UTL_notification_register(&g_syc_notify_list, callback, context) !=
+           UTL_NOTIFICATION_NO_MEMORY;
 }

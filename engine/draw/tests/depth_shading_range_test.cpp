@@ -16,26 +16,24 @@ using Orvane::OrvDraw;
 
 class DepthShadingRangeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         OrvDraw::ResetForTest();
         Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(DisplayMode::Day);
         // Colours 1 and 3 are the same.
-        OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day, {0x0000FF, 0x00FF00, 0xFF0000, 0x00FF00});
+        OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day,
+                                               {0x0000FF, 0x00FF00, 0xFF0000, 0x00FF00});
     }
     void TearDown() override { OrvDraw::ResetForTest(); }
 };
 
-TEST_F(DepthShadingRangeTest, MakeDistinct_FailsWithoutFishingColours)
-{
+TEST_F(DepthShadingRangeTest, MakeDistinct_FailsWithoutFishingColours) {
     OrvDraw::ResetForTest();
     std::vector<DepthShadingRange> out = {{0, 1, 2}};
     EXPECT_FALSE(DepthShadingRange::MakeDistinct({{0, 0, 10}}, out));
     EXPECT_TRUE(out.empty());
 }
 
-TEST_F(DepthShadingRangeTest, MakeDistinct_CutsOverlapsInFavourOfLaterRanges)
-{
+TEST_F(DepthShadingRangeTest, MakeDistinct_CutsOverlapsInFavourOfLaterRanges) {
     struct Case {
         const char* what;
         std::vector<DepthShadingRange> in;
@@ -43,7 +41,9 @@ TEST_F(DepthShadingRangeTest, MakeDistinct_CutsOverlapsInFavourOfLaterRanges)
     };
     const Case cases[] = {
         {"disjoint, sorted by depth", {{2, 30, 40}, {0, 0, 10}}, {{0, 0, 10}, {2, 30, 40}}},
-        {"inner later range splits", {{0, 0, 30}, {2, 10, 20}}, {{0, 0, 10}, {2, 10, 20}, {0, 20, 30}}},
+        {"inner later range splits",
+         {{0, 0, 30}, {2, 10, 20}},
+         {{0, 0, 10}, {2, 10, 20}, {0, 20, 30}}},
         {"later range hides an earlier one", {{2, 10, 20}, {0, 0, 30}}, {{0, 0, 30}}},
         {"reversed ends", {{2, 20, 10}}, {{2, 10, 20}}},
         {"touching same colour merged", {{0, 0, 10}, {0, 10, 20}}, {{0, 0, 20}}},
@@ -60,8 +60,7 @@ TEST_F(DepthShadingRangeTest, MakeDistinct_CutsOverlapsInFavourOfLaterRanges)
     }
 }
 
-TEST_F(DepthShadingRangeTest, FishingColours_FollowTheDisplayModesPalette)
-{
+TEST_F(DepthShadingRangeTest, FishingColours_FollowTheDisplayModesPalette) {
     OrvDraw::SetFishingRangesColorsForTest(DisplayMode::S57, {0x123456});
     Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(DisplayMode::S57);
     auto [found, colors] = OrvDraw::GetFishingRangesColors();

@@ -4,8 +4,7 @@
 
 namespace Orvane {
 
-bool OrvInterval::Load(const std::vector<Pair>& pairs)
-{
+bool OrvInterval::Load(const std::vector<Pair>& pairs) {
     EndIteration();
     m_intervals.clear();
     for (const Pair& pair : pairs) {
@@ -17,8 +16,7 @@ bool OrvInterval::Load(const std::vector<Pair>& pairs)
     return true;
 }
 
-bool OrvInterval::IsPresent(uint64_t value) const
-{
+bool OrvInterval::IsPresent(uint64_t value) const {
     if (m_intervals.empty()) return false;
     auto L = m_intervals.lower_bound(value);
     if (L != m_intervals.end() && L->first == value) return true;
@@ -27,8 +25,7 @@ bool OrvInterval::IsPresent(uint64_t value) const
     return P->second >= value;
 }
 
-bool OrvInterval::Insert(uint64_t value)
-{
+bool OrvInterval::Insert(uint64_t value) {
     EndIteration();
     if (m_intervals.empty()) {
         m_intervals.emplace(value, value);
@@ -77,8 +74,7 @@ bool OrvInterval::Insert(uint64_t value)
     return true;
 }
 
-bool OrvInterval::Delete(uint64_t value)
-{
+bool OrvInterval::Delete(uint64_t value) {
     EndIteration();
     if (m_intervals.empty()) return false;
     auto L = m_intervals.lower_bound(value);
@@ -105,21 +101,18 @@ bool OrvInterval::Delete(uint64_t value)
     return true;
 }
 
-bool OrvInterval::Enumerate(std::vector<Pair>& pairs) const
-{
+bool OrvInterval::Enumerate(std::vector<Pair>& pairs) const {
     pairs.assign(m_intervals.begin(), m_intervals.end());
     return true;
 }
 
-void OrvInterval::RangeOf(uint64_t first, uint64_t last, Position& from, Position& to) const
-{
+void OrvInterval::RangeOf(uint64_t first, uint64_t last, Position& from, Position& to) const {
     from = m_intervals.lower_bound(first);
     if (from != m_intervals.begin() && std::prev(from)->second >= first) from = std::prev(from);
     to = m_intervals.upper_bound(last);
 }
 
-bool OrvInterval::Enumerate(uint64_t first, uint64_t last, std::vector<Pair>& pairs) const
-{
+bool OrvInterval::Enumerate(uint64_t first, uint64_t last, std::vector<Pair>& pairs) const {
     pairs.clear();
     if (m_intervals.empty() || last < first) return false;
     Position from;
@@ -129,15 +122,15 @@ bool OrvInterval::Enumerate(uint64_t first, uint64_t last, std::vector<Pair>& pa
     return true;
 }
 
-bool OrvInterval::SetIteratorForRange(uint64_t first, uint64_t last, Position& from, Position& to) const
-{
+bool OrvInterval::SetIteratorForRange(uint64_t first, uint64_t last, Position& from,
+                                      Position& to) const {
     if (last < first) return false;
     RangeOf(first, last, from, to);
     return true;
 }
 
-bool OrvInterval::Iterate(bool restart, uint64_t first, uint64_t last, uint64_t& start, uint64_t& end)
-{
+bool OrvInterval::Iterate(bool restart, uint64_t first, uint64_t last, uint64_t& start,
+                          uint64_t& end) {
     if (m_intervals.empty()) return false;
     if (restart) {
         if (last < first) return false;

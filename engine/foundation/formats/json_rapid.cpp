@@ -100,9 +100,7 @@ rapidjson::Value RapidJsonValue::TakeContent(RapidJsonValue& from) {
     return content;
 }
 
-bool RapidJsonValue::IsNull() const {
-    return m_value.IsNull();
-}
+bool RapidJsonValue::IsNull() const { return m_value.IsNull(); }
 
 void RapidJsonValue::AddMember(const char* name, std::unique_ptr<IJsonValue>&& value) {
     auto* from = dynamic_cast<RapidJsonValue*>(value.get());
@@ -254,34 +252,22 @@ void RapidJsonValue::SetArray(const std::vector<std::unique_ptr<IJsonValue>>& el
     }
 }
 
-void RapidJsonValue::SetBool(bool value) {
-    m_value.SetBool(value);
-}
+void RapidJsonValue::SetBool(bool value) { m_value.SetBool(value); }
 
-void RapidJsonValue::SetDouble(double value) {
-    m_value.SetDouble(value);
-}
+void RapidJsonValue::SetDouble(double value) { m_value.SetDouble(value); }
 
-void RapidJsonValue::SetSint32(int value) {
-    m_value.SetInt(value);
-}
+void RapidJsonValue::SetSint32(int value) { m_value.SetInt(value); }
 
-void RapidJsonValue::SetSint64(long long value) {
-    m_value.SetInt64(value);
-}
+void RapidJsonValue::SetSint64(long long value) { m_value.SetInt64(value); }
 
 void RapidJsonValue::SetString(const UNI::String& value) {
     const char* text = value.cString();
     m_value.SetString(text, static_cast<rapidjson::SizeType>(std::strlen(text)), m_pool);
 }
 
-void RapidJsonValue::SetUint32(unsigned int value) {
-    m_value.SetUint(value);
-}
+void RapidJsonValue::SetUint32(unsigned int value) { m_value.SetUint(value); }
 
-void RapidJsonValue::SetUint64(unsigned long long value) {
-    m_value.SetUint64(value);
-}
+void RapidJsonValue::SetUint64(unsigned long long value) { m_value.SetUint64(value); }
 
 // ---- RapidJsonParser -------------------------------------------------------
 
@@ -296,9 +282,7 @@ std::unique_ptr<IJsonValue> RapidJsonParser::CreateValue() {
     return std::make_unique<RapidJsonValue>(m_pool);
 }
 
-std::unique_ptr<IJsonValue>& RapidJsonParser::GetRootValue() {
-    return m_root;
-}
+std::unique_ptr<IJsonValue>& RapidJsonParser::GetRootValue() { return m_root; }
 
 bool RapidJsonParser::Parse(const UNI::String& text) {
     return Parse(text.cString(), static_cast<unsigned long>(text.size()));

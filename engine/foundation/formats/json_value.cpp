@@ -45,8 +45,7 @@ bool GetMemberSint32(const std::unique_ptr<IJsonValue>& object, const char* name
     return ReadMember(object, name, out, &IJsonValue::GetSint32);
 }
 
-bool GetMemberSint64(const std::unique_ptr<IJsonValue>& object, const char* name,
-                     long long& out) {
+bool GetMemberSint64(const std::unique_ptr<IJsonValue>& object, const char* name, long long& out) {
     return ReadMember(object, name, out, &IJsonValue::GetSint64);
 }
 

@@ -97,8 +97,7 @@ bool GetMemberUint32(const std::unique_ptr<IJsonValue>& object, const char* name
                      unsigned int& out);
 bool GetMemberUint64(const std::unique_ptr<IJsonValue>& object, const char* name,
                      unsigned long long& out);
-bool GetMemberString(const std::unique_ptr<IJsonValue>& object, const char* name,
-                     UNI::String& out);
+bool GetMemberString(const std::unique_ptr<IJsonValue>& object, const char* name, UNI::String& out);
 bool GetMemberJsonString(const std::unique_ptr<IJsonValue>& object, const char* name,
                          UNI::String& out);
 // True whenever the member exists; out is then replaced by the member's

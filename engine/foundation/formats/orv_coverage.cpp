@@ -26,56 +26,43 @@ const char kId[] = "id";
 const char kTimestamp[] = "timestamp";
 const char kSafeCopySuffix[] = ".temp";
 
-bool IsRegularFile(const UNI::String& path)
-{
+bool IsRegularFile(const UNI::String& path) {
     return (Velmarsh::FileSystem::FileUtil::getFileAttributes(path).flags &
             Velmarsh::FileSystem::FileStatus::Regular) != 0;
 }
 
 // The file holds the low 32 bits of a value as a signed integer.
-int ToFileValue(uint64_t value)
-{
-    return static_cast<int>(static_cast<uint32_t>(value));
-}
+int ToFileValue(uint64_t value) { return static_cast<int>(static_cast<uint32_t>(value)); }
 
-uint64_t FromFileValue(int value)
-{
-    return static_cast<uint64_t>(static_cast<int64_t>(value));
-}
+uint64_t FromFileValue(int value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
 
-void AppendDeclaration(OrvTiXmlNode& document)
-{
+void AppendDeclaration(OrvTiXmlNode& document) {
     OrvTiXmlDeclaration declaration("1.0", "", "");
     document.InsertEndChild(declaration);
 }
 
-UNI::String DateText(const Velmarsh::UTL::DateTime& date)
-{
+UNI::String DateText(const Velmarsh::UTL::DateTime& date) {
     unsigned day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
     date.GetDate(day, month, year);
     date.GetTimeOfDay(hour, minute, second);
     char text[64];
-    std::snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02uZ", year, month, day, hour, minute, second);
+    std::snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02uZ", year, month, day, hour,
+                  minute, second);
     return UNI::String(text);
 }
 
 // Cells of an interval read by GetCol: at most 2^31, so sums stay exact.
-uint64_t CellCount(const OrvCoverage::Interval& interval)
-{
+uint64_t CellCount(const OrvCoverage::Interval& interval) {
     return interval.second - interval.first + 1;
 }
 
 }  // namespace
 
-OrvCoverage::OrvCoverage(const UNI::String& id)
-{
-    Create(UNI::String(), id);
-}
+OrvCoverage::OrvCoverage(const UNI::String& id) { Create(UNI::String(), id); }
 
 OrvCoverage::~OrvCoverage() = default;
 
-bool OrvCoverage::Create(const UNI::String& path, const UNI::String& id)
-{
+bool OrvCoverage::Create(const UNI::String& path, const UNI::String& id) {
     m_cells = std::make_unique<OrvInterval>();
     m_rowCursor = nullptr;
     m_document = std::make_unique<OrvTiXmlDocument>(path);
@@ -86,13 +73,11 @@ bool OrvCoverage::Create(const UNI::String& path, const UNI::String& id)
     return true;
 }
 
-OrvTiXmlElement* OrvCoverage::Root()
-{
+OrvTiXmlElement* OrvCoverage::Root() {
     return m_document != nullptr ? m_document->FirstChildElement(kRoot) : nullptr;
 }
 
-bool OrvCoverage::ReadFile(const UNI::String& path)
-{
+bool OrvCoverage::ReadFile(const UNI::String& path) {
     if (IsRegularFile(path) && m_document->LoadFile(path, OrvTiXmlEncodingUnknown)) return true;
 
     // The file is missing or broken. A copy left by marking it out of date
@@ -108,8 +93,7 @@ bool OrvCoverage::ReadFile(const UNI::String& path)
     return true;
 }
 
-bool OrvCoverage::Load(const UNI::String& path, const UNI::String& id)
-{
+bool OrvCoverage::Load(const UNI::String& path, const UNI::String& id) {
     if (m_document != nullptr && path == m_document->ValueStr() && !m_needReload) return true;
 
     m_rowCursor = nullptr;
@@ -131,8 +115,7 @@ bool OrvCoverage::Load(const UNI::String& path, const UNI::String& id)
     return true;
 }
 
-bool OrvCoverage::Save()
-{
+bool OrvCoverage::Save() {
     if (m_document == nullptr) return false;
     const UNI::String path = m_document->ValueStr();
     if (path.empty()) return false;
@@ -144,8 +127,8 @@ bool OrvCoverage::Save()
     return true;
 }
 
-bool OrvCoverage::Syncronize(const UNI::String& path, const UNI::String& id, coverage_access_mode mode)
-{
+bool OrvCoverage::Syncronize(const UNI::String& path, const UNI::String& id,
+                             coverage_access_mode mode) {
     const bool result = Syncronize_private(path, id, mode);
     if (result) {
         // The row cursor is one of the wrappers the flush deletes.
@@ -155,8 +138,8 @@ bool OrvCoverage::Syncronize(const UNI::String& path, const UNI::String& id, cov
     return result;
 }
 
-bool OrvCoverage::Syncronize_private(const UNI::String& path, const UNI::String& id, coverage_access_mode mode)
-{
+bool OrvCoverage::Syncronize_private(const UNI::String& path, const UNI::String& id,
+                                     coverage_access_mode mode) {
     if (mode == WritableAccess && path == m_document->ValueStr()) return Save();
     if (!Load(path, id) && mode == WritableAccess) {
         Create(path, id);
@@ -165,40 +148,31 @@ bool OrvCoverage::Syncronize_private(const UNI::String& path, const UNI::String&
     return true;
 }
 
-void OrvCoverage::Invalidate(const UNI::String& path, const UNI::String& id, coverage_access_mode mode)
-{
+void OrvCoverage::Invalidate(const UNI::String& path, const UNI::String& id,
+                             coverage_access_mode mode) {
     if (!IsRegularFile(path)) return;
     if (!Load(path, id)) Create(UNI::String(), id);
     if (mode == WritableAccess) SetOutOfDate(path);
 }
 
-void OrvCoverage::Clear(const UNI::String& path, const UNI::String& id, coverage_access_mode mode)
-{
+void OrvCoverage::Clear(const UNI::String& path, const UNI::String& id, coverage_access_mode mode) {
     if (mode != WritableAccess) return;
     Create(path, id);
     if (IsRegularFile(path)) SetOutOfDate(path);
 }
 
-bool OrvCoverage::GetOutOfDate(const UNI::String& path)
-{
-    return !IsRegularFile(path);
-}
+bool OrvCoverage::GetOutOfDate(const UNI::String& path) { return !IsRegularFile(path); }
 
-bool OrvCoverage::SetOutOfDate(const UNI::String& path)
-{
+bool OrvCoverage::SetOutOfDate(const UNI::String& path) {
     return Velmarsh::FileSystem::Directory::Rename(path, path + kSafeCopySuffix, false);
 }
 
-void OrvCoverage::SetNeedReload()
-{
-    m_needReload = true;
-}
+void OrvCoverage::SetNeedReload() { m_needReload = true; }
 
 // ---------------------------------------------------------------------------
 // Row and column primitives
 
-bool OrvCoverage::GetRow(uint64_t row, OrvTiXmlNode*& node)
-{
+bool OrvCoverage::GetRow(uint64_t row, OrvTiXmlNode*& node) {
     OrvTiXmlElement* root = Root();
     if (root == nullptr) return false;
     for (OrvTiXmlElement* child = root->FirstChildElement(kRow); child != nullptr;
@@ -212,11 +186,11 @@ bool OrvCoverage::GetRow(uint64_t row, OrvTiXmlNode*& node)
     return false;
 }
 
-bool OrvCoverage::GetRowIt(uint64_t& row, OrvTiXmlNode*& cursor)
-{
+bool OrvCoverage::GetRowIt(uint64_t& row, OrvTiXmlNode*& cursor) {
     OrvTiXmlElement* root = Root();
     if (root == nullptr) return false;
-    OrvTiXmlElement* next = cursor == nullptr ? root->FirstChildElement(kRow) : cursor->NextSiblingElement(kRow);
+    OrvTiXmlElement* next =
+        cursor == nullptr ? root->FirstChildElement(kRow) : cursor->NextSiblingElement(kRow);
     if (next == nullptr) return false;
     // The cursor moves on even past a row without a readable index, so that
     // the next call goes on after it.
@@ -227,14 +201,15 @@ bool OrvCoverage::GetRowIt(uint64_t& row, OrvTiXmlNode*& cursor)
     return true;
 }
 
-bool OrvCoverage::GetCol(OrvTiXmlNode* node, std::vector<Interval>& intervals)
-{
+bool OrvCoverage::GetCol(OrvTiXmlNode* node, std::vector<Interval>& intervals) {
     intervals.clear();
     if (node == nullptr) return false;
-    for (OrvTiXmlElement* tag = node->FirstChildElement(kTag); tag != nullptr; tag = tag->NextSiblingElement(kTag)) {
+    for (OrvTiXmlElement* tag = node->FirstChildElement(kTag); tag != nullptr;
+         tag = tag->NextSiblingElement(kTag)) {
         int first = 0;
         int last = 0;
-        if (tag->QueryIntAttribute(kMin, &first) != 0 || tag->QueryIntAttribute(kMax, &last) != 0) continue;
+        if (tag->QueryIntAttribute(kMin, &first) != 0 || tag->QueryIntAttribute(kMax, &last) != 0)
+            continue;
         // A tag whose max lies before its min, or that runs from a
         // non-negative min to a negative max (an interval that does not read
         // back in one piece once sign-extended), holds no cells; taken in, it
@@ -245,8 +220,7 @@ bool OrvCoverage::GetCol(OrvTiXmlNode* node, std::vector<Interval>& intervals)
     return !intervals.empty();
 }
 
-bool OrvCoverage::SetRow(uint64_t row, OrvTiXmlNode*& node)
-{
+bool OrvCoverage::SetRow(uint64_t row, OrvTiXmlNode*& node) {
     OrvTiXmlElement* root = Root();
     if (root == nullptr) return false;
     OrvTiXmlElement fresh(kRow);
@@ -257,8 +231,7 @@ bool OrvCoverage::SetRow(uint64_t row, OrvTiXmlNode*& node)
     return true;
 }
 
-bool OrvCoverage::SetCol(OrvTiXmlNode* node, const std::vector<Interval>& intervals)
-{
+bool OrvCoverage::SetCol(OrvTiXmlNode* node, const std::vector<Interval>& intervals) {
     if (node == nullptr) return false;
     node->Clear();
     for (const Interval& interval : intervals) {
@@ -269,15 +242,13 @@ bool OrvCoverage::SetCol(OrvTiXmlNode* node, const std::vector<Interval>& interv
     return true;
 }
 
-void OrvCoverage::ReadCells(OrvTiXmlNode* node)
-{
+void OrvCoverage::ReadCells(OrvTiXmlNode* node) {
     std::vector<Interval> intervals;
     GetCol(node, intervals);
     m_cells->Load(intervals);
 }
 
-bool OrvCoverage::WriteCells(OrvTiXmlNode* node)
-{
+bool OrvCoverage::WriteCells(OrvTiXmlNode* node) {
     std::vector<Interval> intervals;
     m_cells->Enumerate(intervals);
     return SetCol(node, intervals);
@@ -286,8 +257,7 @@ bool OrvCoverage::WriteCells(OrvTiXmlNode* node)
 // ---------------------------------------------------------------------------
 // Cell operations
 
-bool OrvCoverage::IsEmpty()
-{
+bool OrvCoverage::IsEmpty() {
     OrvTiXmlNode* cursor = nullptr;
     uint64_t row = 0;
     std::vector<Interval> intervals;
@@ -297,16 +267,14 @@ bool OrvCoverage::IsEmpty()
     return true;
 }
 
-int OrvCoverage::IsPresent(uint64_t row, uint64_t column)
-{
+int OrvCoverage::IsPresent(uint64_t row, uint64_t column) {
     OrvTiXmlNode* node = nullptr;
     if (!GetRow(row, node)) return CellNotCovered;
     ReadCells(node);
     return m_cells->IsPresent(column) ? CellCovered : CellNotCovered;
 }
 
-int OrvCoverage::Insert(uint64_t row, uint64_t column)
-{
+int OrvCoverage::Insert(uint64_t row, uint64_t column) {
     OrvTiXmlNode* node = nullptr;
     if (!GetRow(row, node) && !SetRow(row, node)) return CellFailed;
     ReadCells(node);
@@ -314,8 +282,7 @@ int OrvCoverage::Insert(uint64_t row, uint64_t column)
     return WriteCells(node) ? CellAdded : CellFailed;
 }
 
-int OrvCoverage::Insert(uint64_t row, const std::vector<uint64_t>& columns)
-{
+int OrvCoverage::Insert(uint64_t row, const std::vector<uint64_t>& columns) {
     OrvTiXmlNode* node = nullptr;
     if (!GetRow(row, node) && !SetRow(row, node)) return CellFailed;
     ReadCells(node);
@@ -327,8 +294,7 @@ int OrvCoverage::Insert(uint64_t row, const std::vector<uint64_t>& columns)
     return anyCovered ? CellCovered : CellAdded;
 }
 
-bool OrvCoverage::Delete(uint64_t row, uint64_t column)
-{
+bool OrvCoverage::Delete(uint64_t row, uint64_t column) {
     OrvTiXmlNode* node = nullptr;
     if (!GetRow(row, node)) return false;
     ReadCells(node);
@@ -336,8 +302,8 @@ bool OrvCoverage::Delete(uint64_t row, uint64_t column)
     return WriteCells(node);
 }
 
-bool OrvCoverage::Enumerate(uint64_t row, uint64_t first, uint64_t last, std::vector<Interval>& intervals)
-{
+bool OrvCoverage::Enumerate(uint64_t row, uint64_t first, uint64_t last,
+                            std::vector<Interval>& intervals) {
     intervals.clear();
     OrvTiXmlNode* node = nullptr;
     if (!GetRow(row, node)) return false;
@@ -347,8 +313,7 @@ bool OrvCoverage::Enumerate(uint64_t row, uint64_t first, uint64_t last, std::ve
     return m_cells->Enumerate(first, last, intervals);
 }
 
-bool OrvCoverage::Iterate(bool restart, uint64_t& row, std::vector<Interval>& intervals)
-{
+bool OrvCoverage::Iterate(bool restart, uint64_t& row, std::vector<Interval>& intervals) {
     if (restart) m_rowCursor = nullptr;
     if (!GetRowIt(row, m_rowCursor)) return false;
     return GetCol(m_rowCursor, intervals);
@@ -357,8 +322,7 @@ bool OrvCoverage::Iterate(bool restart, uint64_t& row, std::vector<Interval>& in
 // ---------------------------------------------------------------------------
 // Check date
 
-bool OrvCoverage::GetDate(UNI::String& text)
-{
+bool OrvCoverage::GetDate(UNI::String& text) {
     OrvTiXmlElement* root = Root();
     if (root == nullptr) return false;
     if (const char* stamp = root->Attribute(kTimestamp)) {
@@ -369,32 +333,29 @@ bool OrvCoverage::GetDate(UNI::String& text)
     return true;
 }
 
-bool OrvCoverage::GetDate(Velmarsh::UTL::DateTime& date)
-{
+bool OrvCoverage::GetDate(Velmarsh::UTL::DateTime& date) {
     UNI::String text;
     const bool found = GetDate(text);
     if (found) date.FromString(text, Velmarsh::UTL::DateStringIso);
     return found;
 }
 
-bool OrvCoverage::SetDate(const Velmarsh::UTL::DateTime& date)
-{
+bool OrvCoverage::SetDate(const Velmarsh::UTL::DateTime& date) {
     OrvTiXmlElement* root = Root();
     if (root == nullptr) return false;
     root->SetAttribute(kTimestamp, DateText(date).cString());
     return true;
 }
 
-Velmarsh::UTL::DateTime OrvCoverage::GetDefaultLastUpdateCheckDate()
-{
+Velmarsh::UTL::DateTime OrvCoverage::GetDefaultLastUpdateCheckDate() {
     return Velmarsh::UTL::DateTime(2011, 10, 25, 0, 0, 0, 0);
 }
 
 // ---------------------------------------------------------------------------
 // Pages and lists
 
-bool OrvCoverage::DoPagination(uint32_t pageSize, std::vector<UNI::String>& pages, bool omitTimestamp)
-{
+bool OrvCoverage::DoPagination(uint32_t pageSize, std::vector<UNI::String>& pages,
+                               bool omitTimestamp) {
     // A page must hold at least one cell, or splitting would never end.
     if (pageSize == 0) return false;
     if (IsEmpty()) return false;
@@ -411,7 +372,8 @@ bool OrvCoverage::DoPagination(uint32_t pageSize, std::vector<UNI::String>& page
     // rest rows are owned here, the document's rows by the document.
     std::list<OrvTiXmlNode*> work;
     std::vector<std::unique_ptr<OrvTiXmlNode>> restRows;
-    for (OrvTiXmlElement* row = root->FirstChildElement(kRow); row != nullptr; row = row->NextSiblingElement(kRow)) {
+    for (OrvTiXmlElement* row = root->FirstChildElement(kRow); row != nullptr;
+         row = row->NextSiblingElement(kRow)) {
         work.push_back(row);
     }
 
@@ -470,25 +432,25 @@ bool OrvCoverage::DoPagination(uint32_t pageSize, std::vector<UNI::String>& page
     return true;
 }
 
-bool OrvCoverage::Deserialize(const UNI::String& path, std::vector<OrvCoverage*>& coverages)
-{
+bool OrvCoverage::Deserialize(const UNI::String& path, std::vector<OrvCoverage*>& coverages) {
     coverages.clear();
     OrvTiXmlDocument document;
-    if (!document.LoadFile(path, OrvTiXmlEncodingUnknown) || document.RootElement() == nullptr) return false;
+    if (!document.LoadFile(path, OrvTiXmlEncodingUnknown) || document.RootElement() == nullptr)
+        return false;
     OrvTiXmlElement* outer = document.FirstChildElement(kRoot);
     if (outer == nullptr) return false;
     for (OrvTiXmlElement* inner = outer->FirstChildElement(kRoot); inner != nullptr;
          inner = inner->NextSiblingElement(kRoot)) {
         auto coverage = std::make_unique<OrvCoverage>(UNI::String());
         OrvTiXmlElement* root = coverage->Root();
-        if (root == nullptr || coverage->m_document->ReplaceChild(root, *inner) == nullptr) continue;
+        if (root == nullptr || coverage->m_document->ReplaceChild(root, *inner) == nullptr)
+            continue;
         coverages.push_back(coverage.release());
     }
     return !coverages.empty();
 }
 
-UNI::String CreateXMLDoc(const OrvTiXmlNode& element)
-{
+UNI::String CreateXMLDoc(const OrvTiXmlNode& element) {
     OrvTiXmlDocument document;
     AppendDeclaration(document);
     OrvTiXmlElement outer(kRoot);
@@ -501,8 +463,7 @@ UNI::String CreateXMLDoc(const OrvTiXmlNode& element)
     return UNI::String(printer.CStr());
 }
 
-void ApplyMinMax(uint64_t min, uint64_t max, OrvTiXmlElement& element)
-{
+void ApplyMinMax(uint64_t min, uint64_t max, OrvTiXmlElement& element) {
     element.SetAttribute(kMin, ToFileValue(min));
     element.SetAttribute(kMax, ToFileValue(max));
 }

@@ -108,7 +108,8 @@ public:
     static bool Deserialize(const UNI::String& path, std::vector<OrvCoverage*>& coverages);
 
 private:
-    bool Syncronize_private(const UNI::String& path, const UNI::String& id, coverage_access_mode mode);
+    bool Syncronize_private(const UNI::String& path, const UNI::String& id,
+                            coverage_access_mode mode);
     OrvTiXmlElement* Root();
     // Reads path (or, when it is missing or broken, its ".temp" copy, which
     // then becomes path again) into the document.

@@ -11,8 +11,7 @@ namespace Orvane {
 // A string holding exactly these bytes, zero bytes included. The engine
 // string's text constructors and appends stop at a zero byte, so byte strings
 // are filled through the writable text instead.
-inline UNI::String BytesToString(const void* data, uint64_t length)
-{
+inline UNI::String BytesToString(const void* data, uint64_t length) {
     UNI::String out;
     if (length == 0 || data == nullptr) return out;
     out.reserve(length);
@@ -27,8 +26,7 @@ inline UNI::String BytesToString(const void* data, uint64_t length)
 // for well-formed text: the text before each separator is a part even when
 // empty, the text after the last one only when not empty, and an empty text
 // gives no parts. Works on bytes, so ill-formed UTF-8 cannot hide a separator.
-inline std::vector<UNI::String> SplitBytes(const UNI::String& text, char separator)
-{
+inline std::vector<UNI::String> SplitBytes(const UNI::String& text, char separator) {
     std::vector<UNI::String> parts;
     const char* bytes = text.cString();
     const uint64_t n = text.size();

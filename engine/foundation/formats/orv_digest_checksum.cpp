@@ -13,21 +13,19 @@ namespace {
 
 constexpr const char* kModuleName = "orv_digest_checksum.cpp";
 
-[[noreturn]] void ThrowIoError(int line)
-{
+[[noreturn]] void ThrowIoError(int line) {
     throw OrvGenericException<eInternalErrorType>(kModuleName, line, eInternalIoError);
 }
 
 }  // namespace
 
-unsigned int CalculateCRC(unsigned char* data, unsigned int length)
-{
+unsigned int CalculateCRC(unsigned char* data, unsigned int length) {
     if (data == nullptr || length == 0) return 0;
     return static_cast<unsigned int>(::crc32(0L, data, length));
 }
 
-unsigned int CalculateCRC(Velmarsh::FileSystem::File& file, unsigned int length, unsigned int offset)
-{
+unsigned int CalculateCRC(Velmarsh::FileSystem::File& file, unsigned int length,
+                          unsigned int offset) {
     using Velmarsh::FileSystem::FileUtil;
     const unsigned int size = FileUtil::getFileAttributes(file.GetFileName()).size;
     if (length == 0) {

@@ -19,6 +19,7 @@ unsigned int CalculateCRC(unsigned char* data, unsigned int length);
 // eInternalIoError when the file cannot be positioned there (an offset past
 // its end included) or a read gives nothing; a read that comes up short
 // gives 0.
-unsigned int CalculateCRC(Velmarsh::FileSystem::File& file, unsigned int length, unsigned int offset);
+unsigned int CalculateCRC(Velmarsh::FileSystem::File& file, unsigned int length,
+                          unsigned int offset);
 
 }  // namespace Orvane

@@ -32,10 +32,10 @@ int RSA_encrypt_public(unsigned char* data, int length, unsigned char* publicKey
 // RSA_encrypt_private).
 int RSA_decrypt_public(unsigned char* data, int length, unsigned char* publicKeyPem, int keyLength,
                        unsigned char* out);
-int RSA_encrypt_private(unsigned char* data, int length, unsigned char* privateKeyPem, int keyLength,
-                        unsigned char* out);
-int RSA_decrypt_private(unsigned char* data, int length, unsigned char* privateKeyPem, int keyLength,
-                        unsigned char* out);
+int RSA_encrypt_private(unsigned char* data, int length, unsigned char* privateKeyPem,
+                        int keyLength, unsigned char* out);
+int RSA_decrypt_private(unsigned char* data, int length, unsigned char* privateKeyPem,
+                        int keyLength, unsigned char* out);
 
 // AES-256 in CBC mode with PKCS #7 padding; key 32 bytes, initialisation
 // vector 16 bytes. `out` must have room for length + 16 bytes. The result is
@@ -54,8 +54,9 @@ bool internal_RSA_verify(EVP_PKEY* key, unsigned char* data, int length, unsigne
                          int signatureLength);
 // The public key from its modulus and public exponent, each an unsigned
 // big-endian byte string; false when the key cannot be assembled.
-bool RSA_verify(unsigned char* modulus, int modulusLength, unsigned char* exponent, int exponentLength,
-                unsigned char* data, int length, unsigned char* signature, int signatureLength);
+bool RSA_verify(unsigned char* modulus, int modulusLength, unsigned char* exponent,
+                int exponentLength, unsigned char* data, int length, unsigned char* signature,
+                int signatureLength);
 // The public key from a PEM block as RSA_encrypt_public reads it; false when
 // it cannot be read.
 bool RSA_verify(unsigned char* publicKeyPem, int keyLength, unsigned char* data, int length,

@@ -35,8 +35,8 @@ public:
     // their image; pixels of the background colour are not copied. Both
     // images must have one format among Rgb565, Bgr565, Argb1555, Argb4444
     // and Rgba4444.
-    void Rotate(int angle, int sourceX, int sourceY, int destinationX, int destinationY, OrvImage& destination,
-                Velmarsh::Daz::Image::Color background) const;
+    void Rotate(int angle, int sourceX, int sourceY, int destinationX, int destinationY,
+                OrvImage& destination, Velmarsh::Daz::Image::Color background) const;
 
     // Scales the picture about its centre, turns it and puts its centre dx
     // right and dy up from the destination's centre. False when the formats

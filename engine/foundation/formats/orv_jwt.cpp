@@ -22,31 +22,26 @@ constexpr const char* kExpectedAlgorithm = "RS256";
 // A compact-form part: Base64URL characters, at most two "=" at the end.
 // Anything else is refused rather than decoded up to the first odd byte,
 // which would let text be appended to a valid signature.
-bool WellFormedPart(const UNI::String& part)
-{
+bool WellFormedPart(const UNI::String& part) {
     const char* bytes = part.cString();
     const uint64_t n = part.size();
     uint64_t end = n;
     while (end > 0 && n - end < 2 && bytes[end - 1] == '=') --end;
     for (uint64_t i = 0; i < end; ++i) {
         const char c = bytes[i];
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
 }
 
-UNI::String DecodePart(const UNI::String& part)
-{
-    return base64url_decode(part, true, false);
-}
+UNI::String DecodePart(const UNI::String& part) { return base64url_decode(part, true, false); }
 
 // Parses a decoded part; false for malformed JSON. Strict settings reject
 // duplicate members, so that "alg" or "exp" cannot be read one way here and
 // another way by some other reader of the same token.
-bool ParseJson(const UNI::String& text, bool strict, Json::Value& out)
-{
+bool ParseJson(const UNI::String& text, bool strict, Json::Value& out) {
     Json::CharReaderBuilder builder;
     if (strict) Json::CharReaderBuilder::strictMode(&builder.settings_);
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -59,8 +54,7 @@ bool ParseJson(const UNI::String& text, bool strict, Json::Value& out)
     }
 }
 
-bool HeaderAcceptable(const Json::Value& header)
-{
+bool HeaderAcceptable(const Json::Value& header) {
     if (!header.isObject()) return false;
     const Json::Value& alg = header["alg"];
     if (!alg.isString() || alg.asString() != kExpectedAlgorithm) return false;
@@ -68,8 +62,7 @@ bool HeaderAcceptable(const Json::Value& header)
     return !header.isMember("crit");
 }
 
-bool TimeClaimsAcceptable(const Json::Value& claims, const JWTCheckTime& at)
-{
+bool TimeClaimsAcceptable(const Json::Value& claims, const JWTCheckTime& at) {
     const double now = static_cast<double>(at.nowUnixSeconds);
     const double leeway = static_cast<double>(at.leewaySeconds);
     if (claims.isMember("exp")) {
@@ -86,9 +79,8 @@ bool TimeClaimsAcceptable(const Json::Value& claims, const JWTCheckTime& at)
 // Everything but the key: splitting, the signature check through `verify`,
 // then the header and the claims.
 template <class Verify>
-bool Validate(const UNI::String& token, const JWTCheckTime& at, UNI::String& header, UNI::String& payload,
-              Verify verify)
-{
+bool Validate(const UNI::String& token, const JWTCheckTime& at, UNI::String& header,
+              UNI::String& payload, Verify verify) {
     const std::vector<UNI::String> parts = Orvane::SplitBytes(token, '.');
     if (parts.size() != 3) return false;
     for (const UNI::String& part : parts) {
@@ -113,18 +105,11 @@ bool Validate(const UNI::String& token, const JWTCheckTime& at, UNI::String& hea
     return true;
 }
 
-unsigned char* Bytes(UNI::String& s)
-{
-    return reinterpret_cast<unsigned char*>(s.data());
-}
+unsigned char* Bytes(UNI::String& s) { return reinterpret_cast<unsigned char*>(s.data()); }
 
-int Length(const UNI::String& s)
-{
-    return static_cast<int>(s.size());
-}
+int Length(const UNI::String& s) { return static_cast<int>(s.size()); }
 
-JWTCheckTime SystemNow()
-{
+JWTCheckTime SystemNow() {
     JWTCheckTime at;
     at.nowUnixSeconds = static_cast<int64_t>(std::time(nullptr));
     return at;
@@ -132,8 +117,7 @@ JWTCheckTime SystemNow()
 
 // A claim as text: strings as they are, numbers and booleans written out,
 // absent or null as an empty text. False for objects and arrays.
-bool ClaimText(const Json::Value& claims, const char* name, UNI::String& out)
-{
+bool ClaimText(const Json::Value& claims, const char* name, UNI::String& out) {
     const Json::Value& value = claims[name];
     if (value.isNull()) {
         out = UNI::String();
@@ -147,8 +131,7 @@ bool ClaimText(const Json::Value& claims, const char* name, UNI::String& out)
 }  // namespace
 
 bool JWTValidator(const UNI::String& token, const UNI::String& modulus, const UNI::String& exponent,
-                  const JWTCheckTime& at, UNI::String& header, UNI::String& payload)
-{
+                  const JWTCheckTime& at, UNI::String& header, UNI::String& payload) {
     return Validate(token, at, header, payload, [&](UNI::String& input, UNI::String& signature) {
         UNI::String n = DecodePart(modulus);
         UNI::String e = DecodePart(exponent);
@@ -159,8 +142,7 @@ bool JWTValidator(const UNI::String& token, const UNI::String& modulus, const UN
 }
 
 bool JWTValidator(const UNI::String& token, const UNI::String& publicKeyPem, const JWTCheckTime& at,
-                  UNI::String& header, UNI::String& payload)
-{
+                  UNI::String& header, UNI::String& payload) {
     return Validate(token, at, header, payload, [&](UNI::String& input, UNI::String& signature) {
         UNI::String key = publicKeyPem;
         if (key.size() == 0) return false;
@@ -170,19 +152,16 @@ bool JWTValidator(const UNI::String& token, const UNI::String& publicKeyPem, con
 }
 
 bool JWTValidator(const UNI::String& token, const UNI::String& modulus, const UNI::String& exponent,
-                  UNI::String& header, UNI::String& payload)
-{
+                  UNI::String& header, UNI::String& payload) {
     return JWTValidator(token, modulus, exponent, SystemNow(), header, payload);
 }
 
 bool JWTValidator(const UNI::String& token, const UNI::String& publicKeyPem, UNI::String& header,
-                  UNI::String& payload)
-{
+                  UNI::String& payload) {
     return JWTValidator(token, publicKeyPem, SystemNow(), header, payload);
 }
 
-bool GetPayloadUnverified(const UNI::String& token, UNI::String& payload)
-{
+bool GetPayloadUnverified(const UNI::String& token, UNI::String& payload) {
     std::vector<UNI::String> parts;
     Orvane::Tokenize(token, UNI::String("."), parts, false);
     if (parts.size() != 3) return false;
@@ -190,8 +169,7 @@ bool GetPayloadUnverified(const UNI::String& token, UNI::String& payload)
     return true;
 }
 
-bool GetGuidAndOauthUnverified(const UNI::String& token, UNI::String& guid, UNI::String& oauth)
-{
+bool GetGuidAndOauthUnverified(const UNI::String& token, UNI::String& guid, UNI::String& oauth) {
     const std::vector<UNI::String> parts = Orvane::SplitBytes(token, '.');
     if (parts.size() != 3) return false;
     Json::Value claims;

@@ -22,25 +22,23 @@
 
 namespace {
 
-TiXmlEncoding LibraryEncoding(OrvTiXmlEncoding encoding)
-{
+TiXmlEncoding LibraryEncoding(OrvTiXmlEncoding encoding) {
     switch (encoding) {
-    case OrvTiXmlEncodingUtf8: return TIXML_ENCODING_UTF8;
-    case OrvTiXmlEncodingLegacy: return TIXML_ENCODING_LEGACY;
-    default: return TIXML_ENCODING_UNKNOWN;
+        case OrvTiXmlEncodingUtf8:
+            return TIXML_ENCODING_UTF8;
+        case OrvTiXmlEncodingLegacy:
+            return TIXML_ENCODING_LEGACY;
+        default:
+            return TIXML_ENCODING_UNKNOWN;
     }
 }
 
-const char* OrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
-}
+const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // The attribute texts are read here rather than by the library's sscanf,
 // whose "%d" has no defined result for a number beyond the int range.
 // Like sscanf, leading white space and trailing text are accepted.
-int ParseInt(const char* text, int* out)
-{
+int ParseInt(const char* text, int* out) {
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
@@ -50,8 +48,7 @@ int ParseInt(const char* text, int* out)
     return 0;
 }
 
-int ParseDouble(const char* text, double* out)
-{
+int ParseDouble(const char* text, double* out) {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     if (end == text) return 2;
@@ -61,76 +58,90 @@ int ParseDouble(const char* text, double* out)
 
 }  // namespace
 
-int ConvertError(int code)
-{
+int ConvertError(int code) {
     switch (code) {
-    case TIXML_SUCCESS: return 0;
-    case TIXML_NO_ATTRIBUTE: return 1;
-    default: return 2;
+        case TIXML_SUCCESS:
+            return 0;
+        case TIXML_NO_ATTRIBUTE:
+            return 1;
+        default:
+            return 2;
     }
 }
 
 // ---------------------------------------------------------------------------
 // OrvTiXmlNode
 
-OrvTiXmlNode::OrvTiXmlNode(NodeType type)
-{
+OrvTiXmlNode::OrvTiXmlNode(NodeType type) {
     switch (type) {
-    case TINYXML_DOCUMENT: m_node = new TiXmlDocument(); break;
-    case TINYXML_COMMENT: m_node = new TiXmlComment(); break;
-    case TINYXML_DECLARATION: m_node = new TiXmlDeclaration("", "", ""); break;
-    default: break;
+        case TINYXML_DOCUMENT:
+            m_node = new TiXmlDocument();
+            break;
+        case TINYXML_COMMENT:
+            m_node = new TiXmlComment();
+            break;
+        case TINYXML_DECLARATION:
+            m_node = new TiXmlDeclaration("", "", "");
+            break;
+        default:
+            break;
     }
     m_ownsNode = true;
     m_owner = this;
 }
 
-OrvTiXmlNode::OrvTiXmlNode(const UNI::String& value, NodeType type)
-{
+OrvTiXmlNode::OrvTiXmlNode(const UNI::String& value, NodeType type) {
     const char* text = value.cString();
     switch (type) {
-    case TINYXML_DOCUMENT: m_node = new TiXmlDocument(text); break;
-    case TINYXML_ELEMENT: m_node = new TiXmlElement(text); break;
-    case TINYXML_COMMENT: m_node = new TiXmlComment(text); break;
-    case TINYXML_TEXT: {
-        auto* node = new TiXmlText(text);
-        node->SetCDATA(false);
-        m_node = node;
-        break;
-    }
-    case TINYXML_DECLARATION: m_node = new TiXmlDeclaration(text, "", ""); break;
-    default: break;
+        case TINYXML_DOCUMENT:
+            m_node = new TiXmlDocument(text);
+            break;
+        case TINYXML_ELEMENT:
+            m_node = new TiXmlElement(text);
+            break;
+        case TINYXML_COMMENT:
+            m_node = new TiXmlComment(text);
+            break;
+        case TINYXML_TEXT: {
+            auto* node = new TiXmlText(text);
+            node->SetCDATA(false);
+            m_node = node;
+            break;
+        }
+        case TINYXML_DECLARATION:
+            m_node = new TiXmlDeclaration(text, "", "");
+            break;
+        default:
+            break;
     }
     m_ownsNode = true;
     m_owner = this;
 }
 
-OrvTiXmlNode::OrvTiXmlNode(const UNI::String& version, const UNI::String& encoding, const UNI::String& standalone)
+OrvTiXmlNode::OrvTiXmlNode(const UNI::String& version, const UNI::String& encoding,
+                           const UNI::String& standalone)
     : m_node(new TiXmlDeclaration(version.cString(), encoding.cString(), standalone.cString())),
       m_ownsNode(true),
-      m_owner(this)
-{
-}
+      m_owner(this) {}
 
 OrvTiXmlNode::OrvTiXmlNode(TiXmlNode* node) : m_node(node), m_ownsNode(true), m_owner(this) {}
 
-OrvTiXmlNode::OrvTiXmlNode(TiXmlNode* node, OrvTiXmlNode* owner) : m_node(node), m_ownsNode(false), m_owner(owner)
-{
-    if (owner != nullptr && node != nullptr && owner->m_children.find(node) == owner->m_children.end()) {
+OrvTiXmlNode::OrvTiXmlNode(TiXmlNode* node, OrvTiXmlNode* owner)
+    : m_node(node), m_ownsNode(false), m_owner(owner) {
+    if (owner != nullptr && node != nullptr &&
+        owner->m_children.find(node) == owner->m_children.end()) {
         owner->m_children.emplace(node, this);
     }
 }
 
-OrvTiXmlNode::~OrvTiXmlNode()
-{
+OrvTiXmlNode::~OrvTiXmlNode() {
     DeleteWrappers();
     if (m_ownsNode) delete m_node;
     m_node = nullptr;
     m_owner = nullptr;
 }
 
-void OrvTiXmlNode::DeleteWrappers()
-{
+void OrvTiXmlNode::DeleteWrappers() {
     // Taken out first: a wrapper being deleted must not find itself in a
     // map that is being walked.
     std::map<TiXmlNode*, OrvTiXmlNode*> children;
@@ -138,25 +149,19 @@ void OrvTiXmlNode::DeleteWrappers()
     for (auto& entry : children) delete entry.second;
 }
 
-const char* OrvTiXmlNode::Parse(const char* text, OrvTiXmlEncoding encoding)
-{
+const char* OrvTiXmlNode::Parse(const char* text, OrvTiXmlEncoding encoding) {
     if (m_node == nullptr || text == nullptr) return nullptr;
     return m_node->Parse(text, nullptr, LibraryEncoding(encoding));
 }
 
-void OrvTiXmlNode::Clear()
-{
+void OrvTiXmlNode::Clear() {
     if (m_node != nullptr) m_node->Clear();
     DeleteWrappers();
 }
 
-void OrvTiXmlNode::DeleteChildNodes()
-{
-    DeleteWrappers();
-}
+void OrvTiXmlNode::DeleteChildNodes() { DeleteWrappers(); }
 
-OrvTiXmlNode* OrvTiXmlNode::Clone() const
-{
+OrvTiXmlNode* OrvTiXmlNode::Clone() const {
     if (m_node == nullptr) return nullptr;
     TiXmlNode* copy = m_node->Clone();
     if (copy == nullptr) return nullptr;
@@ -166,8 +171,8 @@ OrvTiXmlNode* OrvTiXmlNode::Clone() const
     return wrapper;
 }
 
-OrvTiXmlNode* OrvTiXmlNode::CreateNodeWrapper(TiXmlNode* node, NodeType /*type*/, OrvTiXmlNode* owner)
-{
+OrvTiXmlNode* OrvTiXmlNode::CreateNodeWrapper(TiXmlNode* node, NodeType /*type*/,
+                                              OrvTiXmlNode* owner) {
     if (node == nullptr) return nullptr;
     if (owner != nullptr) {
         auto found = owner->m_children.find(node);
@@ -176,16 +181,20 @@ OrvTiXmlNode* OrvTiXmlNode::CreateNodeWrapper(TiXmlNode* node, NodeType /*type*/
     // The wrapper's class follows the node's kind, so that ToElement and its
     // kin can hand out this very object typed as the view.
     switch (node->Type()) {
-    case TiXmlNode::TINYXML_ELEMENT: return new OrvTiXmlElement(node, owner);
-    case TiXmlNode::TINYXML_TEXT: return new OrvTiXmlText(node, owner);
-    case TiXmlNode::TINYXML_DECLARATION: return new OrvTiXmlDeclaration(node, owner);
-    case TiXmlNode::TINYXML_DOCUMENT: return new OrvTiXmlDocument(node, owner);
-    default: return new OrvTiXmlNode(node, owner);
+        case TiXmlNode::TINYXML_ELEMENT:
+            return new OrvTiXmlElement(node, owner);
+        case TiXmlNode::TINYXML_TEXT:
+            return new OrvTiXmlText(node, owner);
+        case TiXmlNode::TINYXML_DECLARATION:
+            return new OrvTiXmlDeclaration(node, owner);
+        case TiXmlNode::TINYXML_DOCUMENT:
+            return new OrvTiXmlDocument(node, owner);
+        default:
+            return new OrvTiXmlNode(node, owner);
     }
 }
 
-bool OrvTiXmlNode::DeleteNodeWrapper(TiXmlNode* node, OrvTiXmlNode* owner)
-{
+bool OrvTiXmlNode::DeleteNodeWrapper(TiXmlNode* node, OrvTiXmlNode* owner) {
     if (node == nullptr || owner == nullptr) return false;
     auto found = owner->m_children.find(node);
     if (found == owner->m_children.end()) return false;
@@ -195,31 +204,27 @@ bool OrvTiXmlNode::DeleteNodeWrapper(TiXmlNode* node, OrvTiXmlNode* owner)
     return true;
 }
 
-OrvTiXmlNode::NodeType OrvTiXmlNode::GetNodeType(const TiXmlNode* node)
-{
+OrvTiXmlNode::NodeType OrvTiXmlNode::GetNodeType(const TiXmlNode* node) {
     if (node == nullptr) return TINYXML_UNKNOWN;
     const int type = node->Type();
     if (type >= TINYXML_DOCUMENT && type <= TINYXML_DECLARATION) return static_cast<NodeType>(type);
     return TINYXML_ELEMENT;
 }
 
-OrvTiXmlNode* OrvTiXmlNode::WrapperFor(TiXmlNode* node, OrvTiXmlNode* holder)
-{
+OrvTiXmlNode* OrvTiXmlNode::WrapperFor(TiXmlNode* node, OrvTiXmlNode* holder) {
     if (node == nullptr) return nullptr;
     // A wrapper nobody holds would never be deleted; keep it here instead.
     return CreateNodeWrapper(node, GetNodeType(node), holder != nullptr ? holder : this);
 }
 
-OrvTiXmlElement* OrvTiXmlNode::ElementWrapperFor(TiXmlNode* node, OrvTiXmlNode* holder)
-{
+OrvTiXmlElement* OrvTiXmlNode::ElementWrapperFor(TiXmlNode* node, OrvTiXmlNode* holder) {
     if (node == nullptr || node->ToElement() == nullptr) return nullptr;
     OrvTiXmlNode* wrapper = WrapperFor(node, holder);
     return wrapper != nullptr ? wrapper->ToElement() : nullptr;
 }
 
 template <class V>
-V* OrvTiXmlNode::ViewOfSelf()
-{
+V* OrvTiXmlNode::ViewOfSelf() {
     if (auto* view = dynamic_cast<V*>(this)) return view;
     // A plain wrapper made with a kind (OrvTiXmlNode("a", TINYXML_ELEMENT)):
     // the view is a second wrapper over the same node, kept in this
@@ -233,122 +238,102 @@ V* OrvTiXmlNode::ViewOfSelf()
     return new V(m_node, this);
 }
 
-OrvTiXmlElement* OrvTiXmlNode::ToElement()
-{
+OrvTiXmlElement* OrvTiXmlNode::ToElement() {
     if (m_node == nullptr || m_node->Type() != TiXmlNode::TINYXML_ELEMENT) return nullptr;
     return ViewOfSelf<OrvTiXmlElement>();
 }
 
-OrvTiXmlText* OrvTiXmlNode::ToText()
-{
+OrvTiXmlText* OrvTiXmlNode::ToText() {
     if (m_node == nullptr || m_node->Type() != TiXmlNode::TINYXML_TEXT) return nullptr;
     return ViewOfSelf<OrvTiXmlText>();
 }
 
-OrvTiXmlDeclaration* OrvTiXmlNode::ToDeclaration()
-{
+OrvTiXmlDeclaration* OrvTiXmlNode::ToDeclaration() {
     if (m_node == nullptr || m_node->Type() != TiXmlNode::TINYXML_DECLARATION) return nullptr;
     return ViewOfSelf<OrvTiXmlDeclaration>();
 }
 
-OrvTiXmlDocument* OrvTiXmlNode::ToDocument()
-{
+OrvTiXmlDocument* OrvTiXmlNode::ToDocument() {
     if (m_node == nullptr || m_node->Type() != TiXmlNode::TINYXML_DOCUMENT) return nullptr;
     return ViewOfSelf<OrvTiXmlDocument>();
 }
 
-OrvTiXmlNode* OrvTiXmlNode::FirstChild()
-{
+OrvTiXmlNode* OrvTiXmlNode::FirstChild() {
     return m_node != nullptr ? WrapperFor(m_node->FirstChild(), this) : nullptr;
 }
 
-OrvTiXmlNode* OrvTiXmlNode::FirstChild(const char* name)
-{
+OrvTiXmlNode* OrvTiXmlNode::FirstChild(const char* name) {
     if (m_node == nullptr || name == nullptr) return nullptr;
     return WrapperFor(m_node->FirstChild(name), this);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::FirstChild(const UNI::String& name)
-{
+OrvTiXmlNode* OrvTiXmlNode::FirstChild(const UNI::String& name) {
     return FirstChild(name.cString());
 }
 
-OrvTiXmlNode* OrvTiXmlNode::LastChild(const char* name)
-{
+OrvTiXmlNode* OrvTiXmlNode::LastChild(const char* name) {
     if (m_node == nullptr || name == nullptr) return nullptr;
     return WrapperFor(m_node->LastChild(name), this);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::LastChild(const UNI::String& name)
-{
-    return LastChild(name.cString());
-}
+OrvTiXmlNode* OrvTiXmlNode::LastChild(const UNI::String& name) { return LastChild(name.cString()); }
 
-OrvTiXmlElement* OrvTiXmlNode::FirstChildElement(const char* name)
-{
+OrvTiXmlElement* OrvTiXmlNode::FirstChildElement(const char* name) {
     if (m_node == nullptr) return nullptr;
-    TiXmlElement* found = name != nullptr ? m_node->FirstChildElement(name) : m_node->FirstChildElement();
+    TiXmlElement* found =
+        name != nullptr ? m_node->FirstChildElement(name) : m_node->FirstChildElement();
     return ElementWrapperFor(found, this);
 }
 
-OrvTiXmlElement* OrvTiXmlNode::FirstChildElement(const UNI::String& name)
-{
+OrvTiXmlElement* OrvTiXmlNode::FirstChildElement(const UNI::String& name) {
     return FirstChildElement(name.cString());
 }
 
-OrvTiXmlNode* OrvTiXmlNode::IterateChildren(OrvTiXmlNode* previous)
-{
+OrvTiXmlNode* OrvTiXmlNode::IterateChildren(OrvTiXmlNode* previous) {
     if (m_node == nullptr) return nullptr;
     TiXmlNode* after = previous != nullptr ? previous->m_node : nullptr;
     if (previous != nullptr && (after == nullptr || after->Parent() != m_node)) return nullptr;
     return WrapperFor(m_node->IterateChildren(after), m_owner);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::IterateChildren(const char* name, OrvTiXmlNode* previous)
-{
+OrvTiXmlNode* OrvTiXmlNode::IterateChildren(const char* name, OrvTiXmlNode* previous) {
     if (m_node == nullptr || name == nullptr) return nullptr;
     TiXmlNode* after = previous != nullptr ? previous->m_node : nullptr;
     if (previous != nullptr && (after == nullptr || after->Parent() != m_node)) return nullptr;
     return WrapperFor(m_node->IterateChildren(name, after), m_owner);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::IterateChildren(const UNI::String& name, OrvTiXmlNode* previous)
-{
+OrvTiXmlNode* OrvTiXmlNode::IterateChildren(const UNI::String& name, OrvTiXmlNode* previous) {
     return IterateChildren(name.cString(), previous);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::NextSibling()
-{
+OrvTiXmlNode* OrvTiXmlNode::NextSibling() {
     return m_node != nullptr ? WrapperFor(m_node->NextSibling(), m_owner) : nullptr;
 }
 
-OrvTiXmlNode* OrvTiXmlNode::PreviousSibling()
-{
+OrvTiXmlNode* OrvTiXmlNode::PreviousSibling() {
     return m_node != nullptr ? WrapperFor(m_node->PreviousSibling(), m_owner) : nullptr;
 }
 
-OrvTiXmlElement* OrvTiXmlNode::NextSiblingElement(const char* name)
-{
+OrvTiXmlElement* OrvTiXmlNode::NextSiblingElement(const char* name) {
     if (m_node == nullptr) return nullptr;
-    TiXmlElement* found = name != nullptr ? m_node->NextSiblingElement(name) : m_node->NextSiblingElement();
+    TiXmlElement* found =
+        name != nullptr ? m_node->NextSiblingElement(name) : m_node->NextSiblingElement();
     return ElementWrapperFor(found, m_owner);
 }
 
-OrvTiXmlElement* OrvTiXmlNode::NextSiblingElement(const UNI::String& name)
-{
+OrvTiXmlElement* OrvTiXmlNode::NextSiblingElement(const UNI::String& name) {
     return NextSiblingElement(name.cString());
 }
 
-OrvTiXmlNode* OrvTiXmlNode::Parent()
-{
+OrvTiXmlNode* OrvTiXmlNode::Parent() {
     if (m_node == nullptr) return nullptr;
     // A wrapper without owner keeps its parent's wrapper itself.
     OrvTiXmlNode* holder = m_owner != nullptr ? m_owner->m_owner : nullptr;
     return WrapperFor(m_node->Parent(), holder);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::LinkEndChild(OrvTiXmlNode* child)
-{
+OrvTiXmlNode* OrvTiXmlNode::LinkEndChild(OrvTiXmlNode* child) {
     if (child == nullptr || m_node == nullptr || child->m_node == nullptr) return nullptr;
     TiXmlNode* node = child->m_node;
     // The library deletes a document handed to it and corrupts both trees
@@ -374,30 +359,28 @@ OrvTiXmlNode* OrvTiXmlNode::LinkEndChild(OrvTiXmlNode* child)
     return child;
 }
 
-OrvTiXmlNode* OrvTiXmlNode::InsertEndChild(const OrvTiXmlNode& node)
-{
+OrvTiXmlNode* OrvTiXmlNode::InsertEndChild(const OrvTiXmlNode& node) {
     if (m_node == nullptr || node.m_node == nullptr) return nullptr;
     return WrapperFor(m_node->InsertEndChild(*node.m_node), this);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::InsertBeforeChild(OrvTiXmlNode* before, const OrvTiXmlNode& node)
-{
-    if (before == nullptr || m_node == nullptr || before->m_node == nullptr || node.m_node == nullptr) {
+OrvTiXmlNode* OrvTiXmlNode::InsertBeforeChild(OrvTiXmlNode* before, const OrvTiXmlNode& node) {
+    if (before == nullptr || m_node == nullptr || before->m_node == nullptr ||
+        node.m_node == nullptr) {
         return nullptr;
     }
     return WrapperFor(m_node->InsertBeforeChild(before->m_node, *node.m_node), this);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::InsertAfterChild(OrvTiXmlNode* after, const OrvTiXmlNode& node)
-{
-    if (after == nullptr || m_node == nullptr || after->m_node == nullptr || node.m_node == nullptr) {
+OrvTiXmlNode* OrvTiXmlNode::InsertAfterChild(OrvTiXmlNode* after, const OrvTiXmlNode& node) {
+    if (after == nullptr || m_node == nullptr || after->m_node == nullptr ||
+        node.m_node == nullptr) {
         return nullptr;
     }
     return WrapperFor(m_node->InsertAfterChild(after->m_node, *node.m_node), this);
 }
 
-void OrvTiXmlNode::ForgetRemoved(TiXmlNode* removed, OrvTiXmlNode* passed)
-{
+void OrvTiXmlNode::ForgetRemoved(TiXmlNode* removed, OrvTiXmlNode* passed) {
     // Reached through IterateChildren or a sibling step, the wrapper lives in
     // another map; left there it would point at a deleted node. It goes
     // first: its holder may itself be registered here under the same node.
@@ -411,9 +394,9 @@ void OrvTiXmlNode::ForgetRemoved(TiXmlNode* removed, OrvTiXmlNode* passed)
     DeleteNodeWrapper(removed, this);
 }
 
-OrvTiXmlNode* OrvTiXmlNode::ReplaceChild(OrvTiXmlNode* old, const OrvTiXmlNode& node)
-{
-    if (old == nullptr || m_node == nullptr || old->m_node == nullptr || node.m_node == nullptr) return nullptr;
+OrvTiXmlNode* OrvTiXmlNode::ReplaceChild(OrvTiXmlNode* old, const OrvTiXmlNode& node) {
+    if (old == nullptr || m_node == nullptr || old->m_node == nullptr || node.m_node == nullptr)
+        return nullptr;
     TiXmlNode* oldNode = old->m_node;
     if (oldNode->Parent() != m_node) return nullptr;
     TiXmlNode* copy = m_node->ReplaceChild(oldNode, *node.m_node);
@@ -422,8 +405,7 @@ OrvTiXmlNode* OrvTiXmlNode::ReplaceChild(OrvTiXmlNode* old, const OrvTiXmlNode& 
     return WrapperFor(copy, this);
 }
 
-bool OrvTiXmlNode::RemoveChild(OrvTiXmlNode* child)
-{
+bool OrvTiXmlNode::RemoveChild(OrvTiXmlNode* child) {
     if (child == nullptr || m_node == nullptr || child->m_node == nullptr) return false;
     TiXmlNode* node = child->m_node;
     // The library asserts (and aborts) on a node that is not its child.
@@ -434,28 +416,19 @@ bool OrvTiXmlNode::RemoveChild(OrvTiXmlNode* child)
     return true;
 }
 
-const char* OrvTiXmlNode::Value() const
-{
-    return m_node != nullptr ? m_node->Value() : nullptr;
-}
+const char* OrvTiXmlNode::Value() const { return m_node != nullptr ? m_node->Value() : nullptr; }
 
-UNI::String OrvTiXmlNode::ValueStr() const
-{
+UNI::String OrvTiXmlNode::ValueStr() const {
     return m_node != nullptr ? UNI::String(m_node->ValueStr()) : UNI::String();
 }
 
-void OrvTiXmlNode::SetValue(const char* text)
-{
+void OrvTiXmlNode::SetValue(const char* text) {
     if (m_node != nullptr) m_node->SetValue(OrEmpty(text));
 }
 
-void OrvTiXmlNode::SetValue(const UNI::String& text)
-{
-    SetValue(text.cString());
-}
+void OrvTiXmlNode::SetValue(const UNI::String& text) { SetValue(text.cString()); }
 
-void OrvTiXmlNode::Accept(OrvTiXmlPrinter* printer) const
-{
+void OrvTiXmlNode::Accept(OrvTiXmlPrinter* printer) const {
     if (m_node == nullptr || printer == nullptr || printer->m_printer == nullptr) return;
     m_node->Accept(printer->m_printer);
 }
@@ -463,53 +436,42 @@ void OrvTiXmlNode::Accept(OrvTiXmlPrinter* printer) const
 // ---------------------------------------------------------------------------
 // OrvTiXmlElement
 
-TiXmlElement* OrvTiXmlElement::LibraryElement() const
-{
+TiXmlElement* OrvTiXmlElement::LibraryElement() const {
     return m_node != nullptr ? m_node->ToElement() : nullptr;
 }
 
-void OrvTiXmlElement::SetAttribute(const char* name, const char* text)
-{
-    if (TiXmlElement* element = LibraryElement()) element->SetAttribute(OrEmpty(name), OrEmpty(text));
+void OrvTiXmlElement::SetAttribute(const char* name, const char* text) {
+    if (TiXmlElement* element = LibraryElement())
+        element->SetAttribute(OrEmpty(name), OrEmpty(text));
 }
 
-void OrvTiXmlElement::SetAttribute(const UNI::String& name, const UNI::String& text)
-{
+void OrvTiXmlElement::SetAttribute(const UNI::String& name, const UNI::String& text) {
     SetAttribute(name.cString(), text.cString());
 }
 
-void OrvTiXmlElement::SetAttribute(const char* name, int value)
-{
+void OrvTiXmlElement::SetAttribute(const char* name, int value) {
     if (TiXmlElement* element = LibraryElement()) element->SetAttribute(OrEmpty(name), value);
 }
 
-void OrvTiXmlElement::SetAttribute(const UNI::String& name, int value)
-{
+void OrvTiXmlElement::SetAttribute(const UNI::String& name, int value) {
     SetAttribute(name.cString(), value);
 }
 
-void OrvTiXmlElement::SetDoubleAttribute(const char* name, double value)
-{
+void OrvTiXmlElement::SetDoubleAttribute(const char* name, double value) {
     if (TiXmlElement* element = LibraryElement()) element->SetDoubleAttribute(OrEmpty(name), value);
 }
 
-void OrvTiXmlElement::SetDoubleAttribute(const UNI::String& name, double value)
-{
+void OrvTiXmlElement::SetDoubleAttribute(const UNI::String& name, double value) {
     SetDoubleAttribute(name.cString(), value);
 }
 
-void OrvTiXmlElement::RemoveAttribute(const char* name)
-{
+void OrvTiXmlElement::RemoveAttribute(const char* name) {
     if (TiXmlElement* element = LibraryElement()) element->RemoveAttribute(OrEmpty(name));
 }
 
-void OrvTiXmlElement::RemoveAttribute(const UNI::String& name)
-{
-    RemoveAttribute(name.cString());
-}
+void OrvTiXmlElement::RemoveAttribute(const UNI::String& name) { RemoveAttribute(name.cString()); }
 
-int OrvTiXmlElement::QueryIntAttribute(const char* name, int* out) const
-{
+int OrvTiXmlElement::QueryIntAttribute(const char* name, int* out) const {
     const TiXmlElement* element = LibraryElement();
     if (element == nullptr) return 2;
     const char* text = element->Attribute(OrEmpty(name));
@@ -517,13 +479,11 @@ int OrvTiXmlElement::QueryIntAttribute(const char* name, int* out) const
     return ParseInt(text, out);
 }
 
-int OrvTiXmlElement::QueryIntAttribute(const UNI::String& name, int* out) const
-{
+int OrvTiXmlElement::QueryIntAttribute(const UNI::String& name, int* out) const {
     return QueryIntAttribute(name.cString(), out);
 }
 
-int OrvTiXmlElement::QueryDoubleAttribute(const char* name, double* out) const
-{
+int OrvTiXmlElement::QueryDoubleAttribute(const char* name, double* out) const {
     const TiXmlElement* element = LibraryElement();
     if (element == nullptr) return 2;
     const char* text = element->Attribute(OrEmpty(name));
@@ -531,13 +491,11 @@ int OrvTiXmlElement::QueryDoubleAttribute(const char* name, double* out) const
     return ParseDouble(text, out);
 }
 
-int OrvTiXmlElement::QueryDoubleAttribute(const UNI::String& name, double* out) const
-{
+int OrvTiXmlElement::QueryDoubleAttribute(const UNI::String& name, double* out) const {
     return QueryDoubleAttribute(name.cString(), out);
 }
 
-int OrvTiXmlElement::QueryFloatAttribute(const char* name, float* out) const
-{
+int OrvTiXmlElement::QueryFloatAttribute(const char* name, float* out) const {
     double value = 0;
     const int result = QueryDoubleAttribute(name, &value);
     if (result != 0) return result;
@@ -547,13 +505,11 @@ int OrvTiXmlElement::QueryFloatAttribute(const char* name, float* out) const
     return 0;
 }
 
-int OrvTiXmlElement::QueryFloatAttribute(const UNI::String& name, float* out) const
-{
+int OrvTiXmlElement::QueryFloatAttribute(const UNI::String& name, float* out) const {
     return QueryFloatAttribute(name.cString(), out);
 }
 
-int OrvTiXmlElement::QueryStringAttribute(const char* name, UNI::String* out) const
-{
+int OrvTiXmlElement::QueryStringAttribute(const char* name, UNI::String* out) const {
     const TiXmlElement* element = LibraryElement();
     if (element == nullptr) return 2;
     const char* text = element->Attribute(OrEmpty(name));
@@ -561,13 +517,11 @@ int OrvTiXmlElement::QueryStringAttribute(const char* name, UNI::String* out) co
     return text != nullptr ? 0 : 1;
 }
 
-int OrvTiXmlElement::QueryStringAttribute(const UNI::String& name, UNI::String* out) const
-{
+int OrvTiXmlElement::QueryStringAttribute(const UNI::String& name, UNI::String* out) const {
     return QueryStringAttribute(name.cString(), out);
 }
 
-int OrvTiXmlElement::QueryStringAttribute(const char* name, std::string* out) const
-{
+int OrvTiXmlElement::QueryStringAttribute(const char* name, std::string* out) const {
     const TiXmlElement* element = LibraryElement();
     if (element == nullptr) return 2;
     const char* text = element->Attribute(OrEmpty(name));
@@ -576,38 +530,32 @@ int OrvTiXmlElement::QueryStringAttribute(const char* name, std::string* out) co
     return 0;
 }
 
-int OrvTiXmlElement::QueryStringAttribute(const UNI::String& name, std::string* out) const
-{
+int OrvTiXmlElement::QueryStringAttribute(const UNI::String& name, std::string* out) const {
     return QueryStringAttribute(name.cString(), out);
 }
 
-const char* OrvTiXmlElement::Attribute(const char* name) const
-{
+const char* OrvTiXmlElement::Attribute(const char* name) const {
     const TiXmlElement* element = LibraryElement();
     return element != nullptr ? element->Attribute(OrEmpty(name)) : nullptr;
 }
 
-const char* OrvTiXmlElement::Attribute(const UNI::String& name) const
-{
+const char* OrvTiXmlElement::Attribute(const UNI::String& name) const {
     return Attribute(name.cString());
 }
 
-const char* OrvTiXmlElement::Attribute(const char* name, int* out) const
-{
+const char* OrvTiXmlElement::Attribute(const char* name, int* out) const {
     const char* text = Attribute(name);
     if (text != nullptr) ParseInt(text, out);
     return text;
 }
 
-const char* OrvTiXmlElement::Attribute(const char* name, double* out) const
-{
+const char* OrvTiXmlElement::Attribute(const char* name, double* out) const {
     const char* text = Attribute(name);
     if (text != nullptr) ParseDouble(text, out);
     return text;
 }
 
-const char* OrvTiXmlElement::GetText() const
-{
+const char* OrvTiXmlElement::GetText() const {
     const TiXmlElement* element = LibraryElement();
     return element != nullptr ? element->GetText() : nullptr;
 }
@@ -615,20 +563,17 @@ const char* OrvTiXmlElement::GetText() const
 // ---------------------------------------------------------------------------
 // OrvTiXmlText and OrvTiXmlDeclaration
 
-void OrvTiXmlText::SetCDATA(bool cdata)
-{
+void OrvTiXmlText::SetCDATA(bool cdata) {
     if (m_node == nullptr) return;
     if (TiXmlText* text = m_node->ToText()) text->SetCDATA(cdata);
 }
 
-const char* OrvTiXmlDeclaration::Version() const
-{
+const char* OrvTiXmlDeclaration::Version() const {
     const TiXmlDeclaration* declaration = m_node != nullptr ? m_node->ToDeclaration() : nullptr;
     return declaration != nullptr ? declaration->Version() : nullptr;
 }
 
-const char* OrvTiXmlDeclaration::Encoding() const
-{
+const char* OrvTiXmlDeclaration::Encoding() const {
     const TiXmlDeclaration* declaration = m_node != nullptr ? m_node->ToDeclaration() : nullptr;
     return declaration != nullptr ? declaration->Encoding() : nullptr;
 }
@@ -643,8 +588,7 @@ namespace {
 // the text goes to a temporary file beside the target that replaces it only
 // once completely written, so a full disk leaves the old file as it was.
 template <class Print>
-bool ReplaceDocumentFile(const UNI::String& path, Print print)
-{
+bool ReplaceDocumentFile(const UNI::String& path, Print print) {
     if (path.empty()) return false;
     using Velmarsh::FileSystem::FileStatus;
     const FileStatus status = Velmarsh::FileSystem::FileUtil::getFileAttributes(path);
@@ -658,36 +602,31 @@ bool ReplaceDocumentFile(const UNI::String& path, Print print)
 
 }  // namespace
 
-OrvTiXmlDocument::OrvTiXmlDocument() : OrvTiXmlNode(TINYXML_DOCUMENT), m_document(m_node->ToDocument()) {}
+OrvTiXmlDocument::OrvTiXmlDocument()
+    : OrvTiXmlNode(TINYXML_DOCUMENT), m_document(m_node->ToDocument()) {}
 
 OrvTiXmlDocument::OrvTiXmlDocument(const UNI::String& name)
-    : OrvTiXmlNode(name, TINYXML_DOCUMENT), m_document(m_node->ToDocument())
-{
-}
+    : OrvTiXmlNode(name, TINYXML_DOCUMENT), m_document(m_node->ToDocument()) {}
 
 OrvTiXmlDocument::OrvTiXmlDocument(TiXmlNode* node, OrvTiXmlNode* owner)
-    : OrvTiXmlNode(node, owner), m_document(node != nullptr ? node->ToDocument() : nullptr)
-{
-}
+    : OrvTiXmlNode(node, owner), m_document(node != nullptr ? node->ToDocument() : nullptr) {}
 
 OrvTiXmlDocument::~OrvTiXmlDocument() = default;
 
-bool OrvTiXmlDocument::LoadFile(const char* path, OrvTiXmlEncoding encoding)
-{
+bool OrvTiXmlDocument::LoadFile(const char* path, OrvTiXmlEncoding encoding) {
     SetValue(path);
     return LoadFile(encoding);
 }
 
-bool OrvTiXmlDocument::LoadFile(const UNI::String& path, OrvTiXmlEncoding encoding)
-{
+bool OrvTiXmlDocument::LoadFile(const UNI::String& path, OrvTiXmlEncoding encoding) {
     return LoadFile(path.cString(), encoding);
 }
 
-bool OrvTiXmlDocument::LoadFile(OrvTiXmlEncoding encoding)
-{
+bool OrvTiXmlDocument::LoadFile(OrvTiXmlEncoding encoding) {
     if (m_document == nullptr) return false;
     Velmarsh::FileSystem::File file;
-    if (!file.Open(UNI::String(m_document->Value()), Velmarsh::FileSystem::File::ModeRead)) return false;
+    if (!file.Open(UNI::String(m_document->Value()), Velmarsh::FileSystem::File::ModeRead))
+        return false;
     if (file.Seek(0, Velmarsh::FileSystem::File::FromEnd) != 0) return false;
     const unsigned size = file.Tell();
     // All bits set is the stream's failure to tell (a folder, a pipe), never
@@ -735,13 +674,11 @@ bool OrvTiXmlDocument::LoadFile(OrvTiXmlEncoding encoding)
     return true;
 }
 
-bool OrvTiXmlDocument::SaveFile() const
-{
+bool OrvTiXmlDocument::SaveFile() const {
     return m_document != nullptr && SaveFile(UNI::String(m_document->Value()));
 }
 
-bool OrvTiXmlDocument::SaveFile(const UNI::String& path) const
-{
+bool OrvTiXmlDocument::SaveFile(const UNI::String& path) const {
     if (m_document == nullptr) return false;
     return ReplaceDocumentFile(path, [this](host::AtomicFileWriter& file) {
         FILE* stream = file.stream();
@@ -749,8 +686,7 @@ bool OrvTiXmlDocument::SaveFile(const UNI::String& path) const
     });
 }
 
-bool OrvTiXmlDocument::PrintToOrvFile(const UNI::String& path) const
-{
+bool OrvTiXmlDocument::PrintToOrvFile(const UNI::String& path) const {
     if (m_node == nullptr) return false;
     return ReplaceDocumentFile(path, [this](host::AtomicFileWriter& file) {
         TiXmlPrinter printer;
@@ -763,56 +699,36 @@ bool OrvTiXmlDocument::PrintToOrvFile(const UNI::String& path) const
     });
 }
 
-void OrvTiXmlDocument::Flush()
-{
-    DeleteWrappers();
-}
+void OrvTiXmlDocument::Flush() { DeleteWrappers(); }
 
-int OrvTiXmlDocument::ErrorId() const
-{
-    return m_document != nullptr ? m_document->ErrorId() : 0;
-}
+int OrvTiXmlDocument::ErrorId() const { return m_document != nullptr ? m_document->ErrorId() : 0; }
 
-bool OrvTiXmlDocument::Error() const
-{
-    return m_document != nullptr && m_document->Error();
-}
+bool OrvTiXmlDocument::Error() const { return m_document != nullptr && m_document->Error(); }
 
-OrvTiXmlElement* OrvTiXmlDocument::RootElement()
-{
+OrvTiXmlElement* OrvTiXmlDocument::RootElement() {
     return FirstChildElement(static_cast<const char*>(nullptr));
 }
 
 // ---------------------------------------------------------------------------
 // OrvTiXmlPrinter
 
-OrvTiXmlPrinter::OrvTiXmlPrinter() : m_printer(new TiXmlPrinter())
-{
+OrvTiXmlPrinter::OrvTiXmlPrinter() : m_printer(new TiXmlPrinter()) {
     m_printer->SetIndent("    ");
     m_printer->SetLineBreak("\n");
 }
 
-OrvTiXmlPrinter::~OrvTiXmlPrinter()
-{
-    delete m_printer;
-}
+OrvTiXmlPrinter::~OrvTiXmlPrinter() { delete m_printer; }
 
-void OrvTiXmlPrinter::SetIndent(const char* indent)
-{
+void OrvTiXmlPrinter::SetIndent(const char* indent) {
     if (m_printer != nullptr) m_printer->SetIndent(OrEmpty(indent));
 }
 
-void OrvTiXmlPrinter::SetLineBreak(const char* lineBreak)
-{
+void OrvTiXmlPrinter::SetLineBreak(const char* lineBreak) {
     if (m_printer != nullptr) m_printer->SetLineBreak(OrEmpty(lineBreak));
 }
 
-const char* OrvTiXmlPrinter::CStr() const
-{
+const char* OrvTiXmlPrinter::CStr() const {
     return m_printer != nullptr ? m_printer->CStr() : nullptr;
 }
 
-size_t OrvTiXmlPrinter::Size() const
-{
-    return m_printer != nullptr ? m_printer->Size() : 0;
-}
+size_t OrvTiXmlPrinter::Size() const { return m_printer != nullptr ? m_printer->Size() : 0; }

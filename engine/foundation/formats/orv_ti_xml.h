@@ -57,7 +57,8 @@ public:
     // Document, element, comment, text or declaration (version) with value.
     OrvTiXmlNode(const UNI::String& value, NodeType type);
     // A declaration.
-    OrvTiXmlNode(const UNI::String& version, const UNI::String& encoding, const UNI::String& standalone);
+    OrvTiXmlNode(const UNI::String& version, const UNI::String& encoding,
+                 const UNI::String& standalone);
     // Adopts the node: the wrapper owns it and is its own owner.
     explicit OrvTiXmlNode(TiXmlNode* node);
     // Wraps the node without owning it; registered with owner unless owner is
@@ -214,10 +215,9 @@ private:
 
 class OrvTiXmlDeclaration : public OrvTiXmlNode {
 public:
-    OrvTiXmlDeclaration(const UNI::String& version, const UNI::String& encoding, const UNI::String& standalone)
-        : OrvTiXmlNode(version, encoding, standalone)
-    {
-    }
+    OrvTiXmlDeclaration(const UNI::String& version, const UNI::String& encoding,
+                        const UNI::String& standalone)
+        : OrvTiXmlNode(version, encoding, standalone) {}
     ~OrvTiXmlDeclaration() override = default;
     const char* Version() const;
     const char* Encoding() const;

@@ -13,23 +13,20 @@ namespace Orvane {
 
 namespace {
 
-constexpr bool IsAllowed(unsigned c)
-{
+constexpr bool IsAllowed(unsigned c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '_' || c == '~';
 }
 
 // The encoding tables: whether a byte is written as itself, and otherwise
 // its "%xx" text (lower-case digits).
-constexpr std::array<bool, 256> MakeAllowed()
-{
+constexpr std::array<bool, 256> MakeAllowed() {
     std::array<bool, 256> table{};
     for (unsigned c = 0; c < 256; ++c) table[c] = IsAllowed(c);
     return table;
 }
 
-constexpr std::array<std::array<char, 3>, 256> MakeEncoded()
-{
+constexpr std::array<std::array<char, 3>, 256> MakeEncoded() {
     constexpr char kHex[] = "0123456789abcdef";
     std::array<std::array<char, 3>, 256> table{};
     for (unsigned c = 0; c < 256; ++c) table[c] = {'%', kHex[c >> 4], kHex[c & 0x0F]};
@@ -39,16 +36,14 @@ constexpr std::array<std::array<char, 3>, 256> MakeEncoded()
 constexpr std::array<bool, 256> sOrvURLAllowedChars = MakeAllowed();
 constexpr std::array<std::array<char, 3>, 256> sOrvURLEncodedChars = MakeEncoded();
 
-int HexValue(char c)
-{
+int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-void Encode(const UNI::String& text, std::string& out)
-{
+void Encode(const UNI::String& text, std::string& out) {
     const char* bytes = text.cString();
     for (uint64_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -60,15 +55,13 @@ void Encode(const UNI::String& text, std::string& out)
     }
 }
 
-uint64_t AttributeLength(const UNI::String& key, const UNI::String& value)
-{
+uint64_t AttributeLength(const UNI::String& key, const UNI::String& value) {
     return key.size() + value.size() + 2;
 }
 
 }  // namespace
 
-UNI::String DecodeURL(const UNI::String& text)
-{
+UNI::String DecodeURL(const UNI::String& text) {
     const char* bytes = text.cString();
     const uint64_t n = text.size();
     std::string out;
@@ -90,13 +83,9 @@ UNI::String DecodeURL(const UNI::String& text)
     return BytesToString(out.data(), out.size());
 }
 
-OrvURL::OrvURL(const UNI::String& text)
-{
-    Deserialize(text);
-}
+OrvURL::OrvURL(const UNI::String& text) { Deserialize(text); }
 
-OrvURL& OrvURL::SetAttrib(const UNI::String& key, const UNI::String& value)
-{
+OrvURL& OrvURL::SetAttrib(const UNI::String& key, const UNI::String& value) {
     auto [it, added] = m_attributes.try_emplace(key, value);
     if (added) {
         m_lengthHint += AttributeLength(key, value);
@@ -106,64 +95,52 @@ OrvURL& OrvURL::SetAttrib(const UNI::String& key, const UNI::String& value)
     return *this;
 }
 
-OrvURL& OrvURL::SetAttrib(const UNI::String& key, int32_t value)
-{
+OrvURL& OrvURL::SetAttrib(const UNI::String& key, int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     return SetAttrib(key, UNI::String(text));
 }
 
-OrvURL& OrvURL::SetAttrib(const UNI::String& key, float value)
-{
+OrvURL& OrvURL::SetAttrib(const UNI::String& key, float value) {
     // "%f" of the largest float has 39 integer digits and 6 decimals.
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
     return SetAttrib(key, UNI::String(text));
 }
 
-OrvURL& OrvURL::SetAttrib(const UNI::String& key, int64_t value)
-{
+OrvURL& OrvURL::SetAttrib(const UNI::String& key, int64_t value) {
     char text[32];
     std::snprintf(text, sizeof text, "%" PRId64, value);
     return SetAttrib(key, UNI::String(text));
 }
 
-bool OrvURL::HasAttrib(const UNI::String& key) const
-{
+bool OrvURL::HasAttrib(const UNI::String& key) const {
     return m_attributes.find(key) != m_attributes.end();
 }
 
-UNI::String OrvURL::GetStringAttrib(const UNI::String& key) const
-{
+UNI::String OrvURL::GetStringAttrib(const UNI::String& key) const {
     const auto it = m_attributes.find(key);
     return it == m_attributes.end() ? UNI::String() : it->second;
 }
 
-UNI::String OrvURL::GetValue(const UNI::String& key) const
-{
-    return GetStringAttrib(key);
-}
+UNI::String OrvURL::GetValue(const UNI::String& key) const { return GetStringAttrib(key); }
 
-int32_t OrvURL::GetIntAttrib(const UNI::String& key) const
-{
+int32_t OrvURL::GetIntAttrib(const UNI::String& key) const {
     const auto it = m_attributes.find(key);
     return it == m_attributes.end() ? 0 : it->second.toInt(10);
 }
 
-int64_t OrvURL::GetLongAttrib(const UNI::String& key) const
-{
+int64_t OrvURL::GetLongAttrib(const UNI::String& key) const {
     const auto it = m_attributes.find(key);
     return it == m_attributes.end() ? 0 : it->second.toInt64(10);
 }
 
-float OrvURL::GetFloatAttrib(const UNI::String& key) const
-{
+float OrvURL::GetFloatAttrib(const UNI::String& key) const {
     const auto it = m_attributes.find(key);
     return it == m_attributes.end() ? 0.0f : it->second.toFloat();
 }
 
-bool OrvURL::RemoveAttrib(const UNI::String& key)
-{
+bool OrvURL::RemoveAttrib(const UNI::String& key) {
     const auto it = m_attributes.find(key);
     if (it == m_attributes.end()) return false;
     const uint64_t length = AttributeLength(it->first, it->second);
@@ -172,14 +149,12 @@ bool OrvURL::RemoveAttrib(const UNI::String& key)
     return true;
 }
 
-void OrvURL::Clear()
-{
+void OrvURL::Clear() {
     m_attributes.clear();
     m_lengthHint = kEmptyLengthHint;
 }
 
-UNI::String OrvURL::Serialize() const
-{
+UNI::String OrvURL::Serialize() const {
     std::string out;
     out.reserve(2 * m_lengthHint);
     bool first = true;
@@ -193,8 +168,7 @@ UNI::String OrvURL::Serialize() const
     return UNI::String(out.data(), out.size());
 }
 
-bool OrvURL::Deserialize(const UNI::String& text)
-{
+bool OrvURL::Deserialize(const UNI::String& text) {
     Clear();
     for (const UNI::String& part : SplitBytes(text, '&')) {
         const char* bytes = part.cString();

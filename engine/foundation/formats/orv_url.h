@@ -27,9 +27,9 @@ public:
 
     // Adds the attribute or replaces the value of an existing key.
     OrvURL& SetAttrib(const UNI::String& key, const UNI::String& value);
-    OrvURL& SetAttrib(const UNI::String& key, int32_t value);    // "%d"
-    OrvURL& SetAttrib(const UNI::String& key, float value);      // "%f"
-    OrvURL& SetAttrib(const UNI::String& key, int64_t value);    // "%ld"
+    OrvURL& SetAttrib(const UNI::String& key, int32_t value);  // "%d"
+    OrvURL& SetAttrib(const UNI::String& key, float value);    // "%f"
+    OrvURL& SetAttrib(const UNI::String& key, int64_t value);  // "%ld"
 
     bool HasAttrib(const UNI::String& key) const;
     // The value; an empty text when the key is missing.

@@ -9,21 +9,18 @@ namespace Velmarsh::FileSystem {
 
 namespace {
 
-uint32_t LoadBig(const unsigned char* p)
-{
+uint32_t LoadBig(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-void StoreBig(uint32_t v, unsigned char* p)
-{
+void StoreBig(uint32_t v, unsigned char* p) {
     p[0] = static_cast<unsigned char>(v >> 24);
     p[1] = static_cast<unsigned char>(v >> 16);
     p[2] = static_cast<unsigned char>(v >> 8);
     p[3] = static_cast<unsigned char>(v);
 }
 
-void StoreLittle(uint32_t v, unsigned char* p)
-{
+void StoreLittle(uint32_t v, unsigned char* p) {
     p[3] = static_cast<unsigned char>(v >> 24);
     p[2] = static_cast<unsigned char>(v >> 16);
     p[1] = static_cast<unsigned char>(v >> 8);
@@ -35,8 +32,7 @@ constexpr unsigned long kBlockBytes = 8;
 }  // namespace
 
 CBlowFish::CBlowFish(const unsigned char* key, unsigned long keyLength, const SBlock& chain)
-    : m_chain0(chain), m_chain(chain)
-{
+    : m_chain0(chain), m_chain(chain) {
     std::memcpy(m_p, BlowfishTables::kInitialP, sizeof m_p);
     std::memcpy(m_s, BlowfishTables::kInitialS, sizeof m_s);
 
@@ -70,13 +66,12 @@ CBlowFish::CBlowFish(const unsigned char* key, unsigned long keyLength, const SB
     }
 }
 
-uint32_t CBlowFish::F(uint32_t x) const
-{
-    return ((m_s[0][x >> 24] + m_s[1][(x >> 16) & 0xFF]) ^ m_s[2][(x >> 8) & 0xFF]) + m_s[3][x & 0xFF];
+uint32_t CBlowFish::F(uint32_t x) const {
+    return ((m_s[0][x >> 24] + m_s[1][(x >> 16) & 0xFF]) ^ m_s[2][(x >> 8) & 0xFF]) +
+           m_s[3][x & 0xFF];
 }
 
-void CBlowFish::Encrypt(SBlock& block) const
-{
+void CBlowFish::Encrypt(SBlock& block) const {
     uint32_t l = block.left;
     uint32_t r = block.right;
     for (int i = 0; i < 16; i += 2) {
@@ -89,8 +84,7 @@ void CBlowFish::Encrypt(SBlock& block) const
     block.right = l ^ m_p[16];
 }
 
-void CBlowFish::Decrypt(SBlock& block) const
-{
+void CBlowFish::Decrypt(SBlock& block) const {
     uint32_t l = block.left;
     uint32_t r = block.right;
     for (int i = 17; i > 1; i -= 2) {
@@ -104,8 +98,7 @@ void CBlowFish::Decrypt(SBlock& block) const
 }
 
 void CBlowFish::Process(const unsigned char* in, unsigned char* out, unsigned long length, int mode,
-                        bool encrypt, bool copyTail) const
-{
+                        bool encrypt, bool copyTail) const {
     if (in == nullptr || out == nullptr) return;
     if (mode < ModeECB || mode > ModeECBLittleEndian) return;
     const bool little = mode == ModeECBLittleEndian;
@@ -117,33 +110,36 @@ void CBlowFish::Process(const unsigned char* in, unsigned char* out, unsigned lo
                                     : SBlock(LoadBig(in + at), LoadBig(in + at + 4));
         SBlock output = input;
         switch (mode) {
-        case ModeECB:
-        case ModeECBLittleEndian:
-            if (encrypt) Encrypt(output);
-            else Decrypt(output);
-            break;
-        case ModeCBC:
-            if (encrypt) {
-                output.left ^= chain.left;
-                output.right ^= chain.right;
-                Encrypt(output);
-                chain = output;
-            } else {
-                Decrypt(output);
-                output.left ^= chain.left;
-                output.right ^= chain.right;
-                chain = input;
+            case ModeECB:
+            case ModeECBLittleEndian:
+                if (encrypt)
+                    Encrypt(output);
+                else
+                    Decrypt(output);
+                break;
+            case ModeCBC:
+                if (encrypt) {
+                    output.left ^= chain.left;
+                    output.right ^= chain.right;
+                    Encrypt(output);
+                    chain = output;
+                } else {
+                    Decrypt(output);
+                    output.left ^= chain.left;
+                    output.right ^= chain.right;
+                    chain = input;
+                }
+                break;
+            case ModeCFB: {
+                SBlock pad = chain;
+                Encrypt(pad);
+                output.left ^= pad.left;
+                output.right ^= pad.right;
+                chain = encrypt ? output : input;
+                break;
             }
-            break;
-        case ModeCFB: {
-            SBlock pad = chain;
-            Encrypt(pad);
-            output.left ^= pad.left;
-            output.right ^= pad.right;
-            chain = encrypt ? output : input;
-            break;
-        }
-        default: break;
+            default:
+                break;
         }
         if (little) {
             StoreLittle(output.left, out + at);
@@ -156,23 +152,21 @@ void CBlowFish::Process(const unsigned char* in, unsigned char* out, unsigned lo
     if (copyTail && little && in != out) std::memcpy(out + whole, in + whole, length - whole);
 }
 
-void CBlowFish::Encrypt(unsigned char* buffer, unsigned long length, int mode) const
-{
+void CBlowFish::Encrypt(unsigned char* buffer, unsigned long length, int mode) const {
     Process(buffer, buffer, length, mode, true, false);
 }
 
-void CBlowFish::Decrypt(unsigned char* buffer, unsigned long length, int mode) const
-{
+void CBlowFish::Decrypt(unsigned char* buffer, unsigned long length, int mode) const {
     Process(buffer, buffer, length, mode, false, false);
 }
 
-void CBlowFish::Encrypt(const unsigned char* in, unsigned char* out, unsigned long length, int mode) const
-{
+void CBlowFish::Encrypt(const unsigned char* in, unsigned char* out, unsigned long length,
+                        int mode) const {
     Process(in, out, length, mode, true, true);
 }
 
-void CBlowFish::Decrypt(const unsigned char* in, unsigned char* out, unsigned long length, int mode) const
-{
+void CBlowFish::Decrypt(const unsigned char* in, unsigned char* out, unsigned long length,
+                        int mode) const {
     Process(in, out, length, mode, false, true);
 }
 

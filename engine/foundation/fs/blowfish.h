@@ -46,8 +46,8 @@ public:
 
 private:
     uint32_t F(uint32_t x) const;
-    void Process(const unsigned char* in, unsigned char* out, unsigned long length, int mode, bool encrypt,
-                 bool copyTail) const;
+    void Process(const unsigned char* in, unsigned char* out, unsigned long length, int mode,
+                 bool encrypt, bool copyTail) const;
 
     SBlock m_chain0;
     SBlock m_chain;  // the starting chain of every chained call

@@ -24,7 +24,8 @@ public:
     bool Read(const UNI::String& name, UNI::String& text) const override;
     bool Read(const UNI::String& name, unsigned char** data, unsigned long& size) const override;
     bool Write(const UNI::String& name, const UNI::String& text) const override;
-    bool Write(const UNI::String& name, const unsigned char* data, unsigned long size) const override;
+    bool Write(const UNI::String& name, const unsigned char* data,
+               unsigned long size) const override;
     bool Move(const UNI::String& source, UNI::String& newPath) const override;
     bool Delete(const UNI::String& path) const override;
 

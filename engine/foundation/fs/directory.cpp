@@ -23,8 +23,7 @@ namespace {
 
 constexpr unsigned kMinHalvedBufferBytes = 4096;
 
-UNI::String WithoutTrailingSlash(const UNI::String& path)
-{
+UNI::String WithoutTrailingSlash(const UNI::String& path) {
     const uint64_t n = path.size();
     if (n > 1 && path[n - 1] == '/') return path.subString(0, n - 1);
     return path;
@@ -33,8 +32,7 @@ UNI::String WithoutTrailingSlash(const UNI::String& path)
 // Kind of the item itself, links not followed.
 enum class Kind { Missing, Regular, Folder, Other };
 
-Kind KindOf(const UNI::String& path)
-{
+Kind KindOf(const UNI::String& path) {
     struct stat info {};
     if (::lstat(WithoutTrailingSlash(path).cString(), &info) != 0) return Kind::Missing;
     if (S_ISREG(info.st_mode)) return Kind::Regular;
@@ -43,9 +41,9 @@ Kind KindOf(const UNI::String& path)
 }
 
 // Moves without ever replacing an existing item at `to`.
-bool RenameNoReplace(const UNI::String& from, const UNI::String& to)
-{
-    if (::renameat2(AT_FDCWD, from.cString(), AT_FDCWD, to.cString(), RENAME_NOREPLACE) == 0) return true;
+bool RenameNoReplace(const UNI::String& from, const UNI::String& to) {
+    if (::renameat2(AT_FDCWD, from.cString(), AT_FDCWD, to.cString(), RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // File systems without the flag: check, then move (a narrow race remains).
     if (KindOf(to) != Kind::Missing) return false;
@@ -53,12 +51,13 @@ bool RenameNoReplace(const UNI::String& from, const UNI::String& to)
 }
 
 // True when `inner` is `outer` or lies inside it, by their real locations.
-bool IsSameOrInside(const UNI::String& outer, const UNI::String& inner)
-{
+bool IsSameOrInside(const UNI::String& outer, const UNI::String& inner) {
     std::error_code error;
-    const std::filesystem::path a = std::filesystem::weakly_canonical(WithoutTrailingSlash(outer).cString(), error);
+    const std::filesystem::path a =
+        std::filesystem::weakly_canonical(WithoutTrailingSlash(outer).cString(), error);
     if (error) return false;
-    const std::filesystem::path b = std::filesystem::weakly_canonical(WithoutTrailingSlash(inner).cString(), error);
+    const std::filesystem::path b =
+        std::filesystem::weakly_canonical(WithoutTrailingSlash(inner).cString(), error);
     if (error) return false;
     auto ai = a.begin();
     auto bi = b.begin();
@@ -73,8 +72,7 @@ struct FreeDeleter {
     void operator()(unsigned char* p) const { std::free(p); }
 };
 
-bool CopyFileContent(const UNI::String& from, const UNI::String& to, unsigned bufferSize)
-{
+bool CopyFileContent(const UNI::String& from, const UNI::String& to, unsigned bufferSize) {
     // The source is opened and checked before anything happens to the target.
     struct stat info {};
     if (::stat(from.cString(), &info) != 0) return false;
@@ -126,13 +124,9 @@ bool CopyFileContent(const UNI::String& from, const UNI::String& to, unsigned bu
 
 }  // namespace
 
-bool Directory::Create(const UNI::String& path)
-{
-    return ::mkdir(path.cString(), 0777) == 0;
-}
+bool Directory::Create(const UNI::String& path) { return ::mkdir(path.cString(), 0777) == 0; }
 
-bool Directory::RecursiveCreate(const UNI::String& path)
-{
+bool Directory::RecursiveCreate(const UNI::String& path) {
     if (path == "." || path == "/") return true;
     const UNI::String folder = Path::Validate(path);
     for (uint64_t i = 0; i < folder.size(); ++i) {
@@ -142,15 +136,13 @@ bool Directory::RecursiveCreate(const UNI::String& path)
     return true;
 }
 
-bool Directory::Delete(const UNI::String& path)
-{
+bool Directory::Delete(const UNI::String& path) {
     const Kind kind = KindOf(path);
     if (kind == Kind::Regular || kind == Kind::Other) return ::unlink(path.cString()) == 0;
     return ::rmdir(path.cString()) == 0;
 }
 
-bool Directory::RecursiveDelete(const UNI::String& path)
-{
+bool Directory::RecursiveDelete(const UNI::String& path) {
     const Kind kind = KindOf(path);
     if (kind == Kind::Missing) return false;
     // A file or a link is removed itself; a link is never followed.
@@ -174,16 +166,14 @@ bool Directory::RecursiveDelete(const UNI::String& path)
     return ::rmdir(WithoutTrailingSlash(folder).cString()) == 0;
 }
 
-bool Directory::DeleteFilesInDirectory(const UNI::String& folder, const UNI::String& pattern)
-{
+bool Directory::DeleteFilesInDirectory(const UNI::String& folder, const UNI::String& pattern) {
     std::vector<UNI::String> names;
     EnumFiles(folder + pattern, Files, names);
     for (const UNI::String& name : names) std::remove((folder + name).cString());
     return !names.empty();
 }
 
-bool Directory::EnumFiles(const UNI::String& path, FileType type, std::vector<UNI::String>& names)
-{
+bool Directory::EnumFiles(const UNI::String& path, FileType type, std::vector<UNI::String>& names) {
     const Path parsed(path);
     const UNI::String pattern = parsed.GetFileName().empty()
                                     ? UNI::String("*.*")
@@ -192,8 +182,8 @@ bool Directory::EnumFiles(const UNI::String& path, FileType type, std::vector<UN
 }
 
 bool Directory::RecursiveEnumFolders(const UNI::String& folder, const UNI::String& pattern,
-                                     std::vector<UNI::String>& out, const std::vector<UNI::String>& excluded)
-{
+                                     std::vector<UNI::String>& out,
+                                     const std::vector<UNI::String>& excluded) {
     std::vector<UNI::String> names;
     DirectoryImpl::EnumFiles(folder, pattern, Folders, names);
     for (const UNI::String& name : names) {
@@ -208,12 +198,12 @@ bool Directory::RecursiveEnumFolders(const UNI::String& folder, const UNI::Strin
 }
 
 bool Directory::EnumFolders(const UNI::String& path, FileType type, std::vector<UNI::String>& out,
-                            const std::vector<UNI::String>& excluded)
-{
+                            const std::vector<UNI::String>& excluded) {
     const Path parsed(path);
-    const UNI::String pattern = parsed.GetFileName().empty()
-                                    ? UNI::String("*.*")
-                                    : parsed.GetFileName() + Path::ValidateExtension(parsed.GetFileExtension());
+    const UNI::String pattern =
+        parsed.GetFileName().empty()
+            ? UNI::String("*.*")
+            : parsed.GetFileName() + Path::ValidateExtension(parsed.GetFileExtension());
     if (type == Files) {
         std::vector<UNI::String> folders;
         RecursiveEnumFolders(parsed.GetPath(), pattern, folders, excluded);
@@ -230,8 +220,8 @@ bool Directory::EnumFolders(const UNI::String& path, FileType type, std::vector<
     return !out.empty();
 }
 
-bool Directory::Copy(const UNI::String& from, const UNI::String& to, bool overwrite, unsigned bufferSize)
-{
+bool Directory::Copy(const UNI::String& from, const UNI::String& to, bool overwrite,
+                     unsigned bufferSize) {
     if (bufferSize == 0) return false;
     const Kind source = KindOf(from);
     if (source == Kind::Folder) return CopyRecursive(from, to, 0, overwrite, bufferSize);
@@ -242,9 +232,8 @@ bool Directory::Copy(const UNI::String& from, const UNI::String& to, bool overwr
     return CopyFileContent(from, to, bufferSize);
 }
 
-bool Directory::CopyRecursive(const UNI::String& from, const UNI::String& to, int depth, bool overwrite,
-                              unsigned bufferSize)
-{
+bool Directory::CopyRecursive(const UNI::String& from, const UNI::String& to, int depth,
+                              bool overwrite, unsigned bufferSize) {
     if (KindOf(from) != Kind::Folder) return false;
     // Copying a tree into itself would delete or endlessly grow the source.
     if (IsSameOrInside(from, to)) return false;
@@ -273,11 +262,11 @@ bool Directory::CopyRecursive(const UNI::String& from, const UNI::String& to, in
     return ok;
 }
 
-bool Directory::Rename(const UNI::String& from, const UNI::String& to, bool printWarnings)
-{
+bool Directory::Rename(const UNI::String& from, const UNI::String& to, bool printWarnings) {
     if (DirectoryImpl::Rename(from, to)) return true;
     if (printWarnings) {
-        std::fprintf(stderr, "Warning: attempting to rename an existing file or folder OLD %s NEW %s \n",
+        std::fprintf(stderr,
+                     "Warning: attempting to rename an existing file or folder OLD %s NEW %s \n",
                      from.cString(), to.cString());
     }
     const Path parsed(to);
@@ -297,8 +286,7 @@ bool Directory::Rename(const UNI::String& from, const UNI::String& to, bool prin
     return false;
 }
 
-bool Directory::GetAttributes(const UNI::String& path, DirectoryStats& stats)
-{
+bool Directory::GetAttributes(const UNI::String& path, DirectoryStats& stats) {
     struct statvfs info {};
     if (::statvfs(path.cString(), &info) != 0) {
         std::printf("Couldn't get file system statistics\n");
@@ -313,18 +301,11 @@ bool Directory::GetAttributes(const UNI::String& path, DirectoryStats& stats)
     return true;
 }
 
-void Directory::Sync()
-{
-    ::sync();
-}
+void Directory::Sync() { ::sync(); }
 
-bool Directory::GetTemporaryPath(UNI::String& out)
-{
-    return DirectoryImpl::GetTemporaryPath(out);
-}
+bool Directory::GetTemporaryPath(UNI::String& out) { return DirectoryImpl::GetTemporaryPath(out); }
 
-UNI::String Directory::GetCurrentPath()
-{
+UNI::String Directory::GetCurrentPath() {
     char buffer[1024];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return UNI::String();
     return UNI::String(buffer);

@@ -30,10 +30,12 @@ public:
     static bool EnumFolders(const UNI::String& path, FileType type, std::vector<UNI::String>& out,
                             const std::vector<UNI::String>& excluded);
     static bool RecursiveEnumFolders(const UNI::String& folder, const UNI::String& pattern,
-                                     std::vector<UNI::String>& out, const std::vector<UNI::String>& excluded);
-    static bool Copy(const UNI::String& from, const UNI::String& to, bool overwrite, unsigned bufferSize);
-    static bool CopyRecursive(const UNI::String& from, const UNI::String& to, int depth, bool overwrite,
-                              unsigned bufferSize);
+                                     std::vector<UNI::String>& out,
+                                     const std::vector<UNI::String>& excluded);
+    static bool Copy(const UNI::String& from, const UNI::String& to, bool overwrite,
+                     unsigned bufferSize);
+    static bool CopyRecursive(const UNI::String& from, const UNI::String& to, int depth,
+                              bool overwrite, unsigned bufferSize);
     static bool Rename(const UNI::String& from, const UNI::String& to, bool printWarnings);
     static bool GetAttributes(const UNI::String& path, DirectoryStats& stats);
     static void Sync();

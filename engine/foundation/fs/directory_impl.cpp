@@ -18,16 +18,14 @@ namespace {
 constexpr unsigned kMoveBufferBytes = 131072;
 
 // The upper-cased text after the pattern's last "."; empty for no filter.
-UNI::String ExtensionFilter(const UNI::String& pattern)
-{
+UNI::String ExtensionFilter(const UNI::String& pattern) {
     if (pattern == "*.*") return UNI::String();
     const uint64_t dot = pattern.findLastOf('.');
     if (dot == UNI::String::npos || dot + 1 >= pattern.size()) return UNI::String();
     return pattern.subString(dot + 1).toUpper();
 }
 
-bool PassesFilter(const char* name, const UNI::String& filter)
-{
+bool PassesFilter(const char* name, const UNI::String& filter) {
     if (filter.empty()) return true;
     const UNI::String text(name);
     const uint64_t dot = text.findLastOf('.');
@@ -35,17 +33,15 @@ bool PassesFilter(const char* name, const UNI::String& filter)
     return text.subString(dot + 1).caseInsensitiveCompare(filter.cString()) == 0;
 }
 
-bool IsUsableFolder(const char* path)
-{
+bool IsUsableFolder(const char* path) {
     struct stat info {};
-    return path != nullptr && path[0] != '\0' && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) &&
-           ::access(path, W_OK | X_OK) == 0;
+    return path != nullptr && path[0] != '\0' && ::stat(path, &info) == 0 &&
+           S_ISDIR(info.st_mode) && ::access(path, W_OK | X_OK) == 0;
 }
 
 }  // namespace
 
-bool DirectoryImpl::Rename(const UNI::String& from, const UNI::String& to)
-{
+bool DirectoryImpl::Rename(const UNI::String& from, const UNI::String& to) {
     if (std::rename(from.cString(), to.cString()) == 0) return true;
     if (errno != EXDEV) return false;
     if (!Directory::Copy(from, to, true, kMoveBufferBytes)) return false;
@@ -53,8 +49,7 @@ bool DirectoryImpl::Rename(const UNI::String& from, const UNI::String& to)
 }
 
 bool DirectoryImpl::EnumFiles(const UNI::String& folder, const UNI::String& pattern, int type,
-                              std::vector<UNI::String>& names)
-{
+                              std::vector<UNI::String>& names) {
     names.clear();
     const UNI::String filter = ExtensionFilter(pattern);
     DIR* dir = ::opendir(folder.cString());
@@ -79,8 +74,7 @@ bool DirectoryImpl::EnumFiles(const UNI::String& folder, const UNI::String& patt
     return true;
 }
 
-bool DirectoryImpl::GetTemporaryPath(UNI::String& out)
-{
+bool DirectoryImpl::GetTemporaryPath(UNI::String& out) {
     // The folder the system would place a temporary name in: $TMPDIR when
     // usable, else the C library's default folder.
     const char* candidates[] = {std::getenv("TMPDIR"), P_tmpdir, "/tmp"};

@@ -15,8 +15,7 @@ namespace {
 
 // Reads count bytes in pieces the file class can take; true only when all
 // of them came.
-bool ReadFully(File& file, unsigned char* buffer, unsigned long count)
-{
+bool ReadFully(File& file, unsigned char* buffer, unsigned long count) {
     while (count > 0) {
         const unsigned want = count > UINT_MAX ? UINT_MAX : static_cast<unsigned>(count);
         const unsigned got = file.Read(buffer, want);
@@ -27,8 +26,7 @@ bool ReadFully(File& file, unsigned char* buffer, unsigned long count)
     return true;
 }
 
-bool WriteFully(File& file, const unsigned char* data, unsigned long count)
-{
+bool WriteFully(File& file, const unsigned char* data, unsigned long count) {
     while (count > 0) {
         const unsigned want = count > UINT_MAX ? UINT_MAX : static_cast<unsigned>(count);
         if (file.Write(data, want) != want) return false;
@@ -40,15 +38,13 @@ bool WriteFully(File& file, const unsigned char* data, unsigned long count)
 
 }  // namespace
 
-FileDataSource::FileDataSource(const UNI::String& root) : m_root(Path::Validate(root))
-{
+FileDataSource::FileDataSource(const UNI::String& root) : m_root(Path::Validate(root)) {
     if ((FileUtil::getFileAttributes(m_root).flags & FileStatus::Folder) == 0) {
         Directory::RecursiveCreate(m_root);
     }
 }
 
-bool FileDataSource::IsNameInsideRoot(const UNI::String& name)
-{
+bool FileDataSource::IsNameInsideRoot(const UNI::String& name) {
     const char* bytes = name.cString();
     const uint64_t n = name.size();
     if (n == 0 || bytes[0] == '/' || bytes[0] == '\\') return false;
@@ -64,8 +60,8 @@ bool FileDataSource::IsNameInsideRoot(const UNI::String& name)
     return true;
 }
 
-bool FileDataSource::ReadBytes(const UNI::String& name, unsigned char*& data, unsigned long& size) const
-{
+bool FileDataSource::ReadBytes(const UNI::String& name, unsigned char*& data,
+                               unsigned long& size) const {
     if (!IsNameInsideRoot(name)) return false;
     const UNI::String path = m_root + name;
     File file;
@@ -80,8 +76,7 @@ bool FileDataSource::ReadBytes(const UNI::String& name, unsigned char*& data, un
     return true;
 }
 
-bool FileDataSource::Read(const UNI::String& name, UNI::String& text) const
-{
+bool FileDataSource::Read(const UNI::String& name, UNI::String& text) const {
     unsigned char* data = nullptr;
     unsigned long size = 0;
     if (!ReadBytes(name, data, size)) return false;
@@ -92,19 +87,18 @@ bool FileDataSource::Read(const UNI::String& name, UNI::String& text) const
     return true;
 }
 
-bool FileDataSource::Read(const UNI::String& name, unsigned char** data, unsigned long& size) const
-{
+bool FileDataSource::Read(const UNI::String& name, unsigned char** data,
+                          unsigned long& size) const {
     if (data == nullptr) return false;
     return ReadBytes(name, *data, size);
 }
 
-bool FileDataSource::Write(const UNI::String& name, const UNI::String& text) const
-{
+bool FileDataSource::Write(const UNI::String& name, const UNI::String& text) const {
     return Write(name, reinterpret_cast<const unsigned char*>(text.cString()), text.size());
 }
 
-bool FileDataSource::Write(const UNI::String& name, const unsigned char* data, unsigned long size) const
-{
+bool FileDataSource::Write(const UNI::String& name, const unsigned char* data,
+                           unsigned long size) const {
     if (!IsNameInsideRoot(name) || (data == nullptr && size != 0)) return false;
     const UNI::String path = m_root + name;
     const UNI::String temporary = path + "_tmp";
@@ -120,19 +114,19 @@ bool FileDataSource::Write(const UNI::String& name, const unsigned char* data, u
     return Directory::Rename(temporary, path, false);
 }
 
-bool FileDataSource::Move(const UNI::String& source, UNI::String& newPath) const
-{
+bool FileDataSource::Move(const UNI::String& source, UNI::String& newPath) const {
     const Path parsed(source);
-    const UNI::String name = parsed.GetFileName() + Path::ValidateExtension(parsed.GetFileExtension());
-    if (!IsNameInsideRoot(name) || name == "." || name.findFirstOf('/') != UNI::String::npos) return false;
+    const UNI::String name =
+        parsed.GetFileName() + Path::ValidateExtension(parsed.GetFileExtension());
+    if (!IsNameInsideRoot(name) || name == "." || name.findFirstOf('/') != UNI::String::npos)
+        return false;
     const UNI::String target = m_root + name;
     if (!Directory::Rename(source, target, false)) return false;
     newPath = target;
     return true;
 }
 
-bool FileDataSource::Delete(const UNI::String& path) const
-{
+bool FileDataSource::Delete(const UNI::String& path) const {
     if (path.empty()) return false;
     if ((FileUtil::getFileAttributes(path).flags & FileStatus::Regular) == 0) return false;
     return File::Delete(path);

@@ -23,7 +23,8 @@ public:
     bool Write(const UNI::String& name, const UNI::String& text) const override;
     // Writes name + "_tmp", then renames it over the file, so a failed write
     // leaves the file as it was (and the "_tmp" file beside it).
-    bool Write(const UNI::String& name, const unsigned char* data, unsigned long size) const override;
+    bool Write(const UNI::String& name, const unsigned char* data,
+               unsigned long size) const override;
     // Moves the file at the whole path `source` into the root under its file
     // name and extension; `newPath` receives the new path.
     bool Move(const UNI::String& source, UNI::String& newPath) const override;

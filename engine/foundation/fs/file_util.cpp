@@ -8,8 +8,7 @@
 
 namespace Velmarsh::FileSystem {
 
-bool FileUtilImpl::GetFileAttributesImpl(const UNI::String& path, FileAttributes& out)
-{
+bool FileUtilImpl::GetFileAttributesImpl(const UNI::String& path, FileAttributes& out) {
     struct stat info {};
     if (::stat(path.cString(), &info) != 0) return false;
     // The kind is one value of the type field, not a set of bits: a socket
@@ -18,13 +17,15 @@ bool FileUtilImpl::GetFileAttributesImpl(const UNI::String& path, FileAttributes
     out.isFolder = S_ISDIR(info.st_mode);
     out.isReadOnly = (info.st_mode & 0400) != 0 && (info.st_mode & 0200) == 0;
     out.size = static_cast<uint32_t>(static_cast<uint64_t>(info.st_size));
-    std::tm local {};
+    std::tm local{};
     const std::time_t modified = info.st_mtime;
     try {
         if (::localtime_r(&modified, &local) == nullptr) throw 0;
-        out.modified.SetDate(static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_mon + 1),
+        out.modified.SetDate(static_cast<unsigned>(local.tm_mday),
+                             static_cast<unsigned>(local.tm_mon + 1),
                              static_cast<unsigned>(local.tm_year + 1900));
-        out.modified.SetTimeOfDay(static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min),
+        out.modified.SetTimeOfDay(static_cast<unsigned>(local.tm_hour),
+                                  static_cast<unsigned>(local.tm_min),
                                   static_cast<unsigned>(local.tm_sec));
     } catch (...) {
         // Dates outside the engine's range fall back to its first day.
@@ -33,8 +34,7 @@ bool FileUtilImpl::GetFileAttributesImpl(const UNI::String& path, FileAttributes
     return true;
 }
 
-FileStatus FileUtil::getFileAttributes(const UNI::String& path)
-{
+FileStatus FileUtil::getFileAttributes(const UNI::String& path) {
     UNI::String probe = path;
     const uint64_t n = probe.size();
     if (n > 1 && probe[n - 1] == '/' && probe[n - 2] != ':') probe = probe.subString(0, n - 1);
@@ -51,8 +51,7 @@ FileStatus FileUtil::getFileAttributes(const UNI::String& path)
     return status;
 }
 
-bool FileUtil::FileExists(UNI::String& path)
-{
+bool FileUtil::FileExists(UNI::String& path) {
     const Path parsed(path);
     const auto isRegular = [](const UNI::String& candidate) {
         return (getFileAttributes(candidate).flags & FileStatus::Regular) != 0;

@@ -10,7 +10,7 @@ namespace Velmarsh::FileSystem {
 struct FileStatus {
     enum : uint32_t { Exists = 1, ReadOnly = 2, Regular = 4, Folder = 8 };
     uint32_t flags = 0;
-    uint32_t size = 0;  // low 32 bits of the size in bytes
+    uint32_t size = 0;       // low 32 bits of the size in bytes
     UTL::DateTime modified;  // local time
 };
 

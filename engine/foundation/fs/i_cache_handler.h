@@ -17,5 +17,6 @@ public:
     [[nodiscard]] virtual bool WriteUnsignedValue(const UNI::String& key, unsigned value) = 0;
     virtual bool ReadUnsignedValue(const UNI::String& key, unsigned& out) = 0;
     virtual bool ReadStringValue(const UNI::String& key, UNI::String& out) = 0;
-    [[nodiscard]] virtual bool WriteStringValue(const UNI::String& key, const UNI::String& value) = 0;
+    [[nodiscard]] virtual bool WriteStringValue(const UNI::String& key,
+                                                const UNI::String& value) = 0;
 };

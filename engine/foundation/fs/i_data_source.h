@@ -13,7 +13,8 @@ public:
     virtual bool Read(const UNI::String& name, UNI::String& text) const = 0;
     virtual bool Read(const UNI::String& name, unsigned char** data, unsigned long& size) const = 0;
     virtual bool Write(const UNI::String& name, const UNI::String& text) const = 0;
-    virtual bool Write(const UNI::String& name, const unsigned char* data, unsigned long size) const = 0;
+    virtual bool Write(const UNI::String& name, const unsigned char* data,
+                       unsigned long size) const = 0;
     // `source` and `path` are whole paths, not names inside the store.
     virtual bool Move(const UNI::String& source, UNI::String& newPath) const = 0;
     virtual bool Delete(const UNI::String& path) const = 0;

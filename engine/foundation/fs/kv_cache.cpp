@@ -20,20 +20,15 @@
 
 namespace {
 
-std::string Bytes(const UNI::String& text)
-{
-    return std::string(text.cString(), text.size());
-}
+std::string Bytes(const UNI::String& text) { return std::string(text.cString(), text.size()); }
 
-bool IsBlank(const std::string& text)
-{
+bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 // Comments are accepted and dropped; everything else as the reader's
 // defaults have it.
-bool ParseJson(const std::string& text, Json::Value& root)
-{
+bool ParseJson(const std::string& text, Json::Value& root) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -49,8 +44,7 @@ bool ParseJson(const std::string& text, Json::Value& root)
 // order of their keys, then a newline. Bytes above 0x7F are written as they
 // are: escaping them would turn a byte that is not valid UTF-8 into U+FFFD
 // and so change a key or text that the file only passes through.
-std::string CompactText(const Json::Value& root)
-{
+std::string CompactText(const Json::Value& root) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["commentStyle"] = "None";
@@ -58,13 +52,11 @@ std::string CompactText(const Json::Value& root)
     return Json::writeString(builder, root) + "\n";
 }
 
-
 }  // namespace
 
 ConcreteCacheHandler::ConcreteCacheHandler(const UNI::String& path) : m_path(path) {}
 
-ConcreteCacheHandler::ReadOutcome ConcreteCacheHandler::Load(Json::Value& root) const
-{
+ConcreteCacheHandler::ReadOutcome ConcreteCacheHandler::Load(Json::Value& root) const {
     using Velmarsh::FileSystem::FileStatus;
     const FileStatus status = Velmarsh::FileSystem::FileUtil::getFileAttributes(m_path);
     if ((status.flags & FileStatus::Exists) == 0) return ReadOutcome::Missing;
@@ -85,64 +77,56 @@ ConcreteCacheHandler::ReadOutcome ConcreteCacheHandler::Load(Json::Value& root) 
     return ParseJson(bytes, root) ? ReadOutcome::Parsed : ReadOutcome::Corrupt;
 }
 
-bool ConcreteCacheHandler::ReadFile(Json::Value& root) const
-{
+bool ConcreteCacheHandler::ReadFile(Json::Value& root) const {
     return Load(root) == ReadOutcome::Parsed;
 }
 
-bool ConcreteCacheHandler::WriteFile(Json::Value& root) const
-{
+bool ConcreteCacheHandler::WriteFile(Json::Value& root) const {
     const std::string path = Bytes(m_path);
     // Once per handler: every killed writer would otherwise leave one more.
     if (!m_swept.exchange(true)) host::RemoveStaleTemporaries(path);
     return host::ReplaceFileAtomically(path, CompactText(root));
 }
 
-bool ConcreteCacheHandler::Update(const UNI::String& key, const Json::Value& value)
-{
+bool ConcreteCacheHandler::Update(const UNI::String& key, const Json::Value& value) {
     Json::Value root;
     switch (Load(root)) {
-    case ReadOutcome::Parsed:
-        // A root that is no object holds no keys to keep.
-        if (!root.isObject()) root = Json::Value(Json::objectValue);
-        break;
-    case ReadOutcome::Missing:
-    case ReadOutcome::Empty:
-        root = Json::Value(Json::objectValue);
-        break;
-    case ReadOutcome::Unreadable:
-    case ReadOutcome::Corrupt:
-        // Rewriting now would drop whatever the file holds.
-        return false;
+        case ReadOutcome::Parsed:
+            // A root that is no object holds no keys to keep.
+            if (!root.isObject()) root = Json::Value(Json::objectValue);
+            break;
+        case ReadOutcome::Missing:
+        case ReadOutcome::Empty:
+            root = Json::Value(Json::objectValue);
+            break;
+        case ReadOutcome::Unreadable:
+        case ReadOutcome::Corrupt:
+            // Rewriting now would drop whatever the file holds.
+            return false;
     }
     root[Bytes(key)] = value;
     return WriteFile(root);
 }
 
-const Json::Value* ConcreteCacheHandler::Find(const UNI::String& key, Json::Value& root) const
-{
+const Json::Value* ConcreteCacheHandler::Find(const UNI::String& key, Json::Value& root) const {
     if (!ReadFile(root) || !root.isObject()) return nullptr;
     const std::string name = Bytes(key);
     return root.find(name.data(), name.data() + name.size());
 }
 
-bool ConcreteCacheHandler::WriteIntValue(const UNI::String& key, int value)
-{
+bool ConcreteCacheHandler::WriteIntValue(const UNI::String& key, int value) {
     return Update(key, Json::Value(value));
 }
 
-bool ConcreteCacheHandler::WriteUnsignedValue(const UNI::String& key, unsigned value)
-{
+bool ConcreteCacheHandler::WriteUnsignedValue(const UNI::String& key, unsigned value) {
     return Update(key, Json::Value(value));
 }
 
-bool ConcreteCacheHandler::WriteStringValue(const UNI::String& key, const UNI::String& value)
-{
+bool ConcreteCacheHandler::WriteStringValue(const UNI::String& key, const UNI::String& value) {
     return Update(key, Json::Value(Bytes(value)));
 }
 
-bool ConcreteCacheHandler::ReadIntValue(const UNI::String& key, int& out)
-{
+bool ConcreteCacheHandler::ReadIntValue(const UNI::String& key, int& out) {
     Json::Value root;
     const Json::Value* member = Find(key, root);
     if (member == nullptr || !member->isInt()) return false;
@@ -150,8 +134,7 @@ bool ConcreteCacheHandler::ReadIntValue(const UNI::String& key, int& out)
     return true;
 }
 
-bool ConcreteCacheHandler::ReadUnsignedValue(const UNI::String& key, unsigned& out)
-{
+bool ConcreteCacheHandler::ReadUnsignedValue(const UNI::String& key, unsigned& out) {
     Json::Value root;
     const Json::Value* member = Find(key, root);
     if (member == nullptr || !member->isUInt()) return false;
@@ -159,8 +142,7 @@ bool ConcreteCacheHandler::ReadUnsignedValue(const UNI::String& key, unsigned& o
     return true;
 }
 
-bool ConcreteCacheHandler::ReadStringValue(const UNI::String& key, UNI::String& out)
-{
+bool ConcreteCacheHandler::ReadStringValue(const UNI::String& key, UNI::String& out) {
     Json::Value root;
     const Json::Value* member = Find(key, root);
     if (member == nullptr || !member->isString()) return false;

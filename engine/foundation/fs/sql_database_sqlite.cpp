@@ -15,8 +15,7 @@ constexpr const char* kSchemaSavepoint = "SAVEPOINT orv_create_schema";
 constexpr const char* kSchemaRelease = "RELEASE orv_create_schema";
 constexpr const char* kSchemaRollback = "ROLLBACK TO orv_create_schema";
 
-bool HasZeroByte(const UNI::String& text)
-{
+bool HasZeroByte(const UNI::String& text) {
     return std::memchr(text.cString(), '\0', text.size()) != nullptr;
 }
 
@@ -24,14 +23,12 @@ bool HasZeroByte(const UNI::String& text)
 
 // --- SQLiteImpl -----------------------------------------------------------
 
-SQLiteImpl::~SQLiteImpl()
-{
+SQLiteImpl::~SQLiteImpl() {
     // close_v2 defers the close until the last statement is finalised.
     if (m_connection != nullptr) sqlite3_close_v2(m_connection);
 }
 
-bool SQLiteImpl::Open(const UNI::String& path)
-{
+bool SQLiteImpl::Open(const UNI::String& path) {
     if (m_connection != nullptr) {
         sqlite3_close_v2(m_connection);
         m_connection = nullptr;
@@ -39,8 +36,8 @@ bool SQLiteImpl::Open(const UNI::String& path)
     // A zero byte would silently cut the path short.
     if (HasZeroByte(path)) return false;
     sqlite3* connection = nullptr;
-    const int result =
-        sqlite3_open_v2(path.cString(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int result = sqlite3_open_v2(path.cString(), &connection,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result != SQLITE_OK) {
         // SQLite hands back a handle even on failure; it must be closed.
         sqlite3_close(connection);
@@ -50,14 +47,12 @@ bool SQLiteImpl::Open(const UNI::String& path)
     return true;
 }
 
-int SQLiteImpl::Exec(const char* sql)
-{
+int SQLiteImpl::Exec(const char* sql) {
     if (m_connection == nullptr) return SQLITE_MISUSE;
     return sqlite3_exec(m_connection, sql, nullptr, nullptr, nullptr);
 }
 
-bool SQLiteImpl::CreateSchema(const UNI::String& sql)
-{
+bool SQLiteImpl::CreateSchema(const UNI::String& sql) {
     if (Exec(kSchemaSavepoint) != SQLITE_OK) return false;
     if (Exec(sql.cString()) == SQLITE_OK && Exec(kSchemaRelease) == SQLITE_OK) return true;
     // Some failures already rolled the transaction back; then these find no
@@ -67,52 +62,33 @@ bool SQLiteImpl::CreateSchema(const UNI::String& sql)
     return false;
 }
 
-int SQLiteImpl::BeginTransaction()
-{
-    return Exec("BEGIN TRANSACTION");
-}
+int SQLiteImpl::BeginTransaction() { return Exec("BEGIN TRANSACTION"); }
 
-int SQLiteImpl::EndTransaction()
-{
-    return Exec("COMMIT");
-}
+int SQLiteImpl::EndTransaction() { return Exec("COMMIT"); }
 
-bool SQLiteImpl::EnableForeignKeyConstraints()
-{
+bool SQLiteImpl::EnableForeignKeyConstraints() {
     return Exec("PRAGMA foreign_keys = ON") == SQLITE_OK;
 }
 
-bool SQLiteImpl::Execute(const UNI::String& sql)
-{
-    return Exec(sql.cString()) == SQLITE_OK;
-}
+bool SQLiteImpl::Execute(const UNI::String& sql) { return Exec(sql.cString()) == SQLITE_OK; }
 
-int SQLiteImpl::Changes()
-{
-    return m_connection != nullptr ? sqlite3_changes(m_connection) : 0;
-}
+int SQLiteImpl::Changes() { return m_connection != nullptr ? sqlite3_changes(m_connection) : 0; }
 
-int SQLiteImpl::Close()
-{
+int SQLiteImpl::Close() {
     const int result = sqlite3_close(m_connection);
     if (result == SQLITE_OK) m_connection = nullptr;
     return result;
 }
 
-std::unique_ptr<IRDbms::Stmt_t> SQLiteImpl::CreateStmt()
-{
+std::unique_ptr<IRDbms::Stmt_t> SQLiteImpl::CreateStmt() {
     return std::make_unique<SQLiteStmt_t>(m_connection);
 }
 
 // --- SQLiteImpl::SQLiteStmt_t ---------------------------------------------
 
-SQLiteImpl::SQLiteStmt_t::~SQLiteStmt_t()
-{
-    sqlite3_finalize(m_statement);
-}
+SQLiteImpl::SQLiteStmt_t::~SQLiteStmt_t() { sqlite3_finalize(m_statement); }
 
-int SQLiteImpl::SQLiteStmt_t::Prepare(const UNI::String& sql)
-{
+int SQLiteImpl::SQLiteStmt_t::Prepare(const UNI::String& sql) {
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
     m_hasRow = false;
@@ -120,8 +96,7 @@ int SQLiteImpl::SQLiteStmt_t::Prepare(const UNI::String& sql)
     return sqlite3_prepare_v2(m_connection, sql.cString(), -1, &m_statement, nullptr);
 }
 
-IRDbms::StepResult SQLiteImpl::SQLiteStmt_t::Execute()
-{
+IRDbms::StepResult SQLiteImpl::SQLiteStmt_t::Execute() {
     if (m_statement == nullptr) {
         m_hasRow = false;
         return StepResult(SQLITE_MISUSE);
@@ -131,37 +106,32 @@ IRDbms::StepResult SQLiteImpl::SQLiteStmt_t::Execute()
     return StepResult(result);
 }
 
-int SQLiteImpl::SQLiteStmt_t::Reset()
-{
+int SQLiteImpl::SQLiteStmt_t::Reset() {
     m_hasRow = false;
     return sqlite3_reset(m_statement);
 }
 
-int SQLiteImpl::SQLiteStmt_t::BindInteger(long long value, unsigned long index)
-{
+int SQLiteImpl::SQLiteStmt_t::BindInteger(long long value, unsigned long index) {
     if (m_statement == nullptr) return SQLITE_MISUSE;
     if (index > INT_MAX) return SQLITE_RANGE;
     return sqlite3_bind_int64(m_statement, static_cast<int>(index), value);
 }
 
-int SQLiteImpl::SQLiteStmt_t::BindText(UNI::String text, unsigned long index)
-{
+int SQLiteImpl::SQLiteStmt_t::BindText(UNI::String text, unsigned long index) {
     if (m_statement == nullptr) return SQLITE_MISUSE;
     if (index > INT_MAX) return SQLITE_RANGE;
     if (text.size() > INT_MAX) return SQLITE_TOOBIG;
-    return sqlite3_bind_text(m_statement, static_cast<int>(index), text.cString(), static_cast<int>(text.size()),
-                             SQLITE_TRANSIENT);
+    return sqlite3_bind_text(m_statement, static_cast<int>(index), text.cString(),
+                             static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-int SQLiteImpl::SQLiteStmt_t::CheckColumn(unsigned long index) const
-{
+int SQLiteImpl::SQLiteStmt_t::CheckColumn(unsigned long index) const {
     if (m_statement == nullptr || !m_hasRow) return SQLITE_MISUSE;
     if (index >= static_cast<unsigned long>(sqlite3_column_count(m_statement))) return SQLITE_RANGE;
     return SQLITE_OK;
 }
 
-UNI::String SQLiteImpl::SQLiteStmt_t::GetColumnText(int& error, unsigned long index)
-{
+UNI::String SQLiteImpl::SQLiteStmt_t::GetColumnText(int& error, unsigned long index) {
     error = CheckColumn(index);
     if (error != SQLITE_OK) return UNI::String();
     const int column = static_cast<int>(index);
@@ -174,8 +144,7 @@ UNI::String SQLiteImpl::SQLiteStmt_t::GetColumnText(int& error, unsigned long in
     return UNI::String(text, static_cast<uint64_t>(bytes));
 }
 
-long long SQLiteImpl::SQLiteStmt_t::GetColumnInt(int& error, unsigned long index)
-{
+long long SQLiteImpl::SQLiteStmt_t::GetColumnInt(int& error, unsigned long index) {
     error = CheckColumn(index);
     if (error != SQLITE_OK) return 0;
     const int column = static_cast<int>(index);
@@ -186,9 +155,6 @@ long long SQLiteImpl::SQLiteStmt_t::GetColumnInt(int& error, unsigned long index
 
 // --- SQLiteImplFactory ----------------------------------------------------
 
-std::unique_ptr<IRDbms> SQLiteImplFactory::Create()
-{
-    return std::make_unique<SQLiteImpl>();
-}
+std::unique_ptr<IRDbms> SQLiteImplFactory::Create() { return std::make_unique<SQLiteImpl>(); }
 
 }  // namespace Orvane

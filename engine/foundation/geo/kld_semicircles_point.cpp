@@ -27,7 +27,9 @@ void SemiCirclesPoint::FromDegree(double lat, double lon) {
 
 double SemiCirclesPoint::SemiCirclesToDegree(int value) { return value * kDegPerSemicircle; }
 
-int SemiCirclesPoint::SemiCirclesFromDegree(double degrees) { return mth_saturate_i32(degrees / kDegPerSemicircle); }
+int SemiCirclesPoint::SemiCirclesFromDegree(double degrees) {
+    return mth_saturate_i32(degrees / kDegPerSemicircle);
+}
 
 bool SemiCirclesPoint::ToMM(double& x, double& y) const {
     Orvane::OrvGeoPoint point(0.0, 0.0);

@@ -15,7 +15,8 @@ public:
     static OrvGeoPoint ToOrvGeoPoint(const Velmarsh::Razurarez::Semicircles::Point& point);
     static Velmarsh::Razurarez::Semicircles::Point ToSemicirclesPoint(const OrvGeoPoint& point);
     // The box's centre is left unset, as its own constructors leave it.
-    static Velmarsh::Razurarez::Semicircles::BoundingBox ToSemicirclesBoundingBox(const OrvGeoRect& rect);
+    static Velmarsh::Razurarez::Semicircles::BoundingBox ToSemicirclesBoundingBox(
+        const OrvGeoRect& rect);
     // All zeros when a corner's northing is outside the valid band.
     static OrvGeoRect ToOrvGeoRect(const Velmarsh::Razurarez::Semicircles::BoundingBox& box);
     // Rounded half away from zero; +180 saturates at INT32_MAX.

@@ -20,11 +20,12 @@ int64_t WholeDifference(double a, double b) {
 
 }  // namespace
 
-OrvGeoKey::OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, int32_t code, int64_t distance,
-                     CompareType compareType)
+OrvGeoKey::OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, int32_t code,
+                     int64_t distance, CompareType compareType)
     : position(position), name(name), code(code), distance(distance), compareType(compareType) {}
 
-OrvGeoKey::OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, int32_t code, CompareType compareType)
+OrvGeoKey::OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, int32_t code,
+                     CompareType compareType)
     : OrvGeoKey(position, name, code, 0, compareType) {}
 
 OrvGeoKey::OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, CompareType compareType)
@@ -51,7 +52,8 @@ bool OrvGeoKey::operator<(const OrvGeoKey& other) const {
             return false;
         }
     }
-    return position.x < other.position.x || (position.x == other.position.x && position.y < other.position.y);
+    return position.x < other.position.x ||
+           (position.x == other.position.x && position.y < other.position.y);
 }
 
 }  // namespace Orvane

@@ -18,7 +18,8 @@ public:
 
     OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, int32_t code, int64_t distance,
               CompareType compareType);
-    OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, int32_t code, CompareType compareType);
+    OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, int32_t code,
+              CompareType compareType);
     OrvGeoKey(const OrvGeoPoint& position, const UNI::String& name, CompareType compareType);
     OrvGeoKey(const OrvGeoPoint& position, CompareType compareType);
 

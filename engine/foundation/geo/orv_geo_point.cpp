@@ -74,7 +74,8 @@ std::string DegreesText(double v, char positive, char negative) {
 // Whole degrees, then minutes and the hemisphere letter; false when the
 // text does not have that shape.
 bool ParseDegrees(const UNI::String& text, char negative, double& value) {
-    const std::vector<std::string> pieces = SplitAny(text.toUtf8(), Latin1ToUtf8(kDegreeSymbol.toUtf8()));
+    const std::vector<std::string> pieces =
+        SplitAny(text.toUtf8(), Latin1ToUtf8(kDegreeSymbol.toUtf8()));
     if (pieces.size() != 2) {
         return false;
     }
@@ -107,7 +108,8 @@ bool Course(const OrvGeoPoint& from, const OrvGeoPoint& other, double& course) {
     }
     if (std::fabs(dx) > NavMath::kHalfWorldM) {
         // The shorter way runs across the 180th meridian.
-        const double ox = other.x > from.x ? other.x - NavMath::kWorldM : other.x + NavMath::kWorldM;
+        const double ox =
+            other.x > from.x ? other.x - NavMath::kWorldM : other.x + NavMath::kWorldM;
         dx = ox - from.x;
     }
     if (std::fabs(dy) < kCoincidentEps) {
@@ -198,7 +200,8 @@ void OrvGeoPoint::FromPolylineEncoder(const UNI::String& text) {
     } catch (const std::out_of_range&) {
         return;  // a malformed text leaves the point as it was
     }
-    if (points.empty() || !std::isfinite(points.front().first) || !std::isfinite(points.front().second)) {
+    if (points.empty() || !std::isfinite(points.front().first) ||
+        !std::isfinite(points.front().second)) {
         return;
     }
     FromLatLon(points.front().first, points.front().second);
@@ -270,7 +273,9 @@ bool OrvGeoPoint::AreValidCoords(double x, double y, bool checkX) {
     return !checkX || (x >= -sCMM && x <= sCMM);
 }
 
-float OrvGeoPoint::ConvertNMToTrueMeters(float nm) { return static_cast<float>(nm * NavMath::kKmPerNm * 1000.0); }
+float OrvGeoPoint::ConvertNMToTrueMeters(float nm) {
+    return static_cast<float>(nm * NavMath::kKmPerNm * 1000.0);
+}
 
 bool OrvGeoPoint::IsInsidePolygon(const std::vector<OrvGeoPoint>& polygon) const {
     const size_t n = polygon.size();
@@ -279,7 +284,8 @@ bool OrvGeoPoint::IsInsidePolygon(const std::vector<OrvGeoPoint>& polygon) const
     }
     size_t crossings = 0;
     auto edge = [&](const OrvGeoPoint& p1, const OrvGeoPoint& p2) {
-        if (y > std::min(p1.y, p2.y) && y <= std::max(p1.y, p2.y) && x <= std::max(p1.x, p2.x) && p1.y != p2.y) {
+        if (y > std::min(p1.y, p2.y) && y <= std::max(p1.y, p2.y) && x <= std::max(p1.x, p2.x) &&
+            p1.y != p2.y) {
             if (p1.x == p2.x || x <= p1.x + (y - p1.y) * (p2.x - p1.x) / (p2.y - p1.y)) {
                 ++crossings;
             }
@@ -294,7 +300,8 @@ bool OrvGeoPoint::IsInsidePolygon(const std::vector<OrvGeoPoint>& polygon) const
     return (crossings % 2) == 1;
 }
 
-bool OrvGeoPoint::ToProjectionOnLineSegment(const OrvGeoPoint& a, const OrvGeoPoint& b, OrvGeoPoint& foot) const {
+bool OrvGeoPoint::ToProjectionOnLineSegment(const OrvGeoPoint& a, const OrvGeoPoint& b,
+                                            OrvGeoPoint& foot) const {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     const double t = (x - a.x) * dx + (y - a.y) * dy;

@@ -64,7 +64,8 @@ public:
     bool IsInsidePolygon(const std::vector<OrvGeoPoint>& polygon) const;
     // Foot of the perpendicular from this point onto segment a-b; false when
     // it falls outside the segment.
-    bool ToProjectionOnLineSegment(const OrvGeoPoint& a, const OrvGeoPoint& b, OrvGeoPoint& foot) const;
+    bool ToProjectionOnLineSegment(const OrvGeoPoint& a, const OrvGeoPoint& b,
+                                   OrvGeoPoint& foot) const;
 
     bool operator==(const OrvGeoPoint& o) const { return x == o.x && y == o.y; }
     bool operator!=(const OrvGeoPoint& o) const { return !(*this == o); }

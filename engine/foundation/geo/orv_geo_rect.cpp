@@ -49,7 +49,8 @@ bool Inside(double x, double y, double x0, double y0, double x1, double y1) {
 }
 
 // Whether the segment meets one of the four edges, bottom, right, top, left.
-bool MeetsEdges(const OrvGeoPoint& p1, const OrvGeoPoint& p2, double x0, double y0, double x1, double y1) {
+bool MeetsEdges(const OrvGeoPoint& p1, const OrvGeoPoint& p2, double x0, double y0, double x1,
+                double y1) {
     const OrvGeoPoint ll(x0, y0);
     const OrvGeoPoint lr(x1, y0);
     const OrvGeoPoint ur(x1, y1);
@@ -64,10 +65,13 @@ bool MeetsEdges(const OrvGeoPoint& p1, const OrvGeoPoint& p2, double x0, double 
 
 OrvGeoRect::OrvGeoRect(const OrvGeoPoint& ll, const OrvGeoPoint& ur) { Set(ll, ur); }
 
-OrvGeoRect::OrvGeoRect(double xmin, double ymin, double xmax, double ymax) { Set(xmin, ymin, xmax, ymax); }
+OrvGeoRect::OrvGeoRect(double xmin, double ymin, double xmax, double ymax) {
+    Set(xmin, ymin, xmax, ymax);
+}
 
 bool OrvGeoRect::Set(const OrvGeoPoint& ll, const OrvGeoPoint& ur) {
-    if (!OrvGeoPoint::AreValidCoords(ll.x, ll.y, false) || !OrvGeoPoint::AreValidCoords(ur.x, ur.y, false)) {
+    if (!OrvGeoPoint::AreValidCoords(ll.x, ll.y, false) ||
+        !OrvGeoPoint::AreValidCoords(ur.x, ur.y, false)) {
         return false;
     }
     lowerLeft = ll;
@@ -110,7 +114,9 @@ bool OrvGeoRect::Intersect(const OrvGeoPoint& ll, const OrvGeoPoint& ur) const {
     return Intersect(ll.x, ll.y, ur.x, ur.y);
 }
 
-bool OrvGeoRect::Intersect(const OrvGeoRect& other) const { return Intersect(other.lowerLeft, other.upperRight); }
+bool OrvGeoRect::Intersect(const OrvGeoRect& other) const {
+    return Intersect(other.lowerLeft, other.upperRight);
+}
 
 bool OrvGeoRect::Intersect_Private(const OrvGeoRect& other) const {
     const Span o = XSpan(other);
@@ -135,8 +141,9 @@ bool OrvGeoRect::Intersect(const OrvGeoRect& first, const OrvGeoRect& second) {
     return true;
 }
 
-bool OrvGeoRect::LineIntersectsLine(const OrvGeoPoint& a1, const OrvGeoPoint& a2, const OrvGeoPoint& b1,
-                                    const OrvGeoPoint& b2, OrvGeoPoint* crossing) {
+bool OrvGeoRect::LineIntersectsLine(const OrvGeoPoint& a1, const OrvGeoPoint& a2,
+                                    const OrvGeoPoint& b1, const OrvGeoPoint& b2,
+                                    OrvGeoPoint* crossing) {
     const double dx = a2.x - a1.x;
     const double dy = a2.y - a1.y;
     const double ex = b2.x - b1.x;
@@ -163,7 +170,8 @@ bool OrvGeoRect::IntersectLine(const OrvGeoPoint& p1, const OrvGeoPoint& p2) con
     double y1 = upperRight.y;
     // Each box replacement only when both new corners are valid.
     auto replace = [&](double nx0, double nx1) {
-        if (OrvGeoPoint::AreValidCoords(nx0, y0, false) && OrvGeoPoint::AreValidCoords(nx1, y1, false)) {
+        if (OrvGeoPoint::AreValidCoords(nx0, y0, false) &&
+            OrvGeoPoint::AreValidCoords(nx1, y1, false)) {
             x0 = nx0;
             x1 = nx1;
         }
@@ -226,7 +234,8 @@ int32_t OrvGeoRect::IntersectPolygon(const std::vector<OrvGeoPoint>& polygon) co
     if (lowerLeft.IsInsidePolygon(polygon)) {
         return kOrvGeoInside;
     }
-    const OrvGeoPoint moved(lowerLeft.x >= 0.0 ? lowerLeft.x - kWorldMd : lowerLeft.x + kWorldMd, lowerLeft.y);
+    const OrvGeoPoint moved(lowerLeft.x >= 0.0 ? lowerLeft.x - kWorldMd : lowerLeft.x + kWorldMd,
+                            lowerLeft.y);
     return moved.IsInsidePolygon(polygon) ? kOrvGeoInside : kOrvGeoDisjoint;
 }
 

@@ -47,14 +47,17 @@ public:
     bool Intersect(const OrvGeoRect& first, const OrvGeoRect& second);
 
     bool IntersectLine(const OrvGeoPoint& p1, const OrvGeoPoint& p2) const;
-    static bool LineIntersectsLine(const OrvGeoPoint& a1, const OrvGeoPoint& a2, const OrvGeoPoint& b1,
-                                   const OrvGeoPoint& b2, OrvGeoPoint* crossing);
+    static bool LineIntersectsLine(const OrvGeoPoint& a1, const OrvGeoPoint& a2,
+                                   const OrvGeoPoint& b1, const OrvGeoPoint& b2,
+                                   OrvGeoPoint* crossing);
     // An OrvGeoIntersectionType value.
     int32_t IntersectPolygon(const std::vector<OrvGeoPoint>& polygon) const;
 
     bool IsNull() const { return lowerLeft == upperRight; }
 
-    bool operator==(const OrvGeoRect& o) const { return lowerLeft == o.lowerLeft && upperRight == o.upperRight; }
+    bool operator==(const OrvGeoRect& o) const {
+        return lowerLeft == o.lowerLeft && upperRight == o.upperRight;
+    }
     bool operator!=(const OrvGeoRect& o) const { return !(*this == o); }
     bool operator<(const OrvGeoRect& o) const {
         return lowerLeft < o.lowerLeft || (lowerLeft == o.lowerLeft && upperRight < o.upperRight);

@@ -32,7 +32,8 @@ float OrvGeoUtility::ConvertDistance(float value, DistanceUnit from, DistanceUni
             return to == DistanceUnit::Kilometers ? Mul(nm, NavMath::kKmPerNm) : nm;
         }
         default:
-            return to == DistanceUnit::StatuteMiles ? Mul(value, NavMath::kMiPerNm) : Mul(value, NavMath::kKmPerNm);
+            return to == DistanceUnit::StatuteMiles ? Mul(value, NavMath::kMiPerNm)
+                                                    : Mul(value, NavMath::kKmPerNm);
     }
 }
 
@@ -42,8 +43,9 @@ float OrvGeoUtility::ConvertSpeed(float value, SpeedUnit from, SpeedUnit to) {
     }
     switch (from) {
         case SpeedUnit::MilesPerHour:
-            return ConvertDistance(value, DistanceUnit::StatuteMiles,
-                                   to == SpeedUnit::Knots ? DistanceUnit::NauticalMiles : DistanceUnit::Kilometers);
+            return ConvertDistance(
+                value, DistanceUnit::StatuteMiles,
+                to == SpeedUnit::Knots ? DistanceUnit::NauticalMiles : DistanceUnit::Kilometers);
         case SpeedUnit::KilometersPerHour:
             return ConvertDistance(value, DistanceUnit::Kilometers,
                                    to == SpeedUnit::MilesPerHour ? DistanceUnit::StatuteMiles
@@ -70,7 +72,8 @@ float OrvGeoUtility::ConvertDepth(float value, DepthUnit from, DepthUnit to) {
             return to == DepthUnit::Feet ? Mul(m, NavMath::kFtPerM) : m;
         }
         default:
-            return to == DepthUnit::Feet ? Mul(value, NavMath::kFtPerM) : Mul(value, NavMath::kFaPerM);
+            return to == DepthUnit::Feet ? Mul(value, NavMath::kFtPerM)
+                                         : Mul(value, NavMath::kFaPerM);
     }
 }
 
@@ -141,9 +144,13 @@ UNI::String OrvGeoUtility::GetDistanceUnitString(DistanceUnit unit) {
 UNI::String OrvGeoUtility::GetTemperatureUnitString(TemperatureUnit unit) {
     switch (unit) {
         case TemperatureUnit::Fahrenheit:
-            return UNI::String("\xC2\xB0" "F");
+            return UNI::String(
+                "\xC2\xB0"
+                "F");
         case TemperatureUnit::Celsius:
-            return UNI::String("\xC2\xB0" "C");
+            return UNI::String(
+                "\xC2\xB0"
+                "C");
     }
     return UNI::String();
 }

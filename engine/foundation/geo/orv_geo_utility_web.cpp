@@ -8,8 +8,8 @@
 namespace Orvane {
 
 bool OrvGeoUtility::WebMercator2Geographic(const OrvGeoPoint& p, double& lat, double& lon) {
-    return Velmarsh::GeoUtility::WebMercator::WebMercator2Geographic(mth_saturate_i32(p.y), mth_saturate_i32(p.x),
-                                                                     lat, lon);
+    return Velmarsh::GeoUtility::WebMercator::WebMercator2Geographic(
+        mth_saturate_i32(p.y), mth_saturate_i32(p.x), lat, lon);
 }
 
 bool OrvGeoUtility::Geographic2WebMercator(double lat, double lon, OrvGeoPoint& p) {

@@ -39,10 +39,11 @@ void OrvGPSLocation::timeStampToString(UNI::String& text) const {
     unsigned int second = 0;
     timeStamp.GetDate(day, month, year);
     timeStamp.GetTimeOfDay(hour, minute, second);
-    const unsigned int millisecond = static_cast<unsigned int>(timeStamp.GetMilliSecsFromMidnight()) % 1000u;
+    const unsigned int millisecond =
+        static_cast<unsigned int>(timeStamp.GetMilliSecsFromMidnight()) % 1000u;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", year, month, day, hour, minute,
-                  second, millisecond);
+    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", year, month, day,
+                  hour, minute, second, millisecond);
     text = buffer;
 }
 

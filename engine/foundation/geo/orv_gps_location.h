@@ -31,8 +31,8 @@ public:
     double latitude = kInvalidCoord;   // degrees
     double longitude = kInvalidCoord;  // degrees
     double altitude = 0.0;
-    double bearing = -1.0;  // course over ground, degrees 0..360
-    float speed = -1.0f;    // speed over ground
+    double bearing = -1.0;   // course over ground, degrees 0..360
+    float speed = -1.0f;     // speed over ground
     double accuracy = -1.0;  // horizontal
     double verticalAccuracy = -1.0;
     Velmarsh::UTL::DateTime timeStamp;  // UTC

@@ -11,7 +11,9 @@ namespace Orvane::NavMath {
 
 namespace {
 
-const QZ_GeoPoint* Geo(const double degrees[2]) { return reinterpret_cast<const QZ_GeoPoint*>(degrees); }
+const QZ_GeoPoint* Geo(const double degrees[2]) {
+    return reinterpret_cast<const QZ_GeoPoint*>(degrees);
+}
 QZ_GeoPoint* Geo(double degrees[2]) { return reinterpret_cast<QZ_GeoPoint*>(degrees); }
 QZ_MeterPoint Metres(const int32_t p[2]) { return QZ_MeterPoint{p[0], p[1]}; }
 
@@ -26,7 +28,9 @@ uint32_t DegrToMeter(const double degrees[2], double* x, double* y) {
     return qz_DegrToMeterDouble(Geo(degrees), x, y);
 }
 
-uint32_t MeterToDegr(double degrees[2], double x, double y) { return qz_MeterToDegrDouble(Geo(degrees), x, y); }
+uint32_t MeterToDegr(double degrees[2], double x, double y) {
+    return qz_MeterToDegrDouble(Geo(degrees), x, y);
+}
 
 uint32_t CalcDistance(const double from[2], const double to[2], float* nm, double course) {
     return qz_CalcDistance(Geo(from), Geo(to), nm, course);
@@ -49,6 +53,8 @@ uint32_t MiddleMMPosition(const int32_t a[2], const int32_t b[2], int32_t middle
     return status;
 }
 
-uint32_t DistCorrection(float* factor, double latitude) { return qz_DistCorrection(factor, latitude); }
+uint32_t DistCorrection(float* factor, double latitude) {
+    return qz_DistCorrection(factor, latitude);
+}
 
 }  // namespace Orvane::NavMath

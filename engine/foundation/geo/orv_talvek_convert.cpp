@@ -31,7 +31,8 @@ Velmarsh::UTL::DateTime DateTime(const ut_datetime_tag& in) {
 Velmarsh::UTL::DateTime DateTime(const gp_date_tag& date, const gp_time_tag& time) {
     Velmarsh::UTL::DateTime result;
     result.SetDate(date.day, date.month, date.year + 2000u);
-    result.SetTimeOfDay(time.hour, static_cast<unsigned int>(time.minute), static_cast<unsigned int>(time.second));
+    result.SetTimeOfDay(time.hour, static_cast<unsigned int>(time.minute),
+                        static_cast<unsigned int>(time.second));
     return result;
 }
 

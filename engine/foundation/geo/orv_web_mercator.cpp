@@ -18,10 +18,13 @@ int WebMercator::lon2tilex(double lon, int zoom) {
 }
 
 int WebMercator::lat2tiley(double lat, int zoom) {
-    return mth_saturate_i32(std::floor(std::ldexp(1.0, zoom) * (1.0 - std::asinh(std::tan(lat * kPi / 180.0)) / kPi) * 0.5));
+    return mth_saturate_i32(std::floor(
+        std::ldexp(1.0, zoom) * (1.0 - std::asinh(std::tan(lat * kPi / 180.0)) / kPi) * 0.5));
 }
 
-double WebMercator::tilex2long(int x, int zoom) { return x / std::ldexp(1.0, zoom) * 360.0 - 180.0; }
+double WebMercator::tilex2long(int x, int zoom) {
+    return x / std::ldexp(1.0, zoom) * 360.0 - 180.0;
+}
 
 double WebMercator::tiley2lat(int y, int zoom) {
     const double n = kPi - 2.0 * kPi * y / std::ldexp(1.0, zoom);

@@ -24,20 +24,17 @@ constexpr int kUnitM = 4096;  // one easting/northing index step
 constexpr int kWrappedXMax = 796;
 constexpr int kNoZone = 16;
 
-UNI::String BaseName(const UNI::String& path)
-{
+UNI::String BaseName(const UNI::String& path) {
     return Velmarsh::FileSystem::Path(path).GetFileName();
 }
 
 // The zoom table entry of a zoom character, or null.
-const TopDownTileInfo* InfoOf(char zoomChar)
-{
+const TopDownTileInfo* InfoOf(char zoomChar) {
     if (zoomChar < '1' || zoomChar > '7') return nullptr;
     return &kTileInfo[zoomChar - '1'];
 }
 
-int HexDigit(char c)
-{
+int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -46,8 +43,7 @@ int HexDigit(char c)
 
 // A field of exactly `count` hexadecimal digits; any other byte in it
 // (a sign, blank or "0x" prefix included) makes the whole field 0.
-int HexField(const UNI::String& name, int from, int count)
-{
+int HexField(const UNI::String& name, int from, int count) {
     int value = 0;
     for (int i = from; i < from + count; ++i) {
         const int digit = HexDigit(name[static_cast<uint64_t>(i)]);
@@ -61,17 +57,16 @@ bool IsFarLongitudeZone(int zone) { return zone <= 3 || zone >= 12; }
 bool IsWestZone(int zone) { return zone < 8; }
 bool IsSouthZone(int zone) { return zone % 4 >= 2; }
 
-Orvane::OrvGeoPoint NoTilePoint()
-{
-    return Orvane::OrvGeoPoint(Orvane::OrvGeoPoint::sCMM + 1.0, Orvane::OrvGeoPoint::sMMLATMAX + 1.0);
+Orvane::OrvGeoPoint NoTilePoint() {
+    return Orvane::OrvGeoPoint(Orvane::OrvGeoPoint::sCMM + 1.0,
+                               Orvane::OrvGeoPoint::sMMLATMAX + 1.0);
 }
 
 bool IsNoTile(const Orvane::OrvGeoPoint& p) { return p.y > Orvane::OrvGeoPoint::sMMLATMAX; }
 
 }  // namespace
 
-int CheckZone(double lat, double lon)
-{
+int CheckZone(double lat, double lon) {
     int latBand = 0;
     if (lat > 45.0 && lat <= 90.0) {
         latBand = 0;
@@ -99,24 +94,21 @@ int CheckZone(double lat, double lon)
     return 4 * lonBand + latBand;
 }
 
-int TopDownTile::ZoomLevel(const UNI::String& path)
-{
+int TopDownTile::ZoomLevel(const UNI::String& path) {
     const UNI::String name = BaseName(path);
     if (name.size() != kNameLength) return -3;
     const TopDownTileInfo* info = InfoOf(name[kNameLength - 1]);
     return info != nullptr ? info->zoomLevel : -3;
 }
 
-int TopDownTile::Zone(const UNI::String& path)
-{
+int TopDownTile::Zone(const UNI::String& path) {
     const UNI::String name = BaseName(path);
     if (name.size() != kNameLength) return -1;
     const int zone = HexDigit(name[0]);
     return zone < 0 ? 0 : zone;
 }
 
-Orvane::OrvGeoPoint TopDownTile::Decode(const UNI::String& path, float& sizeFactor)
-{
+Orvane::OrvGeoPoint TopDownTile::Decode(const UNI::String& path, float& sizeFactor) {
     const UNI::String name = BaseName(path).toUpper();
     if (name.size() != kNameLength) return NoTilePoint();
     const TopDownTileInfo* info = InfoOf(name[kNameLength - 1]);
@@ -137,16 +129,14 @@ Orvane::OrvGeoPoint TopDownTile::Decode(const UNI::String& path, float& sizeFact
     return Orvane::OrvGeoPoint(sx, sy);
 }
 
-Orvane::OrvGeoRect TopDownTile::Extent(const UNI::String& path)
-{
+Orvane::OrvGeoRect TopDownTile::Extent(const UNI::String& path) {
     float sizeFactor = 1.0f;
     const Orvane::OrvGeoPoint origin = Decode(path, sizeFactor);
     const double edge = kUnitM * static_cast<double>(sizeFactor);
     return Orvane::OrvGeoRect(origin, Orvane::OrvGeoPoint(origin.x + edge, origin.y + edge));
 }
 
-UNI::String TopDownTile::Encode(const Orvane::OrvGeoPoint& point, int zoomIndex)
-{
+UNI::String TopDownTile::Encode(const Orvane::OrvGeoPoint& point, int zoomIndex) {
     if (zoomIndex < 1 || zoomIndex > 7) return UNI::String();
     // Truncation to int below needs x in range; y is bounded by the
     // projection's valid band.
@@ -173,19 +163,20 @@ UNI::String TopDownTile::Encode(const Orvane::OrvGeoPoint& point, int zoomIndex)
         ty += point.y >= 0.0 ? 6 : units - 6;
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%X%03X%03X%X", static_cast<unsigned>(zone), static_cast<unsigned>(tx % 4096),
-                  static_cast<unsigned>(ty), static_cast<unsigned>(zoomIndex));
+    std::snprintf(text, sizeof text, "%X%03X%03X%X", static_cast<unsigned>(zone),
+                  static_cast<unsigned>(tx % 4096), static_cast<unsigned>(ty),
+                  static_cast<unsigned>(zoomIndex));
     return UNI::String(text).toUpper();
 }
 
-std::set<UNI::String> TopDownTile::Select(const Orvane::OrvGeoRect& box)
-{
+std::set<UNI::String> TopDownTile::Select(const Orvane::OrvGeoRect& box) {
     std::set<UNI::String> names;
     const double xmin = box.lowerLeft.x;
     const double ymin = box.lowerLeft.y;
     const double xmax = box.upperRight.x;
     const double ymax = box.upperRight.y;
-    if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax)) {
+    if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) ||
+        !std::isfinite(ymax)) {
         return names;
     }
 

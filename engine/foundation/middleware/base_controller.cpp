@@ -10,9 +10,7 @@ using middleware_json::ScalarText;
 
 BaseController::BaseController(orv_bus::Detail::OrvEventBus* bus) : m_bus(bus) {}
 
-BaseController::~BaseController() {
-    removeAllListeners();
-}
+BaseController::~BaseController() { removeAllListeners(); }
 
 void BaseController::SendStatusMessage(UNI::String name, BaseNotification* notification) {
     const BaseNotification* message = notification;

@@ -44,8 +44,7 @@ public:
                                const std::string& defaultValue, std::string& result);
     // The member as a boolean, false when missing; true when the text parsed
     // and the member (if any) converts. Otherwise false, result untouched.
-    static bool GetBoolValueForKey(const std::string& json, const std::string& key,
-                                   bool& result);
+    static bool GetBoolValueForKey(const std::string& json, const std::string& key, bool& result);
     // Appends the text form of each element of an array member ("" for an
     // element without one). Always false.
     static bool GetValuesForKey(const std::string& json, const std::string& key,

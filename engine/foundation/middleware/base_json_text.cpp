@@ -46,13 +46,9 @@ bool ParseJsonText(const std::string& text, Json::Value& out) {
     return true;
 }
 
-std::string CompactJsonText(const Json::Value& value) {
-    return WriteJson(value, "");
-}
+std::string CompactJsonText(const Json::Value& value) { return WriteJson(value, ""); }
 
-std::string StyledJsonText(const Json::Value& value) {
-    return WriteJson(value, "   ");
-}
+std::string StyledJsonText(const Json::Value& value) { return WriteJson(value, "   "); }
 
 std::string ScalarText(const Json::Value& value) {
     return value.isConvertibleTo(Json::stringValue) ? value.asString() : std::string();

@@ -10,20 +10,16 @@
 namespace {
 
 // Names and texts keep every byte across the two string types.
-std::string ToStd(const UNI::String& text) {
-    return std::string(text.cString(), text.size());
-}
+std::string ToStd(const UNI::String& text) { return std::string(text.cString(), text.size()); }
 
-UNI::String ToUni(const std::string& text) {
-    return UNI::String(text.data(), text.size());
-}
+UNI::String ToUni(const std::string& text) { return UNI::String(text.data(), text.size()); }
 
 }  // namespace
 
 // ---- JsonNode --------------------------------------------------------------
 
 bool BaseNotification::JsonNode::NameOrder::operator()(const UNI::String& a,
-                                                      const UNI::String& b) const {
+                                                       const UNI::String& b) const {
     return std::string_view(a.cString(), a.size()) < std::string_view(b.cString(), b.size());
 }
 
@@ -127,8 +123,7 @@ bool BaseNotification::JsonNode::GetValueForKey(const UNI::String& key, bool& re
     return true;
 }
 
-bool BaseNotification::JsonNode::GetValueForKey(const UNI::String& key,
-                                                UNI::String& result) const {
+bool BaseNotification::JsonNode::GetValueForKey(const UNI::String& key, UNI::String& result) const {
     Json::Value member;
     if (!MemberJson(key, member) || !member.isConvertibleTo(Json::stringValue)) {
         return false;
@@ -139,17 +134,11 @@ bool BaseNotification::JsonNode::GetValueForKey(const UNI::String& key,
 
 // ---- BaseNotification ------------------------------------------------------
 
-UNI::String BaseNotification::ToJson() const {
-    return ToJsonPrivate();
-}
+UNI::String BaseNotification::ToJson() const { return ToJsonPrivate(); }
 
-void BaseNotification::FromJson(const UNI::String& text) {
-    FromJsonPrivate(text);
-}
+void BaseNotification::FromJson(const UNI::String& text) { FromJsonPrivate(text); }
 
-bool BaseNotification::ContainsKey(const UNI::String& key) const {
-    return ContainsKeyPrivate(key);
-}
+bool BaseNotification::ContainsKey(const UNI::String& key) const { return ContainsKeyPrivate(key); }
 
 bool BaseNotification::GetValueForKey(const UNI::String& key, double& result) const {
     return GetValueForKeyPrivate(key, result);
@@ -176,13 +165,9 @@ bool BaseNotification::GetValuesForKey(const UNI::String& key,
     return GetValuesForKeyPrivate(key, result);
 }
 
-UNI::String BaseNotification::ToJsonPrivate() const {
-    return ToUni(m_root.ToJson());
-}
+UNI::String BaseNotification::ToJsonPrivate() const { return ToUni(m_root.ToJson()); }
 
-void BaseNotification::FromJsonPrivate(const UNI::String& text) {
-    m_root.FromJson(ToStd(text));
-}
+void BaseNotification::FromJsonPrivate(const UNI::String& text) { m_root.FromJson(ToStd(text)); }
 
 bool BaseNotification::ContainsKeyPrivate(const UNI::String& key) const {
     return m_root.ContainsKey(key);
@@ -196,8 +181,7 @@ bool BaseNotification::GetValueForKeyPrivate(const UNI::String& key, int& result
     return m_root.GetValueForKey(key, result);
 }
 
-bool BaseNotification::GetValueForKeyPrivate(const UNI::String& key,
-                                             unsigned int& result) const {
+bool BaseNotification::GetValueForKeyPrivate(const UNI::String& key, unsigned int& result) const {
     return m_root.GetValueForKey(key, result);
 }
 
@@ -205,12 +189,10 @@ bool BaseNotification::GetValueForKeyPrivate(const UNI::String& key, bool& resul
     return m_root.GetValueForKey(key, result);
 }
 
-bool BaseNotification::GetValueForKeyPrivate(const UNI::String& key,
-                                             UNI::String& result) const {
+bool BaseNotification::GetValueForKeyPrivate(const UNI::String& key, UNI::String& result) const {
     return m_root.GetValueForKey(key, result);
 }
 
-bool BaseNotification::GetValuesForKeyPrivate(const UNI::String&,
-                                              std::vector<UNI::String>&) const {
+bool BaseNotification::GetValuesForKeyPrivate(const UNI::String&, std::vector<UNI::String>&) const {
     return false;
 }

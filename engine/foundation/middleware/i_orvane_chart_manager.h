@@ -19,7 +19,8 @@ public:
 
     virtual bool InstallBasemaps(const UNI::String& name, const UNI::String& source,
                                  const UNI::String& target) = 0;
-    virtual bool AddChart(const UNI::String& path, Orvane::EDataOrigin origin, uv::CXPeriodicRect* area) = 0;
+    virtual bool AddChart(const UNI::String& path, Orvane::EDataOrigin origin,
+                          uv::CXPeriodicRect* area) = 0;
     virtual bool ReleaseChart(const UNI::String& path, uv::CXPeriodicRect* area) = 0;
     virtual bool AddUgcChart(const UNI::String& folder, const UNI::String& dataPath) = 0;
     virtual void RefreshRect(const Orvane::OrvGeoRect& rect) = 0;

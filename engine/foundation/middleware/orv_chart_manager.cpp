@@ -71,8 +71,8 @@ struct Move {
 };
 
 // Renames each file, recording what was done; stops at the first failure.
-bool MoveFiles(const std::vector<UNI::String>& files, const UNI::String& fromFolder, const UNI::String& toFolder,
-               const UNI::String& toPrefix, std::vector<Move>& done) {
+bool MoveFiles(const std::vector<UNI::String>& files, const UNI::String& fromFolder,
+               const UNI::String& toFolder, const UNI::String& toPrefix, std::vector<Move>& done) {
     for (const UNI::String& file : files) {
         Move move{fromFolder + file, toFolder + toPrefix + file};
         if (!fs::Directory::Rename(move.from, move.to, false)) return false;
@@ -102,10 +102,12 @@ COrvaneChartManager::~COrvaneChartManager() {
 }
 
 Orvane::OrvSafeContext* COrvaneChartManager::CreateOrvSafeContext(unsigned flags) {
-    return CreateOrvSafeContext(static_cast<int>(mDefaultSide), static_cast<int>(mDefaultSide), flags);
+    return CreateOrvSafeContext(static_cast<int>(mDefaultSide), static_cast<int>(mDefaultSide),
+                                flags);
 }
 
-Orvane::OrvSafeContext* COrvaneChartManager::CreateOrvSafeContext(int width, int height, unsigned flags) {
+Orvane::OrvSafeContext* COrvaneChartManager::CreateOrvSafeContext(int width, int height,
+                                                                  unsigned flags) {
     Locked lock(mMutex);
     auto context = std::make_unique<Orvane::OrvSafeContext>(width, height);
     context->SetLoadFlags(flags);
@@ -113,7 +115,8 @@ Orvane::OrvSafeContext* COrvaneChartManager::CreateOrvSafeContext(int width, int
         Locked contextLock(context->Mutex());
         for (auto& [path, chart] : mCharts) {
             // A failed load keeps its negative handle, so the handles stay one per context.
-            chart.handles.push_back(OrvChart::GetInstance().AddChart(*context, path, flags, chart.origin, false));
+            chart.handles.push_back(
+                OrvChart::GetInstance().AddChart(*context, path, flags, chart.origin, false));
         }
     }
     mContexts.push_back(std::move(context));
@@ -122,8 +125,9 @@ Orvane::OrvSafeContext* COrvaneChartManager::CreateOrvSafeContext(int width, int
 
 void COrvaneChartManager::ReleaseOrvSafeContext(Orvane::OrvSafeContext* context) {
     Locked lock(mMutex);
-    const auto found = std::find_if(mContexts.begin(), mContexts.end(),
-                                    [context](const auto& owned) { return owned.get() == context; });
+    const auto found =
+        std::find_if(mContexts.begin(), mContexts.end(),
+                     [context](const auto& owned) { return owned.get() == context; });
     if (found == mContexts.end()) return;
     // A reader still holding the context finishes first.
     context->Mutex().Lock();
@@ -131,7 +135,8 @@ void COrvaneChartManager::ReleaseOrvSafeContext(Orvane::OrvSafeContext* context)
     const auto index = found - mContexts.begin();
     for (auto& entry : mCharts) {
         std::vector<int>& handles = entry.second.handles;
-        if (index < static_cast<std::ptrdiff_t>(handles.size())) handles.erase(handles.begin() + index);
+        if (index < static_cast<std::ptrdiff_t>(handles.size()))
+            handles.erase(handles.begin() + index);
     }
     mContexts.erase(found);
 }
@@ -167,7 +172,8 @@ bool COrvaneChartManager::InstallBasemaps(const UNI::String& name, const UNI::St
                 if (!Contains(old, file)) fs::File::Delete(targetFolder + file);
             }
             for (const UNI::String& file : old) {
-                fs::Directory::Rename(targetFolder + kUnloadedPrefix + file, targetFolder + file, false);
+                fs::Directory::Rename(targetFolder + kUnloadedPrefix + file, targetFolder + file,
+                                      false);
             }
             if (!old.empty()) Reload(chartPath, fishingFlipped);
         } else if (!MoveFiles(others, sourceFolder, targetFolder, UNI::String(), moves)) {
@@ -190,10 +196,12 @@ bool COrvaneChartManager::InstallBasemaps(const UNI::String& name, const UNI::St
     return result;
 }
 
-bool COrvaneChartManager::AddChart(const UNI::String& path, Orvane::EDataOrigin origin, uv::CXPeriodicRect* area) {
+bool COrvaneChartManager::AddChart(const UNI::String& path, Orvane::EDataOrigin origin,
+                                   uv::CXPeriodicRect* area) {
     const auto value = static_cast<int32_t>(origin);
-    const DataOrigin kept =
-        value < Orvane::kFirstDataOrigin || value > Orvane::kLastDataOrigin ? DataOrigin::Installed : origin;
+    const DataOrigin kept = value < Orvane::kFirstDataOrigin || value > Orvane::kLastDataOrigin
+                                ? DataOrigin::Installed
+                                : origin;
 
     uv::CXPeriodicRect local;
     bool fishingFlipped = false;
@@ -241,20 +249,25 @@ void COrvaneChartManager::ChartUpdated(ERefreshNeed need) {
     if (need != Listener::kRefreshNone) Notify(&Listener::OnChartUpdated, need);
 }
 
-void COrvaneChartManager::RefreshRect(const Orvane::OrvGeoRect& rect) { Notify(&Listener::OnRefreshRect, rect); }
+void COrvaneChartManager::RefreshRect(const Orvane::OrvGeoRect& rect) {
+    Notify(&Listener::OnRefreshRect, rect);
+}
 
 void COrvaneChartManager::SetAnnotationsDetail(AnnotationDetail detail) {
     Notify(&Listener::OnAnnotationsDetail, detail);
 }
 
-void COrvaneChartManager::SetNavaidsVisible(bool visible) { Notify(&Listener::OnNavaidsVisible, visible); }
+void COrvaneChartManager::SetNavaidsVisible(bool visible) {
+    Notify(&Listener::OnNavaidsVisible, visible);
+}
 
 void COrvaneChartManager::SetSpotSoundingsVisible(bool visible) {
     Notify(&Listener::OnSpotSoundingsVisible, visible);
 }
 
 void COrvaneChartManager::GetBasemapFiles(const UNI::String& name, const UNI::String& folder,
-                                          std::vector<UNI::String>& matching, std::vector<UNI::String>& others) {
+                                          std::vector<UNI::String>& matching,
+                                          std::vector<UNI::String>& others) {
     std::vector<UNI::String> files;
     fs::Directory::EnumFiles(folder, fs::Directory::Files, files);
     const UNI::String base = WithoutExtension(name);
@@ -263,8 +276,8 @@ void COrvaneChartManager::GetBasemapFiles(const UNI::String& name, const UNI::St
     }
 }
 
-bool COrvaneChartManager::AddChartNoLock(const UNI::String& path, DataOrigin origin, uv::CXPeriodicRect* area,
-                                         bool& fishingFlipped) {
+bool COrvaneChartManager::AddChartNoLock(const UNI::String& path, DataOrigin origin,
+                                         uv::CXPeriodicRect* area, bool& fishingFlipped) {
     // Loaded again from scratch, so that no slot of the earlier add is left behind.
     if (mCharts.count(path) != 0) fishingFlipped = ReleaseChartNoLock(path) || fishingFlipped;
 
@@ -289,12 +302,14 @@ bool COrvaneChartManager::AddChartNoLock(const UNI::String& path, DataOrigin ori
         bool found = false;
         {
             Locked contextLock(mContexts.front()->Mutex());
-            found = registry.ChartExtents(*mContexts.front(), chart.handles.front(), southWest, northEast);
+            found = registry.ChartExtents(*mContexts.front(), chart.handles.front(), southWest,
+                                          northEast);
         }
         if (found) {
             // A chart across the 180th meridian ends east of the world's right edge.
             if (northEast.x < southWest.x) northEast.x += kWorldWidthM;
-            chart.extents = nml::TmplRect<double>{0, 0, southWest.x, -northEast.y, northEast.x, -southWest.y};
+            chart.extents =
+                nml::TmplRect<double>{0, 0, southWest.x, -northEast.y, northEast.x, -southWest.y};
             if (area != nullptr) *area = PeriodicArea(chart.extents);
             // Only a chart that did load counts as fishing data.
             fishingFlipped = FishingDataUpdateNoLock(path, true) || fishingFlipped;
@@ -321,7 +336,8 @@ bool COrvaneChartManager::FishingDataUpdateNoLock(const UNI::String& path, bool 
     const bool wasEmpty = mFishing.empty();
     if (loaded) {
         OrvChart::ChartTypeInfo type;
-        if (OrvChart::GetInstance().getChartType(path, type) && type.type == 1) mFishing.push_back(path);
+        if (OrvChart::GetInstance().getChartType(path, type) && type.type == 1)
+            mFishing.push_back(path);
     } else {
         mFishing.remove(path);
     }
@@ -350,7 +366,8 @@ void COrvaneChartManager::DeliverFishingState() {
     if (m_current != m_listeners.end()) return;
     // A listener may change the state again while it is told; it is told
     // until what it heard last is the state.
-    for (bool loaded = mFishingLoaded.load(); loaded != mFishingDelivered; loaded = mFishingLoaded.load()) {
+    for (bool loaded = mFishingLoaded.load(); loaded != mFishingDelivered;
+         loaded = mFishingLoaded.load()) {
         mFishingDelivered = loaded;
         notify(&Listener::OnFishingDataChanged, loaded);
     }

@@ -57,11 +57,13 @@ public:
     // basemap has loaded, then moves the source's other files along. On any
     // failure the old basemap is put back and reloaded. `name` must be a bare
     // file name. True only when everything was moved and loaded.
-    bool InstallBasemaps(const UNI::String& name, const UNI::String& source, const UNI::String& target) override;
+    bool InstallBasemaps(const UNI::String& name, const UNI::String& source,
+                         const UNI::String& target) override;
     // An origin outside 0 to 4 becomes 2. False, nothing notified, when the
     // chart does not load in every context or has no extents. With no context
     // yet the chart is only recorded: true, `area` untouched, nobody notified.
-    bool AddChart(const UNI::String& path, Orvane::EDataOrigin origin, uv::CXPeriodicRect* area) override;
+    bool AddChart(const UNI::String& path, Orvane::EDataOrigin origin,
+                  uv::CXPeriodicRect* area) override;
     // True when the chart was in the set; `area` gets its extents.
     bool ReleaseChart(const UNI::String& path, uv::CXPeriodicRect* area) override;
     // Registers the community-content chart whose index file is folder +
@@ -79,13 +81,14 @@ public:
     // The basemap files in `folder` whose name without extension is that of
     // `name` go to `matching`, every other regular file to `others`.
     static void GetBasemapFiles(const UNI::String& name, const UNI::String& folder,
-                                std::vector<UNI::String>& matching, std::vector<UNI::String>& others);
+                                std::vector<UNI::String>& matching,
+                                std::vector<UNI::String>& others);
 
 private:
     // Called with the manager lock held. Each returns through `fishingFlipped`
     // whether the fishing list went from empty to not empty or back.
-    bool AddChartNoLock(const UNI::String& path, Orvane::DataOrigin origin, uv::CXPeriodicRect* area,
-                        bool& fishingFlipped);
+    bool AddChartNoLock(const UNI::String& path, Orvane::DataOrigin origin,
+                        uv::CXPeriodicRect* area, bool& fishingFlipped);
     bool ReleaseChartNoLock(const UNI::String& path);
     bool FishingDataUpdateNoLock(const UNI::String& path, bool loaded);
     void ReleaseInContexts(const SChartInfo& chart);
@@ -102,7 +105,7 @@ private:
     Orvane::OrvMutex mMutex;  // guards the chart map, the context list and the fishing list
     std::map<UNI::String, SChartInfo> mCharts;
     std::vector<std::unique_ptr<Orvane::OrvSafeContext>> mContexts;
-    std::list<UNI::String> mFishing;  // loaded fishing-map charts, one element per add
+    std::list<UNI::String> mFishing;          // loaded fishing-map charts, one element per add
     std::atomic<bool> mFishingLoaded{false};  // !mFishing.empty(), readable without the lock
     bool mFishingDelivered = false;           // guarded by the listener registry's lock
 };

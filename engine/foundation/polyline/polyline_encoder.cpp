@@ -101,12 +101,13 @@ PolylineEncoder::Points PolylineEncoder::decode(const std::string& text) {
     while (index < text.size()) {
         const double lat = decode(text, index);
         if (std::isnan(lat)) {
-            throw std::out_of_range("encoded polyline: the latitude at byte " + std::to_string(index) +
-                                    " is cut off or longer than 32 bits");
+            throw std::out_of_range("encoded polyline: the latitude at byte " +
+                                    std::to_string(index) + " is cut off or longer than 32 bits");
         }
         const double lon = decode(text, index);
         if (std::isnan(lon)) {
-            throw std::out_of_range("encoded polyline: the longitude at byte " + std::to_string(index) +
+            throw std::out_of_range("encoded polyline: the longitude at byte " +
+                                    std::to_string(index) +
                                     " is missing, cut off or longer than 32 bits");
         }
         previous = {previous.first + lat, previous.second + lon};

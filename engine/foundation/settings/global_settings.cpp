@@ -20,7 +20,8 @@
 
 using Orvane::OrvGlobalSettings;
 
-std::atomic<GlobalSettingsInternal::SaveStep> GlobalSettingsInternal::gFailNextSaveAt{SaveStep::None};
+std::atomic<GlobalSettingsInternal::SaveStep> GlobalSettingsInternal::gFailNextSaveAt{
+    SaveStep::None};
 
 namespace {
 
@@ -118,9 +119,9 @@ bool ValidateKeyFile(const Json::Value& root, KeyFileValues& values) {
 // The test hook's step names are the shared writer's.
 bool ReplaceFile(const std::string& target, const std::string& text) {
     const SaveStep failAt = GlobalSettingsInternal::gFailNextSaveAt.exchange(SaveStep::None);
-    static constexpr host::AtomicStep kSteps[] = {host::AtomicStep::None,  host::AtomicStep::Create,
-                                                  host::AtomicStep::Write, host::AtomicStep::Sync,
-                                                  host::AtomicStep::Close, host::AtomicStep::Rename};
+    static constexpr host::AtomicStep kSteps[] = {
+        host::AtomicStep::None, host::AtomicStep::Create, host::AtomicStep::Write,
+        host::AtomicStep::Sync, host::AtomicStep::Close,  host::AtomicStep::Rename};
     return host::ReplaceFileAtomically(target, text, kSteps[static_cast<int>(failAt)]);
 }
 

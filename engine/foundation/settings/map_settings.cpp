@@ -35,21 +35,16 @@ constexpr int kUnitLimits[3][kLimitCount] = {
     {10, -25, 8, 25, 5, 50},       // fathoms
 };
 
-const int* UnitLimits(DepthUnit unit)
-{
+const int* UnitLimits(DepthUnit unit) {
     const int u = static_cast<int>(unit);
     return (u >= 1 && u <= 3) ? kUnitLimits[u - 1] : nullptr;
 }
 
-const int* FeetLimits()
-{
-    return kUnitLimits[static_cast<int>(DepthUnit::Feet) - 1];
-}
+const int* FeetLimits() { return kUnitLimits[static_cast<int>(DepthUnit::Feet) - 1]; }
 
 // Half away from zero; values beyond the 32-bit range saturate, so a huge
 // depth typed in metres becomes the largest depth rather than wrapping round.
-int RoundSaturated(double value)
-{
+int RoundSaturated(double value) {
     if (std::isnan(value)) return 0;
     if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
         return std::numeric_limits<int32_t>::max();
@@ -62,13 +57,9 @@ int RoundSaturated(double value)
 
 // Steps mode counts a fathom as 6 feet and anything else, like the
 // navigation maths does for unknown units, as metres of 3 feet.
-int StepsFeetPerUnit(DepthUnit unit)
-{
-    return unit == DepthUnit::Fathoms ? 6 : 3;
-}
+int StepsFeetPerUnit(DepthUnit unit) { return unit == DepthUnit::Fathoms ? 6 : 3; }
 
-int UnitToFeet(int value, DepthUnit unit)
-{
+int UnitToFeet(int value, DepthUnit unit) {
     if (unit == DepthUnit::Feet) return value;
     if (gStepsMode.load(std::memory_order_relaxed)) {
         return RoundSaturated(static_cast<double>(value) * StepsFeetPerUnit(unit));
@@ -77,8 +68,7 @@ int UnitToFeet(int value, DepthUnit unit)
         Orvane::OrvGeoUtility::ConvertDepth(static_cast<float>(value), unit, DepthUnit::Feet));
 }
 
-int FeetToUnit(int feet, DepthUnit unit)
-{
+int FeetToUnit(int feet, DepthUnit unit) {
     if (unit == DepthUnit::Feet) return feet;
     if (gStepsMode.load(std::memory_order_relaxed)) {
         return RoundSaturated(static_cast<double>(feet) / StepsFeetPerUnit(unit));
@@ -88,8 +78,7 @@ int FeetToUnit(int feet, DepthUnit unit)
 }
 
 // Distinct ranges come back from the renderer as floats.
-int TruncateSaturated(float value)
-{
+int TruncateSaturated(float value) {
     if (std::isnan(value)) return 0;
     const double d = std::trunc(static_cast<double>(value));
     if (d >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
@@ -102,8 +91,7 @@ int TruncateSaturated(float value)
 }
 
 template <class T>
-int Store(T& field, T value)
-{
+int Store(T& field, T value) {
     if (field == value) return MapSettings::kUnchanged;
     field = value;
     return MapSettings::kChanged;
@@ -112,8 +100,7 @@ int Store(T& field, T value)
 // The enumerations are written to the JSON text, whose reader refuses values
 // outside these ranges; refusing them here keeps every stored state readable.
 template <class E>
-int StoreEnum(E& field, E value, int min, int max)
-{
+int StoreEnum(E& field, E value, int min, int max) {
     const int v = static_cast<int>(value);
     if (v < min || v > max) return MapSettings::kRefused;
     return Store(field, value);
@@ -127,46 +114,35 @@ int StoreEnum(E& field, E value, int min, int max)
 struct MapSettings::Limits {
     int feet[kLimitCount];
 
-    explicit Limits(DepthUnit unit)
-    {
+    explicit Limits(DepthUnit unit) {
         const int* table = UnitLimits(unit);
         const int* feetTable = FeetLimits();
         for (int k = 0; k < kLimitCount; ++k) {
             const int converted = UnitToFeet(table[k], unit);
-            feet[k] = k == kL2 ? std::min(converted, feetTable[k]) : std::max(converted, feetTable[k]);
+            feet[k] =
+                k == kL2 ? std::min(converted, feetTable[k]) : std::max(converted, feetTable[k]);
         }
     }
 };
 
-void MapSettings::SetStepsMode(bool on)
-{
-    gStepsMode.store(on, std::memory_order_relaxed);
-}
+void MapSettings::SetStepsMode(bool on) { gStepsMode.store(on, std::memory_order_relaxed); }
 
 // Below the minimum gives the minimum, else at most the maximum. When the
 // bounds cross (fishing mode can put the contour minimum above the contour
 // maximum) the maximum wins: a value always reads back capped at its
 // maximum, and a clamp applied twice gives the same value.
-int MapSettings::Clamp(int value, int min, int max)
-{
+int MapSettings::Clamp(int value, int min, int max) {
     if (min > max) return max;
     return value < min ? min : std::min(value, max);
 }
 
-int MapSettings::ConvertToFeet(int value) const
-{
-    return UnitToFeet(value, mCurrentDepthUnit);
-}
+int MapSettings::ConvertToFeet(int value) const { return UnitToFeet(value, mCurrentDepthUnit); }
 
-int MapSettings::ConvertFromFeet(int feet) const
-{
-    return FeetToUnit(feet, mCurrentDepthUnit);
-}
+int MapSettings::ConvertFromFeet(int feet) const { return FeetToUnit(feet, mCurrentDepthUnit); }
 
 // A maximum in the current unit, never beyond the unit's own whole value (so
 // a metres maximum stored as 66 feet reads as 20, not 20.1 rounded).
-int MapSettings::ReportMax(int storedMax, int limit) const
-{
+int MapSettings::ReportMax(int storedMax, int limit) const {
     const int value = ConvertFromFeet(storedMax);
     const int* table = UnitLimits(mCurrentDepthUnit);
     return table != nullptr ? std::min(value, table[limit]) : value;
@@ -174,73 +150,39 @@ int MapSettings::ReportMax(int storedMax, int limit) const
 
 // ---------------------------------------------------------------- plain options
 
-int MapSettings::SetMapMode(MapMode mode)
-{
-    return StoreEnum(mMapMode, mode, 0, 2);
-}
+int MapSettings::SetMapMode(MapMode mode) { return StoreEnum(mMapMode, mode, 0, 2); }
 
-int MapSettings::SetShallowOverlayEnabled(bool on)
-{
-    return Store(mShallowOverlay, on);
-}
+int MapSettings::SetShallowOverlayEnabled(bool on) { return Store(mShallowOverlay, on); }
 
-int MapSettings::SetPresentationType(Orvane::PresentationType type)
-{
+int MapSettings::SetPresentationType(Orvane::PresentationType type) {
     return StoreEnum(mPresentationType, type, 1, 2);
 }
 
-int MapSettings::SetDynamicTideAndCurrent(bool on)
-{
-    return Store(mDynamicTideAndCurrent, on);
-}
+int MapSettings::SetDynamicTideAndCurrent(bool on) { return Store(mDynamicTideAndCurrent, on); }
 
-int MapSettings::SetEasyViewMode(bool on)
-{
-    return Store(mEasyView, on);
-}
+int MapSettings::SetEasyViewMode(bool on) { return Store(mEasyView, on); }
 
-int MapSettings::SetOverlayMode(MapOverlayMode mode)
-{
-    return StoreEnum(mOverlayMode, mode, 0, 1);
-}
+int MapSettings::SetOverlayMode(MapOverlayMode mode) { return StoreEnum(mOverlayMode, mode, 0, 1); }
 
-MapSettings::MapOverlayMode MapSettings::GetOverlayMode() const
-{
+MapSettings::MapOverlayMode MapSettings::GetOverlayMode() const {
     return mMapMode == MapMode::Government ? MapOverlayMode::None : mOverlayMode;
 }
 
-int MapSettings::SetDepthContoursDensity(DepthContoursDensity density)
-{
+int MapSettings::SetDepthContoursDensity(DepthContoursDensity density) {
     return StoreEnum(mDepthContoursDensity, density, 0, 3);
 }
 
-int MapSettings::SetAllDepthContours(bool on)
-{
-    return Store(mAllDepthContours, on);
-}
+int MapSettings::SetAllDepthContours(bool on) { return Store(mAllDepthContours, on); }
 
-int MapSettings::SetSeabedAreaEnabled(bool on)
-{
-    return Store(mSeabedAreas, on);
-}
+int MapSettings::SetSeabedAreaEnabled(bool on) { return Store(mSeabedAreas, on); }
 
-int MapSettings::SetInvertDepthShadingEnabled(bool on)
-{
-    return Store(mInvertedDepthShading, on);
-}
+int MapSettings::SetInvertDepthShadingEnabled(bool on) { return Store(mInvertedDepthShading, on); }
 
-int MapSettings::SetMultiDepthShadingEnabled(bool on)
-{
-    return Store(mMultiDepthShading, on);
-}
+int MapSettings::SetMultiDepthShadingEnabled(bool on) { return Store(mMultiDepthShading, on); }
 
-int MapSettings::SetSatelliteOnLandEnabled(bool on)
-{
-    return Store(mSatelliteOnLand, on);
-}
+int MapSettings::SetSatelliteOnLandEnabled(bool on) { return Store(mSatelliteOnLand, on); }
 
-bool MapSettings::GetSatelliteOnLandEnabled() const
-{
+bool MapSettings::GetSatelliteOnLandEnabled() const {
     if (mMapMode != MapMode::Government && mOverlayMode == MapOverlayMode::Topdown &&
         mTopdownIndex == 0) {
         return false;
@@ -248,14 +190,12 @@ bool MapSettings::GetSatelliteOnLandEnabled() const
     return mSatelliteOnLand;
 }
 
-int MapSettings::SetTopdownIndex(unsigned index)
-{
+int MapSettings::SetTopdownIndex(unsigned index) {
     if (index >= TopdownOverlay::GetOverlays().size()) return kRefused;
     return Store(mTopdownIndex, static_cast<uint32_t>(index));
 }
 
-std::vector<UNI::String> MapSettings::GetTopdownOverlays() const
-{
+std::vector<UNI::String> MapSettings::GetTopdownOverlays() const {
     std::vector<UNI::String> descriptions;
     for (const TopdownOverlay& overlay : TopdownOverlay::GetOverlays()) {
         descriptions.push_back(overlay.GetDescr());
@@ -265,8 +205,7 @@ std::vector<UNI::String> MapSettings::GetTopdownOverlays() const
 
 // ---------------------------------------------------------------- depth unit
 
-void MapSettings::ApplyUnitBounds(const Limits& limits)
-{
+void MapSettings::ApplyUnitBounds(const Limits& limits) {
     mDepthAreasMin = mShallowDepthLimit;
     mDepthAreasMax = limits.feet[kL1];
     mDepthContoursMin = mFishingMode ? mFishingRangeLower : mDepthAreas;
@@ -286,8 +225,7 @@ void MapSettings::ApplyUnitBounds(const Limits& limits)
 // Only the bounds follow the unit; stored values are not re-clamped (reading
 // caps them at the new maximum). A unit without limits is refused: its depths
 // would be bounded by another unit's limits.
-int MapSettings::SetCurrentDepthUnit(DepthUnit unit)
-{
+int MapSettings::SetCurrentDepthUnit(DepthUnit unit) {
     if (UnitLimits(unit) == nullptr) return kRefused;
     if (unit == mCurrentDepthUnit) return kUnchanged;
     mCurrentDepthUnit = unit;
@@ -297,14 +235,12 @@ int MapSettings::SetCurrentDepthUnit(DepthUnit unit)
 
 // ---------------------------------------------------------------- depths
 
-void MapSettings::ReclampDepthContours()
-{
+void MapSettings::ReclampDepthContours() {
     mDepthContours = Clamp(mDepthContours, mDepthContoursMin, mDepthContoursMax);
 }
 
 // With fishing mode off the shading limit is where the contours start.
-void MapSettings::ReclampDepthAreas()
-{
+void MapSettings::ReclampDepthAreas() {
     mDepthAreas = Clamp(mDepthAreas, mDepthAreasMin, mDepthAreasMax);
     if (!mFishingMode) {
         mDepthContoursMin = mDepthAreas;
@@ -312,28 +248,19 @@ void MapSettings::ReclampDepthAreas()
     }
 }
 
-int MapSettings::SetDepthContours(int value)
-{
+int MapSettings::SetDepthContours(int value) {
     return Store(mDepthContours, Clamp(ConvertToFeet(value), mDepthContoursMin, mDepthContoursMax));
 }
 
-int MapSettings::GetDepthContours() const
-{
+int MapSettings::GetDepthContours() const {
     return std::min(GetMaxDepthContour(), ConvertFromFeet(mDepthContours));
 }
 
-int MapSettings::GetMinDepthContour() const
-{
-    return ConvertFromFeet(mDepthContoursMin);
-}
+int MapSettings::GetMinDepthContour() const { return ConvertFromFeet(mDepthContoursMin); }
 
-int MapSettings::GetMaxDepthContour() const
-{
-    return ReportMax(mDepthContoursMax, kL1);
-}
+int MapSettings::GetMaxDepthContour() const { return ReportMax(mDepthContoursMax, kL1); }
 
-int MapSettings::SetDepthAreas(int value)
-{
+int MapSettings::SetDepthAreas(int value) {
     const int feet = Clamp(ConvertToFeet(value), mDepthAreasMin, mDepthAreasMax);
     if (!mFishingMode) {
         mDepthContoursMin = feet;
@@ -342,50 +269,37 @@ int MapSettings::SetDepthAreas(int value)
     return Store(mDepthAreas, feet);
 }
 
-int MapSettings::GetDepthAreas() const
-{
+int MapSettings::GetDepthAreas() const {
     return std::min(GetMaxDepthAreas(), ConvertFromFeet(mDepthAreas));
 }
 
-int MapSettings::GetMinDepthAreas() const
-{
-    return ConvertFromFeet(mDepthAreasMin);
+int MapSettings::GetMinDepthAreas() const { return ConvertFromFeet(mDepthAreasMin); }
+
+int MapSettings::GetMaxDepthAreas() const { return ReportMax(mDepthAreasMax, kL1); }
+
+int MapSettings::SetPoolWaterLevel(int value) {
+    return Store(mPoolWaterLevel,
+                 Clamp(ConvertToFeet(value), mPoolWaterLevelMin, mPoolWaterLevelMax));
 }
 
-int MapSettings::GetMaxDepthAreas() const
-{
-    return ReportMax(mDepthAreasMax, kL1);
-}
-
-int MapSettings::SetPoolWaterLevel(int value)
-{
-    return Store(mPoolWaterLevel, Clamp(ConvertToFeet(value), mPoolWaterLevelMin, mPoolWaterLevelMax));
-}
-
-int MapSettings::GetPoolWaterLevel() const
-{
+int MapSettings::GetPoolWaterLevel() const {
     return std::min(GetMaxPoolWaterLevel(), ConvertFromFeet(mPoolWaterLevel));
 }
 
 // The water-level minimum is a limit below zero: it never reads beyond the
 // unit's own whole value either.
-int MapSettings::GetMinPoolWaterLevel() const
-{
+int MapSettings::GetMinPoolWaterLevel() const {
     const int value = ConvertFromFeet(mPoolWaterLevelMin);
     const int* table = UnitLimits(mCurrentDepthUnit);
     return table != nullptr ? std::max(value, table[kL2]) : value;
 }
 
-int MapSettings::GetMaxPoolWaterLevel() const
-{
-    return ReportMax(mPoolWaterLevelMax, kL3);
-}
+int MapSettings::GetMaxPoolWaterLevel() const { return ReportMax(mPoolWaterLevelMax, kL3); }
 
 // The shallow limit is the floor of depth areas, both fishing ends and the
 // shading ranges, so each of them is pushed up with it; the result only
 // reports whether the limit itself moved.
-int MapSettings::SetShallowDepthLimit(int value)
-{
+int MapSettings::SetShallowDepthLimit(int value) {
     const int shallow = Clamp(ConvertToFeet(value), mShallowDepthLimitMin, mShallowDepthLimitMax);
     mDepthAreasMin = shallow;
     mFishingRangeLowerMin = shallow;
@@ -401,25 +315,17 @@ int MapSettings::SetShallowDepthLimit(int value)
     return Store(mShallowDepthLimit, shallow);
 }
 
-int MapSettings::GetShallowDepthLimit() const
-{
+int MapSettings::GetShallowDepthLimit() const {
     return std::min(GetMaxShallowDepthLimit(), ConvertFromFeet(mShallowDepthLimit));
 }
 
-int MapSettings::GetMinShallowDepthLimit() const
-{
-    return ConvertFromFeet(mShallowDepthLimitMin);
-}
+int MapSettings::GetMinShallowDepthLimit() const { return ConvertFromFeet(mShallowDepthLimitMin); }
 
-int MapSettings::GetMaxShallowDepthLimit() const
-{
-    return ReportMax(mShallowDepthLimitMax, kL5);
-}
+int MapSettings::GetMaxShallowDepthLimit() const { return ReportMax(mShallowDepthLimitMax, kL5); }
 
 // The lower end never passes the upper one: a lower end above it raises it.
 // In fishing mode the contours start at the lower end.
-int MapSettings::StoreFishingLowerFeet(int feet)
-{
+int MapSettings::StoreFishingLowerFeet(int feet) {
     const int lower = Clamp(feet, mFishingRangeLowerMin, mFishingRangeLowerMax);
     if (lower > mFishingRangeUpper) {
         mFishingRangeUpper = Clamp(lower, mFishingRangeUpperMin, mFishingRangeUpperMax);
@@ -432,8 +338,7 @@ int MapSettings::StoreFishingLowerFeet(int feet)
 }
 
 // An upper end below the lower one takes the lower one down with it.
-int MapSettings::StoreFishingUpperFeet(int feet)
-{
+int MapSettings::StoreFishingUpperFeet(int feet) {
     const int upper = Clamp(feet, mFishingRangeUpperMin, mFishingRangeUpperMax);
     const int result = upper == mFishingRangeUpper ? kUnchanged : kChanged;
     if (upper < mFishingRangeLower) StoreFishingLowerFeet(upper);
@@ -441,63 +346,53 @@ int MapSettings::StoreFishingUpperFeet(int feet)
     return result;
 }
 
-int MapSettings::SetFishingAreaRangeLower(int value)
-{
+int MapSettings::SetFishingAreaRangeLower(int value) {
     return StoreFishingLowerFeet(ConvertToFeet(value));
 }
 
-int MapSettings::GetFishingAreaRangeLower() const
-{
+int MapSettings::GetFishingAreaRangeLower() const {
     return std::min(GetMaxFishingAreaRangeLower(), ConvertFromFeet(mFishingRangeLower));
 }
 
-int MapSettings::GetMinFishingAreaRangeLower() const
-{
+int MapSettings::GetMinFishingAreaRangeLower() const {
     return ConvertFromFeet(mFishingRangeLowerMin);
 }
 
-int MapSettings::GetMaxFishingAreaRangeLower() const
-{
+int MapSettings::GetMaxFishingAreaRangeLower() const {
     return ReportMax(mFishingRangeLowerMax, kL4);
 }
 
-int MapSettings::SetFishingAreaRangeUpper(int value)
-{
+int MapSettings::SetFishingAreaRangeUpper(int value) {
     return StoreFishingUpperFeet(ConvertToFeet(value));
 }
 
-int MapSettings::GetFishingAreaRangeUpper() const
-{
+int MapSettings::GetFishingAreaRangeUpper() const {
     return std::min(GetMaxFishingAreaRangeUpper(), ConvertFromFeet(mFishingRangeUpper));
 }
 
-int MapSettings::GetMinFishingAreaRangeUpper() const
-{
+int MapSettings::GetMinFishingAreaRangeUpper() const {
     return ConvertFromFeet(mFishingRangeUpperMin);
 }
 
-int MapSettings::GetMaxFishingAreaRangeUpper() const
-{
+int MapSettings::GetMaxFishingAreaRangeUpper() const {
     return ReportMax(mFishingRangeUpperMax, kL4);
 }
 
 // The contours are re-set as the user would see them, through the current
 // unit and back, so they land on a whole displayed value.
-int MapSettings::SetFishingModeEnabled(bool on)
-{
+int MapSettings::SetFishingModeEnabled(bool on) {
     if (on == mFishingMode) return kUnchanged;
     mFishingMode = on;
     mDepthContoursMin = on ? mFishingRangeLower : mDepthAreas;
-    mDepthContours = Clamp(ConvertToFeet(ConvertFromFeet(mDepthContours)), mDepthContoursMin,
-                           mDepthContoursMax);
+    mDepthContours =
+        Clamp(ConvertToFeet(ConvertFromFeet(mDepthContours)), mDepthContoursMin, mDepthContoursMax);
     return kChanged;
 }
 
 // ---------------------------------------------------------------- shading ranges
 
 std::vector<MapSettings::DepthShadingRange> MapSettings::ConvertToFeet(
-    const std::vector<DepthShadingRange>& ranges) const
-{
+    const std::vector<DepthShadingRange>& ranges) const {
     std::vector<DepthShadingRange> feet = ranges;
     if (mCurrentDepthUnit == DepthUnit::Feet) return feet;
     for (DepthShadingRange& r : feet) {
@@ -508,8 +403,7 @@ std::vector<MapSettings::DepthShadingRange> MapSettings::ConvertToFeet(
 }
 
 std::vector<MapSettings::DepthShadingRange> MapSettings::ConvertFromFeet(
-    const std::vector<DepthShadingRange>& ranges) const
-{
+    const std::vector<DepthShadingRange>& ranges) const {
     std::vector<DepthShadingRange> shown = ranges;
     if (mCurrentDepthUnit == DepthUnit::Feet) return shown;
     const int max = GetMaxMultiDepthShadingRanges();
@@ -522,16 +416,14 @@ std::vector<MapSettings::DepthShadingRange> MapSettings::ConvertFromFeet(
 
 // The lower end is taken from the smaller end, so a reversed range collapses
 // onto its upper end.
-void MapSettings::BoundShadingRanges(std::vector<DepthShadingRange>& feet) const
-{
+void MapSettings::BoundShadingRanges(std::vector<DepthShadingRange>& feet) const {
     for (DepthShadingRange& r : feet) {
         r.lower = Clamp(std::min(r.lower, r.upper), mShadingRangeMin, mShadingRangeMax);
         r.upper = Clamp(r.upper, mShadingRangeMin, mShadingRangeMax);
     }
 }
 
-int MapSettings::SetMultiDepthShadingRanges(const std::vector<DepthShadingRange>& ranges)
-{
+int MapSettings::SetMultiDepthShadingRanges(const std::vector<DepthShadingRange>& ranges) {
     std::vector<DepthShadingRange> feet = ConvertToFeet(ranges);
     if (feet.empty()) feet.push_back(DepthShadingRange{});
     BoundShadingRanges(feet);
@@ -539,8 +431,7 @@ int MapSettings::SetMultiDepthShadingRanges(const std::vector<DepthShadingRange>
     return kChanged;
 }
 
-std::vector<MapSettings::DepthShadingRange> MapSettings::GetMultiDepthShadingRanges()
-{
+std::vector<MapSettings::DepthShadingRange> MapSettings::GetMultiDepthShadingRanges() {
     if (mShadingRanges.empty()) {
         mShadingRanges.push_back(DepthShadingRange{});
         BoundShadingRanges(mShadingRanges);
@@ -548,18 +439,12 @@ std::vector<MapSettings::DepthShadingRange> MapSettings::GetMultiDepthShadingRan
     return ConvertFromFeet(mShadingRanges);
 }
 
-int MapSettings::GetMinMultiDepthShadingRanges() const
-{
-    return ConvertFromFeet(mShadingRangeMin);
-}
+int MapSettings::GetMinMultiDepthShadingRanges() const { return ConvertFromFeet(mShadingRangeMin); }
 
-int MapSettings::GetMaxMultiDepthShadingRanges() const
-{
-    return ReportMax(mShadingRangeMax, kL6);
-}
+int MapSettings::GetMaxMultiDepthShadingRanges() const { return ReportMax(mShadingRangeMax, kL6); }
 
-std::vector<MapSettings::DepthShadingRange> MapSettings::GetMultiDepthShadingDistinctRanges() const
-{
+std::vector<MapSettings::DepthShadingRange> MapSettings::GetMultiDepthShadingDistinctRanges()
+    const {
     std::vector<Orvane::DepthShadingRange> in;
     for (const DepthShadingRange& r : mShadingRanges) {
         if (!r.enabled) continue;
@@ -582,8 +467,7 @@ std::vector<MapSettings::DepthShadingRange> MapSettings::GetMultiDepthShadingDis
 
 // ---------------------------------------------------------------- colours
 
-bool MapSettings::SliderColor(uint32_t entry, Velmarsh::Daz::Image::Color& out) const
-{
+bool MapSettings::SliderColor(uint32_t entry, Velmarsh::Daz::Image::Color& out) const {
     const auto [found, palette] = Orvane::OrvDraw::GetPalette();
     if (!found) return false;
     const auto it = palette.find(entry);
@@ -592,30 +476,25 @@ bool MapSettings::SliderColor(uint32_t entry, Velmarsh::Daz::Image::Color& out) 
     return true;
 }
 
-bool MapSettings::GetDepthContoursSliderColor(Velmarsh::Daz::Image::Color& out) const
-{
+bool MapSettings::GetDepthContoursSliderColor(Velmarsh::Daz::Image::Color& out) const {
     return SliderColor(6, out);
 }
 
-bool MapSettings::GetDepthShadingSliderColor(Velmarsh::Daz::Image::Color& out) const
-{
+bool MapSettings::GetDepthShadingSliderColor(Velmarsh::Daz::Image::Color& out) const {
     return SliderColor(2, out);
 }
 
-bool MapSettings::GetPoolWaterLevelSliderColor_Land(Velmarsh::Daz::Image::Color& out) const
-{
+bool MapSettings::GetPoolWaterLevelSliderColor_Land(Velmarsh::Daz::Image::Color& out) const {
     return SliderColor(0, out);
 }
 
-bool MapSettings::GetPoolWaterLevelSliderColor_Water(Velmarsh::Daz::Image::Color& out) const
-{
+bool MapSettings::GetPoolWaterLevelSliderColor_Water(Velmarsh::Daz::Image::Color& out) const {
     return SliderColor(2, out);
 }
 
 // Stored colours may have passed through lossy pixel formats, hence the
 // small tolerance per channel.
-unsigned MapSettings::MapIndexFromColor(unsigned color) const
-{
+unsigned MapSettings::MapIndexFromColor(unsigned color) const {
     constexpr int kTolerance = 2;
     const auto [found, colors] = Orvane::OrvDraw::GetFishingRangesColors();
     if (!found) return 0;
@@ -634,8 +513,7 @@ unsigned MapSettings::MapIndexFromColor(unsigned color) const
 // Used after a JSON document was applied: its depths come as they were
 // stored, possibly under other limits, so each is brought into the bounds of
 // the current unit in the order the setters keep them.
-void MapSettings::BringIntoBounds()
-{
+void MapSettings::BringIntoBounds() {
     if (UnitLimits(mCurrentDepthUnit) != nullptr) ApplyUnitBounds(Limits(mCurrentDepthUnit));
     mShallowDepthLimit = Clamp(mShallowDepthLimit, mShallowDepthLimitMin, mShallowDepthLimitMax);
     mDepthAreasMin = mShallowDepthLimit;

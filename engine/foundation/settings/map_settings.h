@@ -46,8 +46,7 @@ public:
         int32_t lower = 0;
         int32_t upper = 0;
 
-        bool operator==(const DepthShadingRange& o) const
-        {
+        bool operator==(const DepthShadingRange& o) const {
             return enabled == o.enabled && name == o.name && colorIndex == o.colorIndex &&
                    lower == o.lower && upper == o.upper;
         }
@@ -148,9 +147,11 @@ public:
     // saturated to the 32-bit range.
     int ConvertToFeet(int value) const;
     int ConvertFromFeet(int feet) const;
-    std::vector<DepthShadingRange> ConvertToFeet(const std::vector<DepthShadingRange>& ranges) const;
+    std::vector<DepthShadingRange> ConvertToFeet(
+        const std::vector<DepthShadingRange>& ranges) const;
     // Upper ends are capped at the shading-range maximum.
-    std::vector<DepthShadingRange> ConvertFromFeet(const std::vector<DepthShadingRange>& ranges) const;
+    std::vector<DepthShadingRange> ConvertFromFeet(
+        const std::vector<DepthShadingRange>& ranges) const;
 
     // Slider colours from the current display mode's palette; false when the
     // palette or its entry is missing.

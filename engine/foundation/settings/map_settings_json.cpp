@@ -17,45 +17,50 @@ namespace {
 constexpr int kJsonVersion = 1;
 
 const char* const kRequiredBools[] = {
-    "easyview",    "shallow_overlay_enabled", "dynamic_tc",
-    "depth_contours_all", "seabed", "fishing_mode",
-    "multi_depth_shading_enabled", "invert_depth_color_enabled",
+    "easyview",
+    "shallow_overlay_enabled",
+    "dynamic_tc",
+    "depth_contours_all",
+    "seabed",
+    "fishing_mode",
+    "multi_depth_shading_enabled",
+    "invert_depth_color_enabled",
 };
 
 const char* const kRequiredInts[] = {
-    "map_mode",           "overlay",           "presentation_type",   "depth_contours_density",
-    "depth_contours",     "depth_areas",       "pool_water_level",    "shallow_depth_limit",
-    "fishing_range_lower", "fishing_range_upper",
+    "map_mode",
+    "overlay",
+    "presentation_type",
+    "depth_contours_density",
+    "depth_contours",
+    "depth_areas",
+    "pool_water_level",
+    "shallow_depth_limit",
+    "fishing_range_lower",
+    "fishing_range_upper",
 };
 
 const char* const kRanges = "multi_depth_shading_ranges";
 
-const Json::Value* Member(const Json::Value& object, const char* key)
-{
+const Json::Value* Member(const Json::Value& object, const char* key) {
     return object.find(key, key + std::strlen(key));
 }
 
 // A colour may have been written as a signed 32-bit number; either form
 // names the same 32 bits.
-bool IsColorValue(const Json::Value& v)
-{
-    return v.isInt() || v.isUInt();
-}
+bool IsColorValue(const Json::Value& v) { return v.isInt() || v.isUInt(); }
 
-unsigned ColorValue(const Json::Value& v)
-{
+unsigned ColorValue(const Json::Value& v) {
     return v.isUInt() ? v.asUInt() : static_cast<unsigned>(v.asInt());
 }
 
-bool InRange(const Json::Value& v, int min, int max)
-{
+bool InRange(const Json::Value& v, int min, int max) {
     return v.asInt() >= min && v.asInt() <= max;
 }
 
 // Each member a range object may carry: absent ones take their defaults,
 // present ones must have the right type.
-bool IsValidRange(const Json::Value& range)
-{
+bool IsValidRange(const Json::Value& range) {
     if (!range.isObject()) return false;
     const Json::Value* enabled = Member(range, "enabled");
     const Json::Value* name = Member(range, "name");
@@ -65,14 +70,14 @@ bool IsValidRange(const Json::Value& range)
     const Json::Value* color = Member(range, "color");
     return (enabled == nullptr || enabled->isBool()) && (name == nullptr || name->isString()) &&
            (lower == nullptr || lower->isInt()) && (upper == nullptr || upper->isInt()) &&
-           (colorIndex == nullptr || colorIndex->isUInt()) && (color == nullptr || IsColorValue(*color));
+           (colorIndex == nullptr || colorIndex->isUInt()) &&
+           (color == nullptr || IsColorValue(*color));
 }
 
 // The document is accepted when it says it is valid, or when it is in feet
 // (or names no unit at all); the required members must all be there with the
 // types the writer gives them, and the enumerations within their values.
-bool IsAcceptable(const Json::Value& root)
-{
+bool IsAcceptable(const Json::Value& root) {
     if (!root.isObject()) return false;
 
     const Json::Value* valid = Member(root, "valid");
@@ -115,8 +120,7 @@ bool IsAcceptable(const Json::Value& root)
     return true;
 }
 
-bool Parse(const std::string& text, Json::Value& root)
-{
+bool Parse(const std::string& text, Json::Value& root) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -131,8 +135,7 @@ bool Parse(const std::string& text, Json::Value& root)
 
 }  // namespace
 
-bool MapSettings::ToJson(UNI::String& out) const
-{
+bool MapSettings::ToJson(UNI::String& out) const {
     Json::Value root(Json::objectValue);
     root["version"] = kJsonVersion;
     root["valid"] = true;
@@ -174,8 +177,7 @@ bool MapSettings::ToJson(UNI::String& out) const
     return true;
 }
 
-bool MapSettings::FromJson(const std::string& text)
-{
+bool MapSettings::FromJson(const std::string& text) {
     Json::Value root;
     if (!Parse(text, root) || !IsAcceptable(root)) return false;
 
@@ -189,7 +191,8 @@ bool MapSettings::FromJson(const std::string& text)
     next.mMapMode = static_cast<MapMode>(root["map_mode"].asInt());
     next.mEasyView = root["easyview"].asBool();
     next.mShallowOverlay = root["shallow_overlay_enabled"].asBool();
-    next.mPresentationType = static_cast<Orvane::PresentationType>(root["presentation_type"].asInt());
+    next.mPresentationType =
+        static_cast<Orvane::PresentationType>(root["presentation_type"].asInt());
     next.mDynamicTideAndCurrent = root["dynamic_tc"].asBool();
     next.mDepthContoursDensity =
         static_cast<DepthContoursDensity>(root["depth_contours_density"].asInt());
@@ -236,7 +239,8 @@ bool MapSettings::FromJson(const std::string& text)
     // version other than the current one leaves the overlay mode alone.
     const int overlay = root["overlay"].asInt();
     if (const Json::Value* version = Member(root, "version")) {
-        if (version->asInt() == kJsonVersion) next.mOverlayMode = static_cast<MapOverlayMode>(overlay);
+        if (version->asInt() == kJsonVersion)
+            next.mOverlayMode = static_cast<MapOverlayMode>(overlay);
     } else if (overlay == 1 || overlay == 2) {
         next.mOverlayMode = MapOverlayMode::Topdown;
         next.mTopdownIndex = TopdownOverlay::kIndex_SAT;

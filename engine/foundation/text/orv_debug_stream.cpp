@@ -7,23 +7,20 @@ namespace Orvane {
 OrvDebugStream::OrvDebugStream(EMode mode) : m_mode(mode) {}
 
 OrvDebugStream::OrvDebugStream(const std::string& path)
-    : m_mode(kImmediate), m_path(path), m_useFile(true)
-{
+    : m_mode(kImmediate), m_path(path), m_useFile(true) {
     m_file.open(m_path, std::ios::out | std::ios::trunc);
     if (!m_file.is_open()) throw 5;
     m_file.close();
 }
 
-OrvDebugStream::~OrvDebugStream()
-{
+OrvDebugStream::~OrvDebugStream() {
     if (m_mode == kOnDestroy) {
         ToOutput();
         ClearStream();
     }
 }
 
-OrvDebugStream& OrvDebugStream::operator<<(const std::string& text)
-{
+OrvDebugStream& OrvDebugStream::operator<<(const std::string& text) {
     m_text << text;
     if (m_mode == kImmediate) {
         ToOutput();
@@ -42,19 +39,16 @@ OrvDebugStream& OrvDebugStream::operator<<(const std::string& text)
     return *this;
 }
 
-OrvDebugStream& OrvDebugStream::operator<<(const char* text)
-{
+OrvDebugStream& OrvDebugStream::operator<<(const char* text) {
     return *this << std::string(text ? text : "");
 }
 
-void OrvDebugStream::ToOutput()
-{
+void OrvDebugStream::ToOutput() {
     std::cout << m_text.str();
     std::cout.flush();
 }
 
-void OrvDebugStream::ClearStream()
-{
+void OrvDebugStream::ClearStream() {
     m_text.clear();
     m_text.str(std::string());
 }

@@ -4,8 +4,7 @@
 
 namespace Orvane {
 
-unsigned int OrvIdentifier::New()
-{
+unsigned int OrvIdentifier::New() {
     if (!m_freed.empty()) {
         unsigned int id = m_freed.front();
         m_freed.erase(m_freed.begin());
@@ -15,8 +14,7 @@ unsigned int OrvIdentifier::New()
     return m_next++;
 }
 
-void OrvIdentifier::Free(unsigned int id)
-{
+void OrvIdentifier::Free(unsigned int id) {
     if (id >= m_next) return;
     auto at = std::lower_bound(m_freed.begin(), m_freed.end(), id);
     if (at != m_freed.end() && *at == id) return;
@@ -24,8 +22,7 @@ void OrvIdentifier::Free(unsigned int id)
     m_freedCount = static_cast<unsigned int>(m_freed.size());
 }
 
-void OrvIdentifier::Reset(unsigned int start)
-{
+void OrvIdentifier::Reset(unsigned int start) {
     m_freed.clear();
     m_freedCount = 0;
     m_next = start;

@@ -14,35 +14,31 @@ namespace {
 
 // Created on the first logger's construction, so it outlives every logger
 // destroyed at exit.
-std::vector<OrvLogger*>& Registry()
-{
+std::vector<OrvLogger*>& Registry() {
     static std::vector<OrvLogger*> loggers;
     return loggers;
 }
 
 std::atomic<OrvLogger::TimeSource> g_timeSource{nullptr};
 
-std::time_t Now()
-{
+std::time_t Now() {
     const OrvLogger::TimeSource source = g_timeSource.load();
     return source != nullptr ? source() : std::time(nullptr);
 }
 
 // The stamp ends in "Z", so it is written in UTC whatever the device's zone.
-std::string UtcStamp(std::time_t when)
-{
-    std::tm utc {};
+std::string UtcStamp(std::time_t when) {
+    std::tm utc{};
     if (::gmtime_r(&when, &utc) == nullptr) return std::string();
     char text[64];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", static_cast<unsigned>(utc.tm_year + 1900),
-                  static_cast<unsigned>(utc.tm_mon + 1), static_cast<unsigned>(utc.tm_mday),
-                  static_cast<unsigned>(utc.tm_hour), static_cast<unsigned>(utc.tm_min),
-                  static_cast<unsigned>(utc.tm_sec));
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ",
+                  static_cast<unsigned>(utc.tm_year + 1900), static_cast<unsigned>(utc.tm_mon + 1),
+                  static_cast<unsigned>(utc.tm_mday), static_cast<unsigned>(utc.tm_hour),
+                  static_cast<unsigned>(utc.tm_min), static_cast<unsigned>(utc.tm_sec));
     return text;
 }
 
-void AppendLine(const std::string& path, const char* text)
-{
+void AppendLine(const std::string& path, const char* text) {
     Velmarsh::FileSystem::File file;
     // "a+": created when missing, every write goes to the end. A file that
     // cannot be opened loses this line; the next one tries again.
@@ -55,26 +51,22 @@ void AppendLine(const std::string& path, const char* text)
     file.Close();
 }
 
-
 }  // namespace
 
-void DefaultConsoleWriter(const char* text)
-{
+void DefaultConsoleWriter(const char* text) {
     if (text != nullptr) std::fputs(text, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
 OrvLogger::OrvLogger(Level level, const UNI::String& module)
-    : m_module(module), m_level(level), m_buffer(std::make_unique<std::ostringstream>())
-{
+    : m_module(module), m_level(level), m_buffer(std::make_unique<std::ostringstream>()) {
     m_writers.emplace_back(DefaultConsoleWriter);
     AddModule(this);
     *m_buffer << '[' << m_module.cString() << ']';
 }
 
-OrvLogger::~OrvLogger()
-{
+OrvLogger::~OrvLogger() {
     if (m_level != Off) {
         const std::string text = m_buffer->str();
         for (const WriterFunction& writer : m_writers) writer(text.c_str());
@@ -82,74 +74,54 @@ OrvLogger::~OrvLogger()
     RemoveModule(this);
 }
 
-void OrvLogger::AddModule(OrvLogger* logger)
-{
-    Registry().push_back(logger);
-}
+void OrvLogger::AddModule(OrvLogger* logger) { Registry().push_back(logger); }
 
-void OrvLogger::RemoveModule(OrvLogger* logger)
-{
+void OrvLogger::RemoveModule(OrvLogger* logger) {
     std::vector<OrvLogger*>& loggers = Registry();
     loggers.erase(std::remove(loggers.begin(), loggers.end(), logger), loggers.end());
 }
 
-std::vector<OrvLogger*>& OrvLogger::GetLoggers()
-{
-    return Registry();
-}
+std::vector<OrvLogger*>& OrvLogger::GetLoggers() { return Registry(); }
 
-void OrvLogger::EnableModule(const UNI::String& module)
-{
+void OrvLogger::EnableModule(const UNI::String& module) {
     for (OrvLogger* logger : Registry()) {
         if (logger->m_level != Always && logger->m_module == module) logger->m_level = On;
     }
 }
 
-void OrvLogger::DisableModule(const UNI::String& module)
-{
+void OrvLogger::DisableModule(const UNI::String& module) {
     for (OrvLogger* logger : Registry()) {
         if (logger->m_level != Always && logger->m_module == module) logger->m_level = Off;
     }
 }
 
-void OrvLogger::EnableAll()
-{
+void OrvLogger::EnableAll() {
     for (OrvLogger* logger : Registry()) {
         if (logger->m_level != Always) logger->m_level = On;
     }
 }
 
-void OrvLogger::DisableAll()
-{
+void OrvLogger::DisableAll() {
     for (OrvLogger* logger : Registry()) {
         if (logger->m_level != Always) logger->m_level = Off;
     }
 }
 
-void OrvLogger::AddWriter(WriterFunction writer)
-{
+void OrvLogger::AddWriter(WriterFunction writer) {
     if (writer) m_writers.push_back(std::move(writer));
 }
 
-void OrvLogger::DumpToFile(std::string path)
-{
+void OrvLogger::DumpToFile(std::string path) {
     m_writers.emplace_back([path = std::move(path)](const char* text) { AppendLine(path, text); });
 }
 
-void OrvLogger::Writer(const char* text)
-{
+void OrvLogger::Writer(const char* text) {
     const char* line = text != nullptr ? text : "";
     for (const WriterFunction& writer : m_writers) writer(line);
 }
 
-std::ostream& OrvLogger::Stream()
-{
-    return *m_buffer;
-}
+std::ostream& OrvLogger::Stream() { return *m_buffer; }
 
-void OrvLogger::SetTimeSource(TimeSource source)
-{
-    g_timeSource.store(source);
-}
+void OrvLogger::SetTimeSource(TimeSource source) { g_timeSource.store(source); }
 
 }  // namespace Orvane

@@ -13,8 +13,7 @@ UNI::String fromView(std::string_view v) { return UNI::String(std::string(v)); }
 }  // namespace
 
 void Tokenize(const UNI::String& text, const UNI::String& delimiters,
-              std::vector<UNI::String>& tokens, bool wholeDelimiter)
-{
+              std::vector<UNI::String>& tokens, bool wholeDelimiter) {
     const std::string_view t = viewOf(text);
     const std::string_view d = viewOf(delimiters);
     if (t.empty()) return;
@@ -26,7 +25,8 @@ void Tokenize(const UNI::String& text, const UNI::String& delimiters,
         size_t pos = t.find_first_not_of(d);
         while (pos != std::string_view::npos) {
             size_t stop = t.find_first_of(d, pos);
-            tokens.push_back(fromView(t.substr(pos, stop == std::string_view::npos ? stop : stop - pos)));
+            tokens.push_back(
+                fromView(t.substr(pos, stop == std::string_view::npos ? stop : stop - pos)));
             if (stop == std::string_view::npos) break;
             pos = t.find_first_not_of(d, stop);
         }
@@ -44,8 +44,7 @@ void Tokenize(const UNI::String& text, const UNI::String& delimiters,
 }
 
 bool DelimitedSubString(UNI::String& text, const UNI::String& start, const UNI::String& end,
-                        UNI::String& result)
-{
+                        UNI::String& result) {
     result = UNI::String();
     const std::string_view t = viewOf(text);
     size_t at = t.find(viewOf(start));
@@ -59,8 +58,7 @@ bool DelimitedSubString(UNI::String& text, const UNI::String& start, const UNI::
     return true;
 }
 
-bool ReplaceAny(UNI::String& text, const UNI::String& characters, const UNI::String& replacement)
-{
+bool ReplaceAny(UNI::String& text, const UNI::String& characters, const UNI::String& replacement) {
     const std::string_view chars = viewOf(characters);
     const std::string_view repl = viewOf(replacement);
     // A replacement that holds one of the characters would be matched again.
@@ -80,8 +78,7 @@ bool ReplaceAny(UNI::String& text, const UNI::String& characters, const UNI::Str
     return replaced;
 }
 
-bool IsNumber(const UNI::String& text)
-{
+bool IsNumber(const UNI::String& text) {
     const std::string_view t = viewOf(text);
     if (t.empty()) return false;
     for (char c : t)
@@ -90,8 +87,7 @@ bool IsNumber(const UNI::String& text)
 }
 
 void SplitAfterNthLine(const UNI::String& text, unsigned char n, UNI::String& head,
-                       UNI::String& tail)
-{
+                       UNI::String& tail) {
     const std::string_view t = viewOf(text);
     size_t pos = std::string_view::npos;
     if (n >= 1) {

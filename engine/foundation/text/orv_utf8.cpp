@@ -14,14 +14,12 @@ constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 bool isHighSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void appendUtf8(std::string& out, uint32_t c)
-{
+void appendUtf8(std::string& out, uint32_t c) {
     char bytes[4];
     out.append(bytes, uni_utf8::encode(c, bytes));
 }
 
-std::wstring widenLatin1(const char* text)
-{
+std::wstring widenLatin1(const char* text) {
     std::wstring out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         out += static_cast<wchar_t>(*p);
@@ -30,8 +28,7 @@ std::wstring widenLatin1(const char* text)
 
 }  // namespace
 
-UNI::String ToUTF8(const std::wstring& text)
-{
+UNI::String ToUTF8(const std::wstring& text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -50,8 +47,7 @@ UNI::String ToUTF8(const std::wstring& text)
     return UNI::String(out);
 }
 
-std::wstring FromUTF8(const char* text)
-{
+std::wstring FromUTF8(const char* text) {
     if (!text) return std::wstring();
     // Smallest value each sequence length may carry; anything below is an
     // overlong form, which could smuggle "/" or a zero past a byte check.
@@ -100,16 +96,14 @@ std::wstring FromUTF8(const char* text)
 }
 
 template <>
-std::wstring OrvImportWString<unsigned char>(const std::basic_string<unsigned char>& bytes)
-{
+std::wstring OrvImportWString<unsigned char>(const std::basic_string<unsigned char>& bytes) {
     std::wstring out;
     out.reserve(bytes.size());
     for (unsigned char b : bytes) out += static_cast<wchar_t>(b);
     return out;
 }
 
-UNI::String ISOlat1ToUTF8(const char* text)
-{
+UNI::String ISOlat1ToUTF8(const char* text) {
     if (!text) return UNI::String();
     std::string out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)

@@ -21,8 +21,7 @@ constexpr uint64_t kLargestReadBytes = 16 * 1024 * 1024;
 
 // A folder entry names a folder: its name ends in a separator, or its
 // attributes say so. A name such as ".profile" is a file.
-bool IsFolderEntry(const ZIPENTRY& entry)
-{
+bool IsFolderEntry(const ZIPENTRY& entry) {
     if (entry.name.empty()) return true;
     const char last = entry.name.back();
     return last == '/' || last == '\\' || isDir_Impl(entry.attributes);
@@ -30,8 +29,7 @@ bool IsFolderEntry(const ZIPENTRY& entry)
 
 // Shared by the file and memory forms: both stop at the first entry that
 // cannot be put in place.
-bool UnpackOpened(TUnzip& reader, const UNI::String& folder, std::vector<UNI::String>& names)
-{
+bool UnpackOpened(TUnzip& reader, const UNI::String& folder, std::vector<UNI::String>& names) {
     ZIPENTRY count;
     reader.Get(-1, &count);
     bool result = true;
@@ -53,7 +51,8 @@ bool UnpackOpened(TUnzip& reader, const UNI::String& folder, std::vector<UNI::St
         // The reader makes folders one at a time without following links and
         // writes each file through an exclusive temporary of its own that it
         // renames into place, so no name in the archive can meet it.
-        if (reader.Unzip(i, const_cast<char*>(full.cString()), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) {
+        if (reader.Unzip(i, const_cast<char*>(full.cString()), 0, ZIPFLAGS_PATH) !=
+            ZIPRES_SUCCESS) {
             result = false;
             break;
         }
@@ -73,8 +72,7 @@ bool UnpackOpened(TUnzip& reader, const UNI::String& folder, std::vector<UNI::St
 // when every entry, the central directory and the file itself were written
 // completely: a full disk or a failed entry leaves the old archive as it was.
 template <class AddEntries>
-bool WriteArchive(const UNI::String& archivePath, AddEntries addEntries)
-{
+bool WriteArchive(const UNI::String& archivePath, AddEntries addEntries) {
     host::AtomicFileWriter file(std::string(archivePath.cString(), archivePath.size()));
     FILE* stream = file.stream();
     if (stream == nullptr) return false;
@@ -89,8 +87,7 @@ bool WriteArchive(const UNI::String& archivePath, AddEntries addEntries)
 }  // namespace
 
 bool OrvArchiver::UnzipArchive(const UNI::String& archivePath, const UNI::String& folder,
-                               std::vector<UNI::String>& names)
-{
+                               std::vector<UNI::String>& names) {
     if (Path(archivePath).GetFileExtension() != "zip") return false;
     names.clear();
     TUnzip reader("");
@@ -100,15 +97,13 @@ bool OrvArchiver::UnzipArchive(const UNI::String& archivePath, const UNI::String
     return result;
 }
 
-bool OrvArchiver::UnzipArchive(const UNI::String& archivePath, const UNI::String& folder)
-{
+bool OrvArchiver::UnzipArchive(const UNI::String& archivePath, const UNI::String& folder) {
     std::vector<UNI::String> names;
     return UnzipArchive(archivePath, folder, names);
 }
 
 bool OrvArchiver::UnzipArchive(const void* bytes, uint32_t length, const UNI::String& folder,
-                               std::vector<UNI::String>& names)
-{
+                               std::vector<UNI::String>& names) {
     names.clear();
     TUnzip reader("");
     if (reader.Open(bytes, length, ZIPFLAGS_MEMORY) != ZIPRES_SUCCESS) return false;
@@ -117,14 +112,12 @@ bool OrvArchiver::UnzipArchive(const void* bytes, uint32_t length, const UNI::St
     return result;
 }
 
-bool OrvArchiver::UnzipArchive(const void* bytes, uint32_t length, const UNI::String& folder)
-{
+bool OrvArchiver::UnzipArchive(const void* bytes, uint32_t length, const UNI::String& folder) {
     std::vector<UNI::String> names;
     return UnzipArchive(bytes, length, folder, names);
 }
 
-bool OrvArchiver::GetFileList(const void* bytes, uint32_t length, std::vector<UNI::String>& names)
-{
+bool OrvArchiver::GetFileList(const void* bytes, uint32_t length, std::vector<UNI::String>& names) {
     TUnzip reader("");
     if (reader.Open(bytes, length, ZIPFLAGS_MEMORY) != ZIPRES_SUCCESS) return false;
     ZIPENTRY count;
@@ -142,36 +135,36 @@ bool OrvArchiver::GetFileList(const void* bytes, uint32_t length, std::vector<UN
     return ok && !names.empty();
 }
 
-bool OrvArchiver::ZipArchive(UNI::String& entryName, UNI::String& archiveName, UNI::String& folder)
-{
+bool OrvArchiver::ZipArchive(UNI::String& entryName, UNI::String& archiveName,
+                             UNI::String& folder) {
     const UNI::String file = folder + entryName;
     return WriteArchive(folder + archiveName, [&](TZip& writer) {
         return writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) == ZIPRES_SUCCESS;
     });
 }
 
-bool OrvArchiver::ZipArchive(const UNI::String& archivePath, const std::vector<UNI::String>& files)
-{
+bool OrvArchiver::ZipArchive(const UNI::String& archivePath,
+                             const std::vector<UNI::String>& files) {
     return WriteArchive(archivePath, [&](TZip& writer) {
         for (const UNI::String& file : files) {
             const Path parts(file);
             const UNI::String entryName = parts.GetFileName() + "." + parts.GetFileExtension();
-            if (writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
+            if (writer.Add(entryName.cString(), file.cString(), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS)
+                return false;
         }
         return true;
     });
 }
 
-bool OrvArchiver::ZipMemoryContentToFile(const UNI::String& archivePath, const void* bytes, uint32_t length)
-{
+bool OrvArchiver::ZipMemoryContentToFile(const UNI::String& archivePath, const void* bytes,
+                                         uint32_t length) {
     const UNI::String entryName = Path(archivePath).GetFileName();
     return WriteArchive(archivePath, [&](TZip& writer) {
         return writer.Add(entryName.cString(), bytes, length, ZIPFLAGS_MEMORY) == ZIPRES_SUCCESS;
     });
 }
 
-bool OrvArchiver::UnzipFileContentToMemory(const UNI::String& archivePath, std::vector<char>& out)
-{
+bool OrvArchiver::UnzipFileContentToMemory(const UNI::String& archivePath, std::vector<char>& out) {
     TUnzip reader("");
     if (reader.Open(archivePath.cString(), 0, ZIPFLAGS_PATH) != ZIPRES_SUCCESS) return false;
     ZIPENTRY count;
@@ -188,9 +181,11 @@ bool OrvArchiver::UnzipFileContentToMemory(const UNI::String& archivePath, std::
     ZRESULT result = ZIPRES_MORE_DATA;
     while (result == ZIPRES_MORE_DATA) {
         const uint64_t left = entry.uncompressed_size - produced;
-        const uint64_t step = std::min({std::max(produced, kFirstReadBytes), kLargestReadBytes, left});
+        const uint64_t step =
+            std::min({std::max(produced, kFirstReadBytes), kLargestReadBytes, left});
         out.resize(produced + step);
-        result = reader.Unzip(0, out.data() + produced, static_cast<uint32_t>(step), ZIPFLAGS_MEMORY);
+        result =
+            reader.Unzip(0, out.data() + produced, static_cast<uint32_t>(step), ZIPFLAGS_MEMORY);
         // Each partial read fills its whole room; the last one ends the entry.
         if (result == ZIPRES_MORE_DATA || result == ZIPRES_SUCCESS) produced += step;
     }

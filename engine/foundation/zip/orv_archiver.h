@@ -34,14 +34,16 @@ public:
     //
     // Packs folder + entryName into folder + archiveName. The strings are
     // left unchanged.
-    [[nodiscard]] static bool ZipArchive(UNI::String& entryName, UNI::String& archiveName, UNI::String& folder);
+    [[nodiscard]] static bool ZipArchive(UNI::String& entryName, UNI::String& archiveName,
+                                         UNI::String& folder);
     // Packs the files, each under its last path component ("README" is
     // stored as "README."). True only when every file was added.
-    [[nodiscard]] static bool ZipArchive(const UNI::String& archivePath, const std::vector<UNI::String>& files);
+    [[nodiscard]] static bool ZipArchive(const UNI::String& archivePath,
+                                         const std::vector<UNI::String>& files);
     // Writes an archive whose one entry, named after the archive's base
     // name, holds the bytes.
-    [[nodiscard]] static bool ZipMemoryContentToFile(const UNI::String& archivePath, const void* bytes,
-                                                     uint32_t length);
+    [[nodiscard]] static bool ZipMemoryContentToFile(const UNI::String& archivePath,
+                                                     const void* bytes, uint32_t length);
     // Reads the single entry of an archive file. The array grows with the
     // data actually inflated, never to a size the archive merely claims.
     static bool UnzipFileContentToMemory(const UNI::String& archivePath, std::vector<char>& out);

@@ -18,21 +18,16 @@ constexpr uint32_t kExtractBufferBytes = 16384;
 constexpr size_t kMaxPathBytes = 1023;
 constexpr uint32_t kNameBufferBytes = 1024;
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Absolute in the sense of the archive world: a leading separator or a
 // drive letter.
-bool IsAbsolute(const std::string& path)
-{
+bool IsAbsolute(const std::string& path) {
     return (!path.empty() && IsSeparator(path[0])) || (path.size() >= 2 && path[1] == ':');
 }
 
 // Position of the last ".." that is a whole path component, or npos.
-size_t LastParentComponent(const std::string& name)
-{
+size_t LastParentComponent(const std::string& name) {
     for (size_t i = name.size(); i-- > 1;) {
         const size_t at = i - 1;
         if (name[at] != '.' || name[at + 1] != '.') continue;
@@ -45,8 +40,7 @@ size_t LastParentComponent(const std::string& name)
 
 // Takes the times of the first "UT" block of a local extra field. Each time
 // is read only when its bytes lie inside both the field and the block.
-void ApplyExtendedTimestamp(const std::vector<uint8_t>& extra, ZIPENTRY& entry)
-{
+void ApplyExtendedTimestamp(const std::vector<uint8_t>& extra, ZIPENTRY& entry) {
     const size_t size = extra.size();
     if (size < 5) return;
     size_t pos = 0;
@@ -56,7 +50,8 @@ void ApplyExtendedTimestamp(const std::vector<uint8_t>& extra, ZIPENTRY& entry)
             const size_t blockEnd = std::min(size, pos + 4 + dataSize);
             const uint8_t flags = extra[pos + 4];
             size_t p = pos + 5;
-            uint64_t* const targets[3] = {&entry.modification_time, &entry.access_time, &entry.creation_time};
+            uint64_t* const targets[3] = {&entry.modification_time, &entry.access_time,
+                                          &entry.creation_time};
             for (int bit = 0; bit < 3; ++bit) {
                 if ((flags & (1u << bit)) == 0) continue;
                 if (p + 4 > blockEnd) break;
@@ -82,8 +77,7 @@ struct TargetParts {
 };
 
 // The folder part of a name, up to and including its last separator.
-std::string FolderPart(const std::string& name)
-{
+std::string FolderPart(const std::string& name) {
     const size_t sep = name.find_last_of("/\\");
     return sep == std::string::npos ? std::string() : name.substr(0, sep + 1);
 }
@@ -92,8 +86,7 @@ std::string FolderPart(const std::string& name)
 // absolute target is the caller's as well, except for the folders at its end
 // that repeat the entry's own folder part: the archive chose those.
 TargetParts SplitTarget(const std::string& path, bool isFolder, const std::string& baseDir,
-                        const std::string& entryName)
-{
+                        const std::string& entryName) {
     TargetParts parts;
     std::string folder = FolderPart(path);
     parts.leaf = path.substr(folder.size());
@@ -127,8 +120,7 @@ TargetParts SplitTarget(const std::string& path, bool isFolder, const std::strin
 
 // Opens the trusted folder, creating it when missing: the whole path for an
 // absolute one, the base folder alone (not its parents) for a relative one.
-int OpenTrustedFolder(const std::string& trusted, bool absolute)
-{
+int OpenTrustedFolder(const std::string& trusted, bool absolute) {
     std::string bare = trusted;
     while (bare.size() > 1 && IsSeparator(bare.back())) bare.pop_back();
     if (bare.empty()) bare = ".";
@@ -146,8 +138,7 @@ int OpenTrustedFolder(const std::string& trusted, bool absolute)
 class FdCloser {
 public:
     explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser()
-    {
+    ~FdCloser() {
         if (m_fd >= 0) ::close(m_fd);
     }
     FdCloser(const FdCloser&) = delete;
@@ -160,8 +151,7 @@ private:
 
 }  // namespace
 
-std::string SanitiseZipEntryName(const std::string& stored, bool* changed)
-{
+std::string SanitiseZipEntryName(const std::string& stored, bool* changed) {
     std::string name = stored;
     bool any = false;
     for (bool again = true; again;) {
@@ -187,8 +177,7 @@ std::string SanitiseZipEntryName(const std::string& stored, bool* changed)
     return name;
 }
 
-int EnsureDirectory(const char* root, const char* folder)
-{
+int EnsureDirectory(const char* root, const char* folder) {
     const std::string r = root ? root : "";
     const std::string f = folder ? folder : "";
     if (r.size() + f.size() > kMaxPathBytes) return -1;
@@ -204,19 +193,13 @@ int EnsureDirectory(const char* root, const char* folder)
     return createDirectory_Impl((r + f).c_str());
 }
 
-TUnzip::TUnzip(const char* password) : m_password(password ? password : "")
-{
-}
+TUnzip::TUnzip(const char* password) : m_password(password ? password : "") {}
 
 // Closing here as well keeps an owner that forgot Close from leaking the
 // archive's handle; after Close it does nothing.
-TUnzip::~TUnzip()
-{
-    Close();
-}
+TUnzip::~TUnzip() { Close(); }
 
-ZRESULT TUnzip::Open(const void* source, uint32_t length, ZIPFLAGS flags)
-{
+ZRESULT TUnzip::Open(const void* source, uint32_t length, ZIPFLAGS flags) {
     if (m_archive != nullptr || m_openEntry != -1) return ZIPRES_INITIALISATION;
     getCurrentDir_Impl(m_baseDir);
     if (flags == ZIPFLAGS_FOLDER) return ZIPRES_FAULTY_ARGUMENTS;
@@ -236,8 +219,7 @@ ZRESULT TUnzip::Open(const void* source, uint32_t length, ZIPFLAGS flags)
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TUnzip::GoTo(int index)
-{
+ZRESULT TUnzip::GoTo(int index) {
     if (static_cast<uint64_t>(index) < m_archive->num_file || !m_archive->current_file_ok) {
         if (unzGoToFirstFile(m_archive) != UNZ_OK) return ZIPRES_CORRUPT;
     }
@@ -247,11 +229,11 @@ ZRESULT TUnzip::GoTo(int index)
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TUnzip::Get(int index, ZIPENTRY* entry)
-{
+ZRESULT TUnzip::Get(int index, ZIPENTRY* entry) {
     if (m_archive == nullptr || entry == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
     const uint64_t count = m_archive->gi.number_entry;
-    if (index < -1 || (index >= 0 && static_cast<uint64_t>(index) >= count)) return ZIPRES_FAULTY_ARGUMENTS;
+    if (index < -1 || (index >= 0 && static_cast<uint64_t>(index) >= count))
+        return ZIPRES_FAULTY_ARGUMENTS;
     if (m_openEntry != -1) {
         unzCloseCurrentFile(m_archive);
         m_openEntry = -1;
@@ -269,21 +251,25 @@ ZRESULT TUnzip::Get(int index, ZIPENTRY* entry)
 
     unz_file_info info;
     char name[kNameBufferBytes];
-    if (unzGetCurrentFileInfo(m_archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (unzGetCurrentFileInfo(m_archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+        UNZ_OK) {
         return ZIPRES_CORRUPT;
     }
     uint64_t extraOffset = 0;
     uint32_t extraSize = 0;
-    if (unzlocal_CheckCurrentFileCoherencyHeader(m_archive, nullptr, &extraOffset, &extraSize) != UNZ_OK) {
+    if (unzlocal_CheckCurrentFileCoherencyHeader(m_archive, nullptr, &extraOffset, &extraSize) !=
+        UNZ_OK) {
         return ZIPRES_CORRUPT;
     }
     std::vector<uint8_t> extra(extraSize);
     if (extraSize > 0) {
-        if (lufseek(m_archive->file, static_cast<int64_t>(extraOffset + m_archive->byte_before_the_zipfile),
+        if (lufseek(m_archive->file,
+                    static_cast<int64_t>(extraOffset + m_archive->byte_before_the_zipfile),
                     SEEK_SET) != 0) {
             return ZIPRES_READING;
         }
-        if (lufread(extra.data(), 1, extraSize, m_archive->file) != extraSize) return ZIPRES_READING;
+        if (lufread(extra.data(), 1, extraSize, m_archive->file) != extraSize)
+            return ZIPRES_READING;
     }
 
     ZIPENTRY ze;
@@ -294,8 +280,8 @@ ZRESULT TUnzip::Get(int index, ZIPENTRY* entry)
     generateAttribute_Impl(info.external_fa, host, &ze.attributes);
     ze.compressed_size = info.compressed_size;
     ze.uncompressed_size = info.uncompressed_size;
-    const uint64_t dosTime = dosdatetime2filetime_Impl(static_cast<uint16_t>(info.dosDate >> 16),
-                                                       static_cast<uint16_t>(info.dosDate & 0xFFFFu));
+    const uint64_t dosTime = dosdatetime2filetime_Impl(
+        static_cast<uint16_t>(info.dosDate >> 16), static_cast<uint16_t>(info.dosDate & 0xFFFFu));
     ze.access_time = ze.creation_time = ze.modification_time = dosTime;
     ApplyExtendedTimestamp(extra, ze);
 
@@ -306,8 +292,7 @@ ZRESULT TUnzip::Get(int index, ZIPENTRY* entry)
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TUnzip::Find(const char* name, bool /*ignoreCase*/, int* index, ZIPENTRY* entry)
-{
+ZRESULT TUnzip::Find(const char* name, bool /*ignoreCase*/, int* index, ZIPENTRY* entry) {
     if (m_archive == nullptr || name == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
     if (unzLocateFile(m_archive, name, 1) != UNZ_OK) {
         if (index) *index = -1;
@@ -324,8 +309,7 @@ ZRESULT TUnzip::Find(const char* name, bool /*ignoreCase*/, int* index, ZIPENTRY
     return Get(found, entry ? entry : &scratch);
 }
 
-ZRESULT TUnzip::ExtractToHandle(FILE* out)
-{
+ZRESULT TUnzip::ExtractToHandle(FILE* out) {
     if (!m_buffer) m_buffer.reset(new char[kExtractBufferBytes]);
     ZRESULT result = ZIPRES_SUCCESS;
     if (unzOpenCurrentFile(m_archive, m_password.c_str()) != UNZ_OK) {
@@ -333,7 +317,8 @@ ZRESULT TUnzip::ExtractToHandle(FILE* out)
     } else {
         for (;;) {
             bool eof = false;
-            const int got = unzReadCurrentFile(m_archive, m_buffer.get(), kExtractBufferBytes, &eof);
+            const int got =
+                unzReadCurrentFile(m_archive, m_buffer.get(), kExtractBufferBytes, &eof);
             if (got == UNZ_PASSWORD) {
                 result = ZIPRES_PASSWORD;
                 break;
@@ -342,7 +327,8 @@ ZRESULT TUnzip::ExtractToHandle(FILE* out)
                 result = ZIPRES_FLATION;
                 break;
             }
-            if (got > 0 && writeHandler_Impl(m_buffer.get(), static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
+            if (got > 0 && writeHandler_Impl(m_buffer.get(), static_cast<size_t>(got), out) !=
+                               static_cast<size_t>(got)) {
                 result = ZIPRES_WRITING;
                 break;
             }
@@ -353,15 +339,16 @@ ZRESULT TUnzip::ExtractToHandle(FILE* out)
             }
         }
         // Every entry read to its end is checked against its CRC-32.
-        if (unzCloseCurrentFile(m_archive) == UNZ_CRCERROR && result == ZIPRES_SUCCESS) result = ZIPRES_CORRUPT;
+        if (unzCloseCurrentFile(m_archive) == UNZ_CRCERROR && result == ZIPRES_SUCCESS)
+            result = ZIPRES_CORRUPT;
     }
     return result;
 }
 
-ZRESULT TUnzip::Unzip(int index, void* target, uint32_t room, ZIPFLAGS flags)
-{
+ZRESULT TUnzip::Unzip(int index, void* target, uint32_t room, ZIPFLAGS flags) {
     if (m_archive == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
-    if (flags != ZIPFLAGS_MEMORY && flags != ZIPFLAGS_PATH && flags != ZIPFLAGS_HANDLE) return ZIPRES_FAULTY_ARGUMENTS;
+    if (flags != ZIPFLAGS_MEMORY && flags != ZIPFLAGS_PATH && flags != ZIPFLAGS_HANDLE)
+        return ZIPRES_FAULTY_ARGUMENTS;
     const uint64_t count = m_archive->gi.number_entry;
 
     if (flags == ZIPFLAGS_MEMORY) {
@@ -414,8 +401,10 @@ ZRESULT TUnzip::Unzip(int index, void* target, uint32_t room, ZIPFLAGS flags)
     const bool isFolder =
         isDir_Impl(entry.attributes) || (!entry.name.empty() && IsSeparator(entry.name.back()));
     const TargetParts parts = SplitTarget(path, isFolder, m_baseDir, entry.name);
-    if (parts.trusted.size() + parts.walked.size() + parts.leaf.size() > kMaxPathBytes) return ZIPRES_CREATE_OPEN;
-    if (!isFolder && (parts.leaf.empty() || parts.leaf == "." || parts.leaf == "..")) return ZIPRES_CREATE_OPEN;
+    if (parts.trusted.size() + parts.walked.size() + parts.leaf.size() > kMaxPathBytes)
+        return ZIPRES_CREATE_OPEN;
+    if (!isFolder && (parts.leaf.empty() || parts.leaf == "." || parts.leaf == ".."))
+        return ZIPRES_CREATE_OPEN;
     const FdCloser trusted(OpenTrustedFolder(parts.trusted, IsAbsolute(path)));
     if (trusted.get() < 0) return ZIPRES_CREATE_OPEN;
     const FdCloser folder(openFolderBelow_Impl(trusted.get(), parts.walked));
@@ -428,8 +417,7 @@ ZRESULT TUnzip::Unzip(int index, void* target, uint32_t room, ZIPFLAGS flags)
 // only when it is complete: a failed entry leaves neither a partial file
 // nor a changed target, and an existing link at the target is replaced,
 // never followed.
-ZRESULT TUnzip::ExtractIntoFolder(int folder, const std::string& leaf, const ZIPENTRY& entry)
-{
+ZRESULT TUnzip::ExtractIntoFolder(int folder, const std::string& leaf, const ZIPENTRY& entry) {
     std::string temporary;
     const int fd = createTemporaryIn_Impl(folder, temporary);
     if (fd < 0) return ZIPRES_CREATE_OPEN;
@@ -445,29 +433,28 @@ ZRESULT TUnzip::ExtractIntoFolder(int folder, const std::string& leaf, const ZIP
                                       {static_cast<time_t>(entry.modification_time), 0}};
     ::futimens(::fileno(out), times);
     if (closeHandle_Impl(out) != 0 && result == ZIPRES_SUCCESS) result = ZIPRES_WRITING;
-    if (result == ZIPRES_SUCCESS && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
+    if (result == ZIPRES_SUCCESS &&
+        ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
         result = ZIPRES_CREATE_OPEN;
     }
     if (result != ZIPRES_SUCCESS) ::unlinkat(folder, temporary.c_str(), 0);
     return result;
 }
 
-ZRESULT TUnzip::UpdateTime(const char* path, const ZIPENTRY& entry)
-{
-    if (path != nullptr) setFileTime_Impl(path, entry.access_time, entry.creation_time, entry.modification_time);
+ZRESULT TUnzip::UpdateTime(const char* path, const ZIPENTRY& entry) {
+    if (path != nullptr)
+        setFileTime_Impl(path, entry.access_time, entry.creation_time, entry.modification_time);
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TUnzip::SetBaseDir(const char* folder)
-{
+ZRESULT TUnzip::SetBaseDir(const char* folder) {
     if (folder == nullptr || *folder == '\0') return ZIPRES_SUCCESS;
     m_baseDir = folder;
     if (!IsSeparator(m_baseDir.back())) m_baseDir += '/';
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TUnzip::Close()
-{
+ZRESULT TUnzip::Close() {
     if (m_archive != nullptr) {
         if (m_openEntry != -1) unzCloseCurrentFile(m_archive);
         unzClose(m_archive);

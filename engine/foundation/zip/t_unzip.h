@@ -10,9 +10,9 @@ struct unzip_s;
 
 // One entry as the reader reports it.
 struct ZIPENTRY {
-    int32_t index = 0;  // entry number; for the count query the number of entries
-    std::string name;   // after sanitising: never leads outside its folder
-    uint64_t attributes = 0;  // mode bits; a folder when (attributes & 0xF000) == 0x4000
+    int32_t index = 0;         // entry number; for the count query the number of entries
+    std::string name;          // after sanitising: never leads outside its folder
+    uint64_t attributes = 0;   // mode bits; a folder when (attributes & 0xF000) == 0x4000
     uint64_t access_time = 0;  // seconds since 1970-01-01 UTC
     uint64_t creation_time = 0;
     uint64_t modification_time = 0;

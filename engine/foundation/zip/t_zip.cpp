@@ -21,18 +21,15 @@ constexpr uint16_t kFlagUtf8Name = 0x800;
 
 class Bytes {
 public:
-    void u16(uint64_t v)
-    {
+    void u16(uint64_t v) {
         m_bytes.push_back(static_cast<uint8_t>(v & 0xFFu));
         m_bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFFu));
     }
-    void u32(uint64_t v)
-    {
+    void u32(uint64_t v) {
         u16(v & 0xFFFFu);
         u16((v >> 16) & 0xFFFFu);
     }
-    void raw(const void* p, size_t n)
-    {
+    void raw(const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
         m_bytes.insert(m_bytes.end(), b, b + n);
     }
@@ -43,8 +40,7 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-Bytes LocalHeader(const zlist& z)
-{
+Bytes LocalHeader(const zlist& z) {
     Bytes b;
     b.u32(0x04034B50u);
     b.u16(z.ver);
@@ -61,8 +57,7 @@ Bytes LocalHeader(const zlist& z)
     return b;
 }
 
-Bytes Descriptor(const zlist& z)
-{
+Bytes Descriptor(const zlist& z) {
     Bytes b;
     b.u32(0x08074B50u);
     b.u32(z.crc);
@@ -71,8 +66,7 @@ Bytes Descriptor(const zlist& z)
     return b;
 }
 
-Bytes CentralHeader(const zlist& z)
-{
+Bytes CentralHeader(const zlist& z) {
     Bytes b;
     b.u32(0x02014B50u);
     b.u16(z.vem);
@@ -96,9 +90,8 @@ Bytes CentralHeader(const zlist& z)
     return b;
 }
 
-Bytes EndRecord(unsigned entries, uint64_t centralSize, uint64_t centralOffset, unsigned commentLength,
-                const char* comment)
-{
+Bytes EndRecord(unsigned entries, uint64_t centralSize, uint64_t centralOffset,
+                unsigned commentLength, const char* comment) {
     Bytes b;
     b.u32(0x06054B50u);
     b.u16(0);
@@ -112,42 +105,36 @@ Bytes EndRecord(unsigned entries, uint64_t centralSize, uint64_t centralOffset, 
     return b;
 }
 
-ZRESULT Put(const Bytes& b, WRITEFUNC wfunc, void* param)
-{
+ZRESULT Put(const Bytes& b, WRITEFUNC wfunc, void* param) {
     if (wfunc == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
     return wfunc(param, b.data(), b.size()) == b.size() ? ZIPRES_SUCCESS : ZIPRES_WRITING;
 }
 
-void PutLe32(std::vector<uint8_t>& v, uint64_t x)
-{
+void PutLe32(std::vector<uint8_t>& v, uint64_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>((x >> (8 * i)) & 0xFFu));
 }
 
 }  // namespace
 
-ZRESULT putlocal(const zlist* z, WRITEFUNC wfunc, void* param)
-{
+ZRESULT putlocal(const zlist* z, WRITEFUNC wfunc, void* param) {
     return z ? Put(LocalHeader(*z), wfunc, param) : ZIPRES_FAULTY_ARGUMENTS;
 }
 
-ZRESULT putextended(const zlist* z, WRITEFUNC wfunc, void* param)
-{
+ZRESULT putextended(const zlist* z, WRITEFUNC wfunc, void* param) {
     return z ? Put(Descriptor(*z), wfunc, param) : ZIPRES_FAULTY_ARGUMENTS;
 }
 
-ZRESULT putcentral(const zlist* z, WRITEFUNC wfunc, void* param)
-{
+ZRESULT putcentral(const zlist* z, WRITEFUNC wfunc, void* param) {
     return z ? Put(CentralHeader(*z), wfunc, param) : ZIPRES_FAULTY_ARGUMENTS;
 }
 
-ZRESULT putend(unsigned entries, uint64_t centralSize, uint64_t centralOffset, unsigned commentLength,
-               const char* comment, WRITEFUNC wfunc, void* param)
-{
-    return Put(EndRecord(entries, centralSize, centralOffset, comment ? commentLength : 0, comment), wfunc, param);
+ZRESULT putend(unsigned entries, uint64_t centralSize, uint64_t centralOffset,
+               unsigned commentLength, const char* comment, WRITEFUNC wfunc, void* param) {
+    return Put(EndRecord(entries, centralSize, centralOffset, comment ? commentLength : 0, comment),
+               wfunc, param);
 }
 
-int lustricmp(const char* a, const char* b)
-{
+int lustricmp(const char* a, const char* b) {
     for (;; ++a, ++b) {
         const int ca = std::tolower(static_cast<unsigned char>(*a));
         const int cb = std::tolower(static_cast<unsigned char>(*b));
@@ -156,20 +143,20 @@ int lustricmp(const char* a, const char* b)
     }
 }
 
-bool HasZipSuffix(const char* name)
-{
+bool HasZipSuffix(const char* name) {
     if (name == nullptr) return false;
     const char* dot = std::strrchr(name, '.');
     if (dot == nullptr) return false;
-    static const char* const kSuffixes[] = {".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz"};
+    static const char* const kSuffixes[] = {".Z",   ".zip", ".zoo", ".arc",
+                                            ".lzh", ".arj", ".gz",  ".tgz"};
     for (const char* s : kSuffixes) {
         if (lustricmp(dot, s) == 0) return true;
     }
     return false;
 }
 
-TZip::TZip(const char* password) : m_random(static_cast<std::mt19937::result_type>(generateSeed_Impl()))
-{
+TZip::TZip(const char* password)
+    : m_random(static_cast<std::mt19937::result_type>(generateSeed_Impl())) {
     if (password != nullptr && *password != '\0') m_password = password;
     m_state.level = kDeflateLevel;
     m_state.readfunc = &TZip::sread;
@@ -178,8 +165,7 @@ TZip::TZip(const char* password) : m_random(static_cast<std::mt19937::result_typ
     m_buf.reset(new char[kBufferBytes]);
 }
 
-TZip::~TZip()
-{
+TZip::~TZip() {
     FreeList();
     if (m_state.initialised) deflateEnd(&m_state.stream);
     iclose();
@@ -188,8 +174,7 @@ TZip::~TZip()
     if (m_mustCloseHfout && m_hfout != nullptr) closeHandle_Impl(m_hfout);
 }
 
-void TZip::FreeList()
-{
+void TZip::FreeList() {
     for (zlist* z = m_zfis; z != nullptr;) {
         zlist* next = z->nxt;
         delete z;
@@ -198,49 +183,50 @@ void TZip::FreeList()
     m_zfis = m_zfisLast = nullptr;
 }
 
-ZRESULT TZip::Create(void* target, uint32_t length, ZIPFLAGS flags)
-{
-    if (m_hfout != nullptr || m_obuf != nullptr || m_writ != 0 || m_oerr != ZIPRES_SUCCESS || m_hasputcen) {
+ZRESULT TZip::Create(void* target, uint32_t length, ZIPFLAGS flags) {
+    if (m_hfout != nullptr || m_obuf != nullptr || m_writ != 0 || m_oerr != ZIPRES_SUCCESS ||
+        m_hasputcen) {
         return ZIPRES_INITIALISATION;
     }
     switch (flags) {
-    case ZIPFLAGS_MEMORY:
-        if (length == 0) return ZIPRES_SPACE;
-        if (target == nullptr) {
-            if (!checkifFunc1_Impl(&m_memoryHook, nullptr, nullptr)) return ZIPRES_FAULTY_ARGUMENTS;
+        case ZIPFLAGS_MEMORY:
+            if (length == 0) return ZIPRES_SPACE;
+            if (target == nullptr) {
+                if (!checkifFunc1_Impl(&m_memoryHook, nullptr, nullptr))
+                    return ZIPRES_FAULTY_ARGUMENTS;
+            }
+            m_obuf = static_cast<char*>(target);
+            m_mapsize = length;
+            m_ocanseek = true;
+            m_opos = 0;
+            m_ooffset = 0;
+            return ZIPRES_SUCCESS;
+        case ZIPFLAGS_PATH: {
+            FILE* h = openHandle_Impl(static_cast<const char*>(target), "wb");
+            if (h == nullptr) return ZIPRES_CREATE_OPEN;
+            m_hfout = h;
+            m_mustCloseHfout = true;
+            // A named pipe or device cannot take the header rewrite.
+            m_ocanseek = canSeek_Impl(h);
+            m_ooffset = 0;
+            return ZIPRES_SUCCESS;
         }
-        m_obuf = static_cast<char*>(target);
-        m_mapsize = length;
-        m_ocanseek = true;
-        m_opos = 0;
-        m_ooffset = 0;
-        return ZIPRES_SUCCESS;
-    case ZIPFLAGS_PATH: {
-        FILE* h = openHandle_Impl(static_cast<const char*>(target), "wb");
-        if (h == nullptr) return ZIPRES_CREATE_OPEN;
-        m_hfout = h;
-        m_mustCloseHfout = true;
-        // A named pipe or device cannot take the header rewrite.
-        m_ocanseek = canSeek_Impl(h);
-        m_ooffset = 0;
-        return ZIPRES_SUCCESS;
-    }
-    case ZIPFLAGS_HANDLE: {
-        FILE* h = static_cast<FILE*>(target);
-        if (h == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
-        const uint32_t pos = GetFilePos_Impl(h);
-        m_hfout = h;
-        m_mustCloseHfout = false;
-        m_ocanseek = pos != kZipNoPosition;
-        m_ooffset = m_ocanseek ? pos : 0;
-        return ZIPRES_SUCCESS;
-    }
-    default: return ZIPRES_FAULTY_ARGUMENTS;
+        case ZIPFLAGS_HANDLE: {
+            FILE* h = static_cast<FILE*>(target);
+            if (h == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
+            const uint32_t pos = GetFilePos_Impl(h);
+            m_hfout = h;
+            m_mustCloseHfout = false;
+            m_ocanseek = pos != kZipNoPosition;
+            m_ooffset = m_ocanseek ? pos : 0;
+            return ZIPRES_SUCCESS;
+        }
+        default:
+            return ZIPRES_FAULTY_ARGUMENTS;
     }
 }
 
-bool TZip::write(const char* buf, unsigned size)
-{
+bool TZip::write(const char* buf, unsigned size) {
     if (size == 0) return true;
     if (m_encwriting) {
         if (m_encbuf.size() < size) m_encbuf.resize(size);
@@ -274,8 +260,7 @@ bool TZip::write(const char* buf, unsigned size)
     return false;
 }
 
-bool TZip::oseek(uint64_t pos)
-{
+bool TZip::oseek(uint64_t pos) {
     if (!m_ocanseek) {
         m_oerr = ZIPRES_UNSEEKABLE;
         return false;
@@ -299,8 +284,7 @@ bool TZip::oseek(uint64_t pos)
     return false;
 }
 
-unsigned TZip::read(char* buf, unsigned size)
-{
+unsigned TZip::read(char* buf, unsigned size) {
     unsigned n = 0;
     if (m_bufin != nullptr) {
         n = std::min(size, m_lenin - m_posin);
@@ -319,23 +303,19 @@ unsigned TZip::read(char* buf, unsigned size)
     return n;
 }
 
-unsigned TZip::sread(TState& state, char* buf, unsigned size)
-{
+unsigned TZip::sread(TState& state, char* buf, unsigned size) {
     return static_cast<TZip*>(state.param)->read(buf, size);
 }
 
-bool TZip::sflush(void* param, const char* buf, unsigned size)
-{
+bool TZip::sflush(void* param, const char* buf, unsigned size) {
     return static_cast<TZip*>(param)->write(buf, size);
 }
 
-unsigned TZip::swrite(void* param, const char* buf, unsigned size)
-{
+unsigned TZip::swrite(void* param, const char* buf, unsigned size) {
     return static_cast<TZip*>(param)->write(buf, size) ? size : 0;
 }
 
-ZRESULT TZip::open_file(const char* path)
-{
+ZRESULT TZip::open_file(const char* path) {
     if (path == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
     FILE* h = openHandle_Impl(path, "rb");
     if (h == nullptr) return ZIPRES_CREATE_OPEN;
@@ -344,14 +324,14 @@ ZRESULT TZip::open_file(const char* path)
     return open_handle(h, 0);
 }
 
-ZRESULT TZip::open_handle(FILE* handle, uint32_t length)
-{
+ZRESULT TZip::open_handle(FILE* handle, uint32_t length) {
     if (handle == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
     m_hfin = handle;
     m_bufin = nullptr;
     if (canSeek_Impl(handle)) {
         uint64_t size = 0;
-        if (GetFileInfo_Impl(handle, &m_attr, &size, &m_atime, &m_mtime, &m_ctime, &m_dosTime) != ZIPRES_SUCCESS) {
+        if (GetFileInfo_Impl(handle, &m_attr, &size, &m_atime, &m_mtime, &m_ctime, &m_dosTime) !=
+            ZIPRES_SUCCESS) {
             return ZIPRES_CREATE_OPEN;
         }
         if (seekHandler_Impl(handle, 0, SEEK_SET) != 0) return ZIPRES_CREATE_OPEN;
@@ -368,8 +348,7 @@ ZRESULT TZip::open_handle(FILE* handle, uint32_t length)
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TZip::open_mem(const void* source, uint32_t length)
-{
+ZRESULT TZip::open_mem(const void* source, uint32_t length) {
     if (source == nullptr || length == 0) return ZIPRES_FAULTY_ARGUMENTS;
     m_bufin = static_cast<const char*>(source);
     m_lenin = length;
@@ -385,8 +364,7 @@ ZRESULT TZip::open_mem(const void* source, uint32_t length)
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TZip::open_dir()
-{
+ZRESULT TZip::open_dir() {
     m_bufin = nullptr;
     m_hfin = nullptr;
     m_attr = kFolderAttributes;
@@ -399,8 +377,7 @@ ZRESULT TZip::open_dir()
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TZip::iclose()
-{
+ZRESULT TZip::iclose() {
     if (m_mustCloseHfin && m_hfin != nullptr) closeHandle_Impl(m_hfin);
     m_hfin = nullptr;
     m_mustCloseHfin = false;
@@ -410,8 +387,7 @@ ZRESULT TZip::iclose()
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TZip::istore()
-{
+ZRESULT TZip::istore() {
     for (;;) {
         const unsigned n = read(m_buf.get(), kBufferBytes);
         if (m_readFailed) return ZIPRES_READING;
@@ -421,13 +397,13 @@ ZRESULT TZip::istore()
     }
 }
 
-ZRESULT TZip::ideflate(zlist& entry)
-{
+ZRESULT TZip::ideflate(zlist& entry) {
     TState& st = m_state;
     st.err = nullptr;
     if (!st.initialised) {
         // Level 8 with zlib's parameters for it; raw stream, 32 KiB window.
-        if (deflateInit2(&st.stream, st.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        if (deflateInit2(&st.stream, st.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+            Z_OK) {
             st.err = "bad pack level";
             return ZIPRES_FLATION;
         }
@@ -468,8 +444,7 @@ ZRESULT TZip::ideflate(zlist& entry)
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TZip::Add(const char* name, const void* source, uint32_t length, ZIPFLAGS flags)
-{
+ZRESULT TZip::Add(const char* name, const void* source, uint32_t length, ZIPFLAGS flags) {
     if (m_oerr != ZIPRES_SUCCESS) return ZIPRES_PREVIOUS_ERROR;
     if (m_hasputcen) return ZIPRES_ENDED;
     if (name == nullptr) return ZIPRES_FAULTY_ARGUMENTS;
@@ -483,7 +458,8 @@ ZRESULT TZip::Add(const char* name, const void* source, uint32_t length, ZIPFLAG
     // The classic end record counts entries in 16 bits.
     if (m_entryCount >= kZipMaxClassicEntries) return ZIPRES_FAULTY_ARGUMENTS;
 
-    const uint16_t method = (flags == ZIPFLAGS_FOLDER || HasZipSuffix(iname.c_str())) ? 0 : Z_DEFLATED;
+    const uint16_t method =
+        (flags == ZIPFLAGS_FOLDER || HasZipSuffix(iname.c_str())) ? 0 : Z_DEFLATED;
     const bool encrypt = !m_password.empty() && flags != ZIPFLAGS_FOLDER;
 
     m_ired = 0;
@@ -492,11 +468,20 @@ ZRESULT TZip::Add(const char* name, const void* source, uint32_t length, ZIPFLAG
     m_readFailed = false;
     ZRESULT opened = ZIPRES_FAULTY_ARGUMENTS;
     switch (flags) {
-    case ZIPFLAGS_PATH: opened = open_file(static_cast<const char*>(source)); break;
-    case ZIPFLAGS_HANDLE: opened = open_handle(static_cast<FILE*>(const_cast<void*>(source)), length); break;
-    case ZIPFLAGS_MEMORY: opened = open_mem(source, length); break;
-    case ZIPFLAGS_FOLDER: opened = open_dir(); break;
-    default: break;
+        case ZIPFLAGS_PATH:
+            opened = open_file(static_cast<const char*>(source));
+            break;
+        case ZIPFLAGS_HANDLE:
+            opened = open_handle(static_cast<FILE*>(const_cast<void*>(source)), length);
+            break;
+        case ZIPFLAGS_MEMORY:
+            opened = open_mem(source, length);
+            break;
+        case ZIPFLAGS_FOLDER:
+            opened = open_dir();
+            break;
+        default:
+            break;
     }
     if (opened != ZIPRES_SUCCESS) {
         iclose();
@@ -515,7 +500,8 @@ ZRESULT TZip::Add(const char* name, const void* source, uint32_t length, ZIPFLAG
     z.flg = kFlagDescriptor | (encrypt ? kFlagEncrypted : 0);
     // Engine names are UTF-8; without this flag other tools read bytes
     // above 0x7F as code page 437.
-    if (std::any_of(iname.begin(), iname.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    if (std::any_of(iname.begin(), iname.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         z.flg |= kFlagUtf8Name;
     }
     z.lflg = z.flg;
@@ -607,8 +593,7 @@ ZRESULT TZip::Add(const char* name, const void* source, uint32_t length, ZIPFLAG
     return ZIPRES_SUCCESS;
 }
 
-ZRESULT TZip::AddCentral()
-{
+ZRESULT TZip::AddCentral() {
     const uint64_t start = m_writ;
     unsigned entries = 0;
     bool okay = true;
@@ -631,8 +616,7 @@ ZRESULT TZip::AddCentral()
     return write(end.data(), end.size()) ? ZIPRES_SUCCESS : ZIPRES_WRITING;
 }
 
-ZRESULT TZip::Close()
-{
+ZRESULT TZip::Close() {
     ZRESULT result = ZIPRES_SUCCESS;
     if (!m_hasputcen) result = AddCentral();
     m_hasputcen = true;
@@ -645,8 +629,7 @@ ZRESULT TZip::Close()
     return result;
 }
 
-ZRESULT TZip::GetMemory(void** buffer, uint32_t* length)
-{
+ZRESULT TZip::GetMemory(void** buffer, uint32_t* length) {
     ZRESULT central = ZIPRES_SUCCESS;
     if (!m_hasputcen) central = AddCentral();
     m_hasputcen = true;

@@ -13,11 +13,11 @@
 
 // One added entry as the central directory will list it.
 struct zlist {
-    uint16_t vem = 0;   // version made by
-    uint16_t ver = 0;   // version needed
-    uint16_t flg = 0;   // general-purpose flags of the central header
-    uint16_t how = 0;   // method
-    uint64_t tim = 0;   // MS-DOS date (high 16 bits) and time (low 16 bits)
+    uint16_t vem = 0;  // version made by
+    uint16_t ver = 0;  // version needed
+    uint16_t flg = 0;  // general-purpose flags of the central header
+    uint16_t how = 0;  // method
+    uint64_t tim = 0;  // MS-DOS date (high 16 bits) and time (low 16 bits)
     uint64_t crc = 0;
     uint64_t siz = 0;   // compressed size
     uint64_t len = 0;   // uncompressed size
@@ -45,8 +45,9 @@ using WRITEFUNC = unsigned (*)(void* param, const char* buf, unsigned size);
 [[nodiscard]] ZRESULT putlocal(const zlist* z, WRITEFUNC wfunc, void* param);
 [[nodiscard]] ZRESULT putextended(const zlist* z, WRITEFUNC wfunc, void* param);
 [[nodiscard]] ZRESULT putcentral(const zlist* z, WRITEFUNC wfunc, void* param);
-[[nodiscard]] ZRESULT putend(unsigned entries, uint64_t centralSize, uint64_t centralOffset, unsigned commentLength,
-               const char* comment, WRITEFUNC wfunc, void* param);
+[[nodiscard]] ZRESULT putend(unsigned entries, uint64_t centralSize, uint64_t centralOffset,
+                             unsigned commentLength, const char* comment, WRITEFUNC wfunc,
+                             void* param);
 
 // True when the name ends with the suffix of an already-compressed archive
 // (".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz"), in any case.
@@ -86,7 +87,8 @@ public:
     // they replace themselves.
     [[nodiscard]] ZRESULT Create(void* target, uint32_t length, ZIPFLAGS flags);
     // `source` is a path, a FILE*, bytes of `length`, or none for a folder.
-    [[nodiscard]] ZRESULT Add(const char* name, const void* source, uint32_t length, ZIPFLAGS flags);
+    [[nodiscard]] ZRESULT Add(const char* name, const void* source, uint32_t length,
+                              ZIPFLAGS flags);
     [[nodiscard]] ZRESULT GetMemory(void** buffer, uint32_t* length);
     // Writes the central directory and closes a path target; anything but
     // ZIPRES_SUCCESS means the archive is not complete.

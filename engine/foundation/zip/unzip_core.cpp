@@ -37,21 +37,16 @@ constexpr uint32_t kFlagEncrypted = 1u;
 constexpr uint32_t kFlagDataDescriptor = 8u;
 
 // a + b <= limit without wrapping.
-bool FitsBelow(uint64_t a, uint64_t b, uint64_t limit)
-{
-    return a <= limit && b <= limit - a;
-}
+bool FitsBelow(uint64_t a, uint64_t b, uint64_t limit) { return a <= limit && b <= limit - a; }
 
 // Reads exactly n bytes at an absolute position of the input.
-bool ReadAt(LUFILE* f, uint64_t pos, void* buf, size_t n)
-{
+bool ReadAt(LUFILE* f, uint64_t pos, void* buf, size_t n) {
     if (lufseek(f, static_cast<int64_t>(pos), SEEK_SET) != 0) return false;
     return n == 0 || lufread(buf, 1, n, f) == n;
 }
 
 // The position of the end record, or false.
-bool SearchCentralDir(LUFILE* f, uint64_t& found)
-{
+bool SearchCentralDir(LUFILE* f, uint64_t& found) {
     if (lufseek(f, 0, SEEK_END) != 0) return false;
     const int64_t told = luftell(f);
     if (told < 0) return false;
@@ -66,7 +61,8 @@ bool SearchCentralDir(LUFILE* f, uint64_t& found)
         const uint64_t readSize = std::min<uint64_t>(kSearchBlockStep + 4, size - readPos);
         if (!ReadAt(f, readPos, block.get(), readSize)) return false;
         for (uint64_t i = readSize - 3; i-- > 0;) {
-            if (block[i] == 0x50 && block[i + 1] == 0x4B && block[i + 2] == 0x05 && block[i + 3] == 0x06) {
+            if (block[i] == 0x50 && block[i + 1] == 0x4B && block[i + 2] == 0x05 &&
+                block[i + 3] == 0x06) {
                 found = readPos + i;
                 return true;
             }
@@ -103,8 +99,7 @@ struct file_in_zip_read_info_s {
     bool end_checked = false;
 };
 
-LUFILE* lufopen(const void* z, uint32_t len, ZIPFLAGS flags, ZRESULT* err)
-{
+LUFILE* lufopen(const void* z, uint32_t len, ZIPFLAGS flags, ZRESULT* err) {
     ZRESULT dummy = 0;
     if (err == nullptr) err = &dummy;
     *err = ZIPRES_SUCCESS;
@@ -156,21 +151,16 @@ LUFILE* lufopen(const void* z, uint32_t len, ZIPFLAGS flags, ZRESULT* err)
     return f;
 }
 
-int lufclose(LUFILE* stream)
-{
+int lufclose(LUFILE* stream) {
     if (stream == nullptr) return EOF;
     if (stream->mustclosehandle) closeHandle_Impl(stream->h);
     delete stream;
     return 0;
 }
 
-int luferror(LUFILE* stream)
-{
-    return stream && stream->is_handle && stream->herr ? 1 : 0;
-}
+int luferror(LUFILE* stream) { return stream && stream->is_handle && stream->herr ? 1 : 0; }
 
-int64_t luftell(LUFILE* stream)
-{
+int64_t luftell(LUFILE* stream) {
     if (stream->is_handle) {
         if (!stream->canseek) return 0;
         const off_t pos = ::ftello(stream->h);
@@ -180,27 +170,33 @@ int64_t luftell(LUFILE* stream)
     return static_cast<int64_t>(stream->pos);
 }
 
-int lufseek(LUFILE* stream, int64_t offset, int whence)
-{
+int lufseek(LUFILE* stream, int64_t offset, int whence) {
     if (stream->is_handle) {
         if (!stream->canseek) return kLufSeekRefused;
         if (whence == SEEK_SET) {
             if (offset < 0) return -1;
-            return seekHandler_Impl(stream->h, static_cast<int64_t>(stream->initial_offset) + offset, SEEK_SET);
+            return seekHandler_Impl(
+                stream->h, static_cast<int64_t>(stream->initial_offset) + offset, SEEK_SET);
         }
         return seekHandler_Impl(stream->h, offset, whence);
     }
     switch (whence) {
-    case SEEK_SET: stream->pos = static_cast<uint64_t>(offset); break;
-    case SEEK_CUR: stream->pos += static_cast<uint64_t>(offset); break;
-    case SEEK_END: stream->pos = stream->len + static_cast<uint64_t>(offset); break;
-    default: return -1;
+        case SEEK_SET:
+            stream->pos = static_cast<uint64_t>(offset);
+            break;
+        case SEEK_CUR:
+            stream->pos += static_cast<uint64_t>(offset);
+            break;
+        case SEEK_END:
+            stream->pos = stream->len + static_cast<uint64_t>(offset);
+            break;
+        default:
+            return -1;
     }
     return 0;
 }
 
-size_t lufread(void* ptr, size_t size, size_t n, LUFILE* stream)
-{
+size_t lufread(void* ptr, size_t size, size_t n, LUFILE* stream) {
     if (size == 0 || n == 0) return 0;
     if (stream->is_handle) return readHandler_Impl(ptr, size, n, stream->h);
     if (stream->pos >= stream->len) return 0;
@@ -216,8 +212,7 @@ namespace {
 
 // The data of an extra field's Zip64 block: [begin, end) inside extra, cut
 // at the field's end. False when the field has none.
-bool FindZip64Block(const std::vector<uint8_t>& extra, size_t& begin, size_t& end)
-{
+bool FindZip64Block(const std::vector<uint8_t>& extra, size_t& begin, size_t& end) {
     size_t pos = 0;
     while (pos + 4 <= extra.size()) {
         const uint32_t tag = UTL_get_le16(&extra[pos]);
@@ -235,8 +230,7 @@ bool FindZip64Block(const std::vector<uint8_t>& extra, size_t& begin, size_t& en
 // Takes the values whose classic fields hold the Zip64 marker from the
 // record's Zip64 extra field, in the order the format lists them. False when
 // a marked value is missing.
-bool ApplyZip64Extra(const std::vector<uint8_t>& extra, unz_file_info& fi, uint64_t& localOffset)
-{
+bool ApplyZip64Extra(const std::vector<uint8_t>& extra, unz_file_info& fi, uint64_t& localOffset) {
     size_t p = 0;
     size_t blockEnd = 0;
     if (!FindZip64Block(extra, p, blockEnd)) return false;
@@ -252,9 +246,9 @@ bool ApplyZip64Extra(const std::vector<uint8_t>& extra, unz_file_info& fi, uint6
 // Reads the central record at `relative` (from the archive's start). The
 // record with its name, extra field and comment must lie inside the central
 // directory.
-int ReadRecordAt(unzip_s* s, uint64_t relative, unz_file_info* info, unz_file_info_internal* internal, char* name,
-                 uint32_t nameSize, void* extra, uint32_t extraSize, char* comment, uint32_t commentSize)
-{
+int ReadRecordAt(unzip_s* s, uint64_t relative, unz_file_info* info,
+                 unz_file_info_internal* internal, char* name, uint32_t nameSize, void* extra,
+                 uint32_t extraSize, char* comment, uint32_t commentSize) {
     const uint64_t centralEnd = s->offset_central_dir + s->size_central_dir;
     if (!FitsBelow(relative, kCentralHeaderBytes, centralEnd)) return UNZ_BADZIPFILE;
     const uint64_t at = relative + s->byte_before_the_zipfile;
@@ -310,14 +304,13 @@ int ReadRecordAt(unzip_s* s, uint64_t relative, unz_file_info* info, unz_file_in
 }
 
 int ReadCurrentRecord(unzip_s* s, unz_file_info* info, unz_file_info_internal* internal, char* name,
-                      uint32_t nameSize, void* extra, uint32_t extraSize, char* comment, uint32_t commentSize)
-{
-    return ReadRecordAt(s, s->pos_in_central_dir, info, internal, name, nameSize, extra, extraSize, comment,
-                        commentSize);
+                      uint32_t nameSize, void* extra, uint32_t extraSize, char* comment,
+                      uint32_t commentSize) {
+    return ReadRecordAt(s, s->pos_in_central_dir, info, internal, name, nameSize, extra, extraSize,
+                        comment, commentSize);
 }
 
-uint64_t RecordBytes(const unz_file_info& fi)
-{
+uint64_t RecordBytes(const unz_file_info& fi) {
     return kCentralHeaderBytes + fi.size_filename + fi.size_file_extra + fi.size_file_comment;
 }
 
@@ -331,13 +324,14 @@ struct CentralDirectory {
     uint64_t comment = 0;
 };
 
-bool ReadZip64EndRecordAt(LUFILE* f, uint64_t at, uint64_t locatorAt, CentralDirectory& cd)
-{
+bool ReadZip64EndRecordAt(LUFILE* f, uint64_t at, uint64_t locatorAt, CentralDirectory& cd) {
     uint8_t record[kZip64EndRecordBytes];
-    if (!FitsBelow(at, kZip64EndRecordBytes, locatorAt) || !ReadAt(f, at, record, sizeof record)) return false;
+    if (!FitsBelow(at, kZip64EndRecordBytes, locatorAt) || !ReadAt(f, at, record, sizeof record))
+        return false;
     if (UTL_get_le32(record) != kZip64EndSignature) return false;
     const uint64_t counted = UTL_get_le64(record + 4);
-    if (counted < kZip64EndRecordCountedBytes || !FitsBelow(at + 12, counted, locatorAt)) return false;
+    if (counted < kZip64EndRecordCountedBytes || !FitsBelow(at + 12, counted, locatorAt))
+        return false;
     const uint32_t thisDisk = UTL_get_le32(record + 16);
     const uint32_t centralDisk = UTL_get_le32(record + 20);
     const uint64_t entriesHere = UTL_get_le64(record + 24);
@@ -351,8 +345,7 @@ bool ReadZip64EndRecordAt(LUFILE* f, uint64_t at, uint64_t locatorAt, CentralDir
 // Reads the end record at `at` and, when a Zip64 locator precedes it, the
 // Zip64 end record, whose values then replace the classic ones (which may
 // hold markers). A locator without a sound record fails.
-bool ReadEndRecords(LUFILE* f, uint64_t at, CentralDirectory& cd)
-{
+bool ReadEndRecords(LUFILE* f, uint64_t at, CentralDirectory& cd) {
     uint8_t end[kEndRecordBytes];
     if (!ReadAt(f, at, end, sizeof end)) return false;
     cd.comment = UTL_get_le16(end + 20);
@@ -384,8 +377,7 @@ bool ReadEndRecords(LUFILE* f, uint64_t at, CentralDirectory& cd)
 // starts. The count must match the records: a directory that holds
 // further records after the counted ones is refused rather than listed in
 // part.
-bool IndexCentralDirectory(unzip_s* s)
-{
+bool IndexCentralDirectory(unzip_s* s) {
     std::vector<uint64_t>& starts = s->local_starts;
     starts.clear();
     starts.reserve(static_cast<size_t>(s->gi.number_entry));
@@ -393,13 +385,15 @@ bool IndexCentralDirectory(unzip_s* s)
     for (uint64_t i = 0; i < s->gi.number_entry; ++i) {
         unz_file_info fi;
         unz_file_info_internal fii;
-        if (ReadRecordAt(s, pos, &fi, &fii, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+        if (ReadRecordAt(s, pos, &fi, &fii, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
         starts.push_back(fii.offset_curfile);
         pos += RecordBytes(fi);
     }
     uint8_t next[4];
     if (FitsBelow(pos, sizeof next, s->offset_central_dir + s->size_central_dir) &&
-        ReadAt(s->file, pos + s->byte_before_the_zipfile, next, sizeof next) && UTL_get_le32(next) == kCentralSignature) {
+        ReadAt(s->file, pos + s->byte_before_the_zipfile, next, sizeof next) &&
+        UTL_get_le32(next) == kCentralSignature) {
         return false;
     }
     std::sort(starts.begin(), starts.end());
@@ -408,8 +402,7 @@ bool IndexCentralDirectory(unzip_s* s)
 
 }  // namespace
 
-unzip_s* unzOpenInternal(LUFILE* fin)
-{
+unzip_s* unzOpenInternal(LUFILE* fin) {
     if (fin == nullptr) return nullptr;
     uint64_t central = 0;
     CentralDirectory cd;
@@ -447,8 +440,7 @@ unzip_s* unzOpenInternal(LUFILE* fin)
     return s;
 }
 
-int unzClose(unzip_s* file)
-{
+int unzClose(unzip_s* file) {
     if (file == nullptr) return UNZ_PARAMERROR;
     if (file->pfile_in_zip_read) unzCloseCurrentFile(file);
     lufclose(file->file);
@@ -456,39 +448,35 @@ int unzClose(unzip_s* file)
     return UNZ_OK;
 }
 
-int unzGetGlobalInfo(unzip_s* file, unz_global_info* info)
-{
+int unzGetGlobalInfo(unzip_s* file, unz_global_info* info) {
     if (file == nullptr || info == nullptr) return UNZ_PARAMERROR;
     *info = file->gi;
     return UNZ_OK;
 }
 
-int unzGoToFirstFile(unzip_s* file)
-{
+int unzGoToFirstFile(unzip_s* file) {
     if (file == nullptr) return UNZ_PARAMERROR;
     file->pos_in_central_dir = file->offset_central_dir;
     file->num_file = 0;
-    const int err = ReadCurrentRecord(file, &file->cur_file_info, &file->cur_file_info_internal, nullptr, 0,
-                                      nullptr, 0, nullptr, 0);
+    const int err = ReadCurrentRecord(file, &file->cur_file_info, &file->cur_file_info_internal,
+                                      nullptr, 0, nullptr, 0, nullptr, 0);
     file->current_file_ok = err == UNZ_OK;
     return err;
 }
 
-int unzGoToNextFile(unzip_s* file)
-{
+int unzGoToNextFile(unzip_s* file) {
     if (file == nullptr) return UNZ_PARAMERROR;
     if (!file->current_file_ok) return UNZ_END_OF_LIST_OF_FILE;
     if (file->num_file + 1 >= file->gi.number_entry) return UNZ_END_OF_LIST_OF_FILE;
     file->pos_in_central_dir += RecordBytes(file->cur_file_info);
     file->num_file++;
-    const int err = ReadCurrentRecord(file, &file->cur_file_info, &file->cur_file_info_internal, nullptr, 0,
-                                      nullptr, 0, nullptr, 0);
+    const int err = ReadCurrentRecord(file, &file->cur_file_info, &file->cur_file_info_internal,
+                                      nullptr, 0, nullptr, 0, nullptr, 0);
     file->current_file_ok = err == UNZ_OK;
     return err;
 }
 
-int unzLocateFile(unzip_s* file, const char* name, int /*caseSensitivity*/)
-{
+int unzLocateFile(unzip_s* file, const char* name, int /*caseSensitivity*/) {
     if (file == nullptr || name == nullptr) return UNZ_PARAMERROR;
     const size_t length = std::strlen(name);
     if (length >= kMaxLocateName) return UNZ_PARAMERROR;
@@ -502,11 +490,13 @@ int unzLocateFile(unzip_s* file, const char* name, int /*caseSensitivity*/)
     int err = unzGoToFirstFile(file);
     while (err == UNZ_OK) {
         char current[kMaxLocateName];
-        err = ReadCurrentRecord(file, nullptr, nullptr, current, sizeof current, nullptr, 0, nullptr, 0);
+        err = ReadCurrentRecord(file, nullptr, nullptr, current, sizeof current, nullptr, 0,
+                                nullptr, 0);
         if (err != UNZ_OK) break;
         // The stored length takes part, so a longer name cut to the buffer
         // never matches a shorter one.
-        if (file->cur_file_info.size_filename == length && std::memcmp(current, name, length) == 0) return UNZ_OK;
+        if (file->cur_file_info.size_filename == length && std::memcmp(current, name, length) == 0)
+            return UNZ_OK;
         err = unzGoToNextFile(file);
     }
     file->num_file = savedNum;
@@ -517,20 +507,20 @@ int unzLocateFile(unzip_s* file, const char* name, int /*caseSensitivity*/)
     return UNZ_END_OF_LIST_OF_FILE;
 }
 
-int unzGetCurrentFileInfo(unzip_s* file, unz_file_info* info, char* name, uint32_t nameSize, void* extra,
-                          uint32_t extraSize, char* comment, uint32_t commentSize)
-{
+int unzGetCurrentFileInfo(unzip_s* file, unz_file_info* info, char* name, uint32_t nameSize,
+                          void* extra, uint32_t extraSize, char* comment, uint32_t commentSize) {
     if (file == nullptr) return UNZ_PARAMERROR;
     if (!file->current_file_ok) return UNZ_END_OF_LIST_OF_FILE;
-    return ReadCurrentRecord(file, info, nullptr, name, nameSize, extra, extraSize, comment, commentSize);
+    return ReadCurrentRecord(file, info, nullptr, name, nameSize, extra, extraSize, comment,
+                             commentSize);
 }
 
 namespace {
 
 // The sizes of a local header whose classic fields hold the Zip64 marker:
 // the local Zip64 extra field holds both, uncompressed first.
-bool ApplyLocalZip64Extra(const std::vector<uint8_t>& extra, uint64_t& uncompressed, uint64_t& compressed)
-{
+bool ApplyLocalZip64Extra(const std::vector<uint8_t>& extra, uint64_t& uncompressed,
+                          uint64_t& compressed) {
     size_t begin = 0;
     size_t end = 0;
     if (!FindZip64Block(extra, begin, end) || end - begin < 16) return false;
@@ -541,9 +531,8 @@ bool ApplyLocalZip64Extra(const std::vector<uint8_t>& extra, uint64_t& uncompres
 
 }  // namespace
 
-int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint64_t* offsetLocalExtra,
-                                             uint32_t* sizeLocalExtra)
-{
+int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar,
+                                             uint64_t* offsetLocalExtra, uint32_t* sizeLocalExtra) {
     if (s == nullptr || !s->current_file_ok) return UNZ_PARAMERROR;
     const unz_file_info& fi = s->cur_file_info;
     const uint64_t start = s->cur_file_info_internal.offset_curfile;
@@ -551,7 +540,8 @@ int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint
     // would hand out the same data again and again.
     const auto same = std::equal_range(s->local_starts.begin(), s->local_starts.end(), start);
     if (same.second - same.first != 1) return UNZ_BADZIPFILE;
-    const uint64_t next = same.second == s->local_starts.end() ? s->offset_central_dir : *same.second;
+    const uint64_t next =
+        same.second == s->local_starts.end() ? s->offset_central_dir : *same.second;
     if (!FitsBelow(start, kLocalHeaderBytes, next)) return UNZ_BADZIPFILE;
 
     const uint64_t at = start + s->byte_before_the_zipfile;
@@ -560,7 +550,8 @@ int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint
     if (UTL_get_le32(head) != kLocalSignature) return UNZ_BADZIPFILE;
     const uint32_t flag = UTL_get_le16(head + 6);
     const uint32_t method = UTL_get_le16(head + 8);
-    if (method != fi.compression_method || (method != 0 && method != Z_DEFLATED)) return UNZ_BADZIPFILE;
+    if (method != fi.compression_method || (method != 0 && method != Z_DEFLATED))
+        return UNZ_BADZIPFILE;
     if (((flag ^ fi.flag) & kFlagEncrypted) != 0) return UNZ_BADZIPFILE;
     const uint32_t nameLength = UTL_get_le16(head + 26);
     const uint32_t extraLength = UTL_get_le16(head + 28);
@@ -582,10 +573,12 @@ int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint
         uint64_t uncompressed = UTL_get_le32(head + 22);
         if (compressed == kZip64Marker32 || uncompressed == kZip64Marker32) {
             std::vector<uint8_t> extra(extraLength);
-            if (!ReadAt(s->file, at + kLocalHeaderBytes + nameLength, extra.data(), extraLength)) return UNZ_ERRNO;
+            if (!ReadAt(s->file, at + kLocalHeaderBytes + nameLength, extra.data(), extraLength))
+                return UNZ_ERRNO;
             if (!ApplyLocalZip64Extra(extra, uncompressed, compressed)) return UNZ_BADZIPFILE;
         }
-        if (UTL_get_le32(head + 14) != fi.crc || compressed != fi.compressed_size || uncompressed != fi.uncompressed_size) {
+        if (UTL_get_le32(head + 14) != fi.crc || compressed != fi.compressed_size ||
+            uncompressed != fi.uncompressed_size) {
             return UNZ_BADZIPFILE;
         }
     }
@@ -595,15 +588,15 @@ int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint
     return UNZ_OK;
 }
 
-int unzOpenCurrentFile(unzip_s* file, const char* password)
-{
+int unzOpenCurrentFile(unzip_s* file, const char* password) {
     if (file == nullptr || !file->current_file_ok) return UNZ_PARAMERROR;
     if (file->pfile_in_zip_read) unzCloseCurrentFile(file);
 
     uint32_t sizeVar = 0;
     uint64_t offsetExtra = 0;
     uint32_t sizeExtra = 0;
-    if (unzlocal_CheckCurrentFileCoherencyHeader(file, &sizeVar, &offsetExtra, &sizeExtra) != UNZ_OK) {
+    if (unzlocal_CheckCurrentFileCoherencyHeader(file, &sizeVar, &offsetExtra, &sizeExtra) !=
+        UNZ_OK) {
         return UNZ_BADZIPFILE;
     }
     auto* p = new (std::nothrow) file_in_zip_read_info_s;
@@ -645,11 +638,13 @@ namespace {
 
 // Refills the input of an open entry once it ran dry, deciphering as it
 // goes. False on a read error.
-bool FillInput(file_in_zip_read_info_s* p)
-{
+bool FillInput(file_in_zip_read_info_s* p) {
     if (p->stream.avail_in > 0 || p->rest_read_compressed == 0) return true;
-    const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kReadBufferBytes, p->rest_read_compressed));
-    if (!ReadAt(p->file, p->pos_in_zipfile + p->byte_before_the_zipfile, p->read_buffer.get(), want)) return false;
+    const uint32_t want =
+        static_cast<uint32_t>(std::min<uint64_t>(kReadBufferBytes, p->rest_read_compressed));
+    if (!ReadAt(p->file, p->pos_in_zipfile + p->byte_before_the_zipfile, p->read_buffer.get(),
+                want))
+        return false;
     p->pos_in_zipfile += want;
     p->rest_read_compressed -= want;
     if (p->encrypted) {
@@ -661,8 +656,7 @@ bool FillInput(file_in_zip_read_info_s* p)
 }
 
 // Skips the encryption header and checks its last byte.
-int SkipEncryptionHeader(file_in_zip_read_info_s* p)
-{
+int SkipEncryptionHeader(file_in_zip_read_info_s* p) {
     while (p->encheadleft > 0) {
         if (!FillInput(p)) return UNZ_ERRNO;
         if (p->stream.avail_in == 0) return UNZ_BADZIPFILE;
@@ -680,8 +674,7 @@ int SkipEncryptionHeader(file_in_zip_read_info_s* p)
 // data with no byte left, a deflate stream that reaches its end without
 // one more byte of output. Otherwise the entry holds more than it declares
 // (a bomb behind a small size) and nothing beyond the size is produced.
-int CheckDataEnds(file_in_zip_read_info_s* p)
-{
+int CheckDataEnds(file_in_zip_read_info_s* p) {
     if (p->end_checked) return UNZ_OK;
     const int header = SkipEncryptionHeader(p);
     if (header != UNZ_OK) return header;
@@ -710,8 +703,7 @@ int CheckDataEnds(file_in_zip_read_info_s* p)
 
 }  // namespace
 
-int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof)
-{
+int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof) {
     if (reachedEof) *reachedEof = false;
     if (file == nullptr) return UNZ_PARAMERROR;
     file_in_zip_read_info_s* p = file->pfile_in_zip_read;
@@ -753,7 +745,8 @@ int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof)
             p->stream.avail_out = room;
             zerr = inflate(&p->stream, Z_SYNC_FLUSH);
             made = room - p->stream.avail_out;
-            if (zerr == Z_BUF_ERROR || (zerr == Z_OK && made == 0 && inBefore == p->stream.avail_in)) {
+            if (zerr == Z_BUF_ERROR ||
+                (zerr == Z_OK && made == 0 && inBefore == p->stream.avail_in)) {
                 // No progress: input exhausted mid-stream.
                 if (p->stream.avail_in == 0 && p->rest_read_compressed == 0) return UNZ_BADZIPFILE;
                 if (p->stream.avail_in != 0) return Z_DATA_ERROR;
@@ -782,8 +775,7 @@ int unzReadCurrentFile(unzip_s* file, void* buf, uint32_t len, bool* reachedEof)
     return static_cast<int>(produced);
 }
 
-int unzCloseCurrentFile(unzip_s* file)
-{
+int unzCloseCurrentFile(unzip_s* file) {
     if (file == nullptr) return UNZ_PARAMERROR;
     file_in_zip_read_info_s* p = file->pfile_in_zip_read;
     if (p == nullptr) return UNZ_PARAMERROR;
@@ -795,35 +787,33 @@ int unzCloseCurrentFile(unzip_s* file)
     return err;
 }
 
-int64_t unztell(unzip_s* file)
-{
+int64_t unztell(unzip_s* file) {
     if (file == nullptr || file->pfile_in_zip_read == nullptr) return UNZ_PARAMERROR;
     return static_cast<int64_t>(file->pfile_in_zip_read->total_out);
 }
 
-int unzeof(unzip_s* file)
-{
+int unzeof(unzip_s* file) {
     if (file == nullptr || file->pfile_in_zip_read == nullptr) return UNZ_PARAMERROR;
     return file->pfile_in_zip_read->rest_read_uncompressed == 0 ? 1 : 0;
 }
 
-int unzGetLocalExtrafield(unzip_s* file, void* buf, uint32_t len)
-{
+int unzGetLocalExtrafield(unzip_s* file, void* buf, uint32_t len) {
     if (file == nullptr || file->pfile_in_zip_read == nullptr) return UNZ_PARAMERROR;
     file_in_zip_read_info_s* p = file->pfile_in_zip_read;
     const uint64_t rest = p->size_local_extrafield - p->pos_local_extrafield;
     if (buf == nullptr) return static_cast<int>(rest);
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(len, rest));
     if (n == 0) return 0;
-    if (!ReadAt(p->file, p->offset_local_extrafield + p->pos_local_extrafield + p->byte_before_the_zipfile, buf, n)) {
+    if (!ReadAt(p->file,
+                p->offset_local_extrafield + p->pos_local_extrafield + p->byte_before_the_zipfile,
+                buf, n)) {
         return UNZ_ERRNO;
     }
     p->pos_local_extrafield += n;
     return static_cast<int>(n);
 }
 
-int unzGetGlobalComment(unzip_s* file, char* comment, uint32_t size)
-{
+int unzGetGlobalComment(unzip_s* file, char* comment, uint32_t size) {
     if (file == nullptr || comment == nullptr) return UNZ_PARAMERROR;
     const uint64_t n = std::min<uint64_t>(size, file->gi.size_comment);
     if (!ReadAt(file->file, file->central_pos + kEndRecordBytes, comment, n)) return UNZ_ERRNO;

@@ -114,16 +114,16 @@ int unzGoToNextFile(unzip_s* file);
 int unzLocateFile(unzip_s* file, const char* name, int caseSensitivity);
 // The current central record; name and comment are copied with a zero byte
 // at their end (at most size - 1 bytes), the extra field up to its buffer.
-int unzGetCurrentFileInfo(unzip_s* file, unz_file_info* info, char* name, uint32_t nameSize, void* extra,
-                          uint32_t extraSize, char* comment, uint32_t commentSize);
+int unzGetCurrentFileInfo(unzip_s* file, unz_file_info* info, char* name, uint32_t nameSize,
+                          void* extra, uint32_t extraSize, char* comment, uint32_t commentSize);
 // Checks the current local header: its name, method and encryption bit
 // equal the central record's, and so do its CRC-32 and sizes unless the
 // data-descriptor flag defers them; its header and data end before the next
 // entry's local header (or the central directory) and no other entry starts
 // at the same place. Gives the bytes between its fixed part and the data,
 // and where the local extra field lies.
-int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar, uint64_t* offsetLocalExtra,
-                                             uint32_t* sizeLocalExtra);
+int unzlocal_CheckCurrentFileCoherencyHeader(unzip_s* s, uint32_t* sizeVar,
+                                             uint64_t* offsetLocalExtra, uint32_t* sizeLocalExtra);
 int unzOpenCurrentFile(unzip_s* file, const char* password);
 // Reads decompressed bytes: their number, or a negative code. A stream that
 // ends before the entry's size is reached, or that would give more than that

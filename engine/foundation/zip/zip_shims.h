@@ -80,7 +80,8 @@ int openFolderBelow_Impl(int parent, const std::string& relative);
 int createTemporaryIn_Impl(int folder, std::string& name);
 // Applies access and modification times; the creation time has no place on
 // this platform. True when utime succeeds.
-bool setFileTime_Impl(const char* path, uint64_t accessTime, uint64_t creationTime, uint64_t modificationTime);
+bool setFileTime_Impl(const char* path, uint64_t accessTime, uint64_t creationTime,
+                      uint64_t modificationTime);
 // fstat of the handle's file. Every output is optional. `dosDateTime` holds
 // the MS-DOS date in its high and the time in its low 16 bits.
 ZRESULT GetFileInfo_Impl(FILE* handle, uint64_t* attributes, uint64_t* size, uint64_t* accessTime,

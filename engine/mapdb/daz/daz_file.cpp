@@ -1,45 +1,43 @@
 #include "engine/mapdb/daz/daz_file.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace Velmarsh::Daz::FileSystem {
 
 namespace {
 
-const char* StreamMode(int mode)
-{
+const char* StreamMode(int mode) {
     switch (mode) {
-        case PosixFile::kRead: return "rb";
-        case PosixFile::kReadWrite: return "r+b";
-        case PosixFile::kWrite: return "wb";
-        case PosixFile::kAppend: return "ab";
-        default: return nullptr;
+        case PosixFile::kRead:
+            return "rb";
+        case PosixFile::kReadWrite:
+            return "r+b";
+        case PosixFile::kWrite:
+            return "wb";
+        case PosixFile::kAppend:
+            return "ab";
+        default:
+            return nullptr;
     }
 }
 
 }  // namespace
 
-PosixFile::PosixFile(const UNI::String& path, OpenMode mode) : mName(path), mMode(mode)
-{
+PosixFile::PosixFile(const UNI::String& path, OpenMode mode) : mName(path), mMode(mode) {
     Open(path, mode);
 }
 
-PosixFile::~PosixFile()
-{
-    Close();
-}
+PosixFile::~PosixFile() { Close(); }
 
-void PosixFile::SetSystemError(const char* text)
-{
+void PosixFile::SetSystemError(const char* text) {
     const int error = errno;
     mError = text;
     mError += std::strerror(error);
 }
 
-bool PosixFile::Open(const UNI::String& path, OpenMode mode)
-{
+bool PosixFile::Open(const UNI::String& path, OpenMode mode) {
     Close();
     const char* streamMode = StreamMode(mode);
     if (!streamMode) {
@@ -58,18 +56,13 @@ bool PosixFile::Open(const UNI::String& path, OpenMode mode)
     return true;
 }
 
-bool PosixFile::IsReadable() const
-{
-    return mStream && (mMode == kRead || mMode == kReadWrite);
-}
+bool PosixFile::IsReadable() const { return mStream && (mMode == kRead || mMode == kReadWrite); }
 
-bool PosixFile::IsWritable() const
-{
+bool PosixFile::IsWritable() const {
     return mStream && (mMode == kReadWrite || mMode == kWrite || mMode == kAppend);
 }
 
-bool PosixFile::Close()
-{
+bool PosixFile::Close() {
     if (!mStream) return true;
     std::FILE* stream = mStream;
     mStream = nullptr;
@@ -81,14 +74,12 @@ bool PosixFile::Close()
     return true;
 }
 
-void PosixFile::PrepareFor(LastOp op)
-{
+void PosixFile::PrepareFor(LastOp op) {
     if (mLastOp != LastOp::None && mLastOp != op) std::fseek(mStream, 0, SEEK_CUR);
     mLastOp = op;
 }
 
-long long PosixFile::Read(void* buffer, long long size)
-{
+long long PosixFile::Read(void* buffer, long long size) {
     if (!IsReadable()) {
         mError = "DAZ::PosixFile Read the file is not readable.";
         return -1;
@@ -108,8 +99,7 @@ long long PosixFile::Read(void* buffer, long long size)
     return static_cast<long long>(count);
 }
 
-long long PosixFile::Write(void* buffer, long long size)
-{
+long long PosixFile::Write(void* buffer, long long size) {
     if (!IsWritable()) {
         mError = "DAZ::PosixFile Write the file is not writeable.";
         return -1;
@@ -129,8 +119,7 @@ long long PosixFile::Write(void* buffer, long long size)
     return static_cast<long long>(count);
 }
 
-long long PosixFile::Seek(long long offset, SeekType origin)
-{
+long long PosixFile::Seek(long long offset, SeekType origin) {
     if (!mStream) {
         mError = "DAZ::PosixFile Seek the file is not opened.";
         return -1;
@@ -150,8 +139,7 @@ long long PosixFile::Seek(long long offset, SeekType origin)
     return Tell();
 }
 
-long long PosixFile::Tell()
-{
+long long PosixFile::Tell() {
     if (!mStream) {
         mError = "DAZ::PosixFile Tell the file is not opened.";
         return -1;
@@ -164,27 +152,23 @@ long long PosixFile::Tell()
     return static_cast<long long>(position);
 }
 
-int PosixFile::Flush()
-{
+int PosixFile::Flush() {
     if (!mStream) return 0;
     return std::fflush(mStream);
 }
 
-bool PosixFile::GetIdentity(FileIdentity& identity) const
-{
+bool PosixFile::GetIdentity(FileIdentity& identity) const {
     if (!mStream) return false;
     struct stat info {};
     if (fstat(fileno(mStream), &info) != 0) return false;
     identity.device = static_cast<uint64_t>(info.st_dev);
     identity.inode = static_cast<uint64_t>(info.st_ino);
-    identity.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.modifiedNs =
+        static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     identity.size = static_cast<int64_t>(info.st_size);
     return true;
 }
 
-bool PosixFile::Delete(const UNI::String& path)
-{
-    return std::remove(path.cString()) == 0;
-}
+bool PosixFile::Delete(const UNI::String& path) { return std::remove(path.cString()) == 0; }
 
 }  // namespace Velmarsh::Daz::FileSystem

@@ -23,11 +23,11 @@ using DazKeyID = uint16_t;
 
 inline constexpr DazKeyID kKeyHeaderRange = 0;
 inline constexpr DazKeyID kFirstDataKey = 1000;
-inline constexpr DazKeyID kKeyExtent = 2000;       // i32 west, north, east, south
-inline constexpr DazKeyID kKeyMapId = 2001;        // opaque
-inline constexpr DazKeyID kKeyTileSizes = 2002;    // i32 column width, then each row's height
-inline constexpr DazKeyID kKeyProducts = 3000;     // opaque records of one size
-inline constexpr DazKeyID kKeyDigest = 3001;       // opaque digest record
+inline constexpr DazKeyID kKeyExtent = 2000;     // i32 west, north, east, south
+inline constexpr DazKeyID kKeyMapId = 2001;      // opaque
+inline constexpr DazKeyID kKeyTileSizes = 2002;  // i32 column width, then each row's height
+inline constexpr DazKeyID kKeyProducts = 3000;   // opaque records of one size
+inline constexpr DazKeyID kKeyDigest = 3001;     // opaque digest record
 
 // What the file says about its content beside the pixels.
 struct ContentInfo {
@@ -98,7 +98,9 @@ struct DazHeader {
     uint32_t blockLength = 0;
 
     int32_t quality() const noexcept { return static_cast<int32_t>(contentWord & 0xFFu); }
-    uint16_t contentValue() const noexcept { return static_cast<uint16_t>((contentWord >> 8) & 0xFFFFu); }
+    uint16_t contentValue() const noexcept {
+        return static_cast<uint16_t>((contentWord >> 8) & 0xFFFFu);
+    }
     uint8_t codec() const noexcept { return static_cast<uint8_t>(contentWord >> 24); }
 };
 
@@ -130,7 +132,8 @@ DazTileInfo ReadTileEntry(const uint8_t* bytes) noexcept;
 void WriteTileEntry(uint8_t* out, const DazTileInfo& entry) noexcept;
 // The rectangle every entry of a sound table has: (c E, r E) with the full
 // edge, or what remains of the picture in the last column and row.
-DazTileInfo GridTileEntry(uint32_t column, uint32_t row, uint32_t edge, uint32_t width, uint32_t height) noexcept;
+DazTileInfo GridTileEntry(uint32_t column, uint32_t row, uint32_t edge, uint32_t width,
+                          uint32_t height) noexcept;
 
 DazKeyDescriptor ReadKeyDescriptor(const uint8_t* bytes) noexcept;
 void WriteKeyDescriptor(uint8_t* out, const DazKeyDescriptor& descriptor) noexcept;

@@ -16,8 +16,7 @@ namespace {
 // a DAZ file: 0x22 0x00, then twenty 0xFF bytes, then twelve more.
 constexpr size_t kLeadingRecordBytes = 34;
 
-bool HasLeadingRecord(const uint8_t* head)
-{
+bool HasLeadingRecord(const uint8_t* head) {
     if (head[0] != 0x22 || head[1] != 0) return false;
     for (size_t i = 2; i < 22; ++i)
         if (head[i] != 0xFF) return false;
@@ -25,8 +24,7 @@ bool HasLeadingRecord(const uint8_t* head)
 }
 
 // Reads exactly count bytes unless the file ends or fails first.
-bool ReadAll(KLD::FileSystem::IFile& file, uint8_t* buffer, size_t count)
-{
+bool ReadAll(KLD::FileSystem::IFile& file, uint8_t* buffer, size_t count) {
     size_t done = 0;
     while (done < count) {
         const long long n = file.Read(buffer + done, static_cast<long long>(count - done));
@@ -40,8 +38,7 @@ bool ReadAll(KLD::FileSystem::IFile& file, uint8_t* buffer, size_t count)
 
 IImageReader::IImageReader() = default;
 
-IImageReader::IImageReader(const UNI::String& path, uint32_t cacheTag) : mPath(path)
-{
+IImageReader::IImageReader(const UNI::String& path, uint32_t cacheTag) : mPath(path) {
     auto plain = std::make_shared<FileSystem::PosixFile>(path, FileSystem::PosixFile::kRead);
     if (plain->IsReadable()) {
         mFile = std::move(plain);
@@ -61,8 +58,7 @@ IImageReader::IImageReader(const UNI::String& path, uint32_t cacheTag) : mPath(p
 
 IImageReader::~IImageReader() = default;
 
-bool IImageReader::load(std::vector<uint8_t>& bytes)
-{
+bool IImageReader::load(std::vector<uint8_t>& bytes) {
     if (!mFile || !mFile->IsReadable()) return false;
     KLD::FileSystem::IFile& file = *mFile;
     uint8_t head[kLeadingRecordBytes];
@@ -84,14 +80,12 @@ bool IImageReader::load(std::vector<uint8_t>& bytes)
     return ReadAll(file, bytes.data(), bytes.size());
 }
 
-bool IImageReader::load(Image::Image& image)
-{
+bool IImageReader::load(Image::Image& image) {
     std::vector<uint8_t> bytes;
     return load(bytes) && decode(image, bytes);
 }
 
-bool IImageReader::load(const Image::Rect& rect, Image::Image& image)
-{
+bool IImageReader::load(const Image::Rect& rect, Image::Image& image) {
     std::vector<uint8_t> bytes;
     Info info;
     if (!load(bytes) || !getInfo(info)) return false;

@@ -40,7 +40,8 @@ public:
     // transparent black, with every piece scaled into its rectangle, then
     // encoded. The canvas must start at (0, 0) and pieces must not be empty.
     [[nodiscard]] bool save(const std::vector<Piece>& pieces, const Image::Rect& canvas);
-    [[nodiscard]] bool encode(const std::vector<Piece>& pieces, const Image::Rect& canvas, std::vector<uint8_t>& bytes);
+    [[nodiscard]] bool encode(const std::vector<Piece>& pieces, const Image::Rect& canvas,
+                              std::vector<uint8_t>& bytes);
 
     const UNI::String& path() const noexcept { return mPath; }
 

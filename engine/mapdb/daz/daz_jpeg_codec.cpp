@@ -4,8 +4,7 @@ namespace Velmarsh::Daz::Internal {
 
 namespace {
 
-[[noreturn]] void JumpBack(j_common_ptr cinfo)
-{
+[[noreturn]] void JumpBack(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
@@ -15,8 +14,7 @@ void SilentOutput(j_common_ptr) {}
 
 }  // namespace
 
-jpeg_error_mgr* InstallJpegErrorManager(JpegErrorManager& manager)
-{
+jpeg_error_mgr* InstallJpegErrorManager(JpegErrorManager& manager) {
     jpeg_std_error(&manager.pub);
     manager.pub.error_exit = JumpBack;
     manager.pub.emit_message = Silent;

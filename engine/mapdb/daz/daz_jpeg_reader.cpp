@@ -22,18 +22,17 @@ const JOCTET kEndOfImage[2] = {0xFF, 0xD9};
 
 void InitSource(j_decompress_ptr) {}
 
-boolean FillInput(j_decompress_ptr cinfo)
-{
+boolean FillInput(j_decompress_ptr cinfo) {
     cinfo->src->next_input_byte = kEndOfImage;
     cinfo->src->bytes_in_buffer = sizeof kEndOfImage;
     return TRUE;
 }
 
-void SkipInput(j_decompress_ptr cinfo, long count)
-{
+void SkipInput(j_decompress_ptr cinfo, long count) {
     if (count <= 0) return;
     jpeg_source_mgr& src = *cinfo->src;
-    const size_t n = static_cast<size_t>(count) < src.bytes_in_buffer ? static_cast<size_t>(count) : src.bytes_in_buffer;
+    const size_t n = static_cast<size_t>(count) < src.bytes_in_buffer ? static_cast<size_t>(count)
+                                                                      : src.bytes_in_buffer;
     src.next_input_byte += n;
     src.bytes_in_buffer -= n;
 }
@@ -48,8 +47,7 @@ struct Decoder {
 
 // Creates the decompressor on bytes and reads the header. The caller has
 // armed the error jump and destroys the decompressor afterwards.
-void Start(Decoder& d, const std::vector<uint8_t>& bytes)
-{
+void Start(Decoder& d, const std::vector<uint8_t>& bytes) {
     jpeg_create_decompress(&d.cinfo);
     d.source.pub.init_source = InitSource;
     d.source.pub.fill_input_buffer = FillInput;
@@ -63,8 +61,7 @@ void Start(Decoder& d, const std::vector<uint8_t>& bytes)
 }
 
 // No object with a destructor lives in this frame: the error jump lands here.
-bool ReadHeader(Decoder& d, const std::vector<uint8_t>& bytes, IImageReader::Info& info)
-{
+bool ReadHeader(Decoder& d, const std::vector<uint8_t>& bytes, IImageReader::Info& info) {
     d.cinfo.err = Daz::Internal::InstallJpegErrorManager(d.errors);
     if (setjmp(d.errors.jump)) {
         jpeg_destroy_decompress(&d.cinfo);
@@ -79,8 +76,8 @@ bool ReadHeader(Decoder& d, const std::vector<uint8_t>& bytes, IImageReader::Inf
 }
 
 // Decodes into target, an Rgb888 image of the expected output size.
-bool DecodeRows(Decoder& d, const std::vector<uint8_t>& bytes, int32_t scaleDenominator, Image::Image& target)
-{
+bool DecodeRows(Decoder& d, const std::vector<uint8_t>& bytes, int32_t scaleDenominator,
+                Image::Image& target) {
     d.cinfo.err = Daz::Internal::InstallJpegErrorManager(d.errors);
     if (setjmp(d.errors.jump)) {
         jpeg_destroy_decompress(&d.cinfo);
@@ -102,7 +99,8 @@ bool DecodeRows(Decoder& d, const std::vector<uint8_t>& bytes, int32_t scaleDeno
     // Sizes are compared before decompression starts, so a header that
     // claims a huge picture allocates nothing.
     jpeg_calc_output_dimensions(&d.cinfo);
-    if (d.cinfo.output_components != 3 || d.cinfo.output_width != static_cast<JDIMENSION>(target.width) ||
+    if (d.cinfo.output_components != 3 ||
+        d.cinfo.output_width != static_cast<JDIMENSION>(target.width) ||
         d.cinfo.output_height != static_cast<JDIMENSION>(target.height)) {
         jpeg_destroy_decompress(&d.cinfo);
         return false;
@@ -122,25 +120,24 @@ bool DecodeRows(Decoder& d, const std::vector<uint8_t>& bytes, int32_t scaleDeno
 JpgReader::JpgReader(int32_t scaleDenominator) : mScaleDenominator(scaleDenominator) {}
 
 JpgReader::JpgReader(const UNI::String& path, int32_t scaleDenominator)
-    : IImageReader(path, 0), mScaleDenominator(scaleDenominator)
-{
-}
+    : IImageReader(path, 0), mScaleDenominator(scaleDenominator) {}
 
-bool JpgReader::getInfo(Info& info)
-{
+bool JpgReader::getInfo(Info& info) {
     std::vector<uint8_t> bytes;
     if (!load(bytes)) return false;
     Decoder d{};
     return ReadHeader(d, bytes, info);
 }
 
-bool JpgReader::decode(Image::Image& image, const std::vector<uint8_t>& bytes)
-{
-    if (!image.pixels || image.width < 1 || image.height < 1 || bytes.empty() || mScaleDenominator < 1) return false;
+bool JpgReader::decode(Image::Image& image, const std::vector<uint8_t>& bytes) {
+    if (!image.pixels || image.width < 1 || image.height < 1 || bytes.empty() ||
+        mScaleDenominator < 1)
+        return false;
     const bool direct = image.format == Image::PixelFormat::Rgb888;
     if (direct && image.stride < uint32_t(image.width) * 3) return false;
     Image::Image work;
-    if (!direct && !work.Set(image.width, image.height, Image::PixelFormat::Rgb888, static_cast<const void*>(nullptr)))
+    if (!direct && !work.Set(image.width, image.height, Image::PixelFormat::Rgb888,
+                             static_cast<const void*>(nullptr)))
         return false;
     Decoder d{};
     if (!DecodeRows(d, bytes, mScaleDenominator, direct ? image : work)) return false;

@@ -17,16 +17,14 @@ struct MemoryDestination {
     std::vector<uint8_t>* bytes;
 };
 
-MemoryDestination& DestinationOf(j_compress_ptr cinfo)
-{
+MemoryDestination& DestinationOf(j_compress_ptr cinfo) {
     return *reinterpret_cast<MemoryDestination*>(cinfo->dest);
 }
 
 // Grows the buffer to at least minimum bytes; false when memory runs out.
 // The allocation failure is turned into libjpeg's error path by the
 // caller, outside any C++ handler, since the jump must not cross one.
-bool Grow(std::vector<uint8_t>& bytes, size_t minimum) noexcept
-{
+bool Grow(std::vector<uint8_t>& bytes, size_t minimum) noexcept {
     try {
         bytes.resize(minimum);
         return true;
@@ -36,14 +34,12 @@ bool Grow(std::vector<uint8_t>& bytes, size_t minimum) noexcept
 }
 
 // Ends the compression through the installed error manager (which jumps).
-void OutOfMemory(j_compress_ptr cinfo)
-{
+void OutOfMemory(j_compress_ptr cinfo) {
     cinfo->err->msg_code = 0;
     cinfo->err->error_exit(reinterpret_cast<j_common_ptr>(cinfo));
 }
 
-void InitDestination(j_compress_ptr cinfo)
-{
+void InitDestination(j_compress_ptr cinfo) {
     MemoryDestination& d = DestinationOf(cinfo);
     if (!Grow(*d.bytes, kFirstBufferBytes)) OutOfMemory(cinfo);
     d.pub.next_output_byte = d.bytes->data();
@@ -51,8 +47,7 @@ void InitDestination(j_compress_ptr cinfo)
 }
 
 // Called when the buffer is full (libjpeg ignores free_in_buffer here).
-boolean EmptyOutput(j_compress_ptr cinfo)
-{
+boolean EmptyOutput(j_compress_ptr cinfo) {
     MemoryDestination& d = DestinationOf(cinfo);
     const size_t used = d.bytes->size();
     if (!Grow(*d.bytes, used * 2)) OutOfMemory(cinfo);
@@ -61,8 +56,7 @@ boolean EmptyOutput(j_compress_ptr cinfo)
     return TRUE;
 }
 
-void TermDestination(j_compress_ptr cinfo)
-{
+void TermDestination(j_compress_ptr cinfo) {
     MemoryDestination& d = DestinationOf(cinfo);
     d.bytes->resize(d.bytes->size() - d.pub.free_in_buffer);
 }
@@ -74,8 +68,7 @@ struct Encoder {
 };
 
 // No object with a destructor lives in this frame: the error jump lands here.
-bool Compress(Encoder& e, const Image::Image& rgb, int quality, std::vector<uint8_t>& bytes)
-{
+bool Compress(Encoder& e, const Image::Image& rgb, int quality, std::vector<uint8_t>& bytes) {
     e.cinfo.err = Daz::Internal::InstallJpegErrorManager(e.errors);
     if (setjmp(e.errors.jump)) {
         jpeg_destroy_compress(&e.cinfo);
@@ -110,15 +103,16 @@ bool Compress(Encoder& e, const Image::Image& rgb, int quality, std::vector<uint
 
 JpgWriter::JpgWriter(int32_t quality) : mQuality(quality) {}
 
-JpgWriter::JpgWriter(const UNI::String& path, int32_t quality) : IImageWriter(path), mQuality(quality) {}
+JpgWriter::JpgWriter(const UNI::String& path, int32_t quality)
+    : IImageWriter(path), mQuality(quality) {}
 
-bool JpgWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes)
-{
+bool JpgWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes) {
     if (!image.pixels || image.width < 1 || image.height < 1) return false;
     const Image::Image* rgb = &image;
     Image::Image work;
     if (image.format != Image::PixelFormat::Rgb888) {
-        if (!work.Set(image.width, image.height, Image::PixelFormat::Rgb888, static_cast<const void*>(nullptr)) ||
+        if (!work.Set(image.width, image.height, Image::PixelFormat::Rgb888,
+                      static_cast<const void*>(nullptr)) ||
             !work.Convert(image))
             return false;
         rgb = &work;

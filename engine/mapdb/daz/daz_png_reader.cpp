@@ -17,8 +17,7 @@ struct MemoryInput {
 };
 
 // A read past the end of the data fails the operation.
-void ReadInput(png_structp png, png_bytep out, png_size_t count)
-{
+void ReadInput(png_structp png, png_bytep out, png_size_t count) {
     auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
     if (count > in->size - in->position) png_error(png, "Read past the end of the data");
     std::memcpy(out, in->data + in->position, count);
@@ -27,10 +26,7 @@ void ReadInput(png_structp png, png_bytep out, png_size_t count)
 
 // Every libpng error returns to the operation through its jump buffer; no
 // message is printed.
-[[noreturn]] void OnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -39,8 +35,7 @@ struct Decoder {
     png_infop info = nullptr;
     MemoryInput input{};
 
-    Decoder(const std::vector<uint8_t>& bytes)
-    {
+    Decoder(const std::vector<uint8_t>& bytes) {
         input = {bytes.data(), bytes.size(), 0};
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
         if (png) info = png_create_info_struct(png);
@@ -53,8 +48,7 @@ struct Decoder {
 };
 
 // No object with a destructor is made in this frame after the jump is armed.
-bool ReadHeader(Decoder& d, IImageReader::Info& info)
-{
+bool ReadHeader(Decoder& d, IImageReader::Info& info) {
     if (setjmp(png_jmpbuf(d.png))) return false;
     png_read_info(d.png, d.info);
     info.width = static_cast<int32_t>(png_get_image_width(d.png, d.info));
@@ -67,8 +61,7 @@ enum class Layout { Refused, Rgb, Rgba };
 
 // Reads the header and sets the transformations; the picture must have the
 // image's size.
-Layout Prepare(Decoder& d, const Image::Image& image)
-{
+Layout Prepare(Decoder& d, const Image::Image& image) {
     png_read_info(d.png, d.info);
     if (png_get_image_width(d.png, d.info) != png_uint_32(image.width) ||
         png_get_image_height(d.png, d.info) != png_uint_32(image.height))
@@ -99,19 +92,20 @@ Layout Prepare(Decoder& d, const Image::Image& image)
 
 // rows must point at height rows of the layout's width; the caller made them
 // before arming the jump.
-bool ReadPixels(Decoder& d, const Image::Image& image, Image::Image& rgb, std::vector<uint8_t>& rgba,
-                std::vector<png_bytep>& rows)
-{
+bool ReadPixels(Decoder& d, const Image::Image& image, Image::Image& rgb,
+                std::vector<uint8_t>& rgba, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(d.png))) return false;
     const Layout layout = Prepare(d, image);
     if (layout == Layout::Refused) return false;
     // Everything the rows need is allocated before libpng may jump again.
     if (layout == Layout::Rgb) {
         if (!rgb.pixels) return false;
-        for (int y = 0; y < image.height; ++y) rows[size_t(y)] = rgb.pixels + size_t(y) * rgb.stride;
+        for (int y = 0; y < image.height; ++y)
+            rows[size_t(y)] = rgb.pixels + size_t(y) * rgb.stride;
     } else {
         rgba.resize(size_t(image.width) * 4 * size_t(image.height));
-        for (int y = 0; y < image.height; ++y) rows[size_t(y)] = rgba.data() + size_t(y) * size_t(image.width) * 4;
+        for (int y = 0; y < image.height; ++y)
+            rows[size_t(y)] = rgba.data() + size_t(y) * size_t(image.width) * 4;
     }
     png_read_image(d.png, rows.data());
     png_read_end(d.png, nullptr);
@@ -124,26 +118,26 @@ PngReader::PngReader() = default;
 
 PngReader::PngReader(const UNI::String& path) : IImageReader(path, 0) {}
 
-bool PngReader::getInfo(Info& info)
-{
+bool PngReader::getInfo(Info& info) {
     std::vector<uint8_t> bytes;
     if (!load(bytes)) return false;
     Decoder d(bytes);
     return d.ready() && ReadHeader(d, info);
 }
 
-bool PngReader::decode(Image::Image& image, const std::vector<uint8_t>& bytes)
-{
+bool PngReader::decode(Image::Image& image, const std::vector<uint8_t>& bytes) {
     if (!image.pixels || image.width < 1 || image.height < 1) return false;
     Decoder d(bytes);
     if (!d.ready()) return false;
     // An Rgb888 target takes the rows straight; any other format gets them
     // through a work image.
-    const bool direct = image.format == Image::PixelFormat::Rgb888 && image.stride >= uint32_t(image.width) * 3;
+    const bool direct =
+        image.format == Image::PixelFormat::Rgb888 && image.stride >= uint32_t(image.width) * 3;
     Image::Image work;
     Image::Image& rgb = direct ? image : work;
     if (!direct && image.format != Image::PixelFormat::Rgb888 &&
-        !work.Set(image.width, image.height, Image::PixelFormat::Rgb888, static_cast<const void*>(nullptr)))
+        !work.Set(image.width, image.height, Image::PixelFormat::Rgb888,
+                  static_cast<const void*>(nullptr)))
         return false;
     std::vector<uint8_t> rgba;
     std::vector<png_bytep> rows(size_t(image.height));
@@ -154,7 +148,8 @@ bool PngReader::decode(Image::Image& image, const std::vector<uint8_t>& bytes)
     Image::Image packed;
     Image::Image* target = &image;
     if (image.format != Image::PixelFormat::Rgba8888 || image.stride < uint32_t(image.width)) {
-        if (!packed.Set(image.width, image.height, Image::PixelFormat::Rgba8888, static_cast<const void*>(nullptr)))
+        if (!packed.Set(image.width, image.height, Image::PixelFormat::Rgba8888,
+                        static_cast<const void*>(nullptr)))
             return false;
         target = &packed;
     }
@@ -162,7 +157,8 @@ bool PngReader::decode(Image::Image& image, const std::vector<uint8_t>& bytes)
         const uint8_t* p = rgba.data() + size_t(y) * size_t(image.width) * 4;
         uint8_t* row = target->pixels + size_t(y) * target->stride * 4;
         for (int x = 0; x < image.width; ++x, p += 4) {
-            const Image::Color c((uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]);
+            const Image::Color c((uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) |
+                                 (uint32_t{p[1]} << 8) | p[2]);
             const uint32_t pixel = c.Pixel(Image::PixelFormat::Rgba8888);
             std::memcpy(row + size_t(x) * 4, &pixel, 4);
         }

@@ -13,8 +13,7 @@ constexpr int32_t kMaxSidePx = (1 << 27) - 1;
 
 // The output grows with the stream: stored (level 0) rows carry a filter
 // byte each and never fit the raw picture size.
-void WriteOutput(png_structp png, png_bytep data, png_size_t count)
-{
+void WriteOutput(png_structp png, png_bytep data, png_size_t count) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     bool grown = true;
     try {
@@ -28,10 +27,7 @@ void WriteOutput(png_structp png, png_bytep data, png_size_t count)
 
 void FlushOutput(png_structp) {}
 
-[[noreturn]] void OnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -39,8 +35,7 @@ struct Encoder {
     png_structp png = nullptr;
     png_infop info = nullptr;
 
-    Encoder()
-    {
+    Encoder() {
         png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
         if (png) info = png_create_info_struct(png);
     }
@@ -50,32 +45,31 @@ struct Encoder {
 };
 
 // The image's row y as bytes R, G, B (and A) into row.
-void PackRow(const Image::Image& image, int y, int channels, uint8_t* row)
-{
+void PackRow(const Image::Image& image, int y, int channels, uint8_t* row) {
     const size_t rowBytes = image.size / uint32_t(image.height);
     const uint8_t* from = image.pixels + size_t(y) * rowBytes;
     for (int x = 0; x < image.width; ++x) {
         Image::Color c;
         switch (image.depth) {
-        case 1:
-            c = from[x] < image.palette.size() ? image.palette[from[x]] : Image::Color(0);
-            break;
-        case 2: {
-            uint16_t unit;
-            std::memcpy(&unit, from + size_t(x) * 2, 2);
-            c = Image::Color::FromPixel(unit, image.format);
-            break;
-        }
-        case 3:
-            c = Image::Color(0xFF000000u | (uint32_t{from[x * 3]} << 16) | (uint32_t{from[x * 3 + 1]} << 8) |
-                             from[x * 3 + 2]);
-            break;
-        default: {
-            uint32_t unit;
-            std::memcpy(&unit, from + size_t(x) * 4, 4);
-            c = Image::Color::FromPixel(unit, image.format);
-            break;
-        }
+            case 1:
+                c = from[x] < image.palette.size() ? image.palette[from[x]] : Image::Color(0);
+                break;
+            case 2: {
+                uint16_t unit;
+                std::memcpy(&unit, from + size_t(x) * 2, 2);
+                c = Image::Color::FromPixel(unit, image.format);
+                break;
+            }
+            case 3:
+                c = Image::Color(0xFF000000u | (uint32_t{from[x * 3]} << 16) |
+                                 (uint32_t{from[x * 3 + 1]} << 8) | from[x * 3 + 2]);
+                break;
+            default: {
+                uint32_t unit;
+                std::memcpy(&unit, from + size_t(x) * 4, 4);
+                c = Image::Color::FromPixel(unit, image.format);
+                break;
+            }
         }
         uint8_t* p = row + size_t(x) * size_t(channels);
         p[0] = static_cast<uint8_t>(c.argb >> 16);
@@ -93,9 +87,8 @@ struct Settings {
 };
 
 // No object with a destructor is made in this frame after the jump is armed.
-bool Write(Encoder& e, const Image::Image& image, int channels, const Settings& s, std::vector<uint8_t>& row,
-           std::vector<uint8_t>& bytes)
-{
+bool Write(Encoder& e, const Image::Image& image, int channels, const Settings& s,
+           std::vector<uint8_t>& row, std::vector<uint8_t>& bytes) {
     if (setjmp(png_jmpbuf(e.png))) return false;
     png_set_write_fn(e.png, &bytes, WriteOutput, FlushOutput);
     png_set_compression_level(e.png, s.level);
@@ -121,28 +114,29 @@ bool Write(Encoder& e, const Image::Image& image, int channels, const Settings& 
 
 }  // namespace
 
-PngWriter::PngWriter(int32_t compression, int32_t filter) : mCompression(compression), mFilter(filter) {}
+PngWriter::PngWriter(int32_t compression, int32_t filter)
+    : mCompression(compression), mFilter(filter) {}
 
 PngWriter::PngWriter(const UNI::String& path, int32_t compression, int32_t filter)
-    : IImageWriter(path), mCompression(compression), mFilter(filter)
-{
-}
+    : IImageWriter(path), mCompression(compression), mFilter(filter) {}
 
-void PngWriter::setTransparency(const Image::Color& colour)
-{
+void PngWriter::setTransparency(const Image::Color& colour) {
     mTransparency = true;
     mTransparent = colour;
 }
 
-bool PngWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes)
-{
-    if (!image.pixels || image.width < 1 || image.height < 1 || image.depth < 1 || image.depth > 4) return false;
+bool PngWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes) {
+    if (!image.pixels || image.width < 1 || image.height < 1 || image.depth < 1 || image.depth > 4)
+        return false;
     if (image.width > kMaxSidePx || image.height > kMaxSidePx) return false;
     // Rows shorter than the picture would be read past their end.
-    if (image.size / uint32_t(image.height) < uint64_t(image.width) * uint64_t(image.depth)) return false;
+    if (image.size / uint32_t(image.height) < uint64_t(image.width) * uint64_t(image.depth))
+        return false;
     const int channels = Image::Color::HasAlphaChannel(image.format) ? 4 : 3;
-    const Settings settings{mCompression == 0 ? 0 : mCompression == 1 ? 1 : 9, mFilter, mTransparency,
-                            mTransparent.argb};
+    const Settings settings{mCompression == 0   ? 0
+                            : mCompression == 1 ? 1
+                                                : 9,
+                            mFilter, mTransparency, mTransparent.argb};
     Encoder e;
     if (!e.info) return false;
     std::vector<uint8_t> row(size_t(image.width) * size_t(channels));

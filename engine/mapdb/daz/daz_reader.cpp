@@ -1,11 +1,11 @@
 #include "engine/mapdb/daz/daz_reader.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 
 #include "engine/mapdb/daz/daz_file.h"
 #include "engine/mapdb/daz/daz_jpeg_reader.h"
@@ -46,18 +46,17 @@ constexpr int kCacheTiles[3][4] = {{4, 8, 16, 32}, {8, 16, 32, 64}, {16, 32, 64,
 // plain copy.
 constexpr auto kLinear = Image::Image::InterpolationMode::Linear;
 
-bool HasPixels(const Image::Image& image)
-{
+bool HasPixels(const Image::Image& image) {
     return image.pixels && image.width > 0 && image.height > 0;
 }
 
 // What identifies the file's content: a file replaced under the same path
 // differs in inode, modification time or size.
-UNI::String MakeCacheName(const UNI::String& path, IFile* file)
-{
+UNI::String MakeCacheName(const UNI::String& path, IFile* file) {
     FileSystem::FileIdentity identity;
     bool known = false;
-    if (auto* plain = dynamic_cast<FileSystem::PosixFile*>(file)) known = plain->GetIdentity(identity);
+    if (auto* plain = dynamic_cast<FileSystem::PosixFile*>(file))
+        known = plain->GetIdentity(identity);
     if (!known) {
         struct stat info {};
         if (stat(path.cString(), &info) == 0) {
@@ -69,8 +68,9 @@ UNI::String MakeCacheName(const UNI::String& path, IFile* file)
         }
     }
     // The identity comes first and holds no '|', so no path can forge it.
-    std::string name = std::to_string(identity.device) + ':' + std::to_string(identity.inode) + ':' +
-                       std::to_string(identity.modifiedNs) + ':' + std::to_string(identity.size) + '|';
+    std::string name = std::to_string(identity.device) + ':' + std::to_string(identity.inode) +
+                       ':' + std::to_string(identity.modifiedNs) + ':' +
+                       std::to_string(identity.size) + '|';
     name += path.cString();
     return UNI::String(name);
 }
@@ -78,30 +78,28 @@ UNI::String MakeCacheName(const UNI::String& path, IFile* file)
 // Pooled tiles into the caller's tile image: rows are moved as bytes when
 // the formats agree (exact, and the common case of an Rgba8888 target),
 // otherwise converted pixel by pixel.
-bool CopyPixels(const Image::Image& from, Image::Image& to)
-{
-    if (from.format != to.format || from.width != to.width || from.height != to.height || !from.pixels ||
-        !to.pixels || from.depth < 1) {
+bool CopyPixels(const Image::Image& from, Image::Image& to) {
+    if (from.format != to.format || from.width != to.width || from.height != to.height ||
+        !from.pixels || !to.pixels || from.depth < 1) {
         return to.Convert(from);
     }
     // stride counts storage units: bytes for depths 1 and 3, else pixels.
     const size_t unit = from.depth == 2 || from.depth == 4 ? size_t(from.depth) : 1;
     const size_t rowBytes = size_t(from.width) * size_t(from.depth);
     for (int32_t y = 0; y < from.height; ++y) {
-        std::memcpy(to.pixels + size_t(y) * to.stride * unit, from.pixels + size_t(y) * from.stride * unit, rowBytes);
+        std::memcpy(to.pixels + size_t(y) * to.stride * unit,
+                    from.pixels + size_t(y) * from.stride * unit, rowBytes);
     }
     return true;
 }
 
-int32_t AsI32(const std::vector<uint8_t>& value)
-{
+int32_t AsI32(const std::vector<uint8_t>& value) {
     return static_cast<int32_t>(UTL_get_le32(value.data()));
 }
 
 }  // namespace
 
-DazReader::DazReader(const UNI::String& path, uint32_t cacheTag) : IImageReader(path, cacheTag)
-{
+DazReader::DazReader(const UNI::String& path, uint32_t cacheTag) : IImageReader(path, cacheTag) {
     try {
         if (!LoadTileInfo()) mTileInfo.reset();
     } catch (const std::bad_alloc&) {
@@ -112,15 +110,14 @@ DazReader::DazReader(const UNI::String& path, uint32_t cacheTag) : IImageReader(
 
 DazReader::~DazReader() = default;
 
-bool DazReader::IsValidFormat(const uint8_t* text, size_t length)
-{
+bool DazReader::IsValidFormat(const uint8_t* text, size_t length) {
     return text && Daz::Internal::IsSupportedVersion(text, length);
 }
 
-bool DazReader::ReadAt(uint64_t offset, void* buffer, uint64_t count)
-{
+bool DazReader::ReadAt(uint64_t offset, void* buffer, uint64_t count) {
     if (!mFile || offset > static_cast<uint64_t>(LLONG_MAX)) return false;
-    if (mFile->Seek(static_cast<long long>(offset), IFile::kSeekStart) != static_cast<long long>(offset)) {
+    if (mFile->Seek(static_cast<long long>(offset), IFile::kSeekStart) !=
+        static_cast<long long>(offset)) {
         return false;
     }
     // A cached file may hand out a long read in pieces.
@@ -134,8 +131,7 @@ bool DazReader::ReadAt(uint64_t offset, void* buffer, uint64_t count)
     return true;
 }
 
-bool DazReader::LoadTileInfo()
-{
+bool DazReader::LoadTileInfo() {
     if (mTileInfo) return true;
     if (!mFile || !mFile->IsReadable()) return false;
     const long long length = mFile->Seek(0, IFile::kSeekEnd);
@@ -148,13 +144,19 @@ bool DazReader::LoadTileInfo()
     uint32_t date = Daz::Internal::kNoContentDate;
     uint32_t base = 0;
     switch (Daz::Internal::ParseLeadingRecord(record, recordBytes, date)) {
-        case Daz::Internal::LeadingRecord::Invalid: return false;
-        case Daz::Internal::LeadingRecord::Absent: base = 0; break;
-        case Daz::Internal::LeadingRecord::Present: base = kRecordBytes; break;
+        case Daz::Internal::LeadingRecord::Invalid:
+            return false;
+        case Daz::Internal::LeadingRecord::Absent:
+            base = 0;
+            break;
+        case Daz::Internal::LeadingRecord::Present:
+            base = kRecordBytes;
+            break;
     }
 
     uint8_t headerBytes[kHeaderBytes];
-    if (mFileLength < uint64_t{base} + kHeaderBytes || !ReadAt(base, headerBytes, kHeaderBytes)) return false;
+    if (mFileLength < uint64_t{base} + kHeaderBytes || !ReadAt(base, headerBytes, kHeaderBytes))
+        return false;
     Daz::Internal::DazHeader header;
     if (!Daz::Internal::ParseHeader(headerBytes, header)) return false;
 
@@ -174,10 +176,12 @@ bool DazReader::LoadTileInfo()
     for (uint32_t r = 0; r < header.rows; ++r) {
         for (uint32_t c = 0; c < header.columns; ++c) {
             const size_t index = size_t{r} * header.columns + c;
-            DazTileInfo entry = Daz::Internal::ReadTileEntry(tableBytes.data() + index * kEntryBytes);
+            DazTileInfo entry =
+                Daz::Internal::ReadTileEntry(tableBytes.data() + index * kEntryBytes);
             // The region code copies by the entry's rectangle, so one that
             // leaves its grid cell would reach outside the decoded tile.
-            DazTileInfo expected = Daz::Internal::GridTileEntry(c, r, header.tileEdge, header.width, header.height);
+            DazTileInfo expected =
+                Daz::Internal::GridTileEntry(c, r, header.tileEdge, header.width, header.height);
             expected.offset = entry.offset;
             expected.length = entry.length;
             if (!(entry == expected)) return false;
@@ -190,9 +194,12 @@ bool DazReader::LoadTileInfo()
         if (header.blockLength > mFileLength) return false;
         if (header.blockOffset != 0) {
             info->block.resize(header.blockLength);
-            if (!ReadAt(uint64_t{base} + header.blockOffset, info->block.data(), header.blockLength)) return false;
+            if (!ReadAt(uint64_t{base} + header.blockOffset, info->block.data(),
+                        header.blockLength))
+                return false;
         } else {
-            info->block = Daz::Internal::ImpliedImageHeaderBlock(header.codec(), header.blockLength);
+            info->block =
+                Daz::Internal::ImpliedImageHeaderBlock(header.codec(), header.blockLength);
         }
     }
 
@@ -207,8 +214,7 @@ bool DazReader::LoadTileInfo()
     return true;
 }
 
-bool DazReader::getInfo(Info& info)
-{
+bool DazReader::getInfo(Info& info) {
     if (!mTileInfo) return false;
     info.width = mWidth;
     info.height = mHeight;
@@ -216,43 +222,26 @@ bool DazReader::getInfo(Info& info)
     return true;
 }
 
-bool DazReader::getInfo(ContentInfo& info)
-{
+bool DazReader::getInfo(ContentInfo& info) {
     if (!mTileInfo) return false;
     info = mContent;
     return true;
 }
 
-int DazReader::getTilePixelDimension() const
-{
-    return mTileInfo ? mTileInfo->tileEdge : -1;
-}
+int DazReader::getTilePixelDimension() const { return mTileInfo ? mTileInfo->tileEdge : -1; }
 
-int DazReader::getSubtileWidth() const
-{
-    return mTileInfo ? mTileInfo->columns : -1;
-}
+int DazReader::getSubtileWidth() const { return mTileInfo ? mTileInfo->columns : -1; }
 
-int DazReader::getSubtileHeight() const
-{
-    return mTileInfo ? mTileInfo->rows : -1;
-}
+int DazReader::getSubtileHeight() const { return mTileInfo ? mTileInfo->rows : -1; }
 
-int DazReader::GetTileIdx(int column, int row) const
-{
-    return row * getSubtileWidth() + column;
-}
+int DazReader::GetTileIdx(int column, int row) const { return row * getSubtileWidth() + column; }
 
-bool DazReader::decode(Image::Image&, const std::vector<uint8_t>&)
-{
-    return false;
-}
+bool DazReader::decode(Image::Image&, const std::vector<uint8_t>&) { return false; }
 
 // ---------------------------------------------------------------------------
 // Caches
 
-bool DazReader::allocateCaches(CacheSize size)
-{
+bool DazReader::allocateCaches(CacheSize size) {
     if (size < kSmall || size > kLarge) {
         resetCaches();
         return false;
@@ -268,25 +257,25 @@ bool DazReader::allocateCaches(CacheSize size)
     return true;
 }
 
-void DazReader::resetCaches()
-{
+void DazReader::resetCaches() {
     for (auto& [edge, cache] : sTileCaches) cache->release();
     sTileCaches.clear();
 }
 
-TileCache* DazReader::getCache(int edge)
-{
+TileCache* DazReader::getCache(int edge) {
     const auto it = sTileCaches.find(edge);
     return it == sTileCaches.end() ? nullptr : it->second.get();
 }
 
-TileCache* DazReader::GetScaledCache(const Rect& source, const Rect& destination, int edge, ScaleInfo& info)
-{
+TileCache* DazReader::GetScaledCache(const Rect& source, const Rect& destination, int edge,
+                                     ScaleInfo& info) {
     info = ScaleInfo{};
-    if (destination.width < source.width && destination.height < source.height && source.width > 0 &&
-        source.height > 0) {
-        info.horizontalRatio = static_cast<float>(destination.width) / static_cast<float>(source.width);
-        info.verticalRatio = static_cast<float>(destination.height) / static_cast<float>(source.height);
+    if (destination.width < source.width && destination.height < source.height &&
+        source.width > 0 && source.height > 0) {
+        info.horizontalRatio =
+            static_cast<float>(destination.width) / static_cast<float>(source.width);
+        info.verticalRatio =
+            static_cast<float>(destination.height) / static_cast<float>(source.height);
         float ratio = std::max(info.horizontalRatio, info.verticalRatio);
         while (ratio < kReduceBelowRatio && info.shift < kMaxReductionShift) {
             ratio *= 2.0f;
@@ -297,8 +286,7 @@ TileCache* DazReader::GetScaledCache(const Rect& source, const Rect& destination
     return getCache(edge >> info.shift);
 }
 
-void DazReader::ScaleRect(const ScaleInfo& info, Rect& rect)
-{
+void DazReader::ScaleRect(const ScaleInfo& info, Rect& rect) {
     if (info.shift <= 0) return;
     rect.x >>= info.shift;
     rect.y >>= info.shift;
@@ -309,13 +297,12 @@ void DazReader::ScaleRect(const ScaleInfo& info, Rect& rect)
 // ---------------------------------------------------------------------------
 // Region loads
 
-bool DazReader::load(const Rect& source, Image::Image& image, std::vector<Rect>& missing)
-{
+bool DazReader::load(const Rect& source, Image::Image& image, std::vector<Rect>& missing) {
     return load(source, Rect(0, 0, image.width, image.height), image, missing);
 }
 
-bool DazReader::load(const Rect& source, const Rect& destination, Image::Image& image, std::vector<Rect>& missing)
-{
+bool DazReader::load(const Rect& source, const Rect& destination, Image::Image& image,
+                     std::vector<Rect>& missing) {
     Info info;
     if (!getInfo(info)) return false;
     const int32_t edge = mTileInfo->tileEdge;
@@ -332,8 +319,8 @@ bool DazReader::load(const Rect& source, const Rect& destination, Image::Image& 
     const int64_t cBottom = int64_t{d.y} + d.height;
     auto addStrip = [&missing](int64_t x, int64_t y, int64_t w, int64_t h) {
         if (w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX) {
-            Rect::append(Rect(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
-                              static_cast<int32_t>(h)),
+            Rect::append(Rect(static_cast<int32_t>(x), static_cast<int32_t>(y),
+                              static_cast<int32_t>(w), static_cast<int32_t>(h)),
                          missing);
         }
     };
@@ -372,18 +359,20 @@ bool DazReader::load(const Rect& source, const Rect& destination, Image::Image& 
             const Rect t(tx, ty, edge, edge);
             Rect v(tx, ty, static_cast<int32_t>(std::min<int64_t>(x + edge, mWidth) - x),
                    static_cast<int32_t>(std::min<int64_t>(y + edge, mHeight) - y));
-            if (j > 0) v = Rect(tx >> j, ty >> j, std::max(v.width >> j, 1), std::max(v.height >> j, 1));
+            if (j > 0)
+                v = Rect(tx >> j, ty >> j, std::max(v.width >> j, 1), std::max(v.height >> j, 1));
 
             int result = -1;
-            if (tileImage.width != v.width || tileImage.height != v.height || tileImage.format != image.format ||
-                !tileImage.pixels) {
+            if (tileImage.width != v.width || tileImage.height != v.height ||
+                tileImage.format != image.format || !tileImage.pixels) {
                 tileImage.Set(v.width, v.height, image.format, nullptr);
             }
             if (HasPixels(tileImage)) {
                 if (cache) {
                     result = LoadTile(*cache, v, tileImage, factor);
                 } else {
-                    const Rect full(v.x * factor, v.y * factor, v.width * factor, v.height * factor);
+                    const Rect full(v.x * factor, v.y * factor, v.width * factor,
+                                    v.height * factor);
                     result = DecodeRegion(full, tileImage, factor);
                 }
             }
@@ -397,7 +386,8 @@ bool DazReader::load(const Rect& source, const Rect& destination, Image::Image& 
                 c.width = si.width;
             } else {
                 c.x = static_cast<int32_t>(sx * static_cast<float>(si.x) + ox);
-                const int32_t right = static_cast<int32_t>(sx * static_cast<float>(si.x + si.width) + ox);
+                const int32_t right =
+                    static_cast<int32_t>(sx * static_cast<float>(si.x + si.width) + ox);
                 c.width = right > image.width ? image.width - c.x : right - c.x;
             }
             if (unitY) {
@@ -405,14 +395,16 @@ bool DazReader::load(const Rect& source, const Rect& destination, Image::Image& 
                 c.height = si.height;
             } else {
                 c.y = static_cast<int32_t>(sy * static_cast<float>(si.y) + oy);
-                const int32_t bottom = static_cast<int32_t>(sy * static_cast<float>(si.y + si.height) + oy);
+                const int32_t bottom =
+                    static_cast<int32_t>(sy * static_cast<float>(si.y + si.height) + oy);
                 c.height = bottom > image.height ? image.height - c.y : bottom - c.y;
             }
 
             si.x -= tx;
             si.y -= ty;
             if (j > 0) {
-                si = Rect(si.x >> j, si.y >> j, std::max(si.width >> j, 1), std::max(si.height >> j, 1));
+                si = Rect(si.x >> j, si.y >> j, std::max(si.width >> j, 1),
+                          std::max(si.height >> j, 1));
             }
 
             if (result == 1) {
@@ -428,13 +420,11 @@ bool DazReader::load(const Rect& source, const Rect& destination, Image::Image& 
     return visited != empty;
 }
 
-bool DazReader::decodeTile(int column, int row, Image::Image& image)
-{
+bool DazReader::decodeTile(int column, int row, Image::Image& image) {
     return DecodeTile(column, row, image, 1) == 1;
 }
 
-int DazReader::LoadTile(TileCache& cache, const Rect& rect, Image::Image& image, int factor)
-{
+int DazReader::LoadTile(TileCache& cache, const Rect& rect, Image::Image& image, int factor) {
     if (Daz::Internal::Tile* hit = cache.find(mCacheName, rect.x, rect.y)) {
         cache.update(hit);
         return CopyPixels(hit->image, image) ? 1 : -1;
@@ -473,10 +463,10 @@ int DazReader::LoadTile(TileCache& cache, const Rect& rect, Image::Image& image,
     return CopyPixels(pixels, image) ? 1 : -1;
 }
 
-int DazReader::DecodeRegion(const Rect& rect, Image::Image& image, int factor)
-{
+int DazReader::DecodeRegion(const Rect& rect, Image::Image& image, int factor) {
     if (!mTileInfo || factor < 1) return -1;
-    if (int64_t{rect.width} != int64_t{image.width} * factor || int64_t{rect.height} != int64_t{image.height} * factor) {
+    if (int64_t{rect.width} != int64_t{image.width} * factor ||
+        int64_t{rect.height} != int64_t{image.height} * factor) {
         return -1;
     }
     if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0) return -1;
@@ -484,9 +474,11 @@ int DazReader::DecodeRegion(const Rect& rect, Image::Image& image, int factor)
     // A heavily reduced edge tile stands for more pixels than the picture
     // has; the grid ends at the last column and row all the same.
     const int64_t c0 = rect.x / edge;
-    const int64_t c1 = std::min<int64_t>((int64_t{rect.x} + rect.width - 1) / edge, mTileInfo->columns - 1);
+    const int64_t c1 =
+        std::min<int64_t>((int64_t{rect.x} + rect.width - 1) / edge, mTileInfo->columns - 1);
     const int64_t r0 = rect.y / edge;
-    const int64_t r1 = std::min<int64_t>((int64_t{rect.y} + rect.height - 1) / edge, mTileInfo->rows - 1);
+    const int64_t r1 =
+        std::min<int64_t>((int64_t{rect.y} + rect.height - 1) / edge, mTileInfo->rows - 1);
     if (c0 > c1 || r0 > r1) return -1;
     if (c0 == c1 && r0 == r1 && rect.width <= edge && rect.height <= edge) {
         return DecodeTile(static_cast<int>(c0), static_cast<int>(r0), image, factor);
@@ -501,16 +493,18 @@ int DazReader::DecodeRegion(const Rect& rect, Image::Image& image, int factor)
         for (int64_t c = c0; c <= c1; ++c) {
             const int rc = DecodeTile(static_cast<int>(c), static_cast<int>(r), work, factor);
             if (rc == -1) return -1;
-            const DazTileInfo& entry = mTileInfo->table[static_cast<size_t>(r * mTileInfo->columns + c)];
+            const DazTileInfo& entry =
+                mTileInfo->table[static_cast<size_t>(r * mTileInfo->columns + c)];
             Rect o;
             if (!Rect(entry.x, entry.y, entry.width, entry.height).intersect(rect, o)) continue;
             Rect to;
             Rect from;
             if (D >= 2) {
-                to = Rect(static_cast<int32_t>(o.x / D - rect.x / D), static_cast<int32_t>(o.y / D - rect.y / D),
+                to = Rect(static_cast<int32_t>(o.x / D - rect.x / D),
+                          static_cast<int32_t>(o.y / D - rect.y / D),
                           static_cast<int32_t>(o.width / D), static_cast<int32_t>(o.height / D));
-                from = Rect(static_cast<int32_t>(o.x / D - entry.x / D), static_cast<int32_t>(o.y / D - entry.y / D),
-                            to.width, to.height);
+                from = Rect(static_cast<int32_t>(o.x / D - entry.x / D),
+                            static_cast<int32_t>(o.y / D - entry.y / D), to.width, to.height);
             } else {
                 to = Rect(o.x - rect.x, o.y - rect.y, o.width, o.height);
                 from = Rect(o.x - entry.x, o.y - entry.y, o.width, o.height);
@@ -524,12 +518,12 @@ int DazReader::DecodeRegion(const Rect& rect, Image::Image& image, int factor)
     return any ? 1 : 0;
 }
 
-int DazReader::DecodeTile(int column, int row, Image::Image& image, int factor)
-{
+int DazReader::DecodeTile(int column, int row, Image::Image& image, int factor) {
     if (!mFile || !mTileInfo) return -1;
     if (column < 0 || row < 0 || column >= mTileInfo->columns || row >= mTileInfo->rows) return -1;
     const DazTileInfo& entry =
-        mTileInfo->table[static_cast<size_t>(row) * static_cast<size_t>(mTileInfo->columns) + static_cast<size_t>(column)];
+        mTileInfo->table[static_cast<size_t>(row) * static_cast<size_t>(mTileInfo->columns) +
+                         static_cast<size_t>(column)];
     if (entry.length == 0) return 0;
 
     const uint64_t start = uint64_t(uint32_t(mTileInfo->baseOffset)) + entry.offset;
@@ -563,7 +557,8 @@ int DazReader::DecodeTile(int column, int row, Image::Image& image, int factor)
             // PNG has no reduction: it decodes at full size or not at all.
             break;
     }
-    if (mContent.codec == Daz::Internal::kCodecPng || (width == image.width && height == image.height)) {
+    if (mContent.codec == Daz::Internal::kCodecPng ||
+        (width == image.width && height == image.height)) {
         return DecodeBytes(bytes, factor, image);
     }
     Image::Image own;
@@ -574,8 +569,7 @@ int DazReader::DecodeTile(int column, int row, Image::Image& image, int factor)
     return own.Copy(overlap, image, overlap, kLinear) ? 1 : -1;
 }
 
-int DazReader::DecodeBytes(const std::vector<uint8_t>& bytes, int factor, Image::Image& image)
-{
+int DazReader::DecodeBytes(const std::vector<uint8_t>& bytes, int factor, Image::Image& image) {
     switch (mContent.codec) {
         case Daz::Internal::kCodecJpeg: {
             Internal::JpgReader decoder(std::max(factor, 1));
@@ -589,15 +583,15 @@ int DazReader::DecodeBytes(const std::vector<uint8_t>& bytes, int factor, Image:
             Internal::WebPReader decoder;
             return decoder.decode(image, bytes) ? 1 : -1;
         }
-        default: return -1;
+        default:
+            return -1;
     }
 }
 
 // ---------------------------------------------------------------------------
 // Metadata
 
-int DazReader::GetMetadataSection()
-{
+int DazReader::GetMetadataSection() {
     if (!mFile || !mTileInfo || mTileInfo->baseOffset == 0) return 0;
     uint8_t record[kRecordBytes];
     if (!ReadAt(0, record, kRecordBytes)) return 0;
@@ -609,8 +603,7 @@ int DazReader::GetMetadataSection()
     return static_cast<int>(section);
 }
 
-bool DazReader::LoadMetadata()
-{
+bool DazReader::LoadMetadata() {
     if (!mFile) return false;
     if (mMetadata) return true;
     // A file without the leading record has no metadata: the locator is in it.
@@ -635,8 +628,7 @@ bool DazReader::LoadMetadata()
     return true;
 }
 
-bool DazReader::getKeyValues(DazKeyID id, std::vector<std::vector<uint8_t>>& values)
-{
+bool DazReader::getKeyValues(DazKeyID id, std::vector<std::vector<uint8_t>>& values) {
     values.clear();
     if (!LoadMetadata()) return false;
     const auto it = mMetadata->keys.find(id);
@@ -644,8 +636,7 @@ bool DazReader::getKeyValues(DazKeyID id, std::vector<std::vector<uint8_t>>& val
     return true;
 }
 
-bool DazReader::getKeyValue(DazKeyID id, std::vector<uint8_t>& value)
-{
+bool DazReader::getKeyValue(DazKeyID id, std::vector<uint8_t>& value) {
     value.clear();
     std::vector<std::vector<uint8_t>> values;
     const bool ok = getKeyValues(id, values);
@@ -653,8 +644,8 @@ bool DazReader::getKeyValue(DazKeyID id, std::vector<uint8_t>& value)
     return ok;
 }
 
-bool DazReader::getSubTileInfo(Razurarez::Semicircles::BoundingBox& box, std::vector<SubTileInfo>& list)
-{
+bool DazReader::getSubTileInfo(Razurarez::Semicircles::BoundingBox& box,
+                               std::vector<SubTileInfo>& list) {
     if (!valid()) return false;
     std::vector<std::vector<uint8_t>> extent;
     if (!getKeyValues(kKeyExtent, extent) || extent.size() < 4) return false;
@@ -703,14 +694,12 @@ bool DazReader::getSubTileInfo(Razurarez::Semicircles::BoundingBox& box, std::ve
     return true;
 }
 
-bool DazReader::getSubTileInfo(std::vector<SubTileInfo>& list)
-{
+bool DazReader::getSubTileInfo(std::vector<SubTileInfo>& list) {
     Razurarez::Semicircles::BoundingBox box;
     return getSubTileInfo(box, list) && !list.empty();
 }
 
-bool DazReader::composeSignature(std::vector<uint8_t>& message)
-{
+bool DazReader::composeSignature(std::vector<uint8_t>& message) {
     if (!LoadMetadata() || !mFile) return false;
     message.clear();
     for (DazKeyID id : mMetadata->signatureComponents) {
@@ -718,7 +707,8 @@ bool DazReader::composeSignature(std::vector<uint8_t>& message)
         if (it == mMetadata->keys.end()) return false;
         const auto& values = it->second;
         if (id >= kFirstDataKey) {
-            for (const auto& value : values) message.insert(message.end(), value.begin(), value.end());
+            for (const auto& value : values)
+                message.insert(message.end(), value.begin(), value.end());
             continue;
         }
         if (values.size() != 2 || values[0].size() != 4 || values[1].size() != 4) return false;

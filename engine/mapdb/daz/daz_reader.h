@@ -129,13 +129,15 @@ public:
 
     // The reduction a region load takes and the pool for it (null when there is
     // no pool of that edge).
-    static Daz::Internal::TileCache* GetScaledCache(const Image::Rect& source, const Image::Rect& destination,
-                                                    int edge, ScaleInfo& info);
+    static Daz::Internal::TileCache* GetScaledCache(const Image::Rect& source,
+                                                    const Image::Rect& destination, int edge,
+                                                    ScaleInfo& info);
     static void ScaleRect(const ScaleInfo& info, Image::Rect& rect);
 
 protected:
     // 1 decoded, 0 the tile has no data, -1 failure.
-    int LoadTile(Daz::Internal::TileCache& cache, const Image::Rect& rect, Image::Image& image, int factor);
+    int LoadTile(Daz::Internal::TileCache& cache, const Image::Rect& rect, Image::Image& image,
+                 int factor);
     int DecodeRegion(const Image::Rect& rect, Image::Image& image, int factor);
     int DecodeTile(int column, int row, Image::Image& image, int factor);
 

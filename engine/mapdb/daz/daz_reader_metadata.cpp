@@ -14,8 +14,7 @@ namespace {
 using Daz::Internal::kKeyDescriptorBytes;
 using Daz::Internal::kMetadataPreambleBytes;
 
-bool ReadExactly(KLD::FileSystem::IFile& file, void* buffer, uint64_t count)
-{
+bool ReadExactly(KLD::FileSystem::IFile& file, void* buffer, uint64_t count) {
     // A cached file may hand out a long read in pieces.
     auto* bytes = static_cast<uint8_t*>(buffer);
     uint64_t done = 0;
@@ -29,8 +28,7 @@ bool ReadExactly(KLD::FileSystem::IFile& file, void* buffer, uint64_t count)
 
 }  // namespace
 
-MetadataReader::MetadataReader(KLD::FileSystem::IFile* file, int64_t offset)
-{
+MetadataReader::MetadataReader(KLD::FileSystem::IFile* file, int64_t offset) {
     if (!file) return;
     try {
         mValid = Load(*file, offset);
@@ -40,8 +38,7 @@ MetadataReader::MetadataReader(KLD::FileSystem::IFile* file, int64_t offset)
     if (!mValid) mKeys.clear();
 }
 
-bool MetadataReader::Load(KLD::FileSystem::IFile& file, int64_t offset)
-{
+bool MetadataReader::Load(KLD::FileSystem::IFile& file, int64_t offset) {
     if (offset == 0) return true;
     if (offset < 0) return false;
     const long long length = file.Seek(0, KLD::FileSystem::IFile::kSeekEnd);
@@ -85,7 +82,8 @@ bool MetadataReader::Load(KLD::FileSystem::IFile& file, int64_t offset)
         KeyData data;
         data.position = descriptor.position();
         if (descriptor.count > 0) {
-            if (file.Seek(static_cast<long long>(valuesStart), KLD::FileSystem::IFile::kSeekStart) !=
+            if (file.Seek(static_cast<long long>(valuesStart),
+                          KLD::FileSystem::IFile::kSeekStart) !=
                 static_cast<long long>(valuesStart)) {
                 return false;
             }
@@ -93,7 +91,8 @@ bool MetadataReader::Load(KLD::FileSystem::IFile& file, int64_t offset)
             if (!ReadExactly(file, all.data(), bytes)) return false;
             data.values.reserve(descriptor.count);
             for (uint32_t v = 0; v < descriptor.count; ++v) {
-                const auto first = all.begin() + static_cast<std::ptrdiff_t>(uint64_t{v} * descriptor.size);
+                const auto first =
+                    all.begin() + static_cast<std::ptrdiff_t>(uint64_t{v} * descriptor.size);
                 data.values.emplace_back(first, first + descriptor.size);
             }
         }
@@ -102,15 +101,13 @@ bool MetadataReader::Load(KLD::FileSystem::IFile& file, int64_t offset)
     return true;
 }
 
-bool MetadataReader::GetKeyList(std::set<DazKeyID>& keys) const
-{
+bool MetadataReader::GetKeyList(std::set<DazKeyID>& keys) const {
     keys.clear();
     for (const auto& [id, data] : mKeys) keys.insert(id);
     return mValid;
 }
 
-bool MetadataReader::GetKeyInfo(DazKeyID id, KeyInfo& info) const
-{
+bool MetadataReader::GetKeyInfo(DazKeyID id, KeyInfo& info) const {
     const auto it = mKeys.find(id);
     if (it == mKeys.end()) return false;
     const KeyData& data = it->second;
@@ -120,16 +117,14 @@ bool MetadataReader::GetKeyInfo(DazKeyID id, KeyInfo& info) const
     return true;
 }
 
-bool MetadataReader::GetKeyValue(DazKeyID id, uint32_t index, std::vector<uint8_t>& value) const
-{
+bool MetadataReader::GetKeyValue(DazKeyID id, uint32_t index, std::vector<uint8_t>& value) const {
     const auto it = mKeys.find(id);
     if (it == mKeys.end() || index >= it->second.values.size()) return false;
     value = it->second.values[index];
     return true;
 }
 
-bool MetadataReader::GetSignatureComponents(std::vector<DazKeyID>& components) const
-{
+bool MetadataReader::GetSignatureComponents(std::vector<DazKeyID>& components) const {
     components.clear();
     // mKeys runs in ascending identifier order, and the stable sort keeps the
     // lower identifier first among equal positions.

@@ -4,8 +4,7 @@
 
 namespace Velmarsh::Daz::Internal {
 
-bool TileCache::init(int edge, int count)
-{
+bool TileCache::init(int edge, int count) {
     if (count < 1 || count > kMaxTiles || edge < 1) return false;
     release();
     std::unique_ptr<Tile[]> tiles(new (std::nothrow) Tile[static_cast<size_t>(count)]);
@@ -30,8 +29,7 @@ bool TileCache::init(int edge, int count)
     return true;
 }
 
-void TileCache::release()
-{
+void TileCache::release() {
     for (int i = 0; i < mCount; ++i) mTiles[static_cast<size_t>(i)].image.Clear();
     mTiles.reset();
     mCount = 0;
@@ -39,8 +37,7 @@ void TileCache::release()
     mBack = nullptr;
 }
 
-Tile* TileCache::find(const UNI::String& name, int x, int y)
-{
+Tile* TileCache::find(const UNI::String& name, int x, int y) {
     for (Tile* tile = mFront; tile; tile = tile->next) {
         if (tile->name.empty()) return nullptr;
         if (tile->x == x && tile->y == y && tile->name == name) return tile;
@@ -48,20 +45,17 @@ Tile* TileCache::find(const UNI::String& name, int x, int y)
     return nullptr;
 }
 
-bool TileCache::IsLinked(const Tile* tile) const noexcept
-{
+bool TileCache::IsLinked(const Tile* tile) const noexcept {
     return tile && (tile->prev || tile->next || mFront == tile);
 }
 
-void TileCache::update(Tile* tile)
-{
+void TileCache::update(Tile* tile) {
     if (!tile || tile == mFront) return;
     remove(tile);
     pushFront(tile);
 }
 
-int TileCache::pushFront(Tile* tile)
-{
+int TileCache::pushFront(Tile* tile) {
     if (tile && !IsLinked(tile)) {
         tile->prev = nullptr;
         tile->next = mFront;
@@ -72,8 +66,7 @@ int TileCache::pushFront(Tile* tile)
     return mCount;
 }
 
-int TileCache::pushBack(Tile* tile)
-{
+int TileCache::pushBack(Tile* tile) {
     if (tile && !IsLinked(tile)) {
         tile->next = nullptr;
         tile->prev = mBack;
@@ -84,32 +77,32 @@ int TileCache::pushBack(Tile* tile)
     return mCount;
 }
 
-Tile* TileCache::popBack()
-{
+Tile* TileCache::popBack() {
     Tile* tile = mBack;
     if (tile) remove(tile);
     return tile;
 }
 
-bool TileCache::remove(Tile* tile)
-{
+bool TileCache::remove(Tile* tile) {
     if (!IsLinked(tile)) return false;
-    if (tile->prev) tile->prev->next = tile->next;
-    else mFront = tile->next;
-    if (tile->next) tile->next->prev = tile->prev;
-    else mBack = tile->prev;
+    if (tile->prev)
+        tile->prev->next = tile->next;
+    else
+        mFront = tile->next;
+    if (tile->next)
+        tile->next->prev = tile->prev;
+    else
+        mBack = tile->prev;
     tile->prev = nullptr;
     tile->next = nullptr;
     return true;
 }
 
-void TileCache::empty()
-{
+void TileCache::empty() {
     for (Tile* tile = mFront; tile && !tile->name.empty(); tile = tile->next) tile->name.clear();
 }
 
-bool TileCache::resize(int count)
-{
+bool TileCache::resize(int count) {
     if (count < 1 || count > kMaxTiles || mEdge < 1) return false;
     return init(mEdge, count);
 }

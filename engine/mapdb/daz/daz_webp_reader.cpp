@@ -11,21 +11,29 @@ namespace {
 // The decoder's byte order for a pixel format's 32-bit value as it lies in
 // memory (little-endian): Bgra8888 is A, R, G, B bytes; Abgr8888 R, G, B, A;
 // Argb8888 B, G, R, A; all premultiplied.
-bool ModeOf(Image::PixelFormat format, WEBP_CSP_MODE& mode)
-{
+bool ModeOf(Image::PixelFormat format, WEBP_CSP_MODE& mode) {
     switch (format) {
-    case Image::PixelFormat::Rgb888: mode = MODE_RGB; return true;
-    case Image::PixelFormat::Bgra8888: mode = MODE_Argb; return true;
-    case Image::PixelFormat::Abgr8888: mode = MODE_rgbA; return true;
-    case Image::PixelFormat::Argb8888: mode = MODE_bgrA; return true;
-    default: return false;
+        case Image::PixelFormat::Rgb888:
+            mode = MODE_RGB;
+            return true;
+        case Image::PixelFormat::Bgra8888:
+            mode = MODE_Argb;
+            return true;
+        case Image::PixelFormat::Abgr8888:
+            mode = MODE_rgbA;
+            return true;
+        case Image::PixelFormat::Argb8888:
+            mode = MODE_bgrA;
+            return true;
+        default:
+            return false;
     }
 }
 
-bool DecodeInto(Image::Image& image, WEBP_CSP_MODE mode, const std::vector<uint8_t>& bytes)
-{
+bool DecodeInto(Image::Image& image, WEBP_CSP_MODE mode, const std::vector<uint8_t>& bytes) {
     const int bytesPerPixel = mode == MODE_RGB ? 3 : 4;
-    const size_t rowBytes = image.depth == 3 ? size_t{image.stride} : size_t{image.stride} * size_t(image.depth);
+    const size_t rowBytes =
+        image.depth == 3 ? size_t{image.stride} : size_t{image.stride} * size_t(image.depth);
     if (rowBytes < size_t(image.width) * size_t(bytesPerPixel)) return false;
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return false;
@@ -51,8 +59,7 @@ WebPReader::WebPReader() = default;
 
 WebPReader::WebPReader(const UNI::String& path) : IImageReader(path, 0) {}
 
-bool WebPReader::getInfo(Info& info)
-{
+bool WebPReader::getInfo(Info& info) {
     std::vector<uint8_t> bytes;
     if (!load(bytes)) return false;
     WebPBitstreamFeatures features;
@@ -63,12 +70,12 @@ bool WebPReader::getInfo(Info& info)
     return true;
 }
 
-bool WebPReader::decode(Image::Image& image, const std::vector<uint8_t>& bytes)
-{
+bool WebPReader::decode(Image::Image& image, const std::vector<uint8_t>& bytes) {
     if (!image.pixels || image.width < 1 || image.height < 1 || bytes.empty()) return false;
     WEBP_CSP_MODE mode;
     if (ModeOf(image.format, mode)) return DecodeInto(image, mode, bytes);
-    Image::Image work(image.width, image.height, Image::PixelFormat::Abgr8888, static_cast<const void*>(nullptr));
+    Image::Image work(image.width, image.height, Image::PixelFormat::Abgr8888,
+                      static_cast<const void*>(nullptr));
     return work.pixels && DecodeInto(work, MODE_rgbA, bytes) && image.Convert(work);
 }
 

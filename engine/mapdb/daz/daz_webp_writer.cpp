@@ -8,10 +8,10 @@ namespace Velmarsh::Daz::Writer::Internal {
 
 WebPWriter::WebPWriter(int32_t quality) : mQuality(quality) {}
 
-WebPWriter::WebPWriter(const UNI::String& path, int32_t quality) : IImageWriter(path), mQuality(quality) {}
+WebPWriter::WebPWriter(const UNI::String& path, int32_t quality)
+    : IImageWriter(path), mQuality(quality) {}
 
-bool WebPWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes)
-{
+bool WebPWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes) {
     if (!image.pixels || image.width < 1 || image.height < 1) return false;
     const auto quality = static_cast<float>(mQuality);
     uint8_t* out = nullptr;
@@ -32,11 +32,14 @@ bool WebPWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes)
                 to[x * 4 + 3] = static_cast<uint8_t>(c >> 24);
             }
         }
-        length = WebPEncodeRGBA(rgba.data(), image.width, image.height, image.width * 4, quality, &out);
+        length =
+            WebPEncodeRGBA(rgba.data(), image.width, image.height, image.width * 4, quality, &out);
     } else {
-        Image::Image rgb(image.width, image.height, Image::PixelFormat::Rgb888, static_cast<const void*>(nullptr));
+        Image::Image rgb(image.width, image.height, Image::PixelFormat::Rgb888,
+                         static_cast<const void*>(nullptr));
         if (!rgb.pixels || !rgb.Convert(image)) return false;
-        length = WebPEncodeRGB(rgb.pixels, rgb.width, rgb.height, static_cast<int>(rgb.stride), quality, &out);
+        length = WebPEncodeRGB(rgb.pixels, rgb.width, rgb.height, static_cast<int>(rgb.stride),
+                               quality, &out);
     }
     if (length == 0 || !out) {
         WebPFree(out);

@@ -35,63 +35,65 @@ constexpr uint32_t kTileDataLengthBytes = 4;
 constexpr int32_t kPngCompression = 2;
 constexpr int32_t kPngFilter = 0;
 
-bool ReadExactly(PosixFile& file, void* buffer, long long count)
-{
+bool ReadExactly(PosixFile& file, void* buffer, long long count) {
     return file.Read(buffer, count) == count;
 }
 
-bool ReadAt(PosixFile& file, long long offset, void* buffer, long long count)
-{
-    return file.Seek(offset, KLD::FileSystem::IFile::kSeekStart) == offset && ReadExactly(file, buffer, count);
+bool ReadAt(PosixFile& file, long long offset, void* buffer, long long count) {
+    return file.Seek(offset, KLD::FileSystem::IFile::kSeekStart) == offset &&
+           ReadExactly(file, buffer, count);
 }
 
-std::vector<uint8_t> I32Value(int32_t value)
-{
+std::vector<uint8_t> I32Value(int32_t value) {
     std::vector<uint8_t> bytes(4);
     Daz::Internal::PutU32(bytes.data(), static_cast<uint32_t>(value));
     return bytes;
 }
 
 // Encodes one tile with the codec; false leaves the tile without data.
-bool EncodeTile(uint8_t codec, int32_t quality, const Image::Image& tile, std::vector<uint8_t>& encoded)
-{
+bool EncodeTile(uint8_t codec, int32_t quality, const Image::Image& tile,
+                std::vector<uint8_t>& encoded) {
     switch (codec) {
-        case Daz::Internal::kCodecJpeg: return Internal::JpgWriter(quality).encode(tile, encoded);
-        case Daz::Internal::kCodecPng: return Internal::PngWriter(kPngCompression, kPngFilter).encode(tile, encoded);
-        case Daz::Internal::kCodecWebP: return Internal::WebPWriter(quality).encode(tile, encoded);
-        default: return false;
+        case Daz::Internal::kCodecJpeg:
+            return Internal::JpgWriter(quality).encode(tile, encoded);
+        case Daz::Internal::kCodecPng:
+            return Internal::PngWriter(kPngCompression, kPngFilter).encode(tile, encoded);
+        case Daz::Internal::kCodecWebP:
+            return Internal::WebPWriter(quality).encode(tile, encoded);
+        default:
+            return false;
     }
 }
 
 }  // namespace
 
-DazWriter::DazWriter(const UNI::String& path, const TileInfo& tiles) : IImageWriter(path), mTiles(tiles) {}
+DazWriter::DazWriter(const UNI::String& path, const TileInfo& tiles)
+    : IImageWriter(path), mTiles(tiles) {}
 
 DazWriter::~DazWriter() = default;
 
-bool DazWriter::setContentInfo(const ContentInfo& info)
-{
+bool DazWriter::setContentInfo(const ContentInfo& info) {
     mContent = info;
     return true;
 }
 
-void DazWriter::setTransparency(const Image::Color& colour)
-{
+void DazWriter::setTransparency(const Image::Color& colour) {
     mTransparent = colour;
     mTransparency = true;
 }
 
-bool DazWriter::HasData(const Image::Image& image)
-{
+bool DazWriter::HasData(const Image::Image& image) {
     if (!image.pixels || image.width <= 0 || image.height <= 0) return false;
     if (!Image::Color::HasAlphaChannel(image.format)) return true;
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
             uint32_t pixel = 0;
             if (image.depth == 4) {
-                pixel = reinterpret_cast<const uint32_t*>(image.pixels)[size_t{image.stride} * y + x];
+                pixel =
+                    reinterpret_cast<const uint32_t*>(image.pixels)[size_t{image.stride} * y + x];
             } else if (image.depth == 2) {
-                pixel = reinterpret_cast<const uint16_t*>(image.pixels)[size_t{image.stride} * y + x];
+                pixel =
+                    reinterpret_cast<const uint16_t*>(image.pixels)[size_t{image.stride} * y + x];
             } else {
                 return true;
             }
@@ -101,10 +103,10 @@ bool DazWriter::HasData(const Image::Image& image)
     return false;
 }
 
-int DazWriter::FillHeader(std::vector<uint8_t>& bytes, int tableBytes)
-{
+int DazWriter::FillHeader(std::vector<uint8_t>& bytes, int tableBytes) {
     if (bytes.size() < kFirstTableByte) bytes.resize(kFirstTableByte);
-    Daz::Internal::WriteLeadingRecord(bytes.data(), static_cast<uint32_t>(tableBytes), mContent.date);
+    Daz::Internal::WriteLeadingRecord(bytes.data(), static_cast<uint32_t>(tableBytes),
+                                      mContent.date);
 
     Daz::Internal::DazHeader header;
     std::memcpy(header.version, Daz::Internal::VERSION_STRING, 8);
@@ -127,14 +129,15 @@ int DazWriter::FillHeader(std::vector<uint8_t>& bytes, int tableBytes)
     return static_cast<int>(kFirstTableByte);
 }
 
-bool DazWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes)
-{
+bool DazWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes) {
     const int32_t edge = mTiles.tileEdge;
     if (edge < 1 || static_cast<uint32_t>(edge) > Daz::Internal::kMaxTileEdgePx) return false;
     if (!image.pixels || image.width <= 0 || image.height <= 0) return false;
 
-    const uint32_t columns = Daz::Internal::TileCount(static_cast<uint32_t>(image.width), static_cast<uint32_t>(edge));
-    const uint32_t rows = Daz::Internal::TileCount(static_cast<uint32_t>(image.height), static_cast<uint32_t>(edge));
+    const uint32_t columns =
+        Daz::Internal::TileCount(static_cast<uint32_t>(image.width), static_cast<uint32_t>(edge));
+    const uint32_t rows =
+        Daz::Internal::TileCount(static_cast<uint32_t>(image.height), static_cast<uint32_t>(edge));
     const uint64_t tiles = uint64_t{columns} * rows;
     // Every offset of the file is a u32 relative to the header.
     const uint64_t firstTileOffset = kHeaderBytes + kTileDataLengthBytes + tiles * kEntryBytes;
@@ -166,7 +169,8 @@ bool DazWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes)
                                                      static_cast<uint32_t>(image.height));
                 // Each tile is encoded at exactly its own size: the one after
                 // a narrow last-column tile is a full one again.
-                if (!tile.Set(entry.width, entry.height, Image::PixelFormat::Rgba8888, nullptr)) return false;
+                if (!tile.Set(entry.width, entry.height, Image::PixelFormat::Rgba8888, nullptr))
+                    return false;
                 const Rect area(0, 0, entry.width, entry.height);
                 if (!image.Copy(Rect(entry.x, entry.y, entry.width, entry.height), tile, area,
                                 Image::Image::InterpolationMode::Linear)) {
@@ -180,7 +184,8 @@ bool DazWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes)
                 if (!EncodeTile(codec, mContent.quality, tile, encoded)) continue;
                 // A tile whose leading bytes are not the ones the file
                 // implies would decode to garbage: it is left without data.
-                if (encoded.size() <= stripped || !std::equal(implied.begin(), implied.end(), encoded.begin())) {
+                if (encoded.size() <= stripped ||
+                    !std::equal(implied.begin(), implied.end(), encoded.begin())) {
                     continue;
                 }
                 stored[index].assign(encoded.begin() + stripped, encoded.end());
@@ -214,15 +219,15 @@ bool DazWriter::encode(const Image::Image& image, std::vector<uint8_t>& bytes)
     }
 }
 
-bool DazWriter::ReadHeaderInfo()
-{
+bool DazWriter::ReadHeaderInfo() {
     PosixFile file(mPath, PosixFile::kRead);
     if (!file.IsReadable()) return false;
     const long long length = file.Seek(0, KLD::FileSystem::IFile::kSeekEnd);
     uint8_t record[kRecordBytes];
     if (length < 0 || !ReadAt(file, 0, record, kRecordBytes)) return false;
     uint32_t date = 0;
-    if (Daz::Internal::ParseLeadingRecord(record, kRecordBytes, date) != Daz::Internal::LeadingRecord::Present) {
+    if (Daz::Internal::ParseLeadingRecord(record, kRecordBytes, date) !=
+        Daz::Internal::LeadingRecord::Present) {
         return false;
     }
     uint8_t header[kHeaderBytes];
@@ -241,8 +246,7 @@ bool DazWriter::ReadHeaderInfo()
     return true;
 }
 
-bool DazWriter::ReadMetadataOffset()
-{
+bool DazWriter::ReadMetadataOffset() {
     if (mMetadataOffset > static_cast<int32_t>(kRecordBytes)) return true;
     PosixFile file(mPath, PosixFile::kRead);
     if (!file.IsReadable()) return false;
@@ -252,7 +256,8 @@ bool DazWriter::ReadMetadataOffset()
     uint8_t record[kRecordBytes];
     if (!ReadAt(file, 0, record, kRecordBytes)) return false;
     uint32_t date = 0;
-    if (Daz::Internal::ParseLeadingRecord(record, kRecordBytes, date) != Daz::Internal::LeadingRecord::Present) {
+    if (Daz::Internal::ParseLeadingRecord(record, kRecordBytes, date) !=
+        Daz::Internal::LeadingRecord::Present) {
         return false;
     }
     const uint64_t lengthAt = uint64_t{record[0]} + UTL_get_le32(record + 26);
@@ -263,15 +268,15 @@ bool DazWriter::ReadMetadataOffset()
     if (section > fileLength) return false;
     if (section < fileLength) {
         uint8_t version[4];
-        if (section + 4 > fileLength || !ReadAt(file, static_cast<long long>(section), version, 4)) return false;
+        if (section + 4 > fileLength || !ReadAt(file, static_cast<long long>(section), version, 4))
+            return false;
         if (std::memcmp(version, Daz::Internal::METADATA_VERSION_STRING, 4) != 0) return false;
     }
     mMetadataOffset = static_cast<int32_t>(section);
     return true;
 }
 
-bool DazWriter::UpdateMetadataSection(Internal::MetadataWriter& writer)
-{
+bool DazWriter::UpdateMetadataSection(Internal::MetadataWriter& writer) {
     if (mMetadataOffset < static_cast<int32_t>(kRecordBytes) + 1) return false;
     {
         PosixFile file(mPath, PosixFile::kRead);
@@ -287,20 +292,20 @@ bool DazWriter::UpdateMetadataSection(Internal::MetadataWriter& writer)
             writer.AddKey(id, info.position);
             std::vector<uint8_t> value;
             for (uint32_t i = 0; i < info.count; ++i) {
-                if (!reader.GetKeyValue(id, i, value) || !writer.AddKeyValue(id, value, info.position)) return false;
+                if (!reader.GetKeyValue(id, i, value) ||
+                    !writer.AddKeyValue(id, value, info.position))
+                    return false;
             }
         }
     }
     return writer.Save(mPath, mMetadataOffset);
 }
 
-bool DazWriter::addKeyValue(DazKeyID id, const std::vector<uint8_t>& value)
-{
+bool DazWriter::addKeyValue(DazKeyID id, const std::vector<uint8_t>& value) {
     return addKeyValues(id, {value});
 }
 
-bool DazWriter::addKeyValues(DazKeyID id, const std::vector<std::vector<uint8_t>>& values)
-{
+bool DazWriter::addKeyValues(DazKeyID id, const std::vector<std::vector<uint8_t>>& values) {
     if (values.empty() || !ReadMetadataOffset()) return false;
     Internal::MetadataWriter writer;
     for (const auto& value : values) {
@@ -309,8 +314,7 @@ bool DazWriter::addKeyValues(DazKeyID id, const std::vector<std::vector<uint8_t>
     return UpdateMetadataSection(writer);
 }
 
-bool DazWriter::addSubTileInfo(const Razurarez::Semicircles::BoundingBox& box)
-{
+bool DazWriter::addSubTileInfo(const Razurarez::Semicircles::BoundingBox& box) {
     if (!ReadHeaderInfo() || !ReadMetadataOffset() || mColumns == 0 || mRows == 0) return false;
     Internal::MetadataWriter writer;
     bool added = true;
@@ -322,17 +326,18 @@ bool DazWriter::addSubTileInfo(const Razurarez::Semicircles::BoundingBox& box)
     auto toSemicircles = [](double span) {
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(span)));
     };
-    const int32_t rowHeight =
-        toSemicircles((static_cast<double>(box.north) - static_cast<double>(box.south)) / mRows + 0.5);
-    const int32_t columnWidth =
-        toSemicircles((static_cast<double>(box.east) - static_cast<double>(box.west)) / mColumns + 0.5);
+    const int32_t rowHeight = toSemicircles(
+        (static_cast<double>(box.north) - static_cast<double>(box.south)) / mRows + 0.5);
+    const int32_t columnWidth = toSemicircles(
+        (static_cast<double>(box.east) - static_cast<double>(box.west)) / mColumns + 0.5);
     added = added && writer.AddKeyValue(kKeyTileSizes, I32Value(columnWidth), 0);
-    for (int32_t r = 0; added && r < mRows; ++r) added = writer.AddKeyValue(kKeyTileSizes, I32Value(rowHeight), 0);
+    for (int32_t r = 0; added && r < mRows; ++r)
+        added = writer.AddKeyValue(kKeyTileSizes, I32Value(rowHeight), 0);
     return added && UpdateMetadataSection(writer);
 }
 
-bool DazWriter::makeSignature(const std::vector<DazKeyID>& components, std::vector<uint8_t>& message)
-{
+bool DazWriter::makeSignature(const std::vector<DazKeyID>& components,
+                              std::vector<uint8_t>& message) {
     message.clear();
     if (!ReadHeaderInfo() || !ReadMetadataOffset()) return false;
     Internal::MetadataWriter writer;

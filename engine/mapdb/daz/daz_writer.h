@@ -68,7 +68,8 @@ public:
     // Marks components as the signed message, in order, and returns the
     // message; digesting it and storing the digest under key 3001 is the
     // caller's part.
-    [[nodiscard]] bool makeSignature(const std::vector<DazKeyID>& components, std::vector<uint8_t>& message);
+    [[nodiscard]] bool makeSignature(const std::vector<DazKeyID>& components,
+                                     std::vector<uint8_t>& message);
 
     int metadataOffset() const noexcept { return mMetadataOffset; }
 

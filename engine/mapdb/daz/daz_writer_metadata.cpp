@@ -17,8 +17,7 @@ constexpr int kMinSectionOffset = 35;
 
 }  // namespace
 
-bool MetadataWriter::AddKeyValue(DazKeyID id, const std::vector<uint8_t>& value, int position)
-{
+bool MetadataWriter::AddKeyValue(DazKeyID id, const std::vector<uint8_t>& value, int position) {
     auto it = mKeys.find(id);
     if (it == mKeys.end()) {
         mKeys.emplace(id, KeyData{position, {value}});
@@ -31,21 +30,17 @@ bool MetadataWriter::AddKeyValue(DazKeyID id, const std::vector<uint8_t>& value,
     return true;
 }
 
-void MetadataWriter::AddKey(DazKeyID id, int position)
-{
-    mKeys[id].position = position;
-}
+void MetadataWriter::AddKey(DazKeyID id, int position) { mKeys[id].position = position; }
 
-bool MetadataWriter::RemoveKeyValue(DazKeyID id, int index)
-{
+bool MetadataWriter::RemoveKeyValue(DazKeyID id, int index) {
     auto it = mKeys.find(id);
-    if (it == mKeys.end() || index < 0 || static_cast<size_t>(index) >= it->second.values.size()) return false;
+    if (it == mKeys.end() || index < 0 || static_cast<size_t>(index) >= it->second.values.size())
+        return false;
     it->second.values.erase(it->second.values.begin() + index);
     return true;
 }
 
-bool MetadataWriter::SetSignatureComponents(const std::vector<DazKeyID>& components)
-{
+bool MetadataWriter::SetSignatureComponents(const std::vector<DazKeyID>& components) {
     if (components.empty()) return true;
     if (mKeys.empty()) return false;
     int position = 0;
@@ -58,8 +53,7 @@ bool MetadataWriter::SetSignatureComponents(const std::vector<DazKeyID>& compone
     return true;
 }
 
-bool MetadataWriter::Serialize(std::vector<uint8_t>& section) const
-{
+bool MetadataWriter::Serialize(std::vector<uint8_t>& section) const {
     const uint64_t keyCount = mKeys.size();
     uint64_t total = kMetadataPreambleBytes + keyCount * kKeyDescriptorBytes;
     for (const auto& [id, data] : mKeys) {
@@ -71,26 +65,28 @@ bool MetadataWriter::Serialize(std::vector<uint8_t>& section) const
     std::memcpy(section.data(), Daz::Internal::METADATA_VERSION_STRING, 4);
     Daz::Internal::PutU32(section.data() + 4, static_cast<uint32_t>(keyCount));
 
-    uint32_t valueOffset = static_cast<uint32_t>(kMetadataPreambleBytes + keyCount * kKeyDescriptorBytes);
+    uint32_t valueOffset =
+        static_cast<uint32_t>(kMetadataPreambleBytes + keyCount * kKeyDescriptorBytes);
     size_t descriptorAt = kMetadataPreambleBytes;
     for (const auto& [id, data] : mKeys) {
         Daz::Internal::DazKeyDescriptor descriptor;
         descriptor.word = static_cast<uint32_t>(data.position & 0xFF) << 24 | id;
-        descriptor.size = data.values.empty() ? 0 : static_cast<uint32_t>(data.values.front().size());
+        descriptor.size =
+            data.values.empty() ? 0 : static_cast<uint32_t>(data.values.front().size());
         descriptor.offset = valueOffset;
         descriptor.count = static_cast<uint32_t>(data.values.size());
         Daz::Internal::WriteKeyDescriptor(section.data() + descriptorAt, descriptor);
         descriptorAt += kKeyDescriptorBytes;
         for (const auto& value : data.values) {
-            if (!value.empty()) std::memcpy(section.data() + valueOffset, value.data(), value.size());
+            if (!value.empty())
+                std::memcpy(section.data() + valueOffset, value.data(), value.size());
             valueOffset += static_cast<uint32_t>(value.size());
         }
     }
     return true;
 }
 
-bool MetadataWriter::Save(const UNI::String& path, int offset, host::AtomicStep failAt) const
-{
+bool MetadataWriter::Save(const UNI::String& path, int offset, host::AtomicStep failAt) const {
     if (offset < kMinSectionOffset) return false;
     try {
         std::vector<uint8_t> section;

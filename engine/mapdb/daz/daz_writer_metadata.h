@@ -39,7 +39,8 @@ public:
     // Writes the section at offset (35 or more) of the file at path. What the
     // file holds before offset is kept, and so is anything that lay beyond the
     // end of the new section.
-    [[nodiscard]] bool Save(const UNI::String& path, int offset, host::AtomicStep failAt = host::AtomicStep::None) const;
+    [[nodiscard]] bool Save(const UNI::String& path, int offset,
+                            host::AtomicStep failAt = host::AtomicStep::None) const;
 
     // The section's bytes.
     [[nodiscard]] bool Serialize(std::vector<uint8_t>& section) const;

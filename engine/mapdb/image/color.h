@@ -15,8 +15,7 @@ struct Color {
     // (second[a] = 255 / a, second[0] = 0) in single precision, so the pixel
     // conversions multiply instead of divide.
     struct LookupTables {
-        constexpr LookupTables() noexcept : first(), second()
-        {
+        constexpr LookupTables() noexcept : first(), second() {
             for (int i = 0; i < 256; ++i) {
                 first[i] = static_cast<float>(i) / 255.0f;
                 second[i] = i == 0 ? 0.0f : 255.0f / static_cast<float>(i);

@@ -12,8 +12,7 @@ namespace {
 // word (8 bpp: 4, 16 bpp: 2, 24 and 32 bpp: 1), a row is the width rounded
 // up to whole words. Nothing for a negative size, an unknown format or more
 // than 32 bits of bytes.
-std::optional<uint32_t> PackedSize(int32_t width, int32_t height, PixelFormat format)
-{
+std::optional<uint32_t> PackedSize(int32_t width, int32_t height, PixelFormat format) {
     const int bpp = Color::FormatToBpp(format);
     if (bpp == 0 || width < 0 || height < 0) return std::nullopt;
     const uint64_t perWord = 32 / static_cast<uint64_t>(bpp);
@@ -25,44 +24,33 @@ std::optional<uint32_t> PackedSize(int32_t width, int32_t height, PixelFormat fo
 }
 
 // Row length in bytes of an image whose stride is set.
-uint64_t RowBytes(const Image& image)
-{
+uint64_t RowBytes(const Image& image) {
     return image.depth == 3 ? uint64_t{image.stride} : uint64_t{image.stride} * image.depth;
 }
 
 }  // namespace
 
-Image::Image(int32_t width_, int32_t height_, PixelFormat format_, const void* source)
-{
+Image::Image(int32_t width_, int32_t height_, PixelFormat format_, const void* source) {
     Set(width_, height_, format_, source);
 }
 
-Image::Image(int32_t width_, int32_t height_, PixelFormat format_, void* buffer, uint32_t bufferSize,
-             bool takeOwnership)
-{
+Image::Image(int32_t width_, int32_t height_, PixelFormat format_, void* buffer,
+             uint32_t bufferSize, bool takeOwnership) {
     Set(width_, height_, format_, buffer, bufferSize, takeOwnership);
 }
 
-Image::Image(const Image& other) : palette(other.palette)
-{
-    CopyFrom(other);
-}
+Image::Image(const Image& other) : palette(other.palette) { CopyFrom(other); }
 
-Image& Image::operator=(const Image& other)
-{
+Image& Image::operator=(const Image& other) {
     if (this == &other) return *this;
     palette = other.palette;
     CopyFrom(other);
     return *this;
 }
 
-Image::~Image()
-{
-    ReleasePixels();
-}
+Image::~Image() { ReleasePixels(); }
 
-void Image::ReleasePixels()
-{
+void Image::ReleasePixels() {
     if (ownsPixels) {
         delete[] pixels;
         pixels = nullptr;
@@ -72,8 +60,7 @@ void Image::ReleasePixels()
     }
 }
 
-void Image::Empty()
-{
+void Image::Empty() {
     width = 0;
     height = 0;
     format = PixelFormat{};
@@ -81,14 +68,12 @@ void Image::Empty()
     stride = 0;
 }
 
-void Image::DeriveStride()
-{
+void Image::DeriveStride() {
     const int64_t divisor = depth == 3 ? int64_t{height} : int64_t{height} * depth;
     stride = divisor > 0 ? static_cast<uint32_t>(size / divisor) : 0;
 }
 
-bool Image::Set(int32_t width_, int32_t height_, PixelFormat format_, const void* source)
-{
+bool Image::Set(int32_t width_, int32_t height_, PixelFormat format_, const void* source) {
     const std::optional<uint32_t> bytes =
         width_ > 0 && height_ > 0 ? PackedSize(width_, height_, format_) : std::nullopt;
     if (!bytes) {
@@ -117,13 +102,12 @@ bool Image::Set(int32_t width_, int32_t height_, PixelFormat format_, const void
     return true;
 }
 
-bool Image::Set(int32_t width_, int32_t height_, PixelFormat format_, void* buffer, uint32_t bufferSize,
-                bool takeOwnership)
-{
+bool Image::Set(int32_t width_, int32_t height_, PixelFormat format_, void* buffer,
+                uint32_t bufferSize, bool takeOwnership) {
     if (!buffer) return Set(width_, height_, format_, static_cast<const void*>(nullptr));
-    const uint64_t needed = width_ < 0 || height_ < 0
-                                ? UINT64_MAX
-                                : uint64_t(width_) * uint64_t(height_) * Color::FormatToDepth(format_);
+    const uint64_t needed = width_ < 0 || height_ < 0 ? UINT64_MAX
+                                                      : uint64_t(width_) * uint64_t(height_) *
+                                                            Color::FormatToDepth(format_);
     if (needed > bufferSize) {
         // A shorter buffer would have the pixel accessors read past its end.
         ReleasePixels();
@@ -147,8 +131,7 @@ bool Image::Set(int32_t width_, int32_t height_, PixelFormat format_, void* buff
     return true;
 }
 
-void Image::CopyFrom(const Image& other)
-{
+void Image::CopyFrom(const Image& other) {
     const std::optional<uint32_t> packed = PackedSize(other.width, other.height, other.format);
     const bool samePackedLayout = packed && other.height > 0 && other.size >= *packed &&
                                   RowBytes(other) == *packed / uint64_t(other.height);
@@ -166,14 +149,12 @@ void Image::CopyFrom(const Image& other)
         std::memcpy(pixels + row * ownRow, other.pixels + row * otherRow, n);
 }
 
-void Image::Clear()
-{
+void Image::Clear() {
     ReleasePixels();
     Empty();
 }
 
-bool Image::Resize(int32_t width_, int32_t height_)
-{
+bool Image::Resize(int32_t width_, int32_t height_) {
     if (format == PixelFormat{} || (width_ == width && height_ == height)) return false;
     const std::optional<uint32_t> bytes = PackedSize(width_, height_, format);
     if (!bytes || *bytes > capacity) return false;

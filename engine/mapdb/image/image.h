@@ -118,12 +118,12 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     PixelFormat format{};
-    int32_t depth = 0;        // bytes per pixel
-    uint32_t stride = 0;      // row length: bytes (depth 1, 3), 16-bit units, 32-bit units
+    int32_t depth = 0;    // bytes per pixel
+    uint32_t stride = 0;  // row length: bytes (depth 1, 3), 16-bit units, 32-bit units
     uint8_t* pixels = nullptr;
     bool ownsPixels = false;
-    uint32_t size = 0;        // bytes in use
-    uint32_t capacity = 0;    // bytes usable without reallocating
+    uint32_t size = 0;           // bytes in use
+    uint32_t capacity = 0;       // bytes usable without reallocating
     std::vector<Color> palette;  // Indexed8 only
 
 private:

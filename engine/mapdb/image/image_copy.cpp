@@ -59,16 +59,17 @@ namespace Velmarsh::Daz::Image {
 
 namespace {
 
-uint64_t RowBytes(const Image& image)
-{
-    return image.depth == 3 ? uint64_t{image.stride} : uint64_t{image.stride} * uint64_t(image.depth);
+uint64_t RowBytes(const Image& image) {
+    return image.depth == 3 ? uint64_t{image.stride}
+                            : uint64_t{image.stride} * uint64_t(image.depth);
 }
 
 // The rectangle lies inside the picture, and the picture inside the buffer.
-bool Inside(const Image& image, const Rect& r)
-{
-    if (!image.pixels || image.depth <= 0 || r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0) return false;
-    if (int64_t{r.x} + r.width > image.width || int64_t{r.y} + r.height > image.height) return false;
+bool Inside(const Image& image, const Rect& r) {
+    if (!image.pixels || image.depth <= 0 || r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0)
+        return false;
+    if (int64_t{r.x} + r.width > image.width || int64_t{r.y} + r.height > image.height)
+        return false;
     return RowBytes(image) >= uint64_t(image.width) * uint64_t(image.depth) &&
            RowBytes(image) * uint64_t(image.height) <= image.size;
 }
@@ -78,28 +79,33 @@ bool Inside(const Image& image, const Rect& r)
 // pointers.
 template <typename T>
 struct UnitReader {
-    void operator()(const Image& image, int x, int y, Color& color) const { GetPixel<T>(image, x, y, color); }
+    void operator()(const Image& image, int x, int y, Color& color) const {
+        GetPixel<T>(image, x, y, color);
+    }
 };
 
 template <typename T>
 struct UnitWriter {
-    void operator()(Image& image, int x, int y, Color color) const { PutPixel<T>(image, x, y, color); }
+    void operator()(Image& image, int x, int y, Color color) const {
+        PutPixel<T>(image, x, y, color);
+    }
 };
 
 struct BytesReader {
-    void operator()(const Image& image, int x, int y, Color& color) const { GetPixel24(image, x, y, color); }
+    void operator()(const Image& image, int x, int y, Color& color) const {
+        GetPixel24(image, x, y, color);
+    }
 };
 
 struct BytesWriter {
-    void operator()(Image& image, int x, int y, Color color) const
-    {
+    void operator()(Image& image, int x, int y, Color color) const {
         PutPixel24(image, static_cast<unsigned>(x), static_cast<unsigned>(y), color);
     }
 };
 
 template <typename Reader, typename Writer>
-void CopyLoop(const Image& source, const Rect& sr, Image& destination, const Rect& dr, Reader read, Writer write)
-{
+void CopyLoop(const Image& source, const Rect& sr, Image& destination, const Rect& dr, Reader read,
+              Writer write) {
     Color c;
     for (int j = 0; j < sr.height; ++j)
         for (int k = 0; k < sr.width; ++k) {
@@ -109,8 +115,8 @@ void CopyLoop(const Image& source, const Rect& sr, Image& destination, const Rec
 }
 
 template <typename Reader, typename Writer>
-void NearestLoop(const Image& source, const Rect& sr, Image& destination, const Rect& dr, Reader read, Writer write)
-{
+void NearestLoop(const Image& source, const Rect& sr, Image& destination, const Rect& dr,
+                 Reader read, Writer write) {
     if (dr.width < 1 || dr.height < 1) return;
     // Steps in 2^18 fixed point, held in 64 bits: in 32 bits a source
     // side of 8192 pixels or more overflows them.
@@ -126,15 +132,11 @@ void NearestLoop(const Image& source, const Rect& sr, Image& destination, const 
     }
 }
 
-float Channel(uint32_t argb, int shift)
-{
-    return static_cast<float>((argb >> shift) & 0xFFu);
-}
+float Channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu); }
 
 template <typename Reader, typename Writer>
-void BilinearLoop(const Image& source, const Rect& sr, Image& destination, const Rect& dr, Reader read,
-                  Writer write)
-{
+void BilinearLoop(const Image& source, const Rect& sr, Image& destination, const Rect& dr,
+                  Reader read, Writer write) {
     if (dr.width < 1 || dr.height < 1) return;
     const float sy = static_cast<float>(sr.height) / static_cast<float>(dr.height);
     const float sx = static_cast<float>(sr.width) / static_cast<float>(dr.width);
@@ -183,15 +185,15 @@ void BilinearLoop(const Image& source, const Rect& sr, Image& destination, const
 
 // Decodes n pixels of a row: pixel i at column columns[i], or first + i
 // without a column table.
-using RowDecoder = void (*)(const uint8_t* row, int32_t first, const int32_t* columns, int32_t n, uint32_t* out);
+using RowDecoder = void (*)(const uint8_t* row, int32_t first, const int32_t* columns, int32_t n,
+                            uint32_t* out);
 using RowEncoder = void (*)(const uint32_t* colors, int32_t n, uint8_t* out);
 
 // Pixels a row pipeline step handles at a time, on the stack.
 constexpr int32_t kChunk = 256;
 
 template <PixelFormat F>
-uint32_t LoadPixel(const uint8_t* p)
-{
+uint32_t LoadPixel(const uint8_t* p) {
     if constexpr (Codec::kDepth<F> == 2) {
         uint16_t unit;
         std::memcpy(&unit, p, sizeof unit);
@@ -206,8 +208,7 @@ uint32_t LoadPixel(const uint8_t* p)
 }
 
 template <PixelFormat F>
-void StorePixel(uint8_t* p, uint32_t value)
-{
+void StorePixel(uint8_t* p, uint32_t value) {
     if constexpr (Codec::kDepth<F> == 2) {
         const auto unit = static_cast<uint16_t>(value);
         std::memcpy(p, &unit, sizeof unit);
@@ -247,16 +248,14 @@ constexpr Layout8888 kLayout{Codec::Format<F>::kA, Codec::Format<F>::kR, Codec::
 template <PixelFormat F>
 constexpr bool kIs8888 = std::is_base_of_v<Codec::Format8888Tag, Codec::Format<F>>;
 
-uint32_t Load32(const uint8_t* p)
-{
+uint32_t Load32(const uint8_t* p) {
     uint32_t unit;
     std::memcpy(&unit, p, sizeof unit);
     return unit;
 }
 
 // Whether every lane is 0.
-[[gnu::always_inline]] inline bool AllZero(Lanes v)
-{
+[[gnu::always_inline]] inline bool AllZero(Lanes v) {
     // Folded in halves within the vector, then one word taken out.
     using Quads = uint64_t __attribute__((vector_size(32)));
     auto q = reinterpret_cast<Quads>(v);
@@ -267,14 +266,10 @@ uint32_t Load32(const uint8_t* p)
 
 // Whether all eight alphas are 0 or 255, the alphas that keep their
 // channels: (a + 1) & 0xFE is 0 for them alone.
-[[gnu::always_inline]] inline bool AllKept(Lanes a)
-{
-    return AllZero((a + 1u) & 0xFEu);
-}
+[[gnu::always_inline]] inline bool AllKept(Lanes a) { return AllZero((a + 1u) & 0xFEu); }
 
 // The eight 32-bit pixels of a row at the columns.
-[[gnu::always_inline]] inline Lanes Gather(const uint8_t* row, const int32_t* columns)
-{
+[[gnu::always_inline]] inline Lanes Gather(const uint8_t* row, const int32_t* columns) {
     return Lanes{Load32(row + size_t(columns[0]) * 4), Load32(row + size_t(columns[1]) * 4),
                  Load32(row + size_t(columns[2]) * 4), Load32(row + size_t(columns[3]) * 4),
                  Load32(row + size_t(columns[4]) * 4), Load32(row + size_t(columns[5]) * 4),
@@ -283,76 +278,69 @@ uint32_t Load32(const uint8_t* p)
 
 // The colours of eight pixels of the layout: Codec::Unpremultiplied lane by
 // lane.
-[[gnu::always_inline]] inline Lanes AlphaLanes(Lanes p, Layout8888 layout)
-{
+[[gnu::always_inline]] inline Lanes AlphaLanes(Lanes p, Layout8888 layout) {
     return p >> layout.a & 0xFFu;
 }
 
 // The colours of eight pixels whose alphas are all 0 or 255: their channels
 // as they are.
-[[gnu::always_inline]] inline Lanes KeptLanes(Lanes p, Layout8888 layout)
-{
+[[gnu::always_inline]] inline Lanes KeptLanes(Lanes p, Layout8888 layout) {
     // Argb8888 pixels are their colours (a layout known when the caller is
     // built drops the test).
-    if (layout.a == 24 && layout.r == 16 && layout.g == 8 && layout.b == 0)
-        return p;
-    return (AlphaLanes(p, layout) << 24) | ((p >> layout.r & 0xFFu) << 16) | ((p >> layout.g & 0xFFu) << 8) |
-           (p >> layout.b & 0xFFu);
+    if (layout.a == 24 && layout.r == 16 && layout.g == 8 && layout.b == 0) return p;
+    return (AlphaLanes(p, layout) << 24) | ((p >> layout.r & 0xFFu) << 16) |
+           ((p >> layout.g & 0xFFu) << 8) | (p >> layout.b & 0xFFu);
 }
 
 // The colours of eight pixels of the layout through the products, whatever
 // their alphas.
-[[gnu::always_inline]] inline Lanes UnpremultipliedProducts(Lanes p, Layout8888 layout)
-{
+[[gnu::always_inline]] inline Lanes UnpremultipliedProducts(Lanes p, Layout8888 layout) {
     const Lanes a = AlphaLanes(p, layout);
     // The factor is 255 / 255, exactly 1, for alpha 255 and (divided by 255
     // instead of 0) for alpha 0, so those lanes keep their channels through
     // the same products as the others.
     const Lanes divisor = a | (reinterpret_cast<Lanes>(a == 0u) & 0xFFu);
-    const FloatLanes factor = 255.0f / __builtin_convertvector(reinterpret_cast<SignedLanes>(divisor), FloatLanes);
+    const FloatLanes factor =
+        255.0f / __builtin_convertvector(reinterpret_cast<SignedLanes>(divisor), FloatLanes);
     Lanes channels[3] = {p >> layout.r & 0xFFu, p >> layout.g & 0xFFu, p >> layout.b & 0xFFu};
     for (Lanes& c : channels)
         c = reinterpret_cast<Lanes>(__builtin_convertvector(
-                __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor, SignedLanes)) &
+                __builtin_convertvector(reinterpret_cast<SignedLanes>(c), FloatLanes) * factor,
+                SignedLanes)) &
             0xFFu;
     return (a << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2];
 }
 
-[[gnu::always_inline]] inline Lanes UnpremultipliedLanes(Lanes p, Layout8888 layout)
-{
+[[gnu::always_inline]] inline Lanes UnpremultipliedLanes(Lanes p, Layout8888 layout) {
     // Most pictures are opaque almost everywhere, so eight pixels that keep
     // their channels only move them.
-    if (AllKept(AlphaLanes(p, layout)))
-        return KeptLanes(p, layout);
+    if (AllKept(AlphaLanes(p, layout))) return KeptLanes(p, layout);
     return UnpremultipliedProducts(p, layout);
 }
 
-uint32_t UnpremultipliedPixel(uint32_t p, Layout8888 layout)
-{
-    return Codec::Unpremultiplied(p >> layout.a & 0xFFu, p >> layout.r & 0xFFu, p >> layout.g & 0xFFu,
-                                  p >> layout.b & 0xFFu);
+uint32_t UnpremultipliedPixel(uint32_t p, Layout8888 layout) {
+    return Codec::Unpremultiplied(p >> layout.a & 0xFFu, p >> layout.r & 0xFFu,
+                                  p >> layout.g & 0xFFu, p >> layout.b & 0xFFu);
 }
 
 // Eight colours as pixels of the layout through the products, whatever
 // their alphas.
-[[gnu::always_inline]] inline Lanes PremultipliedProducts(Lanes c, Layout8888 layout)
-{
+[[gnu::always_inline]] inline Lanes PremultipliedProducts(Lanes c, Layout8888 layout) {
     const Lanes a = c >> 24;
     return (a << layout.a) | (Codec::Premultiplied(c >> 16 & 0xFFu, a) << layout.r) |
-           (Codec::Premultiplied(c >> 8 & 0xFFu, a) << layout.g) | (Codec::Premultiplied(c & 0xFFu, a) << layout.b);
+           (Codec::Premultiplied(c >> 8 & 0xFFu, a) << layout.g) |
+           (Codec::Premultiplied(c & 0xFFu, a) << layout.b);
 }
 
 // Eight colours as pixels of the layout: Codec::Premultiplied lane by lane.
-[[gnu::always_inline]] inline Lanes PremultipliedLanes(Lanes c, Layout8888 layout)
-{
+[[gnu::always_inline]] inline Lanes PremultipliedLanes(Lanes c, Layout8888 layout) {
     const Lanes a = c >> 24;
     if (AllKept(a)) {
         // Alpha 255 leaves the channels as they are and alpha 0 makes them 0.
         const Lanes kept = c & reinterpret_cast<Lanes>(a != 0u);
-        if (layout.a == 24 && layout.r == 16 && layout.g == 8 && layout.b == 0)
-            return kept;
-        return (a << layout.a) | ((kept >> 16 & 0xFFu) << layout.r) | ((kept >> 8 & 0xFFu) << layout.g) |
-               ((kept & 0xFFu) << layout.b);
+        if (layout.a == 24 && layout.r == 16 && layout.g == 8 && layout.b == 0) return kept;
+        return (a << layout.a) | ((kept >> 16 & 0xFFu) << layout.r) |
+               ((kept >> 8 & 0xFFu) << layout.g) | ((kept & 0xFFu) << layout.b);
     }
     return PremultipliedProducts(c, layout);
 }
@@ -360,8 +348,8 @@ uint32_t UnpremultipliedPixel(uint32_t p, Layout8888 layout)
 // n pixels of F at from (any alignment) into colours at out; from may be
 // out. Sixteen at a time where all sixteen keep their channels.
 template <PixelFormat F>
-QUENMAR_VECTOR_TEMPLATE_CLONES void Unpremultiply8888(const uint8_t* from, int32_t n, uint32_t* out)
-{
+QUENMAR_VECTOR_TEMPLATE_CLONES void Unpremultiply8888(const uint8_t* from, int32_t n,
+                                                      uint32_t* out) {
     constexpr Layout8888 layout = kLayout<F>;
     int32_t i = 0;
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
@@ -387,14 +375,12 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void Unpremultiply8888(const uint8_t* from, int32
         const Lanes colors = UnpremultipliedLanes(p, layout);
         std::memcpy(out + i, &colors, sizeof colors);
     }
-    for (; i < n; ++i)
-        out[i] = UnpremultipliedPixel(Load32(from + size_t(i) * 4), layout);
+    for (; i < n; ++i) out[i] = UnpremultipliedPixel(Load32(from + size_t(i) * 4), layout);
 }
 
 // Colours into pixels of the layout, at out (4 n bytes, any alignment).
 QUENMAR_VECTOR_TEMPLATE_CLONES
-void Premultiply8888(const uint32_t* colors, int32_t n, uint8_t* out, Layout8888 layout)
-{
+void Premultiply8888(const uint32_t* colors, int32_t n, uint8_t* out, Layout8888 layout) {
     int32_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
         Lanes c;
@@ -405,7 +391,8 @@ void Premultiply8888(const uint32_t* colors, int32_t n, uint8_t* out, Layout8888
     for (; i < n; ++i) {
         const uint32_t c = colors[i];
         const uint32_t a = c >> 24;
-        const uint32_t p = (a << layout.a) | (Codec::Premultiplied(c >> 16 & 0xFFu, a) << layout.r) |
+        const uint32_t p = (a << layout.a) |
+                           (Codec::Premultiplied(c >> 16 & 0xFFu, a) << layout.r) |
                            (Codec::Premultiplied(c >> 8 & 0xFFu, a) << layout.g) |
                            (Codec::Premultiplied(c & 0xFFu, a) << layout.b);
         std::memcpy(out + size_t(i) * 4, &p, sizeof p);
@@ -421,15 +408,14 @@ using RowConverter = void (*)(const uint8_t* from, const int32_t* columns, int32
 // Eight colours as pixels of To at out (any alignment); with tested, eight
 // colours that are all opaque or clear skip the premultiplication.
 template <PixelFormat To, bool tested = true>
-[[gnu::always_inline]] inline void EncodeLanes(Lanes colors, uint8_t* out)
-{
+[[gnu::always_inline]] inline void EncodeLanes(Lanes colors, uint8_t* out) {
     static_assert(Codec::kDepth<To> == 2 || kIs8888<To>);
     if constexpr (Codec::kDepth<To> == 2) {
         const auto units = __builtin_convertvector(Codec::Format<To>::Pack(colors), HalfLanes);
         std::memcpy(out, &units, sizeof units);
     } else {
-        const Lanes pixels =
-            tested ? PremultipliedLanes(colors, kLayout<To>) : PremultipliedProducts(colors, kLayout<To>);
+        const Lanes pixels = tested ? PremultipliedLanes(colors, kLayout<To>)
+                                    : PremultipliedProducts(colors, kLayout<To>);
         std::memcpy(out, &pixels, sizeof pixels);
     }
 }
@@ -438,8 +424,7 @@ template <PixelFormat To, bool tested = true>
 // pixel with alpha 255 comes back as it was and one with alpha 0 as 0: eight
 // such pixels skip both conversions.
 template <PixelFormat From, PixelFormat To>
-[[gnu::always_inline]] inline void ConvertKeptLanes(Lanes p, uint8_t* out)
-{
+[[gnu::always_inline]] inline void ConvertKeptLanes(Lanes p, uint8_t* out) {
     constexpr Layout8888 layout = kLayout<From>;
     if constexpr (From == To) {
         const Lanes kept = p & reinterpret_cast<Lanes>(AlphaLanes(p, layout) != 0u);
@@ -450,8 +435,7 @@ template <PixelFormat From, PixelFormat To>
 }
 
 template <PixelFormat From, PixelFormat To>
-[[gnu::always_inline]] inline void ConvertLanes(Lanes p, uint8_t* out)
-{
+[[gnu::always_inline]] inline void ConvertLanes(Lanes p, uint8_t* out) {
     constexpr Layout8888 layout = kLayout<From>;
     if constexpr (From == To) {
         if (AllKept(AlphaLanes(p, layout))) {
@@ -463,9 +447,8 @@ template <PixelFormat From, PixelFormat To>
 }
 
 template <PixelFormat From, PixelFormat To>
-QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const int32_t* columns, int32_t n,
-                                                   uint8_t* out)
-{
+QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const int32_t* columns,
+                                                   int32_t n, uint8_t* out) {
     constexpr Layout8888 layout = kLayout<From>;
     constexpr size_t depth = Codec::kDepth<To>;
     int32_t i = 0;
@@ -482,9 +465,10 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const in
                     // The 16-bit halves of both, in one pack and one store.
                     const Units units = __builtin_shufflevector(
                         reinterpret_cast<Units>(Codec::Format<To>::Pack(KeptLanes(p0, layout))),
-                        reinterpret_cast<Units>(Codec::Format<To>::Pack(KeptLanes(p1, layout))), kLow, kLow + 2,
-                        kLow + 4, kLow + 6, kLow + 8, kLow + 10, kLow + 12, kLow + 14, kLow + 16, kLow + 18,
-                        kLow + 20, kLow + 22, kLow + 24, kLow + 26, kLow + 28, kLow + 30);
+                        reinterpret_cast<Units>(Codec::Format<To>::Pack(KeptLanes(p1, layout))),
+                        kLow, kLow + 2, kLow + 4, kLow + 6, kLow + 8, kLow + 10, kLow + 12,
+                        kLow + 14, kLow + 16, kLow + 18, kLow + 20, kLow + 22, kLow + 24, kLow + 26,
+                        kLow + 28, kLow + 30);
                     std::memcpy(to, &units, sizeof units);
                 } else {
                     ConvertKeptLanes<From, To>(p0, to);
@@ -508,21 +492,21 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void Convert8888Row(const uint8_t* from, const in
     }
     for (; i < n; ++i) {
         const uint32_t p = Load32(from + size_t(columns == nullptr ? i : columns[i]) * 4);
-        StorePixel<To>(out + size_t(i) * depth, Codec::Format<To>::Pack(UnpremultipliedPixel(p, layout)));
+        StorePixel<To>(out + size_t(i) * depth,
+                       Codec::Format<To>::Pack(UnpremultipliedPixel(p, layout)));
     }
 }
 
 template <PixelFormat F>
-void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_t n, uint32_t* out)
-{
+void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_t n,
+               uint32_t* out) {
     constexpr size_t depth = Codec::kDepth<F>;
     if constexpr (kIs8888<F>) {
         if (columns == nullptr) {
             Unpremultiply8888<F>(row + size_t(first) * depth, n, out);
             return;
         }
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = LoadPixel<F>(row + size_t(columns[i]) * depth);
+        for (int32_t i = 0; i < n; ++i) out[i] = LoadPixel<F>(row + size_t(columns[i]) * depth);
         Unpremultiply8888<F>(reinterpret_cast<const uint8_t*>(out), n, out);
         return;
     }
@@ -537,8 +521,7 @@ void DecodeRow(const uint8_t* row, int32_t first, const int32_t* columns, int32_
 }
 
 template <PixelFormat F>
-QUENMAR_VECTOR_TEMPLATE_CLONES void EncodeRow(const uint32_t* colors, int32_t n, uint8_t* out)
-{
+QUENMAR_VECTOR_TEMPLATE_CLONES void EncodeRow(const uint32_t* colors, int32_t n, uint8_t* out) {
     constexpr size_t depth = Codec::kDepth<F>;
     if constexpr (kIs8888<F>) {
         Premultiply8888(colors, n, out, kLayout<F>);
@@ -560,8 +543,7 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void EncodeRow(const uint32_t* colors, int32_t n,
 
 // Null when the image's depth is not its format's (the generic loops then
 // read it as they always have) or the format has no pixel colours.
-RowDecoder DecoderFor(const Image& image)
-{
+RowDecoder DecoderFor(const Image& image) {
     RowDecoder decoder = nullptr;
     Codec::WithFormat(image.format, [&](auto tag) {
         if (Codec::kDepth<decltype(tag)::value> == image.depth)
@@ -570,8 +552,7 @@ RowDecoder DecoderFor(const Image& image)
     return decoder;
 }
 
-RowEncoder EncoderFor(const Image& image)
-{
+RowEncoder EncoderFor(const Image& image) {
     RowEncoder encoder = nullptr;
     Codec::WithFormat(image.format, [&](auto tag) {
         if (Codec::kDepth<decltype(tag)::value> == image.depth)
@@ -583,14 +564,12 @@ RowEncoder EncoderFor(const Image& image)
 // The one-pass converter from a 32-bit source; null for other sources and
 // for 24-bit destinations (those take the decoder and encoder), and where
 // DecoderFor or EncoderFor would give null.
-RowConverter ConverterFor(const Image& source, const Image& destination)
-{
+RowConverter ConverterFor(const Image& source, const Image& destination) {
     RowConverter converter = nullptr;
     Codec::WithFormat(source.format, [&](auto from) {
         constexpr PixelFormat From = decltype(from)::value;
         if constexpr (kIs8888<From>) {
-            if (source.depth != 4)
-                return;
+            if (source.depth != 4) return;
             Codec::WithFormat(destination.format, [&](auto to) {
                 constexpr PixelFormat To = decltype(to)::value;
                 if constexpr (Codec::kDepth<To> != 3)
@@ -602,39 +581,34 @@ RowConverter ConverterFor(const Image& source, const Image& destination)
     return converter;
 }
 
-const uint8_t* RowOf(const Image& image, int64_t y)
-{
+const uint8_t* RowOf(const Image& image, int64_t y) {
     return image.pixels + uint64_t(y) * RowBytes(image);
 }
 
-uint8_t* RowOf(Image& image, int64_t y)
-{
-    return image.pixels + uint64_t(y) * RowBytes(image);
-}
+uint8_t* RowOf(Image& image, int64_t y) { return image.pixels + uint64_t(y) * RowBytes(image); }
 
 // Copying within one buffer reads pixels the copy has already written; the
 // order of the generic loops decides what it gives, so they do it.
-bool SameBuffer(const Image& a, const Image& b)
-{
+bool SameBuffer(const Image& a, const Image& b) {
     return a.pixels < b.pixels + b.size && b.pixels < a.pixels + a.size;
 }
 
-bool ConvertRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr)
-{
+bool ConvertRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr) {
     const RowDecoder decode = DecoderFor(source);
     const RowEncoder encode = EncoderFor(destination);
-    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination))
-        return false;
+    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination)) return false;
     if (const RowConverter convert = ConverterFor(source, destination)) {
         for (int32_t j = 0; j < sr.height; ++j)
-            convert(RowOf(source, int64_t{sr.y} + j) + size_t(sr.x) * 4, nullptr, sr.width,
-                    RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
+            convert(
+                RowOf(source, int64_t{sr.y} + j) + size_t(sr.x) * 4, nullptr, sr.width,
+                RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
         return true;
     }
     uint32_t colors[kChunk];
     for (int32_t j = 0; j < sr.height; ++j) {
         const uint8_t* from = RowOf(source, int64_t{sr.y} + j);
-        uint8_t* to = RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth);
+        uint8_t* to =
+            RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth);
         for (int32_t k = 0; k < sr.width; k += kChunk) {
             const int32_t n = std::min(kChunk, sr.width - k);
             decode(from, sr.x + k, nullptr, n, colors);
@@ -644,20 +618,17 @@ bool ConvertRows(const Image& source, const Rect& sr, Image& destination, const 
     return true;
 }
 
-bool NearestRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr)
-{
+bool NearestRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr) {
     const RowDecoder decode = DecoderFor(source);
     const RowEncoder encode = EncoderFor(destination);
-    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination))
-        return false;
+    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination)) return false;
     // The positions of NearestLoop.
     const int64_t rx = (int64_t{sr.width} << 18) / dr.width;
     const int64_t ry = (int64_t{sr.height} << 18) / dr.height;
     const size_t depth = size_t(destination.depth);
     // The columns are the same for every row.
     std::unique_ptr<int32_t[]> columns(new (std::nothrow) int32_t[size_t(dr.width)]);
-    if (!columns)
-        return false;
+    if (!columns) return false;
     for (int32_t k = 0; k < dr.width; ++k)
         columns[size_t(k)] = sr.x + static_cast<int32_t>((k * rx) >> 18);
     const RowConverter convert = ConverterFor(source, destination);
@@ -698,8 +669,8 @@ bool NearestRows(const Image& source, const Rect& sr, Image& destination, const 
 // out as whole words.
 
 QUENMAR_VECTOR_CLONES
-void BlendAcross(const uint8_t* left, const uint8_t* right, const float* weight, int32_t count, float* out)
-{
+void BlendAcross(const uint8_t* left, const uint8_t* right, const float* weight, int32_t count,
+                 float* out) {
     for (int32_t i = 0; i < count; ++i) {
         const float a = static_cast<float>(static_cast<int32_t>(left[i]));
         const float b = static_cast<float>(static_cast<int32_t>(right[i]));
@@ -708,8 +679,7 @@ void BlendAcross(const uint8_t* left, const uint8_t* right, const float* weight,
 }
 
 QUENMAR_VECTOR_CLONES
-void BlendDown(const float* top, const float* bottom, float wy, int32_t count, uint8_t* out)
-{
+void BlendDown(const float* top, const float* bottom, float wy, int32_t count, uint8_t* out) {
     for (int32_t i = 0; i < count; ++i) {
         // Between 0 and 255, so the conversion through int32_t is the same.
         const float blended = std::fmaf(bottom[i] - top[i], wy, top[i]);
@@ -725,23 +695,21 @@ void BlendDown(const float* top, const float* bottom, float wy, int32_t count, u
 // encodes it. The products and sums are the same fused multiply-adds on the
 // same values.
 
-[[gnu::always_inline]] inline FloatLanes FusedMultiplyAdd(FloatLanes a, FloatLanes b, FloatLanes c)
-{
+[[gnu::always_inline]] inline FloatLanes FusedMultiplyAdd(FloatLanes a, FloatLanes b,
+                                                          FloatLanes c) {
     // One instruction a vector where the build has it; std::fmaf is exact
     // either way.
     FloatLanes sum;
-    for (int32_t l = 0; l < kLanes; ++l)
-        sum[l] = std::fmaf(a[l], b[l], c[l]);
+    for (int32_t l = 0; l < kLanes; ++l) sum[l] = std::fmaf(a[l], b[l], c[l]);
     return sum;
 }
 
-[[gnu::always_inline]] inline FloatLanes ChannelLanes(Lanes colors, int shift)
-{
-    return __builtin_convertvector(reinterpret_cast<SignedLanes>(colors >> shift & 0xFFu), FloatLanes);
+[[gnu::always_inline]] inline FloatLanes ChannelLanes(Lanes colors, int shift) {
+    return __builtin_convertvector(reinterpret_cast<SignedLanes>(colors >> shift & 0xFFu),
+                                   FloatLanes);
 }
 
-[[gnu::always_inline]] inline Lanes GatherColors(const uint32_t* colors, const int32_t* at)
-{
+[[gnu::always_inline]] inline Lanes GatherColors(const uint32_t* colors, const int32_t* at) {
     return Lanes{colors[at[0]], colors[at[1]], colors[at[2]], colors[at[3]],
                  colors[at[4]], colors[at[5]], colors[at[6]], colors[at[7]]};
 }
@@ -749,9 +717,8 @@ void BlendDown(const float* top, const float* bottom, float wy, int32_t count, u
 // The blends across of one decoded row for n destination pixels: columns
 // left and right within it, weights wx a pixel; 4 n floats at out.
 QUENMAR_VECTOR_TEMPLATE_CLONES
-void BlendAcrossChannels(const uint32_t* colors, const int32_t* left, const int32_t* right, const float* wx,
-                         int32_t n, float* out)
-{
+void BlendAcrossChannels(const uint32_t* colors, const int32_t* left, const int32_t* right,
+                         const float* wx, int32_t n, float* out) {
     int32_t k = 0;
     for (; k + kLanes <= n; k += kLanes) {
         const Lanes l = GatherColors(colors, left + k);
@@ -767,16 +734,16 @@ void BlendAcrossChannels(const uint32_t* colors, const int32_t* left, const int3
     for (; k < n; ++k)
         for (int c = 0; c < 4; ++c) {
             const float a = Channel(colors[left[k]], 8 * c);
-            out[size_t(c) * size_t(n) + size_t(k)] = std::fmaf(Channel(colors[right[k]], 8 * c) - a, wx[k], a);
+            out[size_t(c) * size_t(n) + size_t(k)] =
+                std::fmaf(Channel(colors[right[k]], 8 * c) - a, wx[k], a);
         }
 }
 
 // The blends down between two rows of blends across, each colour packed
 // into To at out.
 template <PixelFormat To>
-QUENMAR_VECTOR_TEMPLATE_CLONES void BlendDownInto(const float* top, const float* bottom, float wy, int32_t n,
-                                                  uint8_t* out)
-{
+QUENMAR_VECTOR_TEMPLATE_CLONES void BlendDownInto(const float* top, const float* bottom, float wy,
+                                                  int32_t n, uint8_t* out) {
     constexpr size_t depth = Codec::kDepth<To>;
     const FloatLanes weight = FloatLanes{} + wy;
     int32_t k = 0;
@@ -788,7 +755,9 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void BlendDownInto(const float* top, const float*
             std::memcpy(&b, bottom + size_t(c) * size_t(n) + size_t(k), sizeof b);
             // Between 0 and 255, so the conversion through int32_t is the same.
             const FloatLanes blended = FusedMultiplyAdd(b - t, weight, t);
-            color |= (reinterpret_cast<Lanes>(__builtin_convertvector(blended, SignedLanes)) & 0xFFu) << (8 * c);
+            color |=
+                (reinterpret_cast<Lanes>(__builtin_convertvector(blended, SignedLanes)) & 0xFFu)
+                << (8 * c);
         }
         EncodeLanes<To>(color, out + size_t(k) * depth);
     }
@@ -803,28 +772,25 @@ QUENMAR_VECTOR_TEMPLATE_CLONES void BlendDownInto(const float* top, const float*
     }
 }
 
-using BlendDownEncoder = void (*)(const float* top, const float* bottom, float wy, int32_t n, uint8_t* out);
+using BlendDownEncoder = void (*)(const float* top, const float* bottom, float wy, int32_t n,
+                                  uint8_t* out);
 
 // The blend down for a destination of depth 2 or 4 of its format; null
 // otherwise.
-BlendDownEncoder BlendDownFor(const Image& destination)
-{
+BlendDownEncoder BlendDownFor(const Image& destination) {
     BlendDownEncoder encoder = nullptr;
     Codec::WithFormat(destination.format, [&](auto to) {
         constexpr PixelFormat To = decltype(to)::value;
         if constexpr (Codec::kDepth<To> != 3)
-            if (Codec::kDepth<To> == destination.depth)
-                encoder = &BlendDownInto<To>;
+            if (Codec::kDepth<To> == destination.depth) encoder = &BlendDownInto<To>;
     });
     return encoder;
 }
 
-bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr)
-{
+bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const Rect& dr) {
     const RowDecoder decode = DecoderFor(source);
     const RowEncoder encode = EncoderFor(destination);
-    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination))
-        return false;
+    if (decode == nullptr || encode == nullptr || SameBuffer(source, destination)) return false;
     // The positions and weights of BilinearLoop, the columns worked out once.
     const float sy = static_cast<float>(sr.height) / static_cast<float>(dr.height);
     const float sx = static_cast<float>(sr.width) / static_cast<float>(dr.width);
@@ -837,8 +803,7 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
     std::unique_ptr<int32_t[]> columns(new (std::nothrow) int32_t[2 * n]);
     std::unique_ptr<float[]> floats(new (std::nothrow) float[3 * channels + n]);
     std::unique_ptr<uint32_t[]> words(new (std::nothrow) uint32_t[3 * n]);
-    if (!columns || !floats || !words)
-        return false;
+    if (!columns || !floats || !words) return false;
     int32_t* left = columns.get();
     int32_t* right = left + n;
     float* weight = floats.get();  // wx of pixel k at 4 k .. 4 k + 3
@@ -864,16 +829,14 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
     }
     const size_t span = size_t(lastRead - sr.x + 1);
     std::unique_ptr<uint32_t[]> colors(new (std::nothrow) uint32_t[std::max(span, n)]);
-    if (!colors)
-        return false;
+    if (!colors) return false;
 
     // The blends across of two source rows, kept while the rows below still
     // use them.
     int64_t acrossRow[2] = {-1, -1};
     const auto fetch = [&](int64_t y, int64_t keep) -> const float* {
         for (int slot = 0; slot < 2; ++slot)
-            if (acrossRow[slot] == y)
-                return across[slot];
+            if (acrossRow[slot] == y) return across[slot];
         const int slot = acrossRow[0] == keep ? 1 : 0;
         acrossRow[slot] = y;
         decode(RowOf(source, y), sr.x, nullptr, static_cast<int32_t>(span), colors.get());
@@ -885,8 +848,8 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
             leftColors[k] = colors[size_t(left[k])];
             rightColors[k] = colors[size_t(right[k])];
         }
-        BlendAcross(channelsOf(leftColors), channelsOf(rightColors), weight, static_cast<int32_t>(channels),
-                    across[slot]);
+        BlendAcross(channelsOf(leftColors), channelsOf(rightColors), weight,
+                    static_cast<int32_t>(channels), across[slot]);
         return across[slot];
     };
     for (int j = 0; j < dr.height; ++j) {
@@ -898,12 +861,14 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
         const float* top = fetch(y0, y1);
         const float* bottom = fetch(y1, y0);
         if (blendDown != nullptr) {
-            blendDown(top, bottom, wy, dr.width,
-                      RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
+            blendDown(
+                top, bottom, wy, dr.width,
+                RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
             continue;
         }
         BlendDown(top, bottom, wy, static_cast<int32_t>(channels), channelsOf(blended));
-        encode(blended, dr.width, RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
+        encode(blended, dr.width,
+               RowOf(destination, int64_t{dr.y} + j) + size_t(dr.x) * size_t(destination.depth));
     }
     return true;
 }
@@ -911,44 +876,61 @@ bool BilinearRows(const Image& source, const Rect& sr, Image& destination, const
 // Runs Loop with the reader of the source depth and the writer of the
 // destination depth; false for a depth outside 2..4.
 template <template <typename, typename> class Loop>
-bool Dispatch(const Image& source, const Rect& sr, Image& destination, const Rect& dr)
-{
+bool Dispatch(const Image& source, const Rect& sr, Image& destination, const Rect& dr) {
     auto withWriter = [&](auto read) {
         using Reader = decltype(read);
         switch (destination.depth) {
-        case 2: Loop<Reader, UnitWriter<uint16_t>>::Run(source, sr, destination, dr, read, {}); return true;
-        case 3: Loop<Reader, BytesWriter>::Run(source, sr, destination, dr, read, {}); return true;
-        case 4: Loop<Reader, UnitWriter<uint32_t>>::Run(source, sr, destination, dr, read, {}); return true;
-        default: return false;
+            case 2:
+                Loop<Reader, UnitWriter<uint16_t>>::Run(source, sr, destination, dr, read, {});
+                return true;
+            case 3:
+                Loop<Reader, BytesWriter>::Run(source, sr, destination, dr, read, {});
+                return true;
+            case 4:
+                Loop<Reader, UnitWriter<uint32_t>>::Run(source, sr, destination, dr, read, {});
+                return true;
+            default:
+                return false;
         }
     };
     switch (source.depth) {
-    case 2: return withWriter(UnitReader<uint16_t>{});
-    case 3: return withWriter(BytesReader{});
-    case 4: return withWriter(UnitReader<uint32_t>{});
-    default: return false;
+        case 2:
+            return withWriter(UnitReader<uint16_t>{});
+        case 3:
+            return withWriter(BytesReader{});
+        case 4:
+            return withWriter(UnitReader<uint32_t>{});
+        default:
+            return false;
     }
 }
 
 template <typename Reader, typename Writer>
 struct CopyRun {
-    static void Run(const Image& s, const Rect& sr, Image& d, const Rect& dr, Reader r, Writer w) { CopyLoop(s, sr, d, dr, r, w); }
+    static void Run(const Image& s, const Rect& sr, Image& d, const Rect& dr, Reader r, Writer w) {
+        CopyLoop(s, sr, d, dr, r, w);
+    }
 };
 template <typename Reader, typename Writer>
 struct NearestRun {
-    static void Run(const Image& s, const Rect& sr, Image& d, const Rect& dr, Reader r, Writer w) { NearestLoop(s, sr, d, dr, r, w); }
+    static void Run(const Image& s, const Rect& sr, Image& d, const Rect& dr, Reader r, Writer w) {
+        NearestLoop(s, sr, d, dr, r, w);
+    }
 };
 template <typename Reader, typename Writer>
 struct BilinearRun {
-    static void Run(const Image& s, const Rect& sr, Image& d, const Rect& dr, Reader r, Writer w) { BilinearLoop(s, sr, d, dr, r, w); }
+    static void Run(const Image& s, const Rect& sr, Image& d, const Rect& dr, Reader r, Writer w) {
+        BilinearLoop(s, sr, d, dr, r, w);
+    }
 };
 
 }  // namespace
 
-bool ImageCopy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect)
-{
+bool ImageCopy(const Image& source, const Rect& sourceRect, Image& destination,
+               const Rect& destinationRect) {
     if (!Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
-    if (sourceRect.width != destinationRect.width || sourceRect.height != destinationRect.height) return false;
+    if (sourceRect.width != destinationRect.width || sourceRect.height != destinationRect.height)
+        return false;
     if (source.format == destination.format) {
         const uint64_t sourceRow = RowBytes(source);
         const uint64_t destinationRow = RowBytes(destination);
@@ -957,55 +939,58 @@ bool ImageCopy(const Image& source, const Rect& sourceRect, Image& destination, 
         for (int j = 0; j < sourceRect.height; ++j)
             std::memmove(destination.pixels + (uint64_t(destinationRect.y) + j) * destinationRow +
                              size_t(destinationRect.x) * depth,
-                         source.pixels + (uint64_t(sourceRect.y) + j) * sourceRow + size_t(sourceRect.x) * depth, n);
+                         source.pixels + (uint64_t(sourceRect.y) + j) * sourceRow +
+                             size_t(sourceRect.x) * depth,
+                         n);
         return true;
     }
     return ConvertRows(source, sourceRect, destination, destinationRect) ||
            Dispatch<CopyRun>(source, sourceRect, destination, destinationRect);
 }
 
-bool ImageConvertRows(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect)
-{
+bool ImageConvertRows(const Image& source, const Rect& sourceRect, Image& destination,
+                      const Rect& destinationRect) {
     if (!Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
-    if (sourceRect.width != destinationRect.width || sourceRect.height != destinationRect.height) return false;
+    if (sourceRect.width != destinationRect.width || sourceRect.height != destinationRect.height)
+        return false;
     return ConvertRows(source, sourceRect, destination, destinationRect);
 }
 
-bool ImageCopyNearest(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect)
-{
+bool ImageCopyNearest(const Image& source, const Rect& sourceRect, Image& destination,
+                      const Rect& destinationRect) {
     if (!Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
     return NearestRows(source, sourceRect, destination, destinationRect) ||
            Dispatch<NearestRun>(source, sourceRect, destination, destinationRect);
 }
 
-bool ImageCopyLinear(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect)
-{
+bool ImageCopyLinear(const Image& source, const Rect& sourceRect, Image& destination,
+                     const Rect& destinationRect) {
     if (!Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
     return BilinearRows(source, sourceRect, destination, destinationRect) ||
            Dispatch<BilinearRun>(source, sourceRect, destination, destinationRect);
 }
 
-bool Copy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect,
-          PixelReader reader, PixelWriter writer)
-{
+bool Copy(const Image& source, const Rect& sourceRect, Image& destination,
+          const Rect& destinationRect, PixelReader reader, PixelWriter writer) {
     const Rect written(destinationRect.x, destinationRect.y, sourceRect.width, sourceRect.height);
-    if (!reader || !writer || !Inside(source, sourceRect) || !Inside(destination, written)) return false;
+    if (!reader || !writer || !Inside(source, sourceRect) || !Inside(destination, written))
+        return false;
     CopyLoop(source, sourceRect, destination, destinationRect, reader, writer);
     return true;
 }
 
-bool NearestCopy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect,
-                 PixelReader reader, PixelWriter writer)
-{
-    if (!reader || !writer || !Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
+bool NearestCopy(const Image& source, const Rect& sourceRect, Image& destination,
+                 const Rect& destinationRect, PixelReader reader, PixelWriter writer) {
+    if (!reader || !writer || !Inside(source, sourceRect) || !Inside(destination, destinationRect))
+        return false;
     NearestLoop(source, sourceRect, destination, destinationRect, reader, writer);
     return true;
 }
 
-bool BilinearCopy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect,
-                  PixelReader reader, PixelWriter writer)
-{
-    if (!reader || !writer || !Inside(source, sourceRect) || !Inside(destination, destinationRect)) return false;
+bool BilinearCopy(const Image& source, const Rect& sourceRect, Image& destination,
+                  const Rect& destinationRect, PixelReader reader, PixelWriter writer) {
+    if (!reader || !writer || !Inside(source, sourceRect) || !Inside(destination, destinationRect))
+        return false;
     BilinearLoop(source, sourceRect, destination, destinationRect, reader, writer);
     return true;
 }

@@ -19,7 +19,8 @@ using PixelWriter = void (*)(Image& image, int x, int y, Color color);
 
 // Same width and height on both sides. Equal formats move rows as bytes;
 // otherwise each pixel is converted (depths 2, 3 and 4 only).
-bool ImageCopy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect);
+bool ImageCopy(const Image& source, const Rect& sourceRect, Image& destination,
+               const Rect& destinationRect);
 // Pixel for pixel through the colours like ImageCopy, but equal formats too
 // (premultiplied pixels come back rounded), row by row in loops made for the
 // two formats. False, doing nothing, where those loops do not apply: a
@@ -35,12 +36,12 @@ bool ImageCopyLinear(const Image& source, const Rect& sourceRect, Image& destina
 
 // The per-pixel loops with a caller's reader and writer.
 // Copy: pixel for pixel over the source rectangle's size.
-bool Copy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect,
-          PixelReader reader, PixelWriter writer);
+bool Copy(const Image& source, const Rect& sourceRect, Image& destination,
+          const Rect& destinationRect, PixelReader reader, PixelWriter writer);
 // Each destination pixel takes the source pixel at its scaled position
 // (left and upper neighbour, no half-pixel offset).
-bool NearestCopy(const Image& source, const Rect& sourceRect, Image& destination, const Rect& destinationRect,
-                 PixelReader reader, PixelWriter writer);
+bool NearestCopy(const Image& source, const Rect& sourceRect, Image& destination,
+                 const Rect& destinationRect, PixelReader reader, PixelWriter writer);
 // Each destination pixel blends the four source pixels about its scaled
 // position, channel by channel including alpha.
 bool BilinearCopy(const Image& source, const Rect& sourceRect, Image& destination,

@@ -22,34 +22,27 @@ struct Rgb24 {
     uint8_t bytes[3];
 };
 
-size_t RowBytes(const Image& image)
-{
+size_t RowBytes(const Image& image) {
     return image.depth == 3 ? size_t{image.stride} : size_t{image.stride} * size_t(image.depth);
 }
 
-uint8_t* RowAt(const Image& image, int y)
-{
-    return image.pixels + size_t(y) * RowBytes(image);
-}
+uint8_t* RowAt(const Image& image, int y) { return image.pixels + size_t(y) * RowBytes(image); }
 
 template <typename T>
-uint32_t LoadUnit(const uint8_t* p)
-{
+uint32_t LoadUnit(const uint8_t* p) {
     T unit;
     std::memcpy(&unit, p, sizeof unit);
     return unit;
 }
 
 template <typename T>
-void StoreUnit(uint8_t* p, uint32_t value)
-{
+void StoreUnit(uint8_t* p, uint32_t value) {
     const T unit = static_cast<T>(value);
     std::memcpy(p, &unit, sizeof unit);
 }
 
 template <typename T>
-Color ColorAt(const Image& image, int x, int y)
-{
+Color ColorAt(const Image& image, int x, int y) {
     Color c;
     if constexpr (std::is_same_v<T, Rgb24>)
         GetPixel24(image, x, y, c);
@@ -59,8 +52,7 @@ Color ColorAt(const Image& image, int x, int y)
 }
 
 template <typename T>
-void StoreColor(Image& image, int x, int y, Color c)
-{
+void StoreColor(Image& image, int x, int y, Color c) {
     if constexpr (std::is_same_v<T, Rgb24>)
         PutPixel24(image, static_cast<unsigned>(x), static_cast<unsigned>(y), c);
     else
@@ -69,8 +61,7 @@ void StoreColor(Image& image, int x, int y, Color c)
 
 // Crops an owned image of units T to the box of the pixels that are not key.
 template <typename T>
-bool CropToKeyBox(Image& image, T key)
-{
+bool CropToKeyBox(Image& image, T key) {
     if (!image.pixels || image.width < 1 || image.height < 1) return false;
     int left = image.width, right = -1, top = image.height, bottom = -1;
     for (int y = 0; y < image.height; ++y) {
@@ -104,17 +95,13 @@ bool CropToKeyBox(Image& image, T key)
     return true;
 }
 
-bool SameSize(const Image& a, const Image& b)
-{
-    return a.width == b.width && a.height == b.height;
-}
+bool SameSize(const Image& a, const Image& b) { return a.width == b.width && a.height == b.height; }
 
 // The other image's palette packed in this image's format, and the
 // transparent index: the last entry equal to the key (0x80000000 without a
 // key), else 0.
 template <typename D>
-void PaletteKeyCopy(Image& self, const Image& other, const Color* key)
-{
+void PaletteKeyCopy(Image& self, const Image& other, const Color* key) {
     std::vector<uint32_t> table;
     table.reserve(other.palette.size());
     for (const Color& c : other.palette) table.push_back(c.Pixel(self.format));
@@ -135,17 +122,15 @@ void PaletteKeyCopy(Image& self, const Image& other, const Color* key)
 
 // Channels of a 32-bit value at bits 23..16, 15..8, 7..0 scaled by factors;
 // bits 31..24 stay.
-uint32_t MultiplyChannels(uint32_t v, float red, float green, float blue)
-{
+uint32_t MultiplyChannels(uint32_t v, float red, float green, float blue) {
     const auto scale = [](uint32_t channel, float factor) {
         return static_cast<uint32_t>(factor * static_cast<float>(channel)) & 0xFFu;
     };
-    return (v & 0xFF000000u) | (scale((v >> 16) & 0xFFu, red) << 16) | (scale((v >> 8) & 0xFFu, green) << 8) |
-           scale(v & 0xFFu, blue);
+    return (v & 0xFF000000u) | (scale((v >> 16) & 0xFFu, red) << 16) |
+           (scale((v >> 8) & 0xFFu, green) << 8) | scale(v & 0xFFu, blue);
 }
 
-void PaletteMultiply(Image& self, const Image& other)
-{
+void PaletteMultiply(Image& self, const Image& other) {
     std::vector<float> red, green, blue;
     for (const Color& c : other.palette) {
         red.push_back(static_cast<float>((c.argb >> 16) & 0xFFu) / 255.0f);
@@ -154,33 +139,33 @@ void PaletteMultiply(Image& self, const Image& other)
     }
     for (int y = 0; y < self.height; ++y) {
         const uint8_t* from = RowAt(other, y);
-        uint8_t* to = RowAt(self, y) ;
+        uint8_t* to = RowAt(self, y);
         for (int x = 0; x < self.width; ++x) {
             const size_t index = from[x];
             if (index >= red.size()) continue;
             uint8_t* p = to + size_t(x) * 4;
-            StoreUnit<uint32_t>(p, MultiplyChannels(LoadUnit<uint32_t>(p), red[index], green[index], blue[index]));
+            StoreUnit<uint32_t>(
+                p, MultiplyChannels(LoadUnit<uint32_t>(p), red[index], green[index], blue[index]));
         }
     }
 }
 
-void PixelMultiply(Image& self, const Image& other)
-{
+void PixelMultiply(Image& self, const Image& other) {
     for (int y = 0; y < self.height; ++y) {
         uint8_t* to = RowAt(self, y);
         for (int x = 0; x < self.width; ++x) {
             const uint32_t c = ColorAt<uint16_t>(other, x, y).argb;
             uint8_t* p = to + size_t(x) * 4;
-            StoreUnit<uint32_t>(p, MultiplyChannels(LoadUnit<uint32_t>(p), Color::sLT.first[(c >> 16) & 0xFFu],
-                                                    Color::sLT.first[(c >> 8) & 0xFFu],
-                                                    Color::sLT.first[c & 0xFFu]));
+            StoreUnit<uint32_t>(
+                p,
+                MultiplyChannels(LoadUnit<uint32_t>(p), Color::sLT.first[(c >> 16) & 0xFFu],
+                                 Color::sLT.first[(c >> 8) & 0xFFu], Color::sLT.first[c & 0xFFu]));
         }
     }
 }
 
 template <typename T>
-void KeyedReplace(Image& self, const Image& other, T key, const Image::ColorFunction& function)
-{
+void KeyedReplace(Image& self, const Image& other, T key, const Image::ColorFunction& function) {
     for (int y = 0; y < self.height; ++y) {
         uint8_t* row = RowAt(self, y);
         for (int x = 0; x < self.width; ++x) {
@@ -192,8 +177,8 @@ void KeyedReplace(Image& self, const Image& other, T key, const Image::ColorFunc
     }
 }
 
-void KeyedReplaceIndexed(Image& self, const Image& other, Color key, const Image::ColorFunction& function)
-{
+void KeyedReplaceIndexed(Image& self, const Image& other, Color key,
+                         const Image::ColorFunction& function) {
     for (int y = 0; y < self.height; ++y) {
         uint8_t* row = RowAt(self, y);
         const uint8_t* from = RowAt(other, y);
@@ -216,24 +201,31 @@ void KeyedReplaceIndexed(Image& self, const Image& other, Color key, const Image
 
 }  // namespace
 
-bool Image::Crop(const Rect& rect)
-{
+bool Image::Crop(const Rect& rect) {
     Rect area;
     if (!rect.intersect(Rect(0, 0, width, height), area)) return false;
     if (depth == 3 || !pixels) return false;
     size_t newRow = 0;
     switch (depth) {
-    case 4: newRow = size_t(area.width) * 4; break;
-    case 2: newRow = size_t((area.width + 1) & ~1) * 2; break;
-    case 1: newRow = size_t((area.width - 1) & ~3) + 4; break;
-    default: return false;
+        case 4:
+            newRow = size_t(area.width) * 4;
+            break;
+        case 2:
+            newRow = size_t((area.width + 1) & ~1) * 2;
+            break;
+        case 1:
+            newRow = size_t((area.width - 1) & ~3) + 4;
+            break;
+        default:
+            return false;
     }
     const size_t oldRow = RowBytes(*this);
     const size_t n = size_t(area.width) * size_t(depth);
     // Every row moves towards the start of the buffer, so top to bottom
     // never overwrites a row still to be read.
     for (int r = 0; r < area.height; ++r)
-        std::memmove(pixels + size_t(r) * newRow, pixels + size_t(area.y + r) * oldRow + size_t(area.x) * depth, n);
+        std::memmove(pixels + size_t(r) * newRow,
+                     pixels + size_t(area.y + r) * oldRow + size_t(area.x) * depth, n);
     capacity = size;
     size = static_cast<uint32_t>(newRow * size_t(area.height));
     width = area.width;
@@ -242,52 +234,56 @@ bool Image::Crop(const Rect& rect)
     return true;
 }
 
-bool Image::CropFromCenter(int32_t w, int32_t h)
-{
+bool Image::CropFromCenter(int32_t w, int32_t h) {
     const int64_t spareX = int64_t{width} - w;
     const int64_t spareY = int64_t{height} - h;
     if (spareX < 2 && spareY < 2) return false;
     return Crop(Rect(static_cast<int32_t>(spareX / 2), static_cast<int32_t>(spareY / 2), w, h));
 }
 
-bool Image::CropByColor(const Color& key)
-{
+bool Image::CropByColor(const Color& key) {
     if (!ownsPixels || !pixels) return false;
     const uint32_t packed = key.Pixel(format);
     switch (depth) {
-    case 2: CropByColorRGB16(static_cast<uint16_t>(packed)); return true;
-    case 4: CropByColorARGB(packed); return true;
-    default: return false;
+        case 2:
+            CropByColorRGB16(static_cast<uint16_t>(packed));
+            return true;
+        case 4:
+            CropByColorARGB(packed);
+            return true;
+        default:
+            return false;
     }
 }
 
-bool Image::CropByColorARGB(uint32_t key)
-{
+bool Image::CropByColorARGB(uint32_t key) {
     return depth == 4 && CropToKeyBox<uint32_t>(*this, key);
 }
 
-bool Image::CropByColorRGB16(uint16_t key)
-{
+bool Image::CropByColorRGB16(uint16_t key) {
     return depth == 2 && CropToKeyBox<uint16_t>(*this, key);
 }
 
-bool Image::Enlarge(int32_t w, int32_t h, const Color& fill)
-{
+bool Image::Enlarge(int32_t w, int32_t h, const Color& fill) {
     if (w == width && h == height) return false;
     // A smaller canvas would cut the picture off: refused.
     if (!pixels || w < width || h < height) return false;
     switch (depth) {
-    case 1: return EnlargeTo<uint8_t>(w, h, fill);
-    case 2: return EnlargeTo<uint16_t>(w, h, fill);
-    case 3: return EnlargeTo<Rgb24>(w, h, fill);
-    case 4: return EnlargeTo<uint32_t>(w, h, fill);
-    default: return false;
+        case 1:
+            return EnlargeTo<uint8_t>(w, h, fill);
+        case 2:
+            return EnlargeTo<uint16_t>(w, h, fill);
+        case 3:
+            return EnlargeTo<Rgb24>(w, h, fill);
+        case 4:
+            return EnlargeTo<uint32_t>(w, h, fill);
+        default:
+            return false;
     }
 }
 
 template <typename T>
-bool Image::EnlargeTo(int32_t w, int32_t h, const Color& fill)
-{
+bool Image::EnlargeTo(int32_t w, int32_t h, const Color& fill) {
     Image canvas(w, h, format, static_cast<const void*>(nullptr));
     if (!canvas.pixels) return false;
     canvas.Fill(fill);
@@ -301,30 +297,31 @@ bool Image::EnlargeTo(int32_t w, int32_t h, const Color& fill)
     return Set(w, h, canvas.format, static_cast<const void*>(canvas.pixels));
 }
 
-void Image::Fill(Color color)
-{
+void Image::Fill(Color color) {
     if (!pixels || width < 1 || height < 1) return;
     const uint32_t packed = color.Pixel(format);
     const size_t rowBytes = RowBytes(*this);
     switch (depth) {
-    case 1: std::memset(pixels, static_cast<int>(packed & 0xFFu), rowBytes * size_t(height)); return;
-    case 2:
-        for (int x = 0; x < width; ++x) StoreUnit<uint16_t>(pixels + size_t(x) * 2, packed);
-        break;
-    case 3:
-        for (int x = 0; x < width; ++x) PutPixel24(*this, static_cast<unsigned>(x), 0, color);
-        break;
-    case 4:
-        for (int x = 0; x < width; ++x) StoreUnit<uint32_t>(pixels + size_t(x) * 4, packed);
-        break;
-    default: return;
+        case 1:
+            std::memset(pixels, static_cast<int>(packed & 0xFFu), rowBytes * size_t(height));
+            return;
+        case 2:
+            for (int x = 0; x < width; ++x) StoreUnit<uint16_t>(pixels + size_t(x) * 2, packed);
+            break;
+        case 3:
+            for (int x = 0; x < width; ++x) PutPixel24(*this, static_cast<unsigned>(x), 0, color);
+            break;
+        case 4:
+            for (int x = 0; x < width; ++x) StoreUnit<uint32_t>(pixels + size_t(x) * 4, packed);
+            break;
+        default:
+            return;
     }
     for (int r = 1; r < height; ++r) std::memcpy(RowAt(*this, r), pixels, rowBytes);
 }
 
 template <typename S, typename D>
-void Image::Replace(const Image& other, const Color& key)
-{
+void Image::Replace(const Image& other, const Color& key) {
     const uint32_t packedKey = static_cast<S>(key.Pixel(other.format));
     for (int y = 0; y < height; ++y) {
         const uint8_t* from = RowAt(other, y);
@@ -332,105 +329,136 @@ void Image::Replace(const Image& other, const Color& key)
         for (int x = 0; x < width; ++x) {
             const uint32_t v = LoadUnit<S>(from + size_t(x) * sizeof(S));
             if (v == packedKey) continue;
-            StoreUnit<D>(to + size_t(x) * sizeof(D), Color::FromPixel(v, other.format).Pixel(format));
+            StoreUnit<D>(to + size_t(x) * sizeof(D),
+                         Color::FromPixel(v, other.format).Pixel(format));
         }
     }
 }
 
-bool Image::Blend(const Image& other, BlendingMode mode, const Color* key)
-{
+bool Image::Blend(const Image& other, BlendingMode mode, const Color* key) {
     if (!pixels || !other.pixels || !SameSize(*this, other)) return false;
     const int thisBpp = Color::FormatToBpp(format);
     const int otherBpp = Color::FormatToBpp(other.format);
     if (thisBpp == 16) {
         if (mode != BlendingMode::KeyColor) return false;
         switch (otherBpp) {
-        case 8: PaletteKeyCopy<uint16_t>(*this, other, key); return true;
-        case 16: if (key) Replace<uint16_t, uint16_t>(other, *key); return true;
-        case 32: if (key) Replace<uint32_t, uint16_t>(other, *key); return true;
-        default: return false;
+            case 8:
+                PaletteKeyCopy<uint16_t>(*this, other, key);
+                return true;
+            case 16:
+                if (key) Replace<uint16_t, uint16_t>(other, *key);
+                return true;
+            case 32:
+                if (key) Replace<uint32_t, uint16_t>(other, *key);
+                return true;
+            default:
+                return false;
         }
     }
     if (thisBpp == 32) {
         switch (otherBpp) {
-        case 8:
-            if (mode == BlendingMode::KeyColor) PaletteKeyCopy<uint32_t>(*this, other, key);
-            else if (mode == BlendingMode::Multiply) PaletteMultiply(*this, other);
-            else return false;
-            return true;
-        case 16:
-            if (mode == BlendingMode::KeyColor) {
-                if (key) Replace<uint16_t, uint32_t>(other, *key);
-            } else if (mode == BlendingMode::Multiply) {
-                PixelMultiply(*this, other);
-            } else {
+            case 8:
+                if (mode == BlendingMode::KeyColor)
+                    PaletteKeyCopy<uint32_t>(*this, other, key);
+                else if (mode == BlendingMode::Multiply)
+                    PaletteMultiply(*this, other);
+                else
+                    return false;
+                return true;
+            case 16:
+                if (mode == BlendingMode::KeyColor) {
+                    if (key) Replace<uint16_t, uint32_t>(other, *key);
+                } else if (mode == BlendingMode::Multiply) {
+                    PixelMultiply(*this, other);
+                } else {
+                    return false;
+                }
+                return true;
+            case 32:
+                // Two 32-bit images always take the keyed copy.
+                if (key) Replace<uint32_t, uint32_t>(other, *key);
+                return true;
+            default:
                 return false;
-            }
-            return true;
-        case 32:
-            // Two 32-bit images always take the keyed copy.
-            if (key) Replace<uint32_t, uint32_t>(other, *key);
-            return true;
-        default: return false;
         }
     }
     return false;
 }
 
 template <typename S, typename D>
-void Image::Replace(const Image& other, const OverwriteFunction& function)
-{
+void Image::Replace(const Image& other, const OverwriteFunction& function) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            StoreColor<D>(*this, x, y, function(x, y, ColorAt<S>(other, x, y), ColorAt<D>(*this, x, y)));
+            StoreColor<D>(*this, x, y,
+                          function(x, y, ColorAt<S>(other, x, y), ColorAt<D>(*this, x, y)));
 }
 
 template <typename D>
-void Image::ReplaceFrom24(const Image& other, const OverwriteFunction& function)
-{
+void Image::ReplaceFrom24(const Image& other, const OverwriteFunction& function) {
     Replace<Rgb24, D>(other, function);
 }
 
 template <typename S>
-void Image::ReplaceTo24(const Image& other, const OverwriteFunction& function)
-{
+void Image::ReplaceTo24(const Image& other, const OverwriteFunction& function) {
     Replace<S, Rgb24>(other, function);
 }
 
-bool Image::Overwrite(const Image& other, const OverwriteFunction& function)
-{
+bool Image::Overwrite(const Image& other, const OverwriteFunction& function) {
     if (!pixels || !other.pixels || !SameSize(*this, other)) return false;
     const int thisBpp = Color::FormatToBpp(format);
     const int otherBpp = Color::FormatToBpp(other.format);
     switch (thisBpp * 100 + otherBpp) {
-    case 3232: Replace<uint32_t, uint32_t>(other, function); return true;
-    case 3224: ReplaceFrom24<uint32_t>(other, function); return true;
-    case 3216: Replace<uint16_t, uint32_t>(other, function); return true;
-    case 2432: ReplaceTo24<uint32_t>(other, function); return true;
-    case 2416: ReplaceTo24<uint16_t>(other, function); return true;
-    case 1632: Replace<uint32_t, uint16_t>(other, function); return true;
-    case 1624: ReplaceFrom24<uint16_t>(other, function); return true;
-    case 1616: Replace<uint16_t, uint16_t>(other, function); return true;
-    default: return false;
+        case 3232:
+            Replace<uint32_t, uint32_t>(other, function);
+            return true;
+        case 3224:
+            ReplaceFrom24<uint32_t>(other, function);
+            return true;
+        case 3216:
+            Replace<uint16_t, uint32_t>(other, function);
+            return true;
+        case 2432:
+            ReplaceTo24<uint32_t>(other, function);
+            return true;
+        case 2416:
+            ReplaceTo24<uint16_t>(other, function);
+            return true;
+        case 1632:
+            Replace<uint32_t, uint16_t>(other, function);
+            return true;
+        case 1624:
+            ReplaceFrom24<uint16_t>(other, function);
+            return true;
+        case 1616:
+            Replace<uint16_t, uint16_t>(other, function);
+            return true;
+        default:
+            return false;
     }
 }
 
-bool Image::OverwriteByColor(Image& other, Color key, const ColorFunction& function)
-{
+bool Image::OverwriteByColor(Image& other, Color key, const ColorFunction& function) {
     if (format != other.format || !SameSize(*this, other)) return false;
     if (!pixels || !other.pixels) return true;
     switch (depth) {
-    case 1: KeyedReplaceIndexed(*this, other, key, function); break;
-    case 2: KeyedReplace<uint16_t>(*this, other, static_cast<uint16_t>(key.Pixel(format)), function); break;
-    case 4: KeyedReplace<uint32_t>(*this, other, key.Pixel(format), function); break;
-    default: break;  // 24-bit images stay as they are
+        case 1:
+            KeyedReplaceIndexed(*this, other, key, function);
+            break;
+        case 2:
+            KeyedReplace<uint16_t>(*this, other, static_cast<uint16_t>(key.Pixel(format)),
+                                   function);
+            break;
+        case 4:
+            KeyedReplace<uint32_t>(*this, other, key.Pixel(format), function);
+            break;
+        default:
+            break;  // 24-bit images stay as they are
     }
     return true;
 }
 
 template <typename D>
-void Image::ConvertTo(const Image& source)
-{
+void Image::ConvertTo(const Image& source) {
     std::vector<uint32_t> table;
     table.reserve(source.palette.size());
     for (const Color& c : source.palette) table.push_back(c.Pixel(format));
@@ -443,21 +471,18 @@ void Image::ConvertTo(const Image& source)
 }
 
 template <typename S, typename D>
-void Image::ConvertTo(const Image& source)
-{
+void Image::ConvertTo(const Image& source) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) StoreColor<D>(*this, x, y, ColorAt<S>(source, x, y));
 }
 
 template <typename S>
-void Image::ConvertTo24(const Image& source)
-{
+void Image::ConvertTo24(const Image& source) {
     ConvertTo<S, Rgb24>(source);
 }
 
 template <typename D>
-void Image::ConvertFrom24(const Image& source)
-{
+void Image::ConvertFrom24(const Image& source) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Color c;
@@ -466,14 +491,14 @@ void Image::ConvertFrom24(const Image& source)
         }
 }
 
-void Image::Convert24(const Image& source)
-{
-    for (int y = 0; y < height; ++y) std::memcpy(RowAt(*this, y), RowAt(source, y), size_t(width) * 3);
+void Image::Convert24(const Image& source) {
+    for (int y = 0; y < height; ++y)
+        std::memcpy(RowAt(*this, y), RowAt(source, y), size_t(width) * 3);
 }
 
-bool Image::Convert(const Image& source)
-{
-    if (!pixels || !source.pixels || format == PixelFormat{} || !SameSize(*this, source)) return false;
+bool Image::Convert(const Image& source) {
+    if (!pixels || !source.pixels || format == PixelFormat{} || !SameSize(*this, source))
+        return false;
     // Between depths 2, 3 and 4 (but 24-bit to 24-bit, which copies bytes)
     // row by row where both images hold their pictures; the pixel loops
     // below give the same and take the rest.
@@ -482,49 +507,75 @@ bool Image::Convert(const Image& source)
         ImageConvertRows(source, whole, *this, whole))
         return true;
     switch (source.depth * 10 + depth) {
-    case 11:
-        // An index keeps its value: only the palette goes with it.
-        palette = source.palette;
-        for (int y = 0; y < height; ++y) std::memcpy(RowAt(*this, y), RowAt(source, y), size_t(width));
-        return true;
-    case 12: ConvertTo<uint16_t>(source); return true;
-    case 14: ConvertTo<uint32_t>(source); return true;
-    case 22: ConvertTo<uint16_t, uint16_t>(source); return true;
-    case 24: ConvertTo<uint16_t, uint32_t>(source); return true;
-    case 42: ConvertTo<uint32_t, uint16_t>(source); return true;
-    case 44: ConvertTo<uint32_t, uint32_t>(source); return true;
-    case 23: ConvertTo24<uint16_t>(source); return true;
-    case 43: ConvertTo24<uint32_t>(source); return true;
-    case 32: ConvertFrom24<uint16_t>(source); return true;
-    case 34: ConvertFrom24<uint32_t>(source); return true;
-    case 33: Convert24(source); return true;
-    default: return false;
+        case 11:
+            // An index keeps its value: only the palette goes with it.
+            palette = source.palette;
+            for (int y = 0; y < height; ++y)
+                std::memcpy(RowAt(*this, y), RowAt(source, y), size_t(width));
+            return true;
+        case 12:
+            ConvertTo<uint16_t>(source);
+            return true;
+        case 14:
+            ConvertTo<uint32_t>(source);
+            return true;
+        case 22:
+            ConvertTo<uint16_t, uint16_t>(source);
+            return true;
+        case 24:
+            ConvertTo<uint16_t, uint32_t>(source);
+            return true;
+        case 42:
+            ConvertTo<uint32_t, uint16_t>(source);
+            return true;
+        case 44:
+            ConvertTo<uint32_t, uint32_t>(source);
+            return true;
+        case 23:
+            ConvertTo24<uint16_t>(source);
+            return true;
+        case 43:
+            ConvertTo24<uint32_t>(source);
+            return true;
+        case 32:
+            ConvertFrom24<uint16_t>(source);
+            return true;
+        case 34:
+            ConvertFrom24<uint32_t>(source);
+            return true;
+        case 33:
+            Convert24(source);
+            return true;
+        default:
+            return false;
     }
 }
 
-bool Image::Copy(Image& destination, int dx, int dy, InterpolationMode mode) const
-{
-    const Rect target(dx + (destination.width - width) / 2, (destination.height - height) / 2 - dy, width, height);
+bool Image::Copy(Image& destination, int dx, int dy, InterpolationMode mode) const {
+    const Rect target(dx + (destination.width - width) / 2, (destination.height - height) / 2 - dy,
+                      width, height);
     return Copy(Rect(0, 0, width, height), destination, target, mode);
 }
 
-bool Image::Copy(const Rect& sourceRect, Image& destination, InterpolationMode mode) const
-{
+bool Image::Copy(const Rect& sourceRect, Image& destination, InterpolationMode mode) const {
     return Copy(sourceRect, destination, Rect(0, 0, destination.width, destination.height), mode);
 }
 
 bool Image::Copy(const Rect& sourceRect, Image& destination, const Rect& destinationRect,
-                 InterpolationMode mode) const
-{
+                 InterpolationMode mode) const {
     Rect from = sourceRect;
     Rect to = destinationRect;
     if (!from.adjust(to, width, height)) return false;
     if (!to.adjust(from, destination.width, destination.height)) return false;
-    if (from.width == to.width && from.height == to.height) return ImageCopy(*this, from, destination, to);
+    if (from.width == to.width && from.height == to.height)
+        return ImageCopy(*this, from, destination, to);
     switch (mode) {
-    case InterpolationMode::Linear: return ImageCopyLinear(*this, from, destination, to);
-    case InterpolationMode::Nearest: return ImageCopyNearest(*this, from, destination, to);
-    default: return false;
+        case InterpolationMode::Linear:
+            return ImageCopyLinear(*this, from, destination, to);
+        case InterpolationMode::Nearest:
+            return ImageCopyNearest(*this, from, destination, to);
+        default:
+            return false;
     }
 }
 

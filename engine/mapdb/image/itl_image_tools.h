@@ -58,20 +58,22 @@ bool itlCopyImage(const itlImage& source, itlImage& destination, const itlRect& 
 // Turns the source about (sourceCentreX, sourceCentreY) and places that point
 // at (destinationCentreX, destinationCentreY). Bytes per pixel 2 -> 2,
 // 3 -> 2 (into 5-6-5) and 3 -> 3; other pairs do nothing.
-void itlRotateImage(const itlImage& source, itlImage& destination, int sourceCentreX, int sourceCentreY,
-                    int destinationCentreX, int destinationCentreY, int sampling, float angleDeg);
+void itlRotateImage(const itlImage& source, itlImage& destination, int sourceCentreX,
+                    int sourceCentreY, int destinationCentreX, int destinationCentreY, int sampling,
+                    float angleDeg);
 
 // As itlRotateImage, but source pixels equal to transparent are never
 // copied. Bytes per pixel 1 -> 1 (always nearest: indices do not blend) and
 // 2 -> 2 (nearest, or linear over the channels of layout); other pairs, and
 // linear sampling with an unknown layout, do nothing.
-void itlRotateImageWithTransparency(const itlImage& source, itlImage& destination, int sourceCentreX,
-                                    int sourceCentreY, int destinationCentreX, int destinationCentreY,
-                                    int sampling, uint32_t transparent, float angleDeg, int layout);
+void itlRotateImageWithTransparency(const itlImage& source, itlImage& destination,
+                                    int sourceCentreX, int sourceCentreY, int destinationCentreX,
+                                    int destinationCentreY, int sampling, uint32_t transparent,
+                                    float angleDeg, int layout);
 
 // Scales the source by (scaleX, scaleY) about its centre, turns it and places
 // the centre at the destination point. Bytes per pixel as itlRotateImage; a
 // zero or non-finite scale does nothing.
-void itlScaleRotateImage(const itlImage& source, itlImage& destination, int sourceCentreX, int sourceCentreY,
-                         int destinationCentreX, int destinationCentreY, int sampling, float scaleX,
-                         float scaleY, float angleDeg);
+void itlScaleRotateImage(const itlImage& source, itlImage& destination, int sourceCentreX,
+                         int sourceCentreY, int destinationCentreX, int destinationCentreY,
+                         int sampling, float scaleX, float scaleY, float angleDeg);

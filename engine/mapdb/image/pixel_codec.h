@@ -18,8 +18,7 @@ namespace Velmarsh::Daz::Image::Codec {
 // uint32_t, or a vector of uint32_t lanes (the row loops), always inlined: a
 // vector passed by value is passed one way with AVX and another without.
 template <typename V>
-[[gnu::always_inline]] inline V Premultiplied(V c, V a)
-{
+[[gnu::always_inline]] inline V Premultiplied(V c, V a) {
     const V x = c * a;
     return (x + 1u + (x >> 8)) >> 8;
 }
@@ -30,27 +29,25 @@ template <typename V>
 // channel as it is. Built at compile time from the factors of Color::sLT;
 // no integer formula gives the same values for every channel and alpha.
 struct UnpremultiplyTable {
-    constexpr UnpremultiplyTable() noexcept : value()
-    {
+    constexpr UnpremultiplyTable() noexcept : value() {
         const Color::LookupTables factors;
         for (int a = 0; a < 256; ++a)
             for (int c = 0; c < 256; ++c)
                 value[a][c] = static_cast<uint8_t>(
-                    a == 0 || a == 255 ? c
-                                       : static_cast<uint32_t>(static_cast<float>(c) * factors.second[a]) & 0xFFu);
+                    a == 0 || a == 255
+                        ? c
+                        : static_cast<uint32_t>(static_cast<float>(c) * factors.second[a]) & 0xFFu);
     }
     uint8_t value[256][256];
 };
 extern const UnpremultiplyTable kUnpremultiply;
 
-inline uint32_t Join(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
+inline uint32_t Join(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
 // The colour with its red, green and blue unpremultiplied by its alpha.
-inline uint32_t Unpremultiplied(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
+inline uint32_t Unpremultiplied(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     const uint8_t* row = kUnpremultiply.value[a];
     return Join(a, row[r], row[g], row[b]);
 }
@@ -66,13 +63,11 @@ struct Format;
 template <>
 struct Format<PixelFormat::Rgb565> {
     template <typename V>
-    [[gnu::always_inline]] static V Pack(V c)
-    {
+    [[gnu::always_inline]] static V Pack(V c) {
         // The top 5, 6 and 5 bits of red, green and blue moved into place.
         return (c >> 8 & 0xF800u) | (c >> 5 & 0x07E0u) | (c >> 3 & 0x001Fu);
     }
-    static uint32_t Unpack(uint32_t p)
-    {
+    static uint32_t Unpack(uint32_t p) {
         return Join(255, (p >> 11 & 0x1Fu) << 3, (p >> 5 & 0x3Fu) << 2, (p & 0x1Fu) << 3);
     }
 };
@@ -80,12 +75,10 @@ struct Format<PixelFormat::Rgb565> {
 template <>
 struct Format<PixelFormat::Xrgb1555> {
     template <typename V>
-    [[gnu::always_inline]] static V Pack(V c)
-    {
+    [[gnu::always_inline]] static V Pack(V c) {
         return 0x8000u | ((c >> 19 & 0x1Fu) << 10) | ((c >> 11 & 0x1Fu) << 5) | (c >> 3 & 0x1Fu);
     }
-    static uint32_t Unpack(uint32_t p)
-    {
+    static uint32_t Unpack(uint32_t p) {
         return Join(255, (p >> 10 & 0x1Fu) << 3, (p >> 5 & 0x1Fu) << 3, (p & 0x1Fu) << 3);
     }
 };
@@ -93,12 +86,10 @@ struct Format<PixelFormat::Xrgb1555> {
 template <>
 struct Format<PixelFormat::Bgr565> {
     template <typename V>
-    [[gnu::always_inline]] static V Pack(V c)
-    {
+    [[gnu::always_inline]] static V Pack(V c) {
         return ((c >> 3 & 0x1Fu) << 11) | ((c >> 10 & 0x3Fu) << 5) | (c >> 19 & 0x1Fu);
     }
-    static uint32_t Unpack(uint32_t p)
-    {
+    static uint32_t Unpack(uint32_t p) {
         return Join(255, (p & 0x1Fu) << 3, (p >> 5 & 0x3Fu) << 2, (p >> 11 & 0x1Fu) << 3);
     }
 };
@@ -106,28 +97,27 @@ struct Format<PixelFormat::Bgr565> {
 template <>
 struct Format<PixelFormat::Argb1555> {
     template <typename V>
-    [[gnu::always_inline]] static V Pack(V c)
-    {
+    [[gnu::always_inline]] static V Pack(V c) {
         // Bit 15 for alpha 255 alone: (a + 1) >> 8 is 1 there and 0 below.
-        return (((c >> 24) + 1u) >> 8 << 15) | ((c >> 19 & 0x1Fu) << 10) | ((c >> 11 & 0x1Fu) << 5) |
-               (c >> 3 & 0x1Fu);
+        return (((c >> 24) + 1u) >> 8 << 15) | ((c >> 19 & 0x1Fu) << 10) |
+               ((c >> 11 & 0x1Fu) << 5) | (c >> 3 & 0x1Fu);
     }
-    static uint32_t Unpack(uint32_t p)
-    {
-        return Join((p & 0x8000u) ? 255u : 0u, (p >> 10 & 0x1Fu) << 3, (p >> 5 & 0x1Fu) << 3, (p & 0x1Fu) << 3);
+    static uint32_t Unpack(uint32_t p) {
+        return Join((p & 0x8000u) ? 255u : 0u, (p >> 10 & 0x1Fu) << 3, (p >> 5 & 0x1Fu) << 3,
+                    (p & 0x1Fu) << 3);
     }
 };
 
 template <>
 struct Format<PixelFormat::Rgba5551> {
     template <typename V>
-    [[gnu::always_inline]] static V Pack(V c)
-    {
-        return ((c >> 19 & 0x1Fu) << 11) | ((c >> 11 & 0x1Fu) << 6) | ((c >> 3 & 0x1Fu) << 1) | (c >> 31);
+    [[gnu::always_inline]] static V Pack(V c) {
+        return ((c >> 19 & 0x1Fu) << 11) | ((c >> 11 & 0x1Fu) << 6) | ((c >> 3 & 0x1Fu) << 1) |
+               (c >> 31);
     }
-    static uint32_t Unpack(uint32_t p)
-    {
-        return Join((p & 1u) ? 255u : 0u, (p >> 11 & 0x1Fu) << 3, (p >> 6 & 0x1Fu) << 3, (p >> 1 & 0x1Fu) << 3);
+    static uint32_t Unpack(uint32_t p) {
+        return Join((p & 1u) ? 255u : 0u, (p >> 11 & 0x1Fu) << 3, (p >> 6 & 0x1Fu) << 3,
+                    (p >> 1 & 0x1Fu) << 3);
     }
 };
 
@@ -135,30 +125,29 @@ struct Format<PixelFormat::Rgba5551> {
 template <>
 struct Format<PixelFormat::Argb4444> {
     template <typename V>
-    [[gnu::always_inline]] static V Pack(V c)
-    {
+    [[gnu::always_inline]] static V Pack(V c) {
         const V a = c >> 24;
         return ((a >> 4) << 12) | ((Premultiplied(c >> 16 & 0xFFu, a) >> 4) << 8) |
                ((Premultiplied(c >> 8 & 0xFFu, a) >> 4) << 4) | (Premultiplied(c & 0xFFu, a) >> 4);
     }
-    static uint32_t Unpack(uint32_t p)
-    {
-        return Unpremultiplied((p >> 12 & 0xFu) * 17, (p >> 8 & 0xFu) << 4, (p >> 4 & 0xFu) << 4, (p & 0xFu) << 4);
+    static uint32_t Unpack(uint32_t p) {
+        return Unpremultiplied((p >> 12 & 0xFu) * 17, (p >> 8 & 0xFu) << 4, (p >> 4 & 0xFu) << 4,
+                               (p & 0xFu) << 4);
     }
 };
 
 template <>
 struct Format<PixelFormat::Rgba4444> {
     template <typename V>
-    [[gnu::always_inline]] static V Pack(V c)
-    {
+    [[gnu::always_inline]] static V Pack(V c) {
         const V a = c >> 24;
-        return ((Premultiplied(c >> 16 & 0xFFu, a) >> 4) << 12) | ((Premultiplied(c >> 8 & 0xFFu, a) >> 4) << 8) |
+        return ((Premultiplied(c >> 16 & 0xFFu, a) >> 4) << 12) |
+               ((Premultiplied(c >> 8 & 0xFFu, a) >> 4) << 8) |
                ((Premultiplied(c & 0xFFu, a) >> 4) << 4) | (a >> 4);
     }
-    static uint32_t Unpack(uint32_t p)
-    {
-        return Unpremultiplied((p & 0xFu) * 17, (p >> 12 & 0xFu) << 4, (p >> 8 & 0xFu) << 4, (p >> 4 & 0xFu) << 4);
+    static uint32_t Unpack(uint32_t p) {
+        return Unpremultiplied((p & 0xFu) * 17, (p >> 12 & 0xFu) << 4, (p >> 8 & 0xFu) << 4,
+                               (p >> 4 & 0xFu) << 4);
     }
 };
 
@@ -181,14 +170,12 @@ struct Format8888 : Format8888Tag {
     static constexpr int kG = G;
     static constexpr int kB = B;
 
-    static uint32_t Pack(uint32_t c)
-    {
+    static uint32_t Pack(uint32_t c) {
         const uint32_t a = c >> 24;
-        return (a << A) | (Premultiplied(c >> 16 & 0xFFu, a) << R) | (Premultiplied(c >> 8 & 0xFFu, a) << G) |
-               (Premultiplied(c & 0xFFu, a) << B);
+        return (a << A) | (Premultiplied(c >> 16 & 0xFFu, a) << R) |
+               (Premultiplied(c >> 8 & 0xFFu, a) << G) | (Premultiplied(c & 0xFFu, a) << B);
     }
-    static uint32_t Unpack(uint32_t p)
-    {
+    static uint32_t Unpack(uint32_t p) {
         return Unpremultiplied(p >> A & 0xFFu, p >> R & 0xFFu, p >> G & 0xFFu, p >> B & 0xFFu);
     }
 };
@@ -218,22 +205,46 @@ struct FormatTag {
 // Calls visit(FormatTag<F>{}) for the format; false, calling nothing, for
 // Indexed8 and unknown formats.
 template <typename Visit>
-bool WithFormat(PixelFormat format, Visit&& visit)
-{
+bool WithFormat(PixelFormat format, Visit&& visit) {
     switch (format) {
-    case PixelFormat::Rgb565: visit(FormatTag<PixelFormat::Rgb565>{}); return true;
-    case PixelFormat::Xrgb1555: visit(FormatTag<PixelFormat::Xrgb1555>{}); return true;
-    case PixelFormat::Bgr565: visit(FormatTag<PixelFormat::Bgr565>{}); return true;
-    case PixelFormat::Argb1555: visit(FormatTag<PixelFormat::Argb1555>{}); return true;
-    case PixelFormat::Rgba5551: visit(FormatTag<PixelFormat::Rgba5551>{}); return true;
-    case PixelFormat::Argb4444: visit(FormatTag<PixelFormat::Argb4444>{}); return true;
-    case PixelFormat::Rgba4444: visit(FormatTag<PixelFormat::Rgba4444>{}); return true;
-    case PixelFormat::Rgb888: visit(FormatTag<PixelFormat::Rgb888>{}); return true;
-    case PixelFormat::Argb8888: visit(FormatTag<PixelFormat::Argb8888>{}); return true;
-    case PixelFormat::Rgba8888: visit(FormatTag<PixelFormat::Rgba8888>{}); return true;
-    case PixelFormat::Abgr8888: visit(FormatTag<PixelFormat::Abgr8888>{}); return true;
-    case PixelFormat::Bgra8888: visit(FormatTag<PixelFormat::Bgra8888>{}); return true;
-    default: return false;
+        case PixelFormat::Rgb565:
+            visit(FormatTag<PixelFormat::Rgb565>{});
+            return true;
+        case PixelFormat::Xrgb1555:
+            visit(FormatTag<PixelFormat::Xrgb1555>{});
+            return true;
+        case PixelFormat::Bgr565:
+            visit(FormatTag<PixelFormat::Bgr565>{});
+            return true;
+        case PixelFormat::Argb1555:
+            visit(FormatTag<PixelFormat::Argb1555>{});
+            return true;
+        case PixelFormat::Rgba5551:
+            visit(FormatTag<PixelFormat::Rgba5551>{});
+            return true;
+        case PixelFormat::Argb4444:
+            visit(FormatTag<PixelFormat::Argb4444>{});
+            return true;
+        case PixelFormat::Rgba4444:
+            visit(FormatTag<PixelFormat::Rgba4444>{});
+            return true;
+        case PixelFormat::Rgb888:
+            visit(FormatTag<PixelFormat::Rgb888>{});
+            return true;
+        case PixelFormat::Argb8888:
+            visit(FormatTag<PixelFormat::Argb8888>{});
+            return true;
+        case PixelFormat::Rgba8888:
+            visit(FormatTag<PixelFormat::Rgba8888>{});
+            return true;
+        case PixelFormat::Abgr8888:
+            visit(FormatTag<PixelFormat::Abgr8888>{});
+            return true;
+        case PixelFormat::Bgra8888:
+            visit(FormatTag<PixelFormat::Bgra8888>{});
+            return true;
+        default:
+            return false;
     }
 }
 

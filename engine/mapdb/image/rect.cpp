@@ -7,18 +7,11 @@ namespace Velmarsh::Daz::Image {
 namespace {
 
 // Edges in 64 bits: a rectangle near the 32-bit limits must not wrap.
-int64_t Right(const Rect& r)
-{
-    return int64_t{r.x} + r.width;
-}
+int64_t Right(const Rect& r) { return int64_t{r.x} + r.width; }
 
-int64_t Bottom(const Rect& r)
-{
-    return int64_t{r.y} + r.height;
-}
+int64_t Bottom(const Rect& r) { return int64_t{r.y} + r.height; }
 
-int32_t Narrow(int64_t value)
-{
+int32_t Narrow(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
@@ -28,11 +21,8 @@ int32_t Narrow(int64_t value)
 class Scaler {
 public:
     Scaler(int32_t pairedLength, int32_t thisLength)
-        : ratio_((int64_t{pairedLength} << 18) / thisLength)
-    {
-    }
-    int64_t operator()(int64_t length) const
-    {
+        : ratio_((int64_t{pairedLength} << 18) / thisLength) {}
+    int64_t operator()(int64_t length) const {
         if (ratio_ == (int64_t{1} << 18)) return length;
         return (((length * ratio_) >> 17) + 1) >> 1;
     }
@@ -44,8 +34,7 @@ private:
 // One direction of adjust: origin and length of this rectangle against
 // 0..limit, with the paired origin and length following.
 bool AdjustAxis(int32_t& origin, int32_t& length, int32_t& pairedOrigin, int32_t& pairedLength,
-                int32_t limit, const Scaler& scale)
-{
+                int32_t limit, const Scaler& scale) {
     if (origin < 0) {
         const int64_t kept = int64_t{length} + origin;
         length = Narrow(kept);
@@ -68,8 +57,7 @@ bool AdjustAxis(int32_t& origin, int32_t& length, int32_t& pairedOrigin, int32_t
 
 }  // namespace
 
-bool Rect::intersect(const Rect& other, Rect& result) const noexcept
-{
+bool Rect::intersect(const Rect& other, Rect& result) const noexcept {
     const int32_t left = std::max(x, other.x);
     const int32_t top = std::max(y, other.y);
     const int64_t right = std::min(Right(*this), Right(other));
@@ -81,8 +69,7 @@ bool Rect::intersect(const Rect& other, Rect& result) const noexcept
     return result.width > 0 && result.height > 0;
 }
 
-bool Rect::adjust(Rect& paired, int32_t limitWidth, int32_t limitHeight) noexcept
-{
+bool Rect::adjust(Rect& paired, int32_t limitWidth, int32_t limitHeight) noexcept {
     if (width < 1 || height < 1 || paired.width < 1 || paired.height < 1) return false;
     // Both ratios come from the sizes on entry.
     const Scaler horizontal(paired.width, width);
@@ -91,8 +78,7 @@ bool Rect::adjust(Rect& paired, int32_t limitWidth, int32_t limitHeight) noexcep
            AdjustAxis(y, height, paired.y, paired.height, limitHeight, vertical);
 }
 
-bool Rect::append(const Rect& rect, std::vector<Rect>& list)
-{
+bool Rect::append(const Rect& rect, std::vector<Rect>& list) {
     bool merged = false;
     Rect current = rect;
     for (;;) {

@@ -10,9 +10,7 @@ namespace Velmarsh::Daz::Image {
 struct Rect {
     constexpr Rect() noexcept = default;
     constexpr Rect(int32_t x_, int32_t y_, int32_t width_, int32_t height_) noexcept
-        : x(x_), y(y_), width(width_), height(height_)
-    {
-    }
+        : x(x_), y(y_), width(width_), height(height_) {}
 
     constexpr bool operator==(const Rect&) const noexcept = default;
 

@@ -17,19 +17,21 @@ const IMapFeature::TextList dummyParagraphVector;
 
 }  // namespace
 
-std::unique_ptr<IMapFeature> IMapFeature::Construct(std::unique_ptr<MDB_work_area_type>, const MDB_gmap_id_type&) {
+std::unique_ptr<IMapFeature> IMapFeature::Construct(std::unique_ptr<MDB_work_area_type>,
+                                                    const MDB_gmap_id_type&) {
     return nullptr;
 }
 std::unique_ptr<IMapFeature> IMapFeature::Construct(MDB_work_area_type&, const MDB_gmap_id_type&,
-                                                    const MDB_upnt_type&, const MDB_aux_info_type*) {
-    return nullptr;
-}
-std::unique_ptr<IMapFeature> IMapFeature::Construct(MDB_work_area_type&, const MDB_gmap_id_type&, const PackedLine&,
+                                                    const MDB_upnt_type&,
                                                     const MDB_aux_info_type*) {
     return nullptr;
 }
-std::unique_ptr<IMapFeature> IMapFeature::Construct(MDB_work_area_type&, const MDB_gmap_id_type&, const PackedArea&,
-                                                    const MDB_aux_info_type*) {
+std::unique_ptr<IMapFeature> IMapFeature::Construct(MDB_work_area_type&, const MDB_gmap_id_type&,
+                                                    const PackedLine&, const MDB_aux_info_type*) {
+    return nullptr;
+}
+std::unique_ptr<IMapFeature> IMapFeature::Construct(MDB_work_area_type&, const MDB_gmap_id_type&,
+                                                    const PackedArea&, const MDB_aux_info_type*) {
     return nullptr;
 }
 
@@ -42,7 +44,11 @@ MapFeature::MapFeature(std::unique_ptr<MDB_work_area_type> area, const MDB_intrn
 
 MapFeature::MapFeature(std::unique_ptr<MDB_work_area_type> area, const MDB_intrnl_gid_type& id,
                        Class feature_class)
-    : area_(*area), feature_id_(id.words[1]), class_(feature_class), id_(id), owned_area_(std::move(area)) {}
+    : area_(*area),
+      feature_id_(id.words[1]),
+      class_(feature_class),
+      id_(id),
+      owned_area_(std::move(area)) {}
 
 MapFeature::MapFeature(MDB_work_area_type& area, const MDB_intrnl_gid_type& id, Class feature_class)
     : area_(area), feature_id_(id.words[1]), class_(feature_class), id_(id) {}
@@ -55,25 +61,31 @@ uint16_t MapFeature::GetMapType() const { return area_.map_type; }
 
 const IMapFeature::TextList& MapFeature::GetParagraphText() const { return dummyParagraphVector; }
 
-std::unique_ptr<UNI::String> MapFeature::FetchLabel(MDB_work_area_type& area, unsigned label_offset) {
+std::unique_ptr<UNI::String> MapFeature::FetchLabel(MDB_work_area_type& area,
+                                                    unsigned label_offset) {
     auto served = std::make_unique<UNI::String>();
     if (mdb_map_opener().read_label(&area, label_offset, *served)) return served;
     // 151 characters in 160 bytes of storage; the reader may use 158.
     char text[160] = {};
-    if (mdb_get_lbl_offset(&area, label_offset, text, kMaxLabelBytes, kPlainLabelOption, nullptr) != 0) {
+    if (mdb_get_lbl_offset(&area, label_offset, text, kMaxLabelBytes, kPlainLabelOption, nullptr) !=
+        0) {
         return std::make_unique<UNI::String>();
     }
-    auto result = std::make_unique<UNI::String>(UNI::String::fromCodePage(area.label_codepage, text, -1));
+    auto result =
+        std::make_unique<UNI::String>(UNI::String::fromCodePage(area.label_codepage, text, -1));
     result->trim();
     return result;
 }
 
 IMapFeature::Text MapFeature::FetchAbbreviation(MDB_work_area_type&, unsigned) { return nullptr; }
 IMapFeature::Text MapFeature::FetchEncodedLabel(MDB_work_area_type&, unsigned) { return nullptr; }
-IMapFeature::Text MapFeature::FetchEncodedAbbreviation(MDB_work_area_type&, unsigned) { return nullptr; }
+IMapFeature::Text MapFeature::FetchEncodedAbbreviation(MDB_work_area_type&, unsigned) {
+    return nullptr;
+}
 std::unique_ptr<uint32_t> MapFeature::GetLabelId(MDB_work_area_type&, unsigned) { return nullptr; }
 IMapFeature::TextList MapFeature::GetParagraphText(MDB_work_area_type&, uint32_t&) { return {}; }
-std::unique_ptr<std::vector<uint8_t>> MapFeature::GetJpegData(MDB_work_area_type&, const UNI::String&,
+std::unique_ptr<std::vector<uint8_t>> MapFeature::GetJpegData(MDB_work_area_type&,
+                                                              const UNI::String&,
                                                               const MDB_aux_info_type*) {
     return nullptr;
 }

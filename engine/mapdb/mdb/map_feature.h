@@ -84,12 +84,18 @@ public:
     // empty owner.
     static std::unique_ptr<IMapFeature> Construct(std::unique_ptr<MDB_work_area_type> area,
                                                   const MDB_gmap_id_type& id);
-    static std::unique_ptr<IMapFeature> Construct(MDB_work_area_type& area, const MDB_gmap_id_type& id,
-                                                  const MDB_upnt_type& point, const MDB_aux_info_type* record);
-    static std::unique_ptr<IMapFeature> Construct(MDB_work_area_type& area, const MDB_gmap_id_type& id,
-                                                  const PackedLine& line, const MDB_aux_info_type* record);
-    static std::unique_ptr<IMapFeature> Construct(MDB_work_area_type& area, const MDB_gmap_id_type& id,
-                                                  const PackedArea& polygon, const MDB_aux_info_type* record);
+    static std::unique_ptr<IMapFeature> Construct(MDB_work_area_type& area,
+                                                  const MDB_gmap_id_type& id,
+                                                  const MDB_upnt_type& point,
+                                                  const MDB_aux_info_type* record);
+    static std::unique_ptr<IMapFeature> Construct(MDB_work_area_type& area,
+                                                  const MDB_gmap_id_type& id,
+                                                  const PackedLine& line,
+                                                  const MDB_aux_info_type* record);
+    static std::unique_ptr<IMapFeature> Construct(MDB_work_area_type& area,
+                                                  const MDB_gmap_id_type& id,
+                                                  const PackedArea& polygon,
+                                                  const MDB_aux_info_type* record);
 
     // No unit conversion is offered: always 1e25.
     static float ConvertToMeters(float value, unsigned char units);
@@ -106,7 +112,8 @@ public:
 
     // Takes the work area over.
     MapFeature(std::unique_ptr<MDB_work_area_type> area, const MDB_intrnl_gid_type& id);
-    MapFeature(std::unique_ptr<MDB_work_area_type> area, const MDB_intrnl_gid_type& id, Class feature_class);
+    MapFeature(std::unique_ptr<MDB_work_area_type> area, const MDB_intrnl_gid_type& id,
+               Class feature_class);
     // Borrows the work area; it must outlive the feature.
     MapFeature(MDB_work_area_type& area, const MDB_intrnl_gid_type& id, Class feature_class);
     ~MapFeature() override;
@@ -142,10 +149,14 @@ public:
     Record GetPoiData() const override { return nullptr; }
     Record GetFishingHotSpotFacilities() const override { return nullptr; }
     std::vector<uint32_t> GetPhotoPoints() const override { return {}; }
-    std::unique_ptr<std::vector<uint8_t>> GetJpegData(const UNI::String&) const override { return nullptr; }
+    std::unique_ptr<std::vector<uint8_t>> GetJpegData(const UNI::String&) const override {
+        return nullptr;
+    }
     Record GetTideCurrentData() const override { return nullptr; }
     Record GetRestrictionData() const override { return nullptr; }
-    Record GetRestrictionData(MDB_lcl_marine_restriction_sws_type&) const override { return nullptr; }
+    Record GetRestrictionData(MDB_lcl_marine_restriction_sws_type&) const override {
+        return nullptr;
+    }
     Text GetRestrictionLabel() const override { return nullptr; }
     Record GetRecommendedRouteData() const override { return nullptr; }
     Text GetTypeLabel() const override { return nullptr; }
@@ -160,7 +171,8 @@ public:
     static Text FetchEncodedAbbreviation(MDB_work_area_type& area, unsigned label_offset);
     static std::unique_ptr<uint32_t> GetLabelId(MDB_work_area_type& area, unsigned label_offset);
     static TextList GetParagraphText(MDB_work_area_type& area, uint32_t& offset);
-    static std::unique_ptr<std::vector<uint8_t>> GetJpegData(MDB_work_area_type& area, const UNI::String& name,
+    static std::unique_ptr<std::vector<uint8_t>> GetJpegData(MDB_work_area_type& area,
+                                                             const UNI::String& name,
                                                              const MDB_aux_info_type* record);
     static bool ShouldUseAliasLabel();
     static Text GetTextListText(MDB_work_area_type& area, unsigned label_offset);

@@ -99,7 +99,7 @@ struct MDB_aux_info_type {
             uint32_t lt_sectors_at;  // file offset of the sector list; 0 when none
             uint32_t lt_colours_at;  // file offset of the per-sector colour nibbles; 0 when none
             uint8_t lt_phase_count;
-            uint32_t lt_phases_at;   // file offset of the phase list
+            uint32_t lt_phases_at;  // file offset of the phase list
         };
         struct {  // kind 8
             uint8_t by_type;
@@ -121,9 +121,9 @@ struct MDB_aux_info_type {
             uint8_t id_extra;
         };
         MDB_aux_class_values_type class_values;  // kinds 5, 10, 12, 14, 15, 16
-        uint32_t chart_id;  // kind 11
-        uint32_t route_id;  // kind 17
-        struct {            // kind 18
+        uint32_t chart_id;                       // kind 11
+        uint32_t route_id;                       // kind 17
+        struct {                                 // kind 18
             uint32_t simple_tide_reference;
             int32_t simple_tide_trailing_ref;
         };

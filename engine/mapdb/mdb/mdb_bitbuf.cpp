@@ -10,8 +10,12 @@ namespace {
 constexpr int32_t kWindow = 128;
 
 // Bytes left in the window in the buffer's direction.
-int32_t ForwardLeft(const mdb_fbitbuf_tag_type* b) { return b->cursor == nullptr ? 0 : b->buffer_limit - b->file_pos; }
-int32_t BackwardLeft(const mdb_fbitbuf_tag_type* b) { return b->cursor == nullptr ? 0 : b->file_pos - b->buffer_limit; }
+int32_t ForwardLeft(const mdb_fbitbuf_tag_type* b) {
+    return b->cursor == nullptr ? 0 : b->buffer_limit - b->file_pos;
+}
+int32_t BackwardLeft(const mdb_fbitbuf_tag_type* b) {
+    return b->cursor == nullptr ? 0 : b->file_pos - b->buffer_limit;
+}
 
 // Loads the next four bytes of a forward stream as a little-endian word;
 // bytes past the readable data read as zero. 1 when nothing could be read.
@@ -219,12 +223,14 @@ void reverse_rebuffer(mdb_fbitbuf_tag_type* b) {
     b->buffer_limit = p - k;
 }
 
-int mdb_fbitbuf_init(const MDB_file_handle& file, int32_t start, uint32_t skip, mdb_fbitbuf_tag_type* buffer) {
+int mdb_fbitbuf_init(const MDB_file_handle& file, int32_t start, uint32_t skip,
+                     mdb_fbitbuf_tag_type* buffer) {
     return mdb_fbitbuf_init_custom(file, start, skip, forward_rebuffer, nullptr, buffer);
 }
 
 int mdb_fbitbuf_init_custom(const MDB_file_handle& file, int32_t start, uint32_t skip,
-                            mdb_fbitbuf_rebuffer rebuffer, void* user_data, mdb_fbitbuf_tag_type* b) {
+                            mdb_fbitbuf_rebuffer rebuffer, void* user_data,
+                            mdb_fbitbuf_tag_type* b) {
     b->bit_count = 0;
     b->word = 0;
     b->file_pos = start;
@@ -296,8 +302,10 @@ int mdb_fbitbuf_get_var_sz(mdb_fbitbuf_tag_type* b, uint32_t* value) {
     return DecodeVarSize([b](uint8_t* out) { return NextStreamByte(b, out); }, value);
 }
 
-int mdb_fbitbuf_get_sm_var_sz(mdb_fbitbuf_tag_type* b, uint32_t* first, uint32_t* second, uint32_t* width) {
-    return DecodeSmallPair([b](uint8_t* out) { return NextStreamByte(b, out); }, first, second, width);
+int mdb_fbitbuf_get_sm_var_sz(mdb_fbitbuf_tag_type* b, uint32_t* first, uint32_t* second,
+                              uint32_t* width) {
+    return DecodeSmallPair([b](uint8_t* out) { return NextStreamByte(b, out); }, first, second,
+                           width);
 }
 
 int mdb_fbitbuf_prepend(mdb_fbitbuf_tag_type* b, uint32_t value, uint32_t n) {
@@ -306,7 +314,9 @@ int mdb_fbitbuf_prepend(mdb_fbitbuf_tag_type* b, uint32_t value, uint32_t n) {
     }
     const int32_t back = static_cast<int32_t>(std::min<uint32_t>(b->bit_count, 32) / 8);
     const int32_t position = b->file_pos - back;
-    const int32_t window_start = b->cursor == nullptr ? b->file_pos : b->file_pos - static_cast<int32_t>(b->cursor - b->buffer);
+    const int32_t window_start = b->cursor == nullptr
+                                     ? b->file_pos
+                                     : b->file_pos - static_cast<int32_t>(b->cursor - b->buffer);
     if (b->cursor != nullptr && position >= window_start) {
         b->cursor -= back;
         b->file_pos = position;
@@ -324,7 +334,8 @@ int mdb_fbitbuf_prepend(mdb_fbitbuf_tag_type* b, uint32_t value, uint32_t n) {
     return 0;
 }
 
-int mdb_fbitbuf_rev_init(const MDB_file_handle& file, int32_t end, uint32_t skip, mdb_fbitbuf_tag_type* b) {
+int mdb_fbitbuf_rev_init(const MDB_file_handle& file, int32_t end, uint32_t skip,
+                         mdb_fbitbuf_tag_type* b) {
     b->bit_count = 32;
     b->word = 0;
     b->file_pos = end;
@@ -398,8 +409,10 @@ int mdb_fbitbuf_rev_get_var_sz(mdb_fbitbuf_tag_type* b, uint32_t* value) {
     return DecodeVarSize([b](uint8_t* out) { return NextBackwardByte(b, out); }, value);
 }
 
-int mdb_fbitbuf_rev_get_sm_var_sz(mdb_fbitbuf_tag_type* b, uint32_t* first, uint32_t* second, uint32_t* width) {
-    return DecodeSmallPair([b](uint8_t* out) { return NextBackwardByte(b, out); }, first, second, width);
+int mdb_fbitbuf_rev_get_sm_var_sz(mdb_fbitbuf_tag_type* b, uint32_t* first, uint32_t* second,
+                                  uint32_t* width) {
+    return DecodeSmallPair([b](uint8_t* out) { return NextBackwardByte(b, out); }, first, second,
+                           width);
 }
 
 int mdb_fbuf_init(mdb_fbuf_type* b, const MDB_file_handle& file, int32_t start, uint8_t* storage,
@@ -424,7 +437,8 @@ int mdb_fbuf_init(mdb_fbuf_type* b, const MDB_file_handle& file, int32_t start, 
 int mdb_fbuf_fetch(mdb_fbuf_type* b, uint8_t* destination, uint32_t count) {
     while (count > 0) {
         if (b->index == b->capacity) {
-            if (b->capacity == 0 || b->storage == nullptr || b->file_pos < 0 || b->file_pos >= b->file_size) {
+            if (b->capacity == 0 || b->storage == nullptr || b->file_pos < 0 ||
+                b->file_pos >= b->file_size) {
                 return 1;
             }
             const int32_t left = b->file_size - b->file_pos;
@@ -437,7 +451,8 @@ int mdb_fbuf_fetch(mdb_fbuf_type* b, uint8_t* destination, uint32_t count) {
             b->loaded = m;
             b->file_pos += m;
         }
-        const uint32_t take = std::min<uint32_t>(count, static_cast<uint32_t>(b->capacity - b->index));
+        const uint32_t take =
+            std::min<uint32_t>(count, static_cast<uint32_t>(b->capacity - b->index));
         std::memcpy(destination, b->storage + b->index, take);
         destination += take;
         b->index = static_cast<uint8_t>(b->index + take);
@@ -463,7 +478,8 @@ int mdb_fbuf_get_var_fld_size(mdb_fbuf_type* b, uint32_t* value) {
     return DecodeVarSize([b](uint8_t* out) { return mdb_fbuf_fetch(b, out, 1); }, value);
 }
 
-bool mdb_var_fld_size_from_bytes(const uint8_t* bytes, uint32_t room, uint32_t* value, unsigned* size) {
+bool mdb_var_fld_size_from_bytes(const uint8_t* bytes, uint32_t room, uint32_t* value,
+                                 unsigned* size) {
     uint32_t used = 0;
     const int status = DecodeVarSize(
         [bytes, room, &used](uint8_t* out) {

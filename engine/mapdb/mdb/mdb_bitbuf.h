@@ -43,9 +43,11 @@ void forward_rebuffer(mdb_fbitbuf_tag_type* buffer);
 void reverse_rebuffer(mdb_fbitbuf_tag_type* buffer);
 
 // Starts a forward stream at start, dropping the first skip bits (at most 32).
-int mdb_fbitbuf_init(const MDB_file_handle& file, int32_t start, uint32_t skip, mdb_fbitbuf_tag_type* buffer);
+int mdb_fbitbuf_init(const MDB_file_handle& file, int32_t start, uint32_t skip,
+                     mdb_fbitbuf_tag_type* buffer);
 int mdb_fbitbuf_init_custom(const MDB_file_handle& file, int32_t start, uint32_t skip,
-                            mdb_fbitbuf_rebuffer rebuffer, void* user_data, mdb_fbitbuf_tag_type* buffer);
+                            mdb_fbitbuf_rebuffer rebuffer, void* user_data,
+                            mdb_fbitbuf_tag_type* buffer);
 
 // The next n bits (1 to 32), least significant first; for n above bit_count.
 int mdb_fbitbuf_fetch(mdb_fbitbuf_tag_type* buffer, uint32_t* value, uint32_t n);
@@ -54,13 +56,15 @@ int mdb_fbitbuf_fetch_rev(mdb_fbitbuf_tag_type* buffer, uint32_t* value, uint32_
 // The next count whole bytes of a byte-aligned least-significant-first stream.
 int mdb_fbitbuf_fetch_bytes(mdb_fbitbuf_tag_type* buffer, uint8_t* out, uint32_t count);
 int mdb_fbitbuf_get_var_sz(mdb_fbitbuf_tag_type* buffer, uint32_t* value);
-int mdb_fbitbuf_get_sm_var_sz(mdb_fbitbuf_tag_type* buffer, uint32_t* first, uint32_t* second, uint32_t* width);
+int mdb_fbitbuf_get_sm_var_sz(mdb_fbitbuf_tag_type* buffer, uint32_t* first, uint32_t* second,
+                              uint32_t* width);
 // Gives back the unread whole bytes of `word` and puts the n low bits of
 // value (n 1 to 32; else nothing happens) in front of them.
 int mdb_fbitbuf_prepend(mdb_fbitbuf_tag_type* buffer, uint32_t value, uint32_t n);
 
 // Backward streams from end (the last byte of the record, above 0).
-int mdb_fbitbuf_rev_init(const MDB_file_handle& file, int32_t end, uint32_t skip, mdb_fbitbuf_tag_type* buffer);
+int mdb_fbitbuf_rev_init(const MDB_file_handle& file, int32_t end, uint32_t skip,
+                         mdb_fbitbuf_tag_type* buffer);
 // The next n bits going down, most significant first; for n above 32 - bit_count.
 int mdb_fbitbuf_rev_fetch(mdb_fbitbuf_tag_type* buffer, uint32_t* value, uint32_t n);
 int mdb_fbitbuf_rev_get_bytes(mdb_fbitbuf_tag_type* buffer, uint8_t* out, uint32_t count);
@@ -72,7 +76,8 @@ int mdb_fbitbuf_rev_get_sm_var_sz(mdb_fbitbuf_tag_type* buffer, uint32_t* first,
 // when it holds them, else through mdb_fbitbuf_fetch.
 inline int mdb_fbitbuf_take(mdb_fbitbuf_tag_type* buffer, uint32_t* value, uint32_t n) {
     if (n <= buffer->bit_count) {
-        *value = static_cast<uint32_t>((uint64_t{buffer->word} << (buffer->bit_count - n) & 0xFFFFFFFFu) >> (32 - n));
+        *value = static_cast<uint32_t>(
+            (uint64_t{buffer->word} << (buffer->bit_count - n) & 0xFFFFFFFFu) >> (32 - n));
         buffer->bit_count -= n;
         return 0;
     }
@@ -85,7 +90,8 @@ inline int mdb_fbitbuf_take(mdb_fbitbuf_tag_type* buffer, uint32_t* value, uint3
 inline int mdb_fbitbuf_take_msb(mdb_fbitbuf_tag_type* buffer, uint32_t* value, uint32_t n,
                                 int (*fetch)(mdb_fbitbuf_tag_type*, uint32_t*, uint32_t)) {
     if (n <= 32 - buffer->bit_count) {
-        *value = static_cast<uint32_t>((uint64_t{buffer->word} << buffer->bit_count & 0xFFFFFFFFu) >> (32 - n));
+        *value = static_cast<uint32_t>(
+            (uint64_t{buffer->word} << buffer->bit_count & 0xFFFFFFFFu) >> (32 - n));
         buffer->bit_count += n;
         return 0;
     }
@@ -108,15 +114,16 @@ struct mdb_fbuf_type {
     uint8_t loaded = 0;
 };
 
-int mdb_fbuf_init(mdb_fbuf_type* buffer, const MDB_file_handle& file, int32_t start, uint8_t* storage,
-                  uint32_t capacity);
+int mdb_fbuf_init(mdb_fbuf_type* buffer, const MDB_file_handle& file, int32_t start,
+                  uint8_t* storage, uint32_t capacity);
 int mdb_fbuf_fetch(mdb_fbuf_type* buffer, uint8_t* destination, uint32_t count);
 int mdb_fbuf_seek(mdb_fbuf_type* buffer, int32_t offset);
 int mdb_fbuf_get_var_fld_size(mdb_fbuf_type* buffer, uint32_t* value);
 
 // A variable-size field length decoded from bytes in memory (room bytes
 // readable): its value and its size in bytes. False when it does not fit.
-bool mdb_var_fld_size_from_bytes(const uint8_t* bytes, uint32_t room, uint32_t* value, unsigned* size);
+bool mdb_var_fld_size_from_bytes(const uint8_t* bytes, uint32_t room, uint32_t* value,
+                                 unsigned* size);
 
 // A variable-size field length read at *offset straight from the file; the
 // offset moves past every byte tried.

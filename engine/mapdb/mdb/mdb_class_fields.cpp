@@ -62,7 +62,9 @@ struct Cursor {
         return 0;
     }
     int Byte(uint8_t* value) { return Bytes(value, 1); }
-    int Length(uint32_t* value) { return mdb_get_var_fld_size(area->feature_file, &position, value); }
+    int Length(uint32_t* value) {
+        return mdb_get_var_fld_size(area->feature_file, &position, value);
+    }
 };
 
 uint32_t PhotoRecordCount(MDB_work_area_type* area) {
@@ -72,112 +74,131 @@ uint32_t PhotoRecordCount(MDB_work_area_type* area) {
 
 uint8_t ReaderLanguage() { return MDB_get_language(); }
 
-int WithDecoder(MDB_work_area_type* area, uint8_t kind, int data, uint8_t header, uint32_t length, bool prefixed,
-                uint16_t type, uint8_t subtype, MDB_aux_info_type* aux) {
+int WithDecoder(MDB_work_area_type* area, uint8_t kind, int data, uint8_t header, uint32_t length,
+                bool prefixed, uint16_t type, uint8_t subtype, MDB_aux_info_type* aux) {
     switch (kind) {
-    case 2:
-    case 3: return mdb_get_depth_height_data(area, data, header, length, aux);
-    case 4: return mdb_get_color_linestyle_data(area, data, header, length, aux);
-    case 6: return mdb_get_rcmnd_route_data(area, data, header, length, prefixed, aux);
-    case 7: return mdb_get_marine_light_data(area, data, header, length, aux);
-    case 8: return mdb_get_marine_buoy_data(area, data, header, length, aux);
-    case 9: return mdb_get_isolated_danger_data(area, data, header, length, aux);
-    case 11: return mdb_get_chart_id_data(area, data, header, length, aux);
-    case 17: return mdb_get_marine_route_data(area, data, header, length, prefixed, aux);
-    case 18: return mdb_get_tide_simp_data(area, data, type, subtype, header, length, 0, aux);
-    case 19: return mdb_get_tide_strm_data(area, data, type, subtype, header, length, 0, aux);
-    case 20: return mdb_get_tide_harm_data(area, data, type, subtype, header, length, 0, aux);
-    case 21: return mdb_get_curr_harm_data(area, data, type, subtype, header, length, 0, aux);
-    case 22: return mdb_get_text_offset_data(area, data, length, aux);
-    case 23: return mdb_get_m4_photo_ref_data(area, data, header, length, aux);
-    default: break;
+        case 2:
+        case 3:
+            return mdb_get_depth_height_data(area, data, header, length, aux);
+        case 4:
+            return mdb_get_color_linestyle_data(area, data, header, length, aux);
+        case 6:
+            return mdb_get_rcmnd_route_data(area, data, header, length, prefixed, aux);
+        case 7:
+            return mdb_get_marine_light_data(area, data, header, length, aux);
+        case 8:
+            return mdb_get_marine_buoy_data(area, data, header, length, aux);
+        case 9:
+            return mdb_get_isolated_danger_data(area, data, header, length, aux);
+        case 11:
+            return mdb_get_chart_id_data(area, data, header, length, aux);
+        case 17:
+            return mdb_get_marine_route_data(area, data, header, length, prefixed, aux);
+        case 18:
+            return mdb_get_tide_simp_data(area, data, type, subtype, header, length, 0, aux);
+        case 19:
+            return mdb_get_tide_strm_data(area, data, type, subtype, header, length, 0, aux);
+        case 20:
+            return mdb_get_tide_harm_data(area, data, type, subtype, header, length, 0, aux);
+        case 21:
+            return mdb_get_curr_harm_data(area, data, type, subtype, header, length, 0, aux);
+        case 22:
+            return mdb_get_text_offset_data(area, data, length, aux);
+        case 23:
+            return mdb_get_m4_photo_ref_data(area, data, header, length, aux);
+        default:
+            break;
     }
     // Kinds whose values sit in the header byte or a few data bytes.
     MDB_aux_class_values_type values = MDB_aux_get_class_values(aux);
     Cursor cursor{area, data};
     uint32_t v = 0;
     switch (kind) {
-    case 5:
-        if (length == 0) {
-            values.small_value = header & 0x0F;
-        } else {
-            aux->kind = kMdbAuxUnsupported;
-        }
-        break;
-    case 10:
-        values = {};
-        if (length == 0) {
-            values.ext_value = header & 0x7Fu;
-        } else if (length <= 2) {
-            if (int status = cursor.Number(length, &v); status != 0) return status;
-            values.ext_value = (header & 0x1Fu) + (v << 5);
-        } else {
-            aux->kind = kMdbAuxUnsupported;
-        }
-        break;
-    case 12:
-        values = {};
-        if (length == 0) {
-            values.packed_value = header & 0x7Fu;
-        } else if (length <= 3) {
-            if (int status = cursor.Number(length, &v); status != 0) return status;
-            values.packed_value = v | (header & 0x1Fu) << (8 * length);
-        } else {
-            aux->kind = kMdbAuxUnsupported;
-        }
-        break;
-    case 14:
-        if (header & 1) {
-            values.label_ref = static_cast<uint32_t>(data) | 0x80000000u;
-        } else {
-            // Never past the field: a shorter field gives its own bytes.
-            if (int status = cursor.Number(length < 3 ? length : 3, &v); status != 0) return status;
-            values.label_ref = v & 0x3FFFFF;
-        }
-        break;
-    case 15: {
-        values = {};
-        if (length == 0) return 1;
-        values.pr_flag_a = header & 1;
-        values.pr_flag_b = (header >> 1) & 1;
-        const unsigned width = mdb_get_ndx_fld_sz(PhotoRecordCount(area));
-        if (int status = cursor.Number(width, &v); status != 0) return status;
-        values.pr_index = width == 0 ? 0 : v;
-        uint8_t b = 0;
-        if (int status = cursor.Byte(&b); status != 0) return status;
-        values.pr_byte = b;
-        if (values.pr_flag_b) {
-            if (int status = cursor.Byte(&b); status != 0) return status;
-            values.pr_high = uint32_t{b} << 24;
-        }
-        values.pr_end_at = static_cast<uint32_t>(cursor.position);
-        break;
-    }
-    case 16: {
-        values = {};
-        if (length == 0) return 1;
-        const unsigned t = (header >> 3) & 3u;
-        const unsigned low = (header >> 1) & 3u;
-        if (header & 1) {
-            values.ps_code_a = static_cast<uint8_t>(0x18 | low);
-            values.ps_code_b = static_cast<uint8_t>(0x18 | t);
-        } else if (t != 0) {
-            values.ps_code_a = static_cast<uint8_t>(25 + low);
-            values.ps_code_b = static_cast<uint8_t>(25 + t);
-        }
-        const unsigned width = mdb_get_ndx_fld_sz(PhotoRecordCount(area));
-        if (int status = cursor.Number(width, &v); status != 0) return status;
-        values.ps_index = width == 0 ? 0 : v;
-        uint32_t* slots[4] = {&values.ps_value_1, &values.ps_value_2, &values.ps_value_3, &values.ps_value_4};
-        for (uint32_t* slot : slots) {
-            if (int status = cursor.Number(4, slot); status != 0) {
-                MDB_aux_set_class_values(aux, values);
-                return status;
+        case 5:
+            if (length == 0) {
+                values.small_value = header & 0x0F;
+            } else {
+                aux->kind = kMdbAuxUnsupported;
             }
+            break;
+        case 10:
+            values = {};
+            if (length == 0) {
+                values.ext_value = header & 0x7Fu;
+            } else if (length <= 2) {
+                if (int status = cursor.Number(length, &v); status != 0) return status;
+                values.ext_value = (header & 0x1Fu) + (v << 5);
+            } else {
+                aux->kind = kMdbAuxUnsupported;
+            }
+            break;
+        case 12:
+            values = {};
+            if (length == 0) {
+                values.packed_value = header & 0x7Fu;
+            } else if (length <= 3) {
+                if (int status = cursor.Number(length, &v); status != 0) return status;
+                values.packed_value = v | (header & 0x1Fu) << (8 * length);
+            } else {
+                aux->kind = kMdbAuxUnsupported;
+            }
+            break;
+        case 14:
+            if (header & 1) {
+                values.label_ref = static_cast<uint32_t>(data) | 0x80000000u;
+            } else {
+                // Never past the field: a shorter field gives its own bytes.
+                if (int status = cursor.Number(length < 3 ? length : 3, &v); status != 0)
+                    return status;
+                values.label_ref = v & 0x3FFFFF;
+            }
+            break;
+        case 15: {
+            values = {};
+            if (length == 0) return 1;
+            values.pr_flag_a = header & 1;
+            values.pr_flag_b = (header >> 1) & 1;
+            const unsigned width = mdb_get_ndx_fld_sz(PhotoRecordCount(area));
+            if (int status = cursor.Number(width, &v); status != 0) return status;
+            values.pr_index = width == 0 ? 0 : v;
+            uint8_t b = 0;
+            if (int status = cursor.Byte(&b); status != 0) return status;
+            values.pr_byte = b;
+            if (values.pr_flag_b) {
+                if (int status = cursor.Byte(&b); status != 0) return status;
+                values.pr_high = uint32_t{b} << 24;
+            }
+            values.pr_end_at = static_cast<uint32_t>(cursor.position);
+            break;
         }
-        break;
-    }
-    default: aux->kind = kMdbAuxUnsupported; return 0;
+        case 16: {
+            values = {};
+            if (length == 0) return 1;
+            const unsigned t = (header >> 3) & 3u;
+            const unsigned low = (header >> 1) & 3u;
+            if (header & 1) {
+                values.ps_code_a = static_cast<uint8_t>(0x18 | low);
+                values.ps_code_b = static_cast<uint8_t>(0x18 | t);
+            } else if (t != 0) {
+                values.ps_code_a = static_cast<uint8_t>(25 + low);
+                values.ps_code_b = static_cast<uint8_t>(25 + t);
+            }
+            const unsigned width = mdb_get_ndx_fld_sz(PhotoRecordCount(area));
+            if (int status = cursor.Number(width, &v); status != 0) return status;
+            values.ps_index = width == 0 ? 0 : v;
+            uint32_t* slots[4] = {&values.ps_value_1, &values.ps_value_2, &values.ps_value_3,
+                                  &values.ps_value_4};
+            for (uint32_t* slot : slots) {
+                if (int status = cursor.Number(4, slot); status != 0) {
+                    MDB_aux_set_class_values(aux, values);
+                    return status;
+                }
+            }
+            break;
+        }
+        default:
+            aux->kind = kMdbAuxUnsupported;
+            return 0;
     }
     MDB_aux_set_class_values(aux, values);
     return 0;
@@ -185,7 +206,8 @@ int WithDecoder(MDB_work_area_type* area, uint8_t kind, int data, uint8_t header
 
 // --- Aliases ---------------------------------------------------------------
 
-int ParseAliasRecord(MDB_work_area_type* area, int record, int own_label, mdb_lcl_alias_info_type* cursor) {
+int ParseAliasRecord(MDB_work_area_type* area, int record, int own_label,
+                     mdb_lcl_alias_info_type* cursor) {
     cursor->language = 0;
     cursor->label = static_cast<uint32_t>(own_label);
     cursor->list_pos = kMdbLclAbsent;
@@ -222,20 +244,24 @@ enum : int8_t { A, B, C, D, E, F, G, H, I, J, K, L };
 // Field number to member of each record kind.
 constexpr int8_t kFieldMembers[3][29] = {
     // kind 0
-    {A, G, H, F, B, L, kValueIntoC, kSkip, kSkip, kSkip, I, J, kSkip, kSkip, D, kCombinedK, kSkip, kSkip, kSkip, kSkip,
-     kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip},
+    {A,     G,     H,     F,     B,     L,          kValueIntoC, kSkip, kSkip, kSkip,
+     I,     J,     kSkip, kSkip, D,     kCombinedK, kSkip,       kSkip, kSkip, kSkip,
+     kSkip, kSkip, kSkip, kSkip, kSkip, kSkip,      kSkip,       kSkip, kSkip},
     // kind 2
-    {A, G, F, H, L, kSkip, I, J, B, C, kSkip, D, kCombinedK, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip,
-     kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip},
+    {A,     G,     F,          H,     L,     kSkip, I,     J,     B,     C,
+     kSkip, D,     kCombinedK, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip,
+     kSkip, kSkip, kSkip,      kSkip, kSkip, kSkip, kSkip, kSkip, kSkip},
     // kind 4
-    {F, G, A, B, K, kSkip, L, kSkip, kSkip, kSkip, kSkip, H, kSkip, kSkip, I, kContainer, kSkip, kSkip, kSkip, kSkip,
-     kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip},
+    {F,     G,     A,     B,     K,     kSkip,      L,     kSkip, kSkip, kSkip,
+     kSkip, H,     kSkip, kSkip, I,     kContainer, kSkip, kSkip, kSkip, kSkip,
+     kSkip, kSkip, kSkip, kSkip, kSkip, kSkip,      kSkip, kSkip, kSkip},
 };
 
 uint32_t* Member(MDB_lcl_field_type* record, int index) {
-    uint32_t* members[12] = {&record->offset_a, &record->offset_b, &record->offset_c, &record->offset_d,
-                             &record->offset_e, &record->offset_f, &record->offset_g, &record->offset_h,
-                             &record->offset_i, &record->offset_j, &record->offset_k, &record->offset_l};
+    uint32_t* members[12] = {&record->offset_a, &record->offset_b, &record->offset_c,
+                             &record->offset_d, &record->offset_e, &record->offset_f,
+                             &record->offset_g, &record->offset_h, &record->offset_i,
+                             &record->offset_j, &record->offset_k, &record->offset_l};
     return members[index];
 }
 
@@ -253,7 +279,8 @@ unsigned CountWidth(uint32_t count) {
 
 // Steps over one field of size code code at *position: *data gets its data
 // position and *length its data length.
-int SkipField(MDB_work_area_type* area, unsigned code, int32_t* position, int32_t* data, uint32_t* length) {
+int SkipField(MDB_work_area_type* area, unsigned code, int32_t* position, int32_t* data,
+              uint32_t* length) {
     Cursor reader{area, *position};
     if (code < 3) {
         *length = code + 1;
@@ -299,8 +326,8 @@ unsigned mdb_get_ndx_fld_sz(uint32_t n) {
     return 4;
 }
 
-int mdb_get_class_flds(MDB_work_area_type* area, uint8_t feature_class, uint16_t type, uint8_t subtype,
-                       int* position, MDB_aux_info_type* record) {
+int mdb_get_class_flds(MDB_work_area_type* area, uint8_t feature_class, uint16_t type,
+                       uint8_t subtype, int* position, MDB_aux_info_type* record) {
     if (area == nullptr || position == nullptr) return 1;
     Cursor reader{area, *position};
     uint8_t header = 0;
@@ -310,13 +337,19 @@ int mdb_get_class_flds(MDB_work_area_type* area, uint8_t feature_class, uint16_t
     int status = 0;
     if (header & 0x80) {
         switch ((header >> 5) & 7u) {
-        case 4: length = 1; break;
-        case 5: length = 2; break;
-        case 6: length = 3; break;
-        default:
-            prefixed = true;
-            status = reader.Length(&length);
-            break;
+            case 4:
+                length = 1;
+                break;
+            case 5:
+                length = 2;
+                break;
+            case 6:
+                length = 3;
+                break;
+            default:
+                prefixed = true;
+                status = reader.Length(&length);
+                break;
         }
     }
     const int32_t data = reader.position;
@@ -347,7 +380,8 @@ int mdb_get_class_flds(MDB_work_area_type* area, uint8_t feature_class, uint16_t
     return 0;
 }
 
-int MDB_get_alias_id(MDB_work_area_type* area, int record, int own_label, int* label, unsigned alias_number) {
+int MDB_get_alias_id(MDB_work_area_type* area, int record, int own_label, int* label,
+                     unsigned alias_number) {
     if (area == nullptr || label == nullptr) return 1;
     *label = -1;
     mdb_lcl_alias_info_type cursor{};
@@ -367,15 +401,18 @@ int MDB_get_alias_id(MDB_work_area_type* area, int record, int own_label, int* l
     return 0;
 }
 
-int mdb_get_lcl_alias_info(MDB_work_area_type* area, int record, int own_label, mdb_lcl_alias_info_type* cursor) {
+int mdb_get_lcl_alias_info(MDB_work_area_type* area, int record, int own_label,
+                           mdb_lcl_alias_info_type* cursor) {
     if (area == nullptr || cursor == nullptr) return 1;
     return ParseAliasRecord(area, record, own_label, cursor);
 }
 
-int mdb_get_lcl_aliases(MDB_work_area_type* area, mdb_lcl_alias_info_type* cursor, mdb_lcl_alias_type* aliases,
-                        unsigned room, unsigned* count) {
-    if (aliases != nullptr && room != 0) std::memset(static_cast<void*>(aliases), 0xFF, room * sizeof *aliases);
-    if (area == nullptr || cursor == nullptr || aliases == nullptr || count == nullptr || room == 0) return 1;
+int mdb_get_lcl_aliases(MDB_work_area_type* area, mdb_lcl_alias_info_type* cursor,
+                        mdb_lcl_alias_type* aliases, unsigned room, unsigned* count) {
+    if (aliases != nullptr && room != 0)
+        std::memset(static_cast<void*>(aliases), 0xFF, room * sizeof *aliases);
+    if (area == nullptr || cursor == nullptr || aliases == nullptr || count == nullptr || room == 0)
+        return 1;
     unsigned n = 0;
     if (cursor->label != kMdbLclAbsent) {
         aliases[n++] = {cursor->language, 0, cursor->label};
@@ -389,14 +426,15 @@ int mdb_get_lcl_aliases(MDB_work_area_type* area, mdb_lcl_alias_info_type* curso
             *count = n;
             return status;
         }
-        aliases[n++] = {static_cast<uint8_t>((entry >> 24) & 0x3F), static_cast<uint8_t>((entry >> 22) & 3),
-                        entry & 0x3FFFFF};
+        aliases[n++] = {static_cast<uint8_t>((entry >> 24) & 0x3F),
+                        static_cast<uint8_t>((entry >> 22) & 3), entry & 0x3FFFFF};
     }
     *count = n;
     return n == 0 ? kEnd : 0;
 }
 
-int mdb_get_alias_lang_idx(MDB_work_area_type* area, int record, int own_label, unsigned* label, uint8_t* index) {
+int mdb_get_alias_lang_idx(MDB_work_area_type* area, int record, int own_label, unsigned* label,
+                           uint8_t* index) {
     if (area == nullptr || label == nullptr || index == nullptr) return 1;
     *label = static_cast<unsigned>(own_label);
     *index = 0;
@@ -438,7 +476,8 @@ unsigned mdb_get_alias_idx(MDB_work_area_type* area, int record, int own_label, 
     }
 }
 
-unsigned mdb_get_local_field_size_for_index(const Velmarsh::Mdb::LocalFieldInformation& info, unsigned index) {
+unsigned mdb_get_local_field_size_for_index(const Velmarsh::Mdb::LocalFieldInformation& info,
+                                            unsigned index) {
     return Code(info.size_codes, index);
 }
 
@@ -448,7 +487,8 @@ void mdb_init_lcl_flds(MDB_lcl_field_type* record, uint8_t kind) {
     if (kind == 0 || kind == 2) {
         record->offset_a = record->offset_b = record->offset_c = record->offset_d = kMdbLclAbsent;
     } else if (kind == 4) {
-        record->offset_a = record->offset_b = record->offset_c = record->offset_d = record->offset_e = kMdbLclAbsent;
+        record->offset_a = record->offset_b = record->offset_c = record->offset_d =
+            record->offset_e = kMdbLclAbsent;
     }
     record->offset_f = record->offset_g = record->offset_h = record->offset_i = kMdbLclAbsent;
     record->offset_j = record->offset_k = record->offset_l = kMdbLclAbsent;
@@ -469,7 +509,11 @@ int mdb_get_lcl_flds(MDB_work_area_type* area, const MDB_aux_table_type* table, 
         }
         *position = at;
     }
-    const int row = record == nullptr ? -1 : record->kind == 0 ? 0 : record->kind == 2 ? 1 : record->kind == 4 ? 2 : -1;
+    const int row = record == nullptr   ? -1
+                    : record->kind == 0 ? 0
+                    : record->kind == 2 ? 1
+                    : record->kind == 4 ? 2
+                                        : -1;
     unsigned declared = 0;
     for (unsigned field = 0; field <= 28; ++field) {
         if ((table->field_mask >> field & 1u) == 0) continue;
@@ -488,7 +532,8 @@ int mdb_get_lcl_flds(MDB_work_area_type* area, const MDB_aux_table_type* table, 
                 if (area->map_type == 1) record->offset_k = static_cast<uint32_t>(field_pos);
             } else if (member == kValueIntoC) {
                 unsigned width = code < 3 ? code + 1 : 0;
-                if (code == 3 && area->label_index_count != 0) width = CountWidth(area->label_index_count);
+                if (code == 3 && area->label_index_count != 0)
+                    width = CountWidth(area->label_index_count);
                 if (width > length) width = length;  // never past the field's data
                 if (width > 0) {
                     Cursor reader{area, data};
@@ -497,7 +542,9 @@ int mdb_get_lcl_flds(MDB_work_area_type* area, const MDB_aux_table_type* table, 
                     record->offset_c = v;
                 }
             } else if (member == kContainer) {
-                if (int status = get_lcl_container_field(area, table, field_pos, record); status != 0) return status;
+                if (int status = get_lcl_container_field(area, table, field_pos, record);
+                    status != 0)
+                    return status;
             }
         }
         *position = at;
@@ -521,27 +568,37 @@ int get_lcl_container_field(MDB_work_area_type* area, const MDB_aux_table_type* 
         const int32_t sub_pos = at;
         int32_t data = 0;
         uint32_t sub_length = 0;
-        if (int status = SkipField(area, Code(table->container_size_codes, sub), &at, &data, &sub_length);
+        if (int status =
+                SkipField(area, Code(table->container_size_codes, sub), &at, &data, &sub_length);
             status != 0) {
             return status;
         }
         if (record == nullptr || record->kind != 4) continue;
         switch (sub) {
-        case 0: record->offset_j = static_cast<uint32_t>(sub_pos); break;
-        case 1: record->offset_c = static_cast<uint32_t>(sub_pos); break;
-        case 3: record->offset_d = static_cast<uint32_t>(sub_pos); break;
-        case 4:
-            if (sub_length >= 2) record->offset_e = static_cast<uint32_t>(data);
-            break;
-        default: break;
+            case 0:
+                record->offset_j = static_cast<uint32_t>(sub_pos);
+                break;
+            case 1:
+                record->offset_c = static_cast<uint32_t>(sub_pos);
+                break;
+            case 3:
+                record->offset_d = static_cast<uint32_t>(sub_pos);
+                break;
+            case 4:
+                if (sub_length >= 2) record->offset_e = static_cast<uint32_t>(data);
+                break;
+            default:
+                break;
         }
     }
     return 0;
 }
 
-int MDB_get_lcl_color_style(MDB_work_area_type* area, int position, uint8_t* colour, uint8_t* style) {
+int MDB_get_lcl_color_style(MDB_work_area_type* area, int position, uint8_t* colour,
+                            uint8_t* style) {
     Velmarsh::Mdb::LineDrawType line;
-    if (area == nullptr || !Velmarsh::Mdb::GetGmapLclColorStyle(area, static_cast<uint32_t>(position), &line)) {
+    if (area == nullptr ||
+        !Velmarsh::Mdb::GetGmapLclColorStyle(area, static_cast<uint32_t>(position), &line)) {
         return 1;
     }
     if (colour != nullptr) *colour = line.color;
@@ -552,7 +609,8 @@ int MDB_get_lcl_color_style(MDB_work_area_type* area, int position, uint8_t* col
 int MDB_get_lcl_fill_style(MDB_work_area_type* area, int position, uint8_t* first, uint8_t* second,
                            uint8_t* third) {
     Velmarsh::Mdb::AreaDrawType fill;
-    if (area == nullptr || !Velmarsh::Mdb::GetGmapLclFillStyle(area, static_cast<uint32_t>(position), &fill)) {
+    if (area == nullptr ||
+        !Velmarsh::Mdb::GetGmapLclFillStyle(area, static_cast<uint32_t>(position), &fill)) {
         return 1;
     }
     if (first != nullptr) *first = fill.bytes[0];
@@ -563,7 +621,8 @@ int MDB_get_lcl_fill_style(MDB_work_area_type* area, int position, uint8_t* firs
 
 int MDB_get_lcl_pnt_symbol(MDB_work_area_type* area, int position, int* symbol) {
     Velmarsh::Mdb::PointDrawType point;
-    if (area == nullptr || !Velmarsh::Mdb::GetGmapLclPntSymbol(area, static_cast<uint32_t>(position), &point)) {
+    if (area == nullptr ||
+        !Velmarsh::Mdb::GetGmapLclPntSymbol(area, static_cast<uint32_t>(position), &point)) {
         return 1;
     }
     if (symbol != nullptr) *symbol = static_cast<int>(point.symbol);
@@ -587,19 +646,25 @@ int MDB_get_lcl_marine_restriction_info(MDB_work_area_type* area, int position,
         unsigned bit;
         uint8_t* slot;
     };
-    const Optional optional[] = {{20, &info->extra_b}, {23, &info->extra_a}, {21, &info->entry_count},
+    const Optional optional[] = {{20, &info->extra_b},
+                                 {23, &info->extra_a},
+                                 {21, &info->entry_count},
                                  {22, &info->entry_width}};
     for (const Optional& o : optional) {
         if ((f >> o.bit & 1u) == 0) continue;
         if (int status = reader.Byte(o.slot); status != 0) return status;
     }
-    if (info->entry_count != 0 || info->entry_width != 0) info->entries_at = static_cast<uint32_t>(reader.position);
+    if (info->entry_count != 0 || info->entry_width != 0)
+        info->entries_at = static_cast<uint32_t>(reader.position);
     return 0;
 }
 
-int MDB_get_nxt_lcl_marine_restriction(MDB_work_area_type* area, MDB_lcl_marine_restriction_sws_type* cursor,
+int MDB_get_nxt_lcl_marine_restriction(MDB_work_area_type* area,
+                                       MDB_lcl_marine_restriction_sws_type* cursor,
                                        MDB_lcl_marine_restriction_type* entry) {
-    if (area == nullptr || cursor == nullptr || entry == nullptr || cursor->returned >= cursor->total) return 1;
+    if (area == nullptr || cursor == nullptr || entry == nullptr ||
+        cursor->returned >= cursor->total)
+        return 1;
     ++cursor->returned;
     Cursor reader{area, cursor->position};
     if (int status = reader.Byte(&entry->code); status != 0) return status;
@@ -681,10 +746,18 @@ int MDB_get_lcl_resodisp(MDB_work_area_type* area, int position, uint32_t* mask)
     const unsigned n = f & 0x1Fu;
     if ((f & 0x80) == 0) {
         switch ((f >> 5) & 3u) {
-        case 0: *mask = ~(1u << n); break;
-        case 1: *mask = 1u << n; break;
-        case 2: *mask = n >= 2 ? LevelsBetween(0, n - 1) : 0; break;
-        default: *mask = LevelsFrom(n); break;
+            case 0:
+                *mask = ~(1u << n);
+                break;
+            case 1:
+                *mask = 1u << n;
+                break;
+            case 2:
+                *mask = n >= 2 ? LevelsBetween(0, n - 1) : 0;
+                break;
+            default:
+                *mask = LevelsFrom(n);
+                break;
         }
         return 0;
     }
@@ -701,20 +774,24 @@ int MDB_get_lcl_resodisp(MDB_work_area_type* area, int position, uint32_t* mask)
         const unsigned op = (m >> 5) & 3u;
         bool opens_range = false;
         switch (op) {
-        case 0: levels = (levels != 0 ? levels : 0xFFFFFFFFu) & ~(1u << v); break;
-        case 1: levels |= 1u << v; break;
-        case 2:
-            if (!in_range) {
-                levels |= LevelsBetween(previous, v);
-                opens_range = true;
-            } else {
-                levels &= ~LevelsBetween(previous, v);
-                levels |= LevelsFrom(v);
-            }
-            break;
-        default:
-            if (i + 1 == n) levels |= LevelsFrom(v);
-            break;
+            case 0:
+                levels = (levels != 0 ? levels : 0xFFFFFFFFu) & ~(1u << v);
+                break;
+            case 1:
+                levels |= 1u << v;
+                break;
+            case 2:
+                if (!in_range) {
+                    levels |= LevelsBetween(previous, v);
+                    opens_range = true;
+                } else {
+                    levels &= ~LevelsBetween(previous, v);
+                    levels |= LevelsFrom(v);
+                }
+                break;
+            default:
+                if (i + 1 == n) levels |= LevelsFrom(v);
+                break;
         }
         in_range = opens_range;
         previous = v;
@@ -760,7 +837,8 @@ int MDB_get_lcl_bp2_data(MDB_work_area_type* area, int position, MDB_lcl_bp2_dat
     return 0;
 }
 
-int MDB_get_linked_location(MDB_work_area_type* area, int position, MDB_linked_location_type* location) {
+int MDB_get_linked_location(MDB_work_area_type* area, int position,
+                            MDB_linked_location_type* location) {
     if (area == nullptr || location == nullptr) return 1;
     *location = {};
     if (position == -1) return kEnd;

@@ -23,8 +23,8 @@ void MDB_aux_set_class_values(MDB_aux_info_type* record, const MDB_aux_class_val
 // Reads the class field at *position of a feature of class, type and
 // subtype into record (null: the field is only skipped). On success
 // *position moves past the field; a field the table does not know is kind 1.
-int mdb_get_class_flds(MDB_work_area_type* area, uint8_t feature_class, uint16_t type, uint8_t subtype,
-                       int* position, MDB_aux_info_type* record);
+int mdb_get_class_flds(MDB_work_area_type* area, uint8_t feature_class, uint16_t type,
+                       uint8_t subtype, int* position, MDB_aux_info_type* record);
 
 // Bytes of an index below n: 0 for n = 0, else the byte length of n - 1.
 unsigned mdb_get_ndx_fld_sz(uint32_t n);
@@ -47,14 +47,17 @@ struct mdb_lcl_alias_type {
 // Alias number 0 is the own label when one is given, else the first list
 // entry. Record position and own label may be -1. *label gets the 22-bit
 // label offset, or -1 with status 3 when there is no such alias.
-int MDB_get_alias_id(MDB_work_area_type* area, int record, int own_label, int* label, unsigned alias_number);
-int mdb_get_lcl_alias_info(MDB_work_area_type* area, int record, int own_label, mdb_lcl_alias_info_type* cursor);
+int MDB_get_alias_id(MDB_work_area_type* area, int record, int own_label, int* label,
+                     unsigned alias_number);
+int mdb_get_lcl_alias_info(MDB_work_area_type* area, int record, int own_label,
+                           mdb_lcl_alias_info_type* cursor);
 // Up to room aliases from the cursor, own label first; the cursor keeps its
 // place. 3 when no alias is left.
-int mdb_get_lcl_aliases(MDB_work_area_type* area, mdb_lcl_alias_info_type* cursor, mdb_lcl_alias_type* aliases,
-                        unsigned room, unsigned* count);
+int mdb_get_lcl_aliases(MDB_work_area_type* area, mdb_lcl_alias_info_type* cursor,
+                        mdb_lcl_alias_type* aliases, unsigned room, unsigned* count);
 // The first alias in the reader's language; the own label and 0 when none.
-int mdb_get_alias_lang_idx(MDB_work_area_type* area, int record, int own_label, unsigned* label, uint8_t* index);
+int mdb_get_alias_lang_idx(MDB_work_area_type* area, int record, int own_label, unsigned* label,
+                           uint8_t* index);
 // The number of the alias whose label offset is label; 0 when none is.
 unsigned mdb_get_alias_idx(MDB_work_area_type* area, int record, int own_label, unsigned label);
 
@@ -78,7 +81,8 @@ struct LocalFieldInformation {
 }  // namespace Velmarsh::Mdb
 
 // The size code of the index-th declared field.
-unsigned mdb_get_local_field_size_for_index(const Velmarsh::Mdb::LocalFieldInformation& info, unsigned index);
+unsigned mdb_get_local_field_size_for_index(const Velmarsh::Mdb::LocalFieldInformation& info,
+                                            unsigned index);
 
 inline constexpr uint32_t kMdbLclAbsent = 0xFFFFFFFFu;
 
@@ -156,13 +160,15 @@ struct MDB_linked_location_type {
 };
 
 // Accessors of local fields at a position (-1: the field is absent).
-int MDB_get_lcl_color_style(MDB_work_area_type* area, int position, uint8_t* colour, uint8_t* style);
+int MDB_get_lcl_color_style(MDB_work_area_type* area, int position, uint8_t* colour,
+                            uint8_t* style);
 int MDB_get_lcl_fill_style(MDB_work_area_type* area, int position, uint8_t* first, uint8_t* second,
                            uint8_t* third);
 int MDB_get_lcl_pnt_symbol(MDB_work_area_type* area, int position, int* symbol);
 int MDB_get_lcl_marine_restriction_info(MDB_work_area_type* area, int position,
                                         MDB_lcl_marine_restriction_info_type* info);
-int MDB_get_nxt_lcl_marine_restriction(MDB_work_area_type* area, MDB_lcl_marine_restriction_sws_type* cursor,
+int MDB_get_nxt_lcl_marine_restriction(MDB_work_area_type* area,
+                                       MDB_lcl_marine_restriction_sws_type* cursor,
                                        MDB_lcl_marine_restriction_type* entry);
 int MDB_get_lcl_group_info(MDB_work_area_type* area, int position, uint32_t* info);
 int MDB_get_lcl_group_id(MDB_work_area_type* area, int position, uint32_t* id);
@@ -172,4 +178,5 @@ int MDB_get_lcl_hgtdepth(MDB_work_area_type* area, int position, MDB_lcl_hgtdept
 int MDB_get_lcl_resodisp(MDB_work_area_type* area, int position, uint32_t* mask);
 int MDB_get_lcl_name_info(MDB_work_area_type* area, int position, MDB_lcl_name_info_type* info);
 int MDB_get_lcl_bp2_data(MDB_work_area_type* area, int position, MDB_lcl_bp2_data_type* data);
-int MDB_get_linked_location(MDB_work_area_type* area, int position, MDB_linked_location_type* location);
+int MDB_get_linked_location(MDB_work_area_type* area, int position,
+                            MDB_linked_location_type* location);

@@ -21,19 +21,23 @@ using Velmarsh::Razurarez::IOCache::FileOpenCacheFactory;
 void DescribeDiskFile(FileInfo& info, const char* name, uint16_t file_index) {
     const char* colon = std::strchr(name, ':');
     if (colon == nullptr) {
-        throw std::runtime_error(std::string("mdb_fopen - unable to find disk index for FIL based file ") + name);
+        throw std::runtime_error(
+            std::string("mdb_fopen - unable to find disk index for FIL based file ") + name);
     }
     const unsigned long disk = std::strtoul(std::string(name, colon).c_str(), nullptr, 10);
     char* image_path = nullptr;
-    if (FIL_ufs_get_path(static_cast<uint16_t>(disk % 65536), &image_path) != 0 || image_path == nullptr) {
-        throw std::runtime_error(std::string("mdb_fopen - unable to get UFS path for file  ") + name);
+    if (FIL_ufs_get_path(static_cast<uint16_t>(disk % 65536), &image_path) != 0 ||
+        image_path == nullptr) {
+        throw std::runtime_error(std::string("mdb_fopen - unable to get UFS path for file  ") +
+                                 name);
     }
     info.imagePath = image_path;
     std::free(image_path);
     const char* point = std::strrchr(name, '.');
     const char* extension = point == nullptr ? name : point + 1;
     if (point != nullptr && *extension == '\0') {
-        throw std::runtime_error(std::string("mdb_fopen - unable to find extension for FIL based file ") + name);
+        throw std::runtime_error(
+            std::string("mdb_fopen - unable to find extension for FIL based file ") + name);
     }
     info.type = FileInfo::kImageFile;
     info.imageIndex = file_index;
@@ -51,7 +55,7 @@ unsigned mdb_fil_name_ext_type_idx(const char* extension) {
         unsigned index;
     };
     static constexpr Entry kTable[] = {
-        {"DEM", 5}, {"TRE", 0}, {"GMP", 0}, {"LBL", 1}, {"RGN", 2}, {"NET", 3},
+        {"DEM", 5}, {"TRE", 0},  {"GMP", 0}, {"LBL", 1}, {"RGN", 2}, {"NET", 3},
         {"NOD", 4}, {"MPS", 33}, {"MET", 0}, {"MAR", 0}, {"SRT", 6},
     };
     for (const Entry& entry : kTable) {
@@ -110,7 +114,8 @@ int mdb_fseek(const MDB_file_handle& handle, int offset, int origin) {
     if (handle == nullptr || origin < 0 || origin > 2) {
         return -1;
     }
-    const long long position = handle->Seek(offset, static_cast<KLD::FileSystem::IFile::SeekType>(origin));
+    const long long position =
+        handle->Seek(offset, static_cast<KLD::FileSystem::IFile::SeekType>(origin));
     return position < 0 || position > INT_MAX ? -1 : static_cast<int>(position);
 }
 

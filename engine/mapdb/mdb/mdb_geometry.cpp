@@ -20,7 +20,9 @@ int32_t Sub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-bool CoversAllLongitudes(const bbox_type& box) { return box.west == kMinS32 && box.east == kMaxS32; }
+bool CoversAllLongitudes(const bbox_type& box) {
+    return box.west == kMinS32 && box.east == kMaxS32;
+}
 
 int32_t EastOf(const bbox_type& box) { return box.east == kMinS32 ? kMaxS32 : box.east; }
 
@@ -147,8 +149,7 @@ int32_t mdb_calc_alen(int32_t a, int32_t b) {
     return static_cast<int32_t>(MTH_fixd_sqrt_u64(static_cast<uint64_t>(difference)));
 }
 
-void MDB_calc_srch_bbox(const scposn_type_* point, int32_t radius, int32_t cosine,
-                        bbox_type* box) {
+void MDB_calc_srch_bbox(const scposn_type_* point, int32_t radius, int32_t cosine, bbox_type* box) {
     if (point == nullptr || box == nullptr) {
         return;
     }
@@ -197,8 +198,8 @@ void MDB_calc_rough_bbox(const scposn_type_* p1, const scposn_type_* p2, int32_t
     const int32_t lonExtent = MTH_fixd_div_s32(lonHalf, cosine);
     const int32_t smallerLon = std::min(p1->lon, p2->lon);
     const int32_t largerLon = std::max(p1->lon, p2->lon);
-    const int32_t midLon = static_cast<int32_t>(
-        smallerLon + (static_cast<int64_t>(largerLon) - smallerLon) / 2);
+    const int32_t midLon =
+        static_cast<int32_t>(smallerLon + (static_cast<int64_t>(largerLon) - smallerLon) / 2);
     box->north = Add(Add(midLat, latHalf), 512);
     box->south = Sub(Sub(midLat, latHalf), 512);
     box->east = Add(Add(midLon, lonExtent), 512);

@@ -37,11 +37,14 @@ bool ReadSymbol(const MDB_huffman_tbl_type* t, uint64_t index, int* symbol) {
     return true;
 }
 
-const uint8_t* Entry(const MDB_huffman_tbl_type* t, uint32_t i) { return t->code_table + size_t{i} * t->entry_size; }
+const uint8_t* Entry(const MDB_huffman_tbl_type* t, uint32_t i) {
+    return t->code_table + size_t{i} * t->entry_size;
+}
 
 }  // namespace
 
-int mdb_get_huffman_rec_info(MDB_work_area_type* area, unsigned k, unsigned* length, unsigned* offset) {
+int mdb_get_huffman_rec_info(MDB_work_area_type* area, unsigned k, unsigned* length,
+                             unsigned* offset) {
     if (area == nullptr || area->huffman_length == 0) {
         return kNotFound;
     }
@@ -53,7 +56,8 @@ int mdb_get_huffman_rec_info(MDB_work_area_type* area, unsigned k, unsigned* len
         }
         int32_t after_prefix = position;
         uint32_t body = 0;
-        if (int status = mdb_get_var_fld_size(area->feature_file, &after_prefix, &body); status != 0) {
+        if (int status = mdb_get_var_fld_size(area->feature_file, &after_prefix, &body);
+            status != 0) {
             return status;
         }
         const int64_t record_end = int64_t{after_prefix} + body;
@@ -69,7 +73,8 @@ int mdb_get_huffman_rec_info(MDB_work_area_type* area, unsigned k, unsigned* len
     }
 }
 
-int get_huff_buff(MDB_work_area_type* area, unsigned k, TSK_mem_blk_type_struct** handle, int flag) {
+int get_huff_buff(MDB_work_area_type* area, unsigned k, TSK_mem_blk_type_struct** handle,
+                  int flag) {
     if (handle == nullptr) {
         return 1;
     }
@@ -83,7 +88,8 @@ int get_huff_buff(MDB_work_area_type* area, unsigned k, TSK_mem_blk_type_struct*
         return 1;
     }
     void* data = TSK_mem_lock(*handle);
-    const int status = data == nullptr ? 1 : mdb_fread(area->feature_file, static_cast<int>(offset), data, length);
+    const int status =
+        data == nullptr ? 1 : mdb_fread(area->feature_file, static_cast<int>(offset), data, length);
     TSK_mem_unlock(*handle);
     if (status != 0) {
         TSK_mem_free(handle);
@@ -91,7 +97,8 @@ int get_huff_buff(MDB_work_area_type* area, unsigned k, TSK_mem_blk_type_struct*
     return status;
 }
 
-int mdb_get_huffman_buffer(MDB_work_area_type* area, unsigned k, bool* cached, TSK_mem_blk_type_struct** handle) {
+int mdb_get_huffman_buffer(MDB_work_area_type* area, unsigned k, bool* cached,
+                           TSK_mem_blk_type_struct** handle) {
     if (handle == nullptr || area == nullptr) {
         return 1;
     }
@@ -139,7 +146,8 @@ int mdb_get_huffman_tbl(MDB_work_area_type* area, unsigned k, MDB_huffman_tbl_ty
     // and the three sections, each checked against the record's length.
     uint32_t body = 0;
     unsigned prefix = 0;
-    bool ok = mdb_var_fld_size_from_bytes(data, size, &body, &prefix) && uint64_t{prefix} + body <= size && body >= 5;
+    bool ok = mdb_var_fld_size_from_bytes(data, size, &body, &prefix) &&
+              uint64_t{prefix} + body <= size && body >= 5;
     const uint8_t* header = data + prefix;
     uint32_t index_value = 0;
     unsigned index_bytes = 0;
@@ -153,7 +161,8 @@ int mdb_get_huffman_tbl(MDB_work_area_type* area, unsigned k, MDB_huffman_tbl_ty
         table->symbol_bytes = static_cast<uint8_t>((table->symbol_bits + 7) / 8);
         table->lookup_entry_size = static_cast<uint8_t>(1 + table->symbol_bytes);
         ok = table->max_code_bits >= 1 && table->max_code_bits <= 32 && table->symbol_bits >= 1 &&
-             table->symbol_bits <= 32 && mdb_var_fld_size_from_bytes(header + 4, body - 4, &index_value, &index_bytes);
+             table->symbol_bits <= 32 &&
+             mdb_var_fld_size_from_bytes(header + 4, body - 4, &index_value, &index_bytes);
     }
     if (ok) {
         table->index_bytes = static_cast<uint8_t>(index_bytes);
@@ -161,7 +170,9 @@ int mdb_get_huffman_tbl(MDB_work_area_type* area, unsigned k, MDB_huffman_tbl_ty
         const uint64_t code_table = prefix + 4u + index_bytes;
         const uint64_t lookup = code_table + uint64_t{table->entries} * table->entry_size;
         const uint64_t symbols =
-            lookup + (table->lookup_bits == 0 ? 0 : (uint64_t{1} << table->lookup_bits) * table->lookup_entry_size);
+            lookup + (table->lookup_bits == 0
+                          ? 0
+                          : (uint64_t{1} << table->lookup_bits) * table->lookup_entry_size);
         const uint64_t record_end = uint64_t{prefix} + body;
         ok = symbols <= record_end;
         if (ok) {
@@ -191,11 +202,13 @@ void mdb_release_huffman_tbl(MDB_huffman_tbl_type* table) {
     table->code_table = table->lookup_table = table->symbol_table = nullptr;
 }
 
-int mdb_get_huffman_sym(const MDB_huffman_tbl_type* t, uint32_t window, int* symbol, uint8_t* length) {
+int mdb_get_huffman_sym(const MDB_huffman_tbl_type* t, uint32_t window, int* symbol,
+                        uint8_t* length) {
     uint32_t first = 0;
     uint32_t last = t->entries == 0 ? 0 : t->entries - 1;
     if (t->lookup_bits > 0) {
-        const uint8_t* entry = t->lookup_table + size_t{window >> (32 - t->lookup_bits)} * t->lookup_entry_size;
+        const uint8_t* entry =
+            t->lookup_table + size_t{window >> (32 - t->lookup_bits)} * t->lookup_entry_size;
         if (entry[0] & 1u) {
             *length = static_cast<uint8_t>((entry[0] >> 1) & 0x1F);
             *symbol = static_cast<int>(BigEndian(entry + 1, t->symbol_bytes));
@@ -257,7 +270,7 @@ uint32_t mdb_unpack_huffman(uint8_t* output, int32_t output_size, const MDB_huff
     const uint64_t input_bits = uint64_t{input_length} * 8;
     uint64_t next_bit = 0;
     const uint32_t m = table->max_code_bits;
-    uint32_t pending = 0;       // packed output bits not yet written
+    uint32_t pending = 0;  // packed output bits not yet written
     uint32_t pending_bits = 0;
     bool stop_output = false;
 

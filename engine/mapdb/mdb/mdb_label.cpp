@@ -62,11 +62,14 @@ bool IsControlSpace(uint8_t b) { return (b >= 8 && b <= 26) || b == 127; }
 
 bool IsLeadByte(uint16_t codepage, uint8_t b) {
     switch (codepage) {
-        case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        case 932:
+            return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         case 936:
         case 949:
-        case 950: return b >= 0x81 && b <= 0xFE;
-        default: return false;
+        case 950:
+            return b >= 0x81 && b <= 0xFE;
+        default:
+            return false;
     }
 }
 
@@ -112,7 +115,7 @@ constexpr SixBitRows kSixBit;
 // are both set ends the label.
 int DecodeSixBit(ChunkReader& in, Output& out, uint32_t& end) {
     const int32_t start = in.Position();
-    uint32_t bits = 0;   // bits held, most significant first
+    uint32_t bits = 0;  // bits held, most significant first
     uint32_t held = 0;
     auto take = [&](uint32_t n, uint32_t& value) {
         while (held < n) {
@@ -212,12 +215,13 @@ int LoadDictionary(MDB_work_area_type* area) {
 
 // Decodes the Huffman-coded label at position into out (room bytes, the
 // terminator included): the raw text, without dictionary or escapes.
-int DecodeHuffmanRaw(MDB_work_area_type* area, const MDB_file_handle& file, uint32_t table_number, int32_t position,
-                     char* out, uint32_t room, uint32_t& written, uint32_t& end) {
+int DecodeHuffmanRaw(MDB_work_area_type* area, const MDB_file_handle& file, uint32_t table_number,
+                     int32_t position, char* out, uint32_t room, uint32_t& written, uint32_t& end) {
     written = 0;
     if (room == 0) return kReadFailure;
     MDB_huffman_tbl_type table;
-    if (int status = mdb_get_huffman_tbl(area, table_number, &table); status != 0) return kReadFailure;
+    if (int status = mdb_get_huffman_tbl(area, table_number, &table); status != 0)
+        return kReadFailure;
     const int size = mdb_fseek(file, 0, 2);
     int status = 0;
     uint32_t carry = 0, carry_count = 0, used_total = 0;
@@ -234,8 +238,8 @@ int DecodeHuffmanRaw(MDB_work_area_type* area, const MDB_file_handle& file, uint
         next += static_cast<int32_t>(length);
         uint32_t used = 0;
         const uint32_t n = mdb_unpack_huffman(reinterpret_cast<uint8_t*>(out) + written,
-                                              -static_cast<int32_t>(room - written), &table, chunk, length, &carry,
-                                              &carry_count, &used);
+                                              -static_cast<int32_t>(room - written), &table, chunk,
+                                              length, &carry, &carry_count, &used);
         written += n;
         used_total += used;
         finished = written > 0 && out[written - 1] == '\0';
@@ -250,8 +254,8 @@ int DecodeHuffmanRaw(MDB_work_area_type* area, const MDB_file_handle& file, uint
                            static_cast<uint8_t>(carry >> 8), static_cast<uint8_t>(carry)};
         uint32_t used = 0;
         written += mdb_unpack_huffman(reinterpret_cast<uint8_t*>(out) + written,
-                                      -static_cast<int32_t>(room - written), &table, tail, (carry_count + 7) / 8,
-                                      nullptr, nullptr, &used);
+                                      -static_cast<int32_t>(room - written), &table, tail,
+                                      (carry_count + 7) / 8, nullptr, nullptr, &used);
         used_total += std::min(used, carry_count);
         finished = written > 0 && out[written - 1] == '\0';
     }
@@ -276,24 +280,26 @@ int DecodeHuffmanRaw(MDB_work_area_type* area, const MDB_file_handle& file, uint
     return 0;
 }
 
-int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const std::string& text, char* out,
-                         uint32_t room, uint32_t& written, int depth);
+int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const std::string& text,
+                         char* out, uint32_t room, uint32_t& written, int depth);
 
 // Expands decoded text through the dictionary into out at written; out is
 // terminated whatever the outcome.
-int ExpandDictionary(MDB_work_area_type* area, uint32_t table_number, const std::string& text, char* out,
-                     uint32_t room, uint32_t& written, int depth) {
+int ExpandDictionary(MDB_work_area_type* area, uint32_t table_number, const std::string& text,
+                     char* out, uint32_t room, uint32_t& written, int depth) {
     const int status = ExpandDictionaryInto(area, table_number, text, out, room, written, depth);
     out[std::min(written, room - 1)] = '\0';
     return status;
 }
 
-int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const std::string& text, char* out,
-                         uint32_t room, uint32_t& written, int depth) {
+int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const std::string& text,
+                         char* out, uint32_t room, uint32_t& written, int depth) {
     if (depth > kMaxDictionaryDepth) return kMalformed;
     const uint32_t width = area->dictionary_width;
     bool previous_spaced = false;
-    auto previous = [&]() -> uint8_t { return written == 0 ? 0 : static_cast<uint8_t>(out[written - 1]); };
+    auto previous = [&]() -> uint8_t {
+        return written == 0 ? 0 : static_cast<uint8_t>(out[written - 1]);
+    };
     auto put = [&](uint8_t b) {
         if (written + 1 >= room) return false;
         out[written++] = static_cast<char>(b);
@@ -318,8 +324,8 @@ int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const 
         uint32_t entry = 0;
         for (uint32_t k = 0; k < width; ++k) entry |= uint32_t{area->dictionary[at + k]} << (8 * k);
         if (entry == 0) {
-            if (previous_spaced && written > 0 && b != 0x1C && b != 0x1F && b != ' ' && previous() != 0x1E &&
-                previous() != 0x1B) {
+            if (previous_spaced && written > 0 && b != 0x1C && b != 0x1F && b != ' ' &&
+                previous() != 0x1E && previous() != 0x1B) {
                 if (!put(' ')) return kMalformed;
             }
             if (!put(b)) return kMalformed;
@@ -327,7 +333,8 @@ int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const 
             continue;
         }
         const bool spaced = (entry & 0x800000u) != 0;
-        if (spaced && written > 0 && previous() != 0x1B && previous() != 0x1E && previous() != ' ') {
+        if (spaced && written > 0 && previous() != 0x1B && previous() != 0x1E &&
+            previous() != ' ') {
             if (!put(' ')) return kMalformed;
         }
         const int64_t position =
@@ -336,13 +343,16 @@ int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const 
         std::string nested(room, '\0');
         uint32_t nested_len = 0;
         uint32_t nested_end = 0;
-        if (int status = DecodeHuffmanRaw(area, area->label_file, table_number, static_cast<int32_t>(position), nested.data(), room,
+        if (int status = DecodeHuffmanRaw(area, area->label_file, table_number,
+                                          static_cast<int32_t>(position), nested.data(), room,
                                           nested_len, nested_end);
             status != 0) {
             return status;
         }
         nested.resize(nested_len);
-        if (int status = ExpandDictionary(area, table_number, nested, out, room, written, depth + 1); status != 0) {
+        if (int status =
+                ExpandDictionary(area, table_number, nested, out, room, written, depth + 1);
+            status != 0) {
             return status;
         }
         previous_spaced = spaced;
@@ -353,7 +363,8 @@ int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const 
 
 // The last pass over Huffman text: double-byte checks (encoding 12),
 // escapes taken out (at most four), control bytes to spaces.
-int FinishHuffmanText(const MDB_work_area_type* area, char* out, uint32_t room, uint32_t& escape_counts) {
+int FinishHuffmanText(const MDB_work_area_type* area, char* out, uint32_t room,
+                      uint32_t& escape_counts) {
     const uint32_t length = static_cast<uint32_t>(strnlen(out, room));
     const bool double_byte = area->label_encoding == 12;
     std::string result;
@@ -396,7 +407,8 @@ int unpack_8bit_huff_lbl(MDB_work_area_type* area, lbl_8bhuff_ws_type* state) {
     const uint32_t room = state->out_left;
     uint32_t written = 0;
     uint32_t end = 0;
-    int status = DecodeHuffmanRaw(area, state->file, state->table, state->position, state->out, room, written, end);
+    int status = DecodeHuffmanRaw(area, state->file, state->table, state->position, state->out,
+                                  room, written, end);
     if (status != 0) return status;
     if (area->dictionary_size > 0) {
         if (status = LoadDictionary(area); status != 0) return status;
@@ -406,13 +418,14 @@ int unpack_8bit_huff_lbl(MDB_work_area_type* area, lbl_8bhuff_ws_type* state) {
         status = ExpandDictionary(area, state->table, decoded, state->out, room, expanded, 0);
         if (status != 0) return status;
     }
-    if (status = FinishHuffmanText(area, state->out, room, state->escape_counts); status != 0) return status;
+    if (status = FinishHuffmanText(area, state->out, room, state->escape_counts); status != 0)
+        return status;
     state->position = static_cast<int32_t>(end);
     return 0;
 }
 
-int mdb_get_lbl_offset(MDB_work_area_type* area, uint32_t label, char* out, uint32_t out_len, uint32_t options,
-                       uint32_t* end_offset) {
+int mdb_get_lbl_offset(MDB_work_area_type* area, uint32_t label, char* out, uint32_t out_len,
+                       uint32_t options, uint32_t* end_offset) {
     if (out != nullptr && out_len > 0) out[0] = '\0';
     if (area == nullptr || out == nullptr || out_len == 0) return kReadFailure;
     if (label == 0) return 0;
@@ -451,10 +464,15 @@ int mdb_get_lbl_offset(MDB_work_area_type* area, uint32_t label, char* out, uint
         status = in.Open();
         if (status == 0) {
             switch (encoding) {
-                case 6: status = DecodeSixBit(in, text, end); break;
-                case 7: status = DecodeSevenBit(in, text, end); break;
+                case 6:
+                    status = DecodeSixBit(in, text, end);
+                    break;
+                case 7:
+                    status = DecodeSevenBit(in, text, end);
+                    break;
                 default:
-                    status = DecodeEightBit(in, text, area->label_codepage, encoding == 10, end, escape_counts);
+                    status = DecodeEightBit(in, text, area->label_codepage, encoding == 10, end,
+                                            escape_counts);
                     break;
             }
         }
@@ -505,7 +523,8 @@ int mdb_lbl_apply_options(char* text, uint32_t text_len, uint32_t options) {
         const size_t marker = s.find_first_of("\x1B\x1E");
         if (marker != std::string::npos) {
             const size_t stop = s.find_first_of(std::string("\x1C\x1F", 2), marker + 1);
-            std::string kept = s.substr(marker + 1, stop == std::string::npos ? std::string::npos : stop - marker - 1);
+            std::string kept = s.substr(
+                marker + 1, stop == std::string::npos ? std::string::npos : stop - marker - 1);
             if (!s.empty() && is_prefix_code(s[0]) && marker > 0) kept.insert(0, 1, s[0]);
             s = kept;
         } else {

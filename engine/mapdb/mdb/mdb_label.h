@@ -21,10 +21,10 @@ struct lbl_8bhuff_ws_type {
     uint8_t chunk[128] = {};
     uint32_t chunk_len = 0;
     MDB_file_handle file;
-    int32_t position = 0;     // the label's first byte; the byte after it on return
+    int32_t position = 0;  // the label's first byte; the byte after it on return
     char* out = nullptr;
-    uint32_t out_left = 0;    // room in out, the terminator included
-    uint32_t table = 0;       // Huffman table number
+    uint32_t out_left = 0;  // room in out, the terminator included
+    uint32_t table = 0;     // Huffman table number
     bool chunk_loaded = false;
     uint32_t escape_counts = 0;  // sum of the escapes' count bytes
 };
@@ -34,8 +34,8 @@ struct lbl_8bhuff_ws_type {
 // emptied first and always terminated within out_len; end_offset, when
 // given, gets the position after the label (plus the escapes' counts) on
 // success. Option 0x200000 drops every other option bit.
-int mdb_get_lbl_offset(MDB_work_area_type* area, uint32_t label, char* out, uint32_t out_len, uint32_t options,
-                       uint32_t* end_offset);
+int mdb_get_lbl_offset(MDB_work_area_type* area, uint32_t label, char* out, uint32_t out_len,
+                       uint32_t options, uint32_t* end_offset);
 
 // Shapes a decoded label in place by the option bits; returns 0.
 int mdb_lbl_apply_options(char* text, uint32_t text_len, uint32_t options);

@@ -1,9 +1,9 @@
 #pragma once
 // Process-wide state of the map-database reader: readiness, the elevation
 // unit, the map-text language, the intersection and city lookup caches
-// (mdb_lifecycle_internal.h), and the content flags a map advertises. The state has no lock: start-up, power
-// and card-change calls run one at a time on the start-up and tile-manager
-// paths. MDB_init, MDB_pwrp and MDB_pwrdn are in engine/mapdb/mdb_power.h.
+// (mdb_lifecycle_internal.h), and the content flags a map advertises. The state has no lock:
+// start-up, power and card-change calls run one at a time on the start-up and tile-manager paths.
+// MDB_init, MDB_pwrp and MDB_pwrdn are in engine/mapdb/mdb_power.h.
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ struct MDB_work_area_type;
 
 // What the platform's settings service reports.
 struct SCM_notification_info {
-    uint32_t kind = 0;      // 5 locale changed, 8 units changed
+    uint32_t kind = 0;  // 5 locale changed, 8 units changed
     uint32_t sub_kind = 0;
 };
 

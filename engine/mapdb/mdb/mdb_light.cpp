@@ -17,8 +17,8 @@ int ReadByte(MDB_work_area_type* area, uint32_t& position, uint8_t& out) {
 }
 
 // Reads one sector entry: bearing, colour code, range and the last flag.
-int ReadSectorEntry(MDB_work_area_type* area, uint32_t& position, uint16_t& bearing, uint8_t& colour, uint8_t& range,
-                    uint8_t& last) {
+int ReadSectorEntry(MDB_work_area_type* area, uint32_t& position, uint16_t& bearing,
+                    uint8_t& colour, uint8_t& range, uint8_t& last) {
     uint8_t lo = 0, hi = 0;
     if (int status = ReadByte(area, position, lo); status != 0) return status;
     if (int status = ReadByte(area, position, hi); status != 0) return status;
@@ -34,7 +34,8 @@ int ReadSectorEntry(MDB_work_area_type* area, uint32_t& position, uint16_t& bear
 }
 
 // One value of a phase list: a repeat of the last one, or a new entry.
-int StepList(MDB_work_area_type* area, uint32_t& position, uint16_t& last, uint8_t& repeats, uint16_t& value) {
+int StepList(MDB_work_area_type* area, uint32_t& position, uint16_t& last, uint8_t& repeats,
+             uint16_t& value) {
     if (repeats != 0) {
         --repeats;
         value = last;
@@ -78,8 +79,8 @@ int MDB_get_1st_light_sctr(MDB_work_area_type* area, const MDB_aux_info_type* li
     }
     state->position = light->lt_sectors_at;
     uint16_t bearing = 0;
-    if (int status =
-            ReadSectorEntry(area, state->position, bearing, state->colour, state->range, state->last_seen);
+    if (int status = ReadSectorEntry(area, state->position, bearing, state->colour, state->range,
+                                     state->last_seen);
         status != 0) {
         return status;
     }
@@ -87,7 +88,8 @@ int MDB_get_1st_light_sctr(MDB_work_area_type* area, const MDB_aux_info_type* li
     return MDB_get_nxt_light_sctr(area, state, sector);
 }
 
-int MDB_get_nxt_light_sctr(MDB_work_area_type* area, MDB_light_sctr_state_type* state, MDB_light_sector_type* sector) {
+int MDB_get_nxt_light_sctr(MDB_work_area_type* area, MDB_light_sctr_state_type* state,
+                           MDB_light_sector_type* sector) {
     if (area == nullptr || state == nullptr || sector == nullptr || state->done) return kEnd;
     if (state->colours_at != 0) {
         uint32_t position = state->colours_at + state->sectors / 2u;
@@ -103,7 +105,8 @@ int MDB_get_nxt_light_sctr(MDB_work_area_type* area, MDB_light_sctr_state_type* 
     }
     uint16_t bearing = 0;
     uint8_t colour = 0, range = 0, last = 0;
-    if (int status = ReadSectorEntry(area, state->position, bearing, colour, range, last); status != 0) {
+    if (int status = ReadSectorEntry(area, state->position, bearing, colour, range, last);
+        status != 0) {
         return status;
     }
     if (bearing == state->previous_bearing) {
@@ -121,7 +124,9 @@ int MDB_get_nxt_light_sctr(MDB_work_area_type* area, MDB_light_sctr_state_type* 
 
 int MDB_get_1st_light_flash(MDB_work_area_type* area, const MDB_aux_info_type* light,
                             MDB_light_flash_state_type* state, uint16_t* first, uint16_t* second) {
-    if (area == nullptr || light == nullptr || state == nullptr || first == nullptr || second == nullptr) return kEnd;
+    if (area == nullptr || light == nullptr || state == nullptr || first == nullptr ||
+        second == nullptr)
+        return kEnd;
     std::memset(state, 0, sizeof *state);
     uint32_t count = 0;
     uint32_t at = 0;
@@ -136,7 +141,8 @@ int MDB_get_1st_light_flash(MDB_work_area_type* area, const MDB_aux_info_type* l
     state->first_position = state->second_position = at;
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t ignored = 0;
-        if (int status = StepList(area, state->second_position, state->second_last, state->second_repeats, ignored);
+        if (int status = StepList(area, state->second_position, state->second_last,
+                                  state->second_repeats, ignored);
             status != 0) {
             return status;
         }
@@ -144,24 +150,29 @@ int MDB_get_1st_light_flash(MDB_work_area_type* area, const MDB_aux_info_type* l
     state->first_last = state->second_last = 0;
     state->first_repeats = state->second_repeats = 0;
     state->pairs_left = static_cast<uint16_t>(count - 1);
-    if (int status = StepList(area, state->first_position, state->first_last, state->first_repeats, *first);
+    if (int status =
+            StepList(area, state->first_position, state->first_last, state->first_repeats, *first);
         status != 0) {
         return status;
     }
-    return StepList(area, state->second_position, state->second_last, state->second_repeats, *second);
+    return StepList(area, state->second_position, state->second_last, state->second_repeats,
+                    *second);
 }
 
-int MDB_get_nxt_light_flash(MDB_work_area_type* area, MDB_light_flash_state_type* state, uint16_t* first,
-                            uint16_t* second) {
-    if (area == nullptr || state == nullptr || first == nullptr || second == nullptr || state->pairs_left == 0) {
+int MDB_get_nxt_light_flash(MDB_work_area_type* area, MDB_light_flash_state_type* state,
+                            uint16_t* first, uint16_t* second) {
+    if (area == nullptr || state == nullptr || first == nullptr || second == nullptr ||
+        state->pairs_left == 0) {
         return kEnd;
     }
     --state->pairs_left;
-    if (int status = StepList(area, state->first_position, state->first_last, state->first_repeats, *first);
+    if (int status =
+            StepList(area, state->first_position, state->first_last, state->first_repeats, *first);
         status != 0) {
         return status;
     }
-    return StepList(area, state->second_position, state->second_last, state->second_repeats, *second);
+    return StepList(area, state->second_position, state->second_last, state->second_repeats,
+                    *second);
 }
 
 bool MDB_is_light_sector_visible(float start, float end, float bearing) {
@@ -171,13 +182,15 @@ bool MDB_is_light_sector_visible(float start, float end, float bearing) {
         return static_cast<int64_t>(static_cast<double>(degrees) * 65536.0 / 360.0);
     };
     const int16_t to_end = static_cast<int16_t>(static_cast<uint16_t>(units(end) - units(bearing)));
-    const int16_t from_start = static_cast<int16_t>(static_cast<uint16_t>(units(bearing) - units(start)));
+    const int16_t from_start =
+        static_cast<int16_t>(static_cast<uint16_t>(units(bearing) - units(start)));
     return to_end > 0 && from_start > 0;
 }
 
 unsigned MDB_pnt_typ_to_obj_class(unsigned type) {
     if ((type >= 1 && type <= 13) || type == 276) return 5;
-    if (type == 18 || (type >= 41 && type <= 50) || (type >= 267 && type <= 273) || type == 339) return 20;
+    if (type == 18 || (type >= 41 && type <= 50) || (type >= 267 && type <= 273) || type == 339)
+        return 20;
     if (type == 29 || type == 340) return 32;
     return 18;
 }

@@ -46,7 +46,8 @@ VolumeLabelInfo::VolumeLabelInfo(uint16_t disk) {
         return;
     }
     const char* description = reinterpret_cast<const char*>(record + kMdbGmapInfoDescriptionOffset);
-    label = UNI::String(description, strnlen(description, kMdbGmapInfoSize - kMdbGmapInfoDescriptionOffset));
+    label = UNI::String(description,
+                        strnlen(description, kMdbGmapInfoSize - kMdbGmapInfoDescriptionOffset));
     const char* version = reinterpret_cast<const char*>(record + kMdbGmapInfoVersionOffset);
     char text[8] = {};
     std::memcpy(text, version, 6);
@@ -225,7 +226,8 @@ bool MapTileFactory::TryLoadTileInfoFromAllFiles(const FileInfo& file, uint16_t 
 
 bool MapTileFactory::ReadMapTile(MDB_work_area_type* area, const FileInfo& file) {
     uint32_t offsets[kCopyrightRoom] = {};
-    if (mdb_gmap_get_map_info_and_properties(area, file, &mTile, kCopyrightRoom, offsets, true) != 0) {
+    if (mdb_gmap_get_map_info_and_properties(area, file, &mTile, kCopyrightRoom, offsets, true) !=
+        0) {
         return false;
     }
     BuildMapTileCopyrghts(area, offsets);

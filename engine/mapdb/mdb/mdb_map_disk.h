@@ -76,9 +76,9 @@ namespace Internal {
 // sub-files.
 class MetFileParser {
 public:
-    using Parser = std::function<bool(MDB_work_area_type*, MetWorkArea*,
-                                      const MDB_srt_file_collection_type*, TileInfo*,
-                                      std::set<UNI::String>*, VolumeLabelInfo*)>;
+    using Parser =
+        std::function<bool(MDB_work_area_type*, MetWorkArea*, const MDB_srt_file_collection_type*,
+                           TileInfo*, std::set<UNI::String>*, VolumeLabelInfo*)>;
     static bool ProcessMet(MDB_work_area_type* area, MetWorkArea* met,
                            const MDB_srt_file_collection_type* sorts, TileInfo* tile,
                            std::set<UNI::String>* copyrights, VolumeLabelInfo* label);
@@ -101,7 +101,8 @@ public:
     // callback throws std::bad_function_call.
     bool ProcessTile(const FileInfo& file, const MDB_srt_file_collection_type* sorts,
                      uint16_t disk);
-    bool TryLoadTileInfoFromMetFile(const FileInfo& file, const MDB_srt_file_collection_type* sorts);
+    bool TryLoadTileInfoFromMetFile(const FileInfo& file,
+                                    const MDB_srt_file_collection_type* sorts);
     bool TryLoadTileInfoFromAllFiles(const FileInfo& file, uint16_t disk);
     bool ProcessMetFile(MDB_work_area_type* area, const FileInfo& file,
                         const MDB_srt_file_collection_type* sorts);

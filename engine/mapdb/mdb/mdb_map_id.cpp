@@ -43,7 +43,8 @@ bool MDB_get_gmap_ver(const uint8_t* source, uint8_t* destination) {
     // The field holds at most "255.99" and its zero; the record gives it 6
     // bytes, so a three-digit major number is cut.
     std::memset(destination + kMdbGmapInfoVersionOffset, 0, 6);
-    std::memcpy(destination + kMdbGmapInfoVersionOffset, text, std::min<std::size_t>(5, std::strlen(text)));
+    std::memcpy(destination + kMdbGmapInfoVersionOffset, text,
+                std::min<std::size_t>(5, std::strlen(text)));
     return true;
 }
 

@@ -88,11 +88,10 @@ bool NoOwnLabels(MDB_work_area_type*, uint32_t, UNI::String&) { return false; }
 void IgnoreSearchBox(MDB_work_area_type*, scposn_type_) {}
 
 constexpr MdbMapOpener kDefaultOpener{
-    FailOpen,         FailOpenDbFile, FailMapInfo, FailArea,    FailArea,
-    FailArea,         FailFilteredArea, FailArea,  FailFilteredArea, NoPointLists,
-    NotInFlist,       NoFilterMatch,  NoFeatures,  NoFmiBits,   NoLineStyle,
-    NoFillStyle,      NoPointSymbol,  ReleaseNothing, FailTimeZoneInfo, NoOwnLabels,
-    IgnoreSearchBox,
+    FailOpen,         FailOpenDbFile, FailMapInfo,      FailArea,     FailArea,      FailArea,
+    FailFilteredArea, FailArea,       FailFilteredArea, NoPointLists, NotInFlist,    NoFilterMatch,
+    NoFeatures,       NoFmiBits,      NoLineStyle,      NoFillStyle,  NoPointSymbol, ReleaseNothing,
+    FailTimeZoneInfo, NoOwnLabels,    IgnoreSearchBox,
 };
 
 MdbMapOpener& Current() {
@@ -137,13 +136,12 @@ int mdb_gmap_open_db_file(MDB_file_handle& handle, const FileInfo& file, const c
 }
 
 int mdb_gmap_get_map_info_and_properties(MDB_work_area_type* area, FileInfo file, TileInfo* tile,
-                                         unsigned room, uint32_t* copyright_offsets,
-                                         bool product) {
+                                         unsigned room, uint32_t* copyright_offsets, bool product) {
     if (area == nullptr || tile == nullptr) {
         return kMdbBadArgument;
     }
     return mdb_map_opener().get_map_info_and_properties(area, std::move(file), tile, room,
-                                                         copyright_offsets, product);
+                                                        copyright_offsets, product);
 }
 
 bool GetGmapLclColorStyle(MDB_work_area_type* area, uint32_t position, LineDrawType* out) {

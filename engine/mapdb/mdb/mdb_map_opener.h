@@ -51,8 +51,7 @@ struct FeatureListType {
 // that accepts or rejects each area found.
 class FeatureFilterInclusionType {
 public:
-    using Predicate =
-        std::function<bool(MDB_work_area_type*, PackedArea&, MDB_aux_info_type*&)>;
+    using Predicate = std::function<bool(MDB_work_area_type*, PackedArea&, MDB_aux_info_type*&)>;
 
     std::vector<uint32_t> inclusion;
     Predicate predicate;
@@ -109,8 +108,8 @@ struct MdbMapOpener {
     // The time-zone record of the open map: whether it applies at `seconds`
     // (since 1989-12-31 00:00:00 UTC) and its standard and daylight offsets
     // in minutes; 0, kMdbNotFound for an unknown record, else an error.
-    int (*time_zone_info)(MDB_work_area_type* area, uint32_t record, uint32_t seconds, bool& applies,
-                          int& standard_minutes, int& daylight_minutes);
+    int (*time_zone_info)(MDB_work_area_type* area, uint32_t record, uint32_t seconds,
+                          bool& applies, int& standard_minutes, int& daylight_minutes);
     // True, with text set (empty for a missing label), when the opener
     // answers the map's labels itself; false leaves them to the label
     // sub-file's reader.
@@ -164,8 +163,9 @@ int mdb_gmap_get_pnt_flist(MDB_work_area_type* area, uint16_t* list_index, uint1
                            uint16_t* count, const void* extra = nullptr, unsigned extra_flags = 0);
 // The point lists of the work area's visible-type set: mdb_gmap_get_pnt_flist
 // under the file layer's name.
-inline int mdb_get_pnt_flist(MDB_work_area_type* area, uint16_t* list_index, uint16_t lists, uint16_t* count,
-                             const void* extra = nullptr, unsigned extra_flags = 0) {
+inline int mdb_get_pnt_flist(MDB_work_area_type* area, uint16_t* list_index, uint16_t lists,
+                             uint16_t* count, const void* extra = nullptr,
+                             unsigned extra_flags = 0) {
     return mdb_gmap_get_pnt_flist(area, list_index, lists, count, extra, extra_flags);
 }
 int mdb_filter_in_flist(MDB_work_area_type* area, const MDB_vts_type* set);

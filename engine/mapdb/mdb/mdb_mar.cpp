@@ -35,12 +35,13 @@ uint32_t Mask(unsigned bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 
 
 // Reads width bytes little-endian at the byte position of record index of
 // table, at offset inside the record; positions past 2^31 are refused.
-int ReadField(const MarWorkArea* mar, const mdb_mar_table_t& table, uint32_t index, uint32_t offset, unsigned width,
-              uint32_t* value) {
+int ReadField(const MarWorkArea* mar, const mdb_mar_table_t& table, uint32_t index, uint32_t offset,
+              unsigned width, uint32_t* value) {
     const uint64_t at = uint64_t{table.position} + uint64_t{index} * table.record_size + offset;
     if (width == 0 || width > 4 || at + width > static_cast<uint64_t>(INT32_MAX)) return 1;
     uint8_t bytes[4] = {};
-    if (int status = mdb_fread(mar->file, static_cast<int>(at), bytes, width); status != 0) return status;
+    if (int status = mdb_fread(mar->file, static_cast<int>(at), bytes, width); status != 0)
+        return status;
     *value = UTL_get_le(bytes, width);
     return 0;
 }
@@ -67,14 +68,15 @@ int ReadNodeFields(const MarWorkArea* mar, uint32_t index, NodeFields* out) {
     const mdb_mar_lyr_info_t& layer = mar->layer;
     unsigned w_adj = SizedWidth(layer.adjacencies.count);
     const unsigned w_bk = SizedWidth(layer.back_adjacencies.count);
-    const unsigned w_rad = SizedWidth(static_cast<uint32_t>(uint64_t{8} * layer.radius_length > 0xFFFFFFFFu
-                                                                ? 0xFFFFFFFFu
-                                                                : 8u * layer.radius_length));
-    if (layer.nodes.record_size == w_rad + w_adj + w_bk + 1) w_adj = SizedWidth(layer.adjacencies.count, true);
+    const unsigned w_rad = SizedWidth(static_cast<uint32_t>(
+        uint64_t{8} * layer.radius_length > 0xFFFFFFFFu ? 0xFFFFFFFFu : 8u * layer.radius_length));
+    if (layer.nodes.record_size == w_rad + w_adj + w_bk + 1)
+        w_adj = SizedWidth(layer.adjacencies.count, true);
     if (w_adj + w_bk + w_rad > layer.nodes.record_size) return 1;
     if (int s = ReadField(mar, layer.nodes, index, 0, w_adj, &out->first_adj); s != 0) return s;
     if (int s = ReadField(mar, layer.nodes, index, w_adj, w_bk, &out->first_bk); s != 0) return s;
-    if (int s = ReadField(mar, layer.nodes, index, w_adj + w_bk, w_rad, &out->radius); s != 0) return s;
+    if (int s = ReadField(mar, layer.nodes, index, w_adj + w_bk, w_rad, &out->radius); s != 0)
+        return s;
     auto take = [](uint32_t& field, unsigned bit) {
         const uint8_t flag = static_cast<uint8_t>(field >> bit & 1u);
         field &= ~(1u << bit);
@@ -82,13 +84,18 @@ int ReadNodeFields(const MarWorkArea* mar, uint32_t index, NodeFields* out) {
     };
     unsigned radius_bits = 8 * w_rad;
     switch (layer.node_flag_kind) {
-    case 1:
-        out->flag_a = take(out->radius, 8 * w_rad - 1);
-        radius_bits -= 1;
-        break;
-    case 2: out->flag_a = take(out->first_adj, 8 * w_adj - 1); break;
-    case 3: out->flag_a = take(out->first_bk, 8 * w_bk - 1); break;
-    default: break;
+        case 1:
+            out->flag_a = take(out->radius, 8 * w_rad - 1);
+            radius_bits -= 1;
+            break;
+        case 2:
+            out->flag_a = take(out->first_adj, 8 * w_adj - 1);
+            break;
+        case 3:
+            out->flag_a = take(out->first_bk, 8 * w_bk - 1);
+            break;
+        default:
+            break;
     }
     if (layer.node_flag2) out->flag_b = take(out->first_adj, 8 * w_adj - 2);
     if (out->radius == Mask(radius_bits)) out->radius = kMdbMarNoRadius;
@@ -127,7 +134,8 @@ int CompareBridge(void* context, int index) {
     const mdb_mar_table_t& bridges = search->mar->layer.bridges;
     if (index < 0 || static_cast<uint32_t>(index) >= bridges.count) return MDB_BSCF_STOP;
     uint32_t value = 0;
-    if (ReadField(search->mar, bridges, static_cast<uint32_t>(index), 0, search->width, &value) != 0) {
+    if (ReadField(search->mar, bridges, static_cast<uint32_t>(index), 0, search->width, &value) !=
+        0) {
         return MDB_BSCF_STOP;
     }
     if (search->node < value) return MDB_BSCF_AFTER;
@@ -157,7 +165,8 @@ int mdb_mar_read_header(MarWorkArea* mar, const Velmarsh::Mdb::FileInfo& file) {
     mar->layer_table_position = mar->start + UTL_get_le(header + 21, 4);
     mar->layer_record_size = UTL_get_le(header + 25, 4);
     mar->layer_table_length = UTL_get_le(header + 29, 4);
-    mar->layer_count = mar->layer_record_size == 0 ? 0 : mar->layer_table_length / mar->layer_record_size;
+    mar->layer_count =
+        mar->layer_record_size == 0 ? 0 : mar->layer_table_length / mar->layer_record_size;
     if (mar->layer_count == 0) return 0;
     const int status = mdb_mar_read_layer_header(mar, 0, &mar->layer);
     mar->has_layer = status == 0;
@@ -166,10 +175,12 @@ int mdb_mar_read_header(MarWorkArea* mar, const Velmarsh::Mdb::FileInfo& file) {
 
 int mdb_mar_read_layer_header(MarWorkArea* mar, unsigned index, mdb_mar_lyr_info_t* layer) {
     if (mar == nullptr || layer == nullptr || index >= mar->layer_count) return 1;
-    const uint64_t at = uint64_t{mar->layer_table_position} + uint64_t{index} * mar->layer_record_size;
+    const uint64_t at =
+        uint64_t{mar->layer_table_position} + uint64_t{index} * mar->layer_record_size;
     if (at + kLayerRecordBytes > static_cast<uint64_t>(INT32_MAX)) return 1;
     uint8_t r[kLayerRecordBytes] = {};
-    if (int status = mdb_fread(mar->file, static_cast<int>(at), r, kLayerRecordBytes); status != 0) return status;
+    if (int status = mdb_fread(mar->file, static_cast<int>(at), r, kLayerRecordBytes); status != 0)
+        return status;
     // Table positions are kept as positions in the container.
     const uint32_t start = mar->start;
     *layer = {};
@@ -223,14 +234,15 @@ int mdb_mar_read_node(MarWorkArea* mar, mdb_mar_node_t* node) {
     uint32_t next_bk = layer.back_adjacencies.count;
     if (node->node_index + 1 < layer.nodes.count) {
         NodeFields next;
-        if (int status = ReadNodeFields(mar, node->node_index + 1, &next); status != 0) return status;
+        if (int status = ReadNodeFields(mar, node->node_index + 1, &next); status != 0)
+            return status;
         next_adj = next.first_adj;
         next_bk = next.first_bk;
     }
     // The lists of a node end where the next node's begin; a list that ends
     // before it begins, or past its table, is a bad file.
-    if (next_adj < node->first_adj || next_bk < node->first_bk || next_adj > layer.adjacencies.count ||
-        next_bk > layer.back_adjacencies.count) {
+    if (next_adj < node->first_adj || next_bk < node->first_bk ||
+        next_adj > layer.adjacencies.count || next_bk > layer.back_adjacencies.count) {
         return 1;
     }
     node->adj_count = next_adj - node->first_adj;
@@ -248,7 +260,8 @@ int mdb_mar_read_adj(MarWorkArea* mar, unsigned index, unsigned node, mdb_mar_ad
     if (int s = ReadField(mar, layer.adjacencies, index, 0, w_node, &n1); s != 0) return s;
     if (int s = ReadField(mar, layer.adjacencies, index, w_node, w_node, &n2); s != 0) return s;
     if (int s = ReadField(mar, layer.adjacencies, index, 2 * w_node, w_vtx, &v1); s != 0) return s;
-    if (int s = ReadField(mar, layer.adjacencies, index, 2 * w_node + w_vtx, w_vtx, &v2); s != 0) return s;
+    if (int s = ReadField(mar, layer.adjacencies, index, 2 * w_node + w_vtx, w_vtx, &v2); s != 0)
+        return s;
     scposn_type_ p1{}, p2{};
     unsigned char f1 = 0, f2 = 0;
     if (int s = mar_read_vtx(mar, v1, &p1, &f1); s != 0) return s;
@@ -265,7 +278,8 @@ int mdb_mar_read_adj(MarWorkArea* mar, unsigned index, unsigned node, mdb_mar_ad
             far = n1 - 1;
         }
     }
-    adjacency->packed = (adjacency->packed & 0xFC000000u) | (far & 0xFFFFFFu) | uint32_t{f1} << 24 | uint32_t{f2} << 25;
+    adjacency->packed = (adjacency->packed & 0xFC000000u) | (far & 0xFFFFFFu) | uint32_t{f1} << 24 |
+                        uint32_t{f2} << 25;
     adjacency->first = p1;
     adjacency->second = p2;
     return status;
@@ -276,7 +290,9 @@ int mdb_mar_read_bk_adj(MarWorkArea* mar, unsigned index, unsigned node, mdb_mar
     const mdb_mar_lyr_info_t& layer = mar->layer;
     if (index >= layer.back_adjacencies.count) return 1;
     uint32_t adj = 0;
-    if (int s = ReadField(mar, layer.back_adjacencies, index, 0, SizedWidth(layer.adjacencies.count), &adj); s != 0) {
+    if (int s = ReadField(mar, layer.back_adjacencies, index, 0,
+                          SizedWidth(layer.adjacencies.count), &adj);
+        s != 0) {
         return s;
     }
     return mdb_mar_read_adj(mar, adj, node, adjacency);
@@ -295,18 +311,20 @@ int mdb_mar_read_nxt_adj(MarWorkArea* mar, mdb_mar_adj_read_wa_t* walk, mdb_mar_
     walk->left = n - 1;
     const mdb_mar_node_t& node = walk->node;
     if (n > node.bk_count) {
-        return mdb_mar_read_adj(mar, node.first_adj + node.adj_count - (n - node.bk_count), node.node_index,
-                                adjacency);
+        return mdb_mar_read_adj(mar, node.first_adj + node.adj_count - (n - node.bk_count),
+                                node.node_index, adjacency);
     }
     return mdb_mar_read_bk_adj(mar, node.first_bk + node.bk_count - n, node.node_index, adjacency);
 }
 
-int mar_read_vtx(MarWorkArea* mar, unsigned reference, scposn_type_* position, unsigned char* flag) {
+int mar_read_vtx(MarWorkArea* mar, unsigned reference, scposn_type_* position,
+                 unsigned char* flag) {
     if (mar == nullptr || position == nullptr || !mar->has_layer) return 1;
     const mdb_mar_lyr_info_t& layer = mar->layer;
     const unsigned index_bits = layer.vtx_index_bits;
     const unsigned block_bits = layer.vtx_block_bits;
-    const uint32_t block = block_bits == 0 || index_bits >= 32 ? 0 : (reference >> index_bits) & Mask(block_bits);
+    const uint32_t block =
+        block_bits == 0 || index_bits >= 32 ? 0 : (reference >> index_bits) & Mask(block_bits);
     const uint32_t index = index_bits == 0 ? 0 : reference & Mask(index_bits);
     if (block >= layer.vertex_blocks.count || index >= layer.vertices.count) return kNotFound;
     if (layer.vertex_blocks.record_size < kVertexBlockBytes) return 1;
@@ -341,19 +359,23 @@ int mdb_mar_read_bridge_height(MarWorkArea* mar, unsigned node, unsigned* height
     if (bridges.count == 0) return kNotFound;
     BridgeSearch search{mar, SizedWidth(mar->layer.nodes.count), node};
     int first = 0;
-    const int matches = mdb_binary_search(CompareBridge, &search, 0, static_cast<int>(bridges.count - 1), &first);
+    const int matches =
+        mdb_binary_search(CompareBridge, &search, 0, static_cast<int>(bridges.count - 1), &first);
     if (matches <= 0) return kNotFound;
     if (matches > 1) return 1;
     if (bridges.record_size <= search.width) return 1;
     const unsigned width = bridges.record_size - search.width;
     if (width > 4) return 1;
     uint32_t value = 0;
-    if (int s = ReadField(mar, bridges, static_cast<uint32_t>(first), search.width, width, &value); s != 0) return s;
+    if (int s = ReadField(mar, bridges, static_cast<uint32_t>(first), search.width, width, &value);
+        s != 0)
+        return s;
     *height = value == Mask(8 * width) ? kMdbMarNoHeight : value;
     return 0;
 }
 
-int mdb_mar_read_radius(MarWorkArea* mar, const mdb_mar_node_t* node, unsigned entry, unsigned char* radius) {
+int mdb_mar_read_radius(MarWorkArea* mar, const mdb_mar_node_t* node, unsigned entry,
+                        unsigned char* radius) {
     if (mar == nullptr || node == nullptr || radius == nullptr || !mar->has_layer) return 1;
     if (node->radius_bit == kMdbMarNoRadius) {
         *radius = 255;
@@ -381,6 +403,7 @@ int mdb_mar_read_radius(MarWorkArea* mar, const mdb_mar_node_t* node, unsigned e
         return 0;
     }
     const uint32_t v = value == 0 ? 1 : value;
-    *radius = static_cast<unsigned char>(uint64_t{v} * (255u - layer.radius_scale) / Mask(layer.radius_bits));
+    *radius = static_cast<unsigned char>(uint64_t{v} * (255u - layer.radius_scale) /
+                                         Mask(layer.radius_bits));
     return 0;
 }

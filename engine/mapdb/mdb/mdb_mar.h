@@ -47,8 +47,8 @@ struct mdb_mar_lyr_info_t {
 
 struct MarWorkArea {
     MDB_file_handle file;
-    uint32_t base = 0;  // the container's value from the file information, kept only
-    uint32_t start = 0; // of the sub-file in its container
+    uint32_t base = 0;   // the container's value from the file information, kept only
+    uint32_t start = 0;  // of the sub-file in its container
     uint32_t layer_table_position = 0;
     uint32_t layer_record_size = 0;
     uint32_t layer_table_length = 0;
@@ -100,4 +100,5 @@ int mar_read_vtx(MarWorkArea* mar, unsigned reference, scposn_type_* position, u
 int mdb_mar_read_bridge_height(MarWorkArea* mar, unsigned node, unsigned* height);
 // The radius of entry of the node's list: 255 when the node has no list or
 // the entry no value; 0 for entry 0xFFFFFFFF.
-int mdb_mar_read_radius(MarWorkArea* mar, const mdb_mar_node_t* node, unsigned entry, unsigned char* radius);
+int mdb_mar_read_radius(MarWorkArea* mar, const mdb_mar_node_t* node, unsigned entry,
+                        unsigned char* radius);

@@ -43,13 +43,15 @@ struct FieldCursor {
 int32_t ToMapUnits(const MDB_work_area_type* area, int16_t value) {
     const unsigned bits = area->level_bits[area->current_level & 15u];
     const unsigned shift = bits >= 32 ? 0 : 32 - bits;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) << shift));
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) << shift));
 }
 
 // Prediction readers share this tail: the field may end in a 24-bit station
 // reference; any other unread remainder is malformed.
 template <typename Reader>
-int ReadPrediction(MDB_work_area_type* area, int offset, unsigned length, int32_t* trailing, Reader read) {
+int ReadPrediction(MDB_work_area_type* area, int offset, unsigned length, int32_t* trailing,
+                   Reader read) {
     if (area == nullptr || trailing == nullptr) return 1;
     uint32_t unread = length;
     const unsigned width = mdb_get_ref_id_field_sz(area->tide_section_len);
@@ -63,8 +65,8 @@ int ReadPrediction(MDB_work_area_type* area, int offset, unsigned length, int32_
 
 }  // namespace
 
-int mdb_get_depth_height_data(MDB_work_area_type* area, int offset, unsigned char header, unsigned length,
-                              MDB_aux_info_type* aux) {
+int mdb_get_depth_height_data(MDB_work_area_type* area, int offset, unsigned char header,
+                              unsigned length, MDB_aux_info_type* aux) {
     if (area == nullptr || aux == nullptr) return 1;
     FieldCursor cursor{area, offset};
     if (length == 0) {
@@ -113,8 +115,8 @@ int mdb_get_depth_height_data(MDB_work_area_type* area, int offset, unsigned cha
     return status;
 }
 
-int mdb_get_color_linestyle_data(MDB_work_area_type* area, int offset, unsigned char header, unsigned length,
-                                 MDB_aux_info_type* aux) {
+int mdb_get_color_linestyle_data(MDB_work_area_type* area, int offset, unsigned char header,
+                                 unsigned length, MDB_aux_info_type* aux) {
     if (area == nullptr || aux == nullptr) return 1;
     if (length == 0) {
         aux->cl_colour = header & 0x0F;
@@ -134,8 +136,8 @@ int mdb_get_color_linestyle_data(MDB_work_area_type* area, int offset, unsigned 
     return 0;
 }
 
-int mdb_get_isolated_danger_data(MDB_work_area_type* area, int offset, unsigned char header, unsigned length,
-                                 MDB_aux_info_type* aux) {
+int mdb_get_isolated_danger_data(MDB_work_area_type* area, int offset, unsigned char header,
+                                 unsigned length, MDB_aux_info_type* aux) {
     if (area == nullptr || aux == nullptr) return 1;
     MDB_aux_clear(aux);
     aux->id_code = header & 7;
@@ -164,8 +166,8 @@ int mdb_get_isolated_danger_data(MDB_work_area_type* area, int offset, unsigned 
     return status;
 }
 
-int mdb_get_chart_id_data(MDB_work_area_type* area, int offset, unsigned char header, unsigned length,
-                          MDB_aux_info_type* aux) {
+int mdb_get_chart_id_data(MDB_work_area_type* area, int offset, unsigned char header,
+                          unsigned length, MDB_aux_info_type* aux) {
     if (area == nullptr || aux == nullptr) return 1;
     MDB_aux_clear(aux);
     if (length == 0) {
@@ -183,8 +185,8 @@ int mdb_get_chart_id_data(MDB_work_area_type* area, int offset, unsigned char he
     return 0;
 }
 
-int mdb_get_marine_route_data(MDB_work_area_type* area, int offset, unsigned char, unsigned length, bool prefixed,
-                              MDB_aux_info_type* aux) {
+int mdb_get_marine_route_data(MDB_work_area_type* area, int offset, unsigned char, unsigned length,
+                              bool prefixed, MDB_aux_info_type* aux) {
     if (area == nullptr || aux == nullptr) return 1;
     aux->route_id = 0;
     if ((length >= 1 && length <= 3) || (length <= 4 && prefixed)) {
@@ -198,8 +200,8 @@ int mdb_get_marine_route_data(MDB_work_area_type* area, int offset, unsigned cha
     return 0;
 }
 
-int mdb_get_rcmnd_route_data(MDB_work_area_type* area, int offset, unsigned char header, unsigned length,
-                             bool prefixed, MDB_aux_info_type* aux) {
+int mdb_get_rcmnd_route_data(MDB_work_area_type* area, int offset, unsigned char header,
+                             unsigned length, bool prefixed, MDB_aux_info_type* aux) {
     if (area == nullptr || aux == nullptr) return 1;
     aux->rr_has_a = aux->rr_has_b = 0;
     aux->rr_code_c = 8;
@@ -422,7 +424,8 @@ int mdb_get_marine_light_data(MDB_work_area_type* area, int offset, unsigned cha
     return 0;
 }
 
-int mdb_get_text_offset_data(MDB_work_area_type* area, int offset, unsigned length, MDB_aux_info_type* aux) {
+int mdb_get_text_offset_data(MDB_work_area_type* area, int offset, unsigned length,
+                             MDB_aux_info_type* aux) {
     if (area == nullptr || aux == nullptr) return 1;
     uint32_t dx = 0, dy = 0;
     FieldCursor cursor{area, offset};
@@ -435,8 +438,8 @@ int mdb_get_text_offset_data(MDB_work_area_type* area, int offset, unsigned leng
     return 0;
 }
 
-int mdb_get_m4_photo_ref_data(MDB_work_area_type* area, int offset, unsigned char header, unsigned length,
-                              MDB_aux_info_type* aux) {
+int mdb_get_m4_photo_ref_data(MDB_work_area_type* area, int offset, unsigned char header,
+                              unsigned length, MDB_aux_info_type* aux) {
     if (area == nullptr || aux == nullptr) return 1;
     MDB_aux_clear(aux);
     if (length <= 4) {
@@ -452,30 +455,37 @@ int mdb_get_m4_photo_ref_data(MDB_work_area_type* area, int offset, unsigned cha
     return 0;
 }
 
-int mdb_get_tide_simp_data(MDB_work_area_type* area, int offset, uint16_t type, uint16_t subtype, unsigned char,
-                           unsigned length, int, MDB_aux_info_type* aux) {
+int mdb_get_tide_simp_data(MDB_work_area_type* area, int offset, uint16_t type, uint16_t subtype,
+                           unsigned char, unsigned length, int, MDB_aux_info_type* aux) {
     if (aux == nullptr) return 1;
-    return ReadPrediction(area, offset, length, &aux->simple_tide_trailing_ref, [&](uint32_t& unread, unsigned width) {
-        return MDB_get_simp_tide_pred_info(area->feature_file, offset, type, subtype, &aux->simple_tide_reference,
-                                           &unread, width);
-    });
+    return ReadPrediction(area, offset, length, &aux->simple_tide_trailing_ref,
+                          [&](uint32_t& unread, unsigned width) {
+                              return MDB_get_simp_tide_pred_info(
+                                  area->feature_file, offset, type, subtype,
+                                  &aux->simple_tide_reference, &unread, width);
+                          });
 }
 
-int mdb_get_tide_strm_data(MDB_work_area_type* area, int offset, uint16_t type, uint16_t subtype, unsigned char,
-                           unsigned length, int, MDB_aux_info_type* aux) {
+int mdb_get_tide_strm_data(MDB_work_area_type* area, int offset, uint16_t type, uint16_t subtype,
+                           unsigned char, unsigned length, int, MDB_aux_info_type* aux) {
     if (aux == nullptr) return 1;
-    return ReadPrediction(area, offset, length, &aux->tidal_stream_trailing_ref, [&](uint32_t& unread, unsigned width) {
-        return MDB_get_tidal_stream_pred_info(area, area->feature_file, offset, type, subtype, &aux->tidal_stream,
-                                              &unread, width);
-    });
+    return ReadPrediction(area, offset, length, &aux->tidal_stream_trailing_ref,
+                          [&](uint32_t& unread, unsigned width) {
+                              return MDB_get_tidal_stream_pred_info(
+                                  area, area->feature_file, offset, type, subtype,
+                                  &aux->tidal_stream, &unread, width);
+                          });
 }
 
-int mdb_get_tide_harm_data(MDB_work_area_type* area, int offset, uint16_t type, uint16_t subtype, unsigned char,
-                           unsigned length, int, MDB_aux_info_type* aux) {
+int mdb_get_tide_harm_data(MDB_work_area_type* area, int offset, uint16_t type, uint16_t subtype,
+                           unsigned char, unsigned length, int, MDB_aux_info_type* aux) {
     if (aux == nullptr) return 1;
-    return ReadPrediction(area, offset, length, &aux->harmonic_tide_trailing_ref, [&](uint32_t& unread, unsigned width) {
-        return MDB_get_tide_pred_info(area->feature_file, offset, type, subtype, &aux->harmonic_tide, &unread, width);
-    });
+    return ReadPrediction(area, offset, length, &aux->harmonic_tide_trailing_ref,
+                          [&](uint32_t& unread, unsigned width) {
+                              return MDB_get_tide_pred_info(area->feature_file, offset, type,
+                                                            subtype, &aux->harmonic_tide, &unread,
+                                                            width);
+                          });
 }
 
 int mdb_get_curr_harm_data(MDB_work_area_type* area, int offset, uint16_t type, uint16_t subtype,
@@ -483,7 +493,8 @@ int mdb_get_curr_harm_data(MDB_work_area_type* area, int offset, uint16_t type, 
     if (aux == nullptr) return 1;
     return ReadPrediction(area, offset, length, &aux->harmonic_current_trailing_ref,
                           [&](uint32_t& unread, unsigned width) {
-                              return MDB_get_current_pred_info(area->feature_file, offset, type, subtype, header,
-                                                               &aux->harmonic_current, &unread, width);
+                              return MDB_get_current_pred_info(
+                                  area->feature_file, offset, type, subtype, header,
+                                  &aux->harmonic_current, &unread, width);
                           });
 }

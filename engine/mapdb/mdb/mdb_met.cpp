@@ -18,14 +18,17 @@ constexpr unsigned kLevelTableBytes = 36;
 // lie inside the file; the counts come from the file and are not trusted.
 bool FitsInFile(const MetWorkArea* met, int64_t file_size, uint32_t position, uint64_t bytes) {
     const int64_t begin = int64_t{met->start} + position;
-    return begin >= 0 && bytes <= static_cast<uint64_t>(INT32_MAX) && begin + static_cast<int64_t>(bytes) <= file_size;
+    return begin >= 0 && bytes <= static_cast<uint64_t>(INT32_MAX) &&
+           begin + static_cast<int64_t>(bytes) <= file_size;
 }
 
 // Allocates and reads one block of bytes at position.
-int ReadBlock(MetWorkArea* met, uint32_t position, uint32_t bytes, TSK_mem_blk_type_struct** block) {
+int ReadBlock(MetWorkArea* met, uint32_t position, uint32_t bytes,
+              TSK_mem_blk_type_struct** block) {
     if (TSK_mem_allocate(bytes, TSK_MEM_FLAG_NO_OWNER, block) == nullptr) return 2;
     void* data = TSK_mem_lock(*block);
-    const int status = mdb_fread(met->file, met->start + static_cast<int32_t>(position), data, bytes);
+    const int status =
+        mdb_fread(met->file, met->start + static_cast<int32_t>(position), data, bytes);
     TSK_mem_unlock(*block);
     return status;
 }
@@ -40,7 +43,8 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
     mdb_close_met_file(met);
     int32_t start = 0;
     uint16_t value = 0;
-    if (int status = Velmarsh::Mdb::mdb_gmap_open_db_file(met->file, file, ".MET", &start, &value); status != 0) {
+    if (int status = Velmarsh::Mdb::mdb_gmap_open_db_file(met->file, file, ".MET", &start, &value);
+        status != 0) {
         return status;
     }
     met->start = start;
@@ -53,7 +57,9 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
     met->header_length = static_cast<uint16_t>(UTL_get_le(met->header, 2));
     const unsigned header_bytes = std::min<unsigned>(met->header_length, kMdbMetHeaderSize);
     if (header_bytes < 14) return 1;
-    if (int status = mdb_fread(met->file, start + 2, met->header + 2, header_bytes - 2); status != 0) return status;
+    if (int status = mdb_fread(met->file, start + 2, met->header + 2, header_bytes - 2);
+        status != 0)
+        return status;
     const uint8_t* h = met->header;
     if (std::memcmp(h + 2, kSignature, 10) != 0 || UTL_get_le(h + 12, 2) != kVersion) return 1;
 
@@ -69,7 +75,8 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
     if (!FitsInFile(met, file_size, a_position, uint64_t{a_count} * 8)) return 1;
     met->block_a_count = a_count;
     if (a_count != 0) {
-        if (int status = ReadBlock(met, a_position, a_count * 8, &met->block_a); status != 0) return status;
+        if (int status = ReadBlock(met, a_position, a_count * 8, &met->block_a); status != 0)
+            return status;
     }
 
     met->level_presence = 0xFFFF;
@@ -84,7 +91,8 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
     const uint32_t table_bytes = std::min(table_length, kLevelTableBytes);
     if (table_bytes != 0) {
         if (!FitsInFile(met, file_size, table_position, table_bytes)) return 1;
-        if (int status = mdb_fread(met->file, start + static_cast<int32_t>(table_position), table, table_bytes);
+        if (int status = mdb_fread(met->file, start + static_cast<int32_t>(table_position), table,
+                                   table_bytes);
             status != 0) {
             return status;
         }
@@ -125,7 +133,8 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
         if (!FitsInFile(met, file_size, b_position, uint64_t{count} * 8)) return 1;
         met->block_b_count = count;
         if (count != 0) {
-            if (int status = ReadBlock(met, b_position, count * 8, &met->block_b); status != 0) return status;
+            if (int status = ReadBlock(met, b_position, count * 8, &met->block_b); status != 0)
+                return status;
         }
     }
     if (c_length != 0) {
@@ -133,7 +142,8 @@ int mdb_open_met_file(MetWorkArea* met, const Velmarsh::Mdb::FileInfo& file, boo
         if (!FitsInFile(met, file_size, c_position, uint64_t{count} * 12)) return 1;
         met->block_c_count = count;
         if (count != 0) {
-            if (int status = ReadBlock(met, c_position, count * 12, &met->block_c); status != 0) return status;
+            if (int status = ReadBlock(met, c_position, count * 12, &met->block_c); status != 0)
+                return status;
         }
     }
     return 0;

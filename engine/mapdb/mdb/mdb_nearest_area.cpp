@@ -24,19 +24,21 @@ int32_t Diff(int32_t to, int32_t from) {
 }
 
 int32_t CosScale(int32_t latitude) {
-    const int32_t c = MTH_fixd_sin_s32(static_cast<int32_t>(static_cast<uint32_t>(latitude) + 0x40000000u));
+    const int32_t c =
+        MTH_fixd_sin_s32(static_cast<int32_t>(static_cast<uint32_t>(latitude) + 0x40000000u));
     return c == 0 ? 1 : c;
 }
 
 bool Contains(const Velmarsh::Mdb::PackedArea& polygon, scposn_type_ point) {
     return polygon.points.size() > 2 &&
-           MDB_pnt_in_polygon(polygon.points.data(), polygon.points.size(), polygon.bbox_west, polygon.bbox_east,
-                              point) != 0;
+           MDB_pnt_in_polygon(polygon.points.data(), polygon.points.size(), polygon.bbox_west,
+                              polygon.bbox_east, point) != 0;
 }
 
 // The smallest distance from the point to the area's edges, from the last
 // point to the first and then along the list.
-uint32_t EdgeDistance(const Velmarsh::Mdb::PackedArea& polygon, scposn_type_ point, int32_t cos_scale) {
+uint32_t EdgeDistance(const Velmarsh::Mdb::PackedArea& polygon, scposn_type_ point,
+                      int32_t cos_scale) {
     const auto& pts = polygon.points;
     uint32_t best = kFar;
     if (pts.empty()) return best;
@@ -67,8 +69,12 @@ struct SearchState {
     uint32_t region;
 
     explicit SearchState(const MDB_work_area_type& a)
-        : level(a.current_level), resolution(a.requested_resolution), filter(a.filter_set), box(a.search_box),
-          inner(a.inner_box), region(a.current_region) {}
+        : level(a.current_level),
+          resolution(a.requested_resolution),
+          filter(a.filter_set),
+          box(a.search_box),
+          inner(a.inner_box),
+          region(a.current_region) {}
     void Restore(MDB_work_area_type& a) const {
         a.current_level = level;
         a.requested_resolution = resolution;
@@ -79,8 +85,9 @@ struct SearchState {
     }
 };
 
-int ContainingAreas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch,
-                    uint16_t filter, uint32_t* ids, MDB_aux_info_type* records, uint16_t count) {
+int ContainingAreas(MDB_work_area_type* area, scposn_type_ point,
+                    Velmarsh::Mdb::PackedArea& scratch, uint16_t filter, uint32_t* ids,
+                    MDB_aux_info_type* records, uint16_t count) {
     const bbox_type saved = area->search_box;
     uint8_t inside = 0;
     MDB_pnt_in_bbx(&saved, &point, &inside);
@@ -88,8 +95,8 @@ int ContainingAreas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb:
     if (inside) {
         area->search_box = {point.lat, point.lon, point.lat, point.lon};
         MDB_aux_info_type ignored{};
-        int status = MDB_get_1st_area_filtered(area, scratch, filter, records != nullptr ? &records[0] : &ignored,
-                                               nullptr);
+        int status = MDB_get_1st_area_filtered(
+            area, scratch, filter, records != nullptr ? &records[0] : &ignored, nullptr);
         while (status == 0 && taken < count) {
             if (Contains(scratch, point)) {
                 if (ids != nullptr) ids[taken] = scratch.label;
@@ -108,18 +115,20 @@ int ContainingAreas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb:
     return taken > 0 ? 0 : kNotFound;
 }
 
-int NearestAreas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch, uint16_t filter,
-                 uint32_t* ids, MDB_aux_info_type* records, uint16_t count) {
+int NearestAreas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch,
+                 uint16_t filter, uint32_t* ids, MDB_aux_info_type* records, uint16_t count) {
     std::vector<Candidate> candidates(count);
     for (Candidate& c : candidates) c.record.kind = kMdbAuxNoFeature;
     const int32_t cos_scale = CosScale(point.lat);
     MDB_aux_info_type record{};
     int status = MDB_get_1st_area_filtered(area, scratch, filter, &record, nullptr);
     while (status == 0) {
-        const uint32_t distance = Contains(scratch, point) ? 0 : EdgeDistance(scratch, point, cos_scale);
+        const uint32_t distance =
+            Contains(scratch, point) ? 0 : EdgeDistance(scratch, point, cos_scale);
         // After every candidate at the same or a smaller distance.
         unsigned at = 0;
-        while (at < count && candidates[at].id != kNoArea && candidates[at].distance <= distance) ++at;
+        while (at < count && candidates[at].id != kNoArea && candidates[at].distance <= distance)
+            ++at;
         if (at < count) {
             for (unsigned i = count - 1; i > at; --i) candidates[i] = candidates[i - 1];
             candidates[at].id = scratch.label;
@@ -138,15 +147,17 @@ int NearestAreas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::Pa
 }
 
 bool Usable(const MDB_work_area_type* area, unsigned level) {
-    return level < 16 && (area->levels_present >> level & 1u) != 0 && (area->levels_excluded >> level & 1u) == 0;
+    return level < 16 && (area->levels_present >> level & 1u) != 0 &&
+           (area->levels_excluded >> level & 1u) == 0;
 }
 
 }  // namespace
 
 const bbox_type* MDB_get_invalid_bbox() { return &MDB_invalid_bbox; }
 
-int MDB_get_nrst_areas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch,
-                       uint16_t types, uint32_t* ids, MDB_aux_info_type* records, uint16_t count) {
+int MDB_get_nrst_areas(MDB_work_area_type* area, scposn_type_ point,
+                       Velmarsh::Mdb::PackedArea& scratch, uint16_t types, uint32_t* ids,
+                       MDB_aux_info_type* records, uint16_t count) {
     if (area == nullptr || count == 0) return kNotFound;
     const uint16_t filter = types & 0x7FFF;
     if ((types & kNearestBit) != 0 && ids != nullptr) {
@@ -155,17 +166,21 @@ int MDB_get_nrst_areas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::M
     return ContainingAreas(area, point, scratch, filter, ids, records, count);
 }
 
-int MDB_get_nrst_area(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch,
-                      uint16_t types, MDB_aux_info_type* record) {
-    return MDB_get_nrst_areas(area, point, scratch, static_cast<uint16_t>(types & 0x7FFF), nullptr, record, 1);
+int MDB_get_nrst_area(MDB_work_area_type* area, scposn_type_ point,
+                      Velmarsh::Mdb::PackedArea& scratch, uint16_t types,
+                      MDB_aux_info_type* record) {
+    return MDB_get_nrst_areas(area, point, scratch, static_cast<uint16_t>(types & 0x7FFF), nullptr,
+                              record, 1);
 }
 
-int MDB_get_nrst_clip_poly(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch,
-                           uint16_t types, MDB_aux_info_type* record) {
+int MDB_get_nrst_clip_poly(MDB_work_area_type* area, scposn_type_ point,
+                           Velmarsh::Mdb::PackedArea& scratch, uint16_t types,
+                           MDB_aux_info_type* record) {
     if (area == nullptr) return kNotFound;
     const SearchState saved(*area);
     const uint8_t bits = MDB_set_rsltn(area, area->level_bits[area->first_level & 15u], 0);
-    const int32_t half = bits <= 1 || bits > 31 ? INT32_MAX : static_cast<int32_t>(1u << (32 - bits));
+    const int32_t half =
+        bits <= 1 || bits > 31 ? INT32_MAX : static_cast<int32_t>(1u << (32 - bits));
     MDB_calc_srch_bbox(&point, half, INT32_MAX, &area->search_box);
     area->inner_box = MDB_invalid_bbox;
     // Background areas: type 75 of any subtype, type 141 of subtype 1 only.
@@ -173,8 +188,8 @@ int MDB_get_nrst_clip_poly(MDB_work_area_type* area, scposn_type_ point, Velmars
     static const uint32_t bkgd_asyps[] = {0xFFFFFFFFu, 2};
     MDB_vts_init(&area->filter_set, bkgd_types, bkgd_asyps, 2);
     area->current_region = area->first_region;
-    const int status = MDB_get_nrst_areas(area, point, scratch, static_cast<uint16_t>(types & 0x7FFF), nullptr,
-                                          record, 1);
+    const int status = MDB_get_nrst_areas(
+        area, point, scratch, static_cast<uint16_t>(types & 0x7FFF), nullptr, record, 1);
     saved.Restore(*area);
     return status;
 }
@@ -209,10 +224,13 @@ uint32_t mdb_nearest_segpnt(const scposn_type_* a, const scposn_type_* b, const 
             n = *b;
         } else if (t > 0) {
             const int32_t step_x = static_cast<int32_t>(ab_x * t / static_cast<int64_t>(ab));
-            const int32_t step_lat = static_cast<int32_t>(int64_t{ab_lat} * t / static_cast<int64_t>(ab));
-            n.lat = static_cast<int32_t>(static_cast<uint32_t>(a->lat) + static_cast<uint32_t>(step_lat));
-            n.lon = static_cast<int32_t>(static_cast<uint32_t>(a->lon) +
-                                         static_cast<uint32_t>(MTH_fixd_div_s32(step_x, cos_scale)));
+            const int32_t step_lat =
+                static_cast<int32_t>(int64_t{ab_lat} * t / static_cast<int64_t>(ab));
+            n.lat = static_cast<int32_t>(static_cast<uint32_t>(a->lat) +
+                                         static_cast<uint32_t>(step_lat));
+            n.lon =
+                static_cast<int32_t>(static_cast<uint32_t>(a->lon) +
+                                     static_cast<uint32_t>(MTH_fixd_div_s32(step_x, cos_scale)));
         }
     }
     if (nearest != nullptr) *nearest = n;
@@ -234,11 +252,14 @@ void mdb_rgn_in_bbx(const bbox_type* outer, const bbox_type* inner, uint8_t* ins
     *inside = 0;
     if (outer == nullptr || inner == nullptr) return;
     const uint32_t offset = static_cast<uint32_t>(outer->west) - 0x80000000u;
-    auto from_west = [offset](int32_t lon) { return static_cast<int32_t>(static_cast<uint32_t>(lon) - offset); };
+    auto from_west = [offset](int32_t lon) {
+        return static_cast<int32_t>(static_cast<uint32_t>(lon) - offset);
+    };
     const int32_t east = from_west(outer->east);
     const int32_t iw = from_west(inner->west);
     const int32_t ie = from_west(inner->east);
-    *inside = inner->north <= outer->north && inner->south >= outer->south && iw <= east && ie <= east && iw <= ie;
+    *inside = inner->north <= outer->north && inner->south >= outer->south && iw <= east &&
+              ie <= east && iw <= ie;
 }
 
 int mdb_reset_srch_wa(MDB_work_area_type* area) {

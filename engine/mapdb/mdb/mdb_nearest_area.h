@@ -24,15 +24,18 @@ const bbox_type* MDB_get_invalid_bbox();
 // bits go to the area search's filter. Up to count results: identifiers
 // (0xFFFFFFFF when unfilled) and field records (kind 255 when unfilled).
 // 0 when at least one area was taken, 3 when none.
-int MDB_get_nrst_areas(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch,
-                       uint16_t types, uint32_t* ids, MDB_aux_info_type* records, uint16_t count);
+int MDB_get_nrst_areas(MDB_work_area_type* area, scposn_type_ point,
+                       Velmarsh::Mdb::PackedArea& scratch, uint16_t types, uint32_t* ids,
+                       MDB_aux_info_type* records, uint16_t count);
 // The containing-area search for one result.
-int MDB_get_nrst_area(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch,
-                      uint16_t types, MDB_aux_info_type* record);
+int MDB_get_nrst_area(MDB_work_area_type* area, scposn_type_ point,
+                      Velmarsh::Mdb::PackedArea& scratch, uint16_t types,
+                      MDB_aux_info_type* record);
 // The background polygon under the point, searched at the map's most
 // detailed usable level; the work area's search state is kept.
-int MDB_get_nrst_clip_poly(MDB_work_area_type* area, scposn_type_ point, Velmarsh::Mdb::PackedArea& scratch,
-                           uint16_t types, MDB_aux_info_type* record);
+int MDB_get_nrst_clip_poly(MDB_work_area_type* area, scposn_type_ point,
+                           Velmarsh::Mdb::PackedArea& scratch, uint16_t types,
+                           MDB_aux_info_type* record);
 
 // The distance from p to the segment a-b and its nearest point, longitudes
 // scaled by cos_scale (Q31 cosine of the latitude).

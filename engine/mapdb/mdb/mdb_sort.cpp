@@ -56,8 +56,10 @@ int ReadHeader(const MDB_file_handle& file, SrtHeader* header) {
     if (std::memcmp(bytes + 2, kSignature, 10) != 0 || UTL_get_le16(bytes + 12) != 1) {
         return 1;
     }
-    header->tables[0] = SrtTable{UTL_get_le16(bytes + 21), UTL_get_le32(bytes + 23), UTL_get_le16(bytes + 27)};
-    header->tables[1] = SrtTable{UTL_get_le16(bytes + 29), UTL_get_le32(bytes + 31), UTL_get_le16(bytes + 35)};
+    header->tables[0] =
+        SrtTable{UTL_get_le16(bytes + 21), UTL_get_le32(bytes + 23), UTL_get_le16(bytes + 27)};
+    header->tables[1] =
+        SrtTable{UTL_get_le16(bytes + 29), UTL_get_le32(bytes + 31), UTL_get_le16(bytes + 35)};
     const int64_t size = FileSize(file);
     if (size < 0) {
         return 1;
@@ -76,7 +78,8 @@ int ReadHeader(const MDB_file_handle& file, SrtHeader* header) {
 }
 
 // The first 16 bytes of a record (what lies inside the file).
-int ReadRecord(const MDB_file_handle& file, const SrtTable& table, unsigned index, uint8_t* record) {
+int ReadRecord(const MDB_file_handle& file, const SrtTable& table, unsigned index,
+               uint8_t* record) {
     std::memset(record, 0, kRecordBytes);
     const unsigned count = std::min<unsigned>(table.record_size, kRecordBytes);
     return mdb_fread(file, static_cast<int>(table.position + index * table.record_size), record,
@@ -144,9 +147,7 @@ void EmptyList(mdb_mps_file_type* list) {
     list->length = 0;
 }
 
-std::string DiskName(uint16_t disk, const char* pattern) {
-    return std::to_string(disk) + pattern;
-}
+std::string DiskName(uint16_t disk, const char* pattern) { return std::to_string(disk) + pattern; }
 
 }  // namespace
 
@@ -175,7 +176,8 @@ int mdb_get_srt_file_info(const MDB_file_handle& file, std::vector<mdb_srt_info_
                 list->clear();
                 return status;
             }
-            list->push_back(uint32_t{UTL_get_le16(descriptor + 2)} | (uint32_t{UTL_get_le16(descriptor + 4)} << 16));
+            list->push_back(uint32_t{UTL_get_le16(descriptor + 2)} |
+                            (uint32_t{UTL_get_le16(descriptor + 4)} << 16));
         }
     }
     *count = static_cast<uint16_t>(list->size());
@@ -323,7 +325,8 @@ int mdb_read_mps_records(const MDB_file_handle& file, mdb_mps_file_type* list) {
     return position == FileSize(file) ? 0 : status;
 }
 
-int mdb_process_mps(uint16_t disk, const MDB_img_directory_type* directory, mdb_mps_file_type* list) {
+int mdb_process_mps(uint16_t disk, const MDB_img_directory_type* directory,
+                    mdb_mps_file_type* list) {
     if (directory == nullptr || list == nullptr || disk > kMaxDisk) {
         return 1;
     }

@@ -70,7 +70,8 @@ int mdb_open_srt_wa_by_ndx(SrtWorkArea* area, unsigned index, bool second_table)
 // Reads the disk's replacement part list. 1 for a null argument or a disk
 // number above 128; 0 when the directory has no MPS sub-file; else as
 // mdb_read_mps_records.
-int mdb_process_mps(uint16_t disk, const MDB_img_directory_type* directory, mdb_mps_file_type* list);
+int mdb_process_mps(uint16_t disk, const MDB_img_directory_type* directory,
+                    mdb_mps_file_type* list);
 // Reads the records of an open MPS sub-file into list: 0 when the records end
 // exactly at the end of the file, else the status of the read that failed.
 int mdb_read_mps_records(const MDB_file_handle& file, mdb_mps_file_type* list);

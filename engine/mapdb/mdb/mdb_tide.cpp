@@ -24,8 +24,9 @@ public:
 
     int Start() {
         if (area_ == nullptr || offset_ >= area_->tide_section_len) return kNoRecord;
-        return mdb_fbuf_init(&buffer_, area_->label_file, area_->tide_section_pos + static_cast<int32_t>(offset_),
-                             storage_, sizeof storage_);
+        return mdb_fbuf_init(&buffer_, area_->label_file,
+                             area_->tide_section_pos + static_cast<int32_t>(offset_), storage_,
+                             sizeof storage_);
     }
     int Byte(uint8_t& out) {
         if (offset_ >= area_->tide_section_len) return kNoRecord;
@@ -59,7 +60,8 @@ private:
 // Bytes of a prediction record on the feature sub-file.
 class RecordReader {
 public:
-    RecordReader(const MDB_file_handle& file, int32_t position, uint32_t* unread) : unread_(unread) {
+    RecordReader(const MDB_file_handle& file, int32_t position, uint32_t* unread)
+        : unread_(unread) {
         status_ = mdb_fbuf_init(&buffer_, file, position, storage_, sizeof storage_);
     }
     int Status() const { return status_; }
@@ -103,7 +105,8 @@ MDB_tide_pred_info_type DefaultTidePrediction() {
 }
 
 // Reads the header of a tide or current reference record.
-int ReadRefHeader(SectionReader& in, uint8_t& flags, int32_t& time_offset, uint32_t& value, uint8_t& header_length) {
+int ReadRefHeader(SectionReader& in, uint8_t& flags, int32_t& time_offset, uint32_t& value,
+                  uint8_t& header_length) {
     if (int status = in.Start(); status != 0) return status;
     if (int status = in.Byte(flags); status != 0) return status;
     uint8_t minutes = 0;
@@ -142,7 +145,8 @@ int MDB_get_tide_ref_info(MDB_work_area_type* area, MDB_tide_ref_info_type* reco
     SectionReader in(area, record->offset);
     uint8_t flags = 0;
     uint32_t value = 0;
-    if (int status = ReadRefHeader(in, flags, record->time_offset, value, record->header_length); status != 0) {
+    if (int status = ReadRefHeader(in, flags, record->time_offset, value, record->header_length);
+        status != 0) {
         return status;
     }
     record->value = static_cast<uint16_t>(value);
@@ -154,7 +158,8 @@ int MDB_get_current_ref_info(MDB_work_area_type* area, MDB_current_ref_info_type
     SectionReader in(area, record->offset);
     uint8_t flags = 0;
     uint32_t value = 0;
-    if (int status = ReadRefHeader(in, flags, record->time_offset, value, record->header_length); status != 0) {
+    if (int status = ReadRefHeader(in, flags, record->time_offset, value, record->header_length);
+        status != 0) {
         return status;
     }
     record->value = static_cast<int16_t>(value);
@@ -190,8 +195,9 @@ int MDB_get_current_ref_info(MDB_work_area_type* area, MDB_current_ref_info_type
     return 0;
 }
 
-int MDB_get_1st_tide_constituent(MDB_work_area_type* area, uint32_t station_offset, uint8_t header_length,
-                                 uint32_t direction_angle, MDB_tide_constituent_type* it) {
+int MDB_get_1st_tide_constituent(MDB_work_area_type* area, uint32_t station_offset,
+                                 uint8_t header_length, uint32_t direction_angle,
+                                 MDB_tide_constituent_type* it) {
     if (it == nullptr) return kMalformed;
     it->position = -1;
     it->station_direction = direction_angle;
@@ -243,7 +249,8 @@ int MDB_get_nxt_tide_constituent(MDB_work_area_type* area, MDB_tide_constituent_
                 if (r * 8 < u + v) return kMalformed;
                 const uint32_t sign = (x >> u) & 1u;
                 const uint32_t magnitude = v == 1 ? 0 : (x >> (u + 1)) & ((1u << (v - 1)) - 1);
-                it->value = sign ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+                it->value =
+                    sign ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
             }
         }
     }
@@ -315,8 +322,8 @@ int MDB_get_simp_tide_ref_info(MDB_work_area_type* area, MDB_simp_tide_ref_info_
     return 0;
 }
 
-int MDB_get_simp_tide_fswc(MDB_work_area_type* area, const MDB_simp_tide_ref_info_type* record, unsigned index,
-                           int32_t* value, int32_t* divisor) {
+int MDB_get_simp_tide_fswc(MDB_work_area_type* area, const MDB_simp_tide_ref_info_type* record,
+                           unsigned index, int32_t* value, int32_t* divisor) {
     if (record == nullptr || value == nullptr || divisor == nullptr || index > 7) return kMalformed;
     if ((record->flags & 0x2000) == 0) return kNoRecord;
     SectionReader in(area, record->offset + record->shallow_table_at);
@@ -338,8 +345,9 @@ int MDB_get_simp_tide_fswc(MDB_work_area_type* area, const MDB_simp_tide_ref_inf
     return 0;
 }
 
-int MDB_get_simp_tide_seas_const(MDB_work_area_type* area, MDB_simp_tide_ref_info_type* record, unsigned month,
-                                 unsigned selector, int32_t* value, int32_t* divisor) {
+int MDB_get_simp_tide_seas_const(MDB_work_area_type* area, MDB_simp_tide_ref_info_type* record,
+                                 unsigned month, unsigned selector, int32_t* value,
+                                 int32_t* divisor) {
     if (record == nullptr || value == nullptr || divisor == nullptr || month < 1 || month > 12 ||
         (selector != 0 && selector != 2 && selector != 4 && selector != 6)) {
         return kMalformed;
@@ -347,19 +355,23 @@ int MDB_get_simp_tide_seas_const(MDB_work_area_type* area, MDB_simp_tide_ref_inf
     if ((record->flags & 0x4000) == 0) return kNoRecord;
     const unsigned block = selector / 2;
     auto block_bits = [&](unsigned b) { return (record->seasonal_control >> (2 * b)) & 3u; };
-    auto entry_bytes = [&](unsigned b) { return block_bits(b) == 0 ? 0u : block_bits(b) == 1 ? 1u : 2u; };
+    auto entry_bytes = [&](unsigned b) {
+        return block_bits(b) == 0 ? 0u : block_bits(b) == 1 ? 1u : 2u;
+    };
     if (block_bits(block) == 0) return kNoRecord;
     uint32_t skip = 0;
     for (unsigned b = 0; b < block; ++b) skip += 11 * entry_bytes(b);
     SectionReader in(area, record->offset + record->seasonal_table_at + skip);
     if (int status = in.Start(); status != 0) return status;
     int32_t sum = 0;
-    if (int status = SumEntries(in, month - 1, entry_bytes(block), block >= 2, sum); status != 0) return status;
+    if (int status = SumEntries(in, month - 1, entry_bytes(block), block >= 2, sum); status != 0)
+        return status;
     const bool tenths = block_bits(block) == 3;
     if (selector == 0 || selector == 2) {
         const double degrees = tenths ? sum / 10.0 : sum;
         const double steps = degrees * 2048.0 / 180.0;
-        const int32_t rounded = static_cast<int32_t>(steps < 0 ? std::ceil(steps - 0.5) : std::floor(steps + 0.5));
+        const int32_t rounded =
+            static_cast<int32_t>(steps < 0 ? std::ceil(steps - 0.5) : std::floor(steps + 0.5));
         uint32_t& angle = record->angles[selector == 0 ? 0 : 1];
         angle += static_cast<uint32_t>(rounded) << 20;
         *value = static_cast<int32_t>(angle);
@@ -381,8 +393,8 @@ int MDB_get_simp_tide_seas_const(MDB_work_area_type* area, MDB_simp_tide_ref_inf
     return 0;
 }
 
-int MDB_get_simp_tide_seas_ml_corr(MDB_work_area_type* area, int32_t table_offset, unsigned month, int32_t* value,
-                                   int32_t* divisor) {
+int MDB_get_simp_tide_seas_ml_corr(MDB_work_area_type* area, int32_t table_offset, unsigned month,
+                                   int32_t* value, int32_t* divisor) {
     if (value == nullptr || divisor == nullptr || month > 12) return kMalformed;
     if (table_offset < 0) return kNoRecord;
     SectionReader in(area, static_cast<uint32_t>(table_offset));
@@ -414,8 +426,9 @@ int MDB_get_simp_tide_seas_ml_corr(MDB_work_area_type* area, int32_t table_offse
     return 0;
 }
 
-int MDB_get_simp_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type, uint16_t subtype,
-                                uint32_t* reference, uint32_t* unread, unsigned width) {
+int MDB_get_simp_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type,
+                                uint16_t subtype, uint32_t* reference, uint32_t* unread,
+                                unsigned width) {
     if (reference == nullptr) return kMalformed;
     if (!IsStationType(type) || subtype != 2) return kNoRecord;
     RecordReader in(file, position, unread);
@@ -423,8 +436,9 @@ int MDB_get_simp_tide_pred_info(const MDB_file_handle& file, int32_t position, u
     return in.Reference(*reference, width);
 }
 
-int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type, uint16_t subtype,
-                           MDB_tide_pred_info_type* record, uint32_t* unread, unsigned width) {
+int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type,
+                           uint16_t subtype, MDB_tide_pred_info_type* record, uint32_t* unread,
+                           unsigned width) {
     if (record == nullptr) return kMalformed;
     if (!IsStationType(type) || (subtype != 0 && subtype != 1 && subtype != 6)) return kNoRecord;
     *record = DefaultTidePrediction();
@@ -443,12 +457,16 @@ int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16
     uint32_t t = 0;
     if (g & 0x800) {
         if (int status = in.Number(t, 2); status != 0) return status;
-        record->time_differences[0] = static_cast<int16_t>(mdb_sign_extend((g & 7u) << 8 | (t & 0xFF), 11));
-        record->time_differences[1] = static_cast<int16_t>(mdb_sign_extend(((g >> 3) & 7u) << 8 | (t >> 8), 11));
+        record->time_differences[0] =
+            static_cast<int16_t>(mdb_sign_extend((g & 7u) << 8 | (t & 0xFF), 11));
+        record->time_differences[1] =
+            static_cast<int16_t>(mdb_sign_extend(((g >> 3) & 7u) << 8 | (t >> 8), 11));
     } else {
         if (int status = in.Number(t, 1); status != 0) return status;
-        record->time_differences[0] = static_cast<int16_t>(mdb_sign_extend((g & 7u) << 4 | (t & 0xF), 7));
-        record->time_differences[1] = static_cast<int16_t>(mdb_sign_extend(((g >> 3) & 7u) << 4 | (t >> 4), 7));
+        record->time_differences[0] =
+            static_cast<int16_t>(mdb_sign_extend((g & 7u) << 4 | (t & 0xF), 7));
+        record->time_differences[1] =
+            static_cast<int16_t>(mdb_sign_extend(((g >> 3) & 7u) << 4 | (t >> 4), 7));
     }
     const uint32_t g12 = (g >> 12) & 1u;
     const uint32_t g13 = (g >> 13) & 1u;
@@ -470,15 +488,18 @@ int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16
             break;
         default:
             if (int status = in.Number(t, 2); status != 0) return status;
-            record->height_differences[0] = static_cast<int16_t>(mdb_sign_extend(g12 << 8 | (t & 0xFF), 9));
-            record->height_differences[1] = static_cast<int16_t>(mdb_sign_extend(g13 << 8 | (t >> 8), 9));
+            record->height_differences[0] =
+                static_cast<int16_t>(mdb_sign_extend(g12 << 8 | (t & 0xFF), 9));
+            record->height_differences[1] =
+                static_cast<int16_t>(mdb_sign_extend(g13 << 8 | (t >> 8), 9));
             break;
     }
     return 0;
 }
 
-int MDB_get_current_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type, uint16_t subtype,
-                              uint8_t header, MDB_current_pred_info_type* record, uint32_t* unread, unsigned width) {
+int MDB_get_current_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type,
+                              uint16_t subtype, uint8_t header, MDB_current_pred_info_type* record,
+                              uint32_t* unread, unsigned width) {
     if (record == nullptr) return kMalformed;
     *record = MDB_current_pred_info_type{};
     record->reference = kMdbNoStation;
@@ -488,7 +509,8 @@ int MDB_get_current_pred_info(const MDB_file_handle& file, int32_t position, uin
     RecordReader in(file, position, unread);
     if (in.Status() != 0) return in.Status();
     if (int status = in.Reference(record->reference, width); status != 0) return status;
-    const bool has_directions = ((type == 29 && (header & 0x10)) || (type == 340 && (header & 0x08)));
+    const bool has_directions =
+        ((type == 29 && (header & 0x10)) || (type == 340 && (header & 0x08)));
     if (subtype != 8 || has_directions) {
         uint32_t d = 0;
         if (int status = in.Number(d, 2); status != 0) return status;
@@ -527,7 +549,8 @@ int MDB_get_current_pred_info(const MDB_file_handle& file, int32_t position, uin
 
 int ExamineArray(unsigned short values[13], bool directions) {
     const unsigned short marker = directions ? kNoDirection : kNoRate;
-    if (std::all_of(values, values + 13, [marker](unsigned short v) { return v == marker; })) return 0;
+    if (std::all_of(values, values + 13, [marker](unsigned short v) { return v == marker; }))
+        return 0;
     for (bool changed = true; changed;) {
         changed = false;
         for (int i = 0; i < 13; ++i) {
@@ -546,9 +569,10 @@ int ExamineArray(unsigned short values[13], bool directions) {
     return 1;
 }
 
-int MDB_get_tidal_stream_pred_info(MDB_work_area_type* area, const MDB_file_handle& file, int32_t position,
-                                   uint16_t type, uint16_t subtype, MDB_tidal_stream_pred_info_type* record,
-                                   uint32_t* unread, unsigned width) {
+int MDB_get_tidal_stream_pred_info(MDB_work_area_type* area, const MDB_file_handle& file,
+                                   int32_t position, uint16_t type, uint16_t subtype,
+                                   MDB_tidal_stream_pred_info_type* record, uint32_t* unread,
+                                   unsigned width) {
     if (area == nullptr || record == nullptr) return kMalformed;
     if (!IsStationType(type) || subtype != 7) return kNoRecord;
     *record = MDB_tidal_stream_pred_info_type{};
@@ -578,15 +602,22 @@ int MDB_get_tidal_stream_pred_info(MDB_work_area_type* area, const MDB_file_hand
         return 0;
     };
     const uint32_t rate_bits = ((flags >> 4) & 0xFu) + 2;
-    if (int status = read_table(record->directions_a, true, 9, kNoDirection); status != 0) return status;
-    if (int status = read_table(record->directions_b, flags & 4, 9, kNoDirection); status != 0) return status;
-    if (int status = read_table(record->rates_a, true, rate_bits, kNoRate); status != 0) return status;
-    if (int status = read_table(record->rates_b, flags & 8, rate_bits, kNoRate); status != 0) return status;
+    if (int status = read_table(record->directions_a, true, 9, kNoDirection); status != 0)
+        return status;
+    if (int status = read_table(record->directions_b, flags & 4, 9, kNoDirection); status != 0)
+        return status;
+    if (int status = read_table(record->rates_a, true, rate_bits, kNoRate); status != 0)
+        return status;
+    if (int status = read_table(record->rates_b, flags & 8, rate_bits, kNoRate); status != 0)
+        return status;
     if (unread != nullptr) *unread -= std::min(*unread, (used + 7) / 8);
 
-    if (ExamineArray(record->rates_a, false) == 0 || ExamineArray(record->directions_a, true) == 0) return kMalformed;
-    if (ExamineArray(record->rates_b, false) == 0) std::copy_n(record->rates_a, 13, record->rates_b);
-    if (ExamineArray(record->directions_b, true) == 0) std::copy_n(record->directions_a, 13, record->directions_b);
+    if (ExamineArray(record->rates_a, false) == 0 || ExamineArray(record->directions_a, true) == 0)
+        return kMalformed;
+    if (ExamineArray(record->rates_b, false) == 0)
+        std::copy_n(record->rates_a, 13, record->rates_b);
+    if (ExamineArray(record->directions_b, true) == 0)
+        std::copy_n(record->directions_a, 13, record->directions_b);
 
     // The level data in the tide section.
     SectionReader in(area, level_offset);

@@ -20,7 +20,7 @@ struct MDB_work_area_type;
 inline constexpr uint32_t kMdbNoStation = 0xFFFFFFFFu;
 
 struct MDB_tide_ref_info_type {
-    uint32_t offset;  // in: the record's offset in the tide section
+    uint32_t offset;      // in: the record's offset in the tide section
     int32_t time_offset;  // minutes
     uint16_t value;
     uint8_t header_length;  // 3 or 4
@@ -39,9 +39,9 @@ struct MDB_tide_constituent_type {
     uint32_t phase;  // turn angle
     uint8_t number;
     uint32_t amplitude;
-    int32_t value;             // 0 when absent
-    uint32_t second_angle;     // the station's direction angle when absent
-    int32_t position;         // of the next entry in the section; -1 at the end
+    int32_t value;          // 0 when absent
+    uint32_t second_angle;  // the station's direction angle when absent
+    int32_t position;       // of the next entry in the section; -1 at the end
     uint32_t station_direction;
 };
 
@@ -56,7 +56,7 @@ struct MDB_simp_tide_ref_info_type {
     uint32_t standard_station;
     uint8_t seasonal_control;
     uint8_t shallow_control;
-    uint8_t shallow_table_at;   // offsets within the record
+    uint8_t shallow_table_at;  // offsets within the record
     uint8_t seasonal_table_at;
 };
 
@@ -101,30 +101,36 @@ int MDB_get_current_ref_info(MDB_work_area_type* area, MDB_current_ref_info_type
 
 // The constituents of a station: offset and header length of its reference
 // record, and its direction angle (0 for tide stations).
-int MDB_get_1st_tide_constituent(MDB_work_area_type* area, uint32_t station_offset, uint8_t header_length,
-                                 uint32_t direction_angle, MDB_tide_constituent_type* iterator);
+int MDB_get_1st_tide_constituent(MDB_work_area_type* area, uint32_t station_offset,
+                                 uint8_t header_length, uint32_t direction_angle,
+                                 MDB_tide_constituent_type* iterator);
 int MDB_get_nxt_tide_constituent(MDB_work_area_type* area, MDB_tide_constituent_type* iterator);
 
 int MDB_get_simp_tide_ref_info(MDB_work_area_type* area, MDB_simp_tide_ref_info_type* record);
-int MDB_get_simp_tide_fswc(MDB_work_area_type* area, const MDB_simp_tide_ref_info_type* record, unsigned index,
-                           int32_t* value, int32_t* divisor);
-int MDB_get_simp_tide_seas_const(MDB_work_area_type* area, MDB_simp_tide_ref_info_type* record, unsigned month,
-                                 unsigned selector, int32_t* value, int32_t* divisor);
-int MDB_get_simp_tide_seas_ml_corr(MDB_work_area_type* area, int32_t table_offset, unsigned month, int32_t* value,
-                                   int32_t* divisor);
+int MDB_get_simp_tide_fswc(MDB_work_area_type* area, const MDB_simp_tide_ref_info_type* record,
+                           unsigned index, int32_t* value, int32_t* divisor);
+int MDB_get_simp_tide_seas_const(MDB_work_area_type* area, MDB_simp_tide_ref_info_type* record,
+                                 unsigned month, unsigned selector, int32_t* value,
+                                 int32_t* divisor);
+int MDB_get_simp_tide_seas_ml_corr(MDB_work_area_type* area, int32_t table_offset, unsigned month,
+                                   int32_t* value, int32_t* divisor);
 
 // Prediction readers on the feature sub-file: the record at position of a
 // feature of this type and subtype; unread counts the field's bytes still
 // unread and is lowered by what is read.
-int MDB_get_simp_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type, uint16_t subtype,
-                                uint32_t* reference, uint32_t* unread, unsigned width);
-int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type, uint16_t subtype,
-                           MDB_tide_pred_info_type* record, uint32_t* unread, unsigned width);
-int MDB_get_current_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type, uint16_t subtype,
-                              uint8_t header, MDB_current_pred_info_type* record, uint32_t* unread, unsigned width);
-int MDB_get_tidal_stream_pred_info(MDB_work_area_type* area, const MDB_file_handle& file, int32_t position,
-                                   uint16_t type, uint16_t subtype, MDB_tidal_stream_pred_info_type* record,
-                                   uint32_t* unread, unsigned width);
+int MDB_get_simp_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type,
+                                uint16_t subtype, uint32_t* reference, uint32_t* unread,
+                                unsigned width);
+int MDB_get_tide_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type,
+                           uint16_t subtype, MDB_tide_pred_info_type* record, uint32_t* unread,
+                           unsigned width);
+int MDB_get_current_pred_info(const MDB_file_handle& file, int32_t position, uint16_t type,
+                              uint16_t subtype, uint8_t header, MDB_current_pred_info_type* record,
+                              uint32_t* unread, unsigned width);
+int MDB_get_tidal_stream_pred_info(MDB_work_area_type* area, const MDB_file_handle& file,
+                                   int32_t position, uint16_t type, uint16_t subtype,
+                                   MDB_tidal_stream_pred_info_type* record, uint32_t* unread,
+                                   unsigned width);
 
 // Fills missing hours (511 directions, 9999 rates) from their neighbours;
 // 1 when the table is usable, 0 when all 13 are missing.

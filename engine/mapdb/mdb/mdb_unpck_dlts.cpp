@@ -30,7 +30,8 @@ bool StartBits(mdb_dlt_bits_type& bits, const MDB_work_area_type* area) {
 
 // The next byte of the stream, or false at its end (stream bytes used up,
 // the file's end, or a failed read).
-bool NextByte(mdb_dlt_bits_type& bits, uint32_t& stream_bytes, const MDB_work_area_type* area, uint8_t& out) {
+bool NextByte(mdb_dlt_bits_type& bits, uint32_t& stream_bytes, const MDB_work_area_type* area,
+              uint8_t& out) {
     if (stream_bytes == 0) {
         return false;
     }
@@ -38,7 +39,8 @@ bool NextByte(mdb_dlt_bits_type& bits, uint32_t& stream_bytes, const MDB_work_ar
         if (bits.file_pos >= bits.file_size) {
             return false;
         }
-        const uint32_t n = static_cast<uint32_t>(std::min<int32_t>(128, bits.file_size - bits.file_pos));
+        const uint32_t n =
+            static_cast<uint32_t>(std::min<int32_t>(128, bits.file_size - bits.file_pos));
         if (mdb_fread(area->feature_file, bits.file_pos, bits.chunk, n) != 0) {
             return false;
         }
@@ -51,7 +53,8 @@ bool NextByte(mdb_dlt_bits_type& bits, uint32_t& stream_bytes, const MDB_work_ar
     return true;
 }
 
-uint32_t TakeBits(mdb_dlt_bits_type& bits, uint32_t& stream_bytes, const MDB_work_area_type* area, uint32_t k) {
+uint32_t TakeBits(mdb_dlt_bits_type& bits, uint32_t& stream_bytes, const MDB_work_area_type* area,
+                  uint32_t k) {
     if (k == 0 || k > 32) {
         return 0;
     }
@@ -110,7 +113,8 @@ bool ReadDelta(mdb_unpck_dlts_ws_type* s, const mdb_dlt_width_type& width, int32
         value = part >= 0 ? part + escapes * step : part - escapes * step;
     }
     const uint32_t shift = 32 - std::min<uint32_t>(std::max<uint32_t>(s->coord_bits, 1), 32);
-    const int32_t shifted = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) << shift));
+    const int32_t shifted =
+        static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) << shift));
     if (shifted == 1) {
         return false;
     }
@@ -181,8 +185,8 @@ bool ReadHeader(mdb_unpck_dlts_ws_type* s) {
             if (optional == kEnd) return false;
             const uint32_t count = get_stream_bits(s, 3);
             if (count == kEnd) return false;
-            s->extra_control = static_cast<uint8_t>(s->extra_control | ((Unsigned(count, 3) + 1) << 4) |
-                                                    (optional != 0 ? 0x4 : 0));
+            s->extra_control = static_cast<uint8_t>(
+                s->extra_control | ((Unsigned(count, 3) + 1) << 4) | (optional != 0 ? 0x4 : 0));
             s->has_extra = true;
         }
     } else if (s->stream_flags & kMdbDltExtraBit) {
@@ -199,7 +203,9 @@ bool ReadHeader(mdb_unpck_dlts_ws_type* s) {
     return true;
 }
 
-int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t Add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 // The box of refined or corrected points; a longitude of INT32_MIN is no value.
 template <typename State>
@@ -224,13 +230,16 @@ uint32_t get_stream_bits(mdb_unpck_dlts_ws_type* s, uint32_t k) {
     return TakeBits(s->bits, s->stream_bytes, s->work_area, k);
 }
 
-uint32_t get_stream_bits_more(mdb_unpck_dlts_ws_type* s, uint32_t k) { return get_stream_bits(s, k); }
+uint32_t get_stream_bits_more(mdb_unpck_dlts_ws_type* s, uint32_t k) {
+    return get_stream_bits(s, k);
+}
 
 uint32_t get_er_dlt(mdb_unpck_er_dlts_ws_type* s, uint32_t k) {
     return TakeBits(s->bits, s->stream_bytes, s->work_area, k);
 }
 
-uint32_t mdb_unpck_dlts(mdb_unpck_dlts_ws_type* s, std::vector<scposn_type_>& points, uint16_t limit, bool refine) {
+uint32_t mdb_unpck_dlts(mdb_unpck_dlts_ws_type* s, std::vector<scposn_type_>& points,
+                        uint16_t limit, bool refine) {
     s->running = s->first;
     if (!refine) {
         s->max_lat = s->min_lat = s->first.lat;
@@ -245,7 +254,8 @@ uint32_t mdb_unpck_dlts(mdb_unpck_dlts_ws_type* s, std::vector<scposn_type_>& po
     return refine ? mdb_unpck_dlt_er_dlts_pl(s, points) : mdb_unpck_more_dlts_pl(s, points, limit);
 }
 
-uint32_t mdb_unpck_more_dlts_pl(mdb_unpck_dlts_ws_type* s, std::vector<scposn_type_>& points, uint16_t limit) {
+uint32_t mdb_unpck_more_dlts_pl(mdb_unpck_dlts_ws_type* s, std::vector<scposn_type_>& points,
+                                uint16_t limit) {
     const bool append = limit != 0;
     if (append && points.size() > limit) {
         return 0;

@@ -34,9 +34,10 @@ struct mdb_dlt_width_type {
 };
 
 // Stream flag bits of mdb_unpck_dlts_ws_type::stream_flags.
-inline constexpr uint8_t kMdbDltExtraBit = 0x1;        // every point carries one extra bit
-inline constexpr uint8_t kMdbDltExtraInLatitude = 0x2; // extra values go into the latitude's low bits
-inline constexpr uint8_t kMdbDltDeclaresExtra = 0x4;   // the stream declares its extra bits
+inline constexpr uint8_t kMdbDltExtraBit = 0x1;  // every point carries one extra bit
+inline constexpr uint8_t kMdbDltExtraInLatitude =
+    0x2;  // extra values go into the latitude's low bits
+inline constexpr uint8_t kMdbDltDeclaresExtra = 0x4;  // the stream declares its extra bits
 
 struct mdb_unpck_dlts_ws_type {
     // Set by the caller.
@@ -79,11 +80,13 @@ uint32_t get_er_dlt(mdb_unpck_er_dlts_ws_type* state, uint32_t k);
 // deltas to the points already in points (refine true). The number of points
 // appended or refined; 0 when the file is empty or unreadable, or, appending,
 // when points holds more than limit (limit 0: only the box is computed).
-uint32_t mdb_unpck_dlts(mdb_unpck_dlts_ws_type* state, std::vector<scposn_type_>& points, uint16_t limit,
-                        bool refine);
-uint32_t mdb_unpck_more_dlts_pl(mdb_unpck_dlts_ws_type* state, std::vector<scposn_type_>& points, uint16_t limit);
+uint32_t mdb_unpck_dlts(mdb_unpck_dlts_ws_type* state, std::vector<scposn_type_>& points,
+                        uint16_t limit, bool refine);
+uint32_t mdb_unpck_more_dlts_pl(mdb_unpck_dlts_ws_type* state, std::vector<scposn_type_>& points,
+                                uint16_t limit);
 uint32_t mdb_unpck_dlt_er_dlts_pl(mdb_unpck_dlts_ws_type* state, std::vector<scposn_type_>& points);
 
 // Adds the n-bit corrections to every point; a stream that ends early cuts
 // the points after the last corrected one. The number of points kept.
-uint32_t mdb_unpck_nbit_er_dlts(mdb_unpck_er_dlts_ws_type* state, std::vector<scposn_type_>& points);
+uint32_t mdb_unpck_nbit_er_dlts(mdb_unpck_er_dlts_ws_type* state,
+                                std::vector<scposn_type_>& points);

@@ -20,7 +20,8 @@ constexpr uint32_t kWaterCoverageSubtypes = 0x100000u;
 
 // Turns a filter's inclusion list into the work area's filter set once: the
 // list is emptied, so later searches with the same filter keep the set.
-void SetUpLegacyFilter(MDB_work_area_type* area, Velmarsh::Mdb::FeatureFilterInclusionType* filter) {
+void SetUpLegacyFilter(MDB_work_area_type* area,
+                       Velmarsh::Mdb::FeatureFilterInclusionType* filter) {
     const Velmarsh::Mdb::FeatureListType list =
         Velmarsh::Mdb::Internal::GetAreaFeaturesFromFilter(*filter);
     MDB_vts_init(&area->filter_set, list.types.data(), list.subtype_masks.data(),
@@ -161,7 +162,8 @@ void MDB_set_srch_bbox(MDB_work_area_type* area, scposn_type_ centre, int32_t ha
         return;
     }
     // The cosine of the latitude, as a Q1.31 factor; never 0.
-    int32_t cosine = MTH_fixd_sin_s32(static_cast<int32_t>(static_cast<uint32_t>(centre.lat) + 0x40000000u));
+    int32_t cosine =
+        MTH_fixd_sin_s32(static_cast<int32_t>(static_cast<uint32_t>(centre.lat) + 0x40000000u));
     if (cosine == 0) {
         cosine = 1;
     }

@@ -100,7 +100,7 @@ struct MDB_work_area_type {
     uint8_t label_multiplier = 0;  // label numbers are shifted left by this
     uint8_t label_encoding = 0;    // 6, 7, 9, 10, 11 or 12
     uint16_t label_codepage = 0;
-    uint8_t label_flags = 0;       // bit 0: keep texts under option 0x200000
+    uint8_t label_flags = 0;  // bit 0: keep texts under option 0x200000
     // The Huffman table of Huffman-coded labels.
     uint8_t label_huffman_table = 0;
     // The label dictionary (size 0: none), read once and kept here.

@@ -15,8 +15,7 @@ using UFS::UfsFile;
 
 class UfsFileTest : public iocache_test::UfsFixture {};
 
-TEST_F(UfsFileTest, MissingFileStaysClosedAndKeepsItsStatus)
-{
+TEST_F(UfsFileTest, MissingFileStaysClosedAndKeepsItsStatus) {
     UfsFile file("/data/missing.bin", UFS_O_READ);
     EXPECT_FALSE(file.IsReadable());
     EXPECT_FALSE(file.IsWritable());
@@ -28,15 +27,16 @@ TEST_F(UfsFileTest, MissingFileStaysClosedAndKeepsItsStatus)
     EXPECT_FALSE(file.Close());
 }
 
-TEST_F(UfsFileTest, FlagsDecideReadableAndWritable)
-{
+TEST_F(UfsFileTest, FlagsDecideReadableAndWritable) {
     Put("a.bin", "abc");
     struct Case {
         unsigned int flags;
         bool readable;
         bool writable;
     };
-    const Case kCases[] = {{UFS_O_READ, true, false}, {UFS_O_WRITE, false, true}, {UFS_O_READ | UFS_O_WRITE, true, true}};
+    const Case kCases[] = {{UFS_O_READ, true, false},
+                           {UFS_O_WRITE, false, true},
+                           {UFS_O_READ | UFS_O_WRITE, true, true}};
     for (const Case& c : kCases) {
         UfsFile file("/data/a.bin", c.flags);
         EXPECT_EQ(file.IsReadable(), c.readable) << c.flags;
@@ -47,8 +47,7 @@ TEST_F(UfsFileTest, FlagsDecideReadableAndWritable)
     }
 }
 
-TEST_F(UfsFileTest, ReadWriteSeekAndTell)
-{
+TEST_F(UfsFileTest, ReadWriteSeekAndTell) {
     {
         UfsFile file("/data/b.bin", UFS_O_WRITE | UFS_O_CREAT | UFS_O_TRUNC);
         char text[] = "0123456789";
@@ -64,7 +63,8 @@ TEST_F(UfsFileTest, ReadWriteSeekAndTell)
     };
     const Case kCases[] = {{0, 2, 10}, {-3, 2, 7}, {2, 0, 2}, {3, 1, 5}, {1, 7, 6}};
     for (const Case& c : kCases) {
-        EXPECT_EQ(file.Seek(c.offset, static_cast<IFile::SeekType>(c.whence)), c.expected) << c.whence;
+        EXPECT_EQ(file.Seek(c.offset, static_cast<IFile::SeekType>(c.whence)), c.expected)
+            << c.whence;
     }
     char buffer[8] = {};
     EXPECT_EQ(file.Read(buffer, 3), 3);

@@ -9,10 +9,10 @@
 namespace ais_ac_internal {
 
 struct BridgeState {
-    double latitude;   // degrees
-    double longitude;  // degrees
-    float east;        // speed x sin(course)
-    float north;       // speed x cos(course)
+    double latitude;         // degrees
+    double longitude;        // degrees
+    float east;              // speed x sin(course)
+    float north;             // speed x cos(course)
     uint32_t position_time;  // clock when set; 0 while none was ever set
     uint32_t safe_zone_range;
     uint32_t safe_collision_time;

@@ -19,7 +19,9 @@ uint8_t TGT_safety_on_get() { return 1; }
 uint8_t SYC_get_mode() { return 0; }
 
 uint8_t SCM_get_cnvt_alt() { return 8; }
-int SCM_notification_register(SCM_notification_cb_type /*callback*/, void* /*context*/) { return 1; }
+int SCM_notification_register(SCM_notification_cb_type /*callback*/, void* /*context*/) {
+    return 1;
+}
 
 void ais_nv_init() {}
 void ais_nv_pwrp() {

@@ -72,8 +72,8 @@ struct AIS_vessel_data_type {
     char call_sign[8];
     char vendor_id[8];
     char name[21];
-    uint8_t ship_type;       // 255: not known
-    int16_t dimensions[4];   // to bow, stern, port, starboard; -1 unknown
+    uint8_t ship_type;      // 255: not known
+    int16_t dimensions[4];  // to bow, stern, port, starboard; -1 unknown
     uint8_t epfd_type;
     int32_t eta;  // -1: not known
     TGT_threat_type threat;

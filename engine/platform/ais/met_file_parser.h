@@ -13,7 +13,8 @@ public:
     static int ProcessMet(void* work_area, void* met_work_area, void* sort_files, void* tile_record,
                           void* copyrights, void* volume_label);
     // Points of `point_type` in the tables: always 0.
-    static uint32_t GetPointCount(const void* met_work_area, uint32_t point_type, uint32_t reserved);
+    static uint32_t GetPointCount(const void* met_work_area, uint32_t point_type,
+                                  uint32_t reserved);
 };
 
 }  // namespace Velmarsh::Mdb::Internal

@@ -48,7 +48,8 @@ int32_t low32_of_trunc(double x) {
     }
     constexpr double kTwo63 = 9223372036854775808.0;
     if (t >= -kTwo63 && t < kTwo63) {
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(t))));
+        return static_cast<int32_t>(
+            static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(t))));
     }
     double r = std::fmod(t, 4294967296.0);
     if (r < 0.0) {
@@ -68,12 +69,13 @@ float wrap_once(float r) {
     return r;
 }
 
-bool n2k_coordinate(void* destination, const void* source, uint8_t index, int direction, double limit_rad,
-                    double limit_deg) {
+bool n2k_coordinate(void* destination, const void* source, uint8_t index, int direction,
+                    double limit_rad, double limit_deg) {
     const bool wide = index == UTL_NMEA2K_DF76 || index == UTL_NMEA2K_DF77;
     const double factor = utl_cnvt_tbl[index].factor;
     if (to_base(direction)) {
-        const double field = wide ? static_cast<double>(load<int64_t>(source)) : load<int32_t>(source);
+        const double field =
+            wide ? static_cast<double>(load<int64_t>(source)) : load<int32_t>(source);
         double r = field * factor * kRadPerDeg;
         r = r > limit_rad ? limit_rad : (r < -limit_rad ? -limit_rad : r);
         store(destination, r);
@@ -117,7 +119,8 @@ bool utl_cnvt_angle(void* destination, const void* source, uint8_t index, int di
     return true;
 }
 
-bool utl_cnvt_angle_plus_minus_180(void* destination, const void* source, uint8_t index, int direction) {
+bool utl_cnvt_angle_plus_minus_180(void* destination, const void* source, uint8_t index,
+                                   int direction) {
     if (to_base(direction)) {
         return utl_cnvt_angle(destination, source, index, direction);
     }
@@ -152,7 +155,8 @@ bool utl_cnvt_posn(void* destination, const void* source, uint8_t /*index*/, int
         if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) {
             return false;
         }
-        store(destination, scposn_type_{low32_of_trunc(p.lat * kScPerRadD), low32_of_trunc(p.lon * kScPerRadD)});
+        store(destination,
+              scposn_type_{low32_of_trunc(p.lat * kScPerRadD), low32_of_trunc(p.lon * kScPerRadD)});
         return true;
     }
     const scposn_type_ sc = load<scposn_type_>(source);
@@ -174,8 +178,8 @@ bool utl_cnvt_sposn(void* destination, const void* source, uint8_t /*index*/, in
         return true;
     }
     const scposn_type_ sc = load<scposn_type_>(source);
-    store(destination,
-          sposn_type{static_cast<float>(sc.lat) * kRadPerScF, static_cast<float>(sc.lon) * kRadPerScF});
+    store(destination, sposn_type{static_cast<float>(sc.lat) * kRadPerScF,
+                                  static_cast<float>(sc.lon) * kRadPerScF});
     return true;
 }
 
@@ -279,7 +283,8 @@ bool UTL_normalize_angle(const float* in, float* out, uint32_t units) {
         r += circle;
     }
     float result = static_cast<float>(r);
-    if ((result >= snap_low && result <= snap_high) || (result >= near_full_low && result <= near_full_high)) {
+    if ((result >= snap_low && result <= snap_high) ||
+        (result >= near_full_low && result <= near_full_high)) {
         result = 0.0f;
     }
     *out = result;

@@ -87,8 +87,10 @@ bool utl_cnvt_temp(void* destination, const void* source, uint8_t index, int dir
 }
 
 bool utl_cnvt_fuel_econ(void* destination, const void* source, uint8_t index, int direction) {
-    const bool per_litre = index == UTL_KM_PER_L_UNITS || index == UTL_MI_PER_L_UNITS || index == UTL_NM_PER_L_UNITS;
-    const bool per_distance = index == UTL_L_PER_NM_UNITS || index == UTL_L_PER_KM_UNITS || index == UTL_L_PER_MI_UNITS;
+    const bool per_litre =
+        index == UTL_KM_PER_L_UNITS || index == UTL_MI_PER_L_UNITS || index == UTL_NM_PER_L_UNITS;
+    const bool per_distance =
+        index == UTL_L_PER_NM_UNITS || index == UTL_L_PER_KM_UNITS || index == UTL_L_PER_MI_UNITS;
     if (!per_litre && !per_distance) {
         return stub(destination, source, index, direction);
     }
@@ -106,12 +108,24 @@ bool utl_cnvt_fuel_econ(void* destination, const void* source, uint8_t index, in
     switch (index) {
         // Litres per distance and metres per cubic metre are reciprocal, so
         // each conversion is its own inverse.
-        case UTL_L_PER_NM_UNITS: result = kFuelNmM * 1000.0 / v; break;
-        case UTL_L_PER_MI_UNITS: result = kFuelMiM * 1000.0 / v; break;
-        case UTL_L_PER_KM_UNITS: result = 1e6 / v; break;
-        case UTL_KM_PER_L_UNITS: result = direction == 0 ? v * 1e6 : v * 0.001 * 0.001; break;
-        case UTL_MI_PER_L_UNITS: result = direction == 0 ? v * kFuelMiM * 1000.0 : v * kFuelPerMi * 0.001; break;
-        default: result = direction == 0 ? v * kFuelNmM * 1000.0 : v * kFuelPerNm * 0.001; break;
+        case UTL_L_PER_NM_UNITS:
+            result = kFuelNmM * 1000.0 / v;
+            break;
+        case UTL_L_PER_MI_UNITS:
+            result = kFuelMiM * 1000.0 / v;
+            break;
+        case UTL_L_PER_KM_UNITS:
+            result = 1e6 / v;
+            break;
+        case UTL_KM_PER_L_UNITS:
+            result = direction == 0 ? v * 1e6 : v * 0.001 * 0.001;
+            break;
+        case UTL_MI_PER_L_UNITS:
+            result = direction == 0 ? v * kFuelMiM * 1000.0 : v * kFuelPerMi * 0.001;
+            break;
+        default:
+            result = direction == 0 ? v * kFuelNmM * 1000.0 : v * kFuelPerNm * 0.001;
+            break;
     }
     store(destination, static_cast<float>(result));
     return true;

@@ -51,7 +51,8 @@ struct nmea2k_date_time_type {
 
 // routine(destination, source, index, direction): false when the value has
 // no conversion; see utl_cnvt_rtn.h for what each writes then.
-using utl_cnvt_func_type = bool (*)(void* destination, const void* source, uint8_t index, int direction);
+using utl_cnvt_func_type = bool (*)(void* destination, const void* source, uint8_t index,
+                                    int direction);
 
 struct utl_cnvt_type {
     uint8_t index;  // the entry's own position

@@ -23,7 +23,8 @@ bool utl_offset_float_scle(void* destination, const void* source, uint8_t index,
 // From base: in field units within [0, full circle).
 bool utl_cnvt_angle(void* destination, const void* source, uint8_t index, int direction);
 // From base: in field units within [-180, 180).
-bool utl_cnvt_angle_plus_minus_180(void* destination, const void* source, uint8_t index, int direction);
+bool utl_cnvt_angle_plus_minus_180(void* destination, const void* source, uint8_t index,
+                                   int direction);
 // From base: the angle taken in [0, 2 pi) and scaled into field units.
 bool utl_cnvt_unsgn_angle(void* destination, const void* source, uint8_t index, int direction);
 
@@ -70,4 +71,5 @@ bool utl_cnvt_gps_time(void* destination, const void* source, uint8_t index, int
 // 127: nmea2k_date_time_type; refused values write zeros.
 bool utl_cnvt_nmea2k_time(void* destination, const void* source, uint8_t index, int direction);
 // 144: nmea2k_date_time_type to gps_precise_time_type, to base only.
-bool utl_cnvt_nmea2k_precise_time(void* destination, const void* source, uint8_t index, int direction);
+bool utl_cnvt_nmea2k_precise_time(void* destination, const void* source, uint8_t index,
+                                  int direction);

@@ -56,7 +56,8 @@ date_type date_from_date_time(uint32_t date_time) {
         --month;
     }
     const uint32_t day = day_number - days_before_month(year, month);
-    return date_type{static_cast<uint8_t>(month), static_cast<uint8_t>(day), static_cast<uint16_t>(year)};
+    return date_type{static_cast<uint8_t>(month), static_cast<uint8_t>(day),
+                     static_cast<uint16_t>(year)};
 }
 
 bool date_in_range(const date_type& date) {
@@ -223,7 +224,8 @@ bool utl_cnvt_nmea2k_time(void* destination, const void* source, uint8_t /*index
     return true;
 }
 
-bool utl_cnvt_nmea2k_precise_time(void* destination, const void* source, uint8_t /*index*/, int direction) {
+bool utl_cnvt_nmea2k_precise_time(void* destination, const void* source, uint8_t /*index*/,
+                                  int direction) {
     const gps_precise_time_type none{0, 0.0};
     if (!to_base(direction)) {
         store(destination, none);

@@ -10,8 +10,8 @@ namespace {
 
 // The highest-numbered row at or above first whose bytes at offset equal the
 // key, or count when there is none.
-uint32_t find_last_row(const void* key, size_t key_length, const void* table, size_t stride, uint32_t count,
-                       size_t offset, uint32_t first) {
+uint32_t find_last_row(const void* key, size_t key_length, const void* table, size_t stride,
+                       uint32_t count, size_t offset, uint32_t first) {
     const auto* rows = static_cast<const unsigned char*>(table);
     for (uint32_t row = count; row > first; --row) {
         if (std::memcmp(rows + (row - 1) * stride + offset, key, key_length) == 0) {
@@ -23,18 +23,19 @@ uint32_t find_last_row(const void* key, size_t key_length, const void* table, si
 
 }  // namespace
 
-uint32_t UTL_get_indx_d(const void* key, size_t key_length, const void* table, size_t stride, uint32_t count,
-                        uint32_t default_index) {
+uint32_t UTL_get_indx_d(const void* key, size_t key_length, const void* table, size_t stride,
+                        uint32_t count, uint32_t default_index) {
     return UTL_get_indx_d_ex(key, key_length, table, stride, count, 0, default_index);
 }
 
-uint32_t UTL_get_indx_d_ex(const void* key, size_t key_length, const void* table, size_t stride, uint32_t count,
-                           size_t offset, uint32_t default_index) {
+uint32_t UTL_get_indx_d_ex(const void* key, size_t key_length, const void* table, size_t stride,
+                           uint32_t count, size_t offset, uint32_t default_index) {
     const uint32_t row = find_last_row(key, key_length, table, stride, count, offset, 0);
     return row < count ? row : default_index;
 }
 
-uint32_t UTL_get_indx_s1(const void* key, size_t key_length, const void* table, size_t stride, uint32_t count) {
+uint32_t UTL_get_indx_s1(const void* key, size_t key_length, const void* table, size_t stride,
+                         uint32_t count) {
     if (count == 0) {
         return UINT32_MAX;
     }
@@ -42,8 +43,8 @@ uint32_t UTL_get_indx_s1(const void* key, size_t key_length, const void* table, 
     return row < count ? row : 0;
 }
 
-const void* UTL_get_tbl_row_f(const void* key, size_t key_length, const void* table, size_t stride, uint32_t count,
-                              size_t offset) {
+const void* UTL_get_tbl_row_f(const void* key, size_t key_length, const void* table, size_t stride,
+                              uint32_t count, size_t offset) {
     const uint32_t row = find_last_row(key, key_length, table, stride, count, offset, 0);
     return row < count ? static_cast<const unsigned char*>(table) + row * stride : nullptr;
 }

@@ -110,7 +110,8 @@ bool UTL_get_date_time_ns_from_gps_time(int32_t week, double seconds, uint64_t* 
     if (std::fabs(seconds) > 4294967296.0 || !(total_s >= 0.0 && total_s <= kLastDateTimeS)) {
         return false;
     }
-    const int64_t result = week_s * static_cast<int64_t>(kNsPerS) + static_cast<int64_t>(seconds * 1e9);
+    const int64_t result =
+        week_s * static_cast<int64_t>(kNsPerS) + static_cast<int64_t>(seconds * 1e9);
     if (result < 0) {
         return false;
     }
@@ -118,7 +119,8 @@ bool UTL_get_date_time_ns_from_gps_time(int32_t week, double seconds, uint64_t* 
     return true;
 }
 
-bool UTL_get_gps_time_from_date_time_ns(uint64_t nanoseconds, uint32_t kind, gps_precise_time_type* gps) {
+bool UTL_get_gps_time_from_date_time_ns(uint64_t nanoseconds, uint32_t kind,
+                                        gps_precise_time_type* gps) {
     const uint64_t weeks = nanoseconds / kNsPerWeek;
     const uint64_t seconds = nanoseconds / kNsPerS - weeks * kSPerWeek;
     int32_t week = static_cast<int32_t>(weeks) + UTL_GPS_WEEK_OF_EPOCH;

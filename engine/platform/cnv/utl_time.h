@@ -42,7 +42,8 @@ bool UTL_get_date_time_ns_from_gps_time(int32_t week, double seconds, uint64_t* 
 // Nanoseconds to a GPS week and whole seconds of the week; kind
 // UTL_GPS_TIME (44) gives the week modulo 1024, UTL_GPS_TIME_LNG (45) the
 // full week. True.
-bool UTL_get_gps_time_from_date_time_ns(uint64_t nanoseconds, uint32_t kind, gps_precise_time_type* gps);
+bool UTL_get_gps_time_from_date_time_ns(uint64_t nanoseconds, uint32_t kind,
+                                        gps_precise_time_type* gps);
 
 // Unix nanoseconds to date-time nanoseconds; an earlier moment gives 0 and
 // false.

@@ -27,7 +27,6 @@ T fold(T c, T half, T period) {
     return c;
 }
 
-
 }  // namespace
 
 double MTH_atan4_d(const double* y, const double* x) {
@@ -61,11 +60,15 @@ float MTH_atan4_s(const float* y, const float* x) {
 
 double MTH_mod_d(const double* v) { return fold(std::fmod(*v, kTwoPiD), kPiD, kTwoPiD); }
 
-float MTH_mod_s(const float* v) { return fold(*v - std::trunc(*v / kTwoPiF) * kTwoPiF, kPiF, kTwoPiF); }
+float MTH_mod_s(const float* v) {
+    return fold(*v - std::trunc(*v / kTwoPiF) * kTwoPiF, kPiF, kTwoPiF);
+}
 
 double MTH_mod_pi2_d(const double* v) { return fold(std::fmod(*v, kPiD), kHalfPiD, kPiD); }
 
-float MTH_mod_pi2_s(const float* v) { return fold(*v - std::trunc(*v / kPiF) * kPiF, kHalfPiF, kPiF); }
+float MTH_mod_pi2_s(const float* v) {
+    return fold(*v - std::trunc(*v / kPiF) * kPiF, kHalfPiF, kPiF);
+}
 
 double MTH_reduce_ang_d(double a, double period, double low) {
     if (period <= 0.0) {

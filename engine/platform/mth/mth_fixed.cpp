@@ -27,7 +27,9 @@ int32_t saturating_abs(int32_t v) {
     return v < 0 ? -v : v;
 }
 
-int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t wrap32(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 // Bit-by-bit restoring root, two result bits a step from the top, then
 // rounded to nearest from the remainder.
@@ -109,7 +111,9 @@ uint32_t sqrt_u64_rounded(uint64_t n) {
 
 }  // namespace mth_fixd
 
-int32_t MTH_fixd_mul_s32(int32_t a, int32_t b) { return wrap32((static_cast<int64_t>(a) * b) >> 31); }
+int32_t MTH_fixd_mul_s32(int32_t a, int32_t b) {
+    return wrap32((static_cast<int64_t>(a) * b) >> 31);
+}
 
 int32_t MTH_fixd_div_s32(int32_t a, int32_t b) {
     if (saturating_abs(a) >= saturating_abs(b)) {
@@ -152,7 +156,8 @@ int32_t mth_fixd_atan_s32(int32_t t, int32_t /*unused*/) {
     const uint64_t den = constant + ((1050 * x2) >> 13) + ((225 * x4) >> 13);
     const uint64_t atan_rad = a * num / den;  // radians in 2^-32 units
     const uint64_t half_turns = (atan_rad * kInvPiTimes2Pow32 + (1ull << 31)) >> 32;
-    const int64_t signed_result = negative ? -static_cast<int64_t>(half_turns) : static_cast<int64_t>(half_turns);
+    const int64_t signed_result =
+        negative ? -static_cast<int64_t>(half_turns) : static_cast<int64_t>(half_turns);
     return static_cast<int32_t>(signed_result);
 }
 

@@ -46,9 +46,13 @@ void MTH_crs_s(const float a[3], const float b[3], float out[3]) {
     }
 }
 
-double MTH_dot_d(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double MTH_dot_d(const double a[3], const double b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
-float MTH_dot_s(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float MTH_dot_s(const float a[3], const float b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 float MTH_dot2_s(const float a[2], const float b[2]) { return a[0] * b[0] + a[1] * b[1]; }
 

@@ -141,7 +141,8 @@ void deletion_hook(void* argument, void* user_data) {
 }
 
 UTL_tsk_queue_attachment_type* new_attachment(TSK_id task, TSK_evnt_type events) {
-    auto* a = static_cast<UTL_tsk_queue_attachment_type*>(std::malloc(sizeof(UTL_tsk_queue_attachment_type)));
+    auto* a = static_cast<UTL_tsk_queue_attachment_type*>(
+        std::malloc(sizeof(UTL_tsk_queue_attachment_type)));
     if (a != nullptr) {
         a->task = task;
         a->events = events;
@@ -153,8 +154,8 @@ UTL_tsk_queue_attachment_type* new_attachment(TSK_id task, TSK_evnt_type events)
 // The common part of both initialisations; the buffer (and its block) are
 // set by the caller under the same semaphore.
 int init_common(UTL_tsk_queue_type* queue, uint32_t flags, TSK_id task, TSK_evnt_type events,
-                UTL_tsk_queue_discard_type discard, uint8_t* buffer, TSK_mem_hndl_type block, uint32_t msg_size,
-                uint32_t capacity) {
+                UTL_tsk_queue_discard_type discard, uint8_t* buffer, TSK_mem_hndl_type block,
+                uint32_t msg_size, uint32_t capacity) {
     UTL_tsk_queue_attachment_type* attachment = new_attachment(task, events);
     if (attachment == nullptr) {
         if (block != nullptr) {
@@ -186,11 +187,13 @@ int init_common(UTL_tsk_queue_type* queue, uint32_t flags, TSK_id task, TSK_evnt
     }
     // Registered outside the queue's semaphore: the hook takes that semaphore
     // while the list's is held, so the list's must never be taken inside it.
-    TSK_ntfctn_start(&tsk_ntfctn_state().dltn, &queue->dltn_subscriber, kDeletionHookPriority, deletion_hook, queue);
+    TSK_ntfctn_start(&tsk_ntfctn_state().dltn, &queue->dltn_subscriber, kDeletionHookPriority,
+                     deletion_hook, queue);
     return 1;
 }
 
-int push(UTL_tsk_queue_type* queue, const void* message, uint8_t mode, bool timed, int32_t timeout_ms) {
+int push(UTL_tsk_queue_type* queue, const void* message, uint8_t mode, bool timed,
+         int32_t timeout_ms) {
     const uint32_t start = TSK_get_timer();
     QueueGuard guard(queue);
     if (queue->attached == nullptr) {
@@ -209,16 +212,19 @@ int push(UTL_tsk_queue_type* queue, const void* message, uint8_t mode, bool time
                     return 0;
                 }
                 const uint32_t deadline = start + static_cast<uint32_t>(timeout_ms);
-                while (queue->count >= static_cast<int32_t>(queue->capacity) && any_attached_alive(queue)) {
-                    const int waited = (!timed || timeout_ms == -1)
-                                           ? TSK_wait_cond(&queue->cond, &queue->smphr)
-                                           : TSK_wait_cond_wto(&queue->cond, &queue->smphr, deadline);
+                while (queue->count >= static_cast<int32_t>(queue->capacity) &&
+                       any_attached_alive(queue)) {
+                    const int waited =
+                        (!timed || timeout_ms == -1)
+                            ? TSK_wait_cond(&queue->cond, &queue->smphr)
+                            : TSK_wait_cond_wto(&queue->cond, &queue->smphr, deadline);
                     if (waited != 0) {
                         return 0;
                     }
                 }
                 // The queue may have been freed or re-initialised meanwhile.
-                if (!any_attached_alive(queue) || queue->capacity == 0 || queue->buffer == nullptr ||
+                if (!any_attached_alive(queue) || queue->capacity == 0 ||
+                    queue->buffer == nullptr ||
                     queue->count >= static_cast<int32_t>(queue->capacity)) {
                     return 0;
                 }
@@ -263,20 +269,22 @@ void UTL_tsk_queue_pwrp(UTL_tsk_queue_type* queue) {
     queue->cond.name = "&queue->cond";
 }
 
-int UTL_tsk_queue_init_ex(UTL_tsk_queue_type* queue, uint32_t flags, TSK_id task, TSK_evnt_type events,
-                          UTL_tsk_queue_discard_type discard, void* buffer, uint32_t msg_size,
-                          uint32_t capacity) {
-    return init_common(queue, flags, task, events, discard, static_cast<uint8_t*>(buffer), nullptr, msg_size,
-                       capacity);
+int UTL_tsk_queue_init_ex(UTL_tsk_queue_type* queue, uint32_t flags, TSK_id task,
+                          TSK_evnt_type events, UTL_tsk_queue_discard_type discard, void* buffer,
+                          uint32_t msg_size, uint32_t capacity) {
+    return init_common(queue, flags, task, events, discard, static_cast<uint8_t*>(buffer), nullptr,
+                       msg_size, capacity);
 }
 
-int UTL_tsk_queue_init_mhndl(UTL_tsk_queue_type* queue, uint32_t flags, TSK_id task, TSK_evnt_type events,
-                             UTL_tsk_queue_discard_type discard, uint32_t msg_size, uint32_t capacity) {
+int UTL_tsk_queue_init_mhndl(UTL_tsk_queue_type* queue, uint32_t flags, TSK_id task,
+                             TSK_evnt_type events, UTL_tsk_queue_discard_type discard,
+                             uint32_t msg_size, uint32_t capacity) {
     const uint64_t bytes = static_cast<uint64_t>(msg_size) * capacity;
     if (bytes > UINT32_MAX) {
         return 0;
     }
-    TSK_mem_hndl_type block = TSK_mem_allocate(static_cast<uint32_t>(bytes), TSK_MEM_FLAG_NO_OWNER, nullptr);
+    TSK_mem_hndl_type block =
+        TSK_mem_allocate(static_cast<uint32_t>(bytes), TSK_MEM_FLAG_NO_OWNER, nullptr);
     if (block == nullptr) {
         return 0;
     }
@@ -306,7 +314,8 @@ int UTL_tsk_queue_push(UTL_tsk_queue_type* queue, const void* message, uint8_t m
     return push(queue, message, mode, false, -1);
 }
 
-int UTL_tsk_queue_push_wto(UTL_tsk_queue_type* queue, const void* message, uint8_t mode, int32_t timeout_ms) {
+int UTL_tsk_queue_push_wto(UTL_tsk_queue_type* queue, const void* message, uint8_t mode,
+                           int32_t timeout_ms) {
     return push(queue, message, mode, true, timeout_ms);
 }
 

@@ -17,8 +17,8 @@ void TSK_ntfctn_init(TSK_ntfctn_list_type* list) {
     list->smphr.name = "&p_list->smphr";
 }
 
-int TSK_ntfctn_start(TSK_ntfctn_list_type* list, TSK_ntfctn_subscriber_type* subscriber, int32_t priority,
-                     TSK_ntfctn_cb_type callback, void* user_data) {
+int TSK_ntfctn_start(TSK_ntfctn_list_type* list, TSK_ntfctn_subscriber_type* subscriber,
+                     int32_t priority, TSK_ntfctn_cb_type callback, void* user_data) {
     if (list == nullptr || subscriber == nullptr) {
         return -1;
     }
@@ -62,7 +62,8 @@ int TSK_ntfctn_stop(TSK_ntfctn_list_type* list, TSK_ntfctn_subscriber_type* subs
     }
     int result = -1;
     TSK_reserve_smphr(&list->smphr);
-    for (TSK_ntfctn_subscriber_type** link = &list->first; *link != nullptr; link = &(*link)->next) {
+    for (TSK_ntfctn_subscriber_type** link = &list->first; *link != nullptr;
+         link = &(*link)->next) {
         if (*link == subscriber) {
             *link = subscriber->next;
             subscriber->next = nullptr;

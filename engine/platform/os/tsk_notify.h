@@ -26,7 +26,8 @@ struct TSK_ntfctn_list_type {
 };
 
 // Initialiser of a statically defined, empty notification list.
-#define TSK_NTFCTN_LIST_STATIC_INIT {nullptr, TSK_SMPHR_STATIC_INIT}
+#define TSK_NTFCTN_LIST_STATIC_INIT \
+    { nullptr, TSK_SMPHR_STATIC_INIT }
 
 // Kinds of a task-control notification.
 constexpr uint32_t TSK_CTRL_NTFCTN_STARTED = 0;
@@ -42,8 +43,8 @@ struct TSK_ctrl_ntfctn_arg_type {
 void TSK_ntfctn_init(TSK_ntfctn_list_type* list);
 // 0, or -1 when list or subscriber is null or the subscriber is already in
 // the list. Among equal priorities the newcomer goes first.
-int TSK_ntfctn_start(TSK_ntfctn_list_type* list, TSK_ntfctn_subscriber_type* subscriber, int32_t priority,
-                     TSK_ntfctn_cb_type callback, void* user_data);
+int TSK_ntfctn_start(TSK_ntfctn_list_type* list, TSK_ntfctn_subscriber_type* subscriber,
+                     int32_t priority, TSK_ntfctn_cb_type callback, void* user_data);
 // 0, or -1 for null arguments or a subscriber that is not in the list.
 int TSK_ntfctn_stop(TSK_ntfctn_list_type* list, TSK_ntfctn_subscriber_type* subscriber);
 // Calls every subscriber in list order with the list's semaphore held; a

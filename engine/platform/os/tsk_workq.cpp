@@ -30,9 +30,7 @@ bool reserve_valid(TSK_workq_type_struct* queue) {
     return true;
 }
 
-bool is_due(uint32_t due, uint32_t now) {
-    return static_cast<uint32_t>(now - due) < kDueWindowMs;
-}
+bool is_due(uint32_t due, uint32_t now) { return static_cast<uint32_t>(now - due) < kDueWindowMs; }
 
 uint32_t order_key(uint32_t due, uint32_t now) {
     return static_cast<uint32_t>(due - now + (kDueWindowMs - 1));
@@ -138,8 +136,9 @@ int TSK_workq_deinit(TSK_workq_type_struct* queue) {
     return 1;
 }
 
-int _TSK_workq_init_and_add_item(TSK_workq_type_struct* queue, TSK_workq_item_type* item, uint32_t due,
-                                 int32_t period, TSK_workq_cb_type callback, void* user_data) {
+int _TSK_workq_init_and_add_item(TSK_workq_type_struct* queue, TSK_workq_item_type* item,
+                                 uint32_t due, int32_t period, TSK_workq_cb_type callback,
+                                 void* user_data) {
     if (!reserve_valid(queue)) {
         return 0;
     }

@@ -28,8 +28,8 @@ struct TSK_workq_item_type {
     TSK_workq_item_type* next;
     TSK_workq_cb_type callback;
     void* user_data;
-    uint32_t due;     // timer point
-    int32_t period;   // ms: 0 runs once, > 0 repeats, TSK_WORKQ_NOT_QUEUED
+    uint32_t due;      // timer point
+    int32_t period;    // ms: 0 runs once, > 0 repeats, TSK_WORKQ_NOT_QUEUED
     const char* name;  // label set by the user
     // Called by TSK_workq_deinit, after the queue is gone, for an item it
     // drops without running, so the user can release what the item carries;
@@ -37,16 +37,16 @@ struct TSK_workq_item_type {
     TSK_workq_cb_type discard;
 };
 
-constexpr uint32_t TSK_WORKQ_SIGNATURE = 0x514B5257;          // "WRKQ" in memory order
-constexpr uint32_t TSK_WORKQ_DEAD_SIGNATURE = 0xAEB4ADA8;     // after TSK_workq_deinit
+constexpr uint32_t TSK_WORKQ_SIGNATURE = 0x514B5257;       // "WRKQ" in memory order
+constexpr uint32_t TSK_WORKQ_DEAD_SIGNATURE = 0xAEB4ADA8;  // after TSK_workq_deinit
 
 struct TSK_workq_type_struct {
     uint32_t signature;
     TSK_timer_hndl_type timer;  // wakes the owner when the first item falls due
     TSK_id owner;
-    TSK_evnt_type events;       // sent to the owner when the queue needs service
+    TSK_evnt_type events;  // sent to the owner when the queue needs service
     TSK_workq_item_type* first;
-    TSK_smphr_type smphr;       // "&wq->smphr"
+    TSK_smphr_type smphr;         // "&wq->smphr"
     TSK_workq_type_struct* next;  // process-wide list of queues
 };
 
@@ -64,8 +64,9 @@ int TSK_workq_deinit(TSK_workq_type_struct* queue);
 // Sets the item up (due point, period, callback, user data; not the name)
 // and queues it, or moves it when it is already queued. 1, or 0 for an
 // invalid queue.
-int _TSK_workq_init_and_add_item(TSK_workq_type_struct* queue, TSK_workq_item_type* item, uint32_t due,
-                                 int32_t period, TSK_workq_cb_type callback, void* user_data);
+int _TSK_workq_init_and_add_item(TSK_workq_type_struct* queue, TSK_workq_item_type* item,
+                                 uint32_t due, int32_t period, TSK_workq_cb_type callback,
+                                 void* user_data);
 // 1 when the item was found in the list (and removed), else 0; the item is
 // left not queued in any case.
 int TSK_workq_delete_item(TSK_workq_type_struct* queue, TSK_workq_item_type* item);

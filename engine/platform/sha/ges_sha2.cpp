@@ -11,13 +11,11 @@ namespace {
 constexpr unsigned long kLow32 = 0xFFFFFFFFUL;
 
 constexpr uint32_t kInitial224[8] = {
-    0xC1059ED8, 0x367CD507, 0x3070DD17, 0xF70E5939,
-    0xFFC00B31, 0x68581511, 0x64F98FA7, 0xBEFA4FA4,
+    0xC1059ED8, 0x367CD507, 0x3070DD17, 0xF70E5939, 0xFFC00B31, 0x68581511, 0x64F98FA7, 0xBEFA4FA4,
 };
 
 constexpr uint32_t kInitial256[8] = {
-    0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A,
-    0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19,
+    0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A, 0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19,
 };
 
 constexpr uint32_t kRoundConstants[64] = {
@@ -36,13 +34,11 @@ constexpr unsigned char sha2_padding[64] = {0x80};
 
 constexpr uint32_t Rotr(uint32_t x, unsigned n) { return (x >> n) | (x << (32 - n)); }
 
-uint32_t LoadBe32(const unsigned char* p)
-{
+uint32_t LoadBe32(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-void StoreBe32(uint32_t v, unsigned char* p)
-{
+void StoreBe32(uint32_t v, unsigned char* p) {
     p[0] = static_cast<unsigned char>(v >> 24);
     p[1] = static_cast<unsigned char>(v >> 16);
     p[2] = static_cast<unsigned char>(v >> 8);
@@ -51,8 +47,7 @@ void StoreBe32(uint32_t v, unsigned char* p)
 
 }  // namespace
 
-int GES_sha2_starts(GES_sha2_context* ctx, int is224)
-{
+int GES_sha2_starts(GES_sha2_context* ctx, int is224) {
     ctx->total[0] = 0;
     ctx->total[1] = 0;
     const uint32_t* initial = is224 ? kInitial224 : kInitial256;
@@ -63,8 +58,7 @@ int GES_sha2_starts(GES_sha2_context* ctx, int is224)
     return 0;
 }
 
-int ges_sha2_process(GES_sha2_context* ctx, const unsigned char* block)
-{
+int ges_sha2_process(GES_sha2_context* ctx, const unsigned char* block) {
     // The schedule is kept as a ring of the last 16 words: word t needs only
     // words t-2, t-7, t-15 and t-16.
     uint32_t w[16];
@@ -108,8 +102,7 @@ int ges_sha2_process(GES_sha2_context* ctx, const unsigned char* block)
     return 0;
 }
 
-int GES_sha2_update(GES_sha2_context* ctx, const unsigned char* data, int32_t length)
-{
+int GES_sha2_update(GES_sha2_context* ctx, const unsigned char* data, int32_t length) {
     if (length < 0) {
         return GES_SHA2_ERR_BAD_LENGTH;
     }
@@ -148,8 +141,7 @@ int GES_sha2_update(GES_sha2_context* ctx, const unsigned char* data, int32_t le
     return 0;
 }
 
-int GES_sha2_finish(GES_sha2_context* ctx, unsigned char* output)
-{
+int GES_sha2_finish(GES_sha2_context* ctx, unsigned char* output) {
     // Bit length, 64-bit big-endian, from the two byte counts.
     const auto high = static_cast<uint32_t>((ctx->total[0] >> 29) | (ctx->total[1] << 3));
     const auto low = static_cast<uint32_t>(ctx->total[0] << 3);
@@ -173,8 +165,7 @@ int GES_sha2_finish(GES_sha2_context* ctx, unsigned char* output)
     return 0;
 }
 
-int GES_sha2(const unsigned char* data, int32_t length, unsigned char* output, int is224)
-{
+int GES_sha2(const unsigned char* data, int32_t length, unsigned char* output, int is224) {
     if (length < 0) {
         return GES_SHA2_ERR_BAD_LENGTH;
     }
@@ -182,7 +173,8 @@ int GES_sha2(const unsigned char* data, int32_t length, unsigned char* output, i
     // processor's SHA instructions where it has them; the digest is the same.
     unsigned int written = 0;
     const EVP_MD* md = is224 ? EVP_sha224() : EVP_sha256();
-    if (EVP_Digest(length == 0 ? nullptr : data, static_cast<size_t>(length), output, &written, md, nullptr) == 1) {
+    if (EVP_Digest(length == 0 ? nullptr : data, static_cast<size_t>(length), output, &written, md,
+                   nullptr) == 1) {
         return 0;
     }
     // The library could not set up a digest (out of memory): compute it here.

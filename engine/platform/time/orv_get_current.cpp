@@ -31,8 +31,8 @@ using Locked = Orvane::OrvMutexLock;
 
 }  // namespace
 
-using TimeInternal::TrustedTime;
 using TimeInternal::Trusted;
+using TimeInternal::TrustedTime;
 
 TrustedTime& TimeInternal::Trusted() {
     static TrustedTime trusted;

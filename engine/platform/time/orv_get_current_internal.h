@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/platform/thread/orv_mutex.h"
 #include "engine/foundation/utl_date_time.h"
+#include "engine/platform/thread/orv_mutex.h"
 
 namespace Orvane::TimeInternal {
 

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "engine/platform/uni/uni_char_tables.h"
 #include "engine/platform/uni/uni_char_cp.h"
+#include "engine/platform/uni/uni_char_tables.h"
 #include "engine/platform/uni/uni_cp.h"
 #include "engine/platform/uni/uni_utf.h"
 #include "engine/platform/uni/uni_utf8_seq.h"
@@ -150,45 +150,45 @@ void map_str_cp(void* dst, const void* src, uint16_t cp, uint32_t (*mapCp)(uint3
 
 bool uni_char_decode_cp(uint32_t code, uint16_t cp, char16_t* out) {
     switch (cp) {
-    case UNI_CP_UTF16:
-        if (code > 0xFFFF) return false;
-        *out = static_cast<char16_t>(code);
-        return true;
-    case UNI_CP_UTF32:
-        if (code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        *out = static_cast<char16_t>(code);
-        return true;
-    case UNI_CP_UTF8: {
-        char bytes[5] = {0, 0, 0, 0, 0};
-        std::memcpy(bytes, &code, 4);
-        if (bytes[0] == '\0' || !uni_seq::is_legal_at(bytes)) return false;
-        size_t n = 0;
-        const uint32_t c = uni_seq::decode(bytes, &n);
-        if (c >= kBmpEnd) return false;
-        *out = static_cast<char16_t>(c);
-        return true;
-    }
-    default:
-        return UNI_chr_cp_to_utf16(code, cp, out) != 0;
+        case UNI_CP_UTF16:
+            if (code > 0xFFFF) return false;
+            *out = static_cast<char16_t>(code);
+            return true;
+        case UNI_CP_UTF32:
+            if (code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+            *out = static_cast<char16_t>(code);
+            return true;
+        case UNI_CP_UTF8: {
+            char bytes[5] = {0, 0, 0, 0, 0};
+            std::memcpy(bytes, &code, 4);
+            if (bytes[0] == '\0' || !uni_seq::is_legal_at(bytes)) return false;
+            size_t n = 0;
+            const uint32_t c = uni_seq::decode(bytes, &n);
+            if (c >= kBmpEnd) return false;
+            *out = static_cast<char16_t>(c);
+            return true;
+        }
+        default:
+            return UNI_chr_cp_to_utf16(code, cp, out) != 0;
     }
 }
 
 bool uni_char_encode_cp(char16_t u, uint16_t cp, uint32_t* out) {
     switch (cp) {
-    case UNI_CP_UTF16:
-    case UNI_CP_UTF32:
-        *out = u;
-        return true;
-    case UNI_CP_UTF8: {
-        char bytes[4] = {0, 0, 0, 0};
-        if (uni_utf8::encode(u, bytes) == 0) return false;
-        uint32_t v = 0;
-        std::memcpy(&v, bytes, 4);
-        *out = v;
-        return true;
-    }
-    default:
-        break;
+        case UNI_CP_UTF16:
+        case UNI_CP_UTF32:
+            *out = u;
+            return true;
+        case UNI_CP_UTF8: {
+            char bytes[4] = {0, 0, 0, 0};
+            if (uni_utf8::encode(u, bytes) == 0) return false;
+            uint32_t v = 0;
+            std::memcpy(&v, bytes, 4);
+            *out = v;
+            return true;
+        }
+        default:
+            break;
     }
     uint8_t code[4] = {0, 0, 0, 0};
     if (!UNI_chr_utf16_to_cp(u, cp, code)) return false;
@@ -214,16 +214,26 @@ int uni_get_bidi_class(uint32_t c) {
     const int b = static_cast<int>((word(c) >> 22) & 15);
     if (b != kBidiStoredExplicit) return b;
     switch (c) {
-    case 0x202A: return UNI_BIDI_LRE;
-    case 0x202B: return UNI_BIDI_RLE;
-    case 0x202C: return UNI_BIDI_PDF;
-    case 0x202D: return UNI_BIDI_LRO;
-    case 0x202E: return UNI_BIDI_RLO;
-    case 0x2066: return UNI_BIDI_LRI;
-    case 0x2067: return UNI_BIDI_RLI;
-    case 0x2068: return UNI_BIDI_FSI;
-    case 0x2069: return UNI_BIDI_PDI;
-    default: return UNI_BIDI_NONE;
+        case 0x202A:
+            return UNI_BIDI_LRE;
+        case 0x202B:
+            return UNI_BIDI_RLE;
+        case 0x202C:
+            return UNI_BIDI_PDF;
+        case 0x202D:
+            return UNI_BIDI_LRO;
+        case 0x202E:
+            return UNI_BIDI_RLO;
+        case 0x2066:
+            return UNI_BIDI_LRI;
+        case 0x2067:
+            return UNI_BIDI_RLI;
+        case 0x2068:
+            return UNI_BIDI_FSI;
+        case 0x2069:
+            return UNI_BIDI_PDI;
+        default:
+            return UNI_BIDI_NONE;
     }
 }
 
@@ -251,7 +261,9 @@ int32_t uni_get_toupper_delta(uint32_t c) {
 int UNI_isupper(uint32_t c) { return uni_get_type(c) == UNI_CAT_LU; }
 int UNI_islower(uint32_t c) { return uni_get_type(c) == UNI_CAT_LL; }
 int UNI_isalpha(uint32_t c) { return cat_in(c, UNI_CAT_LU, UNI_CAT_LO); }
-int UNI_isalnum(uint32_t c) { return cat_in(c, UNI_CAT_LU, UNI_CAT_LO) || uni_get_type(c) == UNI_CAT_ND; }
+int UNI_isalnum(uint32_t c) {
+    return cat_in(c, UNI_CAT_LU, UNI_CAT_LO) || uni_get_type(c) == UNI_CAT_ND;
+}
 int UNI_isdigit(uint32_t c) { return uni_get_type(c) == UNI_CAT_ND; }
 int UNI_iscntrl(uint32_t c) { return uni_get_type(c) == UNI_CAT_CC; }
 int UNI_isascii(uint32_t c) { return c < 128; }
@@ -313,8 +325,12 @@ uint32_t UNI_toupper_cp(uint32_t code, uint16_t cp) { return map_cp(code, cp, UN
 // String case conversions
 // ---------------------------------------------------------------------------
 
-size_t UNI_str_toupper_utf8(char* dst, const char* src) { return map_utf8_str(dst, src, toupper32); }
-size_t UNI_str_tolower_utf8(char* dst, const char* src) { return map_utf8_str(dst, src, tolower32); }
+size_t UNI_str_toupper_utf8(char* dst, const char* src) {
+    return map_utf8_str(dst, src, toupper32);
+}
+size_t UNI_str_tolower_utf8(char* dst, const char* src) {
+    return map_utf8_str(dst, src, tolower32);
+}
 
 size_t UNI_str_toupper_utf16(char16_t* dst, const char16_t* src) {
     return map_units(dst, src, UNI_toupper_utf16);
@@ -329,5 +345,9 @@ size_t UNI_str_tolower_utf32(char32_t* dst, const char32_t* src) {
     return map_units(dst, src, UNI_tolower_utf32);
 }
 
-void UNI_str_toupper_cp(void* dst, const void* src, uint16_t cp) { map_str_cp(dst, src, cp, UNI_toupper_cp); }
-void UNI_str_tolower_cp(void* dst, const void* src, uint16_t cp) { map_str_cp(dst, src, cp, UNI_tolower_cp); }
+void UNI_str_toupper_cp(void* dst, const void* src, uint16_t cp) {
+    map_str_cp(dst, src, cp, UNI_toupper_cp);
+}
+void UNI_str_tolower_cp(void* dst, const void* src, uint16_t cp) {
+    map_str_cp(dst, src, cp, UNI_tolower_cp);
+}

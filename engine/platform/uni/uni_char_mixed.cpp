@@ -45,7 +45,7 @@ const char* const kKeptBeforeParen[] = {"NE", "NW", "SE", "SW", "RV"};
 // Kept only at the very end of the text and not as the first word.
 const char* const kKeptAtEnd[] = {"AAF", "AFB"};
 // Lowered when not the first word and followed by a space.
-const char* const kSmallWords[] = {"A",  "AM", "AN",  "AND", "AUF", "BEI",
+const char* const kSmallWords[] = {"A",  "AM",  "AN", "AND", "AUF", "BEI",
                                    "DE", "DER", "OF", "THE", "TO"};
 
 class MixedCase {
@@ -68,9 +68,7 @@ public:
         }
     }
 
-    size_t size() const {
-        return static_cast<size_t>(it_.last - it_.start) + unit_size(cp_);
-    }
+    size_t size() const { return static_cast<size_t>(it_.last - it_.start) + unit_size(cp_); }
 
 private:
     uint32_t at(size_t k) const { return k < count_ ? codes_[k] : 0; }

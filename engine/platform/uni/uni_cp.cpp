@@ -16,14 +16,14 @@
 // removed after accumulating a sequence of each length, and the lead-byte
 // marks of each length.
 const uint8_t uni_trailingBytesForUTF8[256] = {
-    0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
-    1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,
-    2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,3,3,3,3,3,3,3,3,4,4,4,4,5,5,5,5,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5,
 };
 const uint32_t uni_offsetsFromUTF8[6] = {0x00000000UL, 0x00003080UL, 0x000E2080UL,
                                          0x03C82080UL, 0xFA082080UL, 0x82082080UL};
@@ -39,22 +39,22 @@ bool isSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // Bisection over `count` pairs for the first entry whose field equals key.
 template <uint16_t uni_cp_pair_type::*Field>
-const uni_cp_pair_type* findPair(const uni_cp_pair_type* tbl, int count, uint32_t key)
-{
+const uni_cp_pair_type* findPair(const uni_cp_pair_type* tbl, int count, uint32_t key) {
     if (tbl == nullptr || count <= 0) return nullptr;
     if (key < tbl[0].*Field || key > tbl[count - 1].*Field) return nullptr;
     int lo = 0;
     int hi = count;
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
-        if (tbl[mid].*Field < key) lo = mid + 1;
-        else hi = mid;
+        if (tbl[mid].*Field < key)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo < count && tbl[lo].*Field == key ? &tbl[lo] : nullptr;
 }
 
-bool isIn(const uint8_t* set, int count, uint8_t b)
-{
+bool isIn(const uint8_t* set, int count, uint8_t b) {
     for (int i = 0; i < count; ++i) {
         if (set[i] == b) return true;
     }
@@ -74,21 +74,23 @@ class PageIndex {
 public:
     static constexpr uint16_t kNone = 0xFFFF;
 
-    explicit PageIndex(const uni_cp_tbl_type& d)
-    {
+    explicit PageIndex(const uni_cp_tbl_type& d) {
         if (d.map != nullptr) {
             // Ascending, so that the last of equal values wins, as in the scan
             // from the end of uni_get_tbl_indx_dflt.
             const int count = d.cp == kCp1258 ? 0x100 - d.first : d.count;
             for (int i = 0; i < count; ++i) {
-                if (d.map[i] != kUndefined) set(fromUtf_, d.map[i], static_cast<uint16_t>(d.first + i));
+                if (d.map[i] != kUndefined)
+                    set(fromUtf_, d.map[i], static_cast<uint16_t>(d.first + i));
             }
         }
         if (d.from_utf != nullptr) {
-            usable_ = usable_ && setPairs<&uni_cp_pair_type::utf16, &uni_cp_pair_type::code>(fromUtf_, d.from_utf, d.count);
+            usable_ = usable_ && setPairs<&uni_cp_pair_type::utf16, &uni_cp_pair_type::code>(
+                                     fromUtf_, d.from_utf, d.count);
         }
         if (d.lead != nullptr && d.to_utf != nullptr) {
-            usable_ = usable_ && setPairs<&uni_cp_pair_type::code, &uni_cp_pair_type::utf16>(toUtf_, d.to_utf, d.count);
+            usable_ = usable_ && setPairs<&uni_cp_pair_type::code, &uni_cp_pair_type::utf16>(
+                                     toUtf_, d.to_utf, d.count);
         }
     }
 
@@ -102,8 +104,7 @@ public:
 private:
     using Blocks = std::array<std::unique_ptr<uint16_t[]>, 256>;
 
-    static void set(Blocks& blocks, uint32_t key, uint16_t value)
-    {
+    static void set(Blocks& blocks, uint32_t key, uint16_t value) {
         auto& block = blocks[key >> 8];
         if (!block) {
             block = std::make_unique<uint16_t[]>(256);
@@ -112,8 +113,7 @@ private:
         block[key & 0xFF] = value;
     }
 
-    static uint16_t get(const Blocks& blocks, uint32_t key)
-    {
+    static uint16_t get(const Blocks& blocks, uint32_t key) {
         const auto& block = blocks[key >> 8];
         return block ? block[key & 0xFF] : kNone;
     }
@@ -123,8 +123,7 @@ private:
     // byte map. A table out of order, or a value that collides with the
     // marker, leaves the page to the bisection.
     template <uint16_t uni_cp_pair_type::*Key, uint16_t uni_cp_pair_type::*Value>
-    static bool setPairs(Blocks& blocks, const uni_cp_pair_type* pairs, int count)
-    {
+    static bool setPairs(Blocks& blocks, const uni_cp_pair_type* pairs, int count) {
         for (int i = count - 1; i >= 0; --i) {
             if (i > 0 && pairs[i - 1].*Key > pairs[i].*Key) return false;
             if (pairs[i].*Value == kNone) return false;
@@ -145,8 +144,7 @@ constexpr int kMaxIndexedPages = 32;
 // A descriptor of uni_cp_table with its index (none when it has none). Built
 // on first use and kept for the life of the process; once built, a look-up is
 // one atomic load (a call_once would cost a thread-local access a character).
-Page page(const uni_cp_tbl_type* d)
-{
+Page page(const uni_cp_tbl_type* d) {
     static std::atomic<const PageIndex*> indexes[kMaxIndexedPages];
     static std::mutex building;
     const std::ptrdiff_t i = d - uni_cp_table;
@@ -163,21 +161,16 @@ Page page(const uni_cp_tbl_type* d)
     return {d, index->usable() ? index : nullptr};
 }
 
-
-
-const uni_cp_tbl_type* descriptor(uint16_t cp)
-{
+const uni_cp_tbl_type* descriptor(uint16_t cp) {
     int idx = uni_get_cp_tbl_idx(cp);
     return idx < 0 ? nullptr : &uni_cp_table[idx];
 }
 
-bool codeToUtf16(uint32_t code, const uni_cp_tbl_type* d, char16_t* out)
-{
+bool codeToUtf16(uint32_t code, const uni_cp_tbl_type* d, char16_t* out) {
     return codeToUtf16(code, page(d), out);
 }
 
-bool codeToUtf16(uint32_t code, const Page& page, char16_t* out)
-{
+bool codeToUtf16(uint32_t code, const Page& page, char16_t* out) {
     const uni_cp_tbl_type* d = page.d;
     if (d == nullptr) return false;
     if (code < d->first) {
@@ -194,8 +187,10 @@ bool codeToUtf16(uint32_t code, const Page& page, char16_t* out)
         }
     } else if (d->cp == kCp1258) {
         const auto* pair = findPair<&uni_cp_pair_type::code>(d->to_utf, d->count, code);
-        if (pair != nullptr) value = pair->utf16;
-        else if (code <= 0xFF) value = d->map[code - d->first];
+        if (pair != nullptr)
+            value = pair->utf16;
+        else if (code <= 0xFF)
+            value = d->map[code - d->first];
     } else if (code - d->first < d->count) {
         value = d->map[code - d->first];
     }
@@ -204,13 +199,11 @@ bool codeToUtf16(uint32_t code, const Page& page, char16_t* out)
     return true;
 }
 
-size_t utf16ToCode(char16_t unit, const uni_cp_tbl_type* d, unsigned char* out)
-{
+size_t utf16ToCode(char16_t unit, const uni_cp_tbl_type* d, unsigned char* out) {
     return utf16ToCode(unit, page(d), out);
 }
 
-size_t utf16ToCode(char16_t unit, const Page& page, unsigned char* out)
-{
+size_t utf16ToCode(char16_t unit, const Page& page, unsigned char* out) {
     const uni_cp_tbl_type* d = page.d;
     if (d == nullptr) return 0;
     if (unit < d->first) {
@@ -254,16 +247,14 @@ size_t utf16ToCode(char16_t unit, const Page& page, unsigned char* out)
 
 using uni_cp_detail::descriptor;
 
-int uni_get_cp_tbl_idx(uint16_t cp)
-{
+int uni_get_cp_tbl_idx(uint16_t cp) {
     for (int i = 0; i < uni_cp_tb_cnt; ++i) {
         if (uni_cp_table[i].cp == cp) return i;
     }
     return -1;
 }
 
-int uni_get_tbl_indx_dflt(const uint16_t* tbl, int count, uint16_t value)
-{
+int uni_get_tbl_indx_dflt(const uint16_t* tbl, int count, uint16_t value) {
     if (tbl == nullptr) return -1;
     for (int i = count - 1; i >= 0; --i) {
         if (tbl[i] == value) return i;
@@ -271,8 +262,7 @@ int uni_get_tbl_indx_dflt(const uint16_t* tbl, int count, uint16_t value)
     return -1;
 }
 
-int uni_cp_1258_is_composed(uint8_t vowel, uint8_t mark)
-{
+int uni_cp_1258_is_composed(uint8_t vowel, uint8_t mark) {
     return isIn(uni_cp_1258_vowel, uni_cnt_cp_1258_vowel, vowel) &&
            isIn(uni_cp_1258_mark, uni_cnt_cp_1258_mark, mark);
 }
@@ -283,20 +273,17 @@ int uni_cp_1258_is_composed(uint8_t vowel, uint8_t mark)
 
 int UNI_chr_utf8_get_need_bytes(uint8_t lead) { return uni_trailingBytesForUTF8[lead]; }
 
-int UNI_chr_sz_utf8(const char* p)
-{
+int UNI_chr_sz_utf8(const char* p) {
     if (p == nullptr) return 0;
     return uni_trailingBytesForUTF8[static_cast<unsigned char>(*p)] + 1;
 }
 
-int UNI_str_is_legal_utf8(const char* text, size_t len)
-{
+int UNI_str_is_legal_utf8(const char* text, size_t len) {
     if (text == nullptr) return 0;
     return uni_cp_detail::isLegalUtf8(reinterpret_cast<const unsigned char*>(text), len);
 }
 
-int UNI_str_is_legal_utf8_str(const char* s)
-{
+int UNI_str_is_legal_utf8_str(const char* s) {
     if (s == nullptr) return 0;
     while (*s != 0) {
         int n = UNI_chr_sz_utf8(s);
@@ -312,38 +299,37 @@ int UNI_str_is_legal_utf8_str(const char* s)
 
 uint16_t UNI_get_sys_cp() { return UNI_CP_UTF8; }
 
-int UNI_is_valid_cpage(uint16_t cp)
-{
+int UNI_is_valid_cpage(uint16_t cp) {
     return (cp >= UNI_CP_CHART_ALT && cp <= UNI_CP_UTF32) || uni_get_cp_tbl_idx(cp) >= 0;
 }
 
-int UNI_cp_is_lead_byte(uint8_t b, uint16_t cp)
-{
+int UNI_cp_is_lead_byte(uint8_t b, uint16_t cp) {
     const uni_cp_tbl_type* d = descriptor(cp);
     return d != nullptr && d->lead != nullptr && d->lead[b] != 0;
 }
 
 int UNI_cp_supported(uint16_t cp) { return uni_get_cp_tbl_idx(cp) > 0; }
 
-int UNI_cp_mix_case(uint16_t cp)
-{
+int UNI_cp_mix_case(uint16_t cp) {
     if (cp == UNI_CP_UTF8 || cp == UNI_CP_UTF16 || cp == UNI_CP_UTF32) return 1;
     const uni_cp_tbl_type* d = descriptor(cp);
     return d != nullptr && d->mix_case != 0;
 }
 
-int UNI_chr_byte_count(uint32_t c, uint16_t cp)
-{
+int UNI_chr_byte_count(uint32_t c, uint16_t cp) {
     switch (cp) {
-    case UNI_CP_UTF32: return 4;
-    case UNI_CP_UTF16: return 2;
-    case UNI_CP_UTF8: {
-        char bytes[4];
-        memcpy(bytes, &c, sizeof bytes);
-        int n = UNI_chr_sz_utf8(bytes);
-        return n <= 4 && UNI_str_is_legal_utf8(bytes, static_cast<size_t>(n)) ? n : 1;
-    }
-    default: break;
+        case UNI_CP_UTF32:
+            return 4;
+        case UNI_CP_UTF16:
+            return 2;
+        case UNI_CP_UTF8: {
+            char bytes[4];
+            memcpy(bytes, &c, sizeof bytes);
+            int n = UNI_chr_sz_utf8(bytes);
+            return n <= 4 && UNI_str_is_legal_utf8(bytes, static_cast<size_t>(n)) ? n : 1;
+        }
+        default:
+            break;
     }
     const uni_cp_tbl_type* d = descriptor(cp);
     if (d == nullptr || c <= 0xFF) return 1;
@@ -355,52 +341,50 @@ int UNI_chr_byte_count(uint32_t c, uint16_t cp)
 // Per-character conversions
 // ---------------------------------------------------------------------------
 
-int UNI_chr_cp_to_utf16(uint32_t code, uint16_t cp, char16_t* out)
-{
+int UNI_chr_cp_to_utf16(uint32_t code, uint16_t cp, char16_t* out) {
     bool ok = false;
     char16_t value = kReplacement;
     switch (cp) {
-    case UNI_CP_UTF32:
-        ok = code <= 0xFFFF && !isSurrogate(code);
-        value = static_cast<char16_t>(code);
-        break;
-    case UNI_CP_UTF16:
-        ok = code <= 0xFFFF;
-        value = static_cast<char16_t>(code);
-        break;
-    case UNI_CP_UTF8: {
-        unsigned char bytes[4];
-        memcpy(bytes, &code, sizeof bytes);
-        uint32_t c = 0;
-        ok = uni_cp_detail::decodeUtf8(bytes, sizeof bytes, &c) != 0 && c <= 0xFFFF;
-        value = static_cast<char16_t>(c);
-        break;
-    }
-    default:
-        ok = uni_cp_detail::codeToUtf16(code, descriptor(cp), &value);
-        break;
+        case UNI_CP_UTF32:
+            ok = code <= 0xFFFF && !isSurrogate(code);
+            value = static_cast<char16_t>(code);
+            break;
+        case UNI_CP_UTF16:
+            ok = code <= 0xFFFF;
+            value = static_cast<char16_t>(code);
+            break;
+        case UNI_CP_UTF8: {
+            unsigned char bytes[4];
+            memcpy(bytes, &code, sizeof bytes);
+            uint32_t c = 0;
+            ok = uni_cp_detail::decodeUtf8(bytes, sizeof bytes, &c) != 0 && c <= 0xFFFF;
+            value = static_cast<char16_t>(c);
+            break;
+        }
+        default:
+            ok = uni_cp_detail::codeToUtf16(code, descriptor(cp), &value);
+            break;
     }
     if (out != nullptr) *out = ok ? value : kReplacement;
     return ok;
 }
 
-int UNI_chr_utf16_to_cp(char16_t unit, uint16_t cp, uint8_t* out)
-{
+int UNI_chr_utf16_to_cp(char16_t unit, uint16_t cp, uint8_t* out) {
     if (out == nullptr) return 0;
     switch (cp) {
-    case UNI_CP_UTF8:
-        uni_utf8::encode(unit, reinterpret_cast<char*>(out));
-        return 1;
-    case UNI_CP_UTF16:
-        memcpy(out, &unit, sizeof unit);
-        return 1;
-    case UNI_CP_UTF32: {
-        char32_t wide = unit;
-        memcpy(out, &wide, sizeof wide);
-        return 1;
-    }
-    default:
-        break;
+        case UNI_CP_UTF8:
+            uni_utf8::encode(unit, reinterpret_cast<char*>(out));
+            return 1;
+        case UNI_CP_UTF16:
+            memcpy(out, &unit, sizeof unit);
+            return 1;
+        case UNI_CP_UTF32: {
+            char32_t wide = unit;
+            memcpy(out, &wide, sizeof wide);
+            return 1;
+        }
+        default:
+            break;
     }
     if (uni_cp_detail::utf16ToCode(unit, descriptor(cp), out) == 0) {
         out[0] = 0xFF;
@@ -413,43 +397,39 @@ namespace {
 
 // Decodes the NUL-terminated character at p; the terminator bounds the
 // sequence.
-bool decodeTerminated(const char* p, uint32_t* c)
-{
+bool decodeTerminated(const char* p, uint32_t* c) {
     if (p == nullptr) return false;
     if (*p == 0) {
         *c = 0;
         return true;
     }
-    return uni_cp_detail::decodeUtf8(reinterpret_cast<const unsigned char*>(p), strnlen(p, 4), c) != 0;
+    return uni_cp_detail::decodeUtf8(reinterpret_cast<const unsigned char*>(p), strnlen(p, 4), c) !=
+           0;
 }
 
 }  // namespace
 
-int UNI_chr_utf8_to_utf16(const char* p, char16_t* out)
-{
+int UNI_chr_utf8_to_utf16(const char* p, char16_t* out) {
     uint32_t c = 0;
     bool ok = decodeTerminated(p, &c) && c <= 0xFFFF;
     if (out != nullptr) *out = ok ? static_cast<char16_t>(c) : kReplacement;
     return ok;
 }
 
-int UNI_chr_utf8_to_utf32(const char* p, char32_t* out)
-{
+int UNI_chr_utf8_to_utf32(const char* p, char32_t* out) {
     uint32_t c = 0;
     bool ok = decodeTerminated(p, &c);
     if (out != nullptr) *out = ok ? c : kReplacement;
     return ok;
 }
 
-int UNI_chr_utf32_to_utf16(char32_t c, char16_t* out)
-{
+int UNI_chr_utf32_to_utf16(char32_t c, char16_t* out) {
     bool ok = c <= 0xFFFF && !isSurrogate(c);
     if (out != nullptr) *out = ok ? static_cast<char16_t>(c) : kReplacement;
     return ok;
 }
 
-int UNI_chr_utf32_to_utf8(char32_t c, char* out)
-{
+int UNI_chr_utf32_to_utf8(char32_t c, char* out) {
     bool ok = c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
     if (out != nullptr) {
         uni_utf8::encode(ok ? c : kReplacement, out);
@@ -459,14 +439,12 @@ int UNI_chr_utf32_to_utf8(char32_t c, char* out)
 
 int UNI_chr_utf16_to_utf8(char16_t u, char* out) { return UNI_chr_utf32_to_utf8(u, out); }
 
-int UNI_chr_utf16_to_utf32(char16_t u, char32_t* out)
-{
+int UNI_chr_utf16_to_utf32(char16_t u, char32_t* out) {
     if (out != nullptr) *out = u;
     return 1;
 }
 
-int UNI_chr_cp_to_utf8(uint8_t byte, char* out)
-{
+int UNI_chr_cp_to_utf8(uint8_t byte, char* out) {
     if (out != nullptr) *out = static_cast<char>(byte);
     return 1;
 }

@@ -30,7 +30,7 @@
 // Code page numbers
 // ---------------------------------------------------------------------------
 
-inline constexpr uint16_t UNI_CP_CHART = 0;        // the engine's 8-bit chart set
+inline constexpr uint16_t UNI_CP_CHART = 0;  // the engine's 8-bit chart set
 inline constexpr uint16_t UNI_CP_CHART_ALT = 65000;
 inline constexpr uint16_t UNI_CP_UTF8 = 65001;
 inline constexpr uint16_t UNI_CP_UTF16 = 65002;
@@ -53,14 +53,14 @@ struct uni_cp_pair_type {
 };
 
 struct uni_cp_tbl_type {
-    uint16_t cp;                        // code page number
-    const uint16_t* map;                // UTF-16 value of each byte from `first` on; 0xFFFF undefined
-    uint16_t first;                     // first byte value looked up; lower values map to themselves
-    uint16_t count;                     // entries in `map`, or pairs in the pair tables
-    const uint8_t* lead;                // 256 flags, non-zero for a lead byte; null when absent
-    const uni_cp_pair_type* to_utf;     // pairs sorted by code
-    const uni_cp_pair_type* from_utf;   // the same pairs sorted by UTF-16 value
-    uint8_t mix_case;                   // page offers mixed-case conversion
+    uint16_t cp;                     // code page number
+    const uint16_t* map;             // UTF-16 value of each byte from `first` on; 0xFFFF undefined
+    uint16_t first;                  // first byte value looked up; lower values map to themselves
+    uint16_t count;                  // entries in `map`, or pairs in the pair tables
+    const uint8_t* lead;             // 256 flags, non-zero for a lead byte; null when absent
+    const uni_cp_pair_type* to_utf;  // pairs sorted by code
+    const uni_cp_pair_type* from_utf;  // the same pairs sorted by UTF-16 value
+    uint8_t mix_case;                  // page offers mixed-case conversion
 };
 
 extern const uni_cp_tbl_type uni_cp_table[];
@@ -105,7 +105,7 @@ extern const uni_cp_pair_type utf_to_cp1258_tbl[];
 extern const uint8_t uni_cp_1258_vowel[];
 extern const int uni_cnt_cp_1258_vowel;  // 24
 extern const uint8_t uni_cp_1258_mark[];
-extern const int uni_cnt_cp_1258_mark;   // 5
+extern const int uni_cnt_cp_1258_mark;  // 5
 
 // 1 when `vowel` is one of the 1258 vowels and `mark` one of its tone marks:
 // the pair is one character, coded (vowel << 8) | mark.
@@ -213,8 +213,8 @@ int UNI_strn_cp_to_utf8(const char* src, int64_t srcLen, uint16_t cp, size_t dst
 // `repl` is written for a character the page cannot hold.
 int UNI_str_utf8_to_cp(const char* src, uint16_t cp, uint8_t repl, size_t dstSize, char* dst,
                        size_t* needed);
-int UNI_strn_utf8_to_cp(const char* src, int64_t srcLen, uint16_t cp, uint8_t repl,
-                        size_t dstSize, char* dst, size_t* needed);
+int UNI_strn_utf8_to_cp(const char* src, int64_t srcLen, uint16_t cp, uint8_t repl, size_t dstSize,
+                        char* dst, size_t* needed);
 int UNI_str_utf16_to_cp(const char16_t* src, uint16_t cp, uint8_t repl, size_t dstSize, char* dst,
                         size_t* needed);
 

@@ -24,15 +24,13 @@ constexpr char16_t kReplacement = 0xFFFD;
 template <typename Unit>
 class Output {
 public:
-    Output(Unit* dst, size_t dstSize) : dst_(dst), dstSize_(dstSize)
-    {
+    Output(Unit* dst, size_t dstSize) : dst_(dst), dstSize_(dstSize) {
         size_t units = dstSize / sizeof(Unit);
         room_ = units > 0 ? units - 1 : 0;
     }
 
     // Adds one character of n units; false once the destination is full.
-    bool put(const Unit* units, size_t n)
-    {
+    bool put(const Unit* units, size_t n) {
         if (dst_ == nullptr) {
             used_ += n;
             return true;
@@ -44,18 +42,27 @@ public:
         // A character is 1 to 4 units: stored directly, not through a call.
         Unit* out = dst_ + used_;
         switch (n) {
-        case 4: out[3] = units[3]; [[fallthrough]];
-        case 3: out[2] = units[2]; [[fallthrough]];
-        case 2: out[1] = units[1]; [[fallthrough]];
-        case 1: out[0] = units[0]; break;
-        default: memcpy(out, units, n * sizeof(Unit)); break;
+            case 4:
+                out[3] = units[3];
+                [[fallthrough]];
+            case 3:
+                out[2] = units[2];
+                [[fallthrough]];
+            case 2:
+                out[1] = units[1];
+                [[fallthrough]];
+            case 1:
+                out[0] = units[0];
+                break;
+            default:
+                memcpy(out, units, n * sizeof(Unit));
+                break;
         }
         used_ += n;
         return true;
     }
 
-    bool put(Unit unit)
-    {
+    bool put(Unit unit) {
         if (dst_ == nullptr) {
             ++used_;
             return true;
@@ -73,8 +80,7 @@ public:
     // table entry); returns how many it took. A shorter count than the run
     // means the destination is full.
     template <typename Src>
-    size_t putRun(const Src* p, size_t n, uint32_t limit)
-    {
+    size_t putRun(const Src* p, size_t n, uint32_t limit) {
         size_t run = 0;
         while (run < n && static_cast<uint32_t>(p[run]) < limit) ++run;
         if (dst_ == nullptr) {
@@ -96,8 +102,7 @@ public:
 
     // Terminates and reports; `clean` is false when a character was
     // replaced or the source stopped early.
-    int finish(bool clean, size_t* needed)
-    {
+    int finish(bool clean, size_t* needed) {
         if (dst_ == nullptr) {
             if (needed != nullptr) *needed = (used_ + 1) * sizeof(Unit);
             return clean;
@@ -125,8 +130,7 @@ struct ByteSpan {
     const unsigned char* end;
 };
 
-ByteSpan byteSpan(const char* src, int64_t srcLen)
-{
+ByteSpan byteSpan(const char* src, int64_t srcLen) {
     const auto* p = reinterpret_cast<const unsigned char*>(src);
     return {p, p + unitLen(p, unitLimit<char>(srcLen))};
 }
@@ -135,8 +139,7 @@ ByteSpan byteSpan(const char* src, int64_t srcLen)
 // byte.
 template <typename Unit>
 int utf8ToUnits(const char* src, int64_t srcLen, size_t dstSize, Unit* dst, size_t* needed,
-                bool bmpOnly)
-{
+                bool bmpOnly) {
     Output<Unit> out(dst, dstSize);
     bool clean = true;
     for (ByteSpan s = byteSpan(src, srcLen); s.p < s.end;) {
@@ -162,15 +165,13 @@ int utf8ToUnits(const char* src, int64_t srcLen, size_t dstSize, Unit* dst, size
 }
 
 // UTF-8 text copied within its own encoding.
-int utf8Copy(const char* src, int64_t srcLen, size_t dstSize, char* dst, size_t* needed)
-{
+int utf8Copy(const char* src, int64_t srcLen, size_t dstSize, char* dst, size_t* needed) {
     return uni_cp_detail::strnCopySame(src, srcLen, UNI_CP_UTF8, dstSize, dst, needed);
 }
 
 // Encodes one UTF-16 unit or UTF-32 value; U+FFFE, U+FFFF and values above
 // U+10FFFF become U+FFFD.
-bool putUtf8(Output<char>& out, uint32_t c, bool* clean)
-{
+bool putUtf8(Output<char>& out, uint32_t c, bool* clean) {
     if (c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) {
         c = kReplacement;
         *clean = false;
@@ -181,8 +182,7 @@ bool putUtf8(Output<char>& out, uint32_t c, bool* clean)
 }
 
 template <typename Unit>
-int unitsToUtf8(const Unit* src, int64_t srcLen, size_t dstSize, char* dst, size_t* needed)
-{
+int unitsToUtf8(const Unit* src, int64_t srcLen, size_t dstSize, char* dst, size_t* needed) {
     Output<char> out(dst, dstSize);
     bool clean = true;
     size_t n = unitLen(src, unitLimit<Unit>(srcLen));
@@ -202,8 +202,7 @@ int unitsToUtf8(const Unit* src, int64_t srcLen, size_t dstSize, char* dst, size
 // ends the conversion.
 template <typename Unit>
 int cpToUnits(const char* src, int64_t srcLen, uint16_t cp, size_t dstSize, Unit* dst,
-              size_t* needed, bool compose)
-{
+              size_t* needed, bool compose) {
     const uni_cp_tbl_type* d = descriptor(cp);
     const bool vietnamese = compose && cp == 1258;
     const uni_cp_detail::Page page = uni_cp_detail::page(d);
@@ -258,8 +257,7 @@ int cpToUnits(const char* src, int64_t srcLen, uint16_t cp, size_t dstSize, Unit
 }
 
 // UTF-16 unit copy (65002 to itself through a bounded length).
-int utf16Copy(const char16_t* src, int64_t srcLen, size_t dstSize, char16_t* dst, size_t* needed)
-{
+int utf16Copy(const char16_t* src, int64_t srcLen, size_t dstSize, char16_t* dst, size_t* needed) {
     return uni_cp_detail::strnCopySame(src, srcLen, UNI_CP_UTF16, dstSize, dst, needed);
 }
 
@@ -269,52 +267,43 @@ int utf16Copy(const char16_t* src, int64_t srcLen, size_t dstSize, char16_t* dst
 // UTF forms
 // ---------------------------------------------------------------------------
 
-int UNI_str_utf8_to_utf16(const char* src, size_t dstSize, char16_t* dst, size_t* needed)
-{
+int UNI_str_utf8_to_utf16(const char* src, size_t dstSize, char16_t* dst, size_t* needed) {
     return utf8ToUnits(src, -1, dstSize, dst, needed, true);
 }
 
 int UNI_strn_utf8_to_utf16(const char* src, int64_t srcLen, size_t dstSize, char16_t* dst,
-                           size_t* needed)
-{
+                           size_t* needed) {
     return utf8ToUnits(src, srcLen, dstSize, dst, needed, true);
 }
 
-int UNI_str_utf8_to_utf32(const char* src, size_t dstSize, char32_t* dst, size_t* needed)
-{
+int UNI_str_utf8_to_utf32(const char* src, size_t dstSize, char32_t* dst, size_t* needed) {
     return utf8ToUnits(src, -1, dstSize, dst, needed, false);
 }
 
 int UNI_strn_utf8_to_utf32(const char* src, int64_t srcLen, size_t dstSize, char32_t* dst,
-                           size_t* needed)
-{
+                           size_t* needed) {
     return utf8ToUnits(src, srcLen, dstSize, dst, needed, false);
 }
 
-int UNI_str_utf16_to_utf8(const char16_t* src, size_t dstSize, char* dst, size_t* needed)
-{
+int UNI_str_utf16_to_utf8(const char16_t* src, size_t dstSize, char* dst, size_t* needed) {
     return unitsToUtf8(src, -1, dstSize, dst, needed);
 }
 
 int UNI_strn_utf16_to_utf8(const char16_t* src, int64_t srcLen, size_t dstSize, char* dst,
-                           size_t* needed)
-{
+                           size_t* needed) {
     return unitsToUtf8(src, srcLen, dstSize, dst, needed);
 }
 
-int UNI_str_utf32_to_utf8(const char32_t* src, size_t dstSize, char* dst, size_t* needed)
-{
+int UNI_str_utf32_to_utf8(const char32_t* src, size_t dstSize, char* dst, size_t* needed) {
     return unitsToUtf8(src, -1, dstSize, dst, needed);
 }
 
-int UNI_str_utf16_to_utf32(const char16_t* src, size_t dstSize, char32_t* dst, size_t* needed)
-{
+int UNI_str_utf16_to_utf32(const char16_t* src, size_t dstSize, char32_t* dst, size_t* needed) {
     return UNI_strn_utf16_to_utf32(src, -1, dstSize, dst, needed);
 }
 
 int UNI_strn_utf16_to_utf32(const char16_t* src, int64_t srcLen, size_t dstSize, char32_t* dst,
-                            size_t* needed)
-{
+                            size_t* needed) {
     Output<char32_t> out(dst, dstSize);
     size_t n = unitLen(src, unitLimit<char16_t>(srcLen));
     for (size_t i = 0; i < n; ++i) {
@@ -323,13 +312,11 @@ int UNI_strn_utf16_to_utf32(const char16_t* src, int64_t srcLen, size_t dstSize,
     return out.finish(true, needed);
 }
 
-int UNI_str_utf32_to_utf16(const char32_t* src, size_t dstSize, char16_t* dst, size_t* needed)
-{
+int UNI_str_utf32_to_utf16(const char32_t* src, size_t dstSize, char16_t* dst, size_t* needed) {
     return uni_cp_detail::strnUtf32ToUtf16(src, -1, dstSize, dst, needed);
 }
 
-int uni_make_utf16_from_utf32(const char32_t* src, char16_t** out)
-{
+int uni_make_utf16_from_utf32(const char32_t* src, char16_t** out) {
     if (out == nullptr) return 0;
     *out = nullptr;
     size_t size = 0;
@@ -346,59 +333,63 @@ int uni_make_utf16_from_utf32(const char32_t* src, char16_t** out)
 // ---------------------------------------------------------------------------
 
 int UNI_str_cp_to_utf16(const char* src, uint16_t cp, size_t dstSize, char16_t* dst,
-                        size_t* needed)
-{
+                        size_t* needed) {
     return UNI_strn_cp_to_utf16(src, -1, cp, dstSize, dst, needed);
 }
 
 int UNI_strn_cp_to_utf16(const char* src, int64_t srcLen, uint16_t cp, size_t dstSize,
-                         char16_t* dst, size_t* needed)
-{
+                         char16_t* dst, size_t* needed) {
     switch (cp) {
-    case UNI_CP_UTF8: return utf8ToUnits(src, srcLen, dstSize, dst, needed, true);
-    case UNI_CP_UTF16:
-        return utf16Copy(reinterpret_cast<const char16_t*>(src), srcLen, dstSize, dst, needed);
-    case UNI_CP_UTF32:
-        return uni_cp_detail::strnUtf32ToUtf16(reinterpret_cast<const char32_t*>(src), srcLen,
-                                               dstSize, dst, needed);
-    default: return cpToUnits(src, srcLen, cp, dstSize, dst, needed, true);
+        case UNI_CP_UTF8:
+            return utf8ToUnits(src, srcLen, dstSize, dst, needed, true);
+        case UNI_CP_UTF16:
+            return utf16Copy(reinterpret_cast<const char16_t*>(src), srcLen, dstSize, dst, needed);
+        case UNI_CP_UTF32:
+            return uni_cp_detail::strnUtf32ToUtf16(reinterpret_cast<const char32_t*>(src), srcLen,
+                                                   dstSize, dst, needed);
+        default:
+            return cpToUnits(src, srcLen, cp, dstSize, dst, needed, true);
     }
 }
 
-int UNI_str_cp_to_utf8(const char* src, uint16_t cp, size_t dstSize, char* dst, size_t* needed)
-{
+int UNI_str_cp_to_utf8(const char* src, uint16_t cp, size_t dstSize, char* dst, size_t* needed) {
     return UNI_strn_cp_to_utf8(src, -1, cp, dstSize, dst, needed);
 }
 
 int UNI_strn_cp_to_utf8(const char* src, int64_t srcLen, uint16_t cp, size_t dstSize, char* dst,
-                        size_t* needed)
-{
+                        size_t* needed) {
     switch (cp) {
-    case UNI_CP_UTF8: return utf8Copy(src, srcLen, dstSize, dst, needed);
-    case UNI_CP_UTF16:
-        return unitsToUtf8(reinterpret_cast<const char16_t*>(src), srcLen, dstSize, dst, needed);
-    case UNI_CP_UTF32:
-        return unitsToUtf8(reinterpret_cast<const char32_t*>(src), srcLen, dstSize, dst, needed);
-    default: return cpToUnits(src, srcLen, cp, dstSize, dst, needed, false);
+        case UNI_CP_UTF8:
+            return utf8Copy(src, srcLen, dstSize, dst, needed);
+        case UNI_CP_UTF16:
+            return unitsToUtf8(reinterpret_cast<const char16_t*>(src), srcLen, dstSize, dst,
+                               needed);
+        case UNI_CP_UTF32:
+            return unitsToUtf8(reinterpret_cast<const char32_t*>(src), srcLen, dstSize, dst,
+                               needed);
+        default:
+            return cpToUnits(src, srcLen, cp, dstSize, dst, needed, false);
     }
 }
 
 int UNI_str_utf8_to_cp(const char* src, uint16_t cp, uint8_t repl, size_t dstSize, char* dst,
-                       size_t* needed)
-{
+                       size_t* needed) {
     return UNI_strn_utf8_to_cp(src, -1, cp, repl, dstSize, dst, needed);
 }
 
-int UNI_strn_utf8_to_cp(const char* src, int64_t srcLen, uint16_t cp, uint8_t repl,
-                        size_t dstSize, char* dst, size_t* needed)
-{
+int UNI_strn_utf8_to_cp(const char* src, int64_t srcLen, uint16_t cp, uint8_t repl, size_t dstSize,
+                        char* dst, size_t* needed) {
     switch (cp) {
-    case UNI_CP_UTF8: return utf8Copy(src, srcLen, dstSize, dst, needed);
-    case UNI_CP_UTF16:
-        return utf8ToUnits(src, srcLen, dstSize, reinterpret_cast<char16_t*>(dst), needed, true);
-    case UNI_CP_UTF32:
-        return utf8ToUnits(src, srcLen, dstSize, reinterpret_cast<char32_t*>(dst), needed, false);
-    default: break;
+        case UNI_CP_UTF8:
+            return utf8Copy(src, srcLen, dstSize, dst, needed);
+        case UNI_CP_UTF16:
+            return utf8ToUnits(src, srcLen, dstSize, reinterpret_cast<char16_t*>(dst), needed,
+                               true);
+        case UNI_CP_UTF32:
+            return utf8ToUnits(src, srcLen, dstSize, reinterpret_cast<char32_t*>(dst), needed,
+                               false);
+        default:
+            break;
     }
     const uni_cp_tbl_type* d = descriptor(cp);
     Output<char> out(dst, dstSize);
@@ -434,8 +425,7 @@ int UNI_strn_utf8_to_cp(const char* src, int64_t srcLen, uint16_t cp, uint8_t re
 }
 
 int UNI_str_utf16_to_cp(const char16_t* src, uint16_t cp, uint8_t repl, size_t dstSize, char* dst,
-                        size_t* needed)
-{
+                        size_t* needed) {
     return uni_cp_detail::strnUtf16ToCp(src, -1, cp, repl, dstSize, dst, needed);
 }
 
@@ -446,14 +436,12 @@ int UNI_str_utf16_to_cp(const char16_t* src, uint16_t cp, uint8_t repl, size_t d
 namespace uni_cp_detail {
 
 int strnUtf32ToUtf8(const char32_t* src, int64_t srcLen, size_t dstSize, char* dst,
-                    size_t* needed)
-{
+                    size_t* needed) {
     return unitsToUtf8(src, srcLen, dstSize, dst, needed);
 }
 
 int strnUtf32ToUtf16(const char32_t* src, int64_t srcLen, size_t dstSize, char16_t* dst,
-                     size_t* needed)
-{
+                     size_t* needed) {
     Output<char16_t> out(dst, dstSize);
     bool clean = true;
     size_t n = unitLen(src, unitLimit<char32_t>(srcLen));
@@ -466,16 +454,17 @@ int strnUtf32ToUtf16(const char32_t* src, int64_t srcLen, size_t dstSize, char16
 }
 
 int strnUtf16ToCp(const char16_t* src, int64_t srcLen, uint16_t cp, uint8_t repl, size_t dstSize,
-                  char* dst, size_t* needed)
-{
+                  char* dst, size_t* needed) {
     switch (cp) {
-    case UNI_CP_UTF8: return unitsToUtf8(src, srcLen, dstSize, dst, needed);
-    case UNI_CP_UTF16:
-        return utf16Copy(src, srcLen, dstSize, reinterpret_cast<char16_t*>(dst), needed);
-    case UNI_CP_UTF32:
-        return UNI_strn_utf16_to_utf32(src, srcLen, dstSize, reinterpret_cast<char32_t*>(dst),
-                                       needed);
-    default: break;
+        case UNI_CP_UTF8:
+            return unitsToUtf8(src, srcLen, dstSize, dst, needed);
+        case UNI_CP_UTF16:
+            return utf16Copy(src, srcLen, dstSize, reinterpret_cast<char16_t*>(dst), needed);
+        case UNI_CP_UTF32:
+            return UNI_strn_utf16_to_utf32(src, srcLen, dstSize, reinterpret_cast<char32_t*>(dst),
+                                           needed);
+        default:
+            break;
     }
     const uni_cp_tbl_type* d = descriptor(cp);
     Output<char> out(dst, dstSize);

@@ -1,12 +1,12 @@
 #include "engine/platform/uni/uni_print.h"
 
+#include <sys/types.h>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/types.h>
 
 #include "engine/platform/uni/uni_utf8_step.h"
 
@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr size_t kMaxSize = size_t{1} << 31;       // sizes from here on are errors
-constexpr size_t kUnboundedSize = 0x1FFFFFFF;      // size of the unbounded forms
-constexpr size_t kMaxConversionText = 19;          // "%" to the letter, in bytes
+constexpr size_t kMaxSize = size_t{1} << 31;   // sizes from here on are errors
+constexpr size_t kUnboundedSize = 0x1FFFFFFF;  // size of the unbounded forms
+constexpr size_t kMaxConversionText = 19;      // "%" to the letter, in bytes
 
 enum class Modifier { None, h, l, ll, z, L };
 
@@ -66,8 +66,7 @@ struct Output {
 
     bool fits(size_t n) const { return count >= 0 && static_cast<uint64_t>(count) + n < size; }
 
-    void put(const char* bytes, size_t n)
-    {
+    void put(const char* bytes, size_t n) {
         if (fits(n)) {
             std::memcpy(dst + count, bytes, n);
             valid = static_cast<size_t>(count) + n;
@@ -76,8 +75,7 @@ struct Output {
     }
 
     // n copies of byte c; only the part that fits is written.
-    void pad(char c, int64_t n)
-    {
+    void pad(char c, int64_t n) {
         if (n <= 0) return;
         if (static_cast<uint64_t>(count) < size) {
             uint64_t room = size - 1 - static_cast<uint64_t>(count);
@@ -88,24 +86,21 @@ struct Output {
         count += n;
     }
 
-    void terminate()
-    {
+    void terminate() {
         if (size > 0) dst[valid] = '\0';
     }
 };
 
 // Bytes of the character at p: its lead byte's length, but never past a NUL
 // (a lead byte at the end of a text is one byte long).
-size_t charBytes(const char* p)
-{
+size_t charBytes(const char* p) {
     size_t n = uni_utf8::leadLength(static_cast<unsigned char>(*p));
     for (size_t k = 1; k < n; ++k)
         if (p[k] == '\0') return k;
     return n;
 }
 
-bool parseNumber(const char*& f, int& out)
-{
+bool parseNumber(const char*& f, int& out) {
     int64_t v = 0;
     while (*f >= '0' && *f <= '9') {
         v = v * 10 + (*f - '0');
@@ -118,15 +113,20 @@ bool parseNumber(const char*& f, int& out)
 
 // Parses the conversion at f (just after "%") into spec; f moves past the
 // letter. False for a conversion this engine does not take.
-bool parseConversion(const char*& f, const char* percent, uni_printf_spec_type& spec)
-{
+bool parseConversion(const char*& f, const char* percent, uni_printf_spec_type& spec) {
     for (;; ++f) {
-        if (*f == '-') spec.left = true;
-        else if (*f == '0') spec.zero = true;
-        else if (*f == '+') spec.plus = true;
-        else if (*f == ' ') spec.space = true;
-        else if (*f == '#') spec.alt = true;
-        else break;
+        if (*f == '-')
+            spec.left = true;
+        else if (*f == '0')
+            spec.zero = true;
+        else if (*f == '+')
+            spec.plus = true;
+        else if (*f == ' ')
+            spec.space = true;
+        else if (*f == '#')
+            spec.alt = true;
+        else
+            break;
     }
     if (*f == '*') {
         spec.hasWidth = spec.widthFromArgs = true;
@@ -146,19 +146,29 @@ bool parseConversion(const char*& f, const char* percent, uni_printf_spec_type& 
         }
     }
     switch (*f) {
-    case 'L': spec.modifier = Modifier::L; ++f; break;
-    case 'h': spec.modifier = Modifier::h; ++f; break;
-    case 'z': spec.modifier = Modifier::z; ++f; break;
-    case 'l':
-        ++f;
-        if (*f == 'l') {
-            spec.modifier = Modifier::ll;
+        case 'L':
+            spec.modifier = Modifier::L;
             ++f;
-        } else {
-            spec.modifier = Modifier::l;
-        }
-        break;
-    default: break;
+            break;
+        case 'h':
+            spec.modifier = Modifier::h;
+            ++f;
+            break;
+        case 'z':
+            spec.modifier = Modifier::z;
+            ++f;
+            break;
+        case 'l':
+            ++f;
+            if (*f == 'l') {
+                spec.modifier = Modifier::ll;
+                ++f;
+            } else {
+                spec.modifier = Modifier::l;
+            }
+            break;
+        default:
+            break;
     }
     spec.letter = *f;
     if (*f == '\0') return false;
@@ -175,8 +185,7 @@ bool isFloatLetter(char c) { return std::strchr("efgEG", c) != nullptr; }
 
 // The C library format for one number: our flags, "*" for width and precision
 // (always taken from our values), the C length modifier and the letter.
-void buildNumberFormat(const uni_printf_spec_type& spec, const char* cModifier, char* out)
-{
+void buildNumberFormat(const uni_printf_spec_type& spec, const char* cModifier, char* out) {
     char* o = out;
     *o++ = '%';
     if (spec.left) *o++ = '-';
@@ -196,8 +205,7 @@ void buildNumberFormat(const uni_printf_spec_type& spec, const char* cModifier, 
 // position with the space left; numbers are ASCII, so a cut never splits a
 // character.
 template <typename... Args>
-bool putFormatted(Output& out, const char* cfmt, Args... args)
-{
+bool putFormatted(Output& out, const char* cfmt, Args... args) {
     char* at = nullptr;
     size_t space = 0;
     if (static_cast<uint64_t>(out.count) < out.size) {
@@ -214,8 +222,7 @@ bool putFormatted(Output& out, const char* cfmt, Args... args)
     return true;
 }
 
-int finish(Output& out, bool ok)
-{
+int finish(Output& out, bool ok) {
     out.terminate();
     if (!ok || out.count > INT_MAX) return -1;
     return static_cast<int>(out.count);
@@ -223,8 +230,7 @@ int finish(Output& out, bool ok)
 
 }  // namespace
 
-int UNI_vsnprintf_utf8(char* dst, size_t size, const char* fmt, va_list args)
-{
+int UNI_vsnprintf_utf8(char* dst, size_t size, const char* fmt, va_list args) {
     if (size >= kMaxSize) return -1;
     if (size > 0 && !dst) return -1;
     Output out{dst, size};
@@ -272,7 +278,8 @@ int UNI_vsnprintf_utf8(char* dst, size_t size, const char* fmt, va_list args)
         // Output can never exceed INT_MAX bytes; refuse widths and number
         // precisions that would.
         int64_t reach = spec.width;
-        if (spec.hasPrecision && c != 's' && c != 'S' && spec.precision > reach) reach = spec.precision;
+        if (spec.hasPrecision && c != 's' && c != 'S' && spec.precision > reach)
+            reach = spec.precision;
         if (out.count + reach > INT_MAX) {
             ok = false;
             break;
@@ -321,41 +328,47 @@ int UNI_vsnprintf_utf8(char* dst, size_t size, const char* fmt, va_list args)
             bool isSigned = c == 'd' || c == 'i';
             char cfmt[24];
             switch (spec.modifier) {
-            case Modifier::None:
-                buildNumberFormat(spec, "", cfmt);
-                ok = putFormatted(out, cfmt, spec.width, spec.hasPrecision ? spec.precision : -1,
-                               va_arg(ap, int));
-                break;
-            case Modifier::l:
-            case Modifier::ll:
-                buildNumberFormat(spec, "ll", cfmt);
-                ok = putFormatted(out, cfmt, spec.width, spec.hasPrecision ? spec.precision : -1,
-                               va_arg(ap, long long));
-                break;
-            case Modifier::z: {
-                buildNumberFormat(spec, "z", cfmt);
-                size_t v = va_arg(ap, size_t);
-                int prec = spec.hasPrecision ? spec.precision : -1;
-                ok = isSigned ? putFormatted(out, cfmt, spec.width, prec, static_cast<ssize_t>(v))
-                              : putFormatted(out, cfmt, spec.width, prec, v);
-                break;
-            }
-            default: ok = false; break;
+                case Modifier::None:
+                    buildNumberFormat(spec, "", cfmt);
+                    ok = putFormatted(out, cfmt, spec.width,
+                                      spec.hasPrecision ? spec.precision : -1, va_arg(ap, int));
+                    break;
+                case Modifier::l:
+                case Modifier::ll:
+                    buildNumberFormat(spec, "ll", cfmt);
+                    ok =
+                        putFormatted(out, cfmt, spec.width, spec.hasPrecision ? spec.precision : -1,
+                                     va_arg(ap, long long));
+                    break;
+                case Modifier::z: {
+                    buildNumberFormat(spec, "z", cfmt);
+                    size_t v = va_arg(ap, size_t);
+                    int prec = spec.hasPrecision ? spec.precision : -1;
+                    ok = isSigned
+                             ? putFormatted(out, cfmt, spec.width, prec, static_cast<ssize_t>(v))
+                             : putFormatted(out, cfmt, spec.width, prec, v);
+                    break;
+                }
+                default:
+                    ok = false;
+                    break;
             }
         } else if (isFloatLetter(c)) {
             char cfmt[24];
             int prec = spec.hasPrecision ? spec.precision : -1;
             switch (spec.modifier) {
-            case Modifier::None:
-            case Modifier::l:
-                buildNumberFormat(spec, "", cfmt);
-                ok = putFormatted(out, cfmt, spec.width, prec, va_arg(ap, double));
-                break;
-            case Modifier::L:
-                buildNumberFormat(spec, "L", cfmt);
-                ok = putFormatted(out, cfmt, spec.width, prec, va_arg(ap, long double));
-                break;
-            default: ok = false; break;
+                case Modifier::None:
+                case Modifier::l:
+                    buildNumberFormat(spec, "", cfmt);
+                    ok = putFormatted(out, cfmt, spec.width, prec, va_arg(ap, double));
+                    break;
+                case Modifier::L:
+                    buildNumberFormat(spec, "L", cfmt);
+                    ok = putFormatted(out, cfmt, spec.width, prec, va_arg(ap, long double));
+                    break;
+                default:
+                    ok = false;
+                    break;
             }
         } else if (c == 'p') {
             if (spec.modifier != Modifier::None) {
@@ -374,8 +387,7 @@ int UNI_vsnprintf_utf8(char* dst, size_t size, const char* fmt, va_list args)
     return finish(out, ok);
 }
 
-int UNI_snprintf_utf8(char* dst, size_t size, const char* fmt, ...)
-{
+int UNI_snprintf_utf8(char* dst, size_t size, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     int r = UNI_vsnprintf_utf8(dst, size, fmt, args);
@@ -383,16 +395,14 @@ int UNI_snprintf_utf8(char* dst, size_t size, const char* fmt, ...)
     return r;
 }
 
-int UNI_vsprintf_utf8(char* dst, const char* fmt, va_list args)
-{
+int UNI_vsprintf_utf8(char* dst, const char* fmt, va_list args) {
     // The distance to the end of the address space when that is closer.
     uintptr_t toEnd = UINTPTR_MAX - reinterpret_cast<uintptr_t>(dst);
     size_t size = toEnd < kUnboundedSize ? static_cast<size_t>(toEnd) : kUnboundedSize;
     return UNI_vsnprintf_utf8(dst, size, fmt, args);
 }
 
-int UNI_sprintf_utf8(char* dst, const char* fmt, ...)
-{
+int UNI_sprintf_utf8(char* dst, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     int r = UNI_vsprintf_utf8(dst, fmt, args);
@@ -400,8 +410,7 @@ int UNI_sprintf_utf8(char* dst, const char* fmt, ...)
     return r;
 }
 
-int UNI_vasprintf(char** out, const char* fmt, va_list args)
-{
+int UNI_vasprintf(char** out, const char* fmt, va_list args) {
     if (!out) return -1;
     *out = nullptr;
     va_list measure;
@@ -420,8 +429,7 @@ int UNI_vasprintf(char** out, const char* fmt, va_list args)
     return n;
 }
 
-int UNI_asprintf(char** out, const char* fmt, ...)
-{
+int UNI_asprintf(char** out, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     int r = UNI_vasprintf(out, fmt, args);
@@ -437,8 +445,7 @@ namespace {
 
 // The longest prefix of the n bytes at p made of whole characters whose
 // length is at most max.
-size_t wholeChars(const char* p, size_t n, size_t max)
-{
+size_t wholeChars(const char* p, size_t n, size_t max) {
     size_t i = 0;
     while (i < n) {
         size_t k = uni_utf8::step(p + i, n - i);
@@ -453,8 +460,7 @@ bool inside(const char* p, const char* buf, size_t size) { return p >= buf && p 
 }  // namespace
 
 int UNI_replace_token_with_value(const char* src, const char* token, const char* value, char* dst,
-                                 size_t size)
-{
+                                 size_t size) {
     if (!src || !token || !dst || size == 0 || token[0] == '\0') return 0;
     const size_t maxLen = size - 1;
 

@@ -23,8 +23,7 @@ constexpr uint32_t kReplacementChar = 0xFFFD;
 constexpr uint8_t kNoDigit = 255;
 struct DigitTable {
     uint8_t v[128];
-    constexpr DigitTable() : v{}
-    {
+    constexpr DigitTable() : v{} {
         for (int i = 0; i < 128; ++i) v[i] = kNoDigit;
         for (int i = 0; i < 10; ++i) v['0' + i] = static_cast<uint8_t>(i);
         for (int i = 0; i < 26; ++i) {
@@ -48,8 +47,7 @@ struct InputCursor {
 
     // The next code point; -1 at the end of the input or at a NUL (and the
     // end marker is set). An ill-formed byte is handed out alone as U+FFFD.
-    int32_t str_getnext()
-    {
+    int32_t str_getnext() {
         if (left == 0 || *pos == '\0') {
             atEnd = true;
             lastLen = 0;
@@ -70,8 +68,7 @@ struct InputCursor {
 
     // Gives the last character back; refused at the start or once the end
     // was reached.
-    bool str_backspace()
-    {
+    bool str_backspace() {
         if (atEnd || lastLen == 0) return false;
         pos -= lastLen;
         left += lastLen;
@@ -84,8 +81,7 @@ struct InputCursor {
 bool isSpace(int32_t c) { return c >= 0 && UNI_isspace(static_cast<uint32_t>(c)); }
 
 // Skips white space; the first other character stays in the input.
-void skipSpace(InputCursor& in)
-{
+void skipSpace(InputCursor& in) {
     int32_t c;
     do {
         c = in.str_getnext();
@@ -96,8 +92,7 @@ void skipSpace(InputCursor& in)
 enum class Modifier { None, h, l, ll, L };
 
 // Reads one format character (bounded by the format's own length).
-int32_t formatChar(const char*& f, const char* fend)
-{
+int32_t formatChar(const char*& f, const char* fend) {
     uint32_t cp = 0;
     size_t n = uni_utf8::decode(f, static_cast<size_t>(fend - f), &cp);
     if (n == 0) {
@@ -108,32 +103,49 @@ int32_t formatChar(const char*& f, const char* fend)
     return static_cast<int32_t>(cp);
 }
 
-void storeInteger(va_list& ap, char letter, Modifier mod, uint64_t v)
-{
+void storeInteger(va_list& ap, char letter, Modifier mod, uint64_t v) {
     if (letter == 'p') {
         *va_arg(ap, void**) = reinterpret_cast<void*>(static_cast<uintptr_t>(v));
         return;
     }
     switch (mod) {
-    case Modifier::h: *va_arg(ap, int16_t*) = static_cast<int16_t>(v); break;
-    case Modifier::None: *va_arg(ap, int32_t*) = static_cast<int32_t>(v); break;
-    default: *va_arg(ap, int64_t*) = static_cast<int64_t>(v); break;
+        case Modifier::h:
+            *va_arg(ap, int16_t*) = static_cast<int16_t>(v);
+            break;
+        case Modifier::None:
+            *va_arg(ap, int32_t*) = static_cast<int32_t>(v);
+            break;
+        default:
+            *va_arg(ap, int64_t*) = static_cast<int64_t>(v);
+            break;
     }
 }
 
 // Scans an integer; false when no digit was found.
-bool scanInteger(InputCursor& in, char letter, int64_t width, uint64_t& value)
-{
+bool scanInteger(InputCursor& in, char letter, int64_t width, uint64_t& value) {
     skipSpace(in);
     int base = 10;
     bool signAllowed = true;
     switch (letter) {
-    case 'i': base = 0; break;
-    case 'o': base = 8; break;
-    case 'u': signAllowed = false; break;
-    case 'x': case 'X': base = 16; break;
-    case 'p': base = 16; signAllowed = false; break;
-    default: break;
+        case 'i':
+            base = 0;
+            break;
+        case 'o':
+            base = 8;
+            break;
+        case 'u':
+            signAllowed = false;
+            break;
+        case 'x':
+        case 'X':
+            base = 16;
+            break;
+        case 'p':
+            base = 16;
+            signAllowed = false;
+            break;
+        default:
+            break;
     }
     int64_t left = width;
     bool negative = false;
@@ -176,8 +188,7 @@ bool scanInteger(InputCursor& in, char letter, int64_t width, uint64_t& value)
 // Scans a decimal floating-point number into `text` (ASCII sign, digits, one
 // point, exponent); false when no digit was found. An exponent marker that no
 // digit follows stays in the input.
-bool scanFloatText(InputCursor& in, int64_t width, std::string& text)
-{
+bool scanFloatText(InputCursor& in, int64_t width, std::string& text) {
     skipSpace(in);
     int64_t left = width;
     bool anyDigit = false;
@@ -230,8 +241,7 @@ bool scanFloatText(InputCursor& in, int64_t width, std::string& text)
     return anyDigit;
 }
 
-void storeFloat(va_list& ap, Modifier mod, const std::string& text)
-{
+void storeFloat(va_list& ap, Modifier mod, const std::string& text) {
     if (mod == Modifier::L) {
         *va_arg(ap, long double*) = std::strtold(text.c_str(), nullptr);
         return;
@@ -258,15 +268,13 @@ void storeFloat(va_list& ap, Modifier mod, const std::string& text)
 }
 
 // Appends the UTF-8 bytes of one input character as they stand in the input.
-void appendRaw(std::string& out, const InputCursor& in)
-{
+void appendRaw(std::string& out, const InputCursor& in) {
     out.append(in.pos - in.lastLen, in.lastLen);
 }
 
 }  // namespace
 
-int UNI_sscanf_utf8(const char* input, const char* fmt, ...)
-{
+int UNI_sscanf_utf8(const char* input, const char* fmt, ...) {
     if (!input || !fmt) return -1;
     InputCursor in{input, std::strlen(input)};
     const char* f = fmt;
@@ -286,8 +294,10 @@ int UNI_sscanf_utf8(const char* input, const char* fmt, ...)
         if (fc != '%') {
             int32_t c = in.str_getnext();
             if (c != fc) {
-                if (c < 0) inputFailure = true;
-                else in.str_backspace();
+                if (c < 0)
+                    inputFailure = true;
+                else
+                    in.str_backspace();
                 break;
             }
             continue;
@@ -335,152 +345,170 @@ int UNI_sscanf_utf8(const char* input, const char* fmt, ...)
 
         bool failed = false;
         switch (letter) {
-        case '%': {
-            int32_t c = in.str_getnext();
-            if (c != '%') {
-                if (c < 0) inputFailure = true;
-                else in.str_backspace();
-                failed = true;
-            }
-            break;
-        }
-        case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'p': {
-            uint64_t v = 0;
-            if (!scanInteger(in, letter, limit, v)) {
-                inputFailure = in.atEnd;
-                failed = true;
+            case '%': {
+                int32_t c = in.str_getnext();
+                if (c != '%') {
+                    if (c < 0)
+                        inputFailure = true;
+                    else
+                        in.str_backspace();
+                    failed = true;
+                }
                 break;
             }
-            converted = true;
-            if (!suppress) {
-                storeInteger(ap, letter, mod, v);
-                ++assigned;
-            }
-            break;
-        }
-        case 'e': case 'f': case 'g': case 'E': case 'G': {
-            std::string text;
-            if (!scanFloatText(in, limit, text)) {
-                inputFailure = in.atEnd;
-                failed = true;
-                break;
-            }
-            converted = true;
-            if (!suppress) {
-                storeFloat(ap, mod, text);
-                ++assigned;
-            }
-            break;
-        }
-        case 's': {
-            skipSpace(in);
-            std::string out;
-            int64_t taken = 0;
-            int32_t c = 0;
-            while (taken < limit) {
-                c = in.str_getnext();
-                if (c < 0 || isSpace(c)) break;
-                appendRaw(out, in);
-                ++taken;
-            }
-            if (taken < limit && c >= 0) in.str_backspace();
-            if (taken == 0) {
-                inputFailure = in.atEnd;
-                failed = true;
-                break;
-            }
-            converted = true;
-            if (!suppress) {
-                char* dst = va_arg(ap, char*);
-                std::memcpy(dst, out.data(), out.size());
-                dst[out.size()] = '\0';
-                ++assigned;
-            }
-            break;
-        }
-        case '[': {
-            // The set: "^" first negates; "]" right after "[" or "[^" is a member.
-            bool negate = false;
-            if (f < fend && *f == '^') {
-                negate = true;
-                ++f;
-            }
-            std::vector<int32_t> members;
-            if (f < fend && *f == ']') {
-                members.push_back(']');
-                ++f;
-            }
-            bool closed = false;
-            while (f < fend) {
-                int32_t m = formatChar(f, fend);
-                if (m == ']') {
-                    closed = true;
+            case 'd':
+            case 'i':
+            case 'o':
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'p': {
+                uint64_t v = 0;
+                if (!scanInteger(in, letter, limit, v)) {
+                    inputFailure = in.atEnd;
+                    failed = true;
                     break;
                 }
-                members.push_back(m);
-            }
-            if (!closed) {
-                failed = true;
-                break;
-            }
-            std::sort(members.begin(), members.end());
-            std::string out;
-            int64_t taken = 0;
-            int32_t c = 0;
-            while (taken < limit) {
-                c = in.str_getnext();
-                if (c < 0) break;
-                bool member = std::binary_search(members.begin(), members.end(), c);
-                if (member == negate) break;
-                appendRaw(out, in);
-                ++taken;
-            }
-            if (taken < limit && c >= 0) in.str_backspace();
-            if (taken == 0) {
-                inputFailure = in.atEnd;
-                failed = true;
-                break;
-            }
-            converted = true;
-            if (!suppress) {
-                char* dst = va_arg(ap, char*);
-                std::memcpy(dst, out.data(), out.size());
-                dst[out.size()] = '\0';
-                ++assigned;
-            }
-            break;
-        }
-        case 'c': {
-            int64_t want = hasWidth ? width : 1;
-            char32_t* dst = suppress ? nullptr : va_arg(ap, char32_t*);
-            int64_t taken = 0;
-            while (taken < want) {
-                int32_t c = in.str_getnext();
-                if (c < 0) break;
-                if (dst) dst[taken] = static_cast<char32_t>(c);
-                ++taken;
-            }
-            if (taken == 0) {
-                inputFailure = true;
-                failed = true;
-                break;
-            }
-            converted = true;
-            if (!suppress) ++assigned;
-            break;
-        }
-        case 'n':
-            if (!suppress) {
-                switch (mod) {
-                case Modifier::h: *va_arg(ap, int16_t*) = static_cast<int16_t>(in.consumed); break;
-                case Modifier::None: *va_arg(ap, int32_t*) = static_cast<int32_t>(in.consumed); break;
-                default: *va_arg(ap, int64_t*) = in.consumed; break;
+                converted = true;
+                if (!suppress) {
+                    storeInteger(ap, letter, mod, v);
+                    ++assigned;
                 }
+                break;
             }
-            break;
-        default:
-            failed = true;
-            break;
+            case 'e':
+            case 'f':
+            case 'g':
+            case 'E':
+            case 'G': {
+                std::string text;
+                if (!scanFloatText(in, limit, text)) {
+                    inputFailure = in.atEnd;
+                    failed = true;
+                    break;
+                }
+                converted = true;
+                if (!suppress) {
+                    storeFloat(ap, mod, text);
+                    ++assigned;
+                }
+                break;
+            }
+            case 's': {
+                skipSpace(in);
+                std::string out;
+                int64_t taken = 0;
+                int32_t c = 0;
+                while (taken < limit) {
+                    c = in.str_getnext();
+                    if (c < 0 || isSpace(c)) break;
+                    appendRaw(out, in);
+                    ++taken;
+                }
+                if (taken < limit && c >= 0) in.str_backspace();
+                if (taken == 0) {
+                    inputFailure = in.atEnd;
+                    failed = true;
+                    break;
+                }
+                converted = true;
+                if (!suppress) {
+                    char* dst = va_arg(ap, char*);
+                    std::memcpy(dst, out.data(), out.size());
+                    dst[out.size()] = '\0';
+                    ++assigned;
+                }
+                break;
+            }
+            case '[': {
+                // The set: "^" first negates; "]" right after "[" or "[^" is a member.
+                bool negate = false;
+                if (f < fend && *f == '^') {
+                    negate = true;
+                    ++f;
+                }
+                std::vector<int32_t> members;
+                if (f < fend && *f == ']') {
+                    members.push_back(']');
+                    ++f;
+                }
+                bool closed = false;
+                while (f < fend) {
+                    int32_t m = formatChar(f, fend);
+                    if (m == ']') {
+                        closed = true;
+                        break;
+                    }
+                    members.push_back(m);
+                }
+                if (!closed) {
+                    failed = true;
+                    break;
+                }
+                std::sort(members.begin(), members.end());
+                std::string out;
+                int64_t taken = 0;
+                int32_t c = 0;
+                while (taken < limit) {
+                    c = in.str_getnext();
+                    if (c < 0) break;
+                    bool member = std::binary_search(members.begin(), members.end(), c);
+                    if (member == negate) break;
+                    appendRaw(out, in);
+                    ++taken;
+                }
+                if (taken < limit && c >= 0) in.str_backspace();
+                if (taken == 0) {
+                    inputFailure = in.atEnd;
+                    failed = true;
+                    break;
+                }
+                converted = true;
+                if (!suppress) {
+                    char* dst = va_arg(ap, char*);
+                    std::memcpy(dst, out.data(), out.size());
+                    dst[out.size()] = '\0';
+                    ++assigned;
+                }
+                break;
+            }
+            case 'c': {
+                int64_t want = hasWidth ? width : 1;
+                char32_t* dst = suppress ? nullptr : va_arg(ap, char32_t*);
+                int64_t taken = 0;
+                while (taken < want) {
+                    int32_t c = in.str_getnext();
+                    if (c < 0) break;
+                    if (dst) dst[taken] = static_cast<char32_t>(c);
+                    ++taken;
+                }
+                if (taken == 0) {
+                    inputFailure = true;
+                    failed = true;
+                    break;
+                }
+                converted = true;
+                if (!suppress) ++assigned;
+                break;
+            }
+            case 'n':
+                if (!suppress) {
+                    switch (mod) {
+                        case Modifier::h:
+                            *va_arg(ap, int16_t*) = static_cast<int16_t>(in.consumed);
+                            break;
+                        case Modifier::None:
+                            *va_arg(ap, int32_t*) = static_cast<int32_t>(in.consumed);
+                            break;
+                        default:
+                            *va_arg(ap, int64_t*) = in.consumed;
+                            break;
+                    }
+                }
+                break;
+            default:
+                failed = true;
+                break;
         }
         if (failed) break;
     }
@@ -498,9 +526,12 @@ int UNI_atoi_utf8(const char* s) { return std::atoi(s); }
 long UNI_atol_utf8(const char* s) { return std::atol(s); }
 double UNI_strtod_utf8(const char* s, char** end) { return std::strtod(s, end); }
 long UNI_strtol_utf8(const char* s, char** end, int base) { return std::strtol(s, end, base); }
-long long UNI_strtoll_utf8(const char* s, char** end, int base) { return std::strtoll(s, end, base); }
-unsigned long UNI_strtoul_utf8(const char* s, char** end, int base) { return std::strtoul(s, end, base); }
-unsigned long long UNI_strtoull_utf8(const char* s, char** end, int base)
-{
+long long UNI_strtoll_utf8(const char* s, char** end, int base) {
+    return std::strtoll(s, end, base);
+}
+unsigned long UNI_strtoul_utf8(const char* s, char** end, int base) {
+    return std::strtoul(s, end, base);
+}
+unsigned long long UNI_strtoull_utf8(const char* s, char** end, int base) {
     return std::strtoull(s, end, base);
 }

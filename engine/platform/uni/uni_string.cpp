@@ -29,16 +29,14 @@ constexpr size_t kBlockHeaderBytes = 24;  // count, allocation size, length, cap
 constexpr size_t kAllocUnit = 16;
 
 // Bytes of an allocation for `capacity` bytes of text, rounded up to 16.
-constexpr size_t blockBytes(uint64_t capacity)
-{
+constexpr size_t blockBytes(uint64_t capacity) {
     return (kBlockHeaderBytes + capacity + 1 + kAllocUnit - 1) & ~(kAllocUnit - 1);
 }
 
 // Capacities of the text and the allocation are exact to the caller; behind
 // them the allocation keeps slack, so that a string built by appending grows
 // its allocation by half each time it runs out instead of on every append.
-uint64_t appendGrowth(uint64_t capacity, uint64_t needed)
-{
+uint64_t appendGrowth(uint64_t capacity, uint64_t needed) {
     uint64_t grown = capacity + capacity / 2;
     return grown > needed ? grown : needed;
 }
@@ -46,8 +44,7 @@ uint64_t appendGrowth(uint64_t capacity, uint64_t needed)
 std::atomic_ref<int32_t> refsOf(int32_t& refs) { return std::atomic_ref<int32_t>(refs); }
 
 template <typename Block>
-Block* allocBlock(uint64_t capacity, uint64_t length, uint64_t room)
-{
+Block* allocBlock(uint64_t capacity, uint64_t length, uint64_t room) {
     static_assert(sizeof(Block) == kBlockHeaderBytes, "count, allocation size, length, capacity");
     size_t bytes = blockBytes(room);
     void* mem = std::malloc(bytes);
@@ -64,8 +61,7 @@ Block* allocBlock(uint64_t capacity, uint64_t length, uint64_t room)
 // Small blocks move by malloc, copy and free, which the allocator serves from
 // its per-thread caches; large ones are reallocated and may move in place.
 template <typename Block>
-Block* growBlock(Block* b, uint64_t room)
-{
+Block* growBlock(Block* b, uint64_t room) {
     constexpr size_t kReallocFromBytes = 4096;
     size_t bytes = blockBytes(room);
     void* mem;
@@ -88,16 +84,15 @@ Block* growBlock(Block* b, uint64_t room)
 // acquire ordering means no other word points at the block, so no other
 // thread can change the count any more and the block is freed directly.
 template <typename Block>
-void dropBlock(Block* b) noexcept
-{
+void dropBlock(Block* b) noexcept {
     auto refs = refsOf(b->refs);
-    if (refs.load(std::memory_order_acquire) == 1 || refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (refs.load(std::memory_order_acquire) == 1 ||
+        refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
         std::free(b);
 }
 
 template <typename Block>
-bool isUnique(Block* b) noexcept
-{
+bool isUnique(Block* b) noexcept {
     return refsOf(b->refs).load(std::memory_order_acquire) == 1;
 }
 
@@ -107,8 +102,7 @@ bool isUnique(Block* b) noexcept
 // Block management
 // ---------------------------------------------------------------------------
 
-void String::shareBlock() noexcept
-{
+void String::shareBlock() noexcept {
     // An empty block is not shared: the copy stays null.
     if (block()->length == 0 || block()->text()[0] == '\0')
         m_word = 0;
@@ -116,34 +110,29 @@ void String::shareBlock() noexcept
         refsOf(block()->refs).fetch_add(1, std::memory_order_acq_rel);
 }
 
-void String::releaseBlock() noexcept
-{
+void String::releaseBlock() noexcept {
     dropBlock(block());
     m_word = 0;
 }
 
-void String::setInlineSize(uint64_t n) noexcept
-{
+void String::setInlineSize(uint64_t n) noexcept {
     m_word = (m_word & ~uintptr_t{0xFF}) | static_cast<uintptr_t>((n << 1) | 1u);
 }
 
-void String::becomeEmpty() noexcept
-{
+void String::becomeEmpty() noexcept {
     if (m_word & 1u)
         m_word = 1;  // empty inline form: length 0, text NUL
     else if (m_word)
         releaseBlock();
 }
 
-void String::freeCountedRef() noexcept
-{
+void String::freeCountedRef() noexcept {
     if (isBlock()) releaseBlock();
 }
 
 void String::clear() noexcept { becomeEmpty(); }
 
-void String::detachBlock()
-{
+void String::detachBlock() {
     if (!isBlock()) return;
     Block* old = block();
     if (isUnique(old)) return;
@@ -157,8 +146,7 @@ void String::detach() { detachBlock(); }
 
 // Makes room for n bytes of text; the string is unique afterwards. Growth
 // for an append may take slack behind the exact capacity.
-void String::reserveRoom(uint64_t n, bool forAppend)
-{
+void String::reserveRoom(uint64_t n, bool forAppend) {
     detachBlock();
     if (capacity() >= n) return;
     if (n <= kInlineCapacity) {
@@ -185,8 +173,7 @@ void String::reserveRoom(uint64_t n, bool forAppend)
 void String::reserve(uint64_t n) { reserveRoom(n, false); }
 
 // Gives back room a case mapping over-reserved; the block is unique.
-void String::shrinkToFit()
-{
+void String::shrinkToFit() {
     if (!isBlock()) return;
     Block* b = block();
     if (b->capacity == b->length) return;
@@ -197,8 +184,7 @@ void String::shrinkToFit()
     }
 }
 
-char* String::writableText()
-{
+char* String::writableText() {
     if (m_word == 0) m_word = 1;
     if (m_word & 1u) return inlineText();
     detachBlock();
@@ -207,8 +193,7 @@ char* String::writableText()
 
 char* String::data() { return writableText(); }
 
-void String::setLength(uint64_t n) noexcept
-{
+void String::setLength(uint64_t n) noexcept {
     if (m_word & 1u)
         setInlineSize(n);
     else if (m_word)
@@ -219,8 +204,7 @@ void String::setSize(uint64_t n) noexcept { setLength(n); }
 
 // Replaces the text by n bytes at s (n > 0; s may lie in this string's own
 // text). A shared block is left to its other owners rather than copied.
-void String::assignBytes(const char* s, uint64_t n)
-{
+void String::assignBytes(const char* s, uint64_t n) {
     if (isBlock() && !isUnique(block())) {
         Block* old = block();
         uint64_t cap = old->capacity > n ? old->capacity : n;
@@ -242,21 +226,18 @@ void String::assignBytes(const char* s, uint64_t n)
 // Construction and assignment
 // ---------------------------------------------------------------------------
 
-String::String(char c) : m_word(1)
-{
+String::String(char c) : m_word(1) {
     inlineText()[0] = c;
     setInlineSize(1);
 }
 
-String::String(const char* s, uint64_t n) : m_word(0)
-{
+String::String(const char* s, uint64_t n) : m_word(0) {
     if (!s || n == 0 || s[0] == '\0') return;
     if (n == npos) n = std::strlen(s);
     assignBytes(s, n);
 }
 
-String::String(uint64_t n, char c) : m_word(0)
-{
+String::String(uint64_t n, char c) : m_word(0) {
     if (n == 0) return;
     reserveRoom(n, false);
     char* t = writableText();
@@ -267,8 +248,7 @@ String::String(uint64_t n, char c) : m_word(0)
 
 String::String(const std::string& s) : String(s.c_str(), npos) {}
 
-String& String::operator=(const char* s)
-{
+String& String::operator=(const char* s) {
     if (!s || s[0] == '\0')
         becomeEmpty();
     else
@@ -278,8 +258,7 @@ String& String::operator=(const char* s)
 
 String& String::operator=(const std::string& s) { return *this = s.c_str(); }
 
-String& String::operator=(const String& o)
-{
+String& String::operator=(const String& o) {
     bool emptyHere = empty();
     bool emptyThere = o.empty();
     if (emptyHere && emptyThere) return *this;
@@ -298,8 +277,7 @@ String& String::operator=(const String& o)
     return *this;
 }
 
-String& String::operator=(String&& o) noexcept
-{
+String& String::operator=(String&& o) noexcept {
     if (this != &o) {
         freeCountedRef();
         m_word = o.m_word;
@@ -312,8 +290,7 @@ String& String::operator=(String&& o) noexcept
 // Appending and building
 // ---------------------------------------------------------------------------
 
-void String::appendBytes(const char* s, uint64_t n)
-{
+void String::appendBytes(const char* s, uint64_t n) {
     if (!s || n == 0 || s[0] == '\0') return;
     const uint64_t oldLen = size();
     const uint64_t newLen = oldLen + n;
@@ -353,14 +330,12 @@ void String::appendBytes(const char* s, uint64_t n)
 
 void String::appendSlow(const char* s, uint64_t n) { appendBytes(s, n); }
 
-String& String::operator+=(const String& o)
-{
+String& String::operator+=(const String& o) {
     appendBytes(o.cString(), o.size());
     return *this;
 }
 
-String String::operator+(const String& o) const
-{
+String String::operator+(const String& o) const {
     String r;
     uint64_t n = size(), m = o.size();
     if (n + m == 0) return *this;
@@ -373,30 +348,26 @@ String String::operator+(const String& o) const
     return r;
 }
 
-String String::operator+(const char* s) const
-{
+String String::operator+(const char* s) const {
     String r(*this);
     if (s) r.appendBytes(s, std::strlen(s));
     return r;
 }
 
-String String::operator+(char c) const
-{
+String String::operator+(char c) const {
     String r(*this);
     r.appendBytes(&c, 1);
     return r;
 }
 
-void String::format(const char* fmt, ...)
-{
+void String::format(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     vformat(fmt, args);
     va_end(args);
 }
 
-void String::vformat(const char* fmt, va_list args)
-{
+void String::vformat(const char* fmt, va_list args) {
     if (!fmt) return;
     va_list measure;
     va_copy(measure, args);
@@ -424,15 +395,13 @@ void String::vformat(const char* fmt, va_list args)
 // Comparison
 // ---------------------------------------------------------------------------
 
-bool String::equalTexts(const String& o) const noexcept
-{
+bool String::equalTexts(const String& o) const noexcept {
     bool e1 = empty(), e2 = o.empty();
     if (e1 || e2) return e1 == e2;
     return std::strcmp(cString(), o.cString()) == 0;
 }
 
-bool String::operator==(const char* s) const noexcept
-{
+bool String::operator==(const char* s) const noexcept {
     if (!s || s[0] == '\0') return empty();
     return std::strcmp(cString(), s) == 0;
 }
@@ -441,8 +410,7 @@ bool operator==(const char* s, const String& str) noexcept { return str == s; }
 
 bool operator!=(const char* s, const String& str) noexcept { return !(str == s); }
 
-std::ostream& operator<<(std::ostream& os, const String& str)
-{
+std::ostream& operator<<(std::ostream& os, const String& str) {
     return os.write(str.cString(), static_cast<std::streamsize>(str.size()));
 }
 
@@ -452,8 +420,7 @@ int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 // Bytes taken by the first n characters of text (len bytes), counted by lead
 // bytes and never beyond len.
-uint64_t bytesOfChars(const char* text, uint64_t len, uint64_t n)
-{
+uint64_t bytesOfChars(const char* text, uint64_t len, uint64_t n) {
     uint64_t i = 0;
     while (n > 0 && i < len) {
         i += uni_utf8::step(text + i, len - i);
@@ -464,8 +431,7 @@ uint64_t bytesOfChars(const char* text, uint64_t len, uint64_t n)
 
 }  // namespace
 
-int32_t String::compare(const char* s, uint64_t n) const
-{
+int32_t String::compare(const char* s, uint64_t n) const {
     bool otherEmpty = !s || s[0] == '\0';
     if (empty()) return otherEmpty ? 0 : -1;
     if (otherEmpty) return 1;
@@ -474,8 +440,7 @@ int32_t String::compare(const char* s, uint64_t n) const
     return sign(std::strncmp(cString(), s, bytes));
 }
 
-int32_t String::caseInsensitiveCompare(const char* s, uint64_t n) const
-{
+int32_t String::caseInsensitiveCompare(const char* s, uint64_t n) const {
     bool otherEmpty = !s || s[0] == '\0';
     if (empty()) return otherEmpty ? 0 : -1;
     if (otherEmpty) return 1;
@@ -487,8 +452,7 @@ int32_t String::caseInsensitiveCompare(const char* s, uint64_t n) const
 // Searching
 // ---------------------------------------------------------------------------
 
-uint64_t String::findFirstOf(char c, uint64_t pos) const
-{
+uint64_t String::findFirstOf(char c, uint64_t pos) const {
     const char* t = cString();
     uint64_t len = size();
     uint32_t want = static_cast<unsigned char>(c);
@@ -509,8 +473,7 @@ uint64_t String::findFirstOf(char c, uint64_t pos) const
     return npos;
 }
 
-uint64_t String::findFirstOf(const char* s, uint64_t pos) const
-{
+uint64_t String::findFirstOf(const char* s, uint64_t pos) const {
     uint64_t len = size();
     if (!s || s[0] == '\0' || pos >= len) return npos;
     size_t n = std::strlen(s);
@@ -528,8 +491,7 @@ struct ByteSet {
     bool has(unsigned char b) const { return (bits[b >> 6] >> (b & 63)) & 1u; }
 };
 
-bool makeSet(const char* set, uint64_t setLen, ByteSet& out)
-{
+bool makeSet(const char* set, uint64_t setLen, ByteSet& out) {
     if (!set || (setLen == 0 && set[0] == '\0')) return false;
     if (setLen == 0) setLen = std::strlen(set);
     for (uint64_t i = 0; i < setLen; ++i) out.add(static_cast<unsigned char>(set[i]));
@@ -538,8 +500,7 @@ bool makeSet(const char* set, uint64_t setLen, ByteSet& out)
 
 }  // namespace
 
-uint64_t String::findFirstOfAny(const char* set, uint64_t pos, uint64_t setLen) const
-{
+uint64_t String::findFirstOfAny(const char* set, uint64_t pos, uint64_t setLen) const {
     ByteSet bytes;
     if (!makeSet(set, setLen, bytes)) return npos;
     const char* t = cString();
@@ -548,8 +509,7 @@ uint64_t String::findFirstOfAny(const char* set, uint64_t pos, uint64_t setLen) 
     return npos;
 }
 
-uint64_t String::findLastOf(char c, uint64_t pos) const
-{
+uint64_t String::findLastOf(char c, uint64_t pos) const {
     uint64_t len = size();
     if (len == 0) return npos;
     uint64_t last = pos < len ? pos : len;  // index len is the terminator
@@ -557,8 +517,7 @@ uint64_t String::findLastOf(char c, uint64_t pos) const
     return hit ? static_cast<uint64_t>(static_cast<const char*>(hit) - cString()) : npos;
 }
 
-uint64_t String::findLastOfAny(const char* set, uint64_t pos, uint64_t setLen) const
-{
+uint64_t String::findLastOfAny(const char* set, uint64_t pos, uint64_t setLen) const {
     ByteSet bytes;
     uint64_t len = size();
     if (len == 0 || !makeSet(set, setLen, bytes)) return npos;
@@ -568,8 +527,7 @@ uint64_t String::findLastOfAny(const char* set, uint64_t pos, uint64_t setLen) c
     return npos;
 }
 
-uint64_t String::findLastOf(const char* s, uint64_t pos) const
-{
+uint64_t String::findLastOf(const char* s, uint64_t pos) const {
     if (!s || s[0] == '\0') return npos;
     uint64_t len = size();
     uint64_t n = std::strlen(s);
@@ -585,8 +543,7 @@ uint64_t String::findLastOf(const char* s, uint64_t pos) const
 // Pieces and edits
 // ---------------------------------------------------------------------------
 
-String String::subString(uint64_t pos, uint64_t n) const
-{
+String String::subString(uint64_t pos, uint64_t n) const {
     uint64_t len = size();
     if (n == 0 || pos >= len) return String();
     uint64_t take = len - pos;
@@ -595,8 +552,7 @@ String String::subString(uint64_t pos, uint64_t n) const
     return String(cString() + pos, take);
 }
 
-void String::erase(uint64_t pos, uint64_t n)
-{
+void String::erase(uint64_t pos, uint64_t n) {
     uint64_t len = size();
     if (n == 0 || pos >= len) return;
     if (n > len - pos) n = len - pos;
@@ -609,8 +565,7 @@ void String::erase(uint64_t pos, uint64_t n)
     setLength(len - n);
 }
 
-std::vector<String> String::split(char c, uint64_t maxParts) const
-{
+std::vector<String> String::split(char c, uint64_t maxParts) const {
     std::vector<String> parts;
     // The separator is matched as a code point: a byte value from 0x80 on
     // stands for a two-byte character.
@@ -629,15 +584,16 @@ std::vector<String> String::split(char c, uint64_t maxParts) const
     return parts;
 }
 
-void String::replace(const char* pattern, const char* with) { replaceFirstOrAll(pattern, with, 0, true); }
+void String::replace(const char* pattern, const char* with) {
+    replaceFirstOrAll(pattern, with, 0, true);
+}
 
-void String::replaceFirstOf(const char* pattern, const char* with, uint64_t startChar)
-{
+void String::replaceFirstOf(const char* pattern, const char* with, uint64_t startChar) {
     replaceFirstOrAll(pattern, with, startChar, false);
 }
 
-void String::replaceFirstOrAll(const char* pattern, const char* with, uint64_t startChar, bool all)
-{
+void String::replaceFirstOrAll(const char* pattern, const char* with, uint64_t startChar,
+                               bool all) {
     if (!with || !pattern || empty() || pattern[0] == '\0') return;
     const uint64_t len = size();
     const uint64_t plen = std::strlen(pattern);
@@ -712,10 +668,9 @@ void String::replaceFirstOrAll(const char* pattern, const char* with, uint64_t s
     setLength(newLen);
 }
 
-String String::replaceParameters(const String& p1, const String& p2, const String& p3, const String& p4,
-                                 const String& p5, const String& p6, const String& p7,
-                                 const String& p8) const
-{
+String String::replaceParameters(const String& p1, const String& p2, const String& p3,
+                                 const String& p4, const String& p5, const String& p6,
+                                 const String& p7, const String& p8) const {
     String r(*this);
     const String* params[] = {&p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8};
     char marker[3] = {'%', '1', '\0'};
@@ -730,8 +685,7 @@ void String::stripWhitespace() { replace(" ", ""); }
 
 namespace {
 
-bool isSpaceAt(const char* t, uint64_t len, uint64_t i, uint64_t* n)
-{
+bool isSpaceAt(const char* t, uint64_t len, uint64_t i, uint64_t* n) {
     auto b = static_cast<unsigned char>(t[i]);
     if (b < 0x80) {
         *n = 1;
@@ -746,8 +700,7 @@ bool isSpaceAt(const char* t, uint64_t len, uint64_t i, uint64_t* n)
 
 }  // namespace
 
-void String::trimRight()
-{
+void String::trimRight() {
     uint64_t len = size();
     if (len == 0) return;
     const char* t = cString();
@@ -755,7 +708,9 @@ void String::trimRight()
     while (end > 0) {
         // Back over at most three continuation bytes to the character's start.
         uint64_t start = end - 1;
-        for (int k = 0; k < 3 && start > 0 && uni_utf8::isContinuation(static_cast<unsigned char>(t[start])); ++k)
+        for (int k = 0;
+             k < 3 && start > 0 && uni_utf8::isContinuation(static_cast<unsigned char>(t[start]));
+             ++k)
             --start;
         uint64_t n = 0;
         if (!isSpaceAt(t, end, start, &n) || start + n != end) break;
@@ -764,8 +719,7 @@ void String::trimRight()
     if (end < len) erase(end);
 }
 
-void String::trimLeft()
-{
+void String::trimLeft() {
     uint64_t len = size();
     if (len == 0) return;
     const char* t = cString();
@@ -775,8 +729,7 @@ void String::trimLeft()
     if (start > 0) erase(0, start);
 }
 
-void String::trim()
-{
+void String::trim() {
     trimRight();
     trimLeft();
 }
@@ -791,8 +744,7 @@ void String::trim()
 // is copied as its lead byte announces, cut to what remains. The result is
 // written straight into a block of the source's length, which grows only
 // when a mapping gets longer in UTF-8 (U+023A lowers to the 3-byte U+2C65).
-String String::mapCase(bool upper) const
-{
+String String::mapCase(bool upper) const {
     const char* src = cString();
     const uint64_t len = std::strlen(src);
     String r;
@@ -851,8 +803,7 @@ String String::toUpper() const { return mapCase(true); }
 
 String String::toLower() const { return mapCase(false); }
 
-String String::toMixedCase() const
-{
+String String::toMixedCase() const {
     String r = toUpper();
     if (r.empty()) return r;
     char* t = r.writableText();
@@ -869,8 +820,7 @@ namespace {
 
 // Text of `srcBytes` bytes (-1: up to its terminator) in code page `cp`,
 // measured, then converted straight into the string's own storage.
-String convertToUtf8(const void* src, int64_t srcBytes, uint16_t cp)
-{
+String convertToUtf8(const void* src, int64_t srcBytes, uint16_t cp) {
     String r;
     size_t needed = 0;
     UNI_cnvrt_strn(src, srcBytes, cp, kUtf8Cp, 0, nullptr, &needed);
@@ -887,36 +837,31 @@ String convertToUtf8(const void* src, int64_t srcBytes, uint16_t cp)
 
 }  // namespace
 
-String::String(char16_t c) : m_word(0)
-{
+String::String(char16_t c) : m_word(0) {
     if (c == 0) return;
     const char16_t unit[2] = {c, 0};
     *this = convertToUtf8(unit, sizeof(char16_t), UNI_CP_UTF16);
 }
 
-String::String(char32_t c) : m_word(0)
-{
+String::String(char32_t c) : m_word(0) {
     if (c == 0) return;
     const char32_t unit[2] = {c, 0};
     *this = convertToUtf8(unit, sizeof(char32_t), UNI_CP_UTF32);
 }
 
-String::String(const char16_t* s, uint64_t n) : m_word(0)
-{
+String::String(const char16_t* s, uint64_t n) : m_word(0) {
     if (!s || n == 0 || s[0] == 0) return;
     int64_t bytes = n == npos ? -1 : static_cast<int64_t>(n * sizeof(char16_t));
     *this = convertToUtf8(s, bytes, UNI_CP_UTF16);
 }
 
-String::String(const char32_t* s, uint64_t n) : m_word(0)
-{
+String::String(const char32_t* s, uint64_t n) : m_word(0) {
     if (!s || n == 0 || s[0] == 0) return;
     int64_t bytes = n == npos ? -1 : static_cast<int64_t>(n * sizeof(char32_t));
     *this = convertToUtf8(s, bytes, UNI_CP_UTF32);
 }
 
-String& String::operator=(const char16_t* s)
-{
+String& String::operator=(const char16_t* s) {
     if (!s || s[0] == 0)
         becomeEmpty();
     else
@@ -924,8 +869,7 @@ String& String::operator=(const char16_t* s)
     return *this;
 }
 
-String& String::operator=(const char32_t* s)
-{
+String& String::operator=(const char32_t* s) {
     if (!s || s[0] == 0)
         becomeEmpty();
     else
@@ -933,15 +877,14 @@ String& String::operator=(const char32_t* s)
     return *this;
 }
 
-String String::fromCodePage(uint16_t cp, const void* data, int64_t n)
-{
+String String::fromCodePage(uint16_t cp, const void* data, int64_t n) {
     if (!data || n == 0 || n < -1) return String();
-    if (cp == kUtf8Cp) return String(static_cast<const char*>(data), n < 0 ? npos : static_cast<uint64_t>(n));
+    if (cp == kUtf8Cp)
+        return String(static_cast<const char*>(data), n < 0 ? npos : static_cast<uint64_t>(n));
     return convertToUtf8(data, n, cp);
 }
 
-bool String::toCodePage(std::vector<uint8_t>& bytes, uint16_t cp) const
-{
+bool String::toCodePage(std::vector<uint8_t>& bytes, uint16_t cp) const {
     if (empty()) return false;
     size_t needed = 0;
     UNI_cnvrt_strn(cString(), -1, kUtf8Cp, cp, 0, nullptr, &needed);
@@ -953,8 +896,7 @@ bool String::toCodePage(std::vector<uint8_t>& bytes, uint16_t cp) const
     return true;
 }
 
-std::string String::toSingleByteEncoding(uint16_t cp) const
-{
+std::string String::toSingleByteEncoding(uint16_t cp) const {
     if (empty()) return std::string();
     if (cp == kUtf8Cp) return std::string(cString());
     std::vector<uint8_t> bytes;
@@ -970,8 +912,7 @@ std::string String::toUtf8() const { return toSingleByteEncoding(kUtf8Cp); }
 
 std::string String::to1252() const { return toSingleByteEncoding(1252); }
 
-std::string String::toAscii(char repl) const
-{
+std::string String::toAscii(char repl) const {
     std::string out;
     if (static_cast<unsigned char>(repl) >= 0x80) return out;
     const char* t = cString();
@@ -994,38 +935,32 @@ std::string String::toAscii(char repl) const
 // Number conversions
 // ---------------------------------------------------------------------------
 
-int32_t String::toInt(int base) const
-{
+int32_t String::toInt(int base) const {
     if (empty()) return 0;
     return static_cast<int32_t>(UNI_strtol_utf8(cString(), nullptr, base));
 }
 
-int64_t String::toInt64(int base) const
-{
+int64_t String::toInt64(int base) const {
     if (empty()) return 0;
     return static_cast<int64_t>(UNI_strtoll_utf8(cString(), nullptr, base));
 }
 
-uint32_t String::toUInt(int base) const
-{
+uint32_t String::toUInt(int base) const {
     if (empty()) return 0;
     return static_cast<uint32_t>(UNI_strtoul_utf8(cString(), nullptr, base));
 }
 
-uint64_t String::toUInt64(int base) const
-{
+uint64_t String::toUInt64(int base) const {
     if (empty()) return 0;
     return static_cast<uint64_t>(UNI_strtoull_utf8(cString(), nullptr, base));
 }
 
-float String::toFloat() const
-{
+float String::toFloat() const {
     if (empty()) return 0.0f;
     return static_cast<float>(UNI_atof_utf8(cString()));
 }
 
-double String::toDouble() const
-{
+double String::toDouble() const {
     if (empty()) return 0.0;
     return UNI_strtod_utf8(cString(), nullptr);
 }

@@ -45,13 +45,11 @@ public:
     String(uint64_t n, char c);
     // The bytes up to the first NUL.
     String(const std::string& s);
-    String(const String& o) noexcept : m_word(o.m_word)
-    {
+    String(const String& o) noexcept : m_word(o.m_word) {
         if (isBlock()) shareBlock();
     }
     String(String&& o) noexcept : m_word(o.m_word) { o.m_word = 0; }
-    ~String()
-    {
+    ~String() {
         if (isBlock()) releaseBlock();
     }
 
@@ -67,18 +65,15 @@ public:
     static String fromCodePage(uint16_t cp, const void* data, int64_t n);
 
     // Access and capacity. cString() is never null.
-    const char* cString() const noexcept
-    {
+    const char* cString() const noexcept {
         if (m_word & 1u) return inlineText();
         return m_word ? block()->text() : kEmptyText;
     }
-    uint64_t size() const noexcept
-    {
+    uint64_t size() const noexcept {
         if (m_word & 1u) return (m_word & 0xFFu) >> 1;
         return m_word ? block()->length : 0;
     }
-    uint64_t capacity() const noexcept
-    {
+    uint64_t capacity() const noexcept {
         if (m_word & 1u) return kInlineCapacity;
         return m_word ? block()->capacity : 0;
     }
@@ -86,8 +81,7 @@ public:
     bool empty() const noexcept { return size() == 0 || cString()[0] == '\0'; }
     bool isShort() const noexcept { return (m_word & 1u) != 0; }
     // The byte at i; a NUL byte for i >= size().
-    const char& operator[](uint64_t i) const noexcept
-    {
+    const char& operator[](uint64_t i) const noexcept {
         return i < size() ? cString()[i] : kEmptyText[0];
     }
     // Room for n bytes of text plus the terminator; unique afterwards.
@@ -106,22 +100,18 @@ public:
 
     // Appending and building.
     // Exactly n bytes of s (which may point into this string's own text).
-    void append(const char* s, uint64_t n)
-    {
+    void append(const char* s, uint64_t n) {
         if (!appendInPlace(s, n)) appendSlow(s, n);
     }
-    void append(const char* s)
-    {
+    void append(const char* s) {
         if (s) append(s, std::strlen(s));
     }
-    String& operator+=(const char* s)
-    {
+    String& operator+=(const char* s) {
         append(s);
         return *this;
     }
     String& operator+=(const String& o);
-    String& operator+=(char c)
-    {
+    String& operator+=(char c) {
         if (!appendInPlace(&c, 1)) appendSlow(&c, 1);
         return *this;
     }
@@ -135,8 +125,7 @@ public:
     void vformat(const char* fmt, va_list args);
 
     // Comparison, byte-wise with no locale.
-    bool operator==(const String& o) const noexcept
-    {
+    bool operator==(const String& o) const noexcept {
         if (m_word == o.m_word) return true;
         uint64_t n = size();
         // Same length and bytes is the common equal case; anything else is
@@ -147,7 +136,9 @@ public:
     bool operator==(const char* s) const noexcept;
     bool operator!=(const String& o) const noexcept { return !(*this == o); }
     bool operator!=(const char* s) const noexcept { return !(*this == s); }
-    bool operator<(const String& o) const noexcept { return std::strcmp(cString(), o.cString()) < 0; }
+    bool operator<(const String& o) const noexcept {
+        return std::strcmp(cString(), o.cString()) < 0;
+    }
     bool operator<(const char* s) const noexcept { return std::strcmp(cString(), s) < 0; }
     // n == npos: the whole text; otherwise the first n characters of this
     // string. Results -1, 0 or 1.
@@ -228,15 +219,13 @@ private:
     static constexpr uint64_t kAllocUnit = 16;
 
     // Text bytes the block's allocation holds beyond its header and NUL.
-    static uint64_t roomOf(const Block* b) noexcept
-    {
+    static uint64_t roomOf(const Block* b) noexcept {
         return uint64_t{b->allocUnits} * kAllocUnit - kBlockHeaderBytes - 1;
     }
 
     // The common append: a unique block with room left. False when the
     // out-of-line path has to run (other forms, growth, sharing, no text).
-    bool appendInPlace(const char* s, uint64_t n) noexcept
-    {
+    bool appendInPlace(const char* s, uint64_t n) noexcept {
         if (!isBlock() || !s || n == 0 || s[0] == '\0') return false;
         Block* b = block();
         uint64_t newLen = b->length + n;
@@ -283,8 +272,7 @@ std::ostream& operator<<(std::ostream& os, const String& str);
 
 template <>
 struct std::hash<UNI::String> {
-    size_t operator()(const UNI::String& s) const noexcept
-    {
+    size_t operator()(const UNI::String& s) const noexcept {
         return std::hash<std::string_view>{}(std::string_view(s.cString(), s.size()));
     }
 };

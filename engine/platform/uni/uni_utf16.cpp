@@ -212,12 +212,20 @@ char32_t* UNI_strchr_utf32(const char32_t* s, char32_t c) { return units_chr(s, 
 char16_t* UNI_strrchr_utf16(const char16_t* s, char16_t c) { return units_rchr(s, c); }
 char32_t* UNI_strrchr_utf32(const char32_t* s, char32_t c) { return units_rchr(s, c); }
 
-size_t UNI_strcspn_utf16(const char16_t* s, const char16_t* reject) { return units_cspn(s, reject); }
-size_t UNI_strcspn_utf32(const char32_t* s, const char32_t* reject) { return units_cspn(s, reject); }
+size_t UNI_strcspn_utf16(const char16_t* s, const char16_t* reject) {
+    return units_cspn(s, reject);
+}
+size_t UNI_strcspn_utf32(const char32_t* s, const char32_t* reject) {
+    return units_cspn(s, reject);
+}
 size_t UNI_strspn_utf16(const char16_t* s, const char16_t* accept) { return units_spn(s, accept); }
 size_t UNI_strspn_utf32(const char32_t* s, const char32_t* accept) { return units_spn(s, accept); }
-char16_t* UNI_strpbrk_utf16(const char16_t* s, const char16_t* accept) { return units_pbrk(s, accept); }
-char32_t* UNI_strpbrk_utf32(const char32_t* s, const char32_t* accept) { return units_pbrk(s, accept); }
+char16_t* UNI_strpbrk_utf16(const char16_t* s, const char16_t* accept) {
+    return units_pbrk(s, accept);
+}
+char32_t* UNI_strpbrk_utf32(const char32_t* s, const char32_t* accept) {
+    return units_pbrk(s, accept);
+}
 
 char16_t* UNI_strstr_utf16(const char16_t* hay, const char16_t* needle) {
     return units_str(hay, needle, same16);

@@ -28,30 +28,39 @@ inline size_t lead_len(uint8_t b) {
 inline bool legal(const uint8_t* s, size_t len) {
     uint8_t a;
     switch (len) {
-    case 4:
-        a = s[3];
-        if (a < 0x80 || a > 0xBF) return false;
-        [[fallthrough]];
-    case 3:
-        a = s[2];
-        if (a < 0x80 || a > 0xBF) return false;
-        [[fallthrough]];
-    case 2:
-        a = s[1];
-        if (a < 0x80 || a > 0xBF) return false;
-        switch (s[0]) {
-        case 0xE0: if (a < 0xA0) return false; break;
-        case 0xED: if (a > 0x9F) return false; break;
-        case 0xF0: if (a < 0x90) return false; break;
-        case 0xF4: if (a > 0x8F) return false; break;
-        default: break;
-        }
-        [[fallthrough]];
-    case 1:
-        if (s[0] >= 0x80 && s[0] < 0xC2) return false;
-        break;
-    default:
-        return false;
+        case 4:
+            a = s[3];
+            if (a < 0x80 || a > 0xBF) return false;
+            [[fallthrough]];
+        case 3:
+            a = s[2];
+            if (a < 0x80 || a > 0xBF) return false;
+            [[fallthrough]];
+        case 2:
+            a = s[1];
+            if (a < 0x80 || a > 0xBF) return false;
+            switch (s[0]) {
+                case 0xE0:
+                    if (a < 0xA0) return false;
+                    break;
+                case 0xED:
+                    if (a > 0x9F) return false;
+                    break;
+                case 0xF0:
+                    if (a < 0x90) return false;
+                    break;
+                case 0xF4:
+                    if (a > 0x8F) return false;
+                    break;
+                default:
+                    break;
+            }
+            [[fallthrough]];
+        case 1:
+            if (s[0] >= 0x80 && s[0] < 0xC2) return false;
+            break;
+        default:
+            return false;
     }
     return s[0] <= 0xF4;
 }
@@ -102,12 +111,16 @@ inline uint32_t decode(const char* p, size_t* len, size_t max = SIZE_MAX) {
     if (n == 1) return s[0] < 0x80 ? s[0] : kReplacement;
     uint32_t c;
     switch (n) {
-    case 2: c = (uint32_t(s[0] & 0x1F) << 6) | (s[1] & 0x3F); break;
-    case 3: c = (uint32_t(s[0] & 0x0F) << 12) | (uint32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F); break;
-    default:
-        c = (uint32_t(s[0] & 0x07) << 18) | (uint32_t(s[1] & 0x3F) << 12) |
-            (uint32_t(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
-        break;
+        case 2:
+            c = (uint32_t(s[0] & 0x1F) << 6) | (s[1] & 0x3F);
+            break;
+        case 3:
+            c = (uint32_t(s[0] & 0x0F) << 12) | (uint32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+            break;
+        default:
+            c = (uint32_t(s[0] & 0x07) << 18) | (uint32_t(s[1] & 0x3F) << 12) |
+                (uint32_t(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
+            break;
     }
     return c;
 }

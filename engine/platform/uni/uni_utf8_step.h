@@ -13,8 +13,7 @@ namespace uni_utf8 {
 // Length a lead byte announces, as the reference conversion tables give it:
 // ASCII and stray continuation bytes 1, 0xC0-0xDF 2, 0xE0-0xEF 3,
 // 0xF0-0xF7 4, 0xF8-0xFB 5, 0xFC-0xFF 6.
-inline size_t leadLength(unsigned char b) noexcept
-{
+inline size_t leadLength(unsigned char b) noexcept {
     if (b < 0xC0) return 1;
     if (b < 0xE0) return 2;
     if (b < 0xF0) return 3;
@@ -25,8 +24,7 @@ inline size_t leadLength(unsigned char b) noexcept
 
 // Bytes of the character at p when `left` bytes remain (left > 0): the
 // announced length, cut to what remains.
-inline size_t step(const char* p, size_t left) noexcept
-{
+inline size_t step(const char* p, size_t left) noexcept {
     size_t n = leadLength(static_cast<unsigned char>(*p));
     return n < left ? n : left;
 }
@@ -36,8 +34,7 @@ inline bool isContinuation(unsigned char b) noexcept { return (b & 0xC0) == 0x80
 // Decodes the legal sequence at p within `left` bytes. Returns its length
 // (1 to 4) and stores the code point, or returns 0 for an ill-formed or cut
 // sequence (surrogates and overlong forms included).
-inline size_t decode(const char* text, size_t left, uint32_t* cp) noexcept
-{
+inline size_t decode(const char* text, size_t left, uint32_t* cp) noexcept {
     if (left == 0) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     unsigned char b0 = p[0];
@@ -51,11 +48,20 @@ inline size_t decode(const char* text, size_t left, uint32_t* cp) noexcept
     unsigned char b1 = p[1];
     if (!isContinuation(b1)) return 0;
     switch (b0) {
-    case 0xE0: if (b1 < 0xA0) return 0; break;
-    case 0xED: if (b1 >= 0xA0) return 0; break;
-    case 0xF0: if (b1 < 0x90) return 0; break;
-    case 0xF4: if (b1 >= 0x90) return 0; break;
-    default: break;
+        case 0xE0:
+            if (b1 < 0xA0) return 0;
+            break;
+        case 0xED:
+            if (b1 >= 0xA0) return 0;
+            break;
+        case 0xF0:
+            if (b1 < 0x90) return 0;
+            break;
+        case 0xF4:
+            if (b1 >= 0x90) return 0;
+            break;
+        default:
+            break;
     }
     if (n == 2) {
         *cp = (uint32_t(b0 & 0x1F) << 6) | (b1 & 0x3F);
@@ -81,8 +87,7 @@ inline size_t encode(uint32_t cp, char* out) noexcept { return host::EncodeUtf8(
 
 // As encode, with a value beyond U+10FFFF written as U+FFFD, so a character
 // is always written.
-inline size_t encodeOrReplace(uint32_t cp, char* out) noexcept
-{
+inline size_t encodeOrReplace(uint32_t cp, char* out) noexcept {
     return encode(cp > 0x10FFFF ? 0xFFFD : cp, out);
 }
 

@@ -47,27 +47,27 @@ size_t UNI_strmemsz_cp(const void* s, uint16_t cp) { return UNI_strnmemsz_cp(s, 
 size_t UNI_strnmemsz_cp(const void* s, size_t max, uint16_t cp) {
     if (!s) return 0;
     switch (cp) {
-    case UNI_CP_UTF32:
-        return UNI_strnlen_utf32(static_cast<const char32_t*>(s), max / 4) * 4;
-    case UNI_CP_UTF16:
-        return UNI_strnlen_utf16(static_cast<const char16_t*>(s), max / 2) * 2;
-    default:
-        return strnlen(static_cast<const char*>(s), max);
+        case UNI_CP_UTF32:
+            return UNI_strnlen_utf32(static_cast<const char32_t*>(s), max / 4) * 4;
+        case UNI_CP_UTF16:
+            return UNI_strnlen_utf16(static_cast<const char16_t*>(s), max / 2) * 2;
+        default:
+            return strnlen(static_cast<const char*>(s), max);
     }
 }
 
 size_t UNI_strlcpy_cp(void* dst, const void* src, size_t size, uint16_t cp) {
     switch (cp) {
-    case UNI_CP_UTF32:
-        return 4 * UNI_strlcpy_utf32(static_cast<char32_t*>(dst), static_cast<const char32_t*>(src),
-                                     size / 4);
-    case UNI_CP_UTF16:
-        return 2 * UNI_strlcpy_utf16(static_cast<char16_t*>(dst), static_cast<const char16_t*>(src),
-                                     size / 2);
-    case UNI_CP_UTF8:
-        return UNI_strlcpy_utf8(static_cast<char*>(dst), static_cast<const char*>(src), size);
-    default:
-        break;
+        case UNI_CP_UTF32:
+            return 4 * UNI_strlcpy_utf32(static_cast<char32_t*>(dst),
+                                         static_cast<const char32_t*>(src), size / 4);
+        case UNI_CP_UTF16:
+            return 2 * UNI_strlcpy_utf16(static_cast<char16_t*>(dst),
+                                         static_cast<const char16_t*>(src), size / 2);
+        case UNI_CP_UTF8:
+            return UNI_strlcpy_utf8(static_cast<char*>(dst), static_cast<const char*>(src), size);
+        default:
+            break;
     }
     if (!src) {
         if (dst && size > 0) static_cast<char*>(dst)[0] = '\0';
@@ -83,16 +83,16 @@ size_t UNI_strlcpy_cp(void* dst, const void* src, size_t size, uint16_t cp) {
 
 size_t UNI_strlcat_cp(void* dst, const void* src, size_t size, uint16_t cp) {
     switch (cp) {
-    case UNI_CP_UTF32:
-        return 4 * UNI_strlcat_utf32(static_cast<char32_t*>(dst), static_cast<const char32_t*>(src),
-                                     size / 4);
-    case UNI_CP_UTF16:
-        return 2 * UNI_strlcat_utf16(static_cast<char16_t*>(dst), static_cast<const char16_t*>(src),
-                                     size / 2);
-    case UNI_CP_UTF8:
-        return UNI_strlcat_utf8(static_cast<char*>(dst), static_cast<const char*>(src), size);
-    default:
-        break;
+        case UNI_CP_UTF32:
+            return 4 * UNI_strlcat_utf32(static_cast<char32_t*>(dst),
+                                         static_cast<const char32_t*>(src), size / 4);
+        case UNI_CP_UTF16:
+            return 2 * UNI_strlcat_utf16(static_cast<char16_t*>(dst),
+                                         static_cast<const char16_t*>(src), size / 2);
+        case UNI_CP_UTF8:
+            return UNI_strlcat_utf8(static_cast<char*>(dst), static_cast<const char*>(src), size);
+        default:
+            break;
     }
     size_t srcLen = src ? std::strlen(static_cast<const char*>(src)) : 0;
     if (!dst) return srcLen;
@@ -121,7 +121,8 @@ char* UNI_strstr_ignorecase_cp(const char* hay, const char* needle) {
     for (; *hay; ++hay) {
         size_t i = 0;
         while (needle[i] && hay[i] &&
-               fold_byte(static_cast<uint8_t>(hay[i])) == fold_byte(static_cast<uint8_t>(needle[i])))
+               fold_byte(static_cast<uint8_t>(hay[i])) ==
+                   fold_byte(static_cast<uint8_t>(needle[i])))
             ++i;
         if (needle[i] == '\0') return const_cast<char*>(hay);
         if (hay[i] == '\0') return nullptr;

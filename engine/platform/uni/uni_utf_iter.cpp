@@ -120,35 +120,35 @@ bool splice(UNI_chr_iterator* it, size_t old, const char* bytes, size_t n) {
 // cannot be stored (one that would put a terminator inside the text).
 size_t encode_raw(const UNI_chr_iterator* it, uint32_t raw, char* out) {
     switch (it->cp) {
-    case UNI_CP_UTF32:
-        if (raw == 0) return 0;
-        std::memcpy(out, &raw, 4);
-        return 4;
-    case UNI_CP_UTF16: {
-        if (raw == 0 || raw > 0xFFFF) return 0;
-        auto u = static_cast<uint16_t>(raw);
-        std::memcpy(out, &u, 2);
-        return 2;
-    }
-    case UNI_CP_UTF8: {
-        std::memcpy(out, &raw, 4);
-        const auto* b = reinterpret_cast<const uint8_t*>(out);
-        size_t n = uni_seq::lead_len(b[0]);
-        if (n > 4 || !uni_seq::legal(b, n)) n = 1;
-        for (size_t i = 0; i < n; ++i)
-            if (b[i] == 0) return 0;
-        return n;
-    }
-    default:
-        if (raw == 0 || raw > 0xFFFF) return 0;
-        if (raw > 0xFF) {
-            if ((raw & 0xFF) == 0) return 0;
-            out[0] = static_cast<char>(raw >> 8);
-            out[1] = static_cast<char>(raw & 0xFF);
+        case UNI_CP_UTF32:
+            if (raw == 0) return 0;
+            std::memcpy(out, &raw, 4);
+            return 4;
+        case UNI_CP_UTF16: {
+            if (raw == 0 || raw > 0xFFFF) return 0;
+            auto u = static_cast<uint16_t>(raw);
+            std::memcpy(out, &u, 2);
             return 2;
         }
-        out[0] = static_cast<char>(raw);
-        return 1;
+        case UNI_CP_UTF8: {
+            std::memcpy(out, &raw, 4);
+            const auto* b = reinterpret_cast<const uint8_t*>(out);
+            size_t n = uni_seq::lead_len(b[0]);
+            if (n > 4 || !uni_seq::legal(b, n)) n = 1;
+            for (size_t i = 0; i < n; ++i)
+                if (b[i] == 0) return 0;
+            return n;
+        }
+        default:
+            if (raw == 0 || raw > 0xFFFF) return 0;
+            if (raw > 0xFF) {
+                if ((raw & 0xFF) == 0) return 0;
+                out[0] = static_cast<char>(raw >> 8);
+                out[1] = static_cast<char>(raw & 0xFF);
+                return 2;
+            }
+            out[0] = static_cast<char>(raw);
+            return 1;
     }
 }
 
@@ -159,27 +159,27 @@ size_t encode_code_point(const UNI_chr_iterator* it, uint32_t c, char* out, bool
     if (c == 0) return 0;
     const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
     switch (it->cp) {
-    case UNI_CP_UTF32:
-        std::memcpy(out, &c, 4);
-        return 4;
-    case UNI_CP_UTF16: {
-        if (c > 0xFFFF || surrogate) {
-            c = kSubstitute;
-            *substituted = true;
+        case UNI_CP_UTF32:
+            std::memcpy(out, &c, 4);
+            return 4;
+        case UNI_CP_UTF16: {
+            if (c > 0xFFFF || surrogate) {
+                c = kSubstitute;
+                *substituted = true;
+            }
+            auto u = static_cast<uint16_t>(c);
+            std::memcpy(out, &u, 2);
+            return 2;
         }
-        auto u = static_cast<uint16_t>(c);
-        std::memcpy(out, &u, 2);
-        return 2;
-    }
-    case UNI_CP_UTF8:
-        // Surrogates would read back as ill-formed bytes: substitute them too.
-        if (c > 0x10FFFF || c == 0xFFFE || c == 0xFFFF || surrogate) {
-            c = kSubstitute;
-            *substituted = true;
-        }
-        return uni_utf8::encode(c, out);
-    default:
-        break;
+        case UNI_CP_UTF8:
+            // Surrogates would read back as ill-formed bytes: substitute them too.
+            if (c > 0x10FFFF || c == 0xFFFE || c == 0xFFFF || surrogate) {
+                c = kSubstitute;
+                *substituted = true;
+            }
+            return uni_utf8::encode(c, out);
+        default:
+            break;
     }
     uint8_t code[4] = {0, 0, 0, 0};
     if (c > 0xFFFF || !UNI_chr_utf16_to_cp(static_cast<char16_t>(c), it->cp, code)) {
@@ -294,38 +294,38 @@ int UNI_chr_iterator_prev(UNI_chr_iterator* it) {
 uint32_t UNI_chr_iterator_get(const UNI_chr_iterator* it) {
     if (!positioned(it) || at_end(it)) return 0;
     switch (it->cp) {
-    case UNI_CP_UTF8: {
-        size_t n = 0;
-        return uni_seq::decode(it->current, &n, it->length);
-    }
-    case UNI_CP_UTF16:
-    case UNI_CP_UTF32:
-        return UNI_chr_iterator_cp_get(it);
-    default: {
-        char16_t u = 0;
-        UNI_chr_cp_to_utf16(UNI_chr_iterator_cp_get(it), it->cp, &u);
-        return u;
-    }
+        case UNI_CP_UTF8: {
+            size_t n = 0;
+            return uni_seq::decode(it->current, &n, it->length);
+        }
+        case UNI_CP_UTF16:
+        case UNI_CP_UTF32:
+            return UNI_chr_iterator_cp_get(it);
+        default: {
+            char16_t u = 0;
+            UNI_chr_cp_to_utf16(UNI_chr_iterator_cp_get(it), it->cp, &u);
+            return u;
+        }
     }
 }
 
 uint32_t UNI_chr_iterator_cp_get(const UNI_chr_iterator* it) {
     if (!positioned(it) || at_end(it)) return 0;
     switch (it->cp) {
-    case UNI_CP_UTF16:
-        return load_unit(it->current, 2);
-    case UNI_CP_UTF32:
-        return load_unit(it->current, 4);
-    case UNI_CP_UTF8: {
-        uint32_t v = 0;
-        std::memcpy(&v, it->current, it->length > 4 ? 4 : it->length);
-        return v;
-    }
-    default: {
-        const auto* b = reinterpret_cast<const uint8_t*>(it->current);
-        if (it->length == 2) return (uint32_t(b[0]) << 8) | b[1];
-        return b[0];
-    }
+        case UNI_CP_UTF16:
+            return load_unit(it->current, 2);
+        case UNI_CP_UTF32:
+            return load_unit(it->current, 4);
+        case UNI_CP_UTF8: {
+            uint32_t v = 0;
+            std::memcpy(&v, it->current, it->length > 4 ? 4 : it->length);
+            return v;
+        }
+        default: {
+            const auto* b = reinterpret_cast<const uint8_t*>(it->current);
+            if (it->length == 2) return (uint32_t(b[0]) << 8) | b[1];
+            return b[0];
+        }
     }
 }
 

@@ -22,8 +22,8 @@ unsigned read_source_bits(const uint8_t* source, uint64_t position, uint32_t cou
 // Copies `width` bits from bit `source_offset` of `source` to bit
 // `target_offset` of `target`, one target byte part at a time: a leading
 // part up to the first byte boundary, whole bytes, then a trailing part.
-void copy_bits(uint8_t* target, uint64_t target_offset, const uint8_t* source, uint64_t source_offset,
-               uint64_t width) {
+void copy_bits(uint8_t* target, uint64_t target_offset, const uint8_t* source,
+               uint64_t source_offset, uint64_t width) {
     uint64_t done = 0;
     while (done < width) {
         const uint64_t target_bit = target_offset + done;
@@ -74,7 +74,8 @@ void UTL_unpack_bits_ptr(const void* buffer, void* destination, uint32_t offset,
     // Never write past the destination, whatever width is asked for.
     const uint64_t room = static_cast<uint64_t>(destination_size) * 8;
     const uint64_t bits = width < room ? width : room;
-    copy_bits(static_cast<uint8_t*>(destination), 0, static_cast<const uint8_t*>(buffer), offset, bits);
+    copy_bits(static_cast<uint8_t*>(destination), 0, static_cast<const uint8_t*>(buffer), offset,
+              bits);
 }
 
 uint64_t UTL_unpack_unsigned_bits(const void* buffer, uint32_t offset, uint32_t width) {

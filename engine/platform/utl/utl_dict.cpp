@@ -10,9 +10,7 @@ namespace {
 constexpr uint32_t kDjb2Seed = 5381;
 constexpr uint32_t kKeyFlagsMask = 0x1FFFFu;  // bit 0 and the key length
 
-uint32_t key_length(const UTL_dict_type* dictionary) {
-    return (dictionary->flags >> 1) & 0xFFFFu;
-}
+uint32_t key_length(const UTL_dict_type* dictionary) { return (dictionary->flags >> 1) & 0xFFFFu; }
 
 bool owns_keys(const UTL_dict_type* dictionary) {
     return (dictionary->flags & UTL_DICT_CALLER_KEYS) == 0;
@@ -62,7 +60,8 @@ void link_entry(UTL_dict_type* dictionary, UTL_dict_entry_type* entry) {
     if (dictionary->bucket_count != 0) {
         // Equal keys keep their insertion order inside a bucket.
         at = bucket_of(dictionary, entry->key)->next;
-        while (at != head && at->key != nullptr && compare_keys(dictionary, at->key, entry->key) <= 0) {
+        while (at != head && at->key != nullptr &&
+               compare_keys(dictionary, at->key, entry->key) <= 0) {
             at = at->next;
         }
     } else {
@@ -285,9 +284,7 @@ void UTL_dict_free(UTL_dict_type* dictionary) {
     UTL_dict_init(dictionary, dictionary->flags);
 }
 
-void UTL_dict_lock_buckets(UTL_dict_type* dictionary) {
-    ++dictionary->lock_count;
-}
+void UTL_dict_lock_buckets(UTL_dict_type* dictionary) { ++dictionary->lock_count; }
 
 void UTL_dict_unlock_buckets(UTL_dict_type* dictionary) {
     if (dictionary->lock_count > 0 && --dictionary->lock_count == 0) {
@@ -307,7 +304,8 @@ void UTL_dict_change_fixed_hash(UTL_dict_type* dictionary, UTL_dict_hash_fn hash
     }
 }
 
-int UTL_dict_vinsertf(UTL_dict_type* dictionary, UTL_dict_entry_type* entry, const char* format, va_list values) {
+int UTL_dict_vinsertf(UTL_dict_type* dictionary, UTL_dict_entry_type* entry, const char* format,
+                      va_list values) {
     if ((dictionary->flags & kKeyFlagsMask) != 0) {
         return 1;
     }
@@ -319,7 +317,8 @@ int UTL_dict_vinsertf(UTL_dict_type* dictionary, UTL_dict_entry_type* entry, con
     return 0;
 }
 
-UTL_dict_entry_type* UTL_dict_vfindf(UTL_dict_type* dictionary, const char* format, va_list values) {
+UTL_dict_entry_type* UTL_dict_vfindf(UTL_dict_type* dictionary, const char* format,
+                                     va_list values) {
     if (key_length(dictionary) != 0) {
         return nullptr;
     }

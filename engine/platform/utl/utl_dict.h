@@ -83,7 +83,7 @@ void UTL_dict_change_fixed_hash(UTL_dict_type* dictionary, UTL_dict_hash_fn hash
 // Formatted text keys. Insert works on a text-key dictionary that owns its
 // keys (flags bits 0-16 clear) and answers 0, or 1 otherwise or when the key
 // cannot be made. Find answers 0 on anything but a text-key dictionary.
-int UTL_dict_vinsertf(UTL_dict_type* dictionary, UTL_dict_entry_type* entry, const char* format, va_list values)
-    __attribute__((format(printf, 3, 0)));
+int UTL_dict_vinsertf(UTL_dict_type* dictionary, UTL_dict_entry_type* entry, const char* format,
+                      va_list values) __attribute__((format(printf, 3, 0)));
 UTL_dict_entry_type* UTL_dict_vfindf(UTL_dict_type* dictionary, const char* format, va_list values)
     __attribute__((format(printf, 2, 0)));

@@ -6,7 +6,8 @@
 #include <cstdarg>
 #include <cstdint>
 
-#define UTL_PRINTF_LIKE(format_index, first_value) __attribute__((format(printf, format_index, first_value)))
+#define UTL_PRINTF_LIKE(format_index, first_value) \
+    __attribute__((format(printf, format_index, first_value)))
 
 // Sets *out to a new malloc'ed string holding the formatted text and returns
 // its length. Returns -1 with *out null when formatting fails, the text would
@@ -19,10 +20,12 @@ int UTL_vasprintf(char** out, const char* format, va_list values) UTL_PRINTF_LIK
 // size > 0. Returns the number of characters stored (at most size - 1); a
 // formatting error stores the empty string and returns 0.
 uint32_t UTL_sanprintf(char* buffer, uint32_t size, const char* format, ...) UTL_PRINTF_LIKE(3, 4);
-uint32_t UTL_vsanprintf(char* buffer, uint32_t size, const char* format, va_list values) UTL_PRINTF_LIKE(3, 0);
+uint32_t UTL_vsanprintf(char* buffer, uint32_t size, const char* format, va_list values)
+    UTL_PRINTF_LIKE(3, 0);
 
 // Appends the formatted text to the string in `string` (a buffer of `size`
 // bytes), truncating. A string that fills the buffer without a terminator is
 // left alone. Returns `string`.
 char* UTL_snprintflcat(char* string, uint32_t size, const char* format, ...) UTL_PRINTF_LIKE(3, 4);
-char* UTL_vsnprintflcat(char* string, uint32_t size, const char* format, va_list values) UTL_PRINTF_LIKE(3, 0);
+char* UTL_vsnprintflcat(char* string, uint32_t size, const char* format, va_list values)
+    UTL_PRINTF_LIKE(3, 0);

@@ -14,9 +14,8 @@ namespace {
 
 // The element bytes follow the header, aligned for any type the caller may
 // keep in them.
-constexpr size_t kDataOffset =
-    (sizeof(UTL_links_link_type) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-    alignof(std::max_align_t);
+constexpr size_t kDataOffset = (sizeof(UTL_links_link_type) + alignof(std::max_align_t) - 1) /
+                               alignof(std::max_align_t) * alignof(std::max_align_t);
 
 void* link_data(UTL_links_link_type* link) {
     return reinterpret_cast<unsigned char*>(link) + kDataOffset;
@@ -140,7 +139,8 @@ int UTL_links_pop(UTL_links_list_type* list, uint32_t flags, uint32_t capacity, 
     return answer;
 }
 
-int UTL_links_insert_before(UTL_links_list_type* list, UTL_links_link_type* link, UTL_links_link_type* new_link) {
+int UTL_links_insert_before(UTL_links_list_type* list, UTL_links_link_type* link,
+                            UTL_links_link_type* new_link) {
     if (list == nullptr || new_link == nullptr) {
         return 0;
     }
@@ -160,7 +160,8 @@ int UTL_links_insert_before(UTL_links_list_type* list, UTL_links_link_type* link
     return 1;
 }
 
-int UTL_links_insert_after(UTL_links_list_type* list, UTL_links_link_type* link, UTL_links_link_type* new_link) {
+int UTL_links_insert_after(UTL_links_list_type* list, UTL_links_link_type* link,
+                           UTL_links_link_type* new_link) {
     if (list == nullptr || new_link == nullptr) {
         return 0;
     }
@@ -219,7 +220,8 @@ int UTL_links_free_list(UTL_links_list_type* list) {
     return 1;
 }
 
-int UTL_links_get_next_link(const UTL_links_list_type* list, UTL_links_link_type* link, UTL_links_link_type** next) {
+int UTL_links_get_next_link(const UTL_links_list_type* list, UTL_links_link_type* link,
+                            UTL_links_link_type** next) {
     if (list == nullptr || next == nullptr) {
         return 0;
     }
@@ -227,7 +229,8 @@ int UTL_links_get_next_link(const UTL_links_list_type* list, UTL_links_link_type
     return 1;
 }
 
-int UTL_links_get_prev_link(const UTL_links_list_type* list, UTL_links_link_type* link, UTL_links_link_type** prev) {
+int UTL_links_get_prev_link(const UTL_links_list_type* list, UTL_links_link_type* link,
+                            UTL_links_link_type** prev) {
     if (list == nullptr || prev == nullptr) {
         return 0;
     }
@@ -255,12 +258,11 @@ int UTL_links_lock_link(UTL_links_link_type* link, void** data) {
     return UTL_links_get_link_data(link, data);
 }
 
-int UTL_links_unlock_link(UTL_links_link_type* link) {
-    return link != nullptr ? 1 : 0;
-}
+int UTL_links_unlock_link(UTL_links_link_type* link) { return link != nullptr ? 1 : 0; }
 
-int UTL_links_search_list(UTL_links_list_type* list, UTL_links_link_type* start, UTL_links_compare_fn compare,
-                          const void* key, UTL_links_link_type** found) {
+int UTL_links_search_list(UTL_links_list_type* list, UTL_links_link_type* start,
+                          UTL_links_compare_fn compare, const void* key,
+                          UTL_links_link_type** found) {
     if (list == nullptr || compare == nullptr) {
         return 0;
     }
@@ -298,7 +300,8 @@ int UTL_links_fold_list(UTL_links_list_type* list, UTL_links_visit_fn function, 
         return 0;
     }
     int answer = 1;
-    for (UTL_links_link_type* link = list->head; link != nullptr && answer == 1; link = link->next) {
+    for (UTL_links_link_type* link = list->head; link != nullptr && answer == 1;
+         link = link->next) {
         answer = function(context, link_data(link));
     }
     return answer;

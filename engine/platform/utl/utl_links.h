@@ -45,9 +45,11 @@ int UTL_links_push(UTL_links_list_type* list, uint32_t flags, uint32_t length, c
 int UTL_links_pop(UTL_links_list_type* list, uint32_t flags, uint32_t capacity, void* destination);
 
 // Before `link`, or at the tail when `link` is null.
-int UTL_links_insert_before(UTL_links_list_type* list, UTL_links_link_type* link, UTL_links_link_type* new_link);
+int UTL_links_insert_before(UTL_links_list_type* list, UTL_links_link_type* link,
+                            UTL_links_link_type* new_link);
 // After `link`, or at the head when `link` is null.
-int UTL_links_insert_after(UTL_links_list_type* list, UTL_links_link_type* link, UTL_links_link_type* new_link);
+int UTL_links_insert_after(UTL_links_list_type* list, UTL_links_link_type* link,
+                           UTL_links_link_type* new_link);
 
 // Unlinks `link`; with dispose 1 also releases its bytes and frees it,
 // otherwise the detached link belongs to the caller.
@@ -58,8 +60,10 @@ int UTL_links_free_list(UTL_links_list_type* list);
 
 // The next link (the head for a null link) and the previous one (the tail
 // for a null link); null past the end.
-int UTL_links_get_next_link(const UTL_links_list_type* list, UTL_links_link_type* link, UTL_links_link_type** next);
-int UTL_links_get_prev_link(const UTL_links_list_type* list, UTL_links_link_type* link, UTL_links_link_type** prev);
+int UTL_links_get_next_link(const UTL_links_list_type* list, UTL_links_link_type* link,
+                            UTL_links_link_type** next);
+int UTL_links_get_prev_link(const UTL_links_list_type* list, UTL_links_link_type* link,
+                            UTL_links_link_type** prev);
 
 int UTL_links_get_link_data(UTL_links_link_type* link, void** data);
 int UTL_links_get_link_data_size(const UTL_links_link_type* link, uint32_t* length);
@@ -69,8 +73,9 @@ int UTL_links_unlock_link(UTL_links_link_type* link);
 // Compares `start` first (when given), then the links after it (or from the
 // head). A match stores the link in *found (when given) and answers 1; any
 // other non-zero answer of `compare` is returned as it is; the end answers 0.
-int UTL_links_search_list(UTL_links_list_type* list, UTL_links_link_type* start, UTL_links_compare_fn compare,
-                          const void* key, UTL_links_link_type** found);
+int UTL_links_search_list(UTL_links_list_type* list, UTL_links_link_type* start,
+                          UTL_links_compare_fn compare, const void* key,
+                          UTL_links_link_type** found);
 
 // Calls function(context, bytes) from the head while it answers 1; answers
 // the last answer (1 for an empty list).

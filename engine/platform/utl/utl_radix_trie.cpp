@@ -15,9 +15,7 @@ constexpr uint32_t kWorkStep = 10;
 
 // ---- labels -------------------------------------------------------------
 
-bool label_in_place(uint32_t length) {
-    return length <= UTL_RADIX_INPLACE_LABEL;
-}
+bool label_in_place(uint32_t length) { return length <= UTL_RADIX_INPLACE_LABEL; }
 
 const char* label_of(const UTL_radix_edge* edge) {
     return label_in_place(edge->label_length) ? edge->label.text : edge->label.heap;
@@ -143,7 +141,8 @@ int add_edge(UTL_radix_level* level, const char* text, uint32_t length, uint8_t*
         }
     }
     if (free_slot == level->slots) {
-        RTL_trap_at_line_fmt(kSourceFile, __LINE__, "An invalid edge was expected, but none found. total edges=%u",
+        RTL_trap_at_line_fmt(kSourceFile, __LINE__,
+                             "An invalid edge was expected, but none found. total edges=%u",
                              static_cast<unsigned>(level->slots));
         return UTL_RADIX_NO_MEMORY;
     }
@@ -177,7 +176,8 @@ int split_edge(UTL_radix_level* level, uint8_t slot, uint32_t keep, UTL_radix_le
         return UTL_RADIX_NO_MEMORY;
     }
     uint8_t rest_slot = 0;
-    if (add_edge(split, label_of(edge) + keep, edge->label_length - keep, &rest_slot) != UTL_RADIX_OK) {
+    if (add_edge(split, label_of(edge) + keep, edge->label_length - keep, &rest_slot) !=
+        UTL_RADIX_OK) {
         free_level(split);
         return UTL_RADIX_NO_MEMORY;
     }
@@ -247,7 +247,8 @@ int merge_into_parent(UTL_radix_level* level) {
 }
 
 // Sets up a new terminal edge's data.
-int finish_insert(UTL_radix_edge* edge, const void* data, uint32_t size, UTL_radix_release_fn release) {
+int finish_insert(UTL_radix_edge* edge, const void* data, uint32_t size,
+                  UTL_radix_release_fn release) {
     edge->terminal = 1;
     if (data == nullptr) {
         return UTL_RADIX_OK;
@@ -263,7 +264,8 @@ int finish_insert(UTL_radix_edge* edge, const void* data, uint32_t size, UTL_rad
 }
 
 // Finds the edge at whose end `key` ends, following full label matches only.
-bool find_edge(UTL_radix_level* root, const char* key, UTL_radix_level** found_level, uint8_t* found_slot) {
+bool find_edge(UTL_radix_level* root, const char* key, UTL_radix_level** found_level,
+               uint8_t* found_slot) {
     const uint32_t length = static_cast<uint32_t>(std::strlen(key));
     if (length == 0) {
         return false;
@@ -275,7 +277,8 @@ bool find_edge(UTL_radix_level* root, const char* key, UTL_radix_level** found_l
         UTL_radix_edge* match = nullptr;
         for (uint32_t i = 0; i < level->slots; ++i) {
             UTL_radix_edge* edge = &level->edges[i];
-            if (edge->index != UTL_RADIX_FREE_SLOT && edge->label_length <= rest && edge->label_length != 0 &&
+            if (edge->index != UTL_RADIX_FREE_SLOT && edge->label_length <= rest &&
+                edge->label_length != 0 &&
                 std::memcmp(label_of(edge), key + position, edge->label_length) == 0) {
                 match = edge;
                 break;
@@ -401,7 +404,8 @@ bool add_key(UTL_radix_key_list* list, const KeyBuffer& buffer, void* data) {
 // Lists, depth first, every key below `start` (the buffer holds the key
 // bytes above it), walking back up by parent links until the level whose
 // parent is `stop`.
-int enumerate_from(UTL_radix_level* start, UTL_radix_level* stop, KeyBuffer& buffer, UTL_radix_key_list* list) {
+int enumerate_from(UTL_radix_level* start, UTL_radix_level* stop, KeyBuffer& buffer,
+                   UTL_radix_key_list* list) {
     UTL_radix_level* level = start;
     uint32_t slot = 0;
     for (;;) {
@@ -423,7 +427,8 @@ int enumerate_from(UTL_radix_level* start, UTL_radix_level* stop, KeyBuffer& buf
                 continue;
             }
             if (!edge->terminal) {
-                RTL_trap_at_line_fmt(kSourceFile, __LINE__, "A next level was expected, but none found. current index=%u",
+                RTL_trap_at_line_fmt(kSourceFile, __LINE__,
+                                     "A next level was expected, but none found. current index=%u",
                                      static_cast<unsigned>(edge->index));
             }
             buffer.drop(edge->label_length);
@@ -436,13 +441,15 @@ int enumerate_from(UTL_radix_level* start, UTL_radix_level* stop, KeyBuffer& buf
         if (level->parent == nullptr) {
             if (stop != nullptr) {
                 RTL_trap_at_line_fmt(kSourceFile, __LINE__,
-                                     "A previous level was expected, but none found. previous index=%u. stop previous "
+                                     "A previous level was expected, but none found. previous "
+                                     "index=%u. stop previous "
                                      "index=%u",
                                      static_cast<unsigned>(level->parent_edge_index),
                                      static_cast<unsigned>(stop->parent_edge_index));
             } else {
                 RTL_trap_at_line_fmt(kSourceFile, __LINE__,
-                                     "A previous level was expected, but none found. previous index=%u. no stop level",
+                                     "A previous level was expected, but none found. previous "
+                                     "index=%u. no stop level",
                                      static_cast<unsigned>(level->parent_edge_index));
             }
             return UTL_RADIX_OK;
@@ -518,7 +525,8 @@ int UTL_radix_trie_insert(UTL_radix_level* root, const char* key, const void* da
                 if (child == nullptr) {
                     return UTL_RADIX_NO_MEMORY;
                 }
-                if (add_edge(child, tail + label_length, rest - label_length, &slot) != UTL_RADIX_OK) {
+                if (add_edge(child, tail + label_length, rest - label_length, &slot) !=
+                    UTL_RADIX_OK) {
                     free_level(child);
                     return UTL_RADIX_NO_MEMORY;
                 }
@@ -595,14 +603,17 @@ int UTL_radix_trie_enumerate_all(UTL_radix_level* root, UTL_radix_key_list* list
     return finish_listing(enumerate_from(root, nullptr, buffer, list), list);
 }
 
-int UTL_radix_trie_enumerate_by_prefix(UTL_radix_level* root, const char* prefix, UTL_radix_key_list* list) {
+int UTL_radix_trie_enumerate_by_prefix(UTL_radix_level* root, const char* prefix,
+                                       UTL_radix_key_list* list) {
     if (root == nullptr || list == nullptr) {
         return UTL_RADIX_INVALID;
     }
     reset_list(list);
-    const uint32_t length = prefix != nullptr ? static_cast<uint32_t>(strnlen(prefix, UTL_RADIX_MAX_KEY + 1)) : 0;
+    const uint32_t length =
+        prefix != nullptr ? static_cast<uint32_t>(strnlen(prefix, UTL_RADIX_MAX_KEY + 1)) : 0;
     if (length == 0 || length > UTL_RADIX_MAX_KEY) {
-        return UTL_RADIX_NOT_FOUND;  // no stored key is that long, and the empty prefix lists nothing
+        return UTL_RADIX_NOT_FOUND;  // no stored key is that long, and the empty prefix lists
+                                     // nothing
     }
     // Walk the prefix; it may end inside an edge's label.
     UTL_radix_level* level = root;
@@ -667,7 +678,8 @@ int UTL_radix_trie_free(UTL_radix_trie* handle) {
     // array that cannot grow leaves the trie whole.
     uint32_t capacity = kWorkStep;
     uint32_t count = 0;
-    UTL_radix_level** work = static_cast<UTL_radix_level**>(std::malloc(sizeof(UTL_radix_level*) * capacity));
+    UTL_radix_level** work =
+        static_cast<UTL_radix_level**>(std::malloc(sizeof(UTL_radix_level*) * capacity));
     if (work == nullptr) {
         return UTL_RADIX_NO_MEMORY;
     }

@@ -23,10 +23,10 @@ constexpr int UTL_RADIX_NOT_FOUND = 1;
 constexpr int UTL_RADIX_NO_MEMORY = 2;
 constexpr int UTL_RADIX_INVALID = 3;
 
-constexpr uint8_t UTL_RADIX_FREE_SLOT = 255;    // edge index of a free slot
-constexpr uint8_t UTL_RADIX_ROOT_INDEX = 255;   // parent edge index of the root
-constexpr uint32_t UTL_RADIX_MAX_KEY = 255;     // bytes, without the NUL
-constexpr uint32_t UTL_RADIX_INPLACE_LABEL = 3; // longer labels are allocated
+constexpr uint8_t UTL_RADIX_FREE_SLOT = 255;     // edge index of a free slot
+constexpr uint8_t UTL_RADIX_ROOT_INDEX = 255;    // parent edge index of the root
+constexpr uint32_t UTL_RADIX_MAX_KEY = 255;      // bytes, without the NUL
+constexpr uint32_t UTL_RADIX_INPLACE_LABEL = 3;  // longer labels are allocated
 
 // Called with a stored data block just before the trie frees it.
 using UTL_radix_release_fn = void (*)(void* data);
@@ -80,7 +80,8 @@ int UTL_radix_trie_remove(UTL_radix_level* root, const char* key);
 // Keys in depth-first pre-order, siblings in slot order.
 int UTL_radix_trie_enumerate_all(UTL_radix_level* root, UTL_radix_key_list* list);
 // The keys that begin with `prefix`; an empty prefix lists nothing.
-int UTL_radix_trie_enumerate_by_prefix(UTL_radix_level* root, const char* prefix, UTL_radix_key_list* list);
+int UTL_radix_trie_enumerate_by_prefix(UTL_radix_level* root, const char* prefix,
+                                       UTL_radix_key_list* list);
 
 int UTL_radix_key_list_free(UTL_radix_key_list* list);
 

@@ -72,7 +72,8 @@ void shrink_block(UTL_varray_type* array) {
         array->data = nullptr;
         return;
     }
-    void* smaller = std::realloc(array->data, static_cast<size_t>(array->count * array->element_size));
+    void* smaller =
+        std::realloc(array->data, static_cast<size_t>(array->count * array->element_size));
     if (smaller != nullptr) {
         array->data = smaller;
     }
@@ -97,14 +98,13 @@ int visit_all(UTL_varray_type* array, UTL_varray_visit_fn function, void* user_d
     return result;
 }
 
-int compare_sign(int64_t difference) {
-    return difference > 0 ? 1 : (difference < 0 ? -1 : 0);
-}
+int compare_sign(int64_t difference) { return difference > 0 ? 1 : (difference < 0 ? -1 : 0); }
 
 }  // namespace
 
-int UTL_varray_init(UTL_varray_type* array, uint32_t /*growth_step*/, uint64_t count, uint64_t element_size,
-                    UTL_varray_element_fn initialiser, UTL_varray_element_fn finaliser) {
+int UTL_varray_init(UTL_varray_type* array, uint32_t /*growth_step*/, uint64_t count,
+                    uint64_t element_size, UTL_varray_element_fn initialiser,
+                    UTL_varray_element_fn finaliser) {
     if (array == nullptr) {
         return 0;
     }
@@ -148,7 +148,8 @@ int UTL_varray_clear(UTL_varray_type* array) {
     return 1;
 }
 
-int UTL_varray_copy(UTL_varray_type* destination, const UTL_varray_type* source, UTL_varray_copy_fn copy) {
+int UTL_varray_copy(UTL_varray_type* destination, const UTL_varray_type* source,
+                    UTL_varray_copy_fn copy) {
     if (destination == nullptr) {
         return 0;
     }
@@ -164,7 +165,8 @@ int UTL_varray_copy(UTL_varray_type* destination, const UTL_varray_type* source,
         return 1;
     }
     if (copy == nullptr) {
-        std::memcpy(destination->data, source->data, static_cast<size_t>(source->count * source->element_size));
+        std::memcpy(destination->data, source->data,
+                    static_cast<size_t>(source->count * source->element_size));
         return 1;
     }
     for (uint64_t i = 0; i < source->count; ++i) {
@@ -188,7 +190,8 @@ int UTL_varray_grow(UTL_varray_type* array, uint64_t added) {
         return 1;
     }
     size_t bytes = 0;
-    if (added > UINT64_MAX - array->count || !block_size(array->count + added, array->element_size, &bytes)) {
+    if (added > UINT64_MAX - array->count ||
+        !block_size(array->count + added, array->element_size, &bytes)) {
         return 0;
     }
     void* grown = std::realloc(array->data, bytes);
@@ -275,7 +278,8 @@ int UTL_varray_append(UTL_varray_type* array, const void* source) {
     return UTL_varray_insert(array, last, source);
 }
 
-int UTL_varray_sorted_insert(UTL_varray_type* array, const void* source, UTL_varray_compare_fn compare) {
+int UTL_varray_sorted_insert(UTL_varray_type* array, const void* source,
+                             UTL_varray_compare_fn compare) {
     if (!is_set_up(array) || compare == nullptr) {
         return 0;
     }
@@ -310,7 +314,8 @@ int UTL_varray_filter(UTL_varray_type* array, UTL_varray_visit_fn keep, void* us
         unsigned char* element = element_at(array, i);
         if (keep(user_data, element) != 0) {
             if (kept != i) {
-                std::memcpy(element_at(array, kept), element, static_cast<size_t>(array->element_size));
+                std::memcpy(element_at(array, kept), element,
+                            static_cast<size_t>(array->element_size));
             }
             ++kept;
         } else if (array->finaliser != nullptr) {
@@ -332,7 +337,8 @@ int UTL_varray_fold(UTL_varray_type* array, UTL_varray_visit_fn function, void* 
     return visit_all(array, function, user_data);
 }
 
-int UTL_varray_search(const UTL_varray_type* array, UTL_varray_match_fn match, const void* key, void** element) {
+int UTL_varray_search(const UTL_varray_type* array, UTL_varray_match_fn match, const void* key,
+                      void** element) {
     if (element != nullptr) {
         *element = nullptr;
     }
@@ -350,8 +356,8 @@ int UTL_varray_search(const UTL_varray_type* array, UTL_varray_match_fn match, c
     return 0;
 }
 
-int UTL_varray_binary_search(const UTL_varray_type* array, UTL_varray_compare_fn compare, const void* key,
-                             void** element) {
+int UTL_varray_binary_search(const UTL_varray_type* array, UTL_varray_compare_fn compare,
+                             const void* key, void** element) {
     if (element != nullptr) {
         *element = nullptr;
     }
@@ -374,8 +380,8 @@ int UTL_varray_qsort(UTL_varray_type* array, UTL_varray_compare_fn compare) {
         return 0;
     }
     if (array->count != 0) {
-        std::qsort(array->data, static_cast<size_t>(array->count), static_cast<size_t>(array->element_size),
-                   compare);
+        std::qsort(array->data, static_cast<size_t>(array->count),
+                   static_cast<size_t>(array->element_size), compare);
     }
     return 1;
 }

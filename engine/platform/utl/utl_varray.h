@@ -31,11 +31,13 @@ struct UTL_varray_type {
 // `growth_step` is accepted for callers that name one; the array never keeps
 // spare capacity, so it is not used. 0 with the record zeroed for size 0 or
 // no memory.
-int UTL_varray_init(UTL_varray_type* array, uint32_t growth_step, uint64_t count, uint64_t element_size,
-                    UTL_varray_element_fn initialiser, UTL_varray_element_fn finaliser);
+int UTL_varray_init(UTL_varray_type* array, uint32_t growth_step, uint64_t count,
+                    uint64_t element_size, UTL_varray_element_fn initialiser,
+                    UTL_varray_element_fn finaliser);
 int UTL_varray_free(UTL_varray_type* array);
 int UTL_varray_clear(UTL_varray_type* array);
-int UTL_varray_copy(UTL_varray_type* destination, const UTL_varray_type* source, UTL_varray_copy_fn copy);
+int UTL_varray_copy(UTL_varray_type* destination, const UTL_varray_type* source,
+                    UTL_varray_copy_fn copy);
 
 int UTL_varray_grow(UTL_varray_type* array, uint64_t added);
 int UTL_varray_resize(UTL_varray_type* array, uint64_t count);
@@ -46,7 +48,8 @@ int UTL_varray_get_new_element(UTL_varray_type* array, void** element);
 int UTL_varray_insert(UTL_varray_type* array, const void* position, const void* source);
 int UTL_varray_append(UTL_varray_type* array, const void* source);
 // Before the first element e with compare(source, e) <= 0.
-int UTL_varray_sorted_insert(UTL_varray_type* array, const void* source, UTL_varray_compare_fn compare);
+int UTL_varray_sorted_insert(UTL_varray_type* array, const void* source,
+                             UTL_varray_compare_fn compare);
 int UTL_varray_remove(UTL_varray_type* array, void* position);
 
 int UTL_varray_filter(UTL_varray_type* array, UTL_varray_visit_fn keep, void* user_data);
@@ -55,10 +58,11 @@ int UTL_varray_filter(UTL_varray_type* array, UTL_varray_visit_fn keep, void* us
 int UTL_varray_map(UTL_varray_type* array, UTL_varray_visit_fn function, void* user_data);
 int UTL_varray_fold(UTL_varray_type* array, UTL_varray_visit_fn function, void* user_data);
 
-int UTL_varray_search(const UTL_varray_type* array, UTL_varray_match_fn match, const void* key, void** element);
+int UTL_varray_search(const UTL_varray_type* array, UTL_varray_match_fn match, const void* key,
+                      void** element);
 // bsearch with compare(key, element); the array must be sorted in that order.
-int UTL_varray_binary_search(const UTL_varray_type* array, UTL_varray_compare_fn compare, const void* key,
-                             void** element);
+int UTL_varray_binary_search(const UTL_varray_type* array, UTL_varray_compare_fn compare,
+                             const void* key, void** element);
 int UTL_varray_qsort(UTL_varray_type* array, UTL_varray_compare_fn compare);
 
 int UTL_varray_get_count(const UTL_varray_type* array, int32_t* count);

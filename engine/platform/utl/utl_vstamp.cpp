@@ -21,9 +21,7 @@ struct Layout {
     uint32_t significant_bits;  // W
 };
 
-uint32_t min_u32(uint32_t a, uint32_t b) {
-    return a < b ? a : b;
-}
+uint32_t min_u32(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 Layout layout_of(const UTL_vstamp_def_type* definition) {
     const uint32_t q = definition->sequence_bits;
@@ -49,9 +47,7 @@ uint64_t read_field(uint64_t stamp, Field field) {
     return UTL_unpack_unsigned_bits(bytes, field.offset, field.width);
 }
 
-uint64_t field_max(uint32_t width) {
-    return width >= 64 ? UINT64_MAX : (uint64_t{1} << width) - 1;
-}
+uint64_t field_max(uint32_t width) { return width >= 64 ? UINT64_MAX : (uint64_t{1} << width) - 1; }
 
 uint64_t random_part(const UTL_vstamp_def_type* definition) {
     uint64_t value = 0;
@@ -107,7 +103,8 @@ uint64_t UTL_vstamp_increment_sub(const UTL_vstamp_def_type* definition, uint64_
     return build(definition, sequence, random);
 }
 
-uint64_t UTL_vstamp_increment_newest(const UTL_vstamp_def_type* definition, uint64_t a, uint64_t b) {
+uint64_t UTL_vstamp_increment_newest(const UTL_vstamp_def_type* definition, uint64_t a,
+                                     uint64_t b) {
     return UTL_vstamp_increment(definition, UTL_vstamp_compare(definition, a, b) > 0 ? a : b);
 }
 
@@ -125,7 +122,8 @@ int UTL_vstamp_is_valid(const UTL_vstamp_def_type* /*definition*/, uint64_t stam
     return stamp != 0 ? 1 : 0;
 }
 
-char* UTL_vstamp_print(const UTL_vstamp_def_type* definition, char* buffer, uint32_t size, uint64_t stamp) {
+char* UTL_vstamp_print(const UTL_vstamp_def_type* definition, char* buffer, uint32_t size,
+                       uint64_t stamp) {
     if (buffer == nullptr || size == 0) {
         return buffer;
     }
@@ -145,17 +143,13 @@ int64_t udb_item_vstamp_compare(uint64_t a, uint64_t b) {
     return UTL_vstamp_compare(&vstamp_def, a, b);
 }
 
-uint64_t udb_item_vstamp_initial() {
-    return UTL_vstamp_initial(&vstamp_def);
-}
+uint64_t udb_item_vstamp_initial() { return UTL_vstamp_initial(&vstamp_def); }
 
 uint64_t udb_item_vstamp_increment(uint64_t stamp) {
     return UTL_vstamp_increment(&vstamp_def, stamp);
 }
 
-int udb_item_vstamp_is_valid(uint64_t stamp) {
-    return UTL_vstamp_is_valid(&vstamp_def, stamp);
-}
+int udb_item_vstamp_is_valid(uint64_t stamp) { return UTL_vstamp_is_valid(&vstamp_def, stamp); }
 
 char* udb_item_vstamp_p(char* buffer, uint64_t stamp) {
     return UTL_vstamp_p(&vstamp_def, buffer, stamp);

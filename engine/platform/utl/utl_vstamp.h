@@ -40,7 +40,8 @@ uint64_t UTL_vstamp_increment_newest(const UTL_vstamp_def_type* definition, uint
 int64_t UTL_vstamp_compare(const UTL_vstamp_def_type* definition, uint64_t a, uint64_t b);
 int UTL_vstamp_is_valid(const UTL_vstamp_def_type* definition, uint64_t stamp);
 // Writes "sequence.sub.random" (truncated to the size); returns the buffer.
-char* UTL_vstamp_print(const UTL_vstamp_def_type* definition, char* buffer, uint32_t size, uint64_t stamp);
+char* UTL_vstamp_print(const UTL_vstamp_def_type* definition, char* buffer, uint32_t size,
+                       uint64_t stamp);
 // The same into a buffer of UTL_VSTAMP_PRINT_SIZE bytes.
 char* UTL_vstamp_p(const UTL_vstamp_def_type* definition, char* buffer, uint64_t stamp);
 

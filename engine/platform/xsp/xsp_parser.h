@@ -7,7 +7,8 @@
 struct XSP_parser;
 
 // Attribute array: name and value texts alternating, ending with null.
-using XSP_start_element_handler = void (*)(void* user_data, const char* name, const char** attributes);
+using XSP_start_element_handler = void (*)(void* user_data, const char* name,
+                                           const char** attributes);
 using XSP_end_element_handler = void (*)(void* user_data, const char* name);
 // `text` is not terminated; `length` is in bytes.
 using XSP_character_data_handler = void (*)(void* user_data, const char* text, int length);
@@ -30,7 +31,8 @@ void XSP_parser_free(XSP_parser* parser);
 void XSP_set_user_data(XSP_parser* parser, void* data);
 
 // A null handler removes the event from expat.
-void XSP_set_element_handler(XSP_parser* parser, XSP_start_element_handler start, XSP_end_element_handler end);
+void XSP_set_element_handler(XSP_parser* parser, XSP_start_element_handler start,
+                             XSP_end_element_handler end);
 void XSP_set_start_element_handler(XSP_parser* parser, XSP_start_element_handler start);
 void XSP_set_end_element_handler(XSP_parser* parser, XSP_end_element_handler end);
 void XSP_set_character_data_handler(XSP_parser* parser, XSP_character_data_handler handler);

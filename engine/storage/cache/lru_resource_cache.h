@@ -17,8 +17,7 @@ public:
         typename std::list<Key>::iterator position;
     };
 
-    explicit ResourceCache(unsigned long capacity) : capacity_(capacity)
-    {
+    explicit ResourceCache(unsigned long capacity) : capacity_(capacity) {
         table_.max_load_factor(1.0f);
         table_.reserve(capacity);
     }
@@ -28,8 +27,7 @@ public:
 
     // The stored value, or null when the key is absent. A hit becomes the
     // most recently used entry; no node is allocated or freed for it.
-    T* Get(const Key& key)
-    {
+    T* Get(const Key& key) {
         const auto found = table_.find(key);
         if (found == table_.end()) {
             return nullptr;
@@ -41,8 +39,7 @@ public:
     // A present key takes the new value; an absent one goes in at the front,
     // after the least recently used entry has made room when the cache is
     // full, whatever that entry holds. A cache of capacity 0 keeps nothing.
-    void Add(const Key& key, const T& value)
-    {
+    void Add(const Key& key, const T& value) {
         if (const auto found = table_.find(key); found != table_.end()) {
             found->second.value = value;
             MoveToFront(found->second.position);
@@ -65,8 +62,7 @@ public:
     }
 
     // An absent key is ignored.
-    void Remove(const Key& key)
-    {
+    void Remove(const Key& key) {
         const auto found = table_.find(key);
         if (found == table_.end()) {
             return;
@@ -81,8 +77,7 @@ public:
     // null when none qualifies. Recency is unchanged; the owner then drops the
     // entry with Remove.
     template <typename Predicate>
-    T* FindLeastRecentIf(Predicate predicate, Key* key = nullptr)
-    {
+    T* FindLeastRecentIf(Predicate predicate, Key* key = nullptr) {
         for (auto it = recency_.rbegin(); it != recency_.rend(); ++it) {
             Value& entry = table_.find(*it)->second;
             if (predicate(*it, entry.value)) {
@@ -99,8 +94,7 @@ public:
     unsigned long Capacity() const { return capacity_; }
 
 private:
-    void MoveToFront(typename std::list<Key>::iterator position)
-    {
+    void MoveToFront(typename std::list<Key>::iterator position) {
         recency_.splice(recency_.begin(), recency_, position);
     }
 

@@ -20,17 +20,17 @@
 // Result codes of every configuration operation
 
 constexpr int CFG_OK = 0;
-constexpr int CFG_NOT_FOUND = 1;         // absent, not registered, a tombstone, nothing matched
-constexpr int CFG_EXISTS = 2;            // an item of that name exists
-constexpr int CFG_ALREADY = 3;           // already registered / dynamic base exists
+constexpr int CFG_NOT_FOUND = 1;  // absent, not registered, a tombstone, nothing matched
+constexpr int CFG_EXISTS = 2;     // an item of that name exists
+constexpr int CFG_ALREADY = 3;    // already registered / dynamic base exists
 constexpr int CFG_TYPE_MISMATCH = 4;
-constexpr int CFG_CMPLX_MISMATCH = 5;    // complex type differs or is not registered
-constexpr int CFG_MEMBER = 6;            // member exists with that type / member holds no value
-constexpr int CFG_INVALID = 7;           // bad name, missing argument, index out of range
-constexpr int CFG_ID_TOO_LONG = 8;       // an identifier does not fit its buffer
-constexpr int CFG_NO_MEMORY = 9;         // descriptor and identifier-list operations
-constexpr int CFG_FAILURE = 10;          // bad handle, bad name, no memory, list or queue failure
-constexpr int CFG_PLUGIN_DATA = 11;      // no plugin data under the key, or no free slot
+constexpr int CFG_CMPLX_MISMATCH = 5;  // complex type differs or is not registered
+constexpr int CFG_MEMBER = 6;          // member exists with that type / member holds no value
+constexpr int CFG_INVALID = 7;         // bad name, missing argument, index out of range
+constexpr int CFG_ID_TOO_LONG = 8;     // an identifier does not fit its buffer
+constexpr int CFG_NO_MEMORY = 9;       // descriptor and identifier-list operations
+constexpr int CFG_FAILURE = 10;        // bad handle, bad name, no memory, list or queue failure
+constexpr int CFG_PLUGIN_DATA = 11;    // no plugin data under the key, or no free slot
 
 // ---------------------------------------------------------------------------
 // Value types
@@ -61,7 +61,8 @@ constexpr uint32_t CFG_BIT_01 = 0x01;
 constexpr uint32_t CFG_BIT_02 = 0x02;
 constexpr uint32_t CFG_BIT_04 = 0x04;
 constexpr uint32_t CFG_BIT_08 = 0x08;
-constexpr uint32_t CFG_BIT_TOMBSTONE = 0x10;  // on a dynamic base: deleted instances stay as tombstones
+constexpr uint32_t CFG_BIT_TOMBSTONE =
+    0x10;  // on a dynamic base: deleted instances stay as tombstones
 
 struct CFG_cmplx;
 struct CFG_item_id_list;
@@ -138,7 +139,8 @@ void CFG_item_id_list_free(CFG_item_id_list** list);
 int CFG_item_id_list_copy(CFG_item_id_list** out, const CFG_item_id_list* list);
 int CFG_item_id_list_identical(const CFG_item_id_list* a, const CFG_item_id_list* b);
 int CFG_item_id_list_cnt(const CFG_item_id_list* list, uint32_t* count);
-int CFG_item_id_list_get_id(const CFG_item_id_list* list, uint32_t index, char* buffer, uint32_t length);
+int CFG_item_id_list_get_id(const CFG_item_id_list* list, uint32_t index, char* buffer,
+                            uint32_t length);
 int CFG_item_id_list_insert_id(CFG_item_id_list* list, uint32_t index, const char* name);
 int CFG_item_id_list_remove_id(CFG_item_id_list* list, uint32_t index);
 
@@ -221,7 +223,8 @@ int CFG_dyn_id_get_inst(const char* identifier, char* buffer, uint32_t length);
 int CFG_dyn_id_get_inst_num(const char* identifier, uint32_t* number);
 bool CFG_dyn_id_is_base(const char* identifier);
 
-int CFG_register_dyn_base(const char* base, uint8_t instance_type, const void* ignored, uint32_t instance_bits);
+int CFG_register_dyn_base(const char* base, uint8_t instance_type, const void* ignored,
+                          uint32_t instance_bits);
 int CFG_register_dyn_base_cmplx(const char* cmplx_type, const char* base, const void* ignored,
                                 uint32_t instance_bits);
 int CFG_register_dyn_base_if_present(const char* base, uint8_t instance_type);
@@ -238,12 +241,12 @@ int CFG_add_dyn_string_item(const char* identifier, const char* value);
 int CFG_add_dyn_ustring_item(const char* identifier, const char* value);
 int CFG_add_dyn_binary_item(const char* identifier, const void* data, uint32_t size);
 
-#define CFG_DYN_READERS_(type)                                                                              \
-    int CFG_##type##_dynamic_value_get_all(const char* base, CFG_dyn_value_list* list);                     \
-    int CFG_##type##_dynamic_value_get_range(const char* base, uint32_t start, uint32_t max,                \
-                                             CFG_dyn_value_list* list);                                    \
-    int CFG_##type##_dynamic_value_get_prefix(const char* base, const char* instance_prefix,                 \
-                                              CFG_dyn_value_list* list);                                   \
+#define CFG_DYN_READERS_(type)                                                               \
+    int CFG_##type##_dynamic_value_get_all(const char* base, CFG_dyn_value_list* list);      \
+    int CFG_##type##_dynamic_value_get_range(const char* base, uint32_t start, uint32_t max, \
+                                             CFG_dyn_value_list* list);                      \
+    int CFG_##type##_dynamic_value_get_prefix(const char* base, const char* instance_prefix, \
+                                              CFG_dyn_value_list* list);                     \
     void CFG_free_##type##_list(CFG_dyn_value_list* list);
 CFG_DYN_READERS_(bool)
 CFG_DYN_READERS_(sint32)
@@ -301,7 +304,8 @@ struct CFG_cmplx_dyn_list {
     uint32_t count;
 };
 
-int CFG_cmplx_type_register(const char* type_name, uint32_t count, const CFG_cmplx_member_desc* descriptors);
+int CFG_cmplx_type_register(const char* type_name, uint32_t count,
+                            const CFG_cmplx_member_desc* descriptors);
 int CFG_cmplx_init(const char* type_name, CFG_cmplx** out);
 void CFG_cmplx_free(CFG_cmplx** value);
 int CFG_cmplx_copy(CFG_cmplx** out, const CFG_cmplx* value);
@@ -333,15 +337,17 @@ int CFG_cmplx_set_uint64(CFG_cmplx* value, const char* name, uint64_t member);
 int CFG_cmplx_set_item_id_list(CFG_cmplx* value, const char* name, const CFG_item_id_list* member);
 int CFG_cmplx_set_ustring(CFG_cmplx* value, const char* name, const char* member);
 
-int CFG_register_cmplx_val(const char* type_name, const char* name, const CFG_cmplx* value, uint32_t bits);
+int CFG_register_cmplx_val(const char* type_name, const char* name, const CFG_cmplx* value,
+                           uint32_t bits);
 int CFG_cmplx_value_get(const char* type_name, const char* name, CFG_cmplx** out);
 int CFG_cmplx_value_set(const char* name, const CFG_cmplx* value);
 int CFG_add_dyn_cmplx_item(const char* type_name, const char* identifier, const CFG_cmplx* value);
-int CFG_cmplx_dynamic_item_get_all(const char* type_name, const char* base, CFG_cmplx_dyn_list* list);
-int CFG_cmplx_dynamic_item_get_range(const char* type_name, const char* base, uint32_t start, uint32_t max,
-                                     CFG_cmplx_dyn_list* list);
-int CFG_cmplx_dynamic_value_get_prefix(const char* type_name, const char* base, const char* instance_prefix,
-                                       CFG_cmplx_dyn_list* list);
+int CFG_cmplx_dynamic_item_get_all(const char* type_name, const char* base,
+                                   CFG_cmplx_dyn_list* list);
+int CFG_cmplx_dynamic_item_get_range(const char* type_name, const char* base, uint32_t start,
+                                     uint32_t max, CFG_cmplx_dyn_list* list);
+int CFG_cmplx_dynamic_value_get_prefix(const char* type_name, const char* base,
+                                       const char* instance_prefix, CFG_cmplx_dyn_list* list);
 void CFG_free_cmplx_list(CFG_cmplx_dyn_list* list);
 
 // ---------------------------------------------------------------------------
@@ -371,7 +377,7 @@ using CFG_listener_fn = void (*)(void* event, void* context);
 // asynchronous one 1; removing one that is not present answers 0).
 int CFG_register_listener(const char* name, CFG_listener_fn function, void* context);
 int CFG_unregister_listener(const char* name, CFG_listener_fn function, void* context);
-int CFG_register_listener_async(const char* name, TSK_workq_type_struct* work_queue, CFG_listener_fn function,
-                                void* context);
-int CFG_unregister_listener_async(const char* name, TSK_workq_type_struct* work_queue, CFG_listener_fn function,
-                                  void* context);
+int CFG_register_listener_async(const char* name, TSK_workq_type_struct* work_queue,
+                                CFG_listener_fn function, void* context);
+int CFG_unregister_listener_async(const char* name, TSK_workq_type_struct* work_queue,
+                                  CFG_listener_fn function, void* context);

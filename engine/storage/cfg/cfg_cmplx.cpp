@@ -21,8 +21,12 @@ namespace {
 void release_type(void* data) { std::free(static_cast<CFG_cmplx_type*>(data)->members); }
 
 // Guards the registry list. Usable from static initialisation on.
-TSK_smphr_type registry_lock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP, "&cmplx_type_list_smphr", 1,
-                                TSK_SMPHR_SIGNATURE, nullptr, 0};
+TSK_smphr_type registry_lock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP,
+                                "&cmplx_type_list_smphr",
+                                1,
+                                TSK_SMPHR_SIGNATURE,
+                                nullptr,
+                                0};
 UTL_links_list_type registry = {0, nullptr, nullptr, release_type};
 
 bool id_valid(const char* name) {
@@ -61,7 +65,8 @@ int add_slot(CFG_cmplx* value, const char* name, uint8_t type, const cfg_item_va
         }
     }
     if (value->count == value->capacity) {
-        void* grown = std::realloc(value->members, sizeof(CFG_cmplx_member) * (value->capacity + size_t{1}));
+        void* grown =
+            std::realloc(value->members, sizeof(CFG_cmplx_member) * (value->capacity + size_t{1}));
         if (grown == nullptr) {
             return CFG_FAILURE;
         }
@@ -166,7 +171,8 @@ void cfg_cmplx_type_pwrp() {
     registry_lock.name = "&cmplx_type_list_smphr";
 }
 
-int CFG_cmplx_type_register(const char* type_name, uint32_t count, const CFG_cmplx_member_desc* descriptors) {
+int CFG_cmplx_type_register(const char* type_name, uint32_t count,
+                            const CFG_cmplx_member_desc* descriptors) {
     if (!id_valid(type_name) || (count > 0 && descriptors == nullptr)) {
         return CFG_INVALID;
     }
@@ -184,14 +190,16 @@ int CFG_cmplx_type_register(const char* type_name, uint32_t count, const CFG_cmp
         result = CFG_CMPLX_MISMATCH;
     } else {
         if (count > 0) {
-            entry.members = static_cast<CFG_cmplx_member_desc*>(std::malloc(sizeof(CFG_cmplx_member_desc) * count));
+            entry.members = static_cast<CFG_cmplx_member_desc*>(
+                std::malloc(sizeof(CFG_cmplx_member_desc) * count));
             if (entry.members == nullptr) {
                 result = CFG_FAILURE;
             } else {
                 std::memcpy(entry.members, descriptors, sizeof(CFG_cmplx_member_desc) * count);
             }
         }
-        if (result == CFG_OK && UTL_links_push(&registry, UTL_LINKS_AT_TAIL, sizeof(entry), &entry) != 1) {
+        if (result == CFG_OK &&
+            UTL_links_push(&registry, UTL_LINKS_AT_TAIL, sizeof(entry), &entry) != 1) {
             std::free(entry.members);
             result = CFG_FAILURE;
         }
@@ -286,7 +294,8 @@ int CFG_cmplx_copy(CFG_cmplx** out, const CFG_cmplx* value) {
     int result = cfg_cmplx_init_empty(&copy, value->type_name);
     for (uint32_t i = 0; result == CFG_OK && i < value->count; ++i) {
         const CFG_cmplx_member& slot = value->members[i];
-        result = add_slot(copy, slot.name, slot.value.type, slot.present != 0 ? &slot.value : nullptr);
+        result =
+            add_slot(copy, slot.name, slot.value.type, slot.present != 0 ? &slot.value : nullptr);
     }
     if (result != CFG_OK) {
         CFG_cmplx_free(&copy);
@@ -334,7 +343,8 @@ int CFG_cmplx_list_diff(const CFG_cmplx* a, const CFG_cmplx* b, CFG_cmplx_member
     }
     names->names = nullptr;
     names->count = 0;
-    if (a == nullptr || b == nullptr || std::strncmp(a->type_name, b->type_name, CFG_ID_SIZE) != 0) {
+    if (a == nullptr || b == nullptr ||
+        std::strncmp(a->type_name, b->type_name, CFG_ID_SIZE) != 0) {
         return CFG_INVALID;
     }
     if (a->count == 0) {
@@ -369,7 +379,8 @@ void CFG_cmplx_free_member_id_list(CFG_cmplx_member_id_list* names) {
 }
 
 bool cfg_cmplx_is_type_id(const CFG_cmplx* value, const char* type_name) {
-    return value != nullptr && type_name != nullptr && std::strncmp(value->type_name, type_name, CFG_ID_SIZE) == 0;
+    return value != nullptr && type_name != nullptr &&
+           std::strncmp(value->type_name, type_name, CFG_ID_SIZE) == 0;
 }
 
 int cfg_cmplx_get_type_id(const CFG_cmplx* value, char* buffer, uint32_t length) {
@@ -402,7 +413,8 @@ int cfg_cmplx_member_count(const CFG_cmplx* value, uint32_t* count) {
     return CFG_OK;
 }
 
-int cfg_cmplx_member_by_idx(const CFG_cmplx* value, uint32_t index, uint8_t* type, char* name, uint32_t length) {
+int cfg_cmplx_member_by_idx(const CFG_cmplx* value, uint32_t index, uint8_t* type, char* name,
+                            uint32_t length) {
     if (value == nullptr || index >= value->count) {
         return CFG_FAILURE;
     }
@@ -442,22 +454,22 @@ int CFG_cmplx_get_binary(const CFG_cmplx* value, const char* name, CFG_binary* o
     return result;
 }
 
-#define CFG_CMPLX_SCALAR_(word, ctype, code, field)                                        \
-    int CFG_cmplx_get_##word(const CFG_cmplx* value, const char* name, ctype* out) {       \
-        if (out == nullptr) {                                                              \
-            return CFG_INVALID;                                                            \
-        }                                                                                  \
-        cfg_item_value member;                                                             \
-        const int result = get_member(value, name, code, &member);                         \
-        if (result == CFG_OK) {                                                            \
-            *out = member.payload.field;                                                   \
-        }                                                                                  \
-        return result;                                                                     \
-    }                                                                                      \
-    int CFG_cmplx_set_##word(CFG_cmplx* value, const char* name, ctype member) {           \
-        cfg_item_value typed = scalar(code);                                               \
-        typed.payload.field = member;                                                      \
-        return set_scalar(value, name, typed);                                             \
+#define CFG_CMPLX_SCALAR_(word, ctype, code, field)                                  \
+    int CFG_cmplx_get_##word(const CFG_cmplx* value, const char* name, ctype* out) { \
+        if (out == nullptr) {                                                        \
+            return CFG_INVALID;                                                      \
+        }                                                                            \
+        cfg_item_value member;                                                       \
+        const int result = get_member(value, name, code, &member);                   \
+        if (result == CFG_OK) {                                                      \
+            *out = member.payload.field;                                             \
+        }                                                                            \
+        return result;                                                               \
+    }                                                                                \
+    int CFG_cmplx_set_##word(CFG_cmplx* value, const char* name, ctype member) {     \
+        cfg_item_value typed = scalar(code);                                         \
+        typed.payload.field = member;                                                \
+        return set_scalar(value, name, typed);                                       \
     }
 
 CFG_CMPLX_SCALAR_(bool, uint8_t, CFG_TYPE_BOOL, bool_value)

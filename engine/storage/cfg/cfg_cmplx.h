@@ -28,5 +28,6 @@ int cfg_cmplx_set_type_id(CFG_cmplx* value, const char* type_name);
 bool cfg_cmplx_type_id_valid(const char* name);
 bool cfg_cmplx_member_id_valid(const char* name);
 int cfg_cmplx_member_count(const CFG_cmplx* value, uint32_t* count);
-int cfg_cmplx_member_by_idx(const CFG_cmplx* value, uint32_t index, uint8_t* type, char* name, uint32_t length);
+int cfg_cmplx_member_by_idx(const CFG_cmplx* value, uint32_t index, uint8_t* type, char* name,
+                            uint32_t length);
 void cfg_cmplx_member_id_copy(char* buffer, uint32_t length, const char* name);

@@ -13,7 +13,8 @@ namespace {
 
 // A complex value may only be stored under its own type name.
 bool value_of_type(const char* type_name, const CFG_cmplx* value) {
-    return cfg_cmplx_type_id_valid(type_name) && value != nullptr && cfg_cmplx_is_type_id(value, type_name);
+    return cfg_cmplx_type_id_valid(type_name) && value != nullptr &&
+           cfg_cmplx_is_type_id(value, type_name);
 }
 
 cfg_item_value cmplx_item(const CFG_cmplx* value) {
@@ -32,8 +33,8 @@ void free_elements(CFG_cmplx_dyn_list* list) {
     list->count = 0;
 }
 
-int read_family(const char* type_name, const char* base, const char* instance_prefix, uint32_t start, uint32_t max,
-                CFG_cmplx_dyn_list* list) {
+int read_family(const char* type_name, const char* base, const char* instance_prefix,
+                uint32_t start, uint32_t max, CFG_cmplx_dyn_list* list) {
     if (list == nullptr) {
         return CFG_INVALID;
     }
@@ -54,14 +55,16 @@ int read_family(const char* type_name, const char* base, const char* instance_pr
         return result;
     }
     CFG_cmplx_dyn_list filled{};
-    filled.elements = static_cast<CFG_cmplx_dyn_value*>(std::calloc(handles.count, sizeof(CFG_cmplx_dyn_value)));
+    filled.elements =
+        static_cast<CFG_cmplx_dyn_value*>(std::calloc(handles.count, sizeof(CFG_cmplx_dyn_value)));
     if (filled.elements == nullptr) {
         cfg_db_hndl_list_free(&handles);
         return CFG_FAILURE;
     }
     for (uint32_t i = 0; i < handles.count && result == CFG_OK; ++i) {
         const cfg_db_hndl handle = handles.handles[i];
-        if (handle->value.type != CFG_TYPE_CMPLX || !cfg_cmplx_is_type_id(handle->value.payload.cmplx, type_name)) {
+        if (handle->value.type != CFG_TYPE_CMPLX ||
+            !cfg_cmplx_is_type_id(handle->value.payload.cmplx, type_name)) {
             continue;  // tombstones, other types, other complex types
         }
         CFG_cmplx_dyn_value& element = filled.elements[filled.count];
@@ -86,7 +89,8 @@ int read_family(const char* type_name, const char* base, const char* instance_pr
 
 }  // namespace
 
-int CFG_register_cmplx_val(const char* type_name, const char* name, const CFG_cmplx* value, uint32_t bits) {
+int CFG_register_cmplx_val(const char* type_name, const char* name, const CFG_cmplx* value,
+                           uint32_t bits) {
     if (!value_of_type(type_name, value)) {
         return CFG_INVALID;
     }
@@ -145,17 +149,18 @@ int CFG_add_dyn_cmplx_item(const char* type_name, const char* identifier, const 
     return cfg_interface_register(handle);
 }
 
-int CFG_cmplx_dynamic_item_get_all(const char* type_name, const char* base, CFG_cmplx_dyn_list* list) {
+int CFG_cmplx_dynamic_item_get_all(const char* type_name, const char* base,
+                                   CFG_cmplx_dyn_list* list) {
     return read_family(type_name, base, "", 0, CFG_RANGE_ALL, list);
 }
 
-int CFG_cmplx_dynamic_item_get_range(const char* type_name, const char* base, uint32_t start, uint32_t max,
-                                     CFG_cmplx_dyn_list* list) {
+int CFG_cmplx_dynamic_item_get_range(const char* type_name, const char* base, uint32_t start,
+                                     uint32_t max, CFG_cmplx_dyn_list* list) {
     return read_family(type_name, base, "", start, max, list);
 }
 
-int CFG_cmplx_dynamic_value_get_prefix(const char* type_name, const char* base, const char* instance_prefix,
-                                       CFG_cmplx_dyn_list* list) {
+int CFG_cmplx_dynamic_value_get_prefix(const char* type_name, const char* base,
+                                       const char* instance_prefix, CFG_cmplx_dyn_list* list) {
     return read_family(type_name, base, instance_prefix, 0, CFG_RANGE_ALL, list);
 }
 

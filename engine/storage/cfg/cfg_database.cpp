@@ -25,8 +25,12 @@ constexpr uint32_t kBitsAskingForRepeats = CFG_BIT_02 | CFG_BIT_04 | CFG_BIT_08 
 // plugin slots and the lock context. It is usable from static
 // initialisation on, so that a call before power-up finds an empty database
 // rather than an uninitialised lock.
-TSK_smphr_type database_lock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP, "&database_lock_smphr", 1,
-                                TSK_SMPHR_SIGNATURE, nullptr, 0};
+TSK_smphr_type database_lock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP,
+                                "&database_lock_smphr",
+                                1,
+                                TSK_SMPHR_SIGNATURE,
+                                nullptr,
+                                0};
 void* lock_context = nullptr;
 cfg_db_plugin plugin_slots[CFG_DB_PLUGIN_SLOTS];
 UTL_links_list_type events = {0, nullptr, nullptr, nullptr};  // cfg_db_event, first in first out
@@ -107,7 +111,8 @@ int change_value(cfg_db_record* record, const cfg_item_value* value, const uint6
     }
     const uint32_t now = TSK_get_timer();
     if (stamp == nullptr && cfg_item_values_identical(&record->value, value) == 1) {
-        const bool recent = record->last_change != 0 && now - record->last_change <= CFG_DB_REPEAT_CHANGE_MS;
+        const bool recent =
+            record->last_change != 0 && now - record->last_change <= CFG_DB_REPEAT_CHANGE_MS;
         if (recent || (record->bits & kBitsAskingForRepeats) == 0) {
             return CFG_OK;
         }
@@ -123,7 +128,9 @@ int change_value(cfg_db_record* record, const cfg_item_value* value, const uint6
     record->value = copy;
     record->last_change = now;
     record->stamp = stamp != nullptr ? *stamp : cfg_ver_stamp_increment(record->stamp);
-    return queue_event(CFG_DB_EVENT_CHANGED, record, record->name, record->bits, old_type) ? CFG_OK : CFG_FAILURE;
+    return queue_event(CFG_DB_EVENT_CHANGED, record, record->name, record->bits, old_type)
+               ? CFG_OK
+               : CFG_FAILURE;
 }
 
 // The base record of a dynamic instance name, or none.
@@ -231,7 +238,8 @@ void cfg_db_database_lock(void* context) {
 }
 
 void cfg_db_database_unlock(void* /*context*/) {
-    if (std::atomic_ref<TSK_id>(database_lock.owner).load(std::memory_order_relaxed) != TSK_get_id()) {
+    if (std::atomic_ref<TSK_id>(database_lock.owner).load(std::memory_order_relaxed) !=
+        TSK_get_id()) {
         // Not ours to deliver: the release reports the misuse and refuses.
         TSK_release_smphr(&database_lock);
         return;
@@ -243,8 +251,8 @@ void cfg_db_database_unlock(void* /*context*/) {
     UTL_links_link_type* link = nullptr;
     while (UTL_links_get_next_link(&events, link, &link) == 1 && link != nullptr) {
         const cfg_db_event event = *event_of(link);
-        const cfg_db_notification notification = {event.kind,    event.handle, event.name,
-                                                  context,       event.bits,   event.type};
+        const cfg_db_notification notification = {event.kind, event.handle, event.name,
+                                                  context,    event.bits,   event.type};
         for (uint32_t i = 0; i < CFG_DB_PLUGIN_SLOTS; ++i) {
             const cfg_db_plugin plugin = plugin_slots[i];
             if (plugin.function != nullptr && plugin.phase == CFG_DB_PHASE_LOCKED) {
@@ -290,8 +298,8 @@ int cfg_db_lookup_hndl(const char* name, cfg_db_hndl* out) {
     return cfg_db_internal_lookup_hndl(name, out);
 }
 
-int cfg_db_item_add(const char* name, uint8_t type, uint32_t bits, const cfg_item_value* value, const uint64_t* stamp,
-                    cfg_db_hndl* out) {
+int cfg_db_item_add(const char* name, uint8_t type, uint32_t bits, const cfg_item_value* value,
+                    const uint64_t* stamp, cfg_db_hndl* out) {
     if (!name_valid(name) || value == nullptr || type != value->type) {
         return CFG_FAILURE;
     }
@@ -346,7 +354,8 @@ int cfg_db_item_del(cfg_db_hndl handle) {
         return CFG_FAILURE;
     }
     const cfg_db_hndl base = base_of_instance(handle->name);
-    if (base != nullptr && base->value.type == CFG_TYPE_DYN_BASE && (base->bits & CFG_BIT_TOMBSTONE) != 0) {
+    if (base != nullptr && base->value.type == CFG_TYPE_DYN_BASE &&
+        (base->bits & CFG_BIT_TOMBSTONE) != 0) {
         if (handle->value.type == CFG_TYPE_DELETED) {
             return CFG_OK;
         }
@@ -357,8 +366,9 @@ int cfg_db_item_del(cfg_db_hndl handle) {
     if (delete_pending(handle)) {
         return CFG_OK;
     }
-    return queue_event(CFG_DB_EVENT_DELETED, handle, handle->name, handle->bits, handle->value.type) ? CFG_OK
-                                                                                                     : CFG_FAILURE;
+    return queue_event(CFG_DB_EVENT_DELETED, handle, handle->name, handle->bits, handle->value.type)
+               ? CFG_OK
+               : CFG_FAILURE;
 }
 
 int cfg_db_item_rename(cfg_db_hndl handle, const char* new_name, const char* new_cmplx_type) {
@@ -371,7 +381,8 @@ int cfg_db_item_rename(cfg_db_hndl handle, const char* new_name, const char* new
     if (copied != CFG_OK) {
         return copied;
     }
-    if (new_cmplx_type != nullptr && value.type == CFG_TYPE_CMPLX && value.payload.cmplx != nullptr) {
+    if (new_cmplx_type != nullptr && value.type == CFG_TYPE_CMPLX &&
+        value.payload.cmplx != nullptr) {
         cfg_cmplx_set_type_id(value.payload.cmplx, new_cmplx_type);
     }
 
@@ -495,8 +506,9 @@ int cfg_db_item_config_set(cfg_db_hndl handle, uint32_t bits) {
         return CFG_OK;
     }
     handle->bits = cfg_db_normalise_bits(bits);
-    return queue_event(CFG_DB_EVENT_BITS, handle, handle->name, handle->bits, handle->value.type) ? CFG_OK
-                                                                                                  : CFG_FAILURE;
+    return queue_event(CFG_DB_EVENT_BITS, handle, handle->name, handle->bits, handle->value.type)
+               ? CFG_OK
+               : CFG_FAILURE;
 }
 
 int cfg_db_clear_versions() {
@@ -516,7 +528,8 @@ int cfg_db_clear_versions() {
             continue;
         }
         record->stamp = stamp;
-        if (!queue_event(CFG_DB_EVENT_VERSION, record, record->name, record->bits, record->value.type)) {
+        if (!queue_event(CFG_DB_EVENT_VERSION, record, record->name, record->bits,
+                         record->value.type)) {
             result = CFG_FAILURE;
         }
     }
@@ -563,7 +576,8 @@ int cfg_db_plugin_register(const cfg_db_plugin* plugin) {
     return result;
 }
 
-int cfg_db_item_plugin_data_add(cfg_db_hndl handle, const void* key, void* data, cfg_db_release_fn release) {
+int cfg_db_item_plugin_data_add(cfg_db_hndl handle, const void* key, void* data,
+                                cfg_db_release_fn release) {
     if (!cfg_db_record_valid(handle) || key == nullptr) {
         return CFG_FAILURE;
     }

@@ -94,8 +94,8 @@ void cfg_db_database_unlock(void* context);
 // `stamp` none: a default stamp for a new item, the increment of the old one
 // for a change.
 int cfg_db_lookup_hndl(const char* name, cfg_db_hndl* out);
-int cfg_db_item_add(const char* name, uint8_t type, uint32_t bits, const cfg_item_value* value, const uint64_t* stamp,
-                    cfg_db_hndl* out);
+int cfg_db_item_add(const char* name, uint8_t type, uint32_t bits, const cfg_item_value* value,
+                    const uint64_t* stamp, cfg_db_hndl* out);
 int cfg_db_item_del(cfg_db_hndl handle);
 int cfg_db_item_rename(cfg_db_hndl handle, const char* new_name, const char* new_cmplx_type);
 int cfg_db_value_get(cfg_db_hndl handle, uint8_t type, cfg_item_value* out);
@@ -113,7 +113,8 @@ int cfg_db_search_prefix(const char* prefix, uint32_t start, uint32_t max, cfg_d
 void cfg_db_hndl_list_free(cfg_db_hndl_list* list);
 
 int cfg_db_plugin_register(const cfg_db_plugin* plugin);
-int cfg_db_item_plugin_data_add(cfg_db_hndl handle, const void* key, void* data, cfg_db_release_fn release);
+int cfg_db_item_plugin_data_add(cfg_db_hndl handle, const void* key, void* data,
+                                cfg_db_release_fn release);
 int cfg_db_item_plugin_data_get(cfg_db_hndl handle, const void* key, void** out);
 int cfg_db_item_plugin_data_remove(cfg_db_hndl handle, const void* key, int release);
 

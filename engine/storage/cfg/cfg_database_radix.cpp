@@ -38,7 +38,8 @@ int cfg_db_internal_add_record(const cfg_db_record* record) {
     if (record == nullptr) {
         return CFG_FAILURE;
     }
-    const int result = UTL_radix_trie_insert(store.root, record->name, record, sizeof(*record), record_free);
+    const int result =
+        UTL_radix_trie_insert(store.root, record->name, record, sizeof(*record), record_free);
     return result == UTL_RADIX_OK ? CFG_OK : CFG_FAILURE;
 }
 

@@ -26,7 +26,8 @@ int finish_build(int written, char* buffer, uint32_t length) {
 
 int register_base(const char* base, uint8_t instance_type, const char* cmplx_type, uint32_t bits,
                   bool only_if_present) {
-    if (!cfg_dyn_base_id_valid(base) || (instance_type == CFG_TYPE_CMPLX && cmplx_type == nullptr)) {
+    if (!cfg_dyn_base_id_valid(base) ||
+        (instance_type == CFG_TYPE_CMPLX && cmplx_type == nullptr)) {
         return CFG_INVALID;
     }
     CfgDbGuard lock;
@@ -43,13 +44,15 @@ int register_base(const char* base, uint8_t instance_type, const char* cmplx_typ
     if (only_if_present && instances.count == 0) {
         return CFG_NOT_FOUND;
     }
-    CFG_dyn_base_desc* descriptor = static_cast<CFG_dyn_base_desc*>(std::calloc(1, sizeof(CFG_dyn_base_desc)));
+    CFG_dyn_base_desc* descriptor =
+        static_cast<CFG_dyn_base_desc*>(std::calloc(1, sizeof(CFG_dyn_base_desc)));
     if (descriptor == nullptr) {
         cfg_db_hndl_list_free(&instances);
         return CFG_NO_MEMORY;
     }
     descriptor->instance_type = instance_type;
-    if (instance_type == CFG_TYPE_CMPLX && cmplx_type != nullptr) {  // checked above; restated for the optimiser
+    if (instance_type == CFG_TYPE_CMPLX &&
+        cmplx_type != nullptr) {  // checked above; restated for the optimiser
         std::memcpy(descriptor->cmplx_type, cmplx_type, strnlen(cmplx_type, CFG_ID_MAX));
     }
     descriptor->instance_bits = bits;
@@ -134,8 +137,8 @@ void free_elements(CFG_dyn_value_list* list, uint8_t type) {
     list->count = 0;
 }
 
-int read_family(const char* base, const char* instance_prefix, uint32_t start, uint32_t max, uint8_t type,
-                CFG_dyn_value_list* list) {
+int read_family(const char* base, const char* instance_prefix, uint32_t start, uint32_t max,
+                uint8_t type, CFG_dyn_value_list* list) {
     if (list == nullptr) {
         return CFG_INVALID;
     }
@@ -153,7 +156,8 @@ int read_family(const char* base, const char* instance_prefix, uint32_t start, u
         return result;
     }
     CFG_dyn_value_list filled{};
-    filled.elements = static_cast<CFG_dyn_value*>(std::calloc(handles.count, sizeof(CFG_dyn_value)));
+    filled.elements =
+        static_cast<CFG_dyn_value*>(std::calloc(handles.count, sizeof(CFG_dyn_value)));
     if (filled.elements == nullptr) {
         cfg_db_hndl_list_free(&handles);
         return CFG_FAILURE;
@@ -193,7 +197,8 @@ int cfg_dyn_family_prefix(const char* base, const char* instance_prefix, char* p
     if (base == nullptr || prefix == nullptr) {
         return CFG_INVALID;
     }
-    return CFG_build_dyn_id(base, instance_prefix != nullptr ? instance_prefix : "", prefix, CFG_ID_SIZE);
+    return CFG_build_dyn_id(base, instance_prefix != nullptr ? instance_prefix : "", prefix,
+                            CFG_ID_SIZE);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,7 +211,8 @@ int CFG_build_dyn_id(const char* base, const char* instance, char* buffer, uint3
         }
         return CFG_INVALID;
     }
-    const int written = buffer != nullptr ? UNI_snprintf_utf8(buffer, length, "%s%s%s", base, ":", instance) : -1;
+    const int written =
+        buffer != nullptr ? UNI_snprintf_utf8(buffer, length, "%s%s%s", base, ":", instance) : -1;
     return finish_build(written, buffer, length);
 }
 
@@ -217,8 +223,9 @@ int CFG_build_dyn_id_num(const char* base, uint32_t number, char* buffer, uint32
         }
         return CFG_INVALID;
     }
-    const int written =
-        buffer != nullptr ? UNI_snprintf_utf8(buffer, length, "%s%s%u", base, ":", static_cast<unsigned>(number)) : -1;
+    const int written = buffer != nullptr ? UNI_snprintf_utf8(buffer, length, "%s%s%u", base, ":",
+                                                              static_cast<unsigned>(number))
+                                          : -1;
     return finish_build(written, buffer, length);
 }
 
@@ -285,7 +292,8 @@ bool CFG_dyn_id_is_base(const char* identifier) {
 // ---------------------------------------------------------------------------
 // Bases and instances
 
-int CFG_register_dyn_base(const char* base, uint8_t instance_type, const void* /*ignored*/, uint32_t instance_bits) {
+int CFG_register_dyn_base(const char* base, uint8_t instance_type, const void* /*ignored*/,
+                          uint32_t instance_bits) {
     // Complex instances need their type name: CFG_register_dyn_base_cmplx.
     return register_base(base, instance_type, nullptr, instance_bits, false);
 }
@@ -343,11 +351,11 @@ int cfg_db_item_add_dyn(const char* identifier, const cfg_item_value* value, con
     return cfg_db_item_add(identifier, value->type, descriptor->instance_bits, value, stamp, out);
 }
 
-#define CFG_ADD_DYN_SCALAR_(word, ctype, code, field)                   \
+#define CFG_ADD_DYN_SCALAR_(word, ctype, code, field)                    \
     int CFG_add_dyn_##word##_item(const char* identifier, ctype value) { \
-        cfg_item_value item = typed(code);                              \
-        item.payload.field = value;                                     \
-        return add_dyn(identifier, item);                               \
+        cfg_item_value item = typed(code);                               \
+        item.payload.field = value;                                      \
+        return add_dyn(identifier, item);                                \
     }
 
 CFG_ADD_DYN_SCALAR_(bool, uint8_t, CFG_TYPE_BOOL, bool_value)
@@ -384,18 +392,18 @@ int CFG_add_dyn_binary_item(const char* identifier, const void* data, uint32_t s
 // ---------------------------------------------------------------------------
 // Reading families
 
-#define CFG_DYN_READERS_(word, code)                                                                        \
-    int CFG_##word##_dynamic_value_get_all(const char* base, CFG_dyn_value_list* list) {                    \
-        return read_family(base, "", 0, CFG_RANGE_ALL, code, list);                                         \
-    }                                                                                                       \
-    int CFG_##word##_dynamic_value_get_range(const char* base, uint32_t start, uint32_t max,               \
-                                             CFG_dyn_value_list* list) {                                   \
-        return read_family(base, "", start, max, code, list);                                               \
-    }                                                                                                       \
-    int CFG_##word##_dynamic_value_get_prefix(const char* base, const char* instance_prefix,                \
-                                              CFG_dyn_value_list* list) {                                  \
-        return read_family(base, instance_prefix, 0, CFG_RANGE_ALL, code, list);                            \
-    }                                                                                                       \
+#define CFG_DYN_READERS_(word, code)                                                         \
+    int CFG_##word##_dynamic_value_get_all(const char* base, CFG_dyn_value_list* list) {     \
+        return read_family(base, "", 0, CFG_RANGE_ALL, code, list);                          \
+    }                                                                                        \
+    int CFG_##word##_dynamic_value_get_range(const char* base, uint32_t start, uint32_t max, \
+                                             CFG_dyn_value_list* list) {                     \
+        return read_family(base, "", start, max, code, list);                                \
+    }                                                                                        \
+    int CFG_##word##_dynamic_value_get_prefix(const char* base, const char* instance_prefix, \
+                                              CFG_dyn_value_list* list) {                    \
+        return read_family(base, instance_prefix, 0, CFG_RANGE_ALL, code, list);             \
+    }                                                                                        \
     void CFG_free_##word##_list(CFG_dyn_value_list* list) { free_elements(list, code); }
 
 CFG_DYN_READERS_(bool, CFG_TYPE_BOOL)
@@ -442,13 +450,17 @@ int CFG_dynamic_value_delete_range(const char* base, uint32_t start, uint32_t ma
     return result;
 }
 
-int CFG_dynamic_value_delete_all(const char* base) { return CFG_dynamic_value_delete_range(base, 0, CFG_RANGE_ALL); }
+int CFG_dynamic_value_delete_all(const char* base) {
+    return CFG_dynamic_value_delete_range(base, 0, CFG_RANGE_ALL);
+}
 
 int CFG_rename_dyn_inst_id(const char* base, const char* old_instance, const char* new_instance) {
     char old_id[CFG_ID_SIZE];
     char new_id[CFG_ID_SIZE];
-    if (CFG_build_dyn_id(base, old_instance, old_id, sizeof(old_id)) != CFG_OK || old_id[0] == '\0' ||
-        CFG_build_dyn_id(base, new_instance, new_id, sizeof(new_id)) != CFG_OK || new_id[0] == '\0') {
+    if (CFG_build_dyn_id(base, old_instance, old_id, sizeof(old_id)) != CFG_OK ||
+        old_id[0] == '\0' ||
+        CFG_build_dyn_id(base, new_instance, new_id, sizeof(new_id)) != CFG_OK ||
+        new_id[0] == '\0') {
         return CFG_FAILURE;
     }
     CfgDbGuard lock;

@@ -34,8 +34,10 @@ void drop_lists(cfg_listener_lists* lists) {
 }
 
 cfg_setting_listener* new_setting_listener() {
-    cfg_setting_listener* listener = static_cast<cfg_setting_listener*>(std::malloc(sizeof(cfg_setting_listener)));
-    cfg_listener_lists* lists = static_cast<cfg_listener_lists*>(std::calloc(1, sizeof(cfg_listener_lists)));
+    cfg_setting_listener* listener =
+        static_cast<cfg_setting_listener*>(std::malloc(sizeof(cfg_setting_listener)));
+    cfg_listener_lists* lists =
+        static_cast<cfg_listener_lists*>(std::calloc(1, sizeof(cfg_listener_lists)));
     if (listener == nullptr || lists == nullptr) {
         std::free(listener);
         std::free(lists);
@@ -93,14 +95,16 @@ int64_t kind_for_base(uint32_t kind, const char* instance) {
     uint8_t type = CFG_TYPE_NONE;
     switch (kind) {
         case CFG_EVENT_CHANGED:
-            if (cfg_db_lookup_hndl(instance, &handle) != CFG_OK || cfg_db_item_type_get(handle, &type) != CFG_OK) {
+            if (cfg_db_lookup_hndl(instance, &handle) != CFG_OK ||
+                cfg_db_item_type_get(handle, &type) != CFG_OK) {
                 return -1;
             }
             return type == CFG_TYPE_DELETED ? CFG_EVENT_DELETED : CFG_EVENT_CHANGED;
         case CFG_EVENT_DELETED:
             return CFG_EVENT_DELETED;
         case CFG_EVENT_ADDED:
-            if (cfg_db_lookup_hndl(instance, &handle) != CFG_OK || cfg_db_item_type_get(handle, &type) != CFG_OK) {
+            if (cfg_db_lookup_hndl(instance, &handle) != CFG_OK ||
+                cfg_db_item_type_get(handle, &type) != CFG_OK) {
                 return -1;
             }
             // Instances that a plugin added through the database layer alone
@@ -116,7 +120,8 @@ void handle_message(cfg_setting_event* message) {
     message->name[CFG_ID_MAX] = '\0';
     cfg_db_database_lock(&cfg_state().interface_plugin);
     cfg_db_hndl handle = nullptr;
-    if (message->kind == CFG_EVENT_CHANGED && cfg_interface_lookup(message->name, &handle) == CFG_OK) {
+    if (message->kind == CFG_EVENT_CHANGED &&
+        cfg_interface_lookup(message->name, &handle) == CFG_OK) {
         send_to_listeners(handle, CFG_EVENT_CHANGED, message->name);
     }
     const char* colon = std::strchr(message->name, ':');
@@ -157,8 +162,9 @@ int cfg_interface_pwrp() {
         return 0;
     }
     UTL_tsk_queue_pwrp(&interface_queue);
-    const int result = UTL_tsk_queue_init_ex(&interface_queue, 0, interface_task, CFG_INTERFACE_EVNT_QUEUE, nullptr,
-                                             queue_buffer, CFG_INTERFACE_MSG_SIZE, CFG_INTERFACE_QUEUE_MSGS);
+    const int result = UTL_tsk_queue_init_ex(&interface_queue, 0, interface_task,
+                                             CFG_INTERFACE_EVNT_QUEUE, nullptr, queue_buffer,
+                                             CFG_INTERFACE_MSG_SIZE, CFG_INTERFACE_QUEUE_MSGS);
     queue_ready = true;
     TSK_send_evnt(interface_task, TSK_EVNT_START);
     return result;
@@ -175,14 +181,17 @@ int item_event_handler(const cfg_db_notification* notification) {
     }
     // Waits while the queue is full; refused (and lost) when the pusher is
     // the interface task itself.
-    return UTL_tsk_queue_push(&interface_queue, &message, UTL_TSK_QUEUE_FULL_WAIT) == 1 ? CFG_OK : CFG_FAILURE;
+    return UTL_tsk_queue_push(&interface_queue, &message, UTL_TSK_QUEUE_FULL_WAIT) == 1
+               ? CFG_OK
+               : CFG_FAILURE;
 }
 
 int32_t interface_main(void* /*unused*/) {
     for (;;) {
         const TSK_evnt_type events = TSK_wait_evnt();
         cfg_setting_event message;
-        if ((events & CFG_INTERFACE_EVNT_QUEUE) != 0 && UTL_tsk_queue_pop(&interface_queue, &message) == 1) {
+        if ((events & CFG_INTERFACE_EVNT_QUEUE) != 0 &&
+            UTL_tsk_queue_pop(&interface_queue, &message) == 1) {
             handle_message(&message);
         }
         if ((events & CFG_INTERFACE_EVNT_STOP) != 0) {
@@ -254,8 +263,8 @@ namespace {
 
 enum class ListenerOp { kRegister, kUnregister, kRegisterAsync, kUnregisterAsync };
 
-int listener_op(ListenerOp op, const char* name, TSK_workq_type_struct* work_queue, CFG_listener_fn function,
-                void* context) {
+int listener_op(ListenerOp op, const char* name, TSK_workq_type_struct* work_queue,
+                CFG_listener_fn function, void* context) {
     if (function == nullptr) {
         return 0;
     }
@@ -266,16 +275,22 @@ int listener_op(ListenerOp op, const char* name, TSK_workq_type_struct* work_que
     if (cfg_interface_lookup(name, &handle) == CFG_OK && (lists = lists_of(handle)) != nullptr) {
         switch (op) {
             case ListenerOp::kRegister:
-                result = UTL_notification_register(&lists->sync, function, context) == UTL_NOTIFICATION_ADDED ? 1 : 0;
+                result = UTL_notification_register(&lists->sync, function, context) ==
+                                 UTL_NOTIFICATION_ADDED
+                             ? 1
+                             : 0;
                 break;
             case ListenerOp::kUnregister:
                 result = UTL_notification_unregister(&lists->sync, function, context) == 1 ? 1 : 0;
                 break;
             case ListenerOp::kRegisterAsync:
-                result = UTL_anotify_register(&lists->async, work_queue, function, context) == 1 ? 1 : 0;
+                result =
+                    UTL_anotify_register(&lists->async, work_queue, function, context) == 1 ? 1 : 0;
                 break;
             case ListenerOp::kUnregisterAsync:
-                result = UTL_anotify_unregister(&lists->async, work_queue, function, context) == 1 ? 1 : 0;
+                result = UTL_anotify_unregister(&lists->async, work_queue, function, context) == 1
+                             ? 1
+                             : 0;
                 break;
         }
     }
@@ -293,12 +308,12 @@ int CFG_unregister_listener(const char* name, CFG_listener_fn function, void* co
     return listener_op(ListenerOp::kUnregister, name, nullptr, function, context);
 }
 
-int CFG_register_listener_async(const char* name, TSK_workq_type_struct* work_queue, CFG_listener_fn function,
-                                void* context) {
+int CFG_register_listener_async(const char* name, TSK_workq_type_struct* work_queue,
+                                CFG_listener_fn function, void* context) {
     return listener_op(ListenerOp::kRegisterAsync, name, work_queue, function, context);
 }
 
-int CFG_unregister_listener_async(const char* name, TSK_workq_type_struct* work_queue, CFG_listener_fn function,
-                                  void* context) {
+int CFG_unregister_listener_async(const char* name, TSK_workq_type_struct* work_queue,
+                                  CFG_listener_fn function, void* context) {
     return listener_op(ListenerOp::kUnregisterAsync, name, work_queue, function, context);
 }

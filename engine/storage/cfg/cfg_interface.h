@@ -21,7 +21,8 @@ constexpr uint32_t CFG_INTERFACE_QUEUE_MSGS = 300;
 constexpr uint32_t CFG_INTERFACE_MSG_SIZE = 72;
 constexpr uint32_t CFG_INTERFACE_EVNT_QUEUE = 0x100;
 constexpr uint32_t CFG_INTERFACE_EVNT_STOP = 0x40;
-static_assert(sizeof(cfg_setting_event) == CFG_INTERFACE_MSG_SIZE, "the interface queue carries 72-byte events");
+static_assert(sizeof(cfg_setting_event) == CFG_INTERFACE_MSG_SIZE,
+              "the interface queue carries 72-byte events");
 
 struct cfg_listener_lists;
 

@@ -37,7 +37,8 @@ int CFG_item_id_list_copy(CFG_item_id_list** out, const CFG_item_id_list* list) 
     if (list == nullptr) {
         return CFG_INVALID;
     }
-    CFG_item_id_list* copy = static_cast<CFG_item_id_list*>(std::calloc(1, sizeof(CFG_item_id_list)));
+    CFG_item_id_list* copy =
+        static_cast<CFG_item_id_list*>(std::calloc(1, sizeof(CFG_item_id_list)));
     if (copy == nullptr) {
         return CFG_NO_MEMORY;
     }
@@ -77,7 +78,8 @@ int CFG_item_id_list_cnt(const CFG_item_id_list* list, uint32_t* count) {
     return CFG_OK;
 }
 
-int CFG_item_id_list_get_id(const CFG_item_id_list* list, uint32_t index, char* buffer, uint32_t length) {
+int CFG_item_id_list_get_id(const CFG_item_id_list* list, uint32_t index, char* buffer,
+                            uint32_t length) {
     if (list == nullptr || index >= list->count) {
         return CFG_INVALID;
     }
@@ -101,7 +103,8 @@ int CFG_item_id_list_insert_id(CFG_item_id_list* list, uint32_t index, const cha
     if (list->count == UINT32_MAX) {
         return CFG_NO_MEMORY;
     }
-    Identifier* ids = static_cast<Identifier*>(std::malloc(sizeof(Identifier) * (list->count + size_t{1})));
+    Identifier* ids =
+        static_cast<Identifier*>(std::malloc(sizeof(Identifier) * (list->count + size_t{1})));
     if (ids == nullptr) {
         return CFG_NO_MEMORY;
     }

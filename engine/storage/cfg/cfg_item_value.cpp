@@ -108,7 +108,8 @@ int cfg_item_value_copy(cfg_item_value* destination, const cfg_item_value* sourc
             break;
         }
         case CFG_TYPE_ID_LIST: {
-            const int result = CFG_item_id_list_copy(&copy.payload.id_list, source->payload.id_list);
+            const int result =
+                CFG_item_id_list_copy(&copy.payload.id_list, source->payload.id_list);
             if (result != CFG_OK) {
                 make_empty(destination);
                 return result;
@@ -120,7 +121,8 @@ int cfg_item_value_copy(cfg_item_value* destination, const cfg_item_value* sourc
                 make_empty(destination);
                 return CFG_INVALID;
             }
-            copy.payload.dyn_base = static_cast<CFG_dyn_base_desc*>(std::malloc(sizeof(CFG_dyn_base_desc)));
+            copy.payload.dyn_base =
+                static_cast<CFG_dyn_base_desc*>(std::malloc(sizeof(CFG_dyn_base_desc)));
             if (copy.payload.dyn_base == nullptr) {
                 make_empty(destination);
                 return CFG_NO_MEMORY;

@@ -143,7 +143,9 @@ int config_set(const char* name, uint32_t bits) {
 
 }  // namespace
 
-bool cfg_static_id_valid(const char* name) { return name_valid(name) && std::strchr(name, ':') == nullptr; }
+bool cfg_static_id_valid(const char* name) {
+    return name_valid(name) && std::strchr(name, ':') == nullptr;
+}
 
 int cfg_register_value(const char* name, const cfg_item_value* default_value, uint32_t bits) {
     if (!name_valid(name)) {
@@ -156,7 +158,8 @@ int cfg_register_value(const char* name, const cfg_item_value* default_value, ui
     cfg_db_hndl handle = nullptr;
     const int found = cfg_db_lookup_hndl(name, &handle);
     if (found == CFG_NOT_FOUND) {
-        const int added = cfg_db_item_add(name, default_value->type, bits, default_value, nullptr, &handle);
+        const int added =
+            cfg_db_item_add(name, default_value->type, bits, default_value, nullptr, &handle);
         if (added != CFG_OK) {
             return added;
         }
@@ -173,27 +176,27 @@ int cfg_register_value(const char* name, const cfg_item_value* default_value, ui
 // ---------------------------------------------------------------------------
 // Getters, setters and registrations of the scalar types
 
-#define CFG_SCALAR_ITEM_(word, ctype, code, field)                                   \
-    int CFG_##word##_value_get(const char* name, ctype* out) {                       \
-        if (out == nullptr) {                                                        \
-            return CFG_INVALID;                                                      \
-        }                                                                            \
-        cfg_item_value value;                                                        \
-        const int result = value_get(name, code, &value);                            \
-        if (result == CFG_OK) {                                                      \
-            *out = value.payload.field;                                              \
-        }                                                                            \
-        return result;                                                               \
-    }                                                                                \
-    int CFG_##word##_value_set(const char* name, ctype new_value) {                  \
-        cfg_item_value value = typed(code);                                          \
-        value.payload.field = new_value;                                             \
-        return value_set(name, value);                                               \
-    }                                                                                \
+#define CFG_SCALAR_ITEM_(word, ctype, code, field)                                        \
+    int CFG_##word##_value_get(const char* name, ctype* out) {                            \
+        if (out == nullptr) {                                                             \
+            return CFG_INVALID;                                                           \
+        }                                                                                 \
+        cfg_item_value value;                                                             \
+        const int result = value_get(name, code, &value);                                 \
+        if (result == CFG_OK) {                                                           \
+            *out = value.payload.field;                                                   \
+        }                                                                                 \
+        return result;                                                                    \
+    }                                                                                     \
+    int CFG_##word##_value_set(const char* name, ctype new_value) {                       \
+        cfg_item_value value = typed(code);                                               \
+        value.payload.field = new_value;                                                  \
+        return value_set(name, value);                                                    \
+    }                                                                                     \
     int CFG_register_##word##_val(const char* name, ctype default_value, uint32_t bits) { \
-        cfg_item_value value = typed(code);                                          \
-        value.payload.field = default_value;                                         \
-        return cfg_register_value(name, &value, bits);                               \
+        cfg_item_value value = typed(code);                                               \
+        value.payload.field = default_value;                                              \
+        return cfg_register_value(name, &value, bits);                                    \
     }
 
 CFG_SCALAR_ITEM_(bool, uint8_t, CFG_TYPE_BOOL, bool_value)
@@ -205,9 +208,13 @@ CFG_SCALAR_ITEM_(uint64, uint64_t, CFG_TYPE_UINT64, uint64_value)
 CFG_SCALAR_ITEM_(double, double, CFG_TYPE_DOUBLE, double_value)
 #undef CFG_SCALAR_ITEM_
 
-int CFG_string_value_get(const char* name, char** out) { return text_get(name, CFG_TYPE_STRING, out); }
+int CFG_string_value_get(const char* name, char** out) {
+    return text_get(name, CFG_TYPE_STRING, out);
+}
 
-int CFG_ustring_value_get(const char* name, char** out) { return text_get(name, CFG_TYPE_USTRING, out); }
+int CFG_ustring_value_get(const char* name, char** out) {
+    return text_get(name, CFG_TYPE_USTRING, out);
+}
 
 int CFG_binary_value_get(const char* name, CFG_binary* out) {
     if (out == nullptr) {
@@ -224,9 +231,13 @@ int CFG_binary_value_get(const char* name, CFG_binary* out) {
     return result;
 }
 
-int CFG_string_value_set(const char* name, const char* value) { return text_set(name, CFG_TYPE_STRING, value); }
+int CFG_string_value_set(const char* name, const char* value) {
+    return text_set(name, CFG_TYPE_STRING, value);
+}
 
-int CFG_ustring_value_set(const char* name, const char* value) { return text_set(name, CFG_TYPE_USTRING, value); }
+int CFG_ustring_value_set(const char* name, const char* value) {
+    return text_set(name, CFG_TYPE_USTRING, value);
+}
 
 int CFG_binary_value_set(const char* name, const void* data, uint32_t size) {
     if (data == nullptr && size != 0) {

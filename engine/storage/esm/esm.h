@@ -74,8 +74,8 @@ void ESM_pwrdn();  // nothing: the list lives until the process ends
 // A directory of the unified file system as a volume of this unit, with the
 // invalid medium and no operation handler: 0, 2 when a volume of that name
 // exists already (nothing changes), 3 on failure.
-uint32_t ESM_add_ufs_path_volume(const char* path, uint32_t type, uint32_t medium, uint16_t slot, uint32_t tag,
-                                 uint32_t status);
+uint32_t ESM_add_ufs_path_volume(const char* path, uint32_t type, uint32_t medium, uint16_t slot,
+                                 uint32_t tag, uint32_t status);
 // Always 0; a volume that was not there announces nothing.
 uint32_t ESM_remove_ufs_path_volume(const char* path);
 
@@ -92,7 +92,8 @@ bool ESM_vol_is_local(const ESM_vol_info_type* info);
 bool ESM_vol_available(uint32_t type, uint32_t medium);
 // A heap copy of the first matching volume's name, or null. The first
 // argument is not used.
-char* ESM_vol_find(const void* unused, uint32_t type, uint32_t medium, uint16_t slot, uint32_t status);
+char* ESM_vol_find(const void* unused, uint32_t type, uint32_t medium, uint16_t slot,
+                   uint32_t status);
 // The first volume whose name is a prefix of `path`: a heap copy of its name
 // in *name and 0; 1 when none; 3 when the copy fails.
 uint32_t ESM_vol_path_get(const char* path, char** name);

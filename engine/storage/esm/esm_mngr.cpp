@@ -210,7 +210,8 @@ void esm_mngr_pwrp() {
         UTL_notification_init(&g_status_list);
         TSK_init_smphr(&g_vol_list_smphr);
         g_vol_list_smphr.name = "&my_vol_list_smphr";
-        UTL_varray_init(&g_vols, kGrowthStep, 0, sizeof(esm_vol_entry), clear_entry, finalise_entry);
+        UTL_varray_init(&g_vols, kGrowthStep, 0, sizeof(esm_vol_entry), clear_entry,
+                        finalise_entry);
     });
 }
 
@@ -221,19 +222,21 @@ void ESM_pwrdn() {}
 // ---------------------------------------------------------------------------
 // List changes
 
-uint32_t esm_mngr_vol_add(const char* name, uint32_t type, uint32_t medium, const ESM_medium_info_type* medium_info,
-                          int32_t unit, uint16_t slot, uint32_t tag, uint32_t status, uint32_t reason,
+uint32_t esm_mngr_vol_add(const char* name, uint32_t type, uint32_t medium,
+                          const ESM_medium_info_type* medium_info, int32_t unit, uint16_t slot,
+                          uint32_t tag, uint32_t status, uint32_t reason,
                           esm_vol_op_handler_type handler) {
-    const NewVolume volume{name, type,   medium, medium_info != nullptr ? *medium_info : kInvalidMedium,
-                           unit, slot,   tag,    status,
-                           reason, handler};
+    const NewVolume volume{
+        name,   type,   medium, medium_info != nullptr ? *medium_info : kInvalidMedium,
+        unit,   slot,   tag,    status,
+        reason, handler};
     return store_volume(volume, false);
 }
 
-uint32_t ESM_add_ufs_path_volume(const char* path, uint32_t type, uint32_t medium, uint16_t slot, uint32_t tag,
-                                 uint32_t status) {
-    const NewVolume volume{path, type, medium, kInvalidMedium, ESM_UNIT_LOCAL, slot, tag, status,
-                           ESM_REASON_UFS_PATH, nullptr};
+uint32_t ESM_add_ufs_path_volume(const char* path, uint32_t type, uint32_t medium, uint16_t slot,
+                                 uint32_t tag, uint32_t status) {
+    const NewVolume volume{path, type, medium, kInvalidMedium,      ESM_UNIT_LOCAL,
+                           slot, tag,  status, ESM_REASON_UFS_PATH, nullptr};
     return store_volume(volume, true);
 }
 
@@ -255,8 +258,8 @@ uint32_t ESM_remove_ufs_path_volume(const char* path) {
     return ESM_RSLT_SUCCESS;
 }
 
-uint32_t esm_mngr_vol_change_status(const char* name, const ESM_medium_info_type* medium_info, uint32_t tag,
-                                    uint32_t status, uint32_t reason) {
+uint32_t esm_mngr_vol_change_status(const char* name, const ESM_medium_info_type* medium_info,
+                                    uint32_t tag, uint32_t status, uint32_t reason) {
     const ESM_medium_info_type& medium = medium_info != nullptr ? *medium_info : kInvalidMedium;
     bool changed = false;
     {
@@ -388,7 +391,9 @@ uint32_t ESM_vol_status_get(const char* name, uint32_t* status) {
     return ESM_RSLT_SUCCESS;
 }
 
-bool ESM_vol_is_local(const ESM_vol_info_type* info) { return info != nullptr && info->unit == ESM_UNIT_LOCAL; }
+bool ESM_vol_is_local(const ESM_vol_info_type* info) {
+    return info != nullptr && info->unit == ESM_UNIT_LOCAL;
+}
 
 bool ESM_vol_available(uint32_t type, uint32_t medium) {
     ListLock lock;
@@ -403,12 +408,13 @@ bool ESM_vol_available(uint32_t type, uint32_t medium) {
     return false;
 }
 
-char* ESM_vol_find(const void* /*unused*/, uint32_t type, uint32_t medium, uint16_t slot, uint32_t status) {
+char* ESM_vol_find(const void* /*unused*/, uint32_t type, uint32_t medium, uint16_t slot,
+                   uint32_t status) {
     ListLock lock;
     for (uint64_t i = 0; i < slot_count(); ++i) {
         const ESM_vol_info_type& info = slot_at(i)->info;
-        if (info.name != nullptr && info.type == type && info.medium == medium && info.slot == slot &&
-            (status == ESM_VOL_STATUS_ANY || info.status == status)) {
+        if (info.name != nullptr && info.type == type && info.medium == medium &&
+            info.slot == slot && (status == ESM_VOL_STATUS_ANY || info.status == status)) {
             return strdup(info.name);
         }
     }

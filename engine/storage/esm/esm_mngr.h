@@ -32,15 +32,16 @@ void esm_mngr_pwrp();
 // Stores the volume in the slot of the volume with this name, else in the
 // first free slot, else in a new slot; copies the name; announces (name,
 // reason). 0, or 3 for a missing name or when no slot can be had.
-uint32_t esm_mngr_vol_add(const char* name, uint32_t type, uint32_t medium, const ESM_medium_info_type* medium_info,
-                          int32_t unit, uint16_t slot, uint32_t tag, uint32_t status, uint32_t reason,
+uint32_t esm_mngr_vol_add(const char* name, uint32_t type, uint32_t medium,
+                          const ESM_medium_info_type* medium_info, int32_t unit, uint16_t slot,
+                          uint32_t tag, uint32_t status, uint32_t reason,
                           esm_vol_op_handler_type handler);
 // Clears the volume's slot and announces (name, reason): 0, or 1 when not found.
 uint32_t esm_mngr_vol_remove(const char* name, uint32_t reason);
 // Stores what differs of status (with the reason), medium info and tag, and
 // announces (name, reason) when anything changed: 0, or 1 when not found.
-uint32_t esm_mngr_vol_change_status(const char* name, const ESM_medium_info_type* medium_info, uint32_t tag,
-                                    uint32_t status, uint32_t reason);
+uint32_t esm_mngr_vol_change_status(const char* name, const ESM_medium_info_type* medium_info,
+                                    uint32_t tag, uint32_t status, uint32_t reason);
 // Calls the volume's handler with the request: its result, or 3 when the
 // volume or its handler is missing.
 uint32_t esm_mngr_vol_op(const char* name, esm_op_req_type* request);

@@ -2,8 +2,8 @@
 // sub-file is read into one memory block with one image read per run of
 // consecutive blocks, instead of sector by sector through the cache.
 
-#include "engine/platform/utl/utl_le_bytes.h"
 #include "engine/storage/fil/fil_chunk.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 #include <cstring>
 
@@ -49,19 +49,23 @@ int32_t read_blocks(FIL_hndl_type handle, uint32_t offset, uint32_t length, uint
     uint64_t run_image = 0;
     uint64_t run_length = 0;
     uint64_t run_file = 0;
-    for (uint64_t block_index = offset / block_bytes; block_index * block_bytes < end; ++block_index) {
+    for (uint64_t block_index = offset / block_bytes; block_index * block_bytes < end;
+         ++block_index) {
         const uint32_t part = static_cast<uint32_t>(block_index / FIL_BLOCKS_PER_ENTRY);
         if (part != entry_part) {
             if (part > 0xFF) return 1;
-            const int32_t sector = fil_dir_search(desc.volume, desc.name, desc.ext, static_cast<int32_t>(part),
-                                                  entry_sector, true);
+            const int32_t sector = fil_dir_search(desc.volume, desc.name, desc.ext,
+                                                  static_cast<int32_t>(part), entry_sector, true);
             if (sector < 0) return sector == FIL_ERR_NOT_FOUND ? 1 : 2;
             entry_sector = static_cast<uint32_t>(sector);
-            if (fil_sector_read(desc.slot, static_cast<uint64_t>(volume.partition_start) + entry_sector, entry) != FIL_OK)
+            if (fil_sector_read(desc.slot,
+                                static_cast<uint64_t>(volume.partition_start) + entry_sector,
+                                entry) != FIL_OK)
                 return 2;
             entry_part = part;
         }
-        const uint16_t block = UTL_get_le16(entry + FIL_DE_BLOCKS + 2 * (block_index % FIL_BLOCKS_PER_ENTRY));
+        const uint16_t block =
+            UTL_get_le16(entry + FIL_DE_BLOCKS + 2 * (block_index % FIL_BLOCKS_PER_ENTRY));
         if (block == FIL_NO_BLOCK || block >= volume.blocks) return 1;
         const uint64_t file_start = block_index * block_bytes;
         const uint64_t low = file_start > offset ? file_start : offset;
@@ -72,14 +76,15 @@ int32_t read_blocks(FIL_hndl_type handle, uint32_t offset, uint32_t length, uint
             continue;
         }
         if (run_length != 0 &&
-            fil_image_read(desc.slot, run_image, static_cast<uint32_t>(run_length), out + (run_file - offset)) != FIL_OK)
+            fil_image_read(desc.slot, run_image, static_cast<uint32_t>(run_length),
+                           out + (run_file - offset)) != FIL_OK)
             return 2;
         run_image = image;
         run_length = high - low;
         run_file = low;
     }
-    if (run_length != 0 &&
-        fil_image_read(desc.slot, run_image, static_cast<uint32_t>(run_length), out + (run_file - offset)) != FIL_OK)
+    if (run_length != 0 && fil_image_read(desc.slot, run_image, static_cast<uint32_t>(run_length),
+                                          out + (run_file - offset)) != FIL_OK)
         return 2;
     return 0;
 }

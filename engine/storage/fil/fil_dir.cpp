@@ -27,12 +27,13 @@ bool matches(const uint8_t* entry, const char* name, const char* ext) {
 
 // 1 when the relative directory sector holds a matching entry, 0 when not,
 // -1 when it cannot be read.
-int32_t sector_matches(uint16_t slot, const fil_volume_type& volume, uint32_t sector, const char* name,
-                       const char* ext, int32_t part, uint8_t* found_name) {
+int32_t sector_matches(uint16_t slot, const fil_volume_type& volume, uint32_t sector,
+                       const char* name, const char* ext, int32_t part, uint8_t* found_name) {
     const uint32_t index = fil_sector_fetch(slot, volume.partition_start + sector, true);
     if (index == FIL_NO_BUFFER) return FIL_ERR;
     const uint8_t* entry = fil_buf_data(index);
-    const bool hit = entry[FIL_DE_IN_USE] == 1 && (part < 0 || entry[FIL_DE_PART] == part) && matches(entry, name, ext);
+    const bool hit = entry[FIL_DE_IN_USE] == 1 && (part < 0 || entry[FIL_DE_PART] == part) &&
+                     matches(entry, name, ext);
     if (hit && found_name != nullptr) std::memcpy(found_name, entry + FIL_DE_NAME, 11);
     fil_sector_release(index, false);
     return hit ? 1 : 0;
@@ -79,7 +80,8 @@ void fil_dir_cache_forget_slot(uint16_t slot) {
         if ((entry.flags & kCacheValid) && entry.slot == slot) entry.flags = 0;
 }
 
-int32_t fil_dir_search(uint16_t v, const char* name, const char* ext, int32_t part, uint32_t start, bool from_start) {
+int32_t fil_dir_search(uint16_t v, const char* name, const char* ext, int32_t part, uint32_t start,
+                       bool from_start) {
     if (v >= FIL_MAX_VOLUMES || !fil_state().volumes[v].loaded) return FIL_ERR;
     const fil_volume_type& volume = fil_state().volumes[v];
     const uint16_t slot = v % FIL_VOLUMES_PER_PARTITION;

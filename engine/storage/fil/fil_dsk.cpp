@@ -27,7 +27,8 @@ int32_t signature_kind(const uint8_t* sector0) {
 }
 
 bool disk_header_valid(const uint8_t* sector0) {
-    return signature_kind(sector0) != 0 && UTL_get_le16(sector0 + kBytesPerSectorOffset) == FIL_SECTOR_BYTES;
+    return signature_kind(sector0) != 0 &&
+           UTL_get_le16(sector0 + kBytesPerSectorOffset) == FIL_SECTOR_BYTES;
 }
 
 void copy_disk_header(fil_volume_type& volume, const uint8_t* h) {
@@ -51,9 +52,11 @@ void copy_disk_header(fil_volume_type& volume, const uint8_t* h) {
 // trailing blanks removed.
 void read_label(const uint8_t* header, char* label) {
     size_t length = 0;
-    for (uint32_t i = 0; i < 20 && header[0x49 + i] != 0; ++i) label[length++] = static_cast<char>(header[0x49 + i]);
+    for (uint32_t i = 0; i < 20 && header[0x49 + i] != 0; ++i)
+        label[length++] = static_cast<char>(header[0x49 + i]);
     if (length == 20 && header[0x65] != 0)
-        for (uint32_t i = 0; i < 30 && header[0x65 + i] != 0; ++i) label[length++] = static_cast<char>(header[0x65 + i]);
+        for (uint32_t i = 0; i < 30 && header[0x65 + i] != 0; ++i)
+            label[length++] = static_cast<char>(header[0x65 + i]);
     while (length > 0 && label[length - 1] == ' ') --length;
     label[length] = '\0';
 }
@@ -71,13 +74,15 @@ void pack_alloc_maps() {
     uint32_t count = 0;
     for (uint16_t v = 0; v < FIL_MAX_VOLUMES; ++v)
         if (ws.volumes[v].loaded && ws.volumes[v].alloc_map != nullptr) order[count++] = v;
-    std::sort(order, order + count,
-              [&ws](uint16_t a, uint16_t b) { return ws.volumes[a].alloc_map < ws.volumes[b].alloc_map; });
+    std::sort(order, order + count, [&ws](uint16_t a, uint16_t b) {
+        return ws.volumes[a].alloc_map < ws.volumes[b].alloc_map;
+    });
     uint32_t cursor = 0;
     for (uint32_t i = 0; i < count; ++i) {
         fil_volume_type& volume = ws.volumes[order[i]];
         uint32_t* target = ws.alloc_space + cursor;
-        if (target != volume.alloc_map) std::memmove(target, volume.alloc_map, volume.alloc_words * sizeof(uint32_t));
+        if (target != volume.alloc_map)
+            std::memmove(target, volume.alloc_map, volume.alloc_words * sizeof(uint32_t));
         volume.alloc_map = target;
         cursor += volume.alloc_words;
     }
@@ -97,11 +102,14 @@ uint32_t packed_directory_end(uint16_t slot, const fil_volume_type& volume, uint
     uint32_t high = count;  // the answer lies in [low, high]
     while (low < high) {
         const uint32_t mid = low + (high - low) / 2;
-        if (fil_sector_read(slot, static_cast<uint64_t>(volume.partition_start) + volume.first_dir_sector + mid,
-                            sector) != FIL_OK)
+        if (fil_sector_read(
+                slot, static_cast<uint64_t>(volume.partition_start) + volume.first_dir_sector + mid,
+                sector) != FIL_OK)
             return count;
-        if (sector[FIL_DE_IN_USE] == 1) low = mid + 1;
-        else high = mid;
+        if (sector[FIL_DE_IN_USE] == 1)
+            low = mid + 1;
+        else
+            high = mid;
     }
     return low;
 }
@@ -128,8 +136,9 @@ bool scan_directory(uint16_t slot, fil_volume_type& volume, uint32_t count) {
     const uint64_t block_bytes = static_cast<uint64_t>(FIL_SECTOR_BYTES) << volume.e2;
     auto file_complete = [&] { return !have_file || file_blocks * block_bytes >= file_size; };
     for (uint32_t i = 0; i < count; ++i) {
-        if (fil_sector_read(slot, static_cast<uint64_t>(volume.partition_start) + volume.first_dir_sector + i,
-                            sector) != FIL_OK)
+        if (fil_sector_read(
+                slot, static_cast<uint64_t>(volume.partition_start) + volume.first_dir_sector + i,
+                sector) != FIL_OK)
             return false;
         if (sector[FIL_DE_IN_USE] != 1) continue;
         last_in_use = i;
@@ -143,7 +152,8 @@ bool scan_directory(uint16_t slot, fil_volume_type& volume, uint32_t count) {
             last_part = 0;
             next_block = UTL_get_le16(sector + FIL_DE_BLOCKS);
             file_ended = false;
-        } else if (!have_file || part != last_part + 1 || std::memcmp(file_name, sector + FIL_DE_NAME, 11) != 0) {
+        } else if (!have_file || part != last_part + 1 ||
+                   std::memcmp(file_name, sector + FIL_DE_NAME, 11) != 0) {
             contiguous = false;
         } else {
             last_part = part;
@@ -185,7 +195,8 @@ bool load_volume(uint16_t slot, uint32_t p, const uint8_t* sector0) {
 
     uint8_t header[FIL_SECTOR_BYTES];
     if (fil_sector_read(slot, start, header) != FIL_OK) return false;
-    if (std::memcmp(header + 0x41, "KELDRA", 6) != 0 || UTL_get_le16(header + 0x47) != 0) return false;
+    if (std::memcmp(header + 0x41, "KELDRA", 6) != 0 || UTL_get_le16(header + 0x47) != 0)
+        return false;
     volume.first_dir_sector_byte = header[0x40];
     volume.partition_start = start;
     volume.e1 = header[0x61];
@@ -199,15 +210,19 @@ bool load_volume(uint16_t slot, uint32_t p, const uint8_t* sector0) {
     volume.block_mask = (1u << volume.e2) - 1;
     volume.sectors_per_entry = FIL_BLOCKS_PER_ENTRY << volume.e2;
     volume.bytes_per_entry = volume.sectors_per_entry * FIL_SECTOR_BYTES;
-    volume.first_dir_sector = volume.first_dir_sector_byte == 0 ? 256 : volume.first_dir_sector_byte;
+    volume.first_dir_sector =
+        volume.first_dir_sector_byte == 0 ? 256 : volume.first_dir_sector_byte;
     // Every sector of the volume must have an absolute number below the
     // empty-buffer mark, and lie inside its partition.
     const uint64_t volume_sectors = static_cast<uint64_t>(volume.blocks) << volume.e2;
-    if (volume.blocks == 0 || volume_sectors > sectors || static_cast<uint64_t>(start) + volume_sectors >= FIL_NO_SECTOR)
+    if (volume.blocks == 0 || volume_sectors > sectors ||
+        static_cast<uint64_t>(start) + volume_sectors >= FIL_NO_SECTOR)
         return false;
 
     uint8_t own[FIL_SECTOR_BYTES];
-    if (fil_sector_read(slot, static_cast<uint64_t>(start) + volume.first_dir_sector, own) != FIL_OK) return false;
+    if (fil_sector_read(slot, static_cast<uint64_t>(start) + volume.first_dir_sector, own) !=
+        FIL_OK)
+        return false;
     if (own[FIL_DE_IN_USE] != 1) return false;
     // The directory holds at least its own entry, lies inside the volume, and
     // its sector numbers stay below the "no sector" mark of 16-bit fields.
@@ -219,7 +234,8 @@ bool load_volume(uint16_t slot, uint32_t p, const uint8_t* sector0) {
 
     const bool packed = UTL_get_le16(header + 0x83) == 0xDEAD;
     const uint32_t words = (volume.blocks + 31) / 32;
-    if (!fil_state().disks[slot].read_only && !packed && !(own[FIL_DE_ATTR] & FIL_ATTR_WRITE_PROTECT) &&
+    if (!fil_state().disks[slot].read_only && !packed &&
+        !(own[FIL_DE_ATTR] & FIL_ATTR_WRITE_PROTECT) &&
         FIL_ALLOC_MAP_WORDS - fil_state().alloc_free >= words) {
         volume.alloc_map = fil_state().alloc_space + fil_state().alloc_free;
         volume.alloc_words = words;
@@ -248,7 +264,8 @@ void unload_volume(fil_volume_type& volume) {
 
 uint32_t count_bits(const fil_volume_type& volume) {
     uint32_t used = 0;
-    for (uint32_t w = 0; w < volume.alloc_words; ++w) used += static_cast<uint32_t>(__builtin_popcount(volume.alloc_map[w]));
+    for (uint32_t w = 0; w < volume.alloc_words; ++w)
+        used += static_cast<uint32_t>(__builtin_popcount(volume.alloc_map[w]));
     return used;
 }
 
@@ -323,7 +340,8 @@ int32_t FIL_dsk_stats(uint16_t v, FIL_disk_stats_type* stats) {
     stats->sector_size = static_cast<uint16_t>(volume.sector_size);
     stats->sectors_per_block = static_cast<uint16_t>(volume.block_mask + 1);
     stats->blocks = static_cast<uint16_t>(volume.blocks);
-    stats->used_blocks = static_cast<uint16_t>(volume.alloc_map != nullptr ? count_bits(volume) : volume.used_blocks);
+    stats->used_blocks = static_cast<uint16_t>(volume.alloc_map != nullptr ? count_bits(volume)
+                                                                           : volume.used_blocks);
     stats->version_major = volume.version_major;
     stats->version_minor = volume.version_minor;
     stats->update_month = volume.update_month;
@@ -388,7 +406,8 @@ void FIL_disk_info(uint16_t slot, FIL_disk_info_type* info) {
         if (!volume.loaded) continue;
         out.loaded = 1;
         out.blocks = static_cast<uint16_t>(volume.blocks);
-        out.used_blocks = static_cast<uint16_t>(volume.alloc_map != nullptr ? count_bits(volume) : volume.used_blocks);
+        out.used_blocks = static_cast<uint16_t>(volume.alloc_map != nullptr ? count_bits(volume)
+                                                                            : volume.used_blocks);
         out.partition_start = volume.partition_start;
         out.e1 = volume.e1;
         out.e2 = volume.e2;
@@ -409,7 +428,8 @@ uint16_t FIL_find_volume(uint16_t slot, const char* label) {
     fil_lock lib(&fil_state().lib_smphr);
     for (uint32_t p = 0; p < 4; ++p) {
         const uint16_t v = volume_number(slot, p);
-        if (fil_state().volumes[v].loaded && std::strcmp(fil_state().volumes[v].label, label) == 0) return v;
+        if (fil_state().volumes[v].loaded && std::strcmp(fil_state().volumes[v].label, label) == 0)
+            return v;
     }
     return FIL_NO_VOLUME;
 }

@@ -17,14 +17,14 @@
 
 // Result codes shared by the whole library.
 constexpr int32_t FIL_OK = 0;
-constexpr int32_t FIL_ERR = -1;            // bad name, unloaded volume, stale handle, no block, I/O failure
+constexpr int32_t FIL_ERR = -1;  // bad name, unloaded volume, stale handle, no block, I/O failure
 constexpr int32_t FIL_ERR_EOF = -2;        // end of file
 constexpr int32_t FIL_ERR_NOT_FOUND = -3;  // not found
 constexpr int32_t FIL_ERR_NOT_IMG = -4;    // not an "IMG" file
 
-constexpr uint16_t FIL_MAX_DISKS = 128;            // disk slots; also "no slot"
+constexpr uint16_t FIL_MAX_DISKS = 128;  // disk slots; also "no slot"
 constexpr uint16_t FIL_NO_DISK = FIL_MAX_DISKS;
-constexpr uint16_t FIL_MAX_VOLUMES = 512;          // four partitions per slot
+constexpr uint16_t FIL_MAX_VOLUMES = 512;  // four partitions per slot
 constexpr uint16_t FIL_VOLUMES_PER_PARTITION = 128;
 constexpr uint16_t FIL_NO_VOLUME = 0xFFFF;
 constexpr uint8_t FIL_NO_RGN = 255;

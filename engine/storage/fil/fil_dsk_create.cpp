@@ -55,7 +55,8 @@ void stamp_new_header(uint8_t* header) {
     date_type date{};
     time_type time{};
     if (UTL_get_date_time(&now_utc) && UTL_cnvt(&now_local, &now_utc, UTL_DATE_TIME_LCL, 1) &&
-        UTL_cnvt(&date, &now_local, UTL_DATE_TYPE, 1) && UTL_cnvt(&time, &now_local, UTL_TIME_TYPE, 1)) {
+        UTL_cnvt(&date, &now_local, UTL_DATE_TYPE, 1) &&
+        UTL_cnvt(&time, &now_local, UTL_TIME_TYPE, 1)) {
         header[0x0A] = date.month;
         header[0x0B] = static_cast<uint8_t>(date.year - 1900);
         fil_put16(header + 0x39, date.year);
@@ -72,13 +73,17 @@ void stamp_new_header(uint8_t* header) {
 
 // The highest block number in use in the first partition + 1, read from its
 // directory; -1 when its header or directory does not hold together.
-int64_t first_partition_used_blocks(uint16_t slot, uint32_t start, uint8_t* header, uint8_t* e2_out) {
+int64_t first_partition_used_blocks(uint16_t slot, uint32_t start, uint8_t* header,
+                                    uint8_t* e2_out) {
     if (fil_sector_read(slot, start, header) != FIL_OK) return -1;
-    if (std::memcmp(header + 0x41, "KELDRA", 6) != 0 || header[0x61] != 9 || header[0x62] > FIL_MAX_E2) return -1;
+    if (std::memcmp(header + 0x41, "KELDRA", 6) != 0 || header[0x61] != 9 ||
+        header[0x62] > FIL_MAX_E2)
+        return -1;
     const uint32_t blocks = UTL_get_le16(header + 0x63);
     const uint32_t first_dir = header[0x40] == 0 ? 256 : header[0x40];
     uint8_t entry[FIL_SECTOR_BYTES];
-    if (fil_sector_read(slot, static_cast<uint64_t>(start) + first_dir, entry) != FIL_OK || entry[FIL_DE_IN_USE] != 1)
+    if (fil_sector_read(slot, static_cast<uint64_t>(start) + first_dir, entry) != FIL_OK ||
+        entry[FIL_DE_IN_USE] != 1)
         return -1;
     const uint32_t dir_end = UTL_get_le32(entry + FIL_DE_SIZE) / FIL_SECTOR_BYTES;
     if (dir_end <= first_dir || dir_end > (blocks << header[0x62])) return -1;
@@ -103,13 +108,16 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
 
     uint8_t sector0[FIL_SECTOR_BYTES];
     if (fil_sector_read(slot, 0, sector0) != FIL_OK) return FIL_ERR;
-    const bool new_disk = !(std::memcmp(sector0 + 0x10, "DSKIMG", 6) == 0 || std::memcmp(sector0 + 0x10, "DSDIMG", 6) == 0);
+    const bool new_disk = !(std::memcmp(sector0 + 0x10, "DSKIMG", 6) == 0 ||
+                            std::memcmp(sector0 + 0x10, "DSDIMG", 6) == 0);
     if (capacity < FIL_SECTOR_BYTES) return FIL_ERR;
     if (new_disk) stamp_new_header(sector0);
     // The header's geometry must describe exactly 2^j bytes.
     const uint32_t total_sectors = static_cast<uint32_t>((1ull << j) / FIL_SECTOR_BYTES);
-    geometry_type geometry{UTL_get_le16(sector0 + 0x1C), UTL_get_le16(sector0 + 0x1A), UTL_get_le16(sector0 + 0x18)};
-    if (static_cast<uint64_t>(geometry.cylinders) * geometry.heads * geometry.per_track != total_sectors) {
+    geometry_type geometry{UTL_get_le16(sector0 + 0x1C), UTL_get_le16(sector0 + 0x1A),
+                           UTL_get_le16(sector0 + 0x18)};
+    if (static_cast<uint64_t>(geometry.cylinders) * geometry.heads * geometry.per_track !=
+        total_sectors) {
         if (!choose_geometry(total_sectors, &geometry)) return FIL_ERR;
         fil_put16(sector0 + 0x18, static_cast<uint16_t>(geometry.per_track));
         fil_put16(sector0 + 0x1A, static_cast<uint16_t>(geometry.heads));
@@ -133,7 +141,9 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
         if (used < 0) return FIL_ERR;
         const uint64_t first_sectors = static_cast<uint64_t>(used) << e2;
         start = static_cast<uint32_t>(first_start + first_sectors);
-        if (first_sectors == 0 || static_cast<uint64_t>(first_start) + first_sectors >= total_sectors) return FIL_ERR;
+        if (first_sectors == 0 ||
+            static_cast<uint64_t>(first_start) + first_sectors >= total_sectors)
+            return FIL_ERR;
         fil_put32(entry0 + 12, static_cast<uint32_t>(first_sectors));
         put_chs(entry0 + 5, static_cast<uint32_t>(first_start + first_sectors - 1), geometry);
         fil_put16(first_header + 0x63, static_cast<uint16_t>(used));
@@ -144,7 +154,8 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
 
     uint32_t sectors = remaining;
     if (whole != 1) {
-        const uint64_t wanted = (static_cast<uint64_t>(size_bytes) + FIL_SECTOR_BYTES - 1) / FIL_SECTOR_BYTES;
+        const uint64_t wanted =
+            (static_cast<uint64_t>(size_bytes) + FIL_SECTOR_BYTES - 1) / FIL_SECTOR_BYTES;
         if (wanted > remaining) return FIL_ERR;
         sectors = static_cast<uint32_t>(wanted);
     }
@@ -152,7 +163,8 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
     // block" mark, so the count stays below it.
     uint8_t e2 = 0;
     while (((static_cast<uint64_t>(sectors) + (1ull << e2) - 1) >> e2) > 0xFFFF) ++e2;
-    uint32_t blocks = static_cast<uint32_t>((static_cast<uint64_t>(sectors) + (1ull << e2) - 1) >> e2);
+    uint32_t blocks =
+        static_cast<uint32_t>((static_cast<uint64_t>(sectors) + (1ull << e2) - 1) >> e2);
     while (blocks > 0 && (static_cast<uint64_t>(blocks) << e2) > remaining) --blocks;
     const uint32_t partition_sectors = blocks << e2;
 
@@ -160,7 +172,8 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
     // directory sector and the directory take at most a tenth of the volume.
     const uint32_t first_dir = new_disk ? 2 : 1;
     uint32_t dir_end = 240;
-    while (dir_end > 0 && partition_sectors != 0 && dir_end * 100 / partition_sectors > 10) --dir_end;
+    while (dir_end > 0 && partition_sectors != 0 && dir_end * 100 / partition_sectors > 10)
+        --dir_end;
     const uint32_t dir_blocks = partition_sectors == 0 ? 0 : (dir_end + (1u << e2) - 1) >> e2;
     if (partition_sectors == 0 || dir_end <= first_dir || dir_blocks >= blocks) return FIL_ERR;
 
@@ -204,7 +217,8 @@ int32_t create_volume(uint16_t slot, uint32_t size_bytes, const char* label, uin
     fil_put32(dir + FIL_DE_SIZE, dir_end * FIL_SECTOR_BYTES);
     dir[FIL_DE_ATTR] = 1;
     for (uint32_t b = 0; b < FIL_BLOCKS_PER_ENTRY; ++b)
-        fil_put16(dir + FIL_DE_BLOCKS + 2 * b, b < dir_blocks ? static_cast<uint16_t>(b) : FIL_NO_BLOCK);
+        fil_put16(dir + FIL_DE_BLOCKS + 2 * b,
+                  b < dir_blocks ? static_cast<uint16_t>(b) : FIL_NO_BLOCK);
     result = fil_sector_write(slot, static_cast<uint64_t>(start) + first_dir, dir);
     std::memset(dir, 0, sizeof(dir));
     std::memset(dir + FIL_DE_BLOCKS, 0xFF, FIL_BLOCKS_PER_ENTRY * 2);

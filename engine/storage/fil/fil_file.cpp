@@ -15,11 +15,16 @@ constexpr size_t kNameBytes = 18;  // "511:" + 8 + "." + 3 and a terminator, wit
 
 const char* code_text(int32_t code) {
     switch (code) {
-        case FIL_OK: return "";
-        case FIL_ERR_EOF: return "FIL End Of File";
-        case FIL_ERR_NOT_FOUND: return "FIL File Not Found";
-        case FIL_ERR_NOT_IMG: return "FIL File Is Not IMG";
-        default: return "FIL Error";
+        case FIL_OK:
+            return "";
+        case FIL_ERR_EOF:
+            return "FIL End Of File";
+        case FIL_ERR_NOT_FOUND:
+            return "FIL File Not Found";
+        case FIL_ERR_NOT_IMG:
+            return "FIL File Is Not IMG";
+        default:
+            return "FIL Error";
     }
 }
 
@@ -29,7 +34,8 @@ constexpr const char* kNotOpen = "FIL File Not Open";
 
 FilFile::FilFile(const char* name, uint32_t directory_sector) {
     char converted[kNameBytes] = {};
-    if (name == nullptr || UNI_cnvrt_from_sys(name, kNameCodePage, sizeof(converted), converted, nullptr) != 1) {
+    if (name == nullptr ||
+        UNI_cnvrt_from_sys(name, kNameCodePage, sizeof(converted), converted, nullptr) != 1) {
         last_error_ = "FIL Name Encoding Error";
         return;
     }
@@ -76,7 +82,8 @@ long long FilFile::Read(void* buffer, long long count) {
     if (count < 0) return 0;
     const uint64_t position = FIL_tell(handle);
     const uint64_t left = size_ > position ? size_ - position : 0;
-    const uint32_t length = static_cast<uint32_t>(static_cast<uint64_t>(count) < left ? static_cast<uint64_t>(count) : left);
+    const uint32_t length = static_cast<uint32_t>(
+        static_cast<uint64_t>(count) < left ? static_cast<uint64_t>(count) : left);
     const int32_t result = FIL_read(handle, buffer, length);
     if (result != FIL_OK) {
         last_error_ = code_text(result);

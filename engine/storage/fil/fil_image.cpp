@@ -15,7 +15,9 @@ namespace {
 uint16_t find_mapped(const char* path) {
     for (uint16_t slot = 0; slot < FIL_MAX_DISKS; ++slot) {
         const fil_mapped_file_type& mapped = fil_state().mapped[slot];
-        if (mapped.slot != FIL_NO_DISK && mapped.path != nullptr && std::strcmp(mapped.path, path) == 0) return slot;
+        if (mapped.slot != FIL_NO_DISK && mapped.path != nullptr &&
+            std::strcmp(mapped.path, path) == 0)
+            return slot;
     }
     return FIL_NO_DISK;
 }
@@ -37,7 +39,8 @@ uint16_t add_file(const char* path, uint32_t open_flags, bool load) {
         slot = find_mapped(path);
         if (slot != FIL_NO_DISK) return (open_flags & UFS_O_NOLOCK) ? FIL_NO_DISK : slot;
         if (open_flags & UFS_O_NOLOCK) return FIL_NO_DISK;
-        for (slot = 0; slot < FIL_MAX_DISKS && fil_state().mapped[slot].slot != FIL_NO_DISK; ++slot) {
+        for (slot = 0; slot < FIL_MAX_DISKS && fil_state().mapped[slot].slot != FIL_NO_DISK;
+             ++slot) {
         }
         if (slot == FIL_MAX_DISKS) return FIL_NO_DISK;
         char* copy = strdup(path);
@@ -81,9 +84,13 @@ int32_t FIL_ufs_image_add_rcode(const char* path, uint32_t open_flags, uint16_t*
     return result;
 }
 
-uint16_t FIL_ufs_image_add(const char* path, uint32_t open_flags) { return add_file(path, open_flags, true); }
+uint16_t FIL_ufs_image_add(const char* path, uint32_t open_flags) {
+    return add_file(path, open_flags, true);
+}
 
-uint16_t FIL_ufs_raw_file_add(const char* path, uint32_t open_flags) { return add_file(path, open_flags, false); }
+uint16_t FIL_ufs_raw_file_add(const char* path, uint32_t open_flags) {
+    return add_file(path, open_flags, false);
+}
 
 int32_t FIL_ufs_image_remove(const char* path) {
     const int32_t result = check_img_extension(path);
@@ -143,8 +150,10 @@ uint32_t FIL_get_disk_size(uint16_t slot) {
     ufs_stat_info file{};
     ufs_vstat_info volume{};
     uint64_t size = 0;
-    if (UFS_stat(mapped.path, &file) == 0) size += static_cast<uint64_t>(file.blk_size) * file.blk_count;
-    if (UFS_vstat(mapped.path, &volume) == 0) size += static_cast<uint64_t>(volume.blk_size) * volume.blk_avail;
+    if (UFS_stat(mapped.path, &file) == 0)
+        size += static_cast<uint64_t>(file.blk_size) * file.blk_count;
+    if (UFS_vstat(mapped.path, &volume) == 0)
+        size += static_cast<uint64_t>(volume.blk_size) * volume.blk_avail;
     return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 }
 
@@ -191,7 +200,8 @@ int32_t fil_image_write(uint16_t slot, uint64_t offset, uint32_t length, const v
     uint32_t done = 0;
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (done < length) {
-        const int32_t n = UFS_pwrite(mapped.fd, bytes + done, length - done, static_cast<int64_t>(offset + done));
+        const int32_t n =
+            UFS_pwrite(mapped.fd, bytes + done, length - done, static_cast<int64_t>(offset + done));
         if (n <= 0) return FIL_ERR;
         done += static_cast<uint32_t>(n);
     }

@@ -104,10 +104,10 @@ struct fil_desc_type {
     uint8_t flags;
     uint32_t size;
     uint32_t position;
-    uint32_t buffered_record;  // the volume's sector count when none
-    uint32_t dir_sector;       // entry in hand; on a contiguous volume the first data sector
-    uint32_t buffered_sector;  // absolute
-    uint8_t* buffer;           // sector data in hand
+    uint32_t buffered_record;     // the volume's sector count when none
+    uint32_t dir_sector;          // entry in hand; on a contiguous volume the first data sector
+    uint32_t buffered_sector;     // absolute
+    uint8_t* buffer;              // sector data in hand
     uint32_t first_entry_sector;  // FIL_DIR_IDX_NONE when none
     uint16_t volume;
     uint16_t slot;
@@ -178,7 +178,9 @@ uint8_t* fil_buf_data(uint32_t index);
 // RAII holders of the library's semaphores.
 class fil_lock {
 public:
-    explicit fil_lock(TSK_smphr_type* semaphore) : semaphore_(semaphore) { TSK_reserve_smphr(semaphore_); }
+    explicit fil_lock(TSK_smphr_type* semaphore) : semaphore_(semaphore) {
+        TSK_reserve_smphr(semaphore_);
+    }
     ~fil_lock() { TSK_release_smphr(semaphore_); }
     fil_lock(const fil_lock&) = delete;
     fil_lock& operator=(const fil_lock&) = delete;
@@ -252,8 +254,8 @@ bool fil_parse_name(const char* text, fil_name_type* out);
 // Searches the volume's directory for an in-use entry (of the given part, or
 // any part when part is negative) matching the 11-character pattern; start is
 // a relative directory sector. The match's relative sector, or -3 / -1.
-int32_t fil_dir_search(uint16_t volume, const char* name, const char* ext, int32_t part, uint32_t start,
-                       bool from_start);
+int32_t fil_dir_search(uint16_t volume, const char* name, const char* ext, int32_t part,
+                       uint32_t start, bool from_start);
 void fil_dir_cache_pwrp();
 void fil_dir_cache_forget_slot(uint16_t slot);
 

@@ -17,7 +17,9 @@ constexpr uint32_t kUsersMask = 0xFFFF;
 
 uint16_t generation_of(uint32_t control) { return static_cast<uint16_t>(control >> 16); }
 
-uint16_t next_generation(uint16_t generation) { return generation == 0xFFFF ? 1 : static_cast<uint16_t>(generation + 1); }
+uint16_t next_generation(uint16_t generation) {
+    return generation == 0xFFFF ? 1 : static_cast<uint16_t>(generation + 1);
+}
 
 // The descriptor of a valid handle, or null. Library semaphore held.
 fil_desc_type* lookup(FIL_hndl_type handle) {
@@ -25,7 +27,8 @@ fil_desc_type* lookup(FIL_hndl_type handle) {
     const uint16_t generation = static_cast<uint16_t>(handle >> 16);
     if (generation == 0 || index >= FIL_MAX_FILE_DESCRIPTORS) return nullptr;
     fil_desc_type& desc = fil_state().descs[index];
-    if (!(desc.flags & FIL_FD_IN_USE) || generation_of(desc.control.load()) != generation) return nullptr;
+    if (!(desc.flags & FIL_FD_IN_USE) || generation_of(desc.control.load()) != generation)
+        return nullptr;
     return &desc;
 }
 
@@ -40,7 +43,8 @@ public:
         fil_desc_type& desc = fil_state().descs[index];
         uint32_t control = desc.control.load();
         do {
-            if (generation_of(control) != generation || (control & kUsersMask) == kUsersMask) return;
+            if (generation_of(control) != generation || (control & kUsersMask) == kUsersMask)
+                return;
         } while (!desc.control.compare_exchange_weak(control, control + 1));
         desc_ = &desc;
         if (!(desc.flags & FIL_FD_IN_USE)) {
@@ -88,11 +92,13 @@ int32_t desc_alloc() {
 }
 
 FIL_hndl_type handle_of(uint32_t index) {
-    return (static_cast<uint32_t>(generation_of(fil_state().descs[index].control.load())) << 16) | index;
+    return (static_cast<uint32_t>(generation_of(fil_state().descs[index].control.load())) << 16) |
+           index;
 }
 
 void release_if_valid(FIL_hndl_type* handle) {
-    if (fil_desc_type* desc = lookup(*handle)) fil_desc_release(static_cast<uint32_t>(desc - fil_state().descs));
+    if (fil_desc_type* desc = lookup(*handle))
+        fil_desc_release(static_cast<uint32_t>(desc - fil_state().descs));
     *handle = 0;
 }
 
@@ -104,16 +110,19 @@ int32_t open_entry(uint32_t index, const fil_name_type& parsed, uint32_t dir_sec
     const uint16_t slot = parsed.volume % FIL_VOLUMES_PER_PARTITION;
     int32_t sector;
     if (dir_sector == FIL_DIR_IDX_NONE) {
-        sector = fil_dir_search(parsed.volume, parsed.name, parsed.ext, 0, volume.first_dir_sector, true);
+        sector = fil_dir_search(parsed.volume, parsed.name, parsed.ext, 0, volume.first_dir_sector,
+                                true);
         if (sector < 0) return sector;
     } else {
         // The caller's directory sector is trusted for the name, never for
         // where it points: it must lie in the directory.
-        if (dir_sector < volume.first_dir_sector || dir_sector >= volume.first_dir_sector + volume.dir_sectors)
+        if (dir_sector < volume.first_dir_sector ||
+            dir_sector >= volume.first_dir_sector + volume.dir_sectors)
             return FIL_ERR;
         sector = static_cast<int32_t>(dir_sector);
     }
-    const uint32_t buffer = fil_sector_fetch(slot, volume.partition_start + static_cast<uint32_t>(sector), true);
+    const uint32_t buffer =
+        fil_sector_fetch(slot, volume.partition_start + static_cast<uint32_t>(sector), true);
     if (buffer == FIL_NO_BUFFER) return FIL_ERR;
     const uint8_t* entry = fil_buf_data(buffer);
     if (entry[FIL_DE_IN_USE] != 1) {
@@ -130,7 +139,9 @@ int32_t open_entry(uint32_t index, const fil_name_type& parsed, uint32_t dir_sec
     desc.slot = slot;
     desc.first_entry_sector = static_cast<uint32_t>(sector);
     if (volume.flags & FIL_VOL_CONTIGUOUS)
-        desc.dir_sector = first_block == FIL_NO_BLOCK ? FIL_NO_SECTOR : static_cast<uint32_t>(first_block) << volume.e2;
+        desc.dir_sector = first_block == FIL_NO_BLOCK
+                              ? FIL_NO_SECTOR
+                              : static_cast<uint32_t>(first_block) << volume.e2;
     else
         desc.dir_sector = static_cast<uint32_t>(sector);
     return FIL_OK;
@@ -143,12 +154,15 @@ int32_t locate_block(fil_desc_type* desc, uint32_t record, bool allocate, uint32
     const uint32_t part = record / volume.sectors_per_entry;
     const uint32_t block_index = (record % volume.sectors_per_entry) >> volume.e2;
     if (part > 0xFF) return FIL_ERR;
-    int32_t sector = fil_dir_search(desc->volume, desc->name, desc->ext, static_cast<int32_t>(part), desc->dir_sector, true);
-    if (sector == FIL_ERR_NOT_FOUND && allocate) sector = fil_add_extension_entry(desc, static_cast<uint8_t>(part));
+    int32_t sector = fil_dir_search(desc->volume, desc->name, desc->ext, static_cast<int32_t>(part),
+                                    desc->dir_sector, true);
+    if (sector == FIL_ERR_NOT_FOUND && allocate)
+        sector = fil_add_extension_entry(desc, static_cast<uint8_t>(part));
     if (sector < 0) return FIL_ERR;
     desc->dir_sector = static_cast<uint32_t>(sector);
 
-    const uint32_t buffer = fil_sector_fetch(desc->slot, volume.partition_start + desc->dir_sector, true);
+    const uint32_t buffer =
+        fil_sector_fetch(desc->slot, volume.partition_start + desc->dir_sector, true);
     if (buffer == FIL_NO_BUFFER) return FIL_ERR;
     uint8_t* entry = fil_buf_data(buffer);
     uint16_t block = UTL_get_le16(entry + FIL_DE_BLOCKS + 2 * block_index);
@@ -194,7 +208,8 @@ void fil_desc_release(uint32_t index) {
     uint32_t control = desc.control.load();
     uint32_t advanced;
     do {
-        advanced = (static_cast<uint32_t>(next_generation(generation_of(control))) << 16) | (control & kUsersMask);
+        advanced = (static_cast<uint32_t>(next_generation(generation_of(control))) << 16) |
+                   (control & kUsersMask);
     } while (!desc.control.compare_exchange_weak(control, advanced));
     while ((desc.control.load() & kUsersMask) != 0) TSK_suspend(1);
     desc.flags = 0;
@@ -203,7 +218,8 @@ void fil_desc_release(uint32_t index) {
 
 void fil_io_forget_slot(uint16_t slot) {
     for (uint32_t i = 0; i < FIL_MAX_FILE_DESCRIPTORS; ++i)
-        if ((fil_state().descs[i].flags & FIL_FD_IN_USE) && fil_state().descs[i].slot == slot) fil_desc_release(i);
+        if ((fil_state().descs[i].flags & FIL_FD_IN_USE) && fil_state().descs[i].slot == slot)
+            fil_desc_release(i);
 }
 
 uint32_t FIL_file_desc_in_use() {
@@ -259,8 +275,9 @@ int32_t FIL_idx_open(FIL_hndl_type* handle, const char* name, uint32_t dir_secto
     const int32_t index = desc_alloc();
     if (index < 0) return FIL_ERR;
     fil_name_type parsed;
-    const int32_t result = fil_parse_name(name, &parsed) ? open_entry(static_cast<uint32_t>(index), parsed, dir_sector)
-                                                         : FIL_ERR;
+    const int32_t result = fil_parse_name(name, &parsed)
+                               ? open_entry(static_cast<uint32_t>(index), parsed, dir_sector)
+                               : FIL_ERR;
     if (result != FIL_OK) {
         fil_desc_release(static_cast<uint32_t>(index));
         return result;
@@ -284,7 +301,8 @@ int32_t FIL_close(FIL_hndl_type* handle) {
     const fil_volume_type& volume = fil_state().volumes[desc->volume];
     if (volume.loaded && volume.alloc_map != nullptr && !(desc->flags & FIL_ATTR_WRITE_PROTECT) &&
         desc->first_entry_sector != FIL_DIR_IDX_NONE) {
-        const uint32_t buffer = fil_sector_fetch(desc->slot, volume.partition_start + desc->first_entry_sector, true);
+        const uint32_t buffer =
+            fil_sector_fetch(desc->slot, volume.partition_start + desc->first_entry_sector, true);
         if (buffer == FIL_NO_BUFFER) {
             result = FIL_ERR;
         } else {
@@ -341,10 +359,17 @@ int32_t FIL_seek(FIL_hndl_type handle, int32_t offset, int32_t whence) {
     if (desc == nullptr) return 0;
     int64_t base;
     switch (whence) {
-        case 0: base = 0; break;
-        case 1: base = desc->position; break;
-        case 2: base = desc->size; break;
-        default: return desc->position > 0x7FFFFFFFu ? FIL_ERR : static_cast<int32_t>(desc->position);
+        case 0:
+            base = 0;
+            break;
+        case 1:
+            base = desc->position;
+            break;
+        case 2:
+            base = desc->size;
+            break;
+        default:
+            return desc->position > 0x7FFFFFFFu ? FIL_ERR : static_cast<int32_t>(desc->position);
     }
     const int64_t target = base + offset;
     if (target < 0) {
@@ -376,7 +401,8 @@ int32_t FIL_get_fname(FIL_hndl_type handle, char* buffer, uint32_t length) {
     const fil_desc_type* desc = user.get();
     if (desc == nullptr || buffer == nullptr) return FIL_ERR;
     char text[32];
-    size_t n = static_cast<size_t>(std::snprintf(text, sizeof(text), "%u:", static_cast<unsigned>(desc->volume)));
+    size_t n = static_cast<size_t>(
+        std::snprintf(text, sizeof(text), "%u:", static_cast<unsigned>(desc->volume)));
     for (char c : desc->name)
         if (c != ' ') text[n++] = c;
     text[n++] = '.';
@@ -399,8 +425,9 @@ int32_t FIL_dir_srch(const char* name) {
     if (!fil_parse_name(name, &parsed)) return FIL_ERR;
     fil_lock lib(&fil_state().lib_smphr);
     if (!FIL_dsk_loaded_chk(parsed.volume)) return FIL_ERR;
-    const int32_t sector = fil_dir_search(parsed.volume, parsed.name, parsed.ext, 0,
-                                          fil_state().volumes[parsed.volume].first_dir_sector, true);
+    const int32_t sector =
+        fil_dir_search(parsed.volume, parsed.name, parsed.ext, 0,
+                       fil_state().volumes[parsed.volume].first_dir_sector, true);
     return sector < 0 ? sector : FIL_OK;
 }
 
@@ -408,16 +435,19 @@ namespace {
 
 // The attribute byte of a file's part-0 entry: read it, or (with value) set
 // it and write the sector back.
-int32_t attributes_op(FIL_hndl_type* handle, const char* name, uint8_t* read_out, const uint8_t* value) {
+int32_t attributes_op(FIL_hndl_type* handle, const char* name, uint8_t* read_out,
+                      const uint8_t* value) {
     fil_lock lib(&fil_state().lib_smphr);
     if (handle != nullptr) release_if_valid(handle);
     fil_name_type parsed;
     if (!fil_parse_name(name, &parsed) || !FIL_dsk_loaded_chk(parsed.volume)) return FIL_ERR;
     const fil_volume_type& volume = fil_state().volumes[parsed.volume];
-    const int32_t sector = fil_dir_search(parsed.volume, parsed.name, parsed.ext, 0, volume.first_dir_sector, true);
+    const int32_t sector =
+        fil_dir_search(parsed.volume, parsed.name, parsed.ext, 0, volume.first_dir_sector, true);
     if (sector < 0) return sector;
     const uint16_t slot = parsed.volume % FIL_VOLUMES_PER_PARTITION;
-    const uint32_t buffer = fil_sector_fetch(slot, volume.partition_start + static_cast<uint32_t>(sector), true);
+    const uint32_t buffer =
+        fil_sector_fetch(slot, volume.partition_start + static_cast<uint32_t>(sector), true);
     if (buffer == FIL_NO_BUFFER) return FIL_ERR;
     uint8_t* entry = fil_buf_data(buffer);
     if (value == nullptr) {

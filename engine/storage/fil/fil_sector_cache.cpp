@@ -26,10 +26,14 @@ uint32_t bucket_of(uint32_t sector) {
 void list_remove(uint32_t* head, uint32_t* tail, uint32_t index) {
     fil_ws_type& ws = fil_state();
     fil_sector_buf_type& buf = ws.bufs[index];
-    if (buf.lru_prev != FIL_NO_BUFFER) ws.bufs[buf.lru_prev].lru_next = buf.lru_next;
-    else *head = buf.lru_next;
-    if (buf.lru_next != FIL_NO_BUFFER) ws.bufs[buf.lru_next].lru_prev = buf.lru_prev;
-    else if (tail != nullptr) *tail = buf.lru_prev;
+    if (buf.lru_prev != FIL_NO_BUFFER)
+        ws.bufs[buf.lru_prev].lru_next = buf.lru_next;
+    else
+        *head = buf.lru_next;
+    if (buf.lru_next != FIL_NO_BUFFER)
+        ws.bufs[buf.lru_next].lru_prev = buf.lru_prev;
+    else if (tail != nullptr)
+        *tail = buf.lru_prev;
     buf.lru_next = buf.lru_prev = FIL_NO_BUFFER;
 }
 
@@ -38,8 +42,10 @@ void list_push_front(uint32_t* head, uint32_t* tail, uint32_t index) {
     fil_sector_buf_type& buf = ws.bufs[index];
     buf.lru_prev = FIL_NO_BUFFER;
     buf.lru_next = *head;
-    if (*head != FIL_NO_BUFFER) ws.bufs[*head].lru_prev = index;
-    else if (tail != nullptr) *tail = index;
+    if (*head != FIL_NO_BUFFER)
+        ws.bufs[*head].lru_prev = index;
+    else if (tail != nullptr)
+        *tail = index;
     *head = index;
 }
 
@@ -48,8 +54,10 @@ void lru_push_back(uint32_t index) {
     fil_sector_buf_type& buf = ws.bufs[index];
     buf.lru_next = FIL_NO_BUFFER;
     buf.lru_prev = ws.lru_tail;
-    if (ws.lru_tail != FIL_NO_BUFFER) ws.bufs[ws.lru_tail].lru_next = index;
-    else ws.lru_head = index;
+    if (ws.lru_tail != FIL_NO_BUFFER)
+        ws.bufs[ws.lru_tail].lru_next = index;
+    else
+        ws.lru_head = index;
     ws.lru_tail = index;
 }
 
@@ -100,7 +108,8 @@ uint32_t fil_sector_fetch(uint16_t slot, uint32_t sector, bool want_contents) {
     if (sector == FIL_NO_SECTOR) return FIL_NO_BUFFER;
     const uint32_t bucket = bucket_of(sector);
     uint32_t index = ws.hash_head[bucket];
-    while (index != FIL_NO_BUFFER && !(ws.bufs[index].sector == sector && ws.bufs[index].slot == slot))
+    while (index != FIL_NO_BUFFER &&
+           !(ws.bufs[index].sector == sector && ws.bufs[index].slot == slot))
         index = ws.bufs[index].hash_next;
     if (index != FIL_NO_BUFFER) {
         ++ws.hits;
@@ -149,7 +158,8 @@ int32_t fil_sector_release(uint32_t index, bool write_back) {
     fil_ws_type& ws = fil_state();
     if (index >= FIL_SECTOR_BUFFERS) return FIL_ERR;
     fil_sector_buf_type& buf = ws.bufs[index];
-    if (write_back && fil_sector_write(buf.slot, buf.sector, sector_data[index]) != FIL_OK) return FIL_ERR;
+    if (write_back && fil_sector_write(buf.slot, buf.sector, sector_data[index]) != FIL_OK)
+        return FIL_ERR;
     if (buf.users == 0) return FIL_OK;
     if (--buf.users == 0) {
         list_remove(&ws.inuse_head, nullptr, index);
@@ -164,8 +174,10 @@ void fil_sector_drop_slot(uint16_t slot) {
         fil_sector_buf_type& buf = ws.bufs[i];
         if (buf.slot != slot || buf.sector == FIL_NO_SECTOR) continue;
         hash_remove(i);
-        if (buf.users != 0) list_remove(&ws.inuse_head, nullptr, i);
-        else list_remove(&ws.lru_head, &ws.lru_tail, i);
+        if (buf.users != 0)
+            list_remove(&ws.inuse_head, nullptr, i);
+        else
+            list_remove(&ws.lru_head, &ws.lru_tail, i);
         free_push(i);
     }
 }

@@ -18,7 +18,9 @@ constexpr uint32_t kWholeCircle = 0xFFFFFFFFu;
 constexpr int64_t kEllipseMarginSc = 512;
 constexpr double kMetresPerSemicircle = 0.009330691929342825;
 
-int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 int32_t wrap_add(int32_t a, int32_t b) { return wrap(static_cast<int64_t>(a) + b); }
 int32_t wrap_sub(int32_t a, int32_t b) { return wrap(static_cast<int64_t>(a) - b); }
 
@@ -30,7 +32,9 @@ int32_t saturating_abs(int32_t v) {
     return v < 0 ? -v : v;
 }
 
-int32_t clamp_latitude(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, kSouthPole, kNorthPole)); }
+int32_t clamp_latitude(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, kSouthPole, kNorthPole));
+}
 
 // A 2^31-scaled cosine of a latitude, never 0 so that it can divide.
 int32_t cosine_of(int32_t latitude) {
@@ -103,19 +107,30 @@ bool clip_axis(Bounds& bounds, int32_t low, int32_t high, int32_t start, int32_t
         return start >= low && start <= high;
     }
     const int64_t d = delta;
-    return bounds.narrow(-d, static_cast<int64_t>(start) - low) && bounds.narrow(d, static_cast<int64_t>(high) - start);
+    return bounds.narrow(-d, static_cast<int64_t>(start) - low) &&
+           bounds.narrow(d, static_cast<int64_t>(high) - start);
 }
 
 int32_t round_away(double v) { return wrap(saturating_trunc(v < 0.0 ? v - 0.5 : v + 0.5)); }
 
 }  // namespace
 
-BoundingBox::BoundingBox() : south(kInvalidLatitude), west(0), north(kInvalidLatitude), east(0), centre{kInvalidLatitude, 0} {}
+BoundingBox::BoundingBox()
+    : south(kInvalidLatitude),
+      west(0),
+      north(kInvalidLatitude),
+      east(0),
+      centre{kInvalidLatitude, 0} {}
 
 BoundingBox::BoundingBox(const Points& points) : BoundingBox() { Add(points); }
 
-BoundingBox::BoundingBox(int32_t west_edge, int32_t south_edge, int32_t east_edge, int32_t north_edge)
-    : south(south_edge), west(west_edge), north(north_edge), east(east_edge), centre{kInvalidLatitude, 0} {}
+BoundingBox::BoundingBox(int32_t west_edge, int32_t south_edge, int32_t east_edge,
+                         int32_t north_edge)
+    : south(south_edge),
+      west(west_edge),
+      north(north_edge),
+      east(east_edge),
+      centre{kInvalidLatitude, 0} {}
 
 BoundingBox::BoundingBox(const Point& a, const Point& b, uint32_t sum) : BoundingBox() {
     const int32_t mid = a.latitude / 2 + b.latitude / 2;
@@ -123,7 +138,8 @@ BoundingBox::BoundingBox(const Point& a, const Point& b, uint32_t sum) : Boundin
     const int32_t dlon = wrap_sub(b.longitude, a.longitude);
     const int64_t dx = (static_cast<int64_t>(dlon) * c) >> 31;
     const int64_t dy = wrap_sub(b.latitude, a.latitude);
-    const uint32_t d = Math::FixedSquareRoot(static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy));
+    const uint32_t d =
+        Math::FixedSquareRoot(static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy));
     const bool a_is_east = dlon < 0;
     if (d >= sum) {
         Add(a_is_east ? a : b);
@@ -149,10 +165,13 @@ BoundingBox::BoundingBox(const Point& a, const Point& b, uint32_t sum) : Boundin
         const int64_t buy = (minor * uy) >> 31;
         const int64_t auy = (major * uy) >> 31;
         const int64_t bux = (minor * ux) >> 31;
-        hx = Math::FixedSquareRoot(static_cast<uint64_t>(aux * aux) + static_cast<uint64_t>(buy * buy));
-        hy = Math::FixedSquareRoot(static_cast<uint64_t>(auy * auy) + static_cast<uint64_t>(bux * bux));
+        hx = Math::FixedSquareRoot(static_cast<uint64_t>(aux * aux) +
+                                   static_cast<uint64_t>(buy * buy));
+        hy = Math::FixedSquareRoot(static_cast<uint64_t>(auy * auy) +
+                                   static_cast<uint64_t>(bux * bux));
     }
-    const int32_t half = Math::FixedDivide(static_cast<int32_t>(std::min<int64_t>(hx, INT32_MAX)), c);
+    const int32_t half =
+        Math::FixedDivide(static_cast<int32_t>(std::min<int64_t>(hx, INT32_MAX)), c);
     // Latitudes stop at the poles rather than wrapping past them.
     north = clamp_latitude(mid + hy + kEllipseMarginSc);
     south = clamp_latitude(mid - hy - kEllipseMarginSc);
@@ -165,7 +184,8 @@ BoundingBox::BoundingBox(const Point& a, const Point& b, uint32_t sum) : Boundin
     }
     const int32_t w = a_is_east ? b.longitude : a.longitude;
     const int32_t e = a_is_east ? a.longitude : b.longitude;
-    const int32_t mid_lon = wrap_add(w, static_cast<int32_t>((static_cast<uint32_t>(e) - static_cast<uint32_t>(w)) / 2));
+    const int32_t mid_lon = wrap_add(
+        w, static_cast<int32_t>((static_cast<uint32_t>(e) - static_cast<uint32_t>(w)) / 2));
     east = wrap(static_cast<int64_t>(mid_lon) + half + kEllipseMarginSc);
     west = wrap(static_cast<int64_t>(mid_lon) - half - kEllipseMarginSc);
 }
@@ -191,8 +211,10 @@ void BoundingBox::Add(const Point& point) {
     if (!ContainsLongitude(point.longitude)) {
         // Grow on the side that needs the smaller extension; a tie moves
         // the west edge.
-        const uint32_t east_gap = static_cast<uint32_t>(point.longitude) - static_cast<uint32_t>(east);
-        const uint32_t west_gap = static_cast<uint32_t>(west) - static_cast<uint32_t>(point.longitude);
+        const uint32_t east_gap =
+            static_cast<uint32_t>(point.longitude) - static_cast<uint32_t>(east);
+        const uint32_t west_gap =
+            static_cast<uint32_t>(west) - static_cast<uint32_t>(point.longitude);
         if (east_gap < west_gap) {
             east = point.longitude;
         } else {
@@ -330,7 +352,9 @@ bool BoundingBox::Intersects(const Points& points) const {
     return ClipsAny(points.data(), static_cast<uint32_t>(points.size()));
 }
 
-bool BoundingBox::Intersects(const Point* points, uint32_t count) const { return ClipsAny(points, count); }
+bool BoundingBox::Intersects(const Point* points, uint32_t count) const {
+    return ClipsAny(points, count);
+}
 
 bool BoundingBox::ContainsOrIntersects(const Points& points) const {
     if (IsEmpty() || points.empty()) {
@@ -385,8 +409,8 @@ BoundingBox BoundingBox::GetAdjustedBoundingBox(const Type& shift) const {
     return copy;
 }
 
-void BoundingBox::LiangBarskyClipAdj(const BoundingBox& box, const Point& p1, const Point& p2, Points& out,
-                                     const Type& shift) {
+void BoundingBox::LiangBarskyClipAdj(const BoundingBox& box, const Point& p1, const Point& p2,
+                                     Points& out, const Type& shift) {
     ClipBounds bounds;
     const int32_t dx = wrap_sub(p2.longitude, p1.longitude);
     const int32_t dy = wrap_sub(p2.latitude, p1.latitude);
@@ -406,7 +430,8 @@ void BoundingBox::LiangBarskyClipAdj(const BoundingBox& box, const Point& p1, co
     }
 }
 
-void BoundingBox::LiangBarskyClip(const BoundingBox& box, const Point& p1, const Point& p2, Points& out) {
+void BoundingBox::LiangBarskyClip(const BoundingBox& box, const Point& p1, const Point& p2,
+                                  Points& out) {
     FixedClipBounds bounds;
     const int32_t dx = wrap_sub(p2.longitude, p1.longitude);
     const int32_t dy = wrap_sub(p2.latitude, p1.latitude);
@@ -415,7 +440,8 @@ void BoundingBox::LiangBarskyClip(const BoundingBox& box, const Point& p1, const
         return;
     }
     auto at = [&](int64_t t) {
-        return Point{wrap(p1.latitude + ((dy * t + 32768) >> 16)), wrap(p1.longitude + ((dx * t + 32768) >> 16))};
+        return Point{wrap(p1.latitude + ((dy * t + 32768) >> 16)),
+                     wrap(p1.longitude + ((dx * t + 32768) >> 16))};
     };
     if (bounds.t1 < 65536) {
         out.push_back(at(bounds.t1));
@@ -456,7 +482,8 @@ uint32_t BoundingBox::GetMinimumDistance(const Point& p, Point& nearest) const {
     const int32_t d_east = saturating_abs(wrap_sub(east, p.longitude));
     const int32_t d_west = saturating_abs(wrap_sub(west, p.longitude));
     nearest = Point{p.latitude, d_east < d_west ? east : west};
-    const int64_t scaled = static_cast<int64_t>(cosine_of(p.latitude)) * std::min(d_east, d_west) / (int64_t{1} << 31);
+    const int64_t scaled =
+        static_cast<int64_t>(cosine_of(p.latitude)) * std::min(d_east, d_west) / (int64_t{1} << 31);
     return static_cast<uint32_t>(scaled);
 }
 
@@ -464,7 +491,8 @@ uint32_t BoundingBox::GetMinimumDistance(const BoundingBox& o) const {
     if (Overlaps(o)) {
         return 0;
     }
-    const Point corners[4] = {{o.south, o.west}, {o.south, o.east}, {o.north, o.west}, {o.north, o.east}};
+    const Point corners[4] = {
+        {o.south, o.west}, {o.south, o.east}, {o.north, o.west}, {o.north, o.east}};
     uint32_t best = UINT32_MAX;
     for (const Point& corner : corners) {
         best = std::min(best, GetMinimumDistance(corner));
@@ -495,7 +523,8 @@ void BoundingBox::EnsureCentre() {
         return;
     }
     const uint32_t height = static_cast<uint32_t>(north) - static_cast<uint32_t>(south);
-    centre = Point{wrap_add(south, static_cast<int32_t>(height >> 1)), wrap_add(west, static_cast<int32_t>(GetWidth() >> 1))};
+    centre = Point{wrap_add(south, static_cast<int32_t>(height >> 1)),
+                   wrap_add(west, static_cast<int32_t>(GetWidth() >> 1))};
 }
 
 void BoundingBox::Resize(float lonScale, float latScale) {
@@ -614,8 +643,9 @@ void BoundingBox::Create(const Point& c, uint32_t radius, int32_t cosLat) {
     // Near the poles radius / cos would reach a quarter turn: the radius
     // itself is used there.
     const int64_t limit = (static_cast<int64_t>(cosLat) * ((1 << 30) - 1)) >> 31;
-    const int64_t half = static_cast<int64_t>(radius) < limit ? Math::FixedDivide(static_cast<int32_t>(radius), cosLat)
-                                                              : static_cast<int64_t>(radius);
+    const int64_t half = static_cast<int64_t>(radius) < limit
+                             ? Math::FixedDivide(static_cast<int32_t>(radius), cosLat)
+                             : static_cast<int64_t>(radius);
     west = wrap(static_cast<int64_t>(c.longitude) - half);
     east = wrap(static_cast<int64_t>(c.longitude) + half);
 }
@@ -630,14 +660,15 @@ void BoundingBox::AdjustPoints(const Points& in, const Type& shift, Points& out)
 }
 
 double BoundingBox::GetWidthInMeters() const {
-    const int32_t mid = wrap(static_cast<int64_t>(north) - (static_cast<int64_t>(north) - south) / 2);
+    const int32_t mid =
+        wrap(static_cast<int64_t>(north) - (static_cast<int64_t>(north) - south) / 2);
     return Distance::CalculateMagnitude(Point{mid, west}, Point{mid, east}) * kMetresPerSemicircle;
 }
 
 bbox_type BoundingBox::ToCType() const { return bbox_type{north, east, south, west}; }
 
-bool BoundingBox::IntersectAndSubtract(const BoundingBox& other, std::vector<BoundingBox>& rest, BoundingBox* overlap,
-                                       bool exclusive) const {
+bool BoundingBox::IntersectAndSubtract(const BoundingBox& other, std::vector<BoundingBox>& rest,
+                                       BoundingBox* overlap, bool exclusive) const {
     const BoundingBox v = GetOverlap(other);
     if (v.IsEmpty()) {
         rest.push_back(*this);

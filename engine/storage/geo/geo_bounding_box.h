@@ -79,11 +79,12 @@ public:
     // Liang-Barsky clip of p1 -> p2 against box, in double precision, the
     // shift added to the output longitudes. Appends the exit point, then
     // the entry point, each only when the segment leaves or enters.
-    static void LiangBarskyClipAdj(const BoundingBox& box, const Point& p1, const Point& p2, Points& out,
-                                   const Type& shift);
+    static void LiangBarskyClipAdj(const BoundingBox& box, const Point& p1, const Point& p2,
+                                   Points& out, const Type& shift);
 
     // The same clip in 16.16 fixed point, without shift.
-    static void LiangBarskyClip(const BoundingBox& box, const Point& p1, const Point& p2, Points& out);
+    static void LiangBarskyClip(const BoundingBox& box, const Point& p1, const Point& p2,
+                                Points& out);
 
     // Distance (semicircles of arc) from the point to the box, optionally
     // with the nearest point of the box.
@@ -127,8 +128,8 @@ public:
     // exclusive set they stop one unit short of it). Without an overlap
     // this box itself is appended, *overlap becomes empty and the result is
     // false.
-    bool IntersectAndSubtract(const BoundingBox& other, std::vector<BoundingBox>& rest, BoundingBox* overlap,
-                              bool exclusive) const;
+    bool IntersectAndSubtract(const BoundingBox& other, std::vector<BoundingBox>& rest,
+                              BoundingBox* overlap, bool exclusive) const;
 
     bool IsEmpty() const { return south == kInvalidLatitude || north == kInvalidLatitude; }
 

@@ -19,7 +19,6 @@ constexpr double kSemicirclesPerDegree = 11930464.711111112;
 constexpr double kDegreesPerSemicircle = 8.381903171539307e-8;
 constexpr double kLargestLongitudeDeg = 179.99999991618097;
 
-
 }  // namespace
 
 int32_t Conversion::OrvaneMercatorToSemicircleLat(double y) {
@@ -50,7 +49,8 @@ double Conversion::SemicircleToOrvaneMercatorLat(const Type& latitude) {
     } else {
         phi = std::min(degrees, kLatitudeLimitDeg) / kDegreesPerRadian;
     }
-    return std::log(std::tan((std::atan(std::tan(phi) / kLatitudeFactor) + kHalfPi) * 0.5)) * kSphereRadiusM;
+    return std::log(std::tan((std::atan(std::tan(phi) / kLatitudeFactor) + kHalfPi) * 0.5)) *
+           kSphereRadiusM;
 }
 
 double Conversion::SemicircleToOrvaneMercatorLon(const Type& longitude) {

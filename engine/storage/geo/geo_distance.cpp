@@ -19,7 +19,9 @@ constexpr float kNoDirectionM = 0.05f;
 // At a pole the local east is undefined.
 constexpr float kPoleRadius = 3.9196398e-6f;
 
-int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 struct FlatEarth {
     float east;
@@ -31,7 +33,8 @@ FlatEarth flat_earth(const sposn_type& a, const sposn_type& b) {
     const float dlon = b.lon - a.lon;
     const float wrapped = MTH_mod_s(&dlon);
     const float mean_lat = (a.lat + b.lat) / 2.0f;
-    const float scale = static_cast<float>(std::cos(static_cast<double>(mean_lat)) * static_cast<double>(kEarthRadiusM));
+    const float scale = static_cast<float>(std::cos(static_cast<double>(mean_lat)) *
+                                           static_cast<double>(kEarthRadiusM));
     return FlatEarth{wrapped * scale, north};
 }
 
@@ -110,13 +113,13 @@ uint32_t Distance::CalculateMagnitude(const Point& a, const Point& b) {
 double Distance::Calculate(const Point& a, const Point& b) {
     float length = 0.0f;
     float bearing = 0.0f;
-    CalculatePreciseLengthAndBearing(scposn_type_{a.latitude, a.longitude}, scposn_type_{b.latitude, b.longitude},
-                                     length, bearing);
+    CalculatePreciseLengthAndBearing(scposn_type_{a.latitude, a.longitude},
+                                     scposn_type_{b.latitude, b.longitude}, length, bearing);
     return length;
 }
 
-void Distance::CalculatePreciseLengthAndBearing(const scposn_type_& a, const scposn_type_& b, float& length,
-                                                float& bearing) {
+void Distance::CalculatePreciseLengthAndBearing(const scposn_type_& a, const scposn_type_& b,
+                                                float& length, float& bearing) {
     const sposn_type ra = to_radians(a);
     const sposn_type rb = to_radians(b);
     float range = 0.0f;
@@ -129,8 +132,9 @@ void Distance::CalculatePreciseLengthAndBearing(const scposn_type_& a, const scp
     }
 }
 
-void Distance::CalculateGreatCircleRangeAndBearing(const sposn_type& a, const sposn_type& b, float& range,
-                                                   float startDir[2], float endDir[2]) {
+void Distance::CalculateGreatCircleRangeAndBearing(const sposn_type& a, const sposn_type& b,
+                                                   float& range, float startDir[2],
+                                                   float endDir[2]) {
     // One formula at every range, so that a range never shrinks as the points
     // move apart: the great-circle angle on the unit sphere plus its
     // first-order flattening correction (Andoyer-Lambert), in double. Within
@@ -173,8 +177,8 @@ void Distance::CalculateGreatCircleRangeAndBearing(const sposn_type& a, const sp
     travel_direction(v, u, -1.0, endDir);
 }
 
-void Distance::CalculateFlatEarthRangeAndBearing(const sposn_type& a, const sposn_type& b, float& range,
-                                                 float dir[2]) {
+void Distance::CalculateFlatEarthRangeAndBearing(const sposn_type& a, const sposn_type& b,
+                                                 float& range, float dir[2]) {
     flat_range_and_direction(flat_earth(a, b), range, dir);
 }
 
@@ -204,8 +208,8 @@ void Distance::CalculateNorthEastVectors(const float xyz[3], float north[3], flo
     north[2] = r;
 }
 
-uint32_t Distance::ShortestPointLineDistance(const Point& p, const Points& points, Point& closest, uint32_t& segment,
-                                             int32_t cosLat) {
+uint32_t Distance::ShortestPointLineDistance(const Point& p, const Points& points, Point& closest,
+                                             uint32_t& segment, int32_t cosLat) {
     segment = 0;
     uint32_t best = UINT32_MAX;
     for (size_t i = 0; i + 1 < points.size(); ++i) {

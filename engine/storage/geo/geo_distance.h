@@ -35,17 +35,18 @@ public:
 
     // Precise range in metres and, unless bearing holds kNoBearing on entry,
     // the initial bearing.
-    static void CalculatePreciseLengthAndBearing(const scposn_type_& a, const scposn_type_& b, float& length,
-                                                 float& bearing);
+    static void CalculatePreciseLengthAndBearing(const scposn_type_& a, const scposn_type_& b,
+                                                 float& length, float& bearing);
 
     // Precise range and the directions of travel at a and on arrival at b.
     // Antipodal points have no direction: those come out non-finite.
-    static void CalculateGreatCircleRangeAndBearing(const sposn_type& a, const sposn_type& b, float& range,
-                                                    float startDir[2], float endDir[2]);
+    static void CalculateGreatCircleRangeAndBearing(const sposn_type& a, const sposn_type& b,
+                                                    float& range, float startDir[2],
+                                                    float endDir[2]);
 
     // Flat-earth range and unit direction ({0, 1} below 0.05 m).
-    static void CalculateFlatEarthRangeAndBearing(const sposn_type& a, const sposn_type& b, float& range,
-                                                  float dir[2]);
+    static void CalculateFlatEarthRangeAndBearing(const sposn_type& a, const sposn_type& b,
+                                                  float& range, float dir[2]);
 
     // Flat-earth {east, north} displacement in metres.
     static void CalculateDisplacement(const sposn_type& a, const sposn_type& b, float out[2]);

@@ -6,7 +6,8 @@
 using Velmarsh::Razurarez::Semicircles::Distance;
 using Velmarsh::Razurarez::Semicircles::Math;
 
-void frmwk_sc_calc_prc_dst_brng(const scposn_type_* a, const scposn_type_* b, float* range, float* bearing) {
+void frmwk_sc_calc_prc_dst_brng(const scposn_type_* a, const scposn_type_* b, float* range,
+                                float* bearing) {
     if (a == nullptr || b == nullptr || range == nullptr) {
         return;
     }
@@ -19,9 +20,10 @@ void frmwk_sc_calc_prc_dst_brng(const scposn_type_* a, const scposn_type_* b, fl
     }
 }
 
-void frmwk_sc_calc_gc_dst_brng(const sposn_type* a, const sposn_type* b, float* range, float* startDir,
-                               float* endDir) {
-    if (a == nullptr || b == nullptr || range == nullptr || startDir == nullptr || endDir == nullptr) {
+void frmwk_sc_calc_gc_dst_brng(const sposn_type* a, const sposn_type* b, float* range,
+                               float* startDir, float* endDir) {
+    if (a == nullptr || b == nullptr || range == nullptr || startDir == nullptr ||
+        endDir == nullptr) {
         return;
     }
     Distance::CalculateGreatCircleRangeAndBearing(*a, *b, *range, startDir, endDir);
@@ -48,7 +50,8 @@ void frmwk_sc_calc_nrth_east_vects(const float* xyz, float* north, float* east) 
     Distance::CalculateNorthEastVectors(xyz, north, east);
 }
 
-float frmwk_sc_math_perturb(const float* z1, const float* z2, const float* sinS, const float* cosS, const float* S) {
+float frmwk_sc_math_perturb(const float* z1, const float* z2, const float* sinS, const float* cosS,
+                            const float* S) {
     if (z1 == nullptr || z2 == nullptr || sinS == nullptr || cosS == nullptr || S == nullptr) {
         return 0.0f;
     }

@@ -7,11 +7,12 @@
 
 // Precise range in metres and, when bearing is given and does not hold
 // 3.4028235e38 (which asks for none), the initial bearing in radians.
-void frmwk_sc_calc_prc_dst_brng(const scposn_type_* a, const scposn_type_* b, float* range, float* bearing);
+void frmwk_sc_calc_prc_dst_brng(const scposn_type_* a, const scposn_type_* b, float* range,
+                                float* bearing);
 
 // Precise range and the {east, north} directions of travel at a and at b.
-void frmwk_sc_calc_gc_dst_brng(const sposn_type* a, const sposn_type* b, float* range, float* startDir,
-                               float* endDir);
+void frmwk_sc_calc_gc_dst_brng(const sposn_type* a, const sposn_type* b, float* range,
+                               float* startDir, float* endDir);
 
 // Flat-earth range and unit direction.
 void frmwk_sc_calc_fe_dst_brng(const sposn_type* a, const sposn_type* b, float* range, float* dir);
@@ -24,4 +25,5 @@ void frmwk_sc_calc_nrth_east_vects(const float* xyz, float* north, float* east);
 
 // The flattening correction of a great-circle arc; 0 when a pointer is
 // missing.
-float frmwk_sc_math_perturb(const float* z1, const float* z2, const float* sinS, const float* cosS, const float* S);
+float frmwk_sc_math_perturb(const float* z1, const float* z2, const float* sinS, const float* cosS,
+                            const float* S);

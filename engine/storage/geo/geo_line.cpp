@@ -13,7 +13,9 @@ namespace {
 
 using detail::Wide;
 
-int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 int64_t diff(int32_t a, int32_t b) { return wrap(static_cast<int64_t>(a) - b); }
 
 // A 32-bit wrapping difference of two points, widened for products.
@@ -22,16 +24,22 @@ struct Delta {
     int64_t lon;
 };
 
-Delta delta(const Point& to, const Point& from) { return Delta{diff(to.latitude, from.latitude), diff(to.longitude, from.longitude)}; }
+Delta delta(const Point& to, const Point& from) {
+    return Delta{diff(to.latitude, from.latitude), diff(to.longitude, from.longitude)};
+}
 
 Point offset(const Point& from, int64_t dlat, int64_t dlon) {
     return Point{wrap(from.latitude + dlat), wrap(from.longitude + dlon)};
 }
 
-Wide dot(const Delta& a, const Delta& b) { return static_cast<Wide>(a.lat) * b.lat + static_cast<Wide>(a.lon) * b.lon; }
+Wide dot(const Delta& a, const Delta& b) {
+    return static_cast<Wide>(a.lat) * b.lat + static_cast<Wide>(a.lon) * b.lon;
+}
 
 // u.lat * v.lon - u.lon * v.lat
-Wide cross(const Delta& u, const Delta& v) { return static_cast<Wide>(u.lat) * v.lon - static_cast<Wide>(u.lon) * v.lat; }
+Wide cross(const Delta& u, const Delta& v) {
+    return static_cast<Wide>(u.lat) * v.lon - static_cast<Wide>(u.lon) * v.lat;
+}
 
 Wide wide_abs(Wide v) { return v < 0 ? -v : v; }
 
@@ -62,8 +70,10 @@ Point Line::GetClosestPoint(const Point& p, Geometry& geometry, int32_t cosLat) 
     const int64_t dy = seg.lat;
     const int64_t px = (to_p.lon * cosLat) >> 31;
     const int64_t py = to_p.lat;
-    const uint32_t length = Math::FixedSquareRoot(static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy));
-    const uint32_t to_p_length = Math::FixedSquareRoot(static_cast<uint64_t>(px * px) + static_cast<uint64_t>(py * py));
+    const uint32_t length =
+        Math::FixedSquareRoot(static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy));
+    const uint32_t to_p_length =
+        Math::FixedSquareRoot(static_cast<uint64_t>(px * px) + static_cast<uint64_t>(py * py));
     geometry = OnSegment;
     if (length == 0 || to_p_length == 0) {
         return start;
@@ -89,7 +99,8 @@ bool Line::PrvGetIntersection(const Point& a, const Point& b) const {
     return PrvGetIntersection(a, b, false, first, second);
 }
 
-bool Line::PrvGetIntersection(const Point& a, const Point& b, bool wantPoints, Point& first, Point& second) const {
+bool Line::PrvGetIntersection(const Point& a, const Point& b, bool wantPoints, Point& first,
+                              Point& second) const {
     if (!BoundingBox(Points{start, end}).Overlaps(BoundingBox(Points{a, b}))) {
         return false;
     }
@@ -167,7 +178,8 @@ bool Line::PrvGetIntersection(const Point& a, const Point& b, bool wantPoints, P
         abs_den >>= 1;
         abs_num >>= 1;
     }
-    const int64_t w = Math::FixedDivide(static_cast<int32_t>(abs_num), static_cast<int32_t>(abs_den));
+    const int64_t w =
+        Math::FixedDivide(static_cast<int32_t>(abs_num), static_cast<int32_t>(abs_den));
     first = offset(a, (d2.lat * w) >> 31, (d2.lon * w) >> 31);
     return true;
 }
@@ -185,7 +197,8 @@ double Line::GetPreciseBearing() const {
     float length = 0.0f;
     float bearing = 0.0f;
     Distance::CalculatePreciseLengthAndBearing(scposn_type_{start.latitude, start.longitude},
-                                               scposn_type_{end.latitude, end.longitude}, length, bearing);
+                                               scposn_type_{end.latitude, end.longitude}, length,
+                                               bearing);
     return bearing;
 }
 
@@ -196,7 +209,8 @@ double Line::GetPreciseLength() const { return Distance::Calculate(start, end); 
 Points Line::GetPreciseLine(uint32_t step) const {
     Points line;
     const int32_t span = wrap(static_cast<int64_t>(end.longitude) - start.longitude);
-    const uint32_t d = span == INT32_MIN ? INT32_MAX : static_cast<uint32_t>(span < 0 ? -span : span);
+    const uint32_t d =
+        span == INT32_MIN ? INT32_MAX : static_cast<uint32_t>(span < 0 ? -span : span);
     // A zero step would never reach the end.
     if (step == 0 || step >= d) {
         line.reserve(2);
@@ -209,7 +223,8 @@ Points Line::GetPreciseLine(uint32_t step) const {
     float length = 0.0f;
     float bearing = 0.0f;
     Distance::CalculatePreciseLengthAndBearing(scposn_type_{start.latitude, start.longitude},
-                                               scposn_type_{end.latitude, end.longitude}, length, bearing);
+                                               scposn_type_{end.latitude, end.longitude}, length,
+                                               bearing);
     const int64_t direction = bearing < 0.0f ? -1 : 1;
     const uint32_t count = std::max<uint32_t>(d / step, 1);
     line.reserve(static_cast<size_t>(d / step) + 2);

@@ -33,7 +33,8 @@ public:
     // are the ends of the common part, second {INT_MIN, 0} when it is a
     // single point. Points are written only when the answer is true.
     bool PrvGetIntersection(const Point& a, const Point& b) const;
-    bool PrvGetIntersection(const Point& a, const Point& b, bool wantPoints, Point& first, Point& second) const;
+    bool PrvGetIntersection(const Point& a, const Point& b, bool wantPoints, Point& first,
+                            Point& second) const;
 
     // The midpoint along the shorter arc ({INT_MIN, ...} for invalid ends).
     Point GetCenter() const;

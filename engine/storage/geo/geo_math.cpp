@@ -83,7 +83,8 @@ float Math::Perturb(float z1, float z2, float sinS, float cosS, float S) {
     return static_cast<float>(static_cast<double>(term) * kFlattening);
 }
 
-void Math::CalculateNormalVectorToPlaneThroughPointsAndEarthsCentroid(const Point& a, const Point& b,
+void Math::CalculateNormalVectorToPlaneThroughPointsAndEarthsCentroid(const Point& a,
+                                                                      const Point& b,
                                                                       double normal[3]) {
     const posn_type pa{a.latitude * kRadiansPerSemicircle, a.longitude * kRadiansPerSemicircle};
     const posn_type pb{b.latitude * kRadiansPerSemicircle, b.longitude * kRadiansPerSemicircle};

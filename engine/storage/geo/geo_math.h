@@ -53,7 +53,8 @@ public:
     static float Perturb(float z1, float z2, float sinS, float cosS, float S);
 
     // Unit normal of the great circle through a and b.
-    static void CalculateNormalVectorToPlaneThroughPointsAndEarthsCentroid(const Point& a, const Point& b,
+    static void CalculateNormalVectorToPlaneThroughPointsAndEarthsCentroid(const Point& a,
+                                                                           const Point& b,
                                                                            double normal[3]);
 
     // Latitude where the great circle of the normal passes the longitude.

@@ -39,7 +39,8 @@ int32_t OsmTile::TileYToLatitude(uint32_t row, uint32_t zoom) {
     }
     const uint64_t n = tiles_per_side(zoom);
     const double k = static_cast<double>(std::min<uint64_t>(row, n));
-    const double phi_prime = 2.0 * std::atan(std::exp(kPi - k * kTwoPi / static_cast<double>(n))) - kHalfPi;
+    const double phi_prime =
+        2.0 * std::atan(std::exp(kPi - k * kTwoPi / static_cast<double>(n))) - kHalfPi;
     const double phi = std::atan(std::tan(phi_prime) * kLatitudeFactor);
     return edge_to_semicircles(phi * kDegreesPerRadian);
 }
@@ -52,7 +53,8 @@ int32_t OsmTile::TileXToLongitude(uint32_t column, uint32_t zoom) {
     if (column >= n) {
         return INT32_MIN;
     }
-    return edge_to_semicircles(static_cast<double>(column) / static_cast<double>(n) * 360.0 - 180.0);
+    return edge_to_semicircles(static_cast<double>(column) / static_cast<double>(n) * 360.0 -
+                               180.0);
 }
 
 uint32_t OsmTile::LatitudeToTileYKey(const Type& latitude, uint8_t zoom) {
@@ -61,9 +63,11 @@ uint32_t OsmTile::LatitudeToTileYKey(const Type& latitude, uint8_t zoom) {
     }
     const uint64_t n = tiles_per_side(zoom);
     const uint32_t last = static_cast<uint32_t>(n - 1);
-    const double degrees = std::clamp(latitude * kDegreesPerSemicircle, -kLatitudeLimitDeg, kLatitudeLimitDeg);
+    const double degrees =
+        std::clamp(latitude * kDegreesPerSemicircle, -kLatitudeLimitDeg, kLatitudeLimitDeg);
     const double phi = degrees / kDegreesPerRadian;
-    const double m = std::log(std::tan((std::atan(std::tan(phi) / kLatitudeFactor) + kHalfPi) * 0.5));
+    const double m =
+        std::log(std::tan((std::atan(std::tan(phi) / kLatitudeFactor) + kHalfPi) * 0.5));
     const double guess = std::max((kPi - m) / kTwoPi * static_cast<double>(n), 0.0);
     // The guess stays within 0 .. n + a hair, far inside 64 bits.
     const uint64_t g = static_cast<uint64_t>(guess);
@@ -85,7 +89,8 @@ uint32_t OsmTile::LongitudeToTileXKey(const Type& longitude, uint8_t zoom) {
     const uint64_t n = tiles_per_side(zoom);
     const uint32_t last = static_cast<uint32_t>(n - 1);
     const double tile_width = 4294967296.0 / static_cast<double>(n);
-    const uint64_t g = static_cast<uint64_t>((static_cast<double>(longitude) + 2147483648.0) / tile_width);
+    const uint64_t g =
+        static_cast<uint64_t>((static_cast<double>(longitude) + 2147483648.0) / tile_width);
     const uint32_t c = static_cast<uint32_t>(std::min<uint64_t>(g, last));
     if (c < n && longitude < TileXToLongitude(c, zoom)) {
         return c == 0 ? 0 : c - 1;

@@ -17,8 +17,10 @@ using detail::Wide;
 // The longitude where the edge prev -> cur crosses p's latitude, from cur,
 // rounded to nearest: cur.lon - (cur.lat - lat) (prev.lon - cur.lon) /
 // (prev.lat - cur.lat). Longitudes are already shifted.
-int64_t crossing_longitude(int64_t prev_lat, int64_t prev_lon, int64_t cur_lat, int64_t cur_lon, int64_t lat) {
-    const Wide twice = 2 * static_cast<Wide>(cur_lat - lat) * (prev_lon - cur_lon) / (prev_lat - cur_lat);
+int64_t crossing_longitude(int64_t prev_lat, int64_t prev_lon, int64_t cur_lat, int64_t cur_lon,
+                           int64_t lat) {
+    const Wide twice =
+        2 * static_cast<Wide>(cur_lat - lat) * (prev_lon - cur_lon) / (prev_lat - cur_lat);
     const Wide q = (twice + 1) >> 1;
     return static_cast<int64_t>(cur_lon - q);
 }
@@ -92,8 +94,10 @@ bool Polygon::IsOnBoundary(const Point& p) const {
             continue;
         }
         if (lat_straddles && lon_straddles) {
-            const Wide lhs = static_cast<Wide>(static_cast<int64_t>(cur.latitude) - a.latitude) * (x0 - al);
-            const Wide rhs = static_cast<Wide>(cl - al) * (static_cast<int64_t>(p.latitude) - a.latitude);
+            const Wide lhs =
+                static_cast<Wide>(static_cast<int64_t>(cur.latitude) - a.latitude) * (x0 - al);
+            const Wide rhs =
+                static_cast<Wide>(cl - al) * (static_cast<int64_t>(p.latitude) - a.latitude);
             if (lhs == rhs) {
                 return true;
             }

@@ -21,19 +21,19 @@ constexpr unsigned long long kPageNumberMask = kPageNumberRange - 1;
 
 std::string Text(const UNI::String& text) { return std::string(text.cString(), text.size()); }
 
-bool StartsWith(const UNI::String& text, const UNI::String& prefix)
-{
-    return text.size() >= prefix.size() && std::memcmp(text.cString(), prefix.cString(), prefix.size()) == 0;
+bool StartsWith(const UNI::String& text, const UNI::String& prefix) {
+    return text.size() >= prefix.size() &&
+           std::memcmp(text.cString(), prefix.cString(), prefix.size()) == 0;
 }
 
 unsigned long long PrefixOf(unsigned long long pageKey) { return pageKey & ~kPageNumberMask; }
 
 // Seeks to offset from the start and reads n bytes; a short count is a
 // success, nothing read is a failure.
-long long SeekThenRead(IFile& file, long long offset, void* dst, long long n)
-{
+long long SeekThenRead(IFile& file, long long offset, void* dst, long long n) {
     if (file.Seek(offset, IFile::kSeekStart) != offset) {
-        throw std::runtime_error("Cache:SeekThenRead - unable able to seek to " + std::to_string(offset));
+        throw std::runtime_error("Cache:SeekThenRead - unable able to seek to " +
+                                 std::to_string(offset));
     }
     const long long done = file.Read(dst, n);
     if (done <= 0) {
@@ -43,15 +43,13 @@ long long SeekThenRead(IFile& file, long long offset, void* dst, long long n)
 }
 
 // Eviction predicate of the page index: only unpinned pages may go.
-bool CheckPinned(const unsigned long long& /*key*/, const PageData& page)
-{
+bool CheckPinned(const unsigned long long& /*key*/, const PageData& page) {
     return page.pinCount.load(std::memory_order_acquire) == 0;
 }
 
 // Intrusive list operations over one of the two links of a file entry.
 template <FileCacheEntryLink FileCachePoolEntry::*Link>
-void PushFront(FileCacheEntryList& list, FileCachePoolEntry* entry)
-{
+void PushFront(FileCacheEntryList& list, FileCachePoolEntry* entry) {
     FileCacheEntryLink& link = entry->*Link;
     link.prev = nullptr;
     link.next = list.front;
@@ -65,8 +63,7 @@ void PushFront(FileCacheEntryList& list, FileCachePoolEntry* entry)
 }
 
 template <FileCacheEntryLink FileCachePoolEntry::*Link>
-void PushBack(FileCacheEntryList& list, FileCachePoolEntry* entry)
-{
+void PushBack(FileCacheEntryList& list, FileCachePoolEntry* entry) {
     FileCacheEntryLink& link = entry->*Link;
     link.prev = list.back;
     link.next = nullptr;
@@ -80,8 +77,7 @@ void PushBack(FileCacheEntryList& list, FileCachePoolEntry* entry)
 }
 
 template <FileCacheEntryLink FileCachePoolEntry::*Link>
-void Unlink(FileCacheEntryList& list, FileCachePoolEntry* entry)
-{
+void Unlink(FileCacheEntryList& list, FileCachePoolEntry* entry) {
     FileCacheEntryLink& link = entry->*Link;
     if (!link.linked) {
         return;
@@ -112,16 +108,17 @@ Cache::Cache(unsigned char* pageMemory, unsigned long pageSize, unsigned long ma
       mPageSize(pageSize),
       mOpener(std::move(opener)),
       mEntries(maxOpenFiles),
-      mAvailableCond(mMutex)
-{
+      mAvailableCond(mMutex) {
     if (pageSize == 0) {
         throw std::invalid_argument("Cache::Cache - page size must not be 0");
     }
     mFreePages.reserve(maxPages);
     // Blocks and pages coincide for files read without a caller's loader.
-    mDefaultLoader = [](IFile& file, unsigned int blockIndex, std::vector<unsigned char>& /*scratch*/,
-                        unsigned int blockPageSize, const std::vector<unsigned char*>& pages) {
-        SeekThenRead(file, static_cast<long long>(blockIndex) * blockPageSize, pages[0], blockPageSize);
+    mDefaultLoader = [](IFile& file, unsigned int blockIndex,
+                        std::vector<unsigned char>& /*scratch*/, unsigned int blockPageSize,
+                        const std::vector<unsigned char*>& pages) {
+        SeekThenRead(file, static_cast<long long>(blockIndex) * blockPageSize, pages[0],
+                     blockPageSize);
     };
     for (FileCachePoolEntry& entry : mEntries) {
         PushBack<kAvailable>(mAvailable, &entry);
@@ -130,8 +127,7 @@ Cache::Cache(unsigned char* pageMemory, unsigned long pageSize, unsigned long ma
     mUpdateHolds.max_load_factor(1.0f);
 }
 
-Cache::~Cache()
-{
+Cache::~Cache() {
     for (FileCachePoolEntry& entry : mEntries) {
         if (entry.file) {
             entry.file->Close();
@@ -143,13 +139,13 @@ Cache::~Cache()
 // ---------------------------------------------------------------------------
 // Resources
 
-void Cache::OpenFileResource(FileCacheResource& resource)
-{
+void Cache::OpenFileResource(FileCacheResource& resource) {
     std::shared_lock shared(mSharedLock);
     MutexLocker locker(mMutex);
     if (resource.mLinked) {
-        throw std::runtime_error("Cache::OpenFileResource - attempt to open already linked file cache resource " +
-                                 Text(resource.mInfo.path));
+        throw std::runtime_error(
+            "Cache::OpenFileResource - attempt to open already linked file cache resource " +
+            Text(resource.mInfo.path));
     }
     if (mUpdateHolds.count(resource.mInfo.path) != 0) {
         throw std::runtime_error("Cache::OpenFileResource - update in progress for, cannot open " +
@@ -169,7 +165,8 @@ void Cache::OpenFileResource(FileCacheResource& resource)
         if (info.blockLoader) {
             if (info.fileBlockSize == 0 || info.fileBlockSize % mPageSize != 0) {
                 throw std::runtime_error(
-                    "Cache::OpenFileResource - file block size should be a multiple of cache block size, " +
+                    "Cache::OpenFileResource - file block size should be a multiple of cache block "
+                    "size, " +
                     Text(info.path));
             }
             resource.mPagesPerBlock = info.fileBlockSize / mPageSize;
@@ -203,20 +200,19 @@ void Cache::OpenFileResource(FileCacheResource& resource)
     }
 }
 
-void Cache::CloseFileResource(FileCacheResource& resource)
-{
+void Cache::CloseFileResource(FileCacheResource& resource) {
     MutexLocker locker(mMutex);
     UnlinkResource(resource);
     LeavePool(resource);
 }
 
-void Cache::ValidateAndAddResource(FileCacheResource& resource)
-{
+void Cache::ValidateAndAddResource(FileCacheResource& resource) {
     const unsigned long long limit = mPageSize * kPageNumberRange;
     if (resource.mInfo.fileId != 0 && resource.mSize >= 0 &&
         static_cast<unsigned long long>(resource.mSize) >= limit) {
         throw std::runtime_error("Cache::ValidateAndAddResource - " + Text(resource.mInfo.path) +
-                                 " exceeds maximum cache file open size of " + std::to_string(limit));
+                                 " exceeds maximum cache file open size of " +
+                                 std::to_string(limit));
     }
     resource.mLinkPrev = nullptr;
     resource.mLinkNext = mLinked;
@@ -227,8 +223,7 @@ void Cache::ValidateAndAddResource(FileCacheResource& resource)
     resource.mLinked = true;
 }
 
-void Cache::UnlinkResource(FileCacheResource& resource)
-{
+void Cache::UnlinkResource(FileCacheResource& resource) {
     if (!resource.mLinked) {
         return;
     }
@@ -245,8 +240,7 @@ void Cache::UnlinkResource(FileCacheResource& resource)
     resource.mLinked = false;
 }
 
-void Cache::LeavePool(FileCacheResource& resource)
-{
+void Cache::LeavePool(FileCacheResource& resource) {
     FileCachePool* pool = resource.mPool;
     if (pool == nullptr) {
         return;
@@ -256,13 +250,13 @@ void Cache::LeavePool(FileCacheResource& resource)
     ReclaimFilePool(*pool);
 }
 
-void Cache::ReclaimFilePool(FileCachePool& pool)
-{
+void Cache::ReclaimFilePool(FileCachePool& pool) {
     if (pool.openCount != 0 || !pool.idle.empty()) {
         return;
     }
     // Erase through an iterator: the key argument would live in the node.
-    if (const auto found = mPools.find(pool.key); found != mPools.end() && &found->second == &pool) {
+    if (const auto found = mPools.find(pool.key);
+        found != mPools.end() && &found->second == &pool) {
         mPools.erase(found);
     }
 }
@@ -270,8 +264,7 @@ void Cache::ReclaimFilePool(FileCachePool& pool)
 // ---------------------------------------------------------------------------
 // Reads
 
-long long Cache::Read(FileCacheResource& resource, void* dst, long long n)
-{
+long long Cache::Read(FileCacheResource& resource, void* dst, long long n) {
     if (resource.mInfo.fileId == 0 || mMaxPages == 0) {
         const long long done = ReadDirect(resource, resource.mPosition, dst, n);
         resource.mPosition += done;
@@ -289,8 +282,8 @@ long long Cache::Read(FileCacheResource& resource, void* dst, long long n)
     long long total = 0;
     while (remaining > 0) {
         const long long page = resource.mPosition / pageSize;
-        const unsigned long long key =
-            PageKey(resource.mInfo.fileId, resource.mInfo.subFileKind, static_cast<unsigned long long>(page));
+        const unsigned long long key = PageKey(resource.mInfo.fileId, resource.mInfo.subFileKind,
+                                               static_cast<unsigned long long>(page));
         if (resource.mCurrentPage == nullptr || resource.mCurrentPageKey != key) {
             if (resource.mCurrentPage != nullptr) {
                 resource.mCurrentPage->pinCount.fetch_sub(1, std::memory_order_acq_rel);
@@ -330,11 +323,10 @@ long long Cache::Read(FileCacheResource& resource, void* dst, long long n)
     return total;
 }
 
-PageData* Cache::ReadPage(FileCacheResource& resource, unsigned int page)
-{
+PageData* Cache::ReadPage(FileCacheResource& resource, unsigned int page) {
     const FileInfo& info = resource.mInfo;
-    const auto blockIndex =
-        static_cast<unsigned int>(static_cast<unsigned long long>(page) * mPageSize / info.fileBlockSize);
+    const auto blockIndex = static_cast<unsigned int>(static_cast<unsigned long long>(page) *
+                                                      mPageSize / info.fileBlockSize);
     if (info.blockHook) {
         info.blockHook(blockIndex);
     }
@@ -361,13 +353,16 @@ PageData* Cache::ReadPage(FileCacheResource& resource, unsigned int page)
         {
             MutexLocker::MutexUnlocker unlocked(locker);
             EnsureOpen(*entry, resource);
-            info.blockLoader(*entry->file, blockIndex, scratch, static_cast<unsigned int>(mPageSize), pages);
+            info.blockLoader(*entry->file, blockIndex, scratch,
+                             static_cast<unsigned int>(mPageSize), pages);
         }
         ReleaseFile(resource, entry);
         GiveBackScratch(scratch);
-        const unsigned long long firstPage = static_cast<unsigned long long>(blockIndex) * resource.mPagesPerBlock;
+        const unsigned long long firstPage =
+            static_cast<unsigned long long>(blockIndex) * resource.mPagesPerBlock;
         for (; placed < pages.size(); ++placed) {
-            const unsigned long long key = PageKey(info.fileId, info.subFileKind, firstPage + placed);
+            const unsigned long long key =
+                PageKey(info.fileId, info.subFileKind, firstPage + placed);
             bool inUseByOldReader = false;
             // Another reader may have loaded the page meanwhile: keep its copy.
             if (FindPage(key, &inUseByOldReader) != nullptr || inUseByOldReader) {
@@ -379,7 +374,8 @@ PageData* Cache::ReadPage(FileCacheResource& resource, unsigned int page)
     } catch (...) {
         ReleaseAndCloseFile(entry);
         GiveBackScratch(scratch);
-        mFreePages.insert(mFreePages.end(), pages.begin() + static_cast<std::ptrdiff_t>(placed), pages.end());
+        mFreePages.insert(mFreePages.end(), pages.begin() + static_cast<std::ptrdiff_t>(placed),
+                          pages.end());
         throw;
     }
     PageData* result = FindPage(PageKey(info.fileId, info.subFileKind, page), nullptr);
@@ -389,8 +385,7 @@ PageData* Cache::ReadPage(FileCacheResource& resource, unsigned int page)
     return result;
 }
 
-long long Cache::ReadDirect(FileCacheResource& resource, long long offset, void* dst, long long n)
-{
+long long Cache::ReadDirect(FileCacheResource& resource, long long offset, void* dst, long long n) {
     if (resource.mInfo.uncompressedSize != 0) {
         return DecompressReadDirect(resource, offset, dst, n);
     }
@@ -412,8 +407,8 @@ long long Cache::ReadDirect(FileCacheResource& resource, long long offset, void*
     }
 }
 
-long long Cache::DecompressReadDirect(FileCacheResource& resource, long long offset, void* dst, long long n)
-{
+long long Cache::DecompressReadDirect(FileCacheResource& resource, long long offset, void* dst,
+                                      long long n) {
     if (offset < 0) {
         throw std::invalid_argument("Cache::Read - File offset should be within [0, fileSize)");
     }
@@ -471,8 +466,7 @@ long long Cache::DecompressReadDirect(FileCacheResource& resource, long long off
 // ---------------------------------------------------------------------------
 // Page buffers and the page index (task mutex held)
 
-unsigned char* Cache::AcquirePage()
-{
+unsigned char* Cache::AcquirePage() {
     if (!mFreePages.empty()) {
         unsigned char* buffer = mFreePages.back();
         mFreePages.pop_back();
@@ -494,8 +488,7 @@ unsigned char* Cache::AcquirePage()
     return buffer;
 }
 
-PageData* Cache::FindPage(unsigned long long key, bool* inUseByOldReader)
-{
+PageData* Cache::FindPage(unsigned long long key, bool* inUseByOldReader) {
     PageData* page = mPageIndex.Get(key);
     if (page == nullptr || mStalePages.empty() || mStalePages.count(key) == 0) {
         return page;
@@ -509,8 +502,7 @@ PageData* Cache::FindPage(unsigned long long key, bool* inUseByOldReader)
     return nullptr;
 }
 
-void Cache::IndexPage(unsigned long long key, unsigned char* buffer, const UNI::String& owner)
-{
+void Cache::IndexPage(unsigned long long key, unsigned char* buffer, const UNI::String& owner) {
     PrefixPages& prefix = mPrefixPages[PrefixOf(key)];
     if (!(prefix.key == owner)) {
         prefix.key = owner;
@@ -527,8 +519,7 @@ void Cache::IndexPage(unsigned long long key, unsigned char* buffer, const UNI::
 }
 
 // Takes the key out of the index; the caller takes care of its buffer.
-void Cache::DropPage(unsigned long long key)
-{
+void Cache::DropPage(unsigned long long key) {
     mPageIndex.Remove(key);
     if (const auto found = mPrefixPages.find(PrefixOf(key)); found != mPrefixPages.end()) {
         if (--found->second.pages == 0) {
@@ -540,8 +531,7 @@ void Cache::DropPage(unsigned long long key)
     }
 }
 
-void Cache::DropPagesOf(const UNI::String& key)
-{
+void Cache::DropPagesOf(const UNI::String& key) {
     std::unordered_set<unsigned long long> prefixes;
     for (const auto& [prefix, pages] : mPrefixPages) {
         if (pages.key == key) {
@@ -572,8 +562,7 @@ void Cache::DropPagesOf(const UNI::String& key)
 // ---------------------------------------------------------------------------
 // File entries
 
-FileCachePoolEntry* Cache::GetFile(FileCacheResource& resource, bool force)
-{
+FileCachePoolEntry* Cache::GetFile(FileCacheResource& resource, bool force) {
     if (resource.mPool == nullptr) {
         throw std::runtime_error("File " + Text(resource.mInfo.path) + " is not open");
     }
@@ -603,8 +592,7 @@ FileCachePoolEntry* Cache::GetFile(FileCacheResource& resource, bool force)
     return entry;
 }
 
-void Cache::EnsureOpen(FileCachePoolEntry& entry, FileCacheResource& resource)
-{
+void Cache::EnsureOpen(FileCachePoolEntry& entry, FileCacheResource& resource) {
     if (entry.file) {
         return;
     }
@@ -615,8 +603,7 @@ void Cache::EnsureOpen(FileCachePoolEntry& entry, FileCacheResource& resource)
     entry.file = std::move(file);
 }
 
-long long Cache::GetFileEntryFileSize(FileCachePoolEntry& entry, FileCacheResource& resource)
-{
+long long Cache::GetFileEntryFileSize(FileCachePoolEntry& entry, FileCacheResource& resource) {
     EnsureOpen(entry, resource);
     if (entry.file->Seek(0, IFile::kSeekEnd) == -1) {
         throw std::runtime_error("Cache::SetFileEntryFileSize - " + Text(resource.mInfo.path) +
@@ -630,8 +617,7 @@ long long Cache::GetFileEntryFileSize(FileCachePoolEntry& entry, FileCacheResour
     return size;
 }
 
-void Cache::ReleaseFile(FileCacheResource& resource, FileCachePoolEntry*& entry)
-{
+void Cache::ReleaseFile(FileCacheResource& resource, FileCachePoolEntry*& entry) {
     if (entry == nullptr) {
         return;
     }
@@ -646,8 +632,7 @@ void Cache::ReleaseFile(FileCacheResource& resource, FileCachePoolEntry*& entry)
     entry = nullptr;
 }
 
-void Cache::ReleaseAndCloseFile(FileCachePoolEntry* entry)
-{
+void Cache::ReleaseAndCloseFile(FileCachePoolEntry* entry) {
     if (entry == nullptr) {
         return;
     }
@@ -659,8 +644,7 @@ void Cache::ReleaseAndCloseFile(FileCachePoolEntry* entry)
     MakeAvailable(entry, true);
 }
 
-void Cache::MakeAvailable(FileCachePoolEntry* entry, bool atFront)
-{
+void Cache::MakeAvailable(FileCachePoolEntry* entry, bool atFront) {
     if (atFront) {
         PushFront<kAvailable>(mAvailable, entry);
     } else {
@@ -673,24 +657,21 @@ void Cache::MakeAvailable(FileCachePoolEntry* entry, bool atFront)
     mAvailableCond.notify();
 }
 
-void Cache::ClearEntry(FileCachePoolEntry* entry)
-{
+void Cache::ClearEntry(FileCachePoolEntry* entry) {
     if (entry->file) {
         entry->file->Close();
         entry->file.reset();
     }
 }
 
-void Cache::TakeScratch(std::vector<unsigned char>& scratch)
-{
+void Cache::TakeScratch(std::vector<unsigned char>& scratch) {
     if (!mScratchPool.empty()) {
         scratch = std::move(mScratchPool.back());
         mScratchPool.pop_back();
     }
 }
 
-void Cache::GiveBackScratch(std::vector<unsigned char>& scratch)
-{
+void Cache::GiveBackScratch(std::vector<unsigned char>& scratch) {
     if (scratch.capacity() != 0 && mScratchPool.size() < mEntries.size()) {
         mScratchPool.push_back(std::move(scratch));
     }
@@ -700,8 +681,7 @@ void Cache::GiveBackScratch(std::vector<unsigned char>& scratch)
 // ---------------------------------------------------------------------------
 // Update holds and prefix removal
 
-void Cache::RemovePathByPrefix(const UNI::String& path, bool exact)
-{
+void Cache::RemovePathByPrefix(const UNI::String& path, bool exact) {
     for (auto it = mPools.begin(); it != mPools.end();) {
         FileCachePool& pool = it->second;
         if (exact ? !(pool.key == path) : !StartsWith(pool.key, path)) {
@@ -724,15 +704,13 @@ void Cache::RemovePathByPrefix(const UNI::String& path, bool exact)
     }
 }
 
-void Cache::RemoveResourcesForPathPrefix(UNI::String prefix)
-{
+void Cache::RemoveResourcesForPathPrefix(UNI::String prefix) {
     std::unique_lock exclusive(mSharedLock);
     MutexLocker locker(mMutex);
     RemovePathByPrefix(prefix, false);
 }
 
-void Cache::AddFileUpdateHold(const UNI::String& path)
-{
+void Cache::AddFileUpdateHold(const UNI::String& path) {
     std::unique_lock exclusive(mSharedLock);
     MutexLocker locker(mMutex);
     RemovePathByPrefix(path, true);
@@ -752,22 +730,19 @@ void Cache::AddFileUpdateHold(const UNI::String& path)
     DropPagesOf(path);
 }
 
-void Cache::ReleaseFileUpdateHold(const UNI::String& path)
-{
+void Cache::ReleaseFileUpdateHold(const UNI::String& path) {
     MutexLocker locker(mMutex);
     mUpdateHolds.erase(path);
 }
 
-void Cache::GetStatus(CacheStats& stats)
-{
+void Cache::GetStatus(CacheStats& stats) {
     MutexLocker locker(mMutex);
     stats.pagesCarved = static_cast<uint32_t>(mPagesCarved);
     stats.hits = mHits;
     stats.misses = mMisses;
 }
 
-void Cache::ResetCacheStats()
-{
+void Cache::ResetCacheStats() {
     MutexLocker locker(mMutex);
     mHits = 0;
     mMisses = 0;

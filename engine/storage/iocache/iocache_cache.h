@@ -46,8 +46,7 @@ struct PageData {
     PageData() = default;
     PageData(unsigned char* pageBuffer, int32_t pins) : buffer(pageBuffer), pinCount(pins) {}
     PageData(const PageData& other) : buffer(other.buffer), pinCount(other.pinCount.load()) {}
-    PageData& operator=(const PageData& other)
-    {
+    PageData& operator=(const PageData& other) {
         buffer = other.buffer;
         pinCount.store(other.pinCount.load());
         return *this;
@@ -146,8 +145,7 @@ public:
     // Bits 32 to 63 the file identifier, 24 to 31 the sub-file kind, 0 to 23
     // the low bits of the page number.
     static unsigned long long PageKey(unsigned int fileId, unsigned char subFileKind,
-                                      unsigned long long page)
-    {
+                                      unsigned long long page) {
         return (static_cast<unsigned long long>(fileId) << 32) |
                (static_cast<unsigned long long>(subFileKind) << 24) | (page & 0xFFFFFFull);
     }

@@ -24,14 +24,12 @@ bool CacheFile::IsReadable() const { return mResource.IsOpen(); }
 
 bool CacheFile::IsWritable() const { return false; }
 
-bool CacheFile::Close()
-{
+bool CacheFile::Close() {
     mResource.Close();
     return true;
 }
 
-long long CacheFile::Read(void* buffer, long long count)
-{
+long long CacheFile::Read(void* buffer, long long count) {
     try {
         mResource.ThrowIfNotOpen();
         return mResource.GetCache().Read(mResource, buffer, count);
@@ -43,30 +41,28 @@ long long CacheFile::Read(void* buffer, long long count)
     return -1;
 }
 
-long long CacheFile::Write(void* /*buffer*/, long long /*count*/)
-{
+long long CacheFile::Write(void* /*buffer*/, long long /*count*/) {
     mLastError = CFWriteNotSupported;
     return -1;
 }
 
-long long CacheFile::Seek(long long offset, SeekType whence)
-{
+long long CacheFile::Seek(long long offset, SeekType whence) {
     try {
         mResource.ThrowIfNotOpen();
         long long target = -1;
         bool overflow = false;
         switch (whence) {
-        case kSeekStart:
-            target = offset;
-            break;
-        case kSeekCurrent:
-            overflow = __builtin_add_overflow(mResource.GetPosition(), offset, &target);
-            break;
-        case kSeekEnd:
-            overflow = __builtin_add_overflow(mResource.GetSize(), offset, &target);
-            break;
-        default:
-            break;
+            case kSeekStart:
+                target = offset;
+                break;
+            case kSeekCurrent:
+                overflow = __builtin_add_overflow(mResource.GetPosition(), offset, &target);
+                break;
+            case kSeekEnd:
+                overflow = __builtin_add_overflow(mResource.GetSize(), offset, &target);
+                break;
+            default:
+                break;
         }
         if (overflow || target < 0) {
             throw std::runtime_error("CacheFile::Seek - attempt to seek before file start " +
@@ -84,8 +80,7 @@ long long CacheFile::Tell() { return mResource.GetPosition(); }
 
 std::string CacheFile::GetErrorString() const { return mLastError; }
 
-long long CacheFile::ReadDirect(void* buffer, long long count)
-{
+long long CacheFile::ReadDirect(void* buffer, long long count) {
     try {
         mResource.ThrowIfNotOpen();
         const long long done =

@@ -7,8 +7,8 @@
 
 namespace Velmarsh::Razurarez::IOCache {
 
-FileCacheResource::FileCacheResource(const FileInfo& info, Cache& cache) : mCache(cache), mInfo(info)
-{
+FileCacheResource::FileCacheResource(const FileInfo& info, Cache& cache)
+    : mCache(cache), mInfo(info) {
     if (mInfo.type == FileInfo::kImageFile) {
         mKey.format("%s_%i_%s", mInfo.imagePath.cString(), static_cast<int>(mInfo.imageIndex),
                     mInfo.path.cString());
@@ -20,8 +20,7 @@ FileCacheResource::FileCacheResource(const FileInfo& info, Cache& cache) : mCach
 
 FileCacheResource::~FileCacheResource() { Close(); }
 
-void FileCacheResource::Close()
-{
+void FileCacheResource::Close() {
     if (!IsOpen()) {
         return;
     }
@@ -33,8 +32,7 @@ void FileCacheResource::Close()
     mInfo.blockLoader = nullptr;
 }
 
-void FileCacheResource::ThrowIfNotOpen() const
-{
+void FileCacheResource::ThrowIfNotOpen() const {
     if (!IsOpen()) {
         throw std::runtime_error("File " + std::string(mInfo.path.cString()) + " is not open");
     }

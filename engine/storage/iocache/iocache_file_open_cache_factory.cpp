@@ -18,10 +18,10 @@ alignas(64) unsigned char sMyCachePages[cFileCacheBlockSize * cMaxFileCacheBlock
 // Made on first use, which the initialiser below makes happen during static
 // initialisation; a static of another unit that reaches for the cache earlier
 // still finds it.
-std::shared_ptr<Cache>& SystemCache()
-{
-    static std::shared_ptr<Cache> sMySystemCache = std::make_shared<Cache>(
-        sMyCachePages, cFileCacheBlockSize, cMaxFileCacheBlocks, cMaxOpenedFiles, &FileOpenCacheFactory::GetFile);
+std::shared_ptr<Cache>& SystemCache() {
+    static std::shared_ptr<Cache> sMySystemCache =
+        std::make_shared<Cache>(sMyCachePages, cFileCacheBlockSize, cMaxFileCacheBlocks,
+                                cMaxOpenedFiles, &FileOpenCacheFactory::GetFile);
     return sMySystemCache;
 }
 
@@ -29,8 +29,7 @@ std::shared_ptr<Cache>& SystemCache()
 
 }  // namespace
 
-std::shared_ptr<KLD::FileSystem::IFile> FileOpenCacheFactory::GetFile(const FileInfo& info)
-{
+std::shared_ptr<KLD::FileSystem::IFile> FileOpenCacheFactory::GetFile(const FileInfo& info) {
     std::shared_ptr<KLD::FileSystem::IFile> file;
     if (info.type == FileInfo::kUfsFile) {
         file = std::make_shared<UFS::UfsFile>(info.path.cString(), UFS_O_READ);
@@ -43,8 +42,7 @@ std::shared_ptr<KLD::FileSystem::IFile> FileOpenCacheFactory::GetFile(const File
     return file;
 }
 
-std::shared_ptr<CacheFile> FileOpenCacheFactory::GetCacheFile(const FileInfo& info)
-{
+std::shared_ptr<CacheFile> FileOpenCacheFactory::GetCacheFile(const FileInfo& info) {
     try {
         return std::make_shared<CacheFile>(info, *SystemCache());
     } catch (const std::exception&) {

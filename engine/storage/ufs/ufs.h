@@ -85,9 +85,9 @@ struct ufs_timestamps {
 };
 
 struct ufs_blk_stat {
-    uint8_t blk_shift;      // the block count's unit: 1 << blk_shift bytes
-    uint8_t io_shift_rd;    // log2 of the preferred read size (0 when unknown)
-    uint8_t io_shift_wr;    // log2 of the preferred write size (0 when unknown)
+    uint8_t blk_shift;    // the block count's unit: 1 << blk_shift bytes
+    uint8_t io_shift_rd;  // log2 of the preferred read size (0 when unknown)
+    uint8_t io_shift_wr;  // log2 of the preferred write size (0 when unknown)
     uint32_t blk_count;
 };
 

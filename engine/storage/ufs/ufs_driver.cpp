@@ -36,7 +36,8 @@ void skip_empty(ufs_iov_cursor* c) {
     }
 }
 
-void init_cursor(ufs_iov_cursor* c, uint8_t direction, const UFS_iovec* iov, uint32_t count, uint32_t limit) {
+void init_cursor(ufs_iov_cursor* c, uint8_t direction, const UFS_iovec* iov, uint32_t count,
+                 uint32_t limit) {
     std::memset(c, 0, sizeof(*c));
     c->direction = direction;
     c->iov = iov;
@@ -97,26 +98,31 @@ uint32_t ufs_iov_calc_len(const UFS_iovec* iov, uint32_t count) {
     return sum;
 }
 
-void ufs_iov_init_read(ufs_iov_cursor* cursor, const UFS_iovec* iov, uint32_t count, uint32_t limit) {
+void ufs_iov_init_read(ufs_iov_cursor* cursor, const UFS_iovec* iov, uint32_t count,
+                       uint32_t limit) {
     init_cursor(cursor, UFS_IOV_DIR_READ, iov, count, limit);
 }
 
-void ufs_iov_init_write(ufs_iov_cursor* cursor, const UFS_iovec* iov, uint32_t count, uint32_t limit) {
+void ufs_iov_init_write(ufs_iov_cursor* cursor, const UFS_iovec* iov, uint32_t count,
+                        uint32_t limit) {
     init_cursor(cursor, UFS_IOV_DIR_WRITE, iov, count, limit);
 }
 
 uint32_t ufs_iov_read(ufs_iov_cursor* cursor, const void* source, uint32_t length) {
     const auto* src = static_cast<const char*>(source);
-    return walk(cursor, length, [src](char* at, uint32_t n, uint32_t before) { std::memcpy(at, src + before, n); });
+    return walk(cursor, length,
+                [src](char* at, uint32_t n, uint32_t before) { std::memcpy(at, src + before, n); });
 }
 
 uint32_t ufs_iov_write(void* destination, ufs_iov_cursor* cursor, uint32_t length) {
     auto* dst = static_cast<char*>(destination);
-    return walk(cursor, length, [dst](char* at, uint32_t n, uint32_t before) { std::memcpy(dst + before, at, n); });
+    return walk(cursor, length,
+                [dst](char* at, uint32_t n, uint32_t before) { std::memcpy(dst + before, at, n); });
 }
 
 uint32_t ufs_iov_fill(ufs_iov_cursor* cursor, uint8_t byte, uint32_t length) {
-    return walk(cursor, length, [byte](char* at, uint32_t n, uint32_t) { std::memset(at, byte, n); });
+    return walk(cursor, length,
+                [byte](char* at, uint32_t n, uint32_t) { std::memset(at, byte, n); });
 }
 
 uint32_t ufs_iov_advance(ufs_iov_cursor* cursor, uint32_t length) {
@@ -131,10 +137,12 @@ void ufs_iov_cur_buf(const ufs_iov_cursor* cursor, void** address, uint32_t* len
     }
     const UFS_iovec& v = cursor->iov[cursor->cur];
     *address = static_cast<char*>(v.iov_base) + cursor->offset;
-    *length = static_cast<uint32_t>(std::min<uint64_t>(v.iov_len - cursor->offset, cursor->limit - cursor->done));
+    *length = static_cast<uint32_t>(
+        std::min<uint64_t>(v.iov_len - cursor->offset, cursor->limit - cursor->done));
 }
 
-void ufs_iov_sub_init(ufs_iov_cursor* sub, const ufs_iov_cursor* cursor, uint32_t length, int cont) {
+void ufs_iov_sub_init(ufs_iov_cursor* sub, const ufs_iov_cursor* cursor, uint32_t length,
+                      int cont) {
     *sub = *cursor;
     sub->done = 0;
     sub->limit = std::min(length, cursor->limit - cursor->done);

@@ -61,7 +61,8 @@ struct ufs_inode_ops {
     // Finds an entry and configures new_inode; -5 when there is none.
     // Empty: no lookups are possible.
     int32_t (*lookup)(ufs_inode* dir, const char* name, ufs_inode* new_inode);
-    int32_t (*rename)(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir, const char* new_name);
+    int32_t (*rename)(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir,
+                      const char* new_name);
     // The inode leaves the cache; the driver drops what it holds for it.
     void (*on_evicted)(ufs_inode* inode);
     // Zero when the driver refuses the name. Empty: every name is accepted.
@@ -93,9 +94,11 @@ struct ufs_inode_ops {
 
 struct ufs_file_ops {
     // Bytes read, or a negative code; -1 for the end of the file.
-    int32_t (*read)(ufs_inode* inode, void* file_data, const UFS_iovec* iov, uint32_t count, uint64_t offset);
+    int32_t (*read)(ufs_inode* inode, void* file_data, const UFS_iovec* iov, uint32_t count,
+                    uint64_t offset);
     // Bytes written, or a negative code.
-    int32_t (*write)(ufs_inode* inode, void* file_data, const UFS_iovec* iov, uint32_t count, uint64_t offset);
+    int32_t (*write)(ufs_inode* inode, void* file_data, const UFS_iovec* iov, uint32_t count,
+                     uint64_t offset);
     int32_t (*truncate)(ufs_inode* inode, void* file_data, int64_t length);
     // Reserves space for UFS_fallocate. Empty: -11.
     int32_t (*allocate)(ufs_inode* inode, void* file_data, int64_t offset, int64_t length);
@@ -104,8 +107,10 @@ struct ufs_file_ops {
     int32_t (*close)(ufs_inode* inode, void* file_data);
     int32_t (*reopen)(ufs_inode* inode, void* file_data, uint32_t open_flags, uint8_t lock_kind);
     // Used instead of read and write with UFS_O_ALTIO. Empty: those serve.
-    int32_t (*read_alt)(ufs_inode* inode, void* file_data, const UFS_iovec* iov, uint32_t count, uint64_t offset);
-    int32_t (*write_alt)(ufs_inode* inode, void* file_data, const UFS_iovec* iov, uint32_t count, uint64_t offset);
+    int32_t (*read_alt)(ufs_inode* inode, void* file_data, const UFS_iovec* iov, uint32_t count,
+                        uint64_t offset);
+    int32_t (*write_alt)(ufs_inode* inode, void* file_data, const UFS_iovec* iov, uint32_t count,
+                         uint64_t offset);
     // Empty: the inode's sync serves.
     int32_t (*sync)(ufs_inode* inode, void* file_data);
 };
@@ -158,8 +163,10 @@ struct ufs_iov_cursor {
 // Sum of the vector lengths as a signed 32-bit count, stopping before the
 // first vector that would make it negative; 0 for no vectors.
 uint32_t ufs_iov_calc_len(const UFS_iovec* iov, uint32_t count);
-void ufs_iov_init_read(ufs_iov_cursor* cursor, const UFS_iovec* iov, uint32_t count, uint32_t limit);
-void ufs_iov_init_write(ufs_iov_cursor* cursor, const UFS_iovec* iov, uint32_t count, uint32_t limit);
+void ufs_iov_init_read(ufs_iov_cursor* cursor, const UFS_iovec* iov, uint32_t count,
+                       uint32_t limit);
+void ufs_iov_init_write(ufs_iov_cursor* cursor, const UFS_iovec* iov, uint32_t count,
+                        uint32_t limit);
 // Copy up to length bytes, never past the limit; each returns the bytes moved.
 uint32_t ufs_iov_read(ufs_iov_cursor* cursor, const void* source, uint32_t length);
 uint32_t ufs_iov_write(void* destination, ufs_iov_cursor* cursor, uint32_t length);
@@ -173,4 +180,6 @@ void ufs_iov_sub_init(ufs_iov_cursor* sub, const ufs_iov_cursor* cursor, uint32_
 // Adds the sub-cursor's progress to the parent.
 void ufs_iov_sub_join(const ufs_iov_cursor* sub, ufs_iov_cursor* cursor);
 // Bytes left before the limit.
-inline uint32_t ufs_iov_remaining(const ufs_iov_cursor* cursor) { return cursor->limit - cursor->done; }
+inline uint32_t ufs_iov_remaining(const ufs_iov_cursor* cursor) {
+    return cursor->limit - cursor->done;
+}

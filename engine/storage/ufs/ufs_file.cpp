@@ -79,7 +79,9 @@ struct HandleSlot {
 constexpr uint32_t kSlotCount = 1024;  // a power of two
 constexpr uint64_t kSlotUsersMask = 0xFFFFFFFFull;
 
-uint64_t slot_tag(int32_t number) { return static_cast<uint64_t>(static_cast<uint32_t>(number) + 1u) << 32; }
+uint64_t slot_tag(int32_t number) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(number) + 1u) << 32;
+}
 HandleSlot& slot_of(int32_t number);
 
 TSK_smphr_type my_file_smphr;
@@ -87,7 +89,9 @@ UTL_dict_type my_files;
 int32_t my_next_number = 0;
 HandleSlot my_slots[kSlotCount];
 
-HandleSlot& slot_of(int32_t number) { return my_slots[static_cast<uint32_t>(number) & (kSlotCount - 1)]; }
+HandleSlot& slot_of(int32_t number) {
+    return my_slots[static_cast<uint32_t>(number) & (kSlotCount - 1)];
+}
 
 // Under the table semaphore, when the handle has become open.
 void slot_publish(ufs_hndl* hndl) {
@@ -152,7 +156,8 @@ public:
         if (enter_slot(number, kind)) return;
         TableLock table;
         ufs_hndl* hndl = table_find(number);
-        if (hndl == nullptr || hndl->state != kStateOpen || hndl->closing || hndl->kind != kind) return;
+        if (hndl == nullptr || hndl->state != kStateOpen || hndl->closing || hndl->kind != kind)
+            return;
         std::atomic_ref<int32_t>(hndl->users).fetch_add(1);
         hndl_ = hndl;
     }
@@ -205,7 +210,8 @@ private:
     void leave_slot() {
         uint64_t word = slot_->word.load();
         while ((word & kSlotUsersMask) != static_cast<uint64_t>(kClosingUsers | 1)) {
-            if (slot_->word.compare_exchange_weak(word, word - 1, std::memory_order_release)) return;
+            if (slot_->word.compare_exchange_weak(word, word - 1, std::memory_order_release))
+                return;
         }
         TableLock table;
         slot_->word.fetch_sub(1);
@@ -237,14 +243,16 @@ int32_t access_lock_take(ufs_inode* inode, uint8_t kind, int32_t timeout_ms) {
 // semaphore.
 int32_t flush(ufs_hndl* hndl) {
     InodeLock inode_lock(hndl->inode);
-    if (hndl->fops != nullptr && hndl->fops->sync != nullptr) return hndl->fops->sync(hndl->inode, hndl->fs_data);
+    if (hndl->fops != nullptr && hndl->fops->sync != nullptr)
+        return hndl->fops->sync(hndl->inode, hndl->fs_data);
     return ufs_inode_sync(hndl->inode);
 }
 
 int32_t common_open(ufs_inode* inode, uint32_t flags, uint8_t kind, uint8_t lock_kind) {
     if ((flags & UFS_O_WRITE) != 0 && ufs_inode_is_readonly(inode)) return UFS_ERR_ACCESS_DENIED;
     if ((flags & (UFS_O_READ | UFS_O_WRITE)) == 0) return UFS_ERR_BAD_PARAMS;
-    if ((flags & UFS_O_WRITE) == 0 && (flags & (UFS_O_APPEND | UFS_O_TRUNC)) != 0) return UFS_ERR_BAD_PARAMS;
+    if ((flags & UFS_O_WRITE) == 0 && (flags & (UFS_O_APPEND | UFS_O_TRUNC)) != 0)
+        return UFS_ERR_BAD_PARAMS;
 
     auto* hndl = static_cast<ufs_hndl*>(calloc(1, sizeof(ufs_hndl)));
     if (hndl == nullptr) {
@@ -294,7 +302,8 @@ int32_t common_open(ufs_inode* inode, uint32_t flags, uint8_t kind, uint8_t lock
 
     if (ufs_inode_is_readonly(inode)) {
         flags &= ~UFS_O_ATIME;
-    } else if ((ufs_partition_flags_get(ufs_inode_partition_get(inode)) & UFS_PART_FLAG_ATIME) != 0) {
+    } else if ((ufs_partition_flags_get(ufs_inode_partition_get(inode)) & UFS_PART_FLAG_ATIME) !=
+               0) {
         flags |= UFS_O_ATIME;
     }
     if ((flags & UFS_O_WRITE) == 0) flags |= UFS_O_NOWRITE;
@@ -325,7 +334,8 @@ int32_t common_open(ufs_inode* inode, uint32_t flags, uint8_t kind, uint8_t lock
                 status = hndl->dops->open(inode, number, flags);
             }
         }
-        if (status >= 0 && kind == kKindFile && (flags & UFS_O_TRUNC) != 0 && hndl->fops->truncate != nullptr) {
+        if (status >= 0 && kind == kKindFile && (flags & UFS_O_TRUNC) != 0 &&
+            hndl->fops->truncate != nullptr) {
             {
                 InodeLock inode_lock(inode);
                 hndl->fops->truncate(inode, hndl->fs_data, 0);
@@ -408,7 +418,8 @@ int32_t read_at(ufs_hndl* hndl, const UFS_iovec* iov, uint32_t count, uint64_t o
     if ((hndl->flags & UFS_O_READ) == 0) return UFS_ERR_ACCESS_DENIED;
     if (ufs_iov_calc_len(iov, count) == 0) return 0;
     auto read = hndl->fops->read;
-    if ((hndl->flags & UFS_O_ALTIO) != 0 && hndl->fops->read_alt != nullptr) read = hndl->fops->read_alt;
+    if ((hndl->flags & UFS_O_ALTIO) != 0 && hndl->fops->read_alt != nullptr)
+        read = hndl->fops->read_alt;
     if (read == nullptr) return UFS_ERR_UNSUPPORTED;
     int32_t result;
     {
@@ -428,7 +439,8 @@ int32_t read_at(ufs_hndl* hndl, const UFS_iovec* iov, uint32_t count, uint64_t o
 int32_t write_at(ufs_hndl* hndl, const UFS_iovec* iov, uint32_t count, uint64_t offset) {
     if (ufs_iov_calc_len(iov, count) == 0) return 0;
     auto write = hndl->fops->write;
-    if ((hndl->flags & UFS_O_ALTIO) != 0 && hndl->fops->write_alt != nullptr) write = hndl->fops->write_alt;
+    if ((hndl->flags & UFS_O_ALTIO) != 0 && hndl->fops->write_alt != nullptr)
+        write = hndl->fops->write_alt;
     if (write == nullptr) return UFS_ERR_UNSUPPORTED;
     int32_t result;
     {
@@ -742,7 +754,8 @@ int32_t ufs_file_reopen(int32_t number, uint32_t flags, uint8_t lock_kind) {
         if (upgraded) ufs_inode_access_downgrade(inode);
         return status;
     }
-    uint8_t now_held = held == UFS_FILE_LOCK_NONE && taken ? kind : (upgraded ? UFS_FILE_LOCK_EXCL : held);
+    uint8_t now_held =
+        held == UFS_FILE_LOCK_NONE && taken ? kind : (upgraded ? UFS_FILE_LOCK_EXCL : held);
     if (kind == UFS_FILE_LOCK_SHARED && now_held == UFS_FILE_LOCK_EXCL) {
         status = ufs_inode_access_downgrade(inode);
         if (status < 0) return status;
@@ -767,7 +780,8 @@ int32_t ufs_dir_readdir(int32_t number, UFS_dirent_struct* entry) {
     for (;;) {
         if (hndl->position < 0) return UFS_ERR_END_OF_DIR;
         memset(entry, 0, sizeof(*entry));
-        int32_t result = hndl->dops->readdir(hndl->inode, hndl->fs_data, entry, hndl->position == 0 ? 1 : 0);
+        int32_t result =
+            hndl->dops->readdir(hndl->inode, hndl->fs_data, entry, hndl->position == 0 ? 1 : 0);
         if (result < 0) {
             hndl->position = result;
             return result;

@@ -31,7 +31,9 @@ TSK_rwl_type my_inode_smphr;
 
 thread_local ufs_tls_rec my_fallback_rec;
 
-bool is_active(const ufs_inode* inode) { return inode != nullptr && inode->state.load() == UFS_INODE_ACTIVE; }
+bool is_active(const ufs_inode* inode) {
+    return inode != nullptr && inode->state.load() == UFS_INODE_ACTIVE;
+}
 
 bool is_one_component(const char* name) {
     if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
@@ -131,7 +133,9 @@ uint32_t fold(uint32_t c, bool nocase) { return nocase ? UNI_tolower(c) : c; }
 
 uint32_t name_hash(const ufs_inode* parent, const ufs_partition* partition, const char* name) {
     const uint32_t p = parent == nullptr ? 0 : (parent->index + 1) * 0x9E3779B1u;
-    const uint32_t q = partition == nullptr ? 0 : ufs_partition_index_get(const_cast<ufs_partition*>(partition)) + 1;
+    const uint32_t q = partition == nullptr
+                           ? 0
+                           : ufs_partition_index_get(const_cast<ufs_partition*>(partition)) + 1;
     const bool nocase = parent != nullptr && (parent->flags & UFS_INODE_FLAG_NOCASE) != 0;
     uint32_t h = 33 * p + q;
     size_t left = std::strlen(name);
@@ -374,8 +378,10 @@ int32_t finalise(int32_t status, ufs_inode* inode, ufs_partition* partition, ufs
     if (inode->link_hndl != UFS_LINK_HNDL_NONE) {
         const uint64_t index = inode->link_hndl >> 32;
         const auto gen = static_cast<uint32_t>(inode->link_hndl);
-        ufs_inode_shared* linked = index < UFS_INODE_SHARED_COUNT ? &my_inode_shared[index] : nullptr;
-        if (linked == nullptr || linked->link_gen != gen || linked->users <= 0 || linked->type == UFS_ATTR_DIR) {
+        ufs_inode_shared* linked =
+            index < UFS_INODE_SHARED_COUNT ? &my_inode_shared[index] : nullptr;
+        if (linked == nullptr || linked->link_gen != gen || linked->users <= 0 ||
+            linked->type == UFS_ATTR_DIR) {
             release_shared(inode);
             free_inode(inode, true);
             return UFS_ERR_INTERNAL;
@@ -465,7 +471,8 @@ int32_t with_lock(ufs_inode* inode, Call call) {
 
 uint8_t attr_compose(ufs_inode* inode, uint8_t driver_attr) {
     uint8_t attr = static_cast<uint8_t>((driver_attr & UFS_ATTR_DRIVER_MASK) | inode->shared->type);
-    if (inode->partition != nullptr && (ufs_partition_flags_get(inode->partition) & UFS_PART_FLAG_READONLY) != 0) {
+    if (inode->partition != nullptr &&
+        (ufs_partition_flags_get(inode->partition) & UFS_PART_FLAG_READONLY) != 0) {
         attr |= UFS_ATTR_READONLY;
     }
     return attr;
@@ -599,8 +606,9 @@ int32_t access_lock(ufs_inode* inode, int32_t timeout_ms, bool exclusive) {
 
     int32_t rc = UFS_ERR_LOCK_FAILED;
     for (;;) {
-        const bool compatible = exclusive ? (shared->excl_holder == 0 && shared->shared_holders == 0)
-                                          : shared->excl_holder == 0;
+        const bool compatible = exclusive
+                                    ? (shared->excl_holder == 0 && shared->shared_holders == 0)
+                                    : shared->excl_holder == 0;
         if (shared->first_waiter == &me && compatible) {
             if (exclusive) {
                 shared->excl_holder = 1;
@@ -958,13 +966,14 @@ int32_t ufs_inode_access_downgrade(ufs_inode* inode) {
 // ---------------------------------------------------------------------------
 // Set-up by drivers
 
-void ufs_inode_configure(ufs_inode* inode, uint8_t attributes, uint32_t flags, const char* name, void* fs_data,
-                         const ufs_inode_ops* ops) {
+void ufs_inode_configure(ufs_inode* inode, uint8_t attributes, uint32_t flags, const char* name,
+                         void* fs_data, const ufs_inode_ops* ops) {
     if (inode == nullptr || name == nullptr || ops == nullptr || ops->has_children == nullptr) {
         return;
     }
     const uint8_t type = attributes & UFS_ATTR_TYPE_MASK;
-    if (type != UFS_ATTR_FILE && type != UFS_ATTR_DIR && type != UFS_ATTR_DEVICE && type != UFS_ATTR_SYMLINK) {
+    if (type != UFS_ATTR_FILE && type != UFS_ATTR_DIR && type != UFS_ATTR_DEVICE &&
+        type != UFS_ATTR_SYMLINK) {
         return;
     }
     if (type == UFS_ATTR_DIR ? ops->get_dir_ops == nullptr : ops->get_file_ops == nullptr) {
@@ -1017,8 +1026,8 @@ ufs_inode* find_cached(ufs_inode* dir, const char* name) {
     const bool nocase = (dir->flags & UFS_INODE_FLAG_NOCASE) != 0;
     const uint32_t hash = name_hash(dir, dir->partition, name);
     for (ufs_inode* i = my_hash_chains[hash & 0xFF]; i != nullptr; i = i->hash_next) {
-        if (i->state.load() == UFS_INODE_ACTIVE && i->shared->dismembered.load() == 0 && i->hash == hash &&
-            i->parent == dir && names_equal(i->name, name, nocase)) {
+        if (i->state.load() == UFS_INODE_ACTIVE && i->shared->dismembered.load() == 0 &&
+            i->hash == hash && i->parent == dir && names_equal(i->name, name, nocase)) {
             return i;
         }
     }
@@ -1200,7 +1209,8 @@ int32_t ufs_inode_delete(ufs_inode* dir, const char* name, uint32_t flags) {
     return rc;
 }
 
-int32_t ufs_inode_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir, const char* new_name) {
+int32_t ufs_inode_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir,
+                         const char* new_name) {
     if (!is_active(old_dir) || !is_active(new_dir)) {
         return UFS_ERR_INTERNAL;
     }
@@ -1215,7 +1225,8 @@ int32_t ufs_inode_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* ne
     } else if (new_dir->shared->type != UFS_ATTR_DIR) {
         rc = UFS_ERR_INVALID_PATH;
     } else if (ufs_validate_name(new_name) < 0 ||
-               (new_dir->ops->validate != nullptr && new_dir->ops->validate(new_dir, new_name) == 0)) {
+               (new_dir->ops->validate != nullptr &&
+                new_dir->ops->validate(new_dir, new_name) == 0)) {
         rc = UFS_ERR_INVALID_NAME;
     }
     if (rc == UFS_SUCCESS) {
@@ -1244,7 +1255,8 @@ int32_t ufs_inode_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* ne
             bool related;
             {
                 UfsTreeShared section;
-                related = is_cached_descendant(old_entry, new_entry) || is_cached_descendant(new_entry, old_entry);
+                related = is_cached_descendant(old_entry, new_entry) ||
+                          is_cached_descendant(new_entry, old_entry);
             }
             if (new_entry->shared->type != old_entry->shared->type) {
                 rc = UFS_ERR_WRONG_FILE_TYPE;
@@ -1341,38 +1353,44 @@ int32_t ufs_inode_attr_set(ufs_inode* inode, uint8_t attributes) {
         if (inode->ops->attr_set == nullptr) {
             return UFS_ERR_UNSUPPORTED;
         }
-        const auto byte = static_cast<uint8_t>((attributes & ~UFS_ATTR_TYPE_MASK) | inode->shared->type);
+        const auto byte =
+            static_cast<uint8_t>((attributes & ~UFS_ATTR_TYPE_MASK) | inode->shared->type);
         return inode->ops->attr_set(inode, byte);
     });
 }
 
 int ufs_inode_is_readonly(ufs_inode* inode) {
     uint8_t attr = 0;
-    return ufs_inode_attr_get(inode, &attr) == UFS_SUCCESS && (attr & UFS_ATTR_READONLY) != 0 ? 1 : 0;
+    return ufs_inode_attr_get(inode, &attr) == UFS_SUCCESS && (attr & UFS_ATTR_READONLY) != 0 ? 1
+                                                                                              : 0;
 }
 
 int32_t ufs_inode_atime_set(ufs_inode* inode, uint32_t seconds) {
     return with_lock(inode, [inode, seconds] {
-        return inode->ops->atime_set == nullptr ? UFS_SUCCESS : inode->ops->atime_set(inode, seconds);
+        return inode->ops->atime_set == nullptr ? UFS_SUCCESS
+                                                : inode->ops->atime_set(inode, seconds);
     });
 }
 
 int32_t ufs_inode_mtime_set(ufs_inode* inode, uint32_t seconds) {
     return with_lock(inode, [inode, seconds] {
-        return inode->ops->mtime_set == nullptr ? UFS_SUCCESS : inode->ops->mtime_set(inode, seconds);
+        return inode->ops->mtime_set == nullptr ? UFS_SUCCESS
+                                                : inode->ops->mtime_set(inode, seconds);
     });
 }
 
 int32_t ufs_inode_ctime_set(ufs_inode* inode, uint32_t seconds) {
     return with_lock(inode, [inode, seconds] {
-        return inode->ops->ctime_set == nullptr ? UFS_SUCCESS : inode->ops->ctime_set(inode, seconds);
+        return inode->ops->ctime_set == nullptr ? UFS_SUCCESS
+                                                : inode->ops->ctime_set(inode, seconds);
     });
 }
 
 int32_t ufs_inode_timestamp_get(ufs_inode* inode, ufs_timestamps* out) {
     out->ctime = out->mtime = out->atime = UFS_TIME_NONE;
     return with_lock(inode, [inode, out] {
-        return inode->ops->timestamp_get == nullptr ? UFS_SUCCESS : inode->ops->timestamp_get(inode, out);
+        return inode->ops->timestamp_get == nullptr ? UFS_SUCCESS
+                                                    : inode->ops->timestamp_get(inode, out);
     });
 }
 
@@ -1386,7 +1404,8 @@ int32_t ufs_inode_size_get(ufs_inode* inode, uint64_t* out) {
 int32_t ufs_inode_blk_stat_get(ufs_inode* inode, ufs_blk_stat* out) {
     std::memset(out, 0, sizeof(*out));
     return with_lock(inode, [inode, out] {
-        return inode->ops->blk_stat_get == nullptr ? UFS_SUCCESS : inode->ops->blk_stat_get(inode, out);
+        return inode->ops->blk_stat_get == nullptr ? UFS_SUCCESS
+                                                   : inode->ops->blk_stat_get(inode, out);
     });
 }
 
@@ -1447,7 +1466,9 @@ int32_t ufs_inode_vstat_get(ufs_inode* inode, ufs_vstat_info* out) {
 }
 
 int32_t ufs_inode_sync(ufs_inode* inode) {
-    return with_lock(inode, [inode] { return inode->ops->sync == nullptr ? UFS_SUCCESS : inode->ops->sync(inode); });
+    return with_lock(inode, [inode] {
+        return inode->ops->sync == nullptr ? UFS_SUCCESS : inode->ops->sync(inode);
+    });
 }
 
 int ufs_inode_has_children(ufs_inode* inode) {
@@ -1493,9 +1514,11 @@ const ufs_dir_ops* ufs_inode_dir_ops_get(ufs_inode* inode) {
     return ops;
 }
 
-int32_t ufs_inode_ioctl(ufs_inode* inode, uint8_t fs_id, ufs_inode_ioctl_func function, void* user_data) {
+int32_t ufs_inode_ioctl(ufs_inode* inode, uint8_t fs_id, ufs_inode_ioctl_func function,
+                        void* user_data) {
     return with_lock(inode, [inode, fs_id, function, user_data] {
-        const ufs_fs* fs = inode->partition != nullptr ? ufs_partition_fs_get(inode->partition) : nullptr;
+        const ufs_fs* fs =
+            inode->partition != nullptr ? ufs_partition_fs_get(inode->partition) : nullptr;
         if (fs == nullptr || fs->id != fs_id || function == nullptr) {
             return UFS_ERR_UNSUPPORTED;
         }
@@ -1508,9 +1531,13 @@ int32_t ufs_inode_ioctl(ufs_inode* inode, uint8_t fs_id, ufs_inode_ioctl_func fu
 
 uint8_t ufs_inode_type_get(ufs_inode* inode) { return is_active(inode) ? inode->shared->type : 0; }
 
-ufs_inode* ufs_inode_parent_get(ufs_inode* inode) { return is_active(inode) ? inode->parent : nullptr; }
+ufs_inode* ufs_inode_parent_get(ufs_inode* inode) {
+    return is_active(inode) ? inode->parent : nullptr;
+}
 
-ufs_partition* ufs_inode_partition_get(ufs_inode* inode) { return is_active(inode) ? inode->partition : nullptr; }
+ufs_partition* ufs_inode_partition_get(ufs_inode* inode) {
+    return is_active(inode) ? inode->partition : nullptr;
+}
 
 void ufs_inode_name_get(ufs_inode* inode, char* buffer) {
     buffer[0] = '\0';
@@ -1520,7 +1547,9 @@ void ufs_inode_name_get(ufs_inode* inode, char* buffer) {
     }
 }
 
-uint32_t ufs_inode_index_get(ufs_inode* inode) { return inode == nullptr ? UFS_INODE_COUNT : inode->index; }
+uint32_t ufs_inode_index_get(ufs_inode* inode) {
+    return inode == nullptr ? UFS_INODE_COUNT : inode->index;
+}
 
 void* ufs_inode_fs_data_get(ufs_inode* inode) {
     if (inode == nullptr) {
@@ -1556,7 +1585,9 @@ void ufs_inode_no_auto_prune(ufs_inode* inode) {
 }
 
 int ufs_inode_is_dismembered(ufs_inode* inode) {
-    return inode != nullptr && inode->shared != nullptr && inode->shared->dismembered.load() != 0 ? 1 : 0;
+    return inode != nullptr && inode->shared != nullptr && inode->shared->dismembered.load() != 0
+               ? 1
+               : 0;
 }
 
 uint32_t ufs_inode_dismember_hndl_get(ufs_inode* inode) {
@@ -1658,7 +1689,8 @@ int ufs_inode_tree_cleanup() {
             if (!is_active(&inode)) {
                 continue;
             }
-            if (ufs_partition* p = inode.mounted.load(); p != nullptr && ufs_partition_is_dismembered(p) != 0) {
+            if (ufs_partition* p = inode.mounted.load();
+                p != nullptr && ufs_partition_is_dismembered(p) != 0) {
                 pin(&inode);
                 mount_points[mount_count++] = &inode;
             }
@@ -1703,7 +1735,8 @@ int ufs_inode_tree_cleanup() {
     return work;
 }
 
-int ufs_inode_search_dfs(ufs_inode* inode, ufs_inode_dfs_func function, uint32_t depth, void* user_data) {
+int ufs_inode_search_dfs(ufs_inode* inode, ufs_inode_dfs_func function, uint32_t depth,
+                         void* user_data) {
     if (inode == nullptr || function == nullptr) {
         return 0;
     }

@@ -76,12 +76,13 @@ void ufs_fstab_mount_all();
 constexpr uint32_t UFS_PARTITION_COUNT = 10;
 constexpr uint32_t UFS_DISMEMBER_HNDL_NONE = 0xFFFFFFFFu;
 
-int32_t ufs_partition_create(const char* device_path, ufs_inode* mount_point, uint32_t flags, const ufs_fs* fs,
-                             const char* options, ufs_inode* root, ufs_partition** out);
+int32_t ufs_partition_create(const char* device_path, ufs_inode* mount_point, uint32_t flags,
+                             const ufs_fs* fs, const char* options, ufs_inode* root,
+                             ufs_partition** out);
 // Driver call from create_part: stores the values and marks the partition
 // configured (only while it is being created).
-void ufs_partition_configure(ufs_partition* partition, uint32_t flags, uint64_t serial, const ufs_fs* fs,
-                             void* fs_data, const ufs_partition_ops* ops);
+void ufs_partition_configure(ufs_partition* partition, uint32_t flags, uint64_t serial,
+                             const ufs_fs* fs, void* fs_data, const ufs_partition_ops* ops);
 // 0, or -8 while the partition's root is still referenced.
 int32_t ufs_partition_free(ufs_partition* partition);
 void ufs_partition_force_unmount(ufs_partition* partition);
@@ -109,8 +110,8 @@ int32_t ufs_partition_clean(ufs_partition* partition, uint64_t a, uint64_t b);
 // mount_point null: mounts the root partition, or stacks on the topmost root.
 int32_t ufs_mount(const char* device_path, ufs_inode* mount_point, uint8_t fs_id, uint32_t flags,
                   const char* options);
-int32_t ufs_inode_mount_part(const char* device_path, ufs_inode* mount_point, const ufs_fs* fs, uint32_t flags,
-                             const char* options, ufs_partition** out);
+int32_t ufs_inode_mount_part(const char* device_path, ufs_inode* mount_point, const ufs_fs* fs,
+                             uint32_t flags, const char* options, ufs_partition** out);
 // force bit 0: when the partition is still in use, tear it down in the
 // background (ufs_partition_unmount_wait waits for that).
 int32_t ufs_inode_unmount_part(ufs_inode* mount_point, uint32_t force);
@@ -147,7 +148,8 @@ int32_t ufs_fs_info_get(const char* path, ufs_fs_info* out);
 // Reads one option "key[=value]" of a ";"-separated text at *cursor: 1 with an
 // option, 0 at the end or on a malformed escape, -19 when the key or the
 // value does not fit its buffer (never truncated). Callers loop while > 0.
-int32_t ufs_parse_mount_opts(const char** cursor, char* key, uint32_t key_size, char* value, uint32_t value_size);
+int32_t ufs_parse_mount_opts(const char** cursor, char* key, uint32_t key_size, char* value,
+                             uint32_t value_size);
 
 void ufs_mounts_sync();
 // Posts the cleanup event to "UFS Main" and returns at once.
@@ -202,8 +204,8 @@ int32_t ufs_inode_access_try_upgrade(ufs_inode* inode);
 int32_t ufs_inode_access_downgrade(ufs_inode* inode);
 
 // Driver calls while an inode is being set up.
-void ufs_inode_configure(ufs_inode* inode, uint8_t attributes, uint32_t flags, const char* name, void* fs_data,
-                         const ufs_inode_ops* ops);
+void ufs_inode_configure(ufs_inode* inode, uint8_t attributes, uint32_t flags, const char* name,
+                         void* fs_data, const ufs_inode_ops* ops);
 void ufs_inode_link(ufs_inode* inode, uint64_t link_handle);
 uint64_t ufs_inode_link_hndl_get(ufs_inode* inode);
 
@@ -215,7 +217,8 @@ int32_t ufs_inode_symlink(ufs_inode* dir, const char* name, const char* target, 
 void ufs_inode_create_confirm(ufs_inode* inode);
 // flags 0 remove, 1 secure removal (as the driver offers it).
 int32_t ufs_inode_delete(ufs_inode* dir, const char* name, uint32_t flags);
-int32_t ufs_inode_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir, const char* new_name);
+int32_t ufs_inode_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir,
+                         const char* new_name);
 int32_t ufs_inode_readlink(ufs_inode* inode, char** out);
 ufs_inode* ufs_inode_lookup_uid(uint64_t uid);
 
@@ -237,7 +240,8 @@ int ufs_inode_has_children(ufs_inode* inode);
 const ufs_file_ops* ufs_inode_file_ops_get(ufs_inode* inode);
 const ufs_dir_ops* ufs_inode_dir_ops_get(ufs_inode* inode);
 using ufs_inode_ioctl_func = int32_t (*)(ufs_inode* inode, void* user_data);
-int32_t ufs_inode_ioctl(ufs_inode* inode, uint8_t fs_id, ufs_inode_ioctl_func function, void* user_data);
+int32_t ufs_inode_ioctl(ufs_inode* inode, uint8_t fs_id, ufs_inode_ioctl_func function,
+                        void* user_data);
 
 // Accessors without the inode's lock.
 uint8_t ufs_inode_type_get(ufs_inode* inode);
@@ -264,4 +268,5 @@ int ufs_inode_evict(ufs_inode* inode);
 void ufs_inode_dismember(uint32_t handle);
 int ufs_inode_tree_cleanup();
 using ufs_inode_dfs_func = int (*)(ufs_inode* inode, uint32_t depth, void* user_data);
-int ufs_inode_search_dfs(ufs_inode* inode, ufs_inode_dfs_func function, uint32_t depth, void* user_data);
+int ufs_inode_search_dfs(ufs_inode* inode, ufs_inode_dfs_func function, uint32_t depth,
+                         void* user_data);

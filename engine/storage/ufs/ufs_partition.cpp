@@ -70,7 +70,9 @@ void release_slot(ufs_partition* p) {
     p->mount_path = nullptr;
 }
 
-bool is_mounted(const ufs_partition* p) { return p != nullptr && p->state.load() == UFS_PART_MOUNTED; }
+bool is_mounted(const ufs_partition* p) {
+    return p != nullptr && p->state.load() == UFS_PART_MOUNTED;
+}
 
 // The topmost root stacked on the root partition, with a reference.
 ufs_inode* topmost_root(ufs_inode* root) {
@@ -256,15 +258,16 @@ ResolvedDevice resolve_device(const char* device_path) {
     if (ufs_inode_is_readonly(device.inode) != 0) {
         device.flags |= UFS_PART_FLAG_READONLY;
     }
-    if ((ufs_partition_flags_get(ufs_inode_partition_get(device.inode)) & UFS_PART_FLAG_NO_MOUNTS) != 0) {
+    if ((ufs_partition_flags_get(ufs_inode_partition_get(device.inode)) &
+         UFS_PART_FLAG_NO_MOUNTS) != 0) {
         device.flags |= UFS_PART_FLAG_NO_MOUNTS;
     }
     return device;
 }
 
-int32_t partition_create(const ResolvedDevice& resolved, const char* device_path, ufs_inode* mount_point,
-                         uint32_t flags, const ufs_fs* fs, const char* options, ufs_inode* root,
-                         ufs_partition** out) {
+int32_t partition_create(const ResolvedDevice& resolved, const char* device_path,
+                         ufs_inode* mount_point, uint32_t flags, const ufs_fs* fs,
+                         const char* options, ufs_inode* root, ufs_partition** out) {
     if (fs == nullptr || root == nullptr) {
         return UFS_ERR_BAD_PARAMS;
     }
@@ -354,19 +357,21 @@ int32_t partition_create(const ResolvedDevice& resolved, const char* device_path
 
 }  // namespace
 
-int32_t ufs_partition_create(const char* device_path, ufs_inode* mount_point, uint32_t flags, const ufs_fs* fs,
-                             const char* options, ufs_inode* root, ufs_partition** out) {
+int32_t ufs_partition_create(const char* device_path, ufs_inode* mount_point, uint32_t flags,
+                             const ufs_fs* fs, const char* options, ufs_inode* root,
+                             ufs_partition** out) {
     if (fs == nullptr || root == nullptr) {
         return UFS_ERR_BAD_PARAMS;
     }
     ResolvedDevice device = resolve_device(device_path);
-    const int32_t rc = partition_create(device, device_path, mount_point, flags, fs, options, root, out);
+    const int32_t rc =
+        partition_create(device, device_path, mount_point, flags, fs, options, root, out);
     ufs_inode_ref_dec(device.inode);
     return rc;
 }
 
-void ufs_partition_configure(ufs_partition* partition, uint32_t flags, uint64_t serial, const ufs_fs* fs,
-                             void* fs_data, const ufs_partition_ops* ops) {
+void ufs_partition_configure(ufs_partition* partition, uint32_t flags, uint64_t serial,
+                             const ufs_fs* fs, void* fs_data, const ufs_partition_ops* ops) {
     if (partition == nullptr) {
         return;
     }
@@ -517,7 +522,8 @@ uint32_t ufs_partition_dismember_hndl_get(ufs_partition* partition) {
         return UFS_DISMEMBER_HNDL_NONE;
     }
     ufs_dismember_lock();
-    const uint32_t handle = (static_cast<uint32_t>(partition->dismember_gen) << 16) | partition->index;
+    const uint32_t handle =
+        (static_cast<uint32_t>(partition->dismember_gen) << 16) | partition->index;
     ufs_dismember_unlock();
     return handle;
 }
@@ -560,9 +566,13 @@ int ufs_partition_tree_cleanup() {
     return found;
 }
 
-uint32_t ufs_partition_flags_get(ufs_partition* partition) { return partition == nullptr ? 0 : partition->flags; }
+uint32_t ufs_partition_flags_get(ufs_partition* partition) {
+    return partition == nullptr ? 0 : partition->flags;
+}
 
-const ufs_fs* ufs_partition_fs_get(ufs_partition* partition) { return partition == nullptr ? nullptr : partition->fs; }
+const ufs_fs* ufs_partition_fs_get(ufs_partition* partition) {
+    return partition == nullptr ? nullptr : partition->fs;
+}
 
 void* ufs_partition_fs_data_get(ufs_partition* partition) {
     return partition == nullptr ? nullptr : partition->fs_data;
@@ -615,8 +625,8 @@ int32_t ufs_partition_clean(ufs_partition* partition, uint64_t a, uint64_t b) {
 
 namespace {
 
-int32_t mount_part(const ResolvedDevice& device, const char* device_path, ufs_inode* mount_point, const ufs_fs* fs,
-                   uint32_t flags, const char* options, ufs_partition** out) {
+int32_t mount_part(const ResolvedDevice& device, const char* device_path, ufs_inode* mount_point,
+                   const ufs_fs* fs, uint32_t flags, const char* options, ufs_partition** out) {
     if (mount_point != nullptr && ufs_inode_type_get(mount_point) != UFS_ATTR_DIR) {
         return UFS_ERR_INTERNAL;
     }
@@ -650,8 +660,8 @@ int32_t mount_part(const ResolvedDevice& device, const char* device_path, ufs_in
 
 }  // namespace
 
-int32_t ufs_inode_mount_part(const char* device_path, ufs_inode* mount_point, const ufs_fs* fs, uint32_t flags,
-                             const char* options, ufs_partition** out) {
+int32_t ufs_inode_mount_part(const char* device_path, ufs_inode* mount_point, const ufs_fs* fs,
+                             uint32_t flags, const char* options, ufs_partition** out) {
     ResolvedDevice device = resolve_device(device_path);
     const int32_t rc = mount_part(device, device_path, mount_point, fs, flags, options, out);
     ufs_inode_ref_dec(device.inode);
@@ -690,7 +700,8 @@ int32_t ufs_mount(const char* device_path, ufs_inode* mount_point, uint8_t fs_id
             rc = UFS_ERR_VOL_MOUNTED;
         } else if (ufs_inode_type_get(target) != UFS_ATTR_DIR) {
             rc = UFS_ERR_INVALID_PATH;
-        } else if ((ufs_partition_flags_get(ufs_inode_partition_get(target)) & UFS_PART_FLAG_NO_MOUNTS) != 0) {
+        } else if ((ufs_partition_flags_get(ufs_inode_partition_get(target)) &
+                    UFS_PART_FLAG_NO_MOUNTS) != 0) {
             rc = UFS_ERR_BAD_MOUNT_DEVICE;
         } else {
             ufs_inode_prune(target);
@@ -833,7 +844,8 @@ UFS_mount_list* UFS_mounts_get() {
         e.mount_path = copy_text(p.mount_path != nullptr ? p.mount_path : "/");
         e.device_path = p.device_path != nullptr ? copy_text(p.device_path) : nullptr;
         e.options = copy_text(p.options != nullptr ? p.options : "");
-        if (e.mount_path == nullptr || e.options == nullptr || (p.device_path != nullptr && e.device_path == nullptr)) {
+        if (e.mount_path == nullptr || e.options == nullptr ||
+            (p.device_path != nullptr && e.device_path == nullptr)) {
             std::free(e.mount_path);
             std::free(e.device_path);
             std::free(e.options);
@@ -876,7 +888,8 @@ int32_t UFS_mounts_chngd_reg(UFS_mounts_chngd_cb callback, void* user_data) {
             return UFS_ERR_BAD_PARAMS;
         }
     }
-    auto* subscriber = static_cast<TSK_ntfctn_subscriber_type*>(std::calloc(1, sizeof(TSK_ntfctn_subscriber_type)));
+    auto* subscriber = static_cast<TSK_ntfctn_subscriber_type*>(
+        std::calloc(1, sizeof(TSK_ntfctn_subscriber_type)));
     int32_t rc = UFS_ERR_NO_RESOURCES;
     if (subscriber != nullptr) {
         TSK_ntfctn_start(&my_mounts_chngd_list, subscriber, 0, callback, user_data);

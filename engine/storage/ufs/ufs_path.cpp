@@ -39,7 +39,8 @@ ufs_inode* step_up(ufs_inode* inode) {
 
 bool is_partition_root(ufs_inode* inode) {
     ufs_partition* p = ufs_inode_partition_get(inode);
-    return p != nullptr && ufs_inode_parent_get(inode) == nullptr && ufs_partition_root_get(p) == inode;
+    return p != nullptr && ufs_inode_parent_get(inode) == nullptr &&
+           ufs_partition_root_get(p) == inode;
 }
 
 // Whether the inode is "/": the root partition's root or a root stacked on it.
@@ -110,7 +111,8 @@ bool walk_cached(ufs_inode** cur, const char** p, bool parent_lookup, uint32_t f
             slash_followed = true;
         }
         const bool is_last = *next == '\0';
-        if ((parent_lookup && is_last) || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        if ((parent_lookup && is_last) || std::strcmp(name, ".") == 0 ||
+            std::strcmp(name, "..") == 0) {
             break;
         }
         ufs_inode* entry = ufs_inode_lookup_cached(at, name);
@@ -137,8 +139,8 @@ bool walk_cached(ufs_inode** cur, const char** p, bool parent_lookup, uint32_t f
 
 // The resolver. A parent lookup passes last_name; it then stops before the
 // last component and hands back its text.
-int32_t lookup_path(const char* path, ufs_inode* start, ufs_inode** out, char* last_name, uint32_t flags,
-                    uint32_t depth) {
+int32_t lookup_path(const char* path, ufs_inode* start, ufs_inode** out, char* last_name,
+                    uint32_t flags, uint32_t depth) {
     *out = nullptr;
     ufs_inode* global = ufs_root_get();
     if (path == nullptr || path[0] == '\0' || global == nullptr) {
@@ -252,7 +254,8 @@ int32_t lookup_path(const char* path, ufs_inode* start, ufs_inode** out, char* l
         if (rc < 0) {
             break;
         }
-        if (ufs_inode_type_get(entry) == UFS_ATTR_SYMLINK && (!is_last || (flags & UFS_LOOKUP_NOFOLLOW) == 0)) {
+        if (ufs_inode_type_get(entry) == UFS_ATTR_SYMLINK &&
+            (!is_last || (flags & UFS_LOOKUP_NOFOLLOW) == 0)) {
             char* target = nullptr;
             rc = ufs_inode_readlink(entry, &target);
             ufs_inode* resolved = nullptr;
@@ -332,7 +335,8 @@ int32_t ufs_validate_name(const char* name) {
     if (len >= UFS_NAME_BUF_SIZE) {
         return UFS_ERR_NAME_TOO_LONG;
     }
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::memchr(name, '/', len) != nullptr) {
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
+        std::memchr(name, '/', len) != nullptr) {
         return UFS_ERR_INVALID_NAME;
     }
     for (size_t i = 0; i < len;) {
@@ -435,7 +439,8 @@ int32_t ufs_fs_info_get(const char* path, ufs_fs_info* out) {
     return UFS_SUCCESS;
 }
 
-int32_t ufs_parse_mount_opts(const char** cursor, char* key, uint32_t key_size, char* value, uint32_t value_size) {
+int32_t ufs_parse_mount_opts(const char** cursor, char* key, uint32_t key_size, char* value,
+                             uint32_t value_size) {
     if (key == nullptr || key_size == 0) {
         key = nullptr;
     } else {

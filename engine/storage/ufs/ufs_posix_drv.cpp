@@ -70,7 +70,9 @@ extern const ufs_inode_ops kInodeOps;
 extern const ufs_file_ops kFileOps;
 extern const ufs_dir_ops kDirOps;
 
-PosixNode* node_of(ufs_inode* inode) { return static_cast<PosixNode*>(ufs_inode_fs_data_get(inode)); }
+PosixNode* node_of(ufs_inode* inode) {
+    return static_cast<PosixNode*>(ufs_inode_fs_data_get(inode));
+}
 
 int32_t last_err() { return ufs_posix_err(errno); }
 
@@ -81,14 +83,17 @@ uint8_t kind_of(mode_t mode) {
     return UFS_ATTR_FILE;
 }
 
-int parent_fd(const PosixNode* node) { return node->parent != nullptr ? node->parent->fd : AT_FDCWD; }
+int parent_fd(const PosixNode* node) {
+    return node->parent != nullptr ? node->parent->fd : AT_FDCWD;
+}
 
 // Whether a name stays one step below a directory descriptor: "..", "." and
 // anything holding "/" would be walked by the platform (an absolute one even
 // ignores the descriptor). The volume layer refuses them before they get
 // here; this keeps the driver safe on its own.
 bool one_component(const char* name) {
-    if (name == nullptr || name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    if (name == nullptr || name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return false;
     return strchr(name, '/') == nullptr;
 }
 
@@ -101,7 +106,8 @@ uint32_t engine_time(const struct timespec& time) {
 
 // Status of the node's object, without following a link.
 int32_t node_stat(const PosixNode* node, struct stat* st) {
-    int rc = node->fd >= 0 ? fstat(node->fd, st) : fstatat(parent_fd(node), node->name, st, AT_SYMLINK_NOFOLLOW);
+    int rc = node->fd >= 0 ? fstat(node->fd, st)
+                           : fstatat(parent_fd(node), node->name, st, AT_SYMLINK_NOFOLLOW);
     return rc == 0 ? UFS_SUCCESS : last_err();
 }
 
@@ -143,7 +149,9 @@ int32_t native_lookup(PosixNode* parent, const char* name, PosixNode** out) {
     return UFS_SUCCESS;
 }
 
-uint64_t node_uid(const PosixNode* node) { return (static_cast<uint64_t>(node->device) << 32) | node->serial; }
+uint64_t node_uid(const PosixNode* node) {
+    return (static_cast<uint64_t>(node->device) << 32) | node->serial;
+}
 
 // ---------------------------------------------------------------------------
 // Mounting
@@ -152,13 +160,14 @@ int32_t parse_mode(const char* text, uint16_t* out) {
     char* end = nullptr;
     errno = 0;
     unsigned long value = strtoul(text, &end, 8);
-    if (errno != 0 || end == text || *end != '\0' || value == 0 || value > 07777) return UFS_ERR_BAD_PARAMS;
+    if (errno != 0 || end == text || *end != '\0' || value == 0 || value > 07777)
+        return UFS_ERR_BAD_PARAMS;
     *out = static_cast<uint16_t>(value);
     return UFS_SUCCESS;
 }
 
-int32_t create_part(const char* /*device_path*/, uint32_t part_flags, const char* options, ufs_partition* partition,
-                    ufs_inode* root) {
+int32_t create_part(const char* /*device_path*/, uint32_t part_flags, const char* options,
+                    ufs_partition* partition, ufs_inode* root) {
     auto* part = static_cast<PosixPart*>(calloc(1, sizeof(PosixPart)));
     if (part == nullptr) return UFS_ERR_NO_RESOURCES;
     part->file_mode = kDefaultFileMode;
@@ -194,7 +203,8 @@ int32_t create_part(const char* /*device_path*/, uint32_t part_flags, const char
             if (status < 0) break;
         }
     }
-    if (status == UFS_SUCCESS && (root_path == nullptr || root_path[0] == '\0')) status = UFS_ERR_BAD_PARAMS;
+    if (status == UFS_SUCCESS && (root_path == nullptr || root_path[0] == '\0'))
+        status = UFS_ERR_BAD_PARAMS;
 
     if (status == UFS_SUCCESS) {
         // An absolute path that is not itself a link is used as given; anything
@@ -264,7 +274,8 @@ int32_t ino_create(ufs_inode* dir, const char* name, uint8_t attributes, ufs_ino
     // The modes are set explicitly after creation: the process's umask must
     // not change what the partition's options say.
     if ((kind & UFS_ATTR_FILE) != 0) {
-        node->fd = openat(parent->fd, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, parent->part->file_mode);
+        node->fd = openat(parent->fd, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          parent->part->file_mode);
         if (node->fd < 0) {
             int32_t status = last_err();
             node_free(node);
@@ -317,13 +328,17 @@ int32_t ino_lookup(ufs_inode* dir, const char* name, ufs_inode* new_inode) {
     return UFS_SUCCESS;
 }
 
-int32_t ino_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir, const char* new_name) {
+int32_t ino_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir,
+                   const char* new_name) {
     if (!one_component(old_name) || !one_component(new_name)) return UFS_ERR_INVALID_NAME;
-    if (renameat(node_of(old_dir)->fd, old_name, node_of(new_dir)->fd, new_name) != 0) return last_err();
+    if (renameat(node_of(old_dir)->fd, old_name, node_of(new_dir)->fd, new_name) != 0)
+        return last_err();
     return UFS_SUCCESS;
 }
 
-void ino_on_evicted(ufs_inode* inode) { node_free(static_cast<PosixNode*>(ufs_inode_fs_data_get_unlocked(inode))); }
+void ino_on_evicted(ufs_inode* inode) {
+    node_free(static_cast<PosixNode*>(ufs_inode_fs_data_get_unlocked(inode)));
+}
 
 int ino_validate(ufs_inode* /*dir*/, const char* name) { return one_component(name) ? 1 : 0; }
 
@@ -347,7 +362,8 @@ int32_t ino_attr_set(ufs_inode* inode, uint8_t attributes) {
     PosixNode* node = node_of(inode);
     mode_t mode = node->kind == UFS_ATTR_DIR ? node->part->dir_mode : node->part->file_mode;
     if ((attributes & UFS_ATTR_READONLY) != 0) mode &= ~static_cast<mode_t>(0222);
-    int rc = node->fd >= 0 ? fchmod(node->fd, mode) : fchmodat(parent_fd(node), node->name, mode, AT_SYMLINK_NOFOLLOW);
+    int rc = node->fd >= 0 ? fchmod(node->fd, mode)
+                           : fchmodat(parent_fd(node), node->name, mode, AT_SYMLINK_NOFOLLOW);
     return rc == 0 ? UFS_SUCCESS : last_err();
 }
 
@@ -406,7 +422,9 @@ int32_t ino_size_get(ufs_inode* inode, uint64_t* out) {
     return UFS_SUCCESS;
 }
 
-uint8_t lowest_bit(uint64_t value) { return value == 0 ? 0 : static_cast<uint8_t>(__builtin_ctzll(value)); }
+uint8_t lowest_bit(uint64_t value) {
+    return value == 0 ? 0 : static_cast<uint8_t>(__builtin_ctzll(value));
+}
 
 int32_t ino_blk_stat_get(ufs_inode* inode, ufs_blk_stat* out) {
     struct stat st;
@@ -446,7 +464,9 @@ public:
         for (uint64_t left = total; used < count && used < IOV_MAX && left > 0; ++used) {
             left -= iov[used].iov_len < left ? iov[used].iov_len : left;
         }
-        vectors_ = used <= kInline ? inline_ : static_cast<struct iovec*>(malloc(used * sizeof(struct iovec)));
+        vectors_ = used <= kInline
+                       ? inline_
+                       : static_cast<struct iovec*>(malloc(used * sizeof(struct iovec)));
         if (vectors_ == nullptr) return;
         uint64_t left = total;
         for (uint32_t i = 0; i < used; ++i) {
@@ -473,7 +493,8 @@ private:
     int count_ = 0;
 };
 
-int32_t file_read(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, uint32_t count, uint64_t offset) {
+int32_t file_read(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, uint32_t count,
+                  uint64_t offset) {
     if (file_data == nullptr || offset > static_cast<uint64_t>(INT64_MAX)) return UFS_ERR_INTERNAL;
     PlatformVectors vectors(iov, count);
     if (vectors.get() == nullptr) return UFS_ERR_NO_RESOURCES;
@@ -482,14 +503,16 @@ int32_t file_read(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, u
     do {
         // One buffer, the rule for reads, goes the platform's shorter way.
         got = vectors.count() == 1
-                  ? pread(fd, vectors.get()[0].iov_base, vectors.get()[0].iov_len, static_cast<off_t>(offset))
+                  ? pread(fd, vectors.get()[0].iov_base, vectors.get()[0].iov_len,
+                          static_cast<off_t>(offset))
                   : preadv(fd, vectors.get(), vectors.count(), static_cast<off_t>(offset));
     } while (got < 0 && errno == EINTR);
     if (got < 0) return last_err();
     return got == 0 ? UFS_ERR_EOF : static_cast<int32_t>(got);
 }
 
-int32_t file_write(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, uint32_t count, uint64_t offset) {
+int32_t file_write(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, uint32_t count,
+                   uint64_t offset) {
     if (file_data == nullptr || offset > static_cast<uint64_t>(INT64_MAX)) return UFS_ERR_INTERNAL;
     PlatformVectors vectors(iov, count);
     if (vectors.get() == nullptr) return UFS_ERR_NO_RESOURCES;
@@ -497,7 +520,8 @@ int32_t file_write(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, 
     ssize_t put;
     do {
         put = vectors.count() == 1
-                  ? pwrite(fd, vectors.get()[0].iov_base, vectors.get()[0].iov_len, static_cast<off_t>(offset))
+                  ? pwrite(fd, vectors.get()[0].iov_base, vectors.get()[0].iov_len,
+                           static_cast<off_t>(offset))
                   : pwritev(fd, vectors.get(), vectors.count(), static_cast<off_t>(offset));
     } while (put < 0 && errno == EINTR);
     if (put < 0) return last_err();
@@ -506,7 +530,8 @@ int32_t file_write(ufs_inode* /*inode*/, void* file_data, const UFS_iovec* iov, 
 
 int32_t file_truncate(ufs_inode* /*inode*/, void* file_data, int64_t length) {
     if (file_data == nullptr) return UFS_ERR_INTERNAL;
-    if (ftruncate(*static_cast<int*>(file_data), static_cast<off_t>(length)) != 0) return last_err();
+    if (ftruncate(*static_cast<int*>(file_data), static_cast<off_t>(length)) != 0)
+        return last_err();
     return UFS_SUCCESS;
 }
 
@@ -523,7 +548,8 @@ int32_t file_open(ufs_inode* inode, int32_t number, uint32_t open_flags, uint8_t
         *cell = openat(parent_fd(node), node->name, O_RDWR | extra);
         const uint32_t mode = open_flags & (UFS_O_READ | UFS_O_WRITE);
         if (*cell < 0 && mode != (UFS_O_READ | UFS_O_WRITE)) {
-            *cell = openat(parent_fd(node), node->name, (mode == UFS_O_READ ? O_RDONLY : O_WRONLY) | extra);
+            *cell = openat(parent_fd(node), node->name,
+                           (mode == UFS_O_READ ? O_RDONLY : O_WRONLY) | extra);
         }
         if (*cell < 0) {
             int32_t status = last_err();
@@ -609,15 +635,20 @@ int32_t dir_readdir(ufs_inode* inode, void* dir_data, UFS_dirent_struct* entry, 
 const ufs_partition_ops kPartitionOps = {part_get_stats, part_on_unmount, part_sync, nullptr};
 
 const ufs_inode_ops kInodeOps = {
-    ino_create,        ino_delete,       ino_has_children, ino_lookup,    ino_rename,   ino_on_evicted,
-    ino_validate,      ino_get_file_ops, ino_get_dir_ops,  ino_time_set,  ino_time_set, ino_time_set,
-    ino_timestamp_get, ino_attr_set,     ino_attr_get,     ino_symlink,   ino_readlink, ino_sync,
-    ino_size_get,      ino_blk_stat_get, ino_create_confirm, ino_fs_uid_get,
+    ino_create,        ino_delete,       ino_has_children,
+    ino_lookup,        ino_rename,       ino_on_evicted,
+    ino_validate,      ino_get_file_ops, ino_get_dir_ops,
+    ino_time_set,      ino_time_set,     ino_time_set,
+    ino_timestamp_get, ino_attr_set,     ino_attr_get,
+    ino_symlink,       ino_readlink,     ino_sync,
+    ino_size_get,      ino_blk_stat_get, ino_create_confirm,
+    ino_fs_uid_get,
     nullptr,  // vstat_get: the partition answers
 };
 
 const ufs_file_ops kFileOps = {
-    file_read, file_write, file_truncate, nullptr, file_open, file_close, nullptr, nullptr, nullptr, file_sync,
+    file_read,  file_write, file_truncate, nullptr, file_open,
+    file_close, nullptr,    nullptr,       nullptr, file_sync,
 };
 
 const ufs_dir_ops kDirOps = {dir_readdir, dir_open, dir_close};

@@ -22,8 +22,8 @@ namespace {
 
 constexpr uint32_t kDirectBlocks = 10;
 constexpr uint32_t kPointersPerBlock = UFS_RAMFS_BLOCK_SIZE / sizeof(void*);
-constexpr uint32_t kSingleFirst = kDirectBlocks;                       // 10
-constexpr uint32_t kDoubleFirst = kSingleFirst + kPointersPerBlock;    // 74
+constexpr uint32_t kSingleFirst = kDirectBlocks;                     // 10
+constexpr uint32_t kDoubleFirst = kSingleFirst + kPointersPerBlock;  // 74
 static_assert(kPointersPerBlock == 64, "a pointer block holds 64 pointers");
 static_assert(kDoubleFirst + kPointersPerBlock * kPointersPerBlock == UFS_RAMFS_MAX_BLOCKS);
 
@@ -39,15 +39,17 @@ struct RamNode {
     // Regular file.
     uint32_t size;
     uint8_t* direct[kDirectBlocks];
-    uint8_t** single;   // kPointersPerBlock data blocks
-    uint8_t*** dbl;     // kPointersPerBlock second-level pointer blocks
+    uint8_t** single;  // kPointersPerBlock data blocks
+    uint8_t*** dbl;    // kPointersPerBlock second-level pointer blocks
     // Directory.
     RamNode* first_child;
     // Symbolic link.
     char* target;
 };
 
-uint8_t node_type(const RamNode* node) { return static_cast<uint8_t>(node->attributes) & UFS_ATTR_TYPE_MASK; }
+uint8_t node_type(const RamNode* node) {
+    return static_cast<uint8_t>(node->attributes) & UFS_ATTR_TYPE_MASK;
+}
 bool is_file(const RamNode* node) { return node_type(node) == UFS_ATTR_FILE; }
 bool is_dir(const RamNode* node) { return node_type(node) == UFS_ATTR_DIR; }
 bool is_link(const RamNode* node) { return node_type(node) == UFS_ATTR_SYMLINK; }
@@ -56,7 +58,9 @@ bool is_link(const RamNode* node) { return node_type(node) == UFS_ATTR_SYMLINK; 
 // directory's lock, while writes, truncation and attribute changes update
 // them under the child's own lock: those two fields are therefore read and
 // written atomically wherever the two locks meet.
-uint32_t load_shared(uint32_t* field) { return std::atomic_ref<uint32_t>(*field).load(std::memory_order_relaxed); }
+uint32_t load_shared(uint32_t* field) {
+    return std::atomic_ref<uint32_t>(*field).load(std::memory_order_relaxed);
+}
 void store_shared(uint32_t* field, uint32_t value) {
     std::atomic_ref<uint32_t>(*field).store(value, std::memory_order_relaxed);
 }
@@ -229,19 +233,21 @@ extern const ufs_dir_ops kDirOps;
 extern const ufs_fs kRamFs;
 
 void inode_configure(ufs_inode* inode, RamNode* node) {
-    ufs_inode_configure(inode, static_cast<uint8_t>(node->attributes), 0, node->name, node, &kInodeOps);
+    ufs_inode_configure(inode, static_cast<uint8_t>(node->attributes), 0, node->name, node,
+                        &kInodeOps);
 }
 
 // ---------------------------------------------------------------------------
 // Partition operations
 
-int32_t create_part(const char* device_path, uint32_t part_flags, const char* /*options*/, ufs_partition* partition,
-                    ufs_inode* root) {
+int32_t create_part(const char* device_path, uint32_t part_flags, const char* /*options*/,
+                    ufs_partition* partition, ufs_inode* root) {
     if (device_path != nullptr && device_path[0] != '\0') return UFS_ERR_BAD_PARAMS;
     RamNode* node = node_new("/", UFS_ATTR_DIR);
     if (node == nullptr) return UFS_ERR_NO_RESOURCES;
-    ufs_partition_configure(partition, part_flags, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)), &kRamFs,
-                            node, &kPartitionOps);
+    ufs_partition_configure(partition, part_flags,
+                            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)), &kRamFs, node,
+                            &kPartitionOps);
     inode_configure(root, node);
     return UFS_SUCCESS;
 }
@@ -307,7 +313,8 @@ int ino_has_children(ufs_inode* inode) {
     return node != nullptr && is_dir(node) && node->first_child != nullptr;
 }
 
-int32_t ino_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir, const char* new_name) {
+int32_t ino_rename(ufs_inode* old_dir, const char* old_name, ufs_inode* new_dir,
+                   const char* new_name) {
     RamNode* old_parent = node_of(old_dir);
     RamNode* new_parent = node_of(new_dir);
     RamNode* child = child_find(old_parent, old_name);
@@ -387,14 +394,16 @@ int32_t ino_blk_stat_get(ufs_inode* inode, ufs_blk_stat* out) {
     if (is_file(node)) {
         bytes = node->size;
     } else if (is_dir(node)) {
-        for (RamNode* child = node->first_child; child != nullptr; child = child->next) bytes += 256;
+        for (RamNode* child = node->first_child; child != nullptr; child = child->next)
+            bytes += 256;
     } else if (is_link(node)) {
         bytes = strlen(node->target) + 1;
     }
     out->blk_shift = 9;
     out->io_shift_rd = 0;
     out->io_shift_wr = 0;
-    out->blk_count = static_cast<uint32_t>((bytes + UFS_RAMFS_BLOCK_SIZE - 1) / UFS_RAMFS_BLOCK_SIZE);
+    out->blk_count =
+        static_cast<uint32_t>((bytes + UFS_RAMFS_BLOCK_SIZE - 1) / UFS_RAMFS_BLOCK_SIZE);
     return UFS_SUCCESS;
 }
 
@@ -406,7 +415,8 @@ int32_t ino_fs_uid_get(ufs_inode* inode, uint64_t* out) {
 // ---------------------------------------------------------------------------
 // File operations
 
-int32_t file_read(ufs_inode* inode, void* /*file_data*/, const UFS_iovec* iov, uint32_t count, uint64_t offset) {
+int32_t file_read(ufs_inode* inode, void* /*file_data*/, const UFS_iovec* iov, uint32_t count,
+                  uint64_t offset) {
     RamNode* node = node_of(inode);
     if (node == nullptr || !is_file(node)) return UFS_ERR_INTERNAL;
     if (offset >= node->size) return 0;
@@ -429,7 +439,8 @@ int32_t file_read(ufs_inode* inode, void* /*file_data*/, const UFS_iovec* iov, u
     return static_cast<int32_t>(cursor.done);
 }
 
-int32_t file_write(ufs_inode* inode, void* /*file_data*/, const UFS_iovec* iov, uint32_t count, uint64_t offset) {
+int32_t file_write(ufs_inode* inode, void* /*file_data*/, const UFS_iovec* iov, uint32_t count,
+                   uint64_t offset) {
     RamNode* node = node_of(inode);
     if (node == nullptr || !is_file(node)) return UFS_ERR_INTERNAL;
     if (offset >= UFS_RAMFS_MAX_FILE_SIZE) return 0;
@@ -454,8 +465,9 @@ int32_t file_write(ufs_inode* inode, void* /*file_data*/, const UFS_iovec* iov, 
 int32_t file_truncate(ufs_inode* inode, void* /*file_data*/, int64_t length) {
     RamNode* node = node_of(inode);
     if (length < 0 || node == nullptr || !is_file(node)) return UFS_ERR_INTERNAL;
-    uint32_t new_size =
-        length > static_cast<int64_t>(UFS_RAMFS_MAX_FILE_SIZE) ? UFS_RAMFS_MAX_FILE_SIZE : static_cast<uint32_t>(length);
+    uint32_t new_size = length > static_cast<int64_t>(UFS_RAMFS_MAX_FILE_SIZE)
+                            ? UFS_RAMFS_MAX_FILE_SIZE
+                            : static_cast<uint32_t>(length);
     if (new_size < node->size) {
         // Blocks that hold no byte below the new size go; the block holding the
         // new end keeps its bytes below it and is cleared beyond it, so a later
@@ -489,7 +501,8 @@ int32_t dir_readdir(ufs_inode* inode, void* dir_data, UFS_dirent_struct* entry, 
     if (child == nullptr) return UFS_ERR_END_OF_DIR;
     const uint32_t attributes = load_shared(&child->attributes);
     entry->attr = static_cast<uint8_t>(attributes);
-    entry->size = (attributes & UFS_ATTR_TYPE_MASK) == UFS_ATTR_FILE ? load_shared(&child->size) : 0;
+    entry->size =
+        (attributes & UFS_ATTR_TYPE_MASK) == UFS_ATTR_FILE ? load_shared(&child->size) : 0;
     size_t length = strlen(child->name);
     if (length > sizeof(entry->name) - 1) length = sizeof(entry->name) - 1;
     memcpy(entry->name, child->name, length);
@@ -499,27 +512,27 @@ int32_t dir_readdir(ufs_inode* inode, void* dir_data, UFS_dirent_struct* entry, 
 }
 
 const ufs_partition_ops kPartitionOps = {
-    part_get_stats,
-    part_on_unmount,
+    part_get_stats, part_on_unmount,
     nullptr,  // sync: nothing to write out
     nullptr,  // clean
 };
 
 const ufs_inode_ops kInodeOps = {
-    ino_create,      ino_delete,       ino_has_children, ino_lookup,        ino_rename,
+    ino_create,     ino_delete,        ino_has_children, ino_lookup,    ino_rename,
     nullptr,  // on_evicted: nodes outlive their inodes
-    ino_validate,    ino_get_file_ops, ino_get_dir_ops,  ino_atime_set,     ino_mtime_set,
-    ino_ctime_set,   ino_timestamp_get, ino_attr_set,    ino_attr_get,      ino_symlink,
+    ino_validate,   ino_get_file_ops,  ino_get_dir_ops,  ino_atime_set, ino_mtime_set,
+    ino_ctime_set,  ino_timestamp_get, ino_attr_set,     ino_attr_get,  ino_symlink,
     ino_readlink,
     nullptr,  // sync
-    ino_size_get,    ino_blk_stat_get,
+    ino_size_get,   ino_blk_stat_get,
     nullptr,  // create_confirm
     ino_fs_uid_get,
     nullptr,  // vstat_get
 };
 
 const ufs_file_ops kFileOps = {
-    file_read, file_write, file_truncate, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    file_read, file_write, file_truncate, nullptr, nullptr,
+    nullptr,   nullptr,    nullptr,       nullptr, nullptr,
 };
 
 const ufs_dir_ops kDirOps = {

@@ -188,8 +188,8 @@ struct CopyTree {
     std::string destination;
 };
 
-int32_t copytree_visit(const char* path, const ufs_stat_info* /*stat*/, int32_t kind, const UFS_ftw_info* info,
-                       void* user_data) {
+int32_t copytree_visit(const char* path, const ufs_stat_info* /*stat*/, int32_t kind,
+                       const UFS_ftw_info* info, void* user_data) {
     auto* copy = static_cast<CopyTree*>(user_data);
     if (kind != UFS_FTW_KIND_FILE && kind != UFS_FTW_KIND_DIR) return 0;
     try {
@@ -210,10 +210,11 @@ bool path_within(const std::string& inside, const std::string& outer) {
     return inside.size() == outer.size() || inside[outer.size()] == '/';
 }
 
-int32_t rmtree_visit(const char* path, const ufs_stat_info* /*stat*/, int32_t kind, const UFS_ftw_info* /*info*/,
-                     void* user_data) {
+int32_t rmtree_visit(const char* path, const ufs_stat_info* /*stat*/, int32_t kind,
+                     const UFS_ftw_info* /*info*/, void* user_data) {
     auto* code = static_cast<int32_t*>(user_data);
-    if (kind == UFS_FTW_KIND_FILE || kind == (UFS_FTW_KIND_DIR | UFS_FTW_KIND_DIR_POST) || kind == UFS_FTW_KIND_LINK) {
+    if (kind == UFS_FTW_KIND_FILE || kind == (UFS_FTW_KIND_DIR | UFS_FTW_KIND_DIR_POST) ||
+        kind == UFS_FTW_KIND_LINK) {
         int32_t status = UFS_unlink(path);
         if (status < 0) {
             *code = status;
@@ -326,7 +327,8 @@ char* UFS_path_join_args(const char* first, ...) {
     size_t size = strlen(first) + 1;
     va_list values;
     va_start(values, first);
-    for (const char* text = va_arg(values, const char*); text != nullptr; text = va_arg(values, const char*)) {
+    for (const char* text = va_arg(values, const char*); text != nullptr;
+         text = va_arg(values, const char*)) {
         size += strlen(text) + 1;
     }
     va_end(values);
@@ -336,7 +338,8 @@ char* UFS_path_join_args(const char* first, ...) {
     memcpy(result, first, length + 1);
     bool last_empty = length == 0;
     va_start(values, first);
-    for (const char* text = va_arg(values, const char*); text != nullptr; text = va_arg(values, const char*)) {
+    for (const char* text = va_arg(values, const char*); text != nullptr;
+         text = va_arg(values, const char*)) {
         if (!last_empty && length > 0 && result[length - 1] != '/') result[length++] = '/';
         size_t text_length = strlen(text);
         memcpy(result + length, text, text_length + 1);
@@ -423,7 +426,8 @@ int32_t UFS_access(const char* path, int32_t mode) {
     InodeRef inode;
     int32_t status = lookup(path, 0, inode);
     if (status < 0) return fail(status);
-    if ((mode & UFS_ACCESS_WRITE) != 0 && ufs_inode_is_readonly(inode.get())) return fail(UFS_ERR_ACCESS_DENIED);
+    if ((mode & UFS_ACCESS_WRITE) != 0 && ufs_inode_is_readonly(inode.get()))
+        return fail(UFS_ERR_ACCESS_DENIED);
     return UFS_SUCCESS;
 }
 
@@ -456,7 +460,8 @@ int32_t UFS_vstat(const char* path, ufs_vstat_info* info) {
     int32_t status = lookup(path, 0, inode);
     if (status < 0) return fail(status);
     status = ufs_inode_vstat_get(inode.get(), info);
-    if (status == UFS_ERR_UNSUPPORTED) status = ufs_partition_stats_get(ufs_inode_partition_get(inode.get()), info);
+    if (status == UFS_ERR_UNSUPPORTED)
+        status = ufs_partition_stats_get(ufs_inode_partition_get(inode.get()), info);
     return fail(status);
 }
 
@@ -587,8 +592,8 @@ int32_t UFS_copytree(const char* source, const char* destination) {
 int32_t UFS_rmtree(const char* path, uint32_t flags) {
     if (path == nullptr) return fail(UFS_ERR_INVALID_PATH);
     int32_t code = UFS_SUCCESS;
-    int32_t status =
-        UFS_ftw(path, rmtree_visit, -1, UFS_FTW_POST_ORDER | UFS_FTW_PHYSICAL | UFS_FTW_STEER, &code);
+    int32_t status = UFS_ftw(path, rmtree_visit, -1,
+                             UFS_FTW_POST_ORDER | UFS_FTW_PHYSICAL | UFS_FTW_STEER, &code);
     if (status < 0) return fail(status);
     if (code < 0) return fail(code);
     if ((flags & UFS_RMTREE_KEEP_ROOT) != 0) return code;
@@ -611,7 +616,8 @@ int32_t UFS_open(const char* path, uint32_t flags) {
     InodeRef inode;
     status = lookup(path, 0, inode);
     if (status == UFS_SUCCESS) {
-        if ((flags & (UFS_O_CREAT | UFS_O_EXCL)) == (UFS_O_CREAT | UFS_O_EXCL)) return fail(UFS_ERR_FILE_EXISTS);
+        if ((flags & (UFS_O_CREAT | UFS_O_EXCL)) == (UFS_O_CREAT | UFS_O_EXCL))
+            return fail(UFS_ERR_FILE_EXISTS);
         return fail(ufs_file_open(inode.get(), flags, UFS_FILE_LOCK_BY_MODE));
     }
     if ((flags & UFS_O_CREAT) == 0 || status != UFS_ERR_FILE_NOT_FOUND) return fail(status);
@@ -624,7 +630,8 @@ int32_t UFS_open(const char* path, uint32_t flags) {
     if (status == UFS_SUCCESS) {
         // Another task created it meanwhile; a link whose target is missing is
         // never created through.
-        if (ufs_inode_type_get(direct.get()) == UFS_ATTR_SYMLINK) return fail(UFS_ERR_FILE_NOT_FOUND);
+        if (ufs_inode_type_get(direct.get()) == UFS_ATTR_SYMLINK)
+            return fail(UFS_ERR_FILE_NOT_FOUND);
         if ((flags & UFS_O_EXCL) != 0) return fail(UFS_ERR_FILE_EXISTS);
         return fail(ufs_file_open(direct.get(), flags, UFS_FILE_LOCK_BY_MODE));
     }
@@ -679,7 +686,9 @@ int32_t UFS_pwritev(int32_t fd, const UFS_iovec* vectors, uint32_t count, int64_
     return fail(ufs_file_pwritev(fd, vectors, count, offset));
 }
 
-int64_t UFS_lseek(int32_t fd, int64_t offset, int32_t origin) { return fail64(ufs_file_seek(fd, offset, origin)); }
+int64_t UFS_lseek(int32_t fd, int64_t offset, int32_t origin) {
+    return fail64(ufs_file_seek(fd, offset, origin));
+}
 
 int64_t UFS_tell(int32_t fd) { return fail64(ufs_file_tell(fd)); }
 
@@ -741,7 +750,8 @@ int32_t UFS_copy_fd(int32_t source_fd, int32_t destination_fd) {
         }
         int32_t put = 0;
         while (put < got) {
-            int32_t written = UFS_write(destination_fd, buffer + put, static_cast<uint32_t>(got - put));
+            int32_t written =
+                UFS_write(destination_fd, buffer + put, static_cast<uint32_t>(got - put));
             if (written <= 0) {
                 status = written < 0 ? written : fail(UFS_ERR_INTERNAL);
                 break;
@@ -755,7 +765,8 @@ int32_t UFS_copy_fd(int32_t source_fd, int32_t destination_fd) {
 }
 
 int32_t UFS_mkostemps(char* name_template, int32_t suffix_length, uint32_t flags) {
-    if (name_template == nullptr || suffix_length < 0 || !utf8_valid(name_template)) return fail(UFS_ERR_BAD_PARAMS);
+    if (name_template == nullptr || suffix_length < 0 || !utf8_valid(name_template))
+        return fail(UFS_ERR_BAD_PARAMS);
     // Byte offsets of the characters, to count from the end in characters.
     std::vector<size_t> starts;
     const auto* bytes = reinterpret_cast<const unsigned char*>(name_template);
@@ -770,16 +781,20 @@ int32_t UFS_mkostemps(char* name_template, int32_t suffix_length, uint32_t flags
         uint32_t random = 0;
         UTL_rand_data(&random, sizeof(random));
         char digits[8];
-        if (snprintf(digits, sizeof(digits), "%06u", random % 1000000u) != 6) return fail(UFS_ERR_INTERNAL);
+        if (snprintf(digits, sizeof(digits), "%06u", random % 1000000u) != 6)
+            return fail(UFS_ERR_INTERNAL);
         memcpy(name_template + first_x, digits, 6);
-        result = UFS_open(name_template, flags | UFS_O_READ | UFS_O_WRITE | UFS_O_CREAT | UFS_O_EXCL);
+        result =
+            UFS_open(name_template, flags | UFS_O_READ | UFS_O_WRITE | UFS_O_CREAT | UFS_O_EXCL);
         if (result != UFS_ERR_FILE_EXISTS) break;
     }
     return fail(result);
 }
 
 int32_t UFS_mkstemp(char* name_template) { return UFS_mkostemps(name_template, 0, 0); }
-int32_t UFS_mkostemp(char* name_template, uint32_t flags) { return UFS_mkostemps(name_template, 0, flags); }
+int32_t UFS_mkostemp(char* name_template, uint32_t flags) {
+    return UFS_mkostemps(name_template, 0, flags);
+}
 int32_t UFS_mkstemps(char* name_template, int32_t suffix_length) {
     return UFS_mkostemps(name_template, suffix_length, 0);
 }
@@ -795,7 +810,9 @@ int32_t UFS_opendir(const char* path) {
 }
 
 int32_t UFS_closedir(int32_t fd) { return fail(ufs_dir_close(fd)); }
-int32_t UFS_readdir(int32_t fd, UFS_dirent_struct* entry) { return fail(ufs_dir_readdir(fd, entry)); }
+int32_t UFS_readdir(int32_t fd, UFS_dirent_struct* entry) {
+    return fail(ufs_dir_readdir(fd, entry));
+}
 int32_t UFS_rewinddir(int32_t fd) { return fail(ufs_dir_rewind(fd)); }
 int32_t UFS_dstat(int32_t fd, ufs_stat_info* info) { return fail(ufs_dir_stat(fd, info)); }
 int32_t UFS_dsync(int32_t fd) { return fail(ufs_dir_sync(fd)); }

@@ -58,7 +58,8 @@ void UFS_init();
 void UFS_pwrdn();
 
 using UFS_chkdsk_abort_check_cb = int (*)(void* context);
-void UFS_chkdsk_set_abort_check_cb(UFS_chkdsk_abort_check_cb callback, void* context);  // does nothing
+void UFS_chkdsk_set_abort_check_cb(UFS_chkdsk_abort_check_cb callback,
+                                   void* context);  // does nothing
 
 // The calling thread's last error; 0 when none. Records nothing.
 int32_t UFS_errno();
@@ -132,7 +133,8 @@ int32_t UFS_flock(int32_t fd, int32_t kind, int32_t timeout_ms);
 int32_t UFS_funlock(int32_t fd);
 int32_t UFS_futime(int32_t fd, uint32_t atime, uint32_t ctime, uint32_t mtime);
 int32_t UFS_fhprintf(int32_t fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int32_t UFS_vfhprintf(int32_t fd, const char* format, va_list values) __attribute__((format(printf, 2, 0)));
+int32_t UFS_vfhprintf(int32_t fd, const char* format, va_list values)
+    __attribute__((format(printf, 2, 0)));
 int32_t UFS_copy_fd(int32_t source_fd, int32_t destination_fd);
 int32_t UFS_mkostemps(char* name_template, int32_t suffix_length, uint32_t flags);
 int32_t UFS_mkstemp(char* name_template);

@@ -28,7 +28,9 @@ using Bytes = std::vector<std::uint8_t>;
 class Item : public Archivable {
 public:
     std::string name;
-    void EncodeWithArchiver(ArchiveEncoder& encoder) const override { encoder.EncodeString("name", name); }
+    void EncodeWithArchiver(ArchiveEncoder& encoder) const override {
+        encoder.EncodeString("name", name);
+    }
 };
 
 class Marker : public Item {
@@ -81,31 +83,31 @@ public:
 };
 
 void RegisterTestClasses(ArchiveClassRegistry& r) {
-        r.Register("Marker", [](ArchiveDecoder& d) -> std::shared_ptr<Archivable> {
-            auto m = std::make_shared<Marker>();
-            m->name = d.DecodeString("name").value_or("");
-            m->icon = d.DecodeInt32("icon").value_or(0);
-            return m;
-        });
-        r.Register("Photo", [](ArchiveDecoder& d) -> std::shared_ptr<Archivable> {
-            auto p = std::make_shared<Photo>();
-            p->name = d.DecodeString("name").value_or("");
-            p->thumbnail = d.DecodeData("thumbnail").value_or(Bytes{});
-            return p;
-        });
-        r.Register("Point", [](ArchiveDecoder& d) -> std::shared_ptr<Archivable> {
-            auto p = std::make_shared<Point>();
-            p->x = d.DecodeInt32("x").value_or(0);
-            p->y = d.DecodeInt32("y").value_or(0);
-            return p;
-        });
-        r.Register("Folder", [](ArchiveDecoder& d) -> std::shared_ptr<Archivable> {
-            auto f = std::make_shared<Folder>();
-            f->items = d.DecodeObjects<Item>("items").value_or(std::vector<std::shared_ptr<Item>>{});
-            f->centre = d.DecodeObject<Point>("centre");
-            f->history = d.DecodeStrings("history").value_or(std::vector<std::string>{});
-            return f;
-        });
+    r.Register("Marker", [](ArchiveDecoder& d) -> std::shared_ptr<Archivable> {
+        auto m = std::make_shared<Marker>();
+        m->name = d.DecodeString("name").value_or("");
+        m->icon = d.DecodeInt32("icon").value_or(0);
+        return m;
+    });
+    r.Register("Photo", [](ArchiveDecoder& d) -> std::shared_ptr<Archivable> {
+        auto p = std::make_shared<Photo>();
+        p->name = d.DecodeString("name").value_or("");
+        p->thumbnail = d.DecodeData("thumbnail").value_or(Bytes{});
+        return p;
+    });
+    r.Register("Point", [](ArchiveDecoder& d) -> std::shared_ptr<Archivable> {
+        auto p = std::make_shared<Point>();
+        p->x = d.DecodeInt32("x").value_or(0);
+        p->y = d.DecodeInt32("y").value_or(0);
+        return p;
+    });
+    r.Register("Folder", [](ArchiveDecoder& d) -> std::shared_ptr<Archivable> {
+        auto f = std::make_shared<Folder>();
+        f->items = d.DecodeObjects<Item>("items").value_or(std::vector<std::shared_ptr<Item>>{});
+        f->centre = d.DecodeObject<Point>("centre");
+        f->history = d.DecodeStrings("history").value_or(std::vector<std::string>{});
+        return f;
+    });
 }
 
 ArchiveClassRegistry& Registry() {
@@ -140,7 +142,8 @@ TEST(HostArchiveValue, RoundTrip_KeepsEveryKindExactly) {
     dictionary["no"] = ArchiveValue::Bool(false);
     dictionary["null"] = ArchiveValue();
     dictionary["bytes"] = ArchiveValue::Data({0, 1, 2, 255});
-    dictionary["list"] = ArchiveValue::FromArray({ArchiveValue::Integer(1), ArchiveValue::String("two")});
+    dictionary["list"] =
+        ArchiveValue::FromArray({ArchiveValue::Integer(1), ArchiveValue::String("two")});
     dictionary["object"] = ArchiveValue::FromObject("Point", {{"x", ArchiveValue::Integer(-5)}});
     const ArchiveValue root = ArchiveValue::FromDictionary(dictionary);
 
@@ -161,7 +164,8 @@ TEST(HostArchiveValue, Decode_RefusesMalformedInput) {
     const Bytes good = host::EncodeArchiveValue(ArchiveValue::FromDictionary(
         {{"a", ArchiveValue::Integer(1)}, {"b", ArchiveValue::String("x")}}));
     ASSERT_FALSE(good.empty());
-    // Byte layout: "QARC" 1 | 8 | count(4) | key "a" (4+1) | 3 int(8) | key "b" (4+1) | 5 len(4) "x"
+    // Byte layout: "QARC" 1 | 8 | count(4) | key "a" (4+1) | 3 int(8) | key "b" (4+1) | 5 len(4)
+    // "x"
     const std::size_t firstKeyAt = 5 + 1 + 4;
     const std::size_t secondKeyAt = firstKeyAt + 5 + 9;
 
@@ -232,7 +236,8 @@ TEST(HostArchiveValue, Decode_RefusesMalformedInput) {
 
     for (const auto& c : cases) {
         ArchiveValue value = ArchiveValue::Integer(7);
-        EXPECT_EQ(host::DecodeArchiveValue(c.bytes.data(), c.bytes.size(), value), c.error) << c.what;
+        EXPECT_EQ(host::DecodeArchiveValue(c.bytes.data(), c.bytes.size(), value), c.error)
+            << c.what;
         EXPECT_TRUE(value.IsNull()) << c.what << ": nothing is handed out from a refused archive";
     }
 }
@@ -300,7 +305,8 @@ TEST(HostArchiver, Decode_NeverAnswersATypeTheCallerDidNotAskFor) {
     }
     {
         // An array holding one object of another type: the whole list is refused.
-        std::vector<std::shared_ptr<Archivable>> mixed = {std::make_shared<Marker>(), std::make_shared<Point>()};
+        std::vector<std::shared_ptr<Archivable>> mixed = {std::make_shared<Marker>(),
+                                                          std::make_shared<Point>()};
         Unarchiver unarchiver(Registry());
         ASSERT_EQ(unarchiver.Load(Archiver().ArchiveObjects(mixed)), ArchiveError::None);
         EXPECT_FALSE(unarchiver.DecodeRootObjects<Item>().has_value());
@@ -309,7 +315,8 @@ TEST(HostArchiver, Decode_NeverAnswersATypeTheCallerDidNotAskFor) {
     {
         // A plain value where an object is asked for.
         Unarchiver unarchiver(Registry());
-        ASSERT_EQ(unarchiver.Load(host::EncodeArchiveValue(ArchiveValue::String("Point"))), ArchiveError::None);
+        ASSERT_EQ(unarchiver.Load(host::EncodeArchiveValue(ArchiveValue::String("Point"))),
+                  ArchiveError::None);
         EXPECT_EQ(unarchiver.DecodeRootObject<Point>(), nullptr);
         EXPECT_EQ(unarchiver.error(), ArchiveError::WrongType);
     }
@@ -328,7 +335,8 @@ TEST(HostArchiver, Fields_OfAnotherTypeAreRefusedAndRecorded) {
         {"object for an integer", ArchiveValue::FromObject("Point", {})},
     };
     for (const auto& c : cases) {
-        const ArchiveValue record = ArchiveValue::FromObject("Point", {{"x", c.x}, {"y", ArchiveValue::Integer(3)}});
+        const ArchiveValue record =
+            ArchiveValue::FromObject("Point", {{"x", c.x}, {"y", ArchiveValue::Integer(3)}});
         Unarchiver unarchiver(Registry());
         ASSERT_EQ(unarchiver.Load(host::EncodeArchiveValue(record)), ArchiveError::None) << c.what;
         auto point = unarchiver.DecodeRootObject<Point>();
@@ -382,7 +390,8 @@ TEST(HostArchiver, ClassNames_OfOldReleasesDecodeThroughSubstitutions) {
         });
         registry.SetClassForName("MarkerInfo", "Marker");
         Unarchiver unarchiver(registry);
-        ASSERT_EQ(unarchiver.Load(host::EncodeArchiveValue(old.AsArray()->front())), ArchiveError::None);
+        ASSERT_EQ(unarchiver.Load(host::EncodeArchiveValue(old.AsArray()->front())),
+                  ArchiveError::None);
         EXPECT_NE(unarchiver.DecodeRootObject<Marker>(), nullptr);
     }
 }
@@ -408,7 +417,8 @@ TEST(HostArchiver, MalformedArchive_LeavesNothingToDecode) {
 // standard check value of "123456789", the empty input and one byte.
 TEST(HostByteCodec, Crc32_GivesTheStandardCheckValues) {
     const std::string digits = "123456789";
-    EXPECT_EQ(host::Crc32(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
+    EXPECT_EQ(host::Crc32(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()),
+              0xCBF43926u);
     EXPECT_EQ(host::Crc32(nullptr, 0), 0u);
     const std::uint8_t zero = 0;
     EXPECT_EQ(host::Crc32(&zero, 1), 0xD202EF8Du);

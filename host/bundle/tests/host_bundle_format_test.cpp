@@ -89,20 +89,20 @@ TEST(HostStringFormat, FormatThatDoesNotFitItsArguments_IsSafeAndReported) {
         const char* expected;
     };
     const Case cases[] = {
-        {"%@ %@", {"one"}, "one "},                 // an argument missing
-        {"%d", {"12"}, ""},                         // text for a number
-        {"%s", {12}, ""},                           // number for a text
-        {"%p", {12}, ""},                           // number for a pointer
-        {"%3$@", {"a", "b"}, ""},                   // position beyond the arguments
-        {"%0$@", {"a"}, "%0$@"},                    // position 0 does not exist
-        {"50%", {}, "50%"},                         // a lone percent at the end
-        {"%k", {1}, "%k"},                          // unknown conversion: kept as written
-        {"%n", {1}, "%n"},                          // never writes anywhere
-        {"%*d", {3, 4}, "%*d"},                      // star widths are not taken from arguments
-        {"%99999d", {1}, "%99999d"},                 // width beyond the limit
-        {"%.99999f", {1.0}, "%.99999f"},             // precision beyond the limit
-        {"%c", {0x110000}, ""},                     // not a character
-        {"%c", {0xD800}, ""},                       // a surrogate is not a character
+        {"%@ %@", {"one"}, "one "},       // an argument missing
+        {"%d", {"12"}, ""},               // text for a number
+        {"%s", {12}, ""},                 // number for a text
+        {"%p", {12}, ""},                 // number for a pointer
+        {"%3$@", {"a", "b"}, ""},         // position beyond the arguments
+        {"%0$@", {"a"}, "%0$@"},          // position 0 does not exist
+        {"50%", {}, "50%"},               // a lone percent at the end
+        {"%k", {1}, "%k"},                // unknown conversion: kept as written
+        {"%n", {1}, "%n"},                // never writes anywhere
+        {"%*d", {3, 4}, "%*d"},           // star widths are not taken from arguments
+        {"%99999d", {1}, "%99999d"},      // width beyond the limit
+        {"%.99999f", {1.0}, "%.99999f"},  // precision beyond the limit
+        {"%c", {0x110000}, ""},           // not a character
+        {"%c", {0xD800}, ""},             // a surrogate is not a character
     };
     for (const auto& c : cases) {
         bool ok = true;

@@ -34,8 +34,8 @@ TEST(HostAppHome, Layout_IsCreatedUnderOneRoot) {
     EXPECT_EQ(home.tmp(), home.root() + "/tmp");
 
     ASSERT_TRUE(home.CreateLayout());
-    for (const auto& folder :
-         {home.root(), home.documents(), home.library(), home.caches(), home.applicationSupport(), home.tmp()}) {
+    for (const auto& folder : {home.root(), home.documents(), home.library(), home.caches(),
+                               home.applicationSupport(), home.tmp()}) {
         struct stat info {};
         ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
         EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;
@@ -59,7 +59,8 @@ protected:
               "\"OrviServerUrl\" = \"https://api.example.invalid/\";\n");
         Write(dir / "en.lproj/Localizable.strings",
               "\"Cancel\" = \"Cancel\";\n\"NM\" = \"NM\";\n\"OnlyEnglish\" = \"English only\";\n");
-        Write(dir / "de.lproj/Localizable.strings", "\"Cancel\" = \"Abbrechen\"; // short\n\"NM\" = \"sm\";\n");
+        Write(dir / "de.lproj/Localizable.strings",
+              "\"Cancel\" = \"Abbrechen\"; // short\n\"NM\" = \"sm\";\n");
         Write(dir / "de.lproj/Broken.strings", "\"Cancel\" = \"Abbrechen\"\n");  // no ';'
         Write(dir / "pt-BR.lproj/Localizable.strings", "\"Cancel\" = \"Cancelar\";\n");
         Write(dir / "Q1.GMP", "tz");
@@ -152,7 +153,8 @@ TEST_F(HostBundle, PreferredLocalizations_FollowTheUsersLanguages) {
     };
     for (const auto& c : cases) {
         bundle.SetPreferredLanguages(c.languages);
-        EXPECT_EQ(bundle.PreferredLocalizations(), c.expected) << ::testing::PrintToString(c.languages);
+        EXPECT_EQ(bundle.PreferredLocalizations(), c.expected)
+            << ::testing::PrintToString(c.languages);
     }
 }
 
@@ -160,11 +162,14 @@ TEST_F(HostBundle, LocalizedString_FallsBackToTheKey) {
     Bundle bundle(dir.path().string());
     bundle.SetPreferredLanguages({"de"});
     EXPECT_EQ(bundle.LocalizedString("Cancel"), "Abbrechen");
-    EXPECT_EQ(bundle.LocalizedString("OnlyEnglish"), "English only") << "the development region fills gaps";
+    EXPECT_EQ(bundle.LocalizedString("OnlyEnglish"), "English only")
+        << "the development region fills gaps";
     EXPECT_EQ(bundle.LocalizedString("Update App"), "Update App") << "no translation: the key";
-    EXPECT_EQ(bundle.LocalizedString("Update App", "Aktualisieren"), "Aktualisieren") << "or the value given";
+    EXPECT_EQ(bundle.LocalizedString("Update App", "Aktualisieren"), "Aktualisieren")
+        << "or the value given";
     EXPECT_EQ(bundle.LocalizedString("Cancel", "", "Missing"), "Cancel");
-    EXPECT_EQ(bundle.LocalizedString("Cancel", "", "Broken"), "Cancel") << "a table that does not parse is absent";
+    EXPECT_EQ(bundle.LocalizedString("Cancel", "", "Broken"), "Cancel")
+        << "a table that does not parse is absent";
     EXPECT_EQ(bundle.LocalizedString("Cancel", "", "../en.lproj/Localizable"), "Cancel");
 
     bundle.SetPreferredLanguages({"fr"});
@@ -183,28 +188,29 @@ TEST(HostBundleRegistry, BundlesAreFoundByIdentifier) {
 
 TEST(HostStringTable, Parser_ReadsEscapesAndCommentsAndRefusesBrokenText) {
     host::StringTable table;
-    ASSERT_TRUE(host::ParseStringTable("\xEF\xBB\xBF// leading comment\n"
-                                       "\"a\"=\"x\";\n"
-                                       "/* multi\n line */ \"quote \\\"q\\\"\" = \"back\\\\slash\\nnew\\tline\";\n"
-                                       "\"unicode\" = \"\\u00e9\\uD83D\\uDEA2\";\n"
-                                       "\"raw\" = \"Zürich\";\n"
-                                       "\"a\" = \"last wins\";",
-                                       table));
+    ASSERT_TRUE(host::ParseStringTable(
+        "\xEF\xBB\xBF// leading comment\n"
+        "\"a\"=\"x\";\n"
+        "/* multi\n line */ \"quote \\\"q\\\"\" = \"back\\\\slash\\nnew\\tline\";\n"
+        "\"unicode\" = \"\\u00e9\\uD83D\\uDEA2\";\n"
+        "\"raw\" = \"Zürich\";\n"
+        "\"a\" = \"last wins\";",
+        table));
     EXPECT_EQ(table.at("a"), "last wins");
     EXPECT_EQ(table.at("quote \"q\""), "back\\slash\nnew\tline");
     EXPECT_EQ(table.at("unicode"), "\xC3\xA9\xF0\x9F\x9A\xA2");
     EXPECT_EQ(table.at("raw"), "Zürich");
 
     const char* broken[] = {
-        "\"a\" = \"x\"",            // no ';'
-        "\"a\" \"x\";",             // no '='
-        "\"a\" = \"x;",             // unterminated text
-        "\"a\" = \"\\q\";",         // unknown escape
-        "\"a\" = \"\\u12\";",       // short \u
-        "\"a\" = \"\\uD800\";",     // lone surrogate
-        "/* never closed",          // comment
-        "a = \"x\";",               // unquoted key
-        "\"a\" = \"\xC3\";",        // invalid UTF-8
+        "\"a\" = \"x\"",         // no ';'
+        "\"a\" \"x\";",          // no '='
+        "\"a\" = \"x;",          // unterminated text
+        "\"a\" = \"\\q\";",      // unknown escape
+        "\"a\" = \"\\u12\";",    // short \u
+        "\"a\" = \"\\uD800\";",  // lone surrogate
+        "/* never closed",       // comment
+        "a = \"x\";",            // unquoted key
+        "\"a\" = \"\xC3\";",     // invalid UTF-8
     };
     for (const char* text : broken) {
         host::StringTable out = {{"stale", "x"}};

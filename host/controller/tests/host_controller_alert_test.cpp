@@ -28,13 +28,16 @@ protected:
     }
     void TearDown() override { main_queue::runUntilIdle(); }
 
-    AlertActionRef action(const std::string& title, AlertAction::Style style = AlertAction::Style::Default) {
-        return std::make_shared<AlertAction>(title, style, [this](AlertAction& a) { pressed.push_back(a.title()); });
+    AlertActionRef action(const std::string& title,
+                          AlertAction::Style style = AlertAction::Style::Default) {
+        return std::make_shared<AlertAction>(
+            title, style, [this](AlertAction& a) { pressed.push_back(a.title()); });
     }
 };
 
 TEST_F(AlertTest, PressAction_DismissesThenRunsTheHandlerOnce) {
-    auto alert = AlertController::make("Delete route?", "It cannot be undone.", AlertControllerStyle::Alert);
+    auto alert =
+        AlertController::make("Delete route?", "It cannot be undone.", AlertControllerStyle::Alert);
     alert->addAction(action("Cancel", AlertAction::Style::Cancel));
     alert->addAction(action("Delete", AlertAction::Style::Destructive));
     ASSERT_TRUE(root->present(alert, true));
@@ -96,9 +99,9 @@ TEST_F(AlertTest, TextFields_AreConfiguredAndReadInTheHandler) {
     auto alert = AlertController::make("Rename", "", AlertControllerStyle::Alert);
     ASSERT_TRUE(alert->addTextField([](TextField& f) { f.setPlaceholder("Name"); }));
     std::string typed;
-    alert->addAction(std::make_shared<AlertAction>("Save", AlertAction::Style::Default, [&](AlertAction&) {
-        typed = alert->textFields()[0]->text();
-    }));
+    alert->addAction(std::make_shared<AlertAction>(
+        "Save", AlertAction::Style::Default,
+        [&](AlertAction&) { typed = alert->textFields()[0]->text(); }));
     root->present(alert, false);
     auto& field = *alert->textFields()[0];
     EXPECT_EQ(field.placeholder(), "Name");

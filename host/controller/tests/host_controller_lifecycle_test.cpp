@@ -50,7 +50,9 @@ protected:
     Log log;
     std::shared_ptr<Window> window = std::make_shared<Window>(Rect{0, 0, 390, 844});
 
-    std::shared_ptr<Recorder> make(const std::string& name) { return std::make_shared<Recorder>(name, log); }
+    std::shared_ptr<Recorder> make(const std::string& name) {
+        return std::make_shared<Recorder>(name, log);
+    }
     void pass(double s) { TouchDriver::wait(s); }
     void TearDown() override { main_queue::runUntilIdle(); }
 };
@@ -82,7 +84,8 @@ TEST_F(ControllerTest, Present_FullScreenCoversThePresenterInOrder) {
     pass(kTransitionDurationS);
     EXPECT_TRUE(done);
     EXPECT_FALSE(b->isBeingPresented());
-    EXPECT_EQ(log, (Log{"B:didLoad", "B:willAppear", "A:willDisappear", "B:didAppear", "A:didDisappear"}));
+    EXPECT_EQ(log, (Log{"B:didLoad", "B:willAppear", "A:willDisappear", "B:didAppear",
+                        "A:didDisappear"}));
     EXPECT_EQ(a->presentedViewController(), b.get());
     EXPECT_EQ(b->presentingViewController(), a.get());
     EXPECT_EQ(window->topViewController(), b.get());
@@ -113,7 +116,7 @@ TEST_F(ControllerTest, Present_IsRefusedOutsideAWindowOrWhenAlreadyPresenting) {
     EXPECT_FALSE(a->present(c, false, [&] { called = true; }));  // already presenting
     EXPECT_FALSE(b->present(b, false));                          // itself
     EXPECT_FALSE(called);
-    EXPECT_TRUE(b->present(c, false));                           // up the chain
+    EXPECT_TRUE(b->present(c, false));  // up the chain
     EXPECT_EQ(window->topViewController(), c.get());
 }
 
@@ -193,8 +196,8 @@ TEST_F(ControllerTest, Children_AppearWithTheirParentAndMoveInOrder) {
     a->view()->addSubview(child->view());
     child->didMoveToParent(a.get());
     window->makeKeyAndVisible();
-    EXPECT_EQ(log, (Log{"A:didLoad", "child:willMoveTo", "child:didLoad", "child:didMoveTo", "A:willAppear",
-                        "child:willAppear", "A:didAppear", "child:didAppear"}));
+    EXPECT_EQ(log, (Log{"A:didLoad", "child:willMoveTo", "child:didLoad", "child:didMoveTo",
+                        "A:willAppear", "child:willAppear", "A:didAppear", "child:didAppear"}));
     log.clear();
     child->willMoveToParent(nullptr);
     child->view()->removeFromSuperview();
@@ -215,12 +218,14 @@ TEST_F(ControllerTest, Transition_SwapsTwoChildrenWithAppearanceCalls) {
     a->addChild(two);
     log.clear();
     bool finished = false;
-    a->transition(*one, two, 0.3, [&] { two->view()->setAlpha(1); }, [&](bool f) { finished = f; });
+    a->transition(
+        *one, two, 0.3, [&] { two->view()->setAlpha(1); }, [&](bool f) { finished = f; });
     pass(0.5);
     EXPECT_TRUE(finished);
     EXPECT_EQ(one->view()->superview(), nullptr);
     EXPECT_EQ(two->view()->superview(), a->view().get());
-    EXPECT_EQ(log, (Log{"two:didLoad", "two:willAppear", "one:willDisappear", "two:didAppear", "one:didDisappear"}));
+    EXPECT_EQ(log, (Log{"two:didLoad", "two:willAppear", "one:willDisappear", "two:didAppear",
+                        "one:didDisappear"}));
 }
 
 TEST_F(ControllerTest, Traits_ReachRootChildrenAndPresentedControllers) {
@@ -291,8 +296,8 @@ TEST_F(NavigationTest, Pop_ReturnsTheTopAndReleasesItFromTheStack) {
     log.clear();
     auto popped = nav->popViewController(false);
     EXPECT_EQ(popped, next);
-    EXPECT_EQ(log, (Log{"next:willMoveToNull", "next:willDisappear", "root:willAppear", "next:didDisappear",
-                        "root:didAppear", "next:didMoveToNull"}));
+    EXPECT_EQ(log, (Log{"next:willMoveToNull", "next:willDisappear", "root:willAppear",
+                        "next:didDisappear", "root:didAppear", "next:didMoveToNull"}));
     EXPECT_EQ(next->parent(), nullptr);
     EXPECT_EQ(nav->popViewController(false), nullptr);  // the root stays
 }
@@ -317,8 +322,9 @@ TEST_F(NavigationTest, PopToRoot_RemovesEveryControllerAboveIt) {
     EXPECT_EQ(popped[1], c);
     EXPECT_EQ(nav->topViewController(), root.get());
     // b was never on screen during the pop: it only leaves its parent.
-    EXPECT_EQ(log, (Log{"b:willMoveToNull", "c:willMoveToNull", "c:willDisappear", "root:willAppear",
-                        "c:didDisappear", "root:didAppear", "b:didMoveToNull", "c:didMoveToNull"}));
+    EXPECT_EQ(log,
+              (Log{"b:willMoveToNull", "c:willMoveToNull", "c:willDisappear", "root:willAppear",
+                   "c:didDisappear", "root:didAppear", "b:didMoveToNull", "c:didMoveToNull"}));
 }
 
 TEST_F(NavigationTest, SetViewControllers_ReplacesTheStack) {
@@ -343,7 +349,8 @@ TEST_F(NavigationTest, Bars_FollowTheTopsItemsAndHiding) {
     bool pressed = false;
     next->navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(
         "Edit", BarButtonItem::Style::Plain, [&](BarButtonItem&) { pressed = true; }));
-    next->setToolbarItems({std::make_shared<BarButtonItem>(BarButtonItem::SystemItem::Done, nullptr)});
+    next->setToolbarItems(
+        {std::make_shared<BarButtonItem>(BarButtonItem::SystemItem::Done, nullptr)});
     nav->pushViewController(next, false);
     ASSERT_EQ(nav->navigationBar().rightButtons().size(), 1u);
     nav->navigationBar().rightButtons()[0]->simulateTap();
@@ -361,7 +368,8 @@ TEST_F(NavigationTest, PresentedOverTheStack_IsTheVisibleController) {
     EXPECT_EQ(nav->topViewController(), root.get());
 }
 
-// ---- tabs ------------------------------------------------------------------------------------------
+// ---- tabs
+// ------------------------------------------------------------------------------------------
 
 class TabDelegate : public TabBarControllerDelegate {
 public:
@@ -396,11 +404,13 @@ TEST_F(ControllerTest, Tabs_SwapTheShownChildAndAskTheDelegate) {
     tabs->tabBar().buttons()[1]->simulateTap();
     EXPECT_EQ(tabs->selectedIndex(), 1u);
     EXPECT_EQ(delegate->selected, std::vector<std::string>{"1"});
-    EXPECT_EQ(log, (Log{"one:willDisappear", "two:didLoad", "two:willAppear", "one:didDisappear", "two:didAppear"}));
+    EXPECT_EQ(log, (Log{"one:willDisappear", "two:didLoad", "two:willAppear", "one:didDisappear",
+                        "two:didAppear"}));
     EXPECT_EQ(two->tabBarController(), tabs.get());
 }
 
-// ---- popovers --------------------------------------------------------------------------------------
+// ---- popovers
+// --------------------------------------------------------------------------------------
 
 class KeepPopover : public PopoverPresentationDelegate {
 public:
@@ -469,7 +479,8 @@ TEST_F(ControllerTest, Popover_TakesAPermittedSideWithRoom) {
     a->present(b, false);
     // No room below the anchor: the bubble goes above it, pointing down.
     EXPECT_EQ(popover->arrowDirection(), PopoverArrowDown);
-    EXPECT_DOUBLE_EQ(b->view()->frame().maxY(), 700 - PopoverPresentationController::kArrowHeightPt);
+    EXPECT_DOUBLE_EQ(b->view()->frame().maxY(),
+                     700 - PopoverPresentationController::kArrowHeightPt);
 }
 
 TEST_F(ControllerTest, Popover_AnchoredToABarButtonItemPointsAtItsView) {

@@ -24,7 +24,8 @@ protected:
     }
     void Record() {
         host::NotificationCenter::defaultCenter().addObserver(
-            this, "", &Application::Shared(), [this](const host::Notification& n) { posted_.push_back(n.name); });
+            this, "", &Application::Shared(),
+            [this](const host::Notification& n) { posted_.push_back(n.name); });
     }
     std::vector<std::string> posted_;
 };
@@ -33,7 +34,8 @@ TEST_F(HostApplication, OpenURL_RecordsEveryUrlAndAnswersBySchemeWithoutCase) {
     Application& app = Application::Shared();
     app.SetOpenableSchemes({"https", "OrvCompanion.qztp"});
     std::vector<bool> answers;
-    app.OpenURL("https://example.invalid/legal/privacy-policy", [&](bool ok) { answers.push_back(ok); });
+    app.OpenURL("https://example.invalid/legal/privacy-policy",
+                [&](bool ok) { answers.push_back(ok); });
     app.OpenURL("orvcompanion.qztp://?skipDisclaimer=YES", [&](bool ok) { answers.push_back(ok); });
     app.OpenURL("other://x", [&](bool ok) { answers.push_back(ok); });
     app.OpenURL("no scheme here");
@@ -76,7 +78,8 @@ TEST_F(HostApplication, BackgroundTask_ExpiresOnTheClockAfterTheAllowance) {
         ++expiries;
         app.EndBackgroundTask(polite);
     });
-    const host::BackgroundTaskId stubborn = app.BeginBackgroundTask("stubborn", [&] { ++expiries; });
+    const host::BackgroundTaskId stubborn =
+        app.BeginBackgroundTask("stubborn", [&] { ++expiries; });
     EXPECT_NE(polite, host::kInvalidBackgroundTask);
     EXPECT_NE(stubborn, polite);
     app.EnterBackground();

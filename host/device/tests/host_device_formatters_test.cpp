@@ -47,7 +47,8 @@ TEST(HostFormatters, DateParse_IsStrictAndHonoursOffsets) {
         EXPECT_FALSE(f.DateFromString(bad)) << bad;
     }
     f.SetFormat("yyyy-MM-dd HH:mm:ssXXXXX");
-    EXPECT_EQ(f.DateFromString("2024-03-05 16:07:09+02:00"), Date(std::chrono::seconds(1709647629)));
+    EXPECT_EQ(f.DateFromString("2024-03-05 16:07:09+02:00"),
+              Date(std::chrono::seconds(1709647629)));
     f.SetFormat("yyyyMMdd");
     EXPECT_EQ(f.DateFromString("19700102"), Date(std::chrono::hours(24)));
 }
@@ -57,7 +58,8 @@ TEST(HostFormatters, TimeZoneNames_OnlyFixedOffsetsAreAccepted) {
     EXPECT_EQ(TimeZone::FromName("GMT-0530")->SecondsFromGmt(kSample), -19800);
     EXPECT_EQ(TimeZone::FromName("UTC")->Name(), "UTC");
     EXPECT_EQ(TimeZone::FromSecondsFromGmt(0).Name(), "GMT");
-    for (const char* bad : {"Europe/Rome", "GMT+19", "GMT+2:3", "GMT+", "XYZ"}) EXPECT_FALSE(TimeZone::FromName(bad)) << bad;
+    for (const char* bad : {"Europe/Rome", "GMT+19", "GMT+2:3", "GMT+", "XYZ"})
+        EXPECT_FALSE(TimeZone::FromName(bad)) << bad;
     TimeZone::SetSystem(TimeZone::FromSecondsFromGmt(3600));
     EXPECT_EQ(TimeZone::System().SecondsFromGmt(kSample), 3600);
     TimeZone::SetSystem(std::nullopt);
@@ -80,8 +82,9 @@ TEST(HostFormatters, Numbers_RoundHalfEvenWithTheLocaleSeparators) {
         double value;
         const char* text;
     };
-    const Case kCases[] = {{5.5, "5.5"}, {2, "2"}, {3.5, "3.5"}, {0.125, "0.12"}, {0.135, "0.14"},
-                           {-0.001, "0"}, {9.999, "10"}, {1234567.891, "1234567.89"}};
+    const Case kCases[] = {
+        {5.5, "5.5"},    {2, "2"},      {3.5, "3.5"},  {0.125, "0.12"},
+        {0.135, "0.14"}, {-0.001, "0"}, {9.999, "10"}, {1234567.891, "1234567.89"}};
     for (const Case& c : kCases) EXPECT_EQ(f.StringFromNumber(c.value), c.text) << c.value;
 
     f.SetLocale(host::Locale::FromIdentifier("it_IT.UTF-8"));

@@ -14,7 +14,9 @@
 // fontconfig 2.14 loses a few hundred bytes while it loads its configuration
 // (a plain FcInit and match in an empty program shows it too); that is its
 // leak, not ours, so the leak checker is told to pass over it.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -23,7 +25,8 @@ using host::FindFontByPostScriptName;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t Tag(const char (&text)[5]) {
-    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+    return (std::uint32_t(std::uint8_t(text[0])) << 24) |
+           (std::uint32_t(std::uint8_t(text[1])) << 16) |
            (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
 }
 
@@ -55,20 +58,27 @@ TEST(HostFontLookup, PlatformNames_MapOntoDejaVu) {
         bool bold;
     };
     const Case cases[] = {
-        {"ArialMT", false},           {"Arial", false},
-        {"Arial-BoldMT", true},       {"HelveticaNeue", false},
-        {"HelveticaNeue-Bold", true}, {"Helvetica-Bold", true},
-        {"HelveticaNeue-CondensedBold", true}, {"HelveticaNeue-CondensedBlack", true},
+        {"ArialMT", false},
+        {"Arial", false},
+        {"Arial-BoldMT", true},
+        {"HelveticaNeue", false},
+        {"HelveticaNeue-Bold", true},
+        {"Helvetica-Bold", true},
+        {"HelveticaNeue-CondensedBold", true},
+        {"HelveticaNeue-CondensedBlack", true},
     };
     for (const auto& c : cases) {
         const auto face = FindFontByPostScriptName(c.name);
         ASSERT_TRUE(face.has_value()) << c.name;
-        EXPECT_EQ(face->postScriptName.rfind("DejaVuSans", 0), 0u) << c.name << " gave " << face->postScriptName;
+        EXPECT_EQ(face->postScriptName.rfind("DejaVuSans", 0), 0u)
+            << c.name << " gave " << face->postScriptName;
         EXPECT_EQ(face->postScriptName.find("Bold") != std::string::npos, c.bold) << c.name;
         EXPECT_TRUE(fs::exists(face->path)) << c.name;
     }
-    EXPECT_EQ(FindFontByPostScriptName("ArialMT")->path, FindFontByPostScriptName("DejaVuSans")->path);
-    EXPECT_EQ(FindFontByPostScriptName("Arial-BoldMT")->path, FindFontByPostScriptName("DejaVuSans-Bold")->path);
+    EXPECT_EQ(FindFontByPostScriptName("ArialMT")->path,
+              FindFontByPostScriptName("DejaVuSans")->path);
+    EXPECT_EQ(FindFontByPostScriptName("Arial-BoldMT")->path,
+              FindFontByPostScriptName("DejaVuSans-Bold")->path);
 }
 
 TEST(HostFontLookup, UnknownNames_AreNotGuessed) {
@@ -83,17 +93,19 @@ TEST(HostFontTables, InstalledFace_GivesItsTablesInDirectoryOrder) {
     const auto tables = host::ReadFontTables(*face);
     ASSERT_TRUE(tables.has_value());
     auto find = [&](std::uint32_t tag) {
-        return std::find_if(tables->begin(), tables->end(), [&](const host::FontTable& t) { return t.tag == tag; });
+        return std::find_if(tables->begin(), tables->end(),
+                            [&](const host::FontTable& t) { return t.tag == tag; });
     };
     ASSERT_NE(find(Tag("head")), tables->end());
     ASSERT_NE(find(Tag("cmap")), tables->end());
     ASSERT_NE(find(Tag("glyf")), tables->end());
     const auto& head = find(Tag("head"))->bytes;
     ASSERT_EQ(head.size(), 54u);
-    EXPECT_EQ(Bytes(head.begin() + 12, head.begin() + 16), (Bytes{0x5F, 0x0F, 0x3C, 0xF5})) << "the magic number";
-    EXPECT_TRUE(std::is_sorted(tables->begin(), tables->end(),
-                               [](const auto& a, const auto& b) { return a.tag < b.tag; }))
-        << "TrueType files list their tables by tag";
+    EXPECT_EQ(Bytes(head.begin() + 12, head.begin() + 16), (Bytes{0x5F, 0x0F, 0x3C, 0xF5}))
+        << "the magic number";
+    EXPECT_TRUE(std::is_sorted(tables->begin(), tables->end(), [](const auto& a, const auto& b) {
+        return a.tag < b.tag;
+    })) << "TrueType files list their tables by tag";
 }
 
 // A font file of our own: a directory of two tables, optionally inside a
@@ -120,12 +132,14 @@ TEST(HostFontTables, Parser_ReadsPlainFilesAndCollectionsAndRefusesBrokenOnes) {
     EXPECT_EQ((*tables)[0].tag, Tag("abcd"));
     EXPECT_EQ((*tables)[0].bytes, (Bytes{1, 2, 3}));
     EXPECT_EQ((*tables)[1].bytes, (Bytes{9, 8, 7, 6}));
-    EXPECT_FALSE(host::ParseFontTables(font.data(), font.size(), 1).has_value()) << "a plain file has one face";
+    EXPECT_FALSE(host::ParseFontTables(font.data(), font.size(), 1).has_value())
+        << "a plain file has one face";
 
     // A collection of one face whose directory starts at 16.
     Bytes collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 16};
     Bytes shifted = font;
-    for (std::size_t at : {std::size_t{12 + 8}, std::size_t{12 + 16 + 8}}) shifted[at + 3] += 16;  // offsets + 16
+    for (std::size_t at : {std::size_t{12 + 8}, std::size_t{12 + 16 + 8}})
+        shifted[at + 3] += 16;  // offsets + 16
     collection.insert(collection.end(), shifted.begin(), shifted.end());
     tables = host::ParseFontTables(collection.data(), collection.size(), 0);
     ASSERT_TRUE(tables.has_value());
@@ -161,7 +175,8 @@ TEST(HostFontTables, Parser_ReadsPlainFilesAndCollectionsAndRefusesBrokenOnes) {
         broken.push_back({"collection offset outside", b});
     }
     for (const auto& c : broken) {
-        EXPECT_FALSE(host::ParseFontTables(c.bytes.data(), c.bytes.size(), 0).has_value()) << c.what;
+        EXPECT_FALSE(host::ParseFontTables(c.bytes.data(), c.bytes.size(), 0).has_value())
+            << c.what;
     }
 }
 
@@ -174,7 +189,8 @@ TEST(HostUserTemporaryFolder, IsMadePrivateAndReused) {
     ASSERT_EQ(::stat(folder->c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(host::UserTemporaryFolderIn(dir.path().string()), folder) << "the second call finds the same folder";
+    EXPECT_EQ(host::UserTemporaryFolderIn(dir.path().string()), folder)
+        << "the second call finds the same folder";
 
     const auto fromEnvironment = host::UserTemporaryFolder();
     ASSERT_TRUE(fromEnvironment.has_value());
@@ -186,20 +202,24 @@ TEST(HostUserTemporaryFolder, EntryThatIsNotPrivate_IsRefused) {
     const std::string name = "quenmar-" + std::to_string(::geteuid());
 
     fs::create_directory(dir / name);
-    fs::permissions(dir / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    EXPECT_FALSE(host::UserTemporaryFolderIn(dir.path().string()).has_value()) << "open to the group";
+    fs::permissions(dir / name,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_FALSE(host::UserTemporaryFolderIn(dir.path().string()).has_value())
+        << "open to the group";
 
     fs::remove(dir / name);
     fs::create_directory(dir / "elsewhere");
     fs::permissions(dir / "elsewhere", fs::perms::owner_all);
     fs::create_directory_symlink(dir / "elsewhere", dir / name);
-    EXPECT_FALSE(host::UserTemporaryFolderIn(dir.path().string()).has_value()) << "a link planted in its place";
+    EXPECT_FALSE(host::UserTemporaryFolderIn(dir.path().string()).has_value())
+        << "a link planted in its place";
 
     fs::remove(dir / name);
     std::FILE* file = std::fopen((dir / name).c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    EXPECT_FALSE(host::UserTemporaryFolderIn(dir.path().string()).has_value()) << "a file in its place";
+    EXPECT_FALSE(host::UserTemporaryFolderIn(dir.path().string()).has_value())
+        << "a file in its place";
 
     EXPECT_FALSE(host::UserTemporaryFolderIn("relative").has_value());
     EXPECT_FALSE(host::UserTemporaryFolderIn((dir / "missing/deeper").string()).has_value());

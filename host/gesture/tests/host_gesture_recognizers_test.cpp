@@ -49,8 +49,11 @@ public:
     bool receive = true;
     bool simultaneous = false;
     bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return begin; }
-    bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) override { return receive; }
-    bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) override {
+    bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) override {
+        return receive;
+    }
+    bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&,
+                                                        GestureRecognizer&) override {
         return simultaneous;
     }
 };
@@ -59,7 +62,8 @@ class GestureTest : public ::testing::Test {
 protected:
     ScopedVirtualClock clock;
     std::shared_ptr<View> root = std::make_shared<View>(Rect{0, 0, 400, 800});
-    std::shared_ptr<RecordingView> target = std::make_shared<RecordingView>(Rect{50, 100, 300, 400});
+    std::shared_ptr<RecordingView> target =
+        std::make_shared<RecordingView>(Rect{50, 100, 300, 400});
     TouchDispatcher dispatcher{*root};
     TouchDriver driver{dispatcher};
 
@@ -209,15 +213,16 @@ TEST_F(GestureTest, Swipe_RecognisesOnlyFastMovesInItsDirections) {
         {SwipeGestureRecognizer::Left, {250, 200}, 0.1, false},
         {SwipeGestureRecognizer::Left | SwipeGestureRecognizer::Right, {250, 200}, 0.1, true},
         {SwipeGestureRecognizer::Down, {150, 320}, 0.1, true},
-        {SwipeGestureRecognizer::Right, {250, 200}, 2.0, false},   // too slow
-        {SwipeGestureRecognizer::Right, {230, 300}, 0.1, false},   // too steep
+        {SwipeGestureRecognizer::Right, {250, 200}, 2.0, false},  // too slow
+        {SwipeGestureRecognizer::Right, {230, 300}, 0.1, false},  // too steep
     };
     for (const Case& c : cases) {
         StateLog log;
         auto swipe = attach<SwipeGestureRecognizer>(log);
         swipe->setDirection(c.directions);
         driver.drag({150, 200}, c.to, 10, c.durationS);
-        EXPECT_EQ(!log.states.empty(), c.recognised) << c.to.x << "," << c.to.y << " in " << c.durationS;
+        EXPECT_EQ(!log.states.empty(), c.recognised)
+            << c.to.x << "," << c.to.y << " in " << c.durationS;
         target->removeGestureRecognizer(swipe.get());
     }
 }
@@ -271,7 +276,7 @@ TEST_F(GestureTest, Recognisers_ExcludeEachOtherUnlessTheDelegateAllowsBoth) {
         delegate->simultaneous = together;
         pan->setDelegate(delegate);
         driver.down(1, {100, 200});
-        TouchDriver::wait(0.6);   // the press begins first
+        TouchDriver::wait(0.6);  // the press begins first
         driver.move(1, {160, 200});
         driver.up(1);
         EXPECT_EQ(pressLog.states.front(), S::Began);
@@ -306,7 +311,9 @@ TEST_F(GestureTest, TapCount_CountsQuickTapsAtOnePlace) {
     struct Counter : View {
         using View::View;
         std::vector<int>* out = nullptr;
-        void touchesBegan(const TouchList& t, const Event*) override { out->push_back(t.front()->tapCount()); }
+        void touchesBegan(const TouchList& t, const Event*) override {
+            out->push_back(t.front()->tapCount());
+        }
         void touchesEnded(const TouchList&, const Event*) override {}
     };
     auto v = std::make_shared<Counter>(Rect{0, 0, 400, 800});

@@ -118,7 +118,8 @@ TEST(HostGraphicsContextTest, LinearGradient_RunsBetweenItsPoints) {
 
 TEST(HostGraphicsContextTest, RadialGradient_GrowsFromTheCentre) {
     GraphicsContext c({40, 40});
-    c.drawRadialGradient({Color::redColor(), Color::blueColor()}, {0, 1}, {20, 20}, 0, {20, 20}, 20);
+    c.drawRadialGradient({Color::redColor(), Color::blueColor()}, {0, 1}, {20, 20}, 0, {20, 20},
+                         20);
     EXPECT_GT(c.pixelAt(20, 20).red8(), 240);
     EXPECT_GT(c.pixelAt(0, 20).blue8(), 240);
 }
@@ -137,21 +138,23 @@ TEST(HostGraphicsContextTest, DrawImage_StretchableKeepsItsCaps) {
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 3; ++x) {
             const bool centre = x == 1 && y == 1;
-            px.insert(px.end(), {std::uint8_t(centre ? 255 : 0), 0, std::uint8_t(centre ? 0 : 255), 255});
+            px.insert(px.end(),
+                      {std::uint8_t(centre ? 255 : 0), 0, std::uint8_t(centre ? 0 : 255), 255});
         }
     }
-    const host::ImageRef framed = host::Image::fromRGBA(3, 3, std::move(px))->withCapInsets({1, 1, 1, 1});
+    const host::ImageRef framed =
+        host::Image::fromRGBA(3, 3, std::move(px))->withCapInsets({1, 1, 1, 1});
     GraphicsContext c({30, 30});
     c.drawImage(*framed, Rect(0, 0, 30, 30));
-    ExpectColor(c.pixelAt(0, 15), Color::blueColor());   // the cap stays one point wide
-    ExpectColor(c.pixelAt(2, 15), Color::redColor());    // the centre stretched
+    ExpectColor(c.pixelAt(0, 15), Color::blueColor());  // the cap stays one point wide
+    ExpectColor(c.pixelAt(2, 15), Color::redColor());   // the centre stretched
     ExpectColor(c.pixelAt(15, 15), Color::redColor());
     ExpectColor(c.pixelAt(29, 29), Color::blueColor());
 }
 
 TEST(HostGraphicsContextTest, DrawImage_TemplateUsesTheTint) {
-    const host::ImageRef mark =
-        host::Image::filled(4, 4, Color::blackColor())->withRenderingMode(host::ImageRenderingMode::AlwaysTemplate);
+    const host::ImageRef mark = host::Image::filled(4, 4, Color::blackColor())
+                                    ->withRenderingMode(host::ImageRenderingMode::AlwaysTemplate);
     GraphicsContext c({4, 4});
     c.drawImage(*mark, Rect(0, 0, 4, 4), Color::systemBlue());
     ExpectColor(c.pixelAt(2, 2), Color::systemBlue());
@@ -172,7 +175,8 @@ TEST(HostGraphicsContextTest, Path_ArcsRoundedRectsAndEllipsesMeasureAsCircles) 
     circle.addArc({0, 0}, 10, 0, 2 * std::numbers::pi, true);
     EXPECT_NEAR(circle.length(), 2 * std::numbers::pi * 10, 0.05);
     Path half;
-    half.addArc({0, 0}, 10, 0, std::numbers::pi, true);  // through (0, 10): the lower half on screen
+    half.addArc({0, 0}, 10, 0, std::numbers::pi,
+                true);  // through (0, 10): the lower half on screen
     EXPECT_NEAR(half.currentPoint().x, -10, 1e-9);
     EXPECT_GT(half.boundingBox().maxY(), 9);
     EXPECT_LT(half.boundingBox().minY(), 1e-9 + 0);

@@ -21,8 +21,8 @@ using host::ImageRef;
 // A 3x2 image with a distinct colour in each pixel, one of them translucent.
 ImageRef Sample() {
     std::vector<std::uint8_t> px = {
-        255, 0,   0,   255, /**/ 0,   255, 0,   255, /**/ 0,   0,   255, 255,
-        10,  20,  30,  128, /**/ 200, 100, 50,  255, /**/ 0,   0,   0,   0,
+        255, 0,  0,  255, /**/ 0,   255, 0,  255, /**/ 0, 0, 255, 255,
+        10,  20, 30, 128, /**/ 200, 100, 50, 255, /**/ 0, 0, 0,   0,
     };
     return Image::fromRGBA(3, 2, std::move(px));
 }

@@ -21,25 +21,33 @@ enum ColorType : std::uint8_t { kGray = 0, kRGB = 2, kPalette = 3, kGrayAlpha = 
 
 int ChannelsOf(ColorType type) {
     switch (type) {
-        case kGray: return 1;
-        case kRGB: return 3;
-        case kPalette: return 1;
-        case kGrayAlpha: return 2;
-        case kRGBA: return 4;
+        case kGray:
+            return 1;
+        case kRGB:
+            return 3;
+        case kPalette:
+            return 1;
+        case kGrayAlpha:
+            return 2;
+        case kRGBA:
+            return 4;
     }
     return 0;
 }
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& body) {
+void PutChunk(std::vector<std::uint8_t>& out, const char* type,
+              const std::vector<std::uint8_t>& body) {
     Put32(out, static_cast<std::uint32_t>(body.size()));
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());
-    Put32(out, static_cast<std::uint32_t>(crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start))));
+    Put32(out, static_cast<std::uint32_t>(
+                   crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 // An image as the file stores it: `samples` holds each pixel's channels
@@ -57,7 +65,8 @@ struct RawImage {
 
 // The rows of the pixels (x0 + k*dx, y0 + j*dy), each behind filter byte 0,
 // samples packed from the high bit (16-bit ones big-endian).
-void AppendRows(const RawImage& im, int x0, int y0, int dx, int dy, std::vector<std::uint8_t>& out) {
+void AppendRows(const RawImage& im, int x0, int y0, int dx, int dy,
+                std::vector<std::uint8_t>& out) {
     const int channels = ChannelsOf(im.type);
     for (int y = y0; y < im.height; y += dy) {
         if (x0 >= im.width) return;
@@ -66,7 +75,8 @@ void AppendRows(const RawImage& im, int x0, int y0, int dx, int dy, std::vector<
         int count = 0;
         for (int x = x0; x < im.width; x += dx) {
             for (int c = 0; c < channels; ++c) {
-                const std::uint16_t v = im.samples[(static_cast<std::size_t>(y) * im.width + x) * channels + c];
+                const std::uint16_t v =
+                    im.samples[(static_cast<std::size_t>(y) * im.width + x) * channels + c];
                 if (im.depth == 16) {
                     out.push_back(static_cast<std::uint8_t>(v >> 8));
                     out.push_back(static_cast<std::uint8_t>(v));
@@ -97,7 +107,8 @@ std::vector<std::uint8_t> MakePNG(const RawImage& im) {
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    EXPECT_EQ(compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
+    EXPECT_EQ(compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())),
+              Z_OK);
     packed.resize(packedSize);
 
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -129,10 +140,18 @@ std::vector<std::uint8_t> Expected(const RawImage& im) {
     for (int i = 0; i < im.width * im.height; ++i) {
         const std::uint16_t* s = &im.samples[static_cast<std::size_t>(i) * channels];
         switch (im.type) {
-            case kGray: out.insert(out.end(), {to8(s[0]), to8(s[0]), to8(s[0]), 255}); break;
-            case kGrayAlpha: out.insert(out.end(), {to8(s[0]), to8(s[0]), to8(s[0]), to8(s[1])}); break;
-            case kRGB: out.insert(out.end(), {to8(s[0]), to8(s[1]), to8(s[2]), 255}); break;
-            case kRGBA: out.insert(out.end(), {to8(s[0]), to8(s[1]), to8(s[2]), to8(s[3])}); break;
+            case kGray:
+                out.insert(out.end(), {to8(s[0]), to8(s[0]), to8(s[0]), 255});
+                break;
+            case kGrayAlpha:
+                out.insert(out.end(), {to8(s[0]), to8(s[0]), to8(s[0]), to8(s[1])});
+                break;
+            case kRGB:
+                out.insert(out.end(), {to8(s[0]), to8(s[1]), to8(s[2]), 255});
+                break;
+            case kRGBA:
+                out.insert(out.end(), {to8(s[0]), to8(s[1]), to8(s[2]), to8(s[3])});
+                break;
             case kPalette: {
                 const std::uint8_t* rgb = &im.palette[3 * s[0]];
                 const std::uint8_t alpha = s[0] < im.trns.size() ? im.trns[s[0]] : 255;
@@ -157,7 +176,8 @@ std::vector<std::uint16_t> Ramp(int count, int depth, std::uint32_t seed) {
     return out;
 }
 
-RawImage Make(int width, int height, int depth, ColorType type, bool interlaced, std::uint32_t seed) {
+RawImage Make(int width, int height, int depth, ColorType type, bool interlaced,
+              std::uint32_t seed) {
     RawImage im{width, height, depth, type, interlaced, {}, {}, {}};
     if (type == kPalette) {
         const int entries = 1 << depth;
@@ -175,7 +195,8 @@ RawImage Make(int width, int height, int depth, ColorType type, bool interlaced,
 // Cairo's reader of the same bytes, turned back to straight RGBA; it gives
 // premultiplied 32-bit pixels in native order, so the colour of a see-through pixel is lost and
 // comes back within the rounding of the premultiplication.
-std::vector<std::uint8_t> DecodeWithCairo(const std::vector<std::uint8_t>& png, int& width, int& height) {
+std::vector<std::uint8_t> DecodeWithCairo(const std::vector<std::uint8_t>& png, int& width,
+                                          int& height) {
     struct Reader {
         const std::vector<std::uint8_t>* bytes;
         std::size_t offset;
@@ -208,7 +229,8 @@ std::vector<std::uint8_t> DecodeWithCairo(const std::vector<std::uint8_t>& png, 
                     const std::uint32_t c = (argb >> shift) & 0xFF;
                     return static_cast<std::uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a);
                 };
-                out.insert(out.end(), {straight(16), straight(8), straight(0), static_cast<std::uint8_t>(a)});
+                out.insert(out.end(),
+                           {straight(16), straight(8), straight(0), static_cast<std::uint8_t>(a)});
             }
         }
     }
@@ -218,8 +240,8 @@ std::vector<std::uint8_t> DecodeWithCairo(const std::vector<std::uint8_t>& png, 
 
 // The largest colour difference between two straight RGBA images that a
 // premultiplication by each pixel's alpha can explain.
-void ExpectSameAsCairo(const std::vector<std::uint8_t>& ours, const std::vector<std::uint8_t>& cairo,
-                       const std::string& name) {
+void ExpectSameAsCairo(const std::vector<std::uint8_t>& ours,
+                       const std::vector<std::uint8_t>& cairo, const std::string& name) {
     ASSERT_EQ(ours.size(), cairo.size()) << name;
     for (std::size_t i = 0; i < ours.size(); i += 4) {
         const int alpha = ours[i + 3];
@@ -227,7 +249,8 @@ void ExpectSameAsCairo(const std::vector<std::uint8_t>& ours, const std::vector<
         if (alpha == 0) continue;
         const int slack = (255 + alpha - 1) / alpha;
         for (int c = 0; c < 3; ++c) {
-            ASSERT_NEAR(ours[i + c], cairo[i + c], slack) << name << " pixel " << i / 4 << " channel " << c;
+            ASSERT_NEAR(ours[i + c], cairo[i + c], slack)
+                << name << " pixel " << i / 4 << " channel " << c;
         }
     }
 }
@@ -240,11 +263,14 @@ TEST(HostImageCodecTest, DecodePNG_TakesSixteenBitSamplesAsStored) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->rgba, (std::vector<std::uint8_t>{47, 47, 47, 255}));
 
-    RawImage colour{2, 1, 16, kRGBA, false, {0x2F2F, 0x8000, 0xFFFF, 0xFFFF, 0x0101, 0x7FFF, 0xC0DE, 0x8080}, {}, {}};
+    RawImage colour{2,     1,     16,
+                    kRGBA, false, {0x2F2F, 0x8000, 0xFFFF, 0xFFFF, 0x0101, 0x7FFF, 0xC0DE, 0x8080},
+                    {},    {}};
     const std::vector<std::uint8_t> png = MakePNG(colour);
     const auto pixels = host::DecodePNG(png.data(), png.size());
     ASSERT_TRUE(pixels);
-    EXPECT_EQ(pixels->rgba, (std::vector<std::uint8_t>{0x2F, 0x80, 0xFF, 0xFF, 0x01, 0x7F, 0xC0, 0x80}));
+    EXPECT_EQ(pixels->rgba,
+              (std::vector<std::uint8_t>{0x2F, 0x80, 0xFF, 0xFF, 0x01, 0x7F, 0xC0, 0x80}));
 }
 
 TEST(HostImageCodecTest, DecodePNG_EveryLayoutGivesTheStoredPixelsAsCairoReadsThem) {
@@ -307,7 +333,8 @@ TEST(HostImageCodecTest, DecodePNG_RefusesBrokenLayouts) {
     EXPECT_FALSE(host::DecodePNG(badCrc.data(), badCrc.size()));
 
     // Bit depth 16 is not allowed for palette images.
-    RawImage palette{2, 2, 16, kPalette, false, {0, 1, 2, 3}, std::vector<std::uint8_t>(12, 90), {}};
+    RawImage palette{2, 2, 16, kPalette, false, {0, 1, 2, 3}, std::vector<std::uint8_t>(12, 90),
+                     {}};
     const std::vector<std::uint8_t> badDepth = MakePNG(palette);
     EXPECT_FALSE(host::DecodePNG(badDepth.data(), badDepth.size()));
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -59,28 +59,28 @@ TEST(HostLocationLog, Parse_RejectsMalformedLinesNamingTheLine) {
         std::size_t line;
     };
     const Case kCases[] = {
-        {"", 0},                                              // no header
-        {"HOSTLOC 2\n", 1},                                   // unknown version
-        {"HOSTLOC 1 \n", 1},                                  // trailing space
-        {"HOSTLOC 1\nfix 0 1 2 3 4 5 6\n", 2},                // too few values
-        {"HOSTLOC 1\nfix 0 1 2 3 4 5 6 7 8\n", 2},            // too many values
-        {"HOSTLOC 1\nfix 0  1 2 3 4 5 6 7\n", 2},             // double space
-        {"HOSTLOC 1\nfix 0 1 2 3 4 5 6 7\r\n", 2},            // carriage return
-        {"HOSTLOC 1\nfix 0 91 2 3 4 5 6 7\n", 2},             // latitude
-        {"HOSTLOC 1\nfix 0 1 -180.5 3 4 5 6 7\n", 2},         // longitude
-        {"HOSTLOC 1\nfix 0 1 2 3 -2 5 6 7\n", 2},             // accuracy
-        {"HOSTLOC 1\nfix 0 1 2 3 4 5 -0.5 7\n", 2},           // speed
-        {"HOSTLOC 1\nfix 0 1 2 3 4 5 6 360\n", 2},            // course
-        {"HOSTLOC 1\nfix 0 1e2 2 3 4 5 6 7\n", 2},            // exponent
-        {"HOSTLOC 1\nfix 0 +1 2 3 4 5 6 7\n", 2},             // plus sign
-        {"HOSTLOC 1\nfix 0 nan 2 3 4 5 6 7\n", 2},            // nan
-        {"HOSTLOC 1\nfix 0 1. 2 3 4 5 6 7\n", 2},             // bare point
-        {"HOSTLOC 1\nfix -1 1 2 3 4 5 6 7\n", 2},             // negative offset
-        {"HOSTLOC 1\nfix 0.0001 1 2 3 4 5 6 7\n", 2},         // sub-millisecond offset
+        {"", 0},                                                       // no header
+        {"HOSTLOC 2\n", 1},                                            // unknown version
+        {"HOSTLOC 1 \n", 1},                                           // trailing space
+        {"HOSTLOC 1\nfix 0 1 2 3 4 5 6\n", 2},                         // too few values
+        {"HOSTLOC 1\nfix 0 1 2 3 4 5 6 7 8\n", 2},                     // too many values
+        {"HOSTLOC 1\nfix 0  1 2 3 4 5 6 7\n", 2},                      // double space
+        {"HOSTLOC 1\nfix 0 1 2 3 4 5 6 7\r\n", 2},                     // carriage return
+        {"HOSTLOC 1\nfix 0 91 2 3 4 5 6 7\n", 2},                      // latitude
+        {"HOSTLOC 1\nfix 0 1 -180.5 3 4 5 6 7\n", 2},                  // longitude
+        {"HOSTLOC 1\nfix 0 1 2 3 -2 5 6 7\n", 2},                      // accuracy
+        {"HOSTLOC 1\nfix 0 1 2 3 4 5 -0.5 7\n", 2},                    // speed
+        {"HOSTLOC 1\nfix 0 1 2 3 4 5 6 360\n", 2},                     // course
+        {"HOSTLOC 1\nfix 0 1e2 2 3 4 5 6 7\n", 2},                     // exponent
+        {"HOSTLOC 1\nfix 0 +1 2 3 4 5 6 7\n", 2},                      // plus sign
+        {"HOSTLOC 1\nfix 0 nan 2 3 4 5 6 7\n", 2},                     // nan
+        {"HOSTLOC 1\nfix 0 1. 2 3 4 5 6 7\n", 2},                      // bare point
+        {"HOSTLOC 1\nfix -1 1 2 3 4 5 6 7\n", 2},                      // negative offset
+        {"HOSTLOC 1\nfix 0.0001 1 2 3 4 5 6 7\n", 2},                  // sub-millisecond offset
         {"HOSTLOC 1\nfix 2 1 2 3 4 5 6 7\nfix 1 1 2 3 4 5 6 7\n", 3},  // backwards
-        {"HOSTLOC 1\nheading 0 360 -1 1\n", 2},               // magnetic heading
-        {"HOSTLOC 1\nheading 0 10 -1\n", 2},                  // too few
-        {"HOSTLOC 1\nposition 0 1 2\n", 2},                   // unknown record
+        {"HOSTLOC 1\nheading 0 360 -1 1\n", 2},                        // magnetic heading
+        {"HOSTLOC 1\nheading 0 10 -1\n", 2},                           // too few
+        {"HOSTLOC 1\nposition 0 1 2\n", 2},                            // unknown record
         {"HOSTLOC 1\nfix 0 1 2 3 4 5 6 000000000000000000000000000000007\n", 2},  // field too long
     };
     for (const Case& c : kCases) {
@@ -93,15 +93,16 @@ TEST(HostLocationLog, Parse_RejectsMalformedLinesNamingTheLine) {
 }
 
 TEST(HostLocationLog, Format_WritesWhatParsesBackTheSame) {
-    const std::vector<LocationLogEntry> entries = {Fix(0, 45.123456789, -12.000001), HeadingAt(999, 0.1),
-                                                   Fix(123456, -90, 180)};
+    const std::vector<LocationLogEntry> entries = {Fix(0, 45.123456789, -12.000001),
+                                                   HeadingAt(999, 0.1), Fix(123456, -90, 180)};
     const auto result = ParseLocationLog(host::FormatLocationLog(entries));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.entries, entries);
 }
 
 TEST(HostLocationLog, Load_ReadsAFileAndReportsAMissingOne) {
-    const auto path = std::filesystem::temp_directory_path() / ("hostloc-" + std::to_string(::getpid()) + ".log");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("hostloc-" + std::to_string(::getpid()) + ".log");
     {
         std::ofstream out(path);
         out << host::FormatLocationLog({Fix(10, 1, 2)});

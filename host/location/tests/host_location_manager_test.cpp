@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_run_loop.h"
@@ -45,22 +45,27 @@ protected:
 };
 
 TEST_F(HostLocationManager, ReplayedLog_DeliversPositionsInOrderOnTheClock) {
-    const auto path = std::filesystem::temp_directory_path() / ("hostloc-mgr-" + std::to_string(::getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("hostloc-mgr-" + std::to_string(::getpid()));
     {
         std::ofstream out(path);
-        out << host::FormatLocationLog({Fix(0, 1), Fix(1000, 2), HeadingAt(1500, 45), Fix(2500, 3)});
+        out << host::FormatLocationLog(
+            {Fix(0, 1), Fix(1000, 2), HeadingAt(1500, 45), Fix(2500, 3)});
     }
     host::LocationManager manager;
     std::string error;
     ASSERT_TRUE(manager.SetReplayLog(path.string(), &error)) << error;
     std::filesystem::remove(path);
     manager.SetAuthorizationStatus(LocationAuthorization::kAuthorizedWhenInUse);
-    const auto wallStart = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
+    const auto wallStart =
+        std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
     manager.SetReplayWallStart(wallStart);
     std::vector<host::Location> seen;
     std::vector<double> headings;
-    manager.SetLocationsHandler([&](const std::vector<host::Location>& l) { seen.insert(seen.end(), l.begin(), l.end()); });
-    manager.SetHeadingHandler([&](const host::Heading& h) { headings.push_back(h.magneticHeadingDeg); });
+    manager.SetLocationsHandler(
+        [&](const std::vector<host::Location>& l) { seen.insert(seen.end(), l.begin(), l.end()); });
+    manager.SetHeadingHandler(
+        [&](const host::Heading& h) { headings.push_back(h.magneticHeadingDeg); });
     manager.StartUpdatingLocation();
     manager.StartUpdatingHeading();
 
@@ -115,7 +120,8 @@ TEST_F(HostLocationManager, Authorization_PromptOnlyWhileNotDeterminedAndDeniedR
     manager.StartUpdatingLocation();
     Advance(10);
     EXPECT_EQ(fixes, 0u);
-    EXPECT_EQ(errors, std::vector<std::int64_t>{static_cast<std::int64_t>(host::LocationErrorCode::kDenied)});
+    EXPECT_EQ(errors, std::vector<std::int64_t>{
+                          static_cast<std::int64_t>(host::LocationErrorCode::kDenied)});
 }
 
 TEST_F(HostLocationManager, SetScript_DropsWhatTheOldSourceStillHad) {

@@ -34,8 +34,8 @@ using TestServer = testsupport::LoopbackServer;
 constexpr auto kWait = std::chrono::seconds(20);
 
 std::string Ok(const std::string& body, const std::string& extraHeaders = {}) {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extraHeaders +
-           "Connection: close\r\n\r\n" + body;
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+           extraHeaders + "Connection: close\r\n\r\n" + body;
 }
 
 struct DataResult {
@@ -47,9 +47,10 @@ struct DataResult {
 
 DataResult Fetch(HttpSession& session, HttpRequest request) {
     std::promise<DataResult> done;
-    auto task = session.DataTask(std::move(request), [&](const auto& response, const auto& body, const auto& error) {
-        done.set_value({response, body, error, host::main_queue::isMainThread()});
-    });
+    auto task = session.DataTask(
+        std::move(request), [&](const auto& response, const auto& body, const auto& error) {
+            done.set_value({response, body, error, host::main_queue::isMainThread()});
+        });
     task->Resume();
     auto future = done.get_future();
     EXPECT_EQ(future.wait_for(kWait), std::future_status::ready);
@@ -62,14 +63,16 @@ class HostHttp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Nothing here may reach past the loopback, not even through a proxy.
-        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
             ::unsetenv(name);
         }
     }
 };
 
 TEST_F(HostHttp, Get_DeliversStatusHeadersAndBodyOffTheMainThread) {
-    TestServer server([](const ReceivedRequest&) { return Reply{Ok("hello", "X-Answer: 42\r\n")}; });
+    TestServer server(
+        [](const ReceivedRequest&) { return Reply{Ok("hello", "X-Answer: 42\r\n")}; });
     HttpSession session;
     HttpRequest request(server.Url("/path?q=1"));
     request.SetHeader("X-Client", "hostnet");
@@ -90,7 +93,8 @@ TEST_F(HostHttp, Get_DeliversStatusHeadersAndBodyOffTheMainThread) {
 
 TEST_F(HostHttp, Post_SendsBodyAndHeadersAndReportsHttpErrorsAsResponses) {
     TestServer server([](const ReceivedRequest&) {
-        return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\nConnection: close\r\n\r\nnope"};
+        return Reply{
+            "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\nConnection: close\r\n\r\nnope"};
     });
     HttpSession session;
     HttpRequest request(server.Url("/sso/requestToken"));
@@ -154,9 +158,10 @@ TEST_F(HostHttp, Cancel_CompletesOnceWithCancelled) {
     HttpSession session;
     std::atomic<int> calls{0};
     std::promise<std::optional<host::Error>> done;
-    auto task = session.DataTask(HttpRequest(server.Url("/never")), [&](const auto&, const auto&, const auto& error) {
-        if (calls++ == 0) done.set_value(error);
-    });
+    auto task = session.DataTask(HttpRequest(server.Url("/never")),
+                                 [&](const auto&, const auto&, const auto& error) {
+                                     if (calls++ == 0) done.set_value(error);
+                                 });
     task->Resume();
     // Wait until the request reached the server, then cancel it.
     ASSERT_TRUE(testsupport::Eventually([&] { return !server.Requests().empty(); }));
@@ -176,9 +181,10 @@ TEST_F(HostHttp, Cancel_BeforeResumeNeverContactsTheServer) {
     TestServer server([](const ReceivedRequest&) { return Reply{Ok("x")}; });
     HttpSession session;
     std::promise<std::int64_t> done;
-    auto task = session.DataTask(HttpRequest(server.Url("/")), [&](const auto&, const auto&, const auto& error) {
-        done.set_value(error ? error->code : 0);
-    });
+    auto task = session.DataTask(HttpRequest(server.Url("/")),
+                                 [&](const auto&, const auto&, const auto& error) {
+                                     done.set_value(error ? error->code : 0);
+                                 });
     task->Cancel();
     task->Resume();
     auto future = done.get_future();
@@ -217,8 +223,10 @@ TEST_F(HostHttp, Download_ReportsProgressAndLendsACompleteFile) {
     EXPECT_EQ(lentPath.substr(lentPath.size() - 9), ".download");
     std::lock_guard lock(mutex);
     ASSERT_FALSE(progress.empty());
-    for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1].first, progress[i].first);
-    EXPECT_EQ(progress.back(), (std::pair<std::int64_t, std::int64_t>(payload.size(), payload.size())));
+    for (std::size_t i = 1; i < progress.size(); ++i)
+        EXPECT_LE(progress[i - 1].first, progress[i].first);
+    EXPECT_EQ(progress.back(),
+              (std::pair<std::int64_t, std::int64_t>(payload.size(), payload.size())));
 }
 
 TEST_F(HostHttp, Download_FailedTransferLeavesNoFileBehind) {
@@ -226,17 +234,19 @@ TEST_F(HostHttp, Download_FailedTransferLeavesNoFileBehind) {
         // Announces more than it sends, then closes.
         return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nshort"};
     });
-    const auto dir = std::filesystem::temp_directory_path() / ("hostnet-dl-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hostnet-dl-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
         HttpSessionConfiguration config;
         config.downloadDirectory = dir.string();
         HttpSession session(config);
         std::promise<std::int64_t> done;
-        auto task = session.DownloadTask(HttpRequest(server.Url("/")), [&](const auto&, const auto& file, const auto& error) {
-            EXPECT_TRUE(file.empty());
-            done.set_value(error ? error->code : 0);
-        });
+        auto task = session.DownloadTask(HttpRequest(server.Url("/")),
+                                         [&](const auto&, const auto& file, const auto& error) {
+                                             EXPECT_TRUE(file.empty());
+                                             done.set_value(error ? error->code : 0);
+                                         });
         task->Resume();
         auto future = done.get_future();
         ASSERT_EQ(future.wait_for(kWait), std::future_status::ready);
@@ -248,9 +258,14 @@ TEST_F(HostHttp, Download_FailedTransferLeavesNoFileBehind) {
 
 TEST_F(HostHttp, Redirect_ToHttpIsFollowedButOtherSchemesAreRefused) {
     TestServer server([](const ReceivedRequest& r) {
-        if (r.target == "/ftp") return Reply{"HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n"};
-        if (r.target == "/file") return Reply{"HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n"};
-        if (r.target == "/moved") return Reply{"HTTP/1.1 301 Moved\r\nLocation: /here\r\nContent-Length: 0\r\n\r\n"};
+        if (r.target == "/ftp")
+            return Reply{
+                "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n"};
+        if (r.target == "/file")
+            return Reply{
+                "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n"};
+        if (r.target == "/moved")
+            return Reply{"HTTP/1.1 301 Moved\r\nLocation: /here\r\nContent-Length: 0\r\n\r\n"};
         return Reply{Ok("arrived")};
     });
     HttpSession session;
@@ -268,7 +283,8 @@ TEST_F(HostHttp, Redirect_ToHttpIsFollowedButOtherSchemesAreRefused) {
 
 TEST_F(HostHttp, NonHttpAddress_IsRefusedWithoutTransfer) {
     HttpSession session;
-    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://127.0.0.1/", "no scheme"}) {
+    for (const char* url :
+         {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://127.0.0.1/", "no scheme"}) {
         const DataResult result = Fetch(session, HttpRequest(url));
         ASSERT_TRUE(result.error) << url;
         EXPECT_EQ(result.error->code, Code(HttpErrorCode::kUnsupportedURL)) << url;
@@ -310,9 +326,13 @@ TEST_F(HostHttp, Destruction_CancelsRunningTasksAndRunsTheirCompletions) {
     {
         HttpSession session;
         for (int i = 0; i < 3; ++i) {
-            session.DataTask(HttpRequest(server.Url("/")), [&](const auto&, const auto&, const auto& error) {
-                if (error && error->code == Code(HttpErrorCode::kCancelled)) ++cancelled;
-            })->Resume();
+            session
+                .DataTask(HttpRequest(server.Url("/")),
+                          [&](const auto&, const auto&, const auto& error) {
+                              if (error && error->code == Code(HttpErrorCode::kCancelled))
+                                  ++cancelled;
+                          })
+                ->Resume();
         }
     }
     EXPECT_EQ(cancelled.load(), 3);

@@ -92,7 +92,8 @@ TEST_F(HostRenderCompositorTest, Clipping_CornerRadiusAndBorders) {
 TEST_F(HostRenderCompositorTest, Transforms_ZPositionAndOwnDrawing) {
     auto root = Box(Rect(0, 0, 100, 100), Color::whiteColor());
     auto bar = Box(Rect(0, 45, 100, 10), Color::blueColor());
-    bar->setTransform(host::AffineTransform::rotation(std::numbers::pi / 2));  // now vertical through the centre
+    bar->setTransform(
+        host::AffineTransform::rotation(std::numbers::pi / 2));  // now vertical through the centre
     auto low = Box(Rect(0, 0, 30, 30), Color::redColor());
     auto high = Box(Rect(10, 10, 30, 30), Color::greenColor());
     root->addSubview(bar);

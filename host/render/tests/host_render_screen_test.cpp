@@ -94,7 +94,8 @@ public:
 
 // Channels may differ by `channelTolerance`; at most `pixelShare` of the
 // pixels may differ by more (anti-aliasing of text on another FreeType).
-bool SimilarImages(const Image& a, const Image& b, int channelTolerance, double pixelShare, std::string& why) {
+bool SimilarImages(const Image& a, const Image& b, int channelTolerance, double pixelShare,
+                   std::string& why) {
     if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) {
         why = "sizes differ";
         return false;
@@ -130,7 +131,8 @@ TEST(RenderScreenTest, NavigationBarLabelButtonTableAndAlert_MatchTheReference) 
     auto alert = AlertController::make("Leave route?", "The route you are editing is not saved.",
                                        AlertControllerStyle::Alert);
     alert->addAction(std::make_shared<AlertAction>("Cancel", AlertAction::Style::Cancel, nullptr));
-    alert->addAction(std::make_shared<AlertAction>("Leave", AlertAction::Style::Destructive, nullptr));
+    alert->addAction(
+        std::make_shared<AlertAction>("Leave", AlertAction::Style::Destructive, nullptr));
     ASSERT_TRUE(nav->present(alert, false));
     main_queue::runUntilIdle();
 
@@ -157,8 +159,8 @@ TEST(RenderScreenTest, NavigationBarLabelButtonTableAndAlert_MatchTheReference) 
         std::cout << "wrote the reference " << kReference << ": check it by eye\n";
     } else {
         ImageRef reference = Image::fromFile(kReference.string());
-        EXPECT_NE(reference, nullptr) << "no reference image " << kReference
-                                      << " (scripts/update-references writes one)";
+        EXPECT_NE(reference, nullptr)
+            << "no reference image " << kReference << " (scripts/update-references writes one)";
         std::string why;
         if (reference != nullptr) {
             EXPECT_TRUE(SimilarImages(*image, *reference, 8, 0.005, why)) << why;

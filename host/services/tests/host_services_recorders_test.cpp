@@ -17,7 +17,8 @@ TEST(HostServices, Analytics_RecordsEventsUntilCollectionIsOff) {
     analytics.SetCollectionEnabled(false);
     analytics.LogEvent("dropped");
     ASSERT_EQ(analytics.Events().size(), 1u);
-    EXPECT_EQ(analytics.Events()[0], (host::AnalyticsEvent{"marker_add", {{"item_name", "anchor"}}}));
+    EXPECT_EQ(analytics.Events()[0],
+              (host::AnalyticsEvent{"marker_add", {{"item_name", "anchor"}}}));
     EXPECT_EQ(analytics.UserProperties().at("Activities"), "Fishing");
 }
 

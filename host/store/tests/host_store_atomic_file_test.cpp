@@ -39,7 +39,8 @@ protected:
     }
     void ExpectOldFileAlone() const {
         EXPECT_EQ(testsupport::ReadFileText(path), kOld);
-        EXPECT_EQ(Entries(), std::vector<std::string>{"chart.xml"}) << "a temporary was left behind";
+        EXPECT_EQ(Entries(), std::vector<std::string>{"chart.xml"})
+            << "a temporary was left behind";
     }
 
     static constexpr const char* kOld = "<old/>\n";
@@ -50,8 +51,8 @@ protected:
 TEST_F(HostAtomicFileWriter, Temporary_IsAHiddenNameBesideTheTarget) {
     AtomicFileWriter writer(path);
     ASSERT_TRUE(writer.isOpen());
-    const std::regex pattern(dir.path().string() + "/\\.chart\\.xml\\." + std::to_string(::getpid()) +
-                             "\\.[0-9]+\\.tmp");
+    const std::regex pattern(dir.path().string() + "/\\.chart\\.xml\\." +
+                             std::to_string(::getpid()) + "\\.[0-9]+\\.tmp");
     EXPECT_TRUE(std::regex_match(writer.temporaryPath(), pattern)) << writer.temporaryPath();
     EXPECT_TRUE(std::filesystem::exists(writer.temporaryPath()));
 
@@ -111,9 +112,9 @@ TEST_F(HostAtomicFileWriter, FailureAtAnyStepBeforeTheRename_LeavesTheOldFile) {
         bool throughStream;
     };
     const Case cases[] = {
-        {AtomicStep::Create, false}, {AtomicStep::Write, false}, {AtomicStep::Sync, false},
+        {AtomicStep::Create, false}, {AtomicStep::Write, false},  {AtomicStep::Sync, false},
         {AtomicStep::Close, false},  {AtomicStep::Rename, false}, {AtomicStep::Write, true},
-        {AtomicStep::Sync, true},    {AtomicStep::Close, true},  {AtomicStep::Rename, true},
+        {AtomicStep::Sync, true},    {AtomicStep::Close, true},   {AtomicStep::Rename, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.step) * 2 + (c.throughStream ? 1 : 0));
@@ -125,8 +126,8 @@ TEST_F(HostAtomicFileWriter, FailureAtAnyStepBeforeTheRename_LeavesTheOldFile) {
         EXPECT_FALSE(writer.committed());
         ExpectOldFileAlone();
     }
-    for (AtomicStep step : {AtomicStep::Create, AtomicStep::Write, AtomicStep::Sync, AtomicStep::Close,
-                            AtomicStep::Rename}) {
+    for (AtomicStep step : {AtomicStep::Create, AtomicStep::Write, AtomicStep::Sync,
+                            AtomicStep::Close, AtomicStep::Rename}) {
         EXPECT_FALSE(host::ReplaceFileAtomically(path, "<new/>", step));
         ExpectOldFileAlone();
     }
@@ -149,12 +150,14 @@ TEST_F(HostAtomicFileWriter, FullDisk_LeavesTheOldFileByteForByte) {
     const auto throughStream = [&] {
         AtomicFileWriter writer(path);
         FILE* stream = writer.stream();
-        return stream != nullptr && std::fwrite(big.data(), 1, big.size(), stream) == big.size() && writer.Commit();
+        return stream != nullptr && std::fwrite(big.data(), 1, big.size(), stream) == big.size() &&
+               writer.Commit();
     };
     const auto throughDescriptor = [&] { return host::ReplaceFileAtomically(path, big); };
     const auto exactMode = [&] { return host::WriteFileAtomically(path, big, 0600); };
-    for (const auto& body : {std::function<bool()>(throughStream), std::function<bool()>(throughDescriptor),
-                             std::function<bool()>(exactMode)}) {
+    for (const auto& body :
+         {std::function<bool()>(throughStream), std::function<bool()>(throughDescriptor),
+          std::function<bool()>(exactMode)}) {
         const auto outcome = RunWithFileSizeLimit(4096, body);
         ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
         EXPECT_FALSE(outcome.answer) << "a full disk reported as success";
@@ -173,7 +176,8 @@ TEST_F(HostAtomicFileWriter, ReplacedFile_KeepsItsPermissionBits) {
 TEST_F(HostAtomicFileWriter, StaleTemporaries_OfDeadWritersOnlyAreRemoved) {
     // A writer killed in the middle of its write, as by a crash.
     const auto killed = RunWithFileSizeLimit(
-        1024, [&] { return host::ReplaceFileAtomically(path, std::string(8192, 'k')); }, AtLimit::KillTheWriter);
+        1024, [&] { return host::ReplaceFileAtomically(path, std::string(8192, 'k')); },
+        AtLimit::KillTheWriter);
     ASSERT_FALSE(killed.exited);
     ASSERT_EQ(killed.signal, SIGXFSZ);
     ASSERT_EQ(Entries().size(), 2u) << "the killed writer's temporary";
@@ -181,14 +185,20 @@ TEST_F(HostAtomicFileWriter, StaleTemporaries_OfDeadWritersOnlyAreRemoved) {
     // Names that look alike but are not a dead writer's temporary of this
     // file, and a live writer's (this process's and the first process's).
     const std::vector<std::string> kept = {
-        "chart.xml.99999.0.tmp", ".chart.xml.x.0.tmp", ".chart.xml.99999.0.tmp.bak", ".other.99999.0.tmp",
-        ".chart.xml.1.0.tmp",    ".chart.xml.99999.tmp", ".chart.xml." + std::to_string(::getpid()) + ".77.tmp",
+        "chart.xml.99999.0.tmp",
+        ".chart.xml.x.0.tmp",
+        ".chart.xml.99999.0.tmp.bak",
+        ".other.99999.0.tmp",
+        ".chart.xml.1.0.tmp",
+        ".chart.xml.99999.tmp",
+        ".chart.xml." + std::to_string(::getpid()) + ".77.tmp",
     };
     for (const std::string& name : kept) testsupport::WriteFileText(dir / name, "someone else's");
     std::filesystem::create_directory(dir / ".chart.xml.99998.0.tmp");
 
     EXPECT_EQ(host::RemoveStaleTemporaries(path), 1u);
-    for (const std::string& name : kept) EXPECT_EQ(testsupport::ReadFileText(dir / name), "someone else's") << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(testsupport::ReadFileText(dir / name), "someone else's") << name;
     EXPECT_TRUE(std::filesystem::is_directory(dir / ".chart.xml.99998.0.tmp"));
     EXPECT_EQ(testsupport::ReadFileText(path), kOld);
     EXPECT_EQ(host::RemoveStaleTemporaries((dir / "missing" / "x").string()), 0u);

@@ -20,7 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes B(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 bool Contains(const Bytes& haystack, const std::string& needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+           haystack.end();
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -73,7 +74,8 @@ TEST_F(HostCredentialStore, ServiceAccountAndGroup_AllTellItemsApart) {
         {"other", "acct", ""},
     };
     for (std::size_t i = 0; i < std::size(keys); ++i) {
-        ASSERT_EQ(store.Add(keys[i], Bytes{static_cast<std::uint8_t>(i)}), CredentialStatus::Ok) << i;
+        ASSERT_EQ(store.Add(keys[i], Bytes{static_cast<std::uint8_t>(i)}), CredentialStatus::Ok)
+            << i;
     }
     for (std::size_t i = 0; i < std::size(keys); ++i) {
         Bytes secret;
@@ -101,7 +103,8 @@ TEST_F(HostCredentialStore, Files_AreEncipheredAndPrivate) {
 
     CredentialStore other(dataPath, keyPath);
     Bytes secret;
-    ASSERT_EQ(other.Find(uuid, secret), CredentialStatus::Ok) << "another store over the same files agrees";
+    ASSERT_EQ(other.Find(uuid, secret), CredentialStatus::Ok)
+        << "another store over the same files agrees";
     EXPECT_EQ(secret, B(secretText));
 }
 
@@ -120,12 +123,14 @@ TEST_F(HostCredentialStore, WrongKey_IsRefusedAndTheDataLeftAlone) {
 
     std::filesystem::create_directories(std::filesystem::path(otherKey).parent_path());
     testsupport::WriteFileBytes(otherKey, Bytes(32, 0xAB).data(), 32);
-    std::filesystem::permissions(otherKey, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        otherKey, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(wrong.Find(session, secret), CredentialStatus::Undecipherable);
     EXPECT_TRUE(secret.empty());
     EXPECT_EQ(wrong.Store(session, B("8")), CredentialStatus::Undecipherable);
     EXPECT_EQ(wrong.Delete(session), CredentialStatus::Undecipherable);
-    EXPECT_EQ(testsupport::ReadFileBytes(dataPath), before) << "nothing written over data it cannot read";
+    EXPECT_EQ(testsupport::ReadFileBytes(dataPath), before)
+        << "nothing written over data it cannot read";
 
     ASSERT_EQ(store.Find(session, secret), CredentialStatus::Ok);
     EXPECT_EQ(secret, B("7"));
@@ -135,7 +140,8 @@ TEST_F(HostCredentialStore, TamperedFile_IsRefusedWhereverTheByteIs) {
     ASSERT_EQ(store.Add(session, B("12345")), CredentialStatus::Ok);
     const Bytes good = testsupport::ReadFileBytes(dataPath);
     // mark and version, nonce, ciphertext, tag
-    const std::size_t positions[] = {0, 4, 5, 16, 17, good.size() / 2, good.size() - 17, good.size() - 1};
+    const std::size_t positions[] = {
+        0, 4, 5, 16, 17, good.size() / 2, good.size() - 17, good.size() - 1};
     for (std::size_t at : positions) {
         Bytes bad = good;
         bad[at] ^= 0x01;
@@ -147,7 +153,8 @@ TEST_F(HostCredentialStore, TamperedFile_IsRefusedWhereverTheByteIs) {
     for (std::size_t size : {std::size_t{0}, std::size_t{20}, good.size() - 1}) {
         testsupport::WriteFileBytes(dataPath, good.data(), size);
         Bytes secret;
-        EXPECT_EQ(store.Find(session, secret), CredentialStatus::Undecipherable) << "cut to " << size;
+        EXPECT_EQ(store.Find(session, secret), CredentialStatus::Undecipherable)
+            << "cut to " << size;
     }
 }
 
@@ -155,9 +162,12 @@ TEST_F(HostCredentialStore, KeyFile_MustBePrivateWellFormedAndApartFromTheData) 
     ASSERT_EQ(store.Add(session, B("1")), CredentialStatus::Ok);
     Bytes secret;
 
-    std::filesystem::permissions(keyPath, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
-    EXPECT_EQ(store.Find(session, secret), CredentialStatus::KeyUnavailable) << "readable by the group";
-    std::filesystem::permissions(keyPath, std::filesystem::perms::group_read, std::filesystem::perm_options::remove);
+    std::filesystem::permissions(keyPath, std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(store.Find(session, secret), CredentialStatus::KeyUnavailable)
+        << "readable by the group";
+    std::filesystem::permissions(keyPath, std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::remove);
     EXPECT_EQ(store.Find(session, secret), CredentialStatus::Ok);
 
     const Bytes key = testsupport::ReadFileBytes(keyPath);

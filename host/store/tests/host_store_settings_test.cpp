@@ -27,7 +27,8 @@ using Bytes = std::vector<std::uint8_t>;
 SettingValue::Dictionary ReadRawFile(const std::filesystem::path& path) {
     const Bytes bytes = testsupport::ReadFileBytes(path);
     SettingValue::Dictionary settings;
-    EXPECT_EQ(host::DecodeSettingsFile(bytes.data(), bytes.size(), settings), host::SettingsFileError::None);
+    EXPECT_EQ(host::DecodeSettingsFile(bytes.data(), bytes.size(), settings),
+              host::SettingsFileError::None);
     return settings;
 }
 
@@ -45,14 +46,15 @@ TEST_F(HostSettingsStore, TypedValues_SurviveSynchronizeAndReopen) {
     const Case cases[] = {
         {"GPSEnabled", SettingValue::Bool(true)},
         {"Center-x", SettingValue::Integer(-11382300)},
-        {"userInteractionWithHarborloreSwitch", SettingValue::Unsigned(std::numeric_limits<std::uint64_t>::max())},
+        {"userInteractionWithHarborloreSwitch",
+         SettingValue::Unsigned(std::numeric_limits<std::uint64_t>::max())},
         {"Zoom", SettingValue::Float(5000.0f)},
         {"SpeedValueDouble", SettingValue::Double(6.25)},
         {"versionNumber", SettingValue::String("17.2 beta")},
         {"lastTimeUpdatedMaps", SettingValue::Date(SettingDate{1.5e9})},
         {"favoritesArray", SettingValue::Data({0, 1, 0xFF})},
-        {"UGCObjectsListName",
-         SettingValue::FromArray({SettingValue::FromArray({SettingValue::String("Marinas"), SettingValue::String("x")})})},
+        {"UGCObjectsListName", SettingValue::FromArray({SettingValue::FromArray(
+                                   {SettingValue::String("Marinas"), SettingValue::String("x")})})},
         {"DepthStrip", SettingValue::FromDictionary({{"lower", SettingValue::Float(0.0f)},
                                                      {"upper", SettingValue::Float(2.5f)}})},
         {"emptyText", SettingValue::String("")},
@@ -71,7 +73,8 @@ TEST_F(HostSettingsStore, TypedValues_SurviveSynchronizeAndReopen) {
         ASSERT_TRUE(value.has_value()) << c.key;
         EXPECT_EQ(*value, c.value) << c.key;
     }
-    EXPECT_EQ(reopened.Unsigned("userInteractionWithHarborloreSwitch"), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(reopened.Unsigned("userInteractionWithHarborloreSwitch"),
+              std::numeric_limits<std::uint64_t>::max());
     EXPECT_FLOAT_EQ(reopened.Float("Zoom"), 5000.0f);
     EXPECT_EQ(reopened.String("versionNumber"), "17.2 beta");
     EXPECT_EQ(reopened.Date("lastTimeUpdatedMaps"), SettingDate{1.5e9});
@@ -210,7 +213,8 @@ TEST_F(HostSettingsStore, FullDisk_LeavesTheOldFileByteForByte) {
     EXPECT_FALSE(outcome.answer);
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "Library/Preferences")) {
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(dir / "Library/Preferences")) {
         ++entries;
     }
     EXPECT_EQ(entries, 1u) << "no temporary left behind";
@@ -260,7 +264,8 @@ TEST(HostAtomicFile, FailureAtAnyStep_LeavesTheOldFileIntact) {
         EXPECT_EQ(testsupport::ReadFileText(path), "old content") << static_cast<int>(step);
     }
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 1u) << "no temporary left behind";
 
     ASSERT_TRUE(host::WriteFileAtomically(path, "new content", 0640));
@@ -271,7 +276,8 @@ TEST(HostAtomicFile, FailureAtAnyStep_LeavesTheOldFileIntact) {
 }
 
 TEST(HostSettingsFile, Reader_RefusesAnythingButAWholeWellFormedFile) {
-    const Bytes good = host::EncodeSettingsFile({{"a", SettingValue::Integer(1)}, {"b", SettingValue::String("x")}});
+    const Bytes good = host::EncodeSettingsFile(
+        {{"a", SettingValue::Integer(1)}, {"b", SettingValue::String("x")}});
     ASSERT_FALSE(good.empty());
     constexpr std::size_t kHeader = 13;
     // Payload: count(4) | "a"(4+1) int(1+8) | "b"(4+1) text(1+4+1)
@@ -307,7 +313,8 @@ TEST(HostSettingsFile, Reader_RefusesAnythingButAWholeWellFormedFile) {
         b.back() ^= 1;
         cases.push_back({"checksum mismatch", b, host::SettingsFileError::Malformed});
     }
-    cases.push_back({"truncated", Bytes(good.begin(), good.end() - 1), host::SettingsFileError::Malformed});
+    cases.push_back(
+        {"truncated", Bytes(good.begin(), good.end() - 1), host::SettingsFileError::Malformed});
     {
         Bytes b = good;
         b.push_back(0);
@@ -317,7 +324,8 @@ TEST(HostSettingsFile, Reader_RefusesAnythingButAWholeWellFormedFile) {
         Bytes b = good;
         b.push_back(0);
         b[5] = static_cast<std::uint8_t>(b[5] + 1);  // length covers the extra byte
-        cases.push_back({"trailing byte inside the payload", resealed(b), host::SettingsFileError::Malformed});
+        cases.push_back(
+            {"trailing byte inside the payload", resealed(b), host::SettingsFileError::Malformed});
     }
     {
         Bytes b = good;
@@ -342,10 +350,12 @@ TEST(HostSettingsFile, Reader_RefusesAnythingButAWholeWellFormedFile) {
     {
         // One dictionary nested in the next, deeper than allowed.
         SettingValue deep = SettingValue::Bool(true);
-        for (int i = 0; i < host::kMaxSettingsDepth; ++i) deep = SettingValue::FromDictionary({{"k", deep}});
+        for (int i = 0; i < host::kMaxSettingsDepth; ++i)
+            deep = SettingValue::FromDictionary({{"k", deep}});
         EXPECT_TRUE(host::EncodeSettingsFile({{"k", deep}}).empty()) << "the writer refuses it too";
         Bytes payload = {1, 0, 0, 0};
-        for (int i = 0; i <= host::kMaxSettingsDepth; ++i) payload.insert(payload.end(), {1, 0, 0, 0, 'k', 10, 1, 0, 0, 0});
+        for (int i = 0; i <= host::kMaxSettingsDepth; ++i)
+            payload.insert(payload.end(), {1, 0, 0, 0, 'k', 10, 1, 0, 0, 0});
         payload.insert(payload.end(), {1, 0, 0, 0, 'k', 1});
         Bytes b = {'Q', 'S', 'T', 'G', 1, 0, 0, 0, 0, 0, 0, 0, 0};
         b.insert(b.end(), payload.begin(), payload.end());

@@ -35,11 +35,13 @@ using host::FontRef;
 using host::Rect;
 using host::TextAttributes;
 
-const std::filesystem::path kReference = testsupport::SourcePath("host/text/tests/data/host_text_cjk.png");
+const std::filesystem::path kReference =
+    testsupport::SourcePath("host/text/tests/data/host_text_cjk.png");
 
 // "Harbour" in Chinese, Japanese and Korean after a Latin word.
-constexpr const char* kHarbours = "Port \xE6\xB8\xAF\xE5\x8F\xA3 \xE3\x83\x9D\xE3\x83\xBC\xE3\x83\x88 "
-                                  "\xED\x95\xAD\xEA\xB5\xAC";
+constexpr const char* kHarbours =
+    "Port \xE6\xB8\xAF\xE5\x8F\xA3 \xE3\x83\x9D\xE3\x83\xBC\xE3\x83\x88 "
+    "\xED\x95\xAD\xEA\xB5\xAC";
 
 constexpr char32_t kHan = 0x6E2F;       // 港
 constexpr char32_t kKatakana = 0x30DD;  // ポ
@@ -79,7 +81,8 @@ TEST(HostTextFallbackTest, Font_MeasuresEachCharacterInTheFaceThatHasIt) {
     ASSERT_TRUE(font->hasFace());
     EXPECT_EQ(font->scaledFontFor('A'), font->scaledFont());
     for (const char32_t c : {kHan, kKatakana, kHangul}) {
-        EXPECT_NE(font->scaledFontFor(c), font->scaledFont()) << std::hex << static_cast<unsigned>(c);
+        EXPECT_NE(font->scaledFontFor(c), font->scaledFont())
+            << std::hex << static_cast<unsigned>(c);
         EXPECT_NE(font->scaledFontFor(c), nullptr);
         // Full-width glyphs, about a square em; the missing-glyph box of the
         // system face is narrower.
@@ -110,8 +113,9 @@ TEST(HostTextFallbackTest, Draw_ShowsChineseJapaneseAndKoreanGlyphs) {
                                   << " (QUENMAR_UPDATE_REFERENCES=1 writes one)";
     ASSERT_EQ(reference->pixelWidth(), image->pixelWidth());
     ASSERT_EQ(reference->pixelHeight(), image->pixelHeight());
-    const testsupport::ImageDiff diff = testsupport::CompareRgba(
-        image->pixels().data(), reference->pixels().data(), image->pixelWidth(), image->pixelHeight(), 8);
+    const testsupport::ImageDiff diff =
+        testsupport::CompareRgba(image->pixels().data(), reference->pixels().data(),
+                                 image->pixelWidth(), image->pixelHeight(), 8);
     EXPECT_TRUE(diff.Matches(image->pixels().size() / 4 / 200)) << diff.Describe();
 }
 

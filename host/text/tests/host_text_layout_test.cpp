@@ -35,7 +35,8 @@ protected:
     static std::string LineText(const TextLayout& layout, std::size_t i) {
         std::string out;
         for (const auto& g : layout.lines()[i].glyphs) {
-            out += g.character == 0x2026 ? std::string("~") : std::string(1, static_cast<char>(g.character));
+            out += g.character == 0x2026 ? std::string("~")
+                                         : std::string(1, static_cast<char>(g.character));
         }
         return out;
     }
@@ -59,7 +60,11 @@ TEST_F(HostTextLayoutTest, Wrapping_BreaksAtSpacesWithinTheWidth) {
         {"one two three", 0, LineBreakMode::WordWrap, {"one two three"}, {78, 10}},
         {"one two three", 50, LineBreakMode::WordWrap, {"one two ", "three"}, {42, 20}},
         {"one two three", 30, LineBreakMode::WordWrap, {"one ", "two ", "three"}, {30, 30}},
-        {"abcdefgh", 30, LineBreakMode::WordWrap, {"abcde", "fgh"}, {30, 20}},  // no space: by characters
+        {"abcdefgh",
+         30,
+         LineBreakMode::WordWrap,
+         {"abcde", "fgh"},
+         {30, 20}},  // no space: by characters
         {"one two", 30, LineBreakMode::CharWrap, {"one t", "wo"}, {30, 20}},
         {"line\nnext", 0, LineBreakMode::WordWrap, {"line", "next"}, {24, 20}},
         {"end\n", 0, LineBreakMode::WordWrap, {"end", ""}, {18, 20}},
@@ -88,7 +93,9 @@ TEST_F(HostTextLayoutTest, Limits_TruncateTheLastLineWithAnEllipsis) {
         {LineBreakMode::TruncateTail, {60, 25, 0}, {"alpha beta ", "gamma del~"}},
         {LineBreakMode::TruncateHead, {60, 0, 1}, {"~mma delta"}},
         {LineBreakMode::TruncateMiddle, {60, 0, 1}, {"alph~delta"}},
-        {LineBreakMode::WordWrap, {60, 0, 2}, {"alpha beta ", "gamma "}},  // cut without an ellipsis
+        {LineBreakMode::WordWrap,
+         {60, 0, 2},
+         {"alpha beta ", "gamma "}},  // cut without an ellipsis
     };
     for (const Case& c : kCases) {
         const TextLayout layout(AttributedString(text, Attrs(10, c.mode)), c.limits);
@@ -97,7 +104,8 @@ TEST_F(HostTextLayoutTest, Limits_TruncateTheLastLineWithAnEllipsis) {
         EXPECT_TRUE(layout.truncated());
         EXPECT_LE(layout.size().width, 60);
     }
-    const TextLayout fits(AttributedString("short", Attrs(10, LineBreakMode::TruncateTail)), {60, 0, 1});
+    const TextLayout fits(AttributedString("short", Attrs(10, LineBreakMode::TruncateTail)),
+                          {60, 0, 1});
     EXPECT_FALSE(fits.truncated());
     EXPECT_EQ(LineText(fits, 0), "short");
 }

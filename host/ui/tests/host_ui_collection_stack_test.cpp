@@ -29,15 +29,22 @@ public:
         items.erase(items.begin() + from.row);
         items.insert(items.begin() + to.row, moved);
     }
-    void didSelectItem(CollectionView&, IndexPath p) override { log.push_back("select " + std::to_string(p.row)); }
-    void didDeselectItem(CollectionView&, IndexPath p) override { log.push_back("deselect " + std::to_string(p.row)); }
+    void didSelectItem(CollectionView&, IndexPath p) override {
+        log.push_back("select " + std::to_string(p.row));
+    }
+    void didDeselectItem(CollectionView&, IndexPath p) override {
+        log.push_back("deselect " + std::to_string(p.row));
+    }
 };
 
 // A custom layout: one column of items 30 points high.
 class ColumnLayout : public CollectionViewLayout {
 public:
-    Size contentSize(CollectionView& v) override { return {v.bounds().width(), 30.0 * v.numberOfItems(0)}; }
-    std::vector<CollectionViewLayoutAttributes> attributesInRect(CollectionView& v, const Rect& r) override {
+    Size contentSize(CollectionView& v) override {
+        return {v.bounds().width(), 30.0 * v.numberOfItems(0)};
+    }
+    std::vector<CollectionViewLayoutAttributes> attributesInRect(CollectionView& v,
+                                                                 const Rect& r) override {
         std::vector<CollectionViewLayoutAttributes> out;
         for (int i = 0; i < v.numberOfItems(0); ++i) {
             auto a = *attributesForItem(v, {0, i});
@@ -47,7 +54,8 @@ public:
         }
         return out;
     }
-    std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView& v, IndexPath p) override {
+    std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView& v,
+                                                                    IndexPath p) override {
         return CollectionViewLayoutAttributes{p, {0, 30.0 * p.row, v.bounds().width(), 30}};
     }
 };
@@ -57,7 +65,8 @@ protected:
     ScopedVirtualClock clock;
     std::shared_ptr<Items> items = std::make_shared<Items>();
     std::shared_ptr<CollectionViewFlowLayout> flow = std::make_shared<CollectionViewFlowLayout>();
-    std::shared_ptr<CollectionView> view = std::make_shared<CollectionView>(Rect{0, 0, 200, 300}, flow);
+    std::shared_ptr<CollectionView> view =
+        std::make_shared<CollectionView>(Rect{0, 0, 200, 300}, flow);
 
     void SetUp() override {
         items->items = {"a", "b", "c", "d", "e", "f", "g"};
@@ -98,7 +107,8 @@ TEST_F(CollectionTest, MultiSelection_TogglesAndSingleSelectionReplaces) {
     view->tapItem({0, 4});
     view->tapItem({0, 2});
     EXPECT_EQ(view->indexPathsForSelectedItems(), std::vector<IndexPath>{(IndexPath{0, 4})});
-    EXPECT_EQ(items->log, (std::vector<std::string>{"select 1", "deselect 1", "select 2", "select 4", "deselect 2"}));
+    EXPECT_EQ(items->log, (std::vector<std::string>{"select 1", "deselect 1", "select 2",
+                                                    "select 4", "deselect 2"}));
 }
 
 TEST_F(CollectionTest, InteractiveMove_ReordersThroughTheDataSource) {
@@ -134,10 +144,22 @@ TEST(StackViewTest, LaysOutRowsAndColumnsByDistributionAndAlignment) {
         Rect second;
     };
     const Case cases[] = {
-        {StackView::Axis::Horizontal, StackView::Distribution::Fill, StackView::Alignment::Fill, {30, 0, 170, 100}},
-        {StackView::Axis::Horizontal, StackView::Distribution::FillEqually, StackView::Alignment::Center, {105, 40, 95, 20}},
-        {StackView::Axis::Horizontal, StackView::Distribution::EqualSpacing, StackView::Alignment::Top, {150, 0, 50, 20}},
-        {StackView::Axis::Vertical, StackView::Distribution::Fill, StackView::Alignment::Trailing, {150, 20, 50, 80}},
+        {StackView::Axis::Horizontal,
+         StackView::Distribution::Fill,
+         StackView::Alignment::Fill,
+         {30, 0, 170, 100}},
+        {StackView::Axis::Horizontal,
+         StackView::Distribution::FillEqually,
+         StackView::Alignment::Center,
+         {105, 40, 95, 20}},
+        {StackView::Axis::Horizontal,
+         StackView::Distribution::EqualSpacing,
+         StackView::Alignment::Top,
+         {150, 0, 50, 20}},
+        {StackView::Axis::Vertical,
+         StackView::Distribution::Fill,
+         StackView::Alignment::Trailing,
+         {150, 20, 50, 80}},
     };
     for (const Case& c : cases) {
         StackView stack(Rect{0, 0, 200, 100});

@@ -33,7 +33,8 @@ protected:
     }
 
     void record(Control& c, std::uint32_t mask, const std::string& name) {
-        c.addTarget(this, [this, name](Control&, const Event*) { events.push_back(name); }, mask);
+        c.addTarget(
+            this, [this, name](Control&, const Event*) { events.push_back(name); }, mask);
     }
 };
 
@@ -174,7 +175,8 @@ TEST_F(ControlsTest, Slider_FollowsTheFingerWithinItsRange) {
     slider->setMaximumValue(100);
     root->addSubview(slider);
     int changes = 0;
-    slider->addTarget(this, [&](Control&, const Event*) { ++changes; }, ControlEventValueChanged);
+    slider->addTarget(
+        this, [&](Control&, const Event*) { ++changes; }, ControlEventValueChanged);
     driver.drag({14, 115}, {114, 115}, 5, 0.1);  // the track runs from 14 to 214
     EXPECT_DOUBLE_EQ(slider->value(), 50);
     EXPECT_GT(changes, 1);
@@ -218,7 +220,8 @@ TEST_F(ControlsTest, ActivityIndicator_StepsOnTheClockAndHidesWhenStopped) {
 
 class Veto : public TextFieldDelegate {
 public:
-    bool shouldChangeCharacters(TextField&, std::size_t, std::size_t, const std::string& r) override {
+    bool shouldChangeCharacters(TextField&, std::size_t, std::size_t,
+                                const std::string& r) override {
         return r.find_first_not_of("0123456789") == std::string::npos;
     }
     bool textFieldShouldReturn(TextField& f) override {

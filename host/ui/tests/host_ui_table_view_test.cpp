@@ -24,18 +24,25 @@ public:
     std::optional<IndexPath> redirect;
 
     int numberOfSections(TableView&) override { return static_cast<int>(sections.size()); }
-    int numberOfRows(TableView&, int s) override { return static_cast<int>(sections[static_cast<std::size_t>(s)].size()); }
+    int numberOfRows(TableView&, int s) override {
+        return static_cast<int>(sections[static_cast<std::size_t>(s)].size());
+    }
     TableViewCellRef cellForRow(TableView& table, IndexPath p) override {
         ++cellsAsked;
         auto cell = table.dequeueReusableCell("row", p);
-        cell->textLabel().setText(sections[static_cast<std::size_t>(p.section)][static_cast<std::size_t>(p.row)]);
+        cell->textLabel().setText(
+            sections[static_cast<std::size_t>(p.section)][static_cast<std::size_t>(p.row)]);
         return cell;
     }
     std::optional<IndexPath> willSelectRow(TableView&, IndexPath p) override {
         return redirect ? redirect : std::optional<IndexPath>(p);
     }
-    void didSelectRow(TableView&, IndexPath p) override { log.push_back("select " + std::to_string(p.row)); }
-    void didDeselectRow(TableView&, IndexPath p) override { log.push_back("deselect " + std::to_string(p.row)); }
+    void didSelectRow(TableView&, IndexPath p) override {
+        log.push_back("select " + std::to_string(p.row));
+    }
+    void didDeselectRow(TableView&, IndexPath p) override {
+        log.push_back("deselect " + std::to_string(p.row));
+    }
 };
 
 class TableTest : public ::testing::Test {
@@ -169,7 +176,8 @@ TEST_F(TableTest, DefaultAndSubtitleCells_LayOutTheirLabels) {
     subtitle.detailTextLabel()->setText("Detail");
     subtitle.layoutIfNeeded();
     EXPECT_LT(subtitle.textLabel().frame().maxY(), subtitle.detailTextLabel()->frame().maxY());
-    EXPECT_DOUBLE_EQ(subtitle.textLabel().frame().minX(), subtitle.detailTextLabel()->frame().minX());
+    EXPECT_DOUBLE_EQ(subtitle.textLabel().frame().minX(),
+                     subtitle.detailTextLabel()->frame().minX());
 }
 
 TEST_F(TableTest, ScrollToRow_BringsItIntoView) {

@@ -194,7 +194,8 @@ TEST_F(HostViewAnimationTest, ViewBlock_AnimatesChangedPropertiesAndCompletesOnc
 TEST_F(HostViewAnimationTest, ViewBlock_RemovedAnimationCompletesUnfinished) {
     auto view = std::make_shared<View>(Rect(0, 0, 100, 100));
     std::optional<bool> finished;
-    View::animate(1.0, [&] { view->setAlpha(0.5); }, [&](bool f) { finished = f; });
+    View::animate(
+        1.0, [&] { view->setAlpha(0.5); }, [&](bool f) { finished = f; });
     advance(0.2);
     view->layer().removeAllAnimations();
     host::main_queue::runUntilIdle();
@@ -203,7 +204,8 @@ TEST_F(HostViewAnimationTest, ViewBlock_RemovedAnimationCompletesUnfinished) {
 
 TEST_F(HostViewAnimationTest, ViewBlock_WithoutChangesCompletesOnTheNextTurn) {
     std::optional<bool> finished;
-    View::animate(1.0, [] {}, [&](bool f) { finished = f; });
+    View::animate(
+        1.0, [] {}, [&](bool f) { finished = f; });
     EXPECT_FALSE(finished.has_value());
     host::main_queue::runUntilIdle();
     EXPECT_EQ(finished, std::optional<bool>(true));
@@ -213,7 +215,8 @@ TEST_F(HostViewAnimationTest, NoAnimationMode_AppliesAtOnceAndStillCompletes) {
     auto view = std::make_shared<View>(Rect(0, 0, 100, 100));
     View::setAnimationsEnabled(false);
     std::optional<bool> finished;
-    View::animate(1.0, [&] { view->setAlpha(0.25); }, [&](bool f) { finished = f; });
+    View::animate(
+        1.0, [&] { view->setAlpha(0.25); }, [&](bool f) { finished = f; });
     EXPECT_FALSE(view->layer().isAnimating());
     EXPECT_DOUBLE_EQ(view->layer().presentedOpacity(), 0.25);
     host::main_queue::runUntilIdle();

@@ -66,7 +66,8 @@ TEST(HostGeometryTest, Rect_InsetsAndIntegral) {
 
 TEST(HostGeometryTest, AffineTransform_ConcatAppliesLeftOperandFirst) {
     // Scale then translate: (1, 1) -> (2, 2) -> (12, 2).
-    const AffineTransform t = AffineTransform::scale(2, 2).concat(AffineTransform::translation(10, 0));
+    const AffineTransform t =
+        AffineTransform::scale(2, 2).concat(AffineTransform::translation(10, 0));
     ExpectNear(t.apply(Point{1, 1}), {12, 2});
     // The "translated" form prepends: translate first, then scale.
     const AffineTransform u = AffineTransform::scale(2, 2).translated(10, 0);
@@ -80,8 +81,9 @@ TEST(HostGeometryTest, AffineTransform_RotationTurnsClockwiseOnScreen) {
 }
 
 TEST(HostGeometryTest, AffineTransform_InverseUndoesTheTransform) {
-    const AffineTransform t =
-        AffineTransform::rotation(0.7).concat(AffineTransform::scale(3, -2)).concat(AffineTransform::translation(5, 9));
+    const AffineTransform t = AffineTransform::rotation(0.7)
+                                  .concat(AffineTransform::scale(3, -2))
+                                  .concat(AffineTransform::translation(5, 9));
     const Point p{4, -7};
     ExpectNear(t.inverted().apply(t.apply(p)), p);
     const AffineTransform singular = AffineTransform::scale(0, 1);
@@ -97,7 +99,8 @@ TEST(HostGeometryTest, AffineTransform_RectIsTheBoundingBoxOfTheCorners) {
 }
 
 TEST(HostGeometryTest, Transform3D_AffinePartRoundTripsAndScalesCompose) {
-    const AffineTransform a = AffineTransform::rotation(0.3).concat(AffineTransform::translation(4, 5));
+    const AffineTransform a =
+        AffineTransform::rotation(0.3).concat(AffineTransform::translation(4, 5));
     const Transform3D t = Transform3D::fromAffine(a);
     EXPECT_TRUE(t.isAffine());
     EXPECT_EQ(t.affine(), a);

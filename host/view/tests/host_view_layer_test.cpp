@@ -79,7 +79,8 @@ TEST_F(HostViewLayerTest, Convert_BetweenLayersOfOneTree) {
     auto b = std::make_shared<Layer>();
     root->setFrame(Rect(0, 0, 300, 300));
     a->setFrame(Rect(100, 0, 100, 100));
-    a->setAffineTransform(host::AffineTransform::rotation(std::numbers::pi));  // half a turn about (150, 50)
+    a->setAffineTransform(
+        host::AffineTransform::rotation(std::numbers::pi));  // half a turn about (150, 50)
     b->setFrame(Rect(50, 50, 100, 100));
     root->addSublayer(a);
     root->addSublayer(b);
@@ -97,10 +98,17 @@ TEST_F(HostViewLayerTest, KeyPaths_ReadAndWriteTheModel) {
         AnimatableValue value;
     };
     const Case kCases[] = {
-        {"position", Point{3, 4}},     {"opacity", 0.25},          {"cornerRadius", 6.0},
-        {"zPosition", 2.0},            {"borderWidth", 1.5},       {"bounds", Rect(0, 0, 8, 9)},
-        {"bounds.size", host::Size{7, 6}}, {"backgroundColor", host::Color::redColor()},
-        {"position.x", 11.0},          {"transform.scale", 2.0},   {"transform.rotation.z", 0.5},
+        {"position", Point{3, 4}},
+        {"opacity", 0.25},
+        {"cornerRadius", 6.0},
+        {"zPosition", 2.0},
+        {"borderWidth", 1.5},
+        {"bounds", Rect(0, 0, 8, 9)},
+        {"bounds.size", host::Size{7, 6}},
+        {"backgroundColor", host::Color::redColor()},
+        {"position.x", 11.0},
+        {"transform.scale", 2.0},
+        {"transform.rotation.z", 0.5},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.key);
@@ -133,8 +141,8 @@ TEST_F(HostViewLayerTest, TransformParts_AnimateOnTopOfTheModel) {
     layer.addAnimation(grow, "grow");
     clock_.advance(host::seconds(1));
     const host::AffineTransform shown = layer.presentedTransform().affine();
-    EXPECT_NEAR(std::hypot(shown.a, shown.b), 2, 1e-9);       // scale 2 at half-time
-    EXPECT_NEAR(std::atan2(shown.b, shown.a), 0.3, 1e-9);    // the model's rotation kept
+    EXPECT_NEAR(std::hypot(shown.a, shown.b), 2, 1e-9);    // scale 2 at half-time
+    EXPECT_NEAR(std::atan2(shown.b, shown.a), 0.3, 1e-9);  // the model's rotation kept
     EXPECT_EQ(layer.transform(), Transform3D::fromAffine(host::AffineTransform::rotation(0.3)));
 }
 
@@ -145,7 +153,8 @@ TEST_F(HostViewLayerTest, ShapeLayer_KeyPathsAndDefaults) {
     EXPECT_DOUBLE_EQ(shape.strokeEnd(), 1.0);
     ASSERT_TRUE(shape.setValueForKeyPath("strokeEnd", 0.4));
     EXPECT_DOUBLE_EQ(shape.strokeEnd(), 0.4);
-    ASSERT_TRUE(shape.setValueForKeyPath("position", Point{1, 1}));  // the base layer's keys still work
+    ASSERT_TRUE(
+        shape.setValueForKeyPath("position", Point{1, 1}));  // the base layer's keys still work
 }
 
 }  // namespace

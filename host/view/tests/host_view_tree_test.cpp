@@ -37,12 +37,19 @@ public:
 // Records its hooks in order.
 class RecordingView : public View {
 public:
-    explicit RecordingView(std::vector<std::string>* log, const Rect& frame = {}) : View(frame), log_(log) {}
+    explicit RecordingView(std::vector<std::string>* log, const Rect& frame = {})
+        : View(frame), log_(log) {}
     void layoutSubviews() override { log_->push_back("layout"); }
-    void willMoveToSuperview(View* s) override { log_->push_back(s ? "willMoveToSuperview" : "willMoveToNone"); }
+    void willMoveToSuperview(View* s) override {
+        log_->push_back(s ? "willMoveToSuperview" : "willMoveToNone");
+    }
     void didMoveToSuperview() override { log_->push_back("didMoveToSuperview"); }
-    void willMoveToWindow(View* w) override { log_->push_back(w ? "willMoveToWindow" : "willLeaveWindow"); }
-    void didMoveToWindow() override { log_->push_back(window() ? "didMoveToWindow" : "didLeaveWindow"); }
+    void willMoveToWindow(View* w) override {
+        log_->push_back(w ? "willMoveToWindow" : "willLeaveWindow");
+    }
+    void didMoveToWindow() override {
+        log_->push_back(window() ? "didMoveToWindow" : "didLeaveWindow");
+    }
 
 private:
     std::vector<std::string>* log_;
@@ -121,14 +128,14 @@ TEST_F(HostViewTreeTest, RemoveFromSuperview_KeepsTheViewAliveForItsHooks) {
     auto root = std::make_shared<RootView>(Rect(0, 0, 100, 100));
     auto child = std::make_shared<RecordingView>(&log);
     root->addSubview(child);
-    EXPECT_EQ(log, (std::vector<std::string>{"willMoveToSuperview", "willMoveToWindow", "didMoveToSuperview",
-                                             "didMoveToWindow"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"willMoveToSuperview", "willMoveToWindow",
+                                             "didMoveToSuperview", "didMoveToWindow"}));
     log.clear();
     std::weak_ptr<View> weak = child;
     child.reset();
     weak.lock()->removeFromSuperview();
-    EXPECT_EQ(log, (std::vector<std::string>{"willMoveToNone", "willLeaveWindow", "didMoveToSuperview",
-                                             "didLeaveWindow"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"willMoveToNone", "willLeaveWindow",
+                                             "didMoveToSuperview", "didLeaveWindow"}));
     EXPECT_TRUE(weak.expired());
 }
 
@@ -141,14 +148,16 @@ TEST_F(HostViewTreeTest, Autoresizing_FollowsTheSuperviewOnResize) {
     // A 100x100 superview grows to 200x150; the child starts at (10, 20, 30, 40).
     const Case kCases[] = {
         {"none", 0, Rect(10, 20, 30, 40)},
-        {"flexible width and height", AutoresizingFlexibleWidth | AutoresizingFlexibleHeight, Rect(10, 20, 130, 90)},
+        {"flexible width and height", AutoresizingFlexibleWidth | AutoresizingFlexibleHeight,
+         Rect(10, 20, 130, 90)},
         {"flexible left and top", AutoresizingFlexibleLeftMargin | AutoresizingFlexibleTopMargin,
          Rect(110, 70, 30, 40)},
-        {"flexible right and bottom", AutoresizingFlexibleRightMargin | AutoresizingFlexibleBottomMargin,
-         Rect(10, 20, 30, 40)},
+        {"flexible right and bottom",
+         AutoresizingFlexibleRightMargin | AutoresizingFlexibleBottomMargin, Rect(10, 20, 30, 40)},
         // Both margins share the change in proportion: 10:60 and 20:40.
-        {"flexible margins", AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
-                                 AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin,
+        {"flexible margins",
+         AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
+             AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin,
          Rect(10 + 100.0 * 10 / 70, 20 + 50.0 * 20 / 60, 30, 40)},
         // Width and right margin share 100 in proportion 30:60.
         {"flexible width and right", AutoresizingFlexibleWidth | AutoresizingFlexibleRightMargin,
@@ -220,13 +229,15 @@ TEST_F(HostViewTreeTest, Layout_ALayoutLoopIsCutOffInsteadOfSpinningForEver) {
 TEST_F(HostViewTreeTest, HitTest_FindsTheFrontmostViewThroughTransforms) {
     auto root = std::make_shared<View>(Rect(0, 0, 200, 200));
     auto rotated = std::make_shared<View>(Rect(50, 50, 100, 20));
-    rotated->setTransform(host::AffineTransform::rotation(std::numbers::pi / 2));  // now 20 wide, 100 high
+    rotated->setTransform(
+        host::AffineTransform::rotation(std::numbers::pi / 2));  // now 20 wide, 100 high
     auto back = std::make_shared<View>(Rect(0, 0, 200, 40));
     root->addSubview(back);
     root->addSubview(rotated);
     // Inside the rotated band (x 90..110, y 10..110) but outside its untransformed frame.
     EXPECT_EQ(root->hitTest({100, 15}, nullptr), rotated.get());
-    EXPECT_EQ(root->hitTest({60, 55}, nullptr), root.get());   // in the old frame, not the turned one
+    EXPECT_EQ(root->hitTest({60, 55}, nullptr),
+              root.get());  // in the old frame, not the turned one
     EXPECT_EQ(root->hitTest({20, 20}, nullptr), back.get());
     EXPECT_EQ(root->hitTest({300, 20}, nullptr), nullptr);
     rotated->setHidden(true);
@@ -252,7 +263,9 @@ TEST_F(HostViewTreeTest, HitTest_SubviewsOutsideTheirSuperviewAreNotHit) {
 class WideTarget : public View {
 public:
     using View::View;
-    bool pointInside(Point p, const host::Event*) const override { return bounds().insetBy(-10, -10).contains(p); }
+    bool pointInside(Point p, const host::Event*) const override {
+        return bounds().insetBy(-10, -10).contains(p);
+    }
 };
 
 TEST_F(HostViewTreeTest, HitTest_HonoursOverriddenPointInside) {
@@ -276,7 +289,8 @@ TEST_F(HostViewTreeTest, Convert_PointsAndRectsBetweenViewsThroughTransforms) {
     a->setTransform(host::AffineTransform::scale(2, 2));  // about a's centre (150, 150)
     // b's origin is at (10 - 50, 10) = (-40, 10) from a's bounds origin;
     // a's bounds centre (100, 50) sits at (150, 150).
-    ExpectNear(b->convertPointTo({0, 0}, root.get()), {150 + 2 * (-40.0 - 50), 150 + 2 * (10.0 - 50)});
+    ExpectNear(b->convertPointTo({0, 0}, root.get()),
+               {150 + 2 * (-40.0 - 50), 150 + 2 * (10.0 - 50)});
     const Rect r = b->convertRectTo(Rect(0, 0, 20, 20), root.get());
     EXPECT_NEAR(r.width(), 40, 1e-9);
     const Rect back = b->convertRectFrom(r, root.get());

@@ -30,17 +30,19 @@ TEST_F(WindowTest, Keyboard_PostsItsFramesOnShowAndHide) {
     auto window = std::make_shared<Window>(Rect{0, 0, 390, 844});
     std::vector<std::string> names;
     KeyboardFrame end;
-    observeKeyboard(this, window.get(), [&](const std::string& name, const KeyboardFrame&, const KeyboardFrame& e) {
-        names.push_back(name);
-        end = e;
-    });
+    observeKeyboard(this, window.get(),
+                    [&](const std::string& name, const KeyboardFrame&, const KeyboardFrame& e) {
+                        names.push_back(name);
+                        end = e;
+                    });
     window->showKeyboard(300);
     EXPECT_EQ(window->keyboardFrame(), (Rect{0, 544, 390, 300}));
     EXPECT_EQ(end, (KeyboardFrame{0, 544, 390, 300}));
     window->hideKeyboard();
     window->hideKeyboard();  // already hidden: nothing posted
-    EXPECT_EQ(names, (std::vector<std::string>{kKeyboardWillShowNotification, kKeyboardDidShowNotification,
-                                               kKeyboardWillHideNotification, kKeyboardDidHideNotification}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         kKeyboardWillShowNotification, kKeyboardDidShowNotification,
+                         kKeyboardWillHideNotification, kKeyboardDidHideNotification}));
     EXPECT_EQ(end, (KeyboardFrame{0, 844, 390, 300}));
 }
 
@@ -94,7 +96,8 @@ class RecordingSceneDelegate : public SceneDelegate {
 public:
     std::vector<std::string> calls;
     std::shared_ptr<Window> window;
-    void willConnect(WindowScene& scene, const SceneSession& session, const SceneConnectionOptions& options) override {
+    void willConnect(WindowScene& scene, const SceneSession& session,
+                     const SceneConnectionOptions& options) override {
         calls.push_back("connect " + session.configurationName);
         window = std::make_shared<Window>(scene.coordinateSpaceBounds());
         scene.attach(window);
@@ -117,7 +120,8 @@ TEST_F(WindowTest, Scene_ConnectsBuildsItsWindowAndWalksItsStates) {
     auto delegate = std::make_shared<RecordingSceneDelegate>();
     SceneConnectionOptions options;
     options.urlContexts.push_back({"file:///tmp/track.gpx", ""});
-    auto scene = WindowScene::connect(SceneSession{"s1", "Default Configuration", std::nullopt}, options, delegate, {0, 0, 390, 844});
+    auto scene = WindowScene::connect(SceneSession{"s1", "Default Configuration", std::nullopt},
+                                      options, delegate, {0, 0, 390, 844});
     EXPECT_EQ(WindowScene::connectedScenes().size(), 1u);
     EXPECT_EQ(delegate->window->windowScene(), scene.get());
     EXPECT_EQ(scene->keyWindow(), delegate->window);
@@ -125,9 +129,10 @@ TEST_F(WindowTest, Scene_ConnectsBuildsItsWindowAndWalksItsStates) {
     scene->setActivationState(SceneActivationState::Background);
     scene->setActivationState(SceneActivationState::ForegroundActive);
     scene->open({{"quenmar://route", ""}});
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"connect Default Configuration", "url file:///tmp/track.gpx",
-                                                         "active", "resign", "background", "foreground", "active",
-                                                         "open quenmar://route"}));
+    EXPECT_EQ(delegate->calls,
+              (std::vector<std::string>{
+                  "connect Default Configuration", "url file:///tmp/track.gpx", "active", "resign",
+                  "background", "foreground", "active", "open quenmar://route"}));
     scene->disconnect();
     EXPECT_TRUE(WindowScene::connectedScenes().empty());
 }

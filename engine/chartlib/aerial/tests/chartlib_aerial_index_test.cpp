@@ -15,7 +15,8 @@ using chartwriter::APPhoto;
 
 namespace {
 
-APPhoto PhotoAt(int32_t x, int32_t y, const std::string& image, uint16_t highest = 20, uint16_t lowest = 0) {
+APPhoto PhotoAt(int32_t x, int32_t y, const std::string& image, uint16_t highest = 20,
+                uint16_t lowest = 0) {
     APPhoto p;
     p.x1 = x;
     p.y1 = y;
@@ -40,12 +41,13 @@ protected:
 
     int Register(const std::vector<uint8_t>& bytes) { return RegisterFile(bytes, "index", ".ap"); }
 
-    uint32_t InView(int id, int first, int32_t x1, int32_t y1, int32_t x2, int32_t y2, unsigned* resume,
-                    APPhotoItems_tag* items, float scale = 0, int checkFiles = 0) {
+    uint32_t InView(int id, int first, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    unsigned* resume, APPhotoItems_tag* items, float scale = 0,
+                    int checkFiles = 0) {
         const ap_chartconfig_tag config{id};
-        return ap_GetTopdownPhotosInfoInView(&config, first, {x1, y1}, {x2, y2}, resume, items, checkFiles, scale);
+        return ap_GetTopdownPhotosInfoInView(&config, first, {x1, y1}, {x2, y2}, resume, items,
+                                             checkFiles, scale);
     }
-
 };
 
 TEST_F(AerialIndexTest, ChartInfo_NeedsMarkAndFullRecord) {
@@ -72,7 +74,8 @@ TEST_F(AerialIndexTest, ChartInfo_NeedsMarkAndFullRecord) {
 TEST_F(AerialIndexTest, InView_TwentyThreePhotosComeAsTenTenThree) {
     APIndexSpec spec;
     for (int i = 0; i < 23; ++i) {
-        spec.chain.push_back(chartwriter::Photo(PhotoAt(i * 100, 0, "p" + std::to_string(i) + ".jpg")));
+        spec.chain.push_back(
+            chartwriter::Photo(PhotoAt(i * 100, 0, "p" + std::to_string(i) + ".jpg")));
     }
     spec.chain.push_back(chartwriter::Photo(PhotoAt(900000, 0, "far.jpg")));
     const int id = Register(chartwriter::WriteAerialIndex(spec));
@@ -102,7 +105,8 @@ TEST_F(AerialIndexTest, InView_LevelRangeOfPhoto) {
         float scale;
         uint32_t status;
     };
-    const Case cases[] = {{2048.0f, 0x80000000u}, {64.0f, AP_NO_PHOTO}, {0.0f, 0x80000000u}, {1e6f, AP_NO_PHOTO}};
+    const Case cases[] = {
+        {2048.0f, 0x80000000u}, {64.0f, AP_NO_PHOTO}, {0.0f, 0x80000000u}, {1e6f, AP_NO_PHOTO}};
     for (const Case& c : cases) {
         unsigned resume = 0;
         APPhotoItems_tag items{};
@@ -181,7 +185,8 @@ TEST_F(AerialIndexTest, DamagedChainsAndMissingIndex) {
 TEST_F(AerialIndexTest, AllPhotos_ResumeAfterTen) {
     APIndexSpec spec;
     for (int i = 0; i < 12; ++i) {
-        spec.chain.push_back(chartwriter::Photo(PhotoAt(i * 100000, 0, "q" + std::to_string(i) + ".jpg")));
+        spec.chain.push_back(
+            chartwriter::Photo(PhotoAt(i * 100000, 0, "q" + std::to_string(i) + ".jpg")));
     }
     const int id = Register(chartwriter::WriteAerialIndex(spec));
     unsigned resume = 0;

@@ -27,22 +27,21 @@ const std::string kImage = "tiles/harbour_07.daz";
 // The photo record's body: 4 unread bytes, extents, A, B, C, D, 2 unread,
 // highest and lowest level (low 16 bits), G, 4 unread, two skipped 16-byte
 // blocks, the name's length and the name.
-std::vector<uint8_t> PhotoBody()
-{
+std::vector<uint8_t> PhotoBody() {
     Bytes p;
     p.u32(0xDEADBEEF);
     p.i32(-5000);
     p.i32(-6000);
     p.i32(7000);
     p.i32(8000);
-    p.u32(11);       // A
-    p.u32(22);       // B
-    p.u32(33);       // C
-    p.u16(44);       // D
+    p.u32(11);  // A
+    p.u32(22);  // B
+    p.u32(33);  // C
+    p.u16(44);  // D
     p.u16(0xFFFF);
     p.u32(0x00090010);  // highest level 16
     p.u32(0x00090004);  // lowest level 4
-    p.u32(77);       // G
+    p.u32(77);          // G
     p.u32(0xFFFFFFFF);
     p.u8(2);
     for (int i = 0; i < 32; ++i) p.u8(0xA5);
@@ -51,8 +50,7 @@ std::vector<uint8_t> PhotoBody()
     return p.b;
 }
 
-std::vector<uint8_t> AssembleIndex()
-{
+std::vector<uint8_t> AssembleIndex() {
     Bytes f;
     f.u16(0x8050);  // type 16, valid, 2-byte length
     f.u16(130);
@@ -84,8 +82,7 @@ protected:
     void BeforeRelease(int id) override { Orvane::ForgetImageryFolderOfChart(id); }
     void SetUp() override { id_ = RegisterFile(AssembleIndex(), "index", ".ap"); }
 
-    static void ExpectThePhoto(const APPhotoItems_tag& items)
-    {
+    static void ExpectThePhoto(const APPhotoItems_tag& items) {
         ASSERT_EQ(items.count, 1);
         const APPhotoItem_tag& p = items.items[0];
         EXPECT_EQ(std::string(p.imageName), kImage);
@@ -105,14 +102,12 @@ protected:
     int id_ = -1;
 };
 
-TEST_F(AerialLayoutFixture, Presence_IsTheIndexMarkAtOffsetFour)
-{
+TEST_F(AerialLayoutFixture, Presence_IsTheIndexMarkAtOffsetFour) {
     ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(ap_ChartPresence(id_), CH2_SUCCESS);
 }
 
-TEST_F(AerialLayoutFixture, AllPhotos_GivesTheOnePhotoRecord)
-{
+TEST_F(AerialLayoutFixture, AllPhotos_GivesTheOnePhotoRecord) {
     APPhotoItems_tag items{};
     unsigned resume = 0;
     EXPECT_EQ(ap_GetAllTopDownHandles(&id_, 1, &resume, &items, 0), CH2_SUCCESS);
@@ -120,26 +115,29 @@ TEST_F(AerialLayoutFixture, AllPhotos_GivesTheOnePhotoRecord)
     EXPECT_EQ(resume, kPhotoAt + 3 + PhotoBody().size());
 }
 
-TEST_F(AerialLayoutFixture, PhotosInView_EntersTheBoxAndHonoursTheLevels)
-{
+TEST_F(AerialLayoutFixture, PhotosInView_EntersTheBoxAndHonoursTheLevels) {
     const ap_chartconfig_tag config{id_};
     APPhotoItems_tag items{};
     unsigned resume = 0;
     // Scale 2048: view level floor(11 + 3.5) = 14, inside 4..16.
-    EXPECT_EQ(ap_GetTopdownPhotosInfoInView(&config, 1, {0, 0}, {100, 100}, &resume, &items, 0, 2048.0f),
-              CH2_SUCCESS);
+    EXPECT_EQ(
+        ap_GetTopdownPhotosInfoInView(&config, 1, {0, 0}, {100, 100}, &resume, &items, 0, 2048.0f),
+        CH2_SUCCESS);
     ExpectThePhoto(items);
     // Scale 8192: level 16, the highest; scale 16384: level 17, above it.
     items = {};
-    EXPECT_EQ(ap_GetTopdownPhotosInfoInView(&config, 1, {0, 0}, {100, 100}, &resume, &items, 0, 8192.0f),
-              CH2_SUCCESS);
+    EXPECT_EQ(
+        ap_GetTopdownPhotosInfoInView(&config, 1, {0, 0}, {100, 100}, &resume, &items, 0, 8192.0f),
+        CH2_SUCCESS);
     EXPECT_EQ(items.count, 1);
     items = {};
-    EXPECT_EQ(ap_GetTopdownPhotosInfoInView(&config, 1, {0, 0}, {100, 100}, &resume, &items, 0, 16384.0f),
-              AP_NO_PHOTO);
+    EXPECT_EQ(
+        ap_GetTopdownPhotosInfoInView(&config, 1, {0, 0}, {100, 100}, &resume, &items, 0, 16384.0f),
+        AP_NO_PHOTO);
     // A view beside the box is passed over through its skip offset.
     items = {};
-    EXPECT_EQ(ap_GetTopdownPhotosInfoInView(&config, 1, {9000, 9000}, {9100, 9100}, &resume, &items, 0, 0.0f),
+    EXPECT_EQ(ap_GetTopdownPhotosInfoInView(&config, 1, {9000, 9000}, {9100, 9100}, &resume, &items,
+                                            0, 0.0f),
               AP_NO_PHOTO);
 }
 

@@ -30,16 +30,19 @@ std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Writes `bytes` at `offset` of a sparse file of `size` bytes.
-void WriteSparse(const std::filesystem::path& path, uint64_t size, uint64_t offset, const std::vector<uint8_t>& bytes) {
+void WriteSparse(const std::filesystem::path& path, uint64_t size, uint64_t offset,
+                 const std::vector<uint8_t>& bytes) {
     { std::ofstream create(path, std::ios::binary | std::ios::trunc); }
     std::filesystem::resize_file(path, size);
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
     out.seekp(static_cast<std::streamoff>(offset));
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // A cache over a caller-owned buffer; small line sizes make evictions easy
@@ -60,7 +63,9 @@ protected:
         WriteFile(dir_ / name, bytes);
         return add_chart(cache_, (dir_ / name).c_str());
     }
-    ReadPosition_tag At(int chart, uint32_t offset) { return ReadPosition_tag{static_cast<uint32_t>(chart), offset}; }
+    ReadPosition_tag At(int chart, uint32_t offset) {
+        return ReadPosition_tag{static_cast<uint32_t>(chart), offset};
+    }
 
     testsupport::TempDir dir_;
     std::vector<uint8_t> buffer_;
@@ -97,8 +102,11 @@ TEST(CacheInit, Init_RefusesMissingOrUnusableBuffers) {
         uint32_t line;
     };
     const Case cases[] = {
-        {nullptr, 4096, 16}, {small, 0, 16}, {small, sizeof small, 32} /* one set needs 72 bytes */,
-        {small, sizeof small, 12} /* not a power of two */, {small, sizeof small, 0},
+        {nullptr, 4096, 16},
+        {small, 0, 16},
+        {small, sizeof small, 32} /* one set needs 72 bytes */,
+        {small, sizeof small, 12} /* not a power of two */,
+        {small, sizeof small, 0},
     };
     for (const Case& c : cases) {
         ChartCache_tag* cache = nullptr;
@@ -112,8 +120,8 @@ TEST(CacheInit, Init_RefusesMissingOrUnusableBuffers) {
 
 TEST_F(CacheTest, Readers_ReturnLittleEndianValuesAndAdvance) {
     Init(160, 16);
-    const std::vector<uint8_t> bytes = {0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0x00, 0x00, 0x80, 0x3F,
-                                        0xFF, 0xFE, 0xFF, 0x9C, 0xFF, 0xFF, 0xFF};
+    const std::vector<uint8_t> bytes = {0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0x00, 0x00,
+                                        0x80, 0x3F, 0xFF, 0xFE, 0xFF, 0x9C, 0xFF, 0xFF, 0xFF};
     const int id = Add("values.qz3", bytes);
     ChartCacheLock lock(cache_);
     ReadPosition_tag pos = At(id, 0);
@@ -122,8 +130,8 @@ TEST_F(CacheTest, Readers_ReturnLittleEndianValuesAndAdvance) {
     EXPECT_EQ(read_long(cache_, &pos), 0x12345678u);
     EXPECT_EQ(read_float(cache_, &pos), 1.0f);
     EXPECT_EQ(pos.offset, 11u);
-    EXPECT_EQ(read_byte_from_file(cache_, &pos), 0xFF);   // bytes are unsigned
-    EXPECT_EQ(read_word_from_file(cache_, &pos), 0xFFFE); // words too
+    EXPECT_EQ(read_byte_from_file(cache_, &pos), 0xFF);    // bytes are unsigned
+    EXPECT_EQ(read_word_from_file(cache_, &pos), 0xFFFE);  // words too
     pos = At(id, 14);
     EXPECT_EQ(static_cast<int32_t>(read_long_from_file(cache_, &pos)), -100);
     EXPECT_EQ(pos.offset, 18u);
@@ -366,9 +374,9 @@ TEST_F(CacheFailureTest, ReadFailures_ThrowForLinesPastTheEndAndUnreachableOffse
         const char* what;
     };
     const Case cases[] = {
-        {static_cast<uint32_t>(id), 64, "read"},  // a line beyond the end
+        {static_cast<uint32_t>(id), 64, "read"},           // a line beyond the end
         {static_cast<uint32_t>(id), 0x80000000u, "seek"},  // beyond the file layer's seek range
-        {77, 0, "no chart"},  // an id that names no chart
+        {77, 0, "no chart"},                               // an id that names no chart
         {0x10000, 0, "no chart"},
     };
     for (const Case& c : cases) {
@@ -403,10 +411,11 @@ TEST_F(CacheFailureTest, ReadBoundary_ReturnsTheReadErrorAndKeepsTheCallersLock)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(status, 10u);  // the inner read error plus the byte read after it
     EXPECT_FALSE(LockIsFree());
-    EXPECT_EQ(ch2_ReadBoundary(5, [&] {
-                  ReadPosition_tag pos{77, 0};
-                  return static_cast<int>(read_byte(cache_, &pos));
-              }),
+    EXPECT_EQ(ch2_ReadBoundary(5,
+                               [&] {
+                                   ReadPosition_tag pos{77, 0};
+                                   return static_cast<int>(read_byte(cache_, &pos));
+                               }),
               5);
     EXPECT_FALSE(LockIsFree());
     unlock_all_cache();
@@ -444,8 +453,8 @@ TEST(CacheMemoryReaders, DecodeSignedValuesAndFloatsWithoutHostLayout) {
         {{0x01, 0x00, 0x00, 0x80}, 0.0f, false},  // exponent 0: +0.0
         {{0x00, 0x00, 0x20, 0xC0}, -2.5f, false},
         {{0x00, 0x00, 0x20, 0x3E}, 0.15625f, false},
-        {{0x00, 0x00, 0x00, 0x64}, 0.0f, true},   // exponent field 200
-        {{0x00, 0x00, 0x80, 0x7F}, 0.0f, true},   // infinity's exponent
+        {{0x00, 0x00, 0x00, 0x64}, 0.0f, true},            // exponent field 200
+        {{0x00, 0x00, 0x80, 0x7F}, 0.0f, true},            // infinity's exponent
         {{0x00, 0x00, 0x80, 0x4F}, 4294967296.0f, false},  // 2^32, the widest power
     };
     for (const Case& c : floats) {
@@ -471,7 +480,7 @@ TEST(CacheMemoryReaders, DecodeSignedValuesAndFloatsWithoutHostLayout) {
 }
 
 TEST_F(CacheTest, SeveralReaders_UnderTheCacheLockSeeTheirFilesBytes) {
-    Init(400, 16);  // few lines: the threads evict each other's lines
+    Init(400, 16);             // few lines: the threads evict each other's lines
     constexpr int kFiles = 6;  // more files than the ring keeps open
     std::vector<std::vector<uint8_t>> contents;
     std::vector<int> ids;
@@ -491,7 +500,8 @@ TEST_F(CacheTest, SeveralReaders_UnderTheCacheLockSeeTheirFilesBytes) {
                 ReadPosition_tag pos{static_cast<uint32_t>(ids[f]), offset};
                 const uint32_t v = read_long(cache_, &pos);
                 const uint8_t* e = contents[f].data() + offset;
-                if (v != (e[0] | (e[1] << 8) | (e[2] << 16) | (static_cast<uint32_t>(e[3]) << 24))) {
+                if (v !=
+                    (e[0] | (e[1] << 8) | (e[2] << 16) | (static_cast<uint32_t>(e[3]) << 24))) {
                     ++mismatches;
                 }
             }

@@ -124,11 +124,8 @@ TEST_F(PortsDetailsTest, Catalogue_PrincipalAndSubServices) {
         Pairs pairs;
     };
     const Case cases[] = {
-        {0, 1, BP_OK, {{1, 1}, {1, 2}}},
-        {0, 2, BP_OK, {{0, 3}}},
-        {0, 3, BP_OK, {{1, 3}}},
-        {0, 9, BP_NO_SUB_SERVICES, {}},
-        {1, 1, BP_ITEM_HAS_NO_SUBS, {}},
+        {0, 1, BP_OK, {{1, 1}, {1, 2}}}, {0, 2, BP_OK, {{0, 3}}},         {0, 3, BP_OK, {{1, 3}}},
+        {0, 9, BP_NO_SUB_SERVICES, {}},  {1, 1, BP_ITEM_HAS_NO_SUBS, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bp_GetAllSubServices(&t_, c.kind, c.group, list_, 10), c.status) << c.group;

@@ -71,8 +71,9 @@ class PortsDirectoryTest : public PortsTest {};
 
 TEST_F(PortsDirectoryTest, BluePages_AddressesThenEnd) {
     uint32_t address = 0;
-    const int id = Register(
-        chartwriter::WriteChartWithBPTable(SampleTable(), ChartSpec{}, &address, nullptr, {100, 200}), ".qz2");
+    const int id = Register(chartwriter::WriteChartWithBPTable(SampleTable(), ChartSpec{}, &address,
+                                                               nullptr, {100, 200}),
+                            ".qz2");
     BluePagesDirectory_tag dir{};
     ASSERT_EQ(ch2_LoadBluePagesDirectory(id, &dir), CH2_SUCCESS);
     EXPECT_EQ(dir.bodyEnd - dir.bodyStart, 12);
@@ -91,16 +92,19 @@ TEST_F(PortsDirectoryTest, BluePages_AddressesThenEnd) {
 
 TEST_F(PortsDirectoryTest, BluePages_MissingDirectoryOrNotAChart) {
     BluePagesDirectory_tag dir{};
-    EXPECT_EQ(ch2_LoadBluePagesDirectory(Register(chartwriter::WriteChart(ChartSpec{}), ".qz2"), &dir),
-              CH2_NO_BP_DIRECTORY);
+    EXPECT_EQ(
+        ch2_LoadBluePagesDirectory(Register(chartwriter::WriteChart(ChartSpec{}), ".qz2"), &dir),
+        CH2_NO_BP_DIRECTORY);
     EXPECT_EQ(dir.chartId, -1);
     int a = 0;
     EXPECT_EQ(ch2_GetBluePagesAddress(&dir, &a, 1), CH2_NO_BP_DIRECTORY);
-    EXPECT_EQ(ch2_LoadBluePagesDirectory(Register(std::vector<uint8_t>(64, 0), ".qz2"), &dir), CH2_NOT_A_CHART);
+    EXPECT_EQ(ch2_LoadBluePagesDirectory(Register(std::vector<uint8_t>(64, 0), ".qz2"), &dir),
+              CH2_NOT_A_CHART);
 }
 
 TEST_F(PortsDirectoryTest, Categories_ListedInDirectoryOrder) {
-    const int id = Register(PoiChart({{7, Slaves(1, 1, 2)}, {3, Slaves(1, 1, 3)}, {9, Slaves(1, 1, 4)}}), ".qz2");
+    const int id = Register(
+        PoiChart({{7, Slaves(1, 1, 2)}, {3, Slaves(1, 1, 3)}, {9, Slaves(1, 1, 4)}}), ".qz2");
     PSGIIDirectory_tag dir{};
     ASSERT_EQ(ch2_LoadPSGIIDirectory(id, &dir), CH2_SUCCESS);
     EXPECT_EQ(dir.categories, 3);
@@ -150,8 +154,9 @@ TEST_F(PortsDirectoryTest, ByCategory_Failures) {
     };
     for (const Case& c : cases) {
         PSGIIDirectory_tag dir{};
-        ASSERT_EQ(ch2_LoadPSGIIDirectory(Register(PoiChart(c.categories, c.badOffset), ".qz2"), &dir),
-                  CH2_SUCCESS);
+        ASSERT_EQ(
+            ch2_LoadPSGIIDirectory(Register(PoiChart(c.categories, c.badOffset), ".qz2"), &dir),
+            CH2_SUCCESS);
         PSGIIPage_tag page{};
         EXPECT_EQ(ch2_GetPSGIIByCategory(&dir, c.category, 1, &page), c.status) << c.what;
     }
@@ -159,10 +164,11 @@ TEST_F(PortsDirectoryTest, ByCategory_Failures) {
 
 TEST_F(PortsDirectoryTest, Nearest_KeepsWantedEntriesInDistanceOrder) {
     const int nm = 1853;  // metres of one nautical mile near the equator, roughly
-    std::vector<Entry> entries = {{5, 5 * nm, 0, 1, 1}, {1, 1 * nm, 0, 2, 2}, {4, 4 * nm, 0, 3, 3},
-                                  {2, 2 * nm, 0, 4, 4}};
+    std::vector<Entry> entries = {
+        {5, 5 * nm, 0, 1, 1}, {1, 1 * nm, 0, 2, 2}, {4, 4 * nm, 0, 3, 3}, {2, 2 * nm, 0, 4, 4}};
     PSGIIDirectory_tag dir{};
-    ASSERT_EQ(ch2_LoadPSGIIDirectory(Register(PoiChart({{1, entries}}), ".qz2"), &dir), CH2_SUCCESS);
+    ASSERT_EQ(ch2_LoadPSGIIDirectory(Register(PoiChart({{1, entries}}), ".qz2"), &dir),
+              CH2_SUCCESS);
     const QZ_MeterPoint origin{0, 0};
     PSGIINearest_tag list[3] = {};
     int found = 0;
@@ -178,7 +184,8 @@ TEST_F(PortsDirectoryTest, MasterAndSlaves) {
     std::vector<Entry> first = {{1, 0, 0, 10, 10}, {1, 0, 0, 10, 11}, {1, 0, 0, 10, 12}};
     std::vector<Entry> second = {{1, 0, 0, 10, 13}, {1, 0, 0, 20, 20}};
     PSGIIDirectory_tag dir{};
-    ASSERT_EQ(ch2_LoadPSGIIDirectory(Register(PoiChart({{1, first}, {2, second}}), ".qz2"), &dir), CH2_SUCCESS);
+    ASSERT_EQ(ch2_LoadPSGIIDirectory(Register(PoiChart({{1, first}, {2, second}}), ".qz2"), &dir),
+              CH2_SUCCESS);
     ChartCacheLock lock(ch2_ChartCache());
     PSGIIPage_tag page{};
     ASSERT_EQ(ch2_GetPSGIIByMasterID(&dir, 10, 1, &page), CH2_SUCCESS);
@@ -199,9 +206,10 @@ TEST_F(PortsDirectoryTest, MasterAndSlaves) {
 
 TEST_F(PortsDirectoryTest, SlavesOfMaster_PagedAcrossCategories) {
     PSGIIDirectory_tag dir{};
-    ASSERT_EQ(ch2_LoadPSGIIDirectory(Register(PoiChart({{1, Slaves(40, 7, 100)}, {2, Slaves(35, 7, 200)}}), ".qz2"),
-                                     &dir),
-              CH2_SUCCESS);
+    ASSERT_EQ(
+        ch2_LoadPSGIIDirectory(
+            Register(PoiChart({{1, Slaves(40, 7, 100)}, {2, Slaves(35, 7, 200)}}), ".qz2"), &dir),
+        CH2_SUCCESS);
     ChartCacheLock lock(ch2_ChartCache());
     PSGIIPage_tag page{};
     ASSERT_EQ(ch2_GetPSGIIByMasterID(&dir, 7, 1, &page), CH2_MORE_DATA);

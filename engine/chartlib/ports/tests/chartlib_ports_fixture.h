@@ -35,7 +35,6 @@ protected:
         bp_SetGrphMode(table, 1);
         return status;
     }
-
 };
 
 // Flags of a site: range class in bits 0-4, kind code in bits 5-11.
@@ -49,7 +48,8 @@ inline uint16_t SiteFlags(uint16_t kindBits, uint16_t rangeClass = 16) {
 // sites.
 inline chartwriter::BPTableSpec SampleTable() {
     chartwriter::BPTableSpec spec;
-    spec.languages[0].texts = {"Fuel", "Repairs", "Engine", "Diesel", "Petrol", "Mechanic", "Water"};
+    spec.languages[0].texts = {"Fuel",   "Repairs",  "Engine", "Diesel",
+                               "Petrol", "Mechanic", "Water"};
     chartwriter::BPLanguage second;
     second.code = 2;
     second.name = "Deutsch";

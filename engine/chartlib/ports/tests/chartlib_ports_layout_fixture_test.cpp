@@ -23,8 +23,7 @@ constexpr int32_t kPortX = 150000;
 constexpr int32_t kPortY = -230000;
 
 // One section: the 12-byte header, then records and trailing bytes.
-Bytes Section(uint16_t type, uint16_t recordSize, uint16_t count, const Bytes& content)
-{
+Bytes Section(uint16_t type, uint16_t recordSize, uint16_t count, const Bytes& content) {
     Bytes s;
     s.u32(12 + content.size());
     s.u16(type);
@@ -38,19 +37,18 @@ Bytes Section(uint16_t type, uint16_t recordSize, uint16_t count, const Bytes& c
 // The table at base 0 (origin 3): 8 bytes without the presence mark at +4, an
 // unread word, the section count 9 and the section offsets from B. Section
 // order in the file is 2, 3, 4, 5, 6, 7, 8, 9, 10, each right after the last.
-std::vector<uint8_t> AssembleTable()
-{
+std::vector<uint8_t> AssembleTable() {
     constexpr uint32_t kDirectoryEnd = 12 + 9 * 4;
     // Sizes are fixed by the content below; offsets follow from them.
     const uint32_t languagesAt = kDirectoryEnd;
-    const uint32_t textsAt = languagesAt + 12 + 8 + 8;   // record, "English"
-    const uint32_t modesAt = textsAt + 12 + 4 + 12;      // two records, "Fuel", "Diesel"
+    const uint32_t textsAt = languagesAt + 12 + 8 + 8;  // record, "English"
+    const uint32_t modesAt = textsAt + 12 + 4 + 12;     // two records, "Fuel", "Diesel"
     const uint32_t iconsAt = modesAt + 12 + 6;
     const uint32_t groupsAt = iconsAt + 12 + 6;
     const uint32_t itemsAt = groupsAt + 12 + 6;
     const uint32_t positionsAt = itemsAt + 12 + 6;
     const uint32_t namesAt = positionsAt + 12 + 12;
-    const uint32_t portsAt = namesAt + 12 + 12 + 6;      // record, "Alpha"
+    const uint32_t portsAt = namesAt + 12 + 12 + 6;  // record, "Alpha"
 
     Bytes languages;
     languages.u16(1);
@@ -109,15 +107,17 @@ std::vector<uint8_t> AssembleTable()
     f.u32(0);  // no presence mark at +4: no header to skip
     f.u16(0xBBBB);
     f.u16(9);
-    for (uint32_t at : {languagesAt, textsAt, modesAt, iconsAt, groupsAt, itemsAt, positionsAt, namesAt, portsAt}) {
+    for (uint32_t at : {languagesAt, textsAt, modesAt, iconsAt, groupsAt, itemsAt, positionsAt,
+                        namesAt, portsAt}) {
         f.u32(at);
     }
     const Bytes sections[] = {
-        Section(2, 8, 1, languages), Section(3, 2, 2, texts),     Section(4, 6, 1, modes),
-        Section(5, 6, 1, icons),     Section(6, 6, 1, groups),    Section(7, 6, 1, items),
-        Section(8, 12, 1, positions), Section(9, 12, 1, names),   Section(10, 12, 1, ports),
+        Section(2, 8, 1, languages),  Section(3, 2, 2, texts),  Section(4, 6, 1, modes),
+        Section(5, 6, 1, icons),      Section(6, 6, 1, groups), Section(7, 6, 1, items),
+        Section(8, 12, 1, positions), Section(9, 12, 1, names), Section(10, 12, 1, ports),
     };
-    const uint32_t starts[] = {languagesAt, textsAt, modesAt, iconsAt, groupsAt, itemsAt, positionsAt, namesAt, portsAt};
+    const uint32_t starts[] = {languagesAt, textsAt,     modesAt, iconsAt, groupsAt,
+                               itemsAt,     positionsAt, namesAt, portsAt};
     for (size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(f.size(), starts[i]) << "section " << i;
         f.put(sections[i]);
@@ -127,8 +127,7 @@ std::vector<uint8_t> AssembleTable()
 
 class PortsLayoutFixture : public ChartCacheTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const int id = RegisterFile(AssembleTable(), "table", ".bp2");
         bp_ResetBPTable(&t_);
         bp_SetBluePagesStatus(&t_, 3, 0);
@@ -140,8 +139,7 @@ protected:
     tag_BPTable t_{};
 };
 
-TEST_F(PortsLayoutFixture, Port_HasItsNamePositionAndKind)
-{
+TEST_F(PortsLayoutFixture, Port_HasItsNamePositionAndKind) {
     int32_t count = 0;
     EXPECT_EQ(bp_GetPortsNumber(&t_, &count), BP_OK);
     EXPECT_EQ(count, 1);
@@ -162,8 +160,7 @@ TEST_F(PortsLayoutFixture, Port_HasItsNamePositionAndKind)
     EXPECT_EQ(kind, PORT);
 }
 
-TEST_F(PortsLayoutFixture, Service_IsTheItemUnderItsGroupWithItsText)
-{
+TEST_F(PortsLayoutFixture, Service_IsTheItemUnderItsGroupWithItsText) {
     {
         ChartCacheLock lock(ch2_ChartCache());
         int32_t n = 0;

@@ -24,7 +24,8 @@ constexpr uint16_t kObjectsItem = 5;
 // y = 200 px.
 ChartSpec ObjectChart(const std::vector<int>& ids, std::vector<Spec>* points) {
     for (size_t i = 0; i < ids.size(); ++i) {
-        points->push_back({Point(kLIGHTS, Metres(100 + 10 * static_cast<int>(i), 200)), {Num(kUNIQID, ids[i])}});
+        points->push_back(
+            {Point(kLIGHTS, Metres(100 + 10 * static_cast<int>(i), 200)), {Num(kUNIQID, ids[i])}});
     }
     return ChartSpec{};
 }
@@ -116,7 +117,8 @@ TEST_F(PortObjectsTest, OneByOne_TwelveObjectsOverTwoPages) {
     LoadTable({{214, Ids(1, 1001, 12)}});
     ChartCacheLock lock(ch2_ChartCache());
     for (int call = 1; call <= 12; ++call) {
-        const uint32_t status = psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), call == 1, &list_, &result_);
+        const uint32_t status =
+            psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), call == 1, &list_, &result_);
         EXPECT_EQ(status, call == 12 ? BP_OK : BP_MORE) << call;
         EXPECT_EQ(result_.feature.x, Metres(100 + 10 * (call - 1), 0).x) << call;
     }
@@ -126,26 +128,28 @@ TEST_F(PortObjectsTest, OneByOne_EntryOfAnotherChartOrClass) {
     LoadTable({{214, {{1, 1001}, {3, 1002}}}, {99, {{1, 1003}}}});
     ChartCacheLock lock(ch2_ChartCache());
     EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 1, &list_, &result_), BP_MORE);
-    EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 0, &list_, &result_), PSG_OTHER_CHART);
-    EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 0, &list_, &result_), PSG_FOREIGN_CLASS);
+    EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 0, &list_, &result_),
+              PSG_OTHER_CHART);
+    EXPECT_EQ(psg3tk_GetXF2ObjectsByPort(&table_, query_.get(), 0, &list_, &result_),
+              PSG_FOREIGN_CLASS);
 }
 
 TEST_F(PortObjectsTest, OneByOne_InViewMissesObjectsOutside) {
     LoadTable({{214, Ids(1, 1001, 1)}});
     ChartCacheLock lock(ch2_ChartCache());
-    EXPECT_EQ(psg3tk_GetXF2ObjectsByPortInView(&table_, Metres(90, 150), Metres(110, 250), query_.get(), 1, &list_,
-                                               &result_),
+    EXPECT_EQ(psg3tk_GetXF2ObjectsByPortInView(&table_, Metres(90, 150), Metres(110, 250),
+                                               query_.get(), 1, &list_, &result_),
               BP_OK);
-    EXPECT_EQ(psg3tk_GetXF2ObjectsByPortInView(&table_, Metres(300, 150), Metres(310, 250), query_.get(), 1, &list_,
-                                               &result_),
+    EXPECT_EQ(psg3tk_GetXF2ObjectsByPortInView(&table_, Metres(300, 150), Metres(310, 250),
+                                               query_.get(), 1, &list_, &result_),
               PSG_NOTHING_FOUND);
 }
 
 TEST_F(PortObjectsTest, Multiple_OnlyPanoramicPhotosListed) {
     LoadTable({{215, Ids(2, 2001, 2)}});
     auto matches = std::make_unique<PointMatches_tag>();
-    EXPECT_EQ(psg3tk_GetMultipleXF2ObjectsByPortInView(&table_, Metres(0, 0), Metres(4000, 4000), query_.get(), 1,
-                                                       &list_, matches.get()),
+    EXPECT_EQ(psg3tk_GetMultipleXF2ObjectsByPortInView(&table_, Metres(0, 0), Metres(4000, 4000),
+                                                       query_.get(), 1, &list_, matches.get()),
               BP_OK);
     EXPECT_EQ(matches->count, 2);
 }
@@ -161,8 +165,16 @@ TEST_F(PortObjectsTest, Multiple_OutcomesByFilter) {
     const Case cases[] = {
         {"both classes found", {{214, Ids(1, 1001, 2)}, {215, Ids(2, 2001, 1)}}, 0, BP_OK, 3},
         {"one id unknown", {{214, {{1, 1001}, {1, 4242}}}}, 214, PSG_FEWER_FOUND, 1},
-        {"points of interest of another chart", {{214, Ids(3, 1001, 2)}}, 214, PSG_NO_POI_IN_CHART, 0},
-        {"photos of another chart", {{214, Ids(1, 1001, 1)}, {215, Ids(3, 2001, 1)}}, 0, PSG_NO_PHOTO_IN_CHART, 1},
+        {"points of interest of another chart",
+         {{214, Ids(3, 1001, 2)}},
+         214,
+         PSG_NO_POI_IN_CHART,
+         0},
+        {"photos of another chart",
+         {{214, Ids(1, 1001, 1)}, {215, Ids(3, 2001, 1)}},
+         0,
+         PSG_NO_PHOTO_IN_CHART,
+         1},
         {"ten found", {{214, Ids(1, 1001, 10)}}, 214, PSG_TEN_FOUND, 10},
         {"nothing found", {{214, {{1, 5000}}}}, 0, PSG_NOTHING_FOUND, 0},
     };
@@ -170,9 +182,10 @@ TEST_F(PortObjectsTest, Multiple_OutcomesByFilter) {
         LoadTable(c.blocks);
         query_->classFilter = c.filter;
         auto matches = std::make_unique<PointMatches_tag>();
-        EXPECT_EQ(psg3tk_GetMultipleXF2ObjectsByPortInView(&table_, Metres(0, 0), Metres(4000, 4000), query_.get(), 1,
-                                                           &list_, matches.get()),
-                  c.status)
+        EXPECT_EQ(
+            psg3tk_GetMultipleXF2ObjectsByPortInView(&table_, Metres(0, 0), Metres(4000, 4000),
+                                                     query_.get(), 1, &list_, matches.get()),
+            c.status)
             << c.what;
         EXPECT_EQ(matches->count, c.count) << c.what;
     }

@@ -13,7 +13,9 @@ using chartwriter::BPTableSpec;
 namespace {
 
 // Codes of a result list.
-std::vector<int32_t> Codes(const int32_t* list) { return std::vector<int32_t>(list + 1, list + 1 + list[0]); }
+std::vector<int32_t> Codes(const int32_t* list) {
+    return std::vector<int32_t>(list + 1, list + 1 + list[0]);
+}
 
 using V = std::vector<int32_t>;
 
@@ -51,8 +53,11 @@ TEST_F(PortsQueryTest, Area_OutcomesOfEmptyAndShiftedAreas) {
         int32_t xOffset;
     };
     const Case cases[] = {
-        {"a world east of the table, found on the shifted table", {900 + 40076600, 0, 1100 + 40076600, 3000}, BP_OK,
-         {1}, 40076600},
+        {"a world east of the table, found on the shifted table",
+         {900 + 40076600, 0, 1100 + 40076600, 3000},
+         BP_OK,
+         {1},
+         40076600},
         {"no x in range", {5000, 0, 6000, 3000}, BP_NO_X_IN_RANGE, {}, 40076600},
         {"no y in range", {0, 5000, 4000, 6000}, BP_NO_Y_IN_RANGE, {}, 0},
         {"only filtered sites", {1400, 0, 2100, 3000}, BP_NO_Y_IN_RANGE, {}, 0},
@@ -114,7 +119,9 @@ TEST_F(PortsQueryTest, Name_OutcomesByName) {
     };
     for (const Case& c : cases) {
         BPAddrRange_tag range{};
-        EXPECT_EQ(bp_GetPortCodesByName(&t_, c.name.c_str(), c.mode, &range, 1, list_, 10), c.status) << c.name;
+        EXPECT_EQ(bp_GetPortCodesByName(&t_, c.name.c_str(), c.mode, &range, 1, list_, 10),
+                  c.status)
+            << c.name;
         EXPECT_EQ(Codes(list_), c.codes) << c.name;
     }
 }
@@ -245,10 +252,17 @@ TEST_F(PortsQueryTest, Flags_ConvertToSiteKindsAndFilter) {
         uint32_t status;
     };
     const Case cases[] = {
-        {0x000, PORT, BP_OK},         {0x020, POINT_OF_INTEREST, BP_OK}, {0x040, TOWN, BP_OK},
-        {0x120, LAKE_POND, BP_OK},    {0x220, TIDE, BP_OK},              {0x320, CURRENT, BP_OK},
-        {0x420, HUT, BP_OK},          {0x520, STARTING_POINT, BP_OK},    {0x620, RESORT, BP_OK},
-        {0x72F, PARK, BP_OK},         {0x060, VOID_QUALIFIER, BP_ERR_SITE_KIND},
+        {0x000, PORT, BP_OK},
+        {0x020, POINT_OF_INTEREST, BP_OK},
+        {0x040, TOWN, BP_OK},
+        {0x120, LAKE_POND, BP_OK},
+        {0x220, TIDE, BP_OK},
+        {0x320, CURRENT, BP_OK},
+        {0x420, HUT, BP_OK},
+        {0x520, STARTING_POINT, BP_OK},
+        {0x620, RESORT, BP_OK},
+        {0x72F, PARK, BP_OK},
+        {0x060, VOID_QUALIFIER, BP_ERR_SITE_KIND},
     };
     for (const Case& c : cases) {
         int32_t kind = -1;

@@ -34,8 +34,8 @@ std::vector<chartwriter::BPObjectEntry> Entries(int n, uint16_t file, uint32_t f
 // external files, two attribute sections and common data.
 BPTableSpec DataTable() {
     BPTableSpec spec = SampleTable();
-    const std::vector<std::string> more = {"Objects", "Tide", "Pilot", "Dockage", "Depth",
-                                           "Yes",     "No",   "Fuel type", "Length", "Notes"};
+    const std::vector<std::string> more = {"Objects", "Tide", "Pilot",     "Dockage", "Depth",
+                                           "Yes",     "No",   "Fuel type", "Length",  "Notes"};
     for (const std::string& s : more) {
         spec.languages[0].texts.push_back(s);  // ids 8..17
         spec.languages[1].texts.push_back("de " + s);
@@ -43,11 +43,15 @@ BPTableSpec DataTable() {
     for (uint16_t text = 8; text <= 12; ++text) {
         spec.items.push_back({1, text, 0});  // items 5..9
     }
-    spec.serviceMap = {{13, kTideItem}, {15, kObjectsItem}, {16, kPilotItem}, {300, kDockageItem},
+    spec.serviceMap = {{13, kTideItem},
+                       {15, kObjectsItem},
+                       {16, kPilotItem},
+                       {300, kDockageItem},
                        {301, kHookupItem}};
     spec.stationSections[13] = {{7, 3, 99, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
     spec.commonData = {{0, {1, 2, 3, 4, 5, 6}}};
-    spec.externalFiles = {"poi.qz2", "pano.qz2", "pilot_page_12.pdf", std::string(126, 'n'), std::string(127, 'n')};
+    spec.externalFiles = {"poi.qz2", "pano.qz2", "pilot_page_12.pdf", std::string(126, 'n'),
+                          std::string(127, 'n')};
     spec.writeObjectLists = true;
     spec.objectLists = {
         {{214, Entries(3, 1, 1001)}, {215, Entries(1, 2, 2001)}},
@@ -87,9 +91,10 @@ BPTableSpec DataTable() {
                               {kPilotItem, BPRecordOffset(0, 4)},
                               {kDockageItem, BPRecordOffset(0, 8)},
                               {kHookupItem, BPRecordOffset(0, 8)}};
-    spec.ports[1].services = {{kObjectsItem, BPRecordOffset(1, 4)}, {kDockageItem, BPRecordOffset(1, 8)}};
-    spec.ports[2].services = {{kObjectsItem, BPRecordOffset(2, 4)}, {kTideItem, 0},
-                              {kHookupItem, BPRecordOffset(1, 8)}};
+    spec.ports[1].services = {{kObjectsItem, BPRecordOffset(1, 4)},
+                              {kDockageItem, BPRecordOffset(1, 8)}};
+    spec.ports[2].services = {
+        {kObjectsItem, BPRecordOffset(2, 4)}, {kTideItem, 0}, {kHookupItem, BPRecordOffset(1, 8)}};
     return spec;
 }
 
@@ -146,8 +151,10 @@ TEST_F(PortsServiceDataTest, StationData_InfoAndBytesFromOffset) {
     EXPECT_EQ(length, 10);
     EXPECT_EQ(word, 3);
     EXPECT_EQ(value, 99u);
-    EXPECT_EQ(bp_GetPortServiceDataInfo(&t_, kTideItem, 11, &first, &length, &word, &value), BP_ERR_OFFSET);
-    EXPECT_EQ(bp_GetPortServiceDataInfo(&t_, kTideItem, 18, &first, &length, &word, &value), BP_ERR_OFFSET);
+    EXPECT_EQ(bp_GetPortServiceDataInfo(&t_, kTideItem, 11, &first, &length, &word, &value),
+              BP_ERR_OFFSET);
+    EXPECT_EQ(bp_GetPortServiceDataInfo(&t_, kTideItem, 18, &first, &length, &word, &value),
+              BP_ERR_OFFSET);
 
     uint8_t buffer[4 + 16] = {};
     uint32_t start = 4;
@@ -327,7 +334,7 @@ TEST_F(PortsServiceDataTest, AttributeValues_KindsAndMarkers) {
     BPTableSpec spec = DataTable();
     chartwriter::BPAttributeSection numbers;
     numbers.type = 300;
-    numbers.descriptors = {{2, 2, 12, {}}, {2, 3, 12, {}}, {2, 4, 12, {}}, {2, 130, 12, {}},
+    numbers.descriptors = {{2, 2, 12, {}},    {2, 3, 12, {}}, {2, 4, 12, {}}, {2, 130, 12, {}},
                            {2, 0x41, 12, {}}, {1, 1, 12, {}}, {4, 2, 12, {}}, {9, 1, 12, {}}};
     std::vector<uint8_t> v;
     PutU32(v, 70000);

@@ -53,9 +53,9 @@ TEST_F(PortsTableTest, Load_RejectsShortOrIncompleteDirectory) {
         int count;  // -1 keeps the true count
     };
     const Case cases[] = {
-        {"eight sections", {}, 8},   {"no text table", {3}, -1}, {"no graphic modes", {4}, -1},
-        {"no icon table", {5}, -1},  {"no groups", {6}, -1},     {"no items", {7}, -1},
-        {"no positions", {8}, -1},   {"no names", {9}, -1},      {"no ports", {10}, -1},
+        {"eight sections", {}, 8},  {"no text table", {3}, -1}, {"no graphic modes", {4}, -1},
+        {"no icon table", {5}, -1}, {"no groups", {6}, -1},     {"no items", {7}, -1},
+        {"no positions", {8}, -1},  {"no names", {9}, -1},      {"no ports", {10}, -1},
     };
     for (const Case& c : cases) {
         BPTableSpec spec = SampleTable();
@@ -185,7 +185,8 @@ TEST_F(PortsTableTest, ChartInfo_RejectsWrongLengthOrMissingMark) {
     noMark.presence = 0x12345678;
     for (const auto& h : {wrongLength, noMark}) {
         BPChartInfo_tag info{};
-        EXPECT_EQ(bp_ChartInfo(Register(chartwriter::WriteBPFileHeader(h)), &info), BP_NOT_PORT_FILE);
+        EXPECT_EQ(bp_ChartInfo(Register(chartwriter::WriteBPFileHeader(h)), &info),
+                  BP_NOT_PORT_FILE);
     }
 }
 
@@ -253,7 +254,8 @@ TEST_F(PortsTableTest, SupportedLanguage_NameRunningPastSectionIsRejected) {
     std::vector<uint8_t> bytes = good;
     const uint32_t section = layout.sections[2];
     const uint32_t length = bytes[section] | (bytes[section + 1] << 8);
-    chartwriter::Patch16(bytes, section + 12 + 8 + 6, static_cast<uint16_t>(length));  // second name at the end
+    chartwriter::Patch16(bytes, section + 12 + 8 + 6,
+                         static_cast<uint16_t>(length));  // second name at the end
     tag_BPTable t;
     bp_ResetBPTable(&t);
     bp_SetBluePagesStatus(&t, 3, 0);
@@ -327,13 +329,14 @@ TEST_F(PortsTableTest, GraphicModes_ListedUpToCapacityAndChosenByMode) {
 TEST_F(PortsTableTest, Load_SectionCountsNeverReachBeyondTheFile) {
     BPTableLayout layout;
     std::vector<uint8_t> bytes = chartwriter::WriteBP2File(SampleTable(), &layout);
-    chartwriter::Patch16(bytes, layout.sections[10] + 10, 0xFFFF);   // ports: record count
-    chartwriter::Patch32(bytes, layout.sections[9], 0x7FFFFFF0);      // names: section length
+    chartwriter::Patch16(bytes, layout.sections[10] + 10, 0xFFFF);  // ports: record count
+    chartwriter::Patch32(bytes, layout.sections[9], 0x7FFFFFF0);    // names: section length
     tag_BPTable t;
     bp_ResetBPTable(&t);
     bp_SetBluePagesStatus(&t, 3, 0);
     ASSERT_EQ(bp_ReadBPTableAddr(&t, Register(bytes)), BP_OK);
-    EXPECT_LE(static_cast<size_t>(t.ports.start) + 12 + static_cast<size_t>(t.ports.count) * 12, bytes.size());
+    EXPECT_LE(static_cast<size_t>(t.ports.start) + 12 + static_cast<size_t>(t.ports.count) * 12,
+              bytes.size());
     EXPECT_EQ(static_cast<size_t>(t.names.end), bytes.size());
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 const uint32_t kPalette[] = {0x00, 0x10, 0x20, 0x30, 0x40};
 
-GR_BITMAP_INFO Indexed8(const uint8_t* data, int32_t w, int32_t h)
-{
+GR_BITMAP_INFO Indexed8(const uint8_t* data, int32_t w, int32_t h) {
     GR_BITMAP_INFO b{};
     b.data = data;
     b.width = w;
@@ -23,8 +22,7 @@ GR_BITMAP_INFO Indexed8(const uint8_t* data, int32_t w, int32_t h)
 
 class RasterBitmap : public raster_test::FreshRasterState {};
 
-TEST_F(RasterBitmap, ZoomCoversTwiceTheWidthAndHeight)
-{
+TEST_F(RasterBitmap, ZoomCoversTwiceTheWidthAndHeight) {
     static const uint8_t kData[] = {1, 2, 3, 4};  // bottom row first: 1 2, then 3 4 above
     Canvas c(20, 20);
     gr_SetBitmapPalette(&c.ctx, kPalette, 5);
@@ -42,8 +40,7 @@ TEST_F(RasterBitmap, ZoomCoversTwiceTheWidthAndHeight)
     EXPECT_EQ(c.ctx.bitmapIndex, 5);
 }
 
-TEST_F(RasterBitmap, TransparentColourLeavesTheDestinationVisible)
-{
+TEST_F(RasterBitmap, TransparentColourLeavesTheDestinationVisible) {
     static const uint8_t kData[] = {1, 2, 2, 1};
     Canvas c(10, 10);
     c.Clear(0x77777777u);
@@ -53,12 +50,10 @@ TEST_F(RasterBitmap, TransparentColourLeavesTheDestinationVisible)
     gr_SetAbsPenPos(&c.ctx, 2, 5);
     EXPECT_EQ(gr_PrintBitmapWithData(&c.ctx, &b), GR_OK);
     const uint32_t expected[] = {0x10, 0x77, 0x77, 0x10};
-    for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(c.At(2 + i, 4), expected[i]) << i;
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(c.At(2 + i, 4), expected[i]) << i;
 }
 
-TEST_F(RasterBitmap, OneBitRowsReadTheFirstPixelFromTheTopBit)
-{
+TEST_F(RasterBitmap, OneBitRowsReadTheFirstPixelFromTheTopBit) {
     static const uint8_t kData[] = {0x80};
     Canvas c(10, 2);
     static const uint32_t kTwo[] = {0xA, 0xB};
@@ -67,16 +62,14 @@ TEST_F(RasterBitmap, OneBitRowsReadTheFirstPixelFromTheTopBit)
     gr_SetAbsPenPos(&c.ctx, 0, 1);
     gr_PrintBitmapWithData(&c.ctx, &b);
     EXPECT_EQ(c.At(0, 0), 0xBu);
-    for (int32_t x = 1; x < 8; ++x)
-        EXPECT_EQ(c.At(x, 0), 0xAu) << x;
+    for (int32_t x = 1; x < 8; ++x) EXPECT_EQ(c.At(x, 0), 0xAu) << x;
     EXPECT_EQ(b.pixelsPerByte, 8);
     EXPECT_EQ(b.firstPixelMask, 0x80);
     EXPECT_EQ(c.ctx.bitmapIndex, 255);
     EXPECT_EQ(c.ctx.bitmapSubImage, 255);
 }
 
-TEST_F(RasterBitmap, TwoAndFourBitPixelsUnpackFromTheHighBits)
-{
+TEST_F(RasterBitmap, TwoAndFourBitPixelsUnpackFromTheHighBits) {
     static const uint8_t kTwoBit[] = {0x1B};  // 0, 1, 2, 3
     static const uint8_t kFourBit[] = {0x31, 0x42};
     Canvas c(10, 2);
@@ -84,18 +77,15 @@ TEST_F(RasterBitmap, TwoAndFourBitPixelsUnpackFromTheHighBits)
     GR_BITMAP_INFO two{kTwoBit, 4, 1, 1, 0, 2, 0, 0, 0};
     gr_SetAbsPenPos(&c.ctx, 0, 1);
     gr_PrintBitmapWithData(&c.ctx, &two);
-    for (int32_t x = 0; x < 4; ++x)
-        EXPECT_EQ(c.At(x, 0), kPalette[x]) << x;
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(c.At(x, 0), kPalette[x]) << x;
     GR_BITMAP_INFO four{kFourBit, 4, 1, 2, 0, 4, 0, 0, 0};
     gr_SetAbsPenPos(&c.ctx, 0, 0);
     gr_PrintBitmapWithData(&c.ctx, &four);
     const uint32_t expected[] = {0x30, 0x10, 0x40, 0x20};
-    for (int32_t x = 0; x < 4; ++x)
-        EXPECT_EQ(c.At(x, 1), expected[x]) << x;
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(c.At(x, 1), expected[x]) << x;
 }
 
-TEST_F(RasterBitmap, DirectionsTurnTheRowsAndTheirStacking)
-{
+TEST_F(RasterBitmap, DirectionsTurnTheRowsAndTheirStacking) {
     static const uint8_t kData[] = {1, 2, 3, 4};
     struct Case {
         uint8_t direction;
@@ -117,13 +107,13 @@ TEST_F(RasterBitmap, DirectionsTurnTheRowsAndTheirStacking)
         c.ctx.penY = 10;
         gr_PrintBitmapWithType(&c.ctx, 6, 0);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(c.At(k.at[i].first, k.at[i].second), kPalette[i + 1]) << int(k.direction) << " pixel " << i;
+            EXPECT_EQ(c.At(k.at[i].first, k.at[i].second), kPalette[i + 1])
+                << int(k.direction) << " pixel " << i;
         EXPECT_EQ(c.Lit().size(), 4u);
     }
 }
 
-TEST_F(RasterBitmap, SubImagesFollowEachOtherInTheSlot)
-{
+TEST_F(RasterBitmap, SubImagesFollowEachOtherInTheSlot) {
     static const uint8_t kData[] = {1, 1, 3, 3};
     Canvas c(10, 10);
     gr_SetBitmapPalette(&c.ctx, kPalette, 5);
@@ -140,8 +130,7 @@ TEST_F(RasterBitmap, SubImagesFollowEachOtherInTheSlot)
     EXPECT_EQ(got.firstPixelMask, 0xFF);
 }
 
-TEST_F(RasterBitmap, DirectColoursAreCopiedRaw)
-{
+TEST_F(RasterBitmap, DirectColoursAreCopiedRaw) {
     static const uint8_t k16[] = {0x34, 0x12, 0x78, 0x56};
     Canvas c(4, 1, 16);
     GR_BITMAP_INFO b{k16, 2, 1, 4, 0, 16, 0, 0, 0};
@@ -159,8 +148,7 @@ TEST_F(RasterBitmap, DirectColoursAreCopiedRaw)
     EXPECT_EQ(d.At(0, 0), 0x11223344u);
 }
 
-TEST_F(RasterBitmap, RefusesWhatItCannotPrint)
-{
+TEST_F(RasterBitmap, RefusesWhatItCannotPrint) {
     static const uint8_t kData[] = {1, 2, 3, 4};
     Canvas c(10, 10);
     GR_BITMAP_INFO b = Indexed8(kData, 2, 2);
@@ -180,8 +168,7 @@ TEST_F(RasterBitmap, RefusesWhatItCannotPrint)
     EXPECT_TRUE(c.Lit().empty());
 }
 
-TEST_F(RasterBitmap, IndicesBeyondThePaletteDrawNothing)
-{
+TEST_F(RasterBitmap, IndicesBeyondThePaletteDrawNothing) {
     static const uint8_t kData[] = {1, 200};
     Canvas c(4, 1);
     gr_SetBitmapPalette(&c.ctx, kPalette, 5);
@@ -192,8 +179,7 @@ TEST_F(RasterBitmap, IndicesBeyondThePaletteDrawNothing)
     EXPECT_EQ(c.At(1, 0), 0u);
 }
 
-TEST_F(RasterBitmap, AnswersOutsideWhenTheLastPixelWasClipped)
-{
+TEST_F(RasterBitmap, AnswersOutsideWhenTheLastPixelWasClipped) {
     static const uint8_t kData[] = {1, 1, 1};
     Canvas c(4, 2);
     gr_SetBitmapPalette(&c.ctx, kPalette, 5);

@@ -28,8 +28,7 @@ using Pixel = std::pair<int32_t, int32_t>;
 
 class Canvas {
 public:
-    Canvas(int32_t width, int32_t height, unsigned bitsPerPixel = 8)
-    {
+    Canvas(int32_t width, int32_t height, unsigned bitsPerPixel = 8) {
         const int ppw = bitsPerPixel >= 32 ? 1 : static_cast<int>(32 / bitsPerPixel);
         // One guard word either side shows writes beyond the buffer.
         words_.assign(static_cast<size_t>(gr_MemAmount(width, height, ppw) / 4) + 2, 0);
@@ -42,13 +41,11 @@ public:
     // Pixel at public coordinates.
     uint32_t AtPublic(int32_t x, int32_t y) const { return At(x, ctx.height - 1 - y); }
 
-    std::set<Pixel> Lit() const
-    {
+    std::set<Pixel> Lit() const {
         std::set<Pixel> lit;
         for (int32_t r = 0; r < ctx.height; ++r)
             for (int32_t x = 0; x < ctx.width; ++x)
-                if (At(x, r) != 0)
-                    lit.insert({x, r});
+                if (At(x, r) != 0) lit.insert({x, r});
         return lit;
     }
 
@@ -57,12 +54,10 @@ public:
     void Clear(uint32_t word = 0) { std::fill(words_.begin() + 1, words_.end() - 1, word); }
 
     // Rows as text ('.' for 0, '#' otherwise), for failure messages.
-    std::string Dump() const
-    {
+    std::string Dump() const {
         std::string s;
         for (int32_t r = 0; r < ctx.height; ++r) {
-            for (int32_t x = 0; x < ctx.width; ++x)
-                s += At(x, r) != 0 ? '#' : '.';
+            for (int32_t x = 0; x < ctx.width; ++x) s += At(x, r) != 0 ? '#' : '.';
             s += '\n';
         }
         return s;
@@ -74,11 +69,9 @@ private:
     std::vector<uint32_t> words_;
 };
 
-inline std::set<Pixel> RowSpan(int32_t row, int32_t x0, int32_t x1)
-{
+inline std::set<Pixel> RowSpan(int32_t row, int32_t x0, int32_t x1) {
     std::set<Pixel> s;
-    for (int32_t x = x0; x <= x1; ++x)
-        s.insert({x, row});
+    for (int32_t x = x0; x <= x1; ++x) s.insert({x, row});
     return s;
 }
 

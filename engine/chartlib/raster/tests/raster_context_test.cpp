@@ -12,8 +12,7 @@ namespace {
 
 class RasterContext : public raster_test::FreshRasterState {};
 
-TEST_F(RasterContext, InitGC_TakesTheWordLayoutFromTheDepth)
-{
+TEST_F(RasterContext, InitGC_TakesTheWordLayoutFromTheDepth) {
     struct Case {
         unsigned bpp;
         int32_t pixelsPerWord;
@@ -21,7 +20,7 @@ TEST_F(RasterContext, InitGC_TakesTheWordLayoutFromTheDepth)
         uint32_t mask;
     };
     const Case kCases[] = {
-        {1, 32, 0, 0x1u}, {2, 16, 1, 0x3u}, {4, 8, 2, 0xFu}, {8, 4, 3, 0xFFu},
+        {1, 32, 0, 0x1u},    {2, 16, 1, 0x3u},        {4, 8, 2, 0xFu},     {8, 4, 3, 0xFFu},
         {16, 2, 4, 0xFFFFu}, {32, 1, 5, 0xFFFFFFFFu}, {12, 2, 4, 0xFFFFu},
     };
     for (const Case& c : kCases) {
@@ -44,16 +43,14 @@ TEST_F(RasterContext, InitGC_TakesTheWordLayoutFromTheDepth)
     }
 }
 
-TEST_F(RasterContext, MemAmount_CountsWholeWordsPerRowPlusOneWord)
-{
+TEST_F(RasterContext, MemAmount_CountsWholeWordsPerRowPlusOneWord) {
     Canvas c(10, 2, 8);
     EXPECT_EQ(c.ctx.wordsPerRow, 3);
     EXPECT_EQ(gr_MemAmount(10, 2, 4), 28);
     EXPECT_EQ(gr_MemAmount(32, 1, 32), 8);
 }
 
-TEST_F(RasterContext, PutPixel_PacksTheLeftmostPixelIntoTheLowBits)
-{
+TEST_F(RasterContext, PutPixel_PacksTheLeftmostPixelIntoTheLowBits) {
     Canvas c16(8, 1, 16);
     c16.ctx.color = 0xABCD;
     gf_PutPixel(&c16.ctx, 3, 0);
@@ -73,8 +70,7 @@ TEST_F(RasterContext, PutPixel_PacksTheLeftmostPixelIntoTheLowBits)
     EXPECT_EQ(gf_GetPixel(&c4.ctx, 2, 0), 0x9u);
 }
 
-TEST_F(RasterContext, DrawingModes_CombineTheColourWithThePixel)
-{
+TEST_F(RasterContext, DrawingModes_CombineTheColourWithThePixel) {
     struct Case {
         uint8_t mode;
         uint32_t before;
@@ -103,17 +99,16 @@ TEST_F(RasterContext, DrawingModes_CombineTheColourWithThePixel)
     }
 }
 
-TEST_F(RasterContext, SetClipArea_ClampsToTheBufferAndSaysWhenItHadTo)
-{
+TEST_F(RasterContext, SetClipArea_ClampsToTheBufferAndSaysWhenItHadTo) {
     struct Case {
         int32_t x, y, w, h;
         uint32_t code;
         int32_t xMin, yMin, xMax, yMax;
     };
     const Case kCases[] = {
-        {0, 0, 10, 5, GR_OK, 0, 45, 9, 49},         // height extends upwards
+        {0, 0, 10, 5, GR_OK, 0, 45, 9, 49},  // height extends upwards
         {-5, 0, 10, 5, GR_OUTSIDE, 0, 45, 4, 49},
-        {10, 10, -5, -3, GR_OK, 4, 39, 10, 43},     // leftwards from x + w - 1, downwards from y
+        {10, 10, -5, -3, GR_OK, 4, 39, 10, 43},  // leftwards from x + w - 1, downwards from y
         {90, 45, 20, 10, GR_OUTSIDE, 90, 0, 99, 4},
         {0, 0, 100, 50, GR_OK, 0, 0, 99, 49},
         {0, 49, 100, 50, GR_OUTSIDE, 0, 0, 99, 0},  // upwards from the top row
@@ -128,8 +123,7 @@ TEST_F(RasterContext, SetClipArea_ClampsToTheBufferAndSaysWhenItHadTo)
     }
 }
 
-TEST_F(RasterContext, PenPosition_ConvertsBetweenPublicYAndBufferRows)
-{
+TEST_F(RasterContext, PenPosition_ConvertsBetweenPublicYAndBufferRows) {
     Canvas c(20, 10);
     EXPECT_EQ(gr_SetAbsPenPos(&c.ctx, 3, 2), GR_OK);
     EXPECT_EQ(c.ctx.penY, 7);
@@ -141,8 +135,7 @@ TEST_F(RasterContext, PenPosition_ConvertsBetweenPublicYAndBufferRows)
     EXPECT_EQ(c.ctx.penX, 30);
 }
 
-TEST_F(RasterContext, SetPixel_StoresOnePixelOrStampsTheSquareBrush)
-{
+TEST_F(RasterContext, SetPixel_StoresOnePixelOrStampsTheSquareBrush) {
     Canvas c(10, 10);
     EXPECT_EQ(gr_SetPixel(&c.ctx, 2, 3), GR_OK);
     EXPECT_EQ(c.Lit(), (std::set<Pixel>{{2, 6}}));
@@ -155,8 +148,7 @@ TEST_F(RasterContext, SetPixel_StoresOnePixelOrStampsTheSquareBrush)
     EXPECT_EQ(b.Lit(), (std::set<Pixel>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));  // clipped at the corner
 }
 
-TEST_F(RasterContext, SetPixel_SkipsPixelsThePatternLeavesOut)
-{
+TEST_F(RasterContext, SetPixel_SkipsPixelsThePatternLeavesOut) {
     static const uint8_t kBits[] = {0x01};  // only bit 0 draws
     GR_PATTERN_INFO info{kBits, 8, 1, 1, 1, 0, 0, 0};
     ASSERT_EQ(gr_InitPattern(&info, 3), GR_OK);
@@ -167,8 +159,7 @@ TEST_F(RasterContext, SetPixel_SkipsPixelsThePatternLeavesOut)
     EXPECT_TRUE(c.Lit().empty());
 }
 
-TEST_F(RasterContext, ModeAndToolSetters_WarnAboutExclusiveOrWithTheBrushButStore)
-{
+TEST_F(RasterContext, ModeAndToolSetters_WarnAboutExclusiveOrWithTheBrushButStore) {
     Canvas c(4, 4);
     EXPECT_EQ(gr_SetDrawingTool(&c.ctx, GR_TOOL_BRUSH), GR_OK);
     EXPECT_EQ(gr_SetGMode(&c.ctx, GR_MODE_XOR), GR_WARN_XOR_BRUSH);
@@ -179,8 +170,7 @@ TEST_F(RasterContext, ModeAndToolSetters_WarnAboutExclusiveOrWithTheBrushButStor
     EXPECT_FALSE(gr_IsError(GR_WARN_XOR_BRUSH));
 }
 
-TEST_F(RasterContext, Setters_RefuseBadValuesAndKeepTheOldOnes)
-{
+TEST_F(RasterContext, Setters_RefuseBadValuesAndKeepTheOldOnes) {
     Canvas c(4, 4);
     EXPECT_EQ(gr_SetPixelSize(&c.ctx, 4), GR_OK);
     EXPECT_EQ(c.ctx.penSize, 3);
@@ -206,8 +196,7 @@ TEST_F(RasterContext, Setters_RefuseBadValuesAndKeepTheOldOnes)
     EXPECT_EQ(gr_GetVideoBufferAddress(), nullptr);
 }
 
-TEST_F(RasterContext, SetPixelRatio_DerivesTheShiftFromTheRatio)
-{
+TEST_F(RasterContext, SetPixelRatio_DerivesTheShiftFromTheRatio) {
     struct Case {
         unsigned a, b;
         uint32_t code;
@@ -215,10 +204,7 @@ TEST_F(RasterContext, SetPixelRatio_DerivesTheShiftFromTheRatio)
     };
     const Case kCases[] = {
         {4, 3, GR_OK, 2, 2},  // x offsets become three quarters
-        {3, 4, GR_OK, 1, 2},
-        {2, 1, GR_OK, 2, 1},
-        {3, 3, GR_OK, 0, 0},
-        {100, 99, GR_OK, 2, 7},
+        {3, 4, GR_OK, 1, 2}, {2, 1, GR_OK, 2, 1}, {3, 3, GR_OK, 0, 0}, {100, 99, GR_OK, 2, 7},
     };
     for (const Case& k : kCases) {
         EXPECT_EQ(gr_SetPixelRatio(k.a, k.b), k.code);

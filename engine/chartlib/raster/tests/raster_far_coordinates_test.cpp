@@ -28,13 +28,11 @@ struct Point {
 };
 
 // The point reached from p after `steps` steps of (dx, dy).
-Point Along(Point p, int64_t dx, int64_t dy, int64_t steps)
-{
+Point Along(Point p, int64_t dx, int64_t dy, int64_t steps) {
     return {p.x + dx * steps, p.y + dy * steps};
 }
 
-int32_t I32(int64_t v)
-{
+int32_t I32(int64_t v) {
     EXPECT_GE(v, INT32_MIN);
     EXPECT_LE(v, INT32_MAX);
     return static_cast<int32_t>(v);
@@ -51,8 +49,7 @@ struct LineCase {
     int64_t farBack, farAhead;
 };
 
-Canvas DrawLine(const LineCase& k, int64_t back, int64_t ahead, uint32_t* code)
-{
+Canvas DrawLine(const LineCase& k, int64_t back, int64_t ahead, uint32_t* code) {
     Canvas c(kSide, kSide);
     const Point from = Along(k.through, k.dx, k.dy, -back);
     const Point to = Along(k.through, k.dx, k.dy, ahead);
@@ -61,8 +58,7 @@ Canvas DrawLine(const LineCase& k, int64_t back, int64_t ahead, uint32_t* code)
     return c;
 }
 
-TEST(RasterFarCoordinates, Lines_LightThePixelsOfTheSameLineGivenNearby)
-{
+TEST(RasterFarCoordinates, Lines_LightThePixelsOfTheSameLineGivenNearby) {
     const LineCase kCases[] = {
         {"diagonal across the buffer", {0, 0}, 1, 1, 10, 40, kFar30, kFar30},
         {"falling diagonal", {5, 20}, 1, -1, 30, 30, kFar30, kFar30},
@@ -82,13 +78,14 @@ TEST(RasterFarCoordinates, Lines_LightThePixelsOfTheSameLineGivenNearby)
         const Canvas far = DrawLine(k, k.farBack, k.farAhead, &farCode);
         ASSERT_FALSE(nearby.Lit().empty()) << k.name;
         EXPECT_EQ(farCode, nearCode) << k.name;
-        EXPECT_EQ(far.Lit(), nearby.Lit()) << k.name << "\nnearby:\n" << nearby.Dump() << "far:\n" << far.Dump();
+        EXPECT_EQ(far.Lit(), nearby.Lit()) << k.name << "\nnearby:\n"
+                                           << nearby.Dump() << "far:\n"
+                                           << far.Dump();
         EXPECT_TRUE(far.GuardsIntact()) << k.name;
     }
 }
 
-TEST(RasterFarCoordinates, ClipLine_KeepsExactCrossingsOfEnds32BitsApart)
-{
+TEST(RasterFarCoordinates, ClipLine_KeepsExactCrossingsOfEnds32BitsApart) {
     Canvas c(kSide, kSide);
     int32_t x0 = INT32_MIN + 1;
     int32_t r0 = INT32_MIN + 1;
@@ -109,20 +106,19 @@ TEST(RasterFarCoordinates, ClipLine_KeepsExactCrossingsOfEnds32BitsApart)
     x1 = INT32_MAX;
     r1 = -1;
     EXPECT_EQ(gf_DrawSolidLine(&c.ctx, x0, r0, x1, r1, 1), GR_OUTSIDE);
-    EXPECT_EQ(gf_DrawSolidLine(&c.ctx, INT32_MIN, INT32_MIN, INT32_MIN + 1, INT32_MIN, 1), GR_OUTSIDE);
+    EXPECT_EQ(gf_DrawSolidLine(&c.ctx, INT32_MIN, INT32_MIN, INT32_MIN + 1, INT32_MIN, 1),
+              GR_OUTSIDE);
     EXPECT_TRUE(c.Lit().empty());
 }
 
-TEST(RasterFarCoordinates, PenAtTheLowestY_DrawsTheWholeColumn)
-{
+TEST(RasterFarCoordinates, PenAtTheLowestY_DrawsTheWholeColumn) {
     // The buffer row of y = -2^31 does not fit 32 bits; the pen keeps the
     // largest row, still below the buffer.
     Canvas c(kSide, kSide);
     EXPECT_EQ(gr_SetAbsPenPos(&c.ctx, 5, INT32_MIN), GR_OUTSIDE);
     EXPECT_EQ(gr_DrawAbsLine(&c.ctx, 5, INT32_MAX), GR_OK);
     std::set<raster_test::Pixel> column;
-    for (int32_t r = 0; r < kSide; ++r)
-        column.insert({5, r});
+    for (int32_t r = 0; r < kSide; ++r) column.insert({5, r});
     EXPECT_EQ(c.Lit(), column);
     int32_t pen[2];
     gr_GetLogicPosition(&c.ctx, pen);
@@ -136,8 +132,7 @@ TEST(RasterFarCoordinates, PenAtTheLowestY_DrawsTheWholeColumn)
     EXPECT_EQ(r.Lit(), RowSpan(kSide - 1 - 3, 0, kSide - 1));
 }
 
-TEST(RasterFarCoordinates, BrushLines_StampThePixelsOfTheSameLineGivenNearby)
-{
+TEST(RasterFarCoordinates, BrushLines_StampThePixelsOfTheSameLineGivenNearby) {
     struct Case {
         Point through;
         int64_t dx, dy, nearSteps, farSteps;
@@ -174,8 +169,7 @@ struct PolygonCase {
     std::vector<Point> far;
 };
 
-std::set<raster_test::Pixel> Fill(const std::vector<Point>& vertices, const int32_t rect[4])
-{
+std::set<raster_test::Pixel> Fill(const std::vector<Point>& vertices, const int32_t rect[4]) {
     Canvas c(kSide, kSide);
     auto poly = std::make_unique<GR_POLY_CONTEXT>();
     gr_PolyFillInit(poly.get(), &c.ctx);
@@ -187,15 +181,15 @@ std::set<raster_test::Pixel> Fill(const std::vector<Point>& vertices, const int3
     }
     xy.push_back(xy[0]);
     xy.push_back(xy[1]);
-    EXPECT_EQ(gr_PolyFillAddVertices(poly.get(), xy.data(), static_cast<int32_t>(xy.size() / 2)), GR_OK);
+    EXPECT_EQ(gr_PolyFillAddVertices(poly.get(), xy.data(), static_cast<int32_t>(xy.size() / 2)),
+              GR_OK);
     const int32_t rects[1][4] = {{rect[0], rect[1], rect[2], rect[3]}};
     gr_PolyFillDraw(poly.get(), rects, 1);
     EXPECT_TRUE(c.GuardsIntact());
     return c.Lit();
 }
 
-TEST(RasterFarCoordinates, Polygons_FillThePixelsOfTheSameEdgesGivenNearby)
-{
+TEST(RasterFarCoordinates, Polygons_FillThePixelsOfTheSameEdgesGivenNearby) {
     const int64_t m = kFar30 / 2;
     const PolygonCase kCases[] = {
         {"wedge opening upwards from inside",
@@ -206,13 +200,18 @@ TEST(RasterFarCoordinates, Polygons_FillThePixelsOfTheSameEdgesGivenNearby)
          {{16, 40}, {16 - m, 40 - 2 * m}, {16 + m, 40 - 2 * m}}},
         {"steep wedge of a third from far below",
          {{16, 40}, {16 - 20, 40 - 60}, {16 + 20, 40 - 60}},
-         {{16, 40}, {16 - kFar30 / 3, 40 - kFar30 / 3 * 3}, {16 + kFar30 / 3, 40 - kFar30 / 3 * 3}}},
+         {{16, 40},
+          {16 - kFar30 / 3, 40 - kFar30 / 3 * 3},
+          {16 + kFar30 / 3, 40 - kFar30 / 3 * 3}}},
         {"diamond round the buffer",
          {{16 - 40, 16}, {16, 16 - 40}, {16 + 40, 16}, {16, 16 + 40}},
          {{16 - kFar31, 16}, {16, 16 - kFar31}, {16 + kFar31, 16}, {16, 16 + kFar31}}},
         {"band between two far-off slanted edges",
          {{-40, -30}, {60, 20}, {60, 40}, {-40, -10}},
-         {{-40 - 2 * m, -30 - m}, {60 + 2 * m, 20 + m}, {60 + 2 * m, 40 + m}, {-40 - 2 * m, -10 - m}}},
+         {{-40 - 2 * m, -30 - m},
+          {60 + 2 * m, 20 + m},
+          {60 + 2 * m, 40 + m},
+          {-40 - 2 * m, -10 - m}}},
     };
     const int32_t whole[4] = {0, 0, kSide - 1, kSide - 1};
     for (const PolygonCase& k : kCases) {
@@ -222,8 +221,7 @@ TEST(RasterFarCoordinates, Polygons_FillThePixelsOfTheSameEdgesGivenNearby)
     }
 }
 
-TEST(RasterFarCoordinates, PolygonClipRectangle_MayReachThe32BitLimits)
-{
+TEST(RasterFarCoordinates, PolygonClipRectangle_MayReachThe32BitLimits) {
     const std::vector<Point> diamond = {{16 - 20, 16}, {16, 16 - 20}, {16 + 20, 16}, {16, 16 + 20}};
     const int32_t whole[4] = {0, 0, kSide - 1, kSide - 1};
     const int32_t everything[4] = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
@@ -232,8 +230,7 @@ TEST(RasterFarCoordinates, PolygonClipRectangle_MayReachThe32BitLimits)
     EXPECT_EQ(Fill(diamond, everything), all);
     std::set<raster_test::Pixel> left;
     for (const auto& p : all)
-        if (p.first < kSide / 2)
-            left.insert(p);
+        if (p.first < kSide / 2) left.insert(p);
     EXPECT_EQ(Fill(diamond, leftHalf), left);
 }
 

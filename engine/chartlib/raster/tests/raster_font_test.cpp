@@ -19,8 +19,7 @@ struct Glyph {
 };
 
 // A glyph block: the offset table, then each glyph's width byte and rows.
-std::vector<uint8_t> MakeBlock(const std::vector<Glyph>& glyphs)
-{
+std::vector<uint8_t> MakeBlock(const std::vector<Glyph>& glyphs) {
     std::vector<uint8_t> block(4 * glyphs.size());
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const uint32_t offset = static_cast<uint32_t>(block.size());
@@ -33,8 +32,7 @@ std::vector<uint8_t> MakeBlock(const std::vector<Glyph>& glyphs)
 
 class RasterFont : public raster_test::FreshRasterState {
 protected:
-    RasterFont() : canvas(40, 20)
-    {
+    RasterFont() : canvas(40, 20) {
         // A: a bar one wide; B: two wide; C: three wide; D: a diagonal rising
         // to the right; E: a width byte above maxWidth.
         block = MakeBlock({{1, {0x01, 0x01, 0x01}},
@@ -46,12 +44,10 @@ protected:
         gr_SetFont(&canvas.ctx, &font);
     }
 
-    std::set<Pixel> Bar(int32_t x0, int32_t x1, int32_t row) const
-    {
+    std::set<Pixel> Bar(int32_t x0, int32_t x1, int32_t row) const {
         std::set<Pixel> s;
         for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t r = row - 2; r <= row; ++r)
-                s.insert({x, r});
+            for (int32_t r = row - 2; r <= row; ++r) s.insert({x, r});
         return s;
     }
 
@@ -60,8 +56,7 @@ protected:
     GR_FONT font{};
 };
 
-TEST_F(RasterFont, PrintString_DrawsGlyphsUpwardsFromThePenAndAdvances)
-{
+TEST_F(RasterFont, PrintString_DrawsGlyphsUpwardsFromThePenAndAdvances) {
     gr_SetAbsPenPos(&canvas.ctx, 5, 5);  // buffer row 14
     EXPECT_EQ(gr_PrintString(&canvas.ctx, "AB"), GR_OK);
     std::set<Pixel> expected = Bar(5, 5, 14);
@@ -72,8 +67,7 @@ TEST_F(RasterFont, PrintString_DrawsGlyphsUpwardsFromThePenAndAdvances)
     EXPECT_EQ(canvas.ctx.lastGlyphWidth, 2);
 }
 
-TEST_F(RasterFont, GlyphOffsetsAreLittleEndianWords)
-{
+TEST_F(RasterFont, GlyphOffsetsAreLittleEndianWords) {
     // Assembled from the layout, not by MakeBlock: 'A' lies beyond the first
     // 256 bytes (offset 0x0105), 'B' right after the table (offset 8).
     std::vector<uint8_t> data(0x0105 + 4, 0);
@@ -93,15 +87,13 @@ TEST_F(RasterFont, GlyphOffsetsAreLittleEndianWords)
     EXPECT_EQ(canvas.Lit(), expected);
 }
 
-TEST_F(RasterFont, GlyphBitsAreLeastSignificantFirstAndBottomRowFirst)
-{
+TEST_F(RasterFont, GlyphBitsAreLeastSignificantFirstAndBottomRowFirst) {
     gr_SetAbsPenPos(&canvas.ctx, 5, 5);
     gr_PrintString(&canvas.ctx, "D");
     EXPECT_EQ(canvas.Lit(), (std::set<Pixel>{{5, 14}, {6, 13}, {7, 12}}));
 }
 
-TEST_F(RasterFont, ClearBitsStoreColourZeroUnlessTransparent)
-{
+TEST_F(RasterFont, ClearBitsStoreColourZeroUnlessTransparent) {
     canvas.Clear(0x77777777u);
     gr_SetAbsPenPos(&canvas.ctx, 5, 5);
     gr_SetTranspAttr(&canvas.ctx, 0, 0);
@@ -116,15 +108,13 @@ TEST_F(RasterFont, ClearBitsStoreColourZeroUnlessTransparent)
     EXPECT_EQ(canvas.At(6, 14), 0x77u);
 }
 
-TEST_F(RasterFont, ZoomScalesEachGlyphPixel)
-{
+TEST_F(RasterFont, ZoomScalesEachGlyphPixel) {
     gr_SetFontZoom(&canvas.ctx, 2, 2);
     gr_SetAbsPenPos(&canvas.ctx, 5, 5);
     gr_PrintString(&canvas.ctx, "A");
     std::set<Pixel> expected;
     for (int32_t x = 5; x <= 6; ++x)
-        for (int32_t r = 9; r <= 14; ++r)
-            expected.insert({x, r});
+        for (int32_t r = 9; r <= 14; ++r) expected.insert({x, r});
     EXPECT_EQ(canvas.Lit(), expected);
     EXPECT_EQ(canvas.ctx.penX, 7);
 
@@ -134,21 +124,18 @@ TEST_F(RasterFont, ZoomScalesEachGlyphPixel)
     EXPECT_TRUE(canvas.Lit().empty());
 }
 
-TEST_F(RasterFont, BackwardPrintingDirectionPrintsTheLastCharacterFirst)
-{
+TEST_F(RasterFont, BackwardPrintingDirectionPrintsTheLastCharacterFirst) {
     ASSERT_EQ(gr_SetPrintingDirection(&canvas.ctx, 180), GR_OK);
     gr_SetAbsPenPos(&canvas.ctx, 20, 5);
     EXPECT_EQ(gr_PrintString(&canvas.ctx, "ABC"), GR_OK);
     // C at 20..22, the pen moves left by its width; B at 17..18; A at 15.
     std::set<Pixel> expected = Bar(20, 22, 14);
-    for (const auto& s : {Bar(17, 18, 14), Bar(15, 15, 14)})
-        expected.insert(s.begin(), s.end());
+    for (const auto& s : {Bar(17, 18, 14), Bar(15, 15, 14)}) expected.insert(s.begin(), s.end());
     EXPECT_EQ(canvas.Lit(), expected);
     EXPECT_EQ(canvas.ctx.penX, 14);
 }
 
-TEST_F(RasterFont, PrintingDirectionMovesThePenAlongTheRay)
-{
+TEST_F(RasterFont, PrintingDirectionMovesThePenAlongTheRay) {
     struct Case {
         unsigned degrees;
         int32_t dx;
@@ -171,8 +158,7 @@ TEST_F(RasterFont, PrintingDirectionMovesThePenAlongTheRay)
     EXPECT_EQ(gr_SetPrintingDirection(&canvas.ctx, 360), GR_ERR_DIRECTION);
 }
 
-TEST_F(RasterFont, FontDirectionsStackOrTurnTheGlyphs)
-{
+TEST_F(RasterFont, FontDirectionsStackOrTurnTheGlyphs) {
     gr_SetFontDirection(&canvas.ctx, 1);
     canvas.ctx.penX = 5;
     canvas.ctx.penY = 10;
@@ -192,8 +178,7 @@ TEST_F(RasterFont, FontDirectionsStackOrTurnTheGlyphs)
     }
 }
 
-TEST_F(RasterFont, TurnedGlyphsDrawNothingInTransparentColourZero)
-{
+TEST_F(RasterFont, TurnedGlyphsDrawNothingInTransparentColourZero) {
     gr_SetFontDirection(&canvas.ctx, 3);
     gr_SetColor(&canvas.ctx, 0);
     gr_SetTranspAttr(&canvas.ctx, 1, 0);
@@ -204,8 +189,7 @@ TEST_F(RasterFont, TurnedGlyphsDrawNothingInTransparentColourZero)
     EXPECT_EQ(canvas.At(10, 10), 0x77u);
 }
 
-TEST_F(RasterFont, WidthAboveMaxWidthIsLimited)
-{
+TEST_F(RasterFont, WidthAboveMaxWidthIsLimited) {
     font.maxWidth = 8;
     canvas.ctx.penX = 0;
     canvas.ctx.penY = 10;
@@ -215,8 +199,7 @@ TEST_F(RasterFont, WidthAboveMaxWidthIsLimited)
     EXPECT_EQ(canvas.At(8, 10), 0u);
 }
 
-TEST_F(RasterFont, CharactersWithoutAGlyphAreRefusedAndStopTheString)
-{
+TEST_F(RasterFont, CharactersWithoutAGlyphAreRefusedAndStopTheString) {
     gr_SetAbsPenPos(&canvas.ctx, 5, 5);
     EXPECT_EQ(gr_PrintString(&canvas.ctx, "AZB"), GR_ERR_NO_GLYPH);
     EXPECT_EQ(canvas.Lit(), Bar(5, 5, 14));
@@ -225,16 +208,14 @@ TEST_F(RasterFont, CharactersWithoutAGlyphAreRefusedAndStopTheString)
     EXPECT_EQ(gr_StringPixelDim(&canvas.ctx, "AZ", dim), GR_ERR_NO_GLYPH);
 }
 
-TEST_F(RasterFont, ClippedGlyphPixelsAnswerOutside)
-{
+TEST_F(RasterFont, ClippedGlyphPixelsAnswerOutside) {
     gr_SetAbsPenPos(&canvas.ctx, 39, 5);
     EXPECT_EQ(gr_PrintString(&canvas.ctx, "B"), GR_OUTSIDE);
     EXPECT_EQ(canvas.Lit().size(), 3u);
     EXPECT_TRUE(canvas.GuardsIntact());
 }
 
-TEST_F(RasterFont, StringPixelDim_MeasuresUprightTextOnly)
-{
+TEST_F(RasterFont, StringPixelDim_MeasuresUprightTextOnly) {
     int32_t dim[2] = {};
     EXPECT_EQ(gr_StringPixelDim(&canvas.ctx, "ABCE", dim), GR_OK);
     EXPECT_EQ(dim[0], 1 + 2 + 3 + 9);  // width bytes, not limited
@@ -250,26 +231,35 @@ TEST_F(RasterFont, StringPixelDim_MeasuresUprightTextOnly)
     EXPECT_EQ(gr_StringPixelDim(&canvas.ctx, "AB", dim), GR_ERR_DIRECTION);
 }
 
-TEST_F(RasterFont, GetPStrLen_MeasuresByKind)
-{
+TEST_F(RasterFont, GetPStrLen_MeasuresByKind) {
     struct Case {
         const char* text;
         int kind;
         uint32_t width;
     };
     const Case kCases[] = {
-        {"\x02" "ABC", 'L', 3}, {"\x02" "ABC", 'l', 3}, {"ABC", 'S', 6}, {"ABC", 's', 6},
-        {"", 'S', 0},           {"\x00", 'L', 0},       {"ABC", 'x', 0xFFFFFFFFu},
+        {"\x02"
+         "ABC",
+         'L', 3},
+        {"\x02"
+         "ABC",
+         'l', 3},
+        {"ABC", 'S', 6},
+        {"ABC", 's', 6},
+        {"", 'S', 0},
+        {"\x00", 'L', 0},
+        {"ABC", 'x', 0xFFFFFFFFu},
     };
     for (const Case& k : kCases)
-        EXPECT_EQ(gr_GetPStrLen(&canvas.ctx, reinterpret_cast<const unsigned char*>(k.text), k.kind), k.width)
+        EXPECT_EQ(
+            gr_GetPStrLen(&canvas.ctx, reinterpret_cast<const unsigned char*>(k.text), k.kind),
+            k.width)
             << k.text << " " << char(k.kind);
     gr_SetFontZoom(&canvas.ctx, 2, 1);
     EXPECT_EQ(gr_GetPStrLen(&canvas.ctx, reinterpret_cast<const unsigned char*>("AB"), 'S'), 6u);
 }
 
-TEST_F(RasterFont, FontRack_ChecksItsSlots)
-{
+TEST_F(RasterFont, FontRack_ChecksItsSlots) {
     EXPECT_EQ(gr_AddFont(&font, 70), GR_ERR_FONT_INDEX);
     ASSERT_EQ(gr_AddFont(&font, 69), GR_OK);
     EXPECT_EQ(gr_GetFontWidth(69), 8);
@@ -290,9 +280,6 @@ TEST_F(RasterFont, FontRack_ChecksItsSlots)
     EXPECT_EQ(gr_StringPixelDim(&canvas.ctx, "A", dim), GR_ERR_FONT_INDEX);
 }
 
-TEST_F(RasterFont, EmptyStringAnswersDone)
-{
-    EXPECT_EQ(gr_PrintString(&canvas.ctx, ""), GR_OK);
-}
+TEST_F(RasterFont, EmptyStringAnswersDone) { EXPECT_EQ(gr_PrintString(&canvas.ctx, ""), GR_OK); }
 
 }  // namespace

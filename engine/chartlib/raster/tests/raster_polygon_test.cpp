@@ -15,41 +15,33 @@ namespace {
 
 class RasterPolygon : public raster_test::FreshRasterState {
 protected:
-    RasterPolygon() : canvas(40, 40), poly(std::make_unique<GR_POLY_CONTEXT>())
-    {
+    RasterPolygon() : canvas(40, 40), poly(std::make_unique<GR_POLY_CONTEXT>()) {
         gr_PolyFillInit(poly.get(), &canvas.ctx);
     }
 
     // Public (x, y) pixels that are set.
-    std::set<Pixel> Filled() const
-    {
+    std::set<Pixel> Filled() const {
         std::set<Pixel> out;
-        for (const Pixel& p : canvas.Lit())
-            out.insert({p.first, canvas.ctx.height - 1 - p.second});
+        for (const Pixel& p : canvas.Lit()) out.insert({p.first, canvas.ctx.height - 1 - p.second});
         return out;
     }
 
-    static std::set<Pixel> Block(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-    {
+    static std::set<Pixel> Block(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         std::set<Pixel> out;
         for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x)
-                out.insert({x, y});
+            for (int32_t x = x0; x <= x1; ++x) out.insert({x, y});
         return out;
     }
 
-    static std::vector<int32_t> Square(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-    {
+    static std::vector<int32_t> Square(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         return {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
     }
 
-    uint32_t Add(const std::vector<int32_t>& xy)
-    {
+    uint32_t Add(const std::vector<int32_t>& xy) {
         return gr_PolyFillAddVertices(poly.get(), xy.data(), static_cast<int32_t>(xy.size() / 2));
     }
 
-    uint32_t Draw()
-    {
+    uint32_t Draw() {
         static const int32_t kWhole[1][4] = {{0, 0, 39, 39}};
         return gr_PolyFillDraw(poly.get(), kWhole, 1);
     }
@@ -58,8 +50,7 @@ protected:
     std::unique_ptr<GR_POLY_CONTEXT> poly;
 };
 
-TEST_F(RasterPolygon, Square_FillsItsRowsButNotItsTopEdge)
-{
+TEST_F(RasterPolygon, Square_FillsItsRowsButNotItsTopEdge) {
     ASSERT_EQ(gr_PolyFillStart(poly.get(), nullptr, 1), GR_OK);
     EXPECT_EQ(poly->state, 3);
     ASSERT_EQ(Add(Square(10, 10, 20, 20)), GR_OK);
@@ -70,8 +61,7 @@ TEST_F(RasterPolygon, Square_FillsItsRowsButNotItsTopEdge)
     EXPECT_EQ(poly->activeCount, 0);
 }
 
-TEST_F(RasterPolygon, OverlappingRings_LeaveTheOverlapEmpty)
-{
+TEST_F(RasterPolygon, OverlappingRings_LeaveTheOverlapEmpty) {
     gr_PolyFillStart(poly.get(), nullptr, 1);
     std::vector<int32_t> rings = Square(2, 2, 12, 12);
     const std::vector<int32_t> second = Square(7, 2, 17, 12);  // joined by a horizontal edge
@@ -84,8 +74,7 @@ TEST_F(RasterPolygon, OverlappingRings_LeaveTheOverlapEmpty)
     EXPECT_EQ(Filled(), expected);
 }
 
-TEST_F(RasterPolygon, AreasAboveAGapOfEmptyRows_AreFilledToo)
-{
+TEST_F(RasterPolygon, AreasAboveAGapOfEmptyRows_AreFilledToo) {
     gr_PolyFillStart(poly.get(), nullptr, 1);
     Add(Square(5, 2, 10, 6));
     Add(Square(20, 15, 30, 25));
@@ -96,8 +85,7 @@ TEST_F(RasterPolygon, AreasAboveAGapOfEmptyRows_AreFilledToo)
     EXPECT_EQ(Filled(), expected);
 }
 
-TEST_F(RasterPolygon, Triangle_FollowsItsSlopedEdges)
-{
+TEST_F(RasterPolygon, Triangle_FollowsItsSlopedEdges) {
     gr_PolyFillStart(poly.get(), nullptr, 1);
     Add({0, 0, 20, 0, 0, 20, 0, 0});
     Draw();
@@ -109,8 +97,7 @@ TEST_F(RasterPolygon, Triangle_FollowsItsSlopedEdges)
     }
 }
 
-TEST_F(RasterPolygon, CrossingEdges_SwapTheirOrderAtTheCrossing)
-{
+TEST_F(RasterPolygon, CrossingEdges_SwapTheirOrderAtTheCrossing) {
     gr_PolyFillStart(poly.get(), nullptr, 1);
     Add({0, 0, 20, 20, 20, 0, 0, 20, 0, 0});  // a bow tie crossing at (10, 10)
     Draw();
@@ -122,8 +109,7 @@ TEST_F(RasterPolygon, CrossingEdges_SwapTheirOrderAtTheCrossing)
     }
 }
 
-TEST_F(RasterPolygon, EdgeTableLimit_RefusesTheCallThatWouldPassIt)
-{
+TEST_F(RasterPolygon, EdgeTableLimit_RefusesTheCallThatWouldPassIt) {
     gr_PolyFillStart(poly.get(), nullptr, 1);
     std::vector<int32_t> zigzag;
     for (int32_t i = 0; i < 10000; ++i) {
@@ -140,8 +126,7 @@ TEST_F(RasterPolygon, EdgeTableLimit_RefusesTheCallThatWouldPassIt)
     EXPECT_EQ(Draw(), GR_OK);
 }
 
-TEST_F(RasterPolygon, BoxOutsideTheContext_FillsNothing)
-{
+TEST_F(RasterPolygon, BoxOutsideTheContext_FillsNothing) {
     const int32_t box[4] = {50, 0, 60, 10};
     EXPECT_EQ(gr_PolyFillStart(poly.get(), box, 1), GR_POLY_NOTHING);
     EXPECT_EQ(poly->state, 0);
@@ -152,8 +137,7 @@ TEST_F(RasterPolygon, BoxOutsideTheContext_FillsNothing)
     EXPECT_TRUE(canvas.Lit().empty());
 }
 
-TEST_F(RasterPolygon, Box_LimitsTheRowsAndIsClampedToTheContext)
-{
+TEST_F(RasterPolygon, Box_LimitsTheRowsAndIsClampedToTheContext) {
     const int32_t inside[4] = {5, 5, 15, 15};
     ASSERT_EQ(gr_PolyFillStart(poly.get(), inside, 1), GR_OK);
     EXPECT_EQ(poly->state, 1);
@@ -170,8 +154,7 @@ TEST_F(RasterPolygon, Box_LimitsTheRowsAndIsClampedToTheContext)
     EXPECT_EQ(poly->boxTop, 50);
 }
 
-TEST_F(RasterPolygon, ClipRectangles_LimitTheSpans)
-{
+TEST_F(RasterPolygon, ClipRectangles_LimitTheSpans) {
     gr_PolyFillStart(poly.get(), nullptr, 1);
     Add(Square(0, 0, 30, 10));
     const int32_t rects[2][4] = {{2, 2, 4, 3}, {20, 5, 21, 5}};
@@ -183,16 +166,14 @@ TEST_F(RasterPolygon, ClipRectangles_LimitTheSpans)
     EXPECT_EQ(canvas.ctx.clipXMin, 20);  // left as set for the last rectangle
 }
 
-TEST_F(RasterPolygon, NoEdges_AnswersNothingToFill)
-{
+TEST_F(RasterPolygon, NoEdges_AnswersNothingToFill) {
     gr_PolyFillStart(poly.get(), nullptr, 1);
     Add(Square(0, 5, 0, 5));
     Add({3, 4, 9, 4});  // horizontal edges only
     EXPECT_EQ(Draw(), GR_POLY_NOTHING);
 }
 
-TEST_F(RasterPolygon, PatternFill_IsAnchoredAtTheBoxWhenAsked)
-{
+TEST_F(RasterPolygon, PatternFill_IsAnchoredAtTheBoxWhenAsked) {
     static const uint8_t kStripes[] = {0x01};  // one set column in eight
     GR_PATTERN_INFO info{kStripes, 8, 1, 1, 1, 0, 0, 0};
     ASSERT_EQ(gr_InitPattern(&info, 11), GR_OK);
@@ -205,8 +186,7 @@ TEST_F(RasterPolygon, PatternFill_IsAnchoredAtTheBoxWhenAsked)
     Draw();
     std::set<Pixel> expected;
     for (int32_t y = 0; y < 2; ++y)
-        for (int32_t x : {3, 11, 19, 27})
-            expected.insert({x, y});
+        for (int32_t x : {3, 11, 19, 27}) expected.insert({x, y});
     EXPECT_EQ(Filled(), expected);
 
     canvas.Clear();
@@ -218,8 +198,7 @@ TEST_F(RasterPolygon, PatternFill_IsAnchoredAtTheBoxWhenAsked)
     EXPECT_EQ(canvas.AtPublic(3, 0), 0u);
 }
 
-TEST(RasterPolygonSort, SortGET_OrdersEdgesByTheirFirstRow)
-{
+TEST(RasterPolygonSort, SortGET_OrdersEdgesByTheirFirstRow) {
     int32_t yMin[5] = {7, 3, 9, 1, 3};
     int32_t yMax[5] = {70, 30, 90, 10, 31};
     int64_t x[5] = {7, 3, 9, 1, 3};

@@ -8,8 +8,7 @@ namespace {
 
 constexpr double kDeg = 0.017453292520882225;
 
-TEST(RasterRotation, SetRotationAngle_NormalisesAndFindsTheQuadrant)
-{
+TEST(RasterRotation, SetRotationAngle_NormalisesAndFindsTheQuadrant) {
     // The fixed-point factors are 1024 times the sine and cosine of the
     // stored angle and of the angle reduced into its quadrant, cut towards
     // zero (so sin 30 degrees, a hair above 0.5 with the stored factor, is
@@ -51,8 +50,7 @@ TEST(RasterRotation, SetRotationAngle_NormalisesAndFindsTheQuadrant)
     }
 }
 
-TEST(RasterRotation, GetAndStep_ReadBackDegrees)
-{
+TEST(RasterRotation, GetAndStep_ReadBackDegrees) {
     GR_ROT_CONTEXT rot;
     gr_ResetRotationContext(&rot);
     gr_SetRotationAngle(&rot, 100);
@@ -65,8 +63,7 @@ TEST(RasterRotation, GetAndStep_ReadBackDegrees)
     EXPECT_EQ(rot.quadrant, 3);
 }
 
-TEST(RasterRotation, RotatePoint_RoundsHalfAwayFromZero)
-{
+TEST(RasterRotation, RotatePoint_RoundsHalfAwayFromZero) {
     GR_ROT_CONTEXT rot;
     gr_ResetRotationContext(&rot);
     int32_t x = 0, y = 0;
@@ -91,8 +88,7 @@ TEST(RasterRotation, RotatePoint_RoundsHalfAwayFromZero)
     EXPECT_EQ(y, -7);
 }
 
-TEST(RasterRotation, CentreAndDestinationOrigin_FrameTheRotation)
-{
+TEST(RasterRotation, CentreAndDestinationOrigin_FrameTheRotation) {
     GR_ROT_CONTEXT rot;
     gr_ResetRotationContext(&rot);
     gr_SetCenterOfRotation(&rot, 50, 40);
@@ -124,8 +120,7 @@ TEST(RasterRotation, CentreAndDestinationOrigin_FrameTheRotation)
     EXPECT_EQ(rot.areaSource, nullptr);
 }
 
-TEST(RasterRotation, SetRotationAngle_TreatsANonFiniteAngleAsZero)
-{
+TEST(RasterRotation, SetRotationAngle_TreatsANonFiniteAngleAsZero) {
     GR_ROT_CONTEXT rot;
     gr_ResetRotationContext(&rot);
     gr_SetRotationAngle(&rot, std::nan(""));

@@ -16,8 +16,7 @@ namespace {
 class RasterArc : public raster_test::FreshRasterState {};
 class RasterRectangle : public raster_test::FreshRasterState {};
 
-TEST_F(RasterArc, QuarterArcRunsThroughTableIndicesZeroToFifty)
-{
+TEST_F(RasterArc, QuarterArcRunsThroughTableIndicesZeroToFifty) {
     Canvas c(100, 100);
     gr_SetAbsPenPos(&c.ctx, 50, 50);
     EXPECT_EQ(gr_DrawArc(&c.ctx, 0, 0, 20, 0.0, 3.14159265358979 / 2), GR_OK);
@@ -36,8 +35,7 @@ TEST_F(RasterArc, QuarterArcRunsThroughTableIndicesZeroToFifty)
     }
 }
 
-TEST_F(RasterArc, CentreIsThePenMovedUpwardsByDy)
-{
+TEST_F(RasterArc, CentreIsThePenMovedUpwardsByDy) {
     Canvas c(100, 100);
     gr_SetAbsPenPos(&c.ctx, 10, 10);
     gr_DrawArc(&c.ctx, 30, 20, 10, 0.0, 0.0);  // one point: index 0
@@ -46,8 +44,7 @@ TEST_F(RasterArc, CentreIsThePenMovedUpwardsByDy)
     EXPECT_EQ(c.Lit().size(), 1u);
 }
 
-TEST_F(RasterArc, PixelRatioShrinksTheCompensatedAxis)
-{
+TEST_F(RasterArc, PixelRatioShrinksTheCompensatedAxis) {
     Canvas c(100, 100);
     ASSERT_EQ(gr_SetPixelRatio(4, 3), GR_OK);
     gr_SetAbsPenPos(&c.ctx, 10, 50);
@@ -57,8 +54,7 @@ TEST_F(RasterArc, PixelRatioShrinksTheCompensatedAxis)
     EXPECT_EQ(pen[0], 10 + 30);
 }
 
-TEST_F(RasterArc, ResetsThePatternPhaseAndEndsOutsideWithTheOutsideCode)
-{
+TEST_F(RasterArc, ResetsThePatternPhaseAndEndsOutsideWithTheOutsideCode) {
     Canvas c(20, 20);
     c.ctx.patternByte = 3;
     c.ctx.patternBit = 4;
@@ -68,8 +64,7 @@ TEST_F(RasterArc, ResetsThePatternPhaseAndEndsOutsideWithTheOutsideCode)
     EXPECT_EQ(c.ctx.patternBit, 0);
 }
 
-TEST(RasterArrow, BadDescriptorsAreRefusedAndDrawNothing)
-{
+TEST(RasterArrow, BadDescriptorsAreRefusedAndDrawNothing) {
     struct Case {
         GR_ARROW arrow;
         uint32_t code;
@@ -92,24 +87,23 @@ TEST(RasterArrow, BadDescriptorsAreRefusedAndDrawNothing)
     EXPECT_EQ(gr_DrawArrow(&c.ctx, &overlapping), GR_OK);
 }
 
-TEST(RasterArrow, TypesDrawShaftAndHeadAsAsked)
-{
+TEST(RasterArrow, TypesDrawShaftAndHeadAsAsked) {
     const int32_t row = 29 - 10;
     for (uint8_t type : {0, 1, 2}) {
         Canvas c(30, 30);
         gr_SetAbsPenPos(&c.ctx, 10, 10);
         const GR_ARROW a{20, 10, 5, 6, 0, type};
         EXPECT_EQ(gr_DrawArrow(&c.ctx, &a), GR_OK) << int(type);
-        EXPECT_NE(c.At(20, row), 0u) << int(type);  // the tip
+        EXPECT_NE(c.At(20, row), 0u) << int(type);              // the tip
         EXPECT_EQ(c.At(12, row) != 0, type != 2) << int(type);  // the shaft
-        EXPECT_NE(c.At(16, row - 3), 0u) << int(type);  // a barb
+        EXPECT_NE(c.At(16, row - 3), 0u) << int(type);          // a barb
         EXPECT_NE(c.At(16, row + 3), 0u) << int(type);
-        EXPECT_EQ(c.At(17, row + 1) != 0, type != 0) << int(type) << "\n" << c.Dump();  // inside the head
+        EXPECT_EQ(c.At(17, row + 1) != 0, type != 0) << int(type) << "\n"
+                                                     << c.Dump();  // inside the head
     }
 }
 
-TEST(RasterTriangle, FillsBetweenTheLongEdgeAndTheShortOnes)
-{
+TEST(RasterTriangle, FillsBetweenTheLongEdgeAndTheShortOnes) {
     Canvas c(20, 12);
     const int32_t a[2] = {2, 1};
     const int32_t b[2] = {10, 5};
@@ -124,8 +118,7 @@ TEST(RasterTriangle, FillsBetweenTheLongEdgeAndTheShortOnes)
     EXPECT_EQ(c.Lit(), expected) << c.Dump();
 }
 
-TEST(RasterTriangle, IsClippedToTheClipArea)
-{
+TEST(RasterTriangle, IsClippedToTheClipArea) {
     Canvas c(20, 12);
     c.ctx.clipXMin = 3;
     c.ctx.clipYMin = 3;
@@ -144,8 +137,7 @@ TEST(RasterTriangle, IsClippedToTheClipArea)
     EXPECT_EQ(c.Lit().size(), 5u * 4u);
 }
 
-TEST_F(RasterRectangle, FillsInclusiveAndReportsClamping)
-{
+TEST_F(RasterRectangle, FillsInclusiveAndReportsClamping) {
     Canvas c(10, 10);
     EXPECT_EQ(gr_DrawRectangle(&c.ctx, 2, 2, 3, 2), GR_OK);
     std::set<Pixel> expected = RowSpan(6, 2, 4);
@@ -163,8 +155,7 @@ TEST_F(RasterRectangle, FillsInclusiveAndReportsClamping)
     EXPECT_EQ(gr_DrawRectWithPttrn(&c.ctx, 0, 0, 2, 1), GR_OK);
 }
 
-TEST_F(RasterRectangle, MonochromePatternIsAnchoredAtThePen)
-{
+TEST_F(RasterRectangle, MonochromePatternIsAnchoredAtThePen) {
     static const uint8_t kChecker[] = {0x55, 0xAA};
     GR_PATTERN_INFO info{kChecker, 8, 2, 2, 1, 0, 0, 0};
     ASSERT_EQ(gr_InitPattern(&info, 7), GR_OK);
@@ -181,8 +172,7 @@ TEST_F(RasterRectangle, MonochromePatternIsAnchoredAtThePen)
         }
 }
 
-TEST_F(RasterRectangle, ColouredPatternTakesPaletteColoursExceptTheContextColour)
-{
+TEST_F(RasterRectangle, ColouredPatternTakesPaletteColoursExceptTheContextColour) {
     static const uint8_t kRow[] = {0xE4};  // 2-bit pixels 0, 1, 2, 3
     GR_PATTERN_INFO info{kRow, 4, 1, 1, 2, 0, 0, 0};
     ASSERT_EQ(gr_InitPattern(&info, 8), GR_OK);
@@ -195,16 +185,14 @@ TEST_F(RasterRectangle, ColouredPatternTakesPaletteColoursExceptTheContextColour
     gr_SetAbsPenPos(&c.ctx, 0, 0);
     gr_DrawRectWithPttrn(&c.ctx, 0, 0, 8, 1);
     const uint32_t expected[] = {0x10, 0, 0x30, 0x40, 0x10, 0, 0x30, 0x40};
-    for (int32_t x = 0; x < 8; ++x)
-        EXPECT_EQ(c.At(x, 0), expected[x]) << x;
+    for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(c.At(x, 0), expected[x]) << x;
 }
 
 }  // namespace
 
 namespace {
 
-TEST_F(RasterRectangle, EmptyClipAreaDrawsNothing)
-{
+TEST_F(RasterRectangle, EmptyClipAreaDrawsNothing) {
     Canvas c(10, 10);
     gr_SetClipArea(&c.ctx, 20, 5, 5, 2);  // wholly right of the buffer
     EXPECT_EQ(gr_DrawRectangle(&c.ctx, -50, 0, 200, 10), GR_OUTSIDE);
@@ -217,8 +205,7 @@ TEST_F(RasterRectangle, EmptyClipAreaDrawsNothing)
 
 namespace {
 
-TEST_F(RasterArc, NearlySquarePixelsShiftEveryBitOut)
-{
+TEST_F(RasterArc, NearlySquarePixelsShiftEveryBitOut) {
     ASSERT_EQ(gr_SetPixelRatio(4294967295u, 4294967294u), GR_OK);
     EXPECT_EQ(gr_State().pixelRatio, 32);
     Canvas c(100, 100);

@@ -13,8 +13,7 @@ namespace {
 
 // Where the pen ends after an arc of radius 40 at angle 0 from (10, 50): 50
 // with square pixels, 40 with pixels four wide to three high.
-int32_t ArcEndX()
-{
+int32_t ArcEndX() {
     Canvas c(100, 100);
     gr_SetAbsPenPos(&c.ctx, 10, 50);
     gr_DrawArc(&c.ctx, 0, 0, 40, 0.0, 0.0);
@@ -23,8 +22,7 @@ int32_t ArcEndX()
     return pen[0];
 }
 
-TEST(RasterState, ResetForTests_EmptiesEverySlotAndSquaresThePixels)
-{
+TEST(RasterState, ResetForTests_EmptiesEverySlotAndSquaresThePixels) {
     static const uint8_t kBits[] = {0xFF};
     static const uint8_t kGlyphs[] = {4, 0, 0, 0, 1, 0x01};  // one glyph, one pixel
     const GR_PATTERN_INFO pattern{kBits, 8, 1, 1, 1, 0, 0, 0};

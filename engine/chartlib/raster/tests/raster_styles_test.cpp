@@ -13,21 +13,18 @@ using raster_test::RowSpan;
 
 namespace {
 
-void UseStyle(Canvas& c, uint8_t style)
-{
+void UseStyle(Canvas& c, uint8_t style) {
     gr_SetPatternType(&c.ctx, 0);
     gr_SetPatternIndex(&c.ctx, style);
     gr_SetPatternStatus(&c.ctx, 1);
 }
 
-std::set<Pixel> Union(std::set<Pixel> a, const std::set<Pixel>& b)
-{
+std::set<Pixel> Union(std::set<Pixel> a, const std::set<Pixel>& b) {
     a.insert(b.begin(), b.end());
     return a;
 }
 
-TEST(RasterStyles, Stars_AreStampedEveryFourPixelsWithAlternatingSides)
-{
+TEST(RasterStyles, Stars_AreStampedEveryFourPixelsWithAlternatingSides) {
     Canvas c(20, 10);
     UseStyle(c, 251);
     EXPECT_EQ(gf_DrawPttrnLine(&c.ctx, 1, 5, 10, 5, 1), GR_OK);
@@ -42,19 +39,17 @@ TEST(RasterStyles, Stars_AreStampedEveryFourPixelsWithAlternatingSides)
     EXPECT_EQ(c.ctx.stampSide, 1);
 }
 
-TEST(RasterStyles, Star_WithALargerPenHasSixRays)
-{
+TEST(RasterStyles, Star_WithALargerPenHasSixRays) {
     Canvas c(20, 20);
     c.ctx.penSize = 3;
     gf_PutStarBrushPixel(&c.ctx, 10, 10, 0.0);
-    const std::set<Pixel> expected = {{10, 10}, {11, 10}, {9, 10},  {12, 10}, {8, 10},  {11, 11}, {11, 9},
-                                      {9, 11},  {9, 9},   {12, 12}, {12, 8},  {8, 12},  {8, 8},   {13, 10},
-                                      {7, 10}};
+    const std::set<Pixel> expected = {{10, 10}, {11, 10}, {9, 10}, {12, 10}, {8, 10},
+                                      {11, 11}, {11, 9},  {9, 11}, {9, 9},   {12, 12},
+                                      {12, 8},  {8, 12},  {8, 8},  {13, 10}, {7, 10}};
     EXPECT_EQ(c.Lit(), expected);
 }
 
-TEST(RasterStyles, Cusp_HasTwelvePixelsOnTheStampSide)
-{
+TEST(RasterStyles, Cusp_HasTwelvePixelsOnTheStampSide) {
     Canvas c(20, 20);
     UseStyle(c, 250);
     EXPECT_EQ(gf_DrawPttrnLine(&c.ctx, 10, 10, 11, 10, 1), GR_OK);
@@ -64,8 +59,7 @@ TEST(RasterStyles, Cusp_HasTwelvePixelsOnTheStampSide)
     EXPECT_EQ(c.ctx.stampSide, -1);
 }
 
-TEST(RasterStyles, Cusp_TurnsWithTheSegment)
-{
+TEST(RasterStyles, Cusp_TurnsWithTheSegment) {
     Canvas c(20, 20);
     c.ctx.stampSide = 1;
     gf_PutCuspBrushPixel(&c.ctx, 10, 10, 3.14159265359 / 2);
@@ -73,8 +67,7 @@ TEST(RasterStyles, Cusp_TurnsWithTheSegment)
     EXPECT_NE(c.At(7, 10), 0u);  // the tip (0, 3) turned a quarter to (-3, 0)
 }
 
-TEST(RasterStyles, Dots_AreDiscsEverySixPixelsForPenSizeTwo)
-{
+TEST(RasterStyles, Dots_AreDiscsEverySixPixelsForPenSizeTwo) {
     Canvas c(20, 10);
     c.ctx.penSize = 2;
     UseStyle(c, 252);
@@ -82,23 +75,19 @@ TEST(RasterStyles, Dots_AreDiscsEverySixPixelsForPenSizeTwo)
     const std::set<Pixel> plus = {{2, 4}, {1, 5}, {2, 5}, {3, 5}, {2, 6}};
     std::set<Pixel> expected;
     for (int32_t at : {2, 8})
-        for (const Pixel& p : plus)
-            expected.insert({p.first + at - 2, p.second});
+        for (const Pixel& p : plus) expected.insert({p.first + at - 2, p.second});
     EXPECT_EQ(c.Lit(), expected);
 }
 
-TEST(RasterStyles, CrossLine_LeavesGapsAndTicksEverySevenPixels)
-{
+TEST(RasterStyles, CrossLine_LeavesGapsAndTicksEverySevenPixels) {
     Canvas c(20, 10);
     UseStyle(c, 253);
     EXPECT_EQ(gf_DrawPttrnLine(&c.ctx, 0, 5, 14, 5, 1), GR_OK);
     std::set<Pixel> expected;
     for (int32_t x = 0; x <= 14; ++x)
-        if (x % 7 != 3 && x % 7 != 4)
-            expected.insert({x, 5});
+        if (x % 7 != 3 && x % 7 != 4) expected.insert({x, 5});
     for (int32_t x : {0, 7, 14})
-        for (int32_t d : {-2, -1, 1, 2})
-            expected.insert({x, 5 + d});
+        for (int32_t d : {-2, -1, 1, 2}) expected.insert({x, 5 + d});
     EXPECT_EQ(c.Lit(), expected) << c.Dump();
     EXPECT_EQ(c.ctx.patternStatus, 1);
 
@@ -108,15 +97,13 @@ TEST(RasterStyles, CrossLine_LeavesGapsAndTicksEverySevenPixels)
     EXPECT_EQ(n.Lit().size(), 15u + 12u);
 }
 
-TEST(RasterStyles, CrossLine_ReportsClippedPixels)
-{
+TEST(RasterStyles, CrossLine_ReportsClippedPixels) {
     Canvas c(20, 4);
     EXPECT_EQ(gf_DrawCrossLine(&c.ctx, 0, 1, 10, 1, 0), GR_OUTSIDE);  // ticks reach row -1
     EXPECT_EQ(gf_DrawCrossLine(&c.ctx, 0, 20, 10, 20, 0), GR_OUTSIDE);
 }
 
-TEST(RasterStyles, TLine_DrawsDashesWithTicksOnTheRightHandSide)
-{
+TEST(RasterStyles, TLine_DrawsDashesWithTicksOnTheRightHandSide) {
     Canvas c(30, 12);
     UseStyle(c, 249);
     EXPECT_EQ(gf_DrawPttrnLine(&c.ctx, 0, 3, 22, 3, 1), GR_OK);
@@ -128,22 +115,19 @@ TEST(RasterStyles, TLine_DrawsDashesWithTicksOnTheRightHandSide)
     EXPECT_EQ(c.ctx.patternBit, 0);
 }
 
-TEST(RasterStyles, TLine_CarriesItsPositionAndDirectionAcrossShortSegments)
-{
+TEST(RasterStyles, TLine_CarriesItsPositionAndDirectionAcrossShortSegments) {
     Canvas c(30, 12);
     UseStyle(c, 249);
     gf_DrawTLine(&c.ctx, 0, 3, 2, 3, 1, 1);
     EXPECT_EQ(c.ctx.patternBit, 2);
     EXPECT_EQ(c.ctx.tLineDx, 2);
     gf_DrawTLine(&c.ctx, 2, 3, 5, 3, 0, 1);  // tick at the fourth pixel, on the left
-    for (int32_t d = 1; d <= 3; ++d)
-        EXPECT_NE(c.At(3, 3 - d), 0u) << d;
+    for (int32_t d = 1; d <= 3; ++d) EXPECT_NE(c.At(3, 3 - d), 0u) << d;
     EXPECT_EQ(c.ctx.tLineDx, 3);  // set to the segment that carried the tick
     EXPECT_EQ(c.ctx.patternBit, 5);
 }
 
-TEST(RasterStyles, UndulatedLine_WavesWithinTwoPixelsOfTheLine)
-{
+TEST(RasterStyles, UndulatedLine_WavesWithinTwoPixelsOfTheLine) {
     Canvas c(40, 20);
     UseStyle(c, 255);
     EXPECT_EQ(gf_DrawPttrnLine(&c.ctx, 2, 10, 30, 10, 1), GR_OK);
@@ -167,8 +151,7 @@ TEST(RasterStyles, UndulatedLine_WavesWithinTwoPixelsOfTheLine)
     EXPECT_EQ(gf_DrawUndulatedLine(&z.ctx, -9, 3, -4, 5), GR_OUTSIDE);
 }
 
-TEST(RasterStyles, FindArc_ChoosesTheOffsetBySlope)
-{
+TEST(RasterStyles, FindArc_ChoosesTheOffsetBySlope) {
     struct Case {
         int32_t major, minor, alongMajor, alongMinor;
     };

@@ -51,8 +51,9 @@ class AttributeTest : public ChartReaderTest {
 protected:
     // Writes `bytes` as the body of a record of a chart and returns a feature
     // context whose attribute block is exactly those bytes.
-    featurecontext2_tag Block(const std::vector<uint8_t>& bytes, uint8_t cls, LayerClassEntry2_tag entry,
-                              uint8_t lowest = 0, uint8_t highest = 0, uint8_t depthUnit = 0) {
+    featurecontext2_tag Block(const std::vector<uint8_t>& bytes, uint8_t cls,
+                              LayerClassEntry2_tag entry, uint8_t lowest = 0, uint8_t highest = 0,
+                              uint8_t depthUnit = 0) {
         ChartSpec spec;
         ChartSpec::Raw raw;
         raw.type = 7;
@@ -83,7 +84,8 @@ protected:
     }
 
     // Decodes attribute `code` from the start of `f`'s block.
-    uint32_t DecodeAt(const featurecontext2_tag& f, int code, AttributeInfo_tag* out, uint32_t* consumed = nullptr) {
+    uint32_t DecodeAt(const featurecontext2_tag& f, int code, AttributeInfo_tag* out,
+                      uint32_t* consumed = nullptr) {
         ReadPosition_tag pos{chartId_, f.attrOffset};
         ChartCacheLock lock(ch2_ChartCache());
         const uint32_t status = GetAttributeIntoAttributeInfo(&pos, &f, code, out);
@@ -105,28 +107,34 @@ TEST_F(AttributeTest, Decode_ByStorageType) {
         std::vector<uint8_t> bytes;
         uint32_t status;
         uint8_t kind;
-        double real;      // kind 4
-        int64_t number;   // kinds 1, 3, 5, 6, 8; byte count for 2 and 7
+        double real;     // kind 4
+        int64_t number;  // kinds 1, 3, 5, 6, 8; byte count for 2 and 7
         uint32_t consumed;
     };
     const Case kCases[] = {
         {"DRVAL1 5.5", kDRVAL1, AttrU32(55), CH2_SUCCESS, kAttrKindReal, 5.5, 0, 4},
-        {"DRVAL1 negative", kDRVAL1, AttrU32(static_cast<uint32_t>(-25)), CH2_SUCCESS, kAttrKindReal, -2.5, 0, 4},
+        {"DRVAL1 negative", kDRVAL1, AttrU32(static_cast<uint32_t>(-25)), CH2_SUCCESS,
+         kAttrKindReal, -2.5, 0, 4},
         {"DRVAL1 missing", kDRVAL1, AttrU32(0x7FFFFFFF), CH2_VALUE_MISSING, kAttrKindReal, 0, 0, 4},
-        {"DRVAL1 missing 2", kDRVAL1, AttrU32(0x7FFFFFFE), CH2_VALUE_MISSING2, kAttrKindReal, 0, 0, 4},
+        {"DRVAL1 missing 2", kDRVAL1, AttrU32(0x7FFFFFFE), CH2_VALUE_MISSING2, kAttrKindReal, 0, 0,
+         4},
         {"VALMAG -5.25", 140, AttrU16(0xFDF3), CH2_SUCCESS, kAttrKindReal, -5.25, 0, 2},
         {"VALMAG missing", 140, AttrU16(0x7FFF), CH2_VALUE_MISSING, kAttrKindReal, 0, 0, 2},
         {"HEIGHT 12.3", 90, AttrU16(123), CH2_SUCCESS, kAttrKindReal, 12.3, 0, 2},
         {"HEIGHT missing 2", 90, AttrU16(0xFFFE), CH2_VALUE_MISSING2, kAttrKindReal, 0, 0, 2},
         {"ELEVAT 100000.1", 85, AttrU32(1000001), CH2_SUCCESS, kAttrKindReal, 100000.1, 0, 4},
         {"ELEVAT missing", 85, AttrU32(0xFFFFFFFF), CH2_VALUE_MISSING, kAttrKindReal, 0, 0, 4},
-        {"ofsetx -7", 215, AttrU32(static_cast<uint32_t>(-7)), CH2_SUCCESS, kAttrKindInteger, 0, -7, 4},
-        {"ofsetx missing", 215, AttrU32(0x7FFFFFFF), CH2_VALUE_MISSING, kAttrKindInteger, 0, 0x7FFFFFFF, 4},
+        {"ofsetx -7", 215, AttrU32(static_cast<uint32_t>(-7)), CH2_SUCCESS, kAttrKindInteger, 0, -7,
+         4},
+        {"ofsetx missing", 215, AttrU32(0x7FFFFFFF), CH2_VALUE_MISSING, kAttrKindInteger, 0,
+         0x7FFFFFFF, 4},
         {"grnend no marker", 168, AttrU16(0xFFFF), CH2_SUCCESS, kAttrKindInteger, 0, 0xFFFF, 2},
         {"sourid 300", kSOURID, AttrU16(300), CH2_SUCCESS, kAttrKindUnsigned, 0, 300, 2},
-        {"sourid missing", kSOURID, AttrU16(0xFFFF), CH2_VALUE_MISSING, kAttrKindUnsigned, 0, 0xFFFF, 2},
+        {"sourid missing", kSOURID, AttrU16(0xFFFF), CH2_VALUE_MISSING, kAttrKindUnsigned, 0,
+         0xFFFF, 2},
         {"uniqid", kUNIQID, AttrU32(0xCAFE0001), CH2_SUCCESS, kAttrKindUnsigned, 0, 0xCAFE0001, 4},
-        {"uniqid missing 2", kUNIQID, AttrU32(0xFFFFFFFE), CH2_VALUE_MISSING2, kAttrKindUnsigned, 0, 0xFFFFFFFE, 4},
+        {"uniqid missing 2", kUNIQID, AttrU32(0xFFFFFFFE), CH2_VALUE_MISSING2, kAttrKindUnsigned, 0,
+         0xFFFFFFFE, 4},
         {"atrb1", kATRB1, AttrU16(77), CH2_SUCCESS, kAttrKindUnsigned16, 0, 77, 2},
         {"atrb1 missing", kATRB1, AttrU16(1), CH2_VALUE_MISSING, kAttrKindUnsigned16, 0, 1, 2},
         {"OBJNAM text id", kOBJNAM, AttrU16(4711), CH2_SUCCESS, kAttrKindTextId, 0, 4711, 2},
@@ -156,20 +164,20 @@ TEST_F(AttributeTest, Decode_ByStorageType) {
             continue;
         }
         switch (c.kind) {
-        case kAttrKindReal:
-            EXPECT_FLOAT_EQ(out.value.real, static_cast<float>(c.real));
-            break;
-        case kAttrKindInteger:
-            EXPECT_EQ(out.value.integer, c.number);
-            break;
-        case kAttrKindText:
-        case kAttrKindList:
-            EXPECT_EQ(out.value.count, c.number);
-            EXPECT_EQ(0, std::memcmp(out.data, c.bytes.data() + 1, out.value.count));
-            EXPECT_EQ(out.data[out.value.count], 0);
-            break;
-        default:
-            EXPECT_EQ(out.value.uinteger, static_cast<uint32_t>(c.number));
+            case kAttrKindReal:
+                EXPECT_FLOAT_EQ(out.value.real, static_cast<float>(c.real));
+                break;
+            case kAttrKindInteger:
+                EXPECT_EQ(out.value.integer, c.number);
+                break;
+            case kAttrKindText:
+            case kAttrKindList:
+                EXPECT_EQ(out.value.count, c.number);
+                EXPECT_EQ(0, std::memcmp(out.data, c.bytes.data() + 1, out.value.count));
+                EXPECT_EQ(out.data[out.value.count], 0);
+                break;
+            default:
+                EXPECT_EQ(out.value.uinteger, static_cast<uint32_t>(c.number));
         }
     }
 }
@@ -180,8 +188,10 @@ TEST_F(AttributeTest, Decode_RejectsCodesWithoutASupportedStorageType) {
         int code;
         uint32_t status;
     };
-    const Case kCases[] = {{0, CH2_ERR_ATTRIBUTE_TYPE}, {182, CH2_ERR_ATTRIBUTE_TYPE},  // realen, storage F
-                           {270, CH2_ERR_ATTRIBUTE_CODE}, {-1, CH2_ERR_ATTRIBUTE_CODE}};
+    const Case kCases[] = {{0, CH2_ERR_ATTRIBUTE_TYPE},
+                           {182, CH2_ERR_ATTRIBUTE_TYPE},  // realen, storage F
+                           {270, CH2_ERR_ATTRIBUTE_CODE},
+                           {-1, CH2_ERR_ATTRIBUTE_CODE}};
     for (const Case& c : kCases) {
         AttributeInfo_tag out{};
         out.kind = 99;
@@ -223,8 +233,8 @@ TEST_F(AttributeTest, SpecificAttribute_WalksPastTheValuesBeforeIt) {
         uint32_t value;
     };
     const Case kCases[] = {
-        {kUNIQID, CH2_SUCCESS, 42}, {kOBJNAM, CH2_SUCCESS, 700}, {kSTATUS, CH2_VALUE_MISSING, 0},
-        {kINFORM, CH2_SUCCESS, 701}, {kSOURID, CH2_SUCCESS, 5},  {kATRB2, CH2_SUCCESS, 11},
+        {kUNIQID, CH2_SUCCESS, 42},  {kOBJNAM, CH2_SUCCESS, 700}, {kSTATUS, CH2_VALUE_MISSING, 0},
+        {kINFORM, CH2_SUCCESS, 701}, {kSOURID, CH2_SUCCESS, 5},   {kATRB2, CH2_SUCCESS, 11},
     };
     for (const Case& c : kCases) {
         AttributeInfo_tag out{};
@@ -249,7 +259,8 @@ TEST_F(AttributeTest, SpecificAttribute_AbsentOrNotListedIsReportedWithoutReadin
     EXPECT_EQ(out.code, 0);
     EXPECT_EQ(out.kind, kAttrKindNone);
     // A chart id that names no file: any read would throw.
-    EXPECT_NO_THROW(EXPECT_EQ(ch2_GetSpecificAttributeWithLock(999, &f, &out, kDRVAL1), CH2_ATTRIBUTE_ABSENT));
+    EXPECT_NO_THROW(
+        EXPECT_EQ(ch2_GetSpecificAttributeWithLock(999, &f, &out, kDRVAL1), CH2_ATTRIBUTE_ABSENT));
 
     f.attrLength = 0;
     EXPECT_EQ(Get(f, kDRVAL2, &out), CH2_NO_ATTRIBUTES);
@@ -292,13 +303,14 @@ TEST_F(AttributeTest, DisplayControl_RepeatsExpandToOneEntryPerLevel) {
     int a, b, c, d, e, g, h, k;
     DisplayControlEntry2_tag first{};
     std::memcpy(&first, out.data, sizeof(first));
-    EXPECT_EQ(ch2_DecodeAttributeDisplayControl(&first, &a, &b, &c, &d, &e, &g, &h, &k), CH2_SUCCESS);
-    EXPECT_EQ(a, 1);      // 0xB5 bits 5..6
-    EXPECT_EQ(b, 5);      // bits 0..3
-    EXPECT_EQ(c, 1);      // bit 4
-    EXPECT_EQ(d, 1);      // bit 7
-    EXPECT_EQ(e, 0x1D);   // 0x3ABC bits 9..13
-    EXPECT_EQ(g, 0xBC);   // bits 0..8
+    EXPECT_EQ(ch2_DecodeAttributeDisplayControl(&first, &a, &b, &c, &d, &e, &g, &h, &k),
+              CH2_SUCCESS);
+    EXPECT_EQ(a, 1);     // 0xB5 bits 5..6
+    EXPECT_EQ(b, 5);     // bits 0..3
+    EXPECT_EQ(c, 1);     // bit 4
+    EXPECT_EQ(d, 1);     // bit 7
+    EXPECT_EQ(e, 0x1D);  // 0x3ABC bits 9..13
+    EXPECT_EQ(g, 0xBC);  // bits 0..8
     EXPECT_EQ(h, 7);
     EXPECT_EQ(k, 9);
 }
@@ -318,15 +330,16 @@ TEST_F(AttributeTest, DisplayControl_FirstEntryIsReadWholeAndRangesBound) {
     EXPECT_EQ(consumed, 0u);
     EXPECT_EQ(out.value.count, 0u);
     // A range the block does not hold.
-    const featurecontext2_tag cut = Block(AttrDisplayControl({{1, 2, 3, 4, false}}), kDEPARE, {0, 0}, 0, 3);
+    const featurecontext2_tag cut =
+        Block(AttrDisplayControl({{1, 2, 3, 4, false}}), kDEPARE, {0, 0}, 0, 3);
     EXPECT_EQ(DecodeAt(cut, kAttrDisplayControl, &out), CH2_ERR_CORRUPT_RECORD);
 }
 
 TEST_F(AttributeTest, AnnoteDisplay_KeepsHeaderFlagsAndEntries) {
     AnnoteLevel repeat;
     repeat.repeat = true;
-    const std::vector<uint8_t> bytes =
-        AttrAnnoteDisplay(0x21, 0x1A, {{0x6000, -3, 4, false}, repeat, {0x2000, 5, -6, false}}, 0x77);
+    const std::vector<uint8_t> bytes = AttrAnnoteDisplay(
+        0x21, 0x1A, {{0x6000, -3, 4, false}, repeat, {0x2000, 5, -6, false}}, 0x77);
     const featurecontext2_tag f = Block(bytes, kDEPARE, {0, 0}, 2, 4);
     AttributeInfo_tag out{};
     uint32_t consumed = 0;
@@ -336,7 +349,8 @@ TEST_F(AttributeTest, AnnoteDisplay_KeepsHeaderFlagsAndEntries) {
     ASSERT_EQ(out.value.count, 3u);
     EXPECT_EQ(out.data[0], 0x21);
     EXPECT_EQ(out.data[1], 0x1A);  // the word's high byte is not kept
-    const uint8_t expected[] = {0x60, 0x00, 0xFD, 0x04, 0x60, 0x00, 0xFD, 0x04, 0x20, 0x00, 0x05, 0xFA};
+    const uint8_t expected[] = {0x60, 0x00, 0xFD, 0x04, 0x60, 0x00,
+                                0xFD, 0x04, 0x20, 0x00, 0x05, 0xFA};
     EXPECT_EQ(0, std::memcmp(out.data + 2, expected, sizeof(expected)));
 
     // An inverted range: the header only.
@@ -349,23 +363,24 @@ TEST_F(AttributeTest, AnnoteDisplay_KeepsHeaderFlagsAndEntries) {
 TEST_F(AttributeTest, Iteration_ReturnsThePresentAttributesInListOrder) {
     AttributeBlock block(kLIGHTS);
     block.Add(kUNIQID, AttrU32(9))
-        .Add(72, AttrList({1, 3}))        // COLOUR
-        .Add(90, AttrU16(255))            // HEIGHT 25.5
-        .Add(127, AttrU16(2))             // SIGGRP, second marker
-        .Add(142, AttrU16(80))            // VALNMR 8.0
+        .Add(72, AttrList({1, 3}))  // COLOUR
+        .Add(90, AttrU16(255))      // HEIGHT 25.5
+        .Add(127, AttrU16(2))       // SIGGRP, second marker
+        .Add(142, AttrU16(80))      // VALNMR 8.0
         .Add(kATRB2, AttrU16(4));
     featurecontext2_tag f = Block(block);
     struct Step {
         int code;
         uint32_t status;
     };
-    const Step kSteps[] = {{kUNIQID, CH2_SUCCESS}, {72, CH2_SUCCESS},   {90, CH2_SUCCESS},
+    const Step kSteps[] = {{kUNIQID, CH2_SUCCESS},    {72, CH2_SUCCESS},  {90, CH2_SUCCESS},
                            {127, CH2_VALUE_MISSING2}, {142, CH2_SUCCESS}, {kATRB2, CH2_SUCCESS}};
     for (int pass = 0; pass < 2; ++pass) {
         int first = 1;
         for (const Step& s : kSteps) {
             AttributeInfo_tag out{};
-            EXPECT_EQ(ch2_GetAttribute(static_cast<int>(chartId_), &f, &out, first), s.status) << s.code;
+            EXPECT_EQ(ch2_GetAttribute(static_cast<int>(chartId_), &f, &out, first), s.status)
+                << s.code;
             EXPECT_EQ(out.code, s.code);
             if (s.code == 90) {
                 EXPECT_FLOAT_EQ(out.value.real, 25.5f);
@@ -376,8 +391,10 @@ TEST_F(AttributeTest, Iteration_ReturnsThePresentAttributesInListOrder) {
             first = 0;
         }
         AttributeInfo_tag out{};
-        EXPECT_EQ(ch2_GetAttribute(static_cast<int>(chartId_), &f, &out, 0), CH2_NO_MORE_ATTRIBUTES);
-        EXPECT_EQ(ch2_GetAttribute(static_cast<int>(chartId_), &f, &out, 0), CH2_NO_MORE_ATTRIBUTES);
+        EXPECT_EQ(ch2_GetAttribute(static_cast<int>(chartId_), &f, &out, 0),
+                  CH2_NO_MORE_ATTRIBUTES);
+        EXPECT_EQ(ch2_GetAttribute(static_cast<int>(chartId_), &f, &out, 0),
+                  CH2_NO_MORE_ATTRIBUTES);
     }
 }
 
@@ -434,8 +451,8 @@ TEST_F(AttributeTest, Iteration_ContextMovedToAnotherFeatureReportsTheEnd) {
 TEST(AnnoteHeader, LineCountsByLanguage) {
     struct Case {
         uint8_t header;
-        int first;   // GetAnnoteHeaderNum
-        int other;   // GetAnnoteNHeaderNum
+        int first;  // GetAnnoteHeaderNum
+        int other;  // GetAnnoteNHeaderNum
     };
     const Case kCases[] = {{0x21, 1, 2}, {0x0F, 15, 15}, {0x10, 0, 1}, {0x00, 0, 0}, {0xF3, 3, 15}};
     for (const Case& c : kCases) {
@@ -468,11 +485,11 @@ TEST(AnnoteDisplay, LevelIndexComesFromTheHighestLevelAndTheViewLevel) {
         int anchorX;  // identifies the entry
     };
     const Case kCases[] = {
-        {0, 6, 1},   // index 0
-        {5, 0, 2},   // the map level counts when higher: index 1
-        {0, 4, 3},   // index 2
-        {0, 1, 3},   // beyond the entries: the last
-        {0, 9, 1},   // negative: the first
+        {0, 6, 1},    // index 0
+        {5, 0, 2},    // the map level counts when higher: index 1
+        {0, 4, 3},    // index 2
+        {0, 1, 3},    // beyond the entries: the last
+        {0, 9, 1},    // negative: the first
         {0, 140, 3},  // 6 - 140 wraps to 122 as a signed byte: the last
     };
     for (const Case& c : kCases) {
@@ -533,8 +550,8 @@ TEST_F(AttributeTest, FeatureFromTheWalk_ReadsItsAttributesInTheLayersUnit) {
     chartwriter::MapSpec map = PlainMap();
     spec.coords.push_back(chartwriter::CoordStream(10, 10));
     chartwriter::Layer layer;
-    layer.code = 38;            // depth areas
-    layer.rec.typeBits = 1;     // values in feet
+    layer.code = 38;         // depth areas
+    layer.rec.typeBits = 1;  // values in feet
     const chartwriter::ClassEntry entry = block.Entry();
     layer.classes = {entry};
     chartwriter::Feature area;
@@ -557,12 +574,15 @@ TEST_F(AttributeTest, FeatureFromTheWalk_ReadsItsAttributesInTheLayersUnit) {
     ASSERT_EQ(ch2_GetFeatureWithLock(&ctx, &lc, &f, CH2_NO_SCALE), CH2_SUCCESS);
 
     AttributeInfo_tag out{};
-    ASSERT_EQ(ch2_GetSpecificAttributeWithLock(static_cast<int>(chart), &f, &out, kDRVAL1), CH2_SUCCESS);
+    ASSERT_EQ(ch2_GetSpecificAttributeWithLock(static_cast<int>(chart), &f, &out, kDRVAL1),
+              CH2_SUCCESS);
     EXPECT_FLOAT_EQ(out.value.real, 5.5f);
     EXPECT_EQ(out.unit, 3);
-    ASSERT_EQ(ch2_GetSpecificAttributeWithLock(static_cast<int>(chart), &f, &out, kUNIQID), CH2_SUCCESS);
+    ASSERT_EQ(ch2_GetSpecificAttributeWithLock(static_cast<int>(chart), &f, &out, kUNIQID),
+              CH2_SUCCESS);
     EXPECT_EQ(out.value.uinteger, 1234u);
-    EXPECT_EQ(ch2_GetSpecificAttributeWithLock(static_cast<int>(chart), &f, &out, kDUNITS), CH2_ATTRIBUTE_ABSENT);
+    EXPECT_EQ(ch2_GetSpecificAttributeWithLock(static_cast<int>(chart), &f, &out, kDUNITS),
+              CH2_ATTRIBUTE_ABSENT);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ TEST(ObjectCodes, ClassCodeFromAcronym_IgnoresCaseAndUsesSixCharacters) {
         int code;
     };
     const Case kCases[] = {
-        {"DEPARE", 41}, {"depare", 41}, {"DePaRe", 41}, {"DEPAREXX", 41}, {"C_ASSO", 21}, {"C_AGGR", 20},
-        {"ACHARE", 1},  {"WRECKS", 159}, {"annote", 220}, {"PANPHO", 215}, {"XXXXXX", 0}, {"DEP", 0},
-        {"", 0},        {nullptr, 0},
+        {"DEPARE", 41}, {"depare", 41}, {"DePaRe", 41},  {"DEPAREXX", 41}, {"C_ASSO", 21},
+        {"C_AGGR", 20}, {"ACHARE", 1},  {"WRECKS", 159}, {"annote", 220},  {"PANPHO", 215},
+        {"XXXXXX", 0},  {"DEP", 0},     {"", 0},         {nullptr, 0},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(GetS57CodeNumberFromText(c.acronym), c.code) << Str(c.acronym);
@@ -57,9 +57,10 @@ TEST(ObjectCodes, ClassDescriptions_FallBackToTheUnknownCodeTexts) {
         const char* shortName;
     };
     const Case kCases[] = {
-        {0, "Invalid feature"},  {1, "Anchorage area"},  {200, "Addresses"},
-        {205, "Generic navaid (Orvane specific) "},       {219, "Precalculated Route"},
-        {220, "Unknown code"},   {170, "Unknown code"},  {221, "Unknown code"},
+        {0, "Invalid feature"},       {1, "Anchorage area"},
+        {200, "Addresses"},           {205, "Generic navaid (Orvane specific) "},
+        {219, "Precalculated Route"}, {220, "Unknown code"},
+        {170, "Unknown code"},        {221, "Unknown code"},
         {-5, "Unknown code"},
     };
     for (const Case& c : kCases) {
@@ -71,17 +72,17 @@ TEST(ObjectCodes, ClassDescriptions_FallBackToTheUnknownCodeTexts) {
 }
 
 TEST(ObjectCodes, AttributeLists_GivePositionsAsStored) {
-    EXPECT_EQ(ch2_PositionOfAttributeInList(41, 191), 0);  // DEPARE uniqid
-    EXPECT_EQ(ch2_PositionOfAttributeInList(41, 83), 2);   // DRVAL2
-    EXPECT_EQ(ch2_PositionOfAttributeInList(41, 194), 10); // atrb2
-    EXPECT_EQ(ch2_PositionOfAttributeInList(41, 143), -1); // VALSOU not listed
-    EXPECT_EQ(ch2_PositionOfAttributeInList(71, 142), 20); // LIGHTS VALNMR
-    EXPECT_EQ(ch2_PositionOfAttributeInList(203, 191), -1); // c_mast lists nothing
+    EXPECT_EQ(ch2_PositionOfAttributeInList(41, 191), 0);    // DEPARE uniqid
+    EXPECT_EQ(ch2_PositionOfAttributeInList(41, 83), 2);     // DRVAL2
+    EXPECT_EQ(ch2_PositionOfAttributeInList(41, 194), 10);   // atrb2
+    EXPECT_EQ(ch2_PositionOfAttributeInList(41, 143), -1);   // VALSOU not listed
+    EXPECT_EQ(ch2_PositionOfAttributeInList(71, 142), 20);   // LIGHTS VALNMR
+    EXPECT_EQ(ch2_PositionOfAttributeInList(203, 191), -1);  // c_mast lists nothing
     EXPECT_EQ(ch2_PositionOfAttributeInList(999, 191), -1);
-    EXPECT_EQ(IsAttributeValidForS57Code(136, 88), 1);     // SOUNDG EXPSOU
+    EXPECT_EQ(IsAttributeValidForS57Code(136, 88), 1);  // SOUNDG EXPSOU
     EXPECT_EQ(IsAttributeValidForS57Code(136, 82), 0);
-    EXPECT_EQ(IsAttributeValidForS57Code(41, 0), 0);       // the list end is no attribute
-    EXPECT_EQ(ch2_AttributeAtPositionForS57(215, 6), 213); // panpho imgfil
+    EXPECT_EQ(IsAttributeValidForS57Code(41, 0), 0);        // the list end is no attribute
+    EXPECT_EQ(ch2_AttributeAtPositionForS57(215, 6), 213);  // panpho imgfil
     EXPECT_EQ(ch2_AttributeAtPositionForS57(41, 11), 0);
     EXPECT_EQ(ch2_AttributeAtPositionForS57(41, 64), 0);
     EXPECT_EQ(ch2_AttributeAtPositionForS57(41, -1), 0);
@@ -119,8 +120,10 @@ TEST(ObjectCodes, LayerCodeFromName_ComparesOtherTypesOnlyWithoutAPointName) {
         int id;
     };
     const Case kCases[] = {
-        {"Depth", 36},        {"depth", 36},          {"ILLEGAL Point", 0}, {"ILLEGAL Area", -1},
-        {"Navaids", 88},      {"Swept Area", 180},    {"Group", 52},        {"Admin Area", 8},
+        {"Depth", 36},        {"depth", 36},
+        {"ILLEGAL Point", 0}, {"ILLEGAL Area", -1},
+        {"Navaids", 88},      {"Swept Area", 180},
+        {"Group", 52},        {"Admin Area", 8},
         {"Nowhere", -1},      {"", 4},  // the first empty point name              {nullptr, -1},
     };
     for (const Case& c : kCases) {
@@ -151,12 +154,15 @@ TEST(ObjectCodes, AttributeRows_ByAcronymAndCode) {
         int divisor;
     };
     const Case kCases[] = {
-        {"DRVAL1", 82, 'M', 2, 2, 10},  {"VALMAG", 140, 'H', 5, 0, 100}, {"ELEVAT", 85, 'K', 2, 1, 10},
-        {"roalen", 243, 'K', 2, 4, 1000}, {"SIGFRQ", 125, 'P', 12, 0, 1}, {"uniqid", 191, 'P', 0, 0, 1},
-        {"OBJNAM", 109, 'T', 0, 0, 0},  {"NATION", 106, 'A', 0, 0, 0},   {"SIGSEQ", 129, 'B', 10, 0, 0},
-        {"atrb1 ", 193, 'G', 0, 0, 0},  {"dspcnt", 164, 'D', 0, 0, 1},   {"atedsp", 269, 'Q', 0, 0, 1},
-        {"realen", 182, 'F', 0, 0, 1000}, {"grnend", 168, 'N', 0, 0, 1}, {"ofsetx", 215, 'I', 0, 0, 1},
-        {"e_mail", 210, 'S', 0, 0, 0},  {"sourid", 188, 'O', 0, 0, 1},   {"HEIGHT", 90, 'J', 2, 1, 10},
+        {"DRVAL1", 82, 'M', 2, 2, 10},    {"VALMAG", 140, 'H', 5, 0, 100},
+        {"ELEVAT", 85, 'K', 2, 1, 10},    {"roalen", 243, 'K', 2, 4, 1000},
+        {"SIGFRQ", 125, 'P', 12, 0, 1},   {"uniqid", 191, 'P', 0, 0, 1},
+        {"OBJNAM", 109, 'T', 0, 0, 0},    {"NATION", 106, 'A', 0, 0, 0},
+        {"SIGSEQ", 129, 'B', 10, 0, 0},   {"atrb1 ", 193, 'G', 0, 0, 0},
+        {"dspcnt", 164, 'D', 0, 0, 1},    {"atedsp", 269, 'Q', 0, 0, 1},
+        {"realen", 182, 'F', 0, 0, 1000}, {"grnend", 168, 'N', 0, 0, 1},
+        {"ofsetx", 215, 'I', 0, 0, 1},    {"e_mail", 210, 'S', 0, 0, 0},
+        {"sourid", 188, 'O', 0, 0, 1},    {"HEIGHT", 90, 'J', 2, 1, 10},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.acronym);
@@ -173,7 +179,8 @@ TEST(ObjectCodes, AttributeRows_ByAcronymAndCode) {
         EXPECT_EQ(unit, static_cast<short>(c.unit | (c.source << 8)));
     }
     EXPECT_EQ(GetAttributeCodeNumberFromText("NOSUCH"), 0);
-    EXPECT_EQ(GetAttributeCodeNumberFromText("atrb1"), 0);  // the table's acronym is padded with a blank
+    EXPECT_EQ(GetAttributeCodeNumberFromText("atrb1"),
+              0);  // the table's acronym is padded with a blank
     EXPECT_EQ(ch2_GetAttributeStorageType(0), 0);
     EXPECT_EQ(ch2_GetAttributeStorageType(270), 0);
     EXPECT_EQ(ch2_GetAttributeCodeTextPointer(270), nullptr);
@@ -220,21 +227,32 @@ TEST(ObjectCodes, CatalogueClasses_ListTheirCatalogueAttributesOnce) {
         bool listed;
     };
     const Case kCases[] = {
-        {"OBSTRN", "VALSOU", true},  {"WRECKS", "VALSOU", true},  {"UWTROC", "WATLEV", true},
-        {"RESARE", "CATREA", true},  {"RESARE", "RESTRN", true},  {"BRIDGE", "VERCLR", true},
-        {"BRIDGE", "VERCCL", true},  {"CBLOHD", "VERCSA", true},  {"ACHBRT", "CATACH", true},
-        {"C_ASSO", "INFORM", true},  {"OBSTRN", "SCAMIN", false},  // not in this system's attribute table
+        {"OBSTRN", "VALSOU", true},
+        {"WRECKS", "VALSOU", true},
+        {"UWTROC", "WATLEV", true},
+        {"RESARE", "CATREA", true},
+        {"RESARE", "RESTRN", true},
+        {"BRIDGE", "VERCLR", true},
+        {"BRIDGE", "VERCCL", true},
+        {"CBLOHD", "VERCSA", true},
+        {"ACHBRT", "CATACH", true},
+        {"C_ASSO", "INFORM", true},
+        {"OBSTRN", "SCAMIN", false},  // not in this system's attribute
+                                      // table
         {"DEPARE", "VALSOU", false},  // a given list is kept as given
     };
     for (const Case& c : kCases) {
         const int cls = GetS57CodeNumberFromText(c.cls);
         const int attribute = GetAttributeCodeNumberFromText(c.attribute);
-        EXPECT_EQ(IsAttributeValidForS57Code(cls, attribute), c.listed ? 1 : 0) << c.cls << " " << c.attribute;
+        EXPECT_EQ(IsAttributeValidForS57Code(cls, attribute), c.listed ? 1 : 0)
+            << c.cls << " " << c.attribute;
     }
     // INFORM and sourid follow the catalogue attributes, each once.
     const int obstrn = GetS57CodeNumberFromText("OBSTRN");
-    const int inform = ch2_PositionOfAttributeInList(obstrn, GetAttributeCodeNumberFromText("INFORM"));
-    EXPECT_EQ(ch2_AttributeAtPositionForS57(obstrn, inform + 1), GetAttributeCodeNumberFromText("sourid"));
+    const int inform =
+        ch2_PositionOfAttributeInList(obstrn, GetAttributeCodeNumberFromText("INFORM"));
+    EXPECT_EQ(ch2_AttributeAtPositionForS57(obstrn, inform + 1),
+              GetAttributeCodeNumberFromText("sourid"));
     for (int row = 0; row < kS57ClassRows; ++row) {
         const S57CodeTranslation_tag& r = sglS57CodeTranslationTable[row];
         for (int i = 0; i < kS57AttributeListSize && r.attributes[i] != 0; ++i) {
@@ -263,7 +281,8 @@ TEST(ObjectCodes, CatalogueTexts_NameValuesAndClasses) {
     for (const Case& c : kCases) {
         const int code = GetAttributeCodeNumberFromText(c.attribute);
         ASSERT_NE(code, 0) << c.attribute;
-        EXPECT_EQ(Str(ch2_GetAttributeEnumText(code, c.value)), Str(c.name)) << c.attribute << " " << c.value;
+        EXPECT_EQ(Str(ch2_GetAttributeEnumText(code, c.value)), Str(c.name))
+            << c.attribute << " " << c.value;
     }
     // The value-name blocks follow one another in attribute-code order.
     int previous = 0;

@@ -30,12 +30,14 @@ protected:
     }
 
     uint32_t WriteTexts(const std::vector<TextLanguage>& languages, size_t directoryEntries = 0) {
-        return Register(chartwriter::WriteChartWithTexts(ChartSpec{}, languages, nullptr, directoryEntries));
+        return Register(
+            chartwriter::WriteChartWithTexts(ChartSpec{}, languages, nullptr, directoryEntries));
     }
 
     uint32_t Load(uint32_t chartId, int* count = nullptr) {
         int n = -1;
-        const uint32_t status = ctk2r_LoadResourceContextWithLock(ctx_.get(), static_cast<int>(chartId), &n);
+        const uint32_t status =
+            ctk2r_LoadResourceContextWithLock(ctx_.get(), static_cast<int>(chartId), &n);
         if (count != nullptr) {
             *count = n;
         }
@@ -91,7 +93,8 @@ protected:
 // "LL" (8-bit) with ids 10..12 and 20; "IT" (8-bit) with ids 10 and 11 only.
 std::vector<TextLanguage> LocalAndItalian() {
     TextLanguage local{"LL", false, {}, {}};
-    local.records.push_back({{NarrowText(10, "Harbour"), NarrowText(11, "Cape"), NarrowText(12, "Reef")}, {}, {}});
+    local.records.push_back(
+        {{NarrowText(10, "Harbour"), NarrowText(11, "Cape"), NarrowText(12, "Reef")}, {}, {}});
     local.records.push_back({{NarrowText(20, "Lighthouse")}, {}, {}});
     TextLanguage italian{"IT", false, {}, {}};
     italian.records.push_back({{NarrowText(10, "Porto"), NarrowText(11, "Capo")}, {}, {}});
@@ -205,8 +208,8 @@ TEST_F(TextResourceTest, ChartText_IsCutToTheCapacityWithoutTerminator) {
 
 TEST_F(TextResourceTest, WideLanguage_ServesUnicodeAndUtf8ButNotTheNarrowForm) {
     TextLanguage wide{"LL", true, {}, {}};
-    wide.records.push_back({{WideText(10, u"Caf\u00e9"), WideText(11, u"\u00e9!"), WideText(12, u"\u00e9\u00e9"),
-                             WideText(13, u"\u20ac1")},
+    wide.records.push_back({{WideText(10, u"Caf\u00e9"), WideText(11, u"\u00e9!"),
+                             WideText(12, u"\u00e9\u00e9"), WideText(13, u"\u20ac1")},
                             {},
                             {}});
     const uint32_t id = WriteTexts({wide});
@@ -231,7 +234,9 @@ TEST_F(TextResourceTest, WideLanguage_ServesUnicodeAndUtf8ButNotTheNarrowForm) {
     EXPECT_EQ(Utf8(12, 4), "\xc3\xa9");
     EXPECT_EQ(Utf8(13, 4), "\xe2\x82\xac");
     EXPECT_EQ(Utf8(13, 3), "");
-    EXPECT_EQ(Utf8(13, 16), "\xe2\x82\xac" "1");
+    EXPECT_EQ(Utf8(13, 16),
+              "\xe2\x82\xac"
+              "1");
     EXPECT_EQ(Utf8(10, 0), "");
 }
 
@@ -259,13 +264,24 @@ TEST_F(TextResourceTest, Utf8_WritesEachUnitOnItsOwnIncludingSurrogates) {
         const char* bytes;
     };
     const Case kCases[] = {
-        {10, 32, "\x7f" "\xc2\x80" "\xdf\xbf" "\xe0\xa0\x80" "\xef\xbf\xbf"},
+        {10, 32,
+         "\x7f"
+         "\xc2\x80"
+         "\xdf\xbf"
+         "\xe0\xa0\x80"
+         "\xef\xbf\xbf"},
         // A pair is not joined: each half is a three-byte sequence, and the
         // second needs its own room.
-        {11, 32, "\xed\xa0\xbd" "\xed\xb8\x80"},
-        {11, 7, "\xed\xa0\xbd" "\xed\xb8\x80"},
+        {11, 32,
+         "\xed\xa0\xbd"
+         "\xed\xb8\x80"},
+        {11, 7,
+         "\xed\xa0\xbd"
+         "\xed\xb8\x80"},
         {11, 6, "\xed\xa0\xbd"},
-        {12, 32, "\xed\xb0\x80" "A"},
+        {12, 32,
+         "\xed\xb0\x80"
+         "A"},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(Utf8(c.id, c.capacity), c.bytes) << c.id << " in " << c.capacity;

@@ -20,11 +20,11 @@ constexpr uint8_t kLIGHTS = 71;
 constexpr int kHEIGHT = 90;   // unsigned 16-bit, tenths of a metre
 constexpr int kOBJNAM = 109;  // unsigned 16-bit text resource id
 
-constexpr uint32_t kIndexAt = 134;     // 4 + 130
-constexpr uint32_t kMapHeaderAt = 141; // + 3 + 4
-constexpr uint32_t kLayerAt = 196;     // + 3 + 52
-constexpr uint32_t kLayerEndAt = 227;  // + 3 + 28
-constexpr uint32_t kFeatureAt = 234;   // + 3 + 4
+constexpr uint32_t kIndexAt = 134;      // 4 + 130
+constexpr uint32_t kMapHeaderAt = 141;  // + 3 + 4
+constexpr uint32_t kLayerAt = 196;      // + 3 + 52
+constexpr uint32_t kLayerEndAt = 227;   // + 3 + 28
+constexpr uint32_t kFeatureAt = 234;    // + 3 + 4
 
 constexpr int32_t kPointX = 1000;
 constexpr int32_t kPointY = -2000;
@@ -37,8 +37,7 @@ uint32_t MaskBit(int p) { return 1u << (31 - (p % 32)); }
 
 class ChartLayoutFixture : public ChartReaderTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         heightPos_ = ch2_PositionOfAttributeInList(kLIGHTS, kHEIGHT);
         namePos_ = ch2_PositionOfAttributeInList(kLIGHTS, kOBJNAM);
         ASSERT_GE(heightPos_, 0);
@@ -46,8 +45,7 @@ protected:
         id_ = Register(Assemble());
     }
 
-    std::vector<uint8_t> Assemble() const
-    {
+    std::vector<uint8_t> Assemble() const {
         Bytes f;
         // Chart information: type 16, valid, 2-byte length of 130.
         f.u16(0x8050);
@@ -137,8 +135,7 @@ protected:
     uint32_t id_ = 0;
 };
 
-TEST_F(ChartLayoutFixture, ChartInfo_ReadsTheFieldsAtTheirOffsets)
-{
+TEST_F(ChartLayoutFixture, ChartInfo_ReadsTheFieldsAtTheirOffsets) {
     EChartInfo2_tag info{};
     ASSERT_EQ(ch2_ChartInfo(id_, &info), CH2_SUCCESS);
     EXPECT_EQ(info.nameTextId, 4711u);
@@ -151,8 +148,7 @@ TEST_F(ChartLayoutFixture, ChartInfo_ReadsTheFieldsAtTheirOffsets)
     EXPECT_EQ(info.extents.y2, 409600);
 }
 
-TEST_F(ChartLayoutFixture, MapDirectory_HoldsTheOneMapOfTheIndex)
-{
+TEST_F(ChartLayoutFixture, MapDirectory_HoldsTheOneMapOfTheIndex) {
     MapDirectory2_tag dir{};
     ch2_ClearMapDirectory(&dir);
     RecordContext2_tag chart{};
@@ -174,8 +170,7 @@ TEST_F(ChartLayoutFixture, MapDirectory_HoldsTheOneMapOfTheIndex)
     ch2_FreeMapDirectory(&dir);
 }
 
-TEST_F(ChartLayoutFixture, PointFeature_HasItsPositionLevelsAndAttributes)
-{
+TEST_F(ChartLayoutFixture, PointFeature_HasItsPositionLevelsAndAttributes) {
     MapContext2_tag ctx{};
     ASSERT_EQ(SetupMap(id_, kMapHeaderAt, &ctx), CH2_SUCCESS);
     ChartCacheLock lock(ch2_ChartCache());

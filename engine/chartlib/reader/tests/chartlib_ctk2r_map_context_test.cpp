@@ -117,8 +117,9 @@ TEST(MapContext, LayerSwitches_SetClearCopyAndIgnoreCodesOutOfRange) {
     EXPECT_EQ(ch2_IsLayerOn(&ctx, 38), 0);
 
     // Codes outside 0..255 touch nothing.
-    const uint32_t before[8] = {ctx.layerSwitches[0], ctx.layerSwitches[1], ctx.layerSwitches[2], ctx.layerSwitches[3],
-                                ctx.layerSwitches[4], ctx.layerSwitches[5], ctx.layerSwitches[6], ctx.layerSwitches[7]};
+    const uint32_t before[8] = {ctx.layerSwitches[0], ctx.layerSwitches[1], ctx.layerSwitches[2],
+                                ctx.layerSwitches[3], ctx.layerSwitches[4], ctx.layerSwitches[5],
+                                ctx.layerSwitches[6], ctx.layerSwitches[7]};
     const int outside[] = {-1, 256, 100000};
     for (int code : outside) {
         ch2_SetLayerOn(&ctx, code);

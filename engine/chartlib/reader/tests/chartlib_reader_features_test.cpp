@@ -88,7 +88,8 @@ TEST_F(FeatureTest, SingleFeatures_RoundTrip) {
     rel.relations = {{1, 100}, {2, 200}};
     Feature area = Single(kArea);
     area.seg1 = {Seg(0)};
-    Open({area, Single(kLine), Single(kPoint), Single(kPointAlt), Single(kPointValue), rel}, {CoordStream(1, 2)});
+    Open({area, Single(kLine), Single(kPoint), Single(kPointAlt), Single(kPointValue), rel},
+         {CoordStream(1, 2)});
     const auto fs = Walk();
     EXPECT_EQ(last_, CH2_END_OF_FEATURES);
     EXPECT_EQ(layer_.walkState, 4u);
@@ -121,7 +122,8 @@ TEST_F(FeatureTest, SingleFeatures_RoundTrip) {
 
 TEST_F(FeatureTest, GroupedFeatures_ReturnEachElement) {
     Feature areas = Single(kAreasOwnZoom);
-    areas.elements = {LineElement({Seg(0)}, {}, 0x1F), LineElement({Seg(0), Seg(0)}, {Seg(0)}, 0x2F)};
+    areas.elements = {LineElement({Seg(0)}, {}, 0x1F),
+                      LineElement({Seg(0), Seg(0)}, {Seg(0)}, 0x2F)};
     Feature areas2 = Single(kAreasSharedZoom);
     areas2.elements = {LineElement({Seg(0)}), LineElement({})};
     Feature lines = Single(kLinesOwnZoom);
@@ -245,7 +247,8 @@ TEST_F(FeatureTest, ZoomFilter_ByChartLevel) {
         f.highestLevel = c.zoom & 0xF;
         ctx.chartView.chartLevel = c.level;
         ctx.zoom.zoomExponent = c.exponent;
-        EXPECT_EQ(ch2_WithinZoomRange(&ctx, &f), c.shown) << int(c.zoom) << " " << c.level << " " << c.exponent;
+        EXPECT_EQ(ch2_WithinZoomRange(&ctx, &f), c.shown)
+            << int(c.zoom) << " " << c.level << " " << c.exponent;
     }
 }
 
@@ -254,8 +257,8 @@ TEST_F(FeatureTest, ValueWord_Scales) {
         uint16_t word;
         float value;
     };
-    const Case kCases[] = {{0x4123, 291.0f}, {0x3FFF, -0.1f}, {0xC001, 100.0f}, {0x800A, 100.0f}, {0x0000, 0.0f},
-                           {0x2000, -819.2f}};
+    const Case kCases[] = {{0x4123, 291.0f}, {0x3FFF, -0.1f}, {0xC001, 100.0f},
+                           {0x800A, 100.0f}, {0x0000, 0.0f},  {0x2000, -819.2f}};
     for (const Case& c : kCases) {
         EXPECT_FLOAT_EQ(ch2_DecodeValueWord(c.word), c.value) << c.word;
     }
@@ -264,7 +267,8 @@ TEST_F(FeatureTest, ValueWord_Scales) {
 TEST_F(FeatureTest, SpecificFeature_ReadsTheElementTheIdentifierNames) {
     Feature p45 = Single(kPointsValue);
     p45.origin = {100, 200, 100, 100};
-    p45.elements = {PointElement(1, 1, 0x4001), PointElement(2, 2, 0x4002), PointElement(3, 3, 0x4003)};
+    p45.elements = {PointElement(1, 1, 0x4001), PointElement(2, 2, 0x4002),
+                    PointElement(3, 3, 0x4003)};
     Feature lines = Single(kLinesOwnZoom);
     lines.elements = {LineElement({}, {}, 0x11), LineElement({}, {}, 0x22)};
     Feature deleted = Single(kPoint);
@@ -291,7 +295,8 @@ TEST_F(FeatureTest, SpecificFeature_ReadsTheElementTheIdentifierNames) {
     notFeature.featureOffset = layout_.maps[0].layers[0].offset;  // the layer record
     layercontext2_tag layer{};
     featurecontext2_tag out{};
-    EXPECT_EQ(ch2_GetSpecificFeature(&notFeature, static_cast<int>(id_), &layer, &out), CH2_NOT_A_FEATURE);
+    EXPECT_EQ(ch2_GetSpecificFeature(&notFeature, static_cast<int>(id_), &layer, &out),
+              CH2_NOT_A_FEATURE);
 }
 
 TEST_F(FeatureTest, SpecificFeature_DeletedRecordIsRefused) {
@@ -357,7 +362,8 @@ TEST_F(FeatureTest, SpatialBoxSkippingBackwards_IsAnErrorNotALoop) {
     featurecontext2_tag f{};
     f.newRecord = 1;
     EXPECT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE | CH2_FILTER_VIEW), CH2_SUCCESS);
-    EXPECT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE | CH2_FILTER_VIEW), CH2_END_OF_FEATURES);
+    EXPECT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, CH2_NO_SCALE | CH2_FILTER_VIEW),
+              CH2_END_OF_FEATURES);
 }
 
 TEST_F(FeatureTest, PartsRunningPastTheirRecord_AreErrors) {
@@ -401,7 +407,13 @@ TEST_F(FeatureTest, Vector_CodesDecodeAsWritten) {
     CoordStream example(100, 200);
     example.Raw(0x11).Raw(0x8F).Raw(0x05);
     CoordStream all(1000, 1000);
-    all.Nibble(7, -7).Nibble(-1, 3).ByteX(-128, 7).ByteX(127, -6).ByteY(-7, 127).ByteY(3, -128).Medium(-100, 50);
+    all.Nibble(7, -7)
+        .Nibble(-1, 3)
+        .ByteX(-128, 7)
+        .ByteX(127, -6)
+        .ByteY(-7, 127)
+        .ByteY(3, -128)
+        .Medium(-100, 50);
     all.Medium(0, 0).Absolute(65535, 0).Delta(-300, 300).Delta(1, 0);
     Feature line = Single(kLine);
     line.seg1 = {Seg(0)};

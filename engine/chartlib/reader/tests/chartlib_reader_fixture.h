@@ -24,14 +24,16 @@ protected:
         return static_cast<uint32_t>(RegisterFile(bytes, "chart", ".qz2"));
     }
 
-    uint32_t Register(const chartwriter::ChartSpec& spec, chartwriter::ChartLayout* layout = nullptr) {
+    uint32_t Register(const chartwriter::ChartSpec& spec,
+                      chartwriter::ChartLayout* layout = nullptr) {
         return Register(chartwriter::WriteChart(spec, layout));
     }
 
     // A map context on map `mapIndex` of the chart, its view covering the
     // whole map in metres and fine units, at the map's own resolution (zoom
     // exponent 14, shift 0, chart view origin 0).
-    uint32_t SetupMap(uint32_t chartId, uint32_t mapHeaderOffset, MapContext2_tag* ctx, int mapIndex = 0) {
+    uint32_t SetupMap(uint32_t chartId, uint32_t mapHeaderOffset, MapContext2_tag* ctx,
+                      int mapIndex = 0) {
         ctk2r_InitMapContext(ctx, 256, 256);
         ChartCacheLock lock(ch2_ChartCache());
         RecordContext2_tag rc{};
@@ -45,14 +47,13 @@ protected:
         ctx->view.innerY2 = ctx->map.s2;
         ctx->zoom.zoomExponent = 14;
         ctx->zoom.zoomFactor = 16384.0f;
-        ctx->zoom.unitWidth = static_cast<float>(
-            static_cast<double>(ctx->map.x2 - ctx->map.x1) / static_cast<double>(ctx->map.s1));
-        ctx->zoom.unitHeight = static_cast<float>(
-            static_cast<double>(ctx->map.y2 - ctx->map.y1) / static_cast<double>(ctx->map.s2));
+        ctx->zoom.unitWidth = static_cast<float>(static_cast<double>(ctx->map.x2 - ctx->map.x1) /
+                                                 static_cast<double>(ctx->map.s1));
+        ctx->zoom.unitHeight = static_cast<float>(static_cast<double>(ctx->map.y2 - ctx->map.y1) /
+                                                  static_cast<double>(ctx->map.s2));
         ctx->chartView = {};
         return status;
     }
-
 };
 
 // A map around (0, 0) with square 4096 x 4096 coarse units.

@@ -107,7 +107,8 @@ TEST_F(LayerWalkTest, DepthUnit_OnlyForDepthLayerCodes) {
         uint8_t bits;
         uint8_t unit;
     };
-    const Case kCases[] = {{36, 0, 2}, {37, 1, 3}, {113, 2, 4}, {141, 3, 0}, {182, 2, 4}, {40, 1, 0}};
+    const Case kCases[] = {{36, 0, 2},  {37, 1, 3},  {113, 2, 4},
+                           {141, 3, 0}, {182, 2, 4}, {40, 1, 0}};
     for (const Case& c : kCases) {
         Open({L(c.code, 0, c.bits)});
         ChartCacheLock lock(ch2_ChartCache());
@@ -119,7 +120,8 @@ TEST_F(LayerWalkTest, DepthUnit_OnlyForDepthLayerCodes) {
 
 TEST_F(LayerWalkTest, SpatialBox_OutsideViewSkipsItsGroup) {
     // The view is the map (-409600..409600); the first box lies east of it.
-    Open({Box(500000, 0, 600000, 100000, 2), L(1), L(2), Box(-1000, -1000, 1000, 1000, 1), L(3), L(4)});
+    Open({Box(500000, 0, 600000, 100000, 2), L(1), L(2), Box(-1000, -1000, 1000, 1000, 1), L(3),
+          L(4)});
     EXPECT_EQ(WalkCodes(), (std::vector<int>{3, 4}));
     EXPECT_EQ(last_, CH2_END_OF_LAYERS);
 }
@@ -205,7 +207,7 @@ TEST_F(LayerWalkTest, DepthContourThinning) {
         int filtered;
     };
     const Case kCases[] = {
-        {5, 2, 50, 1}, {5, 2, 40, 0}, {4, 2, 30, 1}, {4, 2, 20, 0}, {5, 4, 30, 1}, {5, 4, 20, 0},
+        {5, 2, 50, 1}, {5, 2, 40, 0}, {4, 2, 30, 1},  {4, 2, 20, 0}, {5, 4, 30, 1}, {5, 4, 20, 0},
         {4, 4, 10, 0}, {5, 3, 60, 1}, {5, 0, 120, 0}, {4, 3, 60, 0}, {3, 2, 51, 0}, {6, 4, 7, 0},
     };
     MapContext2_tag ctx{};
@@ -215,7 +217,8 @@ TEST_F(LayerWalkTest, DepthContourThinning) {
         layer.layerCode = 37;
         layer.depthUnit = c.unit;
         layer.value1 = c.value;
-        EXPECT_EQ(ch2_IsDepthLayerFiltered(&ctx, &layer), c.filtered) << c.level << " " << int(c.unit) << " " << c.value;
+        EXPECT_EQ(ch2_IsDepthLayerFiltered(&ctx, &layer), c.filtered)
+            << c.level << " " << int(c.unit) << " " << c.value;
         layer.layerCode = 38;
         EXPECT_EQ(ch2_IsDepthLayerFiltered(&ctx, &layer), 0);
     }
@@ -227,12 +230,14 @@ TEST_F(LayerWalkTest, GetSpecificLayer_ReadsOnlyLayerRecords) {
     ChartCacheLock lock(ch2_ChartCache());
     layercontext2_tag layer{};
     layer.runCount = 9;
-    EXPECT_EQ(ch2_GetSpecificLayer(static_cast<int>(id_), static_cast<int>(layout.maps[0].layers[0].offset), &layer),
+    EXPECT_EQ(ch2_GetSpecificLayer(static_cast<int>(id_),
+                                   static_cast<int>(layout.maps[0].layers[0].offset), &layer),
               CH2_SUCCESS);
     EXPECT_EQ(layer.layerCode, 5);
     EXPECT_EQ(layer.runCount, 0);
     EXPECT_EQ(layer.walkState, 1u);
-    EXPECT_EQ(ch2_GetSpecificLayer(static_cast<int>(id_), static_cast<int>(layout.maps[0].layers[1].offset), &layer),
+    EXPECT_EQ(ch2_GetSpecificLayer(static_cast<int>(id_),
+                                   static_cast<int>(layout.maps[0].layers[1].offset), &layer),
               CH2_END_OF_LAYERS);
 }
 

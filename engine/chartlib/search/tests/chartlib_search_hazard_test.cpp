@@ -26,19 +26,17 @@ using namespace searchfixture;
 
 namespace {
 
-constexpr uint8_t kACHARE = 1, kDEPARE = 41, kWRECKS = 159, kBRIDGE = 17, kCBLOHD = 25, kRESARE = 120, kSOUNDG = 136,
-                  kLNDARE = 74;
-constexpr int kDRVAL1 = 82, kVALSOU = 143, kVERCCL = 145, kVERCLR = 146, kVERCOP = 147, kVERCSA = 148,
-              kRESTRN = 120, kCATREA = 52, kUNIQID = 191;
+constexpr uint8_t kACHARE = 1, kDEPARE = 41, kWRECKS = 159, kBRIDGE = 17, kCBLOHD = 25,
+                  kRESARE = 120, kSOUNDG = 136, kLNDARE = 74;
+constexpr int kDRVAL1 = 82, kVALSOU = 143, kVERCCL = 145, kVERCLR = 146, kVERCOP = 147,
+              kVERCSA = 148, kRESTRN = 120, kCATREA = 52, kUNIQID = 191;
 
 constexpr int kAll[kAcDefaultCategories] = {1, 1, 1, 1, 1, 1};
 
 // A corridor given in map pixels of SearchMap().
 struct Corridor {
-    explicit Corridor(const Pixels& px)
-    {
-        for (const auto& [x, y] : px)
-            points.push_back(Metres(x, y));
+    explicit Corridor(const Pixels& px) {
+        for (const auto& [x, y] : px) points.push_back(Metres(x, y));
         polygon = ac_polygon_tag{points.data(), static_cast<int32_t>(points.size())};
     }
     std::vector<CH2_Point> points;
@@ -49,8 +47,7 @@ struct Corridor {
 const Pixels kSquareCorridor = {{1500, 1500}, {2000, 1500}, {2000, 2000}, {1500, 2000}};
 
 struct Results {
-    explicit Results(int capacity) : hits(static_cast<size_t>(capacity))
-    {
+    explicit Results(int capacity) : hits(static_cast<size_t>(capacity)) {
         record = std::make_unique<ac_search_result_tag>();
         record->collect = 1;
         record->started = 1;
@@ -63,36 +60,31 @@ struct Results {
 
 class HazardSearchTest : public ChartReaderTest {
 protected:
-    uint32_t Build(ChartSpec& spec, std::vector<Layer> layers)
-    {
+    uint32_t Build(ChartSpec& spec, std::vector<Layer> layers) {
         MapSpec map = SearchMap();
         map.layers = std::move(layers);
         spec.maps = {map};
         return Register(spec, &layout_);
     }
 
-    void Setup(uint32_t chartId, MapContext2_tag* ctx)
-    {
+    void Setup(uint32_t chartId, MapContext2_tag* ctx) {
         ASSERT_EQ(SetupMap(chartId, layout_.maps[0].header, ctx), CH2_OK);
         ctx->map.chartId = static_cast<uint16_t>(chartId);
     }
 
-    uint32_t SearchDefault(MapContext2_tag* ctx, const Corridor& corridor, SafetyValues safety, Results& results,
-                           int* found, const int* enabled = kAll)
-    {
+    uint32_t SearchDefault(MapContext2_tag* ctx, const Corridor& corridor, SafetyValues safety,
+                           Results& results, int* found, const int* enabled = kAll) {
         ac_search_category_tag categories[kAcDefaultCategories];
         ac_GetDefaultCategories(enabled, categories);
         ac_search_category_tag* pointers[kAcDefaultCategories];
-        for (int i = 0; i < kAcDefaultCategories; ++i)
-            pointers[i] = &categories[i];
+        for (int i = 0; i < kAcDefaultCategories; ++i) pointers[i] = &categories[i];
         return ac_SearchXF2Objects(ctx, kAcDefaultCategories, pointers, &safety, &corridor.polygon,
                                    results.record.get(), found);
     }
 
     // One chart with one layer; runs the default search over kSquareCorridor.
-    bool FindsHazard(uint8_t layerCode, std::vector<Spec> specs, SafetyValues safety, uint8_t unitBits = 0,
-                     ChartSpec spec = {})
-    {
+    bool FindsHazard(uint8_t layerCode, std::vector<Spec> specs, SafetyValues safety,
+                     uint8_t unitBits = 0, ChartSpec spec = {}) {
         const uint32_t id = Build(spec, {MakeLayer(layerCode, std::move(specs), unitBits)});
         MapContext2_tag ctx{};
         Setup(id, &ctx);
@@ -103,8 +95,7 @@ protected:
         return found == 1;
     }
 
-    MapDirectory2_tag LoadDirectory(uint32_t chartId)
-    {
+    MapDirectory2_tag LoadDirectory(uint32_t chartId) {
         MapDirectory2_tag dir{};
         ch2_ClearMapDirectory(&dir);
         ChartRef2_tag chart{};
@@ -117,8 +108,7 @@ protected:
     ChartLayout layout_;
 };
 
-TEST_F(HazardSearchTest, DepthAreaIsComparedInMetresWhateverItsUnit)
-{
+TEST_F(HazardSearchTest, DepthAreaIsComparedInMetresWhateverItsUnit) {
     struct Case {
         const char* name;
         uint8_t unitBits;
@@ -137,14 +127,14 @@ TEST_F(HazardSearchTest, DepthAreaIsComparedInMetresWhateverItsUnit)
     for (const Case& c : cases) {
         ChartSpec spec;
         Feature area = Area(spec, kDEPARE, {Square(1000, 1000, 3000, 3000)});
-        EXPECT_EQ(FindsHazard(38, {{area, {Num(kDRVAL1, c.drval1)}}}, {c.safetyDepth, 0.0}, c.unitBits, spec),
+        EXPECT_EQ(FindsHazard(38, {{area, {Num(kDRVAL1, c.drval1)}}}, {c.safetyDepth, 0.0},
+                              c.unitBits, spec),
                   c.hazard)
             << c.name;
     }
 }
 
-TEST_F(HazardSearchTest, CorridorInsideAnAreaIsAHazardUnlessInItsHole)
-{
+TEST_F(HazardSearchTest, CorridorInsideAnAreaIsAHazardUnlessInItsHole) {
     struct Case {
         const char* name;
         Pixels corridor;
@@ -153,17 +143,22 @@ TEST_F(HazardSearchTest, CorridorInsideAnAreaIsAHazardUnlessInItsHole)
     };
     const Case cases[] = {
         {"in the hole", kSquareCorridor, false, {0, 0}},
-        {"between outline and hole", {{1100, 1100}, {1300, 1100}, {1300, 1300}, {1100, 1300}}, true, {1400, 1400}},
+        {"between outline and hole",
+         {{1100, 1100}, {1300, 1100}, {1300, 1300}, {1100, 1300}},
+         true,
+         {1400, 1400}},
     };
     for (const Case& c : cases) {
         ChartSpec spec;
-        Feature area = Area(spec, kDEPARE, {Square(1000, 1000, 3000, 3000), Square(1400, 1400, 2600, 2600)});
+        Feature area =
+            Area(spec, kDEPARE, {Square(1000, 1000, 3000, 3000), Square(1400, 1400, 2600, 2600)});
         const uint32_t id = Build(spec, {MakeLayer(38, {{area, {Num(kDRVAL1, 1.0)}}})});
         MapContext2_tag ctx{};
         Setup(id, &ctx);
         Results results(4);
         int found = -1;
-        EXPECT_EQ(SearchDefault(&ctx, Corridor(c.corridor), {5.0, 0.0}, results, &found), CH2_OK) << c.name;
+        EXPECT_EQ(SearchDefault(&ctx, Corridor(c.corridor), {5.0, 0.0}, results, &found), CH2_OK)
+            << c.name;
         EXPECT_EQ(found == 1, c.hazard) << c.name;
         if (c.hazard) {
             ASSERT_EQ(results.record->count, 1) << c.name;
@@ -176,8 +171,7 @@ TEST_F(HazardSearchTest, CorridorInsideAnAreaIsAHazardUnlessInItsHole)
     }
 }
 
-TEST_F(HazardSearchTest, AreaOutlineCrossingTheCorridorIsAHitAtTheCrossingEdge)
-{
+TEST_F(HazardSearchTest, AreaOutlineCrossingTheCorridorIsAHitAtTheCrossingEdge) {
     ChartSpec spec;
     Feature area = Area(spec, kLNDARE, {Square(1800, 1000, 3000, 3000)});
     const uint32_t id = Build(spec, {MakeLayer(62, {{area, {}}})});
@@ -195,8 +189,7 @@ TEST_F(HazardSearchTest, AreaOutlineCrossingTheCorridorIsAHitAtTheCrossingEdge)
 // Lines cross kSquareCorridor from west to east with no vertex in its box.
 const Pixels kCrossingLine = {{1200, 1750}, {2300, 1750}};
 
-TEST_F(HazardSearchTest, MissingValuesAreReplacedOrMakeAHazard)
-{
+TEST_F(HazardSearchTest, MissingValuesAreReplacedOrMakeAHazard) {
     struct Case {
         const char* name;
         uint8_t layerCode;
@@ -208,16 +201,57 @@ TEST_F(HazardSearchTest, MissingValuesAreReplacedOrMakeAHazard)
     };
     const Case cases[] = {
         {"wreck without VALSOU", 176, kWRECKS, true, {}, {0.1, 0.0}, true},
-        {"wreck with VALSOU deeper than safety", 176, kWRECKS, true, {Num(kVALSOU, 10.0)}, {5.0, 0.0}, false},
-        {"wreck with VALSOU shallower than safety", 176, kWRECKS, true, {Num(kVALSOU, 2.0)}, {5.0, 0.0}, true},
-        {"bridge without VERCCL judged by VERCLR, clear", 33, kBRIDGE, false, {Num(kVERCLR, 20.0)}, {0.0, 15.0},
+        {"wreck with VALSOU deeper than safety",
+         176,
+         kWRECKS,
+         true,
+         {Num(kVALSOU, 10.0)},
+         {5.0, 0.0},
          false},
-        {"bridge without VERCCL judged by VERCLR, low", 33, kBRIDGE, false, {Num(kVERCLR, 20.0)}, {0.0, 25.0}, true},
+        {"wreck with VALSOU shallower than safety",
+         176,
+         kWRECKS,
+         true,
+         {Num(kVALSOU, 2.0)},
+         {5.0, 0.0},
+         true},
+        {"bridge without VERCCL judged by VERCLR, clear",
+         33,
+         kBRIDGE,
+         false,
+         {Num(kVERCLR, 20.0)},
+         {0.0, 15.0},
+         false},
+        {"bridge without VERCCL judged by VERCLR, low",
+         33,
+         kBRIDGE,
+         false,
+         {Num(kVERCLR, 20.0)},
+         {0.0, 25.0},
+         true},
         {"bridge judged by VERCOP", 33, kBRIDGE, false, {Num(kVERCOP, 20.0)}, {0.0, 15.0}, false},
-        {"bridge with VERCCL", 33, kBRIDGE, false, {Num(kVERCCL, 30.0), Num(kVERCLR, 5.0)}, {0.0, 15.0}, false},
+        {"bridge with VERCCL",
+         33,
+         kBRIDGE,
+         false,
+         {Num(kVERCCL, 30.0), Num(kVERCLR, 5.0)},
+         {0.0, 15.0},
+         false},
         {"bridge without any clearance", 33, kBRIDGE, false, {}, {0.0, 1.0}, true},
-        {"overhead cable judged by VERCLR, clear", 25, kCBLOHD, false, {Num(kVERCLR, 20.0)}, {0.0, 15.0}, false},
-        {"overhead cable judged by VERCLR, low", 25, kCBLOHD, false, {Num(kVERCLR, 20.0)}, {0.0, 25.0}, true},
+        {"overhead cable judged by VERCLR, clear",
+         25,
+         kCBLOHD,
+         false,
+         {Num(kVERCLR, 20.0)},
+         {0.0, 15.0},
+         false},
+        {"overhead cable judged by VERCLR, low",
+         25,
+         kCBLOHD,
+         false,
+         {Num(kVERCLR, 20.0)},
+         {0.0, 25.0},
+         true},
         {"overhead cable with VERCSA", 25, kCBLOHD, false, {Num(kVERCSA, 10.0)}, {0.0, 15.0}, true},
     };
     for (const Case& c : cases) {
@@ -228,8 +262,7 @@ TEST_F(HazardSearchTest, MissingValuesAreReplacedOrMakeAHazard)
     }
 }
 
-TEST_F(HazardSearchTest, SoundingWithoutValsouIsJudgedByItsOwnValue)
-{
+TEST_F(HazardSearchTest, SoundingWithoutValsouIsJudgedByItsOwnValue) {
     const ac_search_feature_info_tag soundings[] = {{kSOUNDG, -1, nullptr, kAcKindDepth, kVALSOU}};
     const ac_search_layer_details_tag layers[] = {{140, 0, 1, nullptr, soundings}};
     ac_search_category_tag category{1, 1, layers};
@@ -241,7 +274,9 @@ TEST_F(HazardSearchTest, SoundingWithoutValsouIsJudgedByItsOwnValue)
         double safetyDepth;
         bool hazard;
     };
-    const Case cases[] = {{0, 0x4005, 6.0, true}, {0, 0x4005, 4.0, false}, {1, 0x400A, 4.0, true},
+    const Case cases[] = {{0, 0x4005, 6.0, true},
+                          {0, 0x4005, 4.0, false},
+                          {1, 0x400A, 4.0, true},
                           {1, 0x400A, 3.0, false}};
     for (const Case& c : cases) {
         ChartSpec spec;
@@ -254,27 +289,25 @@ TEST_F(HazardSearchTest, SoundingWithoutValsouIsJudgedByItsOwnValue)
         const SafetyValues safety{c.safetyDepth, 0.0};
         const Corridor corridor(kSquareCorridor);
         int found = -1;
-        EXPECT_EQ(ac_SearchXF2Objects(&ctx, 1, categories, &safety, &corridor.polygon, results.record.get(), &found),
+        EXPECT_EQ(ac_SearchXF2Objects(&ctx, 1, categories, &safety, &corridor.polygon,
+                                      results.record.get(), &found),
                   CH2_OK);
-        EXPECT_EQ(found == 1, c.hazard) << "unit bits " << int(c.unitBits) << " safety " << c.safetyDepth;
+        EXPECT_EQ(found == 1, c.hazard)
+            << "unit bits " << int(c.unitBits) << " safety " << c.safetyDepth;
     }
 }
 
 // Walks the first layer of the context's map and returns its features.
-std::vector<featurecontext2_tag> FeaturesOfFirstLayer(MapContext2_tag* ctx)
-{
+std::vector<featurecontext2_tag> FeaturesOfFirstLayer(MapContext2_tag* ctx) {
     std::vector<featurecontext2_tag> features;
     layercontext2_tag layer{};
-    if (ch2_GetLayerWithLock(ctx, &layer, 1) != CH2_OK)
-        return features;
+    if (ch2_GetLayerWithLock(ctx, &layer, 1) != CH2_OK) return features;
     featurecontext2_tag f{};
-    while (ch2_GetFeatureWithLock(ctx, &layer, &f, 0) == CH2_OK)
-        features.push_back(f);
+    while (ch2_GetFeatureWithLock(ctx, &layer, &f, 0) == CH2_OK) features.push_back(f);
     return features;
 }
 
-ac_search_attribute_tag Condition(int code, uint8_t kind, uint8_t element, int32_t op)
-{
+ac_search_attribute_tag Condition(int code, uint8_t kind, uint8_t element, int32_t op) {
     ac_search_attribute_tag c{};
     c.info.code = static_cast<uint16_t>(code);
     c.info.kind = kind;
@@ -284,8 +317,7 @@ ac_search_attribute_tag Condition(int code, uint8_t kind, uint8_t element, int32
     return c;
 }
 
-TEST_F(HazardSearchTest, HeightEntriesCompareWithTheSafetyHeight)
-{
+TEST_F(HazardSearchTest, HeightEntriesCompareWithTheSafetyHeight) {
     const ac_search_feature_info_tag heights[] = {{kDEPARE, -1, nullptr, kAcKindHeight, kDRVAL1}};
     const ac_search_layer_details_tag layers[] = {{36, 0, 1, nullptr, heights}};
     ac_search_category_tag category{1, 1, layers};
@@ -296,30 +328,35 @@ TEST_F(HazardSearchTest, HeightEntriesCompareWithTheSafetyHeight)
         bool hazard;
     };
     // 10 in metres, then in feet (3.048 m); the safety depth takes no part.
-    const Case cases[] = {{0, {100.0, 10.0}, true}, {0, {100.0, 9.0}, false}, {1, {0.0, 3.1}, true},
+    const Case cases[] = {{0, {100.0, 10.0}, true},
+                          {0, {100.0, 9.0}, false},
+                          {1, {0.0, 3.1}, true},
                           {1, {100.0, 3.0}, false}};
     for (const Case& c : cases) {
         ChartSpec spec;
         Feature area = Area(spec, kDEPARE, {Square(1000, 1000, 3000, 3000)});
-        const uint32_t id = Build(spec, {MakeLayer(38, {{area, {Num(kDRVAL1, 10.0)}}}, c.unitBits)});
+        const uint32_t id =
+            Build(spec, {MakeLayer(38, {{area, {Num(kDRVAL1, 10.0)}}}, c.unitBits)});
         MapContext2_tag ctx{};
         Setup(id, &ctx);
         const Corridor corridor(kSquareCorridor);
         Results results(2);
         int found = -1;
-        EXPECT_EQ(ac_SearchXF2Objects(&ctx, 1, categories, &c.safety, &corridor.polygon, results.record.get(), &found),
+        EXPECT_EQ(ac_SearchXF2Objects(&ctx, 1, categories, &c.safety, &corridor.polygon,
+                                      results.record.get(), &found),
                   CH2_OK);
-        EXPECT_EQ(found == 1, c.hazard) << "unit bits " << int(c.unitBits) << " height " << c.safety.height;
+        EXPECT_EQ(found == 1, c.hazard)
+            << "unit bits " << int(c.unitBits) << " height " << c.safety.height;
     }
 }
 
-TEST_F(HazardSearchTest, AttributeConditionsApplyTheirOperatorToTheFeatureValue)
-{
+TEST_F(HazardSearchTest, AttributeConditionsApplyTheirOperatorToTheFeatureValue) {
     ChartSpec spec;
     const Pixels ring = Square(1000, 1000, 3000, 3000);
-    const uint32_t id = Build(spec, {MakeLayer(14, {{Area(spec, kACHARE, {ring}), {List(kRESTRN, {3, 7})}},
-                                                    {Area(spec, kACHARE, {ring}), {List(kRESTRN, {5})}},
-                                                    {Area(spec, kACHARE, {ring}), {}}})});
+    const uint32_t id =
+        Build(spec, {MakeLayer(14, {{Area(spec, kACHARE, {ring}), {List(kRESTRN, {3, 7})}},
+                                    {Area(spec, kACHARE, {ring}), {List(kRESTRN, {5})}},
+                                    {Area(spec, kACHARE, {ring}), {}}})});
     MapContext2_tag ctx{};
     Setup(id, &ctx);
     const std::vector<featurecontext2_tag> features = FeaturesOfFirstLayer(&ctx);
@@ -334,14 +371,18 @@ TEST_F(HazardSearchTest, AttributeConditionsApplyTheirOperatorToTheFeatureValue)
     const Case cases[] = {
         {"{3, 7} holds 7", 0, Condition(kRESTRN, kAttrKindList, 7, kAcOpEqual), 1},
         {"{3, 7} does not hold 5", 0, Condition(kRESTRN, kAttrKindList, 5, kAcOpEqual), 0},
-        {"{3, 7} has an element other than 7", 0, Condition(kRESTRN, kAttrKindList, 7, kAcOpNotEqual), 1},
+        {"{3, 7} has an element other than 7", 0,
+         Condition(kRESTRN, kAttrKindList, 7, kAcOpNotEqual), 1},
         {"{3, 7} has an element above 6", 0, Condition(kRESTRN, kAttrKindList, 6, kAcOpGreater), 1},
         {"{3, 7} has none below 3", 0, Condition(kRESTRN, kAttrKindList, 3, kAcOpLess), 0},
-        {"{3, 7} has one at or below 3", 0, Condition(kRESTRN, kAttrKindList, 3, kAcOpLessEqual), 1},
-        {"{5} has none at or above 7", 1, Condition(kRESTRN, kAttrKindList, 7, kAcOpGreaterEqual), 0},
+        {"{3, 7} has one at or below 3", 0, Condition(kRESTRN, kAttrKindList, 3, kAcOpLessEqual),
+         1},
+        {"{5} has none at or above 7", 1, Condition(kRESTRN, kAttrKindList, 7, kAcOpGreaterEqual),
+         0},
         {"kinds must agree", 0, Condition(kRESTRN, kAttrKindReal, 7, kAcOpEqual), 0},
         {"operator outside 0..5", 0, Condition(kRESTRN, kAttrKindList, 7, 6), 0},
-        {"missing value, not a restricted area", 2, Condition(kRESTRN, kAttrKindList, 7, kAcOpNotEqual), 0},
+        {"missing value, not a restricted area", 2,
+         Condition(kRESTRN, kAttrKindList, 7, kAcOpNotEqual), 0},
     };
     for (const Case& c : cases) {
         int holds = -1;
@@ -353,18 +394,20 @@ TEST_F(HazardSearchTest, AttributeConditionsApplyTheirOperatorToTheFeatureValue)
     Results results(4);
     int found = 0;
     const int entryOnly[kAcDefaultCategories] = {0, 0, 1, 0, 0, 0};
-    EXPECT_EQ(SearchDefault(&ctx, Corridor(kSquareCorridor), {5.0, 5.0}, results, &found, entryOnly), CH2_OK);
+    EXPECT_EQ(
+        SearchDefault(&ctx, Corridor(kSquareCorridor), {5.0, 5.0}, results, &found, entryOnly),
+        CH2_OK);
     ASSERT_EQ(results.record->count, 1);
     EXPECT_EQ(results.hits[0].feature.featureOffset, features[0].featureOffset);
 }
 
-TEST_F(HazardSearchTest, RestrictedAreaWithoutRestrictionIsJudgedByItsCategories)
-{
+TEST_F(HazardSearchTest, RestrictedAreaWithoutRestrictionIsJudgedByItsCategories) {
     ASSERT_TRUE(ClassListHolds(kRESARE, {List(kCATREA, {})}));
     ChartSpec spec;
     const Pixels ring = Square(1000, 1000, 3000, 3000);
-    const uint32_t id = Build(spec, {MakeLayer(118, {{Area(spec, kRESARE, {ring}), {List(kCATREA, {9})}},
-                                                     {Area(spec, kRESARE, {ring}), {List(kCATREA, {4})}}})});
+    const uint32_t id =
+        Build(spec, {MakeLayer(118, {{Area(spec, kRESARE, {ring}), {List(kCATREA, {9})}},
+                                     {Area(spec, kRESARE, {ring}), {List(kCATREA, {4})}}})});
     MapContext2_tag ctx{};
     Setup(id, &ctx);
     const std::vector<featurecontext2_tag> features = FeaturesOfFirstLayer(&ctx);
@@ -377,8 +420,7 @@ TEST_F(HazardSearchTest, RestrictedAreaWithoutRestrictionIsJudgedByItsCategories
     EXPECT_EQ(holds, 0);
 }
 
-TEST_F(HazardSearchTest, LineCrossingOnlyTheClosingEdgeIsAHazard)
-{
+TEST_F(HazardSearchTest, LineCrossingOnlyTheClosingEdgeIsAHazard) {
     // The closing edge joins (1500,2000) to (1000,1000); the line's first
     // vertex in the corridor's box lies west of it, outside the corridor.
     const Pixels corridor = {{1000, 1000}, {2000, 1000}, {2000, 2000}, {1500, 2000}};
@@ -395,10 +437,11 @@ TEST_F(HazardSearchTest, LineCrossingOnlyTheClosingEdgeIsAHazard)
     EXPECT_EQ(results.hits[0].y, Metres(1100, 1800).y);
 }
 
-TEST_F(HazardSearchTest, LineVertexInsideTheCorridorIsTheHit)
-{
+TEST_F(HazardSearchTest, LineVertexInsideTheCorridorIsTheHit) {
     ChartSpec spec;
-    const uint32_t id = Build(spec, {MakeLayer(61, {{Line(spec, kLNDARE, {{1000, 1000}, {1700, 1800}, {1800, 1800}}), {}}})});
+    const uint32_t id = Build(
+        spec,
+        {MakeLayer(61, {{Line(spec, kLNDARE, {{1000, 1000}, {1700, 1800}, {1800, 1800}}), {}}})});
     MapContext2_tag ctx{};
     Setup(id, &ctx);
     Results results(2);
@@ -408,11 +451,11 @@ TEST_F(HazardSearchTest, LineVertexInsideTheCorridorIsTheHit)
     EXPECT_EQ(results.hits[0].x, Metres(1700, 1800).x);
 }
 
-TEST_F(HazardSearchTest, ObjectsAwayFromTheCorridorAreNoHazards)
-{
+TEST_F(HazardSearchTest, ObjectsAwayFromTheCorridorAreNoHazards) {
     ChartSpec spec;
-    const uint32_t id = Build(spec, {MakeLayer(176, {{Point(kWRECKS, Metres(2500, 2500)), {}}}),
-                                     MakeLayer(61, {{Line(spec, kLNDARE, {{1000, 1000}, {1000, 3000}}), {}}})});
+    const uint32_t id =
+        Build(spec, {MakeLayer(176, {{Point(kWRECKS, Metres(2500, 2500)), {}}}),
+                     MakeLayer(61, {{Line(spec, kLNDARE, {{1000, 1000}, {1000, 3000}}), {}}})});
     MapContext2_tag ctx{};
     Setup(id, &ctx);
     Results results(2);
@@ -422,12 +465,12 @@ TEST_F(HazardSearchTest, ObjectsAwayFromTheCorridorAreNoHazards)
     EXPECT_EQ(results.record->count, 0);
 }
 
-TEST_F(HazardSearchTest, CategoryAdmittingEverythingSkipsLayersWithoutGeometryTest)
-{
+TEST_F(HazardSearchTest, CategoryAdmittingEverythingSkipsLayersWithoutGeometryTest) {
     ChartSpec spec;
-    const uint32_t id = Build(spec, {MakeLayer(3, {{Line(spec, kLNDARE, kCrossingLine), {}}}),  // type 3
-                                     MakeLayer(4, {{Point(kWRECKS, Metres(1600, 1600)), {}}}),
-                                     MakeLayer(5, {{Line(spec, kLNDARE, kCrossingLine), {}}})});
+    const uint32_t id =
+        Build(spec, {MakeLayer(3, {{Line(spec, kLNDARE, kCrossingLine), {}}}),  // type 3
+                     MakeLayer(4, {{Point(kWRECKS, Metres(1600, 1600)), {}}}),
+                     MakeLayer(5, {{Line(spec, kLNDARE, kCrossingLine), {}}})});
     MapContext2_tag ctx{};
     Setup(id, &ctx);
     ch2_SetLayerOff(&ctx, 5);
@@ -437,18 +480,19 @@ TEST_F(HazardSearchTest, CategoryAdmittingEverythingSkipsLayersWithoutGeometryTe
     const Corridor corridor(kSquareCorridor);
     Results results(4);
     int found = 0;
-    EXPECT_EQ(ac_SearchXF2Objects(&ctx, 1, categories, &safety, &corridor.polygon, results.record.get(), &found),
+    EXPECT_EQ(ac_SearchXF2Objects(&ctx, 1, categories, &safety, &corridor.polygon,
+                                  results.record.get(), &found),
               CH2_OK);
     // The switched-off line layer is not read either.
     ASSERT_EQ(results.record->count, 1);
     EXPECT_EQ(results.hits[0].layer.layerCode, 4);
-    EXPECT_EQ(ac_SearchXF2Objects(&ctx, 0, categories, &safety, &corridor.polygon, results.record.get(), &found),
+    EXPECT_EQ(ac_SearchXF2Objects(&ctx, 0, categories, &safety, &corridor.polygon,
+                                  results.record.get(), &found),
               CH2_OK);
     EXPECT_EQ(found, 0);
 }
 
-TEST_F(HazardSearchTest, CollectZeroStopsAtTheFirstHazardRecordingNothing)
-{
+TEST_F(HazardSearchTest, CollectZeroStopsAtTheFirstHazardRecordingNothing) {
     ChartSpec spec;
     const uint32_t id = Build(spec, {MakeLayer(176, {{Point(kWRECKS, Metres(1600, 1600)), {}},
                                                      {Point(kWRECKS, Metres(1700, 1700)), {}}})});
@@ -462,8 +506,7 @@ TEST_F(HazardSearchTest, CollectZeroStopsAtTheFirstHazardRecordingNothing)
     EXPECT_EQ(results.record->count, 0);
 }
 
-TEST_F(HazardSearchTest, EmptyCorridorIsRefused)
-{
+TEST_F(HazardSearchTest, EmptyCorridorIsRefused) {
     ChartSpec spec;
     const uint32_t id = Build(spec, {MakeLayer(176, {{Point(kWRECKS, Metres(1600, 1600)), {}}})});
     MapContext2_tag ctx{};
@@ -477,8 +520,7 @@ TEST_F(HazardSearchTest, EmptyCorridorIsRefused)
 class HazardResumeTest : public HazardSearchTest {
 protected:
     // n wrecks inside the corridor, uniqid 101.., in one point layer.
-    uint32_t Wrecks(int n)
-    {
+    uint32_t Wrecks(int n) {
         ChartSpec spec;
         std::vector<Spec> specs;
         for (int i = 0; i < n; ++i)
@@ -487,24 +529,22 @@ protected:
         dir_ = LoadDirectory(id);
         return id;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ch2_FreeMapDirectory(&dir_);
         HazardSearchTest::TearDown();
     }
-    uint32_t Search(Results& results, int* found)
-    {
+    uint32_t Search(Results& results, int* found) {
         const Corridor corridor(kSquareCorridor);
         const SafetyValues safety{9.0, 9.0};
-        return ac_SearchInDefaultCategories(&dir_, kAll, &safety, &corridor.polygon, results.record.get(), found);
+        return ac_SearchInDefaultCategories(&dir_, kAll, &safety, &corridor.polygon,
+                                            results.record.get(), found);
     }
     int32_t X(const Results& r, int i) const { return r.hits[static_cast<size_t>(i)].x; }
 
     MapDirectory2_tag dir_{};
 };
 
-TEST_F(HazardResumeTest, FullArraySavesTheHazardAndTheResumeRecordsItFirst)
-{
+TEST_F(HazardResumeTest, FullArraySavesTheHazardAndTheResumeRecordsItFirst) {
     Wrecks(3);
     Results results(2);
     int found = 0;
@@ -524,8 +564,7 @@ TEST_F(HazardResumeTest, FullArraySavesTheHazardAndTheResumeRecordsItFirst)
     EXPECT_EQ(results.record->started, 1);
 }
 
-TEST_F(HazardResumeTest, SavedHazardThatIsGoneDoesNotStopLaterHazards)
-{
+TEST_F(HazardResumeTest, SavedHazardThatIsGoneDoesNotStopLaterHazards) {
     Wrecks(4);
     Results results(2);
     int found = 0;
@@ -538,8 +577,7 @@ TEST_F(HazardResumeTest, SavedHazardThatIsGoneDoesNotStopLaterHazards)
     EXPECT_EQ(X(results, 0), Metres(1750, 0).x);
 }
 
-TEST_F(HazardResumeTest, ResumeMapIndexMustLieWithinTheMapList)
-{
+TEST_F(HazardResumeTest, ResumeMapIndexMustLieWithinTheMapList) {
     Wrecks(1);
     struct Case {
         int32_t index;
@@ -557,8 +595,7 @@ TEST_F(HazardResumeTest, ResumeMapIndexMustLieWithinTheMapList)
     }
 }
 
-TEST_F(HazardSearchTest, DefaultSearchesWithDifferentCategoriesRunTogether)
-{
+TEST_F(HazardSearchTest, DefaultSearchesWithDifferentCategoriesRunTogether) {
     ChartSpec spec;
     Feature area = Area(spec, kDEPARE, {Square(1000, 1000, 3000, 3000)});
     const uint32_t id = Build(spec, {MakeLayer(38, {{area, {Num(kDRVAL1, 1.0)}}}),
@@ -571,9 +608,10 @@ TEST_F(HazardSearchTest, DefaultSearchesWithDifferentCategoriesRunTogether)
             Results results(4);
             int found = 0;
             const SafetyValues safety{5.0, 5.0};
-            const uint32_t status =
-                ac_SearchInDefaultCategories(&dir, enabled, &safety, &corridor.polygon, results.record.get(), &found);
-            if (status != CH2_OK || results.record->count != 1 || results.hits[0].layer.layerCode != wantLayer)
+            const uint32_t status = ac_SearchInDefaultCategories(
+                &dir, enabled, &safety, &corridor.polygon, results.record.get(), &found);
+            if (status != CH2_OK || results.record->count != 1 ||
+                results.hits[0].layer.layerCode != wantLayer)
                 ++*failures;
         }
     };
@@ -595,7 +633,8 @@ TEST_F(HazardSearchTest, DefaultSearchesWithDifferentCategoriesRunTogether)
     Results results(4);
     int found = 0;
     const SafetyValues safety{5.0, 5.0};
-    EXPECT_EQ(ac_SearchInDefaultCategoriesInMap(&ctx, kAll, &safety, &corridor.polygon, results.record.get(), &found),
+    EXPECT_EQ(ac_SearchInDefaultCategoriesInMap(&ctx, kAll, &safety, &corridor.polygon,
+                                                results.record.get(), &found),
               CH2_OK);
     EXPECT_EQ(results.record->count, 2);
     ch2_FreeMapDirectory(&dir);

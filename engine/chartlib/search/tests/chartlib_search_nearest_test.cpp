@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/chartlib/cache/ch2_cache.h"
@@ -26,46 +26,38 @@ constexpr int kUNIQID = 191;
 constexpr uint8_t kDEPARE = 41;
 constexpr uint8_t kLIGHTS = 71;
 
-featurecontext2_tag Id(uint32_t n)
-{
+featurecontext2_tag Id(uint32_t n) {
     featurecontext2_tag f{};
     f.layerOffset = 1;
     f.featureOffset = n;
     return f;
 }
 
-uint32_t Offer(NearestList_tag* list, int reset, uint32_t n, float distance)
-{
+uint32_t Offer(NearestList_tag* list, int reset, uint32_t n, float distance) {
     const featurecontext2_tag f = Id(n);
     return ch2_AddNewNearest(list, reset, &f, distance);
 }
 
-std::vector<uint32_t> Order(const NearestList_tag& list)
-{
+std::vector<uint32_t> Order(const NearestList_tag& list) {
     std::vector<uint32_t> ids;
-    for (int i = 0; i < list.count; ++i)
-        ids.push_back(list.candidates[i].featureOffset);
+    for (int i = 0; i < list.count; ++i) ids.push_back(list.candidates[i].featureOffset);
     return ids;
 }
 
-TEST(NearestList, EqualDistancesKeepTheOrderOffered)
-{
+TEST(NearestList, EqualDistancesKeepTheOrderOffered) {
     NearestList_tag list{};
     ASSERT_EQ(ch2_InitNearest(&list, 1), CH2_OK);
     const float distances[] = {5.0f, 3.0f, 3.0f, 7.0f};
-    for (uint32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(Offer(&list, 1, i + 1, distances[i]), CH2_OK);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Offer(&list, 1, i + 1, distances[i]), CH2_OK);
     EXPECT_EQ(Order(list), (std::vector<uint32_t>{2, 3, 1, 4}));
     EXPECT_FLOAT_EQ(list.distances[0], 3.0f);
     EXPECT_FLOAT_EQ(list.distances[3], 7.0f);
 }
 
-TEST(NearestList, FullPageDropsTheFarthest)
-{
+TEST(NearestList, FullPageDropsTheFarthest) {
     NearestList_tag list{};
     ch2_InitNearest(&list, 1);
-    for (uint32_t i = 0; i < kNearestCapacity; ++i)
-        Offer(&list, 1, i + 1, static_cast<float>(i));
+    for (uint32_t i = 0; i < kNearestCapacity; ++i) Offer(&list, 1, i + 1, static_cast<float>(i));
     Offer(&list, 1, 100, 1000.0f);
     EXPECT_EQ(list.count, kNearestCapacity);
     EXPECT_EQ(list.candidates[kNearestCapacity - 1].featureOffset, 70u);
@@ -75,53 +67,43 @@ TEST(NearestList, FullPageDropsTheFarthest)
     EXPECT_EQ(list.candidates[kNearestCapacity - 1].featureOffset, 69u);
 }
 
-TEST(NearestList, NextPageSkipsTheCandidatesAtTheBoundaryAlreadyDelivered)
-{
+TEST(NearestList, NextPageSkipsTheCandidatesAtTheBoundaryAlreadyDelivered) {
     NearestList_tag list{};
     ch2_InitNearest(&list, 1);
     // Page one: 65 below 9.5, then five at 9.5.
-    for (uint32_t i = 0; i < 65; ++i)
-        Offer(&list, 1, i + 1, 1.0f + static_cast<float>(i) * 0.1f);
-    for (uint32_t i = 0; i < 5; ++i)
-        Offer(&list, 1, 200 + i, 9.5f);
+    for (uint32_t i = 0; i < 65; ++i) Offer(&list, 1, i + 1, 1.0f + static_cast<float>(i) * 0.1f);
+    for (uint32_t i = 0; i < 5; ++i) Offer(&list, 1, 200 + i, 9.5f);
     ASSERT_EQ(ch2_InitNearest(&list, 0), CH2_OK);
     EXPECT_EQ(list.skip, 5);
     EXPECT_FLOAT_EQ(list.lastDistance, 9.5f);
     EXPECT_EQ(list.count, 0);
 
     // The same search again: the nearer ones and the five are passed over.
-    for (uint32_t i = 0; i < 65; ++i)
-        Offer(&list, 0, i + 1, 1.0f + static_cast<float>(i) * 0.1f);
-    for (uint32_t i = 0; i < 6; ++i)
-        Offer(&list, 0, 200 + i, 9.5f);
+    for (uint32_t i = 0; i < 65; ++i) Offer(&list, 0, i + 1, 1.0f + static_cast<float>(i) * 0.1f);
+    for (uint32_t i = 0; i < 6; ++i) Offer(&list, 0, 200 + i, 9.5f);
     Offer(&list, 0, 300, 12.0f);
     EXPECT_EQ(Order(list), (std::vector<uint32_t>{205, 300}));
 }
 
-TEST(NearestList, PageAtTheSameDistanceAsThePreviousEndGrowsTheSkip)
-{
+TEST(NearestList, PageAtTheSameDistanceAsThePreviousEndGrowsTheSkip) {
     NearestList_tag list{};
     ch2_InitNearest(&list, 1);
-    for (uint32_t i = 0; i < kNearestCapacity; ++i)
-        Offer(&list, 1, i + 1, i < 65 ? 1.0f : 9.5f);
+    for (uint32_t i = 0; i < kNearestCapacity; ++i) Offer(&list, 1, i + 1, i < 65 ? 1.0f : 9.5f);
     ch2_InitNearest(&list, 0);
     ASSERT_EQ(list.skip, 5);
-    for (uint32_t i = 0; i < 5 + kNearestCapacity; ++i)
-        Offer(&list, 0, i + 1, 9.5f);
+    for (uint32_t i = 0; i < 5 + kNearestCapacity; ++i) Offer(&list, 0, i + 1, 9.5f);
     ASSERT_EQ(list.count, kNearestCapacity);
     ch2_InitNearest(&list, 0);
     EXPECT_EQ(list.skip, 75);
 }
 
-TEST(NearestList, NoNextPageOfAnEmptyList)
-{
+TEST(NearestList, NoNextPageOfAnEmptyList) {
     NearestList_tag list{};
     ch2_InitNearest(&list, 1);
     EXPECT_EQ(ch2_InitNearest(&list, 0), CH2_END_OF_FEATURES);
 }
 
-TEST(NearestDistance, ShortestDistanceToASegment)
-{
+TEST(NearestDistance, ShortestDistanceToASegment) {
     struct Case {
         int px, py;
         CH2_Point a, b;
@@ -135,11 +117,17 @@ TEST(NearestDistance, ShortestDistanceToASegment)
         {-3, 4, {0, 0}, {10, 0}, 25, {0, 0}},
         {3, 4, {7, 7}, {7, 7}, 25, {7, 7}},  // ends coincide
         {0, 0, {-2000000000, 5}, {2000000000, 5}, 25, {0, 5}},
-        {0, 0, {2000000000, 2000000000}, {2000000000, 2000000001}, 0xFFFFFFFFu, {2000000000, 2000000000}},
+        {0,
+         0,
+         {2000000000, 2000000000},
+         {2000000000, 2000000001},
+         0xFFFFFFFFu,
+         {2000000000, 2000000000}},
     };
     for (const Case& c : cases) {
         CH2_Point other = c.b;
-        EXPECT_EQ(ch2_ShortestDistance(c.px, c.py, c.a.x, c.a.y, &other), c.want) << c.px << "," << c.py;
+        EXPECT_EQ(ch2_ShortestDistance(c.px, c.py, c.a.x, c.a.y, &other), c.want)
+            << c.px << "," << c.py;
         EXPECT_EQ(other.x, c.nearest.x) << c.px << "," << c.py;
         EXPECT_EQ(other.y, c.nearest.y) << c.px << "," << c.py;
     }
@@ -147,8 +135,7 @@ TEST(NearestDistance, ShortestDistanceToASegment)
 
 class NearestSearchTest : public ChartReaderTest {
 protected:
-    uint32_t Build(ChartSpec& spec, std::vector<Layer> layers)
-    {
+    uint32_t Build(ChartSpec& spec, std::vector<Layer> layers) {
         MapSpec map = SearchMap();
         map.layers = std::move(layers);
         spec.maps = {map};
@@ -158,8 +145,7 @@ protected:
         return id;
     }
 
-    NearestList_tag NewList(uint32_t flags, CH2_Point at)
-    {
+    NearestList_tag NewList(uint32_t flags, CH2_Point at) {
         NearestList_tag list{};
         list.filter.flags = flags;
         list.pointX = at.x;
@@ -167,8 +153,7 @@ protected:
         return list;
     }
 
-    MapDirectory2_tag LoadDirectory(uint32_t chartId)
-    {
+    MapDirectory2_tag LoadDirectory(uint32_t chartId) {
         MapDirectory2_tag dir{};
         ch2_ClearMapDirectory(&dir);
         ChartRef2_tag chart{};
@@ -182,12 +167,10 @@ protected:
     ChartLayout layout_;
 };
 
-TEST_F(NearestSearchTest, PointsComeInFileOrderPageByPage)
-{
+TEST_F(NearestSearchTest, PointsComeInFileOrderPageByPage) {
     ChartSpec spec;
     std::vector<Spec> points;
-    for (int i = 0; i < 150; ++i)
-        points.push_back({Point(kLIGHTS, Metres(100 + i, 200)), {}});
+    for (int i = 0; i < 150; ++i) points.push_back({Point(kLIGHTS, Metres(100 + i, 200)), {}});
     Build(spec, {MakeLayer(88, points)});
     NearestList_tag list = NewList(kNearestPoints | kNearestNoScale, Metres(100, 200));
     featurecontext2_tag result{};
@@ -198,20 +181,17 @@ TEST_F(NearestSearchTest, PointsComeInFileOrderPageByPage)
     uint32_t status = ch2_FindPoint(&ctx_, 0, &result, &list, 1, 0, 0);
     std::vector<int> pageSizes;
     while (status == CH2_OK) {
-        if (list.next == 1)
-            pageSizes.push_back(list.count);
+        if (list.next == 1) pageSizes.push_back(list.count);
         xs.push_back(result.x);
         status = ch2_FindPoint(&ctx_, 0, &result, &list, 0, 0, 0);
     }
     EXPECT_EQ(status, CH2_END_OF_FEATURES);
     EXPECT_EQ(pageSizes, (std::vector<int>{70, 70, 10}));
     ASSERT_EQ(xs.size(), 150u);
-    for (int i = 0; i < 150; ++i)
-        EXPECT_EQ(xs[static_cast<size_t>(i)], Metres(100 + i, 0).x);
+    for (int i = 0; i < 150; ++i) EXPECT_EQ(xs[static_cast<size_t>(i)], Metres(100 + i, 0).x);
 }
 
-TEST_F(NearestSearchTest, PointFilterByClassIdentifierAndRecordKind)
-{
+TEST_F(NearestSearchTest, PointFilterByClassIdentifierAndRecordKind) {
     ChartSpec spec;
     Feature sounding = Point(136, Metres(300, 300), kPointValue);
     Build(spec, {MakeLayer(88, {{Point(kLIGHTS, Metres(100, 100)), {Num(kUNIQID, 7)}},
@@ -223,9 +203,13 @@ TEST_F(NearestSearchTest, PointFilterByClassIdentifierAndRecordKind)
         std::vector<int32_t> xs;
     };
     const Case cases[] = {
-        {"points only", {0, 0, kNearestPoints | kNearestNoScale}, {Metres(100, 0).x, Metres(200, 0).x}},
+        {"points only",
+         {0, 0, kNearestPoints | kNearestNoScale},
+         {Metres(100, 0).x, Metres(200, 0).x}},
         {"soundings only", {0, 0, kNearestSoundings | kNearestNoScale}, {Metres(300, 0).x}},
-        {"identifier 8", {0, 8, kNearestPoints | kNearestSoundings | kNearestNoScale}, {Metres(200, 0).x}},
+        {"identifier 8",
+         {0, 8, kNearestPoints | kNearestSoundings | kNearestNoScale},
+         {Metres(200, 0).x}},
         {"another class", {5, 0, kNearestPoints | kNearestSoundings | kNearestNoScale}, {}},
     };
     ChartCacheLock lock(ch2_ChartCache());
@@ -241,8 +225,7 @@ TEST_F(NearestSearchTest, PointFilterByClassIdentifierAndRecordKind)
     }
 }
 
-TEST_F(NearestSearchTest, PointSearchLeavesSpotSoundingsAsItFoundThem)
-{
+TEST_F(NearestSearchTest, PointSearchLeavesSpotSoundingsAsItFoundThem) {
     ChartSpec spec;
     Feature broken = Point(kLIGHTS, Metres(500, 500));
     broken.attributeLengthOverride = 200;  // runs past the record
@@ -265,10 +248,10 @@ TEST_F(NearestSearchTest, PointSearchLeavesSpotSoundingsAsItFoundThem)
     }
 }
 
-TEST_F(NearestSearchTest, PointInAHoleIsNotInsideTheArea)
-{
+TEST_F(NearestSearchTest, PointInAHoleIsNotInsideTheArea) {
     ChartSpec spec;
-    Feature area = Area(spec, kDEPARE, {Square(1000, 1000, 3000, 3000), Square(1400, 1400, 2600, 2600)});
+    Feature area =
+        Area(spec, kDEPARE, {Square(1000, 1000, 3000, 3000), Square(1400, 1400, 2600, 2600)});
     Build(spec, {MakeLayer(38, {{area, {}}})});
     struct Case {
         const char* name;
@@ -288,21 +271,24 @@ TEST_F(NearestSearchTest, PointInAHoleIsNotInsideTheArea)
     for (const Case& c : cases) {
         NearestList_tag list = NewList(kNearestNoScale, c.at);
         featurecontext2_tag result{};
-        EXPECT_EQ(ch2_FindArea(&ctx_, 0, &result, &list, 1, 0, 0, c.measureOutside), c.want) << c.name;
+        EXPECT_EQ(ch2_FindArea(&ctx_, 0, &result, &list, 1, 0, 0, c.measureOutside), c.want)
+            << c.name;
         if (c.want == CH2_OK) {
             EXPECT_FLOAT_EQ(list.distances[0], c.distance) << c.name;
             EXPECT_EQ(result.cls, kDEPARE) << c.name;
         }
-        EXPECT_EQ(ch2_FindArea(&ctx_, 0, &result, &list, 0, 0, 0, c.measureOutside), CH2_END_OF_FEATURES) << c.name;
+        EXPECT_EQ(ch2_FindArea(&ctx_, 0, &result, &list, 0, 0, 0, c.measureOutside),
+                  CH2_END_OF_FEATURES)
+            << c.name;
     }
 }
 
-TEST_F(NearestSearchTest, LinesAreDeliveredNearestFirst)
-{
+TEST_F(NearestSearchTest, LinesAreDeliveredNearestFirst) {
     ChartSpec spec;
-    Build(spec, {MakeLayer(37, {{Line(spec, 42, {{1000, 1300}, {2000, 1300}}), {}},
-                                {Line(spec, 42, {{1000, 1100}, {2000, 1100}}), {}},
-                                {Line(spec, 42, {{1000, 1200}, {1400, 1200}, {1400, 1900}}), {}}})});
+    Build(spec,
+          {MakeLayer(37, {{Line(spec, 42, {{1000, 1300}, {2000, 1300}}), {}},
+                          {Line(spec, 42, {{1000, 1100}, {2000, 1100}}), {}},
+                          {Line(spec, 42, {{1000, 1200}, {1400, 1200}, {1400, 1900}}), {}}})});
     NearestList_tag list = NewList(kNearestNoScale, Metres(1500, 1000));
     featurecontext2_tag result{};
     std::vector<uint32_t> offsets;
@@ -317,8 +303,7 @@ TEST_F(NearestSearchTest, LinesAreDeliveredNearestFirst)
     EXPECT_FLOAT_EQ(list.distances[2], 300.0f);
 }
 
-TEST_F(NearestSearchTest, PointToLineDistanceGivesTheNearestPoint)
-{
+TEST_F(NearestSearchTest, PointToLineDistanceGivesTheNearestPoint) {
     ChartSpec spec;
     Build(spec, {MakeLayer(37, {{Line(spec, 42, {{1000, 1000}, {2000, 1000}}), {}}})});
     ChartCacheLock lock(ch2_ChartCache());
@@ -346,26 +331,24 @@ TEST_F(NearestSearchTest, PointToLineDistanceGivesTheNearestPoint)
 class FindByIdTest : public NearestSearchTest {
 protected:
     // Lights with uniqid 1..n along y = 200 px.
-    uint32_t Lights(int n)
-    {
+    uint32_t Lights(int n) {
         ChartSpec spec;
         std::vector<Spec> points;
         for (int i = 0; i < n; ++i)
-            points.push_back({Point(kLIGHTS, Metres(100 + 10 * i, 200)), {Num(kUNIQID, 1 + i % 12)}});
+            points.push_back(
+                {Point(kLIGHTS, Metres(100 + 10 * i, 200)), {Num(kUNIQID, 1 + i % 12)}});
         const uint32_t id = Build(spec, {MakeLayer(88, points)});
         dir_ = LoadDirectory(id);
         return id;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ch2_FreeMapDirectory(&dir_);
         NearestSearchTest::TearDown();
     }
     MapDirectory2_tag dir_{};
 };
 
-TEST_F(FindByIdTest, FindsTheFeatureCarryingTheIdentifier)
-{
+TEST_F(FindByIdTest, FindsTheFeatureCarryingTheIdentifier) {
     const uint32_t chart = Lights(5);
     MapContext2_tag ctx{};
     featurecontext2_tag feature{};
@@ -373,24 +356,26 @@ TEST_F(FindByIdTest, FindsTheFeatureCarryingTheIdentifier)
     EXPECT_EQ(ch2_FindPointByID(static_cast<int>(chart), &dir_, 3, &ctx, &feature), CH2_OK);
     EXPECT_EQ(feature.x, Metres(120, 0).x);
     EXPECT_EQ(ctx.map.mapNumber, 1);
-    EXPECT_EQ(ch2_FindPointByID(static_cast<int>(chart), &dir_, 99, &ctx, &feature), CH2_NOT_A_FEATURE);
-    EXPECT_EQ(ch2_FindPointByID(static_cast<int>(chart) + 1, &dir_, 3, &ctx, &feature), CH2_NOT_A_FEATURE);
+    EXPECT_EQ(ch2_FindPointByID(static_cast<int>(chart), &dir_, 99, &ctx, &feature),
+              CH2_NOT_A_FEATURE);
+    EXPECT_EQ(ch2_FindPointByID(static_cast<int>(chart) + 1, &dir_, 3, &ctx, &feature),
+              CH2_NOT_A_FEATURE);
 
-    EXPECT_EQ(ch2_FindPointByIDInArea(static_cast<int>(chart), Metres(110, 150), Metres(130, 250), &dir_, 3, &ctx,
-                                      &feature),
+    EXPECT_EQ(ch2_FindPointByIDInArea(static_cast<int>(chart), Metres(110, 150), Metres(130, 250),
+                                      &dir_, 3, &ctx, &feature),
               CH2_OK);
-    EXPECT_EQ(ch2_FindPointByIDInArea(static_cast<int>(chart), Metres(130, 150), Metres(150, 250), &dir_, 3, &ctx,
-                                      &feature),
+    EXPECT_EQ(ch2_FindPointByIDInArea(static_cast<int>(chart), Metres(130, 150), Metres(150, 250),
+                                      &dir_, 3, &ctx, &feature),
               CH2_NOT_A_FEATURE);
 }
 
-TEST_F(FindByIdTest, MultipleIdentifiersReportPartialMatches)
-{
+TEST_F(FindByIdTest, MultipleIdentifiersReportPartialMatches) {
     const int chart = static_cast<int>(Lights(5));
     const int ids[] = {2, 42, 4};
     auto results = std::make_unique<PointMatches_tag>();
     results->count = 0;
-    EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(chart, Metres(0, 0), Metres(4000, 4000), &dir_, ids, 3, results.get()),
+    EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(chart, Metres(0, 0), Metres(4000, 4000), &dir_, ids,
+                                              3, results.get()),
               CH2_OK);
     ASSERT_EQ(results->count, 2);
     EXPECT_EQ(results->features[0].x, Metres(110, 0).x);
@@ -399,20 +384,20 @@ TEST_F(FindByIdTest, MultipleIdentifiersReportPartialMatches)
 
     const int missing[] = {42};
     results->count = 0;
-    EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(chart, Metres(0, 0), Metres(4000, 4000), &dir_, missing, 1,
-                                              results.get()),
+    EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(chart, Metres(0, 0), Metres(4000, 4000), &dir_,
+                                              missing, 1, results.get()),
               CH2_NOT_A_FEATURE);
     EXPECT_EQ(results->count, 0);
 }
 
-TEST_F(FindByIdTest, MultipleIdentifiersNeverPassTheTenthSlot)
-{
+TEST_F(FindByIdTest, MultipleIdentifiersNeverPassTheTenthSlot) {
     const int chart = static_cast<int>(Lights(24));  // identifiers 1..12 twice
     const int ids[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     auto results = std::make_unique<PointMatches_tag>();
     std::memset(results.get(), 0, sizeof(PointMatches_tag));
     results->count = 3;  // three slots already taken
-    EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(chart, Metres(0, 0), Metres(4000, 4000), &dir_, ids, 12, results.get()),
+    EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(chart, Metres(0, 0), Metres(4000, 4000), &dir_, ids,
+                                              12, results.get()),
               CH2_OK);
     EXPECT_EQ(results->count, kPointMatchSlots);
     EXPECT_EQ(results->features[3].x, Metres(100, 0).x);

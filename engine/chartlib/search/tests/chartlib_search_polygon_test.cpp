@@ -20,21 +20,18 @@ namespace {
 
 constexpr int32_t kHalf = 20038300;
 
-CH2_Point Polar(CH2_Point from, float distanceNm, double bearing)
-{
+CH2_Point Polar(CH2_Point from, float distanceNm, double bearing) {
     CH2_Point out{};
     qz_PolarToGeographic(from, &out, distanceNm, static_cast<float>(bearing));
     return out;
 }
 
-void ExpectPoint(const CH2_Point& got, const CH2_Point& want, int tolerance = 0)
-{
+void ExpectPoint(const CH2_Point& got, const CH2_Point& want, int tolerance = 0) {
     EXPECT_NEAR(got.x, want.x, tolerance);
     EXPECT_NEAR(got.y, want.y, tolerance);
 }
 
-TEST(AcRouteRefArea, NorthLegGivesCornersOnTheDiagonals)
-{
+TEST(AcRouteRefArea, NorthLegGivesCornersOnTheDiagonals) {
     const ac_route_leg_tag leg{{0, 0}, {0, 10000}, 1852.27f};
     CH2_Point points[4]{};
     ac_polygon_tag corridor{points, 0};
@@ -54,8 +51,7 @@ TEST(AcRouteRefArea, NorthLegGivesCornersOnTheDiagonals)
     EXPECT_LT(points[2].y, 0);
 }
 
-TEST(AcRouteRefArea, LegWithoutLengthIsBuiltAsPointingNorth)
-{
+TEST(AcRouteRefArea, LegWithoutLengthIsBuiltAsPointingNorth) {
     const ac_route_leg_tag still{{5000, 5000}, {5000, 5000}, 926.0f};
     const ac_route_leg_tag north{{5000, 5000}, {5000, 5001}, 926.0f};
     CH2_Point a[4]{};
@@ -66,14 +62,14 @@ TEST(AcRouteRefArea, LegWithoutLengthIsBuiltAsPointingNorth)
     ac_GetRouteRefArea(&north, &pb);
     ASSERT_EQ(pa.count, 4);
     for (int i = 0; i < 4; ++i)
-        ExpectPoint(a[i], i < 2 ? Polar(still.end, std::sqrt(2.0f) * 0.49990f, i == 0 ? 314.999 : 45.0)
-                                : Polar(still.start, std::sqrt(2.0f) * 0.49990f, i == 2 ? 135.0 : 225.0),
+        ExpectPoint(a[i],
+                    i < 2 ? Polar(still.end, std::sqrt(2.0f) * 0.49990f, i == 0 ? 314.999 : 45.0)
+                          : Polar(still.start, std::sqrt(2.0f) * 0.49990f, i == 2 ? 135.0 : 225.0),
                     2);
     ExpectPoint(a[2], b[2], 2);
 }
 
-TEST(AcRouteRefArea, PointBeyondThePlaneFailsWithoutCount)
-{
+TEST(AcRouteRefArea, PointBeyondThePlaneFailsWithoutCount) {
     const ac_route_leg_tag leg{{0, 0}, {0, QZ_MAX_Y_M + 10}, 1000.0f};
     CH2_Point points[4]{};
     ac_polygon_tag corridor{points, 0};
@@ -82,21 +78,18 @@ TEST(AcRouteRefArea, PointBeyondThePlaneFailsWithoutCount)
 }
 
 // One degree ahead with an aperture of 90 degrees, no width and no back.
-ac_generic_area_tag OneDegreeFan(float heading)
-{
+ac_generic_area_tag OneDegreeFan(float heading) {
     return ac_generic_area_tag{{0, 0}, heading, 90.0f, 111120.0f, 0.0f, 0.0f};
 }
 
-CH2_Point Degrees(double north, double east)
-{
+CH2_Point Degrees(double north, double east) {
     const QZ_GeoPoint g{north, east};
     CH2_Point p{};
     qz_DegrToMeter(&g, &p);
     return p;
 }
 
-TEST(AcGenericRefArea, HeadingEastIsNotRotated)
-{
+TEST(AcGenericRefArea, HeadingEastIsNotRotated) {
     const ac_generic_area_tag area = OneDegreeFan(90.0f);
     CH2_Point points[4]{};
     ac_polygon_tag out{points, 0};
@@ -108,8 +101,7 @@ TEST(AcGenericRefArea, HeadingEastIsNotRotated)
     ExpectPoint(points[3], Degrees(0.0, 0.0), 1);
 }
 
-TEST(AcGenericRefArea, HeadingNorthPutsTheFrontEdgeNorth)
-{
+TEST(AcGenericRefArea, HeadingNorthPutsTheFrontEdgeNorth) {
     const ac_generic_area_tag area = OneDegreeFan(0.0f);
     CH2_Point points[4]{};
     ac_polygon_tag out{points, 0};
@@ -118,8 +110,7 @@ TEST(AcGenericRefArea, HeadingNorthPutsTheFrontEdgeNorth)
     ExpectPoint(points[1], Degrees(1.0, 1.0), 1);
 }
 
-TEST(AcGenericRefArea, LengthsAreJudgedRoundedToTwoDecimals)
-{
+TEST(AcGenericRefArea, LengthsAreJudgedRoundedToTwoDecimals) {
     constexpr double kNmPerMetre = 0.0005399567889980972;
     struct Case {
         const char* name;
@@ -145,8 +136,7 @@ TEST(AcGenericRefArea, LengthsAreJudgedRoundedToTwoDecimals)
     }
 }
 
-TEST(AcLineIntersectsLine, CrossingTouchingAndParallel)
-{
+TEST(AcLineIntersectsLine, CrossingTouchingAndParallel) {
     struct Case {
         ac_segment_tag a;
         ac_segment_tag b;
@@ -154,9 +144,9 @@ TEST(AcLineIntersectsLine, CrossingTouchingAndParallel)
     };
     const Case cases[] = {
         {{0, 0, 10, 10}, {0, 10, 10, 0}, 1},
-        {{0, 0, 10, 0}, {0, 5, 10, 5}, 0},      // parallel
-        {{0, 0, 10, 10}, {10, 10, 20, 0}, 1},   // touching at an end
-        {{0, 0, 10, 10}, {11, 10, 20, 0}, 0},   // the lines cross beyond the ends
+        {{0, 0, 10, 0}, {0, 5, 10, 5}, 0},     // parallel
+        {{0, 0, 10, 10}, {10, 10, 20, 0}, 1},  // touching at an end
+        {{0, 0, 10, 10}, {11, 10, 20, 0}, 0},  // the lines cross beyond the ends
         {{0, 0, 10, 0}, {5, -5, 5, 5}, 1},
         {{-kHalf, -1000, kHalf, 1000}, {0, -kHalf, 0, kHalf}, 1},  // no overflow at the extremes
     };
@@ -165,8 +155,7 @@ TEST(AcLineIntersectsLine, CrossingTouchingAndParallel)
             << c.a.x1 << "," << c.a.y1 << "-" << c.a.x2 << "," << c.a.y2;
 }
 
-TEST(AcVectorOps, IdentitiesAndProducts)
-{
+TEST(AcVectorOps, IdentitiesAndProducts) {
     int32_t mi[4];
     ac_Matrix2D_SINT_MakeIdentity(mi);
     int32_t vi[2] = {3, -4};
@@ -201,8 +190,7 @@ TEST(AcVectorOps, IdentitiesAndProducts)
     EXPECT_DOUBLE_EQ(v3[2], 1.0);
 }
 
-TEST(AcVectorOps, ScaleTranslateRotate)
-{
+TEST(AcVectorOps, ScaleTranslateRotate) {
     double v[2] = {1.5, -2.5};
     ac_Matrix2D_DOUBLE_Scale(v, 2, 3);
     EXPECT_DOUBLE_EQ(v[0], 3.0);
@@ -229,8 +217,8 @@ TEST(AcVectorOps, ScaleTranslateRotate)
 
 // ---- maps covering a polygon
 
-MapHeader2_tag Entry(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t level, uint16_t number = 0)
-{
+MapHeader2_tag Entry(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t level,
+                     uint16_t number = 0) {
     MapHeader2_tag m{};
     m.mapNumber = number;
     m.x1 = x1;
@@ -247,8 +235,7 @@ MapHeader2_tag Entry(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t le
 }
 
 struct Directory {
-    explicit Directory(std::vector<MapHeader2_tag> e, int chartId = 7) : entries(std::move(e))
-    {
+    explicit Directory(std::vector<MapHeader2_tag> e, int chartId = 7) : entries(std::move(e)) {
         dir.chartId = chartId;
         dir.count = static_cast<int32_t>(entries.size());
         dir.entries = entries.data();
@@ -263,13 +250,13 @@ struct Square {
     ac_polygon_tag polygon{points, 4};
 };
 
-TEST(AcSelectMapsByPolygon, KeepsAtMostFifteenSortedByLevelAndStable)
-{
+TEST(AcSelectMapsByPolygon, KeepsAtMostFifteenSortedByLevelAndStable) {
     std::vector<MapHeader2_tag> entries;
     // 20 partly covering maps (none contains the whole square), levels
     // 9, 8, .., 0, 9, 8, .., 0.
     for (int i = 0; i < 20; ++i)
-        entries.push_back(Entry(1500, 0, 3000, 3000, static_cast<uint16_t>(9 - i % 10), static_cast<uint16_t>(i)));
+        entries.push_back(Entry(1500, 0, 3000, 3000, static_cast<uint16_t>(9 - i % 10),
+                                static_cast<uint16_t>(i)));
     Directory d(entries);
     Square sq;
     ac_map_list_tag maps{};
@@ -292,10 +279,9 @@ TEST(AcSelectMapsByPolygon, KeepsAtMostFifteenSortedByLevelAndStable)
     EXPECT_EQ(d.entries[0].chartId, 7);
 }
 
-TEST(AcSelectMapsByPolygon, ListEndsAtTheFirstMapHoldingEveryPoint)
-{
-    Directory d({Entry(1500, 0, 3000, 3000, 2, 1), Entry(0, 0, 3000, 3000, 4, 2), Entry(1000, 1000, 2000, 2000, 6, 3),
-                 Entry(1600, 0, 3000, 3000, 1, 4)});
+TEST(AcSelectMapsByPolygon, ListEndsAtTheFirstMapHoldingEveryPoint) {
+    Directory d({Entry(1500, 0, 3000, 3000, 2, 1), Entry(0, 0, 3000, 3000, 4, 2),
+                 Entry(1000, 1000, 2000, 2000, 6, 3), Entry(1600, 0, 3000, 3000, 1, 4)});
     Square sq;
     ac_map_list_tag maps{};
     EXPECT_EQ(ac_GetMapsCoveringPolygon(&d.dir, &sq.polygon, &maps, 0), CH2_OK);
@@ -306,9 +292,9 @@ TEST(AcSelectMapsByPolygon, ListEndsAtTheFirstMapHoldingEveryPoint)
     EXPECT_EQ(maps.maps[2].map.mapNumber, 2);
 }
 
-TEST(AcSelectMapsByPolygon, SecondMapHoldingEveryPointKeepsTwo)
-{
-    Directory d({Entry(1500, 0, 3000, 3000, 1, 1), Entry(900, 900, 2100, 2100, 2, 2), Entry(0, 0, 5000, 5000, 3, 3)});
+TEST(AcSelectMapsByPolygon, SecondMapHoldingEveryPointKeepsTwo) {
+    Directory d({Entry(1500, 0, 3000, 3000, 1, 1), Entry(900, 900, 2100, 2100, 2, 2),
+                 Entry(0, 0, 5000, 5000, 3, 3)});
     Square sq;
     ac_map_list_tag maps{};
     ac_GetMapsCoveringPolygon(&d.dir, &sq.polygon, &maps, 0);
@@ -316,12 +302,11 @@ TEST(AcSelectMapsByPolygon, SecondMapHoldingEveryPointKeepsTwo)
     EXPECT_EQ(maps.maps[1].map.mapNumber, 2);
 }
 
-TEST(AcSelectMapsByPolygon, MeridianMapsAlwaysTakenOthersBeyondTheBoxPassedOver)
-{
-    Directory d({Entry(5000, 0, 9000, 3000, 1, 1),            // wholly east of the box
-                 Entry(19000000, 0, -19000000, 3000, 2, 2),   // crosses 180 degrees
-                 Entry(0, 2500, 3000, 4000, 3, 3),            // wholly north
-                 Entry(0, 0, 1500, 1500, 0, 4)},              // below the level asked for
+TEST(AcSelectMapsByPolygon, MeridianMapsAlwaysTakenOthersBeyondTheBoxPassedOver) {
+    Directory d({Entry(5000, 0, 9000, 3000, 1, 1),           // wholly east of the box
+                 Entry(19000000, 0, -19000000, 3000, 2, 2),  // crosses 180 degrees
+                 Entry(0, 2500, 3000, 4000, 3, 3),           // wholly north
+                 Entry(0, 0, 1500, 1500, 0, 4)},             // below the level asked for
                 5);
     Square sq;
     ac_map_list_tag maps{};
@@ -332,18 +317,17 @@ TEST(AcSelectMapsByPolygon, MeridianMapsAlwaysTakenOthersBeyondTheBoxPassedOver)
     EXPECT_EQ(d.entries[0].chartId, 0);  // entries passed over are not touched
 }
 
-TEST(AcSelectMapsByPolygon, MeridianMapHoldsPointsOnBothSides)
-{
+TEST(AcSelectMapsByPolygon, MeridianMapHoldsPointsOnBothSides) {
     CH2_Point points[2] = {{19800000, 100}, {-19800000, 200}};
     ac_polygon_tag polygon{points, 2};
-    Directory d({Entry(19500000, 0, -19500000, 3000, 1, 1), Entry(19500000, 0, -19500000, 3000, 2, 2)});
+    Directory d(
+        {Entry(19500000, 0, -19500000, 3000, 1, 1), Entry(19500000, 0, -19500000, 3000, 2, 2)});
     ac_map_list_tag maps{};
     ac_GetMapsCoveringPolygon(&d.dir, &polygon, &maps, 0);
     EXPECT_EQ(maps.count, 1);
 }
 
-TEST(AcSelectMapsByPolygon, NothingCoveredAndEmptyPolygon)
-{
+TEST(AcSelectMapsByPolygon, NothingCoveredAndEmptyPolygon) {
     Directory d({Entry(5000, 5000, 6000, 6000, 1)});
     Square sq;
     ac_map_list_tag maps{};
@@ -356,8 +340,7 @@ TEST(AcSelectMapsByPolygon, NothingCoveredAndEmptyPolygon)
     EXPECT_EQ(maps.count, 0);
 }
 
-TEST(AcSelectMapsByPolygon, UnfittableMapStopsWithItsError)
-{
+TEST(AcSelectMapsByPolygon, UnfittableMapStopsWithItsError) {
     MapHeader2_tag bad = Entry(0, 0, 3000, 3000, 1, 1);
     bad.latSpanPerLevel = -14.0f;  // span never computed
     Directory d({bad});
@@ -366,8 +349,7 @@ TEST(AcSelectMapsByPolygon, UnfittableMapStopsWithItsError)
     EXPECT_EQ(ac_GetMapsCoveringPolygon(&d.dir, &sq.polygon, &maps, 0), CQ_ERR_ZERO_DIVISOR);
 }
 
-TEST(AcCalcAndFillMapContext, FitsZoomViewAndChartViewToTheBox)
-{
+TEST(AcCalcAndFillMapContext, FitsZoomViewAndChartViewToTheBox) {
     MapContext2_tag ctx{};
     MapHeader2_tag map = Entry(0, 0, 1638400, 1638400, 3);
     map.chartId = 9;
@@ -405,8 +387,7 @@ TEST(AcCalcAndFillMapContext, FitsZoomViewAndChartViewToTheBox)
     EXPECT_EQ(ch2_IsLayerOn(&ctx, 36), 1);
 }
 
-TEST(AcCalcAndFillMapContext, MiddleBeyondTheLatitudeLimitFails)
-{
+TEST(AcCalcAndFillMapContext, MiddleBeyondTheLatitudeLimitFails) {
     MapContext2_tag ctx{};
     MapHeader2_tag map = Entry(0, 0, 1638400, 1638400, 3);
     ch2_SetMapHeader(&ctx, &map);
@@ -415,4 +396,4 @@ TEST(AcCalcAndFillMapContext, MiddleBeyondTheLatitudeLimitFails)
     EXPECT_EQ(ac_CalcAndFillMapContext(&ctx, nullptr, &middle, box), CQ_ERR_LATITUDE);
 }
 
-} // namespace
+}  // namespace

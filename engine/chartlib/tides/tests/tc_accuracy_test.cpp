@@ -34,8 +34,8 @@ using namespace tc_reference;
 
 // Height (mm) and its rate (mm/s) of the fixture station at station seconds t.
 void ReferenceAt(int64_t t, double* height, double* rate) {
-    HeightAt(kAccuracyConstituents, std::size(kAccuracyConstituents), kAccuracyDatumMm, kAccuracyMeridianS, t, height,
-             rate);
+    HeightAt(kAccuracyConstituents, std::size(kAccuracyConstituents), kAccuracyDatumMm,
+             kAccuracyMeridianS, t, height, rate);
 }
 
 double ReferenceHeight(int64_t t) {
@@ -92,7 +92,9 @@ class TcAccuracy : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const TcAccuracyConstituent& c : kAccuracyConstituents) {
-            constituents_.push_back({static_cast<tc_fixed>(std::llround(c.phaseDeg / 360.0 * 65536.0)), c.amplitudeMm, c.row});
+            constituents_.push_back(
+                {static_cast<tc_fixed>(std::llround(c.phaseDeg / 360.0 * 65536.0)), c.amplitudeMm,
+                 c.row});
         }
         station_.z0 = kAccuracyDatumMm;
         station_.count = static_cast<int32_t>(constituents_.size());
@@ -115,7 +117,8 @@ TEST_F(TcAccuracy, FixtureConstituentsAreKnownToTheReferenceAndMatchTheTable) {
         EXPECT_TRUE(Terms(c.name, a, n, &arg, &f)) << c.name;
         ASSERT_LT(c.row, kTcConstituentRows);
         const TcConstituentRow_tag& row = constituent_table[c.row];
-        const double speed = 360.0 * 3600.0 * std::ldexp(1.0, static_cast<int>(row.shift)) / static_cast<double>(row.period);
+        const double speed = 360.0 * 3600.0 * std::ldexp(1.0, static_cast<int>(row.shift)) /
+                             static_cast<double>(row.period);
         EXPECT_NEAR(speed, c.speedDegPerHour, 2e-6) << c.name;
         // V0 + u of the table at the epoch against the reference's.
         TcNodeData_tag node;
@@ -134,8 +137,10 @@ TEST_F(TcAccuracy, HeightsOverAMonthMatchTheReference) {
         const int32_t step = 360;
         const int32_t count = static_cast<int32_t>(31 * 86400 / step);
         std::vector<TideSample_tag> out(count);
-        const int32_t local = static_cast<int32_t>(static_cast<uint32_t>(monthStart + kAccuracyMeridianS + kTcEpoch2000));
-        ASSERT_EQ(TC_compute_primary_tide_array(&station_, local, step, count, out.data(), values.data(), ratios.data()),
+        const int32_t local = static_cast<int32_t>(
+            static_cast<uint32_t>(monthStart + kAccuracyMeridianS + kTcEpoch2000));
+        ASSERT_EQ(TC_compute_primary_tide_array(&station_, local, step, count, out.data(),
+                                                values.data(), ratios.data()),
                   TC_OK);
         double worst = 0;
         int64_t worstAt = 0;
@@ -147,8 +152,8 @@ TEST_F(TcAccuracy, HeightsOverAMonthMatchTheReference) {
                 worstAt = t;
             }
         }
-        std::printf("%s: %d heights, worst difference %.2f mm (at station second %lld)\n", kAccuracyStationName, count,
-                    worst, static_cast<long long>(worstAt));
+        std::printf("%s: %d heights, worst difference %.2f mm (at station second %lld)\n",
+                    kAccuracyStationName, count, worst, static_cast<long long>(worstAt));
         EXPECT_LE(worst, kHeightToleranceMm);
     }
 }
@@ -161,20 +166,25 @@ TEST_F(TcAccuracy, HighAndLowWatersOverAMonthMatchTheReference) {
     std::vector<tc_fixed> ratios(kTcMaxRatios);
     std::vector<TideSample_tag> out(expected.size());
     const int64_t start = expected.front().time - 1800;
-    const int32_t local = static_cast<int32_t>(static_cast<uint32_t>(start + kAccuracyMeridianS + kTcEpoch2000));
-    ASSERT_EQ(TC_next_primary_tides(&station_, local, out.data(), static_cast<int32_t>(out.size()), ratios.data()),
+    const int32_t local =
+        static_cast<int32_t>(static_cast<uint32_t>(start + kAccuracyMeridianS + kTcEpoch2000));
+    ASSERT_EQ(TC_next_primary_tides(&station_, local, out.data(), static_cast<int32_t>(out.size()),
+                                    ratios.data()),
               TC_OK);
 
     double worstTime = 0;
     double worstHeight = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(out[i].type, expected[i].type) << i;
-        const int64_t t = static_cast<int64_t>(static_cast<uint32_t>(out[i].time)) - kTcEpoch2000 - kAccuracyMeridianS;
+        const int64_t t = static_cast<int64_t>(static_cast<uint32_t>(out[i].time)) - kTcEpoch2000 -
+                          kAccuracyMeridianS;
         worstTime = std::max(worstTime, std::fabs(static_cast<double>(t - expected[i].time)));
         worstHeight = std::max(worstHeight, std::fabs(out[i].height * 1000.0 - expected[i].height));
     }
-    std::printf("%s: %zu high and low waters, worst time difference %.0f s, worst height difference %.2f mm\n",
-                kAccuracyStationName, expected.size(), worstTime, worstHeight);
+    std::printf(
+        "%s: %zu high and low waters, worst time difference %.0f s, worst height difference %.2f "
+        "mm\n",
+        kAccuracyStationName, expected.size(), worstTime, worstHeight);
     EXPECT_LE(worstTime, kEventTimeToleranceS);
     EXPECT_LE(worstHeight, kHeightToleranceMm);
 }

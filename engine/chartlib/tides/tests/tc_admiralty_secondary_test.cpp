@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kDate = 100620;   // 2020-06-10
+constexpr uint32_t kDate = 100620;  // 2020-06-10
 
 int32_t Minutes(double m) { return static_cast<int32_t>(std::lround(m * 60.0)); }
 
@@ -40,8 +40,8 @@ protected:
     }
     // Single differences (minutes) for high and low water; the standard times
     // of the two-times form.
-    void SetTimes(double hw, double lw, double hw2, double lw2, double t1 = 0, double t2 = 360, double lt1 = 0,
-                  double lt2 = 360) {
+    void SetTimes(double hw, double lw, double hw2, double lw2, double t1 = 0, double t2 = 360,
+                  double lt1 = 0, double lt2 = 360) {
         float* t = port_.secTimes;
         t[kBaHwTime1] = static_cast<float>(t1 * 60);
         t[kBaHwDiff1] = static_cast<float>(hw * 60);
@@ -82,7 +82,7 @@ TEST_F(BaSecondaryTest, EventConversionInterpolatesHeightDifferencesBetweenLevel
         {kTideHighWater, 233500, 4.0f, 240500, 4.2f},  // at MHWN, moved into the next day
         // 1.0 - 0.1 + (0.1 + 0.1) / (1.5 - 0.5) x (1.0 - 0.5)
         {kTideLowWater, 180000, 1.0f, 174000, 1.0f},
-        {kTideLowWater, 1000, 0.5f, -1000, 0.4f},      // at MLWS, moved into the previous day
+        {kTideLowWater, 1000, 0.5f, -1000, 0.4f},  // at MLWS, moved into the previous day
     };
     for (const Case& c : kCases) {
         TideSample_tag e{c.type, c.time, c.height};
@@ -157,20 +157,20 @@ TEST_F(BaSecondaryTest, SeasonalChangesOfBothPortsByTheirMonths) {
 TEST_F(BaSecondaryTest, TwoStandardTimesInterpolateTheDifference) {
     port_.secondaryType = kBaSecTwoStandardTimes;
     struct Case {
-        double t1, t2, d1, d2;   // minutes
-        int32_t time;            // event, packed
-        int32_t expected;        // packed, or -1 for no interval
+        double t1, t2, d1, d2;  // minutes
+        int32_t time;           // event, packed
+        int32_t expected;       // packed, or -1 for no interval
     };
     const Case kCases[] = {
-        {0, 360, 30, 60, 30000, 34500},       // [T1, T2]: halfway, 45 min
-        {0, 360, 30, 60, 60000, 70000},       // at T2: D2
-        {0, 360, 30, 60, 90000, 94500},       // [T2, T1 + 12 h], D2 -> D1
-        {0, 360, 30, 60, 133000, 140730},     // [T1 + 12 h, T2 + 12 h]: 37.5 min
-        {0, 360, 30, 60, 210000, 214500},     // [T2 + 12 h, T1 + 24 h]
-        {0, 360, 30, 60, 253000, 260730},     // next day: folded, then the day restored
-        {0, 360, 30, 60, -10000, -2500},      // previous day 23:00: 35 min
-        {300, 660, 10, 40, 20000, 22500},     // before T1: [T2 - 12 h, T1], D2 -> D1
-        {60, 840, 10, 40, 3000, -1},          // T2 more than 12 h after T1: 00:30 fits nothing
+        {0, 360, 30, 60, 30000, 34500},    // [T1, T2]: halfway, 45 min
+        {0, 360, 30, 60, 60000, 70000},    // at T2: D2
+        {0, 360, 30, 60, 90000, 94500},    // [T2, T1 + 12 h], D2 -> D1
+        {0, 360, 30, 60, 133000, 140730},  // [T1 + 12 h, T2 + 12 h]: 37.5 min
+        {0, 360, 30, 60, 210000, 214500},  // [T2 + 12 h, T1 + 24 h]
+        {0, 360, 30, 60, 253000, 260730},  // next day: folded, then the day restored
+        {0, 360, 30, 60, -10000, -2500},   // previous day 23:00: 35 min
+        {300, 660, 10, 40, 20000, 22500},  // before T1: [T2 - 12 h, T1], D2 -> D1
+        {60, 840, 10, 40, 3000, -1},       // T2 more than 12 h after T1: 00:30 fits nothing
     };
     for (const Case& c : kCases) {
         SetTimes(c.d1, c.d1, c.d2, c.d2, c.t1, c.t2, c.t1, c.t2);
@@ -191,7 +191,7 @@ TEST_F(BaSecondaryTest, TwoStandardTimesInterpolateTheDifference) {
     port_.secTimes[kBaLwDiff2] = static_cast<float>(Minutes(-40));
     TideSample_tag low{kTideLowWater, 50000, 1.0f};
     ASSERT_EQ(tc_GetBABigSec(&port_, kDate, &low), TC_OK);
-    EXPECT_EQ(low.time, 43000);   // 05:00 is halfway from 02:00 to 08:00: -30 min
+    EXPECT_EQ(low.time, 43000);  // 05:00 is halfway from 02:00 to 08:00: -30 min
 }
 
 TEST_F(BaSecondaryTest, TwoStandardTimesNeedAllFourValues) {
@@ -213,7 +213,8 @@ TEST_F(BaSecondaryTest, ZeroDifferencesGiveTheStandardPort) {
         TideSample_tag standard{};
         TideSample_tag secondary{};
         ASSERT_EQ(tc_BATide(&port_, 1, kDate, static_cast<uint32_t>(time), &standard), TC_OK);
-        ASSERT_EQ(tc_BATide(&port_, 0, kDate, static_cast<uint32_t>(time), &secondary), TC_OK) << time;
+        ASSERT_EQ(tc_BATide(&port_, 0, kDate, static_cast<uint32_t>(time), &secondary), TC_OK)
+            << time;
         EXPECT_NEAR(secondary.height, standard.height, 0.0015) << time;
         EXPECT_EQ(secondary.time, time);
         EXPECT_EQ(secondary.type, secondary.height >= 0 ? kTideAboveDatum : kTideBelowDatum);
@@ -226,8 +227,10 @@ TEST_F(BaSecondaryTest, ConstantDifferencesShiftTheCurve) {
     for (int32_t time : {40000, 83000, 120000, 171500, 225900}) {
         TideSample_tag standard{};
         TideSample_tag secondary{};
-        ASSERT_EQ(tc_BATide(&port_, 1, kDate, static_cast<uint32_t>(time - 10000), &standard), TC_OK);
-        ASSERT_EQ(tc_BASecondaryTide(&port_, kDate, static_cast<uint32_t>(time), &secondary), TC_OK) << time;
+        ASSERT_EQ(tc_BATide(&port_, 1, kDate, static_cast<uint32_t>(time - 10000), &standard),
+                  TC_OK);
+        ASSERT_EQ(tc_BASecondaryTide(&port_, kDate, static_cast<uint32_t>(time), &secondary), TC_OK)
+            << time;
         EXPECT_NEAR(secondary.height, standard.height + 0.5f, 0.003) << time;
     }
 }
@@ -241,13 +244,14 @@ TEST_F(BaSecondaryTest, SeriesAgreesWithSingleValuesAcrossEvents) {
         const int32_t time = ut_secstotimeofs(i * 1800);
         EXPECT_EQ(series[i].time, time);
         TideSample_tag single{};
-        ASSERT_EQ(tc_BASecondaryTide(&port_, kDate, static_cast<uint32_t>(time), &single), TC_OK) << time;
+        ASSERT_EQ(tc_BASecondaryTide(&port_, kDate, static_cast<uint32_t>(time), &single), TC_OK)
+            << time;
         EXPECT_NEAR(series[i].height, single.height, 0.002) << time;
         EXPECT_EQ(series[i].type, series[i].height >= 0 ? kTideAboveDatum : kTideBelowDatum);
     }
     TideSample_tag small[4];
     EXPECT_EQ(tc_BATides(&port_, 0, kDate, 0, 1, 0, small, 4), TC_BAD_STEP);
-    EXPECT_EQ(tc_BATides(&port_, 0, kDate, 0, 1, 1, small, 4), TC_BAD_STEP);   // 20 samples
+    EXPECT_EQ(tc_BATides(&port_, 0, kDate, 0, 1, 1, small, 4), TC_BAD_STEP);  // 20 samples
 }
 
 TEST_F(BaSecondaryTest, DailyEventsAreTheStandardEventsMoved) {
@@ -312,7 +316,8 @@ TEST_F(BaSecondaryTest, DailyKeepsNoEventWhereNoStandardTimeIntervalFits) {
     int kept = 0;
     for (const TideSample_tag& e : out) {
         if (e.type != kTideNoEvent) {
-            EXPECT_GE(ut_timeofstosecs(e.time), t1 * 60) << "the unplaced first event is not listed";
+            EXPECT_GE(ut_timeofstosecs(e.time), t1 * 60)
+                << "the unplaced first event is not listed";
             ++kept;
         }
     }

@@ -25,7 +25,8 @@ BaStream_tag SymmetricStream() {
     for (int i = 0; i < kBaStreamHours; ++i) {
         const int hour = i - 6;
         const float r = static_cast<float>(std::fabs(std::cos(kPi * hour / 6.0)));
-        s.entries[i] = {static_cast<float>(hour), (std::abs(hour) <= 3) ? 90.0f : 270.0f, 2.0f * r, 0, 1.0f * r};
+        s.entries[i] = {static_cast<float>(hour), (std::abs(hour) <= 3) ? 90.0f : 270.0f, 2.0f * r,
+                        0, 1.0f * r};
     }
     return s;
 }
@@ -39,9 +40,11 @@ BaStream_tag RampStream() {
     return s;
 }
 
-BaStream_tag StreamWithRates(const float (&spring)[kBaStreamHours], const float (&neap)[kBaStreamHours]) {
+BaStream_tag StreamWithRates(const float (&spring)[kBaStreamHours],
+                             const float (&neap)[kBaStreamHours]) {
     BaStream_tag s{};
-    for (int i = 0; i < kBaStreamHours; ++i) s.entries[i] = {static_cast<float>(i - 6), 45.0f, spring[i], 0, neap[i]};
+    for (int i = 0; i < kBaStreamHours; ++i)
+        s.entries[i] = {static_cast<float>(i - 6), 45.0f, spring[i], 0, neap[i]};
     return s;
 }
 
@@ -79,7 +82,7 @@ TEST(TcAdmiraltyStream, Check_RefusesNegativeDirectionAndFlagsEqualSpringRates) 
 
 TEST(TcAdmiraltyStream, Rate_BlendsSpringAndNeapByTheNextPhase) {
     BaStream_tag s{};
-    s.entries[4] = {-2.0f, 0.0f, 2.0f, 0, 1.0f};   // spring 2, neap 1
+    s.entries[4] = {-2.0f, 0.0f, 2.0f, 0, 1.0f};  // spring 2, neap 1
     struct Case {
         int32_t nextPhase;
         float x;
@@ -87,9 +90,13 @@ TEST(TcAdmiraltyStream, Rate_BlendsSpringAndNeapByTheNextPhase) {
     };
     const Case kCases[] = {
         // Towards a quarter the previous phase was a spring: x = 1 is springs.
-        {kMoonFirstQuarter, 1.0f, 2.0f}, {kMoonFirstQuarter, 0.0f, 1.0f}, {kMoonLastQuarter, 0.25f, 1.25f},
+        {kMoonFirstQuarter, 1.0f, 2.0f},
+        {kMoonFirstQuarter, 0.0f, 1.0f},
+        {kMoonLastQuarter, 0.25f, 1.25f},
         // Towards new or full moon the previous phase was a quarter: x = 1 is neaps.
-        {kMoonNew, 1.0f, 1.0f},          {kMoonFull, 0.0f, 2.0f},         {kMoonFull, 0.25f, 1.75f},
+        {kMoonNew, 1.0f, 1.0f},
+        {kMoonFull, 0.0f, 2.0f},
+        {kMoonFull, 0.25f, 1.75f},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "next phase " << c.nextPhase << " x " << c.x);
@@ -134,7 +141,8 @@ TEST(TcAdmiraltyStream, Offsets_OfASymmetricTable) {
 TEST(TcAdmiraltyStream, Offsets_WrapWhenTheSlackLiesAtTheTableEnds) {
     // |sin|: slacks at -6, 0 and +6, maxima at -3 and +3.
     float spring[kBaStreamHours];
-    for (int i = 0; i < kBaStreamHours; ++i) spring[i] = static_cast<float>(std::fabs(std::sin(kPi * (i - 6) / 6.0)));
+    for (int i = 0; i < kBaStreamHours; ++i)
+        spring[i] = static_cast<float>(std::fabs(std::sin(kPi * (i - 6) / 6.0)));
     const Offsets o = FindOffsets(StreamWithRates(spring, spring));
     EXPECT_EQ(o.status, TC_OK);
     EXPECT_EQ(o.s1, -6);
@@ -144,7 +152,8 @@ TEST(TcAdmiraltyStream, Offsets_WrapWhenTheSlackLiesAtTheTableEnds) {
 
     // Slack before flood late in the table (+4): the flood peaks early in the
     // next cycle and the ebb maximum is looked for before the slack.
-    const float late[kBaStreamHours] = {3.0f, 3.5f, 3.0f, 2.0f, 1.0f, 0.8f, 1.0f, 2.0f, 2.5f, 2.0f, 0.2f, 1.0f, 2.0f};
+    const float late[kBaStreamHours] = {3.0f, 3.5f, 3.0f, 2.0f, 1.0f, 0.8f, 1.0f,
+                                        2.0f, 2.5f, 2.0f, 0.2f, 1.0f, 2.0f};
     const Offsets w = FindOffsets(StreamWithRates(late, late));
     EXPECT_EQ(w.status, TC_OK);
     EXPECT_EQ(w.s1, 4);
@@ -168,8 +177,13 @@ TEST(TcAdmiraltyStream, Type_NamesEventsByHourAndMergesTheTableEnds) {
         uint8_t type;
     };
     const Case kCases[] = {
-        {-3, kCurrentSlackBeforeFlood}, {0, kCurrentMaxFlood}, {3, kCurrentSlackBeforeEbb}, {6, kCurrentMaxEbb},
-        {-6, kCurrentMaxEbb},           {1, kCurrentNone},     {-5, kCurrentNone},
+        {-3, kCurrentSlackBeforeFlood},
+        {0, kCurrentMaxFlood},
+        {3, kCurrentSlackBeforeEbb},
+        {6, kCurrentMaxEbb},
+        {-6, kCurrentMaxEbb},
+        {1, kCurrentNone},
+        {-5, kCurrentNone},
     };
     for (const Case& c : kCases) {
         CurrentSample_tag r{static_cast<uint8_t>(static_cast<int8_t>(c.hour)), 0, 0.0f, 1.0f};
@@ -197,7 +211,8 @@ TEST(TcAdmiraltyStream, Type_NamesEventsByHourAndMergesTheTableEnds) {
     };
     for (const Pair& p : kPairs) {
         CurrentSample_tag previous{p.previousType, 0, 0.0f, p.previousSpeed};
-        CurrentSample_tag current{static_cast<uint8_t>(static_cast<int8_t>(-6)), 0, 0.0f, p.currentSpeed};
+        CurrentSample_tag current{static_cast<uint8_t>(static_cast<int8_t>(-6)), 0, 0.0f,
+                                  p.currentSpeed};
         tc_BACurrentType(&current, &previous, p.s1, p.m1, p.s2, p.m2);
         EXPECT_EQ(previous.type, p.previousAfter) << int(p.previousType) << " " << p.previousSpeed;
         EXPECT_NE(current.type, kCurrentNone);
@@ -213,7 +228,7 @@ TEST(TcAdmiraltyStream, SubtractDays_MovesAcrossMonthsAndYears) {
         uint32_t expected;
     };
     const Case kCases[] = {
-        {150110, 1, 140110}, {150110, -1, 160110}, {10300, 1, 290200},   // 2000 is a leap year
+        {150110, 1, 140110}, {150110, -1, 160110}, {10300, 1, 290200},  // 2000 is a leap year
         {311210, -1, 10111}, {10111, 1, 311210},   {280210, -1, 10310}, {150110, 0, 150110},
     };
     for (const Case& c : kCases) {
@@ -226,7 +241,7 @@ TEST(TcAdmiraltyStream, SubtractDays_MovesAcrossMonthsAndYears) {
     uint32_t bad = 320110;
     uint32_t time = 0;
     EXPECT_EQ(subtract_days(0, &bad, &time, 1), TC_DATE_CONVERSION);
-    uint32_t early = 10170;   // 1970-01-01: a day earlier is before the clock starts
+    uint32_t early = 10170;  // 1970-01-01: a day earlier is before the clock starts
     EXPECT_EQ(subtract_days(0, &early, &time, 1), TC_DATE_CONVERSION);
 }
 
@@ -299,7 +314,8 @@ protected:
 
     // Local date and time of an instant on the high waters' clock.
     void ToLocal(int64_t portSeconds, uint32_t* date, uint32_t* time) {
-        const int64_t local = portSeconds - port_.meridian + tc_table_area(table_.get())->localOffset;
+        const int64_t local =
+            portSeconds - port_.meridian + tc_table_area(table_.get())->localOffset;
         ASSERT_EQ(ut_time2date(static_cast<int32_t>(local), date, time, 0), 0);
     }
     int64_t LocalMidnight(uint32_t date) {
@@ -322,16 +338,19 @@ protected:
     // `earliest` and `latest` seconds after local midnight (the phase is
     // tried in steps of 30 degrees); 0 when none does. With `januaryOnly`
     // the amplitude exists for January alone.
-    int64_t SingleHighWater(uint32_t day, int64_t earliest, int64_t latest, bool januaryOnly = false) {
+    int64_t SingleHighWater(uint32_t day, int64_t earliest, int64_t latest,
+                            bool januaryOnly = false) {
         for (int step = 0; step < 12; ++step) {
             SetPort(kBaK1, 1.0f, 30.0f * step);
             if (januaryOnly) {
                 port_.flags = kBaFlagK1Amplitude;
-                for (int m = 0; m < kBaMonths; ++m) port_.amplitude[kBaK1][m] = (m == 0) ? 1.0f : ba_NoValue();
+                for (int m = 0; m < kBaMonths; ++m)
+                    port_.amplitude[kBaK1][m] = (m == 0) ? 1.0f : ba_NoValue();
             }
             const std::vector<int64_t> hw = HighWaters(day);
             const int64_t midnight = LocalMidnight(day);
-            if (hw.size() == 1 && hw[0] - midnight >= earliest && hw[0] - midnight <= latest) return hw[0];
+            if (hw.size() == 1 && hw[0] - midnight >= earliest && hw[0] - midnight <= latest)
+                return hw[0];
         }
         return 0;
     }
@@ -341,8 +360,10 @@ protected:
         ToLocal(portSeconds, &date, &time);
         CurrentSample_tag out{};
         const uint32_t st = tc_BACurrent(&port_, &stream_, date, time, &out);
-        if (status != nullptr) *status = st;
-        else EXPECT_EQ(st, TC_OK);
+        if (status != nullptr)
+            *status = st;
+        else
+            EXPECT_EQ(st, TC_OK);
         return out;
     }
 
@@ -351,7 +372,7 @@ protected:
     BaStream_tag stream_{};
 };
 
-constexpr uint32_t kDay = 150310;   // 15 March 2010
+constexpr uint32_t kDay = 150310;  // 15 March 2010
 
 }  // namespace
 
@@ -378,9 +399,9 @@ TEST_F(TcStreamPortTest, Current_OnAndBetweenTheHourlyEntries) {
 }
 
 TEST_F(TcStreamPortTest, Current_TurnsTheShortWayRoundThroughNorth) {
-    stream_.entries[6].direction = 350.0f;   // hour 0
-    stream_.entries[7].direction = 10.0f;    // hour +1
-    stream_.entries[8].direction = 350.0f;   // hour +2
+    stream_.entries[6].direction = 350.0f;  // hour 0
+    stream_.entries[7].direction = 10.0f;   // hour +1
+    stream_.entries[8].direction = 350.0f;  // hour +2
     const std::vector<int64_t> hw = HighWaters(kDay);
     ASSERT_GE(hw.size(), 1u);
     EXPECT_NEAR(At(hw[0] + 1800).direction, 0.0f, 1e-3);
@@ -394,7 +415,7 @@ TEST_F(TcStreamPortTest, Current_ReadsTheCallersClockAgainstTheStandardPortsHigh
     stream_ = RampStream();
     stream_.table = table_.get();
     SetClock(7200, 3600);
-    stream_.timeOffset = 60;   // the record's meridian in minutes: not a shift in seconds
+    stream_.timeOffset = 60;  // the record's meridian in minutes: not a shift in seconds
     const std::vector<int64_t> hw = HighWaters(kDay);
     ASSERT_GE(hw.size(), 1u);
     EXPECT_NEAR(At(hw[0]).direction, 60.0f, 1e-3);
@@ -414,9 +435,9 @@ TEST_F(TcStreamPortTest, Current_FiveHoursAfterTheOnlyHighWaterUsesItAlone) {
     uint32_t status = 0;
     const CurrentSample_tag five = At(h + 18000, &status);
     EXPECT_EQ(status, TC_OK);
-    EXPECT_NEAR(five.direction, 110.0f, 1e-3);   // hour +5 exactly
+    EXPECT_NEAR(five.direction, 110.0f, 1e-3);  // hour +5 exactly
     At(h + 18001, &status);
-    EXPECT_EQ(status, TC_NO_DATA);               // the pair needs 1 February
+    EXPECT_EQ(status, TC_NO_DATA);  // the pair needs 1 February
 
     // Likewise five hours before it alone, and the previous day's last
     // high water (in January) makes the pair one second earlier.
@@ -452,7 +473,7 @@ TEST_F(TcStreamPortTest, FlatTable_GivesItsStatusFromEveryQuery) {
     uint32_t status = 0;
     const CurrentSample_tag v = At(hw[0] + 1800, &status);
     EXPECT_EQ(status, TC_STREAM_FLAT);
-    EXPECT_EQ(v.type, kCurrentNone);   // the value is still filled
+    EXPECT_EQ(v.type, kCurrentNone);  // the value is still filled
 
     std::vector<CurrentSample_tag> series(20);
     EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 1, 1, series.data(), 20), TC_STREAM_FLAT);
@@ -513,7 +534,7 @@ TEST_F(TcStreamPortTest, Series_DayAgreesWithSingleValuesAndSignsTheEbb) {
     std::vector<CurrentSample_tag> out(481);
     out[480].type = 99;
     ASSERT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 24, 1, out.data(), 481), TC_OK);
-    EXPECT_EQ(out[480].type, 99);   // exactly 480 samples
+    EXPECT_EQ(out[480].type, 99);  // exactly 480 samples
     const std::vector<int64_t> hw = HighWaters(kDay);
     ASSERT_GE(hw.size(), 1u);
     const int64_t midnight = LocalMidnight(kDay);
@@ -540,7 +561,7 @@ TEST_F(TcStreamPortTest, Series_DayAgreesWithSingleValuesAndSignsTheEbb) {
             ++compared;
         }
     }
-    EXPECT_GE(compared, 150);   // this day has one high water; the next is just after midnight
+    EXPECT_GE(compared, 150);  // this day has one high water; the next is just after midnight
 }
 
 TEST_F(TcStreamPortTest, Series_WithoutALaterHighWaterEndsInNoValue) {
@@ -582,10 +603,14 @@ TEST_F(TcStreamPortTest, Daily_EventsOfASymmetricTableFollowTheHighWaters) {
     // before ebb 3 h after, maximum ebb 6 h before the next one.
     auto hourOf = [](int type) {
         switch (type) {
-            case kCurrentSlackBeforeFlood: return -3;
-            case kCurrentMaxFlood: return 0;
-            case kCurrentSlackBeforeEbb: return 3;
-            default: return -6;
+            case kCurrentSlackBeforeFlood:
+                return -3;
+            case kCurrentMaxFlood:
+                return 0;
+            case kCurrentSlackBeforeEbb:
+                return 3;
+            default:
+                return -6;
         }
     };
     int n = 0;
@@ -595,14 +620,16 @@ TEST_F(TcStreamPortTest, Daily_EventsOfASymmetricTableFollowTheHighWaters) {
         ASSERT_LE(e.type, kCurrentSlackBeforeEbb) << n;
         EXPECT_GT(e.time, lastTime);
         lastTime = e.time;
-        const int64_t secs = midnight + (e.time / 10000) * 3600 + (e.time / 100 % 100) * 60 + e.time % 100;
+        const int64_t secs =
+            midnight + (e.time / 10000) * 3600 + (e.time / 100 % 100) * 60 + e.time % 100;
         bool matched = false;
-        for (int64_t h : all) matched = matched || secs == h + hourOf(e.type) * 3600 ||
-                                        (e.type == kCurrentMaxEbb && secs == h + 6 * 3600);
+        for (int64_t h : all)
+            matched = matched || secs == h + hourOf(e.type) * 3600 ||
+                      (e.type == kCurrentMaxEbb && secs == h + 6 * 3600);
         EXPECT_TRUE(matched) << "event " << n << " type " << int(e.type) << " at " << e.time;
         if (n > 0) {
-            static const int kOrder[4] = {kCurrentSlackBeforeFlood, kCurrentMaxFlood, kCurrentSlackBeforeEbb,
-                                          kCurrentMaxEbb};
+            static const int kOrder[4] = {kCurrentSlackBeforeFlood, kCurrentMaxFlood,
+                                          kCurrentSlackBeforeEbb, kCurrentMaxEbb};
             int prev = 0;
             while (kOrder[prev] != out[n - 1].type) ++prev;
             EXPECT_EQ(e.type, kOrder[(prev + 1) % 4]) << n;
@@ -623,7 +650,7 @@ TEST_F(TcStreamPortTest, Daily_EventsOfASymmetricTableFollowTheHighWaters) {
 TEST_F(TcStreamPortTest, Daily_WithoutEventHoursOnlySlackBeforeFloodAndMaxFloodPass) {
     float spring[kBaStreamHours];
     for (float& r : spring) r = 1.0f;
-    spring[12] = 1.5f;   // not flat, but no hours tell the events apart
+    spring[12] = 1.5f;  // not flat, but no hours tell the events apart
     stream_ = StreamWithRates(spring, spring);
     stream_.table = table_.get();
     ASSERT_EQ(FindOffsets(stream_).status, TC_STREAM_OFFSETS);
@@ -632,7 +659,8 @@ TEST_F(TcStreamPortTest, Daily_WithoutEventHoursOnlySlackBeforeFloodAndMaxFloodP
     ASSERT_EQ(tc_BADailyCurrents(&port_, &stream_, kDay, out), TC_OK);
     int n = 0;
     while (n < kBaDailyCurrentEvents && out[n].type != kCurrentNoEvent) {
-        EXPECT_TRUE(out[n].type == kCurrentMaxFlood || out[n].type == kCurrentSlackBeforeFlood) << n;
+        EXPECT_TRUE(out[n].type == kCurrentMaxFlood || out[n].type == kCurrentSlackBeforeFlood)
+            << n;
         if (n > 0) {
             EXPECT_NE(out[n].type, out[n - 1].type);
         }
@@ -657,7 +685,8 @@ TEST_F(TcStreamPortTest, DatesOutsideTheClock_AreRefused) {
     };
     // Local dates are 32-bit seconds since 1970: 2052 does not convert, and
     // the spring-neap phases start in February 2000.
-    const Case kCases[] = {{150652, TC_DATE_CONVERSION}, {310100, TC_DATE_TOO_EARLY}, {311237, TC_OK}};
+    const Case kCases[] = {
+        {150652, TC_DATE_CONVERSION}, {310100, TC_DATE_TOO_EARLY}, {311237, TC_OK}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.date);
         CurrentSample_tag one{};

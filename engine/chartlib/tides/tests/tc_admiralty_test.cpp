@@ -39,15 +39,25 @@ struct RefRow {
     double offsetDeg;
     double ratio;
 };
-const RefRow kRefLunar[] = {{kBaM2, 0, 0, 1.0},          {kBaM2, 16, 330, 1661 / 65536.0},
-                            {kBaM2, 17, 330, 2003 / 65536.0}, {kBaM2, 12, 345, 12548 / 65536.0},
-                            {kBaM2, 13, 345, 2383 / 65536.0}, {kBaM2, 32, 15, 484 / 65536.0},
+const RefRow kRefLunar[] = {{kBaM2, 0, 0, 1.0},
+                            {kBaM2, 16, 330, 1661 / 65536.0},
+                            {kBaM2, 17, 330, 2003 / 65536.0},
+                            {kBaM2, 12, 345, 12548 / 65536.0},
+                            {kBaM2, 13, 345, 2383 / 65536.0},
+                            {kBaM2, 32, 15, 484 / 65536.0},
                             {kBaM2, 15, 15, 1853 / 65536.0}};
-const RefRow kRefSolar[] = {{kBaS2, 1, 0, 1.0}, {kBaS2, 18, 0, 3841 / 65536.0}, {kBaS2, 14, 0, 17836 / 65536.0}};
-const RefRow kRefDiurnal[] = {{kBaK1, 2, 0, 1.0},   {kBaK1, 40, 0, 1271 / 65536.0},  {kBaK1, 11, 0, 21688 / 65536.0},
-                              {kBaK1, 42, 0, 933 / 65536.0}, {kBaK1, 22, 0, 3664 / 65536.0}, {kBaO1, 3, 0, 1.0},
-                              {kBaO1, 28, 0, 1661 / 65536.0}, {kBaO1, 38, 0, 2003 / 65536.0},
-                              {kBaO1, 10, 0, 12548 / 65536.0}, {kBaO1, 33, 0, 2384 / 65536.0}};
+const RefRow kRefSolar[] = {
+    {kBaS2, 1, 0, 1.0}, {kBaS2, 18, 0, 3841 / 65536.0}, {kBaS2, 14, 0, 17836 / 65536.0}};
+const RefRow kRefDiurnal[] = {{kBaK1, 2, 0, 1.0},
+                              {kBaK1, 40, 0, 1271 / 65536.0},
+                              {kBaK1, 11, 0, 21688 / 65536.0},
+                              {kBaK1, 42, 0, 933 / 65536.0},
+                              {kBaK1, 22, 0, 3664 / 65536.0},
+                              {kBaO1, 3, 0, 1.0},
+                              {kBaO1, 28, 0, 1661 / 65536.0},
+                              {kBaO1, 38, 0, 2003 / 65536.0},
+                              {kBaO1, 10, 0, 12548 / 65536.0},
+                              {kBaO1, 33, 0, 2384 / 65536.0}};
 
 double Cycles(int row, int64_t t) {
     const TcConstituentRow_tag& c = constituent_table[row];
@@ -60,11 +70,12 @@ double Cycles(int row, int64_t t) {
 }
 
 template <size_t N>
-void RefSum(const RefRow (&rows)[N], const BaCoefficients_tag& c, const TcNodeData_tag& node, int64_t t, double* sinSum,
-            double* cosSum) {
+void RefSum(const RefRow (&rows)[N], const BaCoefficients_tag& c, const TcNodeData_tag& node,
+            int64_t t, double* sinSum, double* cosSum) {
     for (const RefRow& r : rows) {
         const TcConstituentRow_tag& row = constituent_table[r.row];
-        const double amplitude = std::round(r.ratio * c.amplitude[r.source]) * node.f[row.fSlot] / 65536.0;
+        const double amplitude =
+            std::round(r.ratio * c.amplitude[r.source]) * node.f[row.fSlot] / 65536.0;
         const double phase = (c.phase[r.source] / 65536.0) + r.offsetDeg / 360.0;
         const double angle =
             kTwoPi * (Cycles(r.row, t) + 1.0 + (node.u[row.uSlot] + row.v0) / 65536.0 - phase);
@@ -82,10 +93,10 @@ double RefHeight(const BaCoefficients_tag& c, int64_t t) {
     RefSum(kRefDiurnal, c, node, t, &pd, &cd);
     const double r = std::hypot(d, p) / 1000.0;
     const double theta = std::atan2(-p, d);
-    const double quarter =
-        r * r * c.amplitude[kBaQuarter] * std::cos(2 * theta + kTwoPi * c.phase[kBaQuarter] / 65536.0);
-    const double sixth =
-        r * r * r * c.amplitude[kBaSixth] * std::cos(3 * theta + kTwoPi * c.phase[kBaSixth] / 65536.0);
+    const double quarter = r * r * c.amplitude[kBaQuarter] *
+                           std::cos(2 * theta + kTwoPi * c.phase[kBaQuarter] / 65536.0);
+    const double sixth = r * r * r * c.amplitude[kBaSixth] *
+                         std::cos(3 * theta + kTwoPi * c.phase[kBaSixth] / 65536.0);
     return d + c.z0 + c.seasonal + cd + quarter + sixth;
 }
 
@@ -110,7 +121,8 @@ std::vector<TcEvent_tag> RefExtremes(const BaCoefficients_tag& c, int64_t from, 
     return events;
 }
 
-BaCoefficients_tag Coefficients(int16_t z0, std::initializer_list<std::pair<double, int16_t>> terms) {
+BaCoefficients_tag Coefficients(int16_t z0,
+                                std::initializer_list<std::pair<double, int16_t>> terms) {
     BaCoefficients_tag c{};
     c.z0 = z0;
     int k = 0;
@@ -158,9 +170,9 @@ TEST(BaDays, RoundsUpToWholeDays) {
         int32_t days;
     };
     const Case kCases[] = {
-        {100620, 120000, 100620, 120000, 0},  {100620, 120001, 100620, 120000, 1},
-        {110620, 120000, 100620, 120000, 1},  {110620, 120001, 100620, 120000, 2},
-        {100620, 115959, 100620, 120000, 0},  {90620, 120000, 100620, 120000, -1},
+        {100620, 120000, 100620, 120000, 0}, {100620, 120001, 100620, 120000, 1},
+        {110620, 120000, 100620, 120000, 1}, {110620, 120001, 100620, 120000, 2},
+        {100620, 115959, 100620, 120000, 0}, {90620, 120000, 100620, 120000, -1},
         {90620, 115959, 100620, 120000, -1}, {80620, 115959, 100620, 120000, -2},
     };
     for (const Case& c : kCases) {
@@ -181,16 +193,16 @@ TEST_F(BaPortTest, Parameters_ConvertsUnitsAndRoundsPhases) {
     port_.quarterCoefficient[0] = 0.02f;
     port_.quarterPhase[0] = 45.0f;
     port_.sixthCoefficient[0] = 0.0f;
-    port_.sixthPhase[0] = ba_NoValue();   // not read: its coefficient is 0
+    port_.sixthPhase[0] = ba_NoValue();  // not read: its coefficient is 0
     port_.seasonal[0] = -0.05f;
     ASSERT_EQ(tc_GetTideParamByDate(&port_, 150620, 120000), TC_OK);
     const BaCoefficients_tag& c = port_.coefficients;
     EXPECT_EQ(c.z0, 2500);
-    EXPECT_EQ(c.amplitude[kBaM2], 1234);   // truncated
+    EXPECT_EQ(c.amplitude[kBaM2], 1234);  // truncated
     EXPECT_EQ(c.phase[kBaM2], 16384);
     EXPECT_EQ(c.phase[kBaS2], 32768);
-    EXPECT_EQ(c.phase[kBaK1], 91);          // 0.5 / 360 x 65536 = 91.02
-    EXPECT_EQ(c.phase[kBaO1], 65534);       // 65534.18
+    EXPECT_EQ(c.phase[kBaK1], 91);     // 0.5 / 360 x 65536 = 91.02
+    EXPECT_EQ(c.phase[kBaO1], 65534);  // 65534.18
     EXPECT_EQ(c.amplitude[kBaO1], 99);
     EXPECT_EQ(c.amplitude[kBaQuarter], 20);
     EXPECT_EQ(c.phase[kBaQuarter], 8192);
@@ -218,8 +230,10 @@ TEST_F(BaPortTest, Parameters_MissingValuesAreNoData) {
         float* slot;
     };
     const Case kCases[] = {
-        {"mean level", &port_.meanLevel[0]},   {"M2 amplitude", &port_.amplitude[kBaM2][0]},
-        {"K1 phase", &port_.phase[kBaK1][0]},  {"quarter coefficient", &port_.quarterCoefficient[0]},
+        {"mean level", &port_.meanLevel[0]},
+        {"M2 amplitude", &port_.amplitude[kBaM2][0]},
+        {"K1 phase", &port_.phase[kBaK1][0]},
+        {"quarter coefficient", &port_.quarterCoefficient[0]},
         {"seasonal change", &port_.seasonal[0]},
     };
     for (const Case& c : kCases) {
@@ -243,11 +257,12 @@ TEST_F(BaPortTest, Parameters_MonthlyO1PhasesFollowTheMonthWhileM2StaysSingle) {
     for (int m = 0; m < 12; ++m) {
         port_.phase[kBaO1][m] = 10.0f * static_cast<float>(m + 1);
     }
-    port_.phase[kBaM2][3] = 999.0f;   // ignored: the M2 phase is a single value
+    port_.phase[kBaM2][3] = 999.0f;  // ignored: the M2 phase is a single value
     for (int month = 1; month <= 12; ++month) {
         const uint32_t date = 150000u + static_cast<uint32_t>(month) * 100u + 20u;
         ASSERT_EQ(tc_GetTideParamByDate(&port_, date, 0), TC_OK);
-        EXPECT_EQ(port_.coefficients.phase[kBaO1], std::llround(10.0 * month / 360.0 * 65536.0)) << month;
+        EXPECT_EQ(port_.coefficients.phase[kBaO1], std::llround(10.0 * month / 360.0 * 65536.0))
+            << month;
         EXPECT_EQ(port_.coefficients.phase[kBaM2], std::llround(100.0 / 360.0 * 65536.0)) << month;
     }
 }
@@ -279,7 +294,9 @@ protected:
             t = phase;
         } while (type == kMoonFirstQuarter || type == kMoonLastQuarter);
         ut_datetime_tag dt{};
-        EXPECT_EQ(ut_time2date(static_cast<int32_t>(phase + kTcEpoch2000 + seconds), &dt.date, &dt.time, 0), 0);
+        EXPECT_EQ(ut_time2date(static_cast<int32_t>(phase + kTcEpoch2000 + seconds), &dt.date,
+                               &dt.time, 0),
+                  0);
         return dt;
     }
     // list[k] = k / 10 metres, value 0 the age.
@@ -297,19 +314,20 @@ TEST_F(BaMeanLevelTest, PicksTheListValueByDaysFromSprings) {
     struct Case {
         float age;
         int64_t afterSpringS;
-        float level;   // list index / 10
+        float level;  // list index / 10
     };
     const Case kCases[] = {
-        {2.0f, 3 * 86400 + 3600, 0.4f},    // d1 = 4: n = 2 -> value 4
-        {2.0f, 2 * 86400 - 3600, 0.2f},    // d1 = 2: n = 0 -> value 2
-        {1.0f, 3600, 0.2f},                // d1 = 1: n = 0
-        {10.0f, 3600, 0.1f},               // d1 = 1: n = 9 >= 8 -> value 1
+        {2.0f, 3 * 86400 + 3600, 0.4f},  // d1 = 4: n = 2 -> value 4
+        {2.0f, 2 * 86400 - 3600, 0.2f},  // d1 = 2: n = 0 -> value 2
+        {1.0f, 3600, 0.2f},              // d1 = 1: n = 0
+        {10.0f, 3600, 0.1f},             // d1 = 1: n = 9 >= 8 -> value 1
     };
     for (const Case& c : kCases) {
         const ut_datetime_tag at = AfterSpring(c.afterSpringS);
         const std::vector<float> list = List(c.age);
         float level = -1.0f;
-        ASSERT_EQ(tc_BA_Mean_Level(0, at.date, at.time, list.data(), &level), TC_OK) << c.afterSpringS;
+        ASSERT_EQ(tc_BA_Mean_Level(0, at.date, at.time, list.data(), &level), TC_OK)
+            << c.afterSpringS;
         EXPECT_FLOAT_EQ(level, c.level) << c.age << " " << c.afterSpringS;
     }
 }
@@ -348,7 +366,7 @@ TEST_F(BaMeanLevelTest, MissingValueOrEarlyDateIsRefused) {
 TEST_F(BaPortTest, Parameters_MeanLevelFlagUsesTheSpringNeapList) {
     SetConstant(0.0f, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f});
     port_.flags = kBaFlagMeanLevel;
-    port_.meanLevel[0] = 20.0f;   // age beyond any d1: n >= 8 -> value 1
+    port_.meanLevel[0] = 20.0f;  // age beyond any d1: n >= 8 -> value 1
     port_.meanLevel[1] = 3.25f;
     ASSERT_EQ(tc_GetTideParamByDate(&port_, 100620, 0), TC_OK);
     EXPECT_EQ(port_.coefficients.z0, 3250);
@@ -381,7 +399,8 @@ TEST(BaSum, MatchesTheFloatingPointModel) {
         const char* what;
         BaCoefficients_tag c;
     };
-    BaCoefficients_tag shallow = Coefficients(2000, {{200, 1500}, {240, 500}, {100, 150}, {80, 120}, {30, 40}, {300, 15}});
+    BaCoefficients_tag shallow =
+        Coefficients(2000, {{200, 1500}, {240, 500}, {100, 150}, {80, 120}, {30, 40}, {300, 15}});
     shallow.seasonal = 30;
     BaCoefficients_tag east = Coefficients(800, {{45, 900}, {90, 300}});
     east.meridian = 3600;
@@ -414,7 +433,8 @@ TEST(BaSum, EmptyPortIsFlatAndHasNoExtremes) {
 }
 
 TEST(BaSum, ArrayMatchesSingleValues) {
-    const BaCoefficients_tag c = Coefficients(2500, {{200, 1500}, {240, 500}, {100, 150}, {80, 120}});
+    const BaCoefficients_tag c =
+        Coefficients(2500, {{200, 1500}, {240, 500}, {100, 150}, {80, 120}});
     int32_t values[100];
     ba_compute_primary_tide_array(&c, kJune2020, 900, 100, values);
     for (int i = 0; i < 100; i += 7) {
@@ -432,7 +452,8 @@ TEST(BaExtremes, MatchTheFloatingPointModel) {
     const Case kCases[] = {
         {"M2 only", Coefficients(1000, {{123.4, 1500}})},
         {"four constituents", Coefficients(2500, {{200, 1500}, {240, 500}, {100, 150}, {80, 120}})},
-        {"shallow-water terms", Coefficients(2000, {{200, 1500}, {240, 500}, {100, 150}, {80, 120}, {30, 40}})},
+        {"shallow-water terms",
+         Coefficients(2000, {{200, 1500}, {240, 500}, {100, 150}, {80, 120}, {30, 40}})},
     };
     for (const Case& k : kCases) {
         const int64_t from = kJune2020;
@@ -452,7 +473,8 @@ TEST(BaExtremes, MatchTheFloatingPointModel) {
                 break;
             }
         }
-        std::printf("%s: %zu extremes, worst time error %lld s\n", k.what, matched, static_cast<long long>(worst));
+        std::printf("%s: %zu extremes, worst time error %lld s\n", k.what, matched,
+                    static_cast<long long>(worst));
         EXPECT_LE(worst, 60) << k.what;
     }
 }
@@ -479,7 +501,8 @@ TEST(BaExtremes, TypedSeriesAndEventList) {
         // Between two events the trend is the one that leads to the later.
         for (int k = 0; k + 1 < 4; ++k) {
             if (s.time > events[k].time + 900 && s.time < events[k + 1].time - 900) {
-                EXPECT_EQ(s.type, events[k + 1].type == kTideHighWater ? kTideRising : kTideFalling) << i;
+                EXPECT_EQ(s.type, events[k + 1].type == kTideHighWater ? kTideRising : kTideFalling)
+                    << i;
             }
         }
     }
@@ -500,9 +523,11 @@ TEST(BaExtremes, BadStepCountAndDatesAreRefused) {
     EXPECT_EQ(TC_ba_compute_primary_tide_array(&c, local, 600, 0, out, values), TC_BAD_STEP);
     EXPECT_EQ(TC_ba_next_primary_tides(&c, local, out, 0), TC_BAD_STEP);
     // Before 2000 and after the node tables' end (2051-01-14).
-    EXPECT_EQ(TC_ba_compute_primary_tide_array(&c, static_cast<int32_t>(kTcEpoch2000 - 3600), 600, 4, out, values),
+    EXPECT_EQ(TC_ba_compute_primary_tide_array(&c, static_cast<int32_t>(kTcEpoch2000 - 3600), 600,
+                                               4, out, values),
               TC_DATE_RANGE);
-    const int32_t late = static_cast<int32_t>(static_cast<uint32_t>(kTcTablesEndUtc + kTcEpoch2000 - 600));
+    const int32_t late =
+        static_cast<int32_t>(static_cast<uint32_t>(kTcTablesEndUtc + kTcEpoch2000 - 600));
     EXPECT_EQ(TC_ba_compute_primary_tide_array(&c, late, 600, 4, out, values), TC_DATE_RANGE);
     EXPECT_EQ(TC_ba_next_primary_tides(&c, late, out, 2), TC_DATE_RANGE);
 }
@@ -525,14 +550,15 @@ TEST_F(BaStandardPortTest, SingleValueUsesLocalOffsetAndMeridian) {
     TideSample_tag out{};
     ASSERT_EQ(tc_BATide(&port_, 1, 100620, 134500, &out), TC_OK);
     // 13:45 local is 12:45 in the port's standard time.
-    const int32_t expected = ba_compute_primary_tide(&port_.coefficients, StationOf(100620, 124500));
+    const int32_t expected =
+        ba_compute_primary_tide(&port_.coefficients, StationOf(100620, 124500));
     EXPECT_FLOAT_EQ(out.height, static_cast<float>(expected * 0.001));
     EXPECT_EQ(out.time, 134500);
     EXPECT_EQ(out.type, expected >= 0 ? kTideAboveDatum : kTideBelowDatum);
 }
 
 TEST_F(BaStandardPortTest, SeriesGivesTwentySamplesAnHourTypedByDatum) {
-    port_.meanLevel[0] = 0.2f;   // low mean level: some samples fall below datum
+    port_.meanLevel[0] = 0.2f;  // low mean level: some samples fall below datum
     ASSERT_EQ(tc_GetTideParamByDate(&port_, 100620, 0), TC_OK);
     std::vector<TideSample_tag> out(480);
     ASSERT_EQ(tc_BATides(&port_, 1, 100620, 0, 24, 1, out.data(), 480), TC_OK);
@@ -552,16 +578,17 @@ TEST_F(BaStandardPortTest, SeriesRefusesBadStepAndSmallCapacity) {
     TideSample_tag out[20];
     EXPECT_EQ(tc_BATides(&port_, 1, 100620, 0, 1, 0, out, 20), TC_BAD_STEP);
     EXPECT_EQ(tc_BATides(&port_, 1, 100620, 0, 1, -1, out, 20), TC_BAD_STEP);
-    EXPECT_EQ(tc_BATides(&port_, 1, 100620, 0, 2, 1, out, 20), TC_BAD_STEP);   // 40 samples
+    EXPECT_EQ(tc_BATides(&port_, 1, 100620, 0, 2, 1, out, 20), TC_BAD_STEP);  // 40 samples
     EXPECT_EQ(tc_BATides(&port_, 1, 100620, 0, 0, 1, out, 20), TC_BAD_STEP);
     EXPECT_EQ(tc_BATides(&port_, 1, 100620, 0, 1, 1, out, 20), TC_OK);
-    EXPECT_EQ(tc_BATides(&port_, 1, 100620, 0, 1, 40, out, 20), TC_BAD_STEP);   // step longer than the span
+    EXPECT_EQ(tc_BATides(&port_, 1, 100620, 0, 1, 40, out, 20),
+              TC_BAD_STEP);  // step longer than the span
 }
 
 TEST_F(BaStandardPortTest, SeriesKeepsTheStartDateParametersAcrossAMonth) {
     port_.flags = kBaFlagSeasonal;
     for (int m = 0; m < 12; ++m) {
-        port_.seasonal[m] = m == 5 ? 0.0f : 0.5f;   // June 0, July +0.5 m
+        port_.seasonal[m] = m == 5 ? 0.0f : 0.5f;  // June 0, July +0.5 m
     }
     ASSERT_EQ(tc_GetTideParamByDate(&port_, 300620, 220000), TC_OK);
     std::vector<TideSample_tag> out(80);
@@ -594,7 +621,8 @@ TEST_F(BaStandardPortTest, DailyEventsMatchTheSearchAndStayInTheDay) {
         const TcEvent_tag again = ba_next_primary_tide(&port_.coefficients, t - 1800);
         EXPECT_EQ(again.type, e.type);
         EXPECT_LE(std::llabs(again.time - t), 30);
-        EXPECT_FLOAT_EQ(e.height, static_cast<float>(ba_compute_primary_tide(&port_.coefficients, t) * 0.001));
+        EXPECT_FLOAT_EQ(
+            e.height, static_cast<float>(ba_compute_primary_tide(&port_.coefficients, t) * 0.001));
     }
     EXPECT_GE(found, 3);
 }
@@ -627,9 +655,9 @@ TEST_F(BaStandardPortTest, HighWatersOfTheDay) {
 }
 
 // A strong quarter-diurnal term in anti-phase splits high waters into two
-// crests a few hours apart (made unequal by the inferred N2 and friends). Whenever the day's search (the
-// first event after two hours before midnight, then each an hour after the
-// last) meets both crests of a cluster, only the higher one is listed.
+// crests a few hours apart (made unequal by the inferred N2 and friends). Whenever the day's search
+// (the first event after two hours before midnight, then each an hour after the last) meets both
+// crests of a cluster, only the higher one is listed.
 TEST_F(BaPortTest, DailyMergesHighWatersLessThanSixHoursApart) {
     SetConstant(3.0f, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
     port_.quarterCoefficient[0] = 0.25f;
@@ -650,7 +678,8 @@ TEST_F(BaPortTest, DailyMergesHighWatersLessThanSixHoursApart) {
             }
         }
         auto listed = [&](int64_t t) {
-            return std::any_of(listedHighs.begin(), listedHighs.end(), [&](int64_t h) { return h == t; });
+            return std::any_of(listedHighs.begin(), listedHighs.end(),
+                               [&](int64_t h) { return h == t; });
         };
         // The events as the day's search meets them.
         TcEvent_tag previous = ba_next_primary_tide(&c, midnight - 7200);
@@ -658,8 +687,9 @@ TEST_F(BaPortTest, DailyMergesHighWatersLessThanSixHoursApart) {
         while (previous.type != kTideNoEvent && previous.time < midnight + 86400) {
             TcEvent_tag e = ba_next_primary_tide(&c, previous.time + 3600);
             e.time = ba_round_to_minute_for_test(e.time);
-            if (e.type == kTideHighWater && previous.type == kTideHighWater && e.time - previous.time <= 21599 &&
-                previous.time >= midnight && e.time < midnight + 86400) {
+            if (e.type == kTideHighWater && previous.type == kTideHighWater &&
+                e.time - previous.time <= 21599 && previous.time >= midnight &&
+                e.time < midnight + 86400) {
                 ++merges;
                 const int64_t h1 = ba_compute_primary_tide(&c, previous.time);
                 const int64_t h2 = ba_compute_primary_tide(&c, e.time);
@@ -680,7 +710,7 @@ TEST_F(BaStandardPortTest, DatesOutsideTheTablesAreRefused) {
     ASSERT_EQ(tc_GetTideParamByDate(&port_, 311299, 0), TC_OK);
     EXPECT_EQ(tc_BATide(&port_, 1, 311299, 120000, out), TC_DATE_RANGE);
     EXPECT_EQ(tc_BADailyTides(&port_, 1, 311299, out), TC_DATE_RANGE);
-    EXPECT_EQ(tc_BADailyTides(&port_, 1, 10100, out), TC_DATE_RANGE);   // search starts before 2000
+    EXPECT_EQ(tc_BADailyTides(&port_, 1, 10100, out), TC_DATE_RANGE);  // search starts before 2000
     for (const TideSample_tag& e : out) {
         EXPECT_EQ(e.type, kTideNoEvent);
     }

@@ -15,9 +15,9 @@ namespace {
 //   speed(t) = z0 + H cos(2 pi (t / 43200 - kappa))
 // in station seconds, whatever the node tables hold.
 constexpr uint16_t kS2 = 1;
-constexpr uint16_t kConstantRow = 65;   // period 1: a constant term
+constexpr uint16_t kConstantRow = 65;  // period 1: a constant term
 constexpr int64_t kPeriodS = 43200;
-constexpr int64_t kDay = 50 * 86400;    // well inside the tables
+constexpr int64_t kDay = 50 * 86400;  // well inside the tables
 constexpr uint16_t kFlood = 45 * 60;
 constexpr uint16_t kEbb = 225 * 60;
 
@@ -63,9 +63,9 @@ TEST(TcCurrentHydraulicTest, Speed_IsTenTimesSignedRootPlusConstant) {
         int32_t expected;
     };
     const Case kCases[] = {
-        {4, 0x8000, 5, 10 * (10 * -2 + 5)},   // sum -4
-        {9, 0, 0, 300},                       // sum 9
-        {0, 0, 7, 70},                        // sum 0: the constant alone
+        {4, 0x8000, 5, 10 * (10 * -2 + 5)},  // sum -4
+        {9, 0, 0, 300},                      // sum 9
+        {0, 0, 7, 70},                       // sum 0: the constant alone
         {16, 0x8000, 0, -400},
     };
     for (const Case& c : kCases) {
@@ -143,7 +143,8 @@ TEST_F(TcCurrentS2Test, Series_TypesDirectionsAndSpeedsFollowTheSign) {
     constexpr int32_t kCount = 300;
     constexpr int32_t kStep = 600;
     std::vector<CurrentSample_tag> out(kCount);
-    ASSERT_EQ(TC_compute_primary_current_array(&series_, LocalOf(kDay), kStep, kCount, out.data(), values_, ratios_),
+    ASSERT_EQ(TC_compute_primary_current_array(&series_, LocalOf(kDay), kStep, kCount, out.data(),
+                                               values_, ratios_),
               TC_OK);
     for (int32_t i = 0; i < kCount; ++i) {
         const int64_t t = kDay + static_cast<int64_t>(kStep) * i;
@@ -162,12 +163,13 @@ TEST_F(TcCurrentS2Test, Series_RefusesBadStepsAndCounts) {
         uint32_t expected;
     };
     const Case kCases[] = {
-        {0, 2, TC_BAD_STEP}, {-1, 5, TC_BAD_STEP}, {600, 0, TC_BAD_STEP},
-        {600, -3, TC_BAD_STEP}, {0, 1, TC_OK}, {600, 1, TC_OK},
+        {0, 2, TC_BAD_STEP},    {-1, 5, TC_BAD_STEP}, {600, 0, TC_BAD_STEP},
+        {600, -3, TC_BAD_STEP}, {0, 1, TC_OK},        {600, 1, TC_OK},
     };
     CurrentSample_tag out[8] = {};
     for (const Case& c : kCases) {
-        EXPECT_EQ(TC_compute_primary_current_array(&series_, LocalOf(kDay), c.step, c.count, out, values_, ratios_),
+        EXPECT_EQ(TC_compute_primary_current_array(&series_, LocalOf(kDay), c.step, c.count, out,
+                                                   values_, ratios_),
                   c.expected)
             << c.step << " " << c.count;
     }
@@ -176,13 +178,19 @@ TEST_F(TcCurrentS2Test, Series_RefusesBadStepsAndCounts) {
 
 TEST_F(TcCurrentS2Test, TimesOutsideTheTables_AreRefused) {
     const int32_t beforeStart = LocalOf(-3600);
-    const int32_t afterEnd = static_cast<int32_t>(static_cast<uint32_t>(kTcEpoch2000 + kTcTablesEndUtc + 60));
-    const int32_t nearEnd = static_cast<int32_t>(static_cast<uint32_t>(kTcEpoch2000 + kTcTablesEndUtc - 3600));
+    const int32_t afterEnd =
+        static_cast<int32_t>(static_cast<uint32_t>(kTcEpoch2000 + kTcTablesEndUtc + 60));
+    const int32_t nearEnd =
+        static_cast<int32_t>(static_cast<uint32_t>(kTcEpoch2000 + kTcTablesEndUtc - 3600));
     CurrentSample_tag out[4] = {};
-    EXPECT_EQ(TC_compute_primary_current_array(&series_, beforeStart, 600, 2, out, values_, ratios_), TC_DATE_RANGE);
-    EXPECT_EQ(TC_compute_primary_current_array(&series_, afterEnd, 600, 2, out, values_, ratios_), TC_DATE_RANGE);
+    EXPECT_EQ(
+        TC_compute_primary_current_array(&series_, beforeStart, 600, 2, out, values_, ratios_),
+        TC_DATE_RANGE);
+    EXPECT_EQ(TC_compute_primary_current_array(&series_, afterEnd, 600, 2, out, values_, ratios_),
+              TC_DATE_RANGE);
     // The series itself fits, but the event search would run past the end.
-    EXPECT_EQ(TC_compute_primary_current_array(&series_, nearEnd, 600, 2, out, values_, ratios_), TC_OK);
+    EXPECT_EQ(TC_compute_primary_current_array(&series_, nearEnd, 600, 2, out, values_, ratios_),
+              TC_OK);
     EXPECT_EQ(TC_next_primary_currents(&series_, nearEnd, out, 2, ratios_), TC_DATE_RANGE);
     EXPECT_EQ(TC_next_primary_currents(&series_, beforeStart, out, 2, ratios_), TC_DATE_RANGE);
 }
@@ -191,8 +199,8 @@ TEST_F(TcCurrentS2Test, TimesOutsideTheTables_AreRefused) {
 
 class TcSecondaryCurrentTest : public TcCurrentS2Test {
 protected:
-    SecondaryCurrent_tag Subordinate(int32_t slackFlood, int32_t maxFlood, int32_t slackEbb, int32_t maxEbb,
-                                     tc_fixed floodRatio, tc_fixed ebbRatio) {
+    SecondaryCurrent_tag Subordinate(int32_t slackFlood, int32_t maxFlood, int32_t slackEbb,
+                                     int32_t maxEbb, tc_fixed floodRatio, tc_fixed ebbRatio) {
         SecondaryCurrent_tag s{};
         s.reference = &series_;
         s.slackBeforeFloodDifference = slackFlood;
@@ -213,7 +221,8 @@ TEST_F(TcSecondaryCurrentTest, EqualDifferencesAndRatios_ShiftAndScaleTheReferen
     const SecondaryCurrent_tag sub = Subordinate(1800, 1800, 1800, 1800, 0x18000, 0x18000);
     constexpr int32_t kCount = 80;
     std::vector<CurrentSample_tag> out(kCount);
-    ASSERT_EQ(TC_compute_secondary_current_array(&sub, LocalOf(kDay), 900, kCount, out.data(), values_, ratios_),
+    ASSERT_EQ(TC_compute_secondary_current_array(&sub, LocalOf(kDay), 900, kCount, out.data(),
+                                                 values_, ratios_),
               TC_OK);
     for (int32_t i = 0; i < kCount; ++i) {
         const int64_t t = kDay + 900LL * i;
@@ -226,7 +235,8 @@ TEST_F(TcSecondaryCurrentTest, EqualDifferencesAndRatios_ShiftAndScaleTheReferen
     // The reference's maximum flood at 0 reaches the subordinate at 1800,
     // still ahead of the start; then the slack before ebb, the maximum ebb,
     // the slack before flood, the maximum flood.
-    const int32_t kTypes[] = {kCurrentMaxFlood, kCurrentSlackBeforeEbb, kCurrentMaxEbb, kCurrentSlackBeforeFlood,
+    const int32_t kTypes[] = {kCurrentMaxFlood, kCurrentSlackBeforeEbb,
+                              kCurrentMaxEbb,   kCurrentSlackBeforeFlood,
                               kCurrentMaxFlood, kCurrentSlackBeforeEbb};
     const int64_t kTimes[] = {0, 10800, 21600, 32400, 43200, 54000};
     for (int i = 0; i < 6; ++i) {
@@ -263,9 +273,14 @@ TEST_F(TcSecondaryCurrentTest, MaximaTakeTheirOwnDifferencesAndRatios) {
 TEST_F(TcSecondaryCurrentTest, Series_RefusesBadStepsAndTimesOutsideTheTables) {
     const SecondaryCurrent_tag sub = Subordinate(0, 0, 0, 0, 0x10000, 0x10000);
     CurrentSample_tag out[4] = {};
-    EXPECT_EQ(TC_compute_secondary_current_array(&sub, LocalOf(kDay), 0, 3, out, values_, ratios_), TC_BAD_STEP);
-    EXPECT_EQ(TC_compute_secondary_current_array(&sub, LocalOf(kDay), -600, 3, out, values_, ratios_), TC_BAD_STEP);
-    EXPECT_EQ(TC_compute_secondary_current_array(&sub, LocalOf(3600), 600, 3, out, values_, ratios_), TC_DATE_RANGE);
+    EXPECT_EQ(TC_compute_secondary_current_array(&sub, LocalOf(kDay), 0, 3, out, values_, ratios_),
+              TC_BAD_STEP);
+    EXPECT_EQ(
+        TC_compute_secondary_current_array(&sub, LocalOf(kDay), -600, 3, out, values_, ratios_),
+        TC_BAD_STEP);
+    EXPECT_EQ(
+        TC_compute_secondary_current_array(&sub, LocalOf(3600), 600, 3, out, values_, ratios_),
+        TC_DATE_RANGE);
     EXPECT_EQ(TC_next_secondary_currents(&sub, LocalOf(kDay), out, 0, ratios_), TC_BAD_STEP);
 }
 
@@ -282,18 +297,16 @@ TEST_F(TcSecondaryCurrentTest, SubordinateTime_ScalesBetweenSlackMeanAndTarget) 
     };
     // base = (600 + 1400) / 2 = 1000
     const Case kCases[] = {
-        {kCurrentMaxFlood, 2000, 3000},    // at the envelope: the target
-        {kCurrentMaxFlood, 2500, 3000},
-        {kCurrentMaxFlood, 1000, 2000},    // half way
-        {kCurrentMaxFlood, -10, 1000},     // wrong sign: the base
-        {kCurrentMaxEbb, -1000, -2000},
-        {kCurrentMaxEbb, -500, -500},
-        {kCurrentNoEvent, 0, 1000},
+        {kCurrentMaxFlood, 2000, 3000},  // at the envelope: the target
+        {kCurrentMaxFlood, 2500, 3000}, {kCurrentMaxFlood, 1000, 2000},  // half way
+        {kCurrentMaxFlood, -10, 1000},                                   // wrong sign: the base
+        {kCurrentMaxEbb, -1000, -2000}, {kCurrentMaxEbb, -500, -500},   {kCurrentNoEvent, 0, 1000},
     };
     for (const Case& c : kCases) {
         window.slots[0] = ExtremeSlot_tag{100000, 0, c.type, c.value, 0};
         compute_secondary_current_time(&window, 0);
-        EXPECT_EQ(window.slots[0].subordinateTime - 100000, c.difference) << c.type << " " << c.value;
+        EXPECT_EQ(window.slots[0].subordinateTime - 100000, c.difference)
+            << c.type << " " << c.value;
     }
 }
 

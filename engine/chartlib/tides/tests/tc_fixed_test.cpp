@@ -15,13 +15,24 @@ double ToDouble(tc_fixed v) { return static_cast<double>(v) / 65536.0; }
 tc_fixed FromDouble(double v) { return static_cast<tc_fixed>(std::llround(v * 65536.0)); }
 
 TEST(TcFixed, RoundingIsHalfAwayFromZero) {
-    struct Case { tc_fixed in; int64_t out; };
+    struct Case {
+        tc_fixed in;
+        int64_t out;
+    };
     const Case kCases[] = {
-        {0x8000, 1}, {-0x8000, -1}, {0x7fff, 0}, {-0x7fff, 0}, {0x18000, 2}, {-0x18000, -2},
-        {kOne * 5, 5}, {-kOne * 5, -5}, {kMax, static_cast<int64_t>((static_cast<uint64_t>(kMax) + 0x8000) >> 16)},
+        {0x8000, 1},
+        {-0x8000, -1},
+        {0x7fff, 0},
+        {-0x7fff, 0},
+        {0x18000, 2},
+        {-0x18000, -2},
+        {kOne * 5, 5},
+        {-kOne * 5, -5},
+        {kMax, static_cast<int64_t>((static_cast<uint64_t>(kMax) + 0x8000) >> 16)},
     };
     for (const Case& c : kCases) EXPECT_EQ(round_fixed_to_int(c.in), c.out) << c.in;
-    EXPECT_EQ(round_fixed_to_int(kMin), -static_cast<int64_t>(((uint64_t{1} << 63) + 0x8000) >> 16));
+    EXPECT_EQ(round_fixed_to_int(kMin),
+              -static_cast<int64_t>(((uint64_t{1} << 63) + 0x8000) >> 16));
 }
 
 TEST(TcFixed, AdditionSubtractionAndIntegerProductsSaturate) {
@@ -80,9 +91,10 @@ TEST(TcFixed, SquareRootOfExactSquaresAndAcrossTheRange) {
     EXPECT_EQ(fixed_square_root(kOne), kOne);
     // Every reduction path, including the values just below 4.0 and 16.0
     // that would round onto the end of the table.
-    const tc_fixed kValues[] = {1, 37, 0x3fff, 0x4000, 0xffff, 0x3ffff, 0x40000, 0xffffd, 0xffffe, 0xfffff,
-                                0x100000, 0x3ffff7, 0x3ffff8, 0xffffd7, 0xffffd8, 0xffffe8, 0xfffff7, 0xfffff8, 1000 * kOne, 123456789 * kOne,
-                                kMax / 3, kMax};
+    const tc_fixed kValues[] = {
+        1,        37,       0x3fff,      0x4000,           0xffff,   0x3ffff,  0x40000,  0xffffd,
+        0xffffe,  0xfffff,  0x100000,    0x3ffff7,         0x3ffff8, 0xffffd7, 0xffffd8, 0xffffe8,
+        0xfffff7, 0xfffff8, 1000 * kOne, 123456789 * kOne, kMax / 3, kMax};
     for (tc_fixed v : kValues) {
         const double expected = std::sqrt(ToDouble(v));
         EXPECT_NEAR(ToDouble(fixed_square_root(v)), expected, expected * 2e-3 + 3.0 / 65536) << v;
@@ -109,15 +121,18 @@ TEST(TcFixed, ArctangentAndDistanceInterpolateTheirTables) {
     EXPECT_EQ(fixed_distance(0), kOne);
     EXPECT_EQ(fixed_distance(kOne), 92682);
     for (double r = 0; r <= 1.0; r += 0.0371) {
-        EXPECT_NEAR(ToDouble(fixed_reduced_atan(FromDouble(r))), std::atan(r) / (2 * M_PI), 2e-5) << r;
+        EXPECT_NEAR(ToDouble(fixed_reduced_atan(FromDouble(r))), std::atan(r) / (2 * M_PI), 2e-5)
+            << r;
         EXPECT_NEAR(ToDouble(fixed_distance(FromDouble(r))), std::sqrt(1 + r * r), 2e-5) << r;
     }
 }
 
 TEST(TcFixed, CartesianToPolarCoversAllQuadrants) {
-    struct Case { double x, y; };
-    const Case kCases[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {3, 4}, {-3, 4}, {-3, -4}, {3, -4},
-                           {0.5, 0.2}, {-0.001, 2.5}, {7, -7}};
+    struct Case {
+        double x, y;
+    };
+    const Case kCases[] = {{1, 0},   {0, 1},  {-1, 0},    {0, -1},       {3, 4}, {-3, 4},
+                           {-3, -4}, {3, -4}, {0.5, 0.2}, {-0.001, 2.5}, {7, -7}};
     for (const Case& c : kCases) {
         tc_fixed angle = -1, magnitude = -1;
         cartesian_to_polar(FromDouble(c.x), FromDouble(c.y), &angle, &magnitude);

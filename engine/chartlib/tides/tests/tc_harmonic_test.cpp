@@ -44,7 +44,9 @@ double S2Height(int16_t z0, double amplitude, double kappa, int64_t t) {
     return z0 + amplitude * std::cos(kTwoPi * cycles);
 }
 
-int32_t LocalOf(int64_t station) { return static_cast<int32_t>(static_cast<uint32_t>(station + kTcEpoch2000)); }
+int32_t LocalOf(int64_t station) {
+    return static_cast<int32_t>(static_cast<uint32_t>(station + kTcEpoch2000));
+}
 
 TEST(TcNodeData, RowInstantsGiveRowValuesUnchanged) {
     struct Case {
@@ -77,7 +79,8 @@ TEST(TcNodeData, InterpolatesBetweenRowsRoundingHalfAwayFromZero) {
     const int64_t half = int64_t{1} << 20;
     compute_global_tide_data(&node, half);
     const int64_t d = f78_table[1] - f78_table[0];
-    const int64_t expected = f78_table[0] + (d >= 0 ? (d * half + half) >> 21 : -((half - d * half) >> 21));
+    const int64_t expected =
+        f78_table[0] + (d >= 0 ? (d * half + half) >> 21 : -((half - d * half) >> 21));
     EXPECT_EQ(node.f[6], expected);
 }
 
@@ -113,9 +116,9 @@ TEST(TcAngles, PeriodFractionIsTheTurnOfTheCycle) {
         {10800, 43200, 0, 16384},
         {21600, 43200, 0, 32768},
         {43200 * 5 + 32400, 43200, 0, 49152},
-        {-10800, 43200, 0, 49152},                   // before the epoch wraps into the cycle
-        {10800, 176947200, 12, 16384},              // S2 as the table stores it
-        {123456789, 1, 0, 0},                       // a constant term never turns
+        {-10800, 43200, 0, 49152},      // before the epoch wraps into the cycle
+        {10800, 176947200, 12, 16384},  // S2 as the table stores it
+        {123456789, 1, 0, 0},           // a constant term never turns
         {1, 3, 0, 21845},
         {2, 3, 0, 43691},
     };
@@ -133,7 +136,8 @@ TEST(TcAngles, PeriodFractionRoundsLikeTheFixedRatio) {
         x ^= x << 17;
         const int64_t period = static_cast<int64_t>(x % 2000000000u) + 1;
         const int64_t t = static_cast<int64_t>((x >> 20) % static_cast<uint64_t>(period));
-        ASSERT_EQ(period_fraction(t, static_cast<uint64_t>(period), 0), fixed_long_ratio(t, period)) << t << " / " << period;
+        ASSERT_EQ(period_fraction(t, static_cast<uint64_t>(period), 0), fixed_long_ratio(t, period))
+            << t << " / " << period;
     }
     for (int row = 0; row < kTcConstituentRows; ++row) {
         const TcConstituentRow_tag& r = constituent_table[row];
@@ -174,7 +178,8 @@ TEST(TcHeights, SingleM2FollowsItsNodeFactorAndAngle) {
         const double f = node.f[row.fSlot] / 65536.0;
         const double phase = std::fmod(static_cast<double>(t), periodS) / periodS +
                              (node.u[row.uSlot] + row.v0) / 65536.0 - 0.3;
-        EXPECT_NEAR(compute_primary_tide(&m2, t), -100 + 2000 * f * std::cos(kTwoPi * phase), 1.5) << t;
+        EXPECT_NEAR(compute_primary_tide(&m2, t), -100 + 2000 * f * std::cos(kTwoPi * phase), 1.5)
+            << t;
     }
 }
 
@@ -190,15 +195,16 @@ TEST(TcHeights, PeriodOneConstituentAddsAConstant) {
 }
 
 TEST(TcHeights, UnknownConstituentRowContributesNothing) {
-    const std::vector<TideConstituent_tag> list = {Constituent(kRowS2, 1000, 0.0), Constituent(500, 3000, 0.0)};
+    const std::vector<TideConstituent_tag> list = {Constituent(kRowS2, 1000, 0.0),
+                                                   Constituent(500, 3000, 0.0)};
     const TideStation_tag s = Station(list);
     EXPECT_NEAR(compute_primary_tide(&s, kJune2020), S2Height(0, 1000, 0.0, kJune2020), 1.0);
 }
 
 TEST(TcRatios, ShortestPeriodIsTheReference) {
-    const std::vector<TideConstituent_tag> list = {Constituent(kRowM2, 1000, 0), Constituent(kRowK1, 300, 0),
-                                                   Constituent(kRowM4, 50, 0), Constituent(kRowSa, 80, 0),
-                                                   Constituent(kRowConstant, 10, 0)};
+    const std::vector<TideConstituent_tag> list = {
+        Constituent(kRowM2, 1000, 0), Constituent(kRowK1, 300, 0), Constituent(kRowM4, 50, 0),
+        Constituent(kRowSa, 80, 0), Constituent(kRowConstant, 10, 0)};
     const TideStation_tag s = Station(list);
     EXPECT_EQ(search_min_period(&s), kRowM4);
     EXPECT_EQ(min_period_index(kRowM2, kRowS2), kRowS2);
@@ -214,7 +220,7 @@ TEST(TcRatios, ShortestPeriodIsTheReference) {
     EXPECT_NEAR(ratios[3], 0.0410686 / 57.9682085 * 65536, 1);
     // A constant term has no rate of change.
     EXPECT_EQ(ratios[4], 0);
-    EXPECT_EQ(ratios[5], -1);   // nothing written past the series
+    EXPECT_EQ(ratios[5], -1);  // nothing written past the series
 }
 
 // The high waters of a pure S2 station lie at 43200 (kappa + n) seconds and
@@ -223,7 +229,7 @@ TEST(TcExtremes, PureS2HighAndLowWatersMatchTheClosedForm) {
     const std::vector<TideConstituent_tag> list = {Constituent(kRowS2, 1200, 0.2)};
     const TideStation_tag s2 = Station(list, 50);
     std::vector<tc_fixed> ratios(kTcMaxRatios);
-    const int64_t dayStart = kJune2020;   // a multiple of 43200
+    const int64_t dayStart = kJune2020;  // a multiple of 43200
     const int64_t highWater = dayStart + 8640;
     const int64_t lowWater = highWater + 21600;
 
@@ -279,16 +285,20 @@ TEST(TcExtremes, NoExtremeWithinFortyHoursIsTypeSix) {
 // lows less than three hours apart, with a small rise between them. The
 // three-hour probes straddle the pair and see no change of sign.
 TEST(TcExtremes, DoubleLowWaterInsideOneProbeIsNotBothFound) {
-    const std::vector<TideConstituent_tag> list = {Constituent(kRowS2, 1000, 0.0), Constituent(kRowS4, 300, 0.0)};
+    const std::vector<TideConstituent_tag> list = {Constituent(kRowS2, 1000, 0.0),
+                                                   Constituent(kRowS4, 300, 0.0)};
     const TideStation_tag s = Station(list);
     std::vector<int32_t> heights(43200 / 60);
-    compute_primary_tide_array(&s, kJune2020, 60, static_cast<int32_t>(heights.size()), heights.data());
+    compute_primary_tide_array(&s, kJune2020, 60, static_cast<int32_t>(heights.size()),
+                               heights.data());
     // Minima are where the curve turns from falling to rising; flat runs of
     // rounded values do not count as turns.
     int minima = 0;
     int lastDirection = 0;
     for (size_t i = 1; i < heights.size(); ++i) {
-        const int direction = heights[i] > heights[i - 1] ? 1 : heights[i] < heights[i - 1] ? -1 : 0;
+        const int direction = heights[i] > heights[i - 1]   ? 1
+                              : heights[i] < heights[i - 1] ? -1
+                                                            : 0;
         if (direction == 0) {
             continue;
         }
@@ -297,7 +307,7 @@ TEST(TcExtremes, DoubleLowWaterInsideOneProbeIsNotBothFound) {
         }
         lastDirection = direction;
     }
-    ASSERT_EQ(minima, 2);   // the curve does have a double low water each cycle
+    ASSERT_EQ(minima, 2);  // the curve does have a double low water each cycle
 
     std::vector<tc_fixed> ratios(kTcMaxRatios);
     const TcEvent_tag high = next_primary_tide(&s, kJune2020 - 600, ratios.data());
@@ -325,9 +335,10 @@ tc_fixed LinearEvaluate(void* context, int64_t t) {
 TEST(TcZeroSearch, FindsTheZeroAndRefreshesNodeDataAwayFromTheLastTime) {
     LinearContext c{5000, 0, 0};
     TcZeroSearch_tag search{&c, 0, LinearSetup, LinearEvaluate};
-    const int64_t zero = search_zero(&search, 0, 10800, LinearEvaluate(&c, 0), LinearEvaluate(&c, 10800));
+    const int64_t zero =
+        search_zero(&search, 0, 10800, LinearEvaluate(&c, 0), LinearEvaluate(&c, 10800));
     EXPECT_NEAR(static_cast<double>(zero), 5000.0, 1.0);
-    EXPECT_GE(c.setups, 1);   // the first trial lies more than 1800 s from 0
+    EXPECT_GE(c.setups, 1);  // the first trial lies more than 1800 s from 0
 }
 
 TEST(TcZeroSearch, BracketOfSixtySecondsOrLessTakesTheSecantPoint) {
@@ -361,50 +372,60 @@ TEST(TcSeries, RefusesBadStepsCountsAndDates) {
         {"no samples", june, 180, 0, TC_BAD_STEP},
         {"before 2000", LocalOf(-3600), 180, 4, TC_DATE_RANGE},
         {"runs past the tables", LocalOf(kTcTablesEndUtc - 3600), 1800, 4, TC_DATE_RANGE},
-        {"one sample whose search runs past the tables", LocalOf(kTcTablesEndUtc - 86400), 180, 1, TC_DATE_RANGE},
+        {"one sample whose search runs past the tables", LocalOf(kTcTablesEndUtc - 86400), 180, 1,
+         TC_DATE_RANGE},
         {"after 2051-01-14", LocalOf(kTcTablesEndUtc + 86400), 180, 4, TC_DATE_RANGE},
         {"2045, past the signed 32-bit clock", LocalOf(int64_t{45} * 365 * 86400), 180, 4, TC_OK},
         {"last hour inside the tables", LocalOf(kTcTablesEndUtc - 3 * 1800 - 1), 1800, 4, TC_OK},
     };
     for (const Case& c : kCases) {
-        EXPECT_EQ(TC_compute_primary_tide_array(&s, c.local, c.step, c.count, out.data(), values.data(), ratios.data()),
+        EXPECT_EQ(TC_compute_primary_tide_array(&s, c.local, c.step, c.count, out.data(),
+                                                values.data(), ratios.data()),
                   c.expected)
             << c.name;
     }
     EXPECT_EQ(TC_next_primary_tides(&s, june, out.data(), 0, ratios.data()), TC_BAD_STEP);
     EXPECT_EQ(TC_next_primary_tides(&s, LocalOf(-1), out.data(), 2, ratios.data()), TC_DATE_RANGE);
-    EXPECT_EQ(TC_next_primary_tides(&s, LocalOf(kTcTablesEndUtc - 86400), out.data(), 2, ratios.data()),
-              TC_DATE_RANGE);
+    EXPECT_EQ(
+        TC_next_primary_tides(&s, LocalOf(kTcTablesEndUtc - 86400), out.data(), 2, ratios.data()),
+        TC_DATE_RANGE);
 }
 
 TEST(TcSeries, SamplesCarryLocalTimesMetresAndTrends) {
     const std::vector<TideConstituent_tag> list = {Constituent(kRowS2, 1000, 0.0)};
     TideStation_tag s = Station(list, 100);
     s.meridian = 3600;
-    s.localMinusMeridian = 3600;   // summer time an hour ahead of the zone
+    s.localMinusMeridian = 3600;  // summer time an hour ahead of the zone
     std::vector<int32_t> values(kTcChunkSamples);
     std::vector<tc_fixed> ratios(kTcMaxRatios);
-    const int32_t local = LocalOf(kJune2020 + 3600);   // station midnight
-    const int32_t count = 480;                          // crosses a chunk of 256
+    const int32_t local = LocalOf(kJune2020 + 3600);  // station midnight
+    const int32_t count = 480;                        // crosses a chunk of 256
     std::vector<TideSample_tag> out(count);
-    ASSERT_EQ(TC_compute_primary_tide_array(&s, local, 180, count, out.data(), values.data(), ratios.data()), TC_OK);
+    ASSERT_EQ(TC_compute_primary_tide_array(&s, local, 180, count, out.data(), values.data(),
+                                            ratios.data()),
+              TC_OK);
     for (int32_t i = 0; i < count; ++i) {
         EXPECT_EQ(out[i].time, local + 180 * i);
-        EXPECT_NEAR(out[i].height, S2Height(100, 1000, 0.0, kJune2020 + 180 * i) * 0.001, 0.0011) << i;
+        EXPECT_NEAR(out[i].height, S2Height(100, 1000, 0.0, kJune2020 + 180 * i) * 0.001, 0.0011)
+            << i;
         if (i > 0) {
             const bool rising = out[i].height > out[i - 1].height;
             EXPECT_EQ(out[i].type, rising ? kTideRising : kTideFalling) << i;
         }
     }
     EXPECT_EQ(out[0].type, out[1].type);
-    EXPECT_EQ(out[0].type, kTideFalling);   // just after high water
+    EXPECT_EQ(out[0].type, kTideFalling);  // just after high water
 
     // Alone, a sample takes its trend from the next extreme: before low
     // water the tide falls, before high water it rises.
     TideSample_tag one[1];
-    ASSERT_EQ(TC_compute_primary_tide_array(&s, local + 3600, 180, 1, one, values.data(), ratios.data()), TC_OK);
+    ASSERT_EQ(
+        TC_compute_primary_tide_array(&s, local + 3600, 180, 1, one, values.data(), ratios.data()),
+        TC_OK);
     EXPECT_EQ(one[0].type, kTideFalling);
-    ASSERT_EQ(TC_compute_primary_tide_array(&s, local + 25200, 180, 1, one, values.data(), ratios.data()), TC_OK);
+    ASSERT_EQ(
+        TC_compute_primary_tide_array(&s, local + 25200, 180, 1, one, values.data(), ratios.data()),
+        TC_OK);
     EXPECT_EQ(one[0].type, kTideRising);
 }
 
@@ -438,7 +459,7 @@ TEST(TcLocalTime, ConvertsThroughTheStationMeridian) {
     const int32_t local = LocalOf(kJune2020) + 3600;
     EXPECT_EQ(tc_local_to_station(&s, local), kJune2020);
     EXPECT_EQ(tc_station_to_local(&s, kJune2020), local);
-    const int64_t late = int64_t{48} * 365 * 86400;   // 2048: beyond 2038
+    const int64_t late = int64_t{48} * 365 * 86400;  // 2048: beyond 2038
     EXPECT_EQ(tc_local_to_station(&s, tc_station_to_local(&s, late)), late);
 }
 

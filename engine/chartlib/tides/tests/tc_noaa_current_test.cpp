@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr uint16_t kS2 = 1;                // node factor 1, node angle 0, period 43200 s
-constexpr int64_t kMeridian = -5 * 3600;   // the station keeps UTC-5
-constexpr int64_t kLocalOffset = -4 * 3600;   // the caller UTC-4
+constexpr uint16_t kS2 = 1;                  // node factor 1, node angle 0, period 43200 s
+constexpr int64_t kMeridian = -5 * 3600;     // the station keeps UTC-5
+constexpr int64_t kLocalOffset = -4 * 3600;  // the caller UTC-4
 constexpr uint16_t kFloodMinutes = 40 * 60;
 constexpr uint16_t kEbbMinutes = 220 * 60;
-constexpr uint32_t kDate = 150300;         // 15 March 2000
+constexpr uint32_t kDate = 150300;  // 15 March 2000
 constexpr uint16_t kReversing = 0x00;
 constexpr uint16_t kRotaryNorthEast = 0x08;
 constexpr uint16_t kKindOne = 0x04;
@@ -67,7 +67,8 @@ protected:
 
     // Differences in minutes (slack before flood, max flood, slack before
     // ebb, max ebb), ratios and directions as the loader keeps them.
-    void MakeSubordinate(const float minutes[4], float floodRatio, float ebbRatio, bool complete = true) {
+    void MakeSubordinate(const float minutes[4], float floodRatio, float ebbRatio,
+                         bool complete = true) {
         SecondaryCurrent_tag& s = work_.secondaryCurrent;
         s.reference = &work_.station;
         s.slackBeforeFloodDifference = static_cast<int32_t>(minutes[0] * 60);
@@ -80,8 +81,8 @@ protected:
         s.ebbDirection = 200 * 60;
         s.meridian = kMeridian;
         s.localMinusMeridian = kLocalOffset - kMeridian;
-        const float values[kSubValues] = {minutes[0], minutes[1], minutes[2], minutes[3], floodRatio, ebbRatio,
-                                          30.0f, 200.0f};
+        const float values[kSubValues] = {minutes[0], minutes[1], minutes[2], minutes[3],
+                                          floodRatio, ebbRatio,   30.0f,      200.0f};
         for (int k = 0; k < kSubValues; ++k) {
             work_.subValues[k] = values[k];
             work_.subPresent[k] = true;
@@ -119,7 +120,8 @@ TEST_F(TcNoaaCurrentTest, UnsupportedKindsAndMissingValues_AreRefused) {
     CurrentSample_tag out[20] = {};
     work_.typeWord = kKindOne;
     EXPECT_EQ(tc_NOAACurrent(&work_, true, kDate, 120000, out), TC_UNSUPPORTED);
-    EXPECT_EQ(tc_NOAACurrents(&work_, false, kKindOne, kDate, 120000, 1, 1, out, 20), TC_IMPOSSIBLE);
+    EXPECT_EQ(tc_NOAACurrents(&work_, false, kKindOne, kDate, 120000, 1, 1, out, 20),
+              TC_IMPOSSIBLE);
     work_.typeWord = kReversing;
 
     const float minutes[4] = {10, 20, 30, 40};
@@ -127,7 +129,8 @@ TEST_F(TcNoaaCurrentTest, UnsupportedKindsAndMissingValues_AreRefused) {
     EXPECT_EQ(tc_NOAACurrent(&work_, false, kDate, 120000, out), TC_NO_DATA);
     EXPECT_EQ(tc_NOAACurrents(&work_, true, kReversing, kDate, 120000, 1, 1, out, 20), TC_NO_DATA);
     // A rotary kind without its second component loaded is refused, not run.
-    EXPECT_EQ(tc_NOAACurrents(&work_, false, kRotaryNorthEast, kDate, 120000, 1, 1, out, 20), TC_IMPOSSIBLE);
+    EXPECT_EQ(tc_NOAACurrents(&work_, false, kRotaryNorthEast, kDate, 120000, 1, 1, out, 20),
+              TC_IMPOSSIBLE);
 }
 
 TEST_F(TcNoaaCurrentTest, Series_CountSpacingAndEbbSigns) {
@@ -139,19 +142,22 @@ TEST_F(TcNoaaCurrentTest, Series_CountSpacingAndEbbSigns) {
         int32_t count;
     };
     const Case kCases[] = {
-        {1, 1, 20, TC_OK, 20},    {24, 1, 480, TC_OK, 480}, {2, 3, 20, TC_OK, 13},
+        {1, 1, 20, TC_OK, 20},      {24, 1, 480, TC_OK, 480},    {2, 3, 20, TC_OK, 13},
         {1, 0, 20, TC_BAD_STEP, 0}, {1, -1, 20, TC_BAD_STEP, 0}, {24, 1, 479, TC_BAD_STEP, 0},
         {0, 1, 20, TC_BAD_STEP, 0},
     };
     for (const Case& c : kCases) {
         std::vector<CurrentSample_tag> out(481, CurrentSample_tag{99, 0, 0.0f, 0.0f});
-        ASSERT_EQ(tc_NOAACurrents(&work_, false, kReversing, kDate, 233000, c.hours, c.step, out.data(), c.capacity),
+        ASSERT_EQ(tc_NOAACurrents(&work_, false, kReversing, kDate, 233000, c.hours, c.step,
+                                  out.data(), c.capacity),
                   c.expected)
             << c.hours << " " << c.step;
         for (int32_t i = 0; i < c.count; ++i) {
             const int64_t offset = static_cast<int64_t>(c.step) * 180 * i;
-            EXPECT_EQ(out[i].time, ut_addtimeofs(233000, ut_secstotimeofs(static_cast<int32_t>(offset))));
-            const int32_t expected = compute_primary_current(&work_.station, StationTime(kDate, 233000) + offset);
+            EXPECT_EQ(out[i].time,
+                      ut_addtimeofs(233000, ut_secstotimeofs(static_cast<int32_t>(offset))));
+            const int32_t expected =
+                compute_primary_current(&work_.station, StationTime(kDate, 233000) + offset);
             EXPECT_FLOAT_EQ(out[i].speed, static_cast<float>(expected) * 0.001f);
             EXPECT_FLOAT_EQ(out[i].direction, expected < 0 ? 220.0f : 40.0f);
         }
@@ -163,7 +169,8 @@ TEST_F(TcNoaaCurrentTest, Series_CountSpacingAndEbbSigns) {
 TEST_F(TcNoaaCurrentTest, RotarySeries_GivesDegreesAndNegativeEbbSpeeds) {
     MakeRotary();
     std::vector<CurrentSample_tag> out(80);
-    ASSERT_EQ(tc_NOAACurrents(&work_, false, kRotaryNorthEast, kDate, 0, 24, 6, out.data(), 80), TC_OK);
+    ASSERT_EQ(tc_NOAACurrents(&work_, false, kRotaryNorthEast, kDate, 0, 24, 6, out.data(), 80),
+              TC_OK);
     bool sawEbb = false;
     bool sawFlood = false;
     for (const CurrentSample_tag& s : out) {
@@ -199,8 +206,9 @@ TEST_F(TcNoaaCurrentTest, Daily_ReportsTheEventsOfTheLocalDate) {
     // 19:00 (ebb) local; slacks 3 hours after each.
     const int64_t dayStart = LocalSeconds(kDate, 0);
     std::vector<CurrentSample_tag> events(kTcDailyCurrentEvents);
-    ASSERT_EQ(TC_next_primary_currents(&work_.station, static_cast<int32_t>(dayStart - 900), events.data(),
-                                       kTcDailyCurrentEvents, tc_table_area(table_.get())->ratios),
+    ASSERT_EQ(TC_next_primary_currents(&work_.station, static_cast<int32_t>(dayStart - 900),
+                                       events.data(), kTcDailyCurrentEvents,
+                                       tc_table_area(table_.get())->ratios),
               TC_OK);
     int onDate = 0;
     for (int i = 0; i < kTcDailyCurrentEvents; ++i) {
@@ -223,7 +231,7 @@ TEST_F(TcNoaaCurrentTest, Daily_ReportsTheEventsOfTheLocalDate) {
 
 TEST_F(TcNoaaCurrentTest, DailySubordinateWithAMissingDifference_FallsBackToTheReference) {
     const float minutes[4] = {-10, 30, 15, 45};
-    MakeSubordinate(minutes, 1.5f, 0.5f, false);   // maximum ebb difference missing
+    MakeSubordinate(minutes, 1.5f, 0.5f, false);  // maximum ebb difference missing
     CurrentSample_tag reference[kTcDailyCurrentEvents] = {};
     ASSERT_EQ(tc_NOAADailyCurrents(&work_, false, kReversing, kDate, reference), TC_OK);
     CurrentSample_tag out[kTcDailyCurrentEvents] = {};
@@ -238,7 +246,8 @@ TEST_F(TcNoaaCurrentTest, DailySubordinateWithAMissingDifference_FallsBackToTheR
             EXPECT_EQ(e.type, kCurrentNoEvent) << i;
             continue;
         }
-        const int64_t minutesMoved = r.type == kCurrentMaxFlood ? 30 : (r.type == kCurrentSlackBeforeFlood ? -10 : 15);
+        const int64_t minutesMoved =
+            r.type == kCurrentMaxFlood ? 30 : (r.type == kCurrentSlackBeforeFlood ? -10 : 15);
         const int64_t moved = SecondsOfDay(r.time) + minutesMoved * 60;
         if (moved < 0 || moved >= 86400) {
             EXPECT_EQ(e.type, kCurrentNoEvent) << i;
@@ -293,13 +302,14 @@ TEST_F(TcNoaaCurrentTest, DailyRotary_ReportsMaximaAndMinimaInDegrees) {
         float direction;
     };
     const Expected kExpected[] = {
-        {kCurrentMaxFlood, 3600, 0.0f},          {kCurrentSlackBeforeEbb, 14400, 90.0f},
-        {kCurrentMaxEbb, 25200, 180.0f},         {kCurrentSlackBeforeFlood, 36000, 270.0f},
+        {kCurrentMaxFlood, 3600, 0.0f},  {kCurrentSlackBeforeEbb, 14400, 90.0f},
+        {kCurrentMaxEbb, 25200, 180.0f}, {kCurrentSlackBeforeFlood, 36000, 270.0f},
         {kCurrentMaxFlood, 46800, 0.0f},
     };
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(out[i].type, kExpected[i].type) << i;
-        EXPECT_NEAR(static_cast<double>(SecondsOfDay(out[i].time)), kExpected[i].secondsOfDay, 60.0) << i;
+        EXPECT_NEAR(static_cast<double>(SecondsOfDay(out[i].time)), kExpected[i].secondsOfDay, 60.0)
+            << i;
         const float off = std::fabs(out[i].direction - kExpected[i].direction);
         EXPECT_TRUE(off < 0.5f || off > 359.5f) << i << " " << out[i].direction;
     }
@@ -330,7 +340,7 @@ TEST_F(TcNoaaCurrentTest, DailySubordinateRotary_MovesTheEventsAndTakesItsDirect
 
 TEST_F(TcNoaaCurrentTest, PrimaryRotaryCurrent_SamplesTheGivenInstant) {
     MakeRotary();
-    const int32_t utc = LocalSeconds(kDate, 170000);   // 17:00 UTC = 12:00 station time
+    const int32_t utc = LocalSeconds(kDate, 170000);  // 17:00 UTC = 12:00 station time
     CurrentSample_tag out{};
     ASSERT_EQ(tc_NOAAPrimaryRotaryCurrent(&work_, 0, utc, &out), TC_OK);
     const int64_t packed = compute_primary_rotary(&work_.rotary, utc + kMeridian - kTcEpoch2000);
@@ -363,12 +373,14 @@ TEST_F(TcNoaaCurrentTest, ExtremeStationValues_GiveWellFormedOutput) {
         work_.station.speedSquared = round % 2;
         work_.second.constituents = second;
         work_.second.count = 8;
-        const float minutes[4] = {static_cast<float>(static_cast<int32_t>(random() % 200000) - 100000),
-                                  static_cast<float>(static_cast<int32_t>(random() % 2000) - 1000), 1e7f, -1e7f};
-        MakeSubordinate(minutes, static_cast<float>(random() % 1000) / 10.0f, -3.5f, round % 3 != 0);
-        work_.rotary = RotaryStation_tag{&work_.station, &work_.second, static_cast<uint16_t>(random() % 21600),
-                                         static_cast<uint16_t>(random() % 21600),
-                                         static_cast<uint16_t>(random() % 21600)};
+        const float minutes[4] = {
+            static_cast<float>(static_cast<int32_t>(random() % 200000) - 100000),
+            static_cast<float>(static_cast<int32_t>(random() % 2000) - 1000), 1e7f, -1e7f};
+        MakeSubordinate(minutes, static_cast<float>(random() % 1000) / 10.0f, -3.5f,
+                        round % 3 != 0);
+        work_.rotary = RotaryStation_tag{
+            &work_.station, &work_.second, static_cast<uint16_t>(random() % 21600),
+            static_cast<uint16_t>(random() % 21600), static_cast<uint16_t>(random() % 21600)};
         for (uint16_t word : {kReversing, kRotaryNorthEast, static_cast<uint16_t>(0x0C)}) {
             work_.typeWord = word;
             for (bool secondary : {false, true}) {
@@ -377,17 +389,20 @@ TEST_F(TcNoaaCurrentTest, ExtremeStationValues_GiveWellFormedOutput) {
                 CurrentSample_tag single{};
                 const uint32_t statuses[] = {
                     tc_NOAACurrent(&work_, !secondary, kDate, 120000, &single),
-                    tc_NOAACurrents(&work_, secondary, word, kDate, 120000, 2, 1, series.data(), 40),
+                    tc_NOAACurrents(&work_, secondary, word, kDate, 120000, 2, 1, series.data(),
+                                    40),
                     tc_NOAADailyCurrents(&work_, secondary, word, kDate, daily),
                 };
                 for (uint32_t status : statuses) {
-                    EXPECT_TRUE(status == TC_OK || status == TC_NO_DATA || status == TC_DATE_RANGE ||
-                                status == TC_IMPOSSIBLE)
+                    EXPECT_TRUE(status == TC_OK || status == TC_NO_DATA ||
+                                status == TC_DATE_RANGE || status == TC_IMPOSSIBLE)
                         << std::hex << status;
                 }
-                for (const CurrentSample_tag& e : daily) EXPECT_TRUE(e.type <= 5 || e.type == kCurrentNoEvent);
+                for (const CurrentSample_tag& e : daily)
+                    EXPECT_TRUE(e.type <= 5 || e.type == kCurrentNoEvent);
                 if (statuses[1] == TC_OK) {
-                    for (const CurrentSample_tag& e : series) EXPECT_TRUE(e.type <= 5 || e.type == kCurrentNoEvent);
+                    for (const CurrentSample_tag& e : series)
+                        EXPECT_TRUE(e.type <= 5 || e.type == kCurrentNoEvent);
                 }
             }
         }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int64_t kMeridian = -5 * 3600;   // the station keeps UTC-5
+constexpr int64_t kMeridian = -5 * 3600;  // the station keeps UTC-5
 
 // A harmonic station of M2 and S2 in UTC-5 queried by a caller in UTC-4
 // (the reference offset is 0 for primaries, so the same work record serves
@@ -41,10 +41,10 @@ protected:
         s.reference = &work_.station;
         s.hwTimeDifference = 25 * 60;
         s.hwHeightDifference = 200;
-        s.hwRatio = 72090;   // 1.1
+        s.hwRatio = 72090;  // 1.1
         s.lwTimeDifference = 40 * 60;
         s.lwHeightDifference = -100;
-        s.lwRatio = 58982;   // 0.9
+        s.lwRatio = 58982;  // 0.9
         s.meridian = kMeridian;
         s.localMinusMeridian = kLocalOffset - kMeridian;
         const float values[6] = {25.0f, 1.1f, 200.0f, 40.0f, 0.9f, -100.0f};
@@ -71,7 +71,8 @@ protected:
         int64_t secondsOfDay;
         float height;
     };
-    static std::vector<DayEvent> OnDate(const std::vector<TideSample_tag>& events, int32_t dayStart) {
+    static std::vector<DayEvent> OnDate(const std::vector<TideSample_tag>& events,
+                                        int32_t dayStart) {
         std::vector<DayEvent> out;
         for (const TideSample_tag& e : events) {
             int64_t t = e.time;
@@ -91,7 +92,8 @@ protected:
             ASSERT_LT(j, expected.size()) << "record " << i;
             EXPECT_EQ(daily[i].type, expected[j].type) << i;
             EXPECT_EQ(daily[i].time % 100, 0) << "rounded to the minute";
-            EXPECT_EQ(SecondsOfDay(static_cast<uint32_t>(daily[i].time)), expected[j].secondsOfDay) << i;
+            EXPECT_EQ(SecondsOfDay(static_cast<uint32_t>(daily[i].time)), expected[j].secondsOfDay)
+                << i;
             EXPECT_NEAR(daily[i].height, expected[j].height, 1e-4) << i;
             ++j;
         }
@@ -115,7 +117,7 @@ TEST_F(TcNoaaTideTest, Tide_PrimaryIsTheHarmonicHeightAtTheLocalTime) {
 }
 
 TEST_F(TcNoaaTideTest, Tide_TypeFollowsTheSignOfTheHeight) {
-    work_.station.z0 = -3000;   // everything below datum
+    work_.station.z0 = -3000;  // everything below datum
     TideSample_tag out{};
     ASSERT_EQ(tc_NOAATide(&work_, true, 150610, 0, &out), TC_OK);
     EXPECT_EQ(out.type, kTideBelowDatum);
@@ -130,8 +132,8 @@ TEST_F(TcNoaaTideTest, Tide_SubordinateMatchesItsSeries) {
     ASSERT_EQ(tc_NOAATide(&work_, false, 150610, 123000, &out), TC_OK);
     TideSample_tag expected{};
     int32_t values[kTcChunkSamples];
-    ASSERT_EQ(TC_compute_secondary_tide_array(&work_.secondaryTide, LocalSeconds(150610, 123000), 180, 1, &expected,
-                                              values, ratios_),
+    ASSERT_EQ(TC_compute_secondary_tide_array(&work_.secondaryTide, LocalSeconds(150610, 123000),
+                                              180, 1, &expected, values, ratios_),
               TC_OK);
     EXPECT_EQ(out.height, expected.height);
     EXPECT_EQ(out.time, 123000);
@@ -157,7 +159,9 @@ TEST_F(TcNoaaTideTest, Tides_DayOf480SamplesThreeMinutesApart) {
         EXPECT_EQ(out[i].type, out[i].height >= 0 ? kTideAboveDatum : kTideBelowDatum);
     }
     for (int i : {0, 100, 479}) {
-        EXPECT_NEAR(out[i].height, compute_primary_tide(&work_.station, first + 180 * i) * 0.001, 0.0015) << i;
+        EXPECT_NEAR(out[i].height, compute_primary_tide(&work_.station, first + 180 * i) * 0.001,
+                    0.0015)
+            << i;
     }
 }
 
@@ -168,10 +172,12 @@ TEST_F(TcNoaaTideTest, Tides_StepSetsCountAndSpacing) {
     const Case kCases[] = {{1, 1, 20, 180}, {24, 10, 48, 1800}, {2, 3, 13, 540}};
     for (const Case& c : kCases) {
         std::vector<TideSample_tag> out(c.count + 1, TideSample_tag{99, -1, 0.0f});
-        ASSERT_EQ(tc_NOAATides(&work_, true, 150610, 233000, c.hours, c.step, out.data(), c.count), TC_OK);
+        ASSERT_EQ(tc_NOAATides(&work_, true, 150610, 233000, c.hours, c.step, out.data(), c.count),
+                  TC_OK);
         for (int i = 0; i < c.count; ++i) {
             // The time of day counts on past midnight.
-            EXPECT_EQ(SecondsOfDay(static_cast<uint32_t>(out[i].time)), SecondsOfDay(233000) + c.spacing * i);
+            EXPECT_EQ(SecondsOfDay(static_cast<uint32_t>(out[i].time)),
+                      SecondsOfDay(233000) + c.spacing * i);
         }
         EXPECT_EQ(out[c.count].type, 99) << "nothing past the count";
     }
@@ -182,15 +188,15 @@ TEST_F(TcNoaaTideTest, Tides_RefusesBadStepsAndShortBuffers) {
         int32_t hours, step, capacity;
     };
     const Case kCases[] = {
-        {24, 0, 480},    // step 0
-        {24, -1, 480},   // a negative step would give -480 samples
-        {0, 1, 480},     // no sample
-        {-2, 1, 480},
-        {24, 1, 479},    // the buffer is one short
+        {24, 0, 480},                 // step 0
+        {24, -1, 480},                // a negative step would give -480 samples
+        {0, 1, 480},                  // no sample
+        {-2, 1, 480},  {24, 1, 479},  // the buffer is one short
     };
     for (const Case& c : kCases) {
         std::vector<TideSample_tag> out(480, TideSample_tag{99, -1, 0.0f});
-        EXPECT_EQ(tc_NOAATides(&work_, true, 150610, 0, c.hours, c.step, out.data(), c.capacity), TC_BAD_STEP)
+        EXPECT_EQ(tc_NOAATides(&work_, true, 150610, 0, c.hours, c.step, out.data(), c.capacity),
+                  TC_BAD_STEP)
             << c.hours << " " << c.step << " " << c.capacity;
         EXPECT_EQ(out[0].type, 99) << "nothing written";
     }
@@ -209,7 +215,8 @@ TEST_F(TcNoaaTideTest, Daily_PrimaryGivesTheDaysExtremesRoundedToTheMinute) {
     ASSERT_EQ(tc_NOAADailyTides(&work_, true, 150610, daily), TC_OK);
     const int32_t dayStart = LocalSeconds(150610, 0);
     std::vector<TideSample_tag> events(8);
-    ASSERT_EQ(TC_next_primary_tides(&work_.station, dayStart - 3 * 3600, events.data(), 8, ratios_), TC_OK);
+    ASSERT_EQ(TC_next_primary_tides(&work_.station, dayStart - 3 * 3600, events.data(), 8, ratios_),
+              TC_OK);
     const std::vector<DayEvent> expected = OnDate(events, dayStart);
     ASSERT_GE(expected.size(), 3u);
     ExpectDaily(daily, expected);
@@ -223,19 +230,22 @@ TEST_F(TcNoaaTideTest, Daily_SubordinateWithAllOffsetsUsesItsOwnEvents) {
     std::vector<TideSample_tag> events(8);
     // The search starts 15 minutes before midnight less the larger time
     // difference (40 minutes), so that no event of the day is missed.
-    ASSERT_EQ(TC_next_secondary_tides(&work_.secondaryTide, dayStart - 900 - 2400, events.data(), 8, ratios_), TC_OK);
+    ASSERT_EQ(TC_next_secondary_tides(&work_.secondaryTide, dayStart - 900 - 2400, events.data(), 8,
+                                      ratios_),
+              TC_OK);
     ExpectDaily(daily, OnDate(events, dayStart));
 }
 
 TEST_F(TcNoaaTideTest, Daily_SubordinateMissingAnOffsetCorrectsReferenceEvents) {
     MakeSubordinate();
-    work_.subPresent[kSubLwHeight] = false;   // low waters cannot be given
+    work_.subPresent[kSubLwHeight] = false;  // low waters cannot be given
     TideSample_tag daily[kTcDailyTideEvents];
     ASSERT_EQ(tc_NOAADailyTides(&work_, false, 150610, daily), TC_OK);
 
     const int32_t dayStart = LocalSeconds(150610, 0);
     std::vector<TideSample_tag> events(8);
-    ASSERT_EQ(TC_next_primary_tides(&work_.station, dayStart - 3 * 3600, events.data(), 8, ratios_), TC_OK);
+    ASSERT_EQ(TC_next_primary_tides(&work_.station, dayStart - 3 * 3600, events.data(), 8, ratios_),
+              TC_OK);
     for (TideSample_tag& e : events) {
         if (e.type == kTideHighWater) {
             e.time += 25 * 60;

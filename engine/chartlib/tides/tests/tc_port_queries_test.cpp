@@ -28,7 +28,7 @@ using chartwriter::TcTypeWord;
 
 namespace {
 
-constexpr uint32_t kDate = 150624;   // 15 June 2024
+constexpr uint32_t kDate = 150624;  // 15 June 2024
 constexpr int kSeries = 480;
 constexpr uint8_t kCurrentFloodType = 4;
 constexpr uint8_t kCurrentEbbType = 5;
@@ -38,8 +38,9 @@ constexpr uint8_t kCurrentEbbType = 5;
 int32_t Seconds(int32_t hhmmss) { return ut_timeofstosecs(hhmmss); }
 
 struct Ports {
-    int32_t harmonic = 0, subordinate = 0, reversing = 0, subCurrent = 0, rotary = 0, standard = 0, extended = 0,
-            secondary = 0, stream = 0, dry = 0, unsupported = 0, unsupportedCurrent = 0, kindOne = 0;
+    int32_t harmonic = 0, subordinate = 0, reversing = 0, subCurrent = 0, rotary = 0, standard = 0,
+            extended = 0, secondary = 0, stream = 0, dry = 0, unsupported = 0,
+            unsupportedCurrent = 0, kindOne = 0;
 };
 
 class TcPortQueriesTest : public TcStationTest {
@@ -54,7 +55,8 @@ protected:
         chartwriter::TcSubordinateTide sub;
         sub.hwTime = 60.0f;
         sub.lwTime = 60.0f;
-        const uint32_t subordinate = b.AddTide(TcStation(0, chartwriter::EncodeSubordinateTide(sub), 0, harmonic));
+        const uint32_t subordinate =
+            b.AddTide(TcStation(0, chartwriter::EncodeSubordinateTide(sub), 0, harmonic));
 
         // Admiralty standard ports: M2 only, mean level 2 m.
         chartwriter::BaConstantPort port;
@@ -65,52 +67,60 @@ protected:
         port.z0 = 2.0f;
         port.main[0] = {1.0f, 0.0f};
         port.seasonal.assign(12, 0.0f);
-        const uint32_t standard = b.AddTide(TcStation(TcTypeWord(8), chartwriter::EncodeBaConstantPort(port)));
+        const uint32_t standard =
+            b.AddTide(TcStation(TcTypeWord(8), chartwriter::EncodeBaConstantPort(port)));
         chartwriter::BaExtendedPort ext;
         std::copy(port.levels, port.levels + 4, ext.levels);
-        ext.blocks = {{2.0f}, {0.0f}, {1.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f},
-                      {0.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}};
-        const uint32_t extended = b.AddTide(TcStation(TcTypeWord(9), chartwriter::EncodeBaExtendedPort(ext)));
+        ext.blocks = {{2.0f}, {0.0f}, {1.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f},
+                      {0.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}};
+        const uint32_t extended =
+            b.AddTide(TcStation(TcTypeWord(9), chartwriter::EncodeBaExtendedPort(ext)));
         chartwriter::BaSecondaryPort sec;
-        sec.times[1] = 30.0f;   // HW difference 1
-        sec.times[5] = 30.0f;   // LW difference 1
+        sec.times[1] = 30.0f;  // HW difference 1
+        sec.times[5] = 30.0f;  // LW difference 1
         sec.seasonal.assign(12, 0.0f);
-        const uint32_t secondary =
-            b.AddTide(TcStation(TcTypeWord(2), chartwriter::EncodeBaSecondaryPort(sec), 0, standard));
-        const uint32_t unsupported = b.AddTide(TcStation(TcTypeWord(5), chartwriter::EncodeHarmonicTide(m2)));
+        const uint32_t secondary = b.AddTide(
+            TcStation(TcTypeWord(2), chartwriter::EncodeBaSecondaryPort(sec), 0, standard));
+        const uint32_t unsupported =
+            b.AddTide(TcStation(TcTypeWord(5), chartwriter::EncodeHarmonicTide(m2)));
 
         // Harmonic currents: reversing M2 of 2 knots, flood 90 and ebb 270.
         chartwriter::TcHarmonicCurrent rev;
         rev.floodDirection = 90.0f;
         rev.ebbDirection = 270.0f;
         rev.pairs = {{2.0f, 0.0f}};
-        const uint32_t reversing = b.AddCurrent(TcStation(0, chartwriter::EncodeHarmonicCurrent(rev)));
+        const uint32_t reversing =
+            b.AddCurrent(TcStation(0, chartwriter::EncodeHarmonicCurrent(rev)));
         chartwriter::TcSubordinateCurrent subc;
         subc.slackBeforeFlood = subc.maxFlood = subc.slackBeforeEbb = subc.maxEbb = 30.0f;
         subc.floodRatio = subc.ebbRatio = 0.5f;
         subc.floodDirection = 80.0f;
         subc.ebbDirection = 260.0f;
-        const uint32_t subCurrent = b.AddCurrent(
-            TcStation(0, chartwriter::EncodeSubordinateCurrent(subc), kBPCurrentStations, reversing));
+        const uint32_t subCurrent = b.AddCurrent(TcStation(
+            0, chartwriter::EncodeSubordinateCurrent(subc), kBPCurrentStations, reversing));
         chartwriter::TcHarmonicCurrent rot;
         rot.rotary = true;
         rot.pairs = {{1.0f, 0.0f}};
         rot.secondPairs = {{1.0f, 90.0f}};
-        const uint32_t rotary = b.AddCurrent(TcStation(TcTypeWord(0, 0, 2), chartwriter::EncodeHarmonicCurrent(rot)));
-        const uint32_t methodSeven = b.AddCurrent(TcStation(TcTypeWord(7), chartwriter::EncodeHarmonicCurrent(rev)));
-        const uint32_t kindOne = b.AddCurrent(TcStation(TcTypeWord(0, 0, 1), chartwriter::EncodeHarmonicCurrent(rev)));
+        const uint32_t rotary =
+            b.AddCurrent(TcStation(TcTypeWord(0, 0, 2), chartwriter::EncodeHarmonicCurrent(rot)));
+        const uint32_t methodSeven =
+            b.AddCurrent(TcStation(TcTypeWord(7), chartwriter::EncodeHarmonicCurrent(rev)));
+        const uint32_t kindOne =
+            b.AddCurrent(TcStation(TcTypeWord(0, 0, 1), chartwriter::EncodeHarmonicCurrent(rev)));
 
         // Tidal stream: flood 90 around high water, ebb 270 around low water.
         chartwriter::BaStreamRecord s;
         for (int i = 0; i < 13; ++i) {
             const int h = i - 6;
             // Rounded: the record reader takes magnitudes below 2^-32 for "no value".
-            const float rate = static_cast<float>(std::round(200.0 * std::fabs(std::cos(M_PI * h / 6.0))) / 100.0);
-            s.hours[i] = {static_cast<int8_t>(h), static_cast<int16_t>(std::abs(h) < 3 ? 90 : 270), rate,
-                          rate / 2.0f};
+            const float rate =
+                static_cast<float>(std::round(200.0 * std::fabs(std::cos(M_PI * h / 6.0))) / 100.0);
+            s.hours[i] = {static_cast<int8_t>(h), static_cast<int16_t>(std::abs(h) < 3 ? 90 : 270),
+                          rate, rate / 2.0f};
         }
-        const uint32_t stream =
-            b.AddCurrent(TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(s), kBPTideStations, standard));
+        const uint32_t stream = b.AddCurrent(
+            TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(s), kBPTideStations, standard));
 
         p_.harmonic = b.AddTideSite("Harmonic Bay", harmonic);
         p_.subordinate = b.AddTideSite("Sub Harbour", subordinate);
@@ -152,21 +162,22 @@ TEST_F(TcPortQueriesTest, SeriesRefuseBadStepsAndSmallBuffers) {
         int32_t step;
         int32_t capacity;
     };
-    const Case cases[] = {{24, 0, kSeries}, {24, -1, kSeries}, {24, 1, kSeries - 1}, {0, 1, 10}, {-1, 1, 10},
-                          {1, 40, 10}};
+    const Case cases[] = {{24, 0, kSeries}, {24, -1, kSeries}, {24, 1, kSeries - 1},
+                          {0, 1, 10},       {-1, 1, 10},       {1, 40, 10}};
     const ut_datetime_tag when = At(kDate, 0);
     for (const Case& c : cases) {
         std::vector<TideSample_tag> tides(kSeries + 1, TideSample_tag{99, 7, 7.0f});
-        EXPECT_EQ(tc_GetTidesByPortCode(table(), p_.harmonic, &when, c.hours, c.step, tides.data(), c.capacity),
+        EXPECT_EQ(tc_GetTidesByPortCode(table(), p_.harmonic, &when, c.hours, c.step, tides.data(),
+                                        c.capacity),
                   TC_BAD_STEP)
             << c.hours << "/" << c.step;
         EXPECT_EQ(tides[0].type, 99);
         std::vector<CurrentSample_tag> currents(kSeries + 1, CurrentSample_tag{99, 7, 7.0f, 7.0f});
-        EXPECT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, c.hours, c.step, currents.data(),
-                                                   c.capacity),
+        EXPECT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, c.hours, c.step,
+                                                   currents.data(), c.capacity),
                   TC_BAD_STEP);
-        EXPECT_EQ(tc_GetCurrentsByPortCode(table(), p_.reversing, &when, c.hours, c.step, currents.data(),
-                                           c.capacity),
+        EXPECT_EQ(tc_GetCurrentsByPortCode(table(), p_.reversing, &when, c.hours, c.step,
+                                           currents.data(), c.capacity),
                   TC_BAD_STEP);
         EXPECT_EQ(currents[0].type, 99);
     }
@@ -207,7 +218,8 @@ TEST_F(TcPortQueriesTest, PortWithoutServiceLeavesTheLockFree) {
     }
     EXPECT_TRUE(LockIsFree());
     // A port of another kind of service: a tide site asked for currents.
-    EXPECT_EQ(tc_DailyCurrentsByPortCode(table(), p_.harmonic, kDate, daily), TC_NO_CURRENT_SERVICE);
+    EXPECT_EQ(tc_DailyCurrentsByPortCode(table(), p_.harmonic, kDate, daily),
+              TC_NO_CURRENT_SERVICE);
     EXPECT_TRUE(LockIsFree());
 }
 
@@ -216,11 +228,13 @@ TEST_F(TcPortQueriesTest, UnsupportedMethodsAreRefused) {
     TideSample_tag tide{};
     EXPECT_EQ(tc_GetTideByPortCode(table(), p_.unsupported, &when, &tide), TC_UNSUPPORTED);
     CurrentSample_tag current{};
-    EXPECT_EQ(tc_GetCurrentByPortCode(table(), p_.unsupportedCurrent, &when, &current), TC_UNSUPPORTED);
+    EXPECT_EQ(tc_GetCurrentByPortCode(table(), p_.unsupportedCurrent, &when, &current),
+              TC_UNSUPPORTED);
     // Current kind 1: unsupported as a single value, impossible as a series.
     EXPECT_EQ(tc_GetCurrentByPortCode(table(), p_.kindOne, &when, &current), TC_UNSUPPORTED);
     std::vector<CurrentSample_tag> series(20);
-    EXPECT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.kindOne, &when, 1, 1, series.data(), 20), TC_IMPOSSIBLE);
+    EXPECT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.kindOne, &when, 1, 1, series.data(), 20),
+              TC_IMPOSSIBLE);
     EXPECT_TRUE(LockIsFree());
 }
 
@@ -229,14 +243,15 @@ TEST_F(TcPortQueriesTest, UnsupportedMethodsAreRefused) {
 TEST_F(TcPortQueriesTest, HarmonicTideSeriesOfADay) {
     const ut_datetime_tag when = At(kDate, 0);
     std::vector<TideSample_tag> out(kSeries + 1, TideSample_tag{99, 0, 0.0f});
-    ASSERT_EQ(tc_GetTidesByPortCode(table(), p_.harmonic, &when, 24, 1, out.data(), kSeries + 1), TC_OK);
+    ASSERT_EQ(tc_GetTidesByPortCode(table(), p_.harmonic, &when, 24, 1, out.data(), kSeries + 1),
+              TC_OK);
     for (int i = 0; i < kSeries; ++i) {
         EXPECT_EQ(Seconds(out[i].time), 180 * i) << i;
         EXPECT_TRUE(out[i].type == kTideAboveDatum || out[i].type == kTideBelowDatum);
         EXPECT_GE(out[i].height, 0.85f);
         EXPECT_LE(out[i].height, 3.15f);
     }
-    EXPECT_EQ(out[kSeries].type, 99);   // nothing beyond the count
+    EXPECT_EQ(out[kSeries].type, 99);  // nothing beyond the count
 
     std::vector<TideSample_tag> hour(20);
     ASSERT_EQ(tc_GetTidesByPortCode(table(), p_.harmonic, &when, 1, 1, hour.data(), 20), TC_OK);
@@ -282,7 +297,8 @@ TEST_F(TcPortQueriesTest, HarmonicAndSubordinateDailyTides) {
         }
         bool found = false;
         for (const TideSample_tag& s : sub) {
-            if (s.type == primary[i].type && std::abs(Seconds(s.time) - Seconds(primary[i].time) - 3600) <= 120) {
+            if (s.type == primary[i].type &&
+                std::abs(Seconds(s.time) - Seconds(primary[i].time) - 3600) <= 120) {
                 EXPECT_NEAR(s.height, primary[i].height, 0.02f);
                 found = true;
             }
@@ -296,10 +312,12 @@ TEST_F(TcPortQueriesTest, HarmonicAndSubordinateDailyTides) {
 TEST_F(TcPortQueriesTest, ReversingCurrentSignsAndMagnitudes) {
     const ut_datetime_tag when = At(kDate, 0);
     std::vector<CurrentSample_tag> signedOut(kSeries);
-    ASSERT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, 24, 1, signedOut.data(), kSeries),
+    ASSERT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, 24, 1,
+                                               signedOut.data(), kSeries),
               TC_OK);
     std::vector<CurrentSample_tag> plain(kSeries);
-    ASSERT_EQ(tc_GetCurrentsByPortCode(table(), p_.reversing, &when, 24, 1, plain.data(), kSeries), TC_OK);
+    ASSERT_EQ(tc_GetCurrentsByPortCode(table(), p_.reversing, &when, 24, 1, plain.data(), kSeries),
+              TC_OK);
     int flood = 0;
     int ebb = 0;
     for (int i = 0; i < kSeries; ++i) {
@@ -324,13 +342,18 @@ TEST_F(TcPortQueriesTest, ReversingCurrentSignsAndMagnitudes) {
 TEST_F(TcPortQueriesTest, CurrentDirectionsTakeTheVariation) {
     const ut_datetime_tag when = At(kDate, 0);
     std::vector<CurrentSample_tag> before(40);
-    ASSERT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, 2, 1, before.data(), 40), TC_OK);
+    ASSERT_EQ(
+        tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, 2, 1, before.data(), 40),
+        TC_OK);
     tc_SetMagneticVariation(table(), 15.0f);
     std::vector<CurrentSample_tag> after(40);
-    ASSERT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, 2, 1, after.data(), 40), TC_OK);
+    ASSERT_EQ(
+        tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, 2, 1, after.data(), 40),
+        TC_OK);
     for (int i = 0; i < 40; ++i) {
         if (before[i].direction >= 0.0f) {
-            EXPECT_NEAR(after[i].direction, std::fmod(before[i].direction + 345.0f, 360.0f), 1e-3) << i;
+            EXPECT_NEAR(after[i].direction, std::fmod(before[i].direction + 345.0f, 360.0f), 1e-3)
+                << i;
         }
     }
     CurrentSample_tag single{};
@@ -347,8 +370,9 @@ TEST_F(TcPortQueriesTest, CurrentDirectionsTakeTheVariation) {
         ++events;
         EXPECT_LE(e.type, 3);
         EXPECT_GE(e.speed, 0.0f);
-        if (e.type <= 1) {   // maxima carry the flood or ebb direction, corrected
-            EXPECT_TRUE(std::fabs(e.direction - 75.0f) < 0.1f || std::fabs(e.direction - 255.0f) < 0.1f)
+        if (e.type <= 1) {  // maxima carry the flood or ebb direction, corrected
+            EXPECT_TRUE(std::fabs(e.direction - 75.0f) < 0.1f ||
+                        std::fabs(e.direction - 255.0f) < 0.1f)
                 << e.direction;
         }
     }
@@ -401,7 +425,8 @@ TEST_F(TcPortQueriesTest, AdmiraltyStandardPorts) {
         }
         const ut_datetime_tag when = At(kDate, 0);
         std::vector<TideSample_tag> series(kSeries);
-        ASSERT_EQ(tc_GetTidesByPortCode(table(), port, &when, 24, 1, series.data(), kSeries), TC_OK);
+        ASSERT_EQ(tc_GetTidesByPortCode(table(), port, &when, 24, 1, series.data(), kSeries),
+                  TC_OK);
         EXPECT_EQ(Seconds(series[kSeries - 1].time), 180 * (kSeries - 1));
         TideSample_tag single{};
         ASSERT_EQ(tc_GetTideByPortCode(table(), port, &when, &single), TC_OK);
@@ -441,7 +466,9 @@ TEST_F(TcPortQueriesTest, AdmiraltyTidalStream) {
     EXPECT_LE(single.speed, 2.01f);
     std::vector<CurrentSample_tag> series(kSeries);
     const ut_datetime_tag midnight = At(kDate, 0);
-    ASSERT_EQ(tc_GetCurrentsByPortCode(table(), p_.stream, &midnight, 24, 1, series.data(), kSeries), TC_OK);
+    ASSERT_EQ(
+        tc_GetCurrentsByPortCode(table(), p_.stream, &midnight, 24, 1, series.data(), kSeries),
+        TC_OK);
     bool flood = false;
     bool ebb = false;
     for (const CurrentSample_tag& c : series) {
@@ -472,14 +499,16 @@ TEST_F(TcPortQueriesTest, QueriesByNameUseTheFirstMatchingSite) {
 
     std::vector<TideSample_tag> tides(20);
     EXPECT_EQ(tc_GetTidesByPortName(table(), "Harmonic Bay", &when, 1, 1, tides.data(), 20), TC_OK);
-    EXPECT_EQ(tc_GetTidesByPortName(table(), "Harmonic Bay", &when, 1, 0, tides.data(), 20), TC_BAD_STEP);
+    EXPECT_EQ(tc_GetTidesByPortName(table(), "Harmonic Bay", &when, 1, 0, tides.data(), 20),
+              TC_BAD_STEP);
     TideSample_tag daily[5];
     EXPECT_EQ(tc_DailyTidesByPortName(table(), "Harmonic", kDate, daily), TC_OK);
 
     CurrentSample_tag current{};
     ASSERT_EQ(tc_GetCurrentByPortName(table(), "Reversing", &when, &current), TC_OK);
     std::vector<CurrentSample_tag> currents(20);
-    ASSERT_EQ(tc_GetCurrentsByPortName(table(), "Reversing", &when, 1, 1, currents.data(), 20), TC_OK);
+    ASSERT_EQ(tc_GetCurrentsByPortName(table(), "Reversing", &when, 1, 1, currents.data(), 20),
+              TC_OK);
     for (const CurrentSample_tag& c : currents) {
         EXPECT_GE(c.speed, 0.0f);
     }

@@ -38,7 +38,8 @@ protected:
     TideConstituent_tag east_[1] = {{0x4000, 500, kS2}};
     TideStation_tag first_ = MakeSeries(north_, 1);
     TideStation_tag second_ = MakeSeries(east_, 1);
-    RotaryStation_tag rotary_{&first_, &second_, 0, static_cast<uint16_t>(kNorth), static_cast<uint16_t>(kSouth)};
+    RotaryStation_tag rotary_{&first_, &second_, 0, static_cast<uint16_t>(kNorth),
+                              static_cast<uint16_t>(kSouth)};
     tc_fixed ratios_[kTcMaxRatios] = {};
 };
 
@@ -49,7 +50,10 @@ TEST_F(TcRotaryEllipseTest, SpeedAndDirection_FollowTheEllipse) {
         int32_t direction;
     };
     const Case kCases[] = {
-        {0, 2000, kNorth}, {10800, 500, kEast}, {21600, 2000, kSouth}, {32400, 500, kWest},
+        {0, 2000, kNorth},
+        {10800, 500, kEast},
+        {21600, 2000, kSouth},
+        {32400, 500, kWest},
     };
     for (const Case& c : kCases) {
         const int64_t packed = compute_primary_rotary(&rotary_, kDay + c.t);
@@ -61,7 +65,7 @@ TEST_F(TcRotaryEllipseTest, SpeedAndDirection_FollowTheEllipse) {
 }
 
 TEST_F(TcRotaryEllipseTest, ReferenceAzimuth_TurnsTheDirection) {
-    rotary_.referenceAzimuth = 21000;   // 350 degrees: east becomes 80 degrees
+    rotary_.referenceAzimuth = 21000;  // 350 degrees: east becomes 80 degrees
     const int64_t packed = compute_primary_rotary(&rotary_, kDay + 10800);
     EXPECT_NEAR(tc_rotary_direction(packed), kEast + 21000 - 21600, 3);
 }
@@ -89,10 +93,8 @@ TEST_F(TcRotaryEllipseTest, Events_AreClassifiedByTheHalfPlanes) {
         int32_t direction;
     };
     const Expected kExpected[] = {
-        {kCurrentSlackBeforeEbb, 10800, 0.5f, kEast},
-        {kCurrentMaxEbb, 21600, 2.0f, kSouth},
-        {kCurrentSlackBeforeFlood, 32400, 0.5f, kWest},
-        {kCurrentMaxFlood, 43200, 2.0f, kNorth},
+        {kCurrentSlackBeforeEbb, 10800, 0.5f, kEast},   {kCurrentMaxEbb, 21600, 2.0f, kSouth},
+        {kCurrentSlackBeforeFlood, 32400, 0.5f, kWest}, {kCurrentMaxFlood, 43200, 2.0f, kNorth},
         {kCurrentSlackBeforeEbb, 54000, 0.5f, kEast},
     };
     CurrentSample_tag out[5] = {};
@@ -113,12 +115,15 @@ TEST_F(TcRotaryEllipseTest, Series_TypesComeFromTheNextEvent) {
     constexpr int32_t kStep = 1800;
     constexpr int32_t kCount = 24;
     std::vector<CurrentSample_tag> out(kCount);
-    ASSERT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kDay + 900), kStep, kCount, out.data()), TC_OK);
+    ASSERT_EQ(
+        TC_compute_primary_rotary_array(&rotary_, LocalOf(kDay + 900), kStep, kCount, out.data()),
+        TC_OK);
     for (int32_t i = 0; i < kCount; ++i) {
         const int64_t phase = (900 + static_cast<int64_t>(kStep) * i) % kPeriodS;
         const bool flooding = phase < 10800 || phase > 32400;
         EXPECT_EQ(out[i].type, flooding ? kCurrentFlooding : kCurrentEbbing) << phase;
-        const int64_t packed = compute_primary_rotary(&rotary_, kDay + 900 + static_cast<int64_t>(kStep) * i);
+        const int64_t packed =
+            compute_primary_rotary(&rotary_, kDay + 900 + static_cast<int64_t>(kStep) * i);
         EXPECT_FLOAT_EQ(out[i].speed, static_cast<float>(tc_rotary_speed(packed)) * 0.001f);
         EXPECT_FLOAT_EQ(out[i].direction, static_cast<float>(tc_rotary_direction(packed)));
         EXPECT_EQ(out[i].time, LocalOf(kDay + 900 + static_cast<int64_t>(kStep) * i));
@@ -131,7 +136,8 @@ TEST_F(TcRotaryEllipseTest, Series_RefusesBadStepsAndTimesOutsideTheTables) {
     EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kDay), -60, 2, out), TC_BAD_STEP);
     EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kDay), 0, 1, out), TC_OK);
     EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(-100), 600, 2, out), TC_DATE_RANGE);
-    const int32_t afterEnd = static_cast<int32_t>(static_cast<uint32_t>(kTcEpoch2000 + kTcTablesEndUtc));
+    const int32_t afterEnd =
+        static_cast<int32_t>(static_cast<uint32_t>(kTcEpoch2000 + kTcTablesEndUtc));
     EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, afterEnd, 600, 2, out), TC_DATE_RANGE);
     EXPECT_EQ(TC_next_primary_rotaries(&rotary_, afterEnd, out, 1), TC_DATE_RANGE);
     EXPECT_EQ(TC_next_primary_rotaries(&rotary_, LocalOf(kDay), out, 0), TC_BAD_STEP);
@@ -172,9 +178,11 @@ TEST(TcRotaryTest, HalfPlane_SplitsAtTheMidlineOfFloodAndEbb) {
         bool ebbSide;
     };
     const Case kCases[] = {
-        {0, 10800, 10800, true},      {0, 10800, 0, false},      {0, 10800, 5400, false},   // 5400 is an end
-        {0, 10800, 5401, true},       {10800, 0, 0, true},       {10800, 0, 10800, false},
-        {21000, 10200, 10200, true},  {21000, 10200, 21000, false}, {21000, 10200, 300, false},
+        {0, 10800, 10800, true},      {0, 10800, 0, false},
+        {0, 10800, 5400, false},  // 5400 is an end
+        {0, 10800, 5401, true},       {10800, 0, 0, true},
+        {10800, 0, 10800, false},     {21000, 10200, 10200, true},
+        {21000, 10200, 21000, false}, {21000, 10200, 300, false},
         {20000, 8000, 8000, true},    {20000, 8000, 20000, false},
     };
     for (const Case& c : kCases) {
@@ -185,9 +193,9 @@ TEST(TcRotaryTest, HalfPlane_SplitsAtTheMidlineOfFloodAndEbb) {
 
 TEST(TcRotaryTest, SampleType_OfEachEventType) {
     const int32_t kTypes[][2] = {
-        {kCurrentMaxFlood, kCurrentFlooding},     {kCurrentMaxEbb, kCurrentEbbing},
+        {kCurrentMaxFlood, kCurrentFlooding},       {kCurrentMaxEbb, kCurrentEbbing},
         {kCurrentSlackBeforeFlood, kCurrentEbbing}, {kCurrentSlackBeforeEbb, kCurrentFlooding},
-        {kCurrentNoEvent, kCurrentNoEvent},       {7, kCurrentNoEvent},
+        {kCurrentNoEvent, kCurrentNoEvent},         {7, kCurrentNoEvent},
     };
     for (const auto& c : kTypes) EXPECT_EQ(identify_rotary(c[0]), c[1]) << c[0];
 }
@@ -214,8 +222,10 @@ protected:
 TEST_F(TcSecondaryRotaryTest, Events_MoveByTheDifferenceAndTakeTheSubordinateDirections) {
     const SecondaryCurrent_tag sub = Subordinate(1200, 0x18000);
     CurrentSample_tag out[4] = {};
-    ASSERT_EQ(TC_next_secondary_rotaries(&sub, &rotary_, LocalOf(kDay + 2000), out, 4, ratios_), TC_OK);
-    const int32_t kTypes[] = {kCurrentSlackBeforeEbb, kCurrentMaxEbb, kCurrentSlackBeforeFlood, kCurrentMaxFlood};
+    ASSERT_EQ(TC_next_secondary_rotaries(&sub, &rotary_, LocalOf(kDay + 2000), out, 4, ratios_),
+              TC_OK);
+    const int32_t kTypes[] = {kCurrentSlackBeforeEbb, kCurrentMaxEbb, kCurrentSlackBeforeFlood,
+                              kCurrentMaxFlood};
     const int64_t kTimes[] = {10800, 21600, 32400, 43200};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(out[i].type, kTypes[i]) << i;
@@ -234,7 +244,8 @@ TEST_F(TcSecondaryRotaryTest, Series_TurnsBetweenTheSubordinateDirections) {
     constexpr int32_t kCount = 13;
     CurrentSample_tag out[kCount] = {};
     // From the flood maximum (t = 0) to the ebb maximum (t = 21600).
-    ASSERT_EQ(TC_compute_secondary_rotary_array(&sub, &rotary_, LocalOf(kDay + kPeriodS), 1800, kCount, out, ratios_),
+    ASSERT_EQ(TC_compute_secondary_rotary_array(&sub, &rotary_, LocalOf(kDay + kPeriodS), 1800,
+                                                kCount, out, ratios_),
               TC_OK);
     EXPECT_NEAR(out[0].direction, 15.0f * 60.0f, 3.0f);
     EXPECT_NEAR(out[kCount - 1].direction, 195.0f * 60.0f, 3.0f);
@@ -251,13 +262,14 @@ TEST_F(TcSecondaryRotaryTest, Series_DirectionTurnsSmoothlyThroughWholeCycles) {
     const SecondaryCurrent_tag sub = Subordinate(600, 0x10000);
     constexpr int32_t kCount = 96;
     std::vector<CurrentSample_tag> out(kCount);
-    ASSERT_EQ(TC_compute_secondary_rotary_array(&sub, &rotary_, LocalOf(kDay + 300), 900, kCount, out.data(), ratios_),
+    ASSERT_EQ(TC_compute_secondary_rotary_array(&sub, &rotary_, LocalOf(kDay + 300), 900, kCount,
+                                                out.data(), ratios_),
               TC_OK);
     for (int32_t i = 1; i < kCount; ++i) {
         int32_t turn = static_cast<int32_t>(out[i].direction - out[i - 1].direction);
         if (turn < -10800) turn += 21600;
         EXPECT_GE(turn, -2) << i << " " << out[i - 1].direction << " -> " << out[i].direction;
-        EXPECT_LE(turn, 2000) << i;   // fastest across the minor axis: 4 x 450 a step
+        EXPECT_LE(turn, 2000) << i;  // fastest across the minor axis: 4 x 450 a step
     }
 }
 
@@ -280,14 +292,15 @@ TEST_F(TcSecondaryRotaryTest, Direction_Is10800WithoutAUsableMaximum) {
         window.slots[5] = ExtremeSlot_tag{0, 0, c.previousType, 1000, 10800};
         window.slots[6] = ExtremeSlot_tag{10800, 10800, c.nextType, 1000, 0};
         window.slots[7] = ExtremeSlot_tag{21600, 21600, c.afterType, 1000, 0};
-        EXPECT_EQ(secondary_rotary_direction(&window, &sub, 5400), 10800) << c.previousType << " " << c.nextType;
+        EXPECT_EQ(secondary_rotary_direction(&window, &sub, 5400), 10800)
+            << c.previousType << " " << c.nextType;
     }
 }
 
 TEST_F(TcSecondaryRotaryTest, Speed_WeightsTheRatiosByTheNextSlot) {
     SecondaryCurrent_tag sub = Subordinate(0, 0);
-    sub.floodRatio = 0x20000;   // 2
-    sub.ebbRatio = 0x10000;     // 1
+    sub.floodRatio = 0x20000;  // 2
+    sub.ebbRatio = 0x10000;    // 1
     ExtremeWindow_tag window{};
     window.next = 6;
     window.previous = 5;
@@ -299,15 +312,16 @@ TEST_F(TcSecondaryRotaryTest, Speed_WeightsTheRatiosByTheNextSlot) {
         int32_t expected;
     };
     const Case kCases[] = {
-        {kCurrentMaxFlood, 1000, 2000},    // c = 1, k = 1: flood ratio
-        {kCurrentMaxEbb, 1000, 1000},      // k = 0: ebb ratio
+        {kCurrentMaxFlood, 1000, 2000},  // c = 1, k = 1: flood ratio
+        {kCurrentMaxEbb, 1000, 1000},    // k = 0: ebb ratio
         {kCurrentSlackBeforeEbb, 0, 0},
-        {kCurrentSlackBeforeEbb, 500, 875},   // c = 0.5, k = 0.75, ratio 1.75
-        {kCurrentNoEvent, 1000, 1500},     // k = 0.5
+        {kCurrentSlackBeforeEbb, 500, 875},  // c = 0.5, k = 0.75, ratio 1.75
+        {kCurrentNoEvent, 1000, 1500},       // k = 0.5
     };
     for (const Case& c : kCases) {
         window.slots[6].type = c.nextType;
-        EXPECT_EQ(interpolate_rotary_data(&window, &sub, c.v), c.expected) << c.nextType << " " << c.v;
+        EXPECT_EQ(interpolate_rotary_data(&window, &sub, c.v), c.expected)
+            << c.nextType << " " << c.v;
     }
 }
 

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr tc_fixed kRatio12 = 78643;   // 1.2
-constexpr tc_fixed kRatio08 = 52429;   // 0.8
-constexpr int64_t kYear2010 = 315532800;   // 2010-01-01 in seconds since 2000-01-01
+constexpr tc_fixed kRatio12 = 78643;      // 1.2
+constexpr tc_fixed kRatio08 = 52429;      // 0.8
+constexpr int64_t kYear2010 = 315532800;  // 2010-01-01 in seconds since 2000-01-01
 
 // ---------------------------------------------------------------------------
 // Envelope fractions and the interpolation of differences and ratios.
@@ -26,17 +26,18 @@ TEST(TcEnvelopeFraction, TideFormSplitsTheEnvelopeAtZero) {
         tc_fixed expected;
     };
     const Case kCases[] = {
-        {1000, -800, 1000, kFixedOne},      // at the high
-        {1500, -800, 1000, kFixedOne},      // above it
-        {-800, -800, 1000, 0},              // at the low
-        {-900, -800, 1000, 0},              // below it
-        {0, -800, 1000, 0x8000},            // datum: the mean
-        {500, -800, 1000, 0xC000},          // halfway up: 0.5 + 500 / 2000
-        {-400, -800, 1000, 0x4000},         // halfway down: 0.5 - 400 / 1600
-        {300, 200, 1000, 0x8000 + 9830},    // all positive: 0.5 + 300 / 2000, rounded
+        {1000, -800, 1000, kFixedOne},    // at the high
+        {1500, -800, 1000, kFixedOne},    // above it
+        {-800, -800, 1000, 0},            // at the low
+        {-900, -800, 1000, 0},            // below it
+        {0, -800, 1000, 0x8000},          // datum: the mean
+        {500, -800, 1000, 0xC000},        // halfway up: 0.5 + 500 / 2000
+        {-400, -800, 1000, 0x4000},       // halfway down: 0.5 - 400 / 1600
+        {300, 200, 1000, 0x8000 + 9830},  // all positive: 0.5 + 300 / 2000, rounded
     };
     for (const Case& c : kCases) {
-        EXPECT_EQ(tide_envelope_fraction(c.v, c.low, c.high), c.expected) << c.v << " in " << c.low << ".." << c.high;
+        EXPECT_EQ(tide_envelope_fraction(c.v, c.low, c.high), c.expected)
+            << c.v << " in " << c.low << ".." << c.high;
     }
 }
 
@@ -75,11 +76,11 @@ TEST(TcInterpolateTideData, HighWaterLowWaterAndDatumValues) {
         tc_fixed ratio;
     };
     const Case kCases[] = {
-        {1000, 100, kRatio12},   // equal to the window's high: exactly the high-water values
+        {1000, 100, kRatio12},  // equal to the window's high: exactly the high-water values
         {1200, 100, kRatio12},
-        {-900, -50, kRatio08},   // equal to the low: exactly the low-water values
+        {-900, -50, kRatio08},  // equal to the low: exactly the low-water values
         {-950, -50, kRatio08},
-        {0, 25, kFixedOne},      // datum between them: the mean of both
+        {0, 25, kFixedOne},  // datum between them: the mean of both
     };
     for (const Case& c : kCases) {
         int32_t difference = 0;
@@ -208,16 +209,17 @@ TEST(TcUpdateExtremes, BlendsOldestAndNewestByTheTimeBetweenPreviousAndNext) {
         window.slots[i].subordinateTime = 1000 * i;
         window.slots[i].value = i % 2 == 0 ? 1000 : -1000;
     }
-    window.slots[0].value = 2000;     // oldest (next + 6)
-    window.slots[11].value = -3000;   // newest (next + 5)
+    window.slots[0].value = 2000;    // oldest (next + 6)
+    window.slots[11].value = -3000;  // newest (next + 5)
     struct Case {
         int64_t t;
         int32_t low, high;
     };
     const Case kCases[] = {
-        {5000, -1000, 2000},   // at the previous extreme the oldest counts fully, the newest not at all
-        {6000, -3000, 1000},   // at the next extreme the other way round
-        {5500, -2000, 1500},   // halfway: half of each
+        {5000, -1000,
+         2000},  // at the previous extreme the oldest counts fully, the newest not at all
+        {6000, -3000, 1000},  // at the next extreme the other way round
+        {5500, -2000, 1500},  // halfway: half of each
     };
     for (const Case& c : kCases) {
         update_extremes(&window, c.t);
@@ -262,13 +264,17 @@ protected:
             const bool high = e.type == kTideHighWater;
             const int64_t time = e.time + (high ? 1800 : 3600);
             const double height = (high ? 1.2 : 0.8) * h + (high ? 100 : -50);
-            if (time >= from) out.push_back({e.type, time, static_cast<int32_t>(height + (height < 0 ? -0.5 : 0.5))});
+            if (time >= from)
+                out.push_back(
+                    {e.type, time, static_cast<int32_t>(height + (height < 0 ? -0.5 : 0.5))});
             t = e.time + 10800;
         }
         return out;
     }
 
-    int32_t Local(int64_t station) const { return static_cast<int32_t>(static_cast<uint32_t>(station + kTcEpoch2000)); }
+    int32_t Local(int64_t station) const {
+        return static_cast<int32_t>(static_cast<uint32_t>(station + kTcEpoch2000));
+    }
 
     TideConstituent_tag m2_[1] = {};
     TideStation_tag reference_{};
@@ -284,7 +290,8 @@ TEST_F(TcSecondaryTideTest, Events_AreReferenceEventsShiftedAndScaled) {
     next_secondary_tides(&sub_, from, events, 12, ratios_);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(events[i].type, expected[i].type) << i;
-        EXPECT_NEAR(static_cast<double>(events[i].time), static_cast<double>(expected[i].time), 2.0) << i;
+        EXPECT_NEAR(static_cast<double>(events[i].time), static_cast<double>(expected[i].time), 2.0)
+            << i;
         EXPECT_NEAR(events[i].height, expected[i].height, 2) << i;
     }
 }
@@ -296,12 +303,15 @@ TEST_F(TcSecondaryTideTest, Series_PassesThroughTheEventsAndPeaksAtThem) {
     for (const SecondaryTideEvent_tag& e : events) {
         // 41 samples a minute apart centred on the event.
         TideSample_tag out[41];
-        ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(e.time - 1200), 60, 41, out, values_, ratios_), TC_OK);
+        ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(e.time - 1200), 60, 41, out, values_,
+                                                  ratios_),
+                  TC_OK);
         EXPECT_NEAR(out[20].height * 1000.0, e.height, 2.5);
         // Millimetre heights are flat near an extreme: no sample lies beyond
         // the event's, and 20 minutes away the curve has turned.
         const double sign = e.type == kTideHighWater ? 1.0 : -1.0;
-        for (int i = 0; i < 41; ++i) EXPECT_LE(sign * out[i].height, sign * out[20].height + 1e-6) << i;
+        for (int i = 0; i < 41; ++i)
+            EXPECT_LE(sign * out[i].height, sign * out[20].height + 1e-6) << i;
         EXPECT_LT(sign * out[0].height, sign * out[20].height);
         EXPECT_LT(sign * out[40].height, sign * out[20].height);
         EXPECT_EQ(out[20].time, Local(e.time));
@@ -313,10 +323,14 @@ TEST_F(TcSecondaryTideTest, Series_ChunksAreSeamless) {
     // sample asked for on its own (node data may differ by the 1800 s rule).
     const int64_t from = kYear2010 + 100 * 86400;
     std::vector<TideSample_tag> out(300);
-    ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(from), 180, 300, out.data(), values_, ratios_), TC_OK);
+    ASSERT_EQ(
+        TC_compute_secondary_tide_array(&sub_, Local(from), 180, 300, out.data(), values_, ratios_),
+        TC_OK);
     for (int i : {0, 1, 128, 255, 256, 257, 299}) {
         TideSample_tag one;
-        ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(from + 180 * i), 180, 1, &one, values_, ratios_), TC_OK);
+        ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(from + 180 * i), 180, 1, &one,
+                                                  values_, ratios_),
+                  TC_OK);
         EXPECT_NEAR(out[i].height, one.height, 0.0015) << i;
         EXPECT_EQ(out[i].time, Local(from + 180 * i));
     }
@@ -338,10 +352,13 @@ TEST_F(TcSecondaryTideTest, Series_HasNoStepWhereTheWindowMovesOn) {
     const int64_t from = kYear2010 + 40 * 86400;
     const int n = 10 * 8640;
     std::vector<TideSample_tag> out(n);
-    ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(from), 10, n, out.data(), values_, ratios_), TC_OK);
+    ASSERT_EQ(
+        TC_compute_secondary_tide_array(&sub_, Local(from), 10, n, out.data(), values_, ratios_),
+        TC_OK);
     double worst = 0;
     for (int i = 2; i < n; ++i) {
-        const double change = (out[i].height - out[i - 1].height) - (out[i - 1].height - out[i - 2].height);
+        const double change =
+            (out[i].height - out[i - 1].height) - (out[i - 1].height - out[i - 2].height);
         worst = std::max(worst, std::abs(change));
     }
     EXPECT_LE(worst, 0.0045);
@@ -353,7 +370,9 @@ TEST_F(TcSecondaryTideTest, SingleSample_TakesItsTrendFromTheNextSubordinateEven
     next_secondary_tides(&sub_, from, events, 2, ratios_);
     for (const SecondaryTideEvent_tag& e : events) {
         TideSample_tag one;
-        ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(e.time + 600), 180, 1, &one, values_, ratios_), TC_OK);
+        ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(e.time + 600), 180, 1, &one, values_,
+                                                  ratios_),
+                  TC_OK);
         // After a high water the next event is a low water: falling.
         EXPECT_EQ(one.type, e.type == kTideHighWater ? kTideFalling : kTideRising);
     }
@@ -366,7 +385,9 @@ TEST_F(TcSecondaryTideTest, NextTides_BatchesJoinWithoutGapsOrRepeats) {
     const std::vector<Expected> expected = ExpectedEvents(from, 120);
     for (int i = 0; i < 120; ++i) {
         EXPECT_EQ(out[i].type, expected[i].type) << i;
-        EXPECT_NEAR(static_cast<double>(out[i].time), static_cast<double>(Local(expected[i].time)), 2.0) << i;
+        EXPECT_NEAR(static_cast<double>(out[i].time), static_cast<double>(Local(expected[i].time)),
+                    2.0)
+            << i;
         EXPECT_NEAR(out[i].height * 1000.0, expected[i].height, 2.5) << i;
     }
 }
@@ -388,14 +409,16 @@ TEST_F(TcSecondaryTideTest, BadStepsAndCountsAreRefused) {
     const Case kCases[] = {{0, 10}, {-180, 10}, {180, 0}, {180, -5}};
     TideSample_tag out[10];
     for (const Case& c : kCases) {
-        EXPECT_EQ(TC_compute_secondary_tide_array(&sub_, Local(kYear2010), c.step, c.count, out, values_, ratios_),
+        EXPECT_EQ(TC_compute_secondary_tide_array(&sub_, Local(kYear2010), c.step, c.count, out,
+                                                  values_, ratios_),
                   TC_BAD_STEP)
             << c.step << " " << c.count;
     }
     EXPECT_EQ(TC_next_secondary_tides(&sub_, Local(kYear2010), out, 0, ratios_), TC_BAD_STEP);
     SecondaryTide_tag noReference = sub_;
     noReference.reference = nullptr;
-    EXPECT_EQ(TC_next_secondary_tides(&noReference, Local(kYear2010), out, 1, ratios_), TC_IMPOSSIBLE);
+    EXPECT_EQ(TC_next_secondary_tides(&noReference, Local(kYear2010), out, 1, ratios_),
+              TC_IMPOSSIBLE);
 }
 
 TEST_F(TcSecondaryTideTest, TimesOutsideTheNodeTablesAreRefused) {
@@ -406,16 +429,17 @@ TEST_F(TcSecondaryTideTest, TimesOutsideTheNodeTablesAreRefused) {
         uint32_t status;
     };
     const Case kCases[] = {
-        {kEnd - 3600, TC_DATE_RANGE},        // the window reaches past the tables' end
-        {kEnd + 86400, TC_DATE_RANGE},
-        {3600, TC_DATE_RANGE},               // and before their start
-        {kEnd - 30 * 86400, TC_OK},
-        {30 * 86400, TC_OK},
+        {kEnd - 3600, TC_DATE_RANGE},  // the window reaches past the tables' end
+        {kEnd + 86400, TC_DATE_RANGE}, {3600, TC_DATE_RANGE},  // and before their start
+        {kEnd - 30 * 86400, TC_OK},    {30 * 86400, TC_OK},
     };
     for (const Case& c : kCases) {
-        EXPECT_EQ(TC_compute_secondary_tide_array(&sub_, Local(c.station), 180, 5, out, values_, ratios_), c.status)
+        EXPECT_EQ(
+            TC_compute_secondary_tide_array(&sub_, Local(c.station), 180, 5, out, values_, ratios_),
+            c.status)
             << c.station;
-        EXPECT_EQ(TC_next_secondary_tides(&sub_, Local(c.station), out, 5, ratios_), c.status) << c.station;
+        EXPECT_EQ(TC_next_secondary_tides(&sub_, Local(c.station), out, 5, ratios_), c.status)
+            << c.station;
     }
 }
 
@@ -426,7 +450,9 @@ TEST_F(TcSecondaryTideTest, FlatReference_GivesNoEventsAndStops) {
     ASSERT_EQ(TC_next_secondary_tides(&sub_, Local(kYear2010), out, 3, ratios_), TC_OK);
     for (const TideSample_tag& e : out) EXPECT_EQ(e.type, kTideNoEvent);
     TideSample_tag series[4];
-    ASSERT_EQ(TC_compute_secondary_tide_array(&sub_, Local(kYear2010), 3600, 4, series, values_, ratios_), TC_OK);
+    ASSERT_EQ(
+        TC_compute_secondary_tide_array(&sub_, Local(kYear2010), 3600, 4, series, values_, ratios_),
+        TC_OK);
     // Height 0 on an envelope collapsed at 0 counts as its high.
     for (const TideSample_tag& s : series) EXPECT_NEAR(s.height, 0.1, 1e-6);
 }

@@ -32,8 +32,12 @@ public:
     }
 
     // Offset of the station record in its section.
-    uint32_t AddTide(const chartwriter::BPStationRecord& record) { return Add(kBPTideStations, record); }
-    uint32_t AddCurrent(const chartwriter::BPStationRecord& record) { return Add(kBPCurrentStations, record); }
+    uint32_t AddTide(const chartwriter::BPStationRecord& record) {
+        return Add(kBPTideStations, record);
+    }
+    uint32_t AddCurrent(const chartwriter::BPStationRecord& record) {
+        return Add(kBPCurrentStations, record);
+    }
 
     // Port code (1-based) of a site offering the station at `offset` of
     // `item`; item 0 gives a site without any station service.

@@ -40,8 +40,8 @@ protected:
     };
     Info InfoOf(uint16_t item, uint32_t offset) {
         Info i;
-        EXPECT_EQ(bp_GetPortServiceDataInfo(table(), item, offset, &i.typeWord, &i.length, &i.referenceType,
-                                            &i.referenceOffset),
+        EXPECT_EQ(bp_GetPortServiceDataInfo(table(), item, offset, &i.typeWord, &i.length,
+                                            &i.referenceType, &i.referenceOffset),
                   BP_OK);
         return i;
     }
@@ -49,27 +49,29 @@ protected:
         ChartCacheLock lock(ch2_ChartCache());
         const Info i = InfoOf(kTcTideItem, offset);
         tc_InitGlobalsStruct(work, 0, table());
-        return tc_NOAATideDataLoad(work, kTcTideItem, offset, i.referenceOffset, i.length, i.typeWord);
+        return tc_NOAATideDataLoad(work, kTcTideItem, offset, i.referenceOffset, i.length,
+                                   i.typeWord);
     }
     uint32_t LoadCurrent(TcGlobals_tag* work, uint32_t offset) {
         ChartCacheLock lock(ch2_ChartCache());
         const Info i = InfoOf(kTcCurrentItem, offset);
         tc_InitGlobalsStruct(work, 1, table());
-        return tc_NOAACurrentDataLoad(work, kTcCurrentItem, offset, i.referenceOffset, i.referenceType, i.length,
-                                      i.typeWord);
+        return tc_NOAACurrentDataLoad(work, kTcCurrentItem, offset, i.referenceOffset,
+                                      i.referenceType, i.length, i.typeWord);
     }
     uint32_t LoadBaTide(BaPort_tag* work, uint32_t offset) {
         ChartCacheLock lock(ch2_ChartCache());
         const Info i = InfoOf(kTcTideItem, offset);
         tc_InitGlobalTideStruct(work, table());
-        return tc_BATideDataLoad(work, kTcTideItem, offset, i.referenceOffset, i.length, i.typeWord);
+        return tc_BATideDataLoad(work, kTcTideItem, offset, i.referenceOffset, i.length,
+                                 i.typeWord);
     }
     uint32_t LoadStream(BaPort_tag* work, BaStream_tag* stream, uint32_t offset) {
         ChartCacheLock lock(ch2_ChartCache());
         const Info i = InfoOf(kTcCurrentItem, offset);
         tc_InitGlobalTideStruct(work, table());
-        return tc_BACurrentDataLoad(work, stream, kTcCurrentItem, offset, i.referenceOffset, i.referenceType,
-                                    i.length, i.typeWord);
+        return tc_BACurrentDataLoad(work, stream, kTcCurrentItem, offset, i.referenceOffset,
+                                    i.referenceType, i.length, i.typeWord);
     }
     // A table holding the given tide records (and a site for the first).
     std::vector<uint32_t> TideTable(const std::vector<chartwriter::BPStationRecord>& records) {
@@ -92,7 +94,8 @@ TEST(TcStationSettings, LocalOffsetIsStoredInSeconds) {
         int32_t packed;
         int32_t seconds;
     };
-    for (const Case c : {Case{13000, 5400}, Case{-50000, -18000}, Case{0, 0}, Case{120000, 43200}}) {
+    for (const Case c :
+         {Case{13000, 5400}, Case{-50000, -18000}, Case{0, 0}, Case{120000, 43200}}) {
         EXPECT_EQ(tc_SetLocalTimeOffset(&table, c.packed), TC_OK);
         EXPECT_EQ(tc_table_area(&table)->localOffset, c.seconds) << c.packed;
     }
@@ -106,9 +109,10 @@ TEST(TcStationSettings, MagneticVariationTurnsTrueIntoMagneticLikeMagHead) {
         float expected;
     };
     const Case cases[] = {
-        {-15.0f, 350.0f, 5.0f},  {15.0f, 350.0f, 335.0f}, {15.0f, 0.0f, 345.0f},  {15.0f, -1.0f, -1.0f},
-        {15.0f, 180.0f, 165.0f}, {0.0f, 10.0f, 10.0f},    {15.0f, 15.0f, 0.0f},   {-15.0f, 345.0f, 0.0f},
-        {720.0f, 10.0f, 10.0f},  {1e-6f, 1e-7f, 0.0f},
+        {-15.0f, 350.0f, 5.0f}, {15.0f, 350.0f, 335.0f}, {15.0f, 0.0f, 345.0f},
+        {15.0f, -1.0f, -1.0f},  {15.0f, 180.0f, 165.0f}, {0.0f, 10.0f, 10.0f},
+        {15.0f, 15.0f, 0.0f},   {-15.0f, 345.0f, 0.0f},  {720.0f, 10.0f, 10.0f},
+        {1e-6f, 1e-7f, 0.0f},
     };
     for (const Case& c : cases) {
         tc_SetMagneticVariation(&table, c.variation);
@@ -168,8 +172,8 @@ TEST(TcStationSettings, ValueHelpers) {
         double x;
         tc_fixed fixed;
     };
-    for (const Case c : {Case{1.0, 65536}, Case{0.25, 16384}, Case{1.5 / 65536, 2}, Case{-1.5 / 65536, -2},
-                         Case{1.4 / 65536, 1}, Case{-0.9, -58982}}) {
+    for (const Case c : {Case{1.0, 65536}, Case{0.25, 16384}, Case{1.5 / 65536, 2},
+                         Case{-1.5 / 65536, -2}, Case{1.4 / 65536, 1}, Case{-0.9, -58982}}) {
         EXPECT_EQ(tc_ToFixed(c.x), c.fixed) << c.x;
     }
     EXPECT_EQ(tc_ToFixed(1e30), INT64_MAX);
@@ -221,7 +225,7 @@ TEST_F(TcStationLoadTest, HarmonicTideDropsUnusableAmplitudes) {
     t.z0 = 1.25f;
     t.levels[0] = 2.0f;
     // metres: 32768 mm, 32767 mm, 0, negative, missing amplitude, missing phase, a good one
-    t.pairs = {{32.768f, 10.0f}, {32.767f, 20.0f}, {0.0f, 30.0f}, {-1.0f, 40.0f},
+    t.pairs = {{32.768f, 10.0f},     {32.767f, 20.0f},    {0.0f, 30.0f},          {-1.0f, 40.0f},
                {TcNoValue(), 50.0f}, {1.0f, TcNoValue()}, {0.75f, 360.0f + 90.0f}};
     chartwriter::TcHarmonicTide dropped;
     dropped.pairs = {{0.0f, 1.0f}, {-2.0f, 1.0f}, {40.0f, 1.0f}};
@@ -232,11 +236,11 @@ TEST_F(TcStationLoadTest, HarmonicTideDropsUnusableAmplitudes) {
     TcGlobals_tag work;
     ASSERT_EQ(LoadTide(&work, offsets[0]), TC_OK);
     ASSERT_EQ(work.station.count, 2);
-    EXPECT_EQ(work.station.constituents[0].amplitude, 32766);   // 32766.99 truncated
+    EXPECT_EQ(work.station.constituents[0].amplitude, 32766);  // 32766.99 truncated
     EXPECT_EQ(work.station.constituents[0].index, 1);
     EXPECT_EQ(work.station.constituents[1].amplitude, 750);
     EXPECT_EQ(work.station.constituents[1].index, 6);
-    EXPECT_EQ(work.station.constituents[1].phase, 16384);   // whole turns dropped
+    EXPECT_EQ(work.station.constituents[1].phase, 16384);  // whole turns dropped
     EXPECT_EQ(work.station.z0, 1250);
     EXPECT_EQ(work.station.meridian, -18000);
     EXPECT_EQ(work.station.localMinusMeridian, 3600 + 18000);
@@ -251,7 +255,8 @@ TEST_F(TcStationLoadTest, FeetStationTruncatesMillimetres) {
     chartwriter::TcHarmonicTide t;
     t.z0 = 1.0f;
     t.pairs = {{1.0f, 0.0f}, {0.5f, 0.0f}};
-    const auto offsets = TideTable({TcStation(TcTypeWord(0, 1), chartwriter::EncodeHarmonicTide(t))});
+    const auto offsets =
+        TideTable({TcStation(TcTypeWord(0, 1), chartwriter::EncodeHarmonicTide(t))});
     TcGlobals_tag work;
     ASSERT_EQ(LoadTide(&work, offsets[0]), TC_OK);
     EXPECT_EQ(work.station.constituents[0].amplitude, 304);
@@ -279,12 +284,17 @@ TEST_F(TcStationLoadTest, SubordinateTideKeepsOwnMeridianAndOffsets) {
     sub.lwRatio = TcNoValue();
     sub.lwHeight = -0.5f;
     TcTableBuilder b;
-    const uint32_t ref = b.AddTide(TcStation(TcTypeWord(0, 1), chartwriter::EncodeHarmonicTide(reference)));
+    const uint32_t ref =
+        b.AddTide(TcStation(TcTypeWord(0, 1), chartwriter::EncodeHarmonicTide(reference)));
     const uint32_t own = b.AddTide(TcStation(0, chartwriter::EncodeSubordinateTide(sub), 0, ref));
-    const uint32_t wrongRef = b.AddTide(TcStation(TcTypeWord(8), chartwriter::EncodeBaConstantPort({})));
-    const uint32_t wrong = b.AddTide(TcStation(0, chartwriter::EncodeSubordinateTide(sub), 0, wrongRef));
-    const uint32_t method4Ref = b.AddTide(TcStation(TcTypeWord(4), chartwriter::EncodeHarmonicTide(reference)));
-    const uint32_t method4 = b.AddTide(TcStation(0, chartwriter::EncodeSubordinateTide(sub), 0, method4Ref));
+    const uint32_t wrongRef =
+        b.AddTide(TcStation(TcTypeWord(8), chartwriter::EncodeBaConstantPort({})));
+    const uint32_t wrong =
+        b.AddTide(TcStation(0, chartwriter::EncodeSubordinateTide(sub), 0, wrongRef));
+    const uint32_t method4Ref =
+        b.AddTide(TcStation(TcTypeWord(4), chartwriter::EncodeHarmonicTide(reference)));
+    const uint32_t method4 =
+        b.AddTide(TcStation(0, chartwriter::EncodeSubordinateTide(sub), 0, method4Ref));
     b.AddTideSite("Sub", own);
     LoadTable(b);
     tc_SetLocalTimeOffset(table(), -50000);
@@ -299,7 +309,7 @@ TEST_F(TcStationLoadTest, SubordinateTideKeepsOwnMeridianAndOffsets) {
     EXPECT_EQ(s.reference, &work.station);
     EXPECT_EQ(s.hwTimeDifference, 1800);
     EXPECT_EQ(s.hwRatio, tc_ToFixed(0.9f));
-    EXPECT_EQ(s.hwHeightDifference, 305);   // one foot, rounded
+    EXPECT_EQ(s.hwHeightDifference, 305);  // one foot, rounded
     EXPECT_EQ(s.lwTimeDifference, -930);
     EXPECT_EQ(s.lwHeightDifference, -151);  // -152.4 + 0.5, truncated
     EXPECT_EQ(s.meridian, -14400);
@@ -328,8 +338,10 @@ TEST_F(TcStationLoadTest, ReversingCurrentRecord) {
     tooMany.pairs = Pairs(151);
     TcTableBuilder b;
     const uint32_t plain = b.AddCurrent(TcStation(0, chartwriter::EncodeHarmonicCurrent(c)));
-    const uint32_t squared = b.AddCurrent(TcStation(TcTypeWord(0, 2), chartwriter::EncodeHarmonicCurrent(hydraulic)));
-    const uint32_t longRecord = b.AddCurrent(TcStation(0, chartwriter::EncodeHarmonicCurrent(tooMany)));
+    const uint32_t squared =
+        b.AddCurrent(TcStation(TcTypeWord(0, 2), chartwriter::EncodeHarmonicCurrent(hydraulic)));
+    const uint32_t longRecord =
+        b.AddCurrent(TcStation(0, chartwriter::EncodeHarmonicCurrent(tooMany)));
     b.AddCurrentSite("Current", plain);
     LoadTable(b);
 
@@ -340,7 +352,7 @@ TEST_F(TcStationLoadTest, ReversingCurrentRecord) {
     EXPECT_EQ(work.station.floodDirection, 2730);
     EXPECT_EQ(work.station.ebbDirection, 0);
     EXPECT_EQ(work.station.z0, 100);
-    ASSERT_EQ(work.station.count, 2);   // the zero and the missing amplitude skipped
+    ASSERT_EQ(work.station.count, 2);  // the zero and the missing amplitude skipped
     EXPECT_EQ(work.station.constituents[0].amplitude, 1500);
     EXPECT_EQ(work.station.constituents[1].index, 2);
     // -0.25 is kept as 0.25 half a turn later.
@@ -365,8 +377,10 @@ TEST_F(TcStationLoadTest, RotaryCurrentFillsBothLists) {
     c.secondConstant = -0.2f;
     c.secondPairs = {{0.0f, 0.0f}, {0.8f, 45.0f}};
     TcTableBuilder b;
-    const uint32_t northEast = b.AddCurrent(TcStation(TcTypeWord(0, 0, 2), chartwriter::EncodeHarmonicCurrent(c)));
-    const uint32_t axes = b.AddCurrent(TcStation(TcTypeWord(0, 2, 3), chartwriter::EncodeHarmonicCurrent(c)));
+    const uint32_t northEast =
+        b.AddCurrent(TcStation(TcTypeWord(0, 0, 2), chartwriter::EncodeHarmonicCurrent(c)));
+    const uint32_t axes =
+        b.AddCurrent(TcStation(TcTypeWord(0, 2, 3), chartwriter::EncodeHarmonicCurrent(c)));
     b.AddCurrentSite("Rotary", northEast);
     LoadTable(b);
 
@@ -455,8 +469,10 @@ TEST_F(TcStationLoadTest, ConstantStandardPort) {
     seasonal.seasonal.assign(12, 0.0f);
     seasonal.seasonal[6] = 0.05f;
     TcTableBuilder b;
-    const uint32_t metres = b.AddTide(TcStation(TcTypeWord(8), chartwriter::EncodeBaConstantPort(p)));
-    const uint32_t feet = b.AddTide(TcStation(TcTypeWord(8, 1), chartwriter::EncodeBaConstantPort(seasonal)));
+    const uint32_t metres =
+        b.AddTide(TcStation(TcTypeWord(8), chartwriter::EncodeBaConstantPort(p)));
+    const uint32_t feet =
+        b.AddTide(TcStation(TcTypeWord(8, 1), chartwriter::EncodeBaConstantPort(seasonal)));
     b.AddTideSite("Standard", metres);
     LoadTable(b);
 
@@ -465,17 +481,17 @@ TEST_F(TcStationLoadTest, ConstantStandardPort) {
     EXPECT_EQ(port.meridian, 3600);
     EXPECT_FLOAT_EQ(port.levels[kBaMHWS], 10.0f);
     EXPECT_FALSE(ba_HasValue(port.levels[kBaMHWN]));
-    EXPECT_FLOAT_EQ(port.seasonal[0], 0.0f);             // no seasonal list: cleared
+    EXPECT_FLOAT_EQ(port.seasonal[0], 0.0f);  // no seasonal list: cleared
     EXPECT_FLOAT_EQ(port.meanLevel[0], 5.0f);
     EXPECT_FLOAT_EQ(port.amplitude[kBaM2][0], 3.0f);
     EXPECT_FLOAT_EQ(port.phase[kBaM2][0], 120.0f);
     EXPECT_FLOAT_EQ(port.phase[kBaO1][0], 300.0f);
-    EXPECT_FLOAT_EQ(port.quarterCoefficient[0], 0.0f);   // no value reads as 0
+    EXPECT_FLOAT_EQ(port.quarterCoefficient[0], 0.0f);  // no value reads as 0
     EXPECT_EQ(port.flags, 0);
 
     ASSERT_EQ(LoadBaTide(&port, feet), TC_OK);
     EXPECT_FLOAT_EQ(port.levels[kBaMHWS], 3.048f);
-    EXPECT_FLOAT_EQ(port.amplitude[kBaM2][0], 3.0f);     // metres already
+    EXPECT_FLOAT_EQ(port.amplitude[kBaM2][0], 3.0f);  // metres already
     EXPECT_EQ(port.flags, kBaFlagSeasonal);
     EXPECT_FLOAT_EQ(port.seasonal[6], 0.05f);
 }
@@ -490,18 +506,19 @@ TEST_F(TcStationLoadTest, ExtendedStandardPortBlocks) {
     p.blocks = {{2.0f, 1.1f, 1.2f, 1.3f},  // mean-level list: age 2 days
                 {45.0f},                   // M2 phase for all months
                 {2.5f},
-                {},                        // S2 phase: nothing
+                {},  // S2 phase: nothing
                 {0.5f},
                 {10.0f},
                 {0.1f},
-                months,                    // O1 phase by month
+                months,  // O1 phase by month
                 {0.05f},
                 {TcNoValue()}};
     chartwriter::BaExtendedPort tooMany = p;
     tooMany.blocks = {{1.0f}, std::vector<float>(13, 1.0f), {3.0f}};
     TcTableBuilder b;
     const uint32_t good = b.AddTide(TcStation(TcTypeWord(9), chartwriter::EncodeBaExtendedPort(p)));
-    const uint32_t stopped = b.AddTide(TcStation(TcTypeWord(9), chartwriter::EncodeBaExtendedPort(tooMany)));
+    const uint32_t stopped =
+        b.AddTide(TcStation(TcTypeWord(9), chartwriter::EncodeBaExtendedPort(tooMany)));
     b.AddTideSite("Extended", good);
     LoadTable(b);
 
@@ -512,13 +529,13 @@ TEST_F(TcStationLoadTest, ExtendedStandardPortBlocks) {
     EXPECT_FLOAT_EQ(port.meanLevel[0], 2.0f);
     EXPECT_FLOAT_EQ(port.meanLevel[3], 1.3f);
     EXPECT_FLOAT_EQ(port.phase[kBaM2][0], 45.0f);
-    EXPECT_FLOAT_EQ(port.phase[kBaS2][0], 0.0f);        // an empty block leaves the cleared value
+    EXPECT_FLOAT_EQ(port.phase[kBaS2][0], 0.0f);  // an empty block leaves the cleared value
     EXPECT_FLOAT_EQ(port.phase[kBaO1][11], 111.0f);
     EXPECT_FLOAT_EQ(port.quarterPhase[0], 0.0f);
 
     ASSERT_EQ(LoadBaTide(&port, stopped), TC_OK);
     EXPECT_FLOAT_EQ(port.meanLevel[0], 1.0f);
-    EXPECT_FLOAT_EQ(port.amplitude[kBaM2][0], 0.0f);     // the count of 13 ended the reading
+    EXPECT_FLOAT_EQ(port.amplitude[kBaM2][0], 0.0f);  // the count of 13 ended the reading
     EXPECT_EQ(port.flags, 0);
 }
 
@@ -532,10 +549,13 @@ TEST_F(TcStationLoadTest, SecondaryPortReadsItsStandardPort) {
     sec.heights[kBaMHWS] = 1.0f;
     sec.seasonal.assign(12, 0.1f);
     TcTableBuilder b;
-    const uint32_t std8 = b.AddTide(TcStation(TcTypeWord(8, 1), chartwriter::EncodeBaConstantPort(standard)));
-    const uint32_t own = b.AddTide(TcStation(TcTypeWord(2, 0, 2), chartwriter::EncodeBaSecondaryPort(sec), 0, std8));
+    const uint32_t std8 =
+        b.AddTide(TcStation(TcTypeWord(8, 1), chartwriter::EncodeBaConstantPort(standard)));
+    const uint32_t own =
+        b.AddTide(TcStation(TcTypeWord(2, 0, 2), chartwriter::EncodeBaSecondaryPort(sec), 0, std8));
     const uint32_t harmonic = b.AddTide(TcStation(0, chartwriter::EncodeHarmonicTide({})));
-    const uint32_t wrong = b.AddTide(TcStation(TcTypeWord(2), chartwriter::EncodeBaSecondaryPort(sec), 0, harmonic));
+    const uint32_t wrong =
+        b.AddTide(TcStation(TcTypeWord(2), chartwriter::EncodeBaSecondaryPort(sec), 0, harmonic));
     b.AddTideSite("Secondary", own);
     LoadTable(b);
 
@@ -556,21 +576,24 @@ TEST_F(TcStationLoadTest, TidalStreamAndItsStandardPort) {
     chartwriter::BaStreamRecord s;
     s.timeOffset = 3600;
     for (int i = 0; i < 13; ++i) {
-        s.hours[i] = {static_cast<int8_t>(i - 6), static_cast<int16_t>(10 * i), 0.1f * static_cast<float>(i),
-                      0.05f * static_cast<float>(i)};
+        s.hours[i] = {static_cast<int8_t>(i - 6), static_cast<int16_t>(10 * i),
+                      0.1f * static_cast<float>(i), 0.05f * static_cast<float>(i)};
     }
     chartwriter::BaStreamRecord missing = s;
     missing.hours[4].neap = TcNoValue();
     chartwriter::BaConstantPort standard;
     standard.meridianMinutes = 60;
     TcTableBuilder b;
-    const uint32_t std8 = b.AddTide(TcStation(TcTypeWord(8), chartwriter::EncodeBaConstantPort(standard)));
+    const uint32_t std8 =
+        b.AddTide(TcStation(TcTypeWord(8), chartwriter::EncodeBaConstantPort(standard)));
     const uint32_t wrongStd = b.AddTide(TcStation(0, chartwriter::EncodeHarmonicTide({})));
-    const uint32_t stream = b.AddCurrent(TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(s), kBPTideStations, std8));
+    const uint32_t stream = b.AddCurrent(
+        TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(s), kBPTideStations, std8));
     const uint32_t alone = b.AddCurrent(TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(s)));
-    const uint32_t broken = b.AddCurrent(TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(missing)));
-    const uint32_t wrong =
-        b.AddCurrent(TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(s), kBPTideStations, wrongStd));
+    const uint32_t broken =
+        b.AddCurrent(TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(missing)));
+    const uint32_t wrong = b.AddCurrent(
+        TcStation(TcTypeWord(2), chartwriter::EncodeBaStream(s), kBPTideStations, wrongStd));
     b.AddCurrentSite("Stream", stream);
     LoadTable(b);
 

@@ -23,7 +23,7 @@ struct Astro {
 };
 
 inline Astro ArgumentsAt(double utc2000) {
-    const double days = utc2000 / 86400.0 - 0.5;   // from J2000.0
+    const double days = utc2000 / 86400.0 - 0.5;  // from J2000.0
     const double c = days / 36525.0;
     Astro a{};
     a.T = 180.0 + 360.0 * std::fmod(utc2000, 86400.0) / 86400.0;
@@ -41,13 +41,16 @@ struct Node {
 };
 
 inline Node NodeAt(const Astro& a) {
-    const double omega = 23.452294 * kDeg;   // obliquity of the ecliptic
-    const double inc = 5.145396 * kDeg;      // inclination of the lunar orbit
+    const double omega = 23.452294 * kDeg;  // obliquity of the ecliptic
+    const double inc = 5.145396 * kDeg;     // inclination of the lunar orbit
     const double N = a.N * kDeg;
     Node n{};
-    n.I = std::acos(std::cos(omega) * std::cos(inc) - std::sin(omega) * std::sin(inc) * std::cos(N));
-    const double A = std::atan2(std::cos((omega - inc) / 2) * std::sin(N / 2), std::cos((omega + inc) / 2) * std::cos(N / 2));
-    const double B = std::atan2(std::sin((omega - inc) / 2) * std::sin(N / 2), std::sin((omega + inc) / 2) * std::cos(N / 2));
+    n.I =
+        std::acos(std::cos(omega) * std::cos(inc) - std::sin(omega) * std::sin(inc) * std::cos(N));
+    const double A = std::atan2(std::cos((omega - inc) / 2) * std::sin(N / 2),
+                                std::cos((omega + inc) / 2) * std::cos(N / 2));
+    const double B = std::atan2(std::sin((omega - inc) / 2) * std::sin(N / 2),
+                                std::sin((omega + inc) / 2) * std::cos(N / 2));
     n.nu = A - B;
     n.xi = N - (A + B);
     n.xi = std::remainder(n.xi, 2 * kPi);
@@ -68,22 +71,31 @@ inline double Factor(FactorKind kind, const Node& n) {
     const double sinHalf = std::sin(n.I / 2);
     const double sI = std::sin(n.I);
     switch (kind) {
-        case kF1: return 1.0;
-        case kFM2: return std::pow(cosHalf, 4) / 0.9154;
-        case kFO1: return sI * cosHalf * cosHalf / 0.3800;
+        case kF1:
+            return 1.0;
+        case kFM2:
+            return std::pow(cosHalf, 4) / 0.9154;
+        case kFO1:
+            return sI * cosHalf * cosHalf / 0.3800;
         case kFK1: {
             const double s2I = std::sin(2 * n.I);
             return std::sqrt(0.8965 * s2I * s2I + 0.6001 * s2I * std::cos(n.nu) + 0.1006);
         }
         case kFK2:
-            return std::sqrt(19.0444 * std::pow(sI, 4) + 2.7702 * sI * sI * std::cos(2 * n.nu) + 0.0981);
-        case kFJ1: return std::sin(2 * n.I) / 0.7214;
-        case kFOO1: return sI * sinHalf * sinHalf / 0.01640;
-        case kFMf: return sI * sI / 0.1578;
-        case kFM3: return std::pow(cosHalf, 6) / 0.8758;
+            return std::sqrt(19.0444 * std::pow(sI, 4) + 2.7702 * sI * sI * std::cos(2 * n.nu) +
+                             0.0981);
+        case kFJ1:
+            return std::sin(2 * n.I) / 0.7214;
+        case kFOO1:
+            return sI * sinHalf * sinHalf / 0.01640;
+        case kFMf:
+            return sI * sI / 0.1578;
+        case kFM3:
+            return std::pow(cosHalf, 6) / 0.8758;
         case kFL2: {
             const double t = std::tan(n.I / 2);
-            const double inverseRa = std::sqrt(1 - 12 * t * t * std::cos(2 * n.P) + 36 * std::pow(t, 4));
+            const double inverseRa =
+                std::sqrt(1 - 12 * t * t * std::cos(2 * n.P) + 36 * std::pow(t, 4));
             return std::pow(cosHalf, 4) / 0.9154 * inverseRa;
         }
     }
@@ -134,12 +146,9 @@ struct Compound {
 };
 
 inline const Compound kCompounds[] = {
-    {"M4", {"M2", nullptr, nullptr}, {2, 0, 0}},
-    {"M6", {"M2", nullptr, nullptr}, {3, 0, 0}},
-    {"MS4", {"M2", "S2", nullptr}, {1, 1, 0}},
-    {"MN4", {"M2", "N2", nullptr}, {1, 1, 0}},
-    {"MK3", {"M2", "K1", nullptr}, {1, 1, 0}},
-    {"2MK3", {"M2", "K1", nullptr}, {2, -1, 0}},
+    {"M4", {"M2", nullptr, nullptr}, {2, 0, 0}}, {"M6", {"M2", nullptr, nullptr}, {3, 0, 0}},
+    {"MS4", {"M2", "S2", nullptr}, {1, 1, 0}},   {"MN4", {"M2", "N2", nullptr}, {1, 1, 0}},
+    {"MK3", {"M2", "K1", nullptr}, {1, 1, 0}},   {"2MK3", {"M2", "K1", nullptr}, {2, -1, 0}},
     {"2SM2", {"S2", "M2", nullptr}, {2, -1, 0}},
 };
 
@@ -153,14 +162,18 @@ inline const Basic* FindBasic(const char* name) {
 }
 
 // V + u (degrees) and f of a basic constituent.
-inline void BasicTerms(const Basic& b, const Astro& a, const Node& n, double* argumentDeg, double* factor) {
+inline void BasicTerms(const Basic& b, const Astro& a, const Node& n, double* argumentDeg,
+                       double* factor) {
     const double v = b.T * a.T + b.s * a.s + b.h * a.h + b.p * a.p + b.p1 * a.p1 + b.constantDeg;
-    const double u = (b.xi * n.xi + b.nu * n.nu + b.nuPrime * n.nuPrime + b.twoNuSecond * n.twoNuSecond + b.R * n.R) / kDeg;
+    const double u = (b.xi * n.xi + b.nu * n.nu + b.nuPrime * n.nuPrime +
+                      b.twoNuSecond * n.twoNuSecond + b.R * n.R) /
+                     kDeg;
     *argumentDeg = v + u;
     *factor = Factor(b.f, n);
 }
 
-inline bool Terms(const char* name, const Astro& a, const Node& n, double* argumentDeg, double* factor) {
+inline bool Terms(const char* name, const Astro& a, const Node& n, double* argumentDeg,
+                  double* factor) {
     if (const Basic* b = FindBasic(name)) {
         BasicTerms(*b, a, n, argumentDeg, factor);
         return true;
@@ -184,8 +197,8 @@ inline bool Terms(const char* name, const Astro& a, const Node& n, double* argum
 }
 
 // Height (mm) and its rate (mm/s) of a station at station seconds t.
-inline void HeightAt(const TcAccuracyConstituent* list, size_t count, double datumMm, int64_t meridianS, int64_t t,
-                     double* height, double* rate) {
+inline void HeightAt(const TcAccuracyConstituent* list, size_t count, double datumMm,
+                     int64_t meridianS, int64_t t, double* height, double* rate) {
     const double utc = static_cast<double>(t - meridianS);
     const Astro a = ArgumentsAt(utc);
     const Node n = NodeAt(a);

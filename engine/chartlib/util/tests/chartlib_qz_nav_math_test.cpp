@@ -75,7 +75,7 @@ TEST(QzConversions, DegrToMeter_RefusesLatitudeAndSaturatesHugeLongitude) {
         {84.0, 10.0, QZ_ERR_LATITUDE, 0, 0},
         {-83.5, 0.0, QZ_ERR_LATITUDE, 0, 0},
         {kNaN, 0.0, QZ_ERR_LATITUDE, 0, 0},
-        {0.0, 1e12, QZ_OK, INT32_MAX, 0},   // longitudes are not range-checked
+        {0.0, 1e12, QZ_OK, INT32_MAX, 0},  // longitudes are not range-checked
         {0.0, -1e12, QZ_OK, INT32_MIN, 0},
         {0.0, 90.0, QZ_OK, 10019150, 0},
     };
@@ -108,10 +108,8 @@ TEST(QzConversions, Sexagesimal_ConvertsBothWaysAndChecksParts) {
         uint32_t status;
     };
     const Case cases[] = {
-        {{10, 30, 0, -20, -15, 0}, QZ_OK},
-        {{10, 60, 0, 0, 0, 0}, QZ_ERR_LATITUDE},
-        {{10, 0, -60, 0, 0, 0}, QZ_ERR_LATITUDE},
-        {{10, 0, 0, 0, 0, 60}, QZ_ERR_LONGITUDE},
+        {{10, 30, 0, -20, -15, 0}, QZ_OK},        {{10, 60, 0, 0, 0, 0}, QZ_ERR_LATITUDE},
+        {{10, 0, -60, 0, 0, 0}, QZ_ERR_LATITUDE}, {{10, 0, 0, 0, 0, 60}, QZ_ERR_LONGITUDE},
         {{84, 0, 0, 0, 0, 0}, QZ_ERR_LATITUDE},
     };
     for (const Case& c : cases) {
@@ -146,7 +144,8 @@ TEST(QzConversions, SessToDecmDistCorrectionExpOfTwo) {
     EXPECT_EQ(f, 0.0f);
     EXPECT_EQ(qz_DistCorrection(&f, kNaN), QZ_ERR_LATITUDE);
 
-    const std::pair<int32_t, int32_t> exps[] = {{0, 0}, {-5, 0}, {1, 0}, {3, 2}, {5, 2}, {6, 3}, {1024, 10}};
+    const std::pair<int32_t, int32_t> exps[] = {{0, 0}, {-5, 0}, {1, 0},    {3, 2},
+                                                {5, 2}, {6, 3},  {1024, 10}};
     for (const auto& [n, e] : exps) {
         int32_t out = -1;
         EXPECT_EQ(qz_ExpOfTwo(n, &out), QZ_OK);
@@ -210,8 +209,8 @@ TEST(QzDistances, CalcDistance_UsesLatitudeOrDepartureAndChecksInputs) {
     const Case cases[] = {
         {{0, 0}, {1, 0}, 0.0, QZ_OK, 60.0f},
         {{0, 0}, {0, 1}, 90.0, QZ_OK, 60.0f},
-        {{60, 0}, {60, 2}, 90.0, QZ_OK, 60.0f},        // departure shrinks with latitude
-        {{0, 179.5}, {0, -179.5}, 90.0, QZ_OK, 60.0f}, // across the date line
+        {{60, 0}, {60, 2}, 90.0, QZ_OK, 60.0f},         // departure shrinks with latitude
+        {{0, 179.5}, {0, -179.5}, 90.0, QZ_OK, 60.0f},  // across the date line
         {{84, 0}, {0, 0}, 0.0, QZ_ERR_LATITUDE, 0.0f},
         {{0, 181}, {0, 0}, 0.0, QZ_ERR_LONGITUDE, 0.0f},
         {{0, 0}, {1, 0}, 361.0, QZ_ERR_ANGLE, 0.0f},
@@ -248,10 +247,20 @@ TEST(QzTargets, PolarToGeographic_SailsTheRhumbLine) {
         double lon;
     };
     const Case cases[] = {
-        {60, 0, 1, 0}, {60, 360, 1, 0}, {60, 90, 0, 1}, {60, 180, -1, 0}, {60, 270, 0, -1},
+        {60, 0, 1, 0},
+        {60, 360, 1, 0},
+        {60, 90, 0, 1},
+        {60, 180, -1, 0},
+        {60, 270, 0, -1},
         // Negative bearings name the same directions as bearing + 360.
-        {60, -90, 0, -1}, {60, -180, -1, 0}, {60, -270, 0, 1}, {60, -360, 1, 0},
-        {84.8528f, -135, -1, -1}, {84.8528f, 225, -1, -1}, {84.8528f, -45, 1, -1}, {84.8528f, -315, 1, 1},
+        {60, -90, 0, -1},
+        {60, -180, -1, 0},
+        {60, -270, 0, 1},
+        {60, -360, 1, 0},
+        {84.8528f, -135, -1, -1},
+        {84.8528f, 225, -1, -1},
+        {84.8528f, -45, 1, -1},
+        {84.8528f, -315, 1, 1},
     };
     const QZ_MeterPoint origin{0, 0};
     for (const Case& c : cases) {

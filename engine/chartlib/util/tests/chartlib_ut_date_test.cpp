@@ -37,7 +37,8 @@ TEST(UtDate, DateIsValid_ChecksDayMonthAndLeapFebruary) {
     const std::pair<uint32_t, int> cases[] = {
         {310425, 1},  // 31 April
         {290200, 0},  // two-digit year 00 counts as leap
-        {290223, 1}, {311299, 0}, {10170, 0}, {9999, 1}, {311300, 1}, {10070, 1}, {11370, 1}, {0, 1},
+        {290223, 1}, {311299, 0}, {10170, 0}, {9999, 1},
+        {311300, 1}, {10070, 1},  {11370, 1}, {0, 1},
     };
     for (const auto& [date, expected] : cases) {
         EXPECT_EQ(ut_dateisvalid(date), expected) << date;
@@ -67,10 +68,13 @@ TEST(UtDate, AscDate_ParsesSpacedGroupsPerType) {
         uint32_t date;
     };
     const Case cases[] = {
-        {"29 02 24", 1, 1, 290224}, {"29 02 23", 1, 0, 0}, {"29 02 2", 1, 0, 0}, {"29 02 24", 5, -1, 0},
-        {"02 29 24", 2, 1, 290224}, {"29 02 2024", 3, 1, 290224}, {"12 31 1999", 4, 1, 311299},
-        {"29-02-24", 1, 0, 0}, {"31 04 24", 1, 0, 0}, {"00 01 24", 1, 0, 0}, {"01 13 24", 1, 0, 0},
-        {"ab cd ef", 1, 0, 0}, {"29 02 2024", 1, 0, 0}, {"", 3, 0, 0},
+        {"29 02 24", 1, 1, 290224},   {"29 02 23", 1, 0, 0},
+        {"29 02 2", 1, 0, 0},         {"29 02 24", 5, -1, 0},
+        {"02 29 24", 2, 1, 290224},   {"29 02 2024", 3, 1, 290224},
+        {"12 31 1999", 4, 1, 311299}, {"29-02-24", 1, 0, 0},
+        {"31 04 24", 1, 0, 0},        {"00 01 24", 1, 0, 0},
+        {"01 13 24", 1, 0, 0},        {"ab cd ef", 1, 0, 0},
+        {"29 02 2024", 1, 0, 0},      {"", 3, 0, 0},
     };
     for (const Case& c : cases) {
         uint32_t date = 0;
@@ -171,14 +175,15 @@ TEST(UtDate, DateToTime_AppliesOffsetAndRefusesOutOfRange) {
         {0, 10170, 0, 0, 0},
         {0, 290224, 235959, 0, 1709251199},
         {3600, 290224, 235959, 0, 1709251199 - 3600},
-        {3600, 10170, 0, 3, -3600},        // before 1970 after the offset
-        {0, 300224, 0, 3, 0},              // 30 February
-        {0, 10169, 0, 3, 0},               // 2069 lies beyond 2^31 seconds
-        {0, 10130, 4294960000u, 3, 0},    // an unchecked hour beyond the range
+        {3600, 10170, 0, 3, -3600},     // before 1970 after the offset
+        {0, 300224, 0, 3, 0},           // 30 February
+        {0, 10169, 0, 3, 0},            // 2069 lies beyond 2^31 seconds
+        {0, 10130, 4294960000u, 3, 0},  // an unchecked hour beyond the range
     };
     for (const Case& c : cases) {
         int32_t secs = 0;
-        EXPECT_EQ(ut_date2time(c.offset, c.date, c.time, &secs), c.result) << c.date << " " << c.time;
+        EXPECT_EQ(ut_date2time(c.offset, c.date, c.time, &secs), c.result)
+            << c.date << " " << c.time;
         if (c.result == 0 || c.secs != 0) {
             EXPECT_EQ(secs, c.secs) << c.date << " " << c.time;
         }

@@ -18,12 +18,9 @@ struct CopyCase {
 // A bounded copy never writes past the capacity it is given, terminator
 // included, and truncates rather than overflowing.
 const CopyCase kCopyCases[] = {
-    {"CapacityZero", "abc", 0, nullptr},
-    {"NegativeCapacity", "abc", -3, nullptr},
-    {"CapacityOne", "abc", 1, ""},
-    {"ExactFit", "abc", 4, "abc"},
-    {"OneShort", "abc", 3, "ab"},
-    {"Roomy", "abc", 10, "abc"},
+    {"CapacityZero", "abc", 0, nullptr}, {"NegativeCapacity", "abc", -3, nullptr},
+    {"CapacityOne", "abc", 1, ""},       {"ExactFit", "abc", 4, "abc"},
+    {"OneShort", "abc", 3, "ab"},        {"Roomy", "abc", 10, "abc"},
     {"EmptySource", "", 1, ""},
 };
 
@@ -73,16 +70,11 @@ struct CompareCase {
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 const CompareCase kCompareCases[] = {
-    {"abc", "abc", 3, 0, 0, 0},
-    {"abc", "ABC", 3, 1, 0, 0},
-    {"abc", "abd", 3, -1, -1, -1},
-    {"abc", "abd", 2, -1, -1, 0},
-    {"ab", "abc", 5, -1, -1, -1},   // a proper prefix compares below
-    {"abc", "ab", 5, 1, 1, 1},
-    {"Zebra", "apple", 5, -1, 1, 1},
-    {"", "", 1, 0, 0, 0},
-    {"x", "y", 0, -1, -1, 0},       // n < 1 compares nothing
-    {"\xE9", "e", 1, -1, -1, -1},   // bytes are signed: 0xE9 is negative
+    {"abc", "abc", 3, 0, 0, 0},   {"abc", "ABC", 3, 1, 0, 0},      {"abc", "abd", 3, -1, -1, -1},
+    {"abc", "abd", 2, -1, -1, 0}, {"ab", "abc", 5, -1, -1, -1},  // a proper prefix compares below
+    {"abc", "ab", 5, 1, 1, 1},    {"Zebra", "apple", 5, -1, 1, 1}, {"", "", 1, 0, 0, 0},
+    {"x", "y", 0, -1, -1, 0},      // n < 1 compares nothing
+    {"\xE9", "e", 1, -1, -1, -1},  // bytes are signed: 0xE9 is negative
 };
 
 TEST(UtString, Compare_FollowsSignedBytesAndAsciiFolding) {

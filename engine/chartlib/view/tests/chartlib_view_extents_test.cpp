@@ -9,8 +9,7 @@
 
 namespace {
 
-ViewExtents2_tag MakeView(int x1, int y1, int x2, int y2, int width, int height, float resolution)
-{
+ViewExtents2_tag MakeView(int x1, int y1, int x2, int y2, int width, int height, float resolution) {
     ViewExtents2_tag v{};
     v.corners = ViewCorners_tag{x1, y1, x2, y2};
     v.resolution = resolution;
@@ -19,16 +18,14 @@ ViewExtents2_tag MakeView(int x1, int y1, int x2, int y2, int width, int height,
     return v;
 }
 
-uint32_t Init(ViewExtents2_tag& v, int x1, int y1, int x2, int y2, int width, int height)
-{
+uint32_t Init(ViewExtents2_tag& v, int x1, int y1, int x2, int y2, int width, int height) {
     const CH2_Point c1{x1, y1};
     const CH2_Point c2{x2, y2};
     const CQ_ScreenSize screen{width, height};
     return cq_InitViewExtents(&v, &c1, &c2, &screen);
 }
 
-TEST(ChartlibViewExtents, InitViewExtents_MovesAWestCornerAtTheDateLineEast)
-{
+TEST(ChartlibViewExtents, InitViewExtents_MovesAWestCornerAtTheDateLineEast) {
     ViewExtents2_tag v{};
     ASSERT_EQ(Init(v, -20038300, 0, -20038200, 100, 100, 100), CH2_OK);
     EXPECT_EQ(v.corners.x1, 20038300);
@@ -41,8 +38,7 @@ TEST(ChartlibViewExtents, InitViewExtents_MovesAWestCornerAtTheDateLineEast)
     EXPECT_EQ(v.screenHeight, 100);
 }
 
-TEST(ChartlibViewExtents, InitViewExtents_NormalisesOnlyBeyondTheHalfCircumference)
-{
+TEST(ChartlibViewExtents, InitViewExtents_NormalisesOnlyBeyondTheHalfCircumference) {
     struct Case {
         int x1;
         int expectX1;
@@ -62,8 +58,7 @@ TEST(ChartlibViewExtents, InitViewExtents_NormalisesOnlyBeyondTheHalfCircumferen
     }
 }
 
-TEST(ChartlibViewExtents, InitViewExtents_RefusesUnusableViewsButKeepsTheCorners)
-{
+TEST(ChartlibViewExtents, InitViewExtents_RefusesUnusableViewsButKeepsTheCorners) {
     struct Case {
         const char* name;
         int x1, y1, x2, y2, width, height;
@@ -85,7 +80,8 @@ TEST(ChartlibViewExtents, InitViewExtents_RefusesUnusableViewsButKeepsTheCorners
     };
     for (const Case& c : kCases) {
         ViewExtents2_tag v = MakeView(0, 0, 0, 0, 7, 7, 3.0f);
-        EXPECT_EQ(Init(v, c.x1, c.y1, c.x2, c.y2, c.width, c.height), CQ_ERR_UNUSABLE_VIEW) << c.name;
+        EXPECT_EQ(Init(v, c.x1, c.y1, c.x2, c.y2, c.width, c.height), CQ_ERR_UNUSABLE_VIEW)
+            << c.name;
         EXPECT_EQ(v.corners.y1, c.y1) << c.name;
         EXPECT_EQ(v.corners.y2, c.y2) << c.name;
         EXPECT_EQ(v.screenWidth, 7) << c.name;
@@ -93,30 +89,24 @@ TEST(ChartlibViewExtents, InitViewExtents_RefusesUnusableViewsButKeepsTheCorners
     }
 }
 
-TEST(ChartlibViewExtents, InitViewExtents_AcceptsTheWholeWorldAndTenPercentAspect)
-{
+TEST(ChartlibViewExtents, InitViewExtents_AcceptsTheWholeWorldAndTenPercentAspect) {
     ViewExtents2_tag v{};
     EXPECT_EQ(Init(v, -20038300, -17000000, 20038300, 23076600, 1000, 1000), CH2_OK);
     EXPECT_EQ(Init(v, 0, 0, 105, 100, 100, 100), CH2_OK);
     EXPECT_EQ(Init(v, 0, 0, 100, 105, 100, 100), CH2_OK);
 }
 
-TEST(ChartlibViewExtents, CalcRange_FollowsResolutionAndOverZoomSteps)
-{
+TEST(ChartlibViewExtents, CalcRange_FollowsResolutionAndOverZoomSteps) {
     struct Case {
         float resolution;
         int steps;
         float range;
     };
     const Case kCases[] = {
-        {1.0f, 0, 0.125f},
-        {1.0f, 2, 0.5f},
-        {1.0f, -4, 0.0078125f},
-        {1.0f, 4, 2.0f},
-        {50000.0f, 0, 4096.0f},
-        {50000.0f, -2, 2048.0f},
-        {42327.265625f, 0, 4096.0f},
-        {20000.0f, 0, 2048.0f},
+        {1.0f, 0, 0.125f},           {1.0f, 2, 0.5f},
+        {1.0f, -4, 0.0078125f},      {1.0f, 4, 2.0f},
+        {50000.0f, 0, 4096.0f},      {50000.0f, -2, 2048.0f},
+        {42327.265625f, 0, 4096.0f}, {20000.0f, 0, 2048.0f},
         {0.01f, 0, 0.0009765625f},
     };
     for (const Case& c : kCases) {
@@ -127,8 +117,7 @@ TEST(ChartlibViewExtents, CalcRange_FollowsResolutionAndOverZoomSteps)
     }
 }
 
-TEST(ChartlibViewExtents, CalcRange_CorrectsForLatitudeWhenAsked)
-{
+TEST(ChartlibViewExtents, CalcRange_CorrectsForLatitudeWhenAsked) {
     QZ_MeterPoint m{};
     const QZ_GeoPoint sixty{60.0, 0.0};
     ASSERT_EQ(qz_DegrToMeter(&sixty, &m), QZ_OK);
@@ -153,8 +142,7 @@ TEST(ChartlibViewExtents, CalcRange_CorrectsForLatitudeWhenAsked)
     EXPECT_FLOAT_EQ(v.range, 0.125f);
 }
 
-TEST(ChartlibViewExtents, CalcRange_RefusesAViewWithoutResolution)
-{
+TEST(ChartlibViewExtents, CalcRange_RefusesAViewWithoutResolution) {
     ViewExtents2_tag v = MakeView(0, 0, 100, 100, 100, 100, 0.0f);
     v.range = 7.0f;
     EXPECT_EQ(cq_CalcRange(&v), CQ_ERR_UNUSABLE_VIEW);
@@ -165,18 +153,14 @@ TEST(ChartlibViewExtents, CalcRange_RefusesAViewWithoutResolution)
     EXPECT_EQ(cq_CalcRange(&v), CQ_ERR_UNUSABLE_VIEW);
 }
 
-TEST(ChartlibViewExtents, ViewExtentsByRange_RebuildsAroundTheCentre)
-{
+TEST(ChartlibViewExtents, ViewExtentsByRange_RebuildsAroundTheCentre) {
     struct Case {
         float range;
         float resolution;
     };
     const Case kCases[] = {
-        {4096.0f, 42327.27f},
-        {5000.0f, 42327.27f},
-        {1.0f, 42327.27f / 4096.0f},
-        {0.125f, 42327.27f / 32768.0f},
-        {0.2f, 42327.27f / 16384.0f},
+        {4096.0f, 42327.27f},           {5000.0f, 42327.27f},         {1.0f, 42327.27f / 4096.0f},
+        {0.125f, 42327.27f / 32768.0f}, {0.2f, 42327.27f / 16384.0f},
     };
     for (const Case& c : kCases) {
         ViewExtents2_tag v = MakeView(0, 0, 1000, 1000, 100, 100, 10.0f);
@@ -191,8 +175,7 @@ TEST(ChartlibViewExtents, ViewExtentsByRange_RebuildsAroundTheCentre)
     }
 }
 
-TEST(ChartlibViewExtents, ViewExtentsByRange_RefusesCoarseOrNonPositiveRanges)
-{
+TEST(ChartlibViewExtents, ViewExtentsByRange_RefusesCoarseOrNonPositiveRanges) {
     const float kBad[] = {8192.0f, 100000.0f, 0.0f, -1.0f, NAN, INFINITY};
     for (float range : kBad) {
         ViewExtents2_tag v = MakeView(0, 0, 1000, 1000, 100, 100, 10.0f);
@@ -203,8 +186,7 @@ TEST(ChartlibViewExtents, ViewExtentsByRange_RefusesCoarseOrNonPositiveRanges)
     }
 }
 
-TEST(ChartlibViewExtents, ViewExtentsByRange_SameRangeChangesNothing)
-{
+TEST(ChartlibViewExtents, ViewExtentsByRange_SameRangeChangesNothing) {
     ViewExtents2_tag v = MakeView(0, 0, 1000, 1000, 100, 100, 10.0f);
     v.range = 4.0f;
     ASSERT_EQ(cq_ViewExtentsByRange(&v, 4.0f), CH2_OK);
@@ -212,8 +194,7 @@ TEST(ChartlibViewExtents, ViewExtentsByRange_SameRangeChangesNothing)
     EXPECT_FLOAT_EQ(v.resolution, 10.0f);
 }
 
-TEST(ChartlibViewExtents, ViewExtentsByRange_NormalisesAViewAcrossTheDateLine)
-{
+TEST(ChartlibViewExtents, ViewExtentsByRange_NormalisesAViewAcrossTheDateLine) {
     // Centre 20100000 (past 180 E): the new west corner still lies beyond the
     // half circumference and the view moves one circumference west.
     ViewExtents2_tag v = MakeView(20090000, 0, 20110000, 20000, 100, 100, 200.0f);
@@ -229,8 +210,7 @@ TEST(ChartlibViewExtents, ViewExtentsByRange_NormalisesAViewAcrossTheDateLine)
     EXPECT_GT(v.corners.x1, 20000000);
 }
 
-TEST(ChartlibViewExtents, ViewExtentsByRange_HugeScreensSaturate)
-{
+TEST(ChartlibViewExtents, ViewExtentsByRange_HugeScreensSaturate) {
     ViewExtents2_tag v = MakeView(0, 0, 1000, 1000, INT_MAX, INT_MAX, 10.0f);
     v.range = 2.0f;
     ASSERT_EQ(cq_ViewExtentsByRange(&v, 4096.0f), CH2_OK);
@@ -238,15 +218,18 @@ TEST(ChartlibViewExtents, ViewExtentsByRange_HugeScreensSaturate)
     EXPECT_EQ(v.corners.x2, INT_MAX);
 }
 
-TEST(ChartlibViewExtents, SetOverZoomSteps_AcceptsMinusFourToFour)
-{
+TEST(ChartlibViewExtents, SetOverZoomSteps_AcceptsMinusFourToFour) {
     struct Case {
         int steps;
         uint32_t status;
         int stored;
     };
-    const Case kCases[] = {{-4, CH2_OK, -4}, {4, CH2_OK, 4}, {0, CH2_OK, 0}, {5, CQ_ERR_BAD_ARGUMENT, 1},
-                           {-5, CQ_ERR_BAD_ARGUMENT, 1}, {INT_MIN, CQ_ERR_BAD_ARGUMENT, 1}};
+    const Case kCases[] = {{-4, CH2_OK, -4},
+                           {4, CH2_OK, 4},
+                           {0, CH2_OK, 0},
+                           {5, CQ_ERR_BAD_ARGUMENT, 1},
+                           {-5, CQ_ERR_BAD_ARGUMENT, 1},
+                           {INT_MIN, CQ_ERR_BAD_ARGUMENT, 1}};
     for (const Case& c : kCases) {
         ViewExtents2_tag v{};
         v.overZoomSteps = 1;
@@ -255,8 +238,7 @@ TEST(ChartlibViewExtents, SetOverZoomSteps_AcceptsMinusFourToFour)
     }
 }
 
-TEST(ChartlibViewExtents, ContinuousZoomCriteria_RaisesSmallRanges)
-{
+TEST(ChartlibViewExtents, ContinuousZoomCriteria_RaisesSmallRanges) {
     EXPECT_FLOAT_EQ(cq_ContinuousZoomCriteria(0.01f), 0.03125f);
     EXPECT_FLOAT_EQ(cq_ContinuousZoomCriteria(1.0f), 1.0f);
     EXPECT_FLOAT_EQ(cq_ContinuousZoomCriteria(0.03125f), 0.03125f);
@@ -264,8 +246,7 @@ TEST(ChartlibViewExtents, ContinuousZoomCriteria_RaisesSmallRanges)
     EXPECT_FLOAT_EQ(cq_ContinuousZoomCriteria(NAN), 0.03125f);
 }
 
-TEST(ChartlibViewExtents, MeterAndViewPixel_RoundHalfAwayFromZero)
-{
+TEST(ChartlibViewExtents, MeterAndViewPixel_RoundHalfAwayFromZero) {
     const ViewExtents2_tag v = MakeView(1000, 2000, 1200, 2200, 100, 100, 2.0f);
     struct Case {
         int mx, my;
@@ -293,8 +274,7 @@ TEST(ChartlibViewExtents, MeterAndViewPixel_RoundHalfAwayFromZero)
     }
 }
 
-TEST(ChartlibViewExtents, ViewPixel2Meter_ChecksTheComputedPoint)
-{
+TEST(ChartlibViewExtents, ViewPixel2Meter_ChecksTheComputedPoint) {
     const ViewExtents2_tag v = MakeView(1000, 2000, 1200, 2200, 100, 100, 2.0f);
     struct Case {
         int px, py;
@@ -316,8 +296,7 @@ TEST(ChartlibViewExtents, ViewPixel2Meter_ChecksTheComputedPoint)
     }
 }
 
-TEST(ChartlibViewExtents, Meter2ViewPixel_WithoutResolutionSaturates)
-{
+TEST(ChartlibViewExtents, Meter2ViewPixel_WithoutResolutionSaturates) {
     const ViewExtents2_tag v = MakeView(0, 0, 100, 100, 100, 100, 0.0f);
     const CH2_Point m{50, -50};
     CH2_Point p{};
@@ -326,8 +305,7 @@ TEST(ChartlibViewExtents, Meter2ViewPixel_WithoutResolutionSaturates)
     EXPECT_EQ(p.y, INT_MIN);
 }
 
-TEST(ChartlibViewExtents, IntersectArea_MeasuresTheCommonPart)
-{
+TEST(ChartlibViewExtents, IntersectArea_MeasuresTheCommonPart) {
     MapHeader2_tag map{};
     map.x1 = 0;
     map.y1 = 0;
@@ -344,7 +322,8 @@ TEST(ChartlibViewExtents, IntersectArea_MeasuresTheCommonPart)
     map.y1 = 0;
     map.x2 = -20020000;
     map.y2 = 10;
-    EXPECT_FLOAT_EQ(cq_IntersectArea(&map, CH2_Point{20000000, 0}, CH2_Point{20060000, 10}), 100000.0f);
+    EXPECT_FLOAT_EQ(cq_IntersectArea(&map, CH2_Point{20000000, 0}, CH2_Point{20060000, 10}),
+                    100000.0f);
 }
 
-} // namespace
+}  // namespace

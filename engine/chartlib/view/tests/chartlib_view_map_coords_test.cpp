@@ -15,8 +15,7 @@ constexpr int kC = 40076600;
 // (1000, 2000) in map metres; S1 = S2 = 1638400 fine units.
 class MapCoords : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ctk2r_InitMapContext(&ctx, 640, 480);
         ctx.map.x1 = 1000;
         ctx.map.y1 = 2000;
@@ -32,7 +31,8 @@ protected:
         ctx.view.originY = 200;
 
         view = ViewExtents2_tag{};
-        view.corners = ViewCorners_tag{1000 - 6400, 2000 - 3200, 1000 - 6400 + 64 * 640, 2000 - 3200 + 64 * 480};
+        view.corners = ViewCorners_tag{1000 - 6400, 2000 - 3200, 1000 - 6400 + 64 * 640,
+                                       2000 - 3200 + 64 * 480};
         view.resolution = 64.0f;
         view.screenWidth = 640;
         view.screenHeight = 480;
@@ -42,23 +42,26 @@ protected:
     ViewExtents2_tag view{};
 };
 
-TEST(ChartlibViewMeridian, MapToViewAroundConsistency_PlacesTheRectangleWhereTheViewIs)
-{
+TEST(ChartlibViewMeridian, MapToViewAroundConsistency_PlacesTheRectangleWhereTheViewIs) {
     struct Case {
         const char* name;
         int viewX1, viewX2, x1, x2;
         int shift, outX1, outX2;
     };
     const Case kCases[] = {
-        {"ordinary west of a view past 180", 19000000, 20100000, -20000000, -19900000, kC, 20076600, 20176600},
+        {"ordinary west of a view past 180", 19000000, 20100000, -20000000, -19900000, kC, 20076600,
+         20176600},
         {"ordinary inside", 19000000, 20100000, 0, 1000, 0, 0, 1000},
-        {"ordinary east never moves west", -20100000, -19000000, 19900000, 20000000, 0, 19900000, 20000000},
-        {"crossing, view west of the line", 19000000, 20100000, 19500000, -19500000, kC, 19500000, 20576600},
-        {"crossing, view east of the line", -19000000, -18000000, 19500000, -19500000, -kC, -20576600,
-         -19500000},
-        {"crossing, view far east", 60000000, 60100000, 19500000, -19500000, 2 * kC, 59576600, 60653200},
-        {"crossing, east edge meets the view", -19600000, -19400000, 19500000, -19500000, -kC, -20576600,
-         -19500000},
+        {"ordinary east never moves west", -20100000, -19000000, 19900000, 20000000, 0, 19900000,
+         20000000},
+        {"crossing, view west of the line", 19000000, 20100000, 19500000, -19500000, kC, 19500000,
+         20576600},
+        {"crossing, view east of the line", -19000000, -18000000, 19500000, -19500000, -kC,
+         -20576600, -19500000},
+        {"crossing, view far east", 60000000, 60100000, 19500000, -19500000, 2 * kC, 59576600,
+         60653200},
+        {"crossing, east edge meets the view", -19600000, -19400000, 19500000, -19500000, -kC,
+         -20576600, -19500000},
     };
     for (const Case& c : kCases) {
         int x1 = c.x1;
@@ -69,8 +72,7 @@ TEST(ChartlibViewMeridian, MapToViewAroundConsistency_PlacesTheRectangleWhereThe
     }
 }
 
-TEST(ChartlibViewMeridian, MapToViewAroundConsistency_SaturatesInsteadOfWrapping)
-{
+TEST(ChartlibViewMeridian, MapToViewAroundConsistency_SaturatesInsteadOfWrapping) {
     // An ordinary rectangle near INT_MAX: x1 + C overflows 32 bits, so it
     // must not be taken as lying west of the view.
     int x1 = INT_MAX - 1000;
@@ -86,20 +88,18 @@ TEST(ChartlibViewMeridian, MapToViewAroundConsistency_SaturatesInsteadOfWrapping
     EXPECT_EQ(x2, INT_MIN + 50);
 }
 
-TEST(ChartlibViewMeridian, ILog2_CountsSignificantBits)
-{
+TEST(ChartlibViewMeridian, ILog2_CountsSignificantBits) {
     struct Case {
         unsigned v;
         int bits;
     };
-    const Case kCases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {255, 8}, {256, 9}, {0x80000000u, 32},
+    const Case kCases[] = {{0, 0},           {1, 1},   {2, 2},   {3, 2},
+                           {4, 3},           {255, 8}, {256, 9}, {0x80000000u, 32},
                            {0xFFFFFFFFu, 32}};
-    for (const Case& c : kCases)
-        EXPECT_EQ(ch2_ILog2(c.v), c.bits) << c.v;
+    for (const Case& c : kCases) EXPECT_EQ(ch2_ILog2(c.v), c.bits) << c.v;
 }
 
-TEST_F(MapCoords, MapToViewInit_ScalesAndOffsetsCoarseUnitsOntoTheView)
-{
+TEST_F(MapCoords, MapToViewInit_ScalesAndOffsetsCoarseUnitsOntoTheView) {
     MapToView_tag t{};
     ASSERT_EQ(ch2_MapToViewInit(&t, &ctx, &view), CH2_OK);
     EXPECT_DOUBLE_EQ(t.scaleX, 128.0);  // 8192 m per coarse unit at 64 m per pixel
@@ -126,8 +126,7 @@ TEST_F(MapCoords, MapToViewInit_ScalesAndOffsetsCoarseUnitsOntoTheView)
     EXPECT_EQ(p.y, 0);
 }
 
-TEST_F(MapCoords, MapToViewInit_FixedPointAgreesWithTheDoubleTransform)
-{
+TEST_F(MapCoords, MapToViewInit_FixedPointAgreesWithTheDoubleTransform) {
     ctx.zoom.unitWidth = 0.37f;
     ctx.zoom.unitHeight = 0.29f;
     view.resolution = 3.7f;
@@ -137,17 +136,18 @@ TEST_F(MapCoords, MapToViewInit_FixedPointAgreesWithTheDoubleTransform)
     for (int u = 0; u <= 100; u += 7) {
         CH2_Point p{u, u};
         ch2_MapToViewTransform(&t, &p);
-        const int64_t fx = ((static_cast<int64_t>(u) * t.fixedScale[0]) << t.shiftB) + int64_t{u} * t.fixedScale[1];
+        const int64_t fx = ((static_cast<int64_t>(u) * t.fixedScale[0]) << t.shiftB) +
+                           int64_t{u} * t.fixedScale[1];
         const int64_t x = ((fx >> t.shiftB) + t.fixedOffsetX) >> t.shiftA;
         EXPECT_NEAR(static_cast<double>(x), p.x, 1.0) << u;
-        const int64_t fy = ((static_cast<int64_t>(u) * t.fixedScale[2]) << t.shiftB) + int64_t{u} * t.fixedScale[3];
+        const int64_t fy = ((static_cast<int64_t>(u) * t.fixedScale[2]) << t.shiftB) +
+                           int64_t{u} * t.fixedScale[3];
         const int64_t y = ((fy >> t.shiftB) + t.fixedOffsetY) >> t.shiftA;
         EXPECT_NEAR(static_cast<double>(y), p.y, 1.0) << u;
     }
 }
 
-TEST_F(MapCoords, MapToViewInit_MovesAMapAcrossTheDateLine)
-{
+TEST_F(MapCoords, MapToViewInit_MovesAMapAcrossTheDateLine) {
     // View from 179.5 E reaching 0.5 degree past the line; map just east of
     // 180 W with its fine x1 at -20000000.
     ctx.map.x1 = -20000000;
@@ -159,8 +159,7 @@ TEST_F(MapCoords, MapToViewInit_MovesAMapAcrossTheDateLine)
     EXPECT_NEAR(t.offsetX, (20076600.0 - 19982636.0) / static_cast<double>(173.95f) + 0.5, 1e-9);
 }
 
-TEST_F(MapCoords, MapToViewInit_RefusesAViewWithoutResolution)
-{
+TEST_F(MapCoords, MapToViewInit_RefusesAViewWithoutResolution) {
     view.resolution = 0.0f;
     MapToView_tag t{};
     EXPECT_EQ(ch2_MapToViewInit(&t, &ctx, &view), CQ_ERR_ZERO_DIVISOR);
@@ -168,8 +167,7 @@ TEST_F(MapCoords, MapToViewInit_RefusesAViewWithoutResolution)
     EXPECT_EQ(ch2_MapToViewInit(&t, &ctx, &view), CQ_ERR_ZERO_DIVISOR);
 }
 
-TEST_F(MapCoords, MapToViewInit_ZeroUnitsGiveNoUndefinedShifts)
-{
+TEST_F(MapCoords, MapToViewInit_ZeroUnitsGiveNoUndefinedShifts) {
     ctx.zoom.unitWidth = 0.0f;
     ctx.zoom.unitHeight = 0.0f;
     MapToView_tag t{};
@@ -179,8 +177,7 @@ TEST_F(MapCoords, MapToViewInit_ZeroUnitsGiveNoUndefinedShifts)
     EXPECT_EQ(p.x, INT_MIN);
 }
 
-TEST_F(MapCoords, MapToViewTransform_SaturatesFarCoordinates)
-{
+TEST_F(MapCoords, MapToViewTransform_SaturatesFarCoordinates) {
     MapToView_tag t{};
     ASSERT_EQ(ch2_MapToViewInit(&t, &ctx, &view), CH2_OK);
     CH2_Point p{INT_MAX, INT_MIN};
@@ -189,8 +186,7 @@ TEST_F(MapCoords, MapToViewTransform_SaturatesFarCoordinates)
     EXPECT_EQ(p.y, INT_MIN);
 }
 
-TEST_F(MapCoords, PixelToMeter_RoundsBySignAndReportsPointsOutsideTheMap)
-{
+TEST_F(MapCoords, PixelToMeter_RoundsBySignAndReportsPointsOutsideTheMap) {
     struct Case {
         int fx, fy;
         int mx, my;
@@ -214,18 +210,16 @@ TEST_F(MapCoords, PixelToMeter_RoundsBySignAndReportsPointsOutsideTheMap)
     }
 }
 
-TEST_F(MapCoords, PixelToMeter_BringsXBackAcrossTheDateLine)
-{
+TEST_F(MapCoords, PixelToMeter_BringsXBackAcrossTheDateLine) {
     ctx.map.x1 = 20000000;
-    ctx.map.x2 = -20000000;  // crossing
+    ctx.map.x2 = -20000000;           // crossing
     const CH2_Point fine{200000, 0};  // 100 km east of x1
     CH2_Point m{};
     EXPECT_EQ(ch2_PixelToMeter(&ctx, &fine, &m), CH2_OK);
     EXPECT_EQ(m.x, 20100000 - kC);
 }
 
-TEST_F(MapCoords, MeterToPixel_ConvertsAndReports)
-{
+TEST_F(MapCoords, MeterToPixel_ConvertsAndReports) {
     struct Case {
         const char* name;
         int mx, my;
@@ -249,8 +243,7 @@ TEST_F(MapCoords, MeterToPixel_ConvertsAndReports)
     }
 }
 
-TEST_F(MapCoords, MeterToPixel_SaturatesAndSaysSo)
-{
+TEST_F(MapCoords, MeterToPixel_SaturatesAndSaysSo) {
     ctx.zoom.unitWidth = 0.001f;
     const CH2_Point east{20000000, 2000};
     CH2_Point fine{};
@@ -267,8 +260,7 @@ TEST_F(MapCoords, MeterToPixel_SaturatesAndSaysSo)
     EXPECT_EQ(fine.y, INT_MAX);
 }
 
-TEST_F(MapCoords, MeterToPixel_AMapWithoutUnitsSaturatesInsteadOfDividingByZero)
-{
+TEST_F(MapCoords, MeterToPixel_AMapWithoutUnitsSaturatesInsteadOfDividingByZero) {
     ctx.zoom.unitWidth = 0.0f;
     ctx.zoom.unitHeight = 0.0f;
     const CH2_Point m{1500, 2500};
@@ -278,8 +270,7 @@ TEST_F(MapCoords, MeterToPixel_AMapWithoutUnitsSaturatesInsteadOfDividingByZero)
     EXPECT_EQ(fine.y, INT_MAX);
 }
 
-TEST_F(MapCoords, MeterToPixel_WrapsForAMapAcrossTheDateLine)
-{
+TEST_F(MapCoords, MeterToPixel_WrapsForAMapAcrossTheDateLine) {
     ctx.map.x1 = 19900000;
     ctx.map.x2 = -19900000;
     ctx.zoom.unitWidth = 1.0f;
@@ -296,8 +287,7 @@ TEST_F(MapCoords, MeterToPixel_WrapsForAMapAcrossTheDateLine)
     EXPECT_EQ(fine.x, 100000);
 }
 
-TEST_F(MapCoords, LeftBottomMM2MapPixel_MovesTheMapToTheView)
-{
+TEST_F(MapCoords, LeftBottomMM2MapPixel_MovesTheMapToTheView) {
     ctx.map.x1 = -20000000;
     ctx.map.x2 = -19000000;
     ctx.zoom.unitWidth = 1.0f;
@@ -316,8 +306,7 @@ TEST_F(MapCoords, LeftBottomMM2MapPixel_MovesTheMapToTheView)
     EXPECT_EQ(ch2_LeftBottomMM2MapPixel(&ctx, &west, &viewHome, &fine), CQ_WARN_OUTSIDE_MAP);
 }
 
-TEST_F(MapCoords, AbsoluteAndRelativePixels_ShiftByTheZoomExponent)
-{
+TEST_F(MapCoords, AbsoluteAndRelativePixels_ShiftByTheZoomExponent) {
     CH2_Point fine{};
     const CH2_Point pixel{1, 2};
     EXPECT_EQ(ch2_AbsolutePixels(&ctx, &pixel, &fine), CH2_OK);
@@ -344,8 +333,7 @@ TEST_F(MapCoords, AbsoluteAndRelativePixels_ShiftByTheZoomExponent)
     EXPECT_EQ(back.x, 4);
 }
 
-TEST_F(MapCoords, AbsoluteAndRelativePixels_SaturateForExtremeExponents)
-{
+TEST_F(MapCoords, AbsoluteAndRelativePixels_SaturateForExtremeExponents) {
     CH2_Point fine{};
     ctx.zoom.zoomExponent = 40;
     const CH2_Point unit{1, -1};
@@ -364,8 +352,7 @@ TEST_F(MapCoords, AbsoluteAndRelativePixels_SaturateForExtremeExponents)
     EXPECT_EQ(pixel.y, 0);
 }
 
-TEST_F(MapCoords, DegreesAndGeographic_RoundTripThroughFineUnits)
-{
+TEST_F(MapCoords, DegreesAndGeographic_RoundTripThroughFineUnits) {
     ctx.map.x1 = 0;
     ctx.map.y1 = 0;
     ctx.zoom.unitWidth = 1.0f;
@@ -396,8 +383,7 @@ TEST_F(MapCoords, DegreesAndGeographic_RoundTripThroughFineUnits)
     EXPECT_NEAR(again.y, fine.y, 2);
 }
 
-TEST_F(MapCoords, DegreesAndGeographic_PassConversionErrorsThrough)
-{
+TEST_F(MapCoords, DegreesAndGeographic_PassConversionErrorsThrough) {
     const double polar[2] = {84.0, 0.0};
     CH2_Point fine{-5, -5};
     EXPECT_EQ(ch2_DegrToPixel(&ctx, polar, &fine), QZ_ERR_LATITUDE);
@@ -414,8 +400,7 @@ TEST_F(MapCoords, DegreesAndGeographic_PassConversionErrorsThrough)
     EXPECT_EQ(ch2_PixelToGeographic(&ctx, &sexa, &tooFarNorth), QZ_ERR_LATITUDE);
 }
 
-TEST(ChartlibViewCorners, CalcCorners_BoundsThePointsAndFindsTheMiddle)
-{
+TEST(ChartlibViewCorners, CalcCorners_BoundsThePointsAndFindsTheMiddle) {
     const CH2_Point one[] = {{5, 6}};
     CH2_Point min{}, max{}, middle{};
     EXPECT_EQ(ch2_CalcCorners(one, 1, &min, &max, &middle), QZ_OK);
@@ -434,4 +419,4 @@ TEST(ChartlibViewCorners, CalcCorners_BoundsThePointsAndFindsTheMiddle)
     EXPECT_EQ(ch2_CalcCorners(three, 0, &min, &max, &middle), CQ_ERR_EMPTY_LIST);
 }
 
-} // namespace
+}  // namespace

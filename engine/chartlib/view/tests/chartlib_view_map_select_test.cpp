@@ -23,8 +23,7 @@ constexpr int kC = 40076600;
 // A map entry whose coarse unit is 1000 m: at the test view's 1000 m per
 // pixel one coarse unit is one view pixel, so map rectangles read directly as
 // screen rectangles.
-MapHeader2_tag Entry(int x1, int y1, int x2, int y2, int mapLevel, int upperLevel)
-{
+MapHeader2_tag Entry(int x1, int y1, int x2, int y2, int mapLevel, int upperLevel) {
     MapHeader2_tag e{};
     e.mapIndex = 0;
     e.level = 12;
@@ -44,10 +43,9 @@ MapHeader2_tag Entry(int x1, int y1, int x2, int y2, int mapLevel, int upperLeve
 
 // One directory over its own array of entries.
 struct Directory {
-    explicit Directory(std::vector<MapHeader2_tag> e, int chartId = 7, uint16_t key = 0) : entries(std::move(e))
-    {
-        for (size_t i = 0; i < entries.size(); ++i)
-            entries[i].mapIndex = static_cast<uint16_t>(i);
+    explicit Directory(std::vector<MapHeader2_tag> e, int chartId = 7, uint16_t key = 0)
+        : entries(std::move(e)) {
+        for (size_t i = 0; i < entries.size(); ++i) entries[i].mapIndex = static_cast<uint16_t>(i);
         dir = MapDirectory2_tag{};
         dir.chartId = chartId;
         dir.count = static_cast<int32_t>(entries.size());
@@ -60,8 +58,7 @@ struct Directory {
 
 // 100 x 100 pixels over (0, 0)-(100000, 100000) at 1000 m per pixel; the range
 // sets the range level z = log2(range) + 3 (range 128: z = 10).
-ViewExtents2_tag TestView(float range = 128.0f, int x1 = 0)
-{
+ViewExtents2_tag TestView(float range = 128.0f, int x1 = 0) {
     ViewExtents2_tag v{};
     v.corners = ViewCorners_tag{x1, 0, x1 + 100000, 100000};
     v.resolution = 1000.0f;
@@ -71,19 +68,16 @@ ViewExtents2_tag TestView(float range = 128.0f, int x1 = 0)
     return v;
 }
 
-void ExpectRect(const ViewCorners_tag& r, int x1, int y1, int x2, int y2)
-{
+void ExpectRect(const ViewCorners_tag& r, int x1, int y1, int x2, int y2) {
     EXPECT_EQ(r.x1, x1);
     EXPECT_EQ(r.y1, y1);
     EXPECT_EQ(r.x2, x2);
     EXPECT_EQ(r.y2, y2);
 }
 
-float PaintedArea(const MapSelect_tag& m)
-{
+float PaintedArea(const MapSelect_tag& m) {
     float area = 0.0f;
-    for (int i = 0; i < m.rectCount; ++i)
-        area += ch2_RectArea(&m.rects[i]);
+    for (int i = 0; i < m.rectCount; ++i) area += ch2_RectArea(&m.rects[i]);
     return area;
 }
 
@@ -91,11 +85,12 @@ class MapSelect : public ::testing::Test {
 protected:
     void SetUp() override { ctk2r_InitMapContext(&ctx, 100, 100); }
 
-    uint32_t Select(std::vector<MapDirectory2_tag> dirs, const ViewExtents2_tag& view, int capacity = 100)
-    {
+    uint32_t Select(std::vector<MapDirectory2_tag> dirs, const ViewExtents2_tag& view,
+                    int capacity = 100) {
         dirList = std::move(dirs);
         count = capacity;
-        return cq_SelectMaps(&ctx, dirList.data(), static_cast<int>(dirList.size()), &view, selection.get(), &count);
+        return cq_SelectMaps(&ctx, dirList.data(), static_cast<int>(dirList.size()), &view,
+                             selection.get(), &count);
     }
 
     MapContext2_tag ctx{};
@@ -104,8 +99,7 @@ protected:
     int count = 0;
 };
 
-TEST_F(MapSelect, OneMapCoveringTheViewPaintsTheWholeScreen)
-{
+TEST_F(MapSelect, OneMapCoveringTheViewPaintsTheWholeScreen) {
     Directory d({Entry(-50000, -50000, 150000, 150000, 8, 12)}, 7, 0x0123);
     ASSERT_EQ(Select({d.dir}, TestView()), CH2_OK);
     ASSERT_EQ(count, 1);
@@ -126,8 +120,7 @@ TEST_F(MapSelect, OneMapCoveringTheViewPaintsTheWholeScreen)
     EXPECT_EQ(ctx.record.pos.chartId, 7u);
 }
 
-TEST_F(MapSelect, WhoWins_DecidesWhichMapPaintsASharedArea)
-{
+TEST_F(MapSelect, WhoWins_DecidesWhichMapPaintsASharedArea) {
     struct Case {
         const char* name;
         int levelA, upperA, levelB, upperB;
@@ -159,8 +152,7 @@ TEST_F(MapSelect, WhoWins_DecidesWhichMapPaintsASharedArea)
     }
 }
 
-TEST_F(MapSelect, OverZoom_IsReportedForCoarseBoundsAndNonZeroLevels)
-{
+TEST_F(MapSelect, OverZoom_IsReportedForCoarseBoundsAndNonZeroLevels) {
     struct Case {
         const char* name;
         float range;
@@ -168,12 +160,11 @@ TEST_F(MapSelect, OverZoom_IsReportedForCoarseBoundsAndNonZeroLevels)
         int overZoom;
     };
     const Case kCases[] = {
-        {"native", 128.0f, 8, 12, 0},
-        {"two levels over", 128.0f, 12, 15, 2},
-        {"bound at least 6", 8.0f, 9, 6, 3},        // z = 6
-        {"bound below 6", 4.0f, 8, 5, 0},           // z = 5
-        {"map level 0", 0.03125f, 0, 8, 0},         // z = -2
-        {"negative z", 0.03125f, 2, 8, 4},          // z = -2
+        {"native", 128.0f, 8, 12, 0},        {"two levels over", 128.0f, 12, 15, 2},
+        {"bound at least 6", 8.0f, 9, 6, 3},  // z = 6
+        {"bound below 6", 4.0f, 8, 5, 0},     // z = 5
+        {"map level 0", 0.03125f, 0, 8, 0},   // z = -2
+        {"negative z", 0.03125f, 2, 8, 4},    // z = -2
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -184,32 +175,32 @@ TEST_F(MapSelect, OverZoom_IsReportedForCoarseBoundsAndNonZeroLevels)
     }
 }
 
-TEST_F(MapSelect, AMapWhoseBoundIsBelowTheViewLevelIsNeverACandidate)
-{
+TEST_F(MapSelect, AMapWhoseBoundIsBelowTheViewLevelIsNeverACandidate) {
     Directory d({Entry(-50000, -50000, 150000, 150000, 3, 9)});
     count = 5;
     EXPECT_EQ(Select({d.dir}, TestView()), CQ_NOTHING_SELECTED);
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(MapSelect, NoDirectoryOrNoOverlapSelectsNothing)
-{
+TEST_F(MapSelect, NoDirectoryOrNoOverlapSelectsNothing) {
     count = 100;
-    EXPECT_EQ(cq_SelectMaps(&ctx, nullptr, 0, nullptr, selection.get(), &count), CQ_NOTHING_SELECTED);
+    EXPECT_EQ(cq_SelectMaps(&ctx, nullptr, 0, nullptr, selection.get(), &count),
+              CQ_NOTHING_SELECTED);
     EXPECT_EQ(count, 0);
 
-    Directory touching({Entry(100000, 0, 200000, 100000, 5, 12), Entry(-100000, -100000, 0, 0, 5, 12)});
+    Directory touching(
+        {Entry(100000, 0, 200000, 100000, 5, 12), Entry(-100000, -100000, 0, 0, 5, 12)});
     EXPECT_EQ(Select({touching.dir}, TestView()), CQ_NOTHING_SELECTED);
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(MapSelect, AHalfMapTakesItsHalfAndTheLoserKeepsTheRest)
-{
+TEST_F(MapSelect, AHalfMapTakesItsHalfAndTheLoserKeepsTheRest) {
     const MapHeader2_tag whole = Entry(0, 0, 100000, 100000, 3, 12);
     const MapHeader2_tag left = Entry(0, 0, 50000, 100000, 5, 12);
     for (bool leftFirst : {true, false}) {
         SCOPED_TRACE(leftFirst ? "left first" : "whole first");
-        Directory d(leftFirst ? std::vector<MapHeader2_tag>{left, whole} : std::vector<MapHeader2_tag>{whole, left});
+        Directory d(leftFirst ? std::vector<MapHeader2_tag>{left, whole}
+                              : std::vector<MapHeader2_tag>{whole, left});
         ASSERT_EQ(Select({d.dir}, TestView()), CH2_OK);
         ASSERT_EQ(count, 2);
         const MapSelect_tag& l = selection[leftFirst ? 0 : 1];
@@ -222,8 +213,7 @@ TEST_F(MapSelect, AHalfMapTakesItsHalfAndTheLoserKeepsTheRest)
     }
 }
 
-TEST_F(MapSelect, TheOnlyMapLeftWithSeveralRectanglesPaintsTheWholeScreen)
-{
+TEST_F(MapSelect, TheOnlyMapLeftWithSeveralRectanglesPaintsTheWholeScreen) {
     // The centre map takes the centre, the whole map takes the four strips
     // around it and then wins the centre too (level 7 beats 5): one map with
     // five rectangles remains.
@@ -235,25 +225,23 @@ TEST_F(MapSelect, TheOnlyMapLeftWithSeveralRectanglesPaintsTheWholeScreen)
     ExpectRect(selection[0].rects[0], 0, 0, 100, 100);
 }
 
-TEST_F(MapSelect, OverlappingMapsTileTheScreenWithoutOverlap)
-{
+TEST_F(MapSelect, OverlappingMapsTileTheScreenWithoutOverlap) {
     // Three native maps of rising level laid over each other.
     Directory d({Entry(0, 0, 100000, 100000, 3, 12), Entry(20000, 10000, 80000, 60000, 5, 12),
                  Entry(50000, 40000, 100000, 100000, 7, 12)});
     ASSERT_EQ(Select({d.dir}, TestView()), CH2_OK);
     ASSERT_EQ(count, 3);
     float total = 0.0f;
-    for (int i = 0; i < count; ++i)
-        total += PaintedArea(selection[i]);
+    for (int i = 0; i < count; ++i) total += PaintedArea(selection[i]);
     EXPECT_FLOAT_EQ(total, 100.0f * 100.0f);
     for (int i = 0; i < count; ++i) {
         for (int j = 0; j < count; ++j) {
             for (int a = 0; a < selection[i].rectCount; ++a) {
                 for (int b = 0; b < selection[j].rectCount; ++b) {
-                    if (i == j && a == b)
-                        continue;
+                    if (i == j && a == b) continue;
                     ViewCorners_tag other = selection[j].rects[b];
-                    EXPECT_EQ(ch2_SectRects(&selection[i].rects[a], &other), 0) << i << ":" << a << " " << j << ":" << b;
+                    EXPECT_EQ(ch2_SectRects(&selection[i].rects[a], &other), 0)
+                        << i << ":" << a << " " << j << ":" << b;
                 }
             }
         }
@@ -262,8 +250,7 @@ TEST_F(MapSelect, OverlappingMapsTileTheScreenWithoutOverlap)
     EXPECT_FLOAT_EQ(PaintedArea(selection[2]), 50.0f * 60.0f);
 }
 
-TEST_F(MapSelect, EntriesWithoutMapIndexAreIgnored)
-{
+TEST_F(MapSelect, EntriesWithoutMapIndexAreIgnored) {
     Directory d({Entry(0, 0, 100000, 100000, 5, 12), Entry(0, 0, 100000, 100000, 8, 12)});
     d.entries[1].mapIndex = 0xFFFF;
     ASSERT_EQ(Select({d.dir}, TestView()), CH2_OK);
@@ -272,8 +259,7 @@ TEST_F(MapSelect, EntriesWithoutMapIndexAreIgnored)
     EXPECT_EQ(d.entries[1].chartId, 0);  // never set up
 }
 
-TEST_F(MapSelect, CapacityOneConsidersOnlyTheFirstCandidate)
-{
+TEST_F(MapSelect, CapacityOneConsidersOnlyTheFirstCandidate) {
     Directory a({Entry(0, 0, 100000, 100000, 3, 12)}, 1);
     Directory b({Entry(0, 0, 100000, 100000, 8, 12)}, 2);
     ASSERT_EQ(Select({a.dir, b.dir}, TestView(), 1), CH2_OK);
@@ -286,8 +272,7 @@ TEST_F(MapSelect, CapacityOneConsidersOnlyTheFirstCandidate)
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(MapSelect, CandidatesThatCannotBeSetUpEndWithoutRectangles)
-{
+TEST_F(MapSelect, CandidatesThatCannotBeSetUpEndWithoutRectangles) {
     MapHeader2_tag noSize = Entry(0, 0, 100000, 100000, 5, 12);
     noSize.s1 = 0;
     MapHeader2_tag noSpan = Entry(0, 0, 100000, 100000, 6, 12);
@@ -303,11 +288,10 @@ TEST_F(MapSelect, CandidatesThatCannotBeSetUpEndWithoutRectangles)
     EXPECT_EQ(selection[0].mapIndex, 1);
 }
 
-TEST_F(MapSelect, AViewAcrossTheDateLineSelectsMapsOnBothSides)
-{
+TEST_F(MapSelect, AViewAcrossTheDateLineSelectsMapsOnBothSides) {
     // The view runs from 50 km west of 180 degrees to 50 km east of it.
     const ViewExtents2_tag view = TestView(128.0f, 20038300 - 50000);
-    Directory d({Entry(20038300 - 50000, 0, 20038300, 100000, 5, 12),    // west of the line
+    Directory d({Entry(20038300 - 50000, 0, 20038300, 100000, 5, 12),      // west of the line
                  Entry(-20038300, 0, -20038300 + 50000, 100000, 5, 12)});  // east of it
     ASSERT_EQ(Select({d.dir}, view), CH2_OK);
     ASSERT_EQ(count, 2);
@@ -317,8 +301,7 @@ TEST_F(MapSelect, AViewAcrossTheDateLineSelectsMapsOnBothSides)
     ExpectRect(selection[1].rects[0], 50, 0, 100, 100);
 }
 
-TEST_F(MapSelect, AMapAcrossTheDateLineCoversAViewOnEitherSide)
-{
+TEST_F(MapSelect, AMapAcrossTheDateLineCoversAViewOnEitherSide) {
     Directory d({Entry(20038300 - 50000, 0, -20038300 + 50000, 100000, 5, 12)});
     // Views exactly on the map, further west, and east of the line.
     for (int x1 : {20038300 - 50000, 20038300 - 100000, -20000000}) {
@@ -333,8 +316,7 @@ TEST_F(MapSelect, AMapAcrossTheDateLineCoversAViewOnEitherSide)
     ExpectRect(selection[0].rects[0], 0, 0, 50, 100);
 }
 
-TEST_F(MapSelect, AMapFarWestInPixelsIsNotMovedAcrossTheMeridianOntoTheScreen)
-{
+TEST_F(MapSelect, AMapFarWestInPixelsIsNotMovedAcrossTheMeridianOntoTheScreen) {
     // At 0.01 m per pixel a map 401 km wide reaches 40 million pixels west of
     // the screen. Moving its pixel extent by a circumference of metres, as the
     // rule for map metres would, put it over the uncovered right third.
@@ -352,8 +334,7 @@ TEST_F(MapSelect, AMapFarWestInPixelsIsNotMovedAcrossTheMeridianOntoTheScreen)
     ExpectRect(selection[0].rects[0], 0, 0, 200, 300);
 }
 
-TEST(ChartlibViewSubtract, SubtractMaps_RemovesWhatTheCoverPaints)
-{
+TEST(ChartlibViewSubtract, SubtractMaps_RemovesWhatTheCoverPaints) {
     auto cover = std::make_unique<MapSelect_tag[]>(1);
     auto sel = std::make_unique<MapSelect_tag[]>(2);
     cover[0] = MapSelect_tag{};
@@ -375,8 +356,7 @@ TEST(ChartlibViewSubtract, SubtractMaps_RemovesWhatTheCoverPaints)
     ExpectRect(sel[0].rects[0], 50, 0, 100, 100);
 }
 
-TEST(ChartlibViewSubtract, SubtractMaps_KeepsRectanglesTouchingTheCoverAndJoinsStrips)
-{
+TEST(ChartlibViewSubtract, SubtractMaps_KeepsRectanglesTouchingTheCoverAndJoinsStrips) {
     auto cover = std::make_unique<MapSelect_tag[]>(1);
     auto sel = std::make_unique<MapSelect_tag[]>(1);
     cover[0] = MapSelect_tag{};
@@ -401,8 +381,7 @@ TEST(ChartlibViewSubtract, SubtractMaps_KeepsRectanglesTouchingTheCoverAndJoinsS
     EXPECT_EQ(sel[0].rectCount, 6);
 }
 
-TEST(ChartlibViewSubtract, SubtractMaps_NeverHoldsMoreThanAHundredRectangles)
-{
+TEST(ChartlibViewSubtract, SubtractMaps_NeverHoldsMoreThanAHundredRectangles) {
     // 100 thin columns, each cut in the middle: every cut wants to replace a
     // column by two pieces.
     auto cover = std::make_unique<MapSelect_tag[]>(1);
@@ -434,20 +413,15 @@ TEST(ChartlibViewSubtract, SubtractMaps_NeverHoldsMoreThanAHundredRectangles)
 // registered with the read cache.
 class MapSelectFromChart : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    { ASSERT_TRUE(StartFreshChartCacheForTests()); }
-    static void TearDownTestSuite()
-    { StopChartCacheForTests(); }
-    void TearDown() override
-    {
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
+    void TearDown() override {
         ch2_FreeMapDirectory(&dir);
         ChartCacheLock lock(ch2_ChartCache());
-        if (chartId >= 0)
-            remove_chart_by_id(ch2_ChartCache(), chartId);
+        if (chartId >= 0) remove_chart_by_id(ch2_ChartCache(), chartId);
     }
 
-    static chartwriter::MapSpec Map(int x2, int s1, int level)
-    {
+    static chartwriter::MapSpec Map(int x2, int s1, int level) {
         chartwriter::MapSpec m;
         m.number = static_cast<uint16_t>(level);
         m.x1 = 0;
@@ -464,8 +438,7 @@ protected:
         return m;
     }
 
-    void Load(const chartwriter::ChartSpec& spec)
-    {
+    void Load(const chartwriter::ChartSpec& spec) {
         const std::string path = (tmp / "maps.qz2").string();
         ASSERT_TRUE(chartwriter::WriteChartFile(path, chartwriter::WriteChart(spec)));
         {
@@ -486,8 +459,7 @@ protected:
     int chartId = -1;
 };
 
-TEST_F(MapSelectFromChart, SelectsLoadedMapsAndSetsUpTheWinnerForDrawing)
-{
+TEST_F(MapSelectFromChart, SelectsLoadedMapsAndSetsUpTheWinnerForDrawing) {
     chartwriter::ChartSpec spec;
     spec.maps = {Map(100000, 101, 5), Map(50000, 51, 7)};
     Load(spec);
@@ -521,8 +493,7 @@ TEST_F(MapSelectFromChart, SelectsLoadedMapsAndSetsUpTheWinnerForDrawing)
     EXPECT_EQ(corner.y, 100);
 }
 
-TEST_F(MapSelectFromChart, SetupViewRefusesAMapIndexOutsideTheDirectory)
-{
+TEST_F(MapSelectFromChart, SetupViewRefusesAMapIndexOutsideTheDirectory) {
     chartwriter::ChartSpec spec;
     spec.maps = {Map(100000, 101, 5), Map(50000, 51, 7)};
     Load(spec);
@@ -534,8 +505,7 @@ TEST_F(MapSelectFromChart, SetupViewRefusesAMapIndexOutsideTheDirectory)
     EXPECT_EQ(ctx.map.mapIndex, 0xFFFF);  // context untouched
 }
 
-TEST_F(MapSelectFromChart, SetupMapLeavesTheContextAloneWhenAMapHasNoSize)
-{
+TEST_F(MapSelectFromChart, SetupMapLeavesTheContextAloneWhenAMapHasNoSize) {
     chartwriter::ChartSpec spec;
     spec.maps = {Map(100000, 101, 5), Map(50000, 51, 7)};
     Load(spec);
@@ -550,4 +520,4 @@ TEST_F(MapSelectFromChart, SetupMapLeavesTheContextAloneWhenAMapHasNoSize)
     EXPECT_EQ(ctx.screenWidth, before.screenWidth);
 }
 
-} // namespace
+}  // namespace

@@ -14,8 +14,7 @@ namespace {
 // units and computed level 10.
 class MapView : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ctk2r_InitMapContext(&ctx, 640, 480);
         ctx.map.x1 = 1000;
         ctx.map.y1 = 2000;
@@ -27,8 +26,7 @@ protected:
         ctx.map.latSpanPerLevel = 926.135f;
     }
 
-    ViewExtents2_tag View(int x1, int y1, int x2, int y2, float resolution)
-    {
+    ViewExtents2_tag View(int x1, int y1, int x2, int y2, float resolution) {
         ViewExtents2_tag v{};
         v.corners = ViewCorners_tag{x1, y1, x2, y2};
         v.resolution = resolution;
@@ -40,13 +38,13 @@ protected:
     MapContext2_tag ctx{};
 };
 
-TEST_F(MapView, CalcScale_RoundsLog2OfRangeOverSpan)
-{
+TEST_F(MapView, CalcScale_RoundsLog2OfRangeOverSpan) {
     struct Case {
         double range;
         int exponent;
     };
-    const Case kCases[] = {{1.0, 0}, {4.0, 2}, {3.0, 2}, {2.8, 1}, {0.5, -1}, {0.03125, -5}, {4096.0, 12}};
+    const Case kCases[] = {{1.0, 0},  {4.0, 2},      {3.0, 2},    {2.8, 1},
+                           {0.5, -1}, {0.03125, -5}, {4096.0, 12}};
     for (const Case& c : kCases) {
         int e = 99;
         EXPECT_EQ(ch2_CalcScale(&ctx, &e, c.range), CH2_OK);
@@ -54,8 +52,7 @@ TEST_F(MapView, CalcScale_RoundsLog2OfRangeOverSpan)
     }
 }
 
-TEST_F(MapView, CalcScale_RefusesAnUncomputedSpanOrNoRange)
-{
+TEST_F(MapView, CalcScale_RefusesAnUncomputedSpanOrNoRange) {
     int e = 99;
     ctx.map.latSpanPerLevel = -14.0f;  // default until the header is read
     EXPECT_EQ(ch2_CalcScale(&ctx, &e, 1.0), CQ_ERR_ZERO_DIVISOR);
@@ -67,8 +64,7 @@ TEST_F(MapView, CalcScale_RefusesAnUncomputedSpanOrNoRange)
     EXPECT_EQ(e, 99);
 }
 
-TEST_F(MapView, CalcMapZoom_UsesTheMapLevelWhenTheWholeMapFits)
-{
+TEST_F(MapView, CalcMapZoom_UsesTheMapLevelWhenTheWholeMapFits) {
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 12, 640, 480), CH2_OK);
     EXPECT_EQ(ctx.zoom.zoomExponent, 10);
     EXPECT_FLOAT_EQ(ctx.zoom.zoomFactor, 1024.0f);
@@ -78,18 +74,14 @@ TEST_F(MapView, CalcMapZoom_UsesTheMapLevelWhenTheWholeMapFits)
     EXPECT_FLOAT_EQ(ctx.zoom.unitHeight, 0.25f);
 }
 
-TEST_F(MapView, CalcMapZoom_ScalesTheScreenOtherwise)
-{
+TEST_F(MapView, CalcMapZoom_ScalesTheScreenOtherwise) {
     struct Case {
         int exponent, width, height;
         int zoomedWidth, zoomedHeight;
     };
     const Case kCases[] = {
-        {4, 640, 480, 10240, 7680},
-        {4, 0, 480, 2048, 7680},
-        {4, 640, 0, 10240, 2048},
-        {-2, 640, 480, 160, 120},
-        {9, 640, 480, 327680, 245760},
+        {4, 640, 480, 10240, 7680}, {4, 0, 480, 2048, 7680},       {4, 640, 0, 10240, 2048},
+        {-2, 640, 480, 160, 120},   {9, 640, 480, 327680, 245760},
     };
     for (const Case& c : kCases) {
         ASSERT_EQ(ch2_CalcMapZoom(&ctx, c.exponent, c.width, c.height), CH2_OK);
@@ -100,8 +92,7 @@ TEST_F(MapView, CalcMapZoom_ScalesTheScreenOtherwise)
     }
 }
 
-TEST_F(MapView, CalcMapZoom_SaturatesHugeZoomedSizes)
-{
+TEST_F(MapView, CalcMapZoom_SaturatesHugeZoomedSizes) {
     ctx.map.level = 40;
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 50, 640, 480), CH2_OK);
     EXPECT_EQ(ctx.zoom.zoomedWidth, INT_MAX);
@@ -110,16 +101,14 @@ TEST_F(MapView, CalcMapZoom_SaturatesHugeZoomedSizes)
     EXPECT_EQ(ctx.zoom.zoomedHeight, INT_MAX);
 }
 
-TEST_F(MapView, CalcMapZoom_UnwrapsAMapAcrossTheDateLine)
-{
+TEST_F(MapView, CalcMapZoom_UnwrapsAMapAcrossTheDateLine) {
     ctx.map.x1 = 19000000;
     ctx.map.x2 = -19000000;  // 2076600 m across 180 degrees
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 4, 640, 480), CH2_OK);
     EXPECT_FLOAT_EQ(ctx.zoom.unitWidth, 2076600.0f / 1638400.0f);
 }
 
-TEST_F(MapView, CalcMapZoom_RefusesAMapWithoutSize)
-{
+TEST_F(MapView, CalcMapZoom_RefusesAMapWithoutSize) {
     ctx.zoom.zoomExponent = 7;
     ctx.map.s1 = 0;
     EXPECT_EQ(ch2_CalcMapZoom(&ctx, 4, 640, 480), CQ_ERR_ZERO_DIVISOR);
@@ -129,8 +118,7 @@ TEST_F(MapView, CalcMapZoom_RefusesAMapWithoutSize)
     EXPECT_EQ(ctx.zoom.zoomExponent, 7);
 }
 
-TEST_F(MapView, CalcMapView2_WindowsTheMapOntoTheView)
-{
+TEST_F(MapView, CalcMapView2_WindowsTheMapOntoTheView) {
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 4, 640, 480), CH2_OK);
     const ViewExtents2_tag v = View(1100, 2100, 1740, 2580, 1.0f);
     ASSERT_EQ(ch2_CalcMapView2(&ctx, &v), CH2_OK);
@@ -147,8 +135,7 @@ TEST_F(MapView, CalcMapView2_WindowsTheMapOntoTheView)
     EXPECT_EQ(ctx.view.corners.y1, 2100);
 }
 
-TEST_F(MapView, CalcMapView2_PlacesAMapEastOfTheDateLineAfterTheView)
-{
+TEST_F(MapView, CalcMapView2_PlacesAMapEastOfTheDateLineAfterTheView) {
     // View from 179.8 E to 0.2 degree past 180; the map starts 0.08 degree
     // east of 180 W, that is at 20046600 in the view's copy of x.
     ctx.map.x1 = -20030000;
@@ -160,8 +147,7 @@ TEST_F(MapView, CalcMapView2_PlacesAMapEastOfTheDateLineAfterTheView)
     EXPECT_EQ(ctx.view.innerX2, -61129 + 89060);
 }
 
-TEST_F(MapView, CalcMapView2_SaturatesInsteadOfOverflowing)
-{
+TEST_F(MapView, CalcMapView2_SaturatesInsteadOfOverflowing) {
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 4, 640, 480), CH2_OK);
     ctx.zoom.unitWidth = 1e-6f;
     ctx.zoom.unitHeight = 1e-6f;
@@ -176,8 +162,7 @@ TEST_F(MapView, CalcMapView2_SaturatesInsteadOfOverflowing)
     EXPECT_EQ(ctx.view.originX, INT_MIN);
 }
 
-TEST_F(MapView, CalcMapView_CentresAndClampsTheWindow)
-{
+TEST_F(MapView, CalcMapView_CentresAndClampsTheWindow) {
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 4, 640, 480), CH2_OK);  // 10240 x 7680 fine units
     struct Case {
         const char* name;
@@ -189,7 +174,8 @@ TEST_F(MapView, CalcMapView_CentresAndClampsTheWindow)
     const Case kCases[] = {
         {"middle", 100000, 50000, 100000 - 5120, 50000 - 3840, 1, CH2_OK},
         {"near the west edge", 1000, 50000, 0, 50000 - 3840, 0, CH2_OK},
-        {"near the north-east corner", 1638000, 1638000, 1638400 - 10240, 1638400 - 7680, 0, CH2_OK},
+        {"near the north-east corner", 1638000, 1638000, 1638400 - 10240, 1638400 - 7680, 0,
+         CH2_OK},
         {"beyond the map", 2000000, 50000, 1638400 - 10240, 50000 - 3840, 0, CQ_WARN_OUTSIDE_MAP},
     };
     for (const Case& c : kCases) {
@@ -204,8 +190,7 @@ TEST_F(MapView, CalcMapView_CentresAndClampsTheWindow)
     }
 }
 
-TEST_F(MapView, CalcMapView_InsetsByTheMarginAndConvertsTheCorners)
-{
+TEST_F(MapView, CalcMapView_InsetsByTheMarginAndConvertsTheCorners) {
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 4, 640, 480), CH2_OK);
     const CH2_Point centre{100000, 50000};
     int inside = 0;
@@ -220,8 +205,7 @@ TEST_F(MapView, CalcMapView_InsetsByTheMarginAndConvertsTheCorners)
     EXPECT_EQ(ctx.view.corners.y1, m.y);
 }
 
-TEST_F(MapView, CalcMapView_WholeMapShownCountsAsClamped)
-{
+TEST_F(MapView, CalcMapView_WholeMapShownCountsAsClamped) {
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 12, 640, 480), CH2_OK);  // zoom exponent = level
     const CH2_Point centre{100000, 50000};
     int inside = -1;
@@ -231,8 +215,7 @@ TEST_F(MapView, CalcMapView_WholeMapShownCountsAsClamped)
     EXPECT_EQ(ctx.view.originY, 0);
 }
 
-TEST_F(MapView, CalcChartView_ShiftsTheMapViewToCoarseUnits)
-{
+TEST_F(MapView, CalcChartView_ShiftsTheMapViewToCoarseUnits) {
     ASSERT_EQ(ch2_CalcMapZoom(&ctx, 4, 640, 480), CH2_OK);
     ctx.view.scale = 16.0f;
     ctx.view.originX = 3 * 16384 + 5;
@@ -256,15 +239,13 @@ TEST_F(MapView, CalcChartView_ShiftsTheMapViewToCoarseUnits)
     }
 }
 
-TEST_F(MapView, CalcChartView_AClearedMapViewGivesNoUndefinedLevel)
-{
+TEST_F(MapView, CalcChartView_AClearedMapViewGivesNoUndefinedLevel) {
     ch2_ClearMapView(&ctx);
     ASSERT_EQ(ch2_CalcChartView(&ctx), CH2_OK);
     EXPECT_EQ(ctx.chartView.chartLevel, INT_MIN + 3);
 }
 
-TEST_F(MapView, ViewTests_UseTheInsetInnerWindow)
-{
+TEST_F(MapView, ViewTests_UseTheInsetInnerWindow) {
     ctx.view.innerX1 = 0;
     ctx.view.innerY1 = 0;
     ctx.view.innerX2 = 100;
@@ -273,8 +254,8 @@ TEST_F(MapView, ViewTests_UseTheInsetInnerWindow)
         int x, y, margin, inside;
     };
     const Case kCases[] = {
-        {0, 0, 0, 1},  {100, 50, 0, 1}, {101, 25, 0, 0}, {5, 5, 5, 1},
-        {4, 5, 5, 0},  {95, 45, 5, 1},  {96, 45, 5, 0},  {-5, -5, -5, 1},
+        {0, 0, 0, 1}, {100, 50, 0, 1}, {101, 25, 0, 0}, {5, 5, 5, 1},
+        {4, 5, 5, 0}, {95, 45, 5, 1},  {96, 45, 5, 0},  {-5, -5, -5, 1},
     };
     for (const Case& c : kCases) {
         const CH2_Point p{c.x, c.y};
@@ -305,8 +286,7 @@ TEST_F(MapView, ViewTests_UseTheInsetInnerWindow)
     }
 }
 
-TEST_F(MapView, ViewTests_SegmentMissingTheWindowAcrossACornerIsNotOutside)
-{
+TEST_F(MapView, ViewTests_SegmentMissingTheWindowAcrossACornerIsNotOutside) {
     ctx.view.innerX1 = 0;
     ctx.view.innerY1 = 0;
     ctx.view.innerX2 = 100;
@@ -318,8 +298,7 @@ TEST_F(MapView, ViewTests_SegmentMissingTheWindowAcrossACornerIsNotOutside)
     EXPECT_EQ(outside, 0);
 }
 
-TEST_F(MapView, ViewTests_HugeMarginsDoNotWrap)
-{
+TEST_F(MapView, ViewTests_HugeMarginsDoNotWrap) {
     ctx.view.innerX1 = INT_MAX - 10;
     ctx.view.innerY1 = 0;
     ctx.view.innerX2 = INT_MAX;
@@ -332,8 +311,7 @@ TEST_F(MapView, ViewTests_HugeMarginsDoNotWrap)
     EXPECT_EQ(inside, 1);
 }
 
-TEST_F(MapView, ViewIntersection_FindsUpToTwoEdgeCrossings)
-{
+TEST_F(MapView, ViewIntersection_FindsUpToTwoEdgeCrossings) {
     ctx.view.innerX1 = 0;
     ctx.view.innerY1 = 0;
     ctx.view.innerX2 = 100;
@@ -383,8 +361,7 @@ TEST_F(MapView, ViewIntersection_FindsUpToTwoEdgeCrossings)
     EXPECT_EQ(first.x, -99);
 }
 
-TEST(ChartlibViewMeasure, CalcField_MeasuresTheLatitudeSpan)
-{
+TEST(ChartlibViewMeasure, CalcField_MeasuresTheLatitudeSpan) {
     QZ_MeterPoint m{};
     const QZ_GeoPoint oneDegree{1.0, 0.0};
     ASSERT_EQ(qz_DegrToMeter(&oneDegree, &m), QZ_OK);
@@ -405,8 +382,7 @@ TEST(ChartlibViewMeasure, CalcField_MeasuresTheLatitudeSpan)
     EXPECT_EQ(span, 0.0f);
 }
 
-TEST(ChartlibViewMeasure, CalcRatio_DividesByTheMagnitude)
-{
+TEST(ChartlibViewMeasure, CalcRatio_DividesByTheMagnitude) {
     float r = -1.0f;
     EXPECT_EQ(ch2_CalcRatio(-4, &r, 2.0), CH2_OK);
     EXPECT_FLOAT_EQ(r, 0.5f);
@@ -418,19 +394,17 @@ TEST(ChartlibViewMeasure, CalcRatio_DividesByTheMagnitude)
     EXPECT_EQ(r, 0.0f);
 }
 
-TEST(ChartlibViewMeasure, RoundGridStep_PicksTheStepByBinaryMagnitude)
-{
+TEST(ChartlibViewMeasure, RoundGridStep_PicksTheStepByBinaryMagnitude) {
     struct Case {
         double step;
         float grid;
     };
     const Case kCases[] = {
-        {0.0, 0.1f},     {0.3, 0.2f},       {0.7, 0.5f},   {1.0, 0.5f},      {1.9, 0.5f},    {2.0, 1.0f},
-        {3.0, 1.0f},     {-3.0, 1.0f},      {5.0, 2.0f},   {100000.0, 2400}, {1e30, 2400},   {16384.0, 2400},
-        {1e-10, 0.1f},   {0.2, 0.1f},       {NAN, 0.1f},   {INFINITY, 2400},
+        {0.0, 0.1f},   {0.3, 0.2f},  {0.7, 0.5f}, {1.0, 0.5f},      {1.9, 0.5f},  {2.0, 1.0f},
+        {3.0, 1.0f},   {-3.0, 1.0f}, {5.0, 2.0f}, {100000.0, 2400}, {1e30, 2400}, {16384.0, 2400},
+        {1e-10, 0.1f}, {0.2, 0.1f},  {NAN, 0.1f}, {INFINITY, 2400},
     };
-    for (const Case& c : kCases)
-        EXPECT_FLOAT_EQ(ch2_RoundGridStep(c.step), c.grid) << c.step;
+    for (const Case& c : kCases) EXPECT_FLOAT_EQ(ch2_RoundGridStep(c.step), c.grid) << c.step;
 }
 
-} // namespace
+}  // namespace

@@ -6,35 +6,29 @@
 
 namespace {
 
-ViewCorners_tag R(int x1, int y1, int x2, int y2)
-{
-    return ViewCorners_tag{x1, y1, x2, y2};
-}
+ViewCorners_tag R(int x1, int y1, int x2, int y2) { return ViewCorners_tag{x1, y1, x2, y2}; }
 
-void ExpectRect(const ViewCorners_tag& r, int x1, int y1, int x2, int y2)
-{
+void ExpectRect(const ViewCorners_tag& r, int x1, int y1, int x2, int y2) {
     EXPECT_EQ(r.x1, x1);
     EXPECT_EQ(r.y1, y1);
     EXPECT_EQ(r.x2, x2);
     EXPECT_EQ(r.y2, y2);
 }
 
-TEST(ChartlibViewRect, SetRect_StoresTheFourValuesInOrder)
-{
+TEST(ChartlibViewRect, SetRect_StoresTheFourValuesInOrder) {
     ViewCorners_tag r{};
     ch2_SetRect(&r, 1, 2, 3, 4);
     ExpectRect(r, 1, 2, 3, 4);
 }
 
-TEST(ChartlibViewRect, PointInsideRect_IncludesEdgesAndCorners)
-{
+TEST(ChartlibViewRect, PointInsideRect_IncludesEdgesAndCorners) {
     const ViewCorners_tag r = R(0, 0, 10, 20);
     struct Case {
         int x, y, inside;
     };
     const Case kCases[] = {
-        {0, 0, 1},   {10, 20, 1}, {0, 20, 1},  {10, 0, 1},  {5, 0, 1},   {5, 20, 1}, {0, 7, 1},
-        {10, 7, 1},  {-1, 7, 0},  {11, 7, 0},  {5, -1, 0},  {5, 21, 0},  {5, 5, 1},
+        {0, 0, 1},  {10, 20, 1}, {0, 20, 1}, {10, 0, 1}, {5, 0, 1},  {5, 20, 1}, {0, 7, 1},
+        {10, 7, 1}, {-1, 7, 0},  {11, 7, 0}, {5, -1, 0}, {5, 21, 0}, {5, 5, 1},
     };
     for (const Case& c : kCases) {
         const CH2_Point p{c.x, c.y};
@@ -42,16 +36,14 @@ TEST(ChartlibViewRect, PointInsideRect_IncludesEdgesAndCorners)
     }
 }
 
-TEST(ChartlibViewRect, RectArea_DoesNotOverflowAcrossTheWholeIntRange)
-{
+TEST(ChartlibViewRect, RectArea_DoesNotOverflowAcrossTheWholeIntRange) {
     const ViewCorners_tag small = R(0, 0, 100, 30);
     EXPECT_FLOAT_EQ(ch2_RectArea(&small), 3000.0f);
     const ViewCorners_tag huge = R(INT_MIN, 0, INT_MAX, 1);
     EXPECT_FLOAT_EQ(ch2_RectArea(&huge), 4294967295.0f);
 }
 
-TEST(ChartlibViewRect, CheckPointAgainstRect_GivesTheOutcode)
-{
+TEST(ChartlibViewRect, CheckPointAgainstRect_GivesTheOutcode) {
     struct Case {
         int x, y, code;
     };
@@ -66,18 +58,18 @@ TEST(ChartlibViewRect, CheckPointAgainstRect_GivesTheOutcode)
         {-1, 5, CH2_OUT_LEFT},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(ch2_CheckPointAgainstRect(CH2_Point{c.x, c.y}, 0, 0, 10, 10), c.code) << c.x << "," << c.y;
+        EXPECT_EQ(ch2_CheckPointAgainstRect(CH2_Point{c.x, c.y}, 0, 0, 10, 10), c.code)
+            << c.x << "," << c.y;
 }
 
-TEST(ChartlibViewRect, CheckPointAgainstRect_AboveAndRightWinOnAReversedRect)
-{
+TEST(ChartlibViewRect, CheckPointAgainstRect_AboveAndRightWinOnAReversedRect) {
     // x1 > x2 and y1 > y2: a point between them is both "above" and "below";
     // the first test decides.
-    EXPECT_EQ(ch2_CheckPointAgainstRect(CH2_Point{5, 5}, 10, 10, 0, 0), CH2_OUT_ABOVE | CH2_OUT_RIGHT);
+    EXPECT_EQ(ch2_CheckPointAgainstRect(CH2_Point{5, 5}, 10, 10, 0, 0),
+              CH2_OUT_ABOVE | CH2_OUT_RIGHT);
 }
 
-TEST(ChartlibViewRect, CheckPointAgainstRectInMeter_WrapsARectangleAcrossTheMeridian)
-{
+TEST(ChartlibViewRect, CheckPointAgainstRectInMeter_WrapsARectangleAcrossTheMeridian) {
     // A map from 170 E to 170 W: a point at 179 W lies inside, one at 0 E west
     // of it (left) after wrapping onto 0..40076600.
     const CH2_Point west{18922000, 0};
@@ -86,22 +78,19 @@ TEST(ChartlibViewRect, CheckPointAgainstRectInMeter_WrapsARectangleAcrossTheMeri
     EXPECT_EQ(ch2_CheckPointAgainstRectInMeter(CH2_Point{19927000, 50}, west, east), 0);
     EXPECT_EQ(ch2_CheckPointAgainstRectInMeter(CH2_Point{0, 50}, west, east), CH2_OUT_LEFT);
     // An ordinary rectangle is not wrapped.
-    EXPECT_EQ(ch2_CheckPointAgainstRectInMeter(CH2_Point{-5, 50}, CH2_Point{0, 0}, CH2_Point{10, 100}), CH2_OUT_LEFT);
+    EXPECT_EQ(
+        ch2_CheckPointAgainstRectInMeter(CH2_Point{-5, 50}, CH2_Point{0, 0}, CH2_Point{10, 100}),
+        CH2_OUT_LEFT);
 }
 
-TEST(ChartlibViewRect, IntersectRectsInMeters_TellsInsideMayOverlapAndBeyond)
-{
+TEST(ChartlibViewRect, IntersectRectsInMeters_TellsInsideMayOverlapAndBeyond) {
     struct Case {
         ViewCorners_tag b;
         int result;
     };
     const Case kCases[] = {
-        {R(2, 2, 8, 8), 2},
-        {R(0, 0, 10, 10), 2},
-        {R(-5, -5, 20, 20), 1},
-        {R(5, 5, 20, 8), 1},
-        {R(20, 0, 30, 10), 0},
-        {R(0, 11, 10, 20), 0},
+        {R(2, 2, 8, 8), 2},  {R(0, 0, 10, 10), 2},  {R(-5, -5, 20, 20), 1},
+        {R(5, 5, 20, 8), 1}, {R(20, 0, 30, 10), 0}, {R(0, 11, 10, 20), 0},
     };
     const ViewCorners_tag a = R(0, 0, 10, 10);
     for (const Case& c : kCases) {
@@ -112,8 +101,7 @@ TEST(ChartlibViewRect, IntersectRectsInMeters_TellsInsideMayOverlapAndBeyond)
     }
 }
 
-TEST(ChartlibViewRect, IntersectRectsInMeters_ReportsTheMeridianShift)
-{
+TEST(ChartlibViewRect, IntersectRectsInMeters_ReportsTheMeridianShift) {
     const ViewCorners_tag a = R(20000000, 0, 20060000, 10);
     ViewCorners_tag b = R(-20030000, 2, -20020000, 8);
     int shift = 0;
@@ -122,18 +110,14 @@ TEST(ChartlibViewRect, IntersectRectsInMeters_ReportsTheMeridianShift)
     ExpectRect(b, 20046600, 2, 20056600, 8);
 }
 
-TEST(ChartlibViewRect, IntersectRects_CountsTouchingAsMeeting)
-{
+TEST(ChartlibViewRect, IntersectRects_CountsTouchingAsMeeting) {
     struct Case {
         ViewCorners_tag b;
         int result;
     };
     const Case kCases[] = {
-        {R(10, 10, 20, 20), 1},
-        {R(11, 10, 20, 20), 0},
-        {R(5, 5, 6, 6), 1},
-        {R(-10, -10, -1, 5), 0},
-        {R(-10, -10, 0, 0), 1},
+        {R(10, 10, 20, 20), 1},  {R(11, 10, 20, 20), 0}, {R(5, 5, 6, 6), 1},
+        {R(-10, -10, -1, 5), 0}, {R(-10, -10, 0, 0), 1},
     };
     const ViewCorners_tag a = R(0, 0, 10, 10);
     for (const Case& c : kCases) {
@@ -143,8 +127,7 @@ TEST(ChartlibViewRect, IntersectRects_CountsTouchingAsMeeting)
     }
 }
 
-TEST(ChartlibViewRect, SectRects_NeedsAPositiveArea)
-{
+TEST(ChartlibViewRect, SectRects_NeedsAPositiveArea) {
     const ViewCorners_tag a = R(0, 0, 10, 10);
 
     ViewCorners_tag touching = R(10, 10, 20, 20);
@@ -160,8 +143,7 @@ TEST(ChartlibViewRect, SectRects_NeedsAPositiveArea)
     ExpectRect(line, 0, 0, 0, 0);
 }
 
-TEST(ChartlibViewRect, SectRects_ASinglePointCountsWhenInside)
-{
+TEST(ChartlibViewRect, SectRects_ASinglePointCountsWhenInside) {
     const ViewCorners_tag a = R(0, 0, 10, 10);
     ViewCorners_tag inside = R(5, 5, 5, 5);
     EXPECT_EQ(ch2_SectRects(&a, &inside), 1);
@@ -173,8 +155,7 @@ TEST(ChartlibViewRect, SectRects_ASinglePointCountsWhenInside)
     ExpectRect(outside, 11, 5, 11, 5);
 }
 
-TEST(ChartlibViewRect, SectRects_MovesAMapAcrossTheDateLineIntoTheView)
-{
+TEST(ChartlibViewRect, SectRects_MovesAMapAcrossTheDateLineIntoTheView) {
     // A view reaching past 180 E and a map just east of 180 W.
     const ViewCorners_tag view = R(20000000, 0, 20060000, 10);
     ViewCorners_tag map = R(-20030000, 0, -20020000, 10);
@@ -182,8 +163,7 @@ TEST(ChartlibViewRect, SectRects_MovesAMapAcrossTheDateLineIntoTheView)
     ExpectRect(map, 20046600, 0, 20056600, 10);
 }
 
-TEST(ChartlibViewRect, SectRects_ACrossingMapMeetsAViewOnEitherSide)
-{
+TEST(ChartlibViewRect, SectRects_ACrossingMapMeetsAViewOnEitherSide) {
     // Map from 170 E over 180 to 170 W (x1 > x2).
     const ViewCorners_tag crossing = R(18922000, 0, -18922000, 100);
     ViewCorners_tag b = crossing;
@@ -201,8 +181,7 @@ TEST(ChartlibViewRect, SectRects_ACrossingMapMeetsAViewOnEitherSide)
     EXPECT_EQ(ch2_SectRects(&farAway, &b), 0);
 }
 
-TEST(ChartlibViewRect, SectRects_EdgesNearTheIntLimitsDoNotWrap)
-{
+TEST(ChartlibViewRect, SectRects_EdgesNearTheIntLimitsDoNotWrap) {
     // b lies just west of a near the top of the range: b.x1 + one
     // circumference is beyond 32 bits and must not wrap round to a negative
     // value that passes the move test.
@@ -226,8 +205,7 @@ struct SubCase {
     ViewCorners_tag pieces[4];
 };
 
-TEST(ChartlibViewRect, SectAndSubRects_SplitsAIntoPiecesAroundTheOverlap)
-{
+TEST(ChartlibViewRect, SectAndSubRects_SplitsAIntoPiecesAroundTheOverlap) {
     const ViewCorners_tag a = R(0, 0, 100, 100);
     const SubCase kCases[] = {
         {"middle",
@@ -261,22 +239,20 @@ TEST(ChartlibViewRect, SectAndSubRects_SplitsAIntoPiecesAroundTheOverlap)
     }
 }
 
-TEST(ChartlibViewRect, SectAndSubRects_PiecesAndOverlapTileA)
-{
+TEST(ChartlibViewRect, SectAndSubRects_PiecesAndOverlapTileA) {
     // Whatever the overlap, the pieces and the overlap cover a exactly once.
     const ViewCorners_tag a = R(0, 0, 50, 40);
-    const ViewCorners_tag bs[] = {R(10, 10, 20, 20), R(-5, 10, 20, 50), R(30, -10, 60, 15), R(0, 0, 50, 40),
-                                  R(49, 39, 80, 80)};
+    const ViewCorners_tag bs[] = {R(10, 10, 20, 20), R(-5, 10, 20, 50), R(30, -10, 60, 15),
+                                  R(0, 0, 50, 40), R(49, 39, 80, 80)};
     for (const ViewCorners_tag& b : bs) {
         ViewCorners_tag pieces[4];
         ViewCorners_tag overlap;
         int n = 0;
         ASSERT_EQ(ch2_SectAndSubRects(&a, &b, pieces, &n, &overlap), 1);
         float area = ch2_RectArea(&overlap);
-        for (int i = 0; i < n; ++i)
-            area += ch2_RectArea(&pieces[i]);
+        for (int i = 0; i < n; ++i) area += ch2_RectArea(&pieces[i]);
         EXPECT_FLOAT_EQ(area, ch2_RectArea(&a));
     }
 }
 
-} // namespace
+}  // namespace

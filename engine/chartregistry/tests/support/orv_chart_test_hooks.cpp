@@ -32,7 +32,8 @@ public:
 
     bool ForcedAddResult(const UNI::String& path, const OrvContext& context, int& result) override {
         for (auto failure = failures.begin(); failure != failures.end(); ++failure) {
-            if (failure->path == path && (failure->context == &context || failure->context == nullptr)) {
+            if (failure->path == path &&
+                (failure->context == &context || failure->context == nullptr)) {
                 result = failure->result;
                 failures.erase(failure);
                 return true;
@@ -52,14 +53,15 @@ public:
         return true;
     }
 
-    void Added(const OrvContext& context, const UNI::String& path, unsigned loadFlags, DataOrigin origin,
-               int result) override {
-        calls.push_back(OrvChart::CallForTests{OrvChart::CallForTests::Add, &context, path, loadFlags, origin, result});
+    void Added(const OrvContext& context, const UNI::String& path, unsigned loadFlags,
+               DataOrigin origin, int result) override {
+        calls.push_back(OrvChart::CallForTests{OrvChart::CallForTests::Add, &context, path,
+                                               loadFlags, origin, result});
     }
 
     void Released(const OrvContext& context, const UNI::String& path, int handle) override {
-        calls.push_back(
-            OrvChart::CallForTests{OrvChart::CallForTests::Release, &context, path, 0, DataOrigin::Basemap, handle});
+        calls.push_back(OrvChart::CallForTests{OrvChart::CallForTests::Release, &context, path, 0,
+                                               DataOrigin::Basemap, handle});
     }
 
     std::vector<ForcedFailure> failures;
@@ -73,7 +75,8 @@ Recorder& TheRecorder() {
     return *recorder;
 }
 
-[[maybe_unused]] const bool gRecorderInstalled = (ChartRegistryInternal::SetChartWatcher(&TheRecorder()), true);
+[[maybe_unused]] const bool gRecorderInstalled =
+    (ChartRegistryInternal::SetChartWatcher(&TheRecorder()), true);
 
 }  // namespace
 
@@ -82,8 +85,8 @@ void OrvChart::FailAddChartForTests(const UNI::String& path, const OrvContext* o
     TheRecorder().failures.push_back(Recorder::ForcedFailure{path, onlyIn, result});
 }
 
-void OrvChart::SetChartExtentsForTests(const UNI::String& path, int32_t westX, int32_t southY, int32_t eastX,
-                                       int32_t northY) {
+void OrvChart::SetChartExtentsForTests(const UNI::String& path, int32_t westX, int32_t southY,
+                                       int32_t eastX, int32_t northY) {
     std::lock_guard<std::mutex> guard(mMutex);
     TheRecorder().corners[path] = Recorder::Corners{westX, southY, eastX, northY};
 }

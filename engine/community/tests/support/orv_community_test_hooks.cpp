@@ -9,8 +9,8 @@
 
 namespace Orvane {
 
-using CommunityInternal::UnitState;
 using CommunityInternal::Units;
+using CommunityInternal::UnitState;
 
 HarborloreCommunity::UnitCallsForTests HarborloreCommunity::GetUnitCallsForTests() {
     UnitState& state = Units();

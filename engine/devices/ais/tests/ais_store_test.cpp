@@ -32,7 +32,9 @@ protected:
 };
 
 TEST_F(AisStoreTest, PositionReport_NotAvailableValuesBecome1e25) {
-    ASSERT_EQ(decode(ais_test::position_report(244000001, 0, minutes_e4(10), minutes_e4(20), 1023, 3600, 511)), 1);
+    ASSERT_EQ(decode(ais_test::position_report(244000001, 0, minutes_e4(10), minutes_e4(20), 1023,
+                                               3600, 511)),
+              1);
     const AIS_vessel_data_type* v = vessel(0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->sog, AIS_FLOAT_INVALID);
@@ -42,17 +44,21 @@ TEST_F(AisStoreTest, PositionReport_NotAvailableValuesBecome1e25) {
     EXPECT_EQ(v->position.lat, static_cast<int32_t>(10.0 * 11930465.0));
     EXPECT_EQ(v->utc_second, 30);
 
-    ASSERT_EQ(decode(ais_test::position_report(244000002, 0, minutes_e4(10), ais_test::kLonNotAvailable)), 1);
+    ASSERT_EQ(
+        decode(ais_test::position_report(244000002, 0, minutes_e4(10), ais_test::kLonNotAvailable)),
+        1);
     EXPECT_EQ(vessel(1)->position.lat, AIS_POSN_INVALID);
     EXPECT_EQ(vessel(1)->position.lon, AIS_POSN_INVALID);
 }
 
 TEST_F(AisStoreTest, Tables_HoldAtMost100TargetsAndPowerUpEmptiesThem) {
     for (uint32_t i = 0; i < AIS_MAX_VESSELS; ++i) {
-        ASSERT_EQ(decode(ais_test::position_report(244000000 + i, 0, minutes_e4(1), minutes_e4(1))), 1);
+        ASSERT_EQ(decode(ais_test::position_report(244000000 + i, 0, minutes_e4(1), minutes_e4(1))),
+                  1);
     }
     EXPECT_EQ(decode(ais_test::position_report(245000000, 0, minutes_e4(1), minutes_e4(1))), 0);
-    EXPECT_EQ(decode(ais_test::position_report(244000050, 0, minutes_e4(2), minutes_e4(1))), 1);  // known target
+    EXPECT_EQ(decode(ais_test::position_report(244000050, 0, minutes_e4(2), minutes_e4(1))),
+              1);  // known target
     EXPECT_EQ(AIS_vessel_remove(244000050), 1);
     EXPECT_EQ(vessel(50)->signal_state, AIS_SIGNAL_REMOVED);
     EXPECT_EQ(AIS_vessel_remove(1), 0);
@@ -69,13 +75,19 @@ TEST_F(AisStoreTest, DistressTests_JudgeStatusAndTheFirstThreeDigits) {
         int expected;
     };
     const Case kCases[] = {
-        {AIS_check_if_epirb, 974000001, 14, 1},      {AIS_check_if_epirb, 974000001, 15, 0},
-        {AIS_check_if_epirb_test, 974000001, 15, 1}, {AIS_check_if_mob, 972000001, 14, 1},
-        {AIS_check_if_mob_test, 972000001, 15, 1},   {AIS_check_if_sart, 970000001, 14, 1},
-        {AIS_check_if_sart_test, 970000001, 15, 1},  {AIS_check_if_sart, 971000001, 14, 0},
-        {AIS_check_if_mob, 97, 14, 0},               {AIS_check_if_epirb, 9740, 14, 1},
+        {AIS_check_if_epirb, 974000001, 14, 1},
+        {AIS_check_if_epirb, 974000001, 15, 0},
+        {AIS_check_if_epirb_test, 974000001, 15, 1},
+        {AIS_check_if_mob, 972000001, 14, 1},
+        {AIS_check_if_mob_test, 972000001, 15, 1},
+        {AIS_check_if_sart, 970000001, 14, 1},
+        {AIS_check_if_sart_test, 970000001, 15, 1},
+        {AIS_check_if_sart, 971000001, 14, 0},
+        {AIS_check_if_mob, 97, 14, 0},
+        {AIS_check_if_epirb, 9740, 14, 1},
     };
-    for (const Case& c : kCases) EXPECT_EQ(c.test(c.mmsi, c.status), c.expected) << c.mmsi << "/" << int(c.status);
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.test(c.mmsi, c.status), c.expected) << c.mmsi << "/" << int(c.status);
 }
 
 }  // namespace

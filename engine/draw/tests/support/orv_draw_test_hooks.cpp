@@ -15,24 +15,21 @@ using DrawInternal::EngineStatics;
 using DrawInternal::Statics;
 using DrawInternal::Tables;
 
-void OrvDraw::SetPaletteForTest(DisplayMode mode, const Palette& palette)
-{
+void OrvDraw::SetPaletteForTest(DisplayMode mode, const Palette& palette) {
     const int id = GeoColorSettings::MapDisplayModeToID(mode);
     ColorTables& tables = Tables();
     std::lock_guard<std::mutex> lock(tables.mutex);
     tables.palettes[id] = palette;
 }
 
-void OrvDraw::SetFishingRangesColorsForTest(DisplayMode mode, const FishingRangesColors& colors)
-{
+void OrvDraw::SetFishingRangesColorsForTest(DisplayMode mode, const FishingRangesColors& colors) {
     const int id = GeoColorSettings::MapDisplayModeToID(mode);
     ColorTables& tables = Tables();
     std::lock_guard<std::mutex> lock(tables.mutex);
     tables.fishingColors[id] = colors;
 }
 
-void OrvDraw::ResetForTest()
-{
+void OrvDraw::ResetForTest() {
     ColorTables& tables = Tables();
     std::lock_guard<std::mutex> lock(tables.mutex);
     tables.palettes.clear();

@@ -12,8 +12,7 @@ using Pairs = std::vector<OrvInterval::Pair>;
 
 constexpr uint64_t kMax = UINT64_MAX;
 
-Pairs All(const OrvInterval& set)
-{
+Pairs All(const OrvInterval& set) {
     Pairs pairs;
     set.Enumerate(pairs);
     return pairs;
@@ -26,22 +25,22 @@ struct Step {
     Pairs after;
 };
 
-void RunSteps(const Pairs& start, const std::vector<Step>& steps)
-{
+void RunSteps(const Pairs& start, const std::vector<Step>& steps) {
     OrvInterval set;
     set.Load(start);
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
-        SCOPED_TRACE(testing::Message() << "step " << i << (step.op == Step::Insert ? " insert " : " delete ")
-                                        << step.value);
-        const bool result = step.op == Step::Insert ? set.Insert(step.value) : set.Delete(step.value);
+        SCOPED_TRACE(testing::Message()
+                     << "step " << i << (step.op == Step::Insert ? " insert " : " delete ")
+                     << step.value);
+        const bool result =
+            step.op == Step::Insert ? set.Insert(step.value) : set.Delete(step.value);
         EXPECT_EQ(result, step.result);
         EXPECT_EQ(All(set), step.after);
     }
 }
 
-TEST(OrvInterval, Insert_MergesWithTouchingIntervals)
-{
+TEST(OrvInterval, Insert_MergesWithTouchingIntervals) {
     RunSteps({}, {
                      {Step::Insert, 5, true, {{5, 5}}},
                      {Step::Insert, 7, true, {{5, 5}, {7, 7}}},
@@ -60,8 +59,7 @@ TEST(OrvInterval, Insert_MergesWithTouchingIntervals)
                  });
 }
 
-TEST(OrvInterval, Delete_SplitsShrinksAndRemoves)
-{
+TEST(OrvInterval, Delete_SplitsShrinksAndRemoves) {
     RunSteps({{4, 8}}, {
                            {Step::Delete, 6, true, {{4, 5}, {7, 8}}},
                            {Step::Delete, 6, false, {{4, 5}, {7, 8}}},
@@ -75,8 +73,7 @@ TEST(OrvInterval, Delete_SplitsShrinksAndRemoves)
                        });
 }
 
-TEST(OrvInterval, EndsOfTheRange_NeverWrap)
-{
+TEST(OrvInterval, EndsOfTheRange_NeverWrap) {
     RunSteps({}, {
                      {Step::Insert, kMax, true, {{kMax, kMax}}},
                      {Step::Insert, kMax - 1, true, {{kMax - 1, kMax}}},
@@ -94,18 +91,16 @@ TEST(OrvInterval, EndsOfTheRange_NeverWrap)
                           });
 }
 
-TEST(OrvInterval, IsPresent_FollowsTheIntervals)
-{
+TEST(OrvInterval, IsPresent_FollowsTheIntervals) {
     OrvInterval set;
     EXPECT_FALSE(set.IsPresent(0));
     set.Load({{4, 5}, {7, 8}});
-    const std::pair<uint64_t, bool> kCases[] = {{3, false}, {4, true}, {5, true}, {6, false},
+    const std::pair<uint64_t, bool> kCases[] = {{3, false}, {4, true}, {5, true},  {6, false},
                                                 {7, true},  {8, true}, {9, false}, {kMax, false}};
     for (const auto& c : kCases) EXPECT_EQ(set.IsPresent(c.first), c.second) << c.first;
 }
 
-TEST(OrvInterval, Load_KeepsTheFirstOfEqualStartsAndDropsInvertedPairs)
-{
+TEST(OrvInterval, Load_KeepsTheFirstOfEqualStartsAndDropsInvertedPairs) {
     OrvInterval set;
     set.Insert(100);
     EXPECT_TRUE(set.Load({{1, 3}, {1, 9}, {8, 6}, {5, 5}}));
@@ -116,8 +111,7 @@ TEST(OrvInterval, Load_KeepsTheFirstOfEqualStartsAndDropsInvertedPairs)
     EXPECT_TRUE(set.IsPresent(7));
 }
 
-TEST(OrvInterval, EnumerateRange_ReturnsOverlappingIntervalsWhole)
-{
+TEST(OrvInterval, EnumerateRange_ReturnsOverlappingIntervalsWhole) {
     OrvInterval set;
     Pairs out{{99, 99}};
     EXPECT_FALSE(set.Enumerate(0, 10, out));
@@ -157,8 +151,7 @@ TEST(OrvInterval, EnumerateRange_ReturnsOverlappingIntervalsWhole)
     }
 }
 
-TEST(OrvInterval, Iterate_WalksTheRangeOnceAndNeedsARestart)
-{
+TEST(OrvInterval, Iterate_WalksTheRangeOnceAndNeedsARestart) {
     OrvInterval set;
     uint64_t start = 0;
     uint64_t end = 0;
@@ -168,7 +161,8 @@ TEST(OrvInterval, Iterate_WalksTheRangeOnceAndNeedsARestart)
     EXPECT_FALSE(set.Iterate(true, 10, 0, start, end));
 
     Pairs seen;
-    for (bool restart = true; set.Iterate(restart, 5, 20, start, end); restart = false) seen.emplace_back(start, end);
+    for (bool restart = true; set.Iterate(restart, 5, 20, start, end); restart = false)
+        seen.emplace_back(start, end);
     EXPECT_EQ(seen, (Pairs{{4, 5}, {7, 8}, {20, 30}}));
     EXPECT_FALSE(set.Iterate(false, 5, 20, start, end));
 

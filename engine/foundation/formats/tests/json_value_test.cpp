@@ -257,7 +257,7 @@ TEST_F(JsonValueTest, Getters_RefuseOtherKinds) {
         bool isBool, isString;
     };
     const Case kCases[] = {
-        {"null", false, false}, {"true", true, false}, {"\"1\"", false, true},
+        {"null", false, false}, {"true", true, false},       {"\"1\"", false, true},
         {"[1]", false, false},  {"{\"a\":1}", false, false},
     };
     for (const Case& c : kCases) {

@@ -21,26 +21,18 @@ using Intervals = std::vector<OrvCoverage::Interval>;
 constexpr auto kWritable = OrvCoverage::WritableAccess;
 constexpr auto kReadOnly = OrvCoverage::ReadOnlyAccess;
 
-std::string ReadAll(const fs::path& p)
-{
+std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const fs::path& p, const std::string& text)
-{
+void WriteAll(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-UNI::String U(const fs::path& p)
-{
-    return UNI::String(p.string());
-}
+UNI::String U(const fs::path& p) { return UNI::String(p.string()); }
 
-std::string Temp(const fs::path& p)
-{
-    return p.string() + ".temp";
-}
+std::string Temp(const fs::path& p) { return p.string() + ".temp"; }
 
 // A coverage file as the class writes it, from rows of (ndx, tags).
 struct Row {
@@ -48,8 +40,8 @@ struct Row {
     Intervals tags;
 };
 
-std::string CoverageText(const std::string& id, const std::vector<Row>& rows, const std::string& stamp = "")
-{
+std::string CoverageText(const std::string& id, const std::vector<Row>& rows,
+                         const std::string& stamp = "") {
     std::string text = "<?xml version=\"1.0\" ?>\n<root";
     if (!id.empty()) text += " id=\"" + id + "\"";
     if (!stamp.empty()) text += " timestamp=\"" + stamp + "\"";
@@ -58,16 +50,15 @@ std::string CoverageText(const std::string& id, const std::vector<Row>& rows, co
     for (const Row& row : rows) {
         text += "    <node ndx=\"" + row.ndx + "\">\n";
         for (const auto& tag : row.tags) {
-            text += "        <tag min=\"" + std::to_string(static_cast<int>(tag.first)) + "\" max=\"" +
-                    std::to_string(static_cast<int>(tag.second)) + "\" />\n";
+            text += "        <tag min=\"" + std::to_string(static_cast<int>(tag.first)) +
+                    "\" max=\"" + std::to_string(static_cast<int>(tag.second)) + "\" />\n";
         }
         text += "    </node>\n";
     }
     return text + "</root>\n";
 }
 
-Intervals RowOf(OrvCoverage& coverage, uint64_t row)
-{
+Intervals RowOf(OrvCoverage& coverage, uint64_t row) {
     Intervals out;
     coverage.Enumerate(row, 0, UINT64_MAX, out);
     return out;
@@ -75,8 +66,7 @@ Intervals RowOf(OrvCoverage& coverage, uint64_t row)
 
 // --- cells -------------------------------------------------------------------
 
-TEST(OrvCoverage, Insert_CreatesRowsAndMergesColumns)
-{
+TEST(OrvCoverage, Insert_CreatesRowsAndMergesColumns) {
     OrvCoverage coverage("T08");
     EXPECT_TRUE(coverage.IsEmpty());
     struct Case {
@@ -101,8 +91,7 @@ TEST(OrvCoverage, Insert_CreatesRowsAndMergesColumns)
     EXPECT_EQ(RowOf(coverage, 7), (Intervals{{1, 1}}));
 }
 
-TEST(OrvCoverage, InsertList_WritesNewColumnsAndReportsCoveredOnes)
-{
+TEST(OrvCoverage, InsertList_WritesNewColumnsAndReportsCoveredOnes) {
     OrvCoverage coverage("T08");
     EXPECT_EQ(coverage.Insert(3, std::vector<uint64_t>{}), OrvCoverage::CellAdded);
     OrvTiXmlNode* node = nullptr;
@@ -114,8 +103,7 @@ TEST(OrvCoverage, InsertList_WritesNewColumnsAndReportsCoveredOnes)
     EXPECT_EQ(RowOf(coverage, 3), (Intervals{{2, 4}, {9, 9}}));
 }
 
-TEST(OrvCoverage, DeleteAndIsPresent_FollowTheCells)
-{
+TEST(OrvCoverage, DeleteAndIsPresent_FollowTheCells) {
     OrvCoverage coverage("T08");
     coverage.Insert(5, std::vector<uint64_t>{9, 10, 11});
     EXPECT_EQ(coverage.IsPresent(5, 10), OrvCoverage::CellCovered);
@@ -135,8 +123,7 @@ TEST(OrvCoverage, DeleteAndIsPresent_FollowTheCells)
     EXPECT_TRUE(coverage.IsEmpty());
 }
 
-TEST(OrvCoverage, Enumerate_ReturnsOverlappingIntervalsOfARow)
-{
+TEST(OrvCoverage, Enumerate_ReturnsOverlappingIntervalsOfARow) {
     OrvCoverage coverage("");
     coverage.Insert(1, std::vector<uint64_t>{2, 3, 7, 8});
     coverage.Insert(2, std::vector<uint64_t>{});
@@ -146,8 +133,11 @@ TEST(OrvCoverage, Enumerate_ReturnsOverlappingIntervalsOfARow)
         Intervals expected;
     };
     const Case kCases[] = {
-        {1, 3, 7, true, {{2, 3}, {7, 8}}}, {1, 5, 6, true, {}},  {1, 8, 3, false, {}},
-        {2, 0, 9, false, {}},              {9, 0, 9, false, {}},
+        {1, 3, 7, true, {{2, 3}, {7, 8}}},
+        {1, 5, 6, true, {}},
+        {1, 8, 3, false, {}},
+        {2, 0, 9, false, {}},
+        {9, 0, 9, false, {}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.row << ": " << c.first << ".." << c.last);
@@ -157,17 +147,17 @@ TEST(OrvCoverage, Enumerate_ReturnsOverlappingIntervalsOfARow)
     }
 }
 
-TEST(OrvCoverage, RowsFromAFile_SkipBadIndicesAndBadTags)
-{
+TEST(OrvCoverage, RowsFromAFile_SkipBadIndicesAndBadTags) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
-    WriteAll(path, "<?xml version=\"1.0\" ?><root id=\"T08\">"
-                   "<node ndx=\"x\"><tag min=\"1\" max=\"1\"/></node>"
-                   "<node ndx=\"-1\"><tag min=\"5\"/><tag min=\"3\" max=\"4\"/></node>"
-                   "<node ndx=\"2\"><tag min=\"9\" max=\"8\"/><tag min=\"-5\" max=\"3\"/>"
-                   "<tag min=\"0\" max=\"-1\"/><tag min=\"-3\" max=\"-2\"/></node>"
-                   "<node ndx=\"99999999999\"><tag min=\"1\" max=\"1\"/></node>"
-                   "</root>");
+    WriteAll(path,
+             "<?xml version=\"1.0\" ?><root id=\"T08\">"
+             "<node ndx=\"x\"><tag min=\"1\" max=\"1\"/></node>"
+             "<node ndx=\"-1\"><tag min=\"5\"/><tag min=\"3\" max=\"4\"/></node>"
+             "<node ndx=\"2\"><tag min=\"9\" max=\"8\"/><tag min=\"-5\" max=\"3\"/>"
+             "<tag min=\"0\" max=\"-1\"/><tag min=\"-3\" max=\"-2\"/></node>"
+             "<node ndx=\"99999999999\"><tag min=\"1\" max=\"1\"/></node>"
+             "</root>");
     OrvCoverage coverage("");
     ASSERT_TRUE(coverage.Load(U(path), ""));
     EXPECT_EQ(RowOf(coverage, UINT64_MAX), (Intervals{{3, 4}}));  // -1 reads back sign-extended
@@ -187,8 +177,7 @@ TEST(OrvCoverage, RowsFromAFile_SkipBadIndicesAndBadTags)
     EXPECT_TRUE(coverage.IsEmpty());
 }
 
-TEST(OrvCoverage, Iterate_WalksRowsInDocumentOrder)
-{
+TEST(OrvCoverage, Iterate_WalksRowsInDocumentOrder) {
     OrvCoverage coverage("T08");
     coverage.Insert(9, 1);
     coverage.Insert(2, std::vector<uint64_t>{});
@@ -208,8 +197,7 @@ TEST(OrvCoverage, Iterate_WalksRowsInDocumentOrder)
     EXPECT_EQ(row, 9u);
 }
 
-TEST(OrvCoverage, RowOperations_FailWithoutARoot)
-{
+TEST(OrvCoverage, RowOperations_FailWithoutARoot) {
     testsupport::TempDir dir;
     WriteAll(dir / "other.xml", "<other><node ndx=\"1\"><tag min=\"1\" max=\"1\"/></node></other>");
     OrvCoverage coverage("");
@@ -232,8 +220,7 @@ TEST(OrvCoverage, RowOperations_FailWithoutARoot)
 
 // --- dates ---------------------------------------------------------------------
 
-TEST(OrvCoverage, Dates_DefaultAndRoundTrip)
-{
+TEST(OrvCoverage, Dates_DefaultAndRoundTrip) {
     OrvCoverage coverage("T08");
     UNI::String text;
     ASSERT_TRUE(coverage.GetDate(text));
@@ -251,8 +238,7 @@ TEST(OrvCoverage, Dates_DefaultAndRoundTrip)
 
 // --- files -----------------------------------------------------------------------
 
-TEST(OrvCoverageFile, Save_WritesTheIndentedFormat)
-{
+TEST(OrvCoverageFile, Save_WritesTheIndentedFormat) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     OrvCoverage coverage("T08");
@@ -270,8 +256,7 @@ TEST(OrvCoverageFile, Save_WritesTheIndentedFormat)
     EXPECT_FALSE(unbound.Save());
 }
 
-TEST(OrvCoverageFile, Save_WritesChangesOverAnExistingFile)
-{
+TEST(OrvCoverageFile, Save_WritesChangesOverAnExistingFile) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     WriteAll(path, CoverageText("T08", {{"1", {{1, 1}}}}));
@@ -282,8 +267,7 @@ TEST(OrvCoverageFile, Save_WritesChangesOverAnExistingFile)
     EXPECT_EQ(ReadAll(path), CoverageText("T08", {{"1", {{1, 2}}}}));
 }
 
-TEST(OrvCoverageFile, Load_ReadsOnceUntilAReloadIsAsked)
-{
+TEST(OrvCoverageFile, Load_ReadsOnceUntilAReloadIsAsked) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     WriteAll(path, CoverageText("T08", {{"1", {{1, 1}}}}));
@@ -297,14 +281,13 @@ TEST(OrvCoverageFile, Load_ReadsOnceUntilAReloadIsAsked)
     EXPECT_EQ(RowOf(coverage, 1), (Intervals{{5, 5}}));
 }
 
-TEST(OrvCoverageFile, Load_AfterAFailureReadsAgain)
-{
+TEST(OrvCoverageFile, Load_AfterAFailureReadsAgain) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     OrvCoverage coverage("");
     EXPECT_FALSE(coverage.Load(U(path), ""));
     UNI::String text;
-    EXPECT_FALSE(coverage.GetDate(text));  // empty: no declaration, no root
+    EXPECT_FALSE(coverage.GetDate(text));      // empty: no declaration, no root
     EXPECT_FALSE(coverage.Load(U(path), ""));  // an empty document is not the file's content
     WriteAll(path, CoverageText("T08", {{"1", {{1, 1}}}}));
     ASSERT_TRUE(coverage.Load(U(path), ""));
@@ -315,8 +298,7 @@ TEST(OrvCoverageFile, Load_AfterAFailureReadsAgain)
     EXPECT_FALSE(coverage.GetDate(text));  // all content removed
 }
 
-TEST(OrvCoverageFile, Load_ReplacesADifferingIdInMemoryOnly)
-{
+TEST(OrvCoverageFile, Load_ReplacesADifferingIdInMemoryOnly) {
     testsupport::TempDir dir;
     const fs::path withId = dir / "with.xml";
     const fs::path withoutId = dir / "without.xml";
@@ -327,8 +309,10 @@ TEST(OrvCoverageFile, Load_ReplacesADifferingIdInMemoryOnly)
         const char* id;
         const char* expected;  // null: no id attribute
     };
-    const Case kCases[] = {
-        {withId, "T32", "T32"}, {withId, "", "T08"}, {withoutId, "T32", nullptr}, {withoutId, "", nullptr}};
+    const Case kCases[] = {{withId, "T32", "T32"},
+                           {withId, "", "T08"},
+                           {withoutId, "T32", nullptr},
+                           {withoutId, "", nullptr}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.path << " " << c.id);
         OrvCoverage coverage("");
@@ -337,14 +321,14 @@ TEST(OrvCoverageFile, Load_ReplacesADifferingIdInMemoryOnly)
         coverage.Insert(0, 0);
         ASSERT_TRUE(coverage.DoPagination(10, pages, true));
         const std::string page = pages.at(0).cString();
-        const std::string expected = std::string("<root id=\"") + (c.expected ? c.expected : "") + "\">";
+        const std::string expected =
+            std::string("<root id=\"") + (c.expected ? c.expected : "") + "\">";
         EXPECT_NE(page.find(expected), std::string::npos) << page;
     }
     EXPECT_EQ(ReadAll(withId), CoverageText("T08", {}));
 }
 
-TEST(OrvCoverageFile, OutOfDateCycle_SavesBackThroughSyncronize)
-{
+TEST(OrvCoverageFile, OutOfDateCycle_SavesBackThroughSyncronize) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     WriteAll(path, CoverageText("T08", {{"1", {{1, 1}}}}));
@@ -361,8 +345,7 @@ TEST(OrvCoverageFile, OutOfDateCycle_SavesBackThroughSyncronize)
     EXPECT_EQ(ReadAll(path), CoverageText("T08", {{"1", {{1, 2}}}}));
 }
 
-TEST(OrvCoverageFile, OutOfDateCopy_IsRestoredWhenTheFileIsMissingOrBroken)
-{
+TEST(OrvCoverageFile, OutOfDateCopy_IsRestoredWhenTheFileIsMissingOrBroken) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     const std::string good = CoverageText("T08", {{"1", {{1, 3}}}});
@@ -404,8 +387,7 @@ TEST(OrvCoverageFile, OutOfDateCopy_IsRestoredWhenTheFileIsMissingOrBroken)
     EXPECT_EQ(ReadAll(Temp(path)), "<b");
 }
 
-TEST(OrvCoverageFile, StopBetweenInvalidateAndSave_KeepsTheCoverage)
-{
+TEST(OrvCoverageFile, StopBetweenInvalidateAndSave_KeepsTheCoverage) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     WriteAll(path, CoverageText("T08", {{"1", {{1, 1}}}}));
@@ -421,8 +403,7 @@ TEST(OrvCoverageFile, StopBetweenInvalidateAndSave_KeepsTheCoverage)
     EXPECT_FALSE(OrvCoverage::GetOutOfDate(U(path)));
 }
 
-TEST(OrvCoverageFile, Syncronize_ByModeAndPath)
-{
+TEST(OrvCoverageFile, Syncronize_ByModeAndPath) {
     testsupport::TempDir dir;
     const fs::path missing = dir / "missing.xml";
     OrvCoverage reader("T08");
@@ -436,8 +417,7 @@ TEST(OrvCoverageFile, Syncronize_ByModeAndPath)
     EXPECT_EQ(ReadAll(missing), CoverageText("T08", {{"3", {{3, 3}}}}));
 }
 
-TEST(OrvCoverageFile, Syncronize_FlushEndsTheRowCursorSafely)
-{
+TEST(OrvCoverageFile, Syncronize_FlushEndsTheRowCursorSafely) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     WriteAll(path, CoverageText("T08", {{"1", {{1, 1}}}, {"2", {{2, 2}}}}));
@@ -451,8 +431,7 @@ TEST(OrvCoverageFile, Syncronize_FlushEndsTheRowCursorSafely)
     EXPECT_EQ(row, 1u);
 }
 
-TEST(OrvCoverageFile, ClearAndInvalidate_ByMode)
-{
+TEST(OrvCoverageFile, ClearAndInvalidate_ByMode) {
     testsupport::TempDir dir;
     const fs::path path = dir / "coverage.xml";
     const std::string content = CoverageText("T08", {{"1", {{1, 1}}}});
@@ -480,20 +459,17 @@ TEST(OrvCoverageFile, ClearAndInvalidate_ByMode)
 
 // --- pages and lists -------------------------------------------------------------
 
-std::string Page(const std::string& inner)
-{
+std::string Page(const std::string& inner) {
     return "<?xml version=\"1.0\" ?><root>" + inner + "</root>";
 }
 
-std::vector<std::string> Texts(const std::vector<UNI::String>& pages)
-{
+std::vector<std::string> Texts(const std::vector<UNI::String>& pages) {
     std::vector<std::string> out;
     for (const UNI::String& page : pages) out.emplace_back(page.cString());
     return out;
 }
 
-TEST(OrvCoverage, DoPagination_SplitsRowsAcrossPages)
-{
+TEST(OrvCoverage, DoPagination_SplitsRowsAcrossPages) {
     OrvCoverage coverage("T08");
     coverage.SetDate(Velmarsh::UTL::DateTime(2021, 7, 5, 8, 3, 9, 0));
     std::vector<uint64_t> wide;
@@ -512,8 +488,7 @@ TEST(OrvCoverage, DoPagination_SplitsRowsAcrossPages)
               }));
 }
 
-TEST(OrvCoverage, DoPagination_FillsPagesUpToTheirSize)
-{
+TEST(OrvCoverage, DoPagination_FillsPagesUpToTheirSize) {
     OrvCoverage coverage("T32");
     coverage.Insert(1, std::vector<uint64_t>{0, 1, 2, 3});
     coverage.Insert(2, std::vector<uint64_t>{0, 1, 2, 10, 11, 12});
@@ -521,12 +496,14 @@ TEST(OrvCoverage, DoPagination_FillsPagesUpToTheirSize)
     coverage.Insert(4, std::vector<uint64_t>{});  // last row without cells
     std::vector<UNI::String> pages;
     ASSERT_TRUE(coverage.DoPagination(10, pages, true));
-    EXPECT_EQ(Texts(pages), (std::vector<std::string>{
-                                Page("<root id=\"T32\"><node ndx=\"1\"><tag min=\"0\" max=\"3\" /></node>"
-                                     "<node ndx=\"2\"><tag min=\"0\" max=\"2\" /><tag min=\"10\" max=\"12\" />"
-                                     "</node></root>"),
-                                Page("<root id=\"T32\"><node ndx=\"3\"><tag min=\"5\" max=\"7\" /></node></root>"),
-                            }));
+    EXPECT_EQ(
+        Texts(pages),
+        (std::vector<std::string>{
+            Page("<root id=\"T32\"><node ndx=\"1\"><tag min=\"0\" max=\"3\" /></node>"
+                 "<node ndx=\"2\"><tag min=\"0\" max=\"2\" /><tag min=\"10\" max=\"12\" />"
+                 "</node></root>"),
+            Page("<root id=\"T32\"><node ndx=\"3\"><tag min=\"5\" max=\"7\" /></node></root>"),
+        }));
 
     // Page size 1: a page per cell.
     pages.clear();
@@ -534,8 +511,7 @@ TEST(OrvCoverage, DoPagination_FillsPagesUpToTheirSize)
     EXPECT_EQ(pages.size(), 13u);
 }
 
-TEST(OrvCoverage, DoPagination_RefusesEmptyCoveragesAndZeroPageSize)
-{
+TEST(OrvCoverage, DoPagination_RefusesEmptyCoveragesAndZeroPageSize) {
     OrvCoverage coverage("");
     std::vector<UNI::String> pages;
     EXPECT_FALSE(coverage.DoPagination(10, pages, false));
@@ -543,29 +519,31 @@ TEST(OrvCoverage, DoPagination_RefusesEmptyCoveragesAndZeroPageSize)
     EXPECT_FALSE(coverage.DoPagination(0, pages, false));
     EXPECT_TRUE(pages.empty());
     ASSERT_TRUE(coverage.DoPagination(10, pages, false));
-    EXPECT_EQ(Texts(pages), (std::vector<std::string>{Page(
-                                "<root id=\"\"><node ndx=\"1\"><tag min=\"1\" max=\"1\" /></node></root>")}));
+    EXPECT_EQ(Texts(pages),
+              (std::vector<std::string>{Page(
+                  "<root id=\"\"><node ndx=\"1\"><tag min=\"1\" max=\"1\" /></node></root>")}));
 }
 
-TEST(OrvCoverage, DoPagination_CountsBeyondThirtyTwoBitsWithoutWrapping)
-{
+TEST(OrvCoverage, DoPagination_CountsBeyondThirtyTwoBitsWithoutWrapping) {
     testsupport::TempDir dir;
     const fs::path path = dir / "wide.xml";
     // Two rows of 2^31 - 1 cells each, then one of three cells: together more
     // than 2^32, which must not wrap back below the page size.
-    WriteAll(path, CoverageText("W", {{"1", {{0, 2147483646}}}, {"2", {{0, 2147483646}}}, {"3", {{0, 2}}}}));
+    WriteAll(path, CoverageText(
+                       "W", {{"1", {{0, 2147483646}}}, {"2", {{0, 2147483646}}}, {"3", {{0, 2}}}}));
     OrvCoverage coverage("");
     ASSERT_TRUE(coverage.Load(U(path), ""));
     std::vector<UNI::String> pages;
     ASSERT_TRUE(coverage.DoPagination(UINT32_MAX, pages, true));
     const auto texts = Texts(pages);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_NE(texts[0].find("<node ndx=\"3\"><tag min=\"0\" max=\"0\" /></node></root></root>"), std::string::npos);
-    EXPECT_EQ(texts[1], Page("<root id=\"W\"><node ndx=\"3\"><tag min=\"1\" max=\"2\" /></node></root>"));
+    EXPECT_NE(texts[0].find("<node ndx=\"3\"><tag min=\"0\" max=\"0\" /></node></root></root>"),
+              std::string::npos);
+    EXPECT_EQ(texts[1],
+              Page("<root id=\"W\"><node ndx=\"3\"><tag min=\"1\" max=\"2\" /></node></root>"));
 }
 
-TEST(OrvCoverageFile, Deserialize_ReadsOneCoveragePerInnerRoot)
-{
+TEST(OrvCoverageFile, Deserialize_ReadsOneCoveragePerInnerRoot) {
     testsupport::TempDir dir;
     OrvCoverage source("T08");
     source.Insert(5, std::vector<uint64_t>{1, 2});
@@ -574,8 +552,9 @@ TEST(OrvCoverageFile, Deserialize_ReadsOneCoveragePerInnerRoot)
     ASSERT_TRUE(source.DoPagination(100, pages, true));
     ASSERT_EQ(pages.size(), 1u);
     WriteAll(dir / "page.xml", pages[0].cString());
-    WriteAll(dir / "two.xml", Page("<root id=\"A\"><node ndx=\"1\"><tag min=\"1\" max=\"1\"/></node></root>"
-                                   "<root id=\"B\"/>"));
+    WriteAll(dir / "two.xml",
+             Page("<root id=\"A\"><node ndx=\"1\"><tag min=\"1\" max=\"1\"/></node></root>"
+                  "<root id=\"B\"/>"));
 
     OrvCoverage* stale = nullptr;
     std::vector<OrvCoverage*> coverages{stale};
@@ -599,9 +578,11 @@ TEST(OrvCoverageFile, Deserialize_ReadsOneCoveragePerInnerRoot)
                   std::string::npos);
     }
 
-    const std::pair<const char*, const char*> kFailing[] = {
-        {"missing.xml", nullptr}, {"empty.xml", ""}, {"noinner.xml", "<root><x/></root>"},
-        {"other.xml", "<other><root/></other>"}, {"broken.xml", "<root><root>"}};
+    const std::pair<const char*, const char*> kFailing[] = {{"missing.xml", nullptr},
+                                                            {"empty.xml", ""},
+                                                            {"noinner.xml", "<root><x/></root>"},
+                                                            {"other.xml", "<other><root/></other>"},
+                                                            {"broken.xml", "<root><root>"}};
     for (const auto& c : kFailing) {
         SCOPED_TRACE(c.first);
         if (c.second != nullptr) WriteAll(dir / c.first, c.second);

@@ -8,19 +8,13 @@
 
 namespace {
 
-std::string Bytes(const UNI::String& s)
-{
-    return std::string(s.cString(), s.size());
-}
+std::string Bytes(const UNI::String& s) { return std::string(s.cString(), s.size()); }
 
-UNI::String Text(const std::string& s)
-{
-    return Orvane::BytesToString(s.data(), s.size());
-}
+UNI::String Text(const std::string& s) { return Orvane::BytesToString(s.data(), s.size()); }
 
-UNI::String Encode(const std::string& s)
-{
-    return base64_encode(reinterpret_cast<const unsigned char*>(s.data()), static_cast<unsigned>(s.size()));
+UNI::String Encode(const std::string& s) {
+    return base64_encode(reinterpret_cast<const unsigned char*>(s.data()),
+                         static_cast<unsigned>(s.size()));
 }
 
 // RFC 4648, section 10.
@@ -38,8 +32,7 @@ const Vector kRfc4648[] = {
     {"foobar", "Zm9vYmFy"},
 };
 
-TEST(OrvDigestBase64, Rfc4648Vectors_EncodeAndDecode)
-{
+TEST(OrvDigestBase64, Rfc4648Vectors_EncodeAndDecode) {
     for (const Vector& v : kRfc4648) {
         SCOPED_TRACE(v.plain);
         EXPECT_EQ(Bytes(Encode(v.plain)), v.encoded);
@@ -49,8 +42,7 @@ TEST(OrvDigestBase64, Rfc4648Vectors_EncodeAndDecode)
     }
 }
 
-TEST(OrvDigestBase64, EveryByteValue_RoundTripsIncludingZeroBytes)
-{
+TEST(OrvDigestBase64, EveryByteValue_RoundTripsIncludingZeroBytes) {
     std::string all;
     for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
     all += std::string(3, '\0');
@@ -58,15 +50,15 @@ TEST(OrvDigestBase64, EveryByteValue_RoundTripsIncludingZeroBytes)
         const std::string plain = all.substr(0, length);
         const UNI::String encoded = Encode(plain);
         EXPECT_EQ(Bytes(base64_decode(encoded, false)), plain);
-        const UNI::String url = base64url_encode(reinterpret_cast<const unsigned char*>(plain.data()),
-                                                 static_cast<unsigned>(plain.size()));
+        const UNI::String url =
+            base64url_encode(reinterpret_cast<const unsigned char*>(plain.data()),
+                             static_cast<unsigned>(plain.size()));
         EXPECT_EQ(Bytes(url).find_first_of("+/"), std::string::npos);
         EXPECT_EQ(Bytes(base64url_decode(url, false, false)), plain);
     }
 }
 
-TEST(OrvDigestBase64, InvalidCharacter_SkippedOrEndsDecoding)
-{
+TEST(OrvDigestBase64, InvalidCharacter_SkippedOrEndsDecoding) {
     const UNI::String text("Zm9v\nYmFy");
     EXPECT_EQ(Bytes(base64_decode(text, true)), "foobar");
     EXPECT_EQ(Bytes(base64_decode(text, false)), "foo");
@@ -76,8 +68,7 @@ TEST(OrvDigestBase64, InvalidCharacter_SkippedOrEndsDecoding)
     EXPECT_EQ(Bytes(base64_decode(Text(std::string("Zm9v\0YmFy", 9)), true)), "foobar");
 }
 
-TEST(OrvDigestBase64, Decode_StopsAtFirstPaddingAndDropsLoneCharacter)
-{
+TEST(OrvDigestBase64, Decode_StopsAtFirstPaddingAndDropsLoneCharacter) {
     EXPECT_EQ(Bytes(base64_decode(UNI::String("Zg==Zm9v"), false)), "f");
     EXPECT_EQ(Bytes(base64_decode(UNI::String("Zm9vY"), false)), "foo");
     EXPECT_EQ(Bytes(base64_decode(UNI::String("Zm8"), false)), "fo");
@@ -85,22 +76,21 @@ TEST(OrvDigestBase64, Decode_StopsAtFirstPaddingAndDropsLoneCharacter)
     EXPECT_EQ(Bytes(base64_decode(UNI::String("!!!!"), true)), "");
 }
 
-TEST(OrvDigestBase64, IsBase64_AlphabetOnly)
-{
+TEST(OrvDigestBase64, IsBase64_AlphabetOnly) {
     for (int c = 0; c < 256; ++c) {
-        const bool expected = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                              c == '+' || c == '/';
+        const bool expected = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              (c >= '0' && c <= '9') || c == '+' || c == '/';
         EXPECT_EQ(is_base64(static_cast<unsigned char>(c)), expected) << c;
     }
 }
 
-TEST(OrvDigestBase64, AddPadding_CompletesToMultipleOfFour)
-{
+TEST(OrvDigestBase64, AddPadding_CompletesToMultipleOfFour) {
     struct Case {
         const char* in;
         const char* out;
     };
-    const Case cases[] = {{"", ""}, {"abcde", "abcde==="}, {"ab", "ab=="}, {"abc", "abc="}, {"abcd", "abcd"}};
+    const Case cases[] = {
+        {"", ""}, {"abcde", "abcde==="}, {"ab", "ab=="}, {"abc", "abc="}, {"abcd", "abcd"}};
     for (const Case& c : cases) {
         UNI::String text(c.in);
         add_padding(text);
@@ -108,21 +98,20 @@ TEST(OrvDigestBase64, AddPadding_CompletesToMultipleOfFour)
     }
 }
 
-TEST(OrvDigestBase64, Url_KeepsPaddingAndMapsAlphabet)
-{
+TEST(OrvDigestBase64, Url_KeepsPaddingAndMapsAlphabet) {
     const unsigned char two[] = {0xFB, 0xFF};
     EXPECT_EQ(Bytes(base64_encode(two, 2)), "+/8=");
     EXPECT_EQ(Bytes(base64url_encode(two, 2)), "-_8=");
     // Padded or not, either alphabet: the same bytes.
     for (const char* text : {"-_8=", "-_8", "+/8", "+/8="}) {
         for (bool pad : {false, true}) {
-            EXPECT_EQ(Bytes(base64url_decode(UNI::String(text), pad, false)), "\xFB\xFF") << text << pad;
+            EXPECT_EQ(Bytes(base64url_decode(UNI::String(text), pad, false)), "\xFB\xFF")
+                << text << pad;
         }
     }
 }
 
-TEST(OrvDigestBase64, EmptyOrNullInput_GivesEmptyText)
-{
+TEST(OrvDigestBase64, EmptyOrNullInput_GivesEmptyText) {
     EXPECT_EQ(base64_encode(nullptr, 5).size(), 0u);
     EXPECT_EQ(base64url_encode(nullptr, 0).size(), 0u);
     EXPECT_EQ(base64_decode(UNI::String(), false).size(), 0u);

@@ -16,13 +16,9 @@ namespace {
 using namespace orvdigesttest;
 using Velmarsh::FileSystem::File;
 
-std::string Str(const UNI::String& s)
-{
-    return std::string(s.cString(), s.size());
-}
+std::string Str(const UNI::String& s) { return std::string(s.cString(), s.size()); }
 
-std::vector<unsigned char> Hex(const std::string& hex)
-{
+std::vector<unsigned char> Hex(const std::string& hex) {
     std::vector<unsigned char> bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
         bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
@@ -44,23 +40,23 @@ const Md5Case kRfc1321[] = {
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+     "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
-TEST(OrvDigestDataEncoding, Md5_Rfc1321Suite)
-{
+TEST(OrvDigestDataEncoding, Md5_Rfc1321Suite) {
     for (const Md5Case& c : kRfc1321) {
         std::string text = c.text;
-        EXPECT_EQ(Str(CalculateMD5(U(text), static_cast<unsigned>(text.size()))), c.digest) << c.text;
+        EXPECT_EQ(Str(CalculateMD5(U(text), static_cast<unsigned>(text.size()))), c.digest)
+            << c.text;
     }
 }
 
 class OrvDigestMd5File : public ::testing::Test {
 protected:
-    UNI::String Make(const std::string& name, const std::string& content)
-    {
+    UNI::String Make(const std::string& name, const std::string& content) {
         const auto path = dir / name;
         std::ofstream(path, std::ios::binary) << content;
         return UNI::String(path.string());
@@ -68,28 +64,25 @@ protected:
     testsupport::TempDir dir;
 };
 
-TEST_F(OrvDigestMd5File, File_DigestOfItsContent)
-{
+TEST_F(OrvDigestMd5File, File_DigestOfItsContent) {
     File file(Make("f", "message digest"), File::ModeRead);
     EXPECT_EQ(Str(CalculateMD5(file)), "f96b697d7cb7938d525a2f31aaf161d0");
 }
 
-TEST_F(OrvDigestMd5File, EmptyFile_DigestOfEmptyInput)
-{
+TEST_F(OrvDigestMd5File, EmptyFile_DigestOfEmptyInput) {
     File file(Make("empty", ""), File::ModeRead);
     EXPECT_EQ(Str(CalculateMD5(file)), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
-TEST_F(OrvDigestMd5File, LargerThanOneChunk_WholeContentDigested)
-{
+TEST_F(OrvDigestMd5File, LargerThanOneChunk_WholeContentDigested) {
     std::string content(200 * 1024 + 7, 'x');
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 31);
     File file(Make("big", content), File::ModeRead);
-    EXPECT_EQ(Str(CalculateMD5(file)), Str(CalculateMD5(U(content), static_cast<unsigned>(content.size()))));
+    EXPECT_EQ(Str(CalculateMD5(file)),
+              Str(CalculateMD5(U(content), static_cast<unsigned>(content.size()))));
 }
 
-TEST_F(OrvDigestMd5File, ShortReadOrUnopenedFile_GivesEmptyText)
-{
+TEST_F(OrvDigestMd5File, ShortReadOrUnopenedFile_GivesEmptyText) {
     File positioned(Make("f", "message digest"), File::ModeRead);
     positioned.Seek(3);
     EXPECT_EQ(CalculateMD5(positioned).size(), 0u);
@@ -110,8 +103,7 @@ const char kAesCipher[] =
     "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
     "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b";
 
-TEST(OrvDigestDataEncoding, Aes256Cbc_NistVectorsThenPaddingBlock)
-{
+TEST(OrvDigestDataEncoding, Aes256Cbc_NistVectorsThenPaddingBlock) {
     std::vector<unsigned char> key = Hex(kAesKey);
     std::vector<unsigned char> iv = Hex(kAesIv);
     std::vector<unsigned char> plain = Hex(kAesPlain);
@@ -127,19 +119,18 @@ TEST(OrvDigestDataEncoding, Aes256Cbc_NistVectorsThenPaddingBlock)
     EXPECT_EQ(back, plain);
 }
 
-TEST(OrvDigestDataEncoding, Aes256Cbc_LengthsRoundUpToNextBlock)
-{
+TEST(OrvDigestDataEncoding, Aes256Cbc_LengthsRoundUpToNextBlock) {
     std::vector<unsigned char> key(32, 7), iv(16, 9);
     for (int length : {0, 1, 15, 16, 17, 33}) {
-        std::vector<unsigned char> data(static_cast<size_t>(length), 0x5A), out(data.size() + 16), back(out.size() + 16);
+        std::vector<unsigned char> data(static_cast<size_t>(length), 0x5A), out(data.size() + 16),
+            back(out.size() + 16);
         const int n = AES_256_cbc_encrypt(data.data(), length, key.data(), iv.data(), out.data());
         EXPECT_EQ(n, (length / 16 + 1) * 16) << length;
         EXPECT_EQ(AES_256_cbc_decrypt(out.data(), n, key.data(), iv.data(), back.data()), length);
     }
 }
 
-TEST(OrvDigestDataEncoding, Aes256Cbc_BadPaddingOrArgumentsGiveMinusOne)
-{
+TEST(OrvDigestDataEncoding, Aes256Cbc_BadPaddingOrArgumentsGiveMinusOne) {
     std::vector<unsigned char> key = Hex(kAesKey);
     std::vector<unsigned char> iv = Hex(kAesIv);
     std::vector<unsigned char> cipher = Hex(kAesCipher);
@@ -156,13 +147,11 @@ TEST(OrvDigestDataEncoding, Aes256Cbc_BadPaddingOrArgumentsGiveMinusOne)
 
 class OrvDigestRsa : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         key = MakeRsaKey().release();
         other = MakeRsaKey().release();
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         EVP_PKEY_free(key);
         EVP_PKEY_free(other);
     }
@@ -172,8 +161,7 @@ protected:
 EVP_PKEY* OrvDigestRsa::key = nullptr;
 EVP_PKEY* OrvDigestRsa::other = nullptr;
 
-TEST_F(OrvDigestRsa, PublicEncrypt_PrivateDecryptInBothPrivateForms)
-{
+TEST_F(OrvDigestRsa, PublicEncrypt_PrivateDecryptInBothPrivateForms) {
     std::string pub = ToPem(key, PemForm::PublicKey);
     std::string message = "the harbour master's secret";
     std::vector<unsigned char> cipher(256), plain(256);
@@ -182,14 +170,14 @@ TEST_F(OrvDigestRsa, PublicEncrypt_PrivateDecryptInBothPrivateForms)
     ASSERT_EQ(n, 256);
     for (PemForm form : {PemForm::PrivatePkcs8, PemForm::PrivateTraditional}) {
         std::string priv = ToPem(key, form);
-        const int m = RSA_decrypt_private(cipher.data(), n, U(priv), static_cast<int>(priv.size()), plain.data());
+        const int m = RSA_decrypt_private(cipher.data(), n, U(priv), static_cast<int>(priv.size()),
+                                          plain.data());
         ASSERT_EQ(m, static_cast<int>(message.size()));
         EXPECT_EQ(std::string(plain.begin(), plain.begin() + m), message);
     }
 }
 
-TEST_F(OrvDigestRsa, PrivateEncrypt_PublicDecryptRecovers)
-{
+TEST_F(OrvDigestRsa, PrivateEncrypt_PublicDecryptRecovers) {
     std::string priv = ToPem(key, PemForm::PrivatePkcs8);
     std::string pub = ToPem(key, PemForm::PublicKey);
     std::string message = "signed note";
@@ -197,51 +185,61 @@ TEST_F(OrvDigestRsa, PrivateEncrypt_PublicDecryptRecovers)
     const int n = RSA_encrypt_private(U(message), static_cast<int>(message.size()), U(priv),
                                       static_cast<int>(priv.size()), cipher.data());
     ASSERT_EQ(n, 256);
-    const int m = RSA_decrypt_public(cipher.data(), n, U(pub), static_cast<int>(pub.size()), plain.data());
+    const int m =
+        RSA_decrypt_public(cipher.data(), n, U(pub), static_cast<int>(pub.size()), plain.data());
     ASSERT_EQ(m, static_cast<int>(message.size()));
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + m), message);
 
     std::string otherPub = ToPem(other, PemForm::PublicKey);
-    EXPECT_EQ(RSA_decrypt_public(cipher.data(), n, U(otherPub), static_cast<int>(otherPub.size()), plain.data()), -1);
+    EXPECT_EQ(RSA_decrypt_public(cipher.data(), n, U(otherPub), static_cast<int>(otherPub.size()),
+                                 plain.data()),
+              -1);
 }
 
-TEST_F(OrvDigestRsa, UnreadableWrongTypeOrEncryptedKey_GivesMinusOne)
-{
+TEST_F(OrvDigestRsa, UnreadableWrongTypeOrEncryptedKey_GivesMinusOne) {
     std::string message = "x";
     std::vector<unsigned char> out(512);
     std::string garbage = "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n";
-    EXPECT_EQ(RSA_encrypt_public(U(message), 1, U(garbage), static_cast<int>(garbage.size()), out.data()), -1);
+    EXPECT_EQ(
+        RSA_encrypt_public(U(message), 1, U(garbage), static_cast<int>(garbage.size()), out.data()),
+        -1);
     EXPECT_EQ(RSA_encrypt_public(U(message), 1, U(garbage), 0, out.data()), -1);
 
     Pkey ec = MakeEcKey();
     std::string ecPub = ToPem(ec.get(), PemForm::PublicKey);
-    EXPECT_EQ(RSA_encrypt_public(U(message), 1, U(ecPub), static_cast<int>(ecPub.size()), out.data()), -1);
+    EXPECT_EQ(
+        RSA_encrypt_public(U(message), 1, U(ecPub), static_cast<int>(ecPub.size()), out.data()),
+        -1);
 
     // An encrypted private key fails instead of asking for a passphrase.
     std::string locked = ToPem(key, PemForm::PrivateEncrypted);
-    EXPECT_EQ(RSA_encrypt_private(U(message), 1, U(locked), static_cast<int>(locked.size()), out.data()), -1);
+    EXPECT_EQ(
+        RSA_encrypt_private(U(message), 1, U(locked), static_cast<int>(locked.size()), out.data()),
+        -1);
 
     // Private-key operations need a private key.
     std::string pub = ToPem(key, PemForm::PublicKey);
-    EXPECT_EQ(RSA_decrypt_private(out.data(), 256, U(pub), static_cast<int>(pub.size()), out.data()), -1);
+    EXPECT_EQ(
+        RSA_decrypt_private(out.data(), 256, U(pub), static_cast<int>(pub.size()), out.data()), -1);
 }
 
-TEST_F(OrvDigestRsa, PrivateDecryptOfDamagedCipher_GivesMinusOne)
-{
+TEST_F(OrvDigestRsa, PrivateDecryptOfDamagedCipher_GivesMinusOne) {
     std::string pub = ToPem(key, PemForm::PublicKey);
     std::string priv = ToPem(key, PemForm::PrivatePkcs8);
     std::string message = "abc";
     std::vector<unsigned char> cipher(256), plain(256);
-    ASSERT_EQ(RSA_encrypt_public(U(message), 3, U(pub), static_cast<int>(pub.size()), cipher.data()), 256);
+    ASSERT_EQ(
+        RSA_encrypt_public(U(message), 3, U(pub), static_cast<int>(pub.size()), cipher.data()),
+        256);
     cipher[100] ^= 0x01;
     // OpenSSL releases with implicit rejection answer with random bytes
     // instead of -1; either way the message does not come back.
-    const int m = RSA_decrypt_private(cipher.data(), 256, U(priv), static_cast<int>(priv.size()), plain.data());
+    const int m = RSA_decrypt_private(cipher.data(), 256, U(priv), static_cast<int>(priv.size()),
+                                      plain.data());
     EXPECT_TRUE(m == -1 || std::string(plain.begin(), plain.begin() + m) != message);
 }
 
-TEST_F(OrvDigestRsa, Verify_PemAndModulusExponentForms)
-{
+TEST_F(OrvDigestRsa, Verify_PemAndModulusExponentForms) {
     std::string data = "header.payload";
     std::vector<unsigned char> signature = Sign(key, data);
     std::string pub = ToPem(key, PemForm::PublicKey);
@@ -250,34 +248,36 @@ TEST_F(OrvDigestRsa, Verify_PemAndModulusExponentForms)
     const int dataLength = static_cast<int>(data.size());
     const int sigLength = static_cast<int>(signature.size());
 
-    EXPECT_TRUE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength, signature.data(), sigLength));
-    EXPECT_TRUE(RSA_verify(n.data(), static_cast<int>(n.size()), e.data(), static_cast<int>(e.size()), U(data),
-                           dataLength, signature.data(), sigLength));
+    EXPECT_TRUE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength,
+                           signature.data(), sigLength));
+    EXPECT_TRUE(RSA_verify(n.data(), static_cast<int>(n.size()), e.data(),
+                           static_cast<int>(e.size()), U(data), dataLength, signature.data(),
+                           sigLength));
 
     std::string otherData = "header.payloaD";
-    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(otherData), dataLength, signature.data(),
-                            sigLength));
+    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(otherData), dataLength,
+                            signature.data(), sigLength));
     EXPECT_FALSE(RSA_verify(n.data(), 0, e.data(), static_cast<int>(e.size()), U(data), dataLength,
                             signature.data(), sigLength));
-    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength, signature.data(),
-                            sigLength - 1));
+    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength,
+                            signature.data(), sigLength - 1));
     // A signature with another digest is not RS256.
     std::vector<unsigned char> sha512 = Sign(key, data, EVP_sha512());
-    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength, sha512.data(),
-                            static_cast<int>(sha512.size())));
+    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength,
+                            sha512.data(), static_cast<int>(sha512.size())));
 }
 
-TEST_F(OrvDigestRsa, Verify_RefusesNonRsaKeys)
-{
+TEST_F(OrvDigestRsa, Verify_RefusesNonRsaKeys) {
     Pkey ec = MakeEcKey();
     std::string data = "header.payload";
     std::vector<unsigned char> signature = Sign(ec.get(), data);
     std::string ecPub = ToPem(ec.get(), PemForm::PublicKey);
-    EXPECT_FALSE(RSA_verify(U(ecPub), static_cast<int>(ecPub.size()), U(data), static_cast<int>(data.size()),
-                            signature.data(), static_cast<int>(signature.size())));
+    EXPECT_FALSE(RSA_verify(U(ecPub), static_cast<int>(ecPub.size()), U(data),
+                            static_cast<int>(data.size()), signature.data(),
+                            static_cast<int>(signature.size())));
     // internal_RSA_verify takes the key and frees it even when refusing it.
-    EXPECT_FALSE(internal_RSA_verify(ec.release(), U(data), static_cast<int>(data.size()), signature.data(),
-                                     static_cast<int>(signature.size())));
+    EXPECT_FALSE(internal_RSA_verify(ec.release(), U(data), static_cast<int>(data.size()),
+                                     signature.data(), static_cast<int>(signature.size())));
 }
 
 }  // namespace

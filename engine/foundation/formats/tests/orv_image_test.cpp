@@ -12,25 +12,19 @@ using Velmarsh::Daz::Image::Color;
 using Velmarsh::Daz::Image::PixelFormat;
 using Mode = OrvImage::InterpolationMode;
 
-PixelFormat Format(int value)
-{
-    return static_cast<PixelFormat>(value);
-}
+PixelFormat Format(int value) { return static_cast<PixelFormat>(value); }
 
-uint16_t Get16(const OrvImage& image, int x, int y)
-{
+uint16_t Get16(const OrvImage& image, int x, int y) {
     uint16_t unit;
     std::memcpy(&unit, image.pixels + (size_t(y) * image.stride + x) * 2, 2);
     return unit;
 }
 
-void Put16(OrvImage& image, int x, int y, uint16_t unit)
-{
+void Put16(OrvImage& image, int x, int y, uint16_t unit) {
     std::memcpy(image.pixels + (size_t(y) * image.stride + x) * 2, &unit, 2);
 }
 
-OrvImage Filled16(int w, int h, PixelFormat format, uint16_t fill)
-{
+OrvImage Filled16(int w, int h, PixelFormat format, uint16_t fill) {
     OrvImage image(w, h, format, nullptr);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) Put16(image, x, y, fill);
@@ -38,11 +32,11 @@ OrvImage Filled16(int w, int h, PixelFormat format, uint16_t fill)
 }
 
 // Every pixel distinct, so any misplacement shows.
-OrvImage Numbered(int w, int h, PixelFormat format = PixelFormat::Rgb565)
-{
+OrvImage Numbered(int w, int h, PixelFormat format = PixelFormat::Rgb565) {
     OrvImage image(w, h, format, nullptr);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) Put16(image, x, y, static_cast<uint16_t>(0x0841 * (y * w + x + 1)));
+        for (int x = 0; x < w; ++x)
+            Put16(image, x, y, static_cast<uint16_t>(0x0841 * (y * w + x + 1)));
     return image;
 }
 
@@ -52,15 +46,15 @@ struct PixelCase {
     uint32_t pixel;
 };
 
-TEST(OrvImage, Pixel_PacksColoursForTheImageFormats)
-{
+TEST(OrvImage, Pixel_PacksColoursForTheImageFormats) {
     const PixelCase cases[] = {
         {0xFFFFFFFF, 2, 0xFFFF},
         {0xFFFFFFFF, 3, 0xFFFF},
         {0xFFFFFFFF, 6, 0xFFFF},
         {0x80FFFFFF, 10, 0x80808080},
     };
-    for (const PixelCase& c : cases) EXPECT_EQ(Color(c.argb).Pixel(Format(c.format)), c.pixel) << c.format;
+    for (const PixelCase& c : cases)
+        EXPECT_EQ(Color(c.argb).Pixel(Format(c.format)), c.pixel) << c.format;
 }
 
 struct SupportCase {
@@ -68,11 +62,10 @@ struct SupportCase {
     bool supported;
 };
 
-TEST(OrvImage, AreFormatsSupported_16And24BitSourcesIntoNoDeeperDestinations)
-{
+TEST(OrvImage, AreFormatsSupported_16And24BitSourcesIntoNoDeeperDestinations) {
     const SupportCase cases[] = {
         {9, 2, true}, {2, 9, false}, {10, 10, false}, {2, 2, true}, {3, 4, true},
-        {9, 9, true}, {5, 5, false}, {1, 1, false},  {9, 3, true}, {0, 2, false},
+        {9, 9, true}, {5, 5, false}, {1, 1, false},   {9, 3, true}, {0, 2, false},
     };
     const OrvImage image;
     for (const SupportCase& c : cases)
@@ -80,8 +73,7 @@ TEST(OrvImage, AreFormatsSupported_16And24BitSourcesIntoNoDeeperDestinations)
             << c.source << "->" << c.destination;
 }
 
-TEST(OrvImage, Rotate_TurnsClockwiseAboutTheDestinationCentre)
-{
+TEST(OrvImage, Rotate_TurnsClockwiseAboutTheDestinationCentre) {
     const OrvImage source = Numbered(4, 4);
     for (int angle : {90, 450, -270}) {
         SCOPED_TRACE(angle);
@@ -89,12 +81,12 @@ TEST(OrvImage, Rotate_TurnsClockwiseAboutTheDestinationCentre)
         source.Rotate(angle, destination);
         // The top row of the source becomes the right column.
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) EXPECT_EQ(Get16(destination, x, y), Get16(source, y, 3 - x)) << x << "," << y;
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(Get16(destination, x, y), Get16(source, y, 3 - x)) << x << "," << y;
     }
 }
 
-TEST(OrvImage, Rotate_UsesTheDestinationCentreForBothImages)
-{
+TEST(OrvImage, Rotate_UsesTheDestinationCentreForBothImages) {
     // A 6 x 6 destination: both centres are (3, 3), so at angle 0 the
     // picture lands at the top left rather than in the middle.
     const OrvImage source = Numbered(4, 4);
@@ -102,11 +94,11 @@ TEST(OrvImage, Rotate_UsesTheDestinationCentreForBothImages)
     source.Rotate(360, destination);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(Get16(destination, x, y), x < 4 && y < 4 ? Get16(source, x, y) : 0xAAAA) << x << "," << y;
+            EXPECT_EQ(Get16(destination, x, y), x < 4 && y < 4 ? Get16(source, x, y) : 0xAAAA)
+                << x << "," << y;
 }
 
-TEST(OrvImage, Rotate_LeavesUnsupportedFormatsAlone)
-{
+TEST(OrvImage, Rotate_LeavesUnsupportedFormatsAlone) {
     const OrvImage source(2, 2, PixelFormat::Argb8888, nullptr);
     OrvImage destination(2, 2, PixelFormat::Argb8888, nullptr);
     std::memset(destination.pixels, 0xAA, destination.size);
@@ -114,8 +106,7 @@ TEST(OrvImage, Rotate_LeavesUnsupportedFormatsAlone)
     for (uint32_t i = 0; i < destination.size; ++i) EXPECT_EQ(destination.pixels[i], 0xAA);
 }
 
-TEST(OrvImage, RotateWithBackground_MeasuresCentresFromTheBottomAndSkipsTheBackground)
-{
+TEST(OrvImage, RotateWithBackground_MeasuresCentresFromTheBottomAndSkipsTheBackground) {
     OrvImage source = Numbered(4, 4);
     const uint16_t white = 0xFFFF;
     Put16(source, 0, 0, white);  // the background colour: not copied
@@ -133,8 +124,7 @@ TEST(OrvImage, RotateWithBackground_MeasuresCentresFromTheBottomAndSkipsTheBackg
     }
 }
 
-TEST(OrvImage, RotateWithBackground_NeedsOneFormatThatTheToolsLayOut)
-{
+TEST(OrvImage, RotateWithBackground_NeedsOneFormatThatTheToolsLayOut) {
     struct Case {
         PixelFormat source, destination;
         bool rotates;
@@ -159,21 +149,20 @@ TEST(OrvImage, RotateWithBackground_NeedsOneFormatThatTheToolsLayOut)
     }
 }
 
-TEST(OrvImage, Transform_MovesTheCentreRightAndUp)
-{
+TEST(OrvImage, Transform_MovesTheCentreRightAndUp) {
     const OrvImage source = Numbered(4, 4);
     OrvImage destination = Filled16(4, 4, PixelFormat::Rgb565, 0xAAAA);
     ASSERT_TRUE(source.Transform(destination, 1, 1, 1.0f, 1.0f, 0, Mode::Nearest));
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             const bool inside = x >= 1 && y <= 2;
-            EXPECT_EQ(Get16(destination, x, y), inside ? Get16(source, x - 1, y + 1) : 0xAAAA) << x << "," << y;
+            EXPECT_EQ(Get16(destination, x, y), inside ? Get16(source, x - 1, y + 1) : 0xAAAA)
+                << x << "," << y;
         }
     }
 }
 
-TEST(OrvImage, Transform_TurnsByTheWholeAngle)
-{
+TEST(OrvImage, Transform_TurnsByTheWholeAngle) {
     const OrvImage source = Numbered(4, 4);
     OrvImage destination = Filled16(4, 4, PixelFormat::Rgb565, 0);
     ASSERT_TRUE(source.Transform(destination, 0, 0, 1.0f, 1.0f, 90, Mode::Nearest));
@@ -181,16 +170,14 @@ TEST(OrvImage, Transform_TurnsByTheWholeAngle)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(Get16(destination, x, y), Get16(source, y, 3 - x));
 }
 
-TEST(OrvImage, Transform_RefusesUnsupportedFormats)
-{
+TEST(OrvImage, Transform_RefusesUnsupportedFormats) {
     const OrvImage source(2, 2, PixelFormat::Rgb565, nullptr);
     OrvImage destination(2, 2, PixelFormat::Rgb888, nullptr);
     EXPECT_FALSE(source.Transform(destination, 0, 0, 1.0f, 1.0f, 0, Mode::Linear));
     EXPECT_FALSE(source.Scale(destination, 1.0f, 1.0f, Mode::Linear));
 }
 
-TEST(OrvImage, Scale_TwiceAboutBothCentres)
-{
+TEST(OrvImage, Scale_TwiceAboutBothCentres) {
     OrvImage source(2, 2, PixelFormat::Rgb565, nullptr);
     Put16(source, 0, 0, 1);
     Put16(source, 1, 0, 2);
@@ -200,11 +187,11 @@ TEST(OrvImage, Scale_TwiceAboutBothCentres)
     ASSERT_TRUE(source.Scale(destination, 2.0f, 2.0f, Mode::Nearest));
     const uint16_t expected[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(Get16(destination, x, y), expected[y][x]) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Get16(destination, x, y), expected[y][x]) << x << "," << y;
 }
 
-TEST(OrvImage, Scale_LinearModeBlendsAndConverts24To16Bits)
-{
+TEST(OrvImage, Scale_LinearModeBlendsAndConverts24To16Bits) {
     // Red 0 and 248 side by side, doubled into Rgb565: linear mode blends
     // in 8-bit channels before packing, nearest mode only repeats.
     const uint8_t bytes[6] = {0, 0, 0, 248, 0, 0};

@@ -14,49 +14,42 @@ using namespace orvdigesttest;
 
 constexpr int64_t kNow = 1700000000;
 
-std::string Str(const UNI::String& s)
-{
-    return std::string(s.cString(), s.size());
-}
+std::string Str(const UNI::String& s) { return std::string(s.cString(), s.size()); }
 
 // Base64URL without padding, as tokens carry it.
-std::string B64(const std::string& bytes)
-{
-    std::string text =
-        Str(base64url_encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size())));
+std::string B64(const std::string& bytes) {
+    std::string text = Str(base64url_encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            static_cast<unsigned>(bytes.size())));
     while (!text.empty() && text.back() == '=') text.pop_back();
     return text;
 }
 
-std::string B64(const std::vector<unsigned char>& bytes)
-{
+std::string B64(const std::vector<unsigned char>& bytes) {
     return B64(std::string(bytes.begin(), bytes.end()));
 }
 
 class OrvJwt : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         key = MakeRsaKey().release();
         other = MakeRsaKey().release();
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         EVP_PKEY_free(key);
         EVP_PKEY_free(other);
     }
 
-    static std::string Token(const std::string& header, const std::string& claims, EVP_PKEY* signer = key,
-                             const EVP_MD* md = EVP_sha256())
-    {
+    static std::string Token(const std::string& header, const std::string& claims,
+                             EVP_PKEY* signer = key, const EVP_MD* md = EVP_sha256()) {
         const std::string input = B64(header) + "." + B64(claims);
         return input + "." + B64(Sign(signer, input, md));
     }
-    static std::string Rs256(const std::string& claims) { return Token(R"({"alg":"RS256","typ":"JWT"})", claims); }
+    static std::string Rs256(const std::string& claims) {
+        return Token(R"({"alg":"RS256","typ":"JWT"})", claims);
+    }
 
     // Runs both key forms at kNow; they must agree. Outputs start as "unset".
-    bool Validate(const std::string& token, EVP_PKEY* verifier = key)
-    {
+    bool Validate(const std::string& token, EVP_PKEY* verifier = key) {
         header = UNI::String("unset");
         payload = UNI::String("unset");
         const UNI::String pem(ToPem(verifier, PemForm::PublicKey));
@@ -72,8 +65,7 @@ protected:
         EXPECT_EQ(Str(payload), Str(p2));
         return byPem;
     }
-    void ExpectUntouched()
-    {
+    void ExpectUntouched() {
         EXPECT_EQ(Str(header), "unset");
         EXPECT_EQ(Str(payload), "unset");
     }
@@ -86,16 +78,14 @@ protected:
 EVP_PKEY* OrvJwt::key = nullptr;
 EVP_PKEY* OrvJwt::other = nullptr;
 
-TEST_F(OrvJwt, ValidToken_GivesHeaderAndClaims)
-{
+TEST_F(OrvJwt, ValidToken_GivesHeaderAndClaims) {
     const std::string claims = R"({"sub":"42","exp":1700003600,"nbf":1699999000})";
     ASSERT_TRUE(Validate(Rs256(claims)));
     EXPECT_EQ(Str(header), R"({"alg":"RS256","typ":"JWT"})");
     EXPECT_EQ(Str(payload), claims);
 }
 
-TEST_F(OrvJwt, PartsWithUrlAlphabet_DecodedCompletely)
-{
+TEST_F(OrvJwt, PartsWithUrlAlphabet_DecodedCompletely) {
     const std::string claims = R"({"sub":"~~~???>>>"})";
     const std::string token = Rs256(claims);
     ASSERT_NE(token.substr(0, token.rfind('.')).find_first_of("-_"), std::string::npos);
@@ -103,8 +93,7 @@ TEST_F(OrvJwt, PartsWithUrlAlphabet_DecodedCompletely)
     EXPECT_EQ(Str(payload), claims);
 }
 
-TEST_F(OrvJwt, TamperedOrWrongKey_RefusedWithOutputsUntouched)
-{
+TEST_F(OrvJwt, TamperedOrWrongKey_RefusedWithOutputsUntouched) {
     std::string token = Rs256(R"({"sub":"42"})");
     const size_t dot = token.find('.');
     token[dot + 3] = token[dot + 3] == 'A' ? 'B' : 'A';
@@ -132,8 +121,7 @@ TEST_F(OrvJwt, TamperedOrWrongKey_RefusedWithOutputsUntouched)
     ExpectUntouched();
 }
 
-TEST_F(OrvJwt, TimeClaims_CheckedWithLeeway)
-{
+TEST_F(OrvJwt, TimeClaims_CheckedWithLeeway) {
     struct Case {
         const char* claims;
         bool valid;
@@ -147,7 +135,7 @@ TEST_F(OrvJwt, TimeClaims_CheckedWithLeeway)
         {R"({"exp":"tomorrow"})", false},  // a time claim must be a number
         {R"({"nbf":null})", false},
         {R"({"exp":true})", false},
-        {R"({})", true},                   // no time claims, none required
+        {R"({})", true},  // no time claims, none required
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Validate(Rs256(c.claims)), c.valid) << c.claims;
@@ -155,8 +143,7 @@ TEST_F(OrvJwt, TimeClaims_CheckedWithLeeway)
     }
 }
 
-TEST_F(OrvJwt, ClockAndLeeway_AreTheCallers)
-{
+TEST_F(OrvJwt, ClockAndLeeway_AreTheCallers) {
     const UNI::String token(Rs256(R"({"exp":1700000000})"));
     const UNI::String pem(ToPem(key, PemForm::PublicKey));
     UNI::String h, p;
@@ -173,8 +160,7 @@ TEST_F(OrvJwt, ClockAndLeeway_AreTheCallers)
     EXPECT_TRUE(JWTValidator(UNI::String(Rs256(R"({"exp":32503680000})")), pem, h, p));
 }
 
-TEST_F(OrvJwt, OnlyRs256_OtherAlgorithmsAndNoneRefused)
-{
+TEST_F(OrvJwt, OnlyRs256_OtherAlgorithmsAndNoneRefused) {
     const std::string claims = R"({"sub":"42"})";
     const std::string tokens[] = {
         Token(R"({"alg":"RS512"})", claims, key, EVP_sha512()),
@@ -195,8 +181,7 @@ TEST_F(OrvJwt, OnlyRs256_OtherAlgorithmsAndNoneRefused)
     }
 }
 
-TEST_F(OrvJwt, MalformedTokensAndClaims_Refused)
-{
+TEST_F(OrvJwt, MalformedTokensAndClaims_Refused) {
     const std::string good = Rs256(R"({"sub":"42"})");
     const std::string tokens[] = {
         "",
@@ -216,8 +201,7 @@ TEST_F(OrvJwt, MalformedTokensAndClaims_Refused)
     EXPECT_FALSE(Validate(emptyMiddle));
 }
 
-TEST_F(OrvJwt, UnusableKeys_Refused)
-{
+TEST_F(OrvJwt, UnusableKeys_Refused) {
     const UNI::String token(Rs256(R"({"sub":"42"})"));
     UNI::String h("unset"), p("unset");
     JWTCheckTime at;
@@ -235,8 +219,7 @@ TEST_F(OrvJwt, UnusableKeys_Refused)
 // ---------------------------------------------------------------------------
 // The unverified readers
 
-TEST_F(OrvJwt, GetPayloadUnverified_DecodesWithoutAnyCheck)
-{
+TEST_F(OrvJwt, GetPayloadUnverified_DecodesWithoutAnyCheck) {
     const std::string claims = R"({"sub":"42","exp":1})";
     UNI::String out("unset");
     ASSERT_TRUE(GetPayloadUnverified(UNI::String(Rs256(claims)), out));  // long expired
@@ -245,13 +228,13 @@ TEST_F(OrvJwt, GetPayloadUnverified_DecodesWithoutAnyCheck)
     EXPECT_EQ(Str(out), claims);
 
     out = UNI::String("unset");
-    EXPECT_FALSE(GetPayloadUnverified(UNI::String(B64("h") + ".." + B64("s")), out));  // empty parts dropped
+    EXPECT_FALSE(
+        GetPayloadUnverified(UNI::String(B64("h") + ".." + B64("s")), out));  // empty parts dropped
     EXPECT_FALSE(GetPayloadUnverified(UNI::String("a.b"), out));
     EXPECT_EQ(Str(out), "unset");
 }
 
-TEST_F(OrvJwt, GetGuidAndOauthUnverified_ReadsSubAndAcc)
-{
+TEST_F(OrvJwt, GetGuidAndOauthUnverified_ReadsSubAndAcc) {
     struct Case {
         const char* claims;
         bool ok;
@@ -272,19 +255,22 @@ TEST_F(OrvJwt, GetGuidAndOauthUnverified_ReadsSubAndAcc)
     };
     for (const Case& c : cases) {
         UNI::String guid("unset"), oauth("unset");
-        EXPECT_EQ(GetGuidAndOauthUnverified(UNI::String(B64("{}") + "." + B64(c.claims) + ".sig"), guid, oauth), c.ok)
+        EXPECT_EQ(GetGuidAndOauthUnverified(UNI::String(B64("{}") + "." + B64(c.claims) + ".sig"),
+                                            guid, oauth),
+                  c.ok)
             << c.claims;
         EXPECT_EQ(Str(guid), c.guid) << c.claims;
         EXPECT_EQ(Str(oauth), c.oauth) << c.claims;
     }
 }
 
-TEST_F(OrvJwt, GetGuidAndOauthUnverified_TwoPartsOrDeepNestingRefused)
-{
+TEST_F(OrvJwt, GetGuidAndOauthUnverified_TwoPartsOrDeepNestingRefused) {
     UNI::String guid("unset"), oauth("unset");
-    EXPECT_FALSE(GetGuidAndOauthUnverified(UNI::String(B64("{}") + "." + B64(R"({"sub":"a"})") + "."), guid, oauth));
+    EXPECT_FALSE(GetGuidAndOauthUnverified(
+        UNI::String(B64("{}") + "." + B64(R"({"sub":"a"})") + "."), guid, oauth));
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    EXPECT_FALSE(GetGuidAndOauthUnverified(UNI::String(B64("{}") + "." + B64(deep) + ".s"), guid, oauth));
+    EXPECT_FALSE(
+        GetGuidAndOauthUnverified(UNI::String(B64("{}") + "." + B64(deep) + ".s"), guid, oauth));
     EXPECT_EQ(Str(guid), "unset");
 }
 

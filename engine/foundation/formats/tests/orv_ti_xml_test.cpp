@@ -18,24 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p)
-{
+std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const fs::path& p, const std::string& text)
-{
+void WriteAll(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-UNI::String U(const fs::path& p)
-{
-    return UNI::String(p.string());
-}
+UNI::String U(const fs::path& p) { return UNI::String(p.string()); }
 
-std::string Print(const OrvTiXmlNode& node, const char* indent = "    ", const char* lineBreak = "\n")
-{
+std::string Print(const OrvTiXmlNode& node, const char* indent = "    ",
+                  const char* lineBreak = "\n") {
     OrvTiXmlPrinter printer;
     printer.SetIndent(indent);
     printer.SetLineBreak(lineBreak);
@@ -43,9 +38,9 @@ std::string Print(const OrvTiXmlNode& node, const char* indent = "    ", const c
     return std::string(printer.CStr(), printer.Size());
 }
 
-size_t EntryCount(const fs::path& folder)
-{
-    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+size_t EntryCount(const fs::path& folder) {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 const char kSample[] =
@@ -59,15 +54,14 @@ const char kSample[] =
 
 // --- construction and kinds ------------------------------------------------
 
-TEST(OrvTiXml, Constructors_CreateTheNodeOfEachKind)
-{
+TEST(OrvTiXml, Constructors_CreateTheNodeOfEachKind) {
     struct Case {
         OrvTiXmlNode::NodeType type;
         bool withValue;
         int expectedKind;  // -1: no node
     };
     const Case kCases[] = {
-        {OrvTiXmlNode::TINYXML_DOCUMENT, false, 0},   {OrvTiXmlNode::TINYXML_COMMENT, false, 2},
+        {OrvTiXmlNode::TINYXML_DOCUMENT, false, 0},    {OrvTiXmlNode::TINYXML_COMMENT, false, 2},
         {OrvTiXmlNode::TINYXML_DECLARATION, false, 5}, {OrvTiXmlNode::TINYXML_ELEMENT, false, -1},
         {OrvTiXmlNode::TINYXML_TEXT, false, -1},       {OrvTiXmlNode::TINYXML_UNKNOWN, false, -1},
         {OrvTiXmlNode::TINYXML_DOCUMENT, true, 0},     {OrvTiXmlNode::TINYXML_ELEMENT, true, 1},
@@ -76,7 +70,8 @@ TEST(OrvTiXml, Constructors_CreateTheNodeOfEachKind)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " value " << c.withValue);
-        std::unique_ptr<OrvTiXmlNode> node(c.withValue ? new OrvTiXmlNode("v", c.type) : new OrvTiXmlNode(c.type));
+        std::unique_ptr<OrvTiXmlNode> node(c.withValue ? new OrvTiXmlNode("v", c.type)
+                                                       : new OrvTiXmlNode(c.type));
         if (c.expectedKind < 0) {
             EXPECT_EQ(node->GetTiXmlNode(), nullptr);
             EXPECT_EQ(node->Value(), nullptr);
@@ -90,12 +85,12 @@ TEST(OrvTiXml, Constructors_CreateTheNodeOfEachKind)
     }
 }
 
-TEST(OrvTiXml, Declaration_KeepsItsTexts)
-{
+TEST(OrvTiXml, Declaration_KeepsItsTexts) {
     OrvTiXmlDeclaration declaration("1.0", "UTF-8", "yes");
     EXPECT_STREQ(declaration.Version(), "1.0");
     EXPECT_STREQ(declaration.Encoding(), "UTF-8");
-    EXPECT_EQ(Print(declaration, "", ""), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>");
+    EXPECT_EQ(Print(declaration, "", ""),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>");
     OrvTiXmlNode versionOnly("1.1", OrvTiXmlNode::TINYXML_DECLARATION);
     EXPECT_STREQ(versionOnly.ToDeclaration()->Version(), "1.1");
     EXPECT_STREQ(versionOnly.ToDeclaration()->Encoding(), "");
@@ -107,8 +102,7 @@ public:
     explicit StrangeNode(int kind) { type = static_cast<NodeType>(kind); }
 };
 
-TEST(OrvTiXml, GetNodeType_MapsNullAndUnknownKinds)
-{
+TEST(OrvTiXml, GetNodeType_MapsNullAndUnknownKinds) {
     EXPECT_EQ(OrvTiXmlNode::GetNodeType(nullptr), OrvTiXmlNode::TINYXML_UNKNOWN);
     StrangeNode strange(7);  // within the storage of the library's kind enumeration
     EXPECT_EQ(OrvTiXmlNode::GetNodeType(&strange), OrvTiXmlNode::TINYXML_ELEMENT);
@@ -116,14 +110,12 @@ TEST(OrvTiXml, GetNodeType_MapsNullAndUnknownKinds)
     EXPECT_EQ(OrvTiXmlNode::GetNodeType(&text), OrvTiXmlNode::TINYXML_TEXT);
 }
 
-TEST(OrvTiXml, ConvertError_KeepsZeroAndOneAndFoldsTheRestToTwo)
-{
+TEST(OrvTiXml, ConvertError_KeepsZeroAndOneAndFoldsTheRestToTwo) {
     const int kCases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {-1, 2}};
     for (const auto& c : kCases) EXPECT_EQ(ConvertError(c[0]), c[1]) << c[0];
 }
 
-TEST(OrvTiXml, TypedViews_FollowTheNodeKind)
-{
+TEST(OrvTiXml, TypedViews_FollowTheNodeKind) {
     OrvTiXmlElement element("e");
     EXPECT_EQ(element.ToElement(), &element);
     EXPECT_EQ(element.ToText(), nullptr);
@@ -139,8 +131,7 @@ TEST(OrvTiXml, TypedViews_FollowTheNodeKind)
     EXPECT_EQ(empty.ToDocument(), nullptr);
 }
 
-TEST(OrvTiXml, ToElement_OfAPlainElementNodeActsOnTheSameNode)
-{
+TEST(OrvTiXml, ToElement_OfAPlainElementNodeActsOnTheSameNode) {
     OrvTiXmlNode plain("row", OrvTiXmlNode::TINYXML_ELEMENT);
     OrvTiXmlElement* view = plain.ToElement();
     ASSERT_NE(view, nullptr);
@@ -151,8 +142,7 @@ TEST(OrvTiXml, ToElement_OfAPlainElementNodeActsOnTheSameNode)
 
 // --- traversal and ownership -----------------------------------------------
 
-TEST(OrvTiXml, Traversal_FromTheSamePlaceGivesTheSameWrapper)
-{
+TEST(OrvTiXml, Traversal_FromTheSamePlaceGivesTheSameWrapper) {
     OrvTiXmlDocument document;
     document.Parse("<root><a/><b/><a/></root>", OrvTiXmlEncodingUnknown);
     ASSERT_FALSE(document.Error());
@@ -174,7 +164,8 @@ TEST(OrvTiXml, Traversal_FromTheSamePlaceGivesTheSameWrapper)
     EXPECT_STREQ(b->Value(), "b");
     EXPECT_EQ(b->PreviousSibling()->GetTiXmlNode(), first->GetTiXmlNode());
     EXPECT_EQ(root->LastChild("a")->GetTiXmlNode(), b->NextSibling()->GetTiXmlNode());
-    EXPECT_EQ(root->IterateChildren("a", first)->GetTiXmlNode(), root->LastChild("a")->GetTiXmlNode());
+    EXPECT_EQ(root->IterateChildren("a", first)->GetTiXmlNode(),
+              root->LastChild("a")->GetTiXmlNode());
     EXPECT_EQ(b->NextSiblingElement("b"), nullptr);
     EXPECT_EQ(root->FirstChild("missing"), nullptr);
 
@@ -186,8 +177,7 @@ TEST(OrvTiXml, Traversal_FromTheSamePlaceGivesTheSameWrapper)
     EXPECT_EQ(document.Parent(), nullptr);
 }
 
-TEST(OrvTiXml, IterateChildren_RefusesAPreviousNodeOfAnotherParent)
-{
+TEST(OrvTiXml, IterateChildren_RefusesAPreviousNodeOfAnotherParent) {
     OrvTiXmlDocument document;
     document.Parse("<root><a><x/></a><b/></root>", OrvTiXmlEncodingUnknown);
     OrvTiXmlElement* root = document.RootElement();
@@ -197,8 +187,7 @@ TEST(OrvTiXml, IterateChildren_RefusesAPreviousNodeOfAnotherParent)
     EXPECT_EQ(root->IterateChildren("b", x), nullptr);
 }
 
-TEST(OrvTiXml, Parent_OfAWrapperWithoutOwnerIsKeptByThatWrapper)
-{
+TEST(OrvTiXml, Parent_OfAWrapperWithoutOwnerIsKeptByThatWrapper) {
     OrvTiXmlDocument document;
     document.Parse("<root><a/></root>", OrvTiXmlEncodingUnknown);
     TiXmlNode* a = document.RootElement()->FirstChild()->GetTiXmlNode();
@@ -211,8 +200,7 @@ TEST(OrvTiXml, Parent_OfAWrapperWithoutOwnerIsKeptByThatWrapper)
     // sanitizer run checks that nothing leaks).
 }
 
-TEST(OrvTiXml, LinkEndChild_TakesOverAFreeStandingNode)
-{
+TEST(OrvTiXml, LinkEndChild_TakesOverAFreeStandingNode) {
     OrvTiXmlDocument document;
     auto* root = new OrvTiXmlElement("root");
     ASSERT_EQ(document.LinkEndChild(root), root);
@@ -223,8 +211,7 @@ TEST(OrvTiXml, LinkEndChild_TakesOverAFreeStandingNode)
     EXPECT_EQ(Print(document, "", ""), "<root><child /></root>");
 }
 
-TEST(OrvTiXml, LinkEndChild_RefusesNodesItCannotTakeOver)
-{
+TEST(OrvTiXml, LinkEndChild_RefusesNodesItCannotTakeOver) {
     OrvTiXmlDocument document;
     document.Parse("<root><a/></root>", OrvTiXmlEncodingUnknown);
     OrvTiXmlElement* root = document.RootElement();
@@ -244,8 +231,7 @@ TEST(OrvTiXml, LinkEndChild_RefusesNodesItCannotTakeOver)
     EXPECT_EQ(Print(*tree, "", ""), "<tree><leaf /></tree>");
 }
 
-TEST(OrvTiXml, InsertCalls_AddCopiesInOrder)
-{
+TEST(OrvTiXml, InsertCalls_AddCopiesInOrder) {
     OrvTiXmlElement root("root");
     OrvTiXmlElement model("m");
     OrvTiXmlNode* end = root.InsertEndChild(model);
@@ -265,8 +251,7 @@ TEST(OrvTiXml, InsertCalls_AddCopiesInOrder)
     EXPECT_EQ(root.InsertEndChild(document), nullptr);
 }
 
-TEST(OrvTiXml, ReplaceChild_PutsACopyInPlaceAndDropsTheOldWrapper)
-{
+TEST(OrvTiXml, ReplaceChild_PutsACopyInPlaceAndDropsTheOldWrapper) {
     OrvTiXmlElement root("root");
     root.InsertEndChild(OrvTiXmlElement("a"));
     root.InsertEndChild(OrvTiXmlElement("b"));
@@ -283,8 +268,7 @@ TEST(OrvTiXml, ReplaceChild_PutsACopyInPlaceAndDropsTheOldWrapper)
     EXPECT_EQ(Print(root, "", ""), "<root><c /><b /></root>");
 }
 
-TEST(OrvTiXml, RemoveChild_DeletesChildAndWrapperOrRefusesStrangers)
-{
+TEST(OrvTiXml, RemoveChild_DeletesChildAndWrapperOrRefusesStrangers) {
     OrvTiXmlDocument document;
     document.Parse("<root><a/><b/><c/></root>", OrvTiXmlEncodingUnknown);
     OrvTiXmlElement* root = document.RootElement();
@@ -304,8 +288,7 @@ TEST(OrvTiXml, RemoveChild_DeletesChildAndWrapperOrRefusesStrangers)
     EXPECT_EQ(Print(document, "", ""), "<root><c /></root>");
 }
 
-TEST(OrvTiXml, ClearAndFlush_EndTheWrappersAndClearAlsoTheChildren)
-{
+TEST(OrvTiXml, ClearAndFlush_EndTheWrappersAndClearAlsoTheChildren) {
     OrvTiXmlDocument document;
     document.Parse("<root><a/></root>", OrvTiXmlEncodingUnknown);
     document.RootElement()->FirstChild();
@@ -319,8 +302,7 @@ TEST(OrvTiXml, ClearAndFlush_EndTheWrappersAndClearAlsoTheChildren)
     EXPECT_EQ(Print(document, "", ""), "<root />");
 }
 
-TEST(OrvTiXml, Clone_IsAFreeStandingDeepCopy)
-{
+TEST(OrvTiXml, Clone_IsAFreeStandingDeepCopy) {
     OrvTiXmlDocument document;
     document.Parse("<root k=\"v\"><a/></root>", OrvTiXmlEncodingUnknown);
     std::unique_ptr<OrvTiXmlNode> copy(document.RootElement()->Clone());
@@ -335,8 +317,7 @@ TEST(OrvTiXml, Clone_IsAFreeStandingDeepCopy)
     EXPECT_EQ(empty.Clone(), nullptr);
 }
 
-TEST(OrvTiXml, WrapperWithoutNode_GivesEmptyResults)
-{
+TEST(OrvTiXml, WrapperWithoutNode_GivesEmptyResults) {
     OrvTiXmlNode empty(OrvTiXmlNode::TINYXML_TEXT);
     OrvTiXmlElement element("e");
     EXPECT_EQ(empty.Parse("<a/>", OrvTiXmlEncodingUnknown), nullptr);
@@ -356,8 +337,7 @@ TEST(OrvTiXml, WrapperWithoutNode_GivesEmptyResults)
 
 // --- values and attributes ---------------------------------------------------
 
-TEST(OrvTiXml, Values_ReadAndReplace)
-{
+TEST(OrvTiXml, Values_ReadAndReplace) {
     OrvTiXmlElement element("old");
     element.SetValue(UNI::String("new"));
     EXPECT_STREQ(element.Value(), "new");
@@ -372,8 +352,7 @@ TEST(OrvTiXml, Values_ReadAndReplace)
     EXPECT_EQ(nested.GetText(), nullptr);
 }
 
-TEST(OrvTiXml, QueryNumbers_ReportFoundMissingAndWrongType)
-{
+TEST(OrvTiXml, QueryNumbers_ReportFoundMissingAndWrongType) {
     OrvTiXmlElement element("e");
     element.SetAttribute("int", 42);
     element.SetAttribute("neg", " -7");
@@ -391,10 +370,10 @@ TEST(OrvTiXml, QueryNumbers_ReportFoundMissingAndWrongType)
         int floatResult;
     };
     const Case kCases[] = {
-        {"int", 0, 42, 0, 42.0, 0},     {"neg", 0, -7, 0, -7.0, 0},
-        {"text", 2, -1, 2, -1.0, 2},    {"missing", 1, -1, 1, -1.0, 1},
+        {"int", 0, 42, 0, 42.0, 0},           {"neg", 0, -7, 0, -7.0, 0},
+        {"text", 2, -1, 2, -1.0, 2},          {"missing", 1, -1, 1, -1.0, 1},
         {"huge", 2, -1, 0, 99999999999.0, 0}, {"real", 0, 2, 0, 2.5, 0},
-        {"tail", 0, 12, 0, 12.0, 0},    {"big", 0, 1, 0, 1e300, 2},
+        {"tail", 0, 12, 0, 12.0, 0},          {"big", 0, 1, 0, 1e300, 2},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -421,8 +400,7 @@ TEST(OrvTiXml, QueryNumbers_ReportFoundMissingAndWrongType)
     EXPECT_DOUBLE_EQ(d, 2.5);
 }
 
-TEST(OrvTiXml, QueryStringAttribute_DiffersInWhatAMissingAttributeLeaves)
-{
+TEST(OrvTiXml, QueryStringAttribute_DiffersInWhatAMissingAttributeLeaves) {
     OrvTiXmlElement element("e");
     element.SetAttribute(UNI::String("name"), UNI::String("value"));
     UNI::String uni("old");
@@ -440,8 +418,7 @@ TEST(OrvTiXml, QueryStringAttribute_DiffersInWhatAMissingAttributeLeaves)
     EXPECT_EQ(standard, "old");
 }
 
-TEST(OrvTiXml, SetAttributes_WriteTextsNumbersAndRemove)
-{
+TEST(OrvTiXml, SetAttributes_WriteTextsNumbersAndRemove) {
     OrvTiXmlElement element("e");
     element.SetDoubleAttribute("d", 12.3456789);
     EXPECT_STREQ(element.Attribute("d"), "12.3457");
@@ -456,8 +433,7 @@ TEST(OrvTiXml, SetAttributes_WriteTextsNumbersAndRemove)
     EXPECT_EQ(Print(element, "", ""), "<e d=\"12.3457\" n=\"\" />");
 }
 
-TEST(OrvTiXml, Printer_IndentsByDefaultAndCompactsOnRequest)
-{
+TEST(OrvTiXml, Printer_IndentsByDefaultAndCompactsOnRequest) {
     OrvTiXmlDocument document;
     document.Parse("<a><b/></a>", OrvTiXmlEncodingUnknown);
     EXPECT_EQ(Print(document), "<a>\n    <b />\n</a>\n");
@@ -469,8 +445,7 @@ TEST(OrvTiXml, Printer_IndentsByDefaultAndCompactsOnRequest)
 
 // --- files -------------------------------------------------------------------
 
-TEST(OrvTiXmlFile, LoadFile_NormalisesLineEnds)
-{
+TEST(OrvTiXmlFile, LoadFile_NormalisesLineEnds) {
     testsupport::TempDir dir;
     std::string crlf;
     for (char c : std::string(kSample)) {
@@ -495,8 +470,7 @@ TEST(OrvTiXmlFile, LoadFile_NormalisesLineEnds)
     EXPECT_STREQ(lf.Value(), (dir / "lf.xml").string().c_str());
 }
 
-TEST(OrvTiXmlFile, LoadFile_FailuresLeaveTheDocumentAndItsWrappers)
-{
+TEST(OrvTiXmlFile, LoadFile_FailuresLeaveTheDocumentAndItsWrappers) {
     testsupport::TempDir dir;
     WriteAll(dir / "good.xml", kSample);
     WriteAll(dir / "empty.xml", "");
@@ -513,8 +487,7 @@ TEST(OrvTiXmlFile, LoadFile_FailuresLeaveTheDocumentAndItsWrappers)
     }
 }
 
-TEST(OrvTiXmlFile, LoadFile_ReplacesTheTreeAndReportsParseErrors)
-{
+TEST(OrvTiXmlFile, LoadFile_ReplacesTheTreeAndReportsParseErrors) {
     testsupport::TempDir dir;
     WriteAll(dir / "one.xml", "<first a=\"1\"/>");
     WriteAll(dir / "two.xml", std::string("<second/>\0<ignored/>", 20));
@@ -532,8 +505,7 @@ TEST(OrvTiXmlFile, LoadFile_ReplacesTheTreeAndReportsParseErrors)
     EXPECT_NE(document.ErrorId(), 0);
 }
 
-TEST(OrvTiXmlFile, LoadFile_MalformedFileKeepsTheLoadedTreeAndItsWrappers)
-{
+TEST(OrvTiXmlFile, LoadFile_MalformedFileKeepsTheLoadedTreeAndItsWrappers) {
     testsupport::TempDir dir;
     WriteAll(dir / "good.xml", kSample);
     // Each parses part-way before its error, so a parse into the document
@@ -566,8 +538,7 @@ TEST(OrvTiXmlFile, LoadFile_MalformedFileKeepsTheLoadedTreeAndItsWrappers)
     EXPECT_EQ(Print(document), before);
 }
 
-TEST(OrvTiXmlFile, SaveFile_WritesWithTheLibrary)
-{
+TEST(OrvTiXmlFile, SaveFile_WritesWithTheLibrary) {
     testsupport::TempDir dir;
     OrvTiXmlDocument document(U(dir / "named.xml"));
     document.Parse("<a><b/></a>", OrvTiXmlEncodingUnknown);
@@ -578,11 +549,11 @@ TEST(OrvTiXmlFile, SaveFile_WritesWithTheLibrary)
     EXPECT_FALSE(document.SaveFile(U(dir / "no" / "such" / "folder.xml")));
 }
 
-TEST(OrvTiXmlFile, PrintToOrvFile_WritesTheIndentedText)
-{
+TEST(OrvTiXmlFile, PrintToOrvFile_WritesTheIndentedText) {
     testsupport::TempDir dir;
     OrvTiXmlDocument document;
-    document.Parse("<?xml version=\"1.0\" ?><root id=\"x\"><node ndx=\"1\"/></root>", OrvTiXmlEncodingUnknown);
+    document.Parse("<?xml version=\"1.0\" ?><root id=\"x\"><node ndx=\"1\"/></root>",
+                   OrvTiXmlEncodingUnknown);
     ASSERT_TRUE(document.PrintToOrvFile(U(dir / "out.xml")));
     EXPECT_EQ(ReadAll(dir / "out.xml"),
               "<?xml version=\"1.0\" ?>\n<root id=\"x\">\n    <node ndx=\"1\" />\n</root>\n");
@@ -603,11 +574,11 @@ struct Writer {
 };
 const Writer kWriters[] = {
     {"SaveFile", [](const OrvTiXmlDocument& d, const fs::path& p) { return d.SaveFile(U(p)); }},
-    {"PrintToOrvFile", [](const OrvTiXmlDocument& d, const fs::path& p) { return d.PrintToOrvFile(U(p)); }},
+    {"PrintToOrvFile",
+     [](const OrvTiXmlDocument& d, const fs::path& p) { return d.PrintToOrvFile(U(p)); }},
 };
 
-TEST(OrvTiXmlFile, Writers_RefuseWithoutTouchingAnything)
-{
+TEST(OrvTiXmlFile, Writers_RefuseWithoutTouchingAnything) {
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.name);
         testsupport::TempDir dir;
@@ -635,16 +606,14 @@ TEST(OrvTiXmlFile, Writers_RefuseWithoutTouchingAnything)
 // A file-size limit makes every write past it fail as a full disk does.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_old);
         rlimit limited = m_old;
         limited.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limited);
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &m_old);
         std::signal(SIGXFSZ, m_oldHandler);
     }
@@ -654,8 +623,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-TEST(OrvTiXmlFile, Writers_FullDiskKeepsTheOldFile)
-{
+TEST(OrvTiXmlFile, Writers_FullDiskKeepsTheOldFile) {
     OrvTiXmlDocument document;
     OrvTiXmlElement root("root");
     for (int i = 0; i < 200; ++i) {

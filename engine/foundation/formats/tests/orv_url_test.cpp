@@ -11,26 +11,24 @@ namespace {
 using Orvane::DecodeURL;
 using Orvane::OrvURL;
 
-std::string Str(const UNI::String& s)
-{
-    return std::string(s.cString(), s.size());
-}
+std::string Str(const UNI::String& s) { return std::string(s.cString(), s.size()); }
 
-std::vector<std::pair<std::string, std::string>> Pairs(const OrvURL& url)
-{
+std::vector<std::pair<std::string, std::string>> Pairs(const OrvURL& url) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (auto it = url.Begin(); it != url.End(); ++it) out.emplace_back(Str(it->first), Str(it->second));
+    for (auto it = url.Begin(); it != url.End(); ++it)
+        out.emplace_back(Str(it->first), Str(it->second));
     return out;
 }
 
-TEST(OrvUrl, Serialize_KeysInByteOrderAndBytesPercentEncoded)
-{
+TEST(OrvUrl, Serialize_KeysInByteOrderAndBytesPercentEncoded) {
     OrvURL url;
-    url.SetAttrib(UNI::String("b"), UNI::String("x y")).SetAttrib(UNI::String("a"), UNI::String("1-2"));
+    url.SetAttrib(UNI::String("b"), UNI::String("x y"))
+        .SetAttrib(UNI::String("a"), UNI::String("1-2"));
     EXPECT_EQ(Str(url.Serialize()), "a=1%2d2&b=x%20y");
 
     OrvURL cases;
-    cases.SetAttrib(UNI::String("a"), UNI::String("1")).SetAttrib(UNI::String("Z"), UNI::String("2"));
+    cases.SetAttrib(UNI::String("a"), UNI::String("1"))
+        .SetAttrib(UNI::String("Z"), UNI::String("2"));
     EXPECT_EQ(Str(cases.Serialize()), "Z=2&a=1");
 
     OrvURL bytes;
@@ -40,8 +38,7 @@ TEST(OrvUrl, Serialize_KeysInByteOrderAndBytesPercentEncoded)
     EXPECT_EQ(Str(OrvURL().Serialize()), "");
 }
 
-TEST(OrvUrl, TypedSetters_FormatTheirValues)
-{
+TEST(OrvUrl, TypedSetters_FormatTheirValues) {
     OrvURL url;
     url.SetAttrib(UNI::String("f"), 1.5f)
         .SetAttrib(UNI::String("i"), int32_t{-3})
@@ -56,8 +53,7 @@ TEST(OrvUrl, TypedSetters_FormatTheirValues)
     EXPECT_EQ(Str(url.GetStringAttrib(UNI::String("big"))).size(), 46u);
 }
 
-TEST(OrvUrl, MissingOrNonNumericValues_ReadAsZeroOrEmpty)
-{
+TEST(OrvUrl, MissingOrNonNumericValues_ReadAsZeroOrEmpty) {
     OrvURL url;
     url.SetAttrib(UNI::String("t"), UNI::String("abc"));
     const UNI::String missing("missing");
@@ -70,8 +66,7 @@ TEST(OrvUrl, MissingOrNonNumericValues_ReadAsZeroOrEmpty)
     EXPECT_TRUE(url.HasAttrib(UNI::String("t")));
 }
 
-TEST(OrvUrl, SetRemoveClear_ChangeTheSet)
-{
+TEST(OrvUrl, SetRemoveClear_ChangeTheSet) {
     OrvURL url;
     url.SetAttrib(UNI::String("k"), UNI::String("1")).SetAttrib(UNI::String("k"), UNI::String("2"));
     EXPECT_EQ(url.Size(), 1u);
@@ -85,8 +80,7 @@ TEST(OrvUrl, SetRemoveClear_ChangeTheSet)
     EXPECT_EQ(Str(url.Serialize()), "");
 }
 
-TEST(OrvUrl, Deserialize_Cases)
-{
+TEST(OrvUrl, Deserialize_Cases) {
     struct Case {
         const char* text;
         bool ok;
@@ -112,8 +106,7 @@ TEST(OrvUrl, Deserialize_Cases)
     }
 }
 
-TEST(OrvUrl, SerializeThenParse_RoundTrips)
-{
+TEST(OrvUrl, SerializeThenParse_RoundTrips) {
     OrvURL url;
     url.SetAttrib(UNI::String("name"), UNI::String("Île d'Yeu & co = 100%"))
         .SetAttrib(UNI::String("a b"), UNI::String("+"))
@@ -122,26 +115,22 @@ TEST(OrvUrl, SerializeThenParse_RoundTrips)
     EXPECT_EQ(Pairs(back), Pairs(url));
 }
 
-TEST(OrvUrl, DecodeURL_WellFormedEscapesDecoded)
-{
+TEST(OrvUrl, DecodeURL_WellFormedEscapesDecoded) {
     EXPECT_EQ(Str(DecodeURL(UNI::String("a+b%41"))), "a+bA");
     EXPECT_EQ(Str(DecodeURL(UNI::String("%c3%A9%2d"))), "\xc3\xa9-");
 }
 
-TEST(OrvUrl, DecodeURL_MalformedEscapesKeptAsTheyStand)
-{
+TEST(OrvUrl, DecodeURL_MalformedEscapesKeptAsTheyStand) {
     struct Case {
         const char* in;
         const char* out;
     };
     const Case cases[] = {
-        {"50%", "50%"},          // trailing "%": nothing dropped
-        {"%4", "%4"},
-        {"%zz", "%zz"},
-        {"%4z%41", "%4zA"},      // half an escape is no escape
-        {"%00end", "%00end"},    // would cut the text at a zero byte
-        {"%%41", "%A"},
-        {"100%25", "100%"},
+        {"50%", "50%"},  // trailing "%": nothing dropped
+        {"%4", "%4"},         {"%zz", "%zz"},
+        {"%4z%41", "%4zA"},    // half an escape is no escape
+        {"%00end", "%00end"},  // would cut the text at a zero byte
+        {"%%41", "%A"},       {"100%25", "100%"},
     };
     for (const Case& c : cases) EXPECT_EQ(Str(DecodeURL(UNI::String(c.in))), c.out) << c.in;
 }

@@ -15,8 +15,7 @@ namespace {
 using Velmarsh::FileSystem::CBlowFish;
 using Velmarsh::FileSystem::SBlock;
 
-std::vector<unsigned char> Hex(const std::string& hex)
-{
+std::vector<unsigned char> Hex(const std::string& hex) {
     std::vector<unsigned char> bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
         bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
@@ -24,13 +23,12 @@ std::vector<unsigned char> Hex(const std::string& hex)
     return bytes;
 }
 
-uint32_t Word(const std::vector<unsigned char>& b, size_t at)
-{
-    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+uint32_t Word(const std::vector<unsigned char>& b, size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
-CBlowFish Cipher(const std::vector<unsigned char>& key, SBlock chain = SBlock())
-{
+CBlowFish Cipher(const std::vector<unsigned char>& key, SBlock chain = SBlock()) {
     return CBlowFish(key.data(), key.size(), chain);
 }
 
@@ -77,8 +75,7 @@ const Vector kEcb[] = {
     {"FEDCBA9876543210", "FFFFFFFFFFFFFFFF", "6B5C5A9C5D9E0A5A"},
 };
 
-TEST(FsBlowfish, PublishedEcbTable_BlocksAndMode0)
-{
+TEST(FsBlowfish, PublishedEcbTable_BlocksAndMode0) {
     for (const Vector& v : kEcb) {
         SCOPED_TRACE(v.key);
         const CBlowFish bf = Cipher(Hex(v.key));
@@ -101,15 +98,15 @@ TEST(FsBlowfish, PublishedEcbTable_BlocksAndMode0)
     }
 }
 
-TEST(FsBlowfish, PublishedKeyLengthTable_KeysOfOneTo24Bytes)
-{
+TEST(FsBlowfish, PublishedKeyLengthTable_KeysOfOneTo24Bytes) {
     // Clear text FEDCBA9876543210 under the first n bytes of one key.
     const std::vector<unsigned char> key = Hex("F0E1D2C3B4A5968778695A4B3C2D1E0F0011223344556677");
     const char* const cipher[] = {
-        "F9AD597C49DB005E", "E91D21C1D961A6D6", "E9C2B70A1BC65CF3", "BE1E639408640F05", "B39E44481BDB1E6E",
-        "9457AA83B1928C0D", "8BB77032F960629D", "E87A244E2CC85E82", "15750E7A4F4EC577", "122BA70B3AB64AE0",
-        "3A833C9AFFC537F6", "9409DA87A90F6BF2", "884F80625060B8B4", "1F85031C19E11968", "79D9373A714CA34F",
-        "93142887EE3BE15C", "03429E838CE2D14B", "A4299E27469FF67B", "AFD5AED1C1BC96A8", "10851C0E3858DA9F",
+        "F9AD597C49DB005E", "E91D21C1D961A6D6", "E9C2B70A1BC65CF3", "BE1E639408640F05",
+        "B39E44481BDB1E6E", "9457AA83B1928C0D", "8BB77032F960629D", "E87A244E2CC85E82",
+        "15750E7A4F4EC577", "122BA70B3AB64AE0", "3A833C9AFFC537F6", "9409DA87A90F6BF2",
+        "884F80625060B8B4", "1F85031C19E11968", "79D9373A714CA34F", "93142887EE3BE15C",
+        "03429E838CE2D14B", "A4299E27469FF67B", "AFD5AED1C1BC96A8", "10851C0E3858DA9F",
         "E6F51ED79B9DB21F", "64A6E14AFD36B46F", "80C7D7D45A5479AD", "05044B62FA52D080",
     };
     for (size_t n = 1; n <= key.size(); ++n) {
@@ -119,8 +116,7 @@ TEST(FsBlowfish, PublishedKeyLengthTable_KeysOfOneTo24Bytes)
     }
 }
 
-TEST(FsBlowfish, Mode3_SameWordsWithBytesOfEachHalfReversed)
-{
+TEST(FsBlowfish, Mode3_SameWordsWithBytesOfEachHalfReversed) {
     const Vector& v = kEcb[9];
     const CBlowFish bf = Cipher(Hex(v.key));
     auto reverseHalves = [](std::vector<unsigned char> b) {
@@ -137,8 +133,7 @@ TEST(FsBlowfish, Mode3_SameWordsWithBytesOfEachHalfReversed)
     EXPECT_EQ(buffer, reverseHalves(Hex(v.clear)));
 }
 
-TEST(FsBlowfish, ChainedModes_RestartTheChainAtEveryCall)
-{
+TEST(FsBlowfish, ChainedModes_RestartTheChainAtEveryCall) {
     const std::vector<unsigned char> key = Hex("0123456789ABCDEFF0E1D2C3B4A59687");
     const CBlowFish bf = Cipher(key, SBlock(0xFEDCBA98, 0x76543210));
     const std::vector<unsigned char> clear(24, 0x33);
@@ -155,8 +150,7 @@ TEST(FsBlowfish, ChainedModes_RestartTheChainAtEveryCall)
     }
 }
 
-TEST(FsBlowfish, PartialBlock_LeftInPlaceAndCopiedOnlyInMode3)
-{
+TEST(FsBlowfish, PartialBlock_LeftInPlaceAndCopiedOnlyInMode3) {
     const CBlowFish bf = Cipher(Hex("0123456789ABCDEF"));
     std::vector<unsigned char> data(12);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i + 1);
@@ -185,8 +179,7 @@ TEST(FsBlowfish, PartialBlock_LeftInPlaceAndCopiedOnlyInMode3)
     }
 }
 
-TEST(FsBlowfish, UnknownMode_LeavesDataUnchanged)
-{
+TEST(FsBlowfish, UnknownMode_LeavesDataUnchanged) {
     const CBlowFish bf = Cipher(Hex("0123456789ABCDEF"));
     std::vector<unsigned char> data(16, 0x42);
     bf.Encrypt(data.data(), data.size(), 4);
@@ -194,8 +187,7 @@ TEST(FsBlowfish, UnknownMode_LeavesDataUnchanged)
     EXPECT_EQ(data, std::vector<unsigned char>(16, 0x42));
 }
 
-TEST(FsBlowfish, KeyBeyond56Bytes_OnlyFirst56Count)
-{
+TEST(FsBlowfish, KeyBeyond56Bytes_OnlyFirst56Count) {
     std::vector<unsigned char> key(72);
     for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<unsigned char>(i * 7 + 1);
     std::vector<unsigned char> a(8, 1), b(8, 1), c(8, 1);
@@ -210,23 +202,22 @@ TEST(FsBlowfish, KeyBeyond56Bytes_OnlyFirst56Count)
 // available the two implementations must agree on random keys and data.
 class FsBlowfishOpenSsl : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         libctx = OSSL_LIB_CTX_new();
         legacy = OSSL_PROVIDER_load(libctx, "legacy");
         base = OSSL_PROVIDER_load(libctx, "default");
-        if (legacy == nullptr || base == nullptr) GTEST_SKIP() << "OpenSSL legacy provider not available";
+        if (legacy == nullptr || base == nullptr)
+            GTEST_SKIP() << "OpenSSL legacy provider not available";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (legacy) OSSL_PROVIDER_unload(legacy);
         if (base) OSSL_PROVIDER_unload(base);
         OSSL_LIB_CTX_free(libctx);
     }
 
-    std::vector<unsigned char> Run(const char* name, const std::vector<unsigned char>& key, const unsigned char* iv,
-                                   const std::vector<unsigned char>& data, bool encrypt)
-    {
+    std::vector<unsigned char> Run(const char* name, const std::vector<unsigned char>& key,
+                                   const unsigned char* iv, const std::vector<unsigned char>& data,
+                                   bool encrypt) {
         EVP_CIPHER* cipher = EVP_CIPHER_fetch(libctx, name, nullptr);
         EXPECT_NE(cipher, nullptr);
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -236,7 +227,8 @@ protected:
         EXPECT_EQ(EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size())), 1);
         EXPECT_EQ(EVP_CipherInit_ex2(ctx, nullptr, key.data(), iv, encrypt ? 1 : 0, nullptr), 1);
         EVP_CIPHER_CTX_set_padding(ctx, 0);
-        EXPECT_EQ(EVP_CipherUpdate(ctx, out.data(), &n, data.data(), static_cast<int>(data.size())), 1);
+        EXPECT_EQ(EVP_CipherUpdate(ctx, out.data(), &n, data.data(), static_cast<int>(data.size())),
+                  1);
         EVP_CIPHER_CTX_free(ctx);
         EVP_CIPHER_free(cipher);
         out.resize(static_cast<size_t>(n));
@@ -248,8 +240,7 @@ protected:
     OSSL_PROVIDER* base = nullptr;
 };
 
-TEST_F(FsBlowfishOpenSsl, RandomKeysAndData_AgreeInEcbCbcAndCfb)
-{
+TEST_F(FsBlowfishOpenSsl, RandomKeysAndData_AgreeInEcbCbcAndCfb) {
     std::mt19937 random(1234);
     auto bytes = [&random](size_t n) {
         std::vector<unsigned char> b(n);
@@ -265,7 +256,8 @@ TEST_F(FsBlowfishOpenSsl, RandomKeysAndData_AgreeInEcbCbcAndCfb)
             int mode;
             const char* name;
         };
-        for (const ModeName m : {ModeName{0, "BF-ECB"}, ModeName{1, "BF-CBC"}, ModeName{2, "BF-CFB"}}) {
+        for (const ModeName m :
+             {ModeName{0, "BF-ECB"}, ModeName{1, "BF-CBC"}, ModeName{2, "BF-CFB"}}) {
             SCOPED_TRACE(std::string(m.name) + " key bytes " + std::to_string(keyLength));
             std::vector<unsigned char> ours = data;
             bf.Encrypt(ours.data(), ours.size(), m.mode);

@@ -19,26 +19,25 @@ using Velmarsh::FileSystem::FileDataSource;
 using Velmarsh::FileSystem::SBlock;
 namespace stdfs = std::filesystem;
 
-std::string ReadAll(const stdfs::path& p)
-{
+std::string ReadAll(const stdfs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const stdfs::path& p, const std::string& text)
-{
+void WriteAll(const stdfs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
 struct Blob {
     std::unique_ptr<unsigned char[]> data;
     unsigned long size = 0;
-    std::string Bytes() const { return std::string(reinterpret_cast<const char*>(data.get()), size); }
+    std::string Bytes() const {
+        return std::string(reinterpret_cast<const char*>(data.get()), size);
+    }
 };
 
 template <class Source>
-bool ReadBlob(const Source& source, const char* name, Blob& blob)
-{
+bool ReadBlob(const Source& source, const char* name, Blob& blob) {
     unsigned char* data = nullptr;
     if (!source.Read(UNI::String(name), &data, blob.size)) return false;
     blob.data.reset(data);
@@ -51,18 +50,17 @@ protected:
     testsupport::TempDir dir;
 };
 
-TEST_F(FsDataSource, Constructor_NormalisesAndCreatesTheRoot)
-{
+TEST_F(FsDataSource, Constructor_NormalisesAndCreatesTheRoot) {
     const FileDataSource source(UNI::String((Root() / "a" / "b").string()));
     EXPECT_TRUE(stdfs::is_directory(Root() / "a" / "b"));
     EXPECT_EQ(std::string(source.GetRootFolder().cString()), (Root() / "a" / "b").string() + "/");
 }
 
-TEST_F(FsDataSource, WriteThenRead_BlobAndText)
-{
+TEST_F(FsDataSource, WriteThenRead_BlobAndText) {
     const FileDataSource source(UNI::String(Root().string()));
     const std::string bytes("a\0b\xff", 4);
-    ASSERT_TRUE(source.Write(UNI::String("blob"), reinterpret_cast<const unsigned char*>(bytes.data()), 4));
+    ASSERT_TRUE(
+        source.Write(UNI::String("blob"), reinterpret_cast<const unsigned char*>(bytes.data()), 4));
     EXPECT_EQ(ReadAll(Root() / "blob"), bytes);
     EXPECT_FALSE(stdfs::exists(Root() / "blob_tmp"));
     Blob blob;
@@ -79,8 +77,7 @@ TEST_F(FsDataSource, WriteThenRead_BlobAndText)
     EXPECT_EQ(std::string(text.cString()), "a");
 }
 
-TEST_F(FsDataSource, EmptyWrite_CreatesEmptyFileThatReadsBack)
-{
+TEST_F(FsDataSource, EmptyWrite_CreatesEmptyFileThatReadsBack) {
     const FileDataSource source(UNI::String(Root().string()));
     ASSERT_TRUE(source.Write(UNI::String("empty"), nullptr, 0));
     EXPECT_TRUE(stdfs::exists(Root() / "empty"));
@@ -89,8 +86,7 @@ TEST_F(FsDataSource, EmptyWrite_CreatesEmptyFileThatReadsBack)
     EXPECT_EQ(blob.size, 0u);
 }
 
-TEST_F(FsDataSource, Write_ReplacesAnOldTmpFileAndTheTarget)
-{
+TEST_F(FsDataSource, Write_ReplacesAnOldTmpFileAndTheTarget) {
     const FileDataSource source(UNI::String(Root().string()));
     WriteAll(Root() / "x", "old");
     WriteAll(Root() / "x_tmp", "stale leftover");
@@ -99,8 +95,7 @@ TEST_F(FsDataSource, Write_ReplacesAnOldTmpFileAndTheTarget)
     EXPECT_FALSE(stdfs::exists(Root() / "x_tmp"));
 }
 
-TEST_F(FsDataSource, MissingOrUnreadable_ReadFailsWithOutputsUntouched)
-{
+TEST_F(FsDataSource, MissingOrUnreadable_ReadFailsWithOutputsUntouched) {
     const FileDataSource source(UNI::String(Root().string()));
     UNI::String text("unset");
     EXPECT_FALSE(source.Read(UNI::String("missing"), text));
@@ -116,11 +111,11 @@ TEST_F(FsDataSource, MissingOrUnreadable_ReadFailsWithOutputsUntouched)
     EXPECT_EQ(size, 77u);
 }
 
-TEST_F(FsDataSource, NamesLeavingTheRoot_Refused)
-{
+TEST_F(FsDataSource, NamesLeavingTheRoot_Refused) {
     const FileDataSource source(UNI::String(Root().string()));
     WriteAll(dir / "outside", "secret");
-    const char* const names[] = {"", "../outside", "a/../../outside", "..", "/etc/passwd", "\\x", "a\\..\\..\\outside"};
+    const char* const names[] = {"",    "../outside",        "a/../../outside", "..", "/etc/passwd",
+                                 "\\x", "a\\..\\..\\outside"};
     for (const char* name : names) {
         UNI::String text("unset");
         EXPECT_FALSE(source.Read(UNI::String(name), text)) << name;
@@ -133,8 +128,7 @@ TEST_F(FsDataSource, NamesLeavingTheRoot_Refused)
     EXPECT_TRUE(source.Write(UNI::String("./a..b"), UNI::String("ok")));
 }
 
-TEST_F(FsDataSource, Move_IntoTheRootUnderFileNameAndExtension)
-{
+TEST_F(FsDataSource, Move_IntoTheRootUnderFileNameAndExtension) {
     const FileDataSource source(UNI::String(Root().string()));
     WriteAll(dir / "incoming.dat", "payload");
     UNI::String newPath;
@@ -144,8 +138,7 @@ TEST_F(FsDataSource, Move_IntoTheRootUnderFileNameAndExtension)
     EXPECT_FALSE(source.Move(UNI::String((dir / "gone.dat").string()), newPath));
 }
 
-TEST_F(FsDataSource, Delete_WholePathsOfRegularFilesOnly)
-{
+TEST_F(FsDataSource, Delete_WholePathsOfRegularFilesOnly) {
     const FileDataSource source(UNI::String(Root().string()));
     ASSERT_TRUE(source.Write(UNI::String("f"), UNI::String("x")));
     EXPECT_FALSE(source.Delete(UNI::String()));
@@ -160,15 +153,16 @@ TEST_F(FsDataSource, Delete_WholePathsOfRegularFilesOnly)
 
 class FsBlowfishDecorator : public FsDataSource {
 protected:
-    FsBlowfishDecorator() : files(UNI::String(Root().string())), sealed(&files, "a key from the settings") {}
+    FsBlowfishDecorator()
+        : files(UNI::String(Root().string())), sealed(&files, "a key from the settings") {}
     FileDataSource files;
     BlowfishDataSourceDecorator sealed;
 };
 
-TEST_F(FsBlowfishDecorator, Blob_StoredEncipheredAndReadBackWithItsLength)
-{
+TEST_F(FsBlowfishDecorator, Blob_StoredEncipheredAndReadBackWithItsLength) {
     const std::string nine = "123456789";
-    ASSERT_TRUE(sealed.Write(UNI::String("b"), reinterpret_cast<const unsigned char*>(nine.data()), 9));
+    ASSERT_TRUE(
+        sealed.Write(UNI::String("b"), reinterpret_cast<const unsigned char*>(nine.data()), 9));
     const std::string stored = ReadAll(Root() / "b");
     ASSERT_EQ(stored.size(), 16u);
     EXPECT_EQ(stored.find("12345678"), std::string::npos);
@@ -177,20 +171,20 @@ TEST_F(FsBlowfishDecorator, Blob_StoredEncipheredAndReadBackWithItsLength)
     EXPECT_EQ(blob.Bytes(), nine);
 }
 
-TEST_F(FsBlowfishDecorator, StoredFormat_EcbOverDataAndCountedPadding)
-{
+TEST_F(FsBlowfishDecorator, StoredFormat_EcbOverDataAndCountedPadding) {
     const std::string key = "a key from the settings";
     const std::string eight = "ABCDEFGH";
-    ASSERT_TRUE(sealed.Write(UNI::String("e"), reinterpret_cast<const unsigned char*>(eight.data()), 8));
+    ASSERT_TRUE(
+        sealed.Write(UNI::String("e"), reinterpret_cast<const unsigned char*>(eight.data()), 8));
     std::string stored = ReadAll(Root() / "e");
     ASSERT_EQ(stored.size(), 16u);  // a whole block of padding
     CBlowFish(reinterpret_cast<const unsigned char*>(key.data()), key.size(), SBlock())
-        .Decrypt(reinterpret_cast<unsigned char*>(stored.data()), stored.size(), CBlowFish::ModeECB);
+        .Decrypt(reinterpret_cast<unsigned char*>(stored.data()), stored.size(),
+                 CBlowFish::ModeECB);
     EXPECT_EQ(stored, eight + std::string(8, '\x08'));
 }
 
-TEST_F(FsBlowfishDecorator, Lengths_AllComeBackExactly)
-{
+TEST_F(FsBlowfishDecorator, Lengths_AllComeBackExactly) {
     for (unsigned long length = 0; length <= 17; ++length) {
         std::vector<unsigned char> data(length);
         for (unsigned long i = 0; i < length; ++i) data[i] = static_cast<unsigned char>(i ? i : 0);
@@ -198,12 +192,12 @@ TEST_F(FsBlowfishDecorator, Lengths_AllComeBackExactly)
         EXPECT_EQ(ReadAll(Root() / "n").size(), (length / 8 + 1) * 8);
         Blob blob;
         ASSERT_TRUE(ReadBlob(sealed, "n", blob));
-        EXPECT_EQ(std::vector<unsigned char>(blob.data.get(), blob.data.get() + blob.size), data) << length;
+        EXPECT_EQ(std::vector<unsigned char>(blob.data.get(), blob.data.get() + blob.size), data)
+            << length;
     }
 }
 
-TEST_F(FsBlowfishDecorator, Text_EmptyTextIsOneBlockAndReadsBackEmpty)
-{
+TEST_F(FsBlowfishDecorator, Text_EmptyTextIsOneBlockAndReadsBackEmpty) {
     ASSERT_TRUE(sealed.Write(UNI::String("t"), UNI::String()));
     EXPECT_EQ(ReadAll(Root() / "t").size(), 8u);
     UNI::String text("unset");
@@ -219,8 +213,7 @@ TEST_F(FsBlowfishDecorator, Text_EmptyTextIsOneBlockAndReadsBackEmpty)
     EXPECT_EQ(blob.Bytes(), std::string("tiles cache v2", 15));
 }
 
-TEST_F(FsBlowfishDecorator, WrongKeyOrDamagedFile_ReadFails)
-{
+TEST_F(FsBlowfishDecorator, WrongKeyOrDamagedFile_ReadFails) {
     ASSERT_TRUE(sealed.Write(UNI::String("d"), UNI::String("some data")));
     const BlowfishDataSourceDecorator wrong(&files, "another key");
     UNI::String text("unset");
@@ -235,8 +228,7 @@ TEST_F(FsBlowfishDecorator, WrongKeyOrDamagedFile_ReadFails)
     EXPECT_FALSE(ReadBlob(sealed, "missing", blob));
 }
 
-TEST_F(FsBlowfishDecorator, EmptyKeyOrNoSource_Refused)
-{
+TEST_F(FsBlowfishDecorator, EmptyKeyOrNoSource_Refused) {
     const BlowfishDataSourceDecorator keyless(&files, "");
     EXPECT_FALSE(keyless.Write(UNI::String("k"), UNI::String("plain")));
     EXPECT_FALSE(stdfs::exists(Root() / "k"));
@@ -250,8 +242,7 @@ TEST_F(FsBlowfishDecorator, EmptyKeyOrNoSource_Refused)
     EXPECT_FALSE(detached.Delete(UNI::String("/x")));
 }
 
-TEST_F(FsBlowfishDecorator, MoveAndDelete_Forwarded)
-{
+TEST_F(FsBlowfishDecorator, MoveAndDelete_Forwarded) {
     WriteAll(dir / "in.bin", "z");
     UNI::String newPath;
     ASSERT_TRUE(sealed.Move(UNI::String((dir / "in.bin").string()), newPath));

@@ -20,37 +20,30 @@ using Velmarsh::FileSystem::FileStatus;
 using Velmarsh::FileSystem::FileUtil;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p)
-{
+std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const fs::path& p, const std::string& text)
-{
+void WriteAll(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-UNI::String U(const fs::path& p)
-{
-    return UNI::String(p.string());
-}
+UNI::String U(const fs::path& p) { return UNI::String(p.string()); }
 
 UNI::String F(const fs::path& p)  // folder form
 {
     return UNI::String(p.string() + "/");
 }
 
-std::vector<std::string> Sorted(const std::vector<UNI::String>& names)
-{
+std::vector<std::string> Sorted(const std::vector<UNI::String>& names) {
     std::vector<std::string> out;
     for (const UNI::String& n : names) out.emplace_back(n.cString());
     std::sort(out.begin(), out.end());
     return out;
 }
 
-TEST(FsDirectory, EnumFiles_FiltersByExtensionIgnoringCase)
-{
+TEST(FsDirectory, EnumFiles_FiltersByExtensionIgnoringCase) {
     testsupport::TempDir dir;
     for (const char* name : {"a.txt", "b.Txt", "c.txt.bak", "readme"}) WriteAll(dir / name, "x");
     fs::create_directory(dir / "sub");
@@ -58,14 +51,14 @@ TEST(FsDirectory, EnumFiles_FiltersByExtensionIgnoringCase)
     ASSERT_TRUE(Directory::EnumFiles(U(dir / "*.TXT"), Directory::FilesAndFolders, names));
     EXPECT_EQ(Sorted(names), (std::vector<std::string>{"a.txt", "b.Txt"}));
     ASSERT_TRUE(Directory::EnumFiles(F(dir.path()), Directory::FilesAndFolders, names));
-    EXPECT_EQ(Sorted(names), (std::vector<std::string>{"a.txt", "b.Txt", "c.txt.bak", "readme", "sub"}));
+    EXPECT_EQ(Sorted(names),
+              (std::vector<std::string>{"a.txt", "b.Txt", "c.txt.bak", "readme", "sub"}));
     ASSERT_TRUE(Directory::EnumFiles(F(dir.path()), Directory::Folders, names));
     EXPECT_EQ(Sorted(names), (std::vector<std::string>{"sub"}));
     EXPECT_FALSE(Directory::EnumFiles(F(dir / "missing"), Directory::Files, names));
 }
 
-TEST(FsDirectory, EnumFiles_DoesNotFollowSymbolicLinks)
-{
+TEST(FsDirectory, EnumFiles_DoesNotFollowSymbolicLinks) {
     testsupport::TempDir dir;
     fs::create_directories(dir / "outside");
     WriteAll(dir / "outside" / "keep.txt", "x");
@@ -77,8 +70,7 @@ TEST(FsDirectory, EnumFiles_DoesNotFollowSymbolicLinks)
     EXPECT_TRUE(names.empty());
 }
 
-TEST(FsDirectory, RecursiveDelete_RemovesLinksButNeverTheirTargets)
-{
+TEST(FsDirectory, RecursiveDelete_RemovesLinksButNeverTheirTargets) {
     testsupport::TempDir dir;
     fs::create_directories(dir / "outside");
     WriteAll(dir / "outside" / "keep.txt", "x");
@@ -97,8 +89,7 @@ TEST(FsDirectory, RecursiveDelete_RemovesLinksButNeverTheirTargets)
     EXPECT_FALSE(Directory::RecursiveDelete(F(dir / "missing")));
 }
 
-TEST(FsDirectory, CreateAndDelete_MakeAndRemoveFolders)
-{
+TEST(FsDirectory, CreateAndDelete_MakeAndRemoveFolders) {
     testsupport::TempDir dir;
     EXPECT_TRUE(Directory::RecursiveCreate(U(dir / "a/b/c")));
     EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
@@ -116,8 +107,7 @@ TEST(FsDirectory, CreateAndDelete_MakeAndRemoveFolders)
     EXPECT_TRUE(fs::exists(dir / "y.dat"));
 }
 
-TEST(FsDirectory, EnumFolders_ListsDepthFirstWithExclusions)
-{
+TEST(FsDirectory, EnumFolders_ListsDepthFirstWithExclusions) {
     testsupport::TempDir dir;
     fs::create_directories(dir / "a" / "b");
     fs::create_directories(dir / "skip" / "c");
@@ -126,14 +116,15 @@ TEST(FsDirectory, EnumFolders_ListsDepthFirstWithExclusions)
     const std::vector<UNI::String> excluded{UNI::String("skip")};
     std::vector<UNI::String> out;
     EXPECT_TRUE(Directory::EnumFolders(F(dir.path()), Directory::Folders, out, excluded));
-    EXPECT_EQ(Sorted(out), (std::vector<std::string>{(dir / "a/").string(), (dir / "a/b/").string()}));
+    EXPECT_EQ(Sorted(out),
+              (std::vector<std::string>{(dir / "a/").string(), (dir / "a/b/").string()}));
     out.clear();
     EXPECT_TRUE(Directory::EnumFolders(F(dir.path()), Directory::Files, out, excluded));
-    EXPECT_EQ(Sorted(out), (std::vector<std::string>{(dir / "a/b/deep.txt").string(), (dir / "top.txt").string()}));
+    EXPECT_EQ(Sorted(out), (std::vector<std::string>{(dir / "a/b/deep.txt").string(),
+                                                     (dir / "top.txt").string()}));
 }
 
-TEST(FsDirectory, Copy_CopiesFilesAndRefusesBadArguments)
-{
+TEST(FsDirectory, Copy_CopiesFilesAndRefusesBadArguments) {
     testsupport::TempDir dir;
     WriteAll(dir / "empty", "");
     EXPECT_TRUE(Directory::Copy(U(dir / "empty"), U(dir / "empty2"), false, 16));
@@ -148,8 +139,7 @@ TEST(FsDirectory, Copy_CopiesFilesAndRefusesBadArguments)
     EXPECT_EQ(fs::directory_iterator(dir / "folder"), fs::directory_iterator());
 }
 
-TEST(FsDirectory, Copy_KeepsTargetWhenItCannotComplete)
-{
+TEST(FsDirectory, Copy_KeepsTargetWhenItCannotComplete) {
     testsupport::TempDir dir;
     WriteAll(dir / "target", "old");
     WriteAll(dir / "source", "new");
@@ -160,7 +150,8 @@ TEST(FsDirectory, Copy_KeepsTargetWhenItCannotComplete)
 
     EXPECT_TRUE(Directory::Copy(U(dir / "source"), U(dir / "target"), true, 64));
     EXPECT_EQ(ReadAll(dir / "target"), "new");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);  // no leftovers
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              2);  // no leftovers
 
     // An unreadable source fails before the target is touched. Modes do not
     // bind the superuser, and file-system credentials are per thread: a
@@ -196,8 +187,7 @@ TEST(FsDirectory, Copy_KeepsTargetWhenItCannotComplete)
     EXPECT_EQ(ReadAll(dir / "target"), "old");
 }
 
-TEST(FsDirectory, Copy_ReadErrorIsAFailureNotEndOfFile)
-{
+TEST(FsDirectory, Copy_ReadErrorIsAFailureNotEndOfFile) {
     testsupport::TempDir dir;
     WriteAll(dir / "target", "old");
     fs::create_directory(dir / "d");
@@ -208,8 +198,7 @@ TEST(FsDirectory, Copy_ReadErrorIsAFailureNotEndOfFile)
     EXPECT_EQ(ReadAll(dir / "target"), "old");
 }
 
-TEST(FsDirectory, CopyRecursive_CopiesTreeAndEmptiesDestination)
-{
+TEST(FsDirectory, CopyRecursive_CopiesTreeAndEmptiesDestination) {
     testsupport::TempDir dir;
     fs::create_directories(dir / "src" / "a");
     WriteAll(dir / "src" / "f", "1");
@@ -224,19 +213,18 @@ TEST(FsDirectory, CopyRecursive_CopiesTreeAndEmptiesDestination)
     EXPECT_EQ(ReadAll(dir / "dst" / "a" / "g"), "2");
 }
 
-TEST(FsDirectory, CopyRecursive_RefusesTargetInsideSource)
-{
+TEST(FsDirectory, CopyRecursive_RefusesTargetInsideSource) {
     testsupport::TempDir dir;
     fs::create_directories(dir / "src" / "a");
     WriteAll(dir / "src" / "f", "1");
-    EXPECT_FALSE(Directory::CopyRecursive(F(dir / "src"), U(dir / "src" / "a" / "copy"), 0, true, 64));
+    EXPECT_FALSE(
+        Directory::CopyRecursive(F(dir / "src"), U(dir / "src" / "a" / "copy"), 0, true, 64));
     EXPECT_FALSE(Directory::CopyRecursive(U(dir / "src"), F(dir / "src"), 0, true, 64));
     EXPECT_EQ(ReadAll(dir / "src" / "f"), "1");
     EXPECT_FALSE(fs::exists(dir / "src" / "a" / "copy"));
 }
 
-TEST(FsDirectory, CopyRecursive_ReportsFoldersTooDeepToCopy)
-{
+TEST(FsDirectory, CopyRecursive_ReportsFoldersTooDeepToCopy) {
     testsupport::TempDir dir;
     fs::path deep = dir / "src";
     for (int i = 0; i < 16; ++i) deep /= "d";
@@ -248,8 +236,7 @@ TEST(FsDirectory, CopyRecursive_ReportsFoldersTooDeepToCopy)
     EXPECT_FALSE(fs::exists(copied / "d"));
 }
 
-TEST(FsDirectory, Rename_MovesAndNeverReplacesAnUnrelatedFile)
-{
+TEST(FsDirectory, Rename_MovesAndNeverReplacesAnUnrelatedFile) {
     testsupport::TempDir dir;
     WriteAll(dir / "a", "A");
     EXPECT_TRUE(Directory::Rename(U(dir / "a"), U(dir / "b"), false));
@@ -268,8 +255,7 @@ TEST(FsDirectory, Rename_MovesAndNeverReplacesAnUnrelatedFile)
     EXPECT_EQ(ReadAll(dir / "b"), "A");
 }
 
-TEST(FsDirectory, Rename_FallbackSetsTheOldTargetAsideAndDeletesIt)
-{
+TEST(FsDirectory, Rename_FallbackSetsTheOldTargetAsideAndDeletesIt) {
     testsupport::TempDir dir;
     WriteAll(dir / "from", "1");
     fs::create_directories(dir / "to");  // a file cannot replace a folder, so the fallback runs
@@ -279,8 +265,7 @@ TEST(FsDirectory, Rename_FallbackSetsTheOldTargetAsideAndDeletesIt)
     EXPECT_FALSE(fs::exists(dir / "from"));
 }
 
-TEST(FsDirectory, Attributes_DescribeFilesFoldersAndMissingPaths)
-{
+TEST(FsDirectory, Attributes_DescribeFilesFoldersAndMissingPaths) {
     testsupport::TempDir dir;
     WriteAll(dir / "f", "12345");
     const FileStatus file = FileUtil::getFileAttributes(U(dir / "f"));
@@ -289,7 +274,8 @@ TEST(FsDirectory, Attributes_DescribeFilesFoldersAndMissingPaths)
     unsigned day = 0, month = 0, year = 0;
     file.modified.GetDate(day, month, year);
     EXPECT_GE(year, 2000u);
-    EXPECT_EQ(FileUtil::getFileAttributes(F(dir.path())).flags, FileStatus::Exists | FileStatus::Folder);
+    EXPECT_EQ(FileUtil::getFileAttributes(F(dir.path())).flags,
+              FileStatus::Exists | FileStatus::Folder);
     EXPECT_NE(FileUtil::getFileAttributes(UNI::String("/")).flags & FileStatus::Folder, 0u);
     const FileStatus missing = FileUtil::getFileAttributes(U(dir / "missing"));
     EXPECT_EQ(missing.flags, 0u);
@@ -308,8 +294,7 @@ TEST(FsDirectory, Attributes_DescribeFilesFoldersAndMissingPaths)
     EXPECT_FALSE(Directory::GetCurrentPath().empty());
 }
 
-TEST(FsDirectory, FileExists_TriesLowerThenUpperCaseExtension)
-{
+TEST(FsDirectory, FileExists_TriesLowerThenUpperCaseExtension) {
     testsupport::TempDir dir;
     fs::create_directories(dir / "x");
     WriteAll(dir / "x" / "photo.jpg", "x");

@@ -13,24 +13,18 @@ namespace {
 
 using Velmarsh::FileSystem::File;
 
-std::string ReadAll(const std::filesystem::path& p)
-{
+std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const std::filesystem::path& p, const std::string& text)
-{
+void WriteAll(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-UNI::String U(const std::filesystem::path& p)
-{
-    return UNI::String(p.string());
-}
+UNI::String U(const std::filesystem::path& p) { return UNI::String(p.string()); }
 
-TEST(FsFile, OpenModes_CreateOrFailAsTheTableSays)
-{
+TEST(FsFile, OpenModes_CreateOrFailAsTheTableSays) {
     testsupport::TempDir dir;
     File f;
     EXPECT_FALSE(f.Open(U(dir / "missing"), File::ModeRead));
@@ -52,8 +46,7 @@ TEST(FsFile, OpenModes_CreateOrFailAsTheTableSays)
     EXPECT_EQ(ReadAll(dir / "update"), "abcde");
 }
 
-TEST(FsFile, SeekTellReadWrite_MoveAndTransferBytes)
-{
+TEST(FsFile, SeekTellReadWrite_MoveAndTransferBytes) {
     testsupport::TempDir dir;
     WriteAll(dir / "f", std::string(100, 'x'));
     File f(U(dir / "f"), File::ModeRead);
@@ -71,8 +64,7 @@ TEST(FsFile, SeekTellReadWrite_MoveAndTransferBytes)
     EXPECT_EQ(closed.Flush(), 0);
 }
 
-TEST(FsFile, Delete_RemovesTheFile)
-{
+TEST(FsFile, Delete_RemovesTheFile) {
     testsupport::TempDir dir;
     File f(U(dir / "gone"), File::ModeWrite);
     f.Delete();
@@ -81,13 +73,13 @@ TEST(FsFile, Delete_RemovesTheFile)
     EXPECT_FALSE(File::Delete(U(dir / "gone")));
 }
 
-TEST(FsCApi, RemapOpenMode_MapsStdioTexts)
-{
+TEST(FsCApi, RemapOpenMode_MapsStdioTexts) {
     struct Case {
         const char* mode;
         int expected;
     };
-    const Case kCases[] = {{"a+", 2}, {"ab", 8}, {"w", 4}, {"rb", 1}, {"", 1}, {"r+", 2}, {"wa", 1}};
+    const Case kCases[] = {{"a+", 2}, {"ab", 8}, {"w", 4}, {"rb", 1},
+                           {"", 1},   {"r+", 2}, {"wa", 1}};
     for (const Case& c : kCases) {
         int mode = 0;
         EXPECT_EQ(RemapOpenMode(c.mode, &mode), 1) << c.mode;
@@ -98,12 +90,11 @@ TEST(FsCApi, RemapOpenMode_MapsStdioTexts)
     EXPECT_EQ(untouched, 77);
 }
 
-TEST(FsCApi, Fopen_ModesBehaveLikeStdio)
-{
+TEST(FsCApi, Fopen_ModesBehaveLikeStdio) {
     testsupport::TempDir dir;
     const std::string path = (dir / "f").string();
     EXPECT_EQ(orv_fopen(path.c_str(), "rx"), nullptr);
-    EXPECT_EQ(orv_fopen(path.c_str(), ""), nullptr);  // read of a missing file
+    EXPECT_EQ(orv_fopen(path.c_str(), ""), nullptr);    // read of a missing file
     EXPECT_EQ(orv_fopen(path.c_str(), "r+"), nullptr);  // stdio does not create here
     EXPECT_FALSE(std::filesystem::exists(dir / "f"));
 
@@ -129,8 +120,7 @@ TEST(FsCApi, Fopen_ModesBehaveLikeStdio)
     EXPECT_EQ(orv_fclose(h), 0);
 }
 
-TEST(FsCApi, SeekTellErrorFlush_ReportRealResults)
-{
+TEST(FsCApi, SeekTellErrorFlush_ReportRealResults) {
     testsupport::TempDir dir;
     const std::string path = (dir / "f").string();
     WriteAll(dir / "f", "0123456789");
@@ -157,8 +147,7 @@ TEST(FsCApi, SeekTellErrorFlush_ReportRealResults)
     EXPECT_EQ(orv_fseek(nullptr, 0, 0), -1);
 }
 
-TEST(FsCApi, Fflush_ReportsAFailedFlush)
-{
+TEST(FsCApi, Fflush_ReportsAFailedFlush) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     void* h = orv_fopen("/dev/full", "w");
     ASSERT_NE(h, nullptr);

@@ -1,7 +1,7 @@
 #include "engine/foundation/fs/file_util.h"
 
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 
 // A block device, made in dir when allowed, else one of /dev; empty when the
 // machine has none.
-fs::path AnyBlockDevice(const testsupport::TempDir& dir)
-{
+fs::path AnyBlockDevice(const testsupport::TempDir& dir) {
     const fs::path made = dir / "block";
     if (::mknod(made.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0) return made;
     fs::path found;
@@ -42,14 +41,13 @@ fs::path AnyBlockDevice(const testsupport::TempDir& dir)
     return found;
 }
 
-TEST(FsFileUtil, Attributes_SpecialFilesAreNeitherFilesNorFolders)
-{
+TEST(FsFileUtil, Attributes_SpecialFilesAreNeitherFilesNorFolders) {
     testsupport::TempDir dir;
     // A socket's kind (0xC000) holds the bits of both a file and a folder.
     const std::string socketPath = (dir / "socket").string();
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(socketPath.size(), sizeof address.sun_path);
     std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
@@ -60,7 +58,8 @@ TEST(FsFileUtil, Attributes_SpecialFilesAreNeitherFilesNorFolders)
     // A block device's kind (0x6000) holds a folder's bit.
     if (const fs::path block = AnyBlockDevice(dir); !block.empty()) special.push_back(block);
     for (const fs::path& path : special) {
-        EXPECT_EQ(FileUtil::getFileAttributes(UNI::String(path.string())).flags & ~uint32_t{FileStatus::ReadOnly},
+        EXPECT_EQ(FileUtil::getFileAttributes(UNI::String(path.string())).flags &
+                      ~uint32_t{FileStatus::ReadOnly},
                   uint32_t{FileStatus::Exists})
             << path;
     }

@@ -6,8 +6,7 @@ namespace {
 
 using Velmarsh::FileSystem::Path;
 
-TEST(FsPath, Parse_SplitsFolderNameAndExtension)
-{
+TEST(FsPath, Parse_SplitsFolderNameAndExtension) {
     struct Case {
         const char* text;
         const char* folder;
@@ -28,16 +27,14 @@ TEST(FsPath, Parse_SplitsFolderNameAndExtension)
     }
 }
 
-TEST(FsPath, FilePathAndFileName_JoinTheParts)
-{
+TEST(FsPath, FilePathAndFileName_JoinTheParts) {
     EXPECT_EQ(Path(UNI::String("a/b.txt")).GetFilePath(), "a/b.txt");
     EXPECT_EQ(Path(UNI::String("a/b")).GetFilePath(), "a/b");
     EXPECT_EQ(Path(UNI::String("a/")).GetFilePath(), "a/");
     EXPECT_EQ(Path(UNI::String("a/b")).FileName(), "b.");
 }
 
-TEST(FsPath, LeftAndRightPath_CutAtTheLastMarker)
-{
+TEST(FsPath, LeftAndRightPath_CutAtTheLastMarker) {
     const Path p{UNI::String("a/b/c/")};
     EXPECT_EQ(p.LeftPath("b"), "a/");
     EXPECT_EQ(p.RightPath("b"), "c/");
@@ -45,8 +42,7 @@ TEST(FsPath, LeftAndRightPath_CutAtTheLastMarker)
     EXPECT_EQ(p.RightPath("c"), "");
 }
 
-TEST(FsPath, StaticHelpers_FollowTheNormalisationRules)
-{
+TEST(FsPath, StaticHelpers_FollowTheNormalisationRules) {
     EXPECT_EQ(Path::Validate(UNI::String()), "");
     EXPECT_EQ(Path::Validate(UNI::String("a/b")), "a/b/");
     EXPECT_EQ(Path::Validate(UNI::String("a///b/")), "a//b/");

@@ -26,15 +26,13 @@ namespace {
 
 class KvCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char folder[] = "/tmp/kv_cache_test_XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         m_folder = folder;
         m_path = m_folder + "/settings.json";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const std::string& name : Entries()) {
             const std::string path = m_folder + "/" + name;
             if (::rmdir(path.c_str()) != 0) std::remove(path.c_str());
@@ -42,8 +40,7 @@ protected:
         ::rmdir(m_folder.c_str());
     }
 
-    std::vector<std::string> Entries() const
-    {
+    std::vector<std::string> Entries() const {
         std::vector<std::string> names;
         if (DIR* dir = ::opendir(m_folder.c_str())) {
             while (const dirent* entry = ::readdir(dir)) {
@@ -54,20 +51,17 @@ protected:
         }
         return names;
     }
-    void Put(const std::string& text) const
-    {
+    void Put(const std::string& text) const {
         std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    std::string Content() const
-    {
+    std::string Content() const {
         std::ifstream in(m_path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
-    std::unique_ptr<ICacheHandler> Handler() const
-    {
+    std::unique_ptr<ICacheHandler> Handler() const {
         return std::make_unique<ConcreteCacheHandler>(UNI::String(m_path));
     }
 
@@ -75,8 +69,7 @@ protected:
     std::string m_path;
 };
 
-TEST_F(KvCacheTest, FirstWrite_CreatesOneLineFileWithJustThatKey)
-{
+TEST_F(KvCacheTest, FirstWrite_CreatesOneLineFileWithJustThatKey) {
     auto cache = Handler();
     ASSERT_TRUE(cache->WriteIntValue("A", -5));
     EXPECT_EQ(Content(), "{\"A\":-5}\n");
@@ -86,8 +79,7 @@ TEST_F(KvCacheTest, FirstWrite_CreatesOneLineFileWithJustThatKey)
     EXPECT_EQ(Entries(), std::vector<std::string>{"settings.json"});  // no temporary left
 }
 
-TEST_F(KvCacheTest, Writes_KeepOtherKeysAndReplaceSameKeyInKeyOrder)
-{
+TEST_F(KvCacheTest, Writes_KeepOtherKeysAndReplaceSameKeyInKeyOrder) {
     auto cache = Handler();
     ASSERT_TRUE(cache->WriteIntValue("AIS_VECTOR_LENGTH", 6));
     ASSERT_TRUE(cache->WriteStringValue("AIS_SETTINGS", "on"));
@@ -100,8 +92,7 @@ TEST_F(KvCacheTest, Writes_KeepOtherKeysAndReplaceSameKeyInKeyOrder)
     EXPECT_EQ(text, "on");
 }
 
-TEST_F(KvCacheTest, Texts_RoundTripWithEscapes)
-{
+TEST_F(KvCacheTest, Texts_RoundTripWithEscapes) {
     auto cache = Handler();
     const UNI::String value("quote \" back \\ newline \n \xC3\xA9t\xC3\xA9");
     ASSERT_TRUE(cache->WriteStringValue("k\xC3\xA9y", value));
@@ -112,8 +103,7 @@ TEST_F(KvCacheTest, Texts_RoundTripWithEscapes)
     EXPECT_NE(Content().find("k\xC3\xA9y"), std::string::npos);
 }
 
-TEST_F(KvCacheTest, BytesThatAreNotUtf8_PassThroughUnchanged)
-{
+TEST_F(KvCacheTest, BytesThatAreNotUtf8_PassThroughUnchanged) {
     Put("{\"A\xCA\":\"v\xFF\"}");
     auto cache = Handler();
     ASSERT_TRUE(cache->WriteIntValue("B", 1));
@@ -123,8 +113,7 @@ TEST_F(KvCacheTest, BytesThatAreNotUtf8_PassThroughUnchanged)
     EXPECT_EQ(Content(), "{\"A\xCA\":\"v\xFF\",\"B\":1}\n");
 }
 
-TEST_F(KvCacheTest, Reads_RefuseValuesThatDoNotConvert)
-{
+TEST_F(KvCacheTest, Reads_RefuseValuesThatDoNotConvert) {
     Put("{\"neg\":-5,\"big\":5000000000,\"text\":\"12\",\"obj\":{},\"arr\":[1],\"real\":2.0,"
         "\"half\":2.5,\"flag\":true,\"nul\":null,\"max\":4294967295}");
     auto cache = Handler();
@@ -137,11 +126,11 @@ TEST_F(KvCacheTest, Reads_RefuseValuesThatDoNotConvert)
         bool asText;
     };
     const Case cases[] = {
-        {"neg", true, -5, false, 0, false},  {"big", false, 0, false, 0, false},
-        {"text", false, 0, false, 0, true},  {"obj", false, 0, false, 0, false},
-        {"arr", false, 0, false, 0, false},  {"real", true, 2, true, 2, false},
-        {"half", false, 0, false, 0, false}, {"flag", false, 0, false, 0, false},
-        {"nul", false, 0, false, 0, false},  {"max", false, 0, true, 4294967295u, false},
+        {"neg", true, -5, false, 0, false},     {"big", false, 0, false, 0, false},
+        {"text", false, 0, false, 0, true},     {"obj", false, 0, false, 0, false},
+        {"arr", false, 0, false, 0, false},     {"real", true, 2, true, 2, false},
+        {"half", false, 0, false, 0, false},    {"flag", false, 0, false, 0, false},
+        {"nul", false, 0, false, 0, false},     {"max", false, 0, true, 4294967295u, false},
         {"missing", false, 0, false, 0, false},
     };
     for (const Case& c : cases) {
@@ -159,9 +148,9 @@ TEST_F(KvCacheTest, Reads_RefuseValuesThatDoNotConvert)
     }
 }
 
-TEST_F(KvCacheTest, UnusableFiles_ReadAsAbsent)
-{
-    const char* const contents[] = {"", "\n", "[1,2]", "42", "\"text\"", "{\"A\":", "garbage", "{\"A\":1}"};
+TEST_F(KvCacheTest, UnusableFiles_ReadAsAbsent) {
+    const char* const contents[] = {"",         "\n",      "[1,2]",   "42",
+                                    "\"text\"", "{\"A\":", "garbage", "{\"A\":1}"};
     for (const char* text : contents) {
         Put(text);
         int value = 9;
@@ -174,8 +163,7 @@ TEST_F(KvCacheTest, UnusableFiles_ReadAsAbsent)
     EXPECT_EQ(value, 9);
 }
 
-TEST_F(KvCacheTest, ReadFile_StopsAtFirstZeroByteAndAcceptsComments)
-{
+TEST_F(KvCacheTest, ReadFile_StopsAtFirstZeroByteAndAcceptsComments) {
     Put(std::string("{\"A\":1} // note\n\0{{{", 20));
     ConcreteCacheHandler cache(UNI::String(m_path.c_str()));
     Json::Value root;
@@ -187,8 +175,7 @@ TEST_F(KvCacheTest, ReadFile_StopsAtFirstZeroByteAndAcceptsComments)
     EXPECT_EQ(value, 2);
 }
 
-TEST_F(KvCacheTest, WriteOnNonObjectOrEmptyFile_StartsFreshObject)
-{
+TEST_F(KvCacheTest, WriteOnNonObjectOrEmptyFile_StartsFreshObject) {
     const char* const contents[] = {"[1,2,3]", "7", "", "  \n", "null"};
     for (const char* text : contents) {
         Put(text);
@@ -197,8 +184,7 @@ TEST_F(KvCacheTest, WriteOnNonObjectOrEmptyFile_StartsFreshObject)
     }
 }
 
-TEST_F(KvCacheTest, WriteOnCorruptFile_IsRefusedAndKeepsFile)
-{
+TEST_F(KvCacheTest, WriteOnCorruptFile_IsRefusedAndKeepsFile) {
     const char* const contents[] = {"{\"A\":1,\"B\":", "{\"A\":1,\"B\":2", "not json", "{\"A\" 1}"};
     for (const char* text : contents) {
         Put(text);
@@ -209,8 +195,7 @@ TEST_F(KvCacheTest, WriteOnCorruptFile_IsRefusedAndKeepsFile)
     }
 }
 
-TEST_F(KvCacheTest, WriteWhenPathCannotBeRead_IsRefused)
-{
+TEST_F(KvCacheTest, WriteWhenPathCannotBeRead_IsRefused) {
     ASSERT_EQ(::mkdir(m_path.c_str(), 0700), 0);
     EXPECT_FALSE(Handler()->WriteIntValue("A", 1));
     struct stat info {};
@@ -218,16 +203,14 @@ TEST_F(KvCacheTest, WriteWhenPathCannotBeRead_IsRefused)
     EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
-TEST_F(KvCacheTest, WriteInMissingFolder_ReturnsFalse)
-{
+TEST_F(KvCacheTest, WriteInMissingFolder_ReturnsFalse) {
     ConcreteCacheHandler cache(UNI::String((m_folder + "/none/settings.json").c_str()));
     EXPECT_FALSE(cache.WriteIntValue("A", 1));
     Json::Value root(Json::objectValue);
     EXPECT_FALSE(cache.WriteFile(root));
 }
 
-TEST_F(KvCacheTest, FailedWriteMidway_KeepsOldFileAndLeavesNoTemporary)
-{
+TEST_F(KvCacheTest, FailedWriteMidway_KeepsOldFileAndLeavesNoTemporary) {
     ASSERT_TRUE(Handler()->WriteIntValue("A", 1));
     const std::string before = Content();
     // The child may write only a few bytes: the new content fails part-way.
@@ -235,7 +218,7 @@ TEST_F(KvCacheTest, FailedWriteMidway_KeepsOldFileAndLeavesNoTemporary)
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {16, 16};
+        const rlimit limit{16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const bool written = Handler()->WriteStringValue("B", std::string(4096, 'x'));
         ::_exit(written ? 1 : 0);
@@ -248,12 +231,12 @@ TEST_F(KvCacheTest, FailedWriteMidway_KeepsOldFileAndLeavesNoTemporary)
     EXPECT_EQ(Entries(), std::vector<std::string>{"settings.json"});
 }
 
-TEST_F(KvCacheTest, KilledWriters_LeaveNoTemporariesBehindTheNextHandler)
-{
+TEST_F(KvCacheTest, KilledWriters_LeaveNoTemporariesBehindTheNextHandler) {
     ASSERT_TRUE(Handler()->WriteIntValue("A", 1));
     const std::string before = Content();
     // Files of the user's that only look like a writer's leftovers.
-    for (const char* name : {"settings.json.bak", ".settings.json.notes", "settings.json.4000000.0.tmp"}) {
+    for (const char* name :
+         {"settings.json.bak", ".settings.json.notes", "settings.json.4000000.0.tmp"}) {
         std::ofstream(m_folder + "/" + name) << "kept";
     }
     for (int kill = 0; kill < 50; ++kill) {
@@ -270,13 +253,13 @@ TEST_F(KvCacheTest, KilledWriters_LeaveNoTemporariesBehindTheNextHandler)
     ASSERT_TRUE(cache->WriteIntValue("C", 3));
     std::vector<std::string> names = Entries();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".settings.json.notes", "settings.json", "settings.json.4000000.0.tmp",
-                                               "settings.json.bak"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".settings.json.notes", "settings.json",
+                                        "settings.json.4000000.0.tmp", "settings.json.bak"}));
     EXPECT_EQ(Content(), "{\"A\":1,\"C\":3}\n");
 }
 
-TEST_F(KvCacheTest, DeepNesting_ReadsAsAbsentWithoutCrash)
-{
+TEST_F(KvCacheTest, DeepNesting_ReadsAsAbsentWithoutCrash) {
     Put("{\"A\":" + std::string(5000, '[') + std::string(5000, ']') + "}");
     int value = 0;
     EXPECT_FALSE(Handler()->ReadIntValue("A", value));

@@ -13,38 +13,37 @@ namespace {
 
 class SqlDatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char folder[] = "/tmp/sql_database_test_XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         m_folder = folder;
         m_path = m_folder + "/archive.db";
         m_db = SQLiteImplFactory::Create();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_db.reset();
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::remove((m_path + suffix).c_str());
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            std::remove((m_path + suffix).c_str());
         ::rmdir(m_folder.c_str());
     }
 
-    void OpenWithTable()
-    {
+    void OpenWithTable() {
         ASSERT_TRUE(m_db->Open(m_path.c_str()));
-        ASSERT_TRUE(m_db->Execute("CREATE TABLE item(id INTEGER PRIMARY KEY, name TEXT UNIQUE, size INTEGER, "
-                                  "data BLOB, ratio REAL)"));
+        ASSERT_TRUE(m_db->Execute(
+            "CREATE TABLE item(id INTEGER PRIMARY KEY, name TEXT UNIQUE, size INTEGER, "
+            "data BLOB, ratio REAL)"));
     }
-    bool TableExists(const char* name)
-    {
+    bool TableExists(const char* name) {
         auto stmt = m_db->CreateStmt();
-        EXPECT_EQ(stmt->Prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"), SQLITE_OK);
+        EXPECT_EQ(
+            stmt->Prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+            SQLITE_OK);
         EXPECT_EQ(stmt->BindText(name, 1), SQLITE_OK);
         EXPECT_TRUE(stmt->Execute());
         int error = -1;
         return stmt->GetColumnInt(error, 0) == 1;
     }
-    long long CountRows(const char* table)
-    {
+    long long CountRows(const char* table) {
         auto stmt = m_db->CreateStmt();
         EXPECT_EQ(stmt->Prepare(UNI::String("SELECT count(*) FROM ") + table), SQLITE_OK);
         EXPECT_TRUE(stmt->Execute());
@@ -57,8 +56,7 @@ protected:
     std::unique_ptr<IRDbms> m_db;
 };
 
-TEST_F(SqlDatabaseTest, Open_CreatesMissingFileButNotMissingFolder)
-{
+TEST_F(SqlDatabaseTest, Open_CreatesMissingFileButNotMissingFolder) {
     EXPECT_TRUE(m_db->Open(m_path.c_str()));
     EXPECT_EQ(::access(m_path.c_str(), F_OK), 0);
     EXPECT_EQ(m_db->Close(), SQLITE_OK);
@@ -69,22 +67,19 @@ TEST_F(SqlDatabaseTest, Open_CreatesMissingFileButNotMissingFolder)
     EXPECT_EQ(m_db->Close(), SQLITE_OK);
 }
 
-TEST_F(SqlDatabaseTest, Open_RefusesPathWithZeroByte)
-{
+TEST_F(SqlDatabaseTest, Open_RefusesPathWithZeroByte) {
     const std::string path = m_path + std::string(1, '\0') + "x";
     EXPECT_FALSE(m_db->Open(UNI::String(path.data(), path.size())));
 }
 
-TEST_F(SqlDatabaseTest, OpenTwiceOrNoClose_DoesNotLeakConnection)
-{
+TEST_F(SqlDatabaseTest, OpenTwiceOrNoClose_DoesNotLeakConnection) {
     ASSERT_TRUE(m_db->Open(m_path.c_str()));
     ASSERT_TRUE(m_db->Open(m_path.c_str()));
     EXPECT_TRUE(m_db->Execute("CREATE TABLE t(x)"));
     // Destroyed in TearDown without Close: the leak checker watches.
 }
 
-TEST_F(SqlDatabaseTest, NotOpened_OperationsFailWithoutCrash)
-{
+TEST_F(SqlDatabaseTest, NotOpened_OperationsFailWithoutCrash) {
     EXPECT_FALSE(m_db->Execute("SELECT 1"));
     EXPECT_FALSE(m_db->CreateSchema("CREATE TABLE t(x)"));
     EXPECT_FALSE(m_db->EnableForeignKeyConstraints());
@@ -97,18 +92,18 @@ TEST_F(SqlDatabaseTest, NotOpened_OperationsFailWithoutCrash)
     EXPECT_EQ(stmt->BindInteger(1, 1), SQLITE_MISUSE);
 }
 
-TEST_F(SqlDatabaseTest, Execute_RunsStatementsInOrderAndStopsAtFirstFailure)
-{
+TEST_F(SqlDatabaseTest, Execute_RunsStatementsInOrderAndStopsAtFirstFailure) {
     OpenWithTable();
-    EXPECT_FALSE(m_db->Execute("INSERT INTO item(name) VALUES ('a'); INSERT INTO nowhere VALUES (1); "
-                               "INSERT INTO item(name) VALUES ('c')"));
+    EXPECT_FALSE(
+        m_db->Execute("INSERT INTO item(name) VALUES ('a'); INSERT INTO nowhere VALUES (1); "
+                      "INSERT INTO item(name) VALUES ('c')"));
     EXPECT_EQ(CountRows("item"), 1);
-    EXPECT_TRUE(m_db->Execute("INSERT INTO item(name) VALUES ('d'); INSERT INTO item(name) VALUES ('e')"));
+    EXPECT_TRUE(
+        m_db->Execute("INSERT INTO item(name) VALUES ('d'); INSERT INTO item(name) VALUES ('e')"));
     EXPECT_EQ(CountRows("item"), 3);
 }
 
-TEST_F(SqlDatabaseTest, StepOfInsert_IsDoneAndChangesOneRow)
-{
+TEST_F(SqlDatabaseTest, StepOfInsert_IsDoneAndChangesOneRow) {
     OpenWithTable();
     auto stmt = m_db->CreateStmt();
     ASSERT_EQ(stmt->Prepare("INSERT INTO item(name, size) VALUES (?1, ?2)"), SQLITE_OK);
@@ -121,8 +116,7 @@ TEST_F(SqlDatabaseTest, StepOfInsert_IsDoneAndChangesOneRow)
     EXPECT_EQ(m_db->Changes(), 1);
 }
 
-TEST_F(SqlDatabaseTest, FailingStep_IsReportedAsErrorNotDone)
-{
+TEST_F(SqlDatabaseTest, FailingStep_IsReportedAsErrorNotDone) {
     OpenWithTable();
     ASSERT_TRUE(m_db->Execute("INSERT INTO item(name) VALUES ('dup')"));
     auto stmt = m_db->CreateStmt();
@@ -137,8 +131,7 @@ TEST_F(SqlDatabaseTest, FailingStep_IsReportedAsErrorNotDone)
     EXPECT_TRUE(unprepared->Execute().IsError());
 }
 
-TEST_F(SqlDatabaseTest, BoundValues_RoundTripAndAreNeverSql)
-{
+TEST_F(SqlDatabaseTest, BoundValues_RoundTripAndAreNeverSql) {
     OpenWithTable();
     const char* const hostile = "x'); DROP TABLE item; --";
     {
@@ -170,8 +163,7 @@ TEST_F(SqlDatabaseTest, BoundValues_RoundTripAndAreNeverSql)
     EXPECT_TRUE(query->Execute().IsDone());
 }
 
-TEST_F(SqlDatabaseTest, BindText_CopiesTheText)
-{
+TEST_F(SqlDatabaseTest, BindText_CopiesTheText) {
     OpenWithTable();
     auto stmt = m_db->CreateStmt();
     ASSERT_EQ(stmt->Prepare("SELECT ?1"), SQLITE_OK);
@@ -184,8 +176,7 @@ TEST_F(SqlDatabaseTest, BindText_CopiesTheText)
     EXPECT_EQ(stmt->GetColumnText(error, 0), "a text long enough to live on the heap");
 }
 
-TEST_F(SqlDatabaseTest, BindIndex_OutOfRangeIsRefused)
-{
+TEST_F(SqlDatabaseTest, BindIndex_OutOfRangeIsRefused) {
     OpenWithTable();
     auto stmt = m_db->CreateStmt();
     ASSERT_EQ(stmt->Prepare("SELECT ?1"), SQLITE_OK);
@@ -194,10 +185,10 @@ TEST_F(SqlDatabaseTest, BindIndex_OutOfRangeIsRefused)
     EXPECT_EQ(stmt->BindText("x", 0x100000001UL), SQLITE_RANGE);
 }
 
-TEST_F(SqlDatabaseTest, ColumnGetters_ReportErrors)
-{
+TEST_F(SqlDatabaseTest, ColumnGetters_ReportErrors) {
     OpenWithTable();
-    ASSERT_TRUE(m_db->Execute("INSERT INTO item(name, size, data, ratio) VALUES ('n', 7, x'0102', 1.5)"));
+    ASSERT_TRUE(
+        m_db->Execute("INSERT INTO item(name, size, data, ratio) VALUES ('n', 7, x'0102', 1.5)"));
     ASSERT_TRUE(m_db->Execute("INSERT INTO item(name) VALUES (NULL)"));
     auto stmt = m_db->CreateStmt();
     ASSERT_EQ(stmt->Prepare("SELECT name, size, data, ratio FROM item ORDER BY id"), SQLITE_OK);
@@ -214,10 +205,11 @@ TEST_F(SqlDatabaseTest, ColumnGetters_ReportErrors)
         int expectedError;
     };
     const Case cases[] = {
-        {true, 0, SQLITE_OK},         {false, 1, SQLITE_OK},       {true, 1, SQLITE_OK},
-        {false, 0, SQLITE_MISMATCH},  {true, 2, SQLITE_MISMATCH},  {false, 2, SQLITE_MISMATCH},
-        {false, 3, SQLITE_MISMATCH},  {true, 4, SQLITE_RANGE},     {false, 4, SQLITE_RANGE},
-        {false, 0x100000000UL, SQLITE_RANGE},
+        {true, 0, SQLITE_OK},        {false, 1, SQLITE_OK},
+        {true, 1, SQLITE_OK},        {false, 0, SQLITE_MISMATCH},
+        {true, 2, SQLITE_MISMATCH},  {false, 2, SQLITE_MISMATCH},
+        {false, 3, SQLITE_MISMATCH}, {true, 4, SQLITE_RANGE},
+        {false, 4, SQLITE_RANGE},    {false, 0x100000000UL, SQLITE_RANGE},
     };
     for (const Case& c : cases) {
         error = -1;
@@ -250,8 +242,7 @@ TEST_F(SqlDatabaseTest, ColumnGetters_ReportErrors)
     EXPECT_EQ(error, SQLITE_MISUSE);
 }
 
-TEST_F(SqlDatabaseTest, CreateSchema_FailureInsideTransactionIsRolledBack)
-{
+TEST_F(SqlDatabaseTest, CreateSchema_FailureInsideTransactionIsRolledBack) {
     ASSERT_TRUE(m_db->Open(m_path.c_str()));
     ASSERT_TRUE(m_db->Execute("CREATE TABLE kept(x)"));
     EXPECT_EQ(m_db->BeginTransaction(), SQLITE_OK);
@@ -264,20 +255,19 @@ TEST_F(SqlDatabaseTest, CreateSchema_FailureInsideTransactionIsRolledBack)
     EXPECT_EQ(CountRows("kept"), 1);
 }
 
-TEST_F(SqlDatabaseTest, CreateSchema_FailureOutsideTransactionIsRolledBack)
-{
+TEST_F(SqlDatabaseTest, CreateSchema_FailureOutsideTransactionIsRolledBack) {
     ASSERT_TRUE(m_db->Open(m_path.c_str()));
     EXPECT_FALSE(m_db->CreateSchema("CREATE TABLE a(x); CREATE TABLE oops("));
     EXPECT_FALSE(TableExists("a"));
     EXPECT_TRUE(m_db->Execute("CREATE TABLE a(x)"));  // no transaction left open
 }
 
-TEST_F(SqlDatabaseTest, CreateSchema_SuccessCreatesEveryTable)
-{
+TEST_F(SqlDatabaseTest, CreateSchema_SuccessCreatesEveryTable) {
     ASSERT_TRUE(m_db->Open(m_path.c_str()));
     EXPECT_EQ(m_db->BeginTransaction(), SQLITE_OK);
-    EXPECT_TRUE(m_db->CreateSchema("CREATE TABLE parent(id INTEGER PRIMARY KEY);"
-                                   "CREATE TABLE child(pid INTEGER REFERENCES parent(id));"));
+    EXPECT_TRUE(
+        m_db->CreateSchema("CREATE TABLE parent(id INTEGER PRIMARY KEY);"
+                           "CREATE TABLE child(pid INTEGER REFERENCES parent(id));"));
     EXPECT_EQ(m_db->EndTransaction(), SQLITE_OK);
     EXPECT_TRUE(m_db->EnableForeignKeyConstraints());
     EXPECT_TRUE(TableExists("parent"));
@@ -291,8 +281,7 @@ TEST_F(SqlDatabaseTest, CreateSchema_SuccessCreatesEveryTable)
     EXPECT_TRUE(TableExists("child"));
 }
 
-TEST_F(SqlDatabaseTest, Close_IsBusyWhileStatementsLive)
-{
+TEST_F(SqlDatabaseTest, Close_IsBusyWhileStatementsLive) {
     OpenWithTable();
     auto stmt = m_db->CreateStmt();
     ASSERT_EQ(stmt->Prepare("SELECT 1"), SQLITE_OK);
@@ -301,8 +290,7 @@ TEST_F(SqlDatabaseTest, Close_IsBusyWhileStatementsLive)
     EXPECT_EQ(m_db->Close(), SQLITE_OK);
 }
 
-TEST_F(SqlDatabaseTest, StatementNeverPrepared_IsHarmlessToDestroy)
-{
+TEST_F(SqlDatabaseTest, StatementNeverPrepared_IsHarmlessToDestroy) {
     OpenWithTable();
     auto stmt = m_db->CreateStmt();
     EXPECT_EQ(stmt->Reset(), SQLITE_OK);

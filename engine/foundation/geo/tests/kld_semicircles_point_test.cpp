@@ -44,7 +44,8 @@ TEST(SemiCirclesPoint, ToMM_ProjectsValidPointsOnly) {
     EXPECT_DOUBLE_EQ(x, 20038300.0 / 2);
     EXPECT_NEAR(y, 0.0, 0.01);  // the projection's rounded pi/2 leaves a millimetre
 
-    const SemiCirclesPoint kInvalid[] = {{INT_MIN, 0}, {0, INT_MIN}, {SemiCirclesPoint::SemiCirclesFromDegree(84), 0}};
+    const SemiCirclesPoint kInvalid[] = {
+        {INT_MIN, 0}, {0, INT_MIN}, {SemiCirclesPoint::SemiCirclesFromDegree(84), 0}};
     for (const SemiCirclesPoint& p : kInvalid) {
         x = 5;
         y = 5;

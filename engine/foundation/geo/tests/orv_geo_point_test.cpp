@@ -189,7 +189,8 @@ TEST(OrvGeoPoint, Polyline_InvalidInputLeavesPointAndText) {
     }
     // Latitude 85 decodes but lies beyond the projection's limit.
     OrvGeoPoint p(5, 5);
-    p.FromPolylineEncoder(UNI::String(PolylineEncoder::encode(PolylineEncoder::Points{{85.0, 0.0}})));
+    p.FromPolylineEncoder(
+        UNI::String(PolylineEncoder::encode(PolylineEncoder::Points{{85.0, 0.0}})));
     EXPECT_EQ(p, OrvGeoPoint(5, 5));
 
     UNI::String text("keep");
@@ -236,16 +237,19 @@ TEST(OrvGeoPoint, DistanceTo_MeasuresRhumbLines) {
     EXPECT_EQ(d, 0.0f);
 
     // Across the meridian the short way: 76600 m of x at the equator.
-    ASSERT_TRUE(OrvGeoPoint(20000000, 0).DistanceTo(OrvGeoPoint(-20000000, 0), d, DistanceUnit::Kilometers));
+    ASSERT_TRUE(OrvGeoPoint(20000000, 0)
+                    .DistanceTo(OrvGeoPoint(-20000000, 0), d, DistanceUnit::Kilometers));
     EXPECT_NEAR(d, 76.6f, 0.2f);
 }
 
 TEST(OrvGeoPoint, DistanceTo_ReportsUnprojectablePoints) {
     float d = 5;
-    EXPECT_FALSE(OrvGeoPoint(0, 0).DistanceTo(OrvGeoPoint(0, 18000000), d, DistanceUnit::NauticalMiles));
+    EXPECT_FALSE(
+        OrvGeoPoint(0, 0).DistanceTo(OrvGeoPoint(0, 18000000), d, DistanceUnit::NauticalMiles));
     EXPECT_EQ(d, -1.0f);
     // Beyond the longitude the navigation maths takes (x wrapped only once).
-    EXPECT_FALSE(OrvGeoPoint(0, 0).DistanceTo(OrvGeoPoint(70000000, 0), d, DistanceUnit::NauticalMiles));
+    EXPECT_FALSE(
+        OrvGeoPoint(0, 0).DistanceTo(OrvGeoPoint(70000000, 0), d, DistanceUnit::NauticalMiles));
     EXPECT_EQ(d, 0.0f);
 }
 

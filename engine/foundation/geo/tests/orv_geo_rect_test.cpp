@@ -72,7 +72,8 @@ TEST(OrvGeoRect, IntersectInto_StoresOverlapOrKeepsBox) {
     ASSERT_TRUE(r.Intersect(OrvGeoRect(0, 0, 10, 10), OrvGeoRect(5, -5, 20, 7)));
     EXPECT_EQ(r, OrvGeoRect(5, 0, 10, 7));
     // A box across the meridian is unwrapped against the other.
-    ASSERT_TRUE(r.Intersect(OrvGeoRect(19000000, 0, 20038300, 10), OrvGeoRect(19500000, 0, -19000000, 10)));
+    ASSERT_TRUE(
+        r.Intersect(OrvGeoRect(19000000, 0, 20038300, 10), OrvGeoRect(19500000, 0, -19000000, 10)));
     EXPECT_EQ(r, OrvGeoRect(19500000, 0, 20038300, 10));
 }
 
@@ -81,14 +82,15 @@ TEST(OrvGeoRect, LineIntersectsLine_FindsTheCrossing) {
     ASSERT_TRUE(OrvGeoRect::LineIntersectsLine({0, 0}, {10, 10}, {0, 10}, {10, 0}, &crossing));
     EXPECT_EQ(crossing, OrvGeoPoint(5, 5));
     EXPECT_TRUE(OrvGeoRect::LineIntersectsLine({0, 0}, {10, 10}, {0, 10}, {10, 0}, nullptr));
-    EXPECT_FALSE(OrvGeoRect::LineIntersectsLine({0, 0}, {10, 0}, {0, 1}, {10, 1}, &crossing));  // parallel
+    EXPECT_FALSE(
+        OrvGeoRect::LineIntersectsLine({0, 0}, {10, 0}, {0, 1}, {10, 1}, &crossing));  // parallel
     EXPECT_FALSE(OrvGeoRect::LineIntersectsLine({0, 0}, {1, 1}, {0, 10}, {10, 0}, &crossing));
 }
 
 TEST(OrvGeoRect, IntersectLine_FindsSegmentsTouchingTheBox) {
     const OrvGeoRect r(0, 0, 10, 10);
-    EXPECT_TRUE(r.IntersectLine({5, 5}, {50, 50}));    // an end inside
-    EXPECT_TRUE(r.IntersectLine({-5, 5}, {15, 5}));    // straight through
+    EXPECT_TRUE(r.IntersectLine({5, 5}, {50, 50}));  // an end inside
+    EXPECT_TRUE(r.IntersectLine({-5, 5}, {15, 5}));  // straight through
     EXPECT_FALSE(r.IntersectLine({-5, 20}, {15, 20}));
     const OrvGeoRect meridian(19990000, -1000, -19990000, 1000);
     EXPECT_TRUE(meridian.IntersectLine({20000000, 0}, {-20000000, 0}));
@@ -102,10 +104,12 @@ TEST(OrvGeoRect, IntersectPolygon_ClassifiesTheRelation) {
     EXPECT_EQ(r.IntersectPolygon({{5, 5}}), kOrvGeoInside);
     EXPECT_EQ(r.IntersectPolygon({{50, 5}}), kOrvGeoDisjoint);
     EXPECT_EQ(r.IntersectPolygon({{-5, 5}, {5, 15}, {15, 5}}), kOrvGeoCrossing);
-    EXPECT_EQ(r.IntersectPolygon({{-100, -100}, {100, -100}, {100, 100}, {-100, 100}}), kOrvGeoInside);
+    EXPECT_EQ(r.IntersectPolygon({{-100, -100}, {100, -100}, {100, 100}, {-100, 100}}),
+              kOrvGeoInside);
     EXPECT_EQ(r.IntersectPolygon({{100, 100}, {200, 100}, {200, 200}}), kOrvGeoDisjoint);
     // A polygon a world away holds the box's corner shifted by one world.
-    EXPECT_EQ(r.IntersectPolygon({{-40076700, -100}, {-40076500, -100}, {-40076500, 100}, {-40076700, 100}}),
+    EXPECT_EQ(r.IntersectPolygon(
+                  {{-40076700, -100}, {-40076500, -100}, {-40076500, 100}, {-40076700, 100}}),
               kOrvGeoInside);
 }
 

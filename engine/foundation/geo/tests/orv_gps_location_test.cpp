@@ -33,8 +33,9 @@ TEST(OrvGPSLocation, BearingSemicircles_MapIntoPlusMinus180) {
         int want;
     };
     const Case kCases[] = {
-        {270, -1073741824}, {450, 1073741824}, {90, 1073741824}, {0, 0}, {-90, -1073741824},
-        {-270, 1073741824}, {180, INT_MAX},  // +180 saturates instead of overflowing
+        {270, -1073741824}, {450, 1073741824},  {90, 1073741824}, {0, 0},
+        {-90, -1073741824}, {-270, 1073741824}, {180, INT_MAX},  // +180 saturates instead of
+                                                                 // overflowing
     };
     for (const Case& c : kCases) {
         OrvGPSLocation fix;

@@ -6,7 +6,8 @@ namespace {
 
 using Velmarsh::UTL::DateTime;
 
-void ExpectFields(const DateTime& t, unsigned y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s) {
+void ExpectFields(const DateTime& t, unsigned y, unsigned mo, unsigned d, unsigned h, unsigned mi,
+                  unsigned s) {
     unsigned day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
     t.GetDate(day, month, year);
     t.GetTimeOfDay(hour, minute, second);
@@ -26,18 +27,21 @@ TEST(OrvTalvekConvert, Import_PacksDecimalDateAndTime) {
 }
 
 TEST(OrvTalvekConvert, Export_UnpacksRecords) {
-    ExpectFields(OrvTalvekConvert::Export::DateTime(ut_datetime_tag{311224u, 123075u}), 2024, 12, 31, 12, 30, 15);
+    ExpectFields(OrvTalvekConvert::Export::DateTime(ut_datetime_tag{311224u, 123075u}), 2024, 12,
+                 31, 12, 30, 15);
     gp_time_tag time{};
     time.hour = 7;
     time.minute = 8;
     time.second = 9;
-    ExpectFields(OrvTalvekConvert::Export::DateTime(gp_date_tag{5, 3, 24}, time), 2024, 3, 5, 7, 8, 9);
+    ExpectFields(OrvTalvekConvert::Export::DateTime(gp_date_tag{5, 3, 24}, time), 2024, 3, 5, 7, 8,
+                 9);
     EXPECT_EQ(offsetof(gp_time_tag, minute), 8u);
     EXPECT_EQ(offsetof(gp_time_tag, second), 9u);
 }
 
 TEST(OrvTalvekConvert, Export_ThrowsOnImpossibleDate) {
-    EXPECT_ANY_THROW(OrvTalvekConvert::Export::DateTime(ut_datetime_tag{310224u, 0u}));  // 31 February
+    EXPECT_ANY_THROW(
+        OrvTalvekConvert::Export::DateTime(ut_datetime_tag{310224u, 0u}));  // 31 February
 }
 
 TEST(OrvTalvekConvert, IsPelmontError_ChecksTheClassBits) {

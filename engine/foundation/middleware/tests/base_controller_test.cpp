@@ -16,9 +16,9 @@
 #include "engine/foundation/bus/orv_event_bus.h"
 #include "engine/foundation/bus/orv_publisher.h"
 #include "engine/foundation/bus/orv_subscriber.h"
-#include "tests/support/gate.h"
 #include "engine/foundation/middleware/base_json_text.h"
 #include "engine/foundation/middleware/base_notification.h"
+#include "tests/support/gate.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ TEST(BaseNotificationTest, GetValuesForKey_IsAlwaysFalseAndLeavesTheVector) {
 }
 
 TEST(BaseNotificationTest, NamesWithQuotesBackslashesAndControlsComeOutEscaped) {
-    const std::string names[] = {"say \"hi\"", "back\\slash", std::string("bell\x07", 5), "line\nbreak",
-                                 "tab\there", "\xC3\xA5ngstr\xC3\xB6m"};
+    const std::string names[] = {"say \"hi\"",  "back\\slash", std::string("bell\x07", 5),
+                                 "line\nbreak", "tab\there",   "\xC3\xA5ngstr\xC3\xB6m"};
     Json::Value source;
     for (size_t i = 0; i < std::size(names); ++i) {
         source[names[i]] = static_cast<int>(i);
@@ -294,7 +294,8 @@ public:
 // Records its calls and runs an optional action inside each.
 class RecordingListener : public BaseListener {
 public:
-    RecordingListener(std::string tag, std::vector<std::string>& log) : m_tag(std::move(tag)), m_log(log) {}
+    RecordingListener(std::string tag, std::vector<std::string>& log)
+        : m_tag(std::move(tag)), m_log(log) {}
     void OnStatusChanged(const UNI::String& name, const BaseNotification* n) override {
         Record("status", name, n);
     }
@@ -341,8 +342,9 @@ TEST(BaseControllerListenerTest, ListenerRemovingItself_IsSkippedNextTimeOthersS
     controller.addListener(&c);
     controller.Status(R"({"seq":1})");
     controller.Status(R"({"seq":2})");
-    EXPECT_EQ(log, (std::vector<std::string>{"a status TEST 1", "b status TEST 1", "c status TEST 1",
-                                             "a status TEST 2", "c status TEST 2"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a status TEST 1", "b status TEST 1", "c status TEST 1",
+                                        "a status TEST 2", "c status TEST 2"}));
 }
 
 TEST(BaseControllerListenerTest, ChangesDuringNotification_TakeEffectInTheSameRound) {
@@ -362,7 +364,8 @@ TEST(BaseControllerListenerTest, ChangesDuringNotification_TakeEffectInTheSameRo
     controller.addListener(&b);
     controller.addListener(&c);
     controller.Status(R"({"seq":1})");
-    EXPECT_EQ(log, (std::vector<std::string>{"a status TEST 1", "c status TEST 1", "late status TEST 1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a status TEST 1", "c status TEST 1",
+                                             "late status TEST 1"}));
 }
 
 TEST(BaseControllerListenerTest, RemoveAllDuringNotification_StopsTheRoundAndEmpties) {
@@ -430,7 +433,8 @@ struct DepthReading {
 
 class DepthController : public BaseController {
 public:
-    explicit DepthController(orv_bus::Detail::OrvEventBus* bus) : BaseController(bus), m_subscriber(*bus) {
+    explicit DepthController(orv_bus::Detail::OrvEventBus* bus)
+        : BaseController(bus), m_subscriber(*bus) {
         m_name = "DEPTH";
         m_subscriber.subscribe<DepthReading>(this, &DepthController::OnReading);
     }

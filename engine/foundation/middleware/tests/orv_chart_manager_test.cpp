@@ -49,10 +49,15 @@ public:
         if (onUpdated) onUpdated();
     }
     void OnRefreshRect(const Orvane::OrvGeoRect& rect) override {
-        Record("refresh " + std::to_string(rect.lowerLeft.x) + " " + std::to_string(rect.upperRight.y));
+        Record("refresh " + std::to_string(rect.lowerLeft.x) + " " +
+               std::to_string(rect.upperRight.y));
     }
-    void OnAnnotationsDetail(AnnotationDetail detail) override { Record("detail " + std::to_string(detail)); }
-    void OnNavaidsVisible(bool visible) override { Record(std::string("navaids ") + (visible ? "1" : "0")); }
+    void OnAnnotationsDetail(AnnotationDetail detail) override {
+        Record("detail " + std::to_string(detail));
+    }
+    void OnNavaidsVisible(bool visible) override {
+        Record(std::string("navaids ") + (visible ? "1" : "0"));
+    }
     void OnSpotSoundingsVisible(bool visible) override {
         Record(std::string("soundings ") + (visible ? "1" : "0"));
     }
@@ -129,8 +134,8 @@ protected:
 
     // A chart file whose area the registry will report. Fishing-map charts
     // carry a blank at byte 8.
-    UNI::String Chart(const std::string& name, bool fishing = false, int32_t westX = -1000, int32_t southY = 2000,
-                      int32_t eastX = 3000, int32_t northY = 5000) {
+    UNI::String Chart(const std::string& name, bool fishing = false, int32_t westX = -1000,
+                      int32_t southY = 2000, int32_t eastX = 3000, int32_t northY = 5000) {
         WriteFile(dir / name, fishing ? "FISHMAP! chart" : "ORDINARY-chart");
         registry.SetChartExtentsForTests(Text(dir / name), westX, southY, eastX, northY);
         return Text(dir / name);
@@ -271,8 +276,9 @@ TEST_F(ChartManagerTest, AddChart_KeepsOriginsZeroToFourAndMakesOthersTwo) {
         int32_t given;
         DataOrigin kept;
     };
-    const Case kCases[] = {{0, DataOrigin::Basemap}, {1, DataOrigin::Origin1}, {4, DataOrigin::Origin4},
-                           {5, DataOrigin::Installed}, {7, DataOrigin::Installed}, {-1, DataOrigin::Installed}};
+    const Case kCases[] = {{0, DataOrigin::Basemap},   {1, DataOrigin::Origin1},
+                           {4, DataOrigin::Origin4},   {5, DataOrigin::Installed},
+                           {7, DataOrigin::Installed}, {-1, DataOrigin::Installed}};
     OrvSafeContext* context = manager.CreateOrvSafeContext(1u);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.given);
@@ -289,7 +295,8 @@ TEST_F(ChartManagerTest, AddChart_KeepsOriginsZeroToFourAndMakesOthersTwo) {
     registry.ClearForTests();
     manager.CreateOrvSafeContext(1u);
     std::set<int32_t> origins;
-    for (const auto& add : Calls(OrvChart::CallForTests::Add)) origins.insert(static_cast<int32_t>(add.origin));
+    for (const auto& add : Calls(OrvChart::CallForTests::Add))
+        origins.insert(static_cast<int32_t>(add.origin));
     EXPECT_EQ(origins, (std::set<int32_t>{0, 1, 2, 4}));
 }
 
@@ -302,7 +309,12 @@ TEST_F(ChartManagerTest, AddChart_ReportsTheChartAreaWithTheWorldPeriod) {
     const Case kCases[] = {
         {"plain.img", -1000, 2000, 3000, 5000, {0, 0, -1000.0, -5000.0, 3000.0, -2000.0}},
         // Across the 180th meridian the east edge runs past the world's right edge.
-        {"dateline.img", 19000000, -300, -19500000, 400, {0, 0, 19000000.0, -400.0, 20576600.0, 300.0}},
+        {"dateline.img",
+         19000000,
+         -300,
+         -19500000,
+         400,
+         {0, 0, 19000000.0, -400.0, 20576600.0, 300.0}},
     };
     manager.CreateOrvSafeContext(1u);
     manager.CreateOrvSafeContext(1u);
@@ -395,8 +407,8 @@ TEST_F(ChartManagerTest, Fishing_NotifiesOnlyWhenTheFirstLoadsAndTheLastGoes) {
     ASSERT_TRUE(manager.ReleaseChart(one, nullptr));
     ASSERT_TRUE(manager.ReleaseChart(plain, nullptr));
     ASSERT_TRUE(manager.ReleaseChart(two, nullptr));
-    EXPECT_EQ(listener.Events(),
-              (Events{"fishing 1", "added", "added", "added", "released", "released", "fishing 0", "released"}));
+    EXPECT_EQ(listener.Events(), (Events{"fishing 1", "added", "added", "added", "released",
+                                         "released", "fishing 0", "released"}));
 }
 
 TEST_F(ChartManagerTest, Fishing_AChartThatFailsToLoadIsNotCounted) {
@@ -454,7 +466,8 @@ TEST_F(ChartManagerTest, DisplayChanges_AreRelayedUnchanged) {
     manager.SetAnnotationsDetail(static_cast<AnnotationDetail>(3));
     manager.SetNavaidsVisible(false);
     manager.SetSpotSoundingsVisible(true);
-    EXPECT_EQ(listener.Events(), (Events{"refresh -5.000000 8.000000", "detail 3", "navaids 0", "soundings 1"}));
+    EXPECT_EQ(listener.Events(),
+              (Events{"refresh -5.000000 8.000000", "detail 3", "navaids 0", "soundings 1"}));
 }
 
 TEST_F(ChartManagerTest, AddUgcChart_JoinsTheIndexFileAndPassesTheResult) {
@@ -502,7 +515,8 @@ protected:
 
     std::set<std::string> Names(const stdfs::path& folder) const {
         std::set<std::string> names;
-        for (const auto& entry : stdfs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        for (const auto& entry : stdfs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
         return names;
     }
     bool Install() { return manager.InstallBasemaps("world.img", Text(source), Text(target)); }
@@ -513,7 +527,8 @@ protected:
 };
 
 TEST_F(BasemapInstallTest, GetBasemapFiles_SplitsByNameWithoutExtension) {
-    for (const char* name : {"world.img", "world.idx", "world", "worldx.img", "WORLD.img", "notes.txt"}) {
+    for (const char* name :
+         {"world.img", "world.idx", "world", "worldx.img", "WORLD.img", "notes.txt"}) {
         WriteFile(source / name, "x");
     }
     stdfs::create_directory(source / "world.dir");
@@ -540,7 +555,8 @@ TEST_F(BasemapInstallTest, FirstInstall_MovesEverythingAndLoads) {
     EXPECT_EQ(adds[0].path, chart);
     EXPECT_EQ(adds[0].origin, DataOrigin::Basemap);
     EXPECT_EQ(listener.Events(), Events{"added"});
-    EXPECT_EQ(listener.Areas().back().rect, (nml::TmplRect<double>{0, 0, -100.0, -400.0, 300.0, 200.0}));
+    EXPECT_EQ(listener.Areas().back().rect,
+              (nml::TmplRect<double>{0, 0, -100.0, -400.0, 300.0, 200.0}));
 }
 
 TEST_F(BasemapInstallTest, Replace_DropsTheOldFilesAfterTheNewLoads) {
@@ -594,7 +610,7 @@ TEST_F(BasemapInstallTest, NewFailsWithOld_RestoresAndReloadsTheOld) {
     EXPECT_EQ(ReadFile(target / "world.img"), "old map");
     EXPECT_EQ(ReadFile(target / "world.dat"), "old data");
     EXPECT_EQ(Names(source), std::set<std::string>{"readme.txt"});
-    EXPECT_EQ(listener.Events(), Events{"added"});  // the first AddChart only
+    EXPECT_EQ(listener.Events(), Events{"added"});      // the first AddChart only
     EXPECT_TRUE(manager.ReleaseChart(chart, nullptr));  // the old basemap is loaded again
 }
 
@@ -604,9 +620,10 @@ TEST_F(BasemapInstallTest, RejectsNamesThatLeaveTheTargetFolder) {
     stdfs::create_directory(dir / "elsewhere");
     WriteFile(dir / "elsewhere" / "world.img", "victim");
     const std::string absolute = (dir / "elsewhere" / "world.img").string();
-    for (const std::string& name : {std::string("../world.img"), std::string("sub/world.img"), absolute,
-                                   std::string("..\\world.img"), std::string("sub\\world.img"), std::string(".."),
-                                   std::string("."), std::string("world..img"), std::string()}) {
+    for (const std::string& name :
+         {std::string("../world.img"), std::string("sub/world.img"), absolute,
+          std::string("..\\world.img"), std::string("sub\\world.img"), std::string(".."),
+          std::string("."), std::string("world..img"), std::string()}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(manager.InstallBasemaps(UNI::String(name), Text(source), Text(target)));
     }
@@ -656,7 +673,7 @@ TEST_F(BasemapInstallTest, FailedRename_PutsEverythingBack) {
         EXPECT_EQ(ReadFile(source / "world.img"), "new map");
         EXPECT_EQ(ReadFile(target / "world.img"), "old map");
         EXPECT_EQ(Names(target), (std::set<std::string>{"world.img", c.blocker.filename().string(),
-                                                         aside.filename().string()}));
+                                                        aside.filename().string()}));
         EXPECT_TRUE(events.Events().empty());
         // The old basemap is loaded again.
         EXPECT_TRUE(local.ReleaseChart(chart, nullptr));
@@ -684,10 +701,12 @@ TEST_F(ChartManagerTest, ListenersCallingBack_DoNotDeadlockAcrossThreads) {
         }
     });
     auto updater = std::async(std::launch::async, [&] {
-        for (int i = 0; i < kRounds; ++i) manager.ChartUpdated(COrvaneChartManagerListener::kRefreshTiles);
+        for (int i = 0; i < kRounds; ++i)
+            manager.ChartUpdated(COrvaneChartManagerListener::kRefreshTiles);
     });
     auto contexts = std::async(std::launch::async, [&] {
-        for (int i = 0; i < kRounds / 10; ++i) manager.ReleaseOrvSafeContext(manager.CreateOrvSafeContext(1u));
+        for (int i = 0; i < kRounds / 10; ++i)
+            manager.ReleaseOrvSafeContext(manager.CreateOrvSafeContext(1u));
     });
     for (auto* task : {&adder, &updater, &contexts}) {
         if (task->wait_for(kGenerousWait) != std::future_status::ready) {

@@ -79,13 +79,13 @@ TEST(PolylineEncoder, DecodeValue_AdvancesTheIndexPastEachValue) {
 
 TEST(PolylineEncoder, MalformedText_ThrowsOutOfRangeUnlikeAnEmptyOne) {
     const char* const kCases[] = {
-        "_p",            // ends inside the first latitude
-        "_p~iF~ps|",     // ends inside the longitude
-        "_p~iF",         // a latitude without its longitude
-        "_",             // ends inside the first value
-        "~~~~~~~~~~~?",  // a value longer than 32 bits
+        "_p",                          // ends inside the first latitude
+        "_p~iF~ps|",                   // ends inside the longitude
+        "_p~iF",                       // a latitude without its longitude
+        "_",                           // ends inside the first value
+        "~~~~~~~~~~~?",                // a value longer than 32 bits
         "_p~iF~ps|U_ulLnnqC_mqNvxq`",  // a whole point, then a cut one
-        "_p~iF~ps|U_ulL",               // a whole point, then a latitude alone
+        "_p~iF~ps|U_ulL",              // a whole point, then a latitude alone
     };
     for (const char* text : kCases) {
         EXPECT_THROW(PolylineEncoder::decode(text), std::out_of_range) << text;

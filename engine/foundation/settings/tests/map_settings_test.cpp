@@ -23,15 +23,13 @@ constexpr int kChanged = MapSettings::kChanged;
 constexpr int kUnchanged = MapSettings::kUnchanged;
 constexpr int kRefused = MapSettings::kRefused;
 
-std::string JsonOf(const MapSettings& s)
-{
+std::string JsonOf(const MapSettings& s) {
     UNI::String out;
     EXPECT_TRUE(s.ToJson(out));
     return std::string(out.cString(), out.size());
 }
 
-Range MakeRange(int lower, int upper, uint32_t colorIndex = 0, bool enabled = true)
-{
+Range MakeRange(int lower, int upper, uint32_t colorIndex = 0, bool enabled = true) {
     Range r;
     r.enabled = enabled;
     r.colorIndex = colorIndex;
@@ -42,8 +40,7 @@ Range MakeRange(int lower, int upper, uint32_t colorIndex = 0, bool enabled = tr
 
 // A complete current-form document; `changes` replaces members by raw JSON
 // text, and an empty text leaves the member out.
-std::string Document(const std::map<std::string, std::string>& changes = {})
-{
+std::string Document(const std::map<std::string, std::string>& changes = {}) {
     std::map<std::string, std::string> members = {
         {"version", "1"},
         {"valid", "true"},
@@ -82,14 +79,12 @@ std::string Document(const std::map<std::string, std::string>& changes = {})
 
 class MapSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MapSettings::SetStepsMode(false);
         Orvane::OrvDraw::ResetForTest();
         Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(DisplayMode::Day);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         MapSettings::SetStepsMode(false);
         Orvane::OrvDraw::ResetForTest();
         Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(DisplayMode::Day);
@@ -100,8 +95,7 @@ protected:
 
 // ---------------------------------------------------------------- defaults and units
 
-TEST_F(MapSettingsTest, Fresh_ReportsDefaultsInFeet)
-{
+TEST_F(MapSettingsTest, Fresh_ReportsDefaultsInFeet) {
     struct Case {
         const char* what;
         std::function<int(const MapSettings&)> get;
@@ -128,16 +122,21 @@ TEST_F(MapSettingsTest, Fresh_ReportsDefaultsInFeet)
         {"upper min", [](const MapSettings& s) { return s.GetMinFishingAreaRangeUpper(); }, 0},
         {"upper max", [](const MapSettings& s) { return s.GetMaxFishingAreaRangeUpper(); }, 150},
         {"shading min", [](const MapSettings& s) { return s.GetMinMultiDepthShadingRanges(); }, 0},
-        {"shading max", [](const MapSettings& s) { return s.GetMaxMultiDepthShadingRanges(); }, 300},
-        {"density", [](const MapSettings& s) { return static_cast<int>(s.GetDepthContoursDensity()); }, 3},
-        {"all contours", [](const MapSettings& s) { return int{s.IsAllDepthcontoursEnabled()}; }, 1},
+        {"shading max", [](const MapSettings& s) { return s.GetMaxMultiDepthShadingRanges(); },
+         300},
+        {"density",
+         [](const MapSettings& s) { return static_cast<int>(s.GetDepthContoursDensity()); }, 3},
+        {"all contours", [](const MapSettings& s) { return int{s.IsAllDepthcontoursEnabled()}; },
+         1},
         {"dynamic tide", [](const MapSettings& s) { return int{s.GetDynamicTideAndCurrent()}; }, 1},
-        {"presentation", [](const MapSettings& s) { return static_cast<int>(s.GetPresentationType()); }, 2},
+        {"presentation",
+         [](const MapSettings& s) { return static_cast<int>(s.GetPresentationType()); }, 2},
         {"overlay", [](const MapSettings& s) { return static_cast<int>(s.GetOverlayMode()); }, 0},
         {"topdown", [](const MapSettings& s) { return static_cast<int>(s.GetTopdownIndex()); }, 0},
         {"map mode", [](const MapSettings& s) { return static_cast<int>(s.GetMapMode()); }, 0},
         {"fishing", [](const MapSettings& s) { return int{s.GetFishingModeEnabled()}; }, 0},
-        {"shallow overlay", [](const MapSettings& s) { return int{s.GetShallowOverlayEnabled()}; }, 1},
+        {"shallow overlay", [](const MapSettings& s) { return int{s.GetShallowOverlayEnabled()}; },
+         1},
     };
     for (const Case& c : cases) EXPECT_EQ(c.get(settings), c.expected) << c.what;
 }
@@ -148,8 +147,7 @@ struct UnitLimitCase {
     int contourMax, areaMax, areas, waterMin, waterMax, shallowMax, fishingMax, shadingMax;
 };
 
-TEST_F(MapSettingsTest, UnitSwitch_ReportsEachUnitsOwnLimits)
-{
+TEST_F(MapSettingsTest, UnitSwitch_ReportsEachUnitsOwnLimits) {
     const UnitLimitCase cases[] = {
         {true, DepthUnit::Meters, 20, 20, 20, -50, 16, 10, 50, 100},
         {true, DepthUnit::Fathoms, 10, 10, 10, -25, 8, 5, 25, 50},
@@ -162,8 +160,8 @@ TEST_F(MapSettingsTest, UnitSwitch_ReportsEachUnitsOwnLimits)
         MapSettings::SetStepsMode(c.steps);
         MapSettings s;
         EXPECT_EQ(s.SetCurrentDepthUnit(c.unit), kChanged);
-        const std::string where = std::string(c.steps ? "steps " : "exact ") +
-                                  std::to_string(static_cast<int>(c.unit));
+        const std::string where =
+            std::string(c.steps ? "steps " : "exact ") + std::to_string(static_cast<int>(c.unit));
         EXPECT_EQ(s.GetMaxDepthContour(), c.contourMax) << where;
         EXPECT_EQ(s.GetMaxDepthAreas(), c.areaMax) << where;
         EXPECT_EQ(s.GetDepthAreas(), c.areas) << where;
@@ -176,15 +174,13 @@ TEST_F(MapSettingsTest, UnitSwitch_ReportsEachUnitsOwnLimits)
     }
 }
 
-TEST_F(MapSettingsTest, UnitSwitch_ToSameUnitReturnsUnchanged)
-{
+TEST_F(MapSettingsTest, UnitSwitch_ToSameUnitReturnsUnchanged) {
     EXPECT_EQ(settings.SetCurrentDepthUnit(DepthUnit::Feet), kUnchanged);
     EXPECT_EQ(settings.SetCurrentDepthUnit(DepthUnit::Meters), kChanged);
     EXPECT_EQ(settings.SetCurrentDepthUnit(DepthUnit::Meters), kUnchanged);
 }
 
-TEST_F(MapSettingsTest, ExactMetres_StoresLimitsInFeetAboveTheFeetTable)
-{
+TEST_F(MapSettingsTest, ExactMetres_StoresLimitsInFeetAboveTheFeetTable) {
     settings.SetCurrentDepthUnit(DepthUnit::Meters);
     EXPECT_EQ(settings.SetDepthAreas(1000), kChanged);
     EXPECT_EQ(settings.SetPoolWaterLevel(-1000), kChanged);
@@ -198,8 +194,7 @@ TEST_F(MapSettingsTest, ExactMetres_StoresLimitsInFeetAboveTheFeetTable)
     EXPECT_EQ(settings.GetShallowDepthLimit(), 10);
 }
 
-TEST_F(MapSettingsTest, Conversion_RoundsHalfAwayFromZeroInEachMode)
-{
+TEST_F(MapSettingsTest, Conversion_RoundsHalfAwayFromZeroInEachMode) {
     struct Case {
         bool steps;
         DepthUnit unit;
@@ -213,8 +208,8 @@ TEST_F(MapSettingsTest, Conversion_RoundsHalfAwayFromZeroInEachMode)
         {true, DepthUnit::Fathoms, 3, 18, 1},     // 0.5 fathom rounds up
         {true, DepthUnit::Fathoms, -3, -18, -1},  // and away from zero below it
         {true, DepthUnit::Feet, 7, 7, 7},
-        {false, DepthUnit::Meters, 10, 33, 3},    // 32.8 ft, 3.05 m
-        {false, DepthUnit::Fathoms, 10, 60, 2},   // 1.67 fathoms
+        {false, DepthUnit::Meters, 10, 33, 3},   // 32.8 ft, 3.05 m
+        {false, DepthUnit::Fathoms, 10, 60, 2},  // 1.67 fathoms
         {false, DepthUnit::Meters, -10, -33, -3},
         {false, DepthUnit::Feet, 16777217, 16777217, 16777217},  // exact, no float
     };
@@ -227,8 +222,7 @@ TEST_F(MapSettingsTest, Conversion_RoundsHalfAwayFromZeroInEachMode)
     }
 }
 
-TEST_F(MapSettingsTest, Conversion_SaturatesHugeDepths)
-{
+TEST_F(MapSettingsTest, Conversion_SaturatesHugeDepths) {
     for (bool steps : {true, false}) {
         MapSettings::SetStepsMode(steps);
         for (DepthUnit unit : {DepthUnit::Meters, DepthUnit::Fathoms}) {
@@ -246,8 +240,7 @@ TEST_F(MapSettingsTest, Conversion_SaturatesHugeDepths)
 
 // ---------------------------------------------------------------- clamping and interplay
 
-TEST_F(MapSettingsTest, DepthAreas_ClampIntoShallowLimitAndL1)
-{
+TEST_F(MapSettingsTest, DepthAreas_ClampIntoShallowLimitAndL1) {
     ASSERT_EQ(settings.SetShallowDepthLimit(10), kChanged);
     struct Case {
         int value;
@@ -269,8 +262,7 @@ TEST_F(MapSettingsTest, DepthAreas_ClampIntoShallowLimitAndL1)
     }
 }
 
-TEST_F(MapSettingsTest, ContoursAndWaterLevel_ClampIntoTheirBounds)
-{
+TEST_F(MapSettingsTest, ContoursAndWaterLevel_ClampIntoTheirBounds) {
     settings.SetDepthAreas(20);
     EXPECT_EQ(settings.GetDepthContours(), 60);
     EXPECT_EQ(settings.SetDepthContours(10), kChanged);
@@ -284,25 +276,23 @@ TEST_F(MapSettingsTest, ContoursAndWaterLevel_ClampIntoTheirBounds)
     EXPECT_EQ(settings.SetPoolWaterLevel(48), kUnchanged);
 }
 
-TEST_F(MapSettingsTest, DepthAreas_RaisedContourMinimumPushesContoursUp)
-{
+TEST_F(MapSettingsTest, DepthAreas_RaisedContourMinimumPushesContoursUp) {
     settings.SetDepthAreas(10);
     settings.SetDepthContours(15);
     EXPECT_EQ(settings.SetDepthAreas(40), kChanged);
     EXPECT_EQ(settings.GetDepthContours(), 40);
 }
 
-TEST_F(MapSettingsTest, ShallowLimit_RaisesEverythingItBounds)
-{
+TEST_F(MapSettingsTest, ShallowLimit_RaisesEverythingItBounds) {
     struct Case {
         int lower, upper, shallow;
         int expectLower, expectUpper;
     };
     const Case cases[] = {
-        {5, 8, 10, 10, 10},   // both ends below: both raised
-        {5, 20, 10, 10, 20},  // only the lower end below
-        {12, 20, 10, 12, 20}, // neither below
-        {5, 8, 99, 30, 30},   // the limit itself is clamped to L5
+        {5, 8, 10, 10, 10},    // both ends below: both raised
+        {5, 20, 10, 10, 20},   // only the lower end below
+        {12, 20, 10, 12, 20},  // neither below
+        {5, 8, 99, 30, 30},    // the limit itself is clamped to L5
     };
     for (const Case& c : cases) {
         MapSettings s;
@@ -323,16 +313,14 @@ TEST_F(MapSettingsTest, ShallowLimit_RaisesEverythingItBounds)
     }
 }
 
-TEST_F(MapSettingsTest, ShallowLimit_SameLimitReturnsUnchangedEvenWhenOthersMove)
-{
+TEST_F(MapSettingsTest, ShallowLimit_SameLimitReturnsUnchangedEvenWhenOthersMove) {
     ASSERT_EQ(settings.SetShallowDepthLimit(10), kChanged);
     EXPECT_EQ(settings.SetShallowDepthLimit(10), kUnchanged);
     EXPECT_EQ(settings.SetShallowDepthLimit(50), kChanged);
     EXPECT_EQ(settings.SetShallowDepthLimit(40), kUnchanged);  // both clamp to 30
 }
 
-TEST_F(MapSettingsTest, FishingRange_EndsPushEachOther)
-{
+TEST_F(MapSettingsTest, FishingRange_EndsPushEachOther) {
     EXPECT_EQ(settings.SetFishingAreaRangeLower(40), kChanged);
     EXPECT_EQ(settings.GetFishingAreaRangeUpper(), 40);  // raised with the lower end
     EXPECT_EQ(settings.SetFishingAreaRangeUpper(80), kChanged);
@@ -344,8 +332,7 @@ TEST_F(MapSettingsTest, FishingRange_EndsPushEachOther)
     EXPECT_EQ(settings.SetFishingAreaRangeUpper(150), kUnchanged);
 }
 
-TEST_F(MapSettingsTest, FishingMode_MovesTheContourMinimum)
-{
+TEST_F(MapSettingsTest, FishingMode_MovesTheContourMinimum) {
     settings.SetDepthAreas(20);
     settings.SetDepthContours(25);
     settings.SetFishingAreaRangeLower(10);
@@ -365,8 +352,7 @@ TEST_F(MapSettingsTest, FishingMode_MovesTheContourMinimum)
     EXPECT_EQ(settings.GetDepthContours(), 40);
 }
 
-TEST_F(MapSettingsTest, FishingMode_LowerEndAboveContourMaximumKeepsContoursAtMaximum)
-{
+TEST_F(MapSettingsTest, FishingMode_LowerEndAboveContourMaximumKeepsContoursAtMaximum) {
     settings.SetFishingModeEnabled(true);
     settings.SetFishingAreaRangeLower(100);  // contour minimum 100 above L1
     EXPECT_EQ(settings.GetDepthContours(), 60);
@@ -377,8 +363,7 @@ TEST_F(MapSettingsTest, FishingMode_LowerEndAboveContourMaximumKeepsContoursAtMa
 
 // ---------------------------------------------------------------- options
 
-TEST_F(MapSettingsTest, PlainOptions_ReturnChangedThenUnchanged)
-{
+TEST_F(MapSettingsTest, PlainOptions_ReturnChangedThenUnchanged) {
     using Setter = std::function<int(MapSettings&)>;
     const std::pair<const char*, Setter> setters[] = {
         {"map mode", [](MapSettings& s) { return s.SetMapMode(MapSettings::MapMode::CrowdDepth); }},
@@ -387,9 +372,12 @@ TEST_F(MapSettingsTest, PlainOptions_ReturnChangedThenUnchanged)
          [](MapSettings& s) { return s.SetPresentationType(Orvane::PresentationType::First); }},
         {"dynamic tide", [](MapSettings& s) { return s.SetDynamicTideAndCurrent(false); }},
         {"easy view", [](MapSettings& s) { return s.SetEasyViewMode(true); }},
-        {"overlay", [](MapSettings& s) { return s.SetOverlayMode(MapSettings::MapOverlayMode::Topdown); }},
+        {"overlay",
+         [](MapSettings& s) { return s.SetOverlayMode(MapSettings::MapOverlayMode::Topdown); }},
         {"density",
-         [](MapSettings& s) { return s.SetDepthContoursDensity(MapSettings::DepthContoursDensity::Low); }},
+         [](MapSettings& s) {
+             return s.SetDepthContoursDensity(MapSettings::DepthContoursDensity::Low);
+         }},
         {"all contours", [](MapSettings& s) { return s.SetAllDepthContours(false); }},
         {"seabed", [](MapSettings& s) { return s.SetSeabedAreaEnabled(true); }},
         {"invert", [](MapSettings& s) { return s.SetInvertDepthShadingEnabled(true); }},
@@ -405,18 +393,23 @@ TEST_F(MapSettingsTest, PlainOptions_ReturnChangedThenUnchanged)
 
 // Values the JSON reader would refuse are refused here too, so the written
 // text always reads back.
-TEST_F(MapSettingsTest, OutOfRangeUnitsAndEnumerations_AreRefused)
-{
+TEST_F(MapSettingsTest, OutOfRangeUnitsAndEnumerations_AreRefused) {
     using Setter = std::function<int(MapSettings&)>;
     const std::pair<const char*, Setter> setters[] = {
         {"unit 0", [](MapSettings& s) { return s.SetCurrentDepthUnit(static_cast<DepthUnit>(0)); }},
         {"unit 4", [](MapSettings& s) { return s.SetCurrentDepthUnit(static_cast<DepthUnit>(4)); }},
-        {"map mode 3", [](MapSettings& s) { return s.SetMapMode(static_cast<MapSettings::MapMode>(3)); }},
-        {"map mode -1", [](MapSettings& s) { return s.SetMapMode(static_cast<MapSettings::MapMode>(-1)); }},
+        {"map mode 3",
+         [](MapSettings& s) { return s.SetMapMode(static_cast<MapSettings::MapMode>(3)); }},
+        {"map mode -1",
+         [](MapSettings& s) { return s.SetMapMode(static_cast<MapSettings::MapMode>(-1)); }},
         {"presentation 0",
-         [](MapSettings& s) { return s.SetPresentationType(static_cast<Orvane::PresentationType>(0)); }},
+         [](MapSettings& s) {
+             return s.SetPresentationType(static_cast<Orvane::PresentationType>(0));
+         }},
         {"overlay 2",
-         [](MapSettings& s) { return s.SetOverlayMode(static_cast<MapSettings::MapOverlayMode>(2)); }},
+         [](MapSettings& s) {
+             return s.SetOverlayMode(static_cast<MapSettings::MapOverlayMode>(2));
+         }},
         {"density 4",
          [](MapSettings& s) {
              return s.SetDepthContoursDensity(static_cast<MapSettings::DepthContoursDensity>(4));
@@ -429,8 +422,7 @@ TEST_F(MapSettingsTest, OutOfRangeUnitsAndEnumerations_AreRefused)
     }
 }
 
-TEST_F(MapSettingsTest, OverlayAndSatellite_DependOnMapModeAndTopdownIndex)
-{
+TEST_F(MapSettingsTest, OverlayAndSatellite_DependOnMapModeAndTopdownIndex) {
     settings.SetOverlayMode(MapSettings::MapOverlayMode::Topdown);
     settings.SetSatelliteOnLandEnabled(true);
     EXPECT_EQ(settings.GetOverlayMode(), MapSettings::MapOverlayMode::Topdown);
@@ -443,8 +435,7 @@ TEST_F(MapSettingsTest, OverlayAndSatellite_DependOnMapModeAndTopdownIndex)
     EXPECT_TRUE(settings.GetSatelliteOnLandEnabled());
 }
 
-TEST_F(MapSettingsTest, TopdownIndex_RefusesIndexBeyondTheOverlayKinds)
-{
+TEST_F(MapSettingsTest, TopdownIndex_RefusesIndexBeyondTheOverlayKinds) {
     const unsigned count = static_cast<unsigned>(TopdownOverlay::GetOverlays().size());
     EXPECT_EQ(settings.SetTopdownIndex(count), kRefused);
     EXPECT_EQ(settings.SetTopdownIndex(count - 1), kChanged);
@@ -457,16 +448,14 @@ TEST_F(MapSettingsTest, TopdownIndex_RefusesIndexBeyondTheOverlayKinds)
 
 // ---------------------------------------------------------------- shading ranges
 
-TEST_F(MapSettingsTest, ShadingRanges_EmptyListReadsAsOneRangeAtTheMinimum)
-{
+TEST_F(MapSettingsTest, ShadingRanges_EmptyListReadsAsOneRangeAtTheMinimum) {
     settings.SetShallowDepthLimit(12);
     EXPECT_EQ(settings.GetMultiDepthShadingRanges(), std::vector<Range>{MakeRange(12, 12)});
     EXPECT_EQ(settings.SetMultiDepthShadingRanges({}), kChanged);
     EXPECT_EQ(settings.GetMultiDepthShadingRanges(), std::vector<Range>{MakeRange(12, 12)});
 }
 
-TEST_F(MapSettingsTest, ShadingRanges_AreBoundedAndConverted)
-{
+TEST_F(MapSettingsTest, ShadingRanges_AreBoundedAndConverted) {
     MapSettings::SetStepsMode(true);
     settings.SetCurrentDepthUnit(DepthUnit::Meters);
     settings.SetShallowDepthLimit(2);  // 6 ft
@@ -496,12 +485,11 @@ TEST_F(MapSettingsTest, ShadingRanges_AreBoundedAndConverted)
     EXPECT_EQ(settings.GetMultiDepthShadingRanges(), stored);
 }
 
-TEST_F(MapSettingsTest, DistinctRanges_LaterEnabledRangeWinsWhereTheyOverlap)
-{
-    Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day, {0xFF0000, 0x00FF00, 0x0000FF});
+TEST_F(MapSettingsTest, DistinctRanges_LaterEnabledRangeWinsWhereTheyOverlap) {
+    Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day,
+                                                   {0xFF0000, 0x00FF00, 0x0000FF});
     settings.SetMultiDepthShadingRanges({
-        MakeRange(10, 50, 0),
-        MakeRange(20, 30, 1),
+        MakeRange(10, 50, 0), MakeRange(20, 30, 1),
         MakeRange(0, 100, 2, false),  // disabled: ignored
         MakeRange(45, 60, 0),         // same colour as the first: merged
     });
@@ -513,8 +501,7 @@ TEST_F(MapSettingsTest, DistinctRanges_LaterEnabledRangeWinsWhereTheyOverlap)
     EXPECT_TRUE(settings.GetMultiDepthShadingDistinctRanges().empty());
 }
 
-TEST_F(MapSettingsTest, DistinctRanges_EmptyWithoutAnEnabledRange)
-{
+TEST_F(MapSettingsTest, DistinctRanges_EmptyWithoutAnEnabledRange) {
     Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day, {0xFF0000});
     EXPECT_TRUE(settings.GetMultiDepthShadingDistinctRanges().empty());
     settings.SetMultiDepthShadingRanges({MakeRange(10, 50, 0, false)});
@@ -523,8 +510,7 @@ TEST_F(MapSettingsTest, DistinctRanges_EmptyWithoutAnEnabledRange)
 
 // ---------------------------------------------------------------- colours
 
-TEST_F(MapSettingsTest, SliderColors_ComeFromTheCurrentDisplayModesPalette)
-{
+TEST_F(MapSettingsTest, SliderColors_ComeFromTheCurrentDisplayModesPalette) {
     using Velmarsh::Daz::Image::Color;
     Color out(0x12345678);
     EXPECT_FALSE(settings.GetDepthContoursSliderColor(out));  // no palette
@@ -547,8 +533,7 @@ TEST_F(MapSettingsTest, SliderColors_ComeFromTheCurrentDisplayModesPalette)
     EXPECT_FALSE(settings.GetDepthShadingSliderColor(out));
 }
 
-TEST_F(MapSettingsTest, MapIndexFromColor_MatchesWithinTwoPerChannel)
-{
+TEST_F(MapSettingsTest, MapIndexFromColor_MatchesWithinTwoPerChannel) {
     Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day,
                                                    {0x102030, 0x405060, 0x405060, 0xA0B0C0});
     struct Case {
@@ -556,17 +541,17 @@ TEST_F(MapSettingsTest, MapIndexFromColor_MatchesWithinTwoPerChannel)
         unsigned index;
     };
     const Case cases[] = {
-        {0x405060, 1},    // first of two equal colours
-        {0x425262, 1},    // +2 in every channel
-        {0x3E4E5E, 1},    // -2 in every channel
-        {0xFF405060, 1},  // alpha is not compared
-        {0xA0B0C2, 3},
-        {0xA0B0C3, 0},    // +3 in blue
-        {0x435060, 0},    // +3 in red only
-        {0x102033, 0},    // +3 in blue only
+        {0x405060, 1},                   // first of two equal colours
+        {0x425262, 1},                   // +2 in every channel
+        {0x3E4E5E, 1},                   // -2 in every channel
+        {0xFF405060, 1},                 // alpha is not compared
+        {0xA0B0C2, 3},   {0xA0B0C3, 0},  // +3 in blue
+        {0x435060, 0},                   // +3 in red only
+        {0x102033, 0},                   // +3 in blue only
         {0x000000, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(settings.MapIndexFromColor(c.color), c.index) << std::hex << c.color;
+    for (const Case& c : cases)
+        EXPECT_EQ(settings.MapIndexFromColor(c.color), c.index) << std::hex << c.color;
 
     Orvane::OrvDraw::ResetForTest();
     EXPECT_EQ(settings.MapIndexFromColor(0xA0B0C0), 0u);
@@ -574,8 +559,7 @@ TEST_F(MapSettingsTest, MapIndexFromColor_MatchesWithinTwoPerChannel)
 
 // ---------------------------------------------------------------- JSON
 
-TEST_F(MapSettingsTest, ToJson_WritesOneCompactLine)
-{
+TEST_F(MapSettingsTest, ToJson_WritesOneCompactLine) {
     const std::string json = JsonOf(settings);
     EXPECT_EQ(json.find('\n'), std::string::npos);
     EXPECT_EQ(json.find(' '), std::string::npos);
@@ -587,8 +571,7 @@ TEST_F(MapSettingsTest, ToJson_WritesOneCompactLine)
     }
 }
 
-TEST_F(MapSettingsTest, JsonRoundTrip_WritesTheSameTextAgain)
-{
+TEST_F(MapSettingsTest, JsonRoundTrip_WritesTheSameTextAgain) {
     const std::string fresh = JsonOf(settings);
     MapSettings copy;
     ASSERT_TRUE(copy.FromJson(fresh));
@@ -612,8 +595,7 @@ TEST_F(MapSettingsTest, JsonRoundTrip_WritesTheSameTextAgain)
     EXPECT_EQ(other.GetMultiDepthShadingRanges(), settings.GetMultiDepthShadingRanges());
 }
 
-TEST_F(MapSettingsTest, FromJson_LegacyOverlayFormsTranslate)
-{
+TEST_F(MapSettingsTest, FromJson_LegacyOverlayFormsTranslate) {
     struct Case {
         std::string version;
         int overlay;
@@ -644,8 +626,7 @@ TEST_F(MapSettingsTest, FromJson_LegacyOverlayFormsTranslate)
     }
 }
 
-TEST_F(MapSettingsTest, FromJson_AppliesTheDocumentsUnitAndValues)
-{
+TEST_F(MapSettingsTest, FromJson_AppliesTheDocumentsUnitAndValues) {
     MapSettings::SetStepsMode(true);
     ASSERT_TRUE(settings.FromJson(Document({{"current_depth_unit", "1"},
                                             {"depth_areas", "30"},
@@ -666,8 +647,7 @@ TEST_F(MapSettingsTest, FromJson_AppliesTheDocumentsUnitAndValues)
     EXPECT_TRUE(settings.GetSatelliteOnLandEnabled());
 }
 
-TEST_F(MapSettingsTest, FromJson_WithoutUnitKeepsTheCurrentUnit)
-{
+TEST_F(MapSettingsTest, FromJson_WithoutUnitKeepsTheCurrentUnit) {
     MapSettings::SetStepsMode(true);
     settings.SetCurrentDepthUnit(DepthUnit::Fathoms);
     ASSERT_TRUE(settings.FromJson(Document({{"current_depth_unit", ""}, {"valid", ""}})));
@@ -675,15 +655,15 @@ TEST_F(MapSettingsTest, FromJson_WithoutUnitKeepsTheCurrentUnit)
     EXPECT_EQ(settings.GetMaxDepthAreas(), 10);
 }
 
-TEST_F(MapSettingsTest, FromJson_ShadingRangeColourFallsBackToColourValue)
-{
+TEST_F(MapSettingsTest, FromJson_ShadingRangeColourFallsBackToColourValue) {
     Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day, {0x102030, 0x405060});
-    ASSERT_TRUE(settings.FromJson(Document(
-        {{"multi_depth_shading_ranges",
-          "[{\"enabled\":true,\"name\":\"a\",\"color_index\":7,\"color\":4214880,\"lower\":1,\"upper\":2},"
-          "{\"enabled\":true,\"name\":\"b\",\"color\":4214881,\"lower\":3,\"upper\":4},"
-          "{\"enabled\":false,\"name\":\"c\",\"color\":-16777216,\"lower\":5,\"upper\":6},"
-          "{\"enabled\":true,\"lower\":7,\"upper\":8}]"}})));
+    ASSERT_TRUE(settings.FromJson(
+        Document({{"multi_depth_shading_ranges",
+                   "[{\"enabled\":true,\"name\":\"a\",\"color_index\":7,\"color\":4214880,"
+                   "\"lower\":1,\"upper\":2},"
+                   "{\"enabled\":true,\"name\":\"b\",\"color\":4214881,\"lower\":3,\"upper\":4},"
+                   "{\"enabled\":false,\"name\":\"c\",\"color\":-16777216,\"lower\":5,\"upper\":6},"
+                   "{\"enabled\":true,\"lower\":7,\"upper\":8}]"}})));
     const std::vector<Range> ranges = settings.GetMultiDepthShadingRanges();
     ASSERT_EQ(ranges.size(), 4u);
     EXPECT_EQ(ranges[0].colorIndex, 7u);  // color_index wins over color
@@ -696,8 +676,7 @@ TEST_F(MapSettingsTest, FromJson_ShadingRangeColourFallsBackToColourValue)
 
 // A refused document must not change anything - not even the depth unit,
 // which the document would have applied first.
-TEST_F(MapSettingsTest, FromJson_RefusedDocumentChangesNothing)
-{
+TEST_F(MapSettingsTest, FromJson_RefusedDocumentChangesNothing) {
     MapSettings::SetStepsMode(true);
     settings.SetShallowDepthLimit(5);
     settings.SetFishingAreaRangeUpper(40);
@@ -716,7 +695,8 @@ TEST_F(MapSettingsTest, FromJson_RefusedDocumentChangesNothing)
         {"not valid, metres", Document({{"valid", "false"}, {"current_depth_unit", "1"}})},
         {"no valid flag, metres", Document({{"valid", ""}, {"current_depth_unit", "1"}})},
         {"lacks seabed", Document({{"current_depth_unit", "1"}, {"seabed", ""}})},
-        {"lacks ranges", Document({{"current_depth_unit", "3"}, {"multi_depth_shading_ranges", ""}})},
+        {"lacks ranges",
+         Document({{"current_depth_unit", "3"}, {"multi_depth_shading_ranges", ""}})},
         {"unknown unit", Document({{"current_depth_unit", "4"}})},
         {"unit zero", Document({{"current_depth_unit", "0"}})},
         {"unit as text", Document({{"current_depth_unit", "\"2\""}})},
@@ -729,7 +709,8 @@ TEST_F(MapSettingsTest, FromJson_RefusedDocumentChangesNothing)
         {"range not an object", Document({{"multi_depth_shading_ranges", "[1]"}})},
         {"range name a number", Document({{"multi_depth_shading_ranges", "[{\"name\":1}]"}})},
         {"range bound as bool", Document({{"multi_depth_shading_ranges", "[{\"lower\":true}]"}})},
-        {"negative color index", Document({{"multi_depth_shading_ranges", "[{\"color_index\":-1}]"}})},
+        {"negative color index",
+         Document({{"multi_depth_shading_ranges", "[{\"color_index\":-1}]"}})},
         {"negative topdown index", Document({{"topdown_index", "-1"}})},
         {"satellite as text", Document({{"satellite_on_land_enabled", "\"yes\""}})},
         {"version as text", Document({{"version", "\"1\""}})},
@@ -749,8 +730,7 @@ TEST_F(MapSettingsTest, FromJson_RefusedDocumentChangesNothing)
 
 // Stored texts may come from another unit, an older version or an editor:
 // after reading, every depth keeps the bounds the setters keep.
-TEST_F(MapSettingsTest, FromJson_BringsDepthsIntoTheirBounds)
-{
+TEST_F(MapSettingsTest, FromJson_BringsDepthsIntoTheirBounds) {
     struct Case {
         const char* what;
         std::map<std::string, std::string> members;
@@ -765,36 +745,46 @@ TEST_F(MapSettingsTest, FromJson_BringsDepthsIntoTheirBounds)
              EXPECT_EQ(s.GetFishingAreaRangeLower(), 30);
              EXPECT_EQ(s.GetFishingAreaRangeUpper(), 30);
          }},
-        {"negative shallow limit", {{"shallow_depth_limit", "-20"}},
+        {"negative shallow limit",
+         {{"shallow_depth_limit", "-20"}},
          [](MapSettings& s) { EXPECT_EQ(s.GetShallowDepthLimit(), 0); }},
-        {"depth areas beyond L1", {{"depth_areas", "500"}},
+        {"depth areas beyond L1",
+         {{"depth_areas", "500"}},
          [](MapSettings& s) {
              EXPECT_EQ(s.GetDepthAreas(), 60);
              EXPECT_EQ(s.GetMinDepthContour(), 60);
          }},
-        {"depth areas below the shallow limit", {{"depth_areas", "2"}, {"shallow_depth_limit", "10"}},
+        {"depth areas below the shallow limit",
+         {{"depth_areas", "2"}, {"shallow_depth_limit", "10"}},
          [](MapSettings& s) {
              EXPECT_EQ(s.GetDepthAreas(), 10);
              EXPECT_EQ(s.GetMinDepthContour(), 10);
          }},
-        {"contours below the depth areas", {{"depth_contours", "5"}, {"depth_areas", "40"}},
+        {"contours below the depth areas",
+         {{"depth_contours", "5"}, {"depth_areas", "40"}},
          [](MapSettings& s) { EXPECT_EQ(s.GetDepthContours(), 40); }},
-        {"water level out of bounds", {{"pool_water_level", "-1000"}},
+        {"water level out of bounds",
+         {{"pool_water_level", "-1000"}},
          [](MapSettings& s) { EXPECT_EQ(s.GetPoolWaterLevel(), -150); }},
-        {"water level high", {{"pool_water_level", "1000"}},
+        {"water level high",
+         {{"pool_water_level", "1000"}},
          [](MapSettings& s) { EXPECT_EQ(s.GetPoolWaterLevel(), 48); }},
-        {"fishing ends crossed", {{"fishing_range_lower", "90"}, {"fishing_range_upper", "20"}},
+        {"fishing ends crossed",
+         {{"fishing_range_lower", "90"}, {"fishing_range_upper", "20"}},
          [](MapSettings& s) {
              EXPECT_EQ(s.GetFishingAreaRangeLower(), 90);
              EXPECT_EQ(s.GetFishingAreaRangeUpper(), 90);
          }},
-        {"fishing ends beyond L4", {{"fishing_range_lower", "900"}, {"fishing_range_upper", "-9"}},
+        {"fishing ends beyond L4",
+         {{"fishing_range_lower", "900"}, {"fishing_range_upper", "-9"}},
          [](MapSettings& s) {
              EXPECT_EQ(s.GetFishingAreaRangeLower(), 150);
              EXPECT_EQ(s.GetFishingAreaRangeUpper(), 150);
          }},
         {"fishing mode sets the contour minimum",
-         {{"fishing_mode", "true"}, {"fishing_range_lower", "12"}, {"fishing_range_upper", "30"},
+         {{"fishing_mode", "true"},
+          {"fishing_range_lower", "12"},
+          {"fishing_range_upper", "30"},
           {"depth_contours", "5"}},
          [](MapSettings& s) {
              EXPECT_EQ(s.GetMinDepthContour(), 12);
@@ -827,8 +817,7 @@ TEST_F(MapSettingsTest, FromJson_BringsDepthsIntoTheirBounds)
     }
 }
 
-TEST_F(MapSettingsTest, FromJson_DocumentInOtherUnitIsBoundedByThatUnit)
-{
+TEST_F(MapSettingsTest, FromJson_DocumentInOtherUnitIsBoundedByThatUnit) {
     // Without steps mode the metres limits are wider in feet than the feet
     // table: 66 feet of depth areas stay, 70 do not.
     ASSERT_TRUE(settings.FromJson(Document({{"current_depth_unit", "1"}, {"depth_areas", "70"}})));

@@ -105,7 +105,8 @@ TEST_F(OrvGlobalSettingsEventsTest, EachChange_ReachesASubscriberBeforeTheSetter
         {"distance unit changed",
          [] { Settings().SetDistanceUnit(DistanceUnit::Kilometers); },
          {"distance 1"}},
-        {"distance unit unchanged", [] { Settings().SetDistanceUnit(DistanceUnit::Kilometers); },
+        {"distance unit unchanged",
+         [] { Settings().SetDistanceUnit(DistanceUnit::Kilometers); },
          {}},
         {"a setting nobody follows", [] { Settings().SetSpeedUnit(SpeedUnit::MilesPerHour); }, {}},
         {"language",
@@ -115,9 +116,7 @@ TEST_F(OrvGlobalSettingsEventsTest, EachChange_ReachesASubscriberBeforeTheSetter
         {"resource folder, normalised",
          [] { Settings().SetResourcePath(UNI::String("/app\\res//data"), 3); },
          {"resources '/app/res/data/' 3"}},
-        {"empty resource folder refused",
-         [] { Settings().SetResourcePath(UNI::String(), 3); },
-         {}},
+        {"empty resource folder refused", [] { Settings().SetResourcePath(UNI::String(), 3); }, {}},
         {"resource folder reset", [] { Settings().ResetResourcePath(); }, {"resources '' 0"}},
         {"first data folder",
          [] { Settings().SetEmbeddedDataPath(UNI::String("/app/one")); },
@@ -125,10 +124,10 @@ TEST_F(OrvGlobalSettingsEventsTest, EachChange_ReachesASubscriberBeforeTheSetter
         {"next data folder",
          [] { Settings().SetEmbeddedDataPath(UNI::String("/app/two/")); },
          {"data '/app/one/' -> '/app/two/' marine '/app/two/VMH/'"}},
-        {"empty data folder refused",
-         [] { Settings().SetEmbeddedDataPath(UNI::String()); },
-         {}},
-        {"data folder unloaded", [] { Settings().UnloadEmbeddedDataPath(); }, {"unload '/app/two/'"}},
+        {"empty data folder refused", [] { Settings().SetEmbeddedDataPath(UNI::String()); }, {}},
+        {"data folder unloaded",
+         [] { Settings().UnloadEmbeddedDataPath(); },
+         {"unload '/app/two/'"}},
         {"nothing to unload", [] { Settings().UnloadEmbeddedDataPath(); }, {"unload ''"}},
     };
     for (const Case& c : kCases) {
@@ -152,8 +151,8 @@ TEST_F(OrvGlobalSettingsEventsTest, TornDownSubscriber_GetsNothing) {
 TEST_F(OrvGlobalSettingsEventsTest, RefusedScript_FallsBackToEnglish) {
     log.refuseScript = [](int code) { return code == std::stoi(Code("RU")); };
     EXPECT_FALSE(Settings().SetLanguage(UNI::String("RU")));
-    EXPECT_EQ(log.Take(), (Log{"script " + Code("RU"), "script " + Code("EN"),
-                               "language " + Code("EN")}));
+    EXPECT_EQ(log.Take(),
+              (Log{"script " + Code("RU"), "script " + Code("EN"), "language " + Code("EN")}));
     EXPECT_EQ(std::string(Settings().GetLanguage().cString()), "EN");
 
     // Nobody refusing the script takes the language.

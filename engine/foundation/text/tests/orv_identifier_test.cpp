@@ -4,16 +4,14 @@
 
 namespace {
 
-TEST(OrvIdentifier, New_CountsUpFromZero)
-{
+TEST(OrvIdentifier, New_CountsUpFromZero) {
     Orvane::OrvIdentifier ids;
     EXPECT_EQ(ids.New(), 0u);
     EXPECT_EQ(ids.New(), 1u);
     EXPECT_EQ(ids.New(), 2u);
 }
 
-TEST(OrvIdentifier, New_ReusesFreedSmallestFirst)
-{
+TEST(OrvIdentifier, New_ReusesFreedSmallestFirst) {
     Orvane::OrvIdentifier ids;
     ids.New();
     ids.New();
@@ -25,8 +23,7 @@ TEST(OrvIdentifier, New_ReusesFreedSmallestFirst)
     EXPECT_EQ(ids.New(), 3u);
 }
 
-TEST(OrvIdentifier, Free_StoresAnIdOnce)
-{
+TEST(OrvIdentifier, Free_StoresAnIdOnce) {
     Orvane::OrvIdentifier ids;
     for (int i = 0; i < 3; ++i) ids.New();
     ids.Free(2);
@@ -35,8 +32,7 @@ TEST(OrvIdentifier, Free_StoresAnIdOnce)
     EXPECT_EQ(ids.New(), 3u);
 }
 
-TEST(OrvIdentifier, Free_IgnoresIdNotYetHandedOut)
-{
+TEST(OrvIdentifier, Free_IgnoresIdNotYetHandedOut) {
     Orvane::OrvIdentifier ids;
     ids.New();  // 0
     ids.Free(5);
@@ -44,8 +40,7 @@ TEST(OrvIdentifier, Free_IgnoresIdNotYetHandedOut)
     for (unsigned expected = 2; expected <= 6; ++expected) EXPECT_EQ(ids.New(), expected);
 }
 
-TEST(OrvIdentifier, Reset_ForgetsFreedAndRestartsAtStart)
-{
+TEST(OrvIdentifier, Reset_ForgetsFreedAndRestartsAtStart) {
     Orvane::OrvIdentifier ids;
     ids.New();
     ids.Free(0);

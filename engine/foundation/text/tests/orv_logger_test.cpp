@@ -24,20 +24,17 @@ std::time_t FakeClock() { return g_fakeNow; }
 // Records every text a writer receives.
 struct Recorder {
     std::vector<std::string> texts;
-    OrvLogger::WriterFunction Writer()
-    {
+    OrvLogger::WriterFunction Writer() {
         return [this](const char* text) { texts.emplace_back(text); };
     }
 };
 
-bool IsRegistered(const OrvLogger* logger)
-{
+bool IsRegistered(const OrvLogger* logger) {
     const std::vector<OrvLogger*>& all = OrvLogger::GetLoggers();
     return std::find(all.begin(), all.end(), logger) != all.end();
 }
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -46,15 +43,13 @@ std::string ReadAll(const std::string& path)
 
 class OrvLoggerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char folder[] = "/tmp/orv_logger_test_XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         m_folder = folder;
         OrvLogger::SetTimeSource(FakeClock);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         OrvLogger::SetTimeSource(nullptr);
         OrvLogger::EnableAll();
         std::remove((m_folder + "/log.txt").c_str());
@@ -65,8 +60,7 @@ protected:
     std::string m_folder;
 };
 
-TEST_F(OrvLoggerTest, Destruction_EmitsModulePrefixAndCollectedTextOnce)
-{
+TEST_F(OrvLoggerTest, Destruction_EmitsModulePrefixAndCollectedTextOnce) {
     Recorder recorder;
     {
         OrvLogger logger(OrvLogger::On, "sync");
@@ -77,8 +71,7 @@ TEST_F(OrvLoggerTest, Destruction_EmitsModulePrefixAndCollectedTextOnce)
     EXPECT_EQ(recorder.texts, std::vector<std::string>{"[sync]started 3"});
 }
 
-TEST_F(OrvLoggerTest, ConsoleWriter_IsFirstAndPrintsLine)
-{
+TEST_F(OrvLoggerTest, ConsoleWriter_IsFirstAndPrintsLine) {
     ::testing::internal::CaptureStdout();
     {
         OrvLogger named(OrvLogger::On, "nav");
@@ -88,8 +81,7 @@ TEST_F(OrvLoggerTest, ConsoleWriter_IsFirstAndPrintsLine)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[]\n[nav]fix\n");
 }
 
-TEST_F(OrvLoggerTest, Level_DecidesWhetherDestructionEmits)
-{
+TEST_F(OrvLoggerTest, Level_DecidesWhetherDestructionEmits) {
     struct Case {
         OrvLogger::Level level;
         void (*switcher)();
@@ -105,7 +97,8 @@ TEST_F(OrvLoggerTest, Level_DecidesWhetherDestructionEmits)
         {OrvLogger::On, [] { OrvLogger::DisableModule("case"); }, false},
         {OrvLogger::Always, [] { OrvLogger::DisableModule("case"); }, true},
         {OrvLogger::Off, [] { OrvLogger::EnableModule("case"); }, true},
-        {OrvLogger::On, [] { OrvLogger::DisableModule("CASE"); }, true},  // names are case-sensitive
+        {OrvLogger::On, [] { OrvLogger::DisableModule("CASE"); },
+         true},  // names are case-sensitive
         {OrvLogger::Off, [] { OrvLogger::EnableModule("cas"); }, false},
     };
     int index = 0;
@@ -122,8 +115,7 @@ TEST_F(OrvLoggerTest, Level_DecidesWhetherDestructionEmits)
     }
 }
 
-TEST_F(OrvLoggerTest, EnableModule_SwitchesEveryLoggerOfThatNameButNotAlways)
-{
+TEST_F(OrvLoggerTest, EnableModule_SwitchesEveryLoggerOfThatNameButNotAlways) {
     Recorder first;
     Recorder second;
     Recorder always;
@@ -148,8 +140,7 @@ TEST_F(OrvLoggerTest, EnableModule_SwitchesEveryLoggerOfThatNameButNotAlways)
     EXPECT_TRUE(other.texts.empty());
 }
 
-TEST_F(OrvLoggerTest, Registry_ListsLiveLoggersInConstructionOrder)
-{
+TEST_F(OrvLoggerTest, Registry_ListsLiveLoggersInConstructionOrder) {
     const size_t before = OrvLogger::GetLoggers().size();
     auto a = std::make_unique<OrvLogger>(OrvLogger::Off, "a");
     auto b = std::make_unique<OrvLogger>(OrvLogger::Off, "b");
@@ -167,8 +158,7 @@ TEST_F(OrvLoggerTest, Registry_ListsLiveLoggersInConstructionOrder)
     OrvLogger::EnableAll();  // must not touch the destroyed loggers (ASan checks)
 }
 
-TEST_F(OrvLoggerTest, Writer_SendsTextAtOnceWithoutPrefixWhateverTheLevel)
-{
+TEST_F(OrvLoggerTest, Writer_SendsTextAtOnceWithoutPrefixWhateverTheLevel) {
     Recorder recorder;
     ::testing::internal::CaptureStdout();
     {
@@ -182,8 +172,7 @@ TEST_F(OrvLoggerTest, Writer_SendsTextAtOnceWithoutPrefixWhateverTheLevel)
     EXPECT_EQ(recorder.texts.size(), 2u);  // nothing at destruction: Off
 }
 
-TEST_F(OrvLoggerTest, AddWriter_IgnoresEmptyCallable)
-{
+TEST_F(OrvLoggerTest, AddWriter_IgnoresEmptyCallable) {
     Recorder recorder;
     {
         OrvLogger logger(OrvLogger::On, "w");
@@ -195,8 +184,7 @@ TEST_F(OrvLoggerTest, AddWriter_IgnoresEmptyCallable)
     EXPECT_EQ(recorder.texts, std::vector<std::string>{"[w]"});
 }
 
-TEST_F(OrvLoggerTest, DumpToFile_AppendsUtcStampedLines)
-{
+TEST_F(OrvLoggerTest, DumpToFile_AppendsUtcStampedLines) {
     struct Case {
         std::time_t now;
         const char* stamp;
@@ -227,8 +215,7 @@ TEST_F(OrvLoggerTest, DumpToFile_AppendsUtcStampedLines)
     EXPECT_EQ(ReadAll(LogPath()), expected);
 }
 
-TEST_F(OrvLoggerTest, DumpToFileTwice_WritesEveryTextTwice)
-{
+TEST_F(OrvLoggerTest, DumpToFileTwice_WritesEveryTextTwice) {
     g_fakeNow = 1709802301;
     ::testing::internal::CaptureStdout();
     {
@@ -243,8 +230,7 @@ TEST_F(OrvLoggerTest, DumpToFileTwice_WritesEveryTextTwice)
               "2024-03-07T09:05:01Z[x]\n2024-03-07T09:05:01Z[x]\n");
 }
 
-TEST_F(OrvLoggerTest, DumpToFile_DropsLineWhenFileCannotOpenAndRetriesLater)
-{
+TEST_F(OrvLoggerTest, DumpToFile_DropsLineWhenFileCannotOpenAndRetriesLater) {
     g_fakeNow = 0;
     const std::string folder = m_folder + "/later";
     const std::string path = folder + "/log.txt";

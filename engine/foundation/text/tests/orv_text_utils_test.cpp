@@ -7,8 +7,7 @@
 
 namespace {
 
-std::vector<std::string> tokenize(const char* text, const char* delims, bool whole)
-{
+std::vector<std::string> tokenize(const char* text, const char* delims, bool whole) {
     std::vector<UNI::String> tokens;
     Orvane::Tokenize(UNI::String(text), UNI::String(delims), tokens, whole);
     std::vector<std::string> out;
@@ -18,8 +17,7 @@ std::vector<std::string> tokenize(const char* text, const char* delims, bool who
 
 using Tokens = std::vector<std::string>;
 
-TEST(OrvTextUtils, Tokenize_SplitsBySetOrWholeDelimiter)
-{
+TEST(OrvTextUtils, Tokenize_SplitsBySetOrWholeDelimiter) {
     struct Case {
         const char* text;
         const char* delims;
@@ -41,8 +39,7 @@ TEST(OrvTextUtils, Tokenize_SplitsBySetOrWholeDelimiter)
     for (const Case& c : kCases) EXPECT_EQ(tokenize(c.text, c.delims, c.whole), c.out) << c.text;
 }
 
-TEST(OrvTextUtils, Tokenize_AppendsWithoutClearing)
-{
+TEST(OrvTextUtils, Tokenize_AppendsWithoutClearing) {
     std::vector<UNI::String> tokens{UNI::String("old")};
     Orvane::Tokenize(UNI::String("a b"), UNI::String(" "), tokens, false);
     ASSERT_EQ(tokens.size(), 3u);
@@ -50,8 +47,7 @@ TEST(OrvTextUtils, Tokenize_AppendsWithoutClearing)
     EXPECT_EQ(tokens[2], "b");
 }
 
-TEST(OrvTextUtils, DelimitedSubString_FindsTrimmedTextBetweenMarkers)
-{
+TEST(OrvTextUtils, DelimitedSubString_FindsTrimmedTextBetweenMarkers) {
     struct Case {
         const char* text;
         const char* start;
@@ -69,16 +65,16 @@ TEST(OrvTextUtils, DelimitedSubString_FindsTrimmedTextBetweenMarkers)
     for (const Case& c : kCases) {
         UNI::String text(c.text);
         UNI::String result("stale");
-        EXPECT_EQ(Orvane::DelimitedSubString(text, UNI::String(c.start), UNI::String(c.end), result),
-                  c.ok)
+        EXPECT_EQ(
+            Orvane::DelimitedSubString(text, UNI::String(c.start), UNI::String(c.end), result),
+            c.ok)
             << c.text;
         EXPECT_EQ(result, c.result) << c.text;
         EXPECT_EQ(text, c.text);
     }
 }
 
-TEST(OrvTextUtils, ReplaceAny_ReplacesEachByteAndRefusesSelfMatchingReplacement)
-{
+TEST(OrvTextUtils, ReplaceAny_ReplacesEachByteAndRefusesSelfMatchingReplacement) {
     UNI::String refused("aXb");
     EXPECT_FALSE(Orvane::ReplaceAny(refused, UNI::String("ab"), UNI::String("b")));
     EXPECT_EQ(refused, "aXb");
@@ -96,15 +92,13 @@ TEST(OrvTextUtils, ReplaceAny_ReplacesEachByteAndRefusesSelfMatchingReplacement)
     EXPECT_EQ(removed, "abc");
 }
 
-TEST(OrvTextUtils, IsNumber_AcceptsOnlyDigits)
-{
+TEST(OrvTextUtils, IsNumber_AcceptsOnlyDigits) {
     EXPECT_TRUE(Orvane::IsNumber(UNI::String("0123")));
     for (const char* t : {"-1", "1.5", "", " 1", "1e3", "+2"})
         EXPECT_FALSE(Orvane::IsNumber(UNI::String(t))) << t;
 }
 
-TEST(OrvTextUtils, SplitAfterNthLine_CutsAtNthLineFeed)
-{
+TEST(OrvTextUtils, SplitAfterNthLine_CutsAtNthLineFeed) {
     UNI::String head, tail("unchanged");
     Orvane::SplitAfterNthLine(UNI::String("a\nb\nc"), 2, head, tail);
     EXPECT_EQ(head, "a\nb");
@@ -120,8 +114,7 @@ TEST(OrvTextUtils, SplitAfterNthLine_CutsAtNthLineFeed)
     EXPECT_EQ(tail, "unchanged");
 }
 
-TEST(OrvTextUtils, SplitAfterNthLine_AllowsHeadToBeTheInput)
-{
+TEST(OrvTextUtils, SplitAfterNthLine_AllowsHeadToBeTheInput) {
     UNI::String text("first\nsecond"), tail;
     Orvane::SplitAfterNthLine(text, 1, text, tail);
     EXPECT_EQ(text, "first");

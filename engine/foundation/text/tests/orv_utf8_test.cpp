@@ -8,8 +8,7 @@ namespace {
 
 std::string bytes(const UNI::String& s) { return std::string(s.cString(), s.size()); }
 
-TEST(OrvUtf8, ToUTF8_EncodesEachLengthClass)
-{
+TEST(OrvUtf8, ToUTF8_EncodesEachLengthClass) {
     struct Case {
         std::wstring in;
         std::string out;
@@ -27,8 +26,7 @@ TEST(OrvUtf8, ToUTF8_EncodesEachLengthClass)
     for (const Case& c : kCases) EXPECT_EQ(bytes(Orvane::ToUTF8(c.in)), c.out);
 }
 
-TEST(OrvUtf8, ToUTF8_KeepsTextWhoseUtf8IsLongerThanThreeBytesPerCharacter)
-{
+TEST(OrvUtf8, ToUTF8_KeepsTextWhoseUtf8IsLongerThanThreeBytesPerCharacter) {
     std::wstring twoEmoji(2, 0x1F600);
     EXPECT_EQ(bytes(Orvane::ToUTF8(twoEmoji)), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
     std::wstring mixed = L"abcd";
@@ -36,8 +34,7 @@ TEST(OrvUtf8, ToUTF8_KeepsTextWhoseUtf8IsLongerThanThreeBytesPerCharacter)
     EXPECT_EQ(bytes(Orvane::ToUTF8(mixed)), "abcd\xF0\x9F\x98\x80");
 }
 
-TEST(OrvUtf8, ToUTF8_JoinsSurrogatePairsAndReplacesLoneSurrogates)
-{
+TEST(OrvUtf8, ToUTF8_JoinsSurrogatePairsAndReplacesLoneSurrogates) {
     struct Case {
         std::wstring in;
         std::string out;
@@ -46,14 +43,15 @@ TEST(OrvUtf8, ToUTF8_JoinsSurrogatePairsAndReplacesLoneSurrogates)
         {std::wstring{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
         {std::wstring{0xD83D}, "\xEF\xBF\xBD"},
         {std::wstring{0xDE00}, "\xEF\xBF\xBD"},
-        {std::wstring{0xD83D, L'a'}, "\xEF\xBF\xBD" "a"},
+        {std::wstring{0xD83D, L'a'},
+         "\xEF\xBF\xBD"
+         "a"},
         {std::wstring{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : kCases) EXPECT_EQ(bytes(Orvane::ToUTF8(c.in)), c.out);
 }
 
-TEST(OrvUtf8, FromUTF8_DecodesAndFallsBackAsDocumented)
-{
+TEST(OrvUtf8, FromUTF8_DecodesAndFallsBackAsDocumented) {
     struct Case {
         const char* in;
         std::wstring out;
@@ -66,7 +64,9 @@ TEST(OrvUtf8, FromUTF8_DecodesAndFallsBackAsDocumented)
         {"\xE9", std::wstring(1, 0xE9)},
         {"a\xE2\x82", std::wstring{L'a', 0xE2, 0x82}},
         // Bad continuation byte: Latin-1.
-        {"\xC3" "A", std::wstring{0xC3, L'A'}},
+        {"\xC3"
+         "A",
+         std::wstring{0xC3, L'A'}},
         // Stray continuation or invalid lead: empty.
         {"\x80", std::wstring()},
         {"ab\xF8\x80", std::wstring()},
@@ -82,20 +82,19 @@ TEST(OrvUtf8, FromUTF8_DecodesAndFallsBackAsDocumented)
     for (const Case& c : kCases) EXPECT_EQ(Orvane::FromUTF8(c.in), c.out) << (c.in ? c.in : "null");
 }
 
-TEST(OrvUtf8, FromUTF8_RoundTripsThroughToUTF8)
-{
-    const char* text = "K\xC3\xB8" "benhavn \xE2\x82\xAC \xF0\x9F\x98\x80";
+TEST(OrvUtf8, FromUTF8_RoundTripsThroughToUTF8) {
+    const char* text =
+        "K\xC3\xB8"
+        "benhavn \xE2\x82\xAC \xF0\x9F\x98\x80";
     EXPECT_EQ(bytes(Orvane::ToUTF8(Orvane::FromUTF8(text))), text);
 }
 
-TEST(OrvUtf8, ImportWString_WidensEachByte)
-{
+TEST(OrvUtf8, ImportWString_WidensEachByte) {
     std::basic_string<unsigned char> in{0x41, 0xB0, 0xFF};
     EXPECT_EQ(Orvane::OrvImportWString(in), (std::wstring{L'A', 0xB0, 0xFF}));
 }
 
-TEST(OrvUtf8, ISOlat1ToUTF8_EncodesHighBytesAsTwo)
-{
+TEST(OrvUtf8, ISOlat1ToUTF8_EncodesHighBytesAsTwo) {
     EXPECT_EQ(bytes(Orvane::ISOlat1ToUTF8("\xB0")), "\xC2\xB0");
     EXPECT_EQ(bytes(Orvane::ISOlat1ToUTF8("12\xB0 N")), "12\xC2\xB0 N");
     EXPECT_EQ(bytes(Orvane::ISOlat1ToUTF8("\xC3\xA9")), "\xC3\x83\xC2\xA9");

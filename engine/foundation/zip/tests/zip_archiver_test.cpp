@@ -19,26 +19,18 @@ using ziptest::RawArchive;
 using ziptest::RawEntry;
 using ziptest::Stored;
 
-UNI::String U(const std::filesystem::path& p)
-{
-    return UNI::String(p.string());
-}
+UNI::String U(const std::filesystem::path& p) { return UNI::String(p.string()); }
 
-UNI::String Folder(const std::filesystem::path& p)
-{
-    return UNI::String(p.string() + "/");
-}
+UNI::String Folder(const std::filesystem::path& p) { return UNI::String(p.string() + "/"); }
 
-std::vector<std::string> Strings(const std::vector<UNI::String>& names)
-{
+std::vector<std::string> Strings(const std::vector<UNI::String>& names) {
     std::vector<std::string> out;
     for (const UNI::String& n : names) out.emplace_back(n.cString());
     return out;
 }
 
 // Every regular file below `root`, relative to it.
-std::vector<std::string> FilesBelow(const std::filesystem::path& root)
-{
+std::vector<std::string> FilesBelow(const std::filesystem::path& root) {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
         if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), root).string());
@@ -47,19 +39,21 @@ std::vector<std::string> FilesBelow(const std::filesystem::path& root)
     return out;
 }
 
-RawEntry FolderEntry(const std::string& name)
-{
+RawEntry FolderEntry(const std::string& name) {
     RawEntry e = Stored(name, "");
     e.externalAttributes = 0x41ED0010u;
     return e;
 }
 
-TEST(ZipArchiver, UnzipArchive_ExtractsFilesFoldersAndListsTheFiles)
-{
+TEST(ZipArchiver, UnzipArchive_ExtractsFilesFoldersAndListsTheFiles) {
     testsupport::TempDir dir;
     RawArchive a;
-    a.entries = {FolderEntry("sub/"), Deflated("sub/data.xml", "<x/>"), Stored("sub/data.bin", "BIN"),
-                 Stored("top.txt", "top"), Stored("dot/.profile", "export A=1"), Stored("win\\path.txt", "w")};
+    a.entries = {FolderEntry("sub/"),
+                 Deflated("sub/data.xml", "<x/>"),
+                 Stored("sub/data.bin", "BIN"),
+                 Stored("top.txt", "top"),
+                 Stored("dot/.profile", "export A=1"),
+                 Stored("win\\path.txt", "w")};
     ziptest::WriteAll(dir / "pack.zip", BuildArchive(a));
     const std::filesystem::path out = dir / "out";
     std::filesystem::create_directory(out);
@@ -67,21 +61,21 @@ TEST(ZipArchiver, UnzipArchive_ExtractsFilesFoldersAndListsTheFiles)
 
     std::vector<UNI::String> names = {UNI::String("stale")};
     ASSERT_TRUE(OrvArchiver::UnzipArchive(U(dir / "pack.zip"), Folder(out), names));
-    EXPECT_EQ(Strings(names), (std::vector<std::string>{"sub/data.xml", "sub/data.bin", "top.txt", "dot/.profile",
-                                                        "win\\path.txt"}));
+    EXPECT_EQ(Strings(names), (std::vector<std::string>{"sub/data.xml", "sub/data.bin", "top.txt",
+                                                        "dot/.profile", "win\\path.txt"}));
     EXPECT_EQ(ziptest::ReadAll(out / "sub" / "data.xml"), "<x/>");
     EXPECT_EQ(ziptest::ReadAll(out / "sub" / "data.bin"), "BIN");
     EXPECT_EQ(ziptest::ReadAll(out / "top.txt"), "top");
     // A name that starts with its only "." is a file, not a folder.
     EXPECT_EQ(ziptest::ReadAll(out / "dot" / ".profile"), "export A=1");
     EXPECT_EQ(ziptest::ReadAll(out / "win" / "path.txt"), "w");
-    EXPECT_EQ(FilesBelow(out), (std::vector<std::string>{"dot/.profile", "sub/data.bin", "sub/data.xml", "top.txt",
-                                                         "win/path.txt"}));
+    EXPECT_EQ(FilesBelow(out),
+              (std::vector<std::string>{"dot/.profile", "sub/data.bin", "sub/data.xml", "top.txt",
+                                        "win/path.txt"}));
     EXPECT_TRUE(OrvArchiver::UnzipArchive(U(dir / "pack.zip"), Folder(out)));
 }
 
-TEST(ZipArchiver, UnzipArchive_FileFormTakesOnlyTheZipExtension)
-{
+TEST(ZipArchiver, UnzipArchive_FileFormTakesOnlyTheZipExtension) {
     testsupport::TempDir dir;
     RawArchive a;
     a.entries = {Stored("f.txt", "f")};
@@ -95,39 +89,42 @@ TEST(ZipArchiver, UnzipArchive_FileFormTakesOnlyTheZipExtension)
     std::vector<UNI::String> names;
     EXPECT_FALSE(OrvArchiver::UnzipArchive(U(dir / "missing.zip"), Folder(dir.path()), names));
     // The memory form takes any bytes that hold an archive.
-    EXPECT_TRUE(OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()), Folder(dir / "m"), names));
+    EXPECT_TRUE(OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                          Folder(dir / "m"), names));
     EXPECT_EQ(Strings(names), std::vector<std::string>{"f.txt"});
     EXPECT_FALSE(OrvArchiver::UnzipArchive("not a zip", 9, Folder(dir / "m")));
 }
 
-TEST(ZipArchiver, Unzip_RefusesEntriesThatLeaveTheTargetFolder)
-{
+TEST(ZipArchiver, Unzip_RefusesEntriesThatLeaveTheTargetFolder) {
     const char* const kHostile[] = {
-        "../evil.txt", "..\\evil.txt", "sub/../../evil.txt", "sub\\..\\..\\evil.txt", "/tmp/evil.txt",
-        "\\evil.txt",  "C:\\evil.txt", "C:evil.txt",         "sub/..",
+        "../evil.txt",           "..\\evil.txt",  "sub/../../evil.txt",
+        "sub\\..\\..\\evil.txt", "/tmp/evil.txt", "\\evil.txt",
+        "C:\\evil.txt",          "C:evil.txt",    "sub/..",
     };
     for (const char* hostile : kHostile) {
         testsupport::TempDir dir;
         const std::filesystem::path out = dir / "a" / "b";
         std::filesystem::create_directories(out);
         RawArchive a;
-        a.entries = {Stored("first.txt", "ok"), Stored(hostile, "pwned"), Stored("last.txt", "never")};
+        a.entries = {Stored("first.txt", "ok"), Stored(hostile, "pwned"),
+                     Stored("last.txt", "never")};
         const std::string bytes = BuildArchive(a);
         ziptest::WriteAll(dir / "h.zip", bytes);
 
         std::vector<UNI::String> names;
         EXPECT_FALSE(OrvArchiver::UnzipArchive(U(dir / "h.zip"), Folder(out), names)) << hostile;
         EXPECT_EQ(Strings(names), std::vector<std::string>{"first.txt"}) << hostile;
-        EXPECT_FALSE(OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()), Folder(out), names))
+        EXPECT_FALSE(OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                               Folder(out), names))
             << hostile;
         // Nothing but the first entry was written anywhere below the temporary folder.
-        EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"a/b/first.txt", "h.zip"})) << hostile;
+        EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"a/b/first.txt", "h.zip"}))
+            << hostile;
     }
     EXPECT_FALSE(std::filesystem::exists("/tmp/evil.txt"));
 }
 
-TEST(ZipArchiver, Unzip_StopsAtTheFirstEntryThatFailsAndRemovesItsTemporary)
-{
+TEST(ZipArchiver, Unzip_StopsAtTheFirstEntryThatFailsAndRemovesItsTemporary) {
     testsupport::TempDir dir;
     RawEntry bad = Deflated("bad.txt", std::string(4000, 'b'));
     bad.crc = 1;
@@ -143,13 +140,13 @@ TEST(ZipArchiver, Unzip_StopsAtTheFirstEntryThatFailsAndRemovesItsTemporary)
     EXPECT_EQ(FilesBelow(out), std::vector<std::string>{"good.txt"});
 
     std::filesystem::remove_all(out);
-    EXPECT_FALSE(OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()), Folder(out), names));
+    EXPECT_FALSE(OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                           Folder(out), names));
     EXPECT_EQ(Strings(names), std::vector<std::string>{"good.txt"});
     EXPECT_EQ(FilesBelow(out), std::vector<std::string>{"good.txt"});
 }
 
-TEST(ZipArchiver, Unzip_FailsWhenAFileCannotBeMovedIntoPlace)
-{
+TEST(ZipArchiver, Unzip_FailsWhenAFileCannotBeMovedIntoPlace) {
     testsupport::TempDir dir;
     RawArchive a;
     a.entries = {Stored("taken", "data"), Stored("next.txt", "n")};
@@ -167,11 +164,11 @@ TEST(ZipArchiver, Unzip_FailsWhenAFileCannotBeMovedIntoPlace)
     EXPECT_FALSE(std::filesystem::exists(out / "next.txt"));
 }
 
-TEST(ZipArchiver, Unzip_EntryNamedLikeATemporaryKeepsItsOwnContent)
-{
+TEST(ZipArchiver, Unzip_EntryNamedLikeATemporaryKeepsItsOwnContent) {
     testsupport::TempDir dir;
     RawArchive a;
-    a.entries = {Stored("data.tmp", "mine"), Deflated("data.xml", "<x/>"), Stored(".data.xml.tmp", "hidden")};
+    a.entries = {Stored("data.tmp", "mine"), Deflated("data.xml", "<x/>"),
+                 Stored(".data.xml.tmp", "hidden")};
     ziptest::WriteAll(dir / "p.zip", BuildArchive(a));
     const std::filesystem::path out = dir / "out";
 
@@ -184,8 +181,7 @@ TEST(ZipArchiver, Unzip_EntryNamedLikeATemporaryKeepsItsOwnContent)
     EXPECT_EQ(FilesBelow(out), (std::vector<std::string>{".data.xml.tmp", "data.tmp", "data.xml"}));
 }
 
-TEST(ZipArchiver, Unzip_ReplacesALinkInsteadOfWritingThroughIt)
-{
+TEST(ZipArchiver, Unzip_ReplacesALinkInsteadOfWritingThroughIt) {
     testsupport::TempDir dir;
     ziptest::WriteAll(dir / "outside.txt", "untouched");
     const std::filesystem::path out = dir / "out";
@@ -209,8 +205,7 @@ TEST(ZipArchiver, Unzip_ReplacesALinkInsteadOfWritingThroughIt)
     EXPECT_EQ(ziptest::ReadAll(dir / "outside.txt"), "untouched");
 }
 
-TEST(ZipArchiver, Unzip_AppliesEntryTimesToFilesAndFolders)
-{
+TEST(ZipArchiver, Unzip_AppliesEntryTimesToFilesAndFolders) {
     testsupport::TempDir dir;
     RawArchive a;
     RawEntry folder = FolderEntry("when/");
@@ -219,7 +214,8 @@ TEST(ZipArchiver, Unzip_AppliesEntryTimesToFilesAndFolders)
     file.localExtra = std::string("UT\x05\x00\x01\x00\xC2\xEB\x0B", 9);  // 200000000
     a.entries = {folder, file};
     const std::string bytes = BuildArchive(a);
-    ASSERT_TRUE(OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()), Folder(dir.path())));
+    ASSERT_TRUE(OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                          Folder(dir.path())));
     struct stat info {};
     ASSERT_EQ(::stat((dir / "when" / "f.txt").string().c_str(), &info), 0);
     EXPECT_EQ(info.st_mtime, 200000000);
@@ -227,21 +223,20 @@ TEST(ZipArchiver, Unzip_AppliesEntryTimesToFilesAndFolders)
     EXPECT_EQ(info.st_mtime, 100000000);
 }
 
-TEST(ZipArchiver, EmptyArchive_GivesTheDocumentedResults)
-{
+TEST(ZipArchiver, EmptyArchive_GivesTheDocumentedResults) {
     testsupport::TempDir dir;
     const std::string bytes = BuildArchive(RawArchive());
     ziptest::WriteAll(dir / "e.zip", bytes);
     std::vector<UNI::String> names;
     EXPECT_TRUE(OrvArchiver::UnzipArchive(U(dir / "e.zip"), Folder(dir / "o"), names));
     EXPECT_TRUE(names.empty());
-    EXPECT_FALSE(OrvArchiver::GetFileList(bytes.data(), static_cast<uint32_t>(bytes.size()), names));
+    EXPECT_FALSE(
+        OrvArchiver::GetFileList(bytes.data(), static_cast<uint32_t>(bytes.size()), names));
     std::vector<char> content;
     EXPECT_FALSE(OrvArchiver::UnzipFileContentToMemory(U(dir / "e.zip"), content));
 }
 
-TEST(ZipArchiver, GetFileList_AppendsEveryNameInArchiveOrder)
-{
+TEST(ZipArchiver, GetFileList_AppendsEveryNameInArchiveOrder) {
     RawArchive a;
     a.entries = {FolderEntry("z/"), Stored("z/b.txt", "b"), Stored("a.txt", "a")};
     const std::string bytes = BuildArchive(a);
@@ -251,14 +246,14 @@ TEST(ZipArchiver, GetFileList_AppendsEveryNameInArchiveOrder)
     EXPECT_FALSE(OrvArchiver::GetFileList("junk", 4, names));
 }
 
-TEST(ZipArchiver, ZipArchive_PacksFilesUnderTheirLastComponent)
-{
+TEST(ZipArchiver, ZipArchive_PacksFilesUnderTheirLastComponent) {
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir / "in" / "deep");
     ziptest::WriteAll(dir / "in" / "README", "read me");
     ziptest::WriteAll(dir / "in" / "deep" / "track.gpx", std::string(10000, 'g'));
     ziptest::WriteAll(dir / "in" / "inner.zip", "PK-ish");
-    const std::vector<UNI::String> files = {U(dir / "in" / "README"), U(dir / "in" / "deep" / "track.gpx"),
+    const std::vector<UNI::String> files = {U(dir / "in" / "README"),
+                                            U(dir / "in" / "deep" / "track.gpx"),
                                             U(dir / "in" / "inner.zip")};
     ASSERT_TRUE(OrvArchiver::ZipArchive(U(dir / "out.zip"), files));
     const std::string bytes = ziptest::ReadAll(dir / "out.zip");
@@ -271,8 +266,8 @@ TEST(ZipArchiver, ZipArchive_PacksFilesUnderTheirLastComponent)
     for (const auto& r : records) EXPECT_EQ(r.flags & 1, 0);  // never enciphered
 
     // A missing file stops packing, and no partial archive is left.
-    const std::vector<UNI::String> withMissing = {U(dir / "in" / "README"), U(dir / "in" / "gone.txt"),
-                                                  U(dir / "in" / "inner.zip")};
+    const std::vector<UNI::String> withMissing = {
+        U(dir / "in" / "README"), U(dir / "in" / "gone.txt"), U(dir / "in" / "inner.zip")};
     EXPECT_FALSE(OrvArchiver::ZipArchive(U(dir / "part.zip"), withMissing));
     EXPECT_FALSE(std::filesystem::exists(dir / "part.zip"));
     EXPECT_TRUE(OrvArchiver::ZipArchive(U(dir / "none.zip"), {}));
@@ -292,8 +287,7 @@ TEST(ZipArchiver, ZipArchive_PacksFilesUnderTheirLastComponent)
     EXPECT_FALSE(OrvArchiver::ZipArchive(missing, archive, folder));
 }
 
-TEST(ZipArchiver, MemoryContent_RoundTripsThroughAOneEntryArchive)
-{
+TEST(ZipArchiver, MemoryContent_RoundTripsThroughAOneEntryArchive) {
     testsupport::TempDir dir;
     const std::string text = std::string("{\"model\": \"route\", \"points\": [1,2,3]}") + '\0';
     ASSERT_TRUE(OrvArchiver::ZipMemoryContentToFile(U(dir / "route.zip"), text.data(),
@@ -306,13 +300,13 @@ TEST(ZipArchiver, MemoryContent_RoundTripsThroughAOneEntryArchive)
     EXPECT_EQ(std::string(back.begin(), back.end()), text);
 
     const std::string big(3u << 20, 'B');  // several growth steps
-    ASSERT_TRUE(OrvArchiver::ZipMemoryContentToFile(U(dir / "big.zip"), big.data(), static_cast<uint32_t>(big.size())));
+    ASSERT_TRUE(OrvArchiver::ZipMemoryContentToFile(U(dir / "big.zip"), big.data(),
+                                                    static_cast<uint32_t>(big.size())));
     ASSERT_TRUE(OrvArchiver::UnzipFileContentToMemory(U(dir / "big.zip"), back));
     EXPECT_EQ(std::string(back.begin(), back.end()), big);
 }
 
-TEST(ZipArchiver, UnzipFileContentToMemory_NeedsExactlyOneSoundEntry)
-{
+TEST(ZipArchiver, UnzipFileContentToMemory_NeedsExactlyOneSoundEntry) {
     testsupport::TempDir dir;
     RawArchive two;
     two.entries = {Stored("a", "a"), Stored("b", "b")};
@@ -334,8 +328,7 @@ TEST(ZipArchiver, UnzipFileContentToMemory_NeedsExactlyOneSoundEntry)
     EXPECT_FALSE(OrvArchiver::UnzipFileContentToMemory(U(dir / "missing.zip"), out));
 }
 
-TEST(ZipArchiver, UnzipFileContentToMemory_NeverAllocatesADeclaredSize)
-{
+TEST(ZipArchiver, UnzipFileContentToMemory_NeverAllocatesADeclaredSize) {
     testsupport::TempDir dir;
     // A tiny archive whose one entry claims almost 4 GiB.
     RawArchive a;

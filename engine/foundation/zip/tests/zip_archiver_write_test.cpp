@@ -19,14 +19,10 @@ namespace {
 
 using Orvane::OrvArchiver;
 
-UNI::String U(const std::filesystem::path& p)
-{
-    return UNI::String(p.string());
-}
+UNI::String U(const std::filesystem::path& p) { return UNI::String(p.string()); }
 
 // Bytes that deflate cannot shrink much, so the archive really is large.
-std::string Noise(size_t size)
-{
+std::string Noise(size_t size) {
     std::mt19937 random(7);
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(random() & 0xFFu);
@@ -35,21 +31,21 @@ std::string Noise(size_t size)
 
 class ZipArchiverWrite : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::filesystem::create_directory(dir / "in");
         ziptest::WriteAll(dir / "in" / "chart.bin", content);
         const std::string small = "an archive the user already had";
-        ASSERT_TRUE(OrvArchiver::ZipMemoryContentToFile(U(archive), small.data(), uint32_t(small.size())));
+        ASSERT_TRUE(
+            OrvArchiver::ZipMemoryContentToFile(U(archive), small.data(), uint32_t(small.size())));
         old = ziptest::ReadAll(archive);
     }
 
     // The old archive byte for byte, and nothing else beside it.
-    void ExpectOldArchiveAlone() const
-    {
+    void ExpectOldArchiveAlone() const {
         EXPECT_EQ(ziptest::ReadAll(archive), old);
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir / "out")) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(dir / "out"))
+            names.push_back(e.path().filename());
         EXPECT_EQ(names, std::vector<std::string>{"chart.zip"}) << "a temporary was left behind";
     }
 
@@ -57,15 +53,17 @@ protected:
         const char* name;
         std::function<bool(ZipArchiverWrite&)> write;
     };
-    static std::vector<Writer> Writers()
-    {
+    static std::vector<Writer> Writers() {
         return {
             {"memory content",
              [](ZipArchiverWrite& t) {
-                 return OrvArchiver::ZipMemoryContentToFile(U(t.archive), t.content.data(), uint32_t(t.content.size()));
+                 return OrvArchiver::ZipMemoryContentToFile(U(t.archive), t.content.data(),
+                                                            uint32_t(t.content.size()));
              }},
             {"file list",
-             [](ZipArchiverWrite& t) { return OrvArchiver::ZipArchive(U(t.archive), {U(t.dir / "in" / "chart.bin")}); }},
+             [](ZipArchiverWrite& t) {
+                 return OrvArchiver::ZipArchive(U(t.archive), {U(t.dir / "in" / "chart.bin")});
+             }},
             {"entry in a folder",
              [](ZipArchiverWrite& t) {
                  UNI::String entry("chart.bin");
@@ -85,15 +83,16 @@ protected:
     std::string old;
 };
 
-TEST_F(ZipArchiverWrite, FullDisk_KeepsTheOldArchiveByteForByte)
-{
+TEST_F(ZipArchiverWrite, FullDisk_KeepsTheOldArchiveByteForByte) {
     for (const Writer& writer : Writers()) {
         SCOPED_TRACE(writer.name);
         // Room for the entry's first blocks but not for the whole archive:
         // the entry data, the central directory or the close fails.
-        for (uint64_t limit : {uint64_t{0}, uint64_t{100}, uint64_t{64 * 1024}, uint64_t{content.size()}}) {
+        for (uint64_t limit :
+             {uint64_t{0}, uint64_t{100}, uint64_t{64 * 1024}, uint64_t{content.size()}}) {
             SCOPED_TRACE(limit);
-            const auto outcome = testsupport::RunWithFileSizeLimit(limit, [&] { return writer.write(*this); });
+            const auto outcome =
+                testsupport::RunWithFileSizeLimit(limit, [&] { return writer.write(*this); });
             ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
             EXPECT_FALSE(outcome.answer) << "a full disk reported as success";
             ExpectOldArchiveAlone();
@@ -104,9 +103,9 @@ TEST_F(ZipArchiverWrite, FullDisk_KeepsTheOldArchiveByteForByte)
     }
 }
 
-TEST_F(ZipArchiverWrite, FailedEntry_KeepsTheOldArchive)
-{
-    EXPECT_FALSE(OrvArchiver::ZipArchive(U(archive), {U(dir / "in" / "chart.bin"), U(dir / "in" / "gone.bin")}));
+TEST_F(ZipArchiverWrite, FailedEntry_KeepsTheOldArchive) {
+    EXPECT_FALSE(OrvArchiver::ZipArchive(
+        U(archive), {U(dir / "in" / "chart.bin"), U(dir / "in" / "gone.bin")}));
     ExpectOldArchiveAlone();
     UNI::String entry("gone.bin");
     UNI::String name("../out/chart.zip");

@@ -41,9 +41,9 @@ struct Record {
     bool zip64 = false;  // sizes and offset in a Zip64 extra field
 };
 
-void PutLocalHeader(Bytes& out, const std::string& name, uint16_t method, uint16_t flags, uint32_t crc,
-                    uint32_t compressedSize, uint32_t uncompressedSize, const std::string& extra = {})
-{
+void PutLocalHeader(Bytes& out, const std::string& name, uint16_t method, uint16_t flags,
+                    uint32_t crc, uint32_t compressedSize, uint32_t uncompressedSize,
+                    const std::string& extra = {}) {
     out.u32(0x04034B50u);
     out.u16(45);
     out.u16(flags);
@@ -59,18 +59,17 @@ void PutLocalHeader(Bytes& out, const std::string& name, uint16_t method, uint16
     out.raw(extra);
 }
 
-std::string Le64(uint64_t v)
-{
+std::string Le64(uint64_t v) {
     std::string s;
     for (int i = 0; i < 8; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
 }
 
-void PutCentralRecord(Bytes& out, const Record& r)
-{
-    const std::string extra = r.zip64 ? std::string("\x01\x00\x18\x00", 4) + Le64(r.uncompressedSize) +
-                                            Le64(r.compressedSize) + Le64(r.offset)
-                                      : std::string();
+void PutCentralRecord(Bytes& out, const Record& r) {
+    const std::string extra = r.zip64
+                                  ? std::string("\x01\x00\x18\x00", 4) + Le64(r.uncompressedSize) +
+                                        Le64(r.compressedSize) + Le64(r.offset)
+                                  : std::string();
     out.u32(0x02014B50u);
     out.u16(0x032D);
     out.u16(45);
@@ -95,8 +94,7 @@ void PutCentralRecord(Bytes& out, const Record& r)
 // Appends the central directory and the end records to the local part.
 // With `zip64` a Zip64 end record and its locator come first and the
 // classic record holds markers.
-std::string Finish(Bytes& out, const std::vector<Record>& records, bool zip64)
-{
+std::string Finish(Bytes& out, const std::vector<Record>& records, bool zip64) {
     const uint64_t centralOffset = out.str().size();
     for (const Record& r : records) PutCentralRecord(out, r);
     const uint64_t centralSize = out.str().size() - centralOffset;
@@ -131,25 +129,24 @@ std::string Finish(Bytes& out, const std::vector<Record>& records, bool zip64)
 
 class Opened {
 public:
-    explicit Opened(const std::string& bytes) : m_bytes(bytes), m_reader("")
-    {
-        m_open = m_reader.Open(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()), ZIPFLAGS_MEMORY);
+    explicit Opened(const std::string& bytes) : m_bytes(bytes), m_reader("") {
+        m_open =
+            m_reader.Open(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()), ZIPFLAGS_MEMORY);
     }
     ~Opened() { m_reader.Close(); }
     ZRESULT openResult() const { return m_open; }
     TUnzip& reader() { return m_reader; }
-    int count()
-    {
+    int count() {
         ZIPENTRY e;
         return m_reader.Get(-1, &e) == ZIPRES_SUCCESS ? e.index : -1;
     }
     // The whole entry through the memory form.
-    ZRESULT Read(int index, std::string& out)
-    {
+    ZRESULT Read(int index, std::string& out) {
         out.clear();
         std::string chunk(4096, '\0');
         for (;;) {
-            const ZRESULT r = m_reader.Unzip(index, chunk.data(), static_cast<uint32_t>(chunk.size()), ZIPFLAGS_MEMORY);
+            const ZRESULT r = m_reader.Unzip(index, chunk.data(),
+                                             static_cast<uint32_t>(chunk.size()), ZIPFLAGS_MEMORY);
             if (r != ZIPRES_SUCCESS && r != ZIPRES_MORE_DATA) return r;
             out += chunk;
             if (r == ZIPRES_SUCCESS) {
@@ -168,8 +165,7 @@ private:
 };
 
 // The independent tools that are installed take an archive we call good.
-void ExpectToolsAccept(const std::string& bytes, const fs::path& scratch)
-{
+void ExpectToolsAccept(const std::string& bytes, const fs::path& scratch) {
     const fs::path file = scratch / "tool_check.zip";
     ziptest::WriteAll(file, bytes);
     if (ziptest::HaveTool("unzip")) {
@@ -189,8 +185,7 @@ void ExpectToolsAccept(const std::string& bytes, const fs::path& scratch)
     fs::remove(file);
 }
 
-std::vector<std::string> Listing(const fs::path& folder)
-{
+std::vector<std::string> Listing(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         names.push_back(fs::relative(e.path(), folder).string());
@@ -201,8 +196,7 @@ std::vector<std::string> Listing(const fs::path& folder)
 
 // Sixteen central records on one deflated local header: each would hand
 // out the same megabyte again.
-TEST(ZipHostileArchive, RecordsSharingOneLocalHeaderAreRefused)
-{
+TEST(ZipHostileArchive, RecordsSharingOneLocalHeaderAreRefused) {
     const std::string data(1 << 20, '\0');
     const std::string stream = ziptest::Deflate(data);
     Bytes out;
@@ -212,7 +206,8 @@ TEST(ZipHostileArchive, RecordsSharingOneLocalHeaderAreRefused)
     std::vector<Record> records;
     for (int i = 0; i < 16; ++i) {
         Record r;
-        r.name = std::string("f") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10);
+        r.name =
+            std::string("f") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10);
         r.method = 8;
         r.crc = Crc(data);
         r.compressedSize = stream.size();
@@ -230,8 +225,7 @@ TEST(ZipHostileArchive, RecordsSharingOneLocalHeaderAreRefused)
     }
 }
 
-TEST(ZipHostileArchive, LocalHeadersMustAgreeWithTheirRecordsAndStayApart)
-{
+TEST(ZipHostileArchive, LocalHeadersMustAgreeWithTheirRecordsAndStayApart) {
     testsupport::TempDir dir;
     const std::string first = "first entry's data";
     const std::string second = "second";
@@ -255,8 +249,8 @@ TEST(ZipHostileArchive, LocalHeadersMustAgreeWithTheirRecordsAndStayApart)
         {"encryption flag only in the local header", "a.txt", 1, 0, crc0, -1, -1, false},
         {"CRC-32 differs", "a.txt", 0, 0, crc0 ^ 1u, -1, -1, false},
         // Entry 0 claims its data runs on over entry 1's local header.
-        {"data runs into the next header", "a.txt", 0, 0, crc0, static_cast<int64_t>(first.size()) + 30 + 5 + 6,
-         -1, false},
+        {"data runs into the next header", "a.txt", 0, 0, crc0,
+         static_cast<int64_t>(first.size()) + 30 + 5 + 6, -1, false},
         // Entry 1 points into the central directory.
         {"header inside the central directory", "a.txt", 0, 0, crc0, -1, 10000, false},
     };
@@ -264,8 +258,8 @@ TEST(ZipHostileArchive, LocalHeadersMustAgreeWithTheirRecordsAndStayApart)
         Bytes out;
         const uint32_t size0 = c.centralSize0 < 0 ? static_cast<uint32_t>(first.size())
                                                   : static_cast<uint32_t>(c.centralSize0);
-        PutLocalHeader(out, c.localName0, 0, c.localFlags0, c.localCrc0, (c.localFlags0 & 8) ? 0 : size0,
-                       (c.localFlags0 & 8) ? 0 : size0);
+        PutLocalHeader(out, c.localName0, 0, c.localFlags0, c.localCrc0,
+                       (c.localFlags0 & 8) ? 0 : size0, (c.localFlags0 & 8) ? 0 : size0);
         out.raw(first);
         if (c.localFlags0 & 8) {
             out.u32(0x08074B50u);
@@ -279,8 +273,14 @@ TEST(ZipHostileArchive, LocalHeadersMustAgreeWithTheirRecordsAndStayApart)
         out.raw(second);
         Record r0{"a.txt", 0, 0, c.centralFlags0, crc0, size0, size0, false};
         if (c.centralSize0 >= 0) r0.crc = Crc(out.str().substr(30 + 5, size0));
-        Record r1{"b.txt", c.offset1 < 0 ? offset1 : static_cast<uint64_t>(c.offset1), 0, 0, Crc(second),
-                  second.size(), second.size(), false};
+        Record r1{"b.txt",
+                  c.offset1 < 0 ? offset1 : static_cast<uint64_t>(c.offset1),
+                  0,
+                  0,
+                  Crc(second),
+                  second.size(),
+                  second.size(),
+                  false};
         const std::string bytes = Finish(out, {r0, r1}, false);
         Opened opened(bytes);
         ASSERT_EQ(opened.openResult(), ZIPRES_SUCCESS) << c.what;
@@ -298,7 +298,9 @@ TEST(ZipHostileArchive, LocalHeadersMustAgreeWithTheirRecordsAndStayApart)
             EXPECT_EQ(opened.reader().Get(bent, &e), ZIPRES_CORRUPT) << c.what;
             EXPECT_EQ(opened.Read(bent, content), ZIPRES_CORRUPT) << c.what;
             const std::string target = (dir / "out.bin").string();
-            EXPECT_NE(opened.reader().Unzip(bent, const_cast<char*>(target.c_str()), 0, ZIPFLAGS_PATH), ZIPRES_SUCCESS)
+            EXPECT_NE(
+                opened.reader().Unzip(bent, const_cast<char*>(target.c_str()), 0, ZIPFLAGS_PATH),
+                ZIPRES_SUCCESS)
                 << c.what;
             EXPECT_FALSE(fs::exists(target)) << c.what;
         }
@@ -308,8 +310,7 @@ TEST(ZipHostileArchive, LocalHeadersMustAgreeWithTheirRecordsAndStayApart)
 // A deflate stream of 8 MiB of zeros behind entries that declare far less:
 // nothing past the declared size is produced and the entry is an error,
 // with no file left behind.
-TEST(ZipHostileArchive, DataRunningPastItsDeclaredSizeIsAnError)
-{
+TEST(ZipHostileArchive, DataRunningPastItsDeclaredSizeIsAnError) {
     testsupport::TempDir dir;
     const std::string zeros(8u << 20, '\0');
     const std::string declared(64u << 10, '\0');
@@ -341,13 +342,15 @@ TEST(ZipHostileArchive, DataRunningPastItsDeclaredSizeIsAnError)
         EXPECT_EQ(opened.Read(0, content), ZIPRES_FLATION) << c.what;
 
         const fs::path target = dir / "out" / "bomb.bin";
-        EXPECT_EQ(opened.reader().Unzip(0, const_cast<char*>(target.c_str()), 0, ZIPFLAGS_PATH), ZIPRES_FLATION)
+        EXPECT_EQ(opened.reader().Unzip(0, const_cast<char*>(target.c_str()), 0, ZIPFLAGS_PATH),
+                  ZIPRES_FLATION)
             << c.what;
         EXPECT_EQ(Listing(dir / "out"), std::vector<std::string>{}) << c.what;
 
         std::vector<UNI::String> names;
-        EXPECT_FALSE(Orvane::OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                       UNI::String((dir / "orv").string() + "/"), names))
+        EXPECT_FALSE(
+            Orvane::OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                              UNI::String((dir / "orv").string() + "/"), names))
             << c.what;
         EXPECT_TRUE(names.empty()) << c.what;
         fs::remove_all(dir / "orv");
@@ -362,8 +365,7 @@ TEST(ZipHostileArchive, DataRunningPastItsDeclaredSizeIsAnError)
     EXPECT_EQ(content.size(), 1u << 20);
 }
 
-TEST(ZipHostileArchive, FailedEntryLeavesAnExistingTargetAsItWas)
-{
+TEST(ZipHostileArchive, FailedEntryLeavesAnExistingTargetAsItWas) {
     testsupport::TempDir dir;
     RawEntry bad = Stored("keep.txt", "new content");
     bad.crc = 0x12345678;
@@ -373,9 +375,11 @@ TEST(ZipHostileArchive, FailedEntryLeavesAnExistingTargetAsItWas)
     ziptest::WriteAll(dir / "keep.txt", "old content");
     ziptest::WriteAll(dir / "good.txt", "stale");
     ASSERT_EQ(opened.reader().SetBaseDir(dir.path().string().c_str()), ZIPRES_SUCCESS);
-    EXPECT_EQ(opened.reader().Unzip(0, const_cast<char*>("keep.txt"), 0, ZIPFLAGS_PATH), ZIPRES_CORRUPT);
+    EXPECT_EQ(opened.reader().Unzip(0, const_cast<char*>("keep.txt"), 0, ZIPFLAGS_PATH),
+              ZIPRES_CORRUPT);
     EXPECT_EQ(ziptest::ReadAll(dir / "keep.txt"), "old content");
-    EXPECT_EQ(opened.reader().Unzip(1, const_cast<char*>("good.txt"), 0, ZIPFLAGS_PATH), ZIPRES_SUCCESS);
+    EXPECT_EQ(opened.reader().Unzip(1, const_cast<char*>("good.txt"), 0, ZIPFLAGS_PATH),
+              ZIPRES_SUCCESS);
     EXPECT_EQ(ziptest::ReadAll(dir / "good.txt"), "fresh");
     // No temporary stays behind, after a failure or a success.
     EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"good.txt", "keep.txt"}));
@@ -383,8 +387,7 @@ TEST(ZipHostileArchive, FailedEntryLeavesAnExistingTargetAsItWas)
 
 // 65,536 empty stored entries: the classic end record holds only markers,
 // the count is in the Zip64 end record.
-TEST(ZipHostileArchive, Zip64EndRecordCountsEveryEntry)
-{
+TEST(ZipHostileArchive, Zip64EndRecordCountsEveryEntry) {
     testsupport::TempDir dir;
     constexpr int kEntries = 65536 + 3;
     Bytes out;
@@ -406,7 +409,8 @@ TEST(ZipHostileArchive, Zip64EndRecordCountsEveryEntry)
     last.crc = Crc(text);
     last.compressedSize = last.uncompressedSize = text.size();
     last.zip64 = true;
-    const std::string localExtra = std::string("\x01\x00\x10\x00", 4) + Le64(text.size()) + Le64(text.size());
+    const std::string localExtra =
+        std::string("\x01\x00\x10\x00", 4) + Le64(text.size()) + Le64(text.size());
     PutLocalHeader(out, last.name, 0, 0, last.crc, 0xFFFFFFFFu, 0xFFFFFFFFu, localExtra);
     out.raw(text);
     const std::string bytes = Finish(out, records, true);
@@ -432,8 +436,7 @@ TEST(ZipHostileArchive, Zip64EndRecordCountsEveryEntry)
 // Never a list cut short: a Zip64 locator whose record is missing, or a
 // classic count lower than the records the directory holds, refuses the
 // archive.
-TEST(ZipHostileArchive, CentralDirectoryThatDisagreesWithItsCountIsRefused)
-{
+TEST(ZipHostileArchive, CentralDirectoryThatDisagreesWithItsCountIsRefused) {
     std::vector<Record> records;
     Bytes out;
     for (const char* n : {"a", "b", "c"}) {
@@ -472,8 +475,7 @@ TEST(ZipHostileArchive, CentralDirectoryThatDisagreesWithItsCountIsRefused)
 // file outside it. Nothing outside may change.
 class ZipLinkedTarget : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fs::create_directories(m_dir / "target");
         fs::create_directories(m_dir / "outside");
         ziptest::WriteAll(m_dir / "outside" / "victim.txt", "untouched");
@@ -481,8 +483,7 @@ protected:
         fs::create_symlink(m_dir / "outside" / "victim.txt", m_dir / "target" / "x.txt");
         fs::create_symlink(m_dir / "outside" / "victim.txt", m_dir / "target" / "x.tmp");
     }
-    void ExpectOutsideUnchanged() const
-    {
+    void ExpectOutsideUnchanged() const {
         EXPECT_EQ(Listing(m_dir / "outside"), std::vector<std::string>{"victim.txt"});
         EXPECT_EQ(ziptest::ReadAll(m_dir / "outside" / "victim.txt"), "untouched");
     }
@@ -491,10 +492,10 @@ protected:
     testsupport::TempDir m_dir;
 };
 
-TEST_F(ZipLinkedTarget, ReaderNeverWritesThroughALink)
-{
+TEST_F(ZipLinkedTarget, ReaderNeverWritesThroughALink) {
     RawArchive a;
-    a.entries = {Stored("sub/y.txt", "through a folder link"), Stored("x.txt", "replaces the link")};
+    a.entries = {Stored("sub/y.txt", "through a folder link"),
+                 Stored("x.txt", "replaces the link")};
     Opened opened(BuildArchive(a));
     TUnzip& r = opened.reader();
     ASSERT_EQ(r.SetBaseDir(target().string().c_str()), ZIPRES_SUCCESS);
@@ -509,11 +510,13 @@ TEST_F(ZipLinkedTarget, ReaderNeverWritesThroughALink)
         {"relative, folder link", 0, "sub/y.txt", ZIPRES_CREATE_OPEN},
         {"relative, deeper below a folder link", 0, "sub/deeper/y.txt", ZIPRES_CREATE_OPEN},
         {"relative, climbing out", 0, "../outside/y.txt", ZIPRES_CREATE_OPEN},
-        {"absolute, the entry's folder is a link", 0, (target() / "sub" / "y.txt").string(), ZIPRES_CREATE_OPEN},
+        {"absolute, the entry's folder is a link", 0, (target() / "sub" / "y.txt").string(),
+         ZIPRES_CREATE_OPEN},
         {"relative, file link", 1, "x.txt", ZIPRES_SUCCESS},
     };
     for (const Case& c : kCases) {
-        EXPECT_EQ(r.Unzip(c.index, const_cast<char*>(c.path.c_str()), 0, ZIPFLAGS_PATH), c.expected) << c.what;
+        EXPECT_EQ(r.Unzip(c.index, const_cast<char*>(c.path.c_str()), 0, ZIPFLAGS_PATH), c.expected)
+            << c.what;
         ExpectOutsideUnchanged();
     }
     // The link at x.txt was replaced by the entry's file.
@@ -526,27 +529,28 @@ TEST_F(ZipLinkedTarget, ReaderNeverWritesThroughALink)
     withFolder.entries = {folder};
     Opened folderOpened(BuildArchive(withFolder));
     ASSERT_EQ(folderOpened.reader().SetBaseDir(target().string().c_str()), ZIPRES_SUCCESS);
-    EXPECT_EQ(folderOpened.reader().Unzip(0, const_cast<char*>("sub/made/"), 0, ZIPFLAGS_PATH), ZIPRES_CREATE_OPEN);
+    EXPECT_EQ(folderOpened.reader().Unzip(0, const_cast<char*>("sub/made/"), 0, ZIPFLAGS_PATH),
+              ZIPRES_CREATE_OPEN);
     ExpectOutsideUnchanged();
 }
 
-TEST_F(ZipLinkedTarget, ArchiverNeverWritesThroughALink)
-{
+TEST_F(ZipLinkedTarget, ArchiverNeverWritesThroughALink) {
     // x.txt goes through its temporary x.tmp, which is a link here.
     RawArchive fileLink;
     fileLink.entries = {Stored("x.txt", "new")};
     const std::string bytes = BuildArchive(fileLink);
     std::vector<UNI::String> names;
     const UNI::String folder((target().string() + "/").c_str());
-    EXPECT_TRUE(Orvane::OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()), folder, names));
+    EXPECT_TRUE(Orvane::OrvArchiver::UnzipArchive(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                  folder, names));
     EXPECT_EQ(ziptest::ReadAll(target() / "x.txt"), "new");
     ExpectOutsideUnchanged();
 
     RawArchive folderLink;
     folderLink.entries = {Stored("sub/y.txt", "through a folder link")};
     const std::string linked = BuildArchive(folderLink);
-    EXPECT_FALSE(
-        Orvane::OrvArchiver::UnzipArchive(linked.data(), static_cast<uint32_t>(linked.size()), folder, names));
+    EXPECT_FALSE(Orvane::OrvArchiver::UnzipArchive(
+        linked.data(), static_cast<uint32_t>(linked.size()), folder, names));
     ExpectOutsideUnchanged();
 }
 

@@ -54,15 +54,14 @@ with zipfile.ZipFile(out, "w") as z:
 
 class ZipInterop : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_haveUnzip = ziptest::HaveTool("unzip");
         m_havePython = ziptest::HaveTool("python3");
         m_haveZip = ziptest::HaveTool("zip");
     }
 
-    std::map<std::string, std::string> PythonListing(const std::string& archive, const char* password = nullptr)
-    {
+    std::map<std::string, std::string> PythonListing(const std::string& archive,
+                                                     const char* password = nullptr) {
         std::vector<std::string> argv = {"python3", "-c", kPythonList, archive};
         if (password) argv.emplace_back(password);
         const ziptest::RunResult r = ziptest::Run(argv, m_dir.path());
@@ -79,15 +78,13 @@ protected:
         return listing;
     }
 
-    static std::string Expected(const std::string& data, const std::string& when)
-    {
+    static std::string Expected(const std::string& data, const std::string& when) {
         char crc[16];
         std::snprintf(crc, sizeof crc, "%08x", ziptest::Crc(data));
         return std::to_string(data.size()) + "|" + crc + "|" + when;
     }
 
-    static std::string LocalText(time_t t)
-    {
+    static std::string LocalText(time_t t) {
         struct tm fields {};
         ::localtime_r(&t, &fields);
         char text[32];
@@ -101,20 +98,19 @@ protected:
     bool m_haveZip = false;
 };
 
-std::string Mixed(size_t n, uint32_t seed)
-{
+std::string Mixed(size_t n, uint32_t seed) {
     std::string s;
     s.reserve(n);
     uint32_t x = seed;
     for (size_t i = 0; i < n; ++i) {
         x = x * 1664525u + 1013904223u;
-        s += (i / 4096) % 3 == 0 ? static_cast<char>(x >> 24) : static_cast<char>("navigation "[i % 11]);
+        s += (i / 4096) % 3 == 0 ? static_cast<char>(x >> 24)
+                                 : static_cast<char>("navigation "[i % 11]);
     }
     return s;
 }
 
-TEST_F(ZipInterop, OurArchives_PassUnzipAndPython)
-{
+TEST_F(ZipInterop, OurArchives_PassUnzipAndPython) {
     if (!m_haveUnzip || !m_havePython) GTEST_SKIP() << "unzip or python3 missing";
     // MS-DOS times are local: the tools must read back our local calendar.
     ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
@@ -150,7 +146,8 @@ TEST_F(ZipInterop, OurArchives_PassUnzipAndPython)
     std::string piped;
     std::thread drain([&piped, fd = fds[0]] {
         char chunk[65536];
-        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) piped.append(chunk, static_cast<size_t>(n));
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+            piped.append(chunk, static_cast<size_t>(n));
     });
     TZip a(nullptr);
     TZip b(nullptr);
@@ -158,7 +155,8 @@ TEST_F(ZipInterop, OurArchives_PassUnzipAndPython)
     ASSERT_EQ(b.Create(sink, 0, ZIPFLAGS_HANDLE), ZIPRES_SUCCESS);
     for (TZip* z : {&a, &b}) {
         for (const File& f : kFiles) {
-            EXPECT_EQ(z->Add(f.name.c_str(), (in / f.name).string().c_str(), 0, ZIPFLAGS_PATH), ZIPRES_SUCCESS);
+            EXPECT_EQ(z->Add(f.name.c_str(), (in / f.name).string().c_str(), 0, ZIPFLAGS_PATH),
+                      ZIPRES_SUCCESS);
         }
         EXPECT_EQ(z->Add("folder", nullptr, 0, ZIPFLAGS_FOLDER), ZIPRES_SUCCESS);
     }
@@ -176,7 +174,8 @@ TEST_F(ZipInterop, OurArchives_PassUnzipAndPython)
         ASSERT_EQ(listing.size(), std::size(kFiles) + 1) << archive;
         for (const File& f : kFiles) {
             ASSERT_TRUE(listing.count(f.name)) << f.name;
-            EXPECT_EQ(listing.at(f.name), Expected(f.data, LocalText(when))) << archive << " " << f.name;
+            EXPECT_EQ(listing.at(f.name), Expected(f.data, LocalText(when)))
+                << archive << " " << f.name;
         }
         EXPECT_TRUE(listing.count("folder/"));
     }
@@ -184,19 +183,22 @@ TEST_F(ZipInterop, OurArchives_PassUnzipAndPython)
     ::tzset();
 }
 
-TEST_F(ZipInterop, EncipheredArchive_OpensWithThePasswordElsewhere)
-{
+TEST_F(ZipInterop, EncipheredArchive_OpensWithThePasswordElsewhere) {
     if (!m_haveUnzip || !m_havePython) GTEST_SKIP() << "unzip or python3 missing";
     const std::string path = (m_dir / "secret.zip").string();
     const std::string deflated = Mixed(30000, 3);
     const std::string stored = "stored secret";
     TZip z("pw");
     ASSERT_EQ(z.Create(const_cast<char*>(path.c_str()), 0, ZIPFLAGS_PATH), ZIPRES_SUCCESS);
-    ASSERT_EQ(z.Add("d.txt", deflated.data(), static_cast<uint32_t>(deflated.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
-    ASSERT_EQ(z.Add("s.zip", stored.data(), static_cast<uint32_t>(stored.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    ASSERT_EQ(
+        z.Add("d.txt", deflated.data(), static_cast<uint32_t>(deflated.size()), ZIPFLAGS_MEMORY),
+        ZIPRES_SUCCESS);
+    ASSERT_EQ(z.Add("s.zip", stored.data(), static_cast<uint32_t>(stored.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     ASSERT_EQ(z.Close(), ZIPRES_SUCCESS);
 
-    const ziptest::RunResult t = ziptest::Run({"unzip", "-t", "-q", "-P", "pw", path}, m_dir.path());
+    const ziptest::RunResult t =
+        ziptest::Run({"unzip", "-t", "-q", "-P", "pw", path}, m_dir.path());
     EXPECT_EQ(t.status, 0) << t.output;
     const auto listing = PythonListing(path, "pw");
     ASSERT_EQ(listing.size(), 2u);
@@ -204,8 +206,7 @@ TEST_F(ZipInterop, EncipheredArchive_OpensWithThePasswordElsewhere)
     EXPECT_EQ(listing.at("s.zip").substr(0, 12), Expected(stored, "").substr(0, 12));
 }
 
-TEST_F(ZipInterop, PythonArchive_UnpacksThroughTheArchiver)
-{
+TEST_F(ZipInterop, PythonArchive_UnpacksThroughTheArchiver) {
     if (!m_havePython) GTEST_SKIP() << "python3 missing";
     const std::string path = (m_dir / "py.zip").string();
     const ziptest::RunResult w = ziptest::Run({"python3", "-c", kPythonWrite, path}, m_dir.path());
@@ -213,7 +214,8 @@ TEST_F(ZipInterop, PythonArchive_UnpacksThroughTheArchiver)
 
     const std::filesystem::path out = m_dir / "out";
     std::vector<UNI::String> names;
-    ASSERT_TRUE(OrvArchiver::UnzipArchive(UNI::String(path), UNI::String(out.string() + "/"), names));
+    ASSERT_TRUE(
+        OrvArchiver::UnzipArchive(UNI::String(path), UNI::String(out.string() + "/"), names));
     ASSERT_EQ(names.size(), 4u);
     EXPECT_EQ(ziptest::ReadAll(out / "docs" / "readme.txt"), [] {
         std::string s;
@@ -227,12 +229,17 @@ TEST_F(ZipInterop, PythonArchive_UnpacksThroughTheArchiver)
     EXPECT_EQ(ziptest::ReadAll(out / "stored.bin"), bytes);
     EXPECT_TRUE(std::filesystem::exists(out / "empty.txt"));
     EXPECT_EQ(std::filesystem::file_size(out / "empty.txt"), 0u);
-    EXPECT_EQ(ziptest::ReadAll(out / "h\xC3\xA4" "fen" / "\xC3\xB8resund.txt"), "Str\xC3\xB8m");
-    EXPECT_EQ(std::string(names[3].cString()), "h\xC3\xA4" "fen/\xC3\xB8resund.txt");
+    EXPECT_EQ(ziptest::ReadAll(out /
+                               "h\xC3\xA4"
+                               "fen" /
+                               "\xC3\xB8resund.txt"),
+              "Str\xC3\xB8m");
+    EXPECT_EQ(std::string(names[3].cString()),
+              "h\xC3\xA4"
+              "fen/\xC3\xB8resund.txt");
 }
 
-TEST_F(ZipInterop, InfoZipArchive_UnpacksWithItsTimes)
-{
+TEST_F(ZipInterop, InfoZipArchive_UnpacksWithItsTimes) {
     if (!m_haveZip) GTEST_SKIP() << "zip missing";
     const std::filesystem::path src = m_dir / "src";
     std::filesystem::create_directories(src / "nested" / "deeper");
@@ -246,16 +253,19 @@ TEST_F(ZipInterop, InfoZipArchive_UnpacksWithItsTimes)
     ::utime((src / "nested" / "big.bin").string().c_str(), &t);
 
     const std::string archive = (m_dir / "info.zip").string();
-    const ziptest::RunResult z = ziptest::Run({"zip", "-q", "-r", archive, "nested", "empty"}, m_dir.path(), src);
+    const ziptest::RunResult z =
+        ziptest::Run({"zip", "-q", "-r", archive, "nested", "empty"}, m_dir.path(), src);
     ASSERT_EQ(z.status, 0) << z.output;
 
     const std::filesystem::path out = m_dir / "out";
     std::vector<UNI::String> names;
-    ASSERT_TRUE(OrvArchiver::UnzipArchive(UNI::String(archive), UNI::String(out.string() + "/"), names));
+    ASSERT_TRUE(
+        OrvArchiver::UnzipArchive(UNI::String(archive), UNI::String(out.string() + "/"), names));
     std::vector<std::string> listed;
     for (const UNI::String& n : names) listed.emplace_back(n.cString());
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::string>{"empty", "nested/big.bin", "nested/deeper/note.txt"}));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"empty", "nested/big.bin", "nested/deeper/note.txt"}));
     EXPECT_EQ(ziptest::ReadAll(out / "nested" / "big.bin"), big);
     EXPECT_EQ(ziptest::ReadAll(out / "nested" / "deeper" / "note.txt"), "note");
     struct stat info {};

@@ -20,8 +20,7 @@ using ziptest::RawEntry;
 using ziptest::Stored;
 
 // Reads a whole entry into memory through the reader's memory form.
-ZRESULT ReadEntry(TUnzip& reader, int index, std::string& out, uint32_t room = 1000)
-{
+ZRESULT ReadEntry(TUnzip& reader, int index, std::string& out, uint32_t room = 1000) {
     out.clear();
     std::string chunk(room, '\0');
     for (;;) {
@@ -42,9 +41,9 @@ ZRESULT ReadEntry(TUnzip& reader, int index, std::string& out, uint32_t room = 1
 class OpenedArchive {
 public:
     explicit OpenedArchive(const std::string& bytes, const char* password = "")
-        : m_bytes(bytes), m_reader(password)
-    {
-        m_open = m_reader.Open(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()), ZIPFLAGS_MEMORY);
+        : m_bytes(bytes), m_reader(password) {
+        m_open =
+            m_reader.Open(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()), ZIPFLAGS_MEMORY);
     }
     ~OpenedArchive() { m_reader.Close(); }
     ZRESULT openResult() const { return m_open; }
@@ -56,8 +55,7 @@ private:
     ZRESULT m_open;
 };
 
-TEST(ZipReader, Open_RefusesWhatIsNoUsableArchive)
-{
+TEST(ZipReader, Open_RefusesWhatIsNoUsableArchive) {
     testsupport::TempDir dir;
     RawArchive good;
     good.entries = {Stored("a.txt", "hello")};
@@ -67,7 +65,8 @@ TEST(ZipReader, Open_RefusesWhatIsNoUsableArchive)
     RawArchive counts = good;
     counts.entriesOnDisk = 2;
     RawArchive farComment = good;
-    farComment.comment = std::string(65535, 'c');  // end record more than 65,535 bytes before the end
+    farComment.comment =
+        std::string(65535, 'c');  // end record more than 65,535 bytes before the end
 
     struct Case {
         const char* what;
@@ -98,16 +97,17 @@ TEST(ZipReader, Open_RefusesWhatIsNoUsableArchive)
     ::close(fds[1]);
 
     const std::string bytes = BuildArchive(good);
-    ASSERT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    ASSERT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     EXPECT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY),
               ZIPRES_INITIALISATION);
     reader.Close();
-    EXPECT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    EXPECT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     reader.Close();
 }
 
-TEST(ZipReader, Open_AcceptsLongCommentsAndLeadingData)
-{
+TEST(ZipReader, Open_AcceptsLongCommentsAndLeadingData) {
     RawArchive a;
     a.entries = {Stored("one.txt", "first"), Deflated("two.txt", std::string(3000, 'z'))};
     a.comment = std::string(60000, 'c');
@@ -121,8 +121,7 @@ TEST(ZipReader, Open_AcceptsLongCommentsAndLeadingData)
     EXPECT_EQ(text, "first");
 }
 
-TEST(ZipReader, Open_WorksThroughAHandle)
-{
+TEST(ZipReader, Open_WorksThroughAHandle) {
     testsupport::TempDir dir;
     RawArchive a;
     a.entries = {Deflated("x.txt", "handle data")};
@@ -139,8 +138,7 @@ TEST(ZipReader, Open_WorksThroughAHandle)
     EXPECT_EQ(std::fclose(h), 0);
 }
 
-TEST(ZipReader, Get_ReportsCountEntriesAndRefusesBadIndexes)
-{
+TEST(ZipReader, Get_ReportsCountEntriesAndRefusesBadIndexes) {
     RawArchive a;
     RawEntry folder = Stored("dir/", "");
     folder.externalAttributes = 0x41ED0010u;
@@ -169,8 +167,7 @@ TEST(ZipReader, Get_ReportsCountEntriesAndRefusesBadIndexes)
     EXPECT_EQ(e.name, "a.txt");
 }
 
-TEST(ZipReader, Get_RefusesMethodsOtherThanStoredAndDeflated)
-{
+TEST(ZipReader, Get_RefusesMethodsOtherThanStoredAndDeflated) {
     RawArchive a;
     RawEntry odd = Stored("odd.bin", "xyz");
     odd.method = 12;
@@ -181,8 +178,7 @@ TEST(ZipReader, Get_RefusesMethodsOtherThanStoredAndDeflated)
     EXPECT_EQ(opened.reader().Get(0, &e), ZIPRES_CORRUPT);
 }
 
-TEST(ZipReader, Get_SanitisesNamesAndTellsWhenItDid)
-{
+TEST(ZipReader, Get_SanitisesNamesAndTellsWhenItDid) {
     struct Case {
         const char* stored;
         const char* reported;
@@ -217,8 +213,7 @@ TEST(ZipReader, Get_SanitisesNamesAndTellsWhenItDid)
     }
 }
 
-TEST(ZipReader, Get_TakesTimesFromTheExtendedTimestampInsideItsBounds)
-{
+TEST(ZipReader, Get_TakesTimesFromTheExtendedTimestampInsideItsBounds) {
     auto le32 = [](uint32_t v) {
         std::string s;
         for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -233,14 +228,17 @@ TEST(ZipReader, Get_TakesTimesFromTheExtendedTimestampInsideItsBounds)
     };
     const Case kCases[] = {
         {"flags 1", std::string("UT\x05\x00\x01", 5) + le32(1600000000u), 1600000000u, dosTime},
-        {"all three", std::string("UT\x0D\x00\x07", 5) + le32(1600000000u) + le32(1500000000u) + le32(1400000000u),
+        {"all three",
+         std::string("UT\x0D\x00\x07", 5) + le32(1600000000u) + le32(1500000000u) +
+             le32(1400000000u),
          1600000000u, 1500000000u},
-        {"after another block", std::string("xy\x02\x00zzUT\x05\x00\x01", 11) + le32(1234567890u), 1234567890u,
-         dosTime},
+        {"after another block", std::string("xy\x02\x00zzUT\x05\x00\x01", 11) + le32(1234567890u),
+         1234567890u, dosTime},
         // The block claims three times but holds one: the bytes after it are
         // not taken as times.
-        {"short block", std::string("UT\x05\x00\x07", 5) + le32(1600000000u) + std::string("ab\x04\x00", 4) +
-                            le32(0x11111111u),
+        {"short block",
+         std::string("UT\x05\x00\x07", 5) + le32(1600000000u) + std::string("ab\x04\x00", 4) +
+             le32(0x11111111u),
          1600000000u, dosTime},
         {"cut field", std::string("UT\x05\x00\x01\x01\x02", 7), dosTime, dosTime},
         {"block size past the end", std::string("zz\xFF\xFFUT", 6), dosTime, dosTime},
@@ -262,8 +260,7 @@ TEST(ZipReader, Get_TakesTimesFromTheExtendedTimestampInsideItsBounds)
     }
 }
 
-TEST(ZipReader, Get_RefusesLocalHeadersThatDisagree)
-{
+TEST(ZipReader, Get_RefusesLocalHeadersThatDisagree) {
     RawArchive a;
     a.entries = {Stored("a.txt", "data")};
     std::string bytes = BuildArchive(a);
@@ -289,10 +286,10 @@ TEST(ZipReader, Get_RefusesLocalHeadersThatDisagree)
     EXPECT_NE(ReadEntry(farOffset.reader(), 0, out), ZIPRES_SUCCESS);
 }
 
-TEST(ZipReader, Find_IsExactAndKeepsThePositionWhenNothingMatches)
-{
+TEST(ZipReader, Find_IsExactAndKeepsThePositionWhenNothingMatches) {
     RawArchive a;
-    a.entries = {Stored("a.txt", "lower"), Stored("B.txt", "upper"), Stored(std::string(300, 'n'), "long")};
+    a.entries = {Stored("a.txt", "lower"), Stored("B.txt", "upper"),
+                 Stored(std::string(300, 'n'), "long")};
     OpenedArchive opened(BuildArchive(a));
     TUnzip& r = opened.reader();
     ZIPENTRY e;
@@ -315,8 +312,7 @@ TEST(ZipReader, Find_IsExactAndKeepsThePositionWhenNothingMatches)
     EXPECT_EQ(text, "upper");
 }
 
-TEST(ZipReader, UnzipToMemory_ContinuesAcrossCallsAndHandlesEmptyEntries)
-{
+TEST(ZipReader, UnzipToMemory_ContinuesAcrossCallsAndHandlesEmptyEntries) {
     const std::string big(40000, 'q');
     RawArchive a;
     a.entries = {Stored("empty", ""), Deflated("big", big), Stored("small", "abc")};
@@ -341,8 +337,7 @@ TEST(ZipReader, UnzipToMemory_ContinuesAcrossCallsAndHandlesEmptyEntries)
     EXPECT_EQ(r.Unzip(0, out.data(), 10, ZIPFLAGS_FOLDER), ZIPRES_FAULTY_ARGUMENTS);
 }
 
-TEST(ZipReader, Unzip_ChecksTheCrcOfEveryEntry)
-{
+TEST(ZipReader, Unzip_ChecksTheCrcOfEveryEntry) {
     testsupport::TempDir dir;
     RawEntry stored = Stored("s.txt", "stored content");
     stored.crc = 0x12345678;
@@ -361,7 +356,8 @@ TEST(ZipReader, Unzip_ChecksTheCrcOfEveryEntry)
 
     // The core's own close says the same.
     ZRESULT err = 0;
-    unzip_s* core = unzOpenInternal(lufopen(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY, &err));
+    unzip_s* core = unzOpenInternal(
+        lufopen(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY, &err));
     ASSERT_NE(core, nullptr);
     ASSERT_EQ(unzOpenCurrentFile(core, nullptr), UNZ_OK);
     char buf[64];
@@ -374,8 +370,7 @@ TEST(ZipReader, Unzip_ChecksTheCrcOfEveryEntry)
     unzClose(core);
 }
 
-TEST(ZipReader, Unzip_RefusesDataThatEndsBeforeItsDeclaredSize)
-{
+TEST(ZipReader, Unzip_RefusesDataThatEndsBeforeItsDeclaredSize) {
     const std::string data(20000, 'k');
     const std::string stream = ziptest::Deflate(data);
     struct Case {
@@ -406,25 +401,27 @@ TEST(ZipReader, Unzip_RefusesDataThatEndsBeforeItsDeclaredSize)
         std::string out;
         EXPECT_EQ(ReadEntry(opened.reader(), 0, out, 4096), ZIPRES_FLATION) << c.what;
         const std::string target = (dir / "out.bin").string();
-        EXPECT_EQ(opened.reader().Unzip(0, const_cast<char*>(target.c_str()), 0, ZIPFLAGS_PATH), ZIPRES_FLATION)
+        EXPECT_EQ(opened.reader().Unzip(0, const_cast<char*>(target.c_str()), 0, ZIPFLAGS_PATH),
+                  ZIPRES_FLATION)
             << c.what;
     }
 }
 
-TEST(ZipReader, UnzipToPath_CreatesFoldersAndStampsTimes)
-{
+TEST(ZipReader, UnzipToPath_CreatesFoldersAndStampsTimes) {
     testsupport::TempDir dir;
     RawArchive a;
     RawEntry folder = Stored("sub/", "");
     folder.externalAttributes = 0x41ED0010u;
     RawEntry file = Deflated("f.txt", "file body");
-    file.localExtra = std::string("UT\x09\x00\x03", 5) + std::string("\x00\x10\x5E\x5F\x00\x00\x5E\x5F", 8);
+    file.localExtra =
+        std::string("UT\x09\x00\x03", 5) + std::string("\x00\x10\x5E\x5F\x00\x00\x5E\x5F", 8);
     a.entries = {folder, file, Stored("empty.txt", "")};
     OpenedArchive opened(BuildArchive(a));
     TUnzip& r = opened.reader();
 
     const std::string folderTarget = (dir / "made" / "deep" / "sub").string();
-    EXPECT_EQ(r.Unzip(0, const_cast<char*>(folderTarget.c_str()), 0, ZIPFLAGS_PATH), ZIPRES_SUCCESS);
+    EXPECT_EQ(r.Unzip(0, const_cast<char*>(folderTarget.c_str()), 0, ZIPFLAGS_PATH),
+              ZIPRES_SUCCESS);
     EXPECT_TRUE(std::filesystem::is_directory(folderTarget));
 
     const std::string fileTarget = (dir / "x" / "y" / "f.txt").string();
@@ -457,8 +454,7 @@ TEST(ZipReader, UnzipToPath_CreatesFoldersAndStampsTimes)
     EXPECT_EQ(r.Unzip(1, const_cast<char*>(blocked.c_str()), 0, ZIPFLAGS_PATH), ZIPRES_CREATE_OPEN);
 }
 
-TEST(ZipReader, EncryptedEntry_NeedsTheRightPassword)
-{
+TEST(ZipReader, EncryptedEntry_NeedsTheRightPassword) {
     // A stored entry enciphered by hand with a fixed encryption header, so
     // that the check byte under a wrong password is known not to match.
     const std::string text = "a secret text";
@@ -468,7 +464,8 @@ TEST(ZipReader, EncryptedEntry_NeedsTheRightPassword)
     init_keys("pw", keys);
     std::string header = "0123456789A";
     header += static_cast<char>((ziptest::Crc(text) >> 24) & 0xFF);
-    for (char c : header + text) e.payload += static_cast<char>(zencode(keys, static_cast<uint8_t>(c)));
+    for (char c : header + text)
+        e.payload += static_cast<char>(zencode(keys, static_cast<uint8_t>(c)));
     e.usePayload = true;
     RawArchive a;
     a.entries = {e};
@@ -484,14 +481,16 @@ TEST(ZipReader, EncryptedEntry_NeedsTheRightPassword)
     EXPECT_EQ(out, text);
 }
 
-TEST(ZipReader, EncryptedEntry_WrittenByTheWriterReadsBack)
-{
+TEST(ZipReader, EncryptedEntry_WrittenByTheWriterReadsBack) {
     std::vector<char> memory(4096);
     TZip writer("pw");
-    ASSERT_EQ(writer.Create(memory.data(), static_cast<uint32_t>(memory.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    ASSERT_EQ(writer.Create(memory.data(), static_cast<uint32_t>(memory.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     const std::string text = "a secret text, repeated, repeated, repeated";
-    ASSERT_EQ(writer.Add("s.txt", text.data(), static_cast<uint32_t>(text.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
-    ASSERT_EQ(writer.Add("s.zip", text.data(), static_cast<uint32_t>(text.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    ASSERT_EQ(writer.Add("s.txt", text.data(), static_cast<uint32_t>(text.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
+    ASSERT_EQ(writer.Add("s.zip", text.data(), static_cast<uint32_t>(text.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     void* buffer = nullptr;
     uint32_t length = 0;
     ASSERT_EQ(writer.GetMemory(&buffer, &length), ZIPRES_SUCCESS);
@@ -506,8 +505,7 @@ TEST(ZipReader, EncryptedEntry_WrittenByTheWriterReadsBack)
     }
 }
 
-TEST(ZipReader, Core_ReportsCommentAndLocalExtraField)
-{
+TEST(ZipReader, Core_ReportsCommentAndLocalExtraField) {
     RawArchive a;
     RawEntry e = Stored("c.txt", "x");
     e.localExtra = "abcd";
@@ -515,7 +513,8 @@ TEST(ZipReader, Core_ReportsCommentAndLocalExtraField)
     a.comment = "archive comment";
     const std::string bytes = BuildArchive(a);
     ZRESULT err = 0;
-    unzip_s* core = unzOpenInternal(lufopen(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY, &err));
+    unzip_s* core = unzOpenInternal(
+        lufopen(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY, &err));
     ASSERT_NE(core, nullptr);
     unz_global_info gi;
     ASSERT_EQ(unzGetGlobalInfo(core, &gi), UNZ_OK);

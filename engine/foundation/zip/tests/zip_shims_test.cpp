@@ -16,16 +16,14 @@ namespace {
 // Sets TZ for the scope of a test and restores it after.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char* zone)
-    {
+    explicit ScopedTimeZone(const char* zone) {
         const char* old = std::getenv("TZ");
         m_had = old != nullptr;
         if (m_had) m_old = old;
         ::setenv("TZ", zone, 1);
         ::tzset();
     }
-    ~ScopedTimeZone()
-    {
+    ~ScopedTimeZone() {
         if (m_had) {
             ::setenv("TZ", m_old.c_str(), 1);
         } else {
@@ -39,8 +37,7 @@ private:
     std::string m_old;
 };
 
-TEST(ZipShims, FormatZipMessage_CopiesCutsAndReportsWholeLength)
-{
+TEST(ZipShims, FormatZipMessage_CopiesCutsAndReportsWholeLength) {
     char buffer[10];
     EXPECT_EQ(FormatZipMessage(ZIPRES_NOT_FOUND, buffer, sizeof buffer), 29u);
     EXPECT_STREQ(buffer, "File not ");
@@ -67,8 +64,7 @@ TEST(ZipShims, FormatZipMessage_CopiesCutsAndReportsWholeLength)
     EXPECT_EQ(FormatZipMessage(ZIPRES_SUCCESS, nullptr, 0), 7u);
 }
 
-TEST(ZipShims, DosDateTime_ReadsAndWritesTheSameLocalCalendar)
-{
+TEST(ZipShims, DosDateTime_ReadsAndWritesTheSameLocalCalendar) {
     {
         const ScopedTimeZone utc("UTC");
         EXPECT_EQ(dosdatetime2filetime_Impl(0x5A4A, 0x6DAF), 1739195130u);  // 2025-02-10 13:45:30
@@ -94,8 +90,7 @@ TEST(ZipShims, DosDateTime_ReadsAndWritesTheSameLocalCalendar)
     EXPECT_EQ(time, 0);
 }
 
-TEST(ZipShims, GetFileInfo_GivesModeAttributesAndSize)
-{
+TEST(ZipShims, GetFileInfo_GivesModeAttributesAndSize) {
     testsupport::TempDir dir;
     struct Case {
         const char* name;
@@ -122,7 +117,8 @@ TEST(ZipShims, GetFileInfo_GivesModeAttributesAndSize)
         uint64_t size = 0;
         uint64_t mtime = 0;
         uint32_t dos = 0;
-        EXPECT_EQ(GetFileInfo_Impl(h, &attributes, &size, nullptr, &mtime, nullptr, &dos), ZIPRES_SUCCESS);
+        EXPECT_EQ(GetFileInfo_Impl(h, &attributes, &size, nullptr, &mtime, nullptr, &dos),
+                  ZIPRES_SUCCESS);
         EXPECT_EQ(attributes, c.attributes) << c.name;
         if (!c.folder) {
             EXPECT_EQ(size, 5u);
@@ -135,19 +131,15 @@ TEST(ZipShims, GetFileInfo_GivesModeAttributesAndSize)
     }
 }
 
-TEST(ZipShims, GenerateAttribute_FoldsDosBitsOnlyForDosLikeHosts)
-{
+TEST(ZipShims, GenerateAttribute_FoldsDosBitsOnlyForDosLikeHosts) {
     struct Case {
         uint64_t external;
         uint32_t host;
         uint64_t attributes;
     };
     const Case kCases[] = {
-        {0x00000010u, 0, 0x4000u},
-        {0x00000010u, 3, 0x0u},
-        {0x81A40001u, 11, 0x8124u},
-        {0x81A40001u, 3, 0x81A4u},
-        {0x41ED0010u, 14, 0x41EDu},
+        {0x00000010u, 0, 0x4000u}, {0x00000010u, 3, 0x0u},     {0x81A40001u, 11, 0x8124u},
+        {0x81A40001u, 3, 0x81A4u}, {0x41ED0010u, 14, 0x41EDu},
     };
     for (const Case& c : kCases) {
         uint64_t a = 0;
@@ -158,8 +150,7 @@ TEST(ZipShims, GenerateAttribute_FoldsDosBitsOnlyForDosLikeHosts)
     EXPECT_FALSE(isDir_Impl(0x81A4));
 }
 
-TEST(ZipShims, Folders_CreateOnlyWhenMissing)
-{
+TEST(ZipShims, Folders_CreateOnlyWhenMissing) {
     testsupport::TempDir dir;
     const std::string sub = (dir / "sub").string();
     EXPECT_EQ(createDirectory_Impl(sub.c_str()), 0);
@@ -177,8 +168,7 @@ TEST(ZipShims, Folders_CreateOnlyWhenMissing)
     EXPECT_EQ(cwd.back(), '/');
 }
 
-TEST(ZipShims, SetFileTime_AppliesAccessAndModification)
-{
+TEST(ZipShims, SetFileTime_AppliesAccessAndModification) {
     testsupport::TempDir dir;
     const std::string path = (dir / "f").string();
     ziptest::WriteAll(path, "x");
@@ -190,8 +180,7 @@ TEST(ZipShims, SetFileTime_AppliesAccessAndModification)
     EXPECT_FALSE(setFileTime_Impl((dir / "missing").string().c_str(), 1, 1, 1));
 }
 
-TEST(ZipShims, Handles_ReportPositionsOnlyForRegularFiles)
-{
+TEST(ZipShims, Handles_ReportPositionsOnlyForRegularFiles) {
     testsupport::TempDir dir;
     const std::string path = (dir / "f").string();
     ziptest::WriteAll(path, "abcdef");
@@ -214,8 +203,7 @@ TEST(ZipShims, Handles_ReportPositionsOnlyForRegularFiles)
     EXPECT_EQ(openHandle_Impl((dir / "missing").string().c_str(), "rb"), nullptr);
 }
 
-TEST(ZipShims, TraditionalCipher_RoundTripsAndDependsOnThePassword)
-{
+TEST(ZipShims, TraditionalCipher_RoundTripsAndDependsOnThePassword) {
     uint64_t keys[3];
     init_keys("", keys);
     EXPECT_EQ(keys[0], 0x12345678u);
@@ -246,8 +234,7 @@ TEST(ZipShims, TraditionalCipher_RoundTripsAndDependsOnThePassword)
     EXPECT_EQ(enc[2] >> 32, 0u);
 }
 
-TEST(ZipShims, GenerateSeed_LeavesTheProcessGeneratorAlone)
-{
+TEST(ZipShims, GenerateSeed_LeavesTheProcessGeneratorAlone) {
     std::srand(77);
     const int expected = std::rand();
     std::srand(77);

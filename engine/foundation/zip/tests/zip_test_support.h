@@ -22,26 +22,22 @@ extern char** environ;
 
 namespace ziptest {
 
-inline std::string ReadAll(const std::filesystem::path& p)
-{
+inline std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void WriteAll(const std::filesystem::path& p, const std::string& bytes)
-{
+inline void WriteAll(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-inline uint32_t Crc(const std::string& data)
-{
-    return static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-                                         static_cast<uInt>(data.size())));
+inline uint32_t Crc(const std::string& data) {
+    return static_cast<uint32_t>(
+        ::crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
 // Raw deflate of `data` (zlib, default level).
-inline std::string Deflate(const std::string& data)
-{
+inline std::string Deflate(const std::string& data) {
     z_stream s{};
     deflateInit2(&s, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&s, data.size()) + 16, '\0');
@@ -55,13 +51,12 @@ inline std::string Deflate(const std::string& data)
     return out;
 }
 
-inline uint16_t Le16(const std::string& b, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+inline uint16_t Le16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
+                                 (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 
-inline uint32_t Le32(const std::string& b, size_t at)
-{
+inline uint32_t Le32(const std::string& b, size_t at) {
     return Le16(b, at) | (static_cast<uint32_t>(Le16(b, at + 2)) << 16);
 }
 
@@ -69,12 +64,12 @@ inline uint32_t Le32(const std::string& b, size_t at)
 // set apart from the real data.
 struct RawEntry {
     std::string name;
-    std::string data;            // uncompressed content
-    uint16_t method = 0;         // 0 stored, 8 deflated, anything else as given
-    uint16_t flags = 0;          // general-purpose flags, both headers
-    std::string payload;         // bytes after the local header; empty: derived
+    std::string data;     // uncompressed content
+    uint16_t method = 0;  // 0 stored, 8 deflated, anything else as given
+    uint16_t flags = 0;   // general-purpose flags, both headers
+    std::string payload;  // bytes after the local header; empty: derived
     bool usePayload = false;
-    int64_t crc = -1;            // -1: the real CRC-32
+    int64_t crc = -1;  // -1: the real CRC-32
     int64_t compressedSize = -1;
     int64_t uncompressedSize = -1;
     uint16_t versionMadeBy = 0x0314;  // host 3 (Unix)
@@ -86,7 +81,7 @@ struct RawEntry {
 
 struct RawArchive {
     std::vector<RawEntry> entries;
-    std::string prefix;   // bytes before the archive
+    std::string prefix;  // bytes before the archive
     std::string comment;
     uint16_t thisDisk = 0;
     uint16_t centralDisk = 0;
@@ -95,13 +90,11 @@ struct RawArchive {
 
 class Bytes {
 public:
-    void u16(uint32_t v)
-    {
+    void u16(uint32_t v) {
         m_b.push_back(static_cast<char>(v & 0xFF));
         m_b.push_back(static_cast<char>((v >> 8) & 0xFF));
     }
-    void u32(uint64_t v)
-    {
+    void u32(uint64_t v) {
         u16(static_cast<uint32_t>(v & 0xFFFF));
         u16(static_cast<uint32_t>((v >> 16) & 0xFFFF));
     }
@@ -112,14 +105,14 @@ private:
     std::string m_b;
 };
 
-inline std::string BuildArchive(const RawArchive& a)
-{
+inline std::string BuildArchive(const RawArchive& a) {
     Bytes out;
     out.raw(a.prefix);
     Bytes central;
     const size_t base = a.prefix.size();
     for (const RawEntry& e : a.entries) {
-        const std::string payload = e.usePayload ? e.payload : (e.method == 8 ? Deflate(e.data) : e.data);
+        const std::string payload =
+            e.usePayload ? e.payload : (e.method == 8 ? Deflate(e.data) : e.data);
         const uint32_t crc = e.crc < 0 ? Crc(e.data) : static_cast<uint32_t>(e.crc);
         const uint32_t csize = e.compressedSize < 0 ? static_cast<uint32_t>(payload.size())
                                                     : static_cast<uint32_t>(e.compressedSize);
@@ -175,16 +168,14 @@ inline std::string BuildArchive(const RawArchive& a)
     return out.str();
 }
 
-inline RawEntry Stored(const std::string& name, const std::string& data)
-{
+inline RawEntry Stored(const std::string& name, const std::string& data) {
     RawEntry e;
     e.name = name;
     e.data = data;
     return e;
 }
 
-inline RawEntry Deflated(const std::string& name, const std::string& data)
-{
+inline RawEntry Deflated(const std::string& name, const std::string& data) {
     RawEntry e;
     e.name = name;
     e.data = data;
@@ -218,8 +209,7 @@ struct LocalRecord {
 };
 
 // The central directory of an archive without a comment.
-inline std::vector<CentralRecord> ParseCentral(const std::string& b)
-{
+inline std::vector<CentralRecord> ParseCentral(const std::string& b) {
     std::vector<CentralRecord> records;
     if (b.size() < 22 || Le32(b, b.size() - 22) != 0x06054B50u) return records;
     const uint16_t count = Le16(b, b.size() - 12);
@@ -246,8 +236,7 @@ inline std::vector<CentralRecord> ParseCentral(const std::string& b)
     return records;
 }
 
-inline LocalRecord ParseLocal(const std::string& b, size_t at)
-{
+inline LocalRecord ParseLocal(const std::string& b, size_t at) {
     LocalRecord r;
     if (at + 30 > b.size() || Le32(b, at) != 0x04034B50u) return r;
     r.flags = Le16(b, at + 6);
@@ -263,8 +252,7 @@ inline LocalRecord ParseLocal(const std::string& b, size_t at)
 }
 
 // True when `tool` is an executable on PATH.
-inline bool HaveTool(const std::string& tool)
-{
+inline bool HaveTool(const std::string& tool) {
     const char* path = std::getenv("PATH");
     if (path == nullptr) return false;
     std::string rest = path;
@@ -286,8 +274,7 @@ struct RunResult {
 // Runs argv[0] found on PATH with a fixed argument vector, stdout and stderr
 // collected through a file in `scratch`, in the folder `cwd` when given.
 inline RunResult Run(const std::vector<std::string>& argv, const std::filesystem::path& scratch,
-                     const std::filesystem::path& cwd = {})
-{
+                     const std::filesystem::path& cwd = {}) {
     RunResult result;
     const std::string log = (scratch / "run_output.txt").string();
     posix_spawn_file_actions_t actions;

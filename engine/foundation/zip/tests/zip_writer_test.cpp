@@ -24,20 +24,18 @@ using ziptest::ParseLocal;
 class MemoryZip {
 public:
     explicit MemoryZip(uint32_t capacity = 1u << 20, const char* password = nullptr)
-        : m_memory(capacity), m_zip(password)
-    {
+        : m_memory(capacity), m_zip(password) {
         m_created = m_zip.Create(m_memory.data(), capacity, ZIPFLAGS_MEMORY);
     }
     // The tests read the archive through GetMemory, which reports its end.
     ~MemoryZip() { static_cast<void>(m_zip.Close()); }
     TZip& zip() { return m_zip; }
     ZRESULT created() const { return m_created; }
-    ZRESULT add(const std::string& name, const std::string& data)
-    {
-        return m_zip.Add(name.c_str(), data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY);
+    ZRESULT add(const std::string& name, const std::string& data) {
+        return m_zip.Add(name.c_str(), data.data(), static_cast<uint32_t>(data.size()),
+                         ZIPFLAGS_MEMORY);
     }
-    std::string bytes()
-    {
+    std::string bytes() {
         void* buffer = nullptr;
         uint32_t length = 0;
         m_finish = m_zip.GetMemory(&buffer, &length);
@@ -53,11 +51,11 @@ private:
 };
 
 // Every entry of an archive in memory, read back through the reader.
-std::vector<std::pair<std::string, std::string>> ReadBack(const std::string& bytes)
-{
+std::vector<std::pair<std::string, std::string>> ReadBack(const std::string& bytes) {
     std::vector<std::pair<std::string, std::string>> entries;
     TUnzip reader("");
-    if (reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY) != ZIPRES_SUCCESS) {
+    if (reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY) !=
+        ZIPRES_SUCCESS) {
         return entries;
     }
     ZIPENTRY count;
@@ -66,15 +64,16 @@ std::vector<std::pair<std::string, std::string>> ReadBack(const std::string& byt
         ZIPENTRY e;
         if (reader.Get(i, &e) != ZIPRES_SUCCESS) break;
         std::string data(e.uncompressed_size, '\0');
-        if (reader.Unzip(i, data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY) != ZIPRES_SUCCESS) break;
+        if (reader.Unzip(i, data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY) !=
+            ZIPRES_SUCCESS)
+            break;
         entries.emplace_back(e.name, data);
     }
     reader.Close();
     return entries;
 }
 
-std::string MixedData(size_t n)
-{
+std::string MixedData(size_t n) {
     std::string s;
     uint32_t x = 12345;
     for (size_t i = 0; i < n; ++i) {
@@ -84,15 +83,15 @@ std::string MixedData(size_t n)
     return s;
 }
 
-TEST(ZipWriter, Suffixes_DecideBetweenStoringAndDeflating)
-{
+TEST(ZipWriter, Suffixes_DecideBetweenStoringAndDeflating) {
     struct Case {
         const char* name;
         bool stored;
     };
     const Case kCases[] = {
-        {"pack.ZIP", true}, {"a.Gz", true},    {"x.tgz", true},       {"y.Z", true},  {"old.arj", true},
-        {"a.zip.txt", false}, {"noext", false}, {"archive.zipx", false}, {".z", true}, {"dir.zip/f", false},
+        {"pack.ZIP", true}, {"a.Gz", true},       {"x.tgz", true},  {"y.Z", true},
+        {"old.arj", true},  {"a.zip.txt", false}, {"noext", false}, {"archive.zipx", false},
+        {".z", true},       {"dir.zip/f", false},
     };
     MemoryZip z;
     const std::string data(2000, 'r');
@@ -108,8 +107,7 @@ TEST(ZipWriter, Suffixes_DecideBetweenStoringAndDeflating)
     EXPECT_GT(lustricmp("abcd", "ABC"), 0);
 }
 
-TEST(ZipWriter, Entries_RoundTripStoredDeflatedEmptyAndUtf8Names)
-{
+TEST(ZipWriter, Entries_RoundTripStoredDeflatedEmptyAndUtf8Names) {
     MemoryZip z;
     const std::string mixed = MixedData(100000);
     struct Case {
@@ -140,21 +138,22 @@ TEST(ZipWriter, Entries_RoundTripStoredDeflatedEmptyAndUtf8Names)
     EXPECT_EQ(folder.compressedSize, 0u);
     EXPECT_EQ(folder.method, 0);
     EXPECT_EQ(records[0].versionMadeBy, 0x0B17);
-    EXPECT_EQ(records[0].flags & 0x800, 0);  // plain ASCII name
+    EXPECT_EQ(records[0].flags & 0x800, 0);      // plain ASCII name
     EXPECT_EQ(records[2].flags & 0x800, 0x800);  // UTF-8 name, marked as such
     EXPECT_EQ(records[0].extra.size(), 9u);
     EXPECT_EQ(records[0].extra.substr(0, 5), std::string("UT\x05\x00\x07", 5));
 }
 
-TEST(ZipWriter, SeekableOutput_RewritesLocalHeadersWithRealSizes)
-{
+TEST(ZipWriter, SeekableOutput_RewritesLocalHeadersWithRealSizes) {
     testsupport::TempDir dir;
     const std::string path = (dir / "out.zip").string();
     TZip z(nullptr);
     ASSERT_EQ(z.Create(const_cast<char*>(path.c_str()), 0, ZIPFLAGS_PATH), ZIPRES_SUCCESS);
     const std::string data = MixedData(50000);
-    ASSERT_EQ(z.Add("d.bin", data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
-    ASSERT_EQ(z.Add("s.zip", data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    ASSERT_EQ(z.Add("d.bin", data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
+    ASSERT_EQ(z.Add("s.zip", data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     void* buffer = nullptr;
     uint32_t length = 0;
     EXPECT_EQ(z.GetMemory(&buffer, &length), ZIPRES_NOT_MEMORY_ZIP);
@@ -177,8 +176,7 @@ TEST(ZipWriter, SeekableOutput_RewritesLocalHeadersWithRealSizes)
     }
 }
 
-TEST(ZipWriter, UnseekableOutput_WritesDescriptorsAndUnknownSizes)
-{
+TEST(ZipWriter, UnseekableOutput_WritesDescriptorsAndUnknownSizes) {
     int out[2];
     int in[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -192,13 +190,15 @@ TEST(ZipWriter, UnseekableOutput_WritesDescriptorsAndUnknownSizes)
     TZip z(nullptr);
     ASSERT_EQ(z.Create(sink, 0, ZIPFLAGS_HANDLE), ZIPRES_SUCCESS);
     ASSERT_EQ(z.Add("piped.txt", source, 0, ZIPFLAGS_HANDLE), ZIPRES_SUCCESS);
-    ASSERT_EQ(z.Add("mem.txt", data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    ASSERT_EQ(z.Add("mem.txt", data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     std::fclose(source);
     EXPECT_EQ(z.Close(), ZIPRES_SUCCESS);
     std::fclose(sink);  // the writer never closes a handle it was given
     std::string bytes;
     char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<size_t>(n));
     ::close(out[0]);
 
     const std::vector<CentralRecord> records = ParseCentral(bytes);
@@ -219,8 +219,7 @@ TEST(ZipWriter, UnseekableOutput_WritesDescriptorsAndUnknownSizes)
     EXPECT_EQ(back[1].second, data);
 }
 
-TEST(ZipWriter, UnseekableOutput_RefusesAStoredEntryOfChangedSize)
-{
+TEST(ZipWriter, UnseekableOutput_RefusesAStoredEntryOfChangedSize) {
     int out[2];
     int in[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -240,8 +239,7 @@ TEST(ZipWriter, UnseekableOutput_RefusesAStoredEntryOfChangedSize)
     ::close(out[0]);
 }
 
-TEST(ZipWriter, EmptyArchive_IsOnlyTheEndRecord)
-{
+TEST(ZipWriter, EmptyArchive_IsOnlyTheEndRecord) {
     MemoryZip z;
     const std::string bytes = z.bytes();
     ASSERT_EQ(bytes.size(), 22u);
@@ -250,8 +248,7 @@ TEST(ZipWriter, EmptyArchive_IsOnlyTheEndRecord)
     EXPECT_EQ(ziptest::Le16(bytes, 10), 0);
 }
 
-TEST(ZipWriter, States_RefuseWorkAfterEndOrError)
-{
+TEST(ZipWriter, States_RefuseWorkAfterEndOrError) {
     {
         MemoryZip z;
         EXPECT_EQ(z.zip().Create(nullptr, 10, ZIPFLAGS_MEMORY), ZIPRES_INITIALISATION);
@@ -275,11 +272,11 @@ TEST(ZipWriter, States_RefuseWorkAfterEndOrError)
     EXPECT_EQ(none.Create(memory.data(), 0, ZIPFLAGS_MEMORY), ZIPRES_SPACE);
     EXPECT_EQ(none.Create(nullptr, 10, ZIPFLAGS_MEMORY), ZIPRES_FAULTY_ARGUMENTS);
     EXPECT_EQ(none.Create(memory.data(), 10, ZIPFLAGS_FOLDER), ZIPRES_FAULTY_ARGUMENTS);
-    EXPECT_EQ(none.Create(const_cast<char*>("/nonexistent/dir/x.zip"), 0, ZIPFLAGS_PATH), ZIPRES_CREATE_OPEN);
+    EXPECT_EQ(none.Create(const_cast<char*>("/nonexistent/dir/x.zip"), 0, ZIPFLAGS_PATH),
+              ZIPRES_CREATE_OPEN);
 }
 
-TEST(ZipWriter, MemoryArchive_StaysBelowItsCapacity)
-{
+TEST(ZipWriter, MemoryArchive_StaysBelowItsCapacity) {
     const std::string data = MixedData(3000);
     MemoryZip probe;
     ASSERT_EQ(probe.add("f.txt", data), ZIPRES_SUCCESS);
@@ -299,12 +296,12 @@ TEST(ZipWriter, MemoryArchive_StaysBelowItsCapacity)
     EXPECT_EQ(ReadBack(bytes).at(0).second, data);
 }
 
-TEST(ZipWriter, Names_UseForwardSlashesAndStayWithinTheirLimit)
-{
+TEST(ZipWriter, Names_UseForwardSlashesAndStayWithinTheirLimit) {
     MemoryZip z;
     ASSERT_EQ(z.add("a\\b\\c.txt", "x"), ZIPRES_SUCCESS);
     ASSERT_EQ(z.add(std::string(1500, 'n'), "y"), ZIPRES_SUCCESS);
-    ASSERT_EQ(z.zip().Add(std::string(1500, 'f').c_str(), nullptr, 0, ZIPFLAGS_FOLDER), ZIPRES_SUCCESS);
+    ASSERT_EQ(z.zip().Add(std::string(1500, 'f').c_str(), nullptr, 0, ZIPFLAGS_FOLDER),
+              ZIPRES_SUCCESS);
     const std::vector<CentralRecord> records = ParseCentral(z.bytes());
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].name, "a/b/c.txt");
@@ -312,8 +309,7 @@ TEST(ZipWriter, Names_UseForwardSlashesAndStayWithinTheirLimit)
     EXPECT_EQ(records[2].name, std::string(1022, 'f') + "/");
 }
 
-TEST(ZipWriter, Password_EnciphersEveryFileEntryButNotFolders)
-{
+TEST(ZipWriter, Password_EnciphersEveryFileEntryButNotFolders) {
     MemoryZip z(1u << 20, "pw");
     const std::string data = "plain text plain text";
     ASSERT_EQ(z.add("s.zip", data), ZIPRES_SUCCESS);
@@ -333,8 +329,7 @@ TEST(ZipWriter, Password_EnciphersEveryFileEntryButNotFolders)
     EXPECT_EQ(records[2].flags & 1, 0);
 }
 
-TEST(ZipWriter, Encryption_LeavesTheProcessGeneratorAlone)
-{
+TEST(ZipWriter, Encryption_LeavesTheProcessGeneratorAlone) {
     std::srand(2024);
     const int first = std::rand();
     const int second = std::rand();
@@ -346,8 +341,7 @@ TEST(ZipWriter, Encryption_LeavesTheProcessGeneratorAlone)
     EXPECT_EQ(std::rand(), second);
 }
 
-TEST(ZipWriter, Times_RoundTripThroughTheArchive)
-{
+TEST(ZipWriter, Times_RoundTripThroughTheArchive) {
     testsupport::TempDir dir;
     const std::string file = (dir / "timed.txt").string();
     ziptest::WriteAll(file, "timed content");
@@ -364,11 +358,13 @@ TEST(ZipWriter, Times_RoundTripThroughTheArchive)
     const std::vector<CentralRecord> records = ParseCentral(bytes);
     ASSERT_EQ(records.size(), 1u);
     const uint32_t dos = records[0].dosDateTime;
-    EXPECT_EQ(dosdatetime2filetime_Impl(static_cast<uint16_t>(dos >> 16), static_cast<uint16_t>(dos & 0xFFFF)),
+    EXPECT_EQ(dosdatetime2filetime_Impl(static_cast<uint16_t>(dos >> 16),
+                                        static_cast<uint16_t>(dos & 0xFFFF)),
               1700000002u);
 
     TUnzip reader("");
-    ASSERT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    ASSERT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     ZIPENTRY e;
     ASSERT_EQ(reader.Get(0, &e), ZIPRES_SUCCESS);
     EXPECT_EQ(e.modification_time, 1700000003u);
@@ -378,8 +374,7 @@ TEST(ZipWriter, Times_RoundTripThroughTheArchive)
     ::tzset();
 }
 
-TEST(ZipWriter, Zip64_TooManyEntriesAreRefused)
-{
+TEST(ZipWriter, Zip64_TooManyEntriesAreRefused) {
     MemoryZip z(16u << 20);
     for (int i = 0; i < 65535; ++i) {
         const std::string name = std::to_string(i);
@@ -390,7 +385,8 @@ TEST(ZipWriter, Zip64_TooManyEntriesAreRefused)
     ASSERT_EQ(z.finish(), ZIPRES_SUCCESS);
 
     TUnzip reader("");
-    ASSERT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY), ZIPRES_SUCCESS);
+    ASSERT_EQ(reader.Open(bytes.data(), static_cast<uint32_t>(bytes.size()), ZIPFLAGS_MEMORY),
+              ZIPRES_SUCCESS);
     ZIPENTRY e;
     ASSERT_EQ(reader.Get(-1, &e), ZIPRES_SUCCESS);
     EXPECT_EQ(e.index, 65535);
@@ -399,8 +395,7 @@ TEST(ZipWriter, Zip64_TooManyEntriesAreRefused)
     reader.Close();
 }
 
-TEST(ZipWriter, Zip64_SourcesAndOffsetsBeyondFourGibAreRefused)
-{
+TEST(ZipWriter, Zip64_SourcesAndOffsetsBeyondFourGibAreRefused) {
     testsupport::TempDir dir;
     // A sparse source of 5 GiB: refused before anything is written.
     const std::string huge = (dir / "huge.bin").string();
@@ -426,7 +421,8 @@ TEST(ZipWriter, Zip64_SourcesAndOffsetsBeyondFourGibAreRefused)
         TZip z(nullptr);
         ASSERT_EQ(z.Create(h, 0, ZIPFLAGS_HANDLE), ZIPRES_SUCCESS);
         const std::string data = MixedData(1000);
-        EXPECT_EQ(z.Add("f.zip", data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY), ZIPRES_WRITING);
+        EXPECT_EQ(z.Add("f.zip", data.data(), static_cast<uint32_t>(data.size()), ZIPFLAGS_MEMORY),
+                  ZIPRES_WRITING);
         EXPECT_EQ(z.Add("g.txt", "g", 1, ZIPFLAGS_MEMORY), ZIPRES_PREVIOUS_ERROR);
         // The end record still fits; it lists none of the refused entries.
         EXPECT_EQ(z.Close(), ZIPRES_SUCCESS);
@@ -462,8 +458,7 @@ TEST(ZipWriter, Zip64_SourcesAndOffsetsBeyondFourGibAreRefused)
     reader.Close();
 }
 
-TEST(ZipWriter, HeaderWriters_UseTheGivenWriteFunction)
-{
+TEST(ZipWriter, HeaderWriters_UseTheGivenWriteFunction) {
     std::string sink;
     auto append = [](void* param, const char* buf, unsigned size) -> unsigned {
         static_cast<std::string*>(param)->append(buf, size);

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/mapdb/image/image.h"
@@ -18,8 +18,7 @@
 namespace dazcodec {
 
 // A JPEG of components 1 (grey), 3 (RGB) or 4 (CMYK, or YCCK when ycck).
-inline std::vector<uint8_t> MakeJpeg(int width, int height, int components, bool ycck = false)
-{
+inline std::vector<uint8_t> MakeJpeg(int width, int height, int components, bool ycck = false) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -37,7 +36,8 @@ inline std::vector<uint8_t> MakeJpeg(int width, int height, int components, bool
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(size_t(width) * size_t(components));
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width * components; ++x) row[size_t(x)] = static_cast<uint8_t>((x * 5 + y * 3) & 0xFF);
+        for (int x = 0; x < width * components; ++x)
+            row[size_t(x)] = static_cast<uint8_t>((x * 5 + y * 3) & 0xFF);
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
@@ -58,8 +58,7 @@ struct PngSpec {
     std::vector<png_byte> paletteAlpha;  // tRNS for a palette picture
 };
 
-inline void AppendBytes(png_structp png, png_bytep data, png_size_t n)
-{
+inline void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + n);
 }
@@ -67,20 +66,21 @@ inline void AppendBytes(png_structp png, png_bytep data, png_size_t n)
 inline void NoFlush(png_structp) {}
 
 // rows: height rows of packed samples as libpng wants them.
-inline std::vector<uint8_t> MakePng(const PngSpec& spec, const std::vector<std::vector<uint8_t>>& rows)
-{
+inline std::vector<uint8_t> MakePng(const PngSpec& spec,
+                                    const std::vector<std::vector<uint8_t>>& rows) {
     std::vector<uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth,
+                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (!spec.palette.empty())
-        png_set_PLTE(png, info, const_cast<png_color*>(spec.palette.data()), int(spec.palette.size()));
+        png_set_PLTE(png, info, const_cast<png_color*>(spec.palette.data()),
+                     int(spec.palette.size()));
     if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, const_cast<png_byte*>(spec.paletteAlpha.data()), int(spec.paletteAlpha.size()),
-                     nullptr);
+        png_set_tRNS(png, info, const_cast<png_byte*>(spec.paletteAlpha.data()),
+                     int(spec.paletteAlpha.size()), nullptr);
     std::vector<png_bytep> pointers;
     for (const auto& r : rows) pointers.push_back(const_cast<png_bytep>(r.data()));
     png_set_rows(png, info, pointers.data());
@@ -90,8 +90,7 @@ inline std::vector<uint8_t> MakePng(const PngSpec& spec, const std::vector<std::
 }
 
 // An RGB test picture: every pixel different.
-inline std::vector<std::vector<uint8_t>> RgbRows(int width, int height)
-{
+inline std::vector<std::vector<uint8_t>> RgbRows(int width, int height) {
     std::vector<std::vector<uint8_t>> rows(size_t(height), std::vector<uint8_t>(size_t(width) * 3));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -103,8 +102,8 @@ inline std::vector<std::vector<uint8_t>> RgbRows(int width, int height)
 }
 
 // A smooth opaque picture in the format, for lossy round trips.
-inline Velmarsh::Daz::Image::Image Gradient(int width, int height, Velmarsh::Daz::Image::PixelFormat format)
-{
+inline Velmarsh::Daz::Image::Image Gradient(int width, int height,
+                                            Velmarsh::Daz::Image::PixelFormat format) {
     using namespace Velmarsh::Daz::Image;
     Image image(width, height, format, static_cast<const void*>(nullptr));
     Image rgb(width, height, PixelFormat::Rgb888, static_cast<const void*>(nullptr));
@@ -122,8 +121,8 @@ inline Velmarsh::Daz::Image::Image Gradient(int width, int height, Velmarsh::Daz
 
 // The largest channel difference between two pictures of the same size,
 // read as colours.
-inline int MaxDifference(const Velmarsh::Daz::Image::Image& a, const Velmarsh::Daz::Image::Image& b)
-{
+inline int MaxDifference(const Velmarsh::Daz::Image::Image& a,
+                         const Velmarsh::Daz::Image::Image& b) {
     using namespace Velmarsh::Daz::Image;
     if (a.width != b.width || a.height != b.height) return 1 << 30;
     Image ca(a.width, a.height, PixelFormat::Argb8888, static_cast<const void*>(nullptr));

@@ -29,29 +29,25 @@ using Velmarsh::Daz::Reader::Internal::PngReader;
 using Velmarsh::Daz::Writer::IImageWriter;
 using Velmarsh::Daz::Writer::Internal::PngWriter;
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::vector<uint8_t> LeadingRecord()
-{
+std::vector<uint8_t> LeadingRecord() {
     std::vector<uint8_t> record(34, 0);
     record[0] = 0x22;
     for (int i = 2; i < 22; ++i) record[size_t(i)] = 0xFF;
     return record;
 }
 
-Image Solid(int w, int h, uint32_t argb, PixelFormat f = PixelFormat::Argb8888)
-{
+Image Solid(int w, int h, uint32_t argb, PixelFormat f = PixelFormat::Argb8888) {
     Image image(w, h, f, static_cast<const void*>(nullptr));
     image.Fill(Color(argb));
     return image;
 }
 
-uint32_t ArgbAt(const Image& image, int x, int y)
-{
+uint32_t ArgbAt(const Image& image, int x, int y) {
     Color c;
     GetPixel<uint32_t>(image, x, y, c);
     return c.argb;
@@ -63,8 +59,7 @@ protected:
     testsupport::TempDir dir_;
 };
 
-TEST_F(DazCodecIo, Load_ReadsTheContentAfterALeadingRecord)
-{
+TEST_F(DazCodecIo, Load_ReadsTheContentAfterALeadingRecord) {
     std::vector<uint8_t> png;
     ASSERT_TRUE(PngWriter().encode(Solid(4, 4, 0xFF00FF00u), png));
     std::vector<uint8_t> wrapped = LeadingRecord();
@@ -88,12 +83,12 @@ TEST_F(DazCodecIo, Load_ReadsTheContentAfterALeadingRecord)
     EXPECT_EQ(ArgbAt(image, 3, 3), 0xFF00FF00u);
 }
 
-TEST_F(DazCodecIo, LoadRect_ScalesThePartIntoTheWholeImage)
-{
+TEST_F(DazCodecIo, LoadRect_ScalesThePartIntoTheWholeImage) {
     // Left half red, right half blue.
     Image picture = Solid(8, 4, 0xFFFF0000u);
     for (int y = 0; y < 4; ++y)
-        for (int x = 4; x < 8; ++x) Velmarsh::Daz::Image::PutPixel<uint32_t>(picture, x, y, Color(0xFF0000FFu));
+        for (int x = 4; x < 8; ++x)
+            Velmarsh::Daz::Image::PutPixel<uint32_t>(picture, x, y, Color(0xFF0000FFu));
     ASSERT_TRUE(PngWriter(Path("halves.png")).save(picture));
     Image target(8, 8, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
     ASSERT_TRUE(PngReader(Path("halves.png")).load(Rect(4, 0, 4, 4), target));
@@ -101,19 +96,18 @@ TEST_F(DazCodecIo, LoadRect_ScalesThePartIntoTheWholeImage)
     EXPECT_EQ(ArgbAt(target, 7, 7), 0xFF0000FFu);
 }
 
-TEST_F(DazCodecIo, Save_FailsWhenTheFileCannotBeCreated)
-{
+TEST_F(DazCodecIo, Save_FailsWhenTheFileCannotBeCreated) {
     EXPECT_FALSE(PngWriter(Path("no/such/folder/x.png")).save(Solid(2, 2, 0xFF000000u)));
     EXPECT_FALSE(PngWriter(Path("x.png")).save(Image()));  // nothing to encode
     const std::vector<uint8_t> bytes = {1, 2, 3};
     ASSERT_TRUE(PngWriter(Path("raw.bin")).save(bytes));
     std::ifstream in(Path("raw.bin"), std::ios::binary);
-    const std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     EXPECT_EQ(back, bytes);
 }
 
-TEST_F(DazCodecIo, Mosaic_PlacesThePiecesOnATransparentCanvas)
-{
+TEST_F(DazCodecIo, Mosaic_PlacesThePiecesOnATransparentCanvas) {
     std::vector<IImageWriter::Piece> pieces;
     pieces.emplace_back(Solid(2, 2, 0xFFFF0000u), Rect(0, 0, 2, 2));
     pieces.emplace_back(Solid(2, 2, 0xFF00FF00u), Rect(4, 2, 2, 2));
@@ -135,14 +129,13 @@ TEST_F(DazCodecIo, Mosaic_PlacesThePiecesOnATransparentCanvas)
 // file system, which must be up.
 class DazCodecIoCache : public iocache_test::UfsFixture {
 protected:
-    void BeforeUnmount() override
-    {
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("/");
+    void BeforeUnmount() override {
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("/");
     }
 };
 
-TEST_F(DazCodecIoCache, MissingFile_FailsEveryLoad)
-{
+TEST_F(DazCodecIoCache, MissingFile_FailsEveryLoad) {
     PngReader reader("/data/none.png");
     std::vector<uint8_t> bytes;
     IImageReader::Info info;
@@ -154,8 +147,7 @@ TEST_F(DazCodecIoCache, MissingFile_FailsEveryLoad)
     EXPECT_FALSE(PngReader().load(bytes));  // a decode-only reader has no file
 }
 
-TEST_F(DazCodecIoCache, UnifiedPath_IsReadThroughTheBlockCache)
-{
+TEST_F(DazCodecIoCache, UnifiedPath_IsReadThroughTheBlockCache) {
     std::vector<uint8_t> png;
     ASSERT_TRUE(PngWriter().encode(Solid(3, 2, 0xFF123456u), png));
     Put("cached.png", std::string(png.begin(), png.end()));

@@ -17,27 +17,25 @@ using Velmarsh::Daz::Reader::IImageReader;
 using Velmarsh::Daz::Reader::Internal::JpgReader;
 using Velmarsh::Daz::Writer::Internal::JpgWriter;
 
-Image Empty(int w, int h, PixelFormat f)
-{
+Image Empty(int w, int h, PixelFormat f) {
     return Image(w, h, f, static_cast<const void*>(nullptr));
 }
 
-std::vector<uint8_t> Encode(const Image& image, int quality = 99)
-{
+std::vector<uint8_t> Encode(const Image& image, int quality = 99) {
     JpgWriter writer(quality);
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(writer.encode(image, bytes));
     return bytes;
 }
 
-TEST(DazCodecJpeg, RoundTrip_DecodesIntoRgbAndConvertedFormats)
-{
+TEST(DazCodecJpeg, RoundTrip_DecodesIntoRgbAndConvertedFormats) {
     const Image source = dazcodec::Gradient(64, 48, PixelFormat::Rgb888);
     const std::vector<uint8_t> bytes = Encode(source);
     ASSERT_GT(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xD8);
-    for (PixelFormat f : {PixelFormat::Rgb888, PixelFormat::Argb8888, PixelFormat::Rgba8888, PixelFormat::Rgb565}) {
+    for (PixelFormat f :
+         {PixelFormat::Rgb888, PixelFormat::Argb8888, PixelFormat::Rgba8888, PixelFormat::Rgb565}) {
         SCOPED_TRACE(int(f));
         Image decoded = Empty(64, 48, f);
         JpgReader reader;
@@ -46,8 +44,7 @@ TEST(DazCodecJpeg, RoundTrip_DecodesIntoRgbAndConvertedFormats)
     }
 }
 
-TEST(DazCodecJpeg, Encode_TinyPicturesAreWrittenWhole)
-{
+TEST(DazCodecJpeg, Encode_TinyPicturesAreWrittenWhole) {
     // Headers and tables outgrow a 1 x 1 picture's raw three bytes: the
     // output must still be complete and decodable.
     for (int side : {1, 2, 7}) {
@@ -62,20 +59,20 @@ TEST(DazCodecJpeg, Encode_TinyPicturesAreWrittenWhole)
     }
 }
 
-TEST(DazCodecJpeg, Encode_RefusesAnImageWithoutPixels)
-{
+TEST(DazCodecJpeg, Encode_RefusesAnImageWithoutPixels) {
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(JpgWriter(90).encode(Image(), bytes));
 }
 
-TEST(DazCodecJpeg, Decode_NeedsTheScaledOutputSize)
-{
-    const std::vector<uint8_t> bytes = Encode(dazcodec::Gradient(256, 256, PixelFormat::Rgb888), 80);
+TEST(DazCodecJpeg, Decode_NeedsTheScaledOutputSize) {
+    const std::vector<uint8_t> bytes =
+        Encode(dazcodec::Gradient(256, 256, PixelFormat::Rgb888), 80);
     struct Case {
         int denominator, side;
         bool ok;
     };
-    const Case kCases[] = {{1, 256, true}, {1, 128, false}, {2, 128, true}, {2, 256, false}, {4, 64, true}};
+    const Case kCases[] = {
+        {1, 256, true}, {1, 128, false}, {2, 128, true}, {2, 256, false}, {4, 64, true}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "1/" << c.denominator << " into " << c.side);
         Image image = Empty(c.side, c.side, PixelFormat::Rgb888);
@@ -83,16 +80,14 @@ TEST(DazCodecJpeg, Decode_NeedsTheScaledOutputSize)
     }
 }
 
-TEST(DazCodecJpeg, Decode_TruncatedStreamIsCompletedByAnEndMarker)
-{
+TEST(DazCodecJpeg, Decode_TruncatedStreamIsCompletedByAnEndMarker) {
     std::vector<uint8_t> bytes = Encode(dazcodec::Gradient(64, 64, PixelFormat::Rgb888));
     bytes.resize(bytes.size() * 2 / 3);
     Image image = Empty(64, 64, PixelFormat::Rgb888);
     EXPECT_TRUE(JpgReader().decode(image, bytes));
 }
 
-TEST(DazCodecJpeg, Decode_CorruptDataIsAnErrorNotAnExit)
-{
+TEST(DazCodecJpeg, Decode_CorruptDataIsAnErrorNotAnExit) {
     const std::vector<uint8_t> good = Encode(dazcodec::Gradient(32, 32, PixelFormat::Rgb888));
     size_t frame = 0;  // the frame header: FF C0, length, precision, height, width
     for (size_t i = 0; i + 1 < good.size(); ++i)
@@ -107,8 +102,8 @@ TEST(DazCodecJpeg, Decode_CorruptDataIsAnErrorNotAnExit)
     badPrecision[frame + 4] = 3;
     std::vector<uint8_t> noStart = good;
     noStart[0] = 0x12;
-    const std::vector<uint8_t> cases[] = {{},         {0xFF},       {0xFF, 0xD8}, emptyFrame,
-                                          badPrecision, noStart, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const std::vector<uint8_t> cases[] = {
+        {}, {0xFF}, {0xFF, 0xD8}, emptyFrame, badPrecision, noStart, {1, 2, 3, 4, 5, 6, 7, 8}};
     for (const auto& bytes : cases) {
         Image image = Empty(32, 32, PixelFormat::Rgb888);
         EXPECT_FALSE(JpgReader().decode(image, bytes));
@@ -118,8 +113,7 @@ TEST(DazCodecJpeg, Decode_CorruptDataIsAnErrorNotAnExit)
     EXPECT_TRUE(JpgReader().decode(image, good));
 }
 
-TEST(DazCodecJpeg, Decode_GreyPicturesBecomeRgb)
-{
+TEST(DazCodecJpeg, Decode_GreyPicturesBecomeRgb) {
     const std::vector<uint8_t> bytes = dazcodec::MakeJpeg(16, 8, 1);
     Image image = Empty(16, 8, PixelFormat::Rgb888);
     ASSERT_TRUE(JpgReader().decode(image, bytes));
@@ -131,8 +125,7 @@ TEST(DazCodecJpeg, Decode_GreyPicturesBecomeRgb)
         }
 }
 
-TEST(DazCodecJpeg, Decode_RefusesFourChannelPictures)
-{
+TEST(DazCodecJpeg, Decode_RefusesFourChannelPictures) {
     for (bool ycck : {false, true}) {
         SCOPED_TRACE(ycck ? "YCCK" : "CMYK");
         const std::vector<uint8_t> bytes = dazcodec::MakeJpeg(16, 8, 4, ycck);
@@ -144,8 +137,7 @@ TEST(DazCodecJpeg, Decode_RefusesFourChannelPictures)
     }
 }
 
-TEST(DazCodecJpeg, File_SaveThenGetInfoAndLoad)
-{
+TEST(DazCodecJpeg, File_SaveThenGetInfoAndLoad) {
     testsupport::TempDir dir;
     const std::string path = (dir / "picture.jpg").string();
     const Image source = dazcodec::Gradient(40, 30, PixelFormat::Rgb888);

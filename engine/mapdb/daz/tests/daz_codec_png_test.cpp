@@ -21,42 +21,39 @@ using Velmarsh::Daz::Reader::IImageReader;
 using Velmarsh::Daz::Reader::Internal::PngReader;
 using Velmarsh::Daz::Writer::Internal::PngWriter;
 
-Image Empty(int w, int h, PixelFormat f)
-{
+Image Empty(int w, int h, PixelFormat f) {
     return Image(w, h, f, static_cast<const void*>(nullptr));
 }
 
 // A picture with varied colours and alphas in a 32-bit format.
-Image Translucent(int w, int h, PixelFormat f)
-{
+Image Translucent(int w, int h, PixelFormat f) {
     Image image = Empty(w, h, f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t alpha = (x + y) % 2 ? 255u : 0u;  // premultiplication keeps these exact
-            const Color c((alpha << 24) | (uint32_t(x * 30) << 16) | (uint32_t(y * 40) << 8) | 0x55u);
+            const Color c((alpha << 24) | (uint32_t(x * 30) << 16) | (uint32_t(y * 40) << 8) |
+                          0x55u);
             Velmarsh::Daz::Image::PutPixel<uint32_t>(image, x, y, alpha ? c : Color(0));
         }
     return image;
 }
 
-bool SamePixels(const Image& a, const Image& b)
-{
+bool SamePixels(const Image& a, const Image& b) {
     if (a.width != b.width || a.height != b.height || a.format != b.format) return false;
     const size_t rowA = a.depth == 3 ? a.stride : size_t(a.stride) * a.depth;
     const size_t rowB = b.depth == 3 ? b.stride : size_t(b.stride) * b.depth;
     for (int y = 0; y < a.height; ++y)
-        if (std::memcmp(a.pixels + y * rowA, b.pixels + y * rowB, size_t(a.width) * a.depth) != 0) return false;
+        if (std::memcmp(a.pixels + y * rowA, b.pixels + y * rowB, size_t(a.width) * a.depth) != 0)
+            return false;
     return true;
 }
 
-bool Contains(const std::vector<uint8_t>& bytes, const char* text)
-{
+bool Contains(const std::vector<uint8_t>& bytes, const char* text) {
     const std::string s(bytes.begin(), bytes.end());
     return s.find(text) != std::string::npos;
 }
 
-TEST(DazCodecPng, RoundTrip_IsExactForEveryCompressionSetting)
-{
+TEST(DazCodecPng, RoundTrip_IsExactForEveryCompressionSetting) {
     // Setting 0 stores the rows (each with a filter byte), which never fits
     // the raw picture size: the output has to grow.
     for (int compression : {0, 1, 2, 9}) {
@@ -73,9 +70,9 @@ TEST(DazCodecPng, RoundTrip_IsExactForEveryCompressionSetting)
     }
 }
 
-TEST(DazCodecPng, RoundTrip_KeepsAlphaOfThe32BitFormats)
-{
-    for (PixelFormat f : {PixelFormat::Argb8888, PixelFormat::Rgba8888, PixelFormat::Abgr8888, PixelFormat::Bgra8888}) {
+TEST(DazCodecPng, RoundTrip_KeepsAlphaOfThe32BitFormats) {
+    for (PixelFormat f : {PixelFormat::Argb8888, PixelFormat::Rgba8888, PixelFormat::Abgr8888,
+                          PixelFormat::Bgra8888}) {
         SCOPED_TRACE(int(f));
         const Image source = Translucent(9, 5, f);
         std::vector<uint8_t> bytes;
@@ -86,8 +83,7 @@ TEST(DazCodecPng, RoundTrip_KeepsAlphaOfThe32BitFormats)
     }
 }
 
-TEST(DazCodecPng, Encode_TinyAndSixteenBitImages)
-{
+TEST(DazCodecPng, Encode_TinyAndSixteenBitImages) {
     Image one = Empty(1, 1, PixelFormat::Rgb565);
     one.Fill(Color(0xFFF80000u));
     std::vector<uint8_t> bytes;
@@ -99,8 +95,7 @@ TEST(DazCodecPng, Encode_TinyAndSixteenBitImages)
     EXPECT_EQ(decoded.pixels[2], 0);
 }
 
-TEST(DazCodecPng, Encode_PaletteImagesGoThroughTheirPalette)
-{
+TEST(DazCodecPng, Encode_PaletteImagesGoThroughTheirPalette) {
     Image indexed = Empty(3, 1, PixelFormat::Indexed8);
     indexed.palette = {Color(0xFF102030u), Color(0x00000000u)};
     indexed.pixels[0] = 0;
@@ -117,8 +112,7 @@ TEST(DazCodecPng, Encode_PaletteImagesGoThroughTheirPalette)
     EXPECT_EQ(c.argb, 0u);
 }
 
-TEST(DazCodecPng, Encode_TransparencyFlagWritesTheTransparentColour)
-{
+TEST(DazCodecPng, Encode_TransparencyFlagWritesTheTransparentColour) {
     const Image rgb = dazcodec::Gradient(4, 4, PixelFormat::Rgb888);
     std::vector<uint8_t> plain, keyed;
     ASSERT_TRUE(PngWriter().encode(rgb, plain));
@@ -133,8 +127,7 @@ TEST(DazCodecPng, Encode_TransparencyFlagWritesTheTransparentColour)
     EXPECT_EQ(std::memcmp(keyed.data() + at, expected, sizeof expected), 0);
 }
 
-TEST(DazCodecPng, Decode_RefusesWhatItDoesNotRead)
-{
+TEST(DazCodecPng, Decode_RefusesWhatItDoesNotRead) {
     dazcodec::PngSpec grey;
     grey.colourType = PNG_COLOR_TYPE_GRAY;
     const std::vector<std::vector<uint8_t>> greyRows(4, std::vector<uint8_t>(4, 9));
@@ -167,8 +160,7 @@ TEST(DazCodecPng, Decode_RefusesWhatItDoesNotRead)
     }
 }
 
-TEST(DazCodecPng, Decode_PaletteTakesAlphaFromItsTransparencyChunk)
-{
+TEST(DazCodecPng, Decode_PaletteTakesAlphaFromItsTransparencyChunk) {
     dazcodec::PngSpec spec;
     spec.width = 2;
     spec.height = 1;
@@ -188,8 +180,7 @@ TEST(DazCodecPng, Decode_PaletteTakesAlphaFromItsTransparencyChunk)
     }
 }
 
-TEST(DazCodecPng, Decode_InterlacedPicturesAreReadWhole)
-{
+TEST(DazCodecPng, Decode_InterlacedPicturesAreReadWhole) {
     dazcodec::PngSpec spec;
     spec.width = 13;
     spec.height = 11;
@@ -203,8 +194,7 @@ TEST(DazCodecPng, Decode_InterlacedPicturesAreReadWhole)
     EXPECT_EQ(std::memcmp(plain.pixels, rows[0].data(), rows[0].size()), 0);
 }
 
-TEST(DazCodecPng, File_GetInfoReportsBitsPerPixel)
-{
+TEST(DazCodecPng, File_GetInfoReportsBitsPerPixel) {
     testsupport::TempDir dir;
     struct Case {
         PixelFormat format;

@@ -7,21 +7,17 @@
 #include "tests/support/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
+using KLD::FileSystem::IFile;
 using Velmarsh::Daz::FileSystem::FileIdentity;
 using Velmarsh::Daz::FileSystem::PosixFile;
-using KLD::FileSystem::IFile;
 
 namespace {
 
-UNI::String Path(const std::filesystem::path& path)
-{
-    return UNI::String(path.string());
-}
+UNI::String Path(const std::filesystem::path& path) { return UNI::String(path.string()); }
 
 }  // namespace
 
-TEST(DazPosixFile, ModeTable_DecidesReadableAndWritable)
-{
+TEST(DazPosixFile, ModeTable_DecidesReadableAndWritable) {
     testsupport::TempDir dir;
     testsupport::WriteFileText(dir / "f", "abc");
     struct Case {
@@ -29,9 +25,12 @@ TEST(DazPosixFile, ModeTable_DecidesReadableAndWritable)
         bool opens, readable, writable;
     };
     const Case kCases[] = {
-        {PosixFile::kRead, true, true, false},    {PosixFile::kReadWrite, true, true, true},
-        {PosixFile::kWrite, true, false, true},   {PosixFile::kAppend, true, false, true},
-        {3, false, false, false},                 {0, false, false, false},
+        {PosixFile::kRead, true, true, false},
+        {PosixFile::kReadWrite, true, true, true},
+        {PosixFile::kWrite, true, false, true},
+        {PosixFile::kAppend, true, false, true},
+        {3, false, false, false},
+        {0, false, false, false},
     };
     for (const Case& c : kCases) {
         PosixFile file(Path(dir / "f"), static_cast<PosixFile::OpenMode>(c.mode));
@@ -41,20 +40,19 @@ TEST(DazPosixFile, ModeTable_DecidesReadableAndWritable)
     }
 }
 
-TEST(DazPosixFile, Open_MissingFileReportsSystemError)
-{
+TEST(DazPosixFile, Open_MissingFileReportsSystemError) {
     testsupport::TempDir dir;
     PosixFile file(Path(dir / "missing"), PosixFile::kRead);
     EXPECT_FALSE(file.IsOpened());
     EXPECT_EQ(file.GetErrorString().rfind("DAZ::PosixFile Open failed with error: ", 0), 0u);
-    EXPECT_GT(file.GetErrorString().size(), std::string("DAZ::PosixFile Open failed with error: ").size());
+    EXPECT_GT(file.GetErrorString().size(),
+              std::string("DAZ::PosixFile Open failed with error: ").size());
     // r+b needs an existing file.
     PosixFile update(Path(dir / "missing"), PosixFile::kReadWrite);
     EXPECT_FALSE(update.IsOpened());
 }
 
-TEST(DazPosixFile, Read_AtEndGivesZeroAndKeepsErrorText)
-{
+TEST(DazPosixFile, Read_AtEndGivesZeroAndKeepsErrorText) {
     testsupport::TempDir dir;
     testsupport::WriteFileText(dir / "f", "abcd");
     PosixFile file(Path(dir / "f"), PosixFile::kRead);
@@ -70,8 +68,7 @@ TEST(DazPosixFile, Read_AtEndGivesZeroAndKeepsErrorText)
     EXPECT_EQ(file.GetErrorString(), "DAZ::PosixFile Write the file is not writeable.");
 }
 
-TEST(DazPosixFile, WriteOnlyFile_RefusesReadsAndNegativeWrites)
-{
+TEST(DazPosixFile, WriteOnlyFile_RefusesReadsAndNegativeWrites) {
     testsupport::TempDir dir;
     PosixFile file(Path(dir / "f"), PosixFile::kWrite);
     char buffer[4] = {'w', 'x', 'y', 'z'};
@@ -91,8 +88,7 @@ TEST(DazPosixFile, WriteOnlyFile_RefusesReadsAndNegativeWrites)
     EXPECT_EQ(testsupport::ReadFileText(dir / "f"), "wxyz");
 }
 
-TEST(DazPosixFile, ReadWrite_SwitchesDirectionWithoutLosingData)
-{
+TEST(DazPosixFile, ReadWrite_SwitchesDirectionWithoutLosingData) {
     testsupport::TempDir dir;
     testsupport::WriteFileText(dir / "f", "0123456789");
     PosixFile file(Path(dir / "f"), PosixFile::kReadWrite);
@@ -108,8 +104,7 @@ TEST(DazPosixFile, ReadWrite_SwitchesDirectionWithoutLosingData)
     EXPECT_EQ(testsupport::ReadFileText(dir / "f"), "01ab456789");
 }
 
-TEST(DazPosixFile, Append_AddsAtTheEnd)
-{
+TEST(DazPosixFile, Append_AddsAtTheEnd) {
     testsupport::TempDir dir;
     testsupport::WriteFileText(dir / "f", "ab");
     {
@@ -120,8 +115,7 @@ TEST(DazPosixFile, Append_AddsAtTheEnd)
     EXPECT_EQ(testsupport::ReadFileText(dir / "f"), "abcd");
 }
 
-TEST(DazPosixFile, NameAndDelete_WorkWithoutTheStream)
-{
+TEST(DazPosixFile, NameAndDelete_WorkWithoutTheStream) {
     testsupport::TempDir dir;
     testsupport::WriteFileText(dir / "f", "x");
     PosixFile file(Path(dir / "f"), PosixFile::kRead);
@@ -135,8 +129,7 @@ TEST(DazPosixFile, NameAndDelete_WorkWithoutTheStream)
     EXPECT_FALSE(file.IsOpened());
 }
 
-TEST(DazPosixFile, GetIdentity_ChangesWhenTheFileIsReplaced)
-{
+TEST(DazPosixFile, GetIdentity_ChangesWhenTheFileIsReplaced) {
     testsupport::TempDir dir;
     testsupport::WriteFileText(dir / "f", "first");
     FileIdentity before;

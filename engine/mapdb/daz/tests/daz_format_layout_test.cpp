@@ -11,9 +11,8 @@ using namespace Velmarsh::Daz::Internal;
 
 namespace {
 
-std::array<uint8_t, kHeaderBytes> MakeHeader(const char* version, uint32_t edge, uint32_t width, uint32_t height,
-                                             uint32_t columns, uint32_t rows)
-{
+std::array<uint8_t, kHeaderBytes> MakeHeader(const char* version, uint32_t edge, uint32_t width,
+                                             uint32_t height, uint32_t columns, uint32_t rows) {
     std::array<uint8_t, kHeaderBytes> bytes{};
     DazHeader header;
     std::memcpy(header.version, version, 8);
@@ -29,8 +28,7 @@ std::array<uint8_t, kHeaderBytes> MakeHeader(const char* version, uint32_t edge,
 
 }  // namespace
 
-TEST(DazFormatHeader, ParseHeader_AcceptsOnlySoundGrids)
-{
+TEST(DazFormatHeader, ParseHeader_AcceptsOnlySoundGrids) {
     struct Case {
         const char* name;
         const char* version;
@@ -58,8 +56,7 @@ TEST(DazFormatHeader, ParseHeader_AcceptsOnlySoundGrids)
     }
 }
 
-TEST(DazFormatHeader, ContentWord_SplitsQualityValueAndCodec)
-{
+TEST(DazFormatHeader, ContentWord_SplitsQualityValueAndCodec) {
     DazHeader header;
     header.contentWord = 35u | 0xBEEFu << 8 | 2u << 24;
     EXPECT_EQ(header.quality(), 35);
@@ -67,8 +64,7 @@ TEST(DazFormatHeader, ContentWord_SplitsQualityValueAndCodec)
     EXPECT_EQ(header.codec(), kCodecWebP);
 }
 
-TEST(DazFormatRecord, ParseLeadingRecord_ClassifiesFirstBytes)
-{
+TEST(DazFormatRecord, ParseLeadingRecord_ClassifiesFirstBytes) {
     std::array<uint8_t, kLeadingRecordBytes> record{};
     WriteLeadingRecord(record.data(), 24 * 6, 20240131);
     EXPECT_EQ(record[0], 34);
@@ -92,8 +88,7 @@ TEST(DazFormatRecord, ParseLeadingRecord_ClassifiesFirstBytes)
     EXPECT_EQ(ParseLeadingRecord(legacy, sizeof legacy, date), LeadingRecord::Absent);
 }
 
-TEST(DazFormatTable, GridTileEntry_ShrinksOnlyTheLastColumnAndRow)
-{
+TEST(DazFormatTable, GridTileEntry_ShrinksOnlyTheLastColumnAndRow) {
     struct Case {
         uint32_t column, row, edge, width, height;
         DazTileInfo expected;
@@ -115,8 +110,7 @@ TEST(DazFormatTable, GridTileEntry_ShrinksOnlyTheLastColumnAndRow)
     EXPECT_EQ(TileCount(0xFFFFFFFFu, 256), 0x1000000u);
 }
 
-TEST(DazFormatTable, TileEntry_RoundTripsThroughBytes)
-{
+TEST(DazFormatTable, TileEntry_RoundTripsThroughBytes) {
     const DazTileInfo entry{256, 512, 44, 88, 0x12345678u, 0x9ABCDEF0u};
     uint8_t bytes[kTileEntryBytes];
     WriteTileEntry(bytes, entry);
@@ -124,8 +118,7 @@ TEST(DazFormatTable, TileEntry_RoundTripsThroughBytes)
     EXPECT_EQ(ReadTileEntry(bytes), entry);
 }
 
-TEST(DazFormatMetadata, KeyDescriptor_IgnoresBits16To23)
-{
+TEST(DazFormatMetadata, KeyDescriptor_IgnoresBits16To23) {
     uint8_t bytes[kKeyDescriptorBytes];
     WriteKeyDescriptor(bytes, DazKeyDescriptor{2u << 24 | 0x7Fu << 16 | 3000u, 4, 8, 1});
     const DazKeyDescriptor descriptor = ReadKeyDescriptor(bytes);
@@ -134,8 +127,7 @@ TEST(DazFormatMetadata, KeyDescriptor_IgnoresBits16To23)
     EXPECT_EQ(descriptor.size, 4u);
 }
 
-TEST(DazFormatBlock, ImpliedImageHeaderBlock_IsTheCodecsLeadingBytes)
-{
+TEST(DazFormatBlock, ImpliedImageHeaderBlock_IsTheCodecsLeadingBytes) {
     const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'};
     const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D};
     EXPECT_EQ(ImpliedImageHeaderBlock(kCodecJpeg, 10), jpeg);

@@ -23,13 +23,11 @@ namespace {
 
 void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void PutBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes)
-{
+void PutBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
@@ -45,8 +43,7 @@ constexpr int32_t kEast = 1300;
 constexpr int32_t kSouth = 700;
 
 // The RGB pixels of the one tile: row by row, three bytes a pixel.
-std::vector<uint8_t> TilePixels()
-{
+std::vector<uint8_t> TilePixels() {
     return {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180};
 }
 
@@ -55,8 +52,7 @@ std::vector<uint8_t> TilePixels()
 // (the block the header implies); metadata with the extent (key 2000, in the
 // signed message at position 1, with junk in the ignored bits 16-23) and the
 // tile sizes (key 2002).
-std::vector<uint8_t> AssembleFile(uint32_t* metadataOffset, std::vector<uint8_t>* extentBytes)
-{
+std::vector<uint8_t> AssembleFile(uint32_t* metadataOffset, std::vector<uint8_t>* extentBytes) {
     dazcodec::PngSpec spec;
     spec.width = kWidth;
     spec.height = kHeight;
@@ -124,13 +120,13 @@ std::vector<uint8_t> AssembleFile(uint32_t* metadataOffset, std::vector<uint8_t>
 
 class DazLayoutFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DazReader::resetCaches();
         const std::vector<uint8_t> bytes = AssembleFile(&metadataOffset_, &extentBytes_);
         path_ = (dir_ / "layout.daz").string();
         std::ofstream out(path_, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
     void TearDown() override { DazReader::resetCaches(); }
 
@@ -140,8 +136,7 @@ protected:
     std::vector<uint8_t> extentBytes_;
 };
 
-TEST_F(DazLayoutFixture, HeaderAndLeadingRecord_GiveGridSizeAndContent)
-{
+TEST_F(DazLayoutFixture, HeaderAndLeadingRecord_GiveGridSizeAndContent) {
     DazReader reader(UNI::String(path_), 0);
     ASSERT_TRUE(reader.valid());
     EXPECT_EQ(reader.getTilePixelDimension(), static_cast<int>(kEdge));
@@ -160,8 +155,7 @@ TEST_F(DazLayoutFixture, HeaderAndLeadingRecord_GiveGridSizeAndContent)
     EXPECT_EQ(content.quality, static_cast<int32_t>(kQuality));
 }
 
-TEST_F(DazLayoutFixture, Tile_IsTheImpliedBlockFollowedByItsStoredBytes)
-{
+TEST_F(DazLayoutFixture, Tile_IsTheImpliedBlockFollowedByItsStoredBytes) {
     DazReader reader(UNI::String(path_), 0);
     ASSERT_TRUE(reader.valid());
     Image::Image tile(kWidth, kHeight, Image::PixelFormat::Rgb888, nullptr);
@@ -171,8 +165,7 @@ TEST_F(DazLayoutFixture, Tile_IsTheImpliedBlockFollowedByItsStoredBytes)
     EXPECT_EQ(dazcodec::MaxDifference(tile, expected), 0);
 }
 
-TEST_F(DazLayoutFixture, Metadata_KeysSubTileBoxesAndSignedMessage)
-{
+TEST_F(DazLayoutFixture, Metadata_KeysSubTileBoxesAndSignedMessage) {
     DazReader reader(UNI::String(path_), 0);
     ASSERT_TRUE(reader.valid());
     EXPECT_EQ(reader.GetMetadataSection(), static_cast<int>(metadataOffset_));
@@ -181,7 +174,8 @@ TEST_F(DazLayoutFixture, Metadata_KeysSubTileBoxesAndSignedMessage)
     ASSERT_TRUE(reader.getKeyValues(2000, extent));
     ASSERT_EQ(extent.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(extent[i], std::vector<uint8_t>(extentBytes_.begin() + 4 * i, extentBytes_.begin() + 4 * i + 4));
+        EXPECT_EQ(extent[i], std::vector<uint8_t>(extentBytes_.begin() + 4 * i,
+                                                  extentBytes_.begin() + 4 * i + 4));
     }
 
     std::vector<SubTileInfo> list;

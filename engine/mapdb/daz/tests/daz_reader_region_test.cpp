@@ -27,16 +27,12 @@ namespace {
 constexpr int kEdge = 256;
 constexpr uint32_t kBackground = 0xFF000000u;  // opaque black: not a tile colour
 
-bool CentreTileTransparent(int column, int row)
-{
-    return column == 1 && row == 1;
-}
+bool CentreTileTransparent(int column, int row) { return column == 1 && row == 1; }
 
 // The pools are process-wide: every test starts with fresh ones.
 class DazReaderRegion : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DazReader::resetCaches();
         ASSERT_TRUE(DazReader::allocateCaches(DazReader::kSmall));
     }
@@ -44,8 +40,7 @@ protected:
 
     UNI::String Path(const std::string& name) const { return UNI::String((dir_ / name).string()); }
 
-    static Image Destination(int width, int height)
-    {
+    static Image Destination(int width, int height) {
         Image image(width, height, PixelFormat::Rgba8888, nullptr);
         image.Fill(Color(kBackground));
         return image;
@@ -54,8 +49,7 @@ protected:
     testsupport::TempDir dir_;
 };
 
-bool Covers(const std::vector<Rect>& list, int x, int y)
-{
+bool Covers(const std::vector<Rect>& list, int x, int y) {
     for (const Rect& r : list) {
         if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
     }
@@ -64,8 +58,7 @@ bool Covers(const std::vector<Rect>& list, int x, int y)
 
 }  // namespace
 
-TEST_F(DazReaderRegion, RoundTrip_FactorsOneTwoFourWithMissingTiles)
-{
+TEST_F(DazReaderRegion, RoundTrip_FactorsOneTwoFourWithMissingTiles) {
     struct Case {
         const char* name;
         uint8_t codec;
@@ -88,7 +81,8 @@ TEST_F(DazReaderRegion, RoundTrip_FactorsOneTwoFourWithMissingTiles)
         DazReader reader(Path(name), 0);
         ASSERT_TRUE(reader.valid());
         ScaleInfo scale;
-        DazReader::GetScaledCache(Rect(0, 0, 600, 600), Rect(0, 0, c.destination, c.destination), kEdge, scale);
+        DazReader::GetScaledCache(Rect(0, 0, 600, 600), Rect(0, 0, c.destination, c.destination),
+                                  kEdge, scale);
         EXPECT_EQ(scale.factor, c.factor);
 
         // Twice: cold, then from the pools.
@@ -100,13 +94,16 @@ TEST_F(DazReaderRegion, RoundTrip_FactorsOneTwoFourWithMissingTiles)
             for (int row = 0; row < 3; ++row) {
                 for (int column = 0; column < 3; ++column) {
                     // Centre of the tile's visible part, in destination pixels.
-                    const int cx = static_cast<int>((column * kEdge + std::min(kEdge, 600 - column * kEdge) / 2) * k);
-                    const int cy = static_cast<int>((row * kEdge + std::min(kEdge, 600 - row * kEdge) / 2) * k);
+                    const int cx = static_cast<int>(
+                        (column * kEdge + std::min(kEdge, 600 - column * kEdge) / 2) * k);
+                    const int cy = static_cast<int>(
+                        (row * kEdge + std::min(kEdge, 600 - row * kEdge) / 2) * k);
                     if (CentreTileTransparent(column, row)) {
                         EXPECT_EQ(PixelAt(out, cx, cy), kBackground);
                         EXPECT_TRUE(Covers(missing, cx, cy));
                     } else {
-                        EXPECT_TRUE(Near(PixelAt(out, cx, cy), TileColour(column, row), c.tolerance))
+                        EXPECT_TRUE(
+                            Near(PixelAt(out, cx, cy), TileColour(column, row), c.tolerance))
                             << column << "," << row << ": " << std::hex << PixelAt(out, cx, cy);
                         EXPECT_FALSE(Covers(missing, cx, cy));
                     }
@@ -116,8 +113,7 @@ TEST_F(DazReaderRegion, RoundTrip_FactorsOneTwoFourWithMissingTiles)
     }
 }
 
-TEST_F(DazReaderRegion, ReducedLoad_EdgeTilesOfOddSizeDecode)
-{
+TEST_F(DazReaderRegion, ReducedLoad_EdgeTilesOfOddSizeDecode) {
     // The last column is 89 pixels and the last row 87: halved or quartered,
     // the JPEG decoder rounds up where the region rounds down.
     const Image picture = MakePicture(601, 599, kEdge, [](int, int) { return false; });
@@ -138,8 +134,7 @@ TEST_F(DazReaderRegion, ReducedLoad_EdgeTilesOfOddSizeDecode)
     EXPECT_TRUE(Near(PixelAt(out, 299, 299), TileColour(2, 2), 12));
 }
 
-TEST_F(DazReaderRegion, CacheSlot_ShrunkForEdgeTileServesFullTilesAgain)
-{
+TEST_F(DazReaderRegion, CacheSlot_ShrunkForEdgeTileServesFullTilesAgain) {
     // Four slots of 256 for nine tiles, of which five are narrower: every slot
     // carries an edge tile's shape into a later full tile.
     const Image picture = MakePicture(600, 600, kEdge, [](int, int) { return false; });
@@ -151,17 +146,18 @@ TEST_F(DazReaderRegion, CacheSlot_ShrunkForEdgeTileServesFullTilesAgain)
         ASSERT_TRUE(reader.load(Rect(0, 0, 600, 600), out, missing)) << pass;
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 3; ++column) {
-                EXPECT_EQ(PixelAt(out, column * kEdge + 40, row * kEdge + 40), TileColour(column, row));
+                EXPECT_EQ(PixelAt(out, column * kEdge + 40, row * kEdge + 40),
+                          TileColour(column, row));
             }
         }
     }
     EXPECT_EQ(DazReader::getCache(kEdge)->size(), 4);
 }
 
-TEST_F(DazReaderRegion, ReplacedFile_IsNotServedOldTiles)
-{
+TEST_F(DazReaderRegion, ReplacedFile_IsNotServedOldTiles) {
     const auto never = [](int, int) { return false; };
-    ASSERT_TRUE(WriteDaz(dir_ / "map.daz", MakePicture(300, 200, kEdge, never, 0), kCodecPng, kEdge));
+    ASSERT_TRUE(
+        WriteDaz(dir_ / "map.daz", MakePicture(300, 200, kEdge, never, 0), kCodecPng, kEdge));
     {
         DazReader reader(Path("map.daz"), 0);
         Image out = Destination(300, 200);
@@ -179,7 +175,8 @@ TEST_F(DazReaderRegion, ReplacedFile_IsNotServedOldTiles)
         EXPECT_EQ(PixelAt(out, 10, 10), TileColour(0, 0, 0));
     }
     // Replaced under the same path by a picture of other colours.
-    ASSERT_TRUE(WriteDaz(dir_ / "new.daz", MakePicture(300, 200, kEdge, never, 1), kCodecPng, kEdge));
+    ASSERT_TRUE(
+        WriteDaz(dir_ / "new.daz", MakePicture(300, 200, kEdge, never, 1), kCodecPng, kEdge));
     std::filesystem::rename(dir_ / "new.daz", dir_ / "map.daz");
     DazReader reader(Path("map.daz"), 0);
     Image out = Destination(300, 200);
@@ -189,8 +186,7 @@ TEST_F(DazReaderRegion, ReplacedFile_IsNotServedOldTiles)
     EXPECT_EQ(PixelAt(out, 290, 10), TileColour(1, 0, 1));
 }
 
-TEST_F(DazReaderRegion, SourcePartlyLeftOfPicture_ListsOnlyTheLeftStrip)
-{
+TEST_F(DazReaderRegion, SourcePartlyLeftOfPicture_ListsOnlyTheLeftStrip) {
     const Image picture = MakePicture(300, 200, kEdge, [](int, int) { return false; });
     ASSERT_TRUE(WriteDaz(dir_ / "strip.daz", picture, kCodecPng, kEdge));
     DazReader reader(Path("strip.daz"), 0);
@@ -203,8 +199,7 @@ TEST_F(DazReaderRegion, SourcePartlyLeftOfPicture_ListsOnlyTheLeftStrip)
     EXPECT_EQ(PixelAt(out, 50, 10), kBackground);
 }
 
-TEST_F(DazReaderRegion, RegionOfEmptyTilesOnly_FailsAndListsItAsMissing)
-{
+TEST_F(DazReaderRegion, RegionOfEmptyTilesOnly_FailsAndListsItAsMissing) {
     const Image picture = MakePicture(600, 600, kEdge, CentreTileTransparent);
     ASSERT_TRUE(WriteDaz(dir_ / "hole.daz", picture, kCodecJpeg, kEdge));
     DazReader reader(Path("hole.daz"), 0);
@@ -215,18 +210,18 @@ TEST_F(DazReaderRegion, RegionOfEmptyTilesOnly_FailsAndListsItAsMissing)
     EXPECT_EQ(missing[0], Rect(0, 0, 100, 100));
 }
 
-TEST_F(DazReaderRegion, ScaledCache_ChoosesFactorAndPool)
-{
+TEST_F(DazReaderRegion, ScaledCache_ChoosesFactorAndPool) {
     struct Case {
         int destination;  // of a 1000-pixel square source
         int factor;
-        int poolEdge;     // 0: no pool
+        int poolEdge;  // 0: no pool
     };
-    const Case kCases[] = {{1000, 1, 256}, {650, 1, 256}, {500, 2, 128}, {300, 4, 64}, {10, 128, 0}};
+    const Case kCases[] = {
+        {1000, 1, 256}, {650, 1, 256}, {500, 2, 128}, {300, 4, 64}, {10, 128, 0}};
     for (const Case& c : kCases) {
         ScaleInfo info;
-        auto* cache = DazReader::GetScaledCache(Rect(0, 0, 1000, 1000), Rect(0, 0, c.destination, c.destination),
-                                                kEdge, info);
+        auto* cache = DazReader::GetScaledCache(
+            Rect(0, 0, 1000, 1000), Rect(0, 0, c.destination, c.destination), kEdge, info);
         EXPECT_EQ(info.factor, c.factor) << c.destination;
         EXPECT_EQ(info.factor, 1 << info.shift);
         EXPECT_EQ(cache, c.poolEdge ? DazReader::getCache(c.poolEdge) : nullptr) << c.destination;
@@ -239,8 +234,7 @@ TEST_F(DazReaderRegion, ScaledCache_ChoosesFactorAndPool)
     EXPECT_EQ(r, Rect(75, 50, 11, 1));
 }
 
-TEST_F(DazReaderRegion, PngFile_RefusesReductions)
-{
+TEST_F(DazReaderRegion, PngFile_RefusesReductions) {
     const Image picture = MakePicture(600, 600, kEdge, [](int, int) { return false; });
     ASSERT_TRUE(WriteDaz(dir_ / "p.daz", picture, kCodecPng, kEdge));
     DazReader reader(Path("p.daz"), 0);
@@ -249,8 +243,7 @@ TEST_F(DazReaderRegion, PngFile_RefusesReductions)
     EXPECT_FALSE(reader.load(Rect(0, 0, 600, 600), out, missing));
 }
 
-TEST_F(DazReaderRegion, Caches_AllocateAndResetAsAWhole)
-{
+TEST_F(DazReaderRegion, Caches_AllocateAndResetAsAWhole) {
     EXPECT_NE(DazReader::getCache(256), nullptr);
     EXPECT_EQ(DazReader::getCache(256)->size(), 4);
     EXPECT_EQ(DazReader::getCache(32)->size(), 32);
@@ -263,8 +256,7 @@ TEST_F(DazReaderRegion, Caches_AllocateAndResetAsAWhole)
     EXPECT_EQ(DazReader::getCache(256), nullptr);
 }
 
-TEST_F(DazReaderRegion, DecodeTile_ChecksColumnAndRow)
-{
+TEST_F(DazReaderRegion, DecodeTile_ChecksColumnAndRow) {
     const Image picture = MakePicture(300, 200, kEdge, [](int, int) { return false; });
     ASSERT_TRUE(WriteDaz(dir_ / "t.daz", picture, kCodecPng, kEdge));
     DazReader reader(Path("t.daz"), 0);
@@ -286,13 +278,11 @@ TEST_F(DazReaderRegion, DecodeTile_ChecksColumnAndRow)
 
 namespace {
 
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
-{
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     Velmarsh::Daz::Internal::PutU32(bytes.data() + at, value);
 }
 
-std::vector<uint8_t> EncodePng(const Image& tile)
-{
+std::vector<uint8_t> EncodePng(const Image& tile) {
     std::vector<uint8_t> bytes;
     Velmarsh::Daz::Writer::Internal::PngWriter writer;
     EXPECT_TRUE(writer.encode(tile, bytes));
@@ -302,20 +292,19 @@ std::vector<uint8_t> EncodePng(const Image& tile)
 // The oldest layout: no leading record, the header at 0, offsets from 0.
 // Tile (0,0) of 16 x 10 red, tile (1,0) of 4 x 10 without data. With a
 // stored block, the PNG signature lies at blockAt and the tile lacks it.
-std::vector<uint8_t> LegacyFile(bool storedBlock)
-{
+std::vector<uint8_t> LegacyFile(bool storedBlock) {
     Image tile = MakePicture(16, 10, 16, [](int, int) { return false; });
     std::vector<uint8_t> png = EncodePng(tile);
     const uint32_t blockLength = storedBlock ? 12 : 0;
     std::vector<uint8_t> file(52 + 2 * 24 + 4, 0);
     std::memcpy(file.data(), "DAZ100a0", 8);
-    Put32(file, 8, 16);   // edge
-    Put32(file, 12, 4);   // bytes per pixel
+    Put32(file, 8, 16);               // edge
+    Put32(file, 12, 4);               // bytes per pixel
     Put32(file, 16, 80u | 1u << 24);  // quality 80, PNG
-    Put32(file, 20, 20);  // width
-    Put32(file, 24, 10);  // height
-    Put32(file, 28, 2);   // columns
-    Put32(file, 32, 1);   // rows
+    Put32(file, 20, 20);              // width
+    Put32(file, 24, 10);              // height
+    Put32(file, 28, 2);               // columns
+    Put32(file, 32, 1);               // rows
     Put32(file, 36, 52);
     const uint32_t tileBytes = static_cast<uint32_t>(png.size()) - blockLength;
     // entry 0
@@ -339,8 +328,7 @@ std::vector<uint8_t> LegacyFile(bool storedBlock)
 
 }  // namespace
 
-TEST_F(DazReaderRegion, LegacyFile_WithoutLeadingRecordReads)
-{
+TEST_F(DazReaderRegion, LegacyFile_WithoutLeadingRecordReads) {
     for (bool storedBlock : {false, true}) {
         SCOPED_TRACE(storedBlock ? "stored block" : "no block");
         const std::vector<uint8_t> file = LegacyFile(storedBlock);
@@ -373,8 +361,7 @@ TEST_F(DazReaderRegion, LegacyFile_WithoutLeadingRecordReads)
     }
 }
 
-TEST_F(DazReaderRegion, CorruptedTable_RefusesTheFileOrTheTile)
-{
+TEST_F(DazReaderRegion, CorruptedTable_RefusesTheFileOrTheTile) {
     const Image picture = MakePicture(600, 300, kEdge, [](int, int) { return false; });
     ASSERT_TRUE(WriteDaz(dir_ / "good.daz", picture, kCodecPng, kEdge));
     const std::vector<uint8_t> good = testsupport::ReadFileBytes(dir_ / "good.daz");
@@ -403,7 +390,8 @@ TEST_F(DazReaderRegion, CorruptedTable_RefusesTheFileOrTheTile)
         {"bad version", [](auto& f) { f[34 + 3] = '9'; }, false},
         {"tile range past the end", [](auto& f) { Put32(f, 86 + 20, 0x7FFFFFF0u); }, true},
         {"tile offset past the end", [](auto& f) { Put32(f, 86 + 16, 0xFFFFFFF0u); }, true},
-        {"tile bytes garbage", [](auto& f) { std::memset(f.data() + 90 + 24 * 6, 0x5A, 40); }, true},
+        {"tile bytes garbage", [](auto& f) { std::memset(f.data() + 90 + 24 * 6, 0x5A, 40); },
+         true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -424,8 +412,7 @@ TEST_F(DazReaderRegion, CorruptedTable_RefusesTheFileOrTheTile)
     }
 }
 
-TEST_F(DazReaderRegion, ShortFiles_AreNotDazFiles)
-{
+TEST_F(DazReaderRegion, ShortFiles_AreNotDazFiles) {
     for (size_t size : {size_t{0}, size_t{1}, size_t{20}, size_t{34}, size_t{60}}) {
         std::vector<uint8_t> file(size, 0x22);
         if (size > 1) file[1] = 0;

@@ -10,8 +10,7 @@ using Velmarsh::Daz::Internal::TileCache;
 namespace {
 
 // The list from front to back.
-std::vector<Tile*> Order(const TileCache& cache)
-{
+std::vector<Tile*> Order(const TileCache& cache) {
     std::vector<Tile*> tiles;
     for (Tile* tile = cache.front(); tile; tile = tile->next) tiles.push_back(tile);
     return tiles;
@@ -19,8 +18,7 @@ std::vector<Tile*> Order(const TileCache& cache)
 
 // What the reader does on a miss that decoded: the back slot is named and
 // moved to the front.
-Tile* Miss(TileCache& cache, const char* name, int x, int y)
-{
+Tile* Miss(TileCache& cache, const char* name, int x, int y) {
     Tile* slot = cache.popBack();
     slot->name = name;
     slot->x = x;
@@ -31,14 +29,13 @@ Tile* Miss(TileCache& cache, const char* name, int x, int y)
 
 }  // namespace
 
-TEST(DazTileCache, Init_AcceptsOneToThousandTiles)
-{
+TEST(DazTileCache, Init_AcceptsOneToThousandTiles) {
     struct Case {
         int edge, count;
         bool ok;
     };
-    const Case kCases[] = {{256, 0, false}, {256, 1001, false}, {256, -1, false},
-                           {32, 1000, true}, {256, 1, true},    {0, 4, false}};
+    const Case kCases[] = {{256, 0, false},  {256, 1001, false}, {256, -1, false},
+                           {32, 1000, true}, {256, 1, true},     {0, 4, false}};
     for (const Case& c : kCases) {
         TileCache cache;
         EXPECT_EQ(cache.init(c.edge, c.count), c.ok) << c.edge << " x " << c.count;
@@ -58,13 +55,13 @@ TEST(DazTileCache, Init_AcceptsOneToThousandTiles)
     }
 }
 
-TEST(DazTileCache, FourTiles_KeepTheLastFourOfFiveMisses)
-{
+TEST(DazTileCache, FourTiles_KeepTheLastFourOfFiveMisses) {
     TileCache cache;
     ASSERT_TRUE(cache.init(256, 4));
     for (int i = 0; i < 5; ++i) Miss(cache, "a.daz", i * 256, 0);
     EXPECT_EQ(cache.find(UNI::String("a.daz"), 0, 0), nullptr);
-    for (int i = 1; i < 5; ++i) EXPECT_NE(cache.find(UNI::String("a.daz"), i * 256, 0), nullptr) << i;
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NE(cache.find(UNI::String("a.daz"), i * 256, 0), nullptr) << i;
     // Names and positions must both match.
     EXPECT_EQ(cache.find(UNI::String("b.daz"), 256, 0), nullptr);
     EXPECT_EQ(cache.find(UNI::String("a.daz"), 256, 1), nullptr);
@@ -78,8 +75,7 @@ TEST(DazTileCache, FourTiles_KeepTheLastFourOfFiveMisses)
     EXPECT_EQ(cache.find(UNI::String("a.daz"), 512, 0), nullptr);
 }
 
-TEST(DazTileCache, Find_StopsAtTheFirstFreeTile)
-{
+TEST(DazTileCache, Find_StopsAtTheFirstFreeTile) {
     TileCache cache;
     ASSERT_TRUE(cache.init(32, 3));
     Tile* named = Miss(cache, "f", 0, 0);
@@ -90,8 +86,7 @@ TEST(DazTileCache, Find_StopsAtTheFirstFreeTile)
     EXPECT_EQ(cache.find(UNI::String("f"), 0, 0), nullptr);
 }
 
-TEST(DazTileCache, ListOperations_KeepLinksConsistent)
-{
+TEST(DazTileCache, ListOperations_KeepLinksConsistent) {
     TileCache cache;
     ASSERT_TRUE(cache.init(32, 3));
     std::vector<Tile*> tiles = Order(cache);
@@ -113,8 +108,7 @@ TEST(DazTileCache, ListOperations_KeepLinksConsistent)
     EXPECT_TRUE(cache.remove(middle));  // the only tile is linked too
 }
 
-TEST(DazTileCache, Empty_ForgetsEveryName)
-{
+TEST(DazTileCache, Empty_ForgetsEveryName) {
     TileCache cache;
     ASSERT_TRUE(cache.init(64, 4));
     Miss(cache, "f", 0, 0);
@@ -124,8 +118,7 @@ TEST(DazTileCache, Empty_ForgetsEveryName)
     EXPECT_EQ(cache.find(UNI::String("f"), 0, 0), nullptr);
 }
 
-TEST(DazTileCache, Resize_RebuildsThePoolAtItsEdge)
-{
+TEST(DazTileCache, Resize_RebuildsThePoolAtItsEdge) {
     TileCache cache;
     ASSERT_TRUE(cache.init(64, 4));
     Miss(cache, "f", 0, 0);

@@ -36,13 +36,9 @@ namespace {
 
 constexpr DazKeyID kMapId = Velmarsh::Daz::kKeyMapId;
 
-bool Never(int, int)
-{
-    return false;
-}
+bool Never(int, int) { return false; }
 
-Bytes I32(int32_t value)
-{
+Bytes I32(int32_t value) {
     Bytes bytes(4);
     Velmarsh::Daz::Internal::PutU32(bytes.data(), static_cast<uint32_t>(value));
     return bytes;
@@ -54,22 +50,23 @@ protected:
 
     // A saved 600 x 300 JPEG file (3 x 2 tiles of 256) whose centre top tile
     // is transparent.
-    UNI::String SavedFile(const std::string& name)
-    {
-        const Image picture = MakePicture(600, 300, 256, [](int c, int r) { return c == 1 && r == 0; });
+    UNI::String SavedFile(const std::string& name) {
+        const Image picture =
+            MakePicture(600, 300, 256, [](int c, int r) { return c == 1 && r == 0; });
         EXPECT_TRUE(WriteDaz(dir_ / name, picture, kCodecJpeg, 256));
         return Path(name);
     }
 
-    Bytes FileBytes(const std::string& name) const { return testsupport::ReadFileBytes(dir_ / name); }
+    Bytes FileBytes(const std::string& name) const {
+        return testsupport::ReadFileBytes(dir_ / name);
+    }
 
     testsupport::TempDir dir_;
 };
 
 }  // namespace
 
-TEST_F(DazWriterTest, Encode_LaysOutRecordHeaderTableAndTiles)
-{
+TEST_F(DazWriterTest, Encode_LaysOutRecordHeaderTableAndTiles) {
     const Image picture = MakePicture(300, 200, 256, Never);
     DazWriter writer(Path("w.daz"), {false, 256});
     ContentInfo info;
@@ -117,8 +114,7 @@ TEST_F(DazWriterTest, Encode_LaysOutRecordHeaderTableAndTiles)
     EXPECT_EQ(read.quality, 77);
 }
 
-TEST_F(DazWriterTest, Encode_TransparentTilesHaveNoDataAndAllTransparentFails)
-{
+TEST_F(DazWriterTest, Encode_TransparentTilesHaveNoDataAndAllTransparentFails) {
     const Image picture = MakePicture(600, 300, 256, [](int c, int r) { return c == 0 && r == 0; });
     DazWriter writer(Path("t.daz"), {true, 256});
     Bytes file;
@@ -141,8 +137,7 @@ TEST_F(DazWriterTest, Encode_TransparentTilesHaveNoDataAndAllTransparentFails)
     EXPECT_EQ(untouched, (Bytes{1, 2, 3}));
 }
 
-TEST_F(DazWriterTest, SharedHeader_StripsTheCodecsLeadingBytes)
-{
+TEST_F(DazWriterTest, SharedHeader_StripsTheCodecsLeadingBytes) {
     struct Case {
         uint8_t codec;
         uint32_t block;
@@ -170,7 +165,8 @@ TEST_F(DazWriterTest, SharedHeader_StripsTheCodecsLeadingBytes)
             const DazTileInfo b = ReadTileEntry(&shared[86 + 24 * t]);
             EXPECT_EQ(a.length, b.length + c.block);
             // What is left is the encoded tile after its leading bytes.
-            EXPECT_EQ(std::memcmp(&plain[34 + a.offset + c.block], &shared[34 + b.offset], b.length), 0);
+            EXPECT_EQ(
+                std::memcmp(&plain[34 + a.offset + c.block], &shared[34 + b.offset], b.length), 0);
         }
     }
     // With the implied JPEG block, a stored tile begins with what follows "JFIF".
@@ -181,8 +177,7 @@ TEST_F(DazWriterTest, SharedHeader_StripsTheCodecsLeadingBytes)
     EXPECT_EQ(file[34 + tile.offset], 0x00);  // the terminating zero of "JFIF\0"
 }
 
-TEST_F(DazWriterTest, Encode_EachTileAtItsOwnSize)
-{
+TEST_F(DazWriterTest, Encode_EachTileAtItsOwnSize) {
     // 600 x 600: the first tile of the second row is full width even though
     // the tile before it was 88 wide.
     const Image picture = MakePicture(600, 600, 256, Never);
@@ -201,8 +196,7 @@ TEST_F(DazWriterTest, Encode_EachTileAtItsOwnSize)
     EXPECT_EQ(__builtin_bswap32(UTL_get_le32(&file[34 + narrow.offset + 16])), 88u);
 }
 
-TEST_F(DazWriterTest, HasData_SeesAnyAlpha)
-{
+TEST_F(DazWriterTest, HasData_SeesAnyAlpha) {
     Image image = MakePicture(8, 8, 8, [](int, int) { return true; });
     EXPECT_FALSE(DazWriter::HasData(image));
     reinterpret_cast<uint32_t*>(image.pixels)[image.stride * 7 + 7] =
@@ -215,8 +209,7 @@ TEST_F(DazWriterTest, HasData_SeesAnyAlpha)
 // ---------------------------------------------------------------------------
 // Metadata
 
-TEST_F(DazWriterTest, Keys_RoundTripThroughTheFile)
-{
+TEST_F(DazWriterTest, Keys_RoundTripThroughTheFile) {
     const UNI::String path = SavedFile("k.daz");
     const size_t plainSize = FileBytes("k.daz").size();
     DazWriter writer(path, {true, 256});
@@ -241,8 +234,7 @@ TEST_F(DazWriterTest, Keys_RoundTripThroughTheFile)
     EXPECT_EQ(reader.GetMetadataSection(), static_cast<int>(plainSize));
 }
 
-TEST_F(DazWriterTest, AddKeyValues_OfDifferentSizesWritesNothing)
-{
+TEST_F(DazWriterTest, AddKeyValues_OfDifferentSizesWritesNothing) {
     const UNI::String path = SavedFile("d.daz");
     const Bytes before = FileBytes("d.daz");
     DazWriter writer(path, {true, 256});
@@ -251,8 +243,7 @@ TEST_F(DazWriterTest, AddKeyValues_OfDifferentSizesWritesNothing)
     EXPECT_EQ(FileBytes("d.daz"), before);
 }
 
-TEST_F(DazWriterTest, SubTileInfo_GivesTheBoxOfEveryTileWithData)
-{
+TEST_F(DazWriterTest, SubTileInfo_GivesTheBoxOfEveryTileWithData) {
     const UNI::String path = SavedFile("g.daz");
     DazWriter writer(path, {true, 256});
     // west, south, east, north
@@ -287,8 +278,7 @@ TEST_F(DazWriterTest, SubTileInfo_GivesTheBoxOfEveryTileWithData)
     EXPECT_EQ(only.size(), 5u);
 }
 
-TEST_F(DazWriterTest, SubTileInfo_WholeCircleWrapsLikeSemicircles)
-{
+TEST_F(DazWriterTest, SubTileInfo_WholeCircleWrapsLikeSemicircles) {
     // One column spanning the whole circle: its width does not fit an i32.
     ASSERT_TRUE(WriteDaz(dir_ / "w.daz", MakePicture(200, 100, 256, Never), kCodecPng, 256));
     DazWriter writer(Path("w.daz"), {true, 256});
@@ -303,8 +293,7 @@ TEST_F(DazWriterTest, SubTileInfo_WholeCircleWrapsLikeSemicircles)
     EXPECT_EQ(tiles[0].box.south, -100);
 }
 
-TEST_F(DazWriterTest, SubTileInfo_WrongRowCountFailsAfterTheBox)
-{
+TEST_F(DazWriterTest, SubTileInfo_WrongRowCountFailsAfterTheBox) {
     const UNI::String path = SavedFile("r.daz");
     DazWriter writer(path, {true, 256});
     ASSERT_TRUE(writer.addKeyValues(Velmarsh::Daz::kKeyExtent, {I32(1), I32(2), I32(3), I32(4)}));
@@ -318,8 +307,7 @@ TEST_F(DazWriterTest, SubTileInfo_WrongRowCountFailsAfterTheBox)
     EXPECT_EQ(box.south, 4);
 }
 
-TEST_F(DazWriterTest, Signature_IsWhatTheReaderComposes)
-{
+TEST_F(DazWriterTest, Signature_IsWhatTheReaderComposes) {
     const UNI::String path = SavedFile("s.daz");
     DazWriter writer(path, {true, 256});
     ASSERT_TRUE(writer.addKeyValue(kMapId, Bytes{'I', 'D'}));
@@ -349,8 +337,7 @@ TEST_F(DazWriterTest, Signature_IsWhatTheReaderComposes)
     EXPECT_FALSE(writer.makeSignature({7}, failed));
 }
 
-TEST_F(DazWriterTest, SubTileInfo_TakesTheExtentOutOfTheSignedMessage)
-{
+TEST_F(DazWriterTest, SubTileInfo_TakesTheExtentOutOfTheSignedMessage) {
     const UNI::String path = SavedFile("x.daz");
     DazWriter writer(path, {true, 256});
     ASSERT_TRUE(writer.addSubTileInfo(BoundingBox(0, 0, 600, 300)));
@@ -364,16 +351,15 @@ TEST_F(DazWriterTest, SubTileInfo_TakesTheExtentOutOfTheSignedMessage)
     EXPECT_TRUE(composed.empty());
 }
 
-TEST_F(DazWriterTest, FailedSave_LeavesThePreviousFileIntact)
-{
+TEST_F(DazWriterTest, FailedSave_LeavesThePreviousFileIntact) {
     const UNI::String path = SavedFile("a.daz");
     DazWriter writer(path, {true, 256});
     ASSERT_TRUE(writer.addKeyValue(kMapId, Bytes{1, 2, 3}));
     const Bytes before = FileBytes("a.daz");
     MetadataWriter keys;
     ASSERT_TRUE(keys.AddKeyValue(kMapId, Bytes{9, 9, 9, 9, 9, 9}, 0));
-    for (host::AtomicStep step : {host::AtomicStep::Create, host::AtomicStep::Write, host::AtomicStep::Sync,
-                                  host::AtomicStep::Rename}) {
+    for (host::AtomicStep step : {host::AtomicStep::Create, host::AtomicStep::Write,
+                                  host::AtomicStep::Sync, host::AtomicStep::Rename}) {
         EXPECT_FALSE(keys.Save(path, writer.metadataOffset(), step));
         EXPECT_EQ(FileBytes("a.daz"), before);
     }
@@ -391,8 +377,7 @@ TEST_F(DazWriterTest, FailedSave_LeavesThePreviousFileIntact)
     EXPECT_EQ(value, (Bytes{9, 9, 9, 9, 9, 9}));
 }
 
-TEST_F(DazWriterTest, MetadataWriter_KeepsOneSizeAKeyAndNamedPositions)
-{
+TEST_F(DazWriterTest, MetadataWriter_KeepsOneSizeAKeyAndNamedPositions) {
     MetadataWriter keys;
     EXPECT_FALSE(keys.SetSignatureComponents({kMapId}));  // empty writer
     EXPECT_TRUE(keys.SetSignatureComponents({}));
@@ -415,9 +400,9 @@ TEST_F(DazWriterTest, MetadataWriter_KeepsOneSizeAKeyAndNamedPositions)
     ASSERT_TRUE(keys.Serialize(section));
     EXPECT_EQ(std::memcmp(section.data(), "0100", 4), 0);
     EXPECT_EQ(UTL_get_le32(&section[4]), 2u);
-    EXPECT_EQ(UTL_get_le32(&section[8]), uint32_t{kMapId});      // ascending: 2001 first
-    EXPECT_EQ(UTL_get_le32(&section[8 + 8]), 8u + 32u);          // first value offset
-    EXPECT_EQ(UTL_get_le32(&section[24]), 1u << 24 | 3000u);     // position 1
+    EXPECT_EQ(UTL_get_le32(&section[8]), uint32_t{kMapId});   // ascending: 2001 first
+    EXPECT_EQ(UTL_get_le32(&section[8 + 8]), 8u + 32u);       // first value offset
+    EXPECT_EQ(UTL_get_le32(&section[24]), 1u << 24 | 3000u);  // position 1
     EXPECT_EQ(UTL_get_le32(&section[24 + 8]), 8u + 32u + 7u);
     EXPECT_EQ(section.size(), 8u + 32u + 7u + 2u);
 
@@ -427,8 +412,7 @@ TEST_F(DazWriterTest, MetadataWriter_KeepsOneSizeAKeyAndNamedPositions)
     EXPECT_FALSE(none.Save(UNI::String("/nonexistent/x.daz"), 34));
 }
 
-TEST_F(DazWriterTest, CorruptedMetadata_IsNeitherReadNorUpdated)
-{
+TEST_F(DazWriterTest, CorruptedMetadata_IsNeitherReadNorUpdated) {
     const UNI::String path = SavedFile("m.daz");
     const size_t section = FileBytes("m.daz").size();
     {
@@ -449,14 +433,15 @@ TEST_F(DazWriterTest, CorruptedMetadata_IsNeitherReadNorUpdated)
         {"key count huge", [&](Bytes& f) { put(f, section + 4, 0x10000000u); }, false},
         {"values past the end", [&](Bytes& f) { put(f, d0 + 8, 0x7FFFFF00u); }, false},
         {"count huge", [&](Bytes& f) { put(f, d0 + 12, 0x40000000u); }, false},
-        {"size zero with values", [&](Bytes& f) {
+        {"size zero with values",
+         [&](Bytes& f) {
              put(f, d0 + 4, 0);
              put(f, d0 + 12, 0xFFFFFFFFu);
-         }, false},
+         },
+         false},
         {"section cut short", [&](Bytes& f) { f.resize(section + 20); }, false},
         {"locator past the end", [&](Bytes& f) { put(f, 86 + 24 * 6, 0x00FFFFFFu); }, false},
-        {"second descriptor repeats the first", [&](Bytes& f) { put(f, d0 + 16, 2001u); },
-         true},
+        {"second descriptor repeats the first", [&](Bytes& f) { put(f, d0 + 16, 2001u); }, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -478,8 +463,7 @@ TEST_F(DazWriterTest, CorruptedMetadata_IsNeitherReadNorUpdated)
     }
 }
 
-TEST_F(DazWriterTest, MetadataOperations_RefuseFilesWithoutTheRecord)
-{
+TEST_F(DazWriterTest, MetadataOperations_RefuseFilesWithoutTheRecord) {
     const Bytes legacy = [] {
         Bytes f(52, 0);
         std::memcpy(f.data(), "DAZ100a0", 8);

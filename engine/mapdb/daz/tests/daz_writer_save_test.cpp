@@ -28,8 +28,7 @@ using Velmarsh::Daz::Writer::IImageWriter;
 namespace Internal = Velmarsh::Daz::Writer::Internal;
 
 // Opaque noise: large once encoded by any codec.
-Image Noise(int edge)
-{
+Image Noise(int edge) {
     Image image(edge, edge, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
     std::mt19937 random(11);
     auto* pixels = reinterpret_cast<uint32_t*>(image.pixels);
@@ -47,8 +46,7 @@ struct Codec {
     std::function<std::unique_ptr<IImageWriter>(const UNI::String&)> make;
 };
 
-std::unique_ptr<IImageWriter> MakeDaz(const UNI::String& path)
-{
+std::unique_ptr<IImageWriter> MakeDaz(const UNI::String& path) {
     auto writer = std::make_unique<Velmarsh::Daz::Writer::DazWriter>(
         path, Velmarsh::Daz::Writer::DazWriter::TileInfo{false, 32});
     Velmarsh::Daz::ContentInfo info;
@@ -64,8 +62,7 @@ const Codec kCodecs[] = {
     {"daz", MakeDaz},
 };
 
-TEST(DazWriterSave, FullDisk_KeepsTheOldPictureByteForByte)
-{
+TEST(DazWriterSave, FullDisk_KeepsTheOldPictureByteForByte) {
     const Image picture = Noise(128);
     for (const Codec& codec : kCodecs) {
         SCOPED_TRACE(codec.name);

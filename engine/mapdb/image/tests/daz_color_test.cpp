@@ -7,10 +7,7 @@ namespace {
 using Velmarsh::Daz::Image::Color;
 using Velmarsh::Daz::Image::PixelFormat;
 
-PixelFormat Format(int value)
-{
-    return static_cast<PixelFormat>(value);
-}
+PixelFormat Format(int value) { return static_cast<PixelFormat>(value); }
 
 struct PackCase {
     uint32_t argb;
@@ -45,10 +42,10 @@ const PackCase kPackCases[] = {
     {0x12345678, Format(14), 0x12345678},
 };
 
-TEST(DazColor, Pixel_PacksEachFormatsLayout)
-{
+TEST(DazColor, Pixel_PacksEachFormatsLayout) {
     for (const PackCase& c : kPackCases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.argb << " format " << std::dec << int(c.format));
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.argb << " format " << std::dec << int(c.format));
         EXPECT_EQ(Color(c.argb).Pixel(c.format), c.pixel);
     }
 }
@@ -82,16 +79,15 @@ const UnpackCase kUnpackCases[] = {
     {0x12345678, Format(99), 0x12345678},
 };
 
-TEST(DazColor, FromPixel_UnpacksEachFormatsLayout)
-{
+TEST(DazColor, FromPixel_UnpacksEachFormatsLayout) {
     for (const UnpackCase& c : kUnpackCases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.pixel << " format " << std::dec << int(c.format));
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.pixel << " format " << std::dec << int(c.format));
         EXPECT_EQ(Color::FromPixel(c.pixel, c.format).argb, c.argb);
     }
 }
 
-TEST(DazColor, OpaqueColoursSurviveThe32BitFormats)
-{
+TEST(DazColor, OpaqueColoursSurviveThe32BitFormats) {
     for (int format = 9; format <= 13; ++format) {
         const Color colour(0xFF9A3C07);
         EXPECT_EQ(Color::FromPixel(colour.Pixel(Format(format)), Format(format)), colour) << format;
@@ -106,14 +102,13 @@ struct FormatCase {
 };
 
 const FormatCase kFormatCases[] = {
-    {0, 0, 0, false},   {1, 1, 8, true},    {2, 2, 16, false},  {3, 2, 16, false}, {4, 2, 16, false},
-    {5, 2, 16, true},   {6, 2, 16, true},   {7, 2, 16, true},   {8, 2, 16, true},  {9, 3, 24, false},
-    {10, 4, 32, true},  {11, 4, 32, true},  {12, 4, 32, true},  {13, 4, 32, true}, {14, 0, 0, false},
-    {-1, 0, 0, false},
+    {0, 0, 0, false},  {1, 1, 8, true},   {2, 2, 16, false}, {3, 2, 16, false},
+    {4, 2, 16, false}, {5, 2, 16, true},  {6, 2, 16, true},  {7, 2, 16, true},
+    {8, 2, 16, true},  {9, 3, 24, false}, {10, 4, 32, true}, {11, 4, 32, true},
+    {12, 4, 32, true}, {13, 4, 32, true}, {14, 0, 0, false}, {-1, 0, 0, false},
 };
 
-TEST(DazColor, FormatProperties)
-{
+TEST(DazColor, FormatProperties) {
     for (const FormatCase& c : kFormatCases) {
         EXPECT_EQ(Color::FormatToDepth(Format(c.format)), c.depth) << c.format;
         EXPECT_EQ(Color::FormatToBpp(Format(c.format)), c.bpp) << c.format;
@@ -121,8 +116,7 @@ TEST(DazColor, FormatProperties)
     }
 }
 
-TEST(DazColor, LookupTablesHoldAlphaFactorsAndTheirReciprocals)
-{
+TEST(DazColor, LookupTablesHoldAlphaFactorsAndTheirReciprocals) {
     EXPECT_EQ(Color::sLT.first[0], 0.0f);
     EXPECT_EQ(Color::sLT.first[255], 1.0f);
     EXPECT_EQ(Color::sLT.first[51], 0.2f);
@@ -132,10 +126,7 @@ TEST(DazColor, LookupTablesHoldAlphaFactorsAndTheirReciprocals)
     EXPECT_EQ(Color::sLT.second[17], 15.0f);
 }
 
-TEST(DazColor, DefaultIsOpaqueBlack)
-{
-    EXPECT_EQ(Color().argb, 0xFF000000u);
-}
+TEST(DazColor, DefaultIsOpaqueBlack) { EXPECT_EQ(Color().argb, 0xFF000000u); }
 
 struct HslCase {
     uint32_t argb;
@@ -156,8 +147,7 @@ const HslCase kHslCases[] = {
     {0xFFFF00FF, 300, 1.0f, 0.5f},
 };
 
-TEST(DazColor, ToHSL)
-{
+TEST(DazColor, ToHSL) {
     for (const HslCase& c : kHslCases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.argb);
         int hue = -1;
@@ -178,24 +168,20 @@ struct FromHslCase {
 };
 
 const FromHslCase kFromHslCases[] = {
-    {120, 1.0f, 0.5f, 0xFF00FF00},
-    {0, 1.0f, 0.5f, 0xFFFF0000},
-    {240, 1.0f, 0.5f, 0xFF0000FF},
-    {0, 0.0f, 0.5f, 0xFF7F7F7F},  // grey: 127.5 truncated
-    {77, 0.0f, 1.0f, 0xFFFFFFFF},  // hue ignored without saturation
+    {120, 1.0f, 0.5f, 0xFF00FF00}, {0, 1.0f, 0.5f, 0xFFFF0000},
+    {240, 1.0f, 0.5f, 0xFF0000FF}, {0, 0.0f, 0.5f, 0xFF7F7F7F},  // grey: 127.5 truncated
+    {77, 0.0f, 1.0f, 0xFFFFFFFF},                                // hue ignored without saturation
     {0, 1.0f, 0.75f, 0xFFFF7F7F},
 };
 
-TEST(DazColor, FromHSL_IsAlwaysOpaque)
-{
+TEST(DazColor, FromHSL_IsAlwaysOpaque) {
     for (const FromHslCase& c : kFromHslCases) {
         SCOPED_TRACE(c.hue);
         EXPECT_EQ(Color::fromHSL(c.hue, c.saturation, c.lightness).argb, c.argb);
     }
 }
 
-TEST(DazColor, HueToRGB_PiecewiseOverTheWrappedHue)
-{
+TEST(DazColor, HueToRGB_PiecewiseOverTheWrappedHue) {
     EXPECT_FLOAT_EQ(Color::HueToRGB(0.0f, 1.0f, 0.1f), 0.6f);   // rising
     EXPECT_FLOAT_EQ(Color::HueToRGB(0.0f, 1.0f, 0.3f), 1.0f);   // plateau
     EXPECT_FLOAT_EQ(Color::HueToRGB(0.0f, 1.0f, 0.8f), 0.0f);   // floor

@@ -17,8 +17,7 @@ using Velmarsh::Daz::Image::PixelFormat;
 using Velmarsh::Daz::Image::PutPixel;
 using Velmarsh::Daz::Image::PutPixel24;
 
-void ExpectEmpty(const Image& image)
-{
+void ExpectEmpty(const Image& image) {
     EXPECT_EQ(image.width, 0);
     EXPECT_EQ(image.height, 0);
     EXPECT_EQ(image.format, PixelFormat{});
@@ -28,8 +27,7 @@ void ExpectEmpty(const Image& image)
     EXPECT_EQ(image.size, 0u);
 }
 
-std::vector<uint8_t> Bytes(size_t n)
-{
+std::vector<uint8_t> Bytes(size_t n) {
     std::vector<uint8_t> bytes(n);
     for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
     return bytes;
@@ -44,18 +42,18 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayoutCases[] = {
-    {5, 3, PixelFormat::Indexed8, 24, 8, 1},   // rows padded to 8 bytes
+    {5, 3, PixelFormat::Indexed8, 24, 8, 1},  // rows padded to 8 bytes
     {1, 1, PixelFormat::Indexed8, 4, 4, 1},
-    {5, 3, PixelFormat::Rgb565, 36, 6, 2},     // 12-byte rows, 6 units
+    {5, 3, PixelFormat::Rgb565, 36, 6, 2},  // 12-byte rows, 6 units
     {4, 2, PixelFormat::Argb4444, 16, 4, 2},
-    {5, 3, PixelFormat::Rgb888, 45, 15, 3},    // no fill at the row end
+    {5, 3, PixelFormat::Rgb888, 45, 15, 3},  // no fill at the row end
     {5, 3, PixelFormat::Argb8888, 60, 5, 4},
 };
 
-TEST(DazImage, Set_AllocatesThePackedRowLayout)
-{
+TEST(DazImage, Set_AllocatesThePackedRowLayout) {
     for (const LayoutCase& c : kLayoutCases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " format " << int(c.format));
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " format " << int(c.format));
         Image image(c.width, c.height, c.format, nullptr);
         EXPECT_EQ(image.size, c.size);
         EXPECT_EQ(image.capacity, c.size);
@@ -68,16 +66,14 @@ TEST(DazImage, Set_AllocatesThePackedRowLayout)
     }
 }
 
-TEST(DazImage, Set_CopiesTheSourceBytes)
-{
+TEST(DazImage, Set_CopiesTheSourceBytes) {
     const std::vector<uint8_t> source = Bytes(36);
     Image image;
     ASSERT_TRUE(image.Set(5, 3, PixelFormat::Rgb565, source.data()));
     EXPECT_EQ(std::memcmp(image.pixels, source.data(), 36), 0);
 }
 
-TEST(DazImage, Set_CanCopyFromItsOwnPixels)
-{
+TEST(DazImage, Set_CanCopyFromItsOwnPixels) {
     const std::vector<uint8_t> source = Bytes(16);
     Image image(4, 4, PixelFormat::Indexed8, source.data());
     ASSERT_TRUE(image.Set(4, 2, PixelFormat::Indexed8, image.pixels));
@@ -100,8 +96,7 @@ const RefusedCase kRefusedCases[] = {
     {"byte count far above 32 bits", 70000, 70000, 10},
 };
 
-TEST(DazImage, Set_RefusesSizesItCannotHoldAndLeavesAnEmptyImage)
-{
+TEST(DazImage, Set_RefusesSizesItCannotHoldAndLeavesAnEmptyImage) {
     for (const RefusedCase& c : kRefusedCases) {
         SCOPED_TRACE(c.name);
         Image image(2, 2, PixelFormat::Argb8888, nullptr);
@@ -111,8 +106,7 @@ TEST(DazImage, Set_RefusesSizesItCannotHoldAndLeavesAnEmptyImage)
     }
 }
 
-TEST(DazImage, Adopt_DerivesTheStrideFromTheBufferSize)
-{
+TEST(DazImage, Adopt_DerivesTheStrideFromTheBufferSize) {
     // Three Rgb565 pixels in rows of 16 bytes: the stride is 8 units.
     uint8_t buffer[32] = {};
     Image image(3, 2, PixelFormat::Rgb565, buffer, sizeof buffer, false);
@@ -128,24 +122,21 @@ TEST(DazImage, Adopt_DerivesTheStrideFromTheBufferSize)
     EXPECT_EQ(rgb.stride, 10u);  // bytes for 24-bit images
 }
 
-TEST(DazImage, Adopt_TakesOwnershipWhenAsked)
-{
+TEST(DazImage, Adopt_TakesOwnershipWhenAsked) {
     auto* buffer = new uint8_t[16];
     Image image(2, 2, PixelFormat::Argb8888, buffer, 16, true);
     EXPECT_TRUE(image.ownsPixels);
     // Released by the destructor; the leak check would report it otherwise.
 }
 
-TEST(DazImage, Adopt_NullBufferAllocates)
-{
+TEST(DazImage, Adopt_NullBufferAllocates) {
     Image image(3, 2, PixelFormat::Rgb565, static_cast<void*>(nullptr), 100, false);
     EXPECT_TRUE(image.ownsPixels);
     ASSERT_NE(image.pixels, nullptr);
     EXPECT_EQ(image.size, 16u);
 }
 
-TEST(DazImage, Adopt_RefusesABufferTooShortForThePicture)
-{
+TEST(DazImage, Adopt_RefusesABufferTooShortForThePicture) {
     uint8_t buffer[15] = {};
     Image image;
     EXPECT_FALSE(image.Set(2, 2, PixelFormat::Argb8888, buffer, sizeof buffer, false));
@@ -158,8 +149,7 @@ TEST(DazImage, Adopt_RefusesABufferTooShortForThePicture)
     EXPECT_EQ(image.stride, 3u);
 }
 
-TEST(DazImage, Copy_IsDeepAndKeepsThePalette)
-{
+TEST(DazImage, Copy_IsDeepAndKeepsThePalette) {
     const std::vector<uint8_t> source = Bytes(24);
     Image original(5, 3, PixelFormat::Indexed8, source.data());
     original.palette = {Color(0xFF102030), Color(0xFF405060)};
@@ -180,8 +170,7 @@ TEST(DazImage, Copy_IsDeepAndKeepsThePalette)
     EXPECT_EQ(assigned.palette, original.palette);
 }
 
-TEST(DazImage, Copy_OfAnAdoptedImageWithLongRowsKeepsThePicture)
-{
+TEST(DazImage, Copy_OfAnAdoptedImageWithLongRowsKeepsThePicture) {
     // Two rows of two Argb8888 pixels, each row followed by 8 bytes of fill.
     uint32_t buffer[8] = {1, 2, 0xDEAD, 0xDEAD, 3, 4, 0xDEAD, 0xDEAD};
     Image adopted(2, 2, PixelFormat::Argb8888, buffer, sizeof buffer, false);
@@ -198,8 +187,7 @@ TEST(DazImage, Copy_OfAnAdoptedImageWithLongRowsKeepsThePicture)
     EXPECT_EQ(pixels[3], 4u);
 }
 
-TEST(DazImage, SelfAssignmentLeavesTheImageUnchanged)
-{
+TEST(DazImage, SelfAssignmentLeavesTheImageUnchanged) {
     const std::vector<uint8_t> source = Bytes(16);
     Image image(2, 2, PixelFormat::Argb8888, source.data());
     uint8_t* before = image.pixels;
@@ -209,8 +197,7 @@ TEST(DazImage, SelfAssignmentLeavesTheImageUnchanged)
     EXPECT_EQ(std::memcmp(image.pixels, source.data(), 16), 0);
 }
 
-TEST(DazImage, Clear_ReleasesAnOwnedBufferAndKeepsThePalette)
-{
+TEST(DazImage, Clear_ReleasesAnOwnedBufferAndKeepsThePalette) {
     Image image(2, 2, PixelFormat::Indexed8, nullptr);
     image.palette = {Color(0xFF000001)};
     image.Clear();
@@ -218,8 +205,7 @@ TEST(DazImage, Clear_ReleasesAnOwnedBufferAndKeepsThePalette)
     EXPECT_EQ(image.palette.size(), 1u);
 }
 
-TEST(DazImage, Clear_LeavesTheAdoptedPointer)
-{
+TEST(DazImage, Clear_LeavesTheAdoptedPointer) {
     uint8_t buffer[16] = {};
     Image image(2, 2, PixelFormat::Argb8888, buffer, sizeof buffer, false);
     image.Clear();
@@ -229,8 +215,7 @@ TEST(DazImage, Clear_LeavesTheAdoptedPointer)
     EXPECT_EQ(image.stride, 0u);
 }
 
-TEST(DazImage, Resize_ReadsTheBufferWithANewGeometry)
-{
+TEST(DazImage, Resize_ReadsTheBufferWithANewGeometry) {
     Image image(4, 4, PixelFormat::Rgb565, nullptr);  // capacity 32
     uint8_t* pixels = image.pixels;
 
@@ -255,8 +240,7 @@ TEST(DazImage, Resize_ReadsTheBufferWithANewGeometry)
     EXPECT_FALSE(empty.Resize(1, 1));  // no format
 }
 
-TEST(DazImage, PixelAccessors_Use16And32BitUnitsThroughTheStride)
-{
+TEST(DazImage, PixelAccessors_Use16And32BitUnitsThroughTheStride) {
     Image image(3, 2, PixelFormat::Rgb565, nullptr);  // stride 4
     std::memset(image.pixels, 0, image.size);
     PutPixel<uint16_t>(image, 2, 1, Color(0xFFFFFFFF));
@@ -276,8 +260,7 @@ TEST(DazImage, PixelAccessors_Use16And32BitUnitsThroughTheStride)
     EXPECT_EQ(read.argb, 0x80FF0000u);
 }
 
-TEST(DazImage, PixelAccessors24_ReadAndWriteBytesRGB)
-{
+TEST(DazImage, PixelAccessors24_ReadAndWriteBytesRGB) {
     uint8_t bytes[2 * 7] = {};
     Image image(2, 2, PixelFormat::Rgb888, bytes, sizeof bytes, false);  // 7-byte rows
     PutPixel24(image, 1, 1, Color(0x00123456));

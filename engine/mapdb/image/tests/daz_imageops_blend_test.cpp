@@ -20,42 +20,52 @@ using Velmarsh::Daz::Image::PutPixel;
 using Velmarsh::Daz::Image::PutPixel24;
 using Mode = Image::BlendingMode;
 
-Image Empty(int w, int h, PixelFormat f)
-{
+Image Empty(int w, int h, PixelFormat f) {
     return Image(w, h, f, static_cast<const void*>(nullptr));
 }
 
-Image Solid(int w, int h, PixelFormat f, uint32_t argb)
-{
+Image Solid(int w, int h, PixelFormat f, uint32_t argb) {
     Image image = Empty(w, h, f);
     image.Fill(Color(argb));
     return image;
 }
 
 // The colour at (x, y) whatever the depth.
-Color At(const Image& image, int x, int y)
-{
+Color At(const Image& image, int x, int y) {
     Color c;
     switch (image.depth) {
-    case 1: return image.palette.at(image.pixels[size_t(y) * image.stride + size_t(x)]);
-    case 2: GetPixel<uint16_t>(image, x, y, c); return c;
-    case 3: GetPixel24(image, x, y, c); return c;
-    default: GetPixel<uint32_t>(image, x, y, c); return c;
+        case 1:
+            return image.palette.at(image.pixels[size_t(y) * image.stride + size_t(x)]);
+        case 2:
+            GetPixel<uint16_t>(image, x, y, c);
+            return c;
+        case 3:
+            GetPixel24(image, x, y, c);
+            return c;
+        default:
+            GetPixel<uint32_t>(image, x, y, c);
+            return c;
     }
 }
 
-void Put(Image& image, int x, int y, Color c)
-{
+void Put(Image& image, int x, int y, Color c) {
     switch (image.depth) {
-    case 1: image.pixels[size_t(y) * image.stride + size_t(x)] = static_cast<uint8_t>(c.argb); return;
-    case 2: PutPixel<uint16_t>(image, x, y, c); return;
-    case 3: PutPixel24(image, unsigned(x), unsigned(y), c); return;
-    default: PutPixel<uint32_t>(image, x, y, c); return;
+        case 1:
+            image.pixels[size_t(y) * image.stride + size_t(x)] = static_cast<uint8_t>(c.argb);
+            return;
+        case 2:
+            PutPixel<uint16_t>(image, x, y, c);
+            return;
+        case 3:
+            PutPixel24(image, unsigned(x), unsigned(y), c);
+            return;
+        default:
+            PutPixel<uint32_t>(image, x, y, c);
+            return;
     }
 }
 
-TEST(DazImageOpsBlend, Blend_DispatchTable)
-{
+TEST(DazImageOpsBlend, Blend_DispatchTable) {
     struct Case {
         PixelFormat self, other;
         Mode mode;
@@ -83,8 +93,7 @@ TEST(DazImageOpsBlend, Blend_DispatchTable)
     EXPECT_FALSE(self.Blend(Solid(3, 2, PixelFormat::Argb8888, 0), Mode::KeyColor, &key));
 }
 
-TEST(DazImageOpsBlend, Blend_KeyCopyReplacesAllButTheKey)
-{
+TEST(DazImageOpsBlend, Blend_KeyCopyReplacesAllButTheKey) {
     Image self = Solid(2, 1, PixelFormat::Rgb565, 0xFFFFFFFFu);
     Image other = Solid(2, 1, PixelFormat::Argb8888, 0xFF000000u);
     Put(other, 1, 0, Color(0xFFFF0000u));
@@ -95,7 +104,8 @@ TEST(DazImageOpsBlend, Blend_KeyCopyReplacesAllButTheKey)
 
     // A null key does nothing and succeeds.
     Image unchanged = Solid(2, 1, PixelFormat::Rgb565, 0xFFFFFFFFu);
-    EXPECT_TRUE(unchanged.Blend(Solid(2, 1, PixelFormat::Rgb565, 0xFF000000u), Mode::KeyColor, nullptr));
+    EXPECT_TRUE(
+        unchanged.Blend(Solid(2, 1, PixelFormat::Rgb565, 0xFF000000u), Mode::KeyColor, nullptr));
     EXPECT_EQ(At(unchanged, 0, 0).argb, 0xFFF8FCF8u);
 
     // Two 32-bit images take the key copy even when asked to multiply.
@@ -104,8 +114,7 @@ TEST(DazImageOpsBlend, Blend_KeyCopyReplacesAllButTheKey)
     EXPECT_EQ(At(dark, 0, 0).argb, 0xFF808080u);
 }
 
-TEST(DazImageOpsBlend, Blend_PaletteCopySkipsTheTransparentIndex)
-{
+TEST(DazImageOpsBlend, Blend_PaletteCopySkipsTheTransparentIndex) {
     Image other = Empty(4, 1, PixelFormat::Indexed8);
     other.palette = {Color(0xFF0000FFu), Color(0xFF00FF00u), Color(0xFF0000FFu)};
     for (int x = 0; x < 4; ++x) other.pixels[x] = static_cast<uint8_t>(x);  // index 3 is outside
@@ -130,8 +139,7 @@ TEST(DazImageOpsBlend, Blend_PaletteCopySkipsTheTransparentIndex)
     }
 }
 
-TEST(DazImageOpsBlend, Blend_MultiplyScalesTheChannels)
-{
+TEST(DazImageOpsBlend, Blend_MultiplyScalesTheChannels) {
     Image byPalette = Solid(2, 1, PixelFormat::Argb8888, 0xFFC86432u);
     Image indexed = Empty(2, 1, PixelFormat::Indexed8);
     indexed.palette = {Color(0xFF80FF00u)};
@@ -143,22 +151,27 @@ TEST(DazImageOpsBlend, Blend_MultiplyScalesTheChannels)
     EXPECT_EQ(At(byPalette, 1, 0).argb, 0xFFC86432u);
 
     Image byPixel = Solid(1, 1, PixelFormat::Argb8888, 0xFFC86432u);
-    ASSERT_TRUE(byPixel.Blend(Solid(1, 1, PixelFormat::Rgb565, 0xFF000000u), Mode::Multiply, nullptr));
+    ASSERT_TRUE(
+        byPixel.Blend(Solid(1, 1, PixelFormat::Rgb565, 0xFF000000u), Mode::Multiply, nullptr));
     EXPECT_EQ(At(byPixel, 0, 0).argb, 0xFF000000u);
 }
 
-TEST(DazImageOpsBlend, Overwrite_PassesBothColoursAndStoresTheResult)
-{
+TEST(DazImageOpsBlend, Overwrite_PassesBothColoursAndStoresTheResult) {
     struct Case {
         PixelFormat self, other;
         bool ok;
     };
     const Case kCases[] = {
-        {PixelFormat::Argb8888, PixelFormat::Argb8888, true}, {PixelFormat::Argb8888, PixelFormat::Rgb888, true},
-        {PixelFormat::Argb8888, PixelFormat::Rgb565, true},   {PixelFormat::Rgb888, PixelFormat::Argb8888, true},
-        {PixelFormat::Rgb888, PixelFormat::Rgb565, true},     {PixelFormat::Rgb565, PixelFormat::Argb8888, true},
-        {PixelFormat::Rgb565, PixelFormat::Rgb888, true},     {PixelFormat::Rgb565, PixelFormat::Rgb565, true},
-        {PixelFormat::Rgb888, PixelFormat::Rgb888, false},    {PixelFormat::Indexed8, PixelFormat::Rgb565, false},
+        {PixelFormat::Argb8888, PixelFormat::Argb8888, true},
+        {PixelFormat::Argb8888, PixelFormat::Rgb888, true},
+        {PixelFormat::Argb8888, PixelFormat::Rgb565, true},
+        {PixelFormat::Rgb888, PixelFormat::Argb8888, true},
+        {PixelFormat::Rgb888, PixelFormat::Rgb565, true},
+        {PixelFormat::Rgb565, PixelFormat::Argb8888, true},
+        {PixelFormat::Rgb565, PixelFormat::Rgb888, true},
+        {PixelFormat::Rgb565, PixelFormat::Rgb565, true},
+        {PixelFormat::Rgb888, PixelFormat::Rgb888, false},
+        {PixelFormat::Indexed8, PixelFormat::Rgb565, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << int(c.self) << " from " << int(c.other));
@@ -166,12 +179,13 @@ TEST(DazImageOpsBlend, Overwrite_PassesBothColoursAndStoresTheResult)
         const Image other = Solid(3, 2, c.other, 0xFFFF0000u);
         const Image before = self;
         int calls = 0;
-        const bool ok = self.Overwrite(other, [&](int x, int y, const Color& from, const Color& to) {
-            ++calls;
-            EXPECT_EQ(from, At(other, x, y));
-            EXPECT_EQ(to, At(before, x, y));
-            return Color(0xFF00F800u);
-        });
+        const bool ok =
+            self.Overwrite(other, [&](int x, int y, const Color& from, const Color& to) {
+                ++calls;
+                EXPECT_EQ(from, At(other, x, y));
+                EXPECT_EQ(to, At(before, x, y));
+                return Color(0xFF00F800u);
+            });
         EXPECT_EQ(ok, c.ok);
         if (!c.ok) continue;
         EXPECT_EQ(calls, 6);
@@ -179,13 +193,13 @@ TEST(DazImageOpsBlend, Overwrite_PassesBothColoursAndStoresTheResult)
     }
 }
 
-TEST(DazImageOpsBlend, OverwriteByColor_ReplacesKeyPixels)
-{
+TEST(DazImageOpsBlend, OverwriteByColor_ReplacesKeyPixels) {
     Image self = Solid(2, 1, PixelFormat::Argb8888, 0xFF000000u);
     Put(self, 1, 0, Color(0xFF111111u));
     const Image source = Solid(2, 1, PixelFormat::Argb8888, 0xFF00FF00u);
     Image other = source;
-    ASSERT_TRUE(self.OverwriteByColor(other, Color(0xFF000000u), [](Color& c) { c.argb |= 0xFFu; }));
+    ASSERT_TRUE(
+        self.OverwriteByColor(other, Color(0xFF000000u), [](Color& c) { c.argb |= 0xFFu; }));
     EXPECT_EQ(At(self, 0, 0).argb, 0xFF00FFFFu);
     EXPECT_EQ(At(self, 1, 0).argb, 0xFF111111u);
     Image other565 = Solid(2, 1, PixelFormat::Rgb565, 0xFF00FF00u);
@@ -198,8 +212,7 @@ TEST(DazImageOpsBlend, OverwriteByColor_ReplacesKeyPixels)
     EXPECT_EQ(At(rgb, 0, 0).argb, 0xFF000000u);
 }
 
-TEST(DazImageOpsBlend, OverwriteByColor_IndexedReusesOrAppendsPaletteColours)
-{
+TEST(DazImageOpsBlend, OverwriteByColor_IndexedReusesOrAppendsPaletteColours) {
     Image self = Empty(3, 1, PixelFormat::Indexed8);
     self.palette = {Color(0xFF000000u), Color(0xFFFFFFFFu)};
     self.pixels[0] = 0;
@@ -218,18 +231,22 @@ TEST(DazImageOpsBlend, OverwriteByColor_IndexedReusesOrAppendsPaletteColours)
     EXPECT_EQ(self.palette[2].argb, 0xFF00FF00u);
 }
 
-TEST(DazImageOpsBlend, Convert_ServesTheDepthTable)
-{
+TEST(DazImageOpsBlend, Convert_ServesTheDepthTable) {
     struct Case {
         PixelFormat from, to;
         bool ok;
     };
     const Case kCases[] = {
-        {PixelFormat::Rgb888, PixelFormat::Indexed8, false}, {PixelFormat::Argb8888, PixelFormat::Indexed8, false},
-        {PixelFormat::Indexed8, PixelFormat::Rgb888, false}, {PixelFormat::Indexed8, PixelFormat::Rgb565, true},
-        {PixelFormat::Indexed8, PixelFormat::Bgra8888, true}, {PixelFormat::Indexed8, PixelFormat::Indexed8, true},
-        {PixelFormat::Rgb565, PixelFormat::Rgb888, true},    {PixelFormat::Rgb888, PixelFormat::Rgba8888, true},
-        {PixelFormat::Rgb888, PixelFormat::Rgb888, true},    {PixelFormat::Argb8888, PixelFormat::Abgr8888, true},
+        {PixelFormat::Rgb888, PixelFormat::Indexed8, false},
+        {PixelFormat::Argb8888, PixelFormat::Indexed8, false},
+        {PixelFormat::Indexed8, PixelFormat::Rgb888, false},
+        {PixelFormat::Indexed8, PixelFormat::Rgb565, true},
+        {PixelFormat::Indexed8, PixelFormat::Bgra8888, true},
+        {PixelFormat::Indexed8, PixelFormat::Indexed8, true},
+        {PixelFormat::Rgb565, PixelFormat::Rgb888, true},
+        {PixelFormat::Rgb888, PixelFormat::Rgba8888, true},
+        {PixelFormat::Rgb888, PixelFormat::Rgb888, true},
+        {PixelFormat::Argb8888, PixelFormat::Abgr8888, true},
         {PixelFormat::Argb4444, PixelFormat::Rgb565, true},
     };
     for (const Case& c : kCases) {
@@ -251,8 +268,7 @@ TEST(DazImageOpsBlend, Convert_ServesTheDepthTable)
     EXPECT_FALSE(wrongSize.Convert(Solid(3, 2, PixelFormat::Argb8888, 0)));
 }
 
-TEST(DazImageOpsBlend, Convert_KeepsPremultipliedColoursThrough32BitFormats)
-{
+TEST(DazImageOpsBlend, Convert_KeepsPremultipliedColoursThrough32BitFormats) {
     const Color translucent(0x80FF0000u);
     Image source = Solid(2, 2, PixelFormat::Argb8888, translucent.argb);
     for (PixelFormat f : {PixelFormat::Rgba8888, PixelFormat::Abgr8888, PixelFormat::Bgra8888}) {

@@ -21,26 +21,25 @@ using Velmarsh::Daz::Image::PutPixel;
 using Velmarsh::Daz::Image::Rect;
 using Mode = Image::InterpolationMode;
 
-Image Empty(int w, int h, PixelFormat f)
-{
+Image Empty(int w, int h, PixelFormat f) {
     return Image(w, h, f, static_cast<const void*>(nullptr));
 }
 
 // Opaque, with red = column and green = row.
-Image Ramp(int w, int h, PixelFormat f = PixelFormat::Argb8888)
-{
+Image Ramp(int w, int h, PixelFormat f = PixelFormat::Argb8888) {
     Image argb = Empty(w, h, PixelFormat::Argb8888);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            PutPixel<uint32_t>(argb, x, y, Color(0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8));
+            PutPixel<uint32_t>(
+                argb, x, y,
+                Color(0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8));
     if (f == PixelFormat::Argb8888) return argb;
     Image other = Empty(w, h, f);
     other.Convert(argb);
     return other;
 }
 
-uint32_t ArgbAt(const Image& image, int x, int y)
-{
+uint32_t ArgbAt(const Image& image, int x, int y) {
     Color c;
     if (image.depth == 3)
         GetPixel24(image, x, y, c);
@@ -51,13 +50,9 @@ uint32_t ArgbAt(const Image& image, int x, int y)
     return c.argb;
 }
 
-int RedAt(const Image& image, int x, int y)
-{
-    return int((ArgbAt(image, x, y) >> 16) & 0xFF);
-}
+int RedAt(const Image& image, int x, int y) { return int((ArgbAt(image, x, y) >> 16) & 0xFF); }
 
-TEST(DazImageOpsCopy, Unscaled_CopiesRowsAndConvertsOtherFormats)
-{
+TEST(DazImageOpsCopy, Unscaled_CopiesRowsAndConvertsOtherFormats) {
     const Image source = Ramp(8, 8);
     for (PixelFormat f : {PixelFormat::Argb8888, PixelFormat::Rgb888, PixelFormat::Abgr8888}) {
         SCOPED_TRACE(int(f));
@@ -71,8 +66,7 @@ TEST(DazImageOpsCopy, Unscaled_CopiesRowsAndConvertsOtherFormats)
     }
 }
 
-TEST(DazImageOpsCopy, Centred_MovesRightAndUp)
-{
+TEST(DazImageOpsCopy, Centred_MovesRightAndUp) {
     const Image source = Ramp(2, 2);
     Image target = Empty(6, 6, PixelFormat::Argb8888);
     target.Fill(Color(0));
@@ -83,16 +77,14 @@ TEST(DazImageOpsCopy, Centred_MovesRightAndUp)
     EXPECT_EQ(ArgbAt(target, 2, 2), 0u);
 }
 
-TEST(DazImageOpsCopy, Nearest_HalvingSamplesEveryOtherColumn)
-{
+TEST(DazImageOpsCopy, Nearest_HalvingSamplesEveryOtherColumn) {
     const Image source = Ramp(256, 256);
     Image target = Empty(128, 128, PixelFormat::Argb8888);
     ASSERT_TRUE(source.Copy(Rect(0, 0, 256, 256), target, Mode::Nearest));
     for (int x : {0, 1, 2, 63, 127}) EXPECT_EQ(RedAt(target, x, 5), 2 * x);
 }
 
-TEST(DazImageOpsCopy, Linear_HalvingBlendsNeighbourPairs)
-{
+TEST(DazImageOpsCopy, Linear_HalvingBlendsNeighbourPairs) {
     const Image source = Ramp(256, 256);
     Image target = Empty(128, 128, PixelFormat::Argb8888);
     ASSERT_TRUE(source.Copy(Rect(0, 0, 256, 256), target, Mode::Linear));
@@ -104,18 +96,17 @@ TEST(DazImageOpsCopy, Linear_HalvingBlendsNeighbourPairs)
     EXPECT_EQ(ArgbAt(target, 10, 0) >> 24, 0xFFu);
 }
 
-TEST(DazImageOpsCopy, Nearest_ThreeIntoTwoColumns)
-{
+TEST(DazImageOpsCopy, Nearest_ThreeIntoTwoColumns) {
     Image source = Ramp(3, 1);
     Image target = Empty(2, 1, PixelFormat::Argb8888);
-    ASSERT_TRUE(Velmarsh::Daz::Image::NearestCopy(source, Rect(0, 0, 3, 1), target, Rect(0, 0, 2, 1),
-                                                 &GetPixel<uint32_t>, &PutPixel<uint32_t>));
+    ASSERT_TRUE(Velmarsh::Daz::Image::NearestCopy(source, Rect(0, 0, 3, 1), target,
+                                                  Rect(0, 0, 2, 1), &GetPixel<uint32_t>,
+                                                  &PutPixel<uint32_t>));
     EXPECT_EQ(RedAt(target, 0, 0), 0);
     EXPECT_EQ(RedAt(target, 1, 0), 1);  // 393216 >> 18
 }
 
-TEST(DazImageOpsCopy, Nearest_WideSourcesDoNotOverflowTheStep)
-{
+TEST(DazImageOpsCopy, Nearest_WideSourcesDoNotOverflowTheStep) {
     // 10000 columns into 1: a 32-bit step of 10000 x 2^18 would wrap.
     const int w = 10000;
     Image source = Empty(w, 1, PixelFormat::Rgb565);
@@ -131,8 +122,7 @@ TEST(DazImageOpsCopy, Nearest_WideSourcesDoNotOverflowTheStep)
     EXPECT_EQ(ArgbAt(wide, w - 1, 1), 0xFF000100u);
 }
 
-TEST(DazImageOpsCopy, Adjust_LargeRectanglesKeepTheirProportion)
-{
+TEST(DazImageOpsCopy, Adjust_LargeRectanglesKeepTheirProportion) {
     // A paired width of 20000 times 2^18 does not fit 32 bits.
     Rect source(-100, 0, 10000, 10);
     Rect destination(0, 0, 20000, 10);
@@ -141,28 +131,31 @@ TEST(DazImageOpsCopy, Adjust_LargeRectanglesKeepTheirProportion)
     EXPECT_EQ(destination, Rect(200, 0, 10000, 10));
 }
 
-TEST(DazImageOpsCopy, Clipping_OutsideTheImagesFails)
-{
+TEST(DazImageOpsCopy, Clipping_OutsideTheImagesFails) {
     const Image source = Ramp(4, 4);
     Image target = Empty(4, 4, PixelFormat::Argb8888);
     EXPECT_FALSE(source.Copy(Rect(4, 0, 2, 2), target, Rect(0, 0, 2, 2), Mode::Linear));
     EXPECT_FALSE(source.Copy(Rect(0, 0, 2, 2), target, Rect(-2, 0, 2, 2), Mode::Linear));
-    EXPECT_FALSE(source.Copy(Rect(0, 0, 2, 2), target, Rect(0, 0, 3, 3), Mode(5)));  // scaled, unknown mode
+    EXPECT_FALSE(
+        source.Copy(Rect(0, 0, 2, 2), target, Rect(0, 0, 3, 3), Mode(5)));  // scaled, unknown mode
     Image indexed = Empty(4, 4, PixelFormat::Indexed8);
     EXPECT_FALSE(source.Copy(Rect(0, 0, 4, 4), indexed, Rect(0, 0, 2, 2), Mode::Nearest));
     // The exported loops refuse rectangles their images do not hold.
-    EXPECT_FALSE(Velmarsh::Daz::Image::ImageCopy(source, Rect(2, 2, 4, 4), target, Rect(0, 0, 4, 4)));
-    EXPECT_FALSE(Velmarsh::Daz::Image::BilinearCopy(source, Rect(0, 0, 4, 4), target, Rect(0, 0, 5, 4),
-                                                    &GetPixel<uint32_t>, &PutPixel<uint32_t>));
+    EXPECT_FALSE(
+        Velmarsh::Daz::Image::ImageCopy(source, Rect(2, 2, 4, 4), target, Rect(0, 0, 4, 4)));
+    EXPECT_FALSE(Velmarsh::Daz::Image::BilinearCopy(source, Rect(0, 0, 4, 4), target,
+                                                    Rect(0, 0, 5, 4), &GetPixel<uint32_t>,
+                                                    &PutPixel<uint32_t>));
 }
 
-TEST(DazImageOpsCopy, Scaled_ServesEveryDepthPair)
-{
-    const PixelFormat kFormats[] = {PixelFormat::Rgb565, PixelFormat::Rgb888, PixelFormat::Bgra8888};
+TEST(DazImageOpsCopy, Scaled_ServesEveryDepthPair) {
+    const PixelFormat kFormats[] = {PixelFormat::Rgb565, PixelFormat::Rgb888,
+                                    PixelFormat::Bgra8888};
     for (PixelFormat from : kFormats)
         for (PixelFormat to : kFormats)
             for (Mode mode : {Mode::Nearest, Mode::Linear}) {
-                SCOPED_TRACE(testing::Message() << int(from) << " to " << int(to) << " mode " << int(mode));
+                SCOPED_TRACE(testing::Message()
+                             << int(from) << " to " << int(to) << " mode " << int(mode));
                 Image source = Empty(8, 8, from);
                 source.Fill(Color(0xFFF80000u));
                 Image target = Empty(4, 4, to);

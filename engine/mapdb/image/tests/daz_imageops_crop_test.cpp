@@ -18,14 +18,12 @@ using Velmarsh::Daz::Image::PixelFormat;
 using Velmarsh::Daz::Image::PutPixel;
 using Velmarsh::Daz::Image::Rect;
 
-Image Empty(int w, int h, PixelFormat f)
-{
+Image Empty(int w, int h, PixelFormat f) {
     return Image(w, h, f, static_cast<const void*>(nullptr));
 }
 
 // Pixel (x, y) holds x + 16 y in its storage unit.
-Image Numbered(int w, int h, PixelFormat f)
-{
+Image Numbered(int w, int h, PixelFormat f) {
     Image image = Empty(w, h, f);
     const size_t row = image.depth == 3 ? image.stride : size_t(image.stride) * image.depth;
     for (int y = 0; y < h; ++y)
@@ -36,16 +34,14 @@ Image Numbered(int w, int h, PixelFormat f)
     return image;
 }
 
-uint32_t UnitAt(const Image& image, int x, int y)
-{
+uint32_t UnitAt(const Image& image, int x, int y) {
     const size_t row = image.depth == 3 ? image.stride : size_t(image.stride) * image.depth;
     uint32_t v = 0;
     std::memcpy(&v, image.pixels + y * row + size_t(x) * image.depth, size_t(image.depth));
     return v;
 }
 
-TEST(DazImageOpsCrop, Crop_MovesTheRowsToTheStartWithPackedRows)
-{
+TEST(DazImageOpsCrop, Crop_MovesTheRowsToTheStartWithPackedRows) {
     struct Case {
         PixelFormat format;
         Rect rect;
@@ -74,8 +70,7 @@ TEST(DazImageOpsCrop, Crop_MovesTheRowsToTheStartWithPackedRows)
     }
 }
 
-TEST(DazImageOpsCrop, Crop_RefusesEmptyOverlapsAnd24BitImages)
-{
+TEST(DazImageOpsCrop, Crop_RefusesEmptyOverlapsAnd24BitImages) {
     Image image = Numbered(4, 4, PixelFormat::Argb8888);
     EXPECT_FALSE(image.Crop(Rect(4, 0, 2, 2)));
     EXPECT_FALSE(image.Crop(Rect(0, 0, 0, 2)));
@@ -85,8 +80,7 @@ TEST(DazImageOpsCrop, Crop_RefusesEmptyOverlapsAnd24BitImages)
     EXPECT_FALSE(Image().Crop(Rect(0, 0, 1, 1)));
 }
 
-TEST(DazImageOpsCrop, CropFromCenter_NeedsTwoSparePixelsInOneDirection)
-{
+TEST(DazImageOpsCrop, CropFromCenter_NeedsTwoSparePixelsInOneDirection) {
     Image image = Numbered(8, 6, PixelFormat::Argb8888);
     EXPECT_FALSE(image.CropFromCenter(7, 6));
     EXPECT_EQ(image.width, 8);
@@ -96,8 +90,7 @@ TEST(DazImageOpsCrop, CropFromCenter_NeedsTwoSparePixelsInOneDirection)
     EXPECT_EQ(UnitAt(image, 0, 0), 2u);  // from (2, 0): (6 - 5) / 2 = 0
 }
 
-TEST(DazImageOpsCrop, CropByColor_KeepsTheBoxOfOtherPixels)
-{
+TEST(DazImageOpsCrop, CropByColor_KeepsTheBoxOfOtherPixels) {
     for (PixelFormat f : {PixelFormat::Argb8888, PixelFormat::Rgb565}) {
         SCOPED_TRACE(int(f));
         Image image = Empty(7, 5, f);
@@ -133,8 +126,7 @@ TEST(DazImageOpsCrop, CropByColor_KeepsTheBoxOfOtherPixels)
     }
 }
 
-TEST(DazImageOpsCrop, CropByColor_AllKeyChangesNothingAndAdoptedIsRefused)
-{
+TEST(DazImageOpsCrop, CropByColor_AllKeyChangesNothingAndAdoptedIsRefused) {
     Image image = Empty(4, 4, PixelFormat::Argb8888);
     image.Fill(Color(0xFF112233u));
     const uint8_t* before = image.pixels;
@@ -149,9 +141,9 @@ TEST(DazImageOpsCrop, CropByColor_AllKeyChangesNothingAndAdoptedIsRefused)
     EXPECT_FALSE(rgb.CropByColor(Color(0xFF000000u)));
 }
 
-TEST(DazImageOpsCrop, Enlarge_CentresThePictureOnTheFill)
-{
-    for (PixelFormat f : {PixelFormat::Indexed8, PixelFormat::Rgb565, PixelFormat::Rgb888, PixelFormat::Argb8888}) {
+TEST(DazImageOpsCrop, Enlarge_CentresThePictureOnTheFill) {
+    for (PixelFormat f :
+         {PixelFormat::Indexed8, PixelFormat::Rgb565, PixelFormat::Rgb888, PixelFormat::Argb8888}) {
         SCOPED_TRACE(int(f));
         Image image = Numbered(2, 2, f);
         image.palette = {Color(0xFF000000u)};
@@ -167,21 +159,20 @@ TEST(DazImageOpsCrop, Enlarge_CentresThePictureOnTheFill)
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) {
                 const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 2;
-                EXPECT_EQ(UnitAt(image, x, y), inside ? uint32_t(x - 1 + 16 * (y - 1)) : fillUnit) << x << "," << y;
+                EXPECT_EQ(UnitAt(image, x, y), inside ? uint32_t(x - 1 + 16 * (y - 1)) : fillUnit)
+                    << x << "," << y;
             }
     }
 }
 
-TEST(DazImageOpsCrop, Enlarge_RefusesTheSameOrASmallerSize)
-{
+TEST(DazImageOpsCrop, Enlarge_RefusesTheSameOrASmallerSize) {
     Image image = Numbered(4, 4, PixelFormat::Argb8888);
     EXPECT_FALSE(image.Enlarge(4, 4, Color()));
     EXPECT_FALSE(image.Enlarge(3, 8, Color()));
     EXPECT_EQ(image.width, 4);
 }
 
-TEST(DazImageOpsCrop, Fill_WritesThePackedColourEverywhere)
-{
+TEST(DazImageOpsCrop, Fill_WritesThePackedColourEverywhere) {
     struct Case {
         PixelFormat format;
         uint32_t unit;

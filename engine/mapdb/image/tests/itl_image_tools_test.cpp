@@ -10,8 +10,7 @@ namespace {
 struct Buffer16 {
     Buffer16(int w, int h, uint16_t fill) : width(w), height(h), data(size_t(w) * h, fill) {}
     uint16_t& at(int x, int y) { return data[size_t(y) * width + x]; }
-    itlImage Describe()
-    {
+    itlImage Describe() {
         return {data.data(), width, height, 2, static_cast<uint32_t>(data.size() * 2)};
     }
     int width, height;
@@ -21,25 +20,23 @@ struct Buffer16 {
 // A buffer of 1- or 3-byte pixels.
 struct Buffer8 {
     Buffer8(int w, int h, int bytes, uint8_t fill)
-        : width(w), height(h), bytesPerPixel(bytes), data(size_t(w) * h * bytes, fill)
-    {
-    }
+        : width(w), height(h), bytesPerPixel(bytes), data(size_t(w) * h * bytes, fill) {}
     uint8_t* at(int x, int y) { return &data[(size_t(y) * width + x) * bytesPerPixel]; }
-    itlImage Describe() { return {data.data(), width, height, bytesPerPixel, static_cast<uint32_t>(data.size())}; }
+    itlImage Describe() {
+        return {data.data(), width, height, bytesPerPixel, static_cast<uint32_t>(data.size())};
+    }
     int width, height, bytesPerPixel;
     std::vector<uint8_t> data;
 };
 
-Buffer16 Numbered4x4()
-{
+Buffer16 Numbered4x4() {
     Buffer16 image(4, 4, 0);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) image.at(x, y) = static_cast<uint16_t>(0x100 + y * 4 + x);
     return image;
 }
 
-TEST(ItlImageTools, Rotate90TurnsClockwiseAboutTheCentre)
-{
+TEST(ItlImageTools, Rotate90TurnsClockwiseAboutTheCentre) {
     for (int sampling : {kItlNearest, kItlLinear}) {
         SCOPED_TRACE(sampling);
         Buffer16 source = Numbered4x4();
@@ -48,12 +45,12 @@ TEST(ItlImageTools, Rotate90TurnsClockwiseAboutTheCentre)
         itlRotateImage(source.Describe(), d, 2, 2, 2, 2, sampling, 90.0f);
         // The top row of the source becomes the right column.
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) EXPECT_EQ(destination.at(x, y), source.at(y, 3 - x)) << x << "," << y;
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(destination.at(x, y), source.at(y, 3 - x)) << x << "," << y;
     }
 }
 
-TEST(ItlImageTools, Rotate180Of24BitPixels)
-{
+TEST(ItlImageTools, Rotate180Of24BitPixels) {
     Buffer8 source(2, 2, 3, 0);
     for (int i = 0; i < 12; ++i) source.data[i] = static_cast<uint8_t>(i + 1);
     Buffer8 destination(2, 2, 3, 0);
@@ -65,8 +62,7 @@ TEST(ItlImageTools, Rotate180Of24BitPixels)
     }
 }
 
-TEST(ItlImageTools, Rotate24To16PacksRgb565)
-{
+TEST(ItlImageTools, Rotate24To16PacksRgb565) {
     Buffer8 source(1, 1, 3, 0);
     source.at(0, 0)[0] = 0xFF;
     source.at(0, 0)[1] = 0x80;
@@ -77,8 +73,7 @@ TEST(ItlImageTools, Rotate24To16PacksRgb565)
     EXPECT_EQ(destination.at(0, 0), (0x1F << 11) | (0x20 << 5) | 0x02);
 }
 
-TEST(ItlImageTools, PixelsOutsideTheTurnedSourceKeepTheirValue)
-{
+TEST(ItlImageTools, PixelsOutsideTheTurnedSourceKeepTheirValue) {
     Buffer16 source(4, 4, 0x1111);
     Buffer16 destination(4, 4, 0xBEEF);
     itlImage d = destination.Describe();
@@ -91,8 +86,7 @@ struct PairCase {
     int sourceBytes, destinationBytes;
 };
 
-TEST(ItlImageTools, UnlistedDepthPairsDoNothing)
-{
+TEST(ItlImageTools, UnlistedDepthPairsDoNothing) {
     const PairCase rotatePairs[] = {{2, 3}, {4, 4}, {1, 1}, {2, 1}, {3, 4}};
     for (const PairCase& c : rotatePairs) {
         SCOPED_TRACE(testing::Message() << c.sourceBytes << "->" << c.destinationBytes);
@@ -105,7 +99,8 @@ TEST(ItlImageTools, UnlistedDepthPairsDoNothing)
     }
     const PairCase transparentPairs[] = {{3, 3}, {2, 1}, {1, 2}, {4, 4}};
     for (const PairCase& c : transparentPairs) {
-        SCOPED_TRACE(testing::Message() << "transparent " << c.sourceBytes << "->" << c.destinationBytes);
+        SCOPED_TRACE(testing::Message()
+                     << "transparent " << c.sourceBytes << "->" << c.destinationBytes);
         Buffer8 source(2, 2, c.sourceBytes, 0x11);
         Buffer8 destination(2, 2, c.destinationBytes, 0xAA);
         itlImage d = destination.Describe();
@@ -114,8 +109,7 @@ TEST(ItlImageTools, UnlistedDepthPairsDoNothing)
     }
 }
 
-TEST(ItlImageTools, BuffersShorterThanDescribedAreLeftAlone)
-{
+TEST(ItlImageTools, BuffersShorterThanDescribedAreLeftAlone) {
     Buffer16 source(4, 4, 0x1111);
     Buffer16 destination(4, 4, 0xBEEF);
     itlImage d = destination.Describe();
@@ -125,8 +119,7 @@ TEST(ItlImageTools, BuffersShorterThanDescribedAreLeftAlone)
     for (uint16_t p : destination.data) EXPECT_EQ(p, 0xBEEF);
 }
 
-TEST(ItlImageTools, TransparentPixelsAreNotCopied)
-{
+TEST(ItlImageTools, TransparentPixelsAreNotCopied) {
     Buffer8 indexed(2, 1, 1, 0);
     indexed.data = {7, 3};
     Buffer8 indexedOut(2, 1, 1, 9);
@@ -143,8 +136,7 @@ TEST(ItlImageTools, TransparentPixelsAreNotCopied)
     EXPECT_EQ(destination.data, (std::vector<uint16_t>{0x1234, 0xAAAA}));
 }
 
-TEST(ItlImageTools, LinearWithTransparencyBlendsOnlyTheOpaqueNeighbours)
-{
+TEST(ItlImageTools, LinearWithTransparencyBlendsOnlyTheOpaqueNeighbours) {
     // Three pixels of one colour and the key. Turned by 30 degrees every
     // sample falls between pixels; blending the key in, or not sharing its
     // weight among the others, would give another value than the colour.
@@ -152,7 +144,8 @@ TEST(ItlImageTools, LinearWithTransparencyBlendsOnlyTheOpaqueNeighbours)
     source.at(1, 1) = 0xFFFF;
     Buffer16 destination(2, 2, 0xAAAA);
     itlImage d = destination.Describe();
-    itlRotateImageWithTransparency(source.Describe(), d, 1, 1, 1, 1, kItlLinear, 0xFFFF, 30.0f, kItlLayout565);
+    itlRotateImageWithTransparency(source.Describe(), d, 1, 1, 1, 1, kItlLinear, 0xFFFF, 30.0f,
+                                   kItlLayout565);
     int written = 0;
     for (uint16_t p : destination.data) {
         EXPECT_TRUE(p == 0x0010 || p == 0xAAAA) << std::hex << p;
@@ -166,19 +159,18 @@ TEST(ItlImageTools, LinearWithTransparencyBlendsOnlyTheOpaqueNeighbours)
     for (uint16_t p : untouched.data) EXPECT_EQ(p, 0xAAAA);  // unknown layout
 }
 
-TEST(ItlImageTools, Linear16BitBlendsThe565FieldsSeparately)
-{
+TEST(ItlImageTools, Linear16BitBlendsThe565FieldsSeparately) {
     Buffer16 source(2, 1, 0);
     source.data = {0x0000, 0xF81F};  // black, then red 31 and blue 31
     Buffer16 destination(4, 1, 0);
     itlImage d = destination.Describe();
     itlScaleRotateImage(source.Describe(), d, 1, 0, 2, 0, kItlLinear, 2.0f, 1.0f, 0.0f);
     // Weights 0.25 and 0.75 of the second pixel: fields 7.75 -> 8, 23.25 -> 23.
-    EXPECT_EQ(destination.data, (std::vector<uint16_t>{0x0000, (8 << 11) | 8, (23 << 11) | 23, 0xF81F}));
+    EXPECT_EQ(destination.data,
+              (std::vector<uint16_t>{0x0000, (8 << 11) | 8, (23 << 11) | 23, 0xF81F}));
 }
 
-TEST(ItlImageTools, ScaleTwiceRepeatsEachPixelOrBlends)
-{
+TEST(ItlImageTools, ScaleTwiceRepeatsEachPixelOrBlends) {
     Buffer16 source(2, 2, 0);
     source.data = {1, 2, 3, 4};
     Buffer16 destination(4, 4, 0);
@@ -198,8 +190,7 @@ TEST(ItlImageTools, ScaleTwiceRepeatsEachPixelOrBlends)
     EXPECT_EQ(wide.at(3, 0)[0], 200);
 }
 
-TEST(ItlImageTools, ZeroOrNonFiniteScaleDoesNothing)
-{
+TEST(ItlImageTools, ZeroOrNonFiniteScaleDoesNothing) {
     Buffer16 source(2, 2, 1);
     Buffer16 destination(2, 2, 0xAAAA);
     itlImage d = destination.Describe();

@@ -48,7 +48,9 @@ TEST(MdbBitBuffer, FieldsSplitAcrossAWordJoinInStreamOrder) {
     // 0xABCDEF01 0x23456789 read as 12 + 24 bits: the 24-bit field takes the
     // top 20 bits of the first word and the low 4 of the second.
     mdb_fbitbuf_tag_type b;
-    ASSERT_EQ(mdb_fbitbuf_init(MemoryHandle({0x01, 0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23}), 0, 0, &b), 0);
+    ASSERT_EQ(
+        mdb_fbitbuf_init(MemoryHandle({0x01, 0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23}), 0, 0, &b),
+        0);
     uint32_t value = 0;
     ASSERT_EQ(mdb_fbitbuf_take(&b, &value, 12), 0);
     EXPECT_EQ(value, 0xF01u);
@@ -139,7 +141,9 @@ TEST_P(MdbVarSize, DecodesOnEveryReader) {
     // Backwards the bytes are taken in decreasing order.
     std::vector<uint8_t> reversed(c.bytes.rbegin(), c.bytes.rend());
     reversed.insert(reversed.begin(), 0);
-    ASSERT_EQ(mdb_fbitbuf_rev_init(MemoryHandle(reversed), static_cast<int32_t>(reversed.size() - 1), 0, &b), 0);
+    ASSERT_EQ(mdb_fbitbuf_rev_init(MemoryHandle(reversed),
+                                   static_cast<int32_t>(reversed.size() - 1), 0, &b),
+              0);
     ASSERT_EQ(mdb_fbitbuf_rev_get_var_sz(&b, &value), 0);
     EXPECT_EQ(value, c.value);
 
@@ -160,7 +164,8 @@ TEST(MdbVarSize, SmallPairs) {
         std::vector<uint8_t> bytes;
         uint32_t first, second, width;
     };
-    const Case cases[] = {{{0x0A}, 1, 1, 2}, {{0x05, 0x07}, 7, 1, 6}, {{0x07, 0x21, 0x00}, 2, 0x41, 10}};
+    const Case cases[] = {
+        {{0x0A}, 1, 1, 2}, {{0x05, 0x07}, 7, 1, 6}, {{0x07, 0x21, 0x00}, 2, 0x41, 10}};
     for (const Case& c : cases) {
         std::vector<uint8_t> padded = c.bytes;
         padded.resize(4, 0);

@@ -75,13 +75,19 @@ TEST_F(ClassFieldsTest, ValueKindsFromHeaderAndData) {
         {18, 0x109, 3, {0x85, 0x02}, &MDB_aux_class_values_type::ext_value, 69},
         {18, 0x108, 0, {0xA3, 0x01, 0x02}, &MDB_aux_class_values_type::packed_value, 0x30201},
         {18, 0x10B, 0, {0xC0, 0x01, 0x02, 0xFF}, &MDB_aux_class_values_type::label_ref, 0x3F0201},
-        {18, 0x10B, 0, {0xC1, 0x01, 0x02, 0xFF}, &MDB_aux_class_values_type::label_ref, (kAt + 1) | 0x80000000u},
+        {18,
+         0x10B,
+         0,
+         {0xC1, 0x01, 0x02, 0xFF},
+         &MDB_aux_class_values_type::label_ref,
+         (kAt + 1) | 0x80000000u},
     };
     for (const Case& c : cases) {
         Data(c.bytes);
         MDB_aux_info_type aux{};
         int position = kAt;
-        ASSERT_EQ(mdb_get_class_flds(&area_, c.feature_class, c.type, c.subtype, &position, &aux), 0);
+        ASSERT_EQ(mdb_get_class_flds(&area_, c.feature_class, c.type, c.subtype, &position, &aux),
+                  0);
         EXPECT_EQ(MDB_aux_get_class_values(&aux).*c.member, c.expected) << int{c.bytes[0]};
         EXPECT_EQ(position, kAt + static_cast<int>(c.bytes.size()));
     }
@@ -309,8 +315,8 @@ TEST_F(ClassFieldsTest, AccessorsOfAbsentAndEmptyFields) {
 TEST_F(ClassFieldsTest, RestrictionInfoAndEntries) {
     // f: code 0x123, value 0x45, flag, bits 20 (extra_b), 21 (count) and 22 (width).
     const uint32_t f = 0x123 | 0x45u << 12 | 1u << 19 | 1u << 20 | 1u << 21 | 1u << 22;
-    Data({0x0D, static_cast<uint8_t>(f), static_cast<uint8_t>(f >> 8), static_cast<uint8_t>(f >> 16), 0x09, 2, 1,
-          0x01, 0x10, 0x02, 0x20});
+    Data({0x0D, static_cast<uint8_t>(f), static_cast<uint8_t>(f >> 8),
+          static_cast<uint8_t>(f >> 16), 0x09, 2, 1, 0x01, 0x10, 0x02, 0x20});
     MDB_lcl_marine_restriction_info_type info{};
     ASSERT_EQ(MDB_get_lcl_marine_restriction_info(&area_, kAt, &info), 0);
     EXPECT_EQ(info.restriction_code, 0x123);

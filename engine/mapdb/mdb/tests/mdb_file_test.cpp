@@ -18,8 +18,10 @@ class MdbFileTest : public fil_test::FilFixture {
 protected:
     void TearDown() override {
         // Idle files of the process-wide cache must not outlive the image.
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("/");
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("0:");
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("/");
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("0:");
         FilFixture::TearDown();
     }
 
@@ -55,15 +57,16 @@ TEST_F(MdbFileTest, RefusedOpensLeaveTheHandleEmpty) {
         MDB_fp_idx_type kind;
     } cases[] = {
         {nullptr, MDB_FP_IDX_UFS},
-        {"MAP00001.TRE", MDB_FP_IDX_FIL},        // no disk number
-        {"0:MAP00001.", MDB_FP_IDX_FIL},         // bare point
-        {"9:MAP00001.TRE", MDB_FP_IDX_FIL},      // no such disk
-        {"0:NOFILE.TRE", MDB_FP_IDX_FIL},        // the cache cannot open it
-        {"/data/missing.bin", MDB_FP_IDX_UFS},   // the cache cannot open it
+        {"MAP00001.TRE", MDB_FP_IDX_FIL},       // no disk number
+        {"0:MAP00001.", MDB_FP_IDX_FIL},        // bare point
+        {"9:MAP00001.TRE", MDB_FP_IDX_FIL},     // no such disk
+        {"0:NOFILE.TRE", MDB_FP_IDX_FIL},       // the cache cannot open it
+        {"/data/missing.bin", MDB_FP_IDX_UFS},  // the cache cannot open it
         {"0:MAP00001.TRE", static_cast<MDB_fp_idx_type>(2)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(mdb_fopen(file, c.name, 1, c.kind, FIL_DIR_IDX_NONE), 1) << (c.name ? c.name : "null");
+        EXPECT_EQ(mdb_fopen(file, c.name, 1, c.kind, FIL_DIR_IDX_NONE), 1)
+            << (c.name ? c.name : "null");
         EXPECT_EQ(file, nullptr);
     }
 }
@@ -95,11 +98,12 @@ TEST(MdbFileLayer, ExtensionTypeIndices) {
     const struct {
         const char* extension;
         unsigned index;
-    } cases[] = {{"TRE", 0}, {"GMP", 0}, {"MET", 0}, {"MAR", 0}, {"LBL", 1},  {"LBLX", 1}, {"lbl", 7},
-                 {"RGN", 2}, {"NET", 3}, {"NOD", 4}, {"DEM", 5}, {"SRT", 6},  {"MPS", 33}, {"XYZ", 7},
-                 {"LB", 7},  {"", 7},    {nullptr, 7}};
+    } cases[] = {{"TRE", 0},  {"GMP", 0}, {"MET", 0}, {"MAR", 0}, {"LBL", 1},  {"LBLX", 1},
+                 {"lbl", 7},  {"RGN", 2}, {"NET", 3}, {"NOD", 4}, {"DEM", 5},  {"SRT", 6},
+                 {"MPS", 33}, {"XYZ", 7}, {"LB", 7},  {"", 7},    {nullptr, 7}};
     for (const auto& c : cases) {
-        EXPECT_EQ(mdb_fil_name_ext_type_idx(c.extension), c.index) << (c.extension ? c.extension : "null");
+        EXPECT_EQ(mdb_fil_name_ext_type_idx(c.extension), c.index)
+            << (c.extension ? c.extension : "null");
     }
 }
 

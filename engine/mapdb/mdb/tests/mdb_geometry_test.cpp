@@ -189,11 +189,12 @@ TEST(MdbGeometryTest, Calendar_DaysWeekdaysMonthLengthsAndOrder) {
         uint8_t days;
     };
     const MonthCase months[] = {
-        {{2, 1, 1900}, 28}, {{2, 1, 2000}, 29}, {{2, 1, 2024}, 29}, {{4, 1, 2023}, 30},
+        {{2, 1, 1900}, 28},  {{2, 1, 2000}, 29}, {{2, 1, 2024}, 29}, {{4, 1, 2023}, 30},
         {{12, 1, 2023}, 31}, {{0, 1, 2023}, 0},  {{13, 1, 2023}, 0},
     };
     for (const MonthCase& m : months) {
-        EXPECT_EQ(mdb_get_days_in_month(&m.date), m.days) << int{m.date.month} << "/" << m.date.year;
+        EXPECT_EQ(mdb_get_days_in_month(&m.date), m.days)
+            << int{m.date.month} << "/" << m.date.year;
     }
     const date_type a{5, 10, 2020};
     const date_type b{5, 11, 2020};

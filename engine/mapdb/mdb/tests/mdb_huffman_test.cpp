@@ -50,11 +50,12 @@ protected:
         area_.huffman_length = static_cast<uint32_t>(file.size() - 7 + extra_length);
     }
 
-    std::string Decode(const MDB_huffman_tbl_type& table, const std::vector<uint8_t>& input, int32_t size,
-                       uint32_t* used = nullptr) {
+    std::string Decode(const MDB_huffman_tbl_type& table, const std::vector<uint8_t>& input,
+                       int32_t size, uint32_t* used = nullptr) {
         std::vector<uint8_t> out(static_cast<size_t>(size < 0 ? -size : size) + 4, 0xAA);
-        const uint32_t n = mdb_unpack_huffman(out.data(), size, &table, input.data(),
-                                              static_cast<uint32_t>(input.size()), nullptr, nullptr, used);
+        const uint32_t n =
+            mdb_unpack_huffman(out.data(), size, &table, input.data(),
+                               static_cast<uint32_t>(input.size()), nullptr, nullptr, used);
         return std::string(out.begin(), out.begin() + n);
     }
 
@@ -193,7 +194,8 @@ TEST_F(HuffmanTest, DamagedTablesAreRefused) {
         ASSERT_EQ(mdb_get_huffman_tbl(&area_, c.k, &table), 0);
         int symbol = 0;
         uint8_t length = 0;
-        EXPECT_EQ(mdb_get_huffman_sym(&table, uint32_t{c.first_byte} << 24, &symbol, &length), 1) << c.k;
+        EXPECT_EQ(mdb_get_huffman_sym(&table, uint32_t{c.first_byte} << 24, &symbol, &length), 1)
+            << c.k;
         EXPECT_EQ(Decode(table, {c.first_byte}, 10), "") << c.k;
         mdb_release_huffman_tbl(&table);
     }

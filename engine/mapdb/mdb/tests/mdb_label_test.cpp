@@ -35,8 +35,8 @@ std::vector<uint8_t> SixBit(const std::vector<uint32_t>& codes) {
 
 // The Huffman code 0 -> 'a', 10 -> 'b', 110 -> 'c', 111 -> 0 as table 0.
 std::vector<uint8_t> HuffmanSection() {
-    return {26 << 1 | 1, 2, 3, 3, 8, 0x01, 0, 1, 0, 4, 2, 1, 6, 3, 2, 0x03, 'a', 0x03, 'a', 0x05, 'b', 0x04, 2,
-            'a', 'b', 'c', 0};
+    return {26 << 1 | 1, 2,    3,   3,    8,   0x01, 0,   1,    0, 4,   2,   1,   6, 3,
+            2,           0x03, 'a', 0x03, 'a', 0x05, 'b', 0x04, 2, 'a', 'b', 'c', 0};
 }
 
 class LabelTest : public ::testing::Test {
@@ -52,7 +52,8 @@ protected:
 
     // Label data: the bytes of each label one after another; returns their
     // label numbers (byte offsets, multiplier 0).
-    std::vector<uint32_t> Install(uint8_t encoding, const std::vector<std::vector<uint8_t>>& labels) {
+    std::vector<uint32_t> Install(uint8_t encoding,
+                                  const std::vector<std::vector<uint8_t>>& labels) {
         // Label number 0 means "no label": the data starts with a filler.
         std::vector<uint8_t> file(kDataPos, 0xEE);
         file.push_back(0);
@@ -129,7 +130,9 @@ TEST_F(LabelTest, CodePageTrailBytesAreNotControlBytes) {
     area_.label_codepage = 932;
     const auto n = Install(10, {{0x82, 0x1D, 'A', 0}, {0x82, 0x00, 'B', 0}});
     uint32_t end = 0;
-    EXPECT_EQ(Get(n[0], 0x01, nullptr, &end), "\x82\x1D" "A");
+    EXPECT_EQ(Get(n[0], 0x01, nullptr, &end),
+              "\x82\x1D"
+              "A");
     EXPECT_EQ(end, kDataPos + n[0] + 4u);
     // A zero after a lead byte is a trail byte too, not the end.
     std::vector<char> out(16);
@@ -231,18 +234,50 @@ TEST(LabelOptions, ShapeTheText) {
         uint32_t options;
         const char* shaped;
     } cases[] = {
-        {"Name\x1D" "Abbr", 0x0, "Name"},
-        {"Name\x1D" "Abbr", 0x10, "Abbr"},
-        {"Name\x1D" "Abbr", 0x01, "Name\x1D" "Abbr"},
+        {"Name\x1D"
+         "Abbr",
+         0x0, "Name"},
+        {"Name\x1D"
+         "Abbr",
+         0x10, "Abbr"},
+        {"Name\x1D"
+         "Abbr",
+         0x01,
+         "Name\x1D"
+         "Abbr"},
         {"Name", 0x80, ""},
-        {"\x02" "12", 0x04 | 0x01, " 12"},
-        {"\x02" "12", 0x04 | 0x20000, " \x1B" "12"},
-        {"Rue\x1B" "Main\x1C" "St", 0x02, "Main"},
-        {"Main\x1C" "St", 0x02, "Main"},
-        {"Main\x1F" "St", 0x40000, " St"},
-        {"A\x1E" "B", 0x200, "A B"},
-        {"A\x1B" "B\x1C" "C\x1E" "D\x1F" "E", 0x0, "ABC D E"},
-        {"A\x1B" "B", 0x100, "A\x1B" "B"},
+        {"\x02"
+         "12",
+         0x04 | 0x01, " 12"},
+        {"\x02"
+         "12",
+         0x04 | 0x20000,
+         " \x1B"
+         "12"},
+        {"Rue\x1B"
+         "Main\x1C"
+         "St",
+         0x02, "Main"},
+        {"Main\x1C"
+         "St",
+         0x02, "Main"},
+        {"Main\x1F"
+         "St",
+         0x40000, " St"},
+        {"A\x1E"
+         "B",
+         0x200, "A B"},
+        {"A\x1B"
+         "B\x1C"
+         "C\x1E"
+         "D\x1F"
+         "E",
+         0x0, "ABC D E"},
+        {"A\x1B"
+         "B",
+         0x100,
+         "A\x1B"
+         "B"},
     };
     for (const auto& c : cases) {
         char buffer[32];

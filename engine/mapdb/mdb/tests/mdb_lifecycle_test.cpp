@@ -25,7 +25,7 @@ TEST_F(MdbLifecycleTest, Init_SetsLanguageUnitAndReadiness) {
     EXPECT_EQ(mdb_ready_get(), 0);
     MDB_init();
     EXPECT_EQ(mdb_ready_get(), 1);
-    EXPECT_EQ(MDB_get_language(), 1);  // locale 0
+    EXPECT_EQ(MDB_get_language(), 1);          // locale 0
     EXPECT_EQ(mdb_state().elev_in_meters, 0);  // altitude unit 8
     EXPECT_EQ(mdb_state().int_cache_idx, 0);
     EXPECT_EQ(mdb_state().city_cache[50].valid, 0);

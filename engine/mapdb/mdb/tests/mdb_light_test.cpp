@@ -27,7 +27,8 @@ protected:
         light.lt_range = 9;
         return light;
     }
-    std::vector<MDB_light_sector_type> Sectors(const MDB_aux_info_type& light, int* last_status = nullptr) {
+    std::vector<MDB_light_sector_type> Sectors(const MDB_aux_info_type& light,
+                                               int* last_status = nullptr) {
         std::vector<MDB_light_sector_type> out;
         MDB_light_sctr_state_type state;
         MDB_light_sector_type sector{};
@@ -134,7 +135,8 @@ TEST(LightBearings, SectorVisibility) {
 TEST(LightClasses, PointTypes) {
     const struct {
         unsigned type, cls;
-    } cases[] = {{1, 5}, {13, 5}, {276, 5}, {18, 20}, {45, 20}, {270, 20}, {339, 20}, {29, 32}, {340, 32}, {100, 18}};
+    } cases[] = {{1, 5},    {13, 5},   {276, 5}, {18, 20},  {45, 20},
+                 {270, 20}, {339, 20}, {29, 32}, {340, 32}, {100, 18}};
     for (const auto& c : cases) EXPECT_EQ(MDB_pnt_typ_to_obj_class(c.type), c.cls) << c.type;
 }
 

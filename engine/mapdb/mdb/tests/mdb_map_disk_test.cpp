@@ -10,8 +10,8 @@
 #include "engine/mapdb/mdb/mdb_img_directory.h"
 #include "engine/mapdb/mdb/mdb_mar.h"
 #include "engine/mapdb/mdb/mdb_met.h"
-#include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb/mdb_sort.h"
+#include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
 #include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 #include "engine/storage/fil/tests/fil_test_support.h"
@@ -65,8 +65,8 @@ TEST(MdbMapDiskTest, MaxNodeIdBits_IsBitLengthOfLargestNodeCount) {
     std::vector<uint8_t> bytes(16 + 3 * 92, 0);
     for (int k = 0; k < 3; ++k) {
         const std::size_t layer = 16 + 92 * static_cast<std::size_t>(k);
-        Put32(bytes, layer + 8, 1000);           // node table position
-        Put32(bytes, layer + 12, 4);             // record size
+        Put32(bytes, layer + 8, 1000);            // node table position
+        Put32(bytes, layer + 12, 4);              // record size
         Put32(bytes, layer + 16, 4 * counts[k]);  // length
     }
     MarWorkArea mar;
@@ -98,8 +98,10 @@ protected:
         Velmarsh::Mdb::RemoveMapDatabasesForTests();
         Velmarsh::Mdb::Internal::MetFileParser::SetParser({});
         // Files the block cache still holds go before the file system does.
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("/");
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("0:");
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("/");
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("0:");
         FilFixture::TearDown();
     }
 
@@ -265,7 +267,8 @@ TEST_F(MdbMetRouteTest, UnreadableRoutingGraphFallsBackToAllFiles) {
 }
 
 TEST_F(MdbMapDiskFactoryTest, VolumeLabel_OfMountedDiskTakesDescriptionAndVersion) {
-    fil_test::ImageSpec spec = one_volume({fil_test::FileSpec("MAP", "GMP", std::string(64, '\0'))});
+    fil_test::ImageSpec spec =
+        one_volume({fil_test::FileSpec("MAP", "GMP", std::string(64, '\0'))});
     spec.version_major = 3;
     spec.version_minor = 5;
     spec.volumes[0].label = "Coast";

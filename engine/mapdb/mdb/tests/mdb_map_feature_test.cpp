@@ -47,7 +47,8 @@ TEST(MapFeature, OwnedWorkAreaGoesWithTheFeature) {
 }
 
 TEST(MapFeature, FactoryAndConversionAnswerNothing) {
-    EXPECT_EQ(IMapFeature::Construct(std::make_unique<MDB_work_area_type>(), MDB_gmap_id_type{}), nullptr);
+    EXPECT_EQ(IMapFeature::Construct(std::make_unique<MDB_work_area_type>(), MDB_gmap_id_type{}),
+              nullptr);
     EXPECT_EQ(IMapFeature::ConvertToMeters(3.0f, 1), 1e25f);
     EXPECT_EQ(MapFeature::ConvertToMeters(3.0f, 1), 1e25f);
 }

@@ -47,8 +47,8 @@ TEST(MdbMapIdTest, UnpackPartNumber_LongFormAcceptsOnly006And010) {
             EXPECT_EQ(std::string(out, sizeof out), std::string(sizeof out, '\0'));
         }
     }
-    EXPECT_TRUE(mdb_unpack_part_number(reinterpret_cast<const uint8_t*>(Pack("006-D1234-00").data()),
-                                       nullptr));
+    EXPECT_TRUE(mdb_unpack_part_number(
+        reinterpret_cast<const uint8_t*>(Pack("006-D1234-00").data()), nullptr));
 }
 
 TEST(MdbMapIdTest, UnpackPartNumber_ShortFormWhenB2MarksIt) {
@@ -160,14 +160,17 @@ class MdbMapIdDiskTest : public fil_test::FilFixture {
 protected:
     void TearDown() override {
         // Files the block cache still holds go before the file system does.
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("/");
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("0:");
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("/");
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("0:");
         FilFixture::TearDown();
     }
 };
 
 TEST_F(MdbMapIdDiskTest, DiskInfo_DescriptionTrimmedAndVersion) {
-    fil_test::ImageSpec spec = one_volume({fil_test::FileSpec("MAP", "GMP", std::string(64, '\0'))});
+    fil_test::ImageSpec spec =
+        one_volume({fil_test::FileSpec("MAP", "GMP", std::string(64, '\0'))});
     spec.version_major = 3;
     spec.version_minor = 5;
     spec.volumes[0].label = "ABC";

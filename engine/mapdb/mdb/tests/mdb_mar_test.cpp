@@ -18,8 +18,8 @@ namespace {
 constexpr int32_t kStart = 8;
 std::vector<uint8_t> g_container;
 
-int OpenMar(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, const char* extension, int32_t* start,
-            uint16_t*) {
+int OpenMar(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, const char* extension,
+            int32_t* start, uint16_t*) {
     if (g_container.empty() || std::strcmp(extension, ".MAR") != 0) {
         *start = 0;
         return 1;
@@ -43,7 +43,8 @@ enum : uint32_t {
 // Vertex i: latitude delta i + 1, longitude delta 2 (i + 1), flag i & 1; 19-bit deltas.
 void PutVertex(std::vector<uint8_t>& mar, uint32_t i) {
     const uint64_t bits = uint64_t{i + 1} << 21 | uint64_t{2 * (i + 1)} << 2 | uint64_t{i & 1} << 1;
-    for (unsigned b = 0; b < 5; ++b) mar[kVertices + 5 * i + b] = static_cast<uint8_t>(bits >> (8 * (4 - b)));
+    for (unsigned b = 0; b < 5; ++b)
+        mar[kVertices + 5 * i + b] = static_cast<uint8_t>(bits >> (8 * (4 - b)));
 }
 
 std::vector<uint8_t> MarFile(const std::vector<uint32_t>& depths, uint32_t flags = 0) {
@@ -58,10 +59,14 @@ std::vector<uint8_t> MarFile(const std::vector<uint32_t>& depths, uint32_t flags
         const size_t r = kLayers + 92 * l;
         mdb_test::PutLe(mar, r, depths[l], 4);
         mdb_test::PutLe(mar, r + 4, flags, 4);
-        const uint32_t tables[][3] = {{kNodes, 3, 9},        {kVertices, 5, 15},      {kBlocks, 12, 12},
-                                      {kAdjacencies, 4, 12}, {kBackAdjacencies, 1, 1}};
+        const uint32_t tables[][3] = {{kNodes, 3, 9},
+                                      {kVertices, 5, 15},
+                                      {kBlocks, 12, 12},
+                                      {kAdjacencies, 4, 12},
+                                      {kBackAdjacencies, 1, 1}};
         for (unsigned t = 0; t < 5; ++t) {
-            for (unsigned k = 0; k < 3; ++k) mdb_test::PutLe(mar, r + 8 + 12 * t + 4 * k, tables[t][k], 4);
+            for (unsigned k = 0; k < 3; ++k)
+                mdb_test::PutLe(mar, r + 8 + 12 * t + 4 * k, tables[t][k], 4);
         }
         mdb_test::PutLe(mar, r + 68, kRadius, 4);
         mdb_test::PutLe(mar, r + 72, 2, 4);

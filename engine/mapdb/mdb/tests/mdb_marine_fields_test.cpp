@@ -37,7 +37,7 @@ TEST_F(MarineFieldsTest, DepthForms) {
         int32_t value, value2;
     };
     const Case cases[] = {
-        {0x45, {}, kMdbAuxDepth, 2, 5, 0},                       // in the header
+        {0x45, {}, kMdbAuxDepth, 2, 5, 0},                        // in the header
         {0x0D, {0x34}, kMdbAuxDepth, 1, 0x534, 0},                // 11 bits
         {0x03, {0xFF, 0xFF}, kMdbAuxDepth, 0, -1, 0},             // 18-bit all ones
         {0x01, {0x10, 0x00}, kMdbAuxDepth, 0, 0x10010, 0},        // positive 18-bit
@@ -48,7 +48,8 @@ TEST_F(MarineFieldsTest, DepthForms) {
         Data(c.data);
         auto aux = Fresh(kMdbAuxDepth);
         const unsigned length = c.data.size() > 3 ? 6 : static_cast<unsigned>(c.data.size());
-        ASSERT_EQ(mdb_get_depth_height_data(&area_, kAt, c.header, length, &aux), 0) << int{c.header};
+        ASSERT_EQ(mdb_get_depth_height_data(&area_, kAt, c.header, length, &aux), 0)
+            << int{c.header};
         EXPECT_EQ(aux.kind, c.kind) << int{c.header};
         EXPECT_EQ(aux.dh_units, c.units) << int{c.header};
         EXPECT_EQ(aux.dh_value, c.value) << int{c.header};
@@ -108,7 +109,8 @@ TEST_F(MarineFieldsTest, BuoyWithoutDataTakesTypeFromHeader) {
 TEST_F(MarineFieldsTest, BuoyWithShapeReferenceValueAndPhases) {
     // W: type 9, shape 3 (bits 10-13), phases (bit 9); ref1; c = 0x85 one-byte value.
     const uint16_t w = 9 | 3 << 10 | 1 << 9;
-    Data({static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), 0x01, 0x02, 0x03, 0x85, 0x77, 0x83});
+    Data({static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), 0x01, 0x02, 0x03, 0x85, 0x77,
+          0x83});
     auto aux = Fresh(kMdbAuxBuoy);
     ASSERT_EQ(mdb_get_marine_buoy_data(&area_, kAt, 0xE2, 8, &aux), 0);
     EXPECT_EQ(aux.by_type, 9);
@@ -143,7 +145,8 @@ TEST_F(MarineFieldsTest, LightRangeOf31TakesAFurtherByte) {
 TEST_F(MarineFieldsTest, LightWithoutSectorsTakesColourFromBit15Byte) {
     // F: bit 15, bit 9 (bearing); f: n=1 value c, m=0; bearing; range byte; r = 1; colour byte.
     const uint16_t f16 = 0x8000 | 0x200 | 7;
-    Data({static_cast<uint8_t>(f16), static_cast<uint8_t>(f16 >> 8), 0x40, 0x99, 0x34, 0xF2, 0x25, 0x01, 0xAB});
+    Data({static_cast<uint8_t>(f16), static_cast<uint8_t>(f16 >> 8), 0x40, 0x99, 0x34, 0xF2, 0x25,
+          0x01, 0xAB});
     auto aux = Fresh(kMdbAuxLight);
     ASSERT_EQ(mdb_get_marine_light_data(&area_, kAt, 0x01, 9, &aux), 0);
     EXPECT_EQ(aux.lt_flag, 1);
@@ -165,7 +168,8 @@ TEST_F(MarineFieldsTest, LightWalksSectorAndPhaseListsToTheBytesAfter) {
     data.insert(data.end(), {0x01});  // r: colours follow
     Data(data);
     auto aux = Fresh(kMdbAuxLight);
-    ASSERT_EQ(mdb_get_marine_light_data(&area_, kAt, 0x00, static_cast<unsigned>(data.size()), &aux), 0);
+    ASSERT_EQ(
+        mdb_get_marine_light_data(&area_, kAt, 0x00, static_cast<unsigned>(data.size()), &aux), 0);
     EXPECT_EQ(aux.lt_sectors_at, static_cast<uint32_t>(kAt + 3));
     EXPECT_EQ(aux.lt_phase_count, 1);
     EXPECT_EQ(aux.lt_phases_at, static_cast<uint32_t>(kAt + 9));

@@ -31,10 +31,10 @@ public:
     }
     long long Write(void*, long long) override { return -1; }
     long long Seek(long long offset, SeekType whence) override {
-        const long long base = whence == kSeekStart ? 0
+        const long long base = whence == kSeekStart     ? 0
                                : whence == kSeekCurrent ? position_
-                               : whence == kSeekEnd ? static_cast<long long>(bytes_.size())
-                                                    : -1;
+                               : whence == kSeekEnd     ? static_cast<long long>(bytes_.size())
+                                                        : -1;
         if (base < 0 || base + offset < 0) return -1;
         position_ = base + offset;
         return position_;

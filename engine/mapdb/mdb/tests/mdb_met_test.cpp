@@ -20,8 +20,8 @@ constexpr int32_t kStart = 16;  // the sub-file's place in its container
 std::vector<uint8_t> g_container;
 bool g_has_met = true;
 
-int OpenFromContainer(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&, const char* extension,
-                      int32_t* start, uint16_t*) {
+int OpenFromContainer(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&,
+                      const char* extension, int32_t* start, uint16_t*) {
     if (!g_has_met || std::strcmp(extension, ".MET") != 0) {
         *start = 0;
         return 1;

@@ -59,7 +59,8 @@ protected:
         area_.map_id = 1;
         area_.tree_open = true;
         area_.search_box = {kDegree, kDegree, -kDegree, -kDegree};
-        g_areas = {Segment(1, 5000), Area(2, {{-50, -50}, {50, 0}, {-50, 50}}), Segment(3, 5000), Segment(4, 2000)};
+        g_areas = {Segment(1, 5000), Area(2, {{-50, -50}, {50, 0}, {-50, 50}}), Segment(3, 5000),
+                   Segment(4, 2000)};
         g_walks = 0;
     }
     void TearDown() override { Velmarsh::Mdb::mdb_set_map_opener(&previous_); }

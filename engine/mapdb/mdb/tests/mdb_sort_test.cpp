@@ -60,8 +60,10 @@ std::vector<uint8_t> SrtFile(const std::vector<Descriptor>& table1,
         b.resize(descriptors + 92, 0);
         descriptors += 92;
     };
-    for (std::size_t k = 0; k < table1.size(); ++k) add(t1 + 20 * static_cast<uint32_t>(k), table1[k], 1 + static_cast<uint32_t>(k));
-    for (std::size_t k = 0; k < table2.size(); ++k) add(t2 + 16 * static_cast<uint32_t>(k), table2[k], 50 + static_cast<uint32_t>(k));
+    for (std::size_t k = 0; k < table1.size(); ++k)
+        add(t1 + 20 * static_cast<uint32_t>(k), table1[k], 1 + static_cast<uint32_t>(k));
+    for (std::size_t k = 0; k < table2.size(); ++k)
+        add(t2 + 16 * static_cast<uint32_t>(k), table2[k], 50 + static_cast<uint32_t>(k));
     return b;
 }
 
@@ -135,7 +137,9 @@ std::vector<uint8_t> MpsRecord(uint8_t type, const std::string& body) {
 
 TEST(MdbSortTest, Mps_ReplacementListReadAndCleanEndIsSuccess) {
     std::vector<uint8_t> bytes = MpsRecord(0x46, "product");
-    const auto list1 = MpsRecord(0x52, std::string("\x02" "AB\0CD\0", 7));
+    const auto list1 = MpsRecord(0x52, std::string("\x02"
+                                                   "AB\0CD\0",
+                                                   7));
     bytes.insert(bytes.end(), list1.begin(), list1.end());
     mdb_mps_file_type list;
     ASSERT_EQ(mdb_read_mps_records(mdb_test::MemoryHandle(bytes), &list), 0);
@@ -145,8 +149,12 @@ TEST(MdbSortTest, Mps_ReplacementListReadAndCleanEndIsSuccess) {
 }
 
 TEST(MdbSortTest, Mps_TruncatedRecordFailsButKeepsLastCompleteList) {
-    std::vector<uint8_t> bytes = MpsRecord(0x52, std::string("\x01" "XY\0", 4));
-    const auto cut = MpsRecord(0x52, std::string("\x01" "ZZZZ\0", 6));
+    std::vector<uint8_t> bytes = MpsRecord(0x52, std::string("\x01"
+                                                             "XY\0",
+                                                             4));
+    const auto cut = MpsRecord(0x52, std::string("\x01"
+                                                 "ZZZZ\0",
+                                                 6));
     bytes.insert(bytes.end(), cut.begin(), cut.end() - 2);
     mdb_mps_file_type list;
     EXPECT_NE(mdb_read_mps_records(mdb_test::MemoryHandle(bytes), &list), 0);
@@ -157,7 +165,9 @@ TEST(MdbSortTest, Mps_TruncatedRecordFailsButKeepsLastCompleteList) {
 TEST(MdbSortTest, Mps_CountAboveTheTextsCountsOnlyPartsThatExist) {
     // Five parts announced, two texts and the area's closing zero present:
     // the parts end with the area, and no null part is handed out.
-    const auto bytes = MpsRecord(0x52, std::string("\x05" "AB\0CD\0", 7));
+    const auto bytes = MpsRecord(0x52, std::string("\x05"
+                                                   "AB\0CD\0",
+                                                   7));
     mdb_mps_file_type list;
     ASSERT_EQ(mdb_read_mps_records(mdb_test::MemoryHandle(bytes), &list), 0);
     EXPECT_EQ(list.count, 3);
@@ -186,7 +196,9 @@ TEST(MdbSortTest, Mps_ArgumentsAndMissingSubfile) {
 
 TEST(MdbSortTest, ConstructList_FromTexts) {
     mdb_mps_file_type list;
-    const char texts[] = "010-1\0" "010-2";
+    const char texts[] =
+        "010-1\0"
+        "010-2";
     MDB_construct_replacement_part_list(texts, sizeof texts - 1, 2, &list);
     ASSERT_EQ(list.count, 2);
     EXPECT_STREQ(list.parts[0], "010-1");
@@ -200,8 +212,10 @@ class MdbSortFileTest : public fil_test::FilFixture {
 protected:
     void TearDown() override {
         // Files the block cache still holds go before the file system does.
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("/");
-        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("0:");
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("/");
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("0:");
         FilFixture::TearDown();
     }
     int Open(const std::vector<uint8_t>& bytes, uint16_t codepage, uint16_t sortId,

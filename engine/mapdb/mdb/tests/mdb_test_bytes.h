@@ -21,7 +21,8 @@ public:
     void Put(int64_t value, unsigned bits) {
         for (unsigned i = 0; i < bits; ++i, ++used_) {
             if (used_ % 8 == 0) bytes_.push_back(0);
-            if ((static_cast<uint64_t>(value) >> i) & 1u) bytes_.back() |= static_cast<uint8_t>(1u << (used_ % 8));
+            if ((static_cast<uint64_t>(value) >> i) & 1u)
+                bytes_.back() |= static_cast<uint8_t>(1u << (used_ % 8));
         }
     }
     const std::vector<uint8_t>& Bytes() const { return bytes_; }

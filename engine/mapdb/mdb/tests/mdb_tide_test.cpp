@@ -56,10 +56,8 @@ TEST_F(TideTest, CurrentReferenceSkipsItsConstituentsToTheDirection) {
     // Flags: 2 hours, negate value, skip list. Value 5. Two entries: a short
     // one, then an extended last one with 2 extra bytes. Then the direction
     // control (bit 0, bit 1, top bits 0x3 in bits 2-5) and its low byte.
-    Section({0xC2, 0x05, 0x00,
-             0x10, 0x00, 7, 50,
-             0x20, 0xC0, 8, 0x10, 0x40, 0xAA, 0xBB,
-             0x0F, 0x21});
+    Section(
+        {0xC2, 0x05, 0x00, 0x10, 0x00, 7, 50, 0x20, 0xC0, 8, 0x10, 0x40, 0xAA, 0xBB, 0x0F, 0x21});
     MDB_current_ref_info_type record{};
     ASSERT_EQ(MDB_get_current_ref_info(&area_, &record), 0);
     EXPECT_EQ(record.time_offset, 120);
@@ -72,9 +70,8 @@ TEST_F(TideTest, Constituents) {
     // Header of 3 bytes, then: a short entry (phase 0x123, number 4,
     // amplitude 50 + 2 x 256); an extended last entry: amplitude 0x10 +
     // 1 x 8192 + 32768, with a second angle and a 4-bit signed value -3.
-    Section({0x00, 0x00, 0x00,
-             0x23, 0x21, 4, 50,
-             0x00, 0xD0, 9, 0x10, 0x60, 0x0F, 0xAB, 0x7C, 0x00});
+    Section(
+        {0x00, 0x00, 0x00, 0x23, 0x21, 4, 50, 0x00, 0xD0, 9, 0x10, 0x60, 0x0F, 0xAB, 0x7C, 0x00});
     MDB_tide_constituent_type it{};
     ASSERT_EQ(MDB_get_1st_tide_constituent(&area_, 0, 3, 0x5u << 20, &it), 0);
     EXPECT_EQ(it.phase, 0x123u << 20);
@@ -105,16 +102,12 @@ TEST_F(TideTest, SimplifiedHarmonicRecordAndItsTables) {
     // 8; third group 0x005/0x006; coefficients 9, 10; minutes 15.
     const std::vector<uint8_t> bytes = {
         0x21, 0x68,  // flags 0x6821
-        20,
-        0x01, 0x20, 0x00, 0x03, 0x40, 0x00,
-        5, 6, 7, 8,
-        0x05, 0x60, 0x00, 9, 10,
-        15,
-        0x00,                    // shallow control: 1-byte entries, divisor 100
-        1, 2, 3, 4, 5, 6, 7, 8,  // shallow table
-        0x05,                    // seasonal control: blocks 0 and 1 one byte each
-        10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110,
-        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        20,   0x01, 0x20, 0x00, 0x03, 0x40, 0x00, 5,  6,  7,   8,   0x05, 0x60, 0x00, 9, 10, 15,
+        0x00,  // shallow control: 1-byte entries, divisor 100
+        1,    2,    3,    4,    5,    6,    7,    8,  // shallow table
+        0x05,  // seasonal control: blocks 0 and 1 one byte each
+        10,   20,   30,   40,   50,   60,   70,   80, 90, 100, 110, 1,    1,    1,    1, 1,  1,
+        1,    1,    1,    1,    1,
     };
     Section(bytes);
     MDB_simp_tide_ref_info_type record{};
@@ -165,9 +158,10 @@ TEST(TideExamineArray, FillsMissingHours) {
 TEST(TidePredictions, HarmonicTideOfSubtypeOne) {
     // Reference 7 (width 1); G: minutes byte, 2 hours, negative, two-byte
     // time differences, ratios by kind 2 with G bits 12 and 13.
-    const uint16_t g = 0x0400 | (2u << 6) | 0x0200 | 0x0800 | 0x1 | (0x7u << 3) | 0x1000 | 0x2000 | (2u << 14);
-    std::vector<uint8_t> bytes = {7, static_cast<uint8_t>(g), static_cast<uint8_t>(g >> 8), 10, 0x05, 0xFF,
-                                  20, 30};
+    const uint16_t g =
+        0x0400 | (2u << 6) | 0x0200 | 0x0800 | 0x1 | (0x7u << 3) | 0x1000 | 0x2000 | (2u << 14);
+    std::vector<uint8_t> bytes = {
+        7, static_cast<uint8_t>(g), static_cast<uint8_t>(g >> 8), 10, 0x05, 0xFF, 20, 30};
     const auto file = mdb_test::MemoryHandle(bytes);
     MDB_tide_pred_info_type record{};
     uint32_t unread = 20;
@@ -183,17 +177,21 @@ TEST(TidePredictions, HarmonicTideOfSubtypeOne) {
     EXPECT_EQ(MDB_get_tide_pred_info(file, 0, 29, 2, &record, &unread, 1), 3);
 
     uint32_t reference = 0;
-    ASSERT_EQ(MDB_get_simp_tide_pred_info(mdb_test::MemoryHandle({0xFF}), 0, 340, 2, &reference, nullptr, 1), 0);
+    ASSERT_EQ(MDB_get_simp_tide_pred_info(mdb_test::MemoryHandle({0xFF}), 0, 340, 2, &reference,
+                                          nullptr, 1),
+              0);
     EXPECT_EQ(reference, kMdbNoStation);
 }
 
 TEST(TidePredictions, HarmonicCurrentOfSubtypeFive) {
     // Header: direction bit 8 of the first direction; type 340 kind bit 2.
     const uint16_t h = 1 | 0x8 | (0x1u << 5) | (1u << 8) | (1u << 10);
-    std::vector<uint8_t> bytes = {3,    10, 20, static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8),
-                                  0x40, 0x50, 5, 1, 2, 3};
+    std::vector<uint8_t> bytes = {
+        3, 10, 20, static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8), 0x40, 0x50, 5, 1, 2, 3};
     MDB_current_pred_info_type record{};
-    ASSERT_EQ(MDB_get_current_pred_info(mdb_test::MemoryHandle(bytes), 0, 340, 5, 0x05, &record, nullptr, 1), 0);
+    ASSERT_EQ(MDB_get_current_pred_info(mdb_test::MemoryHandle(bytes), 0, 340, 5, 0x05, &record,
+                                        nullptr, 1),
+              0);
     EXPECT_EQ(record.kind, 2);
     EXPECT_EQ(record.directions[0], 10 + 256);
     EXPECT_EQ(record.directions[1], 20);
@@ -231,12 +229,13 @@ TEST_F(TideTest, TidalStream) {
     };
     MDB_tidal_stream_pred_info_type record{};
     uint32_t unread = 100;
-    ASSERT_EQ(MDB_get_tidal_stream_pred_info(&area_, stream(false), 0, 29, 7, &record, &unread, 1), 0);
+    ASSERT_EQ(MDB_get_tidal_stream_pred_info(&area_, stream(false), 0, 29, 7, &record, &unread, 1),
+              0);
     EXPECT_EQ(record.reference, 9u);
     EXPECT_EQ(record.directions_a[0], 90);
     EXPECT_EQ(record.rates_a[12], 2);
-    EXPECT_EQ(record.rates_b[5], 2);         // copied from A
-    EXPECT_EQ(record.directions_b[0], 90);   // copied from A
+    EXPECT_EQ(record.rates_b[5], 2);        // copied from A
+    EXPECT_EQ(record.directions_b[0], 90);  // copied from A
     EXPECT_EQ(unread, 100u - (32 + 117 + 26 + 7) / 8);
     EXPECT_EQ(record.levels[1], -5);
     EXPECT_EQ(record.levels[3], -3);
@@ -246,8 +245,10 @@ TEST_F(TideTest, TidalStream) {
     EXPECT_EQ(record.port_prediction.reference, 9u);
     EXPECT_EQ(record.port_prediction.ratios[0], 100);
 
-    EXPECT_EQ(MDB_get_tidal_stream_pred_info(&area_, stream(true), 0, 29, 7, &record, nullptr, 1), 1);
-    EXPECT_EQ(MDB_get_tidal_stream_pred_info(&area_, stream(false), 0, 29, 6, &record, nullptr, 1), 3);
+    EXPECT_EQ(MDB_get_tidal_stream_pred_info(&area_, stream(true), 0, 29, 7, &record, nullptr, 1),
+              1);
+    EXPECT_EQ(MDB_get_tidal_stream_pred_info(&area_, stream(false), 0, 29, 6, &record, nullptr, 1),
+              3);
 }
 
 }  // namespace

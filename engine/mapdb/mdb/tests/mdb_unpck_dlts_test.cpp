@@ -16,7 +16,8 @@ using mdb_test::BitWriter;
 
 // The header: base-width indices, then per axis the same-sign bit and, when
 // set, the negative bit (-1 means a signed axis).
-void Header(BitWriter& w, uint32_t lon_index, uint32_t lat_index, int lon_sign = -1, int lat_sign = -1) {
+void Header(BitWriter& w, uint32_t lon_index, uint32_t lat_index, int lon_sign = -1,
+            int lat_sign = -1) {
     w.Put(lon_index, 4);
     w.Put(lat_index, 4);
     for (int sign : {lon_sign, lat_sign}) {
@@ -28,8 +29,8 @@ void Header(BitWriter& w, uint32_t lon_index, uint32_t lat_index, int lon_sign =
 class DeltaStreamTest : public ::testing::Test {
 protected:
     // A state reading bytes (after `lead` bytes of other data) as its stream.
-    mdb_unpck_dlts_ws_type State(const std::vector<uint8_t>& stream, uint8_t coord_bits = 32, uint8_t flags = 0,
-                                 scposn_type_ first = {1000, 2000}) {
+    mdb_unpck_dlts_ws_type State(const std::vector<uint8_t>& stream, uint8_t coord_bits = 32,
+                                 uint8_t flags = 0, scposn_type_ first = {1000, 2000}) {
         std::vector<uint8_t> file(3, 0xEE);
         file.insert(file.end(), stream.begin(), stream.end());
         area_.feature_file = mdb_test::MemoryHandle(file);
@@ -60,7 +61,7 @@ TEST_F(DeltaStreamTest, EscapedSignedDeltasMoveAwayFromZero) {
     BitWriter w;
     Header(w, 1, 1);
     w.Put(-8, 4);
-    w.Put(3, 4);   // longitude 3 + 7 = 10
+    w.Put(3, 4);  // longitude 3 + 7 = 10
     w.Put(-8, 4);
     w.Put(-2, 4);  // latitude -2 - 7 = -9
     auto state = State(w.Bytes());
@@ -124,10 +125,10 @@ TEST_F(DeltaStreamTest, LimitStopsAfterTooManyPoints) {
 TEST_F(DeltaStreamTest, ExtraBitsGoIntoTheLatitude) {
     BitWriter w;
     Header(w, 0, 0);
-    w.Put(1, 1);    // extra bits declared
-    w.Put(0, 1);    // not optional
-    w.Put(2, 3);    // 3 extra bits
-    w.Put(5, 3);    // the first point's extra value
+    w.Put(1, 1);  // extra bits declared
+    w.Put(0, 1);  // not optional
+    w.Put(2, 3);  // 3 extra bits
+    w.Put(5, 3);  // the first point's extra value
     w.Put(1, 3);
     w.Put(1, 3);
     w.Put(6, 3);

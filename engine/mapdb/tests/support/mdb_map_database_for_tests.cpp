@@ -192,8 +192,8 @@ int Open(MDB_work_area_type* area, const FileInfo& file, unsigned char mask) {
     return kMdbSuccess;
 }
 
-int OpenDbFile(MDB_file_handle& handle, const FileInfo& file, const char* extension,
-               int32_t* start, uint16_t* value) {
+int OpenDbFile(MDB_file_handle& handle, const FileInfo& file, const char* extension, int32_t* start,
+               uint16_t* value) {
     handle.reset();
     if (start != nullptr) {
         *start = 0;
@@ -328,7 +328,8 @@ bool ReadLabel(MDB_work_area_type* area, uint32_t label_offset, UNI::String& tex
     std::size_t length = std::min<std::size_t>(stored.size(), Internal::MapFeature::kMaxLabelBytes);
     if (length < stored.size()) {
         // Keep no half character: step back to the lead byte of the one cut.
-        while (length > 0 && (static_cast<unsigned char>(stored[length]) & 0xC0u) == 0x80u) --length;
+        while (length > 0 && (static_cast<unsigned char>(stored[length]) & 0xC0u) == 0x80u)
+            --length;
     }
     text = UNI::String(stored.data(), length);
     text.trim();

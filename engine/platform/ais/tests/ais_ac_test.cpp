@@ -10,12 +10,12 @@
 
 #include "engine/devices/ais/ais_store.h"
 #include "engine/devices/ais/tests/ais_payload_builder.h"
-#include "engine/platform/ais/ais_vessel_data.h"
-#include "engine/platform/tests/support/ais_ac_testing.h"
 #include "engine/platform/ais/ais_clock.h"
 #include "engine/platform/ais/ais_fixed_settings.h"
+#include "engine/platform/ais/ais_vessel_data.h"
 #include "engine/platform/ais/met_file_parser.h"
 #include "engine/platform/os/tsk.h"
+#include "engine/platform/tests/support/ais_ac_testing.h"
 
 namespace {
 
@@ -34,7 +34,9 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 std::vector<Notice> g_notices;
-void record_notice(uint8_t kind, uint32_t value, void* module) { g_notices.push_back({kind, value, module}); }
+void record_notice(uint8_t kind, uint32_t value, void* module) {
+    g_notices.push_back({kind, value, module});
+}
 
 class AisBridgeTest : public ::testing::Test {
 protected:
@@ -76,12 +78,12 @@ TEST_F(AisBridgeTest, OwnPosition_FreshnessFollowsTheClock) {
         uint8_t expected;
     };
     const Case kCases[] = {
-        {1000, 2000, LSM_POSN_FRESH},                   // a second ago
-        {1000, 1000 + 299999, LSM_POSN_FRESH},          // just inside five minutes
-        {1000, 1000 + 300000, LSM_POSN_STALE},          // five minutes
-        {1000, 1000 + 360000, LSM_POSN_STALE},          // six minutes ago
-        {0xFFFFF000u, 0x00001000u, LSM_POSN_FRESH},     // across the timer's wrap
-        {0, 1000, LSM_POSN_FRESH},                      // set at timer 0 still counts as set
+        {1000, 2000, LSM_POSN_FRESH},                // a second ago
+        {1000, 1000 + 299999, LSM_POSN_FRESH},       // just inside five minutes
+        {1000, 1000 + 300000, LSM_POSN_STALE},       // five minutes
+        {1000, 1000 + 360000, LSM_POSN_STALE},       // six minutes ago
+        {0xFFFFF000u, 0x00001000u, LSM_POSN_FRESH},  // across the timer's wrap
+        {0, 1000, LSM_POSN_FRESH},                   // set at timer 0 still counts as set
     };
     for (const Case& c : kCases) {
         g_now_ms = c.set_at;
@@ -101,7 +103,11 @@ TEST_F(AisBridgeTest, OwnPosition_SplitsSpeedAlongTheCourse) {
     struct Case {
         float speed, course, east, north;
     };
-    const Case kCases[] = {{10, 90, 10, 0}, {10, 0, 0, 10}, {4, 180, 0, -4}, {2, 270, -2, 0}, {2, 45, 1.41421f, 1.41421f}};
+    const Case kCases[] = {{10, 90, 10, 0},
+                           {10, 0, 0, 10},
+                           {4, 180, 0, -4},
+                           {2, 270, -2, 0},
+                           {2, 45, 1.41421f, 1.41421f}};
     for (const Case& c : kCases) {
         ais_ac_setOwnPosition(0, 0, c.speed, c.course);
         float velocity[2];
@@ -132,7 +138,8 @@ TEST_F(AisBridgeTest, Notifier_LimitsTheKindTo24AndStopsWhenUnregistered) {
     ais_send_notification(30, 9);
     ais_ac_unregisterNotifier();
     ais_send_notification(4, 10);
-    EXPECT_EQ(g_notices, (std::vector<Notice>{{3, 7, &module}, {24, 8, &module}, {24, 9, &module}}));
+    EXPECT_EQ(g_notices,
+              (std::vector<Notice>{{3, 7, &module}, {24, 8, &module}, {24, 9, &module}}));
 }
 
 TEST_F(AisBridgeTest, OwnMmsi_TransponderTakesPrecedenceOverTheUser) {
@@ -158,9 +165,13 @@ TEST_F(AisBridgeTest, OwnMmsi_SettingRemovesThatTargetAndDropsItsReports) {
 }
 
 TEST_F(AisBridgeTest, RetrieveVessels_FillsStoredEntriesAndMarksTheRestEmpty) {
-    ASSERT_EQ(decode(ais_test::position_report(244000001, 0, minutes_e4(45.5), minutes_e4(-73.25))), 1);
-    ASSERT_EQ(decode(ais_test::position_report(244000002, 5, minutes_e4(-33.0), minutes_e4(151.0))), 1);
-    ASSERT_EQ(decode(ais_test::position_report(244000003, 0, ais_test::kLatNotAvailable, minutes_e4(10))), 1);
+    ASSERT_EQ(decode(ais_test::position_report(244000001, 0, minutes_e4(45.5), minutes_e4(-73.25))),
+              1);
+    ASSERT_EQ(decode(ais_test::position_report(244000002, 5, minutes_e4(-33.0), minutes_e4(151.0))),
+              1);
+    ASSERT_EQ(
+        decode(ais_test::position_report(244000003, 0, ais_test::kLatNotAvailable, minutes_e4(10))),
+        1);
     ASSERT_EQ(decode(ais_test::static_report(244000002, "PA1234", "SEA SPRITE")), 1);
 
     std::vector<ais_ac_vessel_type> records(AIS_MAX_VESSELS);
@@ -194,8 +205,12 @@ TEST_F(AisBridgeTest, RetrieveVessels_FillsStoredEntriesAndMarksTheRestEmpty) {
 TEST_F(AisBridgeTest, RetrieveAtons_CopiesTheAidsTable) {
     int module = 0;
     ais_ac_registerNotifier(record_notice, &module);
-    ASSERT_EQ(decode(ais_test::aton_report(993000001, 14, "NORTH CARDINAL", minutes_e4(48.1), minutes_e4(-4.5))), 1);
-    ASSERT_EQ(decode(ais_test::aton_report(993000001, 14, "NORTH CARDINAL", minutes_e4(48.1), minutes_e4(-4.5))), 1);
+    ASSERT_EQ(decode(ais_test::aton_report(993000001, 14, "NORTH CARDINAL", minutes_e4(48.1),
+                                           minutes_e4(-4.5))),
+              1);
+    ASSERT_EQ(decode(ais_test::aton_report(993000001, 14, "NORTH CARDINAL", minutes_e4(48.1),
+                                           minutes_e4(-4.5))),
+              1);
     ais_ac_aton_type records[3];
     retrieve_ais_ATONs(records, 3);
     EXPECT_EQ(records[0].mmsi, 993000001u);
@@ -217,8 +232,15 @@ TEST(AisDistressCoding, StoredKind_BecomesTheExchangedState) {
         uint8_t state;
     };
     const Case kCases[] = {
-        {AIS_DISTRESS_NONE, 6}, {AIS_DISTRESS_EPIRB, 2}, {AIS_DISTRESS_EPIRB_TEST, 5}, {AIS_DISTRESS_MOB, 1},
-        {AIS_DISTRESS_MOB_TEST, 4}, {AIS_DISTRESS_SART, 0}, {AIS_DISTRESS_SART_TEST, 3}, {7, 6}, {255, 6},
+        {AIS_DISTRESS_NONE, 6},
+        {AIS_DISTRESS_EPIRB, 2},
+        {AIS_DISTRESS_EPIRB_TEST, 5},
+        {AIS_DISTRESS_MOB, 1},
+        {AIS_DISTRESS_MOB_TEST, 4},
+        {AIS_DISTRESS_SART, 0},
+        {AIS_DISTRESS_SART_TEST, 3},
+        {7, 6},
+        {255, 6},
     };
     for (const Case& c : kCases) EXPECT_EQ(AIS_distress_state(c.kind), c.state) << int(c.kind);
 }

@@ -60,7 +60,8 @@ class UtlCnvtAngle : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(UtlCnvtAngle, ConvertsInTheEntrysUnits) {
     const AngleCase& c = GetParam();
-    EXPECT_NEAR(ConvertFloat(c.in, c.index, c.direction), c.out, 3e-6f * std::fmax(1.0f, std::fabs(c.out)));
+    EXPECT_NEAR(ConvertFloat(c.in, c.index, c.direction), c.out,
+                3e-6f * std::fmax(1.0f, std::fabs(c.out)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, UtlCnvtAngle, ::testing::ValuesIn(kAngleCases));
@@ -118,7 +119,8 @@ TEST(UtlNormalizeAngle, HugeAnglesStillLandInsideTheCircle) {
 
 TEST(UtlNormalizeAngle, RefusesWithoutWritingWhatHasNoDirection) {
     const float refused[] = {UTL_INVALID_FLOAT, std::numeric_limits<float>::quiet_NaN(),
-                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
     for (float in : refused) {
         float out = 42.0f;
         EXPECT_FALSE(UTL_normalize_angle(&in, &out, UTL_DEG_UNITS)) << in;

@@ -91,7 +91,8 @@ TEST_P(UtlCnvtScale, ConvertsToBaseAndBack) {
     EXPECT_NEAR(base, c.base_value, tolerance) << utl_cnvt_tbl[c.index].name;
     float unit = 0.0f;
     ASSERT_TRUE(Convert(&unit, c.base_value, c.index, 1));
-    EXPECT_NEAR(unit, c.unit_value, 2e-6f * std::fmax(1.0f, std::fabs(c.unit_value))) << utl_cnvt_tbl[c.index].name;
+    EXPECT_NEAR(unit, c.unit_value, 2e-6f * std::fmax(1.0f, std::fabs(c.unit_value)))
+        << utl_cnvt_tbl[c.index].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, UtlCnvtScale, ::testing::ValuesIn(kScaleCases));
@@ -163,7 +164,7 @@ struct FuelCase {
 };
 
 const FuelCase kFuelCases[] = {
-    {UTL_L_PER_KM_UNITS, 0.1f, 1e7},                 // 10 L per 100 km
+    {UTL_L_PER_KM_UNITS, 0.1f, 1e7},  // 10 L per 100 km
     {UTL_L_PER_NM_UNITS, 1.0f, 1852000.0118528},
     {UTL_L_PER_MI_UNITS, 2.0f, 804673.5439432223},
     {UTL_KM_PER_L_UNITS, 10.0f, 1e7},
@@ -237,7 +238,8 @@ TEST(UtlCnvtPosition, RadiansThatAreNotFiniteAreRefused) {
     const scposn_type_ untouched{7, 8};
     scposn_type_ sc = untouched;
     EXPECT_FALSE(Convert(&sc, posn_type{nan, 0.0}, UTL_POSN_UNITS, 0));
-    EXPECT_FALSE(Convert(&sc, sposn_type{0.0f, std::numeric_limits<float>::infinity()}, UTL_SPOSN_UNITS, 0));
+    EXPECT_FALSE(
+        Convert(&sc, sposn_type{0.0f, std::numeric_limits<float>::infinity()}, UTL_SPOSN_UNITS, 0));
     int32_t one = 7;
     EXPECT_FALSE(Convert(&one, std::numeric_limits<float>::quiet_NaN(), UTL_SC_UNITS, 1));
     EXPECT_FALSE(Convert(&one, nan, UTL_DRAD_TO_SC_UNITS, 0));
@@ -280,7 +282,8 @@ TEST(UtlCnvtSemicircle, SingleAngleWrapsAtMinusPi) {
 TEST(UtlCnvtSemicircle, DoubleRadiansIgnoreTheDirection) {
     for (int direction : {0, 1}) {
         double rad = 0.0;
-        ASSERT_TRUE(Convert(&rad, std::numeric_limits<int32_t>::min(), UTL_SC_TO_DRAD_UNITS, direction));
+        ASSERT_TRUE(
+            Convert(&rad, std::numeric_limits<int32_t>::min(), UTL_SC_TO_DRAD_UNITS, direction));
         EXPECT_NEAR(rad, M_PI, 1e-12);
         ASSERT_TRUE(Convert(&rad, int32_t{-(1 << 30)}, UTL_SC_TO_DRAD_UNITS, direction));
         EXPECT_NEAR(rad, -M_PI / 2, 1e-12);

@@ -111,15 +111,9 @@ struct DateCase {
 };
 
 const DateCase kDateCases[] = {
-    {0, {12, 31, 1989}},
-    {86399, {12, 31, 1989}},
-    {86400, {1, 1, 1990}},
-    {320716800, {2, 29, 2000}},
-    {1078099200, {2, 29, 2024}},
-    {1078099200 + 86400, {3, 1, 2024}},
-    {3476390400u, {2, 28, 2100}},
-    {3476476800u, {3, 1, 2100}},
-    {4291747200u, {12, 31, 2125}},
+    {0, {12, 31, 1989}},          {86399, {12, 31, 1989}},     {86400, {1, 1, 1990}},
+    {320716800, {2, 29, 2000}},   {1078099200, {2, 29, 2024}}, {1078099200 + 86400, {3, 1, 2024}},
+    {3476390400u, {2, 28, 2100}}, {3476476800u, {3, 1, 2100}}, {4291747200u, {12, 31, 2125}},
     {4294857600u, {2, 5, 2126}},
 };
 
@@ -179,7 +173,8 @@ TEST(UtlCnvtDateType, RefusesDatesOutsideTheRangeWithAllBitsSet) {
         uint32_t seconds = kUntouched;
         EXPECT_EQ(Convert(&seconds, c.date, UTL_DATE_TYPE, 0), c.ok)
             << int(c.date.year) << "-" << int(c.date.month) << "-" << int(c.date.day);
-        EXPECT_EQ(seconds, c.date_time) << int(c.date.year) << "-" << int(c.date.month) << "-" << int(c.date.day);
+        EXPECT_EQ(seconds, c.date_time)
+            << int(c.date.year) << "-" << int(c.date.month) << "-" << int(c.date.day);
     }
 }
 
@@ -215,12 +210,9 @@ TEST(UtlCnvtGpsTime, RefusesMomentsOutsideTheDateTimeRange) {
     ASSERT_TRUE(Convert(&last, gps_time_type{7622, 282495}, UTL_GPS_TIME_LNG, 0));
     EXPECT_EQ(last, UINT32_MAX);
     const gps_time_type refused[] = {
-        {7622, 282496},
-        {7623, 0},
-        {7623, -604800},
-        {521, -1},  // one second before the epoch
-        {-600, 0},
-        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
+        {7622, 282496},  {7623, 0},
+        {7623, -604800}, {521, -1},  // one second before the epoch
+        {-600, 0},       {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
     };
     for (const gps_time_type& gps : refused) {
         uint32_t out = kUntouched;
@@ -261,9 +253,9 @@ TEST(UtlCnvtNmea2kTime, UnixDaysAndTimeBecomeADateTime) {
 
 TEST(UtlCnvtNmea2kTime, RefusedMomentsWriteZero) {
     const nmea2k_date_time_type refused[] = {
-        {7303, 863990000},  // one second before the epoch
-        {49710, 232960000}, // past 32-bit Unix seconds
-        {65535, 0},         // the days alone overflow 32-bit seconds
+        {7303, 863990000},   // one second before the epoch
+        {49710, 232960000},  // past 32-bit Unix seconds
+        {65535, 0},          // the days alone overflow 32-bit seconds
         {65535, UINT32_MAX},
     };
     for (const nmea2k_date_time_type& n2k : refused) {
@@ -278,7 +270,8 @@ TEST(UtlCnvtNmea2kPreciseTime, GivesGpsWeekAndFractionalSeconds) {
     ASSERT_TRUE(Convert(&gps, nmea2k_date_time_type{7305, 5000}, UTL_NMEA2K_PRECISE_DATE_TIME, 0));
     EXPECT_EQ(gps.week, 521);
     EXPECT_DOUBLE_EQ(gps.seconds, 86400.5);
-    ASSERT_TRUE(Convert(&gps, nmea2k_date_time_type{7304 + 7 * 100, 1}, UTL_NMEA2K_PRECISE_DATE_TIME, 0));
+    ASSERT_TRUE(
+        Convert(&gps, nmea2k_date_time_type{7304 + 7 * 100, 1}, UTL_NMEA2K_PRECISE_DATE_TIME, 0));
     EXPECT_EQ(gps.week, 621);
     EXPECT_DOUBLE_EQ(gps.seconds, 0.0001);
 }

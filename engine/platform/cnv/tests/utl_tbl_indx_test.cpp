@@ -64,11 +64,11 @@ struct NextCtypeCase {
 const NextCtypeCase kNextCtypeCases[] = {
     {'0', UTL_CTYPE_DIGIT, 1, '1'},
     {'0', UTL_CTYPE_DIGIT, 2, '2'},
-    {'9', UTL_CTYPE_DIGIT, 1, '0'},     // wraps through 0xFF and 0x00
+    {'9', UTL_CTYPE_DIGIT, 1, '0'},  // wraps through 0xFF and 0x00
     {'a', UTL_CTYPE_VOWEL, 1, 'e'},
-    {'a', UTL_CTYPE_DIGIT, 255, '9'},   // a step of 255 walks backwards
+    {'a', UTL_CTYPE_DIGIT, 255, '9'},  // a step of 255 walks backwards
     {'z', UTL_CTYPE_LOWER, 1, 0xE0},
-    {'5', 0, 1, '5'},                   // nothing matches: back at the start
+    {'5', 0, 1, '5'},  // nothing matches: back at the start
     {'5', UTL_CTYPE_DIGIT, 0, '5'},
 };
 

@@ -203,7 +203,8 @@ TEST(UtlGpsTime, MomentsOutsideTheRangeGiveZeroAndFalse) {
     };
     for (const Case& c : refused) {
         uint64_t ns = 7;
-        EXPECT_FALSE(UTL_get_date_time_ns_from_gps_time(c.week, c.seconds, &ns)) << c.week << " " << c.seconds;
+        EXPECT_FALSE(UTL_get_date_time_ns_from_gps_time(c.week, c.seconds, &ns))
+            << c.week << " " << c.seconds;
         EXPECT_EQ(ns, 0u);
     }
 }

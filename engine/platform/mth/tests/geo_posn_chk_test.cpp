@@ -14,11 +14,8 @@ TEST(GeoPosnChk, FoldsLatitudesOverThePolesAndWrapsLongitudes) {
         double expected_lon_deg;
     };
     const Case kCases[] = {
-        {100.0, 170.0, 80.0, -10.0},
-        {-100.0, 10.0, -80.0, -170.0},
-        {45.0, 190.0, 45.0, -170.0},
-        {45.0, -180.0, 45.0, 180.0},
-        {90.0, 20.0, 90.0, 20.0},   // the pole itself is not folded
+        {100.0, 170.0, 80.0, -10.0}, {-100.0, 10.0, -80.0, -170.0}, {45.0, 190.0, 45.0, -170.0},
+        {45.0, -180.0, 45.0, 180.0}, {90.0, 20.0, 90.0, 20.0},  // the pole itself is not folded
         {0.0, 0.0, 0.0, 0.0},
     };
     for (const Case& c : kCases) {

@@ -20,7 +20,7 @@ TEST(MthAtan4, DoubleFollowsAtan2IntoMinusPiToPi) {
         {0.0, 0.0, 0.0},
         {1.0, 0.0, 1.5707963267949},
         {-1.0, 0.0, -1.5707963267949},
-        {0.0, -1.0, kPi},            // 180 degrees belongs to the upper end
+        {0.0, -1.0, kPi},  // 180 degrees belongs to the upper end
         {1.0, -1.0, 3 * kPi / 4},
         {-1.0, -1.0, -3 * kPi / 4},
         {1.0, 1.0, kPi / 4},
@@ -42,7 +42,7 @@ TEST(MthMod, WrapsIntoTheHalfOpenCircle) {
     const Case kCases[] = {
         {0.0, 0.0},
         {kPi, kPi},
-        {-kPi, kPi},          // -pi is not in the range: it becomes +pi
+        {-kPi, kPi},  // -pi is not in the range: it becomes +pi
         {3 * kPi / 2, -kPi / 2},
         {-3 * kPi / 2, kPi / 2},
         {7 * kPi, kPi},
@@ -83,19 +83,16 @@ TEST(MthReduceAng, BringsAnglesIntoLowToLowPlusPeriod) {
         double expected;
     };
     const Case kCases[] = {
-        {370.0, 360.0, 0.0, 10.0},
-        {0.0, 360.0, 0.0, 360.0},     // the low end is excluded
-        {720.0, 360.0, 0.0, 360.0},
-        {-10.0, 360.0, 0.0, 350.0},
-        {-550.0, 360.0, 0.0, 170.0},
-        {190.0, 360.0, -180.0, -170.0},
-        {-180.0, 360.0, -180.0, 180.0},
-        {42.0, 0.0, 0.0, 42.0},       // no period: unchanged
+        {370.0, 360.0, 0.0, 10.0},      {0.0, 360.0, 0.0, 360.0},  // the low end is excluded
+        {720.0, 360.0, 0.0, 360.0},     {-10.0, 360.0, 0.0, 350.0},
+        {-550.0, 360.0, 0.0, 170.0},    {190.0, 360.0, -180.0, -170.0},
+        {-180.0, 360.0, -180.0, 180.0}, {42.0, 0.0, 0.0, 42.0},  // no period: unchanged
         {42.0, -1.0, 0.0, 42.0},
     };
     for (const Case& c : kCases) {
         EXPECT_NEAR(MTH_reduce_ang_d(c.a, c.period, c.low), c.expected, 1e-9) << c.a;
-        EXPECT_NEAR(MTH_reduce_ang_s(static_cast<float>(c.a), static_cast<float>(c.period), static_cast<float>(c.low)),
+        EXPECT_NEAR(MTH_reduce_ang_s(static_cast<float>(c.a), static_cast<float>(c.period),
+                                     static_cast<float>(c.low)),
                     c.expected, 1e-4)
             << c.a;
     }
@@ -107,14 +104,10 @@ TEST(MthRound, RoundsHalvesAwayFromZeroAndSaturates) {
         int32_t expected;
     };
     const Case kCases[] = {
-        {0.5, 1},
-        {-0.5, -1},
-        {1.49, 1},
-        {-1.49, -1},
-        {2.5, 3},
-        {1e12, INT32_MAX},
-        {-1e12, INT32_MIN},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {0.5, 1},           {-0.5, -1},
+        {1.49, 1},          {-1.49, -1},
+        {2.5, 3},           {1e12, INT32_MAX},
+        {-1e12, INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(MTH_round_d(&c.v), c.expected) << c.v;
@@ -128,8 +121,9 @@ TEST(MthRoundPow2, GivesTheNextPowerOfTwo) {
         uint32_t expected;
     };
     const Case kCases[] = {
-        {0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {1024, 1024}, {1025, 2048},
-        {0x80000000u, 0x80000000u}, {0x80000001u, 0}, {UINT32_MAX, 0},
+        {0, 0},           {1, 1},          {2, 2},       {3, 4},
+        {5, 8},           {1024, 1024},    {1025, 2048}, {0x80000000u, 0x80000000u},
+        {0x80000001u, 0}, {UINT32_MAX, 0},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(MTH_round_pow2(c.a), c.expected) << c.a;

@@ -13,7 +13,9 @@ constexpr double kQ31 = 2147483648.0;
 constexpr long double kPiL = 3.141592653589793238462643383279502884L;
 
 // A semicircle angle in radians.
-long double radians_of(int32_t angle) { return static_cast<long double>(angle) * kPiL / 2147483648.0L; }
+long double radians_of(int32_t angle) {
+    return static_cast<long double>(angle) * kPiL / 2147483648.0L;
+}
 
 TEST(MthFixdMul, ShiftsTheWideProductDownRoundingTowardsMinusInfinity) {
     struct Case {
@@ -22,12 +24,12 @@ TEST(MthFixdMul, ShiftsTheWideProductDownRoundingTowardsMinusInfinity) {
         int32_t expected;
     };
     const Case kCases[] = {
-        {1 << 30, 1 << 30, 1 << 29},          // 0.5 * 0.5
+        {1 << 30, 1 << 30, 1 << 29},  // 0.5 * 0.5
         {INT32_MAX, INT32_MAX, INT32_MAX - 1},
-        {-1, 1, -1},                           // -2^-31 * 2^-31 floors to -1
+        {-1, 1, -1},  // -2^-31 * 2^-31 floors to -1
         {1, 1, 0},
-        {INT32_MIN, 1 << 30, -(1 << 30)},      // -1.0 * 0.5
-        {INT32_MIN, INT32_MIN, INT32_MIN},     // 2^31 keeps its low 32 bits
+        {INT32_MIN, 1 << 30, -(1 << 30)},   // -1.0 * 0.5
+        {INT32_MIN, INT32_MIN, INT32_MIN},  // 2^31 keeps its low 32 bits
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(MTH_fixd_mul_s32(c.a, c.b), c.expected) << c.a << " * " << c.b;
@@ -90,8 +92,10 @@ TEST(MthFixdAtan, KernelStaysWithinATenMillionthOfADegree) {
     double worst_deg = 0.0;
     for (int64_t t = -(int64_t{1} << 30); t <= (int64_t{1} << 30); t += 1 << 16) {
         const int32_t half_turns = mth_fixd_atan_s32(static_cast<int32_t>(t), 12345);
-        const long double reference = std::atan(static_cast<long double>(t) / 4294967296.0L) / kPiL * 4294967296.0L;
-        const double err_deg = std::fabs(static_cast<double>(half_turns - reference)) * 180.0 / 4294967296.0;
+        const long double reference =
+            std::atan(static_cast<long double>(t) / 4294967296.0L) / kPiL * 4294967296.0L;
+        const double err_deg =
+            std::fabs(static_cast<double>(half_turns - reference)) * 180.0 / 4294967296.0;
         worst_deg = std::max(worst_deg, err_deg);
     }
     EXPECT_LT(worst_deg, 1e-7);
@@ -132,7 +136,8 @@ TEST(MthAtan4L, FollowsAtan2InEveryOctant) {
         if (x == 0 || y == 0) {
             continue;
         }
-        const long double reference = std::atan2(static_cast<long double>(y), static_cast<long double>(x)) / kPiL * kQ31;
+        const long double reference =
+            std::atan2(static_cast<long double>(y), static_cast<long double>(x)) / kPiL * kQ31;
         int64_t err = std::llabs(MTH_atan4_l(x, y) - std::llround(reference));
         err = std::min<int64_t>(err, (int64_t{1} << 32) - err);  // across 180 degrees
         worst = std::max(worst, err);
@@ -162,10 +167,10 @@ TEST(MthFixdSqrt, RoundsToNearest) {
         {4, 2},
         {6, 2},
         {7, 3},
-        {4294901760ull, 65535},          // 65535^2 + 65535: still rounds down
-        {4294901761ull, 65536},          // first input of the 64-bit path
+        {4294901760ull, 65535},  // 65535^2 + 65535: still rounds down
+        {4294901761ull, 65536},  // first input of the 64-bit path
         {1ull << 62, 1u << 31},
-        {UINT64_MAX, UINT32_MAX},        // capped
+        {UINT64_MAX, UINT32_MAX},  // capped
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(MTH_fixd_sqrt_u64(c.n), c.expected) << c.n;
@@ -206,8 +211,8 @@ TEST(MthFixdMag2dvec, ScalesTheFirstLegByTheCosine) {
         uint32_t expected;
     };
     const Case kCases[] = {
-        {3000, 4000, INT32_MIN, 5000},       // no scale
-        {6000, 4000, 1 << 30, 5000},         // cos = 0.5 halves dx
+        {3000, 4000, INT32_MIN, 5000},  // no scale
+        {6000, 4000, 1 << 30, 5000},    // cos = 0.5 halves dx
         {-6000, -4000, 1 << 30, 5000},
         {INT32_MIN, INT32_MIN, INT32_MIN, 3037000500u},  // 2^31 * sqrt(2), no overflow
         {0, 0, INT32_MAX, 0},

@@ -64,7 +64,6 @@ int timed_lock(TSK_smphr_type* s, int32_t timeout_ms) {
     }
 }
 
-
 // The calling thread's task. Asked on every reservation and release, so the
 // record is read directly; only a thread without one yet goes through
 // TSK_get_id, which adopts it.

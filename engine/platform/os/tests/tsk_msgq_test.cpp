@@ -67,8 +67,8 @@ protected:
         TSK_pwrp();
         g_discarded.clear();
         UTL_tsk_queue_pwrp(&queue_);
-        ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, TSK_get_id(), kQueueBits, note_discard, buffer_, sizeof(int32_t),
-                                        3),
+        ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, TSK_get_id(), kQueueBits, note_discard, buffer_,
+                                        sizeof(int32_t), 3),
                   1);
         TSK_get_evnts();
     }
@@ -77,7 +77,9 @@ protected:
         TSK_get_evnts();
     }
 
-    int push(int32_t value, uint8_t mode = policy(1)) { return UTL_tsk_queue_push(&queue_, &value, mode); }
+    int push(int32_t value, uint8_t mode = policy(1)) {
+        return UTL_tsk_queue_push(&queue_, &value, mode);
+    }
     std::vector<int32_t> popAll() {
         std::vector<int32_t> out;
         int32_t value = 0;
@@ -128,8 +130,16 @@ const FullCase kFullCases[] = {
     {"policy 5 refuses", policy(5), 0, {}, {1, 2, 3}},
     {"policy 6 refuses", policy(6), 0, {}, {1, 2, 3}},
     {"policy 7 refuses", policy(7), 0, {}, {1, 2, 3}},
-    {"drop oldest, to the front", static_cast<uint8_t>(policy(2) | UTL_TSK_QUEUE_PUSH_FRONT), 1, {1}, {4, 2, 3}},
-    {"replace newest, to the front", static_cast<uint8_t>(policy(3) | UTL_TSK_QUEUE_PUSH_FRONT), 1, {3}, {4, 1, 2}},
+    {"drop oldest, to the front",
+     static_cast<uint8_t>(policy(2) | UTL_TSK_QUEUE_PUSH_FRONT),
+     1,
+     {1},
+     {4, 2, 3}},
+    {"replace newest, to the front",
+     static_cast<uint8_t>(policy(3) | UTL_TSK_QUEUE_PUSH_FRONT),
+     1,
+     {3},
+     {4, 1, 2}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Policies, MsgqFullTest, ::testing::ValuesIn(kFullCases));
@@ -157,18 +167,31 @@ TEST_F(MsgqTest, Ring_MatchesAModelAcrossManyWrapArounds) {
             }
             continue;
         }
-        const int p = 1 + static_cast<int>(rng() % 4);  // refuse, drop oldest, replace newest, flush
+        const int p =
+            1 + static_cast<int>(rng() % 4);  // refuse, drop oldest, replace newest, flush
         const bool front = (rng() % 2) == 0;
         int expected = 1;
         if (model.size() == 3) {
             switch (p) {
-                case 1: expected = 0; break;
-                case 2: model_discards.push_back(model.front()); model.pop_front(); break;
-                case 3: model_discards.push_back(model.back()); model.pop_back(); break;
-                case 4: model_discards.insert(model_discards.end(), model.begin(), model.end()); model.clear(); break;
+                case 1:
+                    expected = 0;
+                    break;
+                case 2:
+                    model_discards.push_back(model.front());
+                    model.pop_front();
+                    break;
+                case 3:
+                    model_discards.push_back(model.back());
+                    model.pop_back();
+                    break;
+                case 4:
+                    model_discards.insert(model_discards.end(), model.begin(), model.end());
+                    model.clear();
+                    break;
             }
         }
-        const uint8_t mode = static_cast<uint8_t>(policy(p) | (front ? UTL_TSK_QUEUE_PUSH_FRONT : 0));
+        const uint8_t mode =
+            static_cast<uint8_t>(policy(p) | (front ? UTL_TSK_QUEUE_PUSH_FRONT : 0));
         ASSERT_EQ(push(step, mode), expected);
         if (expected == 1) {
             front ? model.push_front(step) : model.push_back(step);
@@ -179,7 +202,8 @@ TEST_F(MsgqTest, Ring_MatchesAModelAcrossManyWrapArounds) {
 }
 
 TEST_F(MsgqTest, Push_SendsEveryAttachmentItsOwnEvents) {
-    ASSERT_EQ(UTL_tsk_queue_attach_task(&queue_, TSK_get_id(), 0x800), 1);  // empty: nothing sent yet
+    ASSERT_EQ(UTL_tsk_queue_attach_task(&queue_, TSK_get_id(), 0x800),
+              1);  // empty: nothing sent yet
     EXPECT_EQ(TSK_get_evnts(), 0u);
     push(1);
     EXPECT_EQ(TSK_get_evnts(), kQueueBits | 0x800);
@@ -199,8 +223,8 @@ TEST_F(MsgqTest, Pop_ResendsEventsWhileMessagesRemain) {
 
 TEST_F(MsgqTest, Pop_WithNoRenotifyFlagDoesNotResend) {
     UTL_tsk_queue_free(&queue_);
-    ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, UTL_TSK_QUEUE_FLAG_NO_RENOTIFY, TSK_get_id(), kQueueBits, nullptr,
-                                    buffer_, sizeof(int32_t), 3),
+    ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, UTL_TSK_QUEUE_FLAG_NO_RENOTIFY, TSK_get_id(),
+                                    kQueueBits, nullptr, buffer_, sizeof(int32_t), 3),
               1);
     push(1);
     push(2);
@@ -260,21 +284,27 @@ TEST_F(MsgqTest, Free_DiscardsUnregistersAndAllowsASecondInit) {
     EXPECT_EQ(TSK_ntfctn_stop(&tsk_ntfctn_state().dltn, &queue_.dltn_subscriber), -1);
     EXPECT_EQ(push(3), 0);
 
-    ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, TSK_get_id(), kQueueBits, nullptr, buffer_, sizeof(int32_t), 3), 1);
+    ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, TSK_get_id(), kQueueBits, nullptr, buffer_,
+                                    sizeof(int32_t), 3),
+              1);
     EXPECT_EQ(push(4), 1);
     EXPECT_EQ(popAll(), (std::vector<int32_t>{4}));
 }
 
 TEST_F(MsgqTest, ZeroCapacity_RefusesEveryPush) {
     UTL_tsk_queue_free(&queue_);
-    ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, TSK_get_id(), kQueueBits, nullptr, buffer_, sizeof(int32_t), 0), 1);
+    ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, TSK_get_id(), kQueueBits, nullptr, buffer_,
+                                    sizeof(int32_t), 0),
+              1);
     EXPECT_EQ(push(1, policy(2)), 0);
     EXPECT_EQ(push(1, policy(4)), 0);
 }
 
 TEST_F(MsgqTest, OwnBuffer_IsAllocatedAndReleasedByTheQueue) {
     UTL_tsk_queue_free(&queue_);
-    ASSERT_EQ(UTL_tsk_queue_init_mhndl(&queue_, 0, TSK_get_id(), kQueueBits, note_discard, sizeof(int32_t), 2), 1);
+    ASSERT_EQ(UTL_tsk_queue_init_mhndl(&queue_, 0, TSK_get_id(), kQueueBits, note_discard,
+                                       sizeof(int32_t), 2),
+              1);
     EXPECT_NE(queue_.buffer_block, nullptr);
     EXPECT_EQ(TSK_mem_get_size(queue_.buffer_block), 2 * sizeof(int32_t));
     push(7);
@@ -289,7 +319,9 @@ TEST_F(MsgqTest, OwnBuffer_IsAllocatedAndReleasedByTheQueue) {
 
 TEST_F(MsgqTest, OwnBuffer_TooLargeIsRefused) {
     UTL_tsk_queue_free(&queue_);
-    EXPECT_EQ(UTL_tsk_queue_init_mhndl(&queue_, 0, TSK_get_id(), kQueueBits, nullptr, 0x10000, 0x10001), 0);
+    EXPECT_EQ(
+        UTL_tsk_queue_init_mhndl(&queue_, 0, TSK_get_id(), kQueueBits, nullptr, 0x10000, 0x10001),
+        0);
     EXPECT_EQ(queue_.attached, nullptr);
     EXPECT_EQ(push(1), 0);
 }
@@ -303,7 +335,8 @@ TEST(MsgqDeletedTest, EveryAttachedTaskDeleted_PushIsRefused) {
     UTL_tsk_queue_type queue{};
     int32_t buffer[2];
     UTL_tsk_queue_pwrp(&queue);
-    ASSERT_EQ(UTL_tsk_queue_init_ex(&queue, 0, gone, kQueueBits, nullptr, buffer, sizeof(int32_t), 2), 1);
+    ASSERT_EQ(
+        UTL_tsk_queue_init_ex(&queue, 0, gone, kQueueBits, nullptr, buffer, sizeof(int32_t), 2), 1);
     int32_t value = 1;
     EXPECT_EQ(UTL_tsk_queue_push(&queue, &value, policy(2)), 0);
     EXPECT_EQ(UTL_tsk_queue_get_cnt(&queue), 0);
@@ -327,7 +360,9 @@ protected:
         stop_task(b_);
     }
     void init(uint32_t flags) {
-        ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, flags, a_, kQueueBits, note_discard, buffer_, sizeof(int32_t), 3), 1);
+        ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, flags, a_, kQueueBits, note_discard, buffer_,
+                                        sizeof(int32_t), 3),
+                  1);
         ASSERT_EQ(UTL_tsk_queue_attach_task(&queue_, b_, kQueueBits), 1);
         for (int32_t v : {1, 2}) {
             ASSERT_EQ(UTL_tsk_queue_push(&queue_, &v, policy(1)), 1);
@@ -376,7 +411,9 @@ protected:
         TSK_pwrp();
         receiver_ = create_idle_task("msgq receiver");
         UTL_tsk_queue_pwrp(&queue_);
-        ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, receiver_, kQueueBits, nullptr, buffer_, sizeof(int32_t), 2), 1);
+        ASSERT_EQ(UTL_tsk_queue_init_ex(&queue_, 0, receiver_, kQueueBits, nullptr, buffer_,
+                                        sizeof(int32_t), 2),
+                  1);
         for (int32_t v : {1, 2}) {
             ASSERT_EQ(UTL_tsk_queue_push(&queue_, &v, policy(1)), 1);
         }
@@ -496,7 +533,8 @@ Receiver* g_receiver = nullptr;
 int32_t receive_until_stopped(void*) {
     Receiver& r = *g_receiver;
     for (;;) {
-        const TSK_evnt_type bits = TSK_wait_evnt_wto(kQueueBits | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
+        const TSK_evnt_type bits =
+            TSK_wait_evnt_wto(kQueueBits | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
         int32_t value = 0;
         // One message per wake-up: the pop re-sends the bits for the rest.
         if ((bits & kQueueBits) != 0 && UTL_tsk_queue_pop(&r.queue, &value) == 1) {
@@ -522,7 +560,9 @@ TEST(MsgqReceiverTest, MessagesFromSeveralPushers_AllArriveAtTheReceiver) {
     tdb.name = "msgq receiver";
     TSK_id receiver = TSK_create(&tdb);
     ASSERT_NE(receiver, nullptr);
-    ASSERT_EQ(UTL_tsk_queue_init_ex(&r.queue, 0, receiver, kQueueBits, nullptr, r.buffer, sizeof(int32_t), 4), 1);
+    ASSERT_EQ(UTL_tsk_queue_init_ex(&r.queue, 0, receiver, kQueueBits, nullptr, r.buffer,
+                                    sizeof(int32_t), 4),
+              1);
     TSK_send_evnt(receiver, TSK_EVNT_START);
 
     constexpr int kPushers = 3;

@@ -19,7 +19,9 @@ constexpr uint32_t kOneDayMs = 24u * 60 * 60 * 1000;
 
 std::vector<std::string>* g_ran = nullptr;
 
-void record_run(TSK_workq_type_struct*, void* user_data) { g_ran->push_back(static_cast<const char*>(user_data)); }
+void record_run(TSK_workq_type_struct*, void* user_data) {
+    g_ran->push_back(static_cast<const char*>(user_data));
+}
 
 // The test's own thread owns the queue and runs its service steps; time is
 // virtual, so due points are reached by moving the clock.
@@ -37,7 +39,8 @@ protected:
     }
 
     int add(TSK_workq_item_type& item, uint32_t due, int32_t period, const char* label) {
-        return _TSK_workq_init_and_add_item(&queue_, &item, due, period, record_run, const_cast<char*>(label));
+        return _TSK_workq_init_and_add_item(&queue_, &item, due, period, record_run,
+                                            const_cast<char*>(label));
     }
     // Runs service steps until one runs nothing.
     void serveAll() {
@@ -98,7 +101,7 @@ TEST_F(WorkqTest, Add_AgainMovesTheItemInsteadOfDuplicatingIt) {
 }
 
 TEST_F(WorkqTest, DueFiveSecondsAgo_RunsAtNextStepWithLatenessNearZero) {
-    TSK_workq_item_type &item = a_;
+    TSK_workq_item_type& item = a_;
     add(item, TSK_get_timer() - 5000, 0, "past");
     TSK_workq_service_info_type info{};
     EXPECT_EQ(TSK_workq_evnt_debug(&queue_, &info), 1);
@@ -128,7 +131,7 @@ TEST_F(WorkqTest, DueThirtyMinutesAgo_GoesLastAndDoesNotRunWithinADay) {
 }
 
 TEST_F(WorkqTest, PeriodicItemServedLate_SkipsToNextPointOfItsRhythm) {
-    TSK_workq_item_type &tick = a_;
+    TSK_workq_item_type& tick = a_;
     const uint32_t due = TSK_get_timer() + 1000;
     add(tick, due, 1000, "tick");
     clock_.advanceMs(1000 + 3500);
@@ -143,7 +146,7 @@ TEST_F(WorkqTest, PeriodicItemServedLate_SkipsToNextPointOfItsRhythm) {
 }
 
 TEST_F(WorkqTest, PeriodicItemServedOnTime_KeepsItsPeriod) {
-    TSK_workq_item_type &tick = a_;
+    TSK_workq_item_type& tick = a_;
     const uint32_t due = TSK_get_timer() + 250;
     add(tick, due, 250, "tick");
     for (int i = 0; i < 4; ++i) {
@@ -155,7 +158,7 @@ TEST_F(WorkqTest, PeriodicItemServedOnTime_KeepsItsPeriod) {
 }
 
 TEST_F(WorkqTest, OnceItem_IsNotQueuedAfterItRan) {
-    TSK_workq_item_type &item = a_;
+    TSK_workq_item_type& item = a_;
     add(item, TSK_get_timer(), 0, "once");
     EXPECT_EQ(TSK_workq_has_item(&queue_, &item), 1);
     EXPECT_EQ(TSK_workq_evnt_debug(&queue_), 1);
@@ -164,7 +167,7 @@ TEST_F(WorkqTest, OnceItem_IsNotQueuedAfterItRan) {
 }
 
 TEST_F(WorkqTest, ItemWithoutCallback_IsDroppedWithoutACall) {
-    TSK_workq_item_type &item = a_;
+    TSK_workq_item_type& item = a_;
     _TSK_workq_init_and_add_item(&queue_, &item, TSK_get_timer(), 1000, nullptr, nullptr);
     TSK_workq_service_info_type info{};
     EXPECT_EQ(TSK_workq_evnt_debug(&queue_, &info), 0);
@@ -173,7 +176,7 @@ TEST_F(WorkqTest, ItemWithoutCallback_IsDroppedWithoutACall) {
 }
 
 TEST_F(WorkqTest, NegativePeriod_RunsOnceInsteadOfLooping) {
-    TSK_workq_item_type &item = a_;
+    TSK_workq_item_type& item = a_;
     add(item, TSK_get_timer(), -5, "odd");
     EXPECT_EQ(TSK_workq_evnt_debug(&queue_), 1);
     EXPECT_EQ(TSK_workq_evnt_debug(&queue_), 0);
@@ -190,7 +193,7 @@ TEST_F(WorkqTest, NewFirstItem_SendsTheQueueBitsToTheOwner) {
 }
 
 TEST_F(WorkqTest, FirstItemNotDue_ArmsTimerThatDeliversBitsAtItsDuePoint) {
-    TSK_workq_item_type &a = a_;
+    TSK_workq_item_type& a = a_;
     add(a, TSK_get_timer() + 400, 0, "a");
     TSK_get_evnts();
     EXPECT_EQ(TSK_workq_evnt_debug(&queue_), 0);
@@ -236,7 +239,7 @@ TEST_F(WorkqTest, DeleteItem_FirstWakesOwnerOthersDoNotAndUnqueuedReturnsZero) {
 }
 
 TEST_F(WorkqTest, ItemQueuedWithNotQueuedPeriod_CanStillBeDeleted) {
-    TSK_workq_item_type &odd = a_;
+    TSK_workq_item_type& odd = a_;
     add(odd, TSK_get_timer() + 100, TSK_WORKQ_NOT_QUEUED, "odd");
     EXPECT_EQ(TSK_workq_has_item(&queue_, &odd), 0);
     EXPECT_EQ(TSK_workq_delete_item(&queue_, &odd), 1);
@@ -296,7 +299,8 @@ TEST(WorkqDeinitTest, Deinit_UnqueuesEveryItemAndLaterOperationsReturnZero) {
 
     // A freed queue can be set up again.
     TSK_workq_init(&queue, TSK_get_id(), kQueueBits);
-    EXPECT_EQ(_TSK_workq_init_and_add_item(&queue, &a, TSK_get_timer(), 0, record_run, const_cast<char*>("again")),
+    EXPECT_EQ(_TSK_workq_init_and_add_item(&queue, &a, TSK_get_timer(), 0, record_run,
+                                           const_cast<char*>("again")),
               1);
     EXPECT_EQ(TSK_workq_evnt_debug(&queue), 1);
     EXPECT_EQ(TSK_workq_deinit(&queue), 1);
@@ -326,9 +330,9 @@ struct DiscardProbe {
 void record_discard(TSK_workq_type_struct* queue, void* user_data) {
     auto* probe = static_cast<DiscardProbe*>(user_data);
     // Queue operations are safe here: the queue is already invalid.
-    g_discarded->push_back({probe->label, probe->item->next == nullptr,
-                            probe->item->period == TSK_WORKQ_NOT_QUEUED,
-                            TSK_workq_has_item(queue, probe->item) == 0 && queue->signature == 0xAEB4ADA8u});
+    g_discarded->push_back(
+        {probe->label, probe->item->next == nullptr, probe->item->period == TSK_WORKQ_NOT_QUEUED,
+         TSK_workq_has_item(queue, probe->item) == 0 && queue->signature == 0xAEB4ADA8u});
     if (probe->owned) {
         delete probe->item;
     }
@@ -360,13 +364,15 @@ TEST(WorkqDeinitTest, Deinit_DiscardsEachDroppedItemOnceButNotThoseThatRan) {
         int32_t period;
         bool discards;
     } items[] = {
-        {probes[0], now, 0, true},         {probes[1], now, 250, true},
-        {probes[2], now + 100, 0, true},   {probes[3], now + 5000, 0, true},
+        {probes[0], now, 0, true},        {probes[1], now, 250, true},
+        {probes[2], now + 100, 0, true},  {probes[3], now + 5000, 0, true},
         {probes[4], now + 200, 0, false},  // no discard: dropped silently
     };
     for (const auto& i : items) {
         i.probe.item->discard = i.discards ? record_discard : nullptr;
-        ASSERT_EQ(_TSK_workq_init_and_add_item(&queue, i.probe.item, i.due, i.period, run_probe, &i.probe), 1);
+        ASSERT_EQ(_TSK_workq_init_and_add_item(&queue, i.probe.item, i.due, i.period, run_probe,
+                                               &i.probe),
+                  1);
     }
     // The first runs and is gone; the periodic one runs and is queued again.
     EXPECT_EQ(TSK_workq_evnt_debug(&queue), 1);
@@ -417,7 +423,8 @@ int32_t serve_until_stopped(void*) {
     }
     d.changed.notify_all();
     for (;;) {
-        const TSK_evnt_type bits = TSK_wait_evnt_wto(kQueueBits | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
+        const TSK_evnt_type bits =
+            TSK_wait_evnt_wto(kQueueBits | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
         if ((bits & kQueueBits) != 0) {
             TSK_workq_evnt_debug(&d.queue);
         }
@@ -456,13 +463,14 @@ TEST(WorkqDeliveryTest, ItemsQueuedFromOtherThreads_RunOnTheServingTask) {
     std::vector<TSK_workq_item_type> items(kItems);
     for (int i = 0; i < kItems; ++i) {
         // Due now or a few ms ahead, so the worker's timer is used too.
-        ASSERT_EQ(_TSK_workq_init_and_add_item(&d.queue, &items[i], TSK_get_timer() + (i % 3) * 5, 0,
-                                               note_serving_task, nullptr),
+        ASSERT_EQ(_TSK_workq_init_and_add_item(&d.queue, &items[i], TSK_get_timer() + (i % 3) * 5,
+                                               0, note_serving_task, nullptr),
                   1);
     }
     {
         std::unique_lock<std::mutex> lock(d.mutex);
-        EXPECT_TRUE(d.changed.wait_for(lock, std::chrono::seconds(10), [&] { return d.ran_on.size() == kItems; }));
+        EXPECT_TRUE(d.changed.wait_for(lock, std::chrono::seconds(10),
+                                       [&] { return d.ran_on.size() == kItems; }));
         for (TSK_id who : d.ran_on) {
             EXPECT_EQ(who, d.worker);
         }

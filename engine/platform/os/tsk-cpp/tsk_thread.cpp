@@ -133,7 +133,9 @@ std::string Thread::getName() const {
 
 uint32_t Thread::getStackSize() const { return mStackSize; }
 
-void Thread::sleep(unsigned int milliseconds) const { TSK_suspend(static_cast<int32_t>(milliseconds)); }
+void Thread::sleep(unsigned int milliseconds) const {
+    TSK_suspend(static_cast<int32_t>(milliseconds));
+}
 
 unsigned char Thread::setPriority(unsigned char priority) {
     TSK_id task = nullptr;
@@ -150,7 +152,8 @@ unsigned char Thread::setPriority(unsigned char priority) {
 int32_t Thread::threadFunction(void* self) {
     auto* thread = static_cast<Thread*>(self);
     // Posted back so that run() sees a pending stop request.
-    const TSK_evnt_type bits = TSK_wait_evnt_wto(TSK_EVNT_START | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
+    const TSK_evnt_type bits =
+        TSK_wait_evnt_wto(TSK_EVNT_START | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
     TSK_send_evnt(TSK_get_id(), bits);
     {
         MutexLocker stateLock(thread->mStateMutex);

@@ -10,8 +10,7 @@
 
 namespace {
 
-std::string Hex(const unsigned char* bytes, size_t n)
-{
+std::string Hex(const unsigned char* bytes, size_t n) {
     std::string out;
     char two[3];
     for (size_t i = 0; i < n; ++i) {
@@ -21,22 +20,19 @@ std::string Hex(const unsigned char* bytes, size_t n)
     return out;
 }
 
-const unsigned char* Bytes(const std::string& s)
-{
+const unsigned char* Bytes(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
 size_t DigestBytes(int is224) { return is224 ? GES_SHA224_DIGEST_BYTES : GES_SHA256_DIGEST_BYTES; }
 
-std::string OneShot(const std::string& message, int is224)
-{
+std::string OneShot(const std::string& message, int is224) {
     unsigned char out[32] = {};
     EXPECT_EQ(GES_sha2(Bytes(message), static_cast<int32_t>(message.size()), out, is224), 0);
     return Hex(out, DigestBytes(is224));
 }
 
-std::string InPieces(const std::string& message, size_t piece, int is224)
-{
+std::string InPieces(const std::string& message, size_t piece, int is224) {
     GES_sha2_context ctx;
     EXPECT_EQ(GES_sha2_starts(&ctx, is224), 0);
     for (size_t at = 0; at < message.size(); at += piece) {
@@ -48,8 +44,7 @@ std::string InPieces(const std::string& message, size_t piece, int is224)
     return Hex(out, DigestBytes(is224));
 }
 
-std::string OpenSslDigest(const std::vector<unsigned char>& data, int is224)
-{
+std::string OpenSslDigest(const std::vector<unsigned char>& data, int is224) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     const EVP_MD* md = is224 ? EVP_sha224() : EVP_sha256();
@@ -70,34 +65,34 @@ struct Vector {
 const Vector kVectors[] = {
     {"empty256", "", 0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
     {"abc256", "abc", 0, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-    {"twoBlock256", kTwoBlock, 0, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    {"twoBlock256", kTwoBlock, 0,
+     "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
     {"million256", std::string(1000000, 'a'), 0,
      "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     {"empty224", "", 1, "d14a028c2a3a2bc9476102bb288234c415a2b01f828ea62ac5b3e42f"},
     {"abc224", "abc", 1, "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7"},
     {"twoBlock224", kTwoBlock, 1, "75388b16512776cc5dba5da1fd890150b0c6455cb4f58b1952522525"},
-    {"million224", std::string(1000000, 'a'), 1, "20794655980c91d8bbb4c1ea97618a4bf03f42581948b2ee4ee7ad67"},
+    {"million224", std::string(1000000, 'a'), 1,
+     "20794655980c91d8bbb4c1ea97618a4bf03f42581948b2ee4ee7ad67"},
 };
 
 class Sha2VectorTest : public ::testing::TestWithParam<Vector> {};
 
-TEST_P(Sha2VectorTest, OneShot_MatchesPublishedDigest)
-{
+TEST_P(Sha2VectorTest, OneShot_MatchesPublishedDigest) {
     EXPECT_EQ(OneShot(GetParam().message, GetParam().is224), GetParam().digest);
 }
 
-TEST_P(Sha2VectorTest, Update_InPiecesMatchesPublishedDigest)
-{
+TEST_P(Sha2VectorTest, Update_InPiecesMatchesPublishedDigest) {
     for (size_t piece : {1, 63, 64, 65}) {
-        EXPECT_EQ(InPieces(GetParam().message, piece, GetParam().is224), GetParam().digest) << "piece " << piece;
+        EXPECT_EQ(InPieces(GetParam().message, piece, GetParam().is224), GetParam().digest)
+            << "piece " << piece;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fips180, Sha2VectorTest, ::testing::ValuesIn(kVectors),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Sha2Test, OneShot_MatchesOpenSslOnRandomInputs)
-{
+TEST(Sha2Test, OneShot_MatchesOpenSslOnRandomInputs) {
     std::mt19937 rng(180);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<size_t> length(0, 3000);
@@ -116,8 +111,7 @@ TEST(Sha2Test, OneShot_MatchesOpenSslOnRandomInputs)
     }
 }
 
-TEST(Sha2Test, Update_RandomSplitsMatchOpenSsl)
-{
+TEST(Sha2Test, Update_RandomSplitsMatchOpenSsl) {
     std::mt19937 rng(2);
     std::vector<unsigned char> data(5000);
     for (auto& b : data) {
@@ -138,8 +132,7 @@ TEST(Sha2Test, Update_RandomSplitsMatchOpenSsl)
     }
 }
 
-TEST(Sha2Test, Update_NegativeLengthIsRejectedAndLeavesDigestOfEarlierData)
-{
+TEST(Sha2Test, Update_NegativeLengthIsRejectedAndLeavesDigestOfEarlierData) {
     GES_sha2_context ctx;
     GES_sha2_starts(&ctx, 0);
     ASSERT_EQ(GES_sha2_update(&ctx, Bytes("ab"), 2), 0);
@@ -154,8 +147,7 @@ TEST(Sha2Test, Update_NegativeLengthIsRejectedAndLeavesDigestOfEarlierData)
     EXPECT_EQ(Hex(untouched, 32), std::string(64, '0'));
 }
 
-TEST(Sha2Test, Finish_Sha224WritesOnly28Bytes)
-{
+TEST(Sha2Test, Finish_Sha224WritesOnly28Bytes) {
     unsigned char out[32];
     std::fill(std::begin(out), std::end(out), 0xEE);
     ASSERT_EQ(GES_sha2(Bytes("abc"), 3, out, 1), 0);
@@ -164,8 +156,7 @@ TEST(Sha2Test, Finish_Sha224WritesOnly28Bytes)
     }
 }
 
-TEST(Sha2Test, Update_LowByteCountWrapsIntoHighCount)
-{
+TEST(Sha2Test, Update_LowByteCountWrapsIntoHighCount) {
     // Stands in for hashing 4 GiB: start just below the wrap with an empty buffer.
     GES_sha2_context ctx;
     GES_sha2_starts(&ctx, 0);
@@ -180,8 +171,7 @@ TEST(Sha2Test, Update_LowByteCountWrapsIntoHighCount)
     EXPECT_EQ(ctx.total[1], 1UL);
 }
 
-TEST(Sha2Test, Process_CompressesOneBlockLikeTheStandard)
-{
+TEST(Sha2Test, Process_CompressesOneBlockLikeTheStandard) {
     // "abc" padded by hand is a single block; its compression is the digest.
     unsigned char block[64] = {'a', 'b', 'c', 0x80};
     block[63] = 24;

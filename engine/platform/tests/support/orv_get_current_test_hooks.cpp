@@ -8,8 +8,8 @@
 
 namespace Orvane {
 
-using TimeInternal::TrustedTime;
 using TimeInternal::Trusted;
+using TimeInternal::TrustedTime;
 using Locked = OrvMutexLock;
 
 void ForgetTrustedTimeForTests() {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
 #include "engine/platform/thread/tests/thread_test_support.h"
 #include "tests/support/eventually.h"
 #include "tests/support/gate.h"
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>

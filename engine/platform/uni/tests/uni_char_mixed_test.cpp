@@ -60,7 +60,7 @@ TEST(UniMixedCase, ChartNames) {
 
 TEST(UniMixedCase, GreekFinalSigma) {
     EXPECT_EQ(mixed("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"),  // ΟΔΟΣ
-              "\xCE\x9F\xCE\xB4\xCE\xBF\xCF\x82");       // Οδος
+              "\xCE\x9F\xCE\xB4\xCE\xBF\xCF\x82");        // Οδος
     EXPECT_EQ(mixed("\xCE\xA3\xCE\xA3\xCE\xA3 A"),        // ΣΣΣ A
               "\xCE\xA3\xCF\x83\xCF\x82 A");
     EXPECT_EQ(mixed("\xCF\xC4\xCF\xD3", 1253), "\xCF\xE4\xEF\xF2");  // the same in 1253
@@ -74,11 +74,17 @@ TEST(UniMixedCase, WorksInOtherCodePages) {
 }
 
 TEST(UniMixedCase, StopsAtAReplacementThatDoesNotFit) {
-    char text[8] = "\xC8\xBA\xC8\xBA" "A";  // ȺȺA: lowering Ⱥ needs a third byte
+    char text[8] =
+        "\xC8\xBA\xC8\xBA"
+        "A";  // ȺȺA: lowering Ⱥ needs a third byte
     EXPECT_EQ(UNI_upper_to_mixed_case_str_ex(UNI_CP_UTF8, text, 6), 6u);
-    EXPECT_STREQ(text, "\xC8\xBA\xC8\xBA" "A");
+    EXPECT_STREQ(text,
+                 "\xC8\xBA\xC8\xBA"
+                 "A");
     EXPECT_EQ(UNI_upper_to_mixed_case_str_ex(UNI_CP_UTF8, text, sizeof(text)), 7u);
-    EXPECT_STREQ(text, "\xC8\xBA\xE2\xB1\xA5" "a");
+    EXPECT_STREQ(text,
+                 "\xC8\xBA\xE2\xB1\xA5"
+                 "a");
 }
 
 TEST(UniMixedCase, NullTextOrRoomGivesZero) {

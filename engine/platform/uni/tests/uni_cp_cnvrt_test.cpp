@@ -20,17 +20,15 @@ struct Outcome {
     std::vector<uint8_t> bytes;
 };
 
-Outcome Convert(const void* src, int64_t srcLen, uint16_t from, uint16_t to, size_t dstSize)
-{
+Outcome Convert(const void* src, int64_t srcLen, uint16_t from, uint16_t to, size_t dstSize) {
     Outcome r;
     r.bytes.assign(dstSize, 0xAA);
-    r.result = UNI_cnvrt_strn(src, srcLen, from, to, dstSize, dstSize ? r.bytes.data() : nullptr,
-                              &r.used);
+    r.result =
+        UNI_cnvrt_strn(src, srcLen, from, to, dstSize, dstSize ? r.bytes.data() : nullptr, &r.used);
     return r;
 }
 
-Outcome Measure(const void* src, int64_t srcLen, uint16_t from, uint16_t to)
-{
+Outcome Measure(const void* src, int64_t srcLen, uint16_t from, uint16_t to) {
     Outcome r;
     r.result = UNI_cnvrt_strn(src, srcLen, from, to, 0, nullptr, &r.used);
     return r;
@@ -39,8 +37,7 @@ Outcome Measure(const void* src, int64_t srcLen, uint16_t from, uint16_t to)
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 template <typename Unit>
-std::vector<uint8_t> Bytes(const std::basic_string<Unit>& s)
-{
+std::vector<uint8_t> Bytes(const std::basic_string<Unit>& s) {
     std::vector<uint8_t> out(s.size() * sizeof(Unit));
     memcpy(out.data(), s.data(), out.size());
     return out;
@@ -51,8 +48,7 @@ std::vector<uint8_t> Used(const Outcome& r) { return {r.bytes.begin(), r.bytes.b
 
 // An exact-size heap copy without a terminator, so that any read past its end
 // is caught by the sanitiser.
-std::unique_ptr<char[]> Unterminated(const std::string& s)
-{
+std::unique_ptr<char[]> Unterminated(const std::string& s) {
     std::unique_ptr<char[]> p(new char[s.size()]);
     memcpy(p.get(), s.data(), s.size());
     return p;
@@ -62,8 +58,7 @@ size_t UnitSize(uint16_t cp) { return cp == 65003 ? 4 : cp == 65002 ? 2 : 1; }
 
 // --- the examples ----------------------------------------------------------
 
-TEST(UniCpConvert, EmojiBecomesReplacementInUtf16ButStaysInUtf32)
-{
+TEST(UniCpConvert, EmojiBecomesReplacementInUtf16ButStaysInUtf32) {
     const char* smile = "\xF0\x9F\x98\x80";
     Outcome r16 = Convert(smile, -1, 65001, 65002, 16);
     EXPECT_EQ(r16.result, 0);
@@ -73,23 +68,20 @@ TEST(UniCpConvert, EmojiBecomesReplacementInUtf16ButStaysInUtf32)
     EXPECT_EQ(Used(r32), Bytes(std::u32string(U"\U0001F600", 2)));
 }
 
-TEST(UniCpConvert, IllFormedSequenceConsumesOneByte)
-{
+TEST(UniCpConvert, IllFormedSequenceConsumesOneByte) {
     Outcome r = Convert("\xC3\x28", -1, 65001, 65002, 16);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(Used(r), Bytes(std::u16string(u"\xFFFD(", 3)));
 }
 
-TEST(UniCpConvert, SurrogatePairBecomesTwoThreeByteSequences)
-{
+TEST(UniCpConvert, SurrogatePairBecomesTwoThreeByteSequences) {
     const char16_t pair[] = {0xD83D, 0xDE00, 0};
     Outcome r = Convert(pair, -1, 65002, 65001, 16);
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(Used(r), Bytes(std::string("\xED\xA0\xBD\xED\xB8\x80", 7)));
 }
 
-TEST(UniCpConvert, EuroIntoSingleBytePages)
-{
+TEST(UniCpConvert, EuroIntoSingleBytePages) {
     Outcome r1252 = Convert("\xE2\x82\xAC", -1, 65001, 1252, 8);
     EXPECT_EQ(r1252.result, 1);
     EXPECT_EQ(Used(r1252), Bytes(std::string("\x80", 2)));
@@ -98,15 +90,13 @@ TEST(UniCpConvert, EuroIntoSingleBytePages)
     EXPECT_EQ(Used(r437), Bytes(std::string("\x7F", 2)));
 }
 
-TEST(UniCpConvert, UndefinedByteBecomesReplacement)
-{
+TEST(UniCpConvert, UndefinedByteBecomesReplacement) {
     Outcome r = Convert("a\x81", -1, 1252, 65001, 16);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(Used(r), Bytes(std::string("a\xEF\xBF\xBD", 5)));
 }
 
-TEST(UniCpConvert, Vietnamese1258ComposesOnlyIntoUtf16)
-{
+TEST(UniCpConvert, Vietnamese1258ComposesOnlyIntoUtf16) {
     Outcome r16 = Convert("a\xD2", -1, 1258, 65002, 16);
     EXPECT_EQ(r16.result, 1);
     EXPECT_EQ(Used(r16), Bytes(std::u16string(u"\x1EA3", 2)));
@@ -121,22 +111,29 @@ TEST(UniCpConvert, Vietnamese1258ComposesOnlyIntoUtf16)
     EXPECT_EQ(Used(fromUnits), Bytes(std::string("a\xD2", 3)));
 }
 
-TEST(UniCpConvert, LoneLeadByteEndsTheTextWithFailure)
-{
+TEST(UniCpConvert, LoneLeadByteEndsTheTextWithFailure) {
     for (uint16_t to : {uint16_t(65001), uint16_t(65002), uint16_t(65003), uint16_t(1252)}) {
-        Outcome r = Convert("\x82\xA0" "A\x82", -1, 932, to, 32);
+        Outcome r = Convert(
+            "\x82\xA0"
+            "A\x82",
+            -1, 932, to, 32);
         EXPECT_EQ(r.result, 0) << to;
-        Outcome want = Convert("\xE3\x81\x82" "A", -1, 65001, to, 32);
+        Outcome want = Convert(
+            "\xE3\x81\x82"
+            "A",
+            -1, 65001, to, 32);
         EXPECT_EQ(Used(r), Used(want)) << to;
-        Outcome measured = Measure("\x82\xA0" "A\x82", -1, 932, to);
+        Outcome measured = Measure(
+            "\x82\xA0"
+            "A\x82",
+            -1, 932, to);
         EXPECT_EQ(measured.used, want.used) << to;
     }
 }
 
 // --- bounds of the source ---------------------------------------------------
 
-TEST(UniCpConvert, Utf8StepsNeverPassTheSourceLength)
-{
+TEST(UniCpConvert, Utf8StepsNeverPassTheSourceLength) {
     struct Case {
         std::string text;  // given without a terminator, length = size
         uint16_t to;
@@ -164,8 +161,7 @@ TEST(UniCpConvert, Utf8StepsNeverPassTheSourceLength)
     }
 }
 
-TEST(UniCpConvert, DoubleByteStepsNeverPassTheSourceLength)
-{
+TEST(UniCpConvert, DoubleByteStepsNeverPassTheSourceLength) {
     for (uint16_t cp : {uint16_t(932), uint16_t(936), uint16_t(949), uint16_t(950)}) {
         auto src = Unterminated("A\x81");
         for (uint16_t to : {uint16_t(65001), uint16_t(65002), uint16_t(65003), uint16_t(1252)}) {
@@ -177,8 +173,7 @@ TEST(UniCpConvert, DoubleByteStepsNeverPassTheSourceLength)
     }
 }
 
-TEST(UniCpConvert, LengthStopsUnitSources)
-{
+TEST(UniCpConvert, LengthStopsUnitSources) {
     const char16_t text16[] = {'a', 'b', 'c', 0};
     Outcome r16 = Convert(text16, 4, 65002, 65001, 16);
     EXPECT_EQ(Used(r16), Bytes(std::string("ab", 3)));
@@ -201,20 +196,30 @@ std::vector<uint8_t> Z(const std::string& s) { return Bytes(s + std::string(1, '
 std::vector<uint8_t> Z(const std::u16string& s) { return Bytes(s + char16_t(0)); }
 std::vector<uint8_t> Z(const std::u32string& s) { return Bytes(s + char32_t(0)); }
 
-TEST(UniCpConvert, MeasuredSizeIsExactlyEnough)
-{
+TEST(UniCpConvert, MeasuredSizeIsExactlyEnough) {
     const RoundCase cases[] = {
-        {Z("caf\xC3\xA9 \xE2\x82\xAC"), 65001, 65002}, {Z("caf\xC3\xA9 \xE2\x82\xAC"), 65001, 65003},
-        {Z("caf\xC3\xA9 \xE2\x82\xAC"), 65001, 1252},  {Z("\xE3\x81\x82\xE4\xB8\x80"), 65001, 932},
-        {Z(u"caf\xE9\x20AC"), 65002, 65001},           {Z(u"caf\xE9\x20AC"), 65002, 65003},
-        {Z(u"\x3042\x4E00"), 65002, 936},              {Z(U"caf\xE9\x20AC"), 65003, 65001},
-        {Z(U"caf\xE9\x20AC"), 65003, 65002},           {Z(U"caf\xE9\x20AC"), 65003, 1252},
-        {Z("caf\xE9\x80"), 1252, 65001},               {Z("caf\xE9\x80"), 1252, 65002},
-        {Z("caf\xE9\x80"), 1252, 65003},               {Z("caf\xE9\x8A"), 1252, 1250},
-        {Z("\x82\xA0\xB1"), 932, 65001},               {Z("\xB0\xA1"), 949, 65002},
-        {Z("\xA4\x40"), 950, 65003},                   {Z("\x80\x41"), 65000, 65001},
-        {Z("caf\xC3\xA9"), 65001, 65001},              {Z(u"ab"), 65002, 65002},
-        {Z(U"ab"), 65003, 65003},                      {Z("a\xD2"), 1258, 65002},
+        {Z("caf\xC3\xA9 \xE2\x82\xAC"), 65001, 65002},
+        {Z("caf\xC3\xA9 \xE2\x82\xAC"), 65001, 65003},
+        {Z("caf\xC3\xA9 \xE2\x82\xAC"), 65001, 1252},
+        {Z("\xE3\x81\x82\xE4\xB8\x80"), 65001, 932},
+        {Z(u"caf\xE9\x20AC"), 65002, 65001},
+        {Z(u"caf\xE9\x20AC"), 65002, 65003},
+        {Z(u"\x3042\x4E00"), 65002, 936},
+        {Z(U"caf\xE9\x20AC"), 65003, 65001},
+        {Z(U"caf\xE9\x20AC"), 65003, 65002},
+        {Z(U"caf\xE9\x20AC"), 65003, 1252},
+        {Z("caf\xE9\x80"), 1252, 65001},
+        {Z("caf\xE9\x80"), 1252, 65002},
+        {Z("caf\xE9\x80"), 1252, 65003},
+        {Z("caf\xE9\x8A"), 1252, 1250},
+        {Z("\x82\xA0\xB1"), 932, 65001},
+        {Z("\xB0\xA1"), 949, 65002},
+        {Z("\xA4\x40"), 950, 65003},
+        {Z("\x80\x41"), 65000, 65001},
+        {Z("caf\xC3\xA9"), 65001, 65001},
+        {Z(u"ab"), 65002, 65002},
+        {Z(U"ab"), 65003, 65003},
+        {Z("a\xD2"), 1258, 65002},
     };
     for (const RoundCase& c : cases) {
         Outcome m = Measure(c.src.data(), -1, c.from, c.to);
@@ -231,8 +236,7 @@ TEST(UniCpConvert, MeasuredSizeIsExactlyEnough)
     }
 }
 
-TEST(UniCpConvert, TinyDestinationsHoldOnlyTheTerminator)
-{
+TEST(UniCpConvert, TinyDestinationsHoldOnlyTheTerminator) {
     Outcome one = Convert("abc", -1, 1252, 65001, 1);
     EXPECT_EQ(one.result, 0);
     EXPECT_EQ(one.used, 1u);
@@ -257,8 +261,7 @@ TEST(UniCpConvert, TinyDestinationsHoldOnlyTheTerminator)
     EXPECT_EQ(UNI_cnvrt_strn("abc", -1, 65001, 65002, 0, narrow.bytes.data(), nullptr), 0);
 }
 
-TEST(UniCpConvert, TruncationKeepsWholeCharacters)
-{
+TEST(UniCpConvert, TruncationKeepsWholeCharacters) {
     struct Case {
         std::vector<uint8_t> src;
         uint16_t from;
@@ -282,8 +285,7 @@ TEST(UniCpConvert, TruncationKeepsWholeCharacters)
     }
 }
 
-TEST(UniCpConvert, SamePageCopyWithLengthLeavesRoomForTerminator)
-{
+TEST(UniCpConvert, SamePageCopyWithLengthLeavesRoomForTerminator) {
     auto src = Unterminated("abcdef");
     Outcome m = Measure(src.get(), 3, 1252, 1252);
     EXPECT_EQ(m.used, 4u);
@@ -297,8 +299,7 @@ TEST(UniCpConvert, SamePageCopyWithLengthLeavesRoomForTerminator)
 
 // --- routes ------------------------------------------------------------------
 
-TEST(UniCpConvert, RoutesThroughUtf16BetweenPagesAndUtf32)
-{
+TEST(UniCpConvert, RoutesThroughUtf16BetweenPagesAndUtf32) {
     Outcome cpToCp = Convert("\xE9\x8A", -1, 1252, 1250, 8);  // é, Š
     EXPECT_EQ(cpToCp.result, 1);
     EXPECT_EQ(Used(cpToCp), Z("\xE9\x8A"));
@@ -313,12 +314,17 @@ TEST(UniCpConvert, RoutesThroughUtf16BetweenPagesAndUtf32)
     EXPECT_EQ(Used(from32), Z("\x82\xA0\x7F"));
 }
 
-TEST(UniCpConvert, Utf8IntoPageStopsAtIllFormedOrAstralCharacters)
-{
-    Outcome bad = Convert("a\xC3\x28" "b", -1, 65001, 1252, 16);
+TEST(UniCpConvert, Utf8IntoPageStopsAtIllFormedOrAstralCharacters) {
+    Outcome bad = Convert(
+        "a\xC3\x28"
+        "b",
+        -1, 65001, 1252, 16);
     EXPECT_EQ(bad.result, 0);
     EXPECT_EQ(Used(bad), Z("a"));
-    Outcome astral = Convert("a\xF0\x9F\x98\x80" "b", -1, 65001, 1252, 16);
+    Outcome astral = Convert(
+        "a\xF0\x9F\x98\x80"
+        "b",
+        -1, 65001, 1252, 16);
     EXPECT_EQ(astral.result, 0);
     EXPECT_EQ(Used(astral), Z("a"));
     char out[8];
@@ -326,8 +332,7 @@ TEST(UniCpConvert, Utf8IntoPageStopsAtIllFormedOrAstralCharacters)
     EXPECT_STREQ(out, "a?");
 }
 
-TEST(UniCpConvert, UnicodeLimitsOfTheUtfRoutes)
-{
+TEST(UniCpConvert, UnicodeLimitsOfTheUtfRoutes) {
     const char16_t nonChars[] = {'a', 0xFFFE, 0};
     Outcome r16 = Convert(nonChars, -1, 65002, 65001, 16);
     EXPECT_EQ(r16.result, 0);
@@ -345,8 +350,7 @@ TEST(UniCpConvert, UnicodeLimitsOfTheUtfRoutes)
     EXPECT_EQ(Used(r16to32), Z(U"\xD83D"));
 }
 
-TEST(UniCpConvert, PageOutsideTheTableFailsEveryCharacter)
-{
+TEST(UniCpConvert, PageOutsideTheTableFailsEveryCharacter) {
     Outcome in = Convert("ab", -1, 12345, 65001, 16);
     EXPECT_EQ(in.result, 0);
     EXPECT_EQ(Used(in), Z("\xEF\xBF\xBD\xEF\xBF\xBD"));
@@ -355,8 +359,7 @@ TEST(UniCpConvert, PageOutsideTheTableFailsEveryCharacter)
     EXPECT_EQ(Used(out), Z("\x7F\x7F"));
 }
 
-TEST(UniCpConvert, InPlaceConversionUsesTheSourceBuffer)
-{
+TEST(UniCpConvert, InPlaceConversionUsesTheSourceBuffer) {
     char buf[16] = "caf\xE9";
     size_t used = 0;
     EXPECT_EQ(UNI_cnvrt_strn(buf, -1, 1252, 65001, sizeof buf, buf, &used), 1);
@@ -368,8 +371,7 @@ TEST(UniCpConvert, InPlaceConversionUsesTheSourceBuffer)
     EXPECT_STREQ(buf, "caf");
 }
 
-TEST(UniCpConvert, NullSourceOfCodePageGivesEmptyText)
-{
+TEST(UniCpConvert, NullSourceOfCodePageGivesEmptyText) {
     char out[4] = {'x', 'x', 'x', 'x'};
     size_t used = 0;
     EXPECT_EQ(UNI_strn_cp_to_utf8(nullptr, -1, 1252, sizeof out, out, &used), 1);
@@ -379,8 +381,7 @@ TEST(UniCpConvert, NullSourceOfCodePageGivesEmptyText)
 
 // --- wrappers ----------------------------------------------------------------
 
-TEST(UniCpConvert, AllocatingWrappersReturnCleanConversionsOnly)
-{
+TEST(UniCpConvert, AllocatingWrappersReturnCleanConversionsOnly) {
     char16_t* kept = nullptr;
     void* p = UNI_cnvrt_from_sys_alloc("caf\xC3\xA9", 65002, reinterpret_cast<void**>(&kept));
     ASSERT_NE(p, nullptr);
@@ -401,8 +402,7 @@ TEST(UniCpConvert, AllocatingWrappersReturnCleanConversionsOnly)
     EXPECT_EQ(UNI_cnvrt_str_alloc("\xE2\x82\xAC", 65001, 437, nullptr), nullptr);
 }
 
-TEST(UniCpConvert, Utf16CopyOfUtf32Text)
-{
+TEST(UniCpConvert, Utf16CopyOfUtf32Text) {
     char16_t* out = nullptr;
     const char32_t text[] = {'a', 0x20AC, 0};
     EXPECT_EQ(uni_make_utf16_from_utf32(text, &out), 1);
@@ -416,8 +416,7 @@ TEST(UniCpConvert, Utf16CopyOfUtf32Text)
     free(out);
 }
 
-TEST(UniCpConvert, PublicStringFormsAgreeWithTheConverter)
-{
+TEST(UniCpConvert, PublicStringFormsAgreeWithTheConverter) {
     char16_t u16[8];
     size_t used = 0;
     EXPECT_EQ(UNI_str_cp_to_utf16("\xB0\xA1", 949, sizeof u16, u16, &used), 1);

@@ -10,15 +10,13 @@
 
 namespace {
 
-const uni_cp_tbl_type& Desc(uint16_t cp)
-{
+const uni_cp_tbl_type& Desc(uint16_t cp) {
     int idx = uni_get_cp_tbl_idx(cp);
     EXPECT_GE(idx, 0) << cp;
     return uni_cp_table[idx < 0 ? 0 : idx];
 }
 
-char16_t Decode(uint32_t code, uint16_t cp, int* ok = nullptr)
-{
+char16_t Decode(uint32_t code, uint16_t cp, int* ok = nullptr) {
     char16_t u = 0;
     int r = UNI_chr_cp_to_utf16(code, cp, &u);
     if (ok != nullptr) *ok = r;
@@ -26,29 +24,27 @@ char16_t Decode(uint32_t code, uint16_t cp, int* ok = nullptr)
 }
 
 // Code of a unit, lead byte high for two bytes; -1 when it has none.
-int Encode(char16_t u, uint16_t cp)
-{
+int Encode(char16_t u, uint16_t cp) {
     uint8_t out[4] = {0, 0, 0, 0};
     if (!UNI_chr_utf16_to_cp(u, cp, out)) {
         EXPECT_EQ(out[0], 0xFF);
         return -1;
     }
-    return UNI_cp_is_lead_byte(out[0], cp) || (cp == 1258 && uni_cp_1258_is_composed(out[0], out[1]))
+    return UNI_cp_is_lead_byte(out[0], cp) ||
+                   (cp == 1258 && uni_cp_1258_is_composed(out[0], out[1]))
                ? (out[0] << 8) | out[1]
                : out[0];
 }
 
-uint32_t Pack(const char* bytes)
-{
+uint32_t Pack(const char* bytes) {
     uint32_t v = 0;
     memcpy(&v, bytes, strnlen(bytes, 4));
     return v;
 }
 
-TEST(UniCpTable, ListsThePagesInTheirFixedOrder)
-{
-    const uint16_t order[] = {437, 874, 932, 936, 949, 950, 1250, 1251, 1253,
-                              1254, 1255, 1256, 1257, 1258, 65000, 0, 1252};
+TEST(UniCpTable, ListsThePagesInTheirFixedOrder) {
+    const uint16_t order[] = {437,  874,  932,  936,  949,  950,   1250, 1251, 1253,
+                              1254, 1255, 1256, 1257, 1258, 65000, 0,    1252};
     ASSERT_EQ(uni_cp_tb_cnt, 17);
     for (int i = 0; i < uni_cp_tb_cnt; ++i) {
         EXPECT_EQ(uni_cp_table[i].cp, order[i]) << i;
@@ -58,8 +54,7 @@ TEST(UniCpTable, ListsThePagesInTheirFixedOrder)
     EXPECT_EQ(uni_get_cp_tbl_idx(65001), -1);
 }
 
-TEST(UniCpTable, DescriptorsCarryFirstCountAndFlags)
-{
+TEST(UniCpTable, DescriptorsCarryFirstCountAndFlags) {
     struct Case {
         uint16_t cp;
         uint16_t first;
@@ -69,11 +64,11 @@ TEST(UniCpTable, DescriptorsCarryFirstCountAndFlags)
         uint8_t mixCase;
     };
     const Case cases[] = {
-        {437, 0x80, 128, false, false, 0},   {874, 0x80, 97, true, true, 1},
-        {932, 0x81, 7421, true, true, 0},    {936, 0x81, 21791, true, true, 0},
-        {949, 0x81, 8227, true, true, 0},    {1250, 0x80, 128, false, false, 1},
-        {1252, 0x80, 128, false, false, 1},  {1257, 0x80, 128, false, false, 1},
-        {1258, 0x80, 104, false, true, 0},   {65000, 0, 256, false, false, 1},
+        {437, 0x80, 128, false, false, 0},  {874, 0x80, 97, true, true, 1},
+        {932, 0x81, 7421, true, true, 0},   {936, 0x81, 21791, true, true, 0},
+        {949, 0x81, 8227, true, true, 0},   {1250, 0x80, 128, false, false, 1},
+        {1252, 0x80, 128, false, false, 1}, {1257, 0x80, 128, false, false, 1},
+        {1258, 0x80, 104, false, true, 0},  {65000, 0, 256, false, false, 1},
         {0, 0, 256, false, false, 1},
     };
     for (const Case& c : cases) {
@@ -90,8 +85,7 @@ TEST(UniCpTable, DescriptorsCarryFirstCountAndFlags)
     EXPECT_EQ(Desc(950).to_utf[Desc(950).count - 1].code, 0xFEFE);
 }
 
-TEST(UniCpTable, PairTablesAreSortedForBisection)
-{
+TEST(UniCpTable, PairTablesAreSortedForBisection) {
     for (int i = 0; i < uni_cp_tb_cnt; ++i) {
         const uni_cp_tbl_type& d = uni_cp_table[i];
         if (d.to_utf == nullptr) continue;
@@ -102,8 +96,7 @@ TEST(UniCpTable, PairTablesAreSortedForBisection)
     }
 }
 
-TEST(UniCpTable, LeadBytesMatchThePages)
-{
+TEST(UniCpTable, LeadBytesMatchThePages) {
     int count932 = 0;
     for (int b = 0; b < 256; ++b) {
         count932 += UNI_cp_is_lead_byte(static_cast<uint8_t>(b), 932);
@@ -120,16 +113,19 @@ TEST(UniCpTable, LeadBytesMatchThePages)
     EXPECT_FALSE(UNI_cp_is_lead_byte(0xA1, 932));  // half-width katakana
 }
 
-TEST(UniCpTable, ChartSetFollowsItsRule)
-{
+TEST(UniCpTable, ChartSetFollowsItsRule) {
     for (int b = 0; b < 256; ++b) {
         uint16_t want = 0xFFFF;
-        if (b == 0) want = 0;
-        else if (b == 0x09) want = 0x20;
-        else if (b == 0x10) want = 0xA0;
+        if (b == 0)
+            want = 0;
+        else if (b == 0x09)
+            want = 0x20;
+        else if (b == 0x10)
+            want = 0xA0;
         else if ((b >= 0x20 && b <= 0x5A) || b == 0x5E || b == 0x5F || (b >= 0x61 && b <= 0x7A))
             want = static_cast<uint16_t>(b);
-        else if (b >= 0x80 && b <= 0xFA) want = static_cast<uint16_t>(0xE000 + b);
+        else if (b >= 0x80 && b <= 0xFA)
+            want = static_cast<uint16_t>(0xE000 + b);
         EXPECT_EQ(cp_0000[b], want) << b;
         int ok = 0;
         char16_t u = Decode(static_cast<uint32_t>(b), 65000, &ok);
@@ -144,19 +140,18 @@ TEST(UniCpTable, ChartSetFollowsItsRule)
     EXPECT_EQ(Encode(u'[', 0), -1);
 }
 
-TEST(UniCpChar, PublishedSingleByteExamples)
-{
+TEST(UniCpChar, PublishedSingleByteExamples) {
     struct Case {
         uint16_t cp;
         uint32_t code;
         char16_t unit;  // 0xFFFD: undefined
     };
     const Case cases[] = {
-        {1252, 0x80, 0x20AC}, {1252, 0x81, 0xFFFD}, {1252, 0x8D, 0xFFFD}, {1252, 0x8F, 0xFFFD},
-        {1252, 0x90, 0xFFFD}, {1252, 0x9D, 0xFFFD}, {1252, 0xE9, 0x00E9}, {1252, 0x41, 0x0041},
-        {437, 0x80, 0x00C7},  {437, 0xFF, 0x00A0},  {874, 0x80, 0x20AC},  {874, 0xA1, 0x0E01},
-        {874, 0xFC, 0xFFFD},  {1251, 0xC0, 0x0410}, {1250, 0x8A, 0x0160}, {1253, 0xC1, 0x0391},
-        {1255, 0xE0, 0x05D0}, {1256, 0xC7, 0x0627}, {1254, 0xD0, 0x011E}, {1257, 0xC0, 0x0104},
+        {1252, 0x80, 0x20AC}, {1252, 0x81, 0xFFFD},  {1252, 0x8D, 0xFFFD}, {1252, 0x8F, 0xFFFD},
+        {1252, 0x90, 0xFFFD}, {1252, 0x9D, 0xFFFD},  {1252, 0xE9, 0x00E9}, {1252, 0x41, 0x0041},
+        {437, 0x80, 0x00C7},  {437, 0xFF, 0x00A0},   {874, 0x80, 0x20AC},  {874, 0xA1, 0x0E01},
+        {874, 0xFC, 0xFFFD},  {1251, 0xC0, 0x0410},  {1250, 0x8A, 0x0160}, {1253, 0xC1, 0x0391},
+        {1255, 0xE0, 0x05D0}, {1256, 0xC7, 0x0627},  {1254, 0xD0, 0x011E}, {1257, 0xC0, 0x0104},
         {1258, 0xD2, 0x0309}, {1252, 0x100, 0xFFFD},
     };
     for (const Case& c : cases) {
@@ -166,8 +161,7 @@ TEST(UniCpChar, PublishedSingleByteExamples)
     }
 }
 
-TEST(UniCpChar, DoubleByteExamples)
-{
+TEST(UniCpChar, DoubleByteExamples) {
     struct Case {
         uint16_t cp;
         uint32_t code;
@@ -186,8 +180,7 @@ TEST(UniCpChar, DoubleByteExamples)
     }
 }
 
-TEST(UniCpChar, Page932AddsSymbolCodesWithMapSigns)
-{
+TEST(UniCpChar, Page932AddsSymbolCodesWithMapSigns) {
     const uni_cp_tbl_type& d = Desc(932);
     int extra = 0;
     int privateUse = 0;
@@ -209,8 +202,7 @@ TEST(UniCpChar, Page932AddsSymbolCodesWithMapSigns)
     EXPECT_GE(Encode(0x2693, 932), 0xED9F);
 }
 
-TEST(UniCpChar, Page950ReadsTheWindowsBig5CodesTheHongKongTableLacks)
-{
+TEST(UniCpChar, Page950ReadsTheWindowsBig5CodesTheHongKongTableLacks) {
     // Codes of ordinary Big5 text, with their characters in the Windows Big5
     // table. Four repeat a character another code carries; writing that
     // character keeps the other code.
@@ -236,8 +228,7 @@ TEST(UniCpChar, Page950ReadsTheWindowsBig5CodesTheHongKongTableLacks)
     EXPECT_EQ(Encode(0x31C0, 950), 0x8840);
 }
 
-TEST(UniCpChar, EveryPageRoundTripsASample)
-{
+TEST(UniCpChar, EveryPageRoundTripsASample) {
     for (int i = 0; i < uni_cp_tb_cnt; ++i) {
         const uni_cp_tbl_type& d = uni_cp_table[i];
         int checked = 0;
@@ -261,8 +252,7 @@ TEST(UniCpChar, EveryPageRoundTripsASample)
     }
 }
 
-TEST(UniCpChar, EncodesToTheTablePagesAndFailsWithMarker)
-{
+TEST(UniCpChar, EncodesToTheTablePagesAndFailsWithMarker) {
     EXPECT_EQ(Encode(0x20AC, 1252), 0x80);
     EXPECT_EQ(Encode(0x20AC, 437), -1);
     EXPECT_EQ(Encode(0x3042, 932), 0x82A0);
@@ -274,8 +264,7 @@ TEST(UniCpChar, EncodesToTheTablePagesAndFailsWithMarker)
     EXPECT_EQ(Encode(0x0041, 1252), 0x41);
 }
 
-TEST(UniCpChar, UtfPagesInPerCharacterForms)
-{
+TEST(UniCpChar, UtfPagesInPerCharacterForms) {
     EXPECT_EQ(Decode(Pack("\xC3\xA9"), 65001), 0x00E9);
     EXPECT_EQ(Decode(Pack("\xE2\x82\xAC"), 65001), 0x20AC);
     int ok = 1;
@@ -302,8 +291,7 @@ TEST(UniCpChar, UtfPagesInPerCharacterForms)
     EXPECT_EQ(out[1], 0xA0);
 }
 
-TEST(UniCpChar, Vietnamese1258ComposesVowelAndMark)
-{
+TEST(UniCpChar, Vietnamese1258ComposesVowelAndMark) {
     EXPECT_EQ(uni_cnt_cp_1258_vowel, 24);
     EXPECT_EQ(uni_cnt_cp_1258_mark, 5);
     EXPECT_TRUE(uni_cp_1258_is_composed('a', 0xD2));
@@ -322,8 +310,7 @@ TEST(UniCpChar, Vietnamese1258ComposesVowelAndMark)
     EXPECT_EQ(Desc(1258).to_utf[Desc(1258).count - 1].code, 0xFDF2);
 }
 
-TEST(UniCpQuery, ValiditySupportAndMixedCase)
-{
+TEST(UniCpQuery, ValiditySupportAndMixedCase) {
     struct Case {
         uint16_t cp;
         int valid;
@@ -343,39 +330,59 @@ TEST(UniCpQuery, ValiditySupportAndMixedCase)
     EXPECT_EQ(UNI_get_sys_cp(), 65001);
 }
 
-TEST(UniCpQuery, ByteCountOfCharacterValues)
-{
+TEST(UniCpQuery, ByteCountOfCharacterValues) {
     struct Case {
         uint32_t c;
         uint16_t cp;
         int bytes;
     };
     const Case cases[] = {
-        {0, 65003, 4},      {0, 65002, 2},      {0, 65001, 1},       {0, 1252, 1},
-        {'A', 65001, 1},    {Pack("\xC3\xA9"), 65001, 2},           {Pack("\xE2\x82\xAC"), 65001, 3},
-        {Pack("\xF0\x9F\x98\x80"), 65001, 4},   {Pack("\xC3("), 65001, 1},
-        {0x82A0, 932, 2},   {0xB1, 932, 1},     {0x61D2, 1258, 2},   {0xE9, 1258, 1},
+        {0, 65003, 4},
+        {0, 65002, 2},
+        {0, 65001, 1},
+        {0, 1252, 1},
+        {'A', 65001, 1},
+        {Pack("\xC3\xA9"), 65001, 2},
+        {Pack("\xE2\x82\xAC"), 65001, 3},
+        {Pack("\xF0\x9F\x98\x80"), 65001, 4},
+        {Pack("\xC3("), 65001, 1},
+        {0x82A0, 932, 2},
+        {0xB1, 932, 1},
+        {0x61D2, 1258, 2},
+        {0xE9, 1258, 1},
         {0x4142, 1252, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UNI_chr_byte_count(c.c, c.cp), c.bytes) << std::hex << c.c << " " << std::dec << c.cp;
+        EXPECT_EQ(UNI_chr_byte_count(c.c, c.cp), c.bytes)
+            << std::hex << c.c << " " << std::dec << c.cp;
     }
 }
 
-TEST(UniCpUtf8, LegalityFollowsTheReferenceTest)
-{
+TEST(UniCpUtf8, LegalityFollowsTheReferenceTest) {
     struct Case {
         const char* bytes;
         size_t len;
         int legal;
     };
     const Case cases[] = {
-        {"A", 1, 1},          {"\x80", 1, 0},           {"\xC1\xBF", 2, 0},  {"\xC2\x80", 2, 1},
-        {"\xC3\x28", 2, 0},   {"\xE0\x9F\x80", 3, 0},   {"\xE0\xA0\x80", 3, 1},
-        {"\xED\x9F\xBF", 3, 1}, {"\xED\xA0\x80", 3, 0}, {"\xED\x41\x80", 3, 0},
-        {"\xF0\x8F\x80\x80", 4, 0}, {"\xF0\x90\x80\x80", 4, 1}, {"\xF4\x8F\xBF\xBF", 4, 1},
-        {"\xF4\x90\x80\x80", 4, 0}, {"\xF5\x80\x80\x80", 4, 0}, {"\xF8\x88\x80\x80\x80", 5, 0},
-        {"\xE2\x82", 3, 0},   {"", 0, 0},
+        {"A", 1, 1},
+        {"\x80", 1, 0},
+        {"\xC1\xBF", 2, 0},
+        {"\xC2\x80", 2, 1},
+        {"\xC3\x28", 2, 0},
+        {"\xE0\x9F\x80", 3, 0},
+        {"\xE0\xA0\x80", 3, 1},
+        {"\xED\x9F\xBF", 3, 1},
+        {"\xED\xA0\x80", 3, 0},
+        {"\xED\x41\x80", 3, 0},
+        {"\xF0\x8F\x80\x80", 4, 0},
+        {"\xF0\x90\x80\x80", 4, 1},
+        {"\xF4\x8F\xBF\xBF", 4, 1},
+        {"\xF4\x90\x80\x80", 4, 0},
+        {"\xF5\x80\x80\x80", 4, 0},
+        {"\xF8\x88\x80\x80\x80", 5, 0},
+        {"\xE2\x82", 3, 0},
+        {"", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UNI_str_is_legal_utf8(c.bytes, c.len), c.legal) << c.bytes;
@@ -386,8 +393,7 @@ TEST(UniCpUtf8, LegalityFollowsTheReferenceTest)
     EXPECT_EQ(UNI_str_is_legal_utf8_str("\xC3\x28"), 0);
 }
 
-TEST(UniCpUtf8, LeadByteLengths)
-{
+TEST(UniCpUtf8, LeadByteLengths) {
     EXPECT_EQ(UNI_chr_sz_utf8(nullptr), 0);
     EXPECT_EQ(UNI_chr_sz_utf8("a"), 1);
     EXPECT_EQ(UNI_chr_sz_utf8("\xC3"), 2);
@@ -398,8 +404,7 @@ TEST(UniCpUtf8, LeadByteLengths)
     EXPECT_EQ(UNI_chr_utf8_get_need_bytes(0x80), 0);
 }
 
-TEST(UniCpUtf8, CharacterDecodeStopsAtTheTerminator)
-{
+TEST(UniCpUtf8, CharacterDecodeStopsAtTheTerminator) {
     // Exact-size heap copies: reading past them is caught by the sanitiser.
     struct Case {
         const char* text;
@@ -409,9 +414,12 @@ TEST(UniCpUtf8, CharacterDecodeStopsAtTheTerminator)
         int ok16;
     };
     const Case cases[] = {
-        {"\xE2", 0xFFFD, 0, 0xFFFD, 0},        {"\xE2\x82", 0xFFFD, 0, 0xFFFD, 0},
-        {"\xF0\x9F\x98", 0xFFFD, 0, 0xFFFD, 0}, {"\xE2\x82\xAC", 0x20AC, 1, 0x20AC, 1},
-        {"\xF0\x9F\x98\x80", 0x1F600, 1, 0xFFFD, 0}, {"", 0, 1, 0, 1},
+        {"\xE2", 0xFFFD, 0, 0xFFFD, 0},
+        {"\xE2\x82", 0xFFFD, 0, 0xFFFD, 0},
+        {"\xF0\x9F\x98", 0xFFFD, 0, 0xFFFD, 0},
+        {"\xE2\x82\xAC", 0x20AC, 1, 0x20AC, 1},
+        {"\xF0\x9F\x98\x80", 0x1F600, 1, 0xFFFD, 0},
+        {"", 0, 1, 0, 1},
     };
     for (const Case& c : cases) {
         size_t n = strlen(c.text) + 1;
@@ -426,8 +434,7 @@ TEST(UniCpUtf8, CharacterDecodeStopsAtTheTerminator)
     }
 }
 
-TEST(UniCpUtf8, SingleValueReencodings)
-{
+TEST(UniCpUtf8, SingleValueReencodings) {
     char out[4] = {};
     EXPECT_EQ(UNI_chr_utf32_to_utf8(0x1F600, out), 1);
     EXPECT_EQ(0, memcmp(out, "\xF0\x9F\x98\x80", 4));

@@ -17,31 +17,23 @@ struct Bounded {
     char buf[256 + kGuard];
     size_t size;
     explicit Bounded(size_t n) : size(n) { std::memset(buf, 0x5A, sizeof buf); }
-    bool guardIntact() const
-    {
+    bool guardIntact() const {
         for (size_t i = size; i < size + kGuard; ++i)
             if (buf[i] != 0x5A) return false;
         return true;
     }
 };
 
-TEST(UniPrint, Snprintf_TextWidthAndPrecisionCountCharacters)
-{
+TEST(UniPrint, Snprintf_TextWidthAndPrecisionCountCharacters) {
     struct Case {
         const char* fmt;
         const char* arg;
         const char* expected;
     };
     const Case kCases[] = {
-        {"%-5s|", "é", "é    |"},
-        {"%5s|", "é", "    é|"},
-        {"%.2s", "ééé", "éé"},
-        {"%05s", "ab", "000ab"},
-        {"%-05s|", "ab", "ab   |"},
-        {"%S", "x€y", "x€y"},
-        {"[%s]", "", "[]"},
-        {"%.0s|", "abc", "|"},
-        {"%3.1s|", "€€", "  €|"},
+        {"%-5s|", "é", "é    |"}, {"%5s|", "é", "    é|"},    {"%.2s", "ééé", "éé"},
+        {"%05s", "ab", "000ab"},  {"%-05s|", "ab", "ab   |"}, {"%S", "x€y", "x€y"},
+        {"[%s]", "", "[]"},       {"%.0s|", "abc", "|"},      {"%3.1s|", "€€", "  €|"},
     };
     for (const Case& c : kCases) {
         char buf[64];
@@ -51,8 +43,7 @@ TEST(UniPrint, Snprintf_TextWidthAndPrecisionCountCharacters)
     }
 }
 
-TEST(UniPrint, Snprintf_StarWidthAndPrecisionComeFromArguments)
-{
+TEST(UniPrint, Snprintf_StarWidthAndPrecisionComeFromArguments) {
     char buf[64];
     EXPECT_EQ(UNI_snprintf_utf8(buf, sizeof buf, "%*s|", 4, "é"), 6);
     EXPECT_STREQ(buf, "   é|");
@@ -70,8 +61,7 @@ TEST(UniPrint, Snprintf_StarWidthAndPrecisionComeFromArguments)
     EXPECT_STREQ(buf, "3.14");
 }
 
-TEST(UniPrint, Snprintf_CharacterIsWrittenAsUtf8)
-{
+TEST(UniPrint, Snprintf_CharacterIsWrittenAsUtf8) {
     char buf[16];
     EXPECT_EQ(UNI_snprintf_utf8(buf, sizeof buf, "%c", 0x20AC), 3);
     EXPECT_STREQ(buf, "\xE2\x82\xAC");
@@ -83,8 +73,7 @@ TEST(UniPrint, Snprintf_CharacterIsWrittenAsUtf8)
     EXPECT_STREQ(buf, "\xF0\x9F\x98\x80");
 }
 
-TEST(UniPrint, Snprintf_NumbersFollowTheArgumentTable)
-{
+TEST(UniPrint, Snprintf_NumbersFollowTheArgumentTable) {
     char buf[128];
     auto check = [&](int n, const char* expected) {
         EXPECT_EQ(n, static_cast<int>(std::strlen(expected))) << expected;
@@ -93,10 +82,13 @@ TEST(UniPrint, Snprintf_NumbersFollowTheArgumentTable)
     check(UNI_snprintf_utf8(buf, sizeof buf, "%d %i %u", -5, 42, 7u), "-5 42 7");
     check(UNI_snprintf_utf8(buf, sizeof buf, "%x %X %o %#x", 255, 255, 8, 255), "ff FF 10 0xff");
     check(UNI_snprintf_utf8(buf, sizeof buf, "%+05d|% d", 42, 3), "+0042| 3");
-    check(UNI_snprintf_utf8(buf, sizeof buf, "%ld %lld", INT64_MIN, static_cast<long long>(INT64_MAX)),
+    check(UNI_snprintf_utf8(buf, sizeof buf, "%ld %lld", INT64_MIN,
+                            static_cast<long long>(INT64_MAX)),
           "-9223372036854775808 9223372036854775807");
-    check(UNI_snprintf_utf8(buf, sizeof buf, "%lx", static_cast<long>(UINT64_MAX)), "ffffffffffffffff");
-    check(UNI_snprintf_utf8(buf, sizeof buf, "%zu %zd", static_cast<size_t>(123), static_cast<size_t>(-1)),
+    check(UNI_snprintf_utf8(buf, sizeof buf, "%lx", static_cast<long>(UINT64_MAX)),
+          "ffffffffffffffff");
+    check(UNI_snprintf_utf8(buf, sizeof buf, "%zu %zd", static_cast<size_t>(123),
+                            static_cast<size_t>(-1)),
           "123 -1");
     check(UNI_snprintf_utf8(buf, sizeof buf, "%.3f %e %g %E %G", 1.5, 1e10, 0.0001, 2.0, 1e-20),
           "1.500 1.000000e+10 0.0001 2.000000E+00 1E-20");
@@ -107,8 +99,7 @@ TEST(UniPrint, Snprintf_NumbersFollowTheArgumentTable)
     check(UNI_snprintf_utf8(buf, sizeof buf, "%5%|"), "%|");
 }
 
-TEST(UniPrint, Snprintf_PointerIsFormattedByTheLibrary)
-{
+TEST(UniPrint, Snprintf_PointerIsFormattedByTheLibrary) {
     char mine[64], theirs[64];
     int x = 0;
     UNI_snprintf_utf8(mine, sizeof mine, "%p", static_cast<void*>(&x));
@@ -116,10 +107,10 @@ TEST(UniPrint, Snprintf_PointerIsFormattedByTheLibrary)
     EXPECT_STREQ(mine, theirs);
 }
 
-TEST(UniPrint, Snprintf_UnsupportedConversionsFail)
-{
-    const char* kFormats[] = {"%hd", "%F", "%Ld", "%llf", "%zf", "%hf", "%q", "%", "abc%", "%ls", "%lc",
-                              "%hhd", "%n", "%ln", "%hn", "%-------------------d"};
+TEST(UniPrint, Snprintf_UnsupportedConversionsFail) {
+    const char* kFormats[] = {
+        "%hd",  "%F",  "%Ld", "%llf", "%zf", "%hf", "%q",  "%",
+        "abc%", "%ls", "%lc", "%hhd", "%n",  "%ln", "%hn", "%-------------------d"};
     for (const char* fmt : kFormats) {
         char buf[32];
         int sink = 0;
@@ -128,8 +119,7 @@ TEST(UniPrint, Snprintf_UnsupportedConversionsFail)
     }
 }
 
-TEST(UniPrint, Snprintf_CountStoreIsRefusedAndNothingIsWritten)
-{
+TEST(UniPrint, Snprintf_CountStoreIsRefusedAndNothingIsWritten) {
     // A format with %n must never write through its argument.
     char buf[32];
     int target = 1234;
@@ -138,29 +128,25 @@ TEST(UniPrint, Snprintf_CountStoreIsRefusedAndNothingIsWritten)
     EXPECT_STREQ(buf, "abc");  // what came before stays, terminated
 }
 
-TEST(UniPrint, Snprintf_NullTextFailsAndKeepsWhatCameBefore)
-{
+TEST(UniPrint, Snprintf_NullTextFailsAndKeepsWhatCameBefore) {
     char buf[32];
     EXPECT_EQ(UNI_snprintf_utf8(buf, sizeof buf, "ab%scd", static_cast<const char*>(nullptr)), -1);
     EXPECT_STREQ(buf, "ab");
 }
 
-TEST(UniPrint, Snprintf_OversizeBufferSizeOrNullFormatFail)
-{
+TEST(UniPrint, Snprintf_OversizeBufferSizeOrNullFormatFail) {
     char buf[4];
     EXPECT_EQ(UNI_snprintf_utf8(buf, size_t{1} << 31, "x"), -1);
     EXPECT_EQ(UNI_snprintf_utf8(buf, sizeof buf, nullptr), -1);
     EXPECT_EQ(UNI_snprintf_utf8(nullptr, 5, "x"), -1);
 }
 
-TEST(UniPrint, Snprintf_MeasuresWithoutBuffer)
-{
+TEST(UniPrint, Snprintf_MeasuresWithoutBuffer) {
     EXPECT_EQ(UNI_snprintf_utf8(nullptr, 0, "%s-%d", "é", 42), 5);
     EXPECT_EQ(UNI_snprintf_utf8(nullptr, 0, ""), 0);
 }
 
-TEST(UniPrint, Snprintf_CutOutputEndsOnWholeCharacterWithinSize)
-{
+TEST(UniPrint, Snprintf_CutOutputEndsOnWholeCharacterWithinSize) {
     struct Case {
         size_t size;
         const char* fmt;
@@ -169,18 +155,14 @@ TEST(UniPrint, Snprintf_CutOutputEndsOnWholeCharacterWithinSize)
         int length;
     };
     const Case kCases[] = {
-        {3, "%s", "aé", "a", 3},
-        {4, "%s", "aé", "aé", 3},
-        {1, "%s", "aé", "", 3},
-        {3, "a€", nullptr, "a", 4},
-        {4, "a€", nullptr, "a", 4},
-        {5, "a€", nullptr, "a€", 4},
-        {4, "%5s", "x", "   ", 5},
-        {4, "%-5s|", "é", "é ", 7},
+        {3, "%s", "aé", "a", 3},    {4, "%s", "aé", "aé", 3},   {1, "%s", "aé", "", 3},
+        {3, "a€", nullptr, "a", 4}, {4, "a€", nullptr, "a", 4}, {5, "a€", nullptr, "a€", 4},
+        {4, "%5s", "x", "   ", 5},  {4, "%-5s|", "é", "é ", 7},
     };
     for (const Case& c : kCases) {
         Bounded b(c.size);
-        int n = c.arg ? UNI_snprintf_utf8(b.buf, b.size, c.fmt, c.arg) : UNI_snprintf_utf8(b.buf, b.size, c.fmt);
+        int n = c.arg ? UNI_snprintf_utf8(b.buf, b.size, c.fmt, c.arg)
+                      : UNI_snprintf_utf8(b.buf, b.size, c.fmt);
         EXPECT_EQ(n, c.length) << c.fmt << " size " << c.size;
         EXPECT_STREQ(b.buf, c.expected) << c.fmt << " size " << c.size;
         EXPECT_TRUE(b.guardIntact()) << c.fmt << " size " << c.size;
@@ -195,8 +177,7 @@ TEST(UniPrint, Snprintf_CutOutputEndsOnWholeCharacterWithinSize)
     EXPECT_EQ(e.buf[0], 0x5A);  // a size of 0 writes nothing, not even the terminator
 }
 
-TEST(UniPrint, Snprintf_LeadByteAtEndOfTextIsNotReadPast)
-{
+TEST(UniPrint, Snprintf_LeadByteAtEndOfTextIsNotReadPast) {
     // A text argument and a format that end in a lone lead byte: the step
     // stops at the terminator.
     char text[3] = {'a', '\xE2', '\0'};
@@ -211,8 +192,7 @@ TEST(UniPrint, Snprintf_LeadByteAtEndOfTextIsNotReadPast)
     EXPECT_EQ(UNI_snprintf_utf8(buf, sizeof buf, "%.5s", one), 1);
 }
 
-TEST(UniPrint, Snprintf_WidthBeyondIntRangeFails)
-{
+TEST(UniPrint, Snprintf_WidthBeyondIntRangeFails) {
     char buf[8];
     EXPECT_EQ(UNI_snprintf_utf8(buf, sizeof buf, "%99999999999d", 1), -1);
     EXPECT_EQ(UNI_snprintf_utf8(buf, sizeof buf, "%*d", INT_MIN, 1), -1);
@@ -220,15 +200,13 @@ TEST(UniPrint, Snprintf_WidthBeyondIntRangeFails)
     EXPECT_STREQ(buf, "ab");
 }
 
-TEST(UniPrint, Sprintf_FormatsWithoutSize)
-{
+TEST(UniPrint, Sprintf_FormatsWithoutSize) {
     char buf[64];
     EXPECT_EQ(UNI_sprintf_utf8(buf, "%s=%d", "ü", 5), 4);
     EXPECT_STREQ(buf, "ü=5");
 }
 
-TEST(UniPrint, Asprintf_AllocatesExactResult)
-{
+TEST(UniPrint, Asprintf_AllocatesExactResult) {
     char* out = nullptr;
     EXPECT_EQ(UNI_asprintf(&out, "%d-%s", 7, "x"), 3);
     ASSERT_NE(out, nullptr);
@@ -242,8 +220,7 @@ TEST(UniPrint, Asprintf_AllocatesExactResult)
     EXPECT_EQ(out, nullptr);
 }
 
-TEST(UniPrint, ReplaceToken_ReplacesEveryOccurrence)
-{
+TEST(UniPrint, ReplaceToken_ReplacesEveryOccurrence) {
     struct Case {
         const char* src;
         const char* token;
@@ -261,7 +238,7 @@ TEST(UniPrint, ReplaceToken_ReplacesEveryOccurrence)
         {"abcd", "b", "XYZ", 6, "aXYZc", 1},  // the rest is cut at the buffer's end
         {"a$b", "$", "ééé", 6, "aéé", 1},     // the value is cut at a whole character
         {"a$bc", "$", "é", 5, "aéb", 1},
-        {"aé", "x", "y", 3, "a", 0},          // the copy keeps whole characters
+        {"aé", "x", "y", 3, "a", 0},  // the copy keeps whole characters
         {"abc", "b", "x", 1, "", 0},
     };
     for (const Case& c : kCases) {
@@ -273,8 +250,7 @@ TEST(UniPrint, ReplaceToken_ReplacesEveryOccurrence)
     }
 }
 
-TEST(UniPrint, ReplaceToken_WorksInPlace)
-{
+TEST(UniPrint, ReplaceToken_WorksInPlace) {
     char buf[32] = "path/$HOME/x/$HOME";
     EXPECT_EQ(UNI_replace_token_with_value(buf, "$HOME", "/usr", buf, sizeof buf), 2);
     EXPECT_STREQ(buf, "path//usr/x//usr");
@@ -283,16 +259,14 @@ TEST(UniPrint, ReplaceToken_WorksInPlace)
     EXPECT_STREQ(grow, "a--b--c");
 }
 
-TEST(UniPrint, ReplaceToken_InPlaceTextWithoutTerminatorIsCutToSize)
-{
+TEST(UniPrint, ReplaceToken_InPlaceTextWithoutTerminatorIsCutToSize) {
     Bounded b(4);
     std::memcpy(b.buf, "abcdef", 6);  // no terminator within the 4 bytes
     EXPECT_EQ(UNI_replace_token_with_value(b.buf, "b", "x", b.buf, b.size), 1);
     EXPECT_STREQ(b.buf, "axc");
 }
 
-TEST(UniPrint, ReplaceToken_MissingArgumentsDoNothing)
-{
+TEST(UniPrint, ReplaceToken_MissingArgumentsDoNothing) {
     char buf[8] = "keep";
     EXPECT_EQ(UNI_replace_token_with_value(nullptr, "a", "b", buf, sizeof buf), 0);
     EXPECT_EQ(UNI_replace_token_with_value("a", nullptr, "b", buf, sizeof buf), 0);

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(UniScan, Sscanf_IntegerAndTextAfterWhiteSpace)
-{
+TEST(UniScan, Sscanf_IntegerAndTextAfterWhiteSpace) {
     int32_t n = 0;
     char text[16] = {};
     EXPECT_EQ(UNI_sscanf_utf8("  42 abc", "%d %s", &n, text), 2);
@@ -19,8 +18,7 @@ TEST(UniScan, Sscanf_IntegerAndTextAfterWhiteSpace)
     EXPECT_STREQ(text, "abc");
 }
 
-TEST(UniScan, Sscanf_EmptyInputBeforeFirstConversionGivesMinusOne)
-{
+TEST(UniScan, Sscanf_EmptyInputBeforeFirstConversionGivesMinusOne) {
     int32_t n = 7;
     EXPECT_EQ(UNI_sscanf_utf8("", "%d", &n), -1);
     EXPECT_EQ(UNI_sscanf_utf8("   ", "%d", &n), -1);
@@ -30,8 +28,7 @@ TEST(UniScan, Sscanf_EmptyInputBeforeFirstConversionGivesMinusOne)
     EXPECT_EQ(UNI_sscanf_utf8("x", "%d", &n), 0);
 }
 
-TEST(UniScan, Sscanf_IntegerBasesAndSigns)
-{
+TEST(UniScan, Sscanf_IntegerBasesAndSigns) {
     struct Case {
         const char* input;
         const char* fmt;
@@ -50,7 +47,9 @@ TEST(UniScan, Sscanf_IntegerBasesAndSigns)
         {"12345", "%3d", 1, 123},
         {"-0x10", "%i", 1, -16},
         {"zz", "%x", 0, 0},
-        {"\xC2\xA0" "8", "%d", 1, 8},  // Unicode white space is skipped
+        {"\xC2\xA0"
+         "8",
+         "%d", 1, 8},  // Unicode white space is skipped
     };
     for (const Case& c : kCases) {
         int32_t v = 0;
@@ -59,8 +58,7 @@ TEST(UniScan, Sscanf_IntegerBasesAndSigns)
     }
 }
 
-TEST(UniScan, Sscanf_ModifiersChooseStoredWidth)
-{
+TEST(UniScan, Sscanf_ModifiersChooseStoredWidth) {
     int16_t h = 0;
     int64_t l = 0, ll = 0;
     EXPECT_EQ(UNI_sscanf_utf8("-3 9000000000 -9000000000", "%hd %ld %lld", &h, &l, &ll), 3);
@@ -77,8 +75,7 @@ TEST(UniScan, Sscanf_ModifiersChooseStoredWidth)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p), 0x1000u);
 }
 
-TEST(UniScan, Sscanf_FloatingPoint)
-{
+TEST(UniScan, Sscanf_FloatingPoint) {
     double d = 0;
     float f = 0;
     long double ld = 0;
@@ -95,8 +92,7 @@ TEST(UniScan, Sscanf_FloatingPoint)
     EXPECT_EQ(UNI_sscanf_utf8("x", "%lf", &d), 0);
 }
 
-TEST(UniScan, Sscanf_ExponentWithoutDigitsStaysInInput)
-{
+TEST(UniScan, Sscanf_ExponentWithoutDigitsStaysInInput) {
     double d = 0;
     char rest[8] = {};
     EXPECT_EQ(UNI_sscanf_utf8("2east", "%lf%s", &d, rest), 2);
@@ -104,8 +100,7 @@ TEST(UniScan, Sscanf_ExponentWithoutDigitsStaysInInput)
     EXPECT_STREQ(rest, "east");
 }
 
-TEST(UniScan, Sscanf_RangeErrorsGiveInfinityOrZero)
-{
+TEST(UniScan, Sscanf_RangeErrorsGiveInfinityOrZero) {
     double d = 0;
     errno = 0;
     EXPECT_EQ(UNI_sscanf_utf8("1e999", "%lf", &d), 1);
@@ -138,20 +133,23 @@ TEST(UniScan, Sscanf_RangeErrorsGiveInfinityOrZero)
     EXPECT_EQ(d, 0.0);
 }
 
-TEST(UniScan, Sscanf_TextCountsCharacters)
-{
+TEST(UniScan, Sscanf_TextCountsCharacters) {
     char a[16] = {}, b[16] = {};
     EXPECT_EQ(UNI_sscanf_utf8("éèàx yz", "%3s%s", a, b), 2);
     EXPECT_STREQ(a, "éèà");
     EXPECT_STREQ(b, "x");
     // Ill-formed bytes are kept as they stand.
     char raw[8] = {};
-    EXPECT_EQ(UNI_sscanf_utf8("a\xFF" "b c", "%s", raw), 1);
-    EXPECT_STREQ(raw, "a\xFF" "b");
+    EXPECT_EQ(UNI_sscanf_utf8("a\xFF"
+                              "b c",
+                              "%s", raw),
+              1);
+    EXPECT_STREQ(raw,
+                 "a\xFF"
+                 "b");
 }
 
-TEST(UniScan, Sscanf_ScanSet)
-{
+TEST(UniScan, Sscanf_ScanSet) {
     struct Case {
         const char* input;
         const char* fmt;
@@ -159,13 +157,10 @@ TEST(UniScan, Sscanf_ScanSet)
         const char* expected;
     };
     const Case kCases[] = {
-        {"ab]c", "%[]ab]", 1, "ab]"},
-        {"abc,d", "%[^,]", 1, "abc"},
-        {"xyz", "%[^]x]", 0, ""},
-        {"ééa", "%[é]", 1, "éé"},
-        {"aaaa", "%2[a]", 1, "aa"},
-        {"a-b", "%[a-]", 1, "a-"},  // no ranges: "-" is a member
-        {"abc", "%[ab", 0, ""},     // an unclosed set stops scanning
+        {"ab]c", "%[]ab]", 1, "ab]"}, {"abc,d", "%[^,]", 1, "abc"},
+        {"xyz", "%[^]x]", 0, ""},     {"ééa", "%[é]", 1, "éé"},
+        {"aaaa", "%2[a]", 1, "aa"},   {"a-b", "%[a-]", 1, "a-"},  // no ranges: "-" is a member
+        {"abc", "%[ab", 0, ""},                                   // an unclosed set stops scanning
     };
     for (const Case& c : kCases) {
         char out[16] = {};
@@ -174,8 +169,7 @@ TEST(UniScan, Sscanf_ScanSet)
     }
 }
 
-TEST(UniScan, Sscanf_CharactersAreCodePoints)
-{
+TEST(UniScan, Sscanf_CharactersAreCodePoints) {
     char32_t cs[3] = {0, 0, 0};
     EXPECT_EQ(UNI_sscanf_utf8("€a b", "%2c", cs), 1);
     EXPECT_EQ(cs[0], U'€');
@@ -186,8 +180,7 @@ TEST(UniScan, Sscanf_CharactersAreCodePoints)
     EXPECT_EQ(one, U' ');  // no white space is skipped
 }
 
-TEST(UniScan, Sscanf_CountOfCharactersIsNotAnAssignment)
-{
+TEST(UniScan, Sscanf_CountOfCharactersIsNotAnAssignment) {
     int32_t n = -1, v = 0;
     int16_t h = -1;
     int64_t l = -1;
@@ -198,8 +191,7 @@ TEST(UniScan, Sscanf_CountOfCharactersIsNotAnAssignment)
     EXPECT_EQ(l, 4);
 }
 
-TEST(UniScan, Sscanf_LiteralsPercentAndSuppression)
-{
+TEST(UniScan, Sscanf_LiteralsPercentAndSuppression) {
     int32_t a = 0, b = 0;
     EXPECT_EQ(UNI_sscanf_utf8("5% of 6", "%d%% of %d", &a, &b), 2);
     EXPECT_EQ(a, 5);
@@ -207,12 +199,11 @@ TEST(UniScan, Sscanf_LiteralsPercentAndSuppression)
     EXPECT_EQ(UNI_sscanf_utf8("1,2", "%*d,%d", &a), 1);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(UNI_sscanf_utf8("1;2", "%d,%d", &a, &b), 1);  // a mismatch stops
-    EXPECT_EQ(UNI_sscanf_utf8("1", "%q", &a), 0);          // an unknown letter stops
+    EXPECT_EQ(UNI_sscanf_utf8("1", "%q", &a), 0);           // an unknown letter stops
     EXPECT_EQ(UNI_sscanf_utf8("1", "%99999999999d", &a), 0);
 }
 
-TEST(UniScan, Sscanf_LeadByteAtEndOfInputIsNotReadPast)
-{
+TEST(UniScan, Sscanf_LeadByteAtEndOfInputIsNotReadPast) {
     // The input and the format end in lone lead bytes.
     char input[3] = {'a', '\xF0', '\0'};
     char out[8] = {};
@@ -224,8 +215,7 @@ TEST(UniScan, Sscanf_LeadByteAtEndOfInputIsNotReadPast)
     EXPECT_EQ(v, 5);
 }
 
-TEST(UniScan, NumberForwards_MatchTheCLibrary)
-{
+TEST(UniScan, NumberForwards_MatchTheCLibrary) {
     char* end = nullptr;
     EXPECT_EQ(UNI_atoi_utf8(" -12x"), -12);
     EXPECT_EQ(UNI_atol_utf8("123456789012"), 123456789012L);

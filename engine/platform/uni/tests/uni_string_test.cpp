@@ -20,15 +20,13 @@ using UNI::String;
 // The storage a string's text lives in; equal for strings sharing a block.
 const void* storageOf(const String& s) { return s.cString(); }
 
-TEST(UniString, Layout_IsOneWord)
-{
+TEST(UniString, Layout_IsOneWord) {
     static_assert(sizeof(String) == sizeof(void*));
     String s("abcdefghij");
     EXPECT_EQ(sizeof(s), sizeof(void*));
 }
 
-TEST(UniString, Inline_SixBytesStayInlineAndSeventhMovesToExactBlock)
-{
+TEST(UniString, Inline_SixBytesStayInlineAndSeventhMovesToExactBlock) {
     String s("abcdef");
     EXPECT_TRUE(s.isShort());
     EXPECT_EQ(s.capacity(), 6u);
@@ -40,8 +38,7 @@ TEST(UniString, Inline_SixBytesStayInlineAndSeventhMovesToExactBlock)
     EXPECT_FALSE(String("abcdefg").isShort());
 }
 
-TEST(UniString, Construct_FromTextWithLength)
-{
+TEST(UniString, Construct_FromTextWithLength) {
     String withNul("a\0b", 3);
     EXPECT_EQ(withNul.size(), 3u);
     EXPECT_EQ(std::memcmp(withNul.cString(), "a\0b", 4), 0);
@@ -55,8 +52,7 @@ TEST(UniString, Construct_FromTextWithLength)
     EXPECT_EQ(String(std::string("std")), "std");
 }
 
-TEST(UniString, Construct_FromUtf16AndUtf32)
-{
+TEST(UniString, Construct_FromUtf16AndUtf32) {
     EXPECT_EQ(String(u'é'), "é");
     EXPECT_EQ(String(U'€'), "€");
     EXPECT_EQ(String(U'\U0001F600'), "\xF0\x9F\x98\x80");
@@ -74,8 +70,7 @@ TEST(UniString, Construct_FromUtf16AndUtf32)
     EXPECT_TRUE(s.empty());
 }
 
-TEST(UniString, Construct_FromCodePage)
-{
+TEST(UniString, Construct_FromCodePage) {
     const char cp1252[] = {'\x80', 'a', '\0'};
     EXPECT_EQ(String::fromCodePage(1252, cp1252, -1), "€a");
     EXPECT_EQ(String::fromCodePage(1252, cp1252, 1), "€");
@@ -83,8 +78,7 @@ TEST(UniString, Construct_FromCodePage)
     EXPECT_TRUE(String::fromCodePage(1252, nullptr, -1).empty());
 }
 
-TEST(UniString, Empty_AllEmptyFormsAreEqualAndNeverNull)
-{
+TEST(UniString, Empty_AllEmptyFormsAreEqualAndNeverNull) {
     String null;
     String assignedEmpty("abc");
     assignedEmpty = "";
@@ -111,8 +105,7 @@ TEST(UniString, Empty_AllEmptyFormsAreEqualAndNeverNull)
     EXPECT_EQ(blockZero.capacity(), 20u);
 }
 
-TEST(UniString, Index_OutOfRangeGivesNul)
-{
+TEST(UniString, Index_OutOfRangeGivesNul) {
     String s("abc");
     EXPECT_EQ(s[1], 'b');
     EXPECT_EQ(s[3], '\0');
@@ -120,8 +113,7 @@ TEST(UniString, Index_OutOfRangeGivesNul)
     EXPECT_EQ(String()[0], '\0');
 }
 
-TEST(UniString, Copy_SharesBlockUntilOneWrites)
-{
+TEST(UniString, Copy_SharesBlockUntilOneWrites) {
     struct Writer {
         const char* name;
         void (*write)(String&);
@@ -144,8 +136,7 @@ TEST(UniString, Copy_SharesBlockUntilOneWrites)
     }
 }
 
-TEST(UniString, Copy_InlineIsCopiedNotShared)
-{
+TEST(UniString, Copy_InlineIsCopiedNotShared) {
     String a("abc");
     String b(a);
     EXPECT_NE(storageOf(a), storageOf(b));
@@ -154,8 +145,7 @@ TEST(UniString, Copy_InlineIsCopiedNotShared)
     EXPECT_EQ(b, "abcd");
 }
 
-TEST(UniString, Assign_EqualContentKeepsTargetsOwnBlock)
-{
+TEST(UniString, Assign_EqualContentKeepsTargetsOwnBlock) {
     String target("the same long text");
     String source("the same long text");
     const void* before = storageOf(target);
@@ -170,8 +160,7 @@ TEST(UniString, Assign_EqualContentKeepsTargetsOwnBlock)
     EXPECT_EQ(target, "a different long text");
 }
 
-TEST(UniString, Assign_EmptyBlockIsNotShared)
-{
+TEST(UniString, Assign_EmptyBlockIsNotShared) {
     String a;
     a.reserve(32);
     String b("x long value here");
@@ -182,8 +171,7 @@ TEST(UniString, Assign_EmptyBlockIsNotShared)
     EXPECT_EQ(c.capacity(), 0u);
 }
 
-TEST(UniString, Assign_TextIntoSharedBlockLeavesOtherOwner)
-{
+TEST(UniString, Assign_TextIntoSharedBlockLeavesOtherOwner) {
     String a("first long content");
     String b(a);
     b = "second";
@@ -193,8 +181,7 @@ TEST(UniString, Assign_TextIntoSharedBlockLeavesOtherOwner)
     EXPECT_EQ(b, "ond");
 }
 
-TEST(UniString, Move_TakesWordAndLeavesSourceNull)
-{
+TEST(UniString, Move_TakesWordAndLeavesSourceNull) {
     String a("moved long text value");
     const void* storage = storageOf(a);
     String b(std::move(a));
@@ -206,8 +193,7 @@ TEST(UniString, Move_TakesWordAndLeavesSourceNull)
     EXPECT_EQ(b, "moved long text value");
 }
 
-TEST(UniString, Reserve_FollowsFormsAndNeverShrinks)
-{
+TEST(UniString, Reserve_FollowsFormsAndNeverShrinks) {
     String s;
     s.reserve(3);
     EXPECT_TRUE(s.isShort());
@@ -224,8 +210,7 @@ TEST(UniString, Reserve_FollowsFormsAndNeverShrinks)
     EXPECT_NE(storageOf(s), storageOf(t));
 }
 
-TEST(UniString, SetSize_AfterWritingThroughData)
-{
+TEST(UniString, SetSize_AfterWritingThroughData) {
     String s;
     s.reserve(12);
     char* p = s.data();
@@ -237,8 +222,7 @@ TEST(UniString, SetSize_AfterWritingThroughData)
     EXPECT_TRUE(n.isShort());
 }
 
-TEST(UniString, FreeCountedRef_LeavesInlineUntouched)
-{
+TEST(UniString, FreeCountedRef_LeavesInlineUntouched) {
     String s("abc");
     s.freeCountedRef();
     EXPECT_EQ(s, "abc");
@@ -248,8 +232,7 @@ TEST(UniString, FreeCountedRef_LeavesInlineUntouched)
     EXPECT_EQ(b.capacity(), 0u);
 }
 
-TEST(UniString, Append_FromOwnTextEvenWhenStorageMoves)
-{
+TEST(UniString, Append_FromOwnTextEvenWhenStorageMoves) {
     String s("abcdef");
     s.append(s.cString() + 1, 3);  // inline to block
     EXPECT_EQ(s, "abcdefbcd");
@@ -261,8 +244,7 @@ TEST(UniString, Append_FromOwnTextEvenWhenStorageMoves)
     EXPECT_EQ(shared, "abcdefbcdabcdefbcd");
 }
 
-TEST(UniString, Append_VariantsAndIgnoredInput)
-{
+TEST(UniString, Append_VariantsAndIgnoredInput) {
     String s("a");
     s.append("bcd", 2);
     s += "e";
@@ -280,8 +262,7 @@ TEST(UniString, Append_VariantsAndIgnoredInput)
     EXPECT_EQ(String() + String(), "");
 }
 
-TEST(UniString, Format_ReplacesContent)
-{
+TEST(UniString, Format_ReplacesContent) {
     String s("old content that is long");
     s.format("%s-%d-%5s|", "é", 42, "x");
     EXPECT_EQ(s, "é-42-    x|");
@@ -294,15 +275,13 @@ TEST(UniString, Format_ReplacesContent)
     EXPECT_TRUE(s.empty());
 }
 
-TEST(UniString, Format_MayUseItsOwnText)
-{
+TEST(UniString, Format_MayUseItsOwnText) {
     String s("a fairly long path");
     s.format("%s/%s", s.cString(), s.cString());
     EXPECT_EQ(s, "a fairly long path/a fairly long path");
 }
 
-TEST(UniString, Compare_EqualityAndOrder)
-{
+TEST(UniString, Compare_EqualityAndOrder) {
     EXPECT_TRUE(String("abc") == String("abc"));
     EXPECT_TRUE(String("abc") != "abd");
     EXPECT_TRUE("abc" == String("abc"));
@@ -315,8 +294,7 @@ TEST(UniString, Compare_EqualityAndOrder)
     EXPECT_TRUE(String("ab\0c", 4) == "ab");
 }
 
-TEST(UniString, Compare_WithCountsOfCharacters)
-{
+TEST(UniString, Compare_WithCountsOfCharacters) {
     struct Case {
         const char* self;
         const char* other;
@@ -339,11 +317,11 @@ TEST(UniString, Compare_WithCountsOfCharacters)
         {"ab", "abc", 5, 0},  // only this string's characters are compared
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(String(c.self).compare(c.other, c.n), c.expected) << c.self << " " << (c.other ? c.other : "null");
+        EXPECT_EQ(String(c.self).compare(c.other, c.n), c.expected)
+            << c.self << " " << (c.other ? c.other : "null");
 }
 
-TEST(UniString, CaseInsensitiveCompare)
-{
+TEST(UniString, CaseInsensitiveCompare) {
     EXPECT_EQ(String("ABC").caseInsensitiveCompare("abc"), 0);
     EXPECT_EQ(String("straße").caseInsensitiveCompare("STRASSE") != 0, true);
     EXPECT_EQ(String("ÉCOLE").caseInsensitiveCompare("école"), 0);
@@ -356,8 +334,7 @@ TEST(UniString, CaseInsensitiveCompare)
     EXPECT_EQ(String("a").caseInsensitiveCompare(nullptr), 1);
 }
 
-TEST(UniString, Find_FirstOf)
-{
+TEST(UniString, Find_FirstOf) {
     String s("aé/b/cé");
     EXPECT_EQ(s.findFirstOf('/'), 3u);
     EXPECT_EQ(s.findFirstOf('/', 4), 5u);
@@ -376,8 +353,7 @@ TEST(UniString, Find_FirstOf)
     EXPECT_EQ(String("abc").findFirstOf("abcd"), String::npos);
 }
 
-TEST(UniString, Find_AnyAndLast)
-{
+TEST(UniString, Find_AnyAndLast) {
     String s("a/b\\c/d");
     EXPECT_EQ(s.findFirstOfAny("\\/"), 1u);
     EXPECT_EQ(s.findFirstOfAny("\\/", 2), 3u);
@@ -402,8 +378,7 @@ TEST(UniString, Find_AnyAndLast)
     EXPECT_EQ(t.findLastOf(""), String::npos);
 }
 
-TEST(UniString, SubStringAndErase)
-{
+TEST(UniString, SubStringAndErase) {
     String s("hello world");
     EXPECT_EQ(s.subString(6), "world");
     EXPECT_EQ(s.subString(0, 5), "hello");
@@ -425,8 +400,7 @@ TEST(UniString, SubStringAndErase)
     EXPECT_TRUE(inl.empty());
 }
 
-TEST(UniString, Split_Parts)
-{
+TEST(UniString, Split_Parts) {
     struct Case {
         const char* text;
         char separator;
@@ -448,12 +422,12 @@ TEST(UniString, Split_Parts)
     for (const Case& c : kCases) {
         std::vector<String> parts = String(c.text).split(c.separator, c.maxParts);
         ASSERT_EQ(parts.size(), c.parts.size()) << c.text;
-        for (size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i], c.parts[i]) << c.text << " part " << i;
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_EQ(parts[i], c.parts[i]) << c.text << " part " << i;
     }
 }
 
-TEST(UniString, Replace_FirstOrAll)
-{
+TEST(UniString, Replace_FirstOrAll) {
     struct Case {
         const char* text;
         const char* pattern;
@@ -466,9 +440,9 @@ TEST(UniString, Replace_FirstOrAll)
         {"aaaa", "aa", "b", 0, true, "bb"},
         {"aaa", "a", "aa", 0, true, "aaaaaa"},
         {"xxxx", "x", "y", 2, false, "xxyx"},
-        {"abc", "abcd", "x", 0, true, "abc"},   // pattern longer than the text
-        {"abc", "a", "x", 3, true, "abc"},      // start at the character count
-        {"éaéa", "a", "b", 2, true, "éaéb"},    // start counts characters
+        {"abc", "abcd", "x", 0, true, "abc"},  // pattern longer than the text
+        {"abc", "a", "x", 3, true, "abc"},     // start at the character count
+        {"éaéa", "a", "b", 2, true, "éaéb"},   // start counts characters
         {"abc", "", "x", 0, true, "abc"},
         {"abc", "x", "y", 0, true, "abc"},
         {"abc", "abc", "", 0, true, ""},
@@ -487,15 +461,13 @@ TEST(UniString, Replace_FirstOrAll)
     EXPECT_EQ(n, "abc");
 }
 
-TEST(UniString, Replace_WithOwnText)
-{
+TEST(UniString, Replace_WithOwnText) {
     String s("ab-ab");
     s.replace("-", s.cString());
     EXPECT_EQ(s, "abab-abab");
 }
 
-TEST(UniString, ReplaceParameters_InOrder)
-{
+TEST(UniString, ReplaceParameters_InOrder) {
     EXPECT_EQ(String("%2 %1").replaceParameters("a", "b"), "b a");
     // A later marker inside an earlier value is replaced too.
     EXPECT_EQ(String("%1 %2 %3").replaceParameters("x%3", "y", "z"), "xz y z");
@@ -503,8 +475,7 @@ TEST(UniString, ReplaceParameters_InOrder)
     EXPECT_EQ(String("%10").replaceParameters("A"), "A0");
 }
 
-TEST(UniString, StripWhitespaceAndTrim)
-{
+TEST(UniString, StripWhitespaceAndTrim) {
     String s(" a b\tc ");
     s.stripWhitespace();
     EXPECT_EQ(s, "ab\tc");
@@ -512,7 +483,10 @@ TEST(UniString, StripWhitespaceAndTrim)
     String t(" \t text with inside spaces\n");
     t.trim();
     EXPECT_EQ(t, "text with inside spaces");
-    String nb("\xC2\xA0" "x" "\xC2\xA0");
+    String nb(
+        "\xC2\xA0"
+        "x"
+        "\xC2\xA0");
     nb.trim();
     EXPECT_EQ(nb, "x");
     String left("  x  ");
@@ -533,8 +507,7 @@ TEST(UniString, StripWhitespaceAndTrim)
     EXPECT_EQ(stray, "x\x80");
 }
 
-TEST(UniString, Convert_ToCodePages)
-{
+TEST(UniString, Convert_ToCodePages) {
     String s("€a");
     std::vector<uint8_t> bytes{9, 9};
     ASSERT_TRUE(s.toCodePage(bytes, 1252));
@@ -545,24 +518,25 @@ TEST(UniString, Convert_ToCodePages)
     EXPECT_FALSE(String().toCodePage(untouched, 1252));
     EXPECT_EQ(untouched, (std::vector<uint8_t>{1, 2, 3}));
 
-    EXPECT_EQ(s.to1252(), std::string("\x80" "a"));
-    EXPECT_EQ(s.toSingleByteEncoding(437), std::string("\x7F" "a"));
-    EXPECT_EQ(s.toCodePage(1252), std::string("\x80" "a"));
+    EXPECT_EQ(s.to1252(), std::string("\x80"
+                                      "a"));
+    EXPECT_EQ(s.toSingleByteEncoding(437), std::string("\x7F"
+                                                       "a"));
+    EXPECT_EQ(s.toCodePage(1252), std::string("\x80"
+                                              "a"));
     EXPECT_EQ(s.toUtf8(), "€a");
     EXPECT_EQ(s.toCodePage(65003).size(), 8u);
     EXPECT_EQ(String().toUtf8(), "");
 }
 
-TEST(UniString, Convert_ToAscii)
-{
+TEST(UniString, Convert_ToAscii) {
     EXPECT_EQ(String("Zürich").toAscii('?'), "Z?rich");
     EXPECT_EQ(String("Zürich").toAscii('\0'), "Zrich");
     EXPECT_EQ(String("Zürich").toAscii(static_cast<char>(0xE9)), "");
     EXPECT_EQ(String("a\xE2").toAscii('?'), "a?");  // a cut sequence at the end
 }
 
-TEST(UniString, Case_UpperAndLower)
-{
+TEST(UniString, Case_UpperAndLower) {
     EXPECT_EQ(String("straße").toUpper(), "STRAẞE");
     String lowered = String("Ⱥ").toLower();
     EXPECT_EQ(lowered, "ⱥ");
@@ -574,15 +548,22 @@ TEST(UniString, Case_UpperAndLower)
     EXPECT_TRUE(String().toUpper().empty());
     // A byte that does not decode is copied with the length its lead byte
     // announces, cut to the bytes that remain.
-    EXPECT_EQ(String("a\xC3" "bc").toUpper(), "A\xC3" "bC");
-    EXPECT_EQ(String("a\xFF" "b\xE2").toUpper(), "A\xFF" "b\xE2");
+    EXPECT_EQ(String("a\xC3"
+                     "bc")
+                  .toUpper(),
+              "A\xC3"
+              "bC");
+    EXPECT_EQ(String("a\xFF"
+                     "b\xE2")
+                  .toUpper(),
+              "A\xFF"
+              "b\xE2");
     EXPECT_EQ(String("x\xE2").toUpper(), "X\xE2");
     String up = String("a long lower-case text").toUpper();
     EXPECT_EQ(up.capacity(), up.size());
 }
 
-TEST(UniString, Case_MixedCase)
-{
+TEST(UniString, Case_MixedCase) {
     EXPECT_EQ(String("PORT OF SAN JUAN").toMixedCase(), "Port of San Juan");
     EXPECT_EQ(String("LOUIS XIV").toMixedCase(), "Louis XIV");
     EXPECT_EQ(String("port of call").toMixedCase(), "Port of Call");  // upper-cased first
@@ -592,8 +573,7 @@ TEST(UniString, Case_MixedCase)
     EXPECT_TRUE(String().toMixedCase().empty());
 }
 
-TEST(UniString, Numbers)
-{
+TEST(UniString, Numbers) {
     EXPECT_EQ(String("12abc").toInt(), 12);
     EXPECT_EQ(String("abc").toInt(), 0);
     EXPECT_EQ(String("0x1F").toInt(0), 31);
@@ -608,8 +588,7 @@ TEST(UniString, Numbers)
     EXPECT_EQ(String().toDouble(), 0.0);
 }
 
-TEST(UniString, StreamAndHash)
-{
+TEST(UniString, StreamAndHash) {
     std::ostringstream os;
     os << String("héllo");
     EXPECT_EQ(os.str(), "héllo");
@@ -621,8 +600,7 @@ TEST(UniString, StreamAndHash)
     EXPECT_EQ(std::hash<String>{}(String("abc")), std::hash<std::string>{}(std::string("abc")));
 }
 
-TEST(UniString, Threads_CopiesOfOneBlockAcrossThreads)
-{
+TEST(UniString, Threads_CopiesOfOneBlockAcrossThreads) {
     const String original("a block shared by many threads at once");
     std::atomic<int> mismatches{0};
     std::vector<std::thread> threads;

@@ -30,8 +30,8 @@ private:
     size_t size_;
 };
 
-const char kAe[] = "a\xC3\xA9";          // aé
-const char kCafe[] = "caf\xC3\xA9";      // café
+const char kAe[] = "a\xC3\xA9";           // aé
+const char kCafe[] = "caf\xC3\xA9";       // café
 const char kEEx[] = "\xC3\xA9\xC3\xA9x";  // ééx
 
 TEST(UniUtf8Step, NextCharacterFollowsLeadByte) {
@@ -174,7 +174,7 @@ TEST(UniUtf8Copy, StrlcatReportsTheLengthItTriedToMake) {
     EXPECT_STREQ(buf, "aba\xC3\xA9");
     char small[5] = "ab";
     EXPECT_EQ(UNI_strlcat_utf8(small, kAe, sizeof(small)), 5u);
-    EXPECT_STREQ(small, "aba");  // é would need two more bytes
+    EXPECT_STREQ(small, "aba");      // é would need two more bytes
     char full[3] = {'a', 'b', 'c'};  // not terminated within size
     EXPECT_EQ(UNI_strlcat_utf8(full, kAe, sizeof(full)), 6u);
     EXPECT_EQ(full[2], 'c');
@@ -190,7 +190,10 @@ TEST(UniUtf8Search, StrchrFindsCodePoints) {
 }
 
 TEST(UniUtf8Search, StrrchrStopsAtTheFirstIllFormedSequence) {
-    const char text[] = "a\xC3\xA9" "a\xFF" "a";
+    const char text[] =
+        "a\xC3\xA9"
+        "a\xFF"
+        "a";
     EXPECT_EQ(UNI_strrchr_utf8(text, 'a'), text + 3);
     EXPECT_EQ(UNI_strrchr_utf8(kAe, 0), kAe + 3);
     EXPECT_EQ(UNI_strrchr_utf8(kAe, 0xE9), kAe + 1);
@@ -201,19 +204,30 @@ TEST(UniUtf8Search, SpanCountsCharactersAndComplementSpanCountsBytes) {
     EXPECT_EQ(UNI_strcspn_utf8(kEEx, "x"), 4u);
     EXPECT_EQ(UNI_strcspn_utf8(kEEx, "q"), 5u);
     // An ill-formed sequence in the accepted set ends the scan of the set.
-    EXPECT_EQ(UNI_strspn_utf8("ab", "\xFF" "ab"), 0u);
+    EXPECT_EQ(UNI_strspn_utf8("ab",
+                              "\xFF"
+                              "ab"),
+              0u);
     EXPECT_EQ(UNI_strspn_utf8("ab", "ab\xFF"), 2u);
 }
 
 TEST(UniUtf8Search, PbrkFindsTheFirstCharacterInTheSet) {
-    EXPECT_EQ(UNI_strpbrk_utf8(kCafe, "\xC3\xA9" "f"), kCafe + 2);
+    EXPECT_EQ(UNI_strpbrk_utf8(kCafe,
+                               "\xC3\xA9"
+                               "f"),
+              kCafe + 2);
     EXPECT_EQ(UNI_strpbrk_utf8(kCafe, "xyz"), nullptr);
 }
 
 TEST(UniUtf8Search, StrstrIgnoresCaseByCharacter) {
-    const char hay[] = "Stra\xC3\x9F" "e Caf\xC3\xA9";  // Straße Café
+    const char hay[] =
+        "Stra\xC3\x9F"
+        "e Caf\xC3\xA9";  // Straße Café
     EXPECT_EQ(UNI_strstr_ignorecase_utf8(hay, "CAF\xC3\x89"), hay + 8);
-    EXPECT_EQ(UNI_strstr_ignorecase_utf8(hay, "\xE1\xBA\x9E" "E"), hay + 4);  // ẞE
+    EXPECT_EQ(UNI_strstr_ignorecase_utf8(hay,
+                                         "\xE1\xBA\x9E"
+                                         "E"),
+              hay + 4);  // ẞE
     EXPECT_EQ(UNI_strstr_ignorecase_utf8(hay, ""), hay);
     EXPECT_EQ(UNI_strstr_ignorecase_utf8(hay, "cafes"), nullptr);
     EXPECT_EQ(UNI_strstr_ignorecase_utf8("", "a"), nullptr);

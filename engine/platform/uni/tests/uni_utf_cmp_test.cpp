@@ -26,11 +26,31 @@ TEST(UniCmpUtf8, IgnoreCaseFoldsByCodePoint) {
 }
 
 TEST(UniCmpUtf8, CountedFormsStopAfterNCharacters) {
-    EXPECT_EQ(UNI_ignorecase_strncmp_utf8("\xC3\xA9" "abX", "\xC3\x89" "ABY", 3), 0);
-    EXPECT_NE(UNI_ignorecase_strncmp_utf8("\xC3\xA9" "abX", "\xC3\x89" "ABY", 4), 0);
+    EXPECT_EQ(UNI_ignorecase_strncmp_utf8("\xC3\xA9"
+                                          "abX",
+                                          "\xC3\x89"
+                                          "ABY",
+                                          3),
+              0);
+    EXPECT_NE(UNI_ignorecase_strncmp_utf8("\xC3\xA9"
+                                          "abX",
+                                          "\xC3\x89"
+                                          "ABY",
+                                          4),
+              0);
     EXPECT_EQ(UNI_ignorecase_strncmp_utf8("a", "b", 0), 0);
-    EXPECT_EQ(UNI_strncmp_utf8("\xC3\xA9" "a", "\xC3\xA9" "b", 1), 0);
-    EXPECT_EQ(UNI_strncmp_utf8("\xC3\xA9" "a", "\xC3\xA9" "b", 2), -1);
+    EXPECT_EQ(UNI_strncmp_utf8("\xC3\xA9"
+                               "a",
+                               "\xC3\xA9"
+                               "b",
+                               1),
+              0);
+    EXPECT_EQ(UNI_strncmp_utf8("\xC3\xA9"
+                               "a",
+                               "\xC3\xA9"
+                               "b",
+                               2),
+              -1);
     EXPECT_EQ(UNI_strncmp_utf8("\xC3\xA9", "\xC3\xA8", 1), 1);  // unsigned byte order
     EXPECT_EQ(UNI_strncmp_utf8("a", "ab", SIZE_MAX), -1);
     EXPECT_EQ(UNI_strncmp_utf8("ab", "a", SIZE_MAX), 1);
@@ -81,9 +101,15 @@ TEST_F(UniCmpHook, HooksStartEmpty) {
 TEST_F(UniCmpHook, StandardHookServesFoldingUtf8Comparisons) {
     UNI_set_utf16_strncmp_func(recording_hook);
     EXPECT_EQ(UNI_get_utf16_strncmp_func(), recording_hook);
-    EXPECT_EQ(UNI_strncmp_lvl_utf8("a\xC3\xA9x", "\xF0\x9F\x98\x80" "b", 2, 1), 42);
+    EXPECT_EQ(UNI_strncmp_lvl_utf8("a\xC3\xA9x",
+                                   "\xF0\x9F\x98\x80"
+                                   "b",
+                                   2, 1),
+              42);
     EXPECT_EQ(g_log.left, u"a\u00E9");
-    EXPECT_EQ(g_log.right, u"\xFFFD" "b");  // beyond the BMP: U+FFFD
+    EXPECT_EQ(g_log.right,
+              u"\xFFFD"
+              "b");  // beyond the BMP: U+FFFD
     EXPECT_EQ(g_log.n, 2u);
     EXPECT_EQ(g_log.level, 1);
     EXPECT_EQ(UNI_ignorecase_strcmp_utf8("x", "y"), 42);
@@ -109,7 +135,9 @@ TEST_F(UniCmpHook, StandardHookServesFoldingUtf16AndUtf32) {
     EXPECT_EQ(UNI_strcmp_utf16(u"a", u"b", 0), 42);
     EXPECT_EQ(UNI_strcmp_utf16(u"a", u"b", 2), -1);
     EXPECT_EQ(UNI_strcmp_utf32(U"\U0001F600x", U"y", 1), 42);
-    EXPECT_EQ(g_log.left, u"\xFFFD" "x");
+    EXPECT_EQ(g_log.left,
+              u"\xFFFD"
+              "x");
 }
 
 TEST(UniCmpUnits, DefaultComparisonByLevel) {
@@ -141,7 +169,11 @@ TEST(UniCmpBytes, ExactNullSafeOrdersHighBytesFirst) {
 }
 
 TEST(UniCmpBytes, IgnoreCaseExactComparesUpperCasedCodePoints) {
-    EXPECT_EQ(UNI_strcmp_ignorecase_exact("stra\xC3\x9F" "e", "STRA\xE1\xBA\x9E" "E"), 0);
+    EXPECT_EQ(UNI_strcmp_ignorecase_exact("stra\xC3\x9F"
+                                          "e",
+                                          "STRA\xE1\xBA\x9E"
+                                          "E"),
+              0);
     EXPECT_EQ(UNI_strcmp_ignorecase_exact("b", "A"), 1);
     EXPECT_EQ(UNI_strcmp_ignorecase_exact("a", "AB"), -1);
     EXPECT_EQ(UNI_strcmp_ignorecase_exact(nullptr, "a"), -1);

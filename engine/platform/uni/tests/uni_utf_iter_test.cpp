@@ -126,7 +126,9 @@ TEST(UniIterUtf8, InsertReplaceAndEraseKeepTheTextWhole) {
     UNI_chr_iterator_set_begin(buf, sizeof(buf), UNI_CP_UTF8, &it);
     ASSERT_EQ(UNI_chr_iterator_next(&it), 1);
     EXPECT_EQ(UNI_chr_iterator_insert(&it, 0xE9), 1);
-    EXPECT_STREQ(buf, "a\xC3\xA9" "c");
+    EXPECT_STREQ(buf,
+                 "a\xC3\xA9"
+                 "c");
     EXPECT_EQ(UNI_chr_iterator_get(&it), uint32_t('c'));  // just after the inserted one
     EXPECT_EQ(it.last, buf + 4);
 
@@ -143,8 +145,10 @@ TEST(UniIterUtf8, InsertReplaceAndEraseKeepTheTextWhole) {
     while (UNI_chr_iterator_next(&it)) {
     }
     EXPECT_EQ(UNI_chr_iterator_cp_insert(&it, 'z'), 1);
-    EXPECT_STREQ(buf, "a\xE2\x82\xAC" "z");
-    EXPECT_EQ(UNI_chr_iterator_erase(&it), 0);    // nothing to erase at the terminator
+    EXPECT_STREQ(buf,
+                 "a\xE2\x82\xAC"
+                 "z");
+    EXPECT_EQ(UNI_chr_iterator_erase(&it), 0);  // nothing to erase at the terminator
     EXPECT_EQ(UNI_chr_iterator_replace(&it, 'q'), 0);
 }
 
@@ -177,7 +181,9 @@ TEST(UniIterUtf8, GrowingReplacementMustFitTheLimit) {
     ASSERT_EQ(UNI_chr_iterator_next(&it), 1);
     EXPECT_EQ(UNI_chr_iterator_replace(&it, 0x20AC), 0);  // 3 bytes for 1: needs 6
     EXPECT_EQ(UNI_chr_iterator_replace(&it, 0xE9), 1);    // 2 bytes for 1: needs 5
-    EXPECT_STREQ(text, "a\xC3\xA9" "c");
+    EXPECT_STREQ(text,
+                 "a\xC3\xA9"
+                 "c");
 }
 
 TEST(UniIterUtf16, WalksAndEditsUnits) {
@@ -195,8 +201,7 @@ TEST(UniIterUtf16, WalksAndEditsUnits) {
 
 TEST(UniIterUtf32, WalksAndEditsUnits) {
     char32_t buf[8] = U"a\U0001F600";
-    EXPECT_EQ(walk_forward(buf, UNI_CP_UTF32),
-              (std::vector<Seen>{{0, 4, 'a'}, {4, 4, 0x1F600}}));
+    EXPECT_EQ(walk_forward(buf, UNI_CP_UTF32), (std::vector<Seen>{{0, 4, 'a'}, {4, 4, 0x1F600}}));
     UNI_chr_iterator it;
     UNI_chr_iterator_set_begin(buf, sizeof(buf), UNI_CP_UTF32, &it);
     EXPECT_EQ(UNI_chr_iterator_replace(&it, 0x1F601), 1);
@@ -206,7 +211,9 @@ TEST(UniIterUtf32, WalksAndEditsUnits) {
 
 TEST(UniIterCodePage, DoubleByteCharactersAreOneStep) {
     // 932: 82 A0 is HIRAGANA LETTER A, 82 82 FULLWIDTH LATIN SMALL LETTER B.
-    const char text[] = "\x82\x82\x82\xA0" "a";
+    const char text[] =
+        "\x82\x82\x82\xA0"
+        "a";
     const std::vector<Seen> forward = {{0, 2, 0xFF42}, {2, 2, 0x3042}, {4, 1, 'a'}};
     EXPECT_EQ(walk_forward(text, 932), forward);
     const std::vector<Seen> backward = {{4, 1, 'a'}, {2, 2, 0x3042}, {0, 2, 0xFF42}};
@@ -235,16 +242,24 @@ TEST(UniIterCodePage, TwoByteCodesAreStoredLeadByteFirst) {
     UNI_chr_iterator it;
     UNI_chr_iterator_set_begin(buf, sizeof(buf), 932, &it);
     EXPECT_EQ(UNI_chr_iterator_cp_insert(&it, 0x82A0), 1);
-    EXPECT_STREQ(buf, "\x82\xA0" "a");
+    EXPECT_STREQ(buf,
+                 "\x82\xA0"
+                 "a");
     ASSERT_EQ(UNI_chr_iterator_prev(&it), 1);
     EXPECT_EQ(UNI_chr_iterator_replace(&it, 0x3044), 1);  // HIRAGANA LETTER I, 82 A2
-    EXPECT_STREQ(buf, "\x82\xA2" "a");
+    EXPECT_STREQ(buf,
+                 "\x82\xA2"
+                 "a");
     EXPECT_EQ(UNI_chr_iterator_replace(&it, 0x20AC), 2);  // no euro sign in 932
-    EXPECT_STREQ(buf, "\x7F" "a");
+    EXPECT_STREQ(buf,
+                 "\x7F"
+                 "a");
 }
 
 TEST(UniIterCodePage, Vietnamese1258ComposesVowelAndToneMark) {
-    const char text[] = "\x61\xD2" "b";
+    const char text[] =
+        "\x61\xD2"
+        "b";
     const std::vector<Seen> forward = {{0, 2, 0x1EA3}, {2, 1, 'b'}};
     EXPECT_EQ(walk_forward(text, 1258), forward);
     const std::vector<Seen> backward = {{2, 1, 'b'}, {0, 2, 0x1EA3}};
@@ -255,7 +270,9 @@ TEST(UniIterCodePage, Vietnamese1258ComposesVowelAndToneMark) {
 }
 
 TEST(UniIterCodePage, SingleBytePagesDecodeThroughTheirTables) {
-    const char text[] = "\x80" "a";
+    const char text[] =
+        "\x80"
+        "a";
     const std::vector<Seen> forward = {{0, 1, 0x20AC}, {1, 1, 'a'}};
     EXPECT_EQ(walk_forward(text, 1252), forward);
 }

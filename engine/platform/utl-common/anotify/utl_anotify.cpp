@@ -171,8 +171,8 @@ void UTL_anotify_init(UTL_anotify_list_type* notifier) {
     notifier->smphr.name = "&list->smphr";
 }
 
-int UTL_anotify_register(UTL_anotify_list_type* notifier, TSK_workq_type_struct* workq, UTL_anotify_cb_type callback,
-                         void* context) {
+int UTL_anotify_register(UTL_anotify_list_type* notifier, TSK_workq_type_struct* workq,
+                         UTL_anotify_cb_type callback, void* context) {
     TSK_reserve_smphr(&notifier->smphr);
     for (UTL_anotify_node_type* node = notifier->head; node != nullptr; node = node->next) {
         if (same_listener(node, workq, callback, context)) {
@@ -253,7 +253,8 @@ void UTL_anotify_free(UTL_anotify_list_type* notifier) {
     TSK_dstry_smphr(&notifier->smphr);
 }
 
-int UTL_anotify_send(UTL_anotify_list_type* notifier, void* payload, UTL_anotify_release_type release) {
+int UTL_anotify_send(UTL_anotify_list_type* notifier, void* payload,
+                     UTL_anotify_release_type release) {
     TSK_reserve_smphr(&notifier->smphr);
     if (notifier->head == nullptr) {
         TSK_release_smphr(&notifier->smphr);
@@ -262,7 +263,8 @@ int UTL_anotify_send(UTL_anotify_list_type* notifier, void* payload, UTL_anotify
         }
         return 1;
     }
-    const size_t size = sizeof(UTL_anotify_wksp_type) + size_t{notifier->count} * sizeof(UTL_anotify_slot_type);
+    const size_t size =
+        sizeof(UTL_anotify_wksp_type) + size_t{notifier->count} * sizeof(UTL_anotify_slot_type);
     auto* wksp = static_cast<UTL_anotify_wksp_type*>(std::calloc(1, size));
     if (wksp == nullptr) {
         TSK_release_smphr(&notifier->smphr);
@@ -291,8 +293,8 @@ int UTL_anotify_send(UTL_anotify_list_type* notifier, void* payload, UTL_anotify
             std::lock_guard<std::mutex> lock(g_queued_mutex);
             slot->state = kSlotPending;
             pending_link(node, slot);
-            queued = _TSK_workq_init_and_add_item(node->workq, &slot->workq_item, TSK_get_timer(), 0, run_slot,
-                                                  slot);
+            queued = _TSK_workq_init_and_add_item(node->workq, &slot->workq_item, TSK_get_timer(),
+                                                  0, run_slot, slot);
             if (queued == 0) {
                 pending_unlink(slot);
             }

@@ -76,8 +76,8 @@ struct UTL_anotify_wksp_type {
 
 void UTL_anotify_init(UTL_anotify_list_type* notifier);
 // 1 when added or already registered, 0 when no memory.
-int UTL_anotify_register(UTL_anotify_list_type* notifier, TSK_workq_type_struct* workq, UTL_anotify_cb_type callback,
-                         void* context);
+int UTL_anotify_register(UTL_anotify_list_type* notifier, TSK_workq_type_struct* workq,
+                         UTL_anotify_cb_type callback, void* context);
 int UTL_anotify_registrar_reg(UTL_anotify_list_type* notifier, TSK_workq_type_struct* workq,
                               UTL_anotify_cb_type callback, void* context);
 // 1 when found (and its queued sends cancelled), else 0.
@@ -92,7 +92,8 @@ void UTL_anotify_free(UTL_anotify_list_type* notifier);
 // 1 when queued to every listener that could take it (and the payload is
 // released after the last call, at once without listeners); 0 when the
 // workspace cannot be allocated: nothing queued, the caller keeps the payload.
-int UTL_anotify_send(UTL_anotify_list_type* notifier, void* payload, UTL_anotify_release_type release);
+int UTL_anotify_send(UTL_anotify_list_type* notifier, void* payload,
+                     UTL_anotify_release_type release);
 // Sends a heap copy of the data, freed after the last call. 1, or 0 (nothing
 // sent) when the copy or the send fails.
 int UTL_anotify_send_copy(UTL_anotify_list_type* notifier, const void* data, uint32_t size);

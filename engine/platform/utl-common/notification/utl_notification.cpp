@@ -32,7 +32,9 @@ private:
 
 class ListGuard {
 public:
-    explicit ListGuard(UTL_notification_list_type* list) : mList(list) { TSK_reserve_smphr(&mList->smphr); }
+    explicit ListGuard(UTL_notification_list_type* list) : mList(list) {
+        TSK_reserve_smphr(&mList->smphr);
+    }
     ~ListGuard() { TSK_release_smphr(&mList->smphr); }
     ListGuard(const ListGuard&) = delete;
     ListGuard& operator=(const ListGuard&) = delete;
@@ -43,12 +45,12 @@ private:
 
 bool matches(const LockedNode& node, UTL_notification_cb_type callback, void* context, uint8_t kind,
              const void* instance) {
-    return !node->removed && node->callback == callback && node->context == context && node->kind == kind &&
-           node->instance == instance;
+    return !node->removed && node->callback == callback && node->context == context &&
+           node->kind == kind && node->instance == instance;
 }
 
-int add_listener(UTL_notification_list_type* list, UTL_notification_cb_type callback, void* context, uint8_t kind,
-                 const void* instance) {
+int add_listener(UTL_notification_list_type* list, UTL_notification_cb_type callback, void* context,
+                 uint8_t kind, const void* instance) {
     ListGuard guard(list);
     TSK_mem_hndl_type* link = &list->head;
     while (*link != nullptr) {
@@ -86,8 +88,8 @@ void unlink_and_free(TSK_mem_hndl_type* link) {
     TSK_mem_free(&handle);
 }
 
-int remove_listener(UTL_notification_list_type* list, UTL_notification_cb_type callback, void* context, uint8_t kind,
-                    const void* instance) {
+int remove_listener(UTL_notification_list_type* list, UTL_notification_cb_type callback,
+                    void* context, uint8_t kind, const void* instance) {
     ListGuard guard(list);
     for (TSK_mem_hndl_type* link = &list->head; *link != nullptr;) {
         bool found = false;
@@ -181,7 +183,8 @@ void UTL_notification_init(UTL_notification_list_type* list) {
     list->smphr.name = "&p_list->smphr";
 }
 
-int UTL_notification_register(UTL_notification_list_type* list, UTL_notification_cb_type callback, void* context) {
+int UTL_notification_register(UTL_notification_list_type* list, UTL_notification_cb_type callback,
+                              void* context) {
     return add_listener(list, callback, context, UTL_NOTIFICATION_KIND_PLAIN, nullptr);
 }
 
@@ -190,7 +193,8 @@ int UTL_notification_register_instance(const void* instance, UTL_notification_li
     return add_listener(list, callback, context, UTL_NOTIFICATION_KIND_INSTANCE, instance);
 }
 
-int UTL_notification_unregister(UTL_notification_list_type* list, UTL_notification_cb_type callback, void* context) {
+int UTL_notification_unregister(UTL_notification_list_type* list, UTL_notification_cb_type callback,
+                                void* context) {
     return remove_listener(list, callback, context, UTL_NOTIFICATION_KIND_PLAIN, nullptr);
 }
 
@@ -209,7 +213,8 @@ void UTL_notification_send(UTL_notification_list_type* list, void* payload) {
     send(list, UTL_NOTIFICATION_KIND_PLAIN, nullptr, payload);
 }
 
-void UTL_notification_send_instance(const void* instance, UTL_notification_list_type* list, void* payload) {
+void UTL_notification_send_instance(const void* instance, UTL_notification_list_type* list,
+                                    void* payload) {
     send(list, UTL_NOTIFICATION_KIND_INSTANCE, instance, payload);
 }
 

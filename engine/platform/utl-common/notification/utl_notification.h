@@ -41,11 +41,13 @@ constexpr int UTL_NOTIFICATION_ALREADY = 2;
 
 void UTL_notification_init(UTL_notification_list_type* list);
 // 1 added, 2 already registered (nothing added), 0 no memory.
-int UTL_notification_register(UTL_notification_list_type* list, UTL_notification_cb_type callback, void* context);
+int UTL_notification_register(UTL_notification_list_type* list, UTL_notification_cb_type callback,
+                              void* context);
 int UTL_notification_register_instance(const void* instance, UTL_notification_list_type* list,
                                        UTL_notification_cb_type callback, void* context);
 // 1 when the listener was found and removed, else 0.
-int UTL_notification_unregister(UTL_notification_list_type* list, UTL_notification_cb_type callback, void* context);
+int UTL_notification_unregister(UTL_notification_list_type* list, UTL_notification_cb_type callback,
+                                void* context);
 int UTL_notification_unregister_instance(const void* instance, UTL_notification_list_type* list,
                                          UTL_notification_cb_type callback, void* context);
 // Returns 1.
@@ -53,7 +55,8 @@ int UTL_notification_unregister_all(UTL_notification_list_type* list);
 // Calls every plain listener with (payload, its context).
 void UTL_notification_send(UTL_notification_list_type* list, void* payload);
 // Calls every instance listener of `instance` with (payload, its context).
-void UTL_notification_send_instance(const void* instance, UTL_notification_list_type* list, void* payload);
+void UTL_notification_send_instance(const void* instance, UTL_notification_list_type* list,
+                                    void* payload);
 // Writes the number of nodes (those waiting to be freed included), at most
 // 255, and returns 1; 0 when list or count is null.
 int UTL_notification_count_get(UTL_notification_list_type* list, uint8_t* count);

@@ -51,7 +51,8 @@ TEST(UtlBitField, UnpackUnsigned_RoundTripsEveryWidthAndOffset) {
                     if (bit >= offset && bit < offset + width) {
                         continue;
                     }
-                    ASSERT_EQ((buffer[bit / 8] >> (bit % 8)) & 1, (before[bit / 8] >> (bit % 8)) & 1)
+                    ASSERT_EQ((buffer[bit / 8] >> (bit % 8)) & 1,
+                              (before[bit / 8] >> (bit % 8)) & 1)
                         << "bit " << bit << " offset " << offset << " width " << width;
                 }
             }

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstdio>
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -27,7 +27,8 @@ Record* record_of(UTL_dict_entry_type* entry) {
 // Every entry of the dictionary in list order.
 std::vector<UTL_dict_entry_type*> Walk(UTL_dict_type* dictionary) {
     std::vector<UTL_dict_entry_type*> entries;
-    for (UTL_dict_entry_type* node = dictionary->list_head.next; node != &dictionary->list_head; node = node->next) {
+    for (UTL_dict_entry_type* node = dictionary->list_head.next; node != &dictionary->list_head;
+         node = node->next) {
         if (node->key != nullptr) {
             entries.push_back(node);
         }
@@ -40,14 +41,16 @@ std::vector<UTL_dict_entry_type*> Walk(UTL_dict_type* dictionary) {
 void ExpectListLayout(UTL_dict_type* dictionary, bool text_keys) {
     const uint32_t key_length = (dictionary->flags >> 1) & 0xFFFF;
     auto less_or_equal = [&](const void* a, const void* b) {
-        return text_keys ? std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) <= 0
-                         : std::memcmp(a, b, key_length) <= 0;
+        return text_keys
+                   ? std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) <= 0
+                   : std::memcmp(a, b, key_length) <= 0;
     };
     uint32_t next_bucket = 0;
     int32_t current = dictionary->bucket_count == 0 ? 0 : -1;
     const void* previous = nullptr;
     uint32_t entries = 0;
-    for (UTL_dict_entry_type* node = dictionary->list_head.next; node != &dictionary->list_head; node = node->next) {
+    for (UTL_dict_entry_type* node = dictionary->list_head.next; node != &dictionary->list_head;
+         node = node->next) {
         ASSERT_EQ(node->next->prev, node);
         if (node->key == nullptr) {
             ASSERT_LT(next_bucket, dictionary->bucket_count);
@@ -60,7 +63,8 @@ void ExpectListLayout(UTL_dict_type* dictionary, bool text_keys) {
         ASSERT_GE(current, 0) << "an entry before the first bucket node";
         ASSERT_EQ(node->owner, dictionary);
         if (dictionary->bucket_count != 0) {
-            ASSERT_EQ(dictionary->hash(node->key, key_length) % dictionary->bucket_count, static_cast<uint32_t>(current));
+            ASSERT_EQ(dictionary->hash(node->key, key_length) % dictionary->bucket_count,
+                      static_cast<uint32_t>(current));
         }
         if (previous != nullptr) {
             ASSERT_TRUE(less_or_equal(previous, node->key));
@@ -82,7 +86,8 @@ int InsertF(UTL_dict_type* dictionary, UTL_dict_entry_type* entry, const char* f
     return result;
 }
 
-UTL_dict_entry_type* FindF(UTL_dict_type* dictionary, const char* format, ...) __attribute__((format(printf, 2, 3)));
+UTL_dict_entry_type* FindF(UTL_dict_type* dictionary, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 UTL_dict_entry_type* FindF(UTL_dict_type* dictionary, const char* format, ...) {
     va_list values;
     va_start(values, format);
@@ -165,11 +170,11 @@ TEST(UtlDict, Resize_LoadFactorDependsOnSize) {
         uint32_t buckets;
     };
     const Case kCases[] = {
-        {4, 2},              // 2 per bucket
-        {10000, 8192},       // 5000 buckets needed
-        {10001, 1024},       // 10 per bucket: 1000
-        {1000000, 131072},   // 100000
-        {1000001, 1024},     // 1000 per bucket: 1000
+        {4, 2},             // 2 per bucket
+        {10000, 8192},      // 5000 buckets needed
+        {10001, 1024},      // 10 per bucket: 1000
+        {1000000, 131072},  // 100000
+        {1000001, 1024},    // 1000 per bucket: 1000
     };
     for (const Case& c : kCases) {
         UTL_dict_type dictionary;
@@ -334,9 +339,7 @@ TEST(UtlDict, LockedWalk_RemovingEveryEntryKeepsBucketsUntilUnlock) {
     UTL_dict_free(&dictionary);
 }
 
-uint32_t zero_hash(const void*, uint32_t) {
-    return 0;
-}
+uint32_t zero_hash(const void*, uint32_t) { return 0; }
 
 TEST(UtlDict, ChangeHash_OnlyForItsKeyKindAndWhenUnlocked) {
     UTL_dict_type text;

@@ -40,11 +40,7 @@ TEST(UtlFmtStr, Sanprintf_StoresAtMostSizeMinusOne) {
         const char* text;
     };
     const Case kCases[] = {
-        {4, 3, "012"},
-        {11, 10, "0123456789"},
-        {64, 10, "0123456789"},
-        {2, 1, "0"},
-        {1, 0, ""},
+        {4, 3, "012"}, {11, 10, "0123456789"}, {64, 10, "0123456789"}, {2, 1, "0"}, {1, 0, ""},
     };
     for (const Case& c : kCases) {
         char buffer[64];

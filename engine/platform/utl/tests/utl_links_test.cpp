@@ -274,9 +274,7 @@ TEST_F(UtlLinks, FoldList_CallsWhileOneAndAnswersLast) {
     EXPECT_EQ(UTL_links_fold_list(&list_, nullptr, &context), 0);
 }
 
-int keep_even(void*, void* data) {
-    return *static_cast<int*>(data) % 2 == 0 ? 1 : 0;
-}
+int keep_even(void*, void* data) { return *static_cast<int*>(data) % 2 == 0 ? 1 : 0; }
 
 TEST_F(UtlLinks, FilterList_KeepsEverySecondInOrderAndReleasesOthers) {
     for (int v = 1; v <= 6; ++v) {

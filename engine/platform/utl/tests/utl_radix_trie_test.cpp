@@ -15,7 +15,8 @@
 namespace {
 
 std::string Label(const UTL_radix_edge& edge) {
-    const char* text = edge.label_length <= UTL_RADIX_INPLACE_LABEL ? edge.label.text : edge.label.heap;
+    const char* text =
+        edge.label_length <= UTL_RADIX_INPLACE_LABEL ? edge.label.text : edge.label.heap;
     return std::string(text, edge.label_length);
 }
 
@@ -23,7 +24,8 @@ std::string Label(const UTL_radix_edge& edge) {
 std::vector<std::string> Labels(const UTL_radix_level* level) {
     std::vector<std::string> labels;
     for (uint32_t i = 0; i < level->slots; ++i) {
-        labels.push_back(level->edges[i].index == UTL_RADIX_FREE_SLOT ? "" : Label(level->edges[i]));
+        labels.push_back(level->edges[i].index == UTL_RADIX_FREE_SLOT ? ""
+                                                                      : Label(level->edges[i]));
     }
     while (!labels.empty() && labels.back().empty()) {
         labels.pop_back();
@@ -41,7 +43,8 @@ const UTL_radix_edge* EdgeLabelled(const UTL_radix_level* level, const std::stri
 }
 
 // Checks the structural invariants below `level`; returns the keys found.
-void CheckLevel(const UTL_radix_level* level, const std::string& above, std::set<std::string>* keys) {
+void CheckLevel(const UTL_radix_level* level, const std::string& above,
+                std::set<std::string>* keys) {
     ASSERT_EQ(level->slots % 3, 0);
     uint32_t used = 0;
     std::set<char> first_bytes;
@@ -85,9 +88,7 @@ std::vector<std::string> Listed(const UTL_radix_key_list& list) {
 
 std::vector<int> g_released;
 
-void record_release(void* data) {
-    g_released.push_back(*static_cast<int*>(data));
-}
+void record_release(void* data) { g_released.push_back(*static_cast<int*>(data)); }
 
 class UtlRadixTrie : public ::testing::Test {
 protected:
@@ -407,7 +408,8 @@ TEST_F(UtlRadixTrie, FreedSlotIsReusedAndListedInItsPlace) {
 TEST_F(UtlRadixTrie, Levels_GrowByThreeUpTo255Slots) {
     for (int byte = 1; byte <= 255; ++byte) {
         const char key[2] = {static_cast<char>(byte), 0};
-        ASSERT_EQ(UTL_radix_trie_insert(trie_.root, key, nullptr, 0, nullptr), UTL_RADIX_OK) << byte;
+        ASSERT_EQ(UTL_radix_trie_insert(trie_.root, key, nullptr, 0, nullptr), UTL_RADIX_OK)
+            << byte;
         ASSERT_EQ(trie_.root->slots, ((byte + 2) / 3) * 3);
     }
     EXPECT_EQ(trie_.root->slots, 255);
@@ -453,7 +455,8 @@ TEST_F(UtlRadixTrie, RandomOperations_MatchAMapModel) {
                 model[key] = step;
             }
         } else {
-            ASSERT_EQ(UTL_radix_trie_remove(trie_.root, key.c_str()), stored ? UTL_RADIX_OK : UTL_RADIX_INVALID);
+            ASSERT_EQ(UTL_radix_trie_remove(trie_.root, key.c_str()),
+                      stored ? UTL_RADIX_OK : UTL_RADIX_INVALID);
             model.erase(key);
         }
         if (step % 50 == 0) {
@@ -540,8 +543,9 @@ TEST_F(UtlRadixTrieTraps, MissingParentLevelIsReported) {
     child->parent = trie_.root;
     EXPECT_EQ(listed, (std::vector<std::string>{"ab", "abc", "abd"}));
     EXPECT_EQ(g_trap.count, 1);
-    EXPECT_EQ(g_trap.format,
-              "A previous level was expected, but none found. previous index=%u. stop previous index=%u");
+    EXPECT_EQ(
+        g_trap.format,
+        "A previous level was expected, but none found. previous index=%u. stop previous index=%u");
     EXPECT_EQ(g_trap.argument, child->parent_edge_index);
 }
 

@@ -21,7 +21,9 @@ uint32_t* At(UTL_varray_type& array, uint64_t index) {
 
 class UtlVarray : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(UTL_varray_init(&array_, 10, 0, sizeof(uint32_t), nullptr, nullptr), 1); }
+    void SetUp() override {
+        ASSERT_EQ(UTL_varray_init(&array_, 10, 0, sizeof(uint32_t), nullptr, nullptr), 1);
+    }
     void TearDown() override { UTL_varray_free(&array_); }
 
     void Fill(std::initializer_list<uint32_t> values) {
@@ -42,9 +44,7 @@ void mark_initialised(void* element) {
     *static_cast<uint32_t*>(element) = 0xC0FFEE;
 }
 
-void mark_finalised(void*) {
-    ++g_finalised;
-}
+void mark_finalised(void*) { ++g_finalised; }
 
 TEST(UtlVarrayInit, InitialisesOrZeroesEveryElement) {
     g_initialised = 0;
@@ -225,7 +225,9 @@ TEST(UtlVarrayFinaliser, FilterKeepingNothingFinalisesEachAndFreesBlock) {
     UTL_varray_type array{};
     ASSERT_EQ(UTL_varray_init(&array, 0, 4, sizeof(uint32_t), nullptr, mark_finalised), 1);
     g_finalised = 0;
-    EXPECT_EQ(UTL_varray_filter(&array, [](void*, void*) { return 0; }, nullptr), 1);
+    EXPECT_EQ(UTL_varray_filter(
+                  &array, [](void*, void*) { return 0; }, nullptr),
+              1);
     EXPECT_EQ(g_finalised, 4);
     EXPECT_EQ(array.count, 0u);
     EXPECT_EQ(array.data, nullptr);
@@ -234,13 +236,17 @@ TEST(UtlVarrayFinaliser, FilterKeepingNothingFinalisesEachAndFreesBlock) {
 
 TEST_F(UtlVarray, Filter_KeepsInOrder) {
     Fill({1, 2, 3, 4, 5, 6});
-    auto odd = [](void*, void* element) { return static_cast<int>(*static_cast<uint32_t*>(element) % 2); };
+    auto odd = [](void*, void* element) {
+        return static_cast<int>(*static_cast<uint32_t*>(element) % 2);
+    };
     EXPECT_EQ(UTL_varray_filter(&array_, odd, nullptr), 1);
     EXPECT_EQ(Values(array_), (std::vector<uint32_t>{1, 3, 5}));
 }
 
 TEST_F(UtlVarray, MapAndFold_StopAtFirstNonOne) {
-    EXPECT_EQ(UTL_varray_fold(&array_, [](void*, void*) { return 5; }, nullptr), 1);
+    EXPECT_EQ(UTL_varray_fold(
+                  &array_, [](void*, void*) { return 5; }, nullptr),
+              1);
     Fill({1, 2, 3, 4});
     struct Seen {
         std::vector<uint32_t> values;
@@ -253,7 +259,9 @@ TEST_F(UtlVarray, MapAndFold_StopAtFirstNonOne) {
     EXPECT_EQ(UTL_varray_map(&array_, until_three, &seen), 7);
     EXPECT_EQ(seen.values, (std::vector<uint32_t>{1, 2, 3}));
     seen.values.clear();
-    EXPECT_EQ(UTL_varray_fold(&array_, [](void*, void*) { return 1; }, &seen), 1);
+    EXPECT_EQ(UTL_varray_fold(
+                  &array_, [](void*, void*) { return 1; }, &seen),
+              1);
 }
 
 TEST(UtlVarrayResize, GrowsInitialisedAndShrinksFinalised) {
@@ -321,9 +329,7 @@ int deep_copy(void* destination, const void* source) {
     return 1;
 }
 
-void free_owned(void* element) {
-    std::free(*static_cast<int**>(element));
-}
+void free_owned(void* element) { std::free(*static_cast<int**>(element)); }
 
 class UtlVarrayCopy : public ::testing::Test {
 protected:
@@ -341,7 +347,9 @@ protected:
         UTL_varray_free(&source_);
         UTL_varray_free(&copy_);
     }
-    int Value(const UTL_varray_type& array, uint64_t i) { return *static_cast<int**>(array.data)[i]; }
+    int Value(const UTL_varray_type& array, uint64_t i) {
+        return *static_cast<int**>(array.data)[i];
+    }
 
     UTL_varray_type source_{};
     UTL_varray_type copy_{};

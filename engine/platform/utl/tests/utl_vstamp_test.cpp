@@ -7,9 +7,7 @@
 
 namespace {
 
-uint64_t High32(uint64_t stamp) {
-    return stamp >> 32;
-}
+uint64_t High32(uint64_t stamp) { return stamp >> 32; }
 
 std::string Printed(const UTL_vstamp_def_type& definition, uint64_t stamp) {
     char buffer[UTL_VSTAMP_PRINT_SIZE];
@@ -48,10 +46,8 @@ TEST(UtlVstamp, CompareUsesSerialNumberOrder) {
         int sign;
     };
     const Case kCases[] = {
-        {5, 3, 1},
-        {3, 5, -1},
-        {1, 0xFFFFFFFF, 1},           // a has wrapped past b
-        {0x80000001, 1, -1},          // half the range or more: reversed
+        {5, 3, 1},           {3, 5, -1}, {1, 0xFFFFFFFF, 1},  // a has wrapped past b
+        {0x80000001, 1, -1},                                  // half the range or more: reversed
         {0x7FFFFFFF, 1, 1},
     };
     for (const Case& c : kCases) {
@@ -73,7 +69,8 @@ TEST(UtlVstamp, PrintsSequenceSubAndRandom) {
     EXPECT_STREQ(udb_item_vstamp_p(buffer, ~uint64_t{0}), "4294967295.0.4294967295");
     char small[5];
     std::memset(small, 'x', sizeof small);
-    EXPECT_EQ(UTL_vstamp_print(&vstamp_def, small, sizeof small, (uint64_t{3} << 32) | 7777), small);
+    EXPECT_EQ(UTL_vstamp_print(&vstamp_def, small, sizeof small, (uint64_t{3} << 32) | 7777),
+              small);
     EXPECT_STREQ(small, "3.0.");
 }
 

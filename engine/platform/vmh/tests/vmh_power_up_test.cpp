@@ -27,7 +27,8 @@ using vmh::vmh_initializer;
 std::vector<std::string> mount_paths() {
     std::vector<std::string> paths;
     UFS_mount_list* list = UFS_mounts_get();
-    for (uint32_t i = 0; list != nullptr && i < list->count; ++i) paths.emplace_back(list->entries[i].mount_path);
+    for (uint32_t i = 0; list != nullptr && i < list->count; ++i)
+        paths.emplace_back(list->entries[i].mount_path);
     UFS_mounts_free(list);
     return paths;
 }

@@ -18,8 +18,7 @@ struct Recorder {
     int resumable = 0;
 };
 
-void OnStart(void* data, const char* name, const char** attributes)
-{
+void OnStart(void* data, const char* name, const char** attributes) {
     auto* rec = static_cast<Recorder*>(data);
     std::string line = std::string("start ") + name;
     for (const char** a = attributes; *a != nullptr; a += 2) {
@@ -31,11 +30,13 @@ void OnStart(void* data, const char* name, const char** attributes)
     }
 }
 
-void OnEnd(void* data, const char* name) { static_cast<Recorder*>(data)->events.push_back(std::string("end ") + name); }
+void OnEnd(void* data, const char* name) {
+    static_cast<Recorder*>(data)->events.push_back(std::string("end ") + name);
+}
 
-void OnText(void* data, const char* text, int length)
-{
-    static_cast<Recorder*>(data)->events.push_back("text " + std::string(text, static_cast<size_t>(length)));
+void OnText(void* data, const char* text, int length) {
+    static_cast<Recorder*>(data)->events.push_back("text " +
+                                                   std::string(text, static_cast<size_t>(length)));
 }
 
 struct ParserDeleter {
@@ -45,8 +46,7 @@ using ParserPtr = std::unique_ptr<XSP_parser, ParserDeleter>;
 
 class XspParserTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         parser_.reset(XSP_parser_create(nullptr));
         ASSERT_NE(parser_, nullptr);
         rec_.parser = parser_.get();
@@ -55,8 +55,7 @@ protected:
         XSP_set_character_data_handler(parser_.get(), OnText);
     }
 
-    int Parse(const std::string& doc, int final = 1)
-    {
+    int Parse(const std::string& doc, int final = 1) {
         return XSP_parse(parser_.get(), doc.data(), static_cast<int>(doc.size()), final);
     }
 
@@ -64,42 +63,37 @@ protected:
     Recorder rec_;
 };
 
-TEST_F(XspParserTest, Parse_ForwardsEventsWithTheUsersData)
-{
+TEST_F(XspParserTest, Parse_ForwardsEventsWithTheUsersData) {
     ASSERT_EQ(Parse("<chart id=\"7\" kind=\"raster\">depth</chart>"), XSP_STATUS_OK);
-    EXPECT_EQ(rec_.events,
-              (std::vector<std::string>{"start chart id=7 kind=raster", "text depth", "end chart"}));
+    EXPECT_EQ(rec_.events, (std::vector<std::string>{"start chart id=7 kind=raster", "text depth",
+                                                     "end chart"}));
     EXPECT_EQ(XSP_get_error_code(parser_.get()), 0);
 }
 
-TEST_F(XspParserTest, SetStartHandlerNull_StopsStartEventsOnly)
-{
+TEST_F(XspParserTest, SetStartHandlerNull_StopsStartEventsOnly) {
     XSP_set_start_element_handler(parser_.get(), nullptr);
     ASSERT_EQ(Parse("<a><b/></a>"), XSP_STATUS_OK);
     EXPECT_EQ(rec_.events, (std::vector<std::string>{"end b", "end a"}));
 }
 
-TEST_F(XspParserTest, SetElementHandler_NullEndRemovesEndEvents)
-{
+TEST_F(XspParserTest, SetElementHandler_NullEndRemovesEndEvents) {
     XSP_set_element_handler(parser_.get(), OnStart, nullptr);
     XSP_set_character_data_handler(parser_.get(), nullptr);
     ASSERT_EQ(Parse("<a>x<b/></a>"), XSP_STATUS_OK);
     EXPECT_EQ(rec_.events, (std::vector<std::string>{"start a", "start b"}));
 }
 
-TEST_F(XspParserTest, Parse_InPiecesGivesTheSameEvents)
-{
+TEST_F(XspParserTest, Parse_InPiecesGivesTheSameEvents) {
     const std::string doc = "<r><item n=\"1\"/><item n=\"2\"/></r>";
     for (char c : doc) {
         ASSERT_EQ(XSP_parse(parser_.get(), &c, 1, 0), XSP_STATUS_OK);
     }
     ASSERT_EQ(XSP_parse(parser_.get(), nullptr, 0, 1), XSP_STATUS_OK);
-    EXPECT_EQ(rec_.events,
-              (std::vector<std::string>{"start r", "start item n=1", "end item", "start item n=2", "end item", "end r"}));
+    EXPECT_EQ(rec_.events, (std::vector<std::string>{"start r", "start item n=1", "end item",
+                                                     "start item n=2", "end item", "end r"}));
 }
 
-TEST_F(XspParserTest, ParseBuffer_ParsesWhatWasWrittenIntoTheBuffer)
-{
+TEST_F(XspParserTest, ParseBuffer_ParsesWhatWasWrittenIntoTheBuffer) {
     const std::string doc = "<a>hi</a>";
     void* buffer = XSP_get_buffer(parser_.get(), static_cast<int>(doc.size()));
     ASSERT_NE(buffer, nullptr);
@@ -108,8 +102,7 @@ TEST_F(XspParserTest, ParseBuffer_ParsesWhatWasWrittenIntoTheBuffer)
     EXPECT_EQ(rec_.events, (std::vector<std::string>{"start a", "text hi", "end a"}));
 }
 
-TEST_F(XspParserTest, Parse_MalformedDocumentReportsErrorAndPlace)
-{
+TEST_F(XspParserTest, Parse_MalformedDocumentReportsErrorAndPlace) {
     EXPECT_EQ(Parse("<a>\n  <b></a>"), XSP_STATUS_ERROR);
     const int code = XSP_get_error_code(parser_.get());
     EXPECT_EQ(code, 7);
@@ -120,22 +113,19 @@ TEST_F(XspParserTest, Parse_MalformedDocumentReportsErrorAndPlace)
     EXPECT_EQ(XSP_get_current_byte_index(parser_.get()), 11);
 }
 
-TEST_F(XspParserTest, Parse_UnfinishedDocumentIsNoElementFound)
-{
+TEST_F(XspParserTest, Parse_UnfinishedDocumentIsNoElementFound) {
     EXPECT_EQ(Parse(""), XSP_STATUS_ERROR);
     EXPECT_EQ(XSP_get_error_code(parser_.get()), 3);
 }
 
-TEST_F(XspParserTest, NegativeLengths_AreRefusedWithoutReading)
-{
+TEST_F(XspParserTest, NegativeLengths_AreRefusedWithoutReading) {
     EXPECT_EQ(XSP_get_buffer(parser_.get(), -1), nullptr);
     EXPECT_EQ(XSP_parse(parser_.get(), "<a/>", -4, 1), XSP_STATUS_ERROR);
     EXPECT_NE(XSP_get_error_code(parser_.get()), 0);
     EXPECT_TRUE(rec_.events.empty());
 }
 
-TEST_F(XspParserTest, StopParser_AbortsOrSuspends)
-{
+TEST_F(XspParserTest, StopParser_AbortsOrSuspends) {
     rec_.stop_at = "b";
     rec_.resumable = 0;
     EXPECT_EQ(Parse("<a><b/><c/></a>"), XSP_STATUS_ERROR);
@@ -150,12 +140,12 @@ TEST_F(XspParserTest, StopParser_AbortsOrSuspends)
     XSP_set_user_data(second.get(), &rec);
     XSP_set_start_element_handler(second.get(), OnStart);
     const std::string doc = "<a><b/><c/></a>";
-    EXPECT_EQ(XSP_parse(second.get(), doc.data(), static_cast<int>(doc.size()), 1), XSP_STATUS_SUSPENDED);
+    EXPECT_EQ(XSP_parse(second.get(), doc.data(), static_cast<int>(doc.size()), 1),
+              XSP_STATUS_SUSPENDED);
     EXPECT_EQ(rec.events, (std::vector<std::string>{"start a", "start b"}));
 }
 
-TEST(XspParserCreateTest, Create_GivenEncodingConvertsTextToUtf8)
-{
+TEST(XspParserCreateTest, Create_GivenEncodingConvertsTextToUtf8) {
     ParserPtr parser(XSP_parser_create("ISO-8859-1"));
     ASSERT_NE(parser, nullptr);
     Recorder rec;
@@ -166,8 +156,7 @@ TEST(XspParserCreateTest, Create_GivenEncodingConvertsTextToUtf8)
     EXPECT_EQ(rec.events, (std::vector<std::string>{"text \xC3\xA9"}));
 }
 
-TEST(XspParserCreateDeathTest, Free_NullIsIgnored)
-{
+TEST(XspParserCreateDeathTest, Free_NullIsIgnored) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // In a child of its own, so that a dereference shows as a crash of the
     // case and not of the whole program.
@@ -181,32 +170,31 @@ TEST(XspParserCreateDeathTest, Free_NullIsIgnored)
 
 // An internal parameter entity declares the general entity; it is only
 // expanded when parameter-entity parsing is on.
-TEST(XspParamEntityTest, SetParamEntityParsing_UnknownModeMeansNever)
-{
+TEST(XspParamEntityTest, SetParamEntityParsing_UnknownModeMeansNever) {
     const std::string doc = "<!DOCTYPE d [ <!ENTITY % e '<!ENTITY g \"x\">'> %e; ]><d>&g;</d>";
     struct Case {
         int mode;
         bool expanded;
     };
-    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{5, false}, Case{-1, false}}) {
+    for (const Case c :
+         {Case{0, false}, Case{1, true}, Case{2, true}, Case{5, false}, Case{-1, false}}) {
         ParserPtr parser(XSP_parser_create(nullptr));
         Recorder rec;
         XSP_set_user_data(parser.get(), &rec);
         XSP_set_character_data_handler(parser.get(), OnText);
         EXPECT_EQ(XSP_set_param_entity_parsing(parser.get(), c.mode), 1);
-        ASSERT_EQ(XSP_parse(parser.get(), doc.data(), static_cast<int>(doc.size()), 1), XSP_STATUS_OK);
+        ASSERT_EQ(XSP_parse(parser.get(), doc.data(), static_cast<int>(doc.size()), 1),
+                  XSP_STATUS_OK);
         EXPECT_EQ(rec.events.size(), c.expanded ? 1u : 0u) << "mode " << c.mode;
     }
 }
 
-TEST_F(XspParserTest, SetParamEntityParsing_RefusedOnceParsingHasBegun)
-{
+TEST_F(XspParserTest, SetParamEntityParsing_RefusedOnceParsingHasBegun) {
     ASSERT_EQ(Parse("<a>", 0), XSP_STATUS_OK);
     EXPECT_EQ(XSP_set_param_entity_parsing(parser_.get(), 2), 0);
 }
 
-TEST_F(XspParserTest, Parse_EntityExpansionBombFailsInsteadOfGrowing)
-{
+TEST_F(XspParserTest, Parse_EntityExpansionBombFailsInsteadOfGrowing) {
     std::string doc = "<!DOCTYPE b [<!ENTITY l0 \"haha\">";
     for (int i = 1; i <= 9; ++i) {
         doc += "<!ENTITY l" + std::to_string(i) + " \"";
@@ -229,8 +217,7 @@ TEST_F(XspParserTest, Parse_EntityExpansionBombFailsInsteadOfGrowing)
     EXPECT_LT(text_bytes, 64LL << 20);
 }
 
-TEST(XspErrorStringTest, ErrorString_CoversExactlyTheTable)
-{
+TEST(XspErrorStringTest, ErrorString_CoversExactlyTheTable) {
     struct Case {
         int code;
         const char* text;

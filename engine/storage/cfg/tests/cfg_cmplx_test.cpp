@@ -16,9 +16,9 @@ namespace {
 
 // A boat's record: one member of every type with getters and setters.
 const CFG_cmplx_member_desc kBoat[] = {
-    {"name", CFG_TYPE_STRING},  {"label", CFG_TYPE_USTRING}, {"photo", CFG_TYPE_BINARY},
-    {"moored", CFG_TYPE_BOOL},  {"draft", CFG_TYPE_FLOAT},   {"offset", CFG_TYPE_SINT32},
-    {"mmsi", CFG_TYPE_UINT32},  {"km", CFG_TYPE_SINT64},     {"id", CFG_TYPE_UINT64},
+    {"name", CFG_TYPE_STRING},   {"label", CFG_TYPE_USTRING}, {"photo", CFG_TYPE_BINARY},
+    {"moored", CFG_TYPE_BOOL},   {"draft", CFG_TYPE_FLOAT},   {"offset", CFG_TYPE_SINT32},
+    {"mmsi", CFG_TYPE_UINT32},   {"km", CFG_TYPE_SINT64},     {"id", CFG_TYPE_UINT64},
     {"length", CFG_TYPE_DOUBLE}, {"crew", CFG_TYPE_ID_LIST},
 };
 
@@ -191,7 +191,8 @@ TEST_F(CfgCmplxTest, TypeIdHelpers) {
     EXPECT_STREQ(exact, "boat");
     EXPECT_TRUE(cfg_cmplx_is_type_id(value, "boat"));
     EXPECT_EQ(cfg_cmplx_set_type_id(value, std::string(70, 'z').c_str()), CFG_FAILURE);
-    EXPECT_EQ(std::string(value->type_name), std::string(64, 'z')) << "cut name stored all the same";
+    EXPECT_EQ(std::string(value->type_name), std::string(64, 'z'))
+        << "cut name stored all the same";
     uint8_t type = 0;
     char name[4];
     EXPECT_EQ(cfg_cmplx_member_by_idx(value, 1, &type, name, sizeof(name)), CFG_OK);
@@ -213,7 +214,8 @@ struct Boat {
 
 TEST_F(CfgCmplxTest, StaticComplexItem_RegisterReadWrite) {
     Boat boat(1);
-    EXPECT_EQ(CFG_register_cmplx_val("ship", "own", boat.value, 0x01), CFG_INVALID) << "type name must match";
+    EXPECT_EQ(CFG_register_cmplx_val("ship", "own", boat.value, 0x01), CFG_INVALID)
+        << "type name must match";
     EXPECT_EQ(CFG_register_cmplx_val("boat", "own", nullptr, 0x01), CFG_INVALID);
     ASSERT_EQ(CFG_register_cmplx_val("boat", "own", boat.value, 0x01), CFG_OK);
     EXPECT_EQ(CFG_register_cmplx_val("boat", "own", boat.value, 0x01), CFG_ALREADY);

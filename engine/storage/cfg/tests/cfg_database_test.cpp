@@ -99,7 +99,8 @@ TEST_F(CfgDatabaseTest, Add_NormalisesConfigurationBits) {
         uint32_t given;
         uint32_t stored;
     };
-    const Case kCases[] = {{0x0C, 0x04}, {0x12, 0x00}, {0x1F, 0x17}, {0x01, 0x01}, {0x1A, 0x1A}, {0x08, 0x08}};
+    const Case kCases[] = {{0x0C, 0x04}, {0x12, 0x00}, {0x1F, 0x17},
+                           {0x01, 0x01}, {0x1A, 0x1A}, {0x08, 0x08}};
     int n = 0;
     for (const Case& c : kCases) {
         const std::string name = "item" + std::to_string(n++);
@@ -118,10 +119,12 @@ TEST_F(CfgDatabaseTest, Add_RefusesBadNamesTypesAndExistingItems) {
     const std::string too_long(CFG_ID_MAX + 1, 'n');
     cfg_db_database_lock(&ctx_tag);
     EXPECT_EQ(cfg_db_item_add("", CFG_TYPE_UINT32, 0, &v, nullptr, nullptr), CFG_FAILURE);
-    EXPECT_EQ(cfg_db_item_add(too_long.c_str(), CFG_TYPE_UINT32, 0, &v, nullptr, nullptr), CFG_FAILURE);
+    EXPECT_EQ(cfg_db_item_add(too_long.c_str(), CFG_TYPE_UINT32, 0, &v, nullptr, nullptr),
+              CFG_FAILURE);
     EXPECT_EQ(cfg_db_item_add("a", CFG_TYPE_SINT32, 0, &v, nullptr, nullptr), CFG_FAILURE);
     EXPECT_EQ(cfg_db_item_add(longest.c_str(), CFG_TYPE_UINT32, 0, &v, nullptr, nullptr), CFG_OK);
-    EXPECT_EQ(cfg_db_item_add(longest.c_str(), CFG_TYPE_UINT32, 0, &v, nullptr, nullptr), CFG_EXISTS);
+    EXPECT_EQ(cfg_db_item_add(longest.c_str(), CFG_TYPE_UINT32, 0, &v, nullptr, nullptr),
+              CFG_EXISTS);
     EXPECT_EQ(cfg_db_lookup_hndl(too_long.c_str(), nullptr), CFG_FAILURE);
     EXPECT_EQ(cfg_db_lookup_hndl("absent", nullptr), CFG_NOT_FOUND);
     cfg_db_database_unlock(&ctx_tag);
@@ -175,9 +178,11 @@ TEST_F(CfgDatabaseTest, ValueChange_IncrementsStampAndReportsOldType) {
     text.type = CFG_TYPE_STRING;
     text.payload.text = const_cast<char*>("back");
     cfg_db_database_lock(&ctx_tag);
-    EXPECT_EQ(cfg_db_value_change(handle, &text, nullptr), CFG_FAILURE);  // live and of another type
+    EXPECT_EQ(cfg_db_value_change(handle, &text, nullptr),
+              CFG_FAILURE);  // live and of another type
     EXPECT_EQ(cfg_db_value_change(handle, &dead, nullptr), CFG_OK);
-    EXPECT_EQ(cfg_db_value_get(handle, CFG_TYPE_STRING, &value), CFG_OK);  // a tombstone answers any type
+    EXPECT_EQ(cfg_db_value_get(handle, CFG_TYPE_STRING, &value),
+              CFG_OK);  // a tombstone answers any type
     EXPECT_EQ(value.type, CFG_TYPE_DELETED);
     EXPECT_EQ(cfg_db_value_change(handle, &text, nullptr), CFG_OK);
     cfg_db_database_unlock(&ctx_tag);
@@ -254,7 +259,8 @@ TEST_F(CfgDatabaseTest, Delete_RemovesRecordAtUnlockAfterLockedPhaseSawHandle) {
     g_seen.clear();
     cfg_db_database_lock(&ctx_tag);
     EXPECT_EQ(cfg_db_item_del(handle), CFG_OK);
-    EXPECT_EQ(cfg_db_item_del(handle), CFG_OK);  // a second delete of the same record is not queued again
+    EXPECT_EQ(cfg_db_item_del(handle),
+              CFG_OK);  // a second delete of the same record is not queued again
     EXPECT_EQ(cfg_db_lookup_hndl("gone", nullptr), CFG_OK);
     cfg_db_database_unlock(&ctx_tag);
     cfg_db_database_lock(&ctx_tag);
@@ -363,7 +369,8 @@ TEST_F(CfgDatabaseTest, ConfigSet_QueuesOnlyWhenBitsDiffer) {
     cfg_db_database_unlock(&ctx_tag);
     EXPECT_TRUE(g_seen.empty());
     cfg_db_database_lock(&ctx_tag);
-    EXPECT_EQ(cfg_db_item_config_set(handle, 0x0C), CFG_OK);  // normalises to the old bits, still an event
+    EXPECT_EQ(cfg_db_item_config_set(handle, 0x0C),
+              CFG_OK);  // normalises to the old bits, still an event
     cfg_db_database_unlock(&ctx_tag);
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].kind, CFG_DB_EVENT_BITS);
@@ -437,7 +444,8 @@ TEST_F(CfgDatabaseTest, PluginData_FiveKeysThenFullAndReleasedWithRecord) {
     g_released = 0;
     cfg_db_database_lock(&ctx_tag);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(cfg_db_item_plugin_data_add(handle, &keys[i], std::malloc(8), count_release), CFG_OK);
+        EXPECT_EQ(cfg_db_item_plugin_data_add(handle, &keys[i], std::malloc(8), count_release),
+                  CFG_OK);
     }
     void* extra = std::malloc(8);
     EXPECT_EQ(cfg_db_item_plugin_data_add(handle, &keys[0], extra, count_release), CFG_FAILURE);

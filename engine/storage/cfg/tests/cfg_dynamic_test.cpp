@@ -43,7 +43,8 @@ TEST(CfgDynamicIds, BuildAndSplitIdentifiers) {
     EXPECT_STREQ(buffer, "route:7");
     EXPECT_EQ(CFG_build_dyn_id_num("route", 4000000000u, buffer, sizeof(buffer)), CFG_OK);
     EXPECT_STREQ(buffer, "route:4000000000");
-    EXPECT_EQ(CFG_build_dyn_id(std::string(60, 'b').c_str(), std::string(10, 'i').c_str(), buffer, sizeof(buffer)),
+    EXPECT_EQ(CFG_build_dyn_id(std::string(60, 'b').c_str(), std::string(10, 'i').c_str(), buffer,
+                               sizeof(buffer)),
               CFG_ID_TOO_LONG);
     EXPECT_STREQ(buffer, "");
 
@@ -79,9 +80,15 @@ TEST(CfgDynamicIds, InstanceNumbers) {
         uint32_t number;
     };
     const Case kCases[] = {
-        {"r:12", CFG_OK, 12},        {"r: 12", CFG_OK, 12},   {"r:+5", CFG_OK, 5},
-        {"r:12x", CFG_INVALID, 0},   {"r:", CFG_INVALID, 0},  {"r:x", CFG_INVALID, 0},
-        {"r:-3", CFG_FAILURE, 0},    {"r12", CFG_INVALID, 0}, {"r:3000000000", CFG_FAILURE, 0},
+        {"r:12", CFG_OK, 12},
+        {"r: 12", CFG_OK, 12},
+        {"r:+5", CFG_OK, 5},
+        {"r:12x", CFG_INVALID, 0},
+        {"r:", CFG_INVALID, 0},
+        {"r:x", CFG_INVALID, 0},
+        {"r:-3", CFG_FAILURE, 0},
+        {"r12", CFG_INVALID, 0},
+        {"r:3000000000", CFG_FAILURE, 0},
         {"r:2147483647", CFG_OK, 2147483647u},
     };
     for (const Case& c : kCases) {
@@ -165,7 +172,8 @@ TEST_F(CfgDynamicTest, ReadFamily_EachFormAndType) {
     ASSERT_EQ(CFG_string_dynamic_value_get_prefix("s", "al", &list), CFG_OK);
     EXPECT_EQ(ids(list), (std::set<std::string>{"s:alpha", "s:alps"}));
     for (uint32_t i = 0; i < list.count; ++i) {
-        EXPECT_STREQ(list.elements[i].value.text, std::strcmp(list.elements[i].identifier, "s:alpha") == 0 ? "A" : "C");
+        EXPECT_STREQ(list.elements[i].value.text,
+                     std::strcmp(list.elements[i].identifier, "s:alpha") == 0 ? "A" : "C");
     }
     CFG_free_string_list(&list);
 
@@ -187,7 +195,8 @@ TEST_F(CfgDynamicTest, ReadFamily_EachFormAndType) {
 
     EXPECT_EQ(CFG_double_dynamic_value_get_all("none", &list), CFG_OK);
     EXPECT_EQ(list.count, 0u);
-    EXPECT_EQ(CFG_uint32_dynamic_value_get_prefix("d", std::string(63, 'p').c_str(), &list), CFG_ID_TOO_LONG);
+    EXPECT_EQ(CFG_uint32_dynamic_value_get_prefix("d", std::string(63, 'p').c_str(), &list),
+              CFG_ID_TOO_LONG);
 }
 
 TEST_F(CfgDynamicTest, ReadFamily_SkipsOtherTypesButRangeCountsThem) {

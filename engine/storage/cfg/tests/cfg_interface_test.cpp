@@ -49,7 +49,8 @@ struct Ear {
 TSK_id find_interface_task() {
     TSK_id found = nullptr;
     TSK_lock_active_tsk_list();
-    for (TSK_id task = TSK_get_first_active_id(); task != nullptr; task = TSK_get_next_active_id(task)) {
+    for (TSK_id task = TSK_get_first_active_id(); task != nullptr;
+         task = TSK_get_next_active_id(task)) {
         char name[16];
         TSK_get_name(task, name, sizeof(name));
         if (std::strcmp(name, "CFG Interface") == 0) {
@@ -159,13 +160,15 @@ TEST_F(CfgInterfaceTest, DynamicBase_ListenersHearInstancesAddedChangedAndDelete
     EXPECT_EQ(keep_ear.all(), (std::vector<Heard>{{CFG_EVENT_ADDED, "keep:1"},
                                                   {CFG_EVENT_CHANGED, "keep:1"},
                                                   {CFG_EVENT_DELETED, "keep:1"}}));
-    EXPECT_EQ(instance_ear.all(), (std::vector<Heard>{{CFG_EVENT_CHANGED, "keep:1"}, {CFG_EVENT_CHANGED, "keep:1"}}));
+    EXPECT_EQ(instance_ear.all(),
+              (std::vector<Heard>{{CFG_EVENT_CHANGED, "keep:1"}, {CFG_EVENT_CHANGED, "keep:1"}}));
 
     ASSERT_EQ(CFG_add_dyn_uint32_item("drop:1", 1), CFG_OK);
     EXPECT_TRUE(serveUntil([&] { return drop_ear.count() == 1; }));
     ASSERT_EQ(CFG_value_delete("drop:1"), CFG_OK);
     EXPECT_TRUE(serveUntil([&] { return drop_ear.count() == 2; }));
-    EXPECT_EQ(drop_ear.all(), (std::vector<Heard>{{CFG_EVENT_ADDED, "drop:1"}, {CFG_EVENT_DELETED, "drop:1"}}));
+    EXPECT_EQ(drop_ear.all(),
+              (std::vector<Heard>{{CFG_EVENT_ADDED, "drop:1"}, {CFG_EVENT_DELETED, "drop:1"}}));
 }
 
 TEST_F(CfgInterfaceTest, InstanceAddedThroughDatabaseLayer_BecomesRegistered) {

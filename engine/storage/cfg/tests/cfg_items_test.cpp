@@ -225,7 +225,8 @@ TEST_F(CfgItemsTest, StaticItemTable_IsNotLoadedSoReadersUseFallbacks) {
 
     // A component that registers a definition reads its default.
     const CFG_static_item_def& def = CFG_CONST[CFG_TGT_TARGET_LOOK_AHEAD];
-    ASSERT_EQ(CFG_register_uint32_val(def.name, static_cast<uint32_t>(def.default_value), def.bits), CFG_OK);
+    ASSERT_EQ(CFG_register_uint32_val(def.name, static_cast<uint32_t>(def.default_value), def.bits),
+              CFG_OK);
     uint32_t look_ahead = 0;
     EXPECT_EQ(CFG_uint32_value_get(def.name, &look_ahead), CFG_OK);
     EXPECT_EQ(look_ahead, 180u);
@@ -409,9 +410,11 @@ TEST(CfgItemIdList, InsertGetRemoveAndCopy) {
     ASSERT_EQ(CFG_item_id_list_init(&list), CFG_OK);
     EXPECT_EQ(CFG_item_id_list_insert_id(list, CFG_ID_LIST_APPEND, "b"), CFG_OK);
     EXPECT_EQ(CFG_item_id_list_insert_id(list, 0, "a"), CFG_OK);
-    EXPECT_EQ(CFG_item_id_list_insert_id(list, 2, "c"), CFG_OK) << "index equal to the count appends";
+    EXPECT_EQ(CFG_item_id_list_insert_id(list, 2, "c"), CFG_OK)
+        << "index equal to the count appends";
     EXPECT_EQ(CFG_item_id_list_insert_id(list, 4, "e"), CFG_INVALID) << "count + 1";
-    EXPECT_EQ(CFG_item_id_list_insert_id(list, 1, std::string(CFG_ID_SIZE, 'x').c_str()), CFG_INVALID);
+    EXPECT_EQ(CFG_item_id_list_insert_id(list, 1, std::string(CFG_ID_SIZE, 'x').c_str()),
+              CFG_INVALID);
     uint32_t count = 0;
     EXPECT_EQ(CFG_item_id_list_cnt(list, &count), CFG_OK);
     EXPECT_EQ(count, 3u);

@@ -63,7 +63,8 @@ TEST_F(EsmTest, AddPathVolume_StoresALocalVolumeWithTheInvalidMedium) {
     EXPECT_EQ(info.reason, ESM_REASON_UFS_PATH);
     EXPECT_EQ(info.type, 1u);
     EXPECT_EQ(info.medium, 2u);
-    EXPECT_EQ(std::memcmp(&info.medium_info, esm_get_invalid_medium_info(), sizeof info.medium_info), 0);
+    EXPECT_EQ(
+        std::memcmp(&info.medium_info, esm_get_invalid_medium_info(), sizeof info.medium_info), 0);
     EXPECT_EQ(info.unit, ESM_UNIT_LOCAL);
     EXPECT_EQ(info.slot, 7u);
     EXPECT_EQ(info.tag, 99u);
@@ -97,12 +98,14 @@ TEST_F(EsmTest, AddPathVolume_KnownNameReturns2AndChangesNothing) {
 TEST_F(EsmTest, MngrAdd_SameNameReplacesTheRecordInItsSlot) {
     ASSERT_EQ(ESM_add_ufs_path_volume("/a", 0, 0, 0, 0, 0), ESM_RSLT_SUCCESS);
     ASSERT_EQ(ESM_add_ufs_path_volume("/b", 0, 0, 0, 0, 0), ESM_RSLT_SUCCESS);
-    ASSERT_EQ(esm_mngr_vol_add("/a", 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 5, 6, nullptr), ESM_RSLT_SUCCESS);
+    ASSERT_EQ(esm_mngr_vol_add("/a", 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 5, 6, nullptr),
+              ESM_RSLT_SUCCESS);
     EXPECT_EQ(listed_names(), (std::vector<std::string>{"/a", "/b"}));
     uint32_t status = 0;
     EXPECT_EQ(ESM_vol_status_get("/a", &status), ESM_RSLT_SUCCESS);
     EXPECT_EQ(status, 5u);
-    EXPECT_EQ(esm_mngr_vol_add(nullptr, 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 5, 6, nullptr), ESM_RSLT_FAILURE);
+    EXPECT_EQ(esm_mngr_vol_add(nullptr, 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 5, 6, nullptr),
+              ESM_RSLT_FAILURE);
 }
 
 TEST_F(EsmTest, RemovePathVolume_MissingVolumeReturns0AndAnnouncesNothing) {
@@ -112,8 +115,8 @@ TEST_F(EsmTest, RemovePathVolume_MissingVolumeReturns0AndAnnouncesNothing) {
 
     ASSERT_EQ(ESM_add_ufs_path_volume("/maps", 0, 0, 0, 0, 0), ESM_RSLT_SUCCESS);
     EXPECT_EQ(ESM_remove_ufs_path_volume("/maps"), ESM_RSLT_SUCCESS);
-    EXPECT_EQ(recorder_.seen,
-              (std::vector<Announcement>{{"/maps", ESM_REASON_UFS_PATH}, {"/maps", ESM_REASON_UFS_PATH}}));
+    EXPECT_EQ(recorder_.seen, (std::vector<Announcement>{{"/maps", ESM_REASON_UFS_PATH},
+                                                         {"/maps", ESM_REASON_UFS_PATH}}));
     ESM_vol_info_type info{};
     info.status = 0;
     EXPECT_EQ(ESM_vol_info_get("/maps", &info), ESM_RSLT_NOT_FOUND);
@@ -123,7 +126,8 @@ TEST_F(EsmTest, RemovePathVolume_MissingVolumeReturns0AndAnnouncesNothing) {
 }
 
 TEST_F(EsmTest, List_ReusesFreedSlotsSoOrderIsSlotOrder) {
-    for (const char* name : {"/a", "/b", "/c"}) ASSERT_EQ(ESM_add_ufs_path_volume(name, 0, 0, 0, 0, 0), 0u);
+    for (const char* name : {"/a", "/b", "/c"})
+        ASSERT_EQ(ESM_add_ufs_path_volume(name, 0, 0, 0, 0, 0), 0u);
     ASSERT_EQ(ESM_remove_ufs_path_volume("/b"), 0u);
     ASSERT_EQ(ESM_add_ufs_path_volume("/d", 0, 0, 0, 0, 0), 0u);
     EXPECT_EQ(listed_names(), (std::vector<std::string>{"/a", "/d", "/c"}));
@@ -168,7 +172,8 @@ TEST_F(EsmTest, ChangeStatus_AnnouncesOnlyRealChanges) {
     };
     for (const Case& c : kCases) {
         recorder_.seen.clear();
-        EXPECT_EQ(esm_mngr_vol_change_status("/v", &c.medium, c.tag, c.status, c.reason), 0u) << c.what;
+        EXPECT_EQ(esm_mngr_vol_change_status("/v", &c.medium, c.tag, c.status, c.reason), 0u)
+            << c.what;
         const std::vector<Announcement> expected =
             c.announced ? std::vector<Announcement>{{"/v", c.reason}} : std::vector<Announcement>{};
         EXPECT_EQ(recorder_.seen, expected) << c.what;
@@ -194,13 +199,15 @@ TEST_F(EsmTest, FindAndAvailable_MatchTypeMediumSlotAndStatus) {
         const char* expected;  // null: none
     };
     const FindCase kFind[] = {
-        {0, 0, 1, 5, "/data"}, {0, 0, 1, ESM_VOL_STATUS_ANY, "/data"}, {0, 0, 1, 0, nullptr},
-        {2, 2, 0, 0, "/map"},  {2, 2, 1, 0, nullptr},                  {ESM_VOL_TYPE_ANY, ESM_VOL_MEDIUM_ANY, 0, 2, nullptr},
+        {0, 0, 1, 5, "/data"}, {0, 0, 1, ESM_VOL_STATUS_ANY, "/data"},
+        {0, 0, 1, 0, nullptr}, {2, 2, 0, 0, "/map"},
+        {2, 2, 1, 0, nullptr}, {ESM_VOL_TYPE_ANY, ESM_VOL_MEDIUM_ANY, 0, 2, nullptr},
     };
     for (const FindCase& c : kFind) {
         char* found = ESM_vol_find(nullptr, c.type, c.medium, c.slot, c.status);
         if (c.expected == nullptr) {
-            EXPECT_EQ(found, nullptr) << c.type << "/" << c.medium << "/" << c.slot << "/" << c.status;
+            EXPECT_EQ(found, nullptr)
+                << c.type << "/" << c.medium << "/" << c.slot << "/" << c.status;
         } else {
             EXPECT_STREQ(found, c.expected);
         }
@@ -212,8 +219,11 @@ TEST_F(EsmTest, FindAndAvailable_MatchTypeMediumSlotAndStatus) {
         bool expected;
     };
     const AvailableCase kAvailable[] = {
-        {ESM_VOL_TYPE_ANY, ESM_VOL_MEDIUM_ANY, true}, {2, ESM_VOL_MEDIUM_ANY, true}, {ESM_VOL_TYPE_ANY, 2, true},
-        {0, ESM_VOL_MEDIUM_ANY, false},                {2, 0, false},
+        {ESM_VOL_TYPE_ANY, ESM_VOL_MEDIUM_ANY, true},
+        {2, ESM_VOL_MEDIUM_ANY, true},
+        {ESM_VOL_TYPE_ANY, 2, true},
+        {0, ESM_VOL_MEDIUM_ANY, false},
+        {2, 0, false},
     };
     for (const AvailableCase& c : kAvailable) {
         EXPECT_EQ(ESM_vol_available(c.type, c.medium), c.expected) << c.type << "/" << c.medium;
@@ -232,7 +242,8 @@ TEST_F(EsmTest, NullName_MatchesNoVolumeAndNeverAFreeSlot) {
     EXPECT_EQ(ESM_vol_info_get(nullptr, nullptr), ESM_RSLT_NOT_FOUND);
     EXPECT_EQ(esm_mngr_vol_remove(nullptr, 0), ESM_RSLT_NOT_FOUND);
     EXPECT_EQ(ESM_add_ufs_path_volume(nullptr, 0, 0, 0, 0, 0), ESM_RSLT_FAILURE);
-    EXPECT_EQ(ESM_vol_find(nullptr, ESM_VOL_TYPE_ANY, ESM_VOL_MEDIUM_ANY, 0, ESM_VOL_STATUS_ANY), nullptr);
+    EXPECT_EQ(ESM_vol_find(nullptr, ESM_VOL_TYPE_ANY, ESM_VOL_MEDIUM_ANY, 0, ESM_VOL_STATUS_ANY),
+              nullptr);
     EXPECT_TRUE(recorder_.seen.empty());
 }
 
@@ -285,7 +296,9 @@ struct HandlerLog {
 TEST_F(EsmTest, Operations_GoToTheVolumesHandler) {
     HandlerLog::requests.clear();
     ASSERT_EQ(ESM_add_ufs_path_volume("/path", 0, 0, 0, 0, 0), 0u);
-    ASSERT_EQ(esm_mngr_vol_add("/card", 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0, HandlerLog::handle), 0u);
+    ASSERT_EQ(
+        esm_mngr_vol_add("/card", 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0, HandlerLog::handle),
+        0u);
     uint64_t free_bytes = 0;
 
     // Path volumes have no handler.
@@ -319,7 +332,8 @@ TEST_F(EsmTest, Operations_GoToTheVolumesHandler) {
     HandlerLog::result = 0;
     ASSERT_EQ(HandlerLog::requests.size(), 5u);
     EXPECT_EQ(HandlerLog::requests.back(), std::make_pair(ESM_OP_FORMAT, std::string("/card")));
-    EXPECT_EQ(HandlerLog::requests.front(), std::make_pair(ESM_OP_FREE_BYTES, std::string("/card")));
+    EXPECT_EQ(HandlerLog::requests.front(),
+              std::make_pair(ESM_OP_FREE_BYTES, std::string("/card")));
 }
 
 TEST_F(EsmTest, Operations_FindTheVolumeByItsWholeNameAndCutTheRequestName) {
@@ -330,7 +344,9 @@ TEST_F(EsmTest, Operations_FindTheVolumeByItsWholeNameAndCutTheRequestName) {
     const std::string shorter(ESM_VOL_NAME_MAX, 'n');
     const std::string longer = shorter + "/deeper";
     ASSERT_EQ(ESM_add_ufs_path_volume(shorter.c_str(), 0, 0, 0, 0, 0), 0u);
-    ASSERT_EQ(esm_mngr_vol_add(longer.c_str(), 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0, HandlerLog::handle), 0u);
+    ASSERT_EQ(esm_mngr_vol_add(longer.c_str(), 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0,
+                               HandlerLog::handle),
+              0u);
     EXPECT_EQ(ESM_vol_format(longer.c_str()), 0u);
     EXPECT_EQ(ESM_vol_format(shorter.c_str()), ESM_RSLT_FAILURE);
     ASSERT_EQ(HandlerLog::requests.size(), 1u);
@@ -338,7 +354,9 @@ TEST_F(EsmTest, Operations_FindTheVolumeByItsWholeNameAndCutTheRequestName) {
 
     // A cut never splits a UTF-8 character: "é" is two bytes at 199 and 200.
     const std::string accented = "/" + std::string(ESM_VOL_NAME_MAX - 2, 'a') + "\xC3\xA9" + "z";
-    ASSERT_EQ(esm_mngr_vol_add(accented.c_str(), 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0, HandlerLog::handle), 0u);
+    ASSERT_EQ(esm_mngr_vol_add(accented.c_str(), 1, 1, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0,
+                               HandlerLog::handle),
+              0u);
     EXPECT_EQ(ESM_vol_format(accented.c_str()), 0u);
     ASSERT_EQ(HandlerLog::requests.size(), 2u);
     EXPECT_EQ(HandlerLog::requests[1].second, accented.substr(0, ESM_VOL_NAME_MAX - 1));
@@ -369,7 +387,8 @@ TEST_F(EsmTest, StatusCallback_MayCallBackIntoTheManager) {
             auto* self = static_cast<Reader*>(context);
             self->results.push_back(ESM_vol_info_get(info->name, &copy));
             ESM_vol_info_free(&copy);
-            if (std::strcmp(info->name, "/first") == 0 && info->reason == ESM_REASON_UFS_PATH && !self->added) {
+            if (std::strcmp(info->name, "/first") == 0 && info->reason == ESM_REASON_UFS_PATH &&
+                !self->added) {
                 self->added = true;
                 self->results.push_back(ESM_add_ufs_path_volume("/second", 0, 0, 0, 0, 0));
             }
@@ -408,8 +427,12 @@ protected:
 };
 
 TEST_F(EsmUfsVolumeTest, UfsHandler_AnswersFreeBytesOfThePartition) {
-    ASSERT_EQ(esm_mngr_vol_add("/", 0, 0, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0, esm_ufs_vol_op_handler), 0u);
-    ASSERT_EQ(esm_mngr_vol_add("/missing", 0, 0, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0, esm_ufs_vol_op_handler), 0u);
+    ASSERT_EQ(
+        esm_mngr_vol_add("/", 0, 0, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0, esm_ufs_vol_op_handler),
+        0u);
+    ASSERT_EQ(esm_mngr_vol_add("/missing", 0, 0, nullptr, ESM_UNIT_LOCAL, 0, 0, 0, 0,
+                               esm_ufs_vol_op_handler),
+              0u);
     ufs_vstat_info vstat{};
     ASSERT_EQ(UFS_vstat("/", &vstat), 0);
     uint64_t free_bytes = 0;

@@ -120,7 +120,8 @@ TEST_F(FilDsk, LoadedChk_CoversAllFourPartitions) {
         FIL_disk_stats_type stats{};
         ASSERT_EQ(FIL_dsk_stats(volume, &stats), 0);
         EXPECT_EQ(std::string(stats.label), "V" + std::to_string(p));
-        EXPECT_EQ(read_all(std::to_string(volume) + ":F" + std::to_string(p) + ".DAT"), pattern(600 + p, p));
+        EXPECT_EQ(read_all(std::to_string(volume) + ":F" + std::to_string(p) + ".DAT"),
+                  pattern(600 + p, p));
     }
     EXPECT_FALSE(FIL_dsk_loaded_chk(2 + 384));
     EXPECT_FALSE(FIL_dsk_loaded_chk(512));
@@ -324,7 +325,8 @@ TEST_F(FilDsk, CreateVolume_OnAnErasedDiskLoadsAgain) {
     EXPECT_EQ(FIL_find_volume(slot, "USERDATA"), slot + 128);
     FIL_disk_info_type info{};
     FIL_disk_info(slot, &info);
-    EXPECT_EQ(info.partition[1].start_sector, info.partition[0].start_sector + info.partition[0].sector_count);
+    EXPECT_EQ(info.partition[1].start_sector,
+              info.partition[0].start_sector + info.partition[0].sector_count);
     EXPECT_EQ(info.partition[1].sector_count, 1024u);
     EXPECT_EQ(info.partition[1].first_dir_sector, 1u);
     EXPECT_EQ(static_cast<uint64_t>(info.cylinders) * info.heads * info.sectors_per_track * 512,

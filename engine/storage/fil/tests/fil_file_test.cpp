@@ -17,7 +17,9 @@ class FilFileTest : public FilFixture {
 protected:
     void SetUp() override {
         FilFixture::SetUp();
-        ASSERT_EQ(map_image("/maps/f.img", build_image(one_volume({{"MAP00001", "TRE", data_}})).bytes), 0);
+        ASSERT_EQ(
+            map_image("/maps/f.img", build_image(one_volume({{"MAP00001", "TRE", data_}})).bytes),
+            0);
     }
     const std::string data_ = pattern(3000, 7);
 };
@@ -50,10 +52,13 @@ TEST_F(FilFileTest, Seek_Table) {
         long long result;
     };
     const Case cases[] = {
-        {100, 0, 100},       {50, 1, 150},        {0, 2, 3000},  {-100, 2, 2900},
-        {5000, 0, 3000},     // cut to the size
-        {10, 3, 3010},       // any other type counts from the position
-        {-1, 0, 0},          // before the start: position 0
+        {100, 0, 100},
+        {50, 1, 150},
+        {0, 2, 3000},
+        {-100, 2, 2900},
+        {5000, 0, 3000},  // cut to the size
+        {10, 3, 3010},    // any other type counts from the position
+        {-1, 0, 0},       // before the start: position 0
         {-5000000000LL, 1, 0},
     };
     for (const Case& c : cases) {

@@ -57,11 +57,9 @@ TEST_F(FilImageFormat, DiskHeader_SignatureAndSectorSizeDecideLoading) {
         bool loaded;
     };
     const Case cases[] = {
-        {"DSKIMG", 512, 1, true},
-        {"DSDIMG", 512, 2, true},
+        {"DSKIMG", 512, 1, true},   {"DSDIMG", 512, 2, true},
         {"DSKIMG", 1024, 1, false},  // the signature check alone accepts it
-        {"DSKIMX", 512, 0, false},
-        {"", 512, 0, false},
+        {"DSKIMX", 512, 0, false},  {"", 512, 0, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -153,24 +151,29 @@ TEST_F(FilImageFormat, FileOf241Blocks_ContinuesInItsSecondEntry) {
         const std::string data = pattern(241 * block_bytes - 100, e2);
         FileSpec file{"BIG", "BIN", data};
         const uint16_t first_data_block = static_cast<uint16_t>((2 + 16 + (1u << e2) - 1) >> e2);
-        for (uint16_t b = 0; b < 241; ++b) file.blocks.push_back(static_cast<uint16_t>(first_data_block + 240 - b));
+        for (uint16_t b = 0; b < 241; ++b)
+            file.blocks.push_back(static_cast<uint16_t>(first_data_block + 240 - b));
         ImageSpec spec = one_volume({file}, e2);
         const BuiltImage built = build_image(spec);
         const std::string path = "/maps/big" + std::to_string(e2) + ".img";
         const uint16_t slot = map_image(path.c_str(), built.bytes);
         ASSERT_TRUE(FIL_dsk_loaded_chk(slot));
         EXPECT_FALSE(fil_state().volumes[slot].flags & FIL_VOL_CONTIGUOUS);
-        const size_t part1 = sector_offset(built, 0, built.volumes[0].files[0].first_entry_sector + 1);
+        const size_t part1 =
+            sector_offset(built, 0, built.volumes[0].files[0].first_entry_sector + 1);
         EXPECT_EQ(get8(built.bytes, part1 + 0x11), 1);
 
         const std::string name = std::to_string(slot) + ":BIG.BIN";
         EXPECT_EQ(read_all(name), data);
         FIL_hndl_type handle = 0;
         ASSERT_EQ(FIL_idx_open(&handle, name.c_str(), FIL_DIR_IDX_NONE), 0);
-        ASSERT_EQ(FIL_seek(handle, static_cast<int32_t>(240 * block_bytes), 0), static_cast<int32_t>(240 * block_bytes));
+        ASSERT_EQ(FIL_seek(handle, static_cast<int32_t>(240 * block_bytes), 0),
+                  static_cast<int32_t>(240 * block_bytes));
         char byte = 0;
         ASSERT_EQ(FIL_read(handle, &byte, 1), 0);
-        EXPECT_EQ(byte, built.bytes[sector_offset(built, 0, static_cast<uint32_t>(first_data_block) << e2)]);
+        EXPECT_EQ(
+            byte,
+            built.bytes[sector_offset(built, 0, static_cast<uint32_t>(first_data_block) << e2)]);
         EXPECT_EQ(byte, data[240 * block_bytes]);
         FIL_close(&handle);
     }
@@ -186,10 +189,12 @@ TEST_F(FilImageFormat, ConsecutiveFiles_MakeAContiguousVolume) {
 }
 
 TEST_F(FilImageFormat, PackedDirectory_SearchesOnlyTheEntriesInUse) {
-    ImageSpec spec = one_volume({{"A", "X", pattern(900, 1)}, {"B", "X", pattern(100, 2)}, {"C", "X", pattern(5000, 3)}});
+    ImageSpec spec = one_volume(
+        {{"A", "X", pattern(900, 1)}, {"B", "X", pattern(100, 2)}, {"C", "X", pattern(5000, 3)}});
     spec.volumes[0].packed = true;
     spec.volumes[0].dir_sectors = 40;
-    const uint16_t slot = map_image("/maps/packed.img", build_image(spec).bytes, UFS_O_READ | UFS_O_WRITE);
+    const uint16_t slot =
+        map_image("/maps/packed.img", build_image(spec).bytes, UFS_O_READ | UFS_O_WRITE);
     ASSERT_TRUE(FIL_dsk_loaded_chk(slot));
     FIL_disk_info_type info{};
     FIL_disk_info(slot, &info);
@@ -235,9 +240,12 @@ TEST_F(FilImageFormat, CraftedHeaderFields_LeaveTheVolumeUnloaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes = good.bytes;
-        if (c.width == 1) put8(bytes, c.offset, static_cast<uint8_t>(c.value));
-        else if (c.width == 2) put16(bytes, c.offset, static_cast<uint16_t>(c.value));
-        else put32(bytes, c.offset, c.value);
+        if (c.width == 1)
+            put8(bytes, c.offset, static_cast<uint8_t>(c.value));
+        else if (c.width == 2)
+            put16(bytes, c.offset, static_cast<uint16_t>(c.value));
+        else
+            put32(bytes, c.offset, c.value);
         const std::string path = "/maps/crafted" + std::to_string(n++) + ".img";
         const uint16_t slot = map_image(path.c_str(), bytes, UFS_O_READ | UFS_O_WRITE);
         ASSERT_NE(slot, FIL_NO_DISK);

@@ -22,7 +22,11 @@ protected:
     // Slot 0: one volume with a contiguous file; slot 1 (the image "b"):
     // two volumes, the second holding MAP00001.TRE laid out out of order.
     void map_standard() {
-        ASSERT_EQ(map_image("/maps/a.img", build_image(one_volume({{"MAP00001", "TRE", tre_}, {"RGN", "", rgn_}})).bytes), 0);
+        ASSERT_EQ(
+            map_image(
+                "/maps/a.img",
+                build_image(one_volume({{"MAP00001", "TRE", tre_}, {"RGN", "", rgn_}})).bytes),
+            0);
         ImageSpec spec;
         spec.volumes = {VolumeSpec{}, VolumeSpec{}};
         FileSpec scattered{"MAP00001", "TRE", other_};
@@ -47,7 +51,7 @@ TEST_F(FilIo, Names_ParseVolumeNameAndExtension) {
         {"0:map00001.tre", 0},
         {"0:RGN", 0},
         {"0:RGN.", 0},
-        {"0:.", 0},   // the directory's own entry
+        {"0:.", 0},  // the directory's own entry
         {"0:", 0},
         {"129:MAP00001.TRE", 0},
         {"1:MAP00001.TRE", FIL_ERR_NOT_FOUND},
@@ -133,10 +137,10 @@ TEST_F(FilIo, Seek_WhenceTable) {
         int32_t result;
     };
     const Case cases[] = {
-        {100, 0, 100}, {50, 1, 150}, {-20, 1, 130}, {0, 2, 5000}, {-1000, 2, 4000}, {10, 2, 5010},
-        {7, 9, 5010},  // unknown origin: position kept
-        {-1, 0, 0},    // before the start: position 0
-        {300, 0, 300}, {-301, 1, 0},
+        {100, 0, 100},    {50, 1, 150},  {-20, 1, 130}, {0, 2, 5000},
+        {-1000, 2, 4000}, {10, 2, 5010}, {7, 9, 5010},  // unknown origin: position kept
+        {-1, 0, 0},                                     // before the start: position 0
+        {300, 0, 300},    {-301, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.whence));
@@ -300,7 +304,8 @@ TEST_F(FilIo, LookOnlyCallers_RaceWithClose) {
 TEST_F(FilIo, DescriptorTableFull_OpenFailsWithoutEndingTheProcess) {
     map_standard();
     std::vector<FIL_hndl_type> handles(FIL_MAX_FILE_DESCRIPTORS, 0);
-    for (FIL_hndl_type& handle : handles) ASSERT_EQ(FIL_idx_open(&handle, "0:RGN", FIL_DIR_IDX_NONE), 0);
+    for (FIL_hndl_type& handle : handles)
+        ASSERT_EQ(FIL_idx_open(&handle, "0:RGN", FIL_DIR_IDX_NONE), 0);
     EXPECT_EQ(FIL_file_desc_in_use(), FIL_MAX_FILE_DESCRIPTORS);
     FIL_hndl_type extra = 0;
     EXPECT_EQ(FIL_idx_open(&extra, "0:RGN", FIL_DIR_IDX_NONE), FIL_ERR);
@@ -368,7 +373,8 @@ TEST_F(FilIo, WritePath_AllocatesBlocksAndExtensionEntries) {
     ASSERT_EQ(map_image("/maps/ro.img", built.bytes, UFS_O_READ), 1);
     for (uint16_t slot : {0, 1}) {
         FIL_hndl_type handle = 0;
-        ASSERT_EQ(FIL_idx_open(&handle, (std::to_string(slot) + ":GROW").c_str(), FIL_DIR_IDX_NONE), 0);
+        ASSERT_EQ(FIL_idx_open(&handle, (std::to_string(slot) + ":GROW").c_str(), FIL_DIR_IDX_NONE),
+                  0);
         FIL_disk_stats_type before{};
         ASSERT_EQ(FIL_dsk_stats(slot, &before), 0);
         {

@@ -37,10 +37,13 @@ protected:
     }
 
     // Writes the bytes to the path of the unified tree.
-    static void put_image(const char* path, const std::string& bytes) { ASSERT_EQ(write_file(path, bytes), 0); }
+    static void put_image(const char* path, const std::string& bytes) {
+        ASSERT_EQ(write_file(path, bytes), 0);
+    }
 
     // Writes and maps an image; the slot.
-    static uint16_t map_image(const char* path, const std::string& bytes, uint32_t flags = UFS_O_READ) {
+    static uint16_t map_image(const char* path, const std::string& bytes,
+                              uint32_t flags = UFS_O_READ) {
         put_image(path, bytes);
         return FIL_ufs_image_add(path, flags);
     }

@@ -16,16 +16,19 @@ using Velmarsh::Razurarez::Semicircles::Point;
 using Velmarsh::Razurarez::Semicircles::Points;
 
 // A box from degrees, in the order south, west, north, east.
-BoundingBox Box(double s, double w, double n, double e) { return BoundingBox(Sc(w), Sc(s), Sc(e), Sc(n)); }
+BoundingBox Box(double s, double w, double n, double e) {
+    return BoundingBox(Sc(w), Sc(s), Sc(e), Sc(n));
+}
 
 ::testing::AssertionResult SameEdges(const BoundingBox& box, const BoundingBox& expected) {
     if (box.south == expected.south && box.west == expected.west && box.north == expected.north &&
         box.east == expected.east) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "got {" << box.south << ", " << box.west << ", " << box.north << ", "
-                                         << box.east << "} expected {" << expected.south << ", " << expected.west
-                                         << ", " << expected.north << ", " << expected.east << "}";
+    return ::testing::AssertionFailure()
+           << "got {" << box.south << ", " << box.west << ", " << box.north << ", " << box.east
+           << "} expected {" << expected.south << ", " << expected.west << ", " << expected.north
+           << ", " << expected.east << "}";
 }
 
 const Point kUnsetCentre{INT32_MIN, 0};
@@ -51,7 +54,7 @@ TEST(BoundingBox, BoxAcrossTheMeridianHoldsTheLongitudesItRunsThrough) {
     EXPECT_TRUE(box.Contains(Pt(0, 180)));
     EXPECT_TRUE(box.Contains(Pt(0, 175)));
     EXPECT_TRUE(box.Contains(Pt(0, -175)));
-    EXPECT_TRUE(box.Contains(Pt(10, 170)));   // edges are inclusive
+    EXPECT_TRUE(box.Contains(Pt(10, 170)));  // edges are inclusive
     EXPECT_TRUE(box.Contains(Pt(-10, -170)));
     EXPECT_FALSE(box.Contains(Pt(0, 0)));
     EXPECT_FALSE(box.Contains(Pt(0, 169)));
@@ -82,8 +85,8 @@ TEST(BoundingBox, AddingPointsGrowsOnTheShorterSide) {
         {"across the meridian westward", Box(0, -170, 10, -160), Pt(5, 175), Box(0, 175, 10, -160)},
         {"latitudes only", Box(0, 0, 10, 10), Pt(-20, 5), Box(-20, 0, 10, 10)},
         // 10 degrees east of the east edge and 10 west of the west edge.
-        {"a tie moves the west edge", BoundingBox(Sc(-10), 0, Sc(10), Sc(10)), Point{Sc(5), INT32_MIN},
-         BoundingBox(INT32_MIN, 0, Sc(10), Sc(10))},
+        {"a tie moves the west edge", BoundingBox(Sc(-10), 0, Sc(10), Sc(10)),
+         Point{Sc(5), INT32_MIN}, BoundingBox(INT32_MIN, 0, Sc(10), Sc(10))},
     };
     for (const Case& c : kCases) {
         BoundingBox box = c.start;
@@ -117,13 +120,17 @@ TEST(BoundingBox, UnionCoversBothBoxesTheShortWayRound) {
         {"other inside", Box(0, 0, 10, 10), Box(2, 2, 3, 3), Box(0, 0, 10, 10)},
         {"this inside", Box(2, 2, 3, 3), Box(0, 0, 10, 10), Box(0, 0, 10, 10)},
         {"extends west", Box(0, 0, 10, 10), Box(0, -5, 10, 5), Box(0, -5, 10, 10)},
-        {"disjoint across the meridian", Box(0, 170, 10, 175), Box(0, -175, 10, -170), Box(0, 170, 10, -170)},
-        {"disjoint the other way", Box(0, -175, 10, -170), Box(0, 170, 10, 175), Box(0, 170, 10, -170)},
-        {"wrapping box joins a plain one", Box(0, 170, 10, -170), Box(0, -175, 10, -160), Box(0, 170, 10, -160)},
+        {"disjoint across the meridian", Box(0, 170, 10, 175), Box(0, -175, 10, -170),
+         Box(0, 170, 10, -170)},
+        {"disjoint the other way", Box(0, -175, 10, -170), Box(0, 170, 10, 175),
+         Box(0, 170, 10, -170)},
+        {"wrapping box joins a plain one", Box(0, 170, 10, -170), Box(0, -175, 10, -160),
+         Box(0, 170, 10, -160)},
         {"together the whole circle", Box(0, 0, 10, -160), Box(0, -170, 10, 10),
          BoundingBox(INT32_MIN, Sc(0), INT32_MAX, Sc(10))},
         // Gaps of 80 degrees on either side: the east edge moves.
-        {"equal gaps move the east edge", Box(0, 0, 10, 10), Box(0, 90, 10, 100), Box(0, 0, 10, 100)},
+        {"equal gaps move the east edge", Box(0, 0, 10, 10), Box(0, 90, 10, 100),
+         Box(0, 0, 10, 100)},
     };
     for (const Case& c : kCases) {
         BoundingBox box = c.a;
@@ -164,10 +171,13 @@ TEST(BoundingBox, OverlapsAndGetOverlapAcrossTheMeridian) {
         {"disjoint in longitude", Box(0, 0, 10, 10), Box(0, 11, 10, 20), false, BoundingBox()},
         {"wrapping with plain east side", Box(-10, 170, 10, -170), Box(0, -175, 20, -100), true,
          Box(0, -175, 10, -170)},
-        {"wrapping with plain west side", Box(-10, 170, 10, -170), Box(-20, 100, 0, 175), true, Box(-10, 170, 0, 175)},
-        {"wrapping holds the other", Box(-10, 170, 10, -170), Box(-5, 178, 5, -178), true, Box(-5, 178, 5, -178)},
+        {"wrapping with plain west side", Box(-10, 170, 10, -170), Box(-20, 100, 0, 175), true,
+         Box(-10, 170, 0, 175)},
+        {"wrapping holds the other", Box(-10, 170, 10, -170), Box(-5, 178, 5, -178), true,
+         Box(-5, 178, 5, -178)},
         {"wrapping misses", Box(-10, 170, 10, -170), Box(-5, -160, 5, 160), false, BoundingBox()},
-        {"both wrap", Box(-10, 170, 10, -170), Box(-10, 175, 10, -160), true, Box(-10, 175, 10, -170)},
+        {"both wrap", Box(-10, 170, 10, -170), Box(-10, 175, 10, -160), true,
+         Box(-10, 175, 10, -170)},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(c.a.Overlaps(c.b), c.overlaps) << c.name;
@@ -216,8 +226,8 @@ TEST(BoundingBox, ContainsBoxesAcrossTheMeridian) {
         {"one side of a wrapping box", Box(-10, 170, 10, -170), Box(-5, -179, 5, -171), true},
         {"inverted order", Box(-10, 170, 10, -170), Box(-5, -175, 5, 175), false},
         {"wider than the outer", Box(0, 0, 10, 10), Box(2, -1, 8, 11), false},
-        {"whole circle holds any band", BoundingBox(INT32_MIN, Sc(-10), INT32_MAX, Sc(10)), Box(-5, 100, 5, 90),
-         true},
+        {"whole circle holds any band", BoundingBox(INT32_MIN, Sc(-10), INT32_MAX, Sc(10)),
+         Box(-5, 100, 5, 90), true},
         {"whole circle still checks latitudes", BoundingBox(INT32_MIN, Sc(-10), INT32_MAX, Sc(10)),
          Box(-5, 100, 15, 90), false},
     };
@@ -400,10 +410,10 @@ TEST(BoundingBox, IntersectAndSubtractSplitsTheBoxAroundTheOverlap) {
     EXPECT_TRUE(SameEdges(overlap, middle));
     EXPECT_EQ(overlap.centre, kUnsetCentre);
     ASSERT_EQ(rest.size(), 4u);
-    EXPECT_TRUE(SameEdges(rest[0], BoundingBox(0, 0, 100, 39)));     // below
-    EXPECT_TRUE(SameEdges(rest[1], BoundingBox(0, 61, 100, 100)));   // above
-    EXPECT_TRUE(SameEdges(rest[2], BoundingBox(0, 40, 39, 60)));     // west
-    EXPECT_TRUE(SameEdges(rest[3], BoundingBox(61, 40, 100, 60)));   // east
+    EXPECT_TRUE(SameEdges(rest[0], BoundingBox(0, 0, 100, 39)));    // below
+    EXPECT_TRUE(SameEdges(rest[1], BoundingBox(0, 61, 100, 100)));  // above
+    EXPECT_TRUE(SameEdges(rest[2], BoundingBox(0, 40, 39, 60)));    // west
+    EXPECT_TRUE(SameEdges(rest[3], BoundingBox(61, 40, 100, 60)));  // east
 
     rest.clear();
     EXPECT_TRUE(box.IntersectAndSubtract(middle, rest, nullptr, false));

@@ -31,33 +31,42 @@ TEST(MercatorConversion, EastingsAreLinearInTheLongitude) {
 TEST(MercatorConversion, NorthingsUseTheEnginesLatitudeTransform) {
     for (double lat : {-85.0, -60.0, -10.0, 0.0, 0.001, 33.3, 70.0, 85.0}) {
         const int32_t sc = Sc(lat);
-        EXPECT_NEAR(Conversion::SemicircleToOrvaneMercatorLat(sc), ReferenceNorthing(sc * 180.0 / 2147483648.0), 1e-3)
+        EXPECT_NEAR(Conversion::SemicircleToOrvaneMercatorLat(sc),
+                    ReferenceNorthing(sc * 180.0 / 2147483648.0), 1e-3)
             << lat;
     }
     // Not the spherical web Mercator value.
-    EXPECT_GT(std::fabs(Conversion::SemicircleToOrvaneMercatorLat(Sc(60)) -
-                        std::log(std::tan(3.14159265358979 / 4 + 3.14159265358979 / 6)) * 6378388.0),
-              1000.0);
+    EXPECT_GT(
+        std::fabs(Conversion::SemicircleToOrvaneMercatorLat(Sc(60)) -
+                  std::log(std::tan(3.14159265358979 / 4 + 3.14159265358979 / 6)) * 6378388.0),
+        1000.0);
 }
 
 TEST(MercatorConversion, LatitudesBeyondTheLimitGiveTheLimitsNorthing) {
     const double north = Conversion::SemicircleToOrvaneMercatorLat(Sc(85.084215995));
     EXPECT_NEAR(north, kMaxM, 1.0);
-    EXPECT_EQ(Conversion::SemicircleToOrvaneMercatorLat(Sc(89)), Conversion::SemicircleToOrvaneMercatorLat(1 << 30));
-    EXPECT_NEAR(Conversion::SemicircleToOrvaneMercatorLat(Sc(89)), ReferenceNorthing(85.084215995), 1e-3);
+    EXPECT_EQ(Conversion::SemicircleToOrvaneMercatorLat(Sc(89)),
+              Conversion::SemicircleToOrvaneMercatorLat(1 << 30));
+    EXPECT_NEAR(Conversion::SemicircleToOrvaneMercatorLat(Sc(89)), ReferenceNorthing(85.084215995),
+                1e-3);
     EXPECT_NEAR(Conversion::SemicircleToOrvaneMercatorLat(-(1 << 30)), -north, 1.0);
-    EXPECT_EQ(Conversion::SemicircleToOrvaneMercatorLat(Sc(-86)), Conversion::SemicircleToOrvaneMercatorLat(Sc(-90)));
+    EXPECT_EQ(Conversion::SemicircleToOrvaneMercatorLat(Sc(-86)),
+              Conversion::SemicircleToOrvaneMercatorLat(Sc(-90)));
 }
 
 TEST(MercatorConversion, RoundTripsComeBackWithinAUnit) {
     for (double lat = -85.0; lat <= 85.0; lat += 7.3) {
         const int32_t sc = Sc(lat);
-        EXPECT_NEAR(Conversion::OrvaneMercatorToSemicircleLat(Conversion::SemicircleToOrvaneMercatorLat(sc)), sc, 2)
+        EXPECT_NEAR(Conversion::OrvaneMercatorToSemicircleLat(
+                        Conversion::SemicircleToOrvaneMercatorLat(sc)),
+                    sc, 2)
             << lat;
     }
     for (double lon = -179.0; lon < 180.0; lon += 13.7) {
         const int32_t sc = Sc(lon);
-        EXPECT_NEAR(Conversion::OrvaneMercatorToSemicircleLon(Conversion::SemicircleToOrvaneMercatorLon(sc)), sc, 2)
+        EXPECT_NEAR(Conversion::OrvaneMercatorToSemicircleLon(
+                        Conversion::SemicircleToOrvaneMercatorLon(sc)),
+                    sc, 2)
             << lon;
     }
 }

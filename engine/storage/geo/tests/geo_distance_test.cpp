@@ -23,10 +23,13 @@ constexpr long double kPiL = 3.141592653589793238462643383279502884L;
 constexpr long double kRadiusM = 6378137.0L;
 
 sposn_type Rad(double lat_deg, double lon_deg) {
-    return sposn_type{static_cast<float>(lat_deg * kPiL / 180), static_cast<float>(lon_deg * kPiL / 180)};
+    return sposn_type{static_cast<float>(lat_deg * kPiL / 180),
+                      static_cast<float>(lon_deg * kPiL / 180)};
 }
 
-scposn_type_ ScPos(double lat_deg, double lon_deg) { return scposn_type_{Sc(lat_deg), Sc(lon_deg)}; }
+scposn_type_ ScPos(double lat_deg, double lon_deg) {
+    return scposn_type_{Sc(lat_deg), Sc(lon_deg)};
+}
 
 // Great-circle distance on the sphere of the earth's equatorial radius.
 long double Haversine(double lat1_deg, double lon1_deg, double lat2_deg, double lon2_deg) {
@@ -34,7 +37,8 @@ long double Haversine(double lat1_deg, double lon1_deg, double lat2_deg, double 
     const long double p2 = lat2_deg * kPiL / 180;
     const long double dp = p2 - p1;
     const long double dl = (lon2_deg - lon1_deg) * kPiL / 180;
-    const long double h = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+    const long double h = std::sin(dp / 2) * std::sin(dp / 2) +
+                          std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
     return 2 * kRadiusM * std::asin(std::sqrt(h));
 }
 
@@ -55,16 +59,19 @@ long double Vincenty(double lat1_deg, double lon1_deg, double lat2_deg, double l
     for (int i = 0; i < 200; ++i) {
         const long double sl = std::sin(lambda);
         const long double cl = std::cos(lambda);
-        sin_sigma = std::sqrt(std::pow(std::cos(u2) * sl, 2) +
-                              std::pow(std::cos(u1) * std::sin(u2) - std::sin(u1) * std::cos(u2) * cl, 2));
+        sin_sigma =
+            std::sqrt(std::pow(std::cos(u2) * sl, 2) +
+                      std::pow(std::cos(u1) * std::sin(u2) - std::sin(u1) * std::cos(u2) * cl, 2));
         cos_sigma = std::sin(u1) * std::sin(u2) + std::cos(u1) * std::cos(u2) * cl;
         sigma = std::atan2(sin_sigma, cos_sigma);
         const long double sin_alpha = std::cos(u1) * std::cos(u2) * sl / sin_sigma;
         cos2_alpha = 1 - sin_alpha * sin_alpha;
         cos_2sm = cos2_alpha == 0 ? 0 : cos_sigma - 2 * std::sin(u1) * std::sin(u2) / cos2_alpha;
         const long double c = f / 16 * cos2_alpha * (4 + f * (4 - 3 * cos2_alpha));
-        const long double next = l + (1 - c) * f * sin_alpha *
-                                         (sigma + c * sin_sigma * (cos_2sm + c * cos_sigma * (-1 + 2 * cos_2sm * cos_2sm)));
+        const long double next =
+            l +
+            (1 - c) * f * sin_alpha *
+                (sigma + c * sin_sigma * (cos_2sm + c * cos_sigma * (-1 + 2 * cos_2sm * cos_2sm)));
         if (std::fabs(next - lambda) < 1e-15L) {
             lambda = next;
             break;
@@ -78,7 +85,8 @@ long double Vincenty(double lat1_deg, double lon1_deg, double lat2_deg, double l
         big_b * sin_sigma *
         (cos_2sm + big_b / 4 *
                        (cos_sigma * (-1 + 2 * cos_2sm * cos_2sm) -
-                        big_b / 6 * cos_2sm * (-3 + 4 * sin_sigma * sin_sigma) * (-3 + 4 * cos_2sm * cos_2sm)));
+                        big_b / 6 * cos_2sm * (-3 + 4 * sin_sigma * sin_sigma) *
+                            (-3 + 4 * cos_2sm * cos_2sm)));
     return b * big_a * (sigma - delta_sigma);
 }
 
@@ -87,7 +95,8 @@ long double SphereBearing(double lat1_deg, double lon1_deg, double lat2_deg, dou
     const long double p1 = lat1_deg * kPiL / 180;
     const long double p2 = lat2_deg * kPiL / 180;
     const long double dl = (lon2_deg - lon1_deg) * kPiL / 180;
-    return std::atan2(std::sin(dl) * std::cos(p2), std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl));
+    return std::atan2(std::sin(dl) * std::cos(p2),
+                      std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl));
 }
 
 TEST(SemicircleDistance, MagnitudeIsFlatEarthAtTheMeanLatitude) {
@@ -104,7 +113,8 @@ TEST(SemicircleDistance, MagnitudeIsFlatEarthAtTheMeanLatitude) {
         {"a degree east at 60", Pt(60, 0), Pt(60, 1), Sc(1) * 0.5, 2},
         {"across the meridian", Pt(0, 179.5), Pt(0, -179.5), static_cast<double>(Sc(1)), 3},
         {"3-4-5 at the mean latitude", Pt(0, 0), Pt(0.4, 0.3),
-         std::hypot(Sc(0.3) * std::cos(0.2 * 3.14159265358979 / 180), static_cast<double>(Sc(0.4))), 2},
+         std::hypot(Sc(0.3) * std::cos(0.2 * 3.14159265358979 / 180), static_cast<double>(Sc(0.4))),
+         2},
         {"pole to pole latitudes do not overflow", Point{1 << 30, 0}, Point{1 << 30, 1000}, 0, 1},
         {"same point", Pt(12, 34), Pt(12, 34), 0, 0},
     };
@@ -164,8 +174,8 @@ struct GeodesicRow {
 // WGS-84 geodesic distances from GeographicLib, written by
 // tools/gen_geodesic_fixture.py (its header says how to run it again).
 std::vector<GeodesicRow> ReadGeodesicTable() {
-    std::istringstream text(
-        testsupport::ReadFileText(testsupport::SourcePath("engine/storage/geo/tests/data/geodesic_distances.tsv")));
+    std::istringstream text(testsupport::ReadFileText(
+        testsupport::SourcePath("engine/storage/geo/tests/data/geodesic_distances.tsv")));
     std::vector<GeodesicRow> rows;
     std::string line;
     while (std::getline(text, line)) {
@@ -192,8 +202,8 @@ TEST(SemicircleDistance, PreciseRangeStaysWithinHalfAPercentOfTheGeodesicEverywh
         // A metre of slack below 200 m, where the single-precision result
         // rounds; relative error everywhere else.
         EXPECT_LE(error, std::max(0.005 * row.metres, 1e-3))
-            << row.a.lat << " " << row.a.lon << " -> " << row.b.lat << " " << row.b.lon << ": " << range
-            << " m against " << row.metres << " m";
+            << row.a.lat << " " << row.a.lon << " -> " << row.b.lat << " " << row.b.lon << ": "
+            << range << " m against " << row.metres << " m";
         if (row.metres > 0) worst = std::max(worst, error / row.metres);
     }
     // The formula's own bound, well inside the half percent: 0.17% for
@@ -208,9 +218,10 @@ sposn_type Along(double lat_deg, double lon_deg, double bearing_deg, double metr
     const long double l = lon_deg * kPiL / 180;
     const long double t = bearing_deg * kPiL / 180;
     const long double d = metres / kRadiusM;
-    const long double lat = std::asin(std::sin(p) * std::cos(d) + std::cos(p) * std::sin(d) * std::cos(t));
-    const long double lon =
-        l + std::atan2(std::sin(t) * std::sin(d) * std::cos(p), std::cos(d) - std::sin(p) * std::sin(lat));
+    const long double lat =
+        std::asin(std::sin(p) * std::cos(d) + std::cos(p) * std::sin(d) * std::cos(t));
+    const long double lon = l + std::atan2(std::sin(t) * std::sin(d) * std::cos(p),
+                                           std::cos(d) - std::sin(p) * std::sin(lat));
     const long double wrapped = std::remainder(lon, 2 * kPiL);
     return sposn_type{static_cast<float>(lat), static_cast<float>(wrapped)};
 }
@@ -242,8 +253,8 @@ TEST(SemicircleDistance, PreciseRangeNeverShrinksAsThePointsMoveApart) {
             float range = 0.0f;
             float start_dir[2];
             float end_dir[2];
-            Distance::CalculateGreatCircleRangeAndBearing(start, Along(c.lat, c.lon, c.bearing, m), range, start_dir,
-                                                          end_dir);
+            Distance::CalculateGreatCircleRangeAndBearing(start, Along(c.lat, c.lon, c.bearing, m),
+                                                          range, start_dir, end_dir);
             ASSERT_GE(range, previous) << c.name << " at " << m << " m";
             previous = range;
         }
@@ -256,20 +267,23 @@ TEST(SemicircleDistance, PolarLegsAreMeasuredOverThePole) {
     struct Case {
         double lat1, lon1, lat2, lon2;
     };
-    const Case kCases[] = {{89.5, 0.0, 89.5, 90.0}, {-89.0, 10.0, -89.2, 100.0}, {89.6, 0.0, 89.6, 180.0}};
+    const Case kCases[] = {
+        {89.5, 0.0, 89.5, 90.0}, {-89.0, 10.0, -89.2, 100.0}, {89.6, 0.0, 89.6, 180.0}};
     for (const Case& c : kCases) {
         float range = 0.0f;
         float start_dir[2];
         float end_dir[2];
-        Distance::CalculateGreatCircleRangeAndBearing(Rad(c.lat1, c.lon1), Rad(c.lat2, c.lon2), range, start_dir,
-                                                      end_dir);
-        EXPECT_NEAR(range, Vincenty(c.lat1, c.lon1, c.lat2, c.lon2), 0.001 * range) << c.lat1 << " " << c.lon2;
+        Distance::CalculateGreatCircleRangeAndBearing(Rad(c.lat1, c.lon1), Rad(c.lat2, c.lon2),
+                                                      range, start_dir, end_dir);
+        EXPECT_NEAR(range, Vincenty(c.lat1, c.lon1, c.lat2, c.lon2), 0.001 * range)
+            << c.lat1 << " " << c.lon2;
     }
     // Straight over the north pole: due north, then due south beyond it.
     float range = 0.0f;
     float start_dir[2];
     float end_dir[2];
-    Distance::CalculateGreatCircleRangeAndBearing(Rad(89.6, 0.0), Rad(89.6, 180.0), range, start_dir, end_dir);
+    Distance::CalculateGreatCircleRangeAndBearing(Rad(89.6, 0.0), Rad(89.6, 180.0), range,
+                                                  start_dir, end_dir);
     EXPECT_NEAR(start_dir[1], 1.0f, 1e-3);
     EXPECT_NEAR(end_dir[1], -1.0f, 1e-3);
 }
@@ -279,21 +293,23 @@ TEST(SemicircleDistance, LongerLegsFollowTheGreatCircleWithTheFlatteningCorrecti
         double lat1, lon1, lat2, lon2;
     };
     const Case kCases[] = {
-        {40.0, 10.0, 41.2, 11.6},     // about 200 km
-        {0.0, 0.0, 0.0, 30.0},        // along the equator
-        {10.0, 0.0, 60.0, 0.0},       // along a meridian
-        {51.5, -0.1, 40.7, -74.0},    // transatlantic
-        {-33.9, 151.2, 37.8, -122.4}, // across the Pacific and the meridian
+        {40.0, 10.0, 41.2, 11.6},      // about 200 km
+        {0.0, 0.0, 0.0, 30.0},         // along the equator
+        {10.0, 0.0, 60.0, 0.0},        // along a meridian
+        {51.5, -0.1, 40.7, -74.0},     // transatlantic
+        {-33.9, 151.2, 37.8, -122.4},  // across the Pacific and the meridian
     };
     for (const Case& c : kCases) {
         float range = 0.0f;
         float start_dir[2];
         float end_dir[2];
-        Distance::CalculateGreatCircleRangeAndBearing(Rad(c.lat1, c.lon1), Rad(c.lat2, c.lon2), range, start_dir,
-                                                      end_dir);
+        Distance::CalculateGreatCircleRangeAndBearing(Rad(c.lat1, c.lon1), Rad(c.lat2, c.lon2),
+                                                      range, start_dir, end_dir);
         const long double reference = Vincenty(c.lat1, c.lon1, c.lat2, c.lon2);
-        EXPECT_NEAR(range, reference, 2e-4 * reference) << c.lat1 << "," << c.lon1 << " -> " << c.lat2 << "," << c.lon2;
-        EXPECT_NEAR(std::atan2(start_dir[0], start_dir[1]), SphereBearing(c.lat1, c.lon1, c.lat2, c.lon2), 2e-3);
+        EXPECT_NEAR(range, reference, 2e-4 * reference)
+            << c.lat1 << "," << c.lon1 << " -> " << c.lat2 << "," << c.lon2;
+        EXPECT_NEAR(std::atan2(start_dir[0], start_dir[1]),
+                    SphereBearing(c.lat1, c.lon1, c.lat2, c.lon2), 2e-3);
         // Arriving: the reverse of the bearing from b back to a.
         const long double back = SphereBearing(c.lat2, c.lon2, c.lat1, c.lon1);
         EXPECT_NEAR(std::atan2(-end_dir[0], -end_dir[1]), back, 2e-3);
@@ -304,7 +320,8 @@ TEST(SemicircleDistance, TwoHundredKilometresEastwardArriveOnAnotherHeading) {
     float range = 0.0f;
     float start_dir[2];
     float end_dir[2];
-    Distance::CalculateGreatCircleRangeAndBearing(Rad(50.0, 0.0), Rad(50.0, 2.8), range, start_dir, end_dir);
+    Distance::CalculateGreatCircleRangeAndBearing(Rad(50.0, 0.0), Rad(50.0, 2.8), range, start_dir,
+                                                  end_dir);
     EXPECT_GT(range, 111120.0f);
     EXPECT_GT(start_dir[1], 0.0f);  // a great circle east bends north first
     EXPECT_LT(end_dir[1], 0.0f);    // and arrives heading south of east
@@ -318,7 +335,8 @@ TEST(SemicircleDistance, LegsAcrossTheMeridianAreShortInEveryFamily) {
     EXPECT_NEAR(dir[0], 1.0f, 1e-5);
     float start_dir[2];
     float end_dir[2];
-    Distance::CalculateGreatCircleRangeAndBearing(Rad(10, 178), Rad(12, -178), range, start_dir, end_dir);
+    Distance::CalculateGreatCircleRangeAndBearing(Rad(10, 178), Rad(12, -178), range, start_dir,
+                                                  end_dir);
     EXPECT_NEAR(range, Vincenty(10, 178, 12, -178), 100.0);
     EXPECT_NEAR(Distance::Calculate(Pt(10, 178), Pt(12, -178)), Vincenty(10, 178, 12, -178), 100.0);
     EXPECT_NEAR(Distance::CalculateMagnitude(Pt(0, 179.9), Pt(0, -179.9)), Sc(0.2), 3);
@@ -357,13 +375,16 @@ TEST(SemicircleDistance, NorthAndEastVectors) {
 TEST(SemicircleDistance, ShortestDistanceToAPolyline) {
     Point closest{7, 7};
     uint32_t segment = 99;
-    EXPECT_EQ(Distance::ShortestPointLineDistance(Point{0, 0}, Points{Point{5, 5}}, closest, segment, 0), 4294967295u);
+    EXPECT_EQ(
+        Distance::ShortestPointLineDistance(Point{0, 0}, Points{Point{5, 5}}, closest, segment, 0),
+        4294967295u);
     EXPECT_EQ(segment, 0u);
     EXPECT_EQ(closest, (Point{7, 7}));
 
     // Two segments equally far from the point: the first is reported.
     const Points line{{0, -1000}, {0, -100}, {0, 100}, {0, 1000}};
-    const uint32_t d = Distance::ShortestPointLineDistance(Point{500, -100}, line, closest, segment, 1 << 30);
+    const uint32_t d =
+        Distance::ShortestPointLineDistance(Point{500, -100}, line, closest, segment, 1 << 30);
     EXPECT_EQ(d, 500u);
     EXPECT_EQ(segment, 0u);
     EXPECT_EQ(closest, (Point{0, -100}));

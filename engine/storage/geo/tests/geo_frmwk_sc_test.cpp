@@ -72,7 +72,8 @@ TEST(FrmwkSc, TwinsGiveTheClassResults) {
     float end_dir[2];
     float expected_end[2];
     frmwk_sc_calc_gc_dst_brng(&kA, &kB, &range, dir, end_dir);
-    Distance::CalculateGreatCircleRangeAndBearing(kA, kB, expected_range, expected_dir, expected_end);
+    Distance::CalculateGreatCircleRangeAndBearing(kA, kB, expected_range, expected_dir,
+                                                  expected_end);
     EXPECT_EQ(range, expected_range);
     EXPECT_EQ(end_dir[1], expected_end[1]);
     float out[2];

@@ -20,9 +20,9 @@ constexpr int32_t kCos60 = 1 << 30;
 
 TEST(SemicircleLine, SideIsRightOfTheDirection) {
     const Line north(Point{0, 0}, Point{100, 0});
-    EXPECT_TRUE(north.GetSide(Point{50, 10}));    // east of a line heading north
+    EXPECT_TRUE(north.GetSide(Point{50, 10}));  // east of a line heading north
     EXPECT_FALSE(north.GetSide(Point{50, -10}));
-    EXPECT_TRUE(north.GetSide(Point{200, 0}));    // on the line
+    EXPECT_TRUE(north.GetSide(Point{200, 0}));  // on the line
     // Across the meridian the differences wrap.
     const Line across(Pt(0, 179), Pt(10, -179));
     EXPECT_TRUE(across.GetSide(Pt(0, -179)));
@@ -40,14 +40,15 @@ TEST(SemicircleLine, ClosestPointAndWhereTheProjectionFell) {
     const Case kCases[] = {
         {{100, 500}, {0, 500}, Line::OnSegment},
         {{100, -50}, {0, 0}, Line::BeforeStart},
-        {{100, 0}, {0, 0}, Line::OnSegment},       // projection exactly on the start
+        {{100, 0}, {0, 0}, Line::OnSegment},        // projection exactly on the start
         {{100, 1000}, {0, 1000}, Line::OnSegment},  // exactly on the end
         {{100, 1050}, {0, 1000}, Line::BeyondEnd},
-        {{0, 0}, {0, 0}, Line::OnSegment},          // the start itself
+        {{0, 0}, {0, 0}, Line::OnSegment},  // the start itself
     };
     for (const Case& c : kCases) {
         Line::Geometry g = Line::BeyondEnd;
-        EXPECT_EQ(line.GetClosestPoint(c.p, g, kCos60), c.expected) << c.p.latitude << "," << c.p.longitude;
+        EXPECT_EQ(line.GetClosestPoint(c.p, g, kCos60), c.expected)
+            << c.p.latitude << "," << c.p.longitude;
         EXPECT_EQ(g, c.geometry) << c.p.latitude << "," << c.p.longitude;
         EXPECT_EQ(line.GetClosestPoint(c.p, kCos60), c.expected);
     }
@@ -100,10 +101,13 @@ TEST(SemicircleLine, CollinearSegments) {
     EXPECT_EQ(first, (Point{0, 0}));
     EXPECT_EQ(second, (Point{0, 1000}));
     // A zero-length segment lying on this one.
-    EXPECT_TRUE(Line(Point{0, 300}, Point{0, 300}).PrvGetIntersection(Point{0, 0}, Point{0, 1000}, true, first, second));
+    EXPECT_TRUE(Line(Point{0, 300}, Point{0, 300})
+                    .PrvGetIntersection(Point{0, 0}, Point{0, 1000}, true, first, second));
     EXPECT_EQ(first, (Point{0, 300}));
-    EXPECT_TRUE(Line(Point{0, 300}, Point{0, 300}).PrvGetIntersection(Point{0, 300}, Point{0, 300}));
-    EXPECT_FALSE(Line(Point{0, 300}, Point{0, 300}).PrvGetIntersection(Point{0, 301}, Point{0, 301}));
+    EXPECT_TRUE(
+        Line(Point{0, 300}, Point{0, 300}).PrvGetIntersection(Point{0, 300}, Point{0, 300}));
+    EXPECT_FALSE(
+        Line(Point{0, 300}, Point{0, 300}).PrvGetIntersection(Point{0, 301}, Point{0, 301}));
 }
 
 TEST(SemicircleLine, ExtremeSegmentsDoNotOverflow) {
@@ -148,7 +152,8 @@ TEST(SemicircleLine, PreciseLineFollowsTheGreatCircle) {
     for (size_t i = 1; i + 1 < dense.size(); ++i) {
         const long double lon = dense[i].longitude * 3.14159265358979323846L / 2147483648.0L;
         const long double lat = std::atan(std::sin(lon));
-        EXPECT_NEAR(dense[i].latitude, std::llround(lat * 2147483648.0L / 3.14159265358979323846L), 2);
+        EXPECT_NEAR(dense[i].latitude, std::llround(lat * 2147483648.0L / 3.14159265358979323846L),
+                    2);
     }
     // Westward lines step west.
     const Points west = Line(Pt(0, 10), Pt(10, -10)).GetPreciseLine(static_cast<uint32_t>(Sc(5)));

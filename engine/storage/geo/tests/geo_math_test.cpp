@@ -48,7 +48,8 @@ TEST(SemicircleMath, KernelsFollowSineAndCosineInTheirOctant) {
     for (int32_t a = -(1 << 29); a < (1 << 29); a += 1 << 18) {
         const long double radians = static_cast<long double>(a) * kPiL / 2147483648.0L;
         EXPECT_NEAR(Math::Sin(a), std::sin(radians) * 2147483648.0L, 8.0) << a;
-        EXPECT_NEAR(Math::Cos(a), std::min(std::cos(radians) * 2147483648.0L, 2147483647.0L), 8.0) << a;
+        EXPECT_NEAR(Math::Cos(a), std::min(std::cos(radians) * 2147483648.0L, 2147483647.0L), 8.0)
+            << a;
     }
     EXPECT_EQ(Math::FixedSin(1 << 30), INT32_MAX);
     EXPECT_EQ(Math::FixedSin(0), 0);
@@ -56,11 +57,13 @@ TEST(SemicircleMath, KernelsFollowSineAndCosineInTheirOctant) {
 
 TEST(SemicircleMath, LimitedDomainArctangentCoversZeroToOne) {
     for (int64_t r = 0; r <= INT32_MAX; r += 1 << 22) {
-        const long double reference = std::atan(static_cast<long double>(r) / 2147483648.0L) / kPiL * 2147483648.0L;
+        const long double reference =
+            std::atan(static_cast<long double>(r) / 2147483648.0L) / kPiL * 2147483648.0L;
         EXPECT_NEAR(Math::LimitedDomainArctangent(static_cast<int32_t>(r)), reference, 2.0) << r;
     }
     EXPECT_NEAR(Math::LimitedDomainArctangent(INT32_MAX), 1 << 29, 2);
-    EXPECT_NEAR(Math::LimitedRangeArctangent(1 << 30), std::atan(0.25L) / kPiL * 4294967296.0L, 2.0);
+    EXPECT_NEAR(Math::LimitedRangeArctangent(1 << 30), std::atan(0.25L) / kPiL * 4294967296.0L,
+                2.0);
 }
 
 TEST(SemicircleMath, FloatingArctangentAndPiModulusGiveMinusPiToPi) {

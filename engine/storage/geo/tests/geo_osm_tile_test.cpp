@@ -20,8 +20,8 @@ TEST(OsmTile, NoZoomAnswers) {
 }
 
 TEST(OsmTile, EdgesOfTheGrid) {
-    EXPECT_NEAR(OsmTile::TileYToLatitude(0, 1), Sc(85.0842160), 2);  // the northern limit
-    EXPECT_EQ(OsmTile::TileYToLatitude(1, 1), 0);                    // the equator
+    EXPECT_NEAR(OsmTile::TileYToLatitude(0, 1), Sc(85.0842160), 2);   // the northern limit
+    EXPECT_EQ(OsmTile::TileYToLatitude(1, 1), 0);                     // the equator
     EXPECT_NEAR(OsmTile::TileYToLatitude(2, 1), -Sc(85.0842160), 2);  // row n: the southern limit
     EXPECT_EQ(OsmTile::TileYToLatitude(7, 1), OsmTile::TileYToLatitude(2, 1));
     EXPECT_EQ(OsmTile::TileXToLongitude(0, 3), INT32_MIN);
@@ -36,12 +36,14 @@ TEST(OsmTile, EdgesAreRoundedToSevenDecimalDegrees) {
     // At zoom 20 the exact edges have more decimals than are kept.
     for (uint32_t column = 1; column < 200; column += 7) {
         const double degrees = column / 1048576.0 * 360.0 - 180.0;
-        EXPECT_EQ(OsmTile::TileXToLongitude(column, 20), Sc(std::round(degrees * 1e7) / 1e7)) << column;
+        EXPECT_EQ(OsmTile::TileXToLongitude(column, 20), Sc(std::round(degrees * 1e7) / 1e7))
+            << column;
     }
 }
 
 TEST(OsmTile, KeysOnEdgesBelongToTheRowBelowAndTheColumnToTheEast) {
-    for (uint8_t zoom : {uint8_t{1}, uint8_t{2}, uint8_t{5}, uint8_t{10}, uint8_t{17}, uint8_t{24}}) {
+    for (uint8_t zoom :
+         {uint8_t{1}, uint8_t{2}, uint8_t{5}, uint8_t{10}, uint8_t{17}, uint8_t{24}}) {
         const uint32_t n = 1u << zoom;
         for (uint32_t k : {0u, 1u, n / 3, n / 2, n - 2, n - 1}) {
             if (k >= n) {
@@ -51,13 +53,15 @@ TEST(OsmTile, KeysOnEdgesBelongToTheRowBelowAndTheColumnToTheEast) {
             EXPECT_EQ(OsmTile::LatitudeToTileYKey(north, zoom), k) << +zoom << " row " << k;
             EXPECT_EQ(OsmTile::LatitudeToTileYKey(north - 1, zoom), k) << +zoom << " row " << k;
             if (k > 0) {
-                EXPECT_EQ(OsmTile::LatitudeToTileYKey(north + 1, zoom), k - 1) << +zoom << " row " << k;
+                EXPECT_EQ(OsmTile::LatitudeToTileYKey(north + 1, zoom), k - 1)
+                    << +zoom << " row " << k;
             }
             const int32_t west = OsmTile::TileXToLongitude(k, zoom);
             EXPECT_EQ(OsmTile::LongitudeToTileXKey(west, zoom), k) << +zoom << " column " << k;
             EXPECT_EQ(OsmTile::LongitudeToTileXKey(west + 1, zoom), k) << +zoom << " column " << k;
             if (k > 0) {
-                EXPECT_EQ(OsmTile::LongitudeToTileXKey(west - 1, zoom), k - 1) << +zoom << " column " << k;
+                EXPECT_EQ(OsmTile::LongitudeToTileXKey(west - 1, zoom), k - 1)
+                    << +zoom << " column " << k;
             }
         }
     }

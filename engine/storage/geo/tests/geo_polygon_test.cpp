@@ -106,7 +106,7 @@ TEST(SemicirclePolygon, EqualityAndTheStoredBox) {
 
 TEST(SemicirclePolygon, RingCrossingsWithABox) {
     EXPECT_TRUE(kSquare.Intersects(BoundingBox(500, 500, 1500, 1500)));
-    EXPECT_FALSE(kSquare.Intersects(BoundingBox(200, 200, 800, 800)));    // inside, no crossing
+    EXPECT_FALSE(kSquare.Intersects(BoundingBox(200, 200, 800, 800)));  // inside, no crossing
     EXPECT_FALSE(kSquare.Intersects(BoundingBox(2000, 2000, 3000, 3000)));
     EXPECT_FALSE(kSquare.Intersects(BoundingBox()));
     // Only the closing edge crosses this box.

@@ -23,8 +23,7 @@ constexpr unsigned long kPage = 8192;
 
 class CacheFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TSK_pwrp();
         memory_.assign(kPage * 8, 0);
         cache_ = std::make_unique<Cache>(memory_.data(), kPage, 8, 3, OpenerOf(disk_));
@@ -32,8 +31,7 @@ protected:
         disk_->Put("/d/a", content_);
     }
 
-    std::string Read(CacheFile& file, long long n)
-    {
+    std::string Read(CacheFile& file, long long n) {
         std::string out(static_cast<size_t>(n), '\0');
         const long long done = file.Read(out.data(), n);
         if (done < 0) return "<-1>";
@@ -47,8 +45,7 @@ protected:
     std::string content_;
 };
 
-TEST_F(CacheFileTest, Write_IsNotSupported)
-{
+TEST_F(CacheFileTest, Write_IsNotSupported) {
     CacheFile file(Describe("/d/a", 1), *cache_);
     char buffer[4] = {};
     EXPECT_EQ(file.Write(buffer, 4), -1);
@@ -58,8 +55,7 @@ TEST_F(CacheFileTest, Write_IsNotSupported)
     EXPECT_FALSE(file.IsWritable());
 }
 
-TEST_F(CacheFileTest, Seek_TargetsFromEachOrigin)
-{
+TEST_F(CacheFileTest, Seek_TargetsFromEachOrigin) {
     CacheFile file(Describe("/d/a", 1), *cache_);
     const long long size = static_cast<long long>(content_.size());
     struct Case {
@@ -68,15 +64,17 @@ TEST_F(CacheFileTest, Seek_TargetsFromEachOrigin)
         long long expected;
     };
     const Case kCases[] = {
-        {0, 2, size},        {100, 0, 100},  {-10, 1, 90}, {-10, 0, -1}, {5, 3, -1},
-        {-size - 1, 2, -1},  {100, 2, size + 100},
+        {0, 2, size}, {100, 0, 100},      {-10, 1, 90},         {-10, 0, -1},
+        {5, 3, -1},   {-size - 1, 2, -1}, {100, 2, size + 100},
     };
     for (const Case& c : kCases) {
         file.Seek(100, KLD::FileSystem::IFile::kSeekStart);
-        EXPECT_EQ(file.Seek(c.offset, static_cast<KLD::FileSystem::IFile::SeekType>(c.whence)), c.expected)
+        EXPECT_EQ(file.Seek(c.offset, static_cast<KLD::FileSystem::IFile::SeekType>(c.whence)),
+                  c.expected)
             << c.offset << " " << c.whence;
         if (c.expected < 0) {
-            EXPECT_EQ(file.GetErrorString(), "CacheFile::Seek - attempt to seek before file start /d/a");
+            EXPECT_EQ(file.GetErrorString(),
+                      "CacheFile::Seek - attempt to seek before file start /d/a");
             EXPECT_EQ(file.Tell(), 100);
         } else {
             EXPECT_EQ(file.Tell(), c.expected);
@@ -84,8 +82,7 @@ TEST_F(CacheFileTest, Seek_TargetsFromEachOrigin)
     }
 }
 
-TEST_F(CacheFileTest, Read_PastTheEndOfACachedFileFails)
-{
+TEST_F(CacheFileTest, Read_PastTheEndOfACachedFileFails) {
     CacheFile file(Describe("/d/a", 1), *cache_);
     file.Seek(100, KLD::FileSystem::IFile::kSeekEnd);
     EXPECT_EQ(Read(file, 10), "<-1>");
@@ -94,8 +91,7 @@ TEST_F(CacheFileTest, Read_PastTheEndOfACachedFileFails)
     EXPECT_EQ(Read(file, 10), "<-1>");
 }
 
-TEST_F(CacheFileTest, Read_AtTheEndOfAnUncachedFileFails)
-{
+TEST_F(CacheFileTest, Read_AtTheEndOfAnUncachedFileFails) {
     CacheFile file(Describe("/d/a", 0), *cache_);
     file.Seek(-5, KLD::FileSystem::IFile::kSeekEnd);
     EXPECT_EQ(Read(file, 10), content_.substr(content_.size() - 5));
@@ -103,13 +99,12 @@ TEST_F(CacheFileTest, Read_AtTheEndOfAnUncachedFileFails)
     EXPECT_EQ(file.GetErrorString(), "Cache:SeekThenRead - Unable to read");
 }
 
-TEST_F(CacheFileTest, Read_AtTheEndOfAnUncompressedSizeFileReturnsZero)
-{
+TEST_F(CacheFileTest, Read_AtTheEndOfAnUncompressedSizeFileReturnsZero) {
     FileInfo info = Describe("/d/a", 0);
     info.fileBlockSize = kPage;
     info.uncompressedSize = content_.size();
-    info.blockLoader = [](IFile& file, unsigned int block, std::vector<unsigned char>&, unsigned int pageSize,
-                          const std::vector<unsigned char*>& pages) {
+    info.blockLoader = [](IFile& file, unsigned int block, std::vector<unsigned char>&,
+                          unsigned int pageSize, const std::vector<unsigned char*>& pages) {
         file.Seek(static_cast<long long>(block) * pageSize, IFile::kSeekStart);
         file.Read(pages[0], pageSize);
     };
@@ -118,8 +113,7 @@ TEST_F(CacheFileTest, Read_AtTheEndOfAnUncompressedSizeFileReturnsZero)
     EXPECT_EQ(Read(file, 10), "");
 }
 
-TEST_F(CacheFileTest, Read_SequentialPiecesMatchTheFile)
-{
+TEST_F(CacheFileTest, Read_SequentialPiecesMatchTheFile) {
     CacheFile file(Describe("/d/a", 1), *cache_);
     std::string all;
     for (int i = 0; i < 100 && all.size() < content_.size(); ++i) all += Read(file, 333);
@@ -127,8 +121,7 @@ TEST_F(CacheFileTest, Read_SequentialPiecesMatchTheFile)
     EXPECT_EQ(file.Tell(), static_cast<long long>(content_.size()));
 }
 
-TEST_F(CacheFileTest, ReadDirect_BypassesTheIndexAndMovesThePosition)
-{
+TEST_F(CacheFileTest, ReadDirect_BypassesTheIndexAndMovesThePosition) {
     CacheFile file(Describe("/d/a", 1), *cache_);
     file.Seek(kPage, KLD::FileSystem::IFile::kSeekStart);
     std::string out(20, '\0');
@@ -140,8 +133,7 @@ TEST_F(CacheFileTest, ReadDirect_BypassesTheIndexAndMovesThePosition)
     EXPECT_EQ(stats.misses, 0u);
 }
 
-TEST_F(CacheFileTest, Close_LeavesOnlyTellWorking)
-{
+TEST_F(CacheFileTest, Close_LeavesOnlyTellWorking) {
     CacheFile file(Describe("/d/a", 1), *cache_);
     file.Seek(42, KLD::FileSystem::IFile::kSeekStart);
     EXPECT_TRUE(file.Close());
@@ -156,8 +148,7 @@ TEST_F(CacheFileTest, Close_LeavesOnlyTellWorking)
     EXPECT_EQ(file.Tell(), 42);
 }
 
-TEST_F(CacheFileTest, TwoFilesOfOnePathKeepTheirOwnPositions)
-{
+TEST_F(CacheFileTest, TwoFilesOfOnePathKeepTheirOwnPositions) {
     CacheFile first(Describe("/d/a", 1), *cache_);
     CacheFile second(Describe("/d/a", 1), *cache_);
     EXPECT_EQ(Read(first, 100), content_.substr(0, 100));
@@ -168,8 +159,7 @@ TEST_F(CacheFileTest, TwoFilesOfOnePathKeepTheirOwnPositions)
     EXPECT_EQ(second.Tell(), static_cast<long long>(kPage + 100));
 }
 
-TEST_F(CacheFileTest, Read_LoaderFailuresOfAnyKindBecomeResults)
-{
+TEST_F(CacheFileTest, Read_LoaderFailuresOfAnyKindBecomeResults) {
     FileInfo info = Describe("/d/a", 1);
     info.fileBlockSize = kPage;
     info.uncompressedSize = content_.size();

@@ -30,8 +30,7 @@ constexpr unsigned long kPage = 8192;
 
 // The failure text of fn, or "" when it does not throw.
 template <typename Fn>
-std::string FailureOf(Fn&& fn)
-{
+std::string FailureOf(Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& failure) {
@@ -45,22 +44,20 @@ protected:
     void SetUp() override { TSK_pwrp(); }
 
     // A cache over the fake disk with maxPages pages and maxFiles entries.
-    void Make(unsigned long maxPages, unsigned long maxFiles)
-    {
+    void Make(unsigned long maxPages, unsigned long maxFiles) {
         memory_.assign(kPage * maxPages + 1, 0);
-        cache_ = std::make_unique<Cache>(memory_.data(), kPage, maxPages, maxFiles, OpenerOf(disk_));
+        cache_ =
+            std::make_unique<Cache>(memory_.data(), kPage, maxPages, maxFiles, OpenerOf(disk_));
     }
 
-    CacheStats Stats()
-    {
+    CacheStats Stats() {
         CacheStats stats;
         cache_->GetStatus(stats);
         return stats;
     }
 
     // n bytes at offset through the page index.
-    std::string ReadAt(FileCacheResource& resource, long long offset, long long n)
-    {
+    std::string ReadAt(FileCacheResource& resource, long long offset, long long n) {
         std::string out(static_cast<size_t>(n), '\0');
         resource.SetPosition(offset);
         const long long done = cache_->Read(resource, out.data(), n);
@@ -73,8 +70,7 @@ protected:
     std::unique_ptr<Cache> cache_;
 };
 
-TEST_F(CacheTest, Read_FileIdZeroReadsDirectAndLeavesIndexAlone)
-{
+TEST_F(CacheTest, Read_FileIdZeroReadsDirectAndLeavesIndexAlone) {
     Make(4, 2);
     const std::string content = Pattern(3 * kPage, 1);
     disk_->Put("/d/a", content);
@@ -89,8 +85,7 @@ TEST_F(CacheTest, Read_FileIdZeroReadsDirectAndLeavesIndexAlone)
     EXPECT_EQ(stats.misses, 0u);
 }
 
-TEST_F(CacheTest, Read_PositionOutsideFileFailsAndEmptyRequestReturnsZero)
-{
+TEST_F(CacheTest, Read_PositionOutsideFileFailsAndEmptyRequestReturnsZero) {
     Make(4, 2);
     disk_->Put("/d/a", Pattern(1000, 2));
     FileCacheResource resource(Describe("/d/a", 5), *cache_);
@@ -105,8 +100,7 @@ TEST_F(CacheTest, Read_PositionOutsideFileFailsAndEmptyRequestReturnsZero)
     EXPECT_EQ(resource.GetPosition(), 10);
 }
 
-TEST_F(CacheTest, Read_StraddlingTwoPagesKeepsTheSecondPinned)
-{
+TEST_F(CacheTest, Read_StraddlingTwoPagesKeepsTheSecondPinned) {
     Make(4, 2);
     const std::string content = Pattern(3 * kPage, 3);
     disk_->Put("/d/a", content);
@@ -118,8 +112,7 @@ TEST_F(CacheTest, Read_StraddlingTwoPagesKeepsTheSecondPinned)
     EXPECT_EQ(Stats().misses, 2u);
 }
 
-TEST_F(CacheTest, Read_SamePageTwiceUsesTheCurrentPageWithoutLookup)
-{
+TEST_F(CacheTest, Read_SamePageTwiceUsesTheCurrentPageWithoutLookup) {
     Make(4, 2);
     const std::string content = Pattern(2 * kPage, 4);
     disk_->Put("/d/a", content);
@@ -138,8 +131,7 @@ TEST_F(CacheTest, Read_SamePageTwiceUsesTheCurrentPageWithoutLookup)
     EXPECT_EQ(stats.pagesCarved, 1u);
 }
 
-TEST_F(CacheTest, Read_LastShortPageAndWholeFile)
-{
+TEST_F(CacheTest, Read_LastShortPageAndWholeFile) {
     Make(4, 2);
     const std::string content = Pattern(2 * kPage + 123, 5);
     disk_->Put("/d/a", content);
@@ -149,8 +141,7 @@ TEST_F(CacheTest, Read_LastShortPageAndWholeFile)
     EXPECT_EQ(resource.GetPosition(), static_cast<long long>(content.size()));
 }
 
-TEST_F(CacheTest, Read_FallsBackToDirectReadWhenEveryPageIsPinned)
-{
+TEST_F(CacheTest, Read_FallsBackToDirectReadWhenEveryPageIsPinned) {
     Make(2, 3);
     const std::string content = Pattern(4 * kPage, 6);
     disk_->Put("/d/a", content);
@@ -170,8 +161,7 @@ TEST_F(CacheTest, Read_FallsBackToDirectReadWhenEveryPageIsPinned)
     EXPECT_EQ(ReadAt(second, kPage + 1, 10), content.substr(kPage + 1, 10));
 }
 
-TEST_F(CacheTest, Read_CacheWithoutPagesReadsDirect)
-{
+TEST_F(CacheTest, Read_CacheWithoutPagesReadsDirect) {
     Make(0, 1);
     const std::string content = Pattern(kPage, 7);
     disk_->Put("/d/a", content);
@@ -180,8 +170,7 @@ TEST_F(CacheTest, Read_CacheWithoutPagesReadsDirect)
     EXPECT_EQ(Stats().misses, 0u);
 }
 
-TEST_F(CacheTest, Open_CallerLoaderBlockSizeMustBeAPositiveMultipleOfThePage)
-{
+TEST_F(CacheTest, Open_CallerLoaderBlockSizeMustBeAPositiveMultipleOfThePage) {
     Make(4, 2);
     disk_->Put("/d/a", Pattern(kPage, 8));
     struct Case {
@@ -189,7 +178,8 @@ TEST_F(CacheTest, Open_CallerLoaderBlockSizeMustBeAPositiveMultipleOfThePage)
         bool opens;
         unsigned long long pagesPerBlock;
     };
-    const Case kCases[] = {{12288, false, 0}, {16384, true, 2}, {8192, true, 1}, {0, false, 0}, {4096, false, 0}};
+    const Case kCases[] = {
+        {12288, false, 0}, {16384, true, 2}, {8192, true, 1}, {0, false, 0}, {4096, false, 0}};
     for (const Case& c : kCases) {
         FileInfo info = Describe("/d/a", 9);
         info.blockLoader = [](IFile&, unsigned int, std::vector<unsigned char>&, unsigned int,
@@ -202,7 +192,8 @@ TEST_F(CacheTest, Open_CallerLoaderBlockSizeMustBeAPositiveMultipleOfThePage)
             EXPECT_EQ(resource.GetSize(), static_cast<long long>(4 * kPage));
         } else {
             EXPECT_EQ(FailureOf([&] { FileCacheResource resource(info, *cache_); }),
-                      "Cache::OpenFileResource - file block size should be a multiple of cache block size, /d/a")
+                      "Cache::OpenFileResource - file block size should be a multiple of cache "
+                      "block size, /d/a")
                 << c.blockSize;
         }
     }
@@ -210,19 +201,18 @@ TEST_F(CacheTest, Open_CallerLoaderBlockSizeMustBeAPositiveMultipleOfThePage)
     EXPECT_EQ(disk_->Opens("/d/a"), 0);
 }
 
-TEST_F(CacheTest, Open_SizeLimitAppliesToCachedFilesOnly)
-{
+TEST_F(CacheTest, Open_SizeLimitAppliesToCachedFilesOnly) {
     Make(4, 2);
     disk_->Put("/d/big", "x");
     disk_->At("/d/big").reportedSize = static_cast<long long>(kPage) << 24;
     EXPECT_EQ(FailureOf([&] { FileCacheResource resource(Describe("/d/big", 9), *cache_); }),
-              "Cache::ValidateAndAddResource - /d/big exceeds maximum cache file open size of 137438953472");
+              "Cache::ValidateAndAddResource - /d/big exceeds maximum cache file open size of "
+              "137438953472");
     FileCacheResource uncached(Describe("/d/big", 0), *cache_);
     EXPECT_EQ(uncached.GetSize(), static_cast<long long>(kPage) << 24);
 }
 
-TEST_F(CacheTest, Open_FailedOpenDoesNotKeepThePoolOrItsSize)
-{
+TEST_F(CacheTest, Open_FailedOpenDoesNotKeepThePoolOrItsSize) {
     Make(4, 1);
     disk_->Put("/d/big", Pattern(100, 9));
     disk_->Put("/d/other", Pattern(100, 9));
@@ -240,8 +230,7 @@ TEST_F(CacheTest, Open_FailedOpenDoesNotKeepThePoolOrItsSize)
     EXPECT_EQ(disk_->Opens("/d/big"), 2);
 }
 
-TEST_F(CacheTest, Open_FailuresReportTheirTexts)
-{
+TEST_F(CacheTest, Open_FailuresReportTheirTexts) {
     Make(4, 2);
     disk_->Put("/d/noseek", "abc");
     disk_->At("/d/noseek").failSeekEnd = true;
@@ -257,7 +246,8 @@ TEST_F(CacheTest, Open_FailuresReportTheirTexts)
         {"/d/notell", "Cache::SetFileEntryFileSize - /d/notell unable to tell() to get size"},
     };
     for (const Case& c : kCases) {
-        EXPECT_EQ(FailureOf([&] { FileCacheResource resource(Describe(c.path, 3), *cache_); }), c.text);
+        EXPECT_EQ(FailureOf([&] { FileCacheResource resource(Describe(c.path, 3), *cache_); }),
+                  c.text);
     }
     // The failed entries were closed and made available again.
     disk_->Put("/d/a", "abc");
@@ -266,8 +256,7 @@ TEST_F(CacheTest, Open_FailuresReportTheirTexts)
     EXPECT_EQ(disk_->Closes("/d/noseek"), 1);
 }
 
-TEST_F(CacheTest, Open_ImageFileKeyJoinsImagePathIndexAndName)
-{
+TEST_F(CacheTest, Open_ImageFileKeyJoinsImagePathIndexAndName) {
     Make(4, 2);
     FileInfo info = Describe("0:MAP.RGN", 0);
     info.type = FileInfo::kImageFile;
@@ -280,8 +269,7 @@ TEST_F(CacheTest, Open_ImageFileKeyJoinsImagePathIndexAndName)
     EXPECT_STREQ(resource.GetKey().cString(), "/maps/a.img_3_0:MAP.RGN");
 }
 
-TEST_F(CacheTest, Open_AlreadyLinkedResourceIsRefused)
-{
+TEST_F(CacheTest, Open_AlreadyLinkedResourceIsRefused) {
     Make(4, 2);
     disk_->Put("/d/a", "abc");
     FileCacheResource resource(Describe("/d/a", 3), *cache_);
@@ -289,8 +277,7 @@ TEST_F(CacheTest, Open_AlreadyLinkedResourceIsRefused)
               "Cache::OpenFileResource - attempt to open already linked file cache resource /d/a");
 }
 
-TEST_F(CacheTest, Files_IdleFileIsReusedAndSizeMeasuredOncePerKey)
-{
+TEST_F(CacheTest, Files_IdleFileIsReusedAndSizeMeasuredOncePerKey) {
     Make(4, 2);
     const std::string content = Pattern(2 * kPage, 10);
     disk_->Put("/d/a", content);
@@ -304,8 +291,7 @@ TEST_F(CacheTest, Files_IdleFileIsReusedAndSizeMeasuredOncePerKey)
     EXPECT_EQ(disk_->Closes("/d/a"), 0);
 }
 
-TEST_F(CacheTest, Files_NewFileClosesTheLeastRecentlyReleasedOne)
-{
+TEST_F(CacheTest, Files_NewFileClosesTheLeastRecentlyReleasedOne) {
     Make(4, 2);
     for (const char* path : {"/d/a", "/d/b", "/d/c"}) disk_->Put(path, Pattern(100, 11));
     FileCacheResource a(Describe("/d/a", 0), *cache_);
@@ -321,8 +307,7 @@ TEST_F(CacheTest, Files_NewFileClosesTheLeastRecentlyReleasedOne)
     EXPECT_EQ(disk_->Opens("/d/a"), 2);
 }
 
-TEST_F(CacheTest, Files_ClosedResourceFailsAndItsSizeLivesWithItsIdleFile)
-{
+TEST_F(CacheTest, Files_ClosedResourceFailsAndItsSizeLivesWithItsIdleFile) {
     Make(4, 1);
     disk_->Put("/d/a", "abcdef");
     disk_->Put("/d/b", "xyz");
@@ -347,13 +332,13 @@ TEST_F(CacheTest, Files_ClosedResourceFailsAndItsSizeLivesWithItsIdleFile)
     EXPECT_EQ(measured.GetSize(), 8);
 }
 
-TEST_F(CacheTest, Read_DirectReadAtEndFails)
-{
+TEST_F(CacheTest, Read_DirectReadAtEndFails) {
     Make(4, 2);
     disk_->Put("/d/a", "abc");
     FileCacheResource resource(Describe("/d/a", 0), *cache_);
     char buffer[4];
-    EXPECT_EQ(FailureOf([&] { cache_->ReadDirect(resource, 3, buffer, 1); }), "Cache:SeekThenRead - Unable to read");
+    EXPECT_EQ(FailureOf([&] { cache_->ReadDirect(resource, 3, buffer, 1); }),
+              "Cache:SeekThenRead - Unable to read");
     EXPECT_EQ(FailureOf([&] { cache_->ReadDirect(resource, -5, buffer, 1); }),
               "Cache:SeekThenRead - unable able to seek to -5");
     // The failed entries were closed; the next read opens the file again.
@@ -362,15 +347,15 @@ TEST_F(CacheTest, Read_DirectReadAtEndFails)
     EXPECT_EQ(disk_->Opens("/d/a"), 3);
 }
 
-TEST_F(CacheTest, Load_FailedLoaderLeavesIndexAndBuffersUnchanged)
-{
+TEST_F(CacheTest, Load_FailedLoaderLeavesIndexAndBuffersUnchanged) {
     Make(4, 2);
     const std::string content = Pattern(2 * kPage, 12);
     disk_->Put("/d/a", content);
     disk_->At("/d/a").failRead = true;
     FileCacheResource resource(Describe("/d/a", 3), *cache_);
     char buffer[10];
-    EXPECT_EQ(FailureOf([&] { cache_->Read(resource, buffer, 10); }), "Cache:SeekThenRead - Unable to read");
+    EXPECT_EQ(FailureOf([&] { cache_->Read(resource, buffer, 10); }),
+              "Cache:SeekThenRead - Unable to read");
     EXPECT_EQ(disk_->Closes("/d/a"), 1);
     disk_->At("/d/a").failRead = false;
     resource.SetPosition(0);
@@ -382,21 +367,24 @@ TEST_F(CacheTest, Load_FailedLoaderLeavesIndexAndBuffersUnchanged)
 // A caller's loader that expands a block of two pages from the file, each
 // byte of the file standing for itself; it counts its calls.
 struct DoublingLoader {
-    std::shared_ptr<std::vector<unsigned int>> hooked = std::make_shared<std::vector<unsigned int>>();
+    std::shared_ptr<std::vector<unsigned int>> hooked =
+        std::make_shared<std::vector<unsigned int>>();
     std::shared_ptr<int> loads = std::make_shared<int>(0);
 
-    FileInfo Describe(const char* path, unsigned int fileId, unsigned long long size) const
-    {
+    FileInfo Describe(const char* path, unsigned int fileId, unsigned long long size) const {
         FileInfo info = iocache_test::Describe(path, fileId);
         auto counter = loads;
         auto hooks = hooked;
         info.blockHook = [hooks](unsigned int block) { hooks->push_back(block); };
-        info.blockLoader = [counter](IFile& file, unsigned int block, std::vector<unsigned char>& scratch,
-                                     unsigned int pageSize, const std::vector<unsigned char*>& pages) {
+        info.blockLoader = [counter](IFile& file, unsigned int block,
+                                     std::vector<unsigned char>& scratch, unsigned int pageSize,
+                                     const std::vector<unsigned char*>& pages) {
             ++*counter;
-            const long long blockBytes = static_cast<long long>(pageSize) * static_cast<long long>(pages.size());
+            const long long blockBytes =
+                static_cast<long long>(pageSize) * static_cast<long long>(pages.size());
             scratch.resize(static_cast<size_t>(blockBytes));
-            if (file.Seek(block * blockBytes, IFile::kSeekStart) < 0) throw std::runtime_error("seek");
+            if (file.Seek(block * blockBytes, IFile::kSeekStart) < 0)
+                throw std::runtime_error("seek");
             const long long got = file.Read(scratch.data(), blockBytes);
             if (got <= 0) throw std::runtime_error("loader read");
             for (size_t i = 0; i < pages.size(); ++i) {
@@ -409,8 +397,7 @@ struct DoublingLoader {
     }
 };
 
-TEST_F(CacheTest, Load_CallerLoaderFillsEveryPageOfItsBlock)
-{
+TEST_F(CacheTest, Load_CallerLoaderFillsEveryPageOfItsBlock) {
     Make(8, 2);
     const std::string content = Pattern(4 * kPage, 13);
     disk_->Put("/d/w.gmp", content);
@@ -426,15 +413,15 @@ TEST_F(CacheTest, Load_CallerLoaderFillsEveryPageOfItsBlock)
     EXPECT_EQ(stats.pagesCarved, 4u);
 }
 
-TEST_F(CacheTest, Load_UncompressedFileReadsDirectBlockByBlock)
-{
+TEST_F(CacheTest, Load_UncompressedFileReadsDirectBlockByBlock) {
     Make(8, 2);
     const std::string content = Pattern(4 * kPage, 14);
     disk_->Put("/d/w.gmp", content);
     DoublingLoader loader;
     FileCacheResource resource(loader.Describe("/d/w.gmp", 0, content.size()), *cache_);
     std::string out(3 * kPage, '\0');
-    EXPECT_EQ(cache_->ReadDirect(resource, kPage, out.data(), 3 * kPage), static_cast<long long>(3 * kPage));
+    EXPECT_EQ(cache_->ReadDirect(resource, kPage, out.data(), 3 * kPage),
+              static_cast<long long>(3 * kPage));
     EXPECT_EQ(out, content.substr(kPage, 3 * kPage));
     EXPECT_EQ(*loader.hooked, (std::vector<unsigned int>{0, 1}));
     // At and past the end there is nothing to read.
@@ -443,8 +430,7 @@ TEST_F(CacheTest, Load_UncompressedFileReadsDirectBlockByBlock)
     EXPECT_EQ(Stats().pagesCarved, 0u);
 }
 
-TEST_F(CacheTest, Load_SecondLoaderOfAPageAddsNothingTwice)
-{
+TEST_F(CacheTest, Load_SecondLoaderOfAPageAddsNothingTwice) {
     Make(8, 2);
     const std::string content = Pattern(2 * kPage, 15);
     disk_->Put("/d/a", content);
@@ -455,8 +441,8 @@ TEST_F(CacheTest, Load_SecondLoaderOfAPageAddsNothingTwice)
     FileInfo info = Describe("/d/a", 3);
     info.fileBlockSize = kPage;
     info.uncompressedSize = content.size();
-    info.blockLoader = [&](IFile& file, unsigned int block, std::vector<unsigned char>&, unsigned int pageSize,
-                           const std::vector<unsigned char*>& pages) {
+    info.blockLoader = [&](IFile& file, unsigned int block, std::vector<unsigned char>&,
+                           unsigned int pageSize, const std::vector<unsigned char*>& pages) {
         std::unique_lock<std::mutex> lock(mutex);
         const bool first = loading++ == 0;
         changed.notify_all();
@@ -492,8 +478,7 @@ TEST_F(CacheTest, Load_SecondLoaderOfAPageAddsNothingTwice)
     EXPECT_EQ(Stats().pagesCarved, 2u);
 }
 
-TEST_F(CacheTest, Hold_RefusesOpensAndCutsOffOpenResources)
-{
+TEST_F(CacheTest, Hold_RefusesOpensAndCutsOffOpenResources) {
     Make(4, 2);
     const std::string content = Pattern(2 * kPage, 16);
     disk_->Put("/d/a", content);
@@ -504,15 +489,16 @@ TEST_F(CacheTest, Hold_RefusesOpensAndCutsOffOpenResources)
               "Cache::OpenFileResource - update in progress for, cannot open /d/a");
     // Its pinned current page still serves it; file access fails.
     EXPECT_EQ(ReadAt(open, 10, 10), content.substr(10, 10));
-    EXPECT_EQ(FailureOf([&] { ReadAt(open, kPage, 10); }), "Cache::GetFile - File marked for update /d/a");
+    EXPECT_EQ(FailureOf([&] { ReadAt(open, kPage, 10); }),
+              "Cache::GetFile - File marked for update /d/a");
     cache_->ReleaseFileUpdateHold("/d/a");
-    EXPECT_EQ(FailureOf([&] { ReadAt(open, kPage, 10); }), "Cache::GetFile - File marked for update /d/a");
+    EXPECT_EQ(FailureOf([&] { ReadAt(open, kPage, 10); }),
+              "Cache::GetFile - File marked for update /d/a");
     FileCacheResource reopened(Describe("/d/a", 3), *cache_);
     EXPECT_EQ(ReadAt(reopened, kPage, 10), content.substr(kPage, 10));
 }
 
-TEST_F(CacheTest, Hold_ReplacedFileIsReadNewAfterItsReadersClosed)
-{
+TEST_F(CacheTest, Hold_ReplacedFileIsReadNewAfterItsReadersClosed) {
     Make(4, 2);
     disk_->Put("/d/a", Pattern(2 * kPage, 17));
     {
@@ -529,8 +515,7 @@ TEST_F(CacheTest, Hold_ReplacedFileIsReadNewAfterItsReadersClosed)
     EXPECT_EQ(Stats().hits, 0u);
 }
 
-TEST_F(CacheTest, Hold_ReplacedFileIsReadNewWhileAnOldReaderPinsItsPage)
-{
+TEST_F(CacheTest, Hold_ReplacedFileIsReadNewWhileAnOldReaderPinsItsPage) {
     Make(4, 2);
     const std::string original = Pattern(2 * kPage, 19);
     disk_->Put("/d/a", original);
@@ -556,8 +541,7 @@ TEST_F(CacheTest, Hold_ReplacedFileIsReadNewWhileAnOldReaderPinsItsPage)
     EXPECT_EQ(ReadAt(fresh, 200, 100), replaced.substr(200, 100));
 }
 
-TEST_F(CacheTest, Hold_LeavesOtherFilesPagesAlone)
-{
+TEST_F(CacheTest, Hold_LeavesOtherFilesPagesAlone) {
     Make(4, 2);
     disk_->Put("/d/a", Pattern(kPage, 21));
     disk_->Put("/d/b", Pattern(kPage, 22));
@@ -575,8 +559,7 @@ TEST_F(CacheTest, Hold_LeavesOtherFilesPagesAlone)
     EXPECT_EQ(Stats().hits, 1u);
 }
 
-TEST_F(CacheTest, Prefix_ClosesIdleFilesUnderTheFolderOnly)
-{
+TEST_F(CacheTest, Prefix_ClosesIdleFilesUnderTheFolderOnly) {
     Make(4, 3);
     for (const char* path : {"/d/x/a", "/d/x/b", "/d/y/c"}) disk_->Put(path, Pattern(100, 23));
     {
@@ -599,8 +582,7 @@ TEST_F(CacheTest, Prefix_ClosesIdleFilesUnderTheFolderOnly)
     EXPECT_EQ(disk_->Opens("/d/x/a"), 2);
 }
 
-TEST_F(CacheTest, Stats_ResetClearsHitsAndMissesOnly)
-{
+TEST_F(CacheTest, Stats_ResetClearsHitsAndMissesOnly) {
     Make(4, 2);
     disk_->Put("/d/a", Pattern(kPage, 24));
     FileCacheResource a(Describe("/d/a", 3), *cache_);
@@ -614,8 +596,7 @@ TEST_F(CacheTest, Stats_ResetClearsHitsAndMissesOnly)
     EXPECT_EQ(stats.pagesCarved, 1u);
 }
 
-TEST_F(CacheTest, Destructor_ClosesIdleFiles)
-{
+TEST_F(CacheTest, Destructor_ClosesIdleFiles) {
     Make(4, 2);
     disk_->Put("/d/a", "abc");
     {

@@ -28,8 +28,7 @@ constexpr int kReaders = 6;
 
 class CacheConcurrencyTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TSK_pwrp();
         for (int i = 0; i < 3; ++i) {
             paths_.push_back("/d/f" + std::to_string(i));
@@ -38,34 +37,35 @@ protected:
         }
     }
 
-    void Make(unsigned long maxPages, unsigned long maxFiles)
-    {
+    void Make(unsigned long maxPages, unsigned long maxFiles) {
         memory_.assign(kPage * maxPages + 1, 0);
-        cache_ = std::make_unique<Cache>(memory_.data(), kPage, maxPages, maxFiles, OpenerOf(disk_));
+        cache_ =
+            std::make_unique<Cache>(memory_.data(), kPage, maxPages, maxFiles, OpenerOf(disk_));
     }
 
     // Random reads of every file by one thread, each checked against the
     // content; the number of mismatches.
-    int ReadRandomly(unsigned seed, int rounds, long long maxOffset)
-    {
+    int ReadRandomly(unsigned seed, int rounds, long long maxOffset) {
         std::mt19937 random(seed);
         std::vector<std::unique_ptr<FileCacheResource>> files;
         for (size_t i = 0; i < paths_.size(); ++i) {
-            files.push_back(std::make_unique<FileCacheResource>(Describe(paths_[i].c_str(), 10 + i), *cache_));
+            files.push_back(
+                std::make_unique<FileCacheResource>(Describe(paths_[i].c_str(), 10 + i), *cache_));
         }
         int wrong = 0;
         std::string buffer;
         for (int round = 0; round < rounds; ++round) {
             const size_t which = random() % files.size();
             const long long size = static_cast<long long>(contents_[which].size());
-            const long long offset = static_cast<long long>(random() % static_cast<unsigned>(std::min(size, maxOffset)));
+            const long long offset =
+                static_cast<long long>(random() % static_cast<unsigned>(std::min(size, maxOffset)));
             const long long n = 1 + static_cast<long long>(random() % (2 * kPage));
             buffer.assign(static_cast<size_t>(n), '\0');
             files[which]->SetPosition(offset);
             const long long done = cache_->Read(*files[which], buffer.data(), n);
             if (done != std::min(n, size - offset) ||
-                contents_[which].compare(static_cast<size_t>(offset), static_cast<size_t>(done), buffer, 0,
-                                         static_cast<size_t>(done)) != 0) {
+                contents_[which].compare(static_cast<size_t>(offset), static_cast<size_t>(done),
+                                         buffer, 0, static_cast<size_t>(done)) != 0) {
                 ++wrong;
             }
         }
@@ -79,8 +79,7 @@ protected:
     std::unique_ptr<Cache> cache_;
 };
 
-TEST_F(CacheConcurrencyTest, ReadersShareHotPinnedPages)
-{
+TEST_F(CacheConcurrencyTest, ReadersShareHotPinnedPages) {
     Make(64, 4);
     std::atomic<int> wrong{0};
     std::vector<std::thread> readers;
@@ -97,8 +96,7 @@ TEST_F(CacheConcurrencyTest, ReadersShareHotPinnedPages)
     EXPECT_LE(stats.pagesCarved, 64u);
 }
 
-TEST_F(CacheConcurrencyTest, ReadersUnderEvictionPressureWithStatistics)
-{
+TEST_F(CacheConcurrencyTest, ReadersUnderEvictionPressureWithStatistics) {
     // Fewer pages than readers pin at once, fewer entries than files.
     Make(8, 2);
     std::atomic<int> wrong{0};
@@ -121,8 +119,7 @@ TEST_F(CacheConcurrencyTest, ReadersUnderEvictionPressureWithStatistics)
     EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST_F(CacheConcurrencyTest, UpdateHoldsWhileOthersRead)
-{
+TEST_F(CacheConcurrencyTest, UpdateHoldsWhileOthersRead) {
     Make(16, 3);
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};

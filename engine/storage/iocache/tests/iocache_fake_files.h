@@ -21,10 +21,10 @@ using KLD::FileSystem::IFile;
 using Velmarsh::Razurarez::IOCache::FileInfo;
 
 // Content whose byte at offset i is a function of a seed and i.
-inline std::string Pattern(size_t size, unsigned seed)
-{
+inline std::string Pattern(size_t size, unsigned seed) {
     std::string text(size, '\0');
-    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>((i * 7 + seed * 13 + i / 8192) & 0xFF);
+    for (size_t i = 0; i < size; ++i)
+        text[i] = static_cast<char>((i * 7 + seed * 13 + i / 8192) & 0xFF);
     return text;
 }
 
@@ -37,23 +37,19 @@ struct FakeDisk {
         bool failRead = false;
     };
 
-    void Put(const std::string& path, std::string content)
-    {
+    void Put(const std::string& path, std::string content) {
         std::lock_guard<std::mutex> guard(mutex);
         files[path].content = std::make_shared<const std::string>(std::move(content));
     }
-    Entry& At(const std::string& path)
-    {
+    Entry& At(const std::string& path) {
         std::lock_guard<std::mutex> guard(mutex);
         return files[path];
     }
-    int Opens(const std::string& path)
-    {
+    int Opens(const std::string& path) {
         std::lock_guard<std::mutex> guard(mutex);
         return opens[path];
     }
-    int Closes(const std::string& path)
-    {
+    int Closes(const std::string& path) {
         std::lock_guard<std::mutex> guard(mutex);
         return closes[path];
     }
@@ -67,23 +63,19 @@ struct FakeDisk {
 class FakeFile : public IFile {
 public:
     FakeFile(std::shared_ptr<FakeDisk> disk, std::string path, FakeDisk::Entry entry)
-        : disk_(std::move(disk)), path_(std::move(path)), entry_(std::move(entry))
-    {
-    }
+        : disk_(std::move(disk)), path_(std::move(path)), entry_(std::move(entry)) {}
     ~FakeFile() override { Close(); }
 
     bool IsReadable() const override { return open_; }
     bool IsWritable() const override { return false; }
-    bool Close() override
-    {
+    bool Close() override {
         if (!open_) return false;
         open_ = false;
         std::lock_guard<std::mutex> guard(disk_->mutex);
         ++disk_->closes[path_];
         return true;
     }
-    long long Read(void* buffer, long long count) override
-    {
+    long long Read(void* buffer, long long count) override {
         if (!open_ || entry_.failRead || count < 0) return -1;
         const long long size = static_cast<long long>(entry_.content->size());
         if (position_ >= size) return 0;
@@ -93,11 +85,11 @@ public:
         return done;
     }
     long long Write(void*, long long) override { return -1; }
-    long long Seek(long long offset, SeekType whence) override
-    {
+    long long Seek(long long offset, SeekType whence) override {
         if (!open_) return -1;
-        const long long size = entry_.reportedSize >= 0 ? entry_.reportedSize
-                                                        : static_cast<long long>(entry_.content->size());
+        const long long size = entry_.reportedSize >= 0
+                                   ? entry_.reportedSize
+                                   : static_cast<long long>(entry_.content->size());
         long long target = offset;
         if (whence == kSeekEnd) {
             if (entry_.failSeekEnd) return -1;
@@ -121,8 +113,7 @@ private:
 };
 
 // The cache's opener over the disk: null for a path the disk lacks.
-inline Velmarsh::Razurarez::IOCache::Cache::Opener OpenerOf(std::shared_ptr<FakeDisk> disk)
-{
+inline Velmarsh::Razurarez::IOCache::Cache::Opener OpenerOf(std::shared_ptr<FakeDisk> disk) {
     return [disk](const FileInfo& info) -> std::shared_ptr<IFile> {
         const std::string path = info.path.cString();
         FakeDisk::Entry entry;
@@ -137,8 +128,7 @@ inline Velmarsh::Razurarez::IOCache::Cache::Opener OpenerOf(std::shared_ptr<Fake
     };
 }
 
-inline FileInfo Describe(const char* path, unsigned int fileId, unsigned char kind = 0)
-{
+inline FileInfo Describe(const char* path, unsigned int fileId, unsigned char kind = 0) {
     FileInfo info;
     info.path = path;
     info.fileId = fileId;

@@ -20,25 +20,24 @@ using Velmarsh::Razurarez::IOCache::FileOpenCacheFactory;
 class FactoryTest : public UfsFixture {
 protected:
     // Idle files of the process-wide cache must not outlive this file system.
-    void BeforeUnmount() override { FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("/"); }
+    void BeforeUnmount() override {
+        FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("/");
+    }
 };
 
-TEST_F(FactoryTest, SystemCacheExistsBeforeFirstUseAndIsShared)
-{
+TEST_F(FactoryTest, SystemCacheExistsBeforeFirstUseAndIsShared) {
     const auto cache = FileOpenCacheFactory::GetSystemCache();
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(cache, FileOpenCacheFactory::GetSystemCache());
     EXPECT_EQ(cache->GetPageSize(), 8192u);
 }
 
-TEST_F(FactoryTest, MissingFileGivesEmptyResults)
-{
+TEST_F(FactoryTest, MissingFileGivesEmptyResults) {
     EXPECT_EQ(FileOpenCacheFactory::GetFile(Describe("/data/missing.bin", 0)), nullptr);
     EXPECT_EQ(FileOpenCacheFactory::GetCacheFile(Describe("/data/missing.bin", 11)), nullptr);
 }
 
-TEST_F(FactoryTest, OpenerGivesAReadOnlyUnifiedFile)
-{
+TEST_F(FactoryTest, OpenerGivesAReadOnlyUnifiedFile) {
     Put("a.bin", "hello");
     const auto file = FileOpenCacheFactory::GetFile(Describe("/data/a.bin", 0));
     ASSERT_NE(file, nullptr);
@@ -49,8 +48,7 @@ TEST_F(FactoryTest, OpenerGivesAReadOnlyUnifiedFile)
     EXPECT_STREQ(buffer, "hello");
 }
 
-TEST_F(FactoryTest, ImageFileNotInAnyLoadedImageGivesEmptyResults)
-{
+TEST_F(FactoryTest, ImageFileNotInAnyLoadedImageGivesEmptyResults) {
     FIL_pwrp();
     FIL_init();
     FileInfo info = Describe("0:NOFILE.RGN", 0);
@@ -61,21 +59,21 @@ TEST_F(FactoryTest, ImageFileNotInAnyLoadedImageGivesEmptyResults)
     FIL_pwrdn();
 }
 
-TEST_F(FactoryTest, CachedFileReadsTheFileThroughThePageIndex)
-{
+TEST_F(FactoryTest, CachedFileReadsTheFileThroughThePageIndex) {
     const std::string content = Pattern(3 * 8192 + 17, 40);
     Put("chart.bin", content);
     const auto file = FileOpenCacheFactory::GetCacheFile(Describe("/data/chart.bin", 41));
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->Seek(0, KLD::FileSystem::IFile::kSeekEnd), static_cast<long long>(content.size()));
+    EXPECT_EQ(file->Seek(0, KLD::FileSystem::IFile::kSeekEnd),
+              static_cast<long long>(content.size()));
     file->Seek(0, KLD::FileSystem::IFile::kSeekStart);
     std::string out(content.size(), '\0');
-    EXPECT_EQ(file->Read(out.data(), static_cast<long long>(out.size())), static_cast<long long>(content.size()));
+    EXPECT_EQ(file->Read(out.data(), static_cast<long long>(out.size())),
+              static_cast<long long>(content.size()));
     EXPECT_EQ(out, content);
 }
 
-TEST_F(FactoryTest, UpdateHoldRefusesCachedFilesUntilReleased)
-{
+TEST_F(FactoryTest, UpdateHoldRefusesCachedFilesUntilReleased) {
     Put("tile.bin", "old content");
     const auto cache = FileOpenCacheFactory::GetSystemCache();
     {

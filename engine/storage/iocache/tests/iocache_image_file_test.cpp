@@ -16,15 +16,13 @@ using Velmarsh::Razurarez::IOCache::FileOpenCacheFactory;
 
 class CachedImageFileTest : public fil_test::FilFixture {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         // Idle sub-files of the process-wide cache must not outlive the image.
         FileOpenCacheFactory::GetSystemCache()->RemoveResourcesForPathPrefix("/");
         FilFixture::TearDown();
     }
 
-    static FileInfo Describe(const char* name, unsigned int fileId)
-    {
+    static FileInfo Describe(const char* name, unsigned int fileId) {
         FileInfo info;
         info.type = FileInfo::kImageFile;
         info.path = name;
@@ -35,8 +33,7 @@ protected:
     }
 };
 
-TEST_F(CachedImageFileTest, SubFileReadsThroughTheCache)
-{
+TEST_F(CachedImageFileTest, SubFileReadsThroughTheCache) {
     const std::string data = fil_test::pattern(20000, 3);
     fil_test::FileSpec file_spec;
     file_spec.name = "MAP00001";

@@ -16,15 +16,13 @@ namespace iocache_test {
 
 class UfsFixture : public testsupport::UfsFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         testsupport::UfsFixture::SetUp();
         std::filesystem::create_directories(data_dir() / "data");
     }
 
     // Writes a platform file behind the unified path "/data/<name>".
-    void Put(const std::string& name, const std::string& content)
-    {
+    void Put(const std::string& name, const std::string& content) {
         std::ofstream out(data_dir() / "data" / name, std::ios::binary | std::ios::trunc);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
     }

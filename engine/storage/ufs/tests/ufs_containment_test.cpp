@@ -203,7 +203,8 @@ int32_t closed_dir(int32_t fd) {
 }
 
 const Operation kOperations[] = {
-    {"Read", [](const PathOf& at) { return closed_file(UFS_open(at("secret.txt").c_str(), UFS_O_READ)); }},
+    {"Read",
+     [](const PathOf& at) { return closed_file(UFS_open(at("secret.txt").c_str(), UFS_O_READ)); }},
     {"Create",
      [](const PathOf& at) {
          return closed_file(UFS_open(at("created.txt").c_str(), UFS_O_WRITE | UFS_O_CREAT));
@@ -219,11 +220,14 @@ const Operation kOperations[] = {
          std::string name_template = at("tmpXXXXXX");
          return closed_file(UFS_mkstemp(name_template.data()));
      }},
-    {"RenameOut", [](const PathOf& at) { return UFS_rename("/inside.txt", at("moved.txt").c_str()); }},
-    {"RenameIn", [](const PathOf& at) { return UFS_rename(at("secret.txt").c_str(), "/stolen.txt"); }},
+    {"RenameOut",
+     [](const PathOf& at) { return UFS_rename("/inside.txt", at("moved.txt").c_str()); }},
+    {"RenameIn",
+     [](const PathOf& at) { return UFS_rename(at("secret.txt").c_str(), "/stolen.txt"); }},
     {"Unlink", [](const PathOf& at) { return UFS_unlink(at("secret.txt").c_str()); }},
     {"Rmtree", [](const PathOf& at) { return UFS_rmtree(at("tree").c_str(), 0); }},
-    {"SetAttr", [](const PathOf& at) { return UFS_set_attr(at("secret.txt").c_str(), UFS_ATTR_READONLY); }},
+    {"SetAttr",
+     [](const PathOf& at) { return UFS_set_attr(at("secret.txt").c_str(), UFS_ATTR_READONLY); }},
     {"Stat",
      [](const PathOf& at) {
          ufs_stat_info info{};
@@ -232,7 +236,8 @@ const Operation kOperations[] = {
     {"Symlink", [](const PathOf& at) { return UFS_symlink(at("link").c_str(), "/inside.txt"); }},
     {"List", [](const PathOf& at) { return closed_dir(UFS_opendir(at("").c_str())); }},
     {"CopyOut", [](const PathOf& at) { return UFS_copy("/inside.txt", at("copied.txt").c_str()); }},
-    {"CopyIn", [](const PathOf& at) { return UFS_copy(at("secret.txt").c_str(), "/copied_in.txt"); }},
+    {"CopyIn",
+     [](const PathOf& at) { return UFS_copy(at("secret.txt").c_str(), "/copied_in.txt"); }},
 };
 
 class Containment : public ContainmentFixture,
@@ -248,12 +253,14 @@ TEST_P(Containment, ProbeFailsAndLeavesTheOutsideFolderAlone) {
     EXPECT_EQ(snapshot(outside()), before_);
     // Nothing was carried into the tree either.
     EXPECT_FALSE(fs::exists(data() / "stolen.txt"));
-    EXPECT_FALSE(fs::exists(data() / "copied_in.txt") && read_host(data() / "copied_in.txt") == kSecret);
+    EXPECT_FALSE(fs::exists(data() / "copied_in.txt") &&
+                 read_host(data() / "copied_in.txt") == kSecret);
     EXPECT_EQ(read_host(data() / "inside.txt"), kInside);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperationAndForm, Containment,
-                         ::testing::Combine(::testing::ValuesIn(kOperations), ::testing::ValuesIn(kForms)),
+                         ::testing::Combine(::testing::ValuesIn(kOperations),
+                                            ::testing::ValuesIn(kForms)),
                          [](const ::testing::TestParamInfo<Containment::ParamType>& info) {
                              return std::string(std::get<0>(info.param).label) + "_" +
                                     std::get<1>(info.param).label;
@@ -266,8 +273,9 @@ TEST_F(ContainmentFixture, InodeLayer_RefusesNamesThatAreNotOneComponent) {
     ufs_inode* root = nullptr;
     ASSERT_EQ(ufs_path_lookup("/", 0, &root), 0);
     const std::string host_name = outside().string() + "/secret.txt";
-    for (const std::string& name : {std::string("../outside/secret.txt"), std::string("../outside"),
-                                    std::string(".."), std::string("."), host_name, std::string("a/b")}) {
+    for (const std::string& name :
+         {std::string("../outside/secret.txt"), std::string("../outside"), std::string(".."),
+          std::string("."), host_name, std::string("a/b")}) {
         SCOPED_TRACE(name);
         ufs_inode* found = nullptr;
         EXPECT_EQ(ufs_inode_lookup(root, name.c_str(), &found), UFS_ERR_INVALID_NAME);
@@ -275,8 +283,10 @@ TEST_F(ContainmentFixture, InodeLayer_RefusesNamesThatAreNotOneComponent) {
         ufs_inode_lock(root);
         EXPECT_EQ(ufs_inode_delete(root, name.c_str(), 0), UFS_ERR_INVALID_NAME);
         ufs_inode_unlock(root);
-        EXPECT_EQ(ufs_inode_create(root, name.c_str(), UFS_ATTR_FILE, nullptr), UFS_ERR_INVALID_NAME);
-        EXPECT_EQ(ufs_inode_symlink(root, name.c_str(), "/inside.txt", nullptr), UFS_ERR_INVALID_NAME);
+        EXPECT_EQ(ufs_inode_create(root, name.c_str(), UFS_ATTR_FILE, nullptr),
+                  UFS_ERR_INVALID_NAME);
+        EXPECT_EQ(ufs_inode_symlink(root, name.c_str(), "/inside.txt", nullptr),
+                  UFS_ERR_INVALID_NAME);
         EXPECT_EQ(ufs_inode_rename(root, "inside.txt", root, name.c_str()), UFS_ERR_INVALID_NAME);
         EXPECT_EQ(ufs_inode_rename(root, name.c_str(), root, "stolen.txt"), UFS_ERR_INVALID_NAME);
         EXPECT_EQ(snapshot(outside()), before_);

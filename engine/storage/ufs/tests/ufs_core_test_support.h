@@ -40,7 +40,9 @@ inline Counters& counters() {
     return c;
 }
 
-inline Node* node_of(ufs_inode* inode) { return static_cast<Node*>(ufs_inode_fs_data_get_unlocked(inode)); }
+inline Node* node_of(ufs_inode* inode) {
+    return static_cast<Node*>(ufs_inode_fs_data_get_unlocked(inode));
+}
 
 inline Node* child_named(Node* dir, const char* name) {
     for (auto& c : dir->children) {
@@ -162,9 +164,10 @@ inline int32_t t_confirm(ufs_inode*) {
 
 inline const ufs_inode_ops& inode_ops() {
     static const ufs_inode_ops ops = {
-        t_create,  t_delete,   t_has_children, t_lookup, t_rename,  t_evicted, nullptr, file_ops,
-        dir_ops,   nullptr,    nullptr,        nullptr,  nullptr,   t_attr_set, t_attr_get, t_symlink,
-        t_readlink, nullptr,   t_size,         nullptr,  t_confirm, nullptr,   nullptr,
+        t_create, t_delete,   t_has_children, t_lookup,  t_rename,   t_evicted,
+        nullptr,  file_ops,   dir_ops,        nullptr,   nullptr,    nullptr,
+        nullptr,  t_attr_set, t_attr_get,     t_symlink, t_readlink, nullptr,
+        t_size,   nullptr,    t_confirm,      nullptr,   nullptr,
     };
     return ops;
 }
@@ -184,15 +187,15 @@ inline const ufs_partition_ops& part_ops() {
     return ops;
 }
 
-inline int32_t t_create_part(const char* device, uint32_t flags, const char* options, ufs_partition* partition,
-                             ufs_inode* root);
+inline int32_t t_create_part(const char* device, uint32_t flags, const char* options,
+                             ufs_partition* partition, ufs_inode* root);
 
 // id 1: inodes stay cached when released; id 2: evicted at the last release.
 inline const ufs_fs kTestFs = {1, "testfs", 0, t_create_part};
 inline const ufs_fs kTestFsEvict = {2, "testfs-evict", UFS_FS_FLAG_EVICT_ON_RELEASE, t_create_part};
 
-inline int32_t t_create_part(const char* device, uint32_t flags, const char* options, ufs_partition* partition,
-                             ufs_inode* root) {
+inline int32_t t_create_part(const char* device, uint32_t flags, const char* options,
+                             ufs_partition* partition, ufs_inode* root) {
     if (device != nullptr || (options != nullptr && std::strcmp(options, "fail") == 0)) {
         return UFS_ERR_BAD_PARAMS;
     }
@@ -200,8 +203,8 @@ inline int32_t t_create_part(const char* device, uint32_t flags, const char* opt
     node->name = "/";
     node->attr = UFS_ATTR_DIR;
     const bool evicting = options != nullptr && std::strstr(options, "evict") != nullptr;
-    ufs_partition_configure(partition, flags, reinterpret_cast<uintptr_t>(node), evicting ? &kTestFsEvict : &kTestFs,
-                            node, &part_ops());
+    ufs_partition_configure(partition, flags, reinterpret_cast<uintptr_t>(node),
+                            evicting ? &kTestFsEvict : &kTestFs, node, &part_ops());
     ufs_inode_configure(root, UFS_ATTR_DIR, 0, "/", node, &inode_ops());
     return 0;
 }

@@ -263,7 +263,8 @@ TEST_P(FileTest, Reopen_UpgradesAndDowngradesTheLock) {
 
 TEST_P(FileTest, DeleteOnClose_RemovesTheFileAtClose) {
     const std::string file = path("temp");
-    int32_t fd = UFS_open(file.c_str(), UFS_O_READ | UFS_O_WRITE | UFS_O_CREAT | UFS_O_DELETE_ON_CLOSE);
+    int32_t fd =
+        UFS_open(file.c_str(), UFS_O_READ | UFS_O_WRITE | UFS_O_CREAT | UFS_O_DELETE_ON_CLOSE);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(UFS_write(fd, "gone", 4), 4);
     EXPECT_EQ(UFS_file_exists(file.c_str()), 1);

@@ -71,7 +71,9 @@ TEST_F(UfsInode, ExhaustedCacheRefusesAndReusesTheOldestReleased) {
     std::vector<ufs_inode*> held;
     for (int i = 0; i < 99; ++i) {
         ufs_inode* inode = nullptr;
-        ASSERT_EQ(ufs_inode_create(root_, ("f" + std::to_string(i)).c_str(), UFS_ATTR_FILE, &inode), 0) << i;
+        ASSERT_EQ(ufs_inode_create(root_, ("f" + std::to_string(i)).c_str(), UFS_ATTR_FILE, &inode),
+                  0)
+            << i;
         ufs_inode_create_confirm(inode);
         held.push_back(inode);
     }

@@ -75,7 +75,8 @@ TEST_F(UfsPartition, MountRefusals) {
     EXPECT_EQ(ufs_mount(nullptr, d, ufs_test::kTestFs.id, 0, nullptr), UFS_ERR_VOL_MOUNTED);
     ufs_inode* inner = nullptr;
     ASSERT_EQ(ufs_path_make("/d/inner", &inner), 0);
-    EXPECT_EQ(ufs_mount(nullptr, inner, ufs_test::kTestFs.id, 0, nullptr), UFS_ERR_BAD_MOUNT_DEVICE);
+    EXPECT_EQ(ufs_mount(nullptr, inner, ufs_test::kTestFs.id, 0, nullptr),
+              UFS_ERR_BAD_MOUNT_DEVICE);
     ASSERT_EQ(create_file("/", "file"), 0);
     ufs_inode* file = lookup("/file");
     EXPECT_EQ(ufs_mount(nullptr, file, ufs_test::kTestFs.id, 0, nullptr), UFS_ERR_INVALID_PATH);
@@ -188,8 +189,8 @@ TEST_F(UfsPartition, CleanupUnderLoadKeepsTheLockOrder) {
                     }
                     ufs_inode* parent = nullptr;
                     char last[UFS_NAME_BUF_SIZE];
-                    if (ufs_path_lookup_parent((dir + "/n" + std::to_string((i + 2) % 5)).c_str(), &parent, last) ==
-                        0) {
+                    if (ufs_path_lookup_parent((dir + "/n" + std::to_string((i + 2) % 5)).c_str(),
+                                               &parent, last) == 0) {
                         ufs_inode_delete(parent, last, 0);
                         ufs_inode_ref_dec(parent);
                     }

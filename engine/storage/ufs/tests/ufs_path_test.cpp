@@ -26,7 +26,8 @@ std::vector<Option> parse_all(const char* text, uint32_t key_size = 20, uint32_t
     std::vector<char> key(key_size);
     std::vector<char> value(value_size);
     for (int i = 0; i < 10; ++i) {
-        const int32_t rc = ufs_parse_mount_opts(&cursor, key.data(), key_size, value.data(), value_size);
+        const int32_t rc =
+            ufs_parse_mount_opts(&cursor, key.data(), key_size, value.data(), value_size);
         out.push_back({rc, key.data(), value.data()});
         if (rc <= 0) {
             break;

@@ -136,7 +136,8 @@ TEST_F(PosixDrvTest, ReadOnlyAttribute_RemovesAndRestoresWriteBits) {
     ASSERT_EQ(UFS_stat("/host/f", &info), 0);
     EXPECT_EQ(info.attr, UFS_ATTR_FILE | UFS_ATTR_READONLY);
     ASSERT_EQ(UFS_set_attr("/host/f", 0), 0);
-    EXPECT_EQ(mode_of(data_dir() / "host" / "f"), 0660u);  // the partition's mode, not the earlier one
+    EXPECT_EQ(mode_of(data_dir() / "host" / "f"),
+              0660u);  // the partition's mode, not the earlier one
     ASSERT_EQ(UFS_stat("/host/f", &info), 0);
     EXPECT_EQ(info.attr, UFS_ATTR_FILE);
 }
@@ -236,14 +237,20 @@ TEST_F(PosixDrvTest, BridgeCopies_MoveFilesBothWays) {
     std::string content(20000, '\0');
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
     write_platform(platform / "in", content);
-    ASSERT_EQ(UFS_copy_from_posix((platform / "in").c_str(), "/tmp/copied", UFS_O_WRITE | UFS_O_CREAT), 0);
+    ASSERT_EQ(
+        UFS_copy_from_posix((platform / "in").c_str(), "/tmp/copied", UFS_O_WRITE | UFS_O_CREAT),
+        0);
     EXPECT_EQ(read_file("/tmp/copied"), content);
-    ASSERT_EQ(UFS_copy_to_posix("/tmp/copied", (platform / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC), 0);
+    ASSERT_EQ(
+        UFS_copy_to_posix("/tmp/copied", (platform / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC),
+        0);
     EXPECT_EQ(read_platform(platform / "out"), content);
-    EXPECT_EQ(UFS_copy_from_posix((platform / "missing").c_str(), "/tmp/x", UFS_O_WRITE | UFS_O_CREAT),
-              UFS_ERR_FILE_NOT_FOUND);
-    EXPECT_EQ(UFS_copy_to_posix("/tmp/copied", (platform / "no" / "dir").c_str(), O_WRONLY | O_CREAT),
-              UFS_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        UFS_copy_from_posix((platform / "missing").c_str(), "/tmp/x", UFS_O_WRITE | UFS_O_CREAT),
+        UFS_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        UFS_copy_to_posix("/tmp/copied", (platform / "no" / "dir").c_str(), O_WRONLY | O_CREAT),
+        UFS_ERR_FILE_NOT_FOUND);
 }
 
 TEST_F(PosixDrvTest, StatAndVolumeStat_ComeFromThePlatform) {
@@ -255,7 +262,8 @@ TEST_F(PosixDrvTest, StatAndVolumeStat_ComeFromThePlatform) {
     EXPECT_EQ(info.blk_size, 512u);
     struct stat st {};
     ASSERT_EQ(stat((data_dir() / "host" / "sized").c_str(), &st), 0);
-    EXPECT_EQ(info.fs_uid, (static_cast<uint64_t>(static_cast<uint32_t>(st.st_dev)) << 32) | st.st_ino);
+    EXPECT_EQ(info.fs_uid,
+              (static_cast<uint64_t>(static_cast<uint32_t>(st.st_dev)) << 32) | st.st_ino);
     EXPECT_NE(info.mtime, UFS_TIME_NONE);
     ufs_vstat_info volume{};
     ASSERT_EQ(UFS_vstat("/host/sized", &volume), 0);
@@ -270,9 +278,10 @@ TEST(UfsPosixErr, PlatformErrors_TranslateToStatusCodes) {
         int32_t code;
     };
     const Case kCases[] = {
-        {EPERM, -18}, {EACCES, -18}, {EROFS, -18},   {ENOENT, -5},       {EIO, -23},   {ENOMEM, -14},
-        {EEXIST, -6}, {EXDEV, -16},  {ENOTDIR, -15}, {EISDIR, -15},      {ENOSPC, -26}, {ELOOP, -22},
-        {ENAMETOOLONG, -9}, {ENOTEMPTY, -7}, {EOPNOTSUPP, -11}, {ENOTSUP, -11}, {0, -10}, {EBADF, -10},
+        {EPERM, -18},   {EACCES, -18}, {EROFS, -18},       {ENOENT, -5},    {EIO, -23},
+        {ENOMEM, -14},  {EEXIST, -6},  {EXDEV, -16},       {ENOTDIR, -15},  {EISDIR, -15},
+        {ENOSPC, -26},  {ELOOP, -22},  {ENAMETOOLONG, -9}, {ENOTEMPTY, -7}, {EOPNOTSUPP, -11},
+        {ENOTSUP, -11}, {0, -10},      {EBADF, -10},
     };
     for (const Case& c : kCases) EXPECT_EQ(ufs_posix_err(c.error_number), c.code) << c.error_number;
 }

@@ -16,7 +16,9 @@ using ufs_vfs_test::UfsFixture;
 
 class RamfsTest : public UfsFixture {
 protected:
-    int32_t open_rw(const char* path) { return UFS_open(path, UFS_O_READ | UFS_O_WRITE | UFS_O_CREAT); }
+    int32_t open_rw(const char* path) {
+        return UFS_open(path, UFS_O_READ | UFS_O_WRITE | UFS_O_CREAT);
+    }
 };
 
 TEST_F(RamfsTest, WriteAtOffset_LeavesHoleOfZeros) {
@@ -37,7 +39,8 @@ TEST_F(RamfsTest, WritesThroughIndirectBlocks_ReadBack) {
     struct Case {
         int64_t offset;  // direct, single-indirect, double-indirect, last block
     };
-    const Case kCases[] = {{0}, {5120}, {37888}, {37888 + 64 * 512 + 17}, {UFS_RAMFS_MAX_FILE_SIZE - 600}};
+    const Case kCases[] = {
+        {0}, {5120}, {37888}, {37888 + 64 * 512 + 17}, {UFS_RAMFS_MAX_FILE_SIZE - 600}};
     int32_t fd = open_rw("/tmp/blocks");
     ASSERT_GE(fd, 0);
     for (const Case& c : kCases) {
@@ -73,16 +76,16 @@ TEST_F(RamfsTest, TruncateBeyondLargestSize_CutsToLargestSize) {
 
 TEST_F(RamfsTest, TruncateThenGrow_ExposesZerosNotOldBytes) {
     struct Case {
-        uint32_t written;   // bytes of 'A' first written
-        uint32_t cut_to;    // length truncated to
-        uint32_t grow_at;   // offset of the byte written afterwards
+        uint32_t written;  // bytes of 'A' first written
+        uint32_t cut_to;   // length truncated to
+        uint32_t grow_at;  // offset of the byte written afterwards
     };
     const Case kCases[] = {
-        {1000, 100, 999},         // inside one kept block
-        {6000, 700, 5999},        // across released direct blocks
-        {40000, 5200, 39999},     // single-indirect kept, double-indirect released
-        {40000, 0, 39999},        // everything released
-        {1024, 512, 1023},        // cut exactly at a block boundary
+        {1000, 100, 999},      // inside one kept block
+        {6000, 700, 5999},     // across released direct blocks
+        {40000, 5200, 39999},  // single-indirect kept, double-indirect released
+        {40000, 0, 39999},     // everything released
+        {1024, 512, 1023},     // cut exactly at a block boundary
     };
     for (const Case& c : kCases) {
         int32_t fd = open_rw("/tmp/regrow");
@@ -92,15 +95,19 @@ TEST_F(RamfsTest, TruncateThenGrow_ExposesZerosNotOldBytes) {
         ASSERT_EQ(UFS_ftruncate(fd, c.cut_to), 0);
         ASSERT_EQ(UFS_pwrite(fd, "B", 1, c.grow_at), 1);
         std::string back(c.grow_at + 1, '?');
-        ASSERT_EQ(UFS_pread(fd, back.data(), c.grow_at + 1, 0), static_cast<int32_t>(c.grow_at + 1));
-        EXPECT_EQ(back.substr(0, c.cut_to), std::string(c.cut_to, 'A')) << c.written << "/" << c.cut_to;
-        EXPECT_EQ(back.substr(c.cut_to, c.grow_at - c.cut_to), std::string(c.grow_at - c.cut_to, '\0'))
+        ASSERT_EQ(UFS_pread(fd, back.data(), c.grow_at + 1, 0),
+                  static_cast<int32_t>(c.grow_at + 1));
+        EXPECT_EQ(back.substr(0, c.cut_to), std::string(c.cut_to, 'A'))
+            << c.written << "/" << c.cut_to;
+        EXPECT_EQ(back.substr(c.cut_to, c.grow_at - c.cut_to),
+                  std::string(c.grow_at - c.cut_to, '\0'))
             << c.written << "/" << c.cut_to;
         EXPECT_EQ(back.back(), 'B');
         // Growing by truncation reads zeros as well.
         ASSERT_EQ(UFS_ftruncate(fd, c.cut_to), 0);
         ASSERT_EQ(UFS_ftruncate(fd, c.grow_at + 1), 0);
-        ASSERT_EQ(UFS_pread(fd, back.data(), c.grow_at + 1, 0), static_cast<int32_t>(c.grow_at + 1));
+        ASSERT_EQ(UFS_pread(fd, back.data(), c.grow_at + 1, 0),
+                  static_cast<int32_t>(c.grow_at + 1));
         EXPECT_EQ(back.substr(c.cut_to), std::string(c.grow_at + 1 - c.cut_to, '\0'));
         UFS_close(fd);
         ASSERT_EQ(UFS_unlink("/tmp/regrow"), 0);
@@ -109,7 +116,8 @@ TEST_F(RamfsTest, TruncateThenGrow_ExposesZerosNotOldBytes) {
 
 TEST_F(RamfsTest, BlockCounts_FollowSizeChildrenAndTarget) {
     ASSERT_EQ(UFS_mkdir("/tmp/d"), 0);
-    for (const char* name : {"/tmp/d/a", "/tmp/d/b", "/tmp/d/c"}) ASSERT_EQ(write_file(name, ""), 0);
+    for (const char* name : {"/tmp/d/a", "/tmp/d/b", "/tmp/d/c"})
+        ASSERT_EQ(write_file(name, ""), 0);
     ufs_stat_info info{};
     ASSERT_EQ(UFS_stat("/tmp/d", &info), 0);
     EXPECT_EQ(info.blk_count, 2u);  // 3 x 256 bytes

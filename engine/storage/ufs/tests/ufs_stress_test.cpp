@@ -30,13 +30,15 @@ std::string read_whole(const std::string& path) {
     std::string content;
     char buffer[1024];
     int32_t got;
-    while ((got = UFS_read(fd, buffer, sizeof(buffer))) > 0) content.append(buffer, static_cast<size_t>(got));
+    while ((got = UFS_read(fd, buffer, sizeof(buffer))) > 0)
+        content.append(buffer, static_cast<size_t>(got));
     UFS_close(fd);
     return content;
 }
 
 std::string content_for(int thread, int file, uint32_t version) {
-    std::string text = "t" + std::to_string(thread) + "f" + std::to_string(file) + "v" + std::to_string(version) + ":";
+    std::string text = "t" + std::to_string(thread) + "f" + std::to_string(file) + "v" +
+                       std::to_string(version) + ":";
     size_t length = 100 + (version * 7919u) % 6000;  // crosses block boundaries
     while (text.size() < length) text += static_cast<char>('a' + (text.size() + version) % 26);
     return text;
@@ -52,8 +54,8 @@ void worker(int thread, std::atomic<bool>& stop, Outcome& out) {
     std::map<std::string, std::string>& files = out.expected;
     uint32_t version = 0;
     auto name = [thread](int dir, int file, bool alternate) {
-        return std::string(kDirs[dir]) + "/t" + std::to_string(thread) + "_" + std::to_string(file) +
-               (alternate ? "_b" : "_a");
+        return std::string(kDirs[dir]) + "/t" + std::to_string(thread) + "_" +
+               std::to_string(file) + (alternate ? "_b" : "_a");
     };
     auto fail = [&](const std::string& what, int32_t code) {
         if (out.errors.size() < 20) out.errors.push_back(what + " -> " + std::to_string(code));
@@ -83,7 +85,8 @@ void worker(int thread, std::atomic<bool>& stop, Outcome& out) {
             case 2: {  // read back and compare
                 if (current.empty()) break;
                 std::string got = read_whole(current);
-                if (got != files[current]) fail("content of " + current, static_cast<int32_t>(got.size()));
+                if (got != files[current])
+                    fail("content of " + current, static_cast<int32_t>(got.size()));
                 break;
             }
             case 3: {  // rename between the two names
@@ -119,7 +122,8 @@ TEST_F(StressTest, ConcurrentFileWork_LosesAndTearsNothing) {
     std::atomic<bool> stop{false};
     std::vector<Outcome> outcomes(kThreads);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) threads.emplace_back(worker, t, std::ref(stop), std::ref(outcomes[t]));
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(worker, t, std::ref(stop), std::ref(outcomes[t]));
     // A lister walks both folders meanwhile.
     std::thread lister([&] {
         while (!stop.load()) {
@@ -140,7 +144,8 @@ TEST_F(StressTest, ConcurrentFileWork_LosesAndTearsNothing) {
 
     size_t checked = 0;
     for (int t = 0; t < kThreads; ++t) {
-        for (const std::string& error : outcomes[t].errors) ADD_FAILURE() << "thread " << t << ": " << error;
+        for (const std::string& error : outcomes[t].errors)
+            ADD_FAILURE() << "thread " << t << ": " << error;
         for (const auto& [path, content] : outcomes[t].expected) {
             EXPECT_EQ(read_whole(path), content) << path;
             ++checked;
@@ -148,8 +153,11 @@ TEST_F(StressTest, ConcurrentFileWork_LosesAndTearsNothing) {
         for (int dir = 0; dir < 2; ++dir) {
             for (int file = 0; file < kFilesPerThread; ++file) {
                 for (const char* suffix : {"_a", "_b"}) {
-                    std::string path = std::string(kDirs[dir]) + "/t" + std::to_string(t) + "_" + std::to_string(file) + suffix;
-                    EXPECT_EQ(UFS_file_exists(path.c_str()), outcomes[t].expected.count(path) != 0 ? 1 : 0) << path;
+                    std::string path = std::string(kDirs[dir]) + "/t" + std::to_string(t) + "_" +
+                                       std::to_string(file) + suffix;
+                    EXPECT_EQ(UFS_file_exists(path.c_str()),
+                              outcomes[t].expected.count(path) != 0 ? 1 : 0)
+                        << path;
                 }
             }
         }

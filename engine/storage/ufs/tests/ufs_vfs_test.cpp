@@ -37,7 +37,7 @@ TEST(UfsPathText, DirnameAndBasename_SplitAtTheLastSlashRun) {
         const char* base;
     };
     const Case kCases[] = {
-        {"a/b", "a", "b"},       {"a//b", "a", "b"},   {"a/b/", "a/b", ""}, {"/a", "/", "a"},
+        {"a/b", "a", "b"},       {"a//b", "a", "b"},    {"a/b/", "a/b", ""}, {"/a", "/", "a"},
         {"/", "/", ""},          {"name", ".", "name"}, {"", ".", ""},       {"//a", "/", "a"},
         {"/x/y/z", "/x/y", "z"}, {"é/ü", "é", "ü"},
     };
@@ -248,8 +248,8 @@ TEST_F(VfsTest, Copytree_RefusesADestinationInsideItsSource) {
     ASSERT_EQ(UFS_mkpath("/tmp/src/a"), 0);
     ASSERT_EQ(write_file("/tmp/src/a/f", "1"), 0);
     ASSERT_EQ(UFS_symlink("/tmp/alias", "/tmp/src"), 0);
-    for (const char* destination :
-         {"/tmp/src", "/tmp/src/", "/tmp/src/b", "/tmp//src/b/c", "/tmp/src/a/../b", "/tmp/alias/b"}) {
+    for (const char* destination : {"/tmp/src", "/tmp/src/", "/tmp/src/b", "/tmp//src/b/c",
+                                    "/tmp/src/a/../b", "/tmp/alias/b"}) {
         EXPECT_EQ(UFS_copytree("/tmp/src", destination), UFS_ERR_BAD_PARAMS) << destination;
         EXPECT_EQ(UFS_errno(), UFS_ERR_BAD_PARAMS) << destination;
     }
@@ -388,7 +388,8 @@ TEST_F(VfsTest, Mounts_ListTheDefaultTableAndUnmountOnlyPartitionRoots) {
     EXPECT_EQ(UFS_file_exists("/tmp/plain/lower"), 0);
     ASSERT_EQ(UFS_unmount("/tmp/plain", 0), 0);
     EXPECT_EQ(UFS_file_exists("/tmp/plain/lower"), 1);
-    EXPECT_EQ(UFS_mount(nullptr, "/tmp/missing", UFS_FS_ID_RAMFS, 0, nullptr), UFS_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(UFS_mount(nullptr, "/tmp/missing", UFS_FS_ID_RAMFS, 0, nullptr),
+              UFS_ERR_FILE_NOT_FOUND);
     int32_t fd = UFS_open("/tmp/plain/busy", UFS_O_WRITE | UFS_O_CREAT);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(UFS_unmount("/tmp/plain", 0), UFS_ERR_FILE_IN_USE);

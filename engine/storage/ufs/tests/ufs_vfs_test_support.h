@@ -19,7 +19,9 @@ protected:
     static int32_t write_file(const char* path, const std::string& content) {
         int32_t fd = UFS_open(path, UFS_O_WRITE | UFS_O_CREAT | UFS_O_TRUNC);
         if (fd < 0) return fd;
-        int32_t written = content.empty() ? 0 : UFS_write(fd, content.data(), static_cast<uint32_t>(content.size()));
+        int32_t written =
+            content.empty() ? 0
+                            : UFS_write(fd, content.data(), static_cast<uint32_t>(content.size()));
         UFS_close(fd);
         return written < 0 ? written : 0;
     }
@@ -31,7 +33,8 @@ protected:
         std::string content;
         char buffer[4096];
         int32_t got;
-        while ((got = UFS_read(fd, buffer, sizeof(buffer))) > 0) content.append(buffer, static_cast<size_t>(got));
+        while ((got = UFS_read(fd, buffer, sizeof(buffer))) > 0)
+            content.append(buffer, static_cast<size_t>(got));
         UFS_close(fd);
         return got < 0 ? "<error " + std::to_string(got) + ">" : content;
     }

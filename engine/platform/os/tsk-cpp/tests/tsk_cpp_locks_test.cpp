@@ -13,24 +13,26 @@ namespace {
 
 // Whether another thread could take the mutex at once.
 bool lockableElsewhere(const tsk::Mutex& mutex) {
-    return std::async(std::launch::async, [&] {
-               const bool got = mutex.tryLock();
-               if (got) {
-                   mutex.unlock();
-               }
-               return got;
-           })
+    return std::async(std::launch::async,
+                      [&] {
+                          const bool got = mutex.tryLock();
+                          if (got) {
+                              mutex.unlock();
+                          }
+                          return got;
+                      })
         .get();
 }
 
 int lockElsewhere(const tsk::Rwl& rwl, bool write, int timeout) {
-    return std::async(std::launch::async, [&] {
-               const int result = rwl.lock(write, timeout);
-               if (result == 0) {
-                   rwl.unlock();
-               }
-               return result;
-           })
+    return std::async(std::launch::async,
+                      [&] {
+                          const int result = rwl.lock(write, timeout);
+                          if (result == 0) {
+                              rwl.unlock();
+                          }
+                          return result;
+                      })
         .get();
 }
 

@@ -38,7 +38,8 @@ public:
     // The task, once run() has begun.
     TSK_id task() {
         tsk::MutexLocker locker(mGate);
-        while (mTask == nullptr && mGateCond.waitWithTimeoutRelative(10000) != tsk::Condition::kTimedOut) {
+        while (mTask == nullptr &&
+               mGateCond.waitWithTimeoutRelative(10000) != tsk::Condition::kTimedOut) {
         }
         return mTask;
     }
@@ -187,7 +188,8 @@ TEST_P(TskThreadQueueDimensionTest, Create_ReportsDimensionsBeyondEightBits) {
     for (const auto& trap : capture.all()) {
         if (trap.code == 0x6E5D8017u &&
             std::strcmp(reinterpret_cast<const char*>(trap.words[3]),
-                        "Message size or number of messages is greater than uint8 max value") == 0) {
+                        "Message size or number of messages is greater than uint8 max value") ==
+                0) {
             ++sizeTraps;
         }
     }
@@ -195,8 +197,10 @@ TEST_P(TskThreadQueueDimensionTest, Create_ReportsDimensionsBeyondEightBits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dimensions, TskThreadQueueDimensionTest,
-                         ::testing::Values(DimensionCase{16, 40, false}, DimensionCase{255, 255, false},
-                                           DimensionCase{16, 256, true}, DimensionCase{256, 40, true}));
+                         ::testing::Values(DimensionCase{16, 40, false},
+                                           DimensionCase{255, 255, false},
+                                           DimensionCase{16, 256, true},
+                                           DimensionCase{256, 40, true}));
 
 // A message-driven thread: run() serves a task queue that the thread owns
 // through its AbstractMsgQue, until it is asked to stop.
@@ -222,7 +226,8 @@ private:
 
 class SummingThread : public tsk::Thread {
 public:
-    explicit SummingThread(OwnedTaskQueue* queue) : tsk::Thread(0, queue, 0), mQueue(queue), mCond(mMutex) {
+    explicit SummingThread(OwnedTaskQueue* queue)
+        : tsk::Thread(0, queue, 0), mQueue(queue), mCond(mMutex) {
         setName("summer");
     }
     ~SummingThread() override {
@@ -260,14 +265,16 @@ public:
 
 protected:
     void run() override {
-        UTL_tsk_queue_init_mhndl(mQueue->queue(), 0, TSK_get_id(), kMsgBits, nullptr, sizeof(Message), 40);
+        UTL_tsk_queue_init_mhndl(mQueue->queue(), 0, TSK_get_id(), kMsgBits, nullptr,
+                                 sizeof(Message), 40);
         {
             tsk::MutexLocker locker(mMutex);
             mTask = TSK_get_id();
             mCond.notifyAll();
         }
         while (!TSK_destroy_requested()) {
-            const TSK_evnt_type bits = TSK_wait_evnt_wto(kMsgBits | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
+            const TSK_evnt_type bits =
+                TSK_wait_evnt_wto(kMsgBits | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
             Message m{};
             while ((bits & kMsgBits) != 0 && UTL_tsk_queue_pop(mQueue->queue(), &m) == 1) {
                 tsk::MutexLocker locker(mMutex);

@@ -97,7 +97,9 @@ protected:
             serve(q);
         }
     }
-    void reg(TSK_workq_type_struct& q, Listener& l) { ASSERT_EQ(UTL_anotify_register(&notifier_, &q, record, &l), 1); }
+    void reg(TSK_workq_type_struct& q, Listener& l) {
+        ASSERT_EQ(UTL_anotify_register(&notifier_, &q, record, &l), 1);
+    }
     void send(Payload& p) { ASSERT_EQ(UTL_anotify_send(&notifier_, &p, release_payload), 1); }
 
     UTL_anotify_list_type notifier_{};
@@ -210,7 +212,9 @@ TEST_F(AnotifyTest, UnregisterOfSoleListener_ReleasesPendingPayloadsAtOnce) {
 }
 
 TEST_F(AnotifyTest, SelfUnregisterFromCallback_CancelsItsLaterSends) {
-    a_.onCall = [this](void*) { EXPECT_EQ(UTL_anotify_unregister(&notifier_, &queues_[0], record, &a_), 1); };
+    a_.onCall = [this](void*) {
+        EXPECT_EQ(UTL_anotify_unregister(&notifier_, &queues_[0], record, &a_), 1);
+    };
     reg(queues_[0], a_);
     reg(queues_[0], b_);
     Payload p1{"1"}, p2{"2"};
@@ -258,7 +262,8 @@ TEST_F(AnotifyTest, UnregisterAllAndFree_CancelEveryQueuedSend) {
     };
     const Case cases[] = {
         {"unregister_all", [](UTL_anotify_list_type* n) { UTL_anotify_unregister_all(n); }},
-        {"free", [](UTL_anotify_list_type* n) {
+        {"free",
+         [](UTL_anotify_list_type* n) {
              UTL_anotify_free(n);
              UTL_anotify_init(n);  // for the next case and TearDown
          }},
@@ -311,18 +316,18 @@ TEST_F(AnotifyTest, QueueDeinitialisedBeforeItsRun_DropsTheCallAndReleasesOnce) 
         bool a_gone = false, b_served = false;
         for (const char* step = order; *step != '\0'; ++step) {
             switch (*step) {
-            case 'd':
-                EXPECT_EQ(TSK_workq_deinit(&queues_[0]), 1);
-                a_gone = true;
-                break;
-            case 's':
-                serve(queues_[1]);
-                b_served = true;
-                break;
-            case 'u':
-                EXPECT_EQ(UTL_anotify_unregister(&notifier_, &queues_[0], record, &a_), 1);
-                a_gone = true;
-                break;
+                case 'd':
+                    EXPECT_EQ(TSK_workq_deinit(&queues_[0]), 1);
+                    a_gone = true;
+                    break;
+                case 's':
+                    serve(queues_[1]);
+                    b_served = true;
+                    break;
+                case 'u':
+                    EXPECT_EQ(UTL_anotify_unregister(&notifier_, &queues_[0], record, &a_), 1);
+                    a_gone = true;
+                    break;
             }
             const int expected = a_gone && b_served ? 1 : 0;
             EXPECT_EQ(p1.releases, expected) << "after " << *step;
@@ -413,7 +418,8 @@ private:
         TSK_workq_init(&queue_, task_, kQueueBits);
         ready_ = true;
         for (;;) {
-            const TSK_evnt_type bits = TSK_wait_evnt_wto(kQueueBits | kStopBits, TSK_EVNT_MODE_ANY, -1);
+            const TSK_evnt_type bits =
+                TSK_wait_evnt_wto(kQueueBits | kStopBits, TSK_EVNT_MODE_ANY, -1);
             while (TSK_workq_evnt_debug(&queue_) == 1) {
             }
             if (bits & kStopBits) {
@@ -520,7 +526,8 @@ TEST_F(AnotifyTaskTest, ManySendsThenUnregister_NoCallAfterUnregisterAndEveryPay
         }
     }
     ASSERT_TRUE(waitFor([&] {
-        return std::all_of(payloads.begin(), payloads.end(), [](const Payload& p) { return p.releases.load() >= 1; });
+        return std::all_of(payloads.begin(), payloads.end(),
+                           [](const Payload& p) { return p.releases.load() >= 1; });
     }));
     for (const Payload& p : payloads) {
         EXPECT_EQ(p.releases.load(), 1);

@@ -117,7 +117,8 @@ TEST_F(NotificationTest, InstanceSends_ReachOnlyListenersOfTheirInstance) {
     UTL_notification_register_instance(&y, &list_, record, &y1);
     UTL_notification_register_instance(&x, &list_, record, &x2);
     EXPECT_EQ(UTL_notification_register_instance(&x, &list_, record, &x1), 2);
-    EXPECT_EQ(UTL_notification_register_instance(&y, &list_, record, &x1), 1);  // other instance, other listener
+    EXPECT_EQ(UTL_notification_register_instance(&y, &list_, record, &x1),
+              1);  // other instance, other listener
 
     struct Case {
         const void* instance;  // null: a plain send
