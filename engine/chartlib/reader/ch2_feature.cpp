@@ -7,6 +7,7 @@
 #include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartlib/view/ch2_rect.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -58,15 +59,8 @@ public:
         const uint8_t* b = Take(1);
         return b[0];
     }
-    uint16_t Word() {
-        const uint8_t* b = Take(2);
-        return static_cast<uint16_t>(b[0] | (b[1] << 8));
-    }
-    uint32_t Long() {
-        const uint8_t* b = Take(4);
-        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    }
+    uint16_t Word() { return UTL_get_le16(Take(2)); }
+    uint32_t Long() { return UTL_get_le32(Take(4)); }
     uint32_t Count(uint8_t width) { return width == 1 ? Byte() : width == 2 ? Word() : Long(); }
 
 private:

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 void SetRecordContext(RecordContext2_tag* ctx, uint32_t chartId, uint32_t position) {
     ctx->pos.chartId = chartId;
@@ -25,14 +26,14 @@ uint32_t GetRecordTypeAndLength(RecordContext2_tag* ctx) {
     // length is read where it starts, loading its own line.
     uint32_t room = 0;
     const uint8_t* bytes = ch2_CacheLineAt(cache, &ctx->pos, &room);
-    ctx->header = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    ctx->header = UTL_get_le16(bytes);
     const uint32_t widthCode = (ctx->header >> 6) & 0x3u;
     ctx->lengthWidth = widthCode == 0 ? 1 : widthCode == 1 ? 2 : 4;
     if (room > 2) {
         const uint8_t* b = bytes + 2;
         ctx->length = ctx->lengthWidth == 1   ? b[0]
-                      : ctx->lengthWidth == 2 ? static_cast<uint32_t>(b[0] | (b[1] << 8))
-                                              : static_cast<uint32_t>(read_long_from_memory(&b));
+                      : ctx->lengthWidth == 2 ? UTL_get_le16(b)
+                                              : UTL_get_le32(b);
         ctx->pos.offset += 2 + ctx->lengthWidth;
     } else {
         ctx->pos.offset += 2;
