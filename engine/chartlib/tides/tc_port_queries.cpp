@@ -161,13 +161,17 @@ uint32_t PortByName(tag_BPTable* table, const char* name, int32_t filter, int32_
     return TC_OK;
 }
 
+// Unused records are whole: zero values of the no-event type, never what the
+// caller's array held before.
 void PresetTides(TideSample_tag* out) {
     for (int i = 0; i < kDailyTides; ++i) {
+        out[i] = TideSample_tag{};
         out[i].type = kNoTideEvent;
     }
 }
 void PresetCurrents(CurrentSample_tag* out) {
     for (int i = 0; i < kDailyCurrents; ++i) {
+        out[i] = CurrentSample_tag{};
         out[i].type = kNoCurrentEvent;
     }
 }

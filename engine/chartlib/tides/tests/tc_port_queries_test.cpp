@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <string>
 #include <vector>
@@ -479,10 +480,14 @@ TEST_F(TcPortQueriesTest, AdmiraltyTidalStream) {
     EXPECT_TRUE(flood);
     EXPECT_TRUE(ebb);
     CurrentSample_tag daily[11];
+    std::memset(daily, 0xFF, sizeof daily);  // unused records must not keep this
     ASSERT_EQ(tc_DailyCurrentsByPortCode(table(), p_.stream, kDate, daily), TC_OK);
     EXPECT_NE(daily[0].type, 8);
     for (const CurrentSample_tag& e : daily) {
         EXPECT_GE(e.speed, 0.0f);
+        if (e.type == 8) {
+            EXPECT_EQ(e.speed, 0.0f);
+        }
     }
 }
 
