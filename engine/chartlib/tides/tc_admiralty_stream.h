@@ -25,18 +25,6 @@ inline constexpr uint32_t kBaStreamRecordBytes =
     kBaStreamEntriesOffset + kBaStreamHours * kBaStreamEntryBytes;
 inline constexpr int kBaDailyCurrentEvents = 11;
 
-// Types of the current outputs (CurrentSample_tag::type).
-enum : int32_t {
-    kCurrentMaxFlood = 0,
-    kCurrentMaxEbb = 1,
-    kCurrentSlackBeforeFlood = 2,
-    kCurrentSlackBeforeEbb = 3,
-    kCurrentFlood = 4,
-    kCurrentEbb = 5,
-    kCurrentNone = 6,     // an hourly record that is no event
-    kCurrentNoEvent = 8,  // an unused place of the daily output
-};
-
 // One hourly entry of the table; entry i holds hour i - 6.
 struct BaStreamEntry_tag {
     float hour;

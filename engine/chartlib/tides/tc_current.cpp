@@ -187,7 +187,7 @@ uint32_t TC_compute_primary_current_array(const TideStation_tag* series, int32_t
         for (int32_t i = 0; i < n; ++i) {
             CurrentSample_tag& sample = out[done + i];
             const int32_t v = values[i];
-            sample.type = static_cast<uint8_t>(v < 0 ? kCurrentEbbing : kCurrentFlooding);
+            sample.type = static_cast<uint8_t>(v < 0 ? kCurrentEbb : kCurrentFlood);
             sample.direction =
                 static_cast<float>(v < 0 ? series->ebbDirection : series->floodDirection);
             sample.speed = static_cast<float>(v) * 0.001f;

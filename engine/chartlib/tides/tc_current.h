@@ -8,17 +8,6 @@
 
 #include "engine/chartlib/tides/tc_harmonic.h"
 
-// Event and sample types of current outputs.
-enum : int32_t {
-    kCurrentMaxFlood = 0,
-    kCurrentMaxEbb = 1,
-    kCurrentSlackBeforeFlood = 2,
-    kCurrentSlackBeforeEbb = 3,
-    kCurrentFlooding = 4,
-    kCurrentEbbing = 5,
-    kCurrentNoEvent = 8,
-};
-
 inline constexpr int32_t kArcMinutesPerTurn = 21600;
 
 // Speed (16.16 thousandths) from components built for the series' node data.

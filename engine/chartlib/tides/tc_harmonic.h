@@ -77,6 +77,19 @@ struct TideSample_tag {
     int32_t time;
     float height;  // metres
 };
+// Event and sample types of current outputs (CurrentSample_tag::type), the
+// same for harmonic, subordinate, rotary and tidal-stream stations.
+enum : int32_t {
+    kCurrentMaxFlood = 0,
+    kCurrentMaxEbb = 1,
+    kCurrentSlackBeforeFlood = 2,
+    kCurrentSlackBeforeEbb = 3,
+    kCurrentFlood = 4,
+    kCurrentEbb = 5,
+    kCurrentNone = 6,     // an hourly tidal-stream record that is no event
+    kCurrentNoEvent = 8,  // an unused place of a daily output
+};
+
 struct CurrentSample_tag {
     uint8_t type;
     int32_t time;

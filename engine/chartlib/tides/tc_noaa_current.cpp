@@ -135,8 +135,7 @@ uint32_t tc_NOAACurrents(TcGlobals_tag* work, bool isSecondary, uint16_t typeWor
         sample.direction /= 60.0f;
         sample.time = timeOfDay;
         timeOfDay = ut_addtimeofs(timeOfDay, spacingOffset);
-        if ((sample.type == kCurrentMaxEbb || sample.type == kCurrentEbbing) &&
-            sample.speed >= 0.0f) {
+        if ((sample.type == kCurrentMaxEbb || sample.type == kCurrentEbb) && sample.speed >= 0.0f) {
             sample.speed = -sample.speed;
         }
     }

@@ -262,10 +262,10 @@ int32_t identify_rotary(int32_t eventType) {
     switch (eventType) {
         case kCurrentMaxFlood:
         case kCurrentSlackBeforeEbb:
-            return kCurrentFlooding;
+            return kCurrentFlood;
         case kCurrentMaxEbb:
         case kCurrentSlackBeforeFlood:
-            return kCurrentEbbing;
+            return kCurrentEbb;
         default:
             return kCurrentNoEvent;
     }

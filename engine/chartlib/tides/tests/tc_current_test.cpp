@@ -151,7 +151,7 @@ TEST_F(TcCurrentS2Test, Series_TypesDirectionsAndSpeedsFollowTheSign) {
         const int32_t expected = compute_primary_current(&series_, t);
         EXPECT_EQ(out[i].time, LocalOf(t));
         EXPECT_FLOAT_EQ(out[i].speed, static_cast<float>(expected) * 0.001f);
-        EXPECT_EQ(out[i].type, expected < 0 ? kCurrentEbbing : kCurrentFlooding);
+        EXPECT_EQ(out[i].type, expected < 0 ? kCurrentEbb : kCurrentFlood);
         EXPECT_EQ(out[i].direction, expected < 0 ? kEbb : kFlood);
     }
 }

@@ -110,7 +110,7 @@ TEST_F(TcNoaaCurrentTest, SingleCurrent_KeepsRequestedTimeAndGivesDegrees) {
     const int32_t expected = compute_primary_current(&work_.station, StationTime(kDate, 120000));
     EXPECT_FLOAT_EQ(out.speed, static_cast<float>(expected) * 0.001f);
     EXPECT_EQ(out.time, 120000);
-    EXPECT_EQ(out.type, expected < 0 ? kCurrentEbbing : kCurrentFlooding);
+    EXPECT_EQ(out.type, expected < 0 ? kCurrentEbb : kCurrentFlood);
     EXPECT_FLOAT_EQ(out.direction, expected < 0 ? 220.0f : 40.0f);
     // 12:00 local is 11:00 station time: 330 degrees into the S2 cycle.
     EXPECT_NEAR(out.speed, 2.0 * std::cos(330.0 * M_PI / 180.0), 0.003);
@@ -176,11 +176,11 @@ TEST_F(TcNoaaCurrentTest, RotarySeries_GivesDegreesAndNegativeEbbSpeeds) {
     for (const CurrentSample_tag& s : out) {
         EXPECT_GE(s.direction, 0.0f);
         EXPECT_LT(s.direction, 360.0f);
-        if (s.type == kCurrentEbbing) {
+        if (s.type == kCurrentEbb) {
             sawEbb = true;
             EXPECT_LE(s.speed, 0.0f);
         } else {
-            ASSERT_EQ(s.type, kCurrentFlooding);
+            ASSERT_EQ(s.type, kCurrentFlood);
             sawFlood = true;
             EXPECT_GE(s.speed, 0.0f);
         }
@@ -271,7 +271,7 @@ TEST_F(TcNoaaCurrentTest, DailySubordinateWithAMissingDifference_FallsBackToTheR
 TEST_F(TcNoaaCurrentTest, DailySecondary_RefusesSampleTypes) {
     CurrentSample_tag out[kTcDailyCurrentEvents];
     for (CurrentSample_tag& e : out) e = CurrentSample_tag{kCurrentNoEvent, 0, 0.0f, 0.0f};
-    out[3].type = kCurrentFlooding;
+    out[3].type = kCurrentFlood;
     EXPECT_EQ(tc_NOAADailySecondaryCurrents(&work_, kDate, out), TC_IMPOSSIBLE);
 }
 

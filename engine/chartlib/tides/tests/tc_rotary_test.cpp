@@ -121,7 +121,7 @@ TEST_F(TcRotaryEllipseTest, Series_TypesComeFromTheNextEvent) {
     for (int32_t i = 0; i < kCount; ++i) {
         const int64_t phase = (900 + static_cast<int64_t>(kStep) * i) % kPeriodS;
         const bool flooding = phase < 10800 || phase > 32400;
-        EXPECT_EQ(out[i].type, flooding ? kCurrentFlooding : kCurrentEbbing) << phase;
+        EXPECT_EQ(out[i].type, flooding ? kCurrentFlood : kCurrentEbb) << phase;
         const int64_t packed =
             compute_primary_rotary(&rotary_, kDay + 900 + static_cast<int64_t>(kStep) * i);
         EXPECT_FLOAT_EQ(out[i].speed, static_cast<float>(tc_rotary_speed(packed)) * 0.001f);
@@ -193,9 +193,9 @@ TEST(TcRotaryTest, HalfPlane_SplitsAtTheMidlineOfFloodAndEbb) {
 
 TEST(TcRotaryTest, SampleType_OfEachEventType) {
     const int32_t kTypes[][2] = {
-        {kCurrentMaxFlood, kCurrentFlooding},       {kCurrentMaxEbb, kCurrentEbbing},
-        {kCurrentSlackBeforeFlood, kCurrentEbbing}, {kCurrentSlackBeforeEbb, kCurrentFlooding},
-        {kCurrentNoEvent, kCurrentNoEvent},         {7, kCurrentNoEvent},
+        {kCurrentMaxFlood, kCurrentFlood},       {kCurrentMaxEbb, kCurrentEbb},
+        {kCurrentSlackBeforeFlood, kCurrentEbb}, {kCurrentSlackBeforeEbb, kCurrentFlood},
+        {kCurrentNoEvent, kCurrentNoEvent},      {7, kCurrentNoEvent},
     };
     for (const auto& c : kTypes) EXPECT_EQ(identify_rotary(c[0]), c[1]) << c[0];
 }
