@@ -210,15 +210,14 @@ TEST(OrvTimerThread, Shutdown_SecondCallReportsFalse) {
     EXPECT_TRUE(timer.IsTerminated());
 }
 
-TEST(OrvTimerThread, Shutdown_EndsACountingTimerWithoutWaitingForItsPeriod) {
-    Recorder recorder;
-    const auto start = std::chrono::steady_clock::now();
+TEST_F(OrvTimerThreadTest, Shutdown_EndsACountingTimerWithoutWaitingForItsPeriod) {
     {
-        OrvTimerThread timer(&recorder, &Recorder::Callback);
+        OrvTimerThread timer(&recorder, &Recorder::Callback, clock);
         timer.Start(3600);
+        // The timer now waits for its hour; the virtual clock never gets
+        // there, so a shutdown that waited for the period would never return.
+        ASSERT_TRUE(clock.AwaitDeadline(3600));
     }
-    // The period is an hour: any bound well below it shows the shutdown did not wait.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(2));
     EXPECT_TRUE(recorder.Calls().empty());
 }
 
