@@ -6,18 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/draw/text/gr2d_text_types.h"
 #include "engine/platform/uni/uni_string.h"
 
 namespace Orvane {
-
-// The scripts that have a font of their own.
-enum class Gr2D_FontWritingSystem : int32_t {
-    None = 0,
-    Cyrillic = 1,
-    CJK = 2,
-    Greek = 3,
-    Latin = 4
-};
 
 class Orv2DEngine {
 public:
