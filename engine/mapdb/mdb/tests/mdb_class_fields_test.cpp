@@ -8,6 +8,7 @@
 
 #include "engine/mapdb/mdb/mdb_aux_info.h"
 #include "engine/mapdb/mdb/mdb_class_fields.h"
+#include "engine/mapdb/mdb/mdb_lifecycle.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
 
@@ -208,6 +209,7 @@ TEST_F(ClassFieldsTest, AliasesComeInPiecesThroughTheCursor) {
 }
 
 TEST_F(ClassFieldsTest, AliasInReaderLanguage) {
+    MDB_set_language(0);  // the language of both entries; other tests change it
     Data(AliasRecord(0x45, {Entry(100, 2, 0, false), Entry(200, 1, 0, true)}));
     unsigned label = 0;
     uint8_t index = 9;
