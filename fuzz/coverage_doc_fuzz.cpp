@@ -4,7 +4,6 @@
 // a few changes over whatever loaded, and reads the same bytes as a list of
 // coverage pages.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,27 +14,14 @@
 #include "engine/foundation/formats/orv_coverage.h"
 #include "engine/foundation/formats/orv_ti_xml.h"
 #include "engine/foundation/utl_date_time.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
 using Orvane::OrvCoverage;
 
-std::string g_folder;
-
-void RemoveFolder() {
-    ::unlink((g_folder + "/coverage.xml").c_str());
-    ::unlink((g_folder + "/coverage.xml.temp").c_str());
-    ::rmdir(g_folder.c_str());
-}
-
 const std::string& InputPath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/coverage_doc_fuzz.XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        g_folder = pattern;
-        std::atexit(RemoveFolder);
-        return g_folder + "/coverage.xml";
-    }();
+    static const std::string path = fuzz::ScratchFile("coverage_doc_fuzz", "coverage.xml");
     return path;
 }
 

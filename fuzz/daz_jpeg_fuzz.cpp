@@ -2,8 +2,6 @@
 // decodes into several formats, and a partial load. Nothing may crash, end
 // the process through the codec library, or write past the image.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "engine/mapdb/daz/daz_jpeg_reader.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/rect.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -26,11 +25,7 @@ using Velmarsh::Daz::Reader::Internal::JpgReader;
 constexpr int kMaxSidePx = 2048;
 
 const std::string& FilePath() {
-    static const std::string path = [] {
-        char folder[] = "/tmp/daz_jpeg_fuzz_XXXXXX";
-        if (::mkdtemp(folder) == nullptr) std::abort();
-        return std::string(folder) + "/input.jpg";
-    }();
+    static const std::string path = fuzz::ScratchFile("daz_jpeg_fuzz", "input.jpg");
     return path;
 }
 

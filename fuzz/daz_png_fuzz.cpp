@@ -3,8 +3,6 @@
 // which must come back unchanged. Nothing may crash or leave libpng's error
 // path other than as a false result.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "engine/mapdb/daz/daz_png_writer.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/rect.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -30,11 +29,7 @@ using Velmarsh::Daz::Writer::Internal::PngWriter;
 constexpr int kMaxSidePx = 2048;
 
 const std::string& FilePath() {
-    static const std::string path = [] {
-        char folder[] = "/tmp/daz_png_fuzz_XXXXXX";
-        if (::mkdtemp(folder) == nullptr) std::abort();
-        return std::string(folder) + "/input.png";
-    }();
+    static const std::string path = fuzz::ScratchFile("daz_png_fuzz", "input.png");
     return path;
 }
 

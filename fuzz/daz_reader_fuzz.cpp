@@ -3,8 +3,6 @@
 // metadata section, the tiles' boxes and the signed message. Nothing may
 // crash, read past a buffer or allocate on the strength of an unchecked size.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "engine/mapdb/daz/daz_reader.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/rect.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -24,11 +23,7 @@ using Velmarsh::Daz::Image::Rect;
 using Velmarsh::Daz::Reader::DazReader;
 
 const std::string& FilePath() {
-    static const std::string path = [] {
-        char folder[] = "/tmp/daz_reader_fuzz_XXXXXX";
-        if (::mkdtemp(folder) == nullptr) std::abort();
-        return std::string(folder) + "/input.daz";
-    }();
+    static const std::string path = fuzz::ScratchFile("daz_reader_fuzz", "input.daz");
     return path;
 }
 

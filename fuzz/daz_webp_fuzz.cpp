@@ -2,8 +2,6 @@
 // every format it writes directly and one it converts, and a scaled decode.
 // Nothing may crash or write past the image.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "engine/mapdb/daz/daz_webp_reader.h"
 #include "engine/mapdb/image/image.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -24,11 +23,7 @@ using Velmarsh::Daz::Reader::Internal::WebPReader;
 constexpr int kMaxSidePx = 2048;
 
 const std::string& FilePath() {
-    static const std::string path = [] {
-        char folder[] = "/tmp/daz_webp_fuzz_XXXXXX";
-        if (::mkdtemp(folder) == nullptr) std::abort();
-        return std::string(folder) + "/input.webp";
-    }();
+    static const std::string path = fuzz::ScratchFile("daz_webp_fuzz", "input.webp");
     return path;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/storage/fil/fil_io.h"
 #include "engine/storage/ufs/ufs.h"
 #include "engine/storage/ufs/ufs_vfs.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ constexpr const char* kImagePath = "/tmp/fuzz/disk.img";
 // The default mounts over a fresh platform folder ("/tmp" is a RAM
 // partition inside it).
 bool power_up() {
-    char data_dir[] = "/tmp/fil-image-fuzz-XXXXXX";
-    if (mkdtemp(data_dir) == nullptr) std::abort();
+    const char* data_dir = fuzz::ScratchFolder("fil_image_fuzz");
     TSK_pwrp();
     SYC_env_set("INTERNAL_DATA_PATH", data_dir);
     SYC_env_set("PRIVATE_DATA_PATH", data_dir);

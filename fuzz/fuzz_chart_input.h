@@ -3,8 +3,6 @@
 // made on first use, and the fuzz input written to a file of this process and
 // registered with the cache.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,11 +12,12 @@
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace fuzz_chart {
 
-// Writes the bytes to "/tmp/<name>_<pid><extension>" and registers that file
-// with the read cache; the chart id, or -1. Registering anew empties the
+// Writes the bytes to "<name><extension>" in the process's scratch folder and
+// registers that file with the read cache; the chart id, or -1. Registering anew empties the
 // cached lines of the previous input.
 inline int RegisterInput(const char* name, const char* extension, const uint8_t* data,
                          size_t size) {
@@ -28,8 +27,7 @@ inline int RegisterInput(const char* name, const char* extension, const uint8_t*
         CacheInit_tag init{buffer.get(), kChartCacheBufferBytes, kChartCacheLineBytes};
         ReplaceChartCacheWithFreshForTests(init);
     }
-    const std::string path =
-        std::string("/tmp/") + name + "_" + std::to_string(::getpid()) + extension;
+    const std::string path = fuzz::ScratchFile(name, (std::string(name) + extension).c_str());
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return -1;

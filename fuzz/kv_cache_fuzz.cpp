@@ -3,8 +3,6 @@
 // its members through a write of another key, and a write that is refused
 // must leave the file's bytes as they were.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <json/json.h>
 
 #include "engine/foundation/fs/kv_cache.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -25,11 +24,7 @@ namespace {
     } while (0)
 
 const std::string& FilePath() {
-    static const std::string path = [] {
-        char folder[] = "/tmp/kv_cache_fuzz_XXXXXX";
-        if (::mkdtemp(folder) == nullptr) std::abort();
-        return std::string(folder) + "/cache.json";
-    }();
+    static const std::string path = fuzz::ScratchFile("kv_cache_fuzz", "cache.json");
     return path;
 }
 

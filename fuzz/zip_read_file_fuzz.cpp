@@ -5,8 +5,6 @@
 // (fuzz/seeds/zip_read_file_fuzz) are small archives written with Python's
 // zipfile module, among them one holding a "../" name.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "engine/foundation/zip/orv_archiver.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -24,25 +23,7 @@ namespace {
         if (!(cond)) __builtin_trap(); \
     } while (0)
 
-// Plain storage so that the clean-up at exit never sees a destroyed object.
-char g_root[4096];
-
-void RemoveRoot() {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_root, ignored);
-}
-
-std::filesystem::path Root() {
-    if (g_root[0] == '\0') {
-        const std::string pattern =
-            (std::filesystem::temp_directory_path() / "zip_read_file_fuzz.XXXXXX").string();
-        if (pattern.size() >= sizeof g_root) std::abort();
-        pattern.copy(g_root, pattern.size());
-        if (::mkdtemp(g_root) == nullptr) std::abort();
-        std::atexit(RemoveRoot);
-    }
-    return g_root;
-}
+std::filesystem::path Root() { return fuzz::ScratchFolder("zip_read_file_fuzz"); }
 
 }  // namespace
 
