@@ -6,6 +6,7 @@
 
 #include "engine/draw/orv_2d_engine_internal.h"
 #include "engine/draw/orv_draw_internal.h"
+#include "engine/draw/orv_text_renderer.h"
 #include "engine/portrayal/geo_color_settings.h"
 
 namespace Orvane {
@@ -43,9 +44,7 @@ Orv2DEngine::ResourceFolderForTests Orv2DEngine::GetResourceFolderForTests() {
 }
 
 Gr2D_FontWritingSystem Orv2DEngine::GetWritingSystemForTests() {
-    EngineStatics& statics = Statics();
-    std::lock_guard<std::mutex> guard(statics.mutex);
-    return statics.writingSystem;
+    return OrvTextRenderer::WritingSystem();
 }
 
 std::vector<Gr2D_FontWritingSystem> Orv2DEngine::WritingSystemCallsForTests() {
@@ -58,6 +57,13 @@ void Orv2DEngine::ClearCallsForTests() {
     EngineStatics& statics = Statics();
     std::lock_guard<std::mutex> guard(statics.mutex);
     statics.calls.clear();
+}
+
+void Orv2DEngine::ClearBitmapFilesForTests() {
+    EngineStatics& statics = Statics();
+    std::lock_guard<std::mutex> guard(statics.mutex);
+    statics.bitmapsFromFile.clear();
+    statics.fileSizes.clear();
 }
 
 }  // namespace Orvane
