@@ -15,6 +15,20 @@ To rerun (the build never downloads; the output is committed):
         --ucd /tmp/ucd/node_modules/@unicode/unicode-10.0.0 \\
         --out engine/platform/uni/uni_char_tables.cpp
 
+With --blocks-out the script writes, instead of the character table, the
+Unicode 4.0 block table of the FreeType text renderer
+(engine/draw/text/ft_unicode_ranges_generated.cpp): the 122 blocks of the 4.0
+block list from Basic Latin to Tags under their 4.0 names, with their ranges
+read from the same package (no block of that list has moved since 4.0; the one
+renamed since, Cyrillic Supplementary, is looked up under its later name).
+Basic Latin starts at U+0020 and Latin-1 Supplement at U+00A0, leaving out
+the control characters. The script checks the row count, known ranges and the
+writing-system totals before it writes anything:
+
+    python3 tools/gen_unicode_tables.py \\
+        --ucd /tmp/ucd/node_modules/@unicode/unicode-10.0.0 \\
+        --blocks-out engine/draw/text/ft_unicode_ranges_generated.cpp
+
 Table layout (see uni_char.cpp for the lookup):
     properties_stage1[cp >> 12]                                   byte
     properties_stage2[(s1 << 6) + ((cp >> 6) & 63)]               byte
@@ -241,6 +255,133 @@ def format_array(ctype, name, values, fmt, per_line):
     return "\n".join(lines)
 
 
+# The Unicode 4.0 block list from Basic Latin to Tags, in order, under the
+# names of 4.0.
+BLOCKS_4_0 = [
+    "Basic Latin", "Latin-1 Supplement", "Latin Extended-A", "Latin Extended-B",
+    "IPA Extensions", "Spacing Modifier Letters", "Combining Diacritical Marks",
+    "Greek and Coptic", "Cyrillic", "Cyrillic Supplementary", "Armenian", "Hebrew",
+    "Arabic", "Syriac", "Thaana", "Devanagari", "Bengali", "Gurmukhi", "Gujarati",
+    "Oriya", "Tamil", "Telugu", "Kannada", "Malayalam", "Sinhala", "Thai", "Lao",
+    "Tibetan", "Myanmar", "Georgian", "Hangul Jamo", "Ethiopic", "Cherokee",
+    "Unified Canadian Aboriginal Syllabics", "Ogham", "Runic", "Tagalog", "Hanunoo",
+    "Buhid", "Tagbanwa", "Khmer", "Mongolian", "Limbu", "Tai Le", "Khmer Symbols",
+    "Phonetic Extensions", "Latin Extended Additional", "Greek Extended",
+    "General Punctuation", "Superscripts and Subscripts", "Currency Symbols",
+    "Combining Diacritical Marks for Symbols", "Letterlike Symbols", "Number Forms",
+    "Arrows", "Mathematical Operators", "Miscellaneous Technical", "Control Pictures",
+    "Optical Character Recognition", "Enclosed Alphanumerics", "Box Drawing",
+    "Block Elements", "Geometric Shapes", "Miscellaneous Symbols", "Dingbats",
+    "Miscellaneous Mathematical Symbols-A", "Supplemental Arrows-A", "Braille Patterns",
+    "Supplemental Arrows-B", "Miscellaneous Mathematical Symbols-B",
+    "Supplemental Mathematical Operators", "Miscellaneous Symbols and Arrows",
+    "CJK Radicals Supplement", "Kangxi Radicals", "Ideographic Description Characters",
+    "CJK Symbols and Punctuation", "Hiragana", "Katakana", "Bopomofo",
+    "Hangul Compatibility Jamo", "Kanbun", "Bopomofo Extended",
+    "Katakana Phonetic Extensions", "Enclosed CJK Letters and Months", "CJK Compatibility",
+    "CJK Unified Ideographs Extension A", "Yijing Hexagram Symbols", "CJK Unified Ideographs",
+    "Yi Syllables", "Yi Radicals", "Hangul Syllables", "High Surrogates",
+    "High Private Use Surrogates", "Low Surrogates", "Private Use Area",
+    "CJK Compatibility Ideographs", "Alphabetic Presentation Forms",
+    "Arabic Presentation Forms-A", "Variation Selectors", "Combining Half Marks",
+    "CJK Compatibility Forms", "Small Form Variants", "Arabic Presentation Forms-B",
+    "Halfwidth and Fullwidth Forms", "Specials", "Linear B Syllabary", "Linear B Ideograms",
+    "Aegean Numbers", "Old Italic", "Gothic", "Ugaritic", "Deseret", "Shavian", "Osmanya",
+    "Cypriot Syllabary", "Byzantine Musical Symbols", "Musical Symbols",
+    "Tai Xuan Jing Symbols", "Mathematical Alphanumeric Symbols",
+    "CJK Unified Ideographs Extension B", "CJK Compatibility Ideographs Supplement", "Tags",
+]
+# 4.0 names renamed since, to the name the package files them under.
+BLOCK_RENAMED = {"Cyrillic Supplementary": "Cyrillic Supplement"}
+# The renderer leaves the control characters out of the first two blocks.
+BLOCK_FIRST_OVERRIDE = {"Basic Latin": 0x20, "Latin-1 Supplement": 0xA0}
+# Known rows of the 4.0 list, checked before anything is written.
+BLOCK_KNOWN = {
+    "Basic Latin": (0x20, 0x7F), "Latin-1 Supplement": (0xA0, 0xFF),
+    "Latin Extended-A": (0x100, 0x17F), "Latin Extended-B": (0x180, 0x24F),
+    "Greek and Coptic": (0x370, 0x3FF), "Cyrillic": (0x400, 0x4FF),
+    "Cyrillic Supplementary": (0x500, 0x52F), "Hiragana": (0x3040, 0x309F),
+    "CJK Unified Ideographs": (0x4E00, 0x9FFF), "Hangul Syllables": (0xAC00, 0xD7AF),
+    "Specials": (0xFFF0, 0xFFFF), "Linear B Syllabary": (0x10000, 0x1007F),
+    "CJK Unified Ideographs Extension B": (0x20000, 0x2A6DF), "Tags": (0xE0000, 0xE007F),
+}
+# Writing-system totals the renderer's coverage count relies on.
+BLOCK_TOTALS = {
+    ("Basic Latin", "Latin-1 Supplement", "Latin Extended-A", "Latin Extended-B"): 528,
+    ("Hiragana", "CJK Unified Ideographs"): 21088,
+}
+
+
+def block_folder(ucd, name):
+    """The package's folder of a block: its name with "_" for spaces and
+    dashes, compared without case ("Greek_And_Coptic")."""
+    wanted = BLOCK_RENAMED.get(name, name).replace(" ", "_").replace("-", "_").lower()
+    root = os.path.join(ucd, "Block")
+    for entry in os.listdir(root):
+        if entry.lower() == wanted:
+            return os.path.join(root, entry)
+    sys.exit(f"block {name!r}: no folder {wanted!r} in {root}")
+
+
+def module_path(folder, stem):
+    for ext in (".mjs", ".js"):
+        path = os.path.join(folder, stem + ext)
+        if os.path.exists(path):
+            return path
+    sys.exit(f"{folder}: no {stem} module")
+
+
+def build_blocks(ucd):
+    rows = []
+    for name in BLOCKS_4_0:
+        points = decode_ranges(module_path(block_folder(ucd, name), "ranges"))
+        first, last = min(points), max(points)
+        if len(points) != last - first + 1:
+            sys.exit(f"block {name!r}: not one contiguous range")
+        first = BLOCK_FIRST_OVERRIDE.get(name, first)
+        rows.append((first, last, name))
+    if len(rows) != 122:
+        sys.exit(f"{len(rows)} blocks instead of 122")
+    for (f0, l0, n0), (f1, _, n1) in zip(rows, rows[1:]):
+        if f1 <= l0:
+            sys.exit(f"blocks {n0!r} and {n1!r} overlap or are out of order")
+    by_name = {n: (f, l) for f, l, n in rows}
+    for name, want in BLOCK_KNOWN.items():
+        if by_name[name] != want:
+            sys.exit(f"block {name!r}: {by_name[name]} instead of {want}")
+    for names, want in BLOCK_TOTALS.items():
+        total = sum(by_name[n][1] - by_name[n][0] + 1 for n in names)
+        if total != want:
+            sys.exit(f"blocks {names}: {total} code points instead of {want}")
+    return rows
+
+
+def write_blocks(ucd, out, version):
+    rows = build_blocks(ucd)
+    lines = [
+        "// Generated by tools/gen_unicode_tables.py --blocks-out from the Unicode 10.0",
+        f"// block list (npm package @unicode/unicode-10.0.0, version {version}), cut to the",
+        "// 122 blocks of Unicode 4.0 under their 4.0 names. Do not edit: rerun the",
+        "// generator instead (its header says how).",
+        "",
+        '#include "engine/draw/text/ft_unicode_ranges.h"',
+        "",
+        "namespace Orvane {",
+        "",
+        "const UnicodeRange sUnicodeRanges[kUnicodeRangeCount + 1] = {",
+    ]
+    for first, last, name in rows:
+        lines.append(f'    {{0x{first:04X}, 0x{last:04X}, "{name}"}},')
+    lines.append("    {0, 0, nullptr},")
+    lines.append("};")
+    lines.append("")
+    lines.append("}  // namespace Orvane")
+    lines.append("")
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    print(f"{out}: {len(rows)} blocks", file=sys.stderr)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
@@ -248,13 +389,17 @@ def main():
     ap.add_argument("--ucd", default="/tmp/ucd/node_modules/@unicode/unicode-10.0.0",
                     help="unpacked @unicode/unicode-10.0.0 package")
     ap.add_argument("--out", default=os.path.join(root, "engine/platform/uni/uni_char_tables.cpp"))
+    ap.add_argument("--blocks-out", help="write the Unicode 4.0 block table there instead")
     args = ap.parse_args()
-
-    words = build_words(args.ucd)
-    stage1, stage2, stage3, stage4, props = build_stages(words)
 
     with open(os.path.join(args.ucd, "package.json"), encoding="utf-8") as f:
         version = json.load(f).get("version", "?")
+    if args.blocks_out:
+        write_blocks(args.ucd, args.blocks_out, version)
+        return
+
+    words = build_words(args.ucd)
+    stage1, stage2, stage3, stage4, props = build_stages(words)
 
     parts = [
         "// Generated by tools/gen_unicode_tables.py from the Unicode 10.0 character",

@@ -25,20 +25,12 @@ inline constexpr int kGr2D_WritingSystemCount = 5;
 // Asking for a handler of type Unstyled fills both slots of a writing system;
 // when text is drawn, Bold selects the bold slot and every other value the
 // regular one.
-enum class Gr2D_FontType : int32_t {
-    Regular = 0,
-    Bold = 1,
-    Unstyled = 2
-};
+enum class Gr2D_FontType : int32_t { Regular = 0, Bold = 1, Unstyled = 2 };
 
 // The outline mode. Any value other than Plain widens metrics and advances;
 // only Outlined (halo on four sides) and Shadowed (two-sided shadow) draw
 // extra copies.
-enum class Gr2D_FontStyle : int32_t {
-    Plain = 0,
-    Outlined = 1,
-    Shadowed = 2
-};
+enum class Gr2D_FontStyle : int32_t { Plain = 0, Outlined = 1, Shadowed = 2 };
 
 // What a caller gives when it registers a font.
 struct Gr2D_FontAttrib {

@@ -127,8 +127,7 @@ public:
 
     // The handler in a slot (bold or regular); empty when none or for a
     // writing system outside the five.
-    std::shared_ptr<FontHandler> slotHandler(Gr2D_FontWritingSystem writingSystem,
-                                             bool bold) const;
+    std::shared_ptr<FontHandler> slotHandler(Gr2D_FontWritingSystem writingSystem, bool bold) const;
 
     int32_t scale() const { return scale_; }
     PixelFormat pixelFormat() const { return pixelFormat_; }

@@ -1,0 +1,124 @@
+#include "engine/draw/text/ft_font_handler.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+
+namespace Orvane {
+
+namespace {
+
+// The manager knows this handler's one face only: whatever face id it asks
+// for, it gets the face the handler opened. The face then belongs to the
+// manager, which closes it when it ends.
+FT_Error FreeTypeCache_LoadCallback(FTC_FaceID, FT_Library, FT_Pointer requestData, FT_Face* face) {
+    *face = static_cast<FT_Face>(requestData);
+    return *face != nullptr ? FT_Err_Ok : FT_Err_Invalid_Face_Handle;
+}
+
+// A scaler of the size in pixels for the handler's face.
+FTC_ScalerRec ScalerOf(FTC_FaceID faceId, int32_t sizePx) {
+    FTC_ScalerRec scaler{};
+    scaler.face_id = faceId;
+    scaler.width = static_cast<FT_UInt>(sizePx);
+    scaler.height = static_cast<FT_UInt>(sizePx);
+    scaler.pixel = 1;
+    return scaler;
+}
+
+bool SizeInRange(int32_t sizePx) { return sizePx > 0 && sizePx <= FTFontHandler::kMaxSizePx; }
+
+}  // namespace
+
+FTFontHandler::FTFontHandler(const UNI::String& path) : path_(path) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return;
+    library_ = library;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path_.cString(), 0, &face) != 0) face = nullptr;
+    FTC_Manager manager = nullptr;
+    if (face != nullptr && FTC_Manager_New(library, 0, 0, kFontCacheBytes,
+                                           FreeTypeCache_LoadCallback, face, &manager) == 0) {
+        FTC_CMapCache charMaps = nullptr;
+        FTC_SBitCache bitmaps = nullptr;
+        if (FTC_CMapCache_New(manager, &charMaps) == 0 &&
+            FTC_SBitCache_New(manager, &bitmaps) == 0) {
+            face_ = face;
+            manager_ = manager;
+            charMapCache_ = charMaps;
+            smallBitmapCache_ = bitmaps;
+            return;
+        }
+        FTC_Manager_Done(manager);
+    }
+    // Ending the library closes a face that no manager took over.
+    FT_Done_FreeType(library);
+    library_ = nullptr;
+}
+
+FTFontHandler::~FTFontHandler() {
+    if (manager_ != nullptr) FTC_Manager_Done(manager_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+}
+
+uint32_t FTFontHandler::glyphIndex(uint32_t codePoint) {
+    if (!usable()) return 0;
+    return FTC_CMapCache_Lookup(charMapCache_, this, -1, codePoint);
+}
+
+bool FTFontHandler::smallBitmap(uint32_t glyph, int32_t sizePx, FTGlyphUse use,
+                                FTSmallBitmap* out) {
+    if (!usable() || !SizeInRange(sizePx)) return false;
+    FTC_ScalerRec scaler = ScalerOf(this, sizePx);
+    FT_ULong flags = FT_LOAD_NO_BITMAP;
+    if (use == FTGlyphUse::Mono) flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
+    if (use == FTGlyphUse::Gray) flags = FT_LOAD_RENDER;
+    FTC_SBit sbit = nullptr;
+    if (FTC_SBitCache_LookupScaler(smallBitmapCache_, &scaler, flags, glyph, &sbit, nullptr) != 0 ||
+        sbit == nullptr)
+        return false;
+    // A glyph whose bitmap or metrics overflow the cache's fields is kept
+    // without a buffer and with a width of 255.
+    if (sbit->buffer == nullptr && sbit->width != 0) return false;
+    out->width = sbit->width;
+    out->height = sbit->height;
+    out->left = sbit->left;
+    out->top = sbit->top;
+    out->maxGrays = sbit->max_grays;
+    out->pitch = sbit->pitch;
+    out->xAdvance = sbit->xadvance;
+    out->mono = sbit->format == FT_PIXEL_MODE_MONO;
+    out->buffer = sbit->buffer;
+    if (out->buffer == nullptr) out->height = 0;
+    return true;
+}
+
+bool FTFontHandler::sizeMetrics(int32_t sizePx, FTSizeMetrics* out) {
+    if (!usable() || !SizeInRange(sizePx)) return false;
+    FTC_ScalerRec scaler = ScalerOf(this, sizePx);
+    FT_Size size = nullptr;
+    // The lookup also makes this size the face's active one.
+    if (FTC_Manager_LookupSize(manager_, &scaler, &size) != 0 || size == nullptr) return false;
+    const FT_Size_Metrics& m = size->metrics;
+    out->ascender = static_cast<int32_t>(m.ascender >> 6);
+    out->descender = static_cast<int32_t>(m.descender >> 6);
+    out->height = static_cast<int32_t>(m.height >> 6);
+    out->maxAdvance = static_cast<int32_t>(m.max_advance >> 6);
+    return true;
+}
+
+bool FTFontHandler::loadGlyph(uint32_t glyph) {
+    if (!usable()) return false;
+    return FT_Load_Glyph(face_, glyph, FT_LOAD_NO_BITMAP) == 0;
+}
+
+bool FTFontHandler::kerning(uint32_t left, uint32_t right, Gr2D_KernInfo* out) {
+    if (!usable()) return false;
+    FT_Vector delta{};
+    if (FT_Get_Kerning(face_, left, right, FT_KERNING_DEFAULT, &delta) != 0) return false;
+    out->x = static_cast<int32_t>(delta.x >> 6);
+    out->y = static_cast<int32_t>(delta.y >> 6);
+    return true;
+}
+
+}  // namespace Orvane
