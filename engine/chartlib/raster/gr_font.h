@@ -21,6 +21,11 @@ struct GR_FONT {
     // Entries of the offset table: characters whose index reaches it have no
     // glyph and are refused with GR_ERR_NO_GLYPH.
     int32_t glyphCount;
+    // Describing the block; the drawing reads none of them.
+    char name[24] = {};         // zero-terminated
+    int32_t bytesPerGlyph = 0;  // one width byte and the rows
+    int32_t bytesPerRow = 0;    // ceil(maxWidth / 8)
+    uint8_t lastChar = 255;
 };
 
 // Index above 69: GR_ERR_FONT_INDEX and no change.

@@ -9,7 +9,6 @@
 #include "engine/draw/orv_2d_engine_palette.h"
 #include "engine/draw/text/ft_text_renderer.h"
 #include "engine/draw/text/ft_text_renderer_internal.h"
-#include "engine/foundation/text/orv_utf8.h"
 #include "engine/mapdb/image/color.h"
 
 namespace Orvane {
@@ -41,10 +40,6 @@ Gr2D_FontWritingSystem WritingSystemOf(uint32_t cp) {
 int32_t DeltaOf(const RendererProperties& properties, Gr2D_FontWritingSystem ws) {
     auto it = properties.sizeDeltas.find(ws);
     return it == properties.sizeDeltas.end() ? 0 : it->second;
-}
-
-std::wstring CodePoints(const char* text) {
-    return text == nullptr ? std::wstring() : FromUTF8(text);
 }
 
 }  // namespace

@@ -42,8 +42,11 @@ std::shared_ptr<FontHandler> TextRenderer::slotHandler(Gr2D_FontWritingSystem wr
 }
 
 int TextRenderer::CodePointCount(const char* text) {
-    if (text == nullptr) return 0;
-    return static_cast<int>(FromUTF8(text).size());
+    return static_cast<int>(CodePoints(text).size());
+}
+
+std::wstring TextRenderer::CodePoints(const char* text) {
+    return text == nullptr ? std::wstring() : FromUTF8(text);
 }
 
 bool TextRenderer::fillSlots(Gr2D_FontWritingSystem writingSystem, Gr2D_FontType type,

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/draw/text/gr2d_text_types.h"
 #include "engine/mapdb/image/pixel_format.h"
@@ -143,6 +144,8 @@ public:
     // The number of code points text reads as (the records glyphMetrics may
     // write); 0 for null.
     static int CodePointCount(const char* text);
+    // The code points themselves; empty for null.
+    static std::wstring CodePoints(const char* text);
 
 protected:
     // Puts handler into the writing system's slots by type. False for a
