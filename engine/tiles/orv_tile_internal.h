@@ -1,17 +1,31 @@
 #pragma once
-// The registry behind OrvTile, for the tiles test-support library that reads
-// it back.
+// The registry behind OrvTile, for its own sources and the tiles
+// test-support library that reads it back.
 
 #include <map>
+#include <memory>
 #include <mutex>
 
+#include "engine/foundation/utl_date_time.h"
 #include "engine/tiles/orv_tile.h"
+#include "engine/tiles/orv_tile_data_path_info.h"
 
 namespace Orvane::TilesInternal {
 
-// Guards the registry; taken after the engine global settings' lock.
+// sDataMutex: guards the registry, the loaded regions and every data set's
+// members; taken after the engine global settings' lock and before the
+// chart registry's.
 std::mutex& DataMutex();
-// Registered folders (in folder form) with their origins.
-std::map<UNI::String, DataOrigin>& DataPaths();
+// sDataPaths: registered folders (in folder form) with their data sets.
+std::map<UNI::String, std::unique_ptr<TileDataPathInfo>>& DataPaths();
+// sLoadedRegions: full region-file path -> its update date.
+std::map<UNI::String, Velmarsh::UTL::DateTime>& LoadedRegions();
+
+// Row folder of a key in a data set: <folder><grid>/<row>.
+UNI::String RowFolder(const UNI::String& folder, const char* grid, unsigned row);
+unsigned RowOfKey(unsigned long key);
+unsigned ColumnOfKey(unsigned long key);
+bool IsFolder(const UNI::String& path);
+bool IsRegularFile(const UNI::String& path);
 
 }  // namespace Orvane::TilesInternal

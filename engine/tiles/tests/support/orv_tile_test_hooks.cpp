@@ -21,7 +21,7 @@ bool OrvTile::IsRegisteredForTests(const UNI::String& folder, DataOrigin* origin
     std::lock_guard<std::mutex> guard(DataMutex());
     const auto found = DataPaths().find(key);
     if (found == DataPaths().end()) return false;
-    if (origin) *origin = found->second;
+    if (origin) *origin = found->second->origin;
     return true;
 }
 
