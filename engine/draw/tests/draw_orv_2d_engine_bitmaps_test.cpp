@@ -61,9 +61,10 @@ protected:
         ASSERT_TRUE(writer.save(image));
     }
 
-    // Installs a built-in set of one w x h image of kBuiltIn in slot id.
-    void Install(Orv2DEngine& e, uint8_t id, int w, int h) {
-        builtIn.emplace_back(size_t(w) * size_t(h), Color(kBuiltIn).Pixel(PixelFormat::Argb8888));
+    // Installs a built-in set of `count` w x h images of kBuiltIn in slot id.
+    void Install(Orv2DEngine& e, uint8_t id, int w, int h, int count = 1) {
+        builtIn.emplace_back(size_t(w) * size_t(h) * size_t(count),
+                             Color(kBuiltIn).Pixel(PixelFormat::Argb8888));
         Gr2D_RawImages images{};
         images.id = id;
         images.data = reinterpret_cast<const uint8_t*>(builtIn.back().data());
@@ -158,7 +159,7 @@ TEST_F(EngineBitmapsTest, MissingFilePrintsTheBuiltInImageAtItsOwnSize) {
 
 TEST_F(EngineBitmapsTest, RegistrationKeepsTheFirstListAndSizesOnlyFullyNamedSets) {
     Install(*engine, 85, 2, 2);
-    Install(*engine, 86, 2, 2);
+    Install(*engine, 86, 2, 2, 2);
     WritePng("ugc_add.png", 3, 3, kRed);
     ASSERT_EQ(engine->AddBitmapWithFile({85, 1, kMissingNames}), kGr2D_Ok);
     ASSERT_EQ(engine->AddBitmapWithFile({85, 1, kUgcNames}), kGr2D_Ok);
