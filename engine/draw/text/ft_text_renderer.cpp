@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "engine/draw/text/ft_text_renderer_internal.h"
+#include "host/store/host_atomic_file.h"
 
 namespace Orvane {
 
@@ -46,34 +46,6 @@ std::vector<std::string> FileNames(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Writes bytes to path through a temporary renamed onto it.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".temp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) fs::remove(temporary, error);
-    return !error;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace
@@ -300,8 +272,11 @@ bool FTTextRenderer::dumpFonts(const UNI::String& folderArg) {
         const std::string source = systemFolder + name;
         FTFontHandler handler{UNI::String(source)};
         if (!handler.usable()) continue;
+        // The report is best effort: a font that cannot be copied still gets
+        // its coverage listed.
         std::string bytes;
-        if (ReadWholeFile(source, &bytes)) WriteFileAtomically(folder + "/" + name, bytes);
+        if (host::ReadWholeFile(source, bytes))
+            (void)host::ReplaceFileAtomically(folder + "/" + name, bytes);
 
         std::string report;
         for (int i = 0; i < kUnicodeRangeCount; ++i) {
@@ -320,7 +295,7 @@ bool FTTextRenderer::dumpFonts(const UNI::String& folderArg) {
                       std::to_string(block.last - block.first + 1) + "\n";
             report += "unsupported " + missing + "\n";
         }
-        WriteFileAtomically(folder + "/" + name + ".info", report);
+        (void)host::ReplaceFileAtomically(folder + "/" + name + ".info", report);
     }
     return true;
 }

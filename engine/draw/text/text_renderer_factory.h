@@ -35,6 +35,12 @@ public:
     static FTTextRenderer* CreateFreeTypeAutoMatch(const UNI::String& fontFolder, int scale,
                                                    PixelFormat pixelFormat,
                                                    Orv2DEnginePalette* palette);
+
+    // Where the factory's reports of missing fonts go (one line each, without
+    // a newline); none by default, since the engine never prints. Set it
+    // before engines are built.
+    using MessageHandler = void (*)(const char* message);
+    static void SetMessageHandler(MessageHandler handler);
 };
 
 class FactoryUtility {
@@ -53,10 +59,17 @@ public:
     static Params GetParams();
 
     // Writes the system font of a PostScript name as an OpenType file
-    // folder + "/" + fileName (through a temporary renamed onto it). False
-    // when the font is unknown or the file cannot be written.
+    // folder + "/" + fileName (through a temporary renamed onto it) from the
+    // font's tables: a fresh table directory with searchRange, entrySelector,
+    // rangeShift and checksums computed, each table padded with zeros to four
+    // bytes. False when the font is unknown, fileName is not a plain file
+    // name, or the file cannot be written.
     static bool CopyFont(const UNI::String& folder, const char* postScriptName,
                          const char* fileName);
+
+    // For tests (draw test-support library): lets the next GetParams copy the
+    // system fonts again.
+    static void ResetFontCopyForTests();
 };
 
 }  // namespace Orvane

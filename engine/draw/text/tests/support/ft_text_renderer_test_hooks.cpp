@@ -1,9 +1,11 @@
-// The test hooks of the FreeType text renderer, in the draw test-support
+// The test hooks of the FreeType text renderer and the renderer factory, in the draw test-support
 // library that only test programs, fuzz targets and benchmarks link.
 
 #include <mutex>
 
 #include "engine/draw/text/ft_text_renderer_internal.h"
+#include "engine/draw/text/text_renderer_factory.h"
+#include "engine/draw/text/text_renderer_factory_internal.h"
 
 namespace Orvane {
 
@@ -21,6 +23,12 @@ bool FTTextRenderer::IsNamedFontOpenForTests(int entryId) const {
 UNI::String FTTextRenderer::EntryPathForTests(int entryId) const {
     if (entryId < 0 || static_cast<size_t>(entryId) >= impl_->entries.size()) return {};
     return impl_->entries[static_cast<size_t>(entryId)].path;
+}
+
+void FactoryUtility::ResetFontCopyForTests() {
+    FactoryInternal::FontCopy& copy = FactoryInternal::FontCopyState();
+    std::lock_guard<std::mutex> lock(copy.mutex);
+    copy.areFontsCopied = false;
 }
 
 }  // namespace Orvane
