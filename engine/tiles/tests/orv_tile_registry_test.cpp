@@ -37,7 +37,9 @@ constexpr int kSidePx = 256;
 
 // A square view of zoom level `zoom` centred on the point.
 void ViewAt(const OrvGeoPoint& centre, int zoom, OrvGeoPoint& lowerLeft, OrvGeoPoint& upperRight) {
-    const double half = kLevel15M / std::ldexp(1.0, 15 - zoom) * kSidePx / 2.0;
+    // A little finer than the level's coarsest scale, so that whole-metre
+    // corners cannot tip it into the next level.
+    const double half = 0.98 * kLevel15M / std::ldexp(1.0, 15 - zoom) * kSidePx / 2.0;
     lowerLeft = OrvGeoPoint(centre.x - half, centre.y - half);
     upperRight = OrvGeoPoint(centre.x + half, centre.y + half);
 }

@@ -39,7 +39,8 @@ inline Cell CellAt(double lat, double lon, int grid) {
 // A chart of one map over the rectangle, with the point features given.
 inline chartwriter::ChartSpec ChartOver(const Orvane::OrvGeoPoint& lowerLeft,
                                         const Orvane::OrvGeoPoint& upperRight,
-                                        std::vector<chartwriter::Feature> points = {}) {
+                                        std::vector<chartwriter::Feature> points = {},
+                                        uint32_t level = 0) {
     chartwriter::ChartSpec spec;
     const auto x1 = static_cast<int32_t>(lowerLeft.x);
     const auto y1 = static_cast<int32_t>(lowerLeft.y);
@@ -56,10 +57,11 @@ inline chartwriter::ChartSpec ChartOver(const Orvane::OrvGeoPoint& lowerLeft,
     map.s1 = static_cast<uint32_t>((x2 - x1) / 1000 + 1);
     map.s2 = static_cast<uint32_t>((y2 - y1) / 1000 + 1);
     map.upper = 15;
-    map.level = 0;
+    map.level = level;
     if (!points.empty()) {
         chartwriter::Layer layer;
         layer.code = 0x04;  // layer id 1, points
+        layer.classes = {{3, 0x80000000u, 0}};
         layer.features = std::move(points);
         map.layers.push_back(layer);
     }
@@ -67,17 +69,30 @@ inline chartwriter::ChartSpec ChartOver(const Orvane::OrvGeoPoint& lowerLeft,
     return spec;
 }
 
+// A point feature of class 3 at the position (map metres).
+inline chartwriter::Feature PointAt(int32_t x, int32_t y) {
+    chartwriter::Feature f;
+    f.type = chartwriter::kPoint;
+    f.cls = 3;
+    f.x = x;
+    f.y = y;
+    f.value = 0x4123;
+    f.attributes = {0x11, 0x22};
+    return f;
+}
+
 // Writes the cell's chart file into the data set; `extension` with its dot.
 inline std::filesystem::path WriteTile(const std::filesystem::path& dataSet, const Cell& cell,
                                        const std::string& extension = ".qz2",
-                                       std::vector<chartwriter::Feature> points = {}) {
+                                       std::vector<chartwriter::Feature> points = {},
+                                       uint32_t level = 0) {
     const std::filesystem::path folder =
         dataSet / cell.name.substr(0, 3) / std::to_string(cell.row);
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / (cell.name + extension);
     chartwriter::WriteChartFile(
-        file.string(),
-        chartwriter::WriteChart(ChartOver(cell.lowerLeft, cell.upperRight, std::move(points))));
+        file.string(), chartwriter::WriteChart(
+                           ChartOver(cell.lowerLeft, cell.upperRight, std::move(points), level)));
     return file;
 }
 
