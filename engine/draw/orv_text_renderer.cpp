@@ -7,6 +7,7 @@
 #include "engine/chartlib/raster/gr_rotation.h"
 #include "engine/chartlib/raster/gr_shapes.h"
 #include "engine/draw/orv_text_renderer_internal.h"
+#include "engine/draw/text/text_renderer_factory.h"
 #include "engine/foundation/fs/file_util.h"
 #include "engine/mapdb/image/itl_image_tools.h"
 
@@ -18,12 +19,6 @@ using DrawInternal::TextStatics;
 using PixelFormat = Velmarsh::Daz::Image::PixelFormat;
 
 namespace {
-
-// The renderer factory is still to come with the text renderers; until then
-// adaptors hold no renderer.
-TextRenderer* NoRenderer(const UNI::String&, int, PixelFormat, Orv2DEnginePalette*) {
-    return nullptr;
-}
 
 // CJK glyphs look smaller than Latin ones of the same pixel size; labels of
 // these sizes draw their CJK characters this much larger.
@@ -123,7 +118,7 @@ TextStatics& DrawInternal::TextState() {
 }
 
 DrawInternal::TextRendererMaker& DrawInternal::RendererMaker() {
-    static TextRendererMaker maker = NoRenderer;
+    static TextRendererMaker maker = TextRendererFactory::CreateTextRenderer;
     return maker;
 }
 

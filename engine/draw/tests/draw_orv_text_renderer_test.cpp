@@ -425,3 +425,36 @@ TEST(TextAdaptorWithoutRenderer, MeasuresZeroAndDrawsNothing) {
 }
 
 }  // namespace text_adaptor_test
+
+namespace text_adaptor_freetype_test {
+
+// The adaptor over the renderer the factory builds on this machine: the
+// FreeType renderer over the copied system fonts.
+TEST(TextAdaptorOverFreeType, DrawsOutlinedLabelsAndMeasuresThem) {
+    std::vector<uint32_t> frame(96 * 32, 0xFF808080u);
+    Orv2DEngine engine(96, 32, frame.data(), PixelFormat::Argb8888, 1, 1);
+    ASSERT_NE(engine.GetDefaultFontName(), nullptr);
+    Gr2D_FontAttrib attrib{14, 14, Gr2D_FontType::Regular, Gr2D_FontStyle::Outlined, false};
+    const int id = engine.AddFontAttrib(attrib);
+    Gr2D_Font info;
+    ASSERT_EQ(engine.GetTextInfo("Bonita", id, info), kGr2D_Ok);
+    EXPECT_GT(info.width, 30);
+    EXPECT_LT(info.width, 80);
+    EXPECT_GT(info.height, 12);
+    Gr2D_GlyphInfo glyphs[6];
+    ASSERT_EQ(engine.GetGlyphInfo("Bonita", id, glyphs), kGr2D_Ok);
+    int advances = 0;
+    for (const Gr2D_GlyphInfo& g : glyphs) advances += g.advance;
+    EXPECT_GE(advances, info.width - 6);
+
+    engine.SetColor(0xFF000000u);
+    engine.SetAbsPosition(4, 8);
+    ASSERT_EQ(engine.PrintString(id, "Bonita"), kGr2D_Ok);
+    const auto black = std::count(frame.begin(), frame.end(), 0xFF000000u);
+    const auto white = std::count(frame.begin(), frame.end(), 0xFFFFFFFFu);
+    EXPECT_GT(black, 40);
+    EXPECT_GT(white, 40);  // black text gets a white halo
+    EXPECT_EQ(engine.RemoveFontAttrib(id), kGr2D_Ok);
+}
+
+}  // namespace text_adaptor_freetype_test
