@@ -1,6 +1,6 @@
 # One library target per subsystem folder. Every source under the folder,
 # except those in a tests/ folder, belongs to the module; every
-# tests/*_test.cpp under it goes into the module's test program. Globbing
+# tests/*_test.cpp goes into the test program of its tests/ folder. Globbing
 # keeps parallel work on one module from fighting over a source list.
 
 # quenmar_collect_sources(<out-var>)
@@ -58,15 +58,30 @@ function(quenmar_engine_module target)
   set_property(GLOBAL APPEND PROPERTY QUENMAR_ENGINE_MODULES ${target})
 endfunction()
 
+# quenmar_test_program(<out-var> <tests-folder>)
+# The name of the test program of a tests/ folder: its path below the source
+# root without "engine/" and "/tests", "/" and "-" turned into "_", then
+# "_tests" (engine/mapdb/mdb/tests -> mapdb_mdb_tests).
+function(quenmar_test_program out dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  string(REGEX REPLACE "/tests$" "" rel "${rel}")
+  string(REGEX REPLACE "^engine/" "" rel "${rel}")
+  string(REGEX REPLACE "[/-]" "_" rel "${rel}")
+  set(${out} ${rel}_tests PARENT_SCOPE)
+endfunction()
+
 # quenmar_module_tests(<name> LIBS <libs>...)
 # Programs linking the engine (Quenmar in LIBS) also get the engine's test
 # helpers (quenmar_engine_testsupport).
-# Each tests/<file>_test.cpp under the current folder becomes its own test
-# program named after the file, registered with CTest as one test. One
-# program a file keeps a broken test file from stopping the others; running
-# each program once rather than once per case keeps the sanitizer pass short
-# (process start and the leak check at exit dominate small cases). Run single
-# cases with --gtest_filter.
+# The tests/<file>_test.cpp of each tests/ folder under the current folder make
+# one test program (named by quenmar_test_program), registered with CTest as
+# one test. A program a folder rather than a file: each program parses
+# GoogleTest and links once, and with QUENMAR_UNITY its files compile in
+# batches like the libraries' (a test source with a file-local name that
+# another source of its folder also defines is listed in
+# cmake/QuenmarUnitySkip.cmake). Running each program once rather than once
+# per case keeps the sanitizer pass short (process start and the leak check at
+# exit dominate small cases). Run single cases with --gtest_filter.
 function(quenmar_module_tests name)
   cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
   if(NOT QUENMAR_TESTS)
@@ -74,9 +89,18 @@ function(quenmar_module_tests name)
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(FILTER tests INCLUDE REGEX "/tests/")
+  set(dirs "")
   foreach(src ${tests})
-    get_filename_component(exe ${src} NAME_WE)
-    add_executable(${exe} ${src})
+    get_filename_component(dir ${src} DIRECTORY)
+    list(APPEND dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(dir ${dirs})
+    set(srcs ${tests})
+    list(FILTER srcs INCLUDE REGEX "^${dir}/[^/]+$")
+    quenmar_test_program(exe ${dir})
+    add_executable(${exe} ${srcs})
+    quenmar_unity_build(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock quenmar_testmain)
     if("Quenmar" IN_LIST M_LIBS)
       target_link_libraries(${exe} PRIVATE quenmar_engine_testsupport)

@@ -60,6 +60,7 @@ set(QUENMAR_UNITY_SKIP
   engine/platform/mth/geo_posn_chk.cpp
   engine/platform/mth/mth_angle.cpp
   engine/platform/os/posix/tsk_posix_timr.cpp
+  engine/platform/os/tsk_notify.cpp
   engine/platform/sql/sql_ufs_sqlite3.cpp
   engine/platform/sql/sql_user_version.cpp
   engine/platform/uni/uni_cp_str.cpp
@@ -84,4 +85,68 @@ set(QUENMAR_UNITY_SKIP
   host/store/host_credential_store.cpp
   host/store/host_settings_file.cpp
   host/store/host_settings_store.cpp
+)
+
+# Test sources: the files of a tests/ folder make one program, unity-built the
+# same way, so a test file with a file-local helper, constant or fixture whose
+# name another test file of its folder also uses is listed here.
+list(APPEND QUENMAR_UNITY_SKIP
+  engine/chartlib/ports/tests/chartlib_ports_service_data_test.cpp
+  engine/chartlib/reader/tests/chartlib_ch2_layout_fixture_test.cpp
+  engine/chartlib/search/tests/chartlib_search_hazard_test.cpp
+  engine/chartlib/search/tests/chartlib_search_nearest_test.cpp
+  engine/chartlib/tides/tests/tc_admiralty_stream_test.cpp
+  engine/chartlib/tides/tests/tc_harmonic_test.cpp
+  engine/chartlib/tides/tests/tc_noaa_current_test.cpp
+  engine/chartlib/tides/tests/tc_port_queries_test.cpp
+  engine/chartlib/tides/tests/tc_rotary_test.cpp
+  engine/chartlib/view/tests/chartlib_view_map_select_test.cpp
+  engine/foundation/bus/tests/orv_event_bus_retire_test.cpp
+  engine/foundation/formats/tests/orv_digest_data_encoding_test.cpp
+  engine/foundation/formats/tests/orv_ti_xml_test.cpp
+  engine/foundation/formats/tests/orv_url_test.cpp
+  engine/foundation/fs/tests/fs_directory_test.cpp
+  engine/foundation/fs/tests/fs_file_test.cpp
+  engine/foundation/middleware/tests/orv_chart_manager_test.cpp
+  engine/foundation/settings/tests/settings_orv_global_settings_events_test.cpp
+  engine/foundation/settings/tests/settings_orv_global_settings_test.cpp
+  engine/foundation/tests/utl_date_time_text_test.cpp
+  engine/foundation/tests/utl_time_span_test.cpp
+  engine/foundation/text/tests/orv_utf8_test.cpp
+  engine/foundation/worker/tests/worker_tsafe_queue_test.cpp
+  engine/foundation/worker/tests/worker_tsafe_value_test.cpp
+  engine/foundation/zip/tests/zip_archiver_write_test.cpp
+  engine/mapdb/daz/tests/daz_codec_jpeg_test.cpp
+  engine/mapdb/daz/tests/daz_codec_png_test.cpp
+  engine/mapdb/daz/tests/daz_codec_webp_test.cpp
+  engine/mapdb/daz/tests/daz_layout_fixture_test.cpp
+  engine/mapdb/daz/tests/daz_reader_region_test.cpp
+  engine/mapdb/daz/tests/daz_writer_metadata_test.cpp
+  engine/mapdb/image/tests/daz_imageops_copy_test.cpp
+  engine/mapdb/image/tests/daz_imageops_crop_test.cpp
+  engine/mapdb/mdb/tests/mdb_marine_fields_test.cpp
+  engine/mapdb/mdb/tests/mdb_met_test.cpp
+  engine/mapdb/mdb/tests/mdb_pnt_in_polygon_test.cpp
+  engine/mapdb/mdb/tests/mdb_services_test.cpp
+  engine/mapdb/mdb/tests/mdb_sort_test.cpp
+  engine/platform/cnv/tests/utl_cnvt_time_test.cpp
+  engine/platform/mth/tests/utl_ll_xyz_test.cpp
+  engine/platform/os/tests/tsk_workq_test.cpp
+  engine/platform/thread/tests/orv_thread_test.cpp
+  engine/platform/thread/tests/orv_timer_thread_test.cpp
+  engine/platform/thread/tests/thread_async_test.cpp
+  engine/platform/utl/tests/utl_mixed_case_test.cpp
+  engine/platform/utl/tests/utl_radix_trie_test.cpp
+  engine/platform/utl/tests/utl_str_sanitize_test.cpp
+  engine/platform/utl/tests/utl_str_test.cpp
+  engine/storage/fil/tests/fil_io_test.cpp
+  engine/storage/geo/tests/geo_math_test.cpp
+  engine/storage/iocache/tests/iocache_cache_test.cpp
+  engine/storage/iocache/tests/iocache_concurrency_test.cpp
+  engine/storage/ufs/tests/ufs_partition_test.cpp
+  host/location/tests/host_location_manager_test.cpp
+  host/runloop/tests/host_runloop_operation_queue_test.cpp
+  host/runloop/tests/host_runloop_threads_test.cpp
+  host/view/tests/host_view_layer_test.cpp
+  host/view/tests/host_view_tree_test.cpp
 )

@@ -104,7 +104,10 @@ inline std::vector<std::vector<uint8_t>> RgbRows(int width, int height) {
 // A smooth opaque picture in the format, for lossy round trips.
 inline Velmarsh::Daz::Image::Image Gradient(int width, int height,
                                             Velmarsh::Daz::Image::PixelFormat format) {
-    using namespace Velmarsh::Daz::Image;
+    // Block-scope declarations: an includer's own "using ...::Image" cannot
+    // make these names ambiguous.
+    using Velmarsh::Daz::Image::Image;
+    using Velmarsh::Daz::Image::PixelFormat;
     Image image(width, height, format, static_cast<const void*>(nullptr));
     Image rgb(width, height, PixelFormat::Rgb888, static_cast<const void*>(nullptr));
     for (int y = 0; y < height; ++y)
@@ -123,7 +126,8 @@ inline Velmarsh::Daz::Image::Image Gradient(int width, int height,
 // read as colours.
 inline int MaxDifference(const Velmarsh::Daz::Image::Image& a,
                          const Velmarsh::Daz::Image::Image& b) {
-    using namespace Velmarsh::Daz::Image;
+    using Velmarsh::Daz::Image::Image;
+    using Velmarsh::Daz::Image::PixelFormat;
     if (a.width != b.width || a.height != b.height) return 1 << 30;
     Image ca(a.width, a.height, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
     Image cb(b.width, b.height, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
