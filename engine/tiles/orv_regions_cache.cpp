@@ -4,6 +4,7 @@
 
 #include "engine/foundation/formats/orv_ti_xml.h"
 #include "engine/foundation/fs/path.h"
+#include "engine/tiles/orv_tile_types.h"
 
 namespace Orvane {
 
@@ -55,7 +56,9 @@ bool OrvRegionsCache::Load() {
          region = region->NextSiblingElement(REGION_NODE)) {
         UNI::String name;
         UNI::String modified;
-        if (region->QueryStringAttribute(REGION_NAME_ATTR, &name) != 0) continue;
+        if (region->QueryStringAttribute(REGION_NAME_ATTR, &name) != 0 || !IsCacheText(name)) {
+            continue;
+        }
         if (region->QueryStringAttribute(REGION_LAST_MODIFIED_ATTR, &modified) != 0) continue;
         DateTime date = Epoch();
         if (!date.FromString(modified, Velmarsh::UTL::DateStringIso)) continue;
@@ -86,6 +89,7 @@ bool OrvRegionsCache::SetRegionDate(const UNI::String& code, const DateTime& dat
 }
 
 bool OrvRegionsCache::SetRegionDateNoLock(const UNI::String& code, const DateTime& date) {
+    if (!IsCacheText(code)) return false;
     mDates[code] = date;
     ++mPending;
     if (mPending < kChangesPerSave) return true;

@@ -9,7 +9,8 @@
 //
 // one "region" per code in code order, dates in UTC without milliseconds.
 // Reading takes every "region" of the first "root" that has both attributes
-// and a date of exactly that form; the first entry of a code wins; anything
+// and a date of exactly that form, codes in printable ASCII; the first entry
+// of a code wins; anything
 // else is skipped, and a missing or unreadable file is an empty cache.
 //
 // Changes reach the disk at the eleventh unsaved change or on SaveOnDisk;
@@ -56,7 +57,8 @@ public:
     bool SetRegionDate(const UNI::String& code, const Velmarsh::UTL::DateTime& date);
     // Sets the date and counts the change; at the eleventh answers the
     // save's result (a failed save keeps the count, so the next change
-    // tries again).
+    // tries again). False, nothing changed, for a code that is not
+    // printable ASCII.
     bool SetRegionDateNoLock(const UNI::String& code, const Velmarsh::UTL::DateTime& date);
     bool SaveOnDisk();
     // True without pending changes or when the file was written.

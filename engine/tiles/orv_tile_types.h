@@ -39,6 +39,17 @@ struct OrvTileVersions {
     }
 };
 
+// Whether every byte is printable ASCII. Names, codes and dates of the
+// caches are such text; anything else would not read back from their XML
+// files the way it was written, and one such entry would cost the whole file.
+inline bool IsCacheText(const UNI::String& text) {
+    for (uint64_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 // A tile offered for download.
 struct OrvTileDescriptor {
     UNI::String name;

@@ -115,7 +115,9 @@ void OrvTilesCache::Load() {
     OrvTiXmlElement* root = document.FirstChildElement(kRoot);
     if (root == nullptr) return;
     UNI::String date;
-    if (root->QueryStringAttribute(kPublishedDate, &date) == 0) mPublishedUgdDate = date;
+    if (root->QueryStringAttribute(kPublishedDate, &date) == 0 && IsCacheText(date)) {
+        mPublishedUgdDate = date;
+    }
     int format = 0;
     // The earlier form (no usable CACHE_VERSION) keys its tiles by number;
     // turning them into names needs the tile files of the data set, which
@@ -130,7 +132,7 @@ void OrvTilesCache::ReadCurrent(OrvTiXmlElement& root) {
     for (OrvTiXmlElement* tile = root.FirstChildElement(kTile); tile != nullptr;
          tile = tile->NextSiblingElement(kTile)) {
         UNI::String name;
-        if (tile->QueryStringAttribute(kName, &name) != 0) continue;
+        if (tile->QueryStringAttribute(kName, &name) != 0 || !IsCacheText(name)) continue;
         const OrvTileVersions versions = ReadVersions(*tile);
         if (versions.IsEmpty()) continue;
         mVersions.emplace(name, versions);
@@ -152,7 +154,9 @@ void OrvTilesCache::ImportUgdCache(const UNI::String& path) {
             RecordNoLock(name, version, kTileCommunityDepth, false);
         }
         UNI::String date;
-        if (root->QueryStringAttribute(kPublishedDate, &date) == 0) mPublishedUgdDate = date;
+        if (root->QueryStringAttribute(kPublishedDate, &date) == 0 && IsCacheText(date)) {
+            mPublishedUgdDate = date;
+        }
     }
     // The old file goes only once its content is safe in the new one.
     ++mUnsaved;
@@ -165,6 +169,7 @@ bool OrvTilesCache::UpdateCache(const UNI::String& name, int32_t version, int ty
 }
 
 bool OrvTilesCache::RecordNoLock(const UNI::String& name, int32_t version, int type, bool maySave) {
+    if (!IsCacheText(name)) return false;
     const auto found = mVersions.find(name);
     if (found == mVersions.end()) {
         OrvTileVersions entry;
@@ -268,6 +273,8 @@ bool OrvTilesCache::SaveNoLock() {
 
 bool OrvTilesCache::SetPublishedUGDcoverageLastModifiedDate(const UNI::String& date) {
     std::lock_guard<std::mutex> guard(mMutex);
+    // A date that the file could not give back is not kept.
+    if (!IsCacheText(date)) return true;
     if (!(mPublishedUgdDate == date)) {
         mPublishedUgdDate = date;
         ++mUnsaved;

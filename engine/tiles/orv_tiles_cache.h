@@ -15,6 +15,7 @@
 // only ("tile" with "name" and "version"), imported, saved and deleted.
 // A "tiles.cache" that does not parse is moved aside to "tiles.cache.bad"
 // (replacing an earlier one) and the cache starts empty; nothing is deleted.
+// Entries and dates that are not printable ASCII are skipped on reading.
 //
 // Changes are counted and written in batches: once the count exceeds the
 // save threshold (80 by default), on SaveCacheOnDisk, and before a checksum
@@ -55,8 +56,9 @@ public:
 
     // Records `version` in the slot of `type`; -1 removes it (and the name,
     // when no slot is left). A version other than the stored one counts as a
-    // change; an equal one does not. False for a type other than 0, 1, 2 on
-    // a name already cached, or when a save that the change started fails.
+    // change; an equal one does not. False for a name that is not printable
+    // ASCII, a type other than 0, 1, 2 on a name already cached, or when a
+    // save that the change started fails.
     bool UpdateCache(const UNI::String& name, int32_t version, int type);
     bool IsTileInCache(const UNI::String& name, int type);
     // The cached version of the descriptor's content is at least its version.
@@ -69,6 +71,7 @@ public:
 
     void SetMaxUnsavedUpdatesNumber(uint32_t count) { mMaxUnsaved.store(count); }
     uint32_t GetMaxUnsavedUpdatesNumber() const { return mMaxUnsaved.load(); }
+    // A date that is not printable ASCII is not stored.
     bool SetPublishedUGDcoverageLastModifiedDate(const UNI::String& date);
     bool GetPublishedUGDcoverageLastModifiedDate(UNI::String& date);
 

@@ -101,6 +101,16 @@ TEST_F(RegionsCacheTest, Load_SkipsEntriesItCannotRead) {
     EXPECT_EQ(date, At(2021, 7, 5));
 }
 
+TEST_F(RegionsCacheTest, CodesThatCannotReadBack_AreNeitherKeptNorWritten) {
+    Write(
+        "<region name=\"A&#xE9;\" last_modified=\"2021-07-05T08:03:09Z\" />"
+        "<region name=\"B\" last_modified=\"2021-07-05T08:03:09Z\" />");
+    OrvRegionsCache cache(Folder());
+    EXPECT_EQ(cache.GetDates().size(), 1u);
+    EXPECT_FALSE(cache.SetRegionDate("C\n", At(2021, 1, 1)));
+    EXPECT_EQ(cache.GetPending(), 0);
+}
+
 TEST_F(RegionsCacheTest, Load_UnparsableFileIsAnEmptyCache) {
     std::ofstream(File()) << "<root><region name=\"A\"";
     OrvRegionsCache cache(Folder());

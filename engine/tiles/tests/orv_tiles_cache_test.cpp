@@ -103,6 +103,28 @@ TEST_F(TilesCacheTest, Load_ReadsTheCurrentFormatAndSkipsWhatItCannotUse) {
     EXPECT_EQ(cache.GetUnsavedUpdates(), 0u);
 }
 
+TEST_F(TilesCacheTest, TextThatCannotReadBack_IsNeitherKeptNorWritten) {
+    // Text outside printable ASCII in a date or a name may not read back
+    // from the file as written, and a raw byte of it breaks the whole file.
+    WriteText(CacheFile(),
+              "<?xml version=\"1.0\" ?><root CACHE_VERSION=\"2\" "
+              "PUBL_UGD_COVERAGE_LAST_MOD_DATE=\"M&#xE9;n\"><tile name=\"T&#xE9;\" "
+              "qz2=\"1\" /><tile name=\"A\" qz2=\"2\" /></root>");
+    OrvTilesCache cache(Folder());
+    EXPECT_EQ(cache.GetVersions().size(), 1u);
+    UNI::String date("kept");
+    cache.GetPublishedUGDcoverageLastModifiedDate(date);
+    EXPECT_EQ(date, "");
+    EXPECT_FALSE(cache.UpdateCache("B\x01", 1, 0));
+    EXPECT_FALSE(cache.UpdateCache("B\xC3\xA9", 1, 0));
+    cache.SetPublishedUGDcoverageLastModifiedDate("Mon\xFF");
+    ASSERT_TRUE(cache.UpdateCache("B", 1, 0));
+    ASSERT_TRUE(cache.SaveCacheOnDisk());
+    OrvTilesCache reread(Folder());
+    EXPECT_EQ(reread.GetVersions().size(), 2u);
+    EXPECT_FALSE(fs::exists(dir / "tiles.cache.bad"));
+}
+
 TEST_F(TilesCacheTest, Load_OtherVersionsReadNoTilesButKeepTheDate) {
     struct Case {
         const char* root;
