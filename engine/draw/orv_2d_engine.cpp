@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -523,18 +524,42 @@ uint32_t Orv2DEngine::DrawMaskWithColors(Gr2D_Buffer* out, const uint32_t* colou
         values[size_t(i)] = {has, value & m.ctx.pixelMask};
     }
     const uint8_t none = static_cast<uint8_t>(listed);
+    auto classOf = [&](uint32_t pixel) {
+        for (int i = 0; i < listed; ++i) {
+            if (values[size_t(i)].first && values[size_t(i)].second == pixel)
+                return static_cast<uint8_t>(i);
+        }
+        return none;
+    };
+    // Frames are mostly runs of one colour: a pixel equal to the one before
+    // takes its class without a search.
+    uint32_t lastPixel = 0;
+    uint8_t lastClass = classOf(0);
     uint8_t* byte = out->data;
-    for (int32_t row = 0; row < m.ctx.height; ++row) {
-        for (int32_t x = 0; x < m.ctx.width; ++x) {
-            const uint32_t pixel = gf_GetPixel(&m.ctx, x, row);
-            uint8_t cls = none;
-            for (int i = 0; i < listed; ++i) {
-                if (values[size_t(i)].first && values[size_t(i)].second == pixel) {
-                    cls = static_cast<uint8_t>(i);
-                    break;
-                }
+    const GR_CONTEXT& c = m.ctx;
+    for (int32_t row = 0; row < c.height; ++row) {
+        // 8-, 16- and 32-bit rows are plain arrays of pixels on this
+        // little-endian layout; other depths go through the raster's reader.
+        const uint8_t* bytes =
+            reinterpret_cast<const uint8_t*>(c.buffer + int64_t(row) * c.wordsPerRow);
+        for (int32_t x = 0; x < c.width; ++x) {
+            uint32_t pixel;
+            if (c.pixelsPerWord == 1) {
+                std::memcpy(&pixel, bytes + 4 * size_t(x), 4);
+            } else if (c.pixelsPerWord == 2) {
+                uint16_t half;
+                std::memcpy(&half, bytes + 2 * size_t(x), 2);
+                pixel = half;
+            } else if (c.pixelsPerWord == 4) {
+                pixel = bytes[x];
+            } else {
+                pixel = gf_GetPixel(&c, x, row);
             }
-            *byte++ = cls;
+            if (pixel != lastPixel) {
+                lastPixel = pixel;
+                lastClass = classOf(pixel);
+            }
+            *byte++ = lastClass;
         }
     }
     return kGr2D_Ok;
