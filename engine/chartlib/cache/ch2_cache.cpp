@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint32_t kExtraBytes = 4;  // bytes of the next line kept with each line
-constexpr uint32_t kWays = 2;
+constexpr uint32_t kWays = kCacheWays;
 constexpr int kRingSize = 4;
 constexpr uint32_t kMaxSlots = 0xFFFF;  // ids 0..0xFFFE; 0xFFFF means "no chart"
 
@@ -118,7 +118,7 @@ void OpenInRing(ChartCache_tag* cache, uint32_t chartId) {
     cache->ringCursor = (cache->ringCursor + 1) % kRingSize;
 }
 
-// Kept out of line: the readers inline only the hit test of BytesAt.
+// Kept out of line: the readers inline only the hit test (ch2_CacheLineAt).
 [[gnu::noinline]] uint32_t LoadCacheLine(ChartCache_tag* cache, uint32_t chartId, uint32_t set,
                                          uint32_t tag) {
     const uint32_t way0 = set * kWays;
@@ -176,23 +176,12 @@ void OpenInRing(ChartCache_tag* cache, uint32_t chartId) {
 }
 
 // The bytes at the position, from the line that holds it; a value of up to
-// 4 bytes starting there lies within the line's stride. Most reads hit one of
-// the set's two lines, so that test is made here, inline in every reader, and
-// only a miss goes to LoadCacheLine (which tests the ways again: same result).
+// 4 bytes starting there lies within the line's stride. The hit test is
+// ch2_CacheLineAt's, inline in every reader; only a miss goes to
+// LoadCacheLine (which tests the ways again: same result).
 inline const uint8_t* BytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos) {
-    const uint32_t p = pos->offset;
-    const uint32_t set = (p >> cache->lineShift) & cache->setMask;
-    const uint32_t tag = static_cast<uint32_t>(static_cast<uint64_t>(p) >> cache->tagShift);
-    uint32_t line = set * kWays;
-    const CacheLineEntry_tag* ways = cache->lines + line;
-    if (ways[0].chartId == pos->chartId && ways[0].tag == tag) {
-        // hit in the first way
-    } else if (ways[1].chartId == pos->chartId && ways[1].tag == tag) {
-        line += 1;
-    } else {
-        line = LoadCacheLine(cache, pos->chartId, set, tag);
-    }
-    return cache->lineStore + static_cast<size_t>(line) * cache->stride + (p & cache->offsetMask);
+    uint32_t startsInLine = 0;
+    return ch2_CacheLineAt(cache, pos, &startsInLine);
 }
 
 float DecodeFloat(const uint8_t* b) {
@@ -411,11 +400,15 @@ const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* p
     return BytesAt(cache, pos);
 }
 
-const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos,
-                               uint32_t* startsInLine) {
-    const uint8_t* bytes = BytesAt(cache, pos);
-    *startsInLine = cache->lineSize - (pos->offset & cache->offsetMask);
-    return bytes;
+const uint8_t* ch2_CacheLoadLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos,
+                                   uint32_t* startsInLine) {
+    const uint32_t p = pos->offset;
+    const uint32_t set = (p >> cache->lineShift) & cache->setMask;
+    const uint32_t tag = static_cast<uint32_t>(static_cast<uint64_t>(p) >> cache->tagShift);
+    const uint32_t line = LoadCacheLine(cache, pos->chartId, set, tag);
+    const uint32_t into = p & cache->offsetMask;
+    *startsInLine = cache->lineSize - into;
+    return cache->lineStore + static_cast<size_t>(line) * cache->stride + into;
 }
 
 uint8_t read_byte(ChartCache_tag* cache, ReadPosition_tag* pos) {

@@ -80,6 +80,7 @@ struct ReadPosition_tag {
 };
 
 inline constexpr uint16_t kCacheNoChart = 0xFFFF;
+inline constexpr uint32_t kCacheWays = 2;            // lines per set
 inline constexpr uint32_t kCacheNameCapacity = 256;  // bytes, NUL included
 inline constexpr uint32_t kCacheInitialSlots = 128;
 
@@ -133,12 +134,35 @@ void read_block_from_file(ChartCache_tag* cache, ReadPosition_tag* pos, void* ds
 // and then advance pos by what it used: one look-up instead of one a byte.
 const uint8_t* ch2_CacheBytesAt(ChartCache_tag* cache, const ReadPosition_tag* pos);
 
+// The look-up of ch2_CacheLineAt when neither line of the set holds pos:
+// loads the line (or finds it) and answers as ch2_CacheLineAt.
+const uint8_t* ch2_CacheLoadLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos,
+                                   uint32_t* startsInLine);
+
 // As ch2_CacheBytesAt, and *startsInLine receives how many positions from pos
 // on (at least 1) still lie in that line: a value of up to 5 bytes that starts
 // at any of them is whole there, so a reader can decode a run of values from
 // one look-up, advancing pos by what it used before looking up the next line.
-const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos,
-                               uint32_t* startsInLine);
+// Most look-ups find one of the set's two lines, so that test is inline here
+// and only a miss makes a call.
+inline const uint8_t* ch2_CacheLineAt(ChartCache_tag* cache, const ReadPosition_tag* pos,
+                                      uint32_t* startsInLine) {
+    const uint32_t p = pos->offset;
+    const uint32_t set = (p >> cache->lineShift) & cache->setMask;
+    const uint32_t tag = static_cast<uint32_t>(static_cast<uint64_t>(p) >> cache->tagShift);
+    uint32_t line = set * kCacheWays;
+    const CacheLineEntry_tag* ways = cache->lines + line;
+    if (ways[0].chartId == pos->chartId && ways[0].tag == tag) {
+        // held by the first way
+    } else if (ways[1].chartId == pos->chartId && ways[1].tag == tag) {
+        line += 1;
+    } else {
+        return ch2_CacheLoadLineAt(cache, pos, startsInLine);
+    }
+    const uint32_t into = p & cache->offsetMask;
+    *startsInLine = cache->lineSize - into;
+    return cache->lineStore + static_cast<uint64_t>(line) * cache->stride + into;
+}
 
 // Memory readers over a little-endian buffer; each advances the cursor.
 // Byte and word are sign-extended; long is the plain 32-bit pattern.
