@@ -44,34 +44,41 @@ bool ZoomPasses(const Filters& filters, MapContext2_tag* ctx, featurecontext2_ta
     return filters.zoom == nullptr || filters.zoom(ctx, f) == CH2_FILTER_INSIDE;
 }
 
-// Reads a record's fields in order at rc->pos, one cache look-up per line:
-// a field that starts in the line looked up last is taken from it (the line
-// keeps 4 bytes of the next, so the field is whole there), any other field
-// looks up its own line. The same lines are thus loaded in the same order as
+// Reads records' headers and fields in order at rc->pos, one cache look-up
+// per line: a field that starts in the line looked up last is taken from it
+// (the line keeps 4 bytes of the next, so the field is whole there), any
+// other field looks up its own line; a move of rc->pos to another record is
+// followed the same way. The same lines are thus loaded in the same order as
 // reading field by field, and rc->pos and each output are stored field by
 // field, so a failed read leaves them as before. While one is in use every
-// read of the record goes through it, so no other read can replace its line.
+// read of the walk goes through it, so no other read can replace its line.
 class FieldReader {
 public:
-    explicit FieldReader(RecordContext2_tag* rc) : rc_(rc) {}
+    explicit FieldReader(RecordContext2_tag* rc) : cache_(ch2_ChartCache()), rc_(rc) {}
 
-    uint8_t Byte() {
-        const uint8_t* b = Take(1);
-        return b[0];
+    // The record header at rc->pos, read and stored as GetRecordTypeAndLength
+    // reads and stores it; returns the type.
+    uint32_t Header() {
+        const uint32_t width = StartRecordHeader(rc_, Word());
+        return FinishRecordHeader(rc_, Count(static_cast<uint8_t>(width)));
     }
+
+    uint8_t Byte() { return Take(1)[0]; }
     uint16_t Word() { return UTL_get_le16(Take(2)); }
     uint32_t Long() { return UTL_get_le32(Take(4)); }
     uint32_t Count(uint8_t width) { return width == 1 ? Byte() : width == 2 ? Word() : Long(); }
 
 private:
-    const uint8_t* Take(uint32_t size) {
+    // No line is held until the first look-up (room_ is 0). Forced inline:
+    // it runs for every field of the walk.
+    [[gnu::always_inline]] const uint8_t* Take(uint32_t size) {
         const uint32_t at = rc_->pos.offset;
         const uint32_t into = at - lineBase_;
         const uint8_t* b;
-        if (line_ != nullptr && into < room_) {
+        if (into < room_) {
             b = line_ + into;
         } else {
-            b = ch2_CacheLineAt(ch2_ChartCache(), &rc_->pos, &room_);
+            b = ch2_CacheLineAt(cache_, &rc_->pos, &room_);
             line_ = b;
             lineBase_ = at;
         }
@@ -79,6 +86,7 @@ private:
         return b;
     }
 
+    ChartCache_tag* cache_;
     RecordContext2_tag* rc_;
     const uint8_t* line_ = nullptr;
     uint32_t lineBase_ = 0;
@@ -423,6 +431,9 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
     f->scaled = (flags & CH2_NO_SCALE) != 0 ? 0 : 1;
     const Filters filters = ChooseFilters(flags, f->scaled != 0);
     RecordContext2_tag* rc = &ctx->record;
+    // Every read of the walk goes through `in`, the records' headers too, so
+    // the records and boxes passed over share its look-ups.
+    FieldReader in(rc);
 
     for (;;) {
         uint32_t type = 0;
@@ -430,7 +441,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
         bool atHead = false;
         if (f->newRecord == 0) {
             SetRecordPointer(rc, f->featureOffset);
-            type = GetRecordTypeAndLength(rc);
+            type = in.Header();
             recordEnd = rc->bodyEnd;
             // Only a grouped record with elements left after the walk
             // position can be continued; anything else (a feature context
@@ -446,7 +457,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
             do {
                 f->featureOffset = layer->walkPosition;
                 SetRecordPointer(rc, layer->walkPosition);
-                type = GetRecordTypeAndLength(rc);
+                type = in.Header();
                 layer->walkPosition = rc->bodyEnd;
             } while (IsRecordDeleted(rc) && rc->bodyEnd != 0xFFFFFFFFu);
             f->elementOffset = 0;
@@ -462,9 +473,6 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
             layer->walkState = 4;
             return CH2_END_OF_FEATURES;
         }
-        // Every further read of this record goes through `in`.
-        FieldReader in(rc);
-
         switch (type) {
             case 0:
                 layer->walkState = 4;

@@ -26,28 +26,19 @@ uint32_t GetRecordTypeAndLength(RecordContext2_tag* ctx) {
     // length is read where it starts, loading its own line.
     uint32_t room = 0;
     const uint8_t* bytes = ch2_CacheLineAt(cache, &ctx->pos, &room);
-    ctx->header = UTL_get_le16(bytes);
-    const uint32_t widthCode = (ctx->header >> 6) & 0x3u;
-    ctx->lengthWidth = widthCode == 0 ? 1 : widthCode == 1 ? 2 : 4;
+    const uint32_t width = StartRecordHeader(ctx, UTL_get_le16(bytes));
+    uint32_t length;
     if (room > 2) {
         const uint8_t* b = bytes + 2;
-        ctx->length = ctx->lengthWidth == 1   ? b[0]
-                      : ctx->lengthWidth == 2 ? UTL_get_le16(b)
-                                              : UTL_get_le32(b);
-        ctx->pos.offset += 2 + ctx->lengthWidth;
+        length = width == 1 ? b[0] : width == 2 ? UTL_get_le16(b) : UTL_get_le32(b);
+        ctx->pos.offset += 2 + width;
     } else {
         ctx->pos.offset += 2;
-        ctx->length = ctx->lengthWidth == 1   ? read_byte(cache, &ctx->pos)
-                      : ctx->lengthWidth == 2 ? read_word(cache, &ctx->pos)
-                                              : read_long(cache, &ctx->pos);
+        length = width == 1   ? read_byte(cache, &ctx->pos)
+                 : width == 2 ? read_word(cache, &ctx->pos)
+                              : read_long(cache, &ctx->pos);
     }
-    ctx->bodyStart = ctx->pos.offset;
-    // A length that would wrap the 32-bit offset would put the next record
-    // before this one; hold the end at the largest offset instead (reading
-    // there fails as any read past the file end does).
-    const uint64_t end = static_cast<uint64_t>(ctx->bodyStart) + ctx->length;
-    ctx->bodyEnd = end > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(end);
-    return ctx->header & 0x3Fu;
+    return FinishRecordHeader(ctx, length);
 }
 
 uint32_t GetNextRecordTypeAndLength(RecordContext2_tag* ctx) {

@@ -24,6 +24,30 @@ void ResetRecordPointer(RecordContext2_tag* ctx);
 // returns the type. A body end past 0xFFFFFFFF is held at 0xFFFFFFFF, so the
 // next record never lies before this one.
 uint32_t GetRecordTypeAndLength(RecordContext2_tag* ctx);
+
+// GetRecordTypeAndLength in two halves, for a reader that takes the header
+// word and the length at the record's start itself. The first stores the
+// header word and the width of the length field and returns that width; the
+// second, with the position moved past the length to the body, stores length,
+// body start and end and returns the type. Between them the length is read.
+inline uint32_t StartRecordHeader(RecordContext2_tag* ctx, uint16_t header) {
+    const uint32_t code = (header >> 6) & 0x3u;
+    ctx->header = header;
+    ctx->lengthWidth = code == 0 ? 1 : code == 1 ? 2 : 4;
+    return ctx->lengthWidth;
+}
+
+inline uint32_t FinishRecordHeader(RecordContext2_tag* ctx, uint32_t length) {
+    ctx->length = length;
+    ctx->bodyStart = ctx->pos.offset;
+    // A length that would wrap the 32-bit offset would put the next record
+    // before this one; hold the end at the largest offset instead (reading
+    // there fails as any read past the file end does).
+    const uint64_t end = static_cast<uint64_t>(ctx->bodyStart) + length;
+    ctx->bodyEnd = end > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(end);
+    return ctx->header & 0x3Fu;
+}
+
 // Moves to the current body end first, then as GetRecordTypeAndLength.
 uint32_t GetNextRecordTypeAndLength(RecordContext2_tag* ctx);
 void NextRecord(RecordContext2_tag* ctx);
