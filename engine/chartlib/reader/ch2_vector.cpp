@@ -47,6 +47,23 @@ constexpr Tables MakeTables() {
 
 constexpr Tables kTables = MakeTables();
 
+// Which first bytes are one-byte codes: every byte but the end of a segment
+// (0x00) and those with a nibble of 8 (the absolute point 0x88 and the
+// medium deltas). A one-byte code never steps by zero.
+struct OneByteCodes {
+    bool is[256];
+};
+
+constexpr OneByteCodes MakeOneByteCodes() {
+    OneByteCodes t{};
+    for (int b = 0; b < 256; ++b) {
+        t.is[b] = b != 0x00 && (b & 0xF0) != 0x80 && (b & 0x0F) != 0x08;
+    }
+    return t;
+}
+
+constexpr OneByteCodes kOneByteCodes = MakeOneByteCodes();
+
 void Append(mapdata2_tag* data, int32_t x, int32_t y) {
     data->data[data->count++] = x;
     data->data[data->count++] = y;
@@ -68,19 +85,18 @@ public:
     uint32_t Count(uint8_t width) { return width == 1 ? *Take(1) : width == 2 ? Word() : Long(); }
 
     // The bytes from rc->pos on and how many positions from there still lie
-    // in their line (at least 1); rc->pos does not move.
+    // in their line (at least 1); rc->pos does not move. No line is held
+    // until the first look-up (room_ is 0).
     const uint8_t* Line(uint32_t* startsInLine) {
         const uint32_t at = rc_->pos.offset;
-        const uint32_t into = at - lineBase_;
-        if (line_ == nullptr || into >= room_) {
+        uint32_t into = at - lineBase_;
+        if (into >= room_) {
             line_ = ch2_CacheLineAt(cache_, &rc_->pos, &room_);
             lineBase_ = at;
-            into_ = 0;
-        } else {
-            into_ = into;
+            into = 0;
         }
-        *startsInLine = room_ - into_;
-        return line_ + into_;
+        *startsInLine = room_ - into;
+        return line_ + into;
     }
 
     // The long at rc->pos, which does not move.
@@ -102,7 +118,6 @@ private:
     const uint8_t* line_ = nullptr;
     uint32_t lineBase_ = 0;
     uint32_t room_ = 0;
-    uint32_t into_ = 0;
 };
 
 // Reads the next segment entry, jumps to its coordinate record and reads the
@@ -308,28 +323,34 @@ static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc
     // a failed read leaves them as a code-by-code walk would.
     int32_t x = v->x;
     int32_t y = v->y;
-    int32_t count = data->count;
+    int32_t* out = data->data + data->count;
+    // The chunk goes back to the caller once a point was appended after more
+    // than kChunkTrigger numbers (it then holds 128).
+    const int32_t* const lastRoom = data->data + kChunkTrigger;
     for (;;) {
         uint32_t room = 0;
         const uint8_t* const line = in.Line(&room);
-        uint32_t used = 0;
-        while (used < room) {
-            const uint8_t first = line[used];
-            if (first != 0x00 && (first & 0xF0) != 0x80 && (first & 0x0F) != 0x08) {
-                // A short delta, the common code: both halves in its byte and
-                // never a zero step (that byte ends the segment). Told by
-                // branches, so the next code's offset waits on no load.
-                used += 1;
+        const uint8_t* p = line;
+        // A code may start at any of the line's positions and run into the 4
+        // bytes it keeps of the next line.
+        const uint8_t* const lineEnd = line + room;
+        while (p < lineEnd) {
+            const uint8_t first = *p;
+            if (kOneByteCodes.is[first]) {
+                // The common code. Told by a flag of its byte that only the
+                // branch waits on, so the next code's position waits on no
+                // load.
+                p += 1;
                 x += kTables.shortTab[0][first][0];
                 y += kTables.shortTab[0][first][1];
             } else {
-                const Code c = DecodeCode(line + used);
-                used += c.length;
+                const Code c = DecodeCode(p);
+                p += c.length;
                 if (c.kind == 0) {
                     v->x = x;
                     v->y = y;
-                    data->count = count;
-                    rc->pos.offset += used;
+                    data->count = static_cast<int32_t>(out - data->data);
+                    rc->pos.offset += static_cast<uint32_t>(p - line);
                     return EndSegment(in, rc, layer, v);
                 }
                 if (c.kind == 2) {
@@ -342,14 +363,15 @@ static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc
                     continue;
                 }
             }
-            const int32_t before = count;
-            data->data[count++] = x;
-            data->data[count++] = y;
-            if (before > kChunkTrigger) {
+            const bool chunkFull = out > lastRoom;
+            out[0] = x;
+            out[1] = y;
+            out += 2;
+            if (chunkFull) {
                 v->x = x;
                 v->y = y;
-                data->count = count;
-                rc->pos.offset += used;
+                data->count = static_cast<int32_t>(out - data->data);
+                rc->pos.offset += static_cast<uint32_t>(p - line);
                 layer->walkState = 5;
                 v->resumeOffset = rc->pos.offset;
                 return CH2_MORE_DATA;
@@ -357,8 +379,8 @@ static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc
         }
         v->x = x;
         v->y = y;
-        data->count = count;
-        rc->pos.offset += used;
+        data->count = static_cast<int32_t>(out - data->data);
+        rc->pos.offset += static_cast<uint32_t>(p - line);
     }
 }
 
