@@ -55,17 +55,25 @@ bool DirectoryImpl::EnumFiles(const UNI::String& folder, const UNI::String& patt
     DIR* dir = ::opendir(folder.cString());
     if (dir == nullptr) return false;
     while (const dirent* entry = ::readdir(dir)) {
-        const UNI::String full = folder + entry->d_name;
-        struct stat info {};
-        if (::lstat(full.cString(), &info) != 0) {
-            std::fprintf(stderr, "stat Error: %d\n", errno);
-            continue;
+        // The entry's own type where the file system gives it: a query per
+        // entry made listing a folder of tiles many times its reading.
+        bool isDir = entry->d_type == DT_DIR;
+        bool isRegular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            const UNI::String full = folder + entry->d_name;
+            struct stat info {};
+            if (::lstat(full.cString(), &info) != 0) {
+                std::fprintf(stderr, "stat Error: %d\n", errno);
+                continue;
+            }
+            isDir = S_ISDIR(info.st_mode);
+            isRegular = S_ISREG(info.st_mode);
         }
         bool keep = false;
-        if (S_ISDIR(info.st_mode)) {
+        if (isDir) {
             const UNI::String name(entry->d_name);
             keep = (type & 2) != 0 && name != "." && name != "..";
-        } else if (S_ISREG(info.st_mode)) {
+        } else if (isRegular) {
             keep = (type & 1) != 0;
         }
         if (keep && PassesFilter(entry->d_name, filter)) names.emplace_back(entry->d_name);
