@@ -4,6 +4,9 @@
 // published community-depth coverage.
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/fs/directory.h"
@@ -85,6 +88,43 @@ bool RowNumber(const UNI::String& text, uint64_t& row) {
     return true;
 }
 
+// The files of one row folder of a grid.
+struct RowFiles {
+    uint64_t row = 0;
+    std::vector<UNI::String> files;
+};
+
+// The row folders of each grid folder, listed once for the whole rebuild:
+// every coverage of a grid reads the same folders.
+class GridListing {
+public:
+    const std::vector<RowFiles>& Of(const UNI::String& dataSet, const char* grid) {
+        const auto [it, added] = mGrids.try_emplace(grid);
+        if (!added) return it->second;
+        const UNI::String gridFolder = dataSet + grid + "/";
+        std::vector<UNI::String> rows;
+        Directory::EnumFiles(gridFolder, Directory::Folders, rows);
+        for (const UNI::String& rowName : rows) {
+            RowFiles rowFiles;
+            if (!RowNumber(rowName, rowFiles.row)) continue;
+            Directory::EnumFiles(gridFolder + rowName + "/", Directory::Files, rowFiles.files);
+            it->second.push_back(std::move(rowFiles));
+        }
+        return it->second;
+    }
+
+private:
+    std::map<std::string, std::vector<RowFiles>> mGrids;
+};
+
+// The name ends in the pattern's extension ("*.qz2"), letter case ignored.
+bool HasExtension(const UNI::String& name, const char* pattern) {
+    const char* extension = std::strrchr(pattern, '.');
+    const uint64_t dot = name.findLastOf('.');
+    if (extension == nullptr || dot == UNI::String::npos) return false;
+    return name.subString(dot + 1).caseInsensitiveCompare(extension + 1) == 0;
+}
+
 bool Registered(const UNI::String& folder, TileDataPathInfo*& info) {
     return OrvTile::GetTileDataPathInfo(folder, info);
 }
@@ -133,6 +173,7 @@ bool OrvTile::RestoreCoverageDB_private(const UNI::String& folder, const UNI::St
     if (!name.empty() && (KindOf(name) == nullptr || KindOf(name) == &kPublishedCoverage)) {
         return false;
     }
+    GridListing listing;
     for (const CoverageKind* kind : kRebuilt) {
         if (!name.empty() && !(name == kind->name)) continue;
         const UNI::String id(kind->name);
@@ -141,27 +182,20 @@ bool OrvTile::RestoreCoverageDB_private(const UNI::String& folder, const UNI::St
         coverage.Clear(file, id, OrvCoverage::WritableAccess);
         info->boundCoverages.insert(id);
 
-        const UNI::String gridFolder = info->path + kind->grid + "/";
-        std::vector<UNI::String> rows;
-        Directory::EnumFiles(gridFolder, Directory::Folders, rows);
-        for (const UNI::String& rowName : rows) {
-            uint64_t row = 0;
-            if (!RowNumber(rowName, row)) continue;
-            const UNI::String rowFolder = gridFolder + rowName + "/";
+        for (const RowFiles& rowFiles : listing.Of(info->path, kind->grid)) {
             for (const char* pattern : kind->patterns) {
-                std::vector<UNI::String> files;
-                Directory::EnumFiles(rowFolder + pattern, Directory::Files, files);
                 std::vector<uint64_t> columns;
-                for (const UNI::String& fileName : files) {
+                for (const UNI::String& fileName : rowFiles.files) {
+                    if (!HasExtension(fileName, pattern)) continue;
                     unsigned tileRow = 0, column = 0;
                     const UNI::String grid = GetIndexes(fileName, tileRow, column);
                     // A tile in the wrong row folder, or of the other grid,
                     // is not where a reader would look for it.
-                    if (!(grid == kind->grid) || tileRow != row) continue;
+                    if (!(grid == kind->grid) || tileRow != rowFiles.row) continue;
                     columns.push_back(column);
                 }
                 if (columns.empty()) continue;
-                if (coverage.Insert(row, columns) == OrvCoverage::CellFailed) return false;
+                if (coverage.Insert(rowFiles.row, columns) == OrvCoverage::CellFailed) return false;
             }
         }
         if (!coverage.Syncronize(file, id, OrvCoverage::WritableAccess)) return false;
