@@ -381,6 +381,50 @@ TEST_F(EngineTest, RotationContext_TurnsPointsAboutTheCentreAndBack) {
     EXPECT_EQ(engine.SetRotationAreaDestOrgFactor(1e300), kGr2D_Ok);
 }
 
+TEST_F(EngineTest, PolyFillAddVertices_RefusesAPolygonBeyondItsEdgeRoom) {
+    Frame frame(64, 64, PixelFormat::Argb8888);
+    Orv2DEngine engine(64, 64, frame.data(), PixelFormat::Argb8888, 3, 1);
+    engine.SetColor(kRed);
+    engine.SetPolygonClippingBox(nullptr);
+    // A zigzag of 5000 edges, twice: the second would pass 9,999 edges.
+    std::vector<int> zigzag;
+    for (int i = 0; i <= 5000; ++i) zigzag.insert(zigzag.end(), {i % 2 == 0 ? 0 : 63, i % 64});
+    std::vector<int> copy = zigzag;
+    ASSERT_EQ(engine.PolyFillAddVertices(copy.data(), 5001), kGr2D_Ok);
+    copy = zigzag;
+    EXPECT_EQ(engine.PolyFillAddVertices(copy.data(), 5001), kGr2D_ErrArgument);
+    int negative[2] = {0, 0};
+    EXPECT_EQ(engine.PolyFillAddVertices(negative, -1), kGr2D_ErrArgument);
+    EXPECT_EQ(engine.PolyFillAddVertices(nullptr, 3), kGr2D_ErrArgument);
+    // The edges added before stay and are filled.
+    EXPECT_EQ(engine.PolyFillDraw(true), kGr2D_Ok);
+    EXPECT_GT(frame.Count(Color(kRed).Pixel(PixelFormat::Argb8888)), 0);
+}
+
+TEST_F(EngineTest, FillRectangle_UsesThePatternOnlyWhileItIsOn) {
+    static const uint8_t kStripes[2] = {0x55, 0x55};  // every other column, two rows
+    Gr2D_RawImages stripes{};
+    stripes.id = 41;
+    stripes.data = kStripes;
+    stripes.width = 8;
+    stripes.height = 2;
+    stripes.bitsPerPixel = 1;
+    stripes.bytesPerImage = 2;
+    Frame frame(16, 4, PixelFormat::Argb8888);
+    Orv2DEngine engine(16, 4, frame.data(), PixelFormat::Argb8888, 1, 1);
+    ASSERT_EQ(engine.AddPatternWithData(stripes), kGr2D_Ok);
+    stripes.id = 60;  // beyond the pattern table
+    EXPECT_EQ(engine.AddPatternWithData(stripes), kGr2D_ErrArgument);
+    const uint32_t red = Color(kRed).Pixel(PixelFormat::Argb8888);
+    engine.SetColor(kRed);
+    ASSERT_EQ(engine.SetPattern(41, 0), kGr2D_Ok);
+    engine.SetPatternStatus(true);
+    ASSERT_EQ(engine.FillRectangle(0, 0, 16, 4), kGr2D_Ok);
+    EXPECT_EQ(frame.Count(red), 32);                          // half the pixels
+    ASSERT_EQ(engine.ClearRectangle(0, 0, 16, 4), kGr2D_Ok);  // ignores the pattern
+    EXPECT_EQ(frame.Count(red), 64);
+}
+
 TEST_F(EngineTest, OwnedFrame_IsAllocatedAndDrawnOn) {
     Orv2DEngine engine(7, 5, nullptr, PixelFormat::Rgb565, 3, 1);
     engine.SetColor(kRed);
