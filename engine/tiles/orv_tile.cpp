@@ -191,6 +191,8 @@ bool TilesInternal::IsRegularFile(const UNI::String& path) {
     return (FileUtil::getFileAttributes(path).flags & FileStatus::Regular) != 0;
 }
 
+// Computed once when the library is loaded (the projection is plain
+// arithmetic); loaders on several threads only read them.
 double OrvTile::kMinTileLatMM = NorthingOf(OrvTile::kSouthLimitDeg);
 double OrvTile::kMaxTileLatMM = NorthingOf(OrvTile::kNorthLimitDeg);
 
@@ -363,10 +365,7 @@ uint32_t OrvTile::GetTileDatasetSize(const UNI::String& folder) {
 
 OrvTile::OrvTile(int widthPx, int heightPx, bool cacheCheck)
     : mView(std::make_unique<OrvChartView>(widthPx, heightPx, OrvChartView::kZoomNormal)),
-      mCacheCheck(cacheCheck) {
-    kMinTileLatMM = NorthingOf(kSouthLimitDeg);
-    kMaxTileLatMM = NorthingOf(kNorthLimitDeg);
-}
+      mCacheCheck(cacheCheck) {}
 
 OrvTile::~OrvTile() = default;
 

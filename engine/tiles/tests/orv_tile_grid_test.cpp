@@ -129,6 +129,8 @@ TEST(TileGridTest, Rows_OverlapTheirNeighboursByATenThousandthOfADegree) {
     ASSERT_TRUE(b1.ToLatLon(north1, lon));
     ASSERT_TRUE(a2.ToLatLon(south2, lon));
     EXPECT_NEAR(south1, -60.0, 1e-9);
+    EXPECT_EQ(OrvTile::kMinTileLatMM, At(-60.0, 0.0).y);
+    EXPECT_EQ(OrvTile::kMaxTileLatMM, At(82.5, 0.0).y);
     EXPECT_NEAR(north1 - south1, OrvTile::kCellSizeT08, 1e-9);
     EXPECT_NEAR(north1 - south2, 0.0001, 1e-9);
 }
