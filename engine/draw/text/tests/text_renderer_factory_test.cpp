@@ -25,6 +25,13 @@
 #include "host/fonts/host_font_lookup.h"
 #include "tests/support/temp_dir.h"
 
+// The factory finds the system fonts through fontconfig, which loses a few
+// hundred bytes while it loads its configuration; that is its leak, not
+// ours, so the leak checker is told to pass over it.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace Orvane {
 namespace {
 
