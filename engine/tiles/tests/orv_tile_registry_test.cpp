@@ -2,6 +2,10 @@
 // drawing context through the chart registry.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -131,6 +135,30 @@ TEST_F(TileRegistryTest, RemoveDataSet_SavesThePendingVersionsAndDates) {
     Orvane::OrvRegionsCache regions(folder);
     EXPECT_EQ(regions.GetDates().size(), 1u);
     ASSERT_TRUE(OrvTile::AddDataSet(folder, DataOrigin::Installed));
+}
+
+TEST(TileRegistryExitTest, TheRegistrySavesPendingVersionsAndDatesAtExit) {
+    testsupport::TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // A process that ends with a data set still registered.
+        UNI::String folder(dir.path().string());
+        TileDataPathInfo* info = nullptr;
+        const bool ok =
+            OrvTile::AddDataSet(folder, DataOrigin::Installed) &&
+            OrvTile::GetTileDataPathInfo(folder, info) &&
+            info->tilesCache.UpdateCache("T0857SYR", 7, 0) &&
+            info->regionsCache.SetRegionDate("AU1", Velmarsh::UTL::DateTime(5, 7, 2021));
+        std::exit(ok ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const UNI::String folder(dir.path().string());
+    EXPECT_EQ(Orvane::OrvTilesCache(folder).GetVersions().at("T0857SYR").qz2, 7);
+    EXPECT_EQ(Orvane::OrvRegionsCache(folder).GetDates().size(), 1u);
 }
 
 TEST_F(TileRegistryTest, GetTileDatasetSize_SumsInSixtyFourBitsAndSaturates) {
