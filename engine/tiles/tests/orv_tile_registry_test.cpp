@@ -264,6 +264,33 @@ TEST_F(TileRegistryTest, Load_TwiceKeepsOneSlotPerCellAndUnLoadReleasesByArea) {
     EXPECT_EQ(released, 2u);
 }
 
+TEST_F(TileRegistryTest, Load_ACellInTwoDataSetsTakesTheFirstInFolderOrder) {
+    // The second folder sorts after the first ("<dir>" < "<dir>/z").
+    const fs::path later = dir / "z";
+    UNI::String laterFolder(later.string());
+    ASSERT_TRUE(OrvTile::AddDataSet(laterFolder, DataOrigin::Origin1));
+    const fs::path first = tilefixture::WriteTile(dir.path(), t08);
+    tilefixture::WriteTile(later, t08);
+    const fs::path onlyLater = tilefixture::WriteTile(later, t32);
+    OrvContext context(kSidePx, kSidePx);
+    OrvTile loader(kSidePx, kSidePx, false);
+    OrvGeoPoint a, b;
+    ViewAt(centre, 5, a, b);
+    ASSERT_TRUE(loader.Load(&context, a, b, true, false));
+    EXPECT_EQ(Added(),
+              (std::vector<UNI::String>{first.string().c_str(), onlyLater.string().c_str()}));
+    for (const auto& call : OrvChart::GetInstance().GetCallsForTests()) {
+        const bool fromLater = call.path == onlyLater.string().c_str();
+        EXPECT_EQ(call.origin, fromLater ? DataOrigin::Origin1 : DataOrigin::Installed);
+    }
+    std::vector<UNI::String> names;
+    const OrvGeoPoint p(t08.lowerLeft.x + 100, t08.lowerLeft.y + 100);
+    ASSERT_TRUE(OrvTile::Check("T32", p, p, false, 0, names));
+    EXPECT_EQ(names, (std::vector<UNI::String>{t32.name.c_str()}));
+    EXPECT_TRUE(loader.UnLoad(&context, UNI::String()));
+    EXPECT_TRUE(OrvTile::RemoveDataSet(laterFolder));
+}
+
 TEST_F(TileRegistryTest, Load_WithTheCacheCheckLoadsOnlyCachedTilesAndS57) {
     tilefixture::WriteTile(dir.path(), t08);
     const fs::path s57 = tilefixture::WriteTile(dir.path(), t32, ".s57");
