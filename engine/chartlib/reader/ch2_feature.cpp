@@ -47,47 +47,76 @@ bool ZoomPasses(const Filters& filters, MapContext2_tag* ctx, featurecontext2_ta
 // Reads records' headers and fields in order at rc->pos, one cache look-up
 // per line: a field that starts in the line looked up last is taken from it
 // (the line keeps 4 bytes of the next, so the field is whole there), any
-// other field looks up its own line; a move of rc->pos to another record is
-// followed the same way. The same lines are thus loaded in the same order as
-// reading field by field, and rc->pos and each output are stored field by
-// field, so a failed read leaves them as before. While one is in use every
-// read of the walk goes through it, so no other read can replace its line.
+// other field looks up its own line; a move to another record is followed
+// the same way. The same lines are thus loaded in the same order as reading
+// field by field, and rc->pos and each output are stored field by field, so
+// a failed read leaves them as before. While one is in use every read of the
+// walk goes through it, so no other read can replace its line, and every
+// move of the position too (Seek, Skip): the reader keeps the position
+// itself and only writes it to rc->pos, so one field's read never waits on
+// the store of the one before. Its methods are forced inline so that it stays
+// in registers.
 class FieldReader {
 public:
-    explicit FieldReader(RecordContext2_tag* rc) : cache_(ch2_ChartCache()), rc_(rc) {}
+    explicit FieldReader(RecordContext2_tag* rc)
+        : cache_(ch2_ChartCache()), rc_(rc), at_(rc->pos.offset) {}
 
-    // The record header at rc->pos, read and stored as GetRecordTypeAndLength
-    // reads and stores it; returns the type.
-    uint32_t Header() {
+    // The position of the next read (rc->pos.offset).
+    [[gnu::always_inline]] uint32_t Offset() const { return at_; }
+    [[gnu::always_inline]] void Seek(uint32_t offset) {
+        at_ = offset;
+        rc_->pos.offset = offset;
+    }
+    [[gnu::always_inline]] void Skip(uint32_t bytes) { Seek(at_ + bytes); }
+
+    // The record header at the position, read and stored as
+    // GetRecordTypeAndLength reads and stores it; returns the type.
+    [[gnu::always_inline]] uint32_t Header() {
         const uint32_t width = StartRecordHeader(rc_, Word());
         return FinishRecordHeader(rc_, Count(static_cast<uint8_t>(width)));
     }
 
-    uint8_t Byte() { return Take(1)[0]; }
-    uint16_t Word() { return UTL_get_le16(Take(2)); }
-    uint32_t Long() { return UTL_get_le32(Take(4)); }
-    uint32_t Count(uint8_t width) { return width == 1 ? Byte() : width == 2 ? Word() : Long(); }
+    [[gnu::always_inline]] uint8_t Byte() { return Take(1)[0]; }
+    [[gnu::always_inline]] uint16_t Word() { return UTL_get_le16(Take(2)); }
+    [[gnu::always_inline]] uint32_t Long() { return UTL_get_le32(Take(4)); }
+    [[gnu::always_inline]] uint32_t Count(uint8_t width) {
+        return width == 1 ? Byte() : width == 2 ? Word() : Long();
+    }
 
 private:
-    // No line is held until the first look-up (room_ is 0). Forced inline:
-    // it runs for every field of the walk.
+    struct Held {
+        const uint8_t* bytes;
+        uint32_t room;
+    };
+
+    // Out of line and given no pointer to the reader, which thus never
+    // leaves registers.
+    [[gnu::noinline]] static Held LookUp(ChartCache_tag* cache, const ReadPosition_tag* pos) {
+        Held held{nullptr, 0};
+        held.bytes = ch2_CacheLineAt(cache, pos, &held.room);
+        return held;
+    }
+
+    // No line is held until the first look-up (room_ is 0).
     [[gnu::always_inline]] const uint8_t* Take(uint32_t size) {
-        const uint32_t at = rc_->pos.offset;
-        const uint32_t into = at - lineBase_;
+        const uint32_t into = at_ - lineBase_;
         const uint8_t* b;
         if (into < room_) {
             b = line_ + into;
         } else {
-            b = ch2_CacheLineAt(cache_, &rc_->pos, &room_);
-            line_ = b;
-            lineBase_ = at;
+            const Held held = LookUp(cache_, &rc_->pos);
+            line_ = held.bytes;
+            room_ = held.room;
+            lineBase_ = at_;
+            b = line_;
         }
-        rc_->pos.offset = at + size;
+        Seek(at_ + size);
         return b;
     }
 
     ChartCache_tag* cache_;
     RecordContext2_tag* rc_;
+    uint32_t at_;
     const uint8_t* line_ = nullptr;
     uint32_t lineBase_ = 0;
     uint32_t room_ = 0;
@@ -111,13 +140,13 @@ void ReadZoom(RecordContext2_tag* rc, featurecontext2_tag* f) {
 }
 
 // Passes a segment list; false when its entries would run past `end`.
-bool SkipSegmentList(FieldReader& in, RecordContext2_tag* rc, uint8_t width, uint32_t end) {
+[[gnu::always_inline]] inline bool SkipSegmentList(FieldReader& in, uint8_t width, uint32_t end) {
     const uint64_t count = in.Count(width);
-    const uint64_t next = static_cast<uint64_t>(rc->pos.offset) + 4 * count;
+    const uint64_t next = static_cast<uint64_t>(in.Offset()) + 4 * count;
     if (next > end) {
         return false;
     }
-    rc->pos.offset = static_cast<uint32_t>(next);
+    in.Seek(static_cast<uint32_t>(next));
     return true;
 }
 
@@ -129,21 +158,23 @@ bool Attributes(RecordContext2_tag* rc, featurecontext2_tag* f, uint32_t end) {
 
 // The walk's own forms of the record-part readers, reading through `in`; each
 // stores the same fields in the same order as its ch2_ counterpart.
-void ReadZoom(FieldReader& in, featurecontext2_tag* f) {
+[[gnu::always_inline]] inline void ReadZoom(FieldReader& in, featurecontext2_tag* f) {
     const uint8_t zoom = in.Byte();
     f->lowestLevel = static_cast<uint8_t>(zoom >> 4);
     f->highestLevel = static_cast<uint8_t>(zoom & 0x0F);
 }
 
-bool Attributes(FieldReader& in, RecordContext2_tag* rc, featurecontext2_tag* f, uint32_t end) {
+[[gnu::always_inline]] inline bool Attributes(FieldReader& in, featurecontext2_tag* f,
+                                              uint32_t end) {
     f->attrLength = static_cast<uint16_t>(in.Count(f->width));
-    f->attrOffset = rc->pos.offset;
-    rc->pos.offset += f->attrLength;
-    f->geometryOffset = rc->pos.offset;
-    return rc->pos.offset <= end && f->attrOffset <= rc->pos.offset;
+    const uint32_t start = in.Offset();
+    f->attrOffset = start;
+    in.Skip(f->attrLength);
+    f->geometryOffset = in.Offset();
+    return in.Offset() <= end && start <= in.Offset();
 }
 
-void ReadMetreBox(FieldReader& in, featurecontext2_tag* f) {
+[[gnu::always_inline]] inline void ReadMetreBox(FieldReader& in, featurecontext2_tag* f) {
     f->originX = static_cast<int32_t>(in.Long());
     f->originY = static_cast<int32_t>(in.Long());
     const uint16_t width = in.Word();
@@ -154,7 +185,7 @@ void ReadMetreBox(FieldReader& in, featurecontext2_tag* f) {
     f->boxY2 = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + height);
 }
 
-void ReadOffsetPoint(FieldReader& in, featurecontext2_tag* f) {
+[[gnu::always_inline]] inline void ReadOffsetPoint(FieldReader& in, featurecontext2_tag* f) {
     const uint16_t dx = in.Word();
     const uint16_t dy = in.Word();
     f->x = static_cast<int32_t>(static_cast<uint32_t>(f->originX) + dx +
@@ -402,7 +433,8 @@ void ch2_SkipAttributes(RecordContext2_tag* rc, featurecontext2_tag* f) {
 
 // ---------------------------------------------------------------- the walk
 
-static void ReadPixelBox(FieldReader& in, MapContext2_tag* ctx, featurecontext2_tag* f) {
+[[gnu::always_inline]] static inline void ReadPixelBox(FieldReader& in, MapContext2_tag* ctx,
+                                                       featurecontext2_tag* f) {
     f->boxX1 = in.Word();
     f->boxY1 = in.Word();
     f->boxX2 = in.Word();
@@ -431,8 +463,9 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
     f->scaled = (flags & CH2_NO_SCALE) != 0 ? 0 : 1;
     const Filters filters = ChooseFilters(flags, f->scaled != 0);
     RecordContext2_tag* rc = &ctx->record;
-    // Every read of the walk goes through `in`, the records' headers too, so
-    // the records and boxes passed over share its look-ups.
+    // Every read and every move of the walk's position goes through `in`,
+    // the records' headers too, so the records and boxes passed over share
+    // its look-ups.
     FieldReader in(rc);
 
     for (;;) {
@@ -440,7 +473,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
         uint32_t recordEnd = 0;
         bool atHead = false;
         if (f->newRecord == 0) {
-            SetRecordPointer(rc, f->featureOffset);
+            in.Seek(f->featureOffset);
             type = in.Header();
             recordEnd = rc->bodyEnd;
             // Only a grouped record with elements left after the walk
@@ -450,13 +483,13 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 layer->walkPosition <= f->featureOffset || layer->walkPosition >= recordEnd) {
                 f->newRecord = 1;
             } else {
-                SetRecordPointer(rc, layer->walkPosition);
+                in.Seek(layer->walkPosition);
             }
         }
         if (f->newRecord != 0) {
             do {
                 f->featureOffset = layer->walkPosition;
-                SetRecordPointer(rc, layer->walkPosition);
+                in.Seek(layer->walkPosition);
                 type = in.Header();
                 layer->walkPosition = rc->bodyEnd;
             } while (IsRecordDeleted(rc) && rc->bodyEnd != 0xFFFFFFFFu);
@@ -512,7 +545,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                     !ZoomPasses(filters, ctx, f)) {
                     continue;
                 }
-                if (!Attributes(in, rc, f, recordEnd)) {
+                if (!Attributes(in, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 f->newRecord = 1;
@@ -526,7 +559,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 if (!ZoomPasses(filters, ctx, f)) {
                     continue;
                 }
-                if (!Attributes(in, rc, f, recordEnd)) {
+                if (!Attributes(in, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 if (type == 44) {
@@ -534,7 +567,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 }
                 f->x = static_cast<int32_t>(in.Long());
                 f->y = static_cast<int32_t>(in.Long());
-                if (rc->pos.offset > recordEnd) {
+                if (in.Offset() > recordEnd) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 if (filters.point(ctx, f) != CH2_FILTER_INSIDE) {
@@ -544,7 +577,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 return CH2_SUCCESS;
             case 54:
                 f->cls = in.Byte();
-                if (!Attributes(in, rc, f, recordEnd)) {
+                if (!Attributes(in, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 f->relationLength = static_cast<uint16_t>(recordEnd - f->geometryOffset);
@@ -564,7 +597,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                     f->cls = in.Byte();
                 }
                 ReadZoom(in, f);
-                if (type == 45 && !Attributes(in, rc, f, recordEnd)) {
+                if (type == 45 && !Attributes(in, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 const int box = filters.metreBox(ctx, f);
@@ -587,8 +620,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
         }
 
         bool firstElement = atHead;
-        while (rc->pos.offset < recordEnd) {
-            const uint32_t elementStart = rc->pos.offset;
+        while (in.Offset() < recordEnd) {
+            const uint32_t elementStart = in.Offset();
             // The identifier names the element by its offset, the first one
             // by 0, whichever elements were passed over before it.
             f->elementOffset = firstElement ? 0 : elementStart;
@@ -600,9 +633,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 if (ownZoom) {
                     ReadZoom(in, f);
                 }
-                if (!Attributes(in, rc, f, recordEnd) ||
-                    !SkipSegmentList(in, rc, f->width, recordEnd) ||
-                    ((type == 25 || type == 26) && !SkipSegmentList(in, rc, f->width, recordEnd))) {
+                if (!Attributes(in, f, recordEnd) || !SkipSegmentList(in, f->width, recordEnd) ||
+                    ((type == 25 || type == 26) && !SkipSegmentList(in, f->width, recordEnd))) {
                     layer->walkPosition = recordEnd;
                     f->newRecord = 1;
                     return CH2_ERR_CORRUPT_RECORD;
@@ -612,7 +644,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 if (type == 41) {
                     f->cls = in.Byte();
                 }
-                if (type != 45 && !Attributes(in, rc, f, recordEnd)) {
+                if (type != 45 && !Attributes(in, f, recordEnd)) {
                     layer->walkPosition = recordEnd;
                     f->newRecord = 1;
                     return CH2_ERR_CORRUPT_RECORD;
@@ -621,7 +653,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                     f->value = ch2_DecodeValueWord(in.Word());
                 }
                 ReadOffsetPoint(in, f);
-                if (rc->pos.offset > recordEnd) {
+                if (in.Offset() > recordEnd) {
                     layer->walkPosition = recordEnd;
                     f->newRecord = 1;
                     return CH2_ERR_CORRUPT_RECORD;
@@ -632,8 +664,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 beyondEast = !accepted && ch2_SkipMultiplePointFeature(ctx, f) != 0;
             }
             if (accepted) {
-                layer->walkPosition = rc->pos.offset;
-                f->newRecord = rc->pos.offset >= recordEnd ? 1 : 0;
+                layer->walkPosition = in.Offset();
+                f->newRecord = in.Offset() >= recordEnd ? 1 : 0;
                 Finish(layer, f);
                 return CH2_SUCCESS;
             }
