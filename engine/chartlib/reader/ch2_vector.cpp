@@ -1,6 +1,7 @@
 #include "engine/chartlib/reader/ch2_vector.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
@@ -335,11 +336,27 @@ static uint32_t ProcessDataNoScaleOrThrow(LineCursor& in, RecordContext2_tag* rc
         // bytes it keeps of the next line.
         const uint8_t* const lineEnd = line + room;
         while (p < lineEnd) {
+            // A run of one-byte codes, the common code: each is one byte and
+            // one point (never a zero step), so a run that ends within the
+            // line and before the point that fills the chunk needs no other
+            // test. A code is told by a flag of its byte that only the branch
+            // waits on, so the next code's position waits on no load.
+            const ptrdiff_t appends = out <= lastRoom ? (lastRoom - out) / 2 + 1 : 0;
+            const uint8_t* const runEnd = lineEnd - p < appends ? lineEnd : p + appends;
+            while (p < runEnd && kOneByteCodes.is[*p]) {
+                const uint8_t code = *p++;
+                x += kTables.shortTab[0][code][0];
+                y += kTables.shortTab[0][code][1];
+                out[0] = x;
+                out[1] = y;
+                out += 2;
+            }
+            if (p >= lineEnd) {
+                break;
+            }
+            // Any other code, or the one-byte code whose point ends the chunk.
             const uint8_t first = *p;
             if (kOneByteCodes.is[first]) {
-                // The common code. Told by a flag of its byte that only the
-                // branch waits on, so the next code's position waits on no
-                // load.
                 p += 1;
                 x += kTables.shortTab[0][first][0];
                 y += kTables.shortTab[0][first][1];
