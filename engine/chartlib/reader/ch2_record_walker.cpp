@@ -81,10 +81,6 @@ int IsEndOfRecord(const RecordContext2_tag* ctx) { return ctx->pos.offset >= ctx
 
 int NotEndOfRecord(const RecordContext2_tag* ctx) { return ctx->pos.offset < ctx->bodyEnd ? 1 : 0; }
 
-int IsRecordValid(const RecordContext2_tag* ctx) { return (ctx->header & 0x8000u) != 0 ? 1 : 0; }
-
-int IsRecordDeleted(const RecordContext2_tag* ctx) { return (ctx->header & 0x8000u) == 0 ? 1 : 0; }
-
 uint64_t ch2_ChartFileSize(uint32_t chartId) {
     ChartCache_tag* const cache = ch2_ChartCache();
     if (cache == nullptr || chartId >= cache->slotCapacity) {

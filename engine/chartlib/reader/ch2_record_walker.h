@@ -60,8 +60,14 @@ uint32_t FindRecord(RecordContext2_tag* ctx, uint32_t type);
 void SkipBlockWithinRecord(RecordContext2_tag* ctx);
 int IsEndOfRecord(const RecordContext2_tag* ctx);
 int NotEndOfRecord(const RecordContext2_tag* ctx);
-int IsRecordValid(const RecordContext2_tag* ctx);
-int IsRecordDeleted(const RecordContext2_tag* ctx);
+// Bit 15 of the header word read last; inline, as every record of a walk
+// is tested.
+inline int IsRecordValid(const RecordContext2_tag* ctx) {
+    return (ctx->header & 0x8000u) != 0 ? 1 : 0;
+}
+inline int IsRecordDeleted(const RecordContext2_tag* ctx) {
+    return (ctx->header & 0x8000u) == 0 ? 1 : 0;
+}
 
 // Byte size of the registered file of chartId, or 0 when it cannot be
 // determined. Used to bound counts read from a file before allocating.
