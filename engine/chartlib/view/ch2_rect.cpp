@@ -51,19 +51,6 @@ float ch2_RectArea(const ViewCorners_tag* r) {
     return w * h;
 }
 
-int ch2_CheckPointAgainstRect(CH2_Point p, int x1, int y1, int x2, int y2) {
-    int code = 0;
-    if (p.y > y2)
-        code = CH2_OUT_ABOVE;
-    else if (p.y < y1)
-        code = CH2_OUT_BELOW;
-    if (p.x > x2)
-        code |= CH2_OUT_RIGHT;
-    else if (p.x < x1)
-        code |= CH2_OUT_LEFT;
-    return code;
-}
-
 int ch2_CheckPointAgainstRectInMeter(CH2_Point p, CH2_Point corner1, CH2_Point corner2) {
     if (corner1.x > corner2.x) {
         p.x = qz_AllAround(p.x);

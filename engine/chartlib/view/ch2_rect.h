@@ -28,8 +28,20 @@ int ch2_PointInsideRect(const ViewCorners_tag* r, const CH2_Point* p);
 // Width times height in single precision.
 float ch2_RectArea(const ViewCorners_tag* r);
 
-// Outcode of p; "above" and "right" win over "below" and "left".
-int ch2_CheckPointAgainstRect(CH2_Point p, int x1, int y1, int x2, int y2);
+// Outcode of p; "above" and "right" win over "below" and "left". Inline: the
+// feature walk tests two corners of every box with it.
+inline int ch2_CheckPointAgainstRect(CH2_Point p, int x1, int y1, int x2, int y2) {
+    int code = 0;
+    if (p.y > y2)
+        code = CH2_OUT_ABOVE;
+    else if (p.y < y1)
+        code = CH2_OUT_BELOW;
+    if (p.x > x2)
+        code |= CH2_OUT_RIGHT;
+    else if (p.x < x1)
+        code |= CH2_OUT_LEFT;
+    return code;
+}
 // Outcode against a rectangle in map metres; when corner1.x > corner2.x the
 // three x values are wrapped onto 0..40076600 first.
 int ch2_CheckPointAgainstRectInMeter(CH2_Point p, CH2_Point corner1, CH2_Point corner2);
