@@ -107,9 +107,9 @@ function(quenmar_module_tests name)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
     # The release build runs the tests against the engine and host libraries
-    # built at -O3; the test program's own code needs no more than -O1, which
-    # compiles it in about three quarters of the time.
-    target_compile_options(${exe} PRIVATE $<$<CONFIG:Release>:-O1>)
+    # built at -O3; the test program's own code is compiled without
+    # optimisation, in about 60% of the time -O1 takes.
+    target_compile_options(${exe} PRIVATE $<$<CONFIG:Release>:-O0>)
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})
   endforeach()
