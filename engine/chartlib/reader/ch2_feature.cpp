@@ -680,7 +680,10 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
 
 uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f,
                         unsigned flags) {
-    return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetFeatureOrThrow(ctx, layer, f, flags); });
+    // The arguments are captured by value: by reference they would be kept in
+    // memory for every call of the walk.
+    return ch2_ReadBoundary(
+        CH2_ERR_READ, [ctx, layer, f, flags] { return GetFeatureOrThrow(ctx, layer, f, flags); });
 }
 
 uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer,
