@@ -1,0 +1,18 @@
+// The portrayal's layer-table hook, for the chart-detail tests: here in the
+// draw test-support library so that the shipped engine carries none of it.
+
+#include <mutex>
+#include <utility>
+
+#include "engine/portrayal/orv_pltk.h"
+#include "engine/portrayal/orv_pltk_internal.h"
+
+namespace Orvane {
+
+void OrvPltk::SetLayerTableForTests(std::vector<LayerGroups> table) {
+    PltkInternal::LayerTable& layers = PltkInternal::Layers();
+    std::lock_guard<std::mutex> lock(layers.mutex);
+    layers.entries = std::move(table);
+}
+
+}  // namespace Orvane
