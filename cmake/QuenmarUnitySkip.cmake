@@ -129,24 +129,4 @@ list(APPEND QUENMAR_UNITY_SKIP
   engine/mapdb/mdb/tests/mdb_pnt_in_polygon_test.cpp
   engine/mapdb/mdb/tests/mdb_services_test.cpp
   engine/mapdb/mdb/tests/mdb_sort_test.cpp
-  engine/platform/cnv/tests/utl_cnvt_time_test.cpp
-  engine/platform/mth/tests/utl_ll_xyz_test.cpp
-  engine/platform/os/tests/tsk_workq_test.cpp
-  engine/platform/thread/tests/orv_thread_test.cpp
-  engine/platform/thread/tests/orv_timer_thread_test.cpp
-  engine/platform/thread/tests/thread_async_test.cpp
-  engine/platform/utl/tests/utl_mixed_case_test.cpp
-  engine/platform/utl/tests/utl_radix_trie_test.cpp
-  engine/platform/utl/tests/utl_str_sanitize_test.cpp
-  engine/platform/utl/tests/utl_str_test.cpp
-  engine/storage/fil/tests/fil_io_test.cpp
-  engine/storage/geo/tests/geo_math_test.cpp
-  engine/storage/iocache/tests/iocache_cache_test.cpp
-  engine/storage/iocache/tests/iocache_concurrency_test.cpp
-  engine/storage/ufs/tests/ufs_partition_test.cpp
-  host/location/tests/host_location_manager_test.cpp
-  host/runloop/tests/host_runloop_operation_queue_test.cpp
-  host/runloop/tests/host_runloop_threads_test.cpp
-  host/view/tests/host_view_layer_test.cpp
-  host/view/tests/host_view_tree_test.cpp
 )

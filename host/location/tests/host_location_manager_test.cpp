@@ -24,7 +24,7 @@ LocationLogEntry Fix(long long ms, double lat) {
     return e;
 }
 
-LocationLogEntry HeadingAt(long long ms, double magnetic) {
+LocationLogEntry MagneticHeadingAt(long long ms, double magnetic) {
     LocationLogEntry e;
     e.kind = LocationLogEntry::Kind::kHeading;
     e.offset = milliseconds(ms);
@@ -50,7 +50,7 @@ TEST_F(HostLocationManager, ReplayedLog_DeliversPositionsInOrderOnTheClock) {
     {
         std::ofstream out(path);
         out << host::FormatLocationLog(
-            {Fix(0, 1), Fix(1000, 2), HeadingAt(1500, 45), Fix(2500, 3)});
+            {Fix(0, 1), Fix(1000, 2), MagneticHeadingAt(1500, 45), Fix(2500, 3)});
     }
     host::LocationManager manager;
     std::string error;

@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/runloop/tests/host_runloop_test_util.h"
+
 namespace {
 
-constexpr host::Duration kRealTimeout = std::chrono::seconds(10);
+using host_runloop_test::kRealTimeout;
 
 class MainQueueTest : public ::testing::Test {
 protected:

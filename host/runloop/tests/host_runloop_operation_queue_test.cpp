@@ -6,12 +6,13 @@
 #include <mutex>
 #include <vector>
 
+#include "host/runloop/tests/host_runloop_test_util.h"
 #include "tests/support/eventually.h"
 #include "tests/support/gate.h"
 
 namespace {
 
-constexpr host::Duration kRealTimeout = std::chrono::seconds(10);
+using host_runloop_test::kRealTimeout;
 
 TEST(OperationQueueTest, Serial_RunsOneAtATimeInTheOrderAdded) {
     host::OperationQueue queue("saving", 1);

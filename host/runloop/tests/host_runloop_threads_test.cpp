@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "host/runloop/tests/host_runloop_test_util.h"
 #include "tests/support/gate.h"
 
 namespace {
 
-constexpr host::Duration kRealTimeout = std::chrono::seconds(10);
+using host_runloop_test::kRealTimeout;
 
 TEST(ThreadTest, Perform_RunsRequestsOnTheThreadInArrivalOrder) {
     host::Thread drawing("drawing");

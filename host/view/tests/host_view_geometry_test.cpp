@@ -4,6 +4,8 @@
 
 #include <numbers>
 
+#include "host/view/tests/host_view_test_util.h"
+
 namespace {
 
 using host::AffineTransform;
@@ -13,10 +15,7 @@ using host::Transform3D;
 
 constexpr double kEps = 1e-9;
 
-void ExpectNear(Point actual, Point expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-6);
-    EXPECT_NEAR(actual.y, expected.y, 1e-6);
-}
+using host_view_test::ExpectNear;
 
 TEST(HostGeometryTest, Rect_ContainsIsHalfOpen) {
     const Rect r(10, 20, 30, 40);

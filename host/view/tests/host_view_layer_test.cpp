@@ -6,6 +6,7 @@
 
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_run_loop.h"
+#include "host/view/tests/host_view_test_util.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ using host::Point;
 using host::Rect;
 using host::Transform3D;
 
-void ExpectNear(Point actual, Point expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-6);
-    EXPECT_NEAR(actual.y, expected.y, 1e-6);
-}
+using host_view_test::ExpectNear;
 
 class HostViewLayerTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/runloop/host_run_loop.h"
+#include "host/view/tests/host_view_test_util.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ using host::Point;
 using host::Rect;
 using host::View;
 
-void ExpectNear(Point actual, Point expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-6);
-    EXPECT_NEAR(actual.y, expected.y, 1e-6);
-}
+using host_view_test::ExpectNear;
 
 // A stand-in for a window: the root of a tree that counts as on screen.
 class RootView : public View {

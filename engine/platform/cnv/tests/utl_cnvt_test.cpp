@@ -1,4 +1,5 @@
 #include "engine/platform/cnv/utl_cnvt.h"
+#include "engine/platform/cnv/tests/utl_cnvt_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@
 
 namespace {
 
-template <typename Out, typename In>
-bool Convert(Out* out, In in, uint32_t index, int direction) {
-    return UTL_cnvt(out, &in, index, direction);
-}
+using utl_cnvt_test::Convert;
 
 TEST(UtlCnvtTable, EveryEntrySitsAtItsOwnIndexWithARoutineAndAName) {
     std::set<std::string> names;

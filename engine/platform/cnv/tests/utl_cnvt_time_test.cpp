@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/platform/cnv/tests/utl_cnvt_test_util.h"
 #include "engine/platform/cnv/utl_cnvt.h"
 
 namespace {
 
-template <typename Out, typename In>
-bool Convert(Out* out, In in, uint32_t index, int direction) {
-    return UTL_cnvt(out, &in, index, direction);
-}
+using utl_cnvt_test::Convert;
 
 constexpr uint32_t kUntouched = 0xA5A5A5A5u;
 

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 TEST(UtlLlXyz, PositionsBecomeUnitVectorsAndComeBack) {
     const posn_type kPositions[] = {
-        {0.0, 0.0}, {0.5, 1.0}, {-1.2, -2.5}, {1.5, 3.0}, {-0.3, kPi}, {0.0, kPi / 2},
+        {0.0, 0.0},
+        {0.5, 1.0},
+        {-1.2, -2.5},
+        {1.5, 3.0},
+        {-0.3, std::numbers::pi},
+        {0.0, std::numbers::pi / 2},
     };
     for (const posn_type& p : kPositions) {
         double v[3];
@@ -20,7 +24,7 @@ TEST(UtlLlXyz, PositionsBecomeUnitVectorsAndComeBack) {
         posn_type back{};
         UTL_xyz_ll_d(v, &back);
         EXPECT_NEAR(back.lat, p.lat, 1e-12);
-        EXPECT_NEAR(std::remainder(back.lon - p.lon, 2 * kPi), 0.0, 1e-12);
+        EXPECT_NEAR(std::remainder(back.lon - p.lon, 2 * std::numbers::pi), 0.0, 1e-12);
 
         const sposn_type s{static_cast<float>(p.lat), static_cast<float>(p.lon)};
         float f[3];
@@ -28,16 +32,16 @@ TEST(UtlLlXyz, PositionsBecomeUnitVectorsAndComeBack) {
         sposn_type sback{};
         UTL_xyz_ll(f, &sback);
         EXPECT_NEAR(sback.lat, s.lat, 1e-5);
-        EXPECT_NEAR(std::remainder(sback.lon - s.lon, 2 * kPi), 0.0, 1e-5);
+        EXPECT_NEAR(std::remainder(sback.lon - s.lon, 2 * std::numbers::pi), 0.0, 1e-5);
     }
 }
 
 TEST(UtlLlXyz, AxesPointWhereTheConventionSays) {
-    const posn_type east{0.0, kPi / 2};
+    const posn_type east{0.0, std::numbers::pi / 2};
     double v[3];
     UTL_ll_xyz_d(&east, v);
     EXPECT_NEAR(v[1], 1.0, 1e-12);
-    const posn_type pole{kPi / 2, 0.3};
+    const posn_type pole{std::numbers::pi / 2, 0.3};
     UTL_ll_xyz_d(&pole, v);
     EXPECT_NEAR(v[2], 1.0, 1e-12);
 }

@@ -14,7 +14,7 @@ namespace {
 
 using tsk_queues_test::VirtualClock;
 
-constexpr TSK_evnt_type kQueueBits = 0x200;
+constexpr TSK_evnt_type kWorkqBits = 0x200;
 constexpr uint32_t kOneDayMs = 24u * 60 * 60 * 1000;
 
 std::vector<std::string>* g_ran = nullptr;
@@ -29,7 +29,7 @@ class WorkqTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_ran = &ran_;
-        TSK_workq_init(&queue_, TSK_get_id(), kQueueBits);
+        TSK_workq_init(&queue_, TSK_get_id(), kWorkqBits);
         TSK_get_evnts();
     }
     void TearDown() override {
@@ -47,7 +47,7 @@ protected:
         while (TSK_workq_evnt_debug(&queue_) == 1) {
         }
     }
-    bool bitsPending() { return (TSK_get_evnts() & kQueueBits) != 0; }
+    bool bitsPending() { return (TSK_get_evnts() & kWorkqBits) != 0; }
 
     VirtualClock clock_;
     // Items outlive the test body: TearDown's deinit marks those still queued.
@@ -270,7 +270,7 @@ TEST(WorkqDeinitTest, Deinit_UnqueuesEveryItemAndLaterOperationsReturnZero) {
     std::vector<std::string> ran;
     g_ran = &ran;
     TSK_workq_type_struct queue{};
-    TSK_workq_init(&queue, TSK_get_id(), kQueueBits);
+    TSK_workq_init(&queue, TSK_get_id(), kWorkqBits);
     TSK_workq_item_type a{}, b{}, c{};
     const uint32_t now = TSK_get_timer();
     _TSK_workq_init_and_add_item(&queue, &a, now, 0, record_run, const_cast<char*>("a"));
@@ -298,7 +298,7 @@ TEST(WorkqDeinitTest, Deinit_UnqueuesEveryItemAndLaterOperationsReturnZero) {
     EXPECT_EQ(ran, (std::vector<std::string>{"a"}));
 
     // A freed queue can be set up again.
-    TSK_workq_init(&queue, TSK_get_id(), kQueueBits);
+    TSK_workq_init(&queue, TSK_get_id(), kWorkqBits);
     EXPECT_EQ(_TSK_workq_init_and_add_item(&queue, &a, TSK_get_timer(), 0, record_run,
                                            const_cast<char*>("again")),
               1);
@@ -317,7 +317,7 @@ struct Discarded {
     bool queue_gone;
 };
 
-std::vector<Discarded>* g_discarded = nullptr;
+std::vector<Discarded>* g_discardedItems = nullptr;
 
 // The user data of an item that records its discard; `owned` items are
 // freed by it, as a user whose item lives in the released payload would.
@@ -330,7 +330,7 @@ struct DiscardProbe {
 void record_discard(TSK_workq_type_struct* queue, void* user_data) {
     auto* probe = static_cast<DiscardProbe*>(user_data);
     // Queue operations are safe here: the queue is already invalid.
-    g_discarded->push_back(
+    g_discardedItems->push_back(
         {probe->label, probe->item->next == nullptr, probe->item->period == TSK_WORKQ_NOT_QUEUED,
          TSK_workq_has_item(queue, probe->item) == 0 && queue->signature == 0xAEB4ADA8u});
     if (probe->owned) {
@@ -347,9 +347,9 @@ TEST(WorkqDeinitTest, Deinit_DiscardsEachDroppedItemOnceButNotThoseThatRan) {
     std::vector<std::string> ran;
     std::vector<Discarded> discarded;
     g_ran = &ran;
-    g_discarded = &discarded;
+    g_discardedItems = &discarded;
     TSK_workq_type_struct queue{};
-    TSK_workq_init(&queue, TSK_get_id(), kQueueBits);
+    TSK_workq_init(&queue, TSK_get_id(), kWorkqBits);
 
     TSK_workq_item_type ran_once{}, periodic{}, later{}, silent{};
     auto* heap = new TSK_workq_item_type{};
@@ -397,7 +397,7 @@ TEST(WorkqDeinitTest, Deinit_DiscardsEachDroppedItemOnceButNotThoseThatRan) {
     EXPECT_EQ(TSK_workq_deinit(&queue), 0);
     EXPECT_EQ(discarded.size(), 3u);
     TSK_get_evnts();
-    g_discarded = nullptr;
+    g_discardedItems = nullptr;
     g_ran = nullptr;
 }
 
@@ -416,7 +416,7 @@ Delivery* g_delivery = nullptr;
 
 int32_t serve_until_stopped(void*) {
     Delivery& d = *g_delivery;
-    TSK_workq_init(&d.queue, TSK_get_id(), kQueueBits);
+    TSK_workq_init(&d.queue, TSK_get_id(), kWorkqBits);
     {
         std::lock_guard<std::mutex> lock(d.mutex);
         d.ready = true;
@@ -424,8 +424,8 @@ int32_t serve_until_stopped(void*) {
     d.changed.notify_all();
     for (;;) {
         const TSK_evnt_type bits =
-            TSK_wait_evnt_wto(kQueueBits | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
-        if ((bits & kQueueBits) != 0) {
+            TSK_wait_evnt_wto(kWorkqBits | TSK_EVNT_DESTROY, TSK_EVNT_MODE_ANY, -1);
+        if ((bits & kWorkqBits) != 0) {
             TSK_workq_evnt_debug(&d.queue);
         }
         if ((bits & TSK_EVNT_DESTROY) != 0) {

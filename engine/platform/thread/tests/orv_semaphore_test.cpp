@@ -8,9 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/thread/tests/thread_test_support.h"
+
 namespace {
 
-constexpr auto kGenerous = std::chrono::minutes(2);
+using thread_test::kGenerous;
 
 TEST(OrvSemaphore, Wait_TakesPostedUnitsWithoutBlockingThenBlocksUntilNextPost) {
     Orvane::OrvSemaphore semaphore;

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/platform/thread/orv_timer_clock.h"
+#include "engine/platform/thread/tests/thread_test_support.h"
 
 namespace {
 
 using Orvane::OrvTimerClock;
 using Orvane::OrvTimerThread;
 using std::chrono::seconds;
-constexpr auto kGenerous = std::chrono::minutes(2);
+using thread_test::kGenerous;
 
 // A clock that moves only when told to. The timer's waits are tracked so a
 // test can advance time exactly when the timer sits on a given deadline.

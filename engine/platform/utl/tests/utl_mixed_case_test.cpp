@@ -12,12 +12,12 @@ std::string mixed(uint16_t code_page, const std::string& text) {
     return buffer;
 }
 
-struct Case {
+struct MixedCaseCase {
     const char* text;
     const char* expected;
 };
 
-const Case kCases[] = {
+const MixedCaseCase kMixedCaseCases[] = {
     {"PORT OF SPAIN", "Port of Spain"},
     {"THE NARROWS", "The Narrows"},  // an article at the start keeps its capital
     {"LAKE OF THE WOODS", "Lake of the Woods"},
@@ -45,7 +45,7 @@ const Case kCases[] = {
 };
 
 TEST(UtlMixedCase, TurnsCapitalsIntoMixedCase) {
-    for (const Case& c : kCases) {
+    for (const MixedCaseCase& c : kMixedCaseCases) {
         EXPECT_EQ(mixed(1252, c.text), c.expected) << c.text;
         EXPECT_EQ(mixed(0, c.text), c.expected) << c.text;
     }

@@ -86,20 +86,21 @@ std::vector<std::string> Listed(const UTL_radix_key_list& list) {
     return keys;
 }
 
-std::vector<int> g_released;
+std::vector<int> g_releasedValues;
 
-void record_release(void* data) { g_released.push_back(*static_cast<int*>(data)); }
+void record_value_release(void* data) { g_releasedValues.push_back(*static_cast<int*>(data)); }
 
 class UtlRadixTrie : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_released.clear();
+        g_releasedValues.clear();
         ASSERT_EQ(UTL_radix_trie_init(&trie_), UTL_RADIX_OK);
     }
     void TearDown() override { EXPECT_EQ(UTL_radix_trie_free(&trie_), UTL_RADIX_OK); }
 
     int Insert(const std::string& key, int value) {
-        return UTL_radix_trie_insert(trie_.root, key.c_str(), &value, sizeof value, record_release);
+        return UTL_radix_trie_insert(trie_.root, key.c_str(), &value, sizeof value,
+                                     record_value_release);
     }
     // The stored value, or -1 when the key is not stored.
     int Value(const std::string& key) {
@@ -204,17 +205,18 @@ TEST_F(UtlRadixTrie, Insert_StoredKeyAgainIsRefusedAndKeepsFirstData) {
     ASSERT_EQ(Insert("key", 1), UTL_RADIX_OK);
     EXPECT_EQ(Insert("key", 2), UTL_RADIX_INVALID);
     EXPECT_EQ(Value("key"), 1);
-    EXPECT_TRUE(g_released.empty());
+    EXPECT_TRUE(g_releasedValues.empty());
 }
 
 TEST_F(UtlRadixTrie, Insert_WithoutDataStoresKeyOnly) {
-    ASSERT_EQ(UTL_radix_trie_insert(trie_.root, "bare", nullptr, 0, record_release), UTL_RADIX_OK);
+    ASSERT_EQ(UTL_radix_trie_insert(trie_.root, "bare", nullptr, 0, record_value_release),
+              UTL_RADIX_OK);
     void* data = &trie_;
     ASSERT_EQ(UTL_radix_trie_lookup(trie_.root, "bare", &data), UTL_RADIX_OK);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(UTL_radix_trie_lookup(trie_.root, "bare", nullptr), UTL_RADIX_OK);
     ASSERT_EQ(UTL_radix_trie_remove(trie_.root, "bare"), UTL_RADIX_OK);
-    EXPECT_TRUE(g_released.empty());
+    EXPECT_TRUE(g_releasedValues.empty());
 }
 
 TEST_F(UtlRadixTrie, EdgeKeys_EmptyAndOverlongAreRefused) {
@@ -255,7 +257,7 @@ TEST_F(UtlRadixTrie, Remove_PrefixKeyMergesRemainingEdgeBack) {
     ASSERT_EQ(Insert("ab", 1), UTL_RADIX_OK);
     ASSERT_EQ(Insert("abcd", 2), UTL_RADIX_OK);
     ASSERT_EQ(UTL_radix_trie_remove(trie_.root, "ab"), UTL_RADIX_OK);
-    EXPECT_EQ(g_released, (std::vector<int>{1}));
+    EXPECT_EQ(g_releasedValues, (std::vector<int>{1}));
     EXPECT_EQ(Labels(trie_.root), (std::vector<std::string>{"abcd"}));
     const UTL_radix_edge* abcd = EdgeLabelled(trie_.root, "abcd");
     ASSERT_NE(abcd, nullptr);
@@ -298,7 +300,7 @@ TEST_F(UtlRadixTrie, Remove_LastKeyOfLevelFreesLevelAndClearsParentChild) {
     EXPECT_EQ(ab->child, nullptr);
     EXPECT_TRUE(ab->terminal);
     EXPECT_EQ(Value("ab"), 1);
-    EXPECT_EQ(g_released, (std::vector<int>{2}));
+    EXPECT_EQ(g_releasedValues, (std::vector<int>{2}));
     CheckInvariants();
 }
 
@@ -322,7 +324,7 @@ TEST_F(UtlRadixTrie, Remove_EveryKeyLeavesEmptyRootAndReleasesData) {
         CheckInvariants();
     }
     EXPECT_EQ(trie_.root->edges_in_use, 0);
-    EXPECT_EQ(g_released.size(), keys.size());
+    EXPECT_EQ(g_releasedValues.size(), keys.size());
 }
 
 TEST_F(UtlRadixTrie, EnumerateAll_IsDepthFirstPreOrderInSlotOrder) {
@@ -426,10 +428,10 @@ TEST_F(UtlRadixTrie, Free_ReleasesEveryDataBlock) {
     trie_.root = nullptr;  // TearDown frees nothing more
     ASSERT_EQ(UTL_radix_trie_free(&other), UTL_RADIX_OK);
     EXPECT_EQ(other.root, nullptr);
-    std::sort(g_released.begin(), g_released.end());
-    ASSERT_EQ(g_released.size(), 40u);
+    std::sort(g_releasedValues.begin(), g_releasedValues.end());
+    ASSERT_EQ(g_releasedValues.size(), 40u);
     for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(g_released[i], i);
+        EXPECT_EQ(g_releasedValues[i], i);
     }
 }
 

@@ -14,14 +14,14 @@ struct FreeDeleter {
 };
 using HeapText = std::unique_ptr<char, FreeDeleter>;
 
-struct Case {
+struct RemoveCase {
     const char* text;
     const char* separators;
     std::vector<const char*> patterns;
     const char* expected;
 };
 
-const Case kCases[] = {
+const RemoveCase kRemoveCases[] = {
     {"a, word, b", ", ", {"word"}, "a,b"},
     {"word, a, b", ", ", {"word"}, "a, b"},  // at the start: no separator put back
     {"a, b, word", ", ", {"word"}, "a, b"},  // at the end: none either
@@ -37,7 +37,7 @@ const Case kCases[] = {
 };
 
 TEST(UtlStrSanitize, RemovesPatternsAndTheirSeparators) {
-    for (const Case& c : kCases) {
+    for (const RemoveCase& c : kRemoveCases) {
         HeapText result(
             UTL_str_sanitize(c.text, c.separators, c.patterns.data(), c.patterns.size()));
         ASSERT_NE(result, nullptr) << c.text;

@@ -15,7 +15,7 @@ TEST(UtlStrCase, OnlyAsciiLettersChange) {
     EXPECT_STREQ(text, "ABC-\xC9\xE9Z9");
 }
 
-struct CompareCase {
+struct IcmpCase {
     const char* a;
     const char* b;
     size_t n;
@@ -23,7 +23,7 @@ struct CompareCase {
     int strnicmp_sign;
 };
 
-const CompareCase kCompareCases[] = {
+const IcmpCase kIcmpCases[] = {
     {"Hello", "hELLO", 5, 0, 0}, {"abc", "abd", 2, -1, 0},   // differs after n
     {"abd", "ABC", 3, 1, 1},     {"ab", "abc", 10, -1, -1},  // a ends first
     {"abc", "ab", 10, 1, 1},     {"ab", "ab", 10, 0, 0},     // stops after the common NUL
@@ -33,7 +33,7 @@ const CompareCase kCompareCases[] = {
 };
 
 TEST(UtlStrCompare, ComparesLowerCasedSignedBytes) {
-    for (const CompareCase& c : kCompareCases) {
+    for (const IcmpCase& c : kIcmpCases) {
         const int full = UTL_stricmp(c.a, c.b);
         const int bounded = UTL_strnicmp(c.a, c.b, c.n);
         EXPECT_EQ((full > 0) - (full < 0), c.stricmp_sign) << c.a << " / " << c.b;

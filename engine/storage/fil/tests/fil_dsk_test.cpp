@@ -10,8 +10,6 @@
 namespace fil_test {
 namespace {
 
-constexpr uint32_t kReadWrite = UFS_O_READ | UFS_O_WRITE;
-
 class FilDsk : public FilFixture {
 protected:
     // An image with four sound volumes labelled V0 .. V3.

@@ -15,8 +15,6 @@
 namespace fil_test {
 namespace {
 
-constexpr uint32_t kReadWrite = UFS_O_READ | UFS_O_WRITE;
-
 class FilIo : public FilFixture {
 protected:
     // Slot 0: one volume with a contiguous file; slot 1 (the image "b"):

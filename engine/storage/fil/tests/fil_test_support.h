@@ -15,6 +15,9 @@
 
 namespace fil_test {
 
+// The open mode of a disk image that the tests both read and write.
+inline constexpr uint32_t kReadWrite = UFS_O_READ | UFS_O_WRITE;
+
 class FilFixture : public ufs_vfs_test::UfsFixture {
 protected:
     void SetUp() override {

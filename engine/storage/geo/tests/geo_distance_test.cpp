@@ -19,7 +19,7 @@ using Velmarsh::Razurarez::Semicircles::Distance;
 using Velmarsh::Razurarez::Semicircles::Point;
 using Velmarsh::Razurarez::Semicircles::Points;
 
-constexpr long double kPiL = 3.141592653589793238462643383279502884L;
+using geo_test::kPiL;
 constexpr long double kRadiusM = 6378137.0L;
 
 sposn_type Rad(double lat_deg, double lon_deg) {

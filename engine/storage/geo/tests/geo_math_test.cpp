@@ -13,7 +13,7 @@ using geo_test::Pt;
 using geo_test::Sc;
 using Velmarsh::Razurarez::Semicircles::Math;
 
-constexpr long double kPiL = 3.141592653589793238462643383279502884L;
+using geo_test::kPiL;
 
 TEST(SemicircleMath, FixedDivideSaturatesWithTheFullMagnitudeOfIntMin) {
     struct Case {

@@ -8,6 +8,10 @@
 
 namespace geo_test {
 
+// Pi to long-double precision, for the reference models the tests check the fixed-point code
+// against.
+inline constexpr long double kPiL = 3.141592653589793238462643383279502884L;
+
 // Rounded to the nearest unit and wrapped, so that 180 degrees is INT_MIN.
 inline int32_t Sc(double degrees) {
     const long long v = std::llround(degrees * 2147483648.0 / 180.0);

@@ -19,8 +19,6 @@ using Velmarsh::Razurarez::IOCache::Cache;
 using Velmarsh::Razurarez::IOCache::CacheFile;
 using Velmarsh::Razurarez::IOCache::CFWriteNotSupported;
 
-constexpr unsigned long kPage = 8192;
-
 class CacheFileTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -26,8 +26,6 @@ using Velmarsh::Razurarez::IOCache::CacheStats;
 using Velmarsh::Razurarez::IOCache::FileCacheResource;
 using Velmarsh::Razurarez::IOCache::PageData;
 
-constexpr unsigned long kPage = 8192;
-
 // The failure text of fn, or "" when it does not throw.
 template <typename Fn>
 std::string FailureOf(Fn&& fn) {

@@ -23,7 +23,6 @@ using Velmarsh::Razurarez::IOCache::Cache;
 using Velmarsh::Razurarez::IOCache::CacheStats;
 using Velmarsh::Razurarez::IOCache::FileCacheResource;
 
-constexpr unsigned long kPage = 8192;
 constexpr int kReaders = 6;
 
 class CacheConcurrencyTest : public ::testing::Test {

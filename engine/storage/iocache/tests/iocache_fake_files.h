@@ -20,6 +20,9 @@ namespace iocache_test {
 using KLD::FileSystem::IFile;
 using Velmarsh::Razurarez::IOCache::FileInfo;
 
+// The page size the tests give the cache, in bytes (the patterns change at its multiples).
+inline constexpr unsigned long kPage = 8192;
+
 // Content whose byte at offset i is a function of a seed and i.
 inline std::string Pattern(size_t size, unsigned seed) {
     std::string text(size, '\0');

@@ -232,26 +232,26 @@ TEST_F(UfsPartition, CleanupUnderLoadKeepsTheLockOrder) {
     EXPECT_EQ(mount_paths().size(), 1u);
 }
 
-struct Recorder {
+struct MountChangeRecorder {
     std::atomic<int> calls{0};
     static void on_change(void* argument, void* user) {
         EXPECT_EQ(argument, nullptr);
-        static_cast<Recorder*>(user)->calls++;
+        static_cast<MountChangeRecorder*>(user)->calls++;
     }
 };
 
 TEST_F(UfsPartition, MountsChangedIsSentOnCreateAndFree) {
-    Recorder rec;
-    ASSERT_EQ(UFS_mounts_chngd_reg(Recorder::on_change, &rec), 0);
-    EXPECT_EQ(UFS_mounts_chngd_reg(Recorder::on_change, &rec), UFS_ERR_BAD_PARAMS);
+    MountChangeRecorder rec;
+    ASSERT_EQ(UFS_mounts_chngd_reg(MountChangeRecorder::on_change, &rec), 0);
+    EXPECT_EQ(UFS_mounts_chngd_reg(MountChangeRecorder::on_change, &rec), UFS_ERR_BAD_PARAMS);
     mount_root();
     EXPECT_EQ(rec.calls.load(), 1);
     EXPECT_EQ(ufs_unmount_root(0), 0);
     EXPECT_EQ(rec.calls.load(), 2);
     EXPECT_EQ(ufs_mount(nullptr, nullptr, ufs_test::kTestFs.id, 0, "fail"), UFS_ERR_BAD_PARAMS);
     EXPECT_EQ(rec.calls.load(), 2);
-    EXPECT_EQ(UFS_mounts_chngd_unreg(Recorder::on_change, &rec), 0);
-    EXPECT_EQ(UFS_mounts_chngd_unreg(Recorder::on_change, &rec), UFS_ERR_BAD_PARAMS);
+    EXPECT_EQ(UFS_mounts_chngd_unreg(MountChangeRecorder::on_change, &rec), 0);
+    EXPECT_EQ(UFS_mounts_chngd_unreg(MountChangeRecorder::on_change, &rec), UFS_ERR_BAD_PARAMS);
 }
 
 // --- default mount table (with the real drivers) ------------------------------------
