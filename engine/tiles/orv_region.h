@@ -1,0 +1,110 @@
+#pragma once
+// One region: a named sea area made of the outer rings of one or more
+// polygons, read from the small KML subset that region files carry
+// (kml/Document/Folder/Placemark with its "name", an optional "center" and
+// its Polygon elements, directly or inside a MultiGeometry), with a bounding
+// box per polygon and a centre. Coordinates are the engine's Mercator metres.
+//
+// A region file's parsed polygons are kept beside it in a binary cache,
+// "<folder of the region file><code>.brpd", stamped with the region file's
+// modification time, so that a later start skips the XML. Layout, all numbers
+// little-endian: the stamp as two 32-bit words (high, then low part of its
+// span from the DateTime epoch), the centre (two doubles), the marker
+// 0xFFFFFFFF as a 64-bit word, the polygon count (64 bits), per polygon the
+// marker, its vertex count (64 bits) and the vertices (x, y doubles), and the
+// marker again at the end. Bytes after the trailing marker are never read.
+// Only a code that is a plain file name names a cache; any other region stays
+// valid and simply has none.
+//
+// A region has no lock; its owner serialises access.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/foundation/utl_date_time.h"
+#include "engine/foundation/worker/orv_list.h"
+#include "engine/platform/uni/uni_string.h"
+
+class OrvTiXmlNode;
+
+namespace Orvane {
+
+using OrvRegionPolygon = std::vector<OrvGeoPoint>;
+using OrvRegionPolygons = std::vector<OrvRegionPolygon>;
+using OrvRegionPolygonList = OrvList<OrvRegionPolygon>;
+
+class OrvRegion {
+public:
+    // One turn of longitude in x.
+    static constexpr double kTurnM = 40076600.0;
+    static constexpr double kHalfTurnM = 20038300.0;
+    // The name-only parse looks at no more of the text than this.
+    static constexpr uint64_t kNamePrefixBytes = 1024;
+
+    // Empty: no code (invalid), centre (0, 0), no polygons.
+    OrvRegion() = default;
+    // Reads the region from its KML text (never null); path names the region
+    // file it came from (its date stamps the cache, its folder holds it) and
+    // may be empty. An unreadable text leaves an invalid region (empty code,
+    // no polygons).
+    OrvRegion(const char* kml, const UNI::String& path);
+
+    UNI::String GetRegionCode() const { return mCode; }
+    OrvGeoPoint GetCenter() const { return mCenter; }
+    const OrvRegionPolygons& GetPolygons() const { return mPolygons; }
+    const std::vector<OrvGeoRect>& GetBoundingBoxes() const { return mBoxes; }
+
+    // OrvGeoIntersectionType values: 1 or 4.
+    int CheckPoint(const OrvGeoPoint& point) const;
+    // 1, 2 or 4: how the rectangle lies against this region.
+    int CheckRect(const OrvGeoRect& rect) const;
+    // 1, 2 or 4: how `other` lies against this region.
+    int CheckRegion(const OrvRegion& other) const;
+    // Appends copies of the polygons matching the request (a bit set of
+    // 1 outside and 4 inside; exactly 2 lists nothing) and answers 1 or 4.
+    int GetPolygonsListForPoint(const OrvGeoPoint& point, OrvGeoIntersectionType request,
+                                OrvRegionPolygonList& list) const;
+    // Appends copies of the polygons matching the request (bits 1, 2, 4),
+    // moved by one turn when they lie across the 180th meridian from the
+    // rectangle; answers the strongest result, 1 without polygons.
+    int GetPolygonsListForRect(const OrvGeoRect& rect, OrvGeoIntersectionType request,
+                               OrvRegionPolygonList& list) const;
+
+    // The code from the first kNamePrefixBytes of the text; true when not empty.
+    static bool ParseRegionNameOnly(const char* kml, UNI::String& code);
+    // The full parse; false when the placemark, its name or a polygon's
+    // points are missing.
+    static bool ParseRegionFile(const char* kml, UNI::String& code, OrvGeoPoint& center,
+                                OrvRegionPolygons& polygons);
+    // The cache of the region file at path, named by this region's code;
+    // empty when the code cannot name a file.
+    UNI::String CachedBinaryPath(const UNI::String& path) const;
+    // Reads a cache stamped with `expected`; on any failure the outputs are
+    // left empty (centre untouched) and the answer is false.
+    static bool CacheFromFile(const UNI::String& cachePath, OrvGeoPoint& center,
+                              OrvRegionPolygons& polygons, Velmarsh::UTL::DateTime expected);
+    // Writes the cache through a temporary file renamed onto cachePath; true
+    // only when every byte was written and the rename succeeded.
+    static bool CacheToFile(const UNI::String& cachePath, const OrvGeoPoint& center,
+                            const OrvRegionPolygons& polygons, Velmarsh::UTL::DateTime stamp);
+    static std::vector<OrvGeoRect> CalculateBoundingBox(const OrvRegionPolygons& polygons);
+    OrvGeoPoint CalculateCenter() const;
+    // "lon,lat[,alt]" in degrees.
+    static bool ParseCoordinate(const UNI::String& tuple, OrvGeoPoint& point);
+    static bool ParsePolygons(::OrvTiXmlNode* node, OrvRegionPolygons& polygons);
+    static bool ParsePolygonVertexes(::OrvTiXmlNode* node, OrvRegionPolygon& polygon);
+    // Moves every x by one turn east (direction > 0) or west (< 0).
+    static void ShiftPolygon(OrvRegionPolygon& polygon, int direction);
+    // Whether a code can name a file in the region folder.
+    static bool IsPlainFileName(const UNI::String& code);
+
+private:
+    UNI::String mCode;
+    OrvGeoPoint mCenter;
+    OrvRegionPolygons mPolygons;
+    std::vector<OrvGeoRect> mBoxes;
+};
+
+}  // namespace Orvane
