@@ -101,21 +101,6 @@ list(APPEND QUENMAR_UNITY_SKIP
   engine/chartlib/tides/tests/tc_port_queries_test.cpp
   engine/chartlib/tides/tests/tc_rotary_test.cpp
   engine/chartlib/view/tests/chartlib_view_map_select_test.cpp
-  engine/foundation/bus/tests/orv_event_bus_retire_test.cpp
-  engine/foundation/formats/tests/orv_digest_data_encoding_test.cpp
-  engine/foundation/formats/tests/orv_ti_xml_test.cpp
-  engine/foundation/formats/tests/orv_url_test.cpp
-  engine/foundation/fs/tests/fs_directory_test.cpp
-  engine/foundation/fs/tests/fs_file_test.cpp
-  engine/foundation/middleware/tests/orv_chart_manager_test.cpp
-  engine/foundation/settings/tests/settings_orv_global_settings_events_test.cpp
-  engine/foundation/settings/tests/settings_orv_global_settings_test.cpp
-  engine/foundation/tests/utl_date_time_text_test.cpp
-  engine/foundation/tests/utl_time_span_test.cpp
-  engine/foundation/text/tests/orv_utf8_test.cpp
-  engine/foundation/worker/tests/worker_tsafe_queue_test.cpp
-  engine/foundation/worker/tests/worker_tsafe_value_test.cpp
-  engine/foundation/zip/tests/zip_archiver_write_test.cpp
   engine/mapdb/daz/tests/daz_codec_jpeg_test.cpp
   engine/mapdb/daz/tests/daz_codec_png_test.cpp
   engine/mapdb/daz/tests/daz_codec_webp_test.cpp

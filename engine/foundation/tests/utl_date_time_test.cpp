@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/foundation/orv_generic_exception.h"
+#include "engine/foundation/tests/utl_date_time_test_fields.h"
 
 namespace {
 
@@ -14,25 +15,8 @@ using Velmarsh::UTL::DateTime;
 using Velmarsh::UTL::TimeSpan;
 using ArithmeticException = Orvane::OrvGenericException<Orvane::ArithmeticErrorType>;
 
-struct Fields {
-    unsigned year, month, day, hour, minute, second, millisecond;
-    bool operator==(const Fields&) const = default;
-};
-
-void PrintTo(const Fields& f, std::ostream* os) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", f.year, f.month, f.day,
-                  f.hour, f.minute, f.second, f.millisecond);
-    *os << text;
-}
-
-Fields FieldsOf(const DateTime& value) {
-    Fields f{};
-    value.GetDate(f.day, f.month, f.year);
-    value.GetTimeOfDay(f.hour, f.minute, f.second);
-    f.millisecond = static_cast<unsigned>(value.GetMilliSecsFromMidnight() % 1000);
-    return f;
-}
+using utl_date_time_test::Fields;
+using utl_date_time_test::FieldsOf;
 
 template <class F>
 Orvane::ArithmeticErrorType ErrorOf(F&& f) {

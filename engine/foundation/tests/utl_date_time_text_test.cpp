@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/foundation/tests/utl_date_time_test_fields.h"
 #include "engine/foundation/utl_date_time.h"
 #include "engine/platform/uni/uni_string.h"
 
@@ -11,23 +12,8 @@ using Velmarsh::UTL::DateDelimiterToken;
 using Velmarsh::UTL::DateStringType;
 using Velmarsh::UTL::DateTime;
 
-struct Fields {
-    unsigned year, month, day, hour, minute, second, millisecond;
-    bool operator==(const Fields&) const = default;
-};
-
-void PrintTo(const Fields& f, std::ostream* os) {
-    *os << f.year << '-' << f.month << '-' << f.day << ' ' << f.hour << ':' << f.minute << ':'
-        << f.second << '.' << f.millisecond;
-}
-
-Fields FieldsOf(const DateTime& value) {
-    Fields f{};
-    value.GetDate(f.day, f.month, f.year);
-    value.GetTimeOfDay(f.hour, f.minute, f.second);
-    f.millisecond = static_cast<unsigned>(value.GetMilliSecsFromMidnight() % 1000);
-    return f;
-}
+using utl_date_time_test::Fields;
+using utl_date_time_test::FieldsOf;
 
 DateStringType Format(int number) { return static_cast<DateStringType>(number); }
 DateDelimiterToken Delimiter(char c) { return static_cast<DateDelimiterToken>(c); }

@@ -45,7 +45,7 @@ std::int64_t ValueMs(const TimeSpan& span) {
 }
 
 template <class F>
-Orvane::ArithmeticErrorType ErrorOf(F&& f) {
+Orvane::ArithmeticErrorType TimeSpanErrorOf(F&& f) {
     try {
         f();
     } catch (const ArithmeticException& e) {
@@ -67,8 +67,8 @@ TEST(UtlTimeSpan, Construct_AddsMillisecondsEvenToNegativeSeconds) {
 }
 
 TEST(UtlTimeSpan, Construct_RejectsThousandMilliseconds) {
-    EXPECT_EQ(ErrorOf([] { TimeSpan(0, 1000); }), Orvane::InvalidArgument);
-    EXPECT_EQ(ErrorOf([] { TimeSpan(-3, UINT_MAX); }), Orvane::InvalidArgument);
+    EXPECT_EQ(TimeSpanErrorOf([] { TimeSpan(0, 1000); }), Orvane::InvalidArgument);
+    EXPECT_EQ(TimeSpanErrorOf([] { TimeSpan(-3, UINT_MAX); }), Orvane::InvalidArgument);
 }
 
 TEST(UtlTimeSpan, NamedConstants_HoldTheirMilliseconds) {
@@ -95,18 +95,18 @@ TEST(UtlTimeSpan, Limit_IsSymmetricAndInclusive) {
     EXPECT_EQ(ValueMs(-max), -kMaxMs);
     EXPECT_EQ(ValueMs(min.Abs()), kMaxMs);
 
-    EXPECT_EQ(ErrorOf([&] { (void)(max + TimeSpan::OneMilliSecond); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([&] { (void)(min - TimeSpan::OneMilliSecond); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([&] { (void)(max - min); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { (void)(max + TimeSpan::OneMilliSecond); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { (void)(min - TimeSpan::OneMilliSecond); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { (void)(max - min); }), Orvane::OutOfRange);
 }
 
 TEST(UtlTimeSpan, CompoundForms_LeaveTheSpanUnchangedWhenTheyThrow) {
     TimeSpan span = Ms(kMaxMs);
-    EXPECT_EQ(ErrorOf([&] { span += TimeSpan::OneMilliSecond; }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { span += TimeSpan::OneMilliSecond; }), Orvane::OutOfRange);
     EXPECT_EQ(ValueMs(span), kMaxMs);
     span = Ms(-kMaxMs);
-    EXPECT_EQ(ErrorOf([&] { span -= TimeSpan::OneSecond; }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([&] { span *= 2; }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { span -= TimeSpan::OneSecond; }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { span *= 2; }), Orvane::OutOfRange);
     EXPECT_EQ(ValueMs(span), -kMaxMs);
 
     span += TimeSpan::OneSecond;
@@ -142,14 +142,14 @@ TEST(UtlTimeSpan, Multiply_ByWholeNumbersOfEitherSign) {
 }
 
 TEST(UtlTimeSpan, Multiply_ThrowsPastTheLimitWithoutWrapping) {
-    EXPECT_EQ(ErrorOf([] { (void)(Ms(kMaxMs) * 2); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([] { (void)(Ms(-kMaxMs) * -2); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)(Ms(kMaxMs) * 2); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)(Ms(-kMaxMs) * -2); }), Orvane::OutOfRange);
     // The product of these passes 64 bits.
-    EXPECT_EQ(ErrorOf([] { (void)(Ms(kMaxMs) * INT_MIN); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([] { (void)(INT_MAX * TimeSpan::OneDay); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)(Ms(kMaxMs) * INT_MIN); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)(INT_MAX * TimeSpan::OneDay); }), Orvane::OutOfRange);
     // Exactly the first multiple of 65,536 ms past the limit.
-    EXPECT_EQ(ErrorOf([] { (void)(Ms(65536) * 72180176); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([] { (void)(Ms(-65536) * 72180176); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)(Ms(65536) * 72180176); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)(Ms(-65536) * 72180176); }), Orvane::OutOfRange);
     EXPECT_EQ(ValueMs(Ms(65536) * 72180175), 72180175LL * 65536);
 }
 
@@ -192,13 +192,16 @@ TEST(UtlTimeSpan, Totals_TruncateTowardZero) {
 TEST(UtlTimeSpan, Totals_ThrowWhenTheyDoNotFit32Bits) {
     EXPECT_EQ(Ms(2147483647).GetTotalMilliSeconds(), 2147483647);
     EXPECT_EQ(Ms(-2147483648LL).GetTotalMilliSeconds(), INT_MIN);
-    EXPECT_EQ(ErrorOf([] { (void)Ms(2147483648LL).GetTotalMilliSeconds(); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([] { (void)Ms(-2147483649LL).GetTotalMilliSeconds(); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)Ms(2147483648LL).GetTotalMilliSeconds(); }),
+              Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)Ms(-2147483649LL).GetTotalMilliSeconds(); }),
+              Orvane::OutOfRange);
 
     EXPECT_EQ(Ms(2147483647999LL).GetTotalSeconds(), INT_MAX);
     EXPECT_EQ(Ms(-2147483648999LL).GetTotalSeconds(), INT_MIN);
-    EXPECT_EQ(ErrorOf([] { (void)Ms(2147483648000LL).GetTotalSeconds(); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([] { (void)Ms(-kMaxMs).GetTotalSeconds(); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)Ms(2147483648000LL).GetTotalSeconds(); }),
+              Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([] { (void)Ms(-kMaxMs).GetTotalSeconds(); }), Orvane::OutOfRange);
 }
 
 TEST(UtlTimeSpan, TimeComponents_SplitTheMagnitude) {
@@ -249,9 +252,9 @@ TEST(UtlTimeSpan, Deserialize_AcceptsUncheckedValueButArithmeticStillGuardsIt) {
     TimeSpan span;
     span.Deserialize(farOut);
     EXPECT_TRUE(span.IsPositive());
-    EXPECT_EQ(ErrorOf([&] { (void)(span + TimeSpan()); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([&] { (void)(span * 1); }), Orvane::OutOfRange);
-    EXPECT_EQ(ErrorOf([&] { (void)-span; }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { (void)(span + TimeSpan()); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { (void)(span * 1); }), Orvane::OutOfRange);
+    EXPECT_EQ(TimeSpanErrorOf([&] { (void)-span; }), Orvane::OutOfRange);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/foundation/bus/orv_publisher.h"
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/bus/orvi_bus.h"
+#include "engine/foundation/bus/tests/orv_event_bus_test_events.h"
 #include "tests/support/eventually.h"
 #include "tests/support/gate.h"
 
@@ -21,12 +22,8 @@ using namespace orv_bus::Detail;
 
 namespace {
 
-struct PingEvent {
-    int value = 0;
-};
-struct OtherEvent {
-    int value = 0;
-};
+using orv_bus_test::OtherEvent;
+using orv_bus_test::PingEvent;
 
 class EventBusTest : public ::testing::Test {
 protected:

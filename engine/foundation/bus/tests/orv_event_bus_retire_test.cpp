@@ -8,17 +8,14 @@
 #include "engine/foundation/bus/orv_event_bus_impl.h"
 #include "engine/foundation/bus/orv_publisher.h"
 #include "engine/foundation/bus/orv_subscriber.h"
+#include "engine/foundation/bus/tests/orv_event_bus_test_events.h"
 
 using namespace orv_bus::Detail;
 
 namespace {
 
-struct PingEvent {
-    int value = 0;
-};
-struct OtherEvent {
-    int value = 0;
-};
+using orv_bus_test::OtherEvent;
+using orv_bus_test::PingEvent;
 
 // Deliveries take no lock, so a sender on another thread can be between
 // reading the subscriptions and calling a handler at any moment a retirement

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/foundation/formats/orv_ti_xml.h"
+#include "engine/foundation/formats/tests/formats_test_util.h"
 #include "engine/foundation/utl_date_time.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,16 +22,9 @@ using Intervals = std::vector<OrvCoverage::Interval>;
 constexpr auto kWritable = OrvCoverage::WritableAccess;
 constexpr auto kReadOnly = OrvCoverage::ReadOnlyAccess;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-UNI::String U(const fs::path& p) { return UNI::String(p.string()); }
+using formats_test::ReadAll;
+using formats_test::U;
+using formats_test::WriteAll;
 
 std::string Temp(const fs::path& p) { return p.string() + ".temp"; }
 

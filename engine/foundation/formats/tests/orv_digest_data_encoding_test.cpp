@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/formats/tests/formats_test_util.h"
 #include "engine/foundation/formats/tests/orv_digest_test_keys.h"
 #include "engine/foundation/fs/file.h"
 #include "tests/support/temp_dir.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace orvdigesttest;
 using Velmarsh::FileSystem::File;
 
-std::string Str(const UNI::String& s) { return std::string(s.cString(), s.size()); }
+using formats_test::Str;
 
 std::vector<unsigned char> Hex(const std::string& hex) {
     std::vector<unsigned char> bytes;
@@ -49,7 +50,7 @@ const Md5Case kRfc1321[] = {
 TEST(OrvDigestDataEncoding, Md5_Rfc1321Suite) {
     for (const Md5Case& c : kRfc1321) {
         std::string text = c.text;
-        EXPECT_EQ(Str(CalculateMD5(U(text), static_cast<unsigned>(text.size()))), c.digest)
+        EXPECT_EQ(Str(CalculateMD5(BytesOf(text), static_cast<unsigned>(text.size()))), c.digest)
             << c.text;
     }
 }
@@ -79,7 +80,7 @@ TEST_F(OrvDigestMd5File, LargerThanOneChunk_WholeContentDigested) {
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 31);
     File file(Make("big", content), File::ModeRead);
     EXPECT_EQ(Str(CalculateMD5(file)),
-              Str(CalculateMD5(U(content), static_cast<unsigned>(content.size()))));
+              Str(CalculateMD5(BytesOf(content), static_cast<unsigned>(content.size()))));
 }
 
 TEST_F(OrvDigestMd5File, ShortReadOrUnopenedFile_GivesEmptyText) {
@@ -165,13 +166,13 @@ TEST_F(OrvDigestRsa, PublicEncrypt_PrivateDecryptInBothPrivateForms) {
     std::string pub = ToPem(key, PemForm::PublicKey);
     std::string message = "the harbour master's secret";
     std::vector<unsigned char> cipher(256), plain(256);
-    const int n = RSA_encrypt_public(U(message), static_cast<int>(message.size()), U(pub),
-                                     static_cast<int>(pub.size()), cipher.data());
+    const int n = RSA_encrypt_public(BytesOf(message), static_cast<int>(message.size()),
+                                     BytesOf(pub), static_cast<int>(pub.size()), cipher.data());
     ASSERT_EQ(n, 256);
     for (PemForm form : {PemForm::PrivatePkcs8, PemForm::PrivateTraditional}) {
         std::string priv = ToPem(key, form);
-        const int m = RSA_decrypt_private(cipher.data(), n, U(priv), static_cast<int>(priv.size()),
-                                          plain.data());
+        const int m = RSA_decrypt_private(cipher.data(), n, BytesOf(priv),
+                                          static_cast<int>(priv.size()), plain.data());
         ASSERT_EQ(m, static_cast<int>(message.size()));
         EXPECT_EQ(std::string(plain.begin(), plain.begin() + m), message);
     }
@@ -182,17 +183,17 @@ TEST_F(OrvDigestRsa, PrivateEncrypt_PublicDecryptRecovers) {
     std::string pub = ToPem(key, PemForm::PublicKey);
     std::string message = "signed note";
     std::vector<unsigned char> cipher(256), plain(256);
-    const int n = RSA_encrypt_private(U(message), static_cast<int>(message.size()), U(priv),
-                                      static_cast<int>(priv.size()), cipher.data());
+    const int n = RSA_encrypt_private(BytesOf(message), static_cast<int>(message.size()),
+                                      BytesOf(priv), static_cast<int>(priv.size()), cipher.data());
     ASSERT_EQ(n, 256);
-    const int m =
-        RSA_decrypt_public(cipher.data(), n, U(pub), static_cast<int>(pub.size()), plain.data());
+    const int m = RSA_decrypt_public(cipher.data(), n, BytesOf(pub), static_cast<int>(pub.size()),
+                                     plain.data());
     ASSERT_EQ(m, static_cast<int>(message.size()));
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + m), message);
 
     std::string otherPub = ToPem(other, PemForm::PublicKey);
-    EXPECT_EQ(RSA_decrypt_public(cipher.data(), n, U(otherPub), static_cast<int>(otherPub.size()),
-                                 plain.data()),
+    EXPECT_EQ(RSA_decrypt_public(cipher.data(), n, BytesOf(otherPub),
+                                 static_cast<int>(otherPub.size()), plain.data()),
               -1);
 }
 
@@ -200,27 +201,28 @@ TEST_F(OrvDigestRsa, UnreadableWrongTypeOrEncryptedKey_GivesMinusOne) {
     std::string message = "x";
     std::vector<unsigned char> out(512);
     std::string garbage = "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n";
-    EXPECT_EQ(
-        RSA_encrypt_public(U(message), 1, U(garbage), static_cast<int>(garbage.size()), out.data()),
-        -1);
-    EXPECT_EQ(RSA_encrypt_public(U(message), 1, U(garbage), 0, out.data()), -1);
+    EXPECT_EQ(RSA_encrypt_public(BytesOf(message), 1, BytesOf(garbage),
+                                 static_cast<int>(garbage.size()), out.data()),
+              -1);
+    EXPECT_EQ(RSA_encrypt_public(BytesOf(message), 1, BytesOf(garbage), 0, out.data()), -1);
 
     Pkey ec = MakeEcKey();
     std::string ecPub = ToPem(ec.get(), PemForm::PublicKey);
-    EXPECT_EQ(
-        RSA_encrypt_public(U(message), 1, U(ecPub), static_cast<int>(ecPub.size()), out.data()),
-        -1);
+    EXPECT_EQ(RSA_encrypt_public(BytesOf(message), 1, BytesOf(ecPub),
+                                 static_cast<int>(ecPub.size()), out.data()),
+              -1);
 
     // An encrypted private key fails instead of asking for a passphrase.
     std::string locked = ToPem(key, PemForm::PrivateEncrypted);
-    EXPECT_EQ(
-        RSA_encrypt_private(U(message), 1, U(locked), static_cast<int>(locked.size()), out.data()),
-        -1);
+    EXPECT_EQ(RSA_encrypt_private(BytesOf(message), 1, BytesOf(locked),
+                                  static_cast<int>(locked.size()), out.data()),
+              -1);
 
     // Private-key operations need a private key.
     std::string pub = ToPem(key, PemForm::PublicKey);
-    EXPECT_EQ(
-        RSA_decrypt_private(out.data(), 256, U(pub), static_cast<int>(pub.size()), out.data()), -1);
+    EXPECT_EQ(RSA_decrypt_private(out.data(), 256, BytesOf(pub), static_cast<int>(pub.size()),
+                                  out.data()),
+              -1);
 }
 
 TEST_F(OrvDigestRsa, PrivateDecryptOfDamagedCipher_GivesMinusOne) {
@@ -228,14 +230,14 @@ TEST_F(OrvDigestRsa, PrivateDecryptOfDamagedCipher_GivesMinusOne) {
     std::string priv = ToPem(key, PemForm::PrivatePkcs8);
     std::string message = "abc";
     std::vector<unsigned char> cipher(256), plain(256);
-    ASSERT_EQ(
-        RSA_encrypt_public(U(message), 3, U(pub), static_cast<int>(pub.size()), cipher.data()),
-        256);
+    ASSERT_EQ(RSA_encrypt_public(BytesOf(message), 3, BytesOf(pub), static_cast<int>(pub.size()),
+                                 cipher.data()),
+              256);
     cipher[100] ^= 0x01;
     // OpenSSL releases with implicit rejection answer with random bytes
     // instead of -1; either way the message does not come back.
-    const int m = RSA_decrypt_private(cipher.data(), 256, U(priv), static_cast<int>(priv.size()),
-                                      plain.data());
+    const int m = RSA_decrypt_private(cipher.data(), 256, BytesOf(priv),
+                                      static_cast<int>(priv.size()), plain.data());
     EXPECT_TRUE(m == -1 || std::string(plain.begin(), plain.begin() + m) != message);
 }
 
@@ -248,22 +250,22 @@ TEST_F(OrvDigestRsa, Verify_PemAndModulusExponentForms) {
     const int dataLength = static_cast<int>(data.size());
     const int sigLength = static_cast<int>(signature.size());
 
-    EXPECT_TRUE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength,
+    EXPECT_TRUE(RSA_verify(BytesOf(pub), static_cast<int>(pub.size()), BytesOf(data), dataLength,
                            signature.data(), sigLength));
     EXPECT_TRUE(RSA_verify(n.data(), static_cast<int>(n.size()), e.data(),
-                           static_cast<int>(e.size()), U(data), dataLength, signature.data(),
+                           static_cast<int>(e.size()), BytesOf(data), dataLength, signature.data(),
                            sigLength));
 
     std::string otherData = "header.payloaD";
-    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(otherData), dataLength,
-                            signature.data(), sigLength));
-    EXPECT_FALSE(RSA_verify(n.data(), 0, e.data(), static_cast<int>(e.size()), U(data), dataLength,
-                            signature.data(), sigLength));
-    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength,
+    EXPECT_FALSE(RSA_verify(BytesOf(pub), static_cast<int>(pub.size()), BytesOf(otherData),
+                            dataLength, signature.data(), sigLength));
+    EXPECT_FALSE(RSA_verify(n.data(), 0, e.data(), static_cast<int>(e.size()), BytesOf(data),
+                            dataLength, signature.data(), sigLength));
+    EXPECT_FALSE(RSA_verify(BytesOf(pub), static_cast<int>(pub.size()), BytesOf(data), dataLength,
                             signature.data(), sigLength - 1));
     // A signature with another digest is not RS256.
     std::vector<unsigned char> sha512 = Sign(key, data, EVP_sha512());
-    EXPECT_FALSE(RSA_verify(U(pub), static_cast<int>(pub.size()), U(data), dataLength,
+    EXPECT_FALSE(RSA_verify(BytesOf(pub), static_cast<int>(pub.size()), BytesOf(data), dataLength,
                             sha512.data(), static_cast<int>(sha512.size())));
 }
 
@@ -272,11 +274,11 @@ TEST_F(OrvDigestRsa, Verify_RefusesNonRsaKeys) {
     std::string data = "header.payload";
     std::vector<unsigned char> signature = Sign(ec.get(), data);
     std::string ecPub = ToPem(ec.get(), PemForm::PublicKey);
-    EXPECT_FALSE(RSA_verify(U(ecPub), static_cast<int>(ecPub.size()), U(data),
+    EXPECT_FALSE(RSA_verify(BytesOf(ecPub), static_cast<int>(ecPub.size()), BytesOf(data),
                             static_cast<int>(data.size()), signature.data(),
                             static_cast<int>(signature.size())));
     // internal_RSA_verify takes the key and frees it even when refusing it.
-    EXPECT_FALSE(internal_RSA_verify(ec.release(), U(data), static_cast<int>(data.size()),
+    EXPECT_FALSE(internal_RSA_verify(ec.release(), BytesOf(data), static_cast<int>(data.size()),
                                      signature.data(), static_cast<int>(signature.size())));
 }
 

@@ -75,6 +75,6 @@ inline std::vector<unsigned char> Sign(EVP_PKEY* key, const std::string& data,
     return signature;
 }
 
-inline unsigned char* U(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+inline unsigned char* BytesOf(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
 
 }  // namespace orvdigesttest

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/formats/orv_digest_base64.h"
+#include "engine/foundation/formats/tests/formats_test_util.h"
 #include "engine/foundation/formats/tests/orv_digest_test_keys.h"
 
 namespace {
@@ -14,7 +15,7 @@ using namespace orvdigesttest;
 
 constexpr int64_t kNow = 1700000000;
 
-std::string Str(const UNI::String& s) { return std::string(s.cString(), s.size()); }
+using formats_test::Str;
 
 // Base64URL without padding, as tokens carry it.
 std::string B64(const std::string& bytes) {

@@ -12,22 +12,17 @@
 
 #include <tinyxml.h>
 
+#include "engine/foundation/formats/tests/formats_test_util.h"
+
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-UNI::String U(const fs::path& p) { return UNI::String(p.string()); }
+using formats_test::ReadAll;
+using formats_test::U;
+using formats_test::WriteAll;
 
 std::string Print(const OrvTiXmlNode& node, const char* indent = "    ",
                   const char* lineBreak = "\n") {

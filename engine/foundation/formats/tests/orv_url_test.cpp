@@ -6,14 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/formats/tests/formats_test_util.h"
+
 namespace {
 
 using Orvane::DecodeURL;
 using Orvane::OrvURL;
 
-std::string Str(const UNI::String& s) { return std::string(s.cString(), s.size()); }
+using formats_test::Str;
 
-std::vector<std::pair<std::string, std::string>> Pairs(const OrvURL& url) {
+std::vector<std::pair<std::string, std::string>> QueryPairs(const OrvURL& url) {
     std::vector<std::pair<std::string, std::string>> out;
     for (auto it = url.Begin(); it != url.End(); ++it)
         out.emplace_back(Str(it->first), Str(it->second));
@@ -102,7 +104,7 @@ TEST(OrvUrl, Deserialize_Cases) {
         OrvURL url;
         url.SetAttrib(UNI::String("old"), UNI::String("x"));
         EXPECT_EQ(url.Deserialize(UNI::String(c.text)), c.ok) << c.text;
-        EXPECT_EQ(Pairs(url), c.pairs) << c.text;
+        EXPECT_EQ(QueryPairs(url), c.pairs) << c.text;
     }
 }
 
@@ -112,7 +114,7 @@ TEST(OrvUrl, SerializeThenParse_RoundTrips) {
         .SetAttrib(UNI::String("a b"), UNI::String("+"))
         .SetAttrib(UNI::String("n"), int32_t{7});
     const OrvURL back(url.Serialize());
-    EXPECT_EQ(Pairs(back), Pairs(url));
+    EXPECT_EQ(QueryPairs(back), QueryPairs(url));
 }
 
 TEST(OrvUrl, DecodeURL_WellFormedEscapesDecoded) {

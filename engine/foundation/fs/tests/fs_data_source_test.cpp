@@ -9,6 +9,7 @@
 #include "engine/foundation/fs/blowfish.h"
 #include "engine/foundation/fs/blowfish_data_source_decorator.h"
 #include "engine/foundation/fs/file_data_source.h"
+#include "engine/foundation/fs/tests/fs_test_util.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,14 +20,8 @@ using Velmarsh::FileSystem::FileDataSource;
 using Velmarsh::FileSystem::SBlock;
 namespace stdfs = std::filesystem;
 
-std::string ReadAll(const stdfs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const stdfs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using fs_test::ReadAll;
+using fs_test::WriteAll;
 
 struct Blob {
     std::unique_ptr<unsigned char[]> data;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/foundation/fs/file_util.h"
+#include "engine/foundation/fs/tests/fs_test_util.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,16 +21,9 @@ using Velmarsh::FileSystem::FileStatus;
 using Velmarsh::FileSystem::FileUtil;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-UNI::String U(const fs::path& p) { return UNI::String(p.string()); }
+using fs_test::ReadAll;
+using fs_test::U;
+using fs_test::WriteAll;
 
 UNI::String F(const fs::path& p)  // folder form
 {

@@ -7,22 +7,16 @@
 #include <string>
 
 #include "engine/foundation/fs/orv_file_c_api.h"
+#include "engine/foundation/fs/tests/fs_test_util.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using Velmarsh::FileSystem::File;
 
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-UNI::String U(const std::filesystem::path& p) { return UNI::String(p.string()); }
+using fs_test::ReadAll;
+using fs_test::U;
+using fs_test::WriteAll;
 
 TEST(FsFile, OpenModes_CreateOrFailAsTheTableSays) {
     testsupport::TempDir dir;

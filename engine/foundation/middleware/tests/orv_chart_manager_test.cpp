@@ -37,7 +37,7 @@ namespace {
 constexpr auto kGenerousWait = std::chrono::seconds(30);
 
 // Every call as one line of text, in order; threads may wait for a count.
-class RecordingListener : public COrvaneChartManagerListener {
+class RecordingChartListener : public COrvaneChartManagerListener {
 public:
     void OnChartsAdded(const uv::CXPeriodicRect& area) override {
         Record("added", area);
@@ -152,7 +152,7 @@ protected:
     OrvChart& registry = OrvChart::GetInstance();
     testsupport::TempDir dir;
     COrvaneChartManager manager{512};
-    RecordingListener listener;
+    RecordingChartListener listener;
 };
 
 uv::CXPeriodicRect Sentinel() {
@@ -238,7 +238,7 @@ TEST_F(ChartManagerTest, ReleaseContext_IgnoresAContextItDoesNotHold) {
 }
 
 TEST_F(ChartManagerTest, Destructor_ReleasesChartsInEveryContextAndCallsNoListener) {
-    RecordingListener quiet;
+    RecordingChartListener quiet;
     std::vector<const Orvane::OrvContext*> contexts;
     {
         COrvaneChartManager local(64);
@@ -450,7 +450,7 @@ TEST_F(ChartManagerTest, Fishing_ListenerMayCallBackIntoTheManager) {
 // ---------------------------------------------------------------- relays
 
 TEST_F(ChartManagerTest, ChartUpdated_NotifiesEveryListenerUnlessNothingIsNeeded) {
-    RecordingListener second;
+    RecordingChartListener second;
     manager.addListener(&second);
     manager.ChartUpdated(COrvaneChartManagerListener::kRefreshNone);
     EXPECT_TRUE(listener.Events().empty());
@@ -654,7 +654,7 @@ TEST_F(BasemapInstallTest, FailedRename_PutsEverythingBack) {
         stdfs::create_directory(source);
         stdfs::create_directory(target);
         COrvaneChartManager local(16);
-        RecordingListener events;
+        RecordingChartListener events;
         local.CreateOrvSafeContext(1u);
         WriteFile(target / "world.img", "old map");
         ASSERT_TRUE(local.AddChart(chart, DataOrigin::Basemap, nullptr));

@@ -24,6 +24,7 @@
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/settings/tests/settings_test_followers.h"
 #include "engine/foundation/settings/tests/settings_test_fonts.h"
+#include "engine/foundation/settings/tests/settings_test_util.h"
 #include "engine/foundation/tests/support/global_settings_testing.h"
 #include "engine/foundation/tests/support/orv_global_settings_testing.h"
 #include "tests/support/temp_dir.h"
@@ -37,7 +38,7 @@ using Masks = std::vector<uint32_t>;
 
 namespace {
 
-OrvGlobalSettings& Settings() { return OrvGlobalSettings::GetInstance(); }
+using settings_test::Settings;
 
 // Sent behind the events under test on the same queue: once it arrives,
 // everything queued before it has been delivered.

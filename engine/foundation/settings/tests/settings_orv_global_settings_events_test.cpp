@@ -12,6 +12,7 @@
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/bus/orvi_bus.h"
 #include "engine/foundation/settings/orv_global_settings.h"
+#include "engine/foundation/settings/tests/settings_test_util.h"
 #include "engine/foundation/tests/support/orv_global_settings_testing.h"
 #include "engine/foundation/text/orv_localized_table.h"
 
@@ -21,7 +22,7 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-OrvGlobalSettings& Settings() { return OrvGlobalSettings::GetInstance(); }
+using settings_test::Settings;
 
 std::string Code(const char* language) {
     return std::to_string(OrvLocalizedTable::LanguageCodeFromString(UNI::String(language)));

@@ -13,6 +13,7 @@
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/foundation/settings/tests/settings_test_followers.h"
 #include "engine/foundation/settings/tests/settings_test_fonts.h"
+#include "engine/foundation/settings/tests/settings_test_util.h"
 #include "engine/foundation/tests/support/orv_global_settings_testing.h"
 #include "engine/foundation/text/orv_localized_table.h"
 #include "engine/tiles/orv_tile.h"
@@ -25,7 +26,7 @@ using namespace Orvane;
 
 namespace {
 
-OrvGlobalSettings& Settings() { return OrvGlobalSettings::GetInstance(); }
+using settings_test::Settings;
 
 std::string Text(const UNI::String& s) { return s.cString(); }
 

@@ -11,13 +11,14 @@
 #include "engine/foundation/text/orv_interface_lang_tables.h"
 #include "engine/foundation/text/orv_locales.h"
 #include "engine/foundation/text/orv_localized_table.h"
+#include "engine/foundation/text/tests/text_test_util.h"
 
 namespace {
 
 using Orvane::OrvLocalizationManager;
 using Orvane::OrvLocalizedTable;
 
-std::string bytes(const UNI::String& s) { return std::string(s.cString(), s.size()); }
+using text_test::bytes;
 
 constexpr unsigned kInterfaceSlot = 3;
 

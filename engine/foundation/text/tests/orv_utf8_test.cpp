@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "engine/foundation/text/tests/text_test_util.h"
+
 namespace {
 
-std::string bytes(const UNI::String& s) { return std::string(s.cString(), s.size()); }
+using text_test::bytes;
 
 TEST(OrvUtf8, ToUTF8_EncodesEachLengthClass) {
     struct Case {

@@ -9,12 +9,13 @@
 #include "engine/foundation/worker/c_auto_free_msg.h"
 #include "engine/foundation/worker/c_blocking_base_msg.h"
 #include "engine/foundation/worker/c_tsafe_msg_pool.h"
+#include "engine/foundation/worker/tests/worker_test_util.h"
 
 namespace Orvane {
 namespace {
 
-constexpr auto kGenerous = std::chrono::seconds(10);
-constexpr auto kBrief = std::chrono::milliseconds(50);
+using worker_test::kBrief;
+using worker_test::kGenerous;
 
 int g_liveMessages = 0;
 

@@ -13,13 +13,14 @@
 #include "engine/foundation/worker/c_blocking_base_msg.h"
 #include "engine/foundation/worker/c_tsafe_msg_pool.h"
 #include "engine/foundation/worker/c_tsafe_queue.h"
+#include "engine/foundation/worker/tests/worker_test_util.h"
 #include "engine/platform/thread/orv_thread.h"
 
 namespace Orvane {
 namespace {
 
-constexpr auto kGenerous = std::chrono::seconds(10);
-constexpr auto kBrief = std::chrono::milliseconds(50);
+using worker_test::kBrief;
+using worker_test::kGenerous;
 
 std::vector<std::string> Drain(OrvList<std::string>& list) {
     std::vector<std::string> out(list.begin(), list.end());
@@ -185,14 +186,14 @@ TEST(CTSafeQueue, ManyProducersAndConsumersDeliverEachElementExactlyOnce) {
 
 // --- A worker thread over a queue of pooled messages -------------------------
 
-int g_liveMessages = 0;  // touched only by the test thread and the worker in turn
+int g_liveCountMsgs = 0;  // touched only by the test thread and the worker in turn
 
 class CountingWorker;
 
 class CountMsg : public CAutoFreeMsg<CountMsg> {
 public:
-    CountMsg() { ++g_liveMessages; }
-    ~CountMsg() override { --g_liveMessages; }
+    CountMsg() { ++g_liveCountMsgs; }
+    ~CountMsg() override { --g_liveCountMsgs; }
     void Reset() override { counter = nullptr; }
     void DoExec() override { ++*counter; }
     std::atomic<int>* counter = nullptr;
@@ -200,8 +201,8 @@ public:
 
 class QueryMsg : public CBlockingBaseMsg<QueryMsg> {
 public:
-    QueryMsg() { ++g_liveMessages; }
-    ~QueryMsg() override { --g_liveMessages; }
+    QueryMsg() { ++g_liveCountMsgs; }
+    ~QueryMsg() override { --g_liveCountMsgs; }
     void Reset() override {
         counter = nullptr;
         result = -1;
@@ -216,8 +217,8 @@ public:
 // behind it.
 class GateMsg : public CBlockingBaseMsg<GateMsg> {
 public:
-    GateMsg() { ++g_liveMessages; }
-    ~GateMsg() override { --g_liveMessages; }
+    GateMsg() { ++g_liveCountMsgs; }
+    ~GateMsg() override { --g_liveCountMsgs; }
     void Reset() override { CBlockingBaseMsg<GateMsg>::Reset(); }
     void DoExec() override { gate.get_future().wait(); }
     std::promise<void> gate;
@@ -272,7 +273,7 @@ private:
 };
 
 TEST(CTSafeQueueWorker, FireAndForgetAndBlockingRequestsRunInOrder) {
-    g_liveMessages = 0;
+    g_liveCountMsgs = 0;
     {
         CountingWorker worker;
         ASSERT_TRUE(worker.Start());
@@ -293,11 +294,11 @@ TEST(CTSafeQueueWorker, FireAndForgetAndBlockingRequestsRunInOrder) {
         worker.Stop();
         EXPECT_EQ(worker.discarded, 0);
     }
-    EXPECT_EQ(g_liveMessages, 0) << "pooled messages leaked";
+    EXPECT_EQ(g_liveCountMsgs, 0) << "pooled messages leaked";
 }
 
 TEST(CTSafeQueueWorker, StopHandsBackMessagesQueuedBehindTheExitWithoutRunningThem) {
-    g_liveMessages = 0;
+    g_liveCountMsgs = 0;
     {
         CountingWorker worker;
         ASSERT_TRUE(worker.Start());
@@ -331,11 +332,11 @@ TEST(CTSafeQueueWorker, StopHandsBackMessagesQueuedBehindTheExitWithoutRunningTh
         gate->WaitFor();
         gate->Done();
     }
-    EXPECT_EQ(g_liveMessages, 0) << "discarded messages leaked";
+    EXPECT_EQ(g_liveCountMsgs, 0) << "discarded messages leaked";
 }
 
 TEST(CTSafeQueueWorker, ExtractedRequestsAreHandedBackWithoutRunning) {
-    g_liveMessages = 0;
+    g_liveCountMsgs = 0;
     {
         CountingWorker worker;  // not started: requests stay queued
         for (int i = 0; i < 4; ++i) {
@@ -354,11 +355,11 @@ TEST(CTSafeQueueWorker, ExtractedRequestsAreHandedBackWithoutRunning) {
         CBaseMsgInterface* none = nullptr;
         EXPECT_FALSE(worker.queue.try_pop_front(&none));
     }
-    EXPECT_EQ(g_liveMessages, 0);
+    EXPECT_EQ(g_liveCountMsgs, 0);
 }
 
 TEST(CTSafeQueue, DestroyingAQueueNeitherRunsNorFreesItsMessages) {
-    g_liveMessages = 0;
+    g_liveCountMsgs = 0;
     std::atomic<int> counter{0};
     std::vector<CountMsg*> messages;
     {
@@ -371,11 +372,11 @@ TEST(CTSafeQueue, DestroyingAQueueNeitherRunsNorFreesItsMessages) {
         }
     }
     EXPECT_EQ(counter, 0);
-    EXPECT_EQ(g_liveMessages, 3);
+    EXPECT_EQ(g_liveCountMsgs, 3);
     for (CountMsg* message : messages) {
         message->Done();  // made with new: deletes itself
     }
-    EXPECT_EQ(g_liveMessages, 0);
+    EXPECT_EQ(g_liveCountMsgs, 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "engine/foundation/worker/tests/worker_test_util.h"
+
 namespace Orvane {
 
 // Reads how many threads are parked on a value, so a test can release them
@@ -24,8 +26,8 @@ public:
 
 namespace {
 
-constexpr auto kGenerous = std::chrono::seconds(10);
-constexpr auto kBrief = std::chrono::milliseconds(50);
+using worker_test::kBrief;
+using worker_test::kGenerous;
 
 bool WaitForWaiters(CTSafeValue& value, std::size_t n) {
     const auto deadline = std::chrono::steady_clock::now() + kGenerous;

@@ -19,7 +19,7 @@ using ziptest::RawArchive;
 using ziptest::RawEntry;
 using ziptest::Stored;
 
-UNI::String U(const std::filesystem::path& p) { return UNI::String(p.string()); }
+using ziptest::U;
 
 UNI::String Folder(const std::filesystem::path& p) { return UNI::String(p.string() + "/"); }
 

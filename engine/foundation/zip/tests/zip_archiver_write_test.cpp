@@ -19,7 +19,7 @@ namespace {
 
 using Orvane::OrvArchiver;
 
-UNI::String U(const std::filesystem::path& p) { return UNI::String(p.string()); }
+using ziptest::U;
 
 // Bytes that deflate cannot shrink much, so the archive really is large.
 std::string Noise(size_t size) {

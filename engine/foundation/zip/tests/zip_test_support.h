@@ -18,9 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/uni/uni_string.h"
+
 extern char** environ;
 
 namespace ziptest {
+
+// A path as the engine takes it.
+inline UNI::String U(const std::filesystem::path& p) { return UNI::String(p.string()); }
 
 inline std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
