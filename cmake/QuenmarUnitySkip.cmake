@@ -101,17 +101,4 @@ list(APPEND QUENMAR_UNITY_SKIP
   engine/chartlib/tides/tests/tc_port_queries_test.cpp
   engine/chartlib/tides/tests/tc_rotary_test.cpp
   engine/chartlib/view/tests/chartlib_view_map_select_test.cpp
-  engine/mapdb/daz/tests/daz_codec_jpeg_test.cpp
-  engine/mapdb/daz/tests/daz_codec_png_test.cpp
-  engine/mapdb/daz/tests/daz_codec_webp_test.cpp
-  engine/mapdb/daz/tests/daz_layout_fixture_test.cpp
-  engine/mapdb/daz/tests/daz_reader_region_test.cpp
-  engine/mapdb/daz/tests/daz_writer_metadata_test.cpp
-  engine/mapdb/image/tests/daz_imageops_copy_test.cpp
-  engine/mapdb/image/tests/daz_imageops_crop_test.cpp
-  engine/mapdb/mdb/tests/mdb_marine_fields_test.cpp
-  engine/mapdb/mdb/tests/mdb_met_test.cpp
-  engine/mapdb/mdb/tests/mdb_pnt_in_polygon_test.cpp
-  engine/mapdb/mdb/tests/mdb_services_test.cpp
-  engine/mapdb/mdb/tests/mdb_sort_test.cpp
 )

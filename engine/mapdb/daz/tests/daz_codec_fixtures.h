@@ -101,6 +101,11 @@ inline std::vector<std::vector<uint8_t>> RgbRows(int width, int height) {
     return rows;
 }
 
+// A picture of the size and format with uninitialised pixels, for a reader to fill.
+inline Velmarsh::Daz::Image::Image Empty(int w, int h, Velmarsh::Daz::Image::PixelFormat f) {
+    return Velmarsh::Daz::Image::Image(w, h, f, static_cast<const void*>(nullptr));
+}
+
 // A smooth opaque picture in the format, for lossy round trips.
 inline Velmarsh::Daz::Image::Image Gradient(int width, int height,
                                             Velmarsh::Daz::Image::PixelFormat format) {

@@ -17,11 +17,9 @@ using Velmarsh::Daz::Reader::IImageReader;
 using Velmarsh::Daz::Reader::Internal::JpgReader;
 using Velmarsh::Daz::Writer::Internal::JpgWriter;
 
-Image Empty(int w, int h, PixelFormat f) {
-    return Image(w, h, f, static_cast<const void*>(nullptr));
-}
+using dazcodec::Empty;
 
-std::vector<uint8_t> Encode(const Image& image, int quality = 99) {
+std::vector<uint8_t> EncodeJpeg(const Image& image, int quality = 99) {
     JpgWriter writer(quality);
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(writer.encode(image, bytes));
@@ -30,7 +28,7 @@ std::vector<uint8_t> Encode(const Image& image, int quality = 99) {
 
 TEST(DazCodecJpeg, RoundTrip_DecodesIntoRgbAndConvertedFormats) {
     const Image source = dazcodec::Gradient(64, 48, PixelFormat::Rgb888);
-    const std::vector<uint8_t> bytes = Encode(source);
+    const std::vector<uint8_t> bytes = EncodeJpeg(source);
     ASSERT_GT(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xD8);
@@ -50,7 +48,7 @@ TEST(DazCodecJpeg, Encode_TinyPicturesAreWrittenWhole) {
     for (int side : {1, 2, 7}) {
         SCOPED_TRACE(side);
         const Image source = dazcodec::Gradient(side, side, PixelFormat::Argb8888);
-        const std::vector<uint8_t> bytes = Encode(source);
+        const std::vector<uint8_t> bytes = EncodeJpeg(source);
         ASSERT_GT(bytes.size(), size_t(side * side * 3));
         EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
         EXPECT_EQ(bytes.back(), 0xD9);
@@ -66,7 +64,7 @@ TEST(DazCodecJpeg, Encode_RefusesAnImageWithoutPixels) {
 
 TEST(DazCodecJpeg, Decode_NeedsTheScaledOutputSize) {
     const std::vector<uint8_t> bytes =
-        Encode(dazcodec::Gradient(256, 256, PixelFormat::Rgb888), 80);
+        EncodeJpeg(dazcodec::Gradient(256, 256, PixelFormat::Rgb888), 80);
     struct Case {
         int denominator, side;
         bool ok;
@@ -81,14 +79,14 @@ TEST(DazCodecJpeg, Decode_NeedsTheScaledOutputSize) {
 }
 
 TEST(DazCodecJpeg, Decode_TruncatedStreamIsCompletedByAnEndMarker) {
-    std::vector<uint8_t> bytes = Encode(dazcodec::Gradient(64, 64, PixelFormat::Rgb888));
+    std::vector<uint8_t> bytes = EncodeJpeg(dazcodec::Gradient(64, 64, PixelFormat::Rgb888));
     bytes.resize(bytes.size() * 2 / 3);
     Image image = Empty(64, 64, PixelFormat::Rgb888);
     EXPECT_TRUE(JpgReader().decode(image, bytes));
 }
 
 TEST(DazCodecJpeg, Decode_CorruptDataIsAnErrorNotAnExit) {
-    const std::vector<uint8_t> good = Encode(dazcodec::Gradient(32, 32, PixelFormat::Rgb888));
+    const std::vector<uint8_t> good = EncodeJpeg(dazcodec::Gradient(32, 32, PixelFormat::Rgb888));
     size_t frame = 0;  // the frame header: FF C0, length, precision, height, width
     for (size_t i = 0; i + 1 < good.size(); ++i)
         if (good[i] == 0xFF && (good[i + 1] == 0xC0 || good[i + 1] == 0xC1)) {

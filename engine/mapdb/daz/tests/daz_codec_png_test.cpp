@@ -21,9 +21,7 @@ using Velmarsh::Daz::Reader::IImageReader;
 using Velmarsh::Daz::Reader::Internal::PngReader;
 using Velmarsh::Daz::Writer::Internal::PngWriter;
 
-Image Empty(int w, int h, PixelFormat f) {
-    return Image(w, h, f, static_cast<const void*>(nullptr));
-}
+using dazcodec::Empty;
 
 // A picture with varied colours and alphas in a 32-bit format.
 Image Translucent(int w, int h, PixelFormat f) {

@@ -19,18 +19,16 @@ using Velmarsh::Daz::Reader::IImageReader;
 using Velmarsh::Daz::Reader::Internal::WebPReader;
 using Velmarsh::Daz::Writer::Internal::WebPWriter;
 
-Image Empty(int w, int h, PixelFormat f) {
-    return Image(w, h, f, static_cast<const void*>(nullptr));
-}
+using dazcodec::Empty;
 
-std::vector<uint8_t> Encode(const Image& image) {
+std::vector<uint8_t> EncodeWebP(const Image& image) {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(WebPWriter(95).encode(image, bytes));
     return bytes;
 }
 
 TEST(DazCodecWebP, RoundTrip_DecodesIntoEveryFormat) {
-    const std::vector<uint8_t> bytes = Encode(dazcodec::Gradient(64, 32, PixelFormat::Rgb888));
+    const std::vector<uint8_t> bytes = EncodeWebP(dazcodec::Gradient(64, 32, PixelFormat::Rgb888));
     ASSERT_GT(bytes.size(), 12u);
     const PixelFormat kFormats[] = {PixelFormat::Rgb888,   PixelFormat::Argb8888,
                                     PixelFormat::Abgr8888, PixelFormat::Bgra8888,
@@ -49,7 +47,7 @@ TEST(DazCodecWebP, RoundTrip_KeepsAlpha) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x)
             Velmarsh::Daz::Image::PutPixel<uint32_t>(source, x, y, Color(0xFF3060C0u));
-    const std::vector<uint8_t> bytes = Encode(source);
+    const std::vector<uint8_t> bytes = EncodeWebP(source);
     IImageReader::Info info;
     Image decoded = Empty(16, 16, PixelFormat::Argb8888);
     ASSERT_TRUE(WebPReader().decode(decoded, bytes));
@@ -61,14 +59,15 @@ TEST(DazCodecWebP, RoundTrip_KeepsAlpha) {
 }
 
 TEST(DazCodecWebP, Decode_ScalesToTheImageSize) {
-    const std::vector<uint8_t> bytes = Encode(dazcodec::Gradient(512, 512, PixelFormat::Rgb888));
+    const std::vector<uint8_t> bytes =
+        EncodeWebP(dazcodec::Gradient(512, 512, PixelFormat::Rgb888));
     Image half = Empty(256, 256, PixelFormat::Rgb888);
     ASSERT_TRUE(WebPReader().decode(half, bytes));
     EXPECT_LE(dazcodec::MaxDifference(dazcodec::Gradient(256, 256, PixelFormat::Rgb888), half), 16);
 }
 
 TEST(DazCodecWebP, Decode_RefusesDataThatIsNoWebP) {
-    const std::vector<uint8_t> good = Encode(dazcodec::Gradient(8, 8, PixelFormat::Rgb888));
+    const std::vector<uint8_t> good = EncodeWebP(dazcodec::Gradient(8, 8, PixelFormat::Rgb888));
     std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
     const std::vector<uint8_t> cases[] = {
         {}, {'R', 'I', 'F', 'F'}, truncated, std::vector<uint8_t>(64, 0x5A)};

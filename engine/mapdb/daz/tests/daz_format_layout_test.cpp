@@ -6,6 +6,11 @@
 #include "engine/mapdb/daz/daz_format.h"
 #include "engine/platform/utl/utl_le_bytes.h"
 
+// The directives stay inside the file's own namespace: the unity build puts
+// other test files after this one, and Velmarsh::Daz's names (Image above
+// all) would clash with theirs.
+namespace daz_format_layout_test {
+
 using namespace Velmarsh::Daz;
 using namespace Velmarsh::Daz::Internal;
 
@@ -141,3 +146,5 @@ TEST(DazFormatBlock, ImpliedImageHeaderBlock_IsTheCodecsLeadingBytes) {
     EXPECT_EQ(SharedHeaderLength(kCodecPng), 12u);
     EXPECT_EQ(SharedHeaderLength(kCodecWebP), 0u);
 }
+
+}  // namespace daz_format_layout_test

@@ -17,7 +17,7 @@
 using Velmarsh::Daz::ContentInfo;
 using Velmarsh::Daz::SubTileInfo;
 using Velmarsh::Daz::Reader::DazReader;
-namespace Image = Velmarsh::Daz::Image;
+namespace DazImage = Velmarsh::Daz::Image;
 
 namespace {
 
@@ -33,7 +33,7 @@ void PutBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
 
 constexpr int kWidth = 3;
 constexpr int kHeight = 2;
-constexpr uint32_t kEdge = 4;
+constexpr uint32_t kTileEdge = 4;
 constexpr uint32_t kDate = 20240131;
 constexpr uint16_t kContentValue = 0x1234;
 constexpr uint32_t kQuality = 90;
@@ -73,7 +73,7 @@ std::vector<uint8_t> AssembleFile(uint32_t* metadataOffset, std::vector<uint8_t>
     PutU32(f, kDate);
     // Header at B = 34.
     for (char c : std::string("DAZ123a0")) PutU8(f, static_cast<uint8_t>(c));
-    PutU32(f, kEdge);
+    PutU32(f, kTileEdge);
     PutU32(f, 4);
     PutU32(f, kQuality | (uint32_t{kContentValue} << 8) | (1u << 24));
     PutU32(f, kWidth);
@@ -139,7 +139,7 @@ protected:
 TEST_F(DazLayoutFixture, HeaderAndLeadingRecord_GiveGridSizeAndContent) {
     DazReader reader(UNI::String(path_), 0);
     ASSERT_TRUE(reader.valid());
-    EXPECT_EQ(reader.getTilePixelDimension(), static_cast<int>(kEdge));
+    EXPECT_EQ(reader.getTilePixelDimension(), static_cast<int>(kTileEdge));
     EXPECT_EQ(reader.getSubtileWidth(), 1);
     EXPECT_EQ(reader.getSubtileHeight(), 1);
     DazReader::Info info;
@@ -158,10 +158,10 @@ TEST_F(DazLayoutFixture, HeaderAndLeadingRecord_GiveGridSizeAndContent) {
 TEST_F(DazLayoutFixture, Tile_IsTheImpliedBlockFollowedByItsStoredBytes) {
     DazReader reader(UNI::String(path_), 0);
     ASSERT_TRUE(reader.valid());
-    Image::Image tile(kWidth, kHeight, Image::PixelFormat::Rgb888, nullptr);
+    DazImage::Image tile(kWidth, kHeight, DazImage::PixelFormat::Rgb888, nullptr);
     ASSERT_TRUE(reader.decodeTile(0, 0, tile));
     const std::vector<uint8_t> pixels = TilePixels();
-    const Image::Image expected(kWidth, kHeight, Image::PixelFormat::Rgb888, pixels.data());
+    const DazImage::Image expected(kWidth, kHeight, DazImage::PixelFormat::Rgb888, pixels.data());
     EXPECT_EQ(dazcodec::MaxDifference(tile, expected), 0);
 }
 

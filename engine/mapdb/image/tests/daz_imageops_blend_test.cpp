@@ -8,6 +8,7 @@
 
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/image_pixels.h"
+#include "engine/mapdb/image/tests/daz_imageops_test_util.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ using Velmarsh::Daz::Image::PutPixel;
 using Velmarsh::Daz::Image::PutPixel24;
 using Mode = Image::BlendingMode;
 
-Image Empty(int w, int h, PixelFormat f) {
-    return Image(w, h, f, static_cast<const void*>(nullptr));
-}
+using daz_imageops_test::Empty;
 
 Image Solid(int w, int h, PixelFormat f, uint32_t argb) {
     Image image = Empty(w, h, f);

@@ -9,6 +9,7 @@
 #include "engine/mapdb/image/image_copy.h"
 #include "engine/mapdb/image/image_pixels.h"
 #include "engine/mapdb/image/rect.h"
+#include "engine/mapdb/image/tests/daz_imageops_test_util.h"
 
 namespace {
 
@@ -19,11 +20,9 @@ using Velmarsh::Daz::Image::Image;
 using Velmarsh::Daz::Image::PixelFormat;
 using Velmarsh::Daz::Image::PutPixel;
 using Velmarsh::Daz::Image::Rect;
-using Mode = Image::InterpolationMode;
+using Interpolation = Image::InterpolationMode;
 
-Image Empty(int w, int h, PixelFormat f) {
-    return Image(w, h, f, static_cast<const void*>(nullptr));
-}
+using daz_imageops_test::Empty;
 
 // Opaque, with red = column and green = row.
 Image Ramp(int w, int h, PixelFormat f = PixelFormat::Argb8888) {
@@ -58,7 +57,8 @@ TEST(DazImageOpsCopy, Unscaled_CopiesRowsAndConvertsOtherFormats) {
         SCOPED_TRACE(int(f));
         Image target = Empty(8, 8, f);
         target.Fill(Color(0xFF0000FFu));
-        ASSERT_TRUE(source.Copy(Rect(2, 3, 4, 2), target, Rect(1, 1, 4, 2), Mode::Nearest));
+        ASSERT_TRUE(
+            source.Copy(Rect(2, 3, 4, 2), target, Rect(1, 1, 4, 2), Interpolation::Nearest));
         EXPECT_EQ(ArgbAt(target, 1, 1), 0xFF020300u);
         EXPECT_EQ(ArgbAt(target, 4, 2), 0xFF050400u);
         EXPECT_EQ(ArgbAt(target, 0, 0), 0xFF0000FFu);
@@ -70,7 +70,7 @@ TEST(DazImageOpsCopy, Centred_MovesRightAndUp) {
     const Image source = Ramp(2, 2);
     Image target = Empty(6, 6, PixelFormat::Argb8888);
     target.Fill(Color(0));
-    ASSERT_TRUE(source.Copy(target, 1, 1, Mode::Linear));
+    ASSERT_TRUE(source.Copy(target, 1, 1, Interpolation::Linear));
     // Centred at (2, 2), then one right and one up.
     EXPECT_EQ(ArgbAt(target, 3, 1), 0xFF000000u);
     EXPECT_EQ(ArgbAt(target, 4, 2), 0xFF010100u);
@@ -80,14 +80,14 @@ TEST(DazImageOpsCopy, Centred_MovesRightAndUp) {
 TEST(DazImageOpsCopy, Nearest_HalvingSamplesEveryOtherColumn) {
     const Image source = Ramp(256, 256);
     Image target = Empty(128, 128, PixelFormat::Argb8888);
-    ASSERT_TRUE(source.Copy(Rect(0, 0, 256, 256), target, Mode::Nearest));
+    ASSERT_TRUE(source.Copy(Rect(0, 0, 256, 256), target, Interpolation::Nearest));
     for (int x : {0, 1, 2, 63, 127}) EXPECT_EQ(RedAt(target, x, 5), 2 * x);
 }
 
 TEST(DazImageOpsCopy, Linear_HalvingBlendsNeighbourPairs) {
     const Image source = Ramp(256, 256);
     Image target = Empty(128, 128, PixelFormat::Argb8888);
-    ASSERT_TRUE(source.Copy(Rect(0, 0, 256, 256), target, Mode::Linear));
+    ASSERT_TRUE(source.Copy(Rect(0, 0, 256, 256), target, Interpolation::Linear));
     // Column 0 reads columns 0 and 1 at 0.5 each: 0.5, truncated.
     EXPECT_EQ(RedAt(target, 0, 0), 0);
     // Column 1: 2 - 0.5 = 1.5 -> columns 1 and 2 at 0.5: 1.5, truncated.
@@ -113,12 +113,12 @@ TEST(DazImageOpsCopy, Nearest_WideSourcesDoNotOverflowTheStep) {
     source.Fill(Color(0xFF00FF00u));
     Image target = Empty(4, 1, PixelFormat::Rgb565);
     target.Fill(Color(0xFF0000FFu));
-    ASSERT_TRUE(source.Copy(Rect(0, 0, w, 1), target, Rect(0, 0, 4, 1), Mode::Nearest));
+    ASSERT_TRUE(source.Copy(Rect(0, 0, w, 1), target, Rect(0, 0, 4, 1), Interpolation::Nearest));
     for (int x = 0; x < 4; ++x) EXPECT_EQ(ArgbAt(target, x, 0), 0xFF00FC00u);
 
     // And the other way: 1 column into many, rows through a wide rectangle.
     Image wide = Empty(w, 2, PixelFormat::Argb8888);
-    ASSERT_TRUE(Ramp(1, 2).Copy(Rect(0, 0, 1, 2), wide, Mode::Nearest));
+    ASSERT_TRUE(Ramp(1, 2).Copy(Rect(0, 0, 1, 2), wide, Interpolation::Nearest));
     EXPECT_EQ(ArgbAt(wide, w - 1, 1), 0xFF000100u);
 }
 
@@ -134,12 +134,12 @@ TEST(DazImageOpsCopy, Adjust_LargeRectanglesKeepTheirProportion) {
 TEST(DazImageOpsCopy, Clipping_OutsideTheImagesFails) {
     const Image source = Ramp(4, 4);
     Image target = Empty(4, 4, PixelFormat::Argb8888);
-    EXPECT_FALSE(source.Copy(Rect(4, 0, 2, 2), target, Rect(0, 0, 2, 2), Mode::Linear));
-    EXPECT_FALSE(source.Copy(Rect(0, 0, 2, 2), target, Rect(-2, 0, 2, 2), Mode::Linear));
-    EXPECT_FALSE(
-        source.Copy(Rect(0, 0, 2, 2), target, Rect(0, 0, 3, 3), Mode(5)));  // scaled, unknown mode
+    EXPECT_FALSE(source.Copy(Rect(4, 0, 2, 2), target, Rect(0, 0, 2, 2), Interpolation::Linear));
+    EXPECT_FALSE(source.Copy(Rect(0, 0, 2, 2), target, Rect(-2, 0, 2, 2), Interpolation::Linear));
+    EXPECT_FALSE(source.Copy(Rect(0, 0, 2, 2), target, Rect(0, 0, 3, 3),
+                             Interpolation(5)));  // scaled, unknown mode
     Image indexed = Empty(4, 4, PixelFormat::Indexed8);
-    EXPECT_FALSE(source.Copy(Rect(0, 0, 4, 4), indexed, Rect(0, 0, 2, 2), Mode::Nearest));
+    EXPECT_FALSE(source.Copy(Rect(0, 0, 4, 4), indexed, Rect(0, 0, 2, 2), Interpolation::Nearest));
     // The exported loops refuse rectangles their images do not hold.
     EXPECT_FALSE(
         Velmarsh::Daz::Image::ImageCopy(source, Rect(2, 2, 4, 4), target, Rect(0, 0, 4, 4)));
@@ -153,7 +153,7 @@ TEST(DazImageOpsCopy, Scaled_ServesEveryDepthPair) {
                                     PixelFormat::Bgra8888};
     for (PixelFormat from : kFormats)
         for (PixelFormat to : kFormats)
-            for (Mode mode : {Mode::Nearest, Mode::Linear}) {
+            for (Interpolation mode : {Interpolation::Nearest, Interpolation::Linear}) {
                 SCOPED_TRACE(testing::Message()
                              << int(from) << " to " << int(to) << " mode " << int(mode));
                 Image source = Empty(8, 8, from);

@@ -8,6 +8,7 @@
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/image_pixels.h"
 #include "engine/mapdb/image/rect.h"
+#include "engine/mapdb/image/tests/daz_imageops_test_util.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ using Velmarsh::Daz::Image::PixelFormat;
 using Velmarsh::Daz::Image::PutPixel;
 using Velmarsh::Daz::Image::Rect;
 
-Image Empty(int w, int h, PixelFormat f) {
-    return Image(w, h, f, static_cast<const void*>(nullptr));
-}
+using daz_imageops_test::Empty;
 
 // Pixel (x, y) holds x + 16 y in its storage unit.
 Image Numbered(int w, int h, PixelFormat f) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kAt = 4;
+using mdb_test::kAt;
 
 class ClassFieldsTest : public ::testing::Test {
 protected:

@@ -5,12 +5,13 @@
 #include <limits>
 #include <vector>
 
+#include "engine/mapdb/mdb/tests/mdb_test_limits.h"
 #include "engine/platform/cnv/utl_cnvt.h"
 
 namespace {
 
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+using mdb_test::kMax;
+using mdb_test::kMin;
 
 bool Overlap(bbox_type a, bbox_type b) {
     bool result = true;

@@ -13,6 +13,7 @@
 #include "engine/mapdb/mdb/mdb_sort.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
+#include "engine/mapdb/mdb/tests/mdb_test_bytes.h"
 #include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 #include "engine/storage/fil/tests/fil_test_support.h"
 #include "engine/storage/iocache/iocache_cache.h"
@@ -56,9 +57,7 @@ TEST(MdbMapDiskTest, VolumeLabels_SameLabelSharesIndexInOrderOfRegistration) {
     EXPECT_TRUE(manager.GetVolumeLabelList().empty());
 }
 
-void Put32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
-}
+using mdb_test::Put32;
 
 TEST(MdbMapDiskTest, MaxNodeIdBits_IsBitLengthOfLargestNodeCount) {
     const uint32_t counts[] = {1, 5, 300};

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kAt = 4;  // the field's data lies after 4 filler bytes
+using mdb_test::kAt;
 
 class MarineFieldsTest : public ::testing::Test {
 protected:

@@ -13,6 +13,10 @@
 
 namespace mdb_test {
 
+// Where the field tests put a field's data: after 4 filler bytes, so that a
+// reader that ignores the offset it is given reads the wrong bytes.
+inline constexpr int kAt = 4;
+
 class MemoryFile : public KLD::FileSystem::IFile {
 public:
     explicit MemoryFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int32_t kStart = 16;  // the sub-file's place in its container
+constexpr int32_t kMetStart = 16;  // the sub-file's place in its container
 
-std::vector<uint8_t> g_container;
+std::vector<uint8_t> g_metContainer;
 bool g_has_met = true;
 
 int OpenFromContainer(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&,
@@ -26,8 +26,8 @@ int OpenFromContainer(MDB_file_handle& handle, const Velmarsh::Mdb::FileInfo&,
         *start = 0;
         return 1;
     }
-    handle = mdb_test::MemoryHandle(g_container);
-    *start = kStart;
+    handle = mdb_test::MemoryHandle(g_metContainer);
+    *start = kMetStart;
     return 0;
 }
 
@@ -73,8 +73,8 @@ protected:
         Velmarsh::Mdb::mdb_set_map_opener(&previous_);
     }
     void Install(const std::vector<uint8_t>& met) {
-        g_container.assign(kStart, 0);
-        g_container.insert(g_container.end(), met.begin(), met.end());
+        g_metContainer.assign(kMetStart, 0);
+        g_metContainer.insert(g_metContainer.end(), met.begin(), met.end());
     }
 
     Velmarsh::Mdb::MdbMapOpener previous_{};

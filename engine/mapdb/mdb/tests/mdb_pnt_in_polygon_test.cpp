@@ -7,11 +7,13 @@
 #include <limits>
 #include <vector>
 
+#include "engine/mapdb/mdb/tests/mdb_test_limits.h"
+
 namespace {
 
 constexpr double kSemicirclesPerDegree = 11930464.711111112;
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+using mdb_test::kMax;
+using mdb_test::kMin;
 
 int32_t Deg(double degrees) {
     return static_cast<int32_t>(std::llround(degrees * kSemicirclesPerDegree));

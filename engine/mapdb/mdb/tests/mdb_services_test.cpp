@@ -10,7 +10,6 @@
 
 namespace {
 
-using Velmarsh::TileManager::Internal::FileInfo;
 using Velmarsh::TileManager::Internal::Tile;
 
 class OneTileManager : public Velmarsh::TileManager::ITileManager {
@@ -50,7 +49,7 @@ TEST(MdbServicesTest, ActivateMap_OpensInstalledTileOrGivesNull) {
     Velmarsh::Mdb::FileInfo mdb;
     mdb.path = "/maps/T";
     mdb.map_id = 0x400000;
-    manager->tile = std::make_shared<Tile>(FileInfo(mdb));
+    manager->tile = std::make_shared<Tile>(Velmarsh::TileManager::Internal::FileInfo(mdb));
     Velmarsh::TileManager::ITileManager_Set(manager);
     const auto area = CA_activate_map(7);
     ASSERT_NE(area, nullptr);

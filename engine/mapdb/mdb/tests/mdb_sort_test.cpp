@@ -8,6 +8,7 @@
 
 #include "engine/mapdb/mdb/mdb_img_directory.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
+#include "engine/mapdb/mdb/tests/mdb_test_bytes.h"
 #include "engine/storage/fil/tests/fil_test_support.h"
 #include "engine/storage/iocache/iocache_cache.h"
 #include "engine/storage/iocache/iocache_file_open_cache_factory.h"
@@ -19,10 +20,7 @@ void Put16(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
     b[at] = static_cast<uint8_t>(v);
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-void Put32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
-}
+using mdb_test::Put32;
 
 struct Descriptor {
     uint16_t codepage;

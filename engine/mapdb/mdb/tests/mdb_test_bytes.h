@@ -14,6 +14,10 @@ inline void PutLe(std::vector<uint8_t>& bytes, size_t at, uint32_t value, unsign
     for (unsigned i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+inline void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    PutLe(bytes, at, value, 4);
+}
+
 // A bit stream as the readers take it: bytes in order, each from its low bit
 // up. Negative values are written in two's complement.
 class BitWriter {
