@@ -35,6 +35,10 @@
 #include "engine/platform/uni/uni_string.h"
 #include "engine/tiles/orv_tile_types.h"
 
+namespace Velmarsh::Daz::Image {
+class Image;
+}
+
 namespace Orvane {
 
 class OrvChartView;
@@ -190,6 +194,44 @@ public:
     static bool CheckPublishedCoverage(const UNI::String& tileName, bool& published,
                                        const UNI::String& kind, const UNI::String& folder);
 
+    // Coverage queries, answered from the coverage files
+    // (orv_tile_coverage_queries.cpp). Rectangles and images follow the view
+    // rectangle given; pixel rows of an image run from its southern edge.
+    enum OrvAreaStatusMask : int {
+        kAreaSomeInstalled = 1,
+        kAreaMissingInsideRegions = 2,
+        kAreaMissingOutsideRegions = 4,
+    };
+    // Fills this loader's coverage rectangles of the kind ("T08", "T32",
+    // "S57T08", "S57T32", "UGD08") under the view: one per run of installed
+    // cells in a row, from grid extents above zoom level 5 and from the
+    // tiles' chart headers at 5 and below. True when a coverage synchronised.
+    bool Coverage(const UNI::String& kind, const OrvGeoPoint& lowerLeft,
+                  const OrvGeoPoint& upperRight);
+    // The first (or next) rectangle of the last Coverage; false at the end.
+    bool Extents(const UNI::String& kind, bool first, OrvGeoPoint& lowerLeft,
+                 OrvGeoPoint& upperRight);
+    bool GetCoverageRectsList(const UNI::String& kind, const OrvGeoPoint& lowerLeft,
+                              const OrvGeoPoint& upperRight, std::vector<OrvGeoRect>& rects);
+    // Each rectangle as a closed ring NW, NE, SE, SW, NW, appended.
+    bool GetCoveragePolygonsList(const UNI::String& kind, const OrvGeoPoint& lowerLeft,
+                                 const OrvGeoPoint& upperRight,
+                                 std::vector<std::vector<OrvGeoPoint>>& polygons);
+    // An 8-bit image of the view scaled by pixelRatio, palette
+    // [0xFFFFFFFF, 0xFF000000]: index 1 where tiles are installed.
+    bool DrawCoverageImage(const UNI::String& kind, const OrvGeoRect& view,
+                           Velmarsh::Daz::Image::Image& image, int pixelRatio);
+    // Whether no data set's coverage of that name holds a cell.
+    static bool IsCoverageEmpty(const UNI::String& name);
+    // The area status (OrvAreaStatusMask) of a rectangle of the only
+    // registered data set: type 0 chart data or 2 S-57, grid "T08" or "T32",
+    // the region subset by its OrvRegionsDataSet::OrvRegionsSubset value.
+    static bool Check(int type, const UNI::String& grid, const OrvGeoRect& area, int& mask,
+                      int regionSubset);
+    // The mask bits of the missing cells first..last of a row.
+    static int CheckMissingExtent(TileType grid, int regionSubset, unsigned row, unsigned first,
+                                  unsigned last);
+
     // Counted power-up of the tile registries' link to the global settings:
     // while up, the settings' embedded data folder is registered here and
     // with the overlays as origin 2 (the previous one unregistered), its
@@ -222,6 +264,9 @@ private:
     KeyMap mT08;
     std::unique_ptr<OrvChartView> mView;
     bool mCacheCheck;
+    // The rectangles of the last Coverage and the read cursor of Extents.
+    std::vector<OrvGeoRect> mCoverageRects;
+    size_t mCoverageCursor = 0;
 };
 
 }  // namespace Orvane
