@@ -91,14 +91,5 @@ set(QUENMAR_UNITY_SKIP
 # same way, so a test file with a file-local helper, constant or fixture whose
 # name another test file of its folder also uses is listed here.
 list(APPEND QUENMAR_UNITY_SKIP
-  engine/chartlib/ports/tests/chartlib_ports_service_data_test.cpp
   engine/chartlib/reader/tests/chartlib_ch2_layout_fixture_test.cpp
-  engine/chartlib/search/tests/chartlib_search_hazard_test.cpp
-  engine/chartlib/search/tests/chartlib_search_nearest_test.cpp
-  engine/chartlib/tides/tests/tc_admiralty_stream_test.cpp
-  engine/chartlib/tides/tests/tc_harmonic_test.cpp
-  engine/chartlib/tides/tests/tc_noaa_current_test.cpp
-  engine/chartlib/tides/tests/tc_port_queries_test.cpp
-  engine/chartlib/tides/tests/tc_rotary_test.cpp
-  engine/chartlib/view/tests/chartlib_view_map_select_test.cpp
 )

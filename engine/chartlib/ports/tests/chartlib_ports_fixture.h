@@ -37,6 +37,9 @@ protected:
     }
 };
 
+// The service item under which the port tests file a site's port objects.
+inline constexpr uint16_t kObjectsItem = 5;
+
 // Flags of a site: range class in bits 0-4, kind code in bits 5-11.
 inline uint16_t SiteFlags(uint16_t kindBits, uint16_t rangeClass = 16) {
     return static_cast<uint16_t>(kindBits | rangeClass);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/chartlib/ports/psg3tk_port_objects.h"
+#include "engine/chartlib/ports/tests/chartlib_ports_fixture.h"
 #include "engine/chartlib/search/tests/chartlib_search_fixture.h"
 #include "tools/chartwriter/port_writer.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kUNIQID = 191;
 constexpr uint8_t kLIGHTS = 71;
-constexpr uint16_t kObjectsItem = 5;
 
 // A chart of lights whose unique identifiers are the given ones, along
 // y = 200 px.

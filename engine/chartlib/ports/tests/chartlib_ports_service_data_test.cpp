@@ -16,7 +16,6 @@ using chartwriter::PutU8;
 
 namespace {
 
-constexpr uint16_t kObjectsItem = 5;
 constexpr uint16_t kTideItem = 6;
 constexpr uint16_t kPilotItem = 7;
 constexpr uint16_t kDockageItem = 8;

@@ -19,6 +19,7 @@
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/search/ac_default_categories.h"
 #include "engine/chartlib/search/ac_hazard_search.h"
+#include "engine/chartlib/search/tests/chartlib_search_codes.h"
 #include "engine/chartlib/search/tests/chartlib_search_fixture.h"
 
 using namespace chartwriter;
@@ -26,10 +27,13 @@ using namespace searchfixture;
 
 namespace {
 
-constexpr uint8_t kACHARE = 1, kDEPARE = 41, kWRECKS = 159, kBRIDGE = 17, kCBLOHD = 25,
-                  kRESARE = 120, kSOUNDG = 136, kLNDARE = 74;
+using search_codes::kDEPARE;
+using search_codes::kUNIQID;
+
+constexpr uint8_t kACHARE = 1, kWRECKS = 159, kBRIDGE = 17, kCBLOHD = 25, kRESARE = 120,
+                  kSOUNDG = 136, kLNDARE = 74;
 constexpr int kDRVAL1 = 82, kVALSOU = 143, kVERCCL = 145, kVERCLR = 146, kVERCOP = 147,
-              kVERCSA = 148, kRESTRN = 120, kCATREA = 52, kUNIQID = 191;
+              kVERCSA = 148, kRESTRN = 120, kCATREA = 52;
 
 constexpr int kAll[kAcDefaultCategories] = {1, 1, 1, 1, 1, 1};
 

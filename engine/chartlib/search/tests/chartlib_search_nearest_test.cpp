@@ -15,6 +15,7 @@
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/search/ch2_find_by_id.h"
 #include "engine/chartlib/search/ch2_nearest.h"
+#include "engine/chartlib/search/tests/chartlib_search_codes.h"
 #include "engine/chartlib/search/tests/chartlib_search_fixture.h"
 
 using namespace chartwriter;
@@ -22,8 +23,8 @@ using namespace searchfixture;
 
 namespace {
 
-constexpr int kUNIQID = 191;
-constexpr uint8_t kDEPARE = 41;
+using search_codes::kDEPARE;
+using search_codes::kUNIQID;
 constexpr uint8_t kLIGHTS = 71;
 
 featurecontext2_tag Id(uint32_t n) {

@@ -245,7 +245,7 @@ struct Directory {
 };
 
 // A square corridor 1000..2000 on both axes.
-struct Square {
+struct SquareCorridor {
     CH2_Point points[4] = {{1000, 1000}, {2000, 1000}, {2000, 2000}, {1000, 2000}};
     ac_polygon_tag polygon{points, 4};
 };
@@ -258,7 +258,7 @@ TEST(AcSelectMapsByPolygon, KeepsAtMostFifteenSortedByLevelAndStable) {
         entries.push_back(Entry(1500, 0, 3000, 3000, static_cast<uint16_t>(9 - i % 10),
                                 static_cast<uint16_t>(i)));
     Directory d(entries);
-    Square sq;
+    SquareCorridor sq;
     ac_map_list_tag maps{};
     maps.pending = 99;
     EXPECT_EQ(ac_GetMapsCoveringPolygon(&d.dir, &sq.polygon, &maps, 0), CH2_OK);
@@ -282,7 +282,7 @@ TEST(AcSelectMapsByPolygon, KeepsAtMostFifteenSortedByLevelAndStable) {
 TEST(AcSelectMapsByPolygon, ListEndsAtTheFirstMapHoldingEveryPoint) {
     Directory d({Entry(1500, 0, 3000, 3000, 2, 1), Entry(0, 0, 3000, 3000, 4, 2),
                  Entry(1000, 1000, 2000, 2000, 6, 3), Entry(1600, 0, 3000, 3000, 1, 4)});
-    Square sq;
+    SquareCorridor sq;
     ac_map_list_tag maps{};
     EXPECT_EQ(ac_GetMapsCoveringPolygon(&d.dir, &sq.polygon, &maps, 0), CH2_OK);
     // Sorted: 4 (level 1), 1 (2), 2 (4), 3 (6); map 2 holds every point.
@@ -295,7 +295,7 @@ TEST(AcSelectMapsByPolygon, ListEndsAtTheFirstMapHoldingEveryPoint) {
 TEST(AcSelectMapsByPolygon, SecondMapHoldingEveryPointKeepsTwo) {
     Directory d({Entry(1500, 0, 3000, 3000, 1, 1), Entry(900, 900, 2100, 2100, 2, 2),
                  Entry(0, 0, 5000, 5000, 3, 3)});
-    Square sq;
+    SquareCorridor sq;
     ac_map_list_tag maps{};
     ac_GetMapsCoveringPolygon(&d.dir, &sq.polygon, &maps, 0);
     ASSERT_EQ(maps.count, 2);
@@ -308,7 +308,7 @@ TEST(AcSelectMapsByPolygon, MeridianMapsAlwaysTakenOthersBeyondTheBoxPassedOver)
                  Entry(0, 2500, 3000, 4000, 3, 3),           // wholly north
                  Entry(0, 0, 1500, 1500, 0, 4)},             // below the level asked for
                 5);
-    Square sq;
+    SquareCorridor sq;
     ac_map_list_tag maps{};
     EXPECT_EQ(ac_GetMapsCoveringPolygon(&d.dir, &sq.polygon, &maps, 1), CH2_OK);
     ASSERT_EQ(maps.count, 1);
@@ -329,7 +329,7 @@ TEST(AcSelectMapsByPolygon, MeridianMapHoldsPointsOnBothSides) {
 
 TEST(AcSelectMapsByPolygon, NothingCoveredAndEmptyPolygon) {
     Directory d({Entry(5000, 5000, 6000, 6000, 1)});
-    Square sq;
+    SquareCorridor sq;
     ac_map_list_tag maps{};
     maps.count = 3;
     EXPECT_EQ(ac_SelectMapsByPolygon(&d.dir, 1, &sq.polygon, &maps, 0), CH2_OK);
@@ -344,7 +344,7 @@ TEST(AcSelectMapsByPolygon, UnfittableMapStopsWithItsError) {
     MapHeader2_tag bad = Entry(0, 0, 3000, 3000, 1, 1);
     bad.latSpanPerLevel = -14.0f;  // span never computed
     Directory d({bad});
-    Square sq;
+    SquareCorridor sq;
     ac_map_list_tag maps{};
     EXPECT_EQ(ac_GetMapsCoveringPolygon(&d.dir, &sq.polygon, &maps, 0), CQ_ERR_ZERO_DIVISOR);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/chartlib/ports/bp_table.h"
@@ -16,15 +17,13 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A diamond whose rate follows |cos| of the hour: slacks at -3 and +3,
 // maximum flood at high water, maximum ebb at +-6; flood sets 090, ebb 270.
 BaStream_tag SymmetricStream() {
     BaStream_tag s{};
     for (int i = 0; i < kBaStreamHours; ++i) {
         const int hour = i - 6;
-        const float r = static_cast<float>(std::fabs(std::cos(kPi * hour / 6.0)));
+        const float r = static_cast<float>(std::fabs(std::cos(std::numbers::pi * hour / 6.0)));
         s.entries[i] = {static_cast<float>(hour), (std::abs(hour) <= 3) ? 90.0f : 270.0f, 2.0f * r,
                         0, 1.0f * r};
     }
@@ -142,7 +141,7 @@ TEST(TcAdmiraltyStream, Offsets_WrapWhenTheSlackLiesAtTheTableEnds) {
     // |sin|: slacks at -6, 0 and +6, maxima at -3 and +3.
     float spring[kBaStreamHours];
     for (int i = 0; i < kBaStreamHours; ++i)
-        spring[i] = static_cast<float>(std::fabs(std::sin(kPi * (i - 6) / 6.0)));
+        spring[i] = static_cast<float>(std::fabs(std::sin(std::numbers::pi * (i - 6) / 6.0)));
     const Offsets o = FindOffsets(StreamWithRates(spring, spring));
     EXPECT_EQ(o.status, TC_OK);
     EXPECT_EQ(o.s1, -6);
@@ -372,14 +371,14 @@ protected:
     BaStream_tag stream_{};
 };
 
-constexpr uint32_t kDay = 150310;  // 15 March 2010
+constexpr uint32_t kDateMarch2010 = 150310;  // 15 March 2010
 
 }  // namespace
 
 TEST_F(TcStreamPortTest, Current_OnAndBetweenTheHourlyEntries) {
     stream_ = RampStream();
     stream_.table = table_.get();
-    const std::vector<int64_t> hw = HighWaters(kDay);
+    const std::vector<int64_t> hw = HighWaters(kDateMarch2010);
     ASSERT_GE(hw.size(), 1u);
     uint32_t date = 0, time = 0;
     ToLocal(hw[0], &date, &time);
@@ -402,7 +401,7 @@ TEST_F(TcStreamPortTest, Current_TurnsTheShortWayRoundThroughNorth) {
     stream_.entries[6].direction = 350.0f;  // hour 0
     stream_.entries[7].direction = 10.0f;   // hour +1
     stream_.entries[8].direction = 350.0f;  // hour +2
-    const std::vector<int64_t> hw = HighWaters(kDay);
+    const std::vector<int64_t> hw = HighWaters(kDateMarch2010);
     ASSERT_GE(hw.size(), 1u);
     EXPECT_NEAR(At(hw[0] + 1800).direction, 0.0f, 1e-3);
     EXPECT_NEAR(At(hw[0] + 900).direction, 355.0f, 1e-3);
@@ -416,7 +415,7 @@ TEST_F(TcStreamPortTest, Current_ReadsTheCallersClockAgainstTheStandardPortsHigh
     stream_.table = table_.get();
     SetClock(7200, 3600);
     stream_.timeOffset = 60;  // the record's meridian in minutes: not a shift in seconds
-    const std::vector<int64_t> hw = HighWaters(kDay);
+    const std::vector<int64_t> hw = HighWaters(kDateMarch2010);
     ASSERT_GE(hw.size(), 1u);
     EXPECT_NEAR(At(hw[0]).direction, 60.0f, 1e-3);
     EXPECT_NEAR(At(hw[0] + 1800).direction, 65.0f, 1e-3);
@@ -455,7 +454,7 @@ TEST_F(TcStreamPortTest, Current_HoldsTheTableEndsBetweenFarApartHighWaters) {
     // held rather than reading past the 13 entries.
     stream_ = RampStream();
     stream_.table = table_.get();
-    const int64_t h = SingleHighWater(kDay, 3600, 15 * 3600);
+    const int64_t h = SingleHighWater(kDateMarch2010, 3600, 15 * 3600);
     ASSERT_NE(h, 0);
     const int64_t t = h + 8 * 3600;
     const CurrentSample_tag held = At(t);
@@ -468,7 +467,7 @@ TEST_F(TcStreamPortTest, Current_HoldsTheTableEndsBetweenFarApartHighWaters) {
 
 TEST_F(TcStreamPortTest, FlatTable_GivesItsStatusFromEveryQuery) {
     for (BaStreamEntry_tag& e : stream_.entries) e.springRate = 0.0f;
-    const std::vector<int64_t> hw = HighWaters(kDay);
+    const std::vector<int64_t> hw = HighWaters(kDateMarch2010);
     ASSERT_GE(hw.size(), 1u);
     uint32_t status = 0;
     const CurrentSample_tag v = At(hw[0] + 1800, &status);
@@ -476,12 +475,13 @@ TEST_F(TcStreamPortTest, FlatTable_GivesItsStatusFromEveryQuery) {
     EXPECT_EQ(v.type, kCurrentNone);  // the value is still filled
 
     std::vector<CurrentSample_tag> series(20);
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 1, 1, series.data(), 20), TC_STREAM_FLAT);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 1, 1, series.data(), 20),
+              TC_STREAM_FLAT);
     EXPECT_TRUE(series[19].type == kCurrentFlood || series[19].type == kCurrentEbb);
 
     CurrentSample_tag daily[kBaDailyCurrentEvents];
     for (CurrentSample_tag& e : daily) e = {kCurrentNoEvent, 0, 0.0f, 0.0f};
-    EXPECT_EQ(tc_BADailyCurrents(&port_, &stream_, kDay, daily), TC_STREAM_FLAT);
+    EXPECT_EQ(tc_BADailyCurrents(&port_, &stream_, kDateMarch2010, daily), TC_STREAM_FLAT);
     for (const CurrentSample_tag& e : daily) EXPECT_EQ(e.type, kCurrentNoEvent);
 }
 
@@ -489,18 +489,19 @@ TEST_F(TcStreamPortTest, UnusableTableOrPort_GivesNoData) {
     BaStream_tag bad = stream_;
     bad.entries[3].direction = -90.0f;
     CurrentSample_tag one{};
-    EXPECT_EQ(tc_BACurrent(&port_, &bad, kDay, 120000, &one), TC_NO_DATA);
+    EXPECT_EQ(tc_BACurrent(&port_, &bad, kDateMarch2010, 120000, &one), TC_NO_DATA);
     std::vector<CurrentSample_tag> series(20);
-    EXPECT_EQ(tc_BACurrents(&port_, &bad, kDay, 0, 1, 1, series.data(), 20), TC_NO_DATA);
+    EXPECT_EQ(tc_BACurrents(&port_, &bad, kDateMarch2010, 0, 1, 1, series.data(), 20), TC_NO_DATA);
     CurrentSample_tag daily[kBaDailyCurrentEvents];
-    EXPECT_EQ(tc_BADailyCurrents(&port_, &bad, kDay, daily), TC_NO_DATA);
+    EXPECT_EQ(tc_BADailyCurrents(&port_, &bad, kDateMarch2010, daily), TC_NO_DATA);
 
     // A standard port without parameters has no high waters at all.
     port_.meanLevel[0] = ba_NoValue();
-    EXPECT_EQ(tc_BACurrent(&port_, &stream_, kDay, 120000, &one), TC_NO_DATA);
-    EXPECT_EQ(tc_BADailyCurrents(&port_, &stream_, kDay, daily), TC_NO_DATA);
+    EXPECT_EQ(tc_BACurrent(&port_, &stream_, kDateMarch2010, 120000, &one), TC_NO_DATA);
+    EXPECT_EQ(tc_BADailyCurrents(&port_, &stream_, kDateMarch2010, daily), TC_NO_DATA);
     for (CurrentSample_tag& s : series) s.type = 99;
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 1, 1, series.data(), 20), TC_NO_DATA);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 1, 1, series.data(), 20),
+              TC_NO_DATA);
     for (const CurrentSample_tag& s : series) EXPECT_EQ(s.type, kCurrentNoEvent);
 }
 
@@ -508,21 +509,25 @@ TEST_F(TcStreamPortTest, UnusableTableOrPort_GivesNoData) {
 
 TEST_F(TcStreamPortTest, Series_RefusesBadStepsAndSmallBuffers) {
     std::vector<CurrentSample_tag> out(480);
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 24, 0, out.data(), 480), TC_BAD_STEP);
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 24, -1, out.data(), 480), TC_BAD_STEP);
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, -1, 1, out.data(), 480), TC_BAD_STEP);
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 24, 1, out.data(), 479), TC_BAD_STEP);
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 24, 1, nullptr, 0), TC_BAD_STEP);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 24, 0, out.data(), 480),
+              TC_BAD_STEP);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 24, -1, out.data(), 480),
+              TC_BAD_STEP);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, -1, 1, out.data(), 480),
+              TC_BAD_STEP);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 24, 1, out.data(), 479),
+              TC_BAD_STEP);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 24, 1, nullptr, 0), TC_BAD_STEP);
 }
 
 TEST_F(TcStreamPortTest, Series_StepLongerThanTheSpanMakesNoSample) {
     CurrentSample_tag out[2] = {{99, 1, 1.0f, 1.0f}, {99, 1, 1.0f, 1.0f}};
     // 21 x 3 minutes is longer than one hour.
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 1, 21, out, 2), TC_OK);
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 0, 1, out, 2), TC_OK);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 1, 21, out, 2), TC_OK);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 0, 1, out, 2), TC_OK);
     EXPECT_EQ(out[0].type, 99);
     // One hour in one step of an hour: one sample.
-    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 1, 20, out, 1), TC_OK);
+    EXPECT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 1, 20, out, 1), TC_OK);
     EXPECT_NE(out[0].type, 99);
     EXPECT_EQ(out[1].type, 99);
 }
@@ -533,11 +538,11 @@ TEST_F(TcStreamPortTest, Series_DayAgreesWithSingleValuesAndSignsTheEbb) {
     for (BaStreamEntry_tag& e : stream_.entries) e.neapRate = e.springRate;
     std::vector<CurrentSample_tag> out(481);
     out[480].type = 99;
-    ASSERT_EQ(tc_BACurrents(&port_, &stream_, kDay, 0, 24, 1, out.data(), 481), TC_OK);
+    ASSERT_EQ(tc_BACurrents(&port_, &stream_, kDateMarch2010, 0, 24, 1, out.data(), 481), TC_OK);
     EXPECT_EQ(out[480].type, 99);  // exactly 480 samples
-    const std::vector<int64_t> hw = HighWaters(kDay);
+    const std::vector<int64_t> hw = HighWaters(kDateMarch2010);
     ASSERT_GE(hw.size(), 1u);
-    const int64_t midnight = LocalMidnight(kDay);
+    const int64_t midnight = LocalMidnight(kDateMarch2010);
     int compared = 0;
     for (int i = 0; i < 480; ++i) {
         const CurrentSample_tag& s = out[i];
@@ -589,15 +594,15 @@ TEST_F(TcStreamPortTest, Series_WithoutALaterHighWaterEndsInNoValue) {
 TEST_F(TcStreamPortTest, Daily_EventsOfASymmetricTableFollowTheHighWaters) {
     CurrentSample_tag out[kBaDailyCurrentEvents];
     for (CurrentSample_tag& e : out) e = {kCurrentNoEvent, 0, 0.0f, 0.0f};
-    ASSERT_EQ(tc_BADailyCurrents(&port_, &stream_, kDay, out), TC_OK);
+    ASSERT_EQ(tc_BADailyCurrents(&port_, &stream_, kDateMarch2010, out), TC_OK);
 
-    uint32_t before = kDay, after = kDay, t = 0;
+    uint32_t before = kDateMarch2010, after = kDateMarch2010, t = 0;
     ASSERT_EQ(subtract_days(0, &before, &t, 1), TC_OK);
     ASSERT_EQ(subtract_days(0, &after, &t, -1), TC_OK);
     std::vector<int64_t> all = HighWaters(before);
-    for (int64_t h : HighWaters(kDay)) all.push_back(h);
+    for (int64_t h : HighWaters(kDateMarch2010)) all.push_back(h);
     for (int64_t h : HighWaters(after)) all.push_back(h);
-    const int64_t midnight = LocalMidnight(kDay);
+    const int64_t midnight = LocalMidnight(kDateMarch2010);
 
     // Slack before flood 3 h before high water, maximum flood on it, slack
     // before ebb 3 h after, maximum ebb 6 h before the next one.
@@ -656,7 +661,7 @@ TEST_F(TcStreamPortTest, Daily_WithoutEventHoursOnlySlackBeforeFloodAndMaxFloodP
     ASSERT_EQ(FindOffsets(stream_).status, TC_STREAM_OFFSETS);
     CurrentSample_tag out[kBaDailyCurrentEvents];
     for (CurrentSample_tag& e : out) e = {kCurrentNoEvent, 0, 0.0f, 0.0f};
-    ASSERT_EQ(tc_BADailyCurrents(&port_, &stream_, kDay, out), TC_OK);
+    ASSERT_EQ(tc_BADailyCurrents(&port_, &stream_, kDateMarch2010, out), TC_OK);
     int n = 0;
     while (n < kBaDailyCurrentEvents && out[n].type != kCurrentNoEvent) {
         EXPECT_TRUE(out[n].type == kCurrentMaxFlood || out[n].type == kCurrentSlackBeforeFlood)

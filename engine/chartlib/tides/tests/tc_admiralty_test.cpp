@@ -14,14 +14,13 @@
 #include "engine/chartlib/tides/tc_node_tables.h"
 #include "engine/chartlib/tides/tc_station_work.h"
 #include "engine/chartlib/tides/tc_status.h"
+#include "engine/chartlib/tides/tests/tc_test_constants.h"
 #include "engine/chartlib/util/ut_date.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-// 2020-06-01 00:00 as seconds since 2000-01-01.
-constexpr int64_t kJune2020 = 644198400;
+using tc_test::kJune2020;
+using tc_test::kTwoPi;
 
 int64_t StationOf(uint32_t date, uint32_t time, int64_t localMinusMeridian = 0) {
     int32_t wall = 0;

@@ -7,6 +7,7 @@
 #include "engine/chartlib/tides/tc_secondary_current.h"
 #include "engine/chartlib/tides/tc_station_work.h"
 #include "engine/chartlib/tides/tc_status.h"
+#include "engine/chartlib/tides/tests/tc_test_constants.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ namespace {
 // exactly 43200 s, so a station of S2 alone has the closed form
 //   speed(t) = z0 + H cos(2 pi (t / 43200 - kappa))
 // in station seconds, whatever the node tables hold.
-constexpr uint16_t kS2 = 1;
+using tc_test::kS2;
 constexpr uint16_t kConstantRow = 65;  // period 1: a constant term
-constexpr int64_t kPeriodS = 43200;
+using tc_test::kPeriodS;
 constexpr int64_t kDay = 50 * 86400;  // well inside the tables
 constexpr uint16_t kFlood = 45 * 60;
 constexpr uint16_t kEbb = 225 * 60;
@@ -34,7 +35,7 @@ TideStation_tag MakeSeries(const TideConstituent_tag* constituents, int32_t coun
     return s;
 }
 
-int32_t LocalOf(int64_t stationTime) { return static_cast<int32_t>(stationTime + kTcEpoch2000); }
+using tc_test::LocalOf;
 
 double ClosedForm(int64_t t, double h, double kappaTurns, double z0) {
     return z0 + h * std::cos(2.0 * M_PI * (static_cast<double>(t) / kPeriodS - kappaTurns));

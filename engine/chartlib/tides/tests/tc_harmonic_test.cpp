@@ -9,6 +9,7 @@
 
 #include "engine/chartlib/tides/tc_node_tables.h"
 #include "engine/chartlib/tides/tc_status.h"
+#include "engine/chartlib/tides/tests/tc_test_constants.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ constexpr uint16_t kRowM4 = 19;
 constexpr uint16_t kRowS4 = 30;
 constexpr uint16_t kRowConstant = 65;
 constexpr int64_t kS2PeriodS = 43200;
-constexpr double kTwoPi = 6.283185307179586;
-
-// 2020-06-01 00:00 as station seconds since 2000 and as 1970 seconds.
-constexpr int64_t kJune2020 = 644198400;
+using tc_test::kJune2020;
+using tc_test::kTwoPi;
 
 TideConstituent_tag Constituent(uint16_t row, uint16_t amplitudeMm, double phaseTurns) {
     return {static_cast<tc_fixed>(std::llround(phaseTurns * 65536.0)), amplitudeMm, row};
@@ -44,9 +43,7 @@ double S2Height(int16_t z0, double amplitude, double kappa, int64_t t) {
     return z0 + amplitude * std::cos(kTwoPi * cycles);
 }
 
-int32_t LocalOf(int64_t station) {
-    return static_cast<int32_t>(static_cast<uint32_t>(station + kTcEpoch2000));
-}
+using tc_test::LocalOf;
 
 TEST(TcNodeData, RowInstantsGiveRowValuesUnchanged) {
     struct Case {

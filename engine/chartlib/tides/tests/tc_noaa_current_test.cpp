@@ -11,16 +11,17 @@
 #include "engine/chartlib/tides/tc_rotary.h"
 #include "engine/chartlib/tides/tc_station_work.h"
 #include "engine/chartlib/tides/tc_status.h"
+#include "engine/chartlib/tides/tests/tc_test_constants.h"
 #include "engine/chartlib/util/ut_date.h"
 
 namespace {
 
-constexpr uint16_t kS2 = 1;                  // node factor 1, node angle 0, period 43200 s
-constexpr int64_t kMeridian = -5 * 3600;     // the station keeps UTC-5
+using tc_test::kMeridian;
+using tc_test::kS2;
 constexpr int64_t kLocalOffset = -4 * 3600;  // the caller UTC-4
 constexpr uint16_t kFloodMinutes = 40 * 60;
 constexpr uint16_t kEbbMinutes = 220 * 60;
-constexpr uint32_t kDate = 150300;  // 15 March 2000
+constexpr uint32_t kDateMarch2000 = 150300;  // 15 March 2000
 constexpr uint16_t kReversing = 0x00;
 constexpr uint16_t kRotaryNorthEast = 0x08;
 constexpr uint16_t kKindOne = 0x04;
@@ -106,8 +107,9 @@ protected:
 
 TEST_F(TcNoaaCurrentTest, SingleCurrent_KeepsRequestedTimeAndGivesDegrees) {
     CurrentSample_tag out{};
-    ASSERT_EQ(tc_NOAACurrent(&work_, true, kDate, 120000, &out), TC_OK);
-    const int32_t expected = compute_primary_current(&work_.station, StationTime(kDate, 120000));
+    ASSERT_EQ(tc_NOAACurrent(&work_, true, kDateMarch2000, 120000, &out), TC_OK);
+    const int32_t expected =
+        compute_primary_current(&work_.station, StationTime(kDateMarch2000, 120000));
     EXPECT_FLOAT_EQ(out.speed, static_cast<float>(expected) * 0.001f);
     EXPECT_EQ(out.time, 120000);
     EXPECT_EQ(out.type, expected < 0 ? kCurrentEbb : kCurrentFlood);
@@ -119,18 +121,20 @@ TEST_F(TcNoaaCurrentTest, SingleCurrent_KeepsRequestedTimeAndGivesDegrees) {
 TEST_F(TcNoaaCurrentTest, UnsupportedKindsAndMissingValues_AreRefused) {
     CurrentSample_tag out[20] = {};
     work_.typeWord = kKindOne;
-    EXPECT_EQ(tc_NOAACurrent(&work_, true, kDate, 120000, out), TC_UNSUPPORTED);
-    EXPECT_EQ(tc_NOAACurrents(&work_, false, kKindOne, kDate, 120000, 1, 1, out, 20),
+    EXPECT_EQ(tc_NOAACurrent(&work_, true, kDateMarch2000, 120000, out), TC_UNSUPPORTED);
+    EXPECT_EQ(tc_NOAACurrents(&work_, false, kKindOne, kDateMarch2000, 120000, 1, 1, out, 20),
               TC_IMPOSSIBLE);
     work_.typeWord = kReversing;
 
     const float minutes[4] = {10, 20, 30, 40};
     MakeSubordinate(minutes, 1.0f, 1.0f, false);
-    EXPECT_EQ(tc_NOAACurrent(&work_, false, kDate, 120000, out), TC_NO_DATA);
-    EXPECT_EQ(tc_NOAACurrents(&work_, true, kReversing, kDate, 120000, 1, 1, out, 20), TC_NO_DATA);
+    EXPECT_EQ(tc_NOAACurrent(&work_, false, kDateMarch2000, 120000, out), TC_NO_DATA);
+    EXPECT_EQ(tc_NOAACurrents(&work_, true, kReversing, kDateMarch2000, 120000, 1, 1, out, 20),
+              TC_NO_DATA);
     // A rotary kind without its second component loaded is refused, not run.
-    EXPECT_EQ(tc_NOAACurrents(&work_, false, kRotaryNorthEast, kDate, 120000, 1, 1, out, 20),
-              TC_IMPOSSIBLE);
+    EXPECT_EQ(
+        tc_NOAACurrents(&work_, false, kRotaryNorthEast, kDateMarch2000, 120000, 1, 1, out, 20),
+        TC_IMPOSSIBLE);
 }
 
 TEST_F(TcNoaaCurrentTest, Series_CountSpacingAndEbbSigns) {
@@ -148,16 +152,16 @@ TEST_F(TcNoaaCurrentTest, Series_CountSpacingAndEbbSigns) {
     };
     for (const Case& c : kCases) {
         std::vector<CurrentSample_tag> out(481, CurrentSample_tag{99, 0, 0.0f, 0.0f});
-        ASSERT_EQ(tc_NOAACurrents(&work_, false, kReversing, kDate, 233000, c.hours, c.step,
-                                  out.data(), c.capacity),
+        ASSERT_EQ(tc_NOAACurrents(&work_, false, kReversing, kDateMarch2000, 233000, c.hours,
+                                  c.step, out.data(), c.capacity),
                   c.expected)
             << c.hours << " " << c.step;
         for (int32_t i = 0; i < c.count; ++i) {
             const int64_t offset = static_cast<int64_t>(c.step) * 180 * i;
             EXPECT_EQ(out[i].time,
                       ut_addtimeofs(233000, ut_secstotimeofs(static_cast<int32_t>(offset))));
-            const int32_t expected =
-                compute_primary_current(&work_.station, StationTime(kDate, 233000) + offset);
+            const int32_t expected = compute_primary_current(
+                &work_.station, StationTime(kDateMarch2000, 233000) + offset);
             EXPECT_FLOAT_EQ(out[i].speed, static_cast<float>(expected) * 0.001f);
             EXPECT_FLOAT_EQ(out[i].direction, expected < 0 ? 220.0f : 40.0f);
         }
@@ -169,8 +173,9 @@ TEST_F(TcNoaaCurrentTest, Series_CountSpacingAndEbbSigns) {
 TEST_F(TcNoaaCurrentTest, RotarySeries_GivesDegreesAndNegativeEbbSpeeds) {
     MakeRotary();
     std::vector<CurrentSample_tag> out(80);
-    ASSERT_EQ(tc_NOAACurrents(&work_, false, kRotaryNorthEast, kDate, 0, 24, 6, out.data(), 80),
-              TC_OK);
+    ASSERT_EQ(
+        tc_NOAACurrents(&work_, false, kRotaryNorthEast, kDateMarch2000, 0, 24, 6, out.data(), 80),
+        TC_OK);
     bool sawEbb = false;
     bool sawFlood = false;
     for (const CurrentSample_tag& s : out) {
@@ -192,8 +197,9 @@ TEST_F(TcNoaaCurrentTest, RotarySeries_GivesDegreesAndNegativeEbbSpeeds) {
 TEST_F(TcNoaaCurrentTest, SingleRotaryCurrent_MatchesTheRotarySum) {
     MakeRotary();
     CurrentSample_tag out{};
-    ASSERT_EQ(tc_NOAACurrent(&work_, true, kDate, 93000, &out), TC_OK);
-    const int64_t packed = compute_primary_rotary(&work_.rotary, StationTime(kDate, 93000));
+    ASSERT_EQ(tc_NOAACurrent(&work_, true, kDateMarch2000, 93000, &out), TC_OK);
+    const int64_t packed =
+        compute_primary_rotary(&work_.rotary, StationTime(kDateMarch2000, 93000));
     EXPECT_FLOAT_EQ(out.speed, static_cast<float>(tc_rotary_speed(packed)) * 0.001f);
     EXPECT_FLOAT_EQ(out.direction, static_cast<float>(tc_rotary_direction(packed)) / 60.0f);
     EXPECT_EQ(out.time, 93000);
@@ -201,10 +207,10 @@ TEST_F(TcNoaaCurrentTest, SingleRotaryCurrent_MatchesTheRotarySum) {
 
 TEST_F(TcNoaaCurrentTest, Daily_ReportsTheEventsOfTheLocalDate) {
     CurrentSample_tag out[kTcDailyCurrentEvents] = {};
-    ASSERT_EQ(tc_NOAADailyCurrents(&work_, false, kReversing, kDate, out), TC_OK);
+    ASSERT_EQ(tc_NOAADailyCurrents(&work_, false, kReversing, kDateMarch2000, out), TC_OK);
     // S2 in UTC-5 seen from UTC-4: maxima at 01:00, 13:00 (flood), 07:00,
     // 19:00 (ebb) local; slacks 3 hours after each.
-    const int64_t dayStart = LocalSeconds(kDate, 0);
+    const int64_t dayStart = LocalSeconds(kDateMarch2000, 0);
     std::vector<CurrentSample_tag> events(kTcDailyCurrentEvents);
     ASSERT_EQ(TC_next_primary_currents(&work_.station, static_cast<int32_t>(dayStart - 900),
                                        events.data(), kTcDailyCurrentEvents,
@@ -233,9 +239,9 @@ TEST_F(TcNoaaCurrentTest, DailySubordinateWithAMissingDifference_FallsBackToTheR
     const float minutes[4] = {-10, 30, 15, 45};
     MakeSubordinate(minutes, 1.5f, 0.5f, false);  // maximum ebb difference missing
     CurrentSample_tag reference[kTcDailyCurrentEvents] = {};
-    ASSERT_EQ(tc_NOAADailyCurrents(&work_, false, kReversing, kDate, reference), TC_OK);
+    ASSERT_EQ(tc_NOAADailyCurrents(&work_, false, kReversing, kDateMarch2000, reference), TC_OK);
     CurrentSample_tag out[kTcDailyCurrentEvents] = {};
-    ASSERT_EQ(tc_NOAADailyCurrents(&work_, true, kReversing, kDate, out), TC_OK);
+    ASSERT_EQ(tc_NOAADailyCurrents(&work_, true, kReversing, kDateMarch2000, out), TC_OK);
 
     int slacks = 0;
     int floods = 0;
@@ -272,14 +278,14 @@ TEST_F(TcNoaaCurrentTest, DailySecondary_RefusesSampleTypes) {
     CurrentSample_tag out[kTcDailyCurrentEvents];
     for (CurrentSample_tag& e : out) e = CurrentSample_tag{kCurrentNoEvent, 0, 0.0f, 0.0f};
     out[3].type = kCurrentFlood;
-    EXPECT_EQ(tc_NOAADailySecondaryCurrents(&work_, kDate, out), TC_IMPOSSIBLE);
+    EXPECT_EQ(tc_NOAADailySecondaryCurrents(&work_, kDateMarch2000, out), TC_IMPOSSIBLE);
 }
 
 TEST_F(TcNoaaCurrentTest, DailySubordinateWithAllValues_UsesTheSubordinateEvents) {
     const float minutes[4] = {60, 60, 60, 60};
     MakeSubordinate(minutes, 2.0f, 2.0f);
     CurrentSample_tag out[kTcDailyCurrentEvents] = {};
-    ASSERT_EQ(tc_NOAADailyCurrents(&work_, true, kReversing, kDate, out), TC_OK);
+    ASSERT_EQ(tc_NOAADailyCurrents(&work_, true, kReversing, kDateMarch2000, out), TC_OK);
     // The search starts an hour earlier, so the slack at 23:00 of the day
     // before comes first and is no event of this date; the reference's
     // maximum flood at 01:00 local arrives an hour later.
@@ -293,7 +299,7 @@ TEST_F(TcNoaaCurrentTest, DailySubordinateWithAllValues_UsesTheSubordinateEvents
 TEST_F(TcNoaaCurrentTest, DailyRotary_ReportsMaximaAndMinimaInDegrees) {
     MakeRotary();
     CurrentSample_tag out[kTcDailyCurrentEvents] = {};
-    ASSERT_EQ(tc_NOAADailyCurrents(&work_, false, kRotaryNorthEast, kDate, out), TC_OK);
+    ASSERT_EQ(tc_NOAADailyCurrents(&work_, false, kRotaryNorthEast, kDateMarch2000, out), TC_OK);
     // The ellipse's flood maximum (north) at 01:00 local, the minimum before
     // ebb (east) at 04:00, the ebb maximum (south) at 07:00, ...
     struct Expected {
@@ -320,7 +326,7 @@ TEST_F(TcNoaaCurrentTest, DailySubordinateRotary_MovesTheEventsAndTakesItsDirect
     const float minutes[4] = {60, 60, 60, 60};
     MakeSubordinate(minutes, 0.5f, 0.5f);
     CurrentSample_tag out[kTcDailyCurrentEvents] = {};
-    ASSERT_EQ(tc_NOAADailyCurrents(&work_, true, kRotaryNorthEast, kDate, out), TC_OK);
+    ASSERT_EQ(tc_NOAADailyCurrents(&work_, true, kRotaryNorthEast, kDateMarch2000, out), TC_OK);
     // The reference's flood maximum at 01:00 local and ebb maximum at 07:00
     // arrive an hour later, at half speed, in the subordinate's directions.
     const CurrentSample_tag* flood = nullptr;
@@ -340,7 +346,7 @@ TEST_F(TcNoaaCurrentTest, DailySubordinateRotary_MovesTheEventsAndTakesItsDirect
 
 TEST_F(TcNoaaCurrentTest, PrimaryRotaryCurrent_SamplesTheGivenInstant) {
     MakeRotary();
-    const int32_t utc = LocalSeconds(kDate, 170000);  // 17:00 UTC = 12:00 station time
+    const int32_t utc = LocalSeconds(kDateMarch2000, 170000);  // 17:00 UTC = 12:00 station time
     CurrentSample_tag out{};
     ASSERT_EQ(tc_NOAAPrimaryRotaryCurrent(&work_, 0, utc, &out), TC_OK);
     const int64_t packed = compute_primary_rotary(&work_.rotary, utc + kMeridian - kTcEpoch2000);
@@ -388,10 +394,10 @@ TEST_F(TcNoaaCurrentTest, ExtremeStationValues_GiveWellFormedOutput) {
                 CurrentSample_tag daily[kTcDailyCurrentEvents];
                 CurrentSample_tag single{};
                 const uint32_t statuses[] = {
-                    tc_NOAACurrent(&work_, !secondary, kDate, 120000, &single),
-                    tc_NOAACurrents(&work_, secondary, word, kDate, 120000, 2, 1, series.data(),
-                                    40),
-                    tc_NOAADailyCurrents(&work_, secondary, word, kDate, daily),
+                    tc_NOAACurrent(&work_, !secondary, kDateMarch2000, 120000, &single),
+                    tc_NOAACurrents(&work_, secondary, word, kDateMarch2000, 120000, 2, 1,
+                                    series.data(), 40),
+                    tc_NOAADailyCurrents(&work_, secondary, word, kDateMarch2000, daily),
                 };
                 for (uint32_t status : statuses) {
                     EXPECT_TRUE(status == TC_OK || status == TC_NO_DATA ||

@@ -9,11 +9,12 @@
 #include "engine/chartlib/tides/tc_secondary_tide.h"
 #include "engine/chartlib/tides/tc_station_work.h"
 #include "engine/chartlib/tides/tc_status.h"
+#include "engine/chartlib/tides/tests/tc_test_constants.h"
 #include "engine/chartlib/util/ut_date.h"
 
 namespace {
 
-constexpr int64_t kMeridian = -5 * 3600;  // the station keeps UTC-5
+using tc_test::kMeridian;
 
 // A harmonic station of M2 and S2 in UTC-5 queried by a caller in UTC-4
 // (the reference offset is 0 for primaries, so the same work record serves

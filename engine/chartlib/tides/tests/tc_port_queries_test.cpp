@@ -29,7 +29,7 @@ using chartwriter::TcTypeWord;
 
 namespace {
 
-constexpr uint32_t kDate = 150624;  // 15 June 2024
+constexpr uint32_t kDateJune2024 = 150624;  // 15 June 2024
 constexpr int kSeries = 480;
 constexpr uint8_t kCurrentFloodType = 4;
 constexpr uint8_t kCurrentEbbType = 5;
@@ -165,7 +165,7 @@ TEST_F(TcPortQueriesTest, SeriesRefuseBadStepsAndSmallBuffers) {
     };
     const Case cases[] = {{24, 0, kSeries}, {24, -1, kSeries}, {24, 1, kSeries - 1},
                           {0, 1, 10},       {-1, 1, 10},       {1, 40, 10}};
-    const ut_datetime_tag when = At(kDate, 0);
+    const ut_datetime_tag when = At(kDateJune2024, 0);
     for (const Case& c : cases) {
         std::vector<TideSample_tag> tides(kSeries + 1, TideSample_tag{99, 7, 7.0f});
         EXPECT_EQ(tc_GetTidesByPortCode(table(), p_.harmonic, &when, c.hours, c.step, tides.data(),
@@ -201,31 +201,32 @@ TEST_F(TcPortQueriesTest, DatesBeforeFebruary2000AreRefused) {
 }
 
 TEST_F(TcPortQueriesTest, PortWithoutServiceLeavesTheLockFree) {
-    const ut_datetime_tag when = At(kDate, 120000);
+    const ut_datetime_tag when = At(kDateJune2024, 120000);
     TideSample_tag tide{};
     EXPECT_EQ(tc_GetTideByPortCode(table(), p_.dry, &when, &tide), TC_NO_DATA);
     EXPECT_TRUE(LockIsFree());
     TideSample_tag tides[5];
-    EXPECT_EQ(tc_DailyTidesByPortCode(table(), p_.dry, kDate, tides), TC_NO_DATA);
+    EXPECT_EQ(tc_DailyTidesByPortCode(table(), p_.dry, kDateJune2024, tides), TC_NO_DATA);
     for (const TideSample_tag& t : tides) {
         EXPECT_EQ(t.type, kTideNoEvent);
     }
     CurrentSample_tag current{};
     EXPECT_EQ(tc_GetCurrentByPortCode(table(), p_.dry, &when, &current), TC_NO_DATA);
     CurrentSample_tag daily[11];
-    EXPECT_EQ(tc_DailyCurrentsByPortCode(table(), p_.dry, kDate, daily), TC_NO_CURRENT_SERVICE);
+    EXPECT_EQ(tc_DailyCurrentsByPortCode(table(), p_.dry, kDateJune2024, daily),
+              TC_NO_CURRENT_SERVICE);
     for (const CurrentSample_tag& c : daily) {
         EXPECT_EQ(c.type, 8);
     }
     EXPECT_TRUE(LockIsFree());
     // A port of another kind of service: a tide site asked for currents.
-    EXPECT_EQ(tc_DailyCurrentsByPortCode(table(), p_.harmonic, kDate, daily),
+    EXPECT_EQ(tc_DailyCurrentsByPortCode(table(), p_.harmonic, kDateJune2024, daily),
               TC_NO_CURRENT_SERVICE);
     EXPECT_TRUE(LockIsFree());
 }
 
 TEST_F(TcPortQueriesTest, UnsupportedMethodsAreRefused) {
-    const ut_datetime_tag when = At(kDate, 120000);
+    const ut_datetime_tag when = At(kDateJune2024, 120000);
     TideSample_tag tide{};
     EXPECT_EQ(tc_GetTideByPortCode(table(), p_.unsupported, &when, &tide), TC_UNSUPPORTED);
     CurrentSample_tag current{};
@@ -242,7 +243,7 @@ TEST_F(TcPortQueriesTest, UnsupportedMethodsAreRefused) {
 // ---- Harmonic tides ----
 
 TEST_F(TcPortQueriesTest, HarmonicTideSeriesOfADay) {
-    const ut_datetime_tag when = At(kDate, 0);
+    const ut_datetime_tag when = At(kDateJune2024, 0);
     std::vector<TideSample_tag> out(kSeries + 1, TideSample_tag{99, 0, 0.0f});
     ASSERT_EQ(tc_GetTidesByPortCode(table(), p_.harmonic, &when, 24, 1, out.data(), kSeries + 1),
               TC_OK);
@@ -261,7 +262,7 @@ TEST_F(TcPortQueriesTest, HarmonicTideSeriesOfADay) {
     }
     // The single value agrees with the series at the same time.
     TideSample_tag single{};
-    const ut_datetime_tag noon = At(kDate, 120000);
+    const ut_datetime_tag noon = At(kDateJune2024, 120000);
     ASSERT_EQ(tc_GetTideByPortCode(table(), p_.harmonic, &noon, &single), TC_OK);
     EXPECT_EQ(single.time, 120000);
     EXPECT_NEAR(single.height, out[240].height, 0.002);
@@ -269,7 +270,7 @@ TEST_F(TcPortQueriesTest, HarmonicTideSeriesOfADay) {
 
 TEST_F(TcPortQueriesTest, HarmonicAndSubordinateDailyTides) {
     TideSample_tag primary[5];
-    ASSERT_EQ(tc_DailyTidesByPortCode(table(), p_.harmonic, kDate, primary), TC_OK);
+    ASSERT_EQ(tc_DailyTidesByPortCode(table(), p_.harmonic, kDateJune2024, primary), TC_OK);
     int events = 0;
     for (int i = 0; i < 5; ++i) {
         if (primary[i].type == kTideNoEvent) {
@@ -291,7 +292,7 @@ TEST_F(TcPortQueriesTest, HarmonicAndSubordinateDailyTides) {
 
     // The subordinate's events are the reference's an hour later, same heights.
     TideSample_tag sub[5];
-    ASSERT_EQ(tc_DailyTidesByPortCode(table(), p_.subordinate, kDate, sub), TC_OK);
+    ASSERT_EQ(tc_DailyTidesByPortCode(table(), p_.subordinate, kDateJune2024, sub), TC_OK);
     for (int i = 0; i < 5; ++i) {
         if (primary[i].type == kTideNoEvent || Seconds(primary[i].time) + 3600 >= 86400) {
             continue;
@@ -311,7 +312,7 @@ TEST_F(TcPortQueriesTest, HarmonicAndSubordinateDailyTides) {
 // ---- Harmonic currents ----
 
 TEST_F(TcPortQueriesTest, ReversingCurrentSignsAndMagnitudes) {
-    const ut_datetime_tag when = At(kDate, 0);
+    const ut_datetime_tag when = At(kDateJune2024, 0);
     std::vector<CurrentSample_tag> signedOut(kSeries);
     ASSERT_EQ(tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, 24, 1,
                                                signedOut.data(), kSeries),
@@ -341,7 +342,7 @@ TEST_F(TcPortQueriesTest, ReversingCurrentSignsAndMagnitudes) {
 }
 
 TEST_F(TcPortQueriesTest, CurrentDirectionsTakeTheVariation) {
-    const ut_datetime_tag when = At(kDate, 0);
+    const ut_datetime_tag when = At(kDateJune2024, 0);
     std::vector<CurrentSample_tag> before(40);
     ASSERT_EQ(
         tc_GetCurrentsWithSignByPortCode(table(), p_.reversing, &when, 2, 1, before.data(), 40),
@@ -362,7 +363,7 @@ TEST_F(TcPortQueriesTest, CurrentDirectionsTakeTheVariation) {
     EXPECT_NEAR(single.direction, std::fmod(before[0].direction + 345.0f, 360.0f), 1e-3);
 
     CurrentSample_tag daily[11];
-    ASSERT_EQ(tc_DailyCurrentsByPortCode(table(), p_.reversing, kDate, daily), TC_OK);
+    ASSERT_EQ(tc_DailyCurrentsByPortCode(table(), p_.reversing, kDateJune2024, daily), TC_OK);
     int events = 0;
     for (const CurrentSample_tag& e : daily) {
         if (e.type == 8) {
@@ -381,12 +382,12 @@ TEST_F(TcPortQueriesTest, CurrentDirectionsTakeTheVariation) {
 }
 
 TEST_F(TcPortQueriesTest, SubordinateAndRotaryCurrents) {
-    const ut_datetime_tag when = At(kDate, 60000);
+    const ut_datetime_tag when = At(kDateJune2024, 60000);
     CurrentSample_tag sub{};
     ASSERT_EQ(tc_GetCurrentByPortCode(table(), p_.subCurrent, &when, &sub), TC_OK);
     EXPECT_LE(std::fabs(sub.speed), 1.1f);
     CurrentSample_tag daily[11];
-    ASSERT_EQ(tc_DailyCurrentsByPortCode(table(), p_.subCurrent, kDate, daily), TC_OK);
+    ASSERT_EQ(tc_DailyCurrentsByPortCode(table(), p_.subCurrent, kDateJune2024, daily), TC_OK);
     EXPECT_NE(daily[0].type, 8);
 
     CurrentSample_tag rotary{};
@@ -407,7 +408,7 @@ TEST_F(TcPortQueriesTest, SubordinateAndRotaryCurrents) {
 TEST_F(TcPortQueriesTest, AdmiraltyStandardPorts) {
     for (int32_t port : {p_.standard, p_.extended}) {
         TideSample_tag daily[5];
-        ASSERT_EQ(tc_DailyTidesByPortCode(table(), port, kDate, daily), TC_OK) << port;
+        ASSERT_EQ(tc_DailyTidesByPortCode(table(), port, kDateJune2024, daily), TC_OK) << port;
         int events = 0;
         for (const TideSample_tag& e : daily) {
             // M2 and the lunar constituents inferred from it: about 1 m
@@ -424,7 +425,7 @@ TEST_F(TcPortQueriesTest, AdmiraltyStandardPorts) {
         if (daily[0].type <= kTideLowWater && daily[1].type <= kTideLowWater) {
             EXPECT_NEAR(daily[0].height + daily[1].height, 4.0f, 0.05f);
         }
-        const ut_datetime_tag when = At(kDate, 0);
+        const ut_datetime_tag when = At(kDateJune2024, 0);
         std::vector<TideSample_tag> series(kSeries);
         ASSERT_EQ(tc_GetTidesByPortCode(table(), port, &when, 24, 1, series.data(), kSeries),
                   TC_OK);
@@ -437,9 +438,9 @@ TEST_F(TcPortQueriesTest, AdmiraltyStandardPorts) {
 
 TEST_F(TcPortQueriesTest, AdmiraltySecondaryPortShiftsTheStandardEvents) {
     TideSample_tag standard[5];
-    ASSERT_EQ(tc_DailyTidesByPortCode(table(), p_.standard, kDate, standard), TC_OK);
+    ASSERT_EQ(tc_DailyTidesByPortCode(table(), p_.standard, kDateJune2024, standard), TC_OK);
     TideSample_tag secondary[5];
-    ASSERT_EQ(tc_DailyTidesByPortCode(table(), p_.secondary, kDate, secondary), TC_OK);
+    ASSERT_EQ(tc_DailyTidesByPortCode(table(), p_.secondary, kDateJune2024, secondary), TC_OK);
     for (const TideSample_tag& s : standard) {
         if (s.type > kTideLowWater || Seconds(s.time) + 1800 >= 86400) {
             continue;
@@ -454,19 +455,19 @@ TEST_F(TcPortQueriesTest, AdmiraltySecondaryPortShiftsTheStandardEvents) {
         EXPECT_TRUE(found) << s.time;
     }
     TideSample_tag single{};
-    const ut_datetime_tag when = At(kDate, 120000);
+    const ut_datetime_tag when = At(kDateJune2024, 120000);
     EXPECT_EQ(tc_GetTideByPortCode(table(), p_.secondary, &when, &single), TC_OK);
 }
 
 TEST_F(TcPortQueriesTest, AdmiraltyTidalStream) {
-    const ut_datetime_tag when = At(kDate, 120000);
+    const ut_datetime_tag when = At(kDateJune2024, 120000);
     CurrentSample_tag single{};
     ASSERT_EQ(tc_GetCurrentByPortCode(table(), p_.stream, &when, &single), TC_OK);
     EXPECT_GE(single.direction, 0.0f);
     EXPECT_LT(single.direction, 360.0f);
     EXPECT_LE(single.speed, 2.01f);
     std::vector<CurrentSample_tag> series(kSeries);
-    const ut_datetime_tag midnight = At(kDate, 0);
+    const ut_datetime_tag midnight = At(kDateJune2024, 0);
     ASSERT_EQ(
         tc_GetCurrentsByPortCode(table(), p_.stream, &midnight, 24, 1, series.data(), kSeries),
         TC_OK);
@@ -481,7 +482,7 @@ TEST_F(TcPortQueriesTest, AdmiraltyTidalStream) {
     EXPECT_TRUE(ebb);
     CurrentSample_tag daily[11];
     std::memset(daily, 0xFF, sizeof daily);  // unused records must not keep this
-    ASSERT_EQ(tc_DailyCurrentsByPortCode(table(), p_.stream, kDate, daily), TC_OK);
+    ASSERT_EQ(tc_DailyCurrentsByPortCode(table(), p_.stream, kDateJune2024, daily), TC_OK);
     EXPECT_NE(daily[0].type, 8);
     for (const CurrentSample_tag& e : daily) {
         EXPECT_GE(e.speed, 0.0f);
@@ -494,7 +495,7 @@ TEST_F(TcPortQueriesTest, AdmiraltyTidalStream) {
 // ---- By name ----
 
 TEST_F(TcPortQueriesTest, QueriesByNameUseTheFirstMatchingSite) {
-    const ut_datetime_tag when = At(kDate, 120000);
+    const ut_datetime_tag when = At(kDateJune2024, 120000);
     TideSample_tag byCode{};
     TideSample_tag byName{};
     ASSERT_EQ(tc_GetTideByPortCode(table(), p_.harmonic, &when, &byCode), TC_OK);
@@ -507,7 +508,7 @@ TEST_F(TcPortQueriesTest, QueriesByNameUseTheFirstMatchingSite) {
     EXPECT_EQ(tc_GetTidesByPortName(table(), "Harmonic Bay", &when, 1, 0, tides.data(), 20),
               TC_BAD_STEP);
     TideSample_tag daily[5];
-    EXPECT_EQ(tc_DailyTidesByPortName(table(), "Harmonic", kDate, daily), TC_OK);
+    EXPECT_EQ(tc_DailyTidesByPortName(table(), "Harmonic", kDateJune2024, daily), TC_OK);
 
     CurrentSample_tag current{};
     ASSERT_EQ(tc_GetCurrentByPortName(table(), "Reversing", &when, &current), TC_OK);
@@ -518,7 +519,8 @@ TEST_F(TcPortQueriesTest, QueriesByNameUseTheFirstMatchingSite) {
         EXPECT_GE(c.speed, 0.0f);
     }
     CurrentSample_tag dailyCurrents[11];
-    EXPECT_EQ(tc_DailyCurrentsByPortName(table(), "Reversing", kDate, dailyCurrents), TC_OK);
+    EXPECT_EQ(tc_DailyCurrentsByPortName(table(), "Reversing", kDateJune2024, dailyCurrents),
+              TC_OK);
     // A tide site is not found among the current sites.
     EXPECT_NE(tc_GetCurrentByPortName(table(), "Harmonic", &when, &current), TC_OK);
     EXPECT_TRUE(LockIsFree());

@@ -7,6 +7,7 @@
 #include "engine/chartlib/tides/tc_rotary.h"
 #include "engine/chartlib/tides/tc_secondary_current.h"
 #include "engine/chartlib/tides/tc_status.h"
+#include "engine/chartlib/tides/tests/tc_test_constants.h"
 
 namespace {
 
@@ -15,15 +16,15 @@ namespace {
 //   north = A cos(theta), east = B sin(theta), theta = 2 pi t / 43200.
 // The speed is largest northwards at t = 0 (flood) and southwards at 21600
 // (ebb), smallest eastwards at 10800 and westwards at 32400.
-constexpr uint16_t kS2 = 1;
-constexpr int64_t kPeriodS = 43200;
-constexpr int64_t kDay = 60 * 86400;
+using tc_test::kPeriodS;
+using tc_test::kS2;
+constexpr int64_t kSixtiethDay = 60 * 86400;
 constexpr int32_t kNorth = 0;
 constexpr int32_t kEast = 5400;
 constexpr int32_t kSouth = 10800;
 constexpr int32_t kWest = 16200;
 
-int32_t LocalOf(int64_t stationTime) { return static_cast<int32_t>(stationTime + kTcEpoch2000); }
+using tc_test::LocalOf;
 
 TideStation_tag MakeSeries(const TideConstituent_tag* constituents, int32_t count) {
     TideStation_tag s{};
@@ -56,7 +57,7 @@ TEST_F(TcRotaryEllipseTest, SpeedAndDirection_FollowTheEllipse) {
         {32400, 500, kWest},
     };
     for (const Case& c : kCases) {
-        const int64_t packed = compute_primary_rotary(&rotary_, kDay + c.t);
+        const int64_t packed = compute_primary_rotary(&rotary_, kSixtiethDay + c.t);
         EXPECT_NEAR(tc_rotary_speed(packed), c.speed, 2) << c.t;
         const int32_t d = tc_rotary_direction(packed);
         const int32_t off = std::min(std::abs(d - c.direction), 21600 - std::abs(d - c.direction));
@@ -66,7 +67,7 @@ TEST_F(TcRotaryEllipseTest, SpeedAndDirection_FollowTheEllipse) {
 
 TEST_F(TcRotaryEllipseTest, ReferenceAzimuth_TurnsTheDirection) {
     rotary_.referenceAzimuth = 21000;  // 350 degrees: east becomes 80 degrees
-    const int64_t packed = compute_primary_rotary(&rotary_, kDay + 10800);
+    const int64_t packed = compute_primary_rotary(&rotary_, kSixtiethDay + 10800);
     EXPECT_NEAR(tc_rotary_direction(packed), kEast + 21000 - 21600, 3);
 }
 
@@ -75,12 +76,12 @@ TEST(TcRotaryTest, ZeroComponents_GiveSpeedAndDirectionZero) {
     TideStation_tag first = MakeSeries(none, 1);
     TideStation_tag second = MakeSeries(none, 1);
     const RotaryStation_tag rotary{&first, &second, 5400, 0, 10800};
-    const int64_t packed = compute_primary_rotary(&rotary, kDay);
+    const int64_t packed = compute_primary_rotary(&rotary, kSixtiethDay);
     EXPECT_EQ(tc_rotary_speed(packed), 0);
     EXPECT_EQ(tc_rotary_direction(packed), 0);
 
     CurrentSample_tag out[2] = {};
-    ASSERT_EQ(TC_next_primary_rotaries(&rotary, LocalOf(kDay), out, 2), TC_OK);
+    ASSERT_EQ(TC_next_primary_rotaries(&rotary, LocalOf(kSixtiethDay), out, 2), TC_OK);
     EXPECT_EQ(out[0].type, kCurrentNoEvent);
     EXPECT_EQ(out[0].speed, 0.0f);
 }
@@ -98,10 +99,10 @@ TEST_F(TcRotaryEllipseTest, Events_AreClassifiedByTheHalfPlanes) {
         {kCurrentSlackBeforeEbb, 54000, 0.5f, kEast},
     };
     CurrentSample_tag out[5] = {};
-    ASSERT_EQ(TC_next_primary_rotaries(&rotary_, LocalOf(kDay + 1000), out, 5), TC_OK);
+    ASSERT_EQ(TC_next_primary_rotaries(&rotary_, LocalOf(kSixtiethDay + 1000), out, 5), TC_OK);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(out[i].type, kExpected[i].type) << i;
-        EXPECT_NEAR(out[i].time, LocalOf(kDay + kExpected[i].time), 60) << i;
+        EXPECT_NEAR(out[i].time, LocalOf(kSixtiethDay + kExpected[i].time), 60) << i;
         EXPECT_NEAR(out[i].speed, kExpected[i].speed, 0.005) << i;
         const float off = std::fabs(out[i].direction - static_cast<float>(kExpected[i].direction));
         EXPECT_TRUE(off < 30.0f || off > 21570.0f) << i << " " << out[i].direction;
@@ -115,32 +116,34 @@ TEST_F(TcRotaryEllipseTest, Series_TypesComeFromTheNextEvent) {
     constexpr int32_t kStep = 1800;
     constexpr int32_t kCount = 24;
     std::vector<CurrentSample_tag> out(kCount);
-    ASSERT_EQ(
-        TC_compute_primary_rotary_array(&rotary_, LocalOf(kDay + 900), kStep, kCount, out.data()),
-        TC_OK);
+    ASSERT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kSixtiethDay + 900), kStep, kCount,
+                                              out.data()),
+              TC_OK);
     for (int32_t i = 0; i < kCount; ++i) {
         const int64_t phase = (900 + static_cast<int64_t>(kStep) * i) % kPeriodS;
         const bool flooding = phase < 10800 || phase > 32400;
         EXPECT_EQ(out[i].type, flooding ? kCurrentFlood : kCurrentEbb) << phase;
         const int64_t packed =
-            compute_primary_rotary(&rotary_, kDay + 900 + static_cast<int64_t>(kStep) * i);
+            compute_primary_rotary(&rotary_, kSixtiethDay + 900 + static_cast<int64_t>(kStep) * i);
         EXPECT_FLOAT_EQ(out[i].speed, static_cast<float>(tc_rotary_speed(packed)) * 0.001f);
         EXPECT_FLOAT_EQ(out[i].direction, static_cast<float>(tc_rotary_direction(packed)));
-        EXPECT_EQ(out[i].time, LocalOf(kDay + 900 + static_cast<int64_t>(kStep) * i));
+        EXPECT_EQ(out[i].time, LocalOf(kSixtiethDay + 900 + static_cast<int64_t>(kStep) * i));
     }
 }
 
 TEST_F(TcRotaryEllipseTest, Series_RefusesBadStepsAndTimesOutsideTheTables) {
     CurrentSample_tag out[3] = {};
-    EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kDay), 0, 2, out), TC_BAD_STEP);
-    EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kDay), -60, 2, out), TC_BAD_STEP);
-    EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kDay), 0, 1, out), TC_OK);
+    EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kSixtiethDay), 0, 2, out),
+              TC_BAD_STEP);
+    EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kSixtiethDay), -60, 2, out),
+              TC_BAD_STEP);
+    EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(kSixtiethDay), 0, 1, out), TC_OK);
     EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, LocalOf(-100), 600, 2, out), TC_DATE_RANGE);
     const int32_t afterEnd =
         static_cast<int32_t>(static_cast<uint32_t>(kTcEpoch2000 + kTcTablesEndUtc));
     EXPECT_EQ(TC_compute_primary_rotary_array(&rotary_, afterEnd, 600, 2, out), TC_DATE_RANGE);
     EXPECT_EQ(TC_next_primary_rotaries(&rotary_, afterEnd, out, 1), TC_DATE_RANGE);
-    EXPECT_EQ(TC_next_primary_rotaries(&rotary_, LocalOf(kDay), out, 0), TC_BAD_STEP);
+    EXPECT_EQ(TC_next_primary_rotaries(&rotary_, LocalOf(kSixtiethDay), out, 0), TC_BAD_STEP);
 }
 
 TEST(TcRotaryTest, TwinMaximaOfOneSide_AreMergedIntoOneEvent) {
@@ -154,7 +157,7 @@ TEST(TcRotaryTest, TwinMaximaOfOneSide_AreMergedIntoOneEvent) {
     const RotaryStation_tag rotary{&first, &second, 0, 0, 10800};
     constexpr int kEvents = 12;
     CurrentSample_tag out[kEvents] = {};
-    ASSERT_EQ(TC_next_primary_rotaries(&rotary, LocalOf(kDay + 6000), out, kEvents), TC_OK);
+    ASSERT_EQ(TC_next_primary_rotaries(&rotary, LocalOf(kSixtiethDay + 6000), out, kEvents), TC_OK);
     int maxima = 0;
     int64_t lastMaximum[2] = {-1, -1};
     for (const CurrentSample_tag& e : out) {
@@ -222,14 +225,15 @@ protected:
 TEST_F(TcSecondaryRotaryTest, Events_MoveByTheDifferenceAndTakeTheSubordinateDirections) {
     const SecondaryCurrent_tag sub = Subordinate(1200, 0x18000);
     CurrentSample_tag out[4] = {};
-    ASSERT_EQ(TC_next_secondary_rotaries(&sub, &rotary_, LocalOf(kDay + 2000), out, 4, ratios_),
-              TC_OK);
+    ASSERT_EQ(
+        TC_next_secondary_rotaries(&sub, &rotary_, LocalOf(kSixtiethDay + 2000), out, 4, ratios_),
+        TC_OK);
     const int32_t kTypes[] = {kCurrentSlackBeforeEbb, kCurrentMaxEbb, kCurrentSlackBeforeFlood,
                               kCurrentMaxFlood};
     const int64_t kTimes[] = {10800, 21600, 32400, 43200};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(out[i].type, kTypes[i]) << i;
-        EXPECT_NEAR(out[i].time, LocalOf(kDay + kTimes[i] + 1200), 60) << i;
+        EXPECT_NEAR(out[i].time, LocalOf(kSixtiethDay + kTimes[i] + 1200), 60) << i;
     }
     // At a maximum the subordinate direction is its own direction of that
     // kind, the speed the reference's times the ratio.
@@ -244,8 +248,8 @@ TEST_F(TcSecondaryRotaryTest, Series_TurnsBetweenTheSubordinateDirections) {
     constexpr int32_t kCount = 13;
     CurrentSample_tag out[kCount] = {};
     // From the flood maximum (t = 0) to the ebb maximum (t = 21600).
-    ASSERT_EQ(TC_compute_secondary_rotary_array(&sub, &rotary_, LocalOf(kDay + kPeriodS), 1800,
-                                                kCount, out, ratios_),
+    ASSERT_EQ(TC_compute_secondary_rotary_array(&sub, &rotary_, LocalOf(kSixtiethDay + kPeriodS),
+                                                1800, kCount, out, ratios_),
               TC_OK);
     EXPECT_NEAR(out[0].direction, 15.0f * 60.0f, 3.0f);
     EXPECT_NEAR(out[kCount - 1].direction, 195.0f * 60.0f, 3.0f);
@@ -262,8 +266,8 @@ TEST_F(TcSecondaryRotaryTest, Series_DirectionTurnsSmoothlyThroughWholeCycles) {
     const SecondaryCurrent_tag sub = Subordinate(600, 0x10000);
     constexpr int32_t kCount = 96;
     std::vector<CurrentSample_tag> out(kCount);
-    ASSERT_EQ(TC_compute_secondary_rotary_array(&sub, &rotary_, LocalOf(kDay + 300), 900, kCount,
-                                                out.data(), ratios_),
+    ASSERT_EQ(TC_compute_secondary_rotary_array(&sub, &rotary_, LocalOf(kSixtiethDay + 300), 900,
+                                                kCount, out.data(), ratios_),
               TC_OK);
     for (int32_t i = 1; i < kCount; ++i) {
         int32_t turn = static_cast<int32_t>(out[i].direction - out[i - 1].direction);

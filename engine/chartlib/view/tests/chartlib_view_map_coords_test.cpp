@@ -6,10 +6,11 @@
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartlib/util/qz_nav_math.h"
 #include "engine/chartlib/view/ch2_map_coords.h"
+#include "engine/chartlib/view/tests/chartlib_view_test_util.h"
 
 namespace {
 
-constexpr int kC = 40076600;
+using view_test::kC;
 
 // A map whose fine units are 0.5 m along x and 0.25 m along y, from
 // (1000, 2000) in map metres; S1 = S2 = 1638400 fine units.

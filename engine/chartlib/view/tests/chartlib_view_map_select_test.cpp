@@ -10,6 +10,7 @@
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartlib/view/cq_map_select.h"
+#include "engine/chartlib/view/tests/chartlib_view_test_util.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "tests/support/temp_dir.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int kCoarse = 16384;
-constexpr int kC = 40076600;
+using view_test::kC;
 
 // A map entry whose coarse unit is 1000 m: at the test view's 1000 m per
 // pixel one coarse unit is one view pixel, so map rectangles read directly as
@@ -68,12 +69,7 @@ ViewExtents2_tag TestView(float range = 128.0f, int x1 = 0) {
     return v;
 }
 
-void ExpectRect(const ViewCorners_tag& r, int x1, int y1, int x2, int y2) {
-    EXPECT_EQ(r.x1, x1);
-    EXPECT_EQ(r.y1, y1);
-    EXPECT_EQ(r.x2, x2);
-    EXPECT_EQ(r.y2, y2);
-}
+using view_test::ExpectRect;
 
 float PaintedArea(const MapSelect_tag& m) {
     float area = 0.0f;

@@ -3,17 +3,13 @@
 #include <climits>
 
 #include "engine/chartlib/view/ch2_rect.h"
+#include "engine/chartlib/view/tests/chartlib_view_test_util.h"
 
 namespace {
 
 ViewCorners_tag R(int x1, int y1, int x2, int y2) { return ViewCorners_tag{x1, y1, x2, y2}; }
 
-void ExpectRect(const ViewCorners_tag& r, int x1, int y1, int x2, int y2) {
-    EXPECT_EQ(r.x1, x1);
-    EXPECT_EQ(r.y1, y1);
-    EXPECT_EQ(r.x2, x2);
-    EXPECT_EQ(r.y2, y2);
-}
+using view_test::ExpectRect;
 
 TEST(ChartlibViewRect, SetRect_StoresTheFourValuesInOrder) {
     ViewCorners_tag r{};
