@@ -91,5 +91,4 @@ set(QUENMAR_UNITY_SKIP
 # same way, so a test file with a file-local helper, constant or fixture whose
 # name another test file of its folder also uses is listed here.
 list(APPEND QUENMAR_UNITY_SKIP
-  engine/chartlib/reader/tests/chartlib_ch2_layout_fixture_test.cpp
 )

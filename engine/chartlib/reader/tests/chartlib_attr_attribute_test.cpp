@@ -12,6 +12,7 @@
 #include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_object_codes.h"
 #include "engine/chartlib/reader/ch2_text_resource.h"
+#include "engine/chartlib/reader/tests/chartlib_reader_codes.h"
 #include "engine/chartlib/reader/tests/chartlib_reader_fixture.h"
 #include "tools/chartwriter/attribute_writer.h"
 
@@ -33,9 +34,9 @@ using chartwriter::DisplayControlLevel;
 // Classes and attributes used below.
 constexpr uint8_t kACHARE = 1;
 constexpr uint8_t kDEPARE = 41;
-constexpr uint8_t kLIGHTS = 71;
+using reader_codes::kLIGHTS;
 constexpr int kCATACH = 7;
-constexpr int kOBJNAM = 109;
+using reader_codes::kOBJNAM;
 constexpr int kSTATUS = 131;
 constexpr int kDATEND = 80;
 constexpr int kINFORM = 98;

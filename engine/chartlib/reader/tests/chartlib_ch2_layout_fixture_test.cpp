@@ -11,14 +11,15 @@
 #include "engine/chartlib/reader/ch2_chart_info.h"
 #include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_object_codes.h"
+#include "engine/chartlib/reader/tests/chartlib_reader_codes.h"
 #include "engine/chartlib/reader/tests/chartlib_reader_fixture.h"
 #include "tests/support/le_bytes.h"
 
 namespace {
 
-constexpr uint8_t kLIGHTS = 71;
-constexpr int kHEIGHT = 90;   // unsigned 16-bit, tenths of a metre
-constexpr int kOBJNAM = 109;  // unsigned 16-bit text resource id
+using reader_codes::kLIGHTS;
+constexpr int kHEIGHT = 90;  // unsigned 16-bit, tenths of a metre
+using reader_codes::kOBJNAM;
 
 constexpr uint32_t kIndexAt = 134;      // 4 + 130
 constexpr uint32_t kMapHeaderAt = 141;  // + 3 + 4
