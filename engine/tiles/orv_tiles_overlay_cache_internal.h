@@ -1,0 +1,13 @@
+#pragma once
+// The area query of the overlay catalogue, for the tests that check that the
+// R*Tree index serves it.
+
+#include <string>
+
+namespace Orvane::OverlayCacheInternal {
+
+// The overlap query on `table` and its extent table, with the zoom test when
+// `withZoom`: ?1 zoom, ?2..?5 x-min, y-min, x-max, y-max, ?6 ?7 the centre.
+std::string OverlapQuery(const char* table, const char* extent, bool withZoom);
+
+}  // namespace Orvane::OverlayCacheInternal
