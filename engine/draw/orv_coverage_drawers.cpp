@@ -1,0 +1,232 @@
+#include "engine/draw/orv_coverage_drawers.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/mapdb/image/image.h"
+
+namespace Orvane {
+
+namespace {
+
+using Velmarsh::Daz::Image::Color;
+using Velmarsh::Daz::Image::Image;
+using Velmarsh::Daz::Image::PixelFormat;
+
+constexpr std::size_t kMaxPaletteEntries = 256;
+
+int Bpp(const Image& image) { return Color::FormatToBpp(image.format); }
+
+template <typename T>
+T* Row(Image& image, int32_t y) {
+    return reinterpret_cast<T*>(image.pixels) + static_cast<std::size_t>(y) * image.stride;
+}
+
+template <typename T>
+const T* Row(const Image& image, int32_t y) {
+    return reinterpret_cast<const T*>(image.pixels) + static_cast<std::size_t>(y) * image.stride;
+}
+
+// The tint of one colour, with the mode chosen once outside the pixel loops.
+template <bool Brighten>
+Color Tinted(Color color, OrvCoverageDrawers::LuminosityAmount amount) {
+    OrvCoverageDrawers::Change_Color_Luminosity(
+        color, Brighten ? OrvCoverageDrawers::kBrighten : OrvCoverageDrawers::kDarken, amount);
+    return color;
+}
+
+bool Transparent(Color color) { return (color.argb >> 24) == 0; }
+
+// Direct colours: each selected, non-transparent pixel is tinted in place.
+template <typename P, bool Brighten, typename Selected>
+void TintDirect(Image& image, OrvCoverageDrawers::LuminosityAmount amount, Selected selected) {
+    for (int32_t y = 0; y < image.height; ++y) {
+        P* row = Row<P>(image, y);
+        for (int32_t x = 0; x < image.width; ++x) {
+            if (!selected(x, y, row[x])) continue;
+            const Color color = Color::FromPixel(row[x], image.format);
+            if (Transparent(color)) continue;
+            row[x] = static_cast<P>(Tinted<Brighten>(color, amount).Pixel(image.format));
+        }
+    }
+}
+
+// 8-bit images: pixels move to palette entries of their tinted colours,
+// reused by colour; the walk stops when the palette is full.
+template <bool Brighten, typename Selected>
+void TintIndexedByColour(Image& image, OrvCoverageDrawers::LuminosityAmount amount,
+                         Selected selected) {
+    std::vector<Color> palette = image.palette;
+    std::unordered_map<uint32_t, uint8_t> indexOf;
+    for (std::size_t i = palette.size(); i-- > 0;)
+        if (i < kMaxPaletteEntries) indexOf[palette[i].argb] = static_cast<uint8_t>(i);
+    for (int32_t y = 0; y < image.height; ++y) {
+        uint8_t* row = Row<uint8_t>(image, y);
+        for (int32_t x = 0; x < image.width; ++x) {
+            if (!selected(x, y) || row[x] >= palette.size()) continue;
+            Color color = palette[row[x]];
+            if (!Transparent(color)) color = Tinted<Brighten>(color, amount);
+            const auto found = indexOf.find(color.argb);
+            if (found != indexOf.end()) {
+                row[x] = found->second;
+                continue;
+            }
+            if (palette.size() >= kMaxPaletteEntries) {
+                image.palette = std::move(palette);
+                return;
+            }
+            const auto index = static_cast<uint8_t>(palette.size());
+            palette.push_back(color);
+            indexOf.emplace(color.argb, index);
+            row[x] = index;
+        }
+    }
+    image.palette = std::move(palette);
+}
+
+template <typename M, bool Brighten>
+void TileCoverageWith(Image& image, const Image& mask, uint32_t maskValue,
+                      OrvCoverageDrawers::LuminosityAmount amount) {
+    auto masked = [&](int32_t x, int32_t y) {
+        return static_cast<uint32_t>(Row<M>(mask, y)[x]) == maskValue;
+    };
+    switch (Bpp(image)) {
+        case 8:
+            TintIndexedByColour<Brighten>(image, amount, masked);
+            break;
+        case 16:
+            TintDirect<uint16_t, Brighten>(
+                image, amount, [&](int32_t x, int32_t y, uint16_t) { return masked(x, y); });
+            break;
+        case 32:
+            TintDirect<uint32_t, Brighten>(
+                image, amount, [&](int32_t x, int32_t y, uint32_t) { return masked(x, y); });
+            break;
+        default:
+            break;
+    }
+}
+
+template <typename M>
+void TileCoverageMask(Image& image, const Image& mask, uint32_t maskValue,
+                      OrvCoverageDrawers::CoverageMode mode,
+                      OrvCoverageDrawers::LuminosityAmount amount) {
+    if (mode == OrvCoverageDrawers::kDarken) {
+        TileCoverageWith<M, false>(image, mask, maskValue, amount);
+    } else {
+        TileCoverageWith<M, true>(image, mask, maskValue, amount);
+    }
+}
+
+template <bool Brighten>
+void RegionCoverageWith(Image& image, Color key, OrvCoverageDrawers::LuminosityAmount amount) {
+    if (Bpp(image) == 8) {
+        // Each selected index is tinted once into a new entry.
+        std::vector<Color> palette = image.palette;
+        std::unordered_map<uint8_t, uint8_t> tintedIndex;
+        for (int32_t y = 0; y < image.height; ++y) {
+            uint8_t* row = Row<uint8_t>(image, y);
+            for (int32_t x = 0; x < image.width; ++x) {
+                if (row[x] >= image.palette.size()) continue;
+                const Color color = image.palette[row[x]];
+                if (Transparent(color) || color == key) continue;
+                const auto found = tintedIndex.find(row[x]);
+                if (found != tintedIndex.end()) {
+                    row[x] = found->second;
+                    continue;
+                }
+                if (palette.size() >= kMaxPaletteEntries) {
+                    image.palette = std::move(palette);
+                    return;
+                }
+                const auto index = static_cast<uint8_t>(palette.size());
+                palette.push_back(Tinted<Brighten>(color, amount));
+                tintedIndex.emplace(row[x], index);
+                row[x] = index;
+            }
+        }
+        image.palette = std::move(palette);
+        return;
+    }
+    const uint32_t keyPixel = key.Pixel(image.format);
+    if (Bpp(image) == 16) {
+        TintDirect<uint16_t, Brighten>(image, amount,
+                                       [&](int32_t, int32_t, uint16_t p) { return p != keyPixel; });
+    } else if (Bpp(image) == 32) {
+        TintDirect<uint32_t, Brighten>(image, amount,
+                                       [&](int32_t, int32_t, uint32_t p) { return p != keyPixel; });
+    }
+}
+
+}  // namespace
+
+void OrvCoverageDrawers::Apply25_Brigthening_To_Channel(int& channel) {
+    channel = std::max(channel, 38);
+    channel = std::min(channel + (channel >> 2), 255);
+}
+
+void OrvCoverageDrawers::Apply_Darkening_To_Channels(int& red, int& green, int& blue,
+                                                     LuminosityAmount amount) {
+    for (int* c : {&red, &green, &blue}) {
+        switch (amount) {
+            case kKeepSevenEighths:
+                *c = (*c >> 1) + (*c >> 2) + (*c >> 3);
+                break;
+            case kKeepHalf:
+                *c = *c >> 1;
+                break;
+            default:
+                *c = (*c >> 1) + (*c >> 2);
+                break;
+        }
+    }
+}
+
+void OrvCoverageDrawers::Change_Color_Luminosity(Color& color, CoverageMode mode,
+                                                 LuminosityAmount amount) {
+    int red = static_cast<int>((color.argb >> 16) & 0xFF);
+    int green = static_cast<int>((color.argb >> 8) & 0xFF);
+    int blue = static_cast<int>(color.argb & 0xFF);
+    if (mode == kDarken) {
+        Apply_Darkening_To_Channels(red, green, blue, amount);
+    } else {
+        Apply25_Brigthening_To_Channel(red);
+        Apply25_Brigthening_To_Channel(green);
+        Apply25_Brigthening_To_Channel(blue);
+    }
+    color.argb = (color.argb & 0xFF000000u) | (static_cast<uint32_t>(red) << 16) |
+                 (static_cast<uint32_t>(green) << 8) | static_cast<uint32_t>(blue);
+}
+
+void OrvCoverageDrawers::TileCoverage(Image& image, const Image& mask, uint32_t maskValue,
+                                      CoverageMode mode, LuminosityAmount amount) {
+    if (image.pixels == nullptr || mask.pixels == nullptr) return;
+    // A smaller mask would be read beyond its rows.
+    if (mask.width < image.width || mask.height < image.height) return;
+    switch (Bpp(mask)) {
+        case 8:
+            TileCoverageMask<uint8_t>(image, mask, maskValue, mode, amount);
+            break;
+        case 16:
+            TileCoverageMask<uint16_t>(image, mask, maskValue, mode, amount);
+            break;
+        case 32:
+            TileCoverageMask<uint32_t>(image, mask, maskValue, mode, amount);
+            break;
+        default:
+            break;
+    }
+}
+
+void OrvCoverageDrawers::RegionCoverage(Image& image, Color key, CoverageMode mode,
+                                        LuminosityAmount amount) {
+    if (image.pixels == nullptr) return;
+    if (mode == kDarken) {
+        RegionCoverageWith<false>(image, key, amount);
+    } else {
+        RegionCoverageWith<true>(image, key, amount);
+    }
+}
+
+}  // namespace Orvane
