@@ -45,6 +45,7 @@ class OrvChartView;
 class OrvContext;
 class OrvGeoPoint;
 class OrvGeoRect;
+class OrvPlotterLinkTransferItem;
 class OrvTilesCache;
 class TileDataPathInfo;
 
@@ -231,6 +232,61 @@ public:
     // The mask bits of the missing cells first..last of a row.
     static int CheckMissingExtent(TileType grid, int regionSubset, unsigned row, unsigned first,
                                   unsigned last);
+
+    // Tile installation (orv_tile_install.cpp) into a writable data set
+    // (origin 2 or 4), keeping its coverage and tiles cache in step with the
+    // files. Results 0 installed (removed), 1 not.
+    //
+    // One downloaded file: a tile file (".qz2", ".qz4", ".ugd", ".s57",
+    // ".txt", either letter case) or a ".zip" holding one. The row folder
+    // receives the file; extents, when asked for, come from its chart header.
+    static int SingleInstall(const UNI::String& path, int version, OrvGeoRect* extents,
+                             const UNI::String& folder);
+    static int SingleInstallNoLock(const UNI::String& path, int version, OrvGeoRect* extents,
+                                   const UNI::String& folder);
+    // One tile archived in memory; only its own entries reach the row folder.
+    static int SingleInstall(const void* data, uint32_t length, int version, OrvGeoRect* extents,
+                             const UNI::String& folder);
+    // Installs every file of the download folder (version 0), releasing the
+    // registry lock between files, then flushes the coverages. True when the
+    // folder held a file. With writeDescriptions each file first gets a
+    // description file "<name>.txt" holding the text, installed before it.
+    static bool Install(const UNI::String& downloads, bool writeDescriptions,
+                        const UNI::String& description, const UNI::String& folder);
+    // Removes the tiles of the area ("T08", "T32", anything else both).
+    static bool Uninstall(const UNI::String& grid, const OrvGeoPoint& lowerLeft,
+                          const OrvGeoPoint& upperRight, const UNI::String& folder);
+    static int SingleUninstall(const UNI::String& name, OrvGeoRect* extents,
+                               const UNI::String& folder);
+    static void FilterAlreadyUpToDateTiles(std::vector<OrvTileDescriptor>& tiles,
+                                           uint64_t& totalBytes, const UNI::String& folder);
+    static bool IsTileAlreadyUpToDate(const OrvTileDescriptor& tile, const UNI::String& folder);
+    static bool GetPublishedUGDcoverageLastModifiedDate(UNI::String& date,
+                                                        const UNI::String& folder);
+    static bool SaveCacheOnDisk(const UNI::String& folder);
+    static void SetMaxUnsavedUpdatesNumber(uint32_t count, const UNI::String& folder);
+    static bool IsCacheSnapshotPresentAtPath(const UNI::String& snapshot);
+    // Plotter transfer lists: what of the data set is newer than a card's
+    // snapshot. Items are appended.
+    static bool UpdateCacheSnapshotAtPath(const UNI::String& snapshot,
+                                          std::vector<OrvPlotterLinkTransferItem>& items,
+                                          const UNI::String& folder);
+    static bool GetToUpdateTilesList(const UNI::String& snapshot,
+                                     std::vector<OrvPlotterLinkTransferItem>& items,
+                                     const UNI::String& folder);
+    static bool GetToUpdateTilesListNoLock(OrvTilesCache& snapshot,
+                                           std::vector<OrvPlotterLinkTransferItem>& items,
+                                           bool withS57, const UNI::String& folder);
+    static bool GetToUpdateRegionsList(const UNI::String& snapshot,
+                                       std::vector<OrvPlotterLinkTransferItem>& items,
+                                       const UNI::String& folder);
+    // The versions of the tile files on disk: each file's content gets its
+    // slot of `versions`. No lock: the caller holds sDataMutex.
+    static bool BuildCache(const TileVersions& versions, std::map<UNI::String, TileVersions>& map,
+                           const UNI::String& folder);
+    // An earlier cache keyed by tile key turned into tile names.
+    static bool ConvertCache(const std::map<unsigned long, TileVersions>& old,
+                             std::map<UNI::String, TileVersions>& map);
 
     // Counted power-up of the tile registries' link to the global settings:
     // while up, the settings' embedded data folder is registered here and
