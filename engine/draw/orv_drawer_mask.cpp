@@ -1,0 +1,104 @@
+#include "engine/draw/orv_drawer_mask.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/draw/orv_draw.h"
+
+namespace Orvane::OrvDrawer {
+
+namespace {
+
+using Velmarsh::Daz::Image::Color;
+using Velmarsh::Daz::Image::PixelFormat;
+
+constexpr std::size_t kMaxPaletteEntries = 256;
+
+int Scaled(uint32_t channel, float brightness) {
+    const float product = static_cast<float>(channel) * brightness;
+    return std::clamp(static_cast<int>(product), 0, 255);
+}
+
+Color Brightened(Color color, float brightness) {
+    const uint32_t red = static_cast<uint32_t>(Scaled((color.argb >> 16) & 0xFF, brightness));
+    const uint32_t green = static_cast<uint32_t>(Scaled((color.argb >> 8) & 0xFF, brightness));
+    const uint32_t blue = static_cast<uint32_t>(Scaled(color.argb & 0xFF, brightness));
+    return Color((color.argb & 0xFF000000u) | (red << 16) | (green << 8) | blue);
+}
+
+// Whether the mask keeps the pixel at (x, y): its colour is the inside colour.
+bool Inside(const DrawerMask& mask, int32_t x, int32_t y) {
+    const Velmarsh::Daz::Image::Image& m = mask.maskImage;
+    const uint8_t index = m.pixels[static_cast<std::size_t>(y) * m.stride + x];
+    return index < m.palette.size() && m.palette[index].argb == mask.insideColor;
+}
+
+template <typename P>
+void EnhanceDirect(const DrawerMask& mask, float brightness, OrvImage& image) {
+    const P outside = static_cast<P>(mask.outsideColor.Pixel(image.format));
+    for (int32_t y = 0; y < image.height; ++y) {
+        P* row = reinterpret_cast<P*>(image.pixels) + static_cast<std::size_t>(y) * image.stride;
+        for (int32_t x = 0; x < image.width; ++x) {
+            if (!Inside(mask, x, y)) {
+                row[x] = outside;
+            } else if (brightness != 1.0f) {
+                const Color color = Color::FromPixel(row[x], image.format);
+                row[x] = static_cast<P>(Brightened(color, brightness).Pixel(image.format));
+            }
+        }
+    }
+}
+
+void EnhanceIndexed(const DrawerMask& mask, OrvImage& image) {
+    auto indexOf = [&image](Color color) -> int {
+        const auto found = std::find(image.palette.begin(), image.palette.end(), color);
+        if (found != image.palette.end()) return static_cast<int>(found - image.palette.begin());
+        if (image.palette.size() >= kMaxPaletteEntries) return -1;
+        image.palette.push_back(color);
+        return static_cast<int>(image.palette.size() - 1);
+    };
+    for (int32_t y = 0; y < image.height; ++y) {
+        uint8_t* row = image.pixels + static_cast<std::size_t>(y) * image.stride;
+        for (int32_t x = 0; x < image.width; ++x) {
+            if (Inside(mask, x, y)) continue;  // its own colour: the same entry
+            const int index = indexOf(mask.outsideColor);
+            if (index >= 0) row[x] = static_cast<uint8_t>(index);
+        }
+    }
+}
+
+}  // namespace
+
+bool MaskGenerator::GetMaskColor(Color& out) {
+    const auto [found, palette] = OrvDraw::GetPalette();
+    if (!found) return false;
+    const auto entry = palette.find(kMaskObjectKind);
+    if (entry == palette.end()) return false;
+    out = entry->second;
+    return true;
+}
+
+bool MaskGenerator::EnhanceImage(const DrawerMask& mask, bool enhance, float brightness,
+                                 OrvImage& image) {
+    if (!enhance) return false;
+    const OrvImage& m = mask.maskImage;
+    if (m.format != PixelFormat::Indexed8 || m.pixels == nullptr || m.width != image.width ||
+        m.height != image.height || image.pixels == nullptr)
+        return false;
+    switch (Color::FormatToBpp(image.format)) {
+        case 32:
+            EnhanceDirect<uint32_t>(mask, brightness, image);
+            break;
+        case 16:
+            EnhanceDirect<uint16_t>(mask, brightness, image);
+            break;
+        case 8:
+            if (image.format == PixelFormat::Indexed8) EnhanceIndexed(mask, image);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+}  // namespace Orvane::OrvDrawer

@@ -1,0 +1,108 @@
+// Clipping of raster layers by the land/water mask: kept pixels with their
+// brightness, the rest transparent, on 32-, 16- and 8-bit layer images; the
+// refusals; and the mask colour from the display palette.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/draw/orv_draw.h"
+#include "engine/draw/orv_drawer_mask.h"
+#include "engine/foundation/settings/orv_global_settings.h"
+
+using Orvane::OrvImage;
+using Orvane::OrvDrawer::DrawerMask;
+using Orvane::OrvDrawer::MaskGenerator;
+using Velmarsh::Daz::Image::Color;
+using Velmarsh::Daz::Image::PixelFormat;
+
+namespace drawer_mask_test {
+
+constexpr uint32_t kInside = 0xFF336699u;
+
+template <typename T>
+T& At(OrvImage& image, int x) {
+    return reinterpret_cast<T*>(image.pixels)[x];
+}
+
+// A one-row mask: true keeps the pixel.
+DrawerMask MaskOf(const std::vector<bool>& keep) {
+    DrawerMask mask;
+    mask.insideColor = kInside;
+    mask.maskImage.Set(static_cast<int32_t>(keep.size()), 1, PixelFormat::Indexed8, nullptr);
+    mask.maskImage.palette = {Color(0xFFFFFFFFu), Color(kInside)};
+    for (std::size_t x = 0; x < keep.size(); ++x) mask.maskImage.pixels[x] = keep[x] ? 1 : 0;
+    return mask;
+}
+
+template <typename T>
+OrvImage Strip(PixelFormat format, const std::vector<T>& values) {
+    OrvImage image(static_cast<int32_t>(values.size()), 1, format, nullptr);
+    for (std::size_t x = 0; x < values.size(); ++x) At<T>(image, static_cast<int>(x)) = values[x];
+    return image;
+}
+
+TEST(DrawerMask, Enhance_KeepsInsidePixelsWithTheirBrightnessAndClearsTheRest) {
+    struct Case {
+        float brightness;
+        uint32_t kept;
+    };
+    const Case kCases[] = {
+        {1.0f, 0xFF6496C8u},
+        {0.6f, 0xFF3C5A78u},
+        {2.0f, 0xFFC8FFFFu},  // saturates: 200 and 400 stay at 255
+        {-1.0f, 0xFF000000u},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.brightness);
+        OrvImage image = Strip<uint32_t>(PixelFormat::Argb8888, {0xFF6496C8u, 0xFF6496C8u});
+        const uint32_t before = At<uint32_t>(image, 0);
+        ASSERT_TRUE(MaskGenerator::EnhanceImage(MaskOf({true, false}), true, c.brightness, image));
+        EXPECT_EQ(At<uint32_t>(image, 0),
+                  c.brightness == 1.0f ? before : Color(c.kept).Pixel(PixelFormat::Argb8888));
+        EXPECT_EQ(Color::FromPixel(At<uint32_t>(image, 1), PixelFormat::Argb8888).argb >> 24, 0u);
+    }
+}
+
+TEST(DrawerMask, Enhance_SixteenBitAndIndexedImages) {
+    const uint16_t grey = Color(0xFF808080u).Pixel(PixelFormat::Rgb565);
+    OrvImage image16 = Strip<uint16_t>(PixelFormat::Rgb565, {grey, grey});
+    ASSERT_TRUE(MaskGenerator::EnhanceImage(MaskOf({true, false}), true, 1.0f, image16));
+    EXPECT_EQ(At<uint16_t>(image16, 0), grey);
+    EXPECT_EQ(At<uint16_t>(image16, 1), Color(0x00FFFFFFu).Pixel(PixelFormat::Rgb565));
+
+    OrvImage indexed = Strip<uint8_t>(PixelFormat::Indexed8, {0, 0, 1});
+    indexed.palette = {Color(0xFF112233u), Color(0xFF445566u)};
+    ASSERT_TRUE(MaskGenerator::EnhanceImage(MaskOf({true, false, false}), true, 0.5f, indexed));
+    ASSERT_EQ(indexed.palette.size(), 3u);  // the outside colour once
+    EXPECT_EQ(indexed.palette[2], Color(0x00FFFFFFu));
+    EXPECT_EQ(At<uint8_t>(indexed, 0), 0);
+    EXPECT_EQ(At<uint8_t>(indexed, 1), 2);
+    EXPECT_EQ(At<uint8_t>(indexed, 2), 2);
+}
+
+TEST(DrawerMask, Enhance_RefusesWithoutEnhanceOrWithAMaskOfAnotherSize) {
+    const std::vector<uint32_t> pixels = {0xFF6496C8u, 0xFF6496C8u};
+    OrvImage image = Strip<uint32_t>(PixelFormat::Argb8888, pixels);
+    EXPECT_FALSE(MaskGenerator::EnhanceImage(MaskOf({true, false}), false, 0.6f, image));
+    EXPECT_FALSE(MaskGenerator::EnhanceImage(MaskOf({true, false, true}), true, 0.6f, image));
+    EXPECT_FALSE(MaskGenerator::EnhanceImage(MaskOf({true}), true, 0.6f, image));
+    EXPECT_FALSE(MaskGenerator::EnhanceImage(DrawerMask{}, true, 0.6f, image));
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(At<uint32_t>(image, x), pixels[x]);
+}
+
+TEST(DrawerMask, MaskColour_IsTheDisplayPalettesObjectColourOfKindFour) {
+    Orvane::OrvDraw::ResetForTest();
+    const auto mode = Orvane::OrvGlobalSettings::GetInstance().GetDisplayMode();
+    Color colour;
+    EXPECT_FALSE(MaskGenerator::GetMaskColor(colour));
+    Orvane::OrvDraw::SetPaletteForTest(mode, {{1, Color(0xFF000001u)}});
+    EXPECT_FALSE(MaskGenerator::GetMaskColor(colour));
+    Orvane::OrvDraw::SetPaletteForTest(mode, {{1, Color(0xFF000001u)}, {4, Color(kInside)}});
+    ASSERT_TRUE(MaskGenerator::GetMaskColor(colour));
+    EXPECT_EQ(colour.argb, kInside);
+    Orvane::OrvDraw::ResetForTest();
+}
+
+}  // namespace drawer_mask_test
