@@ -285,6 +285,7 @@ bool OrvTile::RemoveDataSetNoLock(const UNI::String& folder) {
     auto& paths = DataPaths();
     const auto found = paths.find(key);
     if (key.empty() || found == paths.end()) return false;
+    RefreshEnabledRegionsRemovingDataset(*found->second);
     // The destructor saves the data set's pending versions and dates.
     paths.erase(found);
     TilesInternal::LoadedRegions().clear();

@@ -38,6 +38,9 @@
 namespace Velmarsh::Daz::Image {
 class Image;
 }
+namespace Velmarsh::UTL {
+class DateTime;
+}
 
 namespace Orvane {
 
@@ -288,6 +291,31 @@ public:
     static bool ConvertCache(const std::map<unsigned long, TileVersions>& old,
                              std::map<UNI::String, TileVersions>& map);
 
+    // Data-set regions (orv_tile_regions.cpp): the ".erpd" region files in a
+    // data set's "Regions/", dated by its regions cache. A region file name
+    // loaded from any data set is loaded again only with a later date. Every
+    // region a registered data set enables stays in the "BASIC" subset.
+    // InstallRegion, GetRegionsLastUpdateDate and SaveRegionsCacheOnDisk take
+    // sDataMutex; the others run under it (their callers hold it), except
+    // ExistsTileDataInsideRegion, which must be called without it.
+    static bool GetRegionsLastUpdateDate(Velmarsh::UTL::DateTime& date, const UNI::String& folder);
+    static bool SaveRegionsCacheOnDisk(const UNI::String& folder);
+    // Moves a downloaded region file into the data set's "Regions/", records
+    // its date and loads it (the load's result aside).
+    static bool InstallRegion(const UNI::String& file, const Velmarsh::UTL::DateTime& date,
+                              UNI::String& name, const UNI::String& folder);
+    static bool LoadRegion(const UNI::String& folder, const UNI::String& fileName,
+                           const Velmarsh::UTL::DateTime& date, UNI::String& name);
+    // The loaded region file of that name (letter case ignored), any data set.
+    static bool GetAlreadyLoadedRegion(const UNI::String& fileName, UNI::String& path);
+    static void RefreshEnabledRegionsRemovingDataset(const TileDataPathInfo& info);
+    static bool EnableRegionForDataSet(const UNI::String& folder, const UNI::String& region);
+    static bool RefreshLoadedRegions();
+    // Deletes the data set's ".brpd" region caches.
+    static bool InvalidateAllRegionCache(UNI::String folder);
+    // Whether an installed T32 or T08 tile lies at least partly in the region.
+    static bool ExistsTileDataInsideRegion(const UNI::String& region);
+
     // Counted power-up of the tile registries' link to the global settings:
     // while up, the settings' embedded data folder is registered here and
     // with the overlays as origin 2 (the previous one unregistered), its
@@ -312,7 +340,8 @@ private:
     static void CheckAndRelease(OrvContext& context, const UNI::String& folder,
                                 const KeyMap& selection, const char* grid, KeyMap& loaded);
     static void ReleaseAll(OrvContext& context, KeyMap& loaded);
-    // The region files of a data set (loads none yet).
+    // Loads the data set's region files, each with its cached date; true
+    // when any was loaded.
     static bool LoadRegionsFromDataset(const UNI::String& folder,
                                        std::vector<UNI::String>* regions);
 
