@@ -200,7 +200,7 @@ public:
 
     // Coverage queries, answered from the coverage files
     // (orv_tile_coverage_queries.cpp). Rectangles and images follow the view
-    // rectangle given; pixel rows of an image run from its southern edge.
+    // rectangle given; an image's first row is the view's northern edge.
     enum OrvAreaStatusMask : int {
         kAreaSomeInstalled = 1,
         kAreaMissingInsideRegions = 2,
