@@ -2,16 +2,28 @@
 // The registry behind OrvTileOverlay, for the tiles test-support library that
 // reads it back.
 
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 
 #include "engine/platform/uni/uni_string.h"
+#include "engine/tiles/orv_tiles_overlay_cache.h"
 
-namespace Orvane::TilesInternal {
+namespace Orvane {
+
+// One registered overlay data path and its catalogues by extension, opened
+// on first use.
+struct TileOverlayDataPathInfo {
+    UNI::String path;
+    std::map<UNI::String, std::unique_ptr<OrvTilesOverlayCache>> catalogues;
+};
+
+namespace TilesInternal {
 
 // Guards the registry; taken after the engine global settings' lock.
 std::mutex& OverlayDataMutex();
 // Registered folders, in folder form.
-std::set<UNI::String>& OverlayDataPaths();
+std::map<UNI::String, std::unique_ptr<TileOverlayDataPathInfo>>& OverlayDataPaths();
 
-}  // namespace Orvane::TilesInternal
+}  // namespace TilesInternal
+}  // namespace Orvane
