@@ -1,5 +1,4 @@
 #include "engine/platform/cnv/utl_cnvt.h"
-#include "engine/platform/cnv/tests/utl_cnvt_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "engine/platform/cnv/tests/utl_cnvt_test_util.h"
 #include "engine/platform/cnv/utl_cnvt_rtn.h"
 #include "engine/platform/cnv/utl_posn_types.h"
 
