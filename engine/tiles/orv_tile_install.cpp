@@ -416,17 +416,31 @@ bool OrvTile::BuildCache(const TileVersions& versions, std::map<UNI::String, Til
     map.clear();
     TileDataPathInfo* info = nullptr;
     if (!GetTileDataPathInfo(folder, info)) return false;
-    TileVersions given = versions;
+    TilesInternal::BuildTilesCacheAt(info->path, versions, map);
+    return true;
+}
+
+bool OrvTile::ConvertCache(const std::map<unsigned long, TileVersions>& old,
+                           std::map<UNI::String, TileVersions>& map) {
+    TileDataPathInfo* info = nullptr;
+    if (!GetTileDataPathInfo(UNI::String(), info)) return false;
+    return TilesInternal::ConvertEarlierTilesCache(old, map, info->path);
+}
+
+void TilesInternal::BuildTilesCacheAt(const UNI::String& folder, const OrvTileVersions& versions,
+                                      std::map<UNI::String, OrvTileVersions>& map) {
+    map.clear();
+    OrvTileVersions given = versions;
     for (const char* grid : {"T08/", "T32/"}) {
         std::vector<UNI::String> rows;
-        Directory::EnumFiles(info->path + grid, Directory::Folders, rows);
+        Directory::EnumFiles(folder + grid, Directory::Folders, rows);
         for (const UNI::String& row : rows) {
             std::vector<UNI::String> files;
-            Directory::EnumFiles(info->path + grid + row + "/*.*", Directory::Files, files);
+            Directory::EnumFiles(folder + grid + row + "/*.*", Directory::Files, files);
             for (const UNI::String& file : files) {
                 unsigned r = 0, c = 0;
-                if (GetIndexes(file, r, c).empty()) continue;
-                TileVersions& entry = map[file.subString(0, kInstallNameChars)];
+                if (OrvTile::GetIndexes(file, r, c).empty()) continue;
+                OrvTileVersions& entry = map[file.subString(0, kInstallNameChars)];
                 int slot = kNoContent;
                 switch (OrvChart::FileTypeFromFileName(file)) {
                     case 0:
@@ -445,29 +459,28 @@ bool OrvTile::BuildCache(const TileVersions& versions, std::map<UNI::String, Til
             }
         }
     }
-    return true;
 }
 
-bool OrvTile::ConvertCache(const std::map<unsigned long, TileVersions>& old,
-                           std::map<UNI::String, TileVersions>& map) {
+bool TilesInternal::ConvertEarlierTilesCache(const std::map<unsigned long, OrvTileVersions>& old,
+                                             std::map<UNI::String, OrvTileVersions>& map,
+                                             const UNI::String& folder) {
+    if (folder.empty()) return false;
     int32_t lowest = 0;
     for (const auto& [key, versions] : old) {
         if (versions.qz2 == -1) continue;
         lowest = lowest == 0 ? versions.qz2 : std::min(lowest, versions.qz2);
     }
-    TileVersions built;
+    OrvTileVersions built;
     built.qz2 = lowest;
     built.ugd = 0;
     built.s57 = 0;
-    if (!BuildCache(built, map, UNI::String())) return false;
+    BuildTilesCacheAt(folder, built, map);
     for (const auto& [key, versions] : old) {
-        const UNI::String digits = NameOfKey(UNI::String(), key);
-        const UNI::String n08 = UNI::String("T08") + digits;
-        const UNI::String n32 = UNI::String("T32") + digits;
-        const auto t08 = map.find(n08);
-        const auto t32 = map.find(n32);
+        const UNI::String digits = OrvTile::NameOfKey(UNI::String(), key);
+        const auto t08 = map.find(UNI::String("T08") + digits);
+        const auto t32 = map.find(UNI::String("T32") + digits);
         if (t08 != map.end()) {
-            TileVersions& v = t08->second;
+            OrvTileVersions& v = t08->second;
             if (v.ugd != -1) v.ugd = std::max(v.ugd, versions.ugd);
             if (t32 == map.end() && v.qz2 != -1) v.qz2 = std::max(v.qz2, versions.qz2);
         } else if (t32 != map.end() && t32->second.qz2 != -1) {

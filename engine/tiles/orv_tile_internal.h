@@ -28,4 +28,14 @@ unsigned ColumnOfKey(unsigned long key);
 bool IsFolder(const UNI::String& path);
 bool IsRegularFile(const UNI::String& path);
 
+// The versions of the tile files under a data-set folder (in folder form):
+// each file's content gets its slot of `versions` (OrvTile::BuildCache).
+void BuildTilesCacheAt(const UNI::String& folder, const OrvTileVersions& versions,
+                       std::map<UNI::String, OrvTileVersions>& map);
+// An earlier tiles cache keyed by tile key, turned into tile names from the
+// files under the folder (OrvTile::ConvertCache); false without a folder.
+bool ConvertEarlierTilesCache(const std::map<unsigned long, OrvTileVersions>& old,
+                              std::map<UNI::String, OrvTileVersions>& map,
+                              const UNI::String& folder);
+
 }  // namespace Orvane::TilesInternal

@@ -10,6 +10,7 @@
 #include "engine/foundation/fs/file_util.h"
 #include "engine/foundation/fs/path.h"
 #include "engine/foundation/orv_generic_exception.h"
+#include "engine/tiles/orv_tile_internal.h"
 
 namespace Orvane {
 
@@ -23,6 +24,7 @@ using Velmarsh::FileSystem::FileUtil;
 constexpr const char* kRoot = "root";
 constexpr const char* kTile = "tile";
 constexpr const char* kName = "name";
+constexpr const char* kEarlierId = "id";
 constexpr const char* kVersion = "version";
 constexpr const char* kCacheVersion = "CACHE_VERSION";
 constexpr const char* kPublishedDate = "PUBL_UGD_COVERAGE_LAST_MOD_DATE";
@@ -119,13 +121,38 @@ void OrvTilesCache::Load() {
         mPublishedUgdDate = date;
     }
     int format = 0;
-    // The earlier form (no usable CACHE_VERSION) keys its tiles by number;
-    // turning them into names needs the tile files of the data set, which
-    // tile installation reads. Until then it reads as empty and its file
-    // stays as it is. Any other version is not ours to read.
-    if (root->QueryIntAttribute(kCacheVersion, &format) == 0 && format == kTilesCacheFormat) {
+    const int versionQuery = root->QueryIntAttribute(kCacheVersion, &format);
+    if (versionQuery == 0 && format == kTilesCacheFormat) {
         ReadCurrent(*root);
+    } else if (versionQuery != 0) {
+        // No usable CACHE_VERSION: the earlier form, keyed by tile number.
+        // Any other version is not ours to read.
+        ConvertEarlier(*root);
     }
+}
+
+void OrvTilesCache::ConvertEarlier(OrvTiXmlElement& root) {
+    std::map<unsigned long, OrvTileVersions> old;
+    for (OrvTiXmlElement* tile = root.FirstChildElement(kTile); tile != nullptr;
+         tile = tile->NextSiblingElement(kTile)) {
+        int id = 0;
+        if (tile->QueryIntAttribute(kEarlierId, &id) != 0 || id < 0) continue;
+        old.emplace(static_cast<unsigned long>(id), ReadVersions(*tile));
+    }
+    std::lock_guard<std::mutex> guard(mMutex);
+    VersionMap named;
+    // The tile files of the folder give the keys their names; the file is
+    // rewritten in the current form at once, so this happens only once.
+    if (!TilesInternal::ConvertEarlierTilesCache(old, named, mFolder)) {
+        mVersions.clear();
+        return;
+    }
+    mVersions.clear();
+    for (const auto& [name, versions] : named) {
+        if (IsCacheText(name) && !versions.IsEmpty()) mVersions.emplace(name, versions);
+    }
+    ++mUnsaved;
+    SaveNoLock();
 }
 
 void OrvTilesCache::ReadCurrent(OrvTiXmlElement& root) {

@@ -9,8 +9,9 @@
 //
 // one "tile" per name in name order, each version only when it is not -1.
 // Read besides it: a "tiles.cache" without a usable CACHE_VERSION (the
-// earlier form, "tile" elements with an integer "id"), which reads as empty
-// until tile installation converts its keys into names; and, when there is
+// earlier form, "tile" elements with an integer "id"), whose keys are turned
+// into names from the tile files of the folder and which is then saved in the
+// current form at once; and, when there is
 // no "tiles.cache", the older "ugdTilesCache.xml" of community depth tiles
 // only ("tile" with "name" and "version"), imported, saved and deleted.
 // A "tiles.cache" that does not parse is moved aside to "tiles.cache.bad"
@@ -95,6 +96,8 @@ public:
 private:
     void Load();
     void ReadCurrent(::OrvTiXmlElement& root);
+    // The earlier form's tile numbers turned into names and saved.
+    void ConvertEarlier(::OrvTiXmlElement& root);
     void ImportUgdCache(const UNI::String& path);
     // Both under mMutex.
     bool RecordNoLock(const UNI::String& name, int32_t version, int type, bool maySave);

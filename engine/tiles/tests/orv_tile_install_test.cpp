@@ -315,12 +315,32 @@ TEST_F(TileInstallTest, VersionsFromTheDiskAndTheEarlierCacheForm) {
     EXPECT_EQ(map[UNI::String(a.name)], (OrvTile::TileVersions{6, 2, -1}));
 
     // An old entry whose key names both a T08 and a T32 file leaves both
-    // chart versions as built; its community depth version raises T08's.
-    std::map<unsigned long, OrvTile::TileVersions> old = {{a.key, {9, 8, -1}}};
+    // chart versions as built (the lowest old chart version); its community
+    // depth version raises T08's.
+    const unsigned long otherKey = a.key + 16;
+    std::map<unsigned long, OrvTile::TileVersions> old = {{a.key, {9, 8, -1}},
+                                                          {otherKey, {3, -1, -1}}};
     ASSERT_TRUE(OrvTile::ConvertCache(old, map));
-    EXPECT_EQ(map[UNI::String(a.name)], (OrvTile::TileVersions{9, 8, -1}));
-    EXPECT_EQ(map[UNI::String("T32" + digits)].qz2, 9);
+    EXPECT_EQ(map[UNI::String(a.name)], (OrvTile::TileVersions{3, 8, -1}));
+    EXPECT_EQ(map[UNI::String("T32" + digits)].qz2, 3);
     EXPECT_FALSE(OrvTile::BuildCache({1, 1, 1}, map, UNI::String("/nowhere/")));
+}
+
+TEST_F(TileInstallTest, AnEarlierTilesCacheIsConvertedToNamesAndSaved) {
+    const auto a = tilefixture::CellAt(43.4, 40.05, OrvTile::kGridT08);
+    tilefixture::WriteTile(dir.path(), a);
+    tilefixture::WriteTile(dir.path(), a, ".ugd");
+    OrvTile::RemoveDataSet(folder);
+    Write(dir / "tiles.cache", "<?xml version=\"1.0\" ?><root><tile id=\"" + std::to_string(a.key) +
+                                   "\" qz2=\"9\" ugd=\"8\" /><tile id=\"" +
+                                   std::to_string(a.key + 16) + "\" qz2=\"3\" /></root>");
+    Register(DataOrigin::Installed);
+    // Only the T08 file exists: its chart version is raised to the old one.
+    EXPECT_EQ(Versions(a.name), (Orvane::OrvTileVersions{9, 8, -1}));
+    const std::string text = Read(dir / "tiles.cache");
+    EXPECT_NE(text.find("CACHE_VERSION=\"2\""), std::string::npos);
+    EXPECT_NE(text.find("name=\"" + a.name + "\""), std::string::npos);
+    EXPECT_EQ(text.find("id="), std::string::npos);
 }
 
 }  // namespace tile_install_test
