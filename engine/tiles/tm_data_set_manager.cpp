@@ -11,9 +11,7 @@
 #include "engine/foundation/fs/path.h"
 #include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk-cpp/tsk_rwl.h"
-#include "engine/platform/vmh/vmh_initializer.h"
 #include "engine/products/tm_tile_manager.h"
-#include "engine/storage/ufs/ufs_vfs.h"
 #include "host/runloop/host_clock.h"
 
 namespace Orvane::TileManager {
@@ -166,9 +164,10 @@ bool DataSet::Load() {
 DataSetManager::DataSetManager(const std::string& root) : mRoot(root) {
     Velmarsh::FileSystem::Directory::RecursiveCreate(UNI::String(root));
     SYC_env_set("INTERNAL_DATA_PATH", root.c_str());
-    vmh::vmh_initializer::vmh_init();
-    // Touches the file-system root so that it resolves under the new folder.
-    (void)UFS_access("/", 0);
+    // Neither powers the platform layer up nor touches the unified file
+    // system here: a power cycle per manager mounts the file system again
+    // each time and leaks its partitions, and the file system is not there
+    // to touch before the engine's own power-up, which brings it up once.
 }
 
 DataSetManager::~DataSetManager() {
@@ -176,7 +175,6 @@ DataSetManager::~DataSetManager() {
         std::lock_guard<std::mutex> guard(mMutex);
         mDataSets.clear();
     }
-    vmh::vmh_initializer::vmh_deinit();
 }
 
 std::weak_ptr<DataSet> DataSetManager::Add(const std::string& path) {

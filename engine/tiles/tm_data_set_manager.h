@@ -54,10 +54,10 @@ public:
     // The default bound of a load's wait for the scanner, on the host clock.
     static constexpr std::chrono::milliseconds kDefaultScanWait{60000};
 
-    // Creates the root folder with its parents, makes it the unified file
-    // system's root ("INTERNAL_DATA_PATH") and powers up the platform layer.
+    // Creates the root folder with its parents and makes it the unified file
+    // system's root ("INTERNAL_DATA_PATH").
     explicit DataSetManager(const std::string& root);
-    // Drops every data set, then powers the platform layer down.
+    // Drops every data set.
     ~DataSetManager();
     DataSetManager(const DataSetManager&) = delete;
     DataSetManager& operator=(const DataSetManager&) = delete;
