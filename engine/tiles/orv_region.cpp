@@ -142,7 +142,138 @@ OrvRegion::OrvRegion(const char* kml, const UNI::String& path) {
         CacheToFile(cachePath, mCenter, mPolygons, modified);
     }
     mBoxes = CalculateBoundingBox(mPolygons);
+    BuildBands();
     if (mCenter.x == 0.0 && mCenter.y == 0.0) mCenter = CalculateCenter();
+}
+
+int OrvRegion::EdgeBands::BandOf(double y) const {
+    if (count <= 1 || !(bandHeight > 0.0)) return 0;
+    const double band = std::floor((y - bottom) / bandHeight);
+    if (!(band > 0.0)) return 0;
+    return band >= count - 1 ? count - 1 : static_cast<int>(band);
+}
+
+void OrvRegion::BuildBands() {
+    // Below this many vertices the plain walk over the edges is as quick.
+    constexpr size_t kIndexedVertices = 64;
+    constexpr size_t kVerticesPerBand = 4;
+    constexpr int kMaxBands = 1 << 16;
+    // Long edges go into every band they span: the index stays within this
+    // many entries an edge, or takes fewer bands.
+    constexpr size_t kMaxEntriesPerEdge = 8;
+    mBands.assign(mPolygons.size(), EdgeBands());
+    for (size_t p = 0; p < mPolygons.size(); ++p) {
+        const OrvRegionPolygon& polygon = mPolygons[p];
+        const size_t n = polygon.size();
+        if (n < kIndexedVertices) continue;
+        EdgeBands bands;
+        bands.bottom = mBoxes[p].lowerLeft.y;
+        const double height = mBoxes[p].upperRight.y - bands.bottom;
+        if (!(height > 0.0)) continue;
+        const size_t edgeCount = n;  // n - 1 edges and the closing one
+        int count = static_cast<int>(std::min<size_t>(n / kVerticesPerBand, kMaxBands));
+        for (;;) {
+            bands.count = count;
+            bands.bandHeight = height / count;
+            size_t entries = 0;
+            for (size_t i = 0; i < edgeCount; ++i) {
+                const OrvGeoPoint& a = polygon[i];
+                const OrvGeoPoint& b = polygon[(i + 1) % n];
+                entries += static_cast<size_t>(bands.BandOf(std::max(a.y, b.y)) -
+                                               bands.BandOf(std::min(a.y, b.y)) + 1);
+            }
+            if (entries <= kMaxEntriesPerEdge * edgeCount || count <= 1) break;
+            count = std::max(1, count / 4);
+        }
+        bands.first.assign(static_cast<size_t>(bands.count) + 1, 0);
+        for (size_t i = 0; i < edgeCount; ++i) {
+            const OrvGeoPoint& a = polygon[i];
+            const OrvGeoPoint& b = polygon[(i + 1) % n];
+            for (int k = bands.BandOf(std::min(a.y, b.y)); k <= bands.BandOf(std::max(a.y, b.y));
+                 ++k) {
+                ++bands.first[static_cast<size_t>(k) + 1];
+            }
+        }
+        for (int k = 0; k < bands.count; ++k) bands.first[k + 1] += bands.first[k];
+        bands.edges.resize(bands.first.back());
+        std::vector<uint32_t> fill(bands.first.begin(), bands.first.end() - 1);
+        for (size_t i = 0; i < edgeCount; ++i) {
+            const OrvGeoPoint& a = polygon[i];
+            const OrvGeoPoint& b = polygon[(i + 1) % n];
+            for (int k = bands.BandOf(std::min(a.y, b.y)); k <= bands.BandOf(std::max(a.y, b.y));
+                 ++k) {
+                bands.edges[fill[k]++] = static_cast<uint32_t>(i);
+            }
+        }
+        mBands[p] = std::move(bands);
+    }
+}
+
+bool OrvRegion::IsInside(size_t index, const OrvGeoPoint& point) const {
+    const OrvRegionPolygon& polygon = mPolygons[index];
+    if (index >= mBands.size() || mBands[index].count == 0) return point.IsInsidePolygon(polygon);
+    const EdgeBands& bands = mBands[index];
+    const size_t n = polygon.size();
+    const bool closed = polygon[n - 1] == polygon[0];
+    const double x = point.x;
+    const double y = point.y;
+    size_t crossings = 0;
+    // The edge test of OrvGeoPoint::IsInsidePolygon, operation for
+    // operation: an edge counts only when y lies in (its lowest, its highest
+    // y], and every such edge lies in y's band.
+    const int band = bands.BandOf(y);
+    for (uint32_t e = bands.first[band]; e < bands.first[band + 1]; ++e) {
+        const size_t i = bands.edges[e];
+        if (i == n - 1 && closed) continue;
+        const OrvGeoPoint& p1 = polygon[i];
+        const OrvGeoPoint& p2 = polygon[i + 1 == n ? 0 : i + 1];
+        if (y > std::min(p1.y, p2.y) && y <= std::max(p1.y, p2.y) && x <= std::max(p1.x, p2.x) &&
+            p1.y != p2.y) {
+            if (p1.x == p2.x || x <= p1.x + (y - p1.y) * (p2.x - p1.x) / (p2.y - p1.y)) {
+                ++crossings;
+            }
+        }
+    }
+    return (crossings % 2) == 1;
+}
+
+int OrvRegion::IntersectRect(size_t index, const OrvGeoRect& rect) const {
+    const OrvRegionPolygon& polygon = mPolygons[index];
+    if (index >= mBands.size() || mBands[index].count == 0) return rect.IntersectPolygon(polygon);
+    const EdgeBands& bands = mBands[index];
+    const int low = bands.BandOf(std::min(rect.lowerLeft.y, rect.upperRight.y));
+    const int high = bands.BandOf(std::max(rect.lowerLeft.y, rect.upperRight.y));
+    // A rectangle over most of the polygon's height visits most edges in
+    // several bands: the plain walk is quicker then.
+    if ((high - low + 1) * 4 > bands.count) return rect.IntersectPolygon(polygon);
+    const size_t n = polygon.size();
+    // The outline test of OrvGeoRect::IntersectPolygon: its open chain of
+    // edges (never the closing one); only edges that reach the rectangle's
+    // rows can meet it.
+    // Where neither the rectangle nor an edge is moved across the 180th
+    // meridian by the line test, an edge wholly east or west of the
+    // rectangle cannot meet it.
+    const double west = rect.lowerLeft.x;
+    const double east = rect.upperRight.x;
+    const bool plain = west <= east && west >= -kHalfTurnM && east <= kHalfTurnM;
+    for (int k = low; k <= high; ++k) {
+        for (uint32_t e = bands.first[k]; e < bands.first[k + 1]; ++e) {
+            const size_t i = bands.edges[e];
+            if (i + 1 >= n) continue;
+            const OrvGeoPoint& a = polygon[i];
+            const OrvGeoPoint& b = polygon[i + 1];
+            if (plain && std::fabs(a.x - b.x) < kHalfTurnM &&
+                (std::max(a.x, b.x) < west || std::min(a.x, b.x) > east)) {
+                continue;
+            }
+            if (rect.IntersectLine(a, b)) return kOrvGeoCrossing;
+        }
+    }
+    if (IsInside(index, rect.lowerLeft)) return kOrvGeoInside;
+    const OrvGeoPoint moved(
+        rect.lowerLeft.x >= 0.0 ? rect.lowerLeft.x - kTurnM : rect.lowerLeft.x + kTurnM,
+        rect.lowerLeft.y);
+    return IsInside(index, moved) ? kOrvGeoInside : kOrvGeoDisjoint;
 }
 
 bool OrvRegion::IsPlainFileName(const UNI::String& code) {
@@ -375,7 +506,7 @@ void OrvRegion::ShiftPolygon(OrvRegionPolygon& polygon, int direction) {
 int OrvRegion::CheckPoint(const OrvGeoPoint& point) const {
     int result = kOrvGeoDisjoint;
     for (size_t i = 0; i < mPolygons.size() && result != kOrvGeoInside; ++i) {
-        if (mBoxes[i].Contains(point) && point.IsInsidePolygon(mPolygons[i])) {
+        if (mBoxes[i].Contains(point) && IsInside(i, point)) {
             result = kOrvGeoInside;
         }
     }
@@ -385,8 +516,7 @@ int OrvRegion::CheckPoint(const OrvGeoPoint& point) const {
 int OrvRegion::CheckRect(const OrvGeoRect& rect) const {
     int result = kOrvGeoDisjoint;
     for (size_t i = 0; i < mPolygons.size() && result != kOrvGeoInside; ++i) {
-        if (mBoxes[i].Intersect(rect))
-            result = std::max(result, rect.IntersectPolygon(mPolygons[i]));
+        if (mBoxes[i].Intersect(rect)) result = std::max(result, IntersectRect(i, rect));
     }
     return result;
 }
@@ -399,7 +529,7 @@ int OrvRegion::CheckRegion(const OrvRegion& other) const {
         const OrvGeoRect& box = other.mBoxes[j];
         r = kOrvGeoDisjoint;
         for (size_t k = 0; k < mPolygons.size() && r != kOrvGeoInside; ++k) {
-            if (mBoxes[k].Intersect(box)) r = std::max(r, box.IntersectPolygon(mPolygons[k]));
+            if (mBoxes[k].Intersect(box)) r = std::max(r, IntersectRect(k, box));
         }
         if (r == kOrvGeoCrossing) {
             // The boxes only tell that the outlines may meet: the vertices of
@@ -427,7 +557,7 @@ int OrvRegion::GetPolygonsListForPoint(const OrvGeoPoint& point, OrvGeoIntersect
     int result = kOrvGeoDisjoint;
     for (size_t i = 0; i < mPolygons.size(); ++i) {
         if (!mBoxes[i].Contains(point)) continue;
-        const bool inside = point.IsInsidePolygon(mPolygons[i]);
+        const bool inside = IsInside(i, point);
         if ((inside && (request & kOrvGeoInside) != 0) ||
             (!inside && (request & kOrvGeoDisjoint) != 0)) {
             list.push_back(mPolygons[i]);
@@ -445,8 +575,8 @@ int OrvRegion::GetPolygonsListForRect(const OrvGeoRect& rect, OrvGeoIntersection
         const int64_t distance = std::llabs(int64_t{rectCentre} - int64_t{CentreX(mBoxes[i])});
         int direction = 0;
         if (static_cast<double>(distance) > kHalfTurnM) direction = rectCentre >= 1 ? 1 : -1;
-        const int v = mBoxes[i].Intersect(rect) ? rect.IntersectPolygon(mPolygons[i])
-                                                : static_cast<int>(kOrvGeoDisjoint);
+        const int v =
+            mBoxes[i].Intersect(rect) ? IntersectRect(i, rect) : static_cast<int>(kOrvGeoDisjoint);
         if (((request & kOrvGeoInside) != 0 && v == kOrvGeoInside) ||
             ((request & kOrvGeoCrossing) != 0 && v == kOrvGeoCrossing) ||
             ((request & kOrvGeoDisjoint) != 0 && v == kOrvGeoDisjoint)) {

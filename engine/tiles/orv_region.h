@@ -100,11 +100,31 @@ public:
     // Whether a code can name a file in the region folder.
     static bool IsPlainFileName(const UNI::String& code);
 
+    // The point and rectangle tests of one polygon through its band index;
+    // they answer exactly as OrvGeoPoint::IsInsidePolygon and
+    // OrvGeoRect::IntersectPolygon do.
+    bool IsInside(size_t polygon, const OrvGeoPoint& point) const;
+    int IntersectRect(size_t polygon, const OrvGeoRect& rect) const;
+
 private:
+    // Per polygon, its edges sorted into horizontal bands of its box: a test
+    // at height y looks only at the edges whose span reaches y's band, so
+    // polygons of many thousand vertices answer without visiting them all.
+    struct EdgeBands {
+        double bottom = 0.0;
+        double bandHeight = 0.0;
+        int count = 0;
+        std::vector<uint32_t> first;  // count + 1 offsets into edges
+        std::vector<uint32_t> edges;  // edge i joins vertex i and i + 1 (the last wraps to 0)
+        int BandOf(double y) const;
+    };
+    void BuildBands();
+
     UNI::String mCode;
     OrvGeoPoint mCenter;
     OrvRegionPolygons mPolygons;
     std::vector<OrvGeoRect> mBoxes;
+    std::vector<EdgeBands> mBands;
 };
 
 }  // namespace Orvane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -418,6 +419,67 @@ TEST(RegionSeam, PolygonsAcrossTheMeridianFromTheRectangleAreMovedByOneTurn) {
     list.clear();
     EXPECT_EQ(region.GetPolygonsListForRect(rectAround(-100), Orvane::kOrvGeoInside, list), 1);
     EXPECT_TRUE(list.empty());
+}
+
+// The band index answers exactly as the plain walk over every edge: on a
+// wavy ring of many vertices, on a comb whose long teeth span every band,
+// and on a ring with vertices on band boundaries, for random points and
+// rectangles in and around their boxes.
+TEST(RegionBands, AnswerAsThePlainPolygonTests) {
+    std::vector<Ring> shapes;
+    Ring wavy;
+    for (int i = 0; i <= 5000; ++i) {
+        const double a = 2.0 * M_PI * (i % 5000) / 5000;
+        const double r = 1.0 + 0.2 * std::sin(23.0 * a);
+        wavy.push_back({10.0 + r * std::cos(a), 40.0 + r * std::sin(a)});
+    }
+    shapes.push_back(wavy);
+    Ring comb = {{0, 0}};
+    for (int t = 0; t < 100; ++t) {
+        comb.push_back({0.1 * t + 0.02, 0});
+        comb.push_back({0.1 * t + 0.02, 5});
+        comb.push_back({0.1 * t + 0.07, 5});
+        comb.push_back({0.1 * t + 0.07, 0});
+    }
+    comb.push_back({10, 0});
+    comb.push_back({10, -1});
+    comb.push_back({0, -1});
+    shapes.push_back(comb);  // open: the closing edge counts too
+    Ring grid;
+    for (int i = 0; i < 100; ++i) grid.push_back({20.0 + 0.01 * i, 30.0 + (i % 2) * 0.5});
+    for (int i = 99; i >= 0; --i) grid.push_back({20.0 + 0.01 * i, 29.0 - (i % 3) * 0.25});
+    grid.push_back(grid.front());
+    shapes.push_back(grid);
+
+    testsupport::TempDir dir;
+    uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1u << 24);
+    };
+    int shapeNumber = 0;
+    for (const Ring& shape : shapes) {
+        KmlSpec spec;
+        spec.code = "B" + std::to_string(shapeNumber++);
+        spec.rings = {shape};
+        const OrvRegion region = Unfiled(spec, dir);
+        ASSERT_EQ(region.GetPolygons().size(), 1u);
+        const auto& polygon = region.GetPolygons()[0];
+        const OrvGeoRect box = region.GetBoundingBoxes()[0];
+        const double w = box.upperRight.x - box.lowerLeft.x;
+        const double h = box.upperRight.y - box.lowerLeft.y;
+        for (int q = 0; q < 4000; ++q) {
+            OrvGeoPoint p(box.lowerLeft.x - 0.1 * w + 1.2 * w * next(),
+                          box.lowerLeft.y - 0.1 * h + 1.2 * h * next());
+            // Every tenth point on a vertex's height exactly.
+            if (q % 10 == 0) p.y = polygon[static_cast<size_t>(next() * polygon.size())].y;
+            ASSERT_EQ(region.IsInside(0, p), p.IsInsidePolygon(polygon)) << spec.code << " " << q;
+            const double side = (q % 3 == 0 ? 0.5 : 0.02) * w * next();
+            const OrvGeoRect r(p.x, p.y, p.x + side, p.y + side * h / w);
+            ASSERT_EQ(region.IntersectRect(0, r), r.IntersectPolygon(polygon))
+                << spec.code << " " << q;
+        }
+    }
 }
 
 }  // namespace region_test
