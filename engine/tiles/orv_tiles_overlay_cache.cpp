@@ -63,6 +63,13 @@ public:
         return *this;
     }
     bool Row() { return mStmt != nullptr && sqlite3_step(mStmt) == SQLITE_ROW; }
+    // Ready to be bound and stepped again.
+    void Reset() {
+        if (mStmt != nullptr) {
+            sqlite3_reset(mStmt);
+            sqlite3_clear_bindings(mStmt);
+        }
+    }
     bool Done() { return mStmt != nullptr && sqlite3_step(mStmt) == SQLITE_DONE; }
 
     int64_t Int(int column) const { return sqlite3_column_int64(mStmt, column); }
@@ -297,9 +304,13 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
     std::vector<DazDescriptor> out;
     if (mDb == nullptr) return out;
     sqlite3_exec(mDb, "BEGIN TRANSACTION", nullptr, nullptr, nullptr);
+    // One statement for every tile's row, prepared once: preparing it per
+    // tile cost more than the selection itself.
+    Statement row(mDb, std::string(kDazColumns) + " WHERE name = ?1");
     for (const OverlayInfo& info : SelectOverlayInfo("daz", "daz_extent", rect, zoom)) {
-        DazDescriptor tile;
-        if (SelectDazRow(info.name, tile) != 0) out.push_back(std::move(tile));
+        row.Bind(1, info.name);
+        if (row.Row()) out.push_back(DazFromRow(row));
+        row.Reset();
     }
     Commit();
     return out;
