@@ -413,6 +413,11 @@ int OrvChart::FileTypeFromFileName(const UNI::String& name) {
             if (known != nullptr && extension == known) return type;
         }
     }
+    // The further aerial-photo kinds are indexes of the same layout; a file
+    // of theirs is opened as itself (no companion is looked for by them).
+    for (const char* kind : {"ap2", "ap3", "ap4", "ap5"}) {
+        if (extension == kind) return kFileTypeAerial;
+    }
     return kFileTypeNone;
 }
 

@@ -98,8 +98,8 @@ public:
     static bool ReadChartHeader(const UNI::String& path, ChartHeader& header);
 
     // The file type of a name's extension (letter case ignored): 0 ".qz2",
-    // ".qz3", ".qz4"; 1 ".pp"; 2 ".psg"; 3 ".ugd"; 4 ".s57"; 6 ".bp2"; 7 ".ap";
-    // -1 for any other name.
+    // ".qz3", ".qz4"; 1 ".pp"; 2 ".psg"; 3 ".ugd"; 4 ".s57"; 6 ".bp2"; 7 ".ap"
+    // and ".ap2" to ".ap5"; -1 for any other name.
     static int FileTypeFromFileName(const UNI::String& name);
 
     // The chart id of the slot's file of that type; -1 when the slot is

@@ -287,9 +287,10 @@ TEST(ChartRegistryNames, FileTypeFromFileName_ByExtension) {
         int type;
     };
     const Case kCases[] = {
-        {"/c/a.qz2", 0}, {"a.qz3", 0}, {"A.QZ4", 0}, {"a.pp", 1},       {"a.psg", 2},
-        {"a.ugd", 3},    {"a.s57", 4}, {"a.bp2", 6}, {"x/a.ap", 7},     {"a.img", -1},
-        {"a", -1},       {"qz2", -1},  {"", -1},     {"a.qz2.bak", -1},
+        {"/c/a.qz2", 0}, {"a.qz3", 0},  {"A.QZ4", 0},  {"a.pp", 1},       {"a.psg", 2},
+        {"a.ugd", 3},    {"a.s57", 4},  {"a.bp2", 6},  {"x/a.ap", 7},     {"a.img", -1},
+        {"a", -1},       {"qz2", -1},   {"", -1},      {"a.qz2.bak", -1}, {"a.ap2", 7},
+        {"A.AP5", 7},    {"a.ap1", -1}, {"a.ap6", -1},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(OrvChart::FileTypeFromFileName(UNI::String(c.name)), c.type) << c.name;

@@ -43,6 +43,18 @@ protected:
     OrvChart& registry = OrvChart::GetInstance();
 };
 
+// A package of a further aerial-photo kind opens as an aerial-photo index
+// of its own, as ".ap" does.
+TEST_F(ImageryTest, FurtherPhotoKinds_OpenAsAerialPhotoIndexes) {
+    Touch("photos/harbour.ap2");
+    OrvContext context;
+    const int slot = registry.AddChart(context, Folder("photos") + "harbour.ap2", 0x20,
+                                       DataOrigin::Installed, false);
+    ASSERT_GE(slot, 0);
+    EXPECT_GE(registry.GetChartHandle(context, slot, Orvane::kFileTypeAerial), 0);
+    registry.ReleaseChart(context, slot);
+}
+
 TEST_F(ImageryTest, ApCheckFile_FindsOnlyBareNamesInTheImageryFolder) {
     ASSERT_TRUE(registry.AddImageryLayer(UNI::String("coast"), Folder("photos"),
                                          UNI::String("images"), DataOrigin::Installed));
