@@ -415,8 +415,9 @@ bool OrvRegion::CacheFromFile(const UNI::String& cachePath, OrvGeoPoint& center,
         for (OrvGeoPoint& v : polygon) {
             in.Double(v.x);
             in.Double(v.y);
-            // A vertex the projection could never give marks a damaged file.
-            if (!(std::fabs(v.x) <= 2 * kMaxXM) || !(std::fabs(v.y) <= kMaxYM)) return false;
+            // The parse never gives a vertex that is not a number; longitudes
+            // beyond 180 degrees it does give, so x is not bounded here.
+            if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
         }
         read.push_back(std::move(polygon));
     }

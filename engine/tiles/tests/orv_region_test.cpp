@@ -258,6 +258,15 @@ TEST_F(RegionFileTest, CacheReadsTheLayoutAndIgnoresBytesAfterTheTrailingMarker)
     ASSERT_TRUE(OrvRegion::CacheFromFile(path, centre, read, stamp));
     EXPECT_EQ(read, polygons);
     EXPECT_EQ(centre, OrvGeoPoint(1.5, -2.5));
+    // Vertices far east of the 180th meridian are what a KML longitude of
+    // 403 degrees gives: they read back; a vertex that is no number does not.
+    const OrvRegionPolygons far = {{OrvGeoPoint(44900000.0, 400000.0), At(1, 1)}};
+    WriteFile(file, LayoutBytes(stamp, far));
+    ASSERT_TRUE(OrvRegion::CacheFromFile(path, centre, read, stamp));
+    EXPECT_EQ(read, far);
+    const OrvRegionPolygons nan = {{OrvGeoPoint(std::nan(""), 1.0)}};
+    WriteFile(file, LayoutBytes(stamp, nan));
+    EXPECT_FALSE(OrvRegion::CacheFromFile(path, centre, read, stamp));
     // Another date reads nothing.
     EXPECT_FALSE(OrvRegion::CacheFromFile(path, centre, read, stamp + Velmarsh::UTL::TimeSpan(1)));
     EXPECT_TRUE(read.empty());
