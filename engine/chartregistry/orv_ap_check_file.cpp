@@ -34,8 +34,7 @@ bool ap_CheckFile(int chartId, const char* imageName) {
     if (folder.empty()) return false;
     UNI::String path = folder;
     path += imageName;
-    return (Velmarsh::FileSystem::FileUtil::getFileAttributes(path).flags &
-            Velmarsh::FileSystem::FileStatus::Regular) != 0;
+    return Velmarsh::FileSystem::FileUtil::IsRegularFile(path);
 }
 
 namespace Orvane {

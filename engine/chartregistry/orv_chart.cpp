@@ -53,11 +53,6 @@ bool HasMapDirectories(int fileType) {
            fileType == kFileTypeCommunityDepth || fileType == kFileTypeS57;
 }
 
-bool IsRegularFile(const UNI::String& path) {
-    return (Velmarsh::FileSystem::FileUtil::getFileAttributes(path).flags &
-            Velmarsh::FileSystem::FileStatus::Regular) != 0;
-}
-
 std::string LowerAscii(const char* text) {
     std::string lower(text);
     for (char& c : lower) {
@@ -156,7 +151,7 @@ bool OrvChart::IsDataPriorityEnabled() const {
 }
 
 int OrvChart::OpenFileNoLock(const UNI::String& path) {
-    if (!IsRegularFile(path)) return -1;
+    if (!Velmarsh::FileSystem::FileUtil::IsRegularFile(path)) return -1;
     if (ch2_ChartCache() == nullptr) {
         // The cache another owner set up is gone: the registry makes its own.
         if (mCacheBuffer == nullptr)
@@ -208,7 +203,7 @@ void OrvChart::LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& c
         for (const char* extension : kExtensions[fileType]) {
             if (extension == nullptr) break;
             const UNI::String candidate = stem + "." + extension;
-            if (IsRegularFile(candidate)) {
+            if (Velmarsh::FileSystem::FileUtil::IsRegularFile(candidate)) {
                 name = candidate;
                 break;
             }
@@ -291,7 +286,7 @@ int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned lo
         const auto known = mDataSet.find(path);
         if (known != mDataSet.end()) {
             chart = known->second.get();
-        } else if (IsRegularFile(path)) {
+        } else if (Velmarsh::FileSystem::FileUtil::IsRegularFile(path)) {
             auto loaded = std::make_unique<OrvLoadedChart>();
             loaded->path = path;
             loaded->origin = origin;

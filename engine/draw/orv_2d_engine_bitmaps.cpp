@@ -33,12 +33,6 @@ namespace {
 // would only cost memory.
 constexpr int32_t kMaxBitmapFileSidePx = 4096;
 
-bool IsRegularFile(const UNI::String& path) {
-    using Velmarsh::FileSystem::FileStatus;
-    const uint32_t flags = Velmarsh::FileSystem::FileUtil::getFileAttributes(path).flags;
-    return (flags & FileStatus::Exists) != 0 && (flags & FileStatus::Regular) != 0;
-}
-
 // A name is looked up inside the bitmap folder only: no separators, no
 // parent steps.
 bool IsPlainFileName(const char* name) {
@@ -105,7 +99,7 @@ uint32_t Orv2DEngineImpl::PrintInstalled(int id, int index) {
 }
 
 uint32_t Orv2DEngineImpl::PrintBitmapFromFile(const UNI::String& path) {
-    if (!IsRegularFile(path)) return kGr2D_ErrFile;
+    if (!Velmarsh::FileSystem::FileUtil::IsRegularFile(path)) return kGr2D_ErrFile;
     PngReader reader(path);
     Velmarsh::Daz::Reader::IImageReader::Info info;
     if (!reader.getInfo(info) || info.width <= 0 || info.height <= 0 ||
@@ -225,8 +219,8 @@ uint32_t Orv2DEngine::AddBitmapWithFile(const Gr2D_FileImages& files) {
         !gr_IsError(gr_GetBitmapInfo(&Impl().ctx, files.id, &installed))) {
         const UNI::String path = BitmapPath(folder, "", files.names[0]);
         Velmarsh::Daz::Reader::IImageReader::Info info;
-        if (IsRegularFile(path) && PngReader(path).getInfo(info) && info.width > 0 &&
-            info.height > 0)
+        if (Velmarsh::FileSystem::FileUtil::IsRegularFile(path) && PngReader(path).getInfo(info) &&
+            info.width > 0 && info.height > 0)
             fileSize = {true, {info.width, info.height}};
     }
     EngineStatics& statics = Statics();

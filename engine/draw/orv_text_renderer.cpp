@@ -60,12 +60,6 @@ bool ChangeEntry(uint32_t id, Change change) {
     return true;
 }
 
-bool IsRegularFile(const UNI::String& path) {
-    using Velmarsh::FileSystem::FileStatus;
-    const uint32_t flags = Velmarsh::FileSystem::FileUtil::getFileAttributes(path).flags;
-    return (flags & FileStatus::Exists) != 0 && (flags & FileStatus::Regular) != 0;
-}
-
 RendererProperties DefaultProperties(const Gr2D_FontAttrib& attrib, int32_t fontEntryId) {
     RendererProperties p;
     p.fontEntryId = fontEntryId;
@@ -149,7 +143,8 @@ bool OrvTextRenderer::SetWritingSystem(const UNI::String& folder,
         default:
             return false;  // None, and values outside the five
     }
-    if (font != nullptr && !IsRegularFile(folder + font)) return false;
+    if (font != nullptr && !Velmarsh::FileSystem::FileUtil::IsRegularFile(folder + font))
+        return false;
     std::lock_guard<std::mutex> guard(s.mutex);
     s.writingSystem = writingSystem;
     return true;

@@ -26,11 +26,6 @@ const char kId[] = "id";
 const char kTimestamp[] = "timestamp";
 const char kSafeCopySuffix[] = ".temp";
 
-bool IsRegularFile(const UNI::String& path) {
-    return (Velmarsh::FileSystem::FileUtil::getFileAttributes(path).flags &
-            Velmarsh::FileSystem::FileStatus::Regular) != 0;
-}
-
 // The file holds the low 32 bits of a value as a signed integer.
 int ToFileValue(uint64_t value) { return static_cast<int>(static_cast<uint32_t>(value)); }
 
@@ -78,13 +73,15 @@ OrvTiXmlElement* OrvCoverage::Root() {
 }
 
 bool OrvCoverage::ReadFile(const UNI::String& path) {
-    if (IsRegularFile(path) && m_document->LoadFile(path, OrvTiXmlEncodingUnknown)) return true;
+    if (Velmarsh::FileSystem::FileUtil::IsRegularFile(path) &&
+        m_document->LoadFile(path, OrvTiXmlEncodingUnknown))
+        return true;
 
     // The file is missing or broken. A copy left by marking it out of date
     // is the last good coverage: read it and put it back in place, so that a
     // stop between invalidating and saving never loses the coverage.
     const UNI::String safeCopy = path + kSafeCopySuffix;
-    if (!IsRegularFile(safeCopy)) return false;
+    if (!Velmarsh::FileSystem::FileUtil::IsRegularFile(safeCopy)) return false;
     m_document->Clear();
     const bool loaded = m_document->LoadFile(safeCopy, OrvTiXmlEncodingUnknown);
     m_document->SetValue(path);
@@ -123,7 +120,8 @@ bool OrvCoverage::Save() {
     // written and the copy of an out-of-date file stays until this succeeds.
     if (!m_document->PrintToOrvFile(path)) return false;
     const UNI::String safeCopy = path + kSafeCopySuffix;
-    if (IsRegularFile(safeCopy)) Velmarsh::FileSystem::File::Delete(safeCopy);
+    if (Velmarsh::FileSystem::FileUtil::IsRegularFile(safeCopy))
+        Velmarsh::FileSystem::File::Delete(safeCopy);
     return true;
 }
 
@@ -150,7 +148,7 @@ bool OrvCoverage::Syncronize_private(const UNI::String& path, const UNI::String&
 
 void OrvCoverage::Invalidate(const UNI::String& path, const UNI::String& id,
                              coverage_access_mode mode) {
-    if (!IsRegularFile(path)) return;
+    if (!Velmarsh::FileSystem::FileUtil::IsRegularFile(path)) return;
     if (!Load(path, id)) Create(UNI::String(), id);
     if (mode == WritableAccess) SetOutOfDate(path);
 }
@@ -158,10 +156,12 @@ void OrvCoverage::Invalidate(const UNI::String& path, const UNI::String& id,
 void OrvCoverage::Clear(const UNI::String& path, const UNI::String& id, coverage_access_mode mode) {
     if (mode != WritableAccess) return;
     Create(path, id);
-    if (IsRegularFile(path)) SetOutOfDate(path);
+    if (Velmarsh::FileSystem::FileUtil::IsRegularFile(path)) SetOutOfDate(path);
 }
 
-bool OrvCoverage::GetOutOfDate(const UNI::String& path) { return !IsRegularFile(path); }
+bool OrvCoverage::GetOutOfDate(const UNI::String& path) {
+    return !Velmarsh::FileSystem::FileUtil::IsRegularFile(path);
+}
 
 bool OrvCoverage::SetOutOfDate(const UNI::String& path) {
     return Velmarsh::FileSystem::Directory::Rename(path, path + kSafeCopySuffix, false);

@@ -51,19 +51,20 @@ FileStatus FileUtil::getFileAttributes(const UNI::String& path) {
     return status;
 }
 
+bool FileUtil::IsRegularFile(const UNI::String& path) {
+    return (getFileAttributes(path).flags & FileStatus::Regular) != 0;
+}
+
 bool FileUtil::FileExists(UNI::String& path) {
     const Path parsed(path);
-    const auto isRegular = [](const UNI::String& candidate) {
-        return (getFileAttributes(candidate).flags & FileStatus::Regular) != 0;
-    };
-    if (parsed.GetFileExtension().empty()) return isRegular(path);
+    if (parsed.GetFileExtension().empty()) return IsRegularFile(path);
 
     // ValidateExtension gives the extension with its dot; the dot is kept once.
     const UNI::String ext = Path::ValidateExtension(parsed.GetFileExtension());
     const UNI::String stem = parsed.GetPath() + parsed.GetFileName();
-    if (isRegular(stem + ext.toLower())) return true;
+    if (IsRegularFile(stem + ext.toLower())) return true;
     const UNI::String upper = stem + ext.toUpper();
-    if (isRegular(upper)) {
+    if (IsRegularFile(upper)) {
         path = upper;
         return true;
     }

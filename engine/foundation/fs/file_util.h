@@ -31,6 +31,8 @@ public:
 class FileUtil {
 public:
     static FileStatus getFileAttributes(const UNI::String& path);
+    // The path names an existing regular file (not a folder).
+    static bool IsRegularFile(const UNI::String& path);
     // Tries the path with its extension in lower case, then in upper case; in
     // the second case `path` becomes the path that was found.
     static bool FileExists(UNI::String& path);
