@@ -18,6 +18,7 @@
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartlib/view/cq_map_select.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "engine/draw/orv_chart_detail_mgr.h"
