@@ -169,31 +169,38 @@ int OrvTile::SingleInstallNoLock(const UNI::String& path, int version, OrvGeoRec
     if (!WritableDataSet(folder, info)) return kInstallFailed;
 
     UNI::String source = path;
+    // A zip is unpacked into a folder of its own beside it, so its entries
+    // never replace (and then remove) other downloads of the same names; the
+    // folder goes on every way out.
+    struct Staging {
+        UNI::String folder;
+        ~Staging() {
+            if (!folder.empty()) Directory::RecursiveDelete(folder);
+        }
+    } staging;
     if (parsed.GetFileExtension() == "zip") {
+        staging.folder = parsed.GetPath() + ".unpack-" + parsed.GetFileName() + "/";
+        Directory::RecursiveDelete(staging.folder);
         std::vector<UNI::String> names;
-        if (!OrvArchiver::UnzipArchive(path, parsed.GetPath(), names)) {
+        if (!Directory::Create(staging.folder) ||
+            !OrvArchiver::UnzipArchive(path, staging.folder, names)) {
             std::remove(path.cString());
             return kInstallFailed;
         }
         UNI::String chosen;
         for (const UNI::String& name : names) {
-            const UNI::String unpacked = parsed.GetPath() + name;
-            if (chosen.empty() && BaseOf(name) == parsed.GetFileName()) {
+            if (BaseOf(name) == parsed.GetFileName()) {
                 chosen = name;
-                continue;
+                break;
             }
-            std::remove(unpacked.cString());
         }
         if (chosen.empty()) return kInstallFailed;
-        source = parsed.GetPath() + chosen;
+        source = staging.folder + chosen;
         fileName = Path(chosen).FileName();
     }
     // The entry chosen from an archive passes the same check as a plain file.
     const int content = ContentOfExtension(ExtensionOf(fileName));
-    if (content == kNoContent) {
-        if (!(source == path)) std::remove(source.cString());
-        return kInstallFailed;
-    }
+    if (content == kNoContent) return kInstallFailed;
     const UNI::String target = MakeRowFolder(*info, grid, row) + "/" + fileName;
     if (!Directory::Rename(source, target, false)) return kInstallFailed;
     if (!RecordInstalled(*info, grid, row, column, BaseOf(fileName), content, version)) {

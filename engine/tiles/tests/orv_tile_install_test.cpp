@@ -144,9 +144,13 @@ TEST_F(TileInstallTest, AZipInstallsItsTileAndDropsTheRest) {
     const fs::path chart = tilefixture::WriteTile(scratch.path(), cell);
     Write(scratch / "readme.txt", "hello");
     const std::string zip = Zip(cell.name + ".zip", {chart, scratch / "readme.txt"});
+    // Another download of an entry's name stays as it was.
+    Write(downloads / "readme.txt", "another download");
     ASSERT_EQ(OrvTile::SingleInstall(UNI::String(zip), 2, nullptr, folder), 0);
     EXPECT_TRUE(fs::exists(dir / "T08" / std::to_string(cell.row) / (cell.name + ".qz2")));
-    EXPECT_FALSE(fs::exists(downloads / "readme.txt"));
+    EXPECT_EQ(Read(downloads / "readme.txt"), "another download");
+    EXPECT_EQ(std::distance(fs::directory_iterator(downloads.path()), fs::directory_iterator()), 2)
+        << "only the archive and the other download are left";
     EXPECT_TRUE(fs::exists(zip));  // the archive itself stays
     EXPECT_EQ(Versions(cell.name).qz2, 2);
 
