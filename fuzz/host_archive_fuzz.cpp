@@ -8,15 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "host/archive/host_archive_value.h"
 #include "host/archive/host_archiver.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 class Base : public host::Archivable {
 public:

@@ -7,13 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "host/graphics/host_image.h"
 #include "host/graphics/host_image_codec.h"
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const host::ImageRef image = host::Image::decode(data, size);

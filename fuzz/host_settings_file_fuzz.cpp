@@ -9,17 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "host/archive/host_byte_codec.h"
 #include "host/store/host_settings_file.h"
-
-namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::uint8_t> file;

@@ -14,14 +14,10 @@
 #include <json/json.h>
 
 #include "engine/foundation/fs/kv_cache.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 const std::string& FilePath() {
     static const std::string path = fuzz::ScratchFile("kv_cache_fuzz", "cache.json");

@@ -12,13 +12,9 @@
 
 #include "engine/draw/orv_draw.h"
 #include "engine/foundation/settings/map_settings.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 std::string Write(const MapSettings& s) {
     UNI::String out;

@@ -21,16 +21,12 @@
 #include "engine/draw/text/gl_text_renderer.h"
 #include "engine/draw/text/text_renderer_factory.h"
 #include "engine/mapdb/image/color.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 using Orvane::Orv2DEngine;
 using Velmarsh::Daz::Image::PixelFormat;
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 constexpr int kWidth = 48;
 constexpr int kHeight = 40;

@@ -11,14 +11,10 @@
 #include <string>
 
 #include "engine/tiles/orv_region.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 namespace fs = std::filesystem;
 

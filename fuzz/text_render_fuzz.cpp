@@ -15,13 +15,9 @@
 #include "engine/draw/text/ft_text_renderer.h"
 #include "engine/draw/text/gl_text_renderer.h"
 #include "engine/draw/text/text_renderer_factory.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 using Orvane::Gr2D_FontWritingSystem;
 using PF = Velmarsh::Daz::Image::PixelFormat;

@@ -9,15 +9,7 @@
 
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/tiles/orv_tile.h"
-
-namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
-
-}  // namespace
+#include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

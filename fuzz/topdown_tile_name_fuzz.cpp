@@ -11,13 +11,9 @@
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/geo/topdown_tile_name.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 double ReadDouble(const uint8_t* data) {
     double value = 0.0;

@@ -12,13 +12,9 @@
 #include "engine/platform/uni/uni_char.h"
 #include "engine/platform/uni/uni_cp.h"
 #include "engine/platform/uni/uni_utf.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 // A NUL-terminated heap copy of the bytes before the first zero.
 struct Text {

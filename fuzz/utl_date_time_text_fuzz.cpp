@@ -10,13 +10,9 @@
 
 #include "engine/foundation/utl_date_time.h"
 #include "engine/platform/uni/uni_string.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 using Velmarsh::UTL::DateDelimiterToken;
 using Velmarsh::UTL::DateStringType;

@@ -14,14 +14,10 @@
 #include <vector>
 
 #include "engine/foundation/zip/orv_archiver.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 std::filesystem::path Root() { return fuzz::ScratchFolder("zip_read_file_fuzz"); }
 

@@ -12,13 +12,9 @@
 
 #include "engine/foundation/zip/orv_archiver.h"
 #include "engine/foundation/zip/t_unzip.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-#define CHECK(cond)                    \
-    do {                               \
-        if (!(cond)) __builtin_trap(); \
-    } while (0)
 
 constexpr int kMaxEntries = 64;
 constexpr size_t kMaxBytesPerEntry = 8u << 20;
