@@ -23,16 +23,6 @@ constexpr int kRegionsCacheFormat = 2;
 
 DateTime Epoch() { return DateTime(1, 1, 1970); }
 
-UNI::String DateText(const DateTime& date) {
-    unsigned day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
-    date.GetDate(day, month, year);
-    date.GetTimeOfDay(hour, minute, second);
-    char text[64];
-    std::snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02uZ", year, month, day, hour,
-                  minute, second);
-    return UNI::String(text);
-}
-
 }  // namespace
 
 OrvRegionsCache::OrvRegionsCache(const UNI::String& folder) {
@@ -112,7 +102,7 @@ bool OrvRegionsCache::SaveOnDiskNoLock() {
     for (const auto& [code, date] : mDates) {
         OrvTiXmlElement region(REGION_NODE);
         region.SetAttribute(UNI::String(REGION_NAME_ATTR), code);
-        region.SetAttribute(UNI::String(REGION_LAST_MODIFIED_ATTR), DateText(date));
+        region.SetAttribute(UNI::String(REGION_LAST_MODIFIED_ATTR), date.ToString());
         root->InsertEndChild(region);
     }
     // Written to a temporary and renamed onto the file: a crash mid-way

@@ -36,16 +36,6 @@ void AppendDeclaration(OrvTiXmlNode& document) {
     document.InsertEndChild(declaration);
 }
 
-UNI::String DateText(const Velmarsh::UTL::DateTime& date) {
-    unsigned day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
-    date.GetDate(day, month, year);
-    date.GetTimeOfDay(hour, minute, second);
-    char text[64];
-    std::snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02uZ", year, month, day, hour,
-                  minute, second);
-    return UNI::String(text);
-}
-
 // Cells of an interval read by GetCol: at most 2^31, so sums stay exact.
 uint64_t CellCount(const OrvCoverage::Interval& interval) {
     return interval.second - interval.first + 1;
@@ -328,7 +318,7 @@ bool OrvCoverage::GetDate(UNI::String& text) {
     if (const char* stamp = root->Attribute(kTimestamp)) {
         text = stamp;
     } else {
-        text = DateText(GetDefaultLastUpdateCheckDate());
+        text = GetDefaultLastUpdateCheckDate().ToString();
     }
     return true;
 }
@@ -343,7 +333,7 @@ bool OrvCoverage::GetDate(Velmarsh::UTL::DateTime& date) {
 bool OrvCoverage::SetDate(const Velmarsh::UTL::DateTime& date) {
     OrvTiXmlElement* root = Root();
     if (root == nullptr) return false;
-    root->SetAttribute(kTimestamp, DateText(date).cString());
+    root->SetAttribute(kTimestamp, date.ToString().cString());
     return true;
 }
 
