@@ -110,6 +110,12 @@ function(quenmar_module_tests name)
     # built at -O3; the test program's own code is compiled without
     # optimisation, in about 60% of the time -O1 takes.
     target_compile_options(${exe} PRIVATE $<$<CONFIG:Release>:-O0>)
+    # In the sanitizer build the engine and host libraries carry both
+    # sanitizers; the test program's own code carries AddressSanitizer only,
+    # which compiles it in about two thirds of the time.
+    if(QUENMAR_SANITIZE)
+      target_compile_options(${exe} PRIVATE -fno-sanitize=undefined)
+    endif()
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})
   endforeach()
