@@ -69,6 +69,24 @@ const OrvRegion* FindInSubset(const Subset* subset, const UNI::String& code) {
     return found == subset->end() ? nullptr : found->second;
 }
 
+// The strongest answer of a query over the regions of a subset, or over the
+// one region named by the code (disjoint without it); the caller holds the
+// table lock.
+template <class Query>
+int StrongestInSubset(const Subset* subset, const UNI::String& code, Query query) {
+    if (subset == nullptr) return kOrvGeoDisjoint;
+    if (!code.empty()) {
+        const OrvRegion* region = FindInSubset(subset, code);
+        return region == nullptr ? static_cast<int>(kOrvGeoDisjoint) : query(*region);
+    }
+    int result = kOrvGeoDisjoint;
+    for (const auto& [key, region] : *subset) {
+        result = std::max(result, query(*region));
+        if (result == kOrvGeoInside) break;
+    }
+    return result;
+}
+
 bool IsPlainRegionFile(const UNI::String& path, uint32_t* size = nullptr) {
     const FileStatus status = FileUtil::getFileAttributes(path);
     if ((status.flags & FileStatus::Regular) == 0) return false;
@@ -318,35 +336,15 @@ bool OrvRegionsDataSet::GetCenterForRegion(const UNI::String& code, OrvGeoPoint&
 int OrvRegionsDataSet::CheckPoint(const OrvGeoPoint& point, const UNI::String& code) const {
     if (GetRegionSubSet() == kEmpty) return kOrvGeoDisjoint;
     std::lock_guard<std::mutex> guard(Tables().mutex);
-    const Subset* subset = FindSubset(mSubset);
-    if (subset == nullptr) return kOrvGeoDisjoint;
-    if (!code.empty()) {
-        const OrvRegion* region = FindInSubset(subset, code);
-        return region == nullptr ? static_cast<int>(kOrvGeoDisjoint) : region->CheckPoint(point);
-    }
-    int result = kOrvGeoDisjoint;
-    for (const auto& [key, region] : *subset) {
-        result = std::max(result, region->CheckPoint(point));
-        if (result == kOrvGeoInside) break;
-    }
-    return result;
+    return StrongestInSubset(FindSubset(mSubset), code,
+                             [&](const OrvRegion& region) { return region.CheckPoint(point); });
 }
 
 int OrvRegionsDataSet::CheckRect(const OrvGeoRect& rect, const UNI::String& code) const {
     if (GetRegionSubSet() == kEmpty) return kOrvGeoDisjoint;
     std::lock_guard<std::mutex> guard(Tables().mutex);
-    const Subset* subset = FindSubset(mSubset);
-    if (subset == nullptr) return kOrvGeoDisjoint;
-    if (!code.empty()) {
-        const OrvRegion* region = FindInSubset(subset, code);
-        return region == nullptr ? static_cast<int>(kOrvGeoDisjoint) : region->CheckRect(rect);
-    }
-    int result = kOrvGeoDisjoint;
-    for (const auto& [key, region] : *subset) {
-        result = std::max(result, region->CheckRect(rect));
-        if (result == kOrvGeoInside) break;
-    }
-    return result;
+    return StrongestInSubset(FindSubset(mSubset), code,
+                             [&](const OrvRegion& region) { return region.CheckRect(rect); });
 }
 
 int OrvRegionsDataSet::CheckRegion(const UNI::String& code, const UNI::String& within) const {
