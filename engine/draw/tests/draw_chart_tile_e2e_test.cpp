@@ -154,10 +154,7 @@ protected:
         const std::string path = (tmp_.path() / "harbour.qz2").string();
         ChartLayout layout;
         ASSERT_TRUE(WriteChartFile(path, WriteChart(HarbourChart(), &layout)));
-        {
-            ChartCacheLock lock(ch2_ChartCache());
-            id_ = add_chart(ch2_ChartCache(), path.c_str());
-        }
+        id_ = AddChartFileForTests(path.c_str());
         ASSERT_GE(id_, 0);
         RecordContext2_tag chart{};
         chart.pos.chartId = static_cast<uint32_t>(id_);
@@ -168,8 +165,7 @@ protected:
     }
     void TearDown() override {
         ch2_FreeMapDirectory(&dir_);
-        ChartCacheLock lock(ch2_ChartCache());
-        if (id_ >= 0) remove_chart_by_id(ch2_ChartCache(), id_);
+        RemoveChartForTests(id_);
     }
 
     // The tile's features in view pixels, as the engine takes them.

@@ -537,10 +537,7 @@ protected:
             {{kSoundings, {1}}, {kLandArea, {6}}, {kLightSectors, {9}}, {kContours, {40}}});
         const std::string path = (tmp_.path() / "details.qz2").string();
         ASSERT_TRUE(WriteChartFile(path, WriteChart(DetailChart(), nullptr)));
-        {
-            ChartCacheLock lock(ch2_ChartCache());
-            id_ = add_chart(ch2_ChartCache(), path.c_str());
-        }
+        id_ = AddChartFileForTests(path.c_str());
         ASSERT_GE(id_, 0);
         RecordContext2_tag chart{};
         chart.pos.chartId = static_cast<uint32_t>(id_);
@@ -552,8 +549,7 @@ protected:
     void TearDown() override {
         OrvPltk::SetLayerTableForTests({});
         ch2_FreeMapDirectory(&dir_);
-        ChartCacheLock lock(ch2_ChartCache());
-        if (id_ >= 0) remove_chart_by_id(ch2_ChartCache(), id_);
+        RemoveChartForTests(id_);
     }
 
     // The layers the walk of the context's map context draws: every layer

@@ -38,3 +38,14 @@ void StopChartCacheForTests() {
     ReleaseChartCacheForTests();
     SuiteBuffer().reset();
 }
+
+int AddChartFileForTests(const char* path) {
+    ChartCacheLock lock(ch2_ChartCache());
+    return add_chart(ch2_ChartCache(), path);
+}
+
+void RemoveChartForTests(int id) {
+    if (id < 0) return;
+    ChartCacheLock lock(ch2_ChartCache());
+    remove_chart_by_id(ch2_ChartCache(), id);
+}

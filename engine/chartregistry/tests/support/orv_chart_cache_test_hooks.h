@@ -22,3 +22,10 @@ bool StartFreshChartCacheForTests();
 // Releases the cache and the buffer StartFreshChartCacheForTests gave it
 // (for TearDownTestSuite).
 void StopChartCacheForTests();
+
+// Registers a chart file with the read cache in use, under the cache's lock;
+// the chart id, or a negative value when the cache refuses the file.
+int AddChartFileForTests(const char* path);
+
+// Forgets a chart the hook above registered (nothing for a negative id).
+void RemoveChartForTests(int id);
