@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/chartlib/aerial/ap_photo_index.h"
 #include "engine/chartlib/view/ch2_rect.h"
 #include "engine/chartregistry/orv_bp_context.h"
 #include "engine/chartregistry/orv_chart.h"
@@ -148,6 +149,31 @@ void OrvContext::GetApContextList(const ViewCorners_tag* corners, int /*level*/,
         entry.chartId = chartId;
         entry.extents = chart.aerialExtents;
         out.push_back(entry);
+    }
+}
+
+bool OrvContext::ApContextSlotT::GetTopDownInfo(std::map<UNI::String, ApItemInfo>& out) const {
+    out.clear();
+    if (chartId < 0) return false;
+    APPhotoItems_tag items{};
+    unsigned resume = 0;
+    for (bool first = true;; first = false) {
+        const unsigned from = resume;
+        const uint32_t status =
+            ap_GetAllTopDownHandles(&chartId, first ? 1 : 0, &resume, &items, 0);
+        if (status != 0x80000000u && status != AP_MORE_PHOTOS && status != AP_NO_PHOTO)
+            return false;
+        for (unsigned i = 0; i < items.count && i < kAPPhotosPerCall; ++i) {
+            const APPhotoItem_tag& item = items.items[i];
+            ApItemInfo info;
+            info.editionDate = ApItemInfo::EditionFromStored(item.valueA);
+            info.size = item.valueG;
+            out[UNI::String(item.imageName)] = info;
+        }
+        if (status != AP_MORE_PHOTOS) return true;
+        // Each page resumes after the last photo it read; one that does not
+        // move forward would list the same photos again without end.
+        if (!first && resume <= from) return false;
     }
 }
 

@@ -47,6 +47,13 @@ public:
         int slot = -1;
         int chartId = -1;
         ViewCorners_tag extents{};
+
+        // Every photo the slot's index lists, by its stored image name, with
+        // the photo record's value A as its edition date and value G as its
+        // size: out is emptied first. False (out then holds the photos read
+        // before) when the index is no aerial-photo index or cannot be read;
+        // an index without photos is true and empty.
+        bool GetTopDownInfo(std::map<UNI::String, ApItemInfo>& out) const;
     };
 
     OrvContext();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
 #include "tests/support/temp_dir.h"
+#include "tools/chartwriter/port_writer.h"
 
 using Orvane::DataOrigin;
 using Orvane::OrvChart;
@@ -53,6 +55,53 @@ TEST_F(ImageryTest, FurtherPhotoKinds_OpenAsAerialPhotoIndexes) {
     ASSERT_GE(slot, 0);
     EXPECT_GE(registry.GetChartHandle(context, slot, Orvane::kFileTypeAerial), 0);
     registry.ReleaseChart(context, slot);
+}
+
+// A package's photos come back by name with their edition date and size,
+// across the index's pages of ten; a date before the earliest reads as it.
+TEST_F(ImageryTest, TopDownInfo_ListsEveryPhotoOfThePackage) {
+    chartwriter::APIndexSpec spec;
+    for (int i = 0; i < 12; ++i) {
+        chartwriter::APPhoto photo;
+        photo.x2 = photo.y2 = 1000;
+        photo.a = i == 3 ? 20 : static_cast<uint32_t>(20200101 + i);
+        photo.g = static_cast<uint32_t>(1000 + i);
+        photo.image = "t" + std::to_string(10 + i) + ".daz";
+        spec.chain.push_back(chartwriter::Photo(photo));
+    }
+    const std::vector<uint8_t> bytes = chartwriter::WriteAerialIndex(spec);
+    std::ofstream(dir.path() / "photos/harbour.ap2", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+
+    OrvContext context;
+    const int slot = registry.AddChart(context, Folder("photos") + "harbour.ap2", 0x20,
+                                       DataOrigin::Installed, false);
+    ASSERT_GE(slot, 0);
+    std::vector<OrvContext::ApContextSlotT> slots;
+    context.GetApContextList(nullptr, 0, 0, slots);
+    ASSERT_EQ(slots.size(), 1u);
+    std::map<UNI::String, Orvane::ApItemInfo> photos{{UNI::String("stale"), {}}};
+    ASSERT_TRUE(slots[0].GetTopDownInfo(photos));
+    ASSERT_EQ(photos.size(), 12u);
+    EXPECT_EQ(photos.begin()->first.toUtf8(), "t10.daz");
+    EXPECT_EQ(photos.begin()->second.editionDate, 20200101u);
+    EXPECT_EQ(photos.begin()->second.size, 1000u);
+    EXPECT_EQ(photos[UNI::String("t13.daz")].editionDate, 19700101u);
+    EXPECT_EQ(photos[UNI::String("t21.daz")].editionDate, 20200112u);
+    EXPECT_EQ(photos[UNI::String("t21.daz")].size, 1011u);
+    registry.ReleaseChart(context, slot);
+
+    // The touched package holds no index.
+    const int other = registry.AddChart(context, Folder("photos") + "coast.ap", 0x20,
+                                        DataOrigin::Installed, false);
+    ASSERT_GE(other, 0);
+    context.GetApContextList(nullptr, 0, 0, slots);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_FALSE(slots[0].GetTopDownInfo(photos));
+    EXPECT_TRUE(photos.empty());
+    EXPECT_FALSE(OrvContext::ApContextSlotT{}.GetTopDownInfo(photos));
+    registry.ReleaseChart(context, other);
 }
 
 TEST_F(ImageryTest, ApCheckFile_FindsOnlyBareNamesInTheImageryFolder) {
