@@ -8,10 +8,15 @@
 // become paths (tile and package names, from download lists and the
 // catalogue) must be plain names: no "/", "\" or "..".
 //
-// Loading packages into a drawing context and installing a package file wait
-// for the chart registry's aerial-photo index of every package kind.
+// Lock order: the overlays' data mutex before the chart registry's mutex.
+// An install whose package file is in use (loaded into a context) waits for
+// it to be released, at most the in-use wait limit on the host clock; every
+// unload and every install that releases its temporary chart wakes it.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "engine/foundation/geo/orv_geo_rect.h"
@@ -20,6 +25,7 @@
 
 namespace Orvane {
 
+class OrvContext;
 class OrvTilesOverlayCache;
 
 class OrvTileOverlay {
@@ -27,7 +33,11 @@ public:
     enum UninstallResult : int { kUninstallInUse = 2, kUninstalled = 3, kUninstallFailed = 4 };
     enum InstallResult : int { kInstalled = 0, kInstallFailed = 1, kInstallInUse = 2 };
 
-    // `extension` as "ap2" or ".ap2".
+    // The default bound of an install's wait for its file to be released.
+    static constexpr std::chrono::milliseconds kDefaultInUseWait{60000};
+
+    // `extension` as "ap2" or ".ap2". The destructor releases no chart:
+    // callers unload first.
     explicit OrvTileOverlay(const UNI::String& extension);
 
     // Creates the folder's "Overlay/" subfolder and registers the normalised
@@ -40,11 +50,35 @@ public:
     // The normalised path, or the first registered one for an empty path.
     static UNI::String SetDatasetPath(const UNI::String& path);
 
+    // How long an install waits for its package file to be released before
+    // it gives up (not installed).
+    static void SetInUseWaitLimit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds GetInUseWaitLimit();
+
     const UNI::String& GetExtension() const { return mExtension; }
     // "topdown/" or "topdown<n>/".
     const UNI::String& GetTileFolder() const { return mTileFolder; }
     // "overlay_cache.db" or "overlay_cache<n>.db".
     UNI::String GetCatalogueName() const;
+
+    // Loads the kind's packages that overlap `rect` from every registered
+    // data path into the context, with the kind's tile folder as their image
+    // folder; packages are drawn only at zoom levels 0 to 5 of a view of
+    // `width` x `height` pixels over `rect`, so a coarser view loads
+    // nothing. True when this object holds any loaded package afterwards
+    // (loads add to earlier ones; a package loaded again replaces its slot).
+    bool Load(OrvContext& context, const OrvGeoRect& rect, int width, int height);
+    // Releases every package this object loaded into the context; true.
+    bool UnLoad(OrvContext& context);
+    // Reads the package file (an aerial-photo index of the kind) and, when
+    // its information record reads, moves it to the data path's "Overlay/"
+    // folder and catalogues it with its tiles: kInstalled or kInstallFailed
+    // (also for a file name that is no plain name, a package that cannot be
+    // opened or moved, an unregistered data path, or a file still in use
+    // after the wait limit).
+    int InstallAp(const UNI::String& filePath, int32_t editionDate, const UNI::String& dataPath);
+    // The packages this object holds loaded, by name.
+    const std::map<UNI::String, int>& GetLoadedPackages() const { return mLoaded; }
 
     // The offered packages to download: those not installed or installed in
     // an older edition; `remove` gets the installed packages not offered.
@@ -71,12 +105,16 @@ public:
     // Defined in the tiles test-support library (tests/support), which
     // only test programs link.
     static bool IsRegisteredForTests(const UNI::String& folder);
+    // `observer` is called each time an install starts waiting for its file
+    // (empty: nothing is called).
+    static void SetInUseWaitObserverForTests(std::function<void()> observer);
 
 private:
     // The kind's catalogue of a registered, resolved data path; null when the
     // path is not registered. Under the data mutex.
     OrvTilesOverlayCache* CatalogueNoLock(const UNI::String& resolved);
 
+    std::map<UNI::String, int> mLoaded;  // package name -> slot in the loading context
     UNI::String mExtension;
     UNI::String mNumber;  // empty for the first kind
     UNI::String mTileFolder;

@@ -2,6 +2,7 @@
 // The registry behind OrvTileOverlay, for the tiles test-support library that
 // reads it back.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,9 @@ namespace TilesInternal {
 std::mutex& OverlayDataMutex();
 // Registered folders, in folder form.
 std::map<UNI::String, std::unique_ptr<TileOverlayDataPathInfo>>& OverlayDataPaths();
+// Called, with no lock held, each time an install starts waiting for its
+// file to be released; empty unless a test set it. Guarded by the data mutex.
+std::function<void()>& OverlayInUseWaitObserver();
 
 }  // namespace TilesInternal
 }  // namespace Orvane

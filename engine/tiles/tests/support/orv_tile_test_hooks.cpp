@@ -31,4 +31,9 @@ bool OrvTileOverlay::IsRegisteredForTests(const UNI::String& folder) {
     return OverlayDataPaths().count(key) != 0;
 }
 
+void OrvTileOverlay::SetInUseWaitObserverForTests(std::function<void()> observer) {
+    std::lock_guard<std::mutex> guard(OverlayDataMutex());
+    TilesInternal::OverlayInUseWaitObserver() = std::move(observer);
+}
+
 }  // namespace Orvane
