@@ -4,6 +4,10 @@
 #include <map>
 #include <mutex>
 
+#include "engine/mapdb/daz/daz_reader.h"
+#include "engine/mapdb/image/image.h"
+#include "engine/mapdb/image/rect.h"
+
 namespace Orvane {
 
 namespace {
@@ -18,6 +22,12 @@ FilesInUse& InUse() {
     return files;
 }
 
+// Guards every DAZ reader's use of the shared tile pools.
+std::mutex& DecodeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 OrvImageEx::OrvImageEx(const UNI::String& path, bool /*readOnly*/) : mPath(path) {
@@ -27,6 +37,10 @@ OrvImageEx::OrvImageEx(const UNI::String& path, bool /*readOnly*/) : mPath(path)
 }
 
 OrvImageEx::~OrvImageEx() {
+    if (mReader) {
+        std::lock_guard<std::mutex> decode(DecodeMutex());
+        mReader.reset();
+    }
     FilesInUse& files = InUse();
     std::lock_guard<std::mutex> guard(files.mutex);
     if (--files.count[mPath] <= 0) files.count.erase(mPath);
@@ -51,6 +65,30 @@ int OrvImageEx::TryRemove(const UNI::String& path) {
     std::lock_guard<std::mutex> guard(files.mutex);
     if (files.count.count(path) != 0) return kRemoveInUse;
     return std::remove(path.toUtf8().c_str()) == 0 ? kRemoved : kRemoveFailed;
+}
+
+bool OrvImageEx::OpenNoLock() {
+    if (!mReader) mReader = std::make_unique<Velmarsh::Daz::Reader::DazReader>(mPath, 0u);
+    return mReader->valid();
+}
+
+bool OrvImageEx::GetDAZInfo(uint32_t /*mapId*/, int& width, int& height) {
+    std::lock_guard<std::mutex> decode(DecodeMutex());
+    Velmarsh::Daz::Reader::IImageReader::Info info;
+    if (!OpenNoLock() || !mReader->getInfo(info) || info.width <= 0 || info.height <= 0)
+        return false;
+    width = info.width;
+    height = info.height;
+    return true;
+}
+
+bool OrvImageEx::LoadDAZ(const Velmarsh::Daz::Image::Rect& source,
+                         const Velmarsh::Daz::Image::Rect& destination, uint32_t /*mapId*/,
+                         Velmarsh::Daz::Image::Image& target,
+                         std::vector<Velmarsh::Daz::Image::Rect>& holes) {
+    std::lock_guard<std::mutex> decode(DecodeMutex());
+    if (!OpenNoLock()) return false;
+    return mReader->load(source, destination, target, holes);
 }
 
 }  // namespace Orvane
