@@ -37,6 +37,9 @@ zero. Node factors are plain ratios; node angles are in turns.
                       as constituent row 23's V0 does)
     xi_ni_r_table     1 + 2xi - 2nu - R,
                       tan R = sin 2P / (cot^2(I/2) / 6 - cos 2P)   (the L2 angle)
+    f_bet1_table      |1 + b e^(iN)|, b = 0.2266      (BET1: the main line and
+    bet1_table        arg(1 + b e^(iN)), signed        its one satellite at the
+                                                       node, N the node's longitude)
 
 with tan nu' = sin 2I sin nu / (sin 2I cos nu + k1) and
 tan 2nu'' = sin^2 I sin 2nu / (sin^2 I cos 2nu + k2), I, nu and xi from
@@ -71,10 +74,20 @@ misses them by several units or more:
   of the solar to the lunar tide-raising force; the usual constants (0.3347,
   0.0727 and the ones of f227 and f235 built on them) miss the K1 and K2
   tables by up to 143 units.
+* BET1 (row 66) is not one of Schureman's formulas: its node factor and
+  angle come from its single node satellite, whose amplitude ratio 0.2266 is
+  the one the published harmonic constants are reduced with. O1's formula,
+  used for it before, misses those constants by 0.044 in f and 2.2 deg in u.
+  Compound rows take the products of their parts' factors and the sums of
+  their angles and equilibrium arguments: OQ2 (row 58) is O1 + Q1 and NO1
+  (row 63) is N2 - O1. KNOWN_NODE_VALUES below, transcribed from Debian's
+  xtide-data (harmonics-dwf-20191229-free.tcd, read with libtcd), checks all
+  three rows against the tables the predictions are published with.
 * Signed angles are stored as they are; angles that carry a whole turn
   (minus_ni_1, minus_ni_q, xi_ni_r) are one turn plus the signed angle, so
   they stay positive.
 """
+import datetime
 import math
 import os
 import sys
@@ -89,6 +102,7 @@ SUN_MOON_MASS_RATIO = 27068703.24
 MOON_DISTANCE_KM = 384400.0
 SUN_DISTANCE_KM = 149597870.7
 SOLAR_FACTOR = SUN_MOON_MASS_RATIO * (MOON_DISTANCE_KM / SUN_DISTANCE_KM) ** 3
+BET1_SATELLITE = 0.2266           # BET1's node satellite, over its main line
 
 # Row 0, row 1, minimum and maximum of every table; the generated values
 # must equal them exactly.
@@ -110,6 +124,8 @@ CHECKS = {
     "f215_table": (78481, 78649, 38598, 87594),
     "minus_ni_q_table": (60542, 60606, 59554, 71577),
     "xi_ni_r_table": (64166, 64198, 61314, 69667),
+    "f_bet1_table": (58284, 58593, 50686, 80386),
+    "bet1_table": (2191, 2214, -2384, 2384),
 }
 
 # The constituents: period in 2^-shift s, shift, f slot, V0 (16.16 turns),
@@ -174,15 +190,15 @@ CONSTITUENTS = [
     (485763735, 15, 24, 26315, 19, "87.4238337", ""),
     (94623005, 10, 4, 26663, 2, "14.0251728", ""),
     (183669714, 12, 3, 21216, 8, "28.9019669", "OP2"),
-    (194150937, 12, 13, 55451, 17, "27.3416965", ""),
+    (194150937, 12, 13, 22684, 17, "27.3416965", "OQ2"),
     (476806108, 15, 20, 61247, 15, "89.0662416", "MSK6"),
     (173793572, 12, 24, 23380, 0, "30.5443748", "MSN2"),
     (353410597, 14, 12, 36399, 6, "60.0821373", "SK4"),
     (363342955, 14, 6, 1467, 13, "58.4397295", "SN4"),
-    (91545287, 10, 9, 43972, 2, "14.4966939", ""),
+    (91545287, 10, 14, 43972, 2, "14.4966939", "NO1"),
     (2748552, 0, 1, 17309, 0, "0.4715210", "MSm"),
     (1, 0, 0, 0, 0, "1296000.0000000", ""),
-    (92066932, 10, 3, 7572, 8, "14.4145566", ""),
+    (92066932, 10, 37, 7572, 42, "14.4145566", "BET1"),
     (79546011, 10, 5, 36748, 12, "16.6834764", ""),
     (1, 0, 0, 0, 0, "1296000.0000000", ""),
     (1, 0, 0, 0, 0, "1296000.0000000", ""),
@@ -275,10 +291,26 @@ EQUILIBRIUM_ARGUMENTS = [
     (11, 1, 0, -1, 0, 90),    # P1
     (12, 2, -3, 2, 1, 0),     # N2
     (23, 1, -1, 1, 1, -90),   # M1, whose u carries -Qu
+    (58, 2, -5, 2, 1, 180),   # OQ2 = O1 + Q1
+    (63, 1, -1, 1, 1, -90),   # NO1 = N2 - O1
+    (66, 1, -1, -1, 1, -90),  # BET1
 ]
 
+# Node factor f at 1 July 00:00 UTC and V0 + u at 1 January 00:00 UTC (u too
+# taken at 1 July), as Debian's xtide-data tabulates them for the year: row,
+# year, f, degrees. The rows built from other rows, and BET1, must meet them
+# within 0.002 and 0.2 deg.
+KNOWN_NODE_VALUES = [
+    (58, 2006, 1.3990, 316.29), (58, 2015, 0.6509, 125.62), (58, 2044, 1.3867, 81.53),
+    (63, 2006, 1.1393, 43.72), (63, 2015, 0.8372, 300.29), (63, 2044, 1.1359, 157.26),
+    (66, 2006, 1.2266, 202.45), (66, 2015, 0.7746, 96.58), (66, 2033, 0.7862, 230.29),
+    (66, 2044, 1.2197, 310.86),
+]
+KNOWN_F_TOLERANCE = 0.002
+KNOWN_ANGLE_TOLERANCE_DEG = 0.2
+
 COARSE_TABLES = ["f73", "f75", "f76", "f77", "f78", "f79", "f149", "f227", "f235",
-                 "xi", "ni", "minus_ni_1", "ni_2"]
+                 "xi", "ni", "minus_ni_1", "ni_2", "f_bet1", "bet1"]
 FINE_TABLES = ["f206", "f215", "minus_ni_q", "xi_ni_r"]
 
 
@@ -364,7 +396,92 @@ def node_values(seconds):
     v["minus_ni_q"] = 1 + (-nu - signed_angle(big_p - q)) / TURN
     r = math.atan2(sin(2 * big_p), 1 / (6 * tan_half2) - cos(2 * big_p))
     v["xi_ni_r"] = 1 + (2 * xi - 2 * nu - r) / TURN
+    bet1 = complex(1 + BET1_SATELLITE * cos(n), BET1_SATELLITE * sin(n))
+    v["f_bet1"] = abs(bet1)
+    v["bet1"] = math.atan2(bet1.imag, bet1.real) / TURN
     return v
+
+
+def node_slots(v):
+    """The engine's f and u slots (plain numbers, turns) from node_values, as
+    compute_global_tide_data fills them."""
+    f = [0.0] * 38
+    f[0] = 1.0
+    f[1], f[3], f[4], f[5], f[6], f[7] = v["f73"], v["f75"], v["f76"], v["f77"], v["f78"], v["f79"]
+    f[2] = 65007 / FIXED_ONE * v["f79"]
+    f[8], f[9], f[10], f[11], f[12] = v["f149"], v["f206"], v["f215"], v["f227"], v["f235"]
+    f75, f78, f215, f227, f235 = v["f75"], v["f78"], v["f215"], v["f227"], v["f235"]
+    f[13] = f75 ** 2
+    f[14] = f75 * f78
+    f[15] = f[14] * f78
+    f[16] = f[14] * f235
+    f[17] = f[15] * f78
+    f[18] = f78 * f215
+    f[19] = f78 * f227
+    f[20] = f78 * f235
+    f[21] = f[20] * f235
+    f[22] = f[18] * f235
+    f[23] = f[19] * f227 ** 2
+    f[24] = f78 ** 2
+    f[25] = f[24] * f215
+    f[26] = f[24] * f227
+    f[27] = f[24] * f235
+    f[28] = f[20] ** 2
+    f[29] = f[24] * f78
+    f[30] = f[29] * f215
+    f[31] = f[29] * f227
+    f[32] = f[29] * f235
+    f[33] = f[24] ** 2
+    f[34] = f[33] * f215
+    f[35] = f[33] * f227
+    f[36] = f[29] * f[24]
+    f[37] = v["f_bet1"]
+    xi, ni = v["xi"], v["ni"]
+    u = [0.0] * 43
+    u[1] = 1 - 2 * xi
+    u[2] = 1 - ni
+    u[3] = v["minus_ni_q"]
+    u[4] = v["minus_ni_1"]
+    u[5] = 1 + v["ni_2"]
+    u[6] = 1 - v["ni_2"]
+    u[7] = v["xi_ni_r"]
+    u[8] = 1 + 2 * xi - ni
+    u[9] = 2 - u[8]
+    for dest, first, second in COEFFICIENT_ADDITIONS:
+        u[dest] = u[first] + u[second]
+    u[36] = 3 - u[13]
+    u[37] = u[36] + u[6]
+    u[38] = u[14] + 2 * u[4]
+    u[39] = u[13] + xi - ni
+    u[40] = 2 + u[19] - u[4]
+    u[41] = 1 + u[19] - u[11]
+    u[42] = v["bet1"]
+    return f, u
+
+
+def utc_seconds(year, month, day):
+    """UTC seconds since 2000-01-01 of a date."""
+    days = (datetime.date(year, month, day) - datetime.date(2000, 1, 1)).days
+    return days * 86400
+
+
+def known_value_failures():
+    failures = []
+    for row, year, known_f, known_deg in KNOWN_NODE_VALUES:
+        period, shift, f_slot, v0, u_slot, _, label = CONSTITUENTS[row]
+        f, _ = node_slots(node_values(utc_seconds(year, 7, 1)))
+        _, u = node_slots(node_values(utc_seconds(year, 7, 1)))
+        start = utc_seconds(year, 1, 1)
+        turns = v0 / FIXED_ONE + ((start << shift) % period) / period + u[u_slot]
+        degrees = (turns % 1.0) * 360.0
+        miss = (degrees - known_deg + 180.0) % 360.0 - 180.0
+        if abs(f[f_slot] - known_f) > KNOWN_F_TOLERANCE:
+            failures.append(f"constituent {row} {label} {year}: f {f[f_slot]:.4f}, "
+                            f"published {known_f}")
+        if abs(miss) > KNOWN_ANGLE_TOLERANCE_DEG:
+            failures.append(f"constituent {row} {label} {year}: V0 + u {degrees:.2f} deg, "
+                            f"published {known_deg}")
+    return failures
 
 
 def build_tables():
@@ -395,7 +512,7 @@ def check(tables):
     for index, (period, shift, f_slot, v0, u_slot, speed, _) in enumerate(CONSTITUENTS):
         if speed_text(period, shift) != speed:
             failures.append(f"constituent {index}: speed {speed_text(period, shift)}, listed {speed}")
-        if not (0 <= f_slot <= 36 and 0 <= u_slot <= 41 and 0 <= v0 < FIXED_ONE):
+        if not (0 <= f_slot <= 37 and 0 <= u_slot <= 42 and 0 <= v0 < FIXED_ONE):
             failures.append(f"constituent {index}: slot or V0 out of range")
     for arg in EQUILIBRIUM_ARGUMENTS:
         v0 = CONSTITUENTS[arg[0]][3]
@@ -406,7 +523,7 @@ def check(tables):
         # Row order is evaluation order: a source must be filled before it is read.
         if dest != 10 + row or first >= dest or second >= dest:
             failures.append(f"addition row {row} reads a slot not yet filled")
-    return failures
+    return failures + known_value_failures()
 
 
 def emit(name, values, per_line=8):
@@ -425,6 +542,7 @@ COMMENTS = {
     "xi": "xi in turns", "ni": "nu in turns", "minus_ni_1": "1 - nu' in turns",
     "ni_2": "2nu'' in turns", "f206": "M1: f75 / Qa", "f215": "L2: f78 / Ra",
     "minus_ni_q": "1 - nu - Qu in turns (M1)", "xi_ni_r": "1 + 2xi - 2nu - R in turns (L2)",
+    "f_bet1": "BET1: |1 + b e^(iN)|", "bet1": "BET1: arg(1 + b e^(iN)) in turns",
 }
 
 

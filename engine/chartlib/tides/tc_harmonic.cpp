@@ -7,9 +7,11 @@ namespace {
 
 constexpr int64_t kSearchWindowS = 144000;  // 40 hours either side
 constexpr int64_t kFirstStepS = 600;
-constexpr int64_t kProbeStepS = 10800;  // 3 hours
+// The derivative is probed on this step: two extremes closer than it (a
+// double low water's shallow dip) are the only ones a probe can step over,
+// and those differ from each other by millimetres.
+constexpr int64_t kProbeStepS = 600;
 constexpr int64_t kZeroBracketS = 60;
-constexpr int64_t kNextSearchGapS = 10800;  // after an event, before searching again
 
 // Linear interpolation between two rows, rounded half away from zero; the
 // tables' ends hold for times outside them.
@@ -166,6 +168,8 @@ void compute_global_tide_data(TcNodeData_tag* node, int64_t t) {
     const tc_fixed ni2 = Coarse(ni_2_table, t);
     const tc_fixed minusNiQ = Fine(minus_ni_q_table, t);
     const tc_fixed xiNiR = Fine(xi_ni_r_table, t);
+    const tc_fixed fBet1 = Coarse(f_bet1_table, t);
+    const tc_fixed uBet1 = Coarse(bet1_table, t);
 
     f[0] = kFixedOne;
     f[1] = f73;
@@ -204,6 +208,7 @@ void compute_global_tide_data(TcNodeData_tag* node, int64_t t) {
     f[34] = fixed_multiply(f[33], f215);
     f[35] = fixed_multiply(f[33], f227);
     f[36] = fixed_multiply(f[29], f[24]);
+    f[37] = fBet1;
 
     const tc_fixed one = kFixedOne;
     const tc_fixed two = int_to_fixed(2);
@@ -231,6 +236,7 @@ void compute_global_tide_data(TcNodeData_tag* node, int64_t t) {
     u[39] = fixed_add(u[13], fixed_subtract(xi, ni));
     u[40] = fixed_add(two, fixed_subtract(u[19], u[4]));
     u[41] = fixed_add(one, fixed_subtract(u[19], u[11]));
+    u[42] = uBet1;
 }
 
 void set_tide_data(const TideStation_tag* station, const TcNodeData_tag* node,
@@ -568,7 +574,7 @@ uint32_t TC_next_primary_tides(const TideStation_tag* station, int32_t local, Ti
         out[i].type = static_cast<uint8_t>(event.type);
         out[i].time = tc_station_to_local(station, event.time);
         out[i].height = tc_metres(compute_primary_tide(station, event.time));
-        t = event.time + kNextSearchGapS;
+        t = event.time + kTcEventGapS;
     }
     return TC_OK;
 }

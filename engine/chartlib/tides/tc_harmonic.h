@@ -13,14 +13,18 @@
 #include "engine/chartlib/tides/tc_fixed.h"
 
 inline constexpr int kTcMaxConstituents = 150;  // per series
-inline constexpr int kTcNodeFSlots = 37;
-inline constexpr int kTcNodeUSlots = 42;
+inline constexpr int kTcNodeFSlots = 38;
+inline constexpr int kTcNodeUSlots = 43;
 inline constexpr int kTcChunkSamples = 256;         // samples computed per chunk
 inline constexpr int kTcMaxRatios = 300;            // both series of a rotary current
 inline constexpr int64_t kTcNodeRefreshS = 1800;    // node data reused within this
 inline constexpr int64_t kTcEpoch2000 = 946684800;  // 2000-01-01 in seconds since 1970
 // UTC seconds since 2000-01-01 covered by the node tables: [0, 768 x 2^21).
 inline constexpr int64_t kTcTablesEndUtc = 768LL << 21;
+// An event search places an extreme or a slack within 60 s of the curve's
+// own, so the search for the one after it starts twice that far on: past the
+// event found, and before any other.
+inline constexpr int64_t kTcEventGapS = 120;
 
 // Event and sample types of tide outputs.
 enum : int32_t {

@@ -30,6 +30,9 @@ extern const int64_t xi_table[kTcCoarseRows];
 extern const int64_t ni_table[kTcCoarseRows];
 extern const int64_t minus_ni_1_table[kTcCoarseRows];
 extern const int64_t ni_2_table[kTcCoarseRows];
+// BET1: its main line with its one node satellite, factor and angle (turns).
+extern const int64_t f_bet1_table[kTcCoarseRows];
+extern const int64_t bet1_table[kTcCoarseRows];
 extern const int64_t minus_ni_q_table[kTcFineRows];
 extern const int64_t xi_ni_r_table[kTcFineRows];
 

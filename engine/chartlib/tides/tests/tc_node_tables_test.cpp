@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/chartlib/tides/tc_harmonic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +45,8 @@ const TableCheck kTables[] = {
     {"f215_table", f215_table, kTcFineRows, 78481, 78649, 38598, 87594},
     {"minus_ni_q_table", minus_ni_q_table, kTcFineRows, 60542, 60606, 59554, 71577},
     {"xi_ni_r_table", xi_ni_r_table, kTcFineRows, 64166, 64198, 61314, 69667},
+    {"f_bet1_table", f_bet1_table, kTcCoarseRows, 58284, 58593, 50686, 80386},
+    {"bet1_table", bet1_table, kTcCoarseRows, 2191, 2214, -2384, 2384},
 };
 
 TEST(TcNodeTables, RowsAndExtremesMatchCheckValues) {
@@ -131,7 +135,7 @@ TEST(TcNodeTables, ConstituentRowsKeepTheirSlotsAndArguments) {
         {2, {88232029u, 10u, 11u, 1816, 4u}},    // K1
         {7, {5102886u, 2u, 6u, 40689, 36u}},     // MSf
         {23, {91545287u, 10u, 9u, 43972, 3u}},   // M1 takes the Q angle ...
-        {63, {91545287u, 10u, 9u, 43972, 2u}},   // ... its twin row the plain nu
+        {63, {91545287u, 10u, 14u, 43972, 2u}},  // ... its twin NO1 = N2 - O1 the plain nu
         {81, {190923199u, 12u, 28u, 42432, 41u}}, {132, {965515354u, 17u, 33u, 33854, 31u}},
     };
     for (const Case& c : kCases) {
@@ -147,10 +151,44 @@ TEST(TcNodeTables, ConstituentRowsKeepTheirSlotsAndArguments) {
         SCOPED_TRACE(i);
         const TcConstituentRow_tag& row = constituent_table[i];
         EXPECT_GT(row.period, 0u);
-        EXPECT_LE(row.fSlot, 36u);  // 37 f slots
-        EXPECT_LE(row.uSlot, 41u);  // 42 u slots
+        EXPECT_LE(row.fSlot, 37u);  // 38 f slots
+        EXPECT_LE(row.uSlot, 42u);  // 43 u slots
         EXPECT_GE(row.v0, 0);
         EXPECT_LT(row.v0, 0x10000);
+    }
+}
+
+// Rows built from other rows (OQ2 = O1 + Q1, NO1 = N2 - O1) and BET1 against
+// the node factor (1 July) and V0 + u (1 January, u of 1 July) that Debian's
+// xtide-data publishes for the year, through the engine's own node data.
+TEST(TcNodeTables, CompoundAndSatelliteRowsMeetPublishedNodeTerms) {
+    struct Case {
+        int index;
+        int64_t yearStart;  // UTC seconds since 2000-01-01
+        int64_t midYear;
+        double f;
+        double degrees;
+    };
+    constexpr int64_t k2006 = 189388800, k2006Jul = 205027200;
+    constexpr int64_t k2015 = 473385600, k2015Jul = 489024000;
+    constexpr int64_t k2044 = 1388534400, k2044Jul = 1404259200;
+    const Case kCases[] = {
+        {58, k2006, k2006Jul, 1.3990, 316.29}, {58, k2015, k2015Jul, 0.6509, 125.62},
+        {58, k2044, k2044Jul, 1.3867, 81.53},  {63, k2006, k2006Jul, 1.1393, 43.72},
+        {63, k2015, k2015Jul, 0.8372, 300.29}, {63, k2044, k2044Jul, 1.1359, 157.26},
+        {66, k2006, k2006Jul, 1.2266, 202.45}, {66, k2015, k2015Jul, 0.7746, 96.58},
+        {66, k2044, k2044Jul, 1.2197, 310.86},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.index << " at " << c.yearStart);
+        const TcConstituentRow_tag& row = constituent_table[c.index];
+        TcNodeData_tag node;
+        compute_global_tide_data(&node, c.midYear);
+        EXPECT_NEAR(static_cast<double>(node.f[row.fSlot]) / 65536.0, c.f, 0.003);
+        const int64_t turn =
+            period_fraction(c.yearStart, row.period, row.shift) + row.v0 + node.u[row.uSlot];
+        const double degrees = static_cast<double>(turn & 0xffff) / 65536.0 * 360.0;
+        EXPECT_NEAR(std::remainder(degrees - c.degrees, 360.0), 0.0, 0.3);
     }
 }
 
