@@ -5,11 +5,23 @@
 namespace {
 
 constexpr int64_t kEventStartStepS = 600;
-constexpr int64_t kEventProbeStepS = 3600;
+// Speed and derivative are probed on this step, so a slack and a maximum, or
+// two maxima, less than an hour apart are each found.
+constexpr int64_t kEventProbeStepS = 600;
 constexpr int64_t kEventWindowS = 108000;
 constexpr int64_t kEventReachS = 144000;
 
 int sign_of(tc_fixed v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// A peak of the speed named by the side it lies on: a maximum of a positive
+// speed is a maximum flood and a minimum of a negative one a maximum ebb; a
+// peak that stays on the other side of slack (the flood slackening without
+// turning, the ebb likewise) is no maximum of the other direction but a weak
+// flood or a weak ebb.
+int32_t peak_type(bool speedFallingBefore, tc_fixed speed) {
+    if (speedFallingBefore) return speed < 0 ? kCurrentMaxEbb : kCurrentFlood;
+    return speed > 0 ? kCurrentMaxFlood : kCurrentEbb;
+}
 
 void refresh_current_search(void* raw, int64_t t) {
     auto* search = static_cast<TcCurrentSearch_tag*>(raw);
@@ -135,7 +147,6 @@ TcEvent_tag tc_next_current_event(TcCurrentSearch_tag* search, int64_t t) {
         const tc_fixed vG = tc_current_search_speed(search, g);
         const tc_fixed dG = tc_current_search_derivative(search, g);
         const int32_t slackType = vA > 0 ? kCurrentSlackBeforeEbb : kCurrentSlackBeforeFlood;
-        const int32_t extremeType = dA > 0 ? kCurrentMaxEbb : kCurrentMaxFlood;
         // The speed test comes first: a slack and an extreme in the same hour
         // report the slack.
         if (vG == 0 || sign_of(vG) != sign_of(vA)) {
@@ -145,9 +156,9 @@ TcEvent_tag tc_next_current_event(TcCurrentSearch_tag* search, int64_t t) {
         }
         if (dG == 0 || sign_of(dG) != sign_of(dA)) {
             if (g >= windowEnd) return TcEvent_tag{kCurrentNoEvent, g};
-            if (dG == 0) return TcEvent_tag{extremeType, g};
-            return TcEvent_tag{extremeType,
-                               zero_of(search, evaluate_current_derivative, a, g, dA, dG)};
+            const int64_t at =
+                dG == 0 ? g : zero_of(search, evaluate_current_derivative, a, g, dA, dG);
+            return TcEvent_tag{peak_type(dA > 0, tc_current_search_speed(search, at)), at};
         }
         a = g;
         vA = vG;
@@ -217,7 +228,7 @@ uint32_t TC_next_primary_currents(const TideStation_tag* series, int32_t local,
         sample.direction =
             static_cast<float>(v >= 0 ? series->floodDirection : series->ebbDirection);
         sample.speed = static_cast<float>(v) * 0.001f;
-        t = event.time + kEventProbeStepS;
+        t = event.time + kTcEventGapS;
     }
     return TC_OK;
 }

@@ -29,7 +29,9 @@ TcEvent_tag next_primary_current(const TideStation_tag* series, int64_t t, tc_fi
 uint32_t TC_compute_primary_current_array(const TideStation_tag* series, int32_t local,
                                           int32_t step, int32_t count, CurrentSample_tag* out,
                                           int32_t* values, tc_fixed* ratios);
-// `count` events after local time `local` (the next search 3600 s after each).
+// `count` events after local time `local` (the next search kTcEventGapS after
+// each). Peaks are typed by the side of slack they lie on: maximum flood or
+// ebb, or a weak flood (4) or weak ebb (5) for one that does not turn.
 uint32_t TC_next_primary_currents(const TideStation_tag* series, int32_t local,
                                   CurrentSample_tag* out, int32_t count, tc_fixed* ratios);
 

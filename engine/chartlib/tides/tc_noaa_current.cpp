@@ -195,11 +195,13 @@ uint32_t tc_NOAADailySecondaryCurrents(TcGlobals_tag* work, uint32_t /*date*/,
         int directionSlot = -1;
         switch (e.type) {
             case kCurrentMaxFlood:
+            case kCurrentFlood:  // a weak flood moves and scales as the flood's maximum
                 timeSlot = kSubMaxFloodTime;
                 ratioSlot = kSubFloodRatio;
                 directionSlot = kSubFloodDirection;
                 break;
             case kCurrentMaxEbb:
+            case kCurrentEbb:
                 timeSlot = kSubMaxEbbTime;
                 ratioSlot = kSubEbbRatio;
                 directionSlot = kSubEbbDirection;

@@ -104,13 +104,15 @@ TEST_F(TcCurrentS2Test, NextEvents_AreSlacksAndMaximaOfTheClosedForm) {
     }
 }
 
-TEST(TcCurrentEventsTest, CurrentThatNeverReverses_ReportsOnlyMaxima) {
+// The flood slackens and strengthens again without turning: its weakest
+// point is a weak flood, never a maximum ebb at a flood speed.
+TEST(TcCurrentEventsTest, CurrentThatNeverReverses_ReportsMaximaAndWeakFloods) {
     const TideConstituent_tag s2[1] = {{0, 1000, kS2}};
     const TideStation_tag series = MakeSeries(s2, 1, 3000);
     tc_fixed ratios[kTcMaxRatios] = {};
     CurrentSample_tag out[4] = {};
     ASSERT_EQ(TC_next_primary_currents(&series, LocalOf(kDay + 1000), out, 4, ratios), TC_OK);
-    const int32_t kTypes[] = {kCurrentMaxEbb, kCurrentMaxFlood, kCurrentMaxEbb, kCurrentMaxFlood};
+    const int32_t kTypes[] = {kCurrentFlood, kCurrentMaxFlood, kCurrentFlood, kCurrentMaxFlood};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(out[i].type, kTypes[i]) << i;
         EXPECT_NEAR(out[i].time, LocalOf(kDay + 21600 * (i + 1)), 60) << i;

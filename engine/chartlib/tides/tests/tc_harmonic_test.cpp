@@ -279,9 +279,9 @@ TEST(TcExtremes, NoExtremeWithinFortyHoursIsTypeSix) {
 }
 
 // S2 with a strong S4 in quadrature: the low water splits into two shallow
-// lows less than three hours apart, with a small rise between them. The
-// three-hour probes straddle the pair and see no change of sign.
-TEST(TcExtremes, DoubleLowWaterInsideOneProbeIsNotBothFound) {
+// lows less than three hours apart, with a small rise between them. Each of
+// the three is an extreme of its own.
+TEST(TcExtremes, DoubleLowWaterIsBothFound) {
     const std::vector<TideConstituent_tag> list = {Constituent(kRowS2, 1000, 0.0),
                                                    Constituent(kRowS4, 300, 0.0)};
     const TideStation_tag s = Station(list);
@@ -309,11 +309,15 @@ TEST(TcExtremes, DoubleLowWaterInsideOneProbeIsNotBothFound) {
     std::vector<tc_fixed> ratios(kTcMaxRatios);
     const TcEvent_tag high = next_primary_tide(&s, kJune2020 - 600, ratios.data());
     ASSERT_EQ(high.type, kTideHighWater);
-    const TcEvent_tag low = next_primary_tide(&s, high.time + 9000, ratios.data());
-    EXPECT_EQ(low.type, kTideLowWater);
-    const TcEvent_tag next = next_primary_tide(&s, low.time + 600, ratios.data());
-    EXPECT_EQ(next.type, kTideHighWater);
-    EXPECT_NEAR(static_cast<double>(next.time), static_cast<double>(high.time + 43200), 60.0);
+    TcEvent_tag previous = high;
+    const int32_t kTypes[] = {kTideLowWater, kTideHighWater, kTideLowWater, kTideHighWater};
+    for (int32_t type : kTypes) {
+        const TcEvent_tag e = next_primary_tide(&s, previous.time + kTcEventGapS, ratios.data());
+        EXPECT_EQ(e.type, type);
+        EXPECT_GT(e.time, previous.time);
+        previous = e;
+    }
+    EXPECT_NEAR(static_cast<double>(previous.time), static_cast<double>(high.time + 43200), 60.0);
 }
 
 struct LinearContext {

@@ -274,10 +274,12 @@ TEST_F(TcNoaaCurrentTest, DailySubordinateWithAMissingDifference_FallsBackToTheR
     EXPECT_EQ(slacks, 4);
 }
 
-TEST_F(TcNoaaCurrentTest, DailySecondary_RefusesSampleTypes) {
+// Weak floods and ebbs are events the reference search reports; an hourly
+// record type is none.
+TEST_F(TcNoaaCurrentTest, DailySecondary_RefusesTypesThatAreNoEvents) {
     CurrentSample_tag out[kTcDailyCurrentEvents];
     for (CurrentSample_tag& e : out) e = CurrentSample_tag{kCurrentNoEvent, 0, 0.0f, 0.0f};
-    out[3].type = kCurrentFlood;
+    out[3].type = kCurrentNone;
     EXPECT_EQ(tc_NOAADailySecondaryCurrents(&work_, kDateMarch2000, out), TC_IMPOSSIBLE);
 }
 
