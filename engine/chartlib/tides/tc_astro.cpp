@@ -38,6 +38,7 @@ constexpr double kRestartStepDays = 1.0 / 6.0;
 constexpr int kMaxRestarts = 12;
 
 constexpr int32_t kSecondsPerDayInt = 86400;
+constexpr int64_t kEventStartOffsetS = 60;  // kEventStartOffsetDays in seconds
 
 double Sin(double deg) { return std::sin(deg * kDegToRad); }
 double Cos(double deg) { return std::cos(deg * kDegToRad); }
@@ -110,6 +111,13 @@ uint32_t NextBodyEvent(int body, int32_t* time, int direction, int* rising, doub
     }
     *time = tc_julian2time_t(jd);
     return TC_OK;
+}
+
+// Where a search for the day's events starts: the next-event search looks
+// from one minute after its start, so starting a minute before midnight it
+// looks from midnight itself and keeps an event of the day's first minute.
+int32_t DayFirstSearch(int32_t midnight) {
+    return static_cast<int32_t>(int64_t{midnight} - kEventStartOffsetS);
 }
 
 void FormatLocalTime(int32_t t, int32_t offset, uint32_t* hhmmss, uint32_t* date) {
@@ -280,41 +288,30 @@ uint32_t tc_GetSunriseSunset(int32_t offset, uint32_t date, uint32_t* rise, uint
     const double lat = latitude;
     const double lon = longitude;
 
-    // Sunrise: the first rise after local midnight, within the day.
+    // The day's own events: the first rise of the day, and the first set
+    // after it, or the day's first set when none follows the rise (at high
+    // latitudes a day can set before it rises). Events of the next day are
+    // no sunrise or sunset of this one.
     bool haveRise = false;
+    bool haveSet = false;
     int32_t riseTime = midnight;
+    int32_t setTime = midnight;
     {
-        int32_t t = midnight;
+        int32_t t = DayFirstSearch(midnight);
         int rising = 0;
-        // At most a set, then a rise: more events means the rise is past the day.
-        for (int i = 0; i < 3; ++i) {
-            if (tc_next_sun_event(&t, 1, &rising, lat, lon) != TC_OK ||
-                int64_t{t} > int64_t{midnight} + kSecondsPerDayInt) {
+        // Rise and set come at most twice each in a day.
+        for (int i = 0; i < 4 && !(haveRise && haveSet && setTime > riseTime); ++i) {
+            const int32_t before = t;
+            if (tc_next_sun_event(&t, 1, &rising, lat, lon) != TC_OK || t == before ||
+                int64_t{t} >= int64_t{midnight} + kSecondsPerDayInt) {
                 break;
             }
-            if (rising == 1) {
+            if (rising == 1 && !haveRise) {
                 haveRise = true;
                 riseTime = t;
-                break;
-            }
-        }
-    }
-
-    // Sunset: the first set after the sunrise (or midnight), on whatever day.
-    bool haveSet = false;
-    int32_t setTime = haveRise ? riseTime : midnight;
-    {
-        int32_t t = setTime;
-        int rising = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int32_t before = t;
-            if (tc_next_sun_event(&t, 1, &rising, lat, lon) != TC_OK || t == before) {
-                break;
-            }
-            if (rising == 0) {
+            } else if (rising == 0 && (!haveSet || (haveRise && setTime < riseTime))) {
                 haveSet = true;
                 setTime = t;
-                break;
             }
         }
     }
@@ -347,7 +344,7 @@ uint32_t tc_GetMoonriseMoonset(int32_t offset, uint32_t date, uint32_t* rise, ui
     const double lat = latitude;
     const double lon = longitude;
 
-    int32_t first = midnight;
+    int32_t first = DayFirstSearch(midnight);
     int32_t second = midnight;
     int firstRising = 0;
     int secondRising = 0;

@@ -184,24 +184,41 @@ TEST(AstroSunriseSunset, MidLatitudeDay) {
     EXPECT_NEAR(SecondsOfDay(rise), 3 * 3600 + 43 * 60, 120);
 }
 
-TEST(AstroSunriseSunset, DayWithoutSunriseStillGivesTheComingSunset) {
-    // Tromso (69.65N) at the end of the midnight sun: on the last day the
-    // Sun stays up it does not rise, and it sets in the next night.
-    uint32_t rise = 0;
-    uint32_t set = 0;
-    bool found = false;
-    for (uint32_t day = 15; day <= 31 && !found; ++day) {
-        const uint32_t date = day * 10000 + 700;
-        const uint32_t status = tc_GetSunriseSunset(0, date, &rise, &set, 69.65f, 18.96f);
-        if (status == TC_NO_SUNRISE) {
-            found = true;
-            // The set comes the following night, a little before UTC midnight.
-            EXPECT_GT(SecondsOfDay(set), 20 * 3600) << date;
-        } else {
-            EXPECT_EQ(status, TC_NO_SUN_EVENTS) << date;  // still midnight sun
+// Tromso (69.65N) at the end of the midnight sun, July 2000 in UTC: from the
+// 25th the Sun dips below the horizon late in the evening and comes up
+// within the hour, so those days set before they rise; on the 29th the rise
+// has moved past midnight. Each day reports its own events, never the next
+// day's sunset.
+TEST(AstroSunriseSunset, HighLatitudeDayReportsItsOwnSetBeforeItsRise) {
+    struct Case {
+        uint32_t date;
+        uint32_t status;
+    };
+    const Case kCases[] = {{240700, TC_NO_SUN_EVENTS},
+                           {250700, TC_OK},
+                           {260700, TC_OK},
+                           {280700, TC_OK},
+                           {290700, TC_NO_SUNRISE}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.date);
+        uint32_t rise = 0;
+        uint32_t set = 0;
+        ASSERT_EQ(tc_GetSunriseSunset(0, c.date, &rise, &set, 69.65f, 18.96f), c.status);
+        if (c.status == TC_NO_SUN_EVENTS) {
+            continue;
+        }
+        // The day's first set, found from its midnight.
+        int32_t t = Unix(c.date, 0);
+        int rising = 1;
+        while (rising == 1) {
+            ASSERT_EQ(tc_next_sun_event(&t, 1, &rising, 69.65, 18.96), TC_OK);
+        }
+        EXPECT_EQ(static_cast<int32_t>(SecondsOfDay(set)), t - Unix(c.date, 0));
+        if (c.status == TC_OK) {
+            EXPECT_LT(SecondsOfDay(set), SecondsOfDay(rise));
+            EXPECT_GT(SecondsOfDay(set), 21 * 3600);
         }
     }
-    EXPECT_TRUE(found);
 }
 
 TEST(AstroSunriseSunset, InvalidDateIsAConversionError) {
@@ -236,6 +253,34 @@ TEST(AstroMoonriseMoonset, OneMissingRiseAndSetPerMonth) {
     }
     EXPECT_GE(noRise, 1);
     EXPECT_GE(noSet, 1);
+}
+
+// At the equator the Moon rises in the first minute of these local days; the
+// day's search starts at midnight itself and keeps that rise.
+TEST(AstroMoonriseMoonset, RiseInTheDaysFirstMinuteIsKept) {
+    struct Case {
+        uint32_t date;
+        int32_t offsetS;
+        float longitude;
+    };
+    const Case kCases[] = {{100326, 11 * 3600, 143.0f}, {110326, -6 * 3600, -91.5f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.date);
+        const int32_t midnight = Unix(c.date, 0) - c.offsetS;
+        const double jd = tc_time_t2julian(midnight);
+        double before = 0.0;
+        double after = 0.0;
+        tc_body_altitude(2, &before, jd, 0.0, -c.longitude / 15.0);
+        tc_body_altitude(2, &after, jd + 60.0 / 86400.0, 0.0, -c.longitude / 15.0);
+        ASSERT_LT(before, -0.83);  // below the horizon at midnight, risen a minute later
+        ASSERT_GT(after, -0.83);
+        uint32_t rise = 999999;
+        uint32_t set = 999999;
+        const uint32_t status =
+            tc_GetMoonriseMoonset(c.offsetS, c.date, &rise, &set, 0.0f, c.longitude);
+        EXPECT_TRUE(status == TC_OK || status == TC_NO_MOONSET) << status;
+        EXPECT_LT(rise, 100u);  // 00:00:ss
+    }
 }
 
 TEST(AstroMoonriseMoonset, PolarMoonEndsWithoutEvents) {
