@@ -1,6 +1,7 @@
 // The DAZ layer: tiles of the view's level first and coarser levels in the
 // gaps, tiles chosen by their resolution lists, the near-opaque copy rule,
-// the mask's cut, a hidden layer, and a view across the date line; with DAZ
+// the mask's cut, the installed chart coverage's cut, a hidden layer, and a
+// view across the date line; with DAZ
 // files written by the DAZ writer and a tile manager of the test's own.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/chartregistry/orv_chart.h"
 #include "engine/draw/orv_chart_view.h"
 #include "engine/draw/orv_daz_layer_drawer.h"
 #include "engine/draw/orv_drawer_mask.h"
@@ -20,7 +22,9 @@
 #include "engine/mapdb/image/rect.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"
+#include "engine/tiles/orv_tile.h"
 #include "engine/tiles/orv_tile_data_manager.h"
+#include "engine/tiles/tests/tile_fixture.h"
 #include "engine/tiles/tm_data_set_manager.h"
 #include "tests/support/temp_dir.h"
 
@@ -244,6 +248,47 @@ TEST_F(DazLayer, ClippableLayerIsCutByTheMask) {
     layer.DrawMaps(view, target_, mask);
     EXPECT_EQ(At(50, 50), kRed);
     EXPECT_EQ(At(50, 150), kGrey);
+}
+
+// With clip coverage on, the layer shows only over installed T08 chart
+// tiles; elsewhere the target keeps its pixels.
+TEST_F(DazLayer, ClipCoverageKeepsTheLayerOverInstalledChartTiles) {
+    testsupport::TempDir set;
+    testsupport::TempDir scratch;
+    UNI::String folder(set.path().string());
+    ASSERT_TRUE(Orvane::OrvTile::AddDataSet(folder, Orvane::DataOrigin::Installed));
+    struct Forget {
+        UNI::String folder;
+        ~Forget() {
+            Orvane::OrvTile::RemoveDataSet(folder);
+            Orvane::OrvChart::GetInstance().ClearForTests();
+        }
+    } forget{folder};
+    ASSERT_TRUE(Orvane::OrvTile::InstallCoverageDB(folder));
+    const tilefixture::Cell cell = tilefixture::CellAt(37.8, -122.4, 0);
+    ASSERT_EQ(
+        Orvane::OrvTile::SingleInstall(
+            UNI::String(tilefixture::WriteTile(scratch.path(), cell).string()), 7, nullptr, folder),
+        0);
+    ASSERT_TRUE(Orvane::OrvTile::FlushCoverageDB(UNI::String(), folder));
+
+    // A square view whose left half lies in the cell and whose right half
+    // lies east of it, where nothing is installed.
+    const double h = (cell.upperRight.y - cell.lowerLeft.y) / 4;
+    const double midY = (cell.lowerLeft.y + cell.upperRight.y) / 2;
+    const OrvGeoRect view(cell.upperRight.x - h, midY - h, cell.upperRight.x + h, midY + h);
+    Orvane::OrvChartView chartView(kSidePx, kSidePx, Orvane::OrvChartView::kZoomCoarse);
+    ASSERT_TRUE(chartView.SetView(view.lowerLeft, view.upperRight));
+    const int resolution = Orvane::OrvDrawer::GetKeldraRes(chartView.GetZoomLevel());
+    ASSERT_GE(resolution, 0);
+    AddTile("photo", view, {static_cast<uint8_t>(resolution)}, 256, 256,
+            [](int, int) { return kRed; });
+
+    DAZLayerDrawer layer(DAZContentType::Satellite, manager_);
+    layer.SetClipCoverage(true);
+    layer.DrawMaps(view, target_, nullptr);
+    EXPECT_EQ(At(20, 128), kRed);
+    EXPECT_EQ(At(235, 128), kGrey);
 }
 
 // A view across the date line asks the tile manager with both corners in
