@@ -58,6 +58,18 @@ private:
     uint32_t used_ = 0;
 };
 
+// The file position of a label number: the label data position plus the
+// number shifted by the header's multiplier. False when that lies outside the
+// label data: a multiplier of 32 or more cannot address a section whose
+// length is 32 bits (and a truncated header, read as 0xFF, gives one).
+bool LabelPosition(const MDB_work_area_type* area, uint32_t label, int64_t& position) {
+    if (area->label_multiplier >= 32) return false;
+    const uint64_t offset = uint64_t{label} << area->label_multiplier;
+    if (offset >= area->label_data_len) return false;
+    position = int64_t{area->label_data_pos} + static_cast<int64_t>(offset);
+    return true;
+}
+
 bool IsControlSpace(uint8_t b) { return (b >= 8 && b <= 26) || b == 127; }
 
 bool IsLeadByte(uint16_t codepage, uint8_t b) {
@@ -337,8 +349,8 @@ int ExpandDictionaryInto(MDB_work_area_type* area, uint32_t table_number, const 
             previous() != ' ') {
             if (!put(' ')) return kMalformed;
         }
-        const int64_t position =
-            int64_t{area->label_data_pos} + (int64_t{entry & 0x7FFFFFu} << area->label_multiplier);
+        int64_t position = 0;
+        if (!LabelPosition(area, entry & 0x7FFFFFu, position)) return kNoLabel;
         if (position > INT32_MAX) return kReadFailure;
         std::string nested(room, '\0');
         uint32_t nested_len = 0;
@@ -438,8 +450,7 @@ int mdb_get_lbl_offset(MDB_work_area_type* area, uint32_t label, char* out, uint
         position = label & 0x7FFFFFFFu;
         file = &area->feature_file;
     } else {
-        position = int64_t{area->label_data_pos} + (int64_t{label} << area->label_multiplier);
-        if (position >= int64_t{area->label_data_pos} + area->label_data_len) return kNoLabel;
+        if (!LabelPosition(area, label, position)) return kNoLabel;
         file = &area->label_file;
     }
     if (position > INT32_MAX) return kNoLabel;

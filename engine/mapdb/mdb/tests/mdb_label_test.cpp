@@ -90,6 +90,29 @@ TEST_F(LabelTest, References) {
     EXPECT_EQ(status, 3);
 }
 
+// A label offset multiplier is a shift: one that cannot address the label
+// data answers "no such label" instead of a shift past the number's width
+// (63 used to wrap to the start of the data and answer an empty label).
+TEST_F(LabelTest, MultiplierThatCannotAddressTheLabelsIsNoLabel) {
+    const auto n = Install(9, {{'A', 0}, {'B', 'C', 0}});
+    struct Case {
+        uint8_t multiplier;
+        uint32_t label;
+        int status;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {0, n[1], 0, "BC"}, {1, 2, 0, "C"}, {1, 3, 3, ""},  {31, 1, 3, ""},
+        {32, 1, 3, ""},     {63, 1, 3, ""}, {64, 1, 3, ""}, {255, 1, 3, ""},
+    };
+    for (const Case& c : kCases) {
+        area_.label_multiplier = c.multiplier;
+        int status = -1;
+        EXPECT_EQ(Get(c.label, kGetterOptions, &status), c.text) << int{c.multiplier};
+        EXPECT_EQ(status, c.status) << int{c.multiplier};
+    }
+}
+
 TEST_F(LabelTest, SixBitText) {
     const auto n = Install(6, {{0x0C, 0x5C, 0x3F}, SixBit({27, 1, 28, 26, 48})});
     int status = -1;
