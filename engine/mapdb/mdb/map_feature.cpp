@@ -71,8 +71,7 @@ std::unique_ptr<UNI::String> MapFeature::FetchLabel(MDB_work_area_type& area,
         0) {
         return std::make_unique<UNI::String>();
     }
-    auto result =
-        std::make_unique<UNI::String>(UNI::String::fromCodePage(area.label_codepage, text, -1));
+    auto result = std::make_unique<UNI::String>(mdb_lbl_text_to_string(area.label_codepage, text));
     result->trim();
     return result;
 }

@@ -8,6 +8,7 @@
 #include "engine/mapdb/mdb/mdb_bitbuf.h"
 #include "engine/mapdb/mdb/mdb_huffman.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
+#include "engine/platform/uni/uni_string.h"
 
 namespace {
 
@@ -563,4 +564,20 @@ int mdb_lbl_apply_options(char* text, uint32_t text_len, uint32_t options) {
     }
     s = shaped;
     return finish();
+}
+
+UNI::String mdb_lbl_text_to_string(uint16_t codepage, const char* text) {
+    if (text == nullptr) return UNI::String();
+    if (codepage != 0) return UNI::String::fromCodePage(codepage, text, -1);
+    std::string utf8;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto byte = static_cast<uint8_t>(*p);
+        if (byte < 0x80) {
+            utf8.push_back(static_cast<char>(byte));
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return UNI::String(utf8.data(), utf8.size());
 }

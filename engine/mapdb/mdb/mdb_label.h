@@ -15,6 +15,10 @@
 
 struct MDB_work_area_type;
 
+namespace UNI {
+class String;
+}
+
 // Work state of the Huffman label reader.
 struct lbl_8bhuff_ws_type {
     int32_t end_of_file = 0;
@@ -42,3 +46,10 @@ int mdb_lbl_apply_options(char* text, uint32_t text_len, uint32_t options);
 
 // Decodes one Huffman-coded label at state->position into state->out.
 int unpack_8bit_huff_lbl(MDB_work_area_type* area, lbl_8bhuff_ws_type* state);
+
+// A decoded label as a string. Code page 0, which 6-bit maps declare, has no
+// table of its own: its bytes are the 6-bit alphabet's ASCII characters, the
+// degree sign 0xB0 and the control bytes of the list above (the shield
+// prefixes 0x01-0x06 among them), each handed on as the character of its
+// value. Any other code page converts through its table.
+UNI::String mdb_lbl_text_to_string(uint16_t codepage, const char* text);

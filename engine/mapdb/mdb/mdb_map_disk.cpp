@@ -8,6 +8,7 @@
 
 #include "engine/mapdb/mdb/mdb_file_info.h"
 #include "engine/mapdb/mdb/mdb_img_directory.h"
+#include "engine/mapdb/mdb/mdb_label.h"
 #include "engine/mapdb/mdb/mdb_lifecycle.h"
 #include "engine/mapdb/mdb/mdb_map_id.h"
 #include "engine/mapdb/mdb/mdb_map_opener.h"
@@ -248,7 +249,7 @@ void MapTileFactory::BuildMapTileCopyrghts(MDB_work_area_type* area, const uint3
             continue;
         }
         text[kCopyrightLabelBytes - 1] = '\0';
-        mCopyrights.insert(UNI::String::fromCodePage(area->label_codepage, text, -1));
+        mCopyrights.insert(mdb_lbl_text_to_string(area->label_codepage, text));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb/tests/mdb_memory_file.h"
 #include "engine/platform/os/tsk.h"
+#include "engine/platform/uni/uni_string.h"
 
 namespace {
 
@@ -110,6 +111,40 @@ TEST_F(LabelTest, MultiplierThatCannotAddressTheLabelsIsNoLabel) {
         int status = -1;
         EXPECT_EQ(Get(c.label, kGetterOptions, &status), c.text) << int{c.multiplier};
         EXPECT_EQ(status, c.status) << int{c.multiplier};
+    }
+}
+
+TEST(LabelTextTest, CodePageZeroKeepsSixBitSymbolsAndShieldBytes) {
+    struct Case {
+        uint16_t codepage;
+        const char* bytes;
+        const char* utf8;
+    };
+    const Case kCases[] = {
+        {0, "KIOSK [NORD]", "KIOSK [NORD]"},
+        {0, "`{|}~\\", "`{|}~\\"},
+        {0,
+         "\x01"
+         "5",
+         "\x01"
+         "5"},
+        {0,
+         "\x06"
+         "A\x1D"
+         "B",
+         "\x06"
+         "A\x1D"
+         "B"},
+        {0, "90\xB0", "90\xC2\xB0"},
+        {1252, "Caf\xE9", "Caf\xC3\xA9"},
+        {65001,
+         "Stra\xC3\x9F"
+         "e",
+         "Stra\xC3\x9F"
+         "e"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(mdb_lbl_text_to_string(c.codepage, c.bytes), UNI::String(c.utf8)) << c.bytes;
     }
 }
 
