@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "engine/storage/cache/kld_ifile.h"
 #include "engine/storage/fil/fil_dsk.h"
@@ -15,6 +17,10 @@ namespace {
 
 using Velmarsh::Razurarez::IOCache::FileInfo;
 using Velmarsh::Razurarez::IOCache::FileOpenCacheFactory;
+
+// The file index of a disk file opened by name (the disk library's "no
+// directory sector").
+constexpr uint16_t kSearchByName = 0xFFFF;
 
 // Fills the block cache's description of a file inside a map disk image. The
 // failures throw with their texts; mdb_fopen turns them into status 1.
@@ -42,6 +48,21 @@ void DescribeDiskFile(FileInfo& info, const char* name, uint16_t file_index) {
     info.type = FileInfo::kImageFile;
     info.imageIndex = file_index;
     info.subFileKind = static_cast<unsigned char>(mdb_fil_name_ext_type_idx(extension));
+}
+
+// The block cache keys a page by the file's identity, its kind and the page
+// number. Map identifiers are no identity: two disks may hold maps of one
+// identifier, and several sub-file kinds share kind 0, so their pages would
+// be read for each other. Each file (the disk image's path with the
+// directory entry, or the path in the file system) gets a number of its own
+// instead, the same at every open.
+unsigned int FileIdentity(const std::string& key) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, unsigned int> identities;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto [it, added] =
+        identities.emplace(key, static_cast<unsigned int>(identities.size() + 1));
+    return it->second;
 }
 
 }  // namespace
@@ -76,13 +97,21 @@ int mdb_fopen(MDB_file_handle& handle, const char* name, uint32_t value, MDB_fp_
         }
         FileInfo info;
         info.path = name;
-        info.fileId = value;
+        std::string identity;
         if (kind == MDB_FP_IDX_FIL) {
             DescribeDiskFile(info, name, file_index);
-        } else if (kind != MDB_FP_IDX_UFS) {
+            // A file opened by name has no entry index: its name (without
+            // the disk number, which another mount may reuse) stands in.
+            const char* colon = std::strchr(name, ':');
+            identity = "fil:" + info.imagePath.toUtf8() + "#" + std::to_string(file_index) + "#" +
+                       (file_index == kSearchByName ? std::string(colon + 1) : std::string());
+        } else if (kind == MDB_FP_IDX_UFS) {
+            identity = std::string("ufs:") + name;
+        } else {
             throw std::runtime_error("mdb_fopen - invalid MDB_fp_idx_type type of " +
                                      std::to_string(static_cast<int>(kind)));
         }
+        info.fileId = value == 0 ? 0 : FileIdentity(identity);
         MDB_file_handle file = FileOpenCacheFactory::GetCacheFile(info);
         // A file the cache could not open is a failed open here, not a
         // success with a handle that fails at the first read.

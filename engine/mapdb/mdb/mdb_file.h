@@ -29,8 +29,11 @@ enum MDB_fp_idx_type : int {
 // "NOD" 4; "DEM" 5; "SRT" 6; "MPS" 33; anything else, or null, 7.
 unsigned mdb_fil_name_ext_type_idx(const char* extension);
 
-// Releases handle, then opens name as kind says; value is the file's identity
-// in the block cache (the map identifier). 0 with handle set; 1 with handle
+// Releases handle, then opens name as kind says. value 0 reads past the
+// block cache; any other value (callers pass the map identifier) caches the
+// file's pages under an identity of the file itself (the disk image and
+// directory entry, or the path), so that files of maps sharing an identifier
+// never read each other's pages. 0 with handle set; 1 with handle
 // empty for a missing name, a malformed name of kind 0, an unknown kind or a
 // file the block cache cannot open.
 int mdb_fopen(MDB_file_handle& handle, const char* name, uint32_t value, MDB_fp_idx_type kind,
