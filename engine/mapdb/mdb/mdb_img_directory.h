@@ -20,3 +20,15 @@ struct MDB_img_directory_type {
     // The packed part number (9 bytes).
     uint8_t part_number[9] = {};
 };
+
+// Builds the directory of a mounted disk (its volume number, as the disk
+// library numbers volumes) from the in-use entries of its volume directory:
+// a map is the set of sub-files sharing the name of a tree sub-file, its
+// FileInfo mapping each sub-file type index (mdb_fil_name_ext_type_idx) to
+// the directory sector of the part-0 entry, its path "<disk>:<name>". The
+// disk's sort sub-files go to srt_files and, as the maps name none of their
+// own, the first one serves every map as its type-6 sub-file; the MPS
+// sub-file's sector is mps_index. Maps are listed in directory order; name
+// is the volume label, part_number the disk's. 0, or 1 for a volume that is
+// not loaded or whose directory cannot be read (the directory is left empty).
+int mdb_read_img_directory(uint16_t disk, MDB_img_directory_type* directory);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/mapdb/mdb/mdb_file_info.h"
+#include "engine/mapdb/mdb/mdb_gmap_reader.h"
 #include "engine/mapdb/mdb/mdb_tile_info.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 
@@ -95,7 +96,7 @@ constexpr MdbMapOpener kDefaultOpener{
 };
 
 MdbMapOpener& Current() {
-    static MdbMapOpener opener = kDefaultOpener;
+    static MdbMapOpener opener = mdb_gmap_map_opener();
     return opener;
 }
 
@@ -107,7 +108,7 @@ const MdbMapOpener& mdb_map_opener() { return Current(); }
 
 MdbMapOpener mdb_set_map_opener(const MdbMapOpener* table) {
     const MdbMapOpener before = Current();
-    Current() = table != nullptr ? *table : kDefaultOpener;
+    Current() = table != nullptr ? *table : mdb_gmap_map_opener();
     return before;
 }
 

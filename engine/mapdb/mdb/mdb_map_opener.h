@@ -1,10 +1,11 @@
 #pragma once
 // The map opener: how a work area opens a map, reads its map information,
-// walks its areas, lists its point types and reads its local styles. The
-// opener proper is not part of the engine; its entry points go through one
-// replaceable table. The default table fails cleanly (non-zero status, work
-// area left closed, empty lists, false), so callers take their failure
-// paths; tests install a table of their own that fills the work area.
+// walks its areas, lists its point types and reads its local styles. Its
+// entry points go through one replaceable table; the table in use at start
+// is the opener of maps of separate sub-files (mdb_gmap_reader.h). Tests may
+// install a table of their own that fills the work area, and build one on
+// the table that fails everything (non-zero status, work area left closed,
+// empty lists, false).
 
 #include <cstdint>
 #include <functional>
@@ -120,9 +121,10 @@ struct MdbMapOpener {
 
 // The table that fails everything.
 const MdbMapOpener& mdb_default_map_opener();
-// The table in use; the default one until another is installed.
+// The table in use; the engine's opener (mdb_gmap_map_opener) until another
+// is installed.
 const MdbMapOpener& mdb_map_opener();
-// Installs table (the default one when null) and returns the one in use
+// Installs table (the engine's opener when null) and returns the one in use
 // before. Not locked: install on the start-up path or in a test.
 MdbMapOpener mdb_set_map_opener(const MdbMapOpener* table);
 

@@ -1,5 +1,7 @@
 #include "engine/mapdb/mdb/mdb_services.h"
 
+#include "engine/mapdb/mdb/mdb_label.h"
+
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/platform/cnv/utl_cnvt.h"
 #include "engine/products/tm_tile_manager.h"
@@ -73,8 +75,11 @@ int mdb_hmi_load_vol_lbl_info() { return 1; }
 int mdb_hmi_load_map_product_line_vintage() { return 1; }
 int mdb_hmi_load_map_product() { return 1; }
 void mdb_hmi_db_init() {}
-int MDB_get_lbl_id(MDB_work_area_type* /*area*/, uint32_t /*offset*/, int /*kind*/,
-                   char* /*buffer*/, unsigned /*length*/) {
-    return 1;
+int MDB_get_lbl_id(MDB_work_area_type* area, uint32_t offset, int /*kind*/, char* buffer,
+                   unsigned length) {
+    // Every kind reads the label as the label sub-file stores it.
+    constexpr uint32_t kPlainLabel = 0x2000000;
+    if (area == nullptr || buffer == nullptr || length == 0) return 1;
+    return mdb_get_lbl_offset(area, offset, buffer, length, kPlainLabel, nullptr) == 0 ? 0 : 1;
 }
 }  // namespace Velmarsh::Mdb

@@ -53,8 +53,8 @@ int mdb_hmi_load_vol_lbl_info();
 int mdb_hmi_load_map_product_line_vintage();
 int mdb_hmi_load_map_product();
 void mdb_hmi_db_init();
-// Reads the label at offset of kind into buffer; no label reader is built
-// here, so it always fails (1).
+// Reads the label at offset (a label number) into buffer as the label
+// sub-file stores it, whatever the kind: 0, or 1 when it cannot be read.
 int MDB_get_lbl_id(MDB_work_area_type* area, uint32_t offset, int kind, char* buffer,
                    unsigned length);
 }  // namespace Velmarsh::Mdb

@@ -3,11 +3,12 @@
 // map opener reads and the state of searches, with the calls that activate,
 // search and close it.
 //
-// The opener proper is not part of the engine: its entry points go through
-// the replaceable table of mdb_map_opener.h, which fails by default. Tests
-// install an in-memory map database of the mapdb test-support library, whose
-// opener fills the work area and serves that database's areas, labels and
-// time-zone records. A work area serves one thread at a time.
+// The opener's entry points go through the replaceable table of
+// mdb_map_opener.h; the engine's opener reads maps of separate sub-files
+// (mdb_gmap_reader.h). Tests may install an in-memory map database of the
+// mapdb test-support library instead, whose opener fills the work area and
+// serves that database's areas, labels and time-zone records. A work area
+// serves one thread at a time.
 
 #include <cstdint>
 #include <memory>
