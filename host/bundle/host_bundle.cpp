@@ -157,6 +157,12 @@ void Bundle::Register(std::shared_ptr<Bundle> bundle) {
     state.registered.push_back(std::move(bundle));
 }
 
+void Bundle::Unregister(const Bundle* bundle) {
+    MainState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::erase_if(state.registered, [bundle](const auto& b) { return b.get() == bundle; });
+}
+
 std::shared_ptr<Bundle> Bundle::ForIdentifier(std::string_view identifier) {
     Main();
     MainState& state = State();

@@ -31,6 +31,8 @@ public:
     static bool SetMainPath(std::string path);
     // Makes a bundle findable by its identifier (the main bundle always is).
     static void Register(std::shared_ptr<Bundle> bundle);
+    // Makes a registered bundle unfindable again (as a framework unloaded).
+    static void Unregister(const Bundle* bundle);
     // The registered bundle or main bundle with that identifier; null if none.
     static std::shared_ptr<Bundle> ForIdentifier(std::string_view identifier);
 

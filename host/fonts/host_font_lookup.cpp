@@ -95,13 +95,14 @@ std::optional<FontFace> ByInstalledName(const std::string& name) {
     return found;
 }
 
-std::optional<FontFace> ByFamily(const char* family, int weight, int width) {
+std::optional<FontFace> ByFamily(const char* family, int weight, int width,
+                                 int slant = FC_SLANT_ROMAN) {
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return std::nullopt;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, weight);
     FcPatternAddInteger(pattern, FC_WIDTH, width);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_SLANT, slant);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -177,6 +178,14 @@ std::optional<FontFace> FindFontByPostScriptName(std::string_view name) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<FontFace> FindFontInFamily(std::string_view family, int weight, bool italic) {
+    if (family.empty() || family.find('\0') != std::string_view::npos) return std::nullopt;
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    if (!FcInit()) return std::nullopt;
+    return ByFamily(std::string(family).c_str(), weight, FC_WIDTH_NORMAL,
+                    italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
 }
 
 std::optional<FontFace> FindFontForCharacter(char32_t character, bool bold) {

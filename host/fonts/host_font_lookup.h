@@ -27,6 +27,12 @@ struct FontFace {
 // nor the name is one of the mapped ones (or no mapped family is installed).
 std::optional<FontFace> FindFontByPostScriptName(std::string_view name);
 
+// The face of an installed family in a weight (fontconfig's FC_WEIGHT_*
+// scale) and upright or slanted (italic or oblique, whichever the family
+// has): fontconfig's closest face of that family. Empty when the family is
+// not installed.
+std::optional<FontFace> FindFontInFamily(std::string_view family, int weight, bool italic);
+
 // An installed face that has a glyph for the character, for text whose own
 // face lacks it (DejaVu has no Chinese, Japanese or Korean): fontconfig's
 // best sans-serif face of the weight among those covering the character.

@@ -30,6 +30,20 @@ struct ParagraphStyle {
     friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
 };
 
+// Underlines: a line style, optionally with a pattern bit (a platform
+// underline style is the two or-ed: single dotted is 0x101).
+enum UnderlineStyle : int {
+    UnderlineStyleNone = 0,
+    UnderlineStyleSingle = 0x01,
+    UnderlineStyleThick = 0x02,
+    UnderlineStyleDouble = 0x09,
+    UnderlinePatternSolid = 0x0000,
+    UnderlinePatternDot = 0x0100,
+    UnderlinePatternDash = 0x0200,
+    UnderlinePatternDashDot = 0x0300,
+    UnderlinePatternDashDotDot = 0x0400,
+};
+
 struct TextAttributes {
     FontRef font;  // the system font of 17 points when null
     Color color = Color::blackColor();
@@ -39,7 +53,9 @@ struct TextAttributes {
     double strokeWidth = 0;
     std::optional<Color> strokeColor;  // the text colour when empty
     std::optional<Color> backgroundColor;
-    double kern = 0;  // extra advance after each character
+    double kern = 0;                          // extra advance after each character
+    int underlineStyle = UnderlineStyleNone;  // UnderlineStyle bits
+    std::optional<Color> underlineColor;      // the text colour when empty
     ParagraphStyle paragraph;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -98,26 +99,80 @@ bool HasGlyph(cairo_scaled_font_t* scaled, char32_t character) {
 }
 
 bool IsBold(const FontFace& face) { return face.style.find("Bold") != std::string::npos; }
+bool IsItalic(const FontFace& face) {
+    return face.style.find("Oblique") != std::string::npos ||
+           face.style.find("Italic") != std::string::npos;
+}
+
+// fontconfig's weight for a weight of the platform's scale.
+int FontconfigWeight(double weight) {
+    if (weight <= FontWeight::Light) return FC_WEIGHT_EXTRALIGHT;
+    if (weight < FontWeight::Medium) return FC_WEIGHT_REGULAR;
+    return FC_WEIGHT_BOLD;
+}
+
+FontRef FromFace(std::string name, const std::optional<FontFace>& face, double size, double weight,
+                 bool italic) {
+    cairo_scaled_font_t* scaled =
+        face ? MakeScaled(FaceCache::instance().face(*face), size) : nullptr;
+    return std::make_shared<const Font>(std::move(name), size, scaled, weight >= FontWeight::Medium,
+                                        face ? face->family : std::string(), weight, italic);
+}
 
 }  // namespace
 
 FontRef Font::named(std::string_view postScriptName, double size) {
     std::optional<FontFace> face = FindFontByPostScriptName(postScriptName);
     if (!face) face = FindFontByPostScriptName(kSystemFontName);
-    cairo_scaled_font_t* scaled =
-        face ? MakeScaled(FaceCache::instance().face(*face), size) : nullptr;
-    return std::make_shared<const Font>(std::string(postScriptName), size, scaled,
-                                        face && IsBold(*face));
+    const bool bold = face ? IsBold(*face) : postScriptName == kBoldSystemFontName;
+    return FromFace(std::string(postScriptName), face, size,
+                    bold ? FontWeight::Bold : FontWeight::Regular, face && IsItalic(*face));
 }
 
 FontRef Font::systemFont(double size) { return named(kSystemFontName, size); }
 FontRef Font::boldSystemFont(double size) { return named(kBoldSystemFontName, size); }
 
+FontRef Font::systemFont(double size, double weight) {
+    std::optional<FontFace> face;
+    if (const std::optional<FontFace> system = FindFontByPostScriptName(kSystemFontName)) {
+        face = FindFontInFamily(system->family, FontconfigWeight(weight), false);
+        if (!face) face = system;
+    }
+    return FromFace(face ? face->postScriptName : std::string(kSystemFontName), face, size, weight,
+                    false);
+}
+
+FontRef Font::withSize(double size) const {
+    std::optional<FontFace> face = FindFontByPostScriptName(name_);
+    if (!face) face = FindFontByPostScriptName(kSystemFontName);
+    return FromFace(name_, face, size, weight_, italic_);
+}
+
+FontRef Font::withTraits(bool bold, bool italic) const {
+    const double weight = bold ? FontWeight::Bold : FontWeight::Regular;
+    std::optional<FontFace> face;
+    if (!family_.empty()) face = FindFontInFamily(family_, FontconfigWeight(weight), italic);
+    // Only a face that really has the traits asked for will do.
+    if (!face || IsBold(*face) != bold || IsItalic(*face) != italic) return withSize(size_);
+    return FromFace(face->postScriptName, face, size_, weight, italic);
+}
+
 void Font::setFixedMetricMode(bool fixed) { gFixedMetrics.store(fixed); }
 bool Font::fixedMetricMode() { return gFixedMetrics.load(); }
 
 Font::Font(std::string name, double size, cairo_scaled_font_t* scaled, bool bold)
-    : name_(std::move(name)), size_(size), scaled_(scaled), bold_(bold) {
+    : Font(std::move(name), size, scaled, bold, std::string(),
+           bold ? FontWeight::Bold : FontWeight::Regular, false) {}
+
+Font::Font(std::string name, double size, cairo_scaled_font_t* scaled, bool bold,
+           std::string family, double weight, bool italic)
+    : name_(std::move(name)),
+      size_(size),
+      scaled_(scaled),
+      bold_(bold),
+      family_(std::move(family)),
+      weight_(weight),
+      italic_(italic) {
     if (scaled_ != nullptr) {
         cairo_font_extents_t extents;
         cairo_scaled_font_extents(scaled_, &extents);

@@ -25,11 +25,28 @@ namespace host {
 class Font;
 using FontRef = std::shared_ptr<const Font>;
 
+// Font weights on the platform's scale (-1 thinnest to 1 heaviest). The
+// installed system family has an extra-light, a book and a bold face: light
+// and thinner weights draw extra-light, medium and heavier draw bold.
+struct FontWeight {
+    static constexpr double UltraLight = -0.8;
+    static constexpr double Thin = -0.6;
+    static constexpr double Light = -0.4;
+    static constexpr double Regular = 0;
+    static constexpr double Medium = 0.23;
+    static constexpr double Semibold = 0.3;
+    static constexpr double Bold = 0.4;
+    static constexpr double Heavy = 0.56;
+    static constexpr double Black = 0.62;
+};
+
 class Font {
 public:
     static FontRef named(std::string_view postScriptName, double size);
     static FontRef systemFont(double size);
     static FontRef boldSystemFont(double size);
+    // The system font in a weight (FontWeight); the weight is kept as given.
+    static FontRef systemFont(double size, double weight);
 
     // Process-wide; for unit tests (off by default).
     static void setFixedMetricMode(bool fixed);
@@ -37,7 +54,18 @@ public:
 
     const std::string& name() const { return name_; }
     double pointSize() const { return size_; }
-    FontRef withSize(double size) const { return named(name_, size); }
+    // The same face, weight and slant at another size.
+    FontRef withSize(double size) const;
+    // The weight (FontWeight scale) and slant the font was made with.
+    double weight() const { return weight_; }
+    bool isBold() const { return bold_; }
+    bool isItalic() const { return italic_; }
+    // The family of the face (empty without a face).
+    const std::string& familyName() const { return family_; }
+    // The face of the same family and size with exactly these traits (bold
+    // or not, italic or not; the others are dropped). When the family has
+    // no such face, the same font again.
+    FontRef withTraits(bool bold, bool italic) const;
     // False when no face could be loaded (no fonts installed); such a font
     // measures like the fixed-metric mode and draws nothing.
     bool hasFace() const { return scaled_ != nullptr; }
@@ -57,6 +85,9 @@ public:
     cairo_scaled_font_t* scaledFontFor(char32_t character) const;
 
     Font(std::string name, double size, cairo_scaled_font_t* scaled, bool bold = false);
+    // With the face's family, the weight asked for and the slant.
+    Font(std::string name, double size, cairo_scaled_font_t* scaled, bool bold, std::string family,
+         double weight, bool italic);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -68,6 +99,9 @@ private:
     double size_;
     cairo_scaled_font_t* scaled_;
     bool bold_;
+    std::string family_;
+    double weight_ = 0;
+    bool italic_ = false;
     double ascent_ = 0;
     double descent_ = 0;
     double height_ = 0;

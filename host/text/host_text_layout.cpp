@@ -273,6 +273,57 @@ Rect TextLayout::rectForRange(std::size_t start, std::size_t length) const {
     return out;
 }
 
+namespace {
+
+// One glyph's stretch of an underline, below the baseline by a tenth of the
+// font size; patterns run on from glyph to glyph (the dash offset is the
+// absolute x).
+void DrawUnderline(cairo_t* cr, const TextAttributes& attrs, const Font& font, double x,
+                   double baseline, double advance, double alpha) {
+    const int line = attrs.underlineStyle & 0xFF;
+    const double thickness = std::max(1.0, font.pointSize() / 16) * (line == 2 ? 2 : 1);
+    const Color c = attrs.underlineColor.value_or(attrs.color);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+    cairo_set_line_width(cr, thickness);
+    const double t = thickness;
+    switch (attrs.underlineStyle & 0xFF00) {
+        case UnderlinePatternDot: {
+            const double d[] = {t, 2 * t};
+            cairo_set_dash(cr, d, 2, x);
+            break;
+        }
+        case UnderlinePatternDash: {
+            const double d[] = {4 * t, 2 * t};
+            cairo_set_dash(cr, d, 2, x);
+            break;
+        }
+        case UnderlinePatternDashDot: {
+            const double d[] = {4 * t, 2 * t, t, 2 * t};
+            cairo_set_dash(cr, d, 4, x);
+            break;
+        }
+        case UnderlinePatternDashDotDot: {
+            const double d[] = {4 * t, 2 * t, t, 2 * t, t, 2 * t};
+            cairo_set_dash(cr, d, 6, x);
+            break;
+        }
+        default:
+            break;
+    }
+    const double y = baseline + font.pointSize() / 10;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + advance, y);
+    if (line == UnderlineStyleDouble) {
+        cairo_move_to(cr, x, y + 2 * t);
+        cairo_line_to(cr, x + advance, y + 2 * t);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
 void TextLayout::draw(GraphicsContext& context, Point origin, double width) const {
     cairo_t* cr = context.cairo();
     if (context.drawsNothing()) return;
@@ -290,13 +341,17 @@ void TextLayout::draw(GraphicsContext& context, Point origin, double width) cons
     cairo_font_options_destroy(options);
     for (const Line& line : lines_) {
         for (const Glyph& g : line.glyphs) {
-            if (IsSpace(g.character)) continue;
             const TextAttributes& attrs =
                 g.run == kEllipsisRun ? text_.attributesAt(0) : text_.runs()[g.run].attributes;
             const FontRef font = FontOf(attrs);
-            if (!font->hasFace()) continue;
             const double gx = origin.x + line.x + shift * lineShiftFactor + g.x;
             const double gy = origin.y + line.baseline - attrs.baselineOffset;
+            // Under spaces too, so an underlined phrase has one line.
+            if ((attrs.underlineStyle & 0xFF) != 0 && g.run != kEllipsisRun) {
+                DrawUnderline(cr, attrs, *font, gx, gy, g.advance, alpha);
+            }
+            if (IsSpace(g.character)) continue;
+            if (!font->hasFace()) continue;
             if (attrs.backgroundColor) {
                 const Color& b = *attrs.backgroundColor;
                 cairo_set_source_rgba(cr, b.red, b.green, b.blue, b.alpha * alpha);

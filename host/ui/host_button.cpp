@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/graphics/host_graphics_context.h"
+#include "host/text/host_text_layout.h"
 #include "host/ui/host_image_view.h"
 #include "host/ui/host_label.h"
 
@@ -76,6 +77,23 @@ Color Button::titleColor(std::uint32_t state) const {
     }
     const Color tint = tintColor();
     return (state & ControlStateHighlighted) != 0 ? tint.withAlpha(tint.alpha * 0.2) : tint;
+}
+
+bool Button::hasTitleColor(std::uint32_t state) const {
+    return lookup(titleColors_, state).has_value();
+}
+
+void Button::setTitleShadowColor(std::optional<Color> color, std::uint32_t state) {
+    if (color) {
+        titleShadowColors_[state] = *color;
+    } else {
+        titleShadowColors_.erase(state);
+    }
+    refresh();
+}
+
+std::optional<Color> Button::titleShadowColor(std::uint32_t state) const {
+    return lookup(titleShadowColors_, state);
 }
 
 void Button::setImage(ImageRef image, std::uint32_t state) {
@@ -201,6 +219,16 @@ Size Button::intrinsicContentSize() const { return sizeThatFits({0, 0}); }
 void Button::draw(GraphicsContext& context, const Rect&) {
     if (ImageRef bg = backgroundImage(state())) {
         context.drawImage(*bg, bounds());
+    }
+    // The title's shadow, under the title label (a subview, drawn after).
+    const std::optional<Color> shadow = titleShadowColor(state());
+    if (shadow && !titleLabel_->isHidden() && !titleLabel_->text().empty()) {
+        TextAttributes attributes;
+        attributes.font = titleLabel_->font();
+        attributes.color = *shadow;
+        Rect at = titleLabel_->frame();
+        at.origin.y += 1;
+        DrawText(context, AttributedString(titleLabel_->text(), attributes), at, 1);
     }
 }
 

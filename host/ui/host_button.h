@@ -27,15 +27,26 @@ public:
 
     ButtonType buttonType() const { return type_; }
 
-    void setTitle(std::optional<std::string> title, std::uint32_t state = ControlStateNormal);
+    // The per-state setters are virtual so that a styled button can lock
+    // parts of its look; the getters are not.
+    virtual void setTitle(std::optional<std::string> title,
+                          std::uint32_t state = ControlStateNormal);
     std::optional<std::string> title(std::uint32_t state = ControlStateNormal) const;
     // A system button's titles are in the tint colour unless set.
-    void setTitleColor(std::optional<Color> color, std::uint32_t state = ControlStateNormal);
+    virtual void setTitleColor(std::optional<Color> color,
+                               std::uint32_t state = ControlStateNormal);
     Color titleColor(std::uint32_t state = ControlStateNormal) const;
-    void setImage(ImageRef image, std::uint32_t state = ControlStateNormal);
+    // Whether a title colour was set for the state or the state it falls back to.
+    bool hasTitleColor(std::uint32_t state = ControlStateNormal) const;
+    virtual void setImage(ImageRef image, std::uint32_t state = ControlStateNormal);
     ImageRef image(std::uint32_t state = ControlStateNormal) const;
-    void setBackgroundImage(ImageRef image, std::uint32_t state = ControlStateNormal);
+    virtual void setBackgroundImage(ImageRef image, std::uint32_t state = ControlStateNormal);
     ImageRef backgroundImage(std::uint32_t state = ControlStateNormal) const;
+    // The colour of the title's shadow (none: no shadow), drawn one point
+    // below the title.
+    virtual void setTitleShadowColor(std::optional<Color> color,
+                                     std::uint32_t state = ControlStateNormal);
+    std::optional<Color> titleShadowColor(std::uint32_t state = ControlStateNormal) const;
 
     // The values for the current state.
     std::string currentTitle() const { return title(state()).value_or(""); }
@@ -74,6 +85,7 @@ private:
     std::map<std::uint32_t, Color> titleColors_;
     std::map<std::uint32_t, ImageRef> images_;
     std::map<std::uint32_t, ImageRef> backgrounds_;
+    std::map<std::uint32_t, Color> titleShadowColors_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentInsets_;

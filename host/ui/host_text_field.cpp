@@ -285,11 +285,29 @@ Size TextView::sizeThatFits(Size size) const {
             std::ceil(s.height) + textContainerInset.top + textContainerInset.bottom};
 }
 
+void TextView::setContentInset(const EdgeInsets& insets) {
+    contentInset_ = insets;
+    setNeedsDisplay();
+}
+
+Size TextView::contentSize() const {
+    if (contentSize_) return *contentSize_;
+    return sizeThatFits({bounds().size.width, 0});
+}
+
+void TextView::setContentSize(std::optional<Size> size) { contentSize_ = size; }
+
+void TextView::setZoomScale(double scale) {
+    if (std::isfinite(scale) && scale > 0) zoomScale_ = scale;
+}
+
 void TextView::draw(GraphicsContext& context, const Rect&) {
     TextAttributes a;
     a.font = font_;
     a.color = textColor_;
-    const Rect inner = bounds().inset(textContainerInset);
+    Rect inner = bounds().inset(textContainerInset);
+    inner.origin.x += contentInset_.left;
+    inner.origin.y += contentInset_.top;
     context.saveState();
     context.clipToRect(bounds());
     DrawText(context, AttributedString(text_, a), inner);

@@ -142,6 +142,19 @@ public:
     void setTextColor(const Color& color);
     EdgeInsets textContainerInset{8, 0, 8, 0};
 
+    // The scrolling geometry of the text: the inset around the content (a
+    // top inset moves the text down), the content's size (the laid-out text
+    // in the view's width with its container inset, unless one is set) and
+    // the zoom scale (1 unless set; values that are not positive and finite
+    // are ignored).
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(const EdgeInsets& insets);
+    Size contentSize() const;
+    // None goes back to following the text.
+    void setContentSize(std::optional<Size> size);
+    double zoomScale() const { return zoomScale_; }
+    void setZoomScale(double scale);
+
     WeakDelegate<TextViewDelegate>& delegate() { return delegate_; }
     void setDelegate(const std::shared_ptr<TextViewDelegate>& d) { delegate_ = d; }
 
@@ -165,6 +178,9 @@ private:
     FontRef font_;
     Color textColor_ = Color::blackColor();
     bool editing_ = false;
+    EdgeInsets contentInset_;
+    std::optional<Size> contentSize_;
+    double zoomScale_ = 1;
     WeakDelegate<TextViewDelegate> delegate_;
 };
 

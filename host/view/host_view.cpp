@@ -391,7 +391,7 @@ void View::exchangeSubviews(std::size_t first, std::size_t second) {
     attachSubview(a, hi + 1);
 }
 
-View* View::viewWithTag(int tag) {
+View* View::viewWithTag(std::int64_t tag) {
     if (tag_ == tag) return this;
     for (const auto& sub : subviews_) {
         if (View* found = sub->viewWithTag(tag)) return found;

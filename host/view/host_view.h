@@ -102,11 +102,18 @@ public:
     bool isHidden() const { return layer_->isHidden(); }
     void setHidden(bool hidden) { layer_->setHidden(hidden); }
     std::optional<Color> backgroundColor() const { return layer_->backgroundColor(); }
-    void setBackgroundColor(std::optional<Color> color) { layer_->setBackgroundColor(color); }
+    // Virtual so that a view with a fixed look can refuse or replace a colour.
+    virtual void setBackgroundColor(std::optional<Color> color) {
+        layer_->setBackgroundColor(color);
+    }
+    // A drawing hint: an opaque view promises to fill its bounds.
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
     bool clipsToBounds() const { return layer_->masksToBounds(); }
     void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
-    int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    // 64-bit, as the platform's tags: callers keep record numbers in them.
+    std::int64_t tag() const { return tag_; }
+    void setTag(std::int64_t tag) { tag_ = tag; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     ContentMode contentMode() const { return contentMode_; }
@@ -132,7 +139,7 @@ public:
     void exchangeSubviews(std::size_t first, std::size_t second);
     bool isDescendantOf(const View* view) const;
     // This view or the first descendant (depth first) with the tag.
-    View* viewWithTag(int tag);
+    View* viewWithTag(std::int64_t tag);
     // The window this view is in (the nearest ancestor, or itself, that is a
     // window root); null when it is in none.
     View* window() const;
@@ -251,10 +258,11 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
     ViewOwner* owner_ = nullptr;
-    int tag_ = 0;
+    std::int64_t tag_ = 0;
     bool userInteractionEnabled_ = true;
     bool multipleTouch_ = false;
     bool exclusiveTouch_ = false;
+    bool opaque_ = true;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     std::optional<Color> tintColor_;
     std::uint32_t autoresizingMask_ = AutoresizingNone;

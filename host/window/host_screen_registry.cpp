@@ -25,6 +25,14 @@ void ScreenRegistry::setInitialController(const std::string& storyboard,
 
 void ScreenRegistry::registerNib(const std::string& name, NibBuilder builder) {
     if (builder) {
+        nibs_[name] = [built = std::move(builder)](Responder*) { return built(); };
+    } else {
+        nibs_.erase(name);
+    }
+}
+
+void ScreenRegistry::registerOwnedNib(const std::string& name, OwnedNibBuilder builder) {
+    if (builder) {
         nibs_[name] = std::move(builder);
     } else {
         nibs_.erase(name);
@@ -48,8 +56,13 @@ bool ScreenRegistry::contains(const std::string& storyboard, const std::string& 
 }
 
 std::vector<std::shared_ptr<View>> ScreenRegistry::loadNib(const std::string& name) const {
+    return loadNib(name, nullptr);
+}
+
+std::vector<std::shared_ptr<View>> ScreenRegistry::loadNib(const std::string& name,
+                                                           Responder* owner) const {
     auto it = nibs_.find(name);
-    return it == nibs_.end() ? std::vector<std::shared_ptr<View>>{} : it->second();
+    return it == nibs_.end() ? std::vector<std::shared_ptr<View>>{} : it->second(owner);
 }
 
 bool ScreenRegistry::containsNib(const std::string& name) const { return nibs_.count(name) != 0; }

@@ -13,6 +13,7 @@
 
 namespace host {
 
+class Responder;
 class ViewController;
 class View;
 
@@ -20,6 +21,9 @@ class ScreenRegistry {
 public:
     using ControllerBuilder = std::function<std::shared_ptr<ViewController>()>;
     using NibBuilder = std::function<std::vector<std::shared_ptr<View>>()>;
+    // A nib with a file owner: the builder connects the nib's outlets to the
+    // owner it is given (which may be null, or not of the kind it expects).
+    using OwnedNibBuilder = std::function<std::vector<std::shared_ptr<View>>(Responder* owner)>;
 
     static ScreenRegistry& shared();
 
@@ -29,6 +33,7 @@ public:
     // The scene a storyboard starts with.
     void setInitialController(const std::string& storyboard, const std::string& identifier);
     void registerNib(const std::string& name, NibBuilder builder);
+    void registerOwnedNib(const std::string& name, OwnedNibBuilder builder);
 
     // A fresh controller; null when nothing is registered under the names.
     std::shared_ptr<ViewController> instantiate(const std::string& storyboard,
@@ -37,6 +42,9 @@ public:
     bool contains(const std::string& storyboard, const std::string& identifier) const;
     // The nib's top-level views, freshly built; empty when unknown.
     std::vector<std::shared_ptr<View>> loadNib(const std::string& name) const;
+    // The same with the owner handed to the builder (a builder without one
+    // ignores it).
+    std::vector<std::shared_ptr<View>> loadNib(const std::string& name, Responder* owner) const;
     bool containsNib(const std::string& name) const;
 
     void clear();
@@ -44,7 +52,7 @@ public:
 private:
     std::map<std::pair<std::string, std::string>, ControllerBuilder> controllers_;
     std::map<std::string, std::string> initial_;
-    std::map<std::string, NibBuilder> nibs_;
+    std::map<std::string, OwnedNibBuilder> nibs_;
 };
 
 }  // namespace host

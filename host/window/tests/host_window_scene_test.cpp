@@ -92,6 +92,49 @@ TEST_F(WindowTest, Registry_BuildsScreensByStoryboardAndIdentifier) {
     EXPECT_TRUE(registry.loadNib("Missing").empty());
 }
 
+TEST_F(WindowTest, Registry_OwnedNibsConnectTheirOutletsToTheOwner) {
+    // A file owner of the kind the nib expects, with one outlet.
+    struct Owner : View {
+        std::shared_ptr<View> badge;
+    };
+    auto& registry = ScreenRegistry::shared();
+    registry.registerOwnedNib("BadgeView", [](Responder* owner) {
+        auto content = std::make_shared<View>(Rect{0, 0, 60, 20});
+        auto badge = std::make_shared<View>(Rect{4, 4, 12, 12});
+        content->addSubview(badge);
+        if (auto* o = dynamic_cast<Owner*>(owner)) o->badge = badge;
+        return std::vector<std::shared_ptr<View>>{content};
+    });
+    Owner owner;
+    const auto top = registry.loadNib("BadgeView", &owner);
+    ASSERT_EQ(top.size(), 1u);
+    ASSERT_NE(owner.badge, nullptr);
+    EXPECT_EQ(owner.badge->superview(), top[0].get());
+    // Without an owner, or through the owner-less call, nothing is connected.
+    EXPECT_EQ(registry.loadNib("BadgeView").size(), 1u);
+    EXPECT_EQ(registry.loadNib("BadgeView", nullptr).size(), 1u);
+    // A builder without an owner ignores the one it is given.
+    registry.registerNib(
+        "Plain", [] { return std::vector<std::shared_ptr<View>>{std::make_shared<View>()}; });
+    EXPECT_EQ(registry.loadNib("Plain", &owner).size(), 1u);
+    EXPECT_TRUE(registry.loadNib("Missing", &owner).empty());
+    registry.registerOwnedNib("BadgeView", nullptr);
+    EXPECT_FALSE(registry.containsNib("BadgeView"));
+}
+
+TEST(TraitCollectionCurrent, IsSetAndPutBackByAScope) {
+    EXPECT_EQ(TraitCollection::current(), TraitCollection{});
+    EXPECT_EQ(TraitCollection::current().preferredContentSizeCategory, ContentSizeCategory::Large);
+    {
+        TraitCollection dark;
+        dark.userInterfaceStyle = UserInterfaceStyle::Dark;
+        ScopedCurrentTraits scope(dark);
+        EXPECT_EQ(TraitCollection::current().userInterfaceStyle, UserInterfaceStyle::Dark);
+    }
+    EXPECT_EQ(TraitCollection::current().userInterfaceStyle, UserInterfaceStyle::Light);
+    EXPECT_EQ(TraitCollection::pad().preferredContentSizeCategory, ContentSizeCategory::Large);
+}
+
 class RecordingSceneDelegate : public SceneDelegate {
 public:
     std::vector<std::string> calls;
