@@ -1,0 +1,44 @@
+#pragma once
+// The map-side services the engine start makes that are built elsewhere in
+// this subsystem (map manager, map-view layer factory, remote configuration,
+// reachability monitor, UI flow gate), with only the operations the facade
+// calls. Each is made through its creation hook (quenmar_hooks.h).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class OrviMapManager {
+public:
+    virtual ~OrviMapManager() = default;
+    virtual void setEnableMapCaching(bool enabled) = 0;
+};
+
+class OrviMapViewLayerFactory {
+public:
+    virtual ~OrviMapViewLayerFactory() = default;
+};
+
+class OrviRemoteConfigurationManager {
+public:
+    virtual ~OrviRemoteConfigurationManager() = default;
+    virtual void requestConfiguration() = 0;
+};
+
+// Made with the primary probe host and the list of reachability addresses.
+class Reachability {
+public:
+    virtual ~Reachability() = default;
+    // 0 not reachable; any other value reachable.
+    virtual std::int32_t currentReachabilityStatus() const = 0;
+};
+
+class OrviConcurrentUIStatusFlowHandler {
+public:
+    virtual ~OrviConcurrentUIStatusFlowHandler() = default;
+};
+
+// The notification the reachability monitor posts on the main queue when the
+// internet connection comes or goes.
+inline constexpr const char* kInternetConnectionChangedNotification =
+    "kInternetConnectionChangedNotification";
