@@ -1,7 +1,7 @@
 #pragma once
-// The portrayal's table of chart layers and the layer groups that control
-// them. Nothing in the engine fills it yet; the draw test-support library
-// installs one.
+// The portrayal's layer-switch table that replaces the built-in one while a
+// test installs it (the draw test-support library does); empty in the
+// shipped engine, where the built-in tables are used.
 
 #include <mutex>
 #include <vector>

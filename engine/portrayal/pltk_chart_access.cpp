@@ -1,0 +1,46 @@
+#include "engine/portrayal/pltk_chart_access.h"
+
+#include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/reader/ch2_attribute.h"
+#include "engine/chartlib/reader/ch2_layer.h"
+#include "engine/chartlib/reader/ch2_object_codes.h"
+#include "engine/chartlib/reader/ctk2r_map_context.h"
+
+namespace Orvane {
+
+namespace {
+
+// The library has one read-cache lock; its context argument is not read.
+void LockCache() { lock_all_cache(nullptr); }
+void UnlockCache() { unlock_all_cache(); }
+int ScaleLevel(const MapContext2_tag* ctx) { return ctx->chartView.chartLevel; }
+
+const PltkChartAccess kLibrary = {
+    LockCache,
+    UnlockCache,
+    ch2_GetLayer,
+    ch2_GetSpecificLayer,
+    ch2_GetSpecificAttribute,
+    ch2_SetAllLayersOff,
+    ch2_SetLayerOn,
+    ch2_SetLayerOff,
+    ch2_IsLayerOn,
+    ch2_GetS57CodeLayerNumberFromNumber,
+    ScaleLevel,
+};
+
+PltkChartAccess gInUse = kLibrary;
+
+}  // namespace
+
+const PltkChartAccess& PltkDefaultChartAccess() { return kLibrary; }
+
+const PltkChartAccess& PltkChart() { return gInUse; }
+
+PltkChartAccess PltkSetChartAccess(const PltkChartAccess* table) {
+    const PltkChartAccess before = gInUse;
+    gInUse = table != nullptr ? *table : kLibrary;
+    return before;
+}
+
+}  // namespace Orvane
