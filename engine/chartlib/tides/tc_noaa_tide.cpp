@@ -134,9 +134,8 @@ uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date,
     if (work == nullptr || work->table == nullptr || out == nullptr) return TC_IMPOSSIBLE;
     for (int32_t i = 0; i < kTcDailyTideEvents; ++i) out[i] = TideSample_tag{kTideNoEvent, 0, 0.0f};
 
-    int32_t midnight = 0;
-    if (ut_date2time(static_cast<int32_t>(work->meridian), date, 0, &midnight) != 0)
-        return TC_DATE_CONVERSION;
+    int64_t midnight = 0;
+    if (tc_DateTimeSeconds(work->meridian, date, 0, &midnight) != TC_OK) return TC_DATE_CONVERSION;
     TcTableArea_tag* area = tc_table_area(work->table);
 
     TideSample_tag events[kTcDailyTideEvents];
@@ -178,8 +177,7 @@ uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date,
         // meridian off and putting it back gives that clock's date and time.
         uint32_t eventDate = 0;
         uint32_t eventTime = 0;
-        if (ut_time2date(static_cast<int32_t>(rounded - meridian), &eventDate, &eventTime,
-                         static_cast<int32_t>(meridian)) != 0) {
+        if (tc_SecondsDateTime(rounded - meridian, meridian, &eventDate, &eventTime) != TC_OK) {
             return TC_DATE_CONVERSION;
         }
         out[i].type = events[i].type;

@@ -102,8 +102,8 @@ uint32_t tc_SplitDateTime(const ut_datetime_tag* datetime, uint32_t* date, uint3
         *date = datetime->date;
         *time = datetime->time;
     }
-    int32_t midnight = 0;
-    if (ut_date2time(0, *date, 0, &midnight) != 0) {
+    int64_t midnight = 0;
+    if (tc_DateTimeSeconds(0, *date, 0, &midnight) != TC_OK) {
         return TC_DATE_CONVERSION;
     }
     if (midnight < kTcFirstQueryDate) {

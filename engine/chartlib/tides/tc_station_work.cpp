@@ -30,10 +30,76 @@ uint32_t tc_SeriesSize(int32_t hours, int32_t step, int32_t capacity, int32_t* c
 }
 
 uint32_t tc_LocalSeconds(int64_t meridian, uint32_t date, uint32_t time, int32_t* local) {
-    int32_t secs = 0;
-    if (ut_date2time(static_cast<int32_t>(meridian), date, time, &secs) != 0) {
+    int64_t secs = 0;
+    const uint32_t status = tc_DateTimeSeconds(meridian, date, time, &secs);
+    if (status != TC_OK) {
+        return status;
+    }
+    const int64_t wall = secs + meridian;
+    if (wall < 0 || wall > int64_t{UINT32_MAX}) {
+        return TC_DATE_RANGE;
+    }
+    *local = static_cast<int32_t>(static_cast<uint32_t>(wall));
+    return TC_OK;
+}
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int kFirstYear = 1970;
+constexpr int kLastYear = 2069;  // two-digit years below 70 are 20YY
+
+// Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+    year -= month <= 2 ? 1 : 0;
+    const int64_t era = year / 400;  // years here are positive
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void CivilFromDays(int64_t days, int64_t* year, int64_t* month, int64_t* day) {
+    days += 719468;
+    const int64_t era = days / 146097;  // days here are positive
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = yearOfEra + era * 400 + (*month <= 2 ? 1 : 0);
+}
+
+}  // namespace
+
+uint32_t tc_DateTimeSeconds(int64_t offset, uint32_t date, uint32_t time, int64_t* secs) {
+    if (ut_dateisvalid(date) != 0 || ut_timeisvalid(time) != 0) {
         return TC_DATE_CONVERSION;
     }
-    *local = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(secs) + meridian));
+    const int64_t year = ut_getcompleteyear(static_cast<int>(date % 100));
+    const int64_t month = date / 100 % 100;
+    const int64_t day = date / 10000;
+    const int64_t seconds = time / 10000 * 3600 + time / 100 % 100 * 60 + time % 100;
+    *secs = DaysFromCivil(year, month, day) * kSecondsPerDay + seconds - offset;
+    return TC_OK;
+}
+
+uint32_t tc_SecondsDateTime(int64_t secs, int64_t offset, uint32_t* date, uint32_t* time) {
+    const int64_t wall = secs + offset;
+    if (wall < 0) {
+        return TC_DATE_CONVERSION;
+    }
+    int64_t year = 0;
+    int64_t month = 0;
+    int64_t day = 0;
+    CivilFromDays(wall / kSecondsPerDay, &year, &month, &day);
+    if (year < kFirstYear || year > kLastYear) {
+        return TC_DATE_CONVERSION;
+    }
+    const int64_t rest = wall % kSecondsPerDay;
+    *date = static_cast<uint32_t>(day * 10000 + month * 100 + year % 100);
+    *time = static_cast<uint32_t>(rest / 3600 * 10000 + rest / 60 % 60 * 100 + rest % 60);
     return TC_OK;
 }

@@ -35,8 +35,20 @@ inline constexpr int32_t kTcSampleStepS = 180;
 // seconds), a count of 0 or below, or more samples than `capacity`.
 uint32_t tc_SeriesSize(int32_t hours, int32_t step, int32_t capacity, int32_t* count);
 // A local date and time as 32-bit local seconds: converted with the station
-// meridian (which also checks the date), the meridian then added back.
+// meridian (which also checks the date), the meridian then added back. The
+// TC_ functions read local seconds without sign, so they run to 2106 and the
+// queries reach the end of the node tables; TC_DATE_RANGE for a time that
+// does not fit that clock.
 uint32_t tc_LocalSeconds(int64_t meridian, uint32_t date, uint32_t time, int32_t* local);
+
+// Packed dates and times (DDMMYY, HHMMSS; years 1970 to 2069) in 64-bit
+// seconds since 1970-01-01, where the chart library's 32-bit conversions stop
+// at 2038-01-19. Seconds of date and time less `offset`; TC_DATE_CONVERSION
+// for a date or a time that does not exist.
+uint32_t tc_DateTimeSeconds(int64_t offset, uint32_t date, uint32_t time, int64_t* secs);
+// Packed date and time of secs + offset; TC_DATE_CONVERSION outside the
+// years a packed date can hold.
+uint32_t tc_SecondsDateTime(int64_t secs, int64_t offset, uint32_t* date, uint32_t* time);
 
 // A subordinate tide station: the reference's events shifted and scaled.
 struct SecondaryTide_tag {
