@@ -123,8 +123,14 @@ int64_t extreme_reference_time(const ExtremeWindow_tag* window, int64_t t) {
     const ExtremeSlot_tag& p = window->slots[window->previous];
     const ExtremeSlot_tag& n = window->slots[window->next];
     if (n.subordinateTime == p.subordinateTime) return p.referenceTime;
-    return p.referenceTime + (n.referenceTime - p.referenceTime) * (t - p.subordinateTime) /
-                                 (n.subordinateTime - p.subordinateTime);
+    const int64_t r = p.referenceTime + (n.referenceTime - p.referenceTime) *
+                                            (t - p.subordinateTime) /
+                                            (n.subordinateTime - p.subordinateTime);
+    // Extremes whose differences cross (a low water moved past the high water
+    // after it) would map outside the interval: the nearer end holds.
+    const int64_t lo = p.referenceTime < n.referenceTime ? p.referenceTime : n.referenceTime;
+    const int64_t hi = p.referenceTime < n.referenceTime ? n.referenceTime : p.referenceTime;
+    return r < lo ? lo : (r > hi ? hi : r);
 }
 
 tc_fixed tide_envelope_fraction(int32_t v, int32_t low, int32_t high) {

@@ -19,7 +19,9 @@
 #include "engine/chartlib/tides/tc_fixed.h"
 
 inline constexpr int32_t kExtremeSlots = 12;
-inline constexpr int32_t kTideWindowStepS = 10800;    // tides
+// Tides: the next search starts just past the last extreme, so the window
+// holds every high and low water however close (kTcEventGapS).
+inline constexpr int32_t kTideWindowStepS = 120;
 inline constexpr int32_t kCurrentWindowStepS = 3600;  // currents and rotary currents
 
 // One reference extreme.

@@ -1,5 +1,7 @@
 #include "engine/chartlib/tides/tc_secondary_tide.h"
 
+#include <climits>
+
 #include "engine/chartlib/tides/tc_harmonic.h"
 #include "engine/chartlib/tides/tc_station_work.h"
 #include "engine/chartlib/tides/tc_status.h"
@@ -9,8 +11,34 @@ namespace {
 // An extreme search reads node data up to 40 hours either side of where it
 // starts.
 constexpr int64_t kSearchReachS = 144000;
-constexpr int64_t kEventGapS = 10800;  // next event at least this far after the last
+constexpr int64_t kEventGapS = kTcEventGapS;  // next event at least this far after the last
 constexpr int32_t kEventBatch = 50;
+
+// The reference heights of the low and the high water around the
+// evaluation time h: the window's previous and next extremes, one of each
+// kind. Where only one kind is there (an empty slot ends the window), that
+// kind's values apply throughout; with neither, h sits halfway between and
+// takes the mean of both.
+void neighbouring_waters(const ExtremeWindow_tag* window, int32_t h, int32_t* low, int32_t* high) {
+    const ExtremeSlot_tag& p = window->slots[window->previous];
+    const ExtremeSlot_tag& n = window->slots[window->next];
+    if (p.type == kTideLowWater && n.type == kTideHighWater) {
+        *low = p.value;
+        *high = n.value;
+    } else if (p.type == kTideHighWater && n.type == kTideLowWater) {
+        *low = n.value;
+        *high = p.value;
+    } else if (n.type == kTideHighWater || (n.type != kTideLowWater && p.type == kTideHighWater)) {
+        *low = INT32_MIN;  // every height at or above the high water's
+        *high = INT32_MIN;
+    } else if (n.type == kTideLowWater || p.type == kTideLowWater) {
+        *low = INT32_MAX;  // every height at or below the low water's
+        *high = INT32_MAX;
+    } else {
+        *low = h == INT32_MIN ? h : h - 1;
+        *high = h == INT32_MIN ? h + 2 : h + 1;
+    }
+}
 
 int32_t subordinate_height(int32_t h, const SecondaryTide_tag* subordinate, int32_t low,
                            int32_t high) {
@@ -72,10 +100,13 @@ void window_events(ExtremeWindow_tag* window, SecondaryTideEvent_tag* events, in
     const auto* subordinate = static_cast<const SecondaryTide_tag*>(window->subordinate);
     for (int32_t i = 0; i < count; ++i) {
         const ExtremeSlot_tag slot = window->slots[window->next];
-        update_extremes(window, slot.subordinateTime);
+        // A high water takes exactly the high-water ratio and difference, a
+        // low water the low-water ones.
+        const bool high = slot.type == kTideHighWater;
         events[i].type = slot.type;
         events[i].time = slot.subordinateTime;
-        events[i].height = subordinate_height(slot.value, subordinate, window->low, window->high);
+        events[i].height = subordinate_height(slot.value, subordinate, high ? INT32_MIN : INT32_MAX,
+                                              high ? INT32_MIN : INT32_MAX);
         // An empty newest slot stops the window; the following events then
         // repeat from it unchanged.
         advance_extremes(window, slot.subordinateTime + kEventGapS);
@@ -117,15 +148,22 @@ void search_previous_tide_extreme(const void* series, int64_t t, tc_fixed* ratio
                            compute_primary_tide(station, event.time), 0};
 }
 
+// Each extreme takes the time difference of its own kind: the high-water one
+// for a high water, the low-water one for a low water, whatever the heights
+// around it (and so whatever time the window was filled for).
 void compute_secondary_tide_time(ExtremeWindow_tag* window, int32_t slot) {
     const auto* subordinate = static_cast<const SecondaryTide_tag*>(window->subordinate);
     ExtremeSlot_tag& s = window->slots[slot];
-    const tc_fixed c = extreme_envelope_fraction(window, s.value);
-    const int64_t span =
-        static_cast<int64_t>(subordinate->hwTimeDifference) - subordinate->lwTimeDifference;
-    const int64_t difference =
-        subordinate->lwTimeDifference +
-        round_fixed_to_int(fixed_multiply_int(c, static_cast<int32_t>(span)));
+    int64_t difference = 0;
+    if (s.type == kTideHighWater) {
+        difference = subordinate->hwTimeDifference;
+    } else if (s.type == kTideLowWater) {
+        difference = subordinate->lwTimeDifference;
+    } else {
+        difference =
+            (static_cast<int64_t>(subordinate->hwTimeDifference) + subordinate->lwTimeDifference) /
+            2;
+    }
     s.subordinateTime = s.referenceTime + difference;
 }
 
@@ -142,7 +180,15 @@ void init_secondary_tide_window(ExtremeWindow_tag* window, SecondaryTide_tag* su
 
 void interpolate_tide_data(int32_t height, const SecondaryTide_tag* subordinate, int32_t low,
                            int32_t high, int32_t* difference, tc_fixed* ratio) {
-    const tc_fixed c = tide_envelope_fraction(height, low, high);
+    // The fraction of the way from the low water's height to the high
+    // water's: 0 at the low water, 1 at the high water, so the curve meets
+    // both events and moves between them with the reference.
+    tc_fixed c = 0;
+    if (height >= high) {
+        c = kFixedOne;
+    } else if (height > low) {
+        c = fixed_long_ratio(static_cast<int64_t>(height) - low, static_cast<int64_t>(high) - low);
+    }
     *ratio =
         fixed_add(subordinate->lwRatio,
                   fixed_multiply(c, fixed_subtract(subordinate->hwRatio, subordinate->lwRatio)));
@@ -158,10 +204,12 @@ void compute_secondary_tide_array(const SecondaryTide_tag* subordinate, ExtremeW
     for (int32_t i = 0; i < count; ++i) {
         const int64_t ti = t + step * i;
         advance_extremes(window, ti);
-        update_extremes(window, ti);
         const int32_t h = evaluate_reference(subordinate->reference, evaluator,
                                              extreme_reference_time(window, ti));
-        values[i] = subordinate_height(h, subordinate, window->low, window->high);
+        int32_t low = 0;
+        int32_t high = 0;
+        neighbouring_waters(window, h, &low, &high);
+        values[i] = subordinate_height(h, subordinate, low, high);
     }
 }
 

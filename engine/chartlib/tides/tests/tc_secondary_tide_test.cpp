@@ -68,7 +68,9 @@ SecondaryTide_tag MakeSubordinate(const TideStation_tag* reference) {
     return s;
 }
 
-TEST(TcInterpolateTideData, HighWaterLowWaterAndDatumValues) {
+// The values follow the reference height's place between the low and the
+// high water around it, not its place about chart datum.
+TEST(TcInterpolateTideData, HighWaterLowWaterAndValuesBetween) {
     const SecondaryTide_tag s = MakeSubordinate(nullptr);
     struct Case {
         int32_t height;
@@ -80,7 +82,8 @@ TEST(TcInterpolateTideData, HighWaterLowWaterAndDatumValues) {
         {1200, 100, kRatio12},
         {-900, -50, kRatio08},  // equal to the low: exactly the low-water values
         {-950, -50, kRatio08},
-        {0, 25, kFixedOne},  // datum between them: the mean of both
+        {50, 25, kFixedOne},  // halfway from the low to the high: the mean of both
+        {-425, -12, 58983},   // a quarter of the way (37.5 mm rounds away from zero)
     };
     for (const Case& c : kCases) {
         int32_t difference = 0;
@@ -453,8 +456,8 @@ TEST_F(TcSecondaryTideTest, FlatReference_GivesNoEventsAndStops) {
     ASSERT_EQ(
         TC_compute_secondary_tide_array(&sub_, Local(kYear2010), 3600, 4, series, values_, ratios_),
         TC_OK);
-    // Height 0 on an envelope collapsed at 0 counts as its high.
-    for (const TideSample_tag& s : series) EXPECT_NEAR(s.height, 0.1, 1e-6);
+    // With no high or low water around, the mean of both kinds' values.
+    for (const TideSample_tag& s : series) EXPECT_NEAR(s.height, 0.025, 1e-6);
 }
 
 }  // namespace
