@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "design/lumetta_resource_bundle.h"
@@ -12,6 +14,18 @@
 // bundle's identifier and the given colour catalogue (none when empty),
 // registered and found afresh; on destruction it is unregistered and the
 // design system looks its bundle up again at the next use.
+
+namespace host {
+
+// Colours in failure messages as their components.
+inline void PrintTo(const Color& c, std::ostream* out) {
+    char text[96];
+    std::snprintf(text, sizeof text, "rgba(%.4g, %.4g, %.4g, %.4g)", c.red, c.green, c.blue,
+                  c.alpha);
+    *out << text;
+}
+
+}  // namespace host
 
 namespace lumetta::fixtures {
 
