@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/orv_draw.h"
 #include "engine/foundation/settings/map_settings.h"
+#include "engine/foundation/settings/orv_global_settings.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -75,9 +75,9 @@ void CheckInvariants(const std::string& text, bool steps) {
     CHECK(root["topdown_index"].asUInt() < 5);
 }
 
+// The day set's fishing-range colours turn stored colours into indices.
 bool SetUpColours() {
-    Orvane::OrvDraw::SetFishingRangesColorsForTest(Orvane::DisplayMode::Day,
-                                                   {0xFF0000, 0x00FF00, 0x0000FF, 0x808080});
+    Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(Orvane::DisplayMode::Day);
     return true;
 }
 

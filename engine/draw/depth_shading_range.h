@@ -1,7 +1,8 @@
 #pragma once
-// One band of multi-range depth shading as the renderer takes it: a colour
-// index into the fishing-range colours of the current palette and a depth
-// interval in feet.
+// One band of multi-range depth shading as callers give it: an index into the
+// fishing-range colours of the current display mode and the depths where the
+// band starts and ends, in the depth unit the caller uses for the renderer's
+// depth settings.
 
 #include <cstdint>
 #include <vector>
@@ -10,18 +11,18 @@ namespace Orvane {
 
 struct DepthShadingRange {
     uint32_t colorIndex = 0;
-    float from = 0.0f;  // feet
-    float to = 0.0f;    // feet
+    float from = 0.0f;
+    float to = 0.0f;
 
     bool operator==(const DepthShadingRange&) const = default;
 
-    // Turns possibly overlapping ranges into non-overlapping ones, in order of
-    // increasing depth. Each range covers [min(from, to), max(from, to)); a
-    // range of no extent, with a NaN end or whose index has no colour in the
-    // current fishing-range colours is dropped. Where ranges overlap, the one
-    // later in `in` wins; touching pieces of one colour are merged. Indices
-    // come back as the first index of their colour in the list. Returns false,
-    // with `out` empty, when there are no fishing-range colours.
+    // Non-overlapping bands, by increasing start depth, in which a range later
+    // in `in` wins over an earlier one (the earlier is cut around it; touching
+    // bands do not overlap). Ranges whose index has no fishing-range colour are
+    // left out. Each band's index comes back as the first position of its
+    // colour in the table, so two indices of one colour become one. False when
+    // the display mode has no fishing-range colours (out untouched) or a
+    // band's colour is not in the table (out keeps the bands before it).
     static bool MakeDistinct(const std::vector<DepthShadingRange>& in,
                              std::vector<DepthShadingRange>& out);
 };

@@ -60,6 +60,9 @@ public:
     // -2..15 answers false and leaves the current view alone.
     bool SetView(const OrvGeoPoint& lowerLeft, const OrvGeoPoint& upperRight, int zoomLevel);
     bool HasView() const { return mHasView; }
+    // The chart library's view record, for its selection and map set-up;
+    // null without a view.
+    const ViewExtents2_tag* GetViewExtents() const { return mHasView ? mView.get() : nullptr; }
 
     float GetOrvaneRange() const;
     // Metres per pixel.

@@ -72,8 +72,8 @@ void EnhanceIndexed(const DrawerMask& mask, OrvImage& image) {
 bool MaskGenerator::GetMaskColor(Color& out) {
     const auto [found, palette] = OrvDraw::GetPalette();
     if (!found) return false;
-    const auto entry = palette.find(kMaskObjectKind);
-    if (entry == palette.end()) return false;
+    const auto entry = palette.objects.find(kMaskObjectKind);
+    if (entry == palette.objects.end()) return false;
     out = entry->second;
     return true;
 }

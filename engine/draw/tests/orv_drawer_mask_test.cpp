@@ -93,16 +93,22 @@ TEST(DrawerMask, Enhance_RefusesWithoutEnhanceOrWithAMaskOfAnotherSize) {
 }
 
 TEST(DrawerMask, MaskColour_IsTheDisplayPalettesObjectColourOfKindFour) {
-    Orvane::OrvDraw::ResetForTest();
-    const auto mode = Orvane::OrvGlobalSettings::GetInstance().GetDisplayMode();
-    Color colour;
-    EXPECT_FALSE(MaskGenerator::GetMaskColor(colour));
-    Orvane::OrvDraw::SetPaletteForTest(mode, {{1, Color(0xFF000001u)}});
-    EXPECT_FALSE(MaskGenerator::GetMaskColor(colour));
-    Orvane::OrvDraw::SetPaletteForTest(mode, {{1, Color(0xFF000001u)}, {4, Color(kInside)}});
-    ASSERT_TRUE(MaskGenerator::GetMaskColor(colour));
-    EXPECT_EQ(colour.argb, kInside);
-    Orvane::OrvDraw::ResetForTest();
+    // The background object colour of each set: white by day, black by night.
+    auto& settings = Orvane::OrvGlobalSettings::GetInstance();
+    const auto mode = settings.GetDisplayMode();
+    struct Case {
+        Orvane::DisplayMode mode;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{Orvane::DisplayMode::Day, 0xFFFFFFFFu},
+                          Case{Orvane::DisplayMode::Night, 0xFF000000u},
+                          Case{Orvane::DisplayMode::S57, 0xFFD8F4E1u}}) {
+        settings.SetDisplayMode(c.mode);
+        Color colour;
+        ASSERT_TRUE(MaskGenerator::GetMaskColor(colour));
+        EXPECT_EQ(colour.argb, c.colour);
+    }
+    settings.SetDisplayMode(mode);
 }
 
 }  // namespace drawer_mask_test

@@ -470,8 +470,8 @@ std::vector<MapSettings::DepthShadingRange> MapSettings::GetMultiDepthShadingDis
 bool MapSettings::SliderColor(uint32_t entry, Velmarsh::Daz::Image::Color& out) const {
     const auto [found, palette] = Orvane::OrvDraw::GetPalette();
     if (!found) return false;
-    const auto it = palette.find(entry);
-    if (it == palette.end()) return false;
+    const auto it = palette.chart.find(entry);
+    if (it == palette.chart.end()) return false;
     out = it->second;
     return true;
 }

@@ -3,38 +3,19 @@
 // link, so the shipped engine carries none of them.
 
 #include <mutex>
+#include <utility>
 
 #include "engine/draw/orv_2d_engine_internal.h"
 #include "engine/draw/orv_draw_internal.h"
 #include "engine/draw/orv_text_renderer.h"
-#include "engine/portrayal/geo_color_settings.h"
 
 namespace Orvane {
 
-using DrawInternal::ColorTables;
 using DrawInternal::EngineStatics;
 using DrawInternal::Statics;
-using DrawInternal::Tables;
 
-void OrvDraw::SetPaletteForTest(DisplayMode mode, const Palette& palette) {
-    const int id = GeoColorSettings::MapDisplayModeToID(mode);
-    ColorTables& tables = Tables();
-    std::lock_guard<std::mutex> lock(tables.mutex);
-    tables.palettes[id] = palette;
-}
-
-void OrvDraw::SetFishingRangesColorsForTest(DisplayMode mode, const FishingRangesColors& colors) {
-    const int id = GeoColorSettings::MapDisplayModeToID(mode);
-    ColorTables& tables = Tables();
-    std::lock_guard<std::mutex> lock(tables.mutex);
-    tables.fishingColors[id] = colors;
-}
-
-void OrvDraw::ResetForTest() {
-    ColorTables& tables = Tables();
-    std::lock_guard<std::mutex> lock(tables.mutex);
-    tables.palettes.clear();
-    tables.fishingColors.clear();
+void OrvDraw::SetDrawTopDownForTests(DrawTopDownForTests function) {
+    DrawInternal::TopDown() = std::move(function);
 }
 
 Orv2DEngine::ResourceFolderForTests Orv2DEngine::GetResourceFolderForTests() {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/downloads/topdown_overlay.h"
-#include "engine/draw/orv_draw.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/mapdb/image/color.h"
 
@@ -81,12 +80,10 @@ class MapSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MapSettings::SetStepsMode(false);
-        Orvane::OrvDraw::ResetForTest();
         Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(DisplayMode::Day);
     }
     void TearDown() override {
         MapSettings::SetStepsMode(false);
-        Orvane::OrvDraw::ResetForTest();
         Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(DisplayMode::Day);
     }
 
@@ -485,24 +482,20 @@ TEST_F(MapSettingsTest, ShadingRanges_AreBoundedAndConverted) {
     EXPECT_EQ(settings.GetMultiDepthShadingRanges(), stored);
 }
 
+// The day set's six fishing-range colours, all different.
 TEST_F(MapSettingsTest, DistinctRanges_LaterEnabledRangeWinsWhereTheyOverlap) {
-    Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day,
-                                                   {0xFF0000, 0x00FF00, 0x0000FF});
     settings.SetMultiDepthShadingRanges({
         MakeRange(10, 50, 0), MakeRange(20, 30, 1),
         MakeRange(0, 100, 2, false),  // disabled: ignored
-        MakeRange(45, 60, 0),         // same colour as the first: merged
+        MakeRange(45, 60, 0),         // wins over the first where they meet
+        MakeRange(70, 80, 9),         // no colour of that index: left out
     });
     const std::vector<Range> expected = {MakeRange(10, 20, 0), MakeRange(20, 30, 1),
-                                         MakeRange(30, 60, 0)};
+                                         MakeRange(30, 45, 0), MakeRange(45, 60, 0)};
     EXPECT_EQ(settings.GetMultiDepthShadingDistinctRanges(), expected);
-
-    Orvane::OrvDraw::ResetForTest();  // no fishing colours
-    EXPECT_TRUE(settings.GetMultiDepthShadingDistinctRanges().empty());
 }
 
 TEST_F(MapSettingsTest, DistinctRanges_EmptyWithoutAnEnabledRange) {
-    Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day, {0xFF0000});
     EXPECT_TRUE(settings.GetMultiDepthShadingDistinctRanges().empty());
     settings.SetMultiDepthShadingRanges({MakeRange(10, 50, 0, false)});
     EXPECT_TRUE(settings.GetMultiDepthShadingDistinctRanges().empty());
@@ -512,49 +505,43 @@ TEST_F(MapSettingsTest, DistinctRanges_EmptyWithoutAnEnabledRange) {
 
 TEST_F(MapSettingsTest, SliderColors_ComeFromTheCurrentDisplayModesPalette) {
     using Velmarsh::Daz::Image::Color;
-    Color out(0x12345678);
-    EXPECT_FALSE(settings.GetDepthContoursSliderColor(out));  // no palette
-    EXPECT_EQ(out.argb, 0x12345678u);
-
-    Orvane::OrvDraw::SetPaletteForTest(DisplayMode::Day,
-                                       {{0, Color(0xFF000001)}, {2, Color(0xFF000002)}});
-    Orvane::OrvDraw::SetPaletteForTest(DisplayMode::Night, {{6, Color(0xFF000106)}});
-    EXPECT_FALSE(settings.GetDepthContoursSliderColor(out));  // day palette lacks entry 6
-    ASSERT_TRUE(settings.GetDepthShadingSliderColor(out));
-    EXPECT_EQ(out.argb, 0xFF000002u);
-    ASSERT_TRUE(settings.GetPoolWaterLevelSliderColor_Water(out));
-    EXPECT_EQ(out.argb, 0xFF000002u);
-    ASSERT_TRUE(settings.GetPoolWaterLevelSliderColor_Land(out));
-    EXPECT_EQ(out.argb, 0xFF000001u);
-
-    Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(DisplayMode::Night);
-    ASSERT_TRUE(settings.GetDepthContoursSliderColor(out));
-    EXPECT_EQ(out.argb, 0xFF000106u);
-    EXPECT_FALSE(settings.GetDepthShadingSliderColor(out));
+    // Chart palette entries 6, 2 and 0 of the day and night sets.
+    struct Case {
+        DisplayMode mode;
+        uint32_t contours, shading, land;
+    };
+    for (const Case& c : {Case{DisplayMode::Day, 0xFFFFFF00u, 0xFFE70000u, 0xFF000000u},
+                          Case{DisplayMode::Night, 0xFFFFDB00u, 0xFFFF5757u, 0xFF7D8B8Fu}}) {
+        Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(c.mode);
+        Color out(0x12345678);
+        ASSERT_TRUE(settings.GetDepthContoursSliderColor(out));
+        EXPECT_EQ(out.argb, c.contours);
+        ASSERT_TRUE(settings.GetDepthShadingSliderColor(out));
+        EXPECT_EQ(out.argb, c.shading);
+        ASSERT_TRUE(settings.GetPoolWaterLevelSliderColor_Water(out));
+        EXPECT_EQ(out.argb, c.shading);
+        ASSERT_TRUE(settings.GetPoolWaterLevelSliderColor_Land(out));
+        EXPECT_EQ(out.argb, c.land);
+    }
 }
 
 TEST_F(MapSettingsTest, MapIndexFromColor_MatchesWithinTwoPerChannel) {
-    Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day,
-                                                   {0x102030, 0x405060, 0x405060, 0xA0B0C0});
+    // The day fishing-range colours: 0xFF2D55, 0xFF9C33, 0x5CD6C2, 0x5856D6,
+    // 0xC22DFF, 0xFE2491.
     struct Case {
         unsigned color;
         unsigned index;
     };
     const Case cases[] = {
-        {0x405060, 1},                   // first of two equal colours
-        {0x425262, 1},                   // +2 in every channel
-        {0x3E4E5E, 1},                   // -2 in every channel
-        {0xFF405060, 1},                 // alpha is not compared
-        {0xA0B0C2, 3},   {0xA0B0C3, 0},  // +3 in blue
-        {0x435060, 0},                   // +3 in red only
-        {0x102033, 0},                   // +3 in blue only
-        {0x000000, 0},
+        {0x5CD6C2, 2},   {0x5ED8C4, 2},  // +2 in every channel
+        {0x5AD4C0, 2},                   // -2 in every channel
+        {0x125856D6, 3},                 // alpha is not compared
+        {0xC22DFD, 4},   {0xC22DFC, 0},  // -3 in blue
+        {0x5F56D6, 0},                   // +3 in red only
+        {0xFE2491, 5},   {0x000000, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(settings.MapIndexFromColor(c.color), c.index) << std::hex << c.color;
-
-    Orvane::OrvDraw::ResetForTest();
-    EXPECT_EQ(settings.MapIndexFromColor(0xA0B0C0), 0u);
 }
 
 // ---------------------------------------------------------------- JSON
@@ -656,18 +643,18 @@ TEST_F(MapSettingsTest, FromJson_WithoutUnitKeepsTheCurrentUnit) {
 }
 
 TEST_F(MapSettingsTest, FromJson_ShadingRangeColourFallsBackToColourValue) {
-    Orvane::OrvDraw::SetFishingRangesColorsForTest(DisplayMode::Day, {0x102030, 0x405060});
+    // 16751668 is 0xFF9C34, within two of the day's fishing colour 1.
     ASSERT_TRUE(settings.FromJson(
         Document({{"multi_depth_shading_ranges",
                    "[{\"enabled\":true,\"name\":\"a\",\"color_index\":7,\"color\":4214880,"
                    "\"lower\":1,\"upper\":2},"
-                   "{\"enabled\":true,\"name\":\"b\",\"color\":4214881,\"lower\":3,\"upper\":4},"
+                   "{\"enabled\":true,\"name\":\"b\",\"color\":16751668,\"lower\":3,\"upper\":4},"
                    "{\"enabled\":false,\"name\":\"c\",\"color\":-16777216,\"lower\":5,\"upper\":6},"
                    "{\"enabled\":true,\"lower\":7,\"upper\":8}]"}})));
     const std::vector<Range> ranges = settings.GetMultiDepthShadingRanges();
     ASSERT_EQ(ranges.size(), 4u);
     EXPECT_EQ(ranges[0].colorIndex, 7u);  // color_index wins over color
-    EXPECT_EQ(ranges[1].colorIndex, 1u);  // 0x405061 matches the second colour
+    EXPECT_EQ(ranges[1].colorIndex, 1u);
     EXPECT_EQ(ranges[2].colorIndex, 0u);  // opaque black matches none
     EXPECT_EQ(ranges[3].colorIndex, 0u);
     EXPECT_EQ(ranges[3].name, UNI::String());
