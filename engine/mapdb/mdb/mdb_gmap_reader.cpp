@@ -794,12 +794,10 @@ int FirstArea(MDB_work_area_type* area, PackedArea& out, unsigned short /*level*
     if (map == nullptr) return kMdbBadArgument;
     uint32_t li = 0;
     if (!LevelIndex(*map, area->current_level, li)) return kNoMore;
-    // The walk starts at the level's first subdivision, or further on when
-    // the caller moved the region on.
-    const uint32_t first = map->levels[li].first;
-    const uint32_t region = area->current_region > area->first_region ? area->current_region : 1;
-    map->walk_subdivision = std::max(first, region - 1);
-    if (map->walk_subdivision >= first + map->levels[li].count) map->walk_subdivision = first;
+    // A first area is the first of the level: a search that stopped early
+    // leaves the region mid-level, and the next search must not skip what
+    // lies before it.
+    map->walk_subdivision = map->levels[li].first;
     map->walk_pass = 0;
     map->walk_loaded = false;
     map->has_last_area = false;

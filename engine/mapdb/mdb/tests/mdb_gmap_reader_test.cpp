@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/mapdb/mdb/map_feature.h"
@@ -319,6 +322,26 @@ TEST_F(GmapReaderTest, NearestAndContainingAreas_AnswerAtChosenPoints) {
     PackedArea scratch;
     uint32_t ids[1] = {};
     EXPECT_EQ(MDB_get_nrst_areas(&area, at(2100, 1000), scratch, 0, ids, nullptr, 1), 3);
+}
+
+// A search that stopped at its first find leaves the walk in that area's
+// subdivision; the next search still starts at the level's first one.
+TEST_F(GmapReaderTest, ContainingSearch_AfterAnEarlyStopFindsAreasOfEarlierSubdivisions) {
+    MapSpec map;
+    map.map_id = 31;
+    map.features.push_back(Area(0x3C, "WEST", Square(0, 0, 1000)));
+    map.features.push_back(Area(0x3C, "EAST", Square(0, 0x10000, 1000)));
+    const uint16_t disk = Mount("/maps/cells", {map});
+    MDB_work_area_type& area = Open(Tile(disk, 0));
+    for (const auto& [lon, label] : {std::pair<int32_t, const char*>{0x10000 + 500, "EAST"},
+                                     {500, "WEST"},
+                                     {0x10000 + 500, "EAST"}}) {
+        PackedArea scratch;
+        uint32_t id = 0;
+        ASSERT_EQ(MDB_get_nrst_areas(&area, {500 << 8, lon << 8}, scratch, 0, &id, nullptr, 1), 0)
+            << label;
+        EXPECT_EQ(Label(area, id), label);
+    }
 }
 
 // Every feature of every level against the writer's input: at level 0
