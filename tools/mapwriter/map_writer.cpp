@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/storage/fil/tests/fil_image_writer.h"
@@ -13,6 +14,9 @@ namespace {
 constexpr uint32_t kTreeHeaderBytes = 188;
 constexpr uint32_t kFeatureHeaderBytes = 125;
 constexpr uint32_t kLabelHeaderBytes = 196;
+// Headers long enough for the fields of Huffman-coded labels.
+constexpr uint32_t kHuffmanFeatureHeaderBytes = 133;
+constexpr uint32_t kHuffmanLabelHeaderBytes = 200;
 constexpr uint8_t kWidths[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 21, 23};
 
 void Put8(std::string& s, size_t at, uint32_t v) {
@@ -214,12 +218,109 @@ std::string CodePageText(const std::string& text) {
     return out;
 }
 
+// A canonical Huffman code over bytes: each symbol's code and length, and
+// the table record that describes it.
+class HuffmanCode {
+public:
+    explicit HuffmanCode(const std::vector<std::string>& texts) {
+        uint64_t counts[256] = {};
+        for (const std::string& text : texts) {
+            for (unsigned char c : text) ++counts[c];
+        }
+        // Code lengths from merging the two lightest trees, repeatedly.
+        struct Node {
+            uint64_t weight;
+            std::vector<int> symbols;
+        };
+        std::vector<Node> nodes;
+        for (int c = 0; c < 256; ++c) {
+            if (counts[c] != 0) nodes.push_back({counts[c], {c}});
+        }
+        if (nodes.empty()) nodes.push_back({1, {0}});
+        if (nodes.size() == 1) length_[nodes[0].symbols[0]] = 1;
+        while (nodes.size() > 1) {
+            std::sort(nodes.begin(), nodes.end(),
+                      [](const Node& a, const Node& b) { return a.weight > b.weight; });
+            Node a = nodes.back();
+            nodes.pop_back();
+            Node& b = nodes.back();
+            for (int c : a.symbols) ++length_[c];
+            for (int c : b.symbols) ++length_[c];
+            b.weight += a.weight;
+            b.symbols.insert(b.symbols.end(), a.symbols.begin(), a.symbols.end());
+        }
+        for (int c = 0; c < 256; ++c) {
+            if (length_[c] > 24) throw std::invalid_argument("Huffman code longer than 24 bits");
+            if (length_[c] != 0) order_.push_back(c);
+        }
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int a, int b) { return length_[a] < length_[b]; });
+        uint32_t code = 0;
+        uint32_t previous = length_[order_[0]];
+        for (int c : order_) {
+            code <<= length_[c] - previous;
+            previous = length_[c];
+            code_[c] = code++;
+        }
+        longest_ = previous;
+    }
+
+    // Appends the code of c to bits, most significant bit first.
+    void Put(unsigned char c, std::vector<bool>& bits) const {
+        if (length_[c] == 0) throw std::invalid_argument("byte without a code");
+        for (uint32_t k = length_[c]; k > 0; --k) bits.push_back(((code_[c] >> (k - 1)) & 1) != 0);
+    }
+
+    // The table record: no lookup table, byte-aligned 8-bit symbols, one
+    // code-table entry per code length with 1-byte symbol indices.
+    std::string Record() const {
+        const uint32_t bytes = (longest_ + 7) / 8;
+        std::string entries;
+        uint32_t entry_count = 0;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            const int c = order_[i];
+            if (i > 0 && length_[order_[i - 1]] == length_[c]) continue;
+            const uint32_t aligned = code_[c] << (longest_ - length_[c]);
+            for (uint32_t k = bytes; k > 0; --k) Append8(entries, aligned >> (8 * (k - 1)));
+            Append8(entries, length_[c]);
+            Append8(entries, static_cast<uint32_t>(i));
+            ++entry_count;
+        }
+        std::string body;
+        Append8(body, 0);
+        Append8(body, longest_);
+        Append8(body, entry_count);
+        Append8(body, 8);
+        Append8(body, 1);  // a 1-byte variable-size field: 1-byte indices
+        body += entries;
+        for (int c : order_) Append8(body, static_cast<uint32_t>(c));
+        return VarLength(static_cast<uint32_t>(body.size())) + body;
+    }
+
+private:
+    uint32_t length_[256] = {};
+    uint32_t code_[256] = {};
+    std::vector<int> order_;
+    uint32_t longest_ = 1;
+};
+
 class LabelTable {
 public:
-    LabelTable(LabelEncoding encoding, uint8_t shift) : encoding_(encoding), shift_(shift) {
+    // texts: every label the map will ask for, which a Huffman code must
+    // cover.
+    LabelTable(LabelEncoding encoding, uint8_t shift, const std::vector<std::string>& texts)
+        : encoding_(encoding), shift_(shift) {
+        if (encoding == LabelEncoding::kHuffman) {
+            std::vector<std::string> coded;
+            for (const std::string& text : texts) coded.push_back(CodePageText(text));
+            huffman_ = std::make_unique<HuffmanCode>(coded);
+        }
         // Label number 0 is no label: an empty text there.
         Add("");
     }
+
+    // The feature sub-file's table section: empty unless Huffman-coded.
+    std::string HuffmanSection() const { return huffman_ ? huffman_->Record() : std::string(); }
 
     uint32_t Number(const std::string& text) {
         if (text.empty()) return 0;
@@ -244,6 +345,18 @@ private:
                 data_ += text;
                 data_.push_back('\0');
                 break;
+            case LabelEncoding::kHuffman: {
+                std::vector<bool> bits;
+                for (unsigned char c : CodePageText(text)) huffman_->Put(c, bits);
+                for (size_t k = 0; k < bits.size(); k += 8) {
+                    uint32_t byte = 0;
+                    for (size_t b = 0; b < 8; ++b) {
+                        byte = byte << 1 | (k + b < bits.size() && bits[k + b] ? 1u : 0u);
+                    }
+                    Append8(data_, byte);
+                }
+                break;
+            }
         }
         if (!text.empty()) numbers_[text] = number;
         return number;
@@ -251,6 +364,7 @@ private:
 
     LabelEncoding encoding_;
     uint8_t shift_;
+    std::unique_ptr<HuffmanCode> huffman_;
     std::string data_;
     std::map<std::string, uint32_t> numbers_;
 };
@@ -300,7 +414,8 @@ struct SubdivisionData {
 
 class Writer {
 public:
-    explicit Writer(const MapSpec& spec) : spec_(spec), labels_(spec.encoding, spec.label_shift) {
+    explicit Writer(const MapSpec& spec)
+        : spec_(spec), labels_(spec.encoding, spec.label_shift, Texts(spec)) {
         if (spec.level_bits.empty() || spec.level_bits.size() > 15) {
             throw std::invalid_argument("1 to 15 levels");
         }
@@ -361,6 +476,12 @@ public:
     }
 
 private:
+    static std::vector<std::string> Texts(const MapSpec& spec) {
+        std::vector<std::string> texts = spec.copyrights;
+        for (const Feature& f : spec.features) texts.push_back(f.label);
+        return texts;
+    }
+
     size_t ContentLevels() const { return spec_.level_bits.size(); }
     uint8_t LevelNumber(size_t content_index) const {
         return static_cast<uint8_t>(ContentLevels() - 1 - content_index);
@@ -463,7 +584,9 @@ private:
                 subdivisions_.push_back(std::move(data));
             }
         }
-        CommonHeader(rgn, kFeatureHeaderBytes, "RGN");
+        const std::string huffman = labels_.HuffmanSection();
+        CommonHeader(rgn, huffman.empty() ? kFeatureHeaderBytes : kHuffmanFeatureHeaderBytes,
+                     "RGN");
         uint32_t classic_len = 0;
         for (const SubdivisionData& s : subdivisions_)
             classic_len += static_cast<uint32_t>(s.classic.size());
@@ -480,6 +603,11 @@ private:
             Put32(rgn, header_at[g] + 4, len);
             ext_lengths_[g] = len;
             for (const SubdivisionData& s : subdivisions_) rgn += s.ext[g];
+        }
+        if (!huffman.empty()) {
+            Put32(rgn, 0x7D, static_cast<uint32_t>(rgn.size()));
+            Put32(rgn, 0x81, static_cast<uint32_t>(huffman.size()));
+            rgn += huffman;
         }
     }
 
@@ -615,7 +743,8 @@ private:
     }
 
     void WriteLabels(std::string& lbl) {
-        CommonHeader(lbl, kLabelHeaderBytes, "LBL");
+        const bool huffman = spec_.encoding == LabelEncoding::kHuffman;
+        CommonHeader(lbl, huffman ? kHuffmanLabelHeaderBytes : kLabelHeaderBytes, "LBL");
         Put32(lbl, 0x15, static_cast<uint32_t>(lbl.size()));
         Put32(lbl, 0x19, static_cast<uint32_t>(labels_.Data().size()));
         Put8(lbl, 0x1D, spec_.label_shift);

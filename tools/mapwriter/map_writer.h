@@ -13,8 +13,11 @@
 // axes of the narrowest width that holds their deltas, with escapes past the
 // widest. Labels are stored once each, in 6-bit text, code page 1252 or
 // UTF-8 (6-bit text holds letters, digits, the ASCII symbols and the
-// shield bytes 0x01-0x06); label number 0 is no label. The writer throws std::invalid_argument
-// for what the layouts cannot hold.
+// shield bytes 0x01-0x06), or Huffman-coded; label number 0 is no label.
+// Huffman-coded maps carry two fields the map reader's layouts leave open:
+// the feature header's table section (position and length at 0x7D, header
+// length 133) and the label header's table number (0xC4, header length 200). The writer throws
+// std::invalid_argument for what the layouts cannot hold.
 
 #include <cstdint>
 #include <string>
@@ -43,7 +46,9 @@ struct Feature {
     uint8_t max_level = 15;
 };
 
-enum class LabelEncoding : uint8_t { kSixBit = 6, kCodePage = 9, kUtf8 = 10 };
+// kHuffman: code page 1252 text, Huffman-coded with one canonical code over
+// every label of the map (table 0 of the feature sub-file's table section).
+enum class LabelEncoding : uint8_t { kSixBit = 6, kCodePage = 9, kUtf8 = 10, kHuffman = 11 };
 
 struct MapSpec {
     uint32_t map_id = 0x00A1B2C3;

@@ -366,10 +366,17 @@ int ReadFeatureHeader(MDB_work_area_type* area, GmapMap& map) {
     std::vector<uint8_t> h;
     uint32_t size = 0;
     if (int status = ReadHeader(area->feature_file, "RGN", h, size); status != 0) return status;
+    // The Huffman table section lies past the header lengths the layouts
+    // describe: at 0x7D (position) and 0x81 (length), in headers of 133
+    // bytes or more; a shorter header reads it as absent.
+    Section huffman;
     if (!SectionAt(h, 0x15, size, map.data) || !SectionAt(h, 0x1D, size, map.ext_polygons) ||
-        !SectionAt(h, 0x39, size, map.ext_lines) || !SectionAt(h, 0x55, size, map.ext_points)) {
+        !SectionAt(h, 0x39, size, map.ext_lines) || !SectionAt(h, 0x55, size, map.ext_points) ||
+        !SectionAt(h, 0x7D, size, huffman)) {
         return kMdbNotFound;
     }
+    area->huffman_start = static_cast<int32_t>(huffman.pos);
+    area->huffman_length = huffman.len;
     // Every subdivision's range must lie in the data section.
     for (const Subdivision& s : map.subdivisions) {
         if (s.end > map.data.len) return kMdbNotFound;
@@ -398,6 +405,9 @@ int ReadLabelHeader(MDB_work_area_type* area, GmapMap& map) {
     area->label_encoding = p[0x1E];
     map.poi_shift = p[0x5F];
     area->label_codepage = UTL_get_le16(p + 0xAA);
+    // The table of Huffman-coded labels (encodings 11 and 12): the byte at
+    // 0xC4, past the header lengths the layouts describe; 0 when shorter.
+    area->label_huffman_table = p[0xC4];
     // The sort descriptor holds the two sort identifiers where the reader
     // of sort files looks for a code page and an identifier.
     area->label_sort_codepage = UTL_get_le16(p + 0xAC);

@@ -13,6 +13,11 @@
 // length and position is checked against its sub-file before it is used: a
 // header that points outside its file does not open (status 3).
 //
+// Two fields lie past the header lengths the layouts describe, so the
+// opener decided where they are: the feature sub-file's Huffman table
+// section (position and length at 0x7D and 0x81) and the table number of
+// Huffman-coded labels (label header byte 0xC4); shorter headers have none.
+//
 // What it does not read: combined map files (map_type 1), routing networks
 // beyond the road labels the network sub-file names, time-zone records, the
 // local style fields, the inner search box (searches answer every area of

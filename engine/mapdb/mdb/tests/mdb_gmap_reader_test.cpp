@@ -242,7 +242,7 @@ TEST_F(GmapReaderTest, Activate_OpensTheMapAndItsLevels) {
 
 TEST_F(GmapReaderTest, AreaWalk_ReturnsEachAreaWithItsLabelInEveryEncoding) {
     const LabelEncoding kEncodings[] = {LabelEncoding::kSixBit, LabelEncoding::kCodePage,
-                                        LabelEncoding::kUtf8};
+                                        LabelEncoding::kUtf8, LabelEncoding::kHuffman};
     for (LabelEncoding encoding : kEncodings) {
         const uint16_t disk = Mount("/maps/encoding", {Coast(7, encoding)});
         MDB_work_area_type& area = Open(Tile(disk, 0));
