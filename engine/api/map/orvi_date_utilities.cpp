@@ -47,7 +47,7 @@ DateTime MakeDateTime(const host::DateComponents& c) {
         return DateTime(static_cast<unsigned>(c.year), static_cast<unsigned>(c.month),
                         static_cast<unsigned>(c.day), static_cast<unsigned>(c.hour),
                         static_cast<unsigned>(c.minute), static_cast<unsigned>(c.second), 0);
-    } catch (const std::exception&) {
+    } catch (...) {  // the engine's arithmetic exception for a refused date
         return DateTime();
     }
 }
@@ -97,7 +97,7 @@ host::Date OrviDateUtilities::getNSDateFromOrvDateAndTime(const DateTime& dateTi
     try {
         const DateTime whole(year, month, day, hour, minute, second, 0);
         millis = (dateTime - whole).GetTotalMilliSeconds();
-    } catch (const std::exception&) {
+    } catch (...) {  // the engine's arithmetic exception for a refused date
         millis = 0;
     }
     host::DateComponents c;

@@ -57,7 +57,10 @@ OrviMapSettings OrviMapSettings::initWithEncodedString(const std::string& text) 
 std::optional<std::string> OrviMapSettings::encodedString() const {
     UNI::String text;
     if (!mRecord.ToJson(text)) return std::nullopt;
-    return std::string(text.cString());
+    // One line of text: the stored parameter ends with its line feed.
+    std::string json = text.cString();
+    if (json.empty() || json.back() != '\n') json.push_back('\n');
+    return json;
 }
 
 void OrviMapSettings::SetMapSettingType(std::int32_t type) {
