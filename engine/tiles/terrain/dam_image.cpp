@@ -73,9 +73,10 @@ bool Prepare(const DamTexture* source, DamTexture* destination, DamRect** source
         *destinationStore = **sourceRect;
         *destinationRect = destinationStore;
     }
+    // Whether something was asked is read before clipping changes the sizes.
+    const bool asked = (*destinationRect)->width != 0 && (*destinationRect)->height != 0;
     if (CheckRects(source, destination, *sourceRect, *destinationRect)) return true;
-    const DamRect& d = **destinationRect;
-    *result = d.width != 0 && d.height != 0 ? 0 : 1;
+    *result = asked ? 0 : 1;
     return false;
 }
 
