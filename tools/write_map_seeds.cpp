@@ -1,8 +1,8 @@
 // Writes the seed corpus of the map opener's fuzz target: small maps made by
 // the map writer in the target's input layout (the tree and feature
 // sub-files' lengths as two little-endian u32, then the tree, feature and
-// label sub-files), one per label encoding, with classic and extended
-// points, lines and areas over three levels.
+// label sub-files), one per label encoding (Huffman-coded among them),
+// with classic and extended points, lines and areas over three levels.
 //   write_map_seeds <folder>
 
 #include <cstdio>
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const bool ok = Write(folder + "/six_bit.bin", Sample(LabelEncoding::kSixBit)) &&
                     Write(folder + "/code_page.bin", Sample(LabelEncoding::kCodePage)) &&
-                    Write(folder + "/utf8.bin", Sample(LabelEncoding::kUtf8));
+                    Write(folder + "/utf8.bin", Sample(LabelEncoding::kUtf8)) &&
+                    Write(folder + "/huffman.bin", Sample(LabelEncoding::kHuffman));
     if (!ok) std::fprintf(stderr, "write_map_seeds: cannot write into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }
