@@ -73,7 +73,14 @@ Size StackView::sizeThatFits(Size) const {
     if (!views.empty()) {
         along += spacing * static_cast<double>(views.size() - 1);
     }
-    return axis == Axis::Horizontal ? Size{along, across} : Size{across, along};
+    Size size = axis == Axis::Horizontal ? Size{along, across} : Size{across, along};
+    // Arranged inside the margins: measured with them, as laid out.
+    if (layoutMarginsRelativeArrangement) {
+        const EdgeInsets m = layoutMargins();
+        size.width += m.left + m.right;
+        size.height += m.top + m.bottom;
+    }
+    return size;
 }
 
 void StackView::layoutSubviews() {

@@ -189,6 +189,26 @@ TEST(StackViewTest, RemovingAllArrangedViewsTakesThemOutOfTheTree) {
     EXPECT_TRUE(stack.arrangedSubviews().empty());
 }
 
+TEST(StackViewTest, ArrangedInsideTheMargins_IsMeasuredWithThem) {
+    // Measure and layout agree: a stack sized to what it measures gives its
+    // views their natural sizes inside the margins.
+    StackView stack;
+    stack.axis = StackView::Axis::Vertical;
+    stack.layoutMarginsRelativeArrangement = true;
+    stack.setLayoutMargins({4, 3, 6, 5});
+    auto a = std::make_shared<View>(Rect{0, 0, 20, 10});
+    auto b = std::make_shared<View>(Rect{0, 0, 30, 12});
+    stack.addArrangedSubview(a);
+    stack.addArrangedSubview(b);
+    const Size size = stack.sizeThatFits({});
+    EXPECT_EQ(size, (Size{30 + 3 + 5, 22 + 4 + 6}));
+    stack.setFrame({0, 0, size.width, size.height});
+    stack.layoutIfNeeded();
+    EXPECT_EQ(b->frame(), (Rect{3, 14, 30, 12}));
+    stack.layoutMarginsRelativeArrangement = false;
+    EXPECT_EQ(stack.sizeThatFits({}), (Size{30, 22}));
+}
+
 TEST(LayoutConstraintTest, ChangingTheConstantAsksForLayout) {
     View owner(Rect{0, 0, 10, 10});
     owner.layoutIfNeeded();
