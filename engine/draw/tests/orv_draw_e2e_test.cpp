@@ -13,6 +13,7 @@
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "engine/draw/orv_chart_detail_mgr.h"
 #include "engine/draw/orv_draw.h"
 #include "engine/draw/orv_draw_internal.h"
 #include "engine/foundation/formats/orv_image.h"
@@ -50,6 +51,7 @@ ChartSpec TileChart() {
     ChartSpec spec;
     spec.info.extents = {0, 0, kTile * 1000, kTile * 1000};
     spec.info.editionDate = "20240115";
+    spec.info.word15 = 7;  // the edition number
     spec.coords = {CoordStream(20, 20).Delta(100, 0).Delta(0, 100).Delta(-100, 0).Delta(0, -100)};
     MapSpec m;
     m.number = 1;
@@ -179,6 +181,55 @@ TEST_F(DrawE2E, DrawMaps_AMapInvalidatedByAChartErrorIsLeftOutOfTheRetry) {
     int count = -1;
     draw.GetSelection(0, count);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(DrawE2E, ChartFacts_NameEditionAndDateOfTheDrawnChart) {
+    OrvDraw draw(context_, false, true, true, PixelFormat::Rgb565, 1, false);
+    const int chartId = OrvChart::GetInstance().GetChartHandle(context_, handle_, 0);
+    unsigned edition = 99;
+    UNI::String date("x");
+    EXPECT_EQ(draw.GetChartDetails(chartId, edition, date), UNI::String("tile.qz2"));
+    EXPECT_EQ(edition, 7u);
+    EXPECT_EQ(date, UNI::String("20240115"));
+    // No chart behind the id: no name, edition 0, no date.
+    EXPECT_TRUE(draw.GetChartDetails(chartId + 100, edition, date).empty());
+    EXPECT_EQ(edition, 0u);
+    EXPECT_TRUE(date.empty());
+    // The chart has no text resources.
+    EXPECT_TRUE(draw.GetMapName(chartId, 1).empty());
+}
+
+TEST_F(DrawE2E, DrawMapBoundaries_OutlinesTheMapWhenTheDetailIsOn) {
+    OrvDraw draw(context_, false, true, true, PixelFormat::Rgb565, 1, false);
+    std::vector<Orvane::OrvChartDetail> details;
+    OrvDraw::BuildChartDetailsAdvanced(details);
+    for (auto& d : details) d.value = 0;
+    details[Orvane::OrvChartDetail::kChartBoundaries].value = 1;
+    draw.SetChartDetails(details);
+    ASSERT_EQ(draw.GetChartDetailMgr().GetChartOption(Orvane::OrvChartDetail::kChartBoundaries), 1);
+    // The map's west and south edges fall inside a view that starts west and
+    // south of it.
+    const int side = kTile * 1000;
+    ASSERT_GE(draw.SelectMaps(OrvGeoPoint(-side / 4, -side / 4),
+                              OrvGeoPoint(side * 3 / 4, side * 3 / 4), false),
+              0);
+    auto boundaryPixels = [&] {
+        Orvane::OrvImage* image = draw.GetImage(nullptr);
+        const uint16_t boundary =
+            static_cast<uint16_t>(Velmarsh::Daz::Image::Color(0xFF800000u).Pixel(image->format));
+        int n = 0;
+        for (int y = 0; y < image->height; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(image->pixels) + y * image->stride;
+            for (int x = 0; x < image->width; ++x) n += row[x] == boundary;
+        }
+        return n;
+    };
+    ASSERT_TRUE(draw.DrawMaps(2, false, true));
+    EXPECT_GT(boundaryPixels(), kTile / 2);
+    // Mode bit 1: no boundaries.
+    draw.SetMapBoundaryMode(0x11);
+    ASSERT_TRUE(draw.DrawMaps(2, false, true));
+    EXPECT_EQ(boundaryPixels(), 0);
 }
 
 }  // namespace draw_e2e

@@ -186,6 +186,29 @@ TEST_F(PassesTest, DrawMaps_RunsThePassesOfTheDrawingInTheirFixedOrder) {
     }
 }
 
+TEST_F(PassesTest, FishingWithoutCommunityDepthCoverage_DrawsOnceWithTheLayerSuppressed) {
+    // A community-depth map in view, but no community-depth tile coverage
+    // (no tile data set): the depth areas come from the base charts.
+    maps_.push_back(FakeMap{3, 9, 0});
+    draw_.SetFishingDataFlag(true);
+    draw_.SetFathomweavesMode(1);
+    Select();
+    ASSERT_TRUE(draw_.FathomweaveIsVisible());
+    ASSERT_TRUE(draw_.DrawMaps(1, false, true));
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "walk3:9"), 0);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "walk0:1"), 3);
+    EXPECT_TRUE(draw_.FathomweaveIsVisible());  // back on after the drawing
+    EXPECT_TRUE(draw_.GetFishingDataFlag());
+
+    // Without fishing the community-depth maps give the depth areas; the
+    // dredged areas still come from the base charts.
+    draw_.SetFishingDataFlag(false);
+    Select();
+    ASSERT_TRUE(draw_.DrawMaps(1, false, true));
+    EXPECT_EQ(log_, (Log{"land", "walk0:1", "restore", "depthAreas", "walk3:9", "dredged0:1",
+                         "restore", "areas", "walk0:1", "restore"}));
+}
+
 TEST_F(PassesTest, DrawMaps_WithoutRenderingSupportDrawsNothingAndSucceeds) {
     OrvContext context(kSide, kSide);
     OrvDraw draw(context, false, true, false, PixelFormat::Rgb565, 1, false);
@@ -477,6 +500,41 @@ TEST_F(ImageOpsTest, Boundaries_ModeAndPolylineRules) {
     EXPECT_FALSE(draw_.DrawRegionsBoundaries(
         {{OrvGeoPoint(10, 10)}, {OrvGeoPoint(0, 0), OrvGeoPoint(100, 100)}}));
     EXPECT_TRUE(draw_.DrawRegionsBoundaries({{OrvGeoPoint(0, 0), OrvGeoPoint(100, 100)}}));
+}
+
+TEST_F(ImageOpsTest, CoverageShading_NeedsATileDataSetAndIsOffWithModeBit40) {
+    Select();
+    Orvane::OrvImage* image = draw_.GetPltk().GetImage();
+    // No tile data set is registered in this program.
+    EXPECT_FALSE(draw_.DarkenImageExceptColor(*image, Color(OrvDraw::kMaskColor)));
+    EXPECT_FALSE(draw_.DrawTileCoverage(*image));
+    draw_.SetMapBoundaryMode(0x40);
+    EXPECT_FALSE(draw_.DarkenImageExceptColor(*image, Color(OrvDraw::kMaskColor)));
+    EXPECT_FALSE(draw_.DrawTileCoverage(*image));
+}
+
+TEST_F(ImageOpsTest, ClearMap_TakesTheBackgroundOpacityAsAlpha) {
+    ASSERT_TRUE(draw_.BackgroundOpacity(0.5f));
+    Color colour(0xFF102030u);
+    EXPECT_TRUE(draw_.ClearMap(colour));
+    EXPECT_EQ(colour.argb, 0x7F102030u);
+}
+
+TEST_F(ImageOpsTest, DrawTextOnMap_StampsTheTextOverTheArea) {
+    Select();
+    Color white(0xFFFFFFFFu);
+    ASSERT_TRUE(draw_.ClearMap(white));
+    Orvane::OrvGeoRect area(OrvGeoPoint(0, 0), OrvGeoPoint(2560, 2560));
+    const int font = draw_.GetPltk().GetWindowInfo().fonts[0];
+    ASSERT_TRUE(draw_.DrawTextOnMap(UNI::String("No chart"), area, font));
+    const Orvane::OrvImage* image = draw_.GetPltk().GetImage();
+    const uint16_t background = static_cast<uint16_t>(white.Pixel(image->format));
+    int marked = 0;
+    for (int y = 0; y < image->height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(image->pixels) + y * image->stride;
+        for (int x = 0; x < image->width; ++x) marked += row[x] != background;
+    }
+    EXPECT_GT(marked, 0);
 }
 
 TEST_F(ImageOpsTest, DrawTextOnMap_FailsOutsideTheViewAndWithoutOne) {
