@@ -126,10 +126,11 @@ OrvPltk::OrvPltk(int width, int height, PixelFormat format, bool ownImage, int p
     mLayer = std::make_unique<OrvPltkLayer>(mWindow, mSettings, mProfiler);
     const int w = std::max(width, 0);
     const int h = std::max(height, 0);
-    if (ownImage && w > 0 && h > 0 && mImage.Set(w * mPixelRatio, h * mPixelRatio, format, nullptr)) {
-        mEngine = std::make_unique<Orv2DEngine>(mImage.width, mImage.height, mImage.pixels, format,
-                                                kGr2D_ConfigPlain | kGr2D_ConfigPolygonFill,
-                                                mPixelRatio);
+    if (ownImage && w > 0 && h > 0 &&
+        mImage.Set(w * mPixelRatio, h * mPixelRatio, format, nullptr)) {
+        mEngine =
+            std::make_unique<Orv2DEngine>(mImage.width, mImage.height, mImage.pixels, format,
+                                          kGr2D_ConfigPlain | kGr2D_ConfigPolygonFill, mPixelRatio);
     } else {
         mEngine = std::make_unique<Orv2DEngine>(0, 0, nullptr, format, kGr2D_ConfigPlain, 1);
     }
@@ -359,8 +360,8 @@ void OrvPltk::RestoreSettingsForFastChart() {
 
 Color OrvPltk::GetBackGroundColor() {
     if (OrvPltkUtil::IsFishingRangeEnabled(mSettings)) mSettings.depthAreaDrawingMode |= 2;
-    const Color background = mSettings.delegate != nullptr ? mSettings.palette[1]
-                                                           : mObjectColors[4];
+    const Color background =
+        mSettings.delegate != nullptr ? mSettings.palette[1] : mObjectColors[4];
     // With the shading inverted the background mode colour is object colour 5.
     const Color chosen = mSettings.delegate == nullptr && mSettings.invertDepthShading == kToggleOn
                              ? mObjectColors[5]
@@ -382,13 +383,11 @@ bool OrvPltk::GetPaletteEntry(PltkPaletteType type, int index, Color& colour) co
     return true;
 }
 
-bool OrvPltk::SetPaletteEntry(Orv2DEngine* engine, PltkPaletteType type, int index,
-                              Color colour) {
+bool OrvPltk::SetPaletteEntry(Orv2DEngine* engine, PltkPaletteType type, int index, Color colour) {
     if (type == kPltkPaletteNone) return false;
     if (type == kPltkPaletteSymbol) {
         if (engine == nullptr || index < 0) return false;
-        return engine->SetBitmapPaletteEntry(static_cast<uint32_t>(index), colour.argb) ==
-               kGr2D_Ok;
+        return engine->SetBitmapPaletteEntry(static_cast<uint32_t>(index), colour.argb) == kGr2D_Ok;
     }
     if (index < 0 || index >= kChartPaletteCount) return false;
     mSettings.palette[static_cast<std::size_t>(index)] = colour;
@@ -428,7 +427,8 @@ void OrvPltk::InitGraphicContext(Orv2DEngine* engine) {
     if (engine == nullptr) return;
     SetBitmapPalette(engine);
     uint32_t palette[kChartPaletteCount];
-    for (int i = 0; i < kChartPaletteCount; ++i) palette[i] = mSettings.palette[static_cast<std::size_t>(i)].argb;
+    for (int i = 0; i < kChartPaletteCount; ++i)
+        palette[i] = mSettings.palette[static_cast<std::size_t>(i)].argb;
     engine->SetPalette(palette, kChartPaletteCount);
     // Once per process, on the first engine any renderer prepares; the
     // result is not looked at (sets before a refused one stay installed).
@@ -454,8 +454,8 @@ bool OrvPltk::FillColorPalettesPrivate(DisplayMode mode) {
         mSettings.palette[static_cast<std::size_t>(i)] = set->chart.at(i);
     for (int i = 0; i < kSymbolPaletteCount; ++i) {
         const auto it = set->symbol.find(i);
-        gBitmapPalette[static_cast<std::size_t>(i)].store(
-            it != set->symbol.end() ? it->second.argb : 0xFF000000u);
+        gBitmapPalette[static_cast<std::size_t>(i)].store(it != set->symbol.end() ? it->second.argb
+                                                                                  : 0xFF000000u);
     }
     for (int i = 0; i < kObjectColorCount; ++i) {
         const auto it = set->object.find(i);
@@ -504,7 +504,8 @@ bool OrvPltk::SetFixObjectColors(DisplayMode mode) {
 bool OrvPltk::ClearContext(Orv2DEngine* engine, const Color& colour) {
     if (engine == nullptr) return false;
     uint32_t palette[kChartPaletteCount];
-    for (int i = 0; i < kChartPaletteCount; ++i) palette[i] = mSettings.palette[static_cast<std::size_t>(i)].argb;
+    for (int i = 0; i < kChartPaletteCount; ++i)
+        palette[i] = mSettings.palette[static_cast<std::size_t>(i)].argb;
     engine->SetPalette(palette, kChartPaletteCount);
     SetBitmapPalette(engine);
     engine->SetTransparencyFlag(false);
@@ -525,8 +526,7 @@ bool OrvPltk::ClearContext(Orv2DEngine* engine, const Color& colour) {
     return status == kGr2D_Ok;
 }
 
-bool OrvPltk::FillRectangle(Orv2DEngine* engine, int x1, int y1, int x2, int y2,
-                            uint32_t colour) {
+bool OrvPltk::FillRectangle(Orv2DEngine* engine, int x1, int y1, int x2, int y2, uint32_t colour) {
     if (engine == nullptr) return false;
     engine->SetColor(colour);
     engine->SetGMode(0);
@@ -534,8 +534,7 @@ bool OrvPltk::FillRectangle(Orv2DEngine* engine, int x1, int y1, int x2, int y2,
     return engine->FillRectangle(x1, y1, x2 - x1, y2 - y1) == kGr2D_Ok;
 }
 
-bool OrvPltk::DrawRectangle(Orv2DEngine* engine, int x1, int y1, int x2, int y2,
-                            uint32_t colour) {
+bool OrvPltk::DrawRectangle(Orv2DEngine* engine, int x1, int y1, int x2, int y2, uint32_t colour) {
     if (engine == nullptr) return false;
     engine->SetColor(colour);
     engine->SetGMode(0);
@@ -734,7 +733,9 @@ void OrvPltk::setLocalLayerVisibility(int layerCode, float minScale, float maxSc
     mLayer->setLocalLayerVisibility(layerCode, minScale, maxScale);
 }
 
-void OrvPltk::restoreFeatureVisibility(int classCode) { mLayer->restoreFeatureVisibility(classCode); }
+void OrvPltk::restoreFeatureVisibility(int classCode) {
+    mLayer->restoreFeatureVisibility(classCode);
+}
 
 void OrvPltk::restoreLayerVisibility(int layerCode) { mLayer->restoreLayerVisibility(layerCode); }
 

@@ -262,8 +262,8 @@ public:
     static int getIconInfoUGC(int index, Gr2D_Point& pivot, PL_TOGGLE style);
     static uint32_t GetLogInterpolatedColor(double value, double maximum, const unsigned& from,
                                             const unsigned& to);
-    static uint32_t GetLinearInterpolatedColor(double value, double maximum,
-                                               const unsigned& from, const unsigned& to);
+    static uint32_t GetLinearInterpolatedColor(double value, double maximum, const unsigned& from,
+                                               const unsigned& to);
     // Nothing while bit 0 of the depth-area drawing mode is set.
     void UpdateColorForPhotoOverlay(double depth, Color& colour) const;
     static void GetDiamondIconScreenOffset(bool large, int& x, int& y);

@@ -165,11 +165,12 @@ const std::vector<OrvPltkLayer::LayerSwitch> kLayerSwitches = {
     {178, {2, 47, 16}},
     {182, {4, 16}},
     {186, {48}},
-    {190, {42, 43, 49, 57}},};
+    {190, {42, 43, 49, 57}},
+};
 
 // The codes whose scale rule SwitchOffLayer applies before a drawing.
-constexpr int kRuledCodes[] = {32,  33,  34,  56, 58, 188, 190, 112, 113,
-                               115, 104, 105, 106, 109, 25, 26,  60,  96};
+constexpr int kRuledCodes[] = {32,  33,  34,  56,  58,  188, 190, 112, 113,
+                               115, 104, 105, 106, 109, 25,  26,  60,  96};
 
 // Object classes and attributes the rules name, looked up once in the
 // library's tables (0 when a table lacks one: it then matches nothing).
@@ -240,8 +241,8 @@ void FillStandard(LayerRules& layers, FeatureRules& features) {
         uint16_t flags;
         int maxLevel;
     };
-    constexpr Row kRows[] = {{6, 15, 3},   {8, 15, 12},  {14, 15, 12}, {15, 0x41, 6}, {24, 1, 6},
-                             {26, 15, 3},  {27, 15, 3},  {28, 15, 12}, {47, 15, 4}};
+    constexpr Row kRows[] = {{6, 15, 3},  {8, 15, 12}, {14, 15, 12}, {15, 0x41, 6}, {24, 1, 6},
+                             {26, 15, 3}, {27, 15, 3}, {28, 15, 12}, {47, 15, 4}};
     for (const Row& row : kRows)
         layers[static_cast<std::size_t>(row.id)] = {row.flags, -100, row.maxLevel};
     const int lndrgn = C().LNDRGN;
@@ -267,8 +268,7 @@ struct FeatureAttributes {
 
     bool Read(int code, AttributeInfo_tag& out) const {
         if (code <= 0 || feature == nullptr) return false;
-        return PltkChart().get_specific_attribute(ctx->map.chartId, feature, &out, code) ==
-               kPltkOk;
+        return PltkChart().get_specific_attribute(ctx->map.chartId, feature, &out, code) == kPltkOk;
     }
     bool Has(int code) const {
         AttributeInfo_tag info{};
@@ -913,7 +913,8 @@ bool OrvPltkLayer::ProcessUserChartDetail(MapContext2_tag* ctx, layercontext2_ta
             if (catser.empty()) {
                 toggle = 57;
             } else {
-                static constexpr int kMarine[] = {1, 2, 3, 8, 9, 10, 11, 13, 21, 22, 25, 26, 41, 53};
+                static constexpr int kMarine[] = {1,  2,  3,  8,  9,  10, 11,
+                                                  13, 21, 22, 25, 26, 41, 53};
                 const int v = catser.front();
                 if (std::find(std::begin(kMarine), std::end(kMarine), v) != std::end(kMarine))
                     toggle = 43;

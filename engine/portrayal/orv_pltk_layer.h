@@ -62,8 +62,7 @@ public:
     void restoreLayerVisibility(int layerCode);
     bool getLayerConfig(int layerCode, int& minLevel, int& maxLevel) const;
     bool IsLayerActive(MapContext2_tag* ctx, int layerCode) const;
-    void setLocalFeatureVisibility(int classCode, LAYER_TYPE type, float minScale,
-                                   float maxScale);
+    void setLocalFeatureVisibility(int classCode, LAYER_TYPE type, float minScale, float maxScale);
     void setFeatureConfigFromLayer(int layerCode, LAYER_TYPE type);
     bool getFeatureConfigFromLayer(int layerCode) const;
     bool getFeatureConfig(int classCode, int layerCode, int& minLevel, int& maxLevel) const;

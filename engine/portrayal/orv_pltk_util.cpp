@@ -113,8 +113,8 @@ Gr2D_Point OrvPltkUtil::getBluepIconPivotPos(int index, PL_TOGGLE style) {
     return pivot;
 }
 
-bool OrvPltkUtil::PrepareGLForDrawing(Orv2DEngine* engine, int mode, int thickness,
-                                      uint32_t colour, int patternSet, int patternIndex) {
+bool OrvPltkUtil::PrepareGLForDrawing(Orv2DEngine* engine, int mode, int thickness, uint32_t colour,
+                                      int patternSet, int patternIndex) {
     if (engine == nullptr) return false;
     engine->SetGMode(mode);
     engine->SetStrokingTool(thickness != 1 ? Gr2D_Tool::Brush : Gr2D_Tool::Pen);
@@ -139,9 +139,8 @@ bool OrvPltkUtil::ResetGL(Orv2DEngine* engine) {
     return true;
 }
 
-bool OrvPltkUtil::PrintString(Orv2DEngine* engine, const PL_FONTINFO& font,
-                              const Gr2D_Point& point, const UNI::String& text, uint32_t colour,
-                              Gr2D_Alignment alignment) {
+bool OrvPltkUtil::PrintString(Orv2DEngine* engine, const PL_FONTINFO& font, const Gr2D_Point& point,
+                              const UNI::String& text, uint32_t colour, Gr2D_Alignment alignment) {
     if (engine == nullptr) return false;
     engine->SetColor(colour);
     engine->SetGMode(0);
@@ -249,8 +248,8 @@ double OrvPltkUtil::GetSegmentInfo(const Gr2D_Point& from, const Gr2D_Point& to,
                                    Gr2D_Point& middle) {
     const int64_t dx = static_cast<int64_t>(to.x) - from.x;
     const int64_t dy = static_cast<int64_t>(to.y) - from.y;
-    length = static_cast<int>(
-        std::min(std::sqrt(static_cast<double>(dx * dx + dy * dy)), 2147483647.0));
+    length =
+        static_cast<int>(std::min(std::sqrt(static_cast<double>(dx * dx + dy * dy)), 2147483647.0));
     middle = {static_cast<int32_t>(from.x + dx / 2), static_cast<int32_t>(from.y + dy / 2)};
     if (dx == 0) return dy >= 0 ? kHalfPi : 4.71238898;
     double angle = std::atan(static_cast<float>(dy) / static_cast<float>(dx));
@@ -423,9 +422,8 @@ bool OrvPltkUtil::DrawArrowOverLine(Orv2DEngine* engine, int size, const mapdata
     return true;
 }
 
-bool OrvPltkUtil::DrawSpacedArrowsOverLine(Orv2DEngine* engine, int size,
-                                           const mapdata2_tag& line, uint32_t colour,
-                                           int spacing) {
+bool OrvPltkUtil::DrawSpacedArrowsOverLine(Orv2DEngine* engine, int size, const mapdata2_tag& line,
+                                           uint32_t colour, int spacing) {
     const int n = VertexCount(line);
     if (engine == nullptr || n < 2) return false;
     engine->SetColor(colour);
@@ -461,8 +459,8 @@ void OrvPltkUtil::UpdateONSPivotPoint(Orv2DEngine* engine, PltkGroupIcon* groups
         w = info.width;
         h = info.height;
     }
-    const Gr2D_Point cells[4] = {{0, 0}, {w, 0}, count == 3 ? Gr2D_Point{w / 2, h} : Gr2D_Point{w, h},
-                                 {0, h}};
+    const Gr2D_Point cells[4] = {
+        {0, 0}, {w, 0}, count == 3 ? Gr2D_Point{w / 2, h} : Gr2D_Point{w, h}, {0, h}};
     for (int i = 0; i < count; ++i) {
         groups[i].pivotX = cells[i].x;
         groups[i].pivotY = cells[i].y;

@@ -92,13 +92,11 @@ public:
     static bool ResetGL(Orv2DEngine* engine);
     static bool PrintString(Orv2DEngine* engine, const PL_FONTINFO& font, const Gr2D_Point& point,
                             const UNI::String& text, uint32_t colour, Gr2D_Alignment alignment);
-    static bool DrawBitmap(Orv2DEngine* engine, const PltkBitmapInfo& info,
-                           const Gr2D_Point* point, Gr2D_BitmapStyle style);
+    static bool DrawBitmap(Orv2DEngine* engine, const PltkBitmapInfo& info, const Gr2D_Point* point,
+                           Gr2D_BitmapStyle style);
     static bool DrawIcon(Orv2DEngine* engine, const Gr2D_Point& point, const Gr2D_Point* pivot,
-                         const PltkBitmapInfo& info, Gr2D_BitmapStyle style,
-                         uint32_t transparent);
-    static uint32_t GetDetailedIcon(Orv2DEngine* engine, PltkBitmapInfo& info,
-                                    Gr2D_Point& pivot);
+                         const PltkBitmapInfo& info, Gr2D_BitmapStyle style, uint32_t transparent);
+    static uint32_t GetDetailedIcon(Orv2DEngine* engine, PltkBitmapInfo& info, Gr2D_Point& pivot);
     static bool DrawCentredIcon(Orv2DEngine* engine, const mapdata2_tag& line,
                                 const PltkGroupIcon& group);
     static bool CentPointOfPolyline(const mapdata2_tag& line, Gr2D_Point& centre,

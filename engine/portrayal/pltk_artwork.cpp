@@ -61,52 +61,29 @@ uint8_t gPattern105x2c[5 * 22680];
 
 // {id, count, width, height, bits per pixel, bytes per row, bytes per image, data}
 const PltkImageSet kBitmapSets[] = {
-    {54, 23, 21, 33, 4, 12, 396, gLights},
-    {58, 21, 16, 26, 4, 8, 208, gSmallLights},
-    {50, 180, 32, 28, 4, 16, 448, gNavaids},
-    {52, 48, 19, 20, 4, 12, 240, gPoint},
-    {61, 10, 29, 33, 4, 16, 528, gPointBig},
-    {53, 16, 14, 12, 4, 8, 96, gSmallWro},
-    {57, 177, 24, 15, 4, 12, 180, gSmNavaids},
-    {56, 27, 30, 29, 4, 16, 464, gTrackRoute},
-    {55, 16, 28, 21, 4, 16, 336, gWro},
-    {59, 16, 23, 23, 4, 12, 276, gPanoramic},
-    {60, 46, 20, 20, 4, 12, 240, gPsgii},
-    {62, 85, 15, 15, 4, 8, 120, gOnsPoint},
-    {63, 28, 27, 15, 4, 16, 240, gOnsTrail},
-    {65, 10, 21, 21, 4, 12, 252, gBp},
-    {66, 16, 46, 46, 4, 24, 1104, gTides},
-    {67, 16, 46, 46, 4, 24, 1104, gTides},
-    {68, 16, 46, 46, 4, 24, 1104, gTides},
-    {69, 28, 49, 49, 4, 28, 1372, gCurrents},
-    {70, 28, 49, 49, 4, 28, 1372, gCurrents},
-    {71, 28, 49, 49, 4, 28, 1372, gCurrents},
-    {72, 28, 49, 49, 4, 28, 1372, gCurrents},
-    {73, 28, 49, 49, 4, 28, 1372, gCurrents},
-    {74, 28, 49, 49, 4, 28, 1372, gCurrents},
-    {76, 5, 25, 25, 4, 16, 400, gUgc},
-    {77, 17, 32, 34, 4, 16, 544, gHlc},
-    {81, 15, 44, 36, 4, 24, 864, gOeWro},
-    {82, 27, 52, 52, 4, 28, 1456, gOeTrackRoute},
-    {80, 23, 36, 59, 4, 20, 1180, gOeLights},
-    {78, 180, 54, 54, 4, 28, 1512, gOeNavaids},
-    {79, 46, 46, 44, 4, 24, 1056, gOePoint},
-    {97, 10, 58, 62, 4, 32, 1984, gOePointBig},
-    {83, 16, 46, 46, 4, 24, 1104, gOePanoramic},
-    {84, 46, 34, 34, 4, 20, 680, gOePsgii},
-    {85, 16, 62, 62, 4, 32, 1984, gOeTides},
-    {86, 16, 62, 62, 4, 32, 1984, gOeTides},
-    {87, 16, 62, 62, 4, 32, 1984, gOeTides},
-    {88, 28, 71, 71, 4, 36, 2556, gOeCurrents},
-    {89, 28, 71, 71, 4, 36, 2556, gOeCurrents},
-    {90, 28, 71, 71, 4, 36, 2556, gOeCurrents},
-    {91, 28, 71, 71, 4, 36, 2556, gOeCurrents},
-    {92, 28, 71, 71, 4, 36, 2556, gOeCurrents},
-    {93, 28, 71, 71, 4, 36, 2556, gOeCurrents},
-    {94, 10, 33, 33, 4, 20, 660, gOeBp},
-    {95, 5, 42, 42, 4, 24, 1008, gOeUgc},
-    {96, 85, 30, 30, 4, 16, 480, gOeOns},
-    {98, 1, 33, 52, 4, 20, 1040, gDetPsgii},
+    {54, 23, 21, 33, 4, 12, 396, gLights},        {58, 21, 16, 26, 4, 8, 208, gSmallLights},
+    {50, 180, 32, 28, 4, 16, 448, gNavaids},      {52, 48, 19, 20, 4, 12, 240, gPoint},
+    {61, 10, 29, 33, 4, 16, 528, gPointBig},      {53, 16, 14, 12, 4, 8, 96, gSmallWro},
+    {57, 177, 24, 15, 4, 12, 180, gSmNavaids},    {56, 27, 30, 29, 4, 16, 464, gTrackRoute},
+    {55, 16, 28, 21, 4, 16, 336, gWro},           {59, 16, 23, 23, 4, 12, 276, gPanoramic},
+    {60, 46, 20, 20, 4, 12, 240, gPsgii},         {62, 85, 15, 15, 4, 8, 120, gOnsPoint},
+    {63, 28, 27, 15, 4, 16, 240, gOnsTrail},      {65, 10, 21, 21, 4, 12, 252, gBp},
+    {66, 16, 46, 46, 4, 24, 1104, gTides},        {67, 16, 46, 46, 4, 24, 1104, gTides},
+    {68, 16, 46, 46, 4, 24, 1104, gTides},        {69, 28, 49, 49, 4, 28, 1372, gCurrents},
+    {70, 28, 49, 49, 4, 28, 1372, gCurrents},     {71, 28, 49, 49, 4, 28, 1372, gCurrents},
+    {72, 28, 49, 49, 4, 28, 1372, gCurrents},     {73, 28, 49, 49, 4, 28, 1372, gCurrents},
+    {74, 28, 49, 49, 4, 28, 1372, gCurrents},     {76, 5, 25, 25, 4, 16, 400, gUgc},
+    {77, 17, 32, 34, 4, 16, 544, gHlc},           {81, 15, 44, 36, 4, 24, 864, gOeWro},
+    {82, 27, 52, 52, 4, 28, 1456, gOeTrackRoute}, {80, 23, 36, 59, 4, 20, 1180, gOeLights},
+    {78, 180, 54, 54, 4, 28, 1512, gOeNavaids},   {79, 46, 46, 44, 4, 24, 1056, gOePoint},
+    {97, 10, 58, 62, 4, 32, 1984, gOePointBig},   {83, 16, 46, 46, 4, 24, 1104, gOePanoramic},
+    {84, 46, 34, 34, 4, 20, 680, gOePsgii},       {85, 16, 62, 62, 4, 32, 1984, gOeTides},
+    {86, 16, 62, 62, 4, 32, 1984, gOeTides},      {87, 16, 62, 62, 4, 32, 1984, gOeTides},
+    {88, 28, 71, 71, 4, 36, 2556, gOeCurrents},   {89, 28, 71, 71, 4, 36, 2556, gOeCurrents},
+    {90, 28, 71, 71, 4, 36, 2556, gOeCurrents},   {91, 28, 71, 71, 4, 36, 2556, gOeCurrents},
+    {92, 28, 71, 71, 4, 36, 2556, gOeCurrents},   {93, 28, 71, 71, 4, 36, 2556, gOeCurrents},
+    {94, 10, 33, 33, 4, 20, 660, gOeBp},          {95, 5, 42, 42, 4, 24, 1008, gOeUgc},
+    {96, 85, 30, 30, 4, 16, 480, gOeOns},         {98, 1, 33, 52, 4, 20, 1040, gDetPsgii},
     {75, 23, 34, 34, 4, 20, 680, gSearch},
 };
 
@@ -124,30 +101,30 @@ const PltkImageSet kPatternSets[] = {
 
 // ---- file names
 
-#define TIDE_NAMES(d)                                                                           \
-    {                                                                                           \
-        "oe_tide_" d "_0_up.png", "oe_tide_" d "_1_up.png", "oe_tide_" d "_2_up.png",           \
-            "oe_tide_" d "_3_up.png", "oe_tide_" d "_4_down.png", "oe_tide_" d "_3_down.png",   \
-            "oe_tide_" d "_2_down.png", "oe_tide_" d "_1_down.png", "oe_tide_" d "_0_up_night.png", \
-            "oe_tide_" d "_1_up_night.png", "oe_tide_" d "_2_up_night.png",                     \
-            "oe_tide_" d "_3_up_night.png", "oe_tide_" d "_4_down_night.png",                   \
-            "oe_tide_" d "_3_down_night.png", "oe_tide_" d "_2_down_night.png",                 \
-            "oe_tide_" d "_1_down_night.png"                                                    \
+#define TIDE_NAMES(d)                                                                         \
+    {                                                                                         \
+        "oe_tide_" d "_0_up.png", "oe_tide_" d "_1_up.png", "oe_tide_" d "_2_up.png",         \
+            "oe_tide_" d "_3_up.png", "oe_tide_" d "_4_down.png", "oe_tide_" d "_3_down.png", \
+            "oe_tide_" d "_2_down.png", "oe_tide_" d "_1_down.png",                           \
+            "oe_tide_" d "_0_up_night.png", "oe_tide_" d "_1_up_night.png",                   \
+            "oe_tide_" d "_2_up_night.png", "oe_tide_" d "_3_up_night.png",                   \
+            "oe_tide_" d "_4_down_night.png", "oe_tide_" d "_3_down_night.png",               \
+            "oe_tide_" d "_2_down_night.png", "oe_tide_" d "_1_down_night.png"                \
     }
 #define CURRENT_NAME(d, s, k) "oe_current_" d "_" s k ".png"
 #define CURRENT_NIGHT(d, s, k) "oe_current_" d "_" s k "_night.png"
-#define CURRENT_NAMES(d, k)                                                                     \
-    {                                                                                           \
-        CURRENT_NAME(d, "1", k), CURRENT_NAME(d, "1", k), CURRENT_NAME(d, "1", k),              \
-            CURRENT_NAME(d, "2", k), CURRENT_NAME(d, "2", k), CURRENT_NAME(d, "3", k),          \
-            CURRENT_NAME(d, "3", k), CURRENT_NAME(d, "3", k), CURRENT_NAME(d, "4", k),          \
-            CURRENT_NAME(d, "4", k), CURRENT_NAME(d, "5", k), CURRENT_NAME(d, "5", k),          \
-            CURRENT_NAME(d, "5", k), CURRENT_NAME(d, "sl", k), CURRENT_NIGHT(d, "1", k),        \
-            CURRENT_NIGHT(d, "1", k), CURRENT_NIGHT(d, "1", k), CURRENT_NIGHT(d, "2", k),       \
-            CURRENT_NIGHT(d, "2", k), CURRENT_NIGHT(d, "3", k), CURRENT_NIGHT(d, "3", k),       \
-            CURRENT_NIGHT(d, "3", k), CURRENT_NIGHT(d, "4", k), CURRENT_NIGHT(d, "4", k),       \
-            CURRENT_NIGHT(d, "5", k), CURRENT_NIGHT(d, "5", k), CURRENT_NIGHT(d, "5", k),       \
-            CURRENT_NIGHT(d, "sl", k)                                                           \
+#define CURRENT_NAMES(d, k)                                                               \
+    {                                                                                     \
+        CURRENT_NAME(d, "1", k), CURRENT_NAME(d, "1", k), CURRENT_NAME(d, "1", k),        \
+            CURRENT_NAME(d, "2", k), CURRENT_NAME(d, "2", k), CURRENT_NAME(d, "3", k),    \
+            CURRENT_NAME(d, "3", k), CURRENT_NAME(d, "3", k), CURRENT_NAME(d, "4", k),    \
+            CURRENT_NAME(d, "4", k), CURRENT_NAME(d, "5", k), CURRENT_NAME(d, "5", k),    \
+            CURRENT_NAME(d, "5", k), CURRENT_NAME(d, "sl", k), CURRENT_NIGHT(d, "1", k),  \
+            CURRENT_NIGHT(d, "1", k), CURRENT_NIGHT(d, "1", k), CURRENT_NIGHT(d, "2", k), \
+            CURRENT_NIGHT(d, "2", k), CURRENT_NIGHT(d, "3", k), CURRENT_NIGHT(d, "3", k), \
+            CURRENT_NIGHT(d, "3", k), CURRENT_NIGHT(d, "4", k), CURRENT_NIGHT(d, "4", k), \
+            CURRENT_NIGHT(d, "5", k), CURRENT_NIGHT(d, "5", k), CURRENT_NIGHT(d, "5", k), \
+            CURRENT_NIGHT(d, "sl", k)                                                     \
     }
 
 const char* const kTideFar[16] = TIDE_NAMES("far");
@@ -193,17 +170,17 @@ const char* const kBpNames[10] = {"",
                                   "gard01s.png",
                                   "lake01s.png",
                                   "nightmarina01s.png"};
-const char* const kOeBpNames[10] = {"", "", "tide01CO.png", "current01CO.png", "", "", "", "",
-                                    "lake01CO.png", ""};
+const char* const kOeBpNames[10] = {
+    "", "", "tide01CO.png", "current01CO.png", "", "", "", "", "lake01CO.png", ""};
 const char* const kSearchNames[23] = {
-    "Search_Cat_Refuge.png",         "Search_Cat_SkiResort.png",    "Search_Cat_FirstAid.png",
-    "Search_Cat_Hotel.png",          "Search_Cat_Restaurant.png",   "Search_Cat_SkiRental.png",
-    "Search_Cat_SkiSchool.png",      "Search_Cat_SportShop.png",    "Search_Cat_SnowPark.png",
-    "Search_Cat_TicketOffice.png",   "Search_Cat_FuelStation.png",  "Search_Cat_Lift.png",
-    "Search_Cat_MountainPeak.png",   "Search_Cat_SkiTrail.png",     "Search_Cat_MarinasMoorings.png",
-    "Search_Cat_Tide.png",           "Search_Cat_Current.png",      "Search_Cat_Dealer.png",
-    "Search_Cat_Repair.png",         "Search_Cat_Lake.png",         "Search_Cat_AirportServices.png",
-    "Search_Cat_HarborMaster.png",   "Search_Cat_Taxi.png"};
+    "Search_Cat_Refuge.png",       "Search_Cat_SkiResort.png",   "Search_Cat_FirstAid.png",
+    "Search_Cat_Hotel.png",        "Search_Cat_Restaurant.png",  "Search_Cat_SkiRental.png",
+    "Search_Cat_SkiSchool.png",    "Search_Cat_SportShop.png",   "Search_Cat_SnowPark.png",
+    "Search_Cat_TicketOffice.png", "Search_Cat_FuelStation.png", "Search_Cat_Lift.png",
+    "Search_Cat_MountainPeak.png", "Search_Cat_SkiTrail.png",    "Search_Cat_MarinasMoorings.png",
+    "Search_Cat_Tide.png",         "Search_Cat_Current.png",     "Search_Cat_Dealer.png",
+    "Search_Cat_Repair.png",       "Search_Cat_Lake.png",        "Search_Cat_AirportServices.png",
+    "Search_Cat_HarborMaster.png", "Search_Cat_Taxi.png"};
 const char* const kTrailNames[28] = {
     "diam01.png",         "diam02.png",        "diam03.png",         "skired.png",
     "skigreen.png",       "skiblu.png",        "skiblack.png",       "skieasy.png",
@@ -213,13 +190,13 @@ const char* const kTrailNames[28] = {
     "hike_amateur.png",   "hike_expert.png",   "hike_highrt.png",    "hike_ferrata.png",
     "bike_green.png",     "bike_blue.png",     "bike_red.png",       "bike_black.png"};
 const char* const kOnsServiceNames[36] = {
-    "astro01s.png",   "baby02s.png",   "bus01s.png",       "cabin01s.png",     "carp01s.png",
-    "cronotrail.png", "defau01s.png",  "disco01s.png",     "drink01s.png",     "emergency.png",
-    "hosp01s.png",    "hotel1s.png",   "info01s.png",      "lockers01s.png",   "phone.png",
-    "picnicsite.png", "racetrack.png", "rail01.png",       "rent01s.png",      "rest01s.png",
-    "scho01s.png",    "shop01s.png",   "skiboar01s.png",   "skicros01s.png",   "skiride01s.png",
-    "sled01s.png",    "snow01s.png",   "snowtubing.png",   "spa.png",          "terrainpark.png",
-    "infotextnote.png", "tick02s.png", "toilette.png",     "wi_fi.png",        "view.png",
+    "astro01s.png",     "baby02s.png",   "bus01s.png",     "cabin01s.png",   "carp01s.png",
+    "cronotrail.png",   "defau01s.png",  "disco01s.png",   "drink01s.png",   "emergency.png",
+    "hosp01s.png",      "hotel1s.png",   "info01s.png",    "lockers01s.png", "phone.png",
+    "picnicsite.png",   "racetrack.png", "rail01.png",     "rent01s.png",    "rest01s.png",
+    "scho01s.png",      "shop01s.png",   "skiboar01s.png", "skicros01s.png", "skiride01s.png",
+    "sled01s.png",      "snow01s.png",   "snowtubing.png", "spa.png",        "terrainpark.png",
+    "infotextnote.png", "tick02s.png",   "toilette.png",   "wi_fi.png",      "view.png",
     "gas001s.png"};
 const char* const kNoNames[10] = {"", "", "", "", "", "", "", "", "", ""};
 
@@ -237,19 +214,19 @@ struct SparseNames {
                                                       {11, "gas001o.png"}, {23, "repa01o.png"},
                                                       {24, "rest01o.png"}, {25, "shop01o.png"}};
         const std::pair<int, const char*> kOePsgii[] = {
-            {0, "largeairp01.png"},  {1, "oe_anch01o.png"},  {11, "oe_gas001o.png"},
+            {0, "largeairp01.png"}, {1, "oe_anch01o.png"},  {11, "oe_gas001o.png"},
             {23, "oe_repa01o.png"}, {24, "oe_rest01o.png"}, {25, "oe_shop01o.png"}};
         for (const auto& [i, n] : kPsgii) psgii[static_cast<std::size_t>(i)] = n;
         for (const auto& [i, n] : kOePsgii) oePsgii[static_cast<std::size_t>(i)] = n;
         point[45] = "mntpeak.png";
-        const char* const kFirst[] = {"elip01s.png", "ski027s.png", "ski043s.png",
-                                      "ski046s.png", "ski047s.png", "rail02s.png",
+        const char* const kFirst[] = {"elip01s.png", "ski027s.png",  "ski043s.png",
+                                      "ski046s.png", "ski047s.png",  "rail02s.png",
                                       "rail01s.png", "vaetvien.png", "gard01s.png"};
         for (std::size_t i = 0; i < 9; ++i) ons[i] = kFirst[i];
-        const char* const kSports[] = {"atv002.png",  "bike02png",   "birdw01.png", "canoe01.png",
-                                       "climb02.png", "dwnski01.png", "ferr01.png", "hike03.png",
-                                       "horse02.png", "motoc01.png", "ohv002.png",  "run01.png",
-                                       "skate01.png", "snowb01.png", "snowm02.png", "sshoe02.png",
+        const char* const kSports[] = {"atv002.png",  "bike02png",    "birdw01.png", "canoe01.png",
+                                       "climb02.png", "dwnski01.png", "ferr01.png",  "hike03.png",
+                                       "horse02.png", "motoc01.png",  "ohv002.png",  "run01.png",
+                                       "skate01.png", "snowb01.png",  "snowm02.png", "sshoe02.png",
                                        "walk01.png",  "xcski01.png"};
         for (std::size_t i = 0; i < 18; ++i) ons[33 + i] = kSports[i];
         ons[84] = "trailhead.png";
@@ -313,29 +290,36 @@ uint8_t ShapePixel(int shape, int w, int h, int x, int y, uint8_t fill, uint8_t 
     return inside == 2 ? fill : inside == 1 ? 0 : background;
 }
 
+// Pattern pixels: 1 is the ground (the colour a fill selects as current is
+// not painted, so a ground of that colour lets the area show through), 2
+// the lines, 3 the dots; 1-bit patterns set only their lines and dots.
 uint8_t PatternValue(const PltkImageSet& set, int index, int x, int y) {
-    const int levels = (1 << set.bitsPerPixel) - 1;  // highest value
     const int period = set.width >= 32 ? set.width / 8 : 4;
-    int v = 0;
+    bool line = false;
+    bool dot = false;
     switch (index % 5) {
         case 0:  // diagonal hatch
-            v = (x + y) % period == 0 ? 1 : 0;
+        case 3:  // the same, the over-zoom marking
+            line = (x + y) % period == 0;
             break;
         case 1:  // the other diagonal
-            v = (x - y + set.width * 4) % period == 0 ? 1 : 0;
+            line = (x - y + set.width * 4) % period == 0;
             break;
         case 2:  // dots
-            v = x % period == period / 2 && y % period == period / 2 ? 2 : 0;
-            break;
-        case 3:  // diagonal hatch, the over-zoom marking
-            v = (x + y) % period == 0 ? 1 : 0;
+            dot = x % period == period / 2 && y % period == period / 2;
             break;
         default:  // grid
-            v = x % period == 0 || y % period == 0 ? 3 : 0;
+            line = x % period == 0 || y % period == 0;
             break;
     }
-    if (set.bitsPerPixel == 4 && v != 0) v = 1 + (index + v) % 15;
-    return static_cast<uint8_t>(v > levels ? levels : v);
+    switch (set.bitsPerPixel) {
+        case 1:
+            return line || dot ? 1 : 0;
+        case 2:
+            return line ? 2 : dot ? 3 : 1;
+        default:
+            return static_cast<uint8_t>(line ? 2 + index % 13 : dot ? 15 : 1);
+    }
 }
 
 void Pack(const PltkImageSet& set, int index, uint8_t* image) {
@@ -366,16 +350,17 @@ void PaintSets(const PltkImageSet* sets, int count) {
         for (int i = 0; i < paintedCount; ++i) done = done || painted[i] == set.data;
         if (done || set.data == nullptr) continue;
         uint8_t* data = const_cast<uint8_t*>(set.data);
-        for (int i = 0; i < set.count; ++i) Pack(set, i, data + static_cast<std::ptrdiff_t>(i) * set.bytesPerImage);
+        for (int i = 0; i < set.count; ++i)
+            Pack(set, i, data + static_cast<std::ptrdiff_t>(i) * set.bytesPerImage);
         if (paintedCount < 64) painted[paintedCount++] = set.data;
     }
 }
 
 std::once_flag gPainted;
 
-// The pattern colour tables: 4 colours a 2-bit pattern, 16 a 4-bit one.
-// Value 0 is the transparency key, so a pattern only draws its lines.
-constexpr uint32_t kLineColours[] = {0xFF10ADEFu, 0xFF0000FFu, 0xFF6BBD42u, 0xFFFFFFFFu,
+// The pattern colour tables: 4 colours a 2-bit pattern, 16 a 4-bit one:
+// the transparency key, the white ground, the line colour, black dots.
+constexpr uint32_t kLineColours[] = {0xFF10ADEFu, 0xFF0000FFu, 0xFF6BBD42u, 0xFF808080u,
                                      0xFF848484u, 0xFFB29101u, 0xFFFF00FFu};
 constexpr uint32_t kPatternKeys[] = {0xFFFFFFFFu, 0xFF000000u, 0xFF10ADEFu, 0xFF0000FFu,
                                      0xFFCECECEu, 0xFF808080u, 0xFF00FFFFu, 0xFFB29101u,
@@ -390,12 +375,12 @@ struct PatternPalettes {
             for (int p = 0; p < 7; ++p) {
                 uint32_t* c = colours[set][p];
                 c[0] = 0xFFC0C0C0u;
+                c[1] = 0xFFFFFFFFu;
                 if (set <= 6) {
-                    c[1] = kLineColours[p % 7];
-                    c[2] = 0xFF000000u;
-                    c[3] = 0xFF808080u;
+                    c[2] = kLineColours[p % 7];
+                    c[3] = 0xFF000000u;
                 } else {
-                    for (int i = 1; i < 16; ++i) c[i] = kPatternKeys[(i + p) % 15];
+                    for (int i = 2; i < 16; ++i) c[i] = kPatternKeys[(i + p) % 15];
                 }
             }
         }

@@ -140,8 +140,7 @@ std::string MapName(int chart, int mapNameId) {
         return {};
     char buffer[200] = {};
     unsigned short length = sizeof(buffer) - 1;
-    if (ch2_GetUTF8ResourceTextWithLock(mapNameId, resources.get(), buffer, &length) !=
-        0x80000000u)
+    if (ch2_GetUTF8ResourceTextWithLock(mapNameId, resources.get(), buffer, &length) != 0x80000000u)
         return {};
     return std::string(buffer, length < sizeof(buffer) ? length : sizeof(buffer) - 1);
 }

@@ -133,10 +133,10 @@ struct PltkConstDatabase {
     DepthUnit depthUnit = DepthUnit::Meters;
     float contourDepthFirst = 255.0f;
     float contourDepthSecond = 0.0f;
-    float safetyDepth = 20.0f;           // in the depth unit
-    int32_t safetyDepthScaleTop = 20;    // shading steps of the depth colours
+    float safetyDepth = 20.0f;         // in the depth unit
+    int32_t safetyDepthScaleTop = 20;  // shading steps of the depth colours
     DepthAreaDrawingMode depthAreaDrawingMode = 1;
-    uint8_t outdoorLinePass = 0;         // 1 while the drawer draws outdoor lines
+    uint8_t outdoorLinePass = 0;  // 1 while the drawer draws outdoor lines
     DepthsShadingMode depthsShadingMode = 0;
     float poolWaterLevel = 0.0f;
     float shallowDepthLimit = 0.0f;

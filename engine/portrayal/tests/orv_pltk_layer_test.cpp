@@ -82,7 +82,7 @@ TEST_F(PltkLayer, ScaleToLevel_TruncatedLogPlusThree) {
         float scale;
         int level;
     };
-    const Case kCases[] = {{0.0f, -2}, {0.01f, -2}, {0.03125f, -2}, {0.3f, 2},  {0.5f, 2},
+    const Case kCases[] = {{0.0f, -2}, {0.01f, -2}, {0.03125f, -2}, {0.3f, 2},   {0.5f, 2},
                            {1.0f, 3},  {3.0f, 4},   {4.0f, 5},      {1000.f, 12}};
     for (const Case& c : kCases) EXPECT_EQ(OrvPltkLayer::ScaleToLevel(c.scale), c.level) << c.scale;
 
@@ -160,8 +160,8 @@ TEST_F(PltkLayer, SwitchOffLayer_AppliesTheStandardScaleRules) {
         {4, {78, 79, 55, 25, 26, 104, 105, 106, 109}},
         {5, {78, 79, 55, 25, 26, 104, 105, 106, 109, 188, 190}},
         {7, {78, 79, 55, 25, 26, 104, 105, 106, 109, 188, 190, 60, 96}},
-        {13, {78, 79, 55, 25, 26, 104, 105, 106, 109, 188, 190, 60, 96, 32, 33, 34, 56, 58, 112,
-              113, 115}},
+        {13, {78, 79, 55, 25, 26, 104, 105, 106, 109, 188, 190,
+              60, 96, 32, 33, 34, 56,  58,  112, 113, 115}},
     };
     OrvPltk pltk;
     for (const Case& c : kCases) {
@@ -328,9 +328,12 @@ TEST_F(PltkFeatureDecision, RouteMarkersAndTrails) {
     const int onstrt = Attr("onstrt");
     const int onstri = Attr("onstri");
     ASSERT_NE(catmrk, 0);
-    const FeatureCase passing{"marker", 192, "rutmrk", {EnumAttr(catmrk, 1), ListAttr(onstrt, {1, 5})}, 36};
-    const FeatureCase passing3{"marker", 192, "rutmrk", {EnumAttr(catmrk, 3), ListAttr(onstri, {17})}, 36};
-    const FeatureCase failing{"marker", 192, "rutmrk", {EnumAttr(catmrk, 1), ListAttr(onstrt, {19})}, 36};
+    const FeatureCase passing{
+        "marker", 192, "rutmrk", {EnumAttr(catmrk, 1), ListAttr(onstrt, {1, 5})}, 36};
+    const FeatureCase passing3{
+        "marker", 192, "rutmrk", {EnumAttr(catmrk, 3), ListAttr(onstri, {17})}, 36};
+    const FeatureCase failing{
+        "marker", 192, "rutmrk", {EnumAttr(catmrk, 1), ListAttr(onstrt, {19})}, 36};
     const FeatureCase other{"marker", 192, "rutmrk", {EnumAttr(catmrk, 2)}, 36};
     SetOnly(36, kToggleOn, kToggleOff);
     EXPECT_TRUE(Decide(passing));

@@ -96,9 +96,9 @@ TEST(PltkSettings, SafetyDepth_ScaleTopByUnit) {
         DepthUnit unit;
         int top;
     };
-    const Case kCases[] = {{15.0f, DepthUnit::Meters, 20},  {25.7f, DepthUnit::Meters, 25},
-                           {65.0f, DepthUnit::Feet, 65},    {30.0f, DepthUnit::Feet, 60},
-                           {5.0f, DepthUnit::Fathoms, 10},  {12.0f, DepthUnit::Fathoms, 12},
+    const Case kCases[] = {{15.0f, DepthUnit::Meters, 20},         {25.7f, DepthUnit::Meters, 25},
+                           {65.0f, DepthUnit::Feet, 65},           {30.0f, DepthUnit::Feet, 60},
+                           {5.0f, DepthUnit::Fathoms, 10},         {12.0f, DepthUnit::Fathoms, 12},
                            {21.0f, static_cast<DepthUnit>(9), 21}, {3e30f, DepthUnit::Meters, 20}};
     for (const Case& c : kCases) {
         OrvPltk pltk;
@@ -344,7 +344,8 @@ TEST(PltkPalette, TwoRenderersOnTwoThreadsShareTheInstallationAndPalette) {
         for (int i = 0; i < 200; ++i)
             pltk.SetDisplayMode(i % 2 == 0 ? DisplayMode::Night : DisplayMode::Day);
         pltk.SetDisplayMode(DisplayMode::Night);
-        for (int i = 0; i < 59; ++i) palette->push_back(pltk.GetSettings().palette[static_cast<size_t>(i)].argb);
+        for (int i = 0; i < 59; ++i)
+            palette->push_back(pltk.GetSettings().palette[static_cast<size_t>(i)].argb);
     };
     std::vector<uint32_t> a;
     std::vector<uint32_t> b;

@@ -17,11 +17,11 @@
 namespace pltk_test {
 
 struct FakeChart {
-    std::vector<int> layerCodes;            // the map's layers, in walk order
-    std::size_t next = 0;                   // next layer of the walk
-    uint32_t walkError = 0;                 // when not 0, the walk answers it
+    std::vector<int> layerCodes;  // the map's layers, in walk order
+    std::size_t next = 0;         // next layer of the walk
+    uint32_t walkError = 0;       // when not 0, the walk answers it
     std::map<uint32_t, std::map<int, AttributeInfo_tag>> attributes;  // by feature offset
-    std::vector<std::string> calls;         // "lock", "unlock", "layer <code>"
+    std::vector<std::string> calls;  // "lock", "unlock", "layer <code>"
     int lockDepth = 0;
     int maxLockDepth = 0;
 };
