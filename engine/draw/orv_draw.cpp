@@ -18,6 +18,7 @@
 #include "engine/draw/orv_draw_internal.h"
 #include "engine/draw/orv_draw_layers.h"
 #include "engine/draw/orv_draw_selection.h"
+#include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/text/orv_ferrokit_version.h"
 #include "engine/portrayal/geo_color_settings.h"

@@ -354,6 +354,8 @@ private:
     std::unique_ptr<OrvDrawHLC> mDrawHLC;
     bool mNoCoverageText = true;
     int mBackgroundOpacity = 255;
+    std::unique_ptr<OrvImage> mCroppedImage;  // GetImage's copy when it crops
+    std::unique_ptr<OrvImage> mCroppedMask;
 };
 
 }  // namespace Orvane

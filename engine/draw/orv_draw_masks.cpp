@@ -232,7 +232,9 @@ bool OrvDraw::DrawTextOnMap(const UNI::String& text, OrvGeoRect& area, int font)
     raw.width = textW;
     raw.height = textH;
     raw.bitsPerPixel = static_cast<uint8_t>(bytesPerPixel * 8);
-    raw.bytesPerRow = textW * bytesPerPixel;
+    // The stride counts bytes for 8- and 24-bit images, pixels otherwise.
+    raw.bytesPerRow = static_cast<int32_t>(stamp.stride) *
+                      (bytesPerPixel == 2 || bytesPerPixel == 4 ? bytesPerPixel : 1);
     raw.bytesPerImage = raw.bytesPerRow * textH;
     for (int i = 0; i < tiling.columns; ++i) {
         for (int j = 0; j < tiling.rows; ++j) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "engine/chartregistry/orv_chart.h"
@@ -522,19 +523,30 @@ bool OrvDraw::DrawPointLayers(TypeOfDrawing drawing) {
 
 // ------------------------------------------------------------ results
 
+// The renderer keeps drawing into its own image, whose buffer its engine
+// holds: a crop goes into a copy instead.
 OrvImage* OrvDraw::GetImage(int* status) {
     OrvImage* image = mPltk->GetImage();
     if (status != nullptr) *status = static_cast<int>(mPltk->GetWindowInfo().vertexCount);
-    if (mPltk->GetPixelRatio() == 1)
-        image->CropFromCenter(mContext.GetWidth(), mContext.GetHeight());
-    return image;
+    const int width = mContext.GetWidth();
+    const int height = mContext.GetHeight();
+    if (mPltk->GetPixelRatio() != 1 || (image->width == width && image->height == height))
+        return image;
+    mCroppedImage = std::make_unique<OrvImage>(*image);
+    mCroppedImage->CropFromCenter(width, height);
+    return mCroppedImage.get();
 }
 
 Velmarsh::Daz::Image::Image* OrvDraw::GetMask(bool crop) {
     Velmarsh::Daz::Image::Image* mask = mPltk->GetMaskImage();
-    if (crop && mPltk->GetPixelRatio() == 1)
-        mask->CropFromCenter(mContext.GetWidth(), mContext.GetHeight());
-    return mask;
+    const int width = mContext.GetWidth();
+    const int height = mContext.GetHeight();
+    if (!crop || mPltk->GetPixelRatio() != 1 || (mask->width == width && mask->height == height))
+        return mask;
+    mCroppedMask = std::make_unique<OrvImage>();
+    static_cast<Velmarsh::Daz::Image::Image&>(*mCroppedMask) = *mask;
+    mCroppedMask->CropFromCenter(width, height);
+    return mCroppedMask.get();
 }
 
 // Punctual data is collected and drawn by later steps; until then nothing is

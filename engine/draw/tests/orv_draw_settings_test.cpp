@@ -202,6 +202,19 @@ TEST(DrawConstruction, DrawingSize_IsTheViewOrItsDiagonalInWholeBlocksOf128) {
     }
 }
 
+TEST(DrawConstruction, GetImage_OfADiagonalCanvasIsAViewSizedCopy) {
+    OrvContext context(300, 200);
+    OrvDraw draw(context, false, true, true, PixelFormat::Rgb565, 1, true);
+    Orvane::OrvImage* drawn = draw.GetPltk().GetImage();
+    ASSERT_EQ(drawn->width, 512);
+    ASSERT_EQ(drawn->height, 384);
+    Orvane::OrvImage* image = draw.GetImage(nullptr);
+    EXPECT_EQ(image->width, 300);
+    EXPECT_EQ(image->height, 200);
+    EXPECT_NE(image, drawn);
+    EXPECT_EQ(drawn->width, 512);  // the renderer keeps its canvas
+}
+
 TEST(DrawConstruction, PunctualCapacity_Is3500PerQuarterMegapixelAnd3500ForNoView) {
     struct Case {
         int side;
