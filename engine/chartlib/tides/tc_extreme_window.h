@@ -22,7 +22,7 @@ inline constexpr int32_t kExtremeSlots = 12;
 // Tides: the next search starts just past the last extreme, so the window
 // holds every high and low water however close (kTcEventGapS).
 inline constexpr int32_t kTideWindowStepS = 120;
-inline constexpr int32_t kCurrentWindowStepS = 3600;  // currents and rotary currents
+inline constexpr int32_t kRotaryWindowStepS = 3600;  // rotary currents: merged events
 
 // One reference extreme.
 struct ExtremeSlot_tag {
@@ -55,7 +55,7 @@ struct ExtremeWindow_tag {
     int32_t high;
     int64_t slackReferenceTime;  // currents: slack between previous and next
     int64_t slackSubordinateTime;
-    int32_t step;           // kTideWindowStepS or kCurrentWindowStepS
+    int32_t step;           // kTideWindowStepS, kTcEventGapS or kRotaryWindowStepS
     void* subordinate;      // SecondaryTide_tag, SecondaryCurrent_tag or the rotary subordinate
     const void* reference;  // the searched series (TideStation_tag or RotaryStation_tag)
     tc_fixed* ratios;       // scratch of kTcMaxRatios entries for the searches

@@ -57,42 +57,50 @@ bool span_valid(const TideStation_tag* reference, int64_t first, int64_t last) {
 
 // ---- reversing subordinate currents ----
 
+namespace {
+
+// A reference extreme of the speed, named by the side of slack it lies on as
+// the primary current events are: the speed's maximum while flooding is the
+// maximum flood, its minimum while ebbing the maximum ebb, and a peak that
+// does not turn a weak flood or a weak ebb.
+void fill_current_extreme(const TideStation_tag* series, const TcEvent_tag& event,
+                          ExtremeSlot_tag* out) {
+    out->referenceTime = event.time;
+    out->value = compute_primary_current(series, event.time);
+    out->direction = 0;
+    out->type = event.type;
+    if (event.type == kTideHighWater) {
+        out->type = out->value > 0 ? kCurrentMaxFlood : kCurrentEbb;
+    } else if (event.type == kTideLowWater) {
+        out->type = out->value < 0 ? kCurrentMaxEbb : kCurrentFlood;
+    }
+}
+
+}  // namespace
+
 void search_next_current_extreme(const void* reference, int64_t t, tc_fixed* ratios,
                                  ExtremeSlot_tag* out) {
     const auto* series = static_cast<const TideStation_tag*>(reference);
-    const TcEvent_tag event = next_primary_tide(series, t, ratios);
-    out->referenceTime = event.time;
-    out->type = event.type;
-    out->value = compute_primary_current(series, event.time);
-    out->direction = 0;
+    fill_current_extreme(series, next_primary_tide(series, t, ratios), out);
 }
 
 void search_previous_current_extreme(const void* reference, int64_t t, tc_fixed* ratios,
                                      ExtremeSlot_tag* out) {
     const auto* series = static_cast<const TideStation_tag*>(reference);
-    const TcEvent_tag event = previous_primary_tide(series, t, ratios);
-    out->referenceTime = event.time;
-    out->type = event.type;
-    out->value = compute_primary_current(series, event.time);
-    out->direction = 0;
+    fill_current_extreme(series, previous_primary_tide(series, t, ratios), out);
 }
 
+// Each maximum takes its own kind's time difference, whatever the speeds
+// around it (so whatever time the window was filled for); a weak flood or
+// ebb moves with the maxima of its side, anything else with the slacks.
 void compute_secondary_current_time(ExtremeWindow_tag* window, int32_t slot) {
     const SecondaryCurrent_tag* s = current_station(window);
     ExtremeSlot_tag& e = window->slots[slot];
-    const int64_t base = slack_mean(s);
-    int64_t difference = base;
-    if (e.type == kCurrentMaxFlood || e.type == kCurrentMaxEbb) {
-        const bool flood = e.type == kCurrentMaxFlood;
-        const int64_t v = flood ? e.value : -static_cast<int64_t>(e.value);
-        const int64_t limit = flood ? window->high : -static_cast<int64_t>(window->low);
-        const int64_t target = flood ? s->maxFloodDifference : s->maxEbbDifference;
-        if (v >= limit) {
-            difference = target;
-        } else if (v >= 0) {
-            // Here 0 <= v < limit.
-            difference = base + round_scaled(fixed_long_ratio(v, limit), target - base);
-        }
+    int64_t difference = slack_mean(s);
+    if (e.type == kCurrentMaxFlood || e.type == kCurrentFlood) {
+        difference = s->maxFloodDifference;
+    } else if (e.type == kCurrentMaxEbb || e.type == kCurrentEbb) {
+        difference = s->maxEbbDifference;
     }
     e.subordinateTime = e.referenceTime + difference;
 }
@@ -117,14 +125,14 @@ void search_current_slack(ExtremeWindow_tag* window) {
         previous.subordinateTime + (next.subordinateTime - previous.subordinateTime) / 2;
 }
 
-void interpolate_current_data(const ExtremeWindow_tag* window, const SecondaryCurrent_tag* station,
-                              int32_t v, tc_fixed* ratio, int32_t* difference) {
-    const tc_fixed c = extreme_envelope_fraction(window, v);
-    *ratio = blend_fixed(station->ebbRatio, station->floodRatio, c);
-    *difference =
-        static_cast<int32_t>(station->ebbSpeedDifference +
-                             round_scaled(c, static_cast<int64_t>(station->floodSpeedDifference) -
-                                                 station->ebbSpeedDifference));
+// The flood's ratio for a flooding speed and the ebb's for an ebbing one:
+// the published rule, and continuous through slack, where both give 0.
+void interpolate_current_data(const ExtremeWindow_tag* /*window*/,
+                              const SecondaryCurrent_tag* station, int32_t v, tc_fixed* ratio,
+                              int32_t* difference) {
+    const bool flood = v >= 0;
+    *ratio = flood ? station->floodRatio : station->ebbRatio;
+    *difference = flood ? station->floodSpeedDifference : station->ebbSpeedDifference;
 }
 
 int64_t map_secondary_current_time(const ExtremeWindow_tag* window, int64_t t) {
@@ -147,7 +155,7 @@ void tc_secondary_current_start(TcSecondaryCurrentRun_tag* run, const SecondaryC
     run->station = station;
     tc_current_search_init(&run->speed, station->reference, run->speedRatios);
     ExtremeWindow_tag& w = run->window;
-    w.step = kCurrentWindowStepS;
+    w.step = kTcEventGapS;  // every extreme, however close
     w.subordinate = const_cast<SecondaryCurrent_tag*>(station);
     w.searchNext = search_next_current_extreme;
     w.searchPrevious = search_previous_current_extreme;
@@ -213,7 +221,8 @@ void next_secondary_currents(const SecondaryCurrent_tag* station, int64_t t,
         const ExtremeSlot_tag slot = w->slots[w->next];
         update_extremes(w, slot.subordinateTime);
         TcRotaryEvent_tag event{kCurrentNoEvent, slot.subordinateTime, 0, 0};
-        if (slot.type == kCurrentMaxFlood || slot.type == kCurrentMaxEbb) {
+        if (slot.type == kCurrentMaxFlood || slot.type == kCurrentMaxEbb ||
+            slot.type == kCurrentFlood || slot.type == kCurrentEbb) {
             event.type = slot.type;
             event.speed = secondary_speed(&run, slot.value);
         }
@@ -242,7 +251,7 @@ void next_secondary_currents(const SecondaryCurrent_tag* station, int64_t t,
         events[i++] = event;
         if (event.type != kCurrentNoEvent) last = event.speed;
         lastTime = slot.subordinateTime;
-        advance_extremes(w, slot.subordinateTime + kEventGapS);
+        advance_extremes(w, slot.subordinateTime + kTcEventGapS);
     }
 }
 
@@ -462,7 +471,7 @@ int32_t secondary_rotary_direction(const ExtremeWindow_tag* window,
 
 void tc_secondary_rotary_start(ExtremeWindow_tag* window, TcSecondaryRotary_tag* subordinate,
                                int64_t t, tc_fixed* ratios) {
-    window->step = kCurrentWindowStepS;
+    window->step = kRotaryWindowStepS;
     window->subordinate = subordinate;
     window->searchNext = search_next_rotary_extreme;
     window->searchPrevious = search_previous_rotary_extreme;

@@ -27,7 +27,8 @@ void search_previous_current_extreme(const void* reference, int64_t t, tc_fixed*
 void compute_secondary_current_time(ExtremeWindow_tag* window, int32_t slot);
 void search_current_slack(ExtremeWindow_tag* window);
 
-// Speed ratio and speed difference for reference speed v in the window's envelope.
+// Speed ratio and speed difference for reference speed v: the flood's for a
+// flooding speed, the ebb's for an ebbing one.
 void interpolate_current_data(const ExtremeWindow_tag* window, const SecondaryCurrent_tag* station,
                               int32_t v, tc_fixed* ratio, int32_t* difference);
 // Reference time of subordinate time t: linear between the previous slot, the

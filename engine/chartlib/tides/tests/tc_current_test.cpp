@@ -287,7 +287,29 @@ TEST_F(TcSecondaryCurrentTest, Series_RefusesBadStepsAndTimesOutsideTheTables) {
     EXPECT_EQ(TC_next_secondary_currents(&sub, LocalOf(kDay), out, 0, ratios_), TC_BAD_STEP);
 }
 
-TEST_F(TcSecondaryCurrentTest, SubordinateTime_ScalesBetweenSlackMeanAndTarget) {
+// Speeds scale by their own side's ratio wherever they lie in the window.
+TEST_F(TcSecondaryCurrentTest, SpeedRatio_IsTheFloodsOrTheEbbsBySign) {
+    const SecondaryCurrent_tag sub = Subordinate(0, 0, 0, 0, 0x18000, 0x8000);
+    ExtremeWindow_tag window{};
+    window.low = -1000;
+    window.high = 2000;
+    for (int32_t v : {2000, 500, 1, 0}) {
+        tc_fixed ratio = 0;
+        int32_t difference = 7;
+        interpolate_current_data(&window, &sub, v, &ratio, &difference);
+        EXPECT_EQ(ratio, 0x18000) << v;
+        EXPECT_EQ(difference, 0) << v;
+    }
+    for (int32_t v : {-1000, -300, -1}) {
+        tc_fixed ratio = 0;
+        int32_t difference = 7;
+        interpolate_current_data(&window, &sub, v, &ratio, &difference);
+        EXPECT_EQ(ratio, 0x8000) << v;
+    }
+}
+
+// Whatever the window's speeds: the published rule.
+TEST_F(TcSecondaryCurrentTest, SubordinateTime_TakesItsKindsDifference) {
     const SecondaryCurrent_tag sub = Subordinate(600, 3000, 1400, -2000, 0x10000, 0x10000);
     ExtremeWindow_tag window{};
     window.subordinate = const_cast<SecondaryCurrent_tag*>(&sub);
@@ -298,12 +320,12 @@ TEST_F(TcSecondaryCurrentTest, SubordinateTime_ScalesBetweenSlackMeanAndTarget) 
         int32_t value;
         int64_t difference;
     };
-    // base = (600 + 1400) / 2 = 1000
+    // The slacks' mean (600 + 1400) / 2 = 1000 for anything else.
     const Case kCases[] = {
-        {kCurrentMaxFlood, 2000, 3000},  // at the envelope: the target
-        {kCurrentMaxFlood, 2500, 3000}, {kCurrentMaxFlood, 1000, 2000},  // half way
-        {kCurrentMaxFlood, -10, 1000},                                   // wrong sign: the base
-        {kCurrentMaxEbb, -1000, -2000}, {kCurrentMaxEbb, -500, -500},   {kCurrentNoEvent, 0, 1000},
+        {kCurrentMaxFlood, 2000, 3000}, {kCurrentMaxFlood, 1000, 3000},  // below the envelope too
+        {kCurrentFlood, 10, 3000},                                       // a weak flood
+        {kCurrentMaxEbb, -1000, -2000}, {kCurrentMaxEbb, -500, -2000},
+        {kCurrentEbb, -10, -2000},      {kCurrentNoEvent, 0, 1000},
     };
     for (const Case& c : kCases) {
         window.slots[0] = ExtremeSlot_tag{100000, 0, c.type, c.value, 0};
