@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,20 @@ TEST_F(KeyValueStackTest, Lines_BreakAtTheLimitCountingHairlines) {
         if (c.limit != 3) stack->setNumberOfElementsInLine(c.limit);
         stack->setElements(MakeEntries(c.entries));
         EXPECT_EQ(EntriesPerLine(*stack), c.perLine) << c.entries << " entries, limit " << c.limit;
+    }
+    // Limits 2 and 4 for 0 to 7 entries: two and three entries a line.
+    for (const int limit : {2, 4}) {
+        const int perLine = limit == 2 ? 2 : 3;
+        for (int entries = 0; entries <= 7; ++entries) {
+            std::vector<int> expected;
+            for (int left = entries; left > 0; left -= perLine) {
+                expected.push_back(std::min(left, perLine));
+            }
+            auto stack = std::make_shared<KeyValueStack>(host::Rect{0, 0, 320, 100});
+            stack->setNumberOfElementsInLine(limit);
+            stack->setElements(MakeEntries(entries));
+            EXPECT_EQ(EntriesPerLine(*stack), expected) << entries << " entries, limit " << limit;
+        }
     }
 }
 
