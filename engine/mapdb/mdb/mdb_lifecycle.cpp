@@ -1,9 +1,12 @@
 #include "engine/mapdb/mdb/mdb_lifecycle.h"
 
+#include <initializer_list>
 #include <map>
 
 #include "engine/mapdb/mdb/mdb_lifecycle_internal.h"
+#include "engine/mapdb/mdb/mdb_map_disk.h"
 #include "engine/mapdb/mdb/mdb_map_opener.h"
+#include "engine/mapdb/mdb/mdb_met.h"
 #include "engine/mapdb/mdb/mdb_services.h"
 #include "engine/mapdb/mdb/mdb_tile_info.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
@@ -182,6 +185,36 @@ void mdb_set_usr_dfnd_bits(MDB_work_area_type* area, MDB_map_info_type* info) {
         info->flags |= kMdbFlagTidePresent;
     }
     if (mdb_get_weath_zone_record_count(area) != 0 && mdb_get_weath_zone_record_size(area) != 0) {
+        info->flags |= kMdbFlagWeatherZones;
+    }
+}
+
+void mdb_set_usr_dfnd_bits_metadata(MetWorkArea* met, MDB_map_info_type* info) {
+    if (met == nullptr || info == nullptr) {
+        return;
+    }
+    using Velmarsh::Mdb::Internal::MetFileParser;
+    const auto any = [met](std::initializer_list<uint32_t> types) {
+        for (uint32_t type : types) {
+            if (MetFileParser::GetPointCount(met, static_cast<uint16_t>(type)) != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (any({18})) {
+        info->flags |= kMdbFlagType18Points;
+    }
+    if (any({258, 257, 263, 260})) {
+        info->flags |= kMdbFlagSecondPointTypes;
+    }
+    if (any({100, 101, 102})) {
+        info->flags |= kMdbFlagType100Points;
+    }
+    if (met->tide_section_byte != 0) {
+        info->flags |= kMdbFlagTidePresent;
+    }
+    if (met->weather_zone_byte != 0) {
         info->flags |= kMdbFlagWeatherZones;
     }
 }

@@ -9,6 +9,7 @@
 
 struct MDB_map_info_type;
 struct MDB_work_area_type;
+struct MetWorkArea;
 
 // What the platform's settings service reports.
 struct SCM_notification_info {
@@ -43,3 +44,8 @@ bool MDB_chk_map_data_type_present(unsigned flags, const unsigned short* types, 
 
 // Sets the content flags of info from the open map's sub-files.
 void mdb_set_usr_dfnd_bits(MDB_work_area_type* area, MDB_map_info_type* info);
+// The same content flags from an open MET sub-file: its point counts by
+// type (type 18; the first of 258, 257, 263, 260 with points; 100, 101 or
+// 102) and its tide-section and weather-zone header bytes. Null arguments
+// do nothing.
+void mdb_set_usr_dfnd_bits_metadata(MetWorkArea* met, MDB_map_info_type* info);

@@ -39,6 +39,11 @@ Internal::MetFileParser::Parser& InstalledParser() {
     return parser;
 }
 
+Internal::MetFileParser::PointCounter& InstalledCounter() {
+    static Internal::MetFileParser::PointCounter counter;
+    return counter;
+}
+
 }  // namespace
 
 VolumeLabelInfo::VolumeLabelInfo(uint16_t disk) {
@@ -128,6 +133,20 @@ bool MetFileParser::ProcessMet(MDB_work_area_type* area, MetWorkArea* met,
 void MetFileParser::SetParser(Parser parser) {
     std::lock_guard<std::mutex> guard(ParserLock());
     InstalledParser() = std::move(parser);
+}
+
+uint32_t MetFileParser::GetPointCount(MetWorkArea* met, uint16_t type) {
+    PointCounter counter;
+    {
+        std::lock_guard<std::mutex> guard(ParserLock());
+        counter = InstalledCounter();
+    }
+    return counter ? counter(met, type) : 0;
+}
+
+void MetFileParser::SetPointCounter(PointCounter counter) {
+    std::lock_guard<std::mutex> guard(ParserLock());
+    InstalledCounter() = std::move(counter);
 }
 
 }  // namespace Internal

@@ -84,6 +84,13 @@ public:
                            std::set<UNI::String>* copyrights, VolumeLabelInfo* label);
     // Installs parser (empty: none); for tests.
     static void SetParser(Parser parser);
+
+    // The number of points of a type the open MET sub-file lists, from the
+    // counter installed with the parser (0 without one).
+    using PointCounter = std::function<uint32_t(MetWorkArea*, uint16_t)>;
+    static uint32_t GetPointCount(MetWorkArea* met, uint16_t type);
+    // Installs counter (empty: none); for tests.
+    static void SetPointCounter(PointCounter counter);
 };
 
 }  // namespace Internal

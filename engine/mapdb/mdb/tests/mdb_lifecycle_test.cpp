@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/mapdb/mdb/mdb_lifecycle_internal.h"
+#include "engine/mapdb/mdb/mdb_map_disk.h"
+#include "engine/mapdb/mdb/mdb_met.h"
 #include "engine/mapdb/mdb/mdb_tile_info.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/mdb_power.h"
@@ -121,6 +126,55 @@ TEST_F(MdbContentFlagsTest, ServicePointsFlagClearedWhenNoneFound) {
     db->point_types = {100};
     EXPECT_EQ(Flags(kMdbFlagServicePoints | kMdbFlagMarinePoints),
               kMdbFlagType100Points | kMdbFlagServicePoints | kMdbFlagMarinePoints);
+}
+
+// From a MET sub-file: the point flags from the MET parser's point counts
+// (none without a parser), the tide and weather flags from its header bytes;
+// flags already set stay.
+TEST(MdbContentFlagsFromMetTest, PointCountsAndHeaderBytesSetFlags) {
+    MetWorkArea met;
+    struct Case {
+        std::vector<uint16_t> types_with_points;
+        uint8_t tide_byte;
+        uint8_t weather_byte;
+        uint32_t flags;
+    };
+    const Case kCases[] = {
+        {{}, 0, 0, 0},
+        {{18}, 0, 0, kMdbFlagType18Points},
+        {{260}, 0, 0, kMdbFlagSecondPointTypes},
+        {{257, 263}, 0, 0, kMdbFlagSecondPointTypes},
+        {{102}, 0, 0, kMdbFlagType100Points},
+        {{19, 99, 103, 259}, 0, 0, 0},
+        {{}, 1, 0, kMdbFlagTidePresent},
+        {{}, 0, 4, kMdbFlagWeatherZones},
+        {{18, 258, 100},
+         2,
+         2,
+         kMdbFlagType18Points | kMdbFlagSecondPointTypes | kMdbFlagType100Points |
+             kMdbFlagTidePresent | kMdbFlagWeatherZones},
+    };
+    for (const Case& c : kCases) {
+        Velmarsh::Mdb::Internal::MetFileParser::SetPointCounter([&](MetWorkArea* asked,
+                                                                    uint16_t type) -> uint32_t {
+            EXPECT_EQ(asked, &met);
+            return std::count(c.types_with_points.begin(), c.types_with_points.end(), type) * 7u;
+        });
+        met.tide_section_byte = c.tide_byte;
+        met.weather_zone_byte = c.weather_byte;
+        MDB_map_info_type info{};
+        info.flags = kMdbFlagMarinePoints;
+        mdb_set_usr_dfnd_bits_metadata(&met, &info);
+        EXPECT_EQ(info.flags, c.flags | kMdbFlagMarinePoints) << c.types_with_points.size();
+    }
+    Velmarsh::Mdb::Internal::MetFileParser::SetPointCounter({});
+    MDB_map_info_type info{};
+    met.tide_section_byte = 0;
+    met.weather_zone_byte = 0;
+    mdb_set_usr_dfnd_bits_metadata(&met, &info);
+    EXPECT_EQ(info.flags, 0u);
+    mdb_set_usr_dfnd_bits_metadata(nullptr, &info);
+    mdb_set_usr_dfnd_bits_metadata(&met, nullptr);
 }
 
 }  // namespace
