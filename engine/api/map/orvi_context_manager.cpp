@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/api/map/orvi_context.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/quenmar_internal.h"
 #include "host/runloop/host_operation_queue.h"
@@ -94,6 +95,56 @@ std::string OrviContextManager::visibilityRuleDocument(std::int32_t applicationM
 void OrviContextManager::setVisibilityRuleLoader(VisibilityRuleLoader loader) {
     std::lock_guard lock(LoaderMutex());
     Loader() = std::move(loader);
+}
+
+namespace {
+
+// The pool's owner of free contexts: runs each action as it arrives.
+class PoolOwner : public OrviContextOwner {
+public:
+    void contextDidEnqueueAction(OrviContext& context,
+                                 const std::shared_ptr<const OrviContextAction>& action) override {
+        context.executeAction(action);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<OrviContext> OrviContextManager::createContext(
+    std::int32_t width, std::int32_t height, const std::shared_ptr<OrviContextOwner>& owner) {
+    std::shared_ptr<OrviContextOwner> poolOwner;
+    {
+        std::lock_guard lock(mContextsMutex);
+        if (!mPoolOwner) mPoolOwner = std::make_shared<PoolOwner>();
+        poolOwner = mPoolOwner;
+    }
+    const bool pooled = !owner || owner == poolOwner;
+    auto context = std::make_shared<OrviContext>(width, height, pooled ? poolOwner : owner, pooled);
+    addContext(context);
+    std::lock_guard lock(mContextsMutex);
+    mPool.push_back(context);
+    return context;
+}
+
+std::shared_ptr<OrviContext> OrviContextManager::getContext(
+    std::int32_t width, std::int32_t height, const std::shared_ptr<OrviContextOwner>& owner) {
+    {
+        std::lock_guard lock(mContextsMutex);
+        for (const auto& context : mPool) {
+            if (context->ownerFree() && context->width() == width && context->height() == height) {
+                context->setOwner(owner, false);
+                return context;
+            }
+        }
+    }
+    return createContext(width, height, owner);
+}
+
+void OrviContextManager::dismissContext(const std::shared_ptr<OrviContext>& context) {
+    std::lock_guard lock(mContextsMutex);
+    if (std::find(mPool.begin(), mPool.end(), context) == mPool.end()) return;
+    context->resetContext();
+    context->setOwner(mPoolOwner, true);
 }
 
 void OrviContextManager::addContext(const std::shared_ptr<OrviContextActionReceiver>& context) {

@@ -32,7 +32,11 @@ public:
     virtual void enqueueAction(const std::shared_ptr<const OrviContextAction>& action) = 0;
 };
 
-class OrviContextManager : public OrviChartInstallerDelegate {
+class OrviContext;
+class OrviContextOwner;
+
+class OrviContextManager : public OrviChartInstallerDelegate,
+                           public std::enable_shared_from_this<OrviContextManager> {
 public:
     // Loads a visibility-rule document into the chart drawing's rule manager.
     using VisibilityRuleLoader = std::function<bool(bool, const std::string&)>;
@@ -47,6 +51,17 @@ public:
     static std::string visibilityRuleDocument(std::int32_t applicationMode);
     // Who loads the documents; set by the chart drawing (none so far).
     static void setVisibilityRuleLoader(VisibilityRuleLoader loader);
+
+    // A new context of that size for the owner, brought up to date by replay
+    // and kept for the life of the manager.
+    std::shared_ptr<OrviContext> createContext(std::int32_t width, std::int32_t height,
+                                               const std::shared_ptr<OrviContextOwner>& owner);
+    // The first free context of that size, taken over by the owner; a new one
+    // when none is free.
+    std::shared_ptr<OrviContext> getContext(std::int32_t width, std::int32_t height,
+                                            const std::shared_ptr<OrviContextOwner>& owner);
+    // Resets a context the manager made and takes it back into the pool.
+    void dismissContext(const std::shared_ptr<OrviContext>& context);
 
     // Replays the recorded chart set on the context, then keeps it for every
     // later delivery.
@@ -71,6 +86,9 @@ private:
 
     mutable std::mutex mContextsMutex;
     std::vector<std::shared_ptr<OrviContextActionReceiver>> mContexts;
+    std::vector<std::shared_ptr<OrviContext>> mPool;  // the contexts it made, in creation order
+    // Owns the pooled contexts while free: executes what they are sent at once.
+    std::shared_ptr<OrviContextOwner> mPoolOwner;
     mutable std::mutex mRecordsMutex;
     std::map<std::string, std::vector<std::shared_ptr<const OrviContextAction>>> mLastActions;
     std::unique_ptr<host::OperationQueue> mQueue;

@@ -1,0 +1,529 @@
+#include "engine/api/map/orvi_context.h"
+
+#include <algorithm>
+
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_settings.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/chartregistry/orv_chart.h"
+#include "engine/chartregistry/orv_context.h"
+#include "engine/draw/orv_draw.h"
+#include "engine/foundation/formats/orv_image.h"
+#include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/settings/orv_global_settings.h"
+#include "engine/mapdb/image/image.h"
+#include "engine/products/orvi_region_filter.h"
+
+namespace {
+
+using Velmarsh::Daz::Image::PixelFormat;
+
+// The palette value the drawer uses for "no chart here": white without alpha.
+constexpr std::uint32_t kPaletteTransparent = 0x00FFFFFFu;
+constexpr unsigned kAllFileTypes = 255;
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool RegionMasking() {
+    const auto filter = Quenmar::getRegionFilterInstance();
+    return filter && filter->isFeatureFiltered(OrviRegionFilter::kQuickInfoAndDraw);
+}
+
+}  // namespace
+
+void OrviContextOwner::contextDidEnqueueAction(OrviContext&,
+                                               const std::shared_ptr<const OrviContextAction>&) {}
+void OrviContextOwner::contextDidExecuteAction(OrviContext&, const OrviContextAction&) {}
+void OrviContextOwner::contextDidCallMethod(OrviContext&, std::int32_t) {}
+
+OrviContext::OrviContext(std::int32_t width, std::int32_t height,
+                         std::weak_ptr<OrviContextOwner> owner, bool ownerIsManager)
+    : mContext(std::make_unique<Orvane::OrvContext>(width, height)),
+      mWidth(width),
+      mHeight(height),
+      mPixelRatio(DEVICE_SCREEN_SCALE),
+      mOwner(std::move(owner)),
+      mOwnerFree(ownerIsManager) {}
+
+OrviContext::~OrviContext() {
+    // Everything that refers to the engine context goes before it.
+    mDraw.reset();
+    std::lock_guard lock(mChartLock);
+    for (auto* ids : {&mChartsId, &mBasemapsId}) {
+        for (auto& [name, list] : *ids) ReleaseIds(list);
+    }
+}
+
+bool OrviContext::setOwner(std::weak_ptr<OrviContextOwner> owner, bool ownerIsManager) {
+    const bool wasFree = mOwnerFree;
+    if (!wasFree) return false;
+    mOwner = std::move(owner);
+    mOwnerFree = ownerIsManager;
+    return wasFree;
+}
+
+void OrviContext::resetContext() {
+    mDraw.reset();
+    mBitmap = {};
+    mOwner.reset();
+    mOwnerFree = true;
+    synchronizeActions();
+}
+
+void OrviContext::Report(std::int32_t code) {
+    if (auto owner = mOwner.lock()) owner->contextDidCallMethod(*this, code);
+}
+
+bool OrviContext::orvDraw_Create(bool billboard, bool tileSupport, bool renderingSupport,
+                                 float pixelRatio, std::int32_t imageFormat, bool externalBuffer) {
+    mBillboard = billboard;
+    mTileSupport = tileSupport;
+    mRenderingSupport = renderingSupport;
+    mPixelRatio = pixelRatio;
+    mDraw.reset();
+    mBitmap = {};
+    if (renderingSupport) {
+        mBitmap.width = std::max(0, static_cast<int>(static_cast<float>(mWidth) * pixelRatio));
+        mBitmap.height = std::max(0, static_cast<int>(static_cast<float>(mHeight) * pixelRatio));
+        mBitmap.pixels.assign(static_cast<std::size_t>(mBitmap.width) * mBitmap.height, 0u);
+    }
+    if (externalBuffer) return false;  // the drawer's overlay kind is not built yet
+    const auto format = static_cast<PixelFormat>(imageFormat);
+    mDraw = std::make_unique<Orvane::OrvDraw>(*mContext, billboard, tileSupport, renderingSupport,
+                                              format, static_cast<int>(pixelRatio), false);
+    if (RegionMasking()) mDraw->SetRegionFilterSubSet(3);
+    ApplyParametersAndSettings();
+    return true;
+}
+
+void OrviContext::ApplyParametersAndSettings() {
+    orvDraw_SetMaxQuickInfoResults(
+        static_cast<std::uint32_t>(Quenmar::integerParameter("maxQuickInfoResults", 150)));
+    orvDraw_SetZoomMode(static_cast<std::int32_t>(Quenmar::integerParameter("zoomMode", 1)));
+    orvDraw_SetContourMode(static_cast<std::int32_t>(Quenmar::integerParameter("contourMode", 0)));
+    orvDraw_SetMapBoundaryMode(
+        static_cast<std::int32_t>(Quenmar::integerParameter("mapBoundaryMode", 1)));
+    orvDraw_SetOverZoomDrawingMode(
+        static_cast<std::int32_t>(Quenmar::integerParameter("overZoomDrawingMode", 0)));
+    const auto opacity = Quenmar::parameterValueForKey("backgroundOpacity");
+    orvDraw_SetBackgroundOpacity(opacity ? static_cast<float>(opacity->ToDouble().value_or(1.0))
+                                         : 1.0f);
+
+    const OrviMapSettings s = Quenmar::mapSettings();
+    orvDraw_SetSafetyDepth(static_cast<float>(s.depthAreas()));
+    orvDraw_SetContoursDepth(s.depthContoursAll() ? 255.0f : static_cast<float>(s.depthContours()),
+                             s.depthContoursDensity());
+    orvDraw_SetPoolwaterLevel(static_cast<float>(s.poolWaterLevel()));
+    orvDraw_SetShallowDepthLimit(static_cast<float>(s.shallowDepthLimit()));
+    const std::vector<OrviFishingRange> ranges = s.fishingRanges();
+    orvDraw_SetFishingDepthRanges(&ranges);
+    orvDraw_SetColouredSeabedArea(s.seabedAreaEnabled() ? 1 : 0);
+    orvDraw_SetFishingMode(s.fishingModeEnabled() ? 1 : 0);
+    orvDraw_FathomweavesMode(s.mapMode() == 1 ? 1 : 0);
+    orvDraw_SetS57Mode(s.mapMode() == 2);
+    orvDraw_SetEasyViewMode(s.easyViewEnabled() ? 1 : 0);
+    orvDraw_SetInvertDepthShading(s.invertSeaColor() ? 1 : 0);
+    orvDraw_SetPresentation(s.presentationType());
+    const bool dynamic = s.dynamicTideAndCurrentEnabled();
+    for (int category : {259, 260}) mDraw->SetBpIconVisibility(category, dynamic ? 3 : 0);
+}
+
+bool OrviContext::orvDraw_SetZoomMode(std::int32_t mode) {
+    if (!mDraw) return false;
+    const bool r = mDraw->SetZoomMode(static_cast<Orvane::OrvDraw::TypeOfZoom>(mode));
+    Report(kSetZoomMode);
+    return r;
+}
+
+bool OrviContext::orvDraw_SetMaxQuickInfoResults(std::uint32_t count) {
+    if (!mDraw) return false;
+    mDraw->SetMaxQuickInfoResults(count);
+    Report(kSetMaxQuickInfoResults);
+    return true;
+}
+
+#define ORVI_FORWARD(method, call, code) \
+    if (!mDraw) return false;            \
+    const bool r = mDraw->call;          \
+    Report(code);                        \
+    return r
+
+bool OrviContext::orvDraw_SetPresentation(std::int32_t presentation) {
+    ORVI_FORWARD(orvDraw_SetPresentation,
+                 SetPresentation(static_cast<Orvane::PresentationType>(presentation)),
+                 kSetPresentation);
+}
+bool OrviContext::orvDraw_SetSafetyDepth(float depth) {
+    ORVI_FORWARD(orvDraw_SetSafetyDepth, SetSafetyDepth(depth), kSetSafetyDepth);
+}
+bool OrviContext::orvDraw_SetEasyViewMode(std::int32_t mode) {
+    ORVI_FORWARD(orvDraw_SetEasyViewMode, SetEasyViewMode(mode), kSetEasyViewMode);
+}
+bool OrviContext::orvDraw_SetColouredSeabedArea(std::int32_t mode) {
+    ORVI_FORWARD(orvDraw_SetColouredSeabedArea, SetColouredSeabedArea(mode),
+                 kSetColouredSeabedArea);
+}
+bool OrviContext::orvDraw_SetContourMode(std::int32_t mode) {
+    ORVI_FORWARD(orvDraw_SetContourMode, SetContourMode(mode), kSetContourMode);
+}
+bool OrviContext::orvDraw_SetMapBoundaryMode(std::int32_t mode) {
+    ORVI_FORWARD(orvDraw_SetMapBoundaryMode, SetMapBoundaryMode(mode), kSetMapBoundaryMode);
+}
+bool OrviContext::orvDraw_SetOverZoomDrawingMode(std::int32_t mode) {
+    ORVI_FORWARD(orvDraw_SetOverZoomDrawingMode,
+                 SetOverZoomDrawingMode(mode, Orvane::OrvDraw::Color(0xFFFFFFFFu)),
+                 kSetOverZoomDrawingMode);
+}
+bool OrviContext::orvDraw_SetBackgroundOpacity(float opacity) {
+    ORVI_FORWARD(orvDraw_SetBackgroundOpacity, BackgroundOpacity(opacity), kSetBackgroundOpacity);
+}
+bool OrviContext::orvDraw_SetContoursDepth(float depth, std::int32_t step) {
+    ORVI_FORWARD(orvDraw_SetContoursDepth, SetContoursDepth(depth, getDepthStepValueForStep(step)),
+                 kSetContoursDepth);
+}
+bool OrviContext::orvDraw_SetPoolwaterLevel(float level) {
+    ORVI_FORWARD(orvDraw_SetPoolwaterLevel, SetPoolWaterLevel(level), kSetPoolWaterLevel);
+}
+bool OrviContext::orvDraw_SetShallowDepthLimit(float limit) {
+    ORVI_FORWARD(orvDraw_SetShallowDepthLimit, SetShallowDepthLimit(limit), kSetShallowDepthLimit);
+}
+bool OrviContext::orvDraw_SetFishingMode(std::int32_t mode) {
+    ORVI_FORWARD(orvDraw_SetFishingMode, MultiDepthShadingBehaviour(mode), kSetFishingMode);
+}
+bool OrviContext::orvDraw_SetInvertDepthShading(std::int32_t mode) {
+    ORVI_FORWARD(orvDraw_SetInvertDepthShading, InvertDepthShading(mode), kSetInvertDepthShading);
+}
+bool OrviContext::orvDraw_FathomweavesMode(std::int32_t mode) {
+    ORVI_FORWARD(orvDraw_FathomweavesMode, SetFathomweavesMode(mode), kFathomweavesMode);
+}
+
+#undef ORVI_FORWARD
+
+bool OrviContext::orvDraw_SetFishingDepthRanges(const std::vector<OrviFishingRange>* ranges) {
+    if (!mDraw) return false;
+    std::vector<Orvane::DepthShadingRange> bands;
+    if (ranges != nullptr) {
+        for (const OrviFishingRange& r : *ranges) {
+            if (!r.isEnabled) continue;
+            Orvane::DepthShadingRange band;
+            band.colorIndex = r.colorIndex;
+            band.from = static_cast<float>(r.lower);
+            band.to = static_cast<float>(r.upper);
+            bands.push_back(band);
+        }
+    }
+    const bool r = mDraw->SetMultiDepthShadingRanges(bands);
+    Report(kSetFishingDepthRanges);
+    return r;
+}
+
+bool OrviContext::orvDraw_SetS57Mode(bool on) {
+    if (!mDraw) return false;
+    const bool r = mDraw->SetS57DataFlag(on);
+    if (RegionMasking()) {
+        Orvane::OrvGlobalSettings& settings = Orvane::OrvGlobalSettings::GetInstance();
+        const auto ugc = on ? 0 : Quenmar::integerParameter("ugcMode", 0);
+        const auto hlc = on ? 0 : Quenmar::integerParameter("hlcMode", 0);
+        settings.SetUgcMode(ugc != 0 ? Orvane::UgcMode::On : Orvane::UgcMode::Off);
+        settings.SetHlcMode(hlc != 0 ? Orvane::HLCMode::On : Orvane::HLCMode::Off);
+    }
+    Report(kSetS57Mode);
+    return r;
+}
+
+float OrviContext::getDepthStepValueForStep(std::int32_t step) {
+    static constexpr float kSteps[3][4] = {{4, 2, 1, 0}, {12, 6, 3, 0}, {2, 1, 0.5f, 0}};
+    const std::int64_t unit = Quenmar::integerParameter("depthUnit", 2);
+    const int row = unit == 1 ? 0 : unit == 3 ? 2 : 1;
+    // The map settings keep the density within 0..3.
+    return kSteps[row][std::clamp(step, 0, 3)];
+}
+
+std::int32_t OrviContext::orvDraw_SelectMapsFrom(const Orvane::OrvGeoPoint& lowerLeft,
+                                                 const Orvane::OrvGeoPoint& upperRight) {
+    if (!mDraw) return -1;
+    const int r = mDraw->SelectMaps(lowerLeft, upperRight, false);
+    Report(kSelectMaps);
+    return r;
+}
+
+bool OrviContext::orvDraw_DrawMaps(std::int32_t passes, bool maskEnabled) {
+    if (!mDraw) return false;
+    const bool r = mDraw->DrawMaps(passes, maskEnabled, true);
+    Report(kDrawMaps);
+    return r;
+}
+
+void OrviContext::orvDraw_StopDrawing() {
+    if (!mDraw) return;
+    mDraw->StopDrawing();
+    Report(kStopDrawing);
+}
+
+Velmarsh::Daz::Image::Image* OrviContext::DrawerImage() {
+    if (mImageForTests != nullptr) return mImageForTests;
+    return mDraw ? mDraw->GetImage(nullptr) : nullptr;
+}
+
+std::optional<OrviBitmap32> OrviContext::orvDraw_CreateCGImage() {
+    if (!mDraw || mBitmap.pixels.empty()) return std::nullopt;
+    Velmarsh::Daz::Image::Image* image = DrawerImage();
+    if (image == nullptr || image->pixels == nullptr) return std::nullopt;
+    const PixelFormat format = image->format;
+    if (format != PixelFormat::Indexed8 && format != PixelFormat::Argb4444) return std::nullopt;
+    // Within both sizes: a fractional pixel ratio makes the engine image
+    // smaller than the bitmap, and a row of one never runs into the next.
+    const int rows = std::min(image->height, mBitmap.height);
+    const int cols = std::min(image->width, mBitmap.width);
+    const std::size_t strideUnits =
+        std::max<std::size_t>(image->stride, static_cast<std::size_t>(std::max(image->width, 0)));
+    const std::size_t depth = format == PixelFormat::Indexed8 ? 1 : 2;
+    if (image->size != 0 && rows > 0 &&
+        strideUnits * depth * static_cast<std::size_t>(rows - 1) +
+                static_cast<std::size_t>(cols) * depth >
+            image->size) {
+        return std::nullopt;
+    }
+    std::vector<std::uint32_t> palette;
+    if (format == PixelFormat::Indexed8) {
+        for (const auto& colour : image->palette) palette.push_back(colour.argb);
+    }
+    for (int y = 0; y < rows; ++y) {
+        std::uint32_t* out = mBitmap.pixels.data() + static_cast<std::size_t>(y) * mBitmap.width;
+        if (format == PixelFormat::Indexed8) {
+            const std::uint8_t* row = image->pixels + strideUnits * y;
+            for (int x = 0; x < cols; ++x) {
+                const std::uint32_t v = row[x] < palette.size() ? palette[row[x]] : 0u;
+                out[x] = v == kPaletteTransparent ? 0u : v;
+            }
+            continue;
+        }
+        auto* row = reinterpret_cast<std::uint16_t*>(image->pixels) + strideUnits * y;
+        for (int x = 0; x < cols; ++x) {
+            std::uint16_t v = row[x];
+            if (v == 0x0FFF) row[x] = v = 0;  // transparent black, also in the engine image
+            out[x] = static_cast<std::uint32_t>((v >> 12) * 0x11) << 24 |
+                     static_cast<std::uint32_t>((v >> 8) & 0xF) << 20 |
+                     static_cast<std::uint32_t>((v >> 4) & 0xF) << 12 |
+                     static_cast<std::uint32_t>(v & 0xF) << 4;
+        }
+    }
+    Report(kCreateImage);
+    return mBitmap;
+}
+
+void OrviContext::orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert) {
+    if (!mDraw) return;
+    Velmarsh::Daz::Image::Image* image = DrawerImage();
+    if (image == nullptr || image->pixels == nullptr || image->format != PixelFormat::Argb4444 ||
+        image->width <= 0 || image->height <= 0) {
+        return;
+    }
+    const std::size_t strideUnits =
+        std::max<std::size_t>(image->stride, static_cast<std::size_t>(image->width));
+    const int rows = std::min(image->height, target.height);
+    const int cols = std::min(image->width, target.width);
+    if (target.pixels.size() <
+        static_cast<std::size_t>(std::max(target.width, 0)) * std::max(target.height, 0)) {
+        return;
+    }
+    for (int y = 0; y < rows; ++y) {
+        const auto* row = reinterpret_cast<const std::uint16_t*>(image->pixels) + strideUnits * y;
+        std::uint32_t* out = target.pixels.data() + static_cast<std::size_t>(y) * target.width;
+        for (int x = 0; x < cols; ++x) {
+            std::uint32_t alpha = row[x] >> 12;
+            if (invert) alpha = 0xF - alpha;
+            out[x] = (alpha * 0x11) << 24;
+        }
+    }
+}
+
+bool OrviContext::addPlani(const std::string& path) {
+    std::lock_guard lock(mChartLock);
+    const int id =
+        Orvane::OrvChart::GetInstance().AddChart(*mContext, UNI::String(path.c_str(), -1),
+                                                 kAllFileTypes, Orvane::DataOrigin::Basemap, false);
+    if (id < 0) return false;
+    mChartsId[kPlaniMaps].push_back(id);
+    return true;
+}
+
+bool OrviContext::addBasemap(const std::string& path) {
+    std::lock_guard lock(mChartLock);
+    const int id =
+        Orvane::OrvChart::GetInstance().AddChart(*mContext, UNI::String(path.c_str(), -1),
+                                                 kAllFileTypes, Orvane::DataOrigin::Basemap, false);
+    if (id < 0) return false;
+    mBasemapsId[FileNameOf(path)].push_back(id);
+    return true;
+}
+
+bool OrviContext::addChart(const std::string& path, const std::string& name, bool threadSafe) {
+    std::unique_lock lock(mChartLock, std::defer_lock);
+    if (threadSafe) lock.lock();
+    const int id = Orvane::OrvChart::GetInstance().AddChart(
+        *mContext, UNI::String(path.c_str(), -1), kAllFileTypes, Orvane::DataOrigin::Installed,
+        false);
+    if (id < 0) return false;
+    mChartsId[name].push_back(id);
+    return true;
+}
+
+bool OrviContext::ReleaseIds(std::vector<int>& ids) {
+    for (int id : ids) Orvane::OrvChart::GetInstance().ReleaseChart(*mContext, id);
+    const bool any = !ids.empty();
+    ids.clear();
+    return any;
+}
+
+bool OrviContext::removeBasemapWithName(const std::string& name) {
+    std::lock_guard lock(mChartLock);
+    const auto it = mBasemapsId.find(name);
+    if (it != mBasemapsId.end()) ReleaseIds(it->second);
+    return true;
+}
+
+bool OrviContext::removeAllBasemaps() {
+    std::lock_guard lock(mChartLock);
+    for (auto& [name, ids] : mBasemapsId) ReleaseIds(ids);
+    return true;
+}
+
+bool OrviContext::removeChartsWithName(const std::string& name) {
+    std::lock_guard lock(mChartLock);
+    const auto it = mChartsId.find(name);
+    if (it != mChartsId.end()) ReleaseIds(it->second);
+    return true;
+}
+
+bool OrviContext::removeAllCharts() {
+    std::lock_guard lock(mChartLock);
+    bool any = false;
+    for (auto& [name, ids] : mChartsId) {
+        if (name == kPlaniMaps) continue;
+        ReleaseIds(ids);
+        any = true;
+    }
+    return any;
+}
+
+std::vector<int> OrviContext::chartIds(const std::string& name) const {
+    const auto it = mChartsId.find(name);
+    return it == mChartsId.end() ? std::vector<int>{} : it->second;
+}
+
+std::vector<int> OrviContext::basemapIds(const std::string& fileName) const {
+    const auto it = mBasemapsId.find(fileName);
+    return it == mBasemapsId.end() ? std::vector<int>{} : it->second;
+}
+
+void OrviContext::enqueueAction(const std::shared_ptr<const OrviContextAction>& action) {
+    if (!action) return;
+    {
+        std::lock_guard lock(mActionsLock);
+        mActions.push_back(action);
+    }
+    if (auto owner = mOwner.lock()) owner->contextDidEnqueueAction(*this, action);
+}
+
+bool OrviContext::executeAction(const std::shared_ptr<const OrviContextAction>& action) {
+    if (!action) return false;
+    const std::size_t count = action->parameters().size();
+    auto text = [&action](std::size_t i) -> std::string {
+        const auto* s = std::get_if<std::string>(&action->parameters()[i]);
+        return s ? *s : std::string();
+    };
+    auto number = [&action](std::size_t i) -> double {
+        const auto& p = action->parameters()[i];
+        if (const auto* v = std::get_if<std::int64_t>(&p)) return static_cast<double>(*v);
+        if (const auto* v = std::get_if<double>(&p)) return *v;
+        if (const auto* v = std::get_if<bool>(&p)) return *v ? 1 : 0;
+        return 0;
+    };
+    auto isText = [&action](std::size_t i) {
+        return std::holds_alternative<std::string>(action->parameters()[i]);
+    };
+    bool result = false;
+    switch (action->type()) {
+        case OrviContextAction::kAddPlani:
+            result = count == 1 && isText(0) && addPlani(text(0));
+            break;
+        case OrviContextAction::kAddBasemap:
+            result = count == 1 && isText(0) && addBasemap(text(0));
+            break;
+        case OrviContextAction::kAddChart:
+            result =
+                count == 3 && isText(0) && isText(1) && addChart(text(0), text(1), number(2) != 0);
+            break;
+        case OrviContextAction::kRemoveBasemap:
+            result = count == 1 && isText(0) && removeBasemapWithName(text(0));
+            break;
+        case OrviContextAction::kRemoveAllBasemaps:
+            result = !action->hasParameters() && removeAllBasemaps();
+            break;
+        case OrviContextAction::kRemoveAllCharts:
+            result = !action->hasParameters() && removeAllCharts();
+            break;
+        case OrviContextAction::kRemoveCharts:
+            result = count == 1 && isText(0) && removeChartsWithName(text(0));
+            break;
+        case OrviContextAction::kMapSettingsChanged:
+        case OrviContextAction::kUnitsChanged:
+        case OrviContextAction::kDisplayModeChanged:
+        case OrviContextAction::kChartInstallation:
+            result = true;
+            break;
+        case OrviContextAction::kContourMode:
+            result =
+                count == 1 && mDraw && mDraw->SetContourMode(static_cast<std::int32_t>(number(0)));
+            break;
+        case OrviContextAction::kZoomMode:
+            result = count == 1 && mDraw &&
+                     mDraw->SetZoomMode(static_cast<Orvane::OrvDraw::TypeOfZoom>(number(0)));
+            break;
+        case OrviContextAction::kMaxQuickInfoResults:
+            if (count == 1 && mDraw) {
+                mDraw->SetMaxQuickInfoResults(static_cast<std::uint32_t>(number(0)));
+                result = true;
+            }
+            break;
+        case OrviContextAction::kMapBoundaryMode:
+            result = count == 1 && mDraw &&
+                     mDraw->SetMapBoundaryMode(static_cast<std::int32_t>(number(0)));
+            break;
+        case OrviContextAction::kOverZoomDrawingMode:
+            result = count == 1 && mDraw &&
+                     mDraw->SetOverZoomDrawingMode(static_cast<std::int32_t>(number(0)),
+                                                   Orvane::OrvDraw::Color(0xFFFFFFFFu));
+            break;
+        case OrviContextAction::kBackgroundOpacity:
+            result = count == 1 && mDraw && mDraw->BackgroundOpacity(static_cast<float>(number(0)));
+            break;
+        default:
+            result = false;
+            break;
+    }
+    {
+        std::lock_guard lock(mActionsLock);
+        const auto it = std::find(mActions.begin(), mActions.end(), action);
+        if (it != mActions.end()) mActions.erase(it);
+    }
+    if (result) {
+        if (auto owner = mOwner.lock()) owner->contextDidExecuteAction(*this, *action);
+    }
+    return result;
+}
+
+void OrviContext::synchronizeActions() {
+    std::lock_guard lock(mActionsLock);
+    const auto snapshot = mActions;
+    for (const auto& action : snapshot) executeAction(action);
+}
+
+std::size_t OrviContext::queuedActionCount() const {
+    std::lock_guard lock(mActionsLock);
+    return mActions.size();
+}

@@ -1,0 +1,183 @@
+#pragma once
+// One drawing context of the programming interface: the engine context of a
+// fixed view size with its chart slots, the chart drawer once created, a
+// 32-bit bitmap of the rendered chart, and the queue of context actions its
+// owner replays. Methods that drive the drawer do nothing and answer false,
+// nothing or -1 while no drawer exists, and report their method code to the
+// owner only when one does.
+//
+// Lock order: the chart lock (around calls into the chart registry), then
+// the action queue's lock. A context is used by one owner at a time;
+// orvDraw_StopDrawing is the one call meant for another thread.
+//
+// Not built yet: the tile loader (orvTile_*), the drawing into the bitmap
+// itself (the drawer's overlay kind), searches and quick info, and the layer
+// composition; those methods answer as without their engine object.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/api/map/orvi_cg_utilities.h"
+#include "engine/api/map/orvi_context_manager.h"
+
+namespace Orvane {
+class OrvContext;
+class OrvDraw;
+class OrvGeoPoint;
+}  // namespace Orvane
+
+class OrviContext;
+class OrviFishingRange;
+
+// What a context tells its owner; every method is optional.
+class OrviContextOwner {
+public:
+    virtual ~OrviContextOwner() = default;
+    virtual void contextDidEnqueueAction(OrviContext& context,
+                                         const std::shared_ptr<const OrviContextAction>& action);
+    virtual void contextDidExecuteAction(OrviContext& context, const OrviContextAction& action);
+    virtual void contextDidCallMethod(OrviContext& context, std::int32_t methodCode);
+};
+
+class OrviContext : public OrviContextActionReceiver {
+public:
+    // Method codes reported after the drawer's calls.
+    enum MethodCode : std::int32_t {
+        kSetZoomMode = 0,
+        kSetMaxQuickInfoResults = 1,
+        kSetChartDetailsAll = 2,
+        kSetPresentation = 5,
+        kSetSafetyDepth = 6,
+        kSetContourMode = 7,
+        kSetEasyViewMode = 8,
+        kSetMapBoundaryMode = 9,
+        kSetOverZoomDrawingMode = 10,
+        kSetBackgroundOpacity = 12,
+        kSelectMaps = 18,
+        kDrawMaps = 19,
+        kStopDrawing = 20,
+        kCreateImage = 21,
+        kSetColouredSeabedArea = 22,
+        kSetContoursDepth = 24,
+        kSetPoolWaterLevel = 25,
+        kSetShallowDepthLimit = 26,
+        kSetFishingDepthRanges = 28,
+        kSetFishingMode = 29,
+        kSetInvertDepthShading = 30,
+        kFathomweavesMode = 31,
+        kSetS57Mode = 32,
+    };
+    static constexpr const char* kPlaniMaps = "PlaniMaps";
+
+    // The owner is held weakly; `ownerIsManager` marks a pooled context.
+    OrviContext(std::int32_t width, std::int32_t height, std::weak_ptr<OrviContextOwner> owner,
+                bool ownerIsManager);
+    ~OrviContext() override;
+    OrviContext(const OrviContext&) = delete;
+    OrviContext& operator=(const OrviContext&) = delete;
+
+    // Taken over only while free; answers whether it was free.
+    bool setOwner(std::weak_ptr<OrviContextOwner> owner, bool ownerIsManager);
+    bool ownerFree() const { return mOwnerFree; }
+    // Releases the drawer and its bitmap, frees the context and runs the
+    // queued actions; the engine context and its charts stay.
+    void resetContext();
+    Orvane::OrvContext& getContext() { return *mContext; }
+    std::int32_t width() const { return mWidth; }
+    std::int32_t height() const { return mHeight; }
+
+    // The drawer, with a bitmap of width x height x ratio pixels when
+    // rendering is asked for. Drawing straight into the bitmap (the external
+    // buffer) needs the drawer's overlay kind, which is not built yet: asking
+    // for it makes no drawer.
+    bool orvDraw_Create(bool billboard, bool tileSupport, bool renderingSupport, float pixelRatio,
+                        std::int32_t imageFormat, bool externalBuffer);
+    bool hasDrawer() const { return mDraw != nullptr; }
+
+    // Settings; without drawer nothing happens and the answer is false.
+    bool orvDraw_SetZoomMode(std::int32_t mode);
+    bool orvDraw_SetMaxQuickInfoResults(std::uint32_t count);
+    bool orvDraw_SetPresentation(std::int32_t presentation);
+    bool orvDraw_SetSafetyDepth(float depth);
+    bool orvDraw_SetEasyViewMode(std::int32_t mode);
+    bool orvDraw_SetColouredSeabedArea(std::int32_t mode);
+    bool orvDraw_SetContourMode(std::int32_t mode);
+    bool orvDraw_SetMapBoundaryMode(std::int32_t mode);
+    bool orvDraw_SetOverZoomDrawingMode(std::int32_t mode);
+    bool orvDraw_SetBackgroundOpacity(float opacity);
+    bool orvDraw_SetContoursDepth(float depth, std::int32_t step);
+    bool orvDraw_SetPoolwaterLevel(float level);
+    bool orvDraw_SetShallowDepthLimit(float limit);
+    // Only the enabled ranges, in order; none gives an empty list.
+    bool orvDraw_SetFishingDepthRanges(const std::vector<OrviFishingRange>* ranges);
+    bool orvDraw_SetFishingMode(std::int32_t mode);
+    bool orvDraw_SetInvertDepthShading(std::int32_t mode);
+    bool orvDraw_SetS57Mode(bool on);
+    bool orvDraw_FathomweavesMode(std::int32_t mode);
+    // The contour step of the "depthUnit" parameter for step 0..3.
+    static float getDepthStepValueForStep(std::int32_t step);
+    std::int32_t orvDraw_SelectMapsFrom(const Orvane::OrvGeoPoint& lowerLeft,
+                                        const Orvane::OrvGeoPoint& upperRight);
+    bool orvDraw_DrawMaps(std::int32_t passes, bool maskEnabled);
+    void orvDraw_StopDrawing();
+
+    // The drawer's image in the bitmap: palette images (format 1) and 16-bit
+    // ARGB 4444 (format 7) are converted row by row within both sizes; any
+    // other format, or no drawer or bitmap, gives nothing (never the
+    // bitmap's earlier content).
+    std::optional<OrviBitmap32> orvDraw_CreateCGImage();
+    // The drawer's 16-bit image as alpha only into `target`, never writing
+    // beyond what the target holds.
+    void orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert);
+
+    // Charts through the chart registry; paths reach the engine as UTF-8.
+    bool addPlani(const std::string& path);
+    bool addBasemap(const std::string& path);
+    bool addChart(const std::string& path, const std::string& name, bool threadSafe);
+    bool removeBasemapWithName(const std::string& name);
+    bool removeAllBasemaps();
+    bool removeChartsWithName(const std::string& name);
+    // True when at least one name other than the planimetric maps existed.
+    bool removeAllCharts();
+    std::vector<int> chartIds(const std::string& name) const;
+    std::vector<int> basemapIds(const std::string& fileName) const;
+
+    // The action queue.
+    void enqueueAction(const std::shared_ptr<const OrviContextAction>& action) override;
+    bool executeAction(const std::shared_ptr<const OrviContextAction>& action);
+    void synchronizeActions();
+    std::size_t queuedActionCount() const;
+
+    // Tests hand the drawer's image in through this seam (the engine image
+    // the drawer would answer); null uses the drawer's own.
+    void setImageSourceForTests(Velmarsh::Daz::Image::Image* image) { mImageForTests = image; }
+
+private:
+    void Report(std::int32_t code);
+    Velmarsh::Daz::Image::Image* DrawerImage();
+    void ApplyParametersAndSettings();
+    bool ReleaseIds(std::vector<int>& ids);
+
+    std::recursive_mutex mChartLock;  // the context's "semaphore"
+    std::unique_ptr<Orvane::OrvContext> mContext;
+    std::unique_ptr<Orvane::OrvDraw> mDraw;
+    OrviBitmap32 mBitmap;
+    std::int32_t mWidth;
+    std::int32_t mHeight;
+    bool mBillboard = false;
+    bool mTileSupport = false;
+    bool mRenderingSupport = true;
+    float mPixelRatio;
+    std::weak_ptr<OrviContextOwner> mOwner;
+    bool mOwnerFree;
+    std::map<std::string, std::vector<int>> mChartsId;
+    std::map<std::string, std::vector<int>> mBasemapsId;
+    mutable std::recursive_mutex mActionsLock;
+    std::vector<std::shared_ptr<const OrviContextAction>> mActions;
+    Velmarsh::Daz::Image::Image* mImageForTests = nullptr;
+};

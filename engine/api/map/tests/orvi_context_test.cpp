@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/api/map/orvi_context.h"
+#include "engine/api/map/orvi_map_settings.h"
+#include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/chartregistry/orv_chart.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/mapdb/image/image.h"
+#include "tests/support/temp_dir.h"
+#include "tools/chartwriter/chart_writer.h"
+
+namespace {
+
+using Velmarsh::Daz::Image::PixelFormat;
+
+class RecordingOwner : public OrviContextOwner {
+public:
+    void contextDidEnqueueAction(OrviContext& context,
+                                 const std::shared_ptr<const OrviContextAction>& action) override {
+        if (executeAtOnce) context.executeAction(action);
+    }
+    void contextDidExecuteAction(OrviContext&, const OrviContextAction& action) override {
+        executed.push_back(action.type());
+    }
+    void contextDidCallMethod(OrviContext&, std::int32_t code) override { codes.push_back(code); }
+    bool executeAtOnce = false;
+    std::vector<std::int32_t> executed;
+    std::vector<std::int32_t> codes;
+};
+
+TEST(OrviContextTest, WithoutDrawerEverythingAnswersNoAndReportsNothing) {
+    auto owner = std::make_shared<RecordingOwner>();
+    OrviContext context(256, 256, owner, false);
+    EXPECT_FALSE(context.hasDrawer());
+    EXPECT_FALSE(context.orvDraw_CreateCGImage());
+    EXPECT_FALSE(context.orvDraw_SetZoomMode(1));
+    EXPECT_FALSE(context.orvDraw_SetS57Mode(true));
+    EXPECT_FALSE(context.orvDraw_SetFishingDepthRanges(nullptr));
+    EXPECT_FALSE(context.orvDraw_DrawMaps(1, false));
+    EXPECT_EQ(
+        context.orvDraw_SelectMapsFrom(Orvane::OrvGeoPoint(0, 0), Orvane::OrvGeoPoint(10, 10)), -1);
+    context.orvDraw_StopDrawing();
+    OrviBitmap32 target{2, 2, std::vector<std::uint32_t>(4, 7u)};
+    context.orvDraw_DrawMaskInContext(target, false);
+    EXPECT_EQ(target.pixels, std::vector<std::uint32_t>(4, 7u));
+    EXPECT_TRUE(owner->codes.empty());
+}
+
+TEST(OrviContextTest, OwnershipPassesOnlyFromThePool) {
+    auto manager = std::make_shared<RecordingOwner>();
+    auto first = std::make_shared<RecordingOwner>();
+    auto second = std::make_shared<RecordingOwner>();
+    OrviContext pooled(64, 64, manager, true);
+    EXPECT_TRUE(pooled.setOwner(first, false));
+    EXPECT_FALSE(pooled.setOwner(second, false));  // held by a non-manager owner
+    pooled.resetContext();
+    EXPECT_TRUE(pooled.ownerFree());
+    EXPECT_TRUE(pooled.setOwner(second, false));
+}
+
+TEST(OrviContextTest, QueuedActionsRunInOrderAndLeaveTheQueue) {
+    auto owner = std::make_shared<RecordingOwner>();
+    OrviContext context(64, 64, owner, false);
+    auto removeAll = std::make_shared<OrviContextAction>(OrviContextAction::kRemoveAllBasemaps);
+    auto settings = std::make_shared<OrviContextAction>(
+        OrviContextAction::kMapSettingsChanged, std::vector<OrviContextAction::Parameter>{});
+    auto broken = std::make_shared<OrviContextAction>(
+        OrviContextAction::kAddChart, std::vector<OrviContextAction::Parameter>{std::string("x")});
+    auto unknown = std::make_shared<OrviContextAction>(17);
+    for (const auto& a :
+         {std::shared_ptr<OrviContextAction>(removeAll), settings, broken, unknown}) {
+        context.enqueueAction(a);
+    }
+    EXPECT_EQ(context.queuedActionCount(), 4u);
+    context.synchronizeActions();
+    EXPECT_EQ(context.queuedActionCount(), 0u);
+    // The failing ones are dropped without the owner hearing of them.
+    EXPECT_EQ(owner->executed, (std::vector<std::int32_t>{4, 7}));
+}
+
+TEST(OrviContextTest, DepthStepsFollowTheDepthUnit) {
+    QuenmarResetForTests();
+    quenmar_test::Home();
+    EXPECT_FLOAT_EQ(OrviContext::getDepthStepValueForStep(0), 12);  // feet by default
+    Quenmar::setDefaultParameters({{"depthUnit", Quenmar::Value::Integer(7)}});
+    EXPECT_FLOAT_EQ(OrviContext::getDepthStepValueForStep(2), 3);
+    Quenmar::setDefaultParameters({{"depthUnit", Quenmar::Value::Integer(3)}});
+    EXPECT_FLOAT_EQ(OrviContext::getDepthStepValueForStep(2), 0.5f);
+    Quenmar::setDefaultParameters({{"depthUnit", Quenmar::Value::Integer(1)}});
+    EXPECT_FLOAT_EQ(OrviContext::getDepthStepValueForStep(0), 4);
+    QuenmarResetForTests();
+}
+
+// A drawer on a context, its image replaced by the test's.
+class ContextWithDrawer : public quenmar_test::FacadeTest {
+protected:
+    void SetUp() override {
+        FacadeTest::SetUp();
+        context = std::make_unique<OrviContext>(4, 2, owner, false);
+        ASSERT_TRUE(context->orvDraw_Create(false, false, true, 1.0f, 7, false));
+        owner->codes.clear();
+    }
+    std::shared_ptr<RecordingOwner> owner = std::make_shared<RecordingOwner>();
+    std::unique_ptr<OrviContext> context;
+};
+
+TEST_F(ContextWithDrawer, SixteenBitPixelsGiveTheirWords) {
+    std::uint16_t pixels[8] = {0x0FFF, 0xF0F0, 0x8421, 0xFFFF, 0, 0, 0, 0};
+    Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setImageSourceForTests(&image);
+    const auto bitmap = context->orvDraw_CreateCGImage();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixels[0], 0u);
+    EXPECT_EQ(pixels[0], 0u);  // written back into the engine image
+    EXPECT_EQ(bitmap->pixels[1], 0xFF00F000u);
+    EXPECT_EQ(bitmap->pixels[2], 0x88402010u);
+    EXPECT_EQ(bitmap->pixels[3], 0xFFF0F0F0u);
+    EXPECT_EQ(owner->codes, std::vector<std::int32_t>{OrviContext::kCreateImage});
+}
+
+TEST_F(ContextWithDrawer, PaletteImagesAndUnconvertedFormats) {
+    std::uint8_t indices[8] = {0, 1, 2, 0, 1, 2, 0, 1};
+    Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Indexed8, indices, sizeof indices, false);
+    image.palette = {Velmarsh::Daz::Image::Color(0x00FFFFFFu),
+                     Velmarsh::Daz::Image::Color(0xFFFFFFFFu),
+                     Velmarsh::Daz::Image::Color(0x80102030u)};
+    context->setImageSourceForTests(&image);
+    const auto bitmap = context->orvDraw_CreateCGImage();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixels[0], 0u);           // white without alpha: transparent
+    EXPECT_EQ(bitmap->pixels[1], 0xFFFFFFFFu);  // opaque white stays
+    EXPECT_EQ(bitmap->pixels[2], 0x80102030u);
+    // A format it does not convert gives nothing, not the last picture.
+    std::uint16_t rgb[8] = {};
+    Velmarsh::Daz::Image::Image other(4, 2, PixelFormat::Rgb565, rgb, sizeof rgb, false);
+    context->setImageSourceForTests(&other);
+    EXPECT_FALSE(context->orvDraw_CreateCGImage());
+}
+
+TEST_F(ContextWithDrawer, SmallerImageConvertsRowByRowWithinBothSizes) {
+    // A 3 x 1 image into the 4 x 2 bitmap: the rest of the bitmap keeps 0.
+    std::uint16_t pixels[3] = {0xF000, 0xF000, 0xF000};
+    Velmarsh::Daz::Image::Image image(3, 1, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setImageSourceForTests(&image);
+    const auto bitmap = context->orvDraw_CreateCGImage();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixels[2], 0xFF000000u);
+    EXPECT_EQ(bitmap->pixels[3], 0u);
+    EXPECT_EQ(bitmap->pixels[4], 0u);
+}
+
+TEST_F(ContextWithDrawer, MaskWritesNoMoreThanTheTargetHolds) {
+    std::uint16_t pixels[8] = {0xF000, 0x1000, 0, 0, 0, 0, 0, 0x7000};
+    Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setImageSourceForTests(&image);
+    OrviBitmap32 small{2, 1, std::vector<std::uint32_t>(2, 5u)};
+    context->orvDraw_DrawMaskInContext(small, false);
+    EXPECT_EQ(small.pixels, (std::vector<std::uint32_t>{0xFF000000u, 0x11000000u}));
+    OrviBitmap32 inverted{4, 2, std::vector<std::uint32_t>(8, 5u)};
+    context->orvDraw_DrawMaskInContext(inverted, true);
+    EXPECT_EQ(inverted.pixels[0], 0u);
+    EXPECT_EQ(inverted.pixels[7], 0x88000000u);
+}
+
+TEST_F(ContextWithDrawer, SettingsReachTheDrawerAndReportTheirCodes) {
+    context->orvDraw_SetZoomMode(2);
+    context->orvDraw_SetPoolwaterLevel(1.0f);
+    std::vector<OrviFishingRange> ranges(2);
+    ranges[1].isEnabled = false;
+    context->orvDraw_SetFishingDepthRanges(&ranges);
+    EXPECT_EQ(owner->codes,
+              (std::vector<std::int32_t>{OrviContext::kSetZoomMode, OrviContext::kSetPoolWaterLevel,
+                                         OrviContext::kSetFishingDepthRanges}));
+}
+
+class ContextCharts : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
+    void SetUp() override {
+        Orvane::OrvChart::GetInstance().ClearForTests();
+        for (const char* name : {"harbour.qz2", "b\xC3\xA5tplass.qz2", "world.qz2"}) {
+            ASSERT_TRUE(chartwriter::WriteChartFile(
+                (dir / name).string(), chartwriter::WriteChart(chartwriter::SampleChart())));
+        }
+    }
+    void TearDown() override { Orvane::OrvChart::GetInstance().ClearForTests(); }
+    std::string Path(const char* name) const { return (dir / name).string(); }
+    testsupport::TempDir dir;
+};
+
+TEST_F(ContextCharts, ChartsAreAddedAndRemovedThroughTheRegistry) {
+    OrviContext context(64, 64, {}, true);
+    ASSERT_TRUE(context.addChart(Path("harbour.qz2"), "Harbour", true));
+    // A path that is not ASCII reaches the engine as UTF-8.
+    ASSERT_TRUE(context.addChart(Path("b\xC3\xA5tplass.qz2"), "Fjord", false));
+    ASSERT_TRUE(context.addPlani(Path("world.qz2")));
+    ASSERT_TRUE(context.addBasemap(Path("world.qz2")));
+    EXPECT_FALSE(context.addChart(Path("missing.qz2"), "Missing", true));
+    EXPECT_TRUE(context.chartIds("Missing").empty());
+    EXPECT_EQ(context.chartIds("Harbour").size(), 1u);
+    EXPECT_EQ(context.basemapIds("world.qz2").size(), 1u);
+
+    EXPECT_TRUE(context.removeChartsWithName("Fjord"));
+    EXPECT_TRUE(context.chartIds("Fjord").empty());
+    EXPECT_TRUE(context.removeAllCharts());
+    EXPECT_TRUE(context.chartIds("Harbour").empty());
+    EXPECT_EQ(context.chartIds(OrviContext::kPlaniMaps).size(), 1u);  // planimetric maps stay
+    EXPECT_TRUE(context.removeAllBasemaps());
+    EXPECT_TRUE(context.basemapIds("world.qz2").empty());
+}
+
+TEST_F(ContextCharts, RemovingAllChartsWithOnlyPlanimetricMapsAnswersNo) {
+    OrviContext context(64, 64, {}, true);
+    ASSERT_TRUE(context.addPlani(Path("world.qz2")));
+    EXPECT_FALSE(context.removeAllCharts());
+    EXPECT_EQ(context.chartIds(OrviContext::kPlaniMaps).size(), 1u);
+}
+
+TEST_F(ContextCharts, ChartActionsRunThroughTheQueue) {
+    auto owner = std::make_shared<RecordingOwner>();
+    owner->executeAtOnce = true;
+    OrviContext context(64, 64, owner, false);
+    context.enqueueAction(std::make_shared<OrviContextAction>(
+        OrviContextAction::kAddChart, std::vector<OrviContextAction::Parameter>{
+                                          Path("harbour.qz2"), std::string("Harbour"), true}));
+    EXPECT_EQ(context.chartIds("Harbour").size(), 1u);
+    context.enqueueAction(std::make_shared<OrviContextAction>(
+        OrviContextAction::kRemoveCharts,
+        std::vector<OrviContextAction::Parameter>{std::string("Harbour")}));
+    EXPECT_TRUE(context.chartIds("Harbour").empty());
+    EXPECT_EQ(owner->executed, (std::vector<std::int32_t>{2, 6}));
+    EXPECT_EQ(context.queuedActionCount(), 0u);
+}
+
+TEST_F(ContextCharts, PooledContextsFollowTheChartSetAndAreReused) {
+    OrviContextManager manager(3);
+    auto owner = std::make_shared<RecordingOwner>();
+    auto action = std::make_shared<OrviContextAction>(
+        OrviContextAction::kAddChart, std::vector<OrviContextAction::Parameter>{
+                                          Path("harbour.qz2"), std::string("Harbour"), true});
+    action->setSynch(true);
+    manager.enqueueAction(action);
+    // A context made later gets the chart by replay; its pool owner runs it.
+    const auto pooled = manager.createContext(64, 64, nullptr);
+    EXPECT_EQ(pooled->chartIds("Harbour").size(), 1u);
+    const auto lent = manager.getContext(64, 64, owner);
+    EXPECT_EQ(lent, pooled);
+    // Only a lent context of that size exists: a new one is made.
+    const auto second = manager.getContext(64, 64, owner);
+    EXPECT_NE(second, pooled);
+    manager.dismissContext(pooled);
+    EXPECT_TRUE(pooled->ownerFree());
+    EXPECT_EQ(manager.getContext(64, 64, owner), pooled);
+    EXPECT_EQ(pooled->chartIds("Harbour").size(), 1u);  // its charts stay
+}
+
+}  // namespace
