@@ -23,9 +23,15 @@ std::optional<Buttons::ButtonSize> Buttons::ButtonSizeFromRawValue(int raw) {
 }
 
 void Buttons::ClosureSleeve::invoke() {
-    host::main_queue::post([self = shared_from_this()] {
-        if (self->closure) self->closure();
-    });
+    // A holder that no shared owner keeps (made by hand) hands over a copy
+    // of its block instead of itself.
+    if (std::shared_ptr<ClosureSleeve> self = weak_from_this().lock()) {
+        host::main_queue::post([self] {
+            if (self->closure) self->closure();
+        });
+    } else if (closure) {
+        host::main_queue::post(closure);
+    }
 }
 
 Buttons::Buttons(const host::Rect& frame) : host::Button(frame, host::ButtonType::System) {}

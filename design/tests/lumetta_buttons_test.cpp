@@ -164,6 +164,19 @@ TEST_F(ButtonsTest, ActionHolders_LiveAsLongAsTheButton) {
     EXPECT_TRUE(ran);
 }
 
+TEST_F(ButtonsTest, ClosureSleeve_RunsItsBlockOnALaterTurn) {
+    int runs = 0;
+    auto shared = std::make_shared<Buttons::ClosureSleeve>([&runs] { ++runs; });
+    shared->invoke();
+    // One made by hand, without a shared owner, still runs its block.
+    Buttons::ClosureSleeve byHand([&runs] { runs += 10; });
+    byHand.invoke();
+    EXPECT_EQ(runs, 0);
+    shared.reset();  // the queued block keeps its holder alive
+    host::main_queue::runUntilIdle();
+    EXPECT_EQ(runs, 11);
+}
+
 host::ActivityIndicatorView* Indicator(Buttons& button) {
     return dynamic_cast<host::ActivityIndicatorView*>(
         button.viewWithTag(Buttons::kActivityIndicatorTag));
