@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/chartregistry/orv_context.h"
 #include "engine/draw/orv_draw.h"
+#include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/tiles/orv_regions_data_set.h"
+#include "engine/tiles/orv_tile.h"
 
 namespace Orvane::OrvDrawer {
 
@@ -13,6 +17,15 @@ using Velmarsh::Daz::Image::Color;
 using Velmarsh::Daz::Image::PixelFormat;
 
 constexpr std::size_t kMaxPaletteEntries = 256;
+
+// The advanced details the mask draws: land objects and depth areas.
+constexpr int32_t kLandObjectsOption = 29;
+constexpr int32_t kDepthAreasOption = 38;
+// Object kind that the reduced chart paints in the mask colour.
+constexpr int32_t kMaskPaintObjectKind = 1;
+constexpr int32_t kMaskPasses = 3;  // areas and lines
+constexpr int32_t kMaskDepthAreas = 3;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 int Scaled(uint32_t channel, float brightness) {
     const float product = static_cast<float>(channel) * brightness;
@@ -68,6 +81,51 @@ void EnhanceIndexed(const DrawerMask& mask, OrvImage& image) {
 }
 
 }  // namespace
+
+MaskGenerator::MaskGenerator(const std::shared_ptr<OrvContext>& context)
+    : mContext(context),
+      mDraw(
+          std::make_shared<OrvDraw>(*context, false, true, true, PixelFormat::Indexed8, 1, false)) {
+    ConfigureOrvDrawForMask();
+}
+
+MaskGenerator::~MaskGenerator() = default;
+
+void MaskGenerator::ConfigureOrvDrawForMask() {
+    std::vector<OrvChartDetail> details;
+    OrvDraw::BuildChartDetailsAdvanced(details);
+    for (OrvChartDetail& detail : details)
+        detail.value = detail.id == kLandObjectsOption || detail.id == kDepthAreasOption ? 1 : 0;
+    mDraw->BackgroundOpacity(1.0f);
+    mDraw->SetChartDetails(details);
+    Color inside(kOpaqueBlack);
+    if (!GetMaskColor(inside)) inside = Color(kOpaqueBlack);
+    mDraw->SetPltkPalette(kPltkPaletteObject, {PltkPaletteItem{1, kMaskPaintObjectKind, inside}});
+    mDraw->SetSafetyDepth(0.0f);
+    mDraw->SetDrawDepthAreas(kMaskDepthAreas);
+}
+
+std::shared_ptr<DrawerMask> MaskGenerator::GenerateMask(const OrvGeoRect& rect, int32_t easyView,
+                                                        int zoomType, bool regionFilter) {
+    // The display palette may have changed since the last mask.
+    ConfigureOrvDrawForMask();
+    auto mask = std::make_shared<DrawerMask>();
+    mDraw->SetEasyViewMode(easyView);
+    mDraw->SetZoomMode(static_cast<OrvDraw::TypeOfZoom>(zoomType));
+    if (regionFilter) mDraw->SetRegionFilterSubSet(OrvRegionsDataSet::kPremium);
+    OrvTile tiles(mContext->GetWidth(), mContext->GetHeight(), false);
+    tiles.Load(mContext.get(), rect.lowerLeft, rect.upperRight, true, false);
+    Color inside;
+    if (GetMaskColor(inside)) {
+        mask->insideColor = inside.argb;
+        if (mDraw->SelectMaps(rect.lowerLeft, rect.upperRight, false) >= 0 &&
+            mDraw->DrawMaps(kMaskPasses, false, true)) {
+            if (const OrvImage* image = mDraw->GetImage(nullptr)) mask->maskImage = *image;
+        }
+    }
+    tiles.UnLoad(mContext.get(), UNI::String());
+    return mask;
+}
 
 bool MaskGenerator::GetMaskColor(Color& out) {
     const auto [found, palette] = OrvDraw::GetPalette();

@@ -5,14 +5,22 @@
 // a clipped layer keeps its own pixels. Everywhere else the layer becomes the
 // outside colour (transparent).
 //
-// The drawing of the mask itself (the mask generator's reduced chart) needs
-// the drawing entry; what is here is the mask record, the inside colour of
-// the display palette, and the clipping of a layer image by a mask.
+// A mask generator belongs to one drawing context and draws its masks with a
+// drawing entry of its own over that context; it takes no lock, and must not
+// run while another drawing uses the context (it loads and unloads the
+// context's chart tiles).
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/mapdb/image/color.h"
+
+namespace Orvane {
+class OrvContext;
+class OrvDraw;
+class OrvGeoRect;
+}  // namespace Orvane
 
 namespace Orvane::OrvDrawer {
 
@@ -27,7 +35,27 @@ public:
     // The object kind whose display colour marks the inside of the mask.
     static constexpr uint32_t kMaskObjectKind = 4;
 
-    virtual ~MaskGenerator() = default;
+    // Keeps the context and makes the drawing entry of the masks: an 8-bit
+    // indexed chart image, configured for the reduced chart.
+    explicit MaskGenerator(const std::shared_ptr<OrvContext>& context);
+    virtual ~MaskGenerator();
+    MaskGenerator(const MaskGenerator&) = delete;
+    MaskGenerator& operator=(const MaskGenerator&) = delete;
+
+    // The reduced chart: only the land objects and the depth areas of the
+    // advanced details, an opaque background, object colour kind 1 as the
+    // mask colour (opaque black without one), safety depth 0 and depth-area
+    // mode 3.
+    void ConfigureOrvDrawForMask();
+    // A new mask of the rectangle: the reduced chart of the context's chart
+    // tiles there (of the "PREMIUM" regions only, with `regionFilter`), with
+    // `easyView` (a DetailOption) and `zoomType` (an OrvDraw::TypeOfZoom).
+    // Its image stays empty, so it clips nothing, when the display palette
+    // has no mask colour or the chart could not be selected or drawn.
+    std::shared_ptr<DrawerMask> GenerateMask(const OrvGeoRect& rect, int32_t easyView, int zoomType,
+                                             bool regionFilter);
+    // The drawing entry of the masks.
+    const std::shared_ptr<OrvDraw>& GetDraw() const { return mDraw; }
 
     // The display palette's colour of object kind 4; false when the palette
     // or the entry is missing.
@@ -45,6 +73,10 @@ public:
     // left as they are (true).
     static bool EnhanceImage(const DrawerMask& mask, bool enhance, float brightness,
                              OrvImage& image);
+
+private:
+    std::shared_ptr<OrvContext> mContext;
+    std::shared_ptr<OrvDraw> mDraw;
 };
 
 }  // namespace Orvane::OrvDrawer
