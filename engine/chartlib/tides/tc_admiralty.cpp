@@ -206,11 +206,11 @@ TcEvent_tag BaPredictor::NextExtreme(int64_t t) {
 
 uint32_t ba_local_to_station(const BaCoefficients_tag* c, uint32_t date, uint32_t time,
                              int64_t* out) {
-    int32_t wall = 0;
-    if (ut_dateisvalid(date) != 0 || ut_date2time(0, date, time, &wall) != 0) {
+    int64_t wall = 0;
+    if (tc_DateTimeSeconds(0, date, time, &wall) != TC_OK) {
         return TC_DATE_CONVERSION;
     }
-    *out = static_cast<int64_t>(wall) - c->localMinusMeridian - kTcEpoch2000;
+    *out = wall - c->localMinusMeridian - kTcEpoch2000;
     return TC_OK;
 }
 
@@ -242,13 +242,13 @@ int64_t ba_widest_difference(const BaPort_tag* work) {
 
 uint32_t ddays(int32_t offset, uint32_t date1, uint32_t time1, uint32_t date2, uint32_t time2,
                int32_t* out) {
-    int32_t s1 = 0;
-    int32_t s2 = 0;
-    if (ut_date2time(offset, date1, time1, &s1) != 0 ||
-        ut_date2time(offset, date2, time2, &s2) != 0) {
+    int64_t s1 = 0;
+    int64_t s2 = 0;
+    if (tc_DateTimeSeconds(offset, date1, time1, &s1) != TC_OK ||
+        tc_DateTimeSeconds(offset, date2, time2, &s2) != TC_OK) {
         return TC_DATE_CONVERSION;
     }
-    const int64_t diff = static_cast<int64_t>(s1) - s2;
+    const int64_t diff = s1 - s2;
     *out = static_cast<int32_t>(-FloorDiv(-diff, kDayS));
     return TC_OK;
 }
@@ -658,10 +658,10 @@ uint32_t tc_BADailyTides(BaPort_tag* work, int isPrimary, uint32_t date, TideSam
     return TC_OK;
 }
 
-uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int32_t* hw1, int32_t* hw2,
-                       int32_t* hw3) {
-    int32_t* slots[3] = {hw1, hw2, hw3};
-    for (int32_t* slot : slots) {
+uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int64_t* hw1, int64_t* hw2,
+                       int64_t* hw3) {
+    int64_t* slots[3] = {hw1, hw2, hw3};
+    for (int64_t* slot : slots) {
         if (slot != nullptr) {
             *slot = 0;
         }
@@ -681,7 +681,7 @@ uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int32_t*
         }
         const int64_t t = midnight + ut_timeofstosecs(e.time) + kTcEpoch2000;
         if (slots[n] != nullptr) {
-            *slots[n] = static_cast<int32_t>(t);
+            *slots[n] = t;
         }
         ++n;
     }

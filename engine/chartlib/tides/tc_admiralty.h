@@ -219,7 +219,8 @@ uint32_t tc_GetBABigEvents(BaPort_tag* work, uint32_t date, uint32_t time, TideS
 
 // Up to three high waters of a local date (parameters set for that date by
 // tc_GetTideParamByDate first), as seconds since 1970 counted in
-// the standard port's standard time (UTC + meridian). TC_OK or TC_NO_DATA
-// when the day has none.
-uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int32_t* hw1, int32_t* hw2,
-                       int32_t* hw3);
+// the standard port's standard time (UTC + meridian), in 64 bits so that they
+// run past 2038 to the end of the node tables. TC_OK or TC_NO_DATA when the
+// day has none.
+uint32_t tc_GetHWTides(BaPort_tag* work, uint32_t date, int32_t* count, int64_t* hw1, int64_t* hw2,
+                       int64_t* hw3);

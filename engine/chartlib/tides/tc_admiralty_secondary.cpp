@@ -44,13 +44,13 @@ int MonthOfDate(uint32_t date) {
 
 // The month of a time given as seconds from the midnight of a date.
 int MonthOfOffset(uint32_t date, int64_t seconds) {
-    int32_t midnight = 0;
-    if (ut_date2time(0, date, 0, &midnight) != 0) {
+    int64_t midnight = 0;
+    if (tc_DateTimeSeconds(0, date, 0, &midnight) != TC_OK) {
         return 0;
     }
     uint32_t d = 0;
     uint32_t t = 0;
-    if (ut_time2date(static_cast<int32_t>(midnight + seconds), &d, &t, 0) != 0) {
+    if (tc_SecondsDateTime(midnight + seconds, 0, &d, &t) != TC_OK) {
         return 0;
     }
     return MonthOfDate(d);

@@ -67,17 +67,12 @@ int32_t local_offset(const BaStream_tag* stream) {
 uint32_t port_seconds(const BaPort_tag* work, const BaStream_tag* stream, uint32_t date,
                       uint32_t time, int64_t* out) {
     const int64_t offset = static_cast<int64_t>(local_offset(stream)) - work->meridian;
-    if (offset < INT32_MIN || offset > INT32_MAX) return TC_DATE_CONVERSION;
-    int32_t secs = 0;
-    if (ut_date2time(static_cast<int32_t>(offset), date, time, &secs) != 0)
-        return TC_DATE_CONVERSION;
-    *out = secs;
-    return TC_OK;
+    return tc_DateTimeSeconds(offset, date, time, out) == TC_OK ? TC_OK : TC_DATE_CONVERSION;
 }
 
 struct HighWaters {
     int32_t count = 0;
-    int32_t time[3] = {0, 0, 0};
+    int64_t time[3] = {0, 0, 0};
 };
 
 // The standard port's high waters of a local date, with the parameters of
@@ -345,13 +340,12 @@ void tc_BACurrentType(CurrentSample_tag* current, CurrentSample_tag* previous, i
 
 uint32_t subtract_days(int32_t offset, uint32_t* date, uint32_t* time, int32_t n) {
     if (date == nullptr || time == nullptr) return TC_DATE_CONVERSION;
-    int32_t secs = 0;
-    if (ut_date2time(offset, *date, *time, &secs) != 0) return TC_DATE_CONVERSION;
-    const int64_t moved = static_cast<int64_t>(secs) - static_cast<int64_t>(n) * kDayS;
-    if (moved < 0 || moved > INT32_MAX) return TC_DATE_CONVERSION;
+    int64_t secs = 0;
+    if (tc_DateTimeSeconds(offset, *date, *time, &secs) != TC_OK) return TC_DATE_CONVERSION;
+    const int64_t moved = secs - static_cast<int64_t>(n) * kDayS;
     uint32_t d = 0;
     uint32_t t = 0;
-    if (ut_time2date(static_cast<int32_t>(moved), &d, &t, offset) != 0) return TC_DATE_CONVERSION;
+    if (tc_SecondsDateTime(moved, offset, &d, &t) != TC_OK) return TC_DATE_CONVERSION;
     *date = d;
     *time = t;
     return TC_OK;
@@ -375,7 +369,7 @@ uint32_t tc_BACurrent(BaPort_tag* work, const BaStream_tag* stream, uint32_t dat
     if (status != TC_OK) return status;
 
     // The reference: one high water within five hours, else the pair around t.
-    const int32_t* h = day.time;
+    const int64_t* h = day.time;
     const int n = day.count;
     int64_t single = 0;
     int64_t pairFirst = 0;
@@ -605,7 +599,7 @@ uint32_t tc_BADailyCurrents(BaPort_tag* work, const BaStream_tag* stream, uint32
 
     // A high water near midnight can be reported by both days; take the one
     // before (after) it then.
-    const int32_t* t = day.time;
+    const int64_t* t = day.time;
     const int n = day.count;
     int64_t previous = before.time[before.count - 1];
     if (before.count >= 2 && std::llabs(t[0] - previous) <= kHourS)

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/chartlib/tides/tc_station_work.h"
 #include "engine/chartlib/tides/tc_status.h"
-#include "engine/chartlib/util/ut_date.h"
 
 namespace {
 
@@ -93,37 +93,48 @@ bool IsRising(int body, double jd, double latitude, double longitude) {
            Altitude(body, jd, latitude, longitude);
 }
 
-bool JdFitsTimeT(double jd) {
-    const double t = (jd - kUnixEpochJd) * kSecondsPerDay;
-    return t >= static_cast<double>(INT32_MIN) && t < static_cast<double>(INT32_MAX) + 1.0;
-}
-
-uint32_t NextBodyEvent(int body, int32_t* time, int direction, int* rising, double latitude,
+// The next (previous) rise or set from a time in 64-bit seconds since 1970,
+// so that the day's searches run past 2038.
+uint32_t NextBodyEvent(int body, int64_t* time, int direction, int* rising, double latitude,
                        double longitude) {
-    double jd = tc_time_t2julian(*time);
+    double jd = static_cast<double>(*time) / kSecondsPerDay + kUnixEpochJd;
     const uint32_t status =
         tc_find_next_body_event(&jd, rising, direction, body, latitude, -longitude / 15.0);
     if (status != TC_OK) {
         return status;
     }
-    if (!JdFitsTimeT(jd)) {
+    const double t = (jd - kUnixEpochJd) * kSecondsPerDay;
+    if (!(t > -1e15 && t < 1e15)) {
         return TC_DATE_RANGE;
     }
-    *time = tc_julian2time_t(jd);
+    *time = static_cast<int64_t>(t);  // toward zero, as tc_julian2time_t
+    return TC_OK;
+}
+
+// The same on a 32-bit clock: an event the clock cannot hold is out of range.
+uint32_t NextBodyEvent32(int body, int32_t* time, int direction, int* rising, double latitude,
+                         double longitude) {
+    int64_t t = *time;
+    const uint32_t status = NextBodyEvent(body, &t, direction, rising, latitude, longitude);
+    if (status != TC_OK) {
+        return status;
+    }
+    if (t < INT32_MIN || t > INT32_MAX) {
+        return TC_DATE_RANGE;
+    }
+    *time = static_cast<int32_t>(t);
     return TC_OK;
 }
 
 // Where a search for the day's events starts: the next-event search looks
 // from one minute after its start, so starting a minute before midnight it
 // looks from midnight itself and keeps an event of the day's first minute.
-int32_t DayFirstSearch(int32_t midnight) {
-    return static_cast<int32_t>(int64_t{midnight} - kEventStartOffsetS);
-}
+int64_t DayFirstSearch(int64_t midnight) { return midnight - kEventStartOffsetS; }
 
-void FormatLocalTime(int32_t t, int32_t offset, uint32_t* hhmmss, uint32_t* date) {
+void FormatLocalTime(int64_t t, int32_t offset, uint32_t* hhmmss, uint32_t* date) {
     uint32_t d = 0;
     uint32_t hms = 0;
-    if (ut_time2date(t, &d, &hms, offset) == 0) {
+    if (tc_SecondsDateTime(t, offset, &d, &hms) == TC_OK) {
         *hhmmss = hms;
         *date = d;
     }
@@ -270,19 +281,19 @@ uint32_t tc_find_next_body_event(double* jd, int* rising, int direction, int bod
 
 uint32_t tc_next_sun_event(int32_t* time, int direction, int* rising, double latitude,
                            double longitude) {
-    return NextBodyEvent(kBodySun, time, direction, rising, latitude, longitude);
+    return NextBodyEvent32(kBodySun, time, direction, rising, latitude, longitude);
 }
 
 uint32_t tc_next_moon_event(int32_t* time, int direction, int* rising, double latitude,
                             double longitude) {
-    const uint32_t status = NextBodyEvent(2, time, direction, rising, latitude, longitude);
+    const uint32_t status = NextBodyEvent32(2, time, direction, rising, latitude, longitude);
     return status == TC_ALTITUDE_SEARCH ? TC_IMPOSSIBLE : status;
 }
 
 uint32_t tc_GetSunriseSunset(int32_t offset, uint32_t date, uint32_t* rise, uint32_t* set,
                              float latitude, float longitude) {
-    int32_t midnight = 0;
-    if (ut_date2time(offset, date, 0, &midnight) != 0) {
+    int64_t midnight = 0;
+    if (tc_DateTimeSeconds(offset, date, 0, &midnight) != TC_OK) {
         return TC_DATE_CONVERSION;
     }
     const double lat = latitude;
@@ -294,16 +305,16 @@ uint32_t tc_GetSunriseSunset(int32_t offset, uint32_t date, uint32_t* rise, uint
     // no sunrise or sunset of this one.
     bool haveRise = false;
     bool haveSet = false;
-    int32_t riseTime = midnight;
-    int32_t setTime = midnight;
+    int64_t riseTime = midnight;
+    int64_t setTime = midnight;
     {
-        int32_t t = DayFirstSearch(midnight);
+        int64_t t = DayFirstSearch(midnight);
         int rising = 0;
         // Rise and set come at most twice each in a day.
         for (int i = 0; i < 4 && !(haveRise && haveSet && setTime > riseTime); ++i) {
-            const int32_t before = t;
-            if (tc_next_sun_event(&t, 1, &rising, lat, lon) != TC_OK || t == before ||
-                int64_t{t} >= int64_t{midnight} + kSecondsPerDayInt) {
+            const int64_t before = t;
+            if (NextBodyEvent(kBodySun, &t, 1, &rising, lat, lon) != TC_OK || t == before ||
+                t >= midnight + kSecondsPerDayInt) {
                 break;
             }
             if (rising == 1 && !haveRise) {
@@ -337,26 +348,26 @@ uint32_t tc_GetSunriseSunset(int32_t offset, uint32_t date, uint32_t* rise, uint
 
 uint32_t tc_GetMoonriseMoonset(int32_t offset, uint32_t date, uint32_t* rise, uint32_t* set,
                                float latitude, float longitude) {
-    int32_t midnight = 0;
-    if (ut_date2time(offset, date, 0, &midnight) != 0) {
+    int64_t midnight = 0;
+    if (tc_DateTimeSeconds(offset, date, 0, &midnight) != TC_OK) {
         return TC_DATE_CONVERSION;
     }
     const double lat = latitude;
     const double lon = longitude;
 
-    int32_t first = DayFirstSearch(midnight);
-    int32_t second = midnight;
+    int64_t first = DayFirstSearch(midnight);
+    int64_t second = midnight;
     int firstRising = 0;
     int secondRising = 0;
-    const bool haveFirst = tc_next_moon_event(&first, 1, &firstRising, lat, lon) == TC_OK;
+    const bool haveFirst = NextBodyEvent(2, &first, 1, &firstRising, lat, lon) == TC_OK;
     second = first;
     const bool haveSecond =
-        haveFirst && tc_next_moon_event(&second, 1, &secondRising, lat, lon) == TC_OK;
+        haveFirst && NextBodyEvent(2, &second, 1, &secondRising, lat, lon) == TC_OK;
 
     bool haveRise = false;
     bool haveSet = false;
-    int32_t riseTime = 0;
-    int32_t setTime = 0;
+    int64_t riseTime = 0;
+    int64_t setTime = 0;
     if (haveSecond && secondRising == 1) {
         haveRise = true;
         riseTime = second;

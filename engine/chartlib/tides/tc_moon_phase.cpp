@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/chartlib/tides/tc_station_work.h"
 #include "engine/chartlib/tides/tc_status.h"
 #include "engine/chartlib/util/ut_date.h"
 
@@ -148,27 +149,30 @@ uint32_t tc_GetNextPrevMoonPhase(int32_t offset, ut_datetime_tag* datetime, int3
     if (direction != 1 && direction != -1) {
         return TC_IMPOSSIBLE;
     }
-    int32_t midnightUtc = 0;
-    if (ut_date2time(0, datetime->date, 0, &midnightUtc) != 0) {
+    // In 64 bits, so that the phases run to the end of their table (2051)
+    // and not only to 2038.
+    int64_t midnightUtc = 0;
+    if (tc_DateTimeSeconds(0, datetime->date, 0, &midnightUtc) != TC_OK) {
         return TC_DATE_CONVERSION;
     }
     if (midnightUtc <= kLastRefusedDateS) {
         return TC_DATE_TOO_EARLY;
     }
-    int32_t local = 0;
-    if (ut_date2time(offset, datetime->date, datetime->time, &local) != 0) {
+    int64_t local = 0;
+    if (tc_DateTimeSeconds(offset, datetime->date, datetime->time, &local) != TC_OK) {
         return TC_DATE_CONVERSION;
     }
-    int32_t phase = 0;
+    int64_t phase = 0;
     int32_t phaseType = 0;
-    const uint32_t status = direction == 1 ? TC_next_moon_phase(local, &phase, &phaseType)
-                                           : TC_previous_moon_phase(local, &phase, &phaseType);
+    const int64_t since2000 = local - kUnixEpoch2000;
+    const uint32_t status = direction == 1 ? next_moon_phase(since2000, &phase, &phaseType)
+                                           : previous_moon_phase(since2000, &phase, &phaseType);
     if (status != TC_OK) {
         return status;
     }
     uint32_t date = 0;
     uint32_t time = 0;
-    if (ut_time2date(phase, &date, &time, offset) != 0) {
+    if (tc_SecondsDateTime(phase + kUnixEpoch2000, offset, &date, &time) != TC_OK) {
         return TC_DATE_CONVERSION;
     }
     datetime->date = date;

@@ -305,7 +305,7 @@ protected:
 
     std::vector<int64_t> HighWaters(uint32_t date) {
         int32_t n = 0;
-        int32_t hw[3] = {0, 0, 0};
+        int64_t hw[3] = {0, 0, 0};
         if (tc_GetTideParamByDate(&port_, date, 0) != TC_OK) return {};
         if (tc_GetHWTides(&port_, date, &n, &hw[0], &hw[1], &hw[2]) != TC_OK) return {};
         return std::vector<int64_t>(hw, hw + n);
@@ -683,15 +683,18 @@ TEST_F(TcStreamPortTest, Daily_MissingNeighbourDayGivesNoData) {
     EXPECT_EQ(tc_BADailyCurrents(&port_, &stream_, 310110, out), TC_NO_DATA);
 }
 
-TEST_F(TcStreamPortTest, DatesOutsideTheClock_AreRefused) {
+TEST_F(TcStreamPortTest, DatesOutsideThePhaseTable_AreRefused) {
     struct Case {
         uint32_t date;
         uint32_t status;
     };
-    // Local dates are 32-bit seconds since 1970: 2052 does not convert, and
-    // the spring-neap phases start in February 2000.
-    const Case kCases[] = {
-        {150652, TC_DATE_CONVERSION}, {310100, TC_DATE_TOO_EARLY}, {311237, TC_OK}};
+    // The spring-neap phases run from February 2000 to January 2051; the
+    // dates between convert in 64 bits, past 2038.
+    const Case kCases[] = {{150652, TC_DATE_RANGE},
+                           {310100, TC_DATE_TOO_EARLY},
+                           {311237, TC_OK},
+                           {150640, TC_OK},
+                           {301250, TC_OK}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.date);
         CurrentSample_tag one{};

@@ -629,7 +629,8 @@ TEST_F(BaStandardPortTest, DailyEventsMatchTheSearchAndStayInTheDay) {
 TEST_F(BaStandardPortTest, HighWatersOfTheDay) {
     TideSample_tag daily[kBaDailyEvents];
     ASSERT_EQ(tc_BADailyTides(&port_, 1, 100620, daily), TC_OK);
-    int32_t count = 0, hw[3] = {-1, -1, -1};
+    int32_t count = 0;
+    int64_t hw[3] = {-1, -1, -1};
     ASSERT_EQ(tc_GetHWTides(&port_, 100620, &count, &hw[0], &hw[1], &hw[2]), TC_OK);
     int32_t midnight = 0;
     ASSERT_EQ(ut_date2time(0, 100620, 0, &midnight), 0);

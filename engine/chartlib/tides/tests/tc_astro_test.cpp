@@ -221,6 +221,22 @@ TEST(AstroSunriseSunset, HighLatitudeDayReportsItsOwnSetBeforeItsRise) {
     }
 }
 
+// The day's searches run in 64-bit seconds: the Sun and the Moon rise and
+// set after 2038 as before it (Greenwich, 21 June: the sunrise keeps to the
+// same minutes year after year).
+TEST(AstroSunriseSunset, DaysAfter2038AreAnswered) {
+    for (uint32_t date : {210640u, 210650u}) {
+        SCOPED_TRACE(date);
+        uint32_t rise = 0;
+        uint32_t set = 0;
+        ASSERT_EQ(tc_GetSunriseSunset(0, date, &rise, &set, 51.4779f, 0.0f), TC_OK);
+        EXPECT_NEAR(SecondsOfDay(rise), 3 * 3600 + 43 * 60, 180);
+        EXPECT_NEAR(SecondsOfDay(set), 20 * 3600 + 21 * 60, 180);
+        const uint32_t moon = tc_GetMoonriseMoonset(0, date, &rise, &set, 51.4779f, 0.0f);
+        EXPECT_TRUE(moon == TC_OK || moon == TC_NO_MOONRISE || moon == TC_NO_MOONSET) << moon;
+    }
+}
+
 TEST(AstroSunriseSunset, InvalidDateIsAConversionError) {
     uint32_t rise = 0;
     uint32_t set = 0;

@@ -258,8 +258,9 @@ TEST(MoonPhaseDates, RefusesEarlyInvalidAndLateDates) {
         {320100, 0, 1, TC_DATE_CONVERSION},
         {10200, 0, 0, TC_IMPOSSIBLE},
         {10200, 0, 2, TC_IMPOSSIBLE},
-        {10139, 0, 1, TC_DATE_CONVERSION},  // past the 32-bit time_t range
+        {10139, 0, 1, TC_OK},  // past the 32-bit time_t range, inside the phase table
         {311237, 0, 1, TC_OK},
+        {10252, 0, 1, TC_DATE_RANGE},  // past the phase table
     };
     for (const Case& c : cases) {
         ut_datetime_tag dt{c.date, c.time};

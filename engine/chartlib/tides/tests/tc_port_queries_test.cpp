@@ -200,6 +200,40 @@ TEST_F(TcPortQueriesTest, DatesBeforeFebruary2000AreRefused) {
     EXPECT_EQ(daily[0].type, kTideNoEvent);
 }
 
+// Every method answers past 2038 up to the end of its tables (the node
+// tables end on 2051-01-14, the spring-neap phases in January 2051) and
+// refuses a date beyond them as out of range.
+TEST_F(TcPortQueriesTest, EveryMethodAnswersUpToTheEndOfItsTables) {
+    struct Case {
+        uint32_t date;
+        uint32_t status;
+    };
+    const Case kDates[] = {
+        {200138, TC_OK}, {150640, TC_OK}, {150650, TC_OK}, {150652, TC_DATE_RANGE}};
+    for (const Case& d : kDates) {
+        const ut_datetime_tag when = At(d.date, 120000);
+        for (int32_t port : {p_.harmonic, p_.subordinate, p_.standard, p_.extended, p_.secondary}) {
+            SCOPED_TRACE(testing::Message() << d.date << " tide port " << port);
+            TideSample_tag one{};
+            EXPECT_EQ(tc_GetTideByPortCode(table(), port, &when, &one), d.status);
+            std::vector<TideSample_tag> hour(20);
+            EXPECT_EQ(tc_GetTidesByPortCode(table(), port, &when, 1, 1, hour.data(), 20), d.status);
+            TideSample_tag daily[5];
+            EXPECT_EQ(tc_DailyTidesByPortCode(table(), port, d.date, daily), d.status);
+        }
+        for (int32_t port : {p_.reversing, p_.subCurrent, p_.rotary, p_.stream}) {
+            SCOPED_TRACE(testing::Message() << d.date << " current port " << port);
+            CurrentSample_tag one{};
+            EXPECT_EQ(tc_GetCurrentByPortCode(table(), port, &when, &one), d.status);
+            std::vector<CurrentSample_tag> hour(20);
+            EXPECT_EQ(tc_GetCurrentsByPortCode(table(), port, &when, 1, 1, hour.data(), 20),
+                      d.status);
+            CurrentSample_tag daily[11];
+            EXPECT_EQ(tc_DailyCurrentsByPortCode(table(), port, d.date, daily), d.status);
+        }
+    }
+}
+
 TEST_F(TcPortQueriesTest, PortWithoutServiceLeavesTheLockFree) {
     const ut_datetime_tag when = At(kDateJune2024, 120000);
     TideSample_tag tide{};
