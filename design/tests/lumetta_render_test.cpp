@@ -18,6 +18,7 @@
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/ui/host_label.h"
+#include "host/ui/host_stack_view.h"
 #include "host/ui/host_value_controls.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/image_compare.h"
