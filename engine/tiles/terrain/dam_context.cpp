@@ -183,13 +183,20 @@ int32_t DamCamera_BoxIsInViewFrustum(const DamCamera* camera, int32_t cx, int32_
 namespace {
 
 int32_t FixBoxVisible(const DamCamera* camera, const DamFixExtents& e, int32_t maxDistance) {
-    const int64_t exag = camera->exaggeration;
+    // Heights times the exaggeration can leave 64 bits: 128-bit, clamped.
+    using I128 = __int128;
+    auto clamp = [](I128 v) {
+        return ClampToInt32(v > INT64_MAX   ? INT64_MAX
+                            : v < INT64_MIN ? INT64_MIN
+                                            : static_cast<int64_t>(v));
+    };
+    const I128 exag = camera->exaggeration;
     const int32_t cx = ClampToInt32((static_cast<int64_t>(e.x0) + e.x1) >> 1);
     const int32_t cy = ClampToInt32((static_cast<int64_t>(e.y0) + e.y1) >> 1);
-    const int32_t cz = ClampToInt32(((static_cast<int64_t>(e.zmin) + e.zmax) * exag) >> 4);
+    const int32_t cz = clamp(((I128{e.zmin} + e.zmax) * exag) >> 4);
     const int32_t hx = ClampToInt32((static_cast<int64_t>(e.x1) - e.x0) >> 1);
     const int32_t hy = ClampToInt32((static_cast<int64_t>(e.y1) - e.y0) >> 1);
-    const int32_t hz = ClampToInt32((exag * (static_cast<int64_t>(e.zmax) - e.zmin)) >> 8);
+    const int32_t hz = clamp((exag * (I128{e.zmax} - e.zmin)) >> 8);
     return DamCamera_BoxIsInViewFrustum(camera, cx, cy, cz, hx, hy, hz, maxDistance);
 }
 

@@ -73,6 +73,9 @@ struct DamBlockCache {
     int32_t usedCount = 0;
     int32_t blockSize = 0;
     int32_t linkedCount = 0;
+    // Use counts for measuring: blocks asked for, and those that had to be read.
+    uint64_t lookups = 0;
+    uint64_t misses = 0;
     DamCacheSlot head;
     DamCacheSlot refinement;
     DamCacheSlot end;

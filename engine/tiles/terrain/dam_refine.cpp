@@ -140,18 +140,25 @@ void HalfCorners(const DamNode& n, int32_t side, Vertex out[3]) {
     }
 }
 
-int64_t Cross(const Vertex& a, const Vertex& b, int64_t px, int64_t py) {
-    return (int64_t{b.x} - a.x) * (py - a.y) - (int64_t{b.y} - a.y) * (px - a.x);
+// 128 bits: coordinates come from the file, and their products of
+// differences can leave 64 bits.
+using I128 = __int128;
+
+I128 Cross(const Vertex& a, const Vertex& b, int64_t px, int64_t py) {
+    return I128{int64_t{b.x} - a.x} * (py - a.y) - I128{int64_t{b.y} - a.y} * (px - a.x);
 }
 
 // Point (px, py), in thirds of grid units, inside triangle t (edges
 // included), whatever its winding.
 bool InsideThirds(const Vertex t[3], int64_t px, int64_t py) {
-    Vertex s[3];
-    for (int i = 0; i < 3; ++i) s[i] = {t[i].x * 3, t[i].y * 3, 0, 0, 0};
-    const int64_t d0 = Cross(s[0], s[1], px, py);
-    const int64_t d1 = Cross(s[1], s[2], px, py);
-    const int64_t d2 = Cross(s[2], s[0], px, py);
+    // Corners in thirds too (64-bit: three times a coordinate leaves 32 bits).
+    auto edge = [&](const Vertex& a, const Vertex& b) {
+        return I128{3 * (int64_t{b.x} - a.x)} * (py - 3 * int64_t{a.y}) -
+               I128{3 * (int64_t{b.y} - a.y)} * (px - 3 * int64_t{a.x});
+    };
+    const I128 d0 = edge(t[0], t[1]);
+    const I128 d1 = edge(t[1], t[2]);
+    const I128 d2 = edge(t[2], t[0]);
     const bool neg = d0 < 0 || d1 < 0 || d2 < 0;
     const bool pos = d0 > 0 || d1 > 0 || d2 > 0;
     return !(neg && pos);
@@ -160,14 +167,14 @@ bool InsideThirds(const Vertex t[3], int64_t px, int64_t py) {
 // Height and water level at (x, y) on the plane of triangle t.
 Vertex OnPlane(const Vertex t[3], int32_t x, int32_t y) {
     Vertex v{x, y, t[0].h, t[0].w, t[0].attr};
-    const int64_t area = Cross(t[0], t[1], t[2].x, t[2].y);
+    const I128 area = Cross(t[0], t[1], t[2].x, t[2].y);
     if (area == 0) return v;
-    const int64_t w1 = Cross(t[2], t[0], x, y);
-    const int64_t w2 = Cross(t[0], t[1], x, y);
-    const int64_t w0 = area - w1 - w2;
+    const I128 w1 = Cross(t[1], t[2], x, y);
+    const I128 w2 = Cross(t[2], t[0], x, y);
+    const I128 w0 = area - w1 - w2;
     auto mix = [&](int64_t a, int64_t b, int64_t c) {
-        const int64_t num = a * w0 + b * w1 + c * w2;
-        return Wrap32(num / area);
+        const I128 num = a * w1 + b * w2 + c * w0;
+        return Wrap32(static_cast<int64_t>(num / area));
     };
     v.h = mix(t[0].h, t[1].h, t[2].h);
     v.w = mix(t[0].w, t[1].w, t[2].w);
@@ -444,7 +451,8 @@ int32_t RefineNode(Refiner& r, DamTree& tree, uint32_t level, int32_t a, int32_t
                               ((int64_t{n.newHeight} * cam.exaggeration) >> 3) - r.cam[2]};
         bool outside = false;
         for (const auto& plane : cam.planes) {
-            const int64_t dot = (plane[0] * d[0] + plane[1] * d[1] + plane[2] * d[2]) >> 4;
+            const I128 dot =
+                (I128{plane[0]} * d[0] + I128{plane[1]} * d[1] + I128{plane[2]} * d[2]) >> 4;
             if (n.radius < dot) outside = true;
         }
         refine = !outside && DamNode_MustRefine(&n, r.cam, r.screenError, r.factor) != 0;
@@ -670,10 +678,13 @@ int32_t DamNode_MustRefine(const DamNode* node, const int32_t camera[3], int32_t
     const uint64_t dx = static_cast<uint64_t>(std::llabs(int64_t{node->newPos[0]} * s - camera[0]));
     const uint64_t dy = static_cast<uint64_t>(std::llabs(int64_t{node->newPos[1]} * s - camera[1]));
     const uint64_t dz = static_cast<uint64_t>(std::llabs(int64_t{node->newHeight} - camera[2]));
-    // Radius plus the error weighed by the refinement factor; 64-bit, so
-    // neither product overflows.
-    const int64_t weighed = (factor * node->error) >> 3;
-    const uint64_t radius = static_cast<uint64_t>(std::llabs(node->radius + weighed));
+    // Radius plus the error weighed by the refinement factor, in 128 bits
+    // and capped at 2^62: neither product can overflow.
+    using I128 = __int128;
+    I128 reach = I128{node->radius} + ((I128{factor} * node->error) >> 3);
+    if (reach < 0) reach = -reach;
+    const uint64_t radius =
+        reach > (I128{1} << 62) ? uint64_t{1} << 62 : static_cast<uint64_t>(reach);
     if (dx >= radius || dy >= radius || dz >= radius) return 0;
     using U128 = unsigned __int128;
     const U128 d2 = U128{dx} * dx + U128{dy} * dy + U128{dz} * dz;

@@ -1,6 +1,7 @@
 #include "engine/tiles/terrain/dam_texture_link.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -43,6 +44,7 @@ bool WriteAtomically(const char* path, const std::vector<uint8_t>& bytes) {
     std::string temp = std::string(path) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
+    ::fchmod(fd, 0644);  // an ordinary data file, not mkstemp's private one
     std::FILE* f = ::fdopen(fd, "wb");
     if (f == nullptr) {
         ::close(fd);

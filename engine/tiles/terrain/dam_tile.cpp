@@ -349,8 +349,10 @@ const uint8_t* DamTile_BlockBytes(const DamTile* tile, const DamContext* context
 int32_t DamTile_LoadBlock(DamTile* tile, DamContext* context, int32_t block) {
     if (block < 0 || block >= tile->totalBlocks) return kDamErrBadIndex;
     DamCacheSlot* slot = FindOrAssignSlot(tile, context, block);
+    ++context->blockCache.lookups;
     if (slot->state == kDamSlotSpare) return kDamErrNoSlot;
     if (slot->state == kDamSlotLoading || slot->state == kDamSlotLoaded) return kDamOk;
+    ++context->blockCache.misses;
     slot->state = kDamSlotLoading;
     if (context->blockLoader != nullptr) return context->blockLoader(context, tile->index, block);
     if (context->blockCallback != nullptr && context == gDamContext)

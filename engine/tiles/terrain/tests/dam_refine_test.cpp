@@ -304,6 +304,10 @@ TEST(DamNodeMustRefine, HugeDistancesAndErrorsNeitherOverflowNorRefine) {
     node.error = 0x7FFFFFFF;
     node.radius = 0x7FFFFFFF;
     const int32_t camera[3] = {INT32_MIN, INT32_MAX, INT32_MIN};
+    // The weighed error (2^68 eighths) reaches anywhere; without it the
+    // radius alone does not reach 2^51 away.
+    EXPECT_EQ(DamNode_MustRefine(&node, camera, 24, int64_t{1} << 40), 1);
+    node.error = 0;
     EXPECT_EQ(DamNode_MustRefine(&node, camera, 24, int64_t{1} << 40), 0);
     const int32_t near[3] = {0, 0, 0};
     node.newPos[0] = node.newPos[1] = 0;
