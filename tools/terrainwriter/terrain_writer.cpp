@@ -303,8 +303,10 @@ struct Packer {
             }
             return;
         }
+        // A single child that does not fit whole: inline at even levels when
+        // its head fits (layouts 1 and 2), referenced otherwise (5 and 10).
         const int32_t kid = c0 >= 0 ? c0 : c1;
-        if (rem - rec >= MinFit(kid)) {
+        if (rem - rec >= MinFit(kid) && (n.level & 1) == 0) {
             WriteRecord(b, n, c0 >= 0 ? 1 : 2);
             Emit(blockIndex, kid);
         } else {
