@@ -1,0 +1,127 @@
+// Fuzzes the terrain library from arbitrary bytes: a dataset file (".dds")
+// and one tile file (".dam" or ".tdm") are opened, the dataset's tiles are
+// looked up, loaded with their stages and validity maps, and refined fully as
+// meshes, strips and sub-tiles. Nothing may crash or read past a buffer.
+//
+// Input: a little-endian u32 n, then n bytes of dataset file, then the bytes
+// of the tile file that every tile of the dataset is read from.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/tiles/terrain/dam_context.h"
+#include "engine/tiles/terrain/dam_dataset_mgr.h"
+#include "engine/tiles/terrain/dam_refine.h"
+#include "engine/tiles/terrain/dam_tile.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_scratch.h"
+
+namespace {
+
+constexpr const char* kTarget = "dam_dataset_fuzz";
+constexpr int32_t kTilesTried = 4;
+constexpr int32_t kCapacity = 4096;
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+DamContext* Context() {
+    static DamContext* context = [] {
+        auto* c = new DamContext;
+        if (!DamContext_DamContext(c) || InitBlockCache(c, 64, 16384, nullptr) == 0 ||
+            !InitLoadBuffer(c, 65536, nullptr))
+            std::abort();
+        return c;
+    }();
+    return context;
+}
+
+void Refine(DamTile* tile, DamContext* ctx) {
+    static std::vector<int32_t> vertices(kCapacity * 3);
+    static std::vector<int32_t> water(kCapacity);
+    static std::vector<uint16_t> texture(kCapacity * 2);
+    static std::vector<uint16_t> attributes(kCapacity);
+    static std::vector<uint32_t> indices(kCapacity);
+    ctx->camera->screenError = 0;
+    int32_t n = DamTile_RefineTileMesh_Fix(tile, ctx, nullptr, vertices.data(), water.data(),
+                                           texture.data(), 1, kCapacity, attributes.data());
+    CHECK(n >= 0 && n <= kCapacity && n % 3 == 0);
+    int32_t indexCount = 0;
+    n = DamTile_RefineTileStrip_Fix(tile, ctx, nullptr, vertices.data(), water.data(),
+                                    texture.data(), 0, kCapacity, indices.data(), kCapacity,
+                                    &indexCount);
+    CHECK(n >= 0 && n <= kCapacity && indexCount <= kCapacity);
+    for (int32_t i = 0; i < indexCount; ++i)
+        CHECK(indices[static_cast<size_t>(i)] < static_cast<uint32_t>(n));
+    // A quarter of the tile on the diagonal, with the default camera.
+    ctx->camera->screenError = 24;
+    const int32_t w = static_cast<int32_t>((static_cast<int64_t>(tile->x1) - tile->x0) / 2);
+    const int32_t rect[4] = {tile->x0 + w, tile->y0, tile->x1, tile->y0 + w};
+    n = DamTile_RefineTileMesh_Fix(tile, ctx, rect, vertices.data(), nullptr, texture.data(), 1,
+                                   kCapacity);
+    CHECK(n >= 0 && n <= kCapacity);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    size_t n = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<size_t>(data[3]) << 24);
+    if (n > size - 4) n = size - 4;
+    const uint8_t* dds = data + 4;
+    const uint8_t* tileBytes = dds + n;
+    const size_t tileSize = size - 4 - n;
+    const std::string folder = std::string(fuzz::ScratchFolder(kTarget)) + "/";
+    const std::string path = folder + "set.dds";
+    WriteFile(path, dds, n);
+
+    DamContext* ctx = Context();
+    DatasetMgr* mgr = ctx->datasetMgr;
+    if (!DatasetMgr_OpenDataset(mgr, ctx, path.c_str())) return 0;
+    CHECK(mgr->tileCount <= static_cast<uint32_t>(kDamMaxTiles));
+    CHECK(DatasetMgr_SetDataPath(mgr, folder.c_str()) == 1);
+
+    int32_t found[8];
+    int32_t more = 0;
+    const double rects[3][4] = {{-1e9, -1e9, 1e9, 1e9}, {0, 0, 1, 1}, {-5, -5, 5, 5}};
+    for (const auto& r : rects) {
+        const uint32_t count = DatasetMgr_GetTilesInRect(mgr, r, 1, found, 8, &more);
+        CHECK(count <= 8);
+        for (uint32_t i = 0; i < count; ++i)
+            CHECK(found[i] >= 0 && static_cast<uint32_t>(found[i]) < mgr->tileCount);
+        DatasetMgr_GetSuperTilesInRect(mgr, r, 0, found, 8, &more);
+    }
+    const int32_t at = DatasetMgr_FindTileByPos(mgr, 0.5, 0.5);
+    CHECK(at == -1 || (at >= 0 && static_cast<uint32_t>(at) < mgr->tileCount));
+    DamCamera_GetTilesInViewFrustum(ctx->camera, 0, found, 8);
+
+    for (int32_t t = 0; t < kTilesTried && static_cast<uint32_t>(t) < mgr->tileCount; ++t) {
+        char file[kDamPathBytes];
+        uint32_t offset = 0;
+        if (DatasetMgr_GetTileFileInfo(mgr, t, file, &offset) < 0) continue;
+        // Every tile file name stays in the scratch folder.
+        CHECK(std::string(file).rfind(folder, 0) == 0);
+        WriteFile(file, tileBytes, tileSize);
+        if (!DatasetMgr_LoadTile(mgr, ctx, t)) continue;
+        DamTile* tile = DatasetMgr_GetLoadedTile(mgr, t);
+        CHECK(tile != nullptr && tile->totalBlocks <= kDamMaxBlocks && tile->depth <= kDamMaxDepth);
+        DatasetMgr_LoadTileStage(mgr, ctx, t, 0);
+        DatasetMgr_GetTileLoadedStages(mgr, t);
+        DamTile_IsValidPoint(tile, ctx, 1, 1);
+        Refine(tile, ctx);
+        Dam_BeginNewRefinement(ctx);
+        DamTile_ReleaseUnusedBlocks(ctx, 8);
+        DatasetMgr_ReleaseTileStage(mgr, t, 0);
+    }
+    DatasetMgr_CloseDataset(mgr, ctx);
+    CHECK(ctx->blockCache.usedCount == 0);
+    return 0;
+}
