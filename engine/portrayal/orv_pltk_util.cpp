@@ -234,7 +234,26 @@ void OrvPltkUtil::ChangeBitmapColor(const uint8_t* source, int fromIndex, uint8_
     if (source == nullptr || target == nullptr || byteCount <= 0) return;
     const uint8_t from = static_cast<uint8_t>(fromIndex & 0x0F);
     const uint8_t to = static_cast<uint8_t>(toIndex & 0x0F);
-    for (int i = 0; i < byteCount; ++i) {
+    int i = 0;
+    // Eight bytes (sixteen pixels) at a time with nibble-parallel compares,
+    // unless the target starts within 32 bytes after the source (a wide
+    // store would then change pixels still to be read).
+    const std::ptrdiff_t gap = target - source;
+    if (gap <= 0 || gap >= 32) {
+        constexpr uint64_t kLow = 0x1111111111111111ull;
+        const uint64_t fromWord = from * kLow;
+        const uint64_t toWord = to * kLow;
+        for (; i + 8 <= byteCount; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, source + i, 8);
+            const uint64_t x = word ^ fromWord;  // a matching pixel is a zero nibble
+            const uint64_t any = (x | (x >> 1) | (x >> 2) | (x >> 3)) & kLow;
+            const uint64_t match = (~any & kLow) * 0x0F;
+            word = (word & ~match) | (toWord & match);
+            std::memcpy(target + i, &word, 8);
+        }
+    }
+    for (; i < byteCount; ++i) {
         const uint8_t b = source[i];
         uint8_t hi = static_cast<uint8_t>(b >> 4);
         uint8_t lo = static_cast<uint8_t>(b & 0x0F);

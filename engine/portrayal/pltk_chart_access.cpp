@@ -1,9 +1,12 @@
 #include "engine/portrayal/pltk_chart_access.h"
 
+#include <memory>
+
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_attribute.h"
 #include "engine/chartlib/reader/ch2_layer.h"
 #include "engine/chartlib/reader/ch2_object_codes.h"
+#include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 
 namespace Orvane {
@@ -14,6 +17,20 @@ namespace {
 void LockCache() { lock_all_cache(nullptr); }
 void UnlockCache() { unlock_all_cache(); }
 int ScaleLevel(const MapContext2_tag* ctx) { return ctx->chartView.chartLevel; }
+
+bool ResourceText(int chartId, int textId, std::string& out) {
+    // About 54 KB: not on the drawing thread's stack.
+    auto resources = std::make_unique<ResourceContext2_tag>();
+    ctk2r_InitResourceContext(resources.get());
+    if (ctk2r_LoadResourceContextWithLock(resources.get(), chartId, nullptr) != CH2_OK)
+        return false;
+    char buffer[200] = {};
+    unsigned short length = sizeof(buffer) - 1;
+    if (ch2_GetUTF8ResourceTextWithLock(textId, resources.get(), buffer, &length) != CH2_OK)
+        return false;
+    out.assign(buffer, length < sizeof(buffer) ? length : sizeof(buffer) - 1);
+    return true;
+}
 
 const PltkChartAccess kLibrary = {
     LockCache,
@@ -27,6 +44,7 @@ const PltkChartAccess kLibrary = {
     ch2_IsLayerOn,
     ch2_GetS57CodeLayerNumberFromNumber,
     ScaleLevel,
+    ResourceText,
 };
 
 PltkChartAccess gInUse = kLibrary;

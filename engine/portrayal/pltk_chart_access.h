@@ -7,6 +7,7 @@
 // statuses are the library's.
 
 #include <cstdint>
+#include <string>
 
 struct AttributeInfo_tag;
 struct MapContext2_tag;
@@ -32,6 +33,9 @@ struct PltkChartAccess {
     int (*class_layer_number)(int classCode);
     // The context's scale level.
     int (*scale_level)(const MapContext2_tag* ctx);
+    // A chart's resource text in UTF-8 (at most 199 bytes); false when the
+    // chart's texts cannot be loaded or read.
+    bool (*resource_text)(int chartId, int textId, std::string& out);
 };
 
 // The table bound to the chart library.

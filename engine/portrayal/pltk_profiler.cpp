@@ -2,15 +2,13 @@
 
 #include <json/json.h>
 
-#include <memory>
 #include <utility>
 
-#include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_object_codes.h"
-#include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/foundation/fs/path.h"
 #include "engine/foundation/text/orv_ferrokit_version.h"
 #include "engine/platform/time/orv_get_current.h"
+#include "engine/portrayal/pltk_chart_access.h"
 
 namespace Orvane {
 
@@ -133,16 +131,9 @@ namespace {
 // The map's name: its resource text, empty when the chart's texts cannot be
 // read.
 std::string MapName(int chart, int mapNameId) {
-    // About 54 KB: not on the drawing thread's stack.
-    auto resources = std::make_unique<ResourceContext2_tag>();
-    ctk2r_InitResourceContext(resources.get());
-    if (ctk2r_LoadResourceContextWithLock(resources.get(), chart, nullptr) != 0x80000000u)
-        return {};
-    char buffer[200] = {};
-    unsigned short length = sizeof(buffer) - 1;
-    if (ch2_GetUTF8ResourceTextWithLock(mapNameId, resources.get(), buffer, &length) != 0x80000000u)
-        return {};
-    return std::string(buffer, length < sizeof(buffer) ? length : sizeof(buffer) - 1);
+    std::string name;
+    if (!PltkChart().resource_text(chart, mapNameId, name)) return {};
+    return name;
 }
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }

@@ -2,8 +2,8 @@
 // A chart library stand-in for the portrayal tests: installed through the
 // portrayal's chart-access table, it walks a list of in-memory layers,
 // answers attributes per feature (keyed by the feature's record offset) and
-// records the lock and layer calls in order. The layer switches and the
-// object-class tables stay the library's own.
+// records the lock and layer calls in order; chart 2 names its maps "map <id>". The layer switches
+// and the object-class tables stay the library's own.
 
 #include <map>
 #include <string>
@@ -70,6 +70,12 @@ inline uint32_t FakeGetAttribute(int, const featurecontext2_tag* feature, Attrib
     return 0x80000000u;
 }
 
+inline bool FakeResourceText(int chartId, int textId, std::string& out) {
+    if (chartId != 2) return false;
+    out = "map " + std::to_string(textId);
+    return true;
+}
+
 // Installs the stand-in for one scope, from an empty state.
 class FakeChartScope {
 public:
@@ -81,6 +87,7 @@ public:
         table.get_layer = FakeGetLayer;
         table.get_specific_layer = FakeGetSpecificLayer;
         table.get_specific_attribute = FakeGetAttribute;
+        table.resource_text = FakeResourceText;
         mBefore = Orvane::PltkSetChartAccess(&table);
     }
     ~FakeChartScope() { Orvane::PltkSetChartAccess(&mBefore); }
