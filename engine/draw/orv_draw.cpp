@@ -19,6 +19,7 @@
 #include "engine/draw/orv_draw_layers.h"
 #include "engine/draw/orv_draw_selection.h"
 #include "engine/foundation/formats/orv_image.h"
+#include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/text/orv_ferrokit_version.h"
 #include "engine/portrayal/geo_color_settings.h"
@@ -263,6 +264,33 @@ bool OrvDraw::FathomweaveIsVisible() const {
 }
 
 void OrvDraw::EnableProfiling(bool on) { mPltk->GetProfiler().Enable(on); }
+
+bool OrvDraw::GetProfilingInfo(UNI::String& out) {
+    if (!mPltk->GetProfiler().IsEnable()) return false;
+    PltkProfiler::ProfilerView view;
+    mChartView->GetScreenSize(view.screenWidth, view.screenHeight);
+    OrvGeoRect extents;
+    mChartView->GetExtents(extents, true);
+    // Each corner as "<latitude> ,<longitude>".
+    auto cornerText = [](const OrvGeoPoint& corner) {
+        UNI::String latitude;
+        UNI::String longitude;
+        corner.ToLatLonStrings(latitude, longitude);
+        return UNI::String(latitude.toUtf8() + " ," + longitude.toUtf8());
+    };
+    view.lowerLeft = cornerText(extents.lowerLeft);
+    view.upperRight = cornerText(extents.upperRight);
+    out = GetProfilingInfo_JSON(view);
+    return !out.empty();
+}
+
+UNI::String OrvDraw::GetProfilingInfo_JSON(const PltkProfiler::ProfilerView& view) const {
+    return mPltk->GetProfiler().ToJson(view, [this](int chart) {
+        PltkProfiler::ChartDetails details;
+        details.name = GetChartDetails(chart, details.edition, details.date);
+        return details;
+    });
+}
 
 bool OrvDraw::BackgroundOpacity(float opacity) {
     if (!(opacity >= 0.0f && opacity <= 1.0f)) return false;

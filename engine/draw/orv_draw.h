@@ -30,6 +30,7 @@
 #include "engine/mapdb/image/color.h"
 #include "engine/mapdb/image/pixel_format.h"
 #include "engine/platform/uni/uni_string.h"
+#include "engine/portrayal/pltk_profiler.h"
 #include "engine/portrayal/pltk_types.h"
 
 struct MapSelect_tag;
@@ -175,6 +176,10 @@ public:
     // Mode not 0, active, and the view's zoom level below 6.
     bool FathomweaveIsVisible() const;
     void EnableProfiling(bool on);
+    // The drawing profiler's JSON report of the current view; false when
+    // profiling is off (out untouched) or the report is empty.
+    bool GetProfilingInfo(UNI::String& out);
+    UNI::String GetProfilingInfo_JSON(const PltkProfiler::ProfilerView& view) const;
     // 0..1, stored as value * 255 truncated; false (nothing stored) outside.
     bool BackgroundOpacity(float opacity);
     float GetBackgroundOpacity() const;

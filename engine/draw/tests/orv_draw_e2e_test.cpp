@@ -5,7 +5,9 @@
 // only watched: every layer call goes on to the renderer.
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,26 @@ TEST_F(DrawE2E, ChartFacts_NameEditionAndDateOfTheDrawnChart) {
     EXPECT_TRUE(date.empty());
     // The chart has no text resources.
     EXPECT_TRUE(draw.GetMapName(chartId, 1).empty());
+}
+
+TEST_F(DrawE2E, ProfilingInfo_ReportsTheDrawnMapWithItsChartFacts) {
+    OrvDraw draw(context_, false, true, true, PixelFormat::Rgb565, 1, false);
+    UNI::String report("untouched");
+    EXPECT_FALSE(draw.GetProfilingInfo(report));  // profiling off
+    EXPECT_EQ(report, UNI::String("untouched"));
+    draw.EnableProfiling(true);
+    ASSERT_EQ(draw.SelectMaps(OrvGeoPoint(0, 0), OrvGeoPoint(kTile * 1000, kTile * 1000), false),
+              0);
+    ASSERT_TRUE(draw.DrawMaps(3, false, true));
+    ASSERT_TRUE(draw.GetProfilingInfo(report));
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    const std::string text = report.toUtf8();
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
+    EXPECT_NE(text.find("tile.qz2"), std::string::npos) << text;
+    EXPECT_NE(text.find("20240115"), std::string::npos) << text;
 }
 
 TEST_F(DrawE2E, DrawMapBoundaries_OutlinesTheMapWhenTheDetailIsOn) {

@@ -289,6 +289,20 @@ TEST_F(DrawSettingsTest, PltkPalette_DayNightDayGivesTheSameColours) {
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].color, before[i].color) << i;
 }
 
+TEST_F(DrawSettingsTest, InvertDepthShading_SwapsTheShallowGradientAndTakesTheInvertedBackground) {
+    const auto& mode = draw_.GetPltk().GetSettings().modeColors;
+    // By day: gradient start 0xFF24B5FE, end 0xFFC6EAFE, background white.
+    EXPECT_EQ(mode[4], Color(0xFF24B5FEu));
+    EXPECT_EQ(mode[5], Color(0xFFC6EAFEu));
+    EXPECT_EQ(mode[6], Color(0xFFFFFFFFu));
+    ASSERT_TRUE(draw_.InvertDepthShading(1));
+    EXPECT_EQ(mode[4], Color(0xFFC6EAFEu));
+    EXPECT_EQ(mode[5], Color(0xFF24B5FEu));
+    EXPECT_EQ(mode[6], Color(0xFF00AAFFu));
+    ASSERT_TRUE(draw_.InvertDepthShading(0));
+    EXPECT_EQ(mode[6], Color(0xFFFFFFFFu));
+}
+
 TEST_F(DrawSettingsTest, SetCurrentDisplayMode_NightWinsThenTheS57Flag) {
     struct Case {
         DisplayMode global;
