@@ -324,6 +324,24 @@ TEST_F(GmapReaderTest, NearestAndContainingAreas_AnswerAtChosenPoints) {
     EXPECT_EQ(MDB_get_nrst_areas(&area, at(2100, 1000), scratch, 0, ids, nullptr, 1), 3);
 }
 
+TEST_F(GmapReaderTest, MapInTheFileSystem_OpensFromItsThreeFiles) {
+    const mapwriter::MapFiles files = mapwriter::WriteMapFiles(Coast(5, LabelEncoding::kUtf8));
+    ASSERT_EQ(UFS_mkpath("/maps/fs"), 0);
+    ASSERT_EQ(write_file("/maps/fs/00000005.TRE", files.tre), 0);
+    ASSERT_EQ(write_file("/maps/fs/00000005.RGN", files.rgn), 0);
+    ASSERT_EQ(write_file("/maps/fs/00000005.LBL", files.lbl), 0);
+    FileInfo file;
+    file.location = 1;
+    file.map_id = 5;
+    file.path = "/maps/fs/00000005";
+    MDB_work_area_type& area = Open(file);
+    EXPECT_EQ(area.map_id, 5u);
+    EXPECT_EQ(AreaLabels(area),
+              (std::vector<std::string>{"NORTH HARBOUR", "SOUTH BAY", "POND", "OPEN WATER"}));
+    file.path = "/maps/fs/00000006";
+    EXPECT_EQ(Velmarsh::Mdb::WorkArea::Activate(file), nullptr);
+}
+
 // A search that stopped at its first find leaves the walk in that area's
 // subdivision; the next search still starts at the level's first one.
 TEST_F(GmapReaderTest, ContainingSearch_AfterAnEarlyStopFindsAreasOfEarlierSubdivisions) {
