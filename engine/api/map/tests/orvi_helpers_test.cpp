@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/api/map/orvi_background_task_handler.h"
 #include "engine/api/map/orvi_encode_utilities.h"
@@ -8,6 +10,7 @@
 #include "engine/api/map/orvi_units_converter.h"
 #include "host/bundle/host_app_home.h"
 #include "host/device/host_application.h"
+#include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_setting_value.h"
 
@@ -113,6 +116,23 @@ TEST_F(BackgroundTaskHandlerTest, SecondBeginHoldsTheSameTask) {
     EXPECT_FALSE(handler->holdsTask());
     handler->end();  // nothing held: nothing happens
     EXPECT_EQ(host::Application::Shared().BackgroundTaskCount(), 0u);
+}
+
+TEST_F(BackgroundTaskHandlerTest, ExpiredTaskIsEndedAndALaterBeginStartsAnother) {
+    host::ScopedVirtualClock clock;
+    host::Application& app = host::Application::Shared();
+    auto handler = BackgroundTaskHandler::Make();
+    handler->begin();
+    app.EnterBackground();
+    clock.advance(host::kBackgroundTimeAllowance + std::chrono::seconds(1));
+    host::main_queue::runUntilIdle();
+    EXPECT_FALSE(handler->holdsTask());
+    EXPECT_EQ(app.BackgroundTaskCount(), 0u);
+    app.EnterForeground();
+    handler->begin();
+    EXPECT_TRUE(handler->holdsTask());
+    EXPECT_EQ(app.BackgroundTaskCount(), 1u);
+    handler->end();
 }
 
 TEST_F(BackgroundTaskHandlerTest, OffTheMainThreadWorkGoesToTheMainQueue) {
