@@ -816,6 +816,19 @@ void OrvPltk::UpdateColorForPhotoOverlay(double depth, Color& colour) const {
     OrvPltkUtil::UpdateColorForPhotoOverlay(mSettings, depth, colour);
 }
 
+bool OrvPltk::PrintString(Orv2DEngine* engine, const PL_FONTINFO& font, const Gr2D_Point& point,
+                          const UNI::String& text, uint32_t colour, Gr2D_Alignment alignment) {
+    return OrvPltkUtil::PrintString(engine, font, point, text, colour, alignment);
+}
+
+std::vector<OrvPltk::LineOffset> OrvPltk::GetLinesOffset(const UNI::String& text, int font,
+                                                         Gr2D_Alignment alignment) const {
+    std::vector<LineOffset> out;
+    for (const Orv2DEngine::LineOffset& line : mEngine->GetLinesOffset(text, font, alignment))
+        out.push_back({line.text, line.dx, line.dy});
+    return out;
+}
+
 void OrvPltk::GetDiamondIconScreenOffset(bool large, int& x, int& y) {
     x = OrvPltkPoint::GetDiamondIconPivotPos(large);
     y = 0;

@@ -25,6 +25,7 @@
 #include "engine/draw/text/gr2d_text_types.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/platform/uni/uni_string.h"
+#include "engine/portrayal/orv_pltk_util.h"
 #include "engine/portrayal/pltk_profiler.h"
 #include "engine/portrayal/pltk_types.h"
 
@@ -266,6 +267,17 @@ public:
                                                const unsigned& to);
     // Nothing while bit 0 of the depth-area drawing mode is set.
     void UpdateColorForPhotoOverlay(double depth, Color& colour) const;
+    static bool PrintString(Orv2DEngine* engine, const PL_FONTINFO& font, const Gr2D_Point& point,
+                            const UNI::String& text, uint32_t colour, Gr2D_Alignment alignment);
+    // The text's lines with their offsets for the alignment, last line first
+    // (the main engine's).
+    struct LineOffset {
+        UNI::String text;
+        int32_t dx;
+        int32_t dy;
+    };
+    std::vector<LineOffset> GetLinesOffset(const UNI::String& text, int font,
+                                           Gr2D_Alignment alignment) const;
     static void GetDiamondIconScreenOffset(bool large, int& x, int& y);
 
 private:

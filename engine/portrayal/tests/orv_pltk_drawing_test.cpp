@@ -215,6 +215,14 @@ TEST(PltkFonts, TheSevenFontsAndTheirChoice) {
                                    Color(kWhite), true));
     EXPECT_LT(Count(*withImage.GetImage(), kWhite), 32 * 16);
     EXPECT_FALSE(withImage.DrawText(nullptr, "12", fonts[1], Color(), Color(), false));
+
+    const auto lines = withImage.GetLinesOffset(UNI::String("ab\ncd"), fonts[1], kGr2D_AlignCenter);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, UNI::String("cd"));  // last line first
+    withImage.ClearContext(withImage.GetContext(), Color(kWhite));
+    EXPECT_TRUE(OrvPltk::PrintString(withImage.GetContext(), {fonts[1], 1, 1}, {4, 4},
+                                     UNI::String("7"), 0xFF000000u, kGr2D_AlignDefault));
+    EXPECT_LT(Count(*withImage.GetImage(), kWhite), 32 * 16);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The portrayal's layer-table hook, for the chart-detail tests: here in the
-// draw test-support library so that the shipped engine carries none of it.
+// The portrayal's layer-table hook, for the chart-detail tests: a non-empty
+// table replaces the built-in layer-switch tables, an empty one puts them
+// back. Here in the draw test-support library so that the shipped engine
+// carries none of it.
 
 #include <mutex>
 #include <utility>
