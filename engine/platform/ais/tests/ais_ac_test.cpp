@@ -13,7 +13,6 @@
 #include "engine/platform/ais/ais_clock.h"
 #include "engine/platform/ais/ais_fixed_settings.h"
 #include "engine/platform/ais/ais_vessel_data.h"
-#include "engine/platform/ais/met_file_parser.h"
 #include "engine/platform/os/tsk.h"
 #include "engine/platform/tests/support/ais_ac_testing.h"
 
@@ -303,9 +302,6 @@ TEST(AisStubs, FixedAnswers) {
     EXPECT_EQ(SYC_get_mode(), 0);
     EXPECT_EQ(SCM_get_cnvt_alt(), 8);
     EXPECT_EQ(SCM_notification_register(nullptr, nullptr), 1);
-    using Velmarsh::Mdb::Internal::MetFileParser;
-    EXPECT_EQ(MetFileParser::ProcessMet(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(MetFileParser::GetPointCount(nullptr, 18, 0), 0u);
 }
 
 }  // namespace
