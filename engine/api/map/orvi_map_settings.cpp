@@ -1,5 +1,7 @@
 #include "engine/api/map/orvi_map_settings.h"
 
+#include "engine/draw/orv_draw.h"
+
 namespace {
 
 constexpr const char* kFishingRangesKey = "kMS_FishingRanges";
@@ -67,6 +69,17 @@ void OrviMapSettings::SetMapSettingType(std::int32_t type) {
     // The record type has a single settings type so far; the switch is kept
     // for callers and changes nothing in the record until a second exists.
     (void)type;
+}
+
+std::vector<std::uint32_t> OrviMapSettings::GetFishingRangesColors() {
+    const auto [found, colours] = Orvane::OrvDraw::GetFishingRangesColors();
+    return found ? colours : std::vector<std::uint32_t>{};
+}
+
+std::optional<std::uint32_t> OrviMapSettings::activeRangeDefaultColor() {
+    const std::vector<std::uint32_t> colours = GetFishingRangesColors();
+    if (colours.empty()) return std::nullopt;
+    return colours.front();
 }
 
 std::int32_t OrviMapSettings::currentDepthUnit() const {

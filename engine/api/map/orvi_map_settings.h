@@ -86,6 +86,11 @@ public:
 
     std::int32_t compare(const OrviMapSettings& other) const;
 
+    // The fishing-range palette of the current display mode (0xAARRGGBB);
+    // empty when the drawing has none. The default range colour is its first.
+    static std::vector<std::uint32_t> GetFishingRangesColors();
+    static std::optional<std::uint32_t> activeRangeDefaultColor();
+
     // 2 and 3 pass, anything else is 1.
     std::int32_t currentDepthUnit() const;
     void setCurrentDepthUnit(std::int32_t unit);
