@@ -1,0 +1,151 @@
+#include "app/shell/shell_engine.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_settings.h"
+#include "engine/api/map/quenmar.h"
+#include "host/runloop/host_main_queue.h"
+
+namespace brisel {
+namespace {
+
+class QuenmarShellEngine final : public ShellEngine {
+public:
+    // The facade computes the screen globals for the one mode the app uses.
+    void InitializeGlobalContextVars(int) override { ::InitializeGlobalContextVars(); }
+    void setMapPresentationType(int type) override {
+        OrviMapSettings settings = Quenmar::mapSettings();
+        settings.setPresentationType(type);
+        Quenmar::setMapSettings(settings);
+    }
+    void setDefaultParameters(const host::SettingValue::Dictionary& parameters) override {
+        Quenmar::setDefaultParameters(parameters);
+    }
+    void configure(const std::string& developerConfiguration) override {
+        Quenmar::configure(developerConfiguration);
+    }
+    // The facade has no coverage database yet: nothing to flush or restore.
+    void checkAndRecoveryCoverage() override {}
+    bool restoreTileCoverageWithPath(const std::string&) override { return false; }
+    void start() override { Quenmar::start(); }
+    void setParameterValue(const host::SettingValue& value, std::string_view key) override {
+        (void)Quenmar::setParameterValue(value, key);
+    }
+    // The map manager is not built yet; its getter answers none.
+    void setMetersPerUnits(float) override {}
+    void setGeoCenter(std::int32_t, std::int32_t) override {}
+};
+
+std::string Describe(const host::SettingValue& value) {
+    if (const std::string* text = value.AsString()) return *text;
+    if (value.kind() == host::SettingValue::Kind::Bool) return *value.ToBool() ? "yes" : "no";
+    if (auto number = value.ToDouble()) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", *number);
+        return buffer;
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::unique_ptr<ShellEngine> MakeQuenmarShellEngine() {
+    return std::make_unique<QuenmarShellEngine>();
+}
+
+void RecordingShellEngineForTests::Record(std::string call) {
+    call += host::main_queue::isMainThread() ? "@main" : "@background";
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+}
+
+void RecordingShellEngineForTests::InitializeGlobalContextVars(int mode) {
+    Record("InitializeGlobalContextVars(" + std::to_string(mode) + ")");
+}
+
+void RecordingShellEngineForTests::setMapPresentationType(int type) {
+    Record("setMapPresentationType(" + std::to_string(type) + ")");
+}
+
+void RecordingShellEngineForTests::setDefaultParameters(
+    const host::SettingValue::Dictionary& parameters) {
+    {
+        std::lock_guard lock(mutex_);
+        parameters_ = parameters;
+    }
+    Record("setDefaultParameters(" + std::to_string(parameters.size()) + " keys)");
+}
+
+void RecordingShellEngineForTests::configure(const std::string& developerConfiguration) {
+    bool again = false;
+    {
+        std::lock_guard lock(mutex_);
+        again = configured_;
+        configured_ = true;
+    }
+    Record(again ? "configure REFUSED: already configured"
+                 : "configure(" + developerConfiguration + ")");
+}
+
+void RecordingShellEngineForTests::checkAndRecoveryCoverage() { Record("checkAndRecoveryCoverage"); }
+
+bool RecordingShellEngineForTests::restoreTileCoverageWithPath(const std::string& path) {
+    bool answer = false;
+    {
+        std::lock_guard lock(mutex_);
+        answer = restoreAnswer_ && !started_;
+    }
+    Record("restoreTileCoverageWithPath(" + path + ")");
+    return answer;
+}
+
+void RecordingShellEngineForTests::start() {
+    bool again = false;
+    {
+        std::lock_guard lock(mutex_);
+        again = started_;
+        started_ = true;
+    }
+    Record(again ? "start REFUSED: already started" : "start");
+}
+
+void RecordingShellEngineForTests::setParameterValue(const host::SettingValue& value,
+                                                     std::string_view key) {
+    Record("setParameterValue(" + std::string(key) + "=" + Describe(value) + ")");
+}
+
+void RecordingShellEngineForTests::setMetersPerUnits(float metersPerUnit) {
+    Record("setMetersPerUnits(" + Describe(host::SettingValue::Float(metersPerUnit)) + ")");
+}
+
+void RecordingShellEngineForTests::setGeoCenter(std::int32_t x, std::int32_t y) {
+    Record("setGeoCenter(" + std::to_string(x) + "," + std::to_string(y) + ")");
+}
+
+std::vector<std::string> RecordingShellEngineForTests::Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+std::vector<std::string> RecordingShellEngineForTests::CallsStartingWith(
+    std::string_view prefix) const {
+    std::vector<std::string> matching;
+    for (const std::string& call : Calls()) {
+        if (call.rfind(prefix, 0) == 0) matching.push_back(call);
+    }
+    return matching;
+}
+
+host::SettingValue::Dictionary RecordingShellEngineForTests::LastDefaultParameters() const {
+    std::lock_guard lock(mutex_);
+    return parameters_;
+}
+
+void RecordingShellEngineForTests::SetRestoreAnswer(bool answer) {
+    std::lock_guard lock(mutex_);
+    restoreAnswer_ = answer;
+}
+
+}  // namespace brisel
