@@ -33,6 +33,7 @@
 #include "engine/portrayal/pltk_profiler.h"
 #include "engine/portrayal/pltk_types.h"
 
+struct MapContext2_tag;
 struct MapSelect_tag;
 
 namespace Velmarsh::Daz::Image {
@@ -324,7 +325,8 @@ private:
     void DrawLayers(int fileType, uint8_t* flags);
     void DrawDredgedAreas(int fileType, const uint8_t* flags);
     bool DrawPointLayers(TypeOfDrawing drawing);
-    void WalkPointLayers(int fileType, int enlargePx, bool auxiliary, TypeOfDrawing drawing);
+    void WalkPointLayers(int fileType, int enlargePx, bool auxiliary);
+    void WidenSearchWindow(MapContext2_tag& map, int marginPx) const;
     void ApplyPassFilter(int step);
     bool ScreenRectOfTile(const UNI::String& name, int rect[4]) const;
     void ScreenPoint(const OrvGeoPoint& metres, int& x, int& y) const;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/draw/orv_chart_detail_mgr.h"
@@ -444,8 +445,28 @@ void OrvDraw::DrawDredgedAreas(int fileType, const uint8_t* flags) {
     }
 }
 
-void OrvDraw::WalkPointLayers(int fileType, int enlargePx, bool auxiliary, TypeOfDrawing drawing) {
-    (void)drawing;
+// The view's corners moved out by the margin, in the map's fine units; the
+// window only grows, and a corner the map cannot convert leaves it alone.
+void OrvDraw::WidenSearchWindow(MapContext2_tag& map, int marginPx) const {
+    const ViewExtents2_tag* view = mChartView->GetViewExtents();
+    if (view == nullptr) return;
+    QZ_MeterPoint lowerLeft{view->corners.x1, view->corners.y1};
+    QZ_MeterPoint upperRight{view->corners.x2, view->corners.y2};
+    int width = view->screenWidth;
+    int height = view->screenHeight;
+    OrvChartView::Enlarge(lowerLeft, upperRight, width, height, marginPx);
+    CH2_Point low{};
+    CH2_Point high{};
+    if (PltkIsError(ch2_MeterToPixel(&map, &lowerLeft, &low)) ||
+        PltkIsError(ch2_MeterToPixel(&map, &upperRight, &high)))
+        return;
+    map.view.innerX1 = std::min({map.view.innerX1, low.x, high.x});
+    map.view.innerY1 = std::min({map.view.innerY1, low.y, high.y});
+    map.view.innerX2 = std::max({map.view.innerX2, low.x, high.x});
+    map.view.innerY2 = std::max({map.view.innerY2, low.y, high.y});
+}
+
+void OrvDraw::WalkPointLayers(int fileType, int enlargePx, bool auxiliary) {
     const std::string language = OrvGlobalSettings::GetInstance().GetLanguage().toUtf8();
     const DrawInternal::DrawSeam& seam = Seam();
     const int count = mSelection->counts[fileType];
@@ -454,9 +475,12 @@ void OrvDraw::WalkPointLayers(int fileType, int enlargePx, bool auxiliary, TypeO
         if (chartKey < 0) continue;
         MapSelect_tag& record = mSelection->records[fileType][j];
         if (SkipDrawForOverzoom(record.overZoom, record.mapLevel)) continue;
+        MapContext2_tag* map = mContext.GetMapContext();
         if (mTileSupport) {
-            // Icons across a tile edge are drawn on both tiles: the map's
-            // screen parts grow by the margin on every side.
+            // Icons across a tile edge are drawn on both tiles: the chart
+            // library's search window and the map's screen parts grow by the
+            // margin on every side.
+            if (map != nullptr) WidenSearchWindow(*map, enlargePx);
             const int rects = std::clamp(record.rectCount, 0, kCqMaxSelectRects);
             for (int r = 0; r < rects; ++r) {
                 record.rects[r].x1 -= enlargePx;
@@ -467,7 +491,6 @@ void OrvDraw::WalkPointLayers(int fileType, int enlargePx, bool auxiliary, TypeO
                                  record.rects[r].y2};
             }
         }
-        MapContext2_tag* map = mContext.GetMapContext();
         const int chartId = auxiliary && map != nullptr
                                 ? map->map.chartId
                                 : OrvChart::GetInstance().GetChartId(chartKey);
@@ -502,7 +525,7 @@ bool OrvDraw::DrawPointLayers(TypeOfDrawing drawing) {
                 seam.filter(*mDetailMgr, noSoundings ? PassFilter::kNormalPointsNoSoundings
                                                      : PassFilter::kNormalPoints);
             }
-            WalkPointLayers(types[t], 128, false, drawing);
+            WalkPointLayers(types[t], 128, false);
             seam.filter(*mDetailMgr, PassFilter::kRestore);
         }
     } else {
@@ -513,7 +536,7 @@ bool OrvDraw::DrawPointLayers(TypeOfDrawing drawing) {
     if ((drawing & kDrawOutdoorAndPoints) != 0) {
         for (int t = 0; t < typeCount; ++t) {
             seam.filter(*mDetailMgr, PassFilter::kAuxPoints);
-            WalkPointLayers(types[t], 64, true, drawing);
+            WalkPointLayers(types[t], 64, true);
             seam.filter(*mDetailMgr, PassFilter::kRestore);
         }
     }

@@ -152,6 +152,26 @@ TEST_F(DrawE2E, SelectDrawAndGetImage_DrawsTheWrittenChartIntoAViewSizedImage) {
     EXPECT_GE(vertices, 0);
 }
 
+TEST_F(DrawE2E, AuxiliaryPointLayers_ReadAWindowWiderThanTheView) {
+    OrvDraw draw(context_, false, true, true, PixelFormat::Rgb565, 1, false);
+    std::vector<int32_t> windowWest;
+    Orvane::DrawInternal::Seam().drawLayer = [&, real = saved_.drawLayer](
+                                                 Orvane::OrvPltk& renderer, MapContext2_tag* map,
+                                                 ResourceContext2_tag* resources, bool first,
+                                                 Orvane::PL_DRAW_FLAGS* flags, bool dredged) {
+        if (first) windowWest.push_back(map->view.innerX1);
+        return real(renderer, map, resources, first, flags, dredged);
+    };
+    const int side = kTile * 1000;
+    ASSERT_GE(
+        draw.SelectMaps(OrvGeoPoint(side / 4, side / 4), OrvGeoPoint(side / 2, side / 2), false),
+        0);
+    // Outdoor lines, then the auxiliary point layers 64 pixels further out.
+    ASSERT_TRUE(draw.DrawMaps(OrvDraw::kDrawOutdoorAndPoints, false, true));
+    ASSERT_EQ(windowWest.size(), 2u);
+    EXPECT_LT(windowWest[1], windowWest[0]);
+}
+
 TEST_F(DrawE2E, SelectMaps_FailsAwayFromEveryChartAndNothingIsDrawn) {
     OrvDraw draw(context_, false, true, true, PixelFormat::Rgb565, 1, false);
     const int far = 5000 * 1000;

@@ -18,6 +18,7 @@
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/orv_generic_exception.h"
+#include "engine/portrayal/ipltk_process_delegate.h"
 #include "engine/portrayal/orv_pltk.h"
 
 namespace draw_passes {
@@ -207,6 +208,53 @@ TEST_F(PassesTest, FishingWithoutCommunityDepthCoverage_DrawsOnceWithTheLayerSup
     ASSERT_TRUE(draw_.DrawMaps(1, false, true));
     EXPECT_EQ(log_, (Log{"land", "walk0:1", "restore", "depthAreas", "walk3:9", "dredged0:1",
                          "restore", "areas", "walk0:1", "restore"}));
+}
+
+// An area delegate that lets every feature through.
+class PassAll : public Orvane::IPltkProcessDelegate {
+public:
+    bool ProcessFeature(IFeatureContext*, float, float, Orvane::AreaFeatureDrawInfo&) override {
+        return true;
+    }
+};
+
+TEST_F(PassesTest, PointLayers_WithAnAreaDelegateAreDrawnOnTilesWithGrownRectangles) {
+    PassAll delegate;
+    draw_.GetPltk().SetUserProcessingDelegate(&delegate);
+    std::vector<Orvane::PltkClipRect> clips;
+    onLayer_ = [&](bool first) {
+        if (first) clips.push_back(draw_.GetPltk().GetWindowInfo().clipRects[0]);
+        return first ? kLayerDrawn : kEndOfLayers;
+    };
+    struct Case {
+        OrvDraw::TypeOfDrawing drawing;
+        Log expected;
+    };
+    const Case cases[] = {
+        {0x10, {"soundings", "walk0:1", "restore", "restoreBillboards"}},
+        {0x14,
+         {"outdoor", "walk0:1", "restore", "points", "walk0:1", "restore", "aux", "walk0:1",
+          "restore", "restoreBillboards"}},
+        {4,
+         {"outdoor", "walk0:1", "restore", "pointsNoSoundings", "walk0:1", "restore", "aux",
+          "walk0:1", "restore", "restoreBillboards"}},
+    };
+    for (const Case& c : cases) {
+        Select();
+        clips.clear();
+        EXPECT_TRUE(draw_.DrawMaps(c.drawing, false, true)) << c.drawing;
+        EXPECT_EQ(log_, c.expected) << c.drawing;
+    }
+    // The last drawing: outdoor lines on the selected rectangle, then 128
+    // more pixels a side for the point layers and 64 more for the
+    // auxiliary ones (the growth stays in the selection until it is made
+    // again).
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips[0].x1, 0);
+    EXPECT_EQ(clips[1].x1, -128);
+    EXPECT_EQ(clips[1].y2, kSide + 128);
+    EXPECT_EQ(clips[2].x1, -192);
+    draw_.GetPltk().SetUserProcessingDelegate(nullptr);
 }
 
 TEST_F(PassesTest, DrawMaps_WithoutRenderingSupportDrawsNothingAndSucceeds) {
