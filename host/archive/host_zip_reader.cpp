@@ -1,0 +1,179 @@
+#include "host/archive/host_zip_reader.h"
+
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/store/host_atomic_file.h"
+
+namespace host {
+namespace {
+
+constexpr unsigned long kMaxEntryNameBytes = 4096;
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+constexpr unsigned kHostUnix = 3;  // "made by" system of the upper byte
+
+struct ZipCloser {
+    void operator()(void* zip) const { unzClose(zip); }
+};
+using ZipHandle = std::unique_ptr<void, ZipCloser>;
+
+struct Entry {
+    std::string name;
+    bool folder = false;
+    std::uint64_t size = 0;
+};
+
+bool IsLinkEntry(const unz_file_info64& info) {
+    if ((info.version >> 8) != kHostUnix) return false;
+    const unsigned long mode = info.external_fa >> 16;
+    return (mode & S_IFMT) == S_IFLNK;
+}
+
+// Makes folder/relative's folders one by one, refusing one that is a link.
+bool MakeFolders(const std::string& folder, std::string_view relative, ZipStatus& status) {
+    std::string path = folder;
+    std::size_t start = 0;
+    while (start < relative.size()) {
+        const std::size_t slash = relative.find('/', start);
+        if (slash == std::string_view::npos) break;
+        path += '/';
+        path.append(relative.substr(start, slash - start));
+        struct stat info{};
+        if (lstat(path.c_str(), &info) == 0) {
+            if (S_ISLNK(info.st_mode)) {
+                status = ZipStatus::UnsafeEntry;
+                return false;
+            }
+            if (!S_ISDIR(info.st_mode)) {
+                status = ZipStatus::WriteFailed;
+                return false;
+            }
+        } else if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+            status = ZipStatus::WriteFailed;
+            return false;
+        }
+        start = slash + 1;
+    }
+    return true;
+}
+
+ZipStatus ListEntries(void* zip, const ZipOptions& options, std::vector<Entry>& entries) {
+    std::uint64_t total = 0;
+    int step = unzGoToFirstFile(zip);
+    if (step == UNZ_END_OF_LIST_OF_FILE) return ZipStatus::Ok;  // an empty archive
+    while (step == UNZ_OK) {
+        unz_file_info64 info{};
+        char name[kMaxEntryNameBytes + 1];
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            info.size_filename > kMaxEntryNameBytes) {
+            return ZipStatus::Malformed;
+        }
+        Entry entry;
+        entry.name.assign(name, info.size_filename);
+        entry.folder = !entry.name.empty() && entry.name.back() == '/';
+        if (entry.folder) entry.name.pop_back();
+        if (!IsSafeZipEntryName(entry.name) || IsLinkEntry(info)) return ZipStatus::UnsafeEntry;
+        entry.size = info.uncompressed_size;
+        total += entry.size;
+        if (entry.size > options.maxTotalBytes || total > options.maxTotalBytes) {
+            return ZipStatus::TooLarge;
+        }
+        entries.push_back(std::move(entry));
+        step = unzGoToNextFile(zip);
+    }
+    return step == UNZ_END_OF_LIST_OF_FILE ? ZipStatus::Ok : ZipStatus::Malformed;
+}
+
+// Inflates the current entry into path, never past its announced size.
+ZipStatus WriteCurrent(void* zip, const std::string& path, const Entry& entry) {
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return ZipStatus::Malformed;
+    AtomicFileWriter writer(path);
+    std::vector<char> buffer(kReadChunkBytes);
+    std::uint64_t written = 0;
+    ZipStatus status = writer.isOpen() ? ZipStatus::Ok : ZipStatus::WriteFailed;
+    while (status == ZipStatus::Ok) {
+        const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (read == 0) break;
+        if (read < 0) {
+            status = ZipStatus::Malformed;
+            break;
+        }
+        written += static_cast<std::uint64_t>(read);
+        if (written > entry.size) {
+            status = ZipStatus::Malformed;
+            break;
+        }
+        if (!writer.Write(std::string_view(buffer.data(), static_cast<std::size_t>(read)))) {
+            status = ZipStatus::WriteFailed;
+        }
+    }
+    // Closing checks the CRC of a fully read entry.
+    const int closed = unzCloseCurrentFile(zip);
+    if (status == ZipStatus::Ok && (closed != UNZ_OK || written != entry.size)) {
+        status = ZipStatus::Malformed;
+    }
+    if (status == ZipStatus::Ok && !writer.Commit()) status = ZipStatus::WriteFailed;
+    return status;
+}
+
+}  // namespace
+
+bool IsSafeZipEntryName(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view part =
+            std::string_view(name).substr(start, slash == std::string::npos ? std::string::npos
+                                                                              : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
+ZipStatus UnzipArchive(const std::string& zipPath, const std::string& folder,
+                       const ZipOptions& options) {
+    ZipHandle zip(unzOpen64(zipPath.c_str()));
+    if (zip == nullptr) return ZipStatus::OpenFailed;
+    std::vector<Entry> entries;
+    const ZipStatus listed = ListEntries(zip.get(), options, entries);
+    if (listed != ZipStatus::Ok) return listed;
+    if (!CreateFolders(folder)) return ZipStatus::WriteFailed;
+
+    ZipStatus status = ZipStatus::Ok;
+    std::size_t index = 0;
+    for (int step = unzGoToFirstFile(zip.get()); step == UNZ_OK && index < entries.size();
+         step = unzGoToNextFile(zip.get()), ++index) {
+        const Entry& entry = entries[index];
+        if (!MakeFolders(folder, entry.folder ? entry.name + "/" : entry.name, status)) {
+            return status;
+        }
+        const std::string path = folder + "/" + entry.name;
+        if (entry.folder) {
+            struct stat info{};
+            if (lstat(path.c_str(), &info) == 0) {
+                if (S_ISLNK(info.st_mode)) return ZipStatus::UnsafeEntry;
+                if (!S_ISDIR(info.st_mode)) return ZipStatus::WriteFailed;
+            }
+            continue;
+        }
+        struct stat info{};
+        if (lstat(path.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) return ZipStatus::WriteFailed;
+            if (!options.overwrite) return ZipStatus::Exists;
+        }
+        status = WriteCurrent(zip.get(), path, entry);
+        if (status != ZipStatus::Ok) return status;
+    }
+    return index == entries.size() ? ZipStatus::Ok : ZipStatus::Malformed;
+}
+
+}  // namespace host

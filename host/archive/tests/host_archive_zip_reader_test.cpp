@@ -1,0 +1,208 @@
+#include "host/archive/host_zip_reader.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/le_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ZipItem {
+    std::string name;
+    std::string content;
+    unsigned long unixMode = 0100644;  // S_IFREG | 0644
+};
+
+// Writes an archive with minizip's writer, entries "made by" Unix so their
+// modes (links included) are recorded.
+void WriteZip(const std::string& path, const std::vector<ZipItem>& items) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const ZipItem& item : items) {
+        zip_fileinfo info{};
+        info.external_fa = item.unixMode << 16;
+        ASSERT_EQ(zipOpenNewFileInZip4_64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0,
+                                          nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,
+                                          -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                          0, 3 << 8, 0, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, item.content.data(),
+                                      static_cast<unsigned>(item.content.size())),
+                  ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A stored (uncompressed) one-entry archive assembled from the format's
+// layout: local header, data, central directory record, end record.
+std::vector<std::uint8_t> StoredZip(const std::string& name, const std::string& content) {
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    const auto size = static_cast<std::uint32_t>(content.size());
+    const auto nameLength = static_cast<std::uint32_t>(name.size());
+    testsupport::LeBytes z;
+    z.u32(0x04034b50);  // local file header
+    z.u16(10);          // version needed
+    z.u16(0);           // flags
+    z.u16(0);           // stored
+    z.u16(0);           // time
+    z.u16(0x21);        // date
+    z.u32(crc);
+    z.u32(size);
+    z.u32(size);
+    z.u16(nameLength);
+    z.u16(0);
+    z.text(name.c_str());
+    z.text(content.c_str());
+    const auto centralOffset = static_cast<std::uint32_t>(z.b.size());
+    z.u32(0x02014b50);  // central directory header
+    z.u16(0x031e);      // made by Unix, 3.0
+    z.u16(10);
+    z.u16(0);
+    z.u16(0);
+    z.u16(0);
+    z.u16(0x21);
+    z.u32(crc);
+    z.u32(size);
+    z.u32(size);
+    z.u16(nameLength);
+    z.u16(0);  // extra
+    z.u16(0);  // comment
+    z.u16(0);  // disk
+    z.u16(0);  // internal attributes
+    z.u32(0100644u << 16);
+    z.u32(0);  // local header offset
+    z.text(name.c_str());
+    const auto centralSize = static_cast<std::uint32_t>(z.b.size()) - centralOffset;
+    z.u32(0x06054b50);  // end of central directory
+    z.u16(0);
+    z.u16(0);
+    z.u16(1);
+    z.u16(1);
+    z.u32(centralSize);
+    z.u32(centralOffset);
+    z.u16(0);
+    return z.b;
+}
+
+class ZipReader : public ::testing::Test {
+protected:
+    std::string Zip() const { return (dir_.path() / "in.zip").string(); }
+    std::string Out() const { return (dir_.path() / "out").string(); }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(ZipReader, UnpacksFilesAndFoldersOverwritingOldFiles) {
+    WriteZip(Zip(), {{"Q1.GMP", "zones"}, {"MBM/", ""}, {"MBM/world/base.mbm", "tiles"}});
+    fs::create_directories(Out());
+    std::ofstream(fs::path(Out()) / "Q1.GMP") << "old";
+    ASSERT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::Ok);
+    EXPECT_EQ(Read(fs::path(Out()) / "Q1.GMP"), "zones");
+    EXPECT_EQ(Read(fs::path(Out()) / "MBM/world/base.mbm"), "tiles");
+
+    host::ZipOptions keep;
+    keep.overwrite = false;
+    EXPECT_EQ(host::UnzipArchive(Zip(), Out(), keep), host::ZipStatus::Exists);
+}
+
+TEST_F(ZipReader, ReadsAnArchiveAssembledFromTheLayout) {
+    const auto bytes = StoredZip("version.txt", "20231231\n");
+    std::ofstream(Zip(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    ASSERT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::Ok);
+    EXPECT_EQ(Read(fs::path(Out()) / "version.txt"), "20231231\n");
+
+    // One altered content byte fails the CRC and leaves no file.
+    auto altered = bytes;
+    altered[30 + 11] ^= 0x01;
+    std::ofstream(Zip(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(altered.data()), static_cast<long>(altered.size()));
+    EXPECT_EQ(host::UnzipArchive(Zip(), (dir_.path() / "bad").string()),
+              host::ZipStatus::Malformed);
+    EXPECT_FALSE(fs::exists(dir_.path() / "bad" / "version.txt"));
+}
+
+TEST_F(ZipReader, RefusesArchivesThatReachOutsideTheFolder) {
+    struct Case {
+        ZipItem evil;
+    };
+    const Case kCases[] = {
+        {{"/tmp/escaped", "x"}},
+        {{"../escaped", "x"}},
+        {{"a/../../escaped", "x"}},
+        {{"a\\..\\escaped", "x"}},
+        {{"link", "/etc", 0120777}},  // a symbolic link entry
+        {{"./", ""}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.evil.name);
+        fs::remove_all(Out());
+        fs::remove(Zip());
+        WriteZip(Zip(), {{"first.txt", "ok"}, c.evil});
+        EXPECT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::UnsafeEntry);
+        // Checked whole before anything is written.
+        EXPECT_FALSE(fs::exists(fs::path(Out()) / "first.txt"));
+        EXPECT_FALSE(fs::exists(dir_.path() / "escaped"));
+    }
+}
+
+TEST_F(ZipReader, NeverWritesThroughALinkInTheFolder) {
+    const fs::path outside = dir_.path() / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(Out());
+    fs::create_directory_symlink(outside, fs::path(Out()) / "sub");
+    WriteZip(Zip(), {{"sub/file", "x"}});
+    EXPECT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::UnsafeEntry);
+    EXPECT_FALSE(fs::exists(outside / "file"));
+
+    // A link at a file's own name is replaced, not followed.
+    fs::create_symlink(outside / "target", fs::path(Out()) / "file");
+    WriteZip(Zip(), {{"file", "inside"}});
+    EXPECT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::Ok);
+    EXPECT_FALSE(fs::exists(outside / "target"));
+    EXPECT_FALSE(fs::is_symlink(fs::path(Out()) / "file"));
+    EXPECT_EQ(Read(fs::path(Out()) / "file"), "inside");
+}
+
+TEST_F(ZipReader, RefusesMissingBrokenAndOversizedArchives) {
+    EXPECT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::OpenFailed);
+    std::ofstream(Zip()) << "PK not really";
+    EXPECT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::OpenFailed);
+
+    WriteZip(Zip(), {{"big", std::string(4096, 'a')}});
+    host::ZipOptions small;
+    small.maxTotalBytes = 1000;
+    EXPECT_EQ(host::UnzipArchive(Zip(), Out(), small), host::ZipStatus::TooLarge);
+    EXPECT_FALSE(fs::exists(fs::path(Out()) / "big"));
+}
+
+TEST(ZipEntryName, AcceptsOnlyPlainRelativeNames) {
+    EXPECT_TRUE(host::IsSafeZipEntryName("a"));
+    EXPECT_TRUE(host::IsSafeZipEntryName("a/b.c"));
+    EXPECT_TRUE(host::IsSafeZipEntryName("..a/b.."));
+    for (const char* bad : {"", "/a", "a//b", "a/./b", "a/..", "..", "a\\b"}) {
+        EXPECT_FALSE(host::IsSafeZipEntryName(bad)) << bad;
+    }
+    EXPECT_FALSE(host::IsSafeZipEntryName(std::string("a\0b", 3)));
+}
+
+}  // namespace
