@@ -207,13 +207,8 @@ std::string BundleIdentifier(const Facade& f) {
         return *it->second.AsString();
     }
     const host::Bundle& bundle = host::Bundle::Main();
-    std::string identifier = bundle.Identifier();
-    const std::string suffix = bundle.InfoValue("OrviAppNameSuffix").value_or("");
-    if (!suffix.empty() && identifier.size() >= suffix.size() &&
-        identifier.compare(identifier.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        identifier.erase(identifier.find(suffix));
-    }
-    return identifier;
+    return Quenmar::bundleIdentifierWithoutSuffix(
+        bundle.Identifier(), bundle.InfoValue("OrviAppNameSuffix").value_or(""));
 }
 
 // The user-data entry point from the archive, decoded as the four managers'
@@ -469,6 +464,15 @@ void Quenmar::networkStatusChanged() {
     event.status = status != 0 ? NetController::ConnectionStatusType::kConnected
                                : NetController::ConnectionStatusType::kNoConnection;
     f.mPublisher->send(event);
+}
+
+std::string Quenmar::bundleIdentifierWithoutSuffix(const std::string& identifier,
+                                                   const std::string& suffix) {
+    if (suffix.empty() || identifier.size() < suffix.size() ||
+        identifier.compare(identifier.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return identifier;
+    }
+    return identifier.substr(0, identifier.find(suffix));
 }
 
 std::string Quenmar::getServerUrlForReachability() {

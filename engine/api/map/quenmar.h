@@ -104,6 +104,10 @@ public:
     // The observer of kInternetConnectionChangedNotification.
     static void networkStatusChanged();
     static std::string getServerUrlForReachability();
+    // The bundle identifier cut before the first occurrence of the app-name
+    // suffix when it ends with that (non-empty) suffix; otherwise unchanged.
+    static std::string bundleIdentifierWithoutSuffix(const std::string& identifier,
+                                                     const std::string& suffix);
     // Publishes the fix on the bus when started; dropped before.
     static void updateGPSLocation(const OrviGPSLocation& location);
     // "04.74-b.c" from the chart drawing's version "a.b.c".

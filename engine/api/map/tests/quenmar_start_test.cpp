@@ -286,6 +286,26 @@ TEST_F(FacadeTest, ConfigurationFillsTheNetworkSettings) {
     EXPECT_NE(gatewayByKind[0], gatewayByKind[2]);
 }
 
+TEST(QuenmarBundleTest, AppNameSuffixIsCutFromTheIdentifier) {
+    struct Case {
+        const char* identifier;
+        const char* suffix;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"com.example.charts.beta", ".beta", "com.example.charts"},
+        {"com.example.charts", "", "com.example.charts"},
+        {"com.example.charts", ".beta", "com.example.charts"},
+        // A suffix that also occurs earlier cuts at that earlier place.
+        {"com.beta.charts.beta", ".beta", "com"},
+        {"x", "longer", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        EXPECT_EQ(Quenmar::bundleIdentifierWithoutSuffix(c.identifier, c.suffix), c.expected);
+    }
+}
+
 TEST_F(FacadeTest, ConfigurationTwiceKeepsTheFirst) {
     Quenmar::configure(Token("https://store.example.net/"));
     Quenmar::configure(Token("https://mobile-beta.example.net/"));
