@@ -384,6 +384,10 @@ bool FollowChild(Refiner& r, DamTree& tree, uint32_t level, int32_t side, int32_
     DamNode& n = tree.nodes[level];
     const uint32_t next = level + 1;
     if (next >= static_cast<uint32_t>(kDamNodeStack) || next > tree.depth) return false;
+    // No further half fits: no further walk (references may make a tree of
+    // 2^23 nodes out of a few records, and every leaf writes halves).
+    if (r.strip ? r.Remaining() < 5 || r.indexCapacity - r.indexCount < 7 : r.Remaining() < 7)
+        return false;
     int32_t block = n.block;
     int32_t offset = side == 0 ? n.child0 : n.child1;
     const int32_t refOffset = side == 0 ? n.child0RefOffset : n.child1RefOffset;

@@ -9,6 +9,8 @@
 #include "engine/tiles/terrain/dam_refine.h"
 #include "engine/tiles/terrain/dam_tile.h"
 #include "engine/tiles/terrain/tests/dam_test_support.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/le_bytes.h"
 
 namespace {
 
@@ -283,6 +285,53 @@ TEST(DamTileHeightMap, RangeIsReportedOnlyForAHeightMapOfTwoHeights) {
     EXPECT_LT(lo, hi);
     EXPECT_EQ(DatasetMgr_GetHMapMinMax(ds.mgr(), 1, &lo, &hi), 0);
     EXPECT_EQ(DatasetMgr_GetHMapMinMax(ds.mgr(), -1, &lo, &hi), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A tile assembled from the layout: depth 23, and in each tree's only block
+// one record whose two children both refer back to it, which makes a tree of
+// 2^23 nodes out of one record.
+std::vector<uint8_t> SelfReferringTile() {
+    testsupport::LeBytes b;
+    b.fillTo(104);
+    b.u16(9);  // grid size
+    b.u8(23);  // depth
+    b.fillTo(116);
+    b.u16(1);    // tree-0 blocks
+    b.u16(1);    // tree-1 blocks
+    b.u32(192);  // block directory
+    b.u16(32);   // block size
+    b.u8(1);     // fixed-size blocks
+    b.fillTo(192);
+    b.u32(196);  // block 0
+    for (uint32_t block = 0; block < 2; ++block) {
+        const size_t start = b.size();
+        b.u8(0x1F);  // short delta, 2-byte error, both children referenced
+        b.u8(0);
+        b.u16(0);
+        for (int child = 0; child < 2; ++child) {
+            b.u8(0);                                       // offset 0
+            b.u8(static_cast<uint8_t>((block & 3) << 6));  // block, low bits
+            b.u8(0);
+        }
+        b.fillTo(start + 32);
+    }
+    return b.b;
+}
+
+TEST(DamTileRefine, WalkEndsWhenTheCapacityIsFull) {
+    DatasetSpec spec = SmallSpec();
+    damtest::OpenDataset ds(spec);
+    ASSERT_TRUE(ds.opened);
+    const auto bytes = SelfReferringTile();
+    testsupport::WriteFileBytes(ds.dir.path() / ds.data.tiles[0].file, bytes.data(), bytes.size());
+    ASSERT_EQ(DatasetMgr_LoadTile(ds.mgr(), ds.context.get(), 0), 1);
+    ds.context->camera->screenError = 0;
+    EXPECT_EQ(RefineAll(ds, 300), 294);
+    EXPECT_LT(ds.context->blockCache.lookups, 5000u) << "the walk stops with the output";
 }
 
 }  // namespace
