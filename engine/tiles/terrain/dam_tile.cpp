@@ -97,7 +97,22 @@ void DamTree_DamTree(DamTree* tree, DamTile* tile, int32_t treeId) {
 }
 
 void DamTree_Destructor(DamTree* tree) {
+    if (tree->treeDataOwned) delete[] tree->treeData;
+    tree->treeData = nullptr;
+    tree->treeDataOwned = 1;
+    tree->treeDataSize = 0;
     for (int s = 0; s < kDamMaxStages; ++s) DamTree_ReleaseStage(tree, s);
+}
+
+bool DamTree_ReserveTreeData(DamTree* tree, uint32_t size, int32_t shrink) {
+    const uint32_t current = tree->treeDataSize;
+    const bool keep = tree->treeData != nullptr && current >= size &&
+                      (!shrink || current == size || uint64_t{size} + 65536 >= current);
+    if (keep) return true;
+    DamTree_Destructor(tree);
+    tree->treeData = size > 0 ? new (std::nothrow) uint8_t[size] : nullptr;
+    tree->treeDataSize = tree->treeData != nullptr ? size : 0;
+    return tree->treeData != nullptr;
 }
 
 bool DamTree_ReserveStageData(DamTree* tree, int32_t stage, uint32_t size) {

@@ -57,6 +57,9 @@ struct DamTree {
     int32_t rootPos[3][2] = {};
     int32_t rootH[3] = {};
     int32_t rootWater[3] = {};
+    uint8_t* treeData = nullptr;
+    int32_t treeDataOwned = 1;
+    uint32_t treeDataSize = 0;
     uint32_t blockCount = 0;
     uint32_t firstBlock = 0;
     uint8_t* stageData[kDamMaxStages] = {};
@@ -158,5 +161,9 @@ const uint8_t* DamTile_BlockBytes(const DamTile* tile, const DamContext* context
 void DamTree_DamTree(DamTree* tree, DamTile* tile, int32_t treeId);
 void DamTree_InitDamTree(DamTree* tree);
 void DamTree_Destructor(DamTree* tree);
+// Keeps the buffer when it is large enough and either shrinking is not asked,
+// the sizes are equal, or it is at most 64 KiB larger; else replaces it (and
+// frees the stage buffers). false when no buffer could be allocated.
+bool DamTree_ReserveTreeData(DamTree* tree, uint32_t size, int32_t shrink);
 bool DamTree_ReserveStageData(DamTree* tree, int32_t stage, uint32_t size);
 void DamTree_ReleaseStage(DamTree* tree, int32_t stage);

@@ -335,3 +335,28 @@ TEST(DamTileRefine, WalkEndsWhenTheCapacityIsFull) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamTreeData, ReserveKeepsALargeEnoughBufferUnlessShrinkingFar) {
+    DamTile tile;
+    DamTile_DamTile(&tile, 0);
+    DamTree* tree = &tile.trees[0];
+    ASSERT_TRUE(DamTree_ReserveTreeData(tree, 200000, 0));
+    uint8_t* first = tree->treeData;
+    ASSERT_TRUE(DamTree_ReserveStageData(tree, 3, 100));
+    EXPECT_TRUE(DamTree_ReserveTreeData(tree, 1000, 0));
+    EXPECT_EQ(tree->treeData, first) << "no shrinking asked";
+    EXPECT_TRUE(DamTree_ReserveTreeData(tree, 150000, 1));
+    EXPECT_EQ(tree->treeData, first) << "within 64 KiB";
+    EXPECT_NE(tree->stageData[3], nullptr);
+    ASSERT_TRUE(DamTree_ReserveTreeData(tree, 1000, 1));
+    EXPECT_EQ(tree->treeDataSize, 1000u);
+    EXPECT_EQ(tree->stageData[3], nullptr) << "a new buffer drops the stage buffers";
+    ASSERT_TRUE(DamTree_ReserveTreeData(tree, 5000, 0));
+    EXPECT_EQ(tree->treeDataSize, 5000u);
+    EXPECT_FALSE(DamTree_ReserveStageData(tree, 16, 10)) << "16 stage buffers";
+    DamTile_Destructor(&tile, nullptr);
+}
+
+}  // namespace
