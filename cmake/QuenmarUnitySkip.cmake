@@ -69,6 +69,11 @@ set(QUENMAR_UNITY_SKIP
   engine/platform/uni/uni_utf_cp.cpp
   engine/platform/uni/uni_utf_iter.cpp
   engine/platform/utl/utl_mixed_case.cpp
+  engine/portrayal/pltk_area.cpp
+  engine/portrayal/pltk_area_rules.cpp
+  engine/portrayal/pltk_feature_context.cpp
+  engine/portrayal/pltk_geometry.cpp
+  engine/portrayal/pltk_sounding.cpp
   engine/storage/cfg/cfg_items.cpp
   engine/storage/fil/fil_dsk_create.cpp
   engine/storage/geo/geo_distance.cpp
