@@ -327,6 +327,7 @@ private:
     bool DrawPointLayers(TypeOfDrawing drawing);
     void WalkPointLayers(int fileType, int enlargePx, bool auxiliary);
     void WidenSearchWindow(MapContext2_tag& map, int marginPx) const;
+    void AddMergeColorToPalette(Orv2DEngine* engine) const;
     void ApplyPassFilter(int step);
     bool ScreenRectOfTile(const UNI::String& name, int rect[4]) const;
     void ScreenPoint(const OrvGeoPoint& metres, int& x, int& y) const;

@@ -11,6 +11,7 @@
 #include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
+#include "engine/draw/orv_2d_engine.h"
 #include "engine/draw/orv_chart_detail_mgr.h"
 #include "engine/draw/orv_chart_view.h"
 #include "engine/draw/orv_draw.h"
@@ -110,6 +111,20 @@ void OrvDraw::ReserveMergeColor(OrvImage& image, Color mask) {
     }
 }
 
+// A palette image can be painted only in colours of the engine's palette,
+// which holds no merge colour of its own: it joins as one more entry (the
+// next clear gives the engine its chart palette back).
+void OrvDraw::AddMergeColorToPalette(Orv2DEngine* engine) const {
+    if (engine == nullptr ||
+        mPltk->GetImage()->format != Velmarsh::Daz::Image::PixelFormat::Indexed8)
+        return;
+    uint32_t colours[256];
+    const uint32_t count = engine->GetPalette(colours, 256);
+    if (std::find(colours, colours + count, kMaskColor) != colours + count || count >= 256) return;
+    colours[count] = kMaskColor;
+    engine->SetPalette(colours, count + 1);
+}
+
 bool OrvDraw::DrawMapsWithFishingLogic(TypeOfDrawing drawing, bool maskEnabled, bool clear,
                                        bool drawCoverage) {
     if (!GetFishingDataFlag() || mFathomweaveMode == 0) {
@@ -146,21 +161,24 @@ bool OrvDraw::DrawMapsWithFishingLogic(TypeOfDrawing drawing, bool maskEnabled, 
     };
 
     // Pass 1: the community depth without fishing shading.
+    const uint8_t fishing = mContext.GetFishingDataFlag();
     mContext.SetFishingDataFlag(0);
     const bool first = drawOnce();
     if (first) SetImagePalette(engine, image);
-    mContext.SetFishingDataFlag(1);
+    mContext.SetFishingDataFlag(fishing);
     if (!first) return false;
     OrvImage communityDepth(*image);
 
     // Pass 2: the fishing shading without the community depth.
+    const bool active = mFathomweaveActive;
     mFathomweaveActive = false;
     const bool second = drawOnce();
-    mFathomweaveActive = true;
+    mFathomweaveActive = active;
     if (!second) return false;
 
     SetImagePalette(engine, image);
     ReserveMergeColor(*image, Color(kMaskColor));
+    AddMergeColorToPalette(engine);
     DrawRegionMask(coverage, Color(kMaskColor));
     DrawMapBoundaries(drawing);
     SetImagePalette(engine, image);

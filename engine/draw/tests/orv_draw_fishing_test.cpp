@@ -141,6 +141,32 @@ TEST_F(FishingTest, CommunityDepthShowsInsideItsCoverageAndFishingShadingOutside
     EXPECT_TRUE(draw_.FathomweaveIsVisible());
 }
 
+TEST_F(FishingTest, ThePaletteImageOfALayerIsMergedToo) {
+    OrvDraw indexed(context_, false, true, true, PixelFormat::Indexed8, 1, false);
+    indexed.SetFishingDataFlag(true);
+    indexed.SetFathomweavesMode(1);
+    const double x = cell_.upperRight.x;
+    const double y = (cell_.lowerLeft.y + cell_.upperRight.y) / 2;
+    ASSERT_GE(
+        indexed.SelectMaps(OrvGeoPoint(x - 2000, y - 2000), OrvGeoPoint(x + 2000, y + 2000), false),
+        0);
+    ASSERT_TRUE(indexed.DrawMaps(OrvDraw::kDrawLines, false, true));
+    const Orvane::OrvImage* image = indexed.GetImage(nullptr);
+    ASSERT_EQ(image->format, PixelFormat::Indexed8);
+    int inside = 0;
+    int merge = 0;
+    for (int row = 0; row < image->height; ++row) {
+        for (int column = 0; column < image->width; ++column) {
+            const uint8_t index = image->pixels[row * image->stride + column];
+            ASSERT_LT(index, image->palette.size());
+            inside += image->palette[index] == Color(kCommunityDepthPass);
+            merge += image->palette[index] == Color(OrvDraw::kMaskColor);
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(inside) / (kSide * kSide), 0.5, 0.05);
+    EXPECT_EQ(merge, 0);
+}
+
 TEST_F(FishingTest, WithoutFishingDataOneDrawingCoversTheView) {
     draw_.SetFathomweavesMode(1);
     const double x = cell_.upperRight.x;
