@@ -13,6 +13,7 @@
 #include "engine/foundation/orv_generic_exception.h"
 #include "engine/foundation/utl_date_time.h"
 #include "engine/mapdb/mdb/mdb_file_info.h"
+#include "engine/mapdb/mdb/mdb_map_opener.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 
@@ -230,7 +231,10 @@ TEST_F(OrvTimeZoneTest, InstantNoRecordCovers_NotFound) {
 }
 
 TEST_F(OrvTimeZoneTest, WithoutDatabase_EveryLookupFails) {
+    // No database at the path, through the test opener: the default opener
+    // would go to the storage layer, which this program never powers up.
     Velmarsh::Mdb::RemoveMapDatabasesForTests();
+    Velmarsh::Mdb::mdb_set_map_opener(&Velmarsh::Mdb::MapOpenerForTests());
     OrvTimeZone zone;
     EXPECT_FALSE(zone.GetOffset(kWhen2020, Where(20, 80)).found);
     EXPECT_EQ(zone.GetZoneName(), "GMT");
