@@ -73,6 +73,7 @@ set(QUENMAR_UNITY_SKIP
   engine/portrayal/pltk_area_rules.cpp
   engine/portrayal/pltk_feature_context.cpp
   engine/portrayal/pltk_geometry.cpp
+  engine/portrayal/pltk_line.cpp
   engine/portrayal/pltk_sounding.cpp
   engine/storage/cfg/cfg_items.cpp
   engine/storage/fil/fil_dsk_create.cpp

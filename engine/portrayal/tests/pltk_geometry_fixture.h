@@ -49,6 +49,7 @@ inline uint32_t FakeGetFeature(MapContext2_tag*, layercontext2_tag* layer,
     FakeFeatures& f = Features();
     ++f.featureReads;
     if (f.featureError != 0) return f.featureError;
+    if (layer->walkState <= 1) f.next = 0;  // a layer read afresh starts again
     if (f.next >= f.features.size()) return 0x10008111u;
     const FakeFeature& src = f.features[f.next++];
     *feature = featurecontext2_tag{};
