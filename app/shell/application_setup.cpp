@@ -57,17 +57,17 @@ void ApplicationSetup::startSetup() {
     }
     host::global_queue::async(host::QueuePriority::Background, [this] {
         PrepareVersions();
-        if (context_.prepareFiles) context_.prepareFiles();
-        // Blocks this background thread only; nothing on the main queue
-        // waits for step 1.
-        host::main_queue::postSync([this] {
-            if (context_.startGps) context_.startGps(kGpsFirstFixTimeoutS);
-        });
         bool raised = false;
         {
             std::lock_guard lock(mutex_);
             raised = versionRaised_;
         }
+        if (context_.prepareFiles) context_.prepareFiles(raised);
+        // Blocks this background thread only; nothing on the main queue
+        // waits for step 1.
+        host::main_queue::postSync([this] {
+            if (context_.startGps) context_.startGps(kGpsFirstFixTimeoutS);
+        });
         if (raised && context_.deletePanoramicPhotoCache) context_.deletePanoramicPhotoCache();
         if (context_.setNGSRFiles) context_.setNGSRFiles();
         host::main_queue::postAfter(host::Duration::zero(), [this] {
@@ -112,6 +112,7 @@ void ApplicationSetup::configureQuenmar() {
         }
         if (context_.engine == nullptr) return;
         context_.engine->setDefaultParameters(parameters);
+        if (context_.changeFolderPath) context_.changeFolderPath();
         context_.engine->configure(context_.developerConfiguration);
         RestoreCoverage();
     });

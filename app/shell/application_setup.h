@@ -51,11 +51,14 @@ struct ApplicationSetupContext {
     std::function<host::SettingValue::Dictionary()> buildParameters;
     std::function<std::string()> deviceIdentifier;  // the identifier store's getUUID
     std::function<void(int firstFixTimeoutS)> startGps;
-    // The file work of step 1 that is not the version bookkeeping (base maps,
-    // clean-ups, folders); runs on the background queue.
-    std::function<void()> prepareFiles;
+    // The file work of step 1 after the version bookkeeping (base maps,
+    // clean-ups, folders), told whether the version was raised; runs on the
+    // background queue.
+    std::function<void(bool versionRaised)> prepareFiles;
     std::function<void()> deletePanoramicPhotoCache;
     std::function<void()> setNGSRFiles;
+    // Moves the engine folders of old releases (configureQuenmar, main queue).
+    std::function<void()> changeFolderPath;
 };
 
 class ApplicationSetup {

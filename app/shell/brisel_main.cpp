@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/shell/application_setup.h"
+#include "app/shell/application_setup_files.h"
 #include "app/shell/orvi_uuid.h"
 #include "app/shell/process_entry.h"
 #include "app/shell/shell_engine.h"
 #include "host/bundle/host_app_home.h"
+#include "host/bundle/host_bundle.h"
 #include "host/device/host_process_identity.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
@@ -51,8 +53,20 @@ int main(int argc, char** argv) {
     context.engine = engine.get();
     context.defaults = &defaults;
     context.homeRoot = home.root();
-    context.bundleVersion = kBundleVersion;
+    const std::string bundleVersion = host::Bundle::Main().ShortVersion().empty()
+                                          ? kBundleVersion
+                                          : host::Bundle::Main().ShortVersion();
+    context.bundleVersion = bundleVersion;
     context.deviceIdentifier = [] { return brisel::OrviUUID::getUUID(); };
+    brisel::SetupFiles files{home.root(), &host::Bundle::Main(), &defaults};
+    context.prepareFiles = [files](bool versionRaised) {
+        brisel::PrepareLaunchFiles(files, versionRaised);
+    };
+    context.deletePanoramicPhotoCache = [root = home.root()] {
+        brisel::DeletePanoramicPhotoCache(root);
+    };
+    context.setNGSRFiles = [files] { brisel::SetNGSRFiles(files); };
+    context.changeFolderPath = [root = home.root()] { brisel::ChangeFolderPath(root); };
     brisel::ApplicationSetup setup(std::move(context));
     const auto delegate = std::make_shared<EndOfSetup>();
     setup.setDelegate(delegate);
@@ -64,7 +78,7 @@ int main(int argc, char** argv) {
     }
     std::printf("  %-22s %s\n", "app home", home.root().c_str());
     std::printf("  %-22s %s\n", "device identifier", brisel::OrviUUID::getUUID().c_str());
-    std::printf("  %-22s %s (previous run %s)\n", "version", kBundleVersion,
+    std::printf("  %-22s %s (previous run %s)\n", "version", bundleVersion.c_str(),
                 defaults.String("old_version_key").value_or("none").c_str());
     std::printf("  %-22s zoom %g, centre %lld,%lld\n", "map restored",
                 static_cast<double>(defaults.Float("Zoom")),

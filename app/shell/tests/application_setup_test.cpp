@@ -56,9 +56,12 @@ protected:
         };
         context.deviceIdentifier = [] { return std::string("device-1"); };
         context.startGps = [this](int timeout) { Step("startGps(" + std::to_string(timeout) + ")"); };
-        context.prepareFiles = [this] { Step("prepareFiles"); };
+        context.prepareFiles = [this](bool raised) {
+            Step(raised ? "prepareFiles(raised)" : "prepareFiles");
+        };
         context.deletePanoramicPhotoCache = [this] { Step("deletePanoramicPhotoCache"); };
         context.setNGSRFiles = [this] { Step("setNGSRFiles"); };
+        context.changeFolderPath = [this] { Step("changeFolderPath"); };
         steps_.clear();
         setup_ = std::make_unique<ApplicationSetup>(std::move(context));
         setup_->setDelegate(delegate_);
@@ -114,7 +117,8 @@ TEST_F(StartupChain, FirstLaunchRunsEachStepOnItsQueueInOrder) {
     };
     EXPECT_EQ(engine_->Calls(), expectedEngine);
     const std::vector<std::string> expectedFiles = {"prepareFiles@background", "startGps(30)@main",
-                                                    "setNGSRFiles@background"};
+                                                    "setNGSRFiles@background",
+                                                    "changeFolderPath@main"};
     EXPECT_EQ(Steps(), expectedFiles);
     EXPECT_EQ(delegate_->ended, 1);
     // The identifier goes to the engine but not into the stored parameters.
@@ -137,7 +141,7 @@ TEST_F(StartupChain, SecondStartSetupRepeatsFileStepsButNotTheEngineSteps) {
     EXPECT_EQ(engine_->CallsStartingWith("setGeoCenter").size(), 2u);
     // Not a first launch any more: the navaid rule ran once.
     EXPECT_EQ(engine_->CallsStartingWith("setMapPresentationType").size(), 1u);
-    EXPECT_EQ(CountSteps("prepareFiles@background"), 2);
+    EXPECT_EQ(CountSteps("prepareFiles@background"), 2);  // not raised either time
     EXPECT_EQ(delegate_->ended, 2);
 }
 
@@ -181,6 +185,8 @@ TEST_F(StartupChain, UpgradesRestoreCoverageOnlyFromTheRebuiltReleases) {
                       : std::nullopt,
                   c.expectFlag);
         EXPECT_EQ(CountSteps("deletePanoramicPhotoCache@background"),
+                  c.expectPhotoCacheCleared ? 1 : 0);
+        EXPECT_EQ(CountSteps("prepareFiles(raised)@background"),
                   c.expectPhotoCacheCleared ? 1 : 0);
         EXPECT_TRUE(engine_->CallsStartingWith("setMapPresentationType").empty());
     }
