@@ -1,0 +1,113 @@
+// Draws every layer of a chart file made of arbitrary bytes with the area and
+// line renderers onto a 256 x 256 frame, the way one tile is drawn: malformed
+// layers, features, vertices and attribute values reach every rule. The
+// first bytes also choose the depth settings the rules read. Every layer must
+// end with a status, never throw, loop or touch memory outside the frame.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/reader/ch2_layer.h"
+#include "engine/chartlib/reader/ch2_map_directory.h"
+#include "engine/chartlib/reader/ch2_record_walker.h"
+#include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/portrayal/orv_pltk.h"
+#include "engine/portrayal/orv_pltk_layer.h"
+#include "engine/portrayal/pltk_area.h"
+#include "engine/portrayal/pltk_line.h"
+#include "fuzz/fuzz_chart_input.h"
+
+namespace {
+
+constexpr int kSize = 256;
+constexpr int kMaxMaps = 4;
+
+struct Renderers {
+    Orvane::OrvPltk pltk{kSize, kSize, Velmarsh::Daz::Image::PixelFormat::Argb8888, true, 1};
+    Orvane::OrvPltkAreaRenderer area{pltk.GetLayerController()};
+    Orvane::OrvPltkLineRenderer line{pltk.GetLayerController()};
+};
+
+Renderers& Shared() {
+    static Renderers r;
+    return r;
+}
+
+void Settings(Orvane::PltkConstDatabase& s, const uint8_t* data, size_t size) {
+    uint8_t b[8] = {};
+    std::memcpy(b, data, size < sizeof b ? size : sizeof b);
+    s.depthAreaDrawingMode = b[0] & 3;
+    s.depthRangeBehaviour = 1 + b[1] % 3;
+    s.multiDepthShadingBehaviour = 1 + b[2] % 2;
+    s.shallowDepthLimit = static_cast<float>(b[3] % 8);
+    s.depthStripFrom = static_cast<float>(b[4] % 16);
+    s.depthStripTo = static_cast<float>(b[5] % 32);
+    s.colouredSeabed = 1 + b[6] % 2;
+    s.poolWaterLevel = static_cast<float>(static_cast<int8_t>(b[7])) / 4.0f;
+    s.depthShadingRanges.clear();
+    s.depthShadingRanges.AddRange({Velmarsh::Daz::Image::Color(0xFF0000FFu),
+                                   Velmarsh::Daz::Image::Color(0xFF00FF00u), 0.0f, 30.0f});
+}
+
+void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
+    Renderers& r = Shared();
+    Orvane::PltkConstDatabase& settings = r.pltk.GetSettings();
+    Settings(settings, data, size);
+    Orvane::OrvPltkLayer& controller = r.pltk.GetLayerController();
+    for (int g = 0; g < static_cast<int>(Orvane::kLayerGroupCount); ++g)
+        controller.setLayerGroupItem(static_cast<Orvane::eLayerGroup>(g), Orvane::kToggleOn);
+    MapDirectory2_tag dir{};
+    ch2_ClearMapDirectory(&dir);
+    RecordContext2_tag chart{};
+    chart.pos.chartId = chartId;
+    int count = 0;
+    ch2_LoadMapDirectory(&chart, &dir, &count);
+    ChartCacheLock lock(ch2_ChartCache());
+    for (int m = 0; m < count && m < kMaxMaps; ++m) {
+        const MapHeader2_tag& map = dir.entries[m];
+        MapContext2_tag ctx{};
+        ctk2r_InitMapContext(&ctx, kSize, kSize);
+        ctx.map = map;
+        SetRecordContext(&ctx.record, chartId, 0);
+        ctx.view.corners = {map.x1, map.y1, map.x2, map.y2};
+        ctx.view.innerX2 = map.s1;
+        ctx.view.innerY2 = map.s2;
+        ctx.zoom.zoomExponent = 14;
+        ctx.zoom.unitWidth = 1.0f;
+        ctx.zoom.unitHeight = 1.0f;
+        ctx.chartView.chartLevel = 3;
+        // The map's extent onto the frame.
+        MapToView_tag& t = controller.Window().mapToView;
+        t = MapToView_tag{};
+        t.scaleX = static_cast<double>(kSize) / (map.s1 > 0 ? map.s1 : 1);
+        t.scaleY = static_cast<double>(kSize) / (map.s2 > 0 ? map.s2 : 1);
+        layercontext2_tag layer{};
+        for (int first = 1; ch2_GetLayer(&ctx, &layer, first) == 0x80000000u; first = 0) {
+            const int type = layer.layerCode & 3;
+            uint8_t seen = 0;
+            if (type == 2) {
+                r.area.DrawAreaLayerNoScale(r.pltk.GetContext(), &ctx, nullptr, &layer, &seen,
+                                            false);
+                if (layer.layerCode == kLayerCodeDepthArea) {
+                    ch2_GetSpecificLayer(static_cast<int>(chartId),
+                                         static_cast<int>(layer.layerOffset), &layer);
+                    r.area.DrawAreaLayerNoScale(r.pltk.GetContext(), &ctx, nullptr, &layer, &seen,
+                                                true);
+                }
+            } else if (type == 1) {
+                r.line.DrawLineLayerNoScale(r.pltk.GetContext(), &ctx, &layer);
+            }
+        }
+    }
+    ch2_FreeMapDirectory(&dir);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const int chartId = fuzz_chart::RegisterInput("pltk_geometry_fuzz", ".qz2", data, size);
+    if (chartId >= 0) Draw(static_cast<uint32_t>(chartId), data, size);
+    return 0;
+}
