@@ -1,0 +1,323 @@
+#include "app/shell/orvane_mobile_app_delegate.h"
+
+#include <cctype>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "app/ui/orvi_common_utilities.h"
+#include "app/ui/orvi_deep_links.h"
+#include "host/foundation/host_notification_center.h"
+#include "host/runloop/host_global_queue.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/store/host_settings_store.h"
+
+namespace brisel {
+namespace {
+
+constexpr int kResumeGpsFirstFixTimeoutS = 30;
+constexpr const char* kSessionCounterKey = "sessionCounter";
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+std::string UrlScheme(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = url[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+    }
+    return std::string(url.substr(0, colon));
+}
+
+std::string UrlPathExtension(std::string_view url) {
+    std::string_view path = url.substr(0, url.find_first_of("?#"));
+    const std::size_t scheme = path.find("://");
+    if (scheme != std::string_view::npos) {
+        path = path.substr(scheme + 3);
+        const std::size_t slash = path.find('/');
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+    }
+    const std::size_t last = path.rfind('/');
+    const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+}
+
+bool IsSocialSharing(const std::optional<std::string>& url) {
+    return url && UrlHost(*url).find("social-sharing") != std::string::npos;
+}
+
+template <class F, class... A>
+auto Ask(const F& function, auto fallback, A&&... arguments) {
+    return function ? function(std::forward<A>(arguments)...) : fallback;
+}
+
+}  // namespace
+
+OrvaneMobileAppDelegate::OrvaneMobileAppDelegate(AppDelegateServices services)
+    : services_(std::move(services)) {}
+
+OrvaneMobileAppDelegate::~OrvaneMobileAppDelegate() {
+    host::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool OrvaneMobileAppDelegate::isUrlProvidedByShareExtension(const std::string& url) {
+    const std::string scheme = UrlScheme(url);
+    return !scheme.empty() && scheme == kShareExtensionScheme;
+}
+
+bool OrvaneMobileAppDelegate::didFinishLaunching() {
+    if (services_.defaults != nullptr) {
+        SetPushNotificationSessionCounter(*services_.defaults,
+                                          PushNotificationSessionCounter(*services_.defaults) + 1);
+    }
+    std::lock_guard lock(mutex_);
+    importedGpxURL_.reset();
+    dynamicLinkURL_.reset();
+    return true;
+}
+
+bool OrvaneMobileAppDelegate::GpsNeededInBackground() const {
+    if (!Ask(services_.chartScreenExists, false)) return false;
+    if (Ask(services_.userTrackStatus, 0) == 1) return true;
+    if (Ask(services_.externalSourceStatus, 0) != 0) return true;
+    if (Ask(services_.liveTrackingInProgress, false)) return true;
+    const int mode = Ask(services_.routeMode, 0);
+    if (mode == 1 || mode == 2) return true;
+    return Ask(services_.aisDeviceConnected, false);
+}
+
+void OrvaneMobileAppDelegate::willResignActive() {
+    if (!GpsNeededInBackground() && services_.stopGps) services_.stopGps();
+}
+
+void OrvaneMobileAppDelegate::SaveMapState(const MapStateSnapshot& state, bool terminating) {
+    host::SettingsStore* defaults = services_.defaults;
+    if (defaults == nullptr) return;
+    defaults->Set("QuenmarSettings", host::SettingValue::FromDictionary(state.parameters));
+    // (0, 0) is what a map view that never drew answers: not a place to return to.
+    if (state.centerX != 0 || state.centerY != 0) {
+        defaults->SetInteger("Center-x", state.centerX);
+        defaults->SetInteger("Center-y", state.centerY);
+    }
+    defaults->SetFloat("Zoom", state.metersPerUnit);
+    defaults->SetBool("GPSEnabled", state.gpsEnabled);
+    defaults->SetInteger("FuelUnit", state.fuelUnit);
+    if (terminating) defaults->SetBool("isCentered", state.isCentered);
+    defaults->SetBool("orviLineHidden", !state.distanceToolEnabled);
+    if (state.distanceToolEnabled) {
+        defaults->SetInteger("Pin1Centerx", state.pin1X);
+        defaults->SetInteger("Pin1Centery", state.pin1Y);
+        defaults->SetInteger("Pin2Centerx", state.pin2X);
+        defaults->SetInteger("Pin2Centery", state.pin2Y);
+    }
+}
+
+void OrvaneMobileAppDelegate::didEnterBackground() {
+    if (!Ask(services_.chartScreenExists, false)) return;
+    if (services_.abortCurrentDraw) services_.abortCurrentDraw();
+    {
+        std::lock_guard lock(mutex_);
+        if (bgTask_ != host::kInvalidBackgroundTask) return;
+    }
+    // The chart screen's values are read here, on the main queue, where the
+    // screen changes them; the job on the global queue only writes.
+    const std::optional<MapStateSnapshot> state =
+        services_.readMapState ? services_.readMapState() : std::nullopt;
+    host::Application& application = host::Application::Shared();
+    const host::BackgroundTaskId task = application.BeginBackgroundTask("map state", [this] {
+        host::main_queue::post([this] {
+            std::lock_guard lock(mutex_);
+            if (bgTask_ == host::kInvalidBackgroundTask) return;
+            host::Application::Shared().EndBackgroundTask(bgTask_);
+            bgTask_ = host::kInvalidBackgroundTask;
+        });
+    });
+    {
+        std::lock_guard lock(mutex_);
+        bgTask_ = task;
+    }
+    taskInBackgroundCompleted_ = false;
+    host::global_queue::async(host::QueuePriority::Default, [this, state] {
+        if (state) SaveMapState(*state, false);
+        if (services_.defaults != nullptr) (void)services_.defaults->Synchronize();
+        if (services_.writeRouteTrackMarker) (void)services_.writeRouteTrackMarker();
+        taskInBackgroundCompleted_ = true;
+        host::main_queue::post([this] {
+            std::lock_guard lock(mutex_);
+            if (bgTask_ == host::kInvalidBackgroundTask) return;
+            host::Application::Shared().EndBackgroundTask(bgTask_);
+            bgTask_ = host::kInvalidBackgroundTask;
+        });
+    });
+}
+
+void OrvaneMobileAppDelegate::willEnterForeground() { activeFromBackground_ = true; }
+
+void OrvaneMobileAppDelegate::didBecomeActive() {
+    if (services_.defaults != nullptr) {
+        services_.defaults->SetInteger(kSessionCounterKey,
+                                       services_.defaults->Integer(kSessionCounterKey) + 1);
+    }
+    if (activeFromBackground_) {
+        activeFromBackground_ = false;
+        host::NotificationCenter::defaultCenter().post(kDidBecomeActiveFromBackgroundNotification);
+        if (services_.setEngineParameter) {
+            services_.setEngineParameter("enableMapCaching", host::SettingValue::Bool(true));
+        }
+    }
+    if (services_.startGps) services_.startGps(kResumeGpsFirstFixTimeoutS);
+    host::Application::Shared().SetIconBadgeNumber(0);
+}
+
+void OrvaneMobileAppDelegate::willTerminate() {
+    if (!Ask(services_.chartScreenExists, false)) return;
+    if (services_.abortCurrentDraw) services_.abortCurrentDraw();
+    if (services_.readMapState) {
+        if (const auto state = services_.readMapState()) SaveMapState(*state, true);
+    }
+    // The process ends next: what is only in memory now would be lost.
+    if (services_.defaults != nullptr) (void)services_.defaults->Synchronize();
+}
+
+bool OrvaneMobileAppDelegate::openURL(const std::string& url,
+                                      const std::optional<std::string>& resolvedTarget) {
+    if (UrlHost(url) == Lower("deepLink")) {
+        if (services_.defaults != nullptr) {
+            services_.defaults->SetString("deepLinkURL", url);
+            (void)services_.defaults->Synchronize();
+        }
+        return true;
+    }
+    if (isUrlProvidedByShareExtension(url)) {
+        {
+            std::lock_guard lock(mutex_);
+            acceptDestinationURL_ = url;
+        }
+        host::NotificationCenter::defaultCenter().post(kDidReceiveImportedLocationNotification);
+        return true;
+    }
+    if (Lower(UrlPathExtension(url)) == "gpx") {
+        bool busy = false;
+        {
+            std::lock_guard lock(mutex_);
+            busy = IsSocialSharing(dynamicLinkURL_) || importedGpxURL_.has_value();
+            if (!busy) importedGpxURL_ = url;
+        }
+        return SignInTail(busy);
+    }
+    if (!resolvedTarget) return false;
+    return SignInTail(LinkArrived(*resolvedTarget));
+}
+
+bool OrvaneMobileAppDelegate::LinkArrived(const std::string& target) {
+    bool busy = false;
+    {
+        std::lock_guard lock(mutex_);
+        busy = (IsSocialSharing(dynamicLinkURL_) || importedGpxURL_.has_value()) &&
+               IsSocialSharing(target);
+        if (!busy) dynamicLinkURL_ = target;
+    }
+    ClassifyPendingLink(false);
+    return busy;
+}
+
+void OrvaneMobileAppDelegate::ClassifyPendingLink(bool postAfterLiveTracking) {
+    std::optional<std::string> pending;
+    {
+        std::lock_guard lock(mutex_);
+        pending = dynamicLinkURL_;
+    }
+    if (!pending) return;
+    const bool container = Ask(services_.rootIsMainContainer, false);
+    const auto alert = [&](const char* title, const char* message) {
+        {
+            std::lock_guard lock(mutex_);
+            dynamicLinkURL_.reset();
+        }
+        if (services_.showAlert) services_.showAlert(title, message, true);
+    };
+    if (IsDeepLinkForRequestCreation(*pending)) {
+        if (container) {
+            alert("You received a connection request", "To manage it, go to Menu>Connections.");
+        }
+    } else if (IsDeepLinkForSharedItem(*pending)) {
+        if (container) {
+            alert("You Received a Shared Item From a Connection",
+                  "To see items shared by your connections, go to Menu > Connections, select your "
+                  "friend profile, and check the \"Shared\" tab.");
+        }
+    } else if (IsDeepLinkForLiveTrackSharing(*pending)) {
+        if (container) {
+            if (services_.fetchLiveTrackingSession) services_.fetchLiveTrackingSession();
+            if (postAfterLiveTracking) {
+                host::NotificationCenter::defaultCenter().post(kDidReceiveDynamicLinkNotification);
+            }
+        } else if (!Ask(services_.userIsCorrectlyLogged, false) &&
+                   services_.pauseLiveTrackSharingAutozoom) {
+            services_.pauseLiveTrackSharingAutozoom();
+        }
+    }
+}
+
+bool OrvaneMobileAppDelegate::SignInTail(bool busy) {
+    if (!Ask(services_.userIsCorrectlyLogged, false)) return false;
+    if (busy) {
+        if (services_.showAlert) {
+            services_.showAlert("Import error", "You can import only one file at a time.", false);
+        }
+        return false;
+    }
+    host::NotificationCenter::defaultCenter().post(kDidReceiveDynamicLinkNotification);
+    return true;
+}
+
+void OrvaneMobileAppDelegate::didReceiveNotificationResponse(
+    const std::map<std::string, std::string, std::less<>>& userInfo) {
+    // Push links are built with a host of our own configuration.
+    static constexpr const char* kPushHost = "links.brisel.invalid";
+    QueryDictionary payload(userInfo.begin(), userInfo.end());
+    const auto type = payload.find("type");
+    const std::string kind = type == payload.end() ? std::string() : type->second;
+    std::optional<std::string> link;
+    if (kind == "REQUEST_CREATED") link = ConnectionRequestLinkFromPushNotification(kPushHost, payload);
+    if (kind == "TRACK_SESSION") link = TrackSessionLinkFromPushNotification(kPushHost, payload);
+    if (kind == "SHARE_ITEM") link = UserConnectionIdLinkFromPushNotification(kPushHost, payload);
+    if (link) {
+        std::lock_guard lock(mutex_);
+        dynamicLinkURL_ = link;
+    }
+    ClassifyPendingLink(true);
+}
+
+std::optional<std::string> OrvaneMobileAppDelegate::importedGpxURL() const {
+    std::lock_guard lock(mutex_);
+    return importedGpxURL_;
+}
+
+std::optional<std::string> OrvaneMobileAppDelegate::dynamicLinkURL() const {
+    std::lock_guard lock(mutex_);
+    return dynamicLinkURL_;
+}
+
+std::optional<std::string> OrvaneMobileAppDelegate::acceptDestinationURL() const {
+    std::lock_guard lock(mutex_);
+    return acceptDestinationURL_;
+}
+
+void OrvaneMobileAppDelegate::setDynamicLinkURL(std::optional<std::string> url) {
+    std::lock_guard lock(mutex_);
+    dynamicLinkURL_ = std::move(url);
+}
+
+host::BackgroundTaskId OrvaneMobileAppDelegate::backgroundTask() const {
+    std::lock_guard lock(mutex_);
+    return bgTask_;
+}
+
+}  // namespace brisel
