@@ -117,14 +117,36 @@ std::size_t OperationQueue::operationCount() const {
     return waiting_.size() + running_.size();
 }
 
+void OperationQueue::setSuspended(bool suspended) {
+    {
+        std::lock_guard lock(mutex_);
+        suspended_ = suspended;
+        startWorkersIfNeeded();
+    }
+    workAvailable_.notify_all();
+}
+
+bool OperationQueue::isSuspended() const {
+    std::lock_guard lock(mutex_);
+    return suspended_;
+}
+
+std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<Operation>> all(waiting_.begin(), waiting_.end());
+    all.insert(all.end(), running_.begin(), running_.end());
+    return all;
+}
+
 void OperationQueue::workerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         // Operations cancelled before they started are finished here without
         // a slot: they never run.
         workAvailable_.wait(lock, [&] {
-            return shuttingDown_ || (!waiting_.empty() && (waiting_.front()->isCancelled() ||
-                                                           running_.size() < limit()));
+            return shuttingDown_ ||
+                   (!waiting_.empty() && (waiting_.front()->isCancelled() ||
+                                          (!suspended_ && running_.size() < limit())));
         });
         if (waiting_.empty()) {
             if (shuttingDown_) {
@@ -133,7 +155,7 @@ void OperationQueue::workerLoop() {
             }
             continue;
         }
-        if (!waiting_.front()->isCancelled() && running_.size() >= limit()) {
+        if (!waiting_.front()->isCancelled() && (suspended_ || running_.size() >= limit())) {
             // Shutting down with a full set of running operations: wait for a slot.
             if (shuttingDown_) {
                 workAvailable_.wait(lock, [&] {

@@ -85,6 +85,13 @@ public:
     int maxConcurrentOperationCount() const;
     // Operations added and not finished (waiting or running).
     std::size_t operationCount() const;
+    // A suspended queue starts nothing new; running operations go on, and
+    // waiting ones that are cancelled still finish without running.
+    void setSuspended(bool suspended);
+    bool isSuspended() const;
+    // The waiting operations in queue order, then the running ones: a
+    // snapshot for scans that cancel what no longer fits.
+    std::vector<std::shared_ptr<Operation>> operations() const;
     const std::string& name() const { return name_; }
 
 private:
@@ -102,6 +109,7 @@ private:
     std::size_t idleWorkers_ = 0;
     int maxConcurrent_;
     bool shuttingDown_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace host

@@ -170,3 +170,44 @@ TEST(OperationQueueTest, SubclassedOperation_RunsItsMainOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OperationQueueTest, Suspended_StartsNothingNewUntilResumed) {
+    host::OperationQueue queue("saving", 1);
+    testsupport::Gate gate;
+    std::atomic<bool> firstStarted{false};
+    std::atomic<int> later{0};
+    auto first = queue.addBlock([&] {
+        firstStarted = true;
+        gate.Wait();
+    });
+    ASSERT_TRUE(testsupport::Eventually([&] { return firstStarted.load(); }));
+    queue.setSuspended(true);
+    EXPECT_TRUE(queue.isSuspended());
+    auto second = queue.addBlock([&] { ++later; });
+    auto third = queue.addBlock([&] { ++later; });
+
+    // The snapshot lists the waiting operations in order, then the running one.
+    const auto snapshot = queue.operations();
+    ASSERT_EQ(snapshot.size(), 3u);
+    EXPECT_EQ(snapshot[0], second);
+    EXPECT_EQ(snapshot[1], third);
+    EXPECT_EQ(snapshot[2], first);
+
+    gate.Open();
+    ASSERT_TRUE(testsupport::Eventually([&] { return first->isFinished(); }));
+    EXPECT_FALSE(second->isFinished());
+    EXPECT_EQ(queue.operationCount(), 2u);
+
+    // What the scan cancelled while the queue stood still never runs.
+    second->cancel();
+    queue.setSuspended(false);
+    ASSERT_TRUE(queue.waitUntilAllOperationsAreFinished(kRealTimeout));
+    EXPECT_TRUE(second->isFinished());
+    EXPECT_TRUE(third->isFinished());
+    EXPECT_EQ(later.load(), 1);
+    EXPECT_TRUE(queue.operations().empty());
+}
+
+}  // namespace
