@@ -7,6 +7,7 @@
 
 #include "engine/draw/orv_2d_engine_internal.h"
 #include "engine/draw/orv_draw_internal.h"
+#include "engine/draw/orv_gen_config_internal.h"
 #include "engine/draw/orv_text_renderer.h"
 
 namespace Orvane {
@@ -16,6 +17,10 @@ using DrawInternal::Statics;
 
 void OrvDraw::SetDrawTopDownForTests(DrawTopDownForTests function) {
     DrawInternal::TopDown() = std::move(function);
+}
+
+void OrvGenConfigMgr::SetAttributePositionForTests(AttributePositionForTests position) {
+    GenConfigInternal::PositionHook() = position;
 }
 
 Orv2DEngine::ResourceFolderForTests Orv2DEngine::GetResourceFolderForTests() {
