@@ -149,10 +149,11 @@ int DAZLayerDrawerImpl::DrawTpgsAtCurrentZoomLevel(const ViewCorners_tag& area, 
     const OrvGeoPoint lowerLeft(area.x1, area.y1);
     const OrvGeoPoint upperRight(area.x2, area.y2);
     for (const TileManager::Tile& tile : GetTPGs(lowerLeft, upperRight, resolution)) {
-        OrvImageEx file(UNI::String(tile.directory + tile.name), false);
-        int width = 0;
-        int height = 0;
-        if (!file.GetDAZInfo(tile.mapId, width, height)) continue;
+        OrvImageEx file(UNI::String(tile.directory + tile.name));
+        OrvImageEx::Info info;
+        if (!file.GetDAZInfo(0, info) || info.width <= 0 || info.height <= 0) continue;
+        const int width = info.width;
+        const int height = info.height;
         ViewCorners_tag extent = Truncated(tile.extent);
         // An extent across the date line runs on past the east edge.
         if (extent.x2 < extent.x1) extent.x2 += static_cast<int32_t>(kWorldM);
@@ -186,8 +187,12 @@ int DAZLayerDrawerImpl::DrawTpgsAtCurrentZoomLevel(const ViewCorners_tag& area, 
         const int bottom = static_cast<int>(std::ceil(row(part.y1)));
         const Rect source(left, top, std::max(1, right - left), std::max(1, bottom - top));
 
+        // Decoded straight into the layer image's rows.
         std::vector<Rect> holes;
-        if (!file.LoadDAZ(source, destination, tile.mapId, image, holes)) continue;
+        if (!file.Set(image.width, image.height, image.format, image.pixels, image.size, false) ||
+            !file.Load(source, destination, holes)) {
+            continue;
+        }
         uncovered = addRectOutOfIntersection(uncovered, destination);
         gaps.insert(gaps.end(), holes.begin(), holes.end());
     }

@@ -1,65 +1,85 @@
 #pragma once
-// Image files of the drawing: the least of them that the overlays and the
-// DAZ layers need until the image files proper land. An OrvImageEx holds its
-// file in use for its life, in a process-wide table; a file in use is neither
-// renamed nor removed, so a tile that is being drawn is never replaced under
-// its reader. DAZ pixels are decoded under one process-wide lock, which the
-// DAZ reader's shared tile pools ask for.
+// An engine image bound to an image file: reads the file's size, loads the
+// whole picture or a part of it in a chosen pixel format, and saves an image
+// as DAZ, PNG or JPEG by the file's extension.
+//
+// Around the files the class keeps a process-wide table of locked paths: a
+// DAZ file is locked while it is decoded, and the overlay installer renames
+// and removes files only through TryRename and TryRemove, which refuse a
+// locked path, so a tile is never pulled from under its reader. Paths are
+// compared as exact strings.
+//
+// The DAZ reader's shared tile pools live while any OrvImageEx exists, and
+// every decode through them runs under one process-wide lock. That lock is
+// never taken while the lock table's is held.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "engine/foundation/formats/orv_image.h"
+#include "engine/mapdb/daz/daz_image_reader.h"
 #include "engine/platform/uni/uni_string.h"
 
 namespace Velmarsh::Daz::Image {
-class Image;
 struct Rect;
-}  // namespace Velmarsh::Daz::Image
-
-namespace Velmarsh::Daz::Reader {
-class DazReader;
 }
 
 namespace Orvane {
 
-class OrvImageEx {
+class OrvImageEx : public OrvImage {
 public:
+    using Rect = Velmarsh::Daz::Image::Rect;
+    using PixelFormat = Velmarsh::Daz::Image::PixelFormat;
+    using Info = Velmarsh::Daz::Reader::IImageReader::Info;
+
     enum RenameResult : int { kRenamed = 0, kRenameFailed = 1, kRenameInUse = 2 };
     enum RemoveResult : int { kRemoveInUse = 2, kRemoved = 3, kRemoveFailed = 4 };
 
-    // Holds `path` in use until destroyed; `readOnly` is kept for the callers
-    // that pass it.
-    OrvImageEx(const UNI::String& path, bool readOnly);
-    ~OrvImageEx();
+    // Throws std::runtime_error("Allocate cache of OrvImageEx failed") when
+    // the first live image cannot set the reader's pools up.
+    explicit OrvImageEx(const UNI::String& path);
+    ~OrvImageEx() override;
     OrvImageEx(const OrvImageEx&) = delete;
     OrvImageEx& operator=(const OrvImageEx&) = delete;
 
-    // kRenameInUse when `from` is held by an image; else moves it onto `to`
-    // (replacing it in one step).
-    static int TryRename(const UNI::String& from, const UNI::String& to);
-    // kRemoveInUse when the file is held by an image; else deletes it.
-    static int TryRemove(const UNI::String& path);
-    static bool IsInUse(const UNI::String& path);
+    const UNI::String& GetPath() const { return mPath; }
 
-    // Width and height of the file's DAZ image; false when the file is no
-    // readable DAZ file. `mapId` names the map whose data would stand in for
-    // an unreadable path; no such source exists here, so only the path is
-    // read.
-    bool GetDAZInfo(uint32_t mapId, int& width, int& height);
-    // Draws `source` (pixels of the DAZ image) scaled into `destination`
-    // (pixels of `target`), appending the parts of the destination that the
-    // file has no data for to `holes`. False when nothing could be drawn.
-    bool LoadDAZ(const Velmarsh::Daz::Image::Rect& source,
-                 const Velmarsh::Daz::Image::Rect& destination, uint32_t mapId,
-                 Velmarsh::Daz::Image::Image& target,
-                 std::vector<Velmarsh::Daz::Image::Rect>& holes);
+    // Size and pixel figure of the file: DAZ by its extension, else PNG,
+    // else JPEG.
+    bool GetInfo(Info& info);
+    bool GetDAZInfo(unsigned cacheSize, Info& info);
+    // Decodes `source` of the DAZ file into `destination` of this image,
+    // appending the parts the file has no tile for to `missing`.
+    bool LoadDAZ(const Rect& source, const Rect& destination, unsigned cacheSize,
+                 std::vector<Rect>& missing);
+
+    // The whole file in `format`. False, leaving the image empty, when the
+    // announced size is one the image refuses.
+    bool Load(PixelFormat format);
+    // `source` of the file (a negative corner counts from 0, an empty size
+    // is the file's) scaled into an image of `destination`'s size.
+    bool Load(const Rect& source, const Rect& destination, PixelFormat format);
+    // `source` of the DAZ file into `destination` of this image as it is
+    // (size, format and buffer kept); false when the file does not exist.
+    bool Load(const Rect& source, const Rect& destination, std::vector<Rect>& missing);
+
+    // By the extension in any case: DAZ (256-pixel tiles), PNG, JPG or JPEG;
+    // anything else writes nothing and gives false.
+    bool Save(const UNI::String& path) const;
+
+    static bool IsPNGImage(const UNI::String& path);
+
+    static void LockFile(const UNI::String& path);
+    static void UnlockFile(const UNI::String& path);
+    // The caller holds the table's lock (TryRename and TryRemove do).
+    static bool IsFileLocked_NoLock(const UNI::String& path);
+    static int TryRename(const UNI::String& from, const UNI::String& to);
+    static int TryRemove(const UNI::String& path);
+    // The lock count of a path (0 when absent), under the table's lock.
+    static int LockCount(const UNI::String& path);
 
 private:
-    bool OpenNoLock();
-
     UNI::String mPath;
-    std::unique_ptr<Velmarsh::Daz::Reader::DazReader> mReader;
 };
 
 }  // namespace Orvane

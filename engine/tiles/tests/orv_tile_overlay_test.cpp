@@ -56,6 +56,20 @@ TEST(TileOverlayNames, FolderAndCatalogueFollowTheKindsNumber) {
     }
 }
 
+// Holds a file locked as a drawing thread does while it decodes it.
+class FileLock {
+public:
+    explicit FileLock(const UNI::String& path) : path_(path) {
+        Orvane::OrvImageEx::LockFile(path_);
+    }
+    ~FileLock() { Orvane::OrvImageEx::UnlockFile(path_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    UNI::String path_;
+};
+
 class TileOverlay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,7 +182,7 @@ TEST_F(TileOverlay, InstallAndUninstallDaz_MoveTheFileAndKeepTheCatalogueInStep)
     const std::string installed = dataPath_ + "Overlay/topdown2/" + tile_.toUtf8() + ".daz";
     const UNI::String source(Download(tile_.toUtf8()));
     {
-        Orvane::OrvImageEx held(source, true);
+        const FileLock held(source);
         EXPECT_EQ(overlay_.InstallDaz(source, 20230101, UNI::String(dataPath_)),
                   OrvTileOverlay::kInstallInUse);
     }
@@ -192,7 +206,7 @@ TEST_F(TileOverlay, InstallAndUninstallDaz_MoveTheFileAndKeepTheCatalogueInStep)
     EXPECT_TRUE(fs::exists(dataPath_ + "Overlay/topdown2/" + stray.toUtf8() + ".daz"));
 
     {
-        Orvane::OrvImageEx held{UNI::String(installed), true};
+        const FileLock held{UNI::String(installed)};
         EXPECT_EQ(overlay_.UninstallDaz(DazDescriptor(tile_), UNI::String(dataPath_)),
                   OrvTileOverlay::kUninstallInUse);
         EXPECT_TRUE(fs::exists(installed));
