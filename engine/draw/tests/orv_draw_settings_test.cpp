@@ -16,6 +16,7 @@
 #include "engine/draw/orv_chart_detail_mgr.h"
 #include "engine/draw/orv_chart_view.h"
 #include "engine/draw/orv_draw.h"
+#include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/portrayal/geo_color_settings.h"
 #include "engine/portrayal/orv_pltk.h"

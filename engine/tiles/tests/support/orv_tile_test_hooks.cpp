@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/foundation/fs/path.h"
+#include "engine/tiles/orv_dam_manager_internal.h"
 #include "engine/tiles/orv_tile_internal.h"
 #include "engine/tiles/orv_tile_overlay.h"
 #include "engine/tiles/orv_tile_overlay_internal.h"
@@ -15,6 +16,10 @@ using TilesInternal::DataMutex;
 using TilesInternal::DataPaths;
 using TilesInternal::OverlayDataMutex;
 using TilesInternal::OverlayDataPaths;
+
+void OrvDamManager::SetBackendForTests(OrvDamBackend* backend) {
+    DamInternal::InstalledBackend() = backend;
+}
 
 bool OrvTile::IsRegisteredForTests(const UNI::String& folder, DataOrigin* origin) {
     const UNI::String key = Velmarsh::FileSystem::Path::Validate(folder);

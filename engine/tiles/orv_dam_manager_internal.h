@@ -1,0 +1,12 @@
+#pragma once
+// The backend that answers for the terrain data sets: the engine's own (no
+// data set) unless a test installed another.
+
+#include "engine/tiles/orv_dam_manager.h"
+
+namespace Orvane::DamInternal {
+
+// Null: the engine's answers.
+OrvDamBackend*& InstalledBackend();
+
+}  // namespace Orvane::DamInternal
