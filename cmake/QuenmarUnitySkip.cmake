@@ -74,6 +74,7 @@ set(QUENMAR_UNITY_SKIP
   engine/portrayal/pltk_feature_context.cpp
   engine/portrayal/pltk_geometry.cpp
   engine/portrayal/pltk_line.cpp
+  engine/portrayal/pltk_point.cpp
   engine/portrayal/pltk_sounding.cpp
   engine/storage/cfg/cfg_items.cpp
   engine/storage/fil/fil_dsk_create.cpp
@@ -97,4 +98,7 @@ set(QUENMAR_UNITY_SKIP
 # same way, so a test file with a file-local helper, constant or fixture whose
 # name another test file of its folder also uses is listed here.
 list(APPEND QUENMAR_UNITY_SKIP
+  engine/portrayal/tests/pltk_area_test.cpp
+  engine/portrayal/tests/pltk_line_test.cpp
+  engine/portrayal/tests/pltk_point_test.cpp
 )

@@ -16,6 +16,7 @@
 #include "engine/portrayal/orv_pltk_renderers.h"
 #include "engine/portrayal/orv_pltk_util.h"
 #include "engine/portrayal/pltk_chart_access.h"
+#include "engine/portrayal/pltk_layer_renderers.h"
 #include "engine/portrayal/pltk_profiler.h"
 
 namespace Orvane {
@@ -49,6 +50,7 @@ ClassTables& Classes() {
 }
 
 std::atomic<bool> gLegacyAnnotationMode{false};
+std::atomic<PltkRendererFactory> gRendererFactory{nullptr};
 
 bool ValidCode(int code) { return code >= 0 && code <= 255; }
 int LayerId(int code) { return (code & 0xFC) >> 2; }
@@ -361,6 +363,12 @@ bool RouteMarkerToDraw(const Codes& c, int cls, const FeatureAttributes& attrs) 
 
 // ---- construction
 
+PltkRendererFactory PltkSetRendererFactory(PltkRendererFactory factory) {
+    return gRendererFactory.exchange(factory);
+}
+
+PltkRendererFactory PltkRendererFactoryInUse() { return gRendererFactory.load(); }
+
 OrvPltkLayer::OrvPltkLayer(PltkWindowInfo& window, PltkConstDatabase& settings,
                            PltkProfiler& profiler)
     : mWindow(window),
@@ -370,6 +378,7 @@ OrvPltkLayer::OrvPltkLayer(PltkWindowInfo& window, PltkConstDatabase& settings,
       mLine(std::make_unique<OrvPltkLine>(this)),
       mPoint(std::make_unique<OrvPltkPoint>(this)),
       mLayer(std::make_unique<layercontext2_tag>()) {
+    if (const PltkRendererFactory factory = gRendererFactory.load()) mRenderers = factory(*this);
     GetStandardChartSettings(mToggles);
     ClassTables& t = Classes();
     std::lock_guard<std::mutex> lock(t.mutex);
@@ -615,17 +624,22 @@ uint32_t OrvPltkLayer::DrawLayerNoScaleNoLock(Orv2DEngine* engine, MapContext2_t
     }
     uint32_t status = kPltkOk;
     uint8_t areaDrawn = 0;
+    uint8_t* areaFlag = flags != nullptr ? &flags->areaDrawn : &areaDrawn;
+    layercontext2_tag* l = mLayer.get();
     switch (type) {
         case 2:
-            status = mArea->DrawAreaLayerNoScale(engine, ctx, resources, mLayer.get(),
-                                                 flags != nullptr ? &flags->areaDrawn : &areaDrawn,
-                                                 dredged);
+            status =
+                mRenderers
+                    ? mRenderers->DrawAreaLayer(engine, ctx, resources, l, areaFlag, dredged)
+                    : mArea->DrawAreaLayerNoScale(engine, ctx, resources, l, areaFlag, dredged);
             break;
         case 1:
-            status = mLine->DrawLineLayerNoScale(engine, ctx, mLayer.get());
+            status = mRenderers ? mRenderers->DrawLineLayer(engine, ctx, l)
+                                : mLine->DrawLineLayerNoScale(engine, ctx, l);
             break;
         case 0:
-            status = mPoint->DrawPointLayerNoScale(engine, ctx, resources, mLayer.get());
+            status = mRenderers ? mRenderers->DrawPointLayer(engine, ctx, resources, l)
+                                : mPoint->DrawPointLayerNoScale(engine, ctx, resources, l);
             break;
         default:
             return kPltkOk;

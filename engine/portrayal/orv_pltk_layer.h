@@ -3,7 +3,8 @@
 // and feature, whether it is drawn (the 58 layer-group toggles, the scale
 // visibility rules, the user's contour filter) and hands each visible layer,
 // under the chart library's read-cache lock, to the area, line or point
-// renderer.
+// renderer (those of the installed factory, pltk_layer_renderers.h, or the
+// recording ones).
 //
 // The class-wide rule tables and the legacy-annotation flag are shared by
 // every controller of the process; they are guarded by one mutex (the
@@ -31,6 +32,7 @@ class OrvPltkArea;
 class OrvPltkLine;
 class OrvPltkPoint;
 class PltkProfiler;
+class IPltkLayerRenderers;
 
 // Geometry of a layer code: 0 point, 1 line, 2 area, 3 not drawn; 4 in the
 // feature setters stands for every type.
@@ -99,6 +101,9 @@ public:
     static bool AnnotationModeFilter(unsigned char classCode, unsigned int layerClassValue);
     PL_TOGGLE ProcessTrails(int level) const;
 
+    // The renderers the installed factory made; null when the recording
+    // renderers below draw.
+    IPltkLayerRenderers* Renderers() { return mRenderers.get(); }
     OrvPltkArea& Area() { return *mArea; }
     OrvPltkLine& Line() { return *mLine; }
     OrvPltkPoint& Point() { return *mPoint; }
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<OrvPltkArea> mArea;
     std::unique_ptr<OrvPltkLine> mLine;
     std::unique_ptr<OrvPltkPoint> mPoint;
+    std::unique_ptr<IPltkLayerRenderers> mRenderers;
     std::unique_ptr<layercontext2_tag> mLayer;  // the layer read last
     std::vector<PL_TOGGLE> mToggles;
     std::array<PltkVisibilityEntry, kLayerRuleCount> mLayerRules;

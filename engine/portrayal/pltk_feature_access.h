@@ -14,6 +14,8 @@ struct vectorcontext2_tag;
 
 namespace Orvane {
 
+struct PltkWindowInfo;
+
 // Every member is set in a table in use.
 struct PltkFeatureAccess {
     uint32_t (*get_feature)(MapContext2_tag* ctx, layercontext2_tag* layer,
@@ -24,6 +26,10 @@ struct PltkFeatureAccess {
                                     const featurecontext2_tag* feature, vectorcontext2_tag* vector,
                                     mapdata2_tag* data);
     int (*is_depth_layer_filtered)(MapContext2_tag* ctx, layercontext2_tag* layer);
+    // A point feature's position (chart metres) as a view pixel of the
+    // window's chart view; false without a view.
+    bool (*feature_pixel)(const PltkWindowInfo& window, const featurecontext2_tag* feature,
+                          int32_t& x, int32_t& y);
 };
 
 const PltkFeatureAccess& PltkDefaultFeatureAccess();

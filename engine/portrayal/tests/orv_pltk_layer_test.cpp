@@ -8,6 +8,7 @@
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/orv_pltk_renderers.h"
+#include "engine/portrayal/pltk_layer_renderers.h"
 #include "engine/portrayal/tests/pltk_fake_chart.h"
 
 using namespace Orvane;
@@ -485,6 +486,60 @@ TEST(PltkDrawLayer, ErrorsPassUpAndAStopEndsTheLayer) {
     EXPECT_EQ(pltk.DrawLayer(&map, nullptr, false, nullptr, false), 0x80000000u);
     EXPECT_EQ(pltk.GetLayerController().Line().Recorded().size(), 1u);
     EXPECT_EQ(pltk.DrawLayer(nullptr, nullptr, true, nullptr, false), 0x10008110u);
+}
+
+// Renderers made by an installed factory, telling their calls apart.
+class CountingRenderers : public IPltkLayerRenderers {
+public:
+    explicit CountingRenderers(OrvPltkLayer& owner) : owner_(owner) {}
+    uint32_t DrawAreaLayer(Orv2DEngine*, MapContext2_tag*, ResourceContext2_tag*,
+                           layercontext2_tag* layer, uint8_t* areaDrawn, bool) override {
+        calls.push_back("area " + std::to_string(layer->layerCode));
+        *areaDrawn = 1;
+        return 0x80000000u;
+    }
+    uint32_t DrawLineLayer(Orv2DEngine*, MapContext2_tag*, layercontext2_tag* layer) override {
+        calls.push_back("line " + std::to_string(layer->layerCode));
+        return owner_.Window().StopRequested() ? 0x08000001u : 0x80000000u;
+    }
+    uint32_t DrawPointLayer(Orv2DEngine*, MapContext2_tag*, ResourceContext2_tag*,
+                            layercontext2_tag* layer) override {
+        calls.push_back("point " + std::to_string(layer->layerCode));
+        return 0x80000000u;
+    }
+    std::vector<std::string> calls;
+
+private:
+    OrvPltkLayer& owner_;
+};
+
+std::unique_ptr<IPltkLayerRenderers> MakeCounting(OrvPltkLayer& owner) {
+    return std::make_unique<CountingRenderers>(owner);
+}
+
+TEST(PltkDrawLayer, AnInstalledFactoryMakesTheRenderersOfLaterControllers) {
+    FakeChartScope fake;
+    OrvPltk before;
+    const PltkRendererFactory previous = PltkSetRendererFactory(MakeCounting);
+    OrvPltk pltk;
+    EXPECT_EQ(PltkSetRendererFactory(previous), MakeCounting);
+    EXPECT_EQ(before.GetLayerController().Renderers(),
+              previous ? before.GetLayerController().Renderers() : nullptr);
+    auto* renderers = dynamic_cast<CountingRenderers*>(pltk.GetLayerController().Renderers());
+    ASSERT_NE(renderers, nullptr);
+
+    MapContext2_tag map = MapAtLevel(5);
+    Fake().layerCodes = {62, 37, 88};
+    PL_DRAW_FLAGS flags{};
+    for (bool first = true; pltk.DrawLayer(&map, nullptr, first, &flags, false) != 0x10008110u;
+         first = false) {
+    }
+    EXPECT_EQ(renderers->calls, (std::vector<std::string>{"area 62", "line 37", "point 88"}));
+    EXPECT_EQ(flags.areaDrawn, 1);
+    EXPECT_TRUE(pltk.GetLayerController().Area().Recorded().empty());
+    pltk.RequestStop();
+    EXPECT_EQ(pltk.DrawLayer(&map, nullptr, true, &flags, false), 0x80000000u);  // area 62
+    EXPECT_EQ(pltk.DrawLayer(&map, nullptr, false, &flags, false), 0x08000001u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/chartlib/reader/ch2_layer.h"
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/portrayal/pltk_chart_access.h"
+#include "engine/portrayal/pltk_layer_renderers.h"
 
 namespace pltk_test {
 
@@ -76,7 +77,9 @@ inline bool FakeResourceText(int chartId, int textId, std::string& out) {
     return true;
 }
 
-// Installs the stand-in for one scope, from an empty state.
+// Installs the stand-in for one scope, from an empty state, with no
+// renderer factory: controllers built in the scope draw with the recording
+// renderers (a test may install a factory of its own after it).
 class FakeChartScope {
 public:
     FakeChartScope() {
@@ -89,13 +92,18 @@ public:
         table.get_specific_attribute = FakeGetAttribute;
         table.resource_text = FakeResourceText;
         mBefore = Orvane::PltkSetChartAccess(&table);
+        mFactoryBefore = Orvane::PltkSetRendererFactory(nullptr);
     }
-    ~FakeChartScope() { Orvane::PltkSetChartAccess(&mBefore); }
+    ~FakeChartScope() {
+        Orvane::PltkSetChartAccess(&mBefore);
+        Orvane::PltkSetRendererFactory(mFactoryBefore);
+    }
     FakeChartScope(const FakeChartScope&) = delete;
     FakeChartScope& operator=(const FakeChartScope&) = delete;
 
 private:
     Orvane::PltkChartAccess mBefore;
+    Orvane::PltkRendererFactory mFactoryBefore;
 };
 
 inline AttributeInfo_tag EnumAttr(int code, int value) {

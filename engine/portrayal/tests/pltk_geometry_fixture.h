@@ -12,7 +12,9 @@
 
 #include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_vector.h"
+#include "engine/chartlib/view/ch2_map_coords.h"
 #include "engine/portrayal/pltk_feature_access.h"
+#include "engine/portrayal/pltk_types.h"
 #include "engine/portrayal/tests/pltk_fake_chart.h"
 
 namespace pltk_test {
@@ -24,8 +26,10 @@ struct FakePiece {
 
 struct FakeFeature {
     int cls = 0;
-    uint32_t offset = 0;  // keys the feature's attributes in Fake().attributes
-    std::vector<FakePiece> pieces;
+    uint32_t offset = 0;            // keys the feature's attributes in Fake().attributes
+    std::vector<FakePiece> pieces;  // a point feature: the first point of the first piece
+    float value = 0.0f;             // a sounding's depth
+    uint8_t depthUnit = 2;
 };
 
 struct FakeFeatures {
@@ -56,6 +60,12 @@ inline uint32_t FakeGetFeature(MapContext2_tag*, layercontext2_tag* layer,
     feature->cls = static_cast<uint8_t>(src.cls);
     feature->featureOffset = src.offset;
     feature->layerCode = layer->layerCode;
+    feature->value = src.value;
+    feature->depthUnit = src.depthUnit;
+    if (!src.pieces.empty() && !src.pieces[0].points.empty()) {
+        feature->x = src.pieces[0].points[0].first;
+        feature->y = src.pieces[0].points[0].second;
+    }
     int x1 = INT_MAX, y1 = INT_MAX, x2 = INT_MIN, y2 = INT_MIN;
     for (const auto& piece : src.pieces) {
         for (const auto& [x, y] : piece.points) {
@@ -112,6 +122,16 @@ inline uint32_t FakeGetVector(MapContext2_tag*, layercontext2_tag* layer,
 }
 
 inline int FakeDepthFiltered(MapContext2_tag*, layercontext2_tag*) { return 0; }
+// Points through the window's map-to-view transform.
+inline bool FakeFeaturePixel(const Orvane::PltkWindowInfo& window,
+                             const featurecontext2_tag* feature, int32_t& x, int32_t& y) {
+    CH2_Point p{feature->x, feature->y};
+    ch2_MapToViewTransform(&window.mapToView, &p);
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
 inline int FakeScaleLevel(const MapContext2_tag*) { return Features().level; }
 
 // Installs the chart stand-in and the feature stand-in for one scope.
@@ -122,7 +142,8 @@ public:
         Orvane::PltkChartAccess chart = Orvane::PltkChart();
         chart.scale_level = FakeScaleLevel;
         mChartBefore = Orvane::PltkSetChartAccess(&chart);
-        const Orvane::PltkFeatureAccess table{FakeGetFeature, FakeGetVector, FakeDepthFiltered};
+        const Orvane::PltkFeatureAccess table{FakeGetFeature, FakeGetVector, FakeDepthFiltered,
+                                              FakeFeaturePixel};
         mBefore = Orvane::PltkSetFeatureAccess(&table);
     }
     ~FakeFeatureScope() {

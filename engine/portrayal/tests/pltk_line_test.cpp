@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_layer.h"

@@ -1,0 +1,119 @@
+#pragma once
+// The point renderer: walks a point layer and gives every feature its symbol,
+// pivot and labels (the layer's default symbol, or the rule of its class:
+// obstructions, rocks with their depth labels, spot soundings), and draws
+// them; an installed delegate gets every feature drawn as one pixel block.
+// The same per-feature decision is offered without drawing.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/draw/orv_2d_engine_types.h"
+#include "engine/platform/uni/uni_string.h"
+#include "engine/portrayal/orv_pltk_util.h"
+
+struct MapContext2_tag;
+struct ResourceContext2_tag;
+struct featurecontext2_tag;
+struct layercontext2_tag;
+
+namespace Orvane {
+
+class Orv2DEngine;
+class OrvPltkLayer;
+
+// The symbol and labels of one point feature.
+struct PointLayerData {
+    PltkBitmapInfo icon{255, 255, 1, 1};
+    Gr2D_Point pivot{0, 0};
+    UNI::String text;
+    Gr2D_Point textPosition{0, 0};
+    int32_t textFont = 0;
+    uint8_t textFlag = 0;
+    uint32_t textColour = 0xFF000000u;
+    Gr2D_Alignment textAlignment = kGr2D_AlignDefault;
+    UNI::String secondText;
+    Gr2D_Point secondPosition{0, 0};
+    int32_t secondFont = 0;
+    uint8_t secondFlag = 0;
+    uint32_t secondColour = 0xFF000000u;
+    Gr2D_Alignment secondAlignment = kGr2D_AlignDefault;
+    float value = 0.0f;
+};
+
+// One saved rock-label box: the rock in chart metres, the box in pixels, and
+// whether the label was drawn (only drawn labels keep later ones away).
+struct LabelInfoT {
+    int32_t x;
+    int32_t y;
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
+    uint8_t flag;
+};
+
+// The default symbol of a point layer id: draw flag, image, bitmap set.
+struct LAYERPOINT_DRAWINFO {
+    uint8_t draw;
+    int32_t image;
+    uint8_t set;
+};
+
+class OrvPltkPointRenderer {
+public:
+    explicit OrvPltkPointRenderer(OrvPltkLayer& owner) : mOwner(owner) {}
+
+    // Draws the current layer (the caller holds the read-cache lock).
+    uint32_t DrawPointLayerNoScale(Orv2DEngine* engine, MapContext2_tag* ctx,
+                                   ResourceContext2_tag* resources, layercontext2_tag* layer);
+    // The symbol of one feature without drawing; resets the record first.
+    uint32_t GetPointDataNoLock(Orv2DEngine* engine, MapContext2_tag* ctx,
+                                ResourceContext2_tag* resources, featurecontext2_tag* feature,
+                                int layerCode, bool small, PointLayerData& data, int reference);
+
+    static const std::array<LAYERPOINT_DRAWINFO, 52>& PointDrawData();
+    // The layer's default symbol at the current icon style.
+    void DefaultSymbol(int layerCode, PointLayerData& data) const;
+    uint32_t ProcessObstructions(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                                 PointLayerData& data);
+    uint32_t ProcessRocks(Orv2DEngine* engine, MapContext2_tag* ctx, featurecontext2_tag* feature,
+                          PointLayerData& data);
+
+    // Soundings.
+    bool DrawSpotSounding(Orv2DEngine* engine, const Gr2D_Point& centre, float depth, uint8_t unit,
+                          bool parentheses);
+    int ProcessSpotSounding(featurecontext2_tag* feature, PointLayerData& data);
+
+    // Rock labels.
+    struct Size {
+        int32_t width;
+        int32_t height;
+    };
+    Size GetLabelSize(Orv2DEngine* engine, int unit, float depth) const;
+    bool DrawRockLabel(Orv2DEngine* engine, MapContext2_tag* ctx, featurecontext2_tag* feature,
+                       const Gr2D_Point& at);
+    const std::vector<LabelInfoT>& Labels() const { return mLabels; }
+    void ClearLabels() { mLabels.clear(); }
+    static bool isNumericalLabel(const PointLayerData& data);
+
+    // Label placement.
+    static Gr2D_Point CalcsTextPos(Orv2DEngine* engine, const Gr2D_Point& offset,
+                                   const UNI::String& text, int font, int anchorType);
+    static int GetAlignment(int anchorPosition);
+    static int RecalculateHeaderYPosition(int alignment, int y, int headerHeight, int bodyHeight);
+    static int CalculateBodyYPosition(int alignment, int y, int headerHeight, int bodyHeight);
+
+private:
+    bool LargeIcons() const;
+    int SmallLabelFont() const;
+    uint32_t Dispatch(Orv2DEngine* engine, MapContext2_tag* ctx, featurecontext2_tag* feature,
+                      int layerCode, PointLayerData& data);
+    void Place(int set, int image, PointLayerData& data) const;
+
+    OrvPltkLayer& mOwner;
+    std::vector<LabelInfoT> mLabels;
+};
+
+}  // namespace Orvane
