@@ -296,6 +296,11 @@ public:
     // information.
     UNI::String GetChartDetails(const int& mapIndex, unsigned& edition, UNI::String& date) const;
 
+    // Whether the area and line passes stamp the no-coverage text (on by
+    // default); the terrain overlay lowers it for its later passes.
+    bool GetNoCoverageTextFlag() const { return mNoCoverageText; }
+    void SetNoCoverageTextFlag(bool on) { mNoCoverageText = on; }
+
     OrvPltk& GetPltk() { return *mPltk; }
     OrvChartView& GetChartView() { return *mChartView; }
     OrvChartDetailMgr& GetChartDetailMgr() { return *mDetailMgr; }

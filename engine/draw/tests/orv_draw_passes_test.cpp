@@ -13,10 +13,12 @@
 
 #include "engine/chartlib/view/cq_map_select.h"
 #include "engine/chartregistry/orv_context.h"
+#include "engine/draw/orv_chart_view.h"
 #include "engine/draw/orv_draw.h"
 #include "engine/draw/orv_draw_internal.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/orv_generic_exception.h"
 #include "engine/portrayal/ipltk_process_delegate.h"
 #include "engine/portrayal/orv_pltk.h"
