@@ -66,11 +66,12 @@ std::string LucidorLanguage::CHR(const PltkObjDescr& d) const {
     }
     int v = 0;
     item.value.getValue(v);
-    if (v < 1) {
-        return {};
+    // Characters 2..20 and 25..29 have words (21 and up sit four places
+    // lower); fixed lights have their own noun, and other values none.
+    if (v >= 2 && v <= 20) {
+        return P(91 + v);
     }
-    // Characters 21 and up sit four places lower, after the group-alternating one.
-    return P(v <= 20 ? 91 + v : 87 + v);
+    return v >= 25 && v <= 29 ? P(87 + v) : std::string();
 }
 
 std::string LucidorLanguage::NUM(const PltkObjDescr& d, int attr) const {
@@ -92,16 +93,16 @@ std::string LucidorLanguage::QuotedName(const PltkChartCtx& ctx, const PltkObjDe
     return "\"" + lcr_getstring_from_attrib_value(ctx, m_ruler, item, true) + "\"";
 }
 
-std::string LucidorLanguage::ByValue(const PltkObjDescr& d, int cls, int attr, int base) const {
+std::string LucidorLanguage::ByValue(const PltkObjDescr& d, int cls, int attr, int base, int lo,
+                                     int hi) const {
     const PltkObjectDescrItem item = d.SearchAttribCode(cls, attr);
     if (!item.found()) {
         return {};
     }
     int v = 0;
     item.value.getValue(v);
-    // A value that leads outside the table gives an empty word; keep the
-    // sum from overflowing on a corrupt value.
-    return (v < 0 || v > kLucidorPhraseCount) ? std::string() : P(base + v);
+    // A value outside its group would pick a word of a neighbouring group.
+    return (v < lo || v > hi) ? std::string() : P(base + v);
 }
 
 std::string LucidorLanguage::rule00(const PltkChartCtx&, const PltkObjDescr& d) const {
@@ -125,14 +126,14 @@ std::string LucidorLanguage::rule21(const PltkChartCtx&, const PltkObjDescr&) co
 std::string LucidorEnglish::rule01(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
     const int c = d.FirstObjectCode();
     return LcrOpt("", COL(d, c, kLcrColBuoy), " ") + P(kLcrBuoyKinds + c) +
-           LcrOpt(" ", ByValue(d, c, kLcrBOYSHP, kLcrBuoyShapes), "") +
+           LcrOpt(" ", ByValue(d, c, kLcrBOYSHP, kLcrBuoyShapes, 1, 8), "") +
            LcrOpt(" ", QuotedName(ctx, d, c), "");
 }
 
 std::string LucidorEnglish::rule02(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
     const int c = d.FirstObjectCode();
     return LcrOpt("", COL(d, c, kLcrColBeacon), " ") + P(kLcrBeaconKinds + c) +
-           LcrOpt(" ", ByValue(d, c, kLcrBCNSHP, kLcrBeaconShapes), "") +
+           LcrOpt(" ", ByValue(d, c, kLcrBCNSHP, kLcrBeaconShapes, 1, 7), "") +
            LcrOpt(" ", QuotedName(ctx, d, c), "");
 }
 
@@ -169,12 +170,12 @@ std::string LucidorEnglish::rule09(const PltkChartCtx&, const PltkObjDescr& d) c
     if (!Has(d, kLcrFOGSIG, kLcrCATFOG)) {
         return {};
     }
-    return ByValue(d, kLcrFOGSIG, kLcrCATFOG, kLcrFogKinds) + " " + P(8);
+    return ByValue(d, kLcrFOGSIG, kLcrCATFOG, kLcrFogKinds, 1, 10) + " " + P(8);
 }
 
 std::string LucidorEnglish::rule10(const PltkChartCtx&, const PltkObjDescr& d) const {
     return LcrOpt("", COL(d, kLcrTOPMAR, kLcrColTopmark), " ") + P(10) +
-           ByValue(d, kLcrTOPMAR, kLcrTOPSHP, kLcrTopmarkShapes) + P(0);
+           ByValue(d, kLcrTOPMAR, kLcrTOPSHP, kLcrTopmarkShapes, 1, 33) + P(0);
 }
 
 std::string LucidorEnglish::rule11(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
@@ -203,13 +204,14 @@ std::string LucidorEnglish::rule20(const PltkChartCtx&, const PltkObjDescr&) con
 
 std::string LucidorFrench::rule01(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
     const int c = d.FirstObjectCode();
-    return P(kLcrBuoyKinds + c) + LcrOpt(" ", ByValue(d, c, kLcrBOYSHP, kLcrBuoyShapes), "") +
+    return P(kLcrBuoyKinds + c) + LcrOpt(" ", ByValue(d, c, kLcrBOYSHP, kLcrBuoyShapes, 1, 8), "") +
            LcrOpt(" ", COL(d, c, kLcrColBuoy), "") + LcrOpt(" ", QuotedName(ctx, d, c), "");
 }
 
 std::string LucidorFrench::rule02(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
     const int c = d.FirstObjectCode();
-    return P(kLcrBeaconKinds + c) + LcrOpt(" ", ByValue(d, c, kLcrBCNSHP, kLcrBeaconShapes), "") +
+    return P(kLcrBeaconKinds + c) +
+           LcrOpt(" ", ByValue(d, c, kLcrBCNSHP, kLcrBeaconShapes, 1, 7), "") +
            LcrOpt(" ", COL(d, c, kLcrColBeacon), "") + LcrOpt(" ", QuotedName(ctx, d, c), "");
 }
 
@@ -250,12 +252,12 @@ std::string LucidorFrench::rule09(const PltkChartCtx&, const PltkObjDescr& d) co
     if (!Has(d, kLcrFOGSIG, kLcrCATFOG)) {
         return {};
     }
-    return P(8) + " " + ByValue(d, kLcrFOGSIG, kLcrCATFOG, kLcrFogKinds);
+    return P(8) + " " + ByValue(d, kLcrFOGSIG, kLcrCATFOG, kLcrFogKinds, 1, 10);
 }
 
 std::string LucidorFrench::rule10(const PltkChartCtx&, const PltkObjDescr& d) const {
     return P(10) + LcrOpt(" ", COL(d, kLcrTOPMAR, kLcrColTopmark), "") +
-           ByValue(d, kLcrTOPMAR, kLcrTOPSHP, kLcrTopmarkShapes) + P(0);
+           ByValue(d, kLcrTOPMAR, kLcrTOPSHP, kLcrTopmarkShapes, 1, 33) + P(0);
 }
 
 std::string LucidorFrench::rule11(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
@@ -317,6 +319,132 @@ std::string LucidorGerman::rule17(const PltkChartCtx&, const PltkObjDescr& d) co
 
 std::string LucidorGerman::rule18(const PltkChartCtx&, const PltkObjDescr& d) const {
     return CHR(d);
+}
+
+// ---- Italian
+
+std::string LucidorItalian::rule01(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    const int c = d.FirstObjectCode();
+    return P(kLcrBuoyKinds + c) + LcrOpt(" ", ByValue(d, c, kLcrBOYSHP, kLcrBuoyShapes, 1, 8), "") +
+           LcrOpt(" ", COL(d, c, kLcrColBuoy), "") + LcrOpt(" ", QuotedName(ctx, d, c), "");
+}
+
+std::string LucidorItalian::rule02(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    const int c = d.FirstObjectCode();
+    return P(kLcrBeaconKinds + c) +
+           LcrOpt(" ", ByValue(d, c, kLcrBCNSHP, kLcrBeaconShapes, 1, 7), "") +
+           LcrOpt(" ", COL(d, c, kLcrColBeacon), "") + LcrOpt(" ", QuotedName(ctx, d, c), "");
+}
+
+std::string LucidorItalian::rule03(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule04(ctx, d) + " " + P(13) + " " + P(5) + LcrOpt(" ", NUM(d, kLcrVALNMR), "") + " " +
+           P(6);
+}
+
+std::string LucidorItalian::rule04(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule06(ctx, d) + " " + P(14) + " " + P(3) + LcrOpt(" ", NUM(d, kLcrSIGPER), "") + " " +
+           P(4);
+}
+
+std::string LucidorItalian::rule05(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule06(ctx, d) + " " + P(14) + " " + P(5) + LcrOpt(" ", NUM(d, kLcrVALNMR), "") + " " +
+           P(6);
+}
+
+std::string LucidorItalian::rule06(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule18(ctx, d) + LcrOpt(" ", COL(d, kLcrLIGHTS, kLcrColLight), "");
+}
+
+std::string LucidorItalian::rule07(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule08(ctx, d) + " " + P(14) + " " + P(5) + LcrOpt(" ", NUM(d, kLcrVALNMR), "") + " " +
+           P(6);
+}
+
+std::string LucidorItalian::rule08(const PltkChartCtx&, const PltkObjDescr& d) const {
+    return P(7) + LcrOpt(" ", COL(d, kLcrLIGHTS, kLcrColFixedLight), "");
+}
+
+std::string LucidorItalian::rule09(const PltkChartCtx&, const PltkObjDescr& d) const {
+    if (!Has(d, kLcrFOGSIG, kLcrCATFOG)) {
+        return {};
+    }
+    return P(8) + " " + ByValue(d, kLcrFOGSIG, kLcrCATFOG, kLcrFogKinds, 1, 10);
+}
+
+std::string LucidorItalian::rule10(const PltkChartCtx&, const PltkObjDescr& d) const {
+    return P(10) + LcrOpt(" ", COL(d, kLcrTOPMAR, kLcrColTopmark), "") +
+           ByValue(d, kLcrTOPMAR, kLcrTOPSHP, kLcrTopmarkShapes, 1, 33) + P(0);
+}
+
+std::string LucidorItalian::rule11(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return P(9) + LcrOpt(" ", COL(d, kLcrDAYMAR, kLcrColDaymark), "") +
+           LcrOpt(" ", QuotedName(ctx, d, kLcrDAYMAR), "");
+}
+
+std::string LucidorItalian::rule14(const PltkChartCtx&, const PltkObjDescr&) const { return P(12); }
+
+std::string LucidorItalian::rule15(const PltkChartCtx&, const PltkObjDescr&) const { return P(13); }
+
+std::string LucidorItalian::rule17(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule18(ctx, d) + " " + P(14) + " " + P(3) + LcrOpt(" ", NUM(d, kLcrSIGPER), "") + " " +
+           P(4);
+}
+
+std::string LucidorItalian::rule18(const PltkChartCtx&, const PltkObjDescr& d) const {
+    return P(2) + LcrOpt(" ", CHR(d), "");
+}
+
+std::string LucidorItalian::rule19(const PltkChartCtx&, const PltkObjDescr&) const { return P(7); }
+
+std::string LucidorItalian::rule20(const PltkChartCtx&, const PltkObjDescr&) const { return P(2); }
+
+// ---- Spanish
+
+std::string LucidorSpanish::rule03(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule04(ctx, d) + " " + P(13) + " " + P(5) + LcrOpt(" ", NUM(d, kLcrVALNMR), "") + " " +
+           P(6);
+}
+
+std::string LucidorSpanish::rule04(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule06(ctx, d) + " " + P(12) + " " + P(3) + LcrOpt(" ", NUM(d, kLcrSIGPER), "") + " " +
+           P(4);
+}
+
+std::string LucidorSpanish::rule05(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule06(ctx, d) + " " + P(12) + " " + P(5) + LcrOpt(" ", NUM(d, kLcrVALNMR), "") + " " +
+           P(6);
+}
+
+std::string LucidorSpanish::rule06(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule18(ctx, d) + LcrOpt(" ", COL(d, kLcrLIGHTS, kLcrColLight), "");
+}
+
+std::string LucidorSpanish::rule07(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule08(ctx, d) + " " + P(12) + " " + P(5) + LcrOpt(" ", NUM(d, kLcrVALNMR), "") + " " +
+           P(6);
+}
+
+std::string LucidorSpanish::rule08(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return P(14) + " " + LucidorItalian::rule08(ctx, d);
+}
+
+std::string LucidorSpanish::rule14(const PltkChartCtx&, const PltkObjDescr&) const { return P(11); }
+
+std::string LucidorSpanish::rule17(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return rule18(ctx, d) + " " + P(12) + " " + P(3) + LcrOpt(" ", NUM(d, kLcrSIGPER), "") + " " +
+           P(4);
+}
+
+std::string LucidorSpanish::rule18(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return P(14) + " " + LucidorItalian::rule18(ctx, d);
+}
+
+std::string LucidorSpanish::rule19(const PltkChartCtx&, const PltkObjDescr&) const {
+    return P(14) + " " + P(7);
+}
+
+std::string LucidorSpanish::rule20(const PltkChartCtx&, const PltkObjDescr&) const {
+    return P(14) + " " + P(2);
 }
 
 std::unique_ptr<LucidorLanguage> lcr_MakeLanguage(LucidorRuleSet rules, const LucidorRuler& ruler) {

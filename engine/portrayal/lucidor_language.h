@@ -55,8 +55,9 @@ protected:
     bool Has(const PltkObjDescr& d, int cls, int attr) const;
     // The name of class `cls` in double quotes, "" without one.
     std::string QuotedName(const PltkChartCtx& ctx, const PltkObjDescr& d, int cls) const;
-    // The phrase P(base + value) of an enumerated attribute, "" without it.
-    std::string ByValue(const PltkObjDescr& d, int cls, int attr, int base) const;
+    // The phrase P(base + value) of an enumerated attribute; "" without it
+    // or for a value outside lo..hi (the values of its own phrase group).
+    std::string ByValue(const PltkObjDescr& d, int cls, int attr, int base, int lo, int hi) const;
 
     const LucidorRuler& m_ruler;
 };
@@ -121,14 +122,44 @@ public:
     std::string rule18(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
 };
 
-// Italian and Spanish read as English until their own rules are written.
-class LucidorItalian : public LucidorEnglish {
+// Noun first, colours and character after it.
+class LucidorItalian : public LucidorLanguage {
 public:
-    using LucidorEnglish::LucidorEnglish;
+    using LucidorLanguage::LucidorLanguage;
+    std::string rule01(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule02(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule03(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule04(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule05(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule06(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule07(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule08(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule09(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule10(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule11(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule14(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule15(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule17(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule18(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule19(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule20(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
 };
-class LucidorSpanish : public LucidorEnglish {
+
+// The Italian order with an article before a light and its own joining words.
+class LucidorSpanish : public LucidorItalian {
 public:
-    using LucidorEnglish::LucidorEnglish;
+    using LucidorItalian::LucidorItalian;
+    std::string rule03(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule04(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule05(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule06(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule07(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule08(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule14(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule17(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule18(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule19(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
+    std::string rule20(const PltkChartCtx& ctx, const PltkObjDescr& d) const override;
 };
 
 std::unique_ptr<LucidorLanguage> lcr_MakeLanguage(LucidorRuleSet rules, const LucidorRuler& ruler);

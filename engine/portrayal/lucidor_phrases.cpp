@@ -611,6 +611,408 @@ const char* const lcr_deuTable[kLucidorPhraseCount] = {  // German
     "Vertical Soundings",  // 197
 };
 
+const char* const lcr_itaTable[kLucidorPhraseCount] = {  // Italian
+    ".",  // 0
+    "Descrizione abbreviata:",  // 1
+    "luce",  // 2
+    "periodo",  // 3
+    "secondi",  // 4
+    "portata",  // 5
+    "miglia",  // 6
+    "luce fissa",  // 7
+    "segnale da nebbia",  // 8
+    "segnalamento diurno",  // 9
+    "Miraglio",  // 10
+    "-",  // 11
+    "con",  // 12
+    "e",  // 13
+    "di",  // 14
+    "bianca",  // 15
+    "nera",  // 16
+    "rossa",  // 17
+    "verde",  // 18
+    "blu",  // 19
+    "gialla",  // 20
+    "grigia",  // 21
+    "marrone",  // 22
+    "ambra",  // 23
+    "viola",  // 24
+    "arancione",  // 25
+    "magenta",  // 26
+    "rosa",  // 27
+    "bianca",  // 28
+    "nera",  // 29
+    "rossa",  // 30
+    "verde",  // 31
+    "blu",  // 32
+    "gialla",  // 33
+    "grigia",  // 34
+    "marrone",  // 35
+    "ambra",  // 36
+    "viola",  // 37
+    "arancione",  // 38
+    "magenta",  // 39
+    "rosa",  // 40
+    "bianca",  // 41
+    "nera",  // 42
+    "rossa",  // 43
+    "verde",  // 44
+    "blu",  // 45
+    "gialla",  // 46
+    "grigia",  // 47
+    "marrone",  // 48
+    "ambra",  // 49
+    "viola",  // 50
+    "arancione",  // 51
+    "magenta",  // 52
+    "rosa",  // 53
+    "bianca",  // 54
+    "nera",  // 55
+    "rossa",  // 56
+    "verde",  // 57
+    "blu",  // 58
+    "gialla",  // 59
+    "grigia",  // 60
+    "marrone",  // 61
+    "ambra",  // 62
+    "viola",  // 63
+    "arancione",  // 64
+    "magenta",  // 65
+    "rosa",  // 66
+    "bianco",  // 67
+    "nero",  // 68
+    "rosso",  // 69
+    "verde",  // 70
+    "blu",  // 71
+    "giallo",  // 72
+    "grigio",  // 73
+    "marrone",  // 74
+    "ambrata",  // 75
+    "viola",  // 76
+    "arancione",  // 77
+    "magenta",  // 78
+    "rosa",  // 79
+    "bianco",  // 80
+    "nero",  // 81
+    "rosso",  // 82
+    "verde",  // 83
+    "blu",  // 84
+    "giallo",  // 85
+    "grigio",  // 86
+    "marrone",  // 87
+    "ambrata",  // 88
+    "viola",  // 89
+    "arancione",  // 90
+    "magenta",  // 91
+    "rosa",  // 92
+    "lampeggiante",  // 93
+    "a lampi lunghi",  // 94
+    "scintillante",  // 95
+    "scintillante rapida",  // 96
+    "scintillante ultrarapida",  // 97
+    "isofase",  // 98
+    "intermittente",  // 99
+    "scintillante intermittente",  // 100
+    "scintillante rapida intermittente",  // 101
+    "scintillante ultrarapida intermittente",  // 102
+    "a segnali Morse",  // 103
+    "fissa/lampeggiante",  // 104
+    "lampeggiante/a lampi lunghi",  // 105
+    "intermittente/lampeggiante",  // 106
+    "fissa/a lampi lunghi",  // 107
+    "intermittente alternata",  // 108
+    "a lampi lunghi alternata",  // 109
+    "lampeggiante alternata",  // 110
+    "alternata a gruppi",  // 111
+    "scintillante e a lampi lunghi",  // 112
+    "scintillante rapida e a lampi lunghi",  // 113
+    "scintillante ultrarapida e a lampi lunghi",  // 114
+    "alternata",  // 115
+    "fissa e lampeggiante alternata",  // 116
+    "esplosivo",  // 117
+    "a diafono",  // 118
+    "a sirena",  // 119
+    "a nautofono",  // 120
+    "a canna",  // 121
+    "a sifone",  // 122
+    "a campana",  // 123
+    "afischio",  // 124
+    "a gong",  // 125
+    "a corno",  // 126
+    "boa cardinale",  // 127
+    "boa d\\'installazione",  // 128
+    "boa di precauzione",  // 129
+    "boa laterale",  // 130
+    "boa di acque sicure",  // 131
+    "boa di uso speciale",  // 132
+    "meda cardinale",  // 133
+    "meda di precauzione",  // 134
+    "meda laterale",  // 135
+    "meda di acque sicure",  // 136
+    "meda ad uso speciale",  // 137
+    "Passa a nord",  // 138
+    "Passa a est",  // 139
+    "Passa a sud",  // 140
+    "Passa a ovest",  // 141
+    "Briccola (attrezzatura d\\'ormeggio/di tonneggio)",  // 142
+    "Briccola di deviazione (d\\'ormeggio/di tonneggio)",  // 143
+    "Colonna d\\'ormeggio",  // 144
+    "Muro d\\'attracco (attez. d\\'ormeggio/di tonneggio)",  // 145
+    "Pilastrino o pilone (d\\'ormeggio/di tonneggio)",  // 146
+    "Catena/cavo (attrezzat. d\\'ormeggio/di tonneggio)",  // 147
+    "Boa da ormeggio",  // 148
+    "(forma conica)",  // 149
+    "(forma cilindrica)",  // 150
+    "(forma sferica)",  // 151
+    "(forma a fuso)",  // 152
+    "(forma ad asta)",  // 153
+    "(forma a barile)",  // 154
+    "(super boa)",  // 155
+    "(da ghiaccio)",  // 156
+    "(tronco, palo, pertica o pilastro)",  // 157
+    "(vimini)",  // 158
+    "(con forma a dromo)",  // 159
+    "(con forma a traliccio)",  // 160
+    "(con forma ad asta)",  // 161
+    "(con forma a tumulo)",  // 162
+    "(galleggiante)",  // 163
+    "; forma: cono con punta verso l\\'alto",  // 164
+    "; forma: cono con punta verso il basso",  // 165
+    "; forma: sfera",  // 166
+    "; forma: due sfere",  // 167
+    "; forma: cilindrica",  // 168
+    "; forma: pannello",  // 169
+    "; forma: a X (Croce di Sant\\'Andrea)",  // 170
+    "; forma: croce rovesciata (Croce di San Giorgio)",  // 171
+    "; forma: cubo, punta verso l\\'alto",  // 172
+    "; forma: dueconi, punta contro punta",  // 173
+    "; forma: a due coni, base contro base",  // 174
+    "; forma: rombo",  // 175
+    "; forma: due coni, punte verso l\\'alto",  // 176
+    "; forma: due coni, punte verso il basso",  // 177
+    "; forma: besom, punta verso l\\'alto",  // 178
+    "; forma: besom, punta verso il basso",  // 179
+    "; forma: a bandiera",  // 180
+    "; forma: sfera su rombo",  // 181
+    "; forma: quadrata",  // 182
+    "; forma: rettangolo orizzontale",  // 183
+    "; forma: rettangolo verticale",  // 184
+    "; forma: trapezio, verso l\\'alto",  // 185
+    "; forma: trapezio, verso il basso",  // 186
+    "; forma: triangolo, punta verso l\\'alto",  // 187
+    "; forma: triangolo, punta verso il basso",  // 188
+    "; forma: cerchio",  // 189
+    "; forma: due croci rovesciate (una sull\\'altra)",  // 190
+    "; forma: a T",  // 191
+    "; triangolo con punta verso l\\'alto, su un cerchio",  // 192
+    "; forma: croce rovesciata sopra un cerchio",  // 193
+    "; forma: rombo su un cerchio",  // 194
+    "; cerchio su un triangolo con punta verso l\\'alto",  // 195
+    "Other Info",  // 196
+    "Vertical Soundings",  // 197
+};
+
+const char* const lcr_spaTable[kLucidorPhraseCount] = {  // Spanish
+    ".",  // 0
+    "Descripción abreviada:",  // 1
+    "luz",  // 2
+    "periodo de",  // 3
+    "segundos",  // 4
+    "alcance de",  // 5
+    "millas",  // 6
+    "luz fija",  // 7
+    "tipo de señal de niebla",  // 8
+    "marca de día",  // 9
+    "marca de tope",  // 10
+    "habiente",  // 11
+    "con",  // 12
+    "y",  // 13
+    "una",  // 14
+    "blanca",  // 15
+    "negra",  // 16
+    "roja",  // 17
+    "verde",  // 18
+    "azul",  // 19
+    "amarilla",  // 20
+    "gris",  // 21
+    "castaña",  // 22
+    "ámbar",  // 23
+    "violeta",  // 24
+    "naranja",  // 25
+    "magenta",  // 26
+    "rosa",  // 27
+    "blanca",  // 28
+    "negra",  // 29
+    "roja",  // 30
+    "verde",  // 31
+    "azul",  // 32
+    "amarilla",  // 33
+    "gris",  // 34
+    "castaña",  // 35
+    "ámbar",  // 36
+    "violeta",  // 37
+    "naranja",  // 38
+    "magenta",  // 39
+    "rosa",  // 40
+    "blanca",  // 41
+    "negra",  // 42
+    "roja",  // 43
+    "verde",  // 44
+    "azul",  // 45
+    "amarilla",  // 46
+    "gris",  // 47
+    "castaña",  // 48
+    "ámbar",  // 49
+    "violeta",  // 50
+    "naranja",  // 51
+    "magenta",  // 52
+    "rosa",  // 53
+    "blanca",  // 54
+    "negra",  // 55
+    "roja",  // 56
+    "verde",  // 57
+    "azul",  // 58
+    "amarilla",  // 59
+    "gris",  // 60
+    "castaña",  // 61
+    "ámbar",  // 62
+    "violeta",  // 63
+    "naranja",  // 64
+    "magenta",  // 65
+    "rosa",  // 66
+    "blanca",  // 67
+    "negra",  // 68
+    "roja",  // 69
+    "verde",  // 70
+    "azul",  // 71
+    "amarilla",  // 72
+    "gris",  // 73
+    "castaña",  // 74
+    "ámbar",  // 75
+    "violeta",  // 76
+    "naranja",  // 77
+    "magenta",  // 78
+    "rosa",  // 79
+    "blanca",  // 80
+    "negra",  // 81
+    "roja",  // 82
+    "verde",  // 83
+    "azul",  // 84
+    "amarilla",  // 85
+    "gris",  // 86
+    "castaña",  // 87
+    "ámbar",  // 88
+    "violeta",  // 89
+    "naranja",  // 90
+    "magenta",  // 91
+    "rosa",  // 92
+    "de destellos",  // 93
+    "con destellos largos",  // 94
+    "centelleante",  // 95
+    "centelleante rápida",  // 96
+    "centelleante ultrarrápida",  // 97
+    "isofase",  // 98
+    "de ocultación",  // 99
+    "con centelleos intermitentes",  // 100
+    "centelleante rápida intermitente",  // 101
+    "centelleante ultrarrápida intermitente",  // 102
+    "con señal Morse",  // 103
+    "fija/de destellos",  // 104
+    "de destellos/con destellos largos",  // 105
+    "de ocultación/de destellos",  // 106
+    "fija/con destellos largos",  // 107
+    "de ocultación alternativa",  // 108
+    "con destellos largos alternativa",  // 109
+    "de destellos alternativa",  // 110
+    "alternativa con grupos",  // 111
+    "centelleante y con destellos largos",  // 112
+    "centelleante rápida y con destellos largos",  // 113
+    "centelleante ultrarrápida y con dest. largos",  // 114
+    "alternativa",  // 115
+    "fija y de destellos alternativa",  // 116
+    "explosivo",  // 117
+    "de diáfono",  // 118
+    "de sirena",  // 119
+    "de nautófono",  // 120
+    "de bocina",  // 121
+    "de tifón",  // 122
+    "de campana",  // 123
+    "de silbato",  // 124
+    "de gong",  // 125
+    "de bocina",  // 126
+    "boya cardinal",  // 127
+    "boya de instalación",  // 128
+    "boya de precaución",  // 129
+    "boya lateral",  // 130
+    "boya de aguas navegables",  // 131
+    "boya especial",  // 132
+    "baliza cardinal",  // 133
+    "baliza de precaución",  // 134
+    "baliza lateral",  // 135
+    "baliza de aguas navegables",  // 136
+    "baliza especial",  // 137
+    "Mant. Norte",  // 138
+    "Mant. Este",  // 139
+    "Mant. Sur",  // 140
+    "Mant. Oeste",  // 141
+    "Duque de alba (con sistema de amarre/de atoaje)",  // 142
+    "Duque de alba para compens. de agujas magnéticas",  // 143
+    "Amarradero",  // 144
+    "Muro de amarre (con sistema de amarre/de atoaje)",  // 145
+    "Pilar o poste (con sistema de amarre/de atoaje)",  // 146
+    "Cadena/cable (con sistema de amarre/de atoaje)",  // 147
+    "Boya de amarre",  // 148
+    "(forma: cónica)",  // 149
+    "(forma: cilíndrica)",  // 150
+    "(forma: esférica)",  // 151
+    "(forma: de castillete)",  // 152
+    "(forma: de espeque)",  // 153
+    "(forma: de barril)",  // 154
+    "(superboya)",  // 155
+    "(boya de hielo)",  // 156
+    "(estaca, pilote, percha o pilar)",  // 157
+    "(rama)",  // 158
+    "(forma: torre)",  // 159
+    "(forma: enrejada)",  // 160
+    "(forma: de espeque)",  // 161
+    "(forma: montón de piedras)",  // 162
+    "(flotante)",  // 163
+    "; forma: cono con punta hacia arriba",  // 164
+    "; forma: cono con punta hacia abajo",  // 165
+    "; forma: esfera",  // 166
+    "; forma: dos esferas",  // 167
+    "; forma: cilíndrica",  // 168
+    "; forma: tablilla",  // 169
+    "; forma: en X (Cruz de San Andrés)",  // 170
+    "; forma: cruz invertida (Cruz de San Jorge)",  // 171
+    "; forma: cubo, punta hacia arriba",  // 172
+    "; forma: dos conos, punta contra punta",  // 173
+    "; forma: dos conos, base contra base",  // 174
+    "; forma: rombo",  // 175
+    "; forma: dos conos, puntas hacia arriba",  // 176
+    "; forma: dos conos, puntas hacia abajo",  // 177
+    "; forma: besom, punta hacia arriba (percha)",  // 178
+    "; forma: besom, punta hacia abajo (percha)",  // 179
+    "; forma: bandera",  // 180
+    "; forma: esfera sobre rombo",  // 181
+    "; forma: cuadrado",  // 182
+    "; forma: rectángulo horizontal",  // 183
+    "; forma: rectángulo vertical",  // 184
+    "; forma: trapecio, hacia arriba",  // 185
+    "; forma: trapecio, hacia abajo",  // 186
+    "; forma: triángulo, punta hacia arriba",  // 187
+    "; forma: triángulo, punta hacia abajo",  // 188
+    "; forma: círculo",  // 189
+    "; dos cruces invertidas (la una sobre la otra)",  // 190
+    "; forma: en T",  // 191
+    "; triángulo con punta hacia arriba, sobre un cír.",  // 192
+    "; forma: cruz invertida sobre un círculo",  // 193
+    "; forma: rombo sobre un círculo",  // 194
+    "; círculo sobre un triáng. con punta hacia arriba",  // 195
+    "Other Info",  // 196
+    "Vertical Soundings",  // 197
+};
+
 // clang-format on
 
 }  // namespace Orvane

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/chartlib/reader/ch2_object_codes.h"
 #include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/portrayal/lucidor_language.h"
 #include "engine/portrayal/pltk_obj_descr.h"
@@ -73,42 +72,44 @@ std::string LcrPrintf(const char* format, double value) {
     return buffer;
 }
 
-// Number of value names of an enumerated or list attribute: the library lays
-// each attribute's value names out as one run, so a run ends where the next
-// attribute's run starts.
-int LcrEnumValueCount(int attribute) {
-    static const std::array<int, kAttributeRows> counts = [] {
-        std::array<int, kAttributeRows> firsts{};
-        std::vector<int> starts;
-        for (int code = 0; code < kAttributeRows; ++code) {
-            firsts[static_cast<std::size_t>(code)] = ch2_GetAttributeEnumTextCode(code, 1);
-            if (firsts[static_cast<std::size_t>(code)] > 0) {
-                starts.push_back(firsts[static_cast<std::size_t>(code)]);
-            }
+// An attribute item of class `cls`; attribute code 0 stands for "none" in
+// the rule tables, so it never finds an item.
+PltkObjectDescrItem LcrFind(const PltkObjDescr& d, int cls, int attribute) {
+    return attribute == 0 ? PltkObjectDescrItem() : d.SearchAttribCode(cls, attribute);
+}
+
+bool LcrHasColours(const PltkObjDescr& d, int cls) {
+    std::vector<int> colours;
+    LcrFind(d, cls, kLcrCOLOUR).value.getValue(colours);
+    return !colours.empty();
+}
+
+struct LcrClassAttribute {
+    int cls;
+    int attribute;
+};
+
+// Classes told by one category attribute alone.
+constexpr LcrClassAttribute kLcrRule31[] = {
+    {4, 8},    {18, 10},  {39, 20},  {43, 21},  {44, 23},  {59, 24},  {62, 29},
+    {65, 30},  {66, 31},  {67, 32},  {107, 48}, {108, 49}, {112, 51}, {123, 54},
+    {124, 55}, {125, 56}, {128, 59}, {129, 60}, {130, 61}, {134, 57}, {216, 257}};
+// Classes told by their short description and one attribute.
+constexpr LcrClassAttribute kLcrRule32[] = {
+    {2, 7},     {3, 99},    {22, 12},  {24, 120},  {28, 14},   {29, 15},  {30, 16},
+    {33, 18},   {35, 19},   {45, 22},  {52, 120},  {68, 120},  {69, 120}, {77, 37},
+    {95, 41},   {98, 44},   {100, 45}, {102, 120}, {106, 120}, {118, 5},  {126, 108},
+    {127, 58},  {132, 63},  {133, 63}, {137, 120}, {142, 106}, {144, 6},  {148, 120},
+    {149, 120}, {150, 120}, {155, 67}, {157, 68},  {158, 69}};
+
+template <std::size_t N>
+int LcrCategoryOf(const LcrClassAttribute (&table)[N], int cls) {
+    for (const LcrClassAttribute& row : table) {
+        if (row.cls == cls) {
+            return row.attribute;
         }
-        std::sort(starts.begin(), starts.end());
-        std::array<int, kAttributeRows> result{};
-        for (int code = 0; code < kAttributeRows; ++code) {
-            const int first = firsts[static_cast<std::size_t>(code)];
-            if (first <= 0) {
-                continue;
-            }
-            const auto next = std::upper_bound(starts.begin(), starts.end(), first);
-            int end = next == starts.end() ? first + 253 : *next;
-            // The last run stops at the first empty text.
-            if (next == starts.end()) {
-                end = first;
-                while (end < first + 253 && ch2_GetResourceTextSystem(end)[0] != '\0') {
-                    ++end;
-                }
-            }
-            result[static_cast<std::size_t>(code)] = std::min(end - first, 253);
-        }
-        return result;
-    }();
-    return attribute >= 0 && attribute < kAttributeRows
-               ? counts[static_cast<std::size_t>(attribute)]
-               : 0;
+    }
+    return 0;
 }
 
 std::string LcrItemText(const PltkChartCtx& ctx, const LucidorRuler& ruler,
@@ -143,37 +144,246 @@ std::string LucidorRuler::GetLangString(int index) const {
 }
 
 std::string LucidorRuler::GetLangSystemTextResourcesString(int row) const {
-    return m_systemTexts == nullptr ? std::string() : std::string(m_systemTexts(row));
-}
-
-std::string LucidorRuler::GetAttributeName(int code) const {
-    if (m_attributes == nullptr || code < 0 || code >= kLucidorAttributeRows) {
+    if (m_systemTexts == nullptr || row < 0 || row >= kLucidorSystemTextRows) {
         return {};
     }
-    return m_attributes[code];
+    return m_systemTexts[row];
+}
+
+std::string LucidorRuler::GetLangAttributeString(int index) const {
+    if (m_attributes == nullptr || index < 0 || index >= kLucidorAttributeRows) {
+        return {};
+    }
+    return m_attributes[index];
 }
 
 std::string LucidorRuler::NameOf(const PltkChartCtx& ctx, const PltkObjDescr& d, int cls) const {
-    return LcrItemText(ctx, *this, d.SearchAttribCode(cls, kLcrOBJNAM));
+    return LcrItemText(ctx, *this, LcrFind(d, cls, kLcrOBJNAM));
 }
 
-std::string LucidorRuler::LightSentence(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+std::string LucidorRuler::SingleObject(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
+    return IdentifyTextStringRule(ctx, d.FirstObjectCode(), d);
+}
+
+std::string LucidorRuler::IdentifyTextStringRule(const PltkChartCtx& ctx, int code,
+                                                 const PltkObjDescr& d) const {
+    switch (code) {
+        case 1:
+            return single_object_rule33(ctx, code, kLcrRESTRN, kLcrCATACH, 0, d);
+        case kLcrBCNCAR:
+            return single_object_rule05(ctx, code, d);
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            return single_object_rule02(ctx, code, d);
+        case kLcrBOYCAR:
+            return single_object_rule04(ctx, code, d);
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+            return single_object_rule01(ctx, code, d);
+        case kLcrBRIDGE:
+            return single_object_rule23_24(ctx, code, d);
+        case kLcrBUISGL:
+        case kLcrPILPNT:
+            return process_rule21_22_Objects(ctx, code, d);
+        case kLcrCRANES:
+            return single_object_rule21_22(ctx, code, kLcrCATCRN, d);
+        case 25:
+        case 103:
+            return single_object_rule29(ctx, code, d);
+        case 26:
+        case 41:
+        case 46:
+        case 104:
+        case 119:
+            return single_object_rule30(ctx, code, d);
+        case kLcrCONVYR:
+        case kLcrRCRTCL:
+        case kLcrROAEDG:
+            return single_object_ruleONS01(ctx, code, d);
+        case kLcrDAYMAR:
+            return single_object_rule03(ctx, code, d);
+        case kLcrDEPCNT:
+            return single_object_rule34(ctx, code, kLcrVALDCO, kLcrDUNITS, d);
+        case kLcrFOGSIG:
+            return single_object_rule16_17(ctx, code, d);
+        case kLcrLIGHTS:
+            return single_object_rule06_15(ctx, code, d);
+        case 72:
+        case 73:
+            return single_object_rule27(ctx, code, d);
+        case kLcrLNDELV:
+            return single_object_rule34(ctx, code, kLcrELEVAT, kLcrHUNITS, d);
+        case kLcrLNDMRK:
+            return single_object_rule19_20(ctx, code, d);
+        case 92:
+            return single_object_rule33(ctx, code, kLcrRESTRN, kLcrCATMFA, 0, d);
+        case 93:
+            return single_object_rule33(ctx, code, kLcrRESTRN, kLcrCATMPA, 0, d);
+        case kLcrMORFAC:
+        case kLcrOFSPLF:
+            return process_rule25_26_Objects(ctx, code, d);
+        case kLcrOBSTRN:
+        case kLcrWRECKS:
+        case kLcrHOTSPT:
+            return process_rule28_Objects(ctx, code, d);
+        case 99:
+            return single_object_rule33(ctx, code, kLcrRESTRN, kLcrCATPRA, 0, d);
+        case kLcrRESARE:
+            return single_object_rule33(ctx, code, kLcrRESTRN, kLcrCATREA, kLcrSPDARE, d);
+        case kLcrSLCONS:
+            return single_object_rule33(ctx, code, kLcrCATSLC, kLcrCONDTN, 0, d);
+        case kLcrSOUNDG:
+        case kLcrUWTROC:
+            return single_object_rule37(ctx, code, d);
+        case kLcrSWPARE:
+            return single_object_rule34(ctx, code, kLcrDRVAL1, kLcrDUNITS, d);
+        case kLcrTOPMAR:
+            return single_object_rule18(ctx, code, d);
+        case kLcrPSGIIO:
+            return single_object_rule38(ctx, code, d);
+        case kLcrANNOTE:
+            return single_object_rule39(ctx, code, d);
+        default:
+            break;
+    }
+    if (code >= 81 && code <= 90) {
+        return single_object_rule35(ctx, code, d);
+    }
+    if (LcrCategoryOf(kLcrRule31, code) != 0) {
+        return process_rule31_Objects(ctx, code, d);
+    }
+    if (LcrCategoryOf(kLcrRule32, code) != 0) {
+        return process_rule32_Objects(ctx, code, d);
+    }
+    return single_object_rule36(ctx, code, d);
+}
+
+std::string LucidorRuler::process_rule21_22_Objects(const PltkChartCtx& ctx, int code,
+                                                    const PltkObjDescr& d) const {
+    const int x = code == kLcrBUISGL   ? kLcrFUNCTN
+                  : code == kLcrPILPNT ? kLcrCATPLE
+                  : code == kLcrSLCONS ? kLcrCATSLC
+                                       : 0;
+    return x == 0 ? std::string() : single_object_rule21_22(ctx, code, x, d);
+}
+
+std::string LucidorRuler::process_rule25_26_Objects(const PltkChartCtx& ctx, int code,
+                                                    const PltkObjDescr& d) const {
+    const int x = code == kLcrMORFAC   ? kLcrCATMOR
+                  : code == kLcrOFSPLF ? kLcrCATOFP
+                  : code == kLcrPSGIIO ? kLcrCATSER
+                                       : 0;
+    return x == 0 ? std::string() : single_object_rule25_26(ctx, code, x, d);
+}
+
+std::string LucidorRuler::process_rule28_Objects(const PltkChartCtx& ctx, int code,
+                                                 const PltkObjDescr& d) const {
+    int category = 0;
+    if (code == kLcrHOTSPT) {
+        category = kLcrCATSPT;
+    } else if (code == kLcrWRECKS) {
+        category = kLcrCATWRK;
+    } else if (code == kLcrOBSTRN) {
+        // A foul-ground obstruction is told by its water level and depth.
+        const PltkObjectDescrItem catobs = LcrFind(d, code, kLcrCATOBS);
+        std::vector<int> values;
+        catobs.value.getValue(values);
+        if (catobs.found() && !values.empty() && values.front() == 14) {
+            return lang_idependent_phrase10(ctx, "", LcrFind(d, code, kLcrWATLEV),
+                                            LcrFind(d, code, kLcrVALSOU));
+        }
+        category = kLcrCATOBS;
+    } else {
+        return {};
+    }
+    return single_object_rule28(ctx, code, category, kLcrVALSOU, kLcrWATLEV, d);
+}
+
+std::string LucidorRuler::process_rule31_Objects(const PltkChartCtx& ctx, int code,
+                                                 const PltkObjDescr& d) const {
+    const int x = LcrCategoryOf(kLcrRule31, code);
+    return x == 0 ? std::string() : single_object_rule31(ctx, code, x, d);
+}
+
+std::string LucidorRuler::process_rule32_Objects(const PltkChartCtx& ctx, int code,
+                                                 const PltkObjDescr& d) const {
+    const int x = LcrCategoryOf(kLcrRule32, code);
+    return x == 0 ? std::string() : single_object_rule32(ctx, code, x, d);
+}
+
+std::string LucidorRuler::process_rule33_Objects(const PltkChartCtx& ctx, int code,
+                                                 const PltkObjDescr& d) const {
+    switch (code) {
+        case 1:
+        case 92:
+        case 93:
+        case 99:
+        case kLcrRESARE:
+        case kLcrSLCONS:
+            return IdentifyTextStringRule(ctx, code, d);
+        default:
+            return single_object_rule33(ctx, code, 0, 0, 0, d);
+    }
+}
+
+std::string LucidorRuler::process_rule34_Objects(const PltkChartCtx& ctx, int code,
+                                                 const PltkObjDescr& d) const {
+    switch (code) {
+        case kLcrDEPCNT:
+        case kLcrLNDELV:
+        case kLcrSWPARE:
+            return IdentifyTextStringRule(ctx, code, d);
+        default:
+            return single_object_rule34(ctx, code, 0, 0, d);
+    }
+}
+
+// ---- single-object rules
+
+std::string LucidorRuler::single_object_rule01(const Ctx& ctx, int code, const Descr& d) const {
+    return LcrHasColours(d, code) ? m_language->rule01(ctx, d) : single_object_rule36(ctx, code, d);
+}
+
+std::string LucidorRuler::single_object_rule02(const Ctx& ctx, int code, const Descr& d) const {
+    return LcrHasColours(d, code) ? m_language->rule02(ctx, d) : single_object_rule36(ctx, code, d);
+}
+
+std::string LucidorRuler::single_object_rule03(const Ctx& ctx, int code, const Descr& d) const {
+    return LcrHasColours(d, code) ? m_language->rule11(ctx, d) : single_object_rule36(ctx, code, d);
+}
+
+std::string LucidorRuler::single_object_rule04(const Ctx& ctx, int code, const Descr& d) const {
+    return LcrFind(d, code, kLcrCATCAM).found() ? m_language->rule12(ctx, d)
+                                                : single_object_rule36(ctx, code, d);
+}
+
+std::string LucidorRuler::single_object_rule05(const Ctx& ctx, int code, const Descr& d) const {
+    return LcrFind(d, code, kLcrCATCAM).found() ? m_language->rule13(ctx, d)
+                                                : single_object_rule36(ctx, code, d);
+}
+
+std::string LucidorRuler::single_object_rule06_15(const Ctx& ctx, int code, const Descr& d) const {
     const LucidorLanguage& l = *m_language;
-    const PltkObjectDescrItem colour = d.SearchAttribCode(kLcrLIGHTS, kLcrCOLOUR);
-    const PltkObjectDescrItem character = d.SearchAttribCode(kLcrLIGHTS, kLcrLITCHR);
+    const PltkObjectDescrItem character = LcrFind(d, code, kLcrLITCHR);
     if (!character.found()) {
         return l.rule20(ctx, d);
     }
+    const PltkObjectDescrItem colour = LcrFind(d, code, kLcrCOLOUR);
     std::vector<int> colours;
     colour.value.getValue(colours);
     if (colour.found() && colours.empty()) {
-        return lang_idependent_phrase09(kLcrLIGHTS, NameOf(ctx, d, kLcrLIGHTS));
+        return single_object_rule36(ctx, code, d);
     }
     int litchr = 0;
     character.value.getValue(litchr);
     const bool fixed = litchr == 1;
-    const bool period = d.SearchAttribCode(kLcrLIGHTS, kLcrSIGPER).found();
-    const bool range = d.SearchAttribCode(kLcrLIGHTS, kLcrVALNMR).found();
+    const bool period = LcrFind(d, code, kLcrSIGPER).found();
+    const bool range = LcrFind(d, code, kLcrVALNMR).found();
     if (!colour.found()) {
         if (fixed) {
             return l.rule19(ctx, d);
@@ -189,96 +399,293 @@ std::string LucidorRuler::LightSentence(const PltkChartCtx& ctx, const PltkObjDe
     return range ? l.rule05(ctx, d) : l.rule06(ctx, d);
 }
 
-std::string LucidorRuler::IdentifyTextStringRule(const PltkChartCtx& ctx, const PltkObjDescr& d,
-                                                 int code) const {
-    const LucidorLanguage& l = *m_language;
-    std::vector<int> colours;
-    d.SearchAttribCode(code, kLcrCOLOUR).value.getValue(colours);
-    const bool coloured = !colours.empty();
-    // Buoy and beacon rules read the first item's class, so they apply only
-    // to the main object.
-    const bool main = code == d.FirstObjectCode();
-    if (main && code >= kLcrBOYINB && code <= kLcrBOYSPP && coloured) {
-        return l.rule01(ctx, d);
+std::string LucidorRuler::single_object_rule16_17(const Ctx& ctx, int code, const Descr& d) const {
+    return LcrFind(d, code, kLcrCATFOG).found() ? m_language->rule09(ctx, d)
+                                                : m_language->rule21(ctx, d);
+}
+
+std::string LucidorRuler::single_object_rule18(const Ctx& ctx, int code, const Descr& d) const {
+    return LcrFind(d, code, kLcrTOPSHP).found() ? m_language->rule10(ctx, d) : std::string();
+}
+
+std::string LucidorRuler::single_object_rule19_20(const Ctx& ctx, int code, const Descr& d) const {
+    const std::string name = NameOf(ctx, d, code);
+    const PltkObjectDescrItem category = LcrFind(d, code, kLcrCATLMK);
+    const PltkObjectDescrItem function = LcrFind(d, code, kLcrFUNCTN);
+    if (!category.found()) {
+        return lang_idependent_phrase05(ctx, code, name, function);
     }
-    if (main && code >= kLcrBCNISD && code <= kLcrBCNSPP && coloured) {
-        return l.rule02(ctx, d);
+    return lang_idependent_phrase10(ctx, name, category, function);
+}
+
+std::string LucidorRuler::single_object_rule21_22(const Ctx& ctx, int code, int x,
+                                                  const Descr& d) const {
+    const std::string name = NameOf(ctx, d, code);
+    const PltkObjectDescrItem item = LcrFind(d, code, x);
+    return item.found() ? lang_idependent_phrase04(ctx, name, item)
+                        : lang_idependent_phrase09(code, name);
+}
+
+std::string LucidorRuler::single_object_rule23_24(const Ctx& ctx, int code, const Descr& d) const {
+    const std::string name = NameOf(ctx, d, code);
+    const PltkObjectDescrItem vertical = LcrFind(d, code, kLcrVERCLR);
+    if (!vertical.found()) {
+        return lang_idependent_phrase09(code, name);
     }
-    switch (code) {
-        case kLcrLIGHTS:
-            return LightSentence(ctx, d);
-        case kLcrFOGSIG: {
-            std::string text = l.rule09(ctx, d);
-            return text.empty() ? l.rule21(ctx, d) : text;
-        }
-        case kLcrTOPMAR:
-            return d.SearchAttribCode(kLcrTOPMAR, kLcrTOPSHP).found() ? l.rule10(ctx, d)
-                                                                      : std::string();
-        case kLcrDAYMAR:
-            if (coloured) {
-                return l.rule11(ctx, d);
-            }
-            break;
-        case kLcrBOYCAR:
-            if (main && d.SearchAttribCode(code, kLcrCATCAM).found()) {
-                return l.rule12(ctx, d);
-            }
-            break;
-        case kLcrBCNCAR:
-            if (main && d.SearchAttribCode(code, kLcrCATCAM).found()) {
-                return l.rule13(ctx, d);
-            }
-            break;
-        case kLcrSOUNDG:
-        case kLcrUWTROC:
-            return lang_idependent_phrase11(ctx, code, d);
-        default:
-            break;
-    }
+    return lang_idependent_phrase02(ctx, code, name, vertical, LcrFind(d, code, kLcrHORCLR));
+}
+
+std::string LucidorRuler::single_object_rule25_26(const Ctx& ctx, int code, int x,
+                                                  const Descr& d) const {
+    return single_object_rule21_22(ctx, code, x, d);
+}
+
+std::string LucidorRuler::single_object_rule27(const Ctx& ctx, int code, const Descr& d) const {
     return lang_idependent_phrase09(code, NameOf(ctx, d, code));
 }
 
-std::string LucidorRuler::SingleObject(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
-    return IdentifyTextStringRule(ctx, d, d.FirstObjectCode());
+std::string LucidorRuler::single_object_rule28(const Ctx& ctx, int code, int category, int value,
+                                               int level, const Descr& d) const {
+    const PltkObjectDescrItem k = LcrFind(d, code, category);
+    if (!k.found()) {
+        return single_object_rule36(ctx, code, d);
+    }
+    return lang_idependent_phrase01(ctx, code, NameOf(ctx, d, code), k, LcrFind(d, code, value),
+                                    LcrFind(d, code, level));
 }
 
+std::string LucidorRuler::single_object_rule29(const Ctx& ctx, int code, const Descr& d) const {
+    const PltkObjectDescrItem vertical = LcrFind(d, code, kLcrVERCLR);
+    if (!vertical.found()) {
+        return single_object_rule36(ctx, code, d);
+    }
+    return lang_idependent_phrase02(ctx, code, NameOf(ctx, d, code), vertical,
+                                    LcrFind(d, code, kLcrHORCLR));
+}
+
+std::string LucidorRuler::single_object_rule30(const Ctx& ctx, int code, const Descr& d) const {
+    const PltkObjectDescrItem low = LcrFind(d, code, kLcrDRVAL1);
+    const PltkObjectDescrItem high = LcrFind(d, code, kLcrDRVAL2);
+    if (!low.found() && !high.found()) {
+        return single_object_rule36(ctx, code, d);
+    }
+    return lang_idependent_phrase03(ctx, code, NameOf(ctx, d, code), low, high,
+                                    LcrFind(d, code, kLcrDUNITS));
+}
+
+std::string LucidorRuler::single_object_rule31(const Ctx& ctx, int code, int x,
+                                               const Descr& d) const {
+    const PltkObjectDescrItem item = LcrFind(d, code, x);
+    if (!item.found()) {
+        return single_object_rule36(ctx, code, d);
+    }
+    return lang_idependent_phrase04(ctx, NameOf(ctx, d, code), item);
+}
+
+std::string LucidorRuler::single_object_rule32(const Ctx& ctx, int code, int x,
+                                               const Descr& d) const {
+    const PltkObjectDescrItem item = LcrFind(d, code, x);
+    if (!item.found()) {
+        return single_object_rule36(ctx, code, d);
+    }
+    const std::string name = NameOf(ctx, d, code);
+    return code == kLcrCONVYR ? lang_idependent_phrase04(ctx, name, item)
+                              : lang_idependent_phrase05(ctx, code, name, item);
+}
+
+std::string LucidorRuler::single_object_rule33(const Ctx& ctx, int code, int b, int c, int f,
+                                               const Descr& d) const {
+    PltkObjectDescrItem first = LcrFind(d, code, b);
+    PltkObjectDescrItem second = LcrFind(d, code, c);
+    const PltkObjectDescrItem third = LcrFind(d, code, f);
+    if (!first.found() && !second.found() && !third.found()) {
+        return single_object_rule36(ctx, code, d);
+    }
+    // Show the first two present items in order.
+    if (third.found() && (!first.found() || !second.found())) {
+        if (!first.found()) {
+            first = second;
+        }
+        second = third;
+    }
+    return lang_idependent_phrase06(ctx, code, NameOf(ctx, d, code), first, second);
+}
+
+std::string LucidorRuler::single_object_rule34(const Ctx& ctx, int code, int b, int c,
+                                               const Descr& d) const {
+    const PltkObjectDescrItem value = LcrFind(d, code, b);
+    if (!value.found()) {
+        return single_object_rule36(ctx, code, d);
+    }
+    return lang_idependent_phrase07(ctx, code, code != kLcrLNDELV, NameOf(ctx, d, code), value,
+                                    LcrFind(d, code, c));
+}
+
+std::string LucidorRuler::single_object_rule35(const Ctx&, int, const Descr&) const { return {}; }
+
+std::string LucidorRuler::single_object_rule36(const Ctx& ctx, int code, const Descr& d) const {
+    return lang_idependent_phrase09(code, NameOf(ctx, d, code));
+}
+
+std::string LucidorRuler::single_object_rule37(const Ctx& ctx, int code, const Descr& d) const {
+    if (code != kLcrSOUNDG && code != kLcrUWTROC) {
+        return {};
+    }
+    return lang_idependent_phrase11(ctx, code, d);
+}
+
+std::string LucidorRuler::single_object_rule38(const Ctx& ctx, int code, const Descr& d) const {
+    std::string text;
+    const std::string name = NameOf(ctx, d, code);
+    if (!name.empty()) {
+        text = name + " ";
+    }
+    const PltkObjectDescrItem phone = LcrFind(d, code, kLcrTELNUM);
+    if (phone.found()) {
+        text += lang_idependent_phrase12(ctx, phone);
+    }
+    static constexpr int kAddress[] = {kLcrSTRNAM, kLcrCITYNM, kLcrSTANAM,
+                                       kLcrCOUNTY, kLcrNATION, kLcrZIPCDE};
+    bool first = true;
+    for (const int attribute : kAddress) {
+        const PltkObjectDescrItem item = LcrFind(d, code, attribute);
+        if (!item.found()) {
+            continue;
+        }
+        if (first) {
+            text += " - ";
+            first = false;
+        }
+        text += lang_idependent_phrase12(ctx, item);
+        if (attribute != kLcrZIPCDE) {
+            text += " ";
+        }
+    }
+    return text;
+}
+
+std::string LucidorRuler::single_object_rule39(const Ctx& ctx, int code, const Descr& d) const {
+    return NameOf(ctx, d, code);
+}
+
+std::string LucidorRuler::single_object_ruleONS01(const Ctx& ctx, int code, const Descr& d) const {
+    const std::string name = NameOf(ctx, d, code);
+    std::string text;
+    if (code == kLcrCONVYR) {
+        text = single_object_rule25_26(ctx, code, kLcrCATCON, d);
+    } else if (code == kLcrRCRTCL) {
+        text = GetLangSystemTextResourcesString(kLucidorTextRoute);
+        if (!name.empty()) {
+            text += " \"" + name + "\"";
+        }
+    } else if (code == kLcrROAEDG) {
+        const PltkObjectDescrItem kind = LcrFind(d, code, kLcrCATROA);
+        if (kind.found()) {
+            int v = 0;
+            kind.value.getValue(v);
+            text = single_object_rule25_26(ctx, code, v == 8 ? kLcrONSTRT : kLcrCATROA, d);
+        }
+    }
+    if (text.empty() && !name.empty()) {
+        text = lang_idependent_phrase09(code, name);
+    }
+    return text;
+}
+
+// ---- master/slave rules
+
 std::string LucidorRuler::MasterSlaveObject(const PltkChartCtx& ctx, const PltkObjDescr& d) const {
-    const LucidorLanguage& l = *m_language;
-    const int master = d.FirstObjectCode();
-    std::string text = IdentifyTextStringRule(ctx, d, master);
     const bool light = d.hasLight != 0;
     const bool fog = d.hasFogSignal != 0;
+    const bool topmark = d.hasTopmark != 0;
+    if (light && fog) {
+        return topmark ? masterslave_object_rule01(ctx, d) : masterslave_object_rule04(ctx, d);
+    }
+    if (light) {
+        return topmark ? masterslave_object_rule02(ctx, d) : masterslave_object_rule05(ctx, d);
+    }
+    if (fog) {
+        return topmark ? masterslave_object_rule03(ctx, d) : masterslave_object_rule06(ctx, d);
+    }
+    return topmark ? masterslave_object_rule07(ctx, d) : masterslave_object_rule08(ctx, d);
+}
+
+std::string LucidorRuler::Joined(const Ctx& ctx, const Descr& d, bool light, bool fog,
+                                 bool topmark) const {
+    const LucidorLanguage& l = *m_language;
+    const int master = d.FirstObjectCode();
+    std::string text = IdentifyTextStringRule(ctx, master, d);
     if (light || fog) {
         text += " " + l.rule14(ctx, d) + " ";
         if (light) {
-            text += IdentifyTextStringRule(ctx, d, kLcrLIGHTS);
+            text += IdentifyTextStringRule(ctx, kLcrLIGHTS, d);
         }
         if (light && fog) {
             text += " " + l.rule15(ctx, d) + " ";
         }
         if (fog) {
-            text += IdentifyTextStringRule(ctx, d, kLcrFOGSIG);
+            text += IdentifyTextStringRule(ctx, kLcrFOGSIG, d);
         }
     }
     text += l.rule16(ctx, d);
     // A cardinal mark's sentence already says what its topmark shows.
-    if (d.hasTopmark != 0 && master != kLcrBOYCAR && master != kLcrBCNCAR) {
-        std::string topmark = IdentifyTextStringRule(ctx, d, kLcrTOPMAR);
-        lcr_FormatTextString(topmark);
-        text += " " + topmark;
+    if (topmark && master != kLcrBOYCAR && master != kLcrBCNCAR) {
+        std::string shape = IdentifyTextStringRule(ctx, kLcrTOPMAR, d);
+        lcr_FormatTextString(shape);
+        text += " " + shape;
     }
     return text;
+}
+
+std::string LucidorRuler::masterslave_object_rule01(const Ctx& ctx, const Descr& d) const {
+    return Joined(ctx, d, true, true, true);
+}
+
+std::string LucidorRuler::masterslave_object_rule02(const Ctx& ctx, const Descr& d) const {
+    return Joined(ctx, d, true, false, true);
+}
+
+std::string LucidorRuler::masterslave_object_rule03(const Ctx& ctx, const Descr& d) const {
+    return Joined(ctx, d, false, true, true);
+}
+
+std::string LucidorRuler::masterslave_object_rule04(const Ctx& ctx, const Descr& d) const {
+    return Joined(ctx, d, true, true, false);
+}
+
+std::string LucidorRuler::masterslave_object_rule05(const Ctx& ctx, const Descr& d) const {
+    return Joined(ctx, d, true, false, false);
+}
+
+std::string LucidorRuler::masterslave_object_rule06(const Ctx& ctx, const Descr& d) const {
+    return Joined(ctx, d, false, true, false);
+}
+
+std::string LucidorRuler::masterslave_object_rule07(const Ctx& ctx, const Descr& d) const {
+    return Joined(ctx, d, false, false, true);
+}
+
+std::string LucidorRuler::masterslave_object_rule08(const Ctx& ctx, const Descr& d) const {
+    return Joined(ctx, d, false, false, false);
+}
+
+std::string LucidorRuler::masterslave_object_rule09(const Ctx& ctx, const Descr& d) const {
+    std::string wreck = IdentifyTextStringRule(ctx, kLcrPOIWRK, d);
+    lcr_FormatTextString(wreck);
+    return Joined(ctx, d, false, false, false) + " " + wreck;
 }
 
 std::string LucidorRuler::process_LD12andLD13(const PltkChartCtx& ctx,
                                               const PltkObjDescr& d) const {
     const int cls = d.FirstObjectCode();
     std::string text;
-    const PltkObjectDescrItem catcam = d.SearchAttribCode(cls, kLcrCATCAM);
+    const PltkObjectDescrItem catcam = LcrFind(d, cls, kLcrCATCAM);
     if (catcam.found()) {
         int v = 0;
         catcam.value.getValue(v);
-        if (v >= 1 && v <= 60) {
+        // Only the four keep-direction phrases follow the base; later rows
+        // are mooring nouns and buoy shapes.
+        if (v >= 1 && v <= 4) {
             text = GetLangString(137 + v);
         }
     }
@@ -287,7 +694,7 @@ std::string LucidorRuler::process_LD12andLD13(const PltkChartCtx& ctx,
         std::string noun = GetLangString(127);
         lcr_FormatTextString(noun);
         text += GetLangString(0) + " " + noun;
-        const PltkObjectDescrItem name = d.SearchAttribCode(cls, kLcrOBJNAM);
+        const PltkObjectDescrItem name = LcrFind(d, cls, kLcrOBJNAM);
         if (name.found()) {
             text += " \"" + LcrItemText(ctx, *this, name) + "\"";
         }
@@ -395,8 +802,7 @@ std::string LucidorRuler::lang_idependent_phrase06(const PltkChartCtx& ctx, int 
         }
         if (b.found()) {
             // A speed-restriction area lists every restriction it has.
-            const char* acronym = ch2_GetAttributeCodeTextPointer(b.code);
-            const bool all = acronym != nullptr && std::string(acronym) == "spdare";
+            const bool all = b.code == kLcrSPDARE;
             const std::string value = lcr_getstring_from_attrib_value(ctx, *this, b, !all);
             text += a.found() ? ", " + LcrLower(value) : value;
         }
@@ -471,11 +877,11 @@ std::string lcr_formatfloat(double value) {
     if (!std::isfinite(value)) {
         return {};
     }
-    const double whole = std::trunc(value);
-    // The fraction is taken in single precision, as the chart values are
-    // stored: 3.1 reads "3".
-    const float fraction = static_cast<float>(value) - static_cast<float>(whole);
-    if (fraction < 0.1f) {
+    // The fraction of the magnitude, in double precision: 3.1 keeps its
+    // decimal and -2.5 reads "-2.5", while 3.05 still reads "3".
+    const double magnitude = std::fabs(value);
+    if (magnitude - std::trunc(magnitude) < 0.1) {
+        const double whole = std::trunc(value);
         return LcrPrintf("%.0f", whole == 0.0 ? 0.0 : whole);
     }
     return LcrPrintf("% 4.1f", value);
@@ -570,45 +976,53 @@ std::string lcr_getstring_from_attrib_value(const PltkChartCtx& ctx, const Lucid
 }
 
 std::string lcr_ch2_GetAttributeEnumText(const LucidorRuler& ruler, int attribute, int value) {
-    const char storage = ch2_GetAttributeStorageType(attribute);
-    if (value <= 0 || attribute < 0 || attribute >= kAttributeRows ||
-        (storage != 'E' && storage != 'L')) {
+    if (value <= 0 || attribute < 0 || attribute >= kLucidorAttributeCodes) {
+        return {};
+    }
+    const LcrAttributeEncoding& record = lcr_sglAttributeEncodingTable[attribute];
+    if (record.type != 'E' && record.type != 'L') {
         return {};
     }
     if (value == 255) {
-        return ruler.GetLangSystemTextResourcesString(kLucidorTextNotAvailable);
+        return lcr_ch2_GetResourceTextSystem(ruler, kLucidorTextNotAvailable - 1);
     }
-    if (value > LcrEnumValueCount(attribute)) {
-        return ruler.GetLangSystemTextResourcesString(kLucidorTextUnknown);
+    if (value > record.count) {
+        return lcr_ch2_GetResourceTextSystem(ruler, kLucidorTextUnknown - 1);
     }
-    const char* text = ch2_GetAttributeEnumText(attribute, value);
-    return text == nullptr ? std::string() : std::string(text);
+    return lcr_ch2_GetResourceTextSystem(ruler, record.first + value - 1);
 }
 
 std::string lcr_GetExtendS57AttributeEncodingText(const LucidorRuler& ruler, int attribute) {
-    if (attribute < 1 || attribute > 269) {
+    if (attribute < 1 || attribute >= kLucidorAttributeCodes) {
         return ruler.GetLangSystemTextResourcesString(kLucidorTextUnknown);
     }
-    return ruler.GetAttributeName(attribute);
+    return ruler.GetLangAttributeString(
+        static_cast<int>(lcr_sglAttributeEncodingTable[attribute].index));
 }
 
 std::string lcr_ch2_GetS57CodeTextShortDescription(const LucidorRuler& ruler, int object) {
     if (object == kLcrUWTROC) {
         return ruler.GetLangSystemTextResourcesString(kLucidorTextRocks);
     }
-    if ((object < 0 || object > 159) && (object < 200 || object > 221)) {
-        return {};
+    if (object >= 0 && object <= 159) {
+        return lcr_ch2_GetResourceTextSystem(ruler, 2834 + 2 * object);
     }
-    // Code 221 and the system classes without a text read "Unknown code".
-    return ch2_GetS57CodeTextShortDescription(object);
+    if (object >= 200 && object <= 221) {
+        return lcr_ch2_GetResourceTextSystem(ruler, 2754 + 2 * object);
+    }
+    return {};
 }
 
-std::string lcr_ch2_GetResourceTextSystem(const LucidorRuler&, int number) {
-    // Text numbers come from chart data: only numbers inside the table count.
+std::string lcr_ch2_GetResourceTextSystem(const LucidorRuler& ruler, int number) {
+    // Text numbers can come from chart data: only numbers inside the table count.
     if (number < 0 || number >= kLucidorTextNumberCount) {
         return {};
     }
-    return ch2_GetResourceTextSystem(number);
+    return ruler.GetLangSystemTextResourcesString(lcr_SystemTextResourcesLL[number]);
+}
+
+int lcr_GetLayerCodeFromS57Code(int object) {
+    return object >= 1 && object < kLucidorLayerCodes ? lcr_LayerCodeTable[object] : 255;
 }
 
 std::string lcr_GetResourceText(const PltkChartCtx& ctx, const LucidorRuler& ruler, int index) {

@@ -11,17 +11,19 @@ struct LcrLanguageRow {
     int32_t code;
     LucidorRuleSet rules;
     LucidorPhraseTable phrases;
+    LucidorSystemTextTable systemTexts = lcr_engSystemTextResourcesTable;
 };
 
-// Languages without phrases of their own read the English ones until their
-// tables are written.
+// The other languages build English word order from the English phrases
+// (their own phrase tables hold the English texts; the Chinese one is not
+// written), around their own class and value names where they have them.
 const LcrLanguageRow kLcrLanguages[] = {
-    {"EN", kLucidorEnglish, LucidorRuleSet::English, lcr_engTable},
-    {"FR", kLucidorFrench, LucidorRuleSet::French, lcr_fraTable},
-    {"ES", kLucidorSpanish, LucidorRuleSet::Spanish, lcr_engTable},
-    {"DE", kLucidorGerman, LucidorRuleSet::German, lcr_deuTable},
-    {"IT", kLucidorItalian, LucidorRuleSet::Italian, lcr_engTable},
-    {"DA", 95335305, LucidorRuleSet::English, lcr_engTable},
+    {"EN", kLucidorEnglish, LucidorRuleSet::English, lcr_engTable, lcr_engSystemTextResourcesTable},
+    {"FR", kLucidorFrench, LucidorRuleSet::French, lcr_fraTable, lcr_engSystemTextResourcesTable},
+    {"ES", kLucidorSpanish, LucidorRuleSet::Spanish, lcr_spaTable, lcr_spaSystemTextResourcesTable},
+    {"DE", kLucidorGerman, LucidorRuleSet::German, lcr_deuTable, lcr_engSystemTextResourcesTable},
+    {"IT", kLucidorItalian, LucidorRuleSet::Italian, lcr_itaTable, lcr_itaSystemTextResourcesTable},
+    {"DA", kLucidorDanish, LucidorRuleSet::English, lcr_engTable},
     {"PT", 106983967, LucidorRuleSet::English, lcr_engTable},
     {"NL", 104898527, LucidorRuleSet::English, lcr_engTable},
     {"NO", 104987903, LucidorRuleSet::English, lcr_engTable},
@@ -29,7 +31,7 @@ const LcrLanguageRow kLcrLanguages[] = {
     {"SV", 109814190, LucidorRuleSet::English, lcr_engTable},
     {"ZH", 115861276, LucidorRuleSet::English, lcr_engTable},
     {"RU", 108860863, LucidorRuleSet::English, lcr_engTable},
-    {"JA", 100876622, LucidorRuleSet::English, lcr_engTable},
+    {"JA", kLucidorJapanese, LucidorRuleSet::English, lcr_engTable},
 };
 
 const LcrLanguageRow& LcrRowOf(int32_t code) {
@@ -43,32 +45,12 @@ const LcrLanguageRow& LcrRowOf(int32_t code) {
 
 }  // namespace
 
-const char* lcr_engSystemTextResourcesTable(int row) {
-    switch (row) {
-        case kLucidorTextError:
-            return "ERROR TEXT (ENGLISH)";
-        case kLucidorTextNotAvailable:
-            return "Data not available";
-        case kLucidorTextUnknown:
-            return "Unknown";
-        case kLucidorTextRocks:
-            return "Rocks";
-        case kLucidorTextMountainPeak:
-            return "Mountain Peak";
-        case kLucidorTextRoute:
-            return "Route";
-        default:
-            return "";
-    }
-}
-
 LucidorPhraseTable lcr_tlangGetLangTable(int32_t code) { return LcrRowOf(code).phrases; }
 
-// Every language reads the English attribute names and system texts until
-// their translations are written.
+// Attribute names are English in every language: no translation is written.
 LucidorAttributeTable lcr_attrGetLangTable(int32_t) { return lcr_engAttributeTable; }
 
-LucidorSystemTextTable lcr_s57GetLangTable(int32_t) { return &lcr_engSystemTextResourcesTable; }
+LucidorSystemTextTable lcr_s57GetLangTable(int32_t code) { return LcrRowOf(code).systemTexts; }
 
 LucidorRuleSet lcr_RuleSetOf(int32_t code) { return LcrRowOf(code).rules; }
 

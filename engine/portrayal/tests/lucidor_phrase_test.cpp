@@ -46,9 +46,12 @@ TEST(LucidorPhraseTest, NumberFormat) {
         double value;
         const char* text;
     };
-    const Case kCases[] = {{4.0, "4"},    {4.05, "4"},   {3.05, "3"},       {3.1, "3"},
-                           {3.2, " 3.2"}, {2.5, " 2.5"}, {12.5, " 12.5"},   {-2.5, "-2"},
-                           {-0.5, "0"},   {0.0, "0"},    {120.75, " 120.8"}};
+    // The fraction is taken from the magnitude in double precision: 3.1 and
+    // -2.5 keep their decimal, fractions below 0.1 print whole.
+    const Case kCases[] = {{4.0, "4"},     {4.05, "4"},       {3.05, "3"},    {10.05, "10"},
+                           {3.1, " 3.1"},  {3.2, " 3.2"},     {2.5, " 2.5"},  {12.5, " 12.5"},
+                           {-2.5, "-2.5"}, {-2.05, "-2"},     {-0.5, "-0.5"}, {-0.05, "0"},
+                           {0.0, "0"},     {120.75, " 120.8"}};
     for (const Case& c : kCases) {
         EXPECT_EQ(lcr_formatfloat(c.value), c.text) << c.value;
     }
