@@ -1,14 +1,19 @@
-// Conversion of engine images into the facade's 32-bit bitmap (alpha in the
-// top byte, then red, green, blue) for tiles of 256 and 768 pixels a side,
-// against pixman converting the same pixels with a SRC composite into
-// a8r8g8b8: 16-bit ARGB 4444 (format 7) and RGB 565 (format 2; the
-// drawing's format 1, an 8-bit palette image, is not one this conversion
-// takes). Read the per-pixel ratios.
+// Conversion of the drawer's engine images into the facade's 32-bit bitmap
+// (alpha in the top byte, then red, green, blue) for tiles of 256 and 768
+// pixels a side, against pixman converting the same pixels with a SRC
+// composite into a8r8g8b8:
+// - format 1, an 8-bit palette image, and format 7, 16-bit ARGB 4444: the
+//   drawing context's conversion into the bitmap it keeps for its drawer
+//   (made once, so neither side allocates per tile);
+// - format 2, RGB 565: the conversion that makes a new bitmap each time (so
+//   pixman's side makes its destination each time too).
+// Read the per-pixel ratios.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -20,55 +25,114 @@ namespace {
 
 using Velmarsh::Daz::Image::PixelFormat;
 
-std::vector<std::uint16_t> Pixels(int side) {
+PixelFormat FormatOf(std::int64_t arg) {
+    return arg == 1   ? PixelFormat::Indexed8
+           : arg == 7 ? PixelFormat::Argb4444
+                      : PixelFormat::Rgb565;
+}
+
+// Random pixels of the format, as bytes; never a transparent marker, so
+// that both sides convert the same values.
+std::vector<std::uint8_t> Pixels(int side, PixelFormat format) {
     std::mt19937 random(7);
-    std::vector<std::uint16_t> pixels(static_cast<std::size_t>(side) * side);
-    for (std::uint16_t& p : pixels) {
-        p = static_cast<std::uint16_t>(random());
-        // Neither transparent marker, so that both sides convert the same values.
+    const std::size_t count = static_cast<std::size_t>(side) * side;
+    if (format == PixelFormat::Indexed8) {
+        std::vector<std::uint8_t> pixels(count);
+        for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>(random() % 60);
+        return pixels;
+    }
+    std::vector<std::uint8_t> pixels(count * 2);
+    auto* words = reinterpret_cast<std::uint16_t*>(pixels.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        auto p = static_cast<std::uint16_t>(random());
         if (p == 0x0FFF || p == 0xFFFF) p = 0x1234;
+        words[i] = p;
     }
     return pixels;
 }
 
-PixelFormat FormatOf(std::int64_t arg) {
-    return arg == 7 ? PixelFormat::Argb4444 : PixelFormat::Rgb565;
+// A chart palette of 60 opaque colours.
+std::vector<std::uint32_t> Palette() {
+    std::mt19937 random(11);
+    std::vector<std::uint32_t> palette(60);
+    for (std::uint32_t& c : palette) c = 0xFF000000u | (random() & 0xFFFFFFu);
+    return palette;
 }
 
 void Ours_Convert(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    std::vector<std::uint16_t> pixels = Pixels(side);
-    Velmarsh::Daz::Image::Image image(side, side, FormatOf(state.range(1)), pixels.data(),
-                                      static_cast<std::uint32_t>(pixels.size() * 2), false);
-    for (auto _ : state) {
-        auto bitmap = OrviCGUtilities::createBitmapFromOrvImage(image);
-        benchmark::DoNotOptimize(bitmap);
+    const PixelFormat format = FormatOf(state.range(1));
+    std::vector<std::uint8_t> pixels = Pixels(side, format);
+    Velmarsh::Daz::Image::Image image(side, side, format, pixels.data(),
+                                      static_cast<std::uint32_t>(pixels.size()), false);
+    if (format == PixelFormat::Indexed8) {
+        for (std::uint32_t c : Palette()) image.palette.emplace_back(c);
+    }
+    if (format == PixelFormat::Rgb565) {
+        for (auto _ : state) {
+            auto bitmap = OrviCGUtilities::createBitmapFromOrvImage(image);
+            benchmark::DoNotOptimize(bitmap);
+        }
+    } else {
+        OrviBitmap32 bitmap{side, side, std::vector<std::uint32_t>(pixels.size())};
+        for (auto _ : state) {
+            const bool done = OrviCGUtilities::drawOrvImageIntoBitmap(image, bitmap);
+            benchmark::DoNotOptimize(done);
+            benchmark::DoNotOptimize(bitmap.pixels.data());
+        }
     }
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
 void Pixman_Convert(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    std::vector<std::uint16_t> pixels = Pixels(side);
-    const pixman_format_code_t format = state.range(1) == 7 ? PIXMAN_a4r4g4b4 : PIXMAN_r5g6b5;
+    const PixelFormat format = FormatOf(state.range(1));
+    std::vector<std::uint8_t> pixels = Pixels(side, format);
+    const pixman_format_code_t code = format == PixelFormat::Indexed8   ? PIXMAN_c8
+                                      : format == PixelFormat::Argb4444 ? PIXMAN_a4r4g4b4
+                                                                        : PIXMAN_r5g6b5;
+    const int depth = format == PixelFormat::Indexed8 ? 1 : 2;
     pixman_image_t* src = pixman_image_create_bits(
-        format, side, side, reinterpret_cast<std::uint32_t*>(pixels.data()), side * 2);
-    for (auto _ : state) {
-        // A new bitmap each time, as ours makes one.
+        code, side, side, reinterpret_cast<std::uint32_t*>(pixels.data()), side * depth);
+    auto indexed = std::make_unique<pixman_indexed_t>();
+    if (format == PixelFormat::Indexed8) {
+        const std::vector<std::uint32_t> palette = Palette();
+        for (std::size_t i = 0; i < palette.size(); ++i) indexed->rgba[i] = palette[i];
+        pixman_image_set_indexed(src, indexed.get());
+    }
+    if (format == PixelFormat::Rgb565) {
+        for (auto _ : state) {
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(side) * side);
+            pixman_image_t* dst =
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, out.data(), side * 4);
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, side,
+                                     side);
+            pixman_image_unref(dst);
+            benchmark::DoNotOptimize(out);
+        }
+    } else {
         std::vector<std::uint32_t> out(static_cast<std::size_t>(side) * side);
         pixman_image_t* dst =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, out.data(), side * 4);
-        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, side, side);
+        for (auto _ : state) {
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, side,
+                                     side);
+            benchmark::DoNotOptimize(out.data());
+        }
         pixman_image_unref(dst);
-        benchmark::DoNotOptimize(out);
     }
     pixman_image_unref(src);
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
 // Arguments: tile side, engine pixel format.
-BENCHMARK(Ours_Convert)->Args({256, 7})->Args({768, 7})->Args({256, 2})->Args({768, 2});
-BENCHMARK(Pixman_Convert)->Args({256, 7})->Args({768, 7})->Args({256, 2})->Args({768, 2});
+void Cases(benchmark::internal::Benchmark* b) {
+    for (int format : {1, 7, 2}) {
+        for (int side : {256, 768}) b->Args({side, format});
+    }
+}
+BENCHMARK(Ours_Convert)->Apply(Cases);
+BENCHMARK(Pixman_Convert)->Apply(Cases);
 
 }  // namespace
 

@@ -105,30 +105,87 @@ std::optional<OrviBitmap32> OrviCGUtilities::createBitmapFromOrvImage(
             continue;
         }
         auto* row = reinterpret_cast<std::uint16_t*>(image.pixels) + strideUnits * y;
-        for (int x = 0; x < image.width; ++x) {
-            std::uint16_t p = row[x];
-            std::uint32_t a = 0xFF, r = 0, g = 0, b = 0;
-            if (format == PixelFormat::Rgb565) {
-                r = (p >> 11 & 0x1F) << 3;
-                g = (p >> 5 & 0x3F) << 2;
-                b = (p & 0x1F) << 3;
-            } else if (format == PixelFormat::Xrgb1555) {
-                if (p == 0xFFFF) row[x] = p = 0x7FFF;  // white with no opacity bit
-                a = (p & 0x8000) ? 0xFF : 0;
-                r = (p >> 10 & 0x1F) << 3;
-                g = (p >> 5 & 0x1F) << 3;
-                b = (p & 0x1F) << 3;
-            } else {
-                if (p == 0x0FFF) row[x] = p = 0;  // transparent black
-                a = (p >> 12 & 0xF) * 0x11;
-                r = (p >> 8 & 0xF) << 4;
-                g = (p >> 4 & 0xF) << 4;
-                b = (p & 0xF) << 4;
-            }
-            *dst++ = a << 24 | r << 16 | g << 8 | b;
+        // One plain loop per format, so that each compiles to straight-line
+        // (vectorisable) code.
+        switch (format) {
+            case PixelFormat::Rgb565:
+                for (int x = 0; x < image.width; ++x) {
+                    const std::uint32_t p = row[x];
+                    dst[x] = 0xFF000000u | (p >> 11 & 0x1F) << 19 | (p >> 5 & 0x3F) << 10 |
+                             (p & 0x1F) << 3;
+                }
+                break;
+            case PixelFormat::Xrgb1555:
+                for (int x = 0; x < image.width; ++x) {
+                    if (row[x] == 0xFFFF) row[x] = 0x7FFF;  // white with no opacity bit
+                    const std::uint32_t p = row[x];
+                    dst[x] = (p & 0x8000 ? 0xFF000000u : 0u) | (p >> 10 & 0x1F) << 19 |
+                             (p >> 5 & 0x1F) << 11 | (p & 0x1F) << 3;
+                }
+                break;
+            default:  // Argb4444
+                for (int x = 0; x < image.width; ++x) {
+                    if (row[x] == 0x0FFF) row[x] = 0;  // transparent black
+                    const std::uint32_t p = row[x];
+                    dst[x] = (p >> 12 & 0xF) * 0x11u << 24 | (p >> 8 & 0xF) << 20 |
+                             (p >> 4 & 0xF) << 12 | (p & 0xF) << 4;
+                }
+                break;
         }
+        dst += image.width;
     }
     return out;
+}
+
+bool OrviCGUtilities::drawOrvImageIntoBitmap(Velmarsh::Daz::Image::Image& image,
+                                             OrviBitmap32& bitmap) {
+    using Velmarsh::Daz::Image::PixelFormat;
+    // The palette value the drawer uses for "no chart here".
+    constexpr std::uint32_t kPaletteTransparent = 0x00FFFFFFu;
+    const PixelFormat format = image.format;
+    if (format != PixelFormat::Indexed8 && format != PixelFormat::Argb4444) return false;
+    if (image.pixels == nullptr) return false;
+    if (bitmap.pixels.size() <
+        static_cast<std::size_t>(std::max(bitmap.width, 0)) * std::max(bitmap.height, 0)) {
+        return false;
+    }
+    const int rows = std::min(image.height, bitmap.height);
+    const int cols = std::min(image.width, bitmap.width);
+    const std::size_t strideUnits =
+        std::max<std::size_t>(image.stride, static_cast<std::size_t>(std::max(image.width, 0)));
+    const std::size_t depth = format == PixelFormat::Indexed8 ? 1 : 2;
+    if (image.size != 0 && rows > 0 &&
+        strideUnits * depth * static_cast<std::size_t>(rows - 1) +
+                static_cast<std::size_t>(cols) * depth >
+            image.size) {
+        return false;
+    }
+    if (format == PixelFormat::Indexed8) {
+        // All 256 entries, so that no index needs a range check per pixel.
+        std::uint32_t palette[256] = {};
+        const std::size_t entries = std::min<std::size_t>(image.palette.size(), 256);
+        for (std::size_t i = 0; i < entries; ++i) {
+            const std::uint32_t v = image.palette[i].argb;
+            palette[i] = v == kPaletteTransparent ? 0u : v;
+        }
+        for (int y = 0; y < rows; ++y) {
+            const std::uint8_t* row = image.pixels + strideUnits * y;
+            std::uint32_t* out = bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+            for (int x = 0; x < cols; ++x) out[x] = palette[row[x]];
+        }
+        return true;
+    }
+    for (int y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<std::uint16_t*>(image.pixels) + strideUnits * y;
+        std::uint32_t* out = bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+        for (int x = 0; x < cols; ++x) {
+            if (row[x] == 0x0FFF) row[x] = 0;  // transparent black, also in the engine image
+            const std::uint32_t p = row[x];
+            out[x] = (p >> 12 & 0xF) * 0x11u << 24 | (p >> 8 & 0xF) << 20 | (p >> 4 & 0xF) << 12 |
+                     (p & 0xF) << 4;
+        }
+    }
+    return true;
 }
 
 host::ImageRef OrviCGUtilities::createCGImageFromOrvImage(Velmarsh::Daz::Image::Image& image) {

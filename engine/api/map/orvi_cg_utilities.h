@@ -39,6 +39,13 @@ public:
     // Formats 3 and 7 write their transparent value back into the source
     // (0xFFFF -> 0x7FFF, 0x0FFF -> 0), as the drawing code relies on.
     static std::optional<OrviBitmap32> createBitmapFromOrvImage(Velmarsh::Daz::Image::Image& image);
+    // The drawer's image into an existing bitmap, row by row within both
+    // sizes (a fractional pixel ratio makes the engine image smaller than the
+    // bitmap): palette images (format 1, the palette's "no chart" white
+    // without alpha as transparent black) and ARGB 4444 (format 7, whose
+    // transparent value is written back as 0). False, the bitmap untouched,
+    // for any other format or an image smaller than its rows claim.
+    static bool drawOrvImageIntoBitmap(Velmarsh::Daz::Image::Image& image, OrviBitmap32& bitmap);
     // The same as a host image; null for the formats not converted.
     static host::ImageRef createCGImageFromOrvImage(Velmarsh::Daz::Image::Image& image);
     // Blur with the kernel of side 2 * radius + 1; null when it cannot be made.

@@ -7,24 +7,72 @@
 #include "engine/api/map/quenmar.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
+#include "engine/draw/orv_daz_ap_layer_drawer.h"
+#include "engine/draw/orv_daz_layer_drawer.h"
 #include "engine/draw/orv_draw.h"
+#include "engine/draw/orv_drawer_mask.h"
+#include "engine/draw/orv_layer_drawer.h"
+#include "engine/draw/orv_vector_layer_drawer.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/products/orvi_region_filter.h"
+#include "engine/tiles/orv_tile_data_manager.h"
 
 namespace {
 
 using Velmarsh::Daz::Image::PixelFormat;
 
-// The palette value the drawer uses for "no chart here": white without alpha.
-constexpr std::uint32_t kPaletteTransparent = 0x00FFFFFFu;
 constexpr unsigned kAllFileTypes = 255;
 
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The overlays of the top-down indices: aerial photos, then the raster
+// layers with their DAZ content.
+struct ApOverlay {
+    std::uint32_t index;
+    const char* identifier;
+};
+constexpr ApOverlay kApOverlays[] = {{0, "ap"}, {1, "ap2"}, {2, "ap3"}};
+struct RasterOverlay {
+    std::uint32_t index;
+    const char* identifier;
+    Orvane::OrvDrawer::DAZContentType content;
+};
+constexpr RasterOverlay kRasterOverlays[] = {
+    {1, "rls", Orvane::OrvDrawer::DAZContentType::Rls},
+    {2, "ssm", Orvane::OrvDrawer::DAZContentType::Ssm},
+    {3, "satellite", Orvane::OrvDrawer::DAZContentType::Satellite}};
+constexpr const char* kVectorLayer = "qz2";
+constexpr const char* kSatelliteLayer = "satellite";
+// Advanced chart details the vector layer over the overlays leaves off.
+constexpr std::size_t kVectorDetailsOff[] = {17, 25, 28, 29, 34, 36, 55};
+constexpr float kNightBrightness = 0.6f;
+
+const char* ApOverlayOf(std::uint32_t index) {
+    for (const ApOverlay& o : kApOverlays) {
+        if (o.index == index) return o.identifier;
+    }
+    return nullptr;
+}
+
+const char* RasterOverlayOf(std::uint32_t index) {
+    for (const RasterOverlay& o : kRasterOverlays) {
+        if (o.index == index) return o.identifier;
+    }
+    return nullptr;
+}
+
+void HideAll(Orvane::OrvDrawer::LayerDrawerComposer* composer) {
+    if (composer == nullptr) return;
+    for (const auto& layer : composer->GetAllLayers()) {
+        OrviContext::UpdateLayer(composer, layer->GetIdentifier(), false);
+    }
 }
 
 bool RegionMasking() {
@@ -41,7 +89,7 @@ void OrviContextOwner::contextDidCallMethod(OrviContext&, std::int32_t) {}
 
 OrviContext::OrviContext(std::int32_t width, std::int32_t height,
                          std::weak_ptr<OrviContextOwner> owner, bool ownerIsManager)
-    : mContext(std::make_unique<Orvane::OrvContext>(width, height)),
+    : mContext(std::make_shared<Orvane::OrvContext>(width, height)),
       mWidth(width),
       mHeight(height),
       mPixelRatio(DEVICE_SCREEN_SCALE),
@@ -50,6 +98,9 @@ OrviContext::OrviContext(std::int32_t width, std::int32_t height,
 
 OrviContext::~OrviContext() {
     // Everything that refers to the engine context goes before it.
+    mLayerDrawerComposerAP.reset();
+    mLayerDrawerComposer.reset();
+    maskGenerator.reset();
     mDraw.reset();
     std::lock_guard lock(mChartLock);
     for (auto* ids : {&mChartsId, &mBasemapsId}) {
@@ -272,45 +323,7 @@ std::optional<OrviBitmap32> OrviContext::orvDraw_CreateCGImage() {
     if (!mDraw || mBitmap.pixels.empty()) return std::nullopt;
     Velmarsh::Daz::Image::Image* image = DrawerImage();
     if (image == nullptr || image->pixels == nullptr) return std::nullopt;
-    const PixelFormat format = image->format;
-    if (format != PixelFormat::Indexed8 && format != PixelFormat::Argb4444) return std::nullopt;
-    // Within both sizes: a fractional pixel ratio makes the engine image
-    // smaller than the bitmap, and a row of one never runs into the next.
-    const int rows = std::min(image->height, mBitmap.height);
-    const int cols = std::min(image->width, mBitmap.width);
-    const std::size_t strideUnits =
-        std::max<std::size_t>(image->stride, static_cast<std::size_t>(std::max(image->width, 0)));
-    const std::size_t depth = format == PixelFormat::Indexed8 ? 1 : 2;
-    if (image->size != 0 && rows > 0 &&
-        strideUnits * depth * static_cast<std::size_t>(rows - 1) +
-                static_cast<std::size_t>(cols) * depth >
-            image->size) {
-        return std::nullopt;
-    }
-    std::vector<std::uint32_t> palette;
-    if (format == PixelFormat::Indexed8) {
-        for (const auto& colour : image->palette) palette.push_back(colour.argb);
-    }
-    for (int y = 0; y < rows; ++y) {
-        std::uint32_t* out = mBitmap.pixels.data() + static_cast<std::size_t>(y) * mBitmap.width;
-        if (format == PixelFormat::Indexed8) {
-            const std::uint8_t* row = image->pixels + strideUnits * y;
-            for (int x = 0; x < cols; ++x) {
-                const std::uint32_t v = row[x] < palette.size() ? palette[row[x]] : 0u;
-                out[x] = v == kPaletteTransparent ? 0u : v;
-            }
-            continue;
-        }
-        auto* row = reinterpret_cast<std::uint16_t*>(image->pixels) + strideUnits * y;
-        for (int x = 0; x < cols; ++x) {
-            std::uint16_t v = row[x];
-            if (v == 0x0FFF) row[x] = v = 0;  // transparent black, also in the engine image
-            out[x] = static_cast<std::uint32_t>((v >> 12) * 0x11) << 24 |
-                     static_cast<std::uint32_t>((v >> 8) & 0xF) << 20 |
-                     static_cast<std::uint32_t>((v >> 4) & 0xF) << 12 |
-                     static_cast<std::uint32_t>(v & 0xF) << 4;
-        }
-    }
+    if (!OrviCGUtilities::drawOrvImageIntoBitmap(*image, mBitmap)) return std::nullopt;
     Report(kCreateImage);
     return mBitmap;
 }
@@ -526,4 +539,162 @@ void OrviContext::synchronizeActions() {
 std::size_t OrviContext::queuedActionCount() const {
     std::lock_guard lock(mActionsLock);
     return mActions.size();
+}
+
+// ---- Layer composition
+
+bool OrviContext::orvDraw_CreateLayerComposer(float scale) {
+    using namespace Orvane::OrvDrawer;
+    // The layers compose over what the drawer set up; without it there is
+    // nothing to lay them over.
+    if (!mDraw) return false;
+    mLayerDrawerComposerAP = std::make_unique<LayerDrawerComposer>();
+    mLayerDrawerComposer = std::make_unique<LayerDrawerComposer>();
+    maskGenerator = std::make_unique<MaskGenerator>(mContext);
+
+    composedLayerImage.reset();
+    mLayerComposerBitmap = {};
+    mLayerComposerBitmap.width = std::max(0, static_cast<int>(static_cast<float>(mWidth) * scale));
+    mLayerComposerBitmap.height =
+        std::max(0, static_cast<int>(static_cast<float>(mHeight) * scale));
+    mLayerComposerBitmap.pixels.assign(
+        static_cast<std::size_t>(mLayerComposerBitmap.width) * mLayerComposerBitmap.height, 0u);
+    // The image takes the composition bitmap's own size, so that no layer
+    // draws past its memory whatever scale the drawer was made with.
+    composedLayerImage = std::make_unique<Orvane::OrvImage>(
+        mLayerComposerBitmap.width, mLayerComposerBitmap.height, PixelFormat::Argb8888,
+        mLayerComposerBitmap.pixels.data(),
+        static_cast<std::uint32_t>(mLayerComposerBitmap.pixels.size() * sizeof(std::uint32_t)),
+        false);
+
+    for (const ApOverlay& o : kApOverlays) {
+        mLayerDrawerComposerAP->AddLayer(
+            DAZ_APLayerDrawer(mContext, std::string(".") + o.identifier, o.identifier));
+    }
+    const char* shown = ApOverlayOf(mTopdownIndex);
+    if (shown == nullptr) {
+        // The build stops without the raster layers; the photos, visible as
+        // made, would otherwise all show over the chart until an overlay is
+        // chosen.
+        SetInvisibleLayerDrawerComposer();
+        return true;
+    }
+    UpdateLayer(mLayerDrawerComposerAP.get(), shown, true);
+
+    if (const auto tiles = Orvane::TileManager::TileManager_Shared()) {
+        DAZLayerDrawer satellite(DAZContentType::Satellite, tiles, kSatelliteLayer);
+        satellite.SetClipCoverage(true);
+        mLayerDrawerComposer->AddLayer(satellite);
+        // The table's own satellite entry is refused as a duplicate, so the
+        // one cut to the chart coverage stays.
+        for (const RasterOverlay& o : kRasterOverlays) {
+            mLayerDrawerComposer->AddLayer(DAZLayerDrawer(o.content, tiles, o.identifier));
+        }
+        addVectorlayer();
+    }
+    SetInvisibleLayerDrawerComposer();
+    return true;
+}
+
+void OrviContext::UpdateLayerDrawerComposerId(std::uint32_t index, bool enableSatellite) {
+    SetInvisibleLayerDrawerComposer();
+    if (const char* id = ApOverlayOf(index)) UpdateLayer(mLayerDrawerComposerAP.get(), id, true);
+    if (const char* id = RasterOverlayOf(index)) UpdateLayer(mLayerDrawerComposer.get(), id, true);
+    updateVectorlayer();
+    mTopdownIndex = index;
+    // With index 3 the satellite layer is the overlay itself.
+    if (index != 3) {
+        UpdateLayer(mLayerDrawerComposer.get(), kSatelliteLayer, enableSatellite);
+        mSatelliteEnabled = enableSatellite;
+    }
+}
+
+void OrviContext::SetInvisibleLayerDrawerComposer() {
+    HideAll(mLayerDrawerComposerAP.get());
+    HideAll(mLayerDrawerComposer.get());
+}
+
+void OrviContext::UpdateLayer(Orvane::OrvDrawer::LayerDrawerComposer* composer,
+                              const std::string& identifier, bool visible) {
+    if (composer == nullptr) return;
+    std::unique_ptr<Orvane::OrvDrawer::ILayerDrawer> layer = composer->GetLayer(identifier);
+    if (!layer) return;
+    layer->SetVisible(visible);
+    if (identifier == "rls" || identifier == "ssm") layer->SetClippable(true);
+    if (Orvane::OrvGlobalSettings::GetInstance().GetDisplayMode() == Orvane::DisplayMode::Night) {
+        layer->SetBrightness(kNightBrightness);
+    } else {
+        layer->ResetBrightnessToDefault();
+    }
+    composer->UpdateLayer(*layer);
+}
+
+void OrviContext::configureVectorLayer(Orvane::OrvDrawer::VectorLayerDrawer& layer) {
+    const OrviMapSettings s = Quenmar::mapSettings();
+    Orvane::OrvDrawer::VectorLayerDrawer::DrawerConfiguration c;
+    c.drawingPasses = 19;  // areas, lines and points
+    c.maskFlag = false;
+    c.clear = true;
+    c.regionFilter = true;
+    Orvane::OrvDraw::BuildChartDetailsAdvanced(c.chartDetails);
+    for (Orvane::OrvChartDetail& detail : c.chartDetails) detail.value = 1;
+    for (std::size_t off : kVectorDetailsOff) {
+        if (off < c.chartDetails.size()) c.chartDetails[off].value = 0;
+    }
+    c.mapBoundaryMode = 1;
+    c.zoomType = 1;
+    c.safetyDepth = static_cast<float>(s.depthAreas());
+    c.contourDepth = s.depthContoursAll() ? 255.0f : static_cast<float>(s.depthContours());
+    c.contourStep = getDepthStepValueForStep(s.depthContoursDensity());
+    c.poolWaterLevel = static_cast<float>(s.poolWaterLevel());
+    c.shallowDepthLimit = static_cast<float>(s.shallowDepthLimit());
+    for (const OrviFishingRange& r : s.fishingRanges()) {
+        if (!r.isEnabled) continue;
+        Orvane::DepthShadingRange band;
+        band.colorIndex = r.colorIndex;
+        band.from = static_cast<float>(r.lower);
+        band.to = static_cast<float>(r.upper);
+        c.depthShadingRanges.push_back(band);
+    }
+    c.colouredSeabedArea = s.seabedAreaEnabled() ? 1 : 0;
+    c.multiDepthShadingBehaviour = s.fishingModeEnabled() ? 1 : 0;
+    c.fathomweaveMode = s.mapMode() == 1 ? 1 : 0;
+    c.easyView = s.easyViewEnabled() ? 1 : 0;
+    c.invertDepthShading = s.invertSeaColor() ? 1 : 0;
+    c.s57Data = false;
+    c.depthAreas = 2;
+    layer.Configure(c);
+}
+
+void OrviContext::addVectorlayer() {
+    if (!mLayerDrawerComposer) return;
+    Orvane::OrvDrawer::VectorLayerDrawer layer(mContext, 0, true, true, kVectorLayer);
+    configureVectorLayer(layer);
+    mLayerDrawerComposer->AddLayer(layer);
+}
+
+void OrviContext::updateVectorlayer() {
+    if (!mLayerDrawerComposer || !mLayerDrawerComposer->GetLayer(kVectorLayer)) return;
+    Orvane::OrvDrawer::VectorLayerDrawer layer(mContext, 0, true, true, kVectorLayer);
+    configureVectorLayer(layer);
+    // A new layer, shown as made, takes the old one's place: the chart is
+    // drawn over whichever overlay was chosen. A composer built without it
+    // stays without it.
+    mLayerDrawerComposer->UpdateLayer(layer);
+}
+
+std::optional<OrviBitmap32> OrviContext::createComposedLayerImageAtIndex(
+    std::uint32_t, const Orvane::OrvGeoPoint& from, const Orvane::OrvGeoPoint& to) {
+    if (!mLayerDrawerComposerAP || !mLayerDrawerComposer || !composedLayerImage) {
+        return std::nullopt;
+    }
+    std::fill(mLayerComposerBitmap.pixels.begin(), mLayerComposerBitmap.pixels.end(), 0u);
+    const Orvane::OrvGeoRect rect(from, to);
+    if (composedLayerImage->pixels != nullptr) {
+        mLayerDrawerComposerAP->Draw(rect, *composedLayerImage, nullptr);
+        const OrviMapSettings s = Quenmar::mapSettings();
+        const auto mask = maskGenerator->GenerateMask(rect, s.easyViewEnabled() ? 1 : 0, 1, true);
+        mLayerDrawerComposer->Draw(rect, *composedLayerImage, mask);
+    }
+    return mLayerComposerBitmap;
 }

@@ -11,8 +11,8 @@
 // orvDraw_StopDrawing is the one call meant for another thread.
 //
 // Not built yet: the tile loader (orvTile_*), the drawing into the bitmap
-// itself (the drawer's overlay kind), searches and quick info, and the layer
-// composition; those methods answer as without their engine object.
+// itself (the drawer's overlay kind), searches and quick info; those methods
+// answer as without their engine object.
 
 #include <cstdint>
 #include <map>
@@ -29,7 +29,13 @@ namespace Orvane {
 class OrvContext;
 class OrvDraw;
 class OrvGeoPoint;
+class OrvImage;
 }  // namespace Orvane
+namespace Orvane::OrvDrawer {
+class LayerDrawerComposer;
+class MaskGenerator;
+class VectorLayerDrawer;
+}  // namespace Orvane::OrvDrawer
 
 class OrviContext;
 class OrviFishingRange;
@@ -147,6 +153,49 @@ public:
     std::vector<int> chartIds(const std::string& name) const;
     std::vector<int> basemapIds(const std::string& fileName) const;
 
+    // Raster overlays over the chart: the aerial-photo composer ("ap", "ap2",
+    // "ap3") and the raster composer ("satellite" cut to the chart coverage,
+    // "rls", "ssm" and the vector chart "qz2"), with the land/water mask
+    // that cuts the clippable layers. Composition happens on the drawing
+    // thread that holds the context.
+    //
+    // Makes both composers, the mask generator and a composition bitmap of
+    // width x height x scale pixels, every layer hidden. The raster composer
+    // stays empty while the top-down index is not one of the aerial photos'
+    // (0..2), and holds no raster layers without the shared tile data
+    // manager. Refused (false, nothing made) before the drawer exists.
+    bool orvDraw_CreateLayerComposer(float scale);
+    // Shows the overlay of top-down index `index` (aerial photos 0..2, raster
+    // 1..3) and refreshes the vector layer from the map settings; unless the
+    // index is 3 (the satellite layer itself) the satellite layer follows
+    // `enableSatellite`.
+    void UpdateLayerDrawerComposerId(std::uint32_t index, bool enableSatellite);
+    // Hides every layer of both composers.
+    void SetInvisibleLayerDrawerComposer();
+    // One layer's visibility; "rls" and "ssm" become clippable, and in the
+    // night display mode the layer is dimmed to 0.6. Nothing happens for an
+    // identifier the composer does not hold or a null composer.
+    static void UpdateLayer(Orvane::OrvDrawer::LayerDrawerComposer* composer,
+                            const std::string& identifier, bool visible);
+    // The vector layer's configuration from the facade's map settings.
+    static void configureVectorLayer(Orvane::OrvDrawer::VectorLayerDrawer& layer);
+    void addVectorlayer();
+    void updateVectorlayer();
+    // The overlay of the rectangle between two corners (Mercator metres),
+    // composed into the cleared composition bitmap; `index` is not used, the
+    // layers' visibility decides. Nothing before the composers exist.
+    std::optional<OrviBitmap32> createComposedLayerImageAtIndex(std::uint32_t index,
+                                                                const Orvane::OrvGeoPoint& from,
+                                                                const Orvane::OrvGeoPoint& to);
+    Orvane::OrvDrawer::LayerDrawerComposer* layerDrawerComposerAP() const {
+        return mLayerDrawerComposerAP.get();
+    }
+    Orvane::OrvDrawer::LayerDrawerComposer* layerDrawerComposer() const {
+        return mLayerDrawerComposer.get();
+    }
+    std::uint32_t topdownIndex() const { return mTopdownIndex; }
+    bool satelliteEnabled() const { return mSatelliteEnabled; }
+
     // The action queue.
     void enqueueAction(const std::shared_ptr<const OrviContextAction>& action) override;
     bool executeAction(const std::shared_ptr<const OrviContextAction>& action);
@@ -164,9 +213,18 @@ private:
     bool ReleaseIds(std::vector<int>& ids);
 
     std::recursive_mutex mChartLock;  // the context's "semaphore"
-    std::unique_ptr<Orvane::OrvContext> mContext;
+    // Shared with the layer drawers and the mask generator, which draw over it.
+    std::shared_ptr<Orvane::OrvContext> mContext;
     std::unique_ptr<Orvane::OrvDraw> mDraw;
     OrviBitmap32 mBitmap;
+    std::unique_ptr<Orvane::OrvDrawer::LayerDrawerComposer> mLayerDrawerComposerAP;
+    std::unique_ptr<Orvane::OrvDrawer::LayerDrawerComposer> mLayerDrawerComposer;
+    std::unique_ptr<Orvane::OrvDrawer::MaskGenerator> maskGenerator;
+    // The composition bitmap, and the engine's 32-bit image over its memory.
+    OrviBitmap32 mLayerComposerBitmap;
+    std::unique_ptr<Orvane::OrvImage> composedLayerImage;
+    std::uint32_t mTopdownIndex = 0;
+    bool mSatelliteEnabled = false;
     std::int32_t mWidth;
     std::int32_t mHeight;
     bool mBillboard = false;
