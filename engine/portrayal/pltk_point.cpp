@@ -28,6 +28,7 @@ constexpr int kLayerRocks = 124;
 constexpr int kLayerSoundings = 140;
 constexpr int kLayerElevations = 112;
 constexpr int kLayerAnnotations = 16;
+constexpr int kLayerNavaids = 88;
 constexpr int kAttrPointCATOBS = 42;
 constexpr int kAttrPointVALSOU = 143;
 constexpr int kAttrPointWATLEV = 151;
@@ -333,13 +334,21 @@ uint32_t OrvPltkPointRenderer::Dispatch(Orv2DEngine* engine, MapContext2_tag* ct
 
 uint32_t OrvPltkPointRenderer::GetPointDataNoLock(Orv2DEngine* engine, MapContext2_tag* ctx,
                                                   ResourceContext2_tag*,
-                                                  featurecontext2_tag* feature, int layerCode, bool,
-                                                  PointLayerData& data, int) {
+                                                  featurecontext2_tag* feature, int layerCode,
+                                                  bool small, PointLayerData& data,
+                                                  NavaidGroupData* navaids, LightGroupData* lights,
+                                                  int) {
     data = PointLayerData{};
     if (feature == nullptr) return kPltkOk;
     if (layerCode == kLayerSoundings) {
         ProcessSpotSounding(feature, data);
         return kPltkOk;
+    }
+    if (layerCode == kLayerNavaids) {
+        Gr2D_Point centre{feature->pixelX, feature->pixelY};
+        if (engine != nullptr)
+            engine->RotatePointFromCenter(feature->pixelX, feature->pixelY, centre.x, centre.y);
+        return ProcessNavaids(engine, ctx, feature, data, navaids, lights, small, false, centre);
     }
     return Dispatch(engine, ctx, feature, layerCode, data);
 }
@@ -358,6 +367,12 @@ uint32_t OrvPltkPointRenderer::DrawPointLayerNoScale(Orv2DEngine* engine, MapCon
     }
     const int code = layer->layerCode;
     if (code == kLayerRocks) mLabels.clear();
+    // The parts of one aid are consecutive features of the layer; an aid
+    // left open at the layer's end is dropped with these.
+    NavaidGroupData navaids;
+    LightGroupData lights;
+    ClearNavaidGroupData(&navaids);
+    ClearLightGroupData(&lights);
     featurecontext2_tag feature{};
     for (;;) {
         const uint32_t status = PltkFeatures().get_feature(ctx, layer, &feature, 7);
@@ -398,7 +413,10 @@ uint32_t OrvPltkPointRenderer::DrawPointLayerNoScale(Orv2DEngine* engine, MapCon
             DrawSpotSounding(engine, at, feature.value, feature.depthUnit, false);
         } else {
             data.text = UNI::String();
-            const uint32_t rule = Dispatch(engine, ctx, &feature, code, data);
+            const uint32_t rule = code == kLayerNavaids
+                                      ? ProcessNavaids(engine, ctx, &feature, data, &navaids,
+                                                       &lights, false, true, at)
+                                      : Dispatch(engine, ctx, &feature, code, data);
             if (PltkIsError(rule)) return rule;
             if (data.icon.index != 255 && engine != nullptr) {
                 const uint32_t saved[3] = {engine->GetBitmapColor(10), engine->GetBitmapColor(13),

@@ -12,6 +12,7 @@
 #include "engine/draw/orv_2d_engine_types.h"
 #include "engine/platform/uni/uni_string.h"
 #include "engine/portrayal/orv_pltk_util.h"
+#include "engine/portrayal/pltk_navaid.h"
 
 struct MapContext2_tag;
 struct ResourceContext2_tag;
@@ -69,9 +70,13 @@ public:
     uint32_t DrawPointLayerNoScale(Orv2DEngine* engine, MapContext2_tag* ctx,
                                    ResourceContext2_tag* resources, layercontext2_tag* layer);
     // The symbol of one feature without drawing; resets the record first.
+    // The parts of a navigation aid are collected in the given groups (a
+    // group of its own for each call when null); at the aid's last part the
+    // feature's value becomes the nominal range of its last light.
     uint32_t GetPointDataNoLock(Orv2DEngine* engine, MapContext2_tag* ctx,
                                 ResourceContext2_tag* resources, featurecontext2_tag* feature,
-                                int layerCode, bool small, PointLayerData& data, int reference);
+                                int layerCode, bool small, PointLayerData& data,
+                                NavaidGroupData* navaids, LightGroupData* lights, int reference);
 
     static const std::array<LAYERPOINT_DRAWINFO, 52>& PointDrawData();
     // The layer's default symbol at the current icon style.
@@ -80,6 +85,21 @@ public:
                                  PointLayerData& data);
     uint32_t ProcessRocks(Orv2DEngine* engine, MapContext2_tag* ctx, featurecontext2_tag* feature,
                           PointLayerData& data);
+
+    // Navigation aids: one part or light of an aid into the groups, with its
+    // symbol; at the aid's last part the walk draws the light sectors around
+    // centre, the lookup reports the nominal range; then both groups clear.
+    uint32_t ProcessNavaids(Orv2DEngine* engine, MapContext2_tag* ctx, featurecontext2_tag* feature,
+                            PointLayerData& data, NavaidGroupData* navaids, LightGroupData* lights,
+                            bool small, bool walk, const Gr2D_Point& centre);
+    void DrawLightSectors(Orv2DEngine* engine, const Gr2D_Point& centre,
+                          const LightGroupData& lights);
+    // Lowers a topmark's pivot so the topmark sits on its structure.
+    void ProcessTopmarkCorrectionPoint(MapContext2_tag* ctx, Gr2D_Point& pivot, int image) const;
+    // 60, or 90 when the sector overlaps a larger one of the same aid.
+    static int SectorRadius(const LightGroupData& lights, int light);
+    // Further parts of the same aid follow this feature.
+    static bool GroupContinues(const featurecontext2_tag& feature);
 
     // Soundings.
     bool DrawSpotSounding(Orv2DEngine* engine, const Gr2D_Point& centre, float depth, uint8_t unit,
@@ -110,6 +130,11 @@ private:
     int SmallLabelFont() const;
     uint32_t Dispatch(Orv2DEngine* engine, MapContext2_tag* ctx, featurecontext2_tag* feature,
                       int layerCode, PointLayerData& data);
+    int LightHost(const NavaidGroupData& navaids) const;
+    uint32_t ProcessLight(MapContext2_tag* ctx, featurecontext2_tag* feature, PointLayerData& data,
+                          const NavaidGroupData& navaids, LightGroupData& lights, bool small);
+    uint32_t ProcessNavaidPart(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                               PointLayerData& data, NavaidGroupData& navaids, bool walk);
     void Place(int set, int image, PointLayerData& data) const;
 
     OrvPltkLayer& mOwner;

@@ -30,6 +30,7 @@ struct FakeFeature {
     std::vector<FakePiece> pieces;  // a point feature: the first point of the first piece
     float value = 0.0f;             // a sounding's depth
     uint8_t depthUnit = 2;
+    bool groupContinues = false;  // further parts of the same navigation aid follow
 };
 
 struct FakeFeatures {
@@ -62,6 +63,7 @@ inline uint32_t FakeGetFeature(MapContext2_tag*, layercontext2_tag* layer,
     feature->layerCode = layer->layerCode;
     feature->value = src.value;
     feature->depthUnit = src.depthUnit;
+    feature->newRecord = src.groupContinues ? 0 : 1;
     if (!src.pieces.empty() && !src.pieces[0].points.empty()) {
         feature->x = src.pieces[0].points[0].first;
         feature->y = src.pieces[0].points[0].second;

@@ -76,8 +76,8 @@ protected:
         f.cls = static_cast<uint8_t>(cls);
         f.featureOffset = 3;
         PointLayerData d;
-        const uint32_t st =
-            point_.GetPointDataNoLock(engine_, &ctx_, nullptr, &f, layerCode, false, d, 0);
+        const uint32_t st = point_.GetPointDataNoLock(engine_, &ctx_, nullptr, &f, layerCode, false,
+                                                      d, nullptr, nullptr, 0);
         if (status != nullptr) *status = st;
         return d;
     }
