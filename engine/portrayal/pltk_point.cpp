@@ -29,6 +29,19 @@ constexpr int kLayerSoundings = 140;
 constexpr int kLayerElevations = 112;
 constexpr int kLayerAnnotations = 16;
 constexpr int kLayerNavaids = 88;
+constexpr int kLayerAnchorages = 12;
+constexpr int kLayerControlPoints = 28;
+constexpr int kLayerCultural = 32;
+constexpr int kLayerFishing = 48;
+constexpr int kLayerLandmarks = 64;
+constexpr int kLayerSeabed = 84;
+constexpr int kLayerPorts = 104;
+constexpr int kLayerServiceStations = 128;
+constexpr int kLayerShoreline = 136;
+constexpr int kLayerTracks = 148;
+constexpr int kLayerWrecks = 176;
+constexpr int kLayerPanoramic = 184;
+constexpr int kLayerPortServices = 188;
 constexpr int kAttrPointCATOBS = 42;
 constexpr int kAttrPointVALSOU = 143;
 constexpr int kAttrPointWATLEV = 151;
@@ -322,10 +335,42 @@ uint32_t OrvPltkPointRenderer::Dispatch(Orv2DEngine* engine, MapContext2_tag* ct
                                         featurecontext2_tag* feature, int layerCode,
                                         PointLayerData& data) {
     switch (layerCode) {
+        case kLayerAnchorages:
+            return ProcessAnchorage(ctx, feature, data);
+        case kLayerAnnotations:
+            DefaultSymbol(layerCode, data);
+            return kPltkOk;
+        case kLayerControlPoints:
+            return ProcessControlPoint(ctx, feature, data);
+        case kLayerCultural:
+            ProcessCultural(feature->cls, data);
+            return kPltkOk;
+        case kLayerFishing:
+            ProcessFishing(feature->cls, data);
+            return kPltkOk;
+        case kLayerLandmarks:
+            return ProcessLandmark(ctx, feature, data);
+        case kLayerSeabed:
+            return ProcessSeabed(ctx, feature, data);
         case kLayerObstructions:
             return ProcessObstructions(ctx, feature, data);
+        case kLayerPorts:
+            return ProcessPorts(ctx, feature, data);
         case kLayerRocks:
             return ProcessRocks(engine, ctx, feature, data);
+        case kLayerServiceStations:
+            ProcessServiceStation(feature->cls, data);
+            return kPltkOk;
+        case kLayerShoreline:
+            return ProcessShoreline(ctx, feature, data);
+        case kLayerTracks:
+            return ProcessTracks(ctx, feature, data);
+        case kLayerWrecks:
+            return ProcessWrecks(ctx, feature, data);
+        case kLayerPanoramic:
+            return ProcessPanoramic(engine, ctx, feature, data);
+        case kLayerPortServices:
+            return ProcessPortServices(ctx, feature, data);
         default:
             DefaultSymbol(layerCode, data);
             return kPltkOk;

@@ -62,6 +62,19 @@ struct LAYERPOINT_DRAWINFO {
     uint8_t set;
 };
 
+// The built-in bitmap families of point symbols; each has a standard and a
+// large set (the service pictures one set for both).
+enum class PointFamily {
+    Point,           // 52, 79
+    BigPoint,        // 61, 97
+    Track,           // tracks and routes: 56, 82
+    Ons,             // 62, 96
+    UserContent,     // 76, 95
+    PortService,     // 60, 84
+    Panoramic,       // 59, 83
+    ServicePicture,  // 64
+};
+
 class OrvPltkPointRenderer {
 public:
     explicit OrvPltkPointRenderer(OrvPltkLayer& owner) : mOwner(owner) {}
@@ -101,6 +114,43 @@ public:
     // Further parts of the same aid follow this feature.
     static bool GroupContinues(const featurecontext2_tag& feature);
 
+    // The class rules of the point layers with a rule of their own. Those
+    // that read attributes return an error status of the library unchanged;
+    // the anchorage, panoramic-photo and port-service rules otherwise return
+    // the status of their last read.
+    uint32_t ProcessAnchorage(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                              PointLayerData& data);
+    uint32_t ProcessControlPoint(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                                 PointLayerData& data);
+    void ProcessCultural(int cls, PointLayerData& data) const;
+    void ProcessFishing(int cls, PointLayerData& data) const;
+    uint32_t ProcessLandmark(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                             PointLayerData& data);
+    // Attribute values 255 when absent.
+    void LandmarkSymbol(int cls, int functn, int catlmk, int catpra, int catsil,
+                        PointLayerData& data) const;
+    uint32_t ProcessSeabed(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                           PointLayerData& data);
+    uint32_t ProcessPorts(MapContext2_tag* ctx, featurecontext2_tag* feature, PointLayerData& data);
+    void MooringSymbol(int scaleLevel, int catmor, int shape, int colour,
+                       PointLayerData& data) const;
+    void ProcessServiceStation(int cls, PointLayerData& data) const;
+    uint32_t ProcessShoreline(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                              PointLayerData& data);
+    uint32_t ProcessTracks(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                           PointLayerData& data);
+    // The track-and-route image; -1 for a direction outside [0, 360).
+    static int TrackImage(int cls, float orient, int trafic);
+    uint32_t ProcessWrecks(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                           PointLayerData& data);
+    uint32_t ProcessPanoramic(Orv2DEngine* engine, MapContext2_tag* ctx,
+                              featurecontext2_tag* feature, PointLayerData& data);
+    static int PanoramicImage(bool hasOrient, double orient, double rotation);
+    uint32_t ProcessPortServices(MapContext2_tag* ctx, featurecontext2_tag* feature,
+                                 PointLayerData& data);
+    void PortServiceSymbol(int category, int subCategory, PointLayerData& data) const;
+    int FamilySet(PointFamily family) const;
+
     // Soundings.
     bool DrawSpotSounding(Orv2DEngine* engine, const Gr2D_Point& centre, float depth, uint8_t unit,
                           bool parentheses);
@@ -136,6 +186,10 @@ private:
     uint32_t ProcessNavaidPart(MapContext2_tag* ctx, featurecontext2_tag* feature,
                                PointLayerData& data, NavaidGroupData& navaids, bool walk);
     void Place(int set, int image, PointLayerData& data) const;
+    void PlaceFamily(PointFamily family, int image, PointLayerData& data) const;
+    // The wreck, rock and obstruction set of the scale level and icon style.
+    int WroSet(MapContext2_tag* ctx) const;
+    bool Night() const;
 
     OrvPltkLayer& mOwner;
     std::vector<LabelInfoT> mLabels;

@@ -103,7 +103,8 @@ TEST_F(PointRenderer, DefaultSymbolsFollowTheTableAndTheIconStyle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         s_.easyView = c.large ? kToggleOn : kToggleOff;
-        const PointLayerData d = Symbol(c.code, ACHARE, {});
+        PointLayerData d;
+        point_.DefaultSymbol(c.code, d);
         EXPECT_EQ(d.icon.set, c.set);
         EXPECT_EQ(d.icon.index, c.image);
         Gr2D_Point pivot{0, 0};
