@@ -10,6 +10,7 @@
 #include "engine/draw/orv_daz_ap_layer_drawer.h"
 #include "engine/draw/orv_daz_layer_drawer.h"
 #include "engine/draw/orv_draw.h"
+#include "engine/draw/orv_draw_overlay.h"
 #include "engine/draw/orv_drawer_mask.h"
 #include "engine/draw/orv_layer_drawer.h"
 #include "engine/draw/orv_vector_layer_drawer.h"
@@ -19,6 +20,7 @@
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/products/orvi_region_filter.h"
+#include "engine/tiles/orv_tile.h"
 #include "engine/tiles/orv_tile_data_manager.h"
 
 namespace {
@@ -101,7 +103,8 @@ OrviContext::~OrviContext() {
     mLayerDrawerComposerAP.reset();
     mLayerDrawerComposer.reset();
     maskGenerator.reset();
-    mDraw.reset();
+    mTile.reset();
+    ReleaseDrawer();
     std::lock_guard lock(mChartLock);
     for (auto* ids : {&mChartsId, &mBasemapsId}) {
         for (auto& [name, list] : *ids) ReleaseIds(list);
@@ -116,9 +119,16 @@ bool OrviContext::setOwner(std::weak_ptr<OrviContextOwner> owner, bool ownerIsMa
     return wasFree;
 }
 
-void OrviContext::resetContext() {
+void OrviContext::ReleaseDrawer() {
+    mOverlay = nullptr;
     mDraw.reset();
+    mExternalImage.reset();
     mBitmap = {};
+}
+
+void OrviContext::resetContext() {
+    ReleaseDrawer();
+    mTile.reset();
     mOwner.reset();
     mOwnerFree = true;
     synchronizeActions();
@@ -134,17 +144,28 @@ bool OrviContext::orvDraw_Create(bool billboard, bool tileSupport, bool renderin
     mTileSupport = tileSupport;
     mRenderingSupport = renderingSupport;
     mPixelRatio = pixelRatio;
-    mDraw.reset();
-    mBitmap = {};
+    ReleaseDrawer();
     if (renderingSupport) {
         mBitmap.width = std::max(0, static_cast<int>(static_cast<float>(mWidth) * pixelRatio));
         mBitmap.height = std::max(0, static_cast<int>(static_cast<float>(mHeight) * pixelRatio));
         mBitmap.pixels.assign(static_cast<std::size_t>(mBitmap.width) * mBitmap.height, 0u);
     }
-    if (externalBuffer) return false;  // the drawer's overlay kind is not built yet
-    const auto format = static_cast<PixelFormat>(imageFormat);
-    mDraw = std::make_unique<Orvane::OrvDraw>(*mContext, billboard, tileSupport, renderingSupport,
-                                              format, static_cast<int>(pixelRatio), false);
+    const int ratio = static_cast<int>(pixelRatio);
+    if (externalBuffer) {
+        if (mBitmap.pixels.empty()) return false;  // nothing to draw into
+        mExternalImage = std::make_unique<Orvane::OrvImage>(
+            mBitmap.width, mBitmap.height, PixelFormat::Argb8888, mBitmap.pixels.data(),
+            static_cast<std::uint32_t>(mBitmap.pixels.size() * sizeof(std::uint32_t)), false);
+        auto overlay = std::make_unique<Orvane::OrvDrawOverlay>(*mContext, *mExternalImage,
+                                                                billboard, tileSupport, ratio,
+                                                                false, PixelFormat::Indexed8);
+        mOverlay = overlay.get();
+        mDraw = std::move(overlay);
+    } else {
+        mDraw =
+            std::make_unique<Orvane::OrvDraw>(*mContext, billboard, tileSupport, renderingSupport,
+                                              static_cast<PixelFormat>(imageFormat), ratio, false);
+    }
     if (RegionMasking()) mDraw->SetRegionFilterSubSet(3);
     ApplyParametersAndSettings();
     return true;
@@ -301,10 +322,124 @@ std::int32_t OrviContext::orvDraw_SelectMapsFrom(const Orvane::OrvGeoPoint& lowe
     return r;
 }
 
-bool OrviContext::orvDraw_DrawMaps(std::int32_t passes, bool maskEnabled) {
+bool OrviContext::orvDraw_DrawMaps(std::int32_t passes, std::int32_t overlayType, bool maskEnabled,
+                                   bool) {
     if (!mDraw) return false;
-    const bool r = mDraw->DrawMaps(passes, maskEnabled, true);
+    const bool r =
+        mOverlay != nullptr
+            ? mOverlay->DrawMaps(static_cast<Orvane::OrvDrawOverlay::OverlayType>(overlayType),
+                                 passes, maskEnabled, true) != 0
+            : mDraw->DrawMaps(passes, maskEnabled, true);
     Report(kDrawMaps);
+    return r;
+}
+
+bool OrviContext::orvDraw_DrawMaps(std::int32_t passes, std::int32_t overlayType,
+                                   bool maskEnabled) {
+    return orvDraw_DrawMaps(passes, overlayType, maskEnabled, true);
+}
+
+bool OrviContext::orvDraw_DrawMaps(std::int32_t passes, bool maskEnabled) {
+    return orvDraw_DrawMaps(passes, 0, maskEnabled, true);
+}
+
+bool OrviContext::orvDraw_SetDepthAreasDrawingMode(std::int32_t mode) {
+    if (!mDraw) return false;
+    const bool r = mDraw->SetDrawDepthAreas(mode);
+    Report(kSetDepthAreasDrawingMode);
+    return r;
+}
+
+// ---- Tile loader
+
+namespace {
+
+// The data-set name of a tile kind; false for an unknown kind.
+bool TileGrid(std::int32_t kind, UNI::String& grid) {
+    switch (kind) {
+        case OrviContext::kTilesT08:
+            grid = UNI::String("T08", -1);
+            return true;
+        case OrviContext::kTilesT32:
+            grid = UNI::String("T32", -1);
+            return true;
+        case OrviContext::kTilesAll:
+            grid = UNI::String("", -1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void OrviContext::orvTile_Create() {
+    mTile = std::make_unique<Orvane::OrvTile>(mWidth, mHeight, false);
+}
+
+bool OrviContext::orvTile_LoadFrom(const Orvane::OrvGeoPoint& from, const Orvane::OrvGeoPoint& to,
+                                   bool reset) {
+    if (!mTile) return false;
+    const bool r = mTile->Load(mContext.get(), from, to, reset, false);
+    Report(kTileLoad);
+    return r;
+}
+
+bool OrviContext::orvTile_UnLoadFrom(const Orvane::OrvGeoPoint& from, const Orvane::OrvGeoPoint& to,
+                                     std::int32_t kind) {
+    UNI::String grid;
+    if (!mTile || !TileGrid(kind, grid)) return false;
+    const bool r = mTile->UnLoad(mContext.get(), grid, from, to);
+    Report(kTileUnLoad);
+    return r;
+}
+
+bool OrviContext::orvTile_UnLoadType(std::int32_t kind) {
+    UNI::String grid;
+    if (!mTile || !TileGrid(kind, grid)) return false;
+    const bool r = mTile->UnLoad(mContext.get(), grid);
+    Report(kTileUnLoad);
+    return r;
+}
+
+std::optional<std::vector<std::string>> OrviContext::orvTile_CheckFrom(
+    const Orvane::OrvGeoPoint& from, const Orvane::OrvGeoPoint& to, std::int32_t kind,
+    bool missing) {
+    UNI::String grid;
+    if (!mTile || !TileGrid(kind, grid)) return std::nullopt;
+    std::vector<UNI::String> names;
+    std::vector<std::string> out;
+    if (Orvane::OrvTile::Check(grid, from, to, missing, 0, names)) {
+        for (const UNI::String& name : names) out.push_back(name.toUtf8());
+    }
+    Report(kTileCheck);
+    return out;
+}
+
+bool OrviContext::orvTile_CoverageFrom(const Orvane::OrvGeoPoint& from,
+                                       const Orvane::OrvGeoPoint& to, std::int32_t kind) {
+    UNI::String grid;
+    if (!mTile || !TileGrid(kind, grid)) return false;
+    const bool r = mTile->Coverage(grid, from, to);
+    Report(kTileCoverage);
+    return r;
+}
+
+bool OrviContext::orvTile_ExtentsFrom(Orvane::OrvGeoPoint& from, Orvane::OrvGeoPoint& to,
+                                      bool first) {
+    if (!mTile) return false;
+    const bool r = mTile->Extents(UNI::String("", -1), first, from, to);
+    Report(kTileExtents);
+    return r;
+}
+
+bool OrviContext::orvTile_DrawCoverageImage(const Orvane::OrvGeoPoint& from,
+                                            const Orvane::OrvGeoPoint& to, std::int32_t kind,
+                                            Velmarsh::Daz::Image::Image& image) {
+    UNI::String grid;
+    if (!mTile || kind == kTilesAll || !TileGrid(kind, grid)) return false;
+    const bool r = mTile->DrawCoverageImage(grid, Orvane::OrvGeoRect(from, to), image, 1);
+    Report(kTileDrawCoverageImage);
     return r;
 }
 
@@ -321,6 +456,11 @@ Velmarsh::Daz::Image::Image* OrviContext::DrawerImage() {
 
 std::optional<OrviBitmap32> OrviContext::orvDraw_CreateCGImage() {
     if (!mDraw || mBitmap.pixels.empty()) return std::nullopt;
+    if (mExternalImage) {
+        // The drawer drew straight into the bitmap.
+        Report(kCreateImage);
+        return mBitmap;
+    }
     Velmarsh::Daz::Image::Image* image = DrawerImage();
     if (image == nullptr || image->pixels == nullptr) return std::nullopt;
     if (!OrviCGUtilities::drawOrvImageIntoBitmap(*image, mBitmap)) return std::nullopt;

@@ -10,9 +10,7 @@
 // the action queue's lock. A context is used by one owner at a time;
 // orvDraw_StopDrawing is the one call meant for another thread.
 //
-// Not built yet: the tile loader (orvTile_*), the drawing into the bitmap
-// itself (the drawer's overlay kind), searches and quick info; those methods
-// answer as without their engine object.
+// Searches, quick info and the chart-detail lists are not built here.
 
 #include <cstdint>
 #include <map>
@@ -28,8 +26,10 @@
 namespace Orvane {
 class OrvContext;
 class OrvDraw;
+class OrvDrawOverlay;
 class OrvGeoPoint;
 class OrvImage;
+class OrvTile;
 }  // namespace Orvane
 namespace Orvane::OrvDrawer {
 class LayerDrawerComposer;
@@ -63,6 +63,7 @@ public:
         kSetEasyViewMode = 8,
         kSetMapBoundaryMode = 9,
         kSetOverZoomDrawingMode = 10,
+        kSetDepthAreasDrawingMode = 11,
         kSetBackgroundOpacity = 12,
         kSelectMaps = 18,
         kDrawMaps = 19,
@@ -77,7 +78,15 @@ public:
         kSetInvertDepthShading = 30,
         kFathomweavesMode = 31,
         kSetS57Mode = 32,
+        kTileLoad = 34,
+        kTileUnLoad = 35,
+        kTileCheck = 36,
+        kTileCoverage = 37,
+        kTileDrawCoverageImage = 38,
+        kTileExtents = 39,
     };
+    // Tile kinds: the "T08" tiles, the "T32" tiles, both.
+    enum TileKind : std::int32_t { kTilesT08 = 0, kTilesT32 = 1, kTilesAll = 2 };
     static constexpr const char* kPlaniMaps = "PlaniMaps";
 
     // The owner is held weakly; `ownerIsManager` marks a pooled context.
@@ -98,9 +107,11 @@ public:
     std::int32_t height() const { return mHeight; }
 
     // The drawer, with a bitmap of width x height x ratio pixels when
-    // rendering is asked for. Drawing straight into the bitmap (the external
-    // buffer) needs the drawer's overlay kind, which is not built yet: asking
-    // for it makes no drawer.
+    // rendering is asked for. With the external buffer the drawer is the
+    // overlay kind drawing straight into that bitmap (32-bit words, alpha
+    // first), so making its image needs no conversion; the external buffer
+    // without rendering support has no bitmap to draw into and makes no
+    // drawer (false).
     bool orvDraw_Create(bool billboard, bool tileSupport, bool renderingSupport, float pixelRatio,
                         std::int32_t imageFormat, bool externalBuffer);
     bool hasDrawer() const { return mDraw != nullptr; }
@@ -129,7 +140,15 @@ public:
     static float getDepthStepValueForStep(std::int32_t step);
     std::int32_t orvDraw_SelectMapsFrom(const Orvane::OrvGeoPoint& lowerLeft,
                                         const Orvane::OrvGeoPoint& upperRight);
+    // The drawing passes (OrvDraw::TypeOfDrawing bits); the overlay type
+    // (none, terrain, aerial photos) counts only with the external buffer.
+    // The drawer's region filter, set when it was made, decides the regions.
+    bool orvDraw_DrawMaps(std::int32_t passes, std::int32_t overlayType, bool maskEnabled,
+                          bool regionEnabled);
+    bool orvDraw_DrawMaps(std::int32_t passes, std::int32_t overlayType, bool maskEnabled);
     bool orvDraw_DrawMaps(std::int32_t passes, bool maskEnabled);
+    bool orvDraw_SetDepthAreasDrawingMode(std::int32_t mode);
+    bool hasExternalBuffer() const { return mExternalImage != nullptr; }
     void orvDraw_StopDrawing();
 
     // The drawer's image in the bitmap: palette images (format 1) and 16-bit
@@ -140,6 +159,30 @@ public:
     // The drawer's 16-bit image as alpha only into `target`, never writing
     // beyond what the target holds.
     void orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert);
+
+    // The tile loader of the installed chart tiles. Without it (before
+    // orvTile_Create) every call answers false, or nothing, and reports no
+    // method code; a tile kind outside 0..2 (0..1 for the coverage image)
+    // answers false.
+    void orvTile_Create();
+    bool hasTileLoader() const { return mTile != nullptr; }
+    bool orvTile_LoadFrom(const Orvane::OrvGeoPoint& from, const Orvane::OrvGeoPoint& to,
+                          bool reset);
+    // Releases the kind's tiles outside the rectangle, or all of them.
+    bool orvTile_UnLoadFrom(const Orvane::OrvGeoPoint& from, const Orvane::OrvGeoPoint& to,
+                            std::int32_t kind);
+    bool orvTile_UnLoadType(std::int32_t kind);
+    // The names of the kind's tiles over the rectangle (only the missing
+    // ones when asked); empty when none, nothing for an unknown kind.
+    std::optional<std::vector<std::string>> orvTile_CheckFrom(const Orvane::OrvGeoPoint& from,
+                                                              const Orvane::OrvGeoPoint& to,
+                                                              std::int32_t kind, bool missing);
+    bool orvTile_CoverageFrom(const Orvane::OrvGeoPoint& from, const Orvane::OrvGeoPoint& to,
+                              std::int32_t kind);
+    // The first (or next) rectangle of the last coverage, into the points.
+    bool orvTile_ExtentsFrom(Orvane::OrvGeoPoint& from, Orvane::OrvGeoPoint& to, bool first);
+    bool orvTile_DrawCoverageImage(const Orvane::OrvGeoPoint& from, const Orvane::OrvGeoPoint& to,
+                                   std::int32_t kind, Velmarsh::Daz::Image::Image& image);
 
     // Charts through the chart registry; paths reach the engine as UTF-8.
     bool addPlani(const std::string& path);
@@ -210,13 +253,19 @@ private:
     void Report(std::int32_t code);
     Velmarsh::Daz::Image::Image* DrawerImage();
     void ApplyParametersAndSettings();
+    void ReleaseDrawer();
     bool ReleaseIds(std::vector<int>& ids);
 
     std::recursive_mutex mChartLock;  // the context's "semaphore"
     // Shared with the layer drawers and the mask generator, which draw over it.
     std::shared_ptr<Orvane::OrvContext> mContext;
-    std::unique_ptr<Orvane::OrvDraw> mDraw;
     OrviBitmap32 mBitmap;
+    // The engine's 32-bit image over mBitmap's memory, drawn into by the
+    // overlay drawer (which keeps a reference: it goes first).
+    std::unique_ptr<Orvane::OrvImage> mExternalImage;
+    std::unique_ptr<Orvane::OrvDraw> mDraw;
+    Orvane::OrvDrawOverlay* mOverlay = nullptr;  // mDraw when it is the overlay kind
+    std::unique_ptr<Orvane::OrvTile> mTile;
     std::unique_ptr<Orvane::OrvDrawer::LayerDrawerComposer> mLayerDrawerComposerAP;
     std::unique_ptr<Orvane::OrvDrawer::LayerDrawerComposer> mLayerDrawerComposer;
     std::unique_ptr<Orvane::OrvDrawer::MaskGenerator> maskGenerator;

@@ -171,9 +171,78 @@ TEST_F(ContextWithDrawer, SettingsReachTheDrawerAndReportTheirCodes) {
     std::vector<OrviFishingRange> ranges(2);
     ranges[1].isEnabled = false;
     context->orvDraw_SetFishingDepthRanges(&ranges);
+    context->orvDraw_SetDepthAreasDrawingMode(2);
     EXPECT_EQ(owner->codes,
               (std::vector<std::int32_t>{OrviContext::kSetZoomMode, OrviContext::kSetPoolWaterLevel,
-                                         OrviContext::kSetFishingDepthRanges}));
+                                         OrviContext::kSetFishingDepthRanges,
+                                         OrviContext::kSetDepthAreasDrawingMode}));
+}
+
+TEST(OrviContextTest, ExternalBufferDrawsStraightIntoTheBitmap) {
+    auto owner = std::make_shared<RecordingOwner>();
+    OrviContext context(8, 4, owner, false);
+    // Without rendering support there is no bitmap to draw into.
+    EXPECT_FALSE(context.orvDraw_Create(false, true, false, 1.0f, 1, true));
+    EXPECT_FALSE(context.hasDrawer());
+
+    ASSERT_TRUE(context.orvDraw_Create(false, true, true, 2.0f, 1, true));
+    EXPECT_TRUE(context.hasExternalBuffer());
+    owner->codes.clear();
+    // The drawing lands in the bitmap itself: the image is that bitmap, of
+    // the context's size times the pixel ratio, with no conversion.
+    context.orvDraw_DrawMaps(31, 0, false, true);
+    const auto image = context.orvDraw_CreateCGImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 16);
+    EXPECT_EQ(image->height, 8);
+    ASSERT_EQ(image->pixels.size(), 16u * 8u);
+    // With no chart the frame is the background colour, opaque by default.
+    EXPECT_EQ(image->pixels[0] >> 24, 0xFFu);
+    EXPECT_EQ(image->pixels[127], image->pixels[0]);
+    EXPECT_EQ(owner->codes,
+              (std::vector<std::int32_t>{OrviContext::kDrawMaps, OrviContext::kCreateImage}));
+
+    // Made again without the external buffer: an ordinary drawer.
+    ASSERT_TRUE(context.orvDraw_Create(false, true, true, 1.0f, 1, false));
+    EXPECT_FALSE(context.hasExternalBuffer());
+}
+
+TEST(OrviContextTest, TileLoaderAnswersOnlyOnceMadeAndForKnownKinds) {
+    auto owner = std::make_shared<RecordingOwner>();
+    OrviContext context(64, 64, owner, false);
+    const Orvane::OrvGeoPoint from(0, 0), to(20000, 20000);
+    EXPECT_FALSE(context.orvTile_LoadFrom(from, to, true));
+    EXPECT_FALSE(context.orvTile_UnLoadType(OrviContext::kTilesAll));
+    EXPECT_FALSE(context.orvTile_CheckFrom(from, to, OrviContext::kTilesT08, false));
+    Orvane::OrvGeoPoint a, b;
+    EXPECT_FALSE(context.orvTile_ExtentsFrom(a, b, true));
+    EXPECT_TRUE(owner->codes.empty());
+
+    context.orvTile_Create();
+    ASSERT_TRUE(context.hasTileLoader());
+    for (std::int32_t kind : {-1, 3}) {
+        EXPECT_FALSE(context.orvTile_UnLoadType(kind)) << kind;
+        EXPECT_FALSE(context.orvTile_UnLoadFrom(from, to, kind)) << kind;
+        EXPECT_FALSE(context.orvTile_CheckFrom(from, to, kind, true)) << kind;
+        EXPECT_FALSE(context.orvTile_CoverageFrom(from, to, kind)) << kind;
+    }
+    std::uint8_t pixels[64 * 64] = {};
+    Velmarsh::Daz::Image::Image image(64, 64, PixelFormat::Indexed8, pixels, sizeof pixels, false);
+    EXPECT_FALSE(context.orvTile_DrawCoverageImage(from, to, OrviContext::kTilesAll, image));
+    EXPECT_TRUE(owner->codes.empty());
+
+    // No data set holds tiles: nothing to list, and each call is reported.
+    const auto names = context.orvTile_CheckFrom(from, to, OrviContext::kTilesT32, true);
+    ASSERT_TRUE(names);
+    EXPECT_TRUE(names->empty());
+    context.orvTile_UnLoadType(OrviContext::kTilesT08);
+    context.orvTile_LoadFrom(from, to, true);
+    EXPECT_EQ(owner->codes,
+              (std::vector<std::int32_t>{OrviContext::kTileCheck, OrviContext::kTileUnLoad,
+                                         OrviContext::kTileLoad}));
+    // Given back to the pool, the context lets its tile loader go.
+    context.resetContext();
+    EXPECT_FALSE(context.hasTileLoader());
 }
 
 class ContextCharts : public testing::Test {
