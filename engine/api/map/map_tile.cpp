@@ -1,0 +1,58 @@
+#include "engine/api/map/map_tile.h"
+
+#include "engine/api/map/orvi_global_context.h"
+#include "host/runloop/host_main_queue.h"
+
+namespace {
+
+void ApplyRestingState(MapTile& tile) {
+    const double side = static_cast<double>(CHART_SQUARE_SIDE);
+    tile.setBounds(host::Rect{0, 0, side, side});
+    tile.setZPosition(-2);
+    tile.setShouldRasterize(true);
+    tile.setRasterizationScale(static_cast<double>(DEVICE_SCREEN_SCALE));
+    tile.geoOrigin = kMapTileNowhere;
+    tile.side = 0;
+    tile.isOldZoomLevelTile = false;
+    tile.isCurrentZoomLevelTile = false;
+    tile.type = 0;
+    tile.version = 0;
+}
+
+}  // namespace
+
+std::shared_ptr<MapTile> MapTile::initEmpty() {
+    auto tile = std::make_shared<MapTile>();
+    ApplyRestingState(*tile);
+    tile->setContentsScale(static_cast<double>(DEVICE_SCREEN_SCALE));
+    tile->reusable.store(true);
+    return tile;
+}
+
+void MapTile::fillContents() {
+    setContents(std::move(ts_contents));
+    ts_contents = nullptr;
+}
+
+void MapTile::resetTile() {
+    if (host::main_queue::isMainThread()) {
+        resetOnMainThread();
+        return;
+    }
+    // The pool keeps its own owner of the layer; this one keeps it alive
+    // until the reset has run.
+    std::weak_ptr<Layer> weak = weak_from_this();
+    host::main_queue::post([weak] {
+        if (auto layer = weak.lock()) {
+            static_cast<MapTile&>(*layer).resetOnMainThread();
+        }
+    });
+}
+
+void MapTile::resetOnMainThread() {
+    setContents(nullptr);
+    ts_contents = nullptr;
+    ApplyRestingState(*this);
+    setAffineTransform(host::AffineTransform::identity());
+    reusable.store(true);
+}
