@@ -1,0 +1,692 @@
+#include "engine/api/map/orvi_drawing_thread.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/api/map/map_tile.h"
+#include "engine/api/map/orvi_context.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_settings.h"
+#include "engine/api/map/orvi_map_tile_cache.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/foundation/geo/orv_geo_point.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/runloop/host_thread.h"
+
+namespace {
+
+// Areas, lines and points.
+constexpr std::int32_t kTileDrawingPasses = 1 | 2 | 0x10;
+
+// Premultiplied ARGB words to straight RGBA bytes.
+host::ImageRef ImageFromBitmap(const OrviBitmap32& bitmap) {
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> rgba(bitmap.pixels.size() * 4);
+    for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
+        const std::uint32_t word = bitmap.pixels[i];
+        const std::uint32_t a = word >> 24;
+        auto straight = [a](std::uint32_t c) -> std::uint8_t {
+            return a == 0 ? 0
+                          : static_cast<std::uint8_t>(
+                                std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+        };
+        rgba[i * 4 + 0] = straight((word >> 16) & 0xFF);
+        rgba[i * 4 + 1] = straight((word >> 8) & 0xFF);
+        rgba[i * 4 + 2] = straight(word & 0xFF);
+        rgba[i * 4 + 3] = static_cast<std::uint8_t>(a);
+    }
+    return host::Image::fromRGBA(bitmap.width, bitmap.height, std::move(rgba));
+}
+
+// The drawer's display options from the map settings.
+void SetMapOptionValues(OrviContext& context, std::int32_t type) {
+    const OrviMapSettings settings = Quenmar::mapSettings();
+    if (type == 9 || type == 10) {
+        const std::int64_t unit = Quenmar::integerParameter("depthUnit", 1);
+        context.orvDraw_SetEasyViewMode(0);
+        context.orvDraw_SetColouredSeabedArea(0);
+        context.orvDraw_SetFishingMode(0);
+        context.orvDraw_SetS57Mode(true);
+        context.orvDraw_FathomweavesMode(0);
+        context.orvDraw_SetShallowDepthLimit(0);
+        context.orvDraw_SetSafetyDepth(unit == 2 ? 16.4042f : unit == 3 ? 2.7351f : 5.0f);
+        context.orvDraw_SetFishingDepthRanges(nullptr);
+        context.orvDraw_SetInvertDepthShading(0);
+        context.orvDraw_SetContoursDepth(3, 255);
+        context.orvDraw_SetPoolwaterLevel(0);
+        return;
+    }
+    context.orvDraw_SetSafetyDepth(static_cast<float>(settings.depthAreas()));
+    const std::int32_t contours =
+        (type == 3 || type == 4 || type == 5) ? settings.depthContoursDensity() : 3;
+    context.orvDraw_SetContoursDepth(static_cast<float>(contours),
+                                     settings.depthContoursAll() ? 255 : settings.depthContours());
+    context.orvDraw_SetPoolwaterLevel(static_cast<float>(settings.poolWaterLevel()));
+    context.orvDraw_SetShallowDepthLimit(static_cast<float>(settings.shallowDepthLimit()));
+    const std::vector<OrviFishingRange> ranges = settings.fishingRanges();
+    context.orvDraw_SetFishingDepthRanges(&ranges);
+    context.orvDraw_SetColouredSeabedArea(settings.seabedAreaEnabled() ? 1 : 0);
+    context.orvDraw_SetFishingMode(settings.fishingModeEnabled() ? 1 : 0);
+    context.orvDraw_SetS57Mode(false);
+    context.orvDraw_FathomweavesMode(settings.mapMode() == 1 ? 1 : 0);
+    context.orvDraw_SetEasyViewMode(settings.easyViewEnabled() ? 1 : 0);
+    context.orvDraw_SetInvertDepthShading(settings.invertSeaColor() ? 1 : 0);
+}
+
+void SetDrawModes(OrviContext& context, std::int32_t type, std::int64_t applicationMode) {
+    const std::int32_t boundary = (applicationMode == 1 || applicationMode == 5) ? 65 : 1;
+    switch (type) {
+        case 1:
+        case 4:
+        case 10:
+            if (applicationMode == 1 || applicationMode == 5) {
+                context.orvDraw_SetMapBoundaryMode(65);
+                context.orvDraw_SetOverZoomDrawingMode(0);
+            } else {
+                context.orvDraw_SetZoomMode(1);
+                context.orvDraw_SetMapBoundaryMode(1);
+                context.orvDraw_SetOverZoomDrawingMode(2);
+            }
+            SetMapOptionValues(context, type);
+            context.orvDraw_SetBackgroundOpacity(0);
+            break;
+        case 8:
+            context.orvDraw_SetMapBoundaryMode(boundary);
+            context.orvDraw_SetOverZoomDrawingMode(0);
+            context.orvDraw_SetBackgroundOpacity(1);
+            break;
+        case 0:
+        case 2:
+        case 3:
+        case 5:
+        case 9:
+            context.orvDraw_SetMapBoundaryMode(boundary);
+            context.orvDraw_SetOverZoomDrawingMode(0);
+            SetMapOptionValues(context, type);
+            context.orvDraw_SetBackgroundOpacity(1);
+            break;
+        case 6:
+        case 7:
+            context.orvDraw_SetZoomMode(1);
+            context.orvDraw_SetMapBoundaryMode(boundary);
+            context.orvDraw_SetOverZoomDrawingMode(0);
+            context.orvDraw_SetBackgroundOpacity(type == 6 ? 1 : 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void TileCorners(const GridElement& e, Orvane::OrvGeoPoint& from, Orvane::OrvGeoPoint& to) {
+    const std::int32_t half = e.extents.side / 2;
+    from = Orvane::OrvGeoPoint(static_cast<double>(e.extents.center.x) - half,
+                               static_cast<double>(e.extents.center.y) - half);
+    to = Orvane::OrvGeoPoint(static_cast<double>(e.extents.center.x) + half,
+                             static_cast<double>(e.extents.center.y) + half);
+}
+
+}  // namespace
+
+host::ImageRef OrviDrawTileOnContext(OrviContext& context, const GridElement& element,
+                                     const std::function<bool()>& isCancelled) {
+    SetDrawModes(context, element.type, Quenmar::integerParameter("applicationMode", 0));
+    Orvane::OrvGeoPoint from;
+    Orvane::OrvGeoPoint to;
+    TileCorners(element, from, to);
+    if (context.orvDraw_SelectMapsFrom(from, to) < 0 || isCancelled()) {
+        return nullptr;
+    }
+    if (!context.orvDraw_DrawMaps(kTileDrawingPasses, false) || isCancelled()) {
+        return nullptr;
+    }
+    const std::optional<OrviBitmap32> bitmap = context.orvDraw_CreateCGImage();
+    return bitmap ? ImageFromBitmap(*bitmap) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Tile drawing operation
+
+OrviDrawTileOperation::OrviDrawTileOperation(std::shared_ptr<OrviContext> context,
+                                             OrviDrawingThread* drawingThread)
+    : context_(std::move(context)), drawingThread_(drawingThread) {}
+
+bool OrviDrawTileOperation::isValidForExtents(const OrviMercatorSquare& q, std::int32_t tileType,
+                                              std::uint64_t topdownIndex) const {
+    if (!gridElement || gridElement->type != tileType ||
+        gridElement->topdownIndex != topdownIndex) {
+        return false;
+    }
+    const std::int32_t t = OrviTileSideForExtentSide(static_cast<float>(q.side));
+    if (t != gridElement->extents.side) {
+        return false;
+    }
+    const auto enlarged = static_cast<std::int32_t>(static_cast<std::int64_t>(t) + q.side);
+    return OrviMercatorSquareIntersectSquare(OrviMercatorSquare{q.center, enlarged},
+                                             gridElement->extents);
+}
+
+bool OrviDrawTileOperation::abortCurrentDrawing() {
+    if (gridElement) {
+        drawingThread_->setStatus(kGridWaitingForDraw, gridElement);
+    }
+    const bool executing = isExecuting();
+    cancel();
+    if (executing) {
+        if (context_) {
+            context_->orvDraw_StopDrawing();
+        }
+    } else if (!isFinished() && claimReport()) {
+        // Reported here, once: the queue never runs an operation cancelled
+        // before it started, and a start racing this abort finds the
+        // report taken.
+        drawingThread_->drawTileDidCancel({context_, gridElement});
+    }
+    return false;
+}
+
+void OrviDrawTileOperation::reportCancel() {
+    if (claimReport()) {
+        drawingThread_->drawTileDidCancel({context_, nullptr});
+    }
+}
+
+void OrviDrawTileOperation::main() {
+    const GridElementRef e = gridElement;
+    if (!e) {
+        reportCancel();
+        return;
+    }
+    const std::uint64_t version = drawingThread_->mapManager()->getDBVersion();
+    if (isCancelled()) {
+        drawingThread_->setStatus(kGridWaitingForDraw, e);
+        reportCancel();
+        return;
+    }
+    std::int32_t status = 0;
+    {
+        std::lock_guard lock(drawingThread_->tilesGrid().semaphore());
+        status = e->status;
+    }
+    if (status == kGridCacheLookUp) {
+        lookUp(e, version);
+    } else {
+        draw(e, version);
+    }
+}
+
+void OrviDrawTileOperation::lookUp(const GridElementRef& e, std::uint64_t version) {
+    OrviDrawingThreadDelegate& manager = *drawingThread_->mapManager();
+    const std::shared_ptr<OrviMapTileCache> cache = manager.tileCache();
+    if (e->useCache && cache && cache->enableMapCaching()) {
+        const host::ImageRef image = cache->createCacheImageForElement(*e, version);
+        OrviDrawingThread* thread = drawingThread_;
+        const OrviMapTileCache::TilePool pool{
+            [thread] { return thread->getReusableTile(); },
+            [thread](const std::shared_ptr<MapTile>& t) { thread->setReusableTile(t); }};
+        std::shared_ptr<MapTile> tile = cache->mapTileForElement(*e, image, version, pool);
+        if (tile && tile->version == manager.getDBVersion()) {
+            std::shared_ptr<MapTile> previous;
+            {
+                std::lock_guard lock(drawingThread_->tilesGrid().semaphore());
+                previous = std::exchange(e->nextTile, tile);
+            }
+            drawingThread_->setReusableTile(previous);
+            if (claimReport()) {
+                drawingThread_->drawTileDidFinish({nullptr, e});
+            }
+            return;
+        }
+        drawingThread_->setReusableTile(tile);
+    }
+    drawingThread_->setStatus(kGridWaitingForDraw, e);
+    reportCancel();
+}
+
+void OrviDrawTileOperation::draw(const GridElementRef& e, std::uint64_t version) {
+    if (!context_) {
+        drawingThread_->setStatus(kGridWaitingForDraw, e);
+        reportCancel();
+        return;
+    }
+    OrviDrawingThreadDelegate& manager = *drawingThread_->mapManager();
+    host::ImageRef image;
+    {
+        std::lock_guard drawing(drawingThread_->contextLock(*context_));
+        drawingThread_->drawTileWillStartCriticalSection();
+        if (Quenmar::integerParameter("applicationMode", 0) == 3) {
+            Orvane::OrvGeoPoint from;
+            Orvane::OrvGeoPoint to;
+            TileCorners(*e, from, to);
+            drawingThread_->loadTiles(*context_, from, to);
+        }
+        if (!isCancelled()) {
+            image =
+                drawingThread_->drawTileOnContext(*context_, *e, [this] { return isCancelled(); });
+        }
+        drawingThread_->unLoadTiles(*context_);
+        drawingThread_->drawTileDidFinishCriticalSection();
+    }
+    if (image && !isCancelled()) {
+        std::shared_ptr<MapTile> tile = drawingThread_->getReusableTile();
+        tile->ts_contents = image;
+        tile->geoOrigin = e->extents.center;
+        tile->side = static_cast<float>(e->extents.side);
+        tile->type = e->type;
+        tile->topdownIndex = e->topdownIndex;
+        tile->satelliteEnabled = e->satelliteEnabled;
+        tile->version = version;
+        if (!isCancelled() && version == manager.getDBVersion()) {
+            const std::shared_ptr<OrviMapTileCache> cache = manager.tileCache();
+            if (e->useCache && cache && cache->enableMapCaching()) {
+                cache->saveContentOfTile(*tile);
+            }
+            std::shared_ptr<MapTile> previous;
+            {
+                std::lock_guard lock(drawingThread_->tilesGrid().semaphore());
+                previous = std::exchange(e->nextTile, tile);
+            }
+            drawingThread_->setReusableTile(previous);
+            if (claimReport()) {
+                drawingThread_->drawTileDidFinish({context_, e});
+            }
+            return;
+        }
+        drawingThread_->setReusableTile(tile);
+    }
+    drawingThread_->setStatus(kGridWaitingForDraw, e);
+    reportCancel();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing thread
+
+std::shared_ptr<OrviDrawingThread> OrviDrawingThread::create(OrviDrawingThreadDelegate* mapManager,
+                                                             OrviTileLayout* layout) {
+    std::shared_ptr<OrviDrawingThread> thread(new OrviDrawingThread(mapManager, layout));
+    thread->thread_->start();
+    thread->suspendAndClearMap();
+    return thread;
+}
+
+OrviDrawingThread::OrviDrawingThread(OrviDrawingThreadDelegate* mapManager, OrviTileLayout* layout)
+    : mapManager_(mapManager),
+      tilesGrid_(layout),
+      tilesDrawQueue_("tile drawing", kMaxOperations),
+      thread_(std::make_unique<host::Thread>("drawing thread")),
+      draw_(OrviDrawTileOnContext) {
+    freeContexts_ = mapManager_->getTileDrawingContextArray();
+    std::vector<std::shared_ptr<OrviContext>> all = freeContexts_;
+    all.push_back(mapManager_->getTextDrawingContext());
+    for (const auto& context : all) {
+        if (context) {
+            contextLocks_.emplace(context.get(), std::make_unique<std::recursive_mutex>());
+        }
+    }
+}
+
+OrviDrawingThread::~OrviDrawingThread() {
+    thread_->stop();
+    for (const auto& operation : tilesDrawQueue_.operations()) {
+        operation->cancel();
+    }
+    (void)tilesDrawQueue_.waitUntilAllOperationsAreFinished(std::chrono::minutes(5));
+}
+
+void OrviDrawingThread::performOnThread(std::function<void(OrviDrawingThread&)> task) {
+    // The destructor stops the thread before anything else goes, so work
+    // that runs on it always finds this object; holding an owner here
+    // could make the thread destroy itself.
+    thread_->perform([this, task = std::move(task)] { task(*this); }, false);
+}
+
+void OrviDrawingThread::postToMain(std::function<void(OrviDrawingThread&)> task) {
+    std::weak_ptr<OrviDrawingThread> weak = weak_from_this();
+    host::main_queue::post([weak, task = std::move(task)] {
+        if (auto self = weak.lock()) task(*self);
+    });
+}
+
+void OrviDrawingThread::setTileDrawFunction(OrviTileDrawFunction draw) {
+    std::lock_guard lock(drawMutex_);
+    draw_ = draw ? std::move(draw) : OrviTileDrawFunction(OrviDrawTileOnContext);
+}
+
+host::ImageRef OrviDrawingThread::drawTileOnContext(OrviContext& context,
+                                                    const GridElement& element,
+                                                    const std::function<bool()>& isCancelled) {
+    OrviTileDrawFunction draw;
+    {
+        std::lock_guard lock(drawMutex_);
+        draw = draw_;
+    }
+    return draw(context, element, isCancelled);
+}
+
+std::recursive_mutex& OrviDrawingThread::contextLock(const OrviContext& context) {
+    // Made for every context at creation; the set never changes after.
+    return *contextLocks_.at(&context);
+}
+
+OrviMercatorSquare OrviDrawingThread::extents() {
+    std::lock_guard lock(extentsMutex_);
+    return extents_;
+}
+
+OrviMercatorSquare OrviDrawingThread::textExtents() {
+    std::lock_guard lock(extentsMutex_);
+    return textExtents_;
+}
+
+void OrviDrawingThread::suspendForSetNewExtent(const OrviMercatorSquare& square,
+                                               std::int32_t tileType, std::uint64_t topdownIndex) {
+    suspend_.store(true);
+    needCallback_.store(true);
+    {
+        std::lock_guard lock(extentsMutex_);
+        extents_ = square;
+        const float ratio =
+            CHART_VIEW_SIDE > 0 ? static_cast<float>(CHART_POI_SIDE) / CHART_VIEW_SIDE : 1.0f;
+        textExtents_ = OrviMercatorSquare{
+            square.center,
+            static_cast<std::int32_t>(std::floor(ratio * static_cast<float>(square.side)))};
+    }
+    const std::int32_t side = OrviTileSideForExtentSide(static_cast<float>(square.side));
+    currentTileSide_.store(side);
+    currentWorldTileLimit_.store(OrviWorldTileLimit(side));
+
+    // Operations that still fit the new square keep running.
+    tilesDrawQueue_.setSuspended(true);
+    {
+        std::lock_guard lock(tilesGrid_.semaphore());
+        for (const auto& operation : tilesDrawQueue_.operations()) {
+            auto* tileOperation = dynamic_cast<OrviDrawTileOperation*>(operation.get());
+            if (tileOperation != nullptr &&
+                !tileOperation->isValidForExtents(square, tileType, topdownIndex)) {
+                tileOperation->abortCurrentDrawing();
+            }
+        }
+    }
+    tilesDrawQueue_.setSuspended(false);
+
+    tilesGrid_.setSoftRedrawTiles(softRedrawTiles_.load());
+    tilesGrid_.setExtents(square, mapManager_->gridSettings());
+}
+
+void OrviDrawingThread::resume() {
+    forceUnLoadTiles_.store(mapManager_->drawShouldForceUnLoadTiles());
+    if (disabled_.load() || disableForInstall()) {
+        return;
+    }
+    performOnThread([](OrviDrawingThread& self) {
+        self.drawText();
+        self.drawTiles();
+    });
+}
+
+void OrviDrawingThread::drawText() {
+    // The start of a pass: drawing may go on and one report is owed.
+    suspend_.store(false);
+    needCallback_.store(true);
+}
+
+void OrviDrawingThread::drawTiles() {
+    while (getFreeContextCount() > 0 && !suspend_.load() && !tilesGrid_.isCompleted()) {
+        std::lock_guard lock(tilesGrid_.semaphore());
+        const GridElementRef e = tilesGrid_.getElement();
+        if (!e) {
+            break;
+        }
+        std::shared_ptr<OrviDrawTileOperation> operation;
+        if (e->status == kGridWaitingForCache) {
+            operation = std::make_shared<OrviDrawTileOperation>(nullptr, this);
+            tilesGrid_.setStatus(kGridCacheLookUp, e);
+        } else {
+            std::shared_ptr<OrviContext> context = getContext();
+            if (!context) {
+                break;
+            }
+            operation = std::make_shared<OrviDrawTileOperation>(std::move(context), this);
+            tilesGrid_.setStatus(kGridDrawing, e);
+        }
+        operation->gridElement = e;
+        tilesDrawQueue_.addOperation(operation);
+    }
+
+    if (suspend_.load()) {
+        if (needCallback_.exchange(false)) {
+            postToMain([](OrviDrawingThread& self) { self.mapManager_->drawDidAbort(); });
+        }
+    } else if (tilesGrid_.isCompleted()) {
+        if (needCallback_.exchange(false)) {
+            postToMain([](OrviDrawingThread& self) {
+                self.tilesGrid_.emptyPreviousZoomLevels();
+                self.mapManager_->drawDidFinish();
+            });
+        }
+    }
+}
+
+void OrviDrawingThread::stopDrawing(bool clearMap) {
+    suspend_.store(true);
+    needCallback_.store(true);
+    tilesDrawQueue_.setSuspended(true);
+    if (auto text = mapManager_->getTextDrawingContext()) {
+        text->orvDraw_StopDrawing();
+    }
+    std::lock_guard lock(tilesGrid_.semaphore());
+    if (clearMap) {
+        tilesGrid_.clear();
+    }
+    for (const auto& operation : tilesDrawQueue_.operations()) {
+        if (auto* tileOperation = dynamic_cast<OrviDrawTileOperation*>(operation.get())) {
+            tileOperation->abortCurrentDrawing();
+        }
+    }
+}
+
+void OrviDrawingThread::abort() { stopDrawing(false); }
+
+void OrviDrawingThread::suspendAndClearMap() { stopDrawing(true); }
+
+void OrviDrawingThread::setDisabled(bool disabled) {
+    if (disabled_.load() == disabled) {
+        return;
+    }
+    if (disabled) {
+        suspendAndClearMap();
+    }
+    disabled_.store(disabled);
+}
+
+void OrviDrawingThread::setOldZoomLevelsEnabled(bool enabled) {
+    if (tilesGrid_.oldZoomLevelsEnabled() != enabled) {
+        tilesGrid_.setOldZoomLevelsEnabled(enabled);
+    }
+}
+
+void OrviDrawingThread::redrawLSDTilesInRegion(const OrviMercatorSquare& region) {
+    tilesGrid_.invalidateLSDTilesInRegion(region);
+    performOnThread([](OrviDrawingThread& self) { self.drawTiles(); });
+}
+
+bool OrviDrawingThread::isDrawing() {
+    std::lock_guard lock(tilesGrid_.semaphore());
+    return tilesDrawQueue_.operationCount() > 0;
+}
+
+int OrviDrawingThread::getFreeContextCount() {
+    std::lock_guard lock(contextsMutex_);
+    return static_cast<int>(freeContexts_.size());
+}
+
+std::shared_ptr<OrviContext> OrviDrawingThread::getContext() {
+    std::lock_guard lock(contextsMutex_);
+    if (freeContexts_.empty()) {
+        return nullptr;
+    }
+    std::shared_ptr<OrviContext> context = freeContexts_.front();
+    freeContexts_.erase(freeContexts_.begin());
+    busyContexts_.push_back(context);
+    return context;
+}
+
+void OrviDrawingThread::releaseContext(const std::shared_ptr<OrviContext>& context) {
+    std::lock_guard lock(contextsMutex_);
+    const auto busy = std::find(busyContexts_.begin(), busyContexts_.end(), context);
+    if (!context || busy == busyContexts_.end()) {
+        return;  // already free: giving it back twice would lend it twice
+    }
+    busyContexts_.erase(busy);
+    freeContexts_.push_back(context);
+}
+
+void OrviDrawingThread::setStatus(std::int32_t status, const GridElementRef& element) {
+    tilesGrid_.setStatus(status, element);
+}
+
+void OrviDrawingThread::updateElement(const GridElementRef& e) {
+    {
+        std::lock_guard lock(tilesGrid_.semaphore());
+        if (tilesGrid_.isElementValid(e) && e->nextTile) {
+            const std::shared_ptr<MapTile> next = std::exchange(e->nextTile, nullptr);
+            next->fillContents();
+            const double scale = tilesGrid_.getScaleFactorForElement(e);
+            if (e->tile) {
+                // The layer on screen stays; only its image changes, so the
+                // element never shows an empty layer between two images.
+                MapTile& shown = *e->tile;
+                shown.geoOrigin = next->geoOrigin;
+                shown.side = next->side;
+                shown.type = next->type;
+                shown.setContents(next->contents());
+                shown.version = next->version;
+                shown.ts_contents = nullptr;
+                if (shown.opacity() == 0) {
+                    shown.setOpacity(1);
+                }
+                tilesGrid_.setReusableTile(next);
+            } else {
+                e->tile = next;
+                if (tilesGrid_.layout() != nullptr) {
+                    tilesGrid_.layout()->addTile(next);
+                }
+                if (next->opacity() == 0) {
+                    next->setOpacity(1);
+                }
+            }
+            e->tile->setPosition(tilesGrid_.getPositionForElement(e));
+            e->tile->setAffineTransform(host::AffineTransform::scale(scale, scale));
+            if (e->status == kGridDrawing || e->status == kGridCacheLookUp) {
+                e->status = kGridDone;
+            }
+        } else {
+            e->status = kGridWaitingForCache;
+            tilesGrid_.setReusableTile(std::exchange(e->nextTile, nullptr));
+        }
+    }
+    performOnThread([](OrviDrawingThread& self) { self.drawTiles(); });
+}
+
+void OrviDrawingThread::loadTiles(OrviContext& /*context*/, const Orvane::OrvGeoPoint& /*from*/,
+                                  const Orvane::OrvGeoPoint& /*to*/) {
+    // The context has no chart-tile loader yet; the lock still orders
+    // loads against installations.
+    std::lock_guard lock(loadTileSemaphore_);
+}
+
+void OrviDrawingThread::unLoadTiles(OrviContext& /*context*/) {
+    std::lock_guard lock(loadTileSemaphore_);
+    // With an installation pending (or forced unloads) the context's chart
+    // tiles go once the context has a tile loader to unload them.
+}
+
+void OrviDrawingThread::drawTileWillStartCriticalSection() {
+    std::lock_guard lock(loadTileSemaphore_);
+    ++criticalSectionCounter_;
+}
+
+void OrviDrawingThread::drawTileDidFinishCriticalSection() {
+    std::lock_guard lock(loadTileSemaphore_);
+    --criticalSectionCounter_;
+}
+
+void OrviDrawingThread::drawTileDidFinish(OrviDrawTileReport report) {
+    if (report.context) {
+        releaseContext(report.context);
+    }
+    if (disabled_.load()) {
+        performOnThread([](OrviDrawingThread& self) { self.drawTiles(); });
+        return;
+    }
+    postToMain(
+        [e = std::move(report.gridElement)](OrviDrawingThread& self) { self.updateElement(e); });
+}
+
+void OrviDrawingThread::drawTileDidCancel(OrviDrawTileReport report) {
+    if (report.context) {
+        releaseContext(report.context);
+    }
+    performOnThread([](OrviDrawingThread& self) { self.drawTiles(); });
+}
+
+void OrviDrawingThread::disableForTilesInstall(bool disable) {
+    if (!disable) {
+        performOnThread([](OrviDrawingThread& self) { self.restoreAfterInstall(); });
+        return;
+    }
+    std::lock_guard lock(loadTileSemaphore_);
+    if (!disableForInstall_) {
+        disableForInstall_ = true;
+        abort();
+        performOnThread([](OrviDrawingThread& self) { self.unloadForPendingInstall(); });
+    }
+}
+
+void OrviDrawingThread::unloadForPendingInstall() {
+    std::lock_guard lock(loadTileSemaphore_);
+    if (unloadForced_) {
+        return;
+    }
+    if (criticalSectionCounter_ != 0) {
+        // A drawing holds chart tiles: try again after the work queued now.
+        performOnThread([](OrviDrawingThread& self) { self.unloadForPendingInstall(); });
+        return;
+    }
+    {
+        std::lock_guard contexts(contextsMutex_);
+        // Every free and busy context, then the text context, lets go of
+        // its chart tiles here once contexts load them.
+    }
+    unloadForced_ = true;
+}
+
+void OrviDrawingThread::restoreAfterInstall() {
+    std::lock_guard lock(loadTileSemaphore_);
+    if (disableForInstall_) {
+        disableForInstall_ = false;
+        unloadForced_ = false;
+    }
+    postToMain([](OrviDrawingThread& self) {
+        self.mapManager_->deleteDBTiles();
+        self.mapManager_->emptyZoomCache();
+        self.mapManager_->softReDrawAllTile();
+    });
+}
+
+bool OrviDrawingThread::disableForInstall() {
+    std::lock_guard lock(loadTileSemaphore_);
+    return disableForInstall_;
+}
+
+bool OrviDrawingThread::unloadForced() {
+    std::lock_guard lock(loadTileSemaphore_);
+    return unloadForced_;
+}
+
+int OrviDrawingThread::criticalSectionCounter() {
+    std::lock_guard lock(loadTileSemaphore_);
+    return criticalSectionCounter_;
+}
