@@ -57,6 +57,7 @@ void SetMapOptionValues(OrviContext& context, std::int32_t type) {
         context.orvDraw_SetInvertDepthShading(0);
         context.orvDraw_SetContoursDepth(3, 255);
         context.orvDraw_SetPoolwaterLevel(0);
+        context.orvDraw_SetDepthAreasDrawingMode(3);
         return;
     }
     context.orvDraw_SetSafetyDepth(static_cast<float>(settings.depthAreas()));
@@ -74,6 +75,7 @@ void SetMapOptionValues(OrviContext& context, std::int32_t type) {
     context.orvDraw_FathomweavesMode(settings.mapMode() == 1 ? 1 : 0);
     context.orvDraw_SetEasyViewMode(settings.easyViewEnabled() ? 1 : 0);
     context.orvDraw_SetInvertDepthShading(settings.invertSeaColor() ? 1 : 0);
+    context.orvDraw_SetDepthAreasDrawingMode(settings.shallowOverlayEnabled() ? 2 : 3);
 }
 
 void SetDrawModes(OrviContext& context, std::int32_t type, std::int64_t applicationMode) {
@@ -96,6 +98,7 @@ void SetDrawModes(OrviContext& context, std::int32_t type, std::int64_t applicat
         case 8:
             context.orvDraw_SetMapBoundaryMode(boundary);
             context.orvDraw_SetOverZoomDrawingMode(0);
+            context.orvDraw_SetDepthAreasDrawingMode(1);
             context.orvDraw_SetBackgroundOpacity(1);
             break;
         case 0:
@@ -106,15 +109,19 @@ void SetDrawModes(OrviContext& context, std::int32_t type, std::int64_t applicat
             context.orvDraw_SetMapBoundaryMode(boundary);
             context.orvDraw_SetOverZoomDrawingMode(0);
             SetMapOptionValues(context, type);
+            context.orvDraw_SetDepthAreasDrawingMode(1);
             context.orvDraw_SetBackgroundOpacity(1);
             break;
         case 6:
-        case 7:
+        case 7: {
             context.orvDraw_SetZoomMode(1);
             context.orvDraw_SetMapBoundaryMode(boundary);
             context.orvDraw_SetOverZoomDrawingMode(0);
+            const bool shallow = type == 7 && Quenmar::mapSettings().shallowOverlayEnabled();
+            context.orvDraw_SetDepthAreasDrawingMode(type == 6 ? 3 : (shallow ? 2 : 3));
             context.orvDraw_SetBackgroundOpacity(type == 6 ? 1 : 0);
             break;
+        }
         default:
             break;
     }
@@ -139,7 +146,9 @@ host::ImageRef OrviDrawTileOnContext(OrviContext& context, const GridElement& el
     if (context.orvDraw_SelectMapsFrom(from, to) < 0 || isCancelled()) {
         return nullptr;
     }
-    if (!context.orvDraw_DrawMaps(kTileDrawingPasses, false) || isCancelled()) {
+    // Terrain tiles (type 8) draw the terrain overlay.
+    const std::int32_t overlayType = element.type == 8 ? 1 : 0;
+    if (!context.orvDraw_DrawMaps(kTileDrawingPasses, overlayType, false) || isCancelled()) {
         return nullptr;
     }
     const std::optional<OrviBitmap32> bitmap = context.orvDraw_CreateCGImage();
@@ -590,17 +599,19 @@ void OrviDrawingThread::updateElement(const GridElementRef& e) {
     performOnThread([](OrviDrawingThread& self) { self.drawTiles(); });
 }
 
-void OrviDrawingThread::loadTiles(OrviContext& /*context*/, const Orvane::OrvGeoPoint& /*from*/,
-                                  const Orvane::OrvGeoPoint& /*to*/) {
-    // The context has no chart-tile loader yet; the lock still orders
-    // loads against installations.
+void OrviDrawingThread::loadTiles(OrviContext& context, const Orvane::OrvGeoPoint& from,
+                                  const Orvane::OrvGeoPoint& to) {
     std::lock_guard lock(loadTileSemaphore_);
+    context.orvTile_LoadFrom(from, to, true);
 }
 
-void OrviDrawingThread::unLoadTiles(OrviContext& /*context*/) {
+void OrviDrawingThread::unLoadTiles(OrviContext& context) {
     std::lock_guard lock(loadTileSemaphore_);
-    // With an installation pending (or forced unloads) the context's chart
-    // tiles go once the context has a tile loader to unload them.
+    // With an installation pending (or forced unloads) no context keeps a
+    // chart tile file open after drawing.
+    if (disableForInstall_ || forceUnLoadTiles_.load()) {
+        context.orvTile_UnLoadType(OrviContext::kTilesAll);
+    }
 }
 
 void OrviDrawingThread::drawTileWillStartCriticalSection() {
@@ -657,8 +668,14 @@ void OrviDrawingThread::unloadForPendingInstall() {
     }
     {
         std::lock_guard contexts(contextsMutex_);
-        // Every free and busy context, then the text context, lets go of
-        // its chart tiles here once contexts load them.
+        for (const auto* list : {&freeContexts_, &busyContexts_}) {
+            for (const auto& context : *list) {
+                context->orvTile_UnLoadType(OrviContext::kTilesAll);
+            }
+        }
+    }
+    if (auto text = mapManager_->getTextDrawingContext()) {
+        text->orvTile_UnLoadType(OrviContext::kTilesAll);
     }
     unloadForced_ = true;
 }
