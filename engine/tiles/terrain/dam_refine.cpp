@@ -14,7 +14,7 @@ using namespace dam_le;
 
 // Quadrant code of a sub-tile bit pair (row bit x 2 + column bit), against
 // which the context's orientation is measured.
-constexpr int32_t kAngCoord[4] = {3, 2, 0, 1};
+constexpr int32_t DamNode_sAngCoord[4] = {3, 2, 0, 1};
 
 int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
@@ -40,7 +40,9 @@ struct Vertex {
     uint16_t attr = 0;
 };
 
-// One refinement's output and settings.
+// One refinement's output and settings. The strip operations (the steps the
+// library names with Idx) are the mesh steps with `strip` set: each triangle
+// then goes through the index list and its three-vertex memory.
 struct Refiner {
     DamContext* ctx = nullptr;
     DamTile* tile = nullptr;
@@ -324,8 +326,24 @@ const uint8_t* TouchBlock(Refiner& r, int32_t block, int32_t* length) {
     return bytes;
 }
 
+// Writes the triangle with these corners (grid units) when it lies inside the
+// covering half, its heights and water levels on the half's plane: 1 when
+// written, 0 when it lies outside, -1 when it no longer fits.
+int32_t DamNode_AddTriangleToBuffers(Refiner& r, const DamNode& n, const int32_t corners[3][2],
+                                     const Vertex half[3]) {
+    const int64_t cx = int64_t{corners[0][0]} + corners[1][0] + corners[2][0];
+    const int64_t cy = int64_t{corners[0][1]} + corners[1][1] + corners[2][1];
+    if (!InsideThirds(half, cx, cy)) return 0;
+    Vertex v[3];
+    for (int i = 0; i < 3; ++i) {
+        v[i] = OnPlane(half, corners[i][0], corners[i][1]);
+        v[i].attr = n.apexAttr;
+    }
+    return r.Triangle(v[0], v[1], v[2], true) ? 1 : -1;
+}
+
 // Writes the part of the sub-tile square that the node's half covers.
-void QuadVertices(Refiner& r, const DamNode& n, int32_t side, int32_t a) {
+void DamNode_GetQuadVertices(Refiner& r, const DamNode& n, int32_t side, int32_t a) {
     Vertex half[3];
     HalfCorners(n, side, half);
     const int32_t shift = a + n.level / 2;
@@ -350,21 +368,16 @@ void QuadVertices(Refiner& r, const DamNode& n, int32_t side, int32_t a) {
     const int odd[2][3] = {{1, 2, 3}, {3, 0, 1}};
     const auto& cut = ((c + row) & 1) == 0 ? even : odd;
     for (const auto& tri : cut) {
-        const int64_t cx = int64_t{p[tri[0]][0]} + p[tri[1]][0] + p[tri[2]][0];
-        const int64_t cy = int64_t{p[tri[0]][1]} + p[tri[1]][1] + p[tri[2]][1];
-        if (!InsideThirds(half, cx, cy)) continue;
-        Vertex v[3];
-        for (int i = 0; i < 3; ++i) {
-            v[i] = OnPlane(half, p[tri[i]][0], p[tri[i]][1]);
-            v[i].attr = n.apexAttr;
-        }
-        if (!r.Triangle(v[0], v[1], v[2], true)) return;
+        const int32_t corners[3][2] = {{p[tri[0]][0], p[tri[0]][1]},
+                                       {p[tri[1]][0], p[tri[1]][1]},
+                                       {p[tri[2]][0], p[tri[2]][1]}};
+        if (DamNode_AddTriangleToBuffers(r, n, corners, half) < 0) return;
     }
 }
 
-void WriteHalf(Refiner& r, const DamNode& n, int32_t side, int32_t a) {
+void DamNode_GetSubVertices(Refiner& r, const DamNode& n, int32_t side, int32_t a) {
     if (a > 0) {
-        QuadVertices(r, n, side, a);
+        DamNode_GetQuadVertices(r, n, side, a);
         return;
     }
     // Room for the half is kept back until the other half fits too.
@@ -375,7 +388,8 @@ void WriteHalf(Refiner& r, const DamNode& n, int32_t side, int32_t a) {
     r.Triangle(half[0], half[1], half[2], true);
 }
 
-int32_t RefineNode(Refiner& r, DamTree& tree, uint32_t level, int32_t a, int32_t c, int32_t row);
+int32_t DamNode_RefineBlockNodeScreen(Refiner& r, DamTree& tree, uint32_t level, int32_t a,
+                                      int32_t c, int32_t row);
 
 // Follows one child: decodes it into the next stack slot and refines it;
 // false when its record is not available.
@@ -411,11 +425,12 @@ bool FollowChild(Refiner& r, DamTree& tree, uint32_t level, int32_t side, int32_
     child.radius = RadiusAt(r.tile, child.level);
     child.block = block;
     if (!DecodeRecord(&child, &n, bytes, length, offset, r.tile->attributeFlag)) return false;
-    RefineNode(r, tree, next, a, c, row);
+    DamNode_RefineBlockNodeScreen(r, tree, next, a, c, row);
     return true;
 }
 
-int32_t RefineNode(Refiner& r, DamTree& tree, uint32_t level, int32_t a, int32_t c, int32_t row) {
+int32_t DamNode_RefineBlockNodeScreen(Refiner& r, DamTree& tree, uint32_t level, int32_t a,
+                                      int32_t c, int32_t row) {
     DamNode& n = tree.nodes[level];
     tree.stackLevel = level;
     const int32_t start = r.count;
@@ -428,7 +443,7 @@ int32_t RefineNode(Refiner& r, DamTree& tree, uint32_t level, int32_t a, int32_t
     bool turn = false;
     if (a > 0) {
         const int32_t bit = ((row >> (a - 1)) & 1) * 2 + ((c >> (a - 1)) & 1);
-        const int32_t q = ((kAngCoord[bit] - orientation) % 4 + 4) % 4;
+        const int32_t q = ((DamNode_sAngCoord[bit] - orientation) % 4 + 4) % 4;
         // The children of an even node whose sub-tile lies at its apex
         // see the sub-tile quadrants turned by a quarter, opposite ways.
         turn = q == 3 && !oddLevel;
@@ -470,14 +485,14 @@ int32_t RefineNode(Refiner& r, DamTree& tree, uint32_t level, int32_t a, int32_t
         const bool followed = refine && FollowChild(r, tree, level, side, nextA, c, row);
         r.ctx->orientation = orientation;
         tree.stackLevel = level;
-        if (!followed) WriteHalf(r, n, side, a);
+        if (!followed) DamNode_GetSubVertices(r, n, side, a);
     }
     if (!handled && whole && r.Remaining() > 3 && (!r.strip || r.indexCapacity - r.indexCount > 3))
         r.Triangle(ApexOf(n), LeftOf(n), RightOf(n), true);
     return r.count - start;
 }
 
-int32_t RefineTree(Refiner& r, DamTree& tree, int32_t level, int32_t c, int32_t row) {
+int32_t DamTree_RefineTreeScreen(Refiner& r, DamTree& tree, int32_t level, int32_t c, int32_t row) {
     if (r.Remaining() <= 0 || tree.blockCount == 0) return 0;
     tree.stackLevel = 1;
     int32_t length = 0;
@@ -504,7 +519,7 @@ int32_t RefineTree(Refiner& r, DamTree& tree, int32_t level, int32_t c, int32_t 
     root.block = static_cast<int32_t>(tree.firstBlock);
     if (!DecodeRecord(&root, nullptr, bytes, length, 0, r.tile->attributeFlag)) return 0;
     r.ctx->orientation = tree.treeId * 2;
-    const int32_t written = RefineNode(r, tree, 1, level, c, row);
+    const int32_t written = DamNode_RefineBlockNodeScreen(r, tree, 1, level, c, row);
     tree.stackLevel = 1;
     return written;
 }
@@ -537,9 +552,9 @@ bool RefineBoth(Refiner& r, const int32_t* subRect, SubTile* sub) {
     r.ctx->indexCount = 0;
     const int64_t n = int64_t{1} << sub->level;
     if (sub->column + sub->row < n)
-        RefineTree(r, tile->trees[0], sub->level, sub->column, sub->row);
+        DamTree_RefineTreeScreen(r, tile->trees[0], sub->level, sub->column, sub->row);
     if (sub->column + sub->row >= n - 1)
-        RefineTree(r, tile->trees[1], sub->level, sub->column, sub->row);
+        DamTree_RefineTreeScreen(r, tile->trees[1], sub->level, sub->column, sub->row);
     r.ctx->vertexCount = r.count;
     r.ctx->indexCount = r.indexCount;
     return true;
@@ -673,6 +688,64 @@ bool DamNode_InitBlockNode(DamNode* node, const DamNode* parent, int32_t side, c
     }
     SetNewPosition(node);
     return block != nullptr && DecodeRecord(node, parent, block, length, offset, attributeFlag);
+}
+
+bool DamNode_InitNode(DamNode* node, const DamNode* parent, int32_t side, const uint8_t* block,
+                      int32_t length, int32_t offset, int32_t attributeFlag) {
+    if (parent != nullptr) {
+        node->parent = const_cast<DamNode*>(parent);
+        node->level = static_cast<uint16_t>(parent->level + 1);
+        node->pathCode = side + 2 * parent->pathCode;
+        node->scale = parent->scale;
+        ChildGeometry(node, *parent, side);
+    }
+    SetNewPosition(node);
+    if (block == nullptr) return false;
+    auto has = [&](int64_t at, int32_t n) { return at >= 0 && at + n <= length; };
+    int64_t p = offset;
+    if (!has(p, 5)) return false;
+    const uint8_t f = block[p];
+    node->flags = f;
+    const bool coarse = (f & 0x80) != 0;
+    node->newHeight = coarse ? I16(block + p + 1) * 4 : I16(block + p + 1) >> 1;
+    const uint32_t e = U16(block + p + 3);
+    node->error = coarse ? static_cast<int32_t>(e * 4) : static_cast<int32_t>(e >> 1);
+    node->newWater = node->apexWater;
+    p += 5;
+    node->newAttr = 0;
+    if (attributeFlag) {
+        if (!has(p, 2)) return false;
+        node->newAttr = U16(block + p);
+        p += 2;
+    }
+    // Two fields of 1 to 3 bytes (0: no such child).
+    const int32_t width[2] = {(f >> 2) & 3, (f >> 4) & 3};
+    uint32_t field[2] = {0, 0};
+    for (int c = 0; c < 2; ++c) {
+        if (!has(p, width[c])) return false;
+        for (int i = width[c] - 1; i >= 0; --i) field[c] = field[c] * 256 + block[p + i];
+        p += width[c];
+    }
+    node->child0 = node->child1 = -1;
+    node->child0RefOffset = node->child1RefOffset = -1;
+    node->child0RefBlock = node->child1RefBlock = -1;
+    const bool away[2] = {(f & 0x01) != 0, (f & 0x02) != 0};
+    for (int c = 0; c < 2; ++c) {
+        if (width[c] == 0 || !away[c]) continue;
+        // offset x 16 + block, the block of 4 bits.
+        (c == 0 ? node->child0RefOffset : node->child1RefOffset) =
+            static_cast<int32_t>(field[c] >> 4);
+        (c == 0 ? node->child0RefBlock : node->child1RefBlock) =
+            static_cast<int16_t>(field[c] & 0x0F);
+    }
+    // Inline children: child 0 right after the fields, child 1 after child
+    // 0's subtree (whose size child 0's field holds).
+    if (width[0] != 0 && !away[0] && has(p, 1)) node->child0 = static_cast<int32_t>(p);
+    if (width[1] != 0 && !away[1]) {
+        const int64_t at = width[0] != 0 && !away[0] ? p + field[0] : p;
+        if (has(at, 1)) node->child1 = static_cast<int32_t>(at);
+    }
+    return true;
 }
 
 int32_t DamNode_MustRefine(const DamNode* node, const int32_t camera[3], int32_t screenError,

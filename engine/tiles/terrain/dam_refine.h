@@ -51,4 +51,12 @@ int32_t DamNode_MustRefine(const DamNode* node, const int32_t camera[3], int32_t
 // node; parent null for a root. false when the record runs past the block.
 bool DamNode_InitBlockNode(DamNode* node, const DamNode* parent, int32_t side, const uint8_t* block,
                            int32_t length, int32_t offset, int32_t attributeFlag);
+// Decodes the older packed node record (flags, int16 height, uint16 error,
+// the attribute, then two child fields of 1 to 3 bytes each): a child in
+// another block as offset x 16 + block, an inline child 0 right after the
+// fields and child 1 after child 0's subtree, whose size child 0's field
+// holds. false when the record runs past the block. Nothing in the
+// refinement reaches it: blocks hold block node records.
+bool DamNode_InitNode(DamNode* node, const DamNode* parent, int32_t side, const uint8_t* block,
+                      int32_t length, int32_t offset, int32_t attributeFlag);
 void DamNode_DamNode(DamNode* node);

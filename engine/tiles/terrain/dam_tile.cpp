@@ -96,13 +96,15 @@ void DamTree_DamTree(DamTree* tree, DamTile* tile, int32_t treeId) {
     DamTree_InitDamTree(tree);
 }
 
-void DamTree_Destructor(DamTree* tree) {
+void DamTree_ReleaseDamTree(DamTree* tree) {
     if (tree->treeDataOwned) delete[] tree->treeData;
     tree->treeData = nullptr;
     tree->treeDataOwned = 1;
     tree->treeDataSize = 0;
     for (int s = 0; s < kDamMaxStages; ++s) DamTree_ReleaseStage(tree, s);
 }
+
+void DamTree_Destructor(DamTree* tree) { DamTree_ReleaseDamTree(tree); }
 
 bool DamTree_ReserveTreeData(DamTree* tree, uint32_t size, int32_t shrink) {
     const uint32_t current = tree->treeDataSize;
@@ -325,28 +327,44 @@ int32_t DamTile_LoadDamData(DamTile* tile, DamContext* context, const char* path
 
     const uint32_t auxOffset = U32(h + 132);
     if (auxOffset != 0) {
-        uint8_t b[12];
-        if (!SeekTo(f, offset, auxOffset) || !ReadExact(f, b, 4)) return fail(kDamErrRead);
-        const uint32_t entries = U32(b);
-        for (uint32_t e = 0; e < entries && e < static_cast<uint32_t>(kMaxAuxEntries); ++e) {
-            if (!SeekTo(f, offset, static_cast<uint64_t>(auxOffset) + 4 + 12ull * e) ||
-                !ReadExact(f, b, 12))
-                return fail(kDamErrRead);
-            if (U32(b) != 1) continue;
-            uint8_t w[16];
-            if (!SeekTo(f, offset, U32(b + 4)) || !ReadExact(f, w, 16)) return fail(kDamErrRead);
-            // Sixteenths to eighths.
-            const int32_t w0 = I32(w) >> 1, w1 = I32(w + 4) >> 1, w2 = I32(w + 8) >> 1,
-                          w3 = I32(w + 12) >> 1;
-            tile->trees[0].rootWater[0] = w0;
-            tile->trees[0].rootWater[1] = w1;
-            tile->trees[0].rootWater[2] = w3;
-            tile->trees[1].rootWater[0] = w2;
-            tile->trees[1].rootWater[1] = w3;
-            tile->trees[1].rootWater[2] = w1;
-        }
+        const int32_t aux = DamTile_LoadAuxiliaryData(tile, f, offset, auxOffset);
+        if (aux != kDamOk) return fail(aux);
     }
     std::fclose(f);
+    return kDamOk;
+}
+
+int32_t DamTile_LoadAuxiliaryData(DamTile* tile, std::FILE* f, uint32_t tileOffset,
+                                  uint32_t directoryOffset) {
+    uint8_t b[12];
+    if (!SeekTo(f, tileOffset, directoryOffset) || !ReadExact(f, b, 4)) return kDamErrRead;
+    // The count comes from the file: entries past the first few hundred are
+    // types this library does not know anyway.
+    const uint32_t entries = U32(b);
+    for (uint32_t e = 0; e < entries && e < static_cast<uint32_t>(kMaxAuxEntries); ++e) {
+        if (!SeekTo(f, tileOffset, static_cast<uint64_t>(directoryOffset) + 4 + 12ull * e) ||
+            !ReadExact(f, b, 12))
+            return kDamErrRead;
+        if (U32(b) != 1) continue;
+        const int32_t rc = DamTile_LoadCornerWaterLevel(tile, f, tileOffset, U32(b + 4));
+        if (rc != kDamOk) return rc;
+    }
+    return kDamOk;
+}
+
+int32_t DamTile_LoadCornerWaterLevel(DamTile* tile, std::FILE* f, uint32_t tileOffset,
+                                     uint32_t offset) {
+    uint8_t w[16];
+    if (!SeekTo(f, tileOffset, offset) || !ReadExact(f, w, 16)) return kDamErrRead;
+    // Sixteenths to eighths.
+    const int32_t w0 = I32(w) >> 1, w1 = I32(w + 4) >> 1, w2 = I32(w + 8) >> 1,
+                  w3 = I32(w + 12) >> 1;
+    tile->trees[0].rootWater[0] = w0;
+    tile->trees[0].rootWater[1] = w1;
+    tile->trees[0].rootWater[2] = w3;
+    tile->trees[1].rootWater[0] = w2;
+    tile->trees[1].rootWater[1] = w3;
+    tile->trees[1].rootWater[2] = w1;
     return kDamOk;
 }
 

@@ -10,6 +10,7 @@
 // numbers, lengths and node offsets), and decoding never reads past a block.
 
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/tiles/terrain/dam_records.h"
 
@@ -136,6 +137,15 @@ int32_t DamTile_LoadDamData(DamTile* tile, DamContext* context, const char* path
 // 0, or kDamErrBadData when level offset + depth leaves the radius table.
 int32_t DamTile_SetRadii(DamTile* tile, int32_t levelOffset);
 int32_t DamTile_ReadTileHeader(const char* path, uint32_t offset, uint8_t out[192]);
+// Reads the auxiliary directory at directoryOffset of the tile starting at
+// tileOffset of the open file and applies what it understands (the corner
+// water levels); 0 or kDamErrRead.
+int32_t DamTile_LoadAuxiliaryData(DamTile* tile, std::FILE* file, uint32_t tileOffset,
+                                  uint32_t directoryOffset);
+// Reads the four corner water levels at offset of the tile and gives them to
+// the root triangles; 0 or kDamErrRead.
+int32_t DamTile_LoadCornerWaterLevel(DamTile* tile, std::FILE* file, uint32_t tileOffset,
+                                     uint32_t offset);
 int32_t DamTile_LoadBlock(DamTile* tile, DamContext* context, int32_t block);
 int32_t DoLoadBlock(int32_t tileIndex, int32_t block);
 int32_t DoLoadBlockContext(DamContext* context, int32_t tileIndex, int32_t block);
@@ -161,6 +171,7 @@ const uint8_t* DamTile_BlockBytes(const DamTile* tile, const DamContext* context
 void DamTree_DamTree(DamTree* tree, DamTile* tile, int32_t treeId);
 void DamTree_InitDamTree(DamTree* tree);
 void DamTree_Destructor(DamTree* tree);
+void DamTree_ReleaseDamTree(DamTree* tree);
 // Keeps the buffer when it is large enough and either shrinking is not asked,
 // the sizes are equal, or it is at most 64 KiB larger; else replaces it (and
 // frees the stage buffers). false when no buffer could be allocated.

@@ -316,4 +316,79 @@ TEST(DamNodeMustRefine, HugeDistancesAndErrorsNeitherOverflowNorRefine) {
     EXPECT_EQ(DamNode_MustRefine(&node, near, 0, 0), 1);
 }
 
+// Older packed node records, assembled byte by byte.
+struct OldRecordCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t attributeFlag;
+    bool ok;
+    int32_t height, error, attribute;
+    int32_t child0, child1;  // inline offsets, -1 none
+    int32_t ref0Offset, ref0Block, ref1Offset, ref1Block;
+};
+
+TEST(DamNodeInitNode, DecodesOlderPackedRecords) {
+    const OldRecordCase cases[] = {
+        // Fine scale, both children inline behind 1-byte fields; child 0's
+        // subtree is 7 bytes long.
+        {"BothInline", {0x14, 100, 0, 9, 0, 7, 0}, 0, true, 50, 4, 0, 7, 14, -1, -1, -1, -1},
+        // Coarse scale, child 0 in block 9 at offset 300 (2-byte field).
+        {"CoarseChild0Away",
+         {0x89, 0xFD, 0xFF, 5, 0, 0xC9, 0x12},
+         0,
+         true,
+         -12,
+         20,
+         0,
+         -1,
+         -1,
+         300,
+         9,
+         -1,
+         -1},
+        // Attribute, child 0 inline (1 byte), child 1 in block 3 at offset
+        // 70000 (3-byte field).
+        {"AttributeAndChild1Away",
+         {0x36, 2, 0, 2, 0, 0x34, 0x12, 5, 0x03, 0x17, 0x11},
+         1,
+         true,
+         1,
+         1,
+         0x1234,
+         11,
+         -1,
+         -1,
+         -1,
+         70000,
+         3},
+        // Child 0 away, child 1 inline right after the fields.
+        {"Child1AfterFields", {0x15, 0, 0, 0, 0, 0x21, 1}, 0, true, 0, 0, 0, -1, 7, 2, 1, -1, -1},
+        {"TruncatedFields", {0x3C, 0, 0, 0, 0, 1, 0}, 0, false, 0, 0, 0, -1, -1, -1, -1, -1, -1},
+        {"TruncatedHeader", {0x00, 0, 0, 0}, 0, false, 0, 0, 0, -1, -1, -1, -1, -1, -1},
+    };
+    for (const OldRecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DamNode node;
+        DamNode_DamNode(&node);
+        // Room after the record, so that inline children lie in the block;
+        // the truncated cases end the block with the record.
+        std::vector<uint8_t> block = c.bytes;
+        block.resize(block.size() + 16, 0);
+        const int32_t length =
+            c.ok ? static_cast<int32_t>(block.size()) : static_cast<int32_t>(c.bytes.size());
+        ASSERT_EQ(DamNode_InitNode(&node, nullptr, 0, block.data(), length, 0, c.attributeFlag),
+                  c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(node.newHeight, c.height);
+        EXPECT_EQ(node.error, c.error);
+        EXPECT_EQ(node.newAttr, c.attribute);
+        EXPECT_EQ(node.child0, c.child0);
+        EXPECT_EQ(node.child1, c.child1);
+        EXPECT_EQ(node.child0RefOffset, c.ref0Offset);
+        EXPECT_EQ(node.child0RefBlock, c.ref0Block);
+        EXPECT_EQ(node.child1RefOffset, c.ref1Offset);
+        EXPECT_EQ(node.child1RefBlock, c.ref1Block);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <vector>
 
 #include "engine/tiles/terrain/dam_refine.h"
@@ -97,6 +99,54 @@ TEST(DamTileHeader, MissingFileGivesNoFileAndLevelOffsetPastTheRadiiIsRefused) {
     uint8_t header[192];
     EXPECT_EQ(DamTile_ReadTileHeader(path, 0, header), kDamOk);
     EXPECT_EQ(header[106], 8);
+}
+
+TEST(DamTileHeader, CornerWaterLevelsReachTheRootTriangles) {
+    // Water on the x = 0 side only, so that the corners differ.
+    DatasetSpec spec = SmallSpec(BlockKind::kVariable);
+    const int32_t side = (1 << spec.levels) + 1;
+    spec.heights.width = spec.heights.height = side;
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) spec.heights.eighths.push_back(16 * x - 100);
+    spec.tile.water = true;
+    spec.tile.seaLevel = 40;
+    damtest::OpenDataset ds(spec);
+    ASSERT_TRUE(ds.opened);
+    ASSERT_EQ(DatasetMgr_LoadTile(ds.mgr(), ds.context.get(), 0), 1);
+    const DamTile* tile = DatasetMgr_GetLoadedTile(ds.mgr(), 0);
+    const terrainwriter::TileInfo& info = ds.data.tiles[0];
+    std::set<int32_t> seen;
+    for (const DamTree& tree : tile->trees) {
+        for (int i = 0; i < 3; ++i) {
+            const size_t at = static_cast<size_t>(tree.rootPos[i][1]) * info.gridSize +
+                              static_cast<size_t>(tree.rootPos[i][0]);
+            EXPECT_EQ(tree.rootWater[i], info.water[at])
+                << "tree " << tree.treeId << " corner " << i;
+            seen.insert(tree.rootWater[i]);
+        }
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{0, 40}));
+
+    // The same levels read straight from the file, once more in sixteenths.
+    char path[kDamPathBytes];
+    uint32_t offset = 0;
+    ASSERT_GE(DatasetMgr_GetTileFileInfo(ds.mgr(), 0, path, &offset), 0);
+    uint8_t header[192];
+    ASSERT_EQ(DamTile_ReadTileHeader(path, offset, header), kDamOk);
+    const uint32_t directory = header[132] | header[133] << 8 | header[134] << 16 |
+                               static_cast<uint32_t>(header[135]) << 24;
+    DamTile copy;
+    DamTile_DamTile(&copy, 0);
+    std::FILE* f = std::fopen(path, "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(DamTile_LoadAuxiliaryData(&copy, f, offset, directory), kDamOk);
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(copy.trees[t].rootWater[i], tile->trees[t].rootWater[i]);
+    EXPECT_EQ(DamTile_LoadCornerWaterLevel(&copy, f, offset, 1u << 30), kDamErrRead);
+    EXPECT_EQ(DamTile_LoadAuxiliaryData(&copy, f, offset, 1u << 30), kDamErrRead);
+    std::fclose(f);
+    DamTile_Destructor(&copy, ds.context.get());
 }
 
 // Refines tile 0 fully; the vertices written.
