@@ -225,6 +225,27 @@ TEST_F(RefineOneTile, SubTilesCoverTheirSquareExactlyOnAndOffTheDiagonal) {
     }
 }
 
+TEST_F(RefineOneTile, NodesOutsideTheViewAreWrittenWholeNotDropped) {
+    // The camera stands beyond the tile's far y edge, level with its middle
+    // height (exaggerated, as the camera sees it), and far enough for the
+    // vertical field of view to take in the whole relief.
+    DamCamera* cam = ctx()->camera;
+    cam->pos[0] = tile_->centreX;
+    cam->pos[1] = tile_->y1 + 20000;
+    cam->pos[2] = (tile_->zmin + tile_->zmax) / 2 * cam->exaggeration / 8;
+    cam->screenError = 24;
+    std::vector<int32_t> vertices(4096 * 3);
+    auto refine = [&] {
+        return DamTile_RefineTileMesh_Fix(tile_, ctx(), nullptr, vertices.data(), nullptr, nullptr,
+                                          0, 4096);
+    };
+    DamCamera_SetViewDirection(cam, 0.0f, -1.0f, 0.0f);
+    const int32_t towards = refine();
+    EXPECT_GT(towards, 6) << "close enough to refine when in view";
+    DamCamera_SetViewDirection(cam, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(refine(), 6) << "behind the camera: both roots whole";
+}
+
 TEST_F(RefineOneTile, ZeroWidthSubTileGivesNoVertices) {
     std::vector<int32_t> rect = {tile_->x0, tile_->y0, tile_->x0, tile_->y1};
     std::vector<int32_t> vertices(300);
