@@ -498,26 +498,7 @@ int32_t DamTree_RefineTreeScreen(Refiner& r, DamTree& tree, int32_t level, int32
     int32_t length = 0;
     const uint8_t* bytes = TouchBlock(r, static_cast<int32_t>(tree.firstBlock), &length);
     if (bytes == nullptr) return 0;
-    DamNode& root = tree.nodes[1];
-    DamNode_DamNode(&root);
-    root.tree = &tree;
-    root.scale = r.tile->scale;
-    root.level = 1;
-    root.pathCode = 0;
-    for (int i = 0; i < 2; ++i) {
-        root.apex[i] = tree.rootPos[0][i];
-        root.left[i] = tree.rootPos[1][i];
-        root.right[i] = tree.rootPos[2][i];
-    }
-    root.apexH = tree.rootH[0], root.leftH = tree.rootH[1], root.rightH = tree.rootH[2];
-    root.apexWater = tree.rootWater[0], root.leftWater = tree.rootWater[1];
-    root.rightWater = tree.rootWater[2];
-    root.apexAttr = tree.rootAttr[0], root.leftAttr = tree.rootAttr[1];
-    root.rightAttr = tree.rootAttr[2];
-    SetNewPosition(&root);
-    root.radius = RadiusAt(r.tile, 1);
-    root.block = static_cast<int32_t>(tree.firstBlock);
-    if (!DecodeRecord(&root, nullptr, bytes, length, 0, r.tile->attributeFlag)) return 0;
+    if (!DamTree_DecodeRoot(&tree, bytes, length)) return 0;
     r.ctx->orientation = tree.treeId * 2;
     const int32_t written = DamNode_RefineBlockNodeScreen(r, tree, 1, level, c, row);
     tree.stackLevel = 1;
@@ -668,6 +649,30 @@ void RectToEighths(const double* in, int32_t out[4]) {
 }
 
 }  // namespace
+
+bool DamTree_DecodeRoot(DamTree* tree, const uint8_t* block, int32_t length) {
+    DamTile* tile = tree->tile;
+    DamNode& root = tree->nodes[1];
+    DamNode_DamNode(&root);
+    root.tree = tree;
+    root.scale = tile->scale;
+    root.level = 1;
+    root.pathCode = 0;
+    for (int i = 0; i < 2; ++i) {
+        root.apex[i] = tree->rootPos[0][i];
+        root.left[i] = tree->rootPos[1][i];
+        root.right[i] = tree->rootPos[2][i];
+    }
+    root.apexH = tree->rootH[0], root.leftH = tree->rootH[1], root.rightH = tree->rootH[2];
+    root.apexWater = tree->rootWater[0], root.leftWater = tree->rootWater[1];
+    root.rightWater = tree->rootWater[2];
+    root.apexAttr = tree->rootAttr[0], root.leftAttr = tree->rootAttr[1];
+    root.rightAttr = tree->rootAttr[2];
+    SetNewPosition(&root);
+    root.radius = RadiusAt(tile, 1);
+    root.block = static_cast<int32_t>(tree->firstBlock);
+    return block != nullptr && DecodeRecord(&root, nullptr, block, length, 0, tile->attributeFlag);
+}
 
 void DamNode_DamNode(DamNode* node) {
     *node = DamNode{};

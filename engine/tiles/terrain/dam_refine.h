@@ -60,3 +60,6 @@ bool DamNode_InitBlockNode(DamNode* node, const DamNode* parent, int32_t side, c
 bool DamNode_InitNode(DamNode* node, const DamNode* parent, int32_t side, const uint8_t* block,
                       int32_t length, int32_t offset, int32_t attributeFlag);
 void DamNode_DamNode(DamNode* node);
+// Decodes a tree's root record (offset 0 of its first block, resident) into
+// stack slot 1 with the root triangle; false when the record runs past it.
+bool DamTree_DecodeRoot(DamTree* tree, const uint8_t* block, int32_t length);
