@@ -1,7 +1,8 @@
 // Fuzzes the terrain library from arbitrary bytes: a dataset file (".dds")
 // and one tile file (".dam" or ".tdm") are opened, the dataset's tiles are
 // looked up, loaded with their stages and validity maps, and refined fully as
-// meshes, strips and sub-tiles. Nothing may crash or read past a buffer.
+// meshes, strips and sub-tiles; the tile bytes are also read as older packed
+// node records. Nothing may crash or read past a buffer.
 //
 // Input: a little-endian u32 n, then n bytes of dataset file, then the bytes
 // of the tile file that every tile of the dataset is read from.
@@ -70,6 +71,25 @@ void Refine(DamTile* tile, DamContext* ctx) {
     CHECK(n >= 0 && n <= kCapacity);
 }
 
+// The older packed node records over the tile bytes: each decodes within
+// them, and a chain of inline children is followed as a parent's would be.
+void CheckOlderRecords(const uint8_t* bytes, size_t size) {
+    const int32_t length = static_cast<int32_t>(size < (1u << 30) ? size : (1u << 30));
+    static DamNode nodes[kDamNodeStack];
+    for (int32_t start = 0; start < length && start < 32; ++start) {
+        int32_t at = start;
+        for (int32_t level = 1; level < kDamNodeStack && at >= 0; ++level) {
+            DamNode& node = nodes[level];
+            DamNode_DamNode(&node);
+            const DamNode* parent = level > 1 ? &nodes[level - 1] : nullptr;
+            if (!DamNode_InitNode(&node, parent, start & 1, bytes, length, at, level & 1)) break;
+            CHECK(node.child0 < length && node.child1 < length);
+            CHECK(node.child0RefBlock < 16 && node.child1RefBlock < 16);
+            at = node.child0 > at ? node.child0 : node.child1 > at ? node.child1 : -1;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* dds = data + 4;
     const uint8_t* tileBytes = dds + n;
     const size_t tileSize = size - 4 - n;
+    CheckOlderRecords(tileBytes, tileSize);
     const std::string folder = std::string(fuzz::ScratchFolder(kTarget)) + "/";
     const std::string path = folder + "set.dds";
     WriteFile(path, dds, n);
