@@ -12,6 +12,7 @@ struct DamTile;
 struct DamTree;
 struct DamNode;
 struct DatasetMgr;
+struct DamTexture;
 
 // A profile point outside the dataset.
 inline constexpr int32_t kDamNoHeight = 16777216;
@@ -58,3 +59,31 @@ void DamTile_GetZProfile(DamTile* tile, DamContext* context, const double* xs, c
 // remaining heights untouched. 0, or -1 when a tile failed to load.
 int32_t DatasetMgr_GetZProfile(DatasetMgr* mgr, DamContext* context, const double* xs,
                                const double* ys, int32_t count, int32_t* heights);
+
+// Full-resolution meshes of a rectangle: 12-byte vertices (x, y in grid
+// units, height in eighths), three a triangle. A node is split while the
+// tolerance is below its error (0: every node of the data).
+// The rectangle in eighths of dataset coordinates (x0, y0, x1, y1), clipped
+// to the tile; 0 or a negative code, the vertices written through count.
+int32_t DamTile_GetTileMesh_Fix(DamTile* tile, DamContext* context, const int32_t rect[4],
+                                int32_t tolerance, int32_t* vertices, int32_t capacity,
+                                int32_t* count);
+// The rectangle in grid units, or null; 0, -28 (no capacity), -19, -11 or a
+// block-load code.
+int32_t DamTree_GetTreeMesh(DamTree* tree, DamContext* context, const int32_t* rect,
+                            int32_t tolerance, int32_t* vertices, int32_t capacity, int32_t* count);
+int32_t DamNode_RefineNode(DamNode* node, DamContext* context, const int32_t* rect,
+                           int32_t tolerance, int32_t* vertices, int32_t capacity, int32_t* count);
+
+// Contour lines of a rectangle (dataset coordinates) drawn into the output
+// image (pixel mode 0: 2-byte pixels, 1: 4-byte), at `levels` intervals
+// with their colours (packed at the pixel size). The tiles' meshes go
+// through the vertex buffer (capacity in vertices) into the height raster of
+// (width + 1) x (height + 1) 2-byte cells. Non-zero flags make a tile that
+// cannot load end the call (-2); the high 32 bits ask for thick lines.
+// 0, or -2, -9 (raster cell not a power-of-two multiple of the grid step),
+// -24 (shapes), -25 (pixel mode), -27 (more than 256 tiles) or a mesh code.
+int32_t DatasetMgr_GetContourLines(DatasetMgr* mgr, DamContext* context, const double rect[4],
+                                   DamTexture* out, int32_t pixelMode, int32_t levels,
+                                   const float* intervals, const void* colours, int32_t* vertices,
+                                   int32_t capacity, DamTexture* raster, int64_t flags);

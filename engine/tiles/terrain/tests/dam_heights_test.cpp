@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -188,6 +189,182 @@ TEST(DamProfile, TileThatFailsToLoadEndsTheProfile) {
     EXPECT_EQ(DatasetMgr_GetZProfile(ds.mgr(), ds.context.get(), xs, ys, 2, heights), -1);
     EXPECT_EQ(heights[0], 7);
     EXPECT_EQ(heights[1], 7) << "the rest untouched";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DamTileMesh, ToleranceZeroGivesEveryGridTriangleWithItsHeights) {
+    damtest::OpenDataset ds(Spec(1, 1, 0, BlockKind::kVariable));
+    ASSERT_TRUE(ds.opened) << ds.error;
+    ASSERT_EQ(DatasetMgr_LoadTile(ds.mgr(), ds.context.get(), 0), 1);
+    DamTile* tile = DatasetMgr_GetLoadedTile(ds.mgr(), 0);
+    const auto& info = ds.data.tiles[0];
+    const int32_t g = info.gridSize;
+    std::vector<int32_t> vertices(3 * 4096);
+    int32_t count = -1;
+    const int32_t whole[4] = {tile->x0, tile->y0, tile->x1, tile->y1};
+    ASSERT_EQ(
+        DamTile_GetTileMesh_Fix(tile, ds.context.get(), whole, 0, vertices.data(), 4096, &count),
+        0);
+    // Nodes without error are written whole: the triangles cover the tile
+    // once, at most one a grid triangle.
+    EXPECT_LE(count, 3 * 2 * (g - 1) * (g - 1));
+    EXPECT_EQ(count % 3, 0);
+    int64_t area2 = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t* v = &vertices[static_cast<size_t>(3 * i)];
+        ASSERT_TRUE(v[0] >= 0 && v[0] < g && v[1] >= 0 && v[1] < g) << i;
+        EXPECT_EQ(v[2], info.decoded[static_cast<size_t>(v[1]) * g + v[0]]) << i;
+        if (i % 3 == 0)
+            area2 += std::llabs(int64_t{v[3] - v[0]} * (v[7] - v[1]) -
+                                int64_t{v[4] - v[1]} * (v[6] - v[0]));
+    }
+    EXPECT_EQ(area2, 2 * int64_t{g - 1} * (g - 1));
+    // A quarter of the tile gives fewer triangles, all touching it.
+    const int32_t w = (tile->x1 - tile->x0) / 4;
+    const int32_t corner[4] = {tile->x0, tile->y0, tile->x0 + w, tile->y0 + w};
+    int32_t part = 0;
+    ASSERT_EQ(
+        DamTile_GetTileMesh_Fix(tile, ds.context.get(), corner, 0, vertices.data(), 4096, &part),
+        0);
+    EXPECT_GT(part, 0);
+    EXPECT_LT(part, count / 4);
+    // A coarse tolerance, no room, and a rectangle off the tile.
+    int32_t coarse = 0;
+    ASSERT_EQ(DamTile_GetTileMesh_Fix(tile, ds.context.get(), whole, 1 << 30, vertices.data(), 4096,
+                                      &coarse),
+              0);
+    EXPECT_EQ(coarse, 6);
+    EXPECT_EQ(DamTree_GetTreeMesh(&tile->trees[0], ds.context.get(), nullptr, 0, vertices.data(), 0,
+                                  &part),
+              -28);
+    const int32_t away[4] = {tile->x1 + 8, tile->y0, tile->x1 + 80, tile->y1};
+    ASSERT_EQ(
+        DamTile_GetTileMesh_Fix(tile, ds.context.get(), away, 0, vertices.data(), 4096, &part), 0);
+    EXPECT_EQ(part, 0);
+}
+
+// A 4-byte output image and its raster of one more cell each way.
+struct ContourImages {
+    std::vector<uint32_t> pixels;
+    std::vector<int16_t> cells;
+    DamTexture out, raster;
+
+    ContourImages(int32_t w, int32_t h)
+        : pixels(static_cast<size_t>(w) * h), cells(static_cast<size_t>(w + 1) * (h + 1)) {
+        out.width = w, out.height = h, out.bytesPerPixel = 4;
+        out.data = reinterpret_cast<uint8_t*>(pixels.data());
+        raster.width = w + 1, raster.height = h + 1, raster.bytesPerPixel = 2;
+        raster.data = reinterpret_cast<uint8_t*>(cells.data());
+    }
+};
+
+TEST(DamContourRaster, GridHeightsBecomeBandsAndLinesAreDrawn) {
+    damtest::OpenDataset ds(Spec(2, 1, 0, BlockKind::kFixed));
+    ASSERT_TRUE(ds.opened) << ds.error;
+    const auto& t0 = ds.data.tiles[0];
+    const auto& t1 = ds.data.tiles[1];
+    const double rect[4] = {t0.x0, t0.y0, t1.x1, t1.y1};
+    // Two pixels a grid step: cells of half a step.
+    const int32_t w = 2 * 2 * (t0.gridSize - 1), h = 2 * (t0.gridSize - 1);
+    ContourImages img(w, h);
+    std::vector<int32_t> vertices(3 * 8192);
+    const float intervals[2] = {1.0f, 5.0f};
+    const uint32_t colours[2] = {0xFF0000FFu, 0xFFFF0000u};
+    ASSERT_EQ(DatasetMgr_GetContourLines(ds.mgr(), ds.context.get(), rect, &img.out, 1, 1,
+                                         intervals, colours, vertices.data(), 8192, &img.raster, 0),
+              0);
+    EXPECT_EQ(ds.mgr()->loadedCount, 0) << "tiles loaded for the call are released";
+    // Grid vertex (x, y) of tile t lies at raster column 2x + offset and
+    // row h - 2y, in the band of its height (interval 1: eighths / 8).
+    for (const auto* info : {&t0, &t1}) {
+        const int32_t offset = info == &t0 ? 0 : 2 * (t0.gridSize - 1);
+        for (int32_t y = 0; y < info->gridSize; ++y) {
+            for (int32_t x = 0; x < info->gridSize; ++x) {
+                const int32_t cell = img.cells[static_cast<size_t>(h - 2 * y) * (w + 1) +
+                                               static_cast<size_t>(2 * x + offset)];
+                EXPECT_EQ(cell, info->decoded[static_cast<size_t>(y) * info->gridSize + x] >> 3)
+                    << x << "," << y;
+            }
+        }
+    }
+    int32_t marked = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            if (img.pixels[static_cast<size_t>(y) * w + x] == 0) continue;
+            ++marked;
+            const int16_t v = img.cells[static_cast<size_t>(y) * (w + 1) + x];
+            const int16_t right = img.cells[static_cast<size_t>(y) * (w + 1) + x + 1];
+            const int16_t below = img.cells[static_cast<size_t>(y + 1) * (w + 1) + x];
+            const bool leftHigher =
+                x > 0 && img.cells[static_cast<size_t>(y) * (w + 1) + x - 1] > v;
+            const bool aboveHigher =
+                y > 0 && img.cells[static_cast<size_t>(y - 1) * (w + 1) + x] > v;
+            EXPECT_TRUE(v < right || v < below || leftHigher || aboveHigher) << x << "," << y;
+        }
+    }
+    EXPECT_GT(marked, 0);
+
+    // Two levels: the major lines are drawn over the minor ones.
+    ContourImages two(w, h);
+    ASSERT_EQ(DatasetMgr_GetContourLines(ds.mgr(), ds.context.get(), rect, &two.out, 1, 2,
+                                         intervals, colours, vertices.data(), 8192, &two.raster, 0),
+              0);
+    int32_t minor = 0, major = 0;
+    for (uint32_t p : two.pixels) minor += p == colours[0], major += p == colours[1];
+    EXPECT_GT(minor, 0);
+    EXPECT_GT(major, 0);
+    EXPECT_LT(major, minor);
+}
+
+TEST(DamContourRaster, ShapesModesAndTooManyTiles) {
+    damtest::OpenDataset ds(Spec(2, 1, 0, BlockKind::kFixed));
+    ASSERT_TRUE(ds.opened) << ds.error;
+    const auto& t0 = ds.data.tiles[0];
+    const auto& t1 = ds.data.tiles[1];
+    std::vector<int32_t> vertices(3 * 8192);
+    const float intervals[1] = {1.0f};
+    const uint32_t colours[1] = {1u};
+    // A rectangle twice as wide as high into a square image.
+    const double wide[4] = {t0.x0, t0.y0, t1.x1, t1.y1};
+    ContourImages square(32, 32);
+    EXPECT_EQ(
+        DatasetMgr_GetContourLines(ds.mgr(), ds.context.get(), wide, &square.out, 1, 1, intervals,
+                                   colours, vertices.data(), 8192, &square.raster, 0),
+        -24);
+    ContourImages img(64, 32);
+    EXPECT_EQ(DatasetMgr_GetContourLines(ds.mgr(), ds.context.get(), wide, &img.out, 0, 1,
+                                         intervals, colours, vertices.data(), 8192, &img.raster, 0),
+              -25)
+        << "mode 0 needs 2-byte pixels";
+    EXPECT_EQ(DatasetMgr_GetContourLines(ds.mgr(), ds.context.get(), wide, &img.out, 2, 1,
+                                         intervals, colours, vertices.data(), 8192, &img.raster, 0),
+              -25);
+    ContourImages odd(64, 32);
+    odd.raster.width = 64;
+    EXPECT_EQ(DatasetMgr_GetContourLines(ds.mgr(), ds.context.get(), wide, &odd.out, 1, 1,
+                                         intervals, colours, vertices.data(), 8192, &odd.raster, 0),
+              -24)
+        << "a raster of the wrong size";
+    // Nothing under the rectangle: nothing drawn.
+    const double away[4] = {t1.x1 + 100, t0.y0, t1.x1 + 164, t0.y0 + 32};
+    EXPECT_EQ(DatasetMgr_GetContourLines(ds.mgr(), ds.context.get(), away, &img.out, 1, 1,
+                                         intervals, colours, vertices.data(), 8192, &img.raster, 0),
+              0);
+
+    DatasetSpec many;
+    many.columns = 17;
+    many.rows = 16;  // 272 tiles
+    many.levels = 1;
+    damtest::OpenDataset big(many);
+    ASSERT_TRUE(big.opened) << big.error;
+    const double all[4] = {-1e6, -1e6, 1e6, 1e6};
+    ContourImages any(64, 64);
+    EXPECT_EQ(DatasetMgr_GetContourLines(big.mgr(), big.context.get(), all, &any.out, 1, 1,
+                                         intervals, colours, vertices.data(), 8192, &any.raster, 0),
+              -27);
 }
 
 }  // namespace
