@@ -13,8 +13,7 @@
 //
 // Still shells here: the port-services, user-content and community-marker
 // layers (OrvDrawBP, OrvDrawUGC, OrvDrawHLC hold no data), the punctual data
-// (RetrievePunctualDataWithFishingLogic and DrawPunctualData answer false)
-// and the aerial-photo drawing (DrawTopDown draws nothing).
+// (RetrievePunctualDataWithFishingLogic and DrawPunctualData answer false).
 
 #include <cstdint>
 #include <functional>

@@ -18,6 +18,7 @@
 #include "engine/draw/orv_draw_internal.h"
 #include "engine/draw/orv_draw_layers.h"
 #include "engine/draw/orv_draw_selection.h"
+#include "engine/draw/orv_draw_topdown.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/orv_generic_exception.h"
@@ -605,7 +606,7 @@ int OrvDraw::DrawTopDown(const OrvGeoRect& rect, OrvImage& image, std::vector<Re
     unfilled.clear();
     const DrawInternal::DrawTopDownFunction& drawTopDown = DrawInternal::TopDown();
     if (drawTopDown) return drawTopDown(rect, image, unfilled, context, zoom);
-    return kCoverageNone;
+    return TopDown::Draw(rect, image, unfilled, context, zoom);
 }
 
 }  // namespace Orvane

@@ -7,6 +7,7 @@
 
 #include "engine/draw/orv_2d_engine_internal.h"
 #include "engine/draw/orv_draw_internal.h"
+#include "engine/draw/orv_draw_topdown.h"
 #include "engine/draw/orv_gen_config_internal.h"
 #include "engine/draw/orv_text_renderer.h"
 
@@ -18,6 +19,8 @@ using DrawInternal::Statics;
 void OrvDraw::SetDrawTopDownForTests(DrawTopDownForTests function) {
     DrawInternal::TopDown() = std::move(function);
 }
+
+void TopDown::SetPhotoSourceForTests(PhotoSource source) { InstallSource(std::move(source)); }
 
 void OrvGenConfigMgr::SetAttributePositionForTests(AttributePositionForTests position) {
     GenConfigInternal::PositionHook() = position;
