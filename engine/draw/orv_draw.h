@@ -264,6 +264,14 @@ public:
     bool DrawPunctualData(SPunctualData* data, int count, Color& halo);
     static int DrawTopDown(const OrvGeoRect& rect, OrvImage& image, std::vector<Rect>& unfilled,
                            OrvContext& context, TypeOfZoom zoom);
+    // With the drawer's context and zoom type; the unfilled parts are dropped.
+    int DrawTopDown(const OrvGeoRect& rect, OrvImage& image);
+    // The photos into `photo`, and into `result` (of the view's size) the
+    // photo pixels inside the PREMIUM regions, colour 0 elsewhere: 1 when
+    // written, 0 when no region meets the rectangle, no photo was drawn or
+    // the images differ in size. The chart view must show the rectangle.
+    int DrawTopDown(const OrvGeoRect& rect, OrvImage& photo, OrvImage& result);
+    static constexpr uint32_t kRegionMaskColor = 0xFFFFFFFFu;
 
     // Test hook, defined in the draw test-support library: the drawing that
     // DrawTopDown runs instead of answering kCoverageNone (an empty function

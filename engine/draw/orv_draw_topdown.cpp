@@ -21,6 +21,8 @@
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/orv_generic_exception.h"
 #include "engine/mapdb/image/rect.h"
+#include "engine/portrayal/orv_pltk.h"
+#include "engine/tiles/orv_regions_data_set.h"
 
 namespace Orvane {
 
@@ -289,4 +291,44 @@ int Draw(const OrvGeoRect& rect, OrvImage& image, std::vector<OrvDraw::Rect>& un
 }
 
 }  // namespace TopDown
+
+int OrvDraw::DrawTopDown(const OrvGeoRect& rect, OrvImage& image) {
+    std::vector<Rect> unfilled;
+    return DrawTopDown(rect, image, unfilled, mContext, mZoomType);
+}
+
+int OrvDraw::DrawTopDown(const OrvGeoRect& rect, OrvImage& photo, OrvImage& result) {
+    OrvRegionsDataSet regions;
+    regions.SetRegionSubSet(OrvRegionsDataSet::kPremium);
+    OrvRegionPolygonList polygons;
+    const int answer = regions.GetPolygonsListForRect(rect, kOrvGeoCrossing, polygons);
+    if (answer == kOrvGeoDisjoint) return 0;
+    std::vector<Rect> unfilled;
+    if (DrawTopDown(rect, photo, unfilled, mContext, mZoomType) == kCoverageNone) return 0;
+
+    const bool partly = answer == kOrvGeoCrossing;
+    Color inside(kRegionMaskColor);
+    if (partly) {
+        // The regions drawn in the mask colour over colour 0, in the
+        // result's format.
+        mPltk->ClearContext(mPltk->GetContext(), Color(0u));
+        std::vector<std::vector<OrvGeoPoint>> rings(polygons.begin(), polygons.end());
+        DrawRegionMask(rings, inside);
+        OrvImage* drawn = GetImage(nullptr);
+        if (drawn == nullptr || !result.Convert(*drawn)) return 0;
+        inside = Color::FromPixel(Color(kRegionMaskColor).Pixel(drawn->format), drawn->format);
+        inside = Color::FromPixel(inside.Pixel(result.format), result.format);
+    }
+    const auto rule = [&](int x, int y, const Color& photoPixel, const Color& resultPixel) {
+        for (const Rect& r : unfilled) {
+            if (x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height) {
+                return Color(0u);
+            }
+        }
+        if (partly && resultPixel.argb != inside.argb) return Color(0u);
+        return photoPixel;
+    };
+    return result.Overwrite(photo, rule) ? 1 : 0;
+}
+
 }  // namespace Orvane

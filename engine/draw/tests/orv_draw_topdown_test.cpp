@@ -18,6 +18,9 @@
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/mapdb/daz/daz_writer.h"
+#include "engine/tiles/orv_regions_data_set.h"
+#include "engine/tiles/tests/region_kml.h"
+#include "tests/support/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace Orvane {
@@ -247,6 +250,81 @@ TEST_F(TopDownTest, AReadErrorOfAnIndexDrawsNothing) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Draw(kView), OrvDraw::kCoverageNone);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "OrvDraw::DrawTopDwon for IO_ERROR\n");
+}
+
+// PREMIUM masking: the photo kept inside the regions of the subset only.
+class PremiumMaskTest : public TopDownTest {
+protected:
+    void TearDown() override {
+        OrvRegionsDataSet::UninstallAllRegions();
+        TopDownTest::TearDown();
+    }
+
+    // A PREMIUM region over the map-metre box.
+    void Region(const std::string& code, double x1, double y1, double x2, double y2) {
+        double south = 0, west = 0, north = 0, east = 0;
+        ASSERT_TRUE(OrvGeoPoint(x1, y1).ToLatLon(south, west));
+        ASSERT_TRUE(OrvGeoPoint(x2, y2).ToLatLon(north, east));
+        regionkml::KmlSpec spec;
+        spec.code = code;
+        spec.rings = {regionkml::Square(west, south, east, north)};
+        const std::filesystem::path path = dir_ / (code + ".erpd");
+        testsupport::WriteFileText(path, regionkml::Kml(spec));
+        UNI::String loaded;
+        ASSERT_TRUE(OrvRegionsDataSet::LoadRegion(UNI::String(path.string()), loaded));
+        ASSERT_TRUE(OrvRegionsDataSet::AddRegionToSet(loaded, OrvRegionsDataSet::kPremium));
+    }
+
+    int DrawMasked(OrvImage& result) {
+        OrvDraw drawer(context_, false, true, true, PixelFormat::Rgb565, 1, false);
+        drawer.SelectMaps(kView.lowerLeft, kView.upperRight, false);
+        return drawer.DrawTopDown(kView, image_, result);
+    }
+
+    OrvImage Result() {
+        OrvImage result;
+        EXPECT_TRUE(result.Set(kSide, kSide, PixelFormat::Argb8888, nullptr));
+        result.Fill(Color(kSentinel));
+        return result;
+    }
+
+    uint32_t ResultAt(const OrvImage& result, int x, int y) const {
+        return reinterpret_cast<const uint32_t*>(result.pixels)[y * result.stride + x];
+    }
+
+    static constexpr uint32_t kSentinel = 0xFF123456u;
+};
+
+TEST_F(PremiumMaskTest, OutsideEveryRegionNothingIsWritten) {
+    const ViewCorners_tag e = Extents(kView);
+    Photo("whole.daz", kRed);
+    slots_ = {{{Listing("whole.daz", e), {}}}};
+    Region("FAR", 5000000, 5000000, 5100000, 5100000);
+    OrvImage result = Result();
+    EXPECT_EQ(DrawMasked(result), 0);
+    EXPECT_EQ(ResultAt(result, 10, 10), kSentinel);
+}
+
+TEST_F(PremiumMaskTest, InsideARegionThePhotoIsKeptWhereItDrew) {
+    const ViewCorners_tag e = Extents(kView);
+    Photo("left.daz", kRed);
+    slots_ = {{{Listing("left.daz", LeftHalf(e)), {}}}};
+    Region("ALLOVER", e.x1 - 5000, e.y1 - 5000, e.x2 + 5000, e.y2 + 5000);
+    OrvImage result = Result();
+    EXPECT_EQ(DrawMasked(result), 1);
+    EXPECT_EQ(ResultAt(result, 5, 30), kRed);
+    EXPECT_EQ(ResultAt(result, kSide - 5, 30), 0u);  // unfilled
+}
+
+TEST_F(PremiumMaskTest, ARegionOverPartOfTheViewCutsThePhoto) {
+    const ViewCorners_tag e = Extents(kView);
+    Photo("whole.daz", kRed);
+    slots_ = {{{Listing("whole.daz", e), {}}}};
+    Region("EAST", e.x1 + (e.x2 - e.x1) / 2, e.y1 - 5000, e.x2 + 5000, e.y2 + 5000);
+    OrvImage result = Result();
+    EXPECT_EQ(DrawMasked(result), 1);
+    EXPECT_EQ(ResultAt(result, kSide - 5, 30), kRed);
+    EXPECT_EQ(ResultAt(result, 5, 30), 0u);
 }
 
 }  // namespace draw_topdown_test
