@@ -98,6 +98,7 @@ set(QUENMAR_UNITY_SKIP
 # same way, so a test file with a file-local helper, constant or fixture whose
 # name another test file of its folder also uses is listed here.
 list(APPEND QUENMAR_UNITY_SKIP
+  engine/portrayal/tests/pltk_annotation_test.cpp
   engine/portrayal/tests/pltk_area_test.cpp
   engine/portrayal/tests/pltk_line_test.cpp
   engine/portrayal/tests/pltk_navaid_test.cpp

@@ -1,5 +1,6 @@
 #include "engine/portrayal/pltk_feature_access.h"
 
+#include "engine/chartlib/reader/ch2_attribute.h"
 #include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_layer.h"
 #include "engine/chartlib/reader/ch2_vector.h"
@@ -25,7 +26,8 @@ bool FeaturePixel(const PltkWindowInfo& window, const featurecontext2_tag* featu
 }
 
 constexpr PltkFeatureAccess kFeatureLibrary{ch2_GetFeature, ch2_GetVectorNoScale,
-                                            ch2_IsDepthLayerFiltered, FeaturePixel};
+                                            ch2_IsDepthLayerFiltered, FeaturePixel,
+                                            GetAnnoteAttributesFromAteDsp};
 
 PltkFeatureAccess& CurrentFeatureTable() {
     static PltkFeatureAccess table = kFeatureLibrary;

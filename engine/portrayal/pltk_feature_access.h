@@ -7,6 +7,8 @@
 #include <cstdint>
 
 struct MapContext2_tag;
+struct ResourceContext2_tag;
+struct annotedisplay2_tag;
 struct featurecontext2_tag;
 struct layercontext2_tag;
 struct mapdata2_tag;
@@ -30,6 +32,10 @@ struct PltkFeatureAccess {
     // window's chart view; false without a view.
     bool (*feature_pixel)(const PltkWindowInfo& window, const featurecontext2_tag* feature,
                           int32_t& x, int32_t& y);
+    // An annotation's display attributes at the context's level: 1 with out
+    // filled, 0 when the feature carries none.
+    int (*annote_display)(MapContext2_tag* ctx, const ResourceContext2_tag* resources,
+                          const featurecontext2_tag* feature, annotedisplay2_tag* out);
 };
 
 const PltkFeatureAccess& PltkDefaultFeatureAccess();

@@ -198,9 +198,7 @@ uint32_t OrvPltkPointRenderer::ProcessRocks(Orv2DEngine* engine, MapContext2_tag
         if (engine != nullptr && engine->GetBitmapInfo(set, images) == kGr2D_Ok)
             width = images.width;
         const int left = x + width - data.pivot.x - 6 - (large ? 6 : 0);
-        const Size size = GetLabelSize(engine, 2, value);
-        mLabels.push_back(
-            {feature->x, feature->y, left, y - data.pivot.y, size.width, size.height, 0});
+        SaveLabelBBoxForAnnotationFiltering(engine, feature, {left, y - data.pivot.y}, 2, value);
     }
     return kPltkOk;
 }
@@ -332,14 +330,14 @@ int OrvPltkPointRenderer::CalculateBodyYPosition(int a, int y, int hh, int bh) {
 }
 
 uint32_t OrvPltkPointRenderer::Dispatch(Orv2DEngine* engine, MapContext2_tag* ctx,
+                                        ResourceContext2_tag* resources,
                                         featurecontext2_tag* feature, int layerCode,
-                                        PointLayerData& data) {
+                                        PointLayerData& data, int reference) {
     switch (layerCode) {
         case kLayerAnchorages:
             return ProcessAnchorage(ctx, feature, data);
         case kLayerAnnotations:
-            DefaultSymbol(layerCode, data);
-            return kPltkOk;
+            return ProcessAnnotation(engine, ctx, resources, feature, data, reference);
         case kLayerControlPoints:
             return ProcessControlPoint(ctx, feature, data);
         case kLayerCultural:
@@ -378,11 +376,11 @@ uint32_t OrvPltkPointRenderer::Dispatch(Orv2DEngine* engine, MapContext2_tag* ct
 }
 
 uint32_t OrvPltkPointRenderer::GetPointDataNoLock(Orv2DEngine* engine, MapContext2_tag* ctx,
-                                                  ResourceContext2_tag*,
+                                                  ResourceContext2_tag* resources,
                                                   featurecontext2_tag* feature, int layerCode,
                                                   bool small, PointLayerData& data,
                                                   NavaidGroupData* navaids, LightGroupData* lights,
-                                                  int) {
+                                                  int reference) {
     data = PointLayerData{};
     if (feature == nullptr) return kPltkOk;
     if (layerCode == kLayerSoundings) {
@@ -395,11 +393,11 @@ uint32_t OrvPltkPointRenderer::GetPointDataNoLock(Orv2DEngine* engine, MapContex
             engine->RotatePointFromCenter(feature->pixelX, feature->pixelY, centre.x, centre.y);
         return ProcessNavaids(engine, ctx, feature, data, navaids, lights, small, false, centre);
     }
-    return Dispatch(engine, ctx, feature, layerCode, data);
+    return Dispatch(engine, ctx, resources, feature, layerCode, data, reference);
 }
 
 uint32_t OrvPltkPointRenderer::DrawPointLayerNoScale(Orv2DEngine* engine, MapContext2_tag* ctx,
-                                                     ResourceContext2_tag*,
+                                                     ResourceContext2_tag* resources,
                                                      layercontext2_tag* layer) {
     if (ctx == nullptr || layer == nullptr) return kPltkOk;
     PointLayerData data;
@@ -461,7 +459,8 @@ uint32_t OrvPltkPointRenderer::DrawPointLayerNoScale(Orv2DEngine* engine, MapCon
             const uint32_t rule = code == kLayerNavaids
                                       ? ProcessNavaids(engine, ctx, &feature, data, &navaids,
                                                        &lights, false, true, at)
-                                      : Dispatch(engine, ctx, &feature, code, data);
+                                      : Dispatch(engine, ctx, resources, &feature, code, data,
+                                                 static_cast<int>(layer->secondValue));
             if (PltkIsError(rule)) return rule;
             if (data.icon.index != 255 && engine != nullptr) {
                 const uint32_t saved[3] = {engine->GetBitmapColor(10), engine->GetBitmapColor(13),

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/draw/orv_2d_engine_types.h"
@@ -53,6 +54,17 @@ struct LabelInfoT {
     int32_t width;
     int32_t height;
     uint8_t flag;
+};
+
+// How an annotation text is placed: the big font when fontFlag is 1; the
+// offsets (doubled at the large icon style) shifted by the anchor type unless
+// the position is given (computedPosition 1), added to the base point.
+struct TEXT_ATTRIBUTES {
+    int32_t fontFlag;
+    int32_t computedPosition;
+    int32_t anchorType;
+    Gr2D_Point base;
+    Gr2D_Point offset;
 };
 
 // The default symbol of a point layer id: draw flag, image, bitmap set.
@@ -168,6 +180,36 @@ public:
     void ClearLabels() { mLabels.clear(); }
     static bool isNumericalLabel(const PointLayerData& data);
 
+    // Annotations: annota features by their display control, annote
+    // features by their display attributes (one- or two-part labels, the
+    // diamond icon).
+    uint32_t ProcessAnnotation(Orv2DEngine* engine, MapContext2_tag* ctx,
+                               ResourceContext2_tag* resources, featurecontext2_tag* feature,
+                               PointLayerData& data, int reference);
+    uint32_t ProcessAnnota(Orv2DEngine* engine, MapContext2_tag* ctx,
+                           ResourceContext2_tag* resources, featurecontext2_tag* feature,
+                           PointLayerData& data, int reference);
+    uint32_t ProcessAnnote(Orv2DEngine* engine, MapContext2_tag* ctx,
+                           ResourceContext2_tag* resources, featurecontext2_tag* feature,
+                           PointLayerData& data);
+    int ProcessAnnotationText(Orv2DEngine* engine, const UNI::String& text,
+                              const TEXT_ATTRIBUTES* attributes, Gr2D_Point& out) const;
+    int GetBigFontSize() const;
+    int GetSmallFontSize() const;
+    // The diamond info icon with its pivot.
+    PltkBitmapInfo ProcessAnnoteBitmap(Gr2D_Point& pivot) const;
+    static Gr2D_Point GetDiamondIconPivotPos(bool large);
+    // Empties a numerical label lying within 50 m (chart metres, both axes)
+    // of a saved rock.
+    void filterRockAnnotation(const Gr2D_Point& position, PointLayerData& data) const;
+    void SaveLabelBBoxForAnnotationFiltering(Orv2DEngine* engine,
+                                             const featurecontext2_tag* feature,
+                                             const Gr2D_Point& topLeft, int unit, float depth);
+    // The text of an attribute: inline, or one of the chart's resource texts;
+    // empty when absent or of another kind.
+    static std::string AttributeText(MapContext2_tag* ctx, const featurecontext2_tag* feature,
+                                     int code);
+
     // Label placement.
     static Gr2D_Point CalcsTextPos(Orv2DEngine* engine, const Gr2D_Point& offset,
                                    const UNI::String& text, int font, int anchorType);
@@ -178,8 +220,9 @@ public:
 private:
     bool LargeIcons() const;
     int SmallLabelFont() const;
-    uint32_t Dispatch(Orv2DEngine* engine, MapContext2_tag* ctx, featurecontext2_tag* feature,
-                      int layerCode, PointLayerData& data);
+    uint32_t Dispatch(Orv2DEngine* engine, MapContext2_tag* ctx, ResourceContext2_tag* resources,
+                      featurecontext2_tag* feature, int layerCode, PointLayerData& data,
+                      int reference);
     int LightHost(const NavaidGroupData& navaids) const;
     uint32_t ProcessLight(MapContext2_tag* ctx, featurecontext2_tag* feature, PointLayerData& data,
                           const NavaidGroupData& navaids, LightGroupData& lights, bool small);

@@ -99,22 +99,6 @@ RuleAttr ReadRuleAttr(MapContext2_tag* ctx, const featurecontext2_tag* feature, 
     return a;
 }
 
-// The text of an attribute: inline, or a resource text of the chart.
-std::string RuleAttrText(MapContext2_tag* ctx, const featurecontext2_tag* feature, int code) {
-    const RuleAttr a = ReadRuleAttr(ctx, feature, code);
-    if (!a.present()) return {};
-    if (a.info.kind == kAttrKindText) {
-        const std::size_t n =
-            std::min<std::size_t>(static_cast<std::size_t>(a.info.value.count), sizeof a.info.data);
-        return std::string(reinterpret_cast<const char*>(a.info.data), n);
-    }
-    std::string out;
-    if (a.info.kind == kAttrKindTextId &&
-        PltkChart().resource_text(ctx->map.chartId, static_cast<int>(a.info.value.uinteger), out))
-        return out;
-    return {};
-}
-
 int RuleScale(MapContext2_tag* ctx) { return ctx != nullptr ? PltkChart().scale_level(ctx) : 0; }
 
 // Port services: the family and image of each service category.
@@ -247,6 +231,22 @@ std::pair<int, int> MooringBuoyImages(int shape, int colour) {
 }
 
 }  // namespace
+
+std::string OrvPltkPointRenderer::AttributeText(MapContext2_tag* ctx,
+                                                const featurecontext2_tag* feature, int code) {
+    const RuleAttr a = ReadRuleAttr(ctx, feature, code);
+    if (!a.present()) return {};
+    if (a.info.kind == kAttrKindText) {
+        const std::size_t n =
+            std::min<std::size_t>(static_cast<std::size_t>(a.info.value.count), sizeof a.info.data);
+        return std::string(reinterpret_cast<const char*>(a.info.data), n);
+    }
+    std::string out;
+    if (a.info.kind == kAttrKindTextId &&
+        PltkChart().resource_text(ctx->map.chartId, static_cast<int>(a.info.value.uinteger), out))
+        return out;
+    return {};
+}
 
 int OrvPltkPointRenderer::FamilySet(PointFamily family) const {
     const bool large = LargeIcons();
@@ -549,7 +549,7 @@ uint32_t OrvPltkPointRenderer::ProcessTracks(MapContext2_tag* ctx, featurecontex
         data.icon = {255, kNoImage, 1, 1};
     else
         PlaceFamily(PointFamily::Track, image, data);
-    const std::string channel = RuleAttrText(ctx, feature, kRuleAttrCOMCHA);
+    const std::string channel = AttributeText(ctx, feature, kRuleAttrCOMCHA);
     data.text = UNI::String(channel.c_str());
     if (channel.empty()) {
         data.textAlignment = static_cast<Gr2D_Alignment>(12);

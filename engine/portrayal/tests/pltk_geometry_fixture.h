@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <utility>
 #include <vector>
 
+#include "engine/chartlib/reader/ch2_attribute.h"
 #include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_vector.h"
 #include "engine/chartlib/view/ch2_map_coords.h"
@@ -38,7 +40,8 @@ struct FakeFeatures {
     std::size_t next = 0;
     uint32_t featureError = 0;  // answered instead of the next feature when set
     int featureReads = 0;
-    int level = 5;  // the scale level every context reports
+    int level = 5;                                          // the scale level every context reports
+    std::map<uint32_t, annotedisplay2_tag> annoteDisplays;  // by feature offset
     // The walk of the current feature.
     std::size_t piece = 0;
     std::size_t point = 0;
@@ -47,6 +50,15 @@ struct FakeFeatures {
 inline FakeFeatures& Features() {
     static FakeFeatures f;
     return f;
+}
+
+inline int FakeAnnoteDisplay(MapContext2_tag*, const ResourceContext2_tag*,
+                             const featurecontext2_tag* feature, annotedisplay2_tag* out) {
+    const auto& displays = Features().annoteDisplays;
+    const auto d = displays.find(feature->featureOffset);
+    if (d == displays.end()) return 0;
+    *out = d->second;
+    return 1;
 }
 
 inline uint32_t FakeGetFeature(MapContext2_tag*, layercontext2_tag* layer,
@@ -145,7 +157,7 @@ public:
         chart.scale_level = FakeScaleLevel;
         mChartBefore = Orvane::PltkSetChartAccess(&chart);
         const Orvane::PltkFeatureAccess table{FakeGetFeature, FakeGetVector, FakeDepthFiltered,
-                                              FakeFeaturePixel};
+                                              FakeFeaturePixel, FakeAnnoteDisplay};
         mBefore = Orvane::PltkSetFeatureAccess(&table);
     }
     ~FakeFeatureScope() {
