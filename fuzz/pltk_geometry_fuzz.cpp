@@ -1,8 +1,10 @@
-// Draws every layer of a chart file made of arbitrary bytes with the area and
-// line renderers onto a 256 x 256 frame, the way one tile is drawn: malformed
-// layers, features, vertices and attribute values reach every rule. The
-// first bytes also choose the depth settings the rules read. Every layer must
-// end with a status, never throw, loop or touch memory outside the frame.
+// Draws every layer of a chart file made of arbitrary bytes with the area,
+// line and point renderers onto a 256 x 256 frame, the way one tile is drawn,
+// and looks every point feature's symbol up as the punctual data does:
+// malformed layers, features, vertices and attribute values reach every rule.
+// The first bytes also choose the depth, presentation and icon settings the
+// rules read. Every layer must end with a status, never throw, loop or touch
+// memory outside the frame.
 
 #include <cstdint>
 #include <cstring>
@@ -16,7 +18,9 @@
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/pltk_area.h"
+#include "engine/portrayal/pltk_feature_access.h"
 #include "engine/portrayal/pltk_line.h"
+#include "engine/portrayal/pltk_point.h"
 #include "fuzz/fuzz_chart_input.h"
 
 namespace {
@@ -28,6 +32,8 @@ struct Renderers {
     Orvane::OrvPltk pltk{kSize, kSize, Velmarsh::Daz::Image::PixelFormat::Argb8888, true, 1};
     Orvane::OrvPltkAreaRenderer area{pltk.GetLayerController()};
     Orvane::OrvPltkLineRenderer line{pltk.GetLayerController()};
+    Orvane::OrvPltkPointRenderer point{pltk.GetLayerController()};
+    Orvane::PltkClipRect clip{0, 0, kSize - 1, kSize - 1};
 };
 
 Renderers& Shared() {
@@ -46,9 +52,33 @@ void Settings(Orvane::PltkConstDatabase& s, const uint8_t* data, size_t size) {
     s.depthStripTo = static_cast<float>(b[5] % 32);
     s.colouredSeabed = 1 + b[6] % 2;
     s.poolWaterLevel = static_cast<float>(static_cast<int8_t>(b[7])) / 4.0f;
+    s.presentation =
+        (b[0] & 4) != 0 ? Orvane::PresentationType::First : Orvane::PresentationType::Second;
+    s.easyView = 1 + (b[1] >> 2) % 2;
+    s.rocksLabel = 1 + (b[2] >> 1) % 2;
+    s.displayMode = (b[3] & 8) != 0 ? Orvane::DisplayMode::Night : Orvane::DisplayMode::Day;
+    s.spotSoundingsLimit = static_cast<float>(static_cast<int8_t>(b[4]));
     s.depthShadingRanges.clear();
     s.depthShadingRanges.AddRange({Velmarsh::Daz::Image::Color(0xFF0000FFu),
                                    Velmarsh::Daz::Image::Color(0xFF00FF00u), 0.0f, 30.0f});
+}
+
+// Every feature of a point layer through the symbol lookup, the parts of
+// navigation aids collected across features as the punctual data does.
+void LookUpPoints(Renderers& r, uint32_t chartId, MapContext2_tag& ctx, layercontext2_tag& layer) {
+    Orvane::NavaidGroupData navaids;
+    Orvane::LightGroupData lights;
+    Orvane::ClearNavaidGroupData(&navaids);
+    Orvane::ClearLightGroupData(&lights);
+    ch2_GetSpecificLayer(static_cast<int>(chartId), static_cast<int>(layer.layerOffset), &layer);
+    featurecontext2_tag feature{};
+    for (int n = 0; n < 4096; ++n) {
+        if (Orvane::PltkFeatures().get_feature(&ctx, &layer, &feature, 7) != 0x80000000u) break;
+        Orvane::PointLayerData data;
+        r.point.GetPointDataNoLock(r.pltk.GetContext(), &ctx, nullptr, &feature, layer.layerCode,
+                                   (n & 1) != 0, data, &navaids, &lights,
+                                   static_cast<int>(layer.secondValue));
+    }
 }
 
 void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
@@ -56,6 +86,8 @@ void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
     Orvane::PltkConstDatabase& settings = r.pltk.GetSettings();
     Settings(settings, data, size);
     Orvane::OrvPltkLayer& controller = r.pltk.GetLayerController();
+    controller.Window().clipRects = &r.clip;
+    controller.Window().clipRectCount = 1;
     for (int g = 0; g < static_cast<int>(Orvane::kLayerGroupCount); ++g)
         controller.setLayerGroupItem(static_cast<Orvane::eLayerGroup>(g), Orvane::kToggleOn);
     MapDirectory2_tag dir{};
@@ -98,6 +130,9 @@ void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
                 }
             } else if (type == 1) {
                 r.line.DrawLineLayerNoScale(r.pltk.GetContext(), &ctx, &layer);
+            } else if (type == 0) {
+                r.point.DrawPointLayerNoScale(r.pltk.GetContext(), &ctx, nullptr, &layer);
+                LookUpPoints(r, chartId, ctx, layer);
             }
         }
     }

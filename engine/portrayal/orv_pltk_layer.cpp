@@ -50,7 +50,7 @@ ClassTables& Classes() {
 }
 
 std::atomic<bool> gLegacyAnnotationMode{false};
-std::atomic<PltkRendererFactory> gRendererFactory{nullptr};
+std::atomic<PltkRendererFactory> gRendererFactory{PltkGeometryRendererFactory};
 
 bool ValidCode(int code) { return code >= 0 && code <= 255; }
 int LayerId(int code) { return (code & 0xFC) >> 2; }

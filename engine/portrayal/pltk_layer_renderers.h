@@ -1,9 +1,9 @@
 #pragma once
 // The renderers that the layer controller hands each visible layer to, by
-// geometry. The engine's portrayal installs its factory once at load (a
-// static registrar beside the renderers); without one, or with null
-// installed, every controller uses its recording renderers. A controller
-// asks the factory once, when it is built.
+// geometry. The chart's area, line and point renderers are installed from the
+// start; with null installed (tests that watch the layer walk) every
+// controller uses its recording renderers. A controller asks the factory
+// once, when it is built.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +33,9 @@ public:
 
 // Makes the renderers of one controller (which outlives them).
 using PltkRendererFactory = std::unique_ptr<IPltkLayerRenderers> (*)(OrvPltkLayer& owner);
+
+// The factory of the chart's area, line and point renderers.
+std::unique_ptr<IPltkLayerRenderers> PltkGeometryRendererFactory(OrvPltkLayer& owner);
 
 // Installs factory (null: the recording renderers) for controllers built
 // afterwards and returns the one installed before. Thread-safe.
