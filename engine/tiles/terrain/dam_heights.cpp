@@ -527,8 +527,12 @@ int32_t DatasetMgr_GetContourLines(DatasetMgr* mgr, DamContext* context, const d
         const auto up = static_cast<uint32_t>(std::min(std::ceil(p), 4e9));
         e = ILog2(up) - (IsPowerOfTwo64(up) ? 1 : 0);
     }
-    auto cells = [&](double span, int32_t pixels) {
-        auto steps = static_cast<int64_t>(span / g / 8.0);
+    auto cells = [&](double span, int32_t pixels) -> int64_t {
+        // Values from a file: a grid step far below the rectangle makes no
+        // raster.
+        const double across = span / g / 8.0;
+        if (!(across >= 0.0 && across < 1e9)) return -1;
+        auto steps = static_cast<int64_t>(across);
         steps = fine ? steps << e : steps >> e;
         if (steps > pixels) steps >>= 1;
         if (steps < pixels / 2) steps <<= 1;
@@ -539,6 +543,7 @@ int32_t DatasetMgr_GetContourLines(DatasetMgr* mgr, DamContext* context, const d
     if (columns <= 0 || rows <= 0 || columns > w || rows > h) return -9;
     const double c = std::round((X1 - X0) / static_cast<double>(columns)) / 8.0;
     const double ratio = c >= g ? c / g : g / c;
+    if (!(c > 0.0) || !(ratio >= 1.0 && ratio < 2147483648.0)) return -9;
     const auto whole = static_cast<int64_t>(ratio);
     if (static_cast<double>(whole) != ratio || !IsPowerOfTwo64(whole)) return -9;
     const int32_t k = ILog2(static_cast<uint32_t>(whole)) - 1;
@@ -569,6 +574,7 @@ int32_t DatasetMgr_GetContourLines(DatasetMgr* mgr, DamContext* context, const d
         const int32_t rc =
             DamTile_GetTileMesh_Fix(tile, context, meshRect, 0, vertices, capacity, &count);
         if (rc == kDamOk) {
+            // Within 2^62 whatever the tile's corner: c is at least 1/8.
             const auto u = static_cast<int64_t>((X0 - tile->x0) / c) >> 3;
             const auto v = static_cast<int64_t>((Y0 - tile->y0) / c) >> 3;
             for (int32_t i = 0; i < count; ++i) {

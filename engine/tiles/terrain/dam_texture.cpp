@@ -353,8 +353,11 @@ int32_t DatasetMgr_DrawTexture(DatasetMgr* mgr, DamContext* context, int32_t typ
         const double top = std::round((rec.y1 - rect[1]) / H * h);
         int32_t code = 0;
         bool drawn = false;
-        if (info.format != 0 && info.size > 0 && bottom < h && left < w && top > 0 && right >= 1 &&
-            right - left < 1e9 && top - bottom < 1e9) {
+        // Tile extents come from the dataset file: far-off or not-a-number
+        // edges draw nothing.
+        const bool sane = left > -1e9 && bottom > -1e9 && right < 1e9 && top < 1e9;
+        if (info.format != 0 && info.size > 0 && sane && bottom < h && left < w && top > 0 &&
+            right >= 1) {
             DamRect dst{static_cast<int32_t>(left), static_cast<int32_t>(h - 1 - top),
                         static_cast<int32_t>(right - left), static_cast<int32_t>(top - bottom)};
             // The decoding size: halved while well above the drawn width.
