@@ -1,8 +1,10 @@
 // Fuzzes the terrain library from arbitrary bytes: a dataset file (".dds")
 // and one tile file (".dam" or ".tdm") are opened, the dataset's tiles are
 // looked up, loaded with their stages and validity maps, and refined fully as
-// meshes, strips and sub-tiles; the tile bytes are also read as older packed
-// node records. Nothing may crash or read past a buffer.
+// meshes, strips and sub-tiles, asked for heights and full meshes; then a
+// profile, contour lines and textures are drawn over the first tile; the
+// tile bytes are also read as older packed node records. Nothing may crash
+// or read past a buffer.
 //
 // Input: a little-endian u32 n, then n bytes of dataset file, then the bytes
 // of the tile file that every tile of the dataset is read from.
@@ -15,8 +17,11 @@
 #include <vector>
 
 #include "engine/tiles/terrain/dam_context.h"
+#include "engine/tiles/terrain/dam_contour.h"
 #include "engine/tiles/terrain/dam_dataset_mgr.h"
+#include "engine/tiles/terrain/dam_heights.h"
 #include "engine/tiles/terrain/dam_refine.h"
+#include "engine/tiles/terrain/dam_texture.h"
 #include "engine/tiles/terrain/dam_tile.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
@@ -90,6 +95,42 @@ void CheckOlderRecords(const uint8_t* bytes, size_t size) {
     }
 }
 
+// Heights, a profile, contour lines and textures over the first tile's
+// square: every call answers, and the work images keep their size.
+void QueryDataset(DatasetMgr* mgr, DamContext* ctx) {
+    const DamTileRecord& t = mgr->tiles[0];
+    const double side = t.x1 - t.x0;
+    const double xs[4] = {t.x0, t.x0 + side / 3, t.x1, t.x0 - 1};
+    const double ys[4] = {t.y0, t.y0 + side / 5, t.y1, t.y0};
+    int32_t heights[4];
+    DatasetMgr_GetZProfile(mgr, ctx, xs, ys, 4, heights);
+    const double rect[4] = {t.x0, t.y0, t.x1, t.y0 + side};
+    static std::vector<uint32_t> out(16 * 16);
+    static std::vector<int16_t> cells(17 * 17);
+    static std::vector<int32_t> vertices(3 * kCapacity);
+    DamTexture image;
+    image.width = image.height = 16;
+    image.bytesPerPixel = 4;
+    image.data = reinterpret_cast<uint8_t*>(out.data());
+    DamTexture raster;
+    raster.width = raster.height = 17;
+    raster.bytesPerPixel = 2;
+    raster.data = reinterpret_cast<uint8_t*>(cells.data());
+    const float intervals[2] = {1.0f, 5.0f};
+    const uint32_t colours[2] = {1, 2};
+    DatasetMgr_GetContourLines(mgr, ctx, rect, &image, 1, 2, intervals, colours, vertices.data(),
+                               kCapacity, &raster, 0);
+    static std::vector<uint8_t> work(32 * 32 * 4);
+    DamTexture workImage;
+    workImage.width = workImage.height = 32;
+    workImage.bytesPerPixel = 4;
+    workImage.data = work.data();
+    for (int32_t interpolation = 0; interpolation < 2; ++interpolation)
+        DatasetMgr_DrawTexture(mgr, ctx, 1, rect, &image, 1, interpolation, &workImage, 0);
+    image.bytesPerPixel = 1;
+    DatasetMgr_DrawTexture(mgr, ctx, 2, rect, &image, 0, 1, &workImage, 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -138,10 +179,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DatasetMgr_GetTileLoadedStages(mgr, t);
         DamTile_IsValidPoint(tile, ctx, 1, 1);
         Refine(tile, ctx);
+        int32_t height = 0, depth = 0;
+        DamTile_GetMeshValue(tile, ctx, 5, 7, 3, &height, &depth, nullptr);
+        static std::vector<int32_t> mesh(3 * kCapacity);
+        int32_t meshCount = 0;
+        const int32_t whole[4] = {tile->x0, tile->y0, tile->x1, tile->y1};
+        DamTile_GetTileMesh_Fix(tile, ctx, whole, 0, mesh.data(), kCapacity, &meshCount);
+        CHECK(meshCount >= 0 && meshCount <= kCapacity);
         Dam_BeginNewRefinement(ctx);
         DamTile_ReleaseUnusedBlocks(ctx, 8);
         DatasetMgr_ReleaseTileStage(mgr, t, 0);
     }
+    if (mgr->tileCount > 0) QueryDataset(mgr, ctx);
     DatasetMgr_CloseDataset(mgr, ctx);
     CHECK(ctx->blockCache.usedCount == 0);
     return 0;
