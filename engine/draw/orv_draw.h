@@ -272,6 +272,13 @@ public:
     // the images differ in size. The chart view must show the rectangle.
     int DrawTopDown(const OrvGeoRect& rect, OrvImage& photo, OrvImage& result);
     static constexpr uint32_t kRegionMaskColor = 0xFFFFFFFFu;
+    // Debugging drawings on the renderer's frame: the frame cleared with a
+    // colour (the renderer's image palette installed in the engine), one
+    // photo tile's extent with its name, and the quilting rectangles of the
+    // selected maps (S-57 charts in red, base charts in green).
+    bool ClearImage(Color color);
+    bool DrawDAZExtent(const UNI::String& tileName, Color color, bool fill);
+    void DrawQuiltingRectangles();
 
     // Test hook, defined in the draw test-support library: the drawing that
     // DrawTopDown runs instead of answering kCoverageNone (an empty function

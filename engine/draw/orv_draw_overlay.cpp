@@ -230,10 +230,9 @@ bool OrvDrawOverlay::DrawSuperTileBoundaries() {
         int y1 = 0;
         int x2 = 0;
         int y2 = 0;
-        if (!GetChartView().ToPixels(extent.lowerLeft, x1, y1) ||
-            !GetChartView().ToPixels(extent.upperRight, x2, y2)) {
-            continue;
-        }
+        // Corners beyond the view convert as well (ToPixels then says so).
+        GetChartView().ToPixels(extent.lowerLeft, x1, y1);
+        GetChartView().ToPixels(extent.upperRight, x2, y2);
         renderer.DrawRectangle(renderer.GetContext(), x1, y1, x2, y2, kSuperTileOutline);
     }
     return BlendChartIntoTarget(&key);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/chartlib/aerial/ap_photo_index.h"
+#include "engine/chartlib/view/cq_map_select.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/draw/orv_chart_view.h"
@@ -19,6 +20,7 @@
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/fs/file_util.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/foundation/geo/topdown_tile_name.h"
 #include "engine/foundation/orv_generic_exception.h"
 #include "engine/mapdb/image/rect.h"
 #include "engine/portrayal/orv_pltk.h"
@@ -329,6 +331,54 @@ int OrvDraw::DrawTopDown(const OrvGeoRect& rect, OrvImage& photo, OrvImage& resu
         return photoPixel;
     };
     return result.Overwrite(photo, rule) ? 1 : 0;
+}
+
+bool OrvDraw::ClearImage(Color color) {
+    const bool cleared = mPltk->ClearContext(mPltk->GetContext(), color);
+    SetImagePalette(mPltk->GetContext(), mPltk->GetImage());
+    return cleared;
+}
+
+bool OrvDraw::DrawDAZExtent(const UNI::String& tileName, Color color, bool fill) {
+    const OrvGeoRect extent = vmh::TopDownTile::Extent(tileName);
+    if (extent.IsNull()) return false;
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    OrvGeoRect view;
+    if (!mChartView->GetExtents(view, false)) return false;
+    // Corners beyond the view convert as well (ToPixels then says so).
+    mChartView->ToPixels(extent.lowerLeft, x1, y1);
+    mChartView->ToPixels(extent.upperRight, x2, y2);
+    Orv2DEngine* engine = mPltk->GetContext();
+    const Color outline = fill ? Color(0xFF000000u) : color;
+    if (fill) mPltk->FillRectangle(engine, x1, y1, x2, y2, color.argb);
+    mPltk->DrawRectangle(engine, x1, y1, x2, y2, outline.argb);
+    mPltk->SetTextPosition(x1 + 2, y1 + 2);
+    const int font = mChartView->GetZoomLevel() < 9 ? 3 : 2;
+    return mPltk->DrawText(engine, tileName.toUtf8().c_str(), font, outline, Color(0xFFD8D8D8u),
+                           false);
+}
+
+void OrvDraw::DrawQuiltingRectangles() {
+    Orv2DEngine* engine = mPltk->GetContext();
+    const struct {
+        int fileType;
+        uint32_t colour;
+    } kPasses[] = {{4, 0xFFFF0000u}, {0, 0xFF00FF00u}};
+    for (const auto& pass : kPasses) {
+        int count = 0;
+        const MapSelect_tag* selection = GetSelection(pass.fileType, count);
+        for (int i = 0; selection != nullptr && i < count; ++i) {
+            const MapSelect_tag& map = selection[i];
+            const int rects = std::clamp(map.rectCount, 0, kCqMaxSelectRects);
+            for (int r = 0; r < rects; ++r) {
+                const ViewCorners_tag& q = map.rects[r];
+                mPltk->DrawRectangle(engine, q.x1, q.y1, q.x2, q.y2, pass.colour);
+            }
+        }
+    }
 }
 
 }  // namespace Orvane

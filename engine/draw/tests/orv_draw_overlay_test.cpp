@@ -16,6 +16,7 @@
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/foundation/geo/topdown_tile_name.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/tiles/orv_dam_manager.h"
 #include "tests/support/gate.h"
@@ -158,7 +159,7 @@ protected:
                 out[0].chartId = 1;
                 out[0].mapLevel = 3;
                 out[0].rectCount = 1;
-                out[0].rects[0] = ViewCorners_tag{0, 0, 640, 640};
+                out[0].rects[0] = ViewCorners_tag{8, 8, 40, 40};
                 *count = 1;
             }
             return true;
@@ -329,6 +330,37 @@ TEST_F(OverlayTest, StopDrawingFromAnotherThread) {
     // The next drawing runs whole.
     EXPECT_EQ(overlay->DrawMaps(OrvDrawOverlay::kOverlayNone, 3, false, false), 1);
     EXPECT_EQ(At(target_, 1, 1), Background(*overlay));
+}
+
+TEST_F(OverlayTest, DebugDrawingsOfPhotoTilesAndQuiltingRectangles) {
+    auto overlay = Make(target_);
+    OrvImage* frame = overlay->GetImage(nullptr);
+    ASSERT_NE(frame, nullptr);
+    const auto decoded = [&](int x, int y) {
+        return Color::FromPixel(At(*frame, x, y), frame->format).argb | 0xFF000000u;
+    };
+    // A colour as the frame stores it.
+    const auto stored = [&](uint32_t argb) {
+        return Color::FromPixel(Color(argb).Pixel(frame->format), frame->format).argb | 0xFF000000u;
+    };
+    ASSERT_TRUE(overlay->ClearImage(Color(0xFFFFFFFFu)));
+    EXPECT_EQ(decoded(24, 24), stored(0xFFFFFFFFu));
+    overlay->DrawQuiltingRectangles();
+    // The base chart's rectangle outlined in green, its inside untouched.
+    int green = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) green += decoded(x, y) == stored(0xFF00FF00u) ? 1 : 0;
+    }
+    EXPECT_GT(green, 32);
+    EXPECT_EQ(decoded(24, 24), stored(0xFFFFFFFFu));
+
+    // A photo tile around the view, filled: the view takes the fill colour.
+    const UNI::String name = vmh::TopDownTile::Encode(OrvGeoPoint(320, 320), 7);
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(overlay->ClearImage(Color(0xFFFFFFFFu)));
+    EXPECT_TRUE(overlay->DrawDAZExtent(name, Color(0xFF0000FFu), true));
+    EXPECT_EQ(decoded(kSide / 2, kSide / 2), stored(0xFF0000FFu));
+    EXPECT_FALSE(overlay->DrawDAZExtent(UNI::String("nonsense"), Color(0xFF0000FFu), true));
 }
 
 }  // namespace draw_overlay_test
