@@ -421,19 +421,12 @@ uint32_t OrvPltkAreaRenderer::DrawFeature(Orv2DEngine* engine, MapContext2_tag* 
         const int32_t* points = chunk.data;
         int count = 0;
         if (numbers >= 4) {
-            for (int i = 0; i < numbers; i += 2) {
-                CH2_Point p{chunk.data[i], chunk.data[i + 1]};
-                ch2_MapToViewTransform(&window.mapToView, &p);
-                if (count > 0 && chunk.data[2 * count - 2] == p.x &&
-                    chunk.data[2 * count - 1] == p.y)
-                    continue;
-                chunk.data[2 * count] = p.x;
-                chunk.data[2 * count + 1] = p.y;
-                ++count;
-                minX = std::min(minX, p.x);
-                maxX = std::max(maxX, p.x);
-                minY = std::min(minY, p.y);
-                maxY = std::max(maxY, p.y);
+            count = PltkChunkToView(window.mapToView, chunk.data, numbers);
+            for (int i = 0; i < 2 * count; i += 2) {
+                minX = std::min(minX, chunk.data[i]);
+                maxX = std::max(maxX, chunk.data[i]);
+                minY = std::min(minY, chunk.data[i + 1]);
+                maxY = std::max(maxY, chunk.data[i + 1]);
             }
             const bool noOutline = vector.flag30 != 0;
             if (!noOutline && data.transform.kind != 0) {

@@ -26,6 +26,19 @@ uint32_t PltkFixedObjectColour(const PltkConstDatabase& settings, int n) {
     return settings.modeColors[static_cast<std::size_t>(kFixedSlot[n])].argb;
 }
 
+int PltkChunkToView(const MapToView_tag& transform, int32_t* xy, int numbers) {
+    int count = 0;
+    for (int i = 0; i + 1 < numbers; i += 2) {
+        CH2_Point p{xy[i], xy[i + 1]};
+        ch2_MapToViewTransform(&transform, &p);
+        if (count > 0 && xy[2 * count - 2] == p.x && xy[2 * count - 1] == p.y) continue;
+        xy[2 * count] = p.x;
+        xy[2 * count + 1] = p.y;
+        ++count;
+    }
+    return count;
+}
+
 int PltkSoundingUnitCode(DepthUnit unit) {
     if (unit == DepthUnit::Fathoms) return 4;
     if (unit == DepthUnit::Feet) return 3;

@@ -63,6 +63,11 @@ constexpr bool IsOrientedLinePattern(const LineData& line) {
 // Colour words of the current settings (out-of-range indices give the
 // transparency key, so a bad table row can never read past a table).
 uint32_t PltkPaletteColour(const PltkConstDatabase& settings, int entry);
+
+// Moves the first `numbers` values of a chunk (x, y pairs in map units) to
+// view pixels in place, dropping a point that repeats the one kept before
+// it; returns the number of points kept.
+int PltkChunkToView(const MapToView_tag& transform, int32_t* xy, int numbers);
 // Object colours 0-11 as the renderer's mode colours hold them (the
 // background, object colour 4, already follows the inverted shading).
 uint32_t PltkObjectColour(const PltkConstDatabase& settings, int n);

@@ -342,17 +342,7 @@ uint32_t OrvPltkLineRenderer::DrawLineLayerNoScalePrivate(Orv2DEngine* engine, M
                 if (PltkIsError(read)) return read;
                 const int numbers = std::clamp(chunk.count, 0, kMapDataNumbers) & ~1;
                 window.vertexCount += static_cast<uint32_t>(numbers / 2);
-                int count = 0;
-                for (int i = 0; i < numbers; i += 2) {
-                    CH2_Point p{chunk.data[i], chunk.data[i + 1]};
-                    ch2_MapToViewTransform(&window.mapToView, &p);
-                    if (count > 0 && chunk.data[2 * count - 2] == p.x &&
-                        chunk.data[2 * count - 1] == p.y)
-                        continue;
-                    chunk.data[2 * count] = p.x;
-                    chunk.data[2 * count + 1] = p.y;
-                    ++count;
-                }
+                const int count = PltkChunkToView(window.mapToView, chunk.data, numbers);
                 if (count >= 2 && engine != nullptr) {
                     PrepareGLForDrawingLines(style, engine);
                     engine->DrawLineBuffer(chunk.data, count);

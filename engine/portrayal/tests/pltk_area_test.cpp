@@ -13,6 +13,7 @@
 #include "engine/portrayal/pltk_area.h"
 #include "engine/portrayal/pltk_feature_context.h"
 #include "engine/portrayal/tests/pltk_geometry_fixture.h"
+#include "engine/portrayal/tests/pltk_renderer_fixture.h"
 
 using namespace Orvane;
 using pltk_test::FakeFeature;
@@ -63,28 +64,12 @@ public:
     }
 };
 
-class AreaWalk : public ::testing::Test {
+class AreaWalk : public pltk_test::GeometryTest {
 protected:
-    pltk_test::FakeFeatureScope scope_;
-    OrvPltk pltk_{64, 64, PixelFormat::Argb8888, true, 1};
-    Orv2DEngine* engine_ = pltk_.GetContext();
-    OrvImage& image_ = *pltk_.GetImage();
-    OrvPltkLayer& controller_ = pltk_.GetLayerController();
     OrvPltkAreaRenderer area_{controller_};
-    PltkConstDatabase& settings_ = pltk_.GetSettings();
-    MapContext2_tag ctx_{};
+    PltkConstDatabase& settings_ = s_;
     layercontext2_tag layer_{};
     uint8_t dredgedSeen_ = 0;
-
-    void SetUp() override {
-        for (int g = 0; g < static_cast<int>(kLayerGroupCount); ++g)
-            controller_.setLayerGroupItem(static_cast<eLayerGroup>(g), kToggleOn);
-        MapToView_tag& t = controller_.Window().mapToView;
-        t = MapToView_tag{};
-        t.scaleX = 1.0;
-        t.scaleY = 1.0;
-        pltk_.ClearContext(engine_, Color(0xFFFFFFFFu));
-    }
 
     // A depth band layer (values in tenths of metres).
     void Band(int s1, int s2) {

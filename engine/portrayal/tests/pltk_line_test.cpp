@@ -10,6 +10,7 @@
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/pltk_line.h"
 #include "engine/portrayal/tests/pltk_geometry_fixture.h"
+#include "engine/portrayal/tests/pltk_renderer_fixture.h"
 
 using namespace Orvane;
 using pltk_test::EnumAttr;
@@ -55,26 +56,9 @@ uint32_t At(const OrvImage& image, int x, int y) {
     return Color::FromPixel(row[x], image.format).argb;
 }
 
-class LineRenderer : public ::testing::Test {
+class LineRenderer : public pltk_test::GeometryTest {
 protected:
-    pltk_test::FakeFeatureScope scope_;
-    OrvPltk pltk_{64, 64, PixelFormat::Argb8888, true, 1};
-    Orv2DEngine* engine_ = pltk_.GetContext();
-    OrvImage& image_ = *pltk_.GetImage();
-    OrvPltkLayer& controller_ = pltk_.GetLayerController();
     OrvPltkLineRenderer line_{controller_};
-    PltkConstDatabase& s_ = pltk_.GetSettings();
-    MapContext2_tag ctx_{};
-
-    void SetUp() override {
-        for (int g = 0; g < static_cast<int>(kLayerGroupCount); ++g)
-            controller_.setLayerGroupItem(static_cast<eLayerGroup>(g), kToggleOn);
-        MapToView_tag& t = controller_.Window().mapToView;
-        t = MapToView_tag{};
-        t.scaleX = 1.0;
-        t.scaleY = 1.0;
-        pltk_.ClearContext(engine_, Color(0xFFFFFFFFu));
-    }
 
     LineLayerData Styles(int layerCode, int cls, const std::vector<AttributeInfo_tag>& attrs) {
         auto& a = pltk_test::Fake().attributes[5];

@@ -13,6 +13,7 @@
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/pltk_point.h"
 #include "engine/portrayal/tests/pltk_geometry_fixture.h"
+#include "engine/portrayal/tests/pltk_renderer_fixture.h"
 
 using namespace Orvane;
 using pltk_test::EnumAttr;
@@ -43,28 +44,15 @@ int CountNot(const OrvImage& image, uint32_t colour) {
     return n;
 }
 
-class PointRenderer : public ::testing::Test {
+class PointRenderer : public pltk_test::GeometryTest {
 protected:
-    pltk_test::FakeFeatureScope scope_;
-    OrvPltk pltk_{64, 64, PixelFormat::Argb8888, true, 1};
-    Orv2DEngine* engine_ = pltk_.GetContext();
-    OrvImage& image_ = *pltk_.GetImage();
-    OrvPltkLayer& controller_ = pltk_.GetLayerController();
     OrvPltkPointRenderer point_{controller_};
-    PltkConstDatabase& s_ = pltk_.GetSettings();
-    MapContext2_tag ctx_{};
     PltkClipRect clip_{0, 0, 63, 63};
 
     void SetUp() override {
-        for (int g = 0; g < static_cast<int>(kLayerGroupCount); ++g)
-            controller_.setLayerGroupItem(static_cast<eLayerGroup>(g), kToggleOn);
-        MapToView_tag& t = controller_.Window().mapToView;
-        t = MapToView_tag{};
-        t.scaleX = 1.0;
-        t.scaleY = 1.0;
+        GeometryTest::SetUp();
         controller_.Window().clipRects = &clip_;
         controller_.Window().clipRectCount = 1;
-        pltk_.ClearContext(engine_, Color(0xFFFFFFFFu));
     }
 
     PointLayerData Symbol(int layerCode, int cls, const std::vector<AttributeInfo_tag>& attrs,
