@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_layer.h"
 #include "engine/chartlib/reader/ch2_map_directory.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
