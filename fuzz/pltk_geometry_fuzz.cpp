@@ -6,6 +6,8 @@
 // rules read. Every layer must end with a status, never throw, loop or touch
 // memory outside the frame.
 
+#include <sanitizer/lsan_interface.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "engine/chartlib/reader/ch2_map_directory.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/draw/orv_2d_engine.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/pltk_area.h"
@@ -141,6 +144,19 @@ void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+// The renderer's first text loads the system fonts, and fontconfig keeps part
+// of what it loads until the process ends: done once here, outside the leak
+// check, instead of inside the first input that prints a label.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __lsan_disable();
+    Renderers& r = Shared();
+    Orvane::Gr2D_Font metrics{};
+    r.pltk.GetContext()->GetTextInfo(UNI::String("0"),
+                                     r.pltk.GetLayerController().Window().fonts[1], metrics);
+    __lsan_enable();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int chartId = fuzz_chart::RegisterInput("pltk_geometry_fuzz", ".qz2", data, size);
