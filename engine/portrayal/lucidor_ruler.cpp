@@ -8,8 +8,11 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/reader/ch2_text_resource.h"
+#include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/portrayal/lucidor_language.h"
+#include "engine/portrayal/pltk_chart_access.h"
 #include "engine/portrayal/pltk_obj_descr.h"
 
 namespace Orvane {
@@ -1032,16 +1035,27 @@ std::string lcr_GetResourceText(const PltkChartCtx& ctx, const LucidorRuler& rul
     if (index <= 8) {
         return lcr_ch2_GetResourceTextSystem(ruler, index);
     }
-    if (ctx.resource == nullptr) {
+    if (ctx.resource == nullptr || ctx.map == nullptr || index > 0xFFFF) {
         return {};
     }
-    char buffer[3 * 1024 + 1];
-    unsigned short length = sizeof buffer - 1;
-    const uint32_t status = ch2_GetUTF8ResourceTextWithLock(index, ctx.resource, buffer, &length);
-    if ((status & 0xF0000000u) == 0 || length >= sizeof buffer) {
+    // The texts of the chart that holds the map, read under the cache lock
+    // as a whole: loading the context and reading the text.
+    PltkCacheLock lock;
+    if (ch2_IsError(ctk2r_LoadResourceContext(ctx.resource, ctx.map->map.chartId, nullptr))) {
         return {};
     }
-    return std::string(buffer, length);
+    unsigned short length = 0;
+    if (ch2_GetResourceTextLength(ctx.resource, index, &length) != CH2_OK || length == 0) {
+        return {};
+    }
+    // A 16-bit unit takes at most three bytes of UTF-8.
+    std::string text(3u * length + 1u, '\0');
+    unsigned short got = static_cast<unsigned short>(std::min<std::size_t>(text.size(), 0xFFFF));
+    if (ch2_GetUTF8ResourceText(index, ctx.resource, text.data(), &got) != CH2_OK) {
+        return {};
+    }
+    text.resize(std::min<std::size_t>(got, text.size()));
+    return text;
 }
 
 void lcr_add_abbrvstr(const PltkChartCtx& ctx, const LucidorRuler& ruler, const PltkObjDescr& d,

@@ -269,7 +269,8 @@ std::string lcr_GetExtendS57AttributeEncodingText(const LucidorRuler& ruler, int
 std::string lcr_ch2_GetS57CodeTextShortDescription(const LucidorRuler& ruler, int object);
 // The system text a text number selects; "" for a number outside the table.
 std::string lcr_ch2_GetResourceTextSystem(const LucidorRuler& ruler, int number);
-// A built-in text (0..8) or a text stored in the chart of the context.
+// A built-in text (0..8) or a text stored in the chart that holds the
+// context's map, read under the cache lock; "" when there is none.
 std::string lcr_GetResourceText(const PltkChartCtx& ctx, const LucidorRuler& ruler, int index);
 // Prefixes "[abbreviation]" and `spaces` spaces when the first object has
 // `abrchr`; `added` tells whether it did.

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/chartlib/search/tests/chartlib_search_fixture.h"
 #include "engine/portrayal/lcr_quick_search.h"
 #include "engine/portrayal/lucidor_ruler.h"
@@ -18,6 +20,7 @@
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/pltk_chart_access.h"
 #include "engine/portrayal/pltk_obj_descr.h"
+#include "tools/chartwriter/attribute_writer.h"
 
 namespace Orvane {
 namespace lcr_quick_search_test {
@@ -235,6 +238,46 @@ TEST_F(QuickSearchTest, LayerSeventyEightKeepsItsState) {
         EXPECT_EQ(found.back(), kNVPR);
         PltkSetChartAccess(&before);
     }
+}
+
+// Texts stored in the chart that holds the map, read by an item's text
+// number above the built-in ones.
+class ChartTextTest : public ChartReaderTest {};
+
+TEST_F(ChartTextTest, TextNumbersAboveEightReadTheChartsTexts) {
+    TextLanguage local{"LL", true, {}, {}};
+    local.records.push_back(
+        {{WideText(10, u"Harbour"), WideText(11, u"\u00C5land \u2693")}, {}, {}});
+    const uint32_t id = Register(WriteChartWithTexts(ChartSpec{}, {local}, nullptr, 0));
+    MapContext2_tag map{};
+    ctk2r_InitMapContext(&map, 256, 256);
+    map.map.chartId = static_cast<uint16_t>(id);
+    auto resources = std::make_unique<ResourceContext2_tag>();
+    ctk2r_InitResourceContext(resources.get());
+    PltkChartCtx ctx;
+    ctx.map = &map;
+    ctx.resource = resources.get();
+    LucidorRuler ruler;
+    ruler.SetLanguageCode(kLucidorEnglish);
+    struct Case {
+        int index;
+        const char* text;
+    };
+    const Case kCases[] = {{10, "Harbour"}, {11, "\xC3\x85land \xE2\x9A\x93"},
+                           {12, ""},        {0x10000, ""},
+                           {2, "Unknown"},  {-1, ""}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(lcr_GetResourceText(ctx, ruler, c.index), c.text) << c.index;
+    }
+    PltkObjectDescrItem item;
+    item.header = kPltkItemAttribute;
+    item.code = kLcrOBJNAM;
+    item.valueType = kPltkValueResourceText;
+    item.value.setValue(10);
+    EXPECT_EQ(lcr_getstring_from_attrib_value(ctx, ruler, item, true), "Harbour");
+    // Without the chart's texts nothing is read.
+    ctx.resource = nullptr;
+    EXPECT_EQ(lcr_GetResourceText(ctx, ruler, 10), "");
 }
 
 }  // namespace lcr_quick_search_test
