@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -164,7 +165,7 @@ int32_t DamNode_RefineBlockNodeZValue(DamNode* node, DamContext* context, int32_
                                       int32_t* height, int32_t* depth, DamFace* face) {
     if (node == nullptr || node->tree == nullptr || context == nullptr) return 0;
     DamTree* tree = node->tree;
-    const ptrdiff_t level = node - tree->nodes;
+    const std::ptrdiff_t level = node - tree->nodes;
     if (level < 1 || level >= kDamNodeStack) return 0;
     const int32_t found =
         Descend(tree, context, static_cast<uint32_t>(level), px, py, height, depth, face);
@@ -435,7 +436,7 @@ int32_t DamNode_RefineNode(DamNode* node, DamContext* context, const int32_t* re
         count == nullptr)
         return kDamOk;
     DamTree* tree = node->tree;
-    const ptrdiff_t level = node - tree->nodes;
+    const std::ptrdiff_t level = node - tree->nodes;
     if (level < 1 || level >= kDamNodeStack) return kDamOk;
     const int32_t rc = MeshNode(tree, context, static_cast<uint32_t>(level), rect, tolerance,
                                 vertices, capacity, count);
