@@ -40,6 +40,7 @@ using DamBlockLoader = int32_t (*)(DamContext* context, int32_t tileIndex, int32
 using DamBlockCallback = int32_t (*)(int32_t tileIndex, int32_t block, int32_t block2);
 
 struct DamContext {
+    int32_t oldStyle = 0;  // stored for callers, read by nothing here
     DamCamera* camera = nullptr;
     // Refinement scratch: sub-tile orientation, strip counters and the
     // three most recent strip vertices.

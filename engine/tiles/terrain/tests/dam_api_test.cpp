@@ -1,0 +1,235 @@
+// The terrain library's interface on datasets that the terrain writer
+// builds: contexts, index checks, heights and profiles in world
+// coordinates, camera settings, and drawing with buffers made for the call.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/tiles/terrain/dam_api.h"
+#include "engine/tiles/terrain/dam_contour.h"
+#include "engine/tiles/terrain/dam_heights.h"
+#include "tests/support/temp_dir.h"
+#include "tools/terrainwriter/terrain_writer.h"
+
+namespace {
+
+struct ApiContextDeleter {
+    void operator()(DamContext* c) const { Dam_DestroyDamLibContext(c); }
+};
+using ApiContext = std::unique_ptr<DamContext, ApiContextDeleter>;
+
+// A dataset of 2 x 1 tiles with 2 super-tiles, written to a fresh folder.
+struct ApiDataset {
+    testsupport::TempDir dir;
+    terrainwriter::Dataset data;
+    terrainwriter::DatasetSpec spec;
+
+    ApiDataset() {
+        spec.columns = 2;
+        spec.levels = 4;
+        spec.step = 2;
+        spec.superColumns = 2;
+        spec.superRows = 1;
+        spec.tile.heightMapSize = 32;
+        std::string error;
+        EXPECT_TRUE(terrainwriter::BuildDataset(spec, &data, &error)) << error;
+        EXPECT_TRUE(terrainwriter::WriteDataset(data, dir.path().string(), "set", &error)) << error;
+    }
+    std::string path() const { return (dir.path() / "set.dds").string(); }
+    std::string folder() const { return dir.path().string() + "/"; }
+};
+
+ApiContext Open(const ApiDataset& ds, int32_t blocks = 256) {
+    ApiContext c(Dam_InitDamLibContext(blocks > 0 ? 65536 : 0, nullptr, blocks, 16384, nullptr));
+    if (c == nullptr) return c;
+    EXPECT_EQ(Dam_OpenDataset(c.get(), ds.path().c_str()), 1);
+    EXPECT_EQ(Dam_SetDataPath(c.get(), ds.folder().c_str()), 1);
+    return c;
+}
+
+TEST(DamApi, ContextsAndIndexChecks) {
+    EXPECT_EQ(Dam_InitDamLibContext(0, nullptr, 32767, 64, nullptr), nullptr);
+    ApiContext big(Dam_InitDamLibContext(0, nullptr, 32766, 16, nullptr));
+    EXPECT_NE(big, nullptr);
+    EXPECT_EQ(Dam_OpenDataset(nullptr, "x.dds"), 0);
+    Dam_DestroyDamLibContext(nullptr);
+
+    ApiDataset ds;
+    // No slots and no load buffer: queries work, blocks and images do not.
+    ApiContext bare = Open(ds, 0);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(Dam_DatasetIsOpen(bare.get()), 1);
+    EXPECT_EQ(Dam_GetTileNum(bare.get()), 2);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    EXPECT_EQ(Dam_GetTileExtents(bare.get(), 1, &x0, &y0, &x1, &y1), 1);
+    EXPECT_DOUBLE_EQ(x0, ds.data.tiles[1].x0);
+    char stem[25] = {};
+    EXPECT_EQ(Dam_GetSuperTileFileNameByTileIndex(bare.get(), 1, stem), 1);
+    EXPECT_GT(std::strlen(stem), 0u);
+    EXPECT_EQ(Dam_GetSuperTileExtents(bare.get(), 1, &x0, &y0, &x1, &y1), 1);
+    EXPECT_EQ(Dam_GetSuperTileExtents(bare.get(), 2, &x0, &y0, &x1, &y1), 0)
+        << "checked against the super-tile count";
+    EXPECT_EQ(Dam_LoadTile(bare.get(), 0), 1);
+    float z = 0;
+    EXPECT_EQ(Dam_GetZValue(bare.get(), 1, &z, nullptr, nullptr, ds.data.tiles[0].x0 + 3,
+                            ds.data.tiles[0].y0 + 3),
+              0)
+        << "no block can be loaded";
+
+    char name[24];
+    EXPECT_EQ(Dam_GetTileName(bare.get(), 1, name), 1);
+    EXPECT_EQ(std::string(name), ds.data.tiles[1].name);
+    EXPECT_EQ(Dam_GetTileName(bare.get(), 2, name), 0);
+    EXPECT_EQ(Dam_GetTileStatus(bare.get(), -1), -1);
+    EXPECT_EQ(Dam_GetTileExtents(bare.get(), -1, &x0, &y0, &x1, &y1), 0);
+    EXPECT_EQ(Dam_GetTileStageNum(bare.get(), 2), -1);
+    EXPECT_EQ(Dam_GetTileBlocks(bare.get(), 2), -1);
+    EXPECT_EQ(Dam_DiscardAllTileBlocks(bare.get(), -1), -1);
+    EXPECT_EQ(Dam_GetTileStatus(bare.get(), 0), 1);
+    int32_t loaded[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(Dam_GetLoadedTiles(bare.get(), loaded, 4), 1);
+    EXPECT_EQ(loaded[0], 0);
+
+    const std::string longFolder(260, 'a');
+    EXPECT_EQ(Dam_SetDataPath(bare.get(), longFolder.c_str()), 0);
+    char path[kDamPathBytes];
+    Dam_GetDataPath(bare.get(), path);
+    EXPECT_EQ(std::string(path), ds.folder());
+}
+
+TEST(DamApi, HeightsAndProfilesInWorldCoordinates) {
+    ApiDataset ds;
+    ApiContext c = Open(ds);
+    ASSERT_NE(c, nullptr);
+    double ox = 0, oy = 0;
+    Dam_GetDatasetOrigin(c.get(), &ox, &oy);
+    EXPECT_DOUBLE_EQ(ox, ds.spec.originX);
+    const auto& t0 = ds.data.tiles[0];
+    const double step = (t0.x1 - t0.x0) / (t0.gridSize - 1);
+    const double wx = ox + t0.x0 + 3 * step, wy = oy + t0.y0 + 5 * step;
+    float z = 0, depth = -1;
+    int32_t index = -1;
+    EXPECT_EQ(Dam_GetZValue(c.get(), 0, &z, &depth, &index, wx, wy), 0) << "not loaded";
+    EXPECT_EQ(z, FLT_MAX);
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(Dam_LoadTile(c.get(), 0), 1);
+    EXPECT_EQ(Dam_GetZValue(c.get(), 0, &z, &depth, &index, wx, wy), 1);
+    EXPECT_FLOAT_EQ(z, t0.decoded[static_cast<size_t>(5) * t0.gridSize + 3] / 8.0f);
+    EXPECT_EQ(Dam_GetZValue(c.get(), 0, &z, nullptr, nullptr, -1e9, 0), -1);
+    EXPECT_EQ(Dam_GetZValue(c.get(), 2, &z, nullptr, nullptr, wx, wy), -1);
+
+    // Two samples are exactly the end points; the mark per mode.
+    const double xs[3] = {wx, wx + step, -1e9};
+    const double ys[3] = {wy, wy, -1e9};
+    double sx[2], sy[2];
+    int32_t eighths[2];
+    ASSERT_EQ(Dam_GetZProfile(c.get(), xs, ys, 3, 2, 1, eighths, sx, sy), 0);
+    EXPECT_DOUBLE_EQ(sx[0], xs[0]);
+    EXPECT_DOUBLE_EQ(sx[1], xs[2]);
+    EXPECT_EQ(eighths[0], t0.decoded[static_cast<size_t>(5) * t0.gridSize + 3]);
+    EXPECT_EQ(eighths[1], kDamNoHeight);
+    int32_t fixed[2];
+    ASSERT_EQ(Dam_GetZProfile(c.get(), xs, ys, 3, 2, 2, fixed, nullptr, nullptr), 0);
+    EXPECT_EQ(fixed[0], static_cast<int32_t>(static_cast<uint32_t>(eighths[0]) << 13));
+    EXPECT_EQ(fixed[1], kDamNoHeight);
+    float floats[2];
+    ASSERT_EQ(Dam_GetZProfile(c.get(), xs, ys, 3, 2, 0, floats, nullptr, nullptr), 0);
+    EXPECT_FLOAT_EQ(floats[0], eighths[0] / 8.0f);
+    EXPECT_FLOAT_EQ(floats[1], -99999.0f);
+    // Evenly spaced samples along a bent line.
+    const double bent[3][2] = {{0, 0}, {3, 0}, {3, 3}};
+    double bx[3] = {bent[0][0], bent[1][0], bent[2][0]},
+           by[3] = {bent[0][1], bent[1][1], bent[2][1]};
+    double ox7[7], oy7[7];
+    ASSERT_EQ(InterpPolyLine(bx, by, 3, ox7, oy7, 7), 0);
+    for (int32_t j = 0; j < 7; ++j) {
+        EXPECT_NEAR(ox7[j], j <= 3 ? j : 3.0, 1e-6) << j;
+        EXPECT_NEAR(oy7[j], j <= 3 ? 0.0 : j - 3.0, 1e-6) << j;
+    }
+}
+
+TEST(DamApi, CameraSettings) {
+    ApiContext c(Dam_InitDamLibContext(0, nullptr, 0, 0, nullptr));
+    ASSERT_NE(c, nullptr);
+    Dam_SetScreenError(c.get(), 3.0f);
+    EXPECT_EQ(Dam_GetScreenError(c.get()), 3.0f);
+    Dam_SetVerticalExageration(c.get(), -1.0f);
+    EXPECT_EQ(Dam_GetVerticalExageration(c.get()), 0.0f);
+    Dam_SetVerticalExageration(c.get(), 2.5f);
+    EXPECT_EQ(Dam_GetVerticalExageration(c.get()), 2.5f);
+    Dam_SetCameraPos(c.get(), 10.0f, -2.5f, 100.0f);
+    int32_t x = 0, y = 0, zz = 0;
+    Dam_GetCameraPos_Fix(c.get(), &x, &y, &zz);
+    EXPECT_EQ(x, 80);
+    EXPECT_EQ(y, -20);
+    EXPECT_EQ(zz, 800);
+    const DamCamera before = *c->camera;
+    EXPECT_EQ(Dam_SetFieldOfViewParams(c.get(), 600.0f, 170.0f, 40.0f), 0.0f);
+    EXPECT_EQ(Dam_SetFieldOfViewParams(c.get(), 600.0f, 60.0f, 0.0f), 0.0f);
+    EXPECT_EQ(std::memcmp(&before, c->camera, sizeof before), 0);
+    EXPECT_GT(Dam_SetFieldOfViewParams(c.get(), 600.0f, 60.0f, 30.0f), 0.0f);
+    EXPECT_EQ(c->camera->halfFovH, 43);  // 30 degrees x 1.4222223, rounded
+    EXPECT_EQ(c->camera->halfFovV, 21);
+    EXPECT_NEAR(c->camera->projection / 8.0, 600.0 / std::tan(0.5235988), 0.2);
+    Dam_SetCameraViewDirection(c.get(), 0.0f, 0.0f, -1.0f);
+    float dx = 1, dy = 1, dz = 0;
+    Dam_GetCameraViewDirection(c.get(), &dx, &dy, &dz);
+    EXPECT_EQ(dz, -1.0f);
+}
+
+TEST(DamApi, DrawingWithBuffersMadeForTheCall) {
+    ApiDataset ds;
+    ApiContext c = Open(ds);
+    ASSERT_NE(c, nullptr);
+    double ox = 0, oy = 0;
+    Dam_GetDatasetOrigin(c.get(), &ox, &oy);
+    const auto& t0 = ds.data.tiles[0];
+    const auto& t1 = ds.data.tiles[1];
+    const double rect[4] = {ox + t0.x0, oy + t0.y0, ox + t1.x1, oy + t1.y1};
+    std::vector<uint32_t> pixels(64 * 32, 0);
+    DamTexture out;
+    out.width = 64, out.height = 32, out.bytesPerPixel = 4;
+    out.data = reinterpret_cast<uint8_t*>(pixels.data());
+    const float intervals[2] = {1.0f, 5.0f};
+    const uint32_t colours[2] = {1u, 2u};
+    EXPECT_EQ(
+        Dam_DrawContourLines(c.get(), rect, &out, 1, 2, intervals, colours, nullptr, 0, nullptr, 0),
+        0);
+    size_t marked = 0;
+    for (uint32_t p : pixels) marked += p != 0;
+    EXPECT_GT(marked, 0u);
+    // A raster of the wrong size, and one of one byte a cell (which wins).
+    std::vector<uint8_t> cells(65 * 33 * 2);
+    DamTexture raster;
+    raster.width = 64, raster.height = 33, raster.bytesPerPixel = 2;
+    raster.data = cells.data();
+    EXPECT_EQ(
+        Dam_DrawContourLines(c.get(), rect, &out, 1, 1, intervals, colours, nullptr, 0, &raster, 0),
+        -24);
+    raster.bytesPerPixel = 1;
+    EXPECT_EQ(
+        Dam_DrawContourLines(c.get(), rect, &out, 1, 1, intervals, colours, nullptr, 0, &raster, 0),
+        -25);
+
+    const float levels[3] = {-50.0f, 0.0f, 50.0f};
+    const uint8_t rgb[6] = {0, 0, 255, 0, 255, 0};
+    ASSERT_EQ(Dam_SetHeightMap(c.get(), 2, levels, rgb), 1);
+    std::fill(pixels.begin(), pixels.end(), 0u);
+    EXPECT_EQ(Dam_DrawHeightmapTexture(c.get(), rect, &out, 1, 0, nullptr, 0), 0);
+    size_t painted = 0;
+    for (uint32_t p : pixels) painted += (p >> 24) == 0xFF;
+    EXPECT_EQ(painted, 64u * 31u);
+    DamTexture noPixels;
+    noPixels.width = 128, noPixels.height = 64;
+    EXPECT_EQ(Dam_DrawHeightmapTexture(c.get(), rect, &out, 1, 0, &noPixels, 0), -1);
+    EXPECT_EQ(Dam_SetHeightMapBits(c.get(), nullptr), 0);
+}
+
+}  // namespace
