@@ -42,6 +42,15 @@ std::string BarButtonItem::displayTitle() const {
             return "+";
         case SystemItem::Close:
             return "Close";
+        // The symbols' own characters stand for their pictures.
+        case SystemItem::Refresh:
+            return "\u21BB";
+        case SystemItem::Stop:
+            return "\u2715";
+        case SystemItem::Rewind:
+            return "\u23EA";
+        case SystemItem::FastForward:
+            return "\u23E9";
         default:
             return {};
     }

@@ -29,6 +29,10 @@ public:
         Add = 4,
         FlexibleSpace = 5,
         FixedSpace = 6,
+        Refresh = 13,
+        Stop = 14,
+        Rewind = 17,
+        FastForward = 18,
         Close = 24
     };
     using Action = std::function<void(BarButtonItem&)>;
