@@ -24,7 +24,8 @@ constexpr const char* kCoverageRebuildVersions[] = {"2.3", "2.3.1", "10.2", "10.
 
 }  // namespace
 
-ApplicationSetup::ApplicationSetup(ApplicationSetupContext context) : context_(std::move(context)) {}
+ApplicationSetup::ApplicationSetup(ApplicationSetupContext context)
+    : context_(std::move(context)) {}
 
 void ApplicationSetup::setDelegate(std::weak_ptr<ApplicationSetupDelegate> delegate) {
     std::lock_guard lock(mutex_);

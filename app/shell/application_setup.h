@@ -38,11 +38,11 @@ public:
 
 // What the chain works with. Everything not given does nothing.
 struct ApplicationSetupContext {
-    ShellEngine* engine = nullptr;         // not owned; lives as long as the setup
+    ShellEngine* engine = nullptr;            // not owned; lives as long as the setup
     host::SettingsStore* defaults = nullptr;  // the user defaults; not owned
-    std::string homeRoot;                  // the app home (Library/Charts lives under it)
-    std::string bundleVersion;             // CFBundleShortVersionString
-    std::string countryCode;               // the current locale's region
+    std::string homeRoot;                     // the app home (Library/Charts lives under it)
+    std::string bundleVersion;                // CFBundleShortVersionString
+    std::string countryCode;                  // the current locale's region
     std::function<bool()> isRirAidSwitchEnabled;
     // The developer configuration of the server kind in use (empty for an
     // unknown server); the content is the engine's business.

@@ -117,7 +117,8 @@ void PrepareLaunchFiles(const SetupFiles& files, bool versionRaised) {
     std::error_code error;
     if (host::SettingsStore* defaults = files.defaults) {
         if (defaults->Bool("resumeApplication")) defaults->Remove("resumeApplication");
-        auto autorouting = defaults->Dictionary("kAEDictionary").value_or(host::SettingValue::Dictionary{});
+        auto autorouting =
+            defaults->Dictionary("kAEDictionary").value_or(host::SettingValue::Dictionary{});
         autorouting.erase("kAEAutoroutingAutomaticTilesDownload");
         autorouting.erase("kAEAutoroutingCancelTilesDownload");
         defaults->Set("kAEDictionary", host::SettingValue::FromDictionary(std::move(autorouting)));
@@ -176,7 +177,8 @@ void SetNGSRFiles(const SetupFiles& files) {
     const fs::path folder = fs::path(files.homeRoot) / "Library/Charts/VMH/data";
     std::error_code error;
     fs::create_directories(folder, error);
-    if (files.bundle != nullptr) CopyResource(files.bundle->PathForResource("NGSR", ""), folder / "ngsr");
+    if (files.bundle != nullptr)
+        CopyResource(files.bundle->PathForResource("NGSR", ""), folder / "ngsr");
 }
 
 }  // namespace brisel

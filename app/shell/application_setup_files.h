@@ -17,7 +17,7 @@ namespace brisel {
 
 struct SetupFiles {
     std::string homeRoot;
-    const host::Bundle* bundle = nullptr;  // the app's resources; not owned
+    const host::Bundle* bundle = nullptr;     // the app's resources; not owned
     host::SettingsStore* defaults = nullptr;  // not owned
 };
 

@@ -29,7 +29,8 @@ std::string UrlScheme(std::string_view url) {
     if (colon == std::string_view::npos || colon == 0) return {};
     for (std::size_t i = 0; i < colon; ++i) {
         const char c = url[i];
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return {};
     }
     return std::string(url.substr(0, colon));
 }
@@ -285,7 +286,8 @@ void OrvaneMobileAppDelegate::didReceiveNotificationResponse(
     const auto type = payload.find("type");
     const std::string kind = type == payload.end() ? std::string() : type->second;
     std::optional<std::string> link;
-    if (kind == "REQUEST_CREATED") link = ConnectionRequestLinkFromPushNotification(kPushHost, payload);
+    if (kind == "REQUEST_CREATED")
+        link = ConnectionRequestLinkFromPushNotification(kPushHost, payload);
     if (kind == "TRACK_SESSION") link = TrackSessionLinkFromPushNotification(kPushHost, payload);
     if (kind == "SHARE_ITEM") link = UserConnectionIdLinkFromPushNotification(kPushHost, payload);
     if (link) {

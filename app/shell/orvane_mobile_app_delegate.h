@@ -42,17 +42,18 @@ struct AppDelegateServices {
     // The chart screen's state; none while the chart screen does not exist.
     std::function<std::optional<MapStateSnapshot>()> readMapState;
     std::function<bool()> chartScreenExists;
-    std::function<int()> userTrackStatus;        // 1: a track is recording
-    std::function<int()> externalSourceStatus;   // 0: nothing connected
+    std::function<int()> userTrackStatus;       // 1: a track is recording
+    std::function<int()> externalSourceStatus;  // 0: nothing connected
     std::function<bool()> liveTrackingInProgress;
-    std::function<int()> routeMode;              // 1, 2: navigating
+    std::function<int()> routeMode;  // 1, 2: navigating
     std::function<bool()> aisDeviceConnected;
     std::function<void()> stopGps;
     std::function<void(int firstFixTimeoutS)> startGps;
     std::function<void()> abortCurrentDraw;
     // Writes Documents/routeTrackMarker (atomically).
     std::function<bool()> writeRouteTrackMarker;
-    std::function<void(const std::string& name, const host::SettingValue& value)> setEngineParameter;
+    std::function<void(const std::string& name, const host::SettingValue& value)>
+        setEngineParameter;
     std::function<bool()> userIsCorrectlyLogged;
     // Whether the window's root is the main container (alerts and live
     // tracking act only then).
@@ -92,7 +93,8 @@ public:
     // the app took the URL.
     bool openURL(const std::string& url, const std::optional<std::string>& resolvedTarget);
     // A push notification tapped, with its payload's texts.
-    void didReceiveNotificationResponse(const std::map<std::string, std::string, std::less<>>& userInfo);
+    void didReceiveNotificationResponse(
+        const std::map<std::string, std::string, std::less<>>& userInfo);
 
     std::optional<std::string> importedGpxURL() const;
     std::optional<std::string> dynamicLinkURL() const;

@@ -41,7 +41,8 @@ void OrviUUID::EncodeWithArchiver(host::ArchiveEncoder& encoder) const {
     if (currentUUID) encoder.EncodeString(kCurrentKey, *currentUUID);
     encoder.EncodeInteger(kTypeKey, type);
     host::ArchiveValue::Array old;
-    for (const std::string& identifier : oldUUIDs) old.push_back(host::ArchiveValue::String(identifier));
+    for (const std::string& identifier : oldUUIDs)
+        old.push_back(host::ArchiveValue::String(identifier));
     encoder.EncodeValue(kOldKey, host::ArchiveValue::FromArray(std::move(old)));
 }
 
@@ -49,7 +50,8 @@ void OrviUUID::RegisterArchiveClass() {
     static std::once_flag once;
     std::call_once(once, [] {
         host::ArchiveClassRegistry::Shared().Register(
-            kArchiveClassName, [](host::ArchiveDecoder& decoder) -> std::shared_ptr<host::Archivable> {
+            kArchiveClassName,
+            [](host::ArchiveDecoder& decoder) -> std::shared_ptr<host::Archivable> {
                 auto identifier = std::make_shared<OrviUUID>();
                 identifier->currentUUID = decoder.DecodeString(kCurrentKey);
                 identifier->type = decoder.DecodeInt32(kTypeKey).value_or(kNone);
@@ -153,8 +155,9 @@ void OrviUUIDStore::getUUIDWithCompletionBlock(std::function<void(const std::str
 }
 
 void OrviUUIDStore::GenerateVendorUUID() {
-    const std::optional<std::string> vendor =
-        environment_.vendorIdentifier ? environment_.vendorIdentifier() : host::IdentifierForVendor();
+    const std::optional<std::string> vendor = environment_.vendorIdentifier
+                                                  ? environment_.vendorIdentifier()
+                                                  : host::IdentifierForVendor();
     if (!OrviUUID::UUIDIsValid(vendor) || vendor->empty()) {
         GenerateCustomUUID();
         return;
@@ -169,7 +172,8 @@ void OrviUUIDStore::GenerateVendorUUID() {
 }
 
 void OrviUUIDStore::GenerateCustomUUID() {
-    const std::string random = environment_.randomUUID ? environment_.randomUUID() : RandomUUIDText();
+    const std::string random =
+        environment_.randomUUID ? environment_.randomUUID() : RandomUUIDText();
     if ((state_.type == OrviUUID::kCustom || state_.type == OrviUUID::kCustomLegacy) &&
         state_.currentUUID == random) {
         state_.validity = true;
@@ -208,9 +212,9 @@ bool OrviUUIDStore::serializeUUID() {
         environment_.keychain->Store(environment_.keychainKey, bytes) == host::CredentialStatus::Ok;
     const bool inFile =
         !environment_.archivePath.empty() &&
-        host::ReplaceFileAtomically(environment_.archivePath,
-                                    std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                     bytes.size()));
+        host::ReplaceFileAtomically(
+            environment_.archivePath,
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return inKeychain && inFile;
 }
 

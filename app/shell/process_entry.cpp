@@ -11,7 +11,7 @@ rlim_t OpenFileSoftLimitFor(const struct rlimit& current) {
 }
 
 bool RaiseOpenFileLimit() {
-    struct rlimit limit{};
+    struct rlimit limit {};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
     limit.rlim_cur = OpenFileSoftLimitFor(limit);
     return setrlimit(RLIMIT_NOFILE, &limit) == 0;

@@ -89,7 +89,9 @@ void RecordingShellEngineForTests::configure(const std::string& developerConfigu
                  : "configure(" + developerConfiguration + ")");
 }
 
-void RecordingShellEngineForTests::checkAndRecoveryCoverage() { Record("checkAndRecoveryCoverage"); }
+void RecordingShellEngineForTests::checkAndRecoveryCoverage() {
+    Record("checkAndRecoveryCoverage");
+}
 
 bool RecordingShellEngineForTests::restoreTileCoverageWithPath(const std::string& path) {
     bool answer = false;

@@ -32,7 +32,8 @@ std::string UrlHost(std::string_view url) {
     if (at != std::string_view::npos) rest = rest.substr(at + 1);
     if (!rest.empty() && rest.front() == '[') {
         const std::size_t close = rest.find(']');
-        return close == std::string_view::npos ? std::string() : std::string(rest.substr(1, close - 1));
+        return close == std::string_view::npos ? std::string()
+                                               : std::string(rest.substr(1, close - 1));
     }
     std::string host(rest.substr(0, rest.find(':')));
     for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -57,7 +58,8 @@ std::string BundleIdentifierPrefix(std::string_view bundleIdentifier) {
     // removes it by text replacement.
     const std::string suffix(bundleIdentifier.substr(dot));
     std::string prefix(bundleIdentifier);
-    for (std::size_t at = prefix.find(suffix); at != std::string::npos; at = prefix.find(suffix, at)) {
+    for (std::size_t at = prefix.find(suffix); at != std::string::npos;
+         at = prefix.find(suffix, at)) {
         prefix.erase(at, suffix.size());
     }
     return prefix;
@@ -120,7 +122,8 @@ std::map<std::string, DateComponents> BasemapWithLastUpdate(const host::Bundle& 
     if (const auto path = bundle.PathForResource("version", "txt", "unpacked")) {
         if (!host::ReadWholeFile(*path, version)) version.clear();
     }
-    while (!version.empty() && (version.back() == '\n' || version.back() == '\r')) version.pop_back();
+    while (!version.empty() && (version.back() == '\n' || version.back() == '\r'))
+        version.pop_back();
     const DateComponents date = DateComponentsFromString(version);
     for (const std::string& path : bundle.PathsForResources("zip", "unpacked")) {
         const std::size_t slash = path.rfind('/');

@@ -127,7 +127,8 @@ std::string LinkWithIDFAandAppToken(std::string_view link, const LinkDecoration&
     if (!decoration.trackingEnabled) return std::string(link);
     std::string decorated(link);
     if (!decorated.empty() && decorated.back() == '/') decorated.pop_back();
-    if (decoration.advertisingIdentifier) Append(decorated, "id", *decoration.advertisingIdentifier);
+    if (decoration.advertisingIdentifier)
+        Append(decorated, "id", *decoration.advertisingIdentifier);
     if (decoration.applicationToken) Append(decorated, "apptoken", *decoration.applicationToken);
     if (decoration.userSignedIn && !decoration.loginToken.empty()) {
         Append(decorated, "usertoken", decoration.loginToken);

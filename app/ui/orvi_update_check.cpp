@@ -70,9 +70,8 @@ std::int64_t UpdateChecker::checkupdate(const UpdateCheckInputs& inputs) {
     if (checked_.exchange(true)) return kNoUpdate;
     // The remote configuration switches prompting off from this version on.
     if (!Older(inputs.appVersion, inputs.maxAppVersion)) return kNoUpdate;
-    const std::string url =
-        lookupUrl_ + (lookupUrl_.find('?') == std::string::npos ? "?" : "&") +
-        "bundleId=" + PercentEncodeQueryValue(bundleIdentifier_);
+    const std::string url = lookupUrl_ + (lookupUrl_.find('?') == std::string::npos ? "?" : "&") +
+                            "bundleId=" + PercentEncodeQueryValue(bundleIdentifier_);
     const std::optional<std::string> reply = lookup_ ? lookup_(url, timeout_) : std::nullopt;
     if (!reply || reply->empty()) return kNoUpdate;
     const std::optional<StoreRelease> release = ParseStoreReply(*reply);

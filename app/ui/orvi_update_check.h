@@ -30,8 +30,8 @@ struct StoreRelease {
 std::optional<StoreRelease> ParseStoreReply(std::string_view json);
 
 struct UpdateCheckInputs {
-    std::string appVersion;       // CFBundleShortVersionString
-    std::string osVersion;        // "major.minor.patch"
+    std::string appVersion;                    // CFBundleShortVersionString
+    std::string osVersion;                     // "major.minor.patch"
     std::optional<std::string> minAppVersion;  // remote configuration
     std::optional<std::string> maxAppVersion;
     std::optional<std::string> minOsVersion;
@@ -45,7 +45,7 @@ public:
     // The lookup: the store's reply body for a GET of url, none on any
     // failure or once timeout has passed (the request is then cancelled).
     using Lookup = std::function<std::optional<std::string>(const std::string& url,
-                                                           std::chrono::milliseconds timeout)>;
+                                                            std::chrono::milliseconds timeout)>;
 
     static constexpr std::chrono::milliseconds kDefaultLookupTimeout{5000};
 

@@ -43,7 +43,7 @@ bool MakeFolders(const std::string& folder, std::string_view relative, ZipStatus
         if (slash == std::string_view::npos) break;
         path += '/';
         path.append(relative.substr(start, slash - start));
-        struct stat info{};
+        struct stat info {};
         if (lstat(path.c_str(), &info) == 0) {
             if (S_ISLNK(info.st_mode)) {
                 status = ZipStatus::UnsafeEntry;
@@ -98,7 +98,8 @@ ZipStatus WriteCurrent(void* zip, const std::string& path, const Entry& entry) {
     std::uint64_t written = 0;
     ZipStatus status = writer.isOpen() ? ZipStatus::Ok : ZipStatus::WriteFailed;
     while (status == ZipStatus::Ok) {
-        const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+        const int read =
+            unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (read == 0) break;
         if (read < 0) {
             status = ZipStatus::Malformed;
@@ -130,9 +131,8 @@ bool IsSafeZipEntryName(const std::string& name) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = name.find('/', start);
-        const std::string_view part =
-            std::string_view(name).substr(start, slash == std::string::npos ? std::string::npos
-                                                                              : slash - start);
+        const std::string_view part = std::string_view(name).substr(
+            start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string::npos) return true;
         start = slash + 1;
@@ -158,14 +158,14 @@ ZipStatus UnzipArchive(const std::string& zipPath, const std::string& folder,
         }
         const std::string path = folder + "/" + entry.name;
         if (entry.folder) {
-            struct stat info{};
+            struct stat info {};
             if (lstat(path.c_str(), &info) == 0) {
                 if (S_ISLNK(info.st_mode)) return ZipStatus::UnsafeEntry;
                 if (!S_ISDIR(info.st_mode)) return ZipStatus::WriteFailed;
             }
             continue;
         }
-        struct stat info{};
+        struct stat info {};
         if (lstat(path.c_str(), &info) == 0) {
             if (S_ISDIR(info.st_mode)) return ZipStatus::WriteFailed;
             if (!options.overwrite) return ZipStatus::Exists;

@@ -44,7 +44,7 @@ std::string MachineIdentifier() {
         std::lock_guard lock(identity.mutex);
         if (identity.machineOverride) return *identity.machineOverride;
     }
-    struct utsname names{};
+    struct utsname names {};
     if (uname(&names) != 0) return {};
     return names.machine;
 }

@@ -81,24 +81,23 @@ TEST_F(SetupFilesTest, FirstLaunchAndUpgradesPrepareTheHome) {
         bool expectCommunityDatabaseEmptied;
     };
     const Case kCases[] = {
-        {nullptr, false, false},
-        {"10.2", true, true},
-        {"16.5", true, true},
-        {"8.0", true, true},
-        {"17.1", true, false},
+        {nullptr, false, false}, {"10.2", true, true},  {"16.5", true, true},
+        {"8.0", true, true},     {"17.1", true, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.previous ? c.previous : "first launch");
         fs::remove_all(Home());
         defaults_ = std::make_unique<host::SettingsStore>(
-            (dir_.path() / (std::string("defaults-") + (c.previous ? c.previous : "first"))).string());
+            (dir_.path() / (std::string("defaults-") + (c.previous ? c.previous : "first")))
+                .string());
         files_.defaults = defaults_.get();
         defaults_->SetString("versionNumber", c.previous ? c.previous : "17.2");
         defaults_->SetBool("resumeApplication", true);
-        defaults_->Set("kAEDictionary",
-                       host::SettingValue::FromDictionary(
-                           {{"kAEAutoroutingAutomaticTilesDownload", host::SettingValue::Bool(true)},
-                            {"keep", host::SettingValue::Integer(1)}}));
+        defaults_->Set(
+            "kAEDictionary",
+            host::SettingValue::FromDictionary(
+                {{"kAEAutoroutingAutomaticTilesDownload", host::SettingValue::Bool(true)},
+                 {"keep", host::SettingValue::Integer(1)}}));
         Write(Home() / "Library/Caches/Basemaps/old.mbm", "old");
         Write(Home() / "Library/Charts/HLC/data/hldb/poi.db", "poi");
         Write(Home() / "Library/Charts/temp/stale", "stale");
@@ -188,8 +187,8 @@ TEST_F(SetupFilesTest, FailedMoveLosesNothing) {
     // home, but the old folder's parent is not theirs: the old folder cannot
     // leave it, while the new folder could still be removed.
     constexpr uid_t kUser = 65534;
-    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                     fs::perms::others_exec);
+    fs::permissions(dir_.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     for (const auto& entry : fs::recursive_directory_iterator(Home())) {
         ASSERT_EQ(lchown(entry.path().c_str(), kUser, kUser), 0);
     }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,9 @@ protected:
             return host::SettingValue::Dictionary{{"mapStyle", host::SettingValue::Integer(2)}};
         };
         context.deviceIdentifier = [] { return std::string("device-1"); };
-        context.startGps = [this](int timeout) { Step("startGps(" + std::to_string(timeout) + ")"); };
+        context.startGps = [this](int timeout) {
+            Step("startGps(" + std::to_string(timeout) + ")");
+        };
         context.prepareFiles = [this](bool raised) {
             Step(raised ? "prepareFiles(raised)" : "prepareFiles");
         };
@@ -176,9 +178,9 @@ TEST_F(StartupChain, UpgradesRestoreCoverageOnlyFromTheRebuiltReleases) {
         EXPECT_EQ(engine_->CallsStartingWith("restoreTileCoverageWithPath").size(),
                   c.expectRestore ? 1u : 0u);
         if (c.expectRestore) {
-            EXPECT_EQ(engine_->CallsStartingWith("restoreTileCoverageWithPath")[0],
-                      "restoreTileCoverageWithPath(" + dir_.path().string() +
-                          "/Library/Charts/)@main");
+            EXPECT_EQ(
+                engine_->CallsStartingWith("restoreTileCoverageWithPath")[0],
+                "restoreTileCoverageWithPath(" + dir_.path().string() + "/Library/Charts/)@main");
         }
         EXPECT_EQ(defaults_->HasStoredValue("CoverageRestored")
                       ? std::optional<bool>(defaults_->Bool("CoverageRestored"))
@@ -186,8 +188,7 @@ TEST_F(StartupChain, UpgradesRestoreCoverageOnlyFromTheRebuiltReleases) {
                   c.expectFlag);
         EXPECT_EQ(CountSteps("deletePanoramicPhotoCache@background"),
                   c.expectPhotoCacheCleared ? 1 : 0);
-        EXPECT_EQ(CountSteps("prepareFiles(raised)@background"),
-                  c.expectPhotoCacheCleared ? 1 : 0);
+        EXPECT_EQ(CountSteps("prepareFiles(raised)@background"), c.expectPhotoCacheCleared ? 1 : 0);
         EXPECT_TRUE(engine_->CallsStartingWith("setMapPresentationType").empty());
     }
 }
@@ -260,9 +261,7 @@ TEST(OpenFileLimit, SoftLimitIsAtMost10240AndNeverAboveTheHardLimit) {
         rlim_t expected;
     };
     const Case kCases[] = {
-        {256, 4096, 4096},
-        {1024, RLIM_INFINITY, 10240},
-        {1024, 524288, 10240},
+        {256, 4096, 4096},      {1024, RLIM_INFINITY, 10240}, {1024, 524288, 10240},
         {20000, 524288, 10240},  // a higher soft limit comes down to the rule
         {16, 16, 16},
     };

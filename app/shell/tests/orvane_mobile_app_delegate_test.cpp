@@ -200,14 +200,16 @@ TEST_F(AppDelegate, BecomingActiveFromTheBackgroundTellsTheChartScreen) {
     EXPECT_TRUE(posted_.empty());
     delegate_->willEnterForeground();
     delegate_->didBecomeActive();
-    EXPECT_EQ(posted_, std::vector<std::string>{brisel::kDidBecomeActiveFromBackgroundNotification});
+    EXPECT_EQ(posted_,
+              std::vector<std::string>{brisel::kDidBecomeActiveFromBackgroundNotification});
     EXPECT_EQ(n_.gpsStarts, (std::vector<int>{30, 30}));
     EXPECT_EQ(defaults_->Integer("sessionCounter"), 2);
 }
 
 TEST_F(AppDelegate, RoutesTheUrlsTheAppIsOpenedWith) {
     EXPECT_TRUE(delegate_->openURL("brisel://deepLink/route?id=3", std::nullopt));
-    EXPECT_EQ(defaults_->String("deepLinkURL"), std::optional<std::string>("brisel://deepLink/route?id=3"));
+    EXPECT_EQ(defaults_->String("deepLinkURL"),
+              std::optional<std::string>("brisel://deepLink/route?id=3"));
 
     EXPECT_TRUE(delegate_->openURL("OrvZazuzovLocation://place?lat=1", std::nullopt));
     EXPECT_EQ(delegate_->acceptDestinationURL(), "OrvZazuzovLocation://place?lat=1");
@@ -220,7 +222,8 @@ TEST_F(AppDelegate, RoutesTheUrlsTheAppIsOpenedWith) {
     EXPECT_EQ(n_.alerts, std::vector<std::string>{"Import error"});
 
     // A social-sharing link is refused the same way; another link replaces.
-    EXPECT_FALSE(delegate_->openURL("brisel://x", std::string("https://social-sharing.invalid/?type=X")));
+    EXPECT_FALSE(
+        delegate_->openURL("brisel://x", std::string("https://social-sharing.invalid/?type=X")));
     EXPECT_FALSE(delegate_->dynamicLinkURL().has_value());
     EXPECT_TRUE(delegate_->openURL("brisel://x", std::string("https://links.invalid/?type=OTHER")));
     EXPECT_EQ(delegate_->dynamicLinkURL(), "https://links.invalid/?type=OTHER");
@@ -239,7 +242,8 @@ TEST_F(AppDelegate, SignedOutKeepsLinksPendingWithoutTelling) {
 
 TEST_F(AppDelegate, ConnectionLinksWaitForTheMainContainer) {
     n_.mainContainer = false;
-    EXPECT_TRUE(delegate_->openURL("brisel://x", std::string("https://l.invalid/?type=REQUEST_CREATED")));
+    EXPECT_TRUE(
+        delegate_->openURL("brisel://x", std::string("https://l.invalid/?type=REQUEST_CREATED")));
     EXPECT_TRUE(n_.alerts.empty());
     EXPECT_EQ(delegate_->dynamicLinkURL(), "https://l.invalid/?type=REQUEST_CREATED");
 

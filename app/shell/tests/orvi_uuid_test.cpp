@@ -55,7 +55,9 @@ protected:
         return *store_;
     }
 
-    std::string ArchivePath() const { return (dir_.path() / "Documents" / "UUID.archive").string(); }
+    std::string ArchivePath() const {
+        return (dir_.path() / "Documents" / "UUID.archive").string();
+    }
     std::filesystem::file_time_type ArchiveTime() const {
         return std::filesystem::last_write_time(ArchivePath());
     }
@@ -187,8 +189,8 @@ TEST_F(DeviceIdentifier, CompletionBlockRunsOnTheMainQueue) {
         answer = identifier;
         onMain = host::main_queue::isMainThread();
     });
-    ASSERT_TRUE(host::main_queue::runUntil([&] { return !answer.empty(); },
-                                           std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        host::main_queue::runUntil([&] { return !answer.empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(answer, kVendorA);
     EXPECT_TRUE(onMain);
 }

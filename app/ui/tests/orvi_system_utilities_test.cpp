@@ -52,12 +52,11 @@ TEST(SystemVersionNumber, SumsComponentsWithTheFractionBelowOne) {
         float expected;
     };
     const Case kCases[] = {
-        {"16.1.2", 16.12f}, {"16.10", 16.99f}, {"16", 16.0f}, {"17.0", 17.0f},
-        {"15.4", 15.4f},    {"16.9.9", 16.99f}, {"", 0.0f},   {"x.y", 0.0f},
+        {"16.1.2", 16.12f}, {"16.10", 16.99f},  {"16", 16.0f}, {"17.0", 17.0f},
+        {"15.4", 15.4f},    {"16.9.9", 16.99f}, {"", 0.0f},    {"x.y", 0.0f},
     };
     for (const Case& c : kCases) {
-        EXPECT_NEAR(brisel::SystemVersionNumberFromText(c.version), c.expected, 1e-4f)
-            << c.version;
+        EXPECT_NEAR(brisel::SystemVersionNumberFromText(c.version), c.expected, 1e-4f) << c.version;
         // A two-digit minor version never reaches the next whole number.
         EXPECT_LT(brisel::SystemVersionNumberFromText(c.version),
                   std::floor(brisel::SystemVersionNumberFromText(c.version)) + 1.0f);
@@ -119,7 +118,10 @@ TEST(SystemFolders, MakesApplicationSupportAndReadsFreeSpace) {
     // A file where the folder belongs cannot be replaced by one.
     const host::AppHome blocked((dir.path() / "blocked").string());
     std::filesystem::create_directories(blocked.library());
-    { std::FILE* f = std::fopen(blocked.applicationSupport().c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(blocked.applicationSupport().c_str(), "w");
+        std::fclose(f);
+    }
     EXPECT_FALSE(brisel::ApplicationSupportDirectory(blocked).has_value());
     EXPECT_EQ(brisel::FreeDiskSpace(host::AppHome((dir.path() / "missing").string())), -1.0f);
 }
@@ -127,7 +129,10 @@ TEST(SystemFolders, MakesApplicationSupportAndReadsFreeSpace) {
 TEST(ExcludeFromBackup, MarksAFileAndRefusesNoPathOrAMissingFile) {
     testsupport::TempDir dir;
     const std::string file = (dir.path() / "Q1.GMP").string();
-    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
     EXPECT_FALSE(brisel::ExcludeFromBackup(std::nullopt));
     EXPECT_FALSE(brisel::ExcludeFromBackup((dir.path() / "absent").string()));
     if (!brisel::ExcludeFromBackup(file)) {

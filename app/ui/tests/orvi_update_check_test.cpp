@@ -12,8 +12,8 @@ using brisel::UpdateChecker;
 using brisel::UpdateCheckInputs;
 
 std::string StoreReply(const std::string& version, const std::string& minimumOs) {
-    return R"({"resultCount":1,"results":[{"version":")" + version +
-           R"(","minimumOsVersion":")" + minimumOs + R"("}]})";
+    return R"({"resultCount":1,"results":[{"version":")" + version + R"(","minimumOsVersion":")" +
+           minimumOs + R"("}]})";
 }
 
 testsupport::Reply HttpOk(const std::string& body) {
@@ -93,15 +93,16 @@ TEST(UpdateCheck, AtOrAboveTheMaximumVersionAsksNothing) {
 }
 
 TEST(UpdateCheck, FailuresAndASilentStoreAnswerNothingToOffer) {
-    testsupport::LoopbackServer hanging(
-        [](const testsupport::ReceivedRequest&) { return testsupport::Reply{"", true}; });
+    testsupport::LoopbackServer hanging([](const testsupport::ReceivedRequest&) {
+        return testsupport::Reply{"", true};
+    });
     UpdateChecker slow(hanging.Url("/lookup"), "com.example.brisel",
                        std::chrono::milliseconds(200));
     EXPECT_EQ(slow.checkupdate(Inputs("3.2.0", "16.1.0")), brisel::kNoUpdate);
 
     testsupport::LoopbackServer failing([](const testsupport::ReceivedRequest&) {
-        return testsupport::Reply{"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
-                                  false};
+        return testsupport::Reply{
+            "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", false};
     });
     UpdateChecker broken(failing.Url("/lookup"), "com.example.brisel");
     EXPECT_EQ(broken.checkupdate(Inputs("3.2.0", "16.1.0")), brisel::kNoUpdate);

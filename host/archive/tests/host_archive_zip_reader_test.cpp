@@ -32,11 +32,11 @@ void WriteZip(const std::string& path, const std::vector<ZipItem>& items) {
     for (const ZipItem& item : items) {
         zip_fileinfo info{};
         info.external_fa = item.unixMode << 16;
-        ASSERT_EQ(zipOpenNewFileInZip4_64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                          nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,
-                                          -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                          0, 3 << 8, 0, 0),
-                  ZIP_OK);
+        ASSERT_EQ(
+            zipOpenNewFileInZip4_64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                    Z_DEFAULT_STRATEGY, nullptr, 0, 3 << 8, 0, 0),
+            ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zip, item.content.data(),
                                       static_cast<unsigned>(item.content.size())),
                   ZIP_OK);
@@ -55,8 +55,8 @@ std::string Read(const fs::path& path) {
 // A stored (uncompressed) one-entry archive assembled from the format's
 // layout: local header, data, central directory record, end record.
 std::vector<std::uint8_t> StoredZip(const std::string& name, const std::string& content) {
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    const auto crc = static_cast<std::uint32_t>(crc32(
+        0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
     const auto size = static_cast<std::uint32_t>(content.size());
     const auto nameLength = static_cast<std::uint32_t>(name.size());
     testsupport::LeBytes z;

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(ProcessIdentity, MachineIdentifierIsUnameUnlessReplaced) {
-    struct utsname names{};
+    struct utsname names {};
     ASSERT_EQ(uname(&names), 0);
     EXPECT_EQ(host::MachineIdentifier(), names.machine);
     host::SetMachineIdentifierOverride("iPhone14,5");
