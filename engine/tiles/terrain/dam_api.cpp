@@ -9,6 +9,7 @@
 
 #include "engine/tiles/terrain/dam_dataset_mgr.h"
 #include "engine/tiles/terrain/dam_heights.h"
+#include "engine/tiles/terrain/dam_refine.h"
 #include "engine/tiles/terrain/dam_texture.h"
 
 namespace {
@@ -667,4 +668,132 @@ float Dam_SetFieldOfViewParams(DamContext* context, float size, float h, float v
 
 void Dam_SetLightDir(DamContext* context, float x, float y, float z) {
     if (context != nullptr) DamCamera_SetLightDir(context->camera, x, y, z);
+}
+
+namespace {
+
+// Square root rounded down of dx^2 + dy^2, exact for any int32 differences
+// (their squares need up to 65 bits).
+int64_t ISqrtSum(int64_t dx, int64_t dy) {
+    using U128 = unsigned __int128;
+    const U128 v = U128(static_cast<uint64_t>(dx < 0 ? -dx : dx)) * (dx < 0 ? -dx : dx) +
+                   U128(static_cast<uint64_t>(dy < 0 ? -dy : dy)) * (dy < 0 ? -dy : dy);
+    auto r = static_cast<uint64_t>(std::hypot(static_cast<double>(dx), static_cast<double>(dy)));
+    while (r > 0 && U128(r) * r > v) --r;
+    while (U128(r + 1) * (r + 1) <= v) ++r;
+    return static_cast<int64_t>(r);
+}
+
+DamTile* LoadedTile(DamContext* context, int32_t index) {
+    return IndexOk(context, index) ? DatasetMgr_GetLoadedTile(context->datasetMgr, index) : nullptr;
+}
+
+}  // namespace
+
+int32_t InterpPolyLine_Fix(const int32_t* xs, const int32_t* ys, int32_t n, int32_t* outX,
+                           int32_t* outY, int32_t m) {
+    if (xs == nullptr || ys == nullptr || outX == nullptr || outY == nullptr || n <= 0 || m <= 0)
+        return -1;
+    outX[0] = xs[0], outY[0] = ys[0];
+    outX[m - 1] = xs[n - 1], outY[m - 1] = ys[n - 1];
+    if (m <= 2) return 0;
+    // Coordinates far apart: their squared distance leaves 64 bits.
+    std::vector<int64_t> length(static_cast<size_t>(n), 0);
+    for (int32_t i = 1; i < n; ++i) {
+        const int64_t dx = int64_t{xs[i]} - xs[i - 1], dy = int64_t{ys[i]} - ys[i - 1];
+        length[i] = length[i - 1] + ISqrtSum(dx, dy);
+    }
+    int32_t k = 0;
+    for (int32_t j = 1; j < m - 1; ++j) {
+        const int64_t t = length[n - 1] * j / (m - 1);
+        while (k + 1 < n - 1 && length[k + 1] < t) ++k;
+        const int32_t k1 = k + 1 < n ? k + 1 : k;
+        const int64_t span = length[k1] - length[k];
+        const int64_t f = t - length[k];
+        outX[j] =
+            static_cast<int32_t>(xs[k] + (span > 0 ? (int64_t{xs[k1]} - xs[k]) * f / span : 0));
+        outY[j] =
+            static_cast<int32_t>(ys[k] + (span > 0 ? (int64_t{ys[k1]} - ys[k]) * f / span : 0));
+    }
+    return 0;
+}
+
+void* Dam_GetTileTexture(DamContext* context, int32_t index) {
+    const DamTile* tile = LoadedTile(context, index);
+    return tile != nullptr ? tile->textureHandle : nullptr;
+}
+
+int32_t Dam_SetTileTexture(DamContext* context, int32_t index, void* handle) {
+    DamTile* tile = LoadedTile(context, index);
+    if (tile == nullptr) return 0;
+    tile->textureHandle = handle;
+    return 1;
+}
+
+int32_t Dam_RefineTileMesh(DamContext* context, int32_t index, float* vertices, float* water,
+                           float* texture, int32_t textureMode, int32_t capacity) {
+    return Dam_RefineSubTileMesh(context, index, nullptr, vertices, water, texture, textureMode,
+                                 capacity);
+}
+
+int32_t Dam_RefineSubTileMesh(DamContext* context, int32_t index, const double* rect,
+                              float* vertices, float* water, float* texture, int32_t textureMode,
+                              int32_t capacity) {
+    DamTile* tile = LoadedTile(context, index);
+    return tile != nullptr ? DamTile_RefineTileMesh(tile, context, rect, vertices, water, texture,
+                                                    textureMode, capacity)
+                           : 0;
+}
+
+int32_t Dam_RefineTileStrip(DamContext* context, int32_t index, float* vertices, float* water,
+                            float* texture, int32_t textureMode, int32_t capacity,
+                            uint32_t* indices, int32_t indexCapacity, int32_t* indexCount) {
+    return Dam_RefineSubTileStrip(context, index, nullptr, vertices, water, texture, textureMode,
+                                  capacity, indices, indexCapacity, indexCount);
+}
+
+int32_t Dam_RefineSubTileStrip(DamContext* context, int32_t index, const double* rect,
+                               float* vertices, float* water, float* texture, int32_t textureMode,
+                               int32_t capacity, uint32_t* indices, int32_t indexCapacity,
+                               int32_t* indexCount) {
+    DamTile* tile = LoadedTile(context, index);
+    return tile != nullptr
+               ? DamTile_RefineTileStrip(tile, context, rect, vertices, water, texture, textureMode,
+                                         capacity, indices, indexCapacity, indexCount)
+               : 0;
+}
+
+int32_t Dam_RefineTileMesh_Fix(DamContext* context, int32_t index, int32_t* vertices,
+                               int32_t* water, uint16_t* texture, int32_t textureMode,
+                               int32_t capacity) {
+    return Dam_RefineSubTileMesh_Fix(context, index, nullptr, vertices, water, texture, textureMode,
+                                     capacity);
+}
+
+int32_t Dam_RefineSubTileMesh_Fix(DamContext* context, int32_t index, const int32_t* rect,
+                                  int32_t* vertices, int32_t* water, uint16_t* texture,
+                                  int32_t textureMode, int32_t capacity) {
+    DamTile* tile = LoadedTile(context, index);
+    return tile != nullptr ? DamTile_RefineTileMesh_Fix(tile, context, rect, vertices, water,
+                                                        texture, textureMode, capacity)
+                           : 0;
+}
+
+int32_t Dam_RefineTileStrip_Fix(DamContext* context, int32_t index, int32_t* vertices,
+                                int32_t* water, uint16_t* texture, int32_t textureMode,
+                                int32_t capacity, uint32_t* indices, int32_t indexCapacity,
+                                int32_t* indexCount) {
+    return Dam_RefineSubTileStrip_Fix(context, index, nullptr, vertices, water, texture,
+                                      textureMode, capacity, indices, indexCapacity, indexCount);
+}
+
+int32_t Dam_RefineSubTileStrip_Fix(DamContext* context, int32_t index, const int32_t* rect,
+                                   int32_t* vertices, int32_t* water, uint16_t* texture,
+                                   int32_t textureMode, int32_t capacity, uint32_t* indices,
+                                   int32_t indexCapacity, int32_t* indexCount) {
+    DamTile* tile = LoadedTile(context, index);
+    return tile != nullptr ? DamTile_RefineTileStrip_Fix(tile, context, rect, vertices, water,
+                                                         texture, textureMode, capacity, indices,
+                                                         indexCapacity, indexCount)
+                           : 0;
 }

@@ -122,6 +122,46 @@ int32_t Dam_LoadHeightMap(DamContext* context, const char* path);
 int32_t Dam_GetTextureInfo(DamContext* context, int32_t index, int32_t kind, int32_t out[4]);
 int32_t Dam_ReadTexture(DamContext* context, int32_t index, int32_t kind, DamTexture* image);
 
+// The same on int32 points: integer lengths (square roots rounded down) and
+// interpolation truncated toward zero.
+int32_t InterpPolyLine_Fix(const int32_t* xs, const int32_t* ys, int32_t n, int32_t* outX,
+                           int32_t* outY, int32_t m);
+
+// A pointer-sized value the library keeps for the caller with a loaded tile
+// and never uses; null / 0 when the tile is not loaded.
+void* Dam_GetTileTexture(DamContext* context, int32_t index);
+int32_t Dam_SetTileTexture(DamContext* context, int32_t index, void* handle);
+
+// The 3D mesh of a loaded tile (or of a sub-tile rectangle when one is
+// given), as the refinement writes it; 0 for an index out of range or a tile
+// not loaded.
+int32_t Dam_RefineTileMesh(DamContext* context, int32_t index, float* vertices, float* water,
+                           float* texture, int32_t textureMode, int32_t capacity);
+int32_t Dam_RefineSubTileMesh(DamContext* context, int32_t index, const double* rect,
+                              float* vertices, float* water, float* texture, int32_t textureMode,
+                              int32_t capacity);
+int32_t Dam_RefineTileStrip(DamContext* context, int32_t index, float* vertices, float* water,
+                            float* texture, int32_t textureMode, int32_t capacity,
+                            uint32_t* indices, int32_t indexCapacity, int32_t* indexCount);
+int32_t Dam_RefineSubTileStrip(DamContext* context, int32_t index, const double* rect,
+                               float* vertices, float* water, float* texture, int32_t textureMode,
+                               int32_t capacity, uint32_t* indices, int32_t indexCapacity,
+                               int32_t* indexCount);
+int32_t Dam_RefineTileMesh_Fix(DamContext* context, int32_t index, int32_t* vertices,
+                               int32_t* water, uint16_t* texture, int32_t textureMode,
+                               int32_t capacity);
+int32_t Dam_RefineSubTileMesh_Fix(DamContext* context, int32_t index, const int32_t* rect,
+                                  int32_t* vertices, int32_t* water, uint16_t* texture,
+                                  int32_t textureMode, int32_t capacity);
+int32_t Dam_RefineTileStrip_Fix(DamContext* context, int32_t index, int32_t* vertices,
+                                int32_t* water, uint16_t* texture, int32_t textureMode,
+                                int32_t capacity, uint32_t* indices, int32_t indexCapacity,
+                                int32_t* indexCount);
+int32_t Dam_RefineSubTileStrip_Fix(DamContext* context, int32_t index, const int32_t* rect,
+                                   int32_t* vertices, int32_t* water, uint16_t* texture,
+                                   int32_t textureMode, int32_t capacity, uint32_t* indices,
+                                   int32_t indexCapacity, int32_t* indexCount);
+
 void Dam_SetCameraPos(DamContext* context, float x, float y, float z);
 void Dam_GetCameraPos(DamContext* context, float* x, float* y, float* z);
 void Dam_SetCameraPos_Fix(DamContext* context, int32_t x, int32_t y, int32_t z);

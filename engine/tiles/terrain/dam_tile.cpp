@@ -139,6 +139,7 @@ void DamTile_DamTile(DamTile* tile, int32_t index) {
     tile->gridSize = 0;
     tile->depth = 25;
     tile->attributeFlag = 0;
+    tile->textureHandle = nullptr;
     tile->scale = 8;
     tile->stages = nullptr;
     tile->stageStates = nullptr;

@@ -125,6 +125,7 @@ struct DamTile {
     float heightMapMin = 0.0f;
     float heightMapMax = 0.0f;
     DamImageInfo shading;
+    void* textureHandle = nullptr;  // kept for the library's caller
 };
 
 inline constexpr uint8_t kDamBlocksFixed = 0x01;

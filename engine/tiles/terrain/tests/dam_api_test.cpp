@@ -232,4 +232,50 @@ TEST(DamApi, DrawingWithBuffersMadeForTheCall) {
     EXPECT_EQ(Dam_SetHeightMapBits(c.get(), nullptr), 0);
 }
 
+TEST(DamApi, MeshesTextureHandlesAndIntegerResampling) {
+    ApiDataset ds;
+    ApiContext c = Open(ds);
+    ASSERT_NE(c, nullptr);
+    std::vector<float> vertices(3 * 64);
+    EXPECT_EQ(Dam_RefineTileMesh(c.get(), 0, vertices.data(), nullptr, nullptr, 0, 64), 0)
+        << "not loaded";
+    EXPECT_EQ(Dam_GetTileTexture(c.get(), 0), nullptr);
+    int handle = 0;
+    EXPECT_EQ(Dam_SetTileTexture(c.get(), 0, &handle), 0);
+    ASSERT_EQ(Dam_LoadTile(c.get(), 0), 1);
+    EXPECT_EQ(Dam_SetTileTexture(c.get(), 0, &handle), 1);
+    EXPECT_EQ(Dam_GetTileTexture(c.get(), 0), &handle);
+    EXPECT_EQ(Dam_SetTileTexture(c.get(), 5, &handle), 0);
+    // From afar: the two roots, in the float and the fixed-point forms.
+    Dam_SetCameraPos(c.get(), 0.0f, 0.0f, 1e8f);
+    EXPECT_EQ(Dam_RefineTileMesh(c.get(), 0, vertices.data(), nullptr, nullptr, 0, 64), 6);
+    std::vector<int32_t> fixed(3 * 64);
+    EXPECT_EQ(Dam_RefineTileMesh_Fix(c.get(), 0, fixed.data(), nullptr, nullptr, 0, 64), 6);
+    for (int i = 0; i < 18; ++i) EXPECT_FLOAT_EQ(vertices[i], fixed[i] / 8.0f) << i;
+    std::vector<uint32_t> indices(64);
+    int32_t indexCount = 0;
+    EXPECT_EQ(Dam_RefineTileStrip_Fix(c.get(), 0, fixed.data(), nullptr, nullptr, 0, 64,
+                                      indices.data(), 64, &indexCount),
+              4)
+        << "the shared diagonal written once";
+    EXPECT_EQ(indexCount, 6);
+    EXPECT_EQ(Dam_RefineTileStrip(c.get(), 1, vertices.data(), nullptr, nullptr, 0, 64,
+                                  indices.data(), 64, &indexCount),
+              0);
+
+    const int32_t xs[3] = {0, 300, 300};
+    const int32_t ys[3] = {0, 0, 400};
+    int32_t ox[8], oy[8];
+    ASSERT_EQ(InterpPolyLine_Fix(xs, ys, 3, ox, oy, 8), 0);
+    for (int32_t j = 0; j < 8; ++j) {
+        const int32_t t = 700 * j / 7;
+        EXPECT_EQ(ox[j], t <= 300 ? t : 300) << j;
+        EXPECT_EQ(oy[j], t <= 300 ? 0 : t - 300) << j;
+    }
+    const int32_t far[2] = {-2000000000, 2000000000};
+    const int32_t zero[2] = {0, 0};
+    ASSERT_EQ(InterpPolyLine_Fix(far, zero, 2, ox, oy, 3), 0);
+    EXPECT_EQ(ox[1], 0) << "lengths beyond 32 bits";
+}
+
 }  // namespace
