@@ -117,6 +117,9 @@ void discard_slot(TSK_workq_type_struct*, void* user_data) {
 
 // Cancels every send still queued to a listener that is no longer on its
 // notifier's list, waits for its calls running on other tasks, and frees it.
+// Every queued send is cancelled before any wait: a send queued behind a
+// running call would otherwise start as soon as that call ends, while the
+// unregistration was still waiting.
 void cancel_and_free(UTL_anotify_node_type* node) {
     const TSK_id self = TSK_get_id();
     // Slots taken out of their queue here: their runs will never happen, so
@@ -141,11 +144,13 @@ void cancel_and_free(UTL_anotify_node_type* node) {
                 // The caller is this listener's own call (or runs under it):
                 // waiting would never end.
                 pending_unlink(slot);
-            } else if (slot->state == kSlotRunning) {
-                g_call_ended.wait(lock);
-                next = node->pending;  // the list may have changed meanwhile
             }
             slot = next;
+        }
+        // What is left are calls running on other tasks; each leaves the
+        // list when it ends.
+        while (node->pending != nullptr) {
+            g_call_ended.wait(lock);
         }
     }
     while (unqueued != nullptr) {

@@ -483,15 +483,20 @@ TEST_F(AnotifyTaskTest, UnregisterFromAnotherTask_WaitsForTheRunningCall) {
     ASSERT_EQ(UTL_anotify_send(&notifier_, &p2, release_payload), 1);
     ASSERT_TRUE(waitFor([&] { return entered.load(); }));
 
-    std::atomic<bool> unregistered{false};
+    std::atomic<bool> unregistering{false}, unregistered{false};
     bool endedBeforeReturn = false;
     std::thread other([&] {
+        unregistering = true;
         EXPECT_EQ(UTL_anotify_unregister(&notifier_, worker.queue(), record, &a), 1);
         endedBeforeReturn = ended.load();
         unregistered = true;
     });
-    // The unregistration cannot finish while the call runs. This pause only
-    // gives it the chance to return too early; the check is the flag order.
+    // The second send is cancelled only if the unregistration reaches the
+    // notifier before the running call ends, so the call is held until the
+    // other thread is on its way in (on a loaded machine the thread may start
+    // late). The unregistration cannot finish while the call runs; this pause
+    // only gives it the chance to return too early, and time to get in.
+    EXPECT_TRUE(waitFor([&] { return unregistering.load(); }));
     struct timespec nap = {0, 20000000};
     nanosleep(&nap, nullptr);
     EXPECT_FALSE(unregistered.load());
