@@ -130,13 +130,13 @@ LucidorRuler::LucidorRuler() : m_language(lcr_MakeLanguage(LucidorRuleSet::Engli
 
 LucidorRuler::~LucidorRuler() = default;
 
-bool LucidorRuler::SetLanguageCode(int32_t code) {
+int32_t LucidorRuler::SetLanguageCode(int32_t code) {
     m_code = code;
     m_systemTexts = lcr_s57GetLangTable(code);
     m_attributes = lcr_attrGetLangTable(code);
     m_phrases = lcr_tlangGetLangTable(code);
     m_language = lcr_MakeLanguage(lcr_RuleSetOf(code), *this);
-    return true;
+    return 1;
 }
 
 std::string LucidorRuler::GetLangString(int index) const {

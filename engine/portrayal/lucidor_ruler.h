@@ -117,8 +117,8 @@ public:
     LucidorRuler& operator=(const LucidorRuler&) = delete;
 
     // Binds the code's tables and rule set (English for a code not listed);
-    // the code itself is kept as given. Always true.
-    bool SetLanguageCode(int32_t code);
+    // the code itself is kept as given. Always 1.
+    int32_t SetLanguageCode(int32_t code);
     int32_t GetLanguageCode() const { return m_code; }
 
     // Phrase `index` of the bound table; "" above 197, below 0 or unbound.

@@ -18,7 +18,7 @@ OrvLucidor::OrvLucidor() : m_ruler(std::make_unique<LucidorRuler>()) {}
 
 OrvLucidor::~OrvLucidor() = default;
 
-bool OrvLucidor::SetLanguage(int32_t code) { return m_ruler->SetLanguageCode(code); }
+bool OrvLucidor::SetLanguage(int32_t code) { return m_ruler->SetLanguageCode(code) == 1; }
 
 int32_t OrvLucidor::GetLanguageCode() const { return m_ruler->GetLanguageCode(); }
 

@@ -462,7 +462,7 @@ TEST(LucidorRulesTest, LanguagesChooseTablesAndRuleSets) {
     const std::string english = Explain(EN, light);
     // Danish: English word order with the Danish phrase table (English texts).
     EXPECT_EQ(Explain(kLucidorDanish, light), english);
-    ruler.SetLanguageCode(kLucidorDanish);
+    EXPECT_EQ(ruler.SetLanguageCode(kLucidorDanish), 1);
     EXPECT_EQ(ruler.GetLangString(2), "light");
     // Japanese has no tables: English throughout, the code kept as given.
     ruler.SetLanguageCode(kLucidorJapanese);
