@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/ui/orvi_alert_controller.h"
+#include "app/ui/orvi_main_window.h"
+#include "app/ui/orvi_small_views.h"
+#include "app/ui/orvi_ui_color.h"
+#include "host/gesture/host_touch_driver.h"
+#include "host/render/host_compositor.h"
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/window/host_window.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/image_compare.h"
+#include "tests/support/reference_files.h"
+
+// The toolkit's look, rendered with the host compositor and compared with
+// reference images checked by eye when they were made (tests/data). A
+// missing reference fails; scripts/update-references writes new ones after a
+// deliberate change, to be checked by eye again. QUENMAR_RENDER_OUT=<folder>
+// also writes the rendered images there.
+
+namespace brisel {
+namespace {
+
+void MatchReference(const host::ImageRef& image, const std::string& name) {
+    const std::filesystem::path reference = testsupport::SourcePath("app/ui/tests/data/" + name);
+    if (const char* out = std::getenv("QUENMAR_RENDER_OUT")) {
+        image->writePNG((std::filesystem::path(out) / name).string());
+    }
+    if (testsupport::UpdatingReferences()) {
+        std::filesystem::create_directories(reference.parent_path());
+        EXPECT_TRUE(image->writePNG(reference.string()));
+        std::cout << "wrote the reference " << reference << ": check it by eye\n";
+        return;
+    }
+    const host::ImageRef expected = host::Image::fromFile(reference.string());
+    ASSERT_NE(expected, nullptr) << "no reference image " << reference
+                                 << " (scripts/update-references writes one)";
+    ASSERT_EQ(expected->pixelWidth(), image->pixelWidth());
+    ASSERT_EQ(expected->pixelHeight(), image->pixelHeight());
+    // Anti-aliased text may differ slightly with another FreeType.
+    const testsupport::ImageDiff diff =
+        testsupport::CompareRgba(image->pixels().data(), expected->pixels().data(),
+                                 image->pixelWidth(), image->pixelHeight(), 8);
+    EXPECT_TRUE(diff.Matches(image->pixelWidth() * image->pixelHeight() / 200)) << diff.Describe();
+}
+
+TEST(ToolkitRender, ButtonColoursAndSizesBesideTheLabels) {
+    host::ScopedVirtualClock clock;
+    host::Font::setFixedMetricMode(false);
+    auto canvas = std::make_shared<host::View>(host::Rect{0, 0, 390, 330});
+    canvas->setBackgroundColor(host::Color::whiteColor());
+    // One button of each colour in two columns; heights 30, 40 and 50 below.
+    for (int color = 0; color <= 8; ++color) {
+        auto button = std::make_shared<OrviUIButton>(
+            host::Rect{{10 + (color % 3) * 125.0, 10 + (color / 3) * 40.0}, {115, 32}});
+        button->setButtonColor(color);
+        button->setTitle("Colour " + std::to_string(color));
+        canvas->addSubview(button);
+    }
+    double x = 10;
+    for (const double height : {30.0, 40.0, 50.0}) {
+        auto button = std::make_shared<OrviUIButton>(host::Rect{{x, 135}, {115, height}});
+        button->setButtonColor(1);
+        button->setTitle("Go " + std::to_string(static_cast<int>(height)));
+        canvas->addSubview(button);
+        x += 125;
+    }
+    auto border = std::make_shared<UIBorderLabel>(host::Rect{{10, 200}, {180, 30}});
+    border->setBackgroundColor(OrviUIColor::silverBlueColor());
+    border->setText("Bordered label text that runs long");
+    canvas->addSubview(border);
+    auto outline = std::make_shared<OutLineLabel>(host::Rect{{200, 200}, {180, 30}});
+    outline->setBackgroundColor(OrviUIColor::darkBlueColor());
+    outline->setFont(OrviUIFont::boldSystemFontOfSize(20));
+    outline->setTextColor(OrviUIColor::yellowPlusColor());
+    outline->setText("12.4 m");
+    canvas->addSubview(outline);
+    auto plain = std::make_shared<host::Label>(host::Rect{{10, 250}, {370, 60}});
+    plain->setBackgroundColor(OrviUIColor::magentaRouteColor());
+    canvas->addSubview(plain);
+    host::main_queue::runUntilIdle();
+
+    host::RenderOptions options;
+    options.scale = 1;
+    const host::ImageRef image = host::RenderView(*canvas, options);
+    ASSERT_NE(image, nullptr);
+    // Whatever the reference says: colour 0's fill is the light blue, and
+    // the route magenta fills its strip.
+    const host::Color light = image->pixelAt(14, 14);
+    EXPECT_EQ(light.red8(), 16);
+    EXPECT_EQ(light.green8(), 151);
+    EXPECT_EQ(light.blue8(), 254);
+    EXPECT_EQ(image->pixelAt(20, 300).green8(), 35);
+    MatchReference(image, "toolkit_buttons_labels.png");
+}
+
+TEST(ToolkitRender, AlertOverTheFirstWindow) {
+    host::ScopedVirtualClock clock;
+    host::Font::setFixedMetricMode(false);
+    auto window = std::make_shared<host::Window>(host::Rect{0, 0, 390, 844});
+    auto root = std::make_shared<host::ViewController>();
+    root->view()->setBackgroundColor(OrviUIColor::lightGrayColor());
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    SetMainWindowProvider([window] { return window; });
+
+    auto alert = ORVIAlertController::alertWithTitle(
+        "Update available", "A new version of the app is ready to install.");
+    alert->addAction(
+        ORVIAlertAction::actionWithTitle("Not now", ORVIAlertAction::Style::Cancel, {}));
+    alert->addAsPreferredAction(ORVIAlertAction::actionWithTitle("Update", {}));
+    ASSERT_TRUE(alert->showWithSender(std::monostate{}, nullptr, false));
+    host::TouchDriver::wait(host::kTransitionDurationS * 2);
+
+    host::RenderOptions options;
+    options.scale = 1;
+    const host::ImageRef image = host::RenderView(*window, options);
+    ASSERT_NE(image, nullptr);
+    MatchReference(image, "toolkit_alert.png");
+    SetMainWindowProvider({});
+    host::main_queue::runUntilIdle();
+}
+
+}  // namespace
+}  // namespace brisel
