@@ -102,6 +102,7 @@ list(APPEND QUENMAR_UNITY_SKIP
   engine/portrayal/tests/pltk_area_test.cpp
   engine/portrayal/tests/pltk_line_test.cpp
   engine/portrayal/tests/pltk_navaid_test.cpp
+  engine/portrayal/tests/pltk_point_descr_test.cpp
   engine/portrayal/tests/pltk_point_rules_test.cpp
   engine/portrayal/tests/pltk_point_test.cpp
 )

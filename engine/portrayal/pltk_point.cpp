@@ -161,6 +161,22 @@ uint32_t OrvPltkPointRenderer::ProcessObstructions(MapContext2_tag* ctx,
     return kPltkOk;
 }
 
+int OrvPltkPointRenderer::RockImage(int watlev, float depth, int unit) const {
+    const bool night = mOwner.Settings().displayMode == DisplayMode::Night;
+    switch (watlev) {
+        case 2:
+            return 10;
+        case 3:
+            return depth < PointDangerDepth(unit) ? (night ? 15 : 11) : (night ? 7 : 1);
+        case 4:
+            return 12;
+        case 5:
+            return night ? 8 : 2;
+        default:
+            return 1;
+    }
+}
+
 uint32_t OrvPltkPointRenderer::ProcessRocks(Orv2DEngine* engine, MapContext2_tag* ctx,
                                             featurecontext2_tag* feature, PointLayerData& data) {
     const PointAttr level = ReadPointAttr(ctx, feature, kAttrPointWATLEV);
@@ -168,24 +184,7 @@ uint32_t OrvPltkPointRenderer::ProcessRocks(Orv2DEngine* engine, MapContext2_tag
     const PointAttr depth = ReadPointAttr(ctx, feature, kAttrPointVALSOU);
     if (PltkIsError(depth.status)) return depth.status;
     const float value = depth.present() ? depth.info.value.real : 0.0f;
-    const bool night = mOwner.Settings().displayMode == DisplayMode::Night;
-    int image = 1;
-    switch (level.present() ? level.Enum() : 0) {
-        case 2:
-            image = 10;
-            break;
-        case 3:
-            image = value < PointDangerDepth(depth.info.unit) ? (night ? 15 : 11) : (night ? 7 : 1);
-            break;
-        case 4:
-            image = 12;
-            break;
-        case 5:
-            image = night ? 8 : 2;
-            break;
-        default:
-            break;
-    }
+    const int image = RockImage(level.present() ? level.Enum() : 0, value, depth.info.unit);
     const bool large = LargeIcons();
     const int set = large ? 55 : 53;
     Place(set, image, data);

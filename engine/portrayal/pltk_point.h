@@ -22,6 +22,8 @@ struct layercontext2_tag;
 
 namespace Orvane {
 
+struct PltkObjDescr;
+
 class Orv2DEngine;
 class OrvPltkLayer;
 
@@ -162,6 +164,23 @@ public:
                                  PointLayerData& data);
     void PortServiceSymbol(int category, int subCategory, PointLayerData& data) const;
     int FamilySet(PointFamily family) const;
+    // The rock image of a water level and depth (danger below 5 m in the
+    // depth's unit).
+    int RockImage(int watlev, float depth, int unit) const;
+    // The seabed abbreviation of a NATSUR value ("" for none).
+    static std::string SeabedAbbreviation(int natsur);
+    void RouteMarkerSymbol(int kind, bool hasList, const std::vector<int>& list, int value,
+                           PointLayerData& data) const;
+    // The elevation label: the name at scale levels up to 2, the height in the
+    // user's unit up to 4, the one under the other.
+    void ProcessLandElevation(const std::string& name, float elevation, int unit, int scaleLevel,
+                              const Gr2D_Point& at, PointLayerData& data) const;
+    // The symbol of an object described by attribute values, at a scale
+    // level; the parts of an aid are recorded into the given groups, which
+    // the caller clears between unrelated pictures.
+    uint32_t GetPointDataFromObjDescr(NavaidGroupData* navaids, LightGroupData* lights,
+                                      int scaleLevel, const PltkObjDescr* description,
+                                      PointLayerData* data);
 
     // Soundings.
     bool DrawSpotSounding(Orv2DEngine* engine, const Gr2D_Point& centre, float depth, uint8_t unit,
@@ -232,6 +251,9 @@ private:
     void PlaceFamily(PointFamily family, int image, PointLayerData& data) const;
     // The wreck, rock and obstruction set of the scale level and icon style.
     int WroSet(MapContext2_tag* ctx) const;
+    int WroSetAt(int scaleLevel) const;
+    void DescrNavaid(int cls, int scaleLevel, const PltkObjDescr& description,
+                     NavaidGroupData& navaids, LightGroupData& lights, PointLayerData& data) const;
     bool Night() const;
 
     OrvPltkLayer& mOwner;

@@ -282,12 +282,11 @@ void OrvPltkPointRenderer::PlaceFamily(PointFamily family, int image, PointLayer
     Place(set, image, data);
 }
 
-int OrvPltkPointRenderer::WroSet(MapContext2_tag* ctx) const {
-    const bool large = LargeIcons();
-    const int v = RuleScale(ctx);
-    if (large && v <= 3) return 81;
-    if (!large && v > 2) return 53;
-    return 55;
+int OrvPltkPointRenderer::WroSet(MapContext2_tag* ctx) const { return WroSetAt(RuleScale(ctx)); }
+
+std::string OrvPltkPointRenderer::SeabedAbbreviation(int natsur) {
+    const char* text = SeabedText(natsur);
+    return text != nullptr ? text : "";
 }
 
 bool OrvPltkPointRenderer::Night() const {
