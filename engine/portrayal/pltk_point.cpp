@@ -374,6 +374,23 @@ uint32_t OrvPltkPointRenderer::Dispatch(Orv2DEngine* engine, MapContext2_tag* ct
     }
 }
 
+uint32_t OrvPltkPointRenderer::GetPointData(Orv2DEngine* engine, MapContext2_tag* ctx,
+                                            ResourceContext2_tag* resources,
+                                            featurecontext2_tag* feature, int layerCode, bool small,
+                                            PointLayerData& data, NavaidGroupData* navaids,
+                                            LightGroupData* lights, int reference) {
+    const PltkCacheLock lock;
+    return GetPointDataNoLock(engine, ctx, resources, feature, layerCode, small, data, navaids,
+                              lights, reference);
+}
+
+void OrvPltkPointRenderer::SetDefaultDrawingPointLayer(Orv2DEngine* engine) {
+    if (engine == nullptr) return;
+    engine->SetGMode(0);
+    engine->SetTransparencyFlag(true);
+    engine->SetTransparencyColor(kPointTransparent);
+}
+
 uint32_t OrvPltkPointRenderer::GetPointDataNoLock(Orv2DEngine* engine, MapContext2_tag* ctx,
                                                   ResourceContext2_tag* resources,
                                                   featurecontext2_tag* feature, int layerCode,
@@ -402,11 +419,7 @@ uint32_t OrvPltkPointRenderer::DrawPointLayerNoScale(Orv2DEngine* engine, MapCon
     PointLayerData data;
     const PltkConstDatabase& s = mOwner.Settings();
     PltkWindowInfo& window = mOwner.Window();
-    if (engine != nullptr) {
-        engine->SetGMode(0);
-        engine->SetTransparencyFlag(true);
-        engine->SetTransparencyColor(kPointTransparent);
-    }
+    SetDefaultDrawingPointLayer(engine);
     const int code = layer->layerCode;
     if (code == kLayerRocks) mLabels.clear();
     // The parts of one aid are consecutive features of the layer; an aid

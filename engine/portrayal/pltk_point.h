@@ -96,6 +96,14 @@ public:
     // Draws the current layer (the caller holds the read-cache lock).
     uint32_t DrawPointLayerNoScale(Orv2DEngine* engine, MapContext2_tag* ctx,
                                    ResourceContext2_tag* resources, layercontext2_tag* layer);
+    // GetPointDataNoLock under the chart library's read-cache lock.
+    uint32_t GetPointData(Orv2DEngine* engine, MapContext2_tag* ctx,
+                          ResourceContext2_tag* resources, featurecontext2_tag* feature,
+                          int layerCode, bool small, PointLayerData& data, NavaidGroupData* navaids,
+                          LightGroupData* lights, int reference);
+    // Drawing mode 0, transparency on, the symbols' transparent colour: the
+    // engine state the walk starts from.
+    static void SetDefaultDrawingPointLayer(Orv2DEngine* engine);
     // The symbol of one feature without drawing; resets the record first.
     // The parts of a navigation aid are collected in the given groups (a
     // group of its own for each call when null); at the aid's last part the

@@ -336,4 +336,16 @@ TEST_F(PointRenderer, DelegateDrawsEveryPointAsOnePixelBlock) {
     pltk_.SetUserProcessingDelegate(nullptr);
 }
 
+TEST_F(PointRenderer, TheLockedLookupHoldsTheReadCacheLockForOneFeature) {
+    pltk_test::Fake().calls.clear();
+    featurecontext2_tag f{};
+    f.cls = ACHARE;
+    PointLayerData d;
+    EXPECT_EQ(point_.GetPointData(engine_, &ctx_, nullptr, &f, 12, false, d, nullptr, nullptr, 0),
+              CH2_ATTRIBUTE_ABSENT);  // the anchorage rule's RESTRN read
+    EXPECT_EQ(d.icon.index, 0);
+    EXPECT_EQ(pltk_test::Fake().calls, (std::vector<std::string>{"lock", "unlock"}));
+    EXPECT_EQ(pltk_test::Fake().lockDepth, 0);
+}
+
 }  // namespace
