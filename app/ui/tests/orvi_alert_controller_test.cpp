@@ -8,6 +8,7 @@
 
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_main_window.h"
+#include "app/ui/orvi_update_alerts.h"
 #include "host/controller/host_navigation_controller.h"
 #include "host/controller/host_popover_presentation_controller.h"
 #include "host/device/host_device.h"
@@ -222,6 +223,35 @@ TEST_F(AlertsTest, AlertOrientationsFollowThePhone) {
         host::Device::Current().SetProfile(profile);
         EXPECT_EQ(AlertSupportedInterfaceOrientations(), c.mask) << static_cast<int>(c.orientation);
     }
+}
+
+}  // namespace
+}  // namespace brisel
+
+namespace brisel {
+namespace {
+
+TEST_F(AlertsTest, UpdateAlertsOfferOrRequireTheUpdate) {
+    std::vector<std::string> ran;
+    auto flexible = BuildFlexibleUpdateAlert([&] { ran.push_back("refuse"); },
+                                             [&] { ran.push_back("accept"); });
+    const auto& platform = *flexible->weakPresentedObjectStorage();
+    EXPECT_EQ(platform.title(), "FlexibleUpdateAvailableTitle");  // untranslated: the key
+    EXPECT_EQ(platform.message(), "FlexibleUpdateAvailableText");
+    ASSERT_EQ(platform.actions().size(), 2u);
+    EXPECT_EQ(platform.actions()[0]->title(), "No Thanks");
+    EXPECT_EQ(platform.preferredAction(), platform.actions()[1]);
+    EXPECT_EQ(platform.actions()[1]->title(), "Update App");
+    EXPECT_FALSE(ORVIAlertController::hasVisibleAlertController());  // returned, not shown
+    flexible->showWithSender(std::monostate{}, nullptr, false);
+    settle();
+    ASSERT_TRUE(flexible->weakPresentedObjectStorage()->pressAction("No Thanks"));
+    settle();
+    EXPECT_EQ(ran, std::vector<std::string>{"refuse"});
+
+    auto immediate = BuildImmediateUpdateAlert([&] { ran.push_back("accept"); });
+    ASSERT_EQ(immediate->weakPresentedObjectStorage()->actions().size(), 1u);
+    EXPECT_EQ(immediate->weakPresentedObjectStorage()->preferredAction()->title(), "Update App");
 }
 
 }  // namespace

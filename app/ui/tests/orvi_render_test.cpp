@@ -10,6 +10,7 @@
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_small_views.h"
 #include "app/ui/orvi_ui_color.h"
+#include "app/ui/orvi_update_alerts.h"
 #include "host/gesture/host_touch_driver.h"
 #include "host/render/host_compositor.h"
 #include "host/runloop/host_clock.h"
@@ -101,7 +102,7 @@ TEST(ToolkitRender, ButtonColoursAndSizesBesideTheLabels) {
     MatchReference(image, "toolkit_buttons_labels.png");
 }
 
-TEST(ToolkitRender, AlertOverTheFirstWindow) {
+TEST(ToolkitRender, FlexibleUpdateAlertOverTheFirstWindow) {
     host::ScopedVirtualClock clock;
     host::Font::setFixedMetricMode(false);
     auto window = std::make_shared<host::Window>(host::Rect{0, 0, 390, 844});
@@ -111,11 +112,8 @@ TEST(ToolkitRender, AlertOverTheFirstWindow) {
     window->makeKeyAndVisible();
     SetMainWindowProvider([window] { return window; });
 
-    auto alert = ORVIAlertController::alertWithTitle(
-        "Update available", "A new version of the app is ready to install.");
-    alert->addAction(
-        ORVIAlertAction::actionWithTitle("Not now", ORVIAlertAction::Style::Cancel, {}));
-    alert->addAsPreferredAction(ORVIAlertAction::actionWithTitle("Update", {}));
+    // The flexible-update alert as the start-up pages show it (untranslated keys here).
+    auto alert = BuildFlexibleUpdateAlert({}, {});
     ASSERT_TRUE(alert->showWithSender(std::monostate{}, nullptr, false));
     host::TouchDriver::wait(host::kTransitionDurationS * 2);
 
@@ -123,7 +121,7 @@ TEST(ToolkitRender, AlertOverTheFirstWindow) {
     options.scale = 1;
     const host::ImageRef image = host::RenderView(*window, options);
     ASSERT_NE(image, nullptr);
-    MatchReference(image, "toolkit_alert.png");
+    MatchReference(image, "toolkit_update_alert.png");
     SetMainWindowProvider({});
     host::main_queue::runUntilIdle();
 }
