@@ -457,7 +457,7 @@ uint32_t Orv2DEngine::ClearRectangle(int x, int y, int w, int h) {
 uint32_t Orv2DEngine::DrawPixel(int x, int y, int size, uint32_t colour) {
     Orv2DEngineImpl& m = Impl();
     gr_SetGMode(&m.ctx, GR_MODE_COPY);
-    if (SetColor(colour) != kGr2D_Ok || !m.HasFrame()) return kGr2D_ErrRaster;
+    if (Orv2DEngine::SetColor(colour) != kGr2D_Ok || !m.HasFrame()) return kGr2D_ErrRaster;
     const int s = m.scale;
     if (size > 1) {
         gr_SetDrawingTool(&m.ctx, GR_TOOL_BRUSH);

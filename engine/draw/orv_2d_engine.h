@@ -34,6 +34,11 @@ class Orv2DEngine : public Velmarsh::UTL::Pimpl<Detail::Orv2DEngineImpl> {
 public:
     using PixelFormat = Velmarsh::Daz::Image::PixelFormat;
 
+    // The drawing calls and the state a drawing sets are virtual: the
+    // portrayal draws through Orv2DEngine*, so a test can hand its renderers
+    // an engine that records the calls (and still draws) and check the rules
+    // on the calls rather than on pixels.
+
     // A width or height of 0 builds a size-less engine: only the colour and
     // palette setters work until SetFrameBuffer gives it a frame. A null
     // frame makes the engine allocate (and later free) its own.
@@ -70,7 +75,7 @@ public:
     uint32_t SetScaleAndTranslate(double, double, double, double) { return kGr2D_Ok; }
 
     // Colours and palette.
-    uint32_t SetColor(uint32_t colour);
+    virtual uint32_t SetColor(uint32_t colour);
     uint32_t GetColor() const;
     uint32_t SetOutLineColor(uint32_t colour);
     uint32_t SetPalette(const uint32_t* colours, uint32_t count);
@@ -80,40 +85,40 @@ public:
     uint32_t SetTransparencyColor(uint32_t colour);
 
     // Drawing state.
-    uint32_t SetGMode(int mode);
-    uint32_t SetStrokingTool(Gr2D_Tool tool);
-    uint32_t SetLineThickness(int thickness);
-    uint32_t SetAbsPosition(int x, int y);
-    uint32_t SetPatternStatus(bool on);
-    uint32_t SetPattern(int type, int index);
+    virtual uint32_t SetGMode(int mode);
+    virtual uint32_t SetStrokingTool(Gr2D_Tool tool);
+    virtual uint32_t SetLineThickness(int thickness);
+    virtual uint32_t SetAbsPosition(int x, int y);
+    virtual uint32_t SetPatternStatus(bool on);
+    virtual uint32_t SetPattern(int type, int index);
     uint32_t SetFontZoom(int x, int y);
     uint32_t SetPrintingDirection(int degrees);
 
     // Clipping. Only DrawLineBuffer, DrawPolyline, PrintString and
     // PolyFillDraw walk the clip list; everything else clips to the raster
     // clip area that SetClipRect and ResetClipRect set.
-    uint32_t SetClipRect(int x, int y, int w, int h);
+    virtual uint32_t SetClipRect(int x, int y, int w, int h);
     uint32_t AddClipRect(int x, int y, int w, int h, bool replace);
     uint32_t SetClipMultipleRects() { return kGr2D_Ok; }
-    uint32_t ResetClipRect();
+    virtual uint32_t ResetClipRect();
 
     // Lines and shapes.
-    uint32_t DrawSmartLine(bool unused, int x0, int y0, int x1, int y1);
-    uint32_t DrawLineBuffer(const int* xy, int count);
+    virtual uint32_t DrawSmartLine(bool unused, int x0, int y0, int x1, int y1);
+    virtual uint32_t DrawLineBuffer(const int* xy, int count);
     // 1 on success, 0 on failure.
-    uint32_t DrawPolyline(const std::vector<Gr2D_Point>& points);
-    uint32_t DrawArc(int cx, int cy, double startRadians, double endRadians, int radius);
-    uint32_t DrawArrow(const Gr2D_Arrow& arrow);
-    uint32_t FillRectangle(int x, int y, int w, int h);
-    uint32_t ClearRectangle(int x, int y, int w, int h);
-    uint32_t DrawPixel(int x, int y, int size, uint32_t colour);
+    virtual uint32_t DrawPolyline(const std::vector<Gr2D_Point>& points);
+    virtual uint32_t DrawArc(int cx, int cy, double startRadians, double endRadians, int radius);
+    virtual uint32_t DrawArrow(const Gr2D_Arrow& arrow);
+    virtual uint32_t FillRectangle(int x, int y, int w, int h);
+    virtual uint32_t ClearRectangle(int x, int y, int w, int h);
+    virtual uint32_t DrawPixel(int x, int y, int size, uint32_t colour);
 
     // Polygons (engines built with kGr2D_ConfigPolygonFill; without a fill
     // context they do nothing and succeed). PolyFillAddVertices scales the
     // caller's array in place.
     uint32_t SetPolygonClippingBox(const Gr2D_BoundingBox* box);
-    uint32_t PolyFillAddVertices(int* xy, int count);
-    uint32_t PolyFillDraw(bool patternAtFrameOrigin);
+    virtual uint32_t PolyFillAddVertices(int* xy, int count);
+    virtual uint32_t PolyFillDraw(bool patternAtFrameOrigin);
 
     // One byte per frame pixel, in the frame's memory order: the index of the
     // first listed colour the pixel equals, or count when none does. 0 when
@@ -122,7 +127,7 @@ public:
 
     // Text, through the text adaptor.
     uint32_t StringAlignment(Gr2D_Alignment alignment);
-    uint32_t PrintString(int font, const UNI::String& text);
+    virtual uint32_t PrintString(int font, const UNI::String& text);
     const char* GetDefaultFontName() const;
     int GetFontNames(const char** out) const;
     int AddNamedFontAttrib(const char* family, const Gr2D_FontAttrib& attrib);
@@ -163,8 +168,8 @@ public:
     uint32_t AddPatternWithFile(const Gr2D_FileImages&) { return kGr2D_Ok; }
     uint32_t GetBitmapInfo(int id, Gr2D_RawImages& out) const;
     uint32_t SetBitmapZoom(int zx, int zy);
-    uint32_t PrintBitmapWithType(int id, int index, Gr2D_BitmapStyle style);
-    uint32_t PrintBitmapWithData(const Gr2D_RawImages& image);
+    virtual uint32_t PrintBitmapWithType(int id, int index, Gr2D_BitmapStyle style);
+    virtual uint32_t PrintBitmapWithData(const Gr2D_RawImages& image);
     uint32_t SetBitmapPalette(const uint32_t* colours, uint32_t count);
     uint32_t SetBitmapPaletteEntry(uint32_t index, uint32_t colour);
     uint32_t GetBitmapColor(int index) const;

@@ -13,6 +13,7 @@
 #include "engine/foundation/settings/orv_global_settings_events.h"
 #include "engine/foundation/settings/orv_settings_listener.h"
 #include "engine/portrayal/geo_color_settings.h"
+#include "engine/portrayal/orv_pltk_internal.h"
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/orv_pltk_renderers.h"
 #include "engine/portrayal/orv_pltk_util.h"
@@ -102,7 +103,31 @@ bool HasAlpha(PixelFormat f) {
     }
 }
 
+// The plain engine, or the one a test's maker gives.
+std::unique_ptr<Orv2DEngine> MakeEngine(int width, int height, void* frame, PixelFormat format,
+                                        Gr2D_Config config, int scale) {
+    PltkInternal::EngineMaker& engines = PltkInternal::Engines();
+    {
+        std::lock_guard<std::mutex> lock(engines.mutex);
+        if (engines.make) {
+            std::unique_ptr<Orv2DEngine> made =
+                engines.make(width, height, frame, format, config, scale);
+            if (made) return made;
+        }
+    }
+    return std::make_unique<Orv2DEngine>(width, height, frame, format, config, scale);
+}
+
 }  // namespace
+
+namespace PltkInternal {
+
+EngineMaker& Engines() {
+    static EngineMaker maker;
+    return maker;
+}
+
+}  // namespace PltkInternal
 
 // ---- resources and the settings link
 
@@ -128,18 +153,16 @@ OrvPltk::OrvPltk(int width, int height, PixelFormat format, bool ownImage, int p
     const int h = std::max(height, 0);
     if (ownImage && w > 0 && h > 0 &&
         mImage.Set(w * mPixelRatio, h * mPixelRatio, format, nullptr)) {
-        mEngine =
-            std::make_unique<Orv2DEngine>(mImage.width, mImage.height, mImage.pixels, format,
-                                          kGr2D_ConfigPlain | kGr2D_ConfigPolygonFill, mPixelRatio);
+        mEngine = MakeEngine(mImage.width, mImage.height, mImage.pixels, format,
+                             kGr2D_ConfigPlain | kGr2D_ConfigPolygonFill, mPixelRatio);
     } else {
-        mEngine = std::make_unique<Orv2DEngine>(0, 0, nullptr, format, kGr2D_ConfigPlain, 1);
+        mEngine = MakeEngine(0, 0, nullptr, format, kGr2D_ConfigPlain, 1);
     }
     InitSettings();
     FillColorPalettesPrivate(DisplayMode::Day);
     InitGraphicContext(mEngine.get());
     mEngine->SetCenterOfRotation(w * mPixelRatio / 2, h * mPixelRatio / 2);
-    mIconEngine =
-        std::make_unique<Orv2DEngine>(0, 0, nullptr, format, kGr2D_ConfigPlain, mPixelRatio);
+    mIconEngine = MakeEngine(0, 0, nullptr, format, kGr2D_ConfigPlain, mPixelRatio);
     InitGraphicContext(mIconEngine.get());
     InitFonts();
     InitPltkObjects();

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -254,6 +255,14 @@ public:
     // replaces the built-in layer-switch tables for every renderer of the
     // process; an empty one puts the built-in tables back.
     static void SetLayerTableForTests(std::vector<LayerGroups> table);
+    // Test hook, defined in the draw test-support library: renderers built
+    // while a maker is installed take both engines from it (the arguments of
+    // the Orv2DEngine constructor), so a test can hand the portrayal an
+    // engine that records its calls; an empty maker puts the plain engine
+    // back. Install it before building the renderers it is meant for.
+    using EngineMakerForTests = std::function<std::unique_ptr<Orv2DEngine>(
+        int width, int height, void* frame, PixelFormat format, Gr2D_Config config, int scale)>;
+    static void SetEngineMakerForTests(EngineMakerForTests maker);
 
     // ---- forwarding to the utilities
 

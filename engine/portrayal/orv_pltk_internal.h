@@ -1,7 +1,8 @@
 #pragma once
-// The portrayal's layer-switch table that replaces the built-in one while a
-// test installs it (the draw test-support library does); empty in the
-// shipped engine, where the built-in tables are used.
+// The portrayal's layer-switch table that replaces the built-in one, and the
+// maker of the renderers' engines, while a test installs them (the draw
+// test-support library does); empty in the shipped engine, where the
+// built-in tables and the plain Orv2DEngine are used.
 
 #include <mutex>
 #include <vector>
@@ -17,5 +18,12 @@ struct LayerTable {
 
 // Created on first use, destroyed at exit.
 LayerTable& Layers();
+
+struct EngineMaker {
+    std::mutex mutex;
+    OrvPltk::EngineMakerForTests make;
+};
+
+EngineMaker& Engines();
 
 }  // namespace Orvane::PltkInternal

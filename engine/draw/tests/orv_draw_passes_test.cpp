@@ -16,6 +16,7 @@
 #include "engine/draw/orv_chart_view.h"
 #include "engine/draw/orv_draw.h"
 #include "engine/draw/orv_draw_internal.h"
+#include "engine/draw/tests/support/recording_2d_engine.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
@@ -381,6 +382,39 @@ TEST_F(PassesTest, OverZoom_ModesSkipOrKeepTheOverZoomedMaps) {
                 drawn.push_back(key);
         EXPECT_EQ(drawn, c.drawn) << c.mode;
     }
+}
+
+// What the over-zoom modes draw, read from a recording engine: mode 1
+// outlines the over-zoomed base-chart maps with the hatch after the lines
+// (not for the quick retrieval's drawing 28), mode 3 fills those above level
+// 5 with the over-zoom colour before anything else.
+TEST_F(PassesTest, OverZoom_MarksTheOverZoomedMapsOnTheMainEngine) {
+    maps_ = {FakeMap{0, 1, 0, 2, 7, {{10, 20, 50, 60}, {60, 20, 90, 40}}},
+             FakeMap{0, 2, 1, 0, 7, {{0, 0, 30, 30}}}, FakeMap{0, 3, 2, 1, 4, {{5, 5, 9, 9}}}};
+    testsupport::RecordingEngines engines;
+    OrvDraw draw(context_, false, true, true, PixelFormat::Rgb565, 1, false);
+    auto marks = [&](int mode, OrvDraw::TypeOfDrawing drawing) {
+        draw.SetOverZoomDrawingMode(mode, Color(0xFF00FF00u));
+        draw.SelectMaps(OrvGeoPoint(0, 0), OrvGeoPoint(2560, 2560), false);
+        engines.Clear();
+        EXPECT_TRUE(draw.DrawMaps(drawing, false, true)) << mode << " " << drawing;
+        std::vector<std::string> out;
+        for (const std::string& call : engines.CallsOf("main")) {
+            const bool hatch = call == "SetPattern 1 3";
+            const bool fill =
+                call.rfind("FillRectangle", 0) == 0 && call != "FillRectangle 0 0 256 256";
+            if (hatch || fill) out.push_back(call);
+        }
+        return out;
+    };
+    using Marks = std::vector<std::string>;
+    const Marks outlined = {"SetPattern 1 3", "FillRectangle 10 20 40 40",
+                            "SetPattern 1 3", "FillRectangle 60 20 30 20",
+                            "SetPattern 1 3", "FillRectangle 5 5 4 4"};
+    EXPECT_EQ(marks(0, 2), Marks{});
+    EXPECT_EQ(marks(1, 2), outlined);
+    EXPECT_EQ(marks(1, 28), Marks{});
+    EXPECT_EQ(marks(3, 2), (Marks{"FillRectangle 10 20 40 40", "FillRectangle 60 20 30 20"}));
 }
 
 TEST_F(PassesTest, SkipDrawForOverzoom_FollowsTheModeTable) {

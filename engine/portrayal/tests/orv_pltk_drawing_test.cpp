@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/draw/orv_2d_engine.h"
+#include "engine/draw/tests/support/recording_2d_engine.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_util.h"
 
@@ -226,3 +229,87 @@ TEST(PltkFonts, TheSevenFontsAndTheirChoice) {
 }
 
 }  // namespace
+
+// ---- the primitives on a recording engine: the order in which each sets
+// the drawing state and draws
+
+namespace pltk_engine_calls {
+
+using Orvane::Orv2DEngine;
+using Orvane::OrvPltk;
+using testsupport::RecordingEngines;
+using Velmarsh::Daz::Image::Color;
+using Velmarsh::Daz::Image::PixelFormat;
+using Calls = std::vector<std::string>;
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+class PltkEngineCalls : public ::testing::Test {
+protected:
+    // Built after the recording engines are installed.
+    RecordingEngines engines_;
+    OrvPltk pltk_{16, 16, PixelFormat::Argb8888, true, 1};
+};
+
+TEST_F(PltkEngineCalls, TheRendererDrawsThroughTheInstalledEngines) {
+    EXPECT_NE(dynamic_cast<testsupport::Recording2DEngine*>(pltk_.GetContext()), nullptr);
+    EXPECT_NE(dynamic_cast<testsupport::Recording2DEngine*>(pltk_.GetIconContext()), nullptr);
+}
+
+TEST_F(PltkEngineCalls, PrimitivesSetTheirStateBeforeTheyDraw) {
+    struct Case {
+        const char* what;
+        bool (*draw)(OrvPltk& pltk);
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"FillRectangle clips to its box and leaves the clip",
+         [](OrvPltk& p) { return p.FillRectangle(p.GetContext(), 1, 2, 5, 8, kRed); },
+         {"SetColor 0xFFFF0000", "SetGMode 0", "SetClipRect 1 2 4 6", "FillRectangle 1 2 4 6"}},
+        {"DrawRectangle strokes four sides, left side first",
+         [](OrvPltk& p) { return p.DrawRectangle(p.GetContext(), 1, 2, 5, 8, kRed); },
+         {"SetColor 0xFFFF0000", "SetGMode 0", "SetStrokingTool 0", "ResetClipRect",
+          "DrawSmartLine 1 2 1 8", "DrawSmartLine 1 8 5 8", "DrawSmartLine 5 8 5 2",
+          "DrawSmartLine 5 2 1 2"}},
+        {"DrawOverZoomRect fills with the hatch pattern in white and switches it off",
+         [](OrvPltk& p) { return p.DrawOverZoomRect(p.GetContext(), 0, 0, 8, 4); },
+         {"SetPatternStatus 1", "SetPattern 1 3", "SetColor 0xFFFFFFFF", "SetGMode 0",
+          "SetClipRect 0 0 8 4", "FillRectangle 0 0 8 4", "SetPatternStatus 0"}},
+        {"DrawLine draws on the main engine without a clip",
+         [](OrvPltk& p) { return p.DrawLine(0, 15, 15, 0, Color(kRed)); },
+         {"SetStrokingTool 0", "SetColor 0xFFFF0000", "SetGMode 0", "ResetClipRect",
+          "DrawSmartLine 0 15 15 0"}},
+        {"ClearContext fills the whole frame with an opaque colour",
+         [](OrvPltk& p) { return p.ClearContext(p.GetContext(), Color(kRed)); },
+         {"SetPatternStatus 0", "ResetClipRect", "SetGMode 0", "SetColor 0xFFFF0000",
+          "FillRectangle 0 0 16 16"}},
+        {"ClearContext clears the frame with a transparent colour",
+         [](OrvPltk& p) { return p.ClearContext(p.GetContext(), Color(0x00FF0000u)); },
+         {"SetPatternStatus 0", "ResetClipRect", "SetGMode 0", "SetColor 0x00FF0000",
+          "ClearRectangle 0 0 16 16"}},
+    };
+    for (const Case& c : cases) {
+        engines_.Clear();
+        EXPECT_TRUE(c.draw(pltk_)) << c.what;
+        EXPECT_EQ(engines_.CallsOf("main"), c.expected) << c.what;
+        EXPECT_TRUE(engines_.CallsOf("icon").empty()) << c.what;
+    }
+}
+
+TEST_F(PltkEngineCalls, RecordedCallsStillDraw) {
+    ASSERT_TRUE(pltk_.ClearContext(pltk_.GetContext(), Color(0xFFFFFFFFu)));
+    ASSERT_TRUE(pltk_.FillRectangle(pltk_.GetContext(), 2, 2, 4, 4, kRed));
+    const Orvane::OrvImage& image = *pltk_.GetImage();
+    const int red = Count(image, kRed);
+    EXPECT_GE(red, 4);
+    EXPECT_LE(red, 9);
+    EXPECT_EQ(red + Count(image, 0xFFFFFFFFu), 16 * 16);
+}
+
+TEST(PltkEngineMaker, WithoutAMakerTheRendererHasThePlainEngine) {
+    OrvPltk pltk(16, 16, PixelFormat::Argb8888, true, 1);
+    EXPECT_EQ(dynamic_cast<testsupport::Recording2DEngine*>(pltk.GetContext()), nullptr);
+    EXPECT_NE(pltk.GetContext(), nullptr);
+}
+
+}  // namespace pltk_engine_calls
