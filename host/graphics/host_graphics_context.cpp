@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/view/host_layer.h"
 
@@ -75,6 +76,14 @@ cairo_surface_t* MakeCairoSurface(const Image& image) {
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const std::uint8_t* src = image.pixels().data();
+    if (image.pixelLayout() == ImagePixelLayout::PremultipliedARGB32) {
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
+                        src + static_cast<std::size_t>(y) * w * 4, static_cast<std::size_t>(w) * 4);
+        }
+        cairo_surface_mark_dirty(surface);
+        return surface;
+    }
     for (int y = 0; y < h; ++y) {
         auto* row =
             reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
@@ -134,6 +143,29 @@ GraphicsContext::GraphicsContext(Size size, double scale, bool opaque)
         cairo_set_source_rgb(cr_, 0, 0, 0);
         cairo_paint(cr_);
     }
+}
+
+GraphicsContext::GraphicsContext(std::uint8_t* pixels, int pixelWidth, int pixelHeight,
+                                 int bytesPerRow, double scale)
+    : scale_(scale > 0 ? scale : 1.0), states_(1) {
+    if (pixels == nullptr || pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaxSurfaceSidePx ||
+        pixelHeight > kMaxSurfaceSidePx || bytesPerRow % 4 != 0 ||
+        bytesPerRow < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth)) {
+        return;
+    }
+    surface_ = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, pixelWidth,
+                                                   pixelHeight, bytesPerRow);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        return;
+    }
+    pixelWidth_ = pixelWidth;
+    pixelHeight_ = pixelHeight;
+    size_ = Size{pixelWidth / scale_, pixelHeight / scale_};
+    callerMemory_ = true;
+    cr_ = cairo_create(surface_);
+    cairo_scale(cr_, scale_, scale_);
 }
 
 GraphicsContext::~GraphicsContext() {
@@ -389,6 +421,18 @@ void GraphicsContext::drawImageAt(const Image& image, Point p) {
 
 ImageRef GraphicsContext::makeImage() const {
     if (!surface_) return nullptr;
+    if (callerMemory_) {
+        cairo_surface_flush(surface_);
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        const std::size_t row = static_cast<std::size_t>(pixelWidth_) * 4;
+        std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(pixelHeight_));
+        for (int y = 0; y < pixelHeight_; ++y) {
+            std::memcpy(pixels.data() + row * static_cast<std::size_t>(y),
+                        data + static_cast<std::ptrdiff_t>(y) * stride, row);
+        }
+        return Image::fromPremultipliedARGB32(pixelWidth_, pixelHeight_, std::move(pixels), scale_);
+    }
     ImageRef image = ImageFromCairoSurface(surface_, scale_);
     if (image && cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24) {
         // The unused byte of an opaque surface is not alpha.

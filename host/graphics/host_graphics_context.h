@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +28,14 @@ enum class BlendMode { Normal, Copy, Clear, Multiply };
 class GraphicsContext {
 public:
     GraphicsContext(Size size, double scale = 1.0, bool opaque = false);
+    // A context drawing straight into the caller's memory: pixelWidth x
+    // pixelHeight pixels of the premultiplied 32-bit layout
+    // (ImagePixelLayout::PremultipliedARGB32), rows `bytesPerRow` apart, at
+    // `scale` pixels per point. The memory is drawn over as it is (not
+    // cleared) and must outlive the context. Invalid when the row length is
+    // shorter than a row, not a multiple of 4, or the memory is null.
+    GraphicsContext(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int bytesPerRow,
+                    double scale = 1.0);
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
@@ -92,7 +101,9 @@ public:
     // The image at its own size with its top-left corner at `p`.
     void drawImageAt(const Image& image, Point p);
 
-    // A copy of what has been drawn, as an image of the context's scale.
+    // A copy of what has been drawn, as an image of the context's scale; a
+    // context over caller memory gives its image in that memory's layout,
+    // copied without a conversion.
     ImageRef makeImage() const;
     // The pixel at (x, y) of the surface.
     Color pixelAt(int x, int y) const;
@@ -110,6 +121,7 @@ private:
     int pixelHeight_ = 0;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
+    bool callerMemory_ = false;
     struct State {
         Color fill = Color::blackColor();
         Color stroke = Color::blackColor();
@@ -121,7 +133,8 @@ private:
 };
 
 // A Cairo image surface (premultiplied ARGB32) holding the image's pixels as
-// stored (orientation not applied); the caller destroys it. Null on failure.
+// stored (orientation not applied; an image of the premultiplied layout is
+// copied as it is); the caller destroys it. Null on failure.
 cairo_surface_t* MakeCairoSurface(const Image& image);
 // The surface's pixels as an image of the given scale; null on failure.
 ImageRef ImageFromCairoSurface(cairo_surface_t* surface, double scale);

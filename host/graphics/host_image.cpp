@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/bundle/host_bundle.h"
 #include "host/graphics/host_image_codec.h"
@@ -58,6 +59,12 @@ void SourceOf(ImageOrientation o, int x, int y, int w, int h, int& sx, int& sy) 
     }
 }
 
+std::uint8_t Straight(std::uint32_t value, std::uint32_t alpha) {
+    if (alpha == 0) return 0;
+    return static_cast<std::uint8_t>(
+        std::min<std::uint32_t>(255, (value * 255 + alpha / 2) / alpha));
+}
+
 }  // namespace
 
 Image::Image(int width, int height, std::shared_ptr<const Pixels> pixels, double scale,
@@ -75,6 +82,36 @@ ImageRef Image::fromRGBA(int width, int height, Pixels pixels, double scale,
         return nullptr;
     return std::make_shared<const Image>(
         width, height, std::make_shared<const Pixels>(std::move(pixels)), scale, orientation);
+}
+
+ImageRef Image::fromPremultipliedARGB32(int width, int height, Pixels pixels, double scale) {
+    if (width <= 0 || height <= 0) return nullptr;
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return nullptr;
+    auto image =
+        std::make_shared<Image>(width, height, std::make_shared<const Pixels>(std::move(pixels)),
+                                scale, ImageOrientation::Up);
+    image->layout_ = ImagePixelLayout::PremultipliedARGB32;
+    return image;
+}
+
+ImageRef Image::rgba() const {
+    auto copy = std::make_shared<Image>(*this);
+    if (layout_ == ImagePixelLayout::RGBA) return copy;
+    Pixels out(pixels_->size());
+    const std::size_t count = out.size() / 4;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, pixels_->data() + i * 4, 4);
+        const std::uint32_t a = p >> 24;
+        out[i * 4] = Straight(p >> 16 & 0xFF, a);
+        out[i * 4 + 1] = Straight(p >> 8 & 0xFF, a);
+        out[i * 4 + 2] = Straight(p & 0xFF, a);
+        out[i * 4 + 3] = static_cast<std::uint8_t>(a);
+    }
+    copy->pixels_ = std::make_shared<const Pixels>(std::move(out));
+    copy->layout_ = ImagePixelLayout::RGBA;
+    return copy;
 }
 
 ImageRef Image::blank(int width, int height, double scale) {
@@ -138,6 +175,13 @@ Size Image::size() const {
 Color Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clearColor();
     const std::uint8_t* p = pixels_->data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    if (layout_ == ImagePixelLayout::PremultipliedARGB32) {
+        std::uint32_t w;
+        std::memcpy(&w, p, 4);
+        const std::uint32_t a = w >> 24;
+        return Color::rgba8(Straight(w >> 16 & 0xFF, a), Straight(w >> 8 & 0xFF, a),
+                            Straight(w & 0xFF, a), static_cast<std::uint8_t>(a));
+    }
     return Color::rgba8(p[0], p[1], p[2], p[3]);
 }
 
@@ -167,6 +211,7 @@ ImageRef Image::withScale(double scale) const {
 }
 
 ImageRef Image::tinted(const Color& color) const {
+    if (layout_ != ImagePixelLayout::RGBA) return rgba()->tinted(color);
     Pixels out(*pixels_);
     for (std::size_t i = 0; i < out.size(); i += 4) {
         out[i] = color.red8();
@@ -198,6 +243,7 @@ ImageRef Image::normalized() const {
     }
     auto copy = std::make_shared<Image>(w, h, std::make_shared<const Pixels>(std::move(out)),
                                         scale_, ImageOrientation::Up);
+    copy->layout_ = layout_;
     copy->capInsets_ = capInsets_;
     copy->resizingMode_ = resizingMode_;
     copy->renderingMode_ = renderingMode_;
@@ -206,6 +252,7 @@ ImageRef Image::normalized() const {
 
 ImageRef Image::resized(int pixelWidth, int pixelHeight) const {
     if (pixelWidth <= 0 || pixelHeight <= 0) return nullptr;
+    if (layout_ != ImagePixelLayout::RGBA) return rgba()->resized(pixelWidth, pixelHeight);
     if (static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) >
         kMaxDecodedPixels) {
         return nullptr;
@@ -269,17 +316,18 @@ ImageRef Image::cropped(const Rect& pixelRect) const {
     }
     auto copy = std::make_shared<Image>(w, h, std::make_shared<const Pixels>(std::move(out)),
                                         scale_, orientation_);
+    copy->layout_ = layout_;
     copy->renderingMode_ = renderingMode_;
     return copy;
 }
 
 std::vector<std::uint8_t> Image::encodePNG() const {
-    ImageRef upright = normalized();
+    ImageRef upright = normalized()->rgba();
     return EncodePNG(upright->pixels().data(), upright->pixelWidth(), upright->pixelHeight());
 }
 
 std::vector<std::uint8_t> Image::encodeJPEG(double quality) const {
-    ImageRef upright = normalized();
+    ImageRef upright = normalized()->rgba();
     return EncodeJPEG(upright->pixels().data(), upright->pixelWidth(), upright->pixelHeight(),
                       quality);
 }

@@ -9,8 +9,9 @@
 #include "host/view/host_color.h"
 #include "host/view/host_geometry.h"
 
-// An immutable bitmap image: 8-bit RGBA pixels with straight alpha, rows top
-// to bottom, plus the display attributes the views use: a scale (pixels per
+// An immutable bitmap image: 8-bit RGBA pixels with straight alpha, or the
+// drawing surfaces' own 32-bit premultiplied layout, rows top to bottom,
+// plus the display attributes the views use: a scale (pixels per
 // point), an orientation applied when drawn, cap insets that make it
 // stretchable (the insets stay, the centre stretches), and a rendering mode
 // (a template image is drawn as its alpha filled with the tint colour).
@@ -36,6 +37,16 @@ enum class ImageOrientation {
 
 enum class ImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
+// How an image's bytes hold its pixels.
+enum class ImagePixelLayout {
+    RGBA,  // four bytes red, green, blue, alpha; colours not multiplied by alpha
+    // One native-endian (here little-endian) 32-bit word per pixel: alpha in
+    // the top byte, then red, green and blue already multiplied by alpha.
+    // What the bitmap contexts draw into, so that their images need no
+    // conversion when made or drawn.
+    PremultipliedARGB32,
+};
+
 enum class ImageResizingMode { Tile, Stretch };
 
 class Image {
@@ -45,6 +56,11 @@ public:
     static ImageRef fromRGBA(int width, int height, std::vector<std::uint8_t> pixels,
                              double scale = 1.0,
                              ImageOrientation orientation = ImageOrientation::Up);
+    // width x height 32-bit words of the premultiplied layout, as bytes;
+    // pixels.size() must be width * height * 4 (null otherwise, and for
+    // non-positive sizes).
+    static ImageRef fromPremultipliedARGB32(int width, int height, std::vector<std::uint8_t> pixels,
+                                            double scale = 1.0);
     // A fully transparent image, or one filled with a colour.
     static ImageRef blank(int width, int height, double scale = 1.0);
     static ImageRef filled(int width, int height, const Color& color, double scale = 1.0);
@@ -67,7 +83,11 @@ public:
     ImageOrientation orientation() const { return orientation_; }
     // In points, after the orientation (a quarter-turned image swaps its sides).
     Size size() const;
+    // The bytes in the image's layout.
     const std::vector<std::uint8_t>& pixels() const { return *pixels_; }
+    ImagePixelLayout pixelLayout() const { return layout_; }
+    // The same image with straight RGBA pixels (itself when it has them).
+    ImageRef rgba() const;
     // The stored pixel at (x, y); transparent black outside.
     Color pixelAt(int x, int y) const;
 
@@ -109,6 +129,7 @@ private:
     EdgeInsets capInsets_;
     ImageResizingMode resizingMode_ = ImageResizingMode::Stretch;
     ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
+    ImagePixelLayout layout_ = ImagePixelLayout::RGBA;
 };
 
 }  // namespace host

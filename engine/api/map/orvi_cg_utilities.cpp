@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/mapdb/image/image.h"
 #include "host/graphics/host_convolution.h"
@@ -191,21 +192,10 @@ bool OrviCGUtilities::drawOrvImageIntoBitmap(Velmarsh::Daz::Image::Image& image,
 host::ImageRef OrviCGUtilities::createCGImageFromOrvImage(Velmarsh::Daz::Image::Image& image) {
     std::optional<OrviBitmap32> bitmap = createBitmapFromOrvImage(image);
     if (!bitmap) return nullptr;
-    std::vector<std::uint8_t> rgba(bitmap->pixels.size() * 4);
-    for (std::size_t i = 0; i < bitmap->pixels.size(); ++i) {
-        const std::uint32_t p = bitmap->pixels[i];
-        const std::uint32_t a = p >> 24;
-        // The words are premultiplied; host images keep straight alpha.
-        auto straight = [a](std::uint32_t c) {
-            return static_cast<std::uint8_t>(
-                a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-        };
-        rgba[i * 4 + 0] = straight(p >> 16 & 0xFF);
-        rgba[i * 4 + 1] = straight(p >> 8 & 0xFF);
-        rgba[i * 4 + 2] = straight(p & 0xFF);
-        rgba[i * 4 + 3] = static_cast<std::uint8_t>(a);
-    }
-    return host::Image::fromRGBA(bitmap->width, bitmap->height, std::move(rgba));
+    // The words are already the host's premultiplied layout: copied as they are.
+    std::vector<std::uint8_t> bytes(bitmap->pixels.size() * sizeof(std::uint32_t));
+    std::memcpy(bytes.data(), bitmap->pixels.data(), bytes.size());
+    return host::Image::fromPremultipliedARGB32(bitmap->width, bitmap->height, std::move(bytes));
 }
 
 int CalculateGaussianBlurKernel(int size, float sigma, std::int16_t* out) {
@@ -235,7 +225,7 @@ host::ImageRef OrviCGUtilities::applyGaussianBlurOnImage(const host::ImageRef& i
     std::vector<std::int16_t> kernel(static_cast<std::size_t>(n) * n);
     if (CalculateGaussianBlurKernel(n, static_cast<float>(weight), kernel.data()) == 0)
         return nullptr;
-    const host::ImageRef upright = image->normalized();
+    const host::ImageRef upright = image->normalized()->rgba();
     if (!upright) return nullptr;
     const int w = upright->pixelWidth();
     const int h = upright->pixelHeight();

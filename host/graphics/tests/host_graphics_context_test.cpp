@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "host/graphics/host_path.h"
 #include "host/view/host_layer.h"
@@ -228,6 +230,75 @@ TEST(HostGraphicsContextTest, ZeroScale_DrawsNothingUntilRestored) {
     c.concat(host::AffineTransform::scale(1, 0));
     c.fillRect(Rect(0, 0, 10, 10));
     EXPECT_EQ(c.pixelAt(5, 5).alpha8(), 0);
+}
+
+// A bitmap over caller memory in the premultiplied 32-bit layout: drawing
+// lands in that memory, and its image keeps the layout and the words.
+TEST(HostGraphicsContextTest, CallerMemory_DrawsIntoItAndItsImageKeepsTheLayout) {
+    // 3 x 2 pixels in rows of 16 bytes (one spare word per row), filled with
+    // a half-transparent blue that the context draws over.
+    std::vector<std::uint32_t> memory(8, 0x80000080u);
+    GraphicsContext c(reinterpret_cast<std::uint8_t*>(memory.data()), 3, 2, 16, 1.0);
+    ASSERT_TRUE(c.isValid());
+    EXPECT_EQ(c.size().width, 3);
+    c.setFillColor(Color::redColor());
+    c.fillRect(Rect(0, 0, 1, 2));
+    EXPECT_EQ(memory[0], 0xFFFF0000u);
+    EXPECT_EQ(memory[4], 0xFFFF0000u);
+    EXPECT_EQ(memory[1], 0x80000080u);
+    EXPECT_EQ(memory[3], 0x80000080u);  // the spare word is left alone
+
+    const host::ImageRef image = c.makeImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelLayout(), host::ImagePixelLayout::PremultipliedARGB32);
+    ASSERT_EQ(image->pixels().size(), 3u * 2u * 4u);
+    std::uint32_t word = 0;
+    std::memcpy(&word, image->pixels().data() + 4, 4);
+    EXPECT_EQ(word, 0x80000080u);
+    ExpectColor(image->pixelAt(1, 0), Color::rgba8(0, 0, 255, 128), 1);
+    ExpectColor(image->rgba()->pixelAt(1, 1), Color::rgba8(0, 0, 255, 128), 1);
+    EXPECT_EQ(image->rgba()->pixelLayout(), host::ImagePixelLayout::RGBA);
+
+    // Drawn into an ordinary context, and through PNG, it shows the same.
+    GraphicsContext other({3, 2});
+    other.drawImageAt(*image, {0, 0});
+    ExpectColor(other.pixelAt(0, 1), Color::redColor());
+    ExpectColor(other.pixelAt(2, 0), Color::rgba8(0, 0, 255, 128), 1);
+    const host::ImageRef decoded = host::Image::decode(image->encodePNG());
+    ASSERT_TRUE(decoded);
+    ExpectColor(decoded->pixelAt(0, 0), Color::redColor(), 0);
+    ExpectColor(decoded->pixelAt(2, 1), Color::rgba8(0, 0, 255, 128), 1);
+    // Operations that need straight colours take them from the words.
+    ExpectColor(image->resized(6, 4)->pixelAt(0, 0), Color::redColor(), 1);
+    ExpectColor(image->cropped(Rect(1, 0, 2, 2))->pixelAt(0, 0), Color::rgba8(0, 0, 255, 128), 1);
+}
+
+TEST(HostGraphicsContextTest, CallerMemory_RefusesRowsThatDoNotFit) {
+    std::vector<std::uint32_t> memory(16, 0);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(memory.data());
+    struct Case {
+        std::uint8_t* pixels;
+        int width, height, bytesPerRow;
+        bool valid;
+    };
+    const Case cases[] = {
+        {bytes, 4, 4, 16, true},    {bytes, 4, 4, 12, false}, {bytes, 3, 4, 14, false},
+        {nullptr, 4, 4, 16, false}, {bytes, 0, 4, 16, false}, {bytes, 4, -1, 16, false},
+    };
+    for (const Case& k : cases) {
+        GraphicsContext c(k.pixels, k.width, k.height, k.bytesPerRow);
+        EXPECT_EQ(c.isValid(), k.valid) << k.width << " x " << k.height << " / " << k.bytesPerRow;
+        c.fillRect(Rect(0, 0, 4, 4));  // harmless either way
+        EXPECT_EQ(c.makeImage() != nullptr, k.valid);
+    }
+}
+
+TEST(HostGraphicsContextTest, PremultipliedImage_NeedsFourBytesAPixel) {
+    EXPECT_FALSE(host::Image::fromPremultipliedARGB32(2, 2, std::vector<std::uint8_t>(15)));
+    EXPECT_FALSE(host::Image::fromPremultipliedARGB32(0, 2, {}));
+    const auto image = host::Image::fromPremultipliedARGB32(1, 1, {0x00, 0x00, 0x00, 0x00});
+    ASSERT_TRUE(image);
+    ExpectColor(image->pixelAt(0, 0), Color::clearColor(), 0);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "host/graphics/host_graphics_context.h"
 #include "host/graphics/host_path.h"
@@ -195,6 +197,21 @@ TEST_F(HostRenderCompositorTest, Contents_ArePlacedByGravityAndContentsScale) {
     ExpectColor(image->pixelAt(20, 20), Color::redColor());
     ExpectColor(image->pixelAt(16, 16), Color::redColor());
     ExpectColor(image->pixelAt(13, 20), Color::whiteColor());
+}
+
+TEST_F(HostRenderCompositorTest, Contents_OfThePremultipliedLayoutShowAsTheirColours) {
+    // Half-transparent green over white in the bitmaps' own 32-bit layout.
+    std::vector<std::uint32_t> words(16 * 16, 0x80008000u);
+    std::vector<std::uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    auto root = Box(Rect(0, 0, 16, 16), Color::whiteColor());
+    auto layer = std::make_shared<host::Layer>();
+    layer->setFrame(Rect(0, 0, 16, 16));
+    layer->setContents(host::Image::fromPremultipliedARGB32(16, 16, std::move(bytes)));
+    root->layer().addSublayer(layer);
+    const ImageRef image = host::RenderView(*root);
+    ASSERT_TRUE(image);
+    ExpectColor(image->pixelAt(8, 8), Color::rgba8(127, 255, 127, 255));
 }
 
 TEST_F(HostRenderCompositorTest, TextLayer_DrawsItsStringInItsBounds) {

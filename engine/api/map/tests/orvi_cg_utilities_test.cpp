@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "engine/api/map/orvi_cg_utilities.h"
@@ -84,6 +85,24 @@ TEST(OrviCGUtilitiesTest, PixelConversionsGiveTheirWords) {
     Velmarsh::Daz::Image::Image indexed(1, 1, PixelFormat::Indexed8, &index, 1, false);
     EXPECT_FALSE(OrviCGUtilities::createBitmapFromOrvImage(indexed));
     EXPECT_FALSE(OrviCGUtilities::createCGImageFromOrvImage(indexed));
+}
+
+TEST(OrviCGUtilitiesTest, HostImagesKeepTheBitmapsWords) {
+    std::uint16_t pixels[2] = {0xF84C, 0x8421};
+    Velmarsh::Daz::Image::Image image(2, 1, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    const host::ImageRef made = OrviCGUtilities::createCGImageFromOrvImage(image);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->pixelLayout(), host::ImagePixelLayout::PremultipliedARGB32);
+    std::uint32_t words[2] = {};
+    ASSERT_EQ(made->pixels().size(), sizeof words);
+    std::memcpy(words, made->pixels().data(), sizeof words);
+    EXPECT_EQ(words[0], 0xFF8040C0u);
+    EXPECT_EQ(words[1], 0x88402010u);
+    // Read as straight colour: 0x40 / 0x88 of full red.
+    EXPECT_EQ(made->pixelAt(1, 0).red8(), 120);
+    EXPECT_EQ(made->pixelAt(1, 0).alpha8(), 0x88);
+    // Blurred like any other image.
+    EXPECT_TRUE(OrviCGUtilities::applyGaussianBlurOnImage(made, 1, 1.0));
 }
 
 TEST(OrviCGUtilitiesTest, MercatorAndViewPoints) {
