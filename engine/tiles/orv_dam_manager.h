@@ -4,16 +4,20 @@
 // is lent to for one drawing (OrvDamContext), with the terrain library's
 // texturing and contour calls on that context.
 //
-// The registry of installed data sets is not in the engine yet: it knows no
-// data set, so every selection is empty and every terrain drawing answers
-// "nothing to draw". A test backend (SetBackendForTests, in the tiles test
-// support library) stands in for the registry and the library.
+// The registry holds the data sets installed under the embedded data folder
+// ("T3D/") and those added by path, keyed by a 32-bit hash of their names.
+// A test backend (SetBackendForTests, in the tiles test support library) can
+// stand in for the registry's drawing answers and the library.
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/foundation/utl_date_time.h"
+#include "engine/platform/uni/uni_string.h"
+
+struct DamContext;
 
 namespace Velmarsh::Daz::Image {
 class Image;
@@ -78,6 +82,8 @@ public:
 // that the texturing calls poll.
 class OrvDamContext {
 public:
+    static constexpr int32_t kDamLibBlockSize = 4096;
+
     OrvDamContext(int32_t loadBufferSize, int32_t blockCount);
     ~OrvDamContext();
     OrvDamContext(const OrvDamContext&) = delete;
@@ -88,6 +94,8 @@ public:
     bool ReleaseAllLoadedDamTiles();
     // Makes room in the block cache for the tiles; false when there is none.
     bool ReleaseBlocksProTiles(const int32_t* ids, int32_t count);
+    bool ReleaseBlocksProTile(int32_t id) { return ReleaseBlocksProTiles(&id, 1); }
+    void BeginNewRefinement();
     const std::vector<int32_t>& LoadedTiles() const { return mLoaded; }
 
     // May be set from another thread while a texturing call runs.
@@ -107,13 +115,19 @@ public:
     int32_t LoadBufferSize() const { return mLoadBufferSize; }
     int32_t BlockCount() const { return mBlockCount; }
     bool IsBound() const { return mBound; }
+    uint32_t BoundKey() const { return mKey; }
+    // The terrain library context; null when it could not be created.
+    DamContext* Library() const { return mLib; }
 
 private:
     friend class OrvDamManager;
 
+    bool mBound = false;
+    uint32_t mKey = 0;
+    DamContext* mLib = nullptr;
     int32_t mLoadBufferSize;
     int32_t mBlockCount;
-    bool mBound = false;
+    std::vector<uint8_t> mLoadBuffer;
     std::atomic<int> mAbort{0};
     std::vector<int32_t> mLoaded;
 };
@@ -122,7 +136,37 @@ class OrvDamManager {
 public:
     using DdsKeyT = uint32_t;
 
+    struct DatasetInfo {
+        UNI::String name;
+        Velmarsh::UTL::DateTime time;
+    };
+    struct TileInfo {
+        UNI::String stem;  // super-tile file name without ".tdm"
+        UNI::String dataset;
+        int32_t request = 0;
+    };
+
     virtual ~OrvDamManager() = default;
+
+    // The key of a data set name: h = lower(c) ^ (h * 33) over its bytes.
+    static DdsKeyT GetKey(const UNI::String& name);
+
+    // Registers the data sets under the embedded data folder's "T3D/"; 0 when
+    // that folder is not set.
+    static int LoadEmbeddedData();
+    // 0 installed, 1 failed, 2 in use.
+    static int InstallDataset(const UNI::String& folder, const DatasetInfo& info);
+    // 0 removed, 1 failed or unknown, 2 in use.
+    static int UninstallDataset(const UNI::String& name);
+    static int GetDatasetInfoList(std::vector<DatasetInfo>& list);
+    // 0 when the data set is not registered or the file could not be moved
+    // into place; 1 otherwise (also without an embedded data folder).
+    static int InstallTile(const UNI::String& folder, const TileInfo& tile);
+    static int GetMissingTilesInRect(const OrvGeoRect& rect, std::vector<TileInfo>& list);
+    static OrvGeoRect ExpandRectToGrid(const OrvGeoRect& rect, double step);
+    // The data set's key, or 0 when one of that name is registered.
+    static DdsKeyT AddDds(const UNI::String& path, int32_t origin);
+    static bool ReleaseDds(DdsKeyT key);
 
     static int32_t GetMaxNumTilesbyCoverage(const OrvGeoRect& rect);
     // False when no super tile lies in the rectangle.

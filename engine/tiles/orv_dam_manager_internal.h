@@ -10,3 +10,10 @@ namespace Orvane::DamInternal {
 OrvDamBackend*& InstalledBackend();
 
 }  // namespace Orvane::DamInternal
+
+namespace Orvane::DamInternal {
+
+// Forgets every registered data set (bound contexts must be gone first).
+void ClearRegistry();
+
+}  // namespace Orvane::DamInternal
