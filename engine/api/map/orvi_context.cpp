@@ -1,6 +1,7 @@
 #include "engine/api/map/orvi_context.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_settings.h"
@@ -22,6 +23,7 @@
 #include "engine/products/orvi_region_filter.h"
 #include "engine/tiles/orv_tile.h"
 #include "engine/tiles/orv_tile_data_manager.h"
+#include "host/graphics/host_graphics_context.h"
 
 namespace {
 
@@ -492,6 +494,63 @@ void OrviContext::orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert) {
             out[x] = (alpha * 0x11) << 24;
         }
     }
+}
+
+std::optional<OrviBitmap32> OrviContext::orvDraw_CreateCGImageBlendingWithImage(
+    const host::ImageRef& image, const host::Rect& rect) {
+    if (!image || !mDraw || mBitmap.pixels.empty()) return std::nullopt;
+    if (!mExternalImage) {
+        Velmarsh::Daz::Image::Image* source = DrawerImage();
+        if (source == nullptr || source->pixels == nullptr ||
+            !OrviCGUtilities::drawOrvImageIntoBitmap(*source, mBitmap)) {
+            return std::nullopt;
+        }
+    }
+    {
+        // The bitmap's words are the context's premultiplied 32-bit layout;
+        // the caller's rectangle counts rows from the bottom.
+        host::GraphicsContext gc(reinterpret_cast<std::uint8_t*>(mBitmap.pixels.data()),
+                                 mBitmap.width, mBitmap.height, 4 * mBitmap.width, 1.0);
+        if (!gc.isValid()) return std::nullopt;
+        const double top = mBitmap.height - rect.origin.y - rect.size.height;
+        gc.drawImage(*image, host::Rect(rect.origin.x, top, rect.size.width, rect.size.height));
+    }
+    return mBitmap;
+}
+
+host::ImageRef OrviContext::orvDraw_CreateMaskWithMaskingMode(std::int32_t mode) {
+    if (!mDraw) return nullptr;
+    Velmarsh::Daz::Image::Image* source = mMaskForTests ? mMaskForTests : mDraw->GetMask(true);
+    if (source == nullptr || source->pixels == nullptr || source->format != PixelFormat::Indexed8 ||
+        source->width <= 0 || source->height <= 0) {
+        return nullptr;
+    }
+    // A copy, so a drawing on another thread cannot change it under us.
+    const int maskWidth = source->width;
+    const int maskHeight = source->height;
+    const std::size_t stride =
+        std::max<std::size_t>(source->stride, static_cast<std::size_t>(maskWidth));
+    if (source->size < stride * (maskHeight - 1) + maskWidth) return nullptr;
+    const std::uint8_t* bytes = source->pixels;
+    const std::vector<std::uint8_t> mask(bytes, bytes + stride * (maskHeight - 1) + maskWidth);
+
+    const double ratio = mPixelRatio > 0 ? mPixelRatio : 1.0;
+    const int width = std::max(1, static_cast<int>(maskWidth * ratio));
+    const int height = std::max(1, static_cast<int>(maskHeight * ratio));
+    const bool selected[3] = {(mode & 0x10) != 0, (mode & 0x4) != 0, (mode & 0x8) != 0};
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height, 0u);
+    for (int y = 0; y < height; ++y) {
+        const int my = std::min(maskHeight - 1, static_cast<int>(y / ratio));
+        for (int x = 0; x < width; ++x) {
+            const int mx = std::min(maskWidth - 1, static_cast<int>(x / ratio));
+            const std::uint8_t cls = mask[stride * my + mx];
+            if (cls < 3 && selected[cls])
+                words[static_cast<std::size_t>(y) * width + x] = 0xFFFFFFFFu;
+        }
+    }
+    std::vector<std::uint8_t> pixels(words.size() * 4);
+    std::memcpy(pixels.data(), words.data(), pixels.size());
+    return host::Image::fromPremultipliedARGB32(width, height, std::move(pixels), ratio);
 }
 
 bool OrviContext::addPlani(const std::string& path) {

@@ -159,6 +159,18 @@ public:
     // The drawer's 16-bit image as alpha only into `target`, never writing
     // beyond what the target holds.
     void orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert);
+    // The drawer's image as orvDraw_CreateCGImage makes it, with `image`
+    // drawn over it in `rect` (bitmap pixels, origin at the bottom left).
+    // Nothing without a drawer or an image, or when the drawer's image is in
+    // a format not converted. Reports no method code.
+    std::optional<OrviBitmap32> orvDraw_CreateCGImageBlendingWithImage(const host::ImageRef& image,
+                                                                       const host::Rect& rect);
+    // The drawer's mask (one class byte per pixel) as an image of the mask's
+    // size at the context's pixel ratio: opaque white where the pixel's class
+    // is selected (0x10 class 0, 0x4 class 1, 0x8 class 2), transparent
+    // elsewhere; each mask pixel covers the pixels of its point. Null without
+    // a drawer or for a mask that is empty or not one byte per pixel.
+    host::ImageRef orvDraw_CreateMaskWithMaskingMode(std::int32_t mode);
 
     // The tile loader of the installed chart tiles. Without it (before
     // orvTile_Create) every call answers false, or nothing, and reports no
@@ -248,6 +260,7 @@ public:
     // Tests hand the drawer's image in through this seam (the engine image
     // the drawer would answer); null uses the drawer's own.
     void setImageSourceForTests(Velmarsh::Daz::Image::Image* image) { mImageForTests = image; }
+    void setMaskSourceForTests(Velmarsh::Daz::Image::Image* mask) { mMaskForTests = mask; }
 
 private:
     void Report(std::int32_t code);
@@ -287,4 +300,5 @@ private:
     mutable std::recursive_mutex mActionsLock;
     std::vector<std::shared_ptr<const OrviContextAction>> mActions;
     Velmarsh::Daz::Image::Image* mImageForTests = nullptr;
+    Velmarsh::Daz::Image::Image* mMaskForTests = nullptr;
 };

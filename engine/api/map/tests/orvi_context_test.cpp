@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/api/map/orvi_context.h"
@@ -163,6 +164,124 @@ TEST_F(ContextWithDrawer, MaskWritesNoMoreThanTheTargetHolds) {
     context->orvDraw_DrawMaskInContext(inverted, true);
     EXPECT_EQ(inverted.pixels[0], 0u);
     EXPECT_EQ(inverted.pixels[7], 0x88000000u);
+}
+
+TEST_F(ContextWithDrawer, BlendingDrawsTheImageOverTheChartFromTheBottomLeft) {
+    std::uint16_t pixels[8] = {0xF00F, 0, 0, 0, 0, 0, 0, 0};
+    Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setImageSourceForTests(&image);
+    const host::ImageRef red = host::Image::filled(1, 1, host::Color{1, 0, 0, 1});
+    // (0, 0) is the bottom-left pixel: the second row of the bitmap.
+    auto bitmap = context->orvDraw_CreateCGImageBlendingWithImage(red, host::Rect(0, 0, 1, 1));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixels[0], 0xFF0000F0u);  // the chart's pixel stays
+    EXPECT_EQ(bitmap->pixels[4], 0xFFFF0000u);
+    EXPECT_EQ(bitmap->pixels[5], 0u);
+    // Each call starts again from the drawer's image; the image is scaled
+    // into the rectangle, and a rectangle partly outside is clipped.
+    bitmap = context->orvDraw_CreateCGImageBlendingWithImage(red, host::Rect(2, 1, 4, 1));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixels[4], 0u);
+    EXPECT_EQ(bitmap->pixels[1], 0u);
+    EXPECT_EQ(bitmap->pixels[2], 0xFFFF0000u);
+    EXPECT_EQ(bitmap->pixels[3], 0xFFFF0000u);
+    // Half-transparent over the chart's opaque blue.
+    const host::ImageRef halfGreen = host::Image::filled(1, 1, host::Color{0, 1, 0, 0.5});
+    bitmap = context->orvDraw_CreateCGImageBlendingWithImage(halfGreen, host::Rect(0, 1, 1, 1));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixels[0] >> 24, 0xFFu);
+    EXPECT_NEAR(static_cast<int>((bitmap->pixels[0] >> 8) & 0xFF), 0x80, 2);
+    EXPECT_NEAR(static_cast<int>(bitmap->pixels[0] & 0xFF), 0x78, 2);
+    EXPECT_TRUE(owner->codes.empty());  // no method code of its own
+}
+
+TEST_F(ContextWithDrawer, BlendingGivesNothingWithoutImageOrConvertibleChart) {
+    std::uint16_t pixels[8] = {};
+    Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setImageSourceForTests(&image);
+    EXPECT_FALSE(context->orvDraw_CreateCGImageBlendingWithImage(nullptr, host::Rect(0, 0, 1, 1)));
+    std::uint16_t rgb[8] = {};
+    Velmarsh::Daz::Image::Image other(4, 2, PixelFormat::Rgb565, rgb, sizeof rgb, false);
+    context->setImageSourceForTests(&other);
+    EXPECT_FALSE(context->orvDraw_CreateCGImageBlendingWithImage(
+        host::Image::filled(1, 1, host::Color{1, 1, 1, 1}), host::Rect(0, 0, 1, 1)));
+    // An empty rectangle draws nothing but still gives the chart.
+    context->setImageSourceForTests(&image);
+    const auto bitmap = context->orvDraw_CreateCGImageBlendingWithImage(
+        host::Image::filled(1, 1, host::Color{1, 1, 1, 1}), host::Rect(1, 1, 0, 0));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixels, std::vector<std::uint32_t>(8, 0u));
+}
+
+// The mask image's words, row by row.
+std::vector<std::uint32_t> MaskWords(const host::ImageRef& image) {
+    std::vector<std::uint32_t> words(image->pixels().size() / 4);
+    std::memcpy(words.data(), image->pixels().data(), words.size() * 4);
+    return words;
+}
+
+TEST_F(ContextWithDrawer, MaskSelectsClassesByModeBits) {
+    // A 3 x 2 mask whose rows are padded to four bytes; class 3 is never
+    // selected.
+    std::uint8_t classes[8] = {0, 1, 2, 9, 2, 3, 0, 9};
+    Velmarsh::Daz::Image::Image mask(3, 2, PixelFormat::Indexed8, classes, sizeof classes, false);
+    ASSERT_EQ(mask.stride, 4u);
+    context->setMaskSourceForTests(&mask);
+    constexpr std::uint32_t W = 0xFFFFFFFFu;
+    const struct {
+        std::int32_t mode;
+        std::vector<std::uint32_t> words;
+    } cases[] = {
+        {0, {0, 0, 0, 0, 0, 0}},    {0x10, {W, 0, 0, 0, 0, W}},
+        {0x4, {0, W, 0, 0, 0, 0}},  {0x8, {0, 0, W, W, 0, 0}},
+        {0x1C, {W, W, W, W, 0, W}}, {0x3, {0, 0, 0, 0, 0, 0}},  // other bits select nothing
+    };
+    for (const auto& c : cases) {
+        const host::ImageRef image = context->orvDraw_CreateMaskWithMaskingMode(c.mode);
+        ASSERT_TRUE(image) << c.mode;
+        EXPECT_EQ(image->pixelWidth(), 3);
+        EXPECT_EQ(image->pixelHeight(), 2);
+        EXPECT_EQ(MaskWords(image), c.words) << c.mode;
+    }
+    EXPECT_TRUE(owner->codes.empty());
+}
+
+TEST_F(ContextWithDrawer, MaskOfAnotherFormatOrEmptyGivesNothing) {
+    std::uint16_t pixels[8] = {};
+    Velmarsh::Daz::Image::Image sixteen(4, 2, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setMaskSourceForTests(&sixteen);
+    EXPECT_FALSE(context->orvDraw_CreateMaskWithMaskingMode(0x1C));
+    Velmarsh::Daz::Image::Image empty;
+    context->setMaskSourceForTests(&empty);
+    EXPECT_FALSE(context->orvDraw_CreateMaskWithMaskingMode(0x1C));
+}
+
+TEST(OrviContextTest, MaskAtPixelRatioTwoCoversEachPointWithItsPixels) {
+    auto owner = std::make_shared<RecordingOwner>();
+    OrviContext context(2, 1, owner, false);
+    ASSERT_TRUE(context.orvDraw_Create(false, false, true, 2.0f, 7, false));
+    std::uint8_t classes[4] = {1, 0, 0, 0};
+    Velmarsh::Daz::Image::Image mask(2, 1, PixelFormat::Indexed8, classes, sizeof classes, false);
+    context.setMaskSourceForTests(&mask);
+    const host::ImageRef image = context.orvDraw_CreateMaskWithMaskingMode(0x4);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 4);
+    EXPECT_EQ(image->pixelHeight(), 2);
+    EXPECT_DOUBLE_EQ(image->scale(), 2.0);
+    constexpr std::uint32_t W = 0xFFFFFFFFu;
+    EXPECT_EQ(MaskWords(image), (std::vector<std::uint32_t>{W, W, 0, 0, W, W, 0, 0}));
+}
+
+TEST(OrviContextTest, WithoutDrawerNoBlendingAndNoMask) {
+    auto owner = std::make_shared<RecordingOwner>();
+    OrviContext context(4, 2, owner, false);
+    std::uint8_t classes[8] = {};
+    Velmarsh::Daz::Image::Image mask(4, 2, PixelFormat::Indexed8, classes, sizeof classes, false);
+    context.setMaskSourceForTests(&mask);
+    EXPECT_FALSE(context.orvDraw_CreateMaskWithMaskingMode(0x10));
+    EXPECT_FALSE(context.orvDraw_CreateCGImageBlendingWithImage(
+        host::Image::filled(1, 1, host::Color{1, 1, 1, 1}), host::Rect(0, 0, 1, 1)));
+    EXPECT_TRUE(owner->codes.empty());
 }
 
 TEST_F(ContextWithDrawer, SettingsReachTheDrawerAndReportTheirCodes) {
