@@ -106,12 +106,7 @@ std::string GridElement::fileName() const {
                             OrviTileTypeFolder(type, topdownIndex, satelliteEnabled));
 }
 
-OrviMapTilesGrid::OrviMapTilesGrid(OrviTileLayout* layout) : layout_(layout) {
-    tilesToReuse_.reserve(kMaxSpareTiles);
-    for (std::size_t i = 0; i < kMaxSpareTiles; ++i) {
-        tilesToReuse_.push_back(MapTile::initEmpty());
-    }
-}
+OrviMapTilesGrid::OrviMapTilesGrid(OrviTileLayout* layout) : layout_(layout) {}
 
 OrviMapTilesGrid::~OrviMapTilesGrid() = default;
 
@@ -508,44 +503,14 @@ std::vector<GridElementRef> OrviMapTilesGrid::previousLevelElements() {
     return tilesGridPrevLevels_;
 }
 
-std::shared_ptr<MapTile> OrviMapTilesGrid::getReusableTile() {
-    std::lock_guard spare(spareMutex_);
-    std::shared_ptr<MapTile> tile;
-    auto it = std::find_if(tilesToReuse_.begin(), tilesToReuse_.end(),
-                           [](const std::shared_ptr<MapTile>& t) { return t->reusable.load(); });
-    if (it != tilesToReuse_.end()) {
-        tile = *it;
-        tilesToReuse_.erase(it);
-    } else {
-        tile = MapTile::initEmpty();
-    }
-    tile->reusable.store(false);
-    std::lock_guard inUse(inUseMutex_);
-    tilesInUse_.push_back(tile);
-    return tile;
-}
+std::shared_ptr<MapTile> OrviMapTilesGrid::getReusableTile() { return pool_.take(); }
 
 void OrviMapTilesGrid::setReusableTile(const std::shared_ptr<MapTile>& tile) {
-    if (!tile) {
-        return;
-    }
-    std::lock_guard spare(spareMutex_);
-    tile->resetTile();
-    // A layer given back twice is kept once.
-    if (tilesToReuse_.size() < kMaxSpareTiles &&
-        std::find(tilesToReuse_.begin(), tilesToReuse_.end(), tile) == tilesToReuse_.end()) {
-        tilesToReuse_.push_back(tile);
-    }
-    std::lock_guard inUse(inUseMutex_);
-    std::erase(tilesInUse_, tile);
+    pool_.keep(tile, true);
 }
 
 bool OrviMapTilesGrid::isTileInUse(const std::shared_ptr<MapTile>& tile) {
-    std::lock_guard inUse(inUseMutex_);
-    return std::find(tilesInUse_.begin(), tilesInUse_.end(), tile) != tilesInUse_.end();
+    return pool_.inUse(tile);
 }
 
-std::size_t OrviMapTilesGrid::spareTileCount() {
-    std::lock_guard spare(spareMutex_);
-    return tilesToReuse_.size();
-}
+std::size_t OrviMapTilesGrid::spareTileCount() { return pool_.spareCount(); }

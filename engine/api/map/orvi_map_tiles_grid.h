@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/map/map_tile_pool.h"
 #include "engine/api/map/orvi_mercator.h"
 #include "host/view/host_geometry.h"
 
@@ -157,8 +158,5 @@ private:
     std::int32_t currentTileSide_ = 0;
     std::int32_t currentWorldTileLimit_ = 0;
 
-    std::mutex spareMutex_;
-    std::vector<std::shared_ptr<MapTile>> tilesToReuse_;
-    std::mutex inUseMutex_;
-    std::vector<std::shared_ptr<MapTile>> tilesInUse_;
+    MapTilePool pool_{kMaxSpareTiles, kMaxSpareTiles};
 };

@@ -11,51 +11,17 @@ const std::int32_t zoomLevels[kOrviProviderZoomLevelCount] = {
     338620, 451492, 677238, 902982, 1354474, 1805964, 2708946, 3611928, 5417892, 7223854, 10835782,
 };
 
-std::shared_ptr<MapTile> OrviMapTilesProvider::getReusableTile() {
-    std::lock_guard spare(spareMutex_);
-    std::shared_ptr<MapTile> tile;
-    auto it = std::find_if(tilesToReuse_.begin(), tilesToReuse_.end(),
-                           [](const std::shared_ptr<MapTile>& t) { return t->reusable.load(); });
-    if (it != tilesToReuse_.end()) {
-        tile = *it;
-        tilesToReuse_.erase(it);
-    } else {
-        tile = MapTile::initEmpty();
-    }
-    tile->reusable.store(false);
-    std::lock_guard inUse(inUseMutex_);
-    tilesInUse_.push_back(tile);
-    return tile;
-}
-
-void OrviMapTilesProvider::keep(const std::shared_ptr<MapTile>& tile, bool reset) {
-    if (!tile) {
-        return;
-    }
-    std::lock_guard spare(spareMutex_);
-    if (reset) {
-        tile->resetTile();
-    }
-    if (tilesToReuse_.size() < kMaxSpareTiles &&
-        std::find(tilesToReuse_.begin(), tilesToReuse_.end(), tile) == tilesToReuse_.end()) {
-        tilesToReuse_.push_back(tile);
-    }
-    std::lock_guard inUse(inUseMutex_);
-    std::erase(tilesInUse_, tile);
-}
+std::shared_ptr<MapTile> OrviMapTilesProvider::getReusableTile() { return pool_.take(); }
 
 void OrviMapTilesProvider::setReusableTile(const std::shared_ptr<MapTile>& tile) {
-    keep(tile, true);
+    pool_.keep(tile, true);
 }
 
 void OrviMapTilesProvider::setReusableCandidateTile(const std::shared_ptr<MapTile>& tile) {
-    keep(tile, false);
+    pool_.keep(tile, false);
 }
 
-std::size_t OrviMapTilesProvider::spareTileCount() {
-    std::lock_guard spare(spareMutex_);
-    return tilesToReuse_.size();
-}
+std::size_t OrviMapTilesProvider::spareTileCount() { return pool_.spareCount(); }
 
 std::int32_t OrviMapTilesProvider::getTileSideForTheoricalSide(double x) {
     const std::int32_t last = zoomLevels[kOrviProviderZoomLevelCount - 1];

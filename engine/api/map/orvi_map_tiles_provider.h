@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/api/map/map_tile_pool.h"
 #include "engine/api/map/orvi_mercator.h"
 
 class MapTile;
@@ -31,10 +32,5 @@ public:
                                             OrviMercatorPoint point);
 
 private:
-    void keep(const std::shared_ptr<MapTile>& tile, bool reset);
-
-    std::mutex spareMutex_;
-    std::vector<std::shared_ptr<MapTile>> tilesToReuse_;
-    std::mutex inUseMutex_;
-    std::vector<std::shared_ptr<MapTile>> tilesInUse_;
+    MapTilePool pool_{kMaxSpareTiles};
 };
