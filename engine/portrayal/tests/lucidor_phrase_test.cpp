@@ -10,27 +10,13 @@
 
 #include "engine/portrayal/lucidor_ruler.h"
 #include "engine/portrayal/pltk_obj_descr.h"
+#include "engine/portrayal/tests/pltk_descr_items.h"
 
 namespace Orvane {
 namespace lucidor_phrase_test {
 
-PltkObjectDescrItem RealItem(int attribute, float value, int unit) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute | (unit << 4);
-    item.code = attribute;
-    item.valueType = kPltkValueReal;
-    item.value.setValue(value);
-    return item;
-}
-
-PltkObjectDescrItem EnumItem(int attribute, int value) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute;
-    item.code = attribute;
-    item.valueType = kPltkValueEnum;
-    item.value.setValue(value);
-    return item;
-}
+using descr_items::EnumItem;
+using descr_items::RealItem;
 
 constexpr int kDRVAL1 = 82;
 constexpr int kDRVAL2 = 83;

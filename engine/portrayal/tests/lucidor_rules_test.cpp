@@ -13,55 +13,19 @@
 #include "engine/portrayal/lucidor_ruler.h"
 #include "engine/portrayal/lucidor_tables.h"
 #include "engine/portrayal/pltk_obj_descr.h"
+#include "engine/portrayal/tests/pltk_descr_items.h"
 
 namespace Orvane {
 namespace lucidor_rules_test {
 
 using Items = std::vector<PltkObjectDescrItem>;
 
-PltkObjectDescrItem Obj(int code) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemObject;
-    item.code = code;
-    return item;
-}
-
-PltkObjectDescrItem En(int attribute, int value) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute;
-    item.code = attribute;
-    item.valueType = kPltkValueEnum;
-    item.value.setValue(value);
-    return item;
-}
-
-PltkObjectDescrItem Li(int attribute, std::initializer_list<int> values) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute;
-    item.code = attribute;
-    item.valueType = kPltkValueList;
-    item.value.setValue(std::vector<int>(values));
-    return item;
-}
-
+constexpr auto& Obj = descr_items::ObjectItem;
+constexpr auto& En = descr_items::EnumItem;
+constexpr auto& Li = descr_items::ListItem;
 // `unit`: 2 metres, 3 feet, 7 nautical miles, 10 seconds.
-PltkObjectDescrItem Re(int attribute, float value, int unit) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute | (unit << 4);
-    item.code = attribute;
-    item.valueType = kPltkValueReal;
-    item.value.setValue(value);
-    return item;
-}
-
-PltkObjectDescrItem Tx(int attribute, const char* text) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute;
-    item.code = attribute;
-    item.valueType = kPltkValueText;
-    item.value.setValue(UNI::String(text));
-    return item;
-}
+constexpr auto& Re = descr_items::RealItem;
+constexpr auto& Tx = descr_items::TextItem;
 
 PltkObjectDescrItem Name(const char* text) { return Tx(kLcrOBJNAM, text); }
 

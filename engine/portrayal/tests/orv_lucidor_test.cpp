@@ -13,53 +13,17 @@
 #include "engine/portrayal/lucidor_tables.h"
 #include "engine/portrayal/orv_lucidor.h"
 #include "engine/portrayal/pltk_obj_descr.h"
+#include "engine/portrayal/tests/pltk_descr_items.h"
 
 namespace Orvane {
 namespace lucidor_test {
 
-PltkObjectDescrItem Object(int code) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemObject;
-    item.code = code;
-    return item;
-}
-
-PltkObjectDescrItem Enum(int attribute, int value) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute;
-    item.code = attribute;
-    item.valueType = kPltkValueEnum;
-    item.value.setValue(value);
-    return item;
-}
-
-PltkObjectDescrItem List(int attribute, std::initializer_list<int> values) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute;
-    item.code = attribute;
-    item.valueType = kPltkValueList;
-    item.value.setValue(std::vector<int>(values));
-    return item;
-}
-
+constexpr auto& Object = descr_items::ObjectItem;
+constexpr auto& Enum = descr_items::EnumItem;
+constexpr auto& List = descr_items::ListItem;
 // `unit`: 2 metres, 3 feet, 4 fathoms, 10 seconds, 7 nautical miles.
-PltkObjectDescrItem Real(int attribute, float value, int unit = 0) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute | (unit << 4);
-    item.code = attribute;
-    item.valueType = kPltkValueReal;
-    item.value.setValue(value);
-    return item;
-}
-
-PltkObjectDescrItem Text(int attribute, const char* text) {
-    PltkObjectDescrItem item;
-    item.header = kPltkItemAttribute;
-    item.code = attribute;
-    item.valueType = kPltkValueText;
-    item.value.setValue(UNI::String(text));
-    return item;
-}
+constexpr auto& Real = descr_items::RealItem;
+constexpr auto& Text = descr_items::TextItem;
 
 constexpr int kBOYLAT = 14;
 constexpr int kLNDMRK = 76;
