@@ -1,6 +1,8 @@
 #include "engine/foundation/geo/nml_rts_matrix4.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace nml {
 
@@ -140,6 +142,50 @@ void InterpolateRotation(const CRtsMatrix4& a, const CRtsMatrix4& b, double t, C
 void InterpolateMatrix(const CRtsMatrix4& a, const CRtsMatrix4& b, double t, CRtsMatrix4* out) {
     InterpolateTranslation(a, b, t, out);
     InterpolateRotation(a, b, t, out);
+}
+
+}  // namespace nml
+
+namespace nml {
+
+CRtsMatrix4 CRtsMatrix4::GetInverse() const {
+    CRtsMatrix4 r;
+    r.mIsIdentity = mIsIdentity;
+    r.mIsRigid = mIsRigid;
+    if (mIsIdentity) {
+        std::copy(std::begin(mIdentity), std::end(mIdentity), r.m);
+        return r;
+    }
+    // a(i, j): the coefficient of input j in output i, with a point mapping
+    // to m[0]x + m[4]y + m[8]z + m[12] and so on.
+    auto a = [this](int i, int j) { return m[j * 4 + i]; };
+    double inv[3][3];
+    if (mIsRigid) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) inv[i][j] = a(j, i);
+    } else {
+        const double c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
+        const double c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
+        const double c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
+        const double det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
+        const double k = 1.0 / det;
+        inv[0][0] = c00 * k;
+        inv[1][0] = c01 * k;
+        inv[2][0] = c02 * k;
+        inv[0][1] = (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) * k;
+        inv[1][1] = (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) * k;
+        inv[2][1] = (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) * k;
+        inv[0][2] = (a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1)) * k;
+        inv[1][2] = (a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2)) * k;
+        inv[2][2] = (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) * k;
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) r.m[j * 4 + i] = inv[i][j];
+        r.m[12 + i] = -(inv[i][0] * m[12] + inv[i][1] * m[13] + inv[i][2] * m[14]);
+        r.m[i * 4 + 3] = 0.0;
+    }
+    r.m[15] = 1.0;
+    return r;
 }
 
 }  // namespace nml

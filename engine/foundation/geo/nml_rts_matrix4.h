@@ -28,6 +28,10 @@ public:
 
     CVec3d Row(int r) const { return {m[r * 4], m[r * 4 + 1], m[r * 4 + 2]}; }
     CVec3d Translation() const { return {m[12], m[13], m[14]}; }
+
+    // The inverse placement: the transpose for a rigid frame, otherwise the
+    // 3 x 3 inverse by cofactors; the flags are copied.
+    CRtsMatrix4 GetInverse() const;
 };
 
 // Each writes the blend of a and b at parameter t into *out; t outside 0..1

@@ -1,0 +1,208 @@
+#include "engine/tiles/uv_camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+uv::CCamera DownCamera(double height) {
+    uv::CCamera c;
+    c.SetVFov(60.0);
+    c.SetPos({0.0, height, 0.0});
+    c.SetRot(0.0, 270.0);
+    return c;
+}
+
+TEST(UvCamera, InitialCameraHasNoBestVisibleResolution) {
+    uv::CCamera c;
+    EXPECT_EQ(c.bestVisResValid, 0);
+    EXPECT_EQ(c.statusId, 2);
+    EXPECT_DOUBLE_EQ(c.hFov, 90.0);
+    EXPECT_DOUBLE_EQ(c.screenDistance, 256.0);
+    EXPECT_NEAR(c.cullVectors[0][0], -std::sqrt(0.5), 1e-12);
+}
+
+TEST(UvCamera, BestVisibleResolutionIsOnePixelOnTheSeaUnderTheBottomCentre) {
+    const uv::CCamera c = DownCamera(1000.0);
+    ASSERT_EQ(c.bestVisResValid, 1);
+    const double d = 256.0 / std::tan(30.0 * kPi / 180.0);
+    // Rows h - 1 and h lie 255.5 and 256.5 units below the centre.
+    const double expected = 1000.0 * (256.5 - 255.5) / d;
+    EXPECT_NEAR(c.bestVisRes, expected, 1e-9);
+}
+
+TEST(UvCamera, StatusIdSkipsMinusOneAndZero) {
+    uv::CCamera c;
+    c.statusId = -2;
+    c.UpdateStatusId();
+    EXPECT_EQ(c.statusId, 1);
+    c.statusId = std::numeric_limits<int32_t>::max();
+    c.UpdateStatusId();
+    EXPECT_EQ(c.statusId, std::numeric_limits<int32_t>::min());
+}
+
+TEST(UvCamera, SettersChangeStatusOnlyOnRealChanges) {
+    uv::CCamera c;
+    c.SetViewport(512, 300);
+    const int32_t id = c.statusId;
+    c.SetViewport(512, 300);
+    EXPECT_EQ(c.statusId, id);
+    c.SetViewport(512, 512);
+    EXPECT_NE(c.statusId, id);
+    const int32_t id2 = c.statusId;
+    EXPECT_FALSE(c.SetTileDistEval(3));
+    EXPECT_EQ(c.statusId, id2);
+    EXPECT_DOUBLE_EQ(c.optResFactor1, uv::CCamera::k3dOptResFact1);
+    EXPECT_TRUE(c.SetTileDistEval(2));
+    EXPECT_DOUBLE_EQ(c.optResFactor1, uv::CCamera::k3dOptResFact1);
+    EXPECT_TRUE(c.SetRatioForResEval(2));
+    EXPECT_DOUBLE_EQ(c.ratioForRes, uv::CCamera::kRatioForRes2);
+    EXPECT_FALSE(c.SetRatioForResEval(0));
+}
+
+TEST(UvCamera, DepthModelMatchesInitialValuesForDefaultPlanes) {
+    uv::CCamera c;
+    c.SetNearFarPlane(10.0, 1000.0);
+    c.SetNearFarPlane(50.0, 500000.0);
+    EXPECT_NEAR(c.depthEpsSlope, 1.6382639239314435e-07, 1e-18);
+    EXPECT_NEAR(c.depthEpsOffset, -2.811985183306015e-06, 1e-17);
+    EXPECT_DOUBLE_EQ(c.depthRange, 499950.0);
+    EXPECT_DOUBLE_EQ(c.depthProduct, 5e7);
+}
+
+TEST(UvCamera, HeightAndMetresPerUnitRoundTrip) {
+    uv::CCamera& ref = uv::GetReferenceCamera();
+    const double h = 256.0 / std::tan(30.0 * kPi / 180.0);
+    EXPECT_NEAR(uv::MpuByCameraHeight(ref, h), 1.0, 1e-12);
+    uv::CCamera c;
+    c.SetViewport(800, 600);
+    c.SetPixelRatio(2.0F);
+    EXPECT_NEAR(uv::CameraHeightByMpu(c, uv::MpuByCameraHeight(c, 1234.5)), 1234.5, 1e-9);
+}
+
+TEST(UvCamera, Projections) {
+    uv::CCamera c;  // at the origin, looking along -z
+    uv::ScreenPoint s;
+    c.ProjectPoint({0.0, 0.0, 10.0}, &s);
+    EXPECT_EQ(s.x, DBL_MAX);
+    EXPECT_FALSE(c.WorldToScreenTransform(uv::Point3d{1.0, -1.0, 10.0}, &s));
+    double depth = 0.0;
+    const uv::ScreenPoint ahead = c.WorldToScreenTransform(uv::Point3d{0.0, 0.0, -100.0}, &depth);
+    EXPECT_DOUBLE_EQ(ahead.x, 255.5);
+    EXPECT_DOUBLE_EQ(ahead.y, 255.5);
+    EXPECT_DOUBLE_EQ(depth, 100.0);
+    // 45 degrees up and right: the screen edge.
+    c.ProjectPoint({50.0, 50.0, -50.0}, &s);
+    EXPECT_NEAR(s.x, 256.0, 1e-9);
+    EXPECT_NEAR(s.y, 256.0, 1e-9);
+    // Screen to world and back.
+    c.SetPos({10.0, 20.0, 30.0});
+    c.SetRot(30.0, 300.0);
+    const uv::Point3d w = c.ScreenToWorldTransform({100.0, 400.0, 0.0, 0.0});
+    uv::ScreenPoint back;
+    ASSERT_TRUE(c.WorldToScreenTransform(w, &back));
+    EXPECT_NEAR(back.x, 99.5, 1e-9);
+    EXPECT_NEAR(back.y, 399.5, 1e-9);
+}
+
+TEST(UvCamera, ProjectBoxOverlapsScreen) {
+    uv::CCamera c;
+    nml::TmplRect<double> r;
+    EXPECT_TRUE(c.ProjectBox({-10.0, 10.0, -10.0, 10.0, -110.0, -90.0}, &r));
+    EXPECT_LT(r.left, 0.0);
+    EXPECT_GT(r.right, 0.0);
+    EXPECT_FALSE(c.ProjectBox({500.0, 600.0, -10.0, 10.0, -110.0, -90.0}, &r));
+}
+
+TEST(UvCamera, SphereCulling) {
+    struct Case {
+        uv::Point3d centre;
+        double radius;
+        bool inView;
+    };
+    const Case cases[] = {
+        {{0.0, 0.0, -100.0}, 1.0, true},     {{0.0, 0.0, 100.0}, 1.0, false},
+        {{-150.0, 0.0, -100.0}, 1.0, false}, {{-150.0, 0.0, -100.0}, 40.0, true},
+        {{0.0, 150.0, -100.0}, 1.0, false},  {{0.0, -99.0, -100.0}, 1.0, true},
+    };
+    uv::CCamera c;
+    for (const Case& k : cases)
+        EXPECT_EQ(c.SphereIsInViewFrustum(k.centre, k.radius), k.inView) << k.centre.x;
+    EXPECT_FALSE(c.SphereIsInViewFrustumFarPlane({0.0, 0.0, -600000.0}, 1.0));
+    EXPECT_TRUE(c.SphereIsInViewFrustumFarPlane({0.0, 0.0, -400000.0}, 1.0));
+}
+
+TEST(UvCamera, SeaPlaneIntersections) {
+    uv::CCamera down = DownCamera(1000.0);
+    uv::Point3d p;
+    ASSERT_TRUE(down.SeaPlaneIntersection(255, 255, &p));
+    // Half a pixel left of and above the centre; screen up is north (-z).
+    EXPECT_NEAR(p.x, -0.5 * 1000.0 / down.screenDistance, 1e-9);
+    EXPECT_NEAR(p.z, -0.5 * 1000.0 / down.screenDistance, 1e-9);
+    uv::CCamera level;
+    level.SetPos({0.0, 100.0, 0.0});
+    EXPECT_FALSE(level.SeaPlaneIntersection(256, 10, &p));  // above the horizon
+    ASSERT_TRUE(level.SeaPlaneIntersection(256, 500, &p));
+    EXPECT_LT(p.z, 0.0);
+    uv::CCamera onSea;
+    EXPECT_FALSE(onSea.SeaPlaneIntersection(0, 0, &p));
+    onSea.SetRot(0.0, 270.0);
+    EXPECT_TRUE(onSea.SeaPlaneIntersection(0, 0, &p));
+}
+
+TEST(UvCamera, HeadingTurnsTheViewDirection) {
+    uv::CCamera c;
+    c.SetRot(90.0, 0.0);
+    const uv::Point3d v = uv::PolarToVect(90.0, 0.0);
+    EXPECT_NEAR(v.x, -1.0, 1e-12);
+    EXPECT_NEAR(c.horizontalDir[0], -1.0, 1e-12);
+    EXPECT_NEAR(c.horizontalDir[2], 0.0, 1e-12);
+    double depth = 0.0;
+    const uv::ScreenPoint s = c.WorldToScreenTransform(uv::Point3d{-100.0, 0.0, 0.0}, &depth);
+    EXPECT_NEAR(s.x, 255.5, 1e-9);
+    EXPECT_NEAR(depth, 100.0, 1e-9);
+}
+
+TEST(UvCamera, InverseMatrix) {
+    nml::CRtsMatrix4 m;
+    m.mIsIdentity = false;
+    m.mIsRigid = false;
+    const double v[16] = {2, 0, 0, 0, 1, 3, 0, 0, 0, 1, 4, 0, 5, 6, 7, 1};
+    for (int i = 0; i < 16; ++i) m.m[i] = v[i];
+    const nml::CRtsMatrix4 inv = m.GetInverse();
+    const uv::Point3d p{1.5, -2.0, 3.0};
+    const auto apply = [](const nml::CRtsMatrix4& a, const uv::Point3d& q) {
+        return uv::Point3d{a.m[0] * q.x + a.m[4] * q.y + a.m[8] * q.z + a.m[12],
+                           a.m[1] * q.x + a.m[5] * q.y + a.m[9] * q.z + a.m[13],
+                           a.m[2] * q.x + a.m[6] * q.y + a.m[10] * q.z + a.m[14]};
+    };
+    const uv::Point3d r = apply(inv, apply(m, p));
+    EXPECT_NEAR(r.x, p.x, 1e-12);
+    EXPECT_NEAR(r.y, p.y, 1e-12);
+    EXPECT_NEAR(r.z, p.z, 1e-12);
+    EXPECT_TRUE(nml::CRtsMatrix4::kIdentity.GetInverse().mIsIdentity);
+}
+
+TEST(UvCamera, BoxDistanceAndWorldWrapping) {
+    const nml::CBox<double> box{0, 1, 0, 1, 0, 1};
+    nml::TmplPoint3d<double> n;
+    EXPECT_DOUBLE_EQ(box.Distance({4.0, 0.5, 5.0}, &n), 5.0);
+    EXPECT_DOUBLE_EQ(n.x, 1.0);
+    EXPECT_DOUBLE_EQ(box.Distance({0.5, 0.5, 0.5}, nullptr), 0.0);
+    double x = 1.0, y = 0.0;
+    uv::World3DtoMM({40076600.0, 0.0, 5.0}, &x, &y);
+    EXPECT_DOUBLE_EQ(x, 0.0);
+    EXPECT_DOUBLE_EQ(y, -5.0);
+    nml::TmplRect<double> r{0, 0, 49000000.0, -10.0, 51000000.0, 10.0};
+    EXPECT_EQ(uv::ExtendedRectToGeoMapRect(&r), -1);
+    EXPECT_DOUBLE_EQ(r.left, 49000000.0 - 40076600.0);
+    nml::TmplRect<double> inWorld{0, 0, -10.0, -10.0, 10.0, 10.0};
+    EXPECT_EQ(uv::ExtendedRectToGeoMapRect(&inWorld), 0);
+}
+
+}  // namespace

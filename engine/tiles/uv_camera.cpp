@@ -1,0 +1,393 @@
+#include "engine/tiles/uv_camera.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace uv {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kWorldWidth = 40076600.0;
+constexpr double kHalfWorld = 20038300.0;
+
+double Rad(double deg) { return deg * kPi / 180.0; }
+
+// Sine and cosine with the exact values at the angles the view uses most.
+void SinCos(double deg, double* s, double* c) {
+    if (deg == 0.0) {
+        *s = 0.0;
+        *c = 1.0;
+    } else if (deg == 270.0) {
+        *s = -1.0;
+        *c = 0.0;
+    } else if (deg == -270.0) {
+        *s = 1.0;
+        *c = 0.0;
+    } else {
+        *s = std::sin(Rad(deg));
+        *c = std::cos(Rad(deg));
+    }
+}
+
+Point3d Apply(const nml::CRtsMatrix4& m, const Point3d& p) {
+    return {m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12],
+            m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
+            m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
+}
+
+}  // namespace
+
+CCamera::CCamera() {
+    UpdateMatrix();
+    inverseMatrix = viewMatrix.GetInverse();
+    inverseDirty = false;
+    UpdateCullVectAndHFov();
+    UpdateWorldCullVect();
+    UpdateScreenDistance();
+    UpdateBestVisRes();
+}
+
+void CCamera::UpdateStatusId() {
+    if (statusId == -2) {
+        statusId = 1;
+    } else {
+        // Wraps through the int32 range; -1 and 0 are never reached from -2.
+        statusId = static_cast<int32_t>(static_cast<uint32_t>(statusId) + 1U);
+        if (statusId == 0) statusId = 1;
+    }
+}
+
+void CCamera::SetViewport(int width, int height) {
+    if (width == viewportWidth && height == viewportHeight) return;
+    viewportWidth = width;
+    viewportHeight = height;
+    screenRect[0] = -width / 2.0;
+    screenRect[1] = -height / 2.0;
+    screenRect[2] = width / 2.0;
+    screenRect[3] = height / 2.0;
+    UpdateStatusId();
+    UpdateCullVectAndHFov();
+    UpdateWorldCullVect();
+    UpdateScreenDistance();
+    UpdateBestVisRes();
+}
+
+void CCamera::SetPos(const Point3d& p) {
+    if (p.x == position.x && p.y == position.y && p.z == position.z) return;
+    position = p;
+    UpdateStatusId();
+    UpdateMatrix();
+    UpdateBestVisRes();
+}
+
+void CCamera::SetRot(double h, double p) {
+    if (h == heading && p == pitch) return;
+    if (h != heading) {
+        heading = h;
+        sinHeading = std::sin(Rad(h));
+        cosHeading = std::cos(Rad(h));
+    }
+    if (p != pitch) {
+        pitch = p;
+        SinCos(p, &sinPitch, &cosPitch);
+        absSinPitch = std::fabs(sinPitch);
+        absCosPitch = std::fabs(cosPitch);
+        cosOverSinPitch = absCosPitch / absSinPitch;
+        billboardYOffsetFactor = absCosPitch + 0.9 * absCosPitch * absSinPitch;
+    }
+    UpdateStatusId();
+    UpdateMatrix();
+    UpdateBestVisRes();
+    UpdateWorldCullVect();
+}
+
+void CCamera::SetVFov(double degrees) {
+    if (degrees == vFov) return;
+    vFov = degrees;
+    UpdateStatusId();
+    UpdateCullVectAndHFov();
+    UpdateWorldCullVect();
+    UpdateScreenDistance();
+    UpdateBestVisRes();
+}
+
+void CCamera::SetNearFarPlane(double n, double f) {
+    if (n == nearPlane && f == farPlane) return;
+    nearPlane = n;
+    farPlane = f;
+    depthRange = f - n;
+    depthProduct = 2.0 * n * f;
+    UpdateStatusId();
+    UpdateDepthEpsApproxCoeff();
+}
+
+void CCamera::SetPixelRatio(float ratio) {
+    if (ratio == pixelRatio) return;
+    pixelRatio = ratio;
+    UpdateStatusId();
+    UpdateBestVisRes();
+}
+
+bool CCamera::SetTileDistEval(int mode) {
+    if (mode != 1 && mode != 2) return false;
+    if (mode != tileDistEval) {
+        tileDistEval = mode;
+        optResFactor1 = mode == 1 ? k2dOptResFact1 : k3dOptResFact1;
+        optResFactor2 = mode == 1 ? k2dOptResFact2 : k3dOptResFact2;
+        UpdateStatusId();
+    }
+    return true;
+}
+
+bool CCamera::SetRatioForResEval(int mode) {
+    if (mode != 1 && mode != 2) return false;
+    if (mode != ratioForResEval) {
+        ratioForResEval = mode;
+        ratioForRes = mode == 1 ? kRatioForRes1 : kRatioForRes2;
+        UpdateStatusId();
+    }
+    return true;
+}
+
+void CCamera::UpdateMatrix() {
+    double sh = 0, ch = 1, sp = 0, cp = 1;
+    SinCos(-heading, &sh, &ch);
+    SinCos(-pitch, &sp, &cp);
+    // Rows of the rotation are the camera axes; m[4 * column + row].
+    const double r[3][3] = {{ch, 0.0, sh}, {sp * sh, cp, -sp * ch}, {-cp * sh, sp, cp * ch}};
+    double* m = viewMatrix.m;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) m[col * 4 + row] = r[row][col];
+        m[12 + row] = -(r[row][0] * position.x + r[row][1] * position.y + r[row][2] * position.z);
+        m[row * 4 + 3] = 0.0;
+    }
+    m[15] = 1.0;
+    viewMatrix.mIsIdentity = false;
+    viewMatrix.mIsRigid = true;
+    inverseDirty = true;
+
+    if (pitch == 90.0 || pitch == 270.0) {
+        horizontalDir[0] = horizontalDir[1] = horizontalDir[2] = 0.0;
+    } else {
+        horizontalDir[0] = -m[2];
+        horizontalDir[1] = 0.0;
+        horizontalDir[2] = -m[10];
+    }
+    double len = std::hypot(horizontalDir[0], horizontalDir[2]);
+    if (len < 0.001) {
+        horizontalDir[0] = m[1];
+        horizontalDir[2] = m[9];
+        len = std::hypot(horizontalDir[0], horizontalDir[2]);
+    }
+    if (len != 0.0 && len != 1.0) {
+        horizontalDir[0] /= len;
+        horizontalDir[2] /= len;
+    }
+}
+
+const nml::CRtsMatrix4& CCamera::Inverse() {
+    if (inverseDirty) {
+        inverseMatrix = viewMatrix.GetInverse();
+        inverseDirty = false;
+    }
+    return inverseMatrix;
+}
+
+void CCamera::UpdateCullVectAndHFov() {
+    const double v = Rad(vFov / 2.0);
+    const double aspect = static_cast<double>(viewportWidth) / viewportHeight;
+    hFov = 2.0 * std::atan(std::tan(v) * aspect) * 180.0 / kPi;
+    const double eta = Rad(hFov / 2.0);
+    const double c[4][3] = {{-std::cos(eta), 0.0, std::sin(eta)},
+                            {std::cos(eta), 0.0, std::sin(eta)},
+                            {0.0, std::cos(v), std::sin(v)},
+                            {0.0, -std::cos(v), std::sin(v)}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) cullVectors[i][j] = c[i][j];
+}
+
+void CCamera::UpdateWorldCullVect() {
+    const nml::CRtsMatrix4& inv = Inverse();
+    for (int i = 0; i < 4; ++i) {
+        const double* c = cullVectors[i];
+        for (int j = 0; j < 3; ++j)
+            worldCullVectors[i][j] = inv.m[j] * c[0] + inv.m[4 + j] * c[1] + inv.m[8 + j] * c[2];
+    }
+}
+
+void CCamera::UpdateScreenDistance() {
+    screenDistance = (viewportHeight / 2.0) / std::tan(Rad(vFov / 2.0));
+    invScreenDistance = 1.0 / screenDistance;
+}
+
+void CCamera::UpdateDepthEpsApproxCoeff() {
+    const double g = (farPlane - nearPlane) * kZBuffMinRes;
+    const double c = 2.0 * nearPlane * farPlane;
+    const auto e = [&](double z) { return g * z / (c - g * z); };
+    const double z1 = std::fmin(0.005 * farPlane, 5.0 * nearPlane);
+    const double z2 = 0.9 * farPlane;
+    depthEpsSlope = (e(z2) - e(z1)) / (z2 - z1);
+    depthEpsOffset = e(z1) - z1 * depthEpsSlope;
+}
+
+bool CCamera::SeaPlaneIntersection(int column, int row, Point3d* out) const {
+    if (position.y == 0.0) {
+        if (pitch > 180.0 && pitch < 360.0) {
+            *out = position;
+            return true;
+        }
+        return false;
+    }
+    const nml::CRtsMatrix4 inv = viewMatrix.GetInverse();
+    const Point3d s{column + 0.5 - viewportWidth / 2.0, viewportHeight / 2.0 - (row + 0.5),
+                    -screenDistance};
+    const Point3d w = Apply(inv, s);
+    const double dy = w.y - position.y;
+    if (dy == 0.0) return false;
+    double t = -position.y / dy;
+    if (position.y > 0.0) {
+        if (t < 0.0) return false;
+    } else {
+        t = 1.0;
+    }
+    *out = {position.x + t * (w.x - position.x), 0.0, position.z + t * (w.z - position.z)};
+    return true;
+}
+
+void CCamera::UpdateBestVisRes() {
+    Point3d p2, p1;
+    if (!SeaPlaneIntersection(viewportWidth / 2,
+                              viewportHeight - static_cast<int>(std::ceil(pixelRatio)), &p2)) {
+        bestVisResValid = 0;
+        return;
+    }
+    bestVisResValid = SeaPlaneIntersection(viewportWidth / 2, viewportHeight, &p1) ? 1 : 0;
+    if (bestVisResValid) {
+        bestVisRes = std::sqrt((p1.x - p2.x) * (p1.x - p2.x) + (p1.z - p2.z) * (p1.z - p2.z));
+        bestVisResThreshold = bestVisRes * visResFactor;
+        invBestVisResThreshold = 1.0 / bestVisResThreshold;
+    }
+}
+
+Point3d CCamera::WorldToCameraTransform(const Point3d& p) const { return Apply(viewMatrix, p); }
+
+bool CCamera::SphereIsInViewFrustum(const Point3d& centre, double radius) const {
+    const Point3d c = WorldToCameraTransform(centre);
+    for (const auto& n : cullVectors)
+        if (n[0] * c.x + n[1] * c.y + n[2] * c.z > radius) return false;
+    return true;
+}
+
+bool CCamera::SphereIsInViewFrustumFarPlane(const Point3d& centre, double radius) const {
+    if (!SphereIsInViewFrustum(centre, radius)) return false;
+    return std::hypot(centre.x - position.x, centre.z - position.z) - radius <= farPlane;
+}
+
+void CCamera::ProjectPoint(const Point3d& p, ScreenPoint* out) const {
+    const Point3d c = WorldToCameraTransform(p);
+    if (c.z < 0.0) {
+        const double k = -screenDistance / c.z;
+        out->x = c.x * k;
+        out->y = c.y * k;
+    } else {
+        out->x = std::copysign(DBL_MAX, c.x);
+        out->y = std::copysign(DBL_MAX, c.y);
+    }
+}
+
+bool CCamera::ProjectBox(const nml::CBox<double>& box, nml::TmplRect<double>* out) const {
+    const int corners = box.yMin == box.yMax ? 4 : 8;
+    double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
+    for (int i = 0; i < corners; ++i) {
+        const Point3d p{(i & 1) ? box.xMax : box.xMin, (i & 4) ? box.yMax : box.yMin,
+                        (i & 2) ? box.zMax : box.zMin};
+        ScreenPoint s;
+        ProjectPoint(p, &s);
+        x0 = std::fmin(x0, s.x);
+        x1 = std::fmax(x1, s.x);
+        y0 = std::fmin(y0, s.y);
+        y1 = std::fmax(y1, s.y);
+    }
+    out->left = x0;
+    out->top = y0;
+    out->right = x1;
+    out->bottom = y1;
+    return std::fmin(x1, screenRect[2]) - std::fmax(x0, screenRect[0]) > 0.0 &&
+           std::fmin(y1, screenRect[3]) - std::fmax(y0, screenRect[1]) > 0.0;
+}
+
+ScreenPoint CCamera::CameraToScreenTransform(const Point3d& c) const {
+    const double k = -screenDistance / c.z;
+    ScreenPoint s;
+    s.x = c.x * k + viewportWidth / 2.0 - 0.5;
+    s.y = -c.y * k + viewportHeight / 2.0 - 0.5;
+    return s;
+}
+
+ScreenPoint CCamera::WorldToScreenTransform(const Point3d& p, double* depth) const {
+    const Point3d c = WorldToCameraTransform(p);
+    if (depth) *depth = -c.z;
+    return CameraToScreenTransform(c);
+}
+
+bool CCamera::WorldToScreenTransform(const Point3d& p, ScreenPoint* out) const {
+    const Point3d c = WorldToCameraTransform(p);
+    if (c.z > 0.0) return false;
+    *out = CameraToScreenTransform(c);
+    return out->x >= 0.0 && out->x < viewportWidth && out->y >= 0.0 && out->y < viewportHeight;
+}
+
+Point3d CCamera::ScreenToWorldTransform(const ScreenPoint& s) {
+    return Apply(Inverse(),
+                 {s.x - viewportWidth / 2.0, viewportHeight / 2.0 - s.y, -screenDistance});
+}
+
+CCamera& GetReferenceCamera() {
+    static CCamera camera;
+    camera.SetVFov(60.0);
+    camera.SetViewport(512, 512);
+    camera.SetPixelRatio(1.0F);
+    camera.SetRot(0.0, 270.0);
+    return camera;
+}
+
+double CameraHeightByMpu(const CCamera& camera, double m) {
+    return m / camera.pixelRatio * (camera.viewportHeight / 2.0) / std::tan(Rad(camera.vFov / 2.0));
+}
+
+double MpuByCameraHeight(const CCamera& camera, double z) {
+    return std::tan(Rad(camera.vFov / 2.0)) * z / (camera.viewportHeight / 2.0) * camera.pixelRatio;
+}
+
+Point3d PolarToVect(double h, double p) {
+    return {-std::sin(Rad(h)) * std::cos(Rad(p)), std::sin(Rad(p)),
+            -std::cos(Rad(h)) * std::cos(Rad(p))};
+}
+
+void World3DtoMM(const Point3d& p, double* x, double* y) {
+    double wx = p.x;
+    if (wx < -kHalfWorld) {
+        wx += kWorldWidth;
+    } else if (wx > kHalfWorld) {
+        wx -= kWorldWidth;
+    }
+    *x = wx;
+    *y = -p.z;
+}
+
+int ExtendedRectToGeoMapRect(nml::TmplRect<double>* rect) {
+    const double yLo = std::fmin(rect->top, rect->bottom), yHi = std::fmax(rect->top, rect->bottom);
+    if (rect->right > -kHalfWorld && rect->left < kHalfWorld && yHi > -17779936.0 &&
+        yLo < 17779936.0)
+        return 0;
+    const double centre = (rect->left + rect->right) / 2.0;
+    int k = 0;
+    while (centre + k * kWorldWidth <= -kHalfWorld) ++k;
+    while (centre + k * kWorldWidth > kHalfWorld) --k;
+    rect->left += k * kWorldWidth;
+    rect->right += k * kWorldWidth;
+    return k;
+}
+
+}  // namespace uv
