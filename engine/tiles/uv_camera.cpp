@@ -343,6 +343,153 @@ Point3d CCamera::ScreenToWorldTransform(const ScreenPoint& s) {
                  {s.x - viewportWidth / 2.0, viewportHeight / 2.0 - s.y, -screenDistance});
 }
 
+double CCamera::SetTileResByBestVisRes(bool enabled, double exponent) {
+    const double factor = std::exp2(exponent);
+    const bool wasEnabled = tileResByBestVisRes != 0;
+    if (enabled == wasEnabled && (!enabled || factor == visResFactor)) return factor;
+    tileResByBestVisRes = enabled ? 1 : 0;
+    UpdateStatusId();
+    if (!enabled) return factor;
+    visResFactor = factor;
+    bestVisResThreshold = factor * bestVisRes;
+    invBestVisResThreshold = 1.0 / bestVisResThreshold;
+    return invBestVisResThreshold;
+}
+
+namespace {
+
+// The box with its heights scaled by the tile set's vertical scale.
+nml::CBox<double> Scaled(const nml::CBox<double>& b, const CQuadTile* tile) {
+    const double s = tile->owner ? tile->owner->verticalScale : 1.0;
+    nml::CBox<double> r = b;
+    r.yMin *= s;
+    r.yMax *= s;
+    return r;
+}
+
+// The corner of b farthest along n, and the opposite one.
+void Corners(const nml::CBox<double>& b, const double n[3], Point3d* far, Point3d* near) {
+    *far = {n[0] >= 0 ? b.xMax : b.xMin, n[1] >= 0 ? b.yMax : b.yMin, n[2] >= 0 ? b.zMax : b.zMin};
+    *near = {n[0] >= 0 ? b.xMin : b.xMax, n[1] >= 0 ? b.yMin : b.yMax, n[2] >= 0 ? b.zMin : b.zMax};
+}
+
+double Along(const double n[3], const Point3d& p, const Point3d& from) {
+    return n[0] * (p.x - from.x) + n[1] * (p.y - from.y) + n[2] * (p.z - from.z);
+}
+
+}  // namespace
+
+bool CCamera::BoxIsInViewFrustum(CQuadTile* tile) const {
+    const nml::CBox<double> box = Scaled(tile->cullingBox, tile);
+    bool inside = true;
+    for (const auto& n : worldCullVectors) {
+        Point3d far, near;
+        Corners(box, n, &far, &near);
+        if (Along(n, far, position) <= 0.0) continue;
+        if (Along(n, near, position) <= 0.0) {
+            tile->partial = true;
+        } else {
+            inside = false;
+        }
+    }
+    return inside;
+}
+
+bool CCamera::TileIsInViewFrustum(CQuadTile* tile) const {
+    if (tile->nearDistance > 0.0 || std::fabs(tile->nearDistance) > farPlane) return false;
+    return BoxIsInViewFrustum(tile);
+}
+
+void CCamera::TileDistances(CQuadTile* tile, double* nearDistance, double* depth) const {
+    const double* m = viewMatrix.m;
+    double n[3] = {m[2], m[6], m[10]};
+    if (pitch == 270.0) {
+        n[0] = n[2] = 0.0;
+        n[1] = 1.0;
+    } else if (pitch == 90.0) {
+        n[0] = n[2] = 0.0;
+        n[1] = -1.0;
+    }
+    if (!tile->ignoreSeaPlane) {
+        const bool looksDown = pitch > 180.0 && pitch < 360.0;
+        const bool looksUp = pitch > 0.0 && pitch < 180.0;
+        if (position.y > 0.0 && looksUp) {
+            n[0] = sinHeading;
+            n[1] = 0.0;
+            n[2] = cosHeading;
+        } else if (position.y < 0.0 && looksDown) {
+            n[0] = n[2] = 0.0;
+            n[1] = -1.0;
+        }
+    }
+    const nml::CBox<double> box = Scaled(tile->cullingBox, tile);
+    Point3d first, opposite;
+    Corners(box, n, &first, &opposite);
+    const double d1 = Along(n, first, position);
+    const double d2 = Along(n, opposite, position);
+    *nearDistance = d1;
+    if (d1 > 0.0 && d2 <= 0.0) {
+        tile->partial = true;
+        *nearDistance = 0.0;
+    }
+    const double z1 = -WorldToCameraTransform(first).z;
+    const double z2 = -WorldToCameraTransform(opposite).z;
+    *depth = (d1 > 0.0 && z2 != 0.0) ? z2 : z1;
+}
+
+double CCamera::TileDistForRes(const CQuadTile* tile) const {
+    const nml::CBox<double> box = Scaled(tile->geometryBox, tile);
+    const double d = box.Distance(position, nullptr);
+    const Point3d centre{(box.xMin + box.xMax) / 2.0, (box.yMin + box.yMax) / 2.0,
+                         (box.zMin + box.zMax) / 2.0};
+    return WorldToCameraTransform(centre).z < 0.0 ? -d : d;
+}
+
+double CCamera::AdaptByBestVisRes(double resolution) const {
+    if (tileDistEval != 1 && tileResByBestVisRes && bestVisResValid) {
+        const double q = resolution * invBestVisResThreshold;
+        if (q > 1.0) return q * q * bestVisResThreshold;
+    }
+    return resolution;
+}
+
+double CCamera::TileResByDist(CQuadTile* tile, bool inView) const {
+    nml::TmplRect<double> r;
+    if (inView) {
+        ProjectBox(Scaled(tile->cullingBox, tile), &r);
+        const nml::TmplRect<double>& e = tile->extent;
+        const double eh = e.orientation ? e.top - e.bottom : e.bottom - e.top;
+        const double r1 = (e.right - e.left) / ((r.right - r.left) / pixelRatio);
+        const double r2 = eh / ((r.bottom - r.top) / pixelRatio);
+        return AdaptByBestVisRes(std::fmax(r1, r2));
+    }
+    const nml::CBox<double> g = Scaled(tile->geometryBox, tile);
+    const double dPrime = std::fmax(std::fabs(tile->signedDistance), nearPlane);
+    const double half = 0.5 * std::sqrt((g.xMax - g.xMin) * (g.xMax - g.xMin) +
+                                        (g.yMax - g.yMin) * (g.yMax - g.yMin) +
+                                        (g.zMax - g.zMin) * (g.zMax - g.zMin));
+    const double dist = dPrime + half;
+    const double cx = position.x + dist * horizontalDir[0] - (g.xMin + g.xMax) / 2.0;
+    const double cz = position.z + dist * horizontalDir[2] - (g.zMin + g.zMax) / 2.0;
+    const nml::CBox<double> moved{g.xMin + cx, g.xMax + cx, g.yMin,
+                                  g.yMax,      g.zMin + cz, g.zMax + cz};
+    ProjectBox(moved, &r);
+    const double size = tile->owner ? tile->owner->tileSizePixels : 256.0;
+    const double f = size / (r.bottom - r.top) / 3.0;
+    return AdaptByBestVisRes(optResFactor1 * 3.0 * (dPrime / screenDistance) *
+                             (f > 1.0 ? f * f : 1.0));
+}
+
+void CCamera::UpdateTileProp(CQuadTile* tile) {
+    if (tile->statusId == statusId) return;
+    tile->partial = false;
+    TileDistances(tile, &tile->nearDistance, &tile->viewDepth);
+    tile->inView = TileIsInViewFrustum(tile);
+    tile->signedDistance = TileDistForRes(tile);
+    tile->resolution = TileResByDist(tile, tile->inView);
+    tile->statusId = statusId;
+}
+
 CCamera& GetReferenceCamera() {
     static CCamera camera;
     camera.SetVFov(60.0);
@@ -358,6 +505,49 @@ double CameraHeightByMpu(const CCamera& camera, double m) {
 
 double MpuByCameraHeight(const CCamera& camera, double z) {
     return std::tan(Rad(camera.vFov / 2.0)) * z / (camera.viewportHeight / 2.0) * camera.pixelRatio;
+}
+
+double CorrectedHeightToCameraHeight(double z, const CCamera& camera) {
+    return CameraHeightByMpu(camera, MpuByCameraHeight(GetReferenceCamera(), z));
+}
+
+double CameraHeightToCorrectedHeight(double z, const CCamera& camera) {
+    return CameraHeightByMpu(GetReferenceCamera(), MpuByCameraHeight(camera, z));
+}
+
+Point3d CameraPositinByArea(const CCamera& camera, const nml::TmplRect<double>& rect) {
+    const double height = rect.orientation ? rect.top - rect.bottom : rect.bottom - rect.top;
+    const double m =
+        std::fmax((rect.right - rect.left) / camera.viewportWidth, height / camera.viewportHeight);
+    return {(rect.left + rect.right) / 2.0,
+            m * (camera.viewportHeight / 2.0) / std::tan(Rad(camera.vFov / 2.0)),
+            (rect.top + rect.bottom) / 2.0};
+}
+
+nml::TmplRect<double> CalculateCameraRect(const CCamera& camera) {
+    CCamera down = camera;
+    down.SetRot(0.0, 270.0);
+    Point3d a, b;
+    down.SeaPlaneIntersection(0, 0, &a);
+    down.SeaPlaneIntersection(down.viewportWidth, down.viewportHeight, &b);
+    return {0, 0, a.x, a.z, b.x, b.z};
+}
+
+void VectToPolar(const Point3d& v, double* heading, double* pitch) {
+    const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    double p = std::acos(std::hypot(v.x, v.z) / len) * 180.0 / kPi;
+    if (v.y < 0.0) p = -p;
+    *heading = 0.0;
+    *pitch = p;
+}
+
+void GetSelectChartRect(const nml::TmplRect<double>& src, int n, double size,
+                        nml::TmplRect<double>* dst) {
+    const double s = n * size;
+    dst->left = std::floor(src.left / s) * s;
+    dst->top = std::floor(src.top / s) * s;
+    dst->right = dst->left + s;
+    dst->bottom = dst->top + s;
 }
 
 Point3d PolarToVect(double h, double p) {

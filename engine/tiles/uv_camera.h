@@ -14,6 +14,31 @@ namespace uv {
 using Point3d = nml::TmplPoint3d<double>;
 using ScreenPoint = nml::TmplPointXYUV<double>;
 
+enum class EVisMode : int32_t { k0 = 0, k1 = 1 };
+
+// What a quad tile's set supplies to the camera: the vertical scale of its
+// heights and the tile size in pixels.
+struct CQuadTileOwner {
+    float verticalScale = 1.0F;
+    float tileSizePixels = 256.0F;
+};
+
+// The parts of a caller's quad tile that the camera reads and writes.
+struct CQuadTile {
+    int32_t statusId = 0;  // camera status at the last evaluation, 0 = never
+    bool inView = false;
+    double resolution = 0.0;
+    double nearDistance = 0.0;
+    double signedDistance = 0.0;
+    double viewDepth = 0.0;
+    bool partial = false;
+    const CQuadTileOwner* owner = nullptr;
+    nml::TmplRect<double> extent;
+    nml::CBox<double> geometryBox;  // heights scaled by the owner's vertical scale
+    nml::CBox<double> cullingBox;
+    bool ignoreSeaPlane = false;
+};
+
 class CCamera {
 public:
     static constexpr double kRatioForRes1 = 0.125;
@@ -34,6 +59,9 @@ public:
     void SetPixelRatio(float ratio);
     bool SetTileDistEval(int mode);
     bool SetRatioForResEval(int mode);
+    double SetTileResByBestVisRes(bool enabled, double exponent);
+    void SetVisMode(EVisMode mode) { visMode = mode; }
+    void SetSaturationResolution(double r) { saturationResolution = r; }
 
     void UpdateMatrix();
     void UpdateCullVectAndHFov();
@@ -54,6 +82,14 @@ public:
     Point3d ScreenToWorldTransform(const ScreenPoint& s);
     bool SeaPlaneIntersection(int column, int row, Point3d* out) const;
 
+    bool BoxIsInViewFrustum(CQuadTile* tile) const;
+    bool TileIsInViewFrustum(CQuadTile* tile) const;
+    void UpdateTileProp(CQuadTile* tile);
+    void TileDistances(CQuadTile* tile, double* nearDistance, double* depth) const;
+    double TileDistForRes(const CQuadTile* tile) const;
+    double TileResByDist(CQuadTile* tile, bool inView) const;
+    double AdaptByBestVisRes(double resolution) const;
+
     int32_t statusId = 2;
     double heading = 0.0;
     double pitch = 0.0;
@@ -66,11 +102,14 @@ public:
     double nearPlane = 50.0;
     double farPlane = 500000.0;
     double horizontalDir[3] = {0.0, 0.0, -1.0};
+    double saturationResolution = 1.7976931348623157e308;
     int32_t tileDistEval = 1;
     float pixelRatio = 1.0F;
     int32_t ratioForResEval = 1;
     double ratioForRes = kRatioForRes1;
+    int32_t tileResByBestVisRes = 0;
     double visResFactor = 18446744073709551616.0;
+    EVisMode visMode = EVisMode::k1;
     double depthRange = 499950.0;
     double depthProduct = 5e7;
     double depthEpsSlope = 1.6382639239314435e-07;
@@ -102,7 +141,17 @@ private:
 CCamera& GetReferenceCamera();
 double CameraHeightByMpu(const CCamera& camera, double metresPerUnit);
 double MpuByCameraHeight(const CCamera& camera, double height);
+double CorrectedHeightToCameraHeight(double height, const CCamera& camera);
+double CameraHeightToCorrectedHeight(double height, const CCamera& camera);
+// The camera position that shows rect (map units, y becoming the 3-D z).
+Point3d CameraPositinByArea(const CCamera& camera, const nml::TmplRect<double>& rect);
+// The sea-plane rectangle a straight-down copy of camera sees.
+nml::TmplRect<double> CalculateCameraRect(const CCamera& camera);
 Point3d PolarToVect(double heading, double pitch);
+// Pitch in degrees of v; the heading is always 0.
+void VectToPolar(const Point3d& v, double* heading, double* pitch);
+void GetSelectChartRect(const nml::TmplRect<double>& src, int n, double size,
+                        nml::TmplRect<double>* dst);
 // Map position (x, -z) with x wrapped once into the world.
 void World3DtoMM(const Point3d& p, double* x, double* y);
 // Moves rect by whole world widths so its centre lies in the world; answers

@@ -205,4 +205,117 @@ TEST(UvCamera, BoxDistanceAndWorldWrapping) {
     EXPECT_EQ(uv::ExtendedRectToGeoMapRect(&inWorld), 0);
 }
 
+uv::CQuadTile TileAround(const nml::CBox<double>& box, const uv::CQuadTileOwner* owner) {
+    uv::CQuadTile t;
+    t.owner = owner;
+    t.geometryBox = box;
+    t.cullingBox = box;
+    t.extent = {0, 0, box.xMin, box.zMin, box.xMax, box.zMax};
+    return t;
+}
+
+TEST(UvCamera, QuadTileCulling) {
+    struct Case {
+        nml::CBox<double> box;
+        bool inView;
+        bool partial;
+    };
+    // Default camera at the origin looking along -z with a 90 degree view:
+    // the left plane is x = z.
+    const Case cases[] = {
+        {{-10, 10, -10, 10, -110, -90}, true, false},
+        {{-200, -50, -10, 10, -110, -90}, true, true},
+        {{-400, -200, -10, 10, -110, -90}, false, false},
+        {{-10, 10, -10, 10, 90, 110}, false, false},  // behind the camera
+    };
+    const uv::CQuadTileOwner owner;
+    uv::CCamera c;
+    for (const Case& k : cases) {
+        uv::CQuadTile t = TileAround(k.box, &owner);
+        t.ignoreSeaPlane = true;
+        c.UpdateTileProp(&t);
+        EXPECT_EQ(t.inView, k.inView) << k.box.xMin << " " << k.box.zMin;
+        EXPECT_EQ(t.partial, k.partial) << k.box.xMin << " " << k.box.zMin;
+        EXPECT_EQ(t.statusId, c.statusId);
+        EXPECT_GT(t.resolution, 0.0);
+    }
+    // A tile already evaluated at this status is left alone.
+    uv::CQuadTile t = TileAround(cases[0].box, &owner);
+    t.statusId = c.statusId;
+    c.UpdateTileProp(&t);
+    EXPECT_FALSE(t.inView);
+    EXPECT_EQ(t.resolution, 0.0);
+}
+
+TEST(UvCamera, TileDistancesAndResolution) {
+    const uv::CQuadTileOwner owner;
+    uv::CCamera c;
+    uv::CQuadTile t = TileAround({-10, 10, -10, 10, -110, -90}, &owner);
+    t.ignoreSeaPlane = true;
+    double nearDistance = 0.0, depth = 0.0;
+    c.TileDistances(&t, &nearDistance, &depth);
+    EXPECT_DOUBLE_EQ(nearDistance, -90.0);
+    EXPECT_DOUBLE_EQ(depth, 90.0);
+    EXPECT_DOUBLE_EQ(c.TileDistForRes(&t), -std::sqrt(90.0 * 90.0));
+    // 20 units wide at depth 90..110 project to about 256 * 20 / 90 pixels.
+    const double r = c.TileResByDist(&t, true);
+    EXPECT_NEAR(r, 20.0 / (2.0 * 256.0 * 10.0 / 90.0), 1e-9);
+    // A box that straddles the camera plane.
+    uv::CQuadTile across = TileAround({-10, 10, -10, 10, -10, 10}, &owner);
+    across.ignoreSeaPlane = true;
+    c.TileDistances(&across, &nearDistance, &depth);
+    EXPECT_EQ(nearDistance, 0.0);
+    EXPECT_TRUE(across.partial);
+}
+
+TEST(UvCamera, BestVisibleResolutionAdaptation) {
+    uv::CCamera c = DownCamera(1000.0);
+    EXPECT_DOUBLE_EQ(c.AdaptByBestVisRes(1e9), 1e9);  // tileDistEval 1 switches it off
+    ASSERT_TRUE(c.SetTileDistEval(2));
+    const double inv = c.SetTileResByBestVisRes(true, 2.0);
+    EXPECT_DOUBLE_EQ(inv, 1.0 / (4.0 * c.bestVisRes));
+    EXPECT_DOUBLE_EQ(c.SetTileResByBestVisRes(true, 2.0), 4.0);  // unchanged
+    const double t = c.bestVisResThreshold;
+    EXPECT_DOUBLE_EQ(c.AdaptByBestVisRes(t / 2.0), t / 2.0);
+    EXPECT_NEAR(c.AdaptByBestVisRes(3.0 * t), 9.0 * t, 1e-9 * t);
+    const int32_t id = c.statusId;
+    EXPECT_DOUBLE_EQ(c.SetTileResByBestVisRes(false, 2.0), 4.0);
+    EXPECT_NE(c.statusId, id);
+    EXPECT_DOUBLE_EQ(c.AdaptByBestVisRes(3.0 * t), 3.0 * t);
+}
+
+TEST(UvCamera, AreaAndCameraRectangles) {
+    uv::CCamera c;
+    c.SetVFov(60.0);
+    const nml::TmplRect<double> area{0, 0, 1000.0, 2000.0, 1512.0, 2256.0};
+    const uv::Point3d p = uv::CameraPositinByArea(c, area);
+    EXPECT_DOUBLE_EQ(p.x, 1256.0);
+    EXPECT_DOUBLE_EQ(p.z, 2128.0);
+    EXPECT_NEAR(uv::MpuByCameraHeight(c, p.y), 1.0, 1e-12);
+    c.SetPos(p);
+    c.SetRot(40.0, 300.0);  // the rectangle is taken looking straight down
+    const nml::TmplRect<double> seen = uv::CalculateCameraRect(c);
+    // Pixel centres: column 0 lies 255.5 units left of the centre, column w
+    // 256.5 right; one unit is one metre at this height.
+    EXPECT_NEAR(seen.left, 1000.0 + 0.5, 1e-6);
+    EXPECT_NEAR(seen.right, 1512.0 + 0.5, 1e-6);
+    EXPECT_NEAR(seen.top, 2128.0 - 255.5, 1e-6);
+    EXPECT_NEAR(seen.bottom, 2128.0 + 256.5, 1e-6);
+    EXPECT_NEAR(uv::CameraHeightToCorrectedHeight(uv::CorrectedHeightToCameraHeight(700.0, c), c),
+                700.0, 1e-9);
+}
+
+TEST(UvCamera, PolarAndChartRectangles) {
+    double heading = 1.0, pitch = 0.0;
+    uv::VectToPolar(uv::PolarToVect(30.0, -45.0), &heading, &pitch);
+    EXPECT_EQ(heading, 0.0);
+    EXPECT_NEAR(pitch, -45.0, 1e-9);
+    nml::TmplRect<double> dst;
+    uv::GetSelectChartRect({0, 0, -250.0, 130.0, 0.0, 0.0}, 2, 50.0, &dst);
+    EXPECT_DOUBLE_EQ(dst.left, -300.0);
+    EXPECT_DOUBLE_EQ(dst.top, 100.0);
+    EXPECT_DOUBLE_EQ(dst.right, -200.0);
+    EXPECT_DOUBLE_EQ(dst.bottom, 200.0);
+}
+
 }  // namespace
