@@ -490,6 +490,73 @@ void CCamera::UpdateTileProp(CQuadTile* tile) {
     tile->statusId = statusId;
 }
 
+bool IsPointInsideTriangle(const Point3d& p, const Point3d& a, const Point3d& b, const Point3d& c) {
+    const auto sub = [](const Point3d& x, const Point3d& y) {
+        return Point3d{x.x - y.x, x.y - y.y, x.z - y.z};
+    };
+    const auto dot = [](const Point3d& x, const Point3d& y) {
+        return x.x * y.x + x.y * y.y + x.z * y.z;
+    };
+    const Point3d v0 = sub(c, a), v1 = sub(b, a), v2 = sub(p, a);
+    const double d00 = dot(v0, v0), d01 = dot(v0, v1), d02 = dot(v0, v2), d11 = dot(v1, v1),
+                 d12 = dot(v1, v2);
+    const double inv = 1.0 / (d00 * d11 - d01 * d01);
+    const double u = (d11 * d02 - d01 * d12) * inv;
+    const double v = (d00 * d12 - d01 * d02) * inv;
+    return v >= 0.0 && v <= 1.0 && u >= 0.0 && u + v <= 1.0;
+}
+
+bool CCamera::SegmentWithFrustumIntersection(const Point3d& a, const Point3d& b, Point3d* a2,
+                                             Point3d* b2) {
+    const Point3d ca = WorldToCameraTransform(a), cb = WorldToCameraTransform(b);
+    for (const auto& n : cullVectors) {
+        if (n[0] * ca.x + n[1] * ca.y + n[2] * ca.z > 0.0 &&
+            n[0] * cb.x + n[1] * cb.y + n[2] * cb.z > 0.0)
+            return false;
+    }
+    *a2 = a;
+    *b2 = b;
+    // Frustum corners: near and far rectangles, in the order left-bottom,
+    // right-bottom, right-top, left-top.
+    const nml::CRtsMatrix4& inv = Inverse();
+    const double tv = std::tan(Rad(vFov / 2.0)), th = std::tan(Rad(hFov / 2.0));
+    Point3d corner[2][4];
+    const double dist[2] = {nearPlane, farPlane};
+    for (int k = 0; k < 2; ++k) {
+        const double x = dist[k] * th, y = dist[k] * tv, z = -dist[k];
+        const Point3d cam[4] = {{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}};
+        for (int i = 0; i < 4; ++i) corner[k][i] = Apply(inv, cam[i]);
+    }
+    // The corner pair of each side plane: left, right, bottom, top.
+    const int edge[4][2] = {{3, 0}, {1, 2}, {0, 1}, {2, 3}};
+    for (int i = 0; i < 4; ++i) {
+        const double* n = worldCullVectors[i];
+        const double da = Along(n, a, position), db = Along(n, b, position);
+        if ((da > 0.0) == (db > 0.0) || da == db) continue;
+        const double denom = da - db;
+        if (std::fabs(denom) < 1e-8) continue;
+        const double t = da / denom;
+        if (t < 0.0 || t > 1.0) continue;
+        const Point3d p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+        const Point3d& n0 = corner[0][edge[i][0]];
+        const Point3d& n1 = corner[0][edge[i][1]];
+        const Point3d& f0 = corner[1][edge[i][0]];
+        const Point3d& f1 = corner[1][edge[i][1]];
+        if (!IsPointInsideTriangle(p, n0, n1, f1) && !IsPointInsideTriangle(p, n0, f1, f0))
+            continue;
+        const auto d2 = [&p](const Point3d& q) {
+            return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
+                   (p.z - q.z) * (p.z - q.z);
+        };
+        if (d2(a) < d2(b)) {
+            *a2 = p;
+        } else {
+            *b2 = p;
+        }
+    }
+    return true;
+}
+
 CCamera& GetReferenceCamera() {
     static CCamera camera;
     camera.SetVFov(60.0);

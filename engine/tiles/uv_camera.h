@@ -81,6 +81,10 @@ public:
     ScreenPoint CameraToScreenTransform(const Point3d& c) const;
     Point3d ScreenToWorldTransform(const ScreenPoint& s);
     bool SeaPlaneIntersection(int column, int row, Point3d* out) const;
+    // Clips segment ab to the frustum's side planes; false when both ends lie
+    // outside the same side plane.
+    bool SegmentWithFrustumIntersection(const Point3d& a, const Point3d& b, Point3d* a2,
+                                        Point3d* b2);
 
     bool BoxIsInViewFrustum(CQuadTile* tile) const;
     bool TileIsInViewFrustum(CQuadTile* tile) const;
@@ -135,6 +139,9 @@ public:
 private:
     const nml::CRtsMatrix4& Inverse();
 };
+
+// True when p lies in triangle abc (barycentric, along c - a and b - a).
+bool IsPointInsideTriangle(const Point3d& p, const Point3d& a, const Point3d& b, const Point3d& c);
 
 // A process-wide camera reset to 60 degrees, 512 x 512, ratio 1, looking
 // straight down, on every call.
