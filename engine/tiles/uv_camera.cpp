@@ -544,11 +544,9 @@ bool CCamera::SegmentWithFrustumIntersection(const Point3d& a, const Point3d& b,
         const Point3d& f1 = corner[1][edge[i][1]];
         if (!IsPointInsideTriangle(p, n0, n1, f1) && !IsPointInsideTriangle(p, n0, f1, f0))
             continue;
-        const auto d2 = [&p](const Point3d& q) {
-            return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
-                   (p.z - q.z) * (p.z - q.z);
-        };
-        if (d2(a) < d2(b)) {
+        // The crossing replaces the end outside this plane (the side the
+        // plane's normal points to), whichever end it lies nearer to.
+        if (da > 0.0) {
             *a2 = p;
         } else {
             *b2 = p;

@@ -327,14 +327,17 @@ TEST(UvCamera, SegmentClipping) {
     ASSERT_TRUE(c.SegmentWithFrustumIntersection({-10, 0, -100}, {10, 0, -100}, &a2, &b2));
     EXPECT_DOUBLE_EQ(a2.x, -10.0);
     EXPECT_DOUBLE_EQ(b2.x, 10.0);
-    // Crossing the left plane at x = -100: the crossing replaces the end it
-    // is nearer to.
+    // Crossing the left plane at x = -100: the crossing replaces the end
+    // outside the plane, near to the crossing or not.
     ASSERT_TRUE(c.SegmentWithFrustumIntersection({-150, 0, -100}, {50, 0, -100}, &a2, &b2));
     EXPECT_NEAR(a2.x, -100.0, 1e-9);
     EXPECT_NEAR(a2.z, -100.0, 1e-9);
     EXPECT_DOUBLE_EQ(b2.x, 50.0);
     ASSERT_TRUE(c.SegmentWithFrustumIntersection({-300, 0, -100}, {0, 0, -100}, &a2, &b2));
-    EXPECT_DOUBLE_EQ(a2.x, -300.0);
+    EXPECT_NEAR(a2.x, -100.0, 1e-9);
+    EXPECT_DOUBLE_EQ(b2.x, 0.0);
+    ASSERT_TRUE(c.SegmentWithFrustumIntersection({0, 0, -100}, {-300, 0, -100}, &a2, &b2));
+    EXPECT_DOUBLE_EQ(a2.x, 0.0);
     EXPECT_NEAR(b2.x, -100.0, 1e-9);
     EXPECT_TRUE(uv::IsPointInsideTriangle({0.2, 0.2, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
     EXPECT_FALSE(uv::IsPointInsideTriangle({0.8, 0.8, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
