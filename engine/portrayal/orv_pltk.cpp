@@ -18,6 +18,8 @@
 #include "engine/portrayal/orv_pltk_renderers.h"
 #include "engine/portrayal/orv_pltk_util.h"
 #include "engine/portrayal/pltk_chart_access.h"
+#include "engine/portrayal/pltk_navaid.h"
+#include "engine/portrayal/pltk_point.h"
 
 namespace Orvane {
 
@@ -149,6 +151,9 @@ OrvPltk::OrvPltk(int width, int height, PixelFormat format, bool ownImage, int p
     : mFormat(format), mPixelRatio(pixelRatio > 0 ? pixelRatio : 1) {
     mObjectColors.fill(Color(0xFF000000u));
     mLayer = std::make_unique<OrvPltkLayer>(mWindow, mSettings, mProfiler);
+    mNavaids = std::make_unique<NavaidGroupData>();
+    mLights = std::make_unique<LightGroupData>();
+    ClearNavaidLightGroupData();
     const int w = std::max(width, 0);
     const int h = std::max(height, 0);
     if (ownImage && w > 0 && h > 0 &&
@@ -855,6 +860,39 @@ std::vector<OrvPltk::LineOffset> OrvPltk::GetLinesOffset(const UNI::String& text
 void OrvPltk::GetDiamondIconScreenOffset(bool large, int& x, int& y) {
     x = OrvPltkPoint::GetDiamondIconPivotPos(large);
     y = 0;
+}
+
+uint32_t OrvPltk::ProcessPointDataLock(MapContext2_tag* ctx, ResourceContext2_tag* resources,
+                                       featurecontext2_tag* feature, int layerCode, bool small,
+                                       PointLayerData* data, int reference) {
+    if (data == nullptr) return kLayerStatusBadArgs;
+    OrvPltkPointRenderer point(*mLayer);
+    return point.GetPointData(mEngine.get(), ctx, resources, feature, layerCode, small, *data,
+                              mNavaids.get(), mLights.get(), reference);
+}
+
+uint32_t OrvPltk::GetIconInfo(const PltkObjDescr* description, int scaleLevel, bool clearGroups,
+                              PointLayerData* data) {
+    if (description == nullptr || data == nullptr) return kLayerStatusBadArgs;
+    if (clearGroups) ClearNavaidLightGroupData();
+    OrvPltkPointRenderer point(*mLayer);
+    return point.GetPointDataFromObjDescr(mNavaids.get(), mLights.get(), scaleLevel, description,
+                                          data);
+}
+
+void OrvPltk::ClearNavaidLightGroupData() {
+    ClearNavaidGroupData(mNavaids.get());
+    ClearLightGroupData(mLights.get());
+}
+
+void OrvPltk::ProcessTopmarkCorrection(MapContext2_tag* ctx, Gr2D_Point& pivot, int image) {
+    OrvPltkPointRenderer(*mLayer).ProcessTopmarkCorrectionPoint(ctx, pivot, image);
+}
+
+int OrvPltk::DrawSpotSounding(Gr2D_Point centre, float depth, unsigned char unit,
+                              bool parentheses) {
+    OrvPltkPointRenderer(*mLayer).DrawSpotSounding(mEngine.get(), centre, depth, unit, parentheses);
+    return 0;
 }
 
 }  // namespace Orvane

@@ -38,6 +38,10 @@ namespace Orvane {
 
 class Orv2DEngine;
 class OrvPltkLayer;
+struct LightGroupData;
+struct NavaidGroupData;
+struct PltkObjDescr;
+struct PointLayerData;
 
 class OrvPltk {
 public:
@@ -289,6 +293,28 @@ public:
                                            Gr2D_Alignment alignment) const;
     static void GetDiamondIconScreenOffset(bool large, int& x, int& y);
 
+    // ---- point symbols outside the drawing walk
+
+    // The symbol of one point feature under the read-cache lock, on the main
+    // engine. The parts of a navigation aid gather in the renderer's own
+    // groups across calls until the aid's last part or a clear.
+    uint32_t ProcessPointDataLock(MapContext2_tag* ctx, ResourceContext2_tag* resources,
+                                  featurecontext2_tag* feature, int layerCode, bool small,
+                                  PointLayerData* data, int reference);
+    // The symbol of a described object; the aid's parts gather in the same
+    // groups, emptied first when `clearGroups` is set. An error status for a
+    // null description or record.
+    uint32_t GetIconInfo(const PltkObjDescr* description, int scaleLevel, bool clearGroups,
+                         PointLayerData* data);
+    void ClearNavaidLightGroupData();
+    // Lowers a topmark's pivot so the topmark sits on its structure.
+    void ProcessTopmarkCorrection(MapContext2_tag* ctx, Gr2D_Point& pivot, int image);
+    // Draws one chart sounding centred at `centre` on the main engine;
+    // always 0.
+    int DrawSpotSounding(Gr2D_Point centre, float depth, unsigned char unit, bool parentheses);
+    const NavaidGroupData& GetNavaidGroupData() const { return *mNavaids; }
+    const LightGroupData& GetLightGroupData() const { return *mLights; }
+
 private:
     void InitPltkObjects();
     void RemakeImage(int width, int height);
@@ -316,6 +342,9 @@ private:
     std::map<int, Gr2D_FontAttrib> mFontAttributes;
     std::array<Color, kObjectColorCount> mObjectColors{};
     std::vector<PL_TOGGLE> mAppliedToggles;
+    // Kept across point lookups so the parts of one aid meet.
+    std::unique_ptr<NavaidGroupData> mNavaids;
+    std::unique_ptr<LightGroupData> mLights;
 };
 
 }  // namespace Orvane

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/portrayal/orv_pltk.h"
+#include "engine/portrayal/pltk_navaid.h"
 #include "engine/portrayal/pltk_obj_descr.h"
 #include "engine/portrayal/pltk_point.h"
 #include "engine/portrayal/tests/pltk_renderer_fixture.h"
@@ -178,6 +182,44 @@ TEST_F(DescribedPoints, NavaidPartsAreRecordedIntoTheGivenGroups) {
     ClearNavaidGroupData(&navaids_);
     ClearLightGroupData(&lights_);
     EXPECT_EQ(Picture(71, {Ints(72, {3})}, 3).icon.index, 10);  // alone
+}
+
+TEST_F(DescribedPoints, TheRendererKeepsItsOwnGroupsUntilAskedToClear) {
+    const PltkObjDescr mooring = Describe(94, {Ints(39, {1})});
+    const PltkObjDescr light = Describe(71, {Ints(72, {3})});
+    PointLayerData data;
+    EXPECT_EQ(pltk_.GetIconInfo(&mooring, 2, true, &data), kPltkOk);
+    EXPECT_EQ(pltk_.GetNavaidGroupData().classes[0], 94);
+    data = {};
+    EXPECT_EQ(pltk_.GetIconInfo(&light, 3, false, &data), kPltkOk);
+    EXPECT_EQ(data.icon.index, 6);  // the mooring is still in the group
+    EXPECT_EQ(pltk_.GetLightGroupData().last, 0);
+    data = {};
+    EXPECT_EQ(pltk_.GetIconInfo(&light, 3, true, &data), kPltkOk);
+    EXPECT_EQ(data.icon.index, 10);  // alone after the clear
+    pltk_.ClearNavaidLightGroupData();
+    EXPECT_EQ(pltk_.GetNavaidGroupData().last, -1);
+    EXPECT_EQ(pltk_.GetLightGroupData().last, -1);
+    EXPECT_NE(pltk_.GetIconInfo(nullptr, 3, false, &data), kPltkOk);
+    EXPECT_NE(pltk_.GetIconInfo(&light, 3, false, nullptr), kPltkOk);
+    EXPECT_NE(pltk_.ProcessPointDataLock(&ctx_, nullptr, nullptr, 12, false, nullptr, 0), kPltkOk);
+}
+
+TEST_F(DescribedPoints, TheRendererDrawsChartSoundingsOnItsMainEngine) {
+    s_.spotSoundingsLimit = -1.0f;
+    const OrvImage& image = *pltk_.GetImage();
+    auto marked = [&image] {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                n += reinterpret_cast<const uint32_t*>(image.pixels)[y * image.stride + x] !=
+                     0xFFFFFFFFu;
+        return n;
+    };
+    EXPECT_EQ(pltk_.DrawSpotSounding({32, 32}, std::nanf(""), 2, false), 0);
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(pltk_.DrawSpotSounding({32, 32}, 12.0f, 2, false), 0);
+    EXPECT_GT(marked(), 0);
 }
 
 }  // namespace
