@@ -37,11 +37,19 @@ bool PltkDepthShadingRanges::GetDistinctRanges(std::vector<PltkDepthShadingRange
     }
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(firstOut), out.end(),
               [](const PltkDepthShadingRange& a, const PltkDepthShadingRange& b) {
-                  // A NaN start sorts last, so the order stays a strict weak one.
-                  const bool nanA = std::isnan(a.start);
-                  const bool nanB = std::isnan(b.start);
-                  if (nanA || nanB) return !nanA && nanB;
-                  return a.start < b.start;
+                  // Bands of one start (a piece with no width beside a band)
+                  // are ordered by their end, so the result does not depend
+                  // on the sort and the bands never overlap. A NaN sorts
+                  // last, so the order stays a strict weak one.
+                  const auto before = [](float x, float y) {
+                      const bool nanX = std::isnan(x);
+                      const bool nanY = std::isnan(y);
+                      if (nanX || nanY) return !nanX && nanY;
+                      return x < y;
+                  };
+                  if (before(a.start, b.start)) return true;
+                  if (before(b.start, a.start)) return false;
+                  return before(a.end, b.end);
               });
     return true;
 }

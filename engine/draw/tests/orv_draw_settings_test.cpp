@@ -444,6 +444,9 @@ TEST(GetDistinctRanges, EarlierRangesWinAndTheBandsComeSortedByStart) {
         {"a NaN band is dropped where it meets one",
          {Band(1, 0, 10), Band(2, NAN, 5)},
          {Band(1, 0, 10)}},
+        {"a band with no width comes before the band of its start",
+         {Band(1, 30, 40), Band(2, 30, 30)},
+         {Band(2, 30, 30), Band(1, 30, 40)}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
