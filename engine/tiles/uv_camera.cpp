@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/foundation/geo/orv_geo_point.h"
+
 namespace uv {
 
 namespace {
@@ -631,18 +633,24 @@ void World3DtoMM(const Point3d& p, double* x, double* y) {
     *y = -p.z;
 }
 
-int ExtendedRectToGeoMapRect(nml::TmplRect<double>* rect) {
-    const double yLo = std::fmin(rect->top, rect->bottom), yHi = std::fmax(rect->top, rect->bottom);
-    if (rect->right > -kHalfWorld && rect->left < kHalfWorld && yHi > -17779936.0 &&
-        yLo < 17779936.0)
-        return 0;
-    const double centre = (rect->left + rect->right) / 2.0;
-    int k = 0;
-    while (centre + k * kWorldWidth <= -kHalfWorld) ++k;
-    while (centre + k * kWorldWidth > kHalfWorld) --k;
-    rect->left += k * kWorldWidth;
-    rect->right += k * kWorldWidth;
-    return k;
+Point3d OrvGeoPointTo3D(const CCamera& camera, const Orvane::OrvGeoPoint& point) {
+    double x = static_cast<float>(point.x);
+    const double cx = camera.position.x;
+    const Point3d p{x, 0.0, -point.y};
+    if (cx > kHalfWorld && x < 0.0) {
+        x += kWorldWidth;
+    } else if (cx < -kHalfWorld && x > 0.0) {
+        x -= kWorldWidth;
+    } else if (!camera.SphereIsInViewFrustum(p, 0.01)) {
+        if (x < 0.0 && x - cx < -kHalfWorld) {
+            x += kWorldWidth;
+        } else if (x > 0.0 && x - cx > kHalfWorld) {
+            x -= kWorldWidth;
+        }
+    }
+    return {x, 0.0, -point.y};
 }
 
 }  // namespace uv
+
+double MyLog2(double x) { return std::log(x) / 0.6931471805599453; }

@@ -9,6 +9,10 @@
 #include "engine/tiles/nml_geometry.h"
 #include "engine/tiles/nml_tmpl_rect.h"
 
+namespace Orvane {
+class OrvGeoPoint;
+}
+
 namespace uv {
 
 using Point3d = nml::TmplPoint3d<double>;
@@ -161,8 +165,13 @@ void GetSelectChartRect(const nml::TmplRect<double>& src, int n, double size,
                         nml::TmplRect<double>* dst);
 // Map position (x, -z) with x wrapped once into the world.
 void World3DtoMM(const Point3d& p, double* x, double* y);
-// Moves rect by whole world widths so its centre lies in the world; answers
-// the number of widths added (0 when it already overlaps the world).
-int ExtendedRectToGeoMapRect(nml::TmplRect<double>* rect);
+// The 3-D point (x, 0, -y) of a map position, x in single precision and
+// moved by one world width to the side of the 180th meridian that the camera
+// looks at: always when the camera itself is past the meridian, otherwise
+// only for a point outside the frustum more than half a world away.
+Point3d OrvGeoPointTo3D(const CCamera& camera, const Orvane::OrvGeoPoint& point);
 
 }  // namespace uv
+
+// Base-2 logarithm as ln x / ln 2.
+double MyLog2(double x);

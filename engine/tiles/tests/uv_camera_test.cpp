@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/tiles/orv_geo_rect_conversion.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -198,11 +201,104 @@ TEST(UvCamera, BoxDistanceAndWorldWrapping) {
     uv::World3DtoMM({40076600.0, 0.0, 5.0}, &x, &y);
     EXPECT_DOUBLE_EQ(x, 0.0);
     EXPECT_DOUBLE_EQ(y, -5.0);
-    nml::TmplRect<double> r{0, 0, 49000000.0, -10.0, 51000000.0, 10.0};
-    EXPECT_EQ(uv::ExtendedRectToGeoMapRect(&r), -1);
-    EXPECT_DOUBLE_EQ(r.left, 49000000.0 - 40076600.0);
-    nml::TmplRect<double> inWorld{0, 0, -10.0, -10.0, 10.0, 10.0};
-    EXPECT_EQ(uv::ExtendedRectToGeoMapRect(&inWorld), 0);
+}
+
+struct RectMove {
+    double left, right, top, bottom;
+    int k;             // the answer
+    double movedLeft;  // left afterwards
+};
+
+TEST(UvGeoRectConversion, GeoMapRectMovesTheCentreIntoTheWorld) {
+    constexpr double W = 40076600.0;
+    const RectMove cases[] = {
+        {49000000.0, 51000000.0, -10.0, 10.0, -1, 49000000.0 - W},  // centre 50000000
+        {-10.0, 10.0, -10.0, 10.0, 0, -10.0},                       // overlaps the world
+        {-51000000.0, -49000000.0, -10.0, 10.0, 1, -51000000.0 + W},
+        {130000000.0, 131000000.0, 0.0, 5.0, -3, 130000000.0 - 3 * W},
+        // Touching the eastern edge is no overlap; its centre lies past it.
+        {20038300.0, 20038302.0, 0.0, 5.0, -1, 20038300.0 - W},
+        // Beyond the latitude limit: no overlap, but the centre is in place.
+        {-10.0, 10.0, 20000000.0, 30000000.0, 0, -10.0},
+        // Nothing to count for a rectangle no map can hold.
+        {1e300, 1e300, 0.0, 5.0, 0, 1e300},
+    };
+    for (const RectMove& c : cases) {
+        nml::TmplRect<double> r{0, 0, c.left, c.top, c.right, c.bottom};
+        EXPECT_EQ(uv::OrvGeoRectConversion::ExtendedRectToGeoMapRect(&r), c.k) << c.left;
+        EXPECT_DOUBLE_EQ(r.left, c.movedLeft) << c.left;
+        EXPECT_DOUBLE_EQ(r.right - r.left, c.right - c.left) << c.left;
+        EXPECT_EQ(r.top, c.top);
+    }
+}
+
+TEST(UvGeoRectConversion, OrvaneMapRectKeepsWhatTheMapsHoldAndCentresTheRest) {
+    constexpr double W = 40076600.0;
+    const RectMove cases[] = {
+        // Within the maps rectangle: unchanged, answering the world's k.
+        {30000000.0, 31000000.0, -10.0, 10.0, -1, 30000000.0},
+        {-1000000.0, 1000000.0, -10.0, 10.0, 0, -1000000.0},
+        {59000000.0, 60114900.0, -10.0, 10.0, -1, 59000000.0},
+        // Outside it: centred in (0, W].
+        {-30000000.0, -29000000.0, -10.0, 10.0, 1, -30000000.0 + W},
+        {70000000.0, 71000000.0, -10.0, 10.0, -1, 70000000.0 - W},
+        {-21000000.0, -19000000.0, -10.0, 10.0, 1, -21000000.0 + W},
+        {1000000.0, 2000000.0, -18000000.0, 10.0, 0, 1000000.0},  // past the latitude limit
+        {-40076600.0, -40076598.0, 0.0, 5.0, 1, -40076600.0 + W},
+    };
+    for (const RectMove& c : cases) {
+        nml::TmplRect<double> r{0, 0, c.left, c.top, c.right, c.bottom};
+        EXPECT_EQ(uv::OrvGeoRectConversion::ExtendedRectToOrvaneMapRect(&r), c.k) << c.left;
+        EXPECT_DOUBLE_EQ(r.left, c.movedLeft) << c.left;
+        EXPECT_DOUBLE_EQ(r.right - r.left, c.right - c.left) << c.left;
+    }
+    // The three constant rectangles.
+    using C = uv::OrvGeoRectConversion;
+    EXPECT_EQ(C::kOrvaneWorldRect,
+              (nml::TmplRect<double>{0, 0, -20038300.0, -17779936.0, 20038300.0, 17779936.0}));
+    EXPECT_EQ(C::kOrvaneCentralMapsRect,
+              (nml::TmplRect<double>{0, 0, 0.0, -17779936.0, W, 17779936.0}));
+    EXPECT_EQ(C::kOrvaneMapsRect,
+              (nml::TmplRect<double>{0, 0, -20038300.0, -17779936.0, 60114900.0, 17779936.0}));
+}
+
+TEST(UvCamera, MapPositionsTo3DTakeTheCameraSideOfTheMeridian) {
+    constexpr double W = 40076600.0;
+    struct Case {
+        double cameraX, cameraHeight, pointX;
+        double expectedX;
+    };
+    const Case cases[] = {
+        // A camera past the meridian pulls points of the other side over.
+        {20100000.0, 1000.0, -20000000.0, -20000000.0 + W},
+        {-20100000.0, 1000.0, 20000000.0, 20000000.0 - W},
+        {20100000.0, 1000.0, 100.0, 100.0},
+        // Otherwise only points outside the view more than half a world away.
+        {19000000.0, 1000.0, -19900000.0, -19900000.0 + W},
+        {-19000000.0, 1000.0, 19900000.0, 19900000.0 - W},
+        {19000000.0, 1000.0, -1000000.0, -1000000.0},
+        // In view (a camera high enough to see past half a world): kept.
+        {5000000.0, 50000000.0, -16000000.0, -16000000.0},
+    };
+    for (const Case& c : cases) {
+        uv::CCamera cam = DownCamera(c.cameraHeight);
+        cam.SetPos({c.cameraX, c.cameraHeight, 0.0});
+        const uv::Point3d p = uv::OrvGeoPointTo3D(cam, Orvane::OrvGeoPoint(c.pointX, 250.0));
+        EXPECT_DOUBLE_EQ(p.x, c.expectedX) << c.cameraX << " " << c.pointX;
+        EXPECT_EQ(p.y, 0.0);
+        EXPECT_EQ(p.z, -250.0);
+    }
+    // x goes through single precision.
+    const uv::Point3d p =
+        uv::OrvGeoPointTo3D(DownCamera(1000.0), Orvane::OrvGeoPoint(1234567.891, 0));
+    EXPECT_EQ(p.x, 1234567.875);
+}
+
+TEST(UvCamera, BaseTwoLogarithm) {
+    EXPECT_DOUBLE_EQ(MyLog2(1024.0), 10.0);
+    EXPECT_DOUBLE_EQ(MyLog2(0.125), -3.0);
+    EXPECT_EQ(MyLog2(1.0), 0.0);
+    EXPECT_TRUE(std::isinf(MyLog2(0.0)));
 }
 
 uv::CQuadTile TileAround(const nml::CBox<double>& box, const uv::CQuadTileOwner* owner) {
