@@ -339,6 +339,9 @@ struct Packer {
 };
 
 // ---- images ----
+//
+// Image rows run from the tile's southern edge northwards, as the library
+// reads them: it draws a texture's first row at the bottom of the tile.
 
 void JpegNoMessage(j_common_ptr) {}
 
@@ -347,7 +350,7 @@ std::vector<uint8_t> ColourPixels(const TileBuild& t, int32_t size) {
     for (int32_t y = 0; y < size; ++y) {
         for (int32_t x = 0; x < size; ++x) {
             const int32_t gx = size > 1 ? x * t.g / (size - 1) : 0;
-            const int32_t gy = size > 1 ? (size - 1 - y) * t.g / (size - 1) : 0;
+            const int32_t gy = size > 1 ? y * t.g / (size - 1) : 0;
             const int32_t h = t.decoded[static_cast<size_t>(gy) * t.side + gx];
             uint8_t* p = &px[(static_cast<size_t>(y) * size + x) * 3];
             if (h < 0) {
@@ -368,7 +371,7 @@ std::vector<uint8_t> GreyPixels(const TileBuild& t, int32_t size, bool shading, 
     for (int32_t y = 0; y < size; ++y) {
         for (int32_t x = 0; x < size; ++x) {
             const int32_t gx = size > 1 ? x * t.g / (size - 1) : 0;
-            const int32_t gy = size > 1 ? (size - 1 - y) * t.g / (size - 1) : 0;
+            const int32_t gy = size > 1 ? y * t.g / (size - 1) : 0;
             const size_t i = static_cast<size_t>(gy) * t.side + gx;
             int32_t v = 0;
             if (shading) {

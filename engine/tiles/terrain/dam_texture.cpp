@@ -358,7 +358,10 @@ int32_t DatasetMgr_DrawTexture(DatasetMgr* mgr, DamContext* context, int32_t typ
         const bool sane = left > -1e9 && bottom > -1e9 && right < 1e9 && top < 1e9;
         if (info.format != 0 && info.size > 0 && sane && bottom < h && left < w && top > 0 &&
             right >= 1) {
-            DamRect dst{static_cast<int32_t>(left), static_cast<int32_t>(h - 1 - top),
+            // Output rows run from the top: a tile reaching y (in pixels)
+            // ends just below row h - y, so its rows start at h - top and the
+            // last row of the image holds the rectangle's southern edge.
+            DamRect dst{static_cast<int32_t>(left), static_cast<int32_t>(h - top),
                         static_cast<int32_t>(right - left), static_cast<int32_t>(top - bottom)};
             // The decoding size: halved while well above the drawn width.
             int32_t size = info.size;

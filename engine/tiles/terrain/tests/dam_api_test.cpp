@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -225,11 +226,66 @@ TEST(DamApi, DrawingWithBuffersMadeForTheCall) {
     EXPECT_EQ(Dam_DrawHeightmapTexture(c.get(), rect, &out, 1, 0, nullptr, 0), 0);
     size_t painted = 0;
     for (uint32_t p : pixels) painted += (p >> 24) == 0xFF;
-    EXPECT_EQ(painted, 64u * 31u);
+    EXPECT_EQ(painted, 64u * 32u);
     DamTexture noPixels;
     noPixels.width = 128, noPixels.height = 64;
     EXPECT_EQ(Dam_DrawHeightmapTexture(c.get(), rect, &out, 1, 0, &noPixels, 0), -1);
     EXPECT_EQ(Dam_SetHeightMapBits(c.get(), nullptr), 0);
+}
+
+TEST(DamApi, ContoursAtTwoIntervalsLeaveTheNoDataCellsUnmarked) {
+    // The rectangle runs a dataset's width past its eastern edge: the raster
+    // cells there hold no band, and no line is drawn into them.
+    ApiDataset ds;
+    ApiContext c = Open(ds);
+    ASSERT_NE(c, nullptr);
+    double ox = 0, oy = 0;
+    Dam_GetDatasetOrigin(c.get(), &ox, &oy);
+    const auto& t0 = ds.data.tiles[0];
+    const auto& t1 = ds.data.tiles[1];
+    const double width = t1.x1 - t0.x0;
+    const double rect[4] = {ox + t0.x0, oy + t0.y0, ox + t0.x0 + 2 * width, oy + t1.y1};
+    constexpr int32_t w = 128, h = 32;  // one pixel a unit, as the rectangle
+    std::vector<uint32_t> pixels(w * h, 0);
+    DamTexture out;
+    out.width = w, out.height = h, out.bytesPerPixel = 4;
+    out.data = reinterpret_cast<uint8_t*>(pixels.data());
+    std::vector<int16_t> cells((w + 1) * (h + 1), 0);
+    DamTexture raster;
+    raster.width = w + 1, raster.height = h + 1, raster.bytesPerPixel = 2;
+    raster.data = reinterpret_cast<uint8_t*>(cells.data());
+    const float intervals[2] = {1.0f, 5.0f};
+    const uint32_t colours[2] = {0xFF0000FFu, 0xFFFF0000u};
+    ASSERT_EQ(
+        Dam_DrawContourLines(c.get(), rect, &out, 1, 2, intervals, colours, nullptr, 0, &raster, 0),
+        0);
+    const int32_t dataColumns = static_cast<int32_t>(w * width / (2 * width));  // 64
+    // The cells past the data hold one value (the requantised no-data mark),
+    // lower than every band of the relief.
+    const int16_t mark = cells[static_cast<size_t>(h / 2) * (w + 1) + w];
+    int16_t lowest = INT16_MAX;
+    for (int32_t y = 0; y <= h; ++y)
+        for (int32_t x = 0; x <= w; ++x) {
+            const int16_t v = cells[static_cast<size_t>(y) * (w + 1) + x];
+            if (x > dataColumns + 1) {
+                ASSERT_EQ(v, mark) << x << "," << y;
+            } else if (x < dataColumns - 1 && y > 0 && y < h) {
+                lowest = std::min(lowest, v);
+            }
+        }
+    EXPECT_LT(mark, lowest);
+    int32_t minor = 0, major = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
+            if (x > dataColumns + 1) {
+                ASSERT_EQ(p, 0u) << "marked past the data at " << x << "," << y;
+            }
+            minor += p == colours[0], major += p == colours[1];
+        }
+    EXPECT_GT(minor, 0);
+    EXPECT_GT(major, 0);
+    EXPECT_LT(major, minor) << "the coarser interval draws fewer lines";
 }
 
 TEST(DamApi, MeshesTextureHandlesAndIntegerResampling) {

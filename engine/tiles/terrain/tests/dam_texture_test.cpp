@@ -185,8 +185,22 @@ TEST(DamTextures, RectanglePaintingErrorsAbortAndSkippedTiles) {
     EXPECT_EQ(ds.mgr()->loadedCount, 0) << "tiles loaded for the drawing are released";
     size_t painted = 0;
     for (size_t i = 0; i < out.bytes.size(); i += 4) painted += out.bytes[i + 3] == 0xFF;
-    // Every row but the bottom one (rows count from h - 1 - top).
-    EXPECT_EQ(painted, 64u * 31u);
+    // Every row: the tiles span the rectangle, rows counted from h - top.
+    EXPECT_EQ(painted, 64u * 32u);
+
+    // A rectangle reaching as far again to the north: the tiles fill exactly
+    // its southern half, down to the last row.
+    {
+        const double tall[4] = {t0.x0, t0.y0, t1.x1, t1.y1 + (t1.y1 - t0.y0)};
+        TexImage image(64, 64, 4), bigWork(128, 128, 1);
+        ASSERT_EQ(DatasetMgr_DrawTexture(ds.mgr(), ctx, 1, tall, &image.t, 1, 0, &bigWork.t, 1), 0);
+        for (int32_t y = 0; y < 64; ++y) {
+            size_t rowPainted = 0;
+            for (int32_t x = 0; x < 64; ++x)
+                rowPainted += image.bytes[(y * 64 + x) * 4 + 3] == 0xFF;
+            EXPECT_EQ(rowPainted, y < 32 ? 0u : 64u) << "row " << y;
+        }
+    }
 
     // Tile 0 drawn 32 pixels wide from a 64-pixel map: decoded at 32.
     TexImage expected(64, 32, 4);
@@ -194,7 +208,7 @@ TEST(DamTextures, RectanglePaintingErrorsAbortAndSkippedTiles) {
         ASSERT_EQ(DatasetMgr_LoadTile(ds.mgr(), ctx, 0), 1);
         TexImage map(32, 32, 1);
         ASSERT_EQ(DamTile_ReadHeightMap(DatasetMgr_GetLoadedTile(ds.mgr(), 0), ctx, &map.t), 0);
-        DamRect src{0, 0, 32, 32}, dst{0, -1, 32, 32};
+        DamRect src{0, 0, 32, 32}, dst{0, 0, 32, 32};
         ASSERT_EQ(
             DamTile_DrawHeightmap_Near(ctx->heightPalette, &map.t, &expected.t, &src, &dst, 1), 1);
         DatasetMgr_ReleaseTile(ds.mgr(), ctx, 0);
