@@ -1,0 +1,318 @@
+// The terrain library's pictures of a relief against GDAL's programs on the
+// same grid, as ratios in one run: the shading and the height map of 4 x 4
+// tiles painted into 512 x 512 pixels (Dam_DrawShadingTexture,
+// Dam_DrawHeightmapTexture) against `gdaldem hillshade` and `gdaldem
+// color-relief`, and the contour lines at one interval (Dam_DrawContourLines)
+// against `gdal_contour`. The relief is the terrain writer's, also written as
+// an ESRI ASCII grid of 1025 x 1025 samples for GDAL. GDAL works in a child
+// process, so the real-time column is the ratio to read (child_cpu_ms gives
+// GDAL's own CPU time); GDAL's times include
+// starting its program, which Startup_GdalInfo shows alone.
+//
+// With no peer: Dam_GetZProfile of 1,000 points across the dataset, and the
+// 3-D camera's evaluation (culling, distances, resolution) of 10,000 quad
+// tiles.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+#include "engine/tiles/terrain/dam_api.h"
+#include "engine/tiles/terrain/dam_contour.h"
+#include "engine/tiles/uv_camera.h"
+#include "tools/terrainwriter/terrain_writer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kTiles = 4;         // a side
+constexpr int32_t kLevels = 8;        // 256 grid steps a tile
+constexpr int32_t kOutputSide = 512;  // pixels
+constexpr float kInterval = 5.0f;     // contour interval, units
+
+const float kLevelsOfPalette[5] = {-40.0f, -15.0f, 0.0f, 15.0f, 40.0f};
+const uint8_t kPaletteColours[12] = {20, 50, 150, 90, 150, 220, 70, 150, 60, 170, 120, 60};
+
+struct ContextDeleter {
+    void operator()(DamContext* c) const { Dam_DestroyDamLibContext(c); }
+};
+
+// The dataset, its ESRI ASCII grid and GDAL's colour table, written once.
+struct Relief {
+    fs::path folder;
+    std::unique_ptr<DamContext, ContextDeleter> context;
+    double rect[4] = {};  // world coordinates
+    bool ok = false;
+
+    Relief() {
+        folder = fs::temp_directory_path() / ("dam_gdal_bench." + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        const int32_t samples = kTiles * (1 << kLevels) + 1;
+        terrainwriter::DatasetSpec spec;
+        spec.columns = spec.rows = kTiles;
+        spec.levels = kLevels;
+        spec.step = 1;
+        spec.heights = terrainwriter::GeneratedRelief(samples, samples, 11);
+        spec.tile.blockSize = 16384;
+        // Maps of 256 pixels drawn 128 wide: decoded at half their size.
+        spec.tile.heightMapSize = 2 * kOutputSide / kTiles;
+        spec.tile.shadingSize = 2 * kOutputSide / kTiles;
+        terrainwriter::Dataset data;
+        std::string error;
+        if (!terrainwriter::BuildDataset(spec, &data, &error) ||
+            !terrainwriter::WriteDataset(data, folder.string(), "set", &error)) {
+            std::fprintf(stderr, "terrain writer: %s\n", error.c_str());
+            return;
+        }
+        WriteAsciiGrid(spec);
+        WriteColourTable();
+        context.reset(Dam_InitDamLibContext(1 << 20, nullptr, 1024, 16384, nullptr));
+        if (context == nullptr ||
+            Dam_OpenDataset(context.get(), (folder / "set.dds").c_str()) != 1 ||
+            Dam_SetDataPath(context.get(), (folder.string() + "/").c_str()) != 1 ||
+            Dam_SetHeightMap(context.get(), 4, kLevelsOfPalette, kPaletteColours) != 1)
+            return;
+        Dam_GetDatasetExtents(context.get(), &rect[0], &rect[1], &rect[2], &rect[3]);
+        ok = true;
+    }
+    ~Relief() {
+        context.reset();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    void WriteAsciiGrid(const terrainwriter::DatasetSpec& spec) const {
+        const terrainwriter::HeightGrid& g = spec.heights;
+        std::ofstream f(folder / "relief.asc");
+        f << "ncols " << g.width << "\nnrows " << g.height << "\nxllcorner " << spec.originX
+          << "\nyllcorner " << spec.originY << "\ncellsize " << spec.step
+          << "\nNODATA_value -99999\n";
+        for (int32_t y = g.height - 1; y >= 0; --y) {  // rows from the north
+            for (int32_t x = 0; x < g.width; ++x) f << (x ? " " : "") << g.At(x, y) / 8.0;
+            f << '\n';
+        }
+    }
+
+    void WriteColourTable() const {
+        // The same bands as the library's palette, as GDAL's exact-band table.
+        std::ofstream f(folder / "colours.txt");
+        for (int32_t i = 0; i < 4; ++i)
+            f << kLevelsOfPalette[i] << ' ' << int{kPaletteColours[3 * i]} << ' '
+              << int{kPaletteColours[3 * i + 1]} << ' ' << int{kPaletteColours[3 * i + 2]} << '\n';
+        f << kLevelsOfPalette[4] << " 170 120 60\nnv 0 0 0\n";
+    }
+};
+
+Relief& TheRelief() {
+    static Relief relief;
+    return relief;
+}
+
+// The CPU seconds of the programs that Run waited for.
+double gChildCpuSeconds = 0.0;
+
+// Runs a program with its arguments (no shell) and waits for it.
+bool Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return false;
+    gChildCpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The programs' own CPU time a run, which the CPU column (this process only)
+// leaves out.
+void ChildCpuCounter(benchmark::State& state) {
+    if (state.iterations() > 0)
+        state.counters["child_cpu_ms"] =
+            gChildCpuSeconds * 1e3 / static_cast<double>(state.iterations());
+}
+
+struct Texture {
+    std::vector<uint8_t> bytes;
+    DamTexture t;
+    Texture(int32_t side, int32_t bpp) : bytes(static_cast<size_t>(side) * side * bpp) {
+        t.width = t.height = side, t.bytesPerPixel = static_cast<uint8_t>(bpp);
+        t.data = bytes.data();
+    }
+};
+
+void Ours_Hillshade(benchmark::State& state) {
+    Relief& r = TheRelief();
+    if (!r.ok) return state.SkipWithError("no relief");
+    Texture out(kOutputSide, 1), work(2 * kOutputSide, 1);
+    for (auto _ : state) {
+        if (Dam_DrawShadingTexture(r.context.get(), r.rect, &out.t, 0, &work.t, 1) != 0)
+            return state.SkipWithError("shading failed");
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+}
+
+void Gdal_Hillshade(benchmark::State& state) {
+    gChildCpuSeconds = 0.0;
+    Relief& r = TheRelief();
+    if (!r.ok) return state.SkipWithError("no relief");
+    const std::string in = (r.folder / "relief.asc").string();
+    const std::string out = (r.folder / "hillshade.tif").string();
+    for (auto _ : state)
+        if (!Run({"gdaldem", "hillshade", "-q", in, out}))
+            return state.SkipWithError("gdaldem hillshade failed");
+    ChildCpuCounter(state);
+}
+
+void Ours_ColourRelief(benchmark::State& state) {
+    Relief& r = TheRelief();
+    if (!r.ok) return state.SkipWithError("no relief");
+    Texture out(kOutputSide, 4), work(2 * kOutputSide, 1);
+    for (auto _ : state) {
+        if (Dam_DrawHeightmapTexture(r.context.get(), r.rect, &out.t, 1, 0, &work.t, 1) != 0)
+            return state.SkipWithError("height map failed");
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+}
+
+void Gdal_ColourRelief(benchmark::State& state) {
+    gChildCpuSeconds = 0.0;
+    Relief& r = TheRelief();
+    if (!r.ok) return state.SkipWithError("no relief");
+    const std::string in = (r.folder / "relief.asc").string();
+    const std::string colours = (r.folder / "colours.txt").string();
+    const std::string out = (r.folder / "relief.tif").string();
+    for (auto _ : state)
+        if (!Run({"gdaldem", "color-relief", "-q", "-exact_color_entry", in, colours, out}))
+            return state.SkipWithError("gdaldem color-relief failed");
+    ChildCpuCounter(state);
+}
+
+void Ours_Contours(benchmark::State& state) {
+    Relief& r = TheRelief();
+    if (!r.ok) return state.SkipWithError("no relief");
+    Texture out(kOutputSide, 4);
+    const float intervals[1] = {kInterval};
+    const uint32_t colours[1] = {0xFF000000u};
+    for (auto _ : state) {
+        const int32_t code = Dam_DrawContourLines(r.context.get(), r.rect, &out.t, 1, 1, intervals,
+                                                  colours, nullptr, 0, nullptr, 0);
+        if (code < 0) return state.SkipWithError("contours failed");
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+}
+
+void Gdal_Contours(benchmark::State& state) {
+    gChildCpuSeconds = 0.0;
+    Relief& r = TheRelief();
+    if (!r.ok) return state.SkipWithError("no relief");
+    const std::string in = (r.folder / "relief.asc").string();
+    const fs::path out = r.folder / "contours.geojson";
+    for (auto _ : state) {
+        std::error_code ignored;
+        fs::remove(out, ignored);  // gdal_contour refuses an existing output
+        if (!Run({"gdal_contour", "-q", "-f", "GeoJSON", "-i", std::to_string(kInterval), in,
+                  out.string()}))
+            return state.SkipWithError("gdal_contour failed");
+    }
+    ChildCpuCounter(state);
+}
+
+// GDAL's share that is only starting a program.
+void Startup_GdalInfo(benchmark::State& state) {
+    gChildCpuSeconds = 0.0;
+    for (auto _ : state)
+        if (!Run({"gdalinfo", "--version"})) return state.SkipWithError("gdalinfo did not start");
+    ChildCpuCounter(state);
+}
+
+BENCHMARK(Ours_Hillshade)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Gdal_Hillshade)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_ColourRelief)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Gdal_ColourRelief)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_Contours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Gdal_Contours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Startup_GdalInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 heights along a diagonal and back across the dataset.
+void Profile_1000Points(benchmark::State& state) {
+    Relief& r = TheRelief();
+    if (!r.ok) return state.SkipWithError("no relief");
+    const double xs[3] = {r.rect[0] + 1, r.rect[2] - 1, r.rect[0] + 1};
+    const double ys[3] = {r.rect[1] + 1, r.rect[3] - 1, r.rect[3] - 1};
+    std::vector<float> heights(1000);
+    for (auto _ : state) {
+        if (Dam_GetZProfile(r.context.get(), xs, ys, 3, 1000, 0, heights.data(), nullptr,
+                            nullptr) != 0)
+            return state.SkipWithError("profile failed");
+        benchmark::DoNotOptimize(heights.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+BENCHMARK(Profile_1000Points)->Unit(benchmark::kMicrosecond);
+
+// 100 x 100 quad tiles of 10 km with some relief, seen from 20 km up at a
+// slant: every tile evaluated afresh each round.
+void Camera_Cull10000QuadTiles(benchmark::State& state) {
+    uv::CCamera camera;
+    camera.SetVFov(60.0);
+    camera.SetViewport(1024, 768);
+    camera.SetNearFarPlane(50.0, 2.0e6);
+    camera.SetPos({500000.0, 20000.0, -100000.0});
+    camera.SetRot(30.0, 330.0);
+    uv::CQuadTileOwner owner;
+    std::vector<uv::CQuadTile> tiles(10000);
+    for (int32_t i = 0; i < 10000; ++i) {
+        const double x = (i % 100) * 10000.0, z = -(i / 100) * 10000.0;
+        const double top = 200.0 * ((i * 7919) % 13);
+        uv::CQuadTile& t = tiles[static_cast<size_t>(i)];
+        t.owner = &owner;
+        t.geometryBox = {x, x + 10000.0, -50.0, top, z - 10000.0, z};
+        t.cullingBox = t.geometryBox;
+        t.extent = {0, 0, x, -z, x + 10000.0, -z + 10000.0};
+    }
+    int64_t inView = 0;
+    for (auto _ : state) {
+        for (uv::CQuadTile& t : tiles) {
+            t.statusId = 0;
+            camera.UpdateTileProp(&t);
+            inView += t.inView;
+        }
+    }
+    state.counters["in_view"] =
+        static_cast<double>(inView) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+
+BENCHMARK(Camera_Cull10000QuadTiles)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::PrefixRatioReporter reporter(
+        "Ours_", "Gdal_", "terrain library time / GDAL program time (with its start)");
+    return bench::RunWithReporter(argc, argv, reporter);
+}
