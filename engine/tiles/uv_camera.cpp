@@ -96,7 +96,7 @@ void CCamera::SetRot(double h, double p) {
         absSinPitch = std::fabs(sinPitch);
         absCosPitch = std::fabs(cosPitch);
         cosOverSinPitch = absCosPitch / absSinPitch;
-        billboardYOffsetFactor = absCosPitch + 0.9 * absCosPitch * absSinPitch;
+        UpdateExtBillb2dYOffsetFactor();
     }
     UpdateStatusId();
     UpdateMatrix();
@@ -267,9 +267,17 @@ void CCamera::UpdateBestVisRes() {
     bestVisResValid = SeaPlaneIntersection(viewportWidth / 2, viewportHeight, &p1) ? 1 : 0;
     if (bestVisResValid) {
         bestVisRes = std::sqrt((p1.x - p2.x) * (p1.x - p2.x) + (p1.z - p2.z) * (p1.z - p2.z));
-        bestVisResThreshold = bestVisRes * visResFactor;
-        invBestVisResThreshold = 1.0 / bestVisResThreshold;
+        UpdateBestVisResPlusThreash();
     }
+}
+
+void CCamera::UpdateBestVisResPlusThreash() {
+    bestVisResThreshold = bestVisRes * visResFactor;
+    invBestVisResThreshold = 1.0 / bestVisResThreshold;
+}
+
+void CCamera::UpdateExtBillb2dYOffsetFactor() {
+    billboardYOffsetFactor = absCosPitch + 0.9 * absCosPitch * absSinPitch;
 }
 
 Point3d CCamera::WorldToCameraTransform(const Point3d& p) const { return Apply(viewMatrix, p); }
@@ -353,8 +361,7 @@ double CCamera::SetTileResByBestVisRes(bool enabled, double exponent) {
     UpdateStatusId();
     if (!enabled) return factor;
     visResFactor = factor;
-    bestVisResThreshold = factor * bestVisRes;
-    invBestVisResThreshold = 1.0 / bestVisResThreshold;
+    UpdateBestVisResPlusThreash();
     return invBestVisResThreshold;
 }
 

@@ -72,6 +72,10 @@ public:
     void UpdateWorldCullVect();
     void UpdateScreenDistance();
     void UpdateBestVisRes();
+    // bestVisResThreshold = bestVisRes * visResFactor, and its inverse.
+    void UpdateBestVisResPlusThreash();
+    // billboardYOffsetFactor from the pitch's absolute sine and cosine.
+    void UpdateExtBillb2dYOffsetFactor();
     void UpdateDepthEpsApproxCoeff();
     void UpdateStatusId();
 

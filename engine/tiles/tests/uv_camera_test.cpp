@@ -378,6 +378,28 @@ TEST(UvCamera, BestVisibleResolutionAdaptation) {
     EXPECT_DOUBLE_EQ(c.SetTileResByBestVisRes(false, 2.0), 4.0);
     EXPECT_NE(c.statusId, id);
     EXPECT_DOUBLE_EQ(c.AdaptByBestVisRes(3.0 * t), 3.0 * t);
+    // The threshold group alone, from the stored resolution and factor.
+    c.bestVisRes = 0.5;
+    c.visResFactor = 8.0;
+    c.UpdateBestVisResPlusThreash();
+    EXPECT_DOUBLE_EQ(c.bestVisResThreshold, 4.0);
+    EXPECT_DOUBLE_EQ(c.invBestVisResThreshold, 0.25);
+}
+
+TEST(UvCamera, BillboardOffsetFactorFollowsThePitch) {
+    struct Case {
+        double pitch, factor;
+    };
+    const double s30 = std::sin(30.0 * kPi / 180.0), c30 = std::cos(30.0 * kPi / 180.0);
+    const Case cases[] = {{0.0, 1.0}, {270.0, 0.0}, {330.0, c30 + 0.9 * c30 * s30}};
+    for (const Case& k : cases) {
+        uv::CCamera c;
+        c.SetRot(10.0, k.pitch);
+        EXPECT_NEAR(c.billboardYOffsetFactor, k.factor, 1e-12) << k.pitch;
+        c.billboardYOffsetFactor = -1.0;
+        c.UpdateExtBillb2dYOffsetFactor();
+        EXPECT_NEAR(c.billboardYOffsetFactor, k.factor, 1e-12) << k.pitch;
+    }
 }
 
 TEST(UvCamera, AreaAndCameraRectangles) {
