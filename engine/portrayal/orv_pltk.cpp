@@ -17,9 +17,13 @@
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/orv_pltk_renderers.h"
 #include "engine/portrayal/orv_pltk_util.h"
+#include "engine/portrayal/pltk_area.h"
 #include "engine/portrayal/pltk_chart_access.h"
+#include "engine/portrayal/pltk_legend.h"
+#include "engine/portrayal/pltk_line.h"
 #include "engine/portrayal/pltk_navaid.h"
 #include "engine/portrayal/pltk_point.h"
+#include "engine/portrayal/pltk_sounding.h"
 
 namespace Orvane {
 
@@ -742,6 +746,87 @@ bool OrvPltk::DrawText(Orv2DEngine* engine, const char* text, int font, const Co
     return true;
 }
 
+// ---- spot soundings as text
+
+struct OrvPltk::SoundingLayout {
+    std::string whole;
+    std::string decimal;
+    bool showDecimal = false;
+    int wholeFont = 0;
+    int decimalFont = 0;
+    Gr2D_Font wholeSize{};
+    Gr2D_Font decimalSize{};
+};
+
+bool OrvPltk::LayOutSpotSounding(Orv2DEngine* engine, float depth, bool showWhole,
+                                 bool forceDecimal, int numericLabelType,
+                                 SoundingLayout& out) const {
+    if (engine == nullptr || !std::isfinite(depth)) return false;
+    const bool easy = mSettings.easyView != kToggleOff;
+    const auto font = [this](int n) { return mWindow.fonts[static_cast<std::size_t>(n)]; };
+    out.wholeFont = font(easy ? 5 : numericLabelType == 2 ? 2 : 1);
+    out.decimalFont = font(easy ? 4 : numericLabelType == 2 ? 1 : 0);
+    out.showDecimal =
+        GetSpotSoundingComponents(std::fabs(depth), out.whole, out.decimal) || forceDecimal;
+    engine->StringAlignment(kGr2D_AlignDefault);
+    out.wholeSize = Gr2D_Font{};
+    out.decimalSize = Gr2D_Font{};
+    if (showWhole)
+        engine->GetTextInfo(UNI::String(out.whole.c_str()), out.wholeFont, out.wholeSize);
+    if (out.showDecimal)
+        engine->GetTextInfo(UNI::String(out.decimal.c_str()), out.decimalFont, out.decimalSize);
+    const int64_t width = int64_t{out.wholeSize.width} + out.decimalSize.width;
+    if (width == 0) return false;
+    if (showWhole && out.wholeSize.height + out.wholeSize.descent == 0) return false;
+    if (!showWhole && out.decimalSize.height == 0) return false;
+    return true;
+}
+
+bool OrvPltk::DrawSpotSounding(Orv2DEngine* engine, float depth, bool showWhole,
+                               const Color& colour, const Color& background, bool clear,
+                               bool forceDecimal, int numericLabelType) {
+    if (engine == nullptr) return false;
+    Color text = colour;
+    if (clear) ClearContext(engine, background);
+    if (!std::isfinite(depth)) return false;
+    if ((mSettings.depthAreaDrawingMode & 1) == 0)
+        OrvPltkUtil::UpdateColorForPhotoOverlay(mSettings, depth, text);
+    if (mSettings.displayMode == DisplayMode::S57 && depth > mSettings.safetyDepth)
+        text = Color(PltkPaletteColour(mSettings, 36));
+    SoundingLayout layout;
+    if (!LayOutSpotSounding(engine, depth, showWhole, forceDecimal, numericLabelType, layout))
+        return false;
+    const int x = mTextX;
+    const int y = mTextY;
+    if (showWhole) {
+        const int lowered = y + layout.wholeSize.descent;
+        if (std::signbit(depth)) {
+            SetTextPosition(x, lowered - 1);
+            DrawText(engine, "_", layout.wholeFont, text, background, false);
+        }
+        SetTextPosition(x, lowered);
+        DrawText(engine, layout.whole.c_str(), layout.wholeFont, text, background, false);
+    }
+    if (layout.showDecimal) {
+        SetTextPosition(showWhole ? x + layout.wholeSize.width : x, y);
+        DrawText(engine, layout.decimal.c_str(), layout.decimalFont, text, background, false);
+    }
+    return true;
+}
+
+Gr2D_Font OrvPltk::SpotSoundingTextInfo(Orv2DEngine* engine, float depth, bool showWhole,
+                                        bool forceDecimal, int numericLabelType) const {
+    Gr2D_Font size{};
+    size.charRange = 0;
+    SoundingLayout layout;
+    if (!LayOutSpotSounding(engine, depth, showWhole, forceDecimal, numericLabelType, layout))
+        return size;
+    size.width = layout.wholeSize.width + layout.decimalSize.width;
+    const int whole = showWhole ? layout.wholeSize.height + layout.wholeSize.descent : 0;
+    size.height = std::max(whole, layout.showDecimal ? layout.decimalSize.height : 0);
+    return size;
+}
+
 // ---- layers
 
 uint32_t OrvPltk::DrawLayer(MapContext2_tag* ctx, ResourceContext2_tag* resources, bool first,
@@ -883,6 +968,82 @@ uint32_t OrvPltk::GetIconInfo(const PltkObjDescr* description, int scaleLevel, b
 void OrvPltk::ClearNavaidLightGroupData() {
     ClearNavaidGroupData(mNavaids.get());
     ClearLightGroupData(mLights.get());
+}
+
+void OrvPltk::GetIconInfo(const PltkObjDescr* description, std::vector<LineData>& styles) {
+    OrvPltkLineRenderer(*mLayer).GetLineDataFromObjDescr(description, styles);
+}
+
+void OrvPltk::GetIconInfo(const PltkObjDescr* description, AreaLayerData* data) {
+    if (data == nullptr) return;
+    OrvPltkAreaRenderer(*mLayer).GetAreaDataFromObjDescr(description, *data);
+}
+
+uint32_t OrvPltk::ProcessFeatureInfo(int flags, MapContext2_tag* ctx,
+                                     ResourceContext2_tag* resources, featurecontext2_tag* feature,
+                                     PltkLegendInfo* legend) {
+    if ((flags & (kFeatureInfoPoint | kFeatureInfoLine | kFeatureInfoArea)) == 0) return kPltkOk;
+    if (feature == nullptr || legend == nullptr) return kLayerStatusBadArgs;
+    const int layerCode = feature->layerCode;
+    if ((flags & kFeatureInfoPoint) != 0) {
+        PointLayerData data;
+        const uint32_t status = OrvPltkPointRenderer(*mLayer).GetPointDataNoLock(
+            mEngine.get(), ctx, resources, feature, layerCode, true, data, mNavaids.get(),
+            mLights.get(), 0);
+        legend->points.push_back({feature->cls, data.pivot, data.icon, data.text, data.value});
+        return status;
+    }
+    if ((flags & kFeatureInfoLine) != 0) {
+        const uint32_t status =
+            OrvPltkLineRenderer(*mLayer).ProcessLineData(ctx, feature, layerCode, legend->lines);
+        if (!PltkIsError(status)) legend->lineStatus = 0;
+        return status;
+    }
+    if (ctx == nullptr) return kLayerStatusBadArgs;
+    layercontext2_tag layer{};
+    const uint32_t status = PltkChart().get_specific_layer(
+        ctx->map.chartId, static_cast<int>(feature->layerOffset), &layer);
+    if (status != kPltkOk) return status;
+    return OrvPltkAreaRenderer(*mLayer).ProcessAreaData(ctx, resources, &layer, feature,
+                                                        legend->area);
+}
+
+namespace {
+
+// The legend kind of a layer code; kLegendNothing for a layer that is not drawn.
+int LegendKindOfLayer(int layerCode) {
+    const int type = ch2_GetLayerTypeFromLayerCode(layerCode);
+    return type <= 2 ? type + 1 : kLegendNothing;
+}
+
+int FeatureInfoFlagOfKind(int kind) {
+    return kind == kLegendPoint  ? OrvPltk::kFeatureInfoPoint
+           : kind == kLegendLine ? OrvPltk::kFeatureInfoLine
+                                 : OrvPltk::kFeatureInfoArea;
+}
+
+}  // namespace
+
+bool OrvPltk::GetIconInfo(MapContext2_tag* ctx, ResourceContext2_tag* resources,
+                          featurecontext2_tag* feature, PltkLegendInfo* legend) {
+    if (feature == nullptr || legend == nullptr) return false;
+    PltkCacheLock lock;
+    const int kind = LegendKindOfLayer(feature->layerCode);
+    if (kind == kLegendNothing) return true;
+    legend->kind = kind;
+    return !PltkIsError(
+        ProcessFeatureInfo(FeatureInfoFlagOfKind(kind), ctx, resources, feature, legend));
+}
+
+uint32_t OrvPltk::LoadLegendInfo(PltkChartCtx* chart, featurecontext2_tag* feature,
+                                 PltkLegendInfo* legend) {
+    if (chart == nullptr || feature == nullptr || legend == nullptr) return kLayerStatusBadArgs;
+    PltkCacheLock lock;
+    const int kind = LegendKindOfLayer(feature->layerCode);
+    if (kind == kLegendNothing) return kPltkOk;
+    legend->kind = kind;
+    return ProcessFeatureInfo(FeatureInfoFlagOfKind(kind), chart->map, chart->resource, feature,
+                              legend);
 }
 
 void OrvPltk::ProcessTopmarkCorrection(MapContext2_tag* ctx, Gr2D_Point& pivot, int image) {

@@ -27,6 +27,7 @@
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/platform/uni/uni_string.h"
 #include "engine/portrayal/orv_pltk_util.h"
+#include "engine/portrayal/pltk_geometry.h"
 #include "engine/portrayal/pltk_profiler.h"
 #include "engine/portrayal/pltk_types.h"
 
@@ -40,6 +41,8 @@ class Orv2DEngine;
 class OrvPltkLayer;
 struct LightGroupData;
 struct NavaidGroupData;
+struct PltkChartCtx;
+struct PltkLegendInfo;
 struct PltkObjDescr;
 struct PointLayerData;
 
@@ -217,6 +220,21 @@ public:
     bool DrawText(Orv2DEngine* engine, const char* text, int font, const Color& colour,
                   const Color& background, bool clear);
 
+    // A depth as its whole and decimal digits at the text position: the
+    // whole digits (when shown, underlined for a drying height) one font
+    // extra lower than the decimal, which follows when it is not 0 or is
+    // forced. The colour turns for aerial photos and, in display mode 3,
+    // beyond the safety depth. False, drawing nothing, when nothing would
+    // show or the depth is not a finite number. The text position is left
+    // at the last pen position used.
+    bool DrawSpotSounding(Orv2DEngine* engine, float depth, bool showWhole, const Color& colour,
+                          const Color& background, bool clear, bool forceDecimal,
+                          int numericLabelType);
+    // The size DrawSpotSounding would give: width and height, other fields 0
+    // (all 0 when it would draw nothing).
+    Gr2D_Font SpotSoundingTextInfo(Orv2DEngine* engine, float depth, bool showWhole,
+                                   bool forceDecimal, int numericLabelType) const;
+
     // ---- drawing a layer, and the layer controller's operations
 
     uint32_t DrawLayer(MapContext2_tag* ctx, ResourceContext2_tag* resources, bool first,
@@ -307,6 +325,34 @@ public:
     uint32_t GetIconInfo(const PltkObjDescr* description, int scaleLevel, bool clearGroups,
                          PointLayerData* data);
     void ClearNavaidLightGroupData();
+    // The line styles and the area style of a described object (its first
+    // object), for its icon.
+    void GetIconInfo(const PltkObjDescr* description, std::vector<LineData>& styles);
+    void GetIconInfo(const PltkObjDescr* description, AreaLayerData* data);
+
+    // ---- legends of chart features
+
+    // Flags of ProcessFeatureInfo: the first set bit picks the rule.
+    static constexpr int kFeatureInfoPoint = 1;
+    static constexpr int kFeatureInfoLine = 2;
+    static constexpr int kFeatureInfoArea = 4;
+    // Runs the point, line or area rule of the feature without drawing and
+    // fills the legend: a point appends its symbol (the aid's parts gather in
+    // the renderer's groups, not cleared here), a line sets the styles and
+    // clears the line status, an area sets the area style. The caller holds
+    // the read-cache lock. The rule's status; 0x80000000 without a flag.
+    uint32_t ProcessFeatureInfo(int flags, MapContext2_tag* ctx, ResourceContext2_tag* resources,
+                                featurecontext2_tag* feature, PltkLegendInfo* legend);
+    // The legend of a feature under the read-cache lock: the kind from its
+    // layer's geometry, then ProcessFeatureInfo. A feature of a layer that is
+    // not drawn leaves the legend as it was and answers true; otherwise true
+    // unless the rule failed.
+    bool GetIconInfo(MapContext2_tag* ctx, ResourceContext2_tag* resources,
+                     featurecontext2_tag* feature, PltkLegendInfo* legend);
+    // The same for a feature of the chart of `chart`; the rule's status
+    // (0x80000000 for a layer that is not drawn).
+    uint32_t LoadLegendInfo(PltkChartCtx* chart, featurecontext2_tag* feature,
+                            PltkLegendInfo* legend);
     // Lowers a topmark's pivot so the topmark sits on its structure.
     void ProcessTopmarkCorrection(MapContext2_tag* ctx, Gr2D_Point& pivot, int image);
     // Draws one chart sounding centred at `centre` on the main engine;
@@ -316,6 +362,9 @@ public:
     const LightGroupData& GetLightGroupData() const { return *mLights; }
 
 private:
+    struct SoundingLayout;
+    bool LayOutSpotSounding(Orv2DEngine* engine, float depth, bool showWhole, bool forceDecimal,
+                            int numericLabelType, SoundingLayout& out) const;
     void InitPltkObjects();
     void RemakeImage(int width, int height);
 

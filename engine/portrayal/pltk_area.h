@@ -23,6 +23,7 @@ namespace Orvane {
 
 class Orv2DEngine;
 class OrvPltkLayer;
+struct PltkObjDescr;
 
 // One row of the per-group drawing table: flags, border row, fill row (-1 none).
 struct LAYERAREA_DRAWINFO {
@@ -60,6 +61,10 @@ public:
     uint32_t ProcessAreaData(MapContext2_tag* ctx, ResourceContext2_tag* resources,
                              layercontext2_tag* layer, featurecontext2_tag* feature,
                              AreaLayerData& data);
+    // The style of a described object (its first object), for its icon: the
+    // default row of the class's group, then the class's rule on the
+    // description's values. Nothing happens for an empty description.
+    void GetAreaDataFromObjDescr(const PltkObjDescr* description, AreaLayerData& data) const;
 
     // The default tables (64 group rows, 19 border rows, 17 fill rows).
     static const std::array<LAYERAREA_DRAWINFO, 64>& AreaDrawData();

@@ -13,6 +13,7 @@
 #include "engine/portrayal/orv_pltk_util.h"
 #include "engine/portrayal/pltk_area.h"
 #include "engine/portrayal/pltk_chart_access.h"
+#include "engine/portrayal/pltk_obj_descr.h"
 
 namespace Orvane {
 
@@ -56,6 +57,9 @@ enum Class : int {
     DAMCON = 39,
     GATCON = 62,
     RAPIDS = 114,
+    DEPARE = 41,
+    LNDARE = 74,
+    SLOGRD = 132,
 };
 
 // Attributes.
@@ -224,42 +228,275 @@ uint32_t OrvPltkAreaRenderer::ProcessAreaData(MapContext2_tag* ctx, ResourceCont
     return ApplyGroupRule(ctx, resources, layer, feature, data);
 }
 
+namespace {
+
+// The value rules of the area classes, shared by chart features and object
+// descriptions: each writes the style that its values give into one data.
+class AreaValueRules {
+public:
+    AreaValueRules(const OrvPltkAreaRenderer& area, const PltkConstDatabase& settings,
+                   AreaLayerData& data)
+        : mArea(area), mS(settings), mData(data) {}
+
+    uint32_t Palette(int n) const { return PltkPaletteColour(mS, n); }
+    uint32_t Object(int n) const { return PltkObjectColour(mS, n); }
+    void Border(int entry, int pattern, int width) {
+        mData.border = {Palette(entry), pattern, width, 0};
+    }
+    void Plain(uint32_t colour) {
+        mData.fillColour = colour;
+        mData.patternSet = -1;
+        mData.patternIndex = -1;
+    }
+    void Pattern(int set, int index) {
+        mData.fillColour = kPltkTransparentKey;
+        mData.patternSet = set;
+        mData.patternIndex = index;
+        mArea.CopyPatternPalette(set, index, mData);
+    }
+    // Copies symbol slots of a 4-bit pattern's palette into the transparent ones.
+    void Slots(int set, int index, std::initializer_list<int> which) {
+        const uint32_t* colours = OrvPltkUtil::PatternPalette(set, index);
+        for (int slot : which) {
+            mArea.ModeCopyPaletteElem(colours, mData, slot);
+            mData.flags |= kAreaFill;
+        }
+    }
+    void Restrn(const std::vector<int>& values, int set, int index) {
+        for (int v : values) {
+            if (v == 1) Slots(set, index, {1});
+            if (v == 3) Slots(set, index, {0});
+            if (v == 7) Slots(set, index, {6, 9});
+            if (v == 11) Slots(set, index, {2});
+        }
+    }
+
+    void Admare(int jrsdtn) {
+        if (jrsdtn == 2) {
+            mData.flags = kAreaStroke;
+            mData.border = {Object(10), 0, 1, 0};
+        } else if (jrsdtn == 3) {
+            mData.flags = kAreaStroke;
+            mData.border = {Object(11), 6, 1, 0};
+        }
+    }
+    // Slot 4 without CATACH values; true when a specific anchorage was named.
+    bool AnchorageDef(const std::vector<int>& restrn, const std::vector<int>& catach) {
+        mData.patternIndex = 1;
+        mData.flags |= kAreaFill;
+        Restrn(restrn, 7, 1);
+        if (catach.empty()) {
+            Slots(7, 1, {4});
+            return false;
+        }
+        bool specific = false;
+        for (int v : catach) {
+            if (v == 1) Slots(7, 1, {4});
+            if (v == 4) Slots(7, 1, {3, 4});
+            if (v == 5) Slots(7, 1, {5, 4});
+            if (v == 6) Slots(7, 1, {7});
+            if (v == 1 || v == 4 || v == 5 || v == 6 || v == 8) specific = true;
+        }
+        return specific;
+    }
+    void Splare(const std::vector<int>& restrn) {
+        mData.patternIndex = 3;
+        Slots(7, 3, {4});
+        Restrn(restrn, 7, 3);
+    }
+    void Bridge(int status) {
+        mData.flags = kAreaStroke | kAreaFill;
+        Border(0, -1, 1);
+        Plain(Object(8));
+        if (status == kStatusOutOfUse) mData.fillColour = Palette(11);
+    }
+    void Buaare(int catbua) {
+        mData.flags = kAreaFill;
+        Plain(catbua == 11 ? Palette(24) : PltkFixedObjectColour(mS, 0));
+    }
+    void Fshfac(int catfif) {
+        if (catfif != 2) return;
+        mData.flags = kAreaStroke | kAreaFill;
+        Border(0, 4, 1);
+        Pattern(3, 0);
+    }
+    void Lakare(int status, int level) {
+        if (status == kStatusPeriodic) {
+            mData.flags = kAreaFill;
+            Pattern(5, 1);
+        } else {
+            mData.flags = level < 6 ? kAreaStroke | kAreaFill : kAreaFill;
+            Plain(Object(2));
+            Border(0, -1, 1);
+        }
+    }
+    void Land() {
+        mData.flags = kAreaFill;
+        Plain(Object(0));
+    }
+    // Not drawn unless a rule applies.
+    void LndrgnStart() {
+        mData.flags = 0;
+        mData.patternIndex = -1;
+    }
+    void Lndrgn(int status, const std::vector<int>& catlnd) {
+        const auto landPattern = [&](int k) {
+            mData.flags = kAreaFill;
+            Pattern(5, k);
+        };
+        if (Exactly(catlnd, {2}) || Exactly(catlnd, {12}) || Exactly(catlnd, {2, 12})) {
+            landPattern(4);
+        } else if (Exactly(catlnd, {18})) {
+            landPattern(3);
+        } else if (Exactly(catlnd, {21})) {
+            landPattern(2);
+        } else if (Exactly(catlnd, {11})) {
+            mData.flags = kAreaStroke;
+            Border(20, -1, 1);
+        }
+        if (status == kStatusOutOfUse) mData.fillColour = Palette(11);
+    }
+    void Mipare(const std::vector<int>& restrn, const std::vector<int>& catmpa) {
+        OrvPltkAreaRenderer::ResetPaletteTransparent(mData);
+        mData.patternIndex = 2;
+        Restrn(restrn, 7, 2);
+        for (int v : catmpa) {
+            if (v == 3) Slots(7, 2, {5});
+            if (v == 4) Slots(7, 2, {3});
+            if (v == 5) Slots(7, 2, {4});
+        }
+    }
+    // The coloured-seabed lookup of one to four values; others keep the defaults.
+    void Sbdare(const std::vector<int>& natsur) {
+        if (natsur.empty() || natsur.size() > 4) return;
+        const int entry = OrvPltkAreaRenderer::SeabedPaletteEntry(natsur);
+        if (entry >= 0) {
+            mData.flags = kAreaFill;
+            Plain(Palette(entry));
+            mData.border.pattern = -1;
+        } else {
+            mData.flags = kAreaStroke;
+            Border(0, 2, 1);
+        }
+    }
+    void Resare(const std::vector<int>& restrn, const std::vector<int>& catrea) {
+        OrvPltkAreaRenderer::ResetPaletteTransparent(mData);
+        mData.patternSet = 8;
+        mData.patternIndex = 4;
+        Restrn(restrn, 8, 4);
+        for (int v : catrea) {
+            if (v > 23) continue;
+            if (v == 4 || v == 5 || v == 6 || v == 7 || v == 22 || v == 23) Slots(8, 4, {5});
+            if (v == 9) Slots(8, 4, {3});
+            if (v == 14) Slots(8, 4, {4});
+        }
+    }
+    void Slcons(int condtn) {
+        mData.flags = kAreaFill;
+        Plain(Object(0));
+        if (condtn == 0) return;
+        mData.flags = kAreaStroke | kAreaFill;
+        Border(0, 4, 1);
+        if (condtn == 1 || condtn == 2 || condtn == 4) mData.fillColour = Palette(8);
+        if (condtn == 3 || condtn == 5) mData.fillColour = Palette(1);
+    }
+    // A foul area of timber; false for any other text.
+    bool ObstrnTimber(const std::string& inform) {
+        const std::string text = Upper(inform);
+        const int timber = text == "SUBMERGED TIMBER" ? 2 : text == "FLOODED TIMBER" ? 1 : 0;
+        if (timber == 0) return false;
+        mData.flags = kAreaStroke | kAreaFill;
+        Border(0, 252, 3);
+        Pattern(3, timber);
+        return true;
+    }
+    void Ports(int cls) {
+        if (cls == BERTHS || cls == DOCARE || cls == FRPARE || cls == HRBFAC) {
+            mData.flags = kAreaStroke;
+            Border(36, -1, 3);
+        } else if (cls == LOKBSN) {
+            mData.fillColour = Palette(11);
+        } else if (cls == MORFAC || cls == PONTON) {
+            mData.fillColour = Object(0);
+        } else {
+            mData.fillColour = Palette(53);
+        }
+    }
+    // The palette is composed here from the current entries, never through
+    // the shared pattern tables.
+    void Tsezne() {
+        mData.flags = kAreaFill;
+        mData.fillColour = kPltkTransparentKey;
+        mData.patternSet = 1;
+        mData.patternIndex = 0;
+        mData.paletteCount = 4;
+        mData.palette[0] = Palette(25);
+        mData.palette[1] = Palette(25);
+        mData.palette[2] = kPltkTransparentKey;
+        mData.palette[3] = 0;
+    }
+    void Iceare(int catice) {
+        if (catice != 5) return;
+        mData.flags = kAreaFill;
+        Pattern(5, 0);
+    }
+    void Vegatn(const std::vector<int>& v) {
+        if (Exactly(v, {1}) || Exactly(v, {2}) || Exactly(v, {1, 2})) {
+            mData.flags = kAreaFill;
+            Plain(Palette(17));
+        } else if (Exactly(v, {7}) || Exactly(v, {21}) || Exactly(v, {7, 21})) {
+            mData.flags = kAreaFill;
+            Pattern(5, 6);
+        } else if (Exactly(v, {12})) {
+            mData.flags = kAreaFill;
+            Plain(Palette(20));
+        }
+    }
+    void Rivers(int status, int level) {
+        if (status == kStatusOutOfUse) {
+            mData.fillColour = Palette(11);
+        } else if (status == kStatusPeriodic) {
+            mData.flags = kAreaFill;
+            Pattern(5, 1);
+        } else {
+            mData.flags = level < 6 ? kAreaStroke | kAreaFill : kAreaFill;
+            Plain(Object(2));
+            mData.border = {Object(2), -1, 1, 0};
+        }
+    }
+    void Damcon() {
+        mData.flags = kAreaStroke | kAreaFill;
+        Border(48, -1, 1);
+        Plain(Palette(53));
+    }
+    void Gatcon() {
+        mData.flags = kAreaStroke | kAreaFill;
+        Border(10, -1, 1);
+        Plain(Palette(10));
+    }
+    void Rapids() {
+        mData.flags = kAreaFill;
+        Pattern(5, 5);
+    }
+
+private:
+    const OrvPltkAreaRenderer& mArea;
+    const PltkConstDatabase& mS;
+    AreaLayerData& mData;
+};
+
+constexpr int kPortFacilityLayer = 106;
+
+// The area layer code of an object class (its layer number with the area type).
+int AreaLayerCodeOfClass(int cls) { return (PltkChart().class_layer_number(cls) & 0xFC) | 2; }
+
+}  // namespace
+
 uint32_t OrvPltkAreaRenderer::ApplyGroupRule(MapContext2_tag* ctx, ResourceContext2_tag*,
                                              layercontext2_tag* layer, featurecontext2_tag* feature,
                                              AreaLayerData& data) {
     const PltkConstDatabase& s = mOwner.Settings();
-    const auto palette = [&s](int n) { return PltkPaletteColour(s, n); };
-    const auto object = [&s](int n) { return PltkObjectColour(s, n); };
-    const auto border = [&](int entry, int pattern, int width) {
-        data.border = {palette(entry), pattern, width, 0};
-    };
-    const auto plain = [&](uint32_t colour) {
-        data.fillColour = colour;
-        data.patternSet = -1;
-        data.patternIndex = -1;
-    };
-    const auto pattern = [&](int set, int index) {
-        data.fillColour = kPltkTransparentKey;
-        data.patternSet = set;
-        data.patternIndex = index;
-        CopyPatternPalette(set, index, data);
-    };
-    // Copies symbol slots of a 4-bit pattern's palette into the transparent ones.
-    const auto slots = [&](int set, int index, std::initializer_list<int> which) {
-        const uint32_t* colours = OrvPltkUtil::PatternPalette(set, index);
-        for (int slot : which) {
-            ModeCopyPaletteElem(colours, data, slot);
-            data.flags |= kAreaFill;
-        }
-    };
-    const auto restrn = [&](const std::vector<int>& values, int set, int index) {
-        for (int v : values) {
-            if (v == 1) slots(set, index, {1});
-            if (v == 3) slots(set, index, {0});
-            if (v == 7) slots(set, index, {6, 9});
-            if (v == 11) slots(set, index, {2});
-        }
-    };
+    AreaValueRules rule(*this, s, data);
     const auto scaleLevel = [ctx] { return ctx != nullptr ? PltkChart().scale_level(ctx) : 0; };
     const int cls = feature->cls;
     const auto read = [&](int code) { return Read(ctx, feature, code); };
@@ -269,13 +506,7 @@ uint32_t OrvPltkAreaRenderer::ApplyGroupRule(MapContext2_tag* ctx, ResourceConte
             if (cls != ADMARE) return kPltkOk;
             const Attr j = read(JRSDTN);
             if (PltkIsError(j.status)) return j.status;
-            if (j.Enum() == 2) {
-                data.flags = kAreaStroke;
-                data.border = {object(10), 0, 1, 0};
-            } else if (j.Enum() == 3) {
-                data.flags = kAreaStroke;
-                data.border = {object(11), 6, 1, 0};
-            }
+            rule.Admare(j.Enum());
             return kPltkOk;
         }
         case 14: {  // anchorages
@@ -283,55 +514,37 @@ uint32_t OrvPltkAreaRenderer::ApplyGroupRule(MapContext2_tag* ctx, ResourceConte
             const Attr r = read(RESTRN);
             if (PltkIsError(r.status)) return r.status;
             if (cls == SPLARE) {
-                data.patternIndex = 3;
-                slots(7, 3, {4});
-                restrn(r.List(kCutList), 7, 3);
+                rule.Splare(r.List(kCutList));
                 return kPltkOk;
             }
             if (cls != ACHARE && cls != ACHBRT) return kPltkOk;
             const Attr c = read(CATACH);
             if (PltkIsError(c.status)) return c.status;
-            data.patternIndex = 1;
-            data.flags |= kAreaFill;
-            restrn(r.List(kCutList), 7, 1);
-            bool specific = false;
-            const auto values = c.List(kCutList);
-            for (int v : values) {
-                if (v == 1) slots(7, 1, {4});
-                if (v == 4) slots(7, 1, {3, 4});
-                if (v == 5) slots(7, 1, {5, 4});
-                if (v == 6) slots(7, 1, {7});
-                if (v == 1 || v == 4 || v == 5 || v == 6 || v == 8) specific = true;
-            }
-            if (!specific) {
-                data.patternIndex = 1;
-                slots(7, 1, {4});
+            if (!rule.AnchorageDef(r.List(kCutList), c.List(kCutList))) {
+                data.patternIndex = 1;  // the generic anchorage symbol
+                rule.Slots(7, 1, {4});
             }
             return kPltkOk;
         }
         case 34: {  // cultural areas
             if (cls == TUNNEL) {
-                data.fillColour = palette(11);
+                data.fillColour = rule.Palette(11);
                 return kPltkOk;
             }
             if (cls == BUAARE) {
                 const Attr b = read(CATBUA);
                 if (PltkIsError(b.status)) return b.status;
-                if (b.present()) {
-                    data.flags = kAreaFill;
-                    plain(b.Enum() == 11 ? palette(24) : PltkFixedObjectColour(s, 0));
-                }
+                if (b.present()) rule.Buaare(b.Enum());
                 return kPltkOk;
             }
             if (cls != AIRARE && cls != PYLONS && cls != BRIDGE) return kPltkOk;
             const Attr st = read(STATUS);
             if (PltkIsError(st.status)) return st.status;
             if (cls == BRIDGE) {
-                data.flags = kAreaStroke | kAreaFill;
-                border(0, -1, 1);
-                plain(object(8));
+                rule.Bridge(st.First());
+            } else if (st.First() == kStatusOutOfUse) {
+                data.fillColour = rule.Palette(11);
             }
-            if (st.First() == kStatusOutOfUse) data.fillColour = palette(11);
             return kPltkOk;
         }
         case 38:  // depth areas
@@ -346,96 +559,47 @@ uint32_t OrvPltkAreaRenderer::ApplyGroupRule(MapContext2_tag* ctx, ResourceConte
         case 66:
         case 74: {  // patterned areas
             data.flags = kAreaFill;
-            pattern(1, 2);
+            rule.Pattern(1, 2);
             if (layer->layerCode == 66) {
                 const Attr st = read(STATUS);
-                plain(st.First() == kStatusOutOfUse ? palette(11) : palette(51));
+                rule.Plain(st.First() == kStatusOutOfUse ? rule.Palette(11) : rule.Palette(51));
             }
             return kPltkOk;
         }
         case 50: {  // fishing areas
-            if (cls == FSHZNE) data.border.colour = palette(25);
+            if (cls == FSHZNE) data.border.colour = rule.Palette(25);
             if (cls != FSHFAC) return kPltkOk;
             const Attr c = read(CATFIF);
             if (PltkIsError(c.status)) return c.status;
-            if (c.Enum() == 2) {
-                data.flags = kAreaStroke | kAreaFill;
-                border(0, 4, 1);
-                pattern(3, 0);
-            }
+            rule.Fshfac(c.Enum());
             return kPltkOk;
         }
-        case 58: {  // lakes
-            if (cls != LAKARE) return kPltkOk;
-            const Attr st = read(STATUS);
-            if (st.First() == kStatusPeriodic) {
-                data.flags = kAreaFill;
-                pattern(5, 1);
-            } else {
-                data.flags = scaleLevel() < 6 ? kAreaStroke | kAreaFill : kAreaFill;
-                plain(object(2));
-                border(0, -1, 1);
-            }
+        case 58:  // lakes
+            if (cls == LAKARE) rule.Lakare(read(STATUS).First(), scaleLevel());
             return kPltkOk;
-        }
         case 62: {  // land
             if (cls != LNDRGN) {
-                data.flags = kAreaFill;
-                plain(object(0));
+                rule.Land();
                 return kPltkOk;
             }
-            data.flags = 0;
-            data.patternIndex = -1;
+            rule.LndrgnStart();
             const Attr land = read(CATLND);
             if (PltkIsError(land.status)) return land.status;
             if (!land.present()) return kPltkOk;
-            const auto values = land.List();
-            const auto landPattern = [&](int k) {
-                data.flags = kAreaFill;
-                pattern(5, k);
-            };
-            if (Exactly(values, {2}) || Exactly(values, {12}) || Exactly(values, {2, 12})) {
-                landPattern(4);
-            } else if (Exactly(values, {18})) {
-                landPattern(3);
-            } else if (Exactly(values, {21})) {
-                landPattern(2);
-            } else if (Exactly(values, {11})) {
-                data.flags = kAreaStroke;
-                border(20, -1, 1);
-            }
             const Attr st = read(STATUS);
             if (PltkIsError(st.status)) return st.status;
-            if (st.First() == kStatusOutOfUse) data.fillColour = palette(11);
+            rule.Lndrgn(st.First(), land.List());
             return kPltkOk;
         }
-        case 82: {  // military areas
-            if (cls != MIPARE) return kPltkOk;
-            ResetPaletteTransparent(data);
-            data.patternIndex = 2;
-            restrn(read(RESTRN).List(kCutList), 7, 2);
-            for (int v : read(CATMPA).List(kCutList)) {
-                if (v == 3) slots(7, 2, {5});
-                if (v == 4) slots(7, 2, {3});
-                if (v == 5) slots(7, 2, {4});
-            }
+        case 82:  // military areas
+            if (cls == MIPARE)
+                rule.Mipare(read(RESTRN).List(kCutList), read(CATMPA).List(kCutList));
             return kPltkOk;
-        }
         case 86: {  // seabed
             if (cls != SBDARE) return kPltkOk;
             const Attr nat = read(NATSUR);
             if (s.colouredSeabed == kToggleOn) {
-                const auto values = nat.List();
-                if (values.empty() || values.size() > 4) return kPltkOk;
-                const int entry = SeabedPaletteEntry(values);
-                if (entry >= 0) {
-                    data.flags = kAreaFill;
-                    plain(palette(entry));
-                    data.border.pattern = -1;
-                } else {
-                    data.flags = kAreaStroke;
-                    border(0, 2, 1);
-                }
+                rule.Sbdare(nat.List());
                 return kPltkOk;
             }
             data.flags = 0;
@@ -444,7 +608,7 @@ uint32_t OrvPltkAreaRenderer::ApplyGroupRule(MapContext2_tag* ctx, ResourceConte
                 Upper(read(INFORM).Text()) == "SUBMERGED";
             if (creek) {
                 data.flags = kAreaStroke;
-                border(11, 2, 1);
+                rule.Border(11, 2, 1);
             }
             return kPltkOk;
         }
@@ -453,20 +617,8 @@ uint32_t OrvPltkAreaRenderer::ApplyGroupRule(MapContext2_tag* ctx, ResourceConte
             const Attr depth = read(VALSOU);
             if (PltkIsError(depth.status)) return depth.status;
             if (depth.present() && depth.info.value.real <= DangerDepth(depth.info))
-                data.border.colour = palette(3);
-            const Attr category = read(CATOBS);
-            if (category.Enum() == 6) {
-                const std::string text = Upper(read(INFORM).Text());
-                const int timber = text == "SUBMERGED TIMBER" ? 2
-                                   : text == "FLOODED TIMBER" ? 1
-                                                              : 0;
-                if (timber != 0) {
-                    data.flags = kAreaStroke | kAreaFill;
-                    border(0, 252, 3);
-                    pattern(3, timber);
-                    return kPltkOk;
-                }
-            }
+                data.border.colour = rule.Palette(3);
+            if (read(CATOBS).Enum() == 6 && rule.ObstrnTimber(read(INFORM).Text())) return kPltkOk;
             const Attr level = read(WATLEV);
             if (!level.present()) return PltkIsError(level.status) ? level.status : kPltkOk;
             if (level.Enum() == 3) return kPltkOk;
@@ -474,12 +626,12 @@ uint32_t OrvPltkAreaRenderer::ApplyGroupRule(MapContext2_tag* ctx, ResourceConte
             if (!nat.present()) return PltkIsError(nat.status) ? nat.status : kPltkOk;
             if (nat.First() == 9) {
                 data.flags = kAreaStroke | kAreaFill;
-                border(0, 252, 3);
-                plain(object(1));
+                rule.Border(0, 252, 3);
+                rule.Plain(rule.Object(1));
             } else if (nat.First() == 14) {
                 data.flags = kAreaStroke | kAreaFill;
-                border(0, -1, 1);
-                plain(palette(21));
+                rule.Border(0, -1, 1);
+                rule.Plain(rule.Palette(21));
                 const int lvl = scaleLevel();
                 if (lvl == 3) {
                     data.transform = {1, 2, 2};
@@ -490,132 +642,162 @@ uint32_t OrvPltkAreaRenderer::ApplyGroupRule(MapContext2_tag* ctx, ResourceConte
             }
             return kPltkOk;
         }
-        case 106:  // port facilities
-            if (cls == BERTHS || cls == DOCARE || cls == FRPARE || cls == HRBFAC) {
-                data.flags = kAreaStroke;
-                border(36, -1, 3);
-            } else if (cls == LOKBSN) {
-                data.fillColour = palette(11);
-            } else if (cls == MORFAC || cls == PONTON) {
-                data.fillColour = object(0);
-            } else {
-                data.fillColour = palette(53);
-            }
+        case kPortFacilityLayer:
+            rule.Ports(cls);
             return kPltkOk;
         case 118: {  // restricted areas
             if (cls != RESARE) return kPltkOk;
-            ResetPaletteTransparent(data);
-            data.patternSet = 8;
-            data.patternIndex = 4;
-            restrn(read(RESTRN).List(kCutList), 8, 4);
+            const std::vector<int> restrn = read(RESTRN).List(kCutList);
             const Attr c = read(CATREA);
-            for (int v : c.List(kCutList)) {
-                if (v > 23) continue;
-                if (v == 4 || v == 5 || v == 6 || v == 7 || v == 22 || v == 23) slots(8, 4, {5});
-                if (v == 9) slots(8, 4, {3});
-                if (v == 14) slots(8, 4, {4});
-            }
+            rule.Resare(restrn, c.List(kCutList));
             return PltkIsError(c.status) ? c.status : kPltkOk;
         }
         case 138: {  // shoreline constructions
             if (cls != SLCONS) return kPltkOk;
-            data.flags = kAreaFill;
-            plain(object(0));
             const Attr c = read(CONDTN);
-            if (c.present() && c.Enum() != 0) {
-                data.flags = kAreaStroke | kAreaFill;
-                border(0, 4, 1);
-                const int v = c.Enum();
-                if (v == 1 || v == 2 || v == 4) data.fillColour = palette(8);
-                if (v == 3 || v == 5) data.fillColour = palette(1);
-            }
+            rule.Slcons(c.present() ? c.Enum() : 0);
             return kPltkOk;
         }
         case 150:  // traffic separation zones
-            if (cls == TSEZNE) {
-                data.flags = kAreaFill;
-                data.fillColour = kPltkTransparentKey;
-                data.patternSet = 1;
-                data.patternIndex = 0;
-                data.paletteCount = 4;
-                data.palette[0] = palette(25);
-                data.palette[1] = palette(25);
-                data.palette[2] = kPltkTransparentKey;
-                data.palette[3] = 0;
-            }
+            if (cls == TSEZNE) rule.Tsezne();
             return kPltkOk;
-        case 158: {  // unsurveyed areas
+        case 158:  // unsurveyed areas
             if (cls == UNSARE && read(catuns).Enum() == 1) {
                 data.fillColour = kPltkTransparentKey;
                 data.patternSet = 1;
                 data.patternIndex = 1;
                 data.paletteCount = 4;
-                data.palette[0] = palette(36);
-                data.palette[1] = palette(36);
+                data.palette[0] = rule.Palette(36);
+                data.palette[1] = rule.Palette(36);
                 data.palette[2] = kPltkTransparentKey;
                 data.palette[3] = 0;
-            } else if (data.fillColour == palette(1) && s.topDownPhoto != 2) {
+            } else if (data.fillColour == rule.Palette(1) && s.topDownPhoto != 2) {
                 data.flags &= ~kAreaFill;
             }
             return kPltkOk;
-        }
         case 162:  // various areas
             if (cls == SEAARE) {
                 data.flags = 0;
             } else if (cls == ICEARE) {
                 const Attr c = read(CATICE);
                 if (PltkIsError(c.status)) return c.status;
-                if (c.Enum() == 5) {
-                    data.flags = kAreaFill;
-                    pattern(5, 0);
-                }
+                rule.Iceare(c.Enum());
             }
             return kPltkOk;
         case 166: {  // vegetation
             if (cls != VEGATN) return kPltkOk;
             const Attr c = read(CATVEG);
             if (PltkIsError(c.status)) return c.status;
-            const auto v = c.List();
-            if (Exactly(v, {1}) || Exactly(v, {2}) || Exactly(v, {1, 2})) {
-                data.flags = kAreaFill;
-                plain(palette(17));
-            } else if (Exactly(v, {7}) || Exactly(v, {21}) || Exactly(v, {7, 21})) {
-                data.flags = kAreaFill;
-                pattern(5, 6);
-            } else if (Exactly(v, {12})) {
-                data.flags = kAreaFill;
-                plain(palette(20));
-            }
+            rule.Vegatn(c.List());
             return kPltkOk;
         }
         case 174:  // inland water
             if (cls == CANALS || cls == RIVERS) {
-                const int st = read(STATUS).First();
-                if (st == kStatusOutOfUse) {
-                    data.fillColour = palette(11);
-                } else if (st == kStatusPeriodic) {
-                    data.flags = kAreaFill;
-                    pattern(5, 1);
-                } else {
-                    data.flags = scaleLevel() < 6 ? kAreaStroke | kAreaFill : kAreaFill;
-                    plain(object(2));
-                    data.border = {object(2), -1, 1, 0};
-                }
+                rule.Rivers(read(STATUS).First(), scaleLevel());
             } else if (cls == DAMCON) {
-                data.flags = kAreaStroke | kAreaFill;
-                border(48, -1, 1);
-                plain(palette(53));
+                rule.Damcon();
             } else if (cls == GATCON) {
-                data.flags = kAreaStroke | kAreaFill;
-                border(10, -1, 1);
-                plain(palette(10));
+                rule.Gatcon();
             } else if (cls == RAPIDS) {
-                data.flags = kAreaFill;
-                pattern(5, 5);
+                rule.Rapids();
             }
             return kPltkOk;
         default:
             return kPltkOk;
+    }
+}
+
+void OrvPltkAreaRenderer::GetAreaDataFromObjDescr(const PltkObjDescr* description,
+                                                  AreaLayerData& data) const {
+    if (description == nullptr || description->FirstObjectCode() < 0) return;
+    const int cls = description->FirstObjectCode();
+    const int layerCode = AreaLayerCodeOfClass(cls);
+    InitAreaData(layerCode, data);
+    const PltkDescrValues values(*description, cls);
+    const auto first = [&](int attribute) {
+        const std::vector<int> v = values.List(attribute);
+        return v.empty() ? 0 : v.front();
+    };
+    AreaValueRules rule(*this, mOwner.Settings(), data);
+    if (layerCode == kPortFacilityLayer) {
+        rule.Ports(cls);
+        return;
+    }
+    switch (cls) {
+        case ACHARE:
+        case ACHBRT:
+            ResetPaletteTransparent(data);
+            rule.AnchorageDef(values.List(RESTRN), values.List(CATACH));
+            return;
+        case ADMARE:
+            rule.Admare(values.Int(JRSDTN));
+            return;
+        case BRIDGE:
+            rule.Bridge(first(STATUS));
+            return;
+        case BUAARE:
+            if (values.Has(CATBUA)) rule.Buaare(values.Int(CATBUA));
+            return;
+        case DAMCON:
+            rule.Damcon();
+            return;
+        case DEPARE:
+            data.flags = kAreaFill;
+            rule.Plain(rule.Object(3));
+            return;
+        case DRGARE:
+            ProcessDrgareArea(data);
+            return;
+        case FSHFAC:
+            rule.Fshfac(values.Int(CATFIF));
+            return;
+        case ICEARE:
+            rule.Iceare(values.Int(CATICE));
+            return;
+        case LAKARE:
+            rule.Lakare(first(STATUS), 0);
+            return;
+        case LNDARE:
+        case SLOGRD:
+            rule.Land();
+            return;
+        case LNDRGN:
+            rule.LndrgnStart();
+            if (values.Has(CATLND)) rule.Lndrgn(first(STATUS), values.List(CATLND));
+            return;
+        case MIPARE:
+            rule.Mipare(values.List(RESTRN), values.List(CATMPA));
+            return;
+        case OBSTRN:
+            if (values.Int(CATOBS) == 6) rule.ObstrnTimber(values.Text(INFORM));
+            return;
+        case RAPIDS:
+            rule.Rapids();
+            return;
+        case RESARE:
+            rule.Resare(values.List(RESTRN), values.List(CATREA));
+            return;
+        case RIVERS:
+            rule.Rivers(first(STATUS), 0);
+            return;
+        case SBDARE:
+            rule.Sbdare(values.List(NATSUR));
+            return;
+        case SLCONS:
+            rule.Slcons(values.Int(CONDTN));
+            return;
+        case SPLARE:
+            ResetPaletteTransparent(data);
+            rule.Splare(values.List(RESTRN));
+            return;
+        case TSEZNE:
+            rule.Tsezne();
+            return;
+        case VEGATN:
+            rule.Vegatn(values.List(CATVEG));
+            return;
+        default:
+            return;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/portrayal/pltk_chart_access.h"
 #include "engine/portrayal/pltk_feature_access.h"
 #include "engine/portrayal/pltk_feature_context.h"
+#include "engine/portrayal/pltk_obj_descr.h"
 #include "engine/portrayal/pltk_profiler.h"
 #include "engine/portrayal/pltk_sounding.h"
 
@@ -44,6 +45,8 @@ enum LineClass : int {
     kVEGATN = 155,
     kWATFAL = 156,
     kroaedg = 208,
+    kPIPSOL = 104,
+    kLNDELV = 75,
 };
 enum LineAttribute : int {
     kAttrSTATUS = 131,
@@ -54,7 +57,11 @@ enum LineAttribute : int {
     kAttrcatroa = 158,
     kAttrCATVEG = 67,
     kAttrVALSOU = 143,
+    kAttrELEVAT = 85,
 };
+
+// The contour step of a land-elevation legend: a contour every 200 m.
+constexpr int kLegendElevationStep = 200;
 
 constexpr int kLineStatusOutOfUse = 71;
 constexpr int kLineMaxChunks = 1 << 20;
@@ -167,6 +174,94 @@ uint32_t OrvPltkLineRenderer::ProcessDepthContour(MapContext2_tag* ctx,
     return kPltkOk;
 }
 
+namespace {
+
+// The rules that chart features and object descriptions share. `V` reads a
+// value: First (first value of a list or the enumerated value), Enum and
+// Count by attribute code. False for a class without a shared rule.
+template <class V>
+bool SharedLineRule(const PltkConstDatabase& s, int cls, const V& v, LineLayerData& styles) {
+    const auto palette = [&s](int n) { return PltkPaletteColour(s, n); };
+    LineData& first = styles.front();
+    switch (cls) {
+        case kBRIDGE:
+            styles = {{PltkFixedObjectColour(s, 2), 0, 5, 0}, {PltkObjectColour(s, 8), 0, 3, 0}};
+            return true;
+        case kCBLSUB:
+            first = {palette(55), 255, 1, 0};
+            if (v.Enum(kAttrCATCBL) == 6) first = {palette(0), 2, 1, 0};
+            return true;
+        case kCOALNE:
+        case kPONTON:
+        case kSLCONS:
+            first = {PltkFixedObjectColour(s, 2), 0, 1, 0};
+            return true;
+        case kCONVYR:
+        case kPIPOHD:
+            first = {palette(3), 0, 1, 0};
+            return true;
+        case kNAVLNE:
+            first = {palette(0), 3, 1, 0};
+            return true;
+        case kRCRTCL:
+        case kRECTRC: {
+            first = {palette(25), 4, 1, 0};
+            const int track = v.Enum(kAttrCATTRK);
+            if (track == 1) first.pattern = 0;
+            if (track == 2 && v.First(kAttrSTATUS) == 70) first.pattern = 0;
+            if (track == 8) first = {palette(25), 0, 3, 0};
+            if (track == 9) first = {palette(25), 0, 1, 0};
+            return true;
+        }
+        case kRIVERS: {
+            const int status = v.First(kAttrSTATUS);
+            if (status == kLineStatusOutOfUse) first.colour = palette(10);
+            if (status == 5) {
+                first.colour = palette(10);
+                first.pattern = 4;
+            }
+            return true;
+        }
+        case kSTSLNE:
+            first.pattern = 6;
+            first.thickness = 1;
+            return true;
+        case kVEGATN:
+            if (v.Count(kAttrCATVEG) == 1 &&
+                (v.First(kAttrCATVEG) == 7 || v.First(kAttrCATVEG) == 21))
+                first = {palette(22), 0, 1, 0};
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Values of a chart feature.
+struct FeatureLineValues {
+    MapContext2_tag* ctx;
+    const featurecontext2_tag* feature;
+    int First(int code) const { return ReadLineAttr(ctx, feature, code).First(); }
+    int Enum(int code) const { return ReadLineAttr(ctx, feature, code).Enum(); }
+    int Count(int code) const { return ReadLineAttr(ctx, feature, code).Count(); }
+};
+
+// Values of a described object.
+struct DescrLineValues {
+    PltkDescrValues values;
+    int First(int code) const {
+        const std::vector<int> v = values.List(code);
+        return v.empty() ? 0 : v.front();
+    }
+    int Enum(int code) const { return values.Int(code); }
+    int Count(int code) const {
+        return values.Has(code)
+                   ? static_cast<int>(std::max<std::size_t>(values.List(code).size(), 1))
+                   : 0;
+    }
+};
+
+}  // namespace
+
 uint32_t OrvPltkLineRenderer::ProcessLineData(MapContext2_tag* ctx, featurecontext2_tag* feature,
                                               int layerCode, LineLayerData& styles) {
     InitLineData(layerCode, styles);
@@ -176,31 +271,12 @@ uint32_t OrvPltkLineRenderer::ProcessLineData(MapContext2_tag* ctx, featureconte
     const auto read = [&](int code) { return ReadLineAttr(ctx, feature, code); };
     LineData& first = styles.front();
     switch (feature->cls) {
-        case kBRIDGE:
-            styles = {{PltkFixedObjectColour(s, 2), 0, 5, 0}, {PltkObjectColour(s, 8), 0, 3, 0}};
-            break;
         case kCBLOHD:
             if (read(kAttrSTATUS).present()) first = {palette(3), 0, 1, 0};
-            break;
-        case kCBLSUB:
-            first = {palette(55), 255, 1, 0};
-            if (read(kAttrCATCBL).Enum() == 6) first = {palette(0), 2, 1, 0};
-            break;
-        case kCOALNE:
-        case kPONTON:
-        case kSLCONS:
-            first = {PltkFixedObjectColour(s, 2), 0, 1, 0};
-            break;
-        case kCONVYR:
-        case kPIPOHD:
-            first = {palette(3), 0, 1, 0};
             break;
         case kDEPARE:
         case kDEPCNT:
             return ProcessDepthContour(ctx, feature, styles);
-        case kNAVLNE:
-            first = {palette(0), 3, 1, 0};
-            break;
         case kOBSTRN: {
             const LineAttr depth = read(kAttrVALSOU);
             if (!depth.present()) break;
@@ -212,38 +288,9 @@ uint32_t OrvPltkLineRenderer::ProcessLineData(MapContext2_tag* ctx, featureconte
         case kRAILWY:
             if (read(kAttrSTATUS).First() == kLineStatusOutOfUse) first.colour = palette(11);
             break;
-        case kRCRTCL:
-        case kRECTRC: {
-            first = {palette(25), 4, 1, 0};
-            const int track = read(kAttrCATTRK).Enum();
-            if (track == 1) first.pattern = 0;
-            if (track == 2 && read(kAttrSTATUS).First() == 70) first.pattern = 0;
-            if (track == 8) first = {palette(25), 0, 3, 0};
-            if (track == 9) first = {palette(25), 0, 1, 0};
-            break;
-        }
-        case kRIVERS: {
-            const int status = read(kAttrSTATUS).First();
-            if (status == kLineStatusOutOfUse) first.colour = palette(10);
-            if (status == 5) {
-                first.colour = palette(10);
-                first.pattern = 4;
-            }
-            break;
-        }
-        case kSTSLNE:
-            first.pattern = 6;
-            first.thickness = 1;
-            break;
         case kTUNNEL:
             first.colour = palette(11);
             break;
-        case kVEGATN: {
-            const LineAttr veg = read(kAttrCATVEG);
-            if (veg.Count() == 1 && (veg.First() == 7 || veg.First() == 21))
-                first = {palette(22), 0, 1, 0};
-            break;
-        }
         case kWATFAL:
             first.colour = palette(3);
             break;
@@ -264,9 +311,61 @@ uint32_t OrvPltkLineRenderer::ProcessLineData(MapContext2_tag* ctx, featureconte
             break;
         }
         default:
+            SharedLineRule(s, feature->cls, FeatureLineValues{ctx, feature}, styles);
             break;
     }
     return kPltkOk;
+}
+
+void OrvPltkLineRenderer::GetLineDataFromObjDescr(const PltkObjDescr* description,
+                                                  LineLayerData& styles) const {
+    if (description == nullptr || description->FirstObjectCode() < 0) return;
+    const int cls = description->FirstObjectCode();
+    InitLineData((PltkChart().class_layer_number(cls) & 0xFC) | 1, styles);
+    const PltkConstDatabase& s = mOwner.Settings();
+    const DescrLineValues v{PltkDescrValues(*description, cls)};
+    LineData& first = styles.front();
+    switch (cls) {
+        case kCBLOHD:
+            first = {PltkPaletteColour(s, v.First(kAttrSTATUS) == kLineStatusOutOfUse ? 11 : 3), 0,
+                     1, 0};
+            return;
+        case kPIPSOL:
+            if (v.First(kAttrSTATUS) == kLineStatusOutOfUse)
+                first.colour = PltkPaletteColour(s, 11);
+            return;
+        case kLNDELV: {
+            const PltkObjectDescrItem elevation = description->SearchAttribCode(cls, kAttrELEVAT);
+            if (!elevation.found()) {
+                ProcessLndelvLine(2, -1, 0.0f, styles);
+                return;
+            }
+            float value = 0.0f;
+            if (elevation.valueType == kPltkValueReal) {
+                elevation.value.getValue(value);
+            } else {
+                int whole = 0;
+                elevation.value.getValue(whole);
+                value = static_cast<float>(whole);
+            }
+            ProcessLndelvLine(v.values.Unit(kAttrELEVAT), kLegendElevationStep, value, styles);
+            return;
+        }
+        default:
+            SharedLineRule(s, cls, v, styles);
+            return;
+    }
+}
+
+void OrvPltkLineRenderer::ProcessLndelvLine(int unit, int step, float elevation,
+                                            LineLayerData& styles) const {
+    if (styles.empty() || !std::isfinite(elevation)) return;
+    double metres = elevation;
+    if (unit == 4) metres /= 0.5468066491666667;
+    if (unit == 3) metres /= 3.280839895;
+    const auto whole = static_cast<int64_t>(std::clamp(metres, -1e12, 1e12));
+    const bool contour = (step == 0 && whole == 0) || step == -1 || (step > 0 && whole % step == 0);
+    if (contour) styles.front() = {PltkPaletteColour(mOwner.Settings(), 5), 0, 1, 0};
 }
 
 uint32_t OrvPltkLineRenderer::DrawLineLayerNoScale(Orv2DEngine* engine, MapContext2_tag* ctx,

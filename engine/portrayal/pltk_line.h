@@ -18,6 +18,7 @@ namespace Orvane {
 
 class Orv2DEngine;
 class OrvPltkLayer;
+struct PltkObjDescr;
 
 // The starting style of a layer id: palette entry, pattern (8: never drawn
 // as lines), thickness, drawing mode.
@@ -40,6 +41,16 @@ public:
     // The styles of one feature.
     uint32_t ProcessLineData(MapContext2_tag* ctx, featurecontext2_tag* feature, int layerCode,
                              LineLayerData& styles);
+    // The styles of a described object (its first object), for its icon:
+    // the chart rules, except that overhead cables always show, solid pipes
+    // and land elevations follow their legend rules and obstructions, depth
+    // lines, tunnels, waterfalls, railways and roads keep the layer's style.
+    void GetLineDataFromObjDescr(const PltkObjDescr* description, LineLayerData& styles) const;
+    // A land-elevation contour (elevation in unit 2 metres, 3 feet or 4
+    // fathoms) is drawn as a plain contour when the step is -1, when the step
+    // is 0 and the whole elevation in metres is 0, or when it is a multiple
+    // of the step; otherwise the styles stay.
+    void ProcessLndelvLine(int unit, int step, float elevation, LineLayerData& styles) const;
     uint32_t ProcessDepthContour(MapContext2_tag* ctx, featurecontext2_tag* feature,
                                  LineLayerData& styles);
     void InitLineData(int layerCode, LineLayerData& styles) const;

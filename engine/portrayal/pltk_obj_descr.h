@@ -5,6 +5,7 @@
 // explanations read it back by class and attribute code.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/platform/uni/uni_string.h"
@@ -77,6 +78,49 @@ struct PltkObjDescr {
     PltkObjectDescrItem SearchAttribCode(int object, int attribute) const;
     // The first item's class code, -1 for an empty description.
     int FirstObjectCode() const { return items.empty() ? -1 : items.front().code; }
+};
+
+// Reads the attribute values of one object of a description.
+class PltkDescrValues {
+public:
+    PltkDescrValues(const PltkObjDescr& d, int cls) : mD(d), mCls(cls) {}
+    bool Has(int attribute) const { return mD.SearchAttribCode(mCls, attribute).found(); }
+    int Int(int attribute, int absent = 0) const {
+        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
+        if (!item.found()) return absent;
+        int v = absent;
+        item.value.getValue(v);
+        return v;
+    }
+    std::vector<int> List(int attribute) const {
+        std::vector<int> v;
+        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
+        if (item.found()) item.value.getValue(v);
+        return v;
+    }
+    float Real(int attribute, float absent) const {
+        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
+        if (!item.found()) return absent;
+        float v = absent;
+        item.value.getValue(v);
+        return v;
+    }
+    // The unit code of a real value (2 metres when none is given).
+    int Unit(int attribute) const {
+        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
+        const int unit = item.found() ? item.header >> 4 : 0;
+        return unit != 0 ? unit : 2;
+    }
+    std::string Text(int attribute) const {
+        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
+        UNI::String v;
+        if (item.found()) item.value.getValue(v);
+        return v.toUtf8();
+    }
+
+private:
+    const PltkObjDescr& mD;
+    int mCls;
 };
 
 // The chart that holds the object, and the user's depth unit

@@ -38,48 +38,7 @@ constexpr int BCNSHP = 1, BOYSHP = 2, CATCAM = 11, CATCTR = 19, CATLIT = 35, CAT
               MarkerValue = 256, MarkerKind = 257, HotSpotKind = 258;
 }  // namespace da
 
-// The values of one description.
-class DescrValues {
-public:
-    DescrValues(const PltkObjDescr& d, int cls) : mD(d), mCls(cls) {}
-    bool Has(int attribute) const { return mD.SearchAttribCode(mCls, attribute).found(); }
-    int Int(int attribute, int absent = 0) const {
-        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
-        if (!item.found()) return absent;
-        int v = absent;
-        item.value.getValue(v);
-        return v;
-    }
-    std::vector<int> List(int attribute) const {
-        std::vector<int> v;
-        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
-        if (item.found()) item.value.getValue(v);
-        return v;
-    }
-    float Real(int attribute, float absent) const {
-        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
-        if (!item.found()) return absent;
-        float v = absent;
-        item.value.getValue(v);
-        return v;
-    }
-    // The unit code of a real value (2 metres when none is given).
-    int Unit(int attribute) const {
-        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
-        const int unit = item.found() ? item.header >> 4 : 0;
-        return unit != 0 ? unit : 2;
-    }
-    std::string Text(int attribute) const {
-        const PltkObjectDescrItem item = mD.SearchAttribCode(mCls, attribute);
-        UNI::String v;
-        if (item.found()) item.value.getValue(v);
-        return v.toUtf8();
-    }
-
-private:
-    const PltkObjDescr& mD;
-    int mCls;
-};
+using DescrValues = PltkDescrValues;
 
 // 5 m in the unit of DUNITS (2 and 4 fathom units, 3 feet, others metres).
 float DescrDangerDepth(int dunits) {
