@@ -1,16 +1,21 @@
 // Draws every layer of a chart file made of arbitrary bytes with the area,
 // line and point renderers onto a 256 x 256 frame, the way one tile is drawn,
-// and looks every point feature's symbol up as the punctual data does:
-// malformed layers, features, vertices and attribute values reach every rule.
+// and looks every point feature's symbol up as the punctual data does, and
+// every feature's legend as the icons do: malformed layers, features,
+// vertices and attribute values reach every rule. The input's bytes also
+// make an object description for the icon rules and a depth for the
+// sounding text.
 // The first bytes also choose the depth, presentation and icon settings the
 // rules read. Every layer must end with a status, never throw, loop or touch
 // memory outside the frame.
 
 #include <sanitizer/lsan_interface.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_feature.h"
@@ -23,7 +28,9 @@
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/pltk_area.h"
 #include "engine/portrayal/pltk_feature_access.h"
+#include "engine/portrayal/pltk_legend.h"
 #include "engine/portrayal/pltk_line.h"
+#include "engine/portrayal/pltk_obj_descr.h"
 #include "engine/portrayal/pltk_point.h"
 #include "fuzz/fuzz_chart_input.h"
 
@@ -85,6 +92,59 @@ void LookUpPoints(Renderers& r, uint32_t chartId, MapContext2_tag& ctx, layercon
     }
 }
 
+// Every feature of a layer as the legend of its icon: the rule of the layer's
+// geometry without drawing (the caller holds the read-cache lock).
+void LookUpLegends(Renderers& r, uint32_t chartId, MapContext2_tag& ctx, layercontext2_tag& layer) {
+    static constexpr int kFlags[] = {Orvane::OrvPltk::kFeatureInfoPoint,
+                                     Orvane::OrvPltk::kFeatureInfoLine,
+                                     Orvane::OrvPltk::kFeatureInfoArea, 0};
+    ch2_GetSpecificLayer(static_cast<int>(chartId), static_cast<int>(layer.layerOffset), &layer);
+    featurecontext2_tag feature{};
+    Orvane::PltkLegendInfo legend;
+    for (int n = 0; n < 1024; ++n) {
+        if (Orvane::PltkFeatures().get_feature(&ctx, &layer, &feature, 7) != 0x80000000u) break;
+        r.pltk.ProcessFeatureInfo(kFlags[layer.layerCode & 3], &ctx, nullptr, &feature, &legend);
+        if (legend.points.size() > 64) legend.points.clear();
+    }
+    r.pltk.ClearNavaidLightGroupData();
+}
+
+// A description made of the input's bytes (class, then attribute items of
+// every value kind) through the area and line rules of icons, and a depth
+// made of its bytes through the sounding text.
+void DescribeFromBytes(Renderers& r, const uint8_t* data, size_t size) {
+    if (size < 2) return;
+    Orvane::PltkObjDescr d;
+    Orvane::PltkObjectDescrItem object;
+    object.header = Orvane::kPltkItemObject;
+    object.code = data[0];
+    d.items.push_back(object);
+    for (size_t i = 1; i + 3 < size && d.items.size() < 24; i += 4) {
+        Orvane::PltkObjectDescrItem item;
+        item.header = (data[i] & 0x31) | Orvane::kPltkItemAttribute;
+        item.code = data[i + 1];
+        item.valueType = 1 + data[i + 2] % 8;
+        float real = 0.0f;
+        std::memcpy(&real, data + i, sizeof real);
+        item.value.setValue(real);
+        item.value.setValue(std::vector<int>(data + i + 2, data + i + 2 + data[i + 3] % 2 + 1));
+        item.value.setValue(UNI::String(reinterpret_cast<const char*>(data + i + 1), 3));
+        d.items.push_back(item);
+    }
+    Orvane::AreaLayerData area;
+    r.pltk.GetIconInfo(&d, &area);
+    Orvane::LineLayerData lines;
+    r.pltk.GetIconInfo(&d, lines);
+    float depth = 0.0f;
+    std::memcpy(&depth, data + size - std::min(size, sizeof depth), std::min(size, sizeof depth));
+    r.pltk.SetTextPosition(data[1], data[0]);
+    r.pltk.SpotSoundingTextInfo(r.pltk.GetContext(), depth, (data[0] & 1) != 0, (data[1] & 1) != 0,
+                                data[1] % 4);
+    r.pltk.DrawSpotSounding(
+        r.pltk.GetContext(), depth, (data[0] & 1) != 0, Velmarsh::Daz::Image::Color(0xFF000000u),
+        Velmarsh::Daz::Image::Color(0xFFFFFFFFu), false, (data[1] & 1) != 0, data[1] % 4);
+}
+
 void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
     Renderers& r = Shared();
     Orvane::PltkConstDatabase& settings = r.pltk.GetSettings();
@@ -123,6 +183,7 @@ void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
         for (int first = 1; ch2_GetLayer(&ctx, &layer, first) == 0x80000000u; first = 0) {
             const int type = layer.layerCode & 3;
             uint8_t seen = 0;
+            LookUpLegends(r, chartId, ctx, layer);
             if (type == 2) {
                 r.area.DrawAreaLayerNoScale(r.pltk.GetContext(), &ctx, nullptr, &layer, &seen,
                                             false);
@@ -141,6 +202,7 @@ void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
         }
     }
     ch2_FreeMapDirectory(&dir);
+    DescribeFromBytes(r, data, size);
 }
 
 }  // namespace
