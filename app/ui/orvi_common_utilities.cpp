@@ -148,6 +148,10 @@ void AddNumberOfTimePushNotificationPageWasShown(host::SettingsStore& defaults) 
     (void)defaults.Synchronize();
 }
 
+std::int64_t NumberOfTimePushPermissionPageWasShown(const host::SettingsStore& defaults) {
+    return defaults.Integer(kPushPageShownKey);
+}
+
 bool ShouldShowTOS_PP(const host::SettingsStore& defaults) { return !defaults.Contains(kTosKey); }
 
 }  // namespace brisel

@@ -63,6 +63,7 @@ std::map<std::string, DateComponents> BasemapWithLastUpdate(const host::Bundle& 
 std::int64_t PushNotificationSessionCounter(const host::SettingsStore& defaults);
 void SetPushNotificationSessionCounter(host::SettingsStore& defaults, std::int64_t value);
 void AddNumberOfTimePushNotificationPageWasShown(host::SettingsStore& defaults);
+std::int64_t NumberOfTimePushPermissionPageWasShown(const host::SettingsStore& defaults);
 bool ShouldShowTOS_PP(const host::SettingsStore& defaults);
 
 }  // namespace brisel
