@@ -36,6 +36,28 @@ void UserNotificationCenter::RequestAuthorization(unsigned options,
     if (completion) completion(granted);
 }
 
+void UserNotificationCenter::RequestAuthorization(unsigned options,
+                                                  const AuthorizationCompletion& completion) {
+    std::optional<Error> error;
+    {
+        std::lock_guard lock(mutex_);
+        error = error_;
+        if (error) lastOptions_ = options;
+    }
+    if (error) {
+        if (completion) completion(false, error);
+        return;
+    }
+    RequestAuthorization(options, PermissionCompletion([&completion](bool granted) {
+                             if (completion) completion(granted, std::nullopt);
+                         }));
+}
+
+void UserNotificationCenter::SetAuthorizationError(std::optional<Error> error) {
+    std::lock_guard lock(mutex_);
+    error_ = std::move(error);
+}
+
 void UserNotificationCenter::GetSettings(const SettingsCompletion& completion) const {
     const NotificationAuthorization status = AuthorizationStatus();
     if (completion) completion(status);
@@ -89,6 +111,7 @@ void UserNotificationCenter::Reset() {
     status_ = NotificationAuthorization::kNotDetermined;
     prompts_ = 0;
     lastOptions_ = 0;
+    error_.reset();
     pending_.clear();
 }
 

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/foundation/host_error.h"
 
 // Stand-in for the user-notification centre: the permission the user "gives"
 // is a settable answer, and local notification requests are recorded (nothing
@@ -36,6 +39,8 @@ class UserNotificationCenter {
 public:
     using PermissionCompletion = std::function<void(bool granted)>;
     using SettingsCompletion = std::function<void(NotificationAuthorization status)>;
+    using AuthorizationCompletion =
+        std::function<void(bool granted, const std::optional<Error>& error)>;
 
     static UserNotificationCenter& Shared();
 
@@ -48,6 +53,10 @@ public:
     // that the status stands and no prompt is recorded. The completion runs
     // on the calling thread before returning, outside the lock.
     void RequestAuthorization(unsigned options, const PermissionCompletion& completion);
+    // The same request with the system's error: while an error is set the
+    // request fails with it (not granted, the status unchanged, no prompt).
+    void RequestAuthorization(unsigned options, const AuthorizationCompletion& completion);
+    void SetAuthorizationError(std::optional<Error> error);
     void GetSettings(const SettingsCompletion& completion) const;
     NotificationAuthorization AuthorizationStatus() const;
     int PromptsShown() const;
@@ -67,6 +76,7 @@ private:
     NotificationAuthorization status_ = NotificationAuthorization::kNotDetermined;
     int prompts_ = 0;
     unsigned lastOptions_ = 0;
+    std::optional<Error> error_;
     std::vector<LocalNotificationRequest> pending_;
 };
 

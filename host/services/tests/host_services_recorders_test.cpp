@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(HostServices, Analytics_RecordsEventsUntilCollectionIsOff) {
@@ -134,6 +136,32 @@ TEST(HostServices, UserNotifications_PromptOnceThenTheStatusStands) {
     center.RemovePending({"b"});
     ASSERT_EQ(center.Pending().size(), 1u);
     EXPECT_EQ(center.Pending()[0].body, "Still drifting");
+}
+
+TEST(HostServices, UserNotifications_RequestFailsWithTheSystemsError) {
+    host::UserNotificationCenter center;
+    center.SetAuthorizationError(host::Error("UNErrorDomain", 1, "not allowed"));
+    bool granted = true;
+    std::optional<host::Error> error;
+    center.RequestAuthorization(host::kNotificationOptionAlert,
+                                [&](bool g, const std::optional<host::Error>& e) {
+                                    granted = g;
+                                    error = e;
+                                });
+    EXPECT_FALSE(granted);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, 1);
+    EXPECT_EQ(center.PromptsShown(), 0);
+    EXPECT_EQ(center.AuthorizationStatus(), host::NotificationAuthorization::kNotDetermined);
+
+    center.SetAuthorizationError(std::nullopt);
+    center.RequestAuthorization(host::kNotificationOptionAlert,
+                                [&](bool g, const std::optional<host::Error>& e) {
+                                    granted = g;
+                                    error = e;
+                                });
+    EXPECT_TRUE(granted);
+    EXPECT_FALSE(error.has_value());
 }
 
 }  // namespace
