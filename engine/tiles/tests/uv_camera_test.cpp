@@ -462,3 +462,54 @@ TEST(UvCamera, SegmentClipping) {
 }
 
 }  // namespace
+
+// Sea-plane points of pixels in and beside the screen, for cameras of several
+// headings, pitches and heights: each point lies on the sea, projects back to
+// its pixel, and is in the frustum exactly when its pixel is on the screen.
+TEST(UvCamera, SeaPlanePointsProjectBackToTheirPixelsAndCullByTheScreen) {
+    struct Pose {
+        double heading, pitch, height;
+        bool seesTheSea;  // every pixel's ray meets the sea
+    };
+    const Pose poses[] = {
+        {0.0, 270.0, 1000.0, true}, {45.0, 300.0, 500.0, true}, {200.0, 320.0, 2000.0, true},
+        {90.0, 285.0, 100.0, true}, {0.0, 45.0, 100.0, false},  {300.0, 60.0, 5000.0, false},
+    };
+    struct Pixel {
+        int column, row;
+        bool onScreen;
+    };
+    const Pixel pixels[] = {{1, 1, true},      {511, 1, true},    {256, 256, true},
+                            {1, 511, true},    {511, 511, true},  {100, 400, true},
+                            {-40, 256, false}, {552, 256, false}, {256, -40, false},
+                            {256, 552, false}, {-40, -40, false}};
+    for (const Pose& pose : poses) {
+        uv::CCamera c;
+        c.SetVFov(60.0);
+        c.SetPos({1000.0, pose.height, -3000.0});
+        c.SetRot(pose.heading, pose.pitch);
+        for (const Pixel& px : pixels) {
+            SCOPED_TRACE(testing::Message() << "pose " << pose.heading << "/" << pose.pitch
+                                            << " pixel " << px.column << "," << px.row);
+            uv::Point3d q;
+            const bool hit = c.SeaPlaneIntersection(px.column, px.row, &q);
+            ASSERT_EQ(hit, pose.seesTheSea);
+            if (!hit) continue;
+            EXPECT_EQ(q.y, 0.0);
+            double depth = 0.0;
+            const uv::ScreenPoint s = c.WorldToScreenTransform(q, &depth);
+            const double range = std::hypot(q.x - 1000.0, pose.height, q.z + 3000.0);
+            EXPECT_NEAR(s.x, px.column, 1e-6 * range);
+            EXPECT_NEAR(s.y, px.row, 1e-6 * range);
+            EXPECT_GT(depth, 0.0);
+            uv::ScreenPoint inside;
+            EXPECT_EQ(c.WorldToScreenTransform(q, &inside), px.onScreen);
+            // Pixels lie at least half a pixel inside the edges (the first
+            // column and row are left out: their points may round to just
+            // outside), or 40 outside.
+            const double margin = 0.1 * range / c.screenDistance;
+            EXPECT_TRUE(c.SphereIsInViewFrustum(q, margin) || !px.onScreen);
+            EXPECT_EQ(c.SphereIsInViewFrustum(q, -margin), px.onScreen);
+        }
+    }
+}
