@@ -1,13 +1,17 @@
 // The terrain library's pictures of a relief against GDAL's programs on the
-// same grid, as ratios in one run: the shading and the height map of 4 x 4
+// same grid, as ratios in one run: the shading and the height map of 8 x 8
 // tiles painted into 512 x 512 pixels (Dam_DrawShadingTexture,
 // Dam_DrawHeightmapTexture) against `gdaldem hillshade` and `gdaldem
 // color-relief`, and the contour lines at one interval (Dam_DrawContourLines)
 // against `gdal_contour`. The relief is the terrain writer's, also written as
 // an ESRI ASCII grid of 1025 x 1025 samples for GDAL. GDAL works in a child
 // process, so the real-time column is the ratio to read (child_cpu_ms gives
-// GDAL's own CPU time); GDAL's times include
-// starting its program, which Startup_GdalInfo shows alone.
+// GDAL's own CPU time); GDAL's times include starting its program, which
+// Startup_GdalInfo shows alone.
+//
+// The terrain drawer's hill shading of a relief of 4 x 4 tiles installed as a
+// terrain dataset of the embedded data folder, drawn over a 512 x 512 view
+// (OrvDrawDam::Draw), against `gdaldem hillshade` on that relief's grid.
 //
 // With no peer: Dam_GetZProfile of 1,000 points across the dataset, and the
 // 3-D camera's evaluation (culling, distances, resolution) of 10,000 quad
@@ -29,6 +33,10 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "engine/draw/orv_draw_dam.h"
+#include "engine/foundation/settings/orv_global_settings.h"
+#include "engine/mapdb/image/pixel_format.h"
+#include "engine/tiles/orv_dam_manager.h"
 #include "engine/tiles/terrain/dam_api.h"
 #include "engine/tiles/terrain/dam_contour.h"
 #include "engine/tiles/uv_camera.h"
@@ -40,10 +48,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kTiles = 4;         // a side
-constexpr int32_t kLevels = 8;        // 256 grid steps a tile
+constexpr int32_t kLevels = 7;        // 128 grid steps of 32 m a tile: 4,096 m
 constexpr int32_t kOutputSide = 512;  // pixels
 constexpr float kInterval = 5.0f;     // contour interval, units
+constexpr double kOriginX = 1.0e6;    // Mercator metres
+constexpr double kOriginY = 5.0e6;
 
 const float kLevelsOfPalette[5] = {-40.0f, -15.0f, 0.0f, 15.0f, 40.0f};
 const uint8_t kPaletteColours[12] = {20, 50, 150, 90, 150, 220, 70, 150, 60, 170, 120, 60};
@@ -52,26 +61,35 @@ struct ContextDeleter {
     void operator()(DamContext* c) const { Dam_DestroyDamLibContext(c); }
 };
 
-// The dataset, its ESRI ASCII grid and GDAL's colour table, written once.
+// A dataset of tiles x tiles, its ESRI ASCII grid and GDAL's colour table,
+// written once; installed into the embedded data folder when asked.
 struct Relief {
     fs::path folder;
     std::unique_ptr<DamContext, ContextDeleter> context;
     double rect[4] = {};  // world coordinates
     bool ok = false;
+    bool installed = false;  // in the embedded data folder, for the drawer
 
-    Relief() {
-        folder = fs::temp_directory_path() / ("dam_gdal_bench." + std::to_string(::getpid()));
+    Relief(int32_t tiles, const char* name, bool install) {
+        folder = fs::temp_directory_path() /
+                 ("dam_gdal_bench." + std::to_string(::getpid()) + "." + name);
         fs::create_directories(folder);
-        const int32_t samples = kTiles * (1 << kLevels) + 1;
+        const int32_t samples = tiles * (1 << kLevels) + 1;
         terrainwriter::DatasetSpec spec;
-        spec.columns = spec.rows = kTiles;
+        spec.columns = spec.rows = tiles;
         spec.levels = kLevels;
-        spec.step = 1;
+        // Tiles of 4,096 Mercator metres, as the datasets manager sizes its
+        // tile selections, placed where the drawer finds them over a view;
+        // super-tiles of 2 x 2 tiles, as the manager installs them.
+        spec.step = 32;
+        spec.originX = kOriginX;
+        spec.originY = kOriginY;
+        spec.superColumns = spec.superRows = 2;
         spec.heights = terrainwriter::GeneratedRelief(samples, samples, 11);
-        spec.tile.blockSize = 16384;
-        // Maps of 256 pixels drawn 128 wide: decoded at half their size.
-        spec.tile.heightMapSize = 2 * kOutputSide / kTiles;
-        spec.tile.shadingSize = 2 * kOutputSide / kTiles;
+        spec.tile.blockSize = 4096;  // the datasets manager's cache slots
+        // Maps of twice the drawn width: decoded at half their size.
+        spec.tile.heightMapSize = 2 * kOutputSide / tiles;
+        spec.tile.shadingSize = 2 * kOutputSide / tiles;
         terrainwriter::Dataset data;
         std::string error;
         if (!terrainwriter::BuildDataset(spec, &data, &error) ||
@@ -88,12 +106,41 @@ struct Relief {
             Dam_SetHeightMap(context.get(), 4, kLevelsOfPalette, kPaletteColours) != 1)
             return;
         Dam_GetDatasetExtents(context.get(), &rect[0], &rect[1], &rect[2], &rect[3]);
-        ok = true;
+        installed = install && Install(data);
+        ok = !install || installed;
     }
     ~Relief() {
         context.reset();
+        if (installed) Orvane::OrvDamManager::UninstallDataset(UNI::String("relief"));
         std::error_code ignored;
         fs::remove_all(folder, ignored);
+    }
+
+    // Writes the dataset once more as "relief" into a downloads folder and
+    // installs it with its super-tiles into the embedded data folder.
+    bool Install(const terrainwriter::Dataset& data) const {
+        const fs::path downloads = folder / "downloads";
+        const fs::path embedded = folder / "embedded";
+        fs::create_directories(downloads);
+        fs::create_directories(embedded);
+        std::string error;
+        if (!terrainwriter::WriteDataset(data, downloads.string(), "relief", &error)) return false;
+        Orvane::OrvGlobalSettings::GetInstance().SetEmbeddedDataPath(
+            UNI::String((embedded.string() + "/").c_str()));
+        using Orvane::OrvDamManager;
+        const UNI::String from(downloads.string().c_str());
+        if (OrvDamManager::InstallDataset(
+                from,
+                OrvDamManager::DatasetInfo{UNI::String("relief"),
+                                           Velmarsh::UTL::DateTime(2024, 1, 1, 0, 0, 0, 0)}) != 0)
+            return false;
+        std::vector<OrvDamManager::TileInfo> missing;
+        const Orvane::OrvGeoRect area(rect[0], rect[1], rect[2], rect[3]);
+        if (OrvDamManager::GetMissingTilesInRect(area, missing) != 1 || missing.empty())
+            return false;
+        for (const auto& tile : missing)
+            if (OrvDamManager::InstallTile(from, tile) != 1) return false;
+        return true;
     }
 
     void WriteAsciiGrid(const terrainwriter::DatasetSpec& spec) const {
@@ -118,8 +165,17 @@ struct Relief {
     }
 };
 
+// 8 x 8 tiles, a grid of 1025 x 1025 samples: large enough that GDAL's work
+// outweighs its start.
 Relief& TheRelief() {
-    static Relief relief;
+    static Relief relief(8, "large", false);
+    return relief;
+}
+
+// 4 x 4 tiles (513 x 513 samples): the tiles of one view whose blocks all
+// fit the drawer's block cache, as the drawer asks.
+Relief& DrawerRelief() {
+    static Relief relief(4, "drawer", true);
     return relief;
 }
 
@@ -174,9 +230,8 @@ void Ours_Hillshade(benchmark::State& state) {
     }
 }
 
-void Gdal_Hillshade(benchmark::State& state) {
+void GdalHillshadeOf(benchmark::State& state, Relief& r) {
     gChildCpuSeconds = 0.0;
-    Relief& r = TheRelief();
     if (!r.ok) return state.SkipWithError("no relief");
     const std::string in = (r.folder / "relief.asc").string();
     const std::string out = (r.folder / "hillshade.tif").string();
@@ -185,6 +240,9 @@ void Gdal_Hillshade(benchmark::State& state) {
             return state.SkipWithError("gdaldem hillshade failed");
     ChildCpuCounter(state);
 }
+
+void Gdal_Hillshade(benchmark::State& state) { GdalHillshadeOf(state, TheRelief()); }
+void Gdal_DrawerHillshade(benchmark::State& state) { GdalHillshadeOf(state, DrawerRelief()); }
 
 void Ours_ColourRelief(benchmark::State& state) {
     Relief& r = TheRelief();
@@ -240,6 +298,20 @@ void Gdal_Contours(benchmark::State& state) {
     ChildCpuCounter(state);
 }
 
+// The drawer over a 512 x 512 view of the whole relief at zoom level 5.
+void Ours_DrawerHillshade(benchmark::State& state) {
+    Relief& r = DrawerRelief();
+    if (!r.ok || !r.installed) return state.SkipWithError("no installed relief");
+    Orvane::OrvDrawDam drawer(kOutputSide, kOutputSide, true, 1);
+    const Orvane::OrvGeoRect view(r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    for (auto _ : state) {
+        if (drawer.Draw(view, 5, Orvane::OrvDrawDam::kHillShading,
+                        Velmarsh::Daz::Image::PixelFormat::Indexed8) != Orvane::OrvDrawDam::kDrawn)
+            return state.SkipWithError("the drawer drew nothing");
+        benchmark::DoNotOptimize(drawer.GetImage().pixels);
+    }
+}
+
 // GDAL's share that is only starting a program.
 void Startup_GdalInfo(benchmark::State& state) {
     gChildCpuSeconds = 0.0;
@@ -254,6 +326,8 @@ BENCHMARK(Ours_ColourRelief)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Gdal_ColourRelief)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_Contours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Gdal_Contours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_DrawerHillshade)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Gdal_DrawerHillshade)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Startup_GdalInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 1,000 heights along a diagonal and back across the dataset.
