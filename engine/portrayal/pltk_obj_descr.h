@@ -10,6 +10,7 @@
 
 #include "engine/platform/uni/uni_string.h"
 
+struct AttributeInfo_tag;
 struct MapContext2_tag;
 struct ResourceContext2_tag;
 
@@ -38,6 +39,8 @@ private:
 // Item kinds (low four bits of the header).
 inline constexpr int kPltkItemObject = 0;
 inline constexpr int kPltkItemAttribute = 1;
+inline constexpr int kPltkItemValueUnknown = 2;    // integers {1}
+inline constexpr int kPltkItemValueUndefined = 3;  // integers {2}
 inline constexpr int kPltkItemObjectAcronym = 4;
 inline constexpr int kPltkItemAttributeRaw = 5;
 
@@ -76,6 +79,12 @@ struct PltkObjDescr {
     // A copy of the first attribute item with `attribute` under the first
     // object item of class `object`, or the not-found item.
     PltkObjectDescrItem SearchAttribCode(int object, int attribute) const;
+    // Appends the item of one attribute read from the chart with the status
+    // of that read: present (0x80000000) with a usable value type, value not
+    // known (0x10008119) or undefined (0x1000811A). Other statuses and value
+    // types append nothing; neither does a MARSYS whose first value is 11
+    // (no system), which would otherwise be explained as one.
+    void LoadAttributes(const AttributeInfo_tag* record, unsigned status);
     // The first item's class code, -1 for an empty description.
     int FirstObjectCode() const { return items.empty() ? -1 : items.front().code; }
 };
