@@ -311,6 +311,47 @@ public:
                                            Gr2D_Alignment alignment) const;
     static void GetDiamondIconScreenOffset(bool large, int& x, int& y);
 
+    // ---- fonts
+
+    // The main engine's metrics of a font in the field order of Gr2D_Font
+    // (maximum advance, height, first and last character, descent, ascent);
+    // false, the outputs untouched, for a font the engine does not know.
+    bool GetFontInfo(int font, int& width, int& height, int& first, int& last, int& descent,
+                     int& ascent) const;
+    // Fonts made on the main engine; the attribute table is not changed.
+    int AddFont(const Gr2D_FontAttrib& attrib);
+    int AddNamedFont(const UNI::String& name, const Gr2D_FontAttrib& attrib);
+    bool RemoveFont(int font);
+    UNI::String GetDefaultFontName() const;
+    void GetFontNames(std::vector<UNI::String>& names) const;
+
+    // ---- numeric labels of dynamic icons
+
+    bool GetNumericLabelSize(const char* text, int& width, int& height, bool forceDecimal,
+                             int numericLabelType) const;
+    bool GetNumericLabelSize(const char* text, int& width, int& height, bool showWhole,
+                             bool forceDecimal, int numericLabelType) const;
+    // The pen offset that centres the label (types 0 and 1 a little lower,
+    // over the tide and current icons); untouched when the size fails.
+    bool GetNumericLabelOffset(const char* text, int numericLabelType, int& dx, int& dy,
+                               bool forceDecimal) const;
+    bool GetNumericLabelOffset(const char* text, int numericLabelType, int& dx, int& dy,
+                               bool forceDecimal, bool showWhole) const;
+
+    // ---- stored bitmaps
+
+    static bool IsDynamicTideIcon(int set);
+    static bool IsDynamicCurrentIcon(int set);
+    // Draws image `image` of `set` at (x, y) with the colour substitutions of
+    // current arrows, user-content pins and community markers; false for set
+    // or image 255. Uses no renderer state.
+    static bool DrawBitmapPrivate(Orv2DEngine* engine, int set, int image, int x, int y,
+                                  Gr2D_BitmapStyle style, uint32_t transparent);
+    // Draws at the text position; with an angle, turned about the pivot
+    // offset (dx, dy) into the output image.
+    bool DrawBitmap(Orv2DEngine* engine, int set, int image, Color background, bool clear,
+                    int angle, int dx, int dy);
+
     // ---- point symbols outside the drawing walk
 
     // The symbol of one point feature under the read-cache lock, on the main
@@ -394,6 +435,8 @@ private:
     // Kept across point lookups so the parts of one aid meet.
     std::unique_ptr<NavaidGroupData> mNavaids;
     std::unique_ptr<LightGroupData> mLights;
+    // The icon engine's drawing surface for turned bitmaps.
+    OrvImage mScratch;
 };
 
 }  // namespace Orvane
