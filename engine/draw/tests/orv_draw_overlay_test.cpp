@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/chartlib/view/cq_map_select.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/draw/orv_draw_dam.h"
 #include "engine/draw/orv_draw_internal.h"

@@ -246,7 +246,11 @@ TEST(DrawConstruction, PunctualDataIsSlackCurrent_OnlyCurrentStationsWithSlackIc
     for (const Case& c : cases) {
         Orvane::SPunctualData data;
         data.category = c.category;
-        for (uint32_t icon : c.icons) data.items.push_back({icon});
+        for (uint32_t icon : c.icons) {
+            Orvane::SPunctualItem item;
+            item.icon = static_cast<int32_t>(icon);
+            data.items.push_back(item);
+        }
         EXPECT_EQ(OrvDraw::PunctualDataIsSlackCurrent(data), c.slack) << c.category;
     }
 }

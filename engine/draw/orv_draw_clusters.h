@@ -1,0 +1,25 @@
+#pragma once
+// The screen boxes that the punctual-data layers cluster their items by.
+
+#include "engine/foundation/middleware/orv_clutter.h"
+
+namespace Orvane {
+
+class OrvChartView;
+class OrvPltk;
+struct SPunctualData;
+
+// The port-services layer's clustering context (the name is the layer's
+// own); both borrowed for one run.
+struct ClusterContest_t {
+    OrvChartView* view = nullptr;
+    OrvPltk* renderer = nullptr;
+};
+
+// The box of a port-services record, centred on its screen point: 62 pixels
+// square for a tide station, 71 for a current station (their dynamic
+// icons), else the size of its first part's bitmap set. The empty box when
+// the renderer's engine does not know that set or the record has no part.
+ItemInfo getProperty(SPunctualData* item, ClusterContest_t* context);
+
+}  // namespace Orvane
