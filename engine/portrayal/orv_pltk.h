@@ -337,6 +337,13 @@ public:
                                bool forceDecimal) const;
     bool GetNumericLabelOffset(const char* text, int numericLabelType, int& dx, int& dy,
                                bool forceDecimal, bool showWhole) const;
+    // Draws a tide or current label centred on the text position in the
+    // fonts of its type (the larger halo form when big), restoring the
+    // fonts, the easy view and the aerial-photo colouring after; false for
+    // an empty text or one that cannot be measured.
+    bool DrawDynamicNumericLabel(Orv2DEngine* engine, int numericLabelType, const char* text,
+                                 bool showWhole, const Color& colour, const Color& background,
+                                 bool big);
 
     // ---- stored bitmaps
 

@@ -167,6 +167,39 @@ bool OrvPltk::GetNumericLabelOffset(const char* text, int numericLabelType, int&
     return true;
 }
 
+bool OrvPltk::DrawDynamicNumericLabel(Orv2DEngine* engine, int numericLabelType, const char* text,
+                                      bool showWhole, const Color& colour, const Color& background,
+                                      bool big) {
+    if (engine == nullptr || text == nullptr || *text == '\0') return false;
+    const PL_TOGGLE savedEasyView = mSettings.easyView;
+    mSettings.easyView = big ? kToggleOn : kToggleOff;
+    int width = 0;
+    int height = 0;
+    if (!GetNumericLabelSize(text, width, height, showWhole, false, numericLabelType)) {
+        mSettings.easyView = savedEasyView;
+        return false;
+    }
+    int dx = 0;
+    int dy = 0;
+    GetNumericLabelOffset(text, numericLabelType, dx, dy, false);
+    SetTextPosition(mTextX + dx, mTextY + dy);
+
+    const DepthAreaDrawingMode savedMode = mSettings.depthAreaDrawingMode;
+    mSettings.depthAreaDrawingMode = 1;
+    const SoundingFonts fonts = PickSoundingFonts(mWindow, mSettings.easyView, numericLabelType);
+    if (big) {
+        engine->SetFontStyle(fonts.whole, kHaloStyle);
+        engine->SetFontStyle(fonts.decimal, kHaloStyle);
+    }
+    DrawSpotSounding(engine, std::strtof(text, nullptr), showWhole, colour, background, !showWhole,
+                     false, numericLabelType);
+    mSettings.depthAreaDrawingMode = savedMode;
+    engine->SetFontStyle(fonts.whole, DefaultFontAttributes(fonts.whole).style);
+    engine->SetFontStyle(fonts.decimal, DefaultFontAttributes(fonts.decimal).style);
+    mSettings.easyView = savedEasyView;
+    return true;
+}
+
 // ---- stored bitmaps
 
 bool OrvPltk::IsDynamicTideIcon(int set) {

@@ -102,6 +102,25 @@ TEST_F(PltkIcons, NumericLabelOffsetsCentreTheLabel) {
     EXPECT_EQ(dx, 99);
 }
 
+TEST_F(PltkIcons, DynamicLabelsRestoreTheFontsAndTheEasyView) {
+    pltk_.SetTextPosition(48, 48);
+    const PL_TOGGLE easy = pltk_.GetSettings().easyView;
+    const int wholeFont = pltk_.GetFontIndex(1, 1, kToggleOn, 0);
+    EXPECT_FALSE(pltk_.DrawDynamicNumericLabel(engine_, 0, "", true, Color(kIconsBlack),
+                                               Color(kIconsWhite), true));
+    engines_.Clear();
+    EXPECT_TRUE(pltk_.DrawDynamicNumericLabel(engine_, 0, "1.8", true, Color(kIconsBlack),
+                                              Color(kIconsWhite), true));
+    EXPECT_EQ(Printed(engines_.CallsOf("main")), (std::vector<std::string>{"1", "8"}));
+    // Big labels print in the easy-view fonts.
+    const auto calls = engines_.CallsOf("main");
+    EXPECT_NE(
+        std::find(calls.begin(), calls.end(), "PrintString " + std::to_string(wholeFont) + " 1"),
+        calls.end());
+    EXPECT_EQ(pltk_.GetSettings().easyView, easy);
+    EXPECT_EQ(pltk_.GetSettings().depthAreaDrawingMode, 1);
+}
+
 TEST_F(PltkIcons, DynamicIconSets) {
     for (int set = 0; set < 100; ++set) {
         const bool tide = (set >= 66 && set <= 68) || (set >= 85 && set <= 87);
