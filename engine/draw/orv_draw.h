@@ -261,7 +261,42 @@ public:
     bool RetrievePunctualDataWithFishingLogic(SPunctualData* out, int* count, RefreshType refresh,
                                               TypeOfDrawing drawing, bool forDrawing,
                                               bool enlargeForTiles);
+    // Draws the records on the renderer's image in array order until a stop
+    // is requested: port-service records by their layer, annotation texts
+    // and their diamond icons, soundings with their label, and the symbols
+    // of the others (only the strongest of a light group).
     bool DrawPunctualData(SPunctualData* data, int count, Color& halo);
+    // Splits the multi-line texts of an annotation record into one part a
+    // line, appended to out with the record's identity; false for another
+    // category or nothing to split.
+    bool SplitMultilineAnnotation(const SPunctualData& in, SPunctualData& out) const;
+
+    // ---- billboards: one item drawn into the caller's image, sized to it
+    // (sizes in output pixels); false for no size or a failed drawing.
+    bool DrawAnnotation(const char* text, unsigned font, const Color& colour, const Color& halo,
+                        OrvImage* image, bool clear);
+    bool DrawNavaid(int set, int index, const Color& colour, OrvImage* image);
+    bool DrawSpotSounding(float depth, bool showWhole, const Color& colour, const Color& halo,
+                          OrvImage* image);
+    // Numeric labels of dynamic icons are drawn close up only (zoom level
+    // below 2).
+    bool ShouldDrawNumericLabel() const;
+    // The label on the background, two pixels wider than the text with a
+    // red last column; an image that is reused is filled first.
+    bool DrawNumericLabel(const Color& background, const UNI::String& text, bool showWhole,
+                          int category, OrvImage* image, const Color& colour);
+    // In output pixels (the renderer's sizes times the pixel ratio).
+    bool GetNumericLabelSize(const char* text, int& width, int& height, bool showWhole,
+                             bool forceDecimal, int category) const;
+    bool GetNumericLabelOffset(const SPunctualData& data, int& dx, int& dy,
+                               bool forceDecimal) const;
+    // The same in the renderer's points.
+    bool GetPltkNumericLabelOffset(const SPunctualData& data, int& dx, int& dy,
+                                   bool forceDecimal) const;
+    // Index in GetNumericLabelColors of a sounding's label colour; 0 for
+    // other records.
+    int GetNumericLabelColorIndex(const SPunctualData& data) const;
+    static std::vector<Color> GetNumericLabelColors();
     static int DrawTopDown(const OrvGeoRect& rect, OrvImage& image, std::vector<Rect>& unfilled,
                            OrvContext& context, TypeOfZoom zoom);
     // With the drawer's context and zoom type; the unfilled parts are dropped.

@@ -3,8 +3,11 @@
 // and community markers. Shells so far: they hold no data, retrieve nothing
 // and answer the calls of the drawer with their neutral values.
 
+#include "engine/mapdb/image/color.h"
+
 namespace Orvane {
 
+struct SPunctualData;
 class OrvChartView;
 class OrvContext;
 class OrvPltk;
@@ -25,6 +28,9 @@ public:
     void ActivateAll(bool) {}
     bool SetEasyView(int option);
     bool SetBpIconVisibility(int category, int range);
+    // Draws one of its records on the chart; the shell holds none, so
+    // nothing is drawn.
+    bool DrawItem(const SPunctualData&, const Velmarsh::Daz::Image::Color&) { return false; }
 
 private:
     bool mTideDynamic = true;

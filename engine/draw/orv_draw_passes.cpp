@@ -599,8 +599,6 @@ bool OrvDraw::RetrievePunctualDataWithFishingLogic(SPunctualData*, int* count, R
     return false;
 }
 
-bool OrvDraw::DrawPunctualData(SPunctualData*, int, Color&) { return false; }
-
 int OrvDraw::DrawTopDown(const OrvGeoRect& rect, OrvImage& image, std::vector<Rect>& unfilled,
                          OrvContext& context, TypeOfZoom zoom) {
     unfilled.clear();
