@@ -278,6 +278,9 @@ void GraphicsContext::setBlendMode(BlendMode mode) {
         case BlendMode::Multiply:
             cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
             break;
+        case BlendMode::Difference:
+            cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+            break;
     }
 }
 
@@ -417,6 +420,30 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, std::optional
 
 void GraphicsContext::drawImageAt(const Image& image, Point p) {
     drawImage(image, Rect(p, image.size()));
+}
+
+void GraphicsContext::fillPathWithPattern(const Path& path, const Image& image, Point phase) {
+    if (drawsNothing()) return;
+    ImageRef upright = image.normalized();
+    if (upright->pixelWidth() <= 0 || upright->pixelHeight() <= 0) return;
+    cairo_surface_t* surface = MakeCairoSurface(*upright);
+    if (surface == nullptr) return;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    // Pattern space is pixels of the image: one pixel is 1 / scale points.
+    const double s = upright->scale() > 0 ? upright->scale() : 1.0;
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, s, s);
+    cairo_matrix_translate(&matrix, -phase.x, -phase.y);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_save(cr_);
+    applyPath(path);
+    cairo_clip(cr_);
+    cairo_set_source(cr_, pattern);
+    cairo_paint_with_alpha(cr_, states_.back().alpha);
+    cairo_restore(cr_);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
 }
 
 ImageRef GraphicsContext::makeImage() const {

@@ -23,7 +23,9 @@ enum class LineCap;
 enum class LineJoin;
 enum class FillRule;
 
-enum class BlendMode { Normal, Copy, Clear, Multiply };
+// Difference: the absolute difference of source and destination per
+// channel, so white over a picture inverts it.
+enum class BlendMode { Normal, Copy, Clear, Multiply, Difference };
 
 class GraphicsContext {
 public:
@@ -100,6 +102,9 @@ public:
     void drawImage(const Image& image, const Rect& r, std::optional<Color> tint = std::nullopt);
     // The image at its own size with its top-left corner at `p`.
     void drawImageAt(const Image& image, Point p);
+    // Fills the path with the image repeated edge to edge at its own size in
+    // points, one copy's top-left corner at `phase` (a pattern colour).
+    void fillPathWithPattern(const Path& path, const Image& image, Point phase = {});
 
     // A copy of what has been drawn, as an image of the context's scale; a
     // context over caller memory gives its image in that memory's layout,

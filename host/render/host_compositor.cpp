@@ -153,6 +153,9 @@ void RenderContent(GraphicsContext& context, Layer& layer, const Rect& bounds) {
         context.setFillColor(*background);
         context.fillPath(shape);
     }
+    if (const ImageRef& pattern = layer.backgroundPattern()) {
+        context.fillPathWithPattern(shape, *pattern, bounds.origin);
+    }
     context.saveState();
     if (layer.masksToBounds()) context.clipToPath(shape, FillRule::NonZero);
     DrawContents(context, layer, bounds);

@@ -88,6 +88,10 @@ public:
     void setHidden(bool hidden) { hidden_ = hidden; }
     std::optional<Color> backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<Color> color);
+    // A pattern colour: the image tiled over the background from the bounds'
+    // origin, drawn over the background colour. Null for none.
+    const ImageRef& backgroundPattern() const { return backgroundPattern_; }
+    void setBackgroundPattern(ImageRef image) { backgroundPattern_ = std::move(image); }
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
     double borderWidth() const { return borderWidth_; }
@@ -198,6 +202,7 @@ private:
     double opacity_ = 1;
     bool hidden_ = false;
     std::optional<Color> backgroundColor_;
+    ImageRef backgroundPattern_;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     Color borderColor_ = Color::blackColor();

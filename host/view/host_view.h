@@ -88,7 +88,9 @@ public:
 
     // --- geometry
     Rect frame() const { return layer_->frame(); }
-    void setFrame(const Rect& frame);
+    // Virtual so that a view can cap or follow its frame; autoresizing goes
+    // through it too.
+    virtual void setFrame(const Rect& frame);
     Rect bounds() const { return layer_->bounds(); }
     void setBounds(const Rect& bounds);
     Point center() const { return layer_->position(); }
@@ -106,6 +108,9 @@ public:
     virtual void setBackgroundColor(std::optional<Color> color) {
         layer_->setBackgroundColor(color);
     }
+    // A pattern colour as the background: the image tiled over the bounds.
+    const ImageRef& backgroundPattern() const { return layer_->backgroundPattern(); }
+    void setBackgroundPattern(ImageRef image) { layer_->setBackgroundPattern(std::move(image)); }
     // A drawing hint: an opaque view promises to fill its bounds.
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
@@ -128,8 +133,9 @@ public:
     View* superview() const { return superview_; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     // Adding a view takes it from its previous superview first; adding a
-    // view to itself or to one of its descendants is refused.
-    void addSubview(std::shared_ptr<View> view);
+    // view to itself or to one of its descendants is refused. Virtual so that
+    // a view can route some subviews elsewhere (the insert forms are not).
+    virtual void addSubview(std::shared_ptr<View> view);
     void insertSubview(std::shared_ptr<View> view, std::size_t index);
     void insertSubviewAbove(std::shared_ptr<View> view, const View* sibling);
     void insertSubviewBelow(std::shared_ptr<View> view, const View* sibling);
