@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/devices/orvi_devices_services.h"
+
 class OrviBannerUserProfileManager {
 public:
     virtual ~OrviBannerUserProfileManager() = default;
@@ -49,4 +51,23 @@ public:
     virtual std::shared_ptr<OrviSocialController> getLiveTrackController() = 0;
     virtual std::shared_ptr<OrviSocialController> getPushNotificationController() = 0;
     virtual std::shared_ptr<OrviSocialController> getConnectionsActionsController() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Live tracking on the map.
+
+// Posted on the main queue with the items of the last live-track update:
+// the user info's "items" holds the std::vector of
+// std::shared_ptr<OrviItemAppOverlayLiveTrack>, in the update's order.
+inline constexpr const char* kLiveTrackDidReceiveDataUpdate = "liveTrackDidReceiveDataUpdate";
+
+// The map overlay item of one live-tracked boat, made from a copy of the
+// vessel record (the caller's record may go at once).
+class OrviItemAppOverlayLiveTrack {
+public:
+    explicit OrviItemAppOverlayLiveTrack(const IAisLayer::AisItem& item) : item_(item) {}
+    const IAisLayer::AisItem& aisItem() const { return item_; }
+
+private:
+    IAisLayer::AisItem item_;
 };

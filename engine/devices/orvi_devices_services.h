@@ -3,7 +3,12 @@
 // setters reach, with only the operations they call. The devices subsystem
 // builds them and registers their creation hooks with the facade.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 // The live depth-chart manager, one per process.
 class OrviLiveFathomweavesManager {
@@ -36,3 +41,69 @@ public:
     virtual ~OrviDevicesHistory() = default;
     virtual void clear() = 0;
 };
+
+// ---------------------------------------------------------------------------
+// The map-view layers through which the vessel controllers (AIS, marine
+// connections, live tracking) hand their vessel lists to the map.
+
+// Posted (no object) when AIS data arrives; observers fetch the targets.
+inline constexpr const char* NMEAWifiDidReceiveAISData = "nmeaDidReceiveAisData";
+
+class NObj;
+
+class IAisLayer {
+public:
+    // One vessel as a controller reports it.
+    struct AisItem {
+        std::int32_t id = 0;
+        std::string mmsi;
+        std::string name;
+        // Mercator metres.
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        double courseDeg = 0;
+        double speedKn = 0;
+    };
+    enum class ViewType : std::int32_t { kTarget = 0, kOwnShip = 1 };
+    using IdToObjConverter = std::function<bool(int id, std::shared_ptr<NObj>& object)>;
+
+    virtual ~IAisLayer() = default;
+    virtual void HideLayer() = 0;
+    virtual void ShowLayer() = 0;
+    virtual bool IsHidden() = 0;
+    virtual void UpdateViews(const std::vector<AisItem>& items) = 0;
+    virtual void DeleteView(int id) = 0;
+    virtual void DeleteViews() = 0;
+    virtual void SetIDtoObjConverter(IdToObjConverter converter) = 0;
+    virtual void SetAisVisible(ViewType type, bool visible) = 0;
+    virtual void SetAisVectorVisible(ViewType type, bool visible) = 0;
+    virtual void SetAisVectorLength(ViewType type, int length) = 0;
+};
+
+class ILiveTrackLayer {
+public:
+    virtual ~ILiveTrackLayer() = default;
+    virtual void HideLayer() = 0;
+    virtual void ShowLayer() = 0;
+    virtual bool IsHidden() = 0;
+    virtual void UpdateViews(const std::vector<IAisLayer::AisItem>& items) = 0;
+    virtual void DeleteView(int id) = 0;
+    virtual void DeleteViews() = 0;
+    virtual void SetIDtoObjConverter(IAisLayer::IdToObjConverter converter) = 0;
+    virtual void SetAisVisible(bool visible) = 0;
+};
+
+// Makes the layer of a requested interface (by its type identity), owned
+// by the caller; null for an interface it does not make.
+// The pointer is the layer as that interface (IAisLayer*, ILiveTrackLayer*).
+class IMapViewLayerFactory {
+public:
+    virtual ~IMapViewLayerFactory() = default;
+    virtual void* CreateConcreteLayer(const std::type_info& layerInterface) = 0;
+};
+
+// The factory's layer of interface Layer, owned; null when it makes none.
+template <typename Layer>
+std::unique_ptr<Layer> CreateMapViewLayer(IMapViewLayerFactory& factory) {
+    return std::unique_ptr<Layer>(static_cast<Layer*>(factory.CreateConcreteLayer(typeid(Layer))));
+}

@@ -254,6 +254,29 @@ bool OrviContext::orvDraw_SetOverZoomDrawingMode(std::int32_t mode) {
 bool OrviContext::orvDraw_SetBackgroundOpacity(float opacity) {
     ORVI_FORWARD(orvDraw_SetBackgroundOpacity, BackgroundOpacity(opacity), kSetBackgroundOpacity);
 }
+bool OrviContext::orvDraw_SetChartDetailsAll() {
+    if (!mDraw) return false;
+    return !mDraw->SetChartDetailsAll(false).empty();
+}
+
+std::vector<std::int32_t> OrviContext::orvDraw_GetChartDetailsAll() {
+    std::vector<std::int32_t> values;
+    if (!mDraw) return values;
+    for (const Orvane::OrvChartDetail& detail : mDraw->GetChartDetails()) {
+        values.push_back(detail.value);
+    }
+    return values;
+}
+
+bool OrviContext::orvDraw_SetChartDetails(const std::vector<std::int32_t>& values) {
+    if (!mDraw) return false;
+    std::vector<Orvane::OrvChartDetail> details = mDraw->GetChartDetails();
+    for (std::size_t i = 0; i < details.size() && i < values.size(); ++i) {
+        details[i].value = values[i];
+    }
+    return mDraw->SetChartDetails(details);
+}
+
 bool OrviContext::orvDraw_SetContoursDepth(float depth, std::int32_t step) {
     ORVI_FORWARD(orvDraw_SetContoursDepth, SetContoursDepth(depth, getDepthStepValueForStep(step)),
                  kSetContoursDepth);

@@ -148,6 +148,15 @@ public:
     bool orvDraw_DrawMaps(std::int32_t passes, std::int32_t overlayType, bool maskEnabled);
     bool orvDraw_DrawMaps(std::int32_t passes, bool maskEnabled);
     bool orvDraw_SetDepthAreasDrawingMode(std::int32_t mode);
+    // Every chart-detail option of the drawer's full list switched on; false
+    // without a drawer.
+    bool orvDraw_SetChartDetailsAll();
+    // The value of every chart-detail option of the drawer, by position;
+    // empty without a drawer.
+    std::vector<std::int32_t> orvDraw_GetChartDetailsAll();
+    // Gives the drawer's options these values, position by position (extra
+    // values are ignored); false without a drawer.
+    bool orvDraw_SetChartDetails(const std::vector<std::int32_t>& values);
     bool hasExternalBuffer() const { return mExternalImage != nullptr; }
     void orvDraw_StopDrawing();
 

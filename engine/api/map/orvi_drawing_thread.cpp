@@ -4,14 +4,18 @@
 #include <cmath>
 
 #include "engine/api/map/map_tile.h"
+#include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_context.h"
+#include "engine/api/map/orvi_draw_text_thread.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/runloop/host_thread.h"
+#include "host/view/host_layer.h"
 
 namespace {
 
@@ -19,27 +23,6 @@ namespace {
 constexpr std::int32_t kTileDrawingPasses = 1 | 2 | 0x10;
 
 // Premultiplied ARGB words to straight RGBA bytes.
-host::ImageRef ImageFromBitmap(const OrviBitmap32& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height) {
-        return nullptr;
-    }
-    std::vector<std::uint8_t> rgba(bitmap.pixels.size() * 4);
-    for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
-        const std::uint32_t word = bitmap.pixels[i];
-        const std::uint32_t a = word >> 24;
-        auto straight = [a](std::uint32_t c) -> std::uint8_t {
-            return a == 0 ? 0
-                          : static_cast<std::uint8_t>(
-                                std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-        };
-        rgba[i * 4 + 0] = straight((word >> 16) & 0xFF);
-        rgba[i * 4 + 1] = straight((word >> 8) & 0xFF);
-        rgba[i * 4 + 2] = straight(word & 0xFF);
-        rgba[i * 4 + 3] = static_cast<std::uint8_t>(a);
-    }
-    return host::Image::fromRGBA(bitmap.width, bitmap.height, std::move(rgba));
-}
 
 // The drawer's display options from the map settings.
 void SetMapOptionValues(OrviContext& context, std::int32_t type) {
@@ -137,6 +120,28 @@ void TileCorners(const GridElement& e, Orvane::OrvGeoPoint& from, Orvane::OrvGeo
 
 }  // namespace
 
+host::ImageRef OrviImageFromBitmap(const OrviBitmap32& bitmap) {
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> rgba(bitmap.pixels.size() * 4);
+    for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
+        const std::uint32_t word = bitmap.pixels[i];
+        const std::uint32_t a = word >> 24;
+        auto straight = [a](std::uint32_t c) -> std::uint8_t {
+            return a == 0 ? 0
+                          : static_cast<std::uint8_t>(
+                                std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+        };
+        rgba[i * 4 + 0] = straight((word >> 16) & 0xFF);
+        rgba[i * 4 + 1] = straight((word >> 8) & 0xFF);
+        rgba[i * 4 + 2] = straight(word & 0xFF);
+        rgba[i * 4 + 3] = static_cast<std::uint8_t>(a);
+    }
+    return host::Image::fromRGBA(bitmap.width, bitmap.height, std::move(rgba));
+}
+
 host::ImageRef OrviDrawTileOnContext(OrviContext& context, const GridElement& element,
                                      const std::function<bool()>& isCancelled) {
     SetDrawModes(context, element.type, Quenmar::integerParameter("applicationMode", 0));
@@ -152,7 +157,7 @@ host::ImageRef OrviDrawTileOnContext(OrviContext& context, const GridElement& el
         return nullptr;
     }
     const std::optional<OrviBitmap32> bitmap = context.orvDraw_CreateCGImage();
-    return bitmap ? ImageFromBitmap(*bitmap) : nullptr;
+    return bitmap ? OrviImageFromBitmap(*bitmap) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +330,19 @@ OrviDrawingThread::OrviDrawingThread(OrviDrawingThreadDelegate* mapManager, Orvi
       tilesGrid_(layout),
       tilesDrawQueue_("tile drawing", kMaxOperations),
       thread_(std::make_unique<host::Thread>("drawing thread")),
-      draw_(OrviDrawTileOnContext) {
+      draw_(OrviDrawTileOnContext),
+      textLayer_(std::make_shared<host::Layer>()),
+      textDrawer_(std::make_shared<OrviTextDrawer>()),
+      drawTextQueue_("draw text", 1) {
+    // Labels stay put while the layer moves; nothing fades in or out.
+    if (auto text = mapManager_->getTextDrawingContext()) {
+        textLayer_->setBounds(host::Rect(0, 0, text->width(), text->height()));
+    }
+    textLayer_->setShouldRasterize(true);
+    textLayer_->setRasterizationScale(DEVICE_SCREEN_SCALE_TEXT);
+    textLayer_->setContentsScale(DEVICE_SCREEN_SCALE_TEXT);
+    textLayer_->setZPosition(0);
+    textLayer_->setName("text");
     freeContexts_ = mapManager_->getTileDrawingContextArray();
     std::vector<std::shared_ptr<OrviContext>> all = freeContexts_;
     all.push_back(mapManager_->getTextDrawingContext());
@@ -338,6 +355,19 @@ OrviDrawingThread::OrviDrawingThread(OrviDrawingThreadDelegate* mapManager, Orvi
 
 OrviDrawingThread::~OrviDrawingThread() {
     thread_->stop();
+    (void)drawTextQueue_.waitUntilAllOperationsAreFinished(std::chrono::minutes(5));
+    {
+        std::lock_guard lock(textLayerLock_);
+        if (drawTextThread_) {
+            drawTextThread_->abortCurrentDrawing();
+        }
+    }
+    {
+        // Text threads use this object until they end.
+        std::unique_lock lock(textThreadsMutex_);
+        textThreadsDone_.wait_for(lock, std::chrono::minutes(5),
+                                  [this] { return runningTextThreads_ == 0; });
+    }
     for (const auto& operation : tilesDrawQueue_.operations()) {
         operation->cancel();
     }
@@ -425,6 +455,10 @@ void OrviDrawingThread::suspendForSetNewExtent(const OrviMercatorSquare& square,
 }
 
 void OrviDrawingThread::resume() {
+    {
+        std::lock_guard lock(textLayerLock_);
+        textClearing_ = false;
+    }
     forceUnLoadTiles_.store(mapManager_->drawShouldForceUnLoadTiles());
     if (disabled_.load() || disableForInstall()) {
         return;
@@ -439,6 +473,124 @@ void OrviDrawingThread::drawText() {
     // The start of a pass: drawing may go on and one report is owed.
     suspend_.store(false);
     needCallback_.store(true);
+    drawTextQueue_.addBlock([this] { startTextDrawing(); });
+}
+
+void OrviDrawingThread::startTextDrawing() {
+    std::lock_guard lock(textLayerLock_);
+    if (drawTextThread_) {
+        drawTextThread_->abortCurrentDrawing();
+        drawTextThread_.reset();
+    }
+    // While an aborted drawing still holds the context, its last report
+    // starts the drawing asked for now.
+    if (isTextContextBusy_) {
+        return;
+    }
+    std::shared_ptr<OrviContext> context = mapManager_->getTextDrawingContext();
+    if (!context) {
+        return;
+    }
+    isTextContextBusy_ = true;
+    drawTextThread_ = std::make_shared<OrviDrawTextThread>(std::move(context), this, textExtents());
+    drawTextThread_->start();
+}
+
+OrviMercatorSquare OrviDrawingThread::textLayerCurrentExtents() {
+    std::lock_guard lock(extentsMutex_);
+    return textLayerCurrentExtents_;
+}
+
+void OrviDrawingThread::setTextLayerResult(host::ImageRef image) {
+    std::lock_guard lock(textLayerLock_);
+    textLayerContentImage_ = std::move(image);
+}
+
+host::ImageRef OrviDrawingThread::textLayerContentImage() {
+    std::lock_guard lock(textLayerLock_);
+    return textLayerContentImage_;
+}
+
+bool OrviDrawingThread::isTextContextBusy() {
+    std::lock_guard lock(textLayerLock_);
+    return isTextContextBusy_;
+}
+
+void OrviDrawingThread::setTextDrawer(std::shared_ptr<OrviTextDrawer> drawer) {
+    std::lock_guard lock(drawMutex_);
+    textDrawer_ = drawer ? std::move(drawer) : std::make_shared<OrviTextDrawer>();
+}
+
+std::shared_ptr<OrviTextDrawer> OrviDrawingThread::textDrawer() {
+    std::lock_guard lock(drawMutex_);
+    return textDrawer_;
+}
+
+void OrviDrawingThread::postTextReport(bool finished, bool last, const OrviMercatorSquare& square) {
+    postToMain([finished, last, square](OrviDrawingThread& self) {
+        if (finished) {
+            self.drawTextDidFinish(square, last);
+        } else {
+            self.drawTextDidCancel();
+        }
+    });
+}
+
+void OrviDrawingThread::textThreadDidStart() {
+    std::lock_guard lock(textThreadsMutex_);
+    ++runningTextThreads_;
+}
+
+void OrviDrawingThread::textThreadDidEnd() {
+    std::lock_guard lock(textThreadsMutex_);
+    --runningTextThreads_;
+    textThreadsDone_.notify_all();
+}
+
+void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool last) {
+    std::lock_guard lock(textLayerLock_);
+    if (last) {
+        isTextContextBusy_ = false;
+    }
+    if (triggerDownloadUpdate_.exchange(false)) {
+        host::NotificationCenter::defaultCenter().post("DownloadUpdate", this);
+    }
+    const OrviMercatorSquare current = textExtents();
+    if (disabled_.load() || textClearing_ || !(square == current)) {
+        // A result for an old square, after a clear or while drawing is off.
+        if (last) {
+            textClearing_ = false;
+        }
+        textLayerContentImage_ = nullptr;
+    } else {
+        {
+            std::lock_guard extents(extentsMutex_);
+            textLayerCurrentExtents_ = square;
+        }
+        textLayer_->setContents(textLayerContentImage_);
+        if (OrviContainerView* container = mapManager_->containerView()) {
+            textLayer_->setPosition(container->nearViewPointForGeoPoint(square.center));
+            // On top of the tiles.
+            container->layer().addSublayer(textLayer_);
+        } else if (OrviTileLayout* layout = tilesGrid_.layout()) {
+            textLayer_->setPosition(layout->nearViewPointForGeoPoint(square.center));
+        }
+    }
+    if (last) {
+        ++textDrawingsEnded_;
+        if (!drawTextThread_ && !suspend_.load()) {
+            performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+        }
+    }
+}
+
+void OrviDrawingThread::drawTextDidCancel() {
+    std::lock_guard lock(textLayerLock_);
+    isTextContextBusy_ = false;
+    ++textDrawingsEnded_;
+    if (!drawTextThread_ && !suspend_.load()) {
+        performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+    }
 }
 
 void OrviDrawingThread::drawTiles() {
@@ -484,6 +636,16 @@ void OrviDrawingThread::stopDrawing(bool clearMap) {
     tilesDrawQueue_.setSuspended(true);
     if (auto text = mapManager_->getTextDrawingContext()) {
         text->orvDraw_StopDrawing();
+    }
+    if (clearMap) {
+        std::lock_guard lock(textLayerLock_);
+        textClearing_ = true;
+        textLayer_->setContents(nullptr);
+        {
+            std::lock_guard extents(extentsMutex_);
+            textLayerCurrentExtents_ = OrviMercatorSquare{};
+        }
+        textLayerContentImage_ = nullptr;
     }
     std::lock_guard lock(tilesGrid_.semaphore());
     if (clearMap) {

@@ -11,6 +11,7 @@
 // stop calls of an abort. Element statuses change only under the grid lock.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,14 +25,19 @@
 #include "host/runloop/host_operation_queue.h"
 
 namespace host {
+class Layer;
 class Thread;
-}
+}  // namespace host
 namespace Orvane {
 class OrvGeoPoint;
 }
 class MapTile;
+class OrviContainerView;
 class OrviContext;
 class OrviMapTileCache;
+class OrviDrawTextThread;
+class OrviTextDrawer;
+struct OrviBitmap32;
 
 // What the drawing thread needs of its owner (the map manager).
 class OrviDrawingThreadDelegate {
@@ -55,6 +61,15 @@ public:
     virtual void deleteDBTiles() {}
     virtual void emptyZoomCache() {}
     virtual void softReDrawAllTile() {}
+
+    // What the text drawing reads and sets; the text thread calls these from
+    // its own thread.
+    virtual std::int32_t applicationMode() { return 0; }
+    virtual bool isOverZoom() { return false; }
+    virtual void setIsOverZoom(bool /*overZoom*/) {}
+    virtual double timeOffsetTC() { return 0; }
+    // Main thread: where the text layer is shown; none keeps it off screen.
+    virtual OrviContainerView* containerView() { return nullptr; }
 };
 
 // Draws one element on a lent context: select the charts of the tile's
@@ -62,6 +77,9 @@ public:
 // selection failed or isCancelled() turned true.
 using OrviTileDrawFunction = std::function<host::ImageRef(
     OrviContext& context, const GridElement& element, const std::function<bool()>& isCancelled)>;
+// The drawer's 32-bit words (alpha first, premultiplied) as an image.
+host::ImageRef OrviImageFromBitmap(const OrviBitmap32& bitmap);
+
 // The chart drawer's road through the context.
 host::ImageRef OrviDrawTileOnContext(OrviContext& context, const GridElement& element,
                                      const std::function<bool()>& isCancelled);
@@ -166,6 +184,33 @@ public:
 
     OrviMercatorSquare extents();
     OrviMercatorSquare textExtents();
+
+    // The one layer of labels and point symbols above the tiles. It changes
+    // only under the text-layer lock (recursive; the map manager moves or
+    // clears the layer under it at every new square).
+    const std::shared_ptr<host::Layer>& textLayer() const { return textLayer_; }
+    std::recursive_mutex& textLayerLock() { return textLayerLock_; }
+    // The square of the image the layer shows (zero when none).
+    OrviMercatorSquare textLayerCurrentExtents();
+    // Keeps the last image of a text drawing (null for an empty one).
+    void setTextLayerResult(host::ImageRef image);
+    host::ImageRef textLayerContentImage();
+    // Main thread: a text drawing's image for `square`, shown when it still
+    // fits the current text square. The last report of a drawing (`last`)
+    // frees the text context and starts a drawing that waited for it.
+    void drawTextDidFinish(const OrviMercatorSquare& square, bool last = true);
+    void drawTextDidCancel();
+    bool isTextContextBusy();
+    // What draws the text (the chart drawer through the context unless
+    // replaced, as tests do).
+    void setTextDrawer(std::shared_ptr<OrviTextDrawer> drawer);
+    std::shared_ptr<OrviTextDrawer> textDrawer();
+    // A text thread's reports, queued on the main thread.
+    void postTextReport(bool finished, bool last, const OrviMercatorSquare& square);
+    void textThreadDidStart();
+    void textThreadDidEnd();
+    // How many text drawings have ended on the main thread (for waiting).
+    std::uint64_t textDrawingsEnded() const { return textDrawingsEnded_.load(); }
     std::int32_t currentTileSide() const { return currentTileSide_.load(); }
     std::int32_t currentWorldTileLimit() const { return currentWorldTileLimit_.load(); }
     OrviMapTilesGrid& tilesGrid() { return tilesGrid_; }
@@ -187,6 +232,7 @@ private:
     OrviDrawingThread(OrviDrawingThreadDelegate* mapManager, OrviTileLayout* layout);
     void drawTiles();
     void drawText();
+    void startTextDrawing();
     void stopDrawing(bool clearMap);
     void unloadForPendingInstall();
     void restoreAfterInstall();
@@ -222,4 +268,19 @@ private:
 
     std::mutex drawMutex_;
     OrviTileDrawFunction draw_;
+
+    // The text path; the flags, the image and the thread under the text-layer lock.
+    std::recursive_mutex textLayerLock_;
+    std::shared_ptr<host::Layer> textLayer_;
+    host::ImageRef textLayerContentImage_;
+    bool isTextContextBusy_ = false;
+    bool textClearing_ = false;
+    std::shared_ptr<OrviDrawTextThread> drawTextThread_;
+    OrviMercatorSquare textLayerCurrentExtents_;  // under extentsMutex_
+    std::shared_ptr<OrviTextDrawer> textDrawer_;  // under drawMutex_
+    host::OperationQueue drawTextQueue_;
+    std::mutex textThreadsMutex_;
+    std::condition_variable textThreadsDone_;
+    int runningTextThreads_ = 0;  // under textThreadsMutex_
+    std::atomic<std::uint64_t> textDrawingsEnded_{0};
 };

@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/map/orvi_map_view_layer_factory.h"
+
 class OrviMapManager {
 public:
     virtual ~OrviMapManager() = default;
     virtual void setEnableMapCaching(bool enabled) = 0;
-};
-
-class OrviMapViewLayerFactory {
-public:
-    virtual ~OrviMapViewLayerFactory() = default;
 };
 
 class OrviRemoteConfigurationManager {
