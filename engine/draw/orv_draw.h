@@ -52,6 +52,10 @@ class OrvGeoRect;
 class OrvImage;
 class OrvPltk;
 class Orv2DEngine;
+struct SFontInfo;
+struct SFontParams;
+struct SGlyphInfo;
+struct SKernInfo;
 
 class OrvDraw {
 public:
@@ -223,6 +227,24 @@ public:
     BillboardMode GetBillboardMode() const { return mBillboardMode; }
     void SetMaxQuickInfoResults(unsigned count) { mMaxQuickInfoResults = count; }
     unsigned GetMaxQuickInfoResults() const { return mMaxQuickInfoResults; }
+
+    // ---- fonts for callers who lay out punctual-data texts themselves
+    // (lengths in output pixels; glyphs and kerning one entry a byte of the
+    // UTF-8 text, the entries after its last character zero)
+    // The four font indices of annotations (16) or soundings (140): small
+    // and big, standard and easy view; empty for other categories.
+    void GetFontIDs(int category, std::vector<int>& ids) const;
+    UNI::String GetDefaultFontName() const;
+    void GetFontNames(std::vector<UNI::String>& names) const;
+    // -1 when the text renderer holds no face of that name and style.
+    int AddNamedFont(const UNI::String& name, const SFontParams& params);
+    int AddFont(const SFontParams& params);
+    bool RemoveFont(int font);
+    bool GetFontInfo(int font, SFontInfo& info) const;
+    bool GetFontInfo(int font, int& maxWidth, int& height, int& firstChar, int& lastChar) const;
+    bool GetFontInfo(int font, int& maxWidth, int& height, int& descent) const;
+    bool GetGlyphInfos(int font, const char* text, std::vector<SGlyphInfo>& out) const;
+    bool GetKernInfos(int font, const char* text, std::vector<SKernInfo>& out) const;
 
     // ---- palettes of the renderer (types 0, 1 and 3; others refused)
     bool GetPltkPaletteStd(PltkPaletteType type, std::vector<PltkPaletteItem>& out) const;
