@@ -1,0 +1,140 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/foundation/host_error.h"
+#include "host/foundation/host_weak_delegate.h"
+#include "host/net/host_http_request.h"
+#include "host/view/host_view.h"
+
+// A scripted stand-in for the platform's web view. Each request is loaded
+// through the host HTTP client; every hop a page would make (the first
+// request, a link a test taps) is offered to the navigation policy first and
+// goes on only when allowed. The delegate hears start, commit, finish and
+// failures on the main queue. There is no JavaScript engine: evaluating
+// "document.body.innerHTML.toString()" answers the loaded body, any other
+// script is recorded. Draws as a plain page with its title.
+//
+// Also the shared cookie storage and the website data store the sign-on
+// pages clear.
+namespace host {
+
+class HttpSession;
+class WebView;
+
+inline constexpr const char* kUrlLoadingErrorDomain = "NSURLErrorDomain";
+inline constexpr std::int64_t kUrlLoadingCancelled = -999;
+inline constexpr const char* kBodyScript = "document.body.innerHTML.toString()";
+
+struct NavigationAction {
+    HttpRequest request;
+    bool mainFrame = true;
+};
+
+class WebNavigationDelegate {
+public:
+    virtual ~WebNavigationDelegate() = default;
+    // Must call decide exactly once (now or later, on the main queue).
+    virtual void decidePolicy(WebView& /*view*/, const NavigationAction& /*action*/,
+                              std::function<void(bool allow)> decide) {
+        decide(true);
+    }
+    virtual void didStartProvisionalNavigation(WebView& /*view*/) {}
+    virtual void didCommitNavigation(WebView& /*view*/) {}
+    virtual void didFinishNavigation(WebView& /*view*/) {}
+    virtual void didFailProvisionalNavigation(WebView& /*view*/, const Error& /*error*/) {}
+    virtual void didFailNavigation(WebView& /*view*/, const Error& /*error*/) {}
+};
+
+class WebView : public View {
+public:
+    // session: the HTTP client to load with (the shared one when none).
+    explicit WebView(const Rect& frame = {}, HttpSession* session = nullptr);
+    ~WebView() override;
+
+    void setNavigationDelegate(const std::shared_ptr<WebNavigationDelegate>& delegate) {
+        delegate_ = delegate;
+    }
+    void loadRequest(HttpRequest request);
+    // A link in the page tapped by the user (a test).
+    void tapLink(const std::string& url, bool mainFrame = true);
+    void stopLoading();
+    void reload();
+
+    const std::string& url() const { return url_; }
+    const std::string& title() const { return title_; }
+    bool isLoading() const { return loading_; }
+
+    // The answer runs on the main queue; no answer for a script it cannot run.
+    void evaluateJavaScript(const std::string& script,
+                            std::function<void(const std::optional<std::string>& result,
+                                               const std::optional<Error>& error)>
+                                completion = {});
+    const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+
+    void draw(GraphicsContext& context, const Rect& dirty) override;
+
+private:
+    void startLoad(HttpRequest request, std::uint64_t generation);
+
+    HttpSession* session_;
+    WeakDelegate<WebNavigationDelegate> delegate_;
+    std::string url_;
+    std::string title_;
+    std::string body_;
+    bool loading_ = false;
+    std::uint64_t generation_ = 0;  // a newer load or a stop makes older answers stale
+    std::optional<HttpRequest> lastRequest_;
+    std::vector<std::string> scripts_;
+    std::shared_ptr<bool> alive_;
+};
+
+struct HttpCookie {
+    std::string name;
+    std::string value;
+    std::string domain;
+    std::string path = "/";
+    std::chrono::system_clock::time_point created = std::chrono::system_clock::now();
+};
+
+// Lock order: the storage's mutex only.
+class HttpCookieStorage {
+public:
+    static HttpCookieStorage& Shared();
+    void setCookie(HttpCookie cookie);
+    // Every cookie created at or after since.
+    void removeCookiesSinceDate(std::chrono::system_clock::time_point since);
+    std::vector<HttpCookie> cookies() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<HttpCookie> cookies_;
+};
+
+struct WebsiteDataRecord {
+    std::string displayName;
+    std::vector<std::string> dataTypes;
+};
+
+// Answers asynchronously, on the main queue.
+class WebsiteDataStore {
+public:
+    static WebsiteDataStore& Default();
+    void addRecord(WebsiteDataRecord record);
+    void fetchDataRecords(std::function<void(std::vector<WebsiteDataRecord>)> completion) const;
+    void removeData(const std::vector<std::string>& dataTypes, const WebsiteDataRecord& record,
+                    std::function<void()> completion = {});
+    std::vector<WebsiteDataRecord> records() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<WebsiteDataRecord> records_;
+};
+
+}  // namespace host
