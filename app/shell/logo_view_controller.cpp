@@ -7,6 +7,7 @@
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_common_utilities.h"
 #include "app/ui/orvi_update_alerts.h"
+#include "design/lumetta_palettes.h"
 #include "design/lumetta_typography.h"
 #include "host/bundle/host_bundle.h"
 #include "host/controller/host_navigation_controller.h"
@@ -91,6 +92,9 @@ void LogoViewController::viewDidLoad() {
     logo_ = std::make_shared<host::ImageView>(
         host::Rect(bounds.width() / 2 - 60, bounds.height() / 2 - 140, 120, 120));
     logo_->setAccessibilityIdentifier("logo");
+    // A round badge in the brand blue stands behind the logo picture.
+    logo_->setBackgroundColor(lumetta::CommonPalette::blue());
+    logo_->layer().setCornerRadius(60);
     view()->addSubview(logo_);
     stack_ = std::make_shared<host::StackView>();
     stack_->alignment = host::StackView::Alignment::Center;

@@ -157,7 +157,9 @@ void OrviMainViewContainer::viewDidLoad() {
     tab_->setClipsToBounds(false);
     bottomView_->setClipsToBounds(false);
     floatingView_->setClipsToBounds(true);
-    tab_->setBackgroundColor(lumetta::CommonPalette::primary_background());
+    // The handle stands out from the panel and the chart.
+    tab_->setBackgroundColor(lumetta::CommonPalette::blue());
+    tab_->layer().setCornerRadius(6);
 
     isPresentingLeft_ = isPresentingBottom_ = isTabDragging_ = false;
     isLeftContainerEmpty_ = isBottomContainerEmpty_ = isFloatingContainerEmpty_ = true;

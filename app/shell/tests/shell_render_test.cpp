@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/shell/logo_view_controller.h"
+#include "app/shell/orvi_main_view_container.h"
+#include "app/ui/orvi_container_view_controller.h"
+#include "host/device/host_device.h"
+#include "host/render/host_compositor.h"
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/runloop/host_run_loop.h"
+#include "host/store/host_settings_store.h"
+#include "host/text/host_font.h"
+#include "host/ui/host_label.h"
+#include "host/window/host_window.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/image_compare.h"
+#include "tests/support/reference_files.h"
+#include "tests/support/temp_dir.h"
+
+// The shell's screens rendered with the host compositor and compared with
+// references checked by eye (app/shell/tests/data). A missing reference
+// fails; scripts/update-references writes new ones. QUENMAR_RENDER_OUT=<folder>
+// also writes the rendered images there.
+
+namespace brisel {
+namespace {
+
+void MatchShellReference(const host::ImageRef& image, const std::string& name) {
+    const std::filesystem::path reference = testsupport::SourcePath("app/shell/tests/data/" + name);
+    if (const char* out = std::getenv("QUENMAR_RENDER_OUT")) {
+        image->writePNG((std::filesystem::path(out) / name).string());
+    }
+    if (testsupport::UpdatingReferences()) {
+        std::filesystem::create_directories(reference.parent_path());
+        EXPECT_TRUE(image->writePNG(reference.string()));
+        std::cout << "wrote the reference " << reference << ": check it by eye\n";
+        return;
+    }
+    const host::ImageRef expected = host::Image::fromFile(reference.string());
+    ASSERT_NE(expected, nullptr) << "no reference image " << reference
+                                 << " (scripts/update-references writes one)";
+    ASSERT_EQ(expected->pixelWidth(), image->pixelWidth());
+    ASSERT_EQ(expected->pixelHeight(), image->pixelHeight());
+    // Anti-aliased text may differ slightly with another FreeType.
+    const testsupport::ImageDiff diff =
+        testsupport::CompareRgba(image->pixels().data(), expected->pixels().data(),
+                                 image->pixelWidth(), image->pixelHeight(), 8);
+    EXPECT_TRUE(diff.Matches(image->pixelWidth() * image->pixelHeight() / 200)) << diff.Describe();
+}
+
+// A plain screen with a colour and a caption.
+class CaptionScreen : public host::ViewController, public OrviContainedScreen {
+public:
+    CaptionScreen(std::string caption, host::Color color, std::optional<host::Size> size = {})
+        : caption_(std::move(caption)), color_(color), size_(size) {}
+    void viewDidLoad() override {
+        view()->setBackgroundColor(color_);
+        auto label = std::make_shared<host::Label>(host::Rect(12, 60, 260, 24));
+        label->setText(caption_);
+        view()->addSubview(label);
+    }
+    std::optional<bool> containerShouldDisableHandle() const override { return false; }
+    std::optional<host::Size> preferredContainerSize() const override { return size_; }
+
+private:
+    std::string caption_;
+    host::Color color_;
+    std::optional<host::Size> size_;
+};
+
+class ShellRender : public ::testing::Test {
+protected:
+    host::ScopedVirtualClock clock;
+    host::DeviceProfile saved = host::Device::Current().Profile();
+    void SetUp() override { host::Font::setFixedMetricMode(false); }
+    void wait(int ms) {
+        host::main_queue::runUntilIdle();
+        clock.advance(std::chrono::milliseconds(ms));
+        host::main_queue::runUntilIdle();
+    }
+    void TearDown() override {
+        host::Device::Current().SetProfile(saved);
+        host::main_queue::runUntilIdle();
+        host::RunLoop::main().discardPending();
+    }
+};
+
+TEST_F(ShellRender, LogoPageThreeSecondsAfterItAppeared) {
+    host::DeviceProfile phone = saved;
+    phone.idiom = host::UserInterfaceIdiom::kPhone;
+    phone.orientation = host::DeviceOrientation::kPortrait;
+    host::Device::Current().SetProfile(phone);
+    auto window = std::make_shared<host::Window>(host::Rect(0, 0, 390, 844));
+    auto page = LogoViewController::Create({});
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    wait(3100);
+    host::RenderOptions options;
+    options.scale = 1;
+    const host::ImageRef image = host::RenderView(*window, options);
+    ASSERT_NE(image, nullptr);
+    MatchShellReference(image, "shell_logo_page.png");
+}
+
+TEST_F(ShellRender, RootContainerOnAPadInLandscapeWithItsPanels) {
+    host::DeviceProfile pad = saved;
+    pad.idiom = host::UserInterfaceIdiom::kPad;
+    pad.orientation = host::DeviceOrientation::kLandscapeLeft;
+    pad.safeAreaInsetsPt = {24, 0, 20, 0};
+    host::Device::Current().SetProfile(pad);
+    testsupport::TempDir dir;
+    host::SettingsStore defaults((dir.path() / "defaults").string());
+    auto window = std::make_shared<host::Window>(host::Rect(0, 0, 1180, 820));
+    auto root = InstantiateMainContainer(&defaults);
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->presentLeftController(
+        std::make_shared<CaptionScreen>("Menu", host::Color::rgba8(236, 240, 245)), false);
+    root->presentBottomController(
+        std::make_shared<CaptionScreen>("Bottom sheet", host::Color::rgba8(255, 247, 230)), false);
+    root->presentFloatingController(
+        std::make_shared<CaptionScreen>("Floating window", host::Color::rgba8(230, 255, 236)),
+        false);
+    wait(1000);
+    EXPECT_EQ(root->getBottomContainerHeight(), 95);
+    EXPECT_GT(root->getHandleWidth(), 0);
+    host::RenderOptions options;
+    options.scale = 1;
+    const host::ImageRef image = host::RenderView(*window, options);
+    ASSERT_NE(image, nullptr);
+    MatchShellReference(image, "shell_root_container_pad.png");
+}
+
+}  // namespace
+}  // namespace brisel
