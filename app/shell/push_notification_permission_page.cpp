@@ -86,12 +86,12 @@ void PushNotificationPermissionPage::viewDidLoad() {
     text_ = std::make_shared<host::Label>(host::Rect(24, h * 0.32, w - 48, h * 0.3));
     text_->setNumberOfLines(0);
     view()->addSubview(text_);
-    agree_ = std::make_shared<lumetta::Primary>(host::Rect(24, h - 190, w - 48, 48));
+    agree_ = lumetta::Buttons::decoded<lumetta::Primary>(host::Rect(24, h - 190, w - 48, 48));
     agree_->addTarget(
         this, [this](host::Control&, const host::Event*) { agreeAction(); },
         host::ControlEventTouchUpInside);
     view()->addSubview(agree_);
-    notNow_ = std::make_shared<lumetta::Text>(host::Rect(24, h - 130, w - 48, 48));
+    notNow_ = lumetta::Buttons::decoded<lumetta::Text>(host::Rect(24, h - 130, w - 48, 48));
     notNow_->addTarget(
         this, [this](host::Control&, const host::Event*) { notNowAction(); },
         host::ControlEventTouchUpInside);

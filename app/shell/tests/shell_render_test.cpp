@@ -8,6 +8,7 @@
 
 #include "app/shell/logo_view_controller.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/shell/push_notification_permission_page.h"
 #include "app/ui/orvi_container_view_controller.h"
 #include "host/device/host_device.h"
 #include "host/render/host_compositor.h"
@@ -135,6 +136,23 @@ TEST_F(ShellRender, RootContainerOnAPadInLandscapeWithItsPanels) {
     const host::ImageRef image = host::RenderView(*window, options);
     ASSERT_NE(image, nullptr);
     MatchShellReference(image, "shell_root_container_pad.png");
+}
+
+TEST_F(ShellRender, PushPermissionPageAfterItsFade) {
+    host::DeviceProfile phone = saved;
+    phone.idiom = host::UserInterfaceIdiom::kPhone;
+    phone.orientation = host::DeviceOrientation::kPortrait;
+    host::Device::Current().SetProfile(phone);
+    auto window = std::make_shared<host::Window>(host::Rect(0, 0, 390, 844));
+    auto page = std::make_shared<PushNotificationPermissionPage>(OnboardingExits{});
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    wait(2000);
+    host::RenderOptions options;
+    options.scale = 1;
+    const host::ImageRef image = host::RenderView(*window, options);
+    ASSERT_NE(image, nullptr);
+    MatchShellReference(image, "shell_push_permission_page.png");
 }
 
 }  // namespace
