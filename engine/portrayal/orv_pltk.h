@@ -235,6 +235,16 @@ public:
     Gr2D_Font SpotSoundingTextInfo(Orv2DEngine* engine, float depth, bool showWhole,
                                    bool forceDecimal, int numericLabelType) const;
 
+    // ---- object icons
+
+    // The icon of a legend in the given format, on white (transparent white
+    // for a format with alpha), cropped to what was drawn; a legend of
+    // nothing gives an empty image and true. Point symbols centre on their
+    // pivots, pins go last on a canvas of at least 40 points, current icons
+    // turn by their direction and carry their label.
+    bool DrawIcon(const PltkLegendInfo* legend, OrvImage& out,
+                  Velmarsh::Daz::Image::PixelFormat format, bool detailed);
+
     // ---- drawing a layer, and the layer controller's operations
 
     uint32_t DrawLayer(MapContext2_tag* ctx, ResourceContext2_tag* resources, bool first,
@@ -413,6 +423,8 @@ private:
     struct SoundingLayout;
     bool LayOutSpotSounding(Orv2DEngine* engine, float depth, bool showWhole, bool forceDecimal,
                             int numericLabelType, SoundingLayout& out) const;
+    bool DrawIconPrivate(const PltkLegendInfo* legend, OrvImage& image, const Color& background,
+                         bool detailed);
     void InitPltkObjects();
     void RemakeImage(int width, int height);
 
