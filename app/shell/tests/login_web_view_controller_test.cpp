@@ -216,6 +216,9 @@ TEST_F(SignOnPageTest, ProbeOutcomes) {
             plan->styleHangs = c.hangs;
         }
         LoginWebServices s = services(SignOnServerKind::beta);
+        // Short only where the bound itself is under test: a loaded machine
+        // may take longer than that for a handshake.
+        s.probeTimeoutS = c.hangs ? 0.5 : 20;
         if (c.refuses) {
             // A port where nobody listens any more.
             auto closed = std::make_unique<testsupport::LoopbackServer>(
