@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -20,9 +17,7 @@
 #include "host/ui/host_label.h"
 #include "host/ui/host_stack_view.h"
 #include "host/ui/host_value_controls.h"
-#include "tests/support/fixture_files.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/host_reference_image.h"
 
 // The eleven button variants in their normal, highlighted and disabled
 // states beside a two-option screen holding a key/value stack, rendered with
@@ -35,9 +30,6 @@
 
 namespace lumetta {
 namespace {
-
-const std::filesystem::path kReference =
-    testsupport::SourcePath("design/tests/data/lumetta_render.png");
 
 constexpr double kCellWidthPt = 122;
 constexpr double kRowHeightPt = 52;
@@ -161,25 +153,7 @@ TEST(LumettaRender, VariantsAndATwoOptionScreen_MatchTheReference) {
     EXPECT_EQ(pressed.green8(), 0x22);
     EXPECT_GT(disabled.green8(), 0x76);
 
-    if (const char* out = std::getenv("QUENMAR_RENDER_OUT")) {
-        image->writePNG((std::filesystem::path(out) / "lumetta_render.png").string());
-    }
-    if (testsupport::UpdatingReferences()) {
-        std::filesystem::create_directories(kReference.parent_path());
-        EXPECT_TRUE(image->writePNG(kReference.string()));
-        std::cout << "wrote the reference " << kReference << ": check it by eye\n";
-        return;
-    }
-    host::ImageRef reference = host::Image::fromFile(kReference.string());
-    ASSERT_NE(reference, nullptr) << "no reference image " << kReference
-                                  << " (scripts/update-references writes one)";
-    ASSERT_EQ(reference->pixelWidth(), image->pixelWidth());
-    ASSERT_EQ(reference->pixelHeight(), image->pixelHeight());
-    // Anti-aliased text may differ slightly with another FreeType.
-    const testsupport::ImageDiff diff =
-        testsupport::CompareRgba(image->pixels().data(), reference->pixels().data(),
-                                 image->pixelWidth(), image->pixelHeight(), 8);
-    EXPECT_TRUE(diff.Matches(image->pixelWidth() * image->pixelHeight() / 200)) << diff.Describe();
+    testsupport::ExpectImageMatchesReference(image, "design/tests/data/lumetta_render.png");
 }
 
 }  // namespace

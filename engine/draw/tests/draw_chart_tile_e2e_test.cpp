@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,12 +32,9 @@
 #include "engine/draw/orv_text_renderer_internal.h"
 #include "engine/draw/text/gl_text_renderer.h"
 #include "engine/draw/text/text_renderer_factory.h"
-#include "engine/mapdb/daz/daz_png_reader.h"
-#include "engine/mapdb/daz/daz_png_writer.h"
 #include "engine/mapdb/image/color.h"
 #include "engine/mapdb/image/image.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
 
@@ -342,41 +338,10 @@ std::vector<uint8_t> ToRgba(const std::vector<uint32_t>& words, PixelFormat form
 }
 
 void CompareWithReference(const std::vector<uint8_t>& rgba, int side, const std::string& name) {
-    const std::filesystem::path reference =
-        std::filesystem::path(QUENMAR_SOURCE_DIR) / "engine/draw/tests/references" / name;
-    Image image(side, side, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
-    ASSERT_NE(image.pixels, nullptr);
-    if (testsupport::UpdatingReferences()) {
-        for (size_t i = 0; i < size_t(side) * size_t(side); ++i) {
-            const uint8_t* p = &rgba[i * 4];
-            const Color c((uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) |
-                          p[2]);
-            const uint32_t pixel = c.Pixel(PixelFormat::Argb8888);
-            std::memcpy(image.pixels + i * 4, &pixel, 4);
-        }
-        std::filesystem::create_directories(reference.parent_path());
-        Velmarsh::Daz::Writer::Internal::PngWriter writer(UNI::String(reference.string().c_str()));
-        EXPECT_TRUE(writer.save(image));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(reference))
-        << "no reference image " << reference << " (scripts/update-references writes one)";
-    Velmarsh::Daz::Reader::Internal::PngReader reader(UNI::String(reference.string().c_str()));
-    ASSERT_TRUE(reader.load(image));
-    std::vector<uint8_t> expected(rgba.size());
-    for (size_t i = 0; i < size_t(side) * size_t(side); ++i) {
-        uint32_t pixel;
-        std::memcpy(&pixel, image.pixels + i * 4, 4);
-        const uint32_t argb = Color::FromPixel(pixel, PixelFormat::Argb8888).argb;
-        expected[i * 4] = uint8_t(argb >> 16);
-        expected[i * 4 + 1] = uint8_t(argb >> 8);
-        expected[i * 4 + 2] = uint8_t(argb);
-        expected[i * 4 + 3] = uint8_t(argb >> 24);
-    }
     // Anti-aliased glyph edges may move by a step between FreeType builds.
-    const auto diff = testsupport::CompareRgba(rgba.data(), expected.data(), side, side, 8);
-    EXPECT_TRUE(diff.Matches(size_t(side) * size_t(side) / 200)) << diff.Describe();
+    testsupport::ExpectRgbaMatchesReference(rgba, side, side,
+                                            "engine/draw/tests/references/" + name, 8,
+                                            size_t(side) * size_t(side) / 200);
 }
 
 TEST_F(ChartTileE2E, TileDrawsAreasLinesNamesAndSoundings) {

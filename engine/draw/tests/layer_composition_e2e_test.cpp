@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,16 +37,13 @@
 #include "engine/draw/orv_vector_layer_drawer.h"
 #include "engine/draw/tests/layer_fixture.h"
 #include "engine/foundation/formats/orv_image.h"
-#include "engine/mapdb/daz/daz_png_reader.h"
-#include "engine/mapdb/daz/daz_png_writer.h"
 #include "engine/mapdb/daz/daz_writer.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"
 #include "engine/tiles/orv_tile_data_manager.h"
 #include "engine/tiles/orv_tile_overlay.h"
 #include "engine/tiles/tm_data_set_manager.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/port_writer.h"
 
@@ -107,26 +103,8 @@ std::vector<uint8_t> ToRgba(const OrvImage& image) {
 // Compares with the reference PNG of that name, or writes it while
 // scripts/update-references runs.
 void CompareWithReferencePng(const OrvImage& image, const std::string& name) {
-    const std::filesystem::path reference =
-        std::filesystem::path(QUENMAR_SOURCE_DIR) / "engine/draw/tests/references" / name;
-    if (testsupport::UpdatingReferences()) {
-        OrvImage copy(image);
-        Velmarsh::Daz::Writer::Internal::PngWriter writer(UNI::String(reference.string()));
-        EXPECT_TRUE(writer.save(copy));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(reference))
-        << "no reference image " << reference << " (scripts/update-references writes one)";
-    OrvImage expected(image.width, image.height, PixelFormat::Argb8888,
-                      static_cast<const void*>(nullptr));
-    Velmarsh::Daz::Reader::Internal::PngReader reader(UNI::String(reference.string()));
-    ASSERT_TRUE(reader.load(expected));
-    const std::vector<uint8_t> actualRgba = ToRgba(image);
-    const std::vector<uint8_t> expectedRgba = ToRgba(expected);
-    const testsupport::ImageDiff diff = testsupport::CompareRgba(
-        actualRgba.data(), expectedRgba.data(), image.width, image.height, 0);
-    EXPECT_TRUE(diff.Matches(0)) << diff.Describe();
+    testsupport::ExpectRgbaMatchesReference(ToRgba(image), image.width, image.height,
+                                            "engine/draw/tests/references/" + name, 0, 0);
 }
 
 class LayerComposition : public ::testing::Test {

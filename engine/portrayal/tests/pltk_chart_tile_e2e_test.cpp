@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,11 @@
 #include "engine/draw/orv_draw.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
-#include "engine/mapdb/daz/daz_png_reader.h"
-#include "engine/mapdb/daz/daz_png_writer.h"
 #include "engine/mapdb/image/color.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/pltk_geometry.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/attribute_writer.h"
 #include "tools/chartwriter/chart_writer.h"
@@ -234,40 +230,9 @@ std::vector<uint8_t> ToRgba(const Orvane::OrvImage& image) {
 }
 
 void CompareWithReference(const std::vector<uint8_t>& rgba, int side, const std::string& name) {
-    const std::filesystem::path reference =
-        std::filesystem::path(QUENMAR_SOURCE_DIR) / "engine/portrayal/tests/references" / name;
-    Image image(side, side, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
-    ASSERT_NE(image.pixels, nullptr);
-    if (testsupport::UpdatingReferences()) {
-        for (size_t i = 0; i < static_cast<size_t>(side) * side; ++i) {
-            const uint8_t* p = &rgba[i * 4];
-            const Color c((uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) |
-                          p[2]);
-            const uint32_t pixel = c.Pixel(PixelFormat::Argb8888);
-            std::memcpy(image.pixels + i * 4, &pixel, 4);
-        }
-        std::filesystem::create_directories(reference.parent_path());
-        Velmarsh::Daz::Writer::Internal::PngWriter writer(UNI::String(reference.string().c_str()));
-        EXPECT_TRUE(writer.save(image));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(reference))
-        << "no reference image " << reference << " (scripts/update-references writes one)";
-    Velmarsh::Daz::Reader::Internal::PngReader reader(UNI::String(reference.string().c_str()));
-    ASSERT_TRUE(reader.load(image));
-    std::vector<uint8_t> expected(rgba.size());
-    for (size_t i = 0; i < static_cast<size_t>(side) * side; ++i) {
-        uint32_t pixel;
-        std::memcpy(&pixel, image.pixels + i * 4, 4);
-        const uint32_t argb = Color::FromPixel(pixel, PixelFormat::Argb8888).argb;
-        expected[i * 4] = static_cast<uint8_t>(argb >> 16);
-        expected[i * 4 + 1] = static_cast<uint8_t>(argb >> 8);
-        expected[i * 4 + 2] = static_cast<uint8_t>(argb);
-        expected[i * 4 + 3] = 0xFF;
-    }
-    const auto diff = testsupport::CompareRgba(rgba.data(), expected.data(), side, side, 8);
-    EXPECT_TRUE(diff.Matches(static_cast<size_t>(side) * side / 500)) << diff.Describe();
+    testsupport::ExpectRgbaMatchesReference(rgba, side, side,
+                                            "engine/portrayal/tests/references/" + name, 8,
+                                            static_cast<size_t>(side) * side / 500);
 }
 
 class ChartTile : public ::testing::Test {

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,8 +25,6 @@
 #include "engine/foundation/formats/orv_coverage.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/zip/orv_archiver.h"
-#include "engine/mapdb/daz/daz_png_reader.h"
-#include "engine/mapdb/daz/daz_png_writer.h"
 #include "engine/mapdb/image/color.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/tiles/orv_regions_data_set.h"
@@ -36,8 +33,7 @@
 #include "engine/tiles/orv_tiles_cache.h"
 #include "engine/tiles/tests/region_kml.h"
 #include "engine/tiles/tests/tile_fixture.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
 
 using Orvane::DataOrigin;
@@ -79,42 +75,8 @@ std::vector<uint8_t> ToRgba(const Image& image) {
 }
 
 void CompareWithReference(const Image& indexed, const std::string& name) {
-    const std::vector<uint8_t> rgba = ToRgba(indexed);
-    const int w = indexed.width, h = indexed.height;
-    const fs::path reference =
-        fs::path(QUENMAR_SOURCE_DIR) / "engine/tiles/tests/references" / name;
-    Image image(w, h, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
-    ASSERT_NE(image.pixels, nullptr);
-    if (testsupport::UpdatingReferences()) {
-        for (size_t i = 0; i < size_t(w) * h; ++i) {
-            const uint8_t* p = &rgba[i * 4];
-            const Color c((uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) |
-                          p[2]);
-            const uint32_t pixel = c.Pixel(PixelFormat::Argb8888);
-            std::memcpy(image.pixels + i * 4, &pixel, 4);
-        }
-        fs::create_directories(reference.parent_path());
-        Velmarsh::Daz::Writer::Internal::PngWriter writer(UNI::String(reference.string().c_str()));
-        EXPECT_TRUE(writer.save(image));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    ASSERT_TRUE(fs::exists(reference))
-        << "no reference image " << reference << " (scripts/update-references writes one)";
-    Velmarsh::Daz::Reader::Internal::PngReader reader(UNI::String(reference.string().c_str()));
-    ASSERT_TRUE(reader.load(image));
-    std::vector<uint8_t> expected(rgba.size());
-    for (size_t i = 0; i < size_t(w) * h; ++i) {
-        uint32_t pixel;
-        std::memcpy(&pixel, image.pixels + i * 4, 4);
-        const uint32_t argb = Color::FromPixel(pixel, PixelFormat::Argb8888).argb;
-        expected[i * 4] = uint8_t(argb >> 16);
-        expected[i * 4 + 1] = uint8_t(argb >> 8);
-        expected[i * 4 + 2] = uint8_t(argb);
-        expected[i * 4 + 3] = uint8_t(argb >> 24);
-    }
-    const auto diff = testsupport::CompareRgba(rgba.data(), expected.data(), w, h, 0);
-    EXPECT_TRUE(diff.Matches(0)) << name << ": " << diff.Describe();
+    testsupport::ExpectRgbaMatchesReference(ToRgba(indexed), indexed.width, indexed.height,
+                                            "engine/tiles/tests/references/" + name, 0, 0);
 }
 
 bool CoverageHolds(const fs::path& file, unsigned row, unsigned column) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -17,8 +14,7 @@
 #include "host/ui/host_table_view.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
-#include "tests/support/fixture_files.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/host_reference_image.h"
 
 // A small screen rendered whole and compared with a reference image
 // (data/host_render_screen.png), which was checked by eye when it was made.
@@ -28,10 +24,6 @@
 
 namespace host {
 namespace {
-
-// From the source tree's root, whatever folder the test runs in.
-const std::filesystem::path kReference =
-    testsupport::SourcePath("host/render/tests/data/host_render_screen.png");
 
 class Harbours : public TableViewDataSource {
 public:
@@ -92,30 +84,6 @@ public:
     }
 };
 
-// Channels may differ by `channelTolerance`; at most `pixelShare` of the
-// pixels may differ by more (anti-aliasing of text on another FreeType).
-bool SimilarImages(const Image& a, const Image& b, int channelTolerance, double pixelShare,
-                   std::string& why) {
-    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) {
-        why = "sizes differ";
-        return false;
-    }
-    const auto& pa = a.pixels();
-    const auto& pb = b.pixels();
-    std::size_t off = 0;
-    for (std::size_t i = 0; i < pa.size(); i += 4) {
-        for (std::size_t k = 0; k < 4; ++k) {
-            if (std::abs(int(pa[i + k]) - int(pb[i + k])) > channelTolerance) {
-                ++off;
-                break;
-            }
-        }
-    }
-    const double share = static_cast<double>(off) / static_cast<double>(pa.size() / 4);
-    why = std::to_string(off) + " pixels differ";
-    return share <= pixelShare;
-}
-
 TEST(RenderScreenTest, NavigationBarLabelButtonTableAndAlert_MatchTheReference) {
     ScopedVirtualClock clock;
     Font::setFixedMetricMode(false);
@@ -150,22 +118,8 @@ TEST(RenderScreenTest, NavigationBarLabelButtonTableAndAlert_MatchTheReference) 
     EXPECT_LT(dimmed.red, 0.7);
     EXPECT_GT(card.red, 0.85);
 
-    if (const char* out = std::getenv("QUENMAR_RENDER_OUT")) {
-        image->writePNG((std::filesystem::path(out) / "host_render_screen.png").string());
-    }
-    if (testsupport::UpdatingReferences()) {
-        std::filesystem::create_directories(kReference.parent_path());
-        EXPECT_TRUE(image->writePNG(kReference.string()));
-        std::cout << "wrote the reference " << kReference << ": check it by eye\n";
-    } else {
-        ImageRef reference = Image::fromFile(kReference.string());
-        EXPECT_NE(reference, nullptr)
-            << "no reference image " << kReference << " (scripts/update-references writes one)";
-        std::string why;
-        if (reference != nullptr) {
-            EXPECT_TRUE(SimilarImages(*image, *reference, 8, 0.005, why)) << why;
-        }
-    }
+    testsupport::ExpectImageMatchesReference(image,
+                                             "host/render/tests/data/host_render_screen.png");
     Screen::main().resetToDevice();
 }
 

@@ -11,10 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,8 +20,7 @@
 #include "host/text/host_attributed_string.h"
 #include "host/text/host_font.h"
 #include "host/text/host_text_layout.h"
-#include "tests/support/fixture_files.h"
-#include "tests/support/image_compare.h"
+#include "tests/support/host_reference_image.h"
 
 namespace {
 
@@ -35,9 +30,6 @@ using host::FontRef;
 using host::Rect;
 using host::TextAttributes;
 
-const std::filesystem::path kReference =
-    testsupport::SourcePath("host/text/tests/data/host_text_cjk.png");
-
 // "Harbour" in Chinese, Japanese and Korean after a Latin word.
 constexpr const char* kHarbours =
     "Port \xE6\xB8\xAF\xE5\x8F\xA3 \xE3\x83\x9D\xE3\x83\xBC\xE3\x83\x88 "
@@ -46,11 +38,6 @@ constexpr const char* kHarbours =
 constexpr char32_t kHan = 0x6E2F;       // 港
 constexpr char32_t kKatakana = 0x30DD;  // ポ
 constexpr char32_t kHangul = 0xD56D;    // 항
-
-bool UpdatingReferences() {
-    const char* value = std::getenv("QUENMAR_UPDATE_REFERENCES");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
 
 // The text drawn black on white, 2 pixels a point.
 host::ImageRef Render(const std::string& text, double width) {
@@ -102,21 +89,7 @@ TEST(HostTextFallbackTest, Font_MeasuresEachCharacterInTheFaceThatHasIt) {
 TEST(HostTextFallbackTest, Draw_ShowsChineseJapaneseAndKoreanGlyphs) {
     const host::ImageRef image = Render(kHarbours, 200);
     ASSERT_NE(image, nullptr);
-    if (UpdatingReferences()) {
-        std::filesystem::create_directories(kReference.parent_path());
-        ASSERT_TRUE(image->writePNG(kReference.string()));
-        std::cout << "wrote the reference " << kReference << ": check it by eye\n";
-        return;
-    }
-    const host::ImageRef reference = host::Image::fromFile(kReference.string());
-    ASSERT_NE(reference, nullptr) << "no reference image " << kReference
-                                  << " (QUENMAR_UPDATE_REFERENCES=1 writes one)";
-    ASSERT_EQ(reference->pixelWidth(), image->pixelWidth());
-    ASSERT_EQ(reference->pixelHeight(), image->pixelHeight());
-    const testsupport::ImageDiff diff =
-        testsupport::CompareRgba(image->pixels().data(), reference->pixels().data(),
-                                 image->pixelWidth(), image->pixelHeight(), 8);
-    EXPECT_TRUE(diff.Matches(image->pixels().size() / 4 / 200)) << diff.Describe();
+    testsupport::ExpectImageMatchesReference(image, "host/text/tests/data/host_text_cjk.png");
 }
 
 }  // namespace

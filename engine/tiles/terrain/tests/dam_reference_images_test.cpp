@@ -13,19 +13,15 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/mapdb/daz/daz_png_reader.h"
-#include "engine/mapdb/daz/daz_png_writer.h"
 #include "engine/mapdb/image/color.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/tiles/terrain/dam_api.h"
 #include "engine/tiles/terrain/dam_contour.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/terrainwriter/terrain_writer.h"
 
@@ -46,43 +42,8 @@ struct Rgba {
 };
 
 void CompareWithReference(const Rgba& actual, const std::string& name) {
-    const fs::path reference =
-        fs::path(QUENMAR_SOURCE_DIR) / "engine/tiles/terrain/tests/references" / name;
-    const int32_t w = actual.width, h = actual.height;
-    Image image(w, h, PixelFormat::Argb8888, static_cast<const void*>(nullptr));
-    ASSERT_NE(image.pixels, nullptr);
-    if (testsupport::UpdatingReferences()) {
-        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-            const uint8_t* p = &actual.bytes[i * 4];
-            const Color c((uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) |
-                          p[2]);
-            const uint32_t pixel = c.Pixel(PixelFormat::Argb8888);
-            std::memcpy(image.pixels + i * 4, &pixel, 4);
-        }
-        fs::create_directories(reference.parent_path());
-        Velmarsh::Daz::Writer::Internal::PngWriter writer(UNI::String(reference.string().c_str()));
-        EXPECT_TRUE(writer.save(image));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    ASSERT_TRUE(fs::exists(reference))
-        << "no reference image " << reference << " (scripts/update-references writes one)";
-    Velmarsh::Daz::Reader::Internal::PngReader reader(UNI::String(reference.string().c_str()));
-    ASSERT_TRUE(reader.load(image));
-    ASSERT_EQ(image.width, w) << name;
-    ASSERT_EQ(image.height, h) << name;
-    std::vector<uint8_t> expected(actual.bytes.size());
-    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-        uint32_t pixel;
-        std::memcpy(&pixel, image.pixels + i * 4, 4);
-        const uint32_t argb = Color::FromPixel(pixel, PixelFormat::Argb8888).argb;
-        expected[i * 4] = static_cast<uint8_t>(argb >> 16);
-        expected[i * 4 + 1] = static_cast<uint8_t>(argb >> 8);
-        expected[i * 4 + 2] = static_cast<uint8_t>(argb);
-        expected[i * 4 + 3] = static_cast<uint8_t>(argb >> 24);
-    }
-    const auto diff = testsupport::CompareRgba(actual.bytes.data(), expected.data(), w, h, 0);
-    EXPECT_TRUE(diff.Matches(0)) << name << ": " << diff.Describe();
+    testsupport::ExpectRgbaMatchesReference(actual.bytes, actual.width, actual.height,
+                                            "engine/tiles/terrain/tests/references/" + name, 0, 0);
 }
 
 struct ContextDeleter {
