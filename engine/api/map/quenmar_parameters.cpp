@@ -9,6 +9,7 @@
 
 #include "engine/api/map/orvi_context_manager.h"
 #include "engine/api/map/orvi_date_utilities.h"
+#include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/quenmar_hooks.h"
 #include "engine/api/map/quenmar_internal.h"

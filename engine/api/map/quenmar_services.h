@@ -10,11 +10,8 @@
 
 #include "engine/api/map/orvi_map_view_layer_factory.h"
 
-class OrviMapManager {
-public:
-    virtual ~OrviMapManager() = default;
-    virtual void setEnableMapCaching(bool enabled) = 0;
-};
+// The map manager (orvi_map_manager.h).
+class OrviMapManager;
 
 class OrviRemoteConfigurationManager {
 public:

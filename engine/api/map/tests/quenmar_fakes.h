@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/account/orvi_account_services.h"
+#include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/quenmar_hooks.h"
 #include "engine/api/map/quenmar_services.h"
 #include "engine/community/orvi_community_services.h"

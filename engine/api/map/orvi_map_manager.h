@@ -1,0 +1,282 @@
+#pragma once
+// The map manager: the one chart map of the process. It owns the zoom
+// (metres per point), the extents (the square of chart that is drawn), the
+// drawing thread with its text context and two tile contexts, the tile
+// cache, the container and overlay views and the subscribed overlay
+// controllers. Every change of map position ends in setExtents(), which
+// restarts the drawing thread on the new square and announces the position
+// ("GeoPointDidUpdate" and the event-bus record).
+//
+// Views, zoom and extents belong to the main thread; the request methods
+// called elsewhere re-post themselves to the main queue. The drawing thread
+// and its operations call the drawing-thread services from their threads.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/api/map/orvi_context.h"
+#include "engine/api/map/orvi_drawing_thread.h"
+#include "engine/api/map/orvi_map_zoom.h"
+#include "engine/api/map/orvi_mercator.h"
+#include "engine/api/map/orvi_overlay_controller.h"
+#include "host/graphics/host_image.h"
+#include "host/view/host_geometry.h"
+
+namespace orv_bus::Detail {
+class OrvPublisher;
+}
+namespace host {
+class View;
+}
+class OrviContainerView;
+class OrviMapTileCache;
+class OrviOverlayView;
+
+// The map position after every extents change, published on the shared event
+// bus (delivered synchronously on the main thread).
+namespace IMapViewController {
+struct IMapPositionNotification {
+    struct GeoPoint {
+        double x = 0;
+        double y = 0;
+    };
+    GeoPoint center;
+    double zoomLevel = 0;  // 0 at the closest level
+    float rotation = 0;    // radians
+    GeoPoint southWest;
+    GeoPoint northEast;
+    std::int32_t widthPixels = 0;
+    std::int32_t heightPixels = 0;
+    double metersPerPixel = 0;
+    double metersPerUnit = 0;
+};
+}  // namespace IMapViewController
+
+inline constexpr const char* kGeoPointDidUpdateNotification = "GeoPointDidUpdate";
+
+// Who hears the end of drawing passes; every method is optional.
+class OrviMapManagerDelegate {
+public:
+    virtual ~OrviMapManagerDelegate() = default;
+    virtual void drawDidFinish() {}
+    virtual void drawDidAbort() {}
+    virtual bool drawShouldForceUnLoadTiles() { return false; }
+};
+
+class OrviMapManager : public OrviDrawingThreadDelegate,
+                       public OrviOverlayHost,
+                       public OrviContextOwner,
+                       public std::enable_shared_from_this<OrviMapManager> {
+public:
+    // Builds the contexts, the drawing thread, the views and the tile cache
+    // (in the library folder's "TileCache"). Main thread.
+    static std::shared_ptr<OrviMapManager> create();
+    // Only the scalar state: no contexts, thread or views (stand-ins of the
+    // facade's tests derive from it).
+    OrviMapManager();
+    ~OrviMapManager() override;
+    OrviMapManager(const OrviMapManager&) = delete;
+    OrviMapManager& operator=(const OrviMapManager&) = delete;
+
+    // --- zoom
+    float metersPerUnits() override;
+    void setMetersPerUnits(float mpu);
+    void setBestMpuForMpu(float mpu);
+    float getBestMpuForMpu(float mpu) override;
+    float getBestMpuForMpu(float mpu, std::int32_t rule);
+    float getNextZoomMPU();
+    float getPrevZoomMPU();
+    double calculateMpuToAvoidTilesMisalignment();
+    float getMpuForOrvaneZoom(std::int32_t level);
+    bool setZoomLevelMinLimit(std::int32_t min, std::int32_t max, std::int32_t type);
+    float scaleFactor() const { return scaleFactor_; }
+    void setScaleFactor(float factor) { scaleFactor_ = factor; }
+    std::int32_t tileSide() const { return tileSide_; }
+    bool isEasyView() const { return isEasyView_; }
+    std::int32_t currZoomLevel() const { return currZoomLevel_; }
+    std::int32_t currentTileType() const { return currentTileType_; }
+    std::int32_t orviWorldTileLimit() const { return orviWorldTileLimit_; }
+
+    // --- position and redraw
+    OrviMercatorSquare extents() const { return extents_; }
+    OrviMercatorPoint geoCenter() const { return geoCenter_; }
+    void setExtents(const OrviMercatorSquare& extents);
+    void mapViewNeedToSetGeoCenter(OrviMercatorPoint point);
+    void notifyNewExtents(const OrviMercatorSquare& extents);
+    void setTileType();
+    // The latitude clamp of a new centre at the current zoom.
+    std::int32_t clampCenterLatitude(std::int32_t y) const;
+    void reDrawAllTiles();
+    void softReDrawAllTile() override;
+    void softReDrawAllTileCheckForDownload(bool check);
+    void reDrawText();
+    void setToRedraw() { initializing_ = true; }
+    void setToSoftRedraw() { softRedrawTiles_ = true; }
+    void setNeedDeleteDBTiles() { needToDeleteDBTiles_ = true; }
+    void reDrawLSDTiles();
+    void reDrawLSDTilesInRegion(const OrviMercatorSquare& region);
+    void enableMapDrawing();
+    void disableMapDrawing();
+    void clearScreen();
+    void emptyZoomCache() override;
+    void abortCurrentDraw();
+    bool isMapDrawing();
+    float getMapRotationAngle() const;
+    void updatePresentationType(std::int32_t flag);
+    std::int32_t lastInteractionType() const { return lastInteractionType_; }
+    void setLastInteractionType(std::int32_t type) { lastInteractionType_ = type; }
+
+    // --- state
+    bool initializing() const { return initializing_; }
+    bool mPUSetted() const { return mPUSetted_; }
+    bool softRedrawTiles() const { return softRedrawTiles_; }
+    bool mapIsOnView() const { return mapIsOnView_; }
+    void setMapIsOnView(bool on) { mapIsOnView_ = on; }
+    bool mapIsChanging() const { return mapIsChanging_; }
+    void setMapIsChanging(bool changing) { mapIsChanging_ = changing; }
+    bool isOverZoom() const { return isOverZoom_.load(); }
+    void setIsOverZoom(bool over) { isOverZoom_.store(over); }
+    bool checkOverZoom() const { return isOverZoom(); }
+    std::int32_t applicationMode() const { return applicationMode_.load(); }
+    void setApplicationMode(std::int32_t mode) { applicationMode_.store(mode); }
+    double timeOffsetTC() const { return timeOffsetTC_.load(); }
+    void setTimeOffsetTC(double seconds) { timeOffsetTC_.store(seconds); }
+    const host::ImageRef& mapImage() const { return mapImage_; }
+    void setMapImage(host::ImageRef image) { mapImage_ = std::move(image); }
+    OrviMapManagerDelegate* delegate() const { return delegate_; }
+    // Not retained.
+    void setDelegate(OrviMapManagerDelegate* delegate) { delegate_ = delegate; }
+    void setMapBoundaryMode(std::int32_t mode) { mapBoundaryMode_ = mode; }
+    std::int32_t mapBoundaryMode() const { return mapBoundaryMode_; }
+    const std::shared_ptr<host::View>& mapView() const { return mapView_; }
+    void setMapView(std::shared_ptr<host::View> view) { mapView_ = std::move(view); }
+    OrviContainerView* containerView() override { return containerView_.get(); }
+    OrviOverlayView* overlayView() override { return overlayView_.get(); }
+    const std::shared_ptr<OrviDrawingThread>& drawingThread() const { return drawingThread_; }
+    std::shared_ptr<OrviMapTileCache> tileCache() override { return tileCache_; }
+
+    // --- drawing-thread services
+    std::vector<std::shared_ptr<OrviContext>> getTileDrawingContextArray() override;
+    std::shared_ptr<OrviContext> getTextDrawingContext() override;
+    void drawDidFinish() override;
+    void drawDidAbort() override;
+    bool drawShouldForceUnLoadTiles() override;
+    std::uint64_t getDBVersion() override;
+    OrviGridSettings gridSettings() override;
+    void deleteDBTiles() override;
+    void updateDBVersion();
+    virtual void setEnableMapCaching(bool enabled);
+    std::shared_ptr<MapTile> getReusableTile();
+    void setReusableTile(const std::shared_ptr<MapTile>& tile);
+    OrviDrawingThread* getInstallerDelegate() { return drawingThread_.get(); }
+
+    // --- overlay registry
+    bool addSubscriberForOverlay(const std::shared_ptr<OrviOverlayController>& controller);
+    std::vector<std::shared_ptr<OrviOverlayController>> overlayControllers() override;
+    std::vector<std::shared_ptr<OrviOverlayController>> getSubscribersForOverlay() {
+        return overlayControllers();
+    }
+    void overlayControllersNeedToRotateToInterfaceOrientation(std::int32_t orientation,
+                                                              double duration);
+    void overlayControllersDidRotateToInterfaceOrientation(std::int32_t orientation);
+    void didReceiveMemoryWarning();
+
+    // --- charts and contexts
+    bool addBasemap(const std::string& path);
+    bool addChart(const std::string& path, const std::string& resort, bool threadSafe);
+    void removeChartsForResort(const std::string& resort);
+    void removeAllCharts();
+    void addTile(const std::string& tileName, const std::string& resort, OrviMercatorPoint center,
+                 std::int32_t side);
+    bool chartExist(const std::string& resort) const;
+    OrviMercatorSquare getExtentsForResort(const std::string& resort) const;
+    void contextDidEnqueueAction(OrviContext& context,
+                                 const std::shared_ptr<const OrviContextAction>& action) override;
+    void contextDidExecuteAction(OrviContext& context, const OrviContextAction& action) override;
+    void setListenForSensibleActions(bool listen) { listenForSensibleActions_.store(listen); }
+    bool listenForSensibleActions() const { return listenForSensibleActions_.load(); }
+
+    // --- other services
+    void installPanoramicPhoto(const std::string& path);
+    float distancefrom(host::Point from, host::Point to) const;
+    static std::optional<std::string> applicationDocumentsDirectory();
+    OrviMercatorPoint getFirstTilePoint(float tileSide) const;
+    std::int32_t nextMMxCoordinate(std::int32_t x) const;
+    host::Point adjustTileCenter(host::Point point, host::Point reference) const;
+    void setUseRefPoint() { useRefPoint_ = true; }
+    bool useRefPoint() const { return useRefPoint_; }
+    host::Point refTileCenterPoint() const { return refTileCenterPoint_; }
+    void setRefTileCenterPoint(host::Point point) { refTileCenterPoint_ = point; }
+
+    // Application states (the manager observes the three notifications).
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidBecomeActive();
+
+private:
+    struct ResortEntry {
+        bool isArray = false;
+        std::vector<std::string> charts;
+    };
+
+    void init();
+    std::int32_t drawingMode() const;
+    bool isTextContext(const OrviContext& context) const;
+    void reactToMapSettingsChange(OrviContext& context, const OrviContextAction& action);
+    // Moves the text layer with a pan, or takes it away when the square's
+    // zoom or the drawing mode changed.
+    void adjustTextLayer(bool keep, double tx, double ty);
+
+    std::unique_ptr<orv_bus::Detail::OrvPublisher> publisher_;
+    std::shared_ptr<OrviDrawingThread> drawingThread_;
+    std::shared_ptr<OrviContext> textDrawingContext_;
+    std::vector<std::shared_ptr<OrviContext>> tileDrawingContextArray_;
+    std::int32_t mapBoundaryMode_ = 4;
+    std::int32_t lastInteractionType_ = 0;
+    std::shared_ptr<host::View> mapView_;
+    std::shared_ptr<OrviContainerView> containerView_;
+    std::shared_ptr<OrviOverlayView> overlayView_;
+    std::shared_ptr<OrviMapTileCache> tileCache_;
+    OrviMercatorPoint geoCenter_{0, 0};
+    OrviMercatorSquare extents_;
+    float mpu_ = 8000;
+    float scaleFactor_ = 1;
+    std::int32_t currZoomLevel_ = 0;
+    std::int32_t tileSide_ = 0;
+    std::int32_t orviWorldTileLimit_ = kOrviHalfWorldWidthM;
+    std::int32_t currentTileType_ = -1;
+    std::uint64_t currentTopdownIndex_ = 0;
+    std::int32_t lastDrawingMode_ = 0;
+    bool isEasyView_ = false;
+    bool initializing_ = true;
+    bool mPUSetted_ = false;
+    bool softRedrawTiles_ = false;
+    bool useRefPoint_ = false;
+    bool needToDeleteDBTiles_ = false;
+    bool mapIsOnView_ = false;
+    bool mapIsChanging_ = false;
+    std::atomic<bool> isOverZoom_{false};
+    std::atomic<std::int32_t> applicationMode_{0};
+    std::atomic<double> timeOffsetTC_{0};
+    std::atomic<bool> listenForSensibleActions_{false};
+    bool enableMapCaching_ = true;
+    OrviZoomLevelsLimits zoomLimits_;
+    host::Point refTileCenterPoint_;
+    host::ImageRef mapImage_;
+    OrviMapManagerDelegate* delegate_ = nullptr;
+
+    std::mutex overlayMutex_;
+    std::vector<std::shared_ptr<OrviOverlayController>> overlayControllers_;
+    std::map<std::string, ResortEntry> resortsMapIdContext_;
+    std::map<std::string, ResortEntry> resortsMapIdContextT_;
+    std::map<std::string, ResortEntry> resortsMapIdContextQ_;
+};
+
+// Registers the map manager's creation hook with the engine start.
+void OrviRegisterMapHooks();

@@ -1,0 +1,16 @@
+#pragma once
+// Panoramic photos kept with the embedded data: an installed photo is moved
+// into the folder "image/" below the embedded-data path.
+
+#include <string>
+
+namespace Orvane {
+
+class OrvPanPho {
+public:
+    // Moves the file (path in UTF-8) into the photo folder under its own
+    // name; false when the embedded-data path is empty or the move fails.
+    static bool Install(const std::string& filePath);
+};
+
+}  // namespace Orvane
