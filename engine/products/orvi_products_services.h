@@ -4,6 +4,7 @@
 // builds them and registers their creation hooks with the facade; until then
 // the facade's references stay null and calls on them are skipped.
 
+#include <cstdint>
 #include <memory>
 
 // Told by the tiles manager of tiles-module installs (the context manager).
@@ -41,4 +42,7 @@ public:
 class OrviRegionsTileCoverage {
 public:
     virtual ~OrviRegionsTileCoverage() = default;
+    // Whether the regions data covers the Mercator point with the special
+    // (SPSL) region set; without regions data nothing is covered.
+    virtual bool hasSPSLCoverage(std::int32_t /*x*/, std::int32_t /*y*/) const { return false; }
 };

@@ -6,6 +6,7 @@
 #include "engine/api/map/orvi_context.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/quenmar_internal.h"
+#include "engine/foundation/geo/orv_geo_point.h"
 #include "host/runloop/host_operation_queue.h"
 
 namespace {
@@ -252,6 +253,20 @@ std::vector<std::shared_ptr<const OrviContextAction>> OrviContextManager::lastAc
 
 bool OrviContextManager::waitForQueuedActions() {
     return mQueue->waitUntilAllOperationsAreFinished(kQueueWait);
+}
+
+void OrviContextManager::forceUnloadTilesForAllContextInArea(std::int32_t fromX, std::int32_t fromY,
+                                                             std::int32_t toX, std::int32_t toY,
+                                                             std::int32_t kind) {
+    // The "to" corner goes first, as the tile loader takes the rectangle.
+    const Orvane::OrvGeoPoint first(toX, toY);
+    const Orvane::OrvGeoPoint second(fromX, fromY);
+    std::lock_guard lock(mContextsMutex);
+    for (const auto& receiver : mContexts) {
+        if (auto* context = dynamic_cast<OrviContext*>(receiver.get())) {
+            (void)context->orvTile_UnLoadFrom(first, second, kind);
+        }
+    }
 }
 
 void OrviContextManager::chartInstallerDidReceiveInstallPending() {

@@ -78,6 +78,10 @@ public:
     // Waits (bounded) until the queued deliveries have run; false on time-out.
     bool waitForQueuedActions();
 
+    // Every context drops the tiles of the kind in the area between the two
+    // Mercator points (an uninstall is coming).
+    void forceUnloadTilesForAllContextInArea(std::int32_t fromX, std::int32_t fromY,
+                                             std::int32_t toX, std::int32_t toY, std::int32_t kind);
     void chartInstallerDidReceiveInstallPending() override;
     void chartInstallerDidReceiveInstallFinish() override;
 

@@ -119,6 +119,35 @@ public:
     static bool clearUserData();
     static std::recursive_mutex& getSemaphore();
 
+    // Charts, basemaps and chart tiles. The chart operations queue one
+    // context action for every drawing context and answer false, queueing
+    // nothing, before the start. Corner points are Mercator metres.
+    static bool addPlani(const std::string& plani);
+    static bool addBasemap(const std::string& basemap);
+    static bool addChart(const std::string& chart, const std::string& name, bool threadSafe);
+    static bool removeBasemapWithName(const std::string& name);
+    static bool removeAllBasemaps();
+    static bool removeAllCharts();
+    static bool removeChartsWithName(const std::string& name);
+    // The tile store's result (0 installed), 1 before the start or for any
+    // result from 3 up.
+    static std::int32_t installSingleTile(const std::string& path);
+    static bool installTiles(const std::string& folder);
+    // Tile type 0 "T08", 1 "T32", 2 both. The drawing contexts drop the
+    // area's tiles whatever the type; the answer is the uninstall's, false
+    // for an unknown type and before the start.
+    static bool uninstallTilesInArea(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                                     std::int32_t toY, std::int32_t type);
+    static bool loadDamData();
+    // Only before the start.
+    static bool restoreTileCoverageWithPath(const std::string& path);
+    static void checkAndRecoveryCoverage();
+    // 0 covered, 1 not covered (also before the start), 2 partly.
+    static std::int32_t checkCoverage(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                                      std::int32_t toY, bool t32);
+    static bool isTilesDataPresent();
+    static bool hasSPSLCoverageWith(std::int32_t x, std::int32_t y);
+
     // Getters: null until the start (the authentication manager excepted),
     // and null for a service whose creation hook is not registered.
     static std::shared_ptr<OrviMarkerManager> getMarkerManagerIstance();
