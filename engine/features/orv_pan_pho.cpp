@@ -19,8 +19,8 @@ bool OrvPanPho::Install(const std::string& filePath) {
     const std::string root(OrvGlobalSettings::GetInstance().GetEmbeddedDataPath().cString());
     if (root.empty() || filePath.empty()) return false;
     namespace fs = std::filesystem;
-    const fs::path source = fs::u8path(filePath);
-    fs::path folder = fs::u8path(root) / "image";
+    const fs::path source = fs::path(filePath);
+    fs::path folder = fs::path(root) / "image";
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return false;

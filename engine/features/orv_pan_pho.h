@@ -8,8 +8,8 @@ namespace Orvane {
 
 class OrvPanPho {
 public:
-    // Moves the file (path in UTF-8) into the photo folder under its own
-    // name; false when the embedded-data path is empty or the move fails.
+    // Moves the file (path in UTF-8, the file system's own bytes) into the photo folder under its
+    // own name; false when the embedded-data path is empty or the move fails.
     static bool Install(const std::string& filePath);
 };
 

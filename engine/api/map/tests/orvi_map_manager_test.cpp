@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,12 +22,14 @@
 #include "engine/features/orvi_item_quick_info_manager.h"
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/bus/orvi_bus.h"
+#include "engine/foundation/settings/orv_global_settings.h"
 #include "host/device/host_application.h"
 #include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_main_queue.h"
 #include "tests/support/eventually.h"
 #include "tests/support/generous_wait.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -426,6 +430,24 @@ TEST_F(MapManagerTest, GoingToTheBackgroundStopsDrawingUntilForeground) {
     host::NotificationCenter::defaultCenter().post(
         host::kApplicationWillEnterForegroundNotification);
     EXPECT_FALSE(manager_->drawingThread()->disabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapManagerTest, PanoramicPhotosKeepTheirNonAsciiNames) {
+    const std::string embedded(
+        Orvane::OrvGlobalSettings::GetInstance().GetEmbeddedDataPath().cString());
+    ASSERT_FALSE(embedded.empty());
+    testsupport::TempDir folder;
+    const std::filesystem::path photo =
+        folder.path() / std::filesystem::path("brygge_\xC3\xA6.jpg");
+    std::ofstream(photo) << "jpeg";
+    manager_->installPanoramicPhoto(photo.string());
+    EXPECT_FALSE(std::filesystem::exists(photo));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(embedded) / "image" /
+                                        std::filesystem::path("brygge_\xC3\xA6.jpg")));
 }
 
 }  // namespace
