@@ -10,7 +10,10 @@
 #include "engine/api/map/orvi_helper_functions.h"
 #include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
+#include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/orvi_map_view_layer_factory.h"
 #include "engine/api/map/orvi_overlay_item_view.h"
+#include "engine/api/map/orvi_root_view_background.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/quenmar_hooks.h"
 #include "engine/features/orv_pan_pho.h"
@@ -21,6 +24,8 @@
 #include "host/device/host_application.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/view/host_layer.h"
+#include "host/window/host_screen.h"
 
 namespace {
 
@@ -84,6 +89,8 @@ void OrviMapManager::init() {
     overlayView_ = std::make_shared<OrviOverlayView>(host::Rect{
         0, 0, static_cast<double>(CHART_VIEW_SIDE), static_cast<double>(CHART_VIEW_SIDE)});
     overlayView_->setManagerForOverlay(this);
+    mapView_ = std::make_shared<OrviMapView>(host::Rect{{0, 0}, host::Screen::main().bounds().size},
+                                             containerView_, overlayView_, this);
     OrviSetSharedOverlayHost(this);
     std::weak_ptr<OrviMapManager> weak = weak_from_this();
     OrviSetOverlayItemMapSource(
@@ -122,6 +129,8 @@ void OrviMapManager::init() {
 
 OrviMapManager::~OrviMapManager() {
     host::NotificationCenter::defaultCenter().removeObserver(this);
+    // The view may outlive the manager in a window: it asks nothing more.
+    if (OrviMapView* view = orviMapView()) view->setMapViewManager(nullptr);
     if (drawingThread_) {
         OrviSetSharedOverlayHost(nullptr);
         OrviSetOverlayItemMapSource(OrviOverlayItemMapSource{});
@@ -271,6 +280,9 @@ void OrviMapManager::setExtents(const OrviMercatorSquare& requested) {
     info.setInt("userInteractionType", lastInteractionType_);
     host::NotificationCenter::defaultCenter().post(kGeoPointDidUpdateNotification, this,
                                                    std::move(info));
+    if (OrviMapView* view = orviMapView()) {
+        if (OrviRootViewBackground* grid = view->backgroundGrid()) grid->adjustBackground();
+    }
     notifyNewExtents(extents_);
     // 15-16.
     lastInteractionType_ = -1;
@@ -293,7 +305,23 @@ void OrviMapManager::setExtents(const OrviMercatorSquare& requested) {
     if (drawingThread_) drawingThread_->resume();
 }
 
-void OrviMapManager::adjustTextLayer(bool /*keep*/, double /*tx*/, double /*ty*/) {}
+void OrviMapManager::adjustTextLayer(bool keep, double tx, double ty) {
+    if (!drawingThread_) return;
+    std::lock_guard lock(drawingThread_->textLayerLock());
+    const std::shared_ptr<host::Layer>& layer = drawingThread_->textLayer();
+    if (!layer) return;
+    if (keep) {
+        const host::Point p = layer->position();
+        layer->setPosition({p.x + tx, p.y + ty});
+    } else {
+        layer->removeFromSuperlayer();
+        layer->setContents(nullptr);
+    }
+}
+
+OrviMapView* OrviMapManager::orviMapView() const {
+    return dynamic_cast<OrviMapView*>(mapView_.get());
+}
 
 void OrviMapManager::setTileType() {
     const OrviMapSettings settings = Quenmar::mapSettings();
@@ -338,7 +366,13 @@ void OrviMapManager::setTileType() {
             centre.x = half - kOrviHalfWorldWidthM;
             moved = true;
         }
-        if (moved) mapViewNeedToSetGeoCenter(centre);
+        if (moved) {
+            if (OrviMapView* view = orviMapView()) {
+                view->setGeoCenter(centre);
+            } else {
+                mapViewNeedToSetGeoCenter(centre);
+            }
+        }
     } else {
         initializing_ = true;
     }
@@ -605,7 +639,7 @@ void OrviMapManager::addTile(const std::string& tileName, const std::string& res
 bool OrviMapManager::chartExist(const std::string& resort) const {
     const auto it = resortsMapIdContext_.find(resort);
     if (it == resortsMapIdContext_.end()) return false;
-    if (applicationMode() == 1) return it->second.isArray && !it->second.charts.empty();
+    if (applicationMode_.load() == 1) return it->second.isArray && !it->second.charts.empty();
     return true;
 }
 
@@ -762,13 +796,35 @@ host::Point OrviMapManager::adjustTileCenter(host::Point p, host::Point r) const
 
 // --- application states
 
-void OrviMapManager::applicationDidEnterBackground() { disableMapDrawing(); }
+void OrviMapManager::applicationDidEnterBackground() {
+    // A blurred snapshot stands in for the map while nothing is drawn.
+    host::ImageRef snapshot;
+    OrviMapView* view = orviMapView();
+    if (view) {
+        const double half = CHART_VIEW_SIDE / 2.0;
+        snapshot = view->getScreenshotForFakeMapWithSize({half, half});
+    }
+    disableMapDrawing();
+    if (snapshot && view && view->backgroundGrid()) {
+        host::ImageRef blurred = OrviCGUtilities::applyGaussianBlurOnImage(
+            snapshot, static_cast<int>(CHART_VIEW_SIDE * 10 / 1024), 9);
+        view->backgroundGrid()->setFakeMapImage(blurred ? blurred : snapshot);
+    }
+}
 
-void OrviMapManager::applicationWillEnterForeground() { enableMapDrawing(); }
+void OrviMapManager::applicationWillEnterForeground() {
+    if (OrviMapView* view = orviMapView()) {
+        if (view->backgroundGrid()) view->backgroundGrid()->setFakeMapImage(nullptr);
+    }
+    enableMapDrawing();
+}
 
 void OrviMapManager::applicationDidBecomeActive() { enableMapDrawing(); }
 
 void OrviRegisterMapHooks() {
     QuenmarHooks::setCreationHook<OrviMapManager>(
         QuenmarHooks::Hook<OrviMapManager>([] { return OrviMapManager::create(); }));
+    QuenmarHooks::setCreationHook<OrviMapViewLayerFactory>(
+        QuenmarHooks::Hook<OrviMapViewLayerFactory>(
+            [] { return std::make_shared<OrviMapViewLayerFactory>(); }));
 }

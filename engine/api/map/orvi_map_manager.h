@@ -22,6 +22,7 @@
 
 #include "engine/api/map/orvi_context.h"
 #include "engine/api/map/orvi_drawing_thread.h"
+#include "engine/api/map/orvi_map_view_manager_protocol.h"
 #include "engine/api/map/orvi_map_zoom.h"
 #include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/orvi_overlay_controller.h"
@@ -36,6 +37,7 @@ class View;
 }
 class OrviContainerView;
 class OrviMapTileCache;
+class OrviMapView;
 class OrviOverlayView;
 
 // The map position after every extents change, published on the shared event
@@ -71,6 +73,7 @@ public:
 
 class OrviMapManager : public OrviDrawingThreadDelegate,
                        public OrviOverlayHost,
+                       public MapViewManagerProtocol,
                        public OrviContextOwner,
                        public std::enable_shared_from_this<OrviMapManager> {
 public:
@@ -107,12 +110,12 @@ public:
     OrviMercatorSquare extents() const { return extents_; }
     OrviMercatorPoint geoCenter() const { return geoCenter_; }
     void setExtents(const OrviMercatorSquare& extents);
-    void mapViewNeedToSetGeoCenter(OrviMercatorPoint point);
+    void mapViewNeedToSetGeoCenter(OrviMercatorPoint point) override;
     void notifyNewExtents(const OrviMercatorSquare& extents);
     void setTileType();
     // The latitude clamp of a new centre at the current zoom.
     std::int32_t clampCenterLatitude(std::int32_t y) const;
-    void reDrawAllTiles();
+    void reDrawAllTiles() override;
     void softReDrawAllTile() override;
     void softReDrawAllTileCheckForDownload(bool check);
     void reDrawText();
@@ -140,12 +143,12 @@ public:
     void setMapIsOnView(bool on) { mapIsOnView_ = on; }
     bool mapIsChanging() const { return mapIsChanging_; }
     void setMapIsChanging(bool changing) { mapIsChanging_ = changing; }
-    bool isOverZoom() const { return isOverZoom_.load(); }
-    void setIsOverZoom(bool over) { isOverZoom_.store(over); }
-    bool checkOverZoom() const { return isOverZoom(); }
-    std::int32_t applicationMode() const { return applicationMode_.load(); }
+    bool isOverZoom() override { return isOverZoom_.load(); }
+    void setIsOverZoom(bool over) override { isOverZoom_.store(over); }
+    bool checkOverZoom() { return isOverZoom(); }
+    std::int32_t applicationMode() override { return applicationMode_.load(); }
     void setApplicationMode(std::int32_t mode) { applicationMode_.store(mode); }
-    double timeOffsetTC() const { return timeOffsetTC_.load(); }
+    double timeOffsetTC() override { return timeOffsetTC_.load(); }
     void setTimeOffsetTC(double seconds) { timeOffsetTC_.store(seconds); }
     const host::ImageRef& mapImage() const { return mapImage_; }
     void setMapImage(host::ImageRef image) { mapImage_ = std::move(image); }
@@ -154,8 +157,10 @@ public:
     void setDelegate(OrviMapManagerDelegate* delegate) { delegate_ = delegate; }
     void setMapBoundaryMode(std::int32_t mode) { mapBoundaryMode_ = mode; }
     std::int32_t mapBoundaryMode() const { return mapBoundaryMode_; }
+    // The map view the manager made (an OrviMapView) unless replaced.
     const std::shared_ptr<host::View>& mapView() const { return mapView_; }
     void setMapView(std::shared_ptr<host::View> view) { mapView_ = std::move(view); }
+    OrviMapView* orviMapView() const;
     OrviContainerView* containerView() override { return containerView_.get(); }
     OrviOverlayView* overlayView() override { return overlayView_.get(); }
     const std::shared_ptr<OrviDrawingThread>& drawingThread() const { return drawingThread_; }
@@ -278,5 +283,6 @@ private:
     std::map<std::string, ResortEntry> resortsMapIdContextQ_;
 };
 
-// Registers the map manager's creation hook with the engine start.
+// Registers the creation hooks of the map manager and the map-view layer
+// factory with the engine start.
 void OrviRegisterMapHooks();

@@ -15,8 +15,10 @@
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
+#include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/api/map/orvi_overlay_item_view.h"
+#include "engine/api/map/orvi_root_view_background.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/features/orvi_item_quick_info_manager.h"
@@ -27,6 +29,7 @@
 #include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/view/host_layer.h"
 #include "tests/support/eventually.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/temp_dir.h"
@@ -448,6 +451,53 @@ TEST_F(MapManagerTest, PanoramicPhotosKeepTheirNonAsciiNames) {
     EXPECT_FALSE(std::filesystem::exists(photo));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(embedded) / "image" /
                                         std::filesystem::path("brygge_\xC3\xA6.jpg")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapManagerTest, LabelsFollowAPanAndGoWithANewZoom) {
+    manager_->setTileType();
+    manager_->setExtents({{100000, 100000}, CHART_VIEW_SIDE * 8});
+    const std::shared_ptr<host::Layer> layer = manager_->drawingThread()->textLayer();
+    ASSERT_TRUE(layer);
+    {
+        std::lock_guard lock(manager_->drawingThread()->textLayerLock());
+        manager_->containerView()->layer().addSublayer(layer);
+        layer->setPosition({10, 20});
+        layer->setContents(host::Image::filled(2, 2, host::Color::rgba(1, 0, 0)));
+    }
+    // A pan: the container was moved by 30 points; the labels move with it.
+    manager_->containerView()->setTransform(host::AffineTransform::translation(30, -5));
+    manager_->setExtents({{100000 + 240, 100000}, CHART_VIEW_SIDE * 8});
+    EXPECT_DOUBLE_EQ(layer->position().x, 40);
+    EXPECT_DOUBLE_EQ(layer->position().y, 15);
+    EXPECT_TRUE(layer->contents());
+    EXPECT_TRUE(manager_->containerView()->transform().isIdentity());
+    // A new zoom: the labels are taken away until drawn again.
+    manager_->setMetersPerUnits(16);
+    manager_->setExtents({{100000, 100000}, CHART_VIEW_SIDE * 16});
+    EXPECT_EQ(layer->superlayer(), nullptr);
+    EXPECT_FALSE(layer->contents());
+}
+
+TEST_F(MapManagerTest, TheStartMakesTheMapViewAndTheLayerFactory) {
+    ASSERT_TRUE(manager_->orviMapView());
+    EXPECT_EQ(manager_->orviMapView()->mapViewManager(),
+              static_cast<MapViewManagerProtocol*>(manager_.get()));
+    EXPECT_EQ(manager_->orviMapView()->containerView(), manager_->containerView());
+    EXPECT_TRUE(Quenmar::getMapViewLayerFactory());
+}
+
+TEST_F(MapManagerTest, TheBackgroundShowsABlurredSnapshotUntilForeground) {
+    host::NotificationCenter::defaultCenter().post(
+        host::kApplicationDidEnterBackgroundNotification);
+    ASSERT_TRUE(manager_->orviMapView()->backgroundGrid());
+    EXPECT_TRUE(manager_->orviMapView()->backgroundGrid()->fakeMapLayer()->contents());
+    host::NotificationCenter::defaultCenter().post(
+        host::kApplicationWillEnterForegroundNotification);
+    EXPECT_FALSE(manager_->orviMapView()->backgroundGrid()->fakeMapLayer()->contents());
 }
 
 }  // namespace
