@@ -16,6 +16,7 @@
 // built or switched on several threads at once see whole values.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +44,9 @@ struct LightGroupData;
 struct NavaidGroupData;
 struct PltkChartCtx;
 struct PltkLegendInfo;
+struct PL_BPCONTEXT;
+struct PL_DYNTC_CURRENT_INFO;
+struct PL_DYNTC_TIDE_INFO;
 struct PltkObjDescr;
 struct PointLayerData;
 
@@ -320,6 +324,17 @@ public:
     std::vector<LineOffset> GetLinesOffset(const UNI::String& text, int font,
                                            Gr2D_Alignment alignment) const;
     static void GetDiamondIconScreenOffset(bool large, int& x, int& y);
+
+    // ---- port services: the tide and current rules for the renderer's
+    // display mode (OrvPltkBluep)
+
+    uint32_t GetDynamicTideInfoBlueP(PL_BPCONTEXT* context, int port,
+                                     PL_DYNTC_TIDE_INFO* info) const;
+    uint32_t GetDynamicCurrInfoBlueP(PL_BPCONTEXT* context, int port,
+                                     PL_DYNTC_CURRENT_INFO* info) const;
+    static void Pltk2DigitsPlusPoint(float value, char* buffer, std::size_t length);
+    static bool DrawIconBP(Orv2DEngine* engine, int x, int y, int set, int index);
+    static bool DrawArrowBP(Orv2DEngine* engine, int x0, int y0, int x1, int y1);
 
     // ---- fonts
 

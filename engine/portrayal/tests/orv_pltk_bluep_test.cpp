@@ -255,6 +255,27 @@ TEST_F(Bluep, CurrentRateClassesAndSets) {
     }
 }
 
+TEST_F(Bluep, TheRendererAsksForItsDisplayMode) {
+    TideFake().height = 1.0f;
+    TideFake().tideEvents = {{1, 80000, 0.2f}, {0, 140000, 1.8f}};
+    OrvPltk pltk;
+    PL_DYNTC_TIDE_INFO day;
+    EXPECT_EQ(pltk.GetDynamicTideInfoBlueP(&context_, 3, &day), 0x80000000u);
+    EXPECT_EQ(day.bitmapIndex, 2);
+    pltk.SetDisplayMode(DisplayMode::Night);
+    PL_DYNTC_TIDE_INFO night;
+    pltk.GetDynamicTideInfoBlueP(&context_, 3, &night);
+    EXPECT_EQ(night.bitmapIndex, 10);
+    TideFake().current = {4, 120000, 45.0f, 1.0f};
+    TideFake().currentEvents = {{2, 100000, 0.0f, 0.0f}};
+    PL_DYNTC_CURRENT_INFO current;
+    EXPECT_EQ(pltk.GetDynamicCurrInfoBlueP(&context_, 3, &current), 0x80000000u);
+    EXPECT_EQ(current.bitmapIndex, 5 + 14);
+    char text[8];
+    OrvPltk::Pltk2DigitsPlusPoint(2.25f, text, sizeof(text));
+    EXPECT_STREQ(text, "2.2");
+}
+
 TEST(BluepLabels, ValuesAreWrittenAsTheLabelShowsThem) {
     struct Case {
         float value;
