@@ -1,0 +1,237 @@
+// The map pipeline from a new centre to the last tile swapped in: the map
+// manager's mapViewNeedToSetGeoCenter() until its drawing pass reports the
+// end (drawDidFinish), with the tile cache off, over the demo chart set
+// (tools/demochart) added as a chart. Screens: 390 x 844 points at scale 3
+// (1170 x 2532 pixels) and 1920 x 1080 at scale 1; text layer empty
+// ("mapStyle" 1) and drawn ("mapStyle" 0).
+//
+// The bound is our own drawing, timed in the same run: every tile the pass
+// drew, drawn again straight on one tile context (select, draw, image),
+// summed and divided by the two tile contexts. Read the ratio
+// pipeline / bound; its excess over 1 is the pipeline's overhead. The
+// process's peak resident memory after the passes is reported as a counter
+// (MB); it only grows, so run one case alone for its own figure.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+#include "engine/api/map/orvi_context.h"
+#include "engine/api/map/orvi_drawing_thread.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/api/tests/support/quenmar_test_hooks.h"
+#include "engine/foundation/geo/orv_geo_point.h"
+#include "host/bundle/host_app_home.h"
+#include "host/device/host_device.h"
+#include "host/runloop/host_main_queue.h"
+#include "tools/demochart/demo_chart_set.h"
+#include "tools/demochart/demo_geometry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Screen {
+    double widthPt;
+    double heightPt;
+    double scale;
+};
+const Screen kScreens[] = {{390, 844, 3}, {1920, 1080, 1}};
+
+// The demo chart set, written once into a temporary home.
+const std::string& Home() {
+    static const std::string home = [] {
+        std::string pattern = (fs::temp_directory_path() / "map-pipeline-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        host::AppHome::SetSharedRoot(pattern + "/home");
+        host::AppHome::Shared().CreateLayout();
+        demochart::DemoGeometry geometry;
+        std::vector<demochart::DemoFile> files;
+        std::string error;
+        if (!demochart::LoadDemoGeometry(QUENMAR_DEMO_GEOMETRY, &geometry, &error) ||
+            !demochart::BuildDemoChartSet(geometry, &files, &error) ||
+            !demochart::WriteDemoChartSet(files, pattern + "/charts", &error)) {
+            std::fprintf(stderr, "demo charts: %s\n", error.c_str());
+            std::abort();
+        }
+        return pattern;
+    }();
+    return home;
+}
+
+std::vector<std::string> ChartFiles() {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(Home() + "/charts")) {
+        if (entry.path().extension() == ".qz2") out.push_back(entry.path().string());
+    }
+    return out;
+}
+
+host::ImageRef EmptyTile() {
+    const auto side = static_cast<int>(static_cast<float>(CHART_SQUARE_SIDE) * DEVICE_SCREEN_SCALE);
+    return host::Image::filled(side, side, host::Color::rgba(0, 0, 0, 0));
+}
+
+struct Delegate : OrviMapManagerDelegate {
+    void drawDidFinish() override { ++finished; }
+    int finished = 0;
+};
+
+// One started engine on one screen with the charts added and the drawing
+// recorded: the elements each pass drew.
+class World {
+public:
+    World(const Screen& screen, int mapStyle) {
+        Home();
+        host::DeviceProfile profile = host::MachineDeviceProfile();
+        profile.idiom = screen.widthPt < 600 ? host::UserInterfaceIdiom::kPhone
+                                             : host::UserInterfaceIdiom::kPad;
+        profile.screenWidthPt = screen.widthPt;
+        profile.screenHeightPt = screen.heightPt;
+        profile.screenScale = screen.scale;
+        host::Device::Current().SetProfile(profile);
+        InitializeGlobalContextVars();
+        QuenmarResetForTests();
+        QuenmarClearHooksForTests();
+        Quenmar::setDefaultParameters({{"enableMapCaching", Quenmar::Value::Bool(false)},
+                                       {"mapStyle", Quenmar::Value::Integer(mapStyle)}});
+        Quenmar::configure(
+            R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+        OrviRegisterMapHooks();
+        Quenmar::start();
+        manager = Quenmar::getMapManagerIstance();
+        if (!manager) {
+            std::fprintf(stderr, "no map manager (started %d)\n", Quenmar::isStarted() ? 1 : 0);
+            std::abort();
+        }
+        manager->setDelegate(&delegate);
+        for (const std::string& chart : ChartFiles()) Quenmar::addChart(chart, "demo", true);
+        manager->drawingThread()->setTileDrawFunction(
+            [this](OrviContext& context, const GridElement& element,
+                   const std::function<bool()>& cancelled) {
+                host::ImageRef image = OrviDrawTileOnContext(context, element, cancelled);
+                // A tile beside the chart draws nothing; the pipeline would
+                // ask for it again and again, so it gets an empty picture.
+                if (!image && !cancelled()) image = EmptyTile();
+                std::lock_guard lock(mutex);
+                ++attempts;
+                if (!image) ++empty;
+                drawn.push_back(element);
+                return image;
+            });
+        Orvane::OrvGeoPoint centre;
+        centre.FromLatLon(37.81, -122.47);
+        centreA = {static_cast<std::int32_t>(centre.x), static_cast<std::int32_t>(centre.y)};
+        centreB = {centreA.x + 40000, centreA.y + 20000};
+    }
+    ~World() {
+        manager->setDelegate(nullptr);
+        manager.reset();
+        host::main_queue::runUntilIdle();
+        QuenmarResetForTests();
+        QuenmarClearHooksForTests();
+    }
+
+    // One pass: a new centre (alternating, so every pass draws) until the end.
+    double Pass() {
+        {
+            std::lock_guard lock(mutex);
+            drawn.clear();
+        }
+        flip = !flip;
+        const int before = delegate.finished;
+        manager->setMetersPerUnits(8);
+        const auto start = Clock::now();
+        manager->mapViewNeedToSetGeoCenter(flip ? centreA : centreB);
+        if (!host::main_queue::runUntil([&] { return delegate.finished > before; },
+                                        std::chrono::seconds(30))) {
+            std::fprintf(stderr, "the drawing pass did not end: %d drawings, %d empty\n", attempts,
+                         empty);
+            std::abort();
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    // The same tiles drawn straight on one context, divided by the two.
+    double Bound() {
+        std::vector<GridElement> elements;
+        {
+            std::lock_guard lock(mutex);
+            elements = drawn;
+        }
+        const auto contexts = manager->getTileDrawingContextArray();
+        OrviContext& context = *contexts.front();
+        const auto start = Clock::now();
+        for (const GridElement& e : elements) {
+            (void)OrviDrawTileOnContext(context, e, [] { return false; });
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count() /
+               static_cast<double>(contexts.size());
+    }
+
+    std::shared_ptr<OrviMapManager> manager;
+    Delegate delegate;
+    std::mutex mutex;
+    std::vector<GridElement> drawn;
+    OrviMercatorPoint centreA{0, 0};
+    OrviMercatorPoint centreB{0, 0};
+    bool flip = false;
+    int attempts = 0;
+    int empty = 0;
+};
+
+double PeakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Ours: the pipeline; peer: the bound of the same tiles.
+void Run(benchmark::State& state, bool pipeline) {
+    const Screen& screen = kScreens[state.range(0)];
+    World world(screen, static_cast<int>(state.range(1)));
+    std::size_t tiles = 0;
+    for (auto _ : state) {
+        const double pass = world.Pass();
+        const double bound = world.Bound();
+        tiles = world.drawn.size();
+        state.SetIterationTime(pipeline ? pass : bound);
+    }
+    state.counters["tiles"] = static_cast<double>(tiles);
+    state.counters["peakMB"] = PeakResidentMB();
+}
+
+void ours_pass(benchmark::State& state) { Run(state, true); }
+void floor_pass(benchmark::State& state) { Run(state, false); }
+
+// Args: screen (0 phone at scale 3, 1 1920 x 1080), map style (1 empty text layer).
+BENCHMARK(ours_pass)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(floor_pass)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::PrefixRatioReporter reporter("ours_", "floor_",
+                                        "pipeline time / own drawing on two tile contexts");
+    return bench::RunWithReporter(argc, argv, reporter);
+}
