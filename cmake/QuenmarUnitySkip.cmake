@@ -92,6 +92,8 @@ set(QUENMAR_UNITY_SKIP
   host/store/host_credential_store.cpp
   host/store/host_settings_file.cpp
   host/store/host_settings_store.cpp
+  app/shell/login_web_view_controller.cpp
+  app/shell/push_notification_permission_page.cpp
 )
 
 # Test sources: the files of a tests/ folder make one program, unity-built the
