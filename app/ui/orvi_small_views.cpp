@@ -11,6 +11,9 @@
 #include "host/device/host_device.h"
 #include "host/graphics/host_graphics_context.h"
 #include "host/text/host_attributed_string.h"
+#include "host/view/host_animation.h"
+#include "host/view/host_layer.h"
+#include "host/window/host_screen.h"
 
 namespace brisel {
 
@@ -70,6 +73,35 @@ std::vector<double> DockBounceTranslations(double viewHeight) {
     values.reserve(std::size(kSteps));
     for (const int k : kSteps) values.push_back(-(viewHeight / 128.0) * k);
     return values;
+}
+
+host::KeyframeAnimation DockBounceAnimationWithViewHeight(double viewHeight) {
+    host::KeyframeAnimation animation;
+    animation.keyPath = "transform";
+    for (const double dy : DockBounceTranslations(viewHeight)) {
+        animation.values.emplace_back(host::Transform3D::translation(0, dy, 0));
+    }
+    animation.durationS = kDockBounceDurationS;
+    animation.repeatCount = 1;
+    animation.fillsForwards = true;
+    animation.removedOnCompletion = true;
+    animation.autoreverses = false;
+    return animation;
+}
+
+void BounceAnimationWithFactor(host::View& view, float factor) {
+    const double height = view.frame().height() * static_cast<double>(factor);
+    view.layer().addAnimation(DockBounceAnimationWithViewHeight(height), kBounceAnimationKey);
+}
+
+host::ImageRef ResizeImageFromImage(const host::ImageRef& image, host::Size size,
+                                    const host::Color& color) {
+    if (image == nullptr || !(size.width > 0) || !(size.height > 0)) return nullptr;
+    host::GraphicsContext context(size, host::Screen::main().scale());
+    context.setFillColor(color);
+    context.setStrokeColor(color);
+    context.drawImage(*image, host::Rect{{0, 0}, size});
+    return context.makeImage();
 }
 
 void UIBorderLabel::draw(host::GraphicsContext& context, const host::Rect& dirty) {

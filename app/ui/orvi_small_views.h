@@ -9,6 +9,8 @@
 
 #include "host/controller/host_bar_items.h"
 #include "host/foundation/host_error.h"
+#include "host/gesture/host_gesture_recognizers.h"
+#include "host/graphics/host_image.h"
 #include "host/text/host_font.h"
 #include "host/text/host_text_layout.h"
 #include "host/ui/host_button.h"
@@ -53,6 +55,31 @@ host::Size OrviSizeWithFont(const std::string& text, const host::FontRef& font, 
 // view of height h (it rises a full height, falls back and hops a quarter).
 std::vector<double> DockBounceTranslations(double viewHeight);
 inline constexpr double kDockBounceDurationS = 22.0 / 30.0;
+inline constexpr const char* kBounceAnimationKey = "bouncing";
+// The key-frame animation of "transform" through those translations: once,
+// over 22/30 s, kept at its end until it is removed on completion.
+host::KeyframeAnimation DockBounceAnimationWithViewHeight(double viewHeight);
+// Bounces the view by its height times `factor` (under "bouncing", replacing
+// a bounce still running).
+void BounceAnimationWithFactor(host::View& view, float factor);
+
+// --- images
+// `image` drawn into the whole of a new image of `size` at the screen's
+// scale, `color` made the current colour first; null without an image or
+// with an empty size.
+host::ImageRef ResizeImageFromImage(const host::ImageRef& image, host::Size size,
+                                    const host::Color& color);
+
+// A rotation that the other recognisers never keep from recognising, and
+// that may keep any of them from recognising (the map turns under pans).
+class RotateGesture : public host::RotationGestureRecognizer {
+public:
+    using host::RotationGestureRecognizer::RotationGestureRecognizer;
+    bool canBePreventedByGestureRecognizer(const host::GestureRecognizer&) const override {
+        return false;
+    }
+    bool canPreventGestureRecognizer(const host::GestureRecognizer&) const override { return true; }
+};
 
 // A label whose text keeps 5 points from its sides. The insets can be read
 // and written, but every drawing puts them back to 0, 5, 0, 5 first.

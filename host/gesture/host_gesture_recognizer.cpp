@@ -100,6 +100,18 @@ bool GestureRecognizer::canRecognizeSimultaneouslyWith(GestureRecognizer& other)
     return theirs && theirs->gestureRecognizerShouldRecognizeSimultaneously(other, *this);
 }
 
+bool GestureRecognizer::canPreventGestureRecognizer(const GestureRecognizer&) const { return true; }
+
+bool GestureRecognizer::canBePreventedByGestureRecognizer(const GestureRecognizer&) const {
+    return true;
+}
+
+bool GestureRecognizer::Prevents(GestureRecognizer& winner, GestureRecognizer& loser) {
+    return winner.canPreventGestureRecognizer(loser) &&
+           loser.canBePreventedByGestureRecognizer(winner) &&
+           !loser.canRecognizeSimultaneouslyWith(winner);
+}
+
 namespace {
 Point centroidInWindow(const TouchList& touches, Point fallback) {
     if (touches.empty()) {

@@ -110,6 +110,15 @@ public:
     bool shouldReceiveTouch(const Touch& touch);
     bool canRecognizeSimultaneouslyWith(GestureRecognizer& other);
 
+    // Whether this recogniser, once it recognises, may make `other` fail (or
+    // keep it from beginning). Both default to yes; a recogniser that must
+    // win over the others answers no to the second.
+    virtual bool canPreventGestureRecognizer(const GestureRecognizer& other) const;
+    virtual bool canBePreventedByGestureRecognizer(const GestureRecognizer& other) const;
+    // Whether `winner` having recognised keeps `loser` from recognising: both
+    // must agree, and recognising together (delegate) lifts it.
+    static bool Prevents(GestureRecognizer& winner, GestureRecognizer& loser);
+
 protected:
     // The state machine; an illegal transition is ignored (false). Leaving
     // Possible asks the delegate and the arbiter, and fails when either says no.

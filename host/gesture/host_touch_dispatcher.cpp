@@ -264,13 +264,13 @@ bool TouchDispatcher::recognizerWillLeavePossible(GestureRecognizer& recognizer)
         const auto s = other->state();
         const bool holds =
             s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
-        if (holds && !recognizer.canRecognizeSimultaneouslyWith(*other)) {
+        if (holds && GestureRecognizer::Prevents(*other, recognizer)) {
             return false;
         }
     }
     for (const auto& other : recognizers_) {
         if (other.get() != &recognizer && other->state() == GestureState::Possible &&
-            !recognizer.canRecognizeSimultaneouslyWith(*other)) {
+            GestureRecognizer::Prevents(recognizer, *other)) {
             other->preventRecognition();
         }
     }

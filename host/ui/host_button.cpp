@@ -56,6 +56,19 @@ std::optional<std::string> Button::title(std::uint32_t state) const {
     return lookup(titles_, state);
 }
 
+void Button::setAttributedTitle(std::optional<AttributedString> title, std::uint32_t state) {
+    if (title) {
+        attributedTitles_[state] = std::move(*title);
+    } else {
+        attributedTitles_.erase(state);
+    }
+    refresh();
+}
+
+std::optional<AttributedString> Button::attributedTitle(std::uint32_t state) const {
+    return lookup(attributedTitles_, state);
+}
+
 void Button::setTitleColor(std::optional<Color> color, std::uint32_t state) {
     if (color) {
         titleColors_[state] = *color;
@@ -153,7 +166,11 @@ void Button::tintColorDidChange() { refresh(); }
 
 void Button::refresh() {
     const std::uint32_t s = state();
-    titleLabel_->setText(title(s).value_or(""));
+    if (std::optional<AttributedString> attributed = attributedTitle(s)) {
+        titleLabel_->setAttributedText(std::move(*attributed));
+    } else {
+        titleLabel_->setText(title(s).value_or(""));
+    }
     titleLabel_->setTextColor(titleColor(s));
     titleLabel_->setHidden(titleLabel_->text().empty());
     ImageRef img = image(s);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/graphics/host_image.h"
+#include "host/text/host_attributed_string.h"
 #include "host/ui/host_control.h"
 
 // A button: a control with a title, an image and a background image per
@@ -32,6 +33,11 @@ public:
     virtual void setTitle(std::optional<std::string> title,
                           std::uint32_t state = ControlStateNormal);
     std::optional<std::string> title(std::uint32_t state = ControlStateNormal) const;
+    // A title with its own fonts and colours; where a state has one (or falls
+    // back to one) it is shown instead of the plain title and title colour.
+    virtual void setAttributedTitle(std::optional<AttributedString> title,
+                                    std::uint32_t state = ControlStateNormal);
+    std::optional<AttributedString> attributedTitle(std::uint32_t state = ControlStateNormal) const;
     // A system button's titles are in the tint colour unless set.
     virtual void setTitleColor(std::optional<Color> color,
                                std::uint32_t state = ControlStateNormal);
@@ -50,6 +56,9 @@ public:
 
     // The values for the current state.
     std::string currentTitle() const { return title(state()).value_or(""); }
+    std::optional<AttributedString> currentAttributedTitle() const {
+        return attributedTitle(state());
+    }
     ImageRef currentImage() const { return image(state()); }
     ImageRef currentBackgroundImage() const { return backgroundImage(state()); }
 
@@ -82,6 +91,7 @@ private:
 
     ButtonType type_;
     std::map<std::uint32_t, std::string> titles_;
+    std::map<std::uint32_t, AttributedString> attributedTitles_;
     std::map<std::uint32_t, Color> titleColors_;
     std::map<std::uint32_t, ImageRef> images_;
     std::map<std::uint32_t, ImageRef> backgrounds_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/orvi_accessibility.h"
@@ -10,8 +12,13 @@
 #include "design/lumetta_palettes.h"
 #include "host/controller/host_view_controller.h"
 #include "host/device/host_device.h"
+#include "host/gesture/host_touch_dispatcher.h"
+#include "host/gesture/host_touch_driver.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/view/host_animation.h"
+#include "host/view/host_layer.h"
+#include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 
 namespace brisel {
@@ -65,6 +72,89 @@ TEST(SmallViews, BounceRisesAFullHeightThenHopsAQuarter) {
     EXPECT_EQ(values[6], -64);
     EXPECT_EQ(values[18], -16);
     EXPECT_EQ(values.back(), 0);
+}
+
+TEST(SmallViews, BounceMovesTheLayerThroughItsKeyFramesOnceOnTheClock) {
+    host::ScopedVirtualClock clock;
+    host::View view(host::Rect{0, 0, 100, 40});
+    BounceAnimationWithFactor(view, 2.0f);  // 80 points of bounce
+    const auto* animation = dynamic_cast<const host::KeyframeAnimation*>(
+        view.layer().animationForKey(kBounceAnimationKey));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->keyPath, "transform");
+    EXPECT_EQ(animation->values.size(), 22u);
+    EXPECT_DOUBLE_EQ(animation->durationS, 22.0 / 30.0);
+    EXPECT_TRUE(animation->fillsForwards);
+    EXPECT_FALSE(animation->autoreverses);
+    // Key frame 6 of 21 even steps is the top: a full (doubled) height up.
+    clock.advance(host::seconds(kDockBounceDurationS * 6 / 21));
+    EXPECT_NEAR(view.layer().presentedTransform().at(3, 1), -80, 1e-3);
+    // Key frame 18 is the top of the small hop: a quarter of it.
+    clock.advance(host::seconds(kDockBounceDurationS * 12 / 21));
+    EXPECT_NEAR(view.layer().presentedTransform().at(3, 1), -20, 1e-3);
+    clock.advance(host::seconds(kDockBounceDurationS));
+    host::main_queue::runUntilIdle();
+    EXPECT_EQ(view.layer().animationForKey(kBounceAnimationKey), nullptr);  // removed at the end
+    EXPECT_DOUBLE_EQ(view.layer().presentedTransform().at(3, 1), 0);
+}
+
+TEST(SmallViews, ResizedImageFillsTheNewSizeAtTheScreensScale) {
+    const host::ImageRef red = host::Image::filled(4, 2, host::Color::redColor());
+    const host::ImageRef resized =
+        ResizeImageFromImage(red, host::Size{30, 10}, host::Color::blueColor());
+    ASSERT_NE(resized, nullptr);
+    const double scale = host::Screen::main().scale();
+    EXPECT_DOUBLE_EQ(resized->scale(), scale);
+    EXPECT_EQ(resized->size(), (host::Size{30, 10}));
+    EXPECT_EQ(resized->pixelWidth(), static_cast<int>(30 * scale));
+    // Drawn over the whole rectangle: the corners are the image's red.
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{resized->pixelWidth() - 1, resized->pixelHeight() - 1}}) {
+        const host::Color c = resized->pixelAt(x, y);
+        EXPECT_NEAR(c.red, 1.0, 0.01);
+        EXPECT_NEAR(c.blue, 0.0, 0.01);
+    }
+    EXPECT_EQ(ResizeImageFromImage(nullptr, host::Size{30, 10}, host::Color::blueColor()), nullptr);
+    EXPECT_EQ(ResizeImageFromImage(red, host::Size{0, 10}, host::Color::blueColor()), nullptr);
+}
+
+// Two fingers drag (a pan begins) and then turn about their middle.
+template <typename Rotation>
+bool RotationBeginsAfterAPan() {
+    host::ScopedVirtualClock clock;
+    auto root = std::make_shared<host::View>(host::Rect{0, 0, 400, 800});
+    host::TouchDispatcher dispatcher(*root);
+    bool panned = false;
+    bool rotated = false;
+    root->addGestureRecognizer(std::make_shared<host::PanGestureRecognizer>(
+        [&](host::GestureRecognizer&) { panned = true; }));
+    root->addGestureRecognizer(
+        std::make_shared<Rotation>([&](host::GestureRecognizer&) { rotated = true; }));
+    const auto at = [](double cx, double angle, double side) {
+        return host::Point{cx + side * 50 * std::cos(angle), 300 + side * 50 * std::sin(angle)};
+    };
+    dispatcher.touchesBegan({{1, at(200, 0, -1)}, {2, at(200, 0, 1)}});
+    for (int step = 1; step <= 5; ++step) {
+        host::TouchDriver::wait(0.016);
+        dispatcher.touchesMoved({{1, at(200 + 10 * step, 0, -1)}, {2, at(200 + 10 * step, 0, 1)}});
+    }
+    for (int step = 1; step <= 5; ++step) {
+        host::TouchDriver::wait(0.016);
+        dispatcher.touchesMoved({{1, at(250, 0.1 * step, -1)}, {2, at(250, 0.1 * step, 1)}});
+    }
+    dispatcher.touchesEnded({1, 2});
+    host::main_queue::runUntilIdle();
+    EXPECT_TRUE(panned);
+    return rotated;
+}
+
+TEST(SmallViews, RotateGestureIsNeverPreventedButMayPrevent) {
+    EXPECT_FALSE(RotationBeginsAfterAPan<host::RotationGestureRecognizer>());
+    EXPECT_TRUE(RotationBeginsAfterAPan<RotateGesture>());
+    RotateGesture rotate;
+    host::PanGestureRecognizer pan;
+    EXPECT_FALSE(rotate.canBePreventedByGestureRecognizer(pan));
+    EXPECT_TRUE(rotate.canPreventGestureRecognizer(pan));
 }
 
 TEST(SmallViews, BarButtonItemsByType) {

@@ -286,6 +286,48 @@ TEST_F(GestureTest, Recognisers_ExcludeEachOtherUnlessTheDelegateAllowsBoth) {
     }
 }
 
+// Recognisers that answer the two "prevent" questions as told.
+template <typename Base>
+class Answering : public Base {
+public:
+    using Base::Base;
+    bool canPrevent = true;
+    bool canBePrevented = true;
+    bool canPreventGestureRecognizer(const GestureRecognizer&) const override { return canPrevent; }
+    bool canBePreventedByGestureRecognizer(const GestureRecognizer&) const override {
+        return canBePrevented;
+    }
+};
+
+TEST_F(GestureTest, Recognisers_APreventionNeedsBothToAgree) {
+    struct Case {
+        bool pressCanPrevent;
+        bool panCanBePrevented;
+        bool panRecognises;
+    };
+    for (const Case c : {Case{true, true, false}, Case{false, true, true}, Case{true, false, true},
+                         Case{false, false, true}}) {
+        StateLog panLog;
+        StateLog pressLog;
+        auto pan = std::make_shared<Answering<PanGestureRecognizer>>(panLog.action());
+        pan->canBePrevented = c.panCanBePrevented;
+        target->addGestureRecognizer(pan);
+        auto press = std::make_shared<Answering<LongPressGestureRecognizer>>(pressLog.action());
+        press->canPrevent = c.pressCanPrevent;
+        root->addGestureRecognizer(press);
+        driver.down(1, {100, 200});
+        TouchDriver::wait(0.6);  // the press begins first
+        driver.move(1, {160, 200});
+        driver.up(1);
+        ASSERT_FALSE(pressLog.states.empty());
+        EXPECT_EQ(pressLog.states.front(), S::Began);
+        EXPECT_EQ(!panLog.states.empty(), c.panRecognises)
+            << c.pressCanPrevent << " " << c.panCanBePrevented;
+        target->removeGestureRecognizer(pan.get());
+        root->removeGestureRecognizer(press.get());
+    }
+}
+
 TEST_F(GestureTest, Disabling_InMidGestureCancels) {
     StateLog log;
     auto pan = attach<PanGestureRecognizer>(log);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,32 @@ TEST_F(ControlsTest, Button_FallsBackToTheNormalStatesValues) {
     b.setSelected(true);
     EXPECT_EQ(b.titleLabel().text(), "On");
     EXPECT_EQ(Button(ButtonType::System).titleColor(), Color::systemBlue());
+}
+
+TEST_F(ControlsTest, Button_ShowsTheAttributedTitleOfItsStateBeforeThePlainOne) {
+    Button b;
+    b.setTitle("plain");
+    TextAttributes bold;
+    bold.font = Font::systemFont(30);
+    bold.color = Color::redColor();
+    b.setAttributedTitle(AttributedString("Styled", bold), ControlStateSelected);
+    // Normal: no attributed title for it or its fallback, so the plain one.
+    EXPECT_EQ(b.titleLabel().text(), "plain");
+    EXPECT_FALSE(b.titleLabel().attributedText().has_value());
+    EXPECT_FALSE(b.currentAttributedTitle().has_value());
+
+    b.setSelected(true);
+    ASSERT_TRUE(b.titleLabel().attributedText().has_value());
+    EXPECT_EQ(b.titleLabel().text(), "Styled");
+    EXPECT_EQ(b.titleLabel().attributedText()->runs().front().attributes.color, Color::redColor());
+    EXPECT_EQ(b.currentTitle(), "plain");  // the plain title is kept apart
+    // Its own font sizes the button (6 characters of 0.6 x 30 points).
+    EXPECT_DOUBLE_EQ(b.sizeThatFits({}).width, std::ceil(6 * 0.6 * 30));
+
+    b.setAttributedTitle(std::nullopt, ControlStateSelected);
+    EXPECT_EQ(b.titleLabel().text(), "plain");
+    b.setAttributedTitle(AttributedString("Everywhere", bold));
+    EXPECT_EQ(b.titleLabel().text(), "Everywhere");  // selected falls back to normal
 }
 
 TEST_F(ControlsTest, Button_SizesToTitleImageAndInsets) {
