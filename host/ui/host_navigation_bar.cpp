@@ -57,12 +57,42 @@ std::shared_ptr<View> MakeBarButtonView(const BarButtonItemRef& item) {
 
 // ---- NavigationBar --------------------------------------------------------------------
 
+namespace {
+const Color kBarBackground = Color::white(0.97);
+}
+
 NavigationBar::NavigationBar()
     : View(Rect{0, 0, 320, kHeightPt}), titleLabel_(std::make_shared<Label>()) {
-    setBackgroundColor(Color::white(0.97));
-    titleLabel_->setFont(Font::boldSystemFont(17));
     titleLabel_->setTextAlignment(TextAlignment::Center);
     addSubview(titleLabel_);
+    applyLook();
+}
+
+void NavigationBar::setBarTintColor(std::optional<Color> color) {
+    barTint_ = color;
+    applyLook();
+}
+
+void NavigationBar::setTitleTextAttributes(std::optional<TextAttributes> attributes) {
+    titleAttributes_ = std::move(attributes);
+    applyLook();
+}
+
+void NavigationBar::setAppearances(BarAppearances appearances) {
+    appearances_ = std::move(appearances);
+    applyLook();
+}
+
+void NavigationBar::applyLook() {
+    const std::optional<BarAppearance>& standard = appearances_.standard;
+    std::optional<Color> background = barTint_;
+    if (standard && standard->backgroundColor) background = standard->backgroundColor;
+    setBackgroundColor(background.value_or(kBarBackground));
+    std::optional<TextAttributes> title = titleAttributes_;
+    if (standard && standard->titleTextAttributes) title = standard->titleTextAttributes;
+    titleLabel_->setFont(title && title->font ? title->font : Font::boldSystemFont(17));
+    titleLabel_->setTextColor(title ? title->color : Color::blackColor());
+    setNeedsLayout();
 }
 
 void NavigationBar::showItem(const NavigationItem& top, const std::string& backTitle,
@@ -155,7 +185,25 @@ void NavigationBar::layoutSubviews() {
 
 // ---- Toolbar ------------------------------------------------------------------------------
 
-Toolbar::Toolbar() : View(Rect{0, 0, 320, kHeightPt}) { setBackgroundColor(Color::white(0.97)); }
+Toolbar::Toolbar() : View(Rect{0, 0, 320, kHeightPt}) { applyLook(); }
+
+void Toolbar::setBarTintColor(std::optional<Color> color) {
+    barTint_ = color;
+    applyLook();
+}
+
+void Toolbar::setAppearances(BarAppearances appearances) {
+    appearances_ = std::move(appearances);
+    applyLook();
+}
+
+void Toolbar::applyLook() {
+    std::optional<Color> background = barTint_;
+    if (appearances_.standard && appearances_.standard->backgroundColor) {
+        background = appearances_.standard->backgroundColor;
+    }
+    setBackgroundColor(background.value_or(kBarBackground));
+}
 
 void Toolbar::setItems(const std::vector<BarButtonItemRef>& items) {
     for (const auto& v : itemViews_) {
@@ -204,14 +252,44 @@ void Toolbar::layoutSubviews() {
 
 // ---- TabBar -------------------------------------------------------------------------------------
 
-TabBar::TabBar() : View(Rect{0, 0, 320, kHeightPt}) { setBackgroundColor(Color::white(0.97)); }
+TabBar::TabBar() : View(Rect{0, 0, 320, kHeightPt}) { setBackgroundColor(kBarBackground); }
+
+void TabBar::setItemTitleTextAttributes(std::optional<TextAttributes> attributes,
+                                        std::uint32_t state) {
+    if (attributes) {
+        itemTitleAttributes_[state] = std::move(*attributes);
+    } else {
+        itemTitleAttributes_.erase(state);
+    }
+    styleTitles();
+}
+
+std::optional<TextAttributes> TabBar::itemTitleTextAttributes(std::uint32_t state) const {
+    auto it = itemTitleAttributes_.find(state);
+    if (it == itemTitleAttributes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void TabBar::styleTitles() {
+    for (std::size_t i = 0; i < buttons_.size() && i < titles_.size(); ++i) {
+        for (const std::uint32_t state : {ControlStateNormal, ControlStateSelected}) {
+            std::optional<AttributedString> title;
+            if (auto attributes = itemTitleTextAttributes(state)) {
+                title = AttributedString(titles_[i], *attributes);
+            }
+            buttons_[i]->setAttributedTitle(std::move(title), state);
+        }
+    }
+}
 
 void TabBar::setItems(const std::vector<TabBarItem>& items, std::size_t selected) {
     for (const auto& b : buttons_) {
         b->removeFromSuperview();
     }
     buttons_.clear();
+    titles_.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
+        titles_.push_back(items[i].title);
         auto b = std::make_shared<Button>(ButtonType::System);
         b->setTitle(items[i].title);
         b->titleLabel().setFont(Font::systemFont(10));
@@ -238,6 +316,7 @@ void TabBar::setItems(const std::vector<TabBarItem>& items, std::size_t selected
         buttons_.push_back(b);
         addSubview(b);
     }
+    styleTitles();
     setNeedsLayout();
     layoutIfNeeded();
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/controller/host_bar_items.h"
+#include "host/text/host_attributed_string.h"
 #include "host/view/host_view.h"
 
 // The bars of the containers: the navigation bar (back button, title, left
@@ -17,6 +21,25 @@ namespace host {
 
 class Button;
 class Label;
+
+// How a bar looks in one of its positions (standard, compact, at the scroll
+// edge): its background and, for navigation bars, its title's attributes.
+struct BarAppearance {
+    // The background made opaque (the platform's opaque configuration).
+    bool opaqueBackground = false;
+    std::optional<Color> backgroundColor;
+    std::optional<TextAttributes> titleTextAttributes;
+    friend bool operator==(const BarAppearance&, const BarAppearance&) = default;
+};
+
+// The appearances a bar keeps; a bar shows its standard one, whose
+// background (when set) covers the bar's tint.
+struct BarAppearances {
+    std::optional<BarAppearance> standard;
+    std::optional<BarAppearance> compact;
+    std::optional<BarAppearance> scrollEdge;
+    std::optional<BarAppearance> compactScrollEdge;
+};
 
 class NavigationBar : public View {
 public:
@@ -36,12 +59,23 @@ public:
     const std::vector<std::shared_ptr<Button>>& rightButtons() const { return right_; }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent) { translucent_ = translucent; }
-    std::optional<Color> barTintColor() const { return backgroundColor(); }
-    void setBarTintColor(std::optional<Color> color) { setBackgroundColor(color); }
+    std::optional<Color> barTintColor() const { return barTint_; }
+    void setBarTintColor(std::optional<Color> color);
+    // The title's font and colour (the standard appearance's, when it has
+    // them, come first).
+    const std::optional<TextAttributes>& titleTextAttributes() const { return titleAttributes_; }
+    void setTitleTextAttributes(std::optional<TextAttributes> attributes);
+    const BarAppearances& appearances() const { return appearances_; }
+    void setAppearances(BarAppearances appearances);
 
     void layoutSubviews() override;
 
 private:
+    void applyLook();
+
+    std::optional<Color> barTint_;
+    std::optional<TextAttributes> titleAttributes_;
+    BarAppearances appearances_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<View> titleView_;
     std::shared_ptr<Button> backButton_;
@@ -58,10 +92,18 @@ public:
     void setItems(const std::vector<BarButtonItemRef>& items);
     const std::vector<BarButtonItemRef>& items() const { return items_; }
     const std::vector<std::shared_ptr<View>>& itemViews() const { return itemViews_; }
+    std::optional<Color> barTintColor() const { return barTint_; }
+    void setBarTintColor(std::optional<Color> color);
+    const BarAppearances& appearances() const { return appearances_; }
+    void setAppearances(BarAppearances appearances);
 
     void layoutSubviews() override;
 
 private:
+    void applyLook();
+
+    std::optional<Color> barTint_;
+    BarAppearances appearances_;
     std::vector<BarButtonItemRef> items_;
     std::vector<std::shared_ptr<View>> itemViews_;
 };
@@ -74,10 +116,20 @@ public:
     void setItems(const std::vector<TabBarItem>& items, std::size_t selected);
     std::function<void(std::size_t index)> onSelect;
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
+    std::optional<Color> barTintColor() const { return backgroundColor(); }
+    void setBarTintColor(std::optional<Color> color) { setBackgroundColor(color); }
+    // The items' title attributes by control state (normal, selected), the
+    // tab bar items' appearance: their titles become attributed texts.
+    void setItemTitleTextAttributes(std::optional<TextAttributes> attributes, std::uint32_t state);
+    std::optional<TextAttributes> itemTitleTextAttributes(std::uint32_t state) const;
 
     void layoutSubviews() override;
 
 private:
+    void styleTitles();
+
+    std::map<std::uint32_t, TextAttributes> itemTitleAttributes_;
+    std::vector<std::string> titles_;
     std::vector<std::shared_ptr<Button>> buttons_;
 };
 

@@ -37,21 +37,46 @@ TableViewCell::TableViewCell(Style style, std::string reuseIdentifier)
 
 void TableViewCell::setSelected(bool selected, bool) {
     selected_ = selected;
+    showSelectedBackground();
     setNeedsDisplay();
 }
 
 void TableViewCell::setHighlighted(bool highlighted, bool) {
     highlighted_ = highlighted;
+    showSelectedBackground();
     setNeedsDisplay();
 }
 
 void TableViewCell::prepareForReuse() {
     selected_ = false;
     highlighted_ = false;
+    showSelectedBackground();
+}
+
+void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
+    if (selectedBackground_ && selectedBackground_->superview() == this) {
+        selectedBackground_->removeFromSuperview();
+    }
+    selectedBackground_ = std::move(view);
+    showSelectedBackground();
+}
+
+void TableViewCell::showSelectedBackground() {
+    if (!selectedBackground_) return;
+    const bool shown = (selected_ || highlighted_) && selectionStyle != SelectionStyle::None;
+    if (!shown) {
+        if (selectedBackground_->superview() == this) selectedBackground_->removeFromSuperview();
+        return;
+    }
+    selectedBackground_->setFrame(bounds());
+    if (selectedBackground_->superview() != this) insertSubview(selectedBackground_, 0);
 }
 
 void TableViewCell::layoutSubviews() {
     const Rect b = bounds();
+    if (selectedBackground_ && selectedBackground_->superview() == this) {
+        selectedBackground_->setFrame(b);
+    }
     const bool hasAccessory = accessoryView != nullptr || accessoryType != Accessory::None;
     const double accessoryWidth = hasAccessory ? 30 : 0;
     contentView_->setFrame({0, 0, b.width() - accessoryWidth, b.height()});
@@ -90,7 +115,8 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::draw(GraphicsContext& c, const Rect&) {
     const Rect b = bounds();
-    if ((selected_ || highlighted_) && selectionStyle != SelectionStyle::None) {
+    if ((selected_ || highlighted_) && selectionStyle != SelectionStyle::None &&
+        !selectedBackground_) {
         c.setFillColor(Color::white(0.85));
         c.fillRect(b);
     }

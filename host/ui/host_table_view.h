@@ -48,6 +48,10 @@ public:
     Accessory accessoryType = Accessory::None;
     std::shared_ptr<View> accessoryView;
     SelectionStyle selectionStyle = SelectionStyle::Default;
+    // Shown behind the content while the cell is selected or highlighted
+    // (instead of the plain grey); none: the grey.
+    void setSelectedBackgroundView(std::shared_ptr<View> view);
+    const std::shared_ptr<View>& selectedBackgroundView() const { return selectedBackground_; }
 
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);
@@ -60,8 +64,11 @@ public:
     void draw(GraphicsContext& context, const Rect& dirty) override;
 
 private:
+    void showSelectedBackground();
+
     Style style_;
     std::string reuseIdentifier_;
+    std::shared_ptr<View> selectedBackground_;
     std::shared_ptr<View> contentView_;
     std::shared_ptr<Label> textLabel_;
     std::shared_ptr<Label> detailTextLabel_;

@@ -161,10 +161,18 @@ void ProgressView::setProgress(double progress, bool) {
 void ProgressView::draw(GraphicsContext& c, const Rect&) {
     const Rect b = bounds();
     const double y = b.midY() - barHeightPt / 2;
-    fillRounded(c, {b.minX(), y, b.width(), barHeightPt}, barHeightPt / 2,
-                trackTintColor.value_or(kTrackGrey));
-    fillRounded(c, {b.minX(), y, b.width() * progress_, barHeightPt}, barHeightPt / 2,
-                progressTintColor.value_or(tintColor()));
+    const Rect track{b.minX(), y, b.width(), barHeightPt};
+    const Rect done{b.minX(), y, b.width() * progress_, barHeightPt};
+    if (trackImage) {
+        c.drawImage(*trackImage, track);
+    } else {
+        fillRounded(c, track, barHeightPt / 2, trackTintColor.value_or(kTrackGrey));
+    }
+    if (progressImage) {
+        if (done.width() > 0) c.drawImage(*progressImage, done);
+    } else {
+        fillRounded(c, done, barHeightPt / 2, progressTintColor.value_or(tintColor()));
+    }
 }
 
 // ---- ActivityIndicatorView ----------------------------------------------------------------------

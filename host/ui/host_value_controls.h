@@ -86,6 +86,9 @@ public:
     void setProgress(double progress, bool animated = false);
     std::optional<Color> progressTintColor;
     std::optional<Color> trackTintColor;
+    // Images drawn (stretched by their cap insets) instead of the tints.
+    ImageRef trackImage;
+    ImageRef progressImage;
     // The bar is this high whatever the frame says (a settable fixed height).
     double barHeightPt = 4;
 

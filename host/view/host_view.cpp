@@ -7,6 +7,7 @@
 #include "host/gesture/host_gesture_recognizer.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/view/host_animation_block.h"
+#include "host/view/host_appearance.h"
 
 namespace host {
 namespace {
@@ -256,6 +257,10 @@ View* View::window() const {
 
 void View::notifyMovedToWindow(View* oldWindow, View* newWindow) {
     if (oldWindow == newWindow) return;
+    if (newWindow != nullptr && !appearanceTaken_) {
+        appearanceTaken_ = true;
+        AppearanceRegistry::Shared().applyTo(*this);
+    }
     didMoveToWindow();
     if (owner_ != nullptr) owner_->ownedViewDidMoveToWindow(newWindow);
     const auto subviews = subviews_;

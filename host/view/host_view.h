@@ -264,6 +264,7 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
     ViewOwner* owner_ = nullptr;
+    bool appearanceTaken_ = false;  // the registry's values, on first joining a window
     std::int64_t tag_ = 0;
     bool userInteractionEnabled_ = true;
     bool multipleTouch_ = false;
