@@ -5,11 +5,17 @@
 #include "host/controller/host_navigation_controller.h"
 #include "host/controller/host_popover_presentation_controller.h"
 #include "host/controller/host_tab_bar_controller.h"
+#include "host/device/host_device.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 
 namespace host {
+
+std::uint32_t ViewController::supportedInterfaceOrientations() const {
+    return Device::Current().IsPad() ? kInterfaceOrientationMaskAll
+                                     : kInterfaceOrientationMaskAllButUpsideDown;
+}
 
 ViewController::ViewController() = default;
 

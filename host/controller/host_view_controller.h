@@ -9,6 +9,7 @@
 #include "host/view/host_geometry.h"
 #include "host/view/host_responder.h"
 #include "host/view/host_view.h"
+#include "host/window/host_interface_orientation.h"
 #include "host/window/host_trait_collection.h"
 
 // A view controller: manages one view (made on first use), takes part in
@@ -81,6 +82,15 @@ public:
     // to children and presented controllers whatever a subclass does).
     virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
     virtual void didReceiveMemoryWarning() {}
+
+    // --- orientation: what the controller allows; a scene asks its key
+    // window's root controller before it turns with the device.
+    virtual bool shouldAutorotate() const { return true; }
+    // Every orientation on a pad; all but upside down elsewhere.
+    virtual std::uint32_t supportedInterfaceOrientations() const;
+    virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
+        return InterfaceOrientation::Portrait;
+    }
 
     // --- appearance
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

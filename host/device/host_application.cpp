@@ -151,6 +151,16 @@ ApplicationState Application::State() const {
 
 void Application::Post(const char* name) { NotificationCenter::defaultCenter().post(name, this); }
 
+std::shared_ptr<ApplicationDelegate> Application::Delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_;
+}
+
+void Application::SetDelegate(std::shared_ptr<ApplicationDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
 void Application::FinishLaunching() { Post(kApplicationDidFinishLaunchingNotification); }
 
 void Application::BecomeActive() {
@@ -199,7 +209,9 @@ void Application::ReceiveMemoryWarning() { Post(kApplicationDidReceiveMemoryWarn
 void Application::SystemTimeZoneChanged() { Post(kSystemTimeZoneDidChangeNotification); }
 
 void Application::Reset() {
+    std::shared_ptr<ApplicationDelegate> old;
     std::lock_guard lock(mutex_);
+    old.swap(delegate_);  // released after the lock (declared before it)
     schemes_ = {"http", "https", "mailto", "tel"};
     opened_.clear();
     tasks_.clear();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@
 // on the calling thread, under the platform's names.
 
 namespace host {
+
+class ApplicationDelegate;
 
 inline constexpr const char* kApplicationDidFinishLaunchingNotification =
     "UIApplicationDidFinishLaunchingNotification";
@@ -76,6 +79,10 @@ public:
     void SetNetworkActivityIndicatorVisible(bool visible);
     bool NetworkActivityIndicatorVisible() const;
 
+    // The app's delegate (kept for the process; ApplicationMain sets it).
+    std::shared_ptr<ApplicationDelegate> Delegate() const;
+    void SetDelegate(std::shared_ptr<ApplicationDelegate> delegate);
+
     ApplicationState State() const;
     // Life-cycle events, as the system drives them.
     void FinishLaunching();
@@ -101,6 +108,7 @@ private:
     };
 
     mutable std::mutex mutex_;
+    std::shared_ptr<ApplicationDelegate> delegate_;
     std::set<std::string> schemes_{"http", "https", "mailto", "tel"};
     std::vector<std::string> opened_;
     std::map<BackgroundTaskId, BackgroundTask> tasks_;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "host/controller/host_view_controller.h"
+#include "host/device/host_application.h"
+#include "host/device/host_application_main.h"
+#include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 
 namespace host {
@@ -144,6 +148,41 @@ void WindowScene::continueActivity(const UserActivity& activity) {
     if (delegate_) {
         delegate_->continueUserActivity(*this, activity);
     }
+}
+
+void WindowScene::setInterfaceOrientation(InterfaceOrientation orientation) {
+    if (orientation == InterfaceOrientation::Unknown || orientation == orientation_) return;
+    const bool turned = IsLandscape(orientation) != IsLandscape(orientation_);
+    orientation_ = orientation;
+    if (!turned) return;
+    bounds_ = Rect{bounds_.origin, Size{bounds_.height(), bounds_.width()}};
+    for (const auto& window : windows()) window->setFrame(bounds_);
+}
+
+bool WindowScene::deviceDidRotate(int deviceOrientation) {
+    const InterfaceOrientation wanted = InterfaceOrientationForDevice(deviceOrientation);
+    if (wanted == InterfaceOrientation::Unknown || wanted == orientation_) return false;
+    const std::shared_ptr<Window> window = keyWindow();
+    std::uint32_t allowed = kInterfaceOrientationMaskAllButUpsideDown;
+    if (auto delegate = Application::Shared().Delegate()) {
+        allowed = delegate->supportedInterfaceOrientationsForWindow(window.get());
+    }
+    if (window && window->rootViewController()) {
+        const ViewController& root = *window->rootViewController();
+        if (!root.shouldAutorotate()) return false;
+        allowed &= root.supportedInterfaceOrientations();
+    }
+    if ((allowed & OrientationMask(wanted)) == 0) return false;
+    setInterfaceOrientation(wanted);
+    return true;
+}
+
+Rect WindowScene::statusBarFrame() const {
+    if (statusBarHidden_) return {};
+    const EdgeInsets safe = Screen::main().safeAreaInsets();
+    // In landscape the notch is at a side and the bar is gone on a phone.
+    const double height = IsLandscape(orientation_) ? 0 : safe.top;
+    return {bounds_.origin, Size{bounds_.width(), height}};
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 
 #include "host/foundation/host_weak_delegate.h"
 #include "host/view/host_geometry.h"
+#include "host/window/host_interface_orientation.h"
 
 // Scenes: one window scene per place the app is shown, with its session, the
 // options it was connected with (URLs to open, user activities to continue),
@@ -88,6 +89,23 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const;
     std::shared_ptr<Window> keyWindow() const;
 
+    // --- orientation. The scene starts in portrait; turned to landscape its
+    // bounds and windows swap width and height.
+    InterfaceOrientation interfaceOrientation() const { return orientation_; }
+    void setInterfaceOrientation(InterfaceOrientation orientation);
+    // The device turned (a device orientation's number): the scene follows
+    // when the orientation is one the app's delegate allows for the key
+    // window and the window's root controller turns by itself and supports
+    // it. True when the scene turned.
+    bool deviceDidRotate(int deviceOrientation);
+
+    // --- the status bar: its orientation is the scene's; its frame the strip
+    // above the safe area along the top (empty while hidden).
+    InterfaceOrientation statusBarOrientation() const { return orientation_; }
+    Rect statusBarFrame() const;
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+
     // Later URLs and activities addressed to the scene.
     void open(const std::vector<OpenURLContext>& contexts);
     void continueActivity(const UserActivity& activity);
@@ -96,6 +114,8 @@ private:
     SceneSession session_;
     Rect bounds_;
     SceneActivationState state_ = SceneActivationState::Unattached;
+    InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
+    bool statusBarHidden_ = false;
     std::shared_ptr<SceneDelegate> delegate_;
     std::vector<std::weak_ptr<Window>> windows_;
 };
