@@ -12,7 +12,7 @@ namespace brisel {
 class OrviUINavigationController : public host::NavigationController {
 public:
     using host::NavigationController::NavigationController;
-    bool shouldAutorotate() const { return shouldAutorotate_; }
+    bool shouldAutorotate() const override { return shouldAutorotate_; }
     void setShouldAutorotate(bool autorotate) { shouldAutorotate_ = autorotate; }
 
 private:
