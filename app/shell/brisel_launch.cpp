@@ -5,10 +5,14 @@
 
 #include "app/shell/application_setup.h"
 #include "app/shell/application_setup_files.h"
+#include "app/shell/brisel_application.h"
 #include "app/shell/orvi_uuid.h"
 #include "app/shell/shell_engine.h"
+#include "app/ui/orvi_alert_controller.h"
 #include "host/bundle/host_bundle.h"
+#include "host/device/host_application_main.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/services/host_dynamic_links.h"
 #include "host/store/host_settings_store.h"
 
 namespace brisel {
@@ -52,14 +56,58 @@ int RunBriselLaunch(const BriselLaunch& launch) {
     ApplicationSetup setup(std::move(context));
     const auto delegate = std::make_shared<EndOfSetup>();
     setup.setDelegate(delegate);
-    setup.startSetup();
-    if (!host::main_queue::runUntil([&] { return delegate->ended; }, launch.chainTimeout)) {
+
+    AppDelegateServices services = launch.services;
+    services.defaults = &defaults;
+    if (!services.showAlert) {
+        services.showAlert = [](const std::string& title, const std::string& message,
+                                bool dismissOnLogout) {
+            ORVIAlertController::presentDismissableWithOKButtonAlertWithTitle(
+                title, message, nullptr, dismissOnLogout);
+        };
+    }
+    if (!services.resolveWebLink) {
+        services.resolveWebLink = [](const std::string& link, const auto& completion) {
+            host::DynamicLinks::Shared().Resolve(
+                link, [&completion](const std::optional<std::string>& target) {
+                    completion(target,
+                               target ? std::nullopt : std::optional<std::string>("unknown link"));
+                });
+        };
+    }
+    auto application = std::make_shared<BriselApplicationDelegate>(std::move(services));
+    BriselApplicationDelegate::RegisterSceneManifest();
+    // The first page starts the chain once it is shown: the first task of
+    // the main loop after the launch and the scene's connection.
+    const auto launched = std::make_shared<bool>(true);
+    host::main_queue::post([launched, &setup] {
+        if (*launched) setup.startSetup();
+    });
+    host::ApplicationMainOptions options;
+    options.connectionOptions = launch.connectionOptions;
+    options.runUntil = [&] { return delegate->ended; };
+    options.timeout = launch.chainTimeout;
+    const int result = host::ApplicationMain(application, options);
+    *launched = false;  // a refused launch never runs the chain
+    // The process ends after this launch: the scene goes and the delegate
+    // is released (the chart screen that would keep the app running comes
+    // with the app's screens).
+    const auto end = [&application] {
+        if (auto scene = host::ApplicationMainScene()) scene->disconnect();
+        if (host::Application::Shared().Delegate() == application) {
+            host::Application::Shared().SetDelegate(nullptr);
+        }
+    };
+    if (result != 0 || !delegate->ended) {
         if (launch.report != nullptr)
             std::fprintf(launch.report, "Brisel: the start-up chain did not end\n");
         // The chain's background steps hold the setup: let them finish first.
         host::main_queue::runUntil([&] { return setup.chainsEnded() > 0; }, launch.chainTimeout);
+        end();
         return 1;
     }
+    if (launch.afterSetup) launch.afterSetup(application->appDelegate());
+    end();
     const bool written = defaults.Synchronize();
     if (launch.report != nullptr) {
         std::fprintf(launch.report, "  %-22s %s\n", "app home", launch.homeRoot.c_str());

@@ -5,10 +5,15 @@
 #include <functional>
 #include <string>
 
-// One launch of Brisel as main runs it: the start-up chain over the given
-// engine, home, bundle and user defaults, driven on the main loop until it
-// has ended. main calls it with the engine facade; the end-to-end test with
-// the recording engine on the virtual clock.
+#include "app/shell/orvane_mobile_app_delegate.h"
+#include "host/window/host_scene.h"
+
+// One launch of Brisel as main runs it: the application main with the app's
+// delegate (launch, the one scene and its window with the first page), the
+// first page starting the start-up chain over the given engine, home, bundle
+// and user defaults, and the main loop until the chain has ended. main calls
+// it with the engine facade; the end-to-end test with the recording engine
+// on the virtual clock.
 namespace host {
 class Bundle;
 class SettingsStore;
@@ -29,6 +34,13 @@ struct BriselLaunch {
     std::FILE* report = nullptr;  // a line per result; none: silent
     // The installation's identifier; none: the shared identifier store's.
     std::function<std::string()> deviceIdentifier;
+    // The app delegate's neighbours (its user defaults are `defaults`).
+    AppDelegateServices services;
+    // What the system opened the app with.
+    host::SceneConnectionOptions connectionOptions;
+    // Called with the app's delegate once the chain has ended, on the main
+    // loop (the end-to-end test acts as the user there).
+    std::function<void(OrvaneMobileAppDelegate&)> afterSetup;
 };
 
 // 0 when the chain ended and the defaults were written; 1 otherwise.

@@ -216,6 +216,35 @@ bool OrvaneMobileAppDelegate::openURL(const std::string& url,
     return SignInTail(LinkArrived(*resolvedTarget));
 }
 
+bool OrvaneMobileAppDelegate::continueUserActivity(const std::string& webpageURL) {
+    if (!services_.resolveWebLink) return false;
+    services_.resolveWebLink(webpageURL, [this](const std::optional<std::string>& target,
+                                                const std::optional<std::string>& error) {
+        if (!target || error) {
+            if (services_.showAlert) {
+                services_.showAlert("Connection failed",
+                                    "Please check your connection and try again later", false);
+            }
+            return;
+        }
+        (void)SignInTail(LinkArrived(*target));
+    });
+    return true;
+}
+
+void OrvaneMobileAppDelegate::willPresentNotification(
+    const std::function<void(std::uint32_t options)>& completion) {
+    if (completion) completion(kForegroundNotificationPresentation);
+    host::Application::Shared().SetIconBadgeNumber(0);
+}
+
+void OrvaneMobileAppDelegate::didReceiveRegistrationToken(const std::string& token) {
+    host::UserInfo info;
+    info.setString("token", token);
+    host::NotificationCenter::defaultCenter().post(kRegistrationTokenNotification, nullptr,
+                                                   std::move(info));
+}
+
 bool OrvaneMobileAppDelegate::LinkArrived(const std::string& target) {
     bool busy = false;
     {
@@ -295,6 +324,28 @@ void OrvaneMobileAppDelegate::didReceiveNotificationResponse(
         dynamicLinkURL_ = link;
     }
     ClassifyPendingLink(true);
+}
+
+void OrvaneMobileAppDelegate::performBackgroundFetch(
+    std::function<void(host::BackgroundFetchResult)> completion) {
+    if (services_.performBackgroundFetch) {
+        services_.performBackgroundFetch(std::move(completion));
+    } else if (completion) {
+        completion(host::BackgroundFetchResult::NoData);
+    }
+}
+
+void OrvaneMobileAppDelegate::handleEventsForBackgroundURLSession(
+    const std::string& identifier, std::function<void()> completion) {
+    if (services_.handleEventsForBackgroundURLSession) {
+        services_.handleEventsForBackgroundURLSession(identifier, std::move(completion));
+    } else if (completion) {
+        completion();
+    }
+}
+
+bool OrvaneMobileAppDelegate::userIsCorrectlyLogged() const {
+    return Ask(services_.userIsCorrectlyLogged, false);
 }
 
 std::optional<std::string> OrvaneMobileAppDelegate::importedGpxURL() const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/device/host_application.h"
+#include "host/device/host_application_main.h"
 #include "host/store/host_setting_value.h"
 
 // The application's delegate: keeps the GPS running only while something
@@ -60,6 +61,15 @@ struct AppDelegateServices {
     std::function<bool()> rootIsMainContainer;
     std::function<void()> fetchLiveTrackingSession;
     std::function<void()> pauseLiveTrackSharingAutozoom;
+    // The dynamic-link resolver: a web link to its target, or an error.
+    std::function<void(const std::string& webLink,
+                       std::function<void(const std::optional<std::string>& target,
+                                          const std::optional<std::string>& error)>)>
+        resolveWebLink;
+    // The background fetch handler's entries; absent: nothing new, done.
+    std::function<void(std::function<void(host::BackgroundFetchResult)>)> performBackgroundFetch;
+    std::function<void(const std::string& identifier, std::function<void()> completion)>
+        handleEventsForBackgroundURLSession;
     // Shows an alert with one OK button; dismissOnLogout ties it to the session.
     std::function<void(const std::string& title, const std::string& message, bool dismissOnLogout)>
         showAlert;
@@ -72,6 +82,12 @@ inline constexpr const char* kDidReceiveDynamicLinkNotification =
 inline constexpr const char* kDidReceiveImportedLocationNotification =
     "kUIApplicationDidReceiveImportedLocationNotification";
 inline constexpr const char* kShareExtensionScheme = "OrvZazuzovLocation";
+inline constexpr const char* kRegistrationTokenNotification = "PMRToken";
+inline constexpr const char* kDefaultSceneConfiguration = "Default Configuration";
+// Every window turns every way (the screens decide for themselves).
+inline constexpr std::uint32_t kAppSupportedInterfaceOrientations = 30;
+// Badge, sound and alert.
+inline constexpr std::uint32_t kForegroundNotificationPresentation = 7;
 
 class OrvaneMobileAppDelegate {
 public:
@@ -92,9 +108,24 @@ public:
     // dynamic link found in it, if any. The answer tells the system whether
     // the app took the URL.
     bool openURL(const std::string& url, const std::optional<std::string>& resolvedTarget);
+    // A universal link: the resolver's answer arrives later; a link that
+    // does not resolve shows "Connection failed". Whether the app takes it.
+    bool continueUserActivity(const std::string& webpageURL);
+    // A notification arriving while the app is in front: shown whole
+    // (badge, sound, alert), then the badge cleared.
+    void willPresentNotification(const std::function<void(std::uint32_t options)>& completion);
+    // The push-messaging service's (new) registration token, posted for
+    // the messaging facade.
+    void didReceiveRegistrationToken(const std::string& token);
     // A push notification tapped, with its payload's texts.
     void didReceiveNotificationResponse(
         const std::map<std::string, std::string, std::less<>>& userInfo);
+
+    // Handed to the background fetch handler.
+    void performBackgroundFetch(std::function<void(host::BackgroundFetchResult)> completion);
+    void handleEventsForBackgroundURLSession(const std::string& identifier,
+                                             std::function<void()> completion);
+    bool userIsCorrectlyLogged() const;
 
     std::optional<std::string> importedGpxURL() const;
     std::optional<std::string> dynamicLinkURL() const;

@@ -1,7 +1,9 @@
 // Two launches of Brisel through main's path, on the virtual clock, with the
-// recording engine: the first configures, restores nothing and starts once;
-// the app goes to the background and saves its map; the second launch
-// restores "Zoom" and the centre the first one saved.
+// recording engine: the application main launches the app delegate and
+// connects the scene, whose first page starts the chain; the first launch
+// configures, restores nothing and starts once; the app goes to the
+// background and saves its map; the second launch restores "Zoom" and the
+// centre the first one saved.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +12,19 @@
 
 #include "app/shell/brisel_launch.h"
 #include "app/shell/orvane_mobile_app_delegate.h"
+#include "app/shell/scene_delegate.h"
 #include "app/shell/shell_engine.h"
+#include "app/ui/orvi_main_window.h"
+#include "app/ui/orvi_navigation_controller.h"
 #include "host/bundle/host_bundle.h"
+#include "host/device/host_application.h"
+#include "host/device/host_application_main.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
+#include "host/ui/host_navigation_bar.h"
+#include "host/view/host_appearance.h"
+#include "host/window/host_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,9 +42,20 @@ brisel::BriselLaunch MakeLaunch(brisel::ShellEngine& engine, const std::string& 
     return launch;
 }
 
-TEST(BriselEndToEnd, SecondLaunchRestoresTheMapTheFirstSaved) {
+class BriselEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { host::Application::Shared().Reset(); }
+    void TearDown() override {
+        host::UnregisterSceneConfigurations();
+        host::AppearanceRegistry::Shared().reset();
+        brisel::SetMainWindowProvider({});
+        host::Application::Shared().Reset();
+        host::main_queue::runUntilIdle();
+    }
     host::ScopedVirtualClock clock;
-    host::Application::Shared().Reset();
+};
+
+TEST_F(BriselEndToEnd, SecondLaunchRestoresTheMapTheFirstSaved) {
     testsupport::TempDir dir;
     const std::string home = (dir.path() / "home").string();
     const std::string defaultsPath = (dir.path() / "defaults").string();
@@ -46,30 +67,47 @@ TEST(BriselEndToEnd, SecondLaunchRestoresTheMapTheFirstSaved) {
         host::SettingsStore defaults(defaultsPath);
         brisel::RecordingShellEngineForTests engine;
         brisel::BriselLaunch launch = MakeLaunch(engine, home, bundle, defaults);
-        ASSERT_EQ(brisel::RunBriselLaunch(launch), 0);
-        EXPECT_EQ(engine.CallsStartingWith("configure"),
-                  std::vector<std::string>{"configure(beta)@main"});
-        EXPECT_EQ(engine.CallsStartingWith("start"), std::vector<std::string>{"start@main"});
-        EXPECT_EQ(engine.CallsStartingWith("checkAndRecoveryCoverage").size(), 1u);
-        EXPECT_TRUE(engine.CallsStartingWith("restoreTileCoverageWithPath").empty());
-
-        // The user pans and zooms, then leaves the app.
-        brisel::AppDelegateServices services;
-        services.defaults = &defaults;
-        services.chartScreenExists = [] { return true; };
-        services.readMapState = [] {
+        launch.services.chartScreenExists = [] { return true; };
+        launch.services.readMapState = [] {
             brisel::MapStateSnapshot state;
             state.centerX = -11382300;
             state.centerY = 5024000;
             state.metersPerUnit = 1250.0f;
             return std::optional<brisel::MapStateSnapshot>(state);
         };
-        brisel::OrvaneMobileAppDelegate delegate(std::move(services));
-        host::Application::Shared().EnterBackground();
-        delegate.didEnterBackground();
-        ASSERT_TRUE(host::main_queue::runUntil(
-            [&] { return delegate.backgroundTask() == host::kInvalidBackgroundTask; },
-            std::chrono::seconds(20)));
+        bool saved = false;
+        bool appLook = false;
+        launch.afterSetup = [&](brisel::OrvaneMobileAppDelegate& delegate) {
+            // The first window shows the first page in the app's navigation
+            // controller, with the app's look.
+            const auto window = brisel::GetOrviWindows();
+            ASSERT_NE(window, nullptr);
+            const auto* navigation = dynamic_cast<brisel::OrviUINavigationController*>(
+                window->rootViewController().get());
+            ASSERT_NE(navigation, nullptr);
+            appLook = navigation->navigationBar().appearances().standard.has_value();
+            // The user pans and zooms, then leaves the app: the application's
+            // notification reaches the delegate, which saves in the background.
+            host::Application::Shared().ResignActive();
+            host::Application::Shared().EnterBackground();
+            saved = host::main_queue::runUntil(
+                [&] {
+                    return delegate.backgroundTask() == host::kInvalidBackgroundTask &&
+                           delegate.taskInBackgroundCompleted();
+                },
+                std::chrono::seconds(20));
+        };
+        ASSERT_EQ(brisel::RunBriselLaunch(launch), 0);
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(appLook);
+        EXPECT_EQ(engine.CallsStartingWith("configure"),
+                  std::vector<std::string>{"configure(beta)@main"});
+        EXPECT_EQ(engine.CallsStartingWith("start"), std::vector<std::string>{"start@main"});
+        EXPECT_EQ(engine.CallsStartingWith("checkAndRecoveryCoverage").size(), 1u);
+        EXPECT_TRUE(engine.CallsStartingWith("restoreTileCoverageWithPath").empty());
+        // The launch ended the app: no scene, no delegate left behind.
+        EXPECT_EQ(host::Application::Shared().Delegate(), nullptr);
+        EXPECT_EQ(brisel::GetOrviWindows(), nullptr);
     }
     host::Application::Shared().Reset();
 
@@ -84,7 +122,6 @@ TEST(BriselEndToEnd, SecondLaunchRestoresTheMapTheFirstSaved) {
               std::vector<std::string>{"setGeoCenter(-11382300,5024000)@main"});
     EXPECT_EQ(engine.CallsStartingWith("configure").size(), 1u);
     EXPECT_EQ(engine.CallsStartingWith("start").size(), 1u);
-    host::main_queue::runUntilIdle();
 }
 
 }  // namespace
