@@ -8,13 +8,16 @@
 
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_main_window.h"
+#include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_small_views.h"
+#include "app/ui/orvi_ui_appearance_config.h"
 #include "app/ui/orvi_ui_color.h"
 #include "app/ui/orvi_update_alerts.h"
 #include "host/gesture/host_touch_driver.h"
 #include "host/render/host_compositor.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/view/host_appearance.h"
 #include "host/window/host_window.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/image_compare.h"
@@ -105,10 +108,15 @@ TEST(ToolkitRender, ButtonColoursAndSizesBesideTheLabels) {
 TEST(ToolkitRender, FlexibleUpdateAlertOverTheFirstWindow) {
     host::ScopedVirtualClock clock;
     host::Font::setFixedMetricMode(false);
+    // The app's look, as the launch sets it, over the first window: a page in
+    // the app's navigation controller.
+    host::AppearanceRegistry::Shared().reset();
+    OrviUIAppearanceConfig::configureUIAppearance();
     auto window = std::make_shared<host::Window>(host::Rect{0, 0, 390, 844});
-    auto root = std::make_shared<host::ViewController>();
-    root->view()->setBackgroundColor(OrviUIColor::lightGrayColor());
-    window->setRootViewController(root);
+    auto page = std::make_shared<host::ViewController>();
+    page->setTitle("Brisel");
+    page->view()->setBackgroundColor(OrviUIColor::lightGrayColor());
+    window->setRootViewController(std::make_shared<OrviUINavigationController>(page));
     window->makeKeyAndVisible();
     SetMainWindowProvider([window] { return window; });
 
@@ -123,6 +131,7 @@ TEST(ToolkitRender, FlexibleUpdateAlertOverTheFirstWindow) {
     ASSERT_NE(image, nullptr);
     MatchReference(image, "toolkit_update_alert.png");
     SetMainWindowProvider({});
+    host::AppearanceRegistry::Shared().reset();
     host::main_queue::runUntilIdle();
 }
 
