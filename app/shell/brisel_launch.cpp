@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/settings/application_configurator.h"
 #include "app/shell/application_setup.h"
 #include "app/shell/application_setup_files.h"
 #include "app/shell/brisel_application.h"
@@ -11,6 +12,8 @@
 #include "app/ui/orvi_alert_controller.h"
 #include "host/bundle/host_bundle.h"
 #include "host/device/host_application_main.h"
+#include "host/device/host_device.h"
+#include "host/device/host_locale.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/services/host_dynamic_links.h"
 #include "host/store/host_settings_store.h"
@@ -57,6 +60,10 @@ int RunBriselLaunch(const BriselLaunch& launch) {
     const auto delegate = std::make_shared<EndOfSetup>();
     setup.setDelegate(delegate);
 
+    const ApplicationConfigurator configurator(launch.homeRoot, defaults,
+                                               host::CurrentLocale().usesMetricSystem,
+                                               host::Device::Current().IsPad());
+    OrvaneMobileAppDelegate::initialize(defaults, configurator);
     AppDelegateServices services = launch.services;
     services.defaults = &defaults;
     if (!services.showAlert) {

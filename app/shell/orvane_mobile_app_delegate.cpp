@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/settings/application_configurator.h"
 #include "app/ui/orvi_common_utilities.h"
 #include "app/ui/orvi_deep_links.h"
 #include "host/foundation/host_notification_center.h"
@@ -65,6 +66,11 @@ OrvaneMobileAppDelegate::OrvaneMobileAppDelegate(AppDelegateServices services)
 
 OrvaneMobileAppDelegate::~OrvaneMobileAppDelegate() {
     host::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void OrvaneMobileAppDelegate::initialize(host::SettingsStore& defaults,
+                                         const ApplicationConfigurator& configurator) {
+    defaults.RegisterDefaults(configurator.getDefaultValues());
 }
 
 bool OrvaneMobileAppDelegate::isUrlProvidedByShareExtension(const std::string& url) {

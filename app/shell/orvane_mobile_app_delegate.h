@@ -89,8 +89,15 @@ inline constexpr std::uint32_t kAppSupportedInterfaceOrientations = 30;
 // Badge, sound and alert.
 inline constexpr std::uint32_t kForegroundNotificationPresentation = 7;
 
+class ApplicationConfigurator;
+
 class OrvaneMobileAppDelegate {
 public:
+    // Before anything else runs: the configurator's fallbacks registered in
+    // the user defaults.
+    static void initialize(host::SettingsStore& defaults,
+                           const ApplicationConfigurator& configurator);
+
     explicit OrvaneMobileAppDelegate(AppDelegateServices services);
     ~OrvaneMobileAppDelegate();
     OrvaneMobileAppDelegate(const OrvaneMobileAppDelegate&) = delete;

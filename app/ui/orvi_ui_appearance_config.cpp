@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/settings/progress_table_view_cell.h"
 #include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_system_utilities.h"
 #include "app/ui/orvi_ui_color.h"
@@ -14,18 +15,6 @@
 #include "host/view/host_appearance.h"
 
 namespace brisel {
-
-ProgressTableViewCell::ProgressTableViewCell(std::string reuseIdentifier)
-    : host::TableViewCell(Style::Default, std::move(reuseIdentifier)),
-      progress_(std::make_shared<host::ProgressView>()) {
-    contentView().addSubview(progress_);
-}
-
-void ProgressTableViewCell::layoutSubviews() {
-    host::TableViewCell::layoutSubviews();
-    const host::Rect b = contentView().bounds();
-    progress_->setFrame({b.minX() + 16, b.maxY() - 10, b.width() - 32, progress_->barHeightPt});
-}
 
 namespace {
 

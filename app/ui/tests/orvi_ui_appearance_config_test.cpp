@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/settings/progress_table_view_cell.h"
 #include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_ui_appearance_config.h"
 #include "app/ui/orvi_ui_color.h"
@@ -102,8 +103,8 @@ TEST_F(AppearanceConfigTest, ProgressViewsTakeTheTiledImagesExceptInTheDownloads
 
     auto cell = std::make_shared<ProgressTableViewCell>("download");
     root->view()->addSubview(cell);
-    EXPECT_EQ(cell->progressView().trackImage, nullptr);
-    EXPECT_EQ(cell->progressView().progressImage, nullptr);
+    EXPECT_EQ(cell->progressBar().trackImage, nullptr);
+    EXPECT_EQ(cell->progressBar().progressImage, nullptr);
     // The cell itself takes the grey selected background.
     ASSERT_NE(cell->selectedBackgroundView(), nullptr);
     EXPECT_EQ(cell->selectedBackgroundView()->backgroundColor(), lumetta::CommonPalette::grey());
