@@ -1,14 +1,17 @@
 // Writes the seed corpora of the app's fuzz targets into fuzz/seeds: the
 // links the app is opened with, store lookup replies, and device identifier
-// archives made by the app's own archiver. The ZIP reader's seeds are the
+// archives and favourites lists made by the app's own archiver. The ZIP reader's seeds are the
 // engine writer's archives of the engine ZIP targets, copied.
 //   write_app_seeds <fuzz/seeds folder>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/shell/favorites_import.h"
 #include "app/shell/orvi_uuid.h"
 #include "host/archive/host_archiver.h"
 
@@ -61,6 +64,38 @@ bool Identifiers(const fs::path& folder) {
            WriteBytes(folder / "none", host::Archiver().ArchiveObject(none));
 }
 
+// A favourite as an old release archived it, under its class name of then.
+class OldFavorite final : public host::Archivable {
+public:
+    OldFavorite(std::string className, std::string name)
+        : className_(std::move(className)), name_(std::move(name)) {}
+    std::string ArchiveClassName() const override { return className_; }
+    void EncodeWithArchiver(host::ArchiveEncoder& encoder) const override {
+        encoder.EncodeString("itemName", name_);
+    }
+
+private:
+    std::string className_;
+    std::string name_;
+};
+
+bool Favorites(const fs::path& folder) {
+    const std::vector<std::shared_ptr<OldFavorite>> old = {
+        std::make_shared<OldFavorite>("OrviItemSavedDetailedInfo", "Harbour light"),
+        std::make_shared<OldFavorite>("OrviItemTalvekTideCurrent", "Tide station"),
+        std::make_shared<OldFavorite>("Photo", "Anchorage"),
+        std::make_shared<OldFavorite>("MarkerInfo", "Mooring")};
+    const std::vector<std::shared_ptr<brisel::FavoriteItem>> current = {
+        std::make_shared<brisel::FavoriteItem>(brisel::FavoriteItem::Kind::GeoStandard,
+                                               std::string("Buoy")),
+        std::make_shared<brisel::FavoriteItem>(brisel::FavoriteItem::Kind::AppMarker,
+                                               std::nullopt)};
+    return WriteBytes(folder / "old_names", host::Archiver().ArchiveObjects(old)) &&
+           WriteBytes(folder / "current", host::Archiver().ArchiveObjects(current)) &&
+           WriteBytes(folder / "empty",
+                      host::Archiver().ArchiveObjects(std::vector<std::shared_ptr<OldFavorite>>{}));
+}
+
 bool Archives(const fs::path& seeds) {
     std::error_code error;
     fs::create_directories(seeds / "host_zip_reader_fuzz", error);
@@ -82,7 +117,8 @@ int main(int argc, char** argv) {
     const fs::path seeds = argv[1];
     const bool ok = DeepLinks(seeds / "brisel_deep_link_fuzz") &&
                     StoreReplies(seeds / "brisel_store_reply_fuzz") &&
-                    Identifiers(seeds / "brisel_uuid_archive_fuzz") && Archives(seeds);
+                    Identifiers(seeds / "brisel_uuid_archive_fuzz") &&
+                    Favorites(seeds / "brisel_favorites_archive_fuzz") && Archives(seeds);
     if (!ok) std::fprintf(stderr, "write_app_seeds: cannot write into %s\n", argv[1]);
     return ok ? 0 : 1;
 }
