@@ -155,6 +155,9 @@ bool OrviDrawTextThread::abortCurrentDrawing() {
 }
 
 void OrviDrawTextThread::reportFinal(bool finished) {
+    // Drawing is over before the report can start the next drawing, so an
+    // abort from then on must not stop the context.
+    ended_.store(true);
     if (claimFinalReport()) {
         drawingThread_->postTextReport(finished, true, extents_);
     }
