@@ -35,6 +35,9 @@ struct HttpRequest {
     // platform's request time-out works (not a limit on the whole transfer).
     double timeoutSeconds = kHttpDefaultTimeoutSeconds;
     HttpCachePolicy cachePolicy = HttpCachePolicy::kUseProtocolCachePolicy;
+    // When false, a redirect answer (3xx with "Location") completes the task
+    // as the response, for a caller that decides on every hop itself.
+    bool followRedirects = true;
 
     HttpRequest() = default;
     explicit HttpRequest(std::string address) : url(std::move(address)) {}

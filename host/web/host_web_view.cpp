@@ -1,6 +1,9 @@
 #include "host/web/host_web_view.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "host/graphics/host_graphics_context.h"
@@ -24,6 +27,61 @@ std::string TitleOf(const std::string& body) {
 }
 
 Error Cancelled() { return Error(kUrlLoadingErrorDomain, kUrlLoadingCancelled, "cancelled"); }
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// One part of an absolute address, or nothing when it does not parse.
+std::optional<std::string> UrlPart(const std::string& url, CURLUPart what) {
+    CURLU* handle = curl_url();
+    if (handle == nullptr) return std::nullopt;
+    std::optional<std::string> part;
+    char* text = nullptr;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(handle, what, &text, 0) == CURLUE_OK && text != nullptr) {
+        part = text;
+    }
+    curl_free(text);
+    curl_url_cleanup(handle);
+    return part;
+}
+
+// The redirect's "Location" resolved against the address that answered it.
+std::optional<std::string> Resolve(const std::string& base, const std::string& location) {
+    CURLU* handle = curl_url();
+    if (handle == nullptr) return std::nullopt;
+    std::optional<std::string> resolved;
+    char* text = nullptr;
+    if (curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(handle, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) {
+        resolved = text;
+    }
+    curl_free(text);
+    curl_url_cleanup(handle);
+    return resolved;
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool DomainMatches(const std::string& host, const std::string& domain) {
+    if (domain.empty()) return false;
+    if (domain.front() != '.') return host == domain;
+    const std::string bare = domain.substr(1);
+    if (host == bare) return true;
+    return host.size() > domain.size() && host.ends_with(domain);
+}
+
+bool PathMatches(const std::string& path, const std::string& cookiePath) {
+    if (cookiePath.empty() || cookiePath == "/") return true;
+    if (!path.starts_with(cookiePath)) return false;
+    return path.size() == cookiePath.size() || cookiePath.back() == '/' ||
+           path[cookiePath.size()] == '/';
+}
 
 }  // namespace
 
@@ -71,24 +129,47 @@ void WebView::startLoad(HttpRequest request, std::uint64_t generation) {
     loading_ = true;
     lastRequest_ = request;
     if (auto delegate = delegate_.lock()) delegate->didStartProvisionalNavigation(*this);
+    fetchHop(std::move(request), generation, 0);
+}
+
+void WebView::failProvisional(const Error& error) {
+    loading_ = false;
+    if (auto delegate = delegate_.lock()) delegate->didFailProvisionalNavigation(*this, error);
+}
+
+void WebView::fetchHop(HttpRequest request, std::uint64_t generation, int redirects) {
+    // Every hop is its own request, so that each redirect meets the policy
+    // and carries the cookies of the host it goes to.
+    HttpRequest sent = request;
+    sent.followRedirects = false;
+    const HttpHeaders cookieFields =
+        HttpCookieStorage::RequestHeaderFields(HttpCookieStorage::Shared().cookiesForUrl(sent.url));
+    for (const auto& [name, value] : cookieFields) {
+        const auto own = sent.Header(name);
+        sent.SetHeader(name, own && !own->empty() ? *own + "; " + value : value);
+    }
     HttpSession& session = session_ != nullptr ? *session_ : HttpSession::Shared();
     std::weak_ptr<bool> alive = alive_;
-    auto task = session.DataTask(
-        request,
-        [this, alive, generation](const std::optional<HttpResponse>& response,
-                                  const std::string& body, const std::optional<Error>& error) {
-            main_queue::post([this, alive, generation, response, body, error] {
+    auto task =
+        session.DataTask(sent, [this, alive, generation, redirects, request = std::move(request)](
+                                   const std::optional<HttpResponse>& response,
+                                   const std::string& body, const std::optional<Error>& error) {
+            main_queue::post([this, alive, generation, redirects, request, response, body, error] {
                 if (alive.expired() || generation != generation_) return;
-                loading_ = false;
-                auto delegate = delegate_.lock();
                 if (error || !response) {
-                    Error failure(
+                    failProvisional(Error(
                         kUrlLoadingErrorDomain,
                         error ? error->code : static_cast<std::int64_t>(HttpErrorCode::kUnknown),
-                        error ? error->message : "no response");
-                    if (delegate) delegate->didFailProvisionalNavigation(*this, failure);
+                        error ? error->message : "no response"));
                     return;
                 }
+                const auto location = response->Header("Location");
+                if (IsRedirect(response->statusCode) && location) {
+                    followRedirect(request, *response, *location, generation, redirects);
+                    return;
+                }
+                loading_ = false;
+                auto delegate = delegate_.lock();
                 url_ = response->url;
                 body_ = body;
                 title_ = TitleOf(body);
@@ -98,6 +179,54 @@ void WebView::startLoad(HttpRequest request, std::uint64_t generation) {
             });
         });
     task->Resume();
+}
+
+void WebView::followRedirect(const HttpRequest& request, const HttpResponse& response,
+                             const std::string& location, std::uint64_t generation, int redirects) {
+    if (redirects >= kWebViewMaxRedirects) {
+        failProvisional(Error(kUrlLoadingErrorDomain,
+                              static_cast<std::int64_t>(HttpErrorCode::kHTTPTooManyRedirects),
+                              "too many redirects"));
+        return;
+    }
+    const auto target = Resolve(response.url.empty() ? request.url : response.url, location);
+    if (!target) {
+        failProvisional(Error(kUrlLoadingErrorDomain,
+                              static_cast<std::int64_t>(HttpErrorCode::kBadURL),
+                              "bad redirect address"));
+        return;
+    }
+    // The next hop keeps the page's own headers; a "see other", or a moved
+    // form submission, turns into a plain GET without its body.
+    HttpRequest next = request;
+    next.url = *target;
+    const bool toGet =
+        response.statusCode == 303 ||
+        ((response.statusCode == 301 || response.statusCode == 302) && request.method == "POST");
+    if (toGet && request.method != "HEAD") {
+        next.method = "GET";
+        next.body.clear();
+        std::erase_if(next.headers, [](const auto& field) {
+            return HttpHeaderNameEquals(field.first, "Content-Type") ||
+                   HttpHeaderNameEquals(field.first, "Content-Length");
+        });
+    }
+    std::weak_ptr<bool> alive = alive_;
+    auto proceed = [this, alive, generation, redirects, next](bool allow) mutable {
+        if (alive.expired() || generation != generation_) return;
+        if (!allow) {
+            failProvisional(Error(kWebKitErrorDomain, kWebKitFrameLoadInterruptedByPolicyChange,
+                                  "frame load interrupted"));
+            return;
+        }
+        lastRequest_ = next;
+        fetchHop(std::move(next), generation, redirects + 1);
+    };
+    if (auto delegate = delegate_.lock()) {
+        delegate->decidePolicy(*this, NavigationAction{next, true}, std::move(proceed));
+    } else {
+        proceed(true);
+    }
 }
 
 void WebView::stopLoading() {
@@ -159,6 +288,33 @@ void HttpCookieStorage::removeCookiesSinceDate(std::chrono::system_clock::time_p
 std::vector<HttpCookie> HttpCookieStorage::cookies() const {
     const std::lock_guard lock(mutex_);
     return cookies_;
+}
+
+std::vector<HttpCookie> HttpCookieStorage::cookiesForUrl(const std::string& url) const {
+    const auto host = UrlPart(url, CURLUPART_HOST);
+    if (!host) return {};
+    const std::string lowerHost = Lower(*host);
+    const std::string path = UrlPart(url, CURLUPART_PATH).value_or("/");
+    std::vector<HttpCookie> matching;
+    for (const HttpCookie& cookie : cookies()) {
+        if (DomainMatches(lowerHost, Lower(cookie.domain)) && PathMatches(path, cookie.path))
+            matching.push_back(cookie);
+    }
+    // Longer paths first, as a browser sends them.
+    std::stable_sort(
+        matching.begin(), matching.end(),
+        [](const HttpCookie& a, const HttpCookie& b) { return a.path.size() > b.path.size(); });
+    return matching;
+}
+
+HttpHeaders HttpCookieStorage::RequestHeaderFields(const std::vector<HttpCookie>& cookies) {
+    if (cookies.empty()) return {};
+    std::string value;
+    for (const HttpCookie& cookie : cookies) {
+        if (!value.empty()) value += "; ";
+        value += cookie.name + "=" + cookie.value;
+    }
+    return {{"Cookie", value}};
 }
 
 WebsiteDataStore& WebsiteDataStore::Default() {

@@ -14,10 +14,12 @@
 #include "host/view/host_view.h"
 
 // A scripted stand-in for the platform's web view. Each request is loaded
-// through the host HTTP client; every hop a page would make (the first
-// request, a link a test taps) is offered to the navigation policy first and
-// goes on only when allowed. The delegate hears start, commit, finish and
-// failures on the main queue. There is no JavaScript engine: evaluating
+// through the host HTTP client with its own headers and the matching cookies
+// of the shared cookie storage; every hop a page would make (the first
+// request, each redirect, a link a test taps) is offered to the navigation
+// policy first and goes on only when allowed. A redirect the policy refuses
+// fails the provisional navigation in the web kit's domain. The delegate hears start, commit,
+// finish and failures on the main queue. There is no JavaScript engine: evaluating
 // "document.body.innerHTML.toString()" answers the loaded body, any other
 // script is recorded. Draws as a plain page with its title.
 //
@@ -31,6 +33,10 @@ class WebView;
 inline constexpr const char* kUrlLoadingErrorDomain = "NSURLErrorDomain";
 inline constexpr std::int64_t kUrlLoadingCancelled = -999;
 inline constexpr const char* kBodyScript = "document.body.innerHTML.toString()";
+inline constexpr const char* kWebKitErrorDomain = "WKErrorDomain";
+inline constexpr std::int64_t kWebKitFrameLoadInterruptedByPolicyChange = 102;
+// Redirect hops one load follows before it fails with "too many redirects".
+inline constexpr int kWebViewMaxRedirects = 16;
 
 struct NavigationAction {
     HttpRequest request;
@@ -82,6 +88,10 @@ public:
 
 private:
     void startLoad(HttpRequest request, std::uint64_t generation);
+    void fetchHop(HttpRequest request, std::uint64_t generation, int redirects);
+    void failProvisional(const Error& error);
+    void followRedirect(const HttpRequest& request, const HttpResponse& response,
+                        const std::string& location, std::uint64_t generation, int redirects);
 
     HttpSession* session_;
     WeakDelegate<WebNavigationDelegate> delegate_;
@@ -111,6 +121,12 @@ public:
     // Every cookie created at or after since.
     void removeCookiesSinceDate(std::chrono::system_clock::time_point since);
     std::vector<HttpCookie> cookies() const;
+    // The cookies to send to url: a domain starting with "." matches that
+    // host and its subdomains, any other only that host (names compare
+    // without case); the path matches itself and what lies below it.
+    std::vector<HttpCookie> cookiesForUrl(const std::string& url) const;
+    // The "Cookie" header for these cookies; no field when there are none.
+    static HttpHeaders RequestHeaderFields(const std::vector<HttpCookie>& cookies);
 
 private:
     mutable std::mutex mutex_;

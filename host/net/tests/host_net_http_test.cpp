@@ -281,6 +281,25 @@ TEST_F(HostHttp, Redirect_ToHttpIsFollowedButOtherSchemesAreRefused) {
     }
 }
 
+TEST_F(HostHttp, Redirect_NotFollowedWhenAskedAnswersTheRedirectItself) {
+    TestServer server([](const ReceivedRequest& r) {
+        if (r.target == "/moved")
+            return Reply{"HTTP/1.1 302 Found\r\nLocation: /here\r\nContent-Length: 4\r\n\r\ngone"};
+        return Reply{Ok("arrived")};
+    });
+    HttpSession session;
+    HttpRequest request(server.Url("/moved"));
+    request.followRedirects = false;
+    const DataResult hop = Fetch(session, request);
+    ASSERT_FALSE(hop.error);
+    ASSERT_TRUE(hop.response);
+    EXPECT_EQ(hop.response->statusCode, 302);
+    EXPECT_EQ(hop.response->url, server.Url("/moved"));
+    EXPECT_EQ(hop.response->Header("location"), "/here");
+    EXPECT_EQ(hop.body, "gone");
+    ASSERT_EQ(server.Requests().size(), 1u);
+}
+
 TEST_F(HostHttp, NonHttpAddress_IsRefusedWithoutTransfer) {
     HttpSession session;
     for (const char* url :
