@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <variant>
@@ -24,9 +23,7 @@
 #include "host/runloop/host_main_queue.h"
 #include "host/runloop/host_run_loop.h"
 #include "host/view/host_layer.h"
-#include "tests/support/fixture_files.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/host_reference_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -329,24 +326,8 @@ TEST_F(RootBackgroundTest, Render_MapViewShowsTheBackgroundGrid) {
     options.scale = 2;
     const host::ImageRef image = host::RenderView(*view, options);
     ASSERT_NE(image, nullptr);
-    const host::ImageRef rgba = image->rgba();
-    const std::filesystem::path reference =
-        testsupport::SourcePath("engine/api/map/tests/data/orvi_map_view_grid.png");
-    if (testsupport::UpdatingReferences()) {
-        std::filesystem::create_directories(reference.parent_path());
-        ASSERT_TRUE(image->writePNG(reference.string()));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    const host::ImageRef expected = host::Image::fromFile(reference.string());
-    ASSERT_NE(expected, nullptr) << "no reference image " << reference
-                                 << " (scripts/update-references writes one)";
-    ASSERT_EQ(expected->pixelWidth(), image->pixelWidth());
-    ASSERT_EQ(expected->pixelHeight(), image->pixelHeight());
-    const testsupport::ImageDiff diff =
-        testsupport::CompareRgba(rgba->pixels().data(), expected->rgba()->pixels().data(),
-                                 image->pixelWidth(), image->pixelHeight(), 4);
-    EXPECT_TRUE(diff.Matches(0)) << diff.Describe();
+    testsupport::ExpectImageMatchesReference(
+        image, "engine/api/map/tests/data/orvi_map_view_grid.png", 4, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,11 +24,9 @@
 #include "host/text/host_font.h"
 #include "host/text/host_text_layout.h"
 #include "host/view/host_layer.h"
-#include "tests/support/fixture_files.h"
 #include "tests/support/gate.h"
 #include "tests/support/generous_wait.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/host_reference_image.h"
 
 namespace {
 
@@ -486,25 +482,8 @@ TEST_F(TextLayerTest, Render_LabelsAboveTheTilesInTheMapView) {
     ASSERT_NE(thread_->textLayer()->contents(), nullptr);
     EXPECT_EQ(manager_->container->layer().sublayers().back(), thread_->textLayer());
 
-    const host::ImageRef image = host::RenderView(*view);
-    ASSERT_NE(image, nullptr);
-    const std::filesystem::path reference =
-        testsupport::SourcePath("engine/api/map/tests/data/orvi_text_layer.png");
-    if (testsupport::UpdatingReferences()) {
-        std::filesystem::create_directories(reference.parent_path());
-        ASSERT_TRUE(image->writePNG(reference.string()));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    const host::ImageRef expected = host::Image::fromFile(reference.string());
-    ASSERT_NE(expected, nullptr) << "no reference image " << reference
-                                 << " (scripts/update-references writes one)";
-    ASSERT_EQ(expected->pixelWidth(), image->pixelWidth());
-    ASSERT_EQ(expected->pixelHeight(), image->pixelHeight());
-    const testsupport::ImageDiff diff =
-        testsupport::CompareRgba(image->rgba()->pixels().data(), expected->rgba()->pixels().data(),
-                                 image->pixelWidth(), image->pixelHeight(), 8);
-    EXPECT_TRUE(diff.Matches(image->pixels().size() / 4 / 500)) << diff.Describe();
+    testsupport::ExpectImageMatchesReference(host::RenderView(*view),
+                                             "engine/api/map/tests/data/orvi_text_layer.png");
 }
 
 }  // namespace
