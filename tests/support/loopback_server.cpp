@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +72,10 @@ TestCertificate::~TestCertificate() {
 LoopbackServer::LoopbackServer(Handler handler, const TestCertificate* tls)
     : handler_(std::move(handler)) {
     if (tls != nullptr) {
+        // OpenSSL writes through plain write(): a client that hangs up while a
+        // reply is on its way would otherwise kill the whole test program with
+        // SIGPIPE instead of failing the one write.
+        std::signal(SIGPIPE, SIG_IGN);
         ctx_ = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(ctx_, tls->cert);
         SSL_CTX_use_PrivateKey(ctx_, tls->key);
