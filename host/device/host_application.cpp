@@ -87,7 +87,7 @@ std::vector<std::string> Application::ExpiredBackgroundTasks() const {
 
 Duration Application::BackgroundTimeRemaining() const {
     std::lock_guard lock(mutex_);
-    if (state_ != ApplicationState::kBackground) return kBackgroundTimeAllowance;
+    if (state_ != ApplicationState::kBackground) return kUnboundedBackgroundTime;
     if (backgroundTimeUsedUp_) return Duration(0);
     return std::max(Duration(0), backgroundDeadline_ - now());
 }
@@ -184,9 +184,9 @@ void Application::EnterBackground() {
         std::lock_guard lock(mutex_);
         state_ = ApplicationState::kBackground;
         backgroundTimeUsedUp_ = false;
-        backgroundDeadline_ = now() + kBackgroundTimeAllowance;
+        backgroundDeadline_ = now() + backgroundAllowance_;
         expiry_.cancel();
-        expiry_ = RunLoop::main().postAfter(kBackgroundTimeAllowance, [this] { Expire(); });
+        expiry_ = RunLoop::main().postAfter(backgroundAllowance_, [this] { Expire(); });
     }
     Post(kApplicationDidEnterBackgroundNotification);
 }
@@ -208,10 +208,16 @@ void Application::ReceiveMemoryWarning() { Post(kApplicationDidReceiveMemoryWarn
 
 void Application::SystemTimeZoneChanged() { Post(kSystemTimeZoneDidChangeNotification); }
 
+void Application::SetBackgroundTimeAllowance(Duration allowance) {
+    std::lock_guard lock(mutex_);
+    backgroundAllowance_ = allowance;
+}
+
 void Application::Reset() {
     std::shared_ptr<ApplicationDelegate> old;
     std::lock_guard lock(mutex_);
     old.swap(delegate_);  // released after the lock (declared before it)
+    backgroundAllowance_ = kBackgroundTimeAllowance;
     schemes_ = {"http", "https", "mailto", "tel"};
     opened_.clear();
     tasks_.clear();

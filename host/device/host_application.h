@@ -44,8 +44,12 @@ enum class ApplicationState : int { kActive = 0, kInactive = 1, kBackground = 2 
 
 using BackgroundTaskId = std::uint64_t;
 inline constexpr BackgroundTaskId kInvalidBackgroundTask = 0;
-// How long background tasks may run once the app is in the background.
+// How long background tasks may run once the app is in the background,
+// unless a test set another allowance.
 inline constexpr Duration kBackgroundTimeAllowance = std::chrono::seconds(30);
+// The time remaining while the app is in front: unbounded, as the system
+// reports it.
+inline constexpr Duration kUnboundedBackgroundTime = Duration::max();
 
 // Lock order: the application's mutex only; handlers and observers run without it.
 class Application {
@@ -69,8 +73,11 @@ public:
     std::size_t BackgroundTaskCount() const;
     // Names of tasks that were still running when their time ran out.
     std::vector<std::string> ExpiredBackgroundTasks() const;
-    // Time left in the background; kBackgroundTimeAllowance while in front.
+    // Time left in the background; kUnboundedBackgroundTime while in front.
     Duration BackgroundTimeRemaining() const;
+    // The allowance of the next stays in the background (Reset restores
+    // kBackgroundTimeAllowance).
+    void SetBackgroundTimeAllowance(Duration allowance);
 
     void SetIconBadgeNumber(long number);
     long IconBadgeNumber() const;
@@ -116,6 +123,7 @@ private:
     std::vector<std::string> expired_;
     bool backgroundTimeUsedUp_ = false;
     Clock::TimePoint backgroundDeadline_{};
+    Duration backgroundAllowance_ = kBackgroundTimeAllowance;
     PerformToken expiry_;
     long badge_ = 0;
     bool idleTimerDisabled_ = false;
