@@ -6,6 +6,7 @@
 # go, so every source of such a pair but the first is listed, not only those
 # that share a batch today. scripts/unity_clashes lists the missing ones.
 set(QUENMAR_UNITY_SKIP
+  app/shell/push_notification_permission_page.cpp
   engine/chartlib/raster/gr_line_styles.cpp
   engine/chartlib/raster/gr_rotation.cpp
   engine/chartlib/reader/ch2_feature.cpp
