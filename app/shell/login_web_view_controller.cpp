@@ -24,9 +24,7 @@ constexpr double kPageTimeoutS = 60;
 }  // namespace
 
 LoginWebViewController::LoginWebViewController(LoginWebServices services)
-    : services_(std::move(services)) {
-    setTitle("LoginWebViewControllerID");
-}
+    : services_(std::move(services)) {}
 
 LoginWebViewController::~LoginWebViewController() {
     host::NotificationCenter::defaultCenter().removeObserver(this);
