@@ -166,8 +166,11 @@ constexpr std::array<std::array<const char*, 3>, 9> kServiceUrls = {{
      "https://sonar-beta.quenmar-services.net/sls/", "https://sonar.quenmar-services.net/sls/"},
 }};
 
-// The well-known public address the reachability monitor probes first.
-constexpr const char* kPrimaryProbeHost = "www.example.com";
+// The bundle's setting of the address the reachability monitor watches and
+// probes first (a well-known public web address chosen at deployment).
+// Without it the monitor watches and probes the main server alone: the
+// engine names no public host of its own.
+constexpr const char* kPrimaryProbeHostInfoKey = "OrviReachabilityProbeHost";
 
 // The user-data archive: where the user can reach it, so it is read with
 // type-checked decoding only, and no bigger than a real one gets.
@@ -429,8 +432,14 @@ void Quenmar::start() {
     center.addObserver(&f, host::kSystemTimeZoneDidChangeNotification, nullptr,
                        [](const host::Notification&) { host::TimeZone::SetSystem(std::nullopt); });
     // 27.
-    m.reachability = QuenmarHooks::create<Reachability, std::string, std::vector<std::string>>(
-        kPrimaryProbeHost, std::vector<std::string>{getServerUrlForReachability()});
+    std::string probeHost = host::Bundle::Main().InfoValue(kPrimaryProbeHostInfoKey).value_or("");
+    std::vector<std::string> retry{getServerUrlForReachability()};
+    if (probeHost.empty()) {
+        probeHost = retry.front();
+        retry.clear();
+    }
+    m.reachability =
+        QuenmarHooks::create<Reachability, std::string, std::vector<std::string>>(probeHost, retry);
     // 28.
     for (const char* key :
          {"lsdActive", "lsdEnable", "lsdColorScale", "lsdUpdatingEnable", "ARMaskEnable"}) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/map/orvi_concurrent_ui_status_flow_handler.h"
 #include "engine/api/map/orvi_map_view_layer_factory.h"
+#include "engine/api/map/reachability.h"
 
 // The map manager (orvi_map_manager.h).
 class OrviMapManager;
@@ -17,19 +19,6 @@ class OrviRemoteConfigurationManager {
 public:
     virtual ~OrviRemoteConfigurationManager() = default;
     virtual void requestConfiguration() = 0;
-};
-
-// Made with the primary probe host and the list of reachability addresses.
-class Reachability {
-public:
-    virtual ~Reachability() = default;
-    // 0 not reachable; any other value reachable.
-    virtual std::int32_t currentReachabilityStatus() const = 0;
-};
-
-class OrviConcurrentUIStatusFlowHandler {
-public:
-    virtual ~OrviConcurrentUIStatusFlowHandler() = default;
 };
 
 // The notification the reachability monitor posts on the main queue when the

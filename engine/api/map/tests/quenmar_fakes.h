@@ -134,7 +134,10 @@ struct FakeConnections : OrviConnectionsController {
     std::shared_ptr<OrviSocialController> social = std::make_shared<Plain<OrviSocialController>>();
 };
 
+// A monitor with no watch (an empty host name makes none) and no addresses to
+// probe, whose status the test sets.
 struct FakeReachability : Reachability {
+    FakeReachability() : Reachability("", {}) {}
     std::int32_t currentReachabilityStatus() const override { return status; }
     std::int32_t status = 0;
 };

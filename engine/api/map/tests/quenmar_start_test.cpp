@@ -108,9 +108,9 @@ TEST_F(FacadeTest, StartMakesTheServicesInOrder) {
         EXPECT_TRUE(Quenmar::getBannerUserProfileManagerInstance());
         EXPECT_FALSE(Quenmar::getWeatherManagerIstance());  // "weatherMode" is off
         EXPECT_EQ(services->aisMmsi, "247123456");
-        EXPECT_EQ(services->reachabilityHost, "www.example.com");
-        ASSERT_EQ(services->reachabilityAddresses.size(), 1u);
-        EXPECT_EQ(services->reachabilityAddresses[0], Quenmar::getServerUrlForReachability());
+        // No probe host set in the bundle: the main server is watched alone.
+        EXPECT_EQ(services->reachabilityHost, Quenmar::getServerUrlForReachability());
+        EXPECT_TRUE(services->reachabilityAddresses.empty());
         EXPECT_NE(std::find(Log().begin(), Log().end(), "installer delegate set"), Log().end());
         EXPECT_NE(std::find(Log().begin(), Log().end(), "request configuration"), Log().end());
         EXPECT_NE(std::find(Log().begin(), Log().end(), "mask stop"), Log().end());
