@@ -10,16 +10,11 @@
 
 #include "engine/api/map/orvi_concurrent_ui_status_flow_handler.h"
 #include "engine/api/map/orvi_map_view_layer_factory.h"
+#include "engine/api/map/orvi_remote_configuration_manager.h"
 #include "engine/api/map/reachability.h"
 
 // The map manager (orvi_map_manager.h).
 class OrviMapManager;
-
-class OrviRemoteConfigurationManager {
-public:
-    virtual ~OrviRemoteConfigurationManager() = default;
-    virtual void requestConfiguration() = 0;
-};
 
 // The notification the reachability monitor posts on the main queue when the
 // internet connection comes or goes.

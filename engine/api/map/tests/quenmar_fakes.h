@@ -183,7 +183,10 @@ struct FakeGeoStandard : OrviItemGeoStandard {
 };
 
 struct FakeRemoteConfiguration : OrviRemoteConfigurationManager {
-    void requestConfiguration() override { Log().push_back("request configuration"); }
+    bool requestConfiguration() override {
+        Log().push_back("request configuration");
+        return true;
+    }
 };
 
 struct FakeMapManager : OrviMapManager {
