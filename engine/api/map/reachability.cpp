@@ -95,6 +95,9 @@ void Reachability::startNotifier(const std::string& hostName) {
             // The system makes no watch for an empty name.
             if (hostName.empty()) return;
             reachabilityRef = hostName;
+            // Without the kernel's messages the state changes only when
+            // someone refreshes it; a failed start leaves that possible.
+            (void)mMonitor.StartWatching();
         }
         link = mLink;
     }
