@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/features/orvi_item_geo.h"
+
 class OrviSearchManager {
 public:
     virtual ~OrviSearchManager() = default;
@@ -23,10 +25,13 @@ public:
                                             const std::string& uploadSourcePath) = 0;
 };
 
-// Adds the community-content chart (its folders and dump file); the start
-// calls it once. Registered with the facade as its own hook.
-class OrviItemGeoStandard {
+// A chart feature as a plain map item. Its hook object also adds the
+// community-content chart (its folders and dump file) once at the start;
+// the community side supplies that through the hook's subclass, the plain
+// item adds nothing.
+class OrviItemGeoStandard : public OrviItemGeo {
 public:
-    virtual ~OrviItemGeoStandard() = default;
-    virtual void addUgcChart() = 0;
+    OrviItemGeoStandard() = default;
+    explicit OrviItemGeoStandard(const Orvane::OrvFeatureInfo& info) : OrviItemGeo(info) {}
+    virtual void addUgcChart();
 };

@@ -1,0 +1,50 @@
+#pragma once
+// Information on one chart feature as searches and quick info hand it out:
+// name, category text and id, the feature's address (URL text) and its
+// position in map metres and in geographic coordinates. Lists of these are
+// owned by whoever asked; each element is freed through its virtual
+// destructor.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/foundation/geo/orv_geo_point.h"
+
+namespace Orvane {
+
+class OrvFeatureInfo {
+public:
+    // Tide and current stations among the category ids.
+    static constexpr std::int32_t kTideStationCategory = 259;
+    static constexpr std::int32_t kCurrentStationCategory = 260;
+
+    OrvFeatureInfo() = default;
+    virtual ~OrvFeatureInfo() = default;
+
+    void SetUrl(std::string url) { mUrl = std::move(url); }
+    void SetName(std::string name) { mName = std::move(name); }
+    void SetCategory(std::string category) { mCategory = std::move(category); }
+    void SetCategoryID(std::int32_t id) { mCategoryId = id; }
+    void SetMore(bool more) { mMore = more; }
+
+    const std::string& GetUrl() const { return mUrl; }
+    const std::string& GetName() const { return mName; }
+    const std::string& GetCategory() const { return mCategory; }
+    std::int32_t GetCategoryID() const { return mCategoryId; }
+    bool GetMore() const { return mMore; }
+    double GetGeoPositionX() const { return mGeoPosition.x; }
+    double GetGeoPositionY() const { return mGeoPosition.y; }
+
+    // Map metres and geographic coordinates, set directly by the finders.
+    OrvGeoPoint mPosition;
+    OrvGeoPoint mGeoPosition;
+
+private:
+    std::string mUrl;
+    std::string mName;
+    std::string mCategory;
+    std::int32_t mCategoryId = 0;
+    bool mMore = true;
+};
+
+}  // namespace Orvane

@@ -1,0 +1,40 @@
+#pragma once
+// Chart features as map items of the programming interface, made from a
+// feature record of a search or a quick info: the plain kind and the tide
+// and current station kind. A copy of the record's fields is kept; the
+// record itself may go.
+
+#include <cstdint>
+#include <string>
+
+namespace Orvane {
+class OrvFeatureInfo;
+}
+
+class OrviItemGeo {
+public:
+    OrviItemGeo() = default;
+    explicit OrviItemGeo(const Orvane::OrvFeatureInfo& info);
+    virtual ~OrviItemGeo() = default;
+
+    const std::string& name() const { return mName; }
+    const std::string& category() const { return mCategory; }
+    std::int32_t categoryId() const { return mCategoryId; }
+    const std::string& url() const { return mUrl; }
+    double longitude() const { return mLongitude; }
+    double latitude() const { return mLatitude; }
+
+private:
+    std::string mName;
+    std::string mCategory;
+    std::int32_t mCategoryId = 0;
+    std::string mUrl;
+    double mLongitude = 0.0;
+    double mLatitude = 0.0;
+};
+
+// A tide or current station (categories 259 and 260).
+class OrviItemGeoTideCurrent : public OrviItemGeo {
+public:
+    explicit OrviItemGeoTideCurrent(const Orvane::OrvFeatureInfo& info) : OrviItemGeo(info) {}
+};
