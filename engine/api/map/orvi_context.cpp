@@ -5,6 +5,7 @@
 
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_settings.h"
+#include "engine/api/map/orvi_search_module.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
@@ -15,6 +16,7 @@
 #include "engine/draw/orv_drawer_mask.h"
 #include "engine/draw/orv_layer_drawer.h"
 #include "engine/draw/orv_vector_layer_drawer.h"
+#include "engine/features/orv_search.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
@@ -102,6 +104,7 @@ OrviContext::OrviContext(std::int32_t width, std::int32_t height,
 
 OrviContext::~OrviContext() {
     // Everything that refers to the engine context goes before it.
+    ReleaseSearches();
     mLayerDrawerComposerAP.reset();
     mLayerDrawerComposer.reset();
     maskGenerator.reset();
@@ -129,6 +132,7 @@ void OrviContext::ReleaseDrawer() {
 }
 
 void OrviContext::resetContext() {
+    ReleaseSearches();
     ReleaseDrawer();
     mTile.reset();
     mOwner.reset();

@@ -10,7 +10,7 @@
 // the action queue's lock. A context is used by one owner at a time;
 // orvDraw_StopDrawing is the one call meant for another thread.
 //
-// Searches, quick info and the chart-detail lists are not built here.
+// Quick info and the chart-detail lists are not built here.
 
 #include <cstdint>
 #include <map>
@@ -37,8 +37,18 @@ class MaskGenerator;
 class VectorLayerDrawer;
 }  // namespace Orvane::OrvDrawer
 
+namespace Orvane {
+class OrvFeatureInfo;
+class OrvSearch;
+template <class T>
+class OrvList;
+}  // namespace Orvane
+
 class OrviContext;
 class OrviFishingRange;
+class OrviSearchModule;
+class OrviSearchModuleResultsProtocol;
+struct OrviCategory;
 
 // What a context tells its owner; every method is optional.
 class OrviContextOwner {
@@ -271,7 +281,53 @@ public:
     void setImageSourceForTests(Velmarsh::Daz::Image::Image* image) { mImageForTests = image; }
     void setMaskSourceForTests(Velmarsh::Daz::Image::Image* mask) { mMaskForTests = mask; }
 
+    // Chart searches (orvi_context_search.cpp). Without the search object
+    // each does nothing and answers 0 or an empty list. Texts passed as
+    // null search as empty ones; points are truncated toward zero.
+    void orvSearch_Create();
+    void orvSearch_CreateWithMaxResults(std::uint32_t maxResults);
+    void orvSearch_SetTypeOfSearch(std::int32_t type);
+    void orvSearch_SetMaxResults(std::int32_t maxResults);
+    void orvSearch_GetCategoryListWithFilter(std::int32_t groupFilter,
+                                             Orvane::OrvList<std::string>& list);
+    void orvSearch_GetCategoryListinList(Orvane::OrvList<std::string>& list);
+    void orvSearch_Search(const std::string* text, const std::string* category,
+                          const Orvane::OrvGeoPoint& point, std::int32_t radius,
+                          Orvane::OrvList<Orvane::OrvFeatureInfo*>& list);
+    // The background search: made anew with its worker started; its
+    // results go to the delegate on the worker thread.
+    void orvSearchModule_CreateWithDelegate(
+        std::weak_ptr<OrviSearchModuleResultsProtocol> delegate);
+    // A non-empty category is replaced by its name in the category
+    // dictionary when that has it.
+    void orvSearchModule_Search(const std::string* text, const std::string* category,
+                                const Orvane::OrvGeoPoint& point, std::int32_t radius);
+    void orvSearchModule_ResetDelegate();
+    void orvSearchModule_SuspendSearch();
+    void orvSearchModule_ResumeSearch();
+    void orvSearchModule_AbortSearch();
+    void orvSearchModule_SetSearchType(std::int32_t type);
+    void orvSearchModule_SetMaxResults(std::uint32_t maxResults);
+    std::int32_t orvSearchModule_getSearchType() const;
+    void orvSearchModule_GetCategoryListinList(Orvane::OrvList<std::string>& list);
+    void orvSearchModule_GetCategoryListWithFilter(std::int32_t groupFilter,
+                                                   Orvane::OrvList<std::string>& list);
+    // The categories in English with their icons, in the module's order.
+    // The English list is asked for directly: the engine's language is not
+    // switched, so text drawn meanwhile on other threads keeps its language.
+    std::vector<OrviCategory> orvSearchModule_GetCategoryListArray();
+    // The icon of a category text; "Shops" depends on the map manager's mode.
+    static std::string categoryIconName(const std::string& category,
+                                        std::int32_t mapManagerApplicationMode);
+    // The map manager's application mode as the map manager last announced
+    // it (0 until it does).
+    static void setMapManagerApplicationMode(std::int32_t mode);
+    static std::int32_t mapManagerApplicationMode();
+    bool hasSearch() const { return orvSearch != nullptr; }
+    bool hasSearchModule() const { return orvSearchModule != nullptr; }
+
 private:
+    void ReleaseSearches();
     void Report(std::int32_t code);
     Velmarsh::Daz::Image::Image* DrawerImage();
     void ApplyParametersAndSettings();
@@ -294,6 +350,8 @@ private:
     // The composition bitmap, and the engine's 32-bit image over its memory.
     OrviBitmap32 mLayerComposerBitmap;
     std::unique_ptr<Orvane::OrvImage> composedLayerImage;
+    std::unique_ptr<Orvane::OrvSearch> orvSearch;
+    std::unique_ptr<OrviSearchModule> orvSearchModule;
     std::uint32_t mTopdownIndex = 0;
     bool mSatelliteEnabled = false;
     std::int32_t mWidth;
