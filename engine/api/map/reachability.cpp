@@ -88,7 +88,6 @@ bool Reachability::getReachabilityRef() const {
 }
 
 void Reachability::startNotifier(const std::string& hostName) {
-    std::shared_ptr<WatchLink> link;
     {
         std::lock_guard lock(mWatchLock);
         if (!reachabilityRef) {
@@ -99,17 +98,17 @@ void Reachability::startNotifier(const std::string& hostName) {
             // someone refreshes it; a failed start leaves that possible.
             (void)mMonitor.StartWatching();
         }
-        link = mLink;
+        // Joined before the current state is read, so that a change between
+        // the two is heard rather than lost.
+        if (mObserverToken) mMonitor.RemoveObserver(*mObserverToken);
+        mObserverToken = mMonitor.AddObserver([link = mLink](const host::NetworkState& state) {
+            // Held while the owner handles it, so the owner cannot go meanwhile.
+            std::lock_guard hold(link->mutex);
+            if (link->owner != nullptr) link->owner->networkChanged(state);
+        });
     }
     orvReachability->NetworkStatusDidChange(
         networkStatusForFlags(flagsForState(mMonitor.CurrentState())));
-    std::lock_guard lock(mWatchLock);
-    if (mObserverToken) mMonitor.RemoveObserver(*mObserverToken);
-    mObserverToken = mMonitor.AddObserver([link](const host::NetworkState& state) {
-        // Held while the owner handles it, so the owner cannot go meanwhile.
-        std::lock_guard hold(link->mutex);
-        if (link->owner != nullptr) link->owner->networkChanged(state);
-    });
 }
 
 void Reachability::stopNotifier() {
