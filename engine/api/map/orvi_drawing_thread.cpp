@@ -15,6 +15,7 @@
 #include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/runloop/host_thread.h"
+#include "host/view/host_color.h"
 #include "host/view/host_layer.h"
 
 namespace {
@@ -283,6 +284,14 @@ void OrviDrawTileOperation::draw(const GridElementRef& e, std::uint64_t version)
         drawingThread_->unLoadTiles(*context_);
         drawingThread_->drawTileDidFinishCriticalSection();
     }
+    // Nothing drawn without a stop (no chart covers the tile): the element
+    // ends with a clear tile over the background. Drawing it again would
+    // come back with nothing every time, and the pass would never end.
+    const bool nothingDrawn = !image && !isCancelled();
+    if (nothingDrawn) {
+        image = host::Image::filled(std::max(1, context_->width()), std::max(1, context_->height()),
+                                    host::Color::clearColor());
+    }
     if (image && !isCancelled()) {
         std::shared_ptr<MapTile> tile = drawingThread_->getReusableTile();
         tile->ts_contents = image;
@@ -294,7 +303,9 @@ void OrviDrawTileOperation::draw(const GridElementRef& e, std::uint64_t version)
         tile->version = version;
         if (!isCancelled() && version == manager.getDBVersion()) {
             const std::shared_ptr<OrviMapTileCache> cache = manager.tileCache();
-            if (e->useCache && cache && cache->enableMapCaching()) {
+            // A clear tile stays out of the cache: charts installed later
+            // must not find it there.
+            if (!nothingDrawn && e->useCache && cache && cache->enableMapCaching()) {
                 cache->saveContentOfTile(*tile);
             }
             std::shared_ptr<MapTile> previous;
@@ -371,6 +382,10 @@ OrviDrawingThread::~OrviDrawingThread() {
     for (const auto& operation : tilesDrawQueue_.operations()) {
         operation->cancel();
     }
+    // A stop leaves the queue suspended, and a suspended queue finishes the
+    // cancelled operations only when something wakes it: resuming does, so
+    // the wait below never outlasts the drawings still running.
+    tilesDrawQueue_.setSuspended(false);
     (void)tilesDrawQueue_.waitUntilAllOperationsAreFinished(std::chrono::minutes(5));
 }
 

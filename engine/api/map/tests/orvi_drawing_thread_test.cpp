@@ -190,6 +190,40 @@ TEST_F(DrawingThreadTest, SecondPassReadsEveryTileFromTheCache) {
     }
 }
 
+// Where no chart covers a tile the drawer draws nothing: each element ends
+// with a clear tile kept out of the cache, and the pass finishes, drawing
+// every element once; the next pass over the same square draws them again.
+TEST_F(DrawingThreadTest, TilesThatDrawNothingEndClearAndThePassFinishes) {
+    testsupport::TempDir dir;
+    manager_.cache = OrviMapTileCache::create(dir.path().string(), 100, true, nullptr);
+    thread_->setTileDrawFunction(
+        [this](OrviContext&, const GridElement&, const std::function<bool()>&) -> host::ImageRef {
+            ++draws_;
+            return nullptr;
+        });
+    const OrviMercatorSquare square{{100000, 100000}, 2 * 10582};
+    Pass(square);
+    Settle();
+    EXPECT_EQ(manager_.finished, 1);
+    EXPECT_EQ(manager_.aborted, 0);
+    const auto elements = thread_->tilesGrid().currentElements();
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(draws_.load(), static_cast<int>(elements.size()));
+    for (const auto& e : elements) {
+        EXPECT_EQ(e->status, kGridDone);
+        ASSERT_NE(e->tile, nullptr);
+        ASSERT_NE(e->tile->contents(), nullptr);
+        EXPECT_TRUE(e->tile->contents()->pixelAt(0, 0).isClear());
+    }
+    EXPECT_EQ(thread_->getFreeContextCount(), 2);
+    ASSERT_TRUE(manager_.cache->waitUntilIdle(testsupport::kGenerousWait));
+    thread_->suspendAndClearMap();
+    Settle();
+    Pass(square);
+    Settle();
+    EXPECT_EQ(draws_.load(), 2 * static_cast<int>(elements.size()));
+}
+
 TEST_F(DrawingThreadTest, OperationsAbortedBeforeStartReportOnceAndLendNoContextTwice) {
     thread_->suspendForSetNewExtent(OrviMercatorSquare{{0, 0}, 2 * 10582}, 0, 0);
     // Every look-up is queued but none starts.
