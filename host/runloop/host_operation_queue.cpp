@@ -83,13 +83,18 @@ std::shared_ptr<Operation> OperationQueue::addBlock(std::function<void()> body) 
 }
 
 void OperationQueue::cancelAllOperations() {
-    std::lock_guard lock(mutex_);
-    for (const auto& operation : waiting_) {
-        operation->cancel();
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& operation : waiting_) {
+            operation->cancel();
+        }
+        for (const auto& operation : running_) {
+            operation->cancel();
+        }
     }
-    for (const auto& operation : running_) {
-        operation->cancel();
-    }
+    // Cancelled waiting operations finish without a slot, even in a
+    // suspended or full queue, once a worker looks at them.
+    workAvailable_.notify_all();
 }
 
 bool OperationQueue::waitUntilAllOperationsAreFinished(Duration realTimeout) {
