@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/shell/units_sources.h"
 #include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/api/map/quenmar_periphery_hooks.h"
 #include "host/runloop/host_main_queue.h"
 
 namespace brisel {
@@ -26,16 +29,32 @@ public:
     void configure(const std::string& developerConfiguration) override {
         Quenmar::configure(developerConfiguration);
     }
-    // The facade has no coverage database yet: nothing to flush or restore.
-    void checkAndRecoveryCoverage() override {}
-    bool restoreTileCoverageWithPath(const std::string&) override { return false; }
-    void start() override { Quenmar::start(); }
+    void checkAndRecoveryCoverage() override { Quenmar::checkAndRecoveryCoverage(); }
+    bool restoreTileCoverageWithPath(const std::string& path) override {
+        return Quenmar::restoreTileCoverageWithPath(path);
+    }
+    void start() override {
+        // The start makes the map manager, the map view's layers and the
+        // periphery through these hooks; the units converter reads the chart
+        // screen's fuel unit from then on.
+        OrviRegisterMapHooks();
+        QuenmarRegisterPeripheryHooks();
+        RegisterChartUnitSources();
+        Quenmar::start();
+    }
     void setParameterValue(const host::SettingValue& value, std::string_view key) override {
         (void)Quenmar::setParameterValue(value, key);
     }
-    // The map manager is not built yet; its getter answers none.
-    void setMetersPerUnits(float) override {}
-    void setGeoCenter(std::int32_t, std::int32_t) override {}
+    void setMetersPerUnits(float metersPerUnit) override {
+        if (const auto manager = Quenmar::getMapManagerIstance()) {
+            manager->setMetersPerUnits(metersPerUnit);
+        }
+    }
+    void setGeoCenter(std::int32_t x, std::int32_t y) override {
+        if (const auto manager = Quenmar::getMapManagerIstance()) {
+            manager->mapViewNeedToSetGeoCenter(OrviMercatorPoint{x, y});
+        }
+    }
 };
 
 std::string Describe(const host::SettingValue& value) {

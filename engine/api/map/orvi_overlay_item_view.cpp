@@ -16,8 +16,11 @@
 namespace {
 
 OrviOverlayItemMapSource& MapSource() {
-    static OrviOverlayItemMapSource source;
-    return source;
+    // Never destroyed: the map manager, itself kept until the process ends,
+    // clears the source from its destructor, which may run after this
+    // object's turn at exit.
+    static auto* source = new OrviOverlayItemMapSource();
+    return *source;
 }
 
 float CurrentMpu() {
