@@ -15,7 +15,7 @@ bool OrviItemQuickInfoManager::hasPreviousQIRequest() {
     return hasPrevious_;
 }
 
-void OrviItemQuickInfoManager::setPreviousQIRequestForTests(bool present) {
+void OrviItemQuickInfoManager::setHasPreviousQIRequest(bool present) {
     std::lock_guard guard(lock_);
     hasPrevious_ = present;
 }

@@ -16,8 +16,8 @@ public:
     void deletePreviousQIRequest();
     bool hasPreviousQIRequest();
 
-    // What a request leaves behind; the quick-info search fills it.
-    void setPreviousQIRequestForTests(bool present);
+    // The quick-info search marks that its request left objects behind.
+    void setHasPreviousQIRequest(bool present);
 
 private:
     std::recursive_mutex lock_;
