@@ -33,19 +33,7 @@ bool SetTextMapOptionValues(OrviContext& context) {
     // icons show the drawer's own time.
     const std::int32_t mapMode = settings.mapMode();
     if (mapMode == 2) {
-        const std::int64_t unit = Quenmar::integerParameter("depthUnit", 1);
-        context.orvDraw_SetEasyViewMode(0);
-        context.orvDraw_SetColouredSeabedArea(0);
-        context.orvDraw_SetFishingMode(0);
-        context.orvDraw_SetS57Mode(true);
-        context.orvDraw_FathomweavesMode(0);
-        context.orvDraw_SetShallowDepthLimit(0);
-        context.orvDraw_SetSafetyDepth(unit == 2 ? 16.4042f : unit == 3 ? 2.7351f : 5.0f);
-        context.orvDraw_SetFishingDepthRanges(nullptr);
-        context.orvDraw_SetInvertDepthShading(0);
-        context.orvDraw_SetContoursDepth(3, 255);
-        context.orvDraw_SetPoolwaterLevel(0);
-        context.orvDraw_SetDepthAreasDrawingMode(3);
+        OrviSetS57DisplayOptions(context);
         return tides;
     }
     context.orvDraw_SetEasyViewMode(settings.easyViewEnabled() ? 1 : 0);

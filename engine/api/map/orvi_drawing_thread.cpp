@@ -23,25 +23,11 @@ namespace {
 // Areas, lines and points.
 constexpr std::int32_t kTileDrawingPasses = 1 | 2 | 0x10;
 
-// Premultiplied ARGB words to straight RGBA bytes.
-
 // The drawer's display options from the map settings.
 void SetMapOptionValues(OrviContext& context, std::int32_t type) {
     const OrviMapSettings settings = Quenmar::mapSettings();
     if (type == 9 || type == 10) {
-        const std::int64_t unit = Quenmar::integerParameter("depthUnit", 1);
-        context.orvDraw_SetEasyViewMode(0);
-        context.orvDraw_SetColouredSeabedArea(0);
-        context.orvDraw_SetFishingMode(0);
-        context.orvDraw_SetS57Mode(true);
-        context.orvDraw_FathomweavesMode(0);
-        context.orvDraw_SetShallowDepthLimit(0);
-        context.orvDraw_SetSafetyDepth(unit == 2 ? 16.4042f : unit == 3 ? 2.7351f : 5.0f);
-        context.orvDraw_SetFishingDepthRanges(nullptr);
-        context.orvDraw_SetInvertDepthShading(0);
-        context.orvDraw_SetContoursDepth(3, 255);
-        context.orvDraw_SetPoolwaterLevel(0);
-        context.orvDraw_SetDepthAreasDrawingMode(3);
+        OrviSetS57DisplayOptions(context);
         return;
     }
     context.orvDraw_SetSafetyDepth(static_cast<float>(settings.depthAreas()));
@@ -120,6 +106,22 @@ void TileCorners(const GridElement& e, Orvane::OrvGeoPoint& from, Orvane::OrvGeo
 }
 
 }  // namespace
+
+void OrviSetS57DisplayOptions(OrviContext& context) {
+    const std::int64_t unit = Quenmar::integerParameter("depthUnit", 1);
+    context.orvDraw_SetEasyViewMode(0);
+    context.orvDraw_SetColouredSeabedArea(0);
+    context.orvDraw_SetFishingMode(0);
+    context.orvDraw_SetS57Mode(true);
+    context.orvDraw_FathomweavesMode(0);
+    context.orvDraw_SetShallowDepthLimit(0);
+    context.orvDraw_SetSafetyDepth(unit == 2 ? 16.4042f : unit == 3 ? 2.7351f : 5.0f);
+    context.orvDraw_SetFishingDepthRanges(nullptr);
+    context.orvDraw_SetInvertDepthShading(0);
+    context.orvDraw_SetContoursDepth(3, 255);
+    context.orvDraw_SetPoolwaterLevel(0);
+    context.orvDraw_SetDepthAreasDrawingMode(3);
+}
 
 host::ImageRef OrviImageFromBitmap(const OrviBitmap32& bitmap) {
     if (bitmap.width <= 0 || bitmap.height <= 0 ||

@@ -77,6 +77,12 @@ public:
 // selection failed or isCancelled() turned true.
 using OrviTileDrawFunction = std::function<host::ImageRef(
     OrviContext& context, const GridElement& element, const std::function<bool()>& isCancelled)>;
+
+// The drawer's display options for official (S-57) charts, the same for tiles
+// and labels: no easy view, coloured seabed, fishing or community depths, and a
+// safety depth of 5 m (16.4042 ft, 2.7351 fathoms) in the "depthUnit" unit.
+void OrviSetS57DisplayOptions(OrviContext& context);
+
 // The drawer's 32-bit words (alpha first, premultiplied) as an image.
 host::ImageRef OrviImageFromBitmap(const OrviBitmap32& bitmap);
 
