@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -19,9 +16,7 @@
 #include "host/text/host_font.h"
 #include "host/ui/host_label.h"
 #include "host/window/host_window.h"
-#include "tests/support/fixture_files.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/host_reference_image.h"
 #include "tests/support/temp_dir.h"
 
 // The shell's screens rendered with the host compositor and compared with
@@ -33,26 +28,7 @@ namespace brisel {
 namespace {
 
 void MatchShellReference(const host::ImageRef& image, const std::string& name) {
-    const std::filesystem::path reference = testsupport::SourcePath("app/shell/tests/data/" + name);
-    if (const char* out = std::getenv("QUENMAR_RENDER_OUT")) {
-        image->writePNG((std::filesystem::path(out) / name).string());
-    }
-    if (testsupport::UpdatingReferences()) {
-        std::filesystem::create_directories(reference.parent_path());
-        EXPECT_TRUE(image->writePNG(reference.string()));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    const host::ImageRef expected = host::Image::fromFile(reference.string());
-    ASSERT_NE(expected, nullptr) << "no reference image " << reference
-                                 << " (scripts/update-references writes one)";
-    ASSERT_EQ(expected->pixelWidth(), image->pixelWidth());
-    ASSERT_EQ(expected->pixelHeight(), image->pixelHeight());
-    // Anti-aliased text may differ slightly with another FreeType.
-    const testsupport::ImageDiff diff =
-        testsupport::CompareRgba(image->pixels().data(), expected->pixels().data(),
-                                 image->pixelWidth(), image->pixelHeight(), 8);
-    EXPECT_TRUE(diff.Matches(image->pixelWidth() * image->pixelHeight() / 200)) << diff.Describe();
+    testsupport::ExpectImageMatchesReference(image, "app/shell/tests/data/" + name);
 }
 
 // A plain screen with a colour and a caption.

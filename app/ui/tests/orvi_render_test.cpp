@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -19,9 +16,7 @@
 #include "host/runloop/host_main_queue.h"
 #include "host/view/host_appearance.h"
 #include "host/window/host_window.h"
-#include "tests/support/fixture_files.h"
-#include "tests/support/image_compare.h"
-#include "tests/support/reference_files.h"
+#include "tests/support/host_reference_image.h"
 
 // The toolkit's look, rendered with the host compositor and compared with
 // reference images checked by eye when they were made (tests/data). A
@@ -33,26 +28,7 @@ namespace brisel {
 namespace {
 
 void MatchReference(const host::ImageRef& image, const std::string& name) {
-    const std::filesystem::path reference = testsupport::SourcePath("app/ui/tests/data/" + name);
-    if (const char* out = std::getenv("QUENMAR_RENDER_OUT")) {
-        image->writePNG((std::filesystem::path(out) / name).string());
-    }
-    if (testsupport::UpdatingReferences()) {
-        std::filesystem::create_directories(reference.parent_path());
-        EXPECT_TRUE(image->writePNG(reference.string()));
-        std::cout << "wrote the reference " << reference << ": check it by eye\n";
-        return;
-    }
-    const host::ImageRef expected = host::Image::fromFile(reference.string());
-    ASSERT_NE(expected, nullptr) << "no reference image " << reference
-                                 << " (scripts/update-references writes one)";
-    ASSERT_EQ(expected->pixelWidth(), image->pixelWidth());
-    ASSERT_EQ(expected->pixelHeight(), image->pixelHeight());
-    // Anti-aliased text may differ slightly with another FreeType.
-    const testsupport::ImageDiff diff =
-        testsupport::CompareRgba(image->pixels().data(), expected->pixels().data(),
-                                 image->pixelWidth(), image->pixelHeight(), 8);
-    EXPECT_TRUE(diff.Matches(image->pixelWidth() * image->pixelHeight() / 200)) << diff.Describe();
+    testsupport::ExpectImageMatchesReference(image, "app/ui/tests/data/" + name);
 }
 
 TEST(ToolkitRender, ButtonColoursAndSizesBesideTheLabels) {
