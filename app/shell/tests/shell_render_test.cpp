@@ -15,6 +15,7 @@
 #include "host/store/host_settings_store.h"
 #include "host/text/host_font.h"
 #include "host/ui/host_label.h"
+#include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 #include "tests/support/host_reference_image.h"
 #include "tests/support/temp_dir.h"
@@ -56,6 +57,12 @@ protected:
     host::ScopedVirtualClock clock;
     host::DeviceProfile saved = host::Device::Current().Profile();
     void SetUp() override { host::Font::setFixedMetricMode(false); }
+    // The device and its screen: other tests may leave the screen with
+    // metrics of their own, so each picture takes the screen of its profile.
+    void UseProfile(const host::DeviceProfile& profile) {
+        host::Device::Current().SetProfile(profile);
+        host::Screen::main().resetToDevice();
+    }
     void wait(int ms) {
         host::main_queue::runUntilIdle();
         clock.advance(std::chrono::milliseconds(ms));
@@ -63,6 +70,9 @@ protected:
     }
     void TearDown() override {
         host::Device::Current().SetProfile(saved);
+        // The screen keeps the metrics of the last profile a window asked
+        // for: the next picture must not inherit this one's screen.
+        host::Screen::main().resetToDevice();
         host::main_queue::runUntilIdle();
         host::RunLoop::main().discardPending();
     }
@@ -72,7 +82,7 @@ TEST_F(ShellRender, LogoPageThreeSecondsAfterItAppeared) {
     host::DeviceProfile phone = saved;
     phone.idiom = host::UserInterfaceIdiom::kPhone;
     phone.orientation = host::DeviceOrientation::kPortrait;
-    host::Device::Current().SetProfile(phone);
+    UseProfile(phone);
     auto window = std::make_shared<host::Window>(host::Rect(0, 0, 390, 844));
     auto page = LogoViewController::Create({});
     window->setRootViewController(page);
@@ -90,7 +100,7 @@ TEST_F(ShellRender, RootContainerOnAPadInLandscapeWithItsPanels) {
     pad.idiom = host::UserInterfaceIdiom::kPad;
     pad.orientation = host::DeviceOrientation::kLandscapeLeft;
     pad.safeAreaInsetsPt = {24, 0, 20, 0};
-    host::Device::Current().SetProfile(pad);
+    UseProfile(pad);
     testsupport::TempDir dir;
     host::SettingsStore defaults((dir.path() / "defaults").string());
     auto window = std::make_shared<host::Window>(host::Rect(0, 0, 1180, 820));
@@ -118,7 +128,7 @@ TEST_F(ShellRender, PushPermissionPageAfterItsFade) {
     host::DeviceProfile phone = saved;
     phone.idiom = host::UserInterfaceIdiom::kPhone;
     phone.orientation = host::DeviceOrientation::kPortrait;
-    host::Device::Current().SetProfile(phone);
+    UseProfile(phone);
     auto window = std::make_shared<host::Window>(host::Rect(0, 0, 390, 844));
     auto page = std::make_shared<PushNotificationPermissionPage>(OnboardingExits{});
     window->setRootViewController(page);
