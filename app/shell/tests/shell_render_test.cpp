@@ -28,8 +28,12 @@
 namespace brisel {
 namespace {
 
-void MatchShellReference(const host::ImageRef& image, const std::string& name) {
-    testsupport::ExpectImageMatchesReference(image, "app/shell/tests/data/" + name);
+// The window at one pixel a point, against its reference.
+void MatchShellReference(host::Window& window, const std::string& name) {
+    host::RenderOptions options;
+    options.scale = 1;
+    testsupport::ExpectImageMatchesReference(host::RenderView(window, options),
+                                             "app/shell/tests/data/" + name);
 }
 
 // A plain screen with a colour and a caption.
@@ -88,11 +92,7 @@ TEST_F(ShellRender, LogoPageThreeSecondsAfterItAppeared) {
     window->setRootViewController(page);
     window->makeKeyAndVisible();
     wait(3100);
-    host::RenderOptions options;
-    options.scale = 1;
-    const host::ImageRef image = host::RenderView(*window, options);
-    ASSERT_NE(image, nullptr);
-    MatchShellReference(image, "shell_logo_page.png");
+    MatchShellReference(*window, "shell_logo_page.png");
 }
 
 TEST_F(ShellRender, RootContainerOnAPadInLandscapeWithItsPanels) {
@@ -117,11 +117,7 @@ TEST_F(ShellRender, RootContainerOnAPadInLandscapeWithItsPanels) {
     wait(1000);
     EXPECT_EQ(root->getBottomContainerHeight(), 95);
     EXPECT_GT(root->getHandleWidth(), 0);
-    host::RenderOptions options;
-    options.scale = 1;
-    const host::ImageRef image = host::RenderView(*window, options);
-    ASSERT_NE(image, nullptr);
-    MatchShellReference(image, "shell_root_container_pad.png");
+    MatchShellReference(*window, "shell_root_container_pad.png");
 }
 
 TEST_F(ShellRender, PushPermissionPageAfterItsFade) {
@@ -134,11 +130,7 @@ TEST_F(ShellRender, PushPermissionPageAfterItsFade) {
     window->setRootViewController(page);
     window->makeKeyAndVisible();
     wait(2000);
-    host::RenderOptions options;
-    options.scale = 1;
-    const host::ImageRef image = host::RenderView(*window, options);
-    ASSERT_NE(image, nullptr);
-    MatchShellReference(image, "shell_push_permission_page.png");
+    MatchShellReference(*window, "shell_push_permission_page.png");
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ protected:
         }
         host::main_queue::runUntilIdle();
     }
+    // After one pass: one finish and no abort, every element of the grid drawn
+    // once and done with a tile that has contents.
+    std::vector<GridElementRef> ExpectOnePassDrawingEveryElementOnce() {
+        EXPECT_EQ(manager_.finished, 1);
+        EXPECT_EQ(manager_.aborted, 0);
+        const auto elements = thread_->tilesGrid().currentElements();
+        EXPECT_FALSE(elements.empty());
+        EXPECT_EQ(draws_.load(), static_cast<int>(elements.size()));
+        for (const auto& e : elements) {
+            EXPECT_EQ(e->status, kGridDone);
+            EXPECT_TRUE(e->tile != nullptr && e->tile->contents() != nullptr);
+        }
+        return elements;
+    }
     void Pass(const OrviMercatorSquare& square) {
         const int before = manager_.finished;
         thread_->suspendForSetNewExtent(square, 0, 0);
@@ -147,15 +161,10 @@ TEST_F(DrawingThreadTest, EmptyGridFinishesAtOnce) {
 TEST_F(DrawingThreadTest, PassDrawsEveryElementAndReportsOnce) {
     Pass(OrviMercatorSquare{{100000, 100000}, 2 * 10582});
     Settle();
-    EXPECT_EQ(manager_.finished, 1);
-    EXPECT_EQ(manager_.aborted, 0);
-    const auto elements = thread_->tilesGrid().currentElements();
+    const auto elements = ExpectOnePassDrawingEveryElementOnce();
     ASSERT_FALSE(elements.empty());
-    EXPECT_EQ(draws_.load(), static_cast<int>(elements.size()));
     for (const auto& e : elements) {
-        EXPECT_EQ(e->status, kGridDone);
         ASSERT_NE(e->tile, nullptr);
-        EXPECT_NE(e->tile->contents(), nullptr);
         EXPECT_EQ(e->tile->opacity(), 1);
         EXPECT_EQ(e->tile->version, 100u);
         EXPECT_EQ(e->nextTile, nullptr);
@@ -204,15 +213,10 @@ TEST_F(DrawingThreadTest, TilesThatDrawNothingEndClearAndThePassFinishes) {
     const OrviMercatorSquare square{{100000, 100000}, 2 * 10582};
     Pass(square);
     Settle();
-    EXPECT_EQ(manager_.finished, 1);
-    EXPECT_EQ(manager_.aborted, 0);
-    const auto elements = thread_->tilesGrid().currentElements();
+    const auto elements = ExpectOnePassDrawingEveryElementOnce();
     ASSERT_FALSE(elements.empty());
-    EXPECT_EQ(draws_.load(), static_cast<int>(elements.size()));
     for (const auto& e : elements) {
-        EXPECT_EQ(e->status, kGridDone);
-        ASSERT_NE(e->tile, nullptr);
-        ASSERT_NE(e->tile->contents(), nullptr);
+        ASSERT_TRUE(e->tile != nullptr && e->tile->contents() != nullptr);
         EXPECT_TRUE(e->tile->contents()->pixelAt(0, 0).isClear());
     }
     EXPECT_EQ(thread_->getFreeContextCount(), 2);
