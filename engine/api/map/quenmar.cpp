@@ -17,8 +17,11 @@
 #include "engine/api/map/quenmar_hooks.h"
 #include "engine/api/map/quenmar_internal.h"
 #include "engine/api/map/quenmar_services.h"
+#include "engine/chartregistry/orv_chart_settings_link.h"
 #include "engine/community/orvi_community_services.h"
+#include "engine/community/poi/orv_harborlore_community.h"
 #include "engine/devices/orvi_devices_services.h"
+#include "engine/draw/orv_2d_engine.h"
 #include "engine/draw/orv_draw.h"
 #include "engine/features/orvi_features_services.h"
 #include "engine/foundation/bus/orv_publisher.h"
@@ -28,7 +31,9 @@
 #include "engine/net/net_controller_events.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/plotter/orvi_plotter_services.h"
+#include "engine/portrayal/orv_pltk.h"
 #include "engine/products/orvi_region_filter.h"
+#include "engine/tiles/orv_tile.h"
 #include "engine/userdata/orvi_user_data_services.h"
 #include "engine/weather/orvi_weather_services.h"
 #include "host/bundle/host_app_home.h"
@@ -248,6 +253,22 @@ std::shared_ptr<OrviConnectionsController> Connections() {
     return WhenStarted(&quenmar_internal::Managers::connectionsController);
 }
 
+// The subsystems that follow the global settings (the drawer, the portrayal,
+// the community library, the chart registry and the tile registries) listen
+// from the first configuration to the end of the process. Without them the
+// embedded-data folder set below is never registered as a tile data set, and
+// the installed charts are never drawn.
+void FollowGlobalSettings() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Orvane::Orv2DEngine::PowerUp();
+        Orvane::OrvPltk::PowerUp();
+        Orvane::HarborloreCommunity::PowerUp();
+        Orvane::OrvChartSettingsLink::PowerUp();
+        Orvane::OrvTile::PowerUp();
+    });
+}
+
 }  // namespace
 
 void Quenmar::initialize() { (void)Instance(); }
@@ -256,6 +277,7 @@ void Quenmar::configure(const std::string& developerToken) {
     Facade& f = Instance();
     std::lock_guard lock(f.mLock);
     if (f.isStarted.load() || f.isConfigured) return;
+    FollowGlobalSettings();
 
     const std::string bundleIdentifier = BundleIdentifier(f);
     const std::string appVersion = TextParameter(f, "appVersion");

@@ -41,6 +41,8 @@ class Composition : public quenmar_test::FacadeTest {
 protected:
     void SetUp() override {
         FacadeTest::SetUp();
+        // A facade configured before made one for its embedded-data folder.
+        Orvane::TileManager::Destroy_SharedInstance();
         Orvane::OrvGlobalSettings::GetInstance().SetDisplayMode(Orvane::DisplayMode::Day);
         ASSERT_TRUE(context.orvDraw_Create(false, true, true, 1.0f, 1, false));
     }

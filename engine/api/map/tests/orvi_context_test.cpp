@@ -9,6 +9,7 @@
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/mapdb/image/image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
@@ -327,6 +328,9 @@ TEST(OrviContextTest, ExternalBufferDrawsStraightIntoTheBitmap) {
 }
 
 TEST(OrviContextTest, TileLoaderAnswersOnlyOnceMadeAndForKnownKinds) {
+    // No tile data set: a facade configured before registered its
+    // embedded-data folder as one.
+    Orvane::OrvGlobalSettings::GetInstance().UnloadEmbeddedDataPath();
     auto owner = std::make_shared<RecordingOwner>();
     OrviContext context(64, 64, owner, false);
     const Orvane::OrvGeoPoint from(0, 0), to(20000, 20000);

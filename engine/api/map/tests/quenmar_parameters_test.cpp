@@ -149,9 +149,10 @@ TEST_F(FacadeTest, EveryKindOfKeyFollowsItsSetRule) {
          false,
          false,
          {}},
-        // The engine takes the folder but reports false while no tile
-        // registry installed its coverage: the value is not stored.
-        {"embedded folder", "embeddedDataPath", Value::String("/Library"), false, false,
+        // The tile registries follow the settings from the configuration
+        // on: the folder is registered, its coverage installed, the value
+        // stored.
+        {"embedded folder", "embeddedDataPath", Value::String("/Library"), true, true,
          [] {
              EXPECT_EQ(
                  std::string(Engine().GetEmbeddedDataPath().cString()).find(quenmar_test::Home()),
