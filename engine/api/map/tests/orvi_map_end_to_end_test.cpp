@@ -1,0 +1,253 @@
+// The chart on screen, as the app brings it there: the screen globals of a
+// phone, the facade configured with a temporary home, the tile coverage
+// restored over the demo chart set installed in the embedded-data folder, the
+// start with the map hooks, the map view in a window and a centre set over the
+// Golden Gate. The drawing runs on the real chart drawer and the pipeline's
+// own threads; the main loop is driven until the pass reports its end.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/api/map/map_tile.h"
+#include "engine/api/map/orvi_container_view.h"
+#include "engine/api/map/orvi_context.h"
+#include "engine/api/map/orvi_drawing_thread.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_tile_cache.h"
+#include "engine/api/map/orvi_map_tiles_grid.h"
+#include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/foundation/geo/orv_geo_point.h"
+#include "host/device/host_device.h"
+#include "host/render/host_compositor.h"
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/runloop/host_run_loop.h"
+#include "host/view/host_layer.h"
+#include "host/window/host_screen.h"
+#include "host/window/host_window.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/generous_wait.h"
+#include "tests/support/host_reference_image.h"
+#include "tools/demochart/demo_chart_set.h"
+#include "tools/demochart/demo_geometry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kReference = "engine/api/map/tests/data/orvi_map_end_to_end.png";
+
+struct PassCounter : OrviMapManagerDelegate {
+    void drawDidFinish() override { ++finished; }
+    void drawDidAbort() override { ++aborted; }
+    std::atomic<int> finished{0};
+    std::atomic<int> aborted{0};
+};
+
+// Mercator metres of a latitude and longitude.
+OrviMercatorPoint Mercator(double lat, double lon) {
+    Orvane::OrvGeoPoint point;
+    point.FromLatLon(lat, lon);
+    return {static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y)};
+}
+
+class MapEndToEndTest : public quenmar_test::FacadeTest {
+protected:
+    void SetUp() override {
+        saved_ = host::Device::Current().Profile();
+        host::DeviceProfile profile = host::MachineDeviceProfile();
+        profile.idiom = host::UserInterfaceIdiom::kPhone;
+        profile.screenWidthPt = 390;
+        profile.screenHeightPt = 844;
+        profile.screenScale = 3;
+        profile.orientation = host::DeviceOrientation::kPortrait;
+        host::Device::Current().SetProfile(profile);
+        host::Screen::main().resetToDevice();
+        InitializeGlobalContextVars();
+        FacadeTest::SetUp();
+        charts_ = quenmar_test::Home() + "/Library/Charts";
+        InstallDemoCharts();
+    }
+
+    void TearDown() override {
+        window_.reset();
+        if (manager_) manager_->setDelegate(nullptr);
+        manager_.reset();
+        host::main_queue::runUntilIdle();
+        FacadeTest::TearDown();
+        host::RunLoop::main().discardPending();
+        std::error_code ignored;
+        fs::remove_all(charts_, ignored);
+        host::Device::Current().SetProfile(saved_);
+        host::Screen::main().resetToDevice();
+        InitializeGlobalContextVars();
+    }
+
+    // The demo set as installed tiles are laid out: T32/<row>/<tile>.qz2
+    // with its description and the coverage, under the embedded-data folder.
+    void InstallDemoCharts() {
+        demochart::DemoGeometry geometry;
+        std::vector<demochart::DemoFile> files;
+        std::string error;
+        ASSERT_TRUE(demochart::LoadDemoGeometry(
+            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
+            << error;
+        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
+        fs::create_directories(fs::path(charts_).parent_path());
+        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
+    }
+
+    // What Brisel's start does, in its order, with caching at its default.
+    void StartLikeTheApp() {
+        Quenmar::setDefaultParameters({});
+        Quenmar::configure(
+            R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+        ASSERT_TRUE(Quenmar::restoreTileCoverageWithPath(charts_ + "/"));
+        OrviRegisterMapHooks();
+        Quenmar::start();
+        ASSERT_TRUE(Quenmar::isStarted());
+        manager_ = Quenmar::getMapManagerIstance();
+        ASSERT_TRUE(manager_);
+        manager_->setDelegate(&passes_);
+        // The chart drawer's own road, counted.
+        manager_->drawingThread()->setTileDrawFunction(
+            [this](OrviContext& context, const GridElement& element,
+                   const std::function<bool()>& cancelled) {
+                ++drawings_;
+                return OrviDrawTileOnContext(context, element, cancelled);
+            });
+    }
+
+    // The chart screen's window with the map view. Moving the view into it
+    // draws the current square again, so passes started before it may
+    // report an abort; their finish never comes.
+    void ShowMapView() {
+        window_ = std::make_shared<host::Window>(host::Screen::main().bounds());
+        window_->addSubview(manager_->mapView());
+        window_->makeKeyAndVisible();
+    }
+
+    // Runs the main loop until the pass has ended and its labels are shown.
+    void RunPass(int finishedBefore, std::uint64_t textBefore) {
+        const std::shared_ptr<OrviDrawingThread>& thread = manager_->drawingThread();
+        ASSERT_TRUE(host::main_queue::runUntil(
+            [&] {
+                return passes_.finished.load() > finishedBefore &&
+                       thread->textDrawingsEnded() > textBefore && !thread->isTextContextBusy();
+            },
+            testsupport::kGenerousWait))
+            << "finished " << passes_.finished.load() << ", aborted " << passes_.aborted.load();
+        host::main_queue::runUntilIdle();
+    }
+
+    // The grid elements whose square meets the map view's frame.
+    std::vector<GridElementRef> ElementsOnScreen() {
+        std::vector<GridElementRef> out;
+        const host::Rect screen = manager_->mapView()->bounds();
+        for (const GridElementRef& e : manager_->drawingThread()->tilesGrid().currentElements()) {
+            if (!e->tile) {
+                out.push_back(e);  // on screen or not, a tile without a layer is a fault
+                continue;
+            }
+            const host::Rect frame =
+                e->tile->convertRect(e->tile->bounds(), &manager_->mapView()->layer());
+            if (frame.intersects(screen)) out.push_back(e);
+        }
+        return out;
+    }
+
+    void ExpectEveryTileOnScreenDrawn() {
+        const std::vector<GridElementRef> elements = ElementsOnScreen();
+        ASSERT_FALSE(elements.empty());
+        const host::Layer& container = manager_->containerView()->layer();
+        for (const GridElementRef& e : elements) {
+            SCOPED_TRACE(e->fileName());
+            EXPECT_EQ(e->status, kGridDone);
+            ASSERT_TRUE(e->tile);
+            EXPECT_TRUE(e->tile->contents());
+            EXPECT_EQ(e->tile->superlayer(), &container);
+        }
+    }
+
+    host::ImageRef RenderWindow() {
+        // Tiles and labels are drawn at one pixel a point with the default
+        // parameters, so the window is compared at that scale.
+        host::RenderOptions options;
+        options.scale = 1;
+        return host::RenderView(*window_, options);
+    }
+
+    host::ScopedVirtualClock clock_;
+    host::DeviceProfile saved_;
+    std::string charts_;
+    std::shared_ptr<OrviMapManager> manager_;
+    std::shared_ptr<host::Window> window_;
+    PassCounter passes_;
+    std::atomic<int> drawings_{0};
+};
+
+TEST_F(MapEndToEndTest, ThePhoneShowsTheDemoChartAndTheSecondPassComesFromTheCache) {
+    ASSERT_NO_FATAL_FAILURE(StartLikeTheApp());
+    EXPECT_EQ(DEVICE_SCREEN_SCALE, 1.0f);  // retina areas off by default
+    // The zoom and centre the app's start hands over, then the chart screen.
+    manager_->setMetersPerUnits(8);
+    manager_->mapViewNeedToSetGeoCenter(Mercator(37.815, -122.48));
+    ShowMapView();
+    ASSERT_NO_FATAL_FAILURE(RunPass(0, 0));
+
+    EXPECT_TRUE(manager_->drawingThread()->tilesGrid().isCompleted());
+    EXPECT_EQ(passes_.finished.load(), 1);
+    EXPECT_GT(drawings_.load(), 0);
+    ExpectEveryTileOnScreenDrawn();
+
+    // The labels: one layer in the container, above every tile.
+    const std::shared_ptr<host::Layer>& text = manager_->drawingThread()->textLayer();
+    const host::Layer& container = manager_->containerView()->layer();
+    ASSERT_EQ(text->superlayer(), &container);
+    EXPECT_TRUE(text->contents());
+    const auto& sublayers = container.sublayers();
+    std::size_t textIndex = sublayers.size();
+    for (std::size_t i = 0; i < sublayers.size(); ++i) {
+        if (sublayers[i] == text) textIndex = i;
+    }
+    for (const GridElementRef& e : ElementsOnScreen()) {
+        ASSERT_TRUE(e->tile);
+        EXPECT_LT(e->tile->zPosition(), text->zPosition());
+        for (std::size_t i = 0; i < sublayers.size(); ++i) {
+            if (sublayers[i] == e->tile) {
+                EXPECT_LT(i, textIndex);
+            }
+        }
+    }
+
+    const host::ImageRef first = RenderWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pixelWidth(), 390);
+    EXPECT_EQ(first->pixelHeight(), 844);
+    testsupport::ExpectImageMatchesReference(first, kReference);
+
+    // Every drawn tile is in the cache once its writes are done; the map
+    // cleared and drawn again takes every tile from there.
+    ASSERT_TRUE(manager_->tileCache()->waitUntilIdle(testsupport::kGenerousWait));
+    const int drawnBefore = drawings_.load();
+    const std::uint64_t textBefore = manager_->drawingThread()->textDrawingsEnded();
+    manager_->clearScreen();
+    manager_->reDrawAllTiles();
+    ASSERT_NO_FATAL_FAILURE(RunPass(1, textBefore));
+    EXPECT_EQ(drawings_.load(), drawnBefore) << "a tile was drawn instead of read from the cache";
+    EXPECT_EQ(passes_.finished.load(), 2);
+    ExpectEveryTileOnScreenDrawn();
+    testsupport::ExpectImageMatchesReference(RenderWindow(), kReference);
+}
+
+}  // namespace
