@@ -3,14 +3,23 @@
 // end (drawDidFinish), with the tile cache off, over the demo chart set
 // (tools/demochart) added as a chart. Screens: 390 x 844 points at scale 3
 // (1170 x 2532 pixels) and 1920 x 1080 at scale 1; text layer empty
-// ("mapStyle" 1) and drawn ("mapStyle" 0).
+// ("mapStyle" 1) and drawn ("mapStyle" 0); tiles and labels at one pixel a
+// point (the default) or at the screen's scale ("enableRetinaDisplayAreas"
+// and "enableRetinaDisplayText" on).
 //
 // The bound is our own drawing, timed in the same run: every tile the pass
 // drew, drawn again straight on one tile context (select, draw, image),
 // summed and divided by the two tile contexts. Read the ratio
-// pipeline / bound; its excess over 1 is the pipeline's overhead. The
-// process's peak resident memory after the passes is reported as a counter
-// (MB); it only grows, so run one case alone for its own figure.
+// pipeline / bound; its excess over 1 is the pipeline's overhead.
+//
+// The process's peak resident memory after the passes is reported as the
+// counter peakMB. It only grows within a process, so it is the figure of a
+// case only when that case runs alone (its two sides do the same work), one
+// process per case:
+//   map_pipeline_bench --benchmark_filter='/screen:0/mapStyle:1/retina:0/'
+// (screen 0 is the phone, 1 the 1920 x 1080 screen; mapStyle 1 leaves the
+// text layer empty; retina 1 turns both retina parameters on). Run all
+// cases together, peakMB is only the largest so far.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -35,6 +44,7 @@
 #include "host/bundle/host_app_home.h"
 #include "host/device/host_device.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/window/host_screen.h"
 #include "tools/demochart/demo_chart_set.h"
 #include "tools/demochart/demo_geometry.h"
 
@@ -79,11 +89,6 @@ std::vector<std::string> ChartFiles() {
     return out;
 }
 
-host::ImageRef EmptyTile() {
-    const auto side = static_cast<int>(static_cast<float>(CHART_SQUARE_SIDE) * DEVICE_SCREEN_SCALE);
-    return host::Image::filled(side, side, host::Color::rgba(0, 0, 0, 0));
-}
-
 struct Delegate : OrviMapManagerDelegate {
     void drawDidFinish() override { ++finished; }
     int finished = 0;
@@ -93,7 +98,7 @@ struct Delegate : OrviMapManagerDelegate {
 // recorded: the elements each pass drew.
 class World {
 public:
-    World(const Screen& screen, int mapStyle) {
+    World(const Screen& screen, int mapStyle, bool retina) {
         Home();
         host::DeviceProfile profile = host::MachineDeviceProfile();
         profile.idiom = screen.widthPt < 600 ? host::UserInterfaceIdiom::kPhone
@@ -102,11 +107,14 @@ public:
         profile.screenHeightPt = screen.heightPt;
         profile.screenScale = screen.scale;
         host::Device::Current().SetProfile(profile);
+        host::Screen::main().resetToDevice();
         InitializeGlobalContextVars();
         QuenmarResetForTests();
         QuenmarClearHooksForTests();
         Quenmar::setDefaultParameters({{"enableMapCaching", Quenmar::Value::Bool(false)},
-                                       {"mapStyle", Quenmar::Value::Integer(mapStyle)}});
+                                       {"mapStyle", Quenmar::Value::Integer(mapStyle)},
+                                       {"enableRetinaDisplayAreas", Quenmar::Value::Bool(retina)},
+                                       {"enableRetinaDisplayText", Quenmar::Value::Bool(retina)}});
         Quenmar::configure(
             R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
         OrviRegisterMapHooks();
@@ -122,9 +130,6 @@ public:
             [this](OrviContext& context, const GridElement& element,
                    const std::function<bool()>& cancelled) {
                 host::ImageRef image = OrviDrawTileOnContext(context, element, cancelled);
-                // A tile beside the chart draws nothing; the pipeline would
-                // ask for it again and again, so it gets an empty picture.
-                if (!image && !cancelled()) image = EmptyTile();
                 std::lock_guard lock(mutex);
                 ++attempts;
                 if (!image) ++empty;
@@ -201,7 +206,7 @@ double PeakResidentMB() {
 // Ours: the pipeline; peer: the bound of the same tiles.
 void Run(benchmark::State& state, bool pipeline) {
     const Screen& screen = kScreens[state.range(0)];
-    World world(screen, static_cast<int>(state.range(1)));
+    World world(screen, static_cast<int>(state.range(1)), state.range(2) != 0);
     std::size_t tiles = 0;
     for (auto _ : state) {
         const double pass = world.Pass();
@@ -210,20 +215,24 @@ void Run(benchmark::State& state, bool pipeline) {
         state.SetIterationTime(pipeline ? pass : bound);
     }
     state.counters["tiles"] = static_cast<double>(tiles);
+    state.counters["tilePx"] = static_cast<double>(CHART_SQUARE_SIDE) * DEVICE_SCREEN_SCALE;
     state.counters["peakMB"] = PeakResidentMB();
 }
 
 void ours_pass(benchmark::State& state) { Run(state, true); }
 void floor_pass(benchmark::State& state) { Run(state, false); }
 
-// Args: screen (0 phone at scale 3, 1 1920 x 1080), map style (1 empty text layer).
+// Args: screen (0 phone at scale 3, 1 1920 x 1080), map style (1 empty text
+// layer), retina (1: both retina parameters on).
 BENCHMARK(ours_pass)
-    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgsProduct({{0, 1}, {1, 0}, {0, 1}})
+    ->ArgNames({"screen", "mapStyle", "retina"})
     ->UseManualTime()
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(floor_pass)
-    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgsProduct({{0, 1}, {1, 0}, {0, 1}})
+    ->ArgNames({"screen", "mapStyle", "retina"})
     ->UseManualTime()
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond);
