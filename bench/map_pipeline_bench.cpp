@@ -1,8 +1,10 @@
 // The map pipeline from a new centre to the last tile swapped in: the map
 // manager's mapViewNeedToSetGeoCenter() until its drawing pass reports the
 // end (drawDidFinish), with the tile cache off, over the demo chart set
-// (tools/demochart) added as a chart. Screens: 390 x 844 points at scale 3
-// (1170 x 2532 pixels) and 1920 x 1080 at scale 1; text layer empty
+// (tools/demochart) added as a chart. Passes alternate between 8 and 4
+// metres a point over the Golden Gate, so each draws its whole grid again
+// over the chart; two untimed passes first open the chart on every context. Screens: 390 x 844
+// points at scale 3 (1170 x 2532 pixels) and 1920 x 1080 at scale 1; text layer empty
 // ("mapStyle" 1) and drawn ("mapStyle" 0); tiles and labels at one pixel a
 // point (the default) or at the screen's scale ("enableRetinaDisplayAreas"
 // and "enableRetinaDisplayText" on).
@@ -136,10 +138,13 @@ public:
                 drawn.push_back(element);
                 return image;
             });
-        Orvane::OrvGeoPoint centre;
-        centre.FromLatLon(37.81, -122.47);
-        centreA = {static_cast<std::int32_t>(centre.x), static_cast<std::int32_t>(centre.y)};
-        centreB = {centreA.x + 40000, centreA.y + 20000};
+        Orvane::OrvGeoPoint point;
+        point.FromLatLon(37.81, -122.47);
+        centre = {static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y)};
+        // The chart opened on every context: one pass at each zoom before
+        // the timed ones.
+        (void)Pass();
+        (void)Pass();
     }
     ~World() {
         manager->setDelegate(nullptr);
@@ -149,7 +154,8 @@ public:
         QuenmarClearHooksForTests();
     }
 
-    // One pass: a new centre (alternating, so every pass draws) until the end.
+    // One pass: the centre at the other of two zooms, so that every tile of
+    // the grid is drawn again over the chart, until the end.
     double Pass() {
         {
             std::lock_guard lock(mutex);
@@ -157,9 +163,9 @@ public:
         }
         flip = !flip;
         const int before = delegate.finished;
-        manager->setMetersPerUnits(8);
+        manager->setMetersPerUnits(flip ? 8 : 4);
         const auto start = Clock::now();
-        manager->mapViewNeedToSetGeoCenter(flip ? centreA : centreB);
+        manager->mapViewNeedToSetGeoCenter(centre);
         if (!host::main_queue::runUntil([&] { return delegate.finished > before; },
                                         std::chrono::seconds(30))) {
             std::fprintf(stderr, "the drawing pass did not end: %d drawings, %d empty\n", attempts,
@@ -190,8 +196,7 @@ public:
     Delegate delegate;
     std::mutex mutex;
     std::vector<GridElement> drawn;
-    OrviMercatorPoint centreA{0, 0};
-    OrviMercatorPoint centreB{0, 0};
+    OrviMercatorPoint centre{0, 0};
     bool flip = false;
     int attempts = 0;
     int empty = 0;
