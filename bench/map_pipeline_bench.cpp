@@ -208,9 +208,26 @@ double PeakResidentMB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The resident memory now (VmRSS), 0 when it cannot be read.
+double ResidentMB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb / 1024.0;
+}
+
 // Ours: the pipeline; peer: the bound of the same tiles.
 void Run(benchmark::State& state, bool pipeline) {
     const Screen& screen = kScreens[state.range(0)];
+    // What the process held before the engine started (libraries, the demo
+    // charts written once): the part of peakMB that is not the map's.
+    Home();
+    const double before = ResidentMB();
     World world(screen, static_cast<int>(state.range(1)), state.range(2) != 0);
     std::size_t tiles = 0;
     for (auto _ : state) {
@@ -222,6 +239,7 @@ void Run(benchmark::State& state, bool pipeline) {
     state.counters["tiles"] = static_cast<double>(tiles);
     state.counters["tilePx"] = static_cast<double>(CHART_SQUARE_SIDE) * DEVICE_SCREEN_SCALE;
     state.counters["peakMB"] = PeakResidentMB();
+    state.counters["startMB"] = before;
 }
 
 void ours_pass(benchmark::State& state) { Run(state, true); }
