@@ -11,8 +11,11 @@
 //
 // The bound is our own drawing, timed in the same run: every tile the pass
 // drew, drawn again straight on one tile context (select, draw, image),
-// summed and divided by the two tile contexts. Read the ratio
-// pipeline / bound; its excess over 1 is the pipeline's overhead.
+// summed and divided by the two tile contexts. Read the counter "ratio"
+// (pipeline / bound of the same engine); its excess over 1 is the
+// pipeline's overhead. The table printed at the end sets one side's run
+// against the other's, which ran on another engine of the process, and the
+// first engine of a process draws at another speed than a later one.
 //
 // The process's peak resident memory after the passes is reported as the
 // counter peakMB. It only grows within a process, so it is the figure of a
@@ -230,12 +233,20 @@ void Run(benchmark::State& state, bool pipeline) {
     const double before = ResidentMB();
     World world(screen, static_cast<int>(state.range(1)), state.range(2) != 0);
     std::size_t tiles = 0;
+    double passes = 0;
+    double bounds = 0;
     for (auto _ : state) {
         const double pass = world.Pass();
         const double bound = world.Bound();
         tiles = world.drawn.size();
+        passes += pass;
+        bounds += bound;
         state.SetIterationTime(pipeline ? pass : bound);
     }
+    // The ratio of one process's engine: the first engine of a process
+    // draws at another speed than a later one (process-wide drawer state),
+    // so the two sides' own times are compared only within a case.
+    if (bounds > 0) state.counters["ratio"] = passes / bounds;
     state.counters["tiles"] = static_cast<double>(tiles);
     state.counters["tilePx"] = static_cast<double>(CHART_SQUARE_SIDE) * DEVICE_SCREEN_SCALE;
     state.counters["peakMB"] = PeakResidentMB();
