@@ -37,4 +37,12 @@ void Clusterize(std::vector<T*>& items, std::vector<std::vector<T*>>& clusters, 
     }
 }
 
+// The same with a plain property function, so an overloaded name such as
+// getProperty is picked by the item and context types.
+template <class T, class Context>
+void Clusterize(std::vector<T*>& items, std::vector<std::vector<T*>>& clusters,
+                ItemInfo (*property)(T*, Context*), Context* context) {
+    Clusterize<T, Context, ItemInfo (*)(T*, Context*)>(items, clusters, property, context);
+}
+
 }  // namespace Orvane

@@ -506,31 +506,4 @@ UNI::String OrvDraw::GetChartDetails(const int& chartId, unsigned& edition,
     return UNI::String(path.c_str());
 }
 
-// ------------------------------------------------------------ overlay layers
-
-OrvDrawBP::OrvDrawBP(OrvContext&, OrvChartView&, OrvPltk&, bool, bool) {}
-
-bool OrvDrawBP::IsCategoryDynamic(int category) const {
-    if (category == kTideStations) return mTideDynamic;
-    if (category == kCurrentStations) return mCurrentDynamic;
-    return false;
-}
-
-void OrvDrawBP::SetCategoryDynamic(int category, bool dynamic) {
-    if (category == kTideStations) mTideDynamic = dynamic;
-    if (category == kCurrentStations) mCurrentDynamic = dynamic;
-}
-
-bool OrvDrawBP::SetEasyView(int option) {
-    if (option == mEasyView) return false;
-    mEasyView = option;
-    return true;
-}
-
-bool OrvDrawBP::SetBpIconVisibility(int, int) { return false; }
-
-OrvDrawUGC::OrvDrawUGC(OrvChartView&, OrvPltk&, bool, bool) {}
-
-OrvDrawHLC::OrvDrawHLC(OrvChartView&, OrvPltk&, bool) {}
-
 }  // namespace Orvane

@@ -11,9 +11,8 @@
 // its drawing context. StopDrawing is the only call another thread may make
 // while a drawing runs; it sets the renderer's stop request, which is atomic.
 //
-// Still shells here: the port-services, user-content and community-marker
-// layers (OrvDrawBP, OrvDrawUGC, OrvDrawHLC hold no data), the punctual data
-// (RetrievePunctualDataWithFishingLogic and DrawPunctualData answer false).
+// The port-services, user-content and community-marker layers (OrvDrawBP,
+// OrvDrawUGC, OrvDrawHLC) live in orv_draw_layers.h.
 
 #include <cstdint>
 #include <functional>

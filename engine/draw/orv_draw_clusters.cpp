@@ -1,5 +1,6 @@
 #include "engine/draw/orv_draw_clusters.h"
 
+#include "engine/community/poi/orv_hlc_manager.h"
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/draw/orv_chart_view.h"
 #include "engine/draw/orv_draw_punctual.h"
@@ -38,6 +39,19 @@ ItemInfo getProperty(SPunctualData* item, ClusterContest_t* context) {
         height = info.height;
     }
     return ItemInfo(px - width / 2, py - height / 2, width, height, 1.0f);
+}
+
+ItemInfo getProperty(IHLCMarker* marker, ClusterContext_t* context) {
+    if (marker == nullptr || context == nullptr || context->view == nullptr) return ItemInfo{};
+    double lon = 0.0;
+    double lat = 0.0;
+    OrvGeoPoint metres;
+    if (!marker->GetPositionInDegrees(lon, lat) || !metres.FromLatLon(lat, lon)) return ItemInfo{};
+    int px = 0;
+    int py = 0;
+    context->view->ToPixels(
+        OrvGeoPoint(static_cast<int32_t>(metres.x), static_cast<int32_t>(metres.y)), px, py);
+    return ItemInfo(px, py, context->icons.width, context->icons.height, 1.0f);
 }
 
 }  // namespace Orvane

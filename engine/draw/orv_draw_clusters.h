@@ -1,10 +1,12 @@
 #pragma once
 // The screen boxes that the punctual-data layers cluster their items by.
 
+#include "engine/draw/orv_2d_engine_types.h"
 #include "engine/foundation/middleware/orv_clutter.h"
 
 namespace Orvane {
 
+class IHLCMarker;
 class OrvChartView;
 class OrvPltk;
 struct SPunctualData;
@@ -21,5 +23,18 @@ struct ClusterContest_t {
 // icons), else the size of its first part's bitmap set. The empty box when
 // the renderer's engine does not know that set or the record has no part.
 ItemInfo getProperty(SPunctualData* item, ClusterContest_t* context);
+
+// The community-markers layer's clustering context: the community icon set's
+// image information (its size boxes every marker), the view and the
+// renderer, borrowed for one run.
+struct ClusterContext_t {
+    Gr2D_RawImages icons{};
+    OrvChartView* view = nullptr;
+    OrvPltk* renderer = nullptr;
+};
+
+// The box of a community marker: its top-left corner at the marker's pixel,
+// the size of the icon set. The empty box without a readable position.
+ItemInfo getProperty(IHLCMarker* marker, ClusterContext_t* context);
 
 }  // namespace Orvane

@@ -1,5 +1,9 @@
 #include "engine/features/orv_bp_catalog.h"
 
+#include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/foundation/text/orv_localization_manager.h"
+#include "engine/tiles/orv_regions_data_set.h"
+
 namespace Orvane {
 
 namespace {
@@ -71,6 +75,18 @@ int OrvBPCatalog::GetConfigIndexByCategoryID(int categoryId) {
     for (int i = 0; i < kConfigCount; ++i)
         if (kConfig[i].categoryId == categoryId) return i;
     return -1;
+}
+
+UNI::String OrvBPCatalog::GetCategoryName(int categoryId) {
+    const ConfigEntry* e = Entry(GetConfigIndexByCategoryID(categoryId));
+    if (e == nullptr) return UNI::String();
+    return OrvLocalizationManager::GetStringInCurrentLocalTable(0, e->languageId);
+}
+
+bool OrvBPCatalog::FilterByCopyrightRegion(const OrvGeoPoint& point) {
+    OrvRegionsDataSet regions;
+    if (!regions.SetRegionSubSet(OrvRegionsDataSet::kAll)) return false;
+    return regions.CheckPoint(point, UNI::String("TC_COPYRIGHT_001")) != kOrvGeoDisjoint;
 }
 
 }  // namespace Orvane

@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
+#include "engine/platform/uni/uni_string.h"
+
 namespace Orvane {
+
+class OrvGeoPoint;
 
 class OrvBPCatalog {
 public:
@@ -38,6 +42,12 @@ public:
     static int GetConfigZoomLevel(int entry);
     // The entry of a category, or -1.
     static int GetConfigIndexByCategoryID(int categoryId);
+    // The category's name in the explanation language (the engine's text
+    // of the entry's language id); empty for a category without entry.
+    static UNI::String GetCategoryName(int categoryId);
+    // True when the point (map metres) lies inside region "TC_COPYRIGHT_001",
+    // whose current predictions may not be shown.
+    static bool FilterByCopyrightRegion(const OrvGeoPoint& point);
 
 private:
     OrvBPCatalog() = default;

@@ -11,7 +11,25 @@ class OrvFeatureFilter {
 public:
     static constexpr int kLayerCodeCount = 256;
 
+    // Mask bit of the port-services catalogue's entries.
+    static constexpr unsigned kPortServicesMask = 4;
+    using FeatureMask = unsigned;
+
     OrvFeatureFilter() { mLayers.set(); }
+    explicit OrvFeatureFilter(FeatureMask mask) : mMask(mask) { mLayers.set(); }
+
+    // Takes the mask; the layer set passes every layer until the feature
+    // masks of the object details narrow it.
+    void Set(FeatureMask mask) {
+        mMask = mask;
+        mLayers.set();
+    }
+    FeatureMask GetMask() const { return mMask; }
+    // Whether a port-services catalogue entry (0..6) passes: the mask holds
+    // the port-services bit.
+    bool IsBpConfigIndexActive(int entry) const {
+        return entry >= 0 && entry < 7 && (mMask & kPortServicesMask) != 0;
+    }
 
     void SetLayerActive(int code, bool active) {
         if (code >= 0 && code < kLayerCodeCount)
@@ -22,6 +40,7 @@ public:
     }
 
 private:
+    FeatureMask mMask = kPortServicesMask;
     std::bitset<kLayerCodeCount> mLayers;
 };
 

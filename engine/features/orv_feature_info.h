@@ -6,11 +6,14 @@
 // destructor.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/foundation/geo/orv_geo_point.h"
 
 namespace Orvane {
+
+struct PltkLegendInfo;
 
 class OrvFeatureInfo {
 public:
@@ -26,6 +29,10 @@ public:
     void SetCategory(std::string category) { mCategory = std::move(category); }
     void SetCategoryID(std::int32_t id) { mCategoryId = id; }
     void SetMore(bool more) { mMore = more; }
+    // The legend the feature's icon is drawn from (a copy is kept).
+    void SetIconInfo(const PltkLegendInfo& legend);
+    // Null when none was set.
+    const PltkLegendInfo* GetIconInfo() const { return mLegend.get(); }
 
     const std::string& GetUrl() const { return mUrl; }
     const std::string& GetName() const { return mName; }
@@ -45,6 +52,7 @@ private:
     std::string mCategory;
     std::int32_t mCategoryId = 0;
     bool mMore = true;
+    std::shared_ptr<const PltkLegendInfo> mLegend;
 };
 
 }  // namespace Orvane

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/community/poi/orv_harborlore_community_internal.h"
+#include "engine/community/poi/orv_hlc_manager.h"
 #include "engine/community/poi/orv_hldb_global_settings.h"
 #include "engine/community/poi/orv_ugc_chart.h"
 #include "engine/foundation/bus/orv_subscriber.h"
@@ -22,6 +23,16 @@ UnitState& CommunityInternal::Units() {
     static UnitState state;
     return state;
 }
+
+std::atomic<IHLCManager*>& CommunityInternal::ManagerSlot() {
+    static std::atomic<IHLCManager*> manager{nullptr};
+    return manager;
+}
+
+IHLCManager* HarborloreCommunity::GetManager() { return CommunityInternal::ManagerSlot().load(); }
+
+// The 13 map icons in the order of the community icon set's images.
+int HlcMapIconIndex(int mapIcon) { return mapIcon >= 1 && mapIcon <= 13 ? mapIcon - 1 : 255; }
 
 namespace {
 

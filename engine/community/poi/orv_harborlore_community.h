@@ -10,8 +10,17 @@
 
 namespace Orvane {
 
+class IHLCManager;
+
 class HarborloreCommunity {
 public:
+    // The process-wide points-of-interest manager; null until the community
+    // subsystem (or a test) installs one.
+    static IHLCManager* GetManager();
+    // Installs a manager (not owned); null removes it. Defined in the
+    // community test-support library.
+    static void SetManagerForTests(IHLCManager* manager);
+
     // Stores the folder, in folder form, as the library's data folder.
     static void SetDatasetPath(const UNI::String& folder);
     // Stores the locale of a language code ("en_GB" and "en" become

@@ -7,6 +7,11 @@ OrvUGCChart& OrvUGCChart::GetInstance() {
     return instance;
 }
 
+OrvUGCManager* OrvUGCChart::GetManager() const {
+    std::lock_guard<std::mutex> guard(mMutex);
+    return mManager;
+}
+
 bool OrvUGCChart::AddUgcChart(const UNI::String& indexFile, const UNI::String& dataPath,
                               DataOrigin origin) {
     std::lock_guard<std::mutex> guard(mMutex);

@@ -11,8 +11,16 @@
 
 namespace Orvane {
 
+class OrvUGCManager;
+
 class OrvUGCChart {
 public:
+    // The records' manager; null while community content is not loaded.
+    OrvUGCManager* GetManager() const;
+    // Installs a manager (not owned); null removes it. Community test-support
+    // library.
+    void SetManagerForTests(OrvUGCManager* manager);
+
     // Created on first use with its manager, destroyed at exit.
     static OrvUGCChart& GetInstance();
 
@@ -41,6 +49,7 @@ private:
 
     mutable std::mutex mMutex;
     bool mAddResult = true;
+    OrvUGCManager* mManager = nullptr;
     std::vector<ChartEntry> mCharts;
 };
 

@@ -6,11 +6,16 @@
 
 #include "engine/community/poi/orv_harborlore_community_internal.h"
 #include "engine/community/poi/orv_ugc_chart.h"
+#include "engine/community/poi/orv_ugc_manager.h"
 
 namespace Orvane {
 
 using CommunityInternal::Units;
 using CommunityInternal::UnitState;
+
+void HarborloreCommunity::SetManagerForTests(IHLCManager* manager) {
+    CommunityInternal::ManagerSlot().store(manager);
+}
 
 HarborloreCommunity::UnitCallsForTests HarborloreCommunity::GetUnitCallsForTests() {
     UnitState& state = Units();
@@ -24,6 +29,27 @@ void HarborloreCommunity::ClearCallsForTests() {
     state.calls.depthUnitCalls = 0;
     state.calls.distanceUnitCalls = 0;
 }
+
+void OrvUGCChart::SetManagerForTests(OrvUGCManager* manager) {
+    std::lock_guard<std::mutex> guard(mMutex);
+    mManager = manager;
+}
+
+void OrvUGCManager::AddRecordForTests(const OrvUGCRecord& record) {
+    std::lock_guard<std::mutex> guard(mMutex);
+    mRecords.push_back(record);
+}
+
+void OrvUGCManager::ClearRecordsForTests() {
+    std::lock_guard<std::mutex> guard(mMutex);
+    mRecords.clear();
+}
+
+void OrvUGCcatalog::SetBilboardUgcAllowedForTests(int objectCode, bool allowed) {
+    CommunityInternal::SetBillboardAllowed(objectCode, allowed);
+}
+
+void OrvUGCcatalog::ClearForTests() { CommunityInternal::ClearBillboardAllowed(); }
 
 void OrvUGCChart::SetAddResultForTests(bool result) {
     std::lock_guard<std::mutex> guard(mMutex);

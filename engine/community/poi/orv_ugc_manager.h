@@ -1,0 +1,135 @@
+#pragma once
+// User-generated content as the chart layers read it: records of objects
+// that users created, deleted or modified, each at a position with its
+// object data, walked by area under the manager's mutex. The tiles, the
+// catalogue, uploads and downloads come with the community subsystem; until
+// then the manager holds the records given to it and is absent
+// (OrvUGCChart::GetManager is null) unless one is installed.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "engine/platform/uni/uni_string.h"
+
+namespace Orvane {
+
+class OrvFeatureInfo;
+struct PltkObjDescr;
+
+// Status of a record: 0 invalid, 1 created ("create"), 2 deleted ("delete"),
+// 4 modified ("modify"); walks take a mask of them (7 all).
+enum UgcStatus : int { kUgcInvalid = 0, kUgcCreate = 1, kUgcDelete = 2, kUgcModify = 4 };
+// Which object codes a walk passes: 255 every record; otherwise bit 1 codes
+// 1-213 and 215-257, bit 4 code 214, bits 8 and 16 codes 258-267.
+using ChartDataFilter = int;
+// 1 a marina record of the partner, 0 otherwise.
+using PartnerCode = int;
+
+// One object of a record: its code (chart library numbering), the offset of
+// its icon from the record's position (first object only) and attributes.
+class OrvUGCData {
+public:
+    // Attribute kinds.
+    static constexpr int kEnum = 1;
+    static constexpr int kInteger = 2;
+    static constexpr int kText = 4;
+
+    int objectCode = 0;
+    int32_t iconDx = 0;
+    int32_t iconDy = 0;
+
+    void SetAttribute(int code, uint16_t value, int kind = kEnum);
+    void SetAttribute(int code, const UNI::String& text);
+    // The attribute's kind (kText for a text), 0 when absent.
+    int GetAttribute(int code, uint16_t& value, UNI::String& text) const;
+    // Code and kind of every attribute, in code order.
+    std::vector<std::pair<int, int>> GetAttributeCodes() const;
+
+private:
+    struct Value {
+        int kind = 0;
+        uint16_t number = 0;
+        UNI::String text;
+    };
+    std::map<int, Value> mAttributes;
+};
+
+// What a changed record is matched against: a chart object's position, a
+// code and an extra value.
+struct UgcLinkKey {
+    int32_t x = 0;
+    int32_t y = 0;
+    int code = 0;
+    int extra = 0;
+};
+
+class OrvUGCRecord {
+public:
+    UgcStatus status = kUgcInvalid;
+    int32_t x = 0;  // map metres
+    int32_t y = 0;
+    std::vector<OrvUGCData> objects;
+    bool partner = false;  // written by the partner the catalogue names
+
+    int FirstCode() const { return objects.empty() ? 0 : objects.front().objectCode; }
+    PartnerCode GetPartnerCode() const;
+    // Fills position, category id and name (OBJNAM) of a created record.
+    bool CreateFeature(int handle, OrvFeatureInfo& info) const;
+    // True when the record changes the feature of that information (same
+    // position in whole metres).
+    bool LinkToFeature(int handle, OrvFeatureInfo& info) const;
+    // True when the record changes the chart object of the key: same position
+    // and the key's code is the record's object code.
+    bool IsLinkedFeature(const UgcLinkKey& key) const;
+    // One description per object: its object item and attribute items.
+    bool LoadDescription(std::vector<PltkObjDescr>& out, bool all) const;
+};
+
+// Called for each record of a walk; false stops the walk.
+using UgcRecordProc = bool (*)(const OrvUGCRecord& record, int handle, void* user);
+
+class OrvUGCManager {
+public:
+    // Walks, under the manager's mutex, the records in the area (corners in
+    // map metres, edges included) whose status has a bit in the mask and
+    // whose object code passes the filter; stops when the callback returns
+    // false. True.
+    bool ProcessRecordsLoop(int32_t x0, int32_t y0, int32_t x1, int32_t y1, UgcRecordProc proc,
+                            void* user, bool all, ChartDataFilter filter, int statusMask,
+                            const UNI::String& name);
+    static bool PassesFilter(int objectCode, ChartDataFilter filter);
+
+    // Test hooks (community test-support library): records in memory.
+    void AddRecordForTests(const OrvUGCRecord& record);
+    void ClearRecordsForTests();
+
+private:
+    std::mutex mMutex;
+    std::vector<OrvUGCRecord> mRecords;
+};
+
+// The community catalogue's facts the chart layers ask.
+class OrvUGCcatalog {
+public:
+    // Whether the category may be shown on billboards (none until the
+    // catalogue is loaded).
+    static bool GetBilboardUgcAllowed(int objectCode);
+    static void SetBilboardUgcAllowedForTests(int objectCode, bool allowed);
+    static void ClearForTests();
+};
+
+// The walk callback that creates one feature information.
+class OrvUGCCallback {
+public:
+    struct CreateData {
+        OrvFeatureInfo* info = nullptr;
+        bool created = false;
+    };
+    // Creates the record's feature into data->info; false (stop) once created.
+    static bool CreateFeature(const OrvUGCRecord& record, int handle, void* data);
+};
+
+}  // namespace Orvane
