@@ -81,13 +81,22 @@ protected:
 
     void TearDown() override {
         window_.reset();
-        if (manager_) manager_->setDelegate(nullptr);
+        std::string cache;
+        if (manager_) {
+            manager_->setDelegate(nullptr);
+            if (manager_->tileCache()) {
+                (void)manager_->tileCache()->waitUntilIdle(testsupport::kGenerousWait);
+                cache = manager_->tileCache()->directory();
+            }
+        }
         manager_.reset();
         host::main_queue::runUntilIdle();
         FacadeTest::TearDown();
         host::RunLoop::main().discardPending();
+        // The program's other tests find neither these charts nor their tiles.
         std::error_code ignored;
         fs::remove_all(charts_, ignored);
+        if (!cache.empty()) fs::remove_all(cache, ignored);
         host::Device::Current().SetProfile(saved_);
         host::Screen::main().resetToDevice();
         InitializeGlobalContextVars();
