@@ -33,6 +33,7 @@
 
 struct MapContext2_tag;
 struct MapSelect_tag;
+struct featurecontext2_tag;
 
 namespace Velmarsh::Daz::Image {
 class Image;
@@ -51,6 +52,7 @@ class OrvGeoRect;
 class OrvImage;
 class OrvPltk;
 class Orv2DEngine;
+struct PointLayerData;
 struct SFontInfo;
 struct SFontParams;
 struct SGlyphInfo;
@@ -279,9 +281,28 @@ public:
     // ratio 1; status receives the renderer's vertex count.
     OrvImage* GetImage(int* status);
     Velmarsh::Daz::Image::Image* GetMask(bool crop);
+    // Punctual data of the view for the caller to draw as billboards
+    // (*count: the capacity on entry, the records written on return); false
+    // in billboard mode 0, without a view, or when a map cannot be read.
+    bool RetrievePunctualData(SPunctualData* out, int* count, RefreshType refresh);
+    // The collection over freshly selected maps; with the fishing data shown
+    // over community-depth coverage, the records inside the coverage come
+    // from a collection without fishing data and those outside from one
+    // without the community depth, together never more than the capacity.
     bool RetrievePunctualDataWithFishingLogic(SPunctualData* out, int* count, RefreshType refresh,
                                               TypeOfDrawing drawing, bool forDrawing,
                                               bool enlargeForTiles);
+    // Item builders of the collection: a symbol part of a feature (a fresh
+    // navaid record of category 88 unless appending), the diamond icon of an
+    // annotation (kind 0), and its first and second texts (false for none).
+    static void AddPunctualNavaid(const featurecontext2_tag& feature, const PointLayerData& data,
+                                  bool append, SPunctualData* record);
+    static void AddDiamondInfoIconItem(const featurecontext2_tag& feature,
+                                       const PointLayerData& data, SPunctualItem& item);
+    static bool AddAnnoteMainText(const featurecontext2_tag& feature, const PointLayerData& data,
+                                  SPunctualData* record);
+    static bool AddAnnoteSubText(const featurecontext2_tag& feature, const PointLayerData& data,
+                                 SPunctualData* record);
     // Draws the records on the renderer's image in array order until a stop
     // is requested: port-service records by their layer, annotation texts
     // and their diamond icons, soundings with their label, and the symbols
@@ -395,11 +416,15 @@ protected:
 
 private:
     struct Selection;
+    struct Collection;
     enum class WalkMode { kLayers, kDredged };
 
     void DrawLayers(int fileType, uint8_t* flags);
     void DrawDredgedAreas(int fileType, const uint8_t* flags);
     bool DrawPointLayers(TypeOfDrawing drawing);
+    // One collection over the maps as they are selected.
+    bool RetrievePunctualDataPrivate(SPunctualData* out, int* count, RefreshType refresh,
+                                     TypeOfDrawing drawing, bool forDrawing, bool enlargeForTiles);
     void WalkPointLayers(int fileType, int enlargePx, bool auxiliary);
     void WidenSearchWindow(MapContext2_tag& map, int marginPx) const;
     void AddMergeColorToPalette(Orv2DEngine* engine) const;

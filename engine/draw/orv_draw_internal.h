@@ -38,6 +38,8 @@ enum class PassFilter : int {
     kNormalPoints,             // DrawOnlyActiveNormalPointLayers(false)
     kNormalPointsNoSoundings,  // DrawOnlyActiveNormalPointLayers(true)
     kSpotSoundings,
+    kActivePoints,             // DrawOnlyActivePointLayers(false)
+    kActivePointsNoSoundings,  // DrawOnlyActivePointLayers(true)
     kAuxPoints,
     kRestore,            // RestoreDrawActiveLayers
     kBillboards,         // EnableLayersForBillboards(2)

@@ -591,14 +591,6 @@ Velmarsh::Daz::Image::Image* OrvDraw::GetMask(bool crop) {
     return mCroppedMask.get();
 }
 
-// Punctual data is collected and drawn by later steps; until then nothing is
-// retrieved and nothing drawn.
-bool OrvDraw::RetrievePunctualDataWithFishingLogic(SPunctualData*, int* count, RefreshType,
-                                                   TypeOfDrawing, bool, bool) {
-    if (count != nullptr) *count = 0;
-    return false;
-}
-
 int OrvDraw::DrawTopDown(const OrvGeoRect& rect, OrvImage& image, std::vector<Rect>& unfilled,
                          OrvContext& context, TypeOfZoom zoom) {
     unfilled.clear();

@@ -88,6 +88,12 @@ void Filter(OrvChartDetailMgr& manager, PassFilter filter) {
         case PassFilter::kSpotSoundings:
             manager.DrawOnlySpotSoundingsLayers();
             break;
+        case PassFilter::kActivePoints:
+            manager.DrawOnlyActivePointLayers(false);
+            break;
+        case PassFilter::kActivePointsNoSoundings:
+            manager.DrawOnlyActivePointLayers(true);
+            break;
         case PassFilter::kAuxPoints:
             manager.DrawOnlyActiveAuxPointLayers();
             break;

@@ -61,6 +61,10 @@ const char* Name(PassFilter f) {
             return "pointsNoSoundings";
         case PassFilter::kSpotSoundings:
             return "soundings";
+        case PassFilter::kActivePoints:
+            return "activePoints";
+        case PassFilter::kActivePointsNoSoundings:
+            return "activePointsNoSoundings";
         case PassFilter::kAuxPoints:
             return "aux";
         case PassFilter::kRestore:
@@ -166,6 +170,12 @@ TEST_F(PassesTest, DrawMaps_RunsThePassesOfTheDrawingInTheirFixedOrder) {
     const Log points = {"billboards", "restoreBillboards"};
     const Log outdoorAndPoints = {"outdoor", "walk0:1", "restore", "billboards",
                                   "aux",     "walk0:1", "restore", "restoreBillboards"};
+    // Then the punctual data is collected: the fake map holds no layer the
+    // chart library can read, so the collection ends at its first layer with
+    // the billboard layers put back; with bit 8 the dynamic-icon collection
+    // follows, which reads no chart.
+    const Log collection = {"restoreBillboards"};
+    const Log dynamicIcons = {"restoreBillboards"};
     auto join = [](std::initializer_list<Log> parts) {
         Log all;
         for (const Log& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -179,9 +189,9 @@ TEST_F(PassesTest, DrawMaps_RunsThePassesOfTheDrawingInTheirFixedOrder) {
         {1, areas},
         {2, lines},  // no area pass, no dredged pass
         {3, join({areas, lines})},
-        {0x10, points},
-        {4, outdoorAndPoints},
-        {31, join({areas, lines, outdoorAndPoints})},
+        {0x10, join({points, collection})},
+        {4, join({outdoorAndPoints, collection})},
+        {31, join({areas, lines, outdoorAndPoints, collection, dynamicIcons})},
     };
     for (const Case& c : cases) {
         Select();

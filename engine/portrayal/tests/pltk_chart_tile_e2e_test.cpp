@@ -1,10 +1,11 @@
 // End to end through the chart drawer and the real portrayal: a harbour
 // written by the chart-file writer (depth areas of five bands, one drying,
 // land and its coastline, depth contours, a lateral buoy with its topmark and
-// light, and a sectored light) is drawn as one 256-pixel tile with
+// light, a sectored light and spot soundings) is drawn as one 256-pixel tile with
 // SelectMaps, DrawMaps (every pass) and GetImage, with the light sectors on,
 // and compared with a reference picture checked by eye
-// (references/harbour_tile.png; scripts/update-references rewrites it).
+// (references/harbour_tile.png; scripts/update-references rewrites it). The
+// buoys and soundings come on top as punctual data.
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,12 @@
 #include "engine/mapdb/image/image.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/pltk_geometry.h"
+#include "engine/portrayal/tests/pltk_harbour_chart.h"
 #include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
-#include "tools/chartwriter/attribute_writer.h"
-#include "tools/chartwriter/chart_writer.h"
 
 namespace pltk_chart_tile {
 
-using namespace chartwriter;
 using Orvane::OrvChart;
 using Orvane::OrvChartDetail;
 using Orvane::OrvContext;
@@ -41,173 +40,12 @@ using Velmarsh::Daz::Image::Color;
 using Velmarsh::Daz::Image::Image;
 using Velmarsh::Daz::Image::PixelFormat;
 
-constexpr int kTile = 256;  // pixels, ten metres each
-constexpr int kMetresPerPixel = 10;
-constexpr int kSide = kTile * kMetresPerPixel;  // metres
+using namespace harbour;
 
-// Layer codes and classes (the chart library's numbering).
-constexpr uint8_t kDepthAreas = 38;
-constexpr uint8_t kDepthLines = 37;
-constexpr uint8_t kLandAreas = 62;
-constexpr uint8_t kCoastLines = 61;
-constexpr uint8_t kNavaids = 88;
-constexpr uint8_t DEPARE = 41;
-constexpr uint8_t DEPCNT = 42;
-constexpr uint8_t LNDARE = 74;
-constexpr uint8_t COALNE = 29;
-constexpr uint8_t BOYLAT = 14;
-constexpr uint8_t TOPMAR = 143;
-constexpr uint8_t LIGHTS = 71;
-constexpr int BOYSHP = 2, CATLAM = 34, COLOUR = 72, TOPSHP = 135, SECTR1 = 122, SECTR2 = 123,
-              VALNMR = 142, VALDCO = 138;
-constexpr uint8_t kMetres = 2;  // depth unit of a layer's values
 // Areas, lines, outdoor lines, dynamic icons and point layers.
 constexpr OrvDraw::TypeOfDrawing kAllPasses = OrvDraw::kDrawAreas | OrvDraw::kDrawLines |
                                               OrvDraw::kDrawOutdoorAndPoints |
                                               OrvDraw::kDrawDynamicIcons | OrvDraw::kDrawPoints;
-
-// The band boundaries run from (x, 0) to (x + 50, 256): x of each boundary.
-constexpr int kEdges[] = {0, 70, 90, 120, 150, 190, 256};
-
-Feature Area(uint8_t cls, int coord) {
-    Feature f;
-    f.type = kArea;
-    f.cls = cls;
-    f.box = {0, 0, kTile, kTile};
-    f.seg1 = {Seg(coord)};
-    return f;
-}
-
-Feature Line(uint8_t cls, int coord, std::vector<uint8_t> attributes = {}) {
-    Feature f;
-    f.type = kLine;
-    f.cls = cls;
-    f.box = {0, 0, kTile, kTile};
-    f.seg1 = {Seg(coord)};
-    f.attributes = std::move(attributes);
-    return f;
-}
-
-Layer DepthBand(int coord, int fromDm, int toDm) {
-    Layer l;
-    l.code = kDepthAreas;
-    l.rec.typeBits = kMetres;
-    l.value1 = fromDm;
-    l.value2 = toDm;
-    l.classes = {{DEPARE, 0, 0}};
-    l.features = {Area(DEPARE, coord)};
-    return l;
-}
-
-Element Part(uint8_t cls, const AttributeBlock& block, uint16_t dx, uint16_t dy) {
-    Element e = PointElement(dx, dy, 0, cls);
-    e.attributes = block.Bytes();
-    return e;
-}
-
-ChartSpec HarbourChart() {
-    ChartSpec spec;
-    spec.info.extents = {0, 0, kSide, kSide};
-    // Coordinates 0-5: the band rings (land first); 6-9: the boundaries as lines.
-    const auto band = [](int a, int b) {
-        return CoordStream(static_cast<uint16_t>(kEdges[a]), 0)
-            .Delta(kEdges[b] - kEdges[a], 0)
-            .Delta(50, kTile - 1)
-            .Delta(kEdges[a] - kEdges[b], 0)
-            .Delta(-50, -(kTile - 1));
-    };
-    const auto edge = [](int a) {
-        return CoordStream(static_cast<uint16_t>(kEdges[a]), 0).Delta(25, 128).Delta(25, 127);
-    };
-    // The last band reaches the tile's east edge with its far side.
-    spec.coords = {band(0, 1),
-                   band(1, 2),
-                   band(2, 3),
-                   band(3, 4),
-                   band(4, 5),
-                   CoordStream(static_cast<uint16_t>(kEdges[5]), 0)
-                       .Delta(kEdges[6] - kEdges[5], 0)
-                       .Delta(0, kTile - 1)
-                       .Delta(kEdges[5] + 50 - kEdges[6], 0)
-                       .Delta(-50, -(kTile - 1)),
-                   edge(1),
-                   edge(3),
-                   edge(4),
-                   edge(5)};
-
-    MapSpec m;
-    m.number = 1;
-    m.x2 = kSide;
-    m.y2 = kSide;
-    m.s1 = kTile + 1;
-    m.s2 = kTile + 1;
-    m.upper = 15;
-    m.level = 3;
-
-    Layer land;
-    land.code = kLandAreas;
-    land.classes = {{LNDARE, 0, 0}};
-    land.features = {Area(LNDARE, 0)};
-
-    Layer coast;
-    coast.code = kCoastLines;
-    coast.classes = {{COALNE, 0, 0}};
-    coast.features = {Line(COALNE, 6)};
-
-    // Contours at 5, 10 and 20 m.
-    const auto contour = [](int metres) {
-        return AttributeBlock(DEPCNT).Add(VALDCO, AttrU32(static_cast<uint32_t>(metres * 10)));
-    };
-    Layer contours;
-    contours.code = kDepthLines;
-    contours.rec.typeBits = kMetres;
-    contours.classes = {contour(5).Entry()};
-    contours.features = {Line(DEPCNT, 7, contour(5).Bytes()), Line(DEPCNT, 8, contour(10).Bytes()),
-                         Line(DEPCNT, 9, contour(20).Bytes())};
-
-    // A red can buoy with its topmark and a flashing light; then a sectored
-    // light on its own, its white sector between two red ones.
-    const AttributeBlock buoy = AttributeBlock(BOYLAT)
-                                    .Add(BOYSHP, AttrByte(2))
-                                    .Add(CATLAM, AttrByte(1))
-                                    .Add(COLOUR, AttrList({3}));
-    const AttributeBlock topmark =
-        AttributeBlock(TOPMAR).Add(COLOUR, AttrList({3})).Add(TOPSHP, AttrByte(3));
-    const auto light = [](std::vector<uint8_t> colour, int from, int to) {
-        return AttributeBlock(LIGHTS)
-            .Add(COLOUR, AttrList(colour))
-            .Add(SECTR1, AttrU16(static_cast<uint16_t>(from * 100)))
-            .Add(SECTR2, AttrU16(static_cast<uint16_t>(to * 100)))
-            .Add(VALNMR, AttrU16(80));
-    };
-    Feature aid;
-    aid.type = kPointsOwnClass;
-    aid.origin = {112 * kMetresPerPixel, 150 * kMetresPerPixel, 1, 1};
-    aid.elements = {Part(BOYLAT, buoy, 0, 0), Part(TOPMAR, topmark, 0, 0),
-                    Part(LIGHTS, light({3}, 90, 180), 0, 0)};
-    Feature sectored;
-    sectored.type = kPointsOwnClass;
-    sectored.origin = {200 * kMetresPerPixel, 70 * kMetresPerPixel, 1, 1};
-    sectored.elements = {Part(LIGHTS, light({3}, 200, 240), 0, 0),
-                         Part(LIGHTS, light({1}, 240, 280), 0, 0),
-                         Part(LIGHTS, light({3}, 280, 320), 0, 0)};
-    Layer navaids;
-    navaids.code = kNavaids;
-    navaids.classes = {buoy.Entry(), topmark.Entry(), light({1}, 0, 0).Entry()};
-    navaids.features = {aid, sectored};
-
-    m.layers = {land,
-                DepthBand(1, -20, 0),
-                DepthBand(2, 0, 50),
-                DepthBand(3, 50, 100),
-                DepthBand(4, 100, 200),
-                DepthBand(5, 200, 500),
-                coast,
-                contours,
-                navaids};
-    spec.maps = {m};
-    return spec;
-}
 
 // The tile as RGBA bytes, first row on top.
 std::vector<uint8_t> ToRgba(const Orvane::OrvImage& image) {
@@ -295,6 +133,23 @@ TEST_F(ChartTile, HarbourTileMatchesItsReference) {
     EXPECT_NE(at(135, kRow), at(170, kRow));
     EXPECT_NE(at(170, kRow), at(230, kRow));
     CompareWithReference(rgba, kTile, "harbour_tile.png");
+
+    // What was drawn on top: the buoy with its topmark and light as one aid,
+    // the sectored light as one aid of three lights, the three soundings.
+    std::vector<Orvane::SPunctualData> records(32);
+    int count = 32;
+    ASSERT_TRUE(draw.RetrievePunctualDataWithFishingLogic(
+        records.data(), &count, 0, OrvDraw::kDrawQuickRetrieval, true, false));
+    ASSERT_EQ(count, 5);
+    std::vector<std::pair<int, size_t>> found;
+    for (int i = 0; i < count; ++i) {
+        found.emplace_back(records[i].category, records[i].items.size());
+    }
+    EXPECT_EQ(found, (std::vector<std::pair<int, size_t>>{{Orvane::kPunctualSymbol, 3},
+                                                          {Orvane::kPunctualSymbol, 3},
+                                                          {Orvane::kPunctualSounding, 1},
+                                                          {Orvane::kPunctualSounding, 1},
+                                                          {Orvane::kPunctualSounding, 1}}));
 }
 
 }  // namespace pltk_chart_tile
