@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,13 @@ TEST_F(MapEndToEndTest, ThePhoneShowsTheDemoChartAndTheSecondPassComesFromTheCac
     // Every drawn tile is in the cache once its writes are done; the map
     // cleared and drawn again takes every tile from there.
     ASSERT_TRUE(manager_->tileCache()->waitUntilIdle(testsupport::kGenerousWait));
+    std::set<std::string> cached;
+    for (const auto& entry : fs::recursive_directory_iterator(manager_->tileCache()->directory())) {
+        if (entry.is_regular_file()) cached.insert(entry.path().filename().string());
+    }
+    for (const GridElementRef& e : ElementsOnScreen()) {
+        EXPECT_EQ(cached.count(e->fileName()), 1u) << e->fileName() << " was not cached";
+    }
     const int drawnBefore = drawings_.load();
     const std::uint64_t textBefore = manager_->drawingThread()->textDrawingsEnded();
     manager_->clearScreen();
