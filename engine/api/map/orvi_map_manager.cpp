@@ -52,7 +52,11 @@ float LevelMpu(std::int32_t level) {
 
 }  // namespace
 
-OrviMapManager::OrviMapManager() { extents_ = OrviMercatorSquare{{0, 0}, CHART_VIEW_SIDE * 8000}; }
+OrviMapManager::OrviMapManager() {
+    extents_ = OrviMercatorSquare{{0, 0}, CHART_VIEW_SIDE * 8000};
+    const auto side = static_cast<double>(CHART_VIEW_SIDE);
+    gestures_.autozoomVisibilityRect = host::Rect(0, 0, side, side);
+}
 
 std::shared_ptr<OrviMapManager> OrviMapManager::create() {
     auto manager = std::make_shared<OrviMapManager>();
@@ -301,6 +305,8 @@ void OrviMapManager::setExtents(const OrviMercatorSquare& requested) {
     const host::AffineTransform rotation = host::AffineTransform::rotation(a);
     if (containerView_) containerView_->setTransform(rotation);
     if (overlayView_) overlayView_->setTransform(rotation);
+    gestures_.worldTransform = rotation;
+    gestures_.worldTransformTranslate = host::AffineTransform::identity();
     lastDrawingMode_ = mode;
     if (drawingThread_) drawingThread_->resume();
 }

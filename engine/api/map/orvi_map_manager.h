@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@
 
 #include "engine/api/map/orvi_context.h"
 #include "engine/api/map/orvi_drawing_thread.h"
+#include "engine/api/map/orvi_map_gestures.h"
 #include "engine/api/map/orvi_map_view_manager_protocol.h"
 #include "engine/api/map/orvi_map_zoom.h"
 #include "engine/api/map/orvi_mercator.h"
@@ -219,6 +221,43 @@ public:
     host::Point refTileCenterPoint() const { return refTileCenterPoint_; }
     void setRefTileCenterPoint(host::Point point) { refTileCenterPoint_ = point; }
 
+    // --- touches, gestures and animations: while a gesture or animation runs
+    // only the container and overlay views' transform changes; its end sets
+    // the new zoom and centre through the map view, which redraws once.
+    void mapTouchesDidBegin(const host::TouchList& touches, const host::Event* event) override;
+    void mapTouchesDidMove(const host::TouchList& touches, const host::Event* event) override;
+    void mapTouchesDidEnd(const host::TouchList& touches, const host::Event* event) override;
+    void mapTouchesDidCancel(const host::TouchList& touches, const host::Event* event) override;
+    void mapViewNeedToZoomInAtPoint(host::Point point) override;
+    void mapViewNeedToZoomOutAtPoint(host::Point point) override;
+    void mapViewNeedToSetGeoCenterAnimatedly(OrviMercatorPoint center) override;
+    void mapViewNeedToSetGeoCenterAnimatedlyWithDuration(OrviMercatorPoint center,
+                                                         double durationS) override;
+    void mapViewNeedToSetGeoCenterAnimatedlyWithRotationAngle(OrviMercatorPoint center,
+                                                              float radians) override;
+    void mapViewNeedToSetGeoCenterAnimatedlyWithRotationAngleWithDuration(
+        OrviMercatorPoint center, float radians, double durationS) override;
+    void mapViewNeedToSetGeoCenterAnimatedlyWithMpu(OrviMercatorPoint center, float mpu) override;
+    void mapViewNeedToRotateAnimatedly(float radians) override;
+    void mapViewNeedToSetAutozoomCenterForPoints(const std::vector<OrviMercatorPoint>& points,
+                                                 int zoomLimit, bool animated) override;
+    void mapViewNeedToSetAutozoomCenterForPointAndPoint(OrviMercatorPoint first,
+                                                        OrviMercatorPoint second,
+                                                        bool animated) override;
+    // The accumulated transform as a new zoom and centre.
+    void applyTrasformToView();
+    // Ends of the animations (name, finished, context).
+    void zoomAnimationNamed(std::string_view name, bool finished, void* context);
+    void rotateAnimationNamed(std::string_view name, bool finished, void* context);
+    // Given in map-view coordinates, kept in container coordinates.
+    void setAutozoomVisibilityRect(const host::Rect& rect);
+    host::Rect autozoomVisibilityRect() const { return gestures_.autozoomVisibilityRect; }
+    // Both points in sight, `correction` (0..1) of the view kept free on
+    // either side.
+    void setBestRangeForPoint(OrviMercatorPoint first, OrviMercatorPoint second, float correction,
+                              bool animated);
+    const OrviMapGestureState& gestureState() const { return gestures_; }
+
     // Application states (the manager observes the three notifications).
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
@@ -237,6 +276,30 @@ private:
     // Moves the text layer with a pan, or takes it away when the square's
     // zoom or the drawing mode changed.
     void adjustTextLayer(bool keep, double tx, double ty);
+    // Off the main thread: posts `call` to the main queue and answers true.
+    bool postToMainUnlessOnIt(std::function<void(OrviMapManager&)> call);
+    // The touch chain after the overlay items: controllers that want touches
+    // (topmost first) until one consumes the touches, then the container in
+    // any case. True when nobody consumed them.
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    bool routeTouchesToControllers(TouchPhase phase, const host::TouchList& touches,
+                                   const host::Event* event);
+    bool routeTouchesToTouchedItems(TouchPhase phase, const host::TouchList& touches,
+                                    const host::Event* event);
+    void setMapTransform(const host::AffineTransform& transform);
+    // Animates the container and overlay views to `gestures_.worldTransform`;
+    // the end goes to the zoom or the rotation delegate method.
+    void animateMapTransform(std::string_view name, double durationS, bool linear, bool rotation);
+    void zoomStep(bool in, host::Point point);
+    void flyToCenter(OrviMercatorPoint center, float radians, double durationS);
+    void autozoomBox(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY,
+                     int zoomLimit, bool moveX, bool whileZooming, bool animated);
+    host::AffineTransform clampTransformLatitude(const host::AffineTransform& transform,
+                                                 double scale) const;
+    void viewSetGeoCenter(OrviMercatorPoint point);
+    void viewAnimatedSetGeoCenter(OrviMercatorPoint point);
+    void viewAnimatedSetGeoCenterWithMpu(OrviMercatorPoint point, float mpu);
+    void viewAnimatedRotation(float radians);
 
     std::unique_ptr<orv_bus::Detail::OrvPublisher> publisher_;
     std::shared_ptr<OrviDrawingThread> drawingThread_;
@@ -275,6 +338,7 @@ private:
     host::Point refTileCenterPoint_;
     host::ImageRef mapImage_;
     OrviMapManagerDelegate* delegate_ = nullptr;
+    OrviMapGestureState gestures_;
 
     std::mutex overlayMutex_;
     std::vector<std::shared_ptr<OrviOverlayController>> overlayControllers_;
