@@ -168,6 +168,46 @@ TEST_F(MapGesturesTest, APanStopsAtTheNorthernLimit) {
     EXPECT_GT(Center().y, 15000000);  // it did move north, up to the limit
 }
 
+TEST_F(MapGesturesTest, OnATurnedMapTheChartStaysUnderTheFingers) {
+    struct Case {
+        const char* name;
+        float rotation;
+        bool pinch;
+    };
+    const Case cases[] = {
+        {"pan, north up", 0, false},
+        {"pan, turned", 0.6f, false},
+        {"pan, a quarter turn", static_cast<float>(M_PI / 2), false},
+        {"pinch off the middle, north up", 0, true},
+        {"pinch off the middle, turned", 0.6f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAt({1000000, 5000000}, 16);
+        if (c.rotation != 0) {
+            view().animatedRotation(c.rotation);
+            Wait(kOrviRotateAnimationS);
+        }
+        // The chart under the finger's end (or the fingers' fixed midpoint)
+        // is the chart that was under its start.
+        const host::Point from{130, 350};
+        const host::Point to = c.pinch ? from : host::Point{190, 430};
+        const OrviMercatorPoint held = GeoAt(from);
+        if (c.pinch) {
+            driver_->pinch(from, 80, 160, 8, 0.3);
+        } else {
+            driver_->drag(from, to, 8, 0.2);
+        }
+        ASSERT_EQ(updates_.size(), 1u);
+        EXPECT_NEAR(Rotation(), c.rotation, 1e-6);
+        const OrviMercatorPoint now = GeoAt(to);
+        EXPECT_NEAR(now.x, held.x, 2 * 16);
+        EXPECT_NEAR(now.y, held.y, 2 * 16);
+        view().animatedRotation(0);
+        Wait(1);
+    }
+}
+
 // --- pinch
 
 TEST_F(MapGesturesTest, PinchScalesAboutTheFingersAndSetsTheZoomOnce) {
@@ -196,33 +236,50 @@ TEST_F(MapGesturesTest, PinchScalesAboutTheFingersAndSetsTheZoomOnce) {
     }
 }
 
-TEST_F(MapGesturesTest, PinchHeldAtTheClosestZoomStillPans) {
-    StartAt({1000000, 5000000}, 4 * MIN_METERS_PER_UNITS);
-    const OrviMercatorPoint before = Center();
-    const float mpu = Mpu();
+TEST_F(MapGesturesTest, PinchHeldAtAZoomLimitStillPans) {
+    struct Case {
+        const char* name;
+        bool closest;
+        double fromDistance;
+        double toDistance;
+        std::int64_t interaction;
+    };
+    // Eight times closer (farther) would pass the limit four times away: the
+    // scale stops at the limit while the fingers' midpoint moves by (40, 30).
+    const Case cases[] = {
+        {"closest", true, 40, 320, 1},
+        {"farthest", false, 320, 40, 2},
+    };
     auto fingers = [](host::Point c, double d) {
         return std::vector<host::Finger>{{1, {c.x - d / 2, c.y}}, {2, {c.x + d / 2, c.y}}};
     };
-    dispatcher_->touchesBegan(fingers(kMiddle, 50));
-    // Eight times closer would pass the limit: the scale stops at four while
-    // the fingers' midpoint moves by (40, 30).
-    for (int i = 1; i <= 10; ++i) {
-        Wait(0.02);
-        const host::Point c{kMiddle.x + 4.0 * i, kMiddle.y + 3.0 * i};
-        dispatcher_->touchesMoved(fingers(c, 50 + 35.0 * i));
-    }
-    EXPECT_TRUE(updates_.empty());
-    const host::AffineTransform held = manager_->gestureState().worldTransform;
-    EXPECT_DOUBLE_EQ(held.a, mpu / MIN_METERS_PER_UNITS);
-    EXPECT_NEAR(held.tx, 40, 1e-9);
-    EXPECT_NEAR(held.ty, 30, 1e-9);
-    dispatcher_->touchesEnded({1, 2});
-    Wait(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float limit = c.closest ? MIN_METERS_PER_UNITS : MAX_METERS_PER_UNITS;
+        StartAt({1000000, 1000000}, c.closest ? 4 * limit : limit / 4);
+        const OrviMercatorPoint before = Center();
+        const float mpu = Mpu();
+        dispatcher_->touchesBegan(fingers(kMiddle, c.fromDistance));
+        for (int i = 1; i <= 10; ++i) {
+            Wait(0.02);
+            const host::Point at{kMiddle.x + 4.0 * i, kMiddle.y + 3.0 * i};
+            dispatcher_->touchesMoved(
+                fingers(at, c.fromDistance + (c.toDistance - c.fromDistance) * i / 10));
+        }
+        EXPECT_TRUE(updates_.empty());
+        const host::AffineTransform held = manager_->gestureState().worldTransform;
+        EXPECT_NEAR(held.a, static_cast<double>(mpu) / limit, 1e-9);
+        EXPECT_NEAR(held.tx, 40, 1e-9);
+        EXPECT_NEAR(held.ty, 30, 1e-9);
+        dispatcher_->touchesEnded({1, 2});
+        Wait(0);
 
-    ASSERT_EQ(updates_, (std::vector<std::int64_t>{1}));
-    EXPECT_FLOAT_EQ(Mpu(), MIN_METERS_PER_UNITS);
-    EXPECT_EQ(Center().x, before.x - static_cast<std::int32_t>(40 * MIN_METERS_PER_UNITS));
-    EXPECT_EQ(Center().y, before.y + static_cast<std::int32_t>(30 * MIN_METERS_PER_UNITS));
+        ASSERT_EQ(updates_, (std::vector<std::int64_t>{c.interaction}));
+        EXPECT_FLOAT_EQ(Mpu(), limit);
+        EXPECT_EQ(Center().x, static_cast<std::int32_t>(before.x - 40.0 * limit));
+        EXPECT_EQ(Center().y, static_cast<std::int32_t>(before.y + 30.0 * limit));
+        Wait(1);
+    }
 }
 
 // --- double taps and zoom buttons
