@@ -13,6 +13,8 @@
 #include "engine/chartlib/ports/bp_port_details.h"
 #include "engine/chartlib/ports/bp_port_query.h"
 #include "engine/chartlib/ports/bp_table.h"
+#include "engine/chartlib/ports/ch2_blue_pages_dir.h"
+#include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/util/qz_nav_math.h"
 #include "engine/chartlib/util/ut_date.h"
 #include "engine/chartlib/view/ch2_rect.h"
@@ -214,8 +216,17 @@ tag_BPTable* OrvDrawBP::TableOf(int slot, int chartId, int fileType) {
     if (known != mTables.end()) return known->second.get();
     auto table = std::make_unique<tag_BPTable>();
     bp_ResetBPTable(table.get());
-    bp_SetBluePagesStatus(table.get(), fileType == 6 ? 3 : 2, 0);
-    if (chartId < 0 || bp_ReadBPTableAddr(table.get(), chartId) != BP_OK) table.reset();
+    // A ".bp2" file holds its table at its start; a chart tile lists where
+    // its table lies in its port-services directory.
+    int address = 0;
+    bool located = chartId >= 0;
+    if (located && fileType == 5) {
+        BluePagesDirectory_tag directory{};
+        located = ch2_LoadBluePagesDirectory(chartId, &directory) == CH2_SUCCESS &&
+                  ch2_GetBluePagesAddress(&directory, &address, 1) == CH2_SUCCESS;
+    }
+    bp_SetBluePagesStatus(table.get(), fileType == 6 ? 3 : 2, address);
+    if (!located || bp_ReadBPTableAddr(table.get(), chartId) != BP_OK) table.reset();
     tag_BPTable* result = table.get();
     mTables[key] = std::move(table);
     return result;
