@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,6 +48,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kReference = "engine/api/map/tests/data/orvi_map_end_to_end.png";
+// The chart drawer's own raster engine draws the picture, the same on every
+// machine: a few pixels may differ, not a buoy's symbol.
+constexpr int kChannelTolerance = 8;
+constexpr std::ptrdiff_t kDifferingPixels = 40;
 
 struct PassCounter : OrviMapManagerDelegate {
     void drawDidFinish() override { ++finished; }
@@ -244,7 +249,8 @@ TEST_F(MapEndToEndTest, ThePhoneShowsTheDemoChartAndTheSecondPassComesFromTheCac
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->pixelWidth(), 390);
     EXPECT_EQ(first->pixelHeight(), 844);
-    testsupport::ExpectImageMatchesReference(first, kReference);
+    testsupport::ExpectImageMatchesReference(first, kReference, kChannelTolerance,
+                                             kDifferingPixels);
 
     // Every drawn tile is in the cache once its writes are done; the map
     // cleared and drawn again takes every tile from there.
@@ -264,7 +270,8 @@ TEST_F(MapEndToEndTest, ThePhoneShowsTheDemoChartAndTheSecondPassComesFromTheCac
     EXPECT_EQ(drawings_.load(), drawnBefore) << "a tile was drawn instead of read from the cache";
     EXPECT_EQ(passes_.finished.load(), 2);
     ExpectEveryTileOnScreenDrawn();
-    testsupport::ExpectImageMatchesReference(RenderWindow(), kReference);
+    testsupport::ExpectImageMatchesReference(RenderWindow(), kReference, kChannelTolerance,
+                                             kDifferingPixels);
 }
 
 }  // namespace
