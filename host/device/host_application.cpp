@@ -114,6 +114,16 @@ void Application::Expire() {
     }
 }
 
+void Application::SetMinimumBackgroundFetchInterval(Duration interval) {
+    std::lock_guard lock(mutex_);
+    fetchInterval_ = interval;
+}
+
+Duration Application::MinimumBackgroundFetchInterval() const {
+    std::lock_guard lock(mutex_);
+    return fetchInterval_;
+}
+
 void Application::SetIconBadgeNumber(long number) {
     std::lock_guard lock(mutex_);
     badge_ = number;
@@ -218,6 +228,7 @@ void Application::Reset() {
     std::lock_guard lock(mutex_);
     old.swap(delegate_);  // released after the lock (declared before it)
     backgroundAllowance_ = kBackgroundTimeAllowance;
+    fetchInterval_ = kBackgroundFetchIntervalNever;
     schemes_ = {"http", "https", "mailto", "tel"};
     opened_.clear();
     tasks_.clear();

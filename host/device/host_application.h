@@ -50,6 +50,10 @@ inline constexpr Duration kBackgroundTimeAllowance = std::chrono::seconds(30);
 // The time remaining while the app is in front: unbounded, as the system
 // reports it.
 inline constexpr Duration kUnboundedBackgroundTime = Duration::max();
+// Background fetch intervals: as often as the system allows, and never (the
+// value of a fresh application).
+inline constexpr Duration kBackgroundFetchIntervalMinimum = Duration::zero();
+inline constexpr Duration kBackgroundFetchIntervalNever = Duration::max();
 
 // Lock order: the application's mutex only; handlers and observers run without it.
 class Application {
@@ -78,6 +82,10 @@ public:
     // The allowance of the next stays in the background (Reset restores
     // kBackgroundTimeAllowance).
     void SetBackgroundTimeAllowance(Duration allowance);
+
+    // The shortest time between background fetches the app asks for.
+    void SetMinimumBackgroundFetchInterval(Duration interval);
+    Duration MinimumBackgroundFetchInterval() const;
 
     void SetIconBadgeNumber(long number);
     long IconBadgeNumber() const;
@@ -126,6 +134,7 @@ private:
     Duration backgroundAllowance_ = kBackgroundTimeAllowance;
     PerformToken expiry_;
     long badge_ = 0;
+    Duration fetchInterval_ = kBackgroundFetchIntervalNever;
     bool idleTimerDisabled_ = false;
     bool networkActivity_ = false;
     ApplicationState state_ = ApplicationState::kInactive;
