@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/bundle/host_bundle.h"
+#include "host/services/host_app_tracking.h"
 #include "host/store/host_atomic_file.h"
 #include "host/store/host_settings_store.h"
 
@@ -153,5 +154,15 @@ std::int64_t NumberOfTimePushPermissionPageWasShown(const host::SettingsStore& d
 }
 
 bool ShouldShowTOS_PP(const host::SettingsStore& defaults) { return !defaults.Contains(kTosKey); }
+
+bool IsAdvertisingTrackEnabled() {
+    return host::AppTracking::Shared().AuthorizationStatus() ==
+           host::TrackingAuthorization::kAuthorized;
+}
+
+std::optional<std::string> GetIDFA() {
+    if (!IsAdvertisingTrackEnabled()) return std::nullopt;
+    return host::AppTracking::Shared().AdvertisingIdentifier();
+}
 
 }  // namespace brisel

@@ -66,4 +66,11 @@ void AddNumberOfTimePushNotificationPageWasShown(host::SettingsStore& defaults);
 std::int64_t NumberOfTimePushPermissionPageWasShown(const host::SettingsStore& defaults);
 bool ShouldShowTOS_PP(const host::SettingsStore& defaults);
 
+// Whether the user lets the app track: the tracking authorisation is
+// "authorized" (the systems this app runs on all ask for it).
+bool IsAdvertisingTrackEnabled();
+// The advertising identifier (a UUID text) while tracking is enabled, else
+// none. A secret of the user's: never logged.
+std::optional<std::string> GetIDFA();
+
 }  // namespace brisel
