@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/shell/scene_delegate.h"
-#include "app/ui/orvi_ui_appearance_config.h"
 #include "host/device/host_application.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/services/host_dynamic_links.h"
@@ -61,16 +60,8 @@ void BriselApplicationDelegate::RegisterSceneManifest() {
     });
 }
 
-bool BriselApplicationDelegate::didFinishLaunching(const host::LaunchOptions&) {
-    OrviUIAppearanceConfig::configureUIAppearance();
-    const bool launched = delegate_.didFinishLaunching();
-    // New registration tokens come through the handler; the current one is
-    // asked for but not used here.
-    host::PushMessaging& messaging = host::PushMessaging::Shared();
-    messaging.SetTokenHandler(
-        [this](const std::string& token) { delegate_.didReceiveRegistrationToken(token); });
-    (void)messaging.RegistrationToken();
-    return launched;
+bool BriselApplicationDelegate::didFinishLaunching(const host::LaunchOptions& options) {
+    return delegate_.didFinishLaunching(options.sourceApplication);
 }
 
 bool BriselApplicationDelegate::openURL(const std::string& url,

@@ -9,6 +9,8 @@
 #include "app/shell/brisel_application.h"
 #include "app/shell/orvi_uuid.h"
 #include "app/shell/shell_engine.h"
+#include "app/tracks/gps_manager.h"
+#include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "host/bundle/host_bundle.h"
 #include "host/device/host_application_main.h"
@@ -55,6 +57,9 @@ int RunBriselLaunch(const BriselLaunch& launch) {
     };
     context.setNGSRFiles = [files] { SetNGSRFiles(files); };
     context.changeFolderPath = [root = launch.homeRoot] { ChangeFolderPath(root); };
+    context.startGps = [](int firstFixTimeoutS) {
+        GpsManager::sharedInstance().startGpsWithTime(firstFixTimeoutS);
+    };
 
     ApplicationSetup setup(std::move(context));
     const auto delegate = std::make_shared<EndOfSetup>();
@@ -63,9 +68,26 @@ int RunBriselLaunch(const BriselLaunch& launch) {
     const ApplicationConfigurator configurator(launch.homeRoot, defaults,
                                                host::CurrentLocale().usesMetricSystem,
                                                host::Device::Current().IsPad());
-    OrvaneMobileAppDelegate::initialize(defaults, configurator);
+    OrvaneMobileAppDelegate::initialize(
+        defaults, configurator, launch.keychain,
+        launch.now ? launch.now() : std::chrono::system_clock::now());
     AppDelegateServices services = launch.services;
     services.defaults = &defaults;
+    services.keychain = launch.keychain;
+    services.bundleVersion = version;
+    if (launch.bundle != nullptr)
+        services.appNameSuffix = launch.bundle->InfoValue("OrviAppNameSuffix");
+    if (!services.startGps) {
+        services.startGps = [](int firstFixTimeoutS) {
+            GpsManager::sharedInstance().startGpsWithTime(firstFixTimeoutS);
+        };
+    }
+    if (!services.stopGps) services.stopGps = [] { GpsManager::sharedInstance().stopGps(); };
+    if (!services.userTrackStatus) {
+        services.userTrackStatus = [] {
+            return TracksModule::defaultTracksModule().getUserTrackStatus();
+        };
+    }
     if (!services.showAlert) {
         services.showAlert = [](const std::string& title, const std::string& message,
                                 bool dismissOnLogout) {

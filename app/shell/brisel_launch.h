@@ -34,8 +34,14 @@ struct BriselLaunch {
     std::FILE* report = nullptr;  // a line per result; none: silent
     // The installation's identifier; none: the shared identifier store's.
     std::function<std::string()> deviceIdentifier;
-    // The app delegate's neighbours (its user defaults are `defaults`).
+    // The app delegate's neighbours (its user defaults are `defaults`); the
+    // GPS and the tracks module are the app's own unless set.
     AppDelegateServices services;
+    // Where the session counter and the first-install date are kept (not
+    // owned); none: not kept.
+    OrviKeychainValues* keychain = nullptr;
+    // The date of this launch, for a first installation; none: now.
+    std::function<std::chrono::system_clock::time_point()> now;
     // What the system opened the app with.
     host::SceneConnectionOptions connectionOptions;
     // Called with the app's delegate once the chain has ended, on the main

@@ -13,6 +13,7 @@
 #include "app/shell/brisel_launch.h"
 #include "app/shell/process_entry.h"
 #include "app/shell/shell_engine.h"
+#include "app/ui/orvi_keychain_values.h"
 #include "host/bundle/host_app_home.h"
 #include "host/bundle/host_bundle.h"
 #include "host/device/host_process_identity.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     launch.homeRoot = home.root();
     launch.bundle = &host::Bundle::Main();
     launch.defaults = &host::SettingsStore::Standard();
+    launch.keychain = &brisel::OrviKeychainValues::Shared();
     // The version this build reports until the app's bundle carries one.
     launch.bundleVersion = "1.0";
     launch.report = stdout;

@@ -5,19 +5,33 @@
 #include <string_view>
 #include <utility>
 
+#include "app/panels/invitation_to_update_relief_shading.h"
 #include "app/settings/application_configurator.h"
+#include "app/settings/orvi_service_hub.h"
+#include "app/shell/auto_lock_manager.h"
+#include "app/shell/orvi_crash_reporting.h"
+#include "app/shell/whats_new.h"
+#include "app/tracks/gps_manager.h"
 #include "app/ui/orvi_common_utilities.h"
 #include "app/ui/orvi_deep_links.h"
+#include "app/ui/orvi_keychain_values.h"
+#include "app/ui/orvi_system_utilities.h"
+#include "app/ui/orvi_ui_appearance_config.h"
+#include "engine/api/map/orvi_date_utilities.h"
 #include "host/foundation/host_notification_center.h"
+#include "host/net/host_url.h"
 #include "host/runloop/host_global_queue.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/services/host_app_tracking.h"
+#include "host/services/host_push_messaging.h"
 #include "host/store/host_settings_store.h"
 
 namespace brisel {
 namespace {
 
 constexpr int kResumeGpsFirstFixTimeoutS = 30;
-constexpr const char* kSessionCounterKey = "sessionCounter";
+// The tracking authorisation is asked for from this system version on.
+constexpr float kTrackingAuthorizationSystemVersion = 14.0f;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -25,29 +39,19 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-std::string UrlScheme(std::string_view url) {
-    const std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0) return {};
-    for (std::size_t i = 0; i < colon; ++i) {
-        const char c = url[i];
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-            return {};
-    }
-    return std::string(url.substr(0, colon));
-}
+// The scheme, host and path extension of a URL the app is opened with; all
+// empty for a text that is no URL.
+struct OpenedUrl {
+    std::string scheme;
+    std::string host;
+    std::string pathExtension;
+};
 
-std::string UrlPathExtension(std::string_view url) {
-    std::string_view path = url.substr(0, url.find_first_of("?#"));
-    const std::size_t scheme = path.find("://");
-    if (scheme != std::string_view::npos) {
-        path = path.substr(scheme + 3);
-        const std::size_t slash = path.find('/');
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
-    }
-    const std::size_t last = path.rfind('/');
-    const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+OpenedUrl ReadOpenedUrl(std::string_view url) {
+    const std::optional<host::UrlComponents> components = host::UrlComponents::Parse(url);
+    if (!components) return {};
+    return {components->scheme().value_or(""), components->host().value_or(""),
+            components->pathExtension()};
 }
 
 bool IsSocialSharing(const std::optional<std::string>& url) {
@@ -66,23 +70,73 @@ OrvaneMobileAppDelegate::OrvaneMobileAppDelegate(AppDelegateServices services)
 
 OrvaneMobileAppDelegate::~OrvaneMobileAppDelegate() {
     host::NotificationCenter::defaultCenter().removeObserver(this);
+    if (launched_) host::PushMessaging::Shared().SetTokenHandler({});
 }
 
 void OrvaneMobileAppDelegate::initialize(host::SettingsStore& defaults,
-                                         const ApplicationConfigurator& configurator) {
+                                         const ApplicationConfigurator& configurator,
+                                         OrviKeychainValues* keychain,
+                                         std::chrono::system_clock::time_point now) {
     defaults.RegisterDefaults(configurator.getDefaultValues());
+    if (keychain != nullptr && !keychain->getFirstUTCInstalDate()) {
+        (void)keychain->setFirstUTCInstalDate(OrviDateUtilities::getUTCFormateDate(now));
+    }
+}
+
+const char* OrvaneMobileAppDelegate::TrackingStatusName(int status) {
+    switch (status) {
+        case 0:
+            return "Not Determined";
+        case 1:
+            return "Restricted";
+        case 2:
+            return "Denied";
+        case 3:
+            return "Authorized";
+        default:
+            return "Unknown";
+    }
 }
 
 bool OrvaneMobileAppDelegate::isUrlProvidedByShareExtension(const std::string& url) {
-    const std::string scheme = UrlScheme(url);
+    const std::string scheme = ReadOpenedUrl(url).scheme;
     return !scheme.empty() && scheme == kShareExtensionScheme;
 }
 
-bool OrvaneMobileAppDelegate::didFinishLaunching() {
-    if (services_.defaults != nullptr) {
-        SetPushNotificationSessionCounter(*services_.defaults,
-                                          PushNotificationSessionCounter(*services_.defaults) + 1);
+bool OrvaneMobileAppDelegate::didFinishLaunching(
+    const std::optional<std::string>& sourceApplication) {
+    // Made now so that it exists before any screen asks; positioning starts
+    // when the app becomes active.
+    (void)GpsManager::sharedInstance();
+    host::Application::Shared().SetMinimumBackgroundFetchInterval(
+        host::kBackgroundFetchIntervalMinimum);
+    (void)ElapsedTime(true);
+    OrviUIAppearanceConfig::configureUIAppearance();
+    host::SettingsStore* defaults = services_.defaults;
+    if (defaults != nullptr) {
+        SetPushNotificationSessionCounter(*defaults, PushNotificationSessionCounter(*defaults) + 1);
+        // A first installation has seen what is new in this version.
+        if (!defaults->Contains("versionNumber"))
+            WhatsNew::currentVersionSaw(*defaults, services_.bundleVersion);
     }
+    InvitationToUpdateReliefFWSShadingLogicManager::UpdateForNewSession();
+    // The notification centre's answers reach this delegate through the
+    // application's delegate, which the application main installed.
+    if (services_.appNameSuffix == "-CI") (void)OrviCrashReporting::shared();
+    OrviServiceHub& hub = OrviServiceHub::sharedInstance();
+    // New registration tokens come through the handler; the current one is
+    // asked for but not used here.
+    host::PushMessaging& messaging = host::PushMessaging::Shared();
+    messaging.SetTokenHandler(
+        [this](const std::string& token) { didReceiveRegistrationToken(token); });
+    launched_ = true;
+    (void)messaging.RegistrationToken();
+    if (sourceApplication)
+        hub.logEventWithName(kExternalOpenEvent, {{"source", *sourceApplication}});
+    // The delegate's own hold on the screen lock goes (the idle timer comes
+    // back on unless a screen holds it).
+    AutoLockManager::getInstance().enableAutoLock(
+        AutoLockManager::Owner(static_cast<const void*>(this), [](const void*) {}));
     std::lock_guard lock(mutex_);
     importedGpxURL_.reset();
     dynamicLinkURL_.reset();
@@ -167,9 +221,8 @@ void OrvaneMobileAppDelegate::didEnterBackground() {
 void OrvaneMobileAppDelegate::willEnterForeground() { activeFromBackground_ = true; }
 
 void OrvaneMobileAppDelegate::didBecomeActive() {
-    if (services_.defaults != nullptr) {
-        services_.defaults->SetInteger(kSessionCounterKey,
-                                       services_.defaults->Integer(kSessionCounterKey) + 1);
+    if (services_.keychain != nullptr) {
+        (void)services_.keychain->setSessionCounter(services_.keychain->getSessionCounter() + 1);
     }
     if (activeFromBackground_) {
         activeFromBackground_ = false;
@@ -180,6 +233,20 @@ void OrvaneMobileAppDelegate::didBecomeActive() {
     }
     if (services_.startGps) services_.startGps(kResumeGpsFirstFixTimeoutS);
     host::Application::Shared().SetIconBadgeNumber(0);
+    if (SystemVersionNumber() >= kTrackingAuthorizationSystemVersion) {
+        // Asked every time the app comes to the front; the answer may come on
+        // any thread and is logged from a global queue.
+        host::main_queue::post([] {
+            host::AppTracking::Shared().RequestAuthorization(
+                [](host::TrackingAuthorization status) {
+                    host::global_queue::async(host::QueuePriority::Default, [status] {
+                        OrviServiceHub::sharedInstance().logEventWithName(
+                            kAppTrackingPermissionEvent,
+                            {{"type", TrackingStatusName(static_cast<int>(status))}});
+                    });
+                });
+        });
+    }
 }
 
 void OrvaneMobileAppDelegate::willTerminate() {
@@ -194,7 +261,9 @@ void OrvaneMobileAppDelegate::willTerminate() {
 
 bool OrvaneMobileAppDelegate::openURL(const std::string& url,
                                       const std::optional<std::string>& resolvedTarget) {
-    if (UrlHost(url) == Lower("deepLink")) {
+    const OpenedUrl opened = ReadOpenedUrl(url);
+    // Host names compare without case.
+    if (Lower(opened.host) == Lower("deepLink")) {
         if (services_.defaults != nullptr) {
             services_.defaults->SetString("deepLinkURL", url);
             (void)services_.defaults->Synchronize();
@@ -209,7 +278,7 @@ bool OrvaneMobileAppDelegate::openURL(const std::string& url,
         host::NotificationCenter::defaultCenter().post(kDidReceiveImportedLocationNotification);
         return true;
     }
-    if (Lower(UrlPathExtension(url)) == "gpx") {
+    if (Lower(opened.pathExtension) == "gpx") {
         bool busy = false;
         {
             std::lock_guard lock(mutex_);

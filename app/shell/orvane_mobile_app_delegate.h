@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,8 +39,14 @@ struct MapStateSnapshot {
     std::int32_t pin1X = 0, pin1Y = 0, pin2X = 0, pin2Y = 0;
 };
 
+class OrviKeychainValues;
+
 struct AppDelegateServices {
     host::SettingsStore* defaults = nullptr;  // not owned
+    OrviKeychainValues* keychain = nullptr;   // not owned; none: no session counter
+    // The bundle's version and its "OrviAppNameSuffix" ("-CI": a test build).
+    std::string bundleVersion;
+    std::optional<std::string> appNameSuffix;
     // The chart screen's state; none while the chart screen does not exist.
     std::function<std::optional<MapStateSnapshot>()> readMapState;
     std::function<bool()> chartScreenExists;
@@ -84,6 +91,8 @@ inline constexpr const char* kDidReceiveImportedLocationNotification =
 inline constexpr const char* kShareExtensionScheme = "OrvZazuzovLocation";
 inline constexpr const char* kRegistrationTokenNotification = "PMRToken";
 inline constexpr const char* kDefaultSceneConfiguration = "Default Configuration";
+inline constexpr const char* kExternalOpenEvent = "external_open";
+inline constexpr const char* kAppTrackingPermissionEvent = "app_tracking_permission";
 // Every window turns every way (the screens decide for themselves).
 inline constexpr std::uint32_t kAppSupportedInterfaceOrientations = 30;
 // Badge, sound and alert.
@@ -94,17 +103,23 @@ class ApplicationConfigurator;
 class OrvaneMobileAppDelegate {
 public:
     // Before anything else runs: the configurator's fallbacks registered in
-    // the user defaults.
+    // the user defaults, and, when none is kept yet, now as the date of the
+    // first installation (UTC, ISO 8601).
     static void initialize(host::SettingsStore& defaults,
-                           const ApplicationConfigurator& configurator);
+                           const ApplicationConfigurator& configurator,
+                           OrviKeychainValues* keychain, std::chrono::system_clock::time_point now);
+
+    // The analytics name of a tracking-authorisation status.
+    static const char* TrackingStatusName(int status);
 
     explicit OrvaneMobileAppDelegate(AppDelegateServices services);
     ~OrvaneMobileAppDelegate();
     OrvaneMobileAppDelegate(const OrvaneMobileAppDelegate&) = delete;
     OrvaneMobileAppDelegate& operator=(const OrvaneMobileAppDelegate&) = delete;
 
-    // Life cycle (main queue).
-    bool didFinishLaunching();
+    // Life cycle (main queue). sourceApplication: the application that
+    // opened this one, when one did.
+    bool didFinishLaunching(const std::optional<std::string>& sourceApplication = std::nullopt);
     void willResignActive();
     void didEnterBackground();
     void willEnterForeground();
@@ -160,6 +175,7 @@ private:
     std::optional<std::string> acceptDestinationURL_;
     host::BackgroundTaskId bgTask_ = host::kInvalidBackgroundTask;
     bool activeFromBackground_ = false;
+    bool launched_ = false;  // the push client's token handler is ours
     std::atomic<bool> taskInBackgroundCompleted_{true};
 };
 

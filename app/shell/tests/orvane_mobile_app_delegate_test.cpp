@@ -6,9 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "app/panels/invitation_to_update_relief_shading.h"
+#include "app/settings/application_configurator.h"
+#include "app/shell/auto_lock_manager.h"
+#include "app/shell/orvi_crash_reporting.h"
+#include "app/shell/whats_new.h"
+#include "app/tracks/gps_manager.h"
+#include "app/ui/orvi_keychain_values.h"
+#include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/services/host_analytics.h"
+#include "host/services/host_app_tracking.h"
+#include "host/services/host_crash_reporter.h"
+#include "host/services/host_push_messaging.h"
+#include "host/store/host_credential_store.h"
 #include "host/store/host_settings_store.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,7 +54,14 @@ class AppDelegate : public ::testing::Test {
 protected:
     AppDelegate() {
         host::Application::Shared().Reset();
+        host::Analytics::Shared().Reset();
+        host::AppTracking::Shared().Reset();
+        host::PushMessaging::Shared().Reset();
         defaults_ = std::make_unique<host::SettingsStore>(DefaultsPath());
+        keychain_ = std::make_unique<brisel::OrviKeychainValues>(
+            std::make_shared<host::CredentialStore>((dir_ / "keychain").string() + "/items",
+                                                    (dir_ / "keychain-key").string() + "/key"),
+            "com.brisel.app", "TEAM.com.brisel.app");
         Make();
         observer_ = host::NotificationCenter::defaultCenter().addObserver(
             this, "", nullptr, [this](const host::Notification& n) {
@@ -52,13 +72,35 @@ protected:
             });
     }
     ~AppDelegate() override {
+        // The tracking requests a become-active left behind are answered
+        // here, not in the next test.
+        host::main_queue::runUntilIdle();
+        (void)host::main_queue::runUntil([] { return TrackingEvents().size() >= RequestsMade(); },
+                                         std::chrono::seconds(20));
+        delegate_.reset();
         host::NotificationCenter::defaultCenter().removeObserver(this);
         host::Application::Shared().Reset();
+        host::Device::Current().SetProfile(profile_);
+    }
+
+    static std::size_t RequestsMade() {
+        return static_cast<std::size_t>(host::AppTracking::Shared().RequestsMade());
+    }
+    static std::vector<std::string> TrackingEvents() {
+        std::vector<std::string> types;
+        for (const host::AnalyticsEvent& event : host::Analytics::Shared().Events()) {
+            if (event.name == brisel::kAppTrackingPermissionEvent)
+                types.push_back(event.parameters.at("type"));
+        }
+        return types;
     }
 
     void Make() {
         brisel::AppDelegateServices services;
         services.defaults = defaults_.get();
+        services.keychain = keychain_.get();
+        services.bundleVersion = "16.6";
+        services.appNameSuffix = appNameSuffix_;
         services.chartScreenExists = [this] { return n_.chartScreen; };
         services.readMapState = [this]() -> std::optional<MapStateSnapshot> {
             if (!host::main_queue::isMainThread()) ++n_.mapReadsOffMain;
@@ -96,7 +138,10 @@ protected:
 
     host::ScopedVirtualClock clock_;
     testsupport::TempDir dir_;
+    const host::DeviceProfile profile_ = host::Device::Current().Profile();
+    std::optional<std::string> appNameSuffix_;
     std::unique_ptr<host::SettingsStore> defaults_;
+    std::unique_ptr<brisel::OrviKeychainValues> keychain_;
     Neighbours n_;
     std::unique_ptr<OrvaneMobileAppDelegate> delegate_;
     host::NotificationCenter::Token observer_ = 0;
@@ -203,7 +248,122 @@ TEST_F(AppDelegate, BecomingActiveFromTheBackgroundTellsTheChartScreen) {
     EXPECT_EQ(posted_,
               std::vector<std::string>{brisel::kDidBecomeActiveFromBackgroundNotification});
     EXPECT_EQ(n_.gpsStarts, (std::vector<int>{30, 30}));
-    EXPECT_EQ(defaults_->Integer("sessionCounter"), 2);
+    // The session counter lives in the keychain, not in the user defaults.
+    EXPECT_EQ(keychain_->getSessionCounter(), 2);
+    EXPECT_FALSE(defaults_->HasStoredValue("sessionCounter"));
+}
+
+TEST_F(AppDelegate, EachBecomeActiveAsksForTrackingAndLogsTheAnswer) {
+    struct Case {
+        int status;
+        const char* type;
+    };
+    const Case kCases[] = {
+        {0, "Not Determined"}, {1, "Restricted"}, {2, "Denied"}, {3, "Authorized"}, {7, "Unknown"},
+    };
+    for (const Case& c : kCases) {
+        host::Analytics::Shared().Reset();
+        host::AppTracking::Shared().Reset();
+        // A prompt answered "not determined" never settles; the others are
+        // the status the system keeps.
+        if (c.status == 0) {
+            host::AppTracking::Shared().SetUserAnswer(host::TrackingAuthorization::kNotDetermined);
+        } else {
+            host::AppTracking::Shared().SetAuthorizationStatus(
+                static_cast<host::TrackingAuthorization>(c.status));
+        }
+        delegate_->didBecomeActive();
+        delegate_->didBecomeActive();
+        EXPECT_EQ(RequestsMade(), 0u) << "asked from the main queue, after become-active";
+        ASSERT_TRUE(host::main_queue::runUntil([] { return TrackingEvents().size() >= 2; },
+                                               std::chrono::seconds(20)));
+        EXPECT_EQ(RequestsMade(), 2u);
+        EXPECT_EQ(TrackingEvents(), (std::vector<std::string>{c.type, c.type})) << c.status;
+    }
+}
+
+TEST_F(AppDelegate, BeforeTheTrackingPromptExistedNothingIsAsked) {
+    host::DeviceProfile old = profile_;
+    old.systemVersion = "13.7";
+    host::Device::Current().SetProfile(old);
+    delegate_->didBecomeActive();
+    host::main_queue::runUntilIdle();
+    EXPECT_EQ(RequestsMade(), 0u);
+}
+
+TEST_F(AppDelegate, FirstInstallDateIsStoredOnceInUtc) {
+    const brisel::ApplicationConfigurator configurator(dir_.path().string(), *defaults_, true,
+                                                       false);
+    const auto first = std::chrono::sys_days(std::chrono::year(2026) / 12 / 18) +
+                       std::chrono::hours(12) + std::chrono::minutes(30);
+    OrvaneMobileAppDelegate::initialize(*defaults_, configurator, keychain_.get(), first);
+    EXPECT_EQ(keychain_->getFirstUTCInstalDate(), "2026-12-18T12:30:00Z");
+    EXPECT_FLOAT_EQ(defaults_->Float("Zoom"), 5000.0f);  // the fallbacks are registered
+    OrvaneMobileAppDelegate::initialize(*defaults_, configurator, keychain_.get(),
+                                        first + std::chrono::hours(48));
+    EXPECT_EQ(keychain_->getFirstUTCInstalDate(), "2026-12-18T12:30:00Z");
+}
+
+TEST_F(AppDelegate, LaunchPreparesTheProcess) {
+    brisel::InvitationToUpdateReliefFWSShadingLogicManager::invitationShown();
+    brisel::AutoLockManager::getInstance().ResetForTests();
+    host::Application::Shared().SetIdleTimerDisabled(true);
+    delegate_->setDynamicLinkURL("https://links.invalid/?type=OTHER");
+
+    EXPECT_TRUE(delegate_->didFinishLaunching());
+    EXPECT_TRUE(brisel::GpsManager::exists());
+    EXPECT_FALSE(brisel::GpsManager::sharedInstance().isRunning());
+    EXPECT_EQ(host::Application::Shared().MinimumBackgroundFetchInterval(),
+              host::kBackgroundFetchIntervalMinimum);
+    EXPECT_EQ(defaults_->Integer("pushNotificationSessionCounter"), 1);
+    EXPECT_TRUE(brisel::InvitationToUpdateReliefFWSShadingLogicManager::mayInviteInThisSession());
+    EXPECT_FALSE(host::Application::Shared().IdleTimerDisabled());
+    EXPECT_FALSE(delegate_->dynamicLinkURL().has_value());
+    EXPECT_FALSE(delegate_->importedGpxURL().has_value());
+    EXPECT_TRUE(host::Analytics::Shared().Events().empty()) << "no source application";
+
+    // The push client's new tokens reach the messaging facade.
+    const int registrations = host::PushMessaging::Shared().RegistrationRequests();
+    host::PushMessaging::Shared().SetRegistrationToken("registration-token");
+    EXPECT_EQ(host::PushMessaging::Shared().RegistrationRequests(), registrations + 1);
+
+    EXPECT_TRUE(delegate_->didFinishLaunching());
+    EXPECT_EQ(defaults_->Integer("pushNotificationSessionCounter"), 2);
+}
+
+TEST_F(AppDelegate, LaunchOpenedByAnotherAppLogsItsSource) {
+    EXPECT_TRUE(delegate_->didFinishLaunching(std::string("com.example.companion")));
+    const std::vector<host::AnalyticsEvent> expected = {
+        {brisel::kExternalOpenEvent, {{"source", "com.example.companion"}}}};
+    EXPECT_EQ(host::Analytics::Shared().Events(), expected);
+}
+
+TEST_F(AppDelegate, FirstInstallationHasSeenWhatIsNewButAnUpdateHasNot) {
+    struct Case {
+        bool versionNumberStored;
+        bool whatsNewDue;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        defaults_->Remove(brisel::kWhatsNewVersionSeenKey);
+        defaults_->Remove("versionNumber");
+        if (c.versionNumberStored) defaults_->SetString("versionNumber", "16.5");
+        EXPECT_TRUE(delegate_->didFinishLaunching());
+        EXPECT_EQ(brisel::WhatsNew::shouldShow(*defaults_, "16.6"), c.whatsNewDue)
+            << c.versionNumberStored;
+    }
+}
+
+TEST_F(AppDelegate, OnlyTestBuildsStartTheCrashReporter) {
+    host::CrashReporter::Shared().Reset();
+    appNameSuffix_ = "-beta";
+    Make();
+    EXPECT_TRUE(delegate_->didFinishLaunching());
+    EXPECT_FALSE(host::CrashReporter::Shared().Started());
+
+    appNameSuffix_ = "-CI";
+    Make();
+    EXPECT_TRUE(delegate_->didFinishLaunching());
+    EXPECT_TRUE(brisel::OrviCrashReporting::exists());
 }
 
 TEST_F(AppDelegate, RoutesTheUrlsTheAppIsOpenedWith) {

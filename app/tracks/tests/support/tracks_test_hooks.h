@@ -1,0 +1,11 @@
+#pragma once
+
+// Test hooks of the GPS and tracks neighbours.
+namespace brisel {
+
+// The user-track status the tracks module reports (1: recording).
+void SetUserTrackStatusForTests(int status);
+// Stops the shared GPS manager (when made) and forgets its status.
+void ResetGpsManagerForTests();
+
+}  // namespace brisel
