@@ -3,10 +3,14 @@
 // facade reaches, with only the operations the facade calls. The account
 // subsystem builds them and registers their creation hooks with the facade.
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/devices/orvi_devices_services.h"
+#include "host/store/host_setting_value.h"
 
 class OrviBannerUserProfileManager {
 public:
@@ -29,11 +33,50 @@ public:
     virtual ~OrviSocialController() = default;
 };
 
+// One boat dimension of the profile: its value in feet and the unit it is
+// shown in (1 metres, 2 feet).
+struct OrviProfileBoatDimension {
+    double feet = 0.0;
+    std::int64_t displayUnit = 0;
+    bool operator==(const OrviProfileBoatDimension&) const = default;
+};
+
+// The profile's boat settings; none where nothing was given.
+struct OrviProfileBoatSettings {
+    std::optional<std::string> boatName;
+    std::optional<std::int64_t> boatType;
+    // In the unit of the length unit it was given with: 1 km/h, 2 knots, 3 mph.
+    std::optional<double> cruisingSpeed;
+    std::int64_t cruisingSpeedLengthUnit = 0;
+    std::optional<double> fuelConsumption;
+    std::optional<std::int64_t> fuelUnit;  // 1 litres, 2 gallons
+    std::optional<OrviProfileBoatDimension> draft, beam, height, length, sensorDepth;
+    bool operator==(const OrviProfileBoatSettings&) const = default;
+};
+
 class OrviUserProfileManager : public OrviSocialController {
 public:
     virtual std::shared_ptr<OrviBoatInfo> getBoatInfo() const = 0;
     // Forgets the signed-in user's data.
     virtual void clearUserData() = 0;
+
+    // The boat settings an old release kept in the user defaults, written
+    // into the profile's: "boatName", "boatType", "SpeedValueDouble" (in
+    // the unit of lengthUnit), "FuelConsumptionDouble", "FuelUnit", and each
+    // dimension as its engine parameters ("boatDraftInFeet" with
+    // "boatDraftDisplayUnit", "boatWidthInFeet" with "boatBeamDisplayUnit",
+    // "boatHeightInFeet" with "boatHeightDisplayUnit", "boatLenghtInFeet"
+    // with "boatLenghtDisplayUnit", "sonarOffsetInFeet" with
+    // "boatSensorDepthDisplayUnit"). Entries of the wrong kind and
+    // dimensions without both values are left out; an empty dictionary
+    // changes nothing.
+    void setOldNSUserDefaultsValues(const host::SettingValue::Dictionary& values,
+                                    std::int64_t lengthUnit);
+    OrviProfileBoatSettings boatSettings() const;
+
+private:
+    mutable std::mutex boatMutex_;
+    OrviProfileBoatSettings boat_;
 };
 
 // Root of the social controllers; made with whether the user measures in

@@ -12,6 +12,7 @@
 #include "app/shell/orvi_crash_reporting.h"
 #include "app/shell/whats_new.h"
 #include "app/tracks/gps_manager.h"
+#include "app/tracks/tests/support/tracks_test_hooks.h"
 #include "app/ui/orvi_keychain_values.h"
 #include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
@@ -305,6 +306,7 @@ TEST_F(AppDelegate, FirstInstallDateIsStoredOnceInUtc) {
 }
 
 TEST_F(AppDelegate, LaunchPreparesTheProcess) {
+    brisel::ResetGpsManagerForTests();  // an earlier launch may have started it
     brisel::InvitationToUpdateReliefFWSShadingLogicManager::invitationShown();
     brisel::AutoLockManager::getInstance().ResetForTests();
     host::Application::Shared().SetIdleTimerDisabled(true);
