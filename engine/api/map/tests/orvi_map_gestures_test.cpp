@@ -293,6 +293,11 @@ TEST_F(MapGesturesTest, OneFingerDoubleTapZoomsInAboutTheTappedPoint) {
     EXPECT_TRUE(manager_->gestureState().zooming);
     EXPECT_FALSE(view().isUserInteractionEnabled());
     EXPECT_TRUE(updates_.empty());
+    // Fingers on the map meanwhile move nothing.
+    Wait(kOrviZoomAnimationS / 4);
+    driver_->drag({200, 600}, {260, 640}, 3, 0.05);
+    EXPECT_FALSE(manager_->gestureState().moving);
+    EXPECT_TRUE(updates_.empty());
 
     Wait(kOrviZoomAnimationS);
     ASSERT_EQ(updates_, (std::vector<std::int64_t>{3}));
