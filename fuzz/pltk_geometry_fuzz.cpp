@@ -5,6 +5,9 @@
 // vertices and attribute values reach every rule. The input's bytes also
 // make an object description for the icon rules and a depth for the
 // sounding text.
+// The same bytes, as a chart of the registry, are then walked by the chart
+// drawer's punctual-data collection over the chart's extents, as a drawn
+// tile collects its buoys, lights and soundings.
 // The first bytes also choose the depth, presentation and icon settings the
 // rules read. Every layer must end with a status, never throw, loop or touch
 // memory outside the frame.
@@ -22,8 +25,13 @@
 #include "engine/chartlib/reader/ch2_layer.h"
 #include "engine/chartlib/reader/ch2_map_directory.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
+#include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/orv_context.h"
 #include "engine/draw/orv_2d_engine.h"
+#include "engine/draw/orv_chart_detail.h"
+#include "engine/draw/orv_draw.h"
+#include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/pltk_area.h"
@@ -33,6 +41,7 @@
 #include "engine/portrayal/pltk_obj_descr.h"
 #include "engine/portrayal/pltk_point.h"
 #include "fuzz/fuzz_chart_input.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -205,6 +214,55 @@ void Draw(uint32_t chartId, const uint8_t* data, size_t size) {
     DescribeFromBytes(r, data, size);
 }
 
+// The drawer of one drawing context, every chart detail on.
+struct Drawer {
+    Orvane::OrvContext context{kSize, kSize};
+    Orvane::OrvDraw draw{context, false, true, true, Velmarsh::Daz::Image::PixelFormat::Argb8888,
+                         1,       false};
+    Drawer() {
+        std::vector<Orvane::OrvChartDetail> details = draw.SetChartDetailsAll(true);
+        draw.SetChartDetails(details);
+    }
+};
+
+Drawer& SharedDrawer() {
+    static Drawer d;
+    return d;
+}
+
+// The input as a chart of the registry (a file of its own, so the data set
+// never answers an earlier input's chart), collected over its extents with
+// the capacity and the hide-rocks limit from the input.
+void Collect(const uint8_t* data, size_t size) {
+    const std::string path = fuzz::ScratchFile("pltk_geometry_fuzz", "collect.qz2");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    Orvane::OrvChart& registry = Orvane::OrvChart::GetInstance();
+    registry.ClearForTests();
+    Drawer& d = SharedDrawer();
+    const int handle = registry.AddChart(d.context, UNI::String(path.c_str()), 1,
+                                         Orvane::DataOrigin::Installed, false);
+    if (handle >= 0) {
+        Orvane::OrvGeoPoint lowerLeft(0, 0);
+        Orvane::OrvGeoPoint upperRight(2560, 2560);
+        registry.ChartExtents(d.context, handle, lowerLeft, upperRight);
+        const int capacity = size > 0 ? 1 + data[0] % 64 : 8;
+        d.draw.SetHideRocksLimit(size > 1 ? static_cast<float>(static_cast<int8_t>(data[1])) : -1);
+        if (d.draw.SelectMaps(lowerLeft, upperRight, false) >= 0) {
+            std::vector<Orvane::SPunctualData> out(static_cast<size_t>(capacity));
+            int count = capacity;
+            d.draw.RetrievePunctualDataWithFishingLogic(out.data(), &count, 0,
+                                                        Orvane::OrvDraw::kDrawQuickRetrieval, true,
+                                                        (size > 2 && (data[2] & 1) != 0));
+            if (count < 0 || count > capacity) __builtin_trap();
+        }
+        registry.ReleaseChart(d.context, handle);
+    }
+    registry.ClearForTests();
+}
+
 }  // namespace
 
 // The renderer's first text loads the system fonts, and fontconfig keeps part
@@ -216,6 +274,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Orvane::Gr2D_Font metrics{};
     r.pltk.GetContext()->GetTextInfo(UNI::String("0"),
                                      r.pltk.GetLayerController().Window().fonts[1], metrics);
+    SharedDrawer();
     __lsan_enable();
     return 0;
 }
@@ -223,5 +282,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int chartId = fuzz_chart::RegisterInput("pltk_geometry_fuzz", ".qz2", data, size);
     if (chartId >= 0) Draw(static_cast<uint32_t>(chartId), data, size);
+    Collect(data, size);
     return 0;
 }

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/chartlib/reader/ch2_attribute.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
@@ -18,6 +21,7 @@
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/portrayal/orv_pltk.h"
+#include "engine/portrayal/pltk_chart_access.h"
 #include "engine/portrayal/pltk_navaid.h"
 #include "engine/portrayal/pltk_point.h"
 #include "engine/portrayal/tests/pltk_descr_items.h"
@@ -102,9 +106,9 @@ protected:
         OrvChart::GetInstance().ClearForTests();
     }
 
-    void Load(const ChartSpec& spec) {
+    void Load(const ChartSpec& spec, ChartLayout* layout = nullptr) {
         const std::string path = (tmp_.path() / "points.qz2").string();
-        ASSERT_TRUE(WriteChartFile(path, WriteChart(spec)));
+        ASSERT_TRUE(WriteChartFile(path, WriteChart(spec, layout)));
         handle_ = OrvChart::GetInstance().AddChart(context_, UNI::String(path), 1,
                                                    Orvane::DataOrigin::Installed, false);
         ASSERT_GE(handle_, 0);
@@ -318,6 +322,114 @@ TEST_F(PunctualCollection, PartsLeftInTheRendererGroupsDoNotReachTheNextCollecti
     ASSERT_EQ(Collect().size(), 1u);
     EXPECT_EQ(draw_.GetPltk().GetLightGroupData().last, -1);
     EXPECT_EQ(draw_.GetPltk().GetNavaidGroupData().last, -1);
+}
+
+// Annotation texts: the library's class table gives annota no name or
+// display attributes, so a stand-in answers those of each feature (by its
+// record offset) and the chart library everything else.
+constexpr uint8_t kAnnotations = 16;
+constexpr uint8_t annota = 201;
+constexpr int OBJNAM = 109;
+constexpr int dspcnt = 164;
+
+struct AnnotaText {
+    std::string name;
+    int dx;  // a given offset from the feature's pixel
+    int dy;
+};
+std::map<uint32_t, AnnotaText>& AnnotaTexts() {
+    static std::map<uint32_t, AnnotaText> texts;
+    return texts;
+}
+
+uint32_t AnnotaAttribute(int chartId, const featurecontext2_tag* feature, AttributeInfo_tag* out,
+                         int code) {
+    const auto found = AnnotaTexts().find(feature->featureOffset);
+    if (found == AnnotaTexts().end() || (code != OBJNAM && code != dspcnt))
+        return ch2_GetSpecificAttribute(chartId, feature, out, code);
+    *out = AttributeInfo_tag{};
+    out->code = static_cast<uint16_t>(code);
+    if (code == OBJNAM) {
+        out->kind = kAttrKindText;
+        out->value.count = static_cast<uint32_t>(found->second.name.size());
+        std::memcpy(out->data, found->second.name.data(), found->second.name.size());
+        return 0x80000000u;
+    }
+    // One entry a level, the position given (flag bit 4), small font.
+    out->kind = kAttrKindDisplayControl;
+    out->value.count = 16;
+    for (int i = 0; i < 16; ++i) {
+        DisplayControlEntry2_tag e{};
+        e.flags = 0x10;
+        e.byte1 = static_cast<uint8_t>(static_cast<int8_t>(found->second.dx));
+        e.byte2 = static_cast<uint8_t>(static_cast<int8_t>(found->second.dy));
+        std::memcpy(out->data + i * sizeof e, &e, sizeof e);
+    }
+    return 0x80000000u;
+}
+
+class AnnotationCollection : public PunctualCollection {
+protected:
+    void SetUp() override {
+        PunctualCollection::SetUp();
+        AnnotaTexts().clear();
+        Orvane::PltkChartAccess table = Orvane::PltkDefaultChartAccess();
+        table.get_specific_attribute = AnnotaAttribute;
+        before_ = Orvane::PltkSetChartAccess(&table);
+    }
+    void TearDown() override {
+        Orvane::PltkSetChartAccess(&before_);
+        AnnotaTexts().clear();
+        PunctualCollection::TearDown();
+    }
+
+    static Feature AnnotaAt(int px, int py) { return Aid(px, py, {PointElement(0, 0, 0, annota)}); }
+    static Layer AnnotationLayer(std::vector<Feature> features) {
+        Layer layer;
+        layer.code = kAnnotations;
+        layer.classes = {{annota, 0, 0}};
+        layer.features = std::move(features);
+        return layer;
+    }
+
+    Orvane::PltkChartAccess before_{};
+};
+
+TEST_F(AnnotationCollection, TextsAtOnePositionMergeByLineAndColumn) {
+    struct Case {
+        const char* name;
+        std::vector<AnnotaText> texts;                   // all at one position
+        std::vector<std::pair<int, std::string>> lines;  // dy and text, in dy order
+    };
+    const Case cases[] = {
+        {"one text", {{"Pier", 4, 6}}, {{6, "Pier"}}},
+        {"two lines", {{"Pier", 4, 12}, {"North", 4, -3}}, {{-3, "North"}, {12, "Pier"}}},
+        {"one line, left to right", {{"B", 20, 5}, {"A", 2, 5}}, {{5, "A B"}}},
+        {"the same text twice", {{"Pier", 4, 6}, {"Pier", 4, 6}}, {{6, "Pier"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<Feature> features;
+        for (size_t i = 0; i < c.texts.size(); ++i) features.push_back(AnnotaAt(60, 80));
+        ChartLayout layout;
+        Load(ChartOf({AnnotationLayer(features)}), &layout);
+        ASSERT_EQ(layout.maps.size(), 1u);
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            AnnotaTexts()[layout.maps[0].layers[0].features[i].offset] = c.texts[i];
+        const std::vector<SPunctualData> all = Collect();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].category, Orvane::kPunctualAnnotation);
+        EXPECT_EQ(all[0].x, 60 * kMetresPerPixel);
+        EXPECT_EQ(all[0].value, 0.0f);
+        std::vector<std::pair<int, std::string>> lines;
+        for (const auto& item : all[0].items) {
+            EXPECT_EQ(item.kind, annota);
+            lines.emplace_back(item.dy, item.text.toUtf8());
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 }  // namespace draw_punctual_collect
