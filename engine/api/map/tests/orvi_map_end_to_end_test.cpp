@@ -60,6 +60,16 @@ struct PassCounter : OrviMapManagerDelegate {
     std::atomic<int> aborted{0};
 };
 
+int OpaquePixels(const host::Image& image) {
+    int count = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            if (image.pixelAt(x, y).alpha8() > 0) ++count;
+        }
+    }
+    return count;
+}
+
 // Mercator metres of a latitude and longitude.
 OrviMercatorPoint Mercator(double lat, double lon) {
     Orvane::OrvGeoPoint point;
@@ -229,7 +239,8 @@ TEST_F(MapEndToEndTest, ThePhoneShowsTheDemoChartAndTheSecondPassComesFromTheCac
     const std::shared_ptr<host::Layer>& text = manager_->drawingThread()->textLayer();
     const host::Layer& container = manager_->containerView()->layer();
     ASSERT_EQ(text->superlayer(), &container);
-    EXPECT_TRUE(text->contents());
+    ASSERT_TRUE(text->contents());
+    EXPECT_GT(OpaquePixels(*text->contents()), 0) << "no buoy, light or label on the text layer";
     const auto& sublayers = container.sublayers();
     std::size_t textIndex = sublayers.size();
     for (std::size_t i = 0; i < sublayers.size(); ++i) {
