@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "app/ui/orvi_navigation_controller.h"
+
 namespace brisel {
 namespace {
 
@@ -218,6 +220,17 @@ void ChartViewControllerWrapper::removeTutorialHint(const std::string& hint) {
     if (const auto screen = Offering(ChartOperation::removeTutorialHint)) {
         screen->removeTutorialHint(hint);
     }
+}
+
+void RegisterChartReturn() {
+    OrviChartReturn hooks;
+    hooks.chartView = [] { return ChartViewControllerWrapper::view(); };
+    hooks.dismissPresented = [](bool animated, std::function<void()> completion) {
+        if (Offering(ChartOperation::dismissViewControllerAnimated) == nullptr) return false;
+        ChartViewControllerWrapper::dismissViewControllerAnimated(animated, std::move(completion));
+        return true;
+    };
+    SetOrviChartReturn(std::move(hooks));
 }
 
 }  // namespace brisel

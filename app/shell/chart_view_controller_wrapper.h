@@ -68,4 +68,8 @@ public:
     static void removeTutorialHint(const std::string& hint);
 };
 
+// Gives the app's navigation stacks their way back to the chart: the chart
+// screen's view and its dismissal of what it presents, when it offers them.
+void RegisterChartReturn();
+
 }  // namespace brisel

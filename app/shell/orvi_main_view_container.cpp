@@ -6,11 +6,13 @@
 
 #include "app/shell/orvi_chart_screen.h"
 #include "app/ui/orvi_container_view_controller.h"
+#include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_small_views.h"
 #include "design/lumetta_palettes.h"
 #include "host/controller/host_navigation_controller.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/gesture/host_gesture_recognizers.h"
+#include "host/gesture/host_touch.h"
 #include "host/store/host_settings_store.h"
 #include "host/ui/host_control.h"
 #include "host/ui/host_table_view.h"
@@ -86,10 +88,31 @@ bool TabView::pointInside(host::Point p, const host::Event* event) const {
     return false;
 }
 
+namespace {
+
+// The container as the left panel's navigation stacks' delegate; it lives
+// as long as the container and forgets it when the container goes.
+class LeftNavigationDelegate final : public OrviUINavigationControllerDelegate {
+public:
+    explicit LeftNavigationDelegate(OrviMainViewContainer* owner) : owner(owner) {}
+    void orviUInavigationControllerWillShowViewController(OrviUINavigationController& navigation,
+                                                          host::ViewController& shown,
+                                                          bool animated) override {
+        if (owner != nullptr) {
+            owner->orviUInavigationControllerWillShowViewController(navigation, shown, animated);
+        }
+    }
+    OrviMainViewContainer* owner;
+};
+
+}  // namespace
+
 OrviMainViewContainer::OrviMainViewContainer(host::SettingsStore* defaults)
-    : defaults_(defaults != nullptr ? defaults : &host::SettingsStore::Standard()) {}
+    : defaults_(defaults != nullptr ? defaults : &host::SettingsStore::Standard()),
+      navigationDelegate_(std::make_shared<LeftNavigationDelegate>(this)) {}
 
 OrviMainViewContainer::~OrviMainViewContainer() {
+    static_cast<LeftNavigationDelegate&>(*navigationDelegate_).owner = nullptr;
     host::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -218,6 +241,18 @@ void OrviMainViewContainer::setUpGestures() {
     tab_->addTarget(
         this, [this](host::Control&, const host::Event*) { tabWasTouched(true); },
         host::ControlEventTouchUpInside);
+    // A drag moves the panel by the touch's step since its previous event.
+    tab_->addTarget(
+        this,
+        [this](host::Control& control, const host::Event* event) {
+            if (event == nullptr) return;
+            const host::TouchList touches = event->touchesForView(&control);
+            if (touches.empty()) return;
+            const host::Touch& touch = *touches.front();
+            tabWasDragged(touch.locationInView(&control).x -
+                          touch.previousLocationInView(&control).x);
+        },
+        host::ControlEventTouchDragInside | host::ControlEventTouchDragOutside);
 }
 
 void OrviMainViewContainer::applyLayout() {
@@ -366,6 +401,9 @@ void OrviMainViewContainer::presentLeftController(const ControllerRef& controlle
     loadViewIfNeeded();
     if (controller == nullptr || isViewControllerAlreadyInContainer(*controller, *left_)) return;
     isPresentingLeft_ = true;
+    if (auto* navigation = dynamic_cast<OrviUINavigationController*>(controller.get())) {
+        navigation->setOrviDelegate(navigationDelegate_);
+    }
     isLeftContainerEmpty_ = false;
     left_->addViewController(controller);
     double width = leftTrailing_ > 0 ? leftTrailing_ : kDefaultLeftContainerWidthPt;
@@ -396,6 +434,24 @@ void OrviMainViewContainer::presentLeftController(const ControllerRef& controlle
         applyLayout();
         finish();
     }
+}
+
+void OrviMainViewContainer::orviUInavigationControllerWillShowViewController(
+    OrviUINavigationController& navigation, host::ViewController& /*shown*/, bool /*animated*/) {
+    if (left_ == nullptr || navigation.parent() != left_.get()) return;
+    double width = leftWidth_ > 0 ? leftWidth_ : kDefaultLeftContainerWidthPt;
+    const OrviContainedScreen* screen = Screen(*left_);
+    if (const auto size = screen ? screen->preferredContainerSize() : std::nullopt) {
+        width = size->width;
+        leftWidth_ = width;
+    }
+    if (isDismissingLeft_) return;
+    const bool closed = containerShouldPresentClosed(*left_);
+    const double target = closed ? 0 : width;
+    const bool animated = !(isLeftContainerViewOpen() && leftView_->frame().width() != target);
+    setLeftContainerWidth(target, animated);
+    tab_->setHidden(containerShouldDisableHandle(*left_));
+    tab_->setSelected(!closed);
 }
 
 void OrviMainViewContainer::dismissLeftControllerAnimated(bool animated, Completion completion) {
@@ -910,6 +966,36 @@ void OrviMainViewContainer::didRotateFromInterfaceOrientation(host::DeviceOrient
     if (isLeftContainerViewOpen()) setLeftContainerWidthWithOverlayMode(leftWidth_, true);
 }
 
+namespace {
+
+// Only whether an orientation is portrait or landscape matters here.
+host::DeviceOrientation AsDeviceOrientation(host::InterfaceOrientation orientation) {
+    switch (orientation) {
+        case host::InterfaceOrientation::Portrait:
+            return host::DeviceOrientation::kPortrait;
+        case host::InterfaceOrientation::PortraitUpsideDown:
+            return host::DeviceOrientation::kPortraitUpsideDown;
+        case host::InterfaceOrientation::LandscapeLeft:
+            return host::DeviceOrientation::kLandscapeRight;
+        case host::InterfaceOrientation::LandscapeRight:
+            return host::DeviceOrientation::kLandscapeLeft;
+        case host::InterfaceOrientation::Unknown:
+            break;
+    }
+    return host::DeviceOrientation::kUnknown;
+}
+
+}  // namespace
+
+void OrviMainViewContainer::willRotateToInterfaceOrientation(host::InterfaceOrientation to,
+                                                             double /*durationS*/) {
+    willRotateToInterfaceOrientation(AsDeviceOrientation(to));
+}
+
+void OrviMainViewContainer::didRotateFromInterfaceOrientation(host::InterfaceOrientation from) {
+    didRotateFromInterfaceOrientation(AsDeviceOrientation(from));
+}
+
 void OrviMainViewContainer::deviceDidRotate(host::DeviceOrientation orientation) {
     const host::ViewController* presented = presentedViewController();
     if (presented == nullptr || isLeftContainerEmpty_) return;
@@ -940,6 +1026,7 @@ void OrviMainViewContainer::setTopUnsafeAreaBackgroundColorForIPhone(host::Color
     topStrip_->setBackgroundColor(color);
     topEffect_ = effect;
     ++statusBarUpdates_;
+    setNeedsStatusBarAppearanceUpdate();
 }
 
 StatusBarStyle OrviMainViewContainer::preferredStatusBarStyle() const {

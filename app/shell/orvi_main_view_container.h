@@ -32,6 +32,8 @@ class View;
 namespace brisel {
 
 class OrviContainerViewController;
+class OrviUINavigationController;
+class OrviUINavigationControllerDelegate;
 
 inline constexpr const char* kLeftContainerWillShowNotification =
     "LeftContainerWillShowNotification";
@@ -83,7 +85,7 @@ public:
     bool pointInside(host::Point p, const host::Event* event) const override;
 };
 
-enum class StatusBarStyle { Default = 0, LightContent = 1, DarkContent = 3 };
+using StatusBarStyle = host::StatusBarStyle;
 enum class StripEffect { None, LightBlur };
 
 class OrviMainViewContainer : public host::ViewController {
@@ -116,6 +118,11 @@ public:
     void dismissFloatingControllerAnimated(bool animated, Completion completion = {});
     // Floating, then bottom, then left.
     void dismissAllContainersAnimated(bool animated);
+    // A navigation stack in the left panel shows a screen: the panel takes
+    // the screen's width (or presents closed) and its handle follows it.
+    void orviUInavigationControllerWillShowViewController(OrviUINavigationController& navigation,
+                                                          host::ViewController& shown,
+                                                          bool animated);
 
     // --- the left panel's opening, its content unchanged
     void openLeftBarAnimated(bool animated);
@@ -208,14 +215,17 @@ public:
     void willRotateToInterfaceOrientation(host::DeviceOrientation orientation);
     void didRotateFromInterfaceOrientation(host::DeviceOrientation from);
     void deviceDidRotate(host::DeviceOrientation orientation);
-    bool shouldAutorotate() const { return shouldAutorotate_; }
+    // The same, told by the window as its scene turns.
+    void willRotateToInterfaceOrientation(host::InterfaceOrientation to, double durationS) override;
+    void didRotateFromInterfaceOrientation(host::InterfaceOrientation from) override;
+    bool shouldAutorotate() const override { return shouldAutorotate_; }
     void setShouldAutorotate(bool autorotate) { shouldAutorotate_ = autorotate; }
 
     // --- safe-area strips and the status bar
     void setBottomUnsafeAreaBackgroundColor(host::Color color, StripEffect effect);
     void setTopUnsafeAreaBackgroundColorForIPhone(host::Color color, StripEffect effect);
-    StatusBarStyle preferredStatusBarStyle() const;
-    bool prefersStatusBarHidden() const { return false; }
+    StatusBarStyle preferredStatusBarStyle() const override;
+    bool prefersStatusBarHidden() const override { return false; }
     int statusBarAppearanceUpdates() const { return statusBarUpdates_; }
 
     // The views, for tests and the chart screen.
@@ -265,6 +275,7 @@ private:
     bool isLeftContainerEmpty_ = true;
     bool isBottomContainerEmpty_ = true;
     bool isFloatingContainerEmpty_ = true;
+    std::shared_ptr<OrviUINavigationControllerDelegate> navigationDelegate_;
     bool isTabDragging_ = false;
     bool needToOpenAfterRotation_ = false;
     bool needToOpenAfterShow_ = false;

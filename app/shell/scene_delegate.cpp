@@ -41,7 +41,7 @@ void SceneDelegate::willConnect(host::WindowScene& scene, const host::SceneSessi
                                 const host::SceneConnectionOptions& options) {
     const StartingPage starting(forwarding_.userIsCorrectlyLogged);
     auto navigation = std::make_shared<OrviUINavigationController>(starting.loadMainView());
-    navigation->setShouldAutorotate(IsIPad());
+    navigation->setEnableAutoRotation(IsIPad());
 
     window_ = std::make_shared<host::Window>(scene.coordinateSpaceBounds());
     scene.attach(window_);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/shell/chart_view_controller_wrapper.h"
 #include "app/shell/units_sources.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
@@ -40,6 +41,7 @@ public:
         OrviRegisterMapHooks();
         QuenmarRegisterPeripheryHooks();
         RegisterChartUnitSources();
+        RegisterChartReturn();
         Quenmar::start();
     }
     void setParameterValue(const host::SettingValue& value, std::string_view key) override {
@@ -52,7 +54,7 @@ public:
     }
     void setGeoCenter(std::int32_t x, std::int32_t y) override {
         if (const auto manager = Quenmar::getMapManagerIstance()) {
-            manager->mapViewNeedToSetGeoCenter(OrviMercatorPoint{x, y});
+            manager->mapViewNeedToSetGeoCenter(::OrviMercatorPoint{x, y});
         }
     }
 };

@@ -11,10 +11,6 @@
 namespace brisel {
 namespace {
 
-// The dimmed area behind a sheet carries the platform's class name as its
-// identifier here.
-constexpr const char* kTransitionViewName = "UITransitionView";
-
 class TapBehindDelegate final : public host::GestureRecognizerDelegate {
 public:
     bool gestureRecognizerShouldReceiveTouch(host::GestureRecognizer&,
@@ -30,11 +26,20 @@ public:
 std::shared_ptr<host::GestureRecognizer> InstallTapBehind(
     host::ViewController& controller,
     std::function<void(host::GestureState, host::Point)> handler) {
+    static const auto delegate = std::make_shared<TapBehindDelegate>();
+    return InstallTapBehindRecognizer(controller, delegate, std::move(handler));
+}
+
+}  // namespace
+
+std::shared_ptr<host::GestureRecognizer> InstallTapBehindRecognizer(
+    host::ViewController& controller,
+    const std::shared_ptr<host::GestureRecognizerDelegate>& delegate,
+    std::function<void(host::GestureState, host::Point)> handler) {
     host::View* window = controller.view()->window();
     if (window == nullptr) return nullptr;
     auto tap = std::make_shared<host::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
-    static const auto delegate = std::make_shared<TapBehindDelegate>();
     tap->setDelegate(delegate);
     tap->addTarget(&controller, [handler = std::move(handler)](host::GestureRecognizer& g) {
         handler(g.state(), g.locationInView(nullptr));
@@ -43,24 +48,23 @@ std::shared_ptr<host::GestureRecognizer> InstallTapBehind(
     return tap;
 }
 
-void RemoveTapBehind(std::shared_ptr<host::GestureRecognizer>& tap) {
+void RemoveTapBehindRecognizer(std::shared_ptr<host::GestureRecognizer>& tap) {
     if (tap && tap->view() != nullptr) tap->view()->removeGestureRecognizer(tap.get());
+    if (tap) tap->setDelegate(nullptr);
     tap.reset();
 }
 
-// Whether a window point lies outside the controller's view.
-bool Outside(host::ViewController& controller, host::Point location) {
+bool TapIsOutside(host::ViewController& controller, host::Point location) {
     const host::View& own = *controller.view();
     const host::Point local = own.convertPointFrom(location, nullptr);
     return !own.bounds().contains(local);
 }
 
-}  // namespace
-
 bool TouchIsBehindSheet(const host::View* touched) {
     if (touched == nullptr || touched->superview() == nullptr) return false;
     const host::View* above = touched->superview();
-    return above->isWindowRoot() || above->accessibilityIdentifier() == kTransitionViewName;
+    return above->isWindowRoot() ||
+           above->accessibilityIdentifier() == host::kTransitionViewIdentifier;
 }
 
 PopoverNavigationController::PopoverNavigationController(host::ViewControllerRef root)
@@ -70,7 +74,7 @@ PopoverNavigationController::PopoverNavigationController(host::ViewControllerRef
 
 void PopoverNavigationController::setModalPresentationStyle(host::ModalPresentationStyle style) {
     host::ViewController::setModalPresentationStyle(style);
-    modalInPresentation_ = style != host::ModalPresentationStyle::Popover;
+    setModalInPresentation(style != host::ModalPresentationStyle::Popover);
 }
 
 void PopoverNavigationController::viewDidAppear(bool animated) {
@@ -81,7 +85,7 @@ void PopoverNavigationController::viewDidAppear(bool animated) {
 }
 
 void PopoverNavigationController::viewWillDisappear(bool animated) {
-    RemoveTapBehind(tapBehind_);
+    RemoveTapBehindRecognizer(tapBehind_);
     host::NavigationController::viewWillDisappear(animated);
 }
 
@@ -92,7 +96,7 @@ void PopoverNavigationController::viewDidDisappear(bool animated) {
 
 void PopoverNavigationController::tapBehindDetected(host::GestureState state,
                                                     host::Point location) {
-    if (state != host::GestureState::Ended || !Outside(*this, location)) return;
+    if (state != host::GestureState::Ended || !TapIsOutside(*this, location)) return;
     // The popover stays; its top screen decides what a tap outside means.
     if (auto* listener = dynamic_cast<OrviTapOutsideListener*>(topViewController())) {
         listener->userDidTapOutSide();
@@ -107,12 +111,12 @@ void OrviUITabBarController::viewDidAppear(bool animated) {
 }
 
 void OrviUITabBarController::viewWillDisappear(bool animated) {
-    RemoveTapBehind(tapBehind_);
+    RemoveTapBehindRecognizer(tapBehind_);
     host::TabBarController::viewWillDisappear(animated);
 }
 
 void OrviUITabBarController::tapBehindDetected(host::GestureState state, host::Point location) {
-    if (state != host::GestureState::Ended || !Outside(*this, location)) return;
+    if (state != host::GestureState::Ended || !TapIsOutside(*this, location)) return;
     if (presentedViewController() != nullptr) return;
     if (auto* listener = dynamic_cast<OrviModalDismissListener*>(this)) {
         listener->modalViewWillDismissAnimated(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "host/controller/host_navigation_controller.h"
@@ -31,6 +32,16 @@ public:
 // window itself or on the dimmed area behind a sheet ("UITransitionView").
 bool TouchIsBehindSheet(const host::View* touched);
 
+// The tap-outside recogniser on the controller's window (none while the
+// controller is in no window), and its removal.
+std::shared_ptr<host::GestureRecognizer> InstallTapBehindRecognizer(
+    host::ViewController& controller,
+    const std::shared_ptr<host::GestureRecognizerDelegate>& delegate,
+    std::function<void(host::GestureState, host::Point)> handler);
+void RemoveTapBehindRecognizer(std::shared_ptr<host::GestureRecognizer>& tap);
+// Whether a point in window coordinates lies outside the controller's view.
+bool TapIsOutside(host::ViewController& controller, host::Point location);
+
 class PopoverNavigationController;
 
 class PopoverNavigationControllerDelegate {
@@ -45,7 +56,6 @@ public:
     void closeTappingOutSide(bool close) { dismissTappingOutSide_ = close; }
     // Not to be swiped away, except as a popover.
     void setModalPresentationStyle(host::ModalPresentationStyle style);
-    bool isModalInPresentation() const { return modalInPresentation_; }
     void setPopoverDelegate(const std::shared_ptr<PopoverNavigationControllerDelegate>& d) {
         delegate_ = d;
     }
@@ -58,7 +68,6 @@ public:
 
 private:
     bool dismissTappingOutSide_ = false;
-    bool modalInPresentation_ = true;
     std::shared_ptr<host::GestureRecognizer> tapBehind_;
     std::weak_ptr<PopoverNavigationControllerDelegate> delegate_;
 };

@@ -49,6 +49,22 @@ void NavigationController::loadView() {
     updateBars();
 }
 
+void NavigationController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    ViewController* top = topViewController();
+    if (top == nullptr || top == announcedTop_ || transitioning_) return;
+    announcedTop_ = announcingTop_ = top;
+    if (auto d = delegate_.lock()) d->willShowViewController(*this, *top, animated);
+}
+
+void NavigationController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    ViewController* top = topViewController();
+    if (top == nullptr || top != announcingTop_) return;
+    announcingTop_ = nullptr;
+    if (auto d = delegate_.lock()) d->didShowViewController(*this, *top, animated);
+}
+
 void NavigationController::viewDidLayoutSubviews() {}
 
 void NavigationController::viewWillTransitionToSize(Size size) {
@@ -229,6 +245,8 @@ void NavigationController::replaceTop(const std::vector<ViewControllerRef>& remo
     }
 
     if (changed && newTop) {
+        announcedTop_ = newTop.get();
+        announcingTop_ = nullptr;
         if (auto d = delegate_.lock()) {
             d->willShowViewController(*this, *newTop, animated);
         }

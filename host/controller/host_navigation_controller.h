@@ -67,6 +67,10 @@ public:
     Rect contentFrame() const;
 
     void loadView() override;
+    // A top that came onto the stack while the controller was off screen is
+    // announced to the delegate (will show, did show) as it appears.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void viewWillTransitionToSize(Size size) override;
 
@@ -81,6 +85,9 @@ private:
     bool barHidden_ = false;
     bool toolbarHidden_ = true;
     bool transitioning_ = false;
+    // The top last announced to the delegate; the one being announced.
+    const ViewController* announcedTop_ = nullptr;
+    const ViewController* announcingTop_ = nullptr;
     WeakDelegate<NavigationControllerDelegate> delegate_;
 };
 

@@ -7,6 +7,7 @@
 #include "host/controller/host_tab_bar_controller.h"
 #include "host/device/host_device.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/window/host_scene.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 
@@ -367,10 +368,29 @@ bool ViewController::present(std::shared_ptr<ViewController> controller, bool an
                 v->setBackgroundColor(*color);
             }
         }
+        w->addSubview(v);
     } else {
         v->setFrame(frameForPresentation(style, presenter));
+        if ((style == ModalPresentationStyle::FormSheet ||
+             style == ModalPresentationStyle::PageSheet) &&
+            w->traitCollection().horizontalSizeClass == SizeClass::Regular) {
+            // A pad's sheet lies over a dimmed area that takes the taps
+            // around it.
+            auto transition = std::make_shared<View>(w->bounds());
+            transition->setAccessibilityIdentifier(kTransitionViewIdentifier);
+            transition->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+            auto dimming = std::make_shared<View>(transition->bounds());
+            dimming->setAccessibilityIdentifier(kDimmingViewIdentifier);
+            dimming->setBackgroundColor(Color{0, 0, 0, 0.4});
+            dimming->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+            transition->addSubview(dimming);
+            transition->addSubview(v);
+            w->addSubview(transition);
+            controller->transitionView_ = std::move(transition);
+        } else {
+            w->addSubview(v);
+        }
     }
-    w->addSubview(v);
     v->layoutIfNeeded();
 
     auto presenterRef = presenter.shared_from_this();
@@ -451,6 +471,10 @@ void ViewController::finishDismissal(std::vector<std::shared_ptr<ViewController>
         if (c->view_) {
             c->view_->removeFromSuperview();
         }
+        if (c->transitionView_) {
+            c->transitionView_->removeFromSuperview();
+            c->transitionView_.reset();
+        }
         c->endAppearanceTransition();
         c->beingDismissed_ = false;
         c->presenting_ = nullptr;
@@ -463,6 +487,12 @@ void ViewController::finishDismissal(std::vector<std::shared_ptr<ViewController>
     }
     if (completion) {
         completion();
+    }
+}
+
+void ViewController::setNeedsStatusBarAppearanceUpdate() {
+    if (Window* w = window()) {
+        if (WindowScene* scene = w->windowScene()) scene->updateStatusBarAppearance();
     }
 }
 

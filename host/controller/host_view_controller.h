@@ -47,6 +47,12 @@ enum class ModalPresentationStyle {
 };
 
 inline constexpr double kTransitionDurationS = 0.35;
+// The identifier of the view that holds a sheet and its dimming view, the
+// platform's class name, which code that tells the dimmed area from the
+// sheet compares.
+inline constexpr const char* kTransitionViewIdentifier = "UITransitionView";
+inline constexpr const char* kDimmingViewIdentifier = "UIDimmingView";
+inline constexpr double kRotationDurationS = 0.4;
 
 class ViewController : public Responder,
                        public ViewOwner,
@@ -91,6 +97,20 @@ public:
     virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
         return InterfaceOrientation::Portrait;
     }
+    // The older rotation callbacks, told by the window as its scene turns:
+    // will rotate before the window takes its new frame, will animate with
+    // the new frame in place, did rotate after.
+    virtual void willRotateToInterfaceOrientation(InterfaceOrientation /*to*/,
+                                                  double /*durationS*/) {}
+    virtual void willAnimateRotationToInterfaceOrientation(InterfaceOrientation /*to*/,
+                                                           double /*durationS*/) {}
+    virtual void didRotateFromInterfaceOrientation(InterfaceOrientation /*from*/) {}
+
+    // --- status bar: asked by the window scene when a controller requests an
+    // update; the window's top full-screen controller decides.
+    virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+    virtual bool prefersStatusBarHidden() const { return false; }
+    void setNeedsStatusBarAppearanceUpdate();
 
     // --- appearance
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -159,6 +179,9 @@ public:
     bool isBeingDismissed() const { return beingDismissed_; }
     // The style in effect for the running presentation (after adaptation).
     ModalPresentationStyle presentedStyle() const { return effectiveStyle_; }
+    // Not to be dismissed interactively while presented.
+    bool isModalInPresentation() const { return modalInPresentation_; }
+    void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
 
     // --- environment
     // The window's traits, or the phone's while in no window.
@@ -212,6 +235,9 @@ private:
     ModalPresentationStyle effectiveStyle_ = ModalPresentationStyle::FullScreen;
     std::unique_ptr<PopoverPresentationController> popover_;
     bool definesPresentationContext_ = false;
+    bool modalInPresentation_ = false;
+    // Holds a sheet's view over its dimming view while it is presented.
+    std::shared_ptr<View> transitionView_;
     std::shared_ptr<ViewController> presented_;
     ViewController* presenting_ = nullptr;
     bool beingPresented_ = false;

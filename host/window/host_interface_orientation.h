@@ -29,6 +29,9 @@ inline constexpr std::uint32_t kInterfaceOrientationMaskAll =
 inline constexpr std::uint32_t kInterfaceOrientationMaskAllButUpsideDown =
     kInterfaceOrientationMaskPortrait | kInterfaceOrientationMaskLandscape;
 
+// The status bar's look, with the platform's numbers.
+enum class StatusBarStyle { Default = 0, LightContent = 1, DarkContent = 3 };
+
 // The orientation a device orientation asks for (Unknown for face up or down
 // and unknown); the landscape sides swap, as the platform's do.
 InterfaceOrientation InterfaceOrientationForDevice(int deviceOrientation);

@@ -153,10 +153,28 @@ void WindowScene::continueActivity(const UserActivity& activity) {
 void WindowScene::setInterfaceOrientation(InterfaceOrientation orientation) {
     if (orientation == InterfaceOrientation::Unknown || orientation == orientation_) return;
     const bool turned = IsLandscape(orientation) != IsLandscape(orientation_);
+    const InterfaceOrientation from = orientation_;
     orientation_ = orientation;
-    if (!turned) return;
-    bounds_ = Rect{bounds_.origin, Size{bounds_.height(), bounds_.width()}};
-    for (const auto& window : windows()) window->setFrame(bounds_);
+    if (turned) bounds_ = Rect{bounds_.origin, Size{bounds_.height(), bounds_.width()}};
+    for (const auto& window : windows()) window->rotate(from, orientation, bounds_);
+}
+
+void WindowScene::updateStatusBarAppearance() {
+    ++statusBarUpdates_;
+    const std::shared_ptr<Window> window = keyWindow();
+    if (!window || !window->rootViewController()) return;
+    // What covers the whole window speaks for the bar; a sheet does not.
+    const ViewController* speaker = window->rootViewController().get();
+    for (const ViewController* c = speaker->presentedViewController(); c != nullptr;
+         c = c->presentedViewController()) {
+        const ModalPresentationStyle style = c->presentedStyle();
+        if (style == ModalPresentationStyle::FullScreen ||
+            style == ModalPresentationStyle::OverFullScreen) {
+            speaker = c;
+        }
+    }
+    statusBarStyle_ = speaker->preferredStatusBarStyle();
+    statusBarHidden_ = speaker->prefersStatusBarHidden();
 }
 
 bool WindowScene::deviceDidRotate(int deviceOrientation) {

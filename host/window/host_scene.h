@@ -105,6 +105,12 @@ public:
     Rect statusBarFrame() const;
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    // A controller asked for an update: the key window's top full-screen
+    // controller (its root, or what covers it) gives the style and whether
+    // the bar hides.
+    void updateStatusBarAppearance();
+    int statusBarAppearanceUpdates() const { return statusBarUpdates_; }
 
     // Later URLs and activities addressed to the scene.
     void open(const std::vector<OpenURLContext>& contexts);
@@ -116,6 +122,8 @@ private:
     SceneActivationState state_ = SceneActivationState::Unattached;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool statusBarHidden_ = false;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    int statusBarUpdates_ = 0;
     std::shared_ptr<SceneDelegate> delegate_;
     std::vector<std::weak_ptr<Window>> windows_;
 };

@@ -139,6 +139,32 @@ void Window::transitionToSize(Size size) {
     layoutIfNeeded();
 }
 
+namespace {
+
+void CollectControllers(ViewController* controller, std::vector<ViewControllerRef>& into) {
+    if (controller == nullptr) return;
+    into.push_back(controller->shared_from_this());
+    for (const auto& child : controller->children()) CollectControllers(child.get(), into);
+    CollectControllers(controller->presentedViewController(), into);
+}
+
+}  // namespace
+
+void Window::rotate(InterfaceOrientation from, InterfaceOrientation to, Rect frame) {
+    std::vector<ViewControllerRef> controllers;
+    CollectControllers(root_.get(), controllers);
+    for (const auto& c : controllers) c->willRotateToInterfaceOrientation(to, kRotationDurationS);
+    if (frame != this->frame()) {
+        setFrame(frame);
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
+    for (const auto& c : controllers) {
+        c->willAnimateRotationToInterfaceOrientation(to, kRotationDurationS);
+    }
+    for (const auto& c : controllers) c->didRotateFromInterfaceOrientation(from);
+}
+
 void Window::layoutSubviews() {
     if (root_ && root_->viewIfLoaded()) {
         root_->viewIfLoaded()->setFrame(bounds());

@@ -6,6 +6,7 @@
 
 #include "host/gesture/host_touch_dispatcher.h"
 #include "host/view/host_view.h"
+#include "host/window/host_interface_orientation.h"
 #include "host/window/host_keyboard_notice.h"
 #include "host/window/host_trait_collection.h"
 
@@ -52,6 +53,10 @@ public:
     // A rotation or a resize: the controllers hear viewWillTransitionToSize
     // first, then the window and the root view take the size.
     void transitionToSize(Size size);
+    // The scene turned: every controller of the window (the root, its
+    // children and what they present) hears will rotate, then the window
+    // takes `frame`, then will animate and did rotate.
+    void rotate(InterfaceOrientation from, InterfaceOrientation to, Rect frame);
     WindowScene* windowScene() const { return scene_; }
     void setWindowScene(WindowScene* scene) { scene_ = scene; }
 

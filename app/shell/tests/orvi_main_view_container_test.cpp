@@ -8,13 +8,16 @@
 #include "app/shell/orvi_chart_screen.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/ui/orvi_container_view_controller.h"
+#include "app/ui/orvi_navigation_controller.h"
 #include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
+#include "host/gesture/host_touch_dispatcher.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/runloop/host_run_loop.h"
 #include "host/store/host_settings_store.h"
 #include "host/view/host_view.h"
+#include "host/window/host_scene.h"
 #include "host/window/host_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -352,6 +355,150 @@ TEST_F(RootContainerTest, TabViewTouchAreaTakesItsSubviews) {
     tab.addSubview(std::make_shared<host::View>(host::Rect(20, 0, 30, 20)));
     EXPECT_TRUE(tab.pointInside({45, 5}, nullptr));
     EXPECT_FALSE(tab.pointInside({45, 40}, nullptr));
+}
+
+}  // namespace
+}  // namespace brisel
+
+namespace brisel {
+namespace {
+
+TEST_F(RootContainerTest, PushInTheLeftPanelTakesTheShownScreensWidth) {
+    start(true, host::DeviceOrientation::kLandscapeLeft, host::Rect(0, 0, 1180, 820));
+    struct Case {
+        const char* name;
+        std::optional<host::Size> size;
+        std::optional<bool> presentClosed;
+        double width;
+        bool open;
+    };
+    const Case kCases[] = {
+        {"wider screen", host::Size{400, 500}, {}, 400, true},
+        {"no answer keeps the width", {}, {}, 280, true},
+        {"presents closed", host::Size{360, 500}, true, 360, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_shared<AnsweringScreen>();
+        first->size = host::Size{280, 500};
+        first->disableHandle = false;
+        auto navigation = std::make_shared<OrviUINavigationController>(first);
+        root->presentLeftController(navigation, false);
+        settle();
+        ASSERT_EQ(root->getLeftContainerWidth(), 280);
+        ASSERT_EQ(navigation->orviDelegate() != nullptr, true);
+        auto pushed = std::make_shared<AnsweringScreen>();
+        pushed->size = c.size;
+        pushed->presentClosed = c.presentClosed;
+        pushed->disableHandle = true;
+        navigation->pushViewController(pushed, true);
+        settle();
+        EXPECT_EQ(root->getLeftContainerWidth(), c.width);
+        EXPECT_EQ(root->isLeftContainerViewOpen(), c.open);
+        EXPECT_TRUE(root->leftTapButton().isHidden());
+        if (c.open) {
+            // Landscape: the chart moves aside by the panel's width.
+            EXPECT_EQ(root->getChartContainerFrame().minX(), c.width);
+        }
+        root->dismissLeftControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(RootContainerTest, PushInTheBottomSheetLeavesTheLeftPanelAlone) {
+    start(true, host::DeviceOrientation::kLandscapeLeft, host::Rect(0, 0, 1180, 820));
+    auto navigation =
+        std::make_shared<OrviUINavigationController>(std::make_shared<host::ViewController>());
+    root->presentBottomController(navigation, false);
+    settle();
+    auto pushed = std::make_shared<AnsweringScreen>();
+    pushed->size = host::Size{400, 500};
+    root->orviUInavigationControllerWillShowViewController(*navigation, *pushed, false);
+    EXPECT_FALSE(root->isLeftContainerViewOpen());
+    EXPECT_EQ(root->getChartContainerFrame().minX(), 0);
+}
+
+// The tab button driven through the window's touches: a drag to the right
+// opens the closed panel and the lift-off does not toggle it again.
+TEST_F(RootContainerTest, TabDraggedByTouchOpensOnceAndTapToggles) {
+    start(false, host::DeviceOrientation::kPortrait, host::Rect(0, 0, 390, 844));
+    auto screen = std::make_shared<AnsweringScreen>();
+    screen->presentClosed = true;
+    screen->disableHandle = false;
+    root->presentLeftController(screen, false);
+    settle();
+    ASSERT_FALSE(root->isLeftContainerViewOpen());
+    auto& touches = window->touchDispatcher();
+    const host::Rect tab = root->leftTapButton().frame();
+    const host::Point start{tab.midX(), tab.midY()};
+    touches.touchesBegan({{1, start}});
+    clock.advance(milliseconds(20));
+    touches.touchesMoved({{1, {start.x + 3, start.y}}});
+    clock.advance(milliseconds(20));
+    touches.touchesMoved({{1, {start.x + 8, start.y}}});
+    settle();
+    EXPECT_TRUE(root->isLeftContainerViewOpen());  // opened by the drag itself
+    touches.touchesEnded({1});
+    settle();
+    EXPECT_TRUE(root->isLeftContainerViewOpen());
+    // A drag back to the left closes it, even when it ends away from the tab.
+    const host::Rect opened = root->leftTapButton().frame();
+    const host::Point back{opened.midX(), opened.midY()};
+    touches.touchesBegan({{2, back}});
+    clock.advance(milliseconds(20));
+    touches.touchesMoved({{2, {back.x - 6, back.y}}});
+    clock.advance(milliseconds(20));
+    touches.touchesMoved({{2, {back.x - 150, back.y}}});
+    touches.touchesEnded({2});
+    settle();
+    EXPECT_FALSE(root->isLeftContainerViewOpen());
+    // A plain tap toggles.
+    const host::Rect closed = root->leftTapButton().frame();
+    touches.touchesBegan({{3, {closed.midX(), closed.midY()}}});
+    clock.advance(milliseconds(20));
+    touches.touchesEnded({3});
+    settle();
+    EXPECT_TRUE(root->isLeftContainerViewOpen());
+}
+
+// The window's rotation reaches the container: a staying panel closes as
+// the pad turns to portrait and opens again as it turns back.
+TEST_F(RootContainerTest, WindowRotationClosesAndReopensAStayingPanel) {
+    start(true, host::DeviceOrientation::kLandscapeLeft, host::Rect(0, 0, 1180, 820));
+    host::WindowScene scene(host::SceneSession{"rotation", "Default Configuration", std::nullopt},
+                            host::Rect(0, 0, 820, 1180));
+    scene.setInterfaceOrientation(host::InterfaceOrientation::LandscapeRight);
+    scene.attach(window);
+    auto screen = std::make_shared<AnsweringScreen>();
+    screen->dismissOnTap = false;
+    root->presentLeftController(screen, false);
+    ASSERT_TRUE(root->isLeftContainerViewOpen());
+    host::Device::Current().SetOrientation(host::DeviceOrientation::kPortrait);
+    scene.setInterfaceOrientation(host::InterfaceOrientation::Portrait);
+    settle();
+    EXPECT_FALSE(root->isLeftContainerViewOpen());
+    EXPECT_EQ(window->frame().size, host::Size(820, 1180));
+    host::Device::Current().SetOrientation(host::DeviceOrientation::kLandscapeLeft);
+    scene.setInterfaceOrientation(host::InterfaceOrientation::LandscapeRight);
+    settle();
+    EXPECT_TRUE(root->isLeftContainerViewOpen());
+    EXPECT_EQ(root->getChartContainerFrame().minX(), root->getLeftContainerWidth());
+    scene.detach(window.get());
+}
+
+TEST_F(RootContainerTest, TopStripColourAsksTheSceneForTheStatusBar) {
+    start(false, host::DeviceOrientation::kPortrait, host::Rect(0, 0, 390, 844));
+    host::WindowScene scene(host::SceneSession{"status", "Default Configuration", std::nullopt},
+                            host::Rect(0, 0, 390, 844));
+    scene.attach(window);
+    window->makeKeyAndVisible();
+    const int before = scene.statusBarAppearanceUpdates();
+    root->setTopUnsafeAreaBackgroundColorForIPhone(host::Color::blackColor(), StripEffect::None);
+    EXPECT_EQ(scene.statusBarAppearanceUpdates(), before + 1);
+    EXPECT_EQ(scene.statusBarStyle(), host::StatusBarStyle::DarkContent);
+    root->setTopUnsafeAreaBackgroundColorForIPhone(host::Color::clearColor(), StripEffect::None);
+    EXPECT_EQ(scene.statusBarStyle(), host::StatusBarStyle::Default);
+    scene.detach(window.get());
 }
 
 }  // namespace
