@@ -13,6 +13,11 @@ public:
 
     // Mask bit of the port-services catalogue's entries.
     static constexpr unsigned kPortServicesMask = 4;
+    // Mask bits quick info reads: the community-depth layer joins the
+    // base-chart pass (and the billboard search bit stays off); only
+    // shoreline constructions that are marinas pass.
+    static constexpr unsigned kMaskCommunityDepth = 0x10;
+    static constexpr unsigned kMaskMarinaShorelines = 0x20;
     using FeatureMask = unsigned;
 
     OrvFeatureFilter() { mLayers.set(); }

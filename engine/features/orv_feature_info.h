@@ -20,6 +20,10 @@ public:
     // Tide and current stations among the category ids.
     static constexpr std::int32_t kTideStationCategory = 259;
     static constexpr std::int32_t kCurrentStationCategory = 260;
+    // Layer groups: the order in which quick info lists what it found.
+    static constexpr int kLayerGroupPoints = 0;
+    static constexpr int kLayerGroupLines = 1;
+    static constexpr int kLayerGroupAreas = 2;
 
     OrvFeatureInfo() = default;
     virtual ~OrvFeatureInfo() = default;
@@ -33,6 +37,10 @@ public:
     void SetIconInfo(const PltkLegendInfo& legend);
     // Null when none was set.
     const PltkLegendInfo* GetIconInfo() const { return mLegend.get(); }
+    // Port services and other categories above 257 are points; chart
+    // features go by the geometry of the layer code in their URL (lines 1,
+    // areas and layers not drawn 2, the rest and an empty URL points).
+    int LayerGroup() const;
 
     const std::string& GetUrl() const { return mUrl; }
     const std::string& GetName() const { return mName; }

@@ -11,9 +11,34 @@ constexpr int32_t kCommunityCategory = 356;
 }
 
 OrvFeatureURL::OrvFeatureURL(const UNI::String& fileName, int32_t category, int32_t index) {
-    SetAttrib("file", fileName);
-    SetAttrib("category", category);
-    SetAttrib("index", index);
+    SetAttrib(kFileName, fileName);
+    SetAttrib(kCategoryId, category);
+    SetAttrib(kCodeId, index);
+}
+
+OrvFeatureURL::OrvFeatureURL(const UNI::String& text) {
+    const std::string all = text.toUtf8();
+    Deserialize(UNI::String(all.substr(0, all.find(' '))));
+}
+
+OrvXF2URL::OrvXF2URL(const UNI::String& fileName, int32_t classCode, int32_t layerCode,
+                     int32_t mapId, uint32_t layerOffset, uint32_t featureOffset,
+                     uint32_t featureOffset2)
+    : OrvFeatureURL(fileName, classCode, layerCode) {
+    SetAttrib(kMapId, mapId);
+    SetAttrib(kLayerOffset, static_cast<int32_t>(layerOffset));
+    SetAttrib(kFeatureOffset, static_cast<int32_t>(featureOffset));
+    SetAttrib(kFeatureOffset2, static_cast<int32_t>(featureOffset2));
+}
+
+void ExtractUrl(const std::string& text, std::vector<std::string>& out) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = text.find(' ', start);
+        out.push_back(text.substr(start, blank - start));
+        if (blank == std::string::npos) return;
+        start = blank + 1;
+    }
 }
 
 OrvHLCurl::OrvHLCurl(const UNI::String& database, int32_t category, int32_t type,
