@@ -34,6 +34,7 @@
 struct MapContext2_tag;
 struct MapSelect_tag;
 struct featurecontext2_tag;
+struct featureinfo2_tag;
 
 namespace Velmarsh::Daz::Image {
 class Image;
@@ -47,6 +48,8 @@ class OrvContext;
 class OrvDrawBP;
 class OrvDrawHLC;
 class OrvDrawUGC;
+class OrvFeatureFilter;
+class OrvFeatureInfo;
 class OrvGeoPoint;
 class OrvGeoRect;
 class OrvImage;
@@ -57,6 +60,8 @@ struct SFontInfo;
 struct SFontParams;
 struct SGlyphInfo;
 struct SKernInfo;
+template <class T>
+class OrvList;
 
 class OrvDraw {
 public:
@@ -387,6 +392,34 @@ public:
     // information.
     UNI::String GetChartDetails(const int& mapIndex, unsigned& edition, UNI::String& date) const;
 
+    // ---- quick info (orv_draw_quick_info.cpp)
+    // Appends the information of what lies within `radius` map metres of the
+    // map point (x, y): port services, chart points, lines and areas of the
+    // selected maps, user content and community markers, at most the result
+    // limit. Inside the community-depth coverage the answers of the
+    // community-depth search replace those without it. True when something
+    // was found.
+    bool QuickInfo(int x, int y, int radius, OrvList<OrvFeatureInfo*>& list,
+                   const OrvFeatureFilter& filter, bool magnify);
+    // The record's URL (chart file of `chartId`, class, layer, map id and
+    // offsets), its class as category id and its base information.
+    static bool FillRirFeatureInfo(OrvContext& context, const featureinfo2_tag& record,
+                                   unsigned chartId, unsigned mapId, OrvFeatureInfo& info);
+    // The map ids of the first *count selected base-chart maps; *count is
+    // limited to their number.
+    void GetSelectedMapIds(int* ids, int* count) const;
+    // Map metres to the pixels the renderer draws at (pixel ratio, rotation)
+    // and back; with `centred`, relative to the view inside the larger
+    // drawing canvas. The chart view's answer.
+    bool Meter2View(int x, int y, int& vx, int& vy, bool centred) const;
+    bool Meter2View(int x, int y, float& vx, float& vy, bool centred) const;
+    bool Meter2View(const OrvGeoPoint& point, int& vx, int& vy, bool centred) const;
+    bool View2Meter(int vx, int vy, int& x, int& y, bool centred) const;
+    bool View2Meter(int vx, int vy, OrvGeoPoint& point, bool centred) const;
+    // Tide (259) and current (260) stations only; other categories are
+    // ignored.
+    void EnableDynamicIcon(int category, bool dynamic);
+
     // Whether the area and line passes stamp the no-coverage text (on by
     // default); the terrain overlay lowers it for its later passes.
     bool GetNoCoverageTextFlag() const { return mNoCoverageText; }
@@ -418,6 +451,11 @@ private:
     struct Selection;
     struct Collection;
     enum class WalkMode { kLayers, kDredged };
+    struct QuickSearch;
+
+    bool QuickInfoPrivate(int x, int y, int radius, OrvList<OrvFeatureInfo*>& list,
+                          const OrvFeatureFilter& filter, bool magnify);
+    bool QuickInfoPass(QuickSearch& search, int pass);
 
     void DrawLayers(int fileType, uint8_t* flags);
     void DrawDredgedAreas(int fileType, const uint8_t* flags);

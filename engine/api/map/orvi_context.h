@@ -38,6 +38,7 @@ class VectorLayerDrawer;
 }  // namespace Orvane::OrvDrawer
 
 namespace Orvane {
+class OrvFeatureFilter;
 class OrvFeatureInfo;
 class OrvSearch;
 template <class T>
@@ -88,6 +89,7 @@ public:
         kSetInvertDepthShading = 30,
         kFathomweavesMode = 31,
         kSetS57Mode = 32,
+        kQuickInfoInPoint = 33,
         kTileLoad = 34,
         kTileUnLoad = 35,
         kTileCheck = 36,
@@ -157,6 +159,15 @@ public:
                           bool regionEnabled);
     bool orvDraw_DrawMaps(std::int32_t passes, std::int32_t overlayType, bool maskEnabled);
     bool orvDraw_DrawMaps(std::int32_t passes, bool maskEnabled);
+    // Quick info (orvi_context_quick_info.cpp): the drawer's quick info at
+    // the point truncated toward zero; the list receives what it found.
+    // Always false (the list tells); nothing without a drawer.
+    bool orvDraw_QuickInfoInPoint(const Orvane::OrvGeoPoint* point, std::int32_t radius,
+                                  const Orvane::OrvFeatureFilter* filter,
+                                  Orvane::OrvList<Orvane::OrvFeatureInfo*>* list, bool magnify);
+    bool orvDraw_QuickInfoInPoint(const Orvane::OrvGeoPoint* point, std::int32_t radius,
+                                  const Orvane::OrvFeatureFilter* filter,
+                                  Orvane::OrvList<Orvane::OrvFeatureInfo*>* list);
     bool orvDraw_SetDepthAreasDrawingMode(std::int32_t mode);
     // Every chart-detail option of the drawer's full list switched on; false
     // without a drawer.

@@ -1,0 +1,314 @@
+// Quick info through the chart drawer on a chart written by the chart-file
+// writer and loaded through the chart registry: what lies under a point
+// (a buoy with its topmark and light, a lone named buoy, a sounding, a
+// contour line and a depth area), in the order points, lines, areas; the
+// result limit, the feature filter, a tap on nothing and at the edge of the
+// chart; and the conversions between map metres and drawn pixels on a
+// rotated, scaled view.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/chartlib/search/tests/chartlib_search_fixture.h"
+#include "engine/chartregistry/orv_chart.h"
+#include "engine/chartregistry/orv_context.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "engine/draw/orv_draw.h"
+#include "engine/features/orv_feature_filter.h"
+#include "engine/features/orv_feature_info.h"
+#include "engine/features/orv_feature_url.h"
+#include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/worker/orv_list.h"
+#include "engine/portrayal/pltk_legend.h"
+#include "tests/support/temp_dir.h"
+#include "tools/chartwriter/chart_writer.h"
+
+namespace draw_quick_info {
+
+using namespace chartwriter;
+using Orvane::OrvChart;
+using Orvane::OrvContext;
+using Orvane::OrvDraw;
+using Orvane::OrvFeatureFilter;
+using Orvane::OrvFeatureInfo;
+using Orvane::OrvGeoPoint;
+using Orvane::OrvList;
+using searchfixture::AttrValue;
+using searchfixture::MakeLayer;
+using Velmarsh::Daz::Image::PixelFormat;
+
+constexpr int kTile = 256;     // view pixels, and map pixels of one kilometre
+constexpr int kPx = 1000;      // metres per map pixel
+constexpr int kRadius = 4000;  // metres: four pixels of the whole-chart view
+
+constexpr uint8_t kBOYLAT = 14;
+constexpr uint8_t kTOPMAR = 143;
+constexpr uint8_t kLIGHTS = 71;
+constexpr uint8_t kSOUNDG = 136;
+constexpr uint8_t kDEPCNT = 42;
+constexpr uint8_t kDEPARE = 41;
+constexpr int kCATLAM = 34;
+constexpr int kCOLOUR = 72;
+
+// Map pixels to metres.
+constexpr int M(int px) { return px * kPx; }
+
+Feature PointAt(uint8_t cls, int px, int py, bool moreParts = false) {
+    Feature f = searchfixture::Point(cls, CH2_Point{M(px), M(py)});
+    f.rec.bit14 = moreParts;
+    return f;
+}
+
+// One map of 256 x 256 km drawn natively at levels 3 to 15: a buoy with its
+// topmark and light at (100, 100), a red port-hand buoy at (180, 60), two
+// identical starboard-hand buoys at (200, 200) and (201, 200), a sounding
+// at (60, 180), a contour along y = 122 from x = 20 to 120 and a depth area
+// over (20, 20)-(120, 120).
+ChartSpec QuickChart() {
+    ChartSpec spec;
+    spec.info.extents = {0, 0, M(kTile), M(kTile)};
+    MapSpec m;
+    m.number = 1;
+    m.x2 = M(kTile);
+    m.y2 = M(kTile);
+    m.s1 = kTile + 1;
+    m.s2 = kTile + 1;
+    m.upper = 15;
+    m.level = 3;
+    m.layers = {
+        MakeLayer(37, {{searchfixture::Line(spec, kDEPCNT, {{20, 122}, {120, 122}}), {}}}),
+        MakeLayer(
+            38,
+            {{searchfixture::Area(spec, kDEPARE, {searchfixture::Square(20, 20, 120, 120)}), {}}}),
+        MakeLayer(88, {{PointAt(kBOYLAT, 100, 100, true), {}},
+                       {PointAt(kTOPMAR, 100, 100, true), {}},
+                       {PointAt(kLIGHTS, 100, 100, false), {}},
+                       {PointAt(kBOYLAT, 180, 60),
+                        {searchfixture::Num(kCATLAM, 1), searchfixture::List(kCOLOUR, {3})}},
+                       {PointAt(kBOYLAT, 200, 200), {searchfixture::Num(kCATLAM, 2)}},
+                       {PointAt(kBOYLAT, 201, 200), {searchfixture::Num(kCATLAM, 2)}}}),
+        MakeLayer(140, {{PointAt(kSOUNDG, 60, 180), {}}}),
+    };
+    spec.maps = {m};
+    return spec;
+}
+
+class QuickInfoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
+
+    void SetUp() override {
+        OrvChart::GetInstance().ClearForTests();
+        const std::string path = (tmp_.path() / "quick.qz2").string();
+        ASSERT_TRUE(WriteChartFile(path, WriteChart(QuickChart())));
+        handle_ = OrvChart::GetInstance().AddChart(context_, UNI::String(path), 1,
+                                                   Orvane::DataOrigin::Installed, false);
+        ASSERT_GE(handle_, 0);
+        draw_ =
+            std::make_unique<OrvDraw>(context_, false, true, true, PixelFormat::Rgb565, 1, false);
+        std::vector<Orvane::OrvChartDetail> details = draw_->SetChartDetailsAll(true);
+        ASSERT_FALSE(details.empty());
+        ASSERT_EQ(draw_->SelectMaps(OrvGeoPoint(0, 0), OrvGeoPoint(M(kTile), M(kTile)), false), 0);
+    }
+    void TearDown() override {
+        Clear();
+        draw_.reset();
+        OrvChart::GetInstance().ReleaseChart(context_, handle_);
+        OrvChart::GetInstance().ClearForTests();
+    }
+
+    void Clear() {
+        for (OrvFeatureInfo* info : list_) delete info;
+        list_.clear();
+    }
+    // The category ids found at a map pixel, in list order.
+    std::vector<int> At(int px, int py, const OrvFeatureFilter& filter = OrvFeatureFilter()) {
+        Clear();
+        found_ = draw_->QuickInfo(M(px), M(py), kRadius, list_, filter, false);
+        std::vector<int> ids;
+        for (const OrvFeatureInfo* info : list_) ids.push_back(info->GetCategoryID());
+        return ids;
+    }
+
+    testsupport::TempDir tmp_;
+    OrvContext context_{kTile, kTile};
+    int handle_ = -1;
+    std::unique_ptr<OrvDraw> draw_;
+    OrvList<OrvFeatureInfo*> list_;
+    bool found_ = false;
+};
+
+TEST_F(QuickInfoTest, WhatLiesUnderAPoint_PointsThenLinesThenAreas) {
+    struct Case {
+        const char* what;
+        int px;
+        int py;
+        std::vector<int> ids;
+    };
+    const std::vector<Case> cases = {
+        {"buoy group over the depth area", 100, 100, {kBOYLAT, kDEPARE}},
+        {"port-hand buoy alone", 180, 60, {kBOYLAT}},
+        {"two identical buoys side by side, told once", 200, 200, {kBOYLAT}},
+        {"sounding alone", 60, 180, {kSOUNDG}},
+        {"contour alone", 70, 125, {kDEPCNT}},
+        {"depth area alone", 50, 50, {kDEPARE}},
+        {"contour beside the depth area's edge", 70, 119, {kDEPCNT, kDEPARE}},
+        {"open water", 220, 220, {}},
+        {"the chart's corner", 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(At(c.px, c.py), c.ids) << c.what;
+        EXPECT_EQ(found_, !c.ids.empty()) << c.what;
+    }
+}
+
+TEST_F(QuickInfoTest, BuoyWithTopmarkAndLight_OneInformationWithTwoDependentParts) {
+    ASSERT_EQ(At(100, 100).front(), kBOYLAT);
+    const OrvFeatureInfo& buoy = *list_.front();
+    std::vector<std::string> parts;
+    Orvane::ExtractUrl(buoy.GetUrl(), parts);
+    ASSERT_EQ(parts.size(), 3u) << buoy.GetUrl();
+    EXPECT_EQ(Orvane::OrvFeatureURL(parts[0]).GetCategoryID(), kBOYLAT);
+    EXPECT_NE(Orvane::OrvFeatureURL(parts[0]).GetFileName().toUtf8().find("quick.qz2"),
+              std::string::npos);
+    EXPECT_EQ(Orvane::OrvFeatureURL(parts[1]).GetCategoryID(), kTOPMAR);
+    EXPECT_EQ(Orvane::OrvFeatureURL(parts[2]).GetCategoryID(), kLIGHTS);
+    // Dependent parts name no file; the master's map and offsets address it.
+    EXPECT_TRUE(Orvane::OrvFeatureURL(parts[1]).GetFileName().toUtf8().empty());
+    const Orvane::OrvXF2URL master(parts[0]);
+    EXPECT_EQ(master.GetMapId(), 0);
+    EXPECT_GT(master.GetFeatureOffset(), 0);
+    EXPECT_EQ(Orvane::OrvFeatureURL(parts[0]).GetCodeID(), 88);
+    EXPECT_DOUBLE_EQ(buoy.GetGeoPositionX(), M(100));
+    EXPECT_DOUBLE_EQ(buoy.GetGeoPositionY(), M(100));
+    EXPECT_EQ(buoy.LayerGroup(), OrvFeatureInfo::kLayerGroupPoints);
+    ASSERT_NE(buoy.GetIconInfo(), nullptr);
+}
+
+TEST_F(QuickInfoTest, CategoryTextAndMoreDetails_FromTheObjectsDescription) {
+    ASSERT_EQ(At(180, 60), std::vector<int>{kBOYLAT});
+    const OrvFeatureInfo& described = *list_.front();
+    EXPECT_FALSE(described.GetCategory().empty());
+    // Its category and colour say more than a name would.
+    EXPECT_TRUE(described.GetMore());
+    // The chart holds no text resources, so no name.
+    EXPECT_TRUE(described.GetName().empty());
+    const std::string buoyCategory = described.GetCategory();
+    // A sounding of a layer without attributes has nothing more to tell.
+    ASSERT_EQ(At(60, 180), std::vector<int>{kSOUNDG});
+    EXPECT_FALSE(list_.front()->GetMore());
+    EXPECT_EQ(list_.front()->GetCategory(), "Sounding");
+    EXPECT_NE(buoyCategory, "Sounding");
+}
+
+TEST_F(QuickInfoTest, LinesAndAreasWithoutAPointTakeTheTapPosition) {
+    ASSERT_EQ(At(70, 119), (std::vector<int>{kDEPCNT, kDEPARE}));
+    for (const OrvFeatureInfo* info : list_) {
+        EXPECT_DOUBLE_EQ(info->GetGeoPositionX(), M(70));
+        EXPECT_DOUBLE_EQ(info->GetGeoPositionY(), M(119));
+    }
+    EXPECT_EQ(list_.front()->LayerGroup(), OrvFeatureInfo::kLayerGroupLines);
+    EXPECT_EQ(list_.back()->LayerGroup(), OrvFeatureInfo::kLayerGroupAreas);
+}
+
+TEST_F(QuickInfoTest, ResultLimit_CutsFromTheEndAndZeroSearchesNoChart) {
+    // Lines and areas are searched first into the limited room, points in
+    // what they leave.
+    draw_->SetMaxQuickInfoResults(1);
+    EXPECT_EQ(At(100, 100), std::vector<int>{kDEPARE});
+    // The buoy's three parts need room of their own; a group cut short by
+    // the limit is dropped.
+    draw_->SetMaxQuickInfoResults(3);
+    EXPECT_EQ(At(100, 100), std::vector<int>{kDEPARE});
+    draw_->SetMaxQuickInfoResults(4);
+    EXPECT_EQ(At(100, 100), (std::vector<int>{kBOYLAT, kDEPARE}));
+    // With no room the answer is true at once and nothing was searched.
+    draw_->SetMaxQuickInfoResults(0);
+    EXPECT_TRUE(At(100, 100).empty());
+    EXPECT_TRUE(found_);
+}
+
+TEST_F(QuickInfoTest, FeatureFilter_HidesTheLayersItExcludes) {
+    OrvFeatureFilter noNavaids;
+    noNavaids.SetLayerActive(88, false);
+    EXPECT_EQ(At(100, 100, noNavaids), std::vector<int>{kDEPARE});
+    // The drawer's layer set is back for the next search.
+    EXPECT_EQ(At(100, 100), (std::vector<int>{kBOYLAT, kDEPARE}));
+}
+
+TEST_F(QuickInfoTest, AppendsAfterWhatTheListHeld) {
+    auto* earlier = new OrvFeatureInfo();
+    earlier->SetCategoryID(999);
+    list_.push_back(earlier);
+    ASSERT_TRUE(draw_->QuickInfo(M(180), M(60), kRadius, list_, OrvFeatureFilter(), false));
+    ASSERT_EQ(list_.size(), 2u);
+    EXPECT_EQ(list_.front(), earlier);
+    EXPECT_EQ(list_.back()->GetCategoryID(), kBOYLAT);
+}
+
+TEST_F(QuickInfoTest, WithoutAViewNothingIsAppended) {
+    OrvContext other(kTile, kTile);
+    OrvDraw fresh(other, false, true, true, PixelFormat::Rgb565, 1, false);
+    EXPECT_FALSE(fresh.QuickInfo(M(100), M(100), kRadius, list_, OrvFeatureFilter(), false));
+    EXPECT_TRUE(list_.empty());
+}
+
+TEST_F(QuickInfoTest, SelectedMapIds_LimitedToTheSelection) {
+    int ids[4] = {-7, -7, -7, -7};
+    int count = 4;
+    draw_->GetSelectedMapIds(ids, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(ids[1], -7);
+}
+
+TEST_F(QuickInfoTest, MeterToViewAndBack_OnRotatedAndScaledViews) {
+    struct Case {
+        int angle;
+        int ratio;
+        bool centred;
+    };
+    const std::vector<Case> cases = {{0, 1, false}, {0, 2, false},  {90, 1, false},
+                                     {30, 2, true}, {180, 2, true}, {0, 1, true}};
+    for (const Case& c : cases) {
+        draw_->SetRotationAngle(c.angle);
+        draw_->SetPixelRatio(c.ratio);
+        int vx = 0;
+        int vy = 0;
+        ASSERT_TRUE(draw_->Meter2View(M(100), M(60), vx, vy, c.centred)) << c.angle;
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(draw_->View2Meter(vx, vy, x, y, c.centred)) << c.angle;
+        // Back within a pixel of the view (one kilometre here).
+        EXPECT_NEAR(x, M(100), 2 * kPx) << c.angle << " " << c.ratio;
+        EXPECT_NEAR(y, M(60), 2 * kPx) << c.angle << " " << c.ratio;
+        float fx = 0;
+        float fy = 0;
+        ASSERT_TRUE(draw_->Meter2View(M(100), M(60), fx, fy, c.centred));
+        EXPECT_NEAR(fx, vx, 1.0f * c.ratio);
+        EXPECT_NEAR(fy, vy, 1.0f * c.ratio);
+        OrvGeoPoint point;
+        ASSERT_TRUE(draw_->View2Meter(vx, vy, point, c.centred));
+        EXPECT_DOUBLE_EQ(point.x, x);
+    }
+    // At pixel ratio 2 the drawn point is twice as far from the origin.
+    draw_->SetRotationAngle(0);
+    int v1x = 0, v1y = 0, v2x = 0, v2y = 0;
+    draw_->SetPixelRatio(1);
+    draw_->Meter2View(M(100), M(60), v1x, v1y, false);
+    draw_->SetPixelRatio(2);
+    draw_->Meter2View(M(100), M(60), v2x, v2y, false);
+    EXPECT_EQ(v2x, 2 * v1x);
+    EXPECT_EQ(v2y, 2 * v1y);
+}
+
+TEST_F(QuickInfoTest, QuickInfoOnARotatedView_FindsTheSameFeatures) {
+    draw_->SetRotationAngle(45);
+    EXPECT_EQ(At(100, 100), (std::vector<int>{kBOYLAT, kDEPARE}));
+}
+
+}  // namespace draw_quick_info
