@@ -14,6 +14,7 @@
 #include "engine/net/net_controller_events.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/products/orvi_region_filter.h"
+#include "engine/tiles/orv_tile.h"
 #include "host/foundation/host_notification_center.h"
 
 namespace {
@@ -318,6 +319,10 @@ TEST_F(FacadeTest, EmbeddedDataFolderIsMadeUnderTheHome) {
     Quenmar::setDefaultParameters({{"embeddedDataPath", Value::String("/Library/Charts/Fa")}});
     Quenmar::configure(Token("https://store.example.net/"));
     EXPECT_TRUE(std::filesystem::is_directory(quenmar_test::Home() + "/Library/Charts/Fa"));
+    // The tile registries follow the settings from the configuration on: the
+    // folder is their data set, where installed charts are looked for.
+    const UNI::String folder((quenmar_test::Home() + "/Library/Charts/Fa").c_str());
+    EXPECT_EQ(Orvane::OrvTile::GetDatasetStatus(folder), Orvane::OrvTile::kNoTiles);
 }
 
 TEST_F(FacadeTest, GpsFixesReachBusSubscribersOnlyAfterTheStart) {
