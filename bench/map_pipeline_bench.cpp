@@ -3,11 +3,11 @@
 // end (drawDidFinish), with the tile cache off, over the demo chart set
 // (tools/demochart) added as a chart. Passes alternate between 8 and 4
 // metres a point over the Golden Gate, so each draws its whole grid again
-// over the chart; two untimed passes first open the chart on every context. Screens: 390 x 844
-// points at scale 3 (1170 x 2532 pixels) and 1920 x 1080 at scale 1; text layer empty
-// ("mapStyle" 1) and drawn ("mapStyle" 0); tiles and labels at one pixel a
-// point (the default) or at the screen's scale ("enableRetinaDisplayAreas"
-// and "enableRetinaDisplayText" on).
+// over the chart; two untimed passes first open the chart on every context.
+// Screens: 390 x 844 points at scale 3 (1170 x 2532 pixels) and 1920 x 1080
+// at scale 1; text layer empty ("mapStyle" 1) and drawn ("mapStyle" 0);
+// tiles and labels at one pixel a point (the default) or at the screen's
+// scale ("enableRetinaDisplayAreas" and "enableRetinaDisplayText" on).
 //
 // The bound is our own drawing, timed in the same run: every tile the pass
 // drew, drawn again straight on one tile context (select, draw, image),
@@ -19,12 +19,11 @@
 //
 // The process's peak resident memory after the passes is reported as the
 // counter peakMB. It only grows within a process, so it is the figure of a
-// case only when that case runs alone (its two sides do the same work), one
-// process per case:
-//   map_pipeline_bench --benchmark_filter='/screen:0/mapStyle:1/retina:0/'
+// case only when that case runs alone, one process per case:
+//   map_pipeline_bench --benchmark_filter='^ours_pass/screen:0/mapStyle:1/retina:0/'
 // (screen 0 is the phone, 1 the 1920 x 1080 screen; mapStyle 1 leaves the
-// text layer empty; retina 1 turns both retina parameters on). Run all
-// cases together, peakMB is only the largest so far.
+// text layer empty; retina 1 turns both retina parameters on). With more
+// cases in one process, peakMB is only the largest so far.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
