@@ -290,6 +290,10 @@ public:
     // (*count: the capacity on entry, the records written on return); false
     // in billboard mode 0, without a view, or when a map cannot be read.
     bool RetrievePunctualData(SPunctualData* out, int* count, RefreshType refresh);
+    // The tide and current icons of records already collected, recomputed
+    // for the port-services layer's date and time; the other records are
+    // left as they are. False for no records.
+    bool RefreshPunctualData(SPunctualData* data, int count);
     // The collection over freshly selected maps; with the fishing data shown
     // over community-depth coverage, the records inside the coverage come
     // from a collection without fishing data and those outside from one

@@ -306,6 +306,11 @@ bool OrvDraw::RetrievePunctualData(SPunctualData* out, int* count, RefreshType r
     return RetrievePunctualDataWithFishingLogic(out, count, refresh, kQuickRetrieval, false, false);
 }
 
+bool OrvDraw::RefreshPunctualData(SPunctualData* data, int count) {
+    mDrawBP->ActivateDynamicIcon();
+    return mDrawBP->RefreshPunctualData(data, count);
+}
+
 bool OrvDraw::RetrievePunctualDataPrivate(SPunctualData* out, int* count, RefreshType refresh,
                                           TypeOfDrawing drawing, bool forDrawing,
                                           bool enlargeForTiles) {

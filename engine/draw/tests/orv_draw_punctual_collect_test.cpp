@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "engine/draw/orv_chart_detail.h"
 #include "engine/draw/orv_draw.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/pltk_chart_access.h"
@@ -26,6 +29,7 @@
 #include "engine/portrayal/pltk_point.h"
 #include "engine/portrayal/tests/pltk_descr_items.h"
 #include "engine/portrayal/tests/pltk_harbour_chart.h"
+#include "engine/tiles/orv_tile.h"
 #include "tests/support/temp_dir.h"
 
 namespace draw_punctual_collect {
@@ -324,6 +328,22 @@ TEST_F(PunctualCollection, PartsLeftInTheRendererGroupsDoNotReachTheNextCollecti
     EXPECT_EQ(draw_.GetPltk().GetNavaidGroupData().last, -1);
 }
 
+TEST_F(PunctualCollection, RefreshLeavesRecordsOfChartFeaturesAsTheyAre) {
+    Load(ChartOf({SoundingLayer({{20, 20, 42}}), NavaidLayer({LitBuoy(112, 150)})}));
+    std::vector<SPunctualData> all = Collect();
+    ASSERT_EQ(all.size(), 2u);
+    const std::vector<SPunctualData> before = all;
+    EXPECT_TRUE(draw_.RefreshPunctualData(all.data(), static_cast<int>(all.size())));
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].value, before[i].value);
+        ASSERT_EQ(all[i].items.size(), before[i].items.size());
+        EXPECT_EQ(all[i].items[0].icon, before[i].items[0].icon);
+        EXPECT_EQ(all[i].items[0].text.toUtf8(), before[i].items[0].text.toUtf8());
+    }
+    EXPECT_FALSE(draw_.RefreshPunctualData(all.data(), 0));
+    EXPECT_FALSE(draw_.RefreshPunctualData(nullptr, 2));
+}
+
 // Annotation texts: the library's class table gives annota no name or
 // display attributes, so a stand-in answers those of each feature (by its
 // record offset) and the chart library everything else.
@@ -429,6 +449,81 @@ TEST_F(AnnotationCollection, TextsAtOnePositionMergeByLineAndColumn) {
             lines.emplace_back(item.dy, item.text.toUtf8());
         }
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// With fishing data over community-depth coverage the view is collected
+// twice; a real tile data set holds one empty community-depth tile, whose
+// grid cell is the coverage, in the middle of a chart three cells wide.
+TEST_F(PunctualCollection, CommunityDepthCoverageMergeKeepsToTheCapacity) {
+    constexpr unsigned kRow = 1000;
+    constexpr unsigned kColumn = 1200;
+    const unsigned long key =
+        (static_cast<unsigned long>(kRow) * Orvane::OrvTile::kColumnsPerRow + kColumn) * 16;
+    testsupport::TempDir tiles;
+    UNI::String folder(tiles.path().string());
+    ASSERT_TRUE(Orvane::OrvTile::AddDataSet(folder, Orvane::DataOrigin::Installed));
+    struct Removal {
+        UNI::String& folder;
+        ~Removal() { Orvane::OrvTile::RemoveDataSet(folder); }
+    } removal{folder};
+    const std::filesystem::path rowFolder = tiles.path() / "T08" / std::to_string(kRow);
+    std::filesystem::create_directories(rowFolder);
+    std::ofstream(rowFolder /
+                  (Orvane::OrvTile::NameOfKey("T08", key).cString() + std::string(".ugd")))
+        .close();
+    Orvane::OrvGeoRect cell;
+    ASSERT_TRUE(Orvane::OrvTile::ExtentsByTileID(Orvane::OrvTile::kGridT08, key, cell.lowerLeft,
+                                                 cell.upperRight));
+    const int x0 = static_cast<int>(cell.lowerLeft.x);
+    const int y0 = static_cast<int>(cell.lowerLeft.y);
+    const int w = static_cast<int>(cell.upperRight.x) - x0;
+    const int h = static_cast<int>(cell.upperRight.y) - y0;
+
+    // Three lit buoys inside the cell, three west of it.
+    std::vector<Feature> aids;
+    for (int i = 0; i < 3; ++i) {
+        Feature inside = LitBuoy(0, 0);
+        inside.origin = {x0 + w / 4 + i * w / 8, y0 + h / 2, 1, 1};
+        Feature outside = LitBuoy(0, 0);
+        outside.origin = {x0 - w / 2, y0 + h / 4 + i * h / 4, 1, 1};
+        aids.push_back(inside);
+        aids.push_back(outside);
+    }
+    ChartSpec spec = ChartOf({NavaidLayer(aids)});
+    spec.info.extents = {x0 - w, y0 - h, x0 + 2 * w, y0 + 2 * h};
+    spec.maps[0].x1 = x0 - w;
+    spec.maps[0].y1 = y0 - h;
+    spec.maps[0].x2 = x0 + 2 * w;
+    spec.maps[0].y2 = y0 + 2 * h;
+    Load(spec);
+    draw_.SetFishingDataFlag(true);
+    draw_.SetFathomweavesMode(1);
+
+    const struct {
+        int capacity;
+        int inside;
+        int outside;
+    } kCases[] = {{64, 3, 3}, {4, 3, 1}, {3, 3, 0}, {2, 2, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.capacity);
+        ASSERT_GE(draw_.SelectMaps(OrvGeoPoint(x0 - w, y0 - h), OrvGeoPoint(x0 + 2 * w, y0 + 2 * h),
+                                   false),
+                  0);
+        // The caller's array is followed by records the merge must not touch.
+        std::vector<SPunctualData> out(static_cast<size_t>(c.capacity) + 2);
+        out[static_cast<size_t>(c.capacity)].category = -7;
+        int count = c.capacity;
+        EXPECT_TRUE(draw_.RetrievePunctualDataWithFishingLogic(out.data(), &count, 0, kPoints, true,
+                                                               false));
+        ASSERT_EQ(count, c.inside + c.outside);
+        EXPECT_EQ(out[static_cast<size_t>(c.capacity)].category, -7);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(cell.Contains(OrvGeoPoint(out[i].x, out[i].y)), i < c.inside) << i;
+            EXPECT_EQ(out[i].items.size(), 3u);
+        }
+        // The flags the merge lowers are back.
+        EXPECT_TRUE(draw_.GetFishingDataFlag());
     }
 }
 
