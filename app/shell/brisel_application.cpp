@@ -56,6 +56,11 @@ void BriselApplicationDelegate::RegisterSceneManifest() {
             const auto delegate = ours();
             return delegate != nullptr && delegate->appDelegate().userIsCorrectlyLogged();
         };
+        forwarding.makeLogoPage = [ours]() -> std::shared_ptr<host::ViewController> {
+            const auto delegate = ours();
+            if (delegate == nullptr || !delegate->logoPageFactory_) return nullptr;
+            return delegate->logoPageFactory_();
+        };
         return std::make_shared<SceneDelegate>(std::move(forwarding));
     });
 }

@@ -15,6 +15,10 @@
 // it in the scene-based life cycle), applies the app's look at launch, names
 // the one scene configuration whose delegate makes the app's window, and
 // hands URLs, universal links, pushes and tokens to the app delegate.
+namespace host {
+class ViewController;
+}
+
 namespace brisel {
 
 class BriselApplicationDelegate final : public host::ApplicationDelegate {
@@ -25,6 +29,11 @@ public:
     BriselApplicationDelegate& operator=(const BriselApplicationDelegate&) = delete;
 
     OrvaneMobileAppDelegate& appDelegate() { return delegate_; }
+    // The logo page the scene shows a signed-in user, with the launch flow
+    // it runs; none: a logo page that shows and waits.
+    void setLogoPageFactory(std::function<std::shared_ptr<host::ViewController>()> factory) {
+        logoPageFactory_ = std::move(factory);
+    }
 
     // The scene manifest: "Default Configuration" with the app's scene
     // delegate, which forwards to this delegate.
@@ -54,6 +63,7 @@ public:
 
 private:
     OrvaneMobileAppDelegate delegate_;
+    std::function<std::shared_ptr<host::ViewController>()> logoPageFactory_;
 };
 
 }  // namespace brisel

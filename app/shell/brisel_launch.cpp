@@ -7,7 +7,10 @@
 #include "app/shell/application_setup.h"
 #include "app/shell/application_setup_files.h"
 #include "app/shell/brisel_application.h"
+#include "app/shell/logo_view_controller.h"
+#include "app/shell/orvi_main_view_container.h"
 #include "app/shell/orvi_uuid.h"
+#include "app/shell/scene_delegate.h"
 #include "app/shell/shell_engine.h"
 #include "app/tracks/gps_manager.h"
 #include "app/tracks/tracks_module.h"
@@ -23,10 +26,17 @@
 namespace brisel {
 namespace {
 
+// The chain's delegate: notes its end for the launch and hands it on to
+// the logo page that started it.
 class EndOfSetup final : public ApplicationSetupDelegate {
 public:
-    void applicationDidEndSetup() override { ended = true; }
+    void applicationDidEndSetup() override {
+        ended = true;
+        if (const auto page = logoPage.lock()) page->applicationDidEndSetup();
+    }
+    bool started = false;
     bool ended = false;
+    std::weak_ptr<ApplicationSetupDelegate> logoPage;
 };
 
 }  // namespace
@@ -106,18 +116,43 @@ int RunBriselLaunch(const BriselLaunch& launch) {
     }
     auto application = std::make_shared<BriselApplicationDelegate>(std::move(services));
     BriselApplicationDelegate::RegisterSceneManifest();
-    // The first page starts the chain once it is shown: the first task of
-    // the main loop after the launch and the scene's connection.
+    // The scene's first page for a signed-in user is the logo page, which
+    // starts the chain as it is made and leads the launch on from its end.
+    LaunchFlowServices flow = launch.flow;
+    flow.defaults = &defaults;
+    flow.startSetup = [&setup, delegate](std::weak_ptr<ApplicationSetupDelegate> page) {
+        if (delegate->started) return;
+        delegate->started = true;
+        delegate->logoPage = std::move(page);
+        setup.startSetup();
+    };
+    if (!flow.userIsCorrectlyLogged) {
+        flow.userIsCorrectlyLogged = [weak =
+                                          std::weak_ptr<BriselApplicationDelegate>(application)] {
+            const auto app = weak.lock();
+            return app != nullptr && app->appDelegate().userIsCorrectlyLogged();
+        };
+    }
+    if (!flow.makeMainContainer) {
+        flow.makeMainContainer = [&defaults] { return InstantiateMainContainer(&defaults); };
+    }
+    if (!flow.window) flow.window = [] { return GetOrviWindows(); };
+    application->setLogoPageFactory([flow] { return LogoViewController::Create(flow); });
+    // A signed-out user's first page does not start the chain here: the
+    // launch starts it as the main loop's first task instead. A refused
+    // launch runs no loop and so never starts it.
     const auto launched = std::make_shared<bool>(true);
-    host::main_queue::post([launched, &setup] {
-        if (*launched) setup.startSetup();
+    host::main_queue::post([launched, &setup, delegate] {
+        if (!*launched || delegate->started) return;
+        delegate->started = true;
+        setup.startSetup();
     });
     host::ApplicationMainOptions options;
     options.connectionOptions = launch.connectionOptions;
     options.runUntil = [&] { return delegate->ended; };
     options.timeout = launch.chainTimeout;
     const int result = host::ApplicationMain(application, options);
-    *launched = false;  // a refused launch never runs the chain
+    *launched = false;
     // The process ends after this launch: the scene goes and the delegate
     // is released (the chart screen that would keep the app running comes
     // with the app's screens).

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/shell/logo_view_controller.h"
 #include "app/shell/orvane_mobile_app_delegate.h"
 #include "host/window/host_scene.h"
 
@@ -42,6 +43,10 @@ struct BriselLaunch {
     OrviKeychainValues* keychain = nullptr;
     // The date of this launch, for a first installation; none: now.
     std::function<std::chrono::system_clock::time_point()> now;
+    // The logo page's neighbours in the launch flow (update check, consents,
+    // pages); the launch fills in the chain, the user defaults, the sign-in
+    // question, the root container and the window where they are empty.
+    LaunchFlowServices flow;
     // What the system opened the app with.
     host::SceneConnectionOptions connectionOptions;
     // Called with the app's delegate once the chain has ended, on the main

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/shell/logo_view_controller.h"
 #include "app/ui/orvi_accessibility.h"
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_navigation_controller.h"
@@ -11,13 +12,6 @@
 
 namespace brisel {
 namespace {
-
-// The logo page until the launch flow's own page exists: the start-up chain
-// is run by the application delegate meanwhile.
-class LogoVC final : public host::ViewController {
-public:
-    LogoVC() { setTitle("LogoVC"); }
-};
 
 // The pre-login page until the sign-on pages exist: it carries the page's
 // identifier so that the first screen can be told apart.
@@ -33,13 +27,18 @@ public:
 }  // namespace
 
 std::shared_ptr<host::ViewController> StartingPage::loadMainView() const {
-    if (userIsCorrectlyLogged_ && userIsCorrectlyLogged_()) return std::make_shared<LogoVC>();
+    if (userIsCorrectlyLogged_ && userIsCorrectlyLogged_()) {
+        if (makeLogoPage_) {
+            if (auto page = makeLogoPage_()) return page;
+        }
+        return LogoViewController::Create({});
+    }
     return std::make_shared<PreLoginPage>();
 }
 
 void SceneDelegate::willConnect(host::WindowScene& scene, const host::SceneSession& session,
                                 const host::SceneConnectionOptions& options) {
-    const StartingPage starting(forwarding_.userIsCorrectlyLogged);
+    const StartingPage starting(forwarding_.userIsCorrectlyLogged, forwarding_.makeLogoPage);
     auto navigation = std::make_shared<OrviUINavigationController>(starting.loadMainView());
     navigation->setEnableAutoRotation(IsIPad());
 

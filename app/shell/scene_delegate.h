@@ -21,14 +21,21 @@ namespace brisel {
 
 // The first screen: the logo page (which runs the start-up chain) when the
 // user is signed in, the pre-login page otherwise.
+using LogoPageFactory = std::function<std::shared_ptr<host::ViewController>()>;
+
 class StartingPage {
 public:
-    explicit StartingPage(std::function<bool()> userIsCorrectlyLogged)
-        : userIsCorrectlyLogged_(std::move(userIsCorrectlyLogged)) {}
+    // makeLogoPage: the logo page with the launch flow it runs; none: a logo
+    // page without neighbours, which shows and waits.
+    explicit StartingPage(std::function<bool()> userIsCorrectlyLogged,
+                          LogoPageFactory makeLogoPage = {})
+        : userIsCorrectlyLogged_(std::move(userIsCorrectlyLogged)),
+          makeLogoPage_(std::move(makeLogoPage)) {}
     std::shared_ptr<host::ViewController> loadMainView() const;
 
 private:
     std::function<bool()> userIsCorrectlyLogged_;
+    LogoPageFactory makeLogoPage_;
 };
 
 // What the scene hands on: the application delegate's entries. An empty one
@@ -37,6 +44,7 @@ struct SceneForwarding {
     std::function<bool(const std::string& url)> openURL;
     std::function<bool(const std::string& webpageURL)> continueUserActivity;
     std::function<bool()> userIsCorrectlyLogged;
+    LogoPageFactory makeLogoPage;
 };
 
 class SceneDelegate : public host::SceneDelegate {

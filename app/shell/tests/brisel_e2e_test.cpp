@@ -9,9 +9,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/shell/brisel_launch.h"
+#include "app/shell/logo_view_controller.h"
 #include "app/shell/orvane_mobile_app_delegate.h"
+#include "app/shell/orvi_main_view_container.h"
 #include "app/shell/scene_delegate.h"
 #include "app/shell/shell_engine.h"
 #include "app/ui/orvi_main_window.h"
@@ -19,6 +24,7 @@
 #include "host/bundle/host_bundle.h"
 #include "host/device/host_application.h"
 #include "host/device/host_application_main.h"
+#include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
@@ -121,6 +127,71 @@ TEST_F(BriselEndToEnd, SecondLaunchRestoresTheMapTheFirstSaved) {
     EXPECT_EQ(engine.CallsStartingWith("setGeoCenter"),
               std::vector<std::string>{"setGeoCenter(-11382300,5024000)@main"});
     EXPECT_EQ(engine.CallsStartingWith("configure").size(), 1u);
+    EXPECT_EQ(engine.CallsStartingWith("start").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A signed-in launch through main's path: the scene's first page is the
+// logo page, which starts the chain; from the chain's end the flow checks
+// for an update, waits out the login token, reads the consents and installs
+// the root container as the window's root.
+TEST_F(BriselEndToEnd, SignedInLaunchReachesTheRootContainerThroughTheLogoPage) {
+    testsupport::TempDir dir;
+    const std::string home = (dir.path() / "home").string();
+    std::filesystem::create_directories(dir.path() / "bundle");
+    const host::Bundle bundle((dir.path() / "bundle").string());
+    host::SettingsStore defaults((dir.path() / "defaults").string());
+    brisel::RecordingShellEngineForTests engine;
+    brisel::BriselLaunch launch = MakeLaunch(engine, home, bundle, defaults);
+    launch.services.userIsCorrectlyLogged = [] { return true; };
+
+    std::vector<std::string> steps;
+    int setupEnds = 0;
+    host::NotificationCenter::defaultCenter().addObserver(
+        &steps, brisel::kNotifyApplicationDidEndSetup, nullptr, [&](const host::Notification&) {
+            ++setupEnds;
+            steps.push_back("didEndSetup");
+        });
+    launch.flow.checkupdate = [&] {
+        steps.push_back("checkupdate after " +
+                        std::to_string(engine.CallsStartingWith("start").size()) + " start");
+        return std::int64_t{-1};
+    };
+    launch.flow.refreshConsents = [&](std::function<void(bool)> done) {
+        steps.push_back("refreshConsents");
+        host::main_queue::postAfter(std::chrono::seconds(1), [done] { done(true); });
+    };
+    launch.flow.getConsents = [] {
+        return std::set<std::string>{brisel::kTermsOfServiceConsentKey,
+                                     brisel::kMarketingConsentKey};
+    };
+    bool logoFirst = false;
+    bool rootContainer = false;
+    launch.afterSetup = [&](brisel::OrvaneMobileAppDelegate&) {
+        const auto window = brisel::GetOrviWindows();
+        ASSERT_NE(window, nullptr);
+        const auto* navigation =
+            dynamic_cast<brisel::OrviUINavigationController*>(window->rootViewController().get());
+        logoFirst = navigation != nullptr && dynamic_cast<brisel::LogoViewController*>(
+                                                 navigation->topViewController()) != nullptr;
+        // No token refresh comes: the flow goes on after its 10 s wait.
+        for (int i = 0; i < 12; ++i) {
+            clock.advance(std::chrono::seconds(1));
+            host::main_queue::runUntilIdle();
+        }
+        rootContainer = dynamic_cast<brisel::OrviMainViewContainer*>(
+                            window->rootViewController().get()) != nullptr;
+    };
+    ASSERT_EQ(brisel::RunBriselLaunch(launch), 0);
+    host::NotificationCenter::defaultCenter().removeObserver(&steps);
+    EXPECT_TRUE(logoFirst);
+    EXPECT_TRUE(rootContainer);
+    EXPECT_EQ(steps, (std::vector<std::string>{"checkupdate after 1 start", "didEndSetup",
+                                               "refreshConsents"}));
+    EXPECT_EQ(setupEnds, 1);
     EXPECT_EQ(engine.CallsStartingWith("start").size(), 1u);
 }
 

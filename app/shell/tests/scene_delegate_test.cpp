@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/logo_view_controller.h"
 #include "app/shell/scene_delegate.h"
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_navigation_controller.h"
@@ -67,7 +68,29 @@ TEST_F(SceneTest, GpxFileAtLaunchReachesTheDelegateAfterTheFirstScreen) {
     auto* navigation =
         dynamic_cast<OrviUINavigationController*>(window->rootViewController().get());
     ASSERT_NE(navigation, nullptr);
-    EXPECT_EQ(navigation->topViewController()->title(), "LogoVC");
+    // The signed-in user's first page is the logo page itself.
+    EXPECT_NE(dynamic_cast<LogoViewController*>(navigation->topViewController()), nullptr);
+}
+
+TEST_F(SceneTest, LogoPageComesFromTheGivenFactory) {
+    auto page = LogoViewController::Create({});
+    int made = 0;
+    SceneForwarding forwarding;
+    forwarding.userIsCorrectlyLogged = [] { return true; };
+    forwarding.makeLogoPage = [&]() -> std::shared_ptr<host::ViewController> {
+        ++made;
+        return page;
+    };
+    scenes.push_back(host::WindowScene::connect(
+        host::SceneSession{"factory", "Default Configuration", std::nullopt}, {},
+        std::make_shared<SceneDelegate>(std::move(forwarding)), host::Rect{0, 0, 390, 844}));
+    const auto window = GetOrviWindows();
+    ASSERT_NE(window, nullptr);
+    auto* navigation =
+        dynamic_cast<OrviUINavigationController*>(window->rootViewController().get());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(navigation->topViewController(), page.get());
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(SceneTest, UniversalLinkAndStateRestorationActivities) {
