@@ -108,6 +108,8 @@ bool ReadName(std::string_view text, std::size_t& pos, const char* const* names,
 DateFormatter::DateFormatter() : zone_(TimeZone::System()), locale_(CurrentLocale()) {}
 
 std::string DateFormatter::StringFromDate(Date date) const {
+    if (dateStyle_ != DateFormatterStyle::None || timeStyle_ != DateFormatterStyle::None)
+        return FormatDateInStyles(date, zone_, locale_, dateStyle_, timeStyle_);
     const DateComponents c = Decompose(date, zone_);
     const int offset = zone_.SecondsFromGmt(date);
     std::string out;

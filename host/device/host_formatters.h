@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/device/host_date_styles.h"
 #include "host/device/host_locale.h"
 #include "host/device/host_time_zone.h"
 
@@ -26,6 +27,12 @@ public:
     void SetTimeZone(const TimeZone& zone) { zone_ = zone; }
     const TimeZone& Zone() const { return zone_; }
     void SetLocale(const Locale& locale) { locale_ = locale; }
+    // Styles take the place of the pattern when either is set: the
+    // locale's own patterns and names (host/device/host_date_styles.h).
+    void SetDateStyle(DateFormatterStyle style) { dateStyle_ = style; }
+    void SetTimeStyle(DateFormatterStyle style) { timeStyle_ = style; }
+    DateFormatterStyle DateStyle() const { return dateStyle_; }
+    DateFormatterStyle TimeStyle() const { return timeStyle_; }
 
     std::string StringFromDate(Date date) const;
     // Nothing when the text does not match; missing fields default to
@@ -36,6 +43,8 @@ private:
     std::string pattern_;
     TimeZone zone_;
     Locale locale_;
+    DateFormatterStyle dateStyle_ = DateFormatterStyle::None;
+    DateFormatterStyle timeStyle_ = DateFormatterStyle::None;
 };
 
 class NumberFormatter {

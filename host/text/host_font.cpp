@@ -5,7 +5,9 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -88,6 +90,22 @@ cairo_scaled_font_t* MakeScaled(cairo_font_face_t* face, double size) {
 
 std::string FaceKey(const FontFace& face) {
     return face.path + "#" + std::to_string(face.faceIndex);
+}
+
+// The face's cap height at the size: the OS/2 table's figure when the face
+// states one, else the top of its "H" (faces of old tables leave it 0).
+double FaceCapHeight(cairo_scaled_font_t* scaled, double size) {
+    FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+    if (face == nullptr) return 0.7 * size;
+    double cap = 0;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0 && face->units_per_EM > 0)
+        cap = size * os2->sCapHeight / face->units_per_EM;
+    cairo_ft_scaled_font_unlock_face(scaled);
+    if (cap > 0) return cap;
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(scaled, "H", &extents);
+    return extents.y_bearing < 0 ? -extents.y_bearing : 0.7 * size;
 }
 
 bool HasGlyph(cairo_scaled_font_t* scaled, char32_t character) {
@@ -179,6 +197,7 @@ Font::Font(std::string name, double size, cairo_scaled_font_t* scaled, bool bold
         ascent_ = extents.ascent;
         descent_ = extents.descent;
         height_ = extents.height;
+        capHeight_ = FaceCapHeight(scaled_, size_);
     }
 }
 
@@ -214,6 +233,11 @@ cairo_scaled_font_t* Font::scaledFontFor(char32_t c) const {
 double Font::ascender() const { return fixedMetricMode() || !scaled_ ? 0.8 * size_ : ascent_; }
 double Font::descender() const { return fixedMetricMode() || !scaled_ ? 0.2 * size_ : descent_; }
 double Font::lineHeight() const { return fixedMetricMode() || !scaled_ ? size_ : height_; }
+double Font::capHeight() const { return fixedMetricMode() || !scaled_ ? 0.7 * size_ : capHeight_; }
+double Font::leading() const {
+    if (fixedMetricMode() || !scaled_) return 0;
+    return std::max(0.0, height_ - ascent_ - descent_);
+}
 
 double Font::advance(char32_t c) const {
     if (fixedMetricMode() || !scaled_) return 0.6 * size_;

@@ -18,7 +18,8 @@ typedef struct _cairo_scaled_font cairo_scaled_font_t;
 // The fixed-metric mode gives every font the same simple metrics, so unit
 // tests measure text exactly whatever fonts are installed: each character
 // advances 0.6 of the size, the ascender is 0.8 and the descender 0.2 of it,
-// and a line is one size high.
+// and a line is one size high, the cap height is 0.7 of it and the leading
+// 0.
 
 namespace host {
 
@@ -73,6 +74,12 @@ public:
     double ascender() const;
     double descender() const;  // positive: the depth below the baseline
     double lineHeight() const;
+    // The height of the capitals above the baseline (the face's own figure,
+    // else the height of "H").
+    double capHeight() const;
+    // The space the face puts between lines beyond its ascender and
+    // descender (never negative).
+    double leading() const;
     // The advance of one character (a Unicode code point).
     double advance(char32_t character) const;
 
@@ -105,6 +112,7 @@ private:
     double ascent_ = 0;
     double descent_ = 0;
     double height_ = 0;
+    double capHeight_ = 0;
     // Guards the caches below. Taken before fontconfig's lock and the face
     // cache's (while a fallback face is looked up), never after them.
     mutable std::mutex advancesMutex_;
