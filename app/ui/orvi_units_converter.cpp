@@ -257,6 +257,8 @@ float UnitsConverter::convertSpeedValueToKmH(float value, int fromUnit) {
     return -1;
 }
 
+int UnitsConverter::lengthUnit() { return LengthUnit(); }
+
 bool UnitsConverter::AmericanDateFormat() {
     const int unit = LengthUnit();
     return unit == 2 || unit == 3;

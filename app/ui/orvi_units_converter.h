@@ -62,6 +62,8 @@ public:
     static float convertDistanceValueToFathoms(float value, int fromUnit);
     static float convertSpeedValueToKmH(float value, int fromUnit);
 
+    // The user's length unit (1 metric, 2 nautical, 3 statute; else none).
+    static int lengthUnit();
     // Nautical and statute lengths use the American date order.
     static bool AmericanDateFormat();
     // The first decimal digit of |value|, truncated (2.96 gives 9).
