@@ -47,6 +47,18 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
     setNeedsDisplay();
 }
 
+double TableViewCell::automaticHeight(double width) const {
+    const double textWidth = std::max(0.0, width - 30);
+    double height = 0;
+    for (const Label* label : {textLabel_.get(), detailTextLabel_.get()}) {
+        if (label == nullptr || label->isHidden()) continue;
+        const bool hasText =
+            label->attributedText() ? !label->attributedText()->empty() : !label->text().empty();
+        if (hasText) height += label->sizeThatFits({textWidth, 0}).height;
+    }
+    return std::max(44.0, height + 22);
+}
+
 void TableViewCell::prepareForReuse() {
     selected_ = false;
     highlighted_ = false;
@@ -222,6 +234,7 @@ void TableView::computeGeometry() {
     const std::size_t n = rowCounts_.size();
     sectionTops_.assign(n, 0);
     headerHeights_.assign(n, 0);
+    footerHeights_.assign(n, 0);
     rowTops_.assign(n, {});
     rowHeights_.assign(n, {});
     double y = tableHeaderView ? tableHeaderView->frame().height() : 0;
@@ -237,13 +250,16 @@ void TableView::computeGeometry() {
         y += header;
         for (int r = 0; r < rowCounts_[s]; ++r) {
             double h = d ? d->heightForRow(*this, {section, r}) : -1;
-            if (h < 0) {
-                h = rowHeight;
-            }
+            if (h == -1 || (h < 0 && h != kTableViewAutomaticDimension)) h = rowHeight;
+            if (h == kTableViewAutomaticDimension) h = AutomaticRowHeight({section, r});
             rowTops_[s].push_back(y);
             rowHeights_[s].push_back(h);
             y += h;
         }
+        double footer = d ? d->heightForFooter(*this, section) : -1;
+        if (footer < 0) footer = sectionFooterHeight;
+        footerHeights_[s] = footer;
+        y += footer;
     }
     if (tableFooterView) {
         tableFooterView->setFrame({0, y, bounds().width(), tableFooterView->frame().height()});
@@ -259,6 +275,31 @@ Rect TableView::rectForRow(IndexPath p) const {
     const auto s = static_cast<std::size_t>(p.section);
     const auto r = static_cast<std::size_t>(p.row);
     return {0, rowTops_[s][r], bounds().width(), rowHeights_[s][r]};
+}
+
+double TableView::AutomaticRowHeight(IndexPath path) {
+    // The cell decides; one that does not exist yet is asked of the data
+    // source and handed back for reuse.
+    if (auto it = visible_.find(path); it != visible_.end())
+        return it->second->automaticHeight(bounds().width());
+    auto ds = dataSource_.lock();
+    if (!ds) return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
+    TableViewCellRef cell = ds->cellForRow(*this, path);
+    if (!cell) return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
+    const double height = cell->automaticHeight(bounds().width());
+    cell->prepareForReuse();
+    reusable_[cell->reuseIdentifier()].push_back(cell);
+    return height;
+}
+
+Rect TableView::rectForFooter(int section) const {
+    if (section < 0 || static_cast<std::size_t>(section) >= footerHeights_.size()) {
+        return Rect::null();
+    }
+    const auto s = static_cast<std::size_t>(section);
+    double bottom = sectionTops_[s] + headerHeights_[s];
+    for (double h : rowHeights_[s]) bottom += h;
+    return {0, bottom, bounds().width(), footerHeights_[s]};
 }
 
 Rect TableView::rectForHeader(int section) const {
@@ -501,6 +542,28 @@ bool TableView::applyUpdate(const std::map<int, int>& rowDelta, int sectionDelta
     computeGeometry();
     setNeedsLayout();
     layoutIfNeeded();
+    return true;
+}
+
+bool TableView::insertRows(const std::vector<IndexPath>& paths, RowAnimation animation) {
+    lastAnimation_ = animation;
+    return insertRows(paths);
+}
+
+bool TableView::deleteRows(const std::vector<IndexPath>& paths, RowAnimation animation) {
+    lastAnimation_ = animation;
+    return deleteRows(paths);
+}
+
+bool TableView::tapAccessoryButton(IndexPath path) {
+    TableViewCellRef cell = cellForRow(path);
+    if (!cell || cell->accessoryView ||
+        (cell->accessoryType != TableViewCell::Accessory::DetailButton &&
+         cell->accessoryType != TableViewCell::Accessory::DetailDisclosureButton)) {
+        return false;
+    }
+    auto self = shared_from_this();
+    if (auto d = delegate_.lock()) d->accessoryButtonTapped(*this, path);
     return true;
 }
 

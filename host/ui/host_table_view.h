@@ -59,6 +59,10 @@ public:
     virtual void setHighlighted(bool highlighted, bool animated = false);
     // Called before a reused cell is handed out again.
     virtual void prepareForReuse();
+    // The height the cell needs at a width: its labels' heights on as many
+    // lines as they allow, with the platform's 11-point margins above and
+    // below, at least 44.
+    virtual double automaticHeight(double width) const;
 
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& dirty) override;
@@ -94,12 +98,20 @@ public:
     virtual void commitDelete(TableView&, IndexPath) {}
 };
 
+// A row height that the row's cell decides: the height its labels need
+// (TableViewCell::automaticHeight).
+inline constexpr double kTableViewAutomaticDimension = -2;
+
 class TableViewDelegate {
 public:
     virtual ~TableViewDelegate() = default;
-    // Below 0: the table's row height.
+    // -1: the table's row height; kTableViewAutomaticDimension: the cell's.
     virtual double heightForRow(TableView&, IndexPath) { return -1; }
     virtual double heightForHeader(TableView&, int /*section*/) { return -1; }
+    // Below 0: the table's section footer height.
+    virtual double heightForFooter(TableView&, int /*section*/) { return -1; }
+    // The detail button of the row's cell was tapped.
+    virtual void accessoryButtonTapped(TableView&, IndexPath) {}
     // The row to select instead (or none to refuse).
     virtual std::optional<IndexPath> willSelectRow(TableView&, IndexPath path) { return path; }
     virtual void didSelectRow(TableView&, IndexPath) {}
@@ -111,6 +123,19 @@ class TableView : public ScrollView {
 public:
     enum class Style { Plain = 0, Grouped = 1 };
     enum class ScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
+    // How inserted, deleted and reloaded rows come and go; recorded, the rows
+    // change at once.
+    enum class RowAnimation {
+        Fade = 0,
+        Right = 1,
+        Left = 2,
+        Top = 3,
+        Bottom = 4,
+        None = 5,
+        Middle = 6,
+        Automatic = 100
+    };
+    enum class SeparatorStyle { None = 0, SingleLine = 1, SingleLineEtched = 2 };
 
     explicit TableView(const Rect& frame = {}, Style style = Style::Plain);
     ~TableView() override;
@@ -121,8 +146,15 @@ public:
     WeakDelegate<TableViewDelegate>& tableDelegate() { return delegate_; }
     void setTableDelegate(const std::shared_ptr<TableViewDelegate>& d);
 
-    double rowHeight = 44;
+    double rowHeight = 44;  // or kTableViewAutomaticDimension
+    // Asked of rows of automatic height before their cells exist; 0: none.
+    double estimatedRowHeight = 0;
     double sectionHeaderHeight = 28;
+    double sectionFooterHeight = 0;
+    // Lines between the rows, in the colour: kept for the hosting screens,
+    // which set them from their models (this table draws no separators).
+    SeparatorStyle separatorStyle = SeparatorStyle::SingleLine;
+    Color separatorColor = Color{0.78, 0.78, 0.8, 1};
     std::shared_ptr<View> tableHeaderView;
     std::shared_ptr<View> tableFooterView;
     bool allowsSelection = true;
@@ -143,6 +175,10 @@ public:
     // counts do not equal the old ones plus the change.
     bool insertRows(const std::vector<IndexPath>& paths);
     bool deleteRows(const std::vector<IndexPath>& paths);
+    // The same with the animation recorded (lastRowAnimation).
+    bool insertRows(const std::vector<IndexPath>& paths, RowAnimation animation);
+    bool deleteRows(const std::vector<IndexPath>& paths, RowAnimation animation);
+    std::optional<RowAnimation> lastRowAnimation() const { return lastAnimation_; }
     bool insertSections(const std::vector<int>& sections);
     bool deleteSections(const std::vector<int>& sections);
     // Asks for the cells of these rows again; false for rows that do not exist.
@@ -158,6 +194,7 @@ public:
     // Geometry in content coordinates.
     Rect rectForRow(IndexPath path) const;
     Rect rectForHeader(int section) const;
+    Rect rectForFooter(int section) const;
     std::optional<IndexPath> indexPathForRowAt(Point contentPoint) const;
     std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
     // The cell shown for a visible row; null otherwise.
@@ -174,6 +211,9 @@ public:
     // What a tap on the row does: asks willSelect, selects, tells didSelect
     // (and didDeselect for a row the single selection gives up).
     void tapRow(IndexPath path);
+    // A tap on the detail button of a visible row's cell (detail button or
+    // detail disclosure): the delegate hears it; false when the row has none.
+    bool tapAccessoryButton(IndexPath path);
 
     // Header labels are shown for sections with a title.
     void layoutSubviews() override;
@@ -193,6 +233,7 @@ private:
         int deletedRows = 0;
     };
     void readCounts();
+    double AutomaticRowHeight(IndexPath path);
     void computeGeometry();
     void layoutVisibleRows();
     void rebuildHeaders();
@@ -215,6 +256,8 @@ private:
     std::vector<std::vector<double>> rowTops_;
     std::vector<std::vector<double>> rowHeights_;
     std::vector<double> headerHeights_;
+    std::vector<double> footerHeights_;
+    std::optional<RowAnimation> lastAnimation_;
     std::set<IndexPath> selected_;
     bool loaded_ = false;
     int updateDepth_ = 0;

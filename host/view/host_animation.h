@@ -86,6 +86,22 @@ protected:
     AnimatableValue valueAtProgress(double progress) const override;
 };
 
+// A transition of the whole layer's content (type "fade": the new content
+// cross-fades over the old); it presents no property of its own, its value
+// being the fade's progress 0..1.
+class TransitionAnimation final : public Animation {
+public:
+    std::string type = "fade";
+    std::string fillMode = "removed";
+
+    std::unique_ptr<Animation> clone() const override {
+        return std::make_unique<TransitionAnimation>(*this);
+    }
+
+protected:
+    AnimatableValue valueAtProgress(double progress) const override { return progress; }
+};
+
 constexpr double kRepeatForever = std::numeric_limits<double>::infinity();
 
 }  // namespace host
