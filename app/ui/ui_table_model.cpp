@@ -291,13 +291,13 @@ void UITableModel::tableViewDidSelectCellAtIndexPath(host::TableView& tableView,
         const std::int64_t n = collapsible->numberOfCells();
         for (std::int64_t row = 1; row < n; ++row)
             rows.push_back({path.section, static_cast<int>(row)});
-        if (!rows.empty()) tableView.insertRows(rows);
+        if (!rows.empty()) tableView.insertRows(rows, host::TableView::RowAnimation::Top);
     } else {
         const std::int64_t n = collapsible->numberOfCells();
         for (std::int64_t row = 1; row < n; ++row)
             rows.push_back({path.section, static_cast<int>(row)});
         collapsible->setCollapsed(true);
-        if (!rows.empty()) tableView.deleteRows(rows);
+        if (!rows.empty()) tableView.deleteRows(rows, host::TableView::RowAnimation::Top);
     }
     tableView.setScrollEnabled(scrollEnabledIfNeeded_ && height() > tableView.frame().size.height);
     const auto head = collapsible->cellAtIndex(0);

@@ -189,6 +189,7 @@ TEST_F(UITableModelToggle, CollapsesAndExpandsTheWholeSectionWithItsRows) {
     EXPECT_TRUE(section->collapsed());
     EXPECT_TRUE(section->cellAtIndex(0)->isContainerCollapsed());
     EXPECT_EQ(table->numberOfRows(0), 1);
+    EXPECT_EQ(table->lastRowAnimation(), host::TableView::RowAnimation::Top);
     model->tableViewDidSelectCellAtIndexPath(*table, {0, 0});
     EXPECT_FALSE(section->collapsed());
     EXPECT_FALSE(section->cellAtIndex(0)->isContainerCollapsed());
