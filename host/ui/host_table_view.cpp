@@ -133,8 +133,10 @@ void TableViewCell::draw(GraphicsContext& c, const Rect&) {
         c.fillRect(b);
     }
     // The separator along the bottom, indented like the text.
-    c.setFillColor(Color::white(0.78));
-    c.fillRect({16, b.maxY() - 0.5, b.width() - 16, 0.5});
+    if (separatorColor) {
+        c.setFillColor(*separatorColor);
+        c.fillRect({16, b.maxY() - 0.5, b.width() - 16, 0.5});
+    }
     if (!accessoryView && accessoryType != Accessory::None) {
         c.setStrokeColor(accessoryType == Accessory::Checkmark ? tintColor() : Color::white(0.7));
         c.setLineWidth(2);
@@ -463,6 +465,9 @@ void TableView::layoutVisibleRows() {
                     d->willDisplayCell(*this, *cell, p);
                 }
             }
+            cell->separatorColor = separatorStyle == SeparatorStyle::None
+                                       ? std::nullopt
+                                       : std::optional<Color>(separatorColor);
             cell->setFrame(frame);
             cell->layoutIfNeeded();
         }

@@ -48,6 +48,9 @@ public:
     Accessory accessoryType = Accessory::None;
     std::shared_ptr<View> accessoryView;
     SelectionStyle selectionStyle = SelectionStyle::Default;
+    // The line along the bottom (none: no line); the table sets it from its
+    // separator style and colour.
+    std::optional<Color> separatorColor = Color::white(0.78);
     // Shown behind the content while the cell is selected or highlighted
     // (instead of the plain grey); none: the grey.
     void setSelectedBackgroundView(std::shared_ptr<View> view);
@@ -151,10 +154,9 @@ public:
     double estimatedRowHeight = 0;
     double sectionHeaderHeight = 28;
     double sectionFooterHeight = 0;
-    // Lines between the rows, in the colour: kept for the hosting screens,
-    // which set them from their models (this table draws no separators).
+    // The line along the bottom of every row, in the colour; none without.
     SeparatorStyle separatorStyle = SeparatorStyle::SingleLine;
-    Color separatorColor = Color{0.78, 0.78, 0.8, 1};
+    Color separatorColor = Color::white(0.78);
     std::shared_ptr<View> tableHeaderView;
     std::shared_ptr<View> tableFooterView;
     bool allowsSelection = true;

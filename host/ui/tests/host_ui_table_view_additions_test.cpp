@@ -97,6 +97,18 @@ TEST_F(TableViewAdditions, AutomaticHeightsComeFromTheCellsLabels) {
     EXPECT_GT(table->rectForRow({0, 1}).height(), 44);
 }
 
+TEST_F(TableViewAdditions, SeparatorsFollowTheTablesStyleAndColour) {
+    EXPECT_EQ(table->cellForRow({0, 0})->separatorColor, Color::white(0.78));
+    table->separatorColor = Color::redColor();
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRow({0, 0})->separatorColor, Color::redColor());
+    table->separatorStyle = TableView::SeparatorStyle::None;
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_FALSE(table->cellForRow({0, 0})->separatorColor);
+}
+
 TEST(TransitionAnimation, AFadeUnderItsKey) {
     auto layer = std::make_shared<Layer>();
     TransitionAnimation fade;
