@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <optional>
 
 #include "host/fonts/host_font_lookup.h"
@@ -129,6 +130,31 @@ int FontconfigWeight(double weight) {
     return FC_WEIGHT_BOLD;
 }
 
+// Fonts are immutable and shared: the styled value texts of a console ask
+// for the same few faces and sizes on every refresh, and making one loads a
+// scaled face. Bounded; emptied whole when full.
+class FontCache {
+public:
+    static FontCache& instance() {
+        static FontCache* cache = new FontCache;
+        return *cache;
+    }
+    FontRef find(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        const auto it = fonts_.find(key);
+        return it == fonts_.end() ? nullptr : it->second;
+    }
+    void keep(const std::string& key, const FontRef& font) {
+        std::lock_guard lock(mutex_);
+        if (fonts_.size() >= 512) fonts_.clear();
+        fonts_.emplace(key, font);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, FontRef> fonts_;
+};
+
 FontRef FromFace(std::string name, const std::optional<FontFace>& face, double size, double weight,
                  bool italic) {
     cairo_scaled_font_t* scaled =
@@ -137,9 +163,27 @@ FontRef FromFace(std::string name, const std::optional<FontFace>& face, double s
                                         face ? face->family : std::string(), weight, italic);
 }
 
+// The cached font of the request, else the one made (and kept).
+template <typename Make>
+FontRef Cached(const char* kind, std::string_view name, double size, double weight, bool italic,
+               Make make) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "|%.17g|%.17g|%d", size, weight, italic ? 1 : 0);
+    const std::string key = std::string(kind) + "|" + std::string(name) + numbers;
+    if (FontRef cached = FontCache::instance().find(key)) return cached;
+    FontRef font = make();
+    FontCache::instance().keep(key, font);
+    return font;
+}
+
 }  // namespace
 
 FontRef Font::named(std::string_view postScriptName, double size) {
+    return Cached("named", postScriptName, size, 0, false,
+                  [&] { return NamedUncached(postScriptName, size); });
+}
+
+FontRef Font::NamedUncached(std::string_view postScriptName, double size) {
     std::optional<FontFace> face = FindFontByPostScriptName(postScriptName);
     if (!face) face = FindFontByPostScriptName(kSystemFontName);
     const bool bold = face ? IsBold(*face) : postScriptName == kBoldSystemFontName;
@@ -161,9 +205,11 @@ FontRef Font::systemFont(double size, double weight) {
 }
 
 FontRef Font::withSize(double size) const {
-    std::optional<FontFace> face = FindFontByPostScriptName(name_);
-    if (!face) face = FindFontByPostScriptName(kSystemFontName);
-    return FromFace(name_, face, size, weight_, italic_);
+    return Cached("sized", name_, size, weight_, italic_, [&] {
+        std::optional<FontFace> face = FindFontByPostScriptName(name_);
+        if (!face) face = FindFontByPostScriptName(kSystemFontName);
+        return FromFace(name_, face, size, weight_, italic_);
+    });
 }
 
 FontRef Font::withTraits(bool bold, bool italic) const {

@@ -100,6 +100,7 @@ public:
     Font& operator=(const Font&) = delete;
 
 private:
+    static FontRef NamedUncached(std::string_view postScriptName, double size);
     cairo_scaled_font_t* coveringFontLocked(char32_t character) const;
 
     std::string name_;
