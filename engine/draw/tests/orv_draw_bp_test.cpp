@@ -18,12 +18,14 @@
 #include "engine/features/orv_bp_catalog.h"
 #include "engine/features/orv_feature_filter.h"
 #include "engine/features/orv_feature_info.h"
+#include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/worker/orv_list.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_bluep.h"
 #include "engine/portrayal/pltk_legend.h"
+#include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
 #include "tools/chartwriter/port_writer.h"
@@ -401,6 +403,80 @@ TEST_F(PortLayer, DynamicFlagsBelongToTheStationEntries) {
     EXPECT_FALSE(layer_->IsCategoryDynamic(258));
     layer_->SetCategoryAsDynamic(259, false);
     EXPECT_FALSE(layer_->IsCategoryDynamic(259));
+}
+
+// The records a drawer hands back, drawn on a small white chart: a port with
+// the arrow from its icon position, a tide station's static icon, a current
+// station's arrow turned by its direction with its value label, and a
+// resort's two-line name.
+TEST_F(PortLayer, DrawnRecordsMatchTheirReferencePicture) {
+    constexpr int kPx = 128;
+    OrvChartView view(kPx, kPx, OrvChartView::kZoomNormal);
+    const double half = kRange1M * 0.98 * kPx / 2.0;  // range 1, zoom level 3
+    ASSERT_TRUE(
+        view.SetView(OrvGeoPoint(2000 - half, 2000 - half), OrvGeoPoint(2000 + half, 2000 + half)));
+    // 16-bit, as on the device: turned icons are drawn in the 16-bit formats.
+    OrvPltk renderer(kPx, kPx, PixelFormat::Rgb565, true, 1);
+    OrvDrawBP layer(context_, view, renderer, true, false);
+    layer.SetCategoryAsDynamic(260, true);
+    ASSERT_TRUE(
+        renderer.ClearContext(renderer.GetContext(), Velmarsh::Daz::Image::Color(0xFFFFFFFFu)));
+
+    auto record = [](int category, int32_t x, int32_t y, int set, int icon) {
+        SPunctualData r;
+        r.category = category;
+        r.x = x;
+        r.y = y;
+        r.value = -999.0f;
+        Orvane::SPunctualItem part;
+        part.iconTable = set;
+        part.icon = icon;
+        r.items.push_back(part);
+        return r;
+    };
+    Orvane::Gr2D_RawImages info{};
+    ASSERT_EQ(renderer.GetContext()->GetBitmapInfo(65, info), 0x80000000u);
+    std::vector<SPunctualData> records;
+    SPunctualData port = record(258, 1600, 2350, 65, 1);
+    Orvane::SPunctualItem arrow;
+    arrow.dx = 1750;
+    arrow.dy = 2200;
+    arrow.iconTable = 0;
+    arrow.icon = 255;
+    port.items.push_back(arrow);
+    records.push_back(port);
+    records.push_back(record(259, 2350, 2350, 65, OrvPltk::getIconIndexBP(2, Orvane::kToggleOff)));
+    SPunctualData current =
+        record(260, 1650, 1650, 65, OrvPltk::getIconIndexBP(3, Orvane::kToggleOff));
+    current.value = 90.0f;
+    current.items[0].text = UNI::String("1.5");
+    records.push_back(current);
+    SPunctualData resort = record(262, 1950, 1700, 65, 8);
+    resort.items[0].text = UNI::String("Bay - Baie");
+    records.push_back(resort);
+    for (SPunctualData& r : records) {
+        r.items[0].dx = info.width / 2;
+        r.items[0].dy = info.height / 2;
+        EXPECT_TRUE(layer.DrawItem(r, Velmarsh::Daz::Image::Color(0xFFFFFFFFu))) << r.category;
+    }
+
+    const Orvane::OrvImage& image = *renderer.GetImage();
+    ASSERT_EQ(image.format, PixelFormat::Rgb565);
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(image.width) * image.height * 4);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t pixel =
+                reinterpret_cast<const uint16_t*>(image.pixels)[y * image.stride + x];
+            const uint32_t argb = Velmarsh::Daz::Image::Color::FromPixel(pixel, image.format).argb;
+            uint8_t* out = &rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            out[0] = static_cast<uint8_t>(argb >> 16);
+            out[1] = static_cast<uint8_t>(argb >> 8);
+            out[2] = static_cast<uint8_t>(argb);
+            out[3] = static_cast<uint8_t>(argb >> 24);
+        }
+    }
+    testsupport::ExpectRgbaMatchesReference(
+        rgba, image.width, image.height, "engine/draw/tests/references/port_layer_items.png", 0, 0);
 }
 
 }  // namespace draw_bp_layer
