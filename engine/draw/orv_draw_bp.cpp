@@ -32,6 +32,7 @@
 #include "engine/features/orv_feature_url.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_utility.h"
+#include "engine/foundation/geo/orv_talvek_convert.h"
 #include "engine/foundation/orv_generic_exception.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/text/orv_localization_manager.h"
@@ -235,16 +236,10 @@ tag_BPTable* OrvDrawBP::TableOf(int slot, int chartId, int fileType) {
 void OrvDrawBP::FillBpContext(tag_BPTable* table) {
     PL_BPCONTEXT& context = *mBpContext;
     context.table = table;
-    unsigned day = 0;
-    unsigned month = 0;
-    unsigned year = 0;
-    unsigned hour = 0;
-    unsigned minute = 0;
-    unsigned second = 0;
-    mDateTime.GetDate(day, month, year);
-    mDateTime.GetTimeOfDay(hour, minute, second);
-    context.date = year * 10000u + month * 100u + day;
-    context.time = hour * 10000u + minute * 100u + second;
+    ut_datetime_tag packed{};
+    OrvTalvekConvert::Import::DateTime(mDateTime, packed);
+    context.date = packed.date;
+    context.time = packed.time;
     context.timeOffset = ut_secstotimeofs(OrvGlobalSettings::GetInstance().GetTimeOffset() * 60);
     context.zoomFactor = mView.GetOrvaneRange();
     context.engine = mRenderer.GetContext();

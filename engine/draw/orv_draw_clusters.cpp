@@ -1,5 +1,7 @@
 #include "engine/draw/orv_draw_clusters.h"
 
+#include <cmath>
+
 #include "engine/community/poi/orv_hlc_manager.h"
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/draw/orv_chart_view.h"
@@ -46,7 +48,10 @@ ItemInfo getProperty(IHLCMarker* marker, ClusterContext_t* context) {
     double lon = 0.0;
     double lat = 0.0;
     OrvGeoPoint metres;
-    if (!marker->GetPositionInDegrees(lon, lat) || !metres.FromLatLon(lat, lon)) return ItemInfo{};
+    if (!marker->GetPositionInDegrees(lon, lat) || !std::isfinite(lon) || !std::isfinite(lat) ||
+        !metres.FromLatLon(lat, lon) || !(std::fabs(metres.x) < 2.0e9) ||
+        !(std::fabs(metres.y) < 2.0e9))
+        return ItemInfo{};
     int px = 0;
     int py = 0;
     context->view->ToPixels(

@@ -6,6 +6,8 @@
 // info and feature details reach every member. Shown below range 2 only.
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/chartlib/util/qz_nav_math.h"
@@ -42,21 +44,28 @@ struct MarkerList {
     }
 };
 
+// Positions come from the community service: only finite degrees that give
+// map metres inside the world count.
 bool MarkerMetres(const IHLCMarker& marker, int32_t& x, int32_t& y) {
     double lon = 0.0;
     double lat = 0.0;
     OrvGeoPoint metres;
-    if (!marker.GetPositionInDegrees(lon, lat) || !metres.FromLatLon(lat, lon)) return false;
+    if (!marker.GetPositionInDegrees(lon, lat) || !std::isfinite(lon) || !std::isfinite(lat) ||
+        !metres.FromLatLon(lat, lon) || !(std::fabs(metres.x) < 2.0e9) ||
+        !(std::fabs(metres.y) < 2.0e9))
+        return false;
     x = static_cast<int32_t>(metres.x);
     y = static_cast<int32_t>(metres.y);
     return true;
 }
 
+// The sort key; a latitude that is not a number sorts last, so the order
+// stays a strict one whatever the service sends.
 double LatitudeOf(const IHLCMarker* marker) {
     double lon = 0.0;
     double lat = 0.0;
     marker->GetPositionInDegrees(lon, lat);
-    return lat;
+    return std::isnan(lat) ? -std::numeric_limits<double>::infinity() : lat;
 }
 
 void SortNorthFirst(std::vector<IHLCMarker*>& markers) {

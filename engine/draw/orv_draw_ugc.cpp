@@ -563,8 +563,10 @@ bool OrvDrawUGC::Draw_Proc(const OrvUGCRecord& record, int /*handle*/, void* use
     Walk& walk = *static_cast<Walk*>(user);
     OrvDrawUGC& layer = *walk.layer;
     if (walk.billboardFlag && OrvUGCcatalog::GetBilboardUgcAllowed(record.FirstCode())) return true;
-    int32_t x = record.x;
-    int32_t y = record.y;
+    // Offsets come with other users' records: added in double, so no sum
+    // can overflow.
+    double x = record.x;
+    double y = record.y;
     if (record.status != kUgcCreate && !record.objects.empty()) {
         x += record.objects.front().iconDx;
         y += record.objects.front().iconDy;

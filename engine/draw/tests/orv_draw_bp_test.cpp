@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/chartlib/tides/tc_harmonic.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
@@ -31,6 +32,30 @@
 #include "tools/chartwriter/port_writer.h"
 
 namespace draw_bp_layer {
+
+// A current running the whole day in one direction at one rate.
+CurrentSample_tag& CannedCurrent() {
+    static CurrentSample_tag current{4, 0, 0.0f, 0.0f};
+    return current;
+}
+uint32_t CannedOffset(tag_BPTable*, int32_t) { return 0x80000000u; }
+int32_t CannedGetFilter(const tag_BPTable*) { return 1; }
+uint32_t CannedSetFilter(tag_BPTable*, int32_t) { return 0x80000000u; }
+uint32_t CannedTides(tag_BPTable*, int32_t, const ut_datetime_tag*, int32_t, int32_t,
+                     TideSample_tag*, int32_t) {
+    return 0x8000u;
+}
+uint32_t CannedDailyTides(tag_BPTable*, int32_t, uint32_t, TideSample_tag*) { return 0x8000u; }
+uint32_t CannedCurrents(tag_BPTable*, int32_t, const ut_datetime_tag*, int32_t hours, int32_t step,
+                        CurrentSample_tag* out, int32_t capacity) {
+    const int32_t n = hours * 20 / step;
+    if (n > capacity) return 0x8000u;
+    for (int32_t i = 0; i < n; ++i) out[i] = CannedCurrent();
+    return 0x80000000u;
+}
+uint32_t CannedDailyCurrents(tag_BPTable*, int32_t, uint32_t, CurrentSample_tag*) {
+    return 0x80000000u;
+}
 
 using Orvane::OrvChart;
 using Orvane::OrvChartView;
@@ -477,6 +502,35 @@ TEST_F(PortLayer, DrawnRecordsMatchTheirReferencePicture) {
     }
     testsupport::ExpectRgbaMatchesReference(
         rgba, image.width, image.height, "engine/draw/tests/references/port_layer_items.png", 0, 0);
+}
+
+// The value of a current station is where the current comes from on the
+// chart's turn: 360 minus its direction, whole degrees.
+TEST_F(PortLayer, CurrentDirectionBecomesTheIconsTurn) {
+    const Orvane::PltkTideAccess canned{CannedOffset,       CannedGetFilter,  CannedSetFilter,
+                                        CannedTides,        CannedDailyTides, CannedCurrents,
+                                        CannedDailyCurrents};
+    const Orvane::PltkTideAccess before = Orvane::PltkSetTideAccess(&canned);
+    struct Case {
+        float direction;
+        float value;
+    };
+    for (const Case c : {Case{90.0f, 270.0f}, Case{0.0f, 0.0f}, Case{360.0f, 0.0f},
+                         Case{45.7f, 315.0f}, Case{450.0f, 270.0f}}) {
+        CannedCurrent() = CurrentSample_tag{4, 0, c.direction, 1.0f};
+        Orvane::PL_BPCONTEXT context;
+        context.date = 261218;
+        context.time = 120000;
+        int table = 0, icon = 0, width = 0, height = 0;
+        float value = -1.0f;
+        UNI::String text;
+        ASSERT_TRUE(layer_->GetDynamicIconInfos(260, context, 1, renderer_, table, icon, width,
+                                                height, value, text));
+        EXPECT_EQ(value, c.value) << c.direction;
+        EXPECT_FALSE(text.empty());
+        EXPECT_NE(icon >> 24, 0) << "the current's state rides in the top byte";
+    }
+    Orvane::PltkSetTideAccess(&before);
 }
 
 }  // namespace draw_bp_layer
