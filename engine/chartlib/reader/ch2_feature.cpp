@@ -680,6 +680,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
 
 uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f,
                         unsigned flags) {
+    // Without the read cache no map is open (see ch2_GetLayer).
+    if (ch2_ChartCache() == nullptr) return CH2_ERR_READ;
     // The arguments are captured by value: by reference they would be kept in
     // memory for every call of the walk.
     return ch2_ReadBoundary(

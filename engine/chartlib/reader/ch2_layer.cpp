@@ -104,6 +104,9 @@ static uint32_t GetLayerOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer, 
 }
 
 uint32_t ch2_GetLayer(MapContext2_tag* ctx, layercontext2_tag* layer, int first) {
+    // Before the registry has made the read cache no map can be open: the
+    // walk of a map context fails as a read instead of reaching the cache.
+    if (ch2_ChartCache() == nullptr) return CH2_ERR_READ;
     return ch2_ReadBoundary(CH2_ERR_READ, [&] { return GetLayerOrThrow(ctx, layer, first); });
 }
 
@@ -179,6 +182,7 @@ static uint32_t CountLayersOrThrow(MapContext2_tag* ctx) {
 }
 
 uint32_t ch2_CountLayers(MapContext2_tag* ctx) {
+    if (ch2_ChartCache() == nullptr) return CH2_ERR_READ;
     return ch2_ReadBoundary(CH2_ERR_READ, [&] { return CountLayersOrThrow(ctx); });
 }
 

@@ -7,6 +7,10 @@
 #include <memory>
 
 #include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/reader/ch2_feature.h"
+#include "engine/chartlib/reader/ch2_layer.h"
+#include "engine/chartlib/reader/ch2_status.h"
+#include "engine/chartlib/reader/ctk2r_map_context.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 
@@ -57,6 +61,22 @@ TEST_F(ChartCacheStateTest, Release_LeavesNoCacheAndMayRepeat) {
     EXPECT_EQ(ch2_ChartCache(), nullptr);
     ReleaseChartCacheForTests();
     EXPECT_EQ(ch2_ChartCache(), nullptr);
+}
+
+// A map context walked before any chart was opened (the drawer's collection
+// over a map its set-up did not open) reads nothing and fails as a read.
+TEST_F(ChartCacheStateTest, WithoutACache_MapWalksFailAsReads) {
+    ReleaseChartCacheForTests();
+    ASSERT_EQ(ch2_ChartCache(), nullptr);
+    auto map = std::make_unique<MapContext2_tag>();
+    ctk2r_InitMapContext(map.get(), 256, 256);
+    layercontext2_tag layer{};
+    featurecontext2_tag feature{};
+
+    EXPECT_EQ(ch2_GetLayerWithLock(map.get(), &layer, 1), CH2_ERR_READ);
+    EXPECT_EQ(ch2_GetLayer(map.get(), &layer, 0), CH2_ERR_READ);
+    EXPECT_EQ(ch2_CountLayers(map.get()), CH2_ERR_READ);
+    EXPECT_EQ(ch2_GetFeatureWithLock(map.get(), &layer, &feature, 7), CH2_ERR_READ);
 }
 
 }  // namespace
