@@ -92,8 +92,11 @@ WebView::WebView(const Rect& frame, HttpSession* session)
 
 WebView::~WebView() { *alive_ = false; }
 
-void WebView::loadRequest(HttpRequest request) {
+void WebView::loadRequest(HttpRequest request) { load(std::move(request), LoadKind::New); }
+
+void WebView::load(HttpRequest request, LoadKind kind) {
     const std::uint64_t generation = ++generation_;
+    kind_ = kind;
     NavigationAction action{request, true};
     std::weak_ptr<bool> alive = alive_;
     auto proceed = [this, alive, generation, request = std::move(request)](bool allow) mutable {
@@ -173,8 +176,12 @@ void WebView::fetchHop(HttpRequest request, std::uint64_t generation, int redire
                 url_ = response->url;
                 body_ = body;
                 title_ = TitleOf(body);
+                commitPage(request, url_);
                 setNeedsDisplay();
                 if (delegate) delegate->didCommitNavigation(*this);
+                // The document has ended: the page's scripts run before the
+                // finish is told.
+                for (const std::string& source : userScripts_) applied_.push_back({url_, source});
                 if (auto again = delegate_.lock()) again->didFinishNavigation(*this);
             });
         });
@@ -238,7 +245,46 @@ void WebView::stopLoading() {
 }
 
 void WebView::reload() {
-    if (lastRequest_) loadRequest(*lastRequest_);
+    if (current_) {
+        load(current_->request, LoadKind::Reload);
+    } else if (lastRequest_) {
+        load(*lastRequest_, LoadKind::New);
+    }
+}
+
+bool WebView::goBack() {
+    if (backList_.empty()) return false;
+    load(backList_.back().request, LoadKind::Back);
+    return true;
+}
+
+bool WebView::goForward() {
+    if (forwardList_.empty()) return false;
+    load(forwardList_.front().request, LoadKind::Forward);
+    return true;
+}
+
+void WebView::commitPage(const HttpRequest& request, const std::string& url) {
+    // request: the last hop's, which loads the page where it ended.
+    BackForwardItem item{url, title_, request};
+    switch (kind_) {
+        case LoadKind::New:
+            if (current_) backList_.push_back(std::move(*current_));
+            forwardList_.clear();
+            break;
+        case LoadKind::Reload:
+            break;
+        case LoadKind::Back:
+            if (!backList_.empty()) backList_.pop_back();
+            if (current_) forwardList_.insert(forwardList_.begin(), std::move(*current_));
+            break;
+        case LoadKind::Forward:
+            if (!forwardList_.empty()) forwardList_.erase(forwardList_.begin());
+            if (current_) backList_.push_back(std::move(*current_));
+            break;
+    }
+    current_ = std::move(item);
+    kind_ = LoadKind::New;
 }
 
 void WebView::evaluateJavaScript(

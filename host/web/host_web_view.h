@@ -71,11 +71,38 @@ public:
     // A link in the page tapped by the user (a test).
     void tapLink(const std::string& url, bool mainFrame = true);
     void stopLoading();
+    // Loads the current page again; the lists stay as they are.
     void reload();
 
     const std::string& url() const { return url_; }
     const std::string& title() const { return title_; }
     bool isLoading() const { return loading_; }
+
+    // The pages shown before and after the current one, nearest last in
+    // the back list and nearest first in the forward list. A new page
+    // clears the forward list; going back or forward loads the item again
+    // (through the policy) and moves along the lists once it has committed.
+    struct BackForwardItem {
+        std::string url;  // where the page ended (after redirects)
+        std::string title;
+        HttpRequest request;  // what loads it again: the last hop's request
+    };
+    const std::vector<BackForwardItem>& backList() const { return backList_; }
+    const std::vector<BackForwardItem>& forwardList() const { return forwardList_; }
+    bool canGoBack() const { return !backList_.empty(); }
+    bool canGoForward() const { return !forwardList_.empty(); }
+    // False (nothing happens) with nowhere to go.
+    bool goBack();
+    bool goForward();
+
+    // Scripts run at the end of each main-frame document, in the order
+    // added; each application is recorded with the page's URL.
+    void addDocumentEndScript(std::string source) { userScripts_.push_back(std::move(source)); }
+    struct AppliedScript {
+        std::string url;
+        std::string source;
+    };
+    const std::vector<AppliedScript>& appliedScripts() const { return applied_; }
 
     // The answer runs on the main queue; no answer for a script it cannot run.
     void evaluateJavaScript(const std::string& script,
@@ -87,6 +114,9 @@ public:
     void draw(GraphicsContext& context, const Rect& dirty) override;
 
 private:
+    enum class LoadKind { New, Reload, Back, Forward };
+    void load(HttpRequest request, LoadKind kind);
+    void commitPage(const HttpRequest& request, const std::string& url);
     void startLoad(HttpRequest request, std::uint64_t generation);
     void fetchHop(HttpRequest request, std::uint64_t generation, int redirects);
     void failProvisional(const Error& error);
@@ -102,6 +132,12 @@ private:
     std::uint64_t generation_ = 0;  // a newer load or a stop makes older answers stale
     std::optional<HttpRequest> lastRequest_;
     std::vector<std::string> scripts_;
+    LoadKind kind_ = LoadKind::New;  // of the load the current generation runs
+    std::optional<BackForwardItem> current_;
+    std::vector<BackForwardItem> backList_;
+    std::vector<BackForwardItem> forwardList_;
+    std::vector<std::string> userScripts_;
+    std::vector<AppliedScript> applied_;
     std::shared_ptr<bool> alive_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ protected:
                 if (r.target == "/post") return Reply{Redirect(303, "/account/end")};
                 if (r.target == "/loop") return Reply{Redirect(302, "/loop")};
                 if (r.target == "/bad") return Reply{Redirect(302, "https://[oops/")};
+                if (r.target.rfind("/page/", 0) == 0) return Reply{Page(r.target.substr(6))};
+                if (r.target == "/moved") return Reply{Redirect(302, "/page/Moved")};
                 return Reply{Page("End")};
             },
             &certificate);
@@ -197,6 +200,103 @@ TEST(HostCookieStorage, CookiesForUrlMatchDomainAndPath) {
         EXPECT_EQ(fields[0].second, c.header) << c.url;
     }
     storage.removeCookiesSinceDate({});
+}
+
+// Walks through history: each step's URL and title, and the two lists'
+// titles (back nearest last, forward nearest first).
+TEST_F(HostWebView, BackAndForwardListsFollowTheCommittedPages) {
+    const auto titles = [](const std::vector<host::WebView::BackForwardItem>& items) {
+        std::string joined;
+        for (const auto& item : items) joined += (joined.empty() ? "" : ",") + item.title;
+        return joined;
+    };
+    EXPECT_FALSE(view->canGoBack());
+    EXPECT_FALSE(view->goBack());
+    EXPECT_FALSE(view->goForward());
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* title;
+        const char* back;
+        const char* forward;
+    };
+    const auto open = [this](const char* path) {
+        return [this, path] { view->loadRequest(host::HttpRequest(server->Url(path))); };
+    };
+    const Step kSteps[] = {
+        {"first page", open("/page/A"), "A", "", ""},
+        {"second page", open("/page/B"), "B", "A", ""},
+        {"a link", [this] { view->tapLink(server->Url("/page/C")); }, "C", "A,B", ""},
+        {"back", [this] { EXPECT_TRUE(view->goBack()); }, "B", "A", "C"},
+        {"back again", [this] { EXPECT_TRUE(view->goBack()); }, "A", "", "B,C"},
+        {"forward", [this] { EXPECT_TRUE(view->goForward()); }, "B", "A", "C"},
+        {"reload keeps the lists", [this] { view->reload(); }, "B", "A", "C"},
+        {"a new page clears the forward list", open("/moved"), "Moved", "A,B", ""},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.name);
+        recorder->events.clear();
+        step.act();
+        ASSERT_TRUE(
+            host::main_queue::runUntil([&] { return recorder->done(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(recorder->events.back(), "finish");
+        EXPECT_EQ(view->title(), step.title);
+        EXPECT_EQ(titles(view->backList()), step.back);
+        EXPECT_EQ(titles(view->forwardList()), step.forward);
+    }
+    // The item of a redirected page keeps where it ended, which loads it again.
+    ASSERT_EQ(view->backList().size(), 2u);
+    EXPECT_EQ(view->url(), server->Url("/page/Moved"));
+    view->goBack();
+    ASSERT_TRUE(
+        host::main_queue::runUntil([&] { return recorder->done(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(view->forwardList().size(), 1u);
+    EXPECT_EQ(view->forwardList().front().url, server->Url("/page/Moved"));
+    EXPECT_EQ(view->forwardList().front().request.url, server->Url("/page/Moved"));
+}
+
+TEST_F(HostWebView, GoingBackMeetsThePolicyAndARefusalKeepsThePage) {
+    load(host::HttpRequest(server->Url("/page/A")));
+    load(host::HttpRequest(server->Url("/page/B")));
+    recorder->offered.clear();
+    recorder->refuse = {"/page/A"};
+    EXPECT_TRUE(view->goBack());
+    host::main_queue::runUntilIdle();
+    EXPECT_EQ(recorder->offered, std::vector<std::string>{server->Url("/page/A")});
+    EXPECT_EQ(view->title(), "B");
+    EXPECT_EQ(view->backList().size(), 1u);
+    EXPECT_TRUE(view->forwardList().empty());
+}
+
+TEST_F(HostWebView, DocumentEndScriptsApplyToEveryMainFramePage) {
+    view->addDocumentEndScript("document.body.style.zoom = 1");
+    view->addDocumentEndScript("window.ready = true");
+    std::vector<std::size_t> appliedAtFinish;
+    struct FinishProbe : Recorder {
+        host::WebView* view = nullptr;
+        std::vector<std::size_t>* seen = nullptr;
+        void didFinishNavigation(host::WebView& v) override {
+            seen->push_back(v.appliedScripts().size());
+            Recorder::didFinishNavigation(v);
+        }
+    };
+    auto probe = std::make_shared<FinishProbe>();
+    probe->seen = &appliedAtFinish;
+    recorder = probe;
+    view->setNavigationDelegate(recorder);
+    load(host::HttpRequest(server->Url("/page/A")));
+    recorder->events.clear();
+    view->tapLink(server->Url("/page/Frame"), false);  // another frame: no document of its own
+    load(host::HttpRequest(server->Url("/start")));    // redirects: one page at the end
+    ASSERT_EQ(view->appliedScripts().size(), 4u);
+    EXPECT_EQ(view->appliedScripts()[0].url, server->Url("/page/A"));
+    EXPECT_EQ(view->appliedScripts()[0].source, "document.body.style.zoom = 1");
+    EXPECT_EQ(view->appliedScripts()[1].source, "window.ready = true");
+    EXPECT_EQ(view->appliedScripts()[2].url, server->Url("/account/end"));
+    // Applied before the finish is told.
+    EXPECT_EQ(appliedAtFinish, (std::vector<std::size_t>{2, 4}));
+    // Scripts run by the page are not evaluations asked by the app.
+    EXPECT_TRUE(view->evaluatedScripts().empty());
 }
 
 }  // namespace
