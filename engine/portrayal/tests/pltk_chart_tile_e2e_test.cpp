@@ -1,7 +1,8 @@
 // End to end through the chart drawer and the real portrayal: a harbour
 // written by the chart-file writer (depth areas of five bands, one drying,
 // land and its coastline, depth contours, a lateral buoy with its topmark and
-// light, a sectored light and spot soundings) is drawn as one 256-pixel tile with
+// light, a sectored light, spot soundings and a port of its port-services
+// table) is drawn as one 256-pixel tile with
 // SelectMaps, DrawMaps (every pass) and GetImage, with the light sectors on,
 // and compared with a reference picture checked by eye
 // (references/harbour_tile.png; scripts/update-references rewrites it). The
@@ -28,6 +29,7 @@
 #include "engine/portrayal/tests/pltk_harbour_chart.h"
 #include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
+#include "tools/chartwriter/port_writer.h"
 
 namespace pltk_chart_tile {
 
@@ -81,8 +83,23 @@ protected:
     void SetUp() override {
         OrvChart::GetInstance().ClearForTests();
         const std::string path = (tmp_.path() / "harbour.qz2").string();
-        ASSERT_TRUE(WriteChartFile(path, WriteChart(HarbourChart())));
-        handle_ = OrvChart::GetInstance().AddChart(context_, UNI::String(path), 1,
+        // The harbour's port-services table: one port on the water.
+        chartwriter::BPTableSpec ports;
+        ports.languages[0].texts = {"Fuel"};
+        ports.graphicModes[0].icons = {{100, {1, 2, 3, 4}}};
+        ports.groups = {{1, 1, 0}};
+        ports.items = {{1, 1, 1}};
+        chartwriter::BPPort marina;
+        marina.name = "Harbour";
+        marina.x = 2150;
+        marina.y = 1300;
+        marina.flags = 0x10;  // a port, visible
+        ports.ports = {marina};
+        uint32_t address = 0;
+        ASSERT_TRUE(WriteChartFile(
+            path, chartwriter::WriteChartWithBPTable(ports, HarbourChart(), &address)));
+        // The chart and its port-services section.
+        handle_ = OrvChart::GetInstance().AddChart(context_, UNI::String(path), 0x01 | 0x08,
                                                    Orvane::DataOrigin::Installed, false);
         ASSERT_GE(handle_, 0);
     }
@@ -135,12 +152,13 @@ TEST_F(ChartTile, HarbourTileMatchesItsReference) {
     CompareWithReference(rgba, kTile, "harbour_tile.png");
 
     // What was drawn on top: the buoy with its topmark and light as one aid,
-    // the sectored light as one aid of three lights, the three soundings.
+    // the sectored light as one aid of three lights, the three soundings and
+    // the port of the chart's port-services table.
     std::vector<Orvane::SPunctualData> records(32);
     int count = 32;
     ASSERT_TRUE(draw.RetrievePunctualDataWithFishingLogic(
         records.data(), &count, 0, OrvDraw::kDrawQuickRetrieval, true, false));
-    ASSERT_EQ(count, 5);
+    ASSERT_EQ(count, 6);
     std::vector<std::pair<int, size_t>> found;
     for (int i = 0; i < count; ++i) {
         found.emplace_back(records[i].category, records[i].items.size());
@@ -149,7 +167,8 @@ TEST_F(ChartTile, HarbourTileMatchesItsReference) {
                                                           {Orvane::kPunctualSymbol, 3},
                                                           {Orvane::kPunctualSounding, 1},
                                                           {Orvane::kPunctualSounding, 1},
-                                                          {Orvane::kPunctualSounding, 1}}));
+                                                          {Orvane::kPunctualSounding, 1},
+                                                          {Orvane::kPunctualPortWithIcon, 1}}));
 }
 
 }  // namespace pltk_chart_tile
