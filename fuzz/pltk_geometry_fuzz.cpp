@@ -7,7 +7,8 @@
 // sounding text.
 // The same bytes, as a chart of the registry, are then walked by the chart
 // drawer's punctual-data collection over the chart's extents, as a drawn
-// tile collects its buoys, lights and soundings.
+// tile collects its buoys, lights and soundings, and asked what lies under
+// a point of the chart chosen by the input, as a tap on the chart asks.
 // The first bytes also choose the depth, presentation and icon settings the
 // rules read. Every layer must end with a status, never throw, loop or touch
 // memory outside the frame.
@@ -31,7 +32,10 @@
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/draw/orv_chart_detail.h"
 #include "engine/draw/orv_draw.h"
+#include "engine/features/orv_feature_filter.h"
+#include "engine/features/orv_feature_info.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/worker/orv_list.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/pltk_area.h"
@@ -230,6 +234,23 @@ Drawer& SharedDrawer() {
     return d;
 }
 
+// Quick info at a point of the chart's extents (its position, the radius,
+// the limit and the magnifying flag from the input): never more than the
+// limit, every information freed.
+void QuickInfo(Orvane::OrvDraw& draw, const Orvane::OrvGeoPoint& lowerLeft,
+               const Orvane::OrvGeoPoint& upperRight, const uint8_t* data, size_t size) {
+    const auto byte = [&](size_t i) { return i < size ? data[i] : uint8_t{0}; };
+    const double fx = byte(3) / 255.0;
+    const double fy = byte(4) / 255.0;
+    const int x = static_cast<int>(lowerLeft.x + (upperRight.x - lowerLeft.x) * fx);
+    const int y = static_cast<int>(lowerLeft.y + (upperRight.y - lowerLeft.y) * fy);
+    draw.SetMaxQuickInfoResults(byte(5) % 32);
+    Orvane::OrvList<Orvane::OrvFeatureInfo*> found;
+    draw.QuickInfo(x, y, byte(6) * 100, found, Orvane::OrvFeatureFilter(), (byte(2) & 2) != 0);
+    if (found.size() > draw.GetMaxQuickInfoResults()) __builtin_trap();
+    for (Orvane::OrvFeatureInfo* info : found) delete info;
+}
+
 // The input as a chart of the registry (a file of its own, so the data set
 // never answers an earlier input's chart), collected over its extents with
 // the capacity and the hide-rocks limit from the input.
@@ -257,6 +278,7 @@ void Collect(const uint8_t* data, size_t size) {
                                                         Orvane::OrvDraw::kDrawQuickRetrieval, true,
                                                         (size > 2 && (data[2] & 1) != 0));
             if (count < 0 || count > capacity) __builtin_trap();
+            QuickInfo(d.draw, lowerLeft, upperRight, data, size);
         }
         registry.ReleaseChart(d.context, handle);
     }
