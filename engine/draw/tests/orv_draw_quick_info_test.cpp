@@ -23,6 +23,7 @@
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/worker/orv_list.h"
 #include "engine/portrayal/pltk_legend.h"
+#include "engine/portrayal/tests/pltk_harbour_chart.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
 
@@ -312,3 +313,67 @@ TEST_F(QuickInfoTest, QuickInfoOnARotatedView_FindsTheSameFeatures) {
 }
 
 }  // namespace draw_quick_info
+
+namespace draw_quick_info_grouped {
+
+// Aids written as one grouped point record (a lit buoy with its parts as
+// elements) far from the chart's origin: each part is found where it lies.
+class GroupedAidsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
+    void TearDown() override {
+        for (Orvane::OrvFeatureInfo* info : list_) delete info;
+        Orvane::OrvChart::GetInstance().ClearForTests();
+    }
+    testsupport::TempDir tmp_;
+    Orvane::OrvList<Orvane::OrvFeatureInfo*> list_;
+};
+
+TEST_F(GroupedAidsTest, APartOfAGroupedRecordIsFoundAtItsPlace) {
+    using namespace harbour;
+    constexpr int kView = 512;
+    constexpr int kViewM = kView * kMetresPerPixel;
+    ChartSpec spec;
+    spec.info.extents = {0, 0, kViewM, kViewM};
+    MapSpec m;
+    m.number = 1;
+    m.x2 = kViewM;
+    m.y2 = kViewM;
+    m.s1 = kView + 1;
+    m.s2 = kView + 1;
+    m.upper = 15;
+    m.level = 3;
+    m.layers = {NavaidLayer({LitBuoy(300, 200)})};
+    spec.maps = {m};
+    Orvane::OrvChart::GetInstance().ClearForTests();
+    const std::string path = (tmp_.path() / "aids.qz2").string();
+    ASSERT_TRUE(WriteChartFile(path, WriteChart(spec)));
+    Orvane::OrvContext context(kView, kView);
+    const int handle = Orvane::OrvChart::GetInstance().AddChart(
+        context, UNI::String(path), 1, Orvane::DataOrigin::Installed, false);
+    ASSERT_GE(handle, 0);
+    {
+        Orvane::OrvDraw draw(context, false, true, true, Velmarsh::Daz::Image::PixelFormat::Rgb565,
+                             1, false);
+        std::vector<Orvane::OrvChartDetail> details = draw.SetChartDetailsAll(true);
+        draw.SetChartDetails(details);
+        ASSERT_GE(
+            draw.SelectMaps(Orvane::OrvGeoPoint(0, 0), Orvane::OrvGeoPoint(kViewM, kViewM), false),
+            0);
+        const int x = 300 * kMetresPerPixel;
+        const int y = 200 * kMetresPerPixel;
+        ASSERT_TRUE(
+            draw.QuickInfo(x, y, 16 * kMetresPerPixel, list_, Orvane::OrvFeatureFilter(), false));
+        bool buoy = false;
+        for (const Orvane::OrvFeatureInfo* info : list_) {
+            buoy = buoy || info->GetCategoryID() == BOYLAT;
+            EXPECT_DOUBLE_EQ(info->GetGeoPositionX(), x) << info->GetCategoryID();
+            EXPECT_DOUBLE_EQ(info->GetGeoPositionY(), y) << info->GetCategoryID();
+        }
+        EXPECT_TRUE(buoy);
+    }
+    Orvane::OrvChart::GetInstance().ReleaseChart(context, handle);
+}
+
+}  // namespace draw_quick_info_grouped
