@@ -484,17 +484,23 @@ Velmarsh::Daz::Image::Image* OrviContext::DrawerImage() {
 }
 
 std::optional<OrviBitmap32> OrviContext::orvDraw_CreateCGImage() {
-    if (!mDraw || mBitmap.pixels.empty()) return std::nullopt;
+    const OrviBitmap32* bitmap = orvDraw_RenderedBitmap();
+    if (bitmap == nullptr) return std::nullopt;
+    return *bitmap;
+}
+
+const OrviBitmap32* OrviContext::orvDraw_RenderedBitmap() {
+    if (!mDraw || mBitmap.pixels.empty()) return nullptr;
     if (mExternalImage) {
         // The drawer drew straight into the bitmap.
         Report(kCreateImage);
-        return mBitmap;
+        return &mBitmap;
     }
     Velmarsh::Daz::Image::Image* image = DrawerImage();
-    if (image == nullptr || image->pixels == nullptr) return std::nullopt;
-    if (!OrviCGUtilities::drawOrvImageIntoBitmap(*image, mBitmap)) return std::nullopt;
+    if (image == nullptr || image->pixels == nullptr) return nullptr;
+    if (!OrviCGUtilities::drawOrvImageIntoBitmap(*image, mBitmap)) return nullptr;
     Report(kCreateImage);
-    return mBitmap;
+    return &mBitmap;
 }
 
 void OrviContext::orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert) {

@@ -186,6 +186,11 @@ public:
     // other format, or no drawer or bitmap, gives nothing (never the
     // bitmap's earlier content).
     std::optional<OrviBitmap32> orvDraw_CreateCGImage();
+    // The same picture without a copy: the context's own bitmap, valid until
+    // the next drawing on this context; null when orvDraw_CreateCGImage
+    // would answer nothing. A screen-sized bitmap is megabytes, so callers
+    // that convert it at once read it here.
+    const OrviBitmap32* orvDraw_RenderedBitmap();
     // The drawer's 16-bit image as alpha only into `target`, never writing
     // beyond what the target holds.
     void orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert);

@@ -89,7 +89,7 @@ bool OrviTextDrawer::drawMaps(OrviContext& context, std::int32_t passes, bool re
 }
 
 host::ImageRef OrviTextDrawer::createImage(OrviContext& context) {
-    const std::optional<OrviBitmap32> bitmap = context.orvDraw_CreateCGImage();
+    const OrviBitmap32* bitmap = context.orvDraw_RenderedBitmap();
     return bitmap ? OrviImageFromBitmap(*bitmap) : nullptr;
 }
 

@@ -159,7 +159,7 @@ host::ImageRef OrviDrawTileOnContext(OrviContext& context, const GridElement& el
     if (!context.orvDraw_DrawMaps(kTileDrawingPasses, overlayType, false) || isCancelled()) {
         return nullptr;
     }
-    const std::optional<OrviBitmap32> bitmap = context.orvDraw_CreateCGImage();
+    const OrviBitmap32* bitmap = context.orvDraw_RenderedBitmap();
     return bitmap ? OrviImageFromBitmap(*bitmap) : nullptr;
 }
 

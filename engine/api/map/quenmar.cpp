@@ -1,6 +1,9 @@
 #include "engine/api/map/quenmar.h"
 
 #include <array>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -374,6 +377,15 @@ void Quenmar::start() {
     center.addObserver(&f, host::kApplicationDidBecomeActiveNotification, nullptr,
                        [&f](const host::Notification&) { f.setClockFormat(); });
     // 8-11.
+#if defined(__GLIBC__)
+    // Tile and label bitmaps are hundreds of kilobytes to megabytes each and
+    // are made and dropped on several drawing threads. With the allocator's
+    // moving threshold the first freed bitmap lifts it, later ones land in
+    // per-thread arenas and their pages stay resident after the images go,
+    // which on a large screen costs more than the images on screen. A fixed
+    // threshold keeps them in their own mappings, returned when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     m.orviContextManager = OrviContextManager::defaultManager();
     m.orviMapManager = QuenmarHooks::create<OrviMapManager>();
     if (mode != 4) m.orviSearchManager = QuenmarHooks::create<OrviSearchManager>();

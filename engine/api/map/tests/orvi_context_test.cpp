@@ -123,6 +123,29 @@ TEST_F(ContextWithDrawer, SixteenBitPixelsGiveTheirWords) {
     EXPECT_EQ(owner->codes, std::vector<std::int32_t>{OrviContext::kCreateImage});
 }
 
+TEST_F(ContextWithDrawer, RenderedBitmapIsTheContextsOwnCopyConvertedOnce) {
+    std::uint16_t pixels[8] = {0x0FFF, 0xF0F0, 0x8421, 0xFFFF, 0, 0, 0, 0};
+    Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setImageSourceForTests(&image);
+    const OrviBitmap32* first = context->orvDraw_RenderedBitmap();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pixels[1], 0xFF00F000u);
+    EXPECT_EQ(first->pixels[3], 0xFFF0F0F0u);
+    // No new bitmap a call: the same storage, and the copying call agrees.
+    const std::uint32_t* storage = first->pixels.data();
+    EXPECT_EQ(context->orvDraw_RenderedBitmap(), first);
+    EXPECT_EQ(first->pixels.data(), storage);
+    const auto copy = context->orvDraw_CreateCGImage();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->pixels, first->pixels);
+    EXPECT_EQ(owner->codes, std::vector<std::int32_t>(3, OrviContext::kCreateImage));
+    // A format it does not convert gives nothing here either.
+    std::uint16_t rgb[8] = {};
+    Velmarsh::Daz::Image::Image other(4, 2, PixelFormat::Rgb565, rgb, sizeof rgb, false);
+    context->setImageSourceForTests(&other);
+    EXPECT_EQ(context->orvDraw_RenderedBitmap(), nullptr);
+}
+
 TEST_F(ContextWithDrawer, PaletteImagesAndUnconvertedFormats) {
     std::uint8_t indices[8] = {0, 1, 2, 0, 1, 2, 0, 1};
     Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Indexed8, indices, sizeof indices, false);
