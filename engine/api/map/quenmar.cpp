@@ -5,9 +5,11 @@
 #include <malloc.h>
 #endif
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -122,6 +124,17 @@ void ResetFacade() {
         AuthenticationManager().reset();
     }
     ResetSharedContextManager();
+}
+
+// The facade's holder is made before the engine singletons its map side
+// uses (settings, tile data sets, chart registry), so exit would destroy
+// those first while the drawing and text threads still run over them (the
+// text thread then walked freed tile data sets for ever and the facade's end
+// waited for it). Registered once the map side exists, this handler runs
+// before their destructors and ends the facade, threads first.
+void EndFacadeBeforeItsSingletonsAtExit() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit([] { ResetFacade(); }); });
 }
 
 std::optional<std::string> JoinUnderHome(const std::string& home, std::string_view value) {
@@ -484,6 +497,7 @@ void Quenmar::start() {
     }
     // 29.
     m.bannerUserProfileManagerInstance = QuenmarHooks::create<OrviBannerUserProfileManager>();
+    quenmar_internal::EndFacadeBeforeItsSingletonsAtExit();
 }
 
 bool Quenmar::isStarted() {

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -283,6 +286,30 @@ TEST_F(MapEndToEndTest, ThePhoneShowsTheDemoChartAndTheSecondPassComesFromTheCac
     ExpectEveryTileOnScreenDrawn();
     testsupport::ExpectImageMatchesReference(RenderWindow(), kReference, kChannelTolerance,
                                              kDifferingPixels);
+}
+
+// The process ends with the map drawn and its threads alive, as Brisel's
+// does: the engine's singletons go at exit while the facade still holds the
+// drawing and text threads that use them. The child must end cleanly; the
+// alarm only turns a hang (threads walking freed objects, the facade's end
+// waiting for them) into a failure instead of a stuck test program.
+TEST_F(MapEndToEndTest, TheProcessEndsCleanlyWithTheMapDrawn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            StartLikeTheApp();
+            manager_->setMetersPerUnits(8);
+            manager_->mapViewNeedToSetGeoCenter(Mercator(37.815, -122.48));
+            ShowMapView();
+            RunPass(0, 0);
+            // What the facade holds is all that is left, as in the app.
+            manager_->setDelegate(nullptr);
+            window_.reset();
+            manager_.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
