@@ -229,7 +229,7 @@ void Application::Reset() {
     old.swap(delegate_);  // released after the lock (declared before it)
     backgroundAllowance_ = kBackgroundTimeAllowance;
     fetchInterval_ = kBackgroundFetchIntervalNever;
-    schemes_ = {"http", "https", "mailto", "tel"};
+    schemes_ = {"http", "https", "mailto", "tel", "app-settings"};
     opened_.clear();
     tasks_.clear();
     expired_.clear();

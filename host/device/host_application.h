@@ -55,6 +55,9 @@ inline constexpr Duration kUnboundedBackgroundTime = Duration::max();
 inline constexpr Duration kBackgroundFetchIntervalMinimum = Duration::zero();
 inline constexpr Duration kBackgroundFetchIntervalNever = Duration::max();
 
+// The address that opens this app's page in the system settings.
+inline constexpr char kOpenSettingsURLString[] = "app-settings:";
+
 // Lock order: the application's mutex only; handlers and observers run without it.
 class Application {
 public:
@@ -66,7 +69,8 @@ public:
     // thread with whether it could be opened.
     void OpenURL(const std::string& url, const std::function<void(bool opened)>& completion = {});
     std::vector<std::string> OpenedURLs() const;
-    // Schemes compare without case; the default set is http, https, mailto and tel.
+    // Schemes compare without case; the default set is http, https, mailto,
+    // tel and the app-settings scheme of kOpenSettingsURLString.
     void SetOpenableSchemes(const std::set<std::string>& schemes);
 
     // Background tasks. Begin answers kInvalidBackgroundTask once the
@@ -124,7 +128,7 @@ private:
 
     mutable std::mutex mutex_;
     std::shared_ptr<ApplicationDelegate> delegate_;
-    std::set<std::string> schemes_{"http", "https", "mailto", "tel"};
+    std::set<std::string> schemes_{"http", "https", "mailto", "tel", "app-settings"};
     std::vector<std::string> opened_;
     std::map<BackgroundTaskId, BackgroundTask> tasks_;
     BackgroundTaskId nextTask_ = 1;

@@ -53,6 +53,37 @@ void Path::curveTo(Point control1, Point control2, Point end) {
     current_ = end;
 }
 
+void Path::addArcToPoint(Point tangent1End, Point tangent2End, double radius) {
+    if (!hasCurrent_) moveTo(tangent1End);
+    const Point p0 = current_;
+    const double ax = p0.x - tangent1End.x, ay = p0.y - tangent1End.y;
+    const double bx = tangent2End.x - tangent1End.x, by = tangent2End.y - tangent1End.y;
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    // Both lines run from the corner: the cross product tells the turn, the
+    // dot product the opening angle between them.
+    const double cross = ax * by - ay * bx;
+    if (!(radius > 0) || la == 0 || lb == 0 || std::fabs(cross) <= 1e-12 * la * lb) {
+        lineTo(tangent1End);
+        return;
+    }
+    const double ux = ax / la, uy = ay / la, vx = bx / lb, vy = by / lb;
+    const double opening = std::acos(std::clamp(ux * vx + uy * vy, -1.0, 1.0));
+    const double along = radius / std::tan(opening / 2);
+    const double toCenter = radius / std::sin(opening / 2);
+    double mx = ux + vx, my = uy + vy;
+    const double ml = std::hypot(mx, my);
+    mx /= ml;
+    my /= ml;
+    const Point center{tangent1End.x + mx * toCenter, tangent1End.y + my * toCenter};
+    const Point start{tangent1End.x + ux * along, tangent1End.y + uy * along};
+    const Point end{tangent1End.x + vx * along, tangent1End.y + vy * along};
+    // Travelling towards the corner then away, a turn to the right on screen
+    // (y down) is a clockwise arc.
+    const bool clockwise = cross < 0;
+    addArc(center, radius, std::atan2(start.y - center.y, start.x - center.x),
+           std::atan2(end.y - center.y, end.x - center.x), clockwise);
+}
+
 void Path::addArc(Point center, double radius, double startRad, double endRad, bool clockwise) {
     double sweep = endRad - startRad;
     if (clockwise) {

@@ -44,6 +44,13 @@ public:
     // clockwise on screen is the direction of growing angles (y points down).
     // Joined to the current point by a line when there is one.
     void addArc(Point center, double radius, double startRad, double endRad, bool clockwise);
+    // An arc of `radius` tangent to the line from the current point to
+    // `tangent1End` and to the line from there to `tangent2End`, joined to
+    // the current point by a line; the path then ends where the arc meets the
+    // second line. Without a current point the subpath starts at
+    // `tangent1End`; when the three points are on one line or the radius is
+    // not positive, it is a line to `tangent1End`.
+    void addArcToPoint(Point tangent1End, Point tangent2End, double radius);
     void closeSubpath();
     void addRect(const Rect& r);
     // Corners of `radius`, clamped to half the shorter side.
