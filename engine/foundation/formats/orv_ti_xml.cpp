@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include <tinyxml.h>
 
@@ -38,6 +40,18 @@ const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 // The attribute texts are read here rather than by the library's sscanf,
 // whose "%d" has no defined result for a number beyond the int range.
 // Like sscanf, leading white space and trailing text are accepted.
+// The XML library reads a multi-byte character's continuation bytes
+// without looking for the text's end, so a document ending inside a
+// character made it read past the terminating zero. Every text it parses is
+// followed by this many zero bytes.
+constexpr size_t kLookAheadPadding = 4;
+
+std::string PaddedText(const char* text, size_t length) {
+    std::string padded(text, length);
+    padded.append(kLookAheadPadding - 1, '\0');  // c_str() adds the last one
+    return padded;
+}
+
 int ParseInt(const char* text, int* out) {
     errno = 0;
     char* end = nullptr;
@@ -151,7 +165,11 @@ void OrvTiXmlNode::DeleteWrappers() {
 
 const char* OrvTiXmlNode::Parse(const char* text, OrvTiXmlEncoding encoding) {
     if (m_node == nullptr || text == nullptr) return nullptr;
-    return m_node->Parse(text, nullptr, LibraryEncoding(encoding));
+    // Parsed from a padded copy (see kLookAheadPadding); the answer is the
+    // same place in the caller's text.
+    const std::string padded = PaddedText(text, std::strlen(text));
+    const char* end = m_node->Parse(padded.c_str(), nullptr, LibraryEncoding(encoding));
+    return end == nullptr ? nullptr : text + (end - padded.c_str());
 }
 
 void OrvTiXmlNode::Clear() {
@@ -635,7 +653,8 @@ bool OrvTiXmlDocument::LoadFile(OrvTiXmlEncoding encoding) {
         file.Close();
         return false;
     }
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
+    const size_t capacity = static_cast<size_t>(size) + kLookAheadPadding;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[capacity]);
     if (!buffer) {
         file.Close();
         return false;
@@ -657,7 +676,8 @@ bool OrvTiXmlDocument::LoadFile(OrvTiXmlEncoding encoding) {
             *to++ = *from++;
         }
     }
-    *to = '\0';
+    // The text's end and what normalising left behind it read as zeros.
+    std::memset(to, 0, static_cast<size_t>(buffer.get() + capacity - to));
 
     // Parsed apart and taken over only when whole: a malformed file must not
     // cost the tree already loaded, nor the wrappers handed out for it.

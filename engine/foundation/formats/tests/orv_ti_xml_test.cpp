@@ -465,6 +465,31 @@ TEST(OrvTiXmlFile, LoadFile_NormalisesLineEnds) {
     EXPECT_STREQ(lf.Value(), (dir / "lf.xml").string().c_str());
 }
 
+// Documents that end inside a multi-byte character: the XML library reads
+// the character's continuation bytes without looking for the end, so these
+// read past the text unless it is padded (the sanitizer build catches it).
+// Read from memory and from a file, in every encoding; each is refused.
+TEST(OrvTiXmlFile, CharacterCutShortAtTheEnd_IsReadWithinTheText) {
+    const std::string cases[] = {
+        "<\xFF\xC3\xFF><?>\xE0<?><<><?>\xC3",
+        "<a>\xE2\x82",
+        "<\xF0\x9F",
+    };
+    testsupport::TempDir dir;
+    for (const std::string& text : cases) {
+        for (const OrvTiXmlEncoding encoding :
+             {OrvTiXmlEncodingUnknown, OrvTiXmlEncodingUtf8, OrvTiXmlEncodingLegacy}) {
+            SCOPED_TRACE(testing::Message() << text << " / " << encoding);
+            OrvTiXmlDocument fromMemory;
+            fromMemory.Parse(text.c_str(), encoding);
+            EXPECT_TRUE(fromMemory.Error());
+            WriteAll(dir / "cut.xml", text);
+            OrvTiXmlDocument fromFile;
+            EXPECT_FALSE(fromFile.LoadFile(U(dir / "cut.xml"), encoding));
+        }
+    }
+}
+
 TEST(OrvTiXmlFile, LoadFile_FailuresLeaveTheDocumentAndItsWrappers) {
     testsupport::TempDir dir;
     WriteAll(dir / "good.xml", kSample);
