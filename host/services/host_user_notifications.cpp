@@ -1,6 +1,9 @@
 #include "host/services/host_user_notifications.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "host/runloop/host_global_queue.h"
 
 namespace host {
 
@@ -19,21 +22,34 @@ void UserNotificationCenter::SetAuthorizationStatus(NotificationAuthorization st
     status_ = status;
 }
 
+bool UserNotificationCenter::Decide(unsigned options) {
+    std::lock_guard lock(mutex_);
+    lastOptions_ = options;
+    if (status_ == NotificationAuthorization::kNotDetermined) {
+        ++prompts_;
+        status_ =
+            grants_ ? NotificationAuthorization::kAuthorized : NotificationAuthorization::kDenied;
+    }
+    return status_ == NotificationAuthorization::kAuthorized ||
+           status_ == NotificationAuthorization::kProvisional;
+}
+
+void UserNotificationCenter::Deliver(std::function<void()> answer) const {
+    // Counted before it is queued and uncounted only once the completion has
+    // returned, so whatever it posted onward is already posted.
+    undelivered_->fetch_add(1);
+    global_queue::async(QueuePriority::Default,
+                        [answer = std::move(answer), undelivered = undelivered_] {
+                            answer();
+                            undelivered->fetch_sub(1);
+                        });
+}
+
 void UserNotificationCenter::RequestAuthorization(unsigned options,
                                                   const PermissionCompletion& completion) {
-    bool granted = false;
-    {
-        std::lock_guard lock(mutex_);
-        lastOptions_ = options;
-        if (status_ == NotificationAuthorization::kNotDetermined) {
-            ++prompts_;
-            status_ = grants_ ? NotificationAuthorization::kAuthorized
-                              : NotificationAuthorization::kDenied;
-        }
-        granted = status_ == NotificationAuthorization::kAuthorized ||
-                  status_ == NotificationAuthorization::kProvisional;
-    }
-    if (completion) completion(granted);
+    const bool granted = Decide(options);
+    if (!completion) return;
+    Deliver([completion, granted] { completion(granted); });
 }
 
 void UserNotificationCenter::RequestAuthorization(unsigned options,
@@ -44,13 +60,9 @@ void UserNotificationCenter::RequestAuthorization(unsigned options,
         error = error_;
         if (error) lastOptions_ = options;
     }
-    if (error) {
-        if (completion) completion(false, error);
-        return;
-    }
-    RequestAuthorization(options, PermissionCompletion([&completion](bool granted) {
-                             if (completion) completion(granted, std::nullopt);
-                         }));
+    const bool granted = error ? false : Decide(options);
+    if (!completion) return;
+    Deliver([completion, granted, error = std::move(error)] { completion(granted, error); });
 }
 
 void UserNotificationCenter::SetAuthorizationError(std::optional<Error> error) {
@@ -60,8 +72,11 @@ void UserNotificationCenter::SetAuthorizationError(std::optional<Error> error) {
 
 void UserNotificationCenter::GetSettings(const SettingsCompletion& completion) const {
     const NotificationAuthorization status = AuthorizationStatus();
-    if (completion) completion(status);
+    if (!completion) return;
+    Deliver([completion, status] { completion(status); });
 }
+
+int UserNotificationCenter::UndeliveredAnswers() const { return undelivered_->load(); }
 
 NotificationAuthorization UserNotificationCenter::AuthorizationStatus() const {
     std::lock_guard lock(mutex_);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,7 +12,9 @@
 
 // Stand-in for the user-notification centre: the permission the user "gives"
 // is a settable answer, and local notification requests are recorded (nothing
-// is shown on this machine).
+// is shown on this machine). As on the platform, permission and settings
+// answers come later on a global queue, never on the asking thread: callers
+// that touch the interface hop to the main queue themselves.
 
 namespace host {
 
@@ -50,17 +54,22 @@ public:
     void SetAuthorizationStatus(NotificationAuthorization status);
 
     // Asks once: while not determined the answer decides the status; after
-    // that the status stands and no prompt is recorded. The completion runs
-    // on the calling thread before returning, outside the lock.
+    // that the status stands and no prompt is recorded. The status is decided
+    // when asked; the completion runs later on a global queue (default
+    // priority), also when the centre has gone by then.
     void RequestAuthorization(unsigned options, const PermissionCompletion& completion);
     // The same request with the system's error: while an error is set the
     // request fails with it (not granted, the status unchanged, no prompt).
     void RequestAuthorization(unsigned options, const AuthorizationCompletion& completion);
     void SetAuthorizationError(std::optional<Error> error);
+    // The status as it is when asked, answered on a global queue.
     void GetSettings(const SettingsCompletion& completion) const;
     NotificationAuthorization AuthorizationStatus() const;
     int PromptsShown() const;
     unsigned LastRequestedOptions() const;
+    // Answers handed to the queue whose completion has not returned yet: a
+    // caller driving a virtual clock waits for none before moving it on.
+    int UndeliveredAnswers() const;
 
     // A request with an identifier already pending replaces it.
     void Add(const LocalNotificationRequest& request);
@@ -71,6 +80,10 @@ public:
     void Reset();
 
 private:
+    // Decides a permission request under the lock: granted or not.
+    bool Decide(unsigned options);
+    void Deliver(std::function<void()> answer) const;
+
     mutable std::mutex mutex_;
     bool grants_ = true;
     NotificationAuthorization status_ = NotificationAuthorization::kNotDetermined;
@@ -78,6 +91,8 @@ private:
     unsigned lastOptions_ = 0;
     std::optional<Error> error_;
     std::vector<LocalNotificationRequest> pending_;
+    // Shared with the queued answers, which may outlive the centre.
+    std::shared_ptr<std::atomic<int>> undelivered_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace host

@@ -31,6 +31,7 @@
 #include "host/ui/host_navigation_bar.h"
 #include "host/view/host_appearance.h"
 #include "host/window/host_window.h"
+#include "tests/support/generous_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -182,8 +183,14 @@ TEST_F(BriselEndToEnd, SignedInLaunchReachesTheRootContainerThroughTheLogoPage) 
             clock.advance(std::chrono::seconds(1));
             host::main_queue::runUntilIdle();
         }
-        rootContainer = dynamic_cast<brisel::OrviMainViewContainer*>(
-                            window->rootViewController().get()) != nullptr;
+        // The notification settings answer comes on a global queue before the
+        // flow goes on to the root container.
+        rootContainer = host::main_queue::runUntil(
+            [&] {
+                return dynamic_cast<brisel::OrviMainViewContainer*>(
+                           window->rootViewController().get()) != nullptr;
+            },
+            testsupport::kGenerousWait);
     };
     ASSERT_EQ(brisel::RunBriselLaunch(launch), 0);
     host::NotificationCenter::defaultCenter().removeObserver(&steps);

@@ -121,6 +121,14 @@ TEST(BriselLaunchFlowEndToEnd, SignedInLaunchReachesTheRootContainer) {
         clock.advance(seconds(1));
         host::main_queue::runUntilIdle();
     }
+    // The notification settings answer comes on a global queue before the
+    // flow goes on to the root container.
+    ASSERT_TRUE(host::main_queue::runUntil(
+        [&] {
+            return dynamic_cast<OrviMainViewContainer*>(window->rootViewController().get()) !=
+                   nullptr;
+        },
+        seconds(30)));
     EXPECT_NE(dynamic_cast<OrviMainViewContainer*>(window->rootViewController().get()), nullptr);
     EXPECT_EQ(steps, (std::vector<std::string>{"startSetup", "checkupdate after 1 start",
                                                "didEndSetup", "refreshConsents", "root"}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "host/ui/host_label.h"
 #include "host/ui/host_stack_view.h"
 #include "host/window/host_window.h"
+#include "tests/support/generous_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace brisel {
@@ -25,12 +27,30 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Runs the main queue while the virtual clock moves on by `span`.
+// The notification centre answers on a global queue; the flow goes on once
+// the answer has hopped to the main queue. Waits for every answer and runs
+// what it posted, until nothing more is asked.
+void SettleNotificationAnswers() {
+    do {
+        ASSERT_TRUE(host::main_queue::runUntil(
+            [] { return host::UserNotificationCenter::Shared().UndeliveredAnswers() == 0; },
+            testsupport::kGenerousWait));
+    } while (host::main_queue::runUntilIdle() > 0);
+}
+
+// Runs the main queue while the virtual clock moves on by `span`, a tenth of
+// a second at a time so that an answer asked for at one instant is taken
+// before the clock goes far past it.
 template <typename Clock>
 void RunOn(Clock& clock, milliseconds span) {
-    host::main_queue::runUntilIdle();
-    clock.advance(span);
-    host::main_queue::runUntilIdle();
+    constexpr milliseconds kStep(100);
+    SettleNotificationAnswers();
+    while (span > milliseconds(0)) {
+        const milliseconds step = std::min(span, kStep);
+        clock.advance(step);
+        SettleNotificationAnswers();
+        span -= step;
+    }
 }
 
 struct FlowCase {

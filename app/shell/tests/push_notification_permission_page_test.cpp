@@ -15,6 +15,7 @@
 #include "host/store/host_settings_store.h"
 #include "host/ui/host_image_view.h"
 #include "host/window/host_window.h"
+#include "tests/support/generous_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace brisel {
@@ -120,6 +121,11 @@ TEST_F(PermissionPageTest, FourExits) {
         }
         if (c.agree) {
             page->agreeAction();
+            // The answer comes on a global queue and hops to the main queue.
+            ASSERT_TRUE(host::main_queue::runUntil(
+                [] { return host::UserNotificationCenter::Shared().UndeliveredAnswers() == 0; },
+                testsupport::kGenerousWait))
+                << c.name;
         } else {
             page->notNowAction();
             page->notNowAction();  // a second quick tap changes nothing

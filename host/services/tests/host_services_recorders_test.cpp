@@ -8,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <utility>
+
+#include "tests/support/eventually.h"
+#include "tests/support/gate.h"
+#include "tests/support/generous_wait.h"
 
 namespace {
 
@@ -115,20 +123,68 @@ TEST(HostServices, StorePage_RecordsPresentations) {
     EXPECT_EQ(store.ReviewRequests(), 1);
 }
 
+// The answer a completion is given, and whether it came on the asking thread;
+// nothing when it never comes.
+template <typename Answer>
+struct Heard {
+    Answer answer;
+    bool onAskingThread;
+};
+
+// Asks through `ask`, handing it a completion, and waits for the answer. The
+// promise is shared so that an answer coming after the wait gave up lands
+// nowhere harmful.
+template <typename Answer, typename Ask>
+std::optional<Heard<Answer>> AwaitAnswer(Ask ask) {
+    auto promise = std::make_shared<std::promise<Heard<Answer>>>();
+    std::future<Heard<Answer>> future = promise->get_future();
+    const std::thread::id asking = std::this_thread::get_id();
+    ask([promise, asking](Answer answer) {
+        promise->set_value({std::move(answer), std::this_thread::get_id() == asking});
+    });
+    if (future.wait_for(testsupport::kGenerousWait) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    return future.get();
+}
+
+std::optional<Heard<bool>> AskPermission(host::UserNotificationCenter& center, unsigned options) {
+    return AwaitAnswer<bool>([&](auto done) { center.RequestAuthorization(options, done); });
+}
+
+using Outcome = std::pair<bool, std::optional<host::Error>>;
+
+std::optional<Heard<Outcome>> AskWithError(host::UserNotificationCenter& center) {
+    return AwaitAnswer<Outcome>([&](auto done) {
+        center.RequestAuthorization(host::kNotificationOptionAlert,
+                                    [done](bool g, const std::optional<host::Error>& e) {
+                                        done(Outcome{g, e});
+                                    });
+    });
+}
+
+std::optional<Heard<host::NotificationAuthorization>> AskSettings(
+    const host::UserNotificationCenter& center) {
+    return AwaitAnswer<host::NotificationAuthorization>(
+        [&](auto done) { center.GetSettings(done); });
+}
+
 TEST(HostServices, UserNotifications_PromptOnceThenTheStatusStands) {
     host::UserNotificationCenter center;
     center.SetUserGrants(false);
-    std::vector<bool> answers;
     const unsigned options = host::kNotificationOptionAlert | host::kNotificationOptionBadge;
-    center.RequestAuthorization(options, [&](bool g) { answers.push_back(g); });
+    const auto first = AskPermission(center, options);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(first->answer);
     center.SetUserGrants(true);
-    center.RequestAuthorization(options, [&](bool g) { answers.push_back(g); });
-    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    const auto second = AskPermission(center, options);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(second->answer);
     EXPECT_EQ(center.PromptsShown(), 1);
     EXPECT_EQ(center.LastRequestedOptions(), options);
-    host::NotificationAuthorization status = host::NotificationAuthorization::kNotDetermined;
-    center.GetSettings([&](host::NotificationAuthorization s) { status = s; });
-    EXPECT_EQ(status, host::NotificationAuthorization::kDenied);
+    const auto settings = AskSettings(center);
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->answer, host::NotificationAuthorization::kDenied);
 
     center.Add({"a", "Anchor alarm", "Drifting", 5});
     center.Add({"a", "Anchor alarm", "Still drifting", 5});
@@ -138,30 +194,82 @@ TEST(HostServices, UserNotifications_PromptOnceThenTheStatusStands) {
     EXPECT_EQ(center.Pending()[0].body, "Still drifting");
 }
 
+TEST(HostServices, UserNotifications_AnswersComeOnAGlobalQueue) {
+    struct Case {
+        const char* name;
+        host::NotificationAuthorization status;
+        bool granted;
+    };
+    const Case kCases[] = {
+        {"not determined, the user grants", host::NotificationAuthorization::kNotDetermined, true},
+        {"denied", host::NotificationAuthorization::kDenied, false},
+        {"authorised", host::NotificationAuthorization::kAuthorized, true},
+        {"provisional", host::NotificationAuthorization::kProvisional, true},
+    };
+    for (const Case& c : kCases) {
+        host::UserNotificationCenter center;
+        center.SetAuthorizationStatus(c.status);
+        const auto settings = AskSettings(center);
+        ASSERT_TRUE(settings.has_value()) << c.name;
+        EXPECT_EQ(settings->answer, c.status) << c.name;
+        EXPECT_FALSE(settings->onAskingThread) << c.name;
+
+        const auto permission = AskPermission(center, host::kNotificationOptionSound);
+        ASSERT_TRUE(permission.has_value()) << c.name;
+        EXPECT_EQ(permission->answer, c.granted) << c.name;
+        EXPECT_FALSE(permission->onAskingThread) << c.name;
+
+        const auto outcome = AskWithError(center);
+        ASSERT_TRUE(outcome.has_value()) << c.name;
+        EXPECT_EQ(outcome->answer.first, c.granted) << c.name;
+        EXPECT_FALSE(outcome->onAskingThread) << c.name;
+    }
+}
+
+TEST(HostServices, UserNotifications_AnAnswerCountsUntilItsCompletionReturns) {
+    host::UserNotificationCenter center;
+    testsupport::Gate inside;
+    testsupport::Gate release;
+    center.GetSettings([&](host::NotificationAuthorization) {
+        inside.Open();
+        release.Wait();
+    });
+    ASSERT_TRUE(inside.Wait());
+    EXPECT_EQ(center.UndeliveredAnswers(), 1);
+    release.Open();
+    EXPECT_TRUE(testsupport::Eventually([&] { return center.UndeliveredAnswers() == 0; }));
+}
+
+TEST(HostServices, UserNotifications_AnswerArrivesAfterTheCentreHasGone) {
+    auto promise = std::make_shared<std::promise<bool>>();
+    std::future<bool> future = promise->get_future();
+    {
+        host::UserNotificationCenter center;
+        center.SetUserGrants(false);
+        center.RequestAuthorization(host::kNotificationOptionAlert,
+                                    [promise](bool g) { promise->set_value(g); });
+    }
+    ASSERT_EQ(future.wait_for(testsupport::kGenerousWait), std::future_status::ready);
+    EXPECT_FALSE(future.get());
+}
+
 TEST(HostServices, UserNotifications_RequestFailsWithTheSystemsError) {
     host::UserNotificationCenter center;
     center.SetAuthorizationError(host::Error("UNErrorDomain", 1, "not allowed"));
-    bool granted = true;
-    std::optional<host::Error> error;
-    center.RequestAuthorization(host::kNotificationOptionAlert,
-                                [&](bool g, const std::optional<host::Error>& e) {
-                                    granted = g;
-                                    error = e;
-                                });
-    EXPECT_FALSE(granted);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, 1);
+    const auto failed = AskWithError(center);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->answer.first);
+    ASSERT_TRUE(failed->answer.second.has_value());
+    EXPECT_EQ(failed->answer.second->code, 1);
+    EXPECT_FALSE(failed->onAskingThread);
     EXPECT_EQ(center.PromptsShown(), 0);
     EXPECT_EQ(center.AuthorizationStatus(), host::NotificationAuthorization::kNotDetermined);
 
     center.SetAuthorizationError(std::nullopt);
-    center.RequestAuthorization(host::kNotificationOptionAlert,
-                                [&](bool g, const std::optional<host::Error>& e) {
-                                    granted = g;
-                                    error = e;
-                                });
-    EXPECT_TRUE(granted);
-    EXPECT_FALSE(error.has_value());
+    const auto granted = AskWithError(center);
+    ASSERT_TRUE(granted.has_value());
+    EXPECT_TRUE(granted->answer.first);
+    EXPECT_FALSE(granted->answer.second.has_value());
 }
 
 }  // namespace
