@@ -42,15 +42,17 @@ std::string BarButtonItem::displayTitle() const {
             return "+";
         case SystemItem::Close:
             return "Close";
-        // The symbols' own characters stand for their pictures.
+        // The symbols' own characters stand for their pictures; rewind and
+        // fast-forward use the doubled triangles, which the fonts the host
+        // draws with cover (the media-control characters are missing there).
         case SystemItem::Refresh:
             return "\u21BB";
         case SystemItem::Stop:
             return "\u2715";
         case SystemItem::Rewind:
-            return "\u23EA";
+            return "\u25C0\u25C0";
         case SystemItem::FastForward:
-            return "\u23E9";
+            return "\u25B6\u25B6";
         default:
             return {};
     }
