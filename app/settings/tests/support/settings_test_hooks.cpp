@@ -1,0 +1,13 @@
+#include "app/settings/tests/support/settings_test_hooks.h"
+
+#include "app/settings/authentication_manager.h"
+
+namespace brisel {
+
+void SetTgtTokenForTests(const std::string& token) {
+    AuthenticationManager::defaultAuthenticationManager().setTgtTokenSource(
+        token.empty() ? AuthenticationManager::TokenSource()
+                      : AuthenticationManager::TokenSource([token] { return token; }));
+}
+
+}  // namespace brisel
