@@ -51,6 +51,16 @@ testsupport::Reply Page(const std::string& title) {
             false};
 }
 
+// A page kind that counts its reloads, as a subclass may replace the step.
+struct CountingPage : WebViewController {
+    using WebViewController::WebViewController;
+    void reloadCurrentPage() override {
+        ++reloads;
+        WebViewController::reloadCurrentPage();
+    }
+    int reloads = 0;
+};
+
 class WebPageTest : public ::testing::Test {
 protected:
     std::shared_ptr<ServerPlan> plan = std::make_shared<ServerPlan>();
@@ -225,7 +235,8 @@ TEST_F(WebPageTest, MailAndNewWindowLinksGoToTheSystem) {
 }
 
 TEST_F(WebPageTest, ReloadsOnceTheConnectionIsBackButNotWhileLoading) {
-    open();
+    auto counting = std::make_shared<CountingPage>(server->Url("/page"), false, "", services());
+    show(counting);
     ASSERT_TRUE(finished());
     TestReachability other;
     struct Case {
@@ -251,7 +262,9 @@ TEST_F(WebPageTest, ReloadsOnceTheConnectionIsBackButNotWhileLoading) {
         }
         reachability->status = c.status;
         const std::size_t before = requestCount();
+        const int reloadsBefore = counting->reloads;
         postConnection(c.fromMonitor ? static_cast<const void*>(reachability.get()) : &other);
+        EXPECT_EQ(counting->reloads - reloadsBefore, c.reloads ? 1 : 0) << c.name;
         if (c.reloads) {
             ASSERT_TRUE(waitFor([&] { return requestCount() == before + 1; })) << c.name;
             ASSERT_TRUE(waitFor([&] { return !page->webView()->isLoading(); })) << c.name;
