@@ -138,18 +138,33 @@ std::optional<OrviBitmap32> OrviCGUtilities::createBitmapFromOrvImage(
     return out;
 }
 
+namespace {
+// Borrowed storage in the bitmap's layout.
+struct OrviBitmap32View {
+    int width;
+    int height;
+    std::uint32_t* pixels;
+};
+}  // namespace
+
 bool OrviCGUtilities::drawOrvImageIntoBitmap(Velmarsh::Daz::Image::Image& image,
                                              OrviBitmap32& bitmap) {
-    using Velmarsh::Daz::Image::PixelFormat;
-    // The palette value the drawer uses for "no chart here".
-    constexpr std::uint32_t kPaletteTransparent = 0x00FFFFFFu;
-    const PixelFormat format = image.format;
-    if (format != PixelFormat::Indexed8 && format != PixelFormat::Argb4444) return false;
-    if (image.pixels == nullptr) return false;
     if (bitmap.pixels.size() <
         static_cast<std::size_t>(std::max(bitmap.width, 0)) * std::max(bitmap.height, 0)) {
         return false;
     }
+    return drawOrvImageIntoPixels(image, bitmap.pixels.data(), bitmap.width, bitmap.height);
+}
+
+bool OrviCGUtilities::drawOrvImageIntoPixels(Velmarsh::Daz::Image::Image& image,
+                                             std::uint32_t* pixels, int width, int height) {
+    using Velmarsh::Daz::Image::PixelFormat;
+    OrviBitmap32View bitmap{width, height, pixels};
+    // The palette value the drawer uses for "no chart here".
+    constexpr std::uint32_t kPaletteTransparent = 0x00FFFFFFu;
+    const PixelFormat format = image.format;
+    if (format != PixelFormat::Indexed8 && format != PixelFormat::Argb4444) return false;
+    if (image.pixels == nullptr || (pixels == nullptr && width > 0 && height > 0)) return false;
     const int rows = std::min(image.height, bitmap.height);
     const int cols = std::min(image.width, bitmap.width);
     const std::size_t strideUnits =
@@ -171,14 +186,14 @@ bool OrviCGUtilities::drawOrvImageIntoBitmap(Velmarsh::Daz::Image::Image& image,
         }
         for (int y = 0; y < rows; ++y) {
             const std::uint8_t* row = image.pixels + strideUnits * y;
-            std::uint32_t* out = bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+            std::uint32_t* out = bitmap.pixels + static_cast<std::size_t>(y) * bitmap.width;
             for (int x = 0; x < cols; ++x) out[x] = palette[row[x]];
         }
         return true;
     }
     for (int y = 0; y < rows; ++y) {
         auto* row = reinterpret_cast<std::uint16_t*>(image.pixels) + strideUnits * y;
-        std::uint32_t* out = bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+        std::uint32_t* out = bitmap.pixels + static_cast<std::size_t>(y) * bitmap.width;
         for (int x = 0; x < cols; ++x) {
             if (row[x] == 0x0FFF) row[x] = 0;  // transparent black, also in the engine image
             const std::uint32_t p = row[x];

@@ -46,6 +46,10 @@ public:
     // transparent value is written back as 0). False, the bitmap untouched,
     // for any other format or an image smaller than its rows claim.
     static bool drawOrvImageIntoBitmap(Velmarsh::Daz::Image::Image& image, OrviBitmap32& bitmap);
+    // The same into width x height words the caller owns (rows top to
+    // bottom, no padding), such as the bytes of the image about to be made.
+    static bool drawOrvImageIntoPixels(Velmarsh::Daz::Image::Image& image, std::uint32_t* pixels,
+                                       int width, int height);
     // The same as a host image; null for the formats not converted.
     static host::ImageRef createCGImageFromOrvImage(Velmarsh::Daz::Image::Image& image);
     // Blur with the kernel of side 2 * radius + 1; null when it cannot be made.

@@ -154,7 +154,12 @@ bool OrviContext::orvDraw_Create(bool billboard, bool tileSupport, bool renderin
     if (renderingSupport) {
         mBitmap.width = std::max(0, static_cast<int>(static_cast<float>(mWidth) * pixelRatio));
         mBitmap.height = std::max(0, static_cast<int>(static_cast<float>(mHeight) * pixelRatio));
-        mBitmap.pixels.assign(static_cast<std::size_t>(mBitmap.width) * mBitmap.height, 0u);
+        // A drawer with its own image only needs the bitmap for the copying
+        // calls: it is made on their first use, so that a screen-sized
+        // context does not hold megabytes its images never pass through.
+        if (externalBuffer) {
+            mBitmap.pixels.assign(static_cast<std::size_t>(mBitmap.width) * mBitmap.height, 0u);
+        }
     }
     const int ratio = static_cast<int>(pixelRatio);
     if (externalBuffer) {
@@ -489,8 +494,58 @@ std::optional<OrviBitmap32> OrviContext::orvDraw_CreateCGImage() {
     return *bitmap;
 }
 
+bool OrviContext::EnsureBitmap() {
+    if (mBitmap.width <= 0 || mBitmap.height <= 0) return false;
+    if (mBitmap.pixels.empty()) {
+        mBitmap.pixels.assign(static_cast<std::size_t>(mBitmap.width) * mBitmap.height, 0u);
+    }
+    return true;
+}
+
+host::ImageRef OrviContext::orvDraw_CreateImage() { return CreateImageOver(nullptr, {}, true); }
+
+host::ImageRef OrviContext::orvDraw_CreateImageBlendingWithImage(const host::ImageRef& image,
+                                                                 const host::Rect& rect) {
+    if (!image) return nullptr;
+    return CreateImageOver(image, rect, false);
+}
+
+host::ImageRef OrviContext::CreateImageOver(const host::ImageRef& over, const host::Rect& rect,
+                                            bool report) {
+    if (!mDraw || mBitmap.width <= 0 || mBitmap.height <= 0) return nullptr;
+    const std::size_t words = static_cast<std::size_t>(mBitmap.width) * mBitmap.height;
+    std::vector<std::uint8_t> bytes;
+    if (mExternalImage) {
+        // The drawer drew into the bitmap, which the next drawing reuses.
+        if (mBitmap.pixels.size() != words) return nullptr;
+        bytes.resize(words * sizeof(std::uint32_t));
+        std::memcpy(bytes.data(), mBitmap.pixels.data(), bytes.size());
+    } else {
+        // Converted straight into the new image's own bytes (the bitmap's
+        // word layout is the host's premultiplied one): no second copy.
+        Velmarsh::Daz::Image::Image* source = DrawerImage();
+        if (source == nullptr || source->pixels == nullptr) return nullptr;
+        bytes.assign(words * sizeof(std::uint32_t), 0);
+        if (!OrviCGUtilities::drawOrvImageIntoPixels(*source,
+                                                     reinterpret_cast<std::uint32_t*>(bytes.data()),
+                                                     mBitmap.width, mBitmap.height)) {
+            return nullptr;
+        }
+    }
+    if (over) {
+        // The caller's rectangle counts rows from the bottom.
+        host::GraphicsContext gc(bytes.data(), mBitmap.width, mBitmap.height, 4 * mBitmap.width,
+                                 1.0);
+        if (!gc.isValid()) return nullptr;
+        const double top = mBitmap.height - rect.origin.y - rect.size.height;
+        gc.drawImage(*over, host::Rect(rect.origin.x, top, rect.size.width, rect.size.height));
+    }
+    if (report) Report(kCreateImage);
+    return host::Image::fromPremultipliedARGB32(mBitmap.width, mBitmap.height, std::move(bytes));
+}
+
 const OrviBitmap32* OrviContext::orvDraw_RenderedBitmap() {
-    if (!mDraw || mBitmap.pixels.empty()) return nullptr;
+    if (!mDraw || !EnsureBitmap()) return nullptr;
     if (mExternalImage) {
         // The drawer drew straight into the bitmap.
         Report(kCreateImage);
@@ -531,7 +586,7 @@ void OrviContext::orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert) {
 
 std::optional<OrviBitmap32> OrviContext::orvDraw_CreateCGImageBlendingWithImage(
     const host::ImageRef& image, const host::Rect& rect) {
-    if (!image || !mDraw || mBitmap.pixels.empty()) return std::nullopt;
+    if (!image || !mDraw || !EnsureBitmap()) return std::nullopt;
     if (!mExternalImage) {
         Velmarsh::Daz::Image::Image* source = DrawerImage();
         if (source == nullptr || source->pixels == nullptr ||

@@ -191,6 +191,18 @@ public:
     // would answer nothing. A screen-sized bitmap is megabytes, so callers
     // that convert it at once read it here.
     const OrviBitmap32* orvDraw_RenderedBitmap();
+    // The picture orvDraw_CreateCGImage gives, as a host image in the
+    // premultiplied layout whose pixels are its only copy (a drawer with its
+    // own image converts straight into them). Null in the same cases; one
+    // report like orvDraw_CreateCGImage.
+    host::ImageRef orvDraw_CreateImage();
+    // The same with `image` drawn over it in `rect` (pixels, origin at the
+    // bottom left), as orvDraw_CreateCGImageBlendingWithImage; no report.
+    host::ImageRef orvDraw_CreateImageBlendingWithImage(const host::ImageRef& image,
+                                                        const host::Rect& rect);
+    // Bytes the context's own bitmap holds now: nothing for a drawer with its
+    // own image until a copying call needs the bitmap.
+    std::size_t bitmapStorageBytes() const { return mBitmap.pixels.size() * sizeof(std::uint32_t); }
     // The drawer's 16-bit image as alpha only into `target`, never writing
     // beyond what the target holds.
     void orvDraw_DrawMaskInContext(OrviBitmap32& target, bool invert);
@@ -348,6 +360,9 @@ private:
     Velmarsh::Daz::Image::Image* DrawerImage();
     void ApplyParametersAndSettings();
     void ReleaseDrawer();
+    // Makes the bitmap's storage on first use; false without one.
+    bool EnsureBitmap();
+    host::ImageRef CreateImageOver(const host::ImageRef& over, const host::Rect& rect, bool report);
     bool ReleaseIds(std::vector<int>& ids);
 
     std::recursive_mutex mChartLock;  // the context's "semaphore"

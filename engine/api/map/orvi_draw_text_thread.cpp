@@ -89,16 +89,13 @@ bool OrviTextDrawer::drawMaps(OrviContext& context, std::int32_t passes, bool re
 }
 
 host::ImageRef OrviTextDrawer::createImage(OrviContext& context) {
-    const OrviBitmap32* bitmap = context.orvDraw_RenderedBitmap();
-    return bitmap ? OrviImageFromBitmap(*bitmap) : nullptr;
+    return context.orvDraw_CreateImage();
 }
 
 host::ImageRef OrviTextDrawer::createImageBlending(OrviContext& context,
                                                    const host::ImageRef& previous,
                                                    const host::Rect& rect) {
-    const std::optional<OrviBitmap32> bitmap =
-        context.orvDraw_CreateCGImageBlendingWithImage(previous, rect);
-    return bitmap ? OrviImageFromBitmap(*bitmap) : nullptr;
+    return context.orvDraw_CreateImageBlendingWithImage(previous, rect);
 }
 
 void OrviTextDrawer::stopDrawing(OrviContext& context) { context.orvDraw_StopDrawing(); }
@@ -236,10 +233,13 @@ void OrviDrawTextThread::run() {
                                    scale * context.height());
         }
     }
-    const host::ImageRef first = previous
-                                     ? drawer->createImageBlending(context, previous, blendRect)
-                                     : drawer->createImage(context);
-    dt.setTextLayerResult(first);
+    // A screen of labels is megabytes: the old picture is let go once blended
+    // in, and the layer alone holds the new one, so that the next image is
+    // made beside one earlier picture at most and not three.
+    host::ImageRef first = previous ? drawer->createImageBlending(context, previous, blendRect)
+                                    : drawer->createImage(context);
+    previous.reset();
+    dt.setTextLayerResult(std::move(first));
     dt.postTextReport(true, false, extents_);
 
     bool drawn = true;

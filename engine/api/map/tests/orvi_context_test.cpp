@@ -11,6 +11,7 @@
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/mapdb/image/image.h"
+#include "host/graphics/host_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
 
@@ -144,6 +145,60 @@ TEST_F(ContextWithDrawer, RenderedBitmapIsTheContextsOwnCopyConvertedOnce) {
     Velmarsh::Daz::Image::Image other(4, 2, PixelFormat::Rgb565, rgb, sizeof rgb, false);
     context->setImageSourceForTests(&other);
     EXPECT_EQ(context->orvDraw_RenderedBitmap(), nullptr);
+}
+
+// The words of an image in the premultiplied layout, as the bitmap has them.
+std::vector<std::uint32_t> WordsOf(const host::Image& image) {
+    std::vector<std::uint32_t> words(image.pixels().size() / 4);
+    std::memcpy(words.data(), image.pixels().data(), words.size() * 4);
+    return words;
+}
+
+TEST_F(ContextWithDrawer, HostImageHoldsTheOnlyCopyAndNeedsNoBitmap) {
+    std::uint16_t pixels[8] = {0x0FFF, 0xF0F0, 0x8421, 0xFFFF, 0, 0, 0, 0};
+    Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setImageSourceForTests(&image);
+    EXPECT_EQ(context->bitmapStorageBytes(), 0u);
+    const host::ImageRef made = context->orvDraw_CreateImage();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->pixelLayout(), host::ImagePixelLayout::PremultipliedARGB32);
+    EXPECT_EQ(made.use_count(), 1);
+    // Converted straight into the image: the bitmap was never made.
+    EXPECT_EQ(context->bitmapStorageBytes(), 0u);
+    EXPECT_EQ(owner->codes, std::vector<std::int32_t>{OrviContext::kCreateImage});
+    // The same words the copying call gives, which makes the bitmap then.
+    const auto copy = context->orvDraw_CreateCGImage();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(WordsOf(*made), copy->pixels);
+    EXPECT_EQ(context->bitmapStorageBytes(), 8u * 4u);
+    // A later image has its own pixels; the first is left as it was.
+    const host::ImageRef second = context->orvDraw_CreateImage();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->pixels().data(), made->pixels().data());
+    // A format it does not convert gives nothing.
+    std::uint16_t rgb[8] = {};
+    Velmarsh::Daz::Image::Image other(4, 2, PixelFormat::Rgb565, rgb, sizeof rgb, false);
+    context->setImageSourceForTests(&other);
+    EXPECT_EQ(context->orvDraw_CreateImage(), nullptr);
+}
+
+TEST_F(ContextWithDrawer, BlendedHostImageDrawsThePreviousOneInItsRect) {
+    std::uint16_t pixels[8] = {};
+    Velmarsh::Daz::Image::Image image(4, 2, PixelFormat::Argb4444, pixels, sizeof pixels, false);
+    context->setImageSourceForTests(&image);
+    const host::ImageRef red = host::Image::filled(1, 1, host::Color::redColor());
+    // One pixel at x 3 of the bottom row (the rectangle counts from the bottom).
+    const host::ImageRef made =
+        context->orvDraw_CreateImageBlendingWithImage(red, host::Rect(3, 0, 1, 1));
+    ASSERT_NE(made, nullptr);
+    const std::vector<std::uint32_t> words = WordsOf(*made);
+    EXPECT_EQ(words[7], 0xFFFF0000u);
+    EXPECT_EQ(words[3], 0u);
+    EXPECT_EQ(words[0], 0u);
+    EXPECT_EQ(context->bitmapStorageBytes(), 0u);
+    EXPECT_TRUE(owner->codes.empty());
+    EXPECT_EQ(context->orvDraw_CreateImageBlendingWithImage(nullptr, host::Rect(0, 0, 1, 1)),
+              nullptr);
 }
 
 TEST_F(ContextWithDrawer, PaletteImagesAndUnconvertedFormats) {

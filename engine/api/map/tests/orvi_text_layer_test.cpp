@@ -98,6 +98,11 @@ public:
     }
     host::ImageRef createImage(OrviContext& context) override {
         ++plainImages;
+        if (watching.exchange(false)) {
+            // Who still holds the watched picture while this one is made.
+            watchedUses = watched.use_count();
+            plainMade.Open();
+        }
         if (labelled.load()) return Labels(context.width(), context.height());
         return host::Image::filled(4, 4, host::Color::rgba(0, 0, 1));
     }
@@ -142,8 +147,13 @@ public:
     std::atomic<int> maxRunning{0};
     std::atomic<int> plainImages{0};
     std::atomic<int> blendedImages{0};
-    host::ImageRef blendedWith;
+    // Not kept alive by the drawer, so that the tests see who else holds it.
+    std::weak_ptr<const host::Image> blendedWith;
     host::Rect blendRect;
+    std::atomic<bool> watching{false};
+    std::weak_ptr<const host::Image> watched;
+    std::atomic<long> watchedUses{-1};
+    testsupport::Gate plainMade;
     testsupport::Gate entered;
     testsupport::Gate release;
 };
@@ -366,7 +376,7 @@ TEST_F(TextLayerTest, Pan_BlendsThePreviousImageInTheFirstResult) {
     // The same side, moved by a quarter: the squares meet.
     Draw(OrviMercatorSquare{{kSquare.center.x + 10000, kSquare.center.y}, kSquare.side});
     EXPECT_EQ(drawer_->blendedImages.load(), 1);
-    EXPECT_EQ(drawer_->blendedWith, previous);
+    EXPECT_EQ(drawer_->blendedWith.lock(), previous);
     const OrviMercatorSquare q = TextSquare(kSquare);
     const host::Point c = manager_->container->nearViewPointForGeoPoint(
         {q.center.x - q.side / 2, q.center.y + q.side / 2});
@@ -377,6 +387,26 @@ TEST_F(TextLayerTest, Pan_BlendsThePreviousImageInTheFirstResult) {
     // A zoom (another side) blends nothing.
     Draw(OrviMercatorSquare{kSquare.center, kSquare.side * 2});
     EXPECT_EQ(drawer_->blendedImages.load(), 1);
+}
+
+TEST_F(TextLayerTest, Pan_ThePreviousImageIsLetGoOnceBlendedIn) {
+    Draw(kSquare);
+    std::weak_ptr<const host::Image> previous = thread_->textLayer()->contents();
+    ASSERT_FALSE(previous.expired());
+    drawer_->watched = previous;
+    drawer_->watching = true;
+    const std::uint64_t before = thread_->textDrawingsEnded();
+    Move(OrviMercatorSquare{{kSquare.center.x + 10000, kSquare.center.y}, kSquare.side});
+    // The main queue has not run yet, so the layer still shows the previous
+    // picture; while the final one is made, nothing else may hold it.
+    ASSERT_TRUE(drawer_->plainMade.Wait());
+    EXPECT_EQ(drawer_->blendedImages.load(), 1);
+    EXPECT_EQ(drawer_->watchedUses.load(), 1);
+    ASSERT_TRUE(RunUntil(
+        [&] { return thread_->textDrawingsEnded() > before && !thread_->isTextContextBusy(); }));
+    host::main_queue::runUntilIdle();
+    // Once the layer shows the new picture, the old one is gone.
+    EXPECT_TRUE(previous.expired());
 }
 
 TEST_F(TextLayerTest, MovingTwice_SecondThreadStartsAfterTheFirstsCancel) {
