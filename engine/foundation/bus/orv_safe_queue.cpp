@@ -36,8 +36,12 @@ bool OrvEventBus::SafeQueue::enqueue(BusMessage* message) {
     }
     m_list.push_back(message);
     ++m_count;
-    m_listLock.Unlock();
+    // Posted before the list lock goes: the queue's destruction takes that
+    // lock first, so once it is released this sender touches the queue no
+    // more (a dispatcher stopping on another thread freed it under a late
+    // Post).
     m_queued.Post();
+    m_listLock.Unlock();
     return true;
 }
 
