@@ -469,7 +469,7 @@ TEST_F(Toolbars, DisabledButtonsAreFadedAndTakeNoTouches) {
 TEST(ChooseItemCell, TitleClearedOnReuseAndTheBoxFollowsTheSelection) {
     auto cell = ChooseItemCell::Make("item");
     EXPECT_TRUE(cell->selectedView()->isRounded());
-    cell->itemTitle()->setText("Garmin");
+    cell->itemTitle()->setText("Chart plotter");
     cell->prepareForReuse();
     EXPECT_EQ(cell->itemTitle()->text(), "");
     cell->setSelected(true);
