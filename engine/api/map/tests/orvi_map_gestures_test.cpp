@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/api/map/orvi_cg_utilities.h"
@@ -491,33 +492,15 @@ TEST_F(MapGesturesTest, CancelledPinchRestoresZoomAndCentreWithoutRotation) {
 
 // --- touch routing
 
-class RecordingItem : public OrviOverlayItemView {
+// A touch receiver of the map (an overlay item, a controller or a view in
+// the container) that logs each phase once in a row under its name and
+// answers `go`, which lets the chain go on or stops it.
+template <class Base>
+class TouchRecorder : public Base {
 public:
-    RecordingItem(const host::Rect& frame, std::vector<std::string>& log, bool go)
-        : OrviOverlayItemView(frame), log_(log), go_(go) {}
-    bool orviTouchesBegan(const host::TouchList&, const host::Event*) override {
-        return Note("item began");
-    }
-    bool orviTouchesMoved(const host::TouchList&, const host::Event*) override {
-        return Note("item moved");
-    }
-    bool orviTouchesEnded(const host::TouchList&, const host::Event*) override {
-        return Note("item ended");
-    }
-
-private:
-    bool Note(const std::string& what) {
-        if (log_.empty() || log_.back() != what) log_.push_back(what);
-        return go_;
-    }
-    std::vector<std::string>& log_;
-    bool go_;
-};
-
-class RecordingController : public OrviOverlayController {
-public:
-    RecordingController(std::string name, std::vector<std::string>& log, bool go)
-        : name_(std::move(name)), log_(log), go_(go) {}
+    template <class... BaseArgs>
+    TouchRecorder(std::string name, std::vector<std::string>& log, bool go, BaseArgs&&... args)
+        : Base(std::forward<BaseArgs>(args)...), name_(std::move(name)), log_(log), go_(go) {}
     bool orviTouchesBegan(const host::TouchList&, const host::Event*) override {
         return Note(" began");
     }
@@ -529,8 +512,8 @@ public:
     }
 
 private:
-    bool Note(const std::string& what) {
-        if (log_.empty() || log_.back() != name_ + what) log_.push_back(name_ + what);
+    bool Note(const std::string& phase) {
+        if (log_.empty() || log_.back() != name_ + phase) log_.push_back(name_ + phase);
         return go_;
     }
     std::string name_;
@@ -538,29 +521,10 @@ private:
     bool go_;
 };
 
+using RecordingItem = TouchRecorder<OrviOverlayItemView>;
+using RecordingController = TouchRecorder<OrviOverlayController>;
 // Stands for what the container holds: a geo-aware view over the whole map.
-class RecordingGeoView : public OrviView {
-public:
-    RecordingGeoView(const host::Rect& frame, std::vector<std::string>& log, bool go)
-        : OrviView(frame), log_(log), go_(go) {}
-    bool orviTouchesBegan(const host::TouchList&, const host::Event*) override {
-        return Note("container began");
-    }
-    bool orviTouchesMoved(const host::TouchList&, const host::Event*) override {
-        return Note("container moved");
-    }
-    bool orviTouchesEnded(const host::TouchList&, const host::Event*) override {
-        return Note("container ended");
-    }
-
-private:
-    bool Note(const std::string& what) {
-        if (log_.empty() || log_.back() != what) log_.push_back(what);
-        return go_;
-    }
-    std::vector<std::string>& log_;
-    bool go_;
-};
+using RecordingGeoView = TouchRecorder<OrviView>;
 
 TEST_F(MapGesturesTest, TouchesGoToItemsThenControllersTopmostFirstThenTheContainer) {
     struct Case {
@@ -627,10 +591,12 @@ TEST_F(MapGesturesTest, TouchesGoToItemsThenControllersTopmostFirstThenTheContai
         ASSERT_TRUE(manager_->addSubscriberForOverlay(bottom));
         ASSERT_TRUE(manager_->addSubscriberForOverlay(top));
         // The item belongs to the bottom controller, under the finger.
-        auto item = std::make_shared<RecordingItem>(host::Rect(0, 0, 60, 60), log, c.itemGo);
+        auto item =
+            std::make_shared<RecordingItem>("item", log, c.itemGo, host::Rect(0, 0, 60, 60));
         bottom->addSubviewToOverlayView(item);
         item->setCenter(window_->convertPointTo(at, manager_->overlayView()));
-        auto geo = std::make_shared<RecordingGeoView>(container().bounds(), log, c.containerGo);
+        auto geo = std::make_shared<RecordingGeoView>("container", log, c.containerGo,
+                                                      container().bounds());
         container().addSubview(geo);
 
         const OrviMercatorPoint before = Center();
