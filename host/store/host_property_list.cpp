@@ -69,22 +69,17 @@ void AppendEscaped(std::string& out, std::string_view text) {
             case '&':
                 out += "&amp;";
                 break;
-            // White space as references: the XML reader folds runs of raw
-            // white space and trims it at the ends of a text.
-            case ' ':
-                out += "&#32;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
+            // Spaces and control characters as references: the XML
+            // reader folds runs of raw white space (form feed and vertical
+            // tab included) and trims it at the ends of a text.
             default:
-                out += c;
+                if (static_cast<unsigned char>(c) <= ' ') {
+                    out += "&#";
+                    out += std::to_string(static_cast<unsigned char>(c));
+                    out += ';';
+                } else {
+                    out += c;
+                }
         }
     }
 }

@@ -40,6 +40,8 @@ TEST(HostPropertyList, EveryKind_WritesAndReadsBack) {
         SettingValue::Double(-1.5e-300),
         SettingValue::String(""),
         SettingValue::String("  two  spaces\tTab\nline\r\n & <b> \"q\" 'a' é 🚢"),
+        // Form feed and vertical tab are white space to the XML reader too.
+        SettingValue::String("a\fb\vc\x01\x1F "),
         SettingValue::Date(SettingDate{0}),
         SettingValue::Date(SettingDate{1.7e9}),
         SettingValue::Date(SettingDate{-86400.0 * 365}),
