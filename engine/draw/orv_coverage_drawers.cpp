@@ -1,6 +1,8 @@
 #include "engine/draw/orv_coverage_drawers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +55,9 @@ void TintDirect(Image& image, OrvCoverageDrawers::LuminosityAmount amount, Selec
 }
 
 // 8-bit images: pixels move to palette entries of their tinted colours,
-// reused by colour; the walk stops when the palette is full.
+// reused by colour; the walk stops when the palette is full. Entries are only
+// ever appended, so the entry an index moves to is looked up once and kept
+// for the rest of the walk.
 template <bool Brighten, typename Selected>
 void TintIndexedByColour(Image& image, OrvCoverageDrawers::LuminosityAmount amount,
                          Selected selected) {
@@ -61,15 +65,24 @@ void TintIndexedByColour(Image& image, OrvCoverageDrawers::LuminosityAmount amou
     std::unordered_map<uint32_t, uint8_t> indexOf;
     for (std::size_t i = palette.size(); i-- > 0;)
         if (i < kMaxPaletteEntries) indexOf[palette[i].argb] = static_cast<uint8_t>(i);
+    constexpr int16_t kUnknown = -1;
+    int16_t movesTo[kMaxPaletteEntries];
+    std::fill(std::begin(movesTo), std::end(movesTo), kUnknown);
     for (int32_t y = 0; y < image.height; ++y) {
         uint8_t* row = Row<uint8_t>(image, y);
         for (int32_t x = 0; x < image.width; ++x) {
             if (!selected(x, y) || row[x] >= palette.size()) continue;
-            Color color = palette[row[x]];
+            const uint8_t from = row[x];
+            if (movesTo[from] != kUnknown) {
+                row[x] = static_cast<uint8_t>(movesTo[from]);
+                continue;
+            }
+            Color color = palette[from];
             if (!Transparent(color)) color = Tinted<Brighten>(color, amount);
             const auto found = indexOf.find(color.argb);
             if (found != indexOf.end()) {
                 row[x] = found->second;
+                movesTo[from] = found->second;
                 continue;
             }
             if (palette.size() >= kMaxPaletteEntries) {
@@ -80,6 +93,7 @@ void TintIndexedByColour(Image& image, OrvCoverageDrawers::LuminosityAmount amou
             palette.push_back(color);
             indexOf.emplace(color.argb, index);
             row[x] = index;
+            movesTo[from] = index;
         }
     }
     image.palette = std::move(palette);

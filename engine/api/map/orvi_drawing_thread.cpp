@@ -132,6 +132,15 @@ host::ImageRef OrviImageFromBitmap(const OrviBitmap32& bitmap) {
     for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
         const std::uint32_t word = bitmap.pixels[i];
         const std::uint32_t a = word >> 24;
+        // Most of a chart tile is opaque, where premultiplied and straight
+        // colours are the same.
+        if (a == 255) {
+            rgba[i * 4 + 0] = static_cast<std::uint8_t>(word >> 16);
+            rgba[i * 4 + 1] = static_cast<std::uint8_t>(word >> 8);
+            rgba[i * 4 + 2] = static_cast<std::uint8_t>(word);
+            rgba[i * 4 + 3] = 255;
+            continue;
+        }
         auto straight = [a](std::uint32_t c) -> std::uint8_t {
             return a == 0 ? 0
                           : static_cast<std::uint8_t>(
