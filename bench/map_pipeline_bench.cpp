@@ -17,6 +17,18 @@
 // against the other's, which ran on another engine of the process, and the
 // first engine of a process draws at another speed than a later one.
 //
+// The layer walks of the chart drawer hold the chart library's one
+// read-cache lock for a whole layer, so the two tile contexts cannot draw
+// layers at the same time. The counter lockShare is the part of the straight
+// drawing spent under that lock (timed around the portrayal's lock), and
+// ratioLocked sets the pipeline against the bound that this lock allows: the
+// locked part summed, the rest divided by the two contexts.
+//
+// The counter ratioBoth sets the pipeline against the same tiles drawn
+// straight on both contexts at once, one thread each: its excess over 1 is
+// what the pipeline adds to two contexts drawing side by side, without the
+// slow-down that two drawings at once meet on the machine.
+//
 // The process's peak resident memory after the passes is reported as the
 // counter peakMB. It only grows within a process, so it is the figure of a
 // case only when that case runs alone, one process per case:
@@ -35,6 +47,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_ratio.h"
@@ -45,6 +58,7 @@
 #include "engine/api/map/quenmar.h"
 #include "engine/api/tests/support/quenmar_test_hooks.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/portrayal/pltk_chart_access.h"
 #include "host/bundle/host_app_home.h"
 #include "host/device/host_device.h"
 #include "host/runloop/host_main_queue.h"
@@ -93,6 +107,32 @@ std::vector<std::string> ChartFiles() {
     return out;
 }
 
+// Time this thread spent holding the read-cache lock while measuring is
+// on; the lock is not recursive through the portrayal's seam.
+thread_local bool tMeasuringLock = false;
+thread_local Clock::time_point tLockTaken;
+thread_local double tLockHeld = 0;
+
+void TimedLock() {
+    Orvane::PltkDefaultChartAccess().lock_cache();
+    if (tMeasuringLock) tLockTaken = Clock::now();
+}
+void TimedUnlock() {
+    if (tMeasuringLock)
+        tLockHeld += std::chrono::duration<double>(Clock::now() - tLockTaken).count();
+    Orvane::PltkDefaultChartAccess().unlock_cache();
+}
+
+void InstallTimedLock() {
+    static const Orvane::PltkChartAccess table = [] {
+        Orvane::PltkChartAccess t = Orvane::PltkDefaultChartAccess();
+        t.lock_cache = TimedLock;
+        t.unlock_cache = TimedUnlock;
+        return t;
+    }();
+    (void)Orvane::PltkSetChartAccess(&table);
+}
+
 struct Delegate : OrviMapManagerDelegate {
     void drawDidFinish() override { ++finished; }
     int finished = 0;
@@ -123,6 +163,7 @@ public:
             R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
         OrviRegisterMapHooks();
         Quenmar::start();
+        InstallTimedLock();
         manager = Quenmar::getMapManagerIstance();
         if (!manager) {
             std::fprintf(stderr, "no map manager (started %d)\n", Quenmar::isStarted() ? 1 : 0);
@@ -154,6 +195,7 @@ public:
         host::main_queue::runUntilIdle();
         QuenmarResetForTests();
         QuenmarClearHooksForTests();
+        (void)Orvane::PltkSetChartAccess(nullptr);
     }
 
     // One pass: the centre at the other of two zooms, so that every tile of
@@ -177,8 +219,9 @@ public:
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
-    // The same tiles drawn straight on one context, divided by the two.
-    double Bound() {
+    // The same tiles drawn straight on one context: the time, and in locked
+    // the part of it spent under the read-cache lock.
+    double Straight(double& locked) {
         std::vector<GridElement> elements;
         {
             std::lock_guard lock(mutex);
@@ -186,13 +229,41 @@ public:
         }
         const auto contexts = manager->getTileDrawingContextArray();
         OrviContext& context = *contexts.front();
+        tLockHeld = 0;
+        tMeasuringLock = true;
         const auto start = Clock::now();
         for (const GridElement& e : elements) {
             (void)OrviDrawTileOnContext(context, e, [] { return false; });
         }
-        return std::chrono::duration<double>(Clock::now() - start).count() /
-               static_cast<double>(contexts.size());
+        const double straight = std::chrono::duration<double>(Clock::now() - start).count();
+        tMeasuringLock = false;
+        locked = tLockHeld;
+        return straight;
     }
+
+    // The same tiles drawn straight on both contexts at once, each on a
+    // thread of its own taking every other tile: what two contexts give
+    // without the pipeline around them.
+    double StraightOnBoth() {
+        std::vector<GridElement> elements;
+        {
+            std::lock_guard lock(mutex);
+            elements = drawn;
+        }
+        const auto contexts = manager->getTileDrawingContextArray();
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        for (std::size_t c = 0; c < contexts.size(); ++c) {
+            threads.emplace_back([&, c] {
+                for (std::size_t i = c; i < elements.size(); i += contexts.size())
+                    (void)OrviDrawTileOnContext(*contexts[c], elements[i], [] { return false; });
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    std::size_t contextCount() { return manager->getTileDrawingContextArray().size(); }
 
     std::shared_ptr<OrviMapManager> manager;
     Delegate delegate;
@@ -234,18 +305,33 @@ void Run(benchmark::State& state, bool pipeline) {
     std::size_t tiles = 0;
     double passes = 0;
     double bounds = 0;
+    double straights = 0;
+    double lockedTotal = 0;
+    double both = 0;
+    const auto contexts = static_cast<double>(world.contextCount());
     for (auto _ : state) {
         const double pass = world.Pass();
-        const double bound = world.Bound();
+        double locked = 0;
+        const double straight = world.Straight(locked);
+        const double bound = straight / contexts;
         tiles = world.drawn.size();
         passes += pass;
         bounds += bound;
+        straights += straight;
+        lockedTotal += locked;
+        both += world.StraightOnBoth();
         state.SetIterationTime(pipeline ? pass : bound);
     }
     // The ratio of one process's engine: the first engine of a process
     // draws at another speed than a later one (process-wide drawer state),
     // so the two sides' own times are compared only within a case.
     if (bounds > 0) state.counters["ratio"] = passes / bounds;
+    if (both > 0) state.counters["ratioBoth"] = passes / both;
+    if (straights > 0) {
+        state.counters["lockShare"] = lockedTotal / straights;
+        state.counters["ratioLocked"] =
+            passes / (lockedTotal + (straights - lockedTotal) / contexts);
+    }
     state.counters["tiles"] = static_cast<double>(tiles);
     state.counters["tilePx"] = static_cast<double>(CHART_SQUARE_SIDE) * DEVICE_SCREEN_SCALE;
     state.counters["peakMB"] = PeakResidentMB();
