@@ -420,8 +420,8 @@ TEST_F(ImageCacheTest, IndexFilesThatDoNotReadOrPointElsewhereServeNothing) {
 }
 
 TEST_F(ImageCacheTest, ConcurrentLookupsAndInsertionsKeepEveryEntry) {
-    // Pictures stored with an ETag that the server confirms, so that the
-    // lookups' revalidations run beside the insertions.
+    // Pictures stored with an ETag, so that the lookups' revalidations run
+    // beside the insertions and replacements.
     constexpr int kWriters = 3;
     constexpr int kReaders = 3;
     constexpr int kPerWriter = 60;
@@ -440,10 +440,13 @@ TEST_F(ImageCacheTest, ConcurrentLookupsAndInsertionsKeepEveryEntry) {
     for (int w = 0; w < kWriters; ++w) {
         threads.emplace_back([&, w] {
             while (!start.load()) std::this_thread::yield();
-            for (int i = 0; i < kPerWriter; ++i) {
-                const std::string& url = urls[static_cast<std::size_t>(w * kPerWriter + i)];
-                EXPECT_TRUE(
-                    cache->addRemoteFileToCache(url, BytesOf("picture"), std::string("\"e\"")));
+            // Twice over: the second pass replaces entries that the readers
+            // may be copying at that moment.
+            for (const char* etag : {"\"e\"", "\"f\""}) {
+                for (int i = 0; i < kPerWriter; ++i) {
+                    const std::string& url = urls[static_cast<std::size_t>(w * kPerWriter + i)];
+                    EXPECT_TRUE(cache->addRemoteFileToCache(url, BytesOf("picture"), etag));
+                }
             }
             ++writersDone;
         });
@@ -458,7 +461,9 @@ TEST_F(ImageCacheTest, ConcurrentLookupsAndInsertionsKeepEveryEntry) {
                 // flooding the one-connection server with HEADs.
                 if (i % 16 == 0) (void)cache->isRemoteFileCached(url);
                 const auto bytes = cache->getCachedRemoteFile(url);
-                if (bytes) EXPECT_EQ(*bytes, BytesOf("picture"));
+                if (bytes) {
+                    EXPECT_EQ(*bytes, BytesOf("picture"));
+                }
                 if (i % 8 == 0) (void)cache->dictCache();
                 i += kReaders;
             }
@@ -476,8 +481,10 @@ TEST_F(ImageCacheTest, ConcurrentLookupsAndInsertionsKeepEveryEntry) {
         EXPECT_EQ(cache->getCachedRemoteFile(url), BytesOf("picture"));
     // Ending the cache waits for the revalidations still on their way.
     cache.reset();
-    for (const auto& head : server_.Requests("HEAD"))
-        EXPECT_EQ(head.Header("If-None-Match"), "\"e\"");
+    for (const auto& head : server_.Requests("HEAD")) {
+        const std::string etag = head.Header("If-None-Match");
+        EXPECT_TRUE(etag == "\"e\"" || etag == "\"f\"") << etag;
+    }
 }
 
 }  // namespace
