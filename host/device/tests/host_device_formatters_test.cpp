@@ -53,12 +53,12 @@ TEST(HostFormatters, DateParse_IsStrictAndHonoursOffsets) {
     EXPECT_EQ(f.DateFromString("19700102"), Date(std::chrono::hours(24)));
 }
 
-TEST(HostFormatters, TimeZoneNames_OnlyFixedOffsetsAreAccepted) {
+TEST(HostFormatters, TimeZoneNames_FixedOffsetsFirstThenZoneIdentifiers) {
     EXPECT_EQ(TimeZone::FromName("GMT+02:00")->SecondsFromGmt(kSample), 7200);
     EXPECT_EQ(TimeZone::FromName("GMT-0530")->SecondsFromGmt(kSample), -19800);
     EXPECT_EQ(TimeZone::FromName("UTC")->Name(), "UTC");
     EXPECT_EQ(TimeZone::FromSecondsFromGmt(0).Name(), "GMT");
-    for (const char* bad : {"Europe/Rome", "GMT+19", "GMT+2:3", "GMT+", "XYZ"})
+    for (const char* bad : {"Europe/Nowhere", "GMT+19", "GMT+2:3", "GMT+", "XYZ", "../etc/passwd"})
         EXPECT_FALSE(TimeZone::FromName(bad)) << bad;
     TimeZone::SetSystem(TimeZone::FromSecondsFromGmt(3600));
     EXPECT_EQ(TimeZone::System().SecondsFromGmt(kSample), 3600);
