@@ -152,10 +152,12 @@ bool ReadBlock(Cursor& in, const Header& h, int timeBytes, TzifZone& out, std::s
         in.I32(type.utOffsetSeconds);
         in.U8(isDst);
         in.U8(designationIndex[i]);
-        if (type.utOffsetSeconds < kMinUtOffsetSeconds || type.utOffsetSeconds > kMaxUtOffsetSeconds)
+        if (type.utOffsetSeconds < kMinUtOffsetSeconds ||
+            type.utOffsetSeconds > kMaxUtOffsetSeconds)
             return Fail(error, "type " + std::to_string(i) + " has an offset out of range");
         if (isDst > 1)
-            return Fail(error, "type " + std::to_string(i) + " has a daylight flag other than 0 or 1");
+            return Fail(error,
+                        "type " + std::to_string(i) + " has a daylight flag other than 0 or 1");
         type.isDaylightSaving = isDst == 1;
     }
     const std::uint8_t* chars = nullptr;
@@ -205,7 +207,8 @@ bool ReadBlock(Cursor& in, const Header& h, int timeBytes, TzifZone& out, std::s
         std::uint8_t flag = 0;
         in.U8(flag);
         if (flag > 1)
-            return Fail(error, "type " + std::to_string(i) + " has a standard/wall indicator over 1");
+            return Fail(error,
+                        "type " + std::to_string(i) + " has a standard/wall indicator over 1");
         out.localTimeTypes[i].standardTime = flag == 1;
     }
     for (std::uint32_t i = 0; i < h.isUtCount; ++i) {
@@ -424,13 +427,14 @@ ZoneOffset ZoneOffsetAt(const PosixTzRule& rule, std::int64_t unixSeconds) {
     const std::int64_t year = YearOfDays(FloorDiv(t + rule.standardOffsetSeconds, kSecondsPerDay));
     for (int i = 0; i < 3; ++i) {
         const std::int64_t y = year - 1 + i;
-        changes[static_cast<std::size_t>(2 * i)] = {
-            RuleDay(rule.start, y) * kSecondsPerDay + rule.start.timeSeconds -
-                rule.standardOffsetSeconds,
-            true};
-        changes[static_cast<std::size_t>(2 * i + 1)] = {
-            RuleDay(rule.end, y) * kSecondsPerDay + rule.end.timeSeconds - rule.daylightOffsetSeconds,
-            false};
+        changes[static_cast<std::size_t>(2 * i)] = {RuleDay(rule.start, y) * kSecondsPerDay +
+                                                        rule.start.timeSeconds -
+                                                        rule.standardOffsetSeconds,
+                                                    true};
+        changes[static_cast<std::size_t>(2 * i + 1)] = {RuleDay(rule.end, y) * kSecondsPerDay +
+                                                            rule.end.timeSeconds -
+                                                            rule.daylightOffsetSeconds,
+                                                        false};
     }
     // At equal instants the start goes last, so that a rule in force the
     // whole year (start January 1 at 0:00, end December 31 at 24:00 plus the
@@ -491,7 +495,8 @@ bool ReadTzif(const std::uint8_t* data, std::size_t size, TzifZone& out, std::st
         const std::uint8_t* end = std::find(rest, rest + length, '\n');
         if (end == rest + length) return Fail(error, "the footer has no closing newline");
         if (end + 1 != rest + length) return Fail(error, "bytes after the footer");
-        zone.footer.assign(reinterpret_cast<const char*>(rest), static_cast<std::size_t>(end - rest));
+        zone.footer.assign(reinterpret_cast<const char*>(rest),
+                           static_cast<std::size_t>(end - rest));
         if (!zone.footer.empty()) {
             PosixTzRule rule;
             std::string ruleError;

@@ -140,40 +140,40 @@ TEST(HostTzif, LeapSeconds_AreReadAndInstantsCountedWithThem) {
 // writer shares with the reader cannot pass.
 std::vector<std::uint8_t> HandMadeVersion1() {
     return {
-        'T', 'Z', 'i', 'f', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-        0, 0, 0, 2,                                                          // isutcnt
-        0, 0, 0, 2,                                                          // isstdcnt
-        0, 0, 0, 0,                                                          // leapcnt
-        0, 0, 0, 2,                                                          // timecnt
-        0, 0, 0, 2,                                                          // typecnt
-        0, 0, 0, 8,                                                          // charcnt
-        0x3B, 0x9A, 0xCA, 0x00,                                              // 1,000,000,000
-        0x41, 0x90, 0xAB, 0x00,                                              // 1,100,000,000
-        1, 0,                                                                // their types
-        0xFF, 0xFF, 0xB9, 0xB0, 0, 0,                                        // -18000, EST
-        0xFF, 0xFF, 0xC7, 0xC0, 1, 4,                                        // -14400, EDT
-        'E', 'S', 'T', 0, 'E', 'D', 'T', 0,                                  //
-        0, 0,                                                                // standard/wall
-        0, 0,                                                                // UT/local
+        'T',  'Z',  'i',  'f',  0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        0,    0,    0,    2,                                                           // isutcnt
+        0,    0,    0,    2,                                                           // isstdcnt
+        0,    0,    0,    0,                                                           // leapcnt
+        0,    0,    0,    2,                                                           // timecnt
+        0,    0,    0,    2,                                                           // typecnt
+        0,    0,    0,    8,                                                           // charcnt
+        0x3B, 0x9A, 0xCA, 0x00,                    // 1,000,000,000
+        0x41, 0x90, 0xAB, 0x00,                    // 1,100,000,000
+        1,    0,                                   // their types
+        0xFF, 0xFF, 0xB9, 0xB0, 0,   0,            // -18000, EST
+        0xFF, 0xFF, 0xC7, 0xC0, 1,   4,            // -14400, EDT
+        'E',  'S',  'T',  0,    'E', 'D', 'T', 0,  //
+        0,    0,                                   // standard/wall
+        0,    0,                                   // UT/local
     };
 }
 
 std::vector<std::uint8_t> HandMadeVersion2() {
     std::vector<std::uint8_t> bytes = {
-        'T', 'Z', 'i', 'f', '2', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                        // no times
-        0, 0, 0, 1, 0, 0, 0, 4,                                                // 1 type, 4 chars
-        0, 0, 0x4D, 0x58, 0, 0, 'I', 'S', 'T', 0,                              // +19800 IST
-        'T', 'Z', 'i', 'f', '2', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                    //
-        0, 0, 0, 1,                                                            // timecnt
-        0, 0, 0, 2,                                                            // typecnt
-        0, 0, 0, 10,                                                           // charcnt
-        0, 0, 0, 0, 0x80, 0, 0, 0,                                             // 2^31
-        1,                                                                     //
-        0, 0, 0x4D, 0x58, 0, 0,                                                // +19800
-        0, 0, 0x50, 0xDC, 0, 4,                                                // +20700
-        'I', 'S', 'T', 0, '+', '0', '5', '4', '5', 0,                          //
+        'T', 'Z', 'i',  'f',  '2',  0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        0,   0,   0,    0,    0,    0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0,  // no times
+        0,   0,   0,    1,    0,    0,   0,   4,                              // 1 type, 4 chars
+        0,   0,   0x4D, 0x58, 0,    0,   'I', 'S', 'T', 0,                    // +19800 IST
+        'T', 'Z', 'i',  'f',  '2',  0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        0,   0,   0,    0,    0,    0,   0,   0,   0,   0, 0, 0,                          //
+        0,   0,   0,    1,                                                                // timecnt
+        0,   0,   0,    2,                                                                // typecnt
+        0,   0,   0,    10,                                                               // charcnt
+        0,   0,   0,    0,    0x80, 0,   0,   0,                                          // 2^31
+        1,                                                                                //
+        0,   0,   0x4D, 0x58, 0,    0,                                                    // +19800
+        0,   0,   0x50, 0xDC, 0,    4,                                                    // +20700
+        'I', 'S', 'T',  0,    '+',  '0', '5', '4', '5', 0,                                //
     };
     const std::string footer = "\n<+0545>-5:45\n";
     bytes.insert(bytes.end(), footer.begin(), footer.end());
@@ -240,30 +240,59 @@ TEST(HostTzif, BadFiles_AreRefusedWithTheReasonAndLeaveTheZoneAsItWas) {
              z.times.clear();
          },
          "no local time types"},
-        {"257 types", [](tzifwriter::Zone& z) { z.types.resize(257, {0, 0, "X"}); }, "more than 256"},
-        {"standard/wall count", [](tzifwriter::Zone& z) { z.isStd = {0}; }, "standard/wall indicator count"},
-        {"UT/local count", [](tzifwriter::Zone& z) { z.isUt = {0, 0}; }, "UT/local indicator count"},
+        {"257 types",
+         [](tzifwriter::Zone& z) {
+             z.types.resize(257, {0, 0, "X"});
+         },
+         "more than 256"},
+        {"standard/wall count", [](tzifwriter::Zone& z) { z.isStd = {0}; },
+         "standard/wall indicator count"},
+        {"UT/local count",
+         [](tzifwriter::Zone& z) {
+             z.isUt = {0, 0};
+         },
+         "UT/local indicator count"},
         {"equal times", [](tzifwriter::Zone& z) { z.times[2] = z.times[1]; }, "is not after"},
         {"missing type", [](tzifwriter::Zone& z) { z.typeOf[1] = 3; }, "names a missing type"},
-        {"lowest offset", [](tzifwriter::Zone& z) { z.types[1].offset = INT32_MIN; }, "out of range"},
+        {"lowest offset", [](tzifwriter::Zone& z) { z.types[1].offset = INT32_MIN; },
+         "out of range"},
         {"26 hours", [](tzifwriter::Zone& z) { z.types[1].offset = 93600; }, "out of range"},
         {"daylight flag 2", [](tzifwriter::Zone& z) { z.types[2].isDst = 2; }, "daylight flag"},
         {"space in a designation", [](tzifwriter::Zone& z) { z.types[1].abbreviation = "C T"; },
          "outside printable ASCII"},
-        {"leap before 1970", [](tzifwriter::Zone& z) { z.leaps = {{-1, 1}}; }, "before 1970"},
-        {"first leap of two", [](tzifwriter::Zone& z) { z.leaps = {{100, 2}}; }, "more than one"},
-        {"leap step of two", [](tzifwriter::Zone& z) { z.leaps = {{100, 1}, {200, 3}, {300, 4}}; },
+        {"leap before 1970",
+         [](tzifwriter::Zone& z) {
+             z.leaps = {{-1, 1}};
+         },
+         "before 1970"},
+        {"first leap of two",
+         [](tzifwriter::Zone& z) {
+             z.leaps = {{100, 2}};
+         },
+         "more than one"},
+        {"leap step of two",
+         [](tzifwriter::Zone& z) {
+             z.leaps = {{100, 1}, {200, 3}, {300, 4}};
+         },
          "does not step"},
-        {"leaps out of order", [](tzifwriter::Zone& z) { z.leaps = {{200, 1}, {100, 2}}; },
+        {"leaps out of order",
+         [](tzifwriter::Zone& z) {
+             z.leaps = {{200, 1}, {100, 2}};
+         },
          "is not after"},
-        {"indicator 2", [](tzifwriter::Zone& z) { z.isStd = {0, 2, 0}; }, "indicator over 1"},
+        {"indicator 2",
+         [](tzifwriter::Zone& z) {
+             z.isStd = {0, 2, 0};
+         },
+         "indicator over 1"},
         {"UT without standard",
          [](tzifwriter::Zone& z) {
              z.isStd = {0, 0, 0};
              z.isUt = {0, 1, 0};
          },
          "UT but not standard"},
-        {"footer without offset", [](tzifwriter::Zone& z) { z.footer = "CET"; }, "footer: TZ string"},
+        {"footer without offset", [](tzifwriter::Zone& z) { z.footer = "CET"; },
+         "footer: TZ string"},
         {"version 2 footer with a signed hour",
          [](tzifwriter::Zone& z) { z.footer = "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1"; }, "footer"},
     };
@@ -313,16 +342,16 @@ TEST(HostTzif, BadBytes_AreRefusedWithTheReason) {
          [](std::vector<std::uint8_t>& b) { b[73] = 'X'; }, "unterminated"},
         {"designation above ASCII", HandMadeVersion1,
          [](std::vector<std::uint8_t>& b) { b[67] = 0x80; }, "outside printable ASCII"},
-        {"count past the end", HandMadeVersion1,
-         [](std::vector<std::uint8_t>& b) { b[32] = 0x7F; }, "past the end"},
+        {"count past the end", HandMadeVersion1, [](std::vector<std::uint8_t>& b) { b[32] = 0x7F; },
+         "past the end"},
         {"second header's version", HandMadeVersion2,
          [](std::vector<std::uint8_t>& b) { b[58] = '3'; }, "version differs"},
         {"no footer", HandMadeVersion2,
          [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 14); }, "no footer"},
         {"footer not closed", HandMadeVersion2, [](std::vector<std::uint8_t>& b) { b.pop_back(); },
          "no closing newline"},
-        {"after the footer", HandMadeVersion2, [](std::vector<std::uint8_t>& b) { b.push_back('x'); },
-         "bytes after the footer"},
+        {"after the footer", HandMadeVersion2,
+         [](std::vector<std::uint8_t>& b) { b.push_back('x'); }, "bytes after the footer"},
         {"after version 1 data", HandMadeVersion1,
          [](std::vector<std::uint8_t>& b) { b.push_back(0); }, "bytes after the data"},
     };

@@ -54,7 +54,8 @@ private:
 };
 
 inline bool Fits32(std::int64_t t) {
-    return t >= std::numeric_limits<std::int32_t>::min() && t <= std::numeric_limits<std::int32_t>::max();
+    return t >= std::numeric_limits<std::int32_t>::min() &&
+           t <= std::numeric_limits<std::int32_t>::max();
 }
 
 inline void WriteBlock(Bytes& out, const Zone& z, bool wide) {
