@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,11 @@
 #include "app/ui/orvi_units_converter.h"
 #include "engine/userdata/orvi_track_info_data.h"
 #include "host/device/host_locale.h"
+#include "host/device/host_time_zone.h"
+#include "host/device/tests/tzif_writer.h"
 #include "host/text/host_font.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace brisel {
 namespace {
@@ -73,6 +78,8 @@ protected:
         host::SetCurrentLocale(std::nullopt);
         UnitsConverter::ResetChoiceSourcesForTests();
         SetOwnBoatPositionSource(nullptr);
+        host::TimeZone::SetSystem(std::nullopt);
+        host::TimeZone::SetZoneFolder("");
     }
     std::int64_t lengthUnit = 2;
 };
@@ -312,6 +319,36 @@ TEST_F(AttributedTexts, GenericZoneNamesInTheCurrentLocale) {
     EXPECT_TRUE(isSystemTimeZoneDifferentFrom(host::TimeZone::FromSecondsFromGmt(3600)));
     EXPECT_FALSE(isSystemTimeZoneDifferentFrom(host::TimeZone::FromSecondsFromGmt(7200)));
     host::TimeZone::SetSystem(std::nullopt);
+}
+
+TEST_F(AttributedTexts, GenericNamesAndSystemDifferenceOfNamedZones) {
+    testsupport::TempDir folder;
+    const auto write = [&folder](const std::string& name, const tzifwriter::Zone& zone) {
+        std::filesystem::create_directories((folder / name).parent_path());
+        const std::vector<std::uint8_t> bytes = tzifwriter::Write(zone);
+        testsupport::WriteFileBytes(folder / name, bytes.data(), bytes.size());
+    };
+    write("Europe/Rome", tzifwriter::RomeLike());
+    tzifwriter::Zone eastern;
+    eastern.types = {{-18000, 0, "EST"}};
+    eastern.footer = "EST5EDT,M3.2.0,M11.1.0";
+    write("America/New_York", eastern);
+    host::TimeZone::SetZoneFolder(folder.path().string());
+    const std::optional<host::TimeZone> rome = host::TimeZone::FromName("Europe/Rome");
+    const std::optional<host::TimeZone> newYork = host::TimeZone::FromName("America/New_York");
+    ASSERT_TRUE(rome && newYork);
+    EXPECT_EQ(getTimeZoneString(*rome), "Central European Time");
+    EXPECT_EQ(getTimeZoneString(*newYork), "Eastern Time");
+    host::TimeZone::SetSystem(rome);
+    const int romeNow = rome->SecondsFromGmt(std::chrono::system_clock::now());
+    EXPECT_FALSE(isSystemTimeZoneDifferentFrom(*rome));
+    EXPECT_TRUE(isSystemTimeZoneDifferentFrom(*newYork));
+    // Near a change of Rome's clocks the two calls could straddle it.
+    if (romeNow == rome->SecondsFromGmt(std::chrono::system_clock::now())) {
+        EXPECT_FALSE(isSystemTimeZoneDifferentFrom(host::TimeZone::FromSecondsFromGmt(romeNow)));
+        EXPECT_TRUE(
+            isSystemTimeZoneDifferentFrom(host::TimeZone::FromSecondsFromGmt(romeNow + 3600)));
+    }
 }
 
 std::string TextOf(const std::optional<host::AttributedString>& text) {
