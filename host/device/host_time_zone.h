@@ -43,6 +43,7 @@ public:
     // The machine's zone, unless a test set another. It is read again when
     // TZ, the zone folder or the zone file has changed since the last call.
     static TimeZone System();
+    // Null goes back to the machine's zone, read afresh at the next call.
     static void SetSystem(const std::optional<TimeZone>& zone);
     // The zone the machine has for a TZ value (nullptr when TZ is unset) and
     // local-time file: with TZ unset, the file, named after its link into a

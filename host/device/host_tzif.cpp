@@ -462,6 +462,8 @@ ZoneOffset ZoneOffsetAt(const TzifZone& zone, std::int64_t unixSeconds) {
         const TzifLocalTimeType& type = zone.localTimeTypes[index];
         return ZoneOffset{type.utOffsetSeconds, type.isDaylightSaving, type.abbreviation};
     };
+    // Only a zone the reader did not make can lack types.
+    if (zone.localTimeTypes.empty()) return {};
     const std::vector<std::int64_t>& times = zone.transitionTimes;
     if (times.empty()) return zone.rule ? ZoneOffsetAt(*zone.rule, t - correction) : typeAt(0);
     if (t < times.front()) return typeAt(0);

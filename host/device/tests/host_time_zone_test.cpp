@@ -90,12 +90,12 @@ TEST_F(NamedZones, Rome_GivesOffsetDaylightFlagAndAbbreviationAtAnyInstant) {
         const char* abbreviation;
     };
     const Case kCases[] = {
-        {Utc(1850, 1, 1), 2996, false, "LMT"},         // before the first transition
-        {Utc(2020, 7, 1), 7200, true, "CEST"},         // between
-        {Utc(2020, 12, 1), 3600, false, "CET"},        //
+        {Utc(1850, 1, 1), 2996, false, "LMT"},              // before the first transition
+        {Utc(2020, 7, 1), 7200, true, "CEST"},              // between
+        {Utc(2020, 12, 1), 3600, false, "CET"},             //
         {Utc(2035, 3, 25, 0, 59, 59), 3600, false, "CET"},  // after the last: the rule
-        {Utc(2035, 3, 25, 1), 7200, true, "CEST"},     //
-        {Utc(2035, 10, 28, 1), 3600, false, "CET"},    //
+        {Utc(2035, 3, 25, 1), 7200, true, "CEST"},          //
+        {Utc(2035, 10, 28, 1), 3600, false, "CET"},         //
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(rome->SecondsFromGmt(c.at), c.offset);
@@ -152,11 +152,9 @@ TEST_F(NamedZones, FilesThatAreMissingNotZonesOrNotRegular_AreRefusedWithTheReas
         const char* reason;
     };
     const Case kCases[] = {
-        {"Europe/Paris", "No such file"},
-        {"Europe", "not a regular file"},
+        {"Europe/Paris", "No such file"}, {"Europe", "not a regular file"},
         {"Pipe", "not a regular file"},  // refused at once, never waited on
-        {"Bad/Cut", "zone file: "},
-        {"zone.tab", "no \"TZif\" mark"},
+        {"Bad/Cut", "zone file: "},       {"zone.tab", "no \"TZif\" mark"},
     };
     for (const Case& c : kCases) {
         std::string error;
@@ -358,12 +356,12 @@ TEST(SystemZones, OffsetsAndAbbreviations_MatchTheCLibraryForEveryZone) {
 TEST(SystemZones, OffsetsAndDaylightFlags_MatchIcuForStableZones) {
     if (!HasSystemZones()) GTEST_SKIP() << "no zone database at " << kSystemZoneFolder;
     const char* const kZones[] = {
-        "Europe/Rome",      "Europe/London",       "Europe/Athens",    "Europe/Moscow",
-        "Europe/Berlin",    "America/New_York",    "America/Chicago",  "America/Los_Angeles",
-        "America/Halifax",  "America/St_Johns",    "America/Sao_Paulo", "Pacific/Honolulu",
-        "Australia/Sydney", "Australia/Adelaide",  "Australia/Perth",  "Pacific/Auckland",
-        "Pacific/Chatham",  "Asia/Kolkata",        "Asia/Kathmandu",   "Asia/Tokyo",
-        "Asia/Shanghai",    "Asia/Dubai",          "Africa/Johannesburg",
+        "Europe/Rome",      "Europe/London",      "Europe/Athens",       "Europe/Moscow",
+        "Europe/Berlin",    "America/New_York",   "America/Chicago",     "America/Los_Angeles",
+        "America/Halifax",  "America/St_Johns",   "America/Sao_Paulo",   "Pacific/Honolulu",
+        "Australia/Sydney", "Australia/Adelaide", "Australia/Perth",     "Pacific/Auckland",
+        "Pacific/Chatham",  "Asia/Kolkata",       "Asia/Kathmandu",      "Asia/Tokyo",
+        "Asia/Shanghai",    "Asia/Dubai",         "Africa/Johannesburg",
     };
     int compared = 0;
     for (const char* name : kZones) {
@@ -383,7 +381,8 @@ TEST(SystemZones, OffsetsAndDaylightFlags_MatchIcuForStableZones) {
                 UErrorCode status = U_ZERO_ERROR;
                 icuZone->getOffset(ms, false, raw, dst, status);
                 ASSERT_TRUE(U_SUCCESS(status));
-                EXPECT_EQ(zone->SecondsFromGmt(at) * 1000, raw + dst) << name << " " << y << "-" << m;
+                EXPECT_EQ(zone->SecondsFromGmt(at) * 1000, raw + dst)
+                    << name << " " << y << "-" << m;
                 EXPECT_EQ(zone->IsDaylightSavingTime(at), dst != 0) << name << " " << y << "-" << m;
                 ++compared;
             }
