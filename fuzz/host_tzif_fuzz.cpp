@@ -21,8 +21,8 @@ namespace {
 constexpr std::int32_t kMaxRuleOffsetSeconds = 24 * 3600 + 59 * 60 + 59;
 
 const std::int64_t kInstants[] = {
-    INT64_MIN, -(std::int64_t{1} << 40), -2208988800, -1, 0, 1, 951782400,
-    1700000000, 4102444800, std::int64_t{1} << 40, INT64_MAX,
+    INT64_MIN,  -(std::int64_t{1} << 40), -2208988800, -1, 0, 1, 951782400, 1700000000,
+    4102444800, std::int64_t{1} << 40,    INT64_MAX,
 };
 
 void CheckRule(const host::PosixTzRule& rule) {

@@ -19,8 +19,8 @@ bool Write(const fs::path& path, std::uint8_t mode, const std::vector<std::uint8
     fs::create_directories(path.parent_path());
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
-    const bool written = std::fputc(mode, f) != EOF &&
-                         std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool written =
+        std::fputc(mode, f) != EOF && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && written;
 }
 
