@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/ui/orvi_navigation_controller.h"
+#include "app/ui/orvi_sheet.h"
 
 namespace brisel {
 namespace {
@@ -231,6 +232,8 @@ void RegisterChartReturn() {
         return true;
     };
     SetOrviChartReturn(std::move(hooks));
+    SetOrviSheetChartAutorotation(
+        [](bool enabled) { ChartViewControllerWrapper::setAutorotateOrientation(enabled); });
 }
 
 }  // namespace brisel

@@ -69,7 +69,8 @@ public:
 };
 
 // Gives the app's navigation stacks their way back to the chart: the chart
-// screen's view and its dismissal of what it presents, when it offers them.
+// screen's view and its dismissal of what it presents, when it offers them;
+// and the sliding sheet its hold on the chart screen's rotation.
 void RegisterChartReturn();
 
 }  // namespace brisel

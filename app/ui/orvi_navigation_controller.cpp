@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ui/orvi_sheet.h"
 #include "app/ui/orvi_sheet_controllers.h"
 #include "app/ui/orvi_small_views.h"
 #include "engine/api/map/orvi_map_manager.h"
@@ -27,11 +28,6 @@ OrviChartReturn& ChartReturn() {
     return hooks;
 }
 
-std::function<bool()>& SheetSource() {
-    static std::function<bool()> source;
-    return source;
-}
-
 bool IsFormOrPageSheet(host::ModalPresentationStyle style) {
     return style == host::ModalPresentationStyle::FormSheet ||
            style == host::ModalPresentationStyle::PageSheet;
@@ -42,20 +38,6 @@ bool IsFormOrPageSheet(host::ModalPresentationStyle style) {
 void SetOrviChartReturn(OrviChartReturn chartReturn) {
     std::lock_guard lock(HooksMutex());
     ChartReturn() = std::move(chartReturn);
-}
-
-bool OrviSheet::isOrviSheetOnScreen() {
-    std::function<bool()> source;
-    {
-        std::lock_guard lock(HooksMutex());
-        source = SheetSource();
-    }
-    return source && source();
-}
-
-void OrviSheet::setOnScreenSource(std::function<bool()> source) {
-    std::lock_guard lock(HooksMutex());
-    SheetSource() = std::move(source);
 }
 
 // The platform navigation delegate, which the controller is to itself.

@@ -57,15 +57,6 @@ struct OrviChartReturn {
 };
 void SetOrviChartReturn(OrviChartReturn chartReturn);
 
-// Whether the sliding sheet is showing: it keeps taps around a pad sheet
-// from closing it. No until a sliding sheet registers its answer.
-class OrviSheet {
-public:
-    static bool isOrviSheetOnScreen();
-    // Replaces the answer (an empty one: never on screen).
-    static void setOnScreenSource(std::function<bool()> source);
-};
-
 class OrviUINavigationController : public host::NavigationController {
 public:
     enum class ButtonAction {

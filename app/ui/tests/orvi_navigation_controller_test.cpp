@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_navigation_controller.h"
+#include "app/ui/orvi_sheet.h"
 #include "app/ui/orvi_sheet_controllers.h"
 #include "host/controller/host_bar_items.h"
 #include "host/device/host_device.h"
@@ -93,7 +95,7 @@ protected:
         host::NotificationCenter::defaultCenter().removeObserver(this);
         settle();
         SetOrviChartReturn({});
-        OrviSheet::setOnScreenSource({});
+        SetMainWindowProvider({});
         window.reset();
         host::main_queue::runUntilIdle();
         host::RunLoop::main().discardPending();
@@ -234,8 +236,17 @@ TEST_F(NavigationTest, PadSheetClosesOnATapOnTheDimmedArea) {
         auto navigation = std::make_shared<OrviUINavigationController>(screen);
         navigation->setModalPresentationStyle(host::ModalPresentationStyle::FormSheet);
         navigation->setDisableDismissGesture(c.disableDismiss);
-        OrviSheet::setOnScreenSource([on = c.sheetOnScreen] { return on; });
         ASSERT_TRUE(root->present(navigation, false));
+        // A sliding sheet over everything, as the chart screen shows one.
+        std::shared_ptr<OrviSheet> sheet;
+        if (c.sheetOnScreen) {
+            SetMainWindowProvider([w = window] { return w; });
+            sheet = OrviSheet::initWithTitle(
+                "Maps", std::make_shared<host::View>(host::Rect(0, 0, 200, 40)), nullptr,
+                {{"OK", 1}});
+            sheet->presentOrviSheetwithAnimation(false);
+            ASSERT_TRUE(OrviSheet::isOrviSheetOnScreen());
+        }
         settle();
         ASSERT_NE(navigation->view()->superview(), nullptr);
         EXPECT_EQ(navigation->view()->superview()->accessibilityIdentifier(),
@@ -253,6 +264,8 @@ TEST_F(NavigationTest, PadSheetClosesOnATapOnTheDimmedArea) {
         EXPECT_EQ(root->presentedViewController() == nullptr, c.closes);
         EXPECT_EQ(log, c.closes ? (std::vector<std::string>{"will animated", "did animated"})
                                 : std::vector<std::string>{});
+        if (sheet != nullptr) sheet->hideNavigationSheet();
+        EXPECT_FALSE(OrviSheet::isOrviSheetOnScreen());
         if (root->presentedViewController() != nullptr) root->dismiss(false);
         settle();
         EXPECT_EQ(window->findView(host::kTransitionViewIdentifier), nullptr);
