@@ -21,13 +21,19 @@ OrviCrashReporting& OrviCrashReporting::shared() {
 
 bool OrviCrashReporting::exists() { return gMade.load(); }
 
-OrviCrashReporting::OrviCrashReporting() {
+OrviCrashReporting::OrviCrashReporting() { startClient(); }
+
+void OrviCrashReporting::startClient() {
     host::CrashReporter& client = host::CrashReporter::Shared();
     client.SetDelegate(this);
-    // The client sends the pending reports while it starts, so the mode
-    // that sends without asking is in place before the start.
-    client.SetConfirmation(host::CrashReporter::Confirmation::kAlwaysSend);
     client.Start(kCrashReportingAppSecret, {"analytics", "crashes"});
+    client.SetServiceEnabled("crashes", true);
+    // The reports of earlier crashes go without asking the user.
+    client.SetConfirmation(host::CrashReporter::Confirmation::kAlwaysSend);
+}
+
+void OrviCrashReporting::StartClientAgainForTests() {
+    if (exists()) shared().startClient();
 }
 
 void OrviCrashReporting::performCrash() { host::CrashReporter::Shared().PerformTestCrash(); }

@@ -20,6 +20,10 @@ public:
     // Whether the shared object has been made.
     static bool exists();
 
+    // The shared object starts the client again (a test's next launch after
+    // it reset the client); nothing before the object is made.
+    static void StartClientAgainForTests();
+
     // The client produces a test crash.
     void performCrash();
 
@@ -29,6 +33,7 @@ public:
 
 private:
     OrviCrashReporting();
+    void startClient();
 };
 
 }  // namespace brisel

@@ -1,5 +1,7 @@
 #include "host/services/host_crash_reporter.h"
 
+#include <algorithm>
+
 namespace host {
 
 CrashReporter& CrashReporter::Shared() {
@@ -23,20 +25,41 @@ void CrashReporter::SetDelegate(CrashReporterDelegate* delegate) {
 }
 
 void CrashReporter::SetConfirmation(Confirmation confirmation) {
+    {
+        std::lock_guard lock(mutex_);
+        confirmation_ = confirmation;
+    }
+    ProcessPendingReport();
+}
+
+void CrashReporter::SetServiceEnabled(const std::string& service, bool enabled) {
     std::lock_guard lock(mutex_);
-    confirmation_ = confirmation;
+    std::erase(enabled_, service);
+    if (enabled) enabled_.push_back(service);
+}
+
+bool CrashReporter::ServiceEnabled(const std::string& service) const {
+    std::lock_guard lock(mutex_);
+    return std::find(enabled_.begin(), enabled_.end(), service) != enabled_.end();
 }
 
 void CrashReporter::Start(const std::string& appSecret, const std::vector<std::string>& services) {
-    CrashReporterDelegate* delegate = nullptr;
-    bool sent = false;
     {
         std::lock_guard lock(mutex_);
         if (started_) return;
         started_ = true;
         secret_ = appSecret;
         services_ = services;
-        if (!crashedOnLastRun_ || confirmation_ != Confirmation::kAlwaysSend) return;
+    }
+    ProcessPendingReport();
+}
+
+void CrashReporter::ProcessPendingReport() {
+    CrashReporterDelegate* delegate = nullptr;
+    bool sent = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!started_ || !crashedOnLastRun_ || confirmation_ != Confirmation::kAlwaysSend) return;
         crashedOnLastRun_ = false;  // a report is answered once
         delegate = delegate_;
         sent = sendSucceeds_;
@@ -93,6 +116,7 @@ void CrashReporter::Reset() {
     started_ = false;
     secret_.clear();
     services_.clear();
+    enabled_.clear();
     testCrashes_ = 0;
     errors_.clear();
 }

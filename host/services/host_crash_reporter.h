@@ -31,12 +31,17 @@ public:
     void SetReportSendSucceeds(bool succeeds);
 
     void SetDelegate(CrashReporterDelegate* delegate);  // borrowed; null clears
+    // A started client handles the last run's report as soon as the mode
+    // lets it send without asking.
     void SetConfirmation(Confirmation confirmation);
+    // Switches one service on or off (recorded; none is on before).
+    void SetServiceEnabled(const std::string& service, bool enabled);
+    bool ServiceEnabled(const std::string& service) const;
 
-    // Records the secret and services. When the last run crashed and the
-    // report is processed and may be sent without asking, answers the
-    // delegate (on the calling thread, outside the lock). A second Start is
-    // ignored, as the client ignores it.
+    // Records the secret and services. When the last run
+    // crashed and the report is processed and may be sent without asking,
+    // answers the delegate (on the calling thread, outside the lock), once.
+    // A second Start is ignored, as the client ignores it.
     void Start(const std::string& appSecret, const std::vector<std::string>& services);
     // Records a test crash instead of crashing.
     void PerformTestCrash();
@@ -51,6 +56,10 @@ public:
     void Reset();
 
 private:
+    // Answers the delegate for the last run's report when the client has
+    // started and may send it without asking.
+    void ProcessPendingReport();
+
     mutable std::mutex mutex_;
     bool crashedOnLastRun_ = false;
     bool sendSucceeds_ = true;
@@ -59,6 +68,7 @@ private:
     bool started_ = false;
     std::string secret_;
     std::vector<std::string> services_;
+    std::vector<std::string> enabled_;
     int testCrashes_ = 0;
     std::vector<std::string> errors_;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ui/orvi_main_window.h"
 #include "host/controller/host_alert_controller.h"
@@ -60,6 +61,49 @@ TEST_F(CrashReportingTest, EachReportIsAnnouncedWithWhetherItWasSent) {
         EXPECT_TRUE(root->dismiss(false));
         host::TouchDriver::wait(host::kTransitionDurationS * 2);
     }
+}
+
+// The next launch of a test build after a crash: the client starts with the
+// build's secret, analytics then crashes, crashes switched on, and the last
+// run's report goes without asking; the alert says whether it went.
+TEST_F(CrashReportingTest, ALaunchAfterACrashAnnouncesTheReport) {
+    struct Case {
+        bool sendSucceeds;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {true, "crash report was sent to our developer"},
+        {false, "crash report not sent please check your connection"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sendSucceeds);
+        host::CrashReporter& client = host::CrashReporter::Shared();
+        client.Reset();
+        client.SetCrashedOnLastRun(true);
+        client.SetReportSendSucceeds(c.sendSucceeds);
+        if (OrviCrashReporting::exists()) {
+            OrviCrashReporting::StartClientAgainForTests();
+        } else {
+            (void)OrviCrashReporting::shared();
+        }
+        EXPECT_TRUE(client.Started());
+        EXPECT_EQ(client.AppSecret(), "7e1c3b0d-59af-4d27-b6e8-1f0a2c9d4e57");
+        EXPECT_EQ(client.Services(), (std::vector<std::string>{"analytics", "crashes"}));
+        EXPECT_TRUE(client.ServiceEnabled("crashes"));
+        host::TouchDriver::wait(host::kTransitionDurationS * 2);
+        const auto* alert = dynamic_cast<host::AlertController*>(root->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), "Application crashed");
+        EXPECT_EQ(alert->message(), c.message);
+        EXPECT_TRUE(root->dismiss(false));
+        host::TouchDriver::wait(host::kTransitionDurationS * 2);
+    }
+    // Without a crash the launch shows nothing.
+    host::CrashReporter::Shared().Reset();
+    OrviCrashReporting::StartClientAgainForTests();
+    host::TouchDriver::wait(host::kTransitionDurationS * 2);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    host::CrashReporter::Shared().Reset();
 }
 
 TEST_F(CrashReportingTest, ATestCrashGoesToTheClient) {

@@ -115,6 +115,23 @@ TEST(HostServices, CrashReporter_AnswersTheDelegateOnceForTheLastRunsCrash) {
     EXPECT_EQ(reporter.TestCrashes(), 1);
 }
 
+TEST(HostServices, CrashReporter_AStartedClientSendsOnceTheModeAllowsIt) {
+    host::CrashReporter reporter;
+    RecordingCrashDelegate delegate;
+    reporter.SetCrashedOnLastRun(true);
+    reporter.SetDelegate(&delegate);
+    reporter.Start("7e1c3b0d-59af-4d27-b6e8-1f0a2c9d4e57", {"analytics", "crashes"});
+    EXPECT_TRUE(delegate.calls.empty());
+    EXPECT_FALSE(reporter.ServiceEnabled("crashes"));
+    reporter.SetServiceEnabled("crashes", true);
+    EXPECT_TRUE(reporter.ServiceEnabled("crashes"));
+    reporter.SetConfirmation(host::CrashReporter::Confirmation::kAlwaysSend);
+    reporter.SetConfirmation(host::CrashReporter::Confirmation::kAlwaysSend);
+    EXPECT_EQ(delegate.calls, std::vector<std::string>{"sent"});
+    reporter.SetServiceEnabled("crashes", false);
+    EXPECT_FALSE(reporter.ServiceEnabled("crashes"));
+}
+
 TEST(HostServices, StorePage_RecordsPresentations) {
     host::StorePage store;
     store.PresentProduct("123456789");
