@@ -1,0 +1,19 @@
+#include "app/shell/main_menu_view_controller.h"
+
+#include "app/shell/tutorial_manager.h"
+
+namespace brisel {
+
+void MainMenuViewController::viewDidAppear(bool animated) {
+    host::ViewController::viewDidAppear(animated);
+    TutorialManager& tutorials = TutorialManager::defaultManager();
+    if (!tutorials.tutorialShownForType(kTutorialTypeTilesDownload)) {
+        tutorials.showTutorialWithType(kTutorialTypeTilesDownload, true, this);
+    }
+}
+
+void MainMenuViewController::downloadMapButtonPressed() {
+    TutorialManager::defaultManager().stepCompleted();
+}
+
+}  // namespace brisel
