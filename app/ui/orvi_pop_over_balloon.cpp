@@ -307,11 +307,9 @@ void PopOverBalloon::traitCollectionDidChange() {
 void PopOverBalloon::setMyLayerPointerHeight(double height) {
     balloonHeight_ = balloonHeight_ - pointerHeight_ + height;
     pointerHeight_ = height;
-    // The frame keeps its top: a pointer-down balloon's tip moves down by
-    // the change, an up balloon's stays.
-    host::Rect f = frame();
-    f.size.height = balloonHeight_;
-    setFrame(f);
+    // The centre is the tip and stays on its target: the balloon grows away
+    // from it, the longer pointer between the target and the body.
+    setBounds({bounds().origin, {bounds().width(), balloonHeight_}});
     if (pointerLayer_ != nullptr) {
         pointerLayer_->setContents(pointerImage());
         host::Rect pf = pointerLayer_->frame();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +33,14 @@ TEST_F(UrlSchemeTest, ProbesTryTheSchemesInOrder) {
         std::optional<std::string> url;
     };
     const Case kCases[] = {
-        {"only the second registered", {"first", "second"}, true,
+        {"only the second registered",
+         {"first", "second"},
+         true,
          "second.qztp://?skipDisclaimer=YES"},
-        {"the first that opens wins", {"third", "second"}, true, "third.qztp://?skipDisclaimer=YES"},
+        {"the first that opens wins",
+         {"third", "second"},
+         true,
+         "third.qztp://?skipDisclaimer=YES"},
         {"none registered", {"first", "fourth"}, false, std::nullopt},
         {"no schemes", {}, false, std::nullopt},
         // A message's text cannot turn the address into another kind.

@@ -133,10 +133,10 @@ TEST_F(TutorialsTest, WithoutATutorialTheStepCallsDoNothing) {
 
 TEST_F(TutorialsTest, AStepOfALongerTutorialAdvances) {
     Tutorial tutorial(5);
-    tutorial.addTutorialStep(
-        TutorialStep::tutorialStepWithOwner(TutorialOwner::of<NotTheMenuScreen>("NotTheMenuScreen"), 0));
-    tutorial.addTutorialStep(
-        TutorialStep::tutorialStepWithOwner(TutorialOwner::of<NotTheMenuScreen>("NotTheMenuScreen"), 1));
+    tutorial.addTutorialStep(TutorialStep::tutorialStepWithOwner(
+        TutorialOwner::of<NotTheMenuScreen>("NotTheMenuScreen"), 0));
+    tutorial.addTutorialStep(TutorialStep::tutorialStepWithOwner(
+        TutorialOwner::of<NotTheMenuScreen>("NotTheMenuScreen"), 1));
     EXPECT_EQ(tutorial.tutorialFlow().size(), 2u);
     tutorial.nextStep();
     EXPECT_EQ(tutorial.stepIndex(), 1);

@@ -197,12 +197,17 @@ TEST_F(BalloonTest, ANewPointerHeightKeepsAnUpBalloonsBodyAndContentAtTheBottom)
     EXPECT_NEAR(tip.x, 150, 1e-9);
     EXPECT_NEAR(tip.y, 200, 1e-9);
 
-    // Pointer down: body and content stay at the top.
+    // Pointer down: body and content stay at the top, the tip on its target.
     const auto downContent = Content(100, 40);
     const auto down = PopOverBalloon::initWithContent(downContent, false);
+    down->setCenter({150, 200});
     down->setMyLayerPointerHeight(50);
     EXPECT_EQ(down->myLayerBalloon()->frame().origin.y, 0);
     EXPECT_EQ(downContent->frame().origin.y, 0);
+    const host::Point downTip = TipInSuperview(*down);
+    EXPECT_NEAR(downTip.x, 150, 1e-9);
+    EXPECT_NEAR(downTip.y, 200, 1e-9);
+    EXPECT_EQ(down->frame().origin.y, 200 - 87);
 }
 
 TEST_F(BalloonTest, ANewPointerWidthIsCentred) {
