@@ -162,7 +162,10 @@ void OrviSheet::prepareSheet() {
 
     titleToolbar_ = std::make_shared<host::Toolbar>();
     titleToolbar_->setFrame({0, 0, w, kTitleBarHeightPt});
+    // The app's blue is the bar's own colour as well as its tint: the title
+    // is white and would not show on the default light bar.
     titleToolbar_->setTintColor(OrviUIColor::blueOrvaneColor());
+    titleToolbar_->setBarTintColor(OrviUIColor::blueOrvaneColor());
     const host::FontRef font = host::Font::named(kTitleFontName, kTitleFontSizePt);
     const double titleWidth = OrviSizeWithFont(title_, font).width;
     auto label = std::make_shared<host::Label>(

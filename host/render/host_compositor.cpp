@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "host/graphics/host_graphics_context.h"
 #include "host/graphics/host_path.h"
@@ -84,9 +85,23 @@ void DrawContents(GraphicsContext& context, const Layer& layer, const Rect& boun
     ImageRef drawn = image;
     if (unit != Rect(0, 0, 1, 1) && !unit.isNull()) {
         // The unit centre rectangle becomes cap insets in the image's points.
+        // A centre thinner than a pixel (a zero height or width asks for the
+        // line there) stretches the whole point around it, never a gap; the
+        // caps then end on whole points, so no seam shows between the parts.
         const Size s = image->size();
-        drawn = image->withCapInsets({unit.minY() * s.height, unit.minX() * s.width,
-                                      (1 - unit.maxY()) * s.height, (1 - unit.maxX()) * s.width});
+        const auto insets = [](double from, double to, double length) {
+            double before = from * length;
+            double after = (1 - to) * length;
+            if (length - before - after < 1.0 / 64) {
+                if (length < 1) return std::pair<double, double>{0, 0};
+                before = std::clamp(std::floor(from * length - 0.5), 0.0, length - 1);
+                after = length - 1 - before;
+            }
+            return std::pair<double, double>{before, after};
+        };
+        const auto [top, bottom] = insets(unit.minY(), unit.maxY(), s.height);
+        const auto [left, right] = insets(unit.minX(), unit.maxX(), s.width);
+        drawn = image->withCapInsets({top, left, bottom, right});
     }
     // Placed by the layer's contents scale, as a layer sees bare pixels.
     const double scale = layer.contentsScale() > 0 ? layer.contentsScale() : 1.0;

@@ -10,6 +10,7 @@
 
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_small_views.h"
+#include "app/ui/orvi_ui_color.h"
 #include "host/device/host_device.h"
 #include "host/gesture/host_touch_driver.h"
 #include "host/runloop/host_clock.h"
@@ -102,6 +103,7 @@ TEST_F(SlidingSheetTest, TwoButtonsOnAPhoneSheetShareItsWidth) {
     EXPECT_EQ(sheet->buttons()[1]->title(host::ControlStateNormal), "OK");
     EXPECT_EQ(contents.back()->frame(), (host::Rect{60, 64, 200, 100}));
     EXPECT_EQ(sheet->titleToolbar()->frame(), (host::Rect{0, 0, 320, 44}));
+    EXPECT_EQ(sheet->titleToolbar()->barTintColor(), OrviUIColor::blueOrvaneColor());
     EXPECT_EQ(sheet->backgroundColor(), host::Color::whiteColor());
     const host::Label* label = titleLabel(*sheet);
     ASSERT_NE(label, nullptr);

@@ -199,6 +199,29 @@ TEST_F(HostRenderCompositorTest, Contents_ArePlacedByGravityAndContentsScale) {
     ExpectColor(image->pixelAt(13, 20), Color::whiteColor());
 }
 
+// A centre of zero height stretches the image's middle row over the layer,
+// as a rounded bubble's body grows: no gap, no other colour in the middle.
+TEST_F(HostRenderCompositorTest, Contents_AZeroHeightCentreStretchesTheMiddleRow) {
+    auto root = Box(Rect(0, 0, 40, 80), Color::whiteColor());
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool edge = y < 4 || y >= 16;
+            rgba.insert(rgba.end(),
+                        {std::uint8_t(edge ? 0 : 255), 0, std::uint8_t(edge ? 255 : 0), 255});
+        }
+    }
+    auto layer = std::make_shared<host::Layer>();
+    layer->setFrame(Rect(0, 0, 40, 80));
+    layer->setContents(host::Image::fromRGBA(20, 20, std::move(rgba)));
+    layer->setContentsCenter({0.4, 0.5, 0.2, 0});
+    root->layer().addSublayer(layer);
+    const ImageRef image = host::RenderView(*root);
+    ExpectColor(image->pixelAt(20, 2), Color::blueColor());
+    ExpectColor(image->pixelAt(20, 78), Color::blueColor());
+    for (int y = 10; y < 70; y += 3) ExpectColor(image->pixelAt(20, y), Color::redColor());
+}
+
 TEST_F(HostRenderCompositorTest, Contents_OfThePremultipliedLayoutShowAsTheirColours) {
     // Half-transparent green over white in the bitmaps' own 32-bit layout.
     std::vector<std::uint32_t> words(16 * 16, 0x80008000u);
