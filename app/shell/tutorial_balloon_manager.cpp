@@ -63,8 +63,9 @@ std::optional<std::string>& DocumentsOverride() {
 }
 
 host::SettingValue Entry(const std::string& hint) {
-    return host::SettingValue::FromDictionary({{kTutorialEventKey, host::SettingValue::String(hint)},
-                                               {kTutorialCountKey, host::SettingValue::Integer(0)}});
+    return host::SettingValue::FromDictionary(
+        {{kTutorialEventKey, host::SettingValue::String(hint)},
+         {kTutorialCountKey, host::SettingValue::Integer(0)}});
 }
 
 const std::string* EventOf(const host::SettingValue& entry) {
@@ -82,8 +83,8 @@ std::int64_t CountOf(const host::SettingValue& entry) {
 }
 
 void SetCount(host::SettingValue& entry, std::int64_t count) {
-    auto dict = entry.AsDictionary() != nullptr ? *entry.AsDictionary()
-                                                : host::SettingValue::Dictionary{};
+    auto dict =
+        entry.AsDictionary() != nullptr ? *entry.AsDictionary() : host::SettingValue::Dictionary{};
     dict.insert_or_assign(kTutorialCountKey, host::SettingValue::Integer(count));
     entry = host::SettingValue::FromDictionary(std::move(dict));
 }
@@ -132,14 +133,15 @@ void TutorialBalloonManager::registerObjectForTutorial(std::string_view screenCl
     host::SettingValue::Array list;
     if (screenClassName == kChartScreenClass) {
         list.push_back(Entry(IsIPad() ? "MenuHint" : "TrackHint"));
-        for (const char* hint : {"GpsHint", "DistanceHint", "RouteHint", "SearchHint",
-                                 "CameraHint", "TrackConsoleHint"}) {
+        for (const char* hint : {"GpsHint", "DistanceHint", "RouteHint", "SearchHint", "CameraHint",
+                                 "TrackConsoleHint"}) {
             list.push_back(Entry(hint));
         }
     } else if (screenClassName != kSetupScreenClass) {
         return;
     }
-    registered_.emplace(std::string(screenClassName), host::SettingValue::FromArray(std::move(list)));
+    registered_.emplace(std::string(screenClassName),
+                        host::SettingValue::FromArray(std::move(list)));
 }
 
 std::int64_t TutorialBalloonManager::getIndexForHintName(std::string_view hintName,
@@ -203,7 +205,8 @@ std::string TutorialBalloonManager::getStringForHint(std::string_view hintName) 
 }
 
 bool TutorialBalloonManager::saveToDisk() const {
-    return host::WritePropertyListFile(filePath(), host::SettingValue::FromDictionary(registered_)) ==
+    return host::WritePropertyListFile(filePath(),
+                                       host::SettingValue::FromDictionary(registered_)) ==
            host::PropertyListError::None;
 }
 
@@ -256,8 +259,10 @@ std::shared_ptr<PopOverBalloonContainerView> TutorialBalloonManager::getTutorial
     options.durationS = kGrowDurationS;
     PopOverBalloon* raw = balloon.get();
     host::View::animateKeyframes(options, [raw] {
-        host::View::addKeyframe(0, 0.5, [raw] { raw->setTransform(host::AffineTransform::scale(1.2, 1.2)); });
-        host::View::addKeyframe(0.5, 0.25, [raw] { raw->setTransform(host::AffineTransform::scale(0.9, 0.9)); });
+        host::View::addKeyframe(
+            0, 0.5, [raw] { raw->setTransform(host::AffineTransform::scale(1.2, 1.2)); });
+        host::View::addKeyframe(
+            0.5, 0.25, [raw] { raw->setTransform(host::AffineTransform::scale(0.9, 0.9)); });
         host::View::addKeyframe(0.75, 0.25, [raw] { raw->setTransform({}); });
     });
     return container;

@@ -25,7 +25,7 @@ std::unique_ptr<TutorialManager>& SharedManager() {
     return manager;
 }
 
-std::string Localized(const char* key) { return host::Bundle::Main().LocalizedString(key); }
+std::string TutorialText(const char* key) { return host::Bundle::Main().LocalizedString(key); }
 
 constexpr const char* kCellIdentifier = "Cell";
 
@@ -175,8 +175,8 @@ public:
 };
 
 TutorialTableViewController::TutorialTableViewController() {
-    setTitle(Localized("Tutorial"));
-    tutorials_.push_back(Localized("TilesDownloadTutorialTitleLocalizedKey"));
+    setTitle(TutorialText("Tutorial"));
+    tutorials_.push_back(TutorialText("TilesDownloadTutorialTitleLocalizedKey"));
 }
 
 void TutorialTableViewController::viewDidLoad() {

@@ -24,7 +24,7 @@ constexpr double kLabelMinimumScale = 0.5;
 // Rounding to the nearest whole number in single precision, before halving.
 double RoundF(double v) { return static_cast<double>(std::round(static_cast<float>(v))); }
 
-std::string Localized(const char* key) { return host::Bundle::Main().LocalizedString(key); }
+std::string OverlayText(const char* key) { return host::Bundle::Main().LocalizedString(key); }
 
 }  // namespace
 
@@ -64,15 +64,15 @@ void TutorialOverlay::addSkipButton() {
     if (skipButton_ != nullptr) return;
     const bool pad = IsIPad();
     auto button = std::make_shared<OrviUIButton>(host::Rect{});
-    const std::string title = Localized("Skip");
+    const std::string title = OverlayText("Skip");
     button->setTitle(title);
     button->addTarget(
         this, [this](host::Control&, const host::Event*) { skipButtonPressed(); },
         host::ControlEventTouchUpInside);
     button->setTitleFontSize(pad ? 18 : 14);
     const double titleWidth = OrviSizeWithFont(title, button->titleLabel().font()).width;
-    button->setFrame({pad ? 20.0 : 10.0, pad ? 20.0 : 10.0, titleWidth + (pad ? 60 : 20),
-                      pad ? 45.0 : 30.0});
+    button->setFrame(
+        {pad ? 20.0 : 10.0, pad ? 20.0 : 10.0, titleWidth + (pad ? 60 : 20), pad ? 45.0 : 30.0});
     button->setButtonColor(1);
     skipButton_ = std::move(button);
     addSubview(skipButton_);
@@ -97,7 +97,8 @@ void TutorialOverlay::addCenterLabel() {
     if (centerLabel_ != nullptr) centerLabel_->removeFromSuperview();
     centerLabel_.reset();
     if (!centerText.has_value()) return;
-    centerLabel_ = std::make_shared<host::Label>(host::Rect{0, 0, bounds().width(), kLabelHeightPt});
+    centerLabel_ =
+        std::make_shared<host::Label>(host::Rect{0, 0, bounds().width(), kLabelHeightPt});
     centerLabel_->setText(*centerText);
     centerLabel_->setNumberOfLines(2);
     centerLabel_->setAdjustsFontSizeToFitWidth(true);
@@ -141,7 +142,8 @@ void TutorialOverlay::rotateArrowIfNeeded() {
         default:
             break;
     }
-    arrowImageView_->setTransform(host::AffineTransform::rotation(degrees * std::numbers::pi / 180));
+    arrowImageView_->setTransform(
+        host::AffineTransform::rotation(degrees * std::numbers::pi / 180));
 }
 
 void TutorialOverlay::layoutSubviews() {
@@ -282,13 +284,13 @@ std::shared_ptr<TutorialOverlay> TutorialOverlayCreator::tutorialWithType(
     auto overlay = std::make_shared<TutorialOverlay>(controller.view()->bounds());
     if (type == kTutorialOverlayZoomIn) {
         overlay->centerImage = host::Image::named("icon_zoom_hand");
-        overlay->centerText = Localized("Zoom In For \nDetailed Maps");
+        overlay->centerText = OverlayText("Zoom In For \nDetailed Maps");
         overlay->isSkipButton = true;
         overlay->arrowPosition = 2;
         overlay->tutorialImagePosition = 5;
     } else {
         overlay->centerImage = host::Image::named("icon_zoom_hand_only");
-        overlay->centerText = Localized("Tap Banner");
+        overlay->centerText = OverlayText("Tap Banner");
         overlay->isSkipButton = false;
         overlay->arrowPosition = 0;
         overlay->tutorialImagePosition = 3;

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/pop_over_balloon_container_view.h"
 #include "app/ui/orvi_main_window.h"
@@ -43,7 +43,8 @@ protected:
     // The counts the file holds for the chart screen, by hint.
     std::map<std::string, std::int64_t> storedCounts() const {
         host::SettingValue stored = host::SettingValue::FromDictionary({});
-        if (host::ReadPropertyListFile(filePath(), stored) != host::PropertyListError::None) return {};
+        if (host::ReadPropertyListFile(filePath(), stored) != host::PropertyListError::None)
+            return {};
         std::map<std::string, std::int64_t> counts;
         const auto* dict = stored.AsDictionary();
         const auto it = dict->find(kChart);

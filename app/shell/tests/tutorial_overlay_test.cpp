@@ -25,7 +25,9 @@ namespace {
 
 class SkipRecorder : public TutorialOverlayDelegate {
 public:
-    void tutorialOverlayDidSkip(TutorialOverlay& overlay) override { skipped.push_back(overlay.type); }
+    void tutorialOverlayDidSkip(TutorialOverlay& overlay) override {
+        skipped.push_back(overlay.type);
+    }
     std::vector<int> skipped;
 };
 
