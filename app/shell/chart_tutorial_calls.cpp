@@ -30,8 +30,9 @@ std::shared_ptr<PopOverBalloonContainerView> ChartShowTutorialBalloonWithEvent(
     auto balloon = manager->getTutorialBalloonForHint(chosen);
     if (balloon == nullptr) return nullptr;
     const host::Rect r = *anchor;
-    const host::Point at = pad ? host::Point{r.maxX() - kPadConsoleInsetPt, r.minY() + r.height() / 4}
-                               : host::Point{r.minX() + r.width() / 6, r.maxY() - r.height() / 6};
+    const host::Point at =
+        pad ? host::Point{r.maxX() - kPadConsoleInsetPt, r.minY() + r.height() / 4}
+            : host::Point{r.minX() + r.width() / 6, r.maxY() - r.height() / 6};
     balloon->setCenter(at);
     const host::Rect f = balloon->frame();
     balloon->setFrame({std::round(f.origin.x), std::round(f.origin.y), std::round(f.width()),
@@ -42,8 +43,9 @@ std::shared_ptr<PopOverBalloonContainerView> ChartShowTutorialBalloonWithEvent(
 }
 
 void ChartTutorialOverlayDidSkip(int type) {
-    host::main_queue::post(
-        [type] { TutorialOverlayPresentation::sharedInstance().setCompletedTutorialWithType(type); });
+    host::main_queue::post([type] {
+        TutorialOverlayPresentation::sharedInstance().setCompletedTutorialWithType(type);
+    });
 }
 
 void ChartCheckAndDismissTutorialWithType(int type) {
@@ -63,8 +65,8 @@ void ChartShowTutorialZoomIn(host::ViewController& chart,
                              const std::shared_ptr<host::View>& plusButton, bool reachable,
                              bool mapTilesPresent) {
     TutorialOverlayPresentation& presentation = TutorialOverlayPresentation::sharedInstance();
-    if (presentation.isTutorialCompletedWithType(kTutorialOverlayZoomIn) || presentation.isActive() ||
-        !reachable || mapTilesPresent) {
+    if (presentation.isTutorialCompletedWithType(kTutorialOverlayZoomIn) ||
+        presentation.isActive() || !reachable || mapTilesPresent) {
         return;
     }
     presentation.showTutorialWithType(kTutorialOverlayZoomIn, chart, delegate, plusButton, 0, {});

@@ -7,6 +7,7 @@
 
 #include "app/shell/pop_over_balloon_container_view.h"
 #include "app/shell/tutorial_balloon_manager.h"
+#include "app/shell/tutorial_manager.h"
 #include "app/shell/tutorial_overlay.h"
 #include "app/ui/orvi_main_window.h"
 #include "host/controller/host_view_controller.h"
@@ -23,6 +24,7 @@ namespace {
 class ChartTutorialCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetTutorialDefaultsForTests(&defaults);
         TutorialBalloonManager::SetDocumentsFolderForTests(dir.path().string());
         TutorialOverlayPresentation::sharedInstance().ResetForTests();
         window->setRootViewController(chart);
@@ -36,12 +38,14 @@ protected:
         SetMainWindowProvider({});
         TutorialOverlayPresentation::sharedInstance().ResetForTests();
         TutorialBalloonManager::SetDocumentsFolderForTests(std::nullopt);
+        SetTutorialDefaultsForTests(nullptr);
         host::Device::Current().SetProfile(saved);
         host::main_queue::runUntilIdle();
     }
 
     host::ScopedVirtualClock clock;
     testsupport::TempDir dir;
+    host::SettingsStore defaults{(dir.path() / "defaults.settings").string()};
     host::DeviceProfile saved = host::Device::Current().Profile();
     std::shared_ptr<host::Window> window =
         std::make_shared<host::Window>(host::Rect{0, 0, 390, 844});
@@ -56,7 +60,8 @@ TEST_F(ChartTutorialCallsTest, TheTrackConsoleHintSitsAtTheConsoleCell) {
     place.consoleVisible = true;
     EXPECT_EQ(ChartShowTutorialBalloonWithEvent("GpsHint", *chart->view(), place), nullptr);
 
-    const auto balloon = ChartShowTutorialBalloonWithEvent(kTrackConsoleHint, *chart->view(), place);
+    const auto balloon =
+        ChartShowTutorialBalloonWithEvent(kTrackConsoleHint, *chart->view(), place);
     ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(chart->view()->subviews().back(), balloon);
     EXPECT_EQ(balloon->center(), (host::Point{80, 650}));
@@ -77,15 +82,14 @@ TEST_F(ChartTutorialCallsTest, OnAPadTheHintSitsInsideTheConsoleContainer) {
     place.consoleVisible = true;
     place.consoleContainer = host::Rect{400, 100, 300, 200};
     place.landscape = true;
-    const auto balloon = ChartShowTutorialBalloonWithEvent(kTrackConsoleHint, *chart->view(), place);
+    const auto balloon =
+        ChartShowTutorialBalloonWithEvent(kTrackConsoleHint, *chart->view(), place);
     ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(balloon->center(), (host::Point{650, 150}));
     EXPECT_FALSE(balloon->isHidden());
 }
 
 TEST_F(ChartTutorialCallsTest, LessonsStayAwayWhileTheMasterSwitchIsOff) {
-    testsupport::TempDir defaultsDir;
-    host::SettingsStore defaults((defaultsDir.path() / "d.settings").string());
     auto plus = std::make_shared<host::View>(host::Rect{330, 400, 44, 44});
     chart->view()->addSubview(plus);
     ChartShowTutorialZoomIn(*chart, nullptr, plus, true, false);
@@ -103,11 +107,13 @@ TEST_F(ChartTutorialCallsTest, CompletionsHopToTheMainQueue) {
     presentation.showTutorialWithType(kTutorialOverlayZoomIn, *chart, nullptr, plus, 0, {});
     ASSERT_TRUE(presentation.isActiveWithType(kTutorialOverlayZoomIn));
     bool ran = false;
+    EXPECT_FALSE(defaults.Bool("TutorialOverlay_1"));
     ChartTutorialCompletedWithType(kTutorialOverlayZoomIn, [&] { ran = true; });
     EXPECT_TRUE(presentation.isActive());
     host::main_queue::runUntilIdle();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(presentation.isActive());
+    EXPECT_TRUE(defaults.Bool("TutorialOverlay_1"));
 
     presentation.showTutorialWithType(kTutorialOverlayTapBanner, *chart, nullptr, plus, 0, {});
     ChartCheckAndDismissTutorialWithType(kTutorialOverlayZoomIn);

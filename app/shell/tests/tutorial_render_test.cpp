@@ -108,8 +108,8 @@ TEST(TutorialRender, SlidingSheetBesideAHintBalloonAndTheZoomInOverlay) {
     auto message = std::make_shared<host::Label>(host::Rect{0, 0, 340, 40});
     message->setText("Your maps are up to date.");
     message->setTextAlignment(host::TextAlignment::Center);
-    const auto sheet = OrviSheet::initWithTitle("Maps", message, nullptr,
-                                                {{"Later", 0}, {"Update", 1}});
+    const auto sheet =
+        OrviSheet::initWithTitle("Maps", message, nullptr, {{"Later", 0}, {"Update", 1}});
     sheet->presentOrviSheetwithAnimation(true);
 
     host::main_queue::runUntilIdle();
@@ -124,8 +124,8 @@ TEST(TutorialRender, SlidingSheetBesideAHintBalloonAndTheZoomInOverlay) {
     // window above it dimmed.
     EXPECT_EQ(image->pixelAt(5, 844 - 60).red8(), 255);
     EXPECT_LT(image->pixelAt(200, 600).red8(), 120);
-    testsupport::ExpectImageMatchesReference(image,
-                                             "app/shell/tests/data/shell_tutorial_sheet_balloon.png");
+    testsupport::ExpectImageMatchesReference(
+        image, "app/shell/tests/data/shell_tutorial_sheet_balloon.png");
 
     sheet->hideNavigationSheet();
     overlays.ResetForTests();
