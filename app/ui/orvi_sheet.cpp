@@ -162,10 +162,7 @@ void OrviSheet::prepareSheet() {
 
     titleToolbar_ = std::make_shared<host::Toolbar>();
     titleToolbar_->setFrame({0, 0, w, kTitleBarHeightPt});
-    // The app's blue is the bar's own colour as well as its tint: the title
-    // is white and would not show on the default light bar.
     titleToolbar_->setTintColor(OrviUIColor::blueOrvaneColor());
-    titleToolbar_->setBarTintColor(OrviUIColor::blueOrvaneColor());
     const host::FontRef font = host::Font::named(kTitleFontName, kTitleFontSizePt);
     const double titleWidth = OrviSizeWithFont(title_, font).width;
     auto label = std::make_shared<host::Label>(
@@ -177,9 +174,18 @@ void OrviSheet::prepareSheet() {
     label->setText(title_);
     titleToolbar_->addSubview(label);
     addSubview(titleToolbar_);
+    applyTitleBarColour();
 
     // A sheet on screen takes its new size at once.
     if (onScreen_) positionOfOrvisheet();
+}
+
+void OrviSheet::applyTitleBarColour() {
+    // The app's blue is the bar's own colour as well as its tint: the title
+    // is white and would not show on a light bar. Set on the bar itself, it
+    // also stands over the toolbars' appearance, which a bar takes when it
+    // first joins a window.
+    if (titleToolbar_ != nullptr) titleToolbar_->setBarTintColor(OrviUIColor::blueOrvaneColor());
 }
 
 void OrviSheet::positionOfOrvisheet() {
@@ -218,6 +224,7 @@ void OrviSheet::presentOrviSheetwithAnimation(bool animated) {
     if (const auto window = MainWindow()) {
         window->addSubview(greyView_);
         window->addSubview(std::static_pointer_cast<OrviSheet>(shared_from_this()));
+        applyTitleBarColour();
     }
     if (!onScreen_) {
         onScreen_ = true;

@@ -106,6 +106,7 @@ public:
 private:
     void prepareSheet();
     void positionOfOrvisheet();
+    void applyTitleBarColour();
 
     std::weak_ptr<OrviSheetDelegate> delegate_;
     bool shouldAnimate_ = false;

@@ -9,6 +9,7 @@
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_sheet.h"
 #include "app/ui/orvi_small_views.h"
+#include "app/ui/orvi_ui_appearance_config.h"
 #include "app/ui/orvi_ui_color.h"
 #include "host/device/host_device.h"
 #include "host/graphics/host_graphics_context.h"
@@ -18,6 +19,7 @@
 #include "host/runloop/host_main_queue.h"
 #include "host/text/host_font.h"
 #include "host/ui/host_label.h"
+#include "host/view/host_appearance.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 #include "tests/support/host_reference_image.h"
@@ -79,6 +81,9 @@ TEST(TutorialRender, SlidingSheetBesideAHintBalloonAndTheZoomInOverlay) {
     testsupport::TempDir dir;
     TutorialBalloonManager::SetDocumentsFolderForTests(dir.path().string());
 
+    // The app's look, as the launch sets it.
+    host::AppearanceRegistry::Shared().reset();
+    OrviUIAppearanceConfig::configureUIAppearance();
     auto window = std::make_shared<host::Window>(host::Rect{0, 0, 390, 844});
     auto chart = std::make_shared<ChartStandIn>();
     window->setRootViewController(chart);
@@ -132,6 +137,7 @@ TEST(TutorialRender, SlidingSheetBesideAHintBalloonAndTheZoomInOverlay) {
     SetMainWindowProvider({});
     TutorialBalloonManager::SetDocumentsFolderForTests(std::nullopt);
     host::main_queue::runUntilIdle();
+    host::AppearanceRegistry::Shared().reset();
     host::Device::Current().SetProfile(saved);
     host::Screen::main().resetToDevice();
 }

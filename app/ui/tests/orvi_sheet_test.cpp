@@ -10,6 +10,7 @@
 
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_small_views.h"
+#include "app/ui/orvi_ui_appearance_config.h"
 #include "app/ui/orvi_ui_color.h"
 #include "host/device/host_device.h"
 #include "host/gesture/host_touch_driver.h"
@@ -18,6 +19,7 @@
 #include "host/text/host_font.h"
 #include "host/ui/host_label.h"
 #include "host/ui/host_navigation_bar.h"
+#include "host/view/host_appearance.h"
 #include "host/window/host_scene.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
@@ -150,6 +152,19 @@ TEST_F(SlidingSheetTest, APhoneSheetSitsAtTheBottomAndSlidesInFromBelow) {
     host::TouchDriver::wait(0.35);
     EXPECT_EQ(sheet->superview(), nullptr);
     EXPECT_TRUE(window->subviews().empty());
+}
+
+TEST_F(SlidingSheetTest, TheTitleBarKeepsTheAppsBlueUnderTheToolbarsAppearance) {
+    start(false, {390, 844});
+    host::AppearanceRegistry::Shared().reset();
+    OrviUIAppearanceConfig::configureUIAppearance();
+    const auto sheet = makeSheet(80);
+    sheet->presentOrviSheetwithAnimation(false);
+    EXPECT_EQ(sheet->titleToolbar()->barTintColor(), OrviUIColor::blueOrvaneColor());
+    sheet->changeValueWithTitle("Again", contents.back(), delegate, {{"OK", 1}});
+    EXPECT_EQ(sheet->titleToolbar()->barTintColor(), OrviUIColor::blueOrvaneColor());
+    sheet->hideNavigationSheet();
+    host::AppearanceRegistry::Shared().reset();
 }
 
 TEST_F(SlidingSheetTest, PresentedWithoutAnimationItHidesAtOnce) {
