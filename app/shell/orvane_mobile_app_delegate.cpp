@@ -11,6 +11,7 @@
 #include "app/shell/auto_lock_manager.h"
 #include "app/shell/orvi_crash_reporting.h"
 #include "app/shell/whats_new.h"
+#include "app/sync/invitation_dialog_presentation_manager.h"
 #include "app/tracks/gps_manager.h"
 #include "app/ui/orvi_common_utilities.h"
 #include "app/ui/orvi_deep_links.h"
@@ -120,6 +121,9 @@ bool OrvaneMobileAppDelegate::didFinishLaunching(
             WhatsNew::currentVersionSaw(*defaults, services_.bundleVersion);
     }
     InvitationToUpdateReliefFWSShadingLogicManager::UpdateForNewSession();
+    // The chart screen's and the downloads screens' dialogs show through the
+    // downloads screens' presentation manager.
+    RegisterInvitationDialogServices();
     // The notification centre's answers reach this delegate through the
     // application's delegate, which the application main installed.
     if (services_.appNameSuffix == "-CI") (void)OrviCrashReporting::shared();
