@@ -24,4 +24,32 @@ void AuthenticationManager::setTgtTokenSource(TokenSource source) {
     tgtTokenSource_ = std::move(source);
 }
 
+bool AuthenticationManager::userIsCorrectlyLogged() const {
+    LoginSource source;
+    {
+        const std::lock_guard lock(mutex_);
+        source = loginSource_;
+    }
+    return source ? source() : false;
+}
+
+void AuthenticationManager::setLoginSource(LoginSource source) {
+    const std::lock_guard lock(mutex_);
+    loginSource_ = std::move(source);
+}
+
+std::string AuthenticationManager::getEmail() const {
+    TokenSource source;
+    {
+        const std::lock_guard lock(mutex_);
+        source = emailSource_;
+    }
+    return source ? source() : std::string();
+}
+
+void AuthenticationManager::setEmailSource(TokenSource source) {
+    const std::lock_guard lock(mutex_);
+    emailSource_ = std::move(source);
+}
+
 }  // namespace brisel

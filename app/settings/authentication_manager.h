@@ -21,9 +21,20 @@ public:
     // Where the web sign-on token is read; an empty source reads none.
     void setTgtTokenSource(TokenSource source);
 
+    // Whether a user is signed in (the engine reports a login status other
+    // than 0); no without a source.
+    bool userIsCorrectlyLogged() const;
+    using LoginSource = std::function<bool()>;
+    void setLoginSource(LoginSource source);
+    // The account's e-mail address; empty without a source.
+    std::string getEmail() const;
+    void setEmailSource(TokenSource source);
+
 private:
     mutable std::mutex mutex_;
     TokenSource tgtTokenSource_;
+    LoginSource loginSource_;
+    TokenSource emailSource_;
 };
 
 }  // namespace brisel

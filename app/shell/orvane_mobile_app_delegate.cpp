@@ -9,13 +9,16 @@
 #include "app/settings/application_configurator.h"
 #include "app/settings/orvi_service_hub.h"
 #include "app/shell/auto_lock_manager.h"
+#include "app/shell/chart_view_controller_wrapper.h"
 #include "app/shell/orvi_crash_reporting.h"
+#include "app/shell/orvi_uuid.h"
 #include "app/shell/whats_new.h"
 #include "app/sync/invitation_dialog_presentation_manager.h"
 #include "app/tracks/gps_manager.h"
 #include "app/ui/orvi_common_utilities.h"
 #include "app/ui/orvi_deep_links.h"
 #include "app/ui/orvi_keychain_values.h"
+#include "app/ui/orvi_support_utilities.h"
 #include "app/ui/orvi_system_utilities.h"
 #include "app/ui/orvi_ui_appearance_config.h"
 #include "engine/api/map/orvi_date_utilities.h"
@@ -124,6 +127,8 @@ bool OrvaneMobileAppDelegate::didFinishLaunching(
     // The chart screen's and the downloads screens' dialogs show through the
     // downloads screens' presentation manager.
     RegisterInvitationDialogServices();
+    SetSupportMailSources(
+        {[] { return OrviUUID::getUUID(); }, [] { return ChartViewControllerWrapper::view(); }});
     // The notification centre's answers reach this delegate through the
     // application's delegate, which the application main installed.
     if (services_.appNameSuffix == "-CI") (void)OrviCrashReporting::shared();

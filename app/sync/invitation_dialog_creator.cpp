@@ -5,8 +5,8 @@
 namespace brisel {
 namespace {
 
-using Factories = std::array<InvitationDialogCreator::BuilderFactory,
-                             InvitationDialogCreator::kLastType + 1>;
+using Factories =
+    std::array<InvitationDialogCreator::BuilderFactory, InvitationDialogCreator::kLastType + 1>;
 
 Factories& RegisteredFactories() {
     static Factories factories;

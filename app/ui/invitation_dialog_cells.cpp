@@ -76,7 +76,8 @@ host::Rect InvitationDialogTextView::firstRectForRange(std::size_t start,
             if (glyph.byteStart + glyph.byteLength <= start) continue;
             if (glyph.byteStart >= start + length) break;
             // The first glyph of the range: its line holds the first box.
-            const std::size_t lineEnd = line.glyphs.back().byteStart + line.glyphs.back().byteLength;
+            const std::size_t lineEnd =
+                line.glyphs.back().byteStart + line.glyphs.back().byteLength;
             const std::size_t end = std::min(start + length, lineEnd);
             host::Rect box = layout.rectForRange(start, end - start);
             box.origin.x += inner.origin.x + contentInset().left;

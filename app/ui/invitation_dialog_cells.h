@@ -68,8 +68,8 @@ public:
     OrviCustomViewCell(Style style, std::string reuseIdentifier);
 
     // Null for any style but the default one, and when the nib yields no cell.
-    static std::shared_ptr<OrviCustomViewCell> loadCellWithStyle(Style style,
-                                                                 const std::string& reuseIdentifier);
+    static std::shared_ptr<OrviCustomViewCell> loadCellWithStyle(
+        Style style, const std::string& reuseIdentifier);
     // Registers the nib's builder (done on first load; again is harmless).
     static void registerNib();
 

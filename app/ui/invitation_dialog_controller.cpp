@@ -133,8 +133,8 @@ void BaseInvitationDialogUIBuilder::addRowWithIconName(const std::string& iconNa
     auto icon = std::make_shared<host::ImageView>(host::Image::named(iconName));
     icon->setContentMode(host::ContentMode::Center);
     icon->setFrame(host::Rect{20, y + 10, 40, 30});
-    auto label = std::make_shared<host::Label>(
-        host::Rect{70, y + 10, container.bounds().width() - 90, 30});
+    auto label =
+        std::make_shared<host::Label>(host::Rect{70, y + 10, container.bounds().width() - 90, 30});
     label->setText(text);
     label->setFont(OrviUIFont::boldSystemFontOfSize(16));
     label->setTextAlignment(host::TextAlignment::Left);
@@ -177,8 +177,8 @@ void BaseInvitationDialogUIBuilder::addCloseButtonForPage(host::View& view) {
     button->setImage(symbol);
     button->setTintColor(lumetta::TextPalette::secondary_font_color());
     const host::Size size = symbol != nullptr ? symbol->size() : host::Size{20, 20};
-    button->setFrame(host::Rect{view.bounds().width() - kCloseInsetPt - size.width,
-                                kCloseInsetPt, size.width, size.height});
+    button->setFrame(host::Rect{view.bounds().width() - kCloseInsetPt - size.width, kCloseInsetPt,
+                                size.width, size.height});
     InvitationDialogController* controller = controller_;
     button->addTarget(
         this,
@@ -208,8 +208,8 @@ void BaseInvitationDialogUIBuilder::builTopView() {
 
 void BaseInvitationDialogUIBuilder::buildContentView() {
     const host::Rect bounds = controller_->view()->bounds();
-    controller_->setContentView(std::make_shared<InvitationDialogContentView>(
-        bounds, controller_->asScrollViewDelegate()));
+    controller_->setContentView(
+        std::make_shared<InvitationDialogContentView>(bounds, controller_->asScrollViewDelegate()));
 }
 
 void BaseInvitationDialogUIBuilder::buildPageView() {
@@ -274,8 +274,7 @@ void BaseInvitationDialogUIBuilder::addPages() {
             std::make_shared<host::View>(host::Rect{0, 0, width - 30, height - top - close});
         panel->layer().setCornerRadius(kCornerRadiusPt);
         panel->setBackgroundColor(lumetta::CommonPalette::secondary_background());
-        panel->setCenter(
-            host::Point{width / 2, ((n > 1 ? 15 : 0) + height + close - lift) / 2});
+        panel->setCenter(host::Point{width / 2, ((n > 1 ? 15 : 0) + height + close - lift) / 2});
         fetchPage(*panel, i);
         page->addSubview(panel);
         scroll.addSubview(page);
@@ -346,7 +345,7 @@ bool InvitationDialogController::isDialogOnScreen() {
 }
 
 void InvitationDialogController::dismissDiallogAnimated(bool /*animated*/,
-                                                       std::function<void()> completion) {
+                                                        std::function<void()> completion) {
     if (InvitationDialogPresenting* manager = dialogPresentationManager()) {
         manager->dismissDialogControllerWithCompletion(std::move(completion));
     } else if (completion) {
@@ -460,7 +459,8 @@ host::PageControl* InvitationDialogController::pageControl() const {
     return contentView_ != nullptr ? contentView_->pageControl() : nullptr;
 }
 
-void InvitationDialogController::setBuilder(std::unique_ptr<BaseInvitationDialogUIBuilder> builder) {
+void InvitationDialogController::setBuilder(
+    std::unique_ptr<BaseInvitationDialogUIBuilder> builder) {
     builder_ = std::move(builder);
     if (builder_ != nullptr) builder_->setController(this);
 }

@@ -39,9 +39,7 @@ public:
     // A control of the dialog was pressed: the dialog, a copy of its
     // information dictionary and the control's tag.
     virtual void invitationDialogControllerWithInfoDictionaryClickedButtonAtIndex(
-        InvitationDialogController&,
-                                                                host::UserInfo& /*info*/,
-                                                                std::int64_t /*tag*/) {}
+        InvitationDialogController&, host::UserInfo& /*info*/, std::int64_t /*tag*/) {}
 };
 
 // The card: a rounded view holding the dialog's scroll view. The paged
@@ -138,8 +136,7 @@ public:
     void addRowWithIconName(const std::string& iconName, const std::string& text, double y,
                             host::View& container) const;
     // The height a text view needs for the text at that width.
-    static double textViewHeightForAttributedText(const host::AttributedString& text,
-                                                  double width);
+    static double textViewHeightForAttributedText(const host::AttributedString& text, double width);
     // A content-sized single card: height + offset, at most 440 points on a
     // phone and 580 on a pad, centred again. Nothing for a paged builder.
     void updateHeight(double height, double offset);

@@ -269,17 +269,17 @@ std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::initWithWaitedAppl
 }
 
 std::shared_ptr<ActivityIndicatorView>
-ActivityIndicatorView::initWithCustomFrameAndWaitedApplicationWhitTitle(const host::Rect& frame,
-                                                                        const std::string& title,
-                                                                        const std::string& message) {
+ActivityIndicatorView::initWithCustomFrameAndWaitedApplicationWhitTitle(
+    const host::Rect& frame, const std::string& title, const std::string& message) {
     auto view = std::make_shared<ActivityIndicatorView>();
     view->build(3, title, message, false, 3, std::nullopt, WheelForFrame(frame));
     view->useCustomFrame(frame);
     return view;
 }
 
-std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::initWithCustomFrameAndWaitedApplication(
-    const host::Rect& frame, const std::string& message) {
+std::shared_ptr<ActivityIndicatorView>
+ActivityIndicatorView::initWithCustomFrameAndWaitedApplication(const host::Rect& frame,
+                                                               const std::string& message) {
     auto view = std::make_shared<ActivityIndicatorView>();
     view->build(4, std::nullopt, message, true, 2, std::nullopt, WheelForFrame(frame));
     view->useCustomFrame(frame);
@@ -288,8 +288,7 @@ std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::initWithCustomFram
 
 std::shared_ptr<ActivityIndicatorView>
 ActivityIndicatorView::initWithCustomFrameAndWaitedApplicationWhitTitleAndStyle(
-    const host::Rect& frame, const std::string& title, const std::string& message,
-    int /*style*/) {
+    const host::Rect& frame, const std::string& title, const std::string& message, int /*style*/) {
     auto view = std::make_shared<ActivityIndicatorView>();
     // The platform's wheel styles these two ask for have no size of their
     // own; they spin as the small wheel.
@@ -323,9 +322,8 @@ void ActivityIndicatorView::layoutSubviews() {
     const host::Size s = parent != nullptr ? parent->frame().size : host::Size{};
     // The superview's frame turned once more by its own transform, as the
     // turned pages of a phone in landscape measure it.
-    const host::Size t = parent != nullptr
-                             ? parent->transform().apply(parent->frame()).size
-                             : host::Size{};
+    const host::Size t =
+        parent != nullptr ? parent->transform().apply(parent->frame()).size : host::Size{};
     host::Label* title = titleLabel_.get();
     host::Label& message = *mylabel_;
     switch (style_) {

@@ -108,10 +108,8 @@ public:
         const std::string& title, const std::string& message, int style);
     // Style 3 in the given frame (corner radius 10): title, message on 3 lines;
     // the wheel small up to 70 points of height, large above.
-    static std::shared_ptr<ActivityIndicatorView>
-    initWithCustomFrameAndWaitedApplicationWhitTitle(const host::Rect& frame,
-                                                     const std::string& title,
-                                                     const std::string& message);
+    static std::shared_ptr<ActivityIndicatorView> initWithCustomFrameAndWaitedApplicationWhitTitle(
+        const host::Rect& frame, const std::string& title, const std::string& message);
     // Style 4 in the given frame: message + "..." on 2 lines; the wheel as above.
     static std::shared_ptr<ActivityIndicatorView> initWithCustomFrameAndWaitedApplication(
         const host::Rect& frame, const std::string& message);
@@ -121,8 +119,7 @@ public:
     static std::shared_ptr<ActivityIndicatorView>
     initWithCustomFrameAndWaitedApplicationWhitTitleAndStyle(const host::Rect& frame,
                                                              const std::string& title,
-                                                             const std::string& message,
-                                                             int style);
+                                                             const std::string& message, int style);
     static std::shared_ptr<ActivityIndicatorView> initWithCustomFrameAndWaitedApplicationAndStyle(
         const host::Rect& frame, const std::string& message, int style);
 

@@ -3,6 +3,7 @@
 // reaches, with only the operations the facade calls. The features subsystem
 // builds them and registers their creation hooks with the facade.
 
+#include <map>
 #include <string>
 
 #include "engine/features/orvi_item_geo.h"
@@ -31,7 +32,36 @@ public:
 // item adds nothing.
 class OrviItemGeoStandard : public OrviItemGeo {
 public:
+    // Detail keys the lists read (present or absent).
+    static constexpr const char* kTelephoneNumberKey = "TelephoneNumber";
+    static constexpr const char* kVHFKey = "VHF";
+    static constexpr const char* kRetailProductsKey = "RetailProducts";
+    using Details = std::map<std::string, std::string>;
+
     OrviItemGeoStandard() = default;
     explicit OrviItemGeoStandard(const Orvane::OrvFeatureInfo& info) : OrviItemGeo(info) {}
     virtual void addUgcChart();
+
+    // The item's details: the community's record of them when
+    // `communityAddedOrEdited`, else the chart's. The object-details
+    // service fills both; until it has, an item has none.
+    const Details& details(bool communityAddedOrEdited) const {
+        return communityAddedOrEdited ? mCommunityDetails : mChartDetails;
+    }
+    void setDetails(Details details, bool community) {
+        (community ? mCommunityDetails : mChartDetails) = std::move(details);
+    }
+    // Whether the community added the item, or edited it.
+    bool hasBeenAdded() const { return mAdded; }
+    bool hasBeenEdited() const { return mEdited; }
+    void setCommunityState(bool added, bool edited) {
+        mAdded = added;
+        mEdited = edited;
+    }
+
+private:
+    Details mChartDetails;
+    Details mCommunityDetails;
+    bool mAdded = false;
+    bool mEdited = false;
 };

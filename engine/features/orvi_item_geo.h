@@ -7,17 +7,20 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/features/orvi_item.h"
+
 namespace Orvane {
 class OrvFeatureInfo;
 }
 
-class OrviItemGeo {
+class OrviItemGeo : public OrviItem {
 public:
     OrviItemGeo() = default;
     explicit OrviItemGeo(const Orvane::OrvFeatureInfo& info);
     virtual ~OrviItemGeo() = default;
 
     const std::string& name() const { return mName; }
+    std::string itemName() const override { return mName; }
     const std::string& category() const { return mCategory; }
     std::int32_t categoryId() const { return mCategoryId; }
     const std::string& url() const { return mUrl; }

@@ -95,10 +95,9 @@ TEST_F(DialogScreen, ANewDialogDismissesTheHeldOneWithoutItsCompletion) {
 }
 
 TEST_F(DialogScreen, WaitsWhileAnAlertIsOnTopAndRetriesEveryHalfSecond) {
-    auto alert =
-        host::AlertController::make("Title", "Message", host::AlertControllerStyle::Alert);
-    alert->addAction(std::make_shared<host::AlertAction>(
-        "OK", host::AlertAction::Style::Default, host::AlertAction::Handler{}));
+    auto alert = host::AlertController::make("Title", "Message", host::AlertControllerStyle::Alert);
+    alert->addAction(std::make_shared<host::AlertAction>("OK", host::AlertAction::Style::Default,
+                                                         host::AlertAction::Handler{}));
     ASSERT_TRUE(root_->present(alert, false));
     auto dialog = Dialog();
     manager().schedulePresentDialogController(dialog, {});

@@ -27,7 +27,8 @@ using host::TouchDriver;
 // Phone or pad for one test.
 class ScopedIdiom {
 public:
-    explicit ScopedIdiom(host::UserInterfaceIdiom idiom) : saved_(host::Device::Current().Profile()) {
+    explicit ScopedIdiom(host::UserInterfaceIdiom idiom)
+        : saved_(host::Device::Current().Profile()) {
         host::DeviceProfile profile = saved_;
         profile.idiom = idiom;
         host::Device::Current().SetProfile(profile);
@@ -104,7 +105,8 @@ TEST_F(InvitationDialog, TheCardIsCentredOverTheDimmedWindow) {
 }
 
 TEST_F(InvitationDialog, TheCloseCrossSits7PointsInAndClosesBeforeItReports) {
-    auto dialog = screen_.make(Builder(1, true), delegate_, host::UserInfo{}.setString("kind", "update"));
+    auto dialog =
+        screen_.make(Builder(1, true), delegate_, host::UserInfo{}.setString("kind", "update"));
     auto* builder = static_cast<TestBuilder*>(dialog->builder());
     ASSERT_NE(builder->closeButton(), nullptr);
     host::Button& cross = *builder->closeButton();
@@ -230,9 +232,9 @@ TEST_F(InvitationDialog, KeepOpenTagsReportWithoutClosingAndOthersCloseFirst) {
         std::int64_t tag;
         bool keepsOpen;
     };
-    const Case kCases[] = {{111, true}, {119, true}, {124, true}, {400, true}, {600, true},
-                           {700, true}, {999, true}, {1000, true}, {113, false}, {5, false},
-                           {300, false}};
+    const Case kCases[] = {{111, true},  {119, true}, {124, true}, {400, true},
+                           {600, true},  {700, true}, {999, true}, {1000, true},
+                           {113, false}, {5, false},  {300, false}};
     for (const Case& c : kCases) {
         auto delegate = std::make_shared<RecordingDelegate>();
         auto dialog = screen_.make(Builder(), delegate);

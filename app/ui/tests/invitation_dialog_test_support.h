@@ -39,8 +39,8 @@ public:
     int fetchPageCount() const override { return pages; }
     void fetchPage(host::View& page, int index) override {
         filled.push_back(index);
-        auto label = std::make_shared<host::Label>(
-            host::Rect{10, 10, page.bounds().width() - 20, 30});
+        auto label =
+            std::make_shared<host::Label>(host::Rect{10, 10, page.bounds().width() - 20, 30});
         label->setText("Page " + std::to_string(index + 1));
         label->setTextAlignment(host::TextAlignment::Center);
         page.addSubview(label);

@@ -231,8 +231,8 @@ TEST(WaitingBox, EachStyleTakesItsFrameAndBlocksTheScreenUnderIt) {
     };
     for (const Case& c : kCases) {
         auto screen = std::make_shared<host::View>(host::Rect{{0, 0}, c.superview});
-        auto box = ActivityIndicatorView::initWithWaitedApplicationWhitTitle("Title", "Loading",
-                                                                             c.style);
+        auto box =
+            ActivityIndicatorView::initWithWaitedApplicationWhitTitle("Title", "Loading", c.style);
         screen->addSubview(box);
         box->layoutSubviews();
         EXPECT_EQ(box->frame(), c.frame) << c.style;

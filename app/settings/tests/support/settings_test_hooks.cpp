@@ -10,4 +10,15 @@ void SetTgtTokenForTests(const std::string& token) {
                       : AuthenticationManager::TokenSource([token] { return token; }));
 }
 
+void SetSignedInUserForTests(bool signedIn, const std::string& email) {
+    AuthenticationManager& manager = AuthenticationManager::defaultAuthenticationManager();
+    if (!signedIn) {
+        manager.setLoginSource({});
+        manager.setEmailSource({});
+        return;
+    }
+    manager.setLoginSource([] { return true; });
+    manager.setEmailSource([email] { return email; });
+}
+
 }  // namespace brisel

@@ -8,4 +8,8 @@ namespace brisel {
 // (empty: nobody signed in).
 void SetTgtTokenForTests(const std::string& token);
 
+// Makes the authentication manager report a signed-in user with that
+// e-mail address (signedIn false: nobody, and no address).
+void SetSignedInUserForTests(bool signedIn, const std::string& email);
+
 }  // namespace brisel

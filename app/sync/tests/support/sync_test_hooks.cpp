@@ -6,7 +6,8 @@
 namespace brisel {
 
 void ResetInvitationDialogPresentationManagerForTests() {
-    InvitationDialogPresentationManager& manager = InvitationDialogPresentationManager::sharedManager();
+    InvitationDialogPresentationManager& manager =
+        InvitationDialogPresentationManager::sharedManager();
     manager.retry_.cancel();
     manager.controller_ = nullptr;
     manager.completion_ = {};
