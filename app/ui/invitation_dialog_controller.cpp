@@ -171,7 +171,7 @@ void BaseInvitationDialogUIBuilder::updateHeight(double height, double offset) {
 }
 
 void BaseInvitationDialogUIBuilder::addCloseButtonForPage(host::View& view) {
-    auto button = std::make_shared<host::Button>(host::ButtonType::Custom);
+    auto button = std::make_shared<host::Button>(host::ButtonType::System);
     const host::ImageRef symbol =
         host::SystemSymbolImage(kCloseSymbol, host::Screen::main().scale());
     button->setImage(symbol);

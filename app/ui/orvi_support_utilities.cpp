@@ -37,7 +37,9 @@ SupportMailSources& MailSources() {
     return sources;
 }
 
-std::string SupportText(const std::string& key) { return host::Bundle::Main().LocalizedString(key); }
+std::string SupportText(const std::string& key) {
+    return host::Bundle::Main().LocalizedString(key);
+}
 
 std::string InfoText(const char* key) {
     return host::Bundle::Main().InfoValue(key).value_or(std::string());
@@ -94,10 +96,10 @@ SupportMailInfo GatherSupportMailInfo() {
             MailSources().chartView ? MailSources().chartView() : std::shared_ptr<host::View>();
         const host::View& around = chart != nullptr ? *chart : *map;
         const host::Point centre = around.bounds().center();
-        const host::Point left = around.convertPointTo({centre.x - kScaleHalfWidthPt, centre.y},
-                                                       map.get());
-        const host::Point right = around.convertPointTo({centre.x + kScaleHalfWidthPt, centre.y},
-                                                        map.get());
+        const host::Point left =
+            around.convertPointTo({centre.x - kScaleHalfWidthPt, centre.y}, map.get());
+        const host::Point right =
+            around.convertPointTo({centre.x + kScaleHalfWidthPt, centre.y}, map.get());
         info.zoom = ZoomTextForDistanceNM(manager->distancefrom(left, right));
     }
     info.uuid = MailSources().installationUUID ? MailSources().installationUUID() : std::string();
@@ -177,8 +179,8 @@ host::ImageRef SquareImageFromImage(const host::ImageRef& image, double side) {
     const double scale = side / shorter;
     const host::Size drawn{size.width * scale, size.height * scale};
     host::GraphicsContext context(host::Size{side, side}, host::Screen::main().scale(), true);
-    context.drawImage(*image, host::Rect{{(side - drawn.width) / 2, (side - drawn.height) / 2},
-                                         drawn});
+    context.drawImage(*image,
+                      host::Rect{{(side - drawn.width) / 2, (side - drawn.height) / 2}, drawn});
     return context.makeImage();
 }
 
@@ -193,8 +195,8 @@ host::ImageRef RotateImage(const host::ImageRef& image, double degrees) {
     if (image == nullptr || !std::isfinite(degrees)) return nullptr;
     const double radians = degrees * std::numbers::pi / 180;
     const host::Size size = image->size();
-    const host::Rect turned = host::AffineTransform::rotation(radians).apply(
-        host::Rect{0, 0, size.width, size.height});
+    const host::Rect turned =
+        host::AffineTransform::rotation(radians).apply(host::Rect{0, 0, size.width, size.height});
     if (!(turned.width() > 0) || !(turned.height() > 0)) return nullptr;
     host::GraphicsContext context(turned.size, image->scale());
     context.translate(turned.width() / 2, turned.height() / 2);
@@ -270,8 +272,9 @@ std::string GetLocalizedCategoryNameWithKey(const std::string& key) {
 
 void ShowAccuracyAuthorizationAlert() {
     const std::string message =
-        SupportText("To use this feature or to improve its accuracy, you may need to activate "
-                  "Precise Location.") +
+        SupportText(
+            "To use this feature or to improve its accuracy, you may need to activate "
+            "Precise Location.") +
         "\n• " + SupportText("Tap below on “Go to Settings”") + "\n• " +
         SupportText("Select “Location”") + "\n• " + SupportText("Turn on “Precise Location”");
     auto alert = ORVIAlertController::alertControllerWithTitle(

@@ -35,12 +35,12 @@ void SetSupportMailSources(SupportMailSources sources);
 
 // The values the support e-mail reports, as texts.
 struct SupportMailInfo {
-    std::string displayName;    // "CFBundleDisplayName"
-    std::string productVersion; // "OrviProductVersion"
-    std::string productRelease; // "OrviProductRelease"
+    std::string displayName;     // "CFBundleDisplayName"
+    std::string productVersion;  // "OrviProductVersion"
+    std::string productRelease;  // "OrviProductRelease"
     std::string systemVersion;
     std::string deviceModel;
-    std::string latitude;   // of the map's centre, in the user's format; "-" without a map
+    std::string latitude;  // of the map's centre, in the user's format; "-" without a map
     std::string longitude;
     std::string engineVersion;
     std::string serverUrl;  // "OrviServerUrl"

@@ -297,7 +297,9 @@ TEST_F(InvitationDialog, ATapOutsideTheCardClosesOnlyWhenTheBuilderAllowsIt) {
         EXPECT_EQ(!InvitationDialogController::isDialogOnScreen(), c.closes)
             << c.allowed << c.close << c.at.x;
         EXPECT_EQ(delegate->tags.size(), c.closes ? 1u : 0u);
-        if (c.closes) EXPECT_EQ(delegate->tags[0], 300);
+        if (c.closes) {
+            EXPECT_EQ(delegate->tags[0], 300);
+        }
         InvitationDialogController::dismissDiallogAnimated(false);
     }
 }

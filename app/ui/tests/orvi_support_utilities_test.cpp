@@ -91,11 +91,10 @@ TEST(SupportMail, TheAddressIsGivenOnlyForASignedInUserWhoHasOne) {
 class WithLengthUnit : public ::testing::Test {
 protected:
     void Use(std::int64_t lengthUnit) {
-        UnitsConverter::SetChoiceSources(
-            {[lengthUnit](std::string_view key) -> std::int64_t {
-                 return key == "lengthUnit" ? lengthUnit : 0;
-             },
-             [] { return 0; }});
+        UnitsConverter::SetChoiceSources({[lengthUnit](std::string_view key) -> std::int64_t {
+                                              return key == "lengthUnit" ? lengthUnit : 0;
+                                          },
+                                          [] { return 0; }});
     }
     void TearDown() override { UnitsConverter::ResetChoiceSourcesForTests(); }
 };
@@ -129,12 +128,8 @@ TEST(FreeSpace, ShownInThePlatformsFileStyleOrAsDotsWhenUnknown) {
 
 TEST(TelephoneNumbers, KeepTheDialablePartBeforeAnySlash) {
     const std::pair<const char*, const char*> kCases[] = {
-        {"+39 0584 / 123456", "+390584"},
-        {"800-FLOWERS", "800"},
-        {"", ""},
-        {"+1 (555) 0100 \\ 0101", "+15550100"},
-        {"/ 123", ""},
-        {"VHF 16", "16"},
+        {"+39 0584 / 123456", "+390584"},       {"800-FLOWERS", "800"}, {"", ""},
+        {"+1 (555) 0100 \\ 0101", "+15550100"}, {"/ 123", ""},          {"VHF 16", "16"},
     };
     for (const auto& [number, dialable] : kCases) {
         EXPECT_EQ(CleanTelephoneNumber(number), dialable) << number;
@@ -156,9 +151,9 @@ TEST(ListRowHeights, FollowTheItemsKindDetailsAndNameLines) {
     // Fixed metrics: 9 points a character of bold 15, 15 points a line; a
     // 320-point row leaves 266 points for the name (195 beside a channel).
     host::Font::setFixedMetricMode(true);
-    const std::string oneLine = "Marina";                          // 54 points
+    const std::string oneLine = "Marina";                             // 54 points
     const std::string twoLines = "Harbour master office of the bay";  // 288 points
-    const std::string middle = "Harbour master of the bay";        // 225 points
+    const std::string middle = "Harbour master of the bay";           // 225 points
     Orvane::OrvFeatureInfo station;
     station.SetName(oneLine);
     struct Case {
@@ -275,7 +270,8 @@ TEST(SmallTests, DatesBetweenTwoOthersIncludeBothEnds) {
         {start, std::nullopt, end, false},
         {start, start, std::nullopt, false},
     };
-    for (const Case& c : kCases) EXPECT_EQ(DateIsBetweenDateAndDate(c.date, c.from, c.to), c.between);
+    for (const Case& c : kCases)
+        EXPECT_EQ(DateIsBetweenDateAndDate(c.date, c.from, c.to), c.between);
     EXPECT_EQ(GetSecondPerDay(), 86400);
     EXPECT_FALSE(IsSimulator());
 }
