@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "app/ui/invitation_dialog_cells.h"
@@ -15,6 +16,7 @@
 #include "host/text/host_font.h"
 #include "host/ui/host_button.h"
 #include "host/ui/host_value_controls.h"
+#include "host/window/host_scene.h"
 
 namespace brisel {
 namespace {
@@ -489,6 +491,64 @@ TEST(InvitationDialogCells, TheMediaCellComesFromItsNibForTheDefaultStyleOnly) {
 TEST(InvitationDialogCells, ProgressBarsAreSixPointsHigh) {
     OrviProgressView bar(host::Rect{0, 0, 100, 20});
     EXPECT_EQ(bar.sizeThatFits(host::Size{123, 40}), (host::Size{123, 6}));
+}
+
+TEST_F(InvitationDialog, OnAPhoneTheCardTurnsWithTheStatusBar) {
+    host::SceneSession session;
+    session.persistentIdentifier = "dialog";
+    auto scene = std::make_shared<host::WindowScene>(session, screen_.window->frame());
+    screen_.window->setWindowScene(scene.get());
+    auto dialog = screen_.make(Builder());
+    struct Case {
+        host::InterfaceOrientation orientation;
+        double radians;
+    };
+    const Case kCases[] = {{host::InterfaceOrientation::Portrait, 0},
+                           {host::InterfaceOrientation::LandscapeLeft, 3.14159265358979 / 2},
+                           {host::InterfaceOrientation::LandscapeRight, -3.14159265358979 / 2},
+                           {host::InterfaceOrientation::PortraitUpsideDown, -3.14159265358979 / 2}};
+    for (const Case& c : kCases) {
+        scene->setInterfaceOrientation(c.orientation);
+        dialog->orientationChanged(false);
+        const host::AffineTransform turn = dialog->contentView()->transform();
+        EXPECT_NEAR(std::atan2(turn.b, turn.a), c.radians, 1e-9) << static_cast<int>(c.orientation);
+    }
+    // Animated alongside a size change, over 0.3 s.
+    scene->setInterfaceOrientation(host::InterfaceOrientation::Portrait);
+    dialog->viewWillTransitionToSize(host::Size{844, 390});
+    EXPECT_TRUE(dialog->contentView()->layer().isAnimating());
+    TouchDriver::wait(0.31);
+    EXPECT_TRUE(dialog->contentView()->transform().isIdentity());
+    screen_.window->setWindowScene(nullptr);
+}
+
+TEST(InvitationDialogRotation, APadsCardNeverTurns) {
+    host::ScopedVirtualClock clock;
+    ScopedIdiom pad(host::UserInterfaceIdiom::kPad);
+    DialogWindow screen(host::Rect{0, 0, 768, 1024});
+    host::SceneSession session;
+    session.persistentIdentifier = "pad";
+    auto scene = std::make_shared<host::WindowScene>(session, screen.window->frame());
+    screen.window->setWindowScene(scene.get());
+    scene->setInterfaceOrientation(host::InterfaceOrientation::LandscapeLeft);
+    auto dialog = screen.make(Builder());
+    dialog->orientationChanged(false);
+    EXPECT_TRUE(dialog->contentView()->transform().isIdentity());
+    screen.window->setWindowScene(nullptr);
+}
+
+TEST_F(InvitationDialog, ADisabledTapRecogniserClosesNothing) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto builder = Builder(0, true);
+    builder->dismissOnTouch = true;
+    auto dialog = screen_.make(std::move(builder), delegate);
+    ASSERT_TRUE(dialog->presentDialogWithAnimation(false));
+    host::main_queue::runUntilIdle();
+    dialog->tapGesture()->setEnabled(false);
+    TouchDriver(screen_.window->touchDispatcher()).tap({20, 100});
+    TouchDriver::wait(0.5);
+    EXPECT_TRUE(delegate->tags.empty());
+    EXPECT_TRUE(InvitationDialogController::isDialogOnScreen());
 }
 
 }  // namespace

@@ -31,10 +31,9 @@ public:
     int fetchPageCount() const override { return 3; }
     void fetchPage(host::View& page, int index) override {
         static const char* const kTitles[] = {"New charts", "Relief shading", "Ready"};
-        static const char* const kTexts[] = {
-            "The charts of your regions have been updated.",
-            "Depth shading now follows the updated soundings.",
-            "Download the updates over Wi-Fi now or later."};
+        static const char* const kTexts[] = {"The charts of your regions have been updated.",
+                                             "Depth shading now follows the updated soundings.",
+                                             "Download the updates over Wi-Fi now or later."};
         const InvitationDialogFont fonts = fetchFonts();
         const double width = page.bounds().width();
         auto title = std::make_shared<host::Label>(host::Rect{10, 20, width - 20, 30});
