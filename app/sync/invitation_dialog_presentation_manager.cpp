@@ -78,11 +78,14 @@ InvitationDialogPageView::InvitationDialogPageView(const host::Rect& frame,
                                                    InvitationDialogController& controller)
     : InvitationDialogContentView(frame, controller.asScrollViewDelegate()),
       pageControl_(std::make_shared<host::PageControl>()) {
-    InvitationDialogController* target = &controller;
+    // The card may outlive its dialog in a caller's hands.
+    std::weak_ptr<InvitationDialogController> target = controller.selfRef();
     pageControl_->addTarget(
-        target,
+        this,
         [target](host::Control& sender, const host::Event*) {
-            target->onPageControlValueChanged(static_cast<host::PageControl&>(sender));
+            if (const auto dialog = target.lock()) {
+                dialog->onPageControlValueChanged(static_cast<host::PageControl&>(sender));
+            }
         },
         host::ControlEventValueChanged);
     addSubview(pageControl_);

@@ -179,11 +179,13 @@ void BaseInvitationDialogUIBuilder::addCloseButtonForPage(host::View& view) {
     const host::Size size = symbol != nullptr ? symbol->size() : host::Size{20, 20};
     button->setFrame(host::Rect{view.bounds().width() - kCloseInsetPt - size.width, kCloseInsetPt,
                                 size.width, size.height});
-    InvitationDialogController* controller = controller_;
+    // The button may outlive a dialog that let go of its card.
+    std::weak_ptr<InvitationDialogController> controller =
+        controller_ != nullptr ? controller_->selfRef() : nullptr;
     button->addTarget(
         this,
         [controller](host::Control& sender, const host::Event*) {
-            if (controller != nullptr) controller->clickedButton(&sender);
+            if (const auto dialog = controller.lock()) dialog->clickedButton(&sender);
         },
         host::ControlEventTouchUpInside);
     button->setTag(kCloseButtonTag);

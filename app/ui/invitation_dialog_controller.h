@@ -113,7 +113,8 @@ public:
 
     // --- what concrete builders override
     // Builds the card (the sequence below); overriders call it first and then
-    // add their content.
+    // add their content. The controller is held by a shared pointer: the
+    // card's scroll view and controls reach it through weak references.
     virtual void buildUIForDialogController(InvitationDialogController& controller,
                                             const host::UserInfo& info);
     // 280 by 440, 420 by 440 on a pad.

@@ -551,5 +551,18 @@ TEST_F(InvitationDialog, ADisabledTapRecogniserClosesNothing) {
     EXPECT_TRUE(InvitationDialogController::isDialogOnScreen());
 }
 
+TEST_F(InvitationDialog, ControlsKeptAfterTheirDialogWentDoNothing) {
+    auto dialog = screen_.make(Builder(3, true), delegate_);
+    std::shared_ptr<host::Button> cross = dialog->builder()->closeButton();
+    std::shared_ptr<host::View> card = dialog->contentViewRef();
+    host::PageControl* pages = dialog->pageControl();
+    dialog.reset();
+    cross->simulateTap();
+    pages->setCurrentPage(1);
+    pages->sendActionsForControlEvents(host::ControlEventValueChanged);
+    TouchDriver::wait(0.5);
+    EXPECT_TRUE(delegate_->tags.empty());
+}
+
 }  // namespace
 }  // namespace brisel
