@@ -89,10 +89,16 @@ public:
             std::lock_guard lock(mutex);
             passesDrawn.push_back(passes);
         }
+        // As the chart drawer does, a drawing starts with no stop pending: a
+        // stop that came after the previous drawing had ended is not this
+        // one's.
+        stopped.store(false);
         const int now = ++running;
         maxRunning = std::max(maxRunning.load(), now);
+        // Read before the test can see the drawing enter and let go of it.
+        const bool holding = hold.load();
         entered.Open();
-        if (hold.load()) release.Wait();
+        if (holding) release.Wait();
         --running;
         return !stopped.exchange(false) && drawResult.load();
     }
