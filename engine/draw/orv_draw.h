@@ -39,6 +39,9 @@ struct featureinfo2_tag;
 namespace Velmarsh::Daz::Image {
 class Image;
 }
+namespace Velmarsh::UTL {
+class DateTime;
+}
 
 namespace Orvane {
 
@@ -423,6 +426,9 @@ public:
     // Tide (259) and current (260) stations only; other categories are
     // ignored.
     void EnableDynamicIcon(int category, bool dynamic);
+    // The moment the port-services layer computes dynamic tide and current
+    // icons for (a copy is kept).
+    void SetDateTime(const Velmarsh::UTL::DateTime& moment);
 
     // Whether the area and line passes stamp the no-coverage text (on by
     // default); the terrain overlay lowers it for its later passes.

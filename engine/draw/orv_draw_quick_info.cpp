@@ -35,6 +35,7 @@
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/orv_generic_exception.h"
+#include "engine/foundation/utl_date_time.h"
 #include "engine/foundation/worker/orv_list.h"
 #include "engine/portrayal/lcr_quick_search.h"
 #include "engine/portrayal/orv_pltk.h"
@@ -640,5 +641,7 @@ void OrvDraw::EnableDynamicIcon(int category, bool dynamic) {
     if (category == OrvDrawBP::kTideStations || category == OrvDrawBP::kCurrentStations)
         mDrawBP->SetCategoryDynamic(category, dynamic);
 }
+
+void OrvDraw::SetDateTime(const Velmarsh::UTL::DateTime& moment) { mDrawBP->SetDateTime(moment); }
 
 }  // namespace Orvane

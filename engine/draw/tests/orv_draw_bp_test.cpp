@@ -14,6 +14,7 @@
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/draw/orv_chart_view.h"
+#include "engine/draw/orv_draw.h"
 #include "engine/draw/orv_draw_layers.h"
 #include "engine/draw/tests/support/recording_2d_engine.h"
 #include "engine/features/orv_bp_catalog.h"
@@ -21,6 +22,7 @@
 #include "engine/features/orv_feature_info.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/geo/orv_talvek_convert.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/worker/orv_list.h"
 #include "engine/portrayal/orv_pltk.h"
@@ -55,6 +57,16 @@ uint32_t CannedCurrents(tag_BPTable*, int32_t, const ut_datetime_tag*, int32_t h
 }
 uint32_t CannedDailyCurrents(tag_BPTable*, int32_t, uint32_t, CurrentSample_tag*) {
     return 0x80000000u;
+}
+// The moment the last current prediction was asked for.
+ut_datetime_tag& AskedMoment() {
+    static ut_datetime_tag moment{};
+    return moment;
+}
+uint32_t RecordingCurrents(tag_BPTable* table, int32_t port, const ut_datetime_tag* moment,
+                           int32_t hours, int32_t step, CurrentSample_tag* out, int32_t capacity) {
+    if (moment != nullptr) AskedMoment() = *moment;
+    return CannedCurrents(table, port, moment, hours, step, out, capacity);
 }
 
 using Orvane::OrvChart;
@@ -529,6 +541,36 @@ TEST_F(PortLayer, CurrentDirectionBecomesTheIconsTurn) {
         EXPECT_EQ(value, c.value) << c.direction;
         EXPECT_FALSE(text.empty());
         EXPECT_NE(icon >> 24, 0) << "the current's state rides in the top byte";
+    }
+    Orvane::PltkSetTideAccess(&before);
+}
+
+// The drawer hands its moment to the port-services layer, which asks the
+// current prediction for that day when the station's icons are refreshed.
+TEST_F(PortLayer, DrawersMomentIsTheOneTheCurrentIconsAreComputedFor) {
+    const Orvane::PltkTideAccess recording{CannedOffset,       CannedGetFilter,  CannedSetFilter,
+                                           CannedTides,        CannedDailyTides, RecordingCurrents,
+                                           CannedDailyCurrents};
+    const Orvane::PltkTideAccess before = Orvane::PltkSetTideAccess(&recording);
+    CannedCurrent() = CurrentSample_tag{4, 0, 90.0f, 1.0f};
+    Load({Port("narrows", 2000, 2000, kCurrentKind)});
+    View(1.0);
+    std::vector<SPunctualData> got = Retrieve();
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].category, 260);
+
+    Orvane::OrvDraw draw(context_, false, true, true, PixelFormat::Argb8888, 1, false);
+    draw.EnableDynamicIcon(260, true);
+    for (const Velmarsh::UTL::DateTime& moment :
+         {Velmarsh::UTL::DateTime(2026, 3, 14, 9, 30, 0, 0),
+          Velmarsh::UTL::DateTime(2031, 11, 2, 18, 5, 0, 0)}) {
+        AskedMoment() = ut_datetime_tag{};
+        draw.SetDateTime(moment);
+        ASSERT_TRUE(draw.RefreshPunctualData(got.data(), 1));
+        ut_datetime_tag expected{};
+        OrvTalvekConvert::Import::DateTime(moment, expected);
+        // The day's predictions are asked from its midnight.
+        EXPECT_EQ(AskedMoment().date, expected.date);
     }
     Orvane::PltkSetTideAccess(&before);
 }
