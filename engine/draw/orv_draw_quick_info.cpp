@@ -416,11 +416,31 @@ bool OrvDraw::QuickInfoPass(QuickSearch& search, int pass) {
             const uint32_t lineStatus = lcr_quick_search(ctx, &search.quick, search.x, search.y, r1,
                                                          flags & ~3u, search.buffer.data(), &first);
             if (IsError(lineStatus)) first = 0;
+            // Points come from the search in file order, not nearest first,
+            // and the widened square holds far more of them than the tap's:
+            // searched at once they would fill the buffer before the ones
+            // under the finger. So the points of the tap's square come first,
+            // and only the annotations, whose icons stand away from their
+            // positions, are searched in the widened square after them.
             int second = limit - first;
-            const uint32_t pointStatus =
-                lcr_quick_search(ctx, &search.quick, search.x, search.y, r2, flags & ~12u,
+            uint32_t pointStatus =
+                lcr_quick_search(ctx, &search.quick, search.x, search.y, r1, flags & ~12u,
                                  search.buffer.data() + first, &second);
             if (IsError(pointStatus)) second = 0;
+            if (widened && !IsError(pointStatus) && first + second < limit) {
+                featureinfo2_tag* wide = search.buffer.data() + first + second;
+                int found = limit - first - second;
+                pointStatus =
+                    lcr_quick_search(ctx, &search.quick, search.x, search.y, r2,
+                                     (flags & ~12u) | kLcrQuickAnnotationsOnly, wide, &found);
+                if (IsError(pointStatus)) found = 0;
+                // Those inside the tap's square were found already.
+                int kept = 0;
+                for (int k = 0; k < found; ++k) {
+                    if (!search.Inside(wide[k].x, wide[k].y)) wide[kept++] = wide[k];
+                }
+                second += kept;
+            }
             if ((IsError(lineStatus) && (flags & 12u) != 0) ||
                 (IsError(pointStatus) && (flags & 3u) != 0) || first + second == 0)
                 continue;

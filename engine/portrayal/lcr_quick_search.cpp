@@ -17,6 +17,7 @@ namespace {
 constexpr int kLcrMetaLayer = 76;
 constexpr int kLcrPurposeLayer = 78;  // areas of the navigation-purpose class
 constexpr int kLcrAnnotationLayer = 16;
+constexpr int kLcrAnnoteClass = 220;
 
 // Puts back on every exit what the search changes for its own sake: the
 // view, the annotation class's visibility and layer 78.
@@ -121,13 +122,14 @@ uint32_t LcrFind(LcrGeometry geometry, MapContext2_tag* map, int layer,
 
 // Walks one geometry's hits under the cache lock and keeps those the user's
 // settings show until the array is full; the library's error, or OK.
+// `cls` 0 keeps every class.
 uint32_t LcrSearch(LcrGeometry geometry, MapContext2_tag* map, LCR_QUICKINFO_CONTEXT* quick,
-                   int32_t x, int32_t y, LcrResults& out) {
+                   int32_t x, int32_t y, int cls, LcrResults& out) {
     OrvPltk& renderer = *quick->renderer;
     PltkCacheLock lock;
     uint32_t status = kLcrQuickOk;
     for (int first = 1;; first = 0) {
-        LcrAim(quick->search, 0, x, y);
+        LcrAim(quick->search, cls, x, y);
         status = LcrFind(geometry, map, 0, quick, first);
         if (status != kLcrQuickOk) {
             break;
@@ -203,7 +205,8 @@ uint32_t lcr_quick_search(const PltkChartCtx& ctx, LCR_QUICKINFO_CONTEXT* quick,
         if (ch2_IsLayerOn(map, kLcrAnnotationLayer) != 0) {
             restore.ShowAnnotations();
         }
-        status = LcrSearch(LcrGeometry::Points, map, quick, x, y, out);
+        const int cls = (flags & kLcrQuickAnnotationsOnly) != 0 ? kLcrAnnoteClass : 0;
+        status = LcrSearch(LcrGeometry::Points, map, quick, x, y, cls, out);
         restore.RestoreAnnotations();
         if (ch2_IsError(status)) {
             return status;
@@ -215,7 +218,7 @@ uint32_t lcr_quick_search(const PltkChartCtx& ctx, LCR_QUICKINFO_CONTEXT* quick,
     if ((flags & kLcrQuickLines) != 0) {
         quick->search.filter.flags =
             ((flags >> 2) & 4u) | ((flags >> 3) & 8u) | ((flags >> 4) & 16u);
-        status = LcrSearch(LcrGeometry::Lines, map, quick, x, y, out);
+        status = LcrSearch(LcrGeometry::Lines, map, quick, x, y, 0, out);
         if (ch2_IsError(status)) {
             return status;
         }
@@ -226,7 +229,7 @@ uint32_t lcr_quick_search(const PltkChartCtx& ctx, LCR_QUICKINFO_CONTEXT* quick,
     if ((flags & kLcrQuickAreas) != 0) {
         quick->search.filter.flags = ((flags >> 2) & 4u) | ((flags >> 4) & 8u);
         restore.SetPurposeLayer(false);
-        status = LcrSearch(LcrGeometry::Areas, map, quick, x, y, out);
+        status = LcrSearch(LcrGeometry::Areas, map, quick, x, y, 0, out);
         restore.RestorePurposeLayer();
         if (ch2_IsError(status)) {
             return status;

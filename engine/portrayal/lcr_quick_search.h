@@ -52,6 +52,10 @@ inline constexpr uint32_t kLcrQuickPoints = 0x003u;
 inline constexpr uint32_t kLcrQuickLines = 0x004u;
 inline constexpr uint32_t kLcrQuickAreas = 0x008u;
 inline constexpr uint32_t kLcrQuickNoScale = 0x010u;
+// Search option: the point search returns annotations (class 220, whose
+// diamond icon stands away from their position) and nothing else, so that a
+// wide search for them is not filled up with other points.
+inline constexpr uint32_t kLcrQuickAnnotationsOnly = 0x200u;
 
 // Searches the square of half-side `radius` around (x, y) (map metres) on the
 // chart context's map. On entry `count` is the capacity of `results`; on

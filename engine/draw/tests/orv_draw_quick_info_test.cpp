@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -377,3 +379,84 @@ TEST_F(GroupedAidsTest, APartOfAGroupedRecordIsFoundAtItsPlace) {
 }
 
 }  // namespace draw_quick_info_grouped
+
+namespace draw_quick_info_dense {
+
+using namespace chartwriter;
+using draw_quick_info::kBOYLAT;
+using draw_quick_info::kPx;
+using draw_quick_info::kRadius;
+using draw_quick_info::kSOUNDG;
+using draw_quick_info::kTile;
+using draw_quick_info::M;
+using draw_quick_info::PointAt;
+
+// Points come from the chart's search in file order. Around a buoy written
+// after more soundings than the result limit, all of them within the square
+// that the point search widens to but outside the tap's own square, the buoy
+// and the one sounding under the finger are still found.
+class DensePointsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
+    void TearDown() override {
+        for (Orvane::OrvFeatureInfo* info : list_) delete info;
+        Orvane::OrvChart::GetInstance().ClearForTests();
+    }
+    testsupport::TempDir tmp_;
+    Orvane::OrvList<Orvane::OrvFeatureInfo*> list_;
+};
+
+TEST_F(DensePointsTest, ThePointsUnderTheFingerAreNotCrowdedOutByFartherOnes) {
+    constexpr int kAt = 128;
+    std::vector<searchfixture::Spec> soundings = {{PointAt(kSOUNDG, kAt + 1, kAt), {}}};
+    // 11 x 11 soundings 8 pixels apart, the centre left out: 120 of them
+    // between 8 and 57 pixels away.
+    for (int i = -5; i <= 5; ++i) {
+        for (int j = -5; j <= 5; ++j) {
+            if (i != 0 || j != 0)
+                soundings.push_back({PointAt(kSOUNDG, kAt + 8 * i, kAt + 8 * j), {}});
+        }
+    }
+    ChartSpec spec;
+    spec.info.extents = {0, 0, M(kTile), M(kTile)};
+    MapSpec m;
+    m.number = 1;
+    m.x2 = M(kTile);
+    m.y2 = M(kTile);
+    m.s1 = kTile + 1;
+    m.s2 = kTile + 1;
+    m.upper = 15;
+    m.level = 3;
+    m.layers = {searchfixture::MakeLayer(140, soundings),
+                searchfixture::MakeLayer(88, {{PointAt(kBOYLAT, kAt, kAt), {}}})};
+    spec.maps = {m};
+    Orvane::OrvChart::GetInstance().ClearForTests();
+    const std::string path = (tmp_.path() / "dense.qz2").string();
+    ASSERT_TRUE(WriteChartFile(path, WriteChart(spec)));
+    Orvane::OrvContext context(kTile, kTile);
+    const int handle = Orvane::OrvChart::GetInstance().AddChart(
+        context, UNI::String(path), 1, Orvane::DataOrigin::Installed, false);
+    ASSERT_GE(handle, 0);
+    {
+        Orvane::OrvDraw draw(context, false, true, true, Velmarsh::Daz::Image::PixelFormat::Rgb565,
+                             1, false);
+        std::vector<Orvane::OrvChartDetail> details = draw.SetChartDetailsAll(true);
+        ASSERT_FALSE(details.empty());
+        ASSERT_EQ(draw.SelectMaps(Orvane::OrvGeoPoint(0, 0),
+                                  Orvane::OrvGeoPoint(M(kTile), M(kTile)), false),
+                  0);
+        ASSERT_GT(soundings.size(), static_cast<std::size_t>(draw.GetMaxQuickInfoResults()));
+        ASSERT_TRUE(
+            draw.QuickInfo(M(kAt), M(kAt), kRadius, list_, Orvane::OrvFeatureFilter(), false));
+        std::vector<int> ids;
+        for (const Orvane::OrvFeatureInfo* info : list_) ids.push_back(info->GetCategoryID());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, (std::vector<int>{kBOYLAT, kSOUNDG}));
+        ASSERT_FALSE(list_.empty());
+        EXPECT_LE(std::abs(list_.front()->GetGeoPositionX() - M(kAt)), kPx);
+    }
+    Orvane::OrvChart::GetInstance().ReleaseChart(context, handle);
+}
+
+}  // namespace draw_quick_info_dense

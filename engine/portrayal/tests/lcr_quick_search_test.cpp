@@ -34,6 +34,7 @@ constexpr uint8_t kDEPCNT = 42;
 constexpr uint8_t kDEPARE = 41;
 constexpr uint8_t kMETA = 85;
 constexpr uint8_t kNVPR = 212;
+constexpr uint8_t kANNOTE = 220;
 constexpr int kBuoyGroup = 8;  // the layer group that shows buoys
 constexpr uint32_t kAll = kLcrQuickPoints | kLcrQuickLines | kLcrQuickAreas | kLcrQuickNoScale;
 
@@ -143,6 +144,34 @@ TEST_F(QuickSearchTest, AFullArrayDuringThePointsEndsTheSearch) {
     EXPECT_EQ(gLocks, 1);
     EXPECT_EQ(quick_.search.filter.flags, kNearestPoints | kNearestSoundings | kNearestNoScale);
     EXPECT_EQ(results_[1].cls, 0);  // nothing written past the capacity
+}
+
+TEST_F(QuickSearchTest, AnnotationsOnlyOptionLeavesEveryOtherPointOut) {
+    ChartSpec spec;
+    MapSpec map = SearchMap();
+    map.layers = {
+        MakeLayer(88, {{Point(kBOYLAT, Metres(1000, 1000)), {}},
+                       {Point(kLIGHTS, Metres(1002, 1000)), {}}}),
+        MakeLayer(16, {{Point(kANNOTE, Metres(1001, 1000)), {}}}),
+    };
+    spec.maps = {map};
+    ChartLayout layout;
+    const uint32_t id = Register(spec, &layout);
+    MapContext2_tag annotated{};
+    ASSERT_EQ(SetupMap(id, layout.maps[0].header, &annotated), CH2_OK);
+    annotated.map.chartId = static_cast<uint16_t>(id);
+    ctx_.map = &annotated;
+    uint32_t status = 0;
+    const uint32_t points = kLcrQuickPoints | kLcrQuickNoScale;
+    EXPECT_EQ(Search(Metres(1000, 1000), points, 20, &status),
+              (std::vector<int>{kBOYLAT, kLIGHTS, kANNOTE}));
+    EXPECT_EQ(Search(Metres(1000, 1000), points | kLcrQuickAnnotationsOnly, 20, &status),
+              (std::vector<int>{kANNOTE}));
+    EXPECT_EQ(status, kLcrQuickOk);
+    // Only the points are narrowed: lines and areas are searched as ever.
+    ctx_.map = &map_;
+    EXPECT_EQ(Search(Metres(1000, 1000), kAll | kLcrQuickAnnotationsOnly, 20, &status),
+              (std::vector<int>{kDEPCNT, kDEPARE, kNVPR}));
 }
 
 TEST_F(QuickSearchTest, LineSearchAlone) {
