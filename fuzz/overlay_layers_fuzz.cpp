@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OrvFeatureInfoList infos;
     world.ugc.QuickInfo(2000, 2000, 200, infos, 1 + in.U8() % 4, OrvFeatureFilter(), billboard, 7);
     FreeAll(infos);
-    OrvList<SPunctualData*> slots;
+    OrvList<const SPunctualData*> slots;
     for (int i = 0; i < count; ++i) slots.push_back(&out[static_cast<size_t>(i)]);
     world.ugc.GetPunctualDataInfo(slots, infos);
     FreeAll(infos);

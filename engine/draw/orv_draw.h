@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -408,6 +409,14 @@ public:
     // was found.
     bool QuickInfo(int x, int y, int radius, OrvList<OrvFeatureInfo*>& list,
                    const OrvFeatureFilter& filter, bool magnify);
+    // Appends the information of punctual records collected earlier, one
+    // per record: chart features read again from their chart files (an aid
+    // with its topmark and lights as one information whose URL carries the
+    // later parts), port services, community-marker groups (one per member)
+    // and user content. False when a chart feature cannot be read; what was
+    // appended until then stays.
+    bool GetPunctualDataInfo(OrvList<const SPunctualData*>& records,
+                             OrvList<OrvFeatureInfo*>& list);
     // The record's URL (chart file of `chartId`, class, layer, map id and
     // offsets), its class as category id and its base information.
     static bool FillRirFeatureInfo(OrvContext& context, const featureinfo2_tag& record,
@@ -466,6 +475,12 @@ private:
     bool QuickInfoPrivate(int x, int y, int radius, OrvList<OrvFeatureInfo*>& list,
                           const OrvFeatureFilter& filter, bool magnify);
     bool QuickInfoPass(QuickSearch& search, int pass);
+    // One chart record of GetPunctualDataInfo, its chart registered in
+    // `context` (the slot and file kept across records); false when a
+    // feature cannot be read.
+    bool ChartFeatureInfo(OrvContext& context, MapContext2_tag& map, const SPunctualData& record,
+                          int& slot, UNI::String& registered, const std::string& language,
+                          OrvList<OrvFeatureInfo*>& list);
 
     void DrawLayers(int fileType, uint8_t* flags);
     void DrawDredgedAreas(int fileType, const uint8_t* flags);

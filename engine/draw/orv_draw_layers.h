@@ -169,7 +169,7 @@ public:
                               BillboardMode billboard, int statusMask, TypeOfPoints points);
     bool QuickInfo(int x, int y, int radius, OrvFeatureInfoList& list, int maximum,
                    const OrvFeatureFilter& filter, BillboardMode billboard, int statusMask);
-    bool GetPunctualDataInfo(OrvList<SPunctualData*>& data, OrvFeatureInfoList& list);
+    bool GetPunctualDataInfo(OrvList<const SPunctualData*>& data, OrvFeatureInfoList& list);
     bool Draw(bool billboard, int statusMask);
 
     static bool GetIconInfo(OrvPltk& renderer, const OrvUGCRecord& record, int level,

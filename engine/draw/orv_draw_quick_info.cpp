@@ -65,6 +65,11 @@ constexpr int kROAEDG = 208;
 constexpr int kPSGIIO = 214;
 constexpr int kPANPHO = 215;
 constexpr int kANNOTE = 220;
+constexpr int kANNOTA = 201;
+constexpr int kLITVES = 75;
+// Punctual categories: chart features up to 257, port services 258 to 267.
+constexpr int kLastChartCategory = 257;
+constexpr int kLastPortServiceCategory = 267;
 // Attributes.
 constexpr int kCATSLC = 62;
 constexpr int kCATROA = 158;
@@ -248,7 +253,7 @@ bool OrvDraw::QuickInfoPrivate(int x, int y, int radius, OrvList<OrvFeatureInfo*
     PltkConstDatabase& settings = mPltk->GetSettings();
     search.buffer.assign(static_cast<std::size_t>(limit), featureinfo2_tag{});
     search.easyView = settings.easyView;
-    settings.easyView = magnify ? kToggleExtended : kToggleOn;
+    settings.easyView = magnify ? kToggleOn : kToggleOff;
     mPltk->ClearNavaidLightGroupData();
     const int64_t r = std::max(radius, 0);
     const auto clamp = [](int64_t v) {
@@ -464,7 +469,7 @@ bool OrvDraw::QuickInfoPass(QuickSearch& search, int pass) {
                     GetAnnoteAttributesFromAteDspWithLock(map, resources, &feature, &display);
                     int ox = 0;
                     int oy = 0;
-                    OrvPltk::GetDiamondIconScreenOffset(search.easyView == kToggleExtended, ox, oy);
+                    OrvPltk::GetDiamondIconScreenOffset(search.easyView == kToggleOn, ox, oy);
                     const int ix =
                         static_cast<int>(std::fma(scale, static_cast<float>(display.anchorX + ox),
                                                   static_cast<float>(feature.x)));
@@ -576,6 +581,134 @@ bool OrvDraw::QuickInfoPass(QuickSearch& search, int pass) {
             throw;
         }
     }
+    return true;
+}
+
+bool OrvDraw::GetPunctualDataInfo(OrvList<const SPunctualData*>& records,
+                                  OrvList<OrvFeatureInfo*>& list) {
+    // The records name their charts by file: they are read through a context
+    // of this call's own, whatever the drawer's context has loaded since.
+    OrvContext context;
+    MapContext2_tag* map = context.GetMapContext();
+    OrvChart& registry = OrvChart::GetInstance();
+    OrvGlobalSettings& global = OrvGlobalSettings::GetInstance();
+    mPltk->SetDepthUnit(global.GetDepthUnit());
+    PltkConstDatabase& settings = mPltk->GetSettings();
+    const PL_TOGGLE easyView = settings.easyView;
+    settings.easyView = kToggleOff;
+    mPltk->ClearNavaidLightGroupData();
+    const std::string language = global.GetLanguage().toUtf8();
+
+    int slot = -1;
+    UNI::String registered;
+    const auto release = [&] {
+        if (slot >= 0) registry.ReleaseChart(context, slot);
+        slot = -1;
+    };
+    OrvList<const SPunctualData*> userContent;
+    bool ok = true;
+    try {
+        for (const SPunctualData* record : records) {
+            if (record == nullptr) continue;
+            if (record->fileName.empty() && record->mapId == -1) {
+                userContent.push_back(record);
+                continue;
+            }
+            const int category = record->category;
+            if (category >= kPunctualPortWithIcon && category <= kLastPortServiceCategory) {
+                auto info = std::make_unique<OrvFeatureInfo>();
+                if (mDrawBP->GetPunctualDataInfo(*record, *info)) list.push_back(info.release());
+                continue;
+            }
+            if (category == kPunctualCommunityCluster) {
+                if (global.GetHlcMode() == HLCMode::On)
+                    mDrawHLC->GetPunctualDataInfo(*record, list);
+                continue;
+            }
+            if (category > kLastChartCategory || map == nullptr) continue;
+            if (!ChartFeatureInfo(context, *map, *record, slot, registered, language, list)) {
+                ok = false;
+                break;
+            }
+        }
+    } catch (const OrvGenericException<eInternalErrorType>&) {
+        std::fputs("OrvDraw::GetPunctualDataInfo for IO_ERROR\n", stderr);
+        ok = false;
+    }
+    release();
+    if (ok && global.GetUgcMode() == UgcMode::On) mDrawUGC->GetPunctualDataInfo(userContent, list);
+    settings.easyView = easyView;
+    return ok;
+}
+
+bool OrvDraw::ChartFeatureInfo(OrvContext& context, MapContext2_tag& map,
+                               const SPunctualData& record, int& slot, UNI::String& registered,
+                               const std::string& language, OrvList<OrvFeatureInfo*>& list) {
+    OrvChart& registry = OrvChart::GetInstance();
+    const int fileType = OrvChart::FileTypeFromFileName(record.fileName);
+    if (slot < 0 || record.fileName != registered) {
+        // File types 0 to 7 load with these bits of the load set.
+        static constexpr unsigned kLoadBits[] = {1, 2, 4, 64, 128, 8, 16, 32};
+        const unsigned bits = fileType >= 0 && fileType < 8 ? kLoadBits[fileType] : 0u;
+        const int added = bits != 0 ? registry.AddChart(context, record.fileName, bits,
+                                                        DataOrigin::Installed, false)
+                                    : -1;
+        if (added != slot && slot >= 0) registry.ReleaseChart(context, slot);
+        slot = added;
+        registered = record.fileName;
+    }
+    const int chartId = slot >= 0 ? registry.GetChartHandle(context, slot, fileType) : -1;
+    if (chartId < 0) return true;
+    ResourceContext2_tag* resources = context.GetResourceContext(chartId, language.c_str());
+    map.map.chartId = static_cast<uint16_t>(chartId);
+    PltkChartCtx ctx;
+    ctx.map = &map;
+    ctx.resource = resources;
+    ctx.depthUnit = static_cast<int>(OrvGlobalSettings::GetInstance().GetDepthUnit());
+
+    OrvFeatureInfo* info = nullptr;
+    std::vector<std::string> dependents;
+    PltkLegendInfo legend;
+    auto layer = std::make_unique<layercontext2_tag>();
+    for (const SPunctualItem& item : record.items) {
+        // The diamond of an annotation stands for it; texts of annotations
+        // are no features of their own.
+        const bool taken =
+            item.kind == 0 ? record.aux == kANNOTE
+                           : item.kind != kANNOTA && item.kind != kANNOTE &&
+                                 (item.kind != kLITVES || record.category != kPunctualAnnotation);
+        if (!taken) continue;
+        featurecontext2_tag id{};
+        id.layerOffset = static_cast<uint32_t>(record.layerOffset);
+        id.featureOffset = item.featureOffset;
+        id.elementOffset = item.multiFeatureOffset;
+        featurecontext2_tag feature{};
+        if (ch2_GetSpecificFeatureWithLock(&id, chartId, layer.get(), &feature) != kOk)
+            return false;
+        const int32_t level = map.chartView.chartLevel;
+        map.chartView.chartLevel = 0;
+        mPltk->LoadLegendInfo(&ctx, &feature, &legend);
+        map.chartView.chartLevel = level;
+        featureinfo2_tag found{};
+        std::memcpy(&found, &feature, sizeof(featureinfo2_tag));
+        if (info == nullptr) {
+            info = new OrvFeatureInfo();
+            list.push_back(info);
+            FillRirFeatureInfo(context, found, static_cast<unsigned>(chartId),
+                               static_cast<unsigned>(record.mapId), *info);
+        } else {
+            dependents.push_back(OrvXF2URL("", found.cls, found.layerCode, record.mapId,
+                                           found.layerOffset, found.featureOffset,
+                                           found.elementOffset)
+                                     .Text());
+        }
+    }
+    if (info == nullptr) return true;
+    if (!dependents.empty()) OrvXF2Object::AddSlavesToUrl(dependents, info);
+    std::string key;
+    info->SetMore(OrvXF2Object::HasMoreDetails(context, chartId, info->GetUrl(),
+                                               info->GetCategory(), info->GetName(), key));
+    info->SetIconInfo(legend);
     return true;
 }
 

@@ -499,7 +499,8 @@ bool OrvDrawUGC::QuickInfo_Proc(const OrvUGCRecord& record, int handle, void* us
     return true;
 }
 
-bool OrvDrawUGC::GetPunctualDataInfo(OrvList<SPunctualData*>& data, OrvFeatureInfoList& list) {
+bool OrvDrawUGC::GetPunctualDataInfo(OrvList<const SPunctualData*>& data,
+                                     OrvFeatureInfoList& list) {
     OrvUGCManager* manager = OrvUGCChart::GetInstance().GetManager();
     if (manager == nullptr) return true;
     for (const SPunctualData* record : data) {

@@ -208,6 +208,40 @@ TEST_F(QuickInfoTest, CategoryTextAndMoreDetails_FromTheObjectsDescription) {
     EXPECT_NE(buoyCategory, "Sounding");
 }
 
+TEST_F(QuickInfoTest, MagnifiedAnswersCarryTheEasyViewIcons) {
+    const auto iconSet = [&](bool magnify) {
+        Clear();
+        EXPECT_TRUE(draw_->QuickInfo(M(180), M(60), kRadius, list_, OrvFeatureFilter(), magnify));
+        EXPECT_EQ(list_.size(), 1u);
+        const Orvane::PltkLegendInfo* legend = list_.front()->GetIconInfo();
+        return legend != nullptr && !legend->points.empty() ? legend->points.front().icon.set : -1;
+    };
+    Orvane::PltkConstDatabase& settings = draw_->GetPltk().GetSettings();
+    for (const Orvane::PL_TOGGLE own : {Orvane::kToggleOff, Orvane::kToggleOn}) {
+        settings.easyView = own;
+        const int plain = iconSet(false);
+        const int magnified = iconSet(true);
+        EXPECT_EQ(settings.easyView, own);
+        // The plain icon is the one the collected buoy's information has,
+        // which is drawn outside easy view.
+        std::vector<Orvane::SPunctualData> records(16);
+        int count = 16;
+        ASSERT_TRUE(draw_->RetrievePunctualDataWithFishingLogic(
+            records.data(), &count, 0, OrvDraw::kDrawQuickRetrieval, true, false));
+        OrvList<const Orvane::SPunctualData*> buoy;
+        for (int i = 0; i < count; ++i) {
+            if (records[i].x == M(180) && records[i].y == M(60)) buoy.push_back(&records[i]);
+        }
+        ASSERT_EQ(buoy.size(), 1u);
+        Clear();
+        ASSERT_TRUE(draw_->GetPunctualDataInfo(buoy, list_));
+        ASSERT_EQ(list_.size(), 1u);
+        ASSERT_NE(list_.front()->GetIconInfo(), nullptr);
+        EXPECT_EQ(plain, list_.front()->GetIconInfo()->points.at(0).icon.set);
+        EXPECT_NE(magnified, plain);
+    }
+}
+
 TEST_F(QuickInfoTest, LinesAndAreasWithoutAPointTakeTheTapPosition) {
     ASSERT_EQ(At(70, 119), (std::vector<int>{kDEPCNT, kDEPARE}));
     for (const OrvFeatureInfo* info : list_) {
@@ -312,6 +346,179 @@ TEST_F(QuickInfoTest, MeterToViewAndBack_OnRotatedAndScaledViews) {
 TEST_F(QuickInfoTest, QuickInfoOnARotatedView_FindsTheSameFeatures) {
     draw_->SetRotationAngle(45);
     EXPECT_EQ(At(100, 100), (std::vector<int>{kBOYLAT, kDEPARE}));
+}
+
+// ---------------------------------------------------------------- punctual data back to
+// information
+
+// The harbour chart, whose lit buoy is one grouped record of three parts.
+class PunctualDataInfoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
+
+    void SetUp() override {
+        OrvChart::GetInstance().ClearForTests();
+        const std::string path = (tmp_.path() / "harbour.qz2").string();
+        ASSERT_TRUE(WriteChartFile(path, WriteChart(harbour::HarbourChart())));
+        handle_ = OrvChart::GetInstance().AddChart(context_, UNI::String(path), 1,
+                                                   Orvane::DataOrigin::Installed, false);
+        ASSERT_GE(handle_, 0);
+        draw_ =
+            std::make_unique<OrvDraw>(context_, false, true, true, PixelFormat::Rgb565, 1, false);
+        std::vector<Orvane::OrvChartDetail> details = draw_->SetChartDetailsAll(true);
+        draw_->SetChartDetails(details);
+        ASSERT_EQ(draw_->SelectMaps(OrvGeoPoint(0, 0), OrvGeoPoint(harbour::kSide, harbour::kSide),
+                                    false),
+                  0);
+        collected_.resize(32);
+        int count = static_cast<int>(collected_.size());
+        ASSERT_TRUE(draw_->RetrievePunctualDataWithFishingLogic(
+            collected_.data(), &count, 0, OrvDraw::kDrawQuickRetrieval, true, false));
+        collected_.resize(static_cast<std::size_t>(count));
+    }
+    void TearDown() override {
+        Clear();
+        draw_.reset();
+        OrvChart::GetInstance().ReleaseChart(context_, handle_);
+        OrvChart::GetInstance().ClearForTests();
+    }
+    void Clear() {
+        for (OrvFeatureInfo* info : list_) delete info;
+        list_.clear();
+    }
+
+    // The collected record of a category whose first part is of that class.
+    const Orvane::SPunctualData& Collected(int category, int cls) const {
+        for (const Orvane::SPunctualData& r : collected_) {
+            if (r.category == category && !r.items.empty() && r.items.front().kind == cls) return r;
+        }
+        ADD_FAILURE() << "no record " << category << "/" << cls;
+        return collected_.front();
+    }
+    bool Info(const std::vector<const Orvane::SPunctualData*>& records) {
+        Clear();
+        OrvList<const Orvane::SPunctualData*> in;
+        for (const Orvane::SPunctualData* r : records) in.push_back(r);
+        return draw_->GetPunctualDataInfo(in, list_);
+    }
+    static std::vector<std::string> Parts(const OrvFeatureInfo& info) {
+        std::vector<std::string> parts;
+        Orvane::ExtractUrl(info.GetUrl(), parts);
+        return parts;
+    }
+
+    testsupport::TempDir tmp_;
+    OrvContext context_{harbour::kTile, harbour::kTile};
+    int handle_ = -1;
+    std::unique_ptr<OrvDraw> draw_;
+    OrvList<OrvFeatureInfo*> list_;
+    std::vector<Orvane::SPunctualData> collected_;
+};
+
+TEST_F(PunctualDataInfoTest, EachCollectedRecordGivesOneInformation_AnAidWithItsPartsInItsUrl) {
+    const Orvane::SPunctualData& group = Collected(Orvane::kPunctualSymbol, kBOYLAT);
+    ASSERT_EQ(group.items.size(), 3u);
+    const Orvane::SPunctualData& sounding = Collected(Orvane::kPunctualSounding, kSOUNDG);
+    draw_->GetPltk().GetSettings().easyView = Orvane::kToggleExtended;
+    ASSERT_TRUE(Info({&group, &sounding}));
+    EXPECT_EQ(draw_->GetPltk().GetSettings().easyView, Orvane::kToggleExtended);
+    ASSERT_EQ(list_.size(), 2u);
+    const OrvFeatureInfo& buoy = *list_.front();
+    EXPECT_EQ(buoy.GetCategoryID(), kBOYLAT);
+    const std::vector<std::string> parts = Parts(buoy);
+    ASSERT_EQ(parts.size(), 3u) << buoy.GetUrl();
+    EXPECT_EQ(Orvane::OrvFeatureURL(parts[1]).GetCategoryID(), kTOPMAR);
+    EXPECT_EQ(Orvane::OrvFeatureURL(parts[2]).GetCategoryID(), kLIGHTS);
+    EXPECT_TRUE(Orvane::OrvFeatureURL(parts[1]).GetFileName().toUtf8().empty());
+    EXPECT_DOUBLE_EQ(buoy.GetGeoPositionX(), group.x);
+    EXPECT_DOUBLE_EQ(buoy.GetGeoPositionY(), group.y);
+    // The icon is drawn from all three parts' symbols.
+    ASSERT_NE(buoy.GetIconInfo(), nullptr);
+    EXPECT_EQ(buoy.GetIconInfo()->points.size(), 3u);
+    const OrvFeatureInfo& depth = *list_.back();
+    EXPECT_EQ(depth.GetCategoryID(), kSOUNDG);
+    EXPECT_EQ(depth.GetCategory(), "Sounding");
+    EXPECT_FALSE(depth.GetMore());
+    EXPECT_EQ(Parts(depth).size(), 1u);
+}
+
+TEST_F(PunctualDataInfoTest, WhichPartsOfARecordAreFeatures) {
+    const Orvane::SPunctualData& buoy = Collected(Orvane::kPunctualSymbol, kBOYLAT);
+    // A part the chart has no feature for: reading it would fail.
+    Orvane::SPunctualItem missing = buoy.items.front();
+    missing.featureOffset = 0x7FFFFFF0u;
+    const auto record = [&](int category, int aux, std::vector<Orvane::SPunctualItem> items) {
+        Orvane::SPunctualData r = buoy;
+        r.category = category;
+        r.aux = aux;
+        r.items = std::move(items);
+        return r;
+    };
+    const auto kind = [](Orvane::SPunctualItem item, int k) {
+        item.kind = static_cast<uint8_t>(k);
+        return item;
+    };
+    const Orvane::SPunctualItem part = buoy.items.front();
+    struct Case {
+        const char* what;
+        Orvane::SPunctualData record;
+        bool ok;
+        std::size_t infos;
+        std::size_t parts;
+    };
+    const Case kCases[] = {
+        {"an annotation's diamond stands for it, its text is none",
+         record(16, 220, {kind(part, 0), kind(missing, 220)}), true, 1, 1},
+        {"a diamond of a record without one is no feature",
+         record(16, 0, {kind(missing, 0), kind(part, 14)}), true, 1, 1},
+        {"annotation texts are no features", record(16, 0, {kind(missing, 201)}), true, 0, 0},
+        {"a light vessel in an annotation record is not read",
+         record(16, 0, {kind(missing, 75), kind(part, 14)}), true, 1, 1},
+        {"a light vessel elsewhere is", record(88, 0, {kind(part, 14), kind(part, 75)}), true, 1,
+         2},
+        {"a part that cannot be read ends the answer", record(88, 0, {kind(missing, 14)}), false, 0,
+         0},
+        {"a category that is no chart's, port's or group's", record(300, 0, {part}), true, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(Info({&c.record}), c.ok) << c.what;
+        ASSERT_EQ(list_.size(), c.infos) << c.what;
+        if (c.infos > 0) EXPECT_EQ(Parts(*list_.front()).size(), c.parts) << c.what;
+    }
+    // What was appended before a failure stays.
+    const Orvane::SPunctualData broken = record(88, 0, {kind(missing, 14)});
+    EXPECT_FALSE(Info({&buoy, &broken, &buoy}));
+    EXPECT_EQ(list_.size(), 1u);
+}
+
+TEST_F(PunctualDataInfoTest, PortServicesAndUserContentGoToTheirLayers) {
+    Orvane::SPunctualData port;
+    port.category = Orvane::kPunctualPortWithIcon;
+    port.x = 300;
+    port.y = 400;
+    port.mapId = 7;
+    port.fileName = UNI::String("harbour.qz3");
+    Orvane::SPunctualItem icon;
+    icon.iconTable = 65;
+    icon.icon = 1;
+    icon.text = UNI::String("Marina");
+    port.items = {icon};
+    // User content names no chart; with the user-content layer off nothing
+    // answers for it.
+    Orvane::SPunctualData user;
+    user.category = 14;
+    user.mapId = -1;
+    user.items = {icon};
+    ASSERT_TRUE(Info({&port, &user}));
+    ASSERT_EQ(list_.size(), 1u);
+    EXPECT_EQ(list_.front()->GetCategoryID(), Orvane::kPunctualPortWithIcon);
+    EXPECT_EQ(list_.front()->GetName(), "Marina");
+    EXPECT_DOUBLE_EQ(list_.front()->GetGeoPositionX(), 300);
+    // A port record without its icon's set is refused by its layer.
+    port.items.front().iconTable = 255;
+    ASSERT_TRUE(Info({&port}));
+    EXPECT_TRUE(list_.empty());
 }
 
 }  // namespace draw_quick_info

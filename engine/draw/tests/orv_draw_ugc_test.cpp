@@ -296,7 +296,7 @@ TEST_F(UserContentLayer, FeatureInfoOfAHandedOutSlotComesFromItsRecord) {
     ASSERT_EQ(got.size(), 1u);
     SPunctualData stranger = got[0];
     stranger.x = 3000;
-    Orvane::OrvList<SPunctualData*> slots;
+    Orvane::OrvList<const SPunctualData*> slots;
     slots.push_back(&got[0]);
     slots.push_back(&stranger);
     Orvane::OrvList<OrvFeatureInfo*> infos;
