@@ -5,6 +5,9 @@
 // was drawn.
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -44,6 +47,35 @@ struct SetAsidePin {
     PltkGroupInfo symbol;
     int mark;  // 0: at its pivot; 1: beyond the icon's far corner
 };
+
+// Turns a 32-bit picture by `angle` degrees clockwise on screen about its
+// centre into `target` (of the same size and format), nearest pixel; what
+// no source pixel covers keeps the target's fill. The image library turns
+// 8-, 16- and 24-bit pictures only, and current icons are turned through a
+// 32-bit copy.
+void TurnAboutCentre32(const OrvImage& source, int angle, OrvImage& target) {
+    if (source.pixels == nullptr || target.pixels == nullptr || source.depth != 4 ||
+        target.depth != 4 || source.width != target.width || source.height != target.height)
+        return;
+    const double radians = static_cast<double>(angle % 360) * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    const double cx = source.width / 2.0;
+    const double cy = source.height / 2.0;
+    const auto* from = reinterpret_cast<const uint32_t*>(source.pixels);
+    auto* to = reinterpret_cast<uint32_t*>(target.pixels);
+    for (int y = 0; y < target.height; ++y) {
+        for (int x = 0; x < target.width; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double dy = y + 0.5 - cy;
+            const double u = std::floor(c * dx + s * dy + cx);
+            const double v = std::floor(-s * dx + c * dy + cy);
+            if (u < 0.0 || v < 0.0 || u >= source.width || v >= source.height) continue;
+            to[static_cast<std::ptrdiff_t>(y) * target.stride + x] =
+                from[static_cast<std::ptrdiff_t>(v) * source.stride + static_cast<int>(u)];
+        }
+    }
+}
 
 }  // namespace
 
@@ -125,10 +157,15 @@ bool OrvPltk::DrawIconPrivate(const PltkLegendInfo* legend, OrvImage& image,
             int labelType = -1;
             if (IsDynamicCurrentIcon(first.icon.set)) {
                 labelType = 1;
+                // The direction comes from a prediction; anything but a
+                // finite number leaves the arrow as drawn.
+                const int angle = std::isfinite(first.value)
+                                      ? static_cast<int>(std::fmod(first.value, 360.0f))
+                                      : 0;
                 OrvImage turned;
                 if (image.format == Velmarsh::Daz::Image::PixelFormat::Indexed8) {
                     turned.Set(image.width, image.height, image.format, nullptr);
-                    image.Rotate(static_cast<int>(first.value), turned);
+                    image.Rotate(angle, turned);
                     image = turned;
                 } else {
                     OrvImage wide;
@@ -137,7 +174,7 @@ bool OrvPltk::DrawIconPrivate(const PltkLegendInfo* legend, OrvImage& image,
                     wide.Convert(image);
                     turned.Set(image.width, image.height, wide.format, nullptr);
                     turned.Fill(background);
-                    wide.Rotate(static_cast<int>(first.value), turned);
+                    TurnAboutCentre32(wide, angle, turned);
                     image.Convert(turned);
                 }
                 icon->SetFrameBuffer(image.width, image.height, image.pixels, r);

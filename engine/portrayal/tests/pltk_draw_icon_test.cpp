@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/pltk_legend.h"
@@ -23,6 +27,13 @@ int CountOther(const OrvImage& image, uint32_t colour) {
             n += Color::FromPixel(row[x], image.format).argb != colour ? 1 : 0;
     }
     return n;
+}
+
+// The stored value of a pixel of a 16- or 32-bit image.
+uint32_t PixelAt(const OrvImage& image, int x, int y) {
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * image.stride + x;
+    return image.depth == 4 ? reinterpret_cast<const uint32_t*>(image.pixels)[at]
+                            : reinterpret_cast<const uint16_t*>(image.pixels)[at];
 }
 
 class ObjectIcons : public ::testing::Test {
@@ -135,6 +146,115 @@ TEST_F(ObjectIcons, DynamicIconsCarryTheirLabel) {
         OrvImage unlabelled;
         ASSERT_TRUE(pltk_.DrawIcon(&legend, unlabelled, PixelFormat::Rgb565, false));
         EXPECT_GT(unlabelled.width, 0);
+    }
+}
+
+// A current's arrow turns by its direction in every format; a direction
+// that is no number leaves it as drawn.
+TEST_F(ObjectIcons, CurrentArrowsTurnByTheirDirection) {
+    const auto draw = [&](float direction, PixelFormat format) {
+        PltkLegendInfo legend;
+        legend.kind = kLegendPoint;
+        PltkGroupInfo current;
+        current.objectCode = 17;
+        current.icon = {69, 5, 1, 1};
+        current.value = direction;
+        legend.points.push_back(current);
+        OrvImage image;
+        EXPECT_TRUE(pltk_.DrawIcon(&legend, image, format, false));
+        return image;
+    };
+    for (const PixelFormat format : {PixelFormat::Argb8888, PixelFormat::Rgb565}) {
+        const OrvImage north = draw(0.0f, format);
+        const OrvImage east = draw(90.0f, format);
+        // Something was drawn and cropped to it.
+        ASSERT_GT(north.width, 0);
+        EXPECT_LT(north.width, 64);
+        EXPECT_LT(north.height, 64);
+        ASSERT_EQ(east.width, north.height);
+        ASSERT_EQ(east.height, north.width);
+        // A quarter turn clockwise: the east arrow's column x is the north
+        // arrow's row from the bottom.
+        int differ = 0;
+        for (int y = 0; y < east.height; ++y) {
+            for (int x = 0; x < east.width; ++x)
+                differ += PixelAt(east, x, y) != PixelAt(north, y, north.height - 1 - x) ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(CountOther(draw(0.0f, PixelFormat::Argb8888), 0x00FFFFFFu), 20);
+        const OrvImage unknown = draw(std::nanf(""), format);
+        EXPECT_EQ(unknown.width, north.width);
+        EXPECT_EQ(unknown.height, north.height);
+    }
+}
+
+// Each kind of legend is drawn on its own canvas (area and line 32 points,
+// texts 64, symbols twice the larger of 32 and their bitmap's side, pins at
+// least 40) at the renderer's pixel ratio, then cropped to what was drawn.
+TEST(ObjectIconSizes, EachLegendKindAtPixelRatiosOneAndTwo) {
+    PltkLegendInfo area;
+    area.kind = kLegendArea;
+    area.area.flags = kAreaFill | kAreaStroke;
+    area.area.fillColour = 0xFF3366CCu;
+    area.area.border.colour = 0xFF000000u;
+    area.area.border.thickness = 1;
+    area.area.border.pattern = -1;
+    PltkLegendInfo line;
+    line.kind = kLegendLine;
+    line.lines.push_back({0xFFCC0000u, 0, 2, 0});
+    const auto point = [](int code, int set, int index, int px, int py) {
+        PltkLegendInfo legend;
+        legend.kind = kLegendPoint;
+        PltkGroupInfo symbol;
+        symbol.objectCode = static_cast<uint8_t>(code);
+        symbol.icon = {set, index, 1, 1};
+        symbol.pivot = {px, py};
+        legend.points.push_back(symbol);
+        return legend;
+    };
+    PltkLegendInfo text = point(126, 255, 255, 0, 0);
+    text.points.front().text = UNI::String("Mud");
+    PltkLegendInfo pinned = point(17, 52, 1, 8, 8);
+    PltkGroupInfo pin;
+    pin.objectCode = 17;
+    pin.icon = {76, 4, 1, 1};
+    pinned.points.push_back(pin);
+    OrvPltk probe(0, 0, PixelFormat::Argb8888, true, 1);
+    Gr2D_RawImages current{};
+    ASSERT_EQ(probe.GetIconContext()->GetBitmapInfo(90, current), 0x80000000u);
+    ASSERT_GT(current.width, 64);
+    const PltkLegendInfo big = point(17, 90, 12, current.width / 2, current.height / 2);
+    const PltkLegendInfo symbol = point(17, 52, 1, 8, 8);
+
+    struct Case {
+        const char* what;
+        const PltkLegendInfo* legend;
+        int minWidth;  // at ratio 1
+        int maxWidth;
+        int minHeight;
+        int maxHeight;
+    };
+    const Case kCases[] = {
+        {"area", &area, 29, 32, 29, 32},
+        {"line", &line, 26, 30, 1, 4},
+        {"seabed text", &text, 8, 64, 4, 64},
+        {"symbol", &symbol, 4, 64, 4, 64},
+        {"symbol beyond 64 points, whole", &big, 65, current.width, 65, current.height},
+        {"symbol with a pin", &pinned, 40, 64, 40, 64},
+    };
+    for (const Case& c : kCases) {
+        OrvImage one;
+        OrvPltk r1(0, 0, PixelFormat::Argb8888, true, 1);
+        ASSERT_TRUE(r1.DrawIcon(c.legend, one, PixelFormat::Argb8888, false)) << c.what;
+        EXPECT_GE(one.width, c.minWidth) << c.what;
+        EXPECT_LE(one.width, c.maxWidth) << c.what;
+        EXPECT_GE(one.height, c.minHeight) << c.what;
+        EXPECT_LE(one.height, c.maxHeight) << c.what;
+        OrvImage two;
+        OrvPltk r2(0, 0, PixelFormat::Argb8888, true, 2);
+        ASSERT_TRUE(r2.DrawIcon(c.legend, two, PixelFormat::Argb8888, false)) << c.what;
+        EXPECT_NEAR(two.width, 2 * one.width, 2) << c.what;
+        EXPECT_NEAR(two.height, 2 * one.height, 2) << c.what;
     }
 }
 
