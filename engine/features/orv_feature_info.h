@@ -10,10 +10,15 @@
 #include <string>
 
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/mapdb/image/pixel_format.h"
 
 namespace Orvane {
 
+class OrvImage;
 struct PltkLegendInfo;
+
+// 0 the normal icon, 1 the detailed one.
+enum FeatureInfoIconMode : int { kFeatureIconNormal = 0, kFeatureIconDetailed = 1 };
 
 class OrvFeatureInfo {
 public:
@@ -37,6 +42,17 @@ public:
     void SetIconInfo(const PltkLegendInfo& legend);
     // Null when none was set.
     const PltkLegendInfo* GetIconInfo() const { return mLegend.get(); }
+    // Whether the detailed icon mode draws the detailed bitmaps (off until
+    // set).
+    void SetIconFlag(bool on) { mIconFlag = on; }
+    bool GetIconFlag() const { return mIconFlag; }
+    // The feature's icon drawn from its legend into `image` in `format` at
+    // `ratio` pixels a point, by a renderer of its own that follows the
+    // global display mode, depth unit and presentation, so that no
+    // renderer that draws charts is disturbed. Without a legend, or with one
+    // of nothing, the image is cleared and the answer is false.
+    bool GetIcon(OrvImage& image, Velmarsh::Daz::Image::PixelFormat format,
+                 FeatureInfoIconMode mode, int ratio) const;
     // Port services and other categories above 257 are points; chart
     // features go by the geometry of the layer code in their URL (lines 1,
     // areas and layers not drawn 2, the rest and an empty URL points).
@@ -60,6 +76,7 @@ private:
     std::string mCategory;
     std::int32_t mCategoryId = 0;
     bool mMore = true;
+    bool mIconFlag = false;
     std::shared_ptr<const PltkLegendInfo> mLegend;
 };
 
