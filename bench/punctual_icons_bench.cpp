@@ -1,7 +1,8 @@
 // Punctual-data work per call: clustering port-service items on a view (500,
 // 2000 and 3500 items) and drawing an object icon with a fresh renderer, as
-// the object details do. No Debian library does either, so the times are
-// reported per call without a peer.
+// the object details do (the renderer's call, and the feature's own). No
+// Debian library does either, so the times are reported per call without a
+// peer.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "engine/draw/orv_clusterize.h"
 #include "engine/draw/orv_draw_clusters.h"
 #include "engine/draw/orv_draw_punctual.h"
+#include "engine/features/orv_feature_info.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/portrayal/orv_pltk.h"
@@ -62,5 +64,25 @@ void BM_DrawIconFreshRenderer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawIconFreshRenderer)->Unit(benchmark::kMicrosecond);
+
+// The object details' own call: the feature's icon, whose renderer is made,
+// set from the global settings and dropped inside, at pixel ratio 2.
+void BM_FeatureInfoGetIcon(benchmark::State& state) {
+    PltkLegendInfo legend;
+    legend.kind = kLegendPoint;
+    PltkGroupInfo buoy;
+    buoy.objectCode = 17;
+    buoy.icon = {52, 1, 1, 1};
+    buoy.pivot = {8, 8};
+    legend.points.push_back(buoy);
+    OrvFeatureInfo info;
+    info.SetIconInfo(legend);
+    for (auto _ : state) {
+        OrvImage icon;
+        benchmark::DoNotOptimize(info.GetIcon(icon, Velmarsh::Daz::Image::PixelFormat::Argb8888,
+                                              kFeatureIconNormal, 2));
+    }
+}
+BENCHMARK(BM_FeatureInfoGetIcon)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
