@@ -79,8 +79,8 @@ void BM_FeatureInfoGetIcon(benchmark::State& state) {
     info.SetIconInfo(legend);
     for (auto _ : state) {
         OrvImage icon;
-        benchmark::DoNotOptimize(info.GetIcon(icon, Velmarsh::Daz::Image::PixelFormat::Argb8888,
-                                              kFeatureIconNormal, 2));
+        benchmark::DoNotOptimize(
+            info.GetIcon(icon, Velmarsh::Daz::Image::PixelFormat::Argb8888, kFeatureIconNormal, 2));
     }
 }
 BENCHMARK(BM_FeatureInfoGetIcon)->Unit(benchmark::kMicrosecond);

@@ -496,7 +496,16 @@ bool OrvDraw::QuickInfoPass(QuickSearch& search, int pass) {
                     settings.depthAreaDrawingMode = mode;
                 };
                 if (found.layerCode == kNavaidLayer) {
-                    const bool more = found.headerBit14 != 0;
+                    // More parts follow when the record says so, or when the
+                    // next hit is the next element of the same grouped
+                    // record, which the collection draws as one aid too.
+                    const featureinfo2_tag* next =
+                        i + 1 < first + second ? &search.buffer[static_cast<std::size_t>(i) + 1]
+                                               : nullptr;
+                    const bool sameRecord = next != nullptr && next->layerCode == kNavaidLayer &&
+                                            next->layerOffset == found.layerOffset &&
+                                            next->featureOffset == found.featureOffset;
+                    const bool more = found.headerBit14 != 0 || sameRecord;
                     if (more && !search.groupOpen) {
                         search.legend = PltkLegendInfo{};
                         loadLegend(-1);

@@ -526,7 +526,9 @@ TEST_F(PunctualDataInfoTest, PortServicesAndUserContentGoToTheirLayers) {
 namespace draw_quick_info_grouped {
 
 // Aids written as one grouped point record (a lit buoy with its parts as
-// elements) far from the chart's origin: each part is found where it lies.
+// elements) far from the chart's origin: found where it lies, as one
+// information whose URL carries the later elements, as the collection draws
+// it as one aid.
 class GroupedAidsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
@@ -539,7 +541,7 @@ protected:
     Orvane::OrvList<Orvane::OrvFeatureInfo*> list_;
 };
 
-TEST_F(GroupedAidsTest, APartOfAGroupedRecordIsFoundAtItsPlace) {
+TEST_F(GroupedAidsTest, AGroupedRecordIsOneInformationAtItsPlace) {
     using namespace harbour;
     constexpr int kView = 512;
     constexpr int kViewM = kView * kMetresPerPixel;
@@ -574,13 +576,16 @@ TEST_F(GroupedAidsTest, APartOfAGroupedRecordIsFoundAtItsPlace) {
         const int y = 200 * kMetresPerPixel;
         ASSERT_TRUE(
             draw.QuickInfo(x, y, 16 * kMetresPerPixel, list_, Orvane::OrvFeatureFilter(), false));
-        bool buoy = false;
-        for (const Orvane::OrvFeatureInfo* info : list_) {
-            buoy = buoy || info->GetCategoryID() == BOYLAT;
-            EXPECT_DOUBLE_EQ(info->GetGeoPositionX(), x) << info->GetCategoryID();
-            EXPECT_DOUBLE_EQ(info->GetGeoPositionY(), y) << info->GetCategoryID();
-        }
-        EXPECT_TRUE(buoy);
+        ASSERT_EQ(list_.size(), 1u);
+        const Orvane::OrvFeatureInfo& buoy = *list_.front();
+        EXPECT_EQ(buoy.GetCategoryID(), BOYLAT);
+        EXPECT_DOUBLE_EQ(buoy.GetGeoPositionX(), x);
+        EXPECT_DOUBLE_EQ(buoy.GetGeoPositionY(), y);
+        std::vector<std::string> parts;
+        Orvane::ExtractUrl(buoy.GetUrl(), parts);
+        ASSERT_EQ(parts.size(), 3u) << buoy.GetUrl();
+        EXPECT_EQ(Orvane::OrvFeatureURL(parts[1]).GetCategoryID(), TOPMAR);
+        EXPECT_EQ(Orvane::OrvFeatureURL(parts[2]).GetCategoryID(), LIGHTS);
     }
     Orvane::OrvChart::GetInstance().ReleaseChart(context, handle);
 }

@@ -20,12 +20,17 @@
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "engine/draw/orv_chart_detail.h"
 #include "engine/draw/orv_draw.h"
+#include "engine/features/orv_feature_filter.h"
+#include "engine/features/orv_feature_info.h"
+#include "engine/features/orv_feature_url.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
+#include "engine/foundation/worker/orv_list.h"
 #include "engine/mapdb/image/color.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/pltk_geometry.h"
+#include "engine/portrayal/pltk_legend.h"
 #include "engine/portrayal/tests/pltk_harbour_chart.h"
 #include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
@@ -169,6 +174,35 @@ TEST_F(ChartTile, HarbourTileMatchesItsReference) {
                                                           {Orvane::kPunctualSounding, 1},
                                                           {Orvane::kPunctualSounding, 1},
                                                           {Orvane::kPunctualPortWithIcon, 1}}));
+}
+
+// A tap on the drawn buoy: the buoy, its topmark and its light, one grouped
+// record of the chart, come back as one information whose URL carries the
+// topmark and the light as dependent parts; with it the depth area it
+// floats in.
+TEST_F(ChartTile, QuickInfoAtTheBuoyIsOneInformationWithItsParts) {
+    OrvDraw draw(context_, false, true, true, PixelFormat::Argb8888, 1, false);
+    std::vector<OrvChartDetail> details = draw.SetChartDetailsAll(true);
+    draw.SetChartDetails(details);
+    ASSERT_EQ(draw.SelectMaps(OrvGeoPoint(0, 0), OrvGeoPoint(kSide, kSide), false), 0);
+    ASSERT_TRUE(draw.DrawMaps(kAllPasses, false, true));
+    Orvane::OrvList<Orvane::OrvFeatureInfo*> list;
+    ASSERT_TRUE(draw.QuickInfo(112 * kMetresPerPixel, 150 * kMetresPerPixel, 16 * kMetresPerPixel,
+                               list, Orvane::OrvFeatureFilter(), false));
+    std::vector<int> buoys;
+    std::vector<std::string> parts;
+    for (const Orvane::OrvFeatureInfo* info : list) {
+        if (info->LayerGroup() != Orvane::OrvFeatureInfo::kLayerGroupPoints) continue;
+        buoys.push_back(info->GetCategoryID());
+        Orvane::ExtractUrl(info->GetUrl(), parts);
+    }
+    EXPECT_EQ(buoys, std::vector<int>{BOYLAT});
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(Orvane::OrvFeatureURL(parts[1]).GetCategoryID(), TOPMAR);
+    EXPECT_EQ(Orvane::OrvFeatureURL(parts[2]).GetCategoryID(), LIGHTS);
+    ASSERT_NE(list.front()->GetIconInfo(), nullptr);
+    EXPECT_EQ(list.front()->GetIconInfo()->points.size(), 3u);
+    for (Orvane::OrvFeatureInfo* info : list) delete info;
 }
 
 }  // namespace pltk_chart_tile
