@@ -1,12 +1,12 @@
 // End to end through the chart drawer and the real portrayal: a harbour
 // written by the chart-file writer (depth areas of five bands, one drying,
 // land and its coastline, depth contours, a lateral buoy with its topmark and
-// light, a sectored light, spot soundings and a port of its port-services
-// table) is drawn as one 256-pixel tile with
+// light, a sectored light, spot soundings, a seabed label and a port of its
+// port-services table) is drawn as one 256-pixel tile with
 // SelectMaps, DrawMaps (every pass) and GetImage, with the light sectors on,
 // and compared with a reference picture checked by eye
 // (references/harbour_tile.png; scripts/update-references rewrites it). The
-// buoys and soundings come on top as punctual data.
+// buoys, soundings and the seabed label come on top as punctual data.
 
 #include <gtest/gtest.h>
 
@@ -157,13 +157,13 @@ TEST_F(ChartTile, HarbourTileMatchesItsReference) {
     CompareWithReference(rgba, kTile, "harbour_tile.png");
 
     // What was drawn on top: the buoy with its topmark and light as one aid,
-    // the sectored light as one aid of three lights, the three soundings and
-    // the port of the chart's port-services table.
+    // the sectored light as one aid of three lights, the three soundings, the
+    // seabed label and the port of the chart's port-services table.
     std::vector<Orvane::SPunctualData> records(32);
     int count = 32;
     ASSERT_TRUE(draw.RetrievePunctualDataWithFishingLogic(
         records.data(), &count, 0, OrvDraw::kDrawQuickRetrieval, true, false));
-    ASSERT_EQ(count, 6);
+    ASSERT_EQ(count, 7);
     std::vector<std::pair<int, size_t>> found;
     for (int i = 0; i < count; ++i) {
         found.emplace_back(records[i].category, records[i].items.size());
@@ -173,7 +173,13 @@ TEST_F(ChartTile, HarbourTileMatchesItsReference) {
                                                           {Orvane::kPunctualSounding, 1},
                                                           {Orvane::kPunctualSounding, 1},
                                                           {Orvane::kPunctualSounding, 1},
+                                                          {Orvane::kPunctualAnnotation, 1},
                                                           {Orvane::kPunctualPortWithIcon, 1}}));
+    // The seabed label is an annotation text at its place.
+    const Orvane::SPunctualData& label = records[5];
+    EXPECT_EQ(label.items.front().text.toUtf8(), "S");
+    EXPECT_EQ(label.x, 165 * kMetresPerPixel);
+    EXPECT_EQ(label.y, 110 * kMetresPerPixel);
 }
 
 // A tap on the drawn buoy: the buoy, its topmark and its light, one grouped

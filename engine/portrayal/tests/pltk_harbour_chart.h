@@ -3,8 +3,9 @@
 // 256 x 256 pixels of ten metres, depth areas of five bands (one drying),
 // land and its coastline, depth contours at 5, 10 and 20 m, a red lateral
 // can buoy with its topmark and flashing light, a sectored light (white
-// between two red sectors) and three spot soundings. The builders of its
-// parts serve the tests that make smaller charts of their own.
+// between two red sectors), three spot soundings and a seabed label ("S",
+// sand). The builders of its parts serve the tests that make smaller charts
+// of their own.
 
 #include <cstdint>
 #include <utility>
@@ -153,6 +154,26 @@ inline Layer SoundingLayer(const std::vector<Sounding>& depths) {
     return layer;
 }
 
+constexpr uint8_t kSeabedLabels = 84;
+constexpr uint8_t SBDARE = 126;
+constexpr int NATSUR = 108;
+
+// A seabed label: the nature of the surface at a pixel (1 mud, 4 sand).
+inline Layer SeabedLayer(int px, int py, uint8_t nature) {
+    const AttributeBlock block = AttributeBlock(SBDARE).Add(NATSUR, AttrList({nature}));
+    Feature f;
+    f.type = kPoint;
+    f.cls = SBDARE;
+    f.x = px * kMetresPerPixel;
+    f.y = py * kMetresPerPixel;
+    f.attributes = block.Bytes();
+    Layer layer;
+    layer.code = kSeabedLabels;
+    layer.classes = {block.Entry()};
+    layer.features = {f};
+    return layer;
+}
+
 inline ChartSpec HarbourChart() {
     ChartSpec spec;
     spec.info.extents = {0, 0, kSide, kSide};
@@ -225,7 +246,8 @@ inline ChartSpec HarbourChart() {
                 coast,
                 contours,
                 navaids,
-                soundings};
+                soundings,
+                SeabedLayer(165, 110, 4)};
     spec.maps = {m};
     return spec;
 }
