@@ -484,7 +484,9 @@ TEST_F(PunctualDataInfoTest, WhichPartsOfARecordAreFeatures) {
     for (const Case& c : kCases) {
         EXPECT_EQ(Info({&c.record}), c.ok) << c.what;
         ASSERT_EQ(list_.size(), c.infos) << c.what;
-        if (c.infos > 0) EXPECT_EQ(Parts(*list_.front()).size(), c.parts) << c.what;
+        if (c.infos > 0) {
+            EXPECT_EQ(Parts(*list_.front()).size(), c.parts) << c.what;
+        }
     }
     // What was appended before a failure stays.
     const Orvane::SPunctualData broken = record(88, 0, {kind(missing, 14)});
