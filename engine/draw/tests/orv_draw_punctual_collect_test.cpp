@@ -20,9 +20,12 @@
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "engine/draw/orv_chart_detail.h"
 #include "engine/draw/orv_draw.h"
+#include "engine/features/orv_feature_filter.h"
+#include "engine/features/orv_feature_info.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/settings/orv_global_settings.h"
+#include "engine/foundation/worker/orv_list.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/pltk_chart_access.h"
 #include "engine/portrayal/pltk_navaid.h"
@@ -453,53 +456,72 @@ TEST_F(AnnotationCollection, TextsAtOnePositionMergeByLineAndColumn) {
 }
 
 // With fishing data over community-depth coverage the view is collected
-// twice; a real tile data set holds one empty community-depth tile, whose
-// grid cell is the coverage, in the middle of a chart three cells wide.
-TEST_F(PunctualCollection, CommunityDepthCoverageMergeKeepsToTheCapacity) {
-    constexpr unsigned kRow = 1000;
-    constexpr unsigned kColumn = 1200;
-    const unsigned long key =
-        (static_cast<unsigned long>(kRow) * Orvane::OrvTile::kColumnsPerRow + kColumn) * 16;
-    testsupport::TempDir tiles;
-    UNI::String folder(tiles.path().string());
-    ASSERT_TRUE(Orvane::OrvTile::AddDataSet(folder, Orvane::DataOrigin::Installed));
-    struct Removal {
-        UNI::String& folder;
-        ~Removal() { Orvane::OrvTile::RemoveDataSet(folder); }
-    } removal{folder};
-    const std::filesystem::path rowFolder = tiles.path() / "T08" / std::to_string(kRow);
-    std::filesystem::create_directories(rowFolder);
-    std::ofstream(rowFolder /
-                  (Orvane::OrvTile::NameOfKey("T08", key).cString() + std::string(".ugd")))
-        .close();
-    Orvane::OrvGeoRect cell;
-    ASSERT_TRUE(Orvane::OrvTile::ExtentsByTileID(Orvane::OrvTile::kGridT08, key, cell.lowerLeft,
-                                                 cell.upperRight));
-    const int x0 = static_cast<int>(cell.lowerLeft.x);
-    const int y0 = static_cast<int>(cell.lowerLeft.y);
-    const int w = static_cast<int>(cell.upperRight.x) - x0;
-    const int h = static_cast<int>(cell.upperRight.y) - y0;
+// (and quick info asked) twice; a real tile data set holds one empty
+// community-depth tile, whose grid cell is the coverage, in the middle of a
+// chart three cells wide, with three lit buoys inside the cell and three
+// west of it.
+class CommunityDepthCoverage : public PunctualCollection {
+protected:
+    static constexpr unsigned kRow = 1000;
+    static constexpr unsigned kColumn = 1200;
 
-    // Three lit buoys inside the cell, three west of it.
-    std::vector<Feature> aids;
-    for (int i = 0; i < 3; ++i) {
-        Feature inside = LitBuoy(0, 0);
-        inside.origin = {x0 + w / 4 + i * w / 8, y0 + h / 2, 1, 1};
-        Feature outside = LitBuoy(0, 0);
-        outside.origin = {x0 - w / 2, y0 + h / 4 + i * h / 4, 1, 1};
-        aids.push_back(inside);
-        aids.push_back(outside);
+    void SetUp() override {
+        PunctualCollection::SetUp();
+        const unsigned long key =
+            (static_cast<unsigned long>(kRow) * Orvane::OrvTile::kColumnsPerRow + kColumn) * 16;
+        ASSERT_TRUE(Orvane::OrvTile::AddDataSet(folder_, Orvane::DataOrigin::Installed));
+        added_ = true;
+        const std::filesystem::path rowFolder = tiles_.path() / "T08" / std::to_string(kRow);
+        std::filesystem::create_directories(rowFolder);
+        std::ofstream(rowFolder /
+                      (Orvane::OrvTile::NameOfKey("T08", key).cString() + std::string(".ugd")))
+            .close();
+        ASSERT_TRUE(Orvane::OrvTile::ExtentsByTileID(Orvane::OrvTile::kGridT08, key,
+                                                     cell_.lowerLeft, cell_.upperRight));
+        x0_ = static_cast<int>(cell_.lowerLeft.x);
+        y0_ = static_cast<int>(cell_.lowerLeft.y);
+        w_ = static_cast<int>(cell_.upperRight.x) - x0_;
+        h_ = static_cast<int>(cell_.upperRight.y) - y0_;
+        std::vector<Feature> aids;
+        for (int i = 0; i < 3; ++i) {
+            Feature inside = LitBuoy(0, 0);
+            inside.origin = {x0_ + w_ / 4 + i * w_ / 8, y0_ + h_ / 2, 1, 1};
+            Feature outside = LitBuoy(0, 0);
+            outside.origin = {x0_ - w_ / 2, y0_ + h_ / 4 + i * h_ / 4, 1, 1};
+            aids.push_back(inside);
+            aids.push_back(outside);
+        }
+        ChartSpec spec = ChartOf({NavaidLayer(aids)});
+        spec.info.extents = {x0_ - w_, y0_ - h_, x0_ + 2 * w_, y0_ + 2 * h_};
+        spec.maps[0].x1 = x0_ - w_;
+        spec.maps[0].y1 = y0_ - h_;
+        spec.maps[0].x2 = x0_ + 2 * w_;
+        spec.maps[0].y2 = y0_ + 2 * h_;
+        Load(spec);
+        draw_.SetFishingDataFlag(true);
+        draw_.SetFathomweavesMode(1);
     }
-    ChartSpec spec = ChartOf({NavaidLayer(aids)});
-    spec.info.extents = {x0 - w, y0 - h, x0 + 2 * w, y0 + 2 * h};
-    spec.maps[0].x1 = x0 - w;
-    spec.maps[0].y1 = y0 - h;
-    spec.maps[0].x2 = x0 + 2 * w;
-    spec.maps[0].y2 = y0 + 2 * h;
-    Load(spec);
-    draw_.SetFishingDataFlag(true);
-    draw_.SetFathomweavesMode(1);
+    void TearDown() override {
+        if (added_) Orvane::OrvTile::RemoveDataSet(folder_);
+        PunctualCollection::TearDown();
+    }
+    void SelectAll() {
+        ASSERT_GE(draw_.SelectMaps(OrvGeoPoint(x0_ - w_, y0_ - h_),
+                                   OrvGeoPoint(x0_ + 2 * w_, y0_ + 2 * h_), false),
+                  0);
+    }
 
+    testsupport::TempDir tiles_;
+    UNI::String folder_{tiles_.path().string()};
+    bool added_ = false;
+    Orvane::OrvGeoRect cell_;
+    int x0_ = 0;
+    int y0_ = 0;
+    int w_ = 0;
+    int h_ = 0;
+};
+
+TEST_F(CommunityDepthCoverage, CollectionMergeKeepsToTheCapacity) {
     const struct {
         int capacity;
         int inside;
@@ -507,9 +529,7 @@ TEST_F(PunctualCollection, CommunityDepthCoverageMergeKeepsToTheCapacity) {
     } kCases[] = {{64, 3, 3}, {4, 3, 1}, {3, 3, 0}, {2, 2, 0}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.capacity);
-        ASSERT_GE(draw_.SelectMaps(OrvGeoPoint(x0 - w, y0 - h), OrvGeoPoint(x0 + 2 * w, y0 + 2 * h),
-                                   false),
-                  0);
+        SelectAll();
         // The caller's array is followed by records the merge must not touch.
         std::vector<SPunctualData> out(static_cast<size_t>(c.capacity) + 2);
         out[static_cast<size_t>(c.capacity)].category = -7;
@@ -519,10 +539,31 @@ TEST_F(PunctualCollection, CommunityDepthCoverageMergeKeepsToTheCapacity) {
         ASSERT_EQ(count, c.inside + c.outside);
         EXPECT_EQ(out[static_cast<size_t>(c.capacity)].category, -7);
         for (int i = 0; i < count; ++i) {
-            EXPECT_EQ(cell.Contains(OrvGeoPoint(out[i].x, out[i].y)), i < c.inside) << i;
+            EXPECT_EQ(cell_.Contains(OrvGeoPoint(out[i].x, out[i].y)), i < c.inside) << i;
             EXPECT_EQ(out[i].items.size(), 3u);
         }
         // The flags the merge lowers are back.
+        EXPECT_TRUE(draw_.GetFishingDataFlag());
+    }
+}
+
+// Both searches see the buoy under the tap; it is told once: inside the
+// coverage by the search without fishing data, outside it by the one
+// without the community-depth layer.
+TEST_F(CommunityDepthCoverage, QuickInfoTellsABuoyOnceOnEitherSideOfTheCoverage) {
+    SelectAll();
+    for (const bool inCell : {true, false}) {
+        SCOPED_TRACE(inCell);
+        const int x = inCell ? x0_ + w_ / 4 : x0_ - w_ / 2;
+        const int y = inCell ? y0_ + h_ / 2 : y0_ + h_ / 4;
+        Orvane::OrvList<Orvane::OrvFeatureInfo*> list;
+        ASSERT_TRUE(draw_.QuickInfo(x, y, w_ / 64, list, Orvane::OrvFeatureFilter(), false));
+        ASSERT_EQ(list.size(), 1u);
+        const Orvane::OrvFeatureInfo& buoy = *list.front();
+        EXPECT_EQ(buoy.GetCategoryID(), BOYLAT);
+        EXPECT_EQ(cell_.Contains(OrvGeoPoint(buoy.GetGeoPositionX(), buoy.GetGeoPositionY())),
+                  inCell);
+        for (Orvane::OrvFeatureInfo* info : list) delete info;
         EXPECT_TRUE(draw_.GetFishingDataFlag());
     }
 }
