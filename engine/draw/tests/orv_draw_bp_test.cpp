@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_bluep.h"
 #include "engine/portrayal/pltk_legend.h"
+#include "engine/tiles/orv_regions_data_set.h"
+#include "engine/tiles/tests/region_kml.h"
 #include "tests/support/engine_reference_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/chartwriter/chart_writer.h"
@@ -572,6 +575,51 @@ TEST_F(PortLayer, DrawersMomentIsTheOneTheCurrentIconsAreComputedFor) {
         // The day's predictions are asked from its midnight.
         EXPECT_EQ(AskedMoment().date, expected.date);
     }
+    Orvane::PltkSetTideAccess(&before);
+}
+
+// Current predictions inside region "TC_COPYRIGHT_001" may not be shown: a
+// current station there keeps its static icon, one outside gets its
+// prediction.
+TEST_F(PortLayer, CurrentStationsInTheCopyrightRegionKeepTheirStaticIcon) {
+    const Orvane::PltkTideAccess canned{CannedOffset,       CannedGetFilter,  CannedSetFilter,
+                                        CannedTides,        CannedDailyTides, CannedCurrents,
+                                        CannedDailyCurrents};
+    const Orvane::PltkTideAccess before = Orvane::PltkSetTideAccess(&canned);
+    CannedCurrent() = CurrentSample_tag{4, 0, 90.0f, 1.0f};
+    Orvane::OrvRegionsDataSet::UninstallAllRegions();
+    regionkml::KmlSpec region;
+    region.code = "TC_COPYRIGHT_001";
+    OrvGeoPoint inside(2000, 2000);
+    OrvGeoPoint outside(800, 800);
+    double insideLat = 0, insideLon = 0, outsideLat = 0, outsideLon = 0;
+    inside.ToLatLon(insideLat, insideLon);
+    outside.ToLatLon(outsideLat, outsideLon);
+    // A square around the first station that leaves the second out.
+    const double margin = (insideLon - outsideLon) / 2;
+    region.rings = {regionkml::Square(insideLon - margin, insideLat - margin, insideLon + margin,
+                                      insideLat + margin)};
+    std::filesystem::create_directories(tmp_.path() / "Regions");
+    regionkml::WriteFile(tmp_.path() / "Regions" / "TC_COPYRIGHT_001.erpd", regionkml::Kml(region));
+    std::vector<UNI::String> codes;
+    ASSERT_TRUE(
+        Orvane::OrvRegionsDataSet::LoadInstalledRegions(UNI::String(tmp_.path().string()), codes));
+    ASSERT_TRUE(Orvane::OrvBPCatalog::FilterByCopyrightRegion(inside));
+    ASSERT_FALSE(Orvane::OrvBPCatalog::FilterByCopyrightRegion(outside));
+
+    Load({Port("covered", 2000, 2000, kCurrentKind), Port("open", 800, 800, kCurrentKind)});
+    View(1.0);
+    layer_->SetCategoryAsDynamic(260, true);
+    const std::vector<SPunctualData> got = Retrieve();
+    ASSERT_EQ(got.size(), 2u);
+    for (const SPunctualData& station : got) {
+        const bool covered = station.x == 2000;
+        SCOPED_TRACE(covered);
+        EXPECT_EQ(station.value == -999.0f, covered);
+        // A predicted icon carries the current's state in its top byte.
+        EXPECT_EQ((station.items.front().icon >> 24) != 0, !covered);
+    }
+    Orvane::OrvRegionsDataSet::UninstallAllRegions();
     Orvane::PltkSetTideAccess(&before);
 }
 
