@@ -7,8 +7,9 @@
 // sounding text.
 // The same bytes, as a chart of the registry, are then walked by the chart
 // drawer's punctual-data collection over the chart's extents, as a drawn
-// tile collects its buoys, lights and soundings, and asked what lies under
-// a point of the chart chosen by the input, as a tap on the chart asks.
+// tile collects its buoys, lights and soundings, the collected records are
+// turned back into feature information, and the chart is asked what lies
+// under a point chosen by the input, as a tap on the chart asks.
 // The first bytes also choose the depth, presentation and icon settings the
 // rules read. Every layer must end with a status, never throw, loop or touch
 // memory outside the frame.
@@ -278,6 +279,14 @@ void Collect(const uint8_t* data, size_t size) {
                                                         Orvane::OrvDraw::kDrawQuickRetrieval, true,
                                                         (size > 2 && (data[2] & 1) != 0));
             if (count < 0 || count > capacity) __builtin_trap();
+            // The records back to information: their features read again by
+            // the offsets the collection kept, at most one a record.
+            Orvane::OrvList<const Orvane::SPunctualData*> records;
+            for (int i = 0; i < count; ++i) records.push_back(&out[static_cast<size_t>(i)]);
+            Orvane::OrvList<Orvane::OrvFeatureInfo*> infos;
+            d.draw.GetPunctualDataInfo(records, infos);
+            if (infos.size() > records.size()) __builtin_trap();
+            for (Orvane::OrvFeatureInfo* info : infos) delete info;
             QuickInfo(d.draw, lowerLeft, upperRight, data, size);
         }
         registry.ReleaseChart(d.context, handle);
