@@ -199,24 +199,42 @@ Size Button::contentSize() const {
     return {title.width + picture.width, std::max(title.height, picture.height)};
 }
 
-void Button::layoutSubviews() {
-    const Rect content = bounds().inset(contentInsets_);
+Rect Button::contentRectForBounds(const Rect& b) const { return b.inset(contentInsets_); }
+
+Rect Button::imageRectForContentRect(const Rect& content) const {
+    ImageRef img = image(state());
+    if (!img) {
+        return {};
+    }
+    const Size total = contentSize();
+    const Size s = img->size();
+    return {content.midX() - total.width / 2 + imageInsets_.left, content.midY() - s.height / 2,
+            s.width, s.height};
+}
+
+Rect Button::titleRectForContentRect(const Rect& content) const {
+    if (titleLabel_->text().empty()) {
+        return {};
+    }
     const Size total = contentSize();
     double x = content.midX() - total.width / 2;
     if (ImageRef img = image(state())) {
-        const Size s = img->size();
-        const double w = s.width + imageInsets_.left + imageInsets_.right;
-        imageView_->setFrame(
-            {x + imageInsets_.left, content.midY() - s.height / 2, s.width, s.height});
-        x += w;
+        x += img->size().width + imageInsets_.left + imageInsets_.right;
+    }
+    Size t = titleLabel_->sizeThatFits({0, 0});
+    const double available =
+        std::max(0.0, content.maxX() - x - titleInsets_.left - titleInsets_.right);
+    t.width = std::min(t.width, available);
+    return {x + titleInsets_.left, content.midY() - t.height / 2, t.width, t.height};
+}
+
+void Button::layoutSubviews() {
+    const Rect content = contentRectForBounds(bounds());
+    if (image(state())) {
+        imageView_->setFrame(imageRectForContentRect(content));
     }
     if (!titleLabel_->text().empty()) {
-        Size t = titleLabel_->sizeThatFits({0, 0});
-        const double available =
-            std::max(0.0, content.maxX() - x - titleInsets_.left - titleInsets_.right);
-        t.width = std::min(t.width, available);
-        titleLabel_->setFrame(
-            {x + titleInsets_.left, content.midY() - t.height / 2, t.width, t.height});
+        titleLabel_->setFrame(titleRectForContentRect(content));
     }
 }
 

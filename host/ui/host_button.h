@@ -76,6 +76,14 @@ public:
     // up inside); nothing when disabled.
     void simulateTap();
 
+    // Where the content, the image and the title go for the bounds; a
+    // subclass may place them itself, and the layout follows its answers.
+    // The defaults: the bounds inside the content insets; the image left of
+    // the title, both centred in the content rectangle with their own insets.
+    virtual Rect contentRectForBounds(const Rect& bounds) const;
+    virtual Rect imageRectForContentRect(const Rect& contentRect) const;
+    virtual Rect titleRectForContentRect(const Rect& contentRect) const;
+
     void stateDidChange() override;
     void tintColorDidChange() override;
     void layoutSubviews() override;

@@ -93,6 +93,14 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     setContentOffset(clamp(offset), animated);
 }
 
+double ScrollView::decelerationDistance(double velocity) const {
+    const double r = decelerationRate_;
+    if (!(r > 0 && r < 1) || !std::isfinite(velocity)) {
+        return 0;
+    }
+    return velocity / 1000 * r / (1 - r);
+}
+
 void ScrollView::onPan() {
     auto self = shared_from_this();  // a delegate call may drop the last owner
     const GestureState s = pan_->state();
@@ -122,6 +130,12 @@ void ScrollView::onPan() {
     dragging_ = false;
     const Point velocity = pan_->velocityInView(this);
     Point target = clamp(contentOffset());
+    if (!paging_) {
+        // The content moves against the finger: a flick to the left (negative
+        // velocity) carries the offset on to the right.
+        target = clamp({contentOffset().x - decelerationDistance(velocity.x),
+                        contentOffset().y - decelerationDistance(velocity.y)});
+    }
     if (paging_) {
         // The page the content mostly shows, one further when flicked.
         const Size page = bounds().size;

@@ -61,6 +61,19 @@ public:
     bool alwaysBounceHorizontal = false;
     bool showsVerticalScrollIndicator = true;
     bool showsHorizontalScrollIndicator = true;
+    // How fast a flicked content slows down: the share of its speed kept
+    // each millisecond (the platform's normal rate is kDecelerationRateNormal,
+    // its fast one kDecelerationRateFast). Without paging, a finger lifted at
+    // speed v points a second carries the content on by v / 1000 × r / (1 − r)
+    // points before it settles. 0 (the default here) stops the content where
+    // the finger lifts; values outside 0 … 1 count as 0.
+    static constexpr double kDecelerationRateNormal = 0.998;
+    static constexpr double kDecelerationRateFast = 0.99;
+    double decelerationRate() const { return decelerationRate_; }
+    void setDecelerationRate(double rate) { decelerationRate_ = rate; }
+    // The distance a flick at `velocity` (points a second) carries the content.
+    double decelerationDistance(double velocity) const;
+
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
@@ -81,6 +94,7 @@ private:
     EdgeInsets contentInset_;
     bool scrollEnabled_ = true;
     bool paging_ = false;
+    double decelerationRate_ = 0;
     bool dragging_ = false;
     bool decelerating_ = false;
     Point dragStartOffset_;

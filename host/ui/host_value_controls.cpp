@@ -76,22 +76,73 @@ void Slider::setMaximumValue(double v) {
 
 namespace {
 constexpr double kThumbRadiusPt = 14;
+
+// The state's own image, else the normal state's.
+ImageRef ForState(const std::map<std::uint32_t, ImageRef>& images, std::uint32_t state) {
+    if (auto it = images.find(state); it != images.end()) {
+        return it->second;
+    }
+    if (auto it = images.find(ControlStateNormal); it != images.end()) {
+        return it->second;
+    }
+    return nullptr;
+}
+
+void SetForState(std::map<std::uint32_t, ImageRef>& images, ImageRef image, std::uint32_t state) {
+    if (image) {
+        images[state] = std::move(image);
+    } else {
+        images.erase(state);
+    }
+}
+}  // namespace
+
+void Slider::setThumbImage(ImageRef image, std::uint32_t state) {
+    SetForState(thumbImages_, std::move(image), state);
+    setNeedsDisplay();
+}
+
+ImageRef Slider::thumbImage(std::uint32_t state) const { return ForState(thumbImages_, state); }
+
+void Slider::setMinimumTrackImage(ImageRef image, std::uint32_t state) {
+    SetForState(minimumTrackImages_, std::move(image), state);
+    setNeedsDisplay();
+}
+
+ImageRef Slider::minimumTrackImage(std::uint32_t state) const {
+    return ForState(minimumTrackImages_, state);
+}
+
+void Slider::setMaximumTrackImage(ImageRef image, std::uint32_t state) {
+    SetForState(maximumTrackImages_, std::move(image), state);
+    setNeedsDisplay();
+}
+
+ImageRef Slider::maximumTrackImage(std::uint32_t state) const {
+    return ForState(maximumTrackImages_, state);
+}
+
+double Slider::thumbRadius() const {
+    const ImageRef thumb = currentThumbImage();
+    return thumb ? thumb->size().width / 2 : kThumbRadiusPt;
 }
 
 double Slider::valueForX(double x) const {
     const Rect b = bounds();
-    const double track = b.width() - 2 * kThumbRadiusPt;
+    const double radius = thumbRadius();
+    const double track = b.width() - 2 * radius;
     if (track <= 0 || max_ <= min_) {
         return min_;
     }
-    const double t = std::clamp((x - b.minX() - kThumbRadiusPt) / track, 0.0, 1.0);
+    const double t = std::clamp((x - b.minX() - radius) / track, 0.0, 1.0);
     return min_ + t * (max_ - min_);
 }
 
 double Slider::thumbCenterX() const {
     const Rect b = bounds();
+    const double radius = thumbRadius();
     const double t = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
-    return b.minX() + kThumbRadiusPt + t * (b.width() - 2 * kThumbRadiusPt);
+    return b.minX() + radius + t * (b.width() - 2 * radius);
 }
 
 void Slider::track(const Touch& touch, bool send) {
@@ -129,13 +180,29 @@ void Slider::draw(GraphicsContext& c, const Rect&) {
     const Rect b = bounds();
     const double y = b.midY() - 2;
     const double x = thumbCenterX();
-    fillRounded(c, {b.minX() + 2, y, std::max(0.0, b.width() - 4), 4}, 2,
-                maximumTrackTintColor.value_or(kTrackGrey));
-    fillRounded(c, {b.minX() + 2, y, std::max(0.0, x - b.minX() - 2), 4}, 2,
-                minimumTrackTintColor.value_or(tintColor()));
-    if (thumbImage) {
-        const Size s = thumbImage->size();
-        c.drawImage(*thumbImage, {x - s.width / 2, b.midY() - s.height / 2, s.width, s.height});
+    const Rect whole{b.minX() + 2, y, std::max(0.0, b.width() - 4), 4};
+    const Rect before{b.minX() + 2, y, std::max(0.0, x - b.minX() - 2), 4};
+    const Rect beyond{x, y, std::max(0.0, b.maxX() - 2 - x), 4};
+    const std::uint32_t s = state();
+    // A track image is drawn at its own height, centred on the track.
+    auto drawTrack = [&](const ImageRef& image, Rect r) {
+        const double h = image->size().height;
+        c.drawImage(*image, {r.minX(), b.midY() - h / 2, r.width(), h});
+    };
+    if (ImageRef image = maximumTrackImage(s)) {
+        drawTrack(image, beyond);
+    } else {
+        fillRounded(c, whole, 2, maximumTrackTintColor.value_or(kTrackGrey));
+    }
+    if (ImageRef image = minimumTrackImage(s)) {
+        drawTrack(image, before);
+    } else {
+        fillRounded(c, before, 2, minimumTrackTintColor.value_or(tintColor()));
+    }
+    if (ImageRef thumb = thumbImage(s)) {
+        const Size size = thumb->size();
+        c.drawImage(*thumb,
+                    {x - size.width / 2, b.midY() - size.height / 2, size.width, size.height});
     } else {
         c.setFillColor(Color::whiteColor());
         c.fillEllipse({x - kThumbRadiusPt, b.midY() - kThumbRadiusPt, 2 * kThumbRadiusPt,

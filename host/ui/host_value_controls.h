@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 
 #include "host/graphics/host_image.h"
@@ -51,9 +52,22 @@ public:
     // Value-changed while dragging (true) or only when the finger lifts.
     bool isContinuous() const { return continuous_; }
     void setContinuous(bool continuous) { continuous_ = continuous; }
+    // Without track images the track is drawn in these (a clear colour
+    // leaves that part of the track empty, so what lies below shows).
     std::optional<Color> minimumTrackTintColor;
     std::optional<Color> maximumTrackTintColor;
-    ImageRef thumbImage;
+
+    // Images per control state; a state without its own uses the normal
+    // state's. The track images stretch by their cap insets over the track
+    // before and beyond the thumb and replace the tints; the thumb image
+    // replaces the drawn thumb, and its half width is the thumb's radius.
+    void setThumbImage(ImageRef image, std::uint32_t state = ControlStateNormal);
+    ImageRef thumbImage(std::uint32_t state = ControlStateNormal) const;
+    ImageRef currentThumbImage() const { return thumbImage(state()); }
+    void setMinimumTrackImage(ImageRef image, std::uint32_t state = ControlStateNormal);
+    ImageRef minimumTrackImage(std::uint32_t state = ControlStateNormal) const;
+    void setMaximumTrackImage(ImageRef image, std::uint32_t state = ControlStateNormal);
+    ImageRef maximumTrackImage(std::uint32_t state = ControlStateNormal) const;
 
     // The value at a point along the track (bounds coordinates).
     double valueForX(double x) const;
@@ -64,16 +78,21 @@ public:
     bool continueTracking(const Touch& touch, const Event* event) override;
     void endTracking(const Touch* touch, const Event* event) override;
     Size sizeThatFits(Size size) const override { return {size.width > 0 ? size.width : 118, 31}; }
+    void stateDidChange() override { setNeedsDisplay(); }
     void draw(GraphicsContext& context, const Rect& dirty) override;
 
 private:
     void track(const Touch& touch, bool send);
+    double thumbRadius() const;
 
     double value_ = 0;
     double min_ = 0;
     double max_ = 1;
     bool continuous_ = true;
     bool changedWhileTracking_ = false;
+    std::map<std::uint32_t, ImageRef> thumbImages_;
+    std::map<std::uint32_t, ImageRef> minimumTrackImages_;
+    std::map<std::uint32_t, ImageRef> maximumTrackImages_;
 };
 
 class ProgressView : public View {

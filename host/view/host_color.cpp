@@ -61,6 +61,18 @@ std::uint8_t Color::green8() const { return To8(green); }
 std::uint8_t Color::blue8() const { return To8(blue); }
 std::uint8_t Color::alpha8() const { return To8(alpha); }
 
+std::vector<double> Color::components() const {
+    switch (spaceKind) {
+        case ColorSpaceKind::Monochrome:
+            return {red, alpha};
+        case ColorSpaceKind::Rgb:
+            return {red, green, blue, alpha};
+        case ColorSpaceKind::Other:
+            break;
+    }
+    return {};
+}
+
 Color Color::interpolated(const Color& to, double t) const {
     return {red + (to.red - red) * t, green + (to.green - green) * t, blue + (to.blue - blue) * t,
             alpha + (to.alpha - alpha) * t};
