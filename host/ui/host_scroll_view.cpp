@@ -108,16 +108,22 @@ void ScrollView::onPan() {
         dragging_ = true;
         decelerating_ = false;
         dragStartOffset_ = contentOffset();
+        lastTranslation_ = {};
         if (auto d = delegate_.lock()) {
             d->scrollViewWillBeginDragging(*this);
         }
     }
     if (s == GestureState::Began || s == GestureState::Changed) {
+        // The content follows the finger's movement since the last step, so
+        // an offset the code changes during a drag (an endless strip moving
+        // itself back by a cell) is kept.
         const Point t = pan_->translationInView(this);
+        const Point moved{t.x - lastTranslation_.x, t.y - lastTranslation_.y};
+        lastTranslation_ = t;
         const bool horizontal = contentSize_.width > bounds().width() || alwaysBounceHorizontal;
         const bool vertical = contentSize_.height > bounds().height() || alwaysBounceVertical;
-        Point target{dragStartOffset_.x - (horizontal ? t.x : 0),
-                     dragStartOffset_.y - (vertical ? t.y : 0)};
+        Point target{contentOffset().x - (horizontal ? moved.x : 0),
+                     contentOffset().y - (vertical ? moved.y : 0)};
         if (!bounces) {
             target = clamp(target);
         }

@@ -98,6 +98,7 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     Point dragStartOffset_;
+    Point lastTranslation_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     WeakDelegate<ScrollViewDelegate> delegate_;
 };
