@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "host/runloop/host_global_queue.h"
+
 namespace brisel {
 
 AuthenticationManager& AuthenticationManager::defaultAuthenticationManager() {
@@ -50,6 +52,29 @@ std::string AuthenticationManager::getEmail() const {
 void AuthenticationManager::setEmailSource(TokenSource source) {
     const std::lock_guard lock(mutex_);
     emailSource_ = std::move(source);
+}
+
+void AuthenticationManager::getLoginTokenForUrl(const std::string& url,
+                                                LoginTokenCompletion completion) const {
+    if (!completion) return;
+    LoginTokenRequest request;
+    {
+        const std::lock_guard lock(mutex_);
+        request = loginTokenRequest_;
+    }
+    if (request) {
+        request(url, std::move(completion));
+        return;
+    }
+    // Nobody signed in: no token, answered off the caller's thread as a
+    // finished request would be.
+    host::global_queue::async(host::QueuePriority::Default,
+                              [completion = std::move(completion)] { completion(std::nullopt); });
+}
+
+void AuthenticationManager::setLoginTokenRequest(LoginTokenRequest request) {
+    const std::lock_guard lock(mutex_);
+    loginTokenRequest_ = std::move(request);
 }
 
 }  // namespace brisel

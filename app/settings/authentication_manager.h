@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The app's side of the sign-on state that screens outside the account
@@ -29,12 +30,25 @@ public:
     // The account's e-mail address; empty without a source.
     std::string getEmail() const;
     void setEmailSource(TokenSource source);
+    // A login token for a web page of the account provider: the sign-on
+    // service's answer for the page's address as its "service". The
+    // completion runs on a background queue with the token, or with none
+    // when the request failed or nobody is signed in.
+    using LoginTokenCompletion = std::function<void(std::optional<std::string> token)>;
+    void getLoginTokenForUrl(const std::string& url, LoginTokenCompletion completion) const;
+
+    // Who asks the sign-on service; the account screens register it. Until
+    // they do, nobody is signed in and every answer is none.
+    using LoginTokenRequest =
+        std::function<void(const std::string& url, LoginTokenCompletion completion)>;
+    void setLoginTokenRequest(LoginTokenRequest request);
 
 private:
     mutable std::mutex mutex_;
     TokenSource tgtTokenSource_;
     LoginSource loginSource_;
     TokenSource emailSource_;
+    LoginTokenRequest loginTokenRequest_;
 };
 
 }  // namespace brisel

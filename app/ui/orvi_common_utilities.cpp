@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "host/bundle/host_bundle.h"
+#include "host/device/host_application.h"
+#include "host/net/host_url.h"
 #include "host/services/host_app_tracking.h"
 #include "host/store/host_atomic_file.h"
 #include "host/store/host_settings_store.h"
@@ -50,6 +52,27 @@ ServerKind ServerKindOf(const std::optional<std::string>& serverUrl, const Serve
     if (host == hosts.beta) return ServerKind::kBeta;
     if (host == hosts.store) return ServerKind::kStore;
     return ServerKind::kOther;
+}
+
+bool IsStoreServer(const std::optional<std::string>& serverUrl, const ServerHosts& hosts) {
+    return ServerKindOf(serverUrl, hosts) == ServerKind::kStore;
+}
+
+std::string LoginUrlForService(const std::string& service, const std::string& loginToken,
+                               bool isStoreServer, const SignOnServiceHosts& hosts) {
+    host::UrlComponents url;
+    (void)url.setScheme("https");
+    url.setHost(isStoreServer ? hosts.production : hosts.test);
+    url.setPath("/sso/login");
+    url.setQueryItems(
+        std::vector<host::UrlQueryItem>{{"logintoken", loginToken}, {"service", service}});
+    return url.string();
+}
+
+void OpenUrlForService(const std::string& service, const std::string& loginToken,
+                       bool isStoreServer, const SignOnServiceHosts& hosts) {
+    host::Application::Shared().OpenURL(
+        LoginUrlForService(service, loginToken, isStoreServer, hosts));
 }
 
 std::string BundleIdentifierPrefix(std::string_view bundleIdentifier) {

@@ -31,6 +31,25 @@ enum class ServerKind { kOther, kStore, kBeta, kAlpha };
 std::string UrlHost(std::string_view url);
 ServerKind ServerKindOf(const std::optional<std::string>& serverUrl, const ServerHosts& hosts);
 
+// The production (store) server: the server URL's host is the store host.
+bool IsStoreServer(const std::optional<std::string>& serverUrl, const ServerHosts& hosts);
+
+// The sign-on service's hosts by server kind; deployment configuration.
+struct SignOnServiceHosts {
+    std::string production = "sso.production.invalid";
+    std::string test = "sso.test.invalid";
+};
+
+// The sign-on service's login page that signs the browser in and goes on to
+// `service`: "https://<production host when store, else test host>/sso/login"
+// with the query items "logintoken" and "service", in that order, encoded
+// as query items (so "&", "=" and "#" in them stay data).
+std::string LoginUrlForService(const std::string& service, const std::string& loginToken,
+                               bool isStoreServer, const SignOnServiceHosts& hosts = {});
+// Asks the application to open that page in the browser; no completion is awaited.
+void OpenUrlForService(const std::string& service, const std::string& loginToken,
+                       bool isStoreServer, const SignOnServiceHosts& hosts = {});
+
 // "a.b.app" gives "a.b".
 std::string BundleIdentifierPrefix(std::string_view bundleIdentifier);
 // The credential access group: the identifier prefix followed by the bundle identifier.

@@ -96,3 +96,22 @@ TEST(StoredValues, CountersStartAtZeroAndPersist) {
 }
 
 }  // namespace
+
+namespace brisel {
+namespace {
+
+TEST(OpenUrlForService, TheSignOnLoginPageByServerKindWithItsTwoQueryItems) {
+    const SignOnServiceHosts hosts{"sso.prod.invalid", "sso.test.invalid"};
+    EXPECT_EQ(LoginUrlForService("https://a.invalid/p?x=1#f", "t=1&2", true, hosts),
+              "https://sso.prod.invalid/sso/login?logintoken=t%3D1%262"
+              "&service=https://a.invalid/p?x%3D1%23f");
+    EXPECT_EQ(LoginUrlForService("s", "t", false, hosts),
+              "https://sso.test.invalid/sso/login?logintoken=t&service=s");
+    const ServerHosts servers{"api.store.invalid", "api.beta.invalid", "api.alpha.invalid"};
+    EXPECT_TRUE(IsStoreServer("https://api.store.invalid/", servers));
+    EXPECT_FALSE(IsStoreServer("https://api.beta.invalid/", servers));
+    EXPECT_FALSE(IsStoreServer(std::nullopt, servers));
+}
+
+}  // namespace
+}  // namespace brisel

@@ -2,6 +2,10 @@
 
 #include "app/settings/authentication_manager.h"
 
+#include <mutex>
+
+#include "host/runloop/host_global_queue.h"
+
 namespace brisel {
 
 void SetTgtTokenForTests(const std::string& token) {
@@ -19,6 +23,25 @@ void SetSignedInUserForTests(bool signedIn, const std::string& email) {
     }
     manager.setLoginSource([] { return true; });
     manager.setEmailSource([email] { return email; });
+}
+
+void SetLoginTokenForTests(std::optional<std::string> token,
+                           std::shared_ptr<std::vector<std::string>> asked) {
+    auto lock = std::make_shared<std::mutex>();
+    AuthenticationManager::defaultAuthenticationManager().setLoginTokenRequest(
+        [token, asked, lock](const std::string& url,
+                             AuthenticationManager::LoginTokenCompletion completion) {
+            if (asked) {
+                const std::lock_guard guard(*lock);
+                asked->push_back(url);
+            }
+            host::global_queue::async(host::QueuePriority::Default,
+                                      [token, completion] { completion(token); });
+        });
+}
+
+void ClearLoginTokenForTests() {
+    AuthenticationManager::defaultAuthenticationManager().setLoginTokenRequest({});
 }
 
 }  // namespace brisel

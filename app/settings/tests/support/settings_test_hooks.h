@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace brisel {
 
@@ -11,5 +15,12 @@ void SetTgtTokenForTests(const std::string& token);
 // Makes the authentication manager report a signed-in user with that
 // e-mail address (signedIn false: nobody, and no address).
 void SetSignedInUserForTests(bool signedIn, const std::string& email);
+// Makes the authentication manager's login-token requests answer `token`
+// (none: a failed request) on a background thread, recording each address
+// asked into `asked` when given; ClearLoginTokenForTests goes back to the
+// default (nobody signed in).
+void SetLoginTokenForTests(std::optional<std::string> token,
+                           std::shared_ptr<std::vector<std::string>> asked = nullptr);
+void ClearLoginTokenForTests();
 
 }  // namespace brisel
