@@ -142,5 +142,37 @@ TEST(ScrollDeceleration, TheContentSettlesFurtherThanTheFinger) {
     main_queue::runUntilIdle();
 }
 
+// A view that moves its own offset back whenever it passes 300 (as an
+// endless strip does): the drag goes on from where the code put it.
+class WrappingScroll : public ScrollView {
+public:
+    using ScrollView::ScrollView;
+    int wraps = 0;
+
+protected:
+    void didScroll() override {
+        if (contentOffset().x > 300) {
+            ++wraps;
+            setContentOffset({contentOffset().x - 200, 0});
+        }
+    }
+};
+
+TEST(ScrollDrag, AnOffsetChangedDuringADragIsKept) {
+    ScopedVirtualClock clock;
+    auto root = std::make_shared<View>(Rect{0, 0, 400, 400});
+    TouchDispatcher dispatcher{*root};
+    TouchDriver driver{dispatcher};
+    auto scroll = std::make_shared<WrappingScroll>(Rect{0, 0, 400, 200});
+    scroll->setContentSize({2000, 200});
+    scroll->setContentOffset({250, 0});
+    root->addSubview(scroll);
+    // 100 points left: past 300 once, moved back by 200, then on by the rest.
+    driver.drag({300, 100}, {200, 100}, 10, 1.0);
+    EXPECT_EQ(scroll->wraps, 1);
+    EXPECT_NEAR(scroll->contentOffset().x, 150, 1e-9);
+    main_queue::runUntilIdle();
+}
+
 }  // namespace
 }  // namespace host
