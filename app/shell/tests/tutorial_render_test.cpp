@@ -132,7 +132,11 @@ TEST(TutorialRender, SlidingSheetBesideAHintBalloonAndTheZoomInOverlay) {
     testsupport::ExpectImageMatchesReference(
         image, "app/shell/tests/data/shell_tutorial_sheet_balloon.png");
 
+    // The hide animation ends before the test's views go: a pending one
+    // keeps the sheet alive through its completion.
     sheet->hideNavigationSheet();
+    clock.advance(std::chrono::milliseconds(600));
+    host::main_queue::runUntilIdle();
     overlays.ResetForTests();
     SetMainWindowProvider({});
     TutorialBalloonManager::SetDocumentsFolderForTests(std::nullopt);
