@@ -136,7 +136,7 @@ host::ImageRef FixOrientation(const host::ImageRef& image) {
     const host::Size shown = image->size();
     const double w = shown.width;
     const double h = shown.height;
-    host::GraphicsContext context(host::Size(std::trunc(w), std::trunc(h)), 1.0, false);
+    host::GraphicsContext context(host::Size{std::trunc(w), std::trunc(h)}, 1.0, false);
     if (!context.isValid()) return nullptr;
     // A bitmap context's y points up: turn the plane over first.
     context.translate(0, std::trunc(h));
@@ -173,7 +173,7 @@ host::ImageRef ResizedImageToSize(const host::ImageRef& image, host::Size size) 
     // high: the context takes that shape, or the photo would come out cut
     // off on one side and empty on the other.
     const bool quarter = IsQuarterTurn(o);
-    host::GraphicsContext context(quarter ? host::Size(out.height, out.width) : out, image->scale(),
+    host::GraphicsContext context(quarter ? host::Size{out.height, out.width} : out, image->scale(),
                                   false);
     if (!context.isValid()) return nullptr;
     const double k = out.width / W;
