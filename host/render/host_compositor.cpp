@@ -198,10 +198,8 @@ void RenderContent(GraphicsContext& context, Layer& layer, const Rect& bounds) {
     }
 }
 
-ImageRef RenderRoot(Layer& layer, const RenderOptions& options) {
+void RenderRootInto(GraphicsContext& context, Layer& layer, const RenderOptions& options) {
     const Rect bounds = layer.presentedBounds();
-    GraphicsContext context(bounds.size, options.scale);
-    if (!context.isValid()) return nullptr;
     if (options.background) {
         context.setFillColor(*options.background);
         context.fillRect(Rect(Point{}, bounds.size));
@@ -217,6 +215,12 @@ ImageRef RenderRoot(Layer& layer, const RenderOptions& options) {
             cairo_paint_with_alpha(cr, opacity);
         }
     }
+}
+
+ImageRef RenderRoot(Layer& layer, const RenderOptions& options) {
+    GraphicsContext context(layer.presentedBounds().size, options.scale);
+    if (!context.isValid()) return nullptr;
+    RenderRootInto(context, layer, options);
     return context.makeImage();
 }
 
@@ -231,6 +235,17 @@ ImageRef RenderLayer(const Layer& layer, const RenderOptions& options) {
     // Drawing asks layers to draw themselves, which is not a const operation
     // on them, but the tree is left as it was.
     return RenderRoot(const_cast<Layer&>(layer), options);
+}
+
+bool RenderViewIntoPixels(View& view, std::uint8_t* pixels, int pixelWidth, int pixelHeight,
+                          int bytesPerRow, const RenderOptions& options) {
+    if (options.layoutFirst) view.layoutIfNeeded();
+    const Size size = view.layer().presentedBounds().size;
+    if (!(size.width > 0 && size.height > 0)) return false;
+    GraphicsContext context(pixels, pixelWidth, pixelHeight, bytesPerRow, options.scale);
+    if (!context.isValid()) return false;
+    RenderRootInto(context, view.layer(), options);
+    return true;
 }
 
 bool RenderViewToPNG(View& view, const std::string& path, const RenderOptions& options) {

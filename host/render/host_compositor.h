@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,14 @@ struct RenderOptions {
 ImageRef RenderView(View& view, const RenderOptions& options = {});
 // A layer's bounds and sublayers (its own position and transform left out).
 ImageRef RenderLayer(const Layer& layer, const RenderOptions& options = {});
+// RenderView drawn straight into the caller's memory (a window surface):
+// pixelWidth x pixelHeight pixels of the premultiplied 32-bit layout
+// (ImagePixelLayout::PremultipliedARGB32), rows `bytesPerRow` apart, at
+// options.scale. Pixels beyond the view's bounds are left as they were; the
+// background, when given, is painted under the view's bounds only. False when
+// the view has no area or the memory makes no drawing context.
+bool RenderViewIntoPixels(View& view, std::uint8_t* pixels, int pixelWidth, int pixelHeight,
+                          int bytesPerRow, const RenderOptions& options = {});
 // RenderView written to `path` as PNG (replaced atomically); false on failure.
 bool RenderViewToPNG(View& view, const std::string& path, const RenderOptions& options = {});
 

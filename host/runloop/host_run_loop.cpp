@@ -75,8 +75,15 @@ void RunLoop::enqueue(Clock::TimePoint due, Item item) {
         std::lock_guard lock(mutex_);
         items_.emplace(Key{due.count(), sequence_++}, std::move(item));
         ++wakeups_;
+        if (waiter_ != nullptr) waiter_->wake();
     }
     cv_.notify_all();
+}
+
+void RunLoop::setWaiter(RunLoopWaiter* waiter) {
+    std::lock_guard lock(mutex_);
+    waiter_ = waiter;
+    ++wakeups_;
 }
 
 void RunLoop::post(Task task) {
@@ -88,6 +95,7 @@ void RunLoop::post(Task task) {
         std::lock_guard lock(mutex_);
         items_.emplace(Key{now().count(), sequence_++}, std::move(item));
         ++wakeups_;
+        if (waiter_ != nullptr) waiter_->wake();
     }
     cv_.notify_all();
 }
@@ -252,6 +260,7 @@ void RunLoop::wake() {
     {
         std::lock_guard lock(mutex_);
         ++wakeups_;
+        if (waiter_ != nullptr) waiter_->wake();
     }
     cv_.notify_all();
 }
@@ -278,6 +287,14 @@ void RunLoop::waitForWork(std::optional<Clock::TimePoint> clockLimit, SteadyTime
     SteadyTime until = realLimit;
     if (wakeAt) {
         until = std::min(until, clock->realDeadline(*wakeAt));
+    }
+    if (waiter_ != nullptr) {
+        // The waiter sleeps outside the lock; a post made meanwhile wakes it
+        // through wake(), which it keeps until its wait.
+        RunLoopWaiter* const waiter = waiter_;
+        lock.unlock();
+        waiter->wait(until == SteadyTime::max() ? std::nullopt : std::optional<SteadyTime>(until));
+        return;
     }
     const std::uint64_t seen = wakeups_;
     if (until == SteadyTime::max()) {
@@ -348,6 +365,7 @@ void RunLoop::stop() {
         std::lock_guard lock(mutex_);
         stopRequested_ = true;
         ++wakeups_;
+        if (waiter_ != nullptr) waiter_->wake();
     }
     cv_.notify_all();
 }

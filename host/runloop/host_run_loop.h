@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,14 +27,28 @@ class Timer;
 
 using Task = std::function<void()>;
 
+// Something outside the loop that the main loop's waits go through: a window
+// system's event queue, so that the one thread sleeps until either its own
+// events or the loop's work come. wait() returns when an outside event was
+// handled, when wake() was called (from any thread, also before wait()
+// began: a wake is never lost) or at `until` (none: no deadline).
+class RunLoopWaiter {
+public:
+    virtual ~RunLoopWaiter() = default;
+    virtual void wait(std::optional<std::chrono::steady_clock::time_point> until) = 0;
+    virtual void wake() = 0;
+};
+
 // The argument of a selector-like delayed perform, compared by value when a
 // request is cancelled by name and argument (nil, numbers, texts, an object
 // by identity).
 using PerformArgument =
     std::variant<std::monostate, bool, std::int64_t, double, std::string, const void*>;
 
-// Lock order: the clock-listener registry, then a loop's mutex. Tasks and
-// timer callbacks run without the loop's mutex held.
+// Lock order: the clock-listener registry, then a loop's mutex, then the
+// waiter's own locks (wake() is called under the loop's mutex, so that once
+// setWaiter(nullptr) has returned no thread calls into the old waiter). Tasks
+// and timer callbacks run without the loop's mutex held.
 class RunLoop final : public ClockListener {
 public:
     // A loop owned by whichever thread first runs or binds it.
@@ -90,6 +105,10 @@ public:
     // Makes the current or next run() / runFor() return after its item.
     void stop();
 
+    // The main loop waits through `waiter` while it is set (null: its own
+    // condition variable again). Not owned; call on the main thread.
+    void setWaiter(RunLoopWaiter* waiter);
+
     // Drops all pending work, without running it (tests' tear-down).
     void discardPending();
     // Number of pending items (posts, performs and timers).
@@ -133,7 +152,8 @@ private:
     std::uint64_t wakeups_ = 0;
     bool stopRequested_ = false;
     const bool isMain_ = false;
-    std::thread::id owner_;  // under mutex_; unused by the main loop
+    std::thread::id owner_;            // under mutex_; unused by the main loop
+    RunLoopWaiter* waiter_ = nullptr;  // under mutex_
 };
 
 }  // namespace host

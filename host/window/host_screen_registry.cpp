@@ -65,6 +65,13 @@ std::vector<std::shared_ptr<View>> ScreenRegistry::loadNib(const std::string& na
     return it == nibs_.end() ? std::vector<std::shared_ptr<View>>{} : it->second(owner);
 }
 
+std::vector<std::pair<std::string, std::string>> ScreenRegistry::controllerNames() const {
+    std::vector<std::pair<std::string, std::string>> names;
+    names.reserve(controllers_.size());
+    for (const auto& [key, builder] : controllers_) names.push_back(key);
+    return names;
+}
+
 bool ScreenRegistry::containsNib(const std::string& name) const { return nibs_.count(name) != 0; }
 
 void ScreenRegistry::clear() {

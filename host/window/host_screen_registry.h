@@ -40,6 +40,8 @@ public:
                                                 const std::string& identifier) const;
     std::shared_ptr<ViewController> instantiateInitial(const std::string& storyboard) const;
     bool contains(const std::string& storyboard, const std::string& identifier) const;
+    // Every registered controller as (storyboard, identifier), sorted.
+    std::vector<std::pair<std::string, std::string>> controllerNames() const;
     // The nib's top-level views, freshly built; empty when unknown.
     std::vector<std::shared_ptr<View>> loadNib(const std::string& name) const;
     // The same with the owner handed to the builder (a builder without one
