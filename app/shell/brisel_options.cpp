@@ -62,8 +62,9 @@ bool ParseBriselOptions(const std::vector<std::string>& arguments, BriselOptions
                            option == "--zoom" || option == "--size" || option == "--scale" ||
                            option == "--data";
         if (!known) {
-            *error = option + ": unknown option (allowed: --render, --screen, --center, --zoom, "
-                              "--size, --scale, --data, --help)";
+            *error = option +
+                     ": unknown option (allowed: --render, --screen, --center, --zoom, "
+                     "--size, --scale, --data, --help)";
             return false;
         }
         if (i + 1 >= arguments.size()) {

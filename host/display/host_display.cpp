@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host/gesture/host_desktop_input.h"
@@ -73,10 +75,27 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Without a Wayland compositor named, the X server is the display:
+    // asking Wayland first only prints its complaint.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosen != nullptr && *chosen != '\0';
+    if (!driverChosen && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("DISPLAY") != nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     // Only the video and its events: joysticks and sensors would make the
     // event wait poll.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (why != nullptr) *why = SDL_GetError();
+        return nullptr;
+    }
+    // SDL falls back to drawing nowhere; that is a display only when asked
+    // for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        if (why != nullptr)
+            *why = "no display server: neither DISPLAY nor WAYLAND_DISPLAY reach one";
+        SDL_Quit();
         return nullptr;
     }
     double scale = options.scale;
@@ -135,7 +154,8 @@ void Display::wake() {
 void Display::wait(std::optional<std::chrono::steady_clock::time_point> until) {
     using std::chrono::steady_clock;
     (void)presentIfNeeded();
-    const bool isBusy = busy && busy();
+    // A gesture in progress is not a rest: its end changes the map again.
+    const bool isBusy = (busy && busy()) || (input_ && input_->touching());
     if (!isBusy && !animating_ && frame_.number > 0 && restReported_ != frame_.number) {
         restReported_ = frame_.number;
         if (onRest) onRest(frame_);
@@ -151,14 +171,22 @@ void Display::wait(std::optional<std::chrono::steady_clock::time_point> until) {
     if (!deadline) {
         got = SDL_WaitEvent(&event);
     } else {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline -
-                                                                      steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(*deadline - steady_clock::now());
         const int ms = static_cast<int>(std::clamp<long long>(left.count(), 0, 1'000'000));
         got = ms == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, ms);
     }
     if (got == 0) return;
     handle(&event);
     while (SDL_PollEvent(&event) != 0) handle(&event);
+}
+
+void Display::requestClose() {
+    // The wheel's fingers lift first, so that the zoom they made is the
+    // one the app keeps.
+    input_->endWheelPinch();
+    closeRequested_ = true;
+    RunLoop::main().stop();
 }
 
 Point Display::toPoints(double x, double y) const { return {x / scale_, y / scale_}; }
@@ -171,14 +199,12 @@ void Display::handle(const void* raw) {
     }
     switch (e.type) {
         case SDL_QUIT:
-            closeRequested_ = true;
-            RunLoop::main().stop();
+            requestClose();
             return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    closeRequested_ = true;
-                    RunLoop::main().stop();
+                    requestClose();
                     return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     resized(e.window.data1, e.window.data2);
@@ -285,8 +311,8 @@ bool Display::presentIfNeeded() {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (IsXrgb32(surface->format->format)) {
         if (!covers) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
-        (void)RenderViewIntoPixels(*window, static_cast<std::uint8_t*>(surface->pixels),
-                                   surface->w, surface->h, surface->pitch, options);
+        (void)RenderViewIntoPixels(*window, static_cast<std::uint8_t*>(surface->pixels), surface->w,
+                                   surface->h, surface->pitch, options);
     } else {
         const std::size_t row = static_cast<std::size_t>(surface->w) * 4;
         sdl_->buffer.assign(row * static_cast<std::size_t>(surface->h), 0xff);

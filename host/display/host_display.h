@@ -36,7 +36,7 @@ struct DisplayOptions {
 
 // A presented frame, for whoever measures or waits for them.
 struct DisplayFrame {
-    std::uint64_t number = 0;                 // 1 for the first
+    std::uint64_t number = 0;                  // 1 for the first
     std::chrono::steady_clock::time_point at;  // when it reached the screen
     std::chrono::microseconds drawTime{0};     // composing and presenting
     int pixelWidth = 0;
@@ -81,6 +81,7 @@ private:
     void wake() override;
 
     void handle(const void* event);
+    void requestClose();
     void resized(int pixelWidth, int pixelHeight);
     // Draws and presents when the tree changed, something animates or the
     // surface was lost; true when it did.

@@ -60,9 +60,8 @@ void DesktopInput::wheel(Point p, double notches) {
         wheelCenter_ = p;
         wheelFactor_ = 1;
         fingersDown_ += 2;
-        window->touchDispatcher().touchesBegan(
-            {{kWheelFingers[0], {p.x - kWheelHalfSpanPt, p.y}},
-             {kWheelFingers[1], {p.x + kWheelHalfSpanPt, p.y}}});
+        window->touchDispatcher().touchesBegan({{kWheelFingers[0], {p.x - kWheelHalfSpanPt, p.y}},
+                                                {kWheelFingers[1], {p.x + kWheelHalfSpanPt, p.y}}});
     }
     wheelFactor_ *= std::pow(kWheelStep, notches);
     placeWheelFingers();

@@ -66,6 +66,8 @@ public:
     // Ends a wheel pinch at once (its fingers lift).
     void endWheelPinch();
     bool wheelPinchActive() const { return wheelFactor_ > 0; }
+    // Whether a finger (the mouse's, the wheel's or a device's) is down.
+    bool touching() const { return fingersDown_ > 0; }
 
     // The text field or text view of the window's tree that is first
     // responder, or null.

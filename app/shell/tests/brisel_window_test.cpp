@@ -1,0 +1,447 @@
+// Brisel in its window, as a user sees and drives it: a virtual X server of
+// the test's own, Brisel started on it with the demo chart set and the map
+// view on screen, the mouse dragged and the wheel turned through the X
+// server's input, the real window read back from the X server (xwd), and
+// the chart checked to have moved and scaled as asked; closing the window
+// saves the map where the user left it. A second start with --render writes
+// the same pixels the window showed.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/graphics/host_image.h"
+#include "tests/support/generous_wait.h"
+#include "tests/support/image_compare.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+// The map the window opens on: the Golden Gate's south shore at 8 m a
+// point, in a 400 x 400 point window at one pixel a point.
+const std::vector<std::string> kMapArguments = {
+    "--screen", "Brisel/MapView", "--size", "400x400", "--scale", "1",
+    "--center", "37.81,-122.48",  "--zoom", "8"};
+constexpr int kSidePx = 400;
+constexpr double kZoomMpu = 8;
+// A pixel matches when no channel differs by more than this.
+constexpr int kChannelTolerance = 8;
+
+// A child process with its standard output read line by line.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+          bool readOutput) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const auto& extra : extraEnv) {
+                if (entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1))
+                    replaced = true;
+            }
+            if (!replaced) env.push_back(entry);
+        }
+        // "NAME=" leaves the variable out.
+        for (const auto& extra : extraEnv) {
+            if (extra.back() != '=') env.push_back(extra);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        int out[2] = {-1, -1};
+        if (readOutput && pipe2(out, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        }
+        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        if (out[1] >= 0) close(out[1]);
+        fd_ = out[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            (void)wait();
+        }
+        if (fd_ >= 0) close(fd_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // The next output line that matches `pattern`, or none once the
+    // output ends or the generous wait has passed.
+    std::optional<std::smatch> waitForLine(const std::regex& pattern) {
+        const auto end = SteadyClock::now() + testsupport::kGenerousWait;
+        for (;;) {
+            for (std::size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
+                lines_.push_back(buffer_.substr(0, nl));
+                buffer_.erase(0, nl + 1);
+            }
+            while (next_ < lines_.size()) {
+                std::smatch match;
+                const std::string& line = lines_[next_++];
+                if (std::regex_search(line, match, pattern)) return match;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
+            if (fd_ < 0 || left.count() <= 0) return std::nullopt;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            char chunk[4096];
+            const ssize_t n = read(fd_, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    std::string output() const {
+        std::string all;
+        for (const auto& l : lines_) all += l + "\n";
+        return all + buffer_;
+    }
+    // The exit status (-1 when it did not end normally).
+    int wait() {
+        if (pid_ <= 0) return -1;
+        int status = 0;
+        const pid_t pid = pid_;
+        pid_ = -1;
+        if (waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string buffer_;
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+// Runs a program to its end; its exit status.
+int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    Child child(argv, env, false);
+    return child.started() ? child.wait() : -1;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
+
+std::uint32_t Big32(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) |
+           (std::uint32_t{d[at + 2]} << 8) | d[at + 3];
+}
+
+// An X window dump (xwd) of a true-colour window with 32-bit pixels.
+std::optional<Picture> ReadXwd(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+    if (d.size() < 100) return std::nullopt;
+    const std::uint32_t headerSize = Big32(d, 0);
+    const std::uint32_t width = Big32(d, 16);
+    const std::uint32_t height = Big32(d, 20);
+    const std::uint32_t byteOrder = Big32(d, 28);
+    const std::uint32_t bitsPerPixel = Big32(d, 44);
+    const std::uint32_t bytesPerLine = Big32(d, 48);
+    const std::uint32_t redMask = Big32(d, 56);
+    const std::uint32_t greenMask = Big32(d, 60);
+    const std::uint32_t blueMask = Big32(d, 64);
+    const std::uint32_t colours = Big32(d, 76);
+    if (bitsPerPixel != 32 || redMask != 0xff0000 || greenMask != 0xff00 || blueMask != 0xff ||
+        width == 0 || height == 0 || width > 8192 || height > 8192 ||
+        bytesPerLine < width * 4) {
+        return std::nullopt;
+    }
+    const std::size_t start = std::size_t{headerSize} + std::size_t{colours} * 12;
+    if (d.size() < start + std::size_t{bytesPerLine} * height) return std::nullopt;
+    Picture p;
+    p.width = static_cast<int>(width);
+    p.height = static_cast<int>(height);
+    p.rgba.resize(std::size_t{width} * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = start + std::size_t{y} * bytesPerLine + std::size_t{x} * 4;
+            const std::uint32_t v = byteOrder == 0 ? (std::uint32_t{d[at + 3]} << 24) |
+                                                         (std::uint32_t{d[at + 2]} << 16) |
+                                                         (std::uint32_t{d[at + 1]} << 8) | d[at]
+                                                   : Big32(d, at);
+            std::uint8_t* o = &p.rgba[(std::size_t{y} * width + x) * 4];
+            o[0] = static_cast<std::uint8_t>(v >> 16);
+            o[1] = static_cast<std::uint8_t>(v >> 8);
+            o[2] = static_cast<std::uint8_t>(v);
+            o[3] = 255;
+        }
+    }
+    return p;
+}
+
+bool Near(const std::uint8_t* a, const std::uint8_t* b) {
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(int{a[c]} - int{b[c]}) > kChannelTolerance) return false;
+    }
+    return true;
+}
+
+// The share of `after`'s pixels that show what `before` showed `dx`, `dy`
+// pixels back (over the part both show).
+double ShiftMatch(const Picture& before, const Picture& after, int dx, int dy) {
+    std::size_t same = 0;
+    std::size_t all = 0;
+    for (int y = std::max(0, dy); y < std::min(after.height, before.height + dy); ++y) {
+        for (int x = std::max(0, dx); x < std::min(after.width, before.width + dx); ++x) {
+            ++all;
+            if (Near(after.at(x, y), before.at(x - dx, y - dy))) ++same;
+        }
+    }
+    return all == 0 ? 0 : static_cast<double>(same) / static_cast<double>(all);
+}
+
+// The share of `after`'s pixels that show what `before` showed scaled by
+// `factor` about `pivot` (in pixels).
+double ScaleMatch(const Picture& before, const Picture& after, double factor, double px,
+                  double py) {
+    std::size_t same = 0;
+    std::size_t all = 0;
+    for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+            const long sx = std::lround(px + (x - px) / factor);
+            const long sy = std::lround(py + (y - py) / factor);
+            if (sx < 0 || sy < 0 || sx >= before.width || sy >= before.height) continue;
+            ++all;
+            if (Near(after.at(x, y), before.at(static_cast<int>(sx), static_cast<int>(sy))))
+                ++same;
+        }
+    }
+    return all == 0 ? 0 : static_cast<double>(same) / static_cast<double>(all);
+}
+
+// One virtual X server for the program's window tests, on a display number
+// it chooses itself among the free ones.
+class XServer {
+public:
+    static XServer& Shared() {
+        static XServer server;
+        return server;
+    }
+    bool running() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+    const std::string& whyNot() const { return why_; }
+
+private:
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why_ = "no pipe for the X server's display number";
+            return;
+        }
+        // The write end goes to the server as descriptor 3 (-displayfd).
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> argv = {"Xvfb",         "-displayfd", "3",      "-screen",
+                                         "0",            "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            pid_ = -1;
+            close(fds[0]);
+            why_ = "Xvfb could not be started (Debian package xvfb)";
+            return;
+        }
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto end = SteadyClock::now() + testsupport::kGenerousWait;
+        while (number.find('\n') == std::string::npos && SteadyClock::now() < end) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            char c[16];
+            const ssize_t n = read(fds[0], c, sizeof c);
+            if (n <= 0) break;
+            number.append(c, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        if (number.empty() || number.find('\n') == std::string::npos) {
+            why_ = "Xvfb started but named no display";
+            return;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            (void)waitpid(pid_, &status, 0);
+        }
+    }
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string why_;
+};
+
+class BriselWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XServer::Shared().running()) GTEST_SKIP() << XServer::Shared().whyNot();
+        // The demo chart set the build wrote, installed as the run command does.
+        fs::create_directories(home_.path() / "Library");
+        fs::copy(BRISEL_DEMO_CHARTS, home_.path() / "Library" / "Charts",
+                 fs::copy_options::recursive);
+    }
+
+    std::vector<std::string> Env(bool withDisplay) const {
+        std::vector<std::string> env = {"QUENMAR_HOME=" + home_.path().string(),
+                                        "BRISEL_FRAME_REPORT=1"};
+        // Without a display, the variable is left out: SDL finds no server.
+        env.push_back("DISPLAY=" + (withDisplay ? XServer::Shared().display() : std::string()));
+        return env;
+    }
+    std::vector<std::string> X() const { return {"DISPLAY=" + XServer::Shared().display()}; }
+
+    std::unique_ptr<Child> StartWindow() {
+        std::vector<std::string> argv = {BRISEL_PROGRAM};
+        argv.insert(argv.end(), kMapArguments.begin(), kMapArguments.end());
+        return std::make_unique<Child>(argv, Env(true), true);
+    }
+
+    // Waits for the next rest of the window and reads its pixels.
+    std::optional<Picture> ShotAtRest(Child& brisel, const std::string& name) {
+        if (!brisel.waitForLine(std::regex("^Brisel: rest at frame"))) return std::nullopt;
+        const fs::path file = home_.path() / (name + ".xwd");
+        if (RunToEnd({"xwd", "-silent", "-name", "Brisel", "-out", file.string()}, X()) != 0)
+            return std::nullopt;
+        return ReadXwd(file);
+    }
+
+    testsupport::TempDir home_;
+};
+
+TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelAndIsSavedOnClose) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: window shown, first complete frame")))
+        << brisel->output();
+    const auto shown = ShotAtRest(*brisel, "shown");
+    ASSERT_TRUE(shown) << brisel->output();
+    ASSERT_EQ(shown->width, kSidePx);
+    ASSERT_EQ(shown->height, kSidePx);
+
+    // A drag by (60, 30) pixels in four moves.
+    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "mousemove", "--window",
+                   "%1", "200", "200", "mousedown", "1", "mousemove", "--window", "%1", "210",
+                   "205", "mousemove", "--window", "%1", "230", "215", "mousemove", "--window",
+                   "%1", "260", "230", "mouseup", "1"},
+                  X()),
+              0);
+    const auto dragged = ShotAtRest(*brisel, "dragged");
+    ASSERT_TRUE(dragged) << brisel->output();
+    const double moved = ShiftMatch(*shown, *dragged, 60, 30);
+    EXPECT_GT(moved, 0.99);
+    for (const auto [dx, dy] : {std::pair{0, 0}, {58, 30}, {62, 30}, {60, 28}, {60, 32}}) {
+        EXPECT_LT(ShiftMatch(*shown, *dragged, dx, dy), moved) << dx << "," << dy;
+    }
+
+    // Three notches away from the user at (100, 300): a pinch spreading the
+    // fingers by 1.1 a notch, about the pointer.
+    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "mousemove", "--window",
+                   "%1", "100", "300", "click", "4", "click", "4", "click", "4"},
+                  X()),
+              0);
+    const auto zoomed = ShotAtRest(*brisel, "zoomed");
+    ASSERT_TRUE(zoomed) << brisel->output();
+    const double factor = std::pow(1.1, 3);
+    const double scaled = ScaleMatch(*dragged, *zoomed, factor, 100, 300);
+    EXPECT_GT(scaled, 0.95);
+    EXPECT_LT(ScaleMatch(*dragged, *zoomed, factor / 1.1, 100, 300), scaled);
+    EXPECT_LT(ScaleMatch(*dragged, *zoomed, factor * 1.1, 100, 300), scaled);
+
+    // Closing the window (the window system's quit) ends the app through
+    // the background and termination: the map is kept where it was left.
+    ASSERT_EQ(kill(brisel->pid(), SIGTERM), 0);
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: the window was closed")));
+    EXPECT_EQ(brisel->wait(), 0) << brisel->output();
+    const std::string out = brisel->output();
+    std::smatch restored;
+    ASSERT_TRUE(std::regex_search(out, restored, std::regex("map restored +zoom ([0-9.]+)")))
+        << out;
+    EXPECT_NEAR(std::stod(restored[1]), kZoomMpu / factor, 0.01 * kZoomMpu / factor);
+}
+
+TEST_F(BriselWindowTest, RenderWritesWhatTheWindowShows) {
+    std::optional<Picture> window;
+    {
+        std::unique_ptr<Child> brisel = StartWindow();
+        ASSERT_TRUE(brisel->started());
+        window = ShotAtRest(*brisel, "window");
+        ASSERT_TRUE(window) << brisel->output();
+        kill(brisel->pid(), SIGTERM);
+        EXPECT_EQ(brisel->wait(), 0) << brisel->output();
+    }
+    const fs::path png = home_.path() / "brisel-screen.png";
+    std::vector<std::string> argv = {BRISEL_PROGRAM, "--render", png.string()};
+    argv.insert(argv.end(), kMapArguments.begin(), kMapArguments.end());
+    ASSERT_EQ(RunToEnd(argv, Env(false)), 0);
+    const host::ImageRef image = host::Image::fromFile(png.string());
+    ASSERT_TRUE(image);
+    const host::ImageRef rgba = image->rgba();
+    ASSERT_EQ(rgba->pixelWidth(), window->width);
+    ASSERT_EQ(rgba->pixelHeight(), window->height);
+    const testsupport::ImageDiff diff = testsupport::CompareRgba(
+        window->rgba.data(), rgba->pixels().data(), window->width, window->height, 1);
+    EXPECT_TRUE(diff.Matches(0)) << diff.Describe();
+}
+
+TEST(BriselCommandLine, WithoutADisplayNorRenderItSaysWhatToDo) {
+    testsupport::TempDir home;
+    Child brisel({BRISEL_PROGRAM}, {"QUENMAR_HOME=" + home.path().string(), "DISPLAY="}, false);
+    ASSERT_TRUE(brisel.started());
+    EXPECT_EQ(brisel.wait(), 1);
+}
+
+}  // namespace
