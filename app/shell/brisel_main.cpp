@@ -44,6 +44,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The exit status when there is no display to open the window on (the run
+// command then renders instead).
+constexpr int kNoDisplayExit = 3;
+
 // How long start-up may take to settle before --render writes what there is.
 constexpr auto kSettleTimeout = std::chrono::seconds(60);
 // How long the background work of going to the background may take when
@@ -177,7 +181,7 @@ int main(int argc, char** argv) {
                          "Brisel: no display to open a window on (%s); "
                          "--render FILE.png writes the screen instead\n",
                          why.c_str());
-            return 1;
+            return kNoDisplayExit;
         }
     }
     const double scale = display ? display->scale() : options.scale.value_or(0);

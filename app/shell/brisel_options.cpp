@@ -11,7 +11,7 @@ namespace brisel {
 
 const char* const kBriselUsage =
     "usage: Brisel [options]\n"
-    "  with a display Brisel opens a window; without one, give --render\n"
+    "  with a display Brisel opens a window; without one (exit status 3), give --render\n"
     "  --render FILE.png  write the screen as a PNG once start-up has settled (the chart\n"
     "                     drawn, no tile pending) and exit\n"
     "  --screen NAME      show a registered screen (STORYBOARD/IDENTIFIER, or an identifier\n"

@@ -43,8 +43,8 @@ using SteadyClock = std::chrono::steady_clock;
 // The map the window opens on: the Golden Gate's south shore at 8 m a
 // point, in a 400 x 400 point window at one pixel a point.
 const std::vector<std::string> kMapArguments = {
-    "--screen", "Brisel/MapView", "--size", "400x400", "--scale", "1",
-    "--center", "37.81,-122.48",  "--zoom", "8"};
+    "--screen", "Brisel/MapView", "--size",        "400x400", "--scale",
+    "1",        "--center",       "37.81,-122.48", "--zoom",  "8"};
 constexpr int kSidePx = 400;
 constexpr double kZoomMpu = 8;
 // A pixel matches when no channel differs by more than this.
@@ -188,8 +188,7 @@ std::optional<Picture> ReadXwd(const fs::path& path) {
     const std::uint32_t blueMask = Big32(d, 64);
     const std::uint32_t colours = Big32(d, 76);
     if (bitsPerPixel != 32 || redMask != 0xff0000 || greenMask != 0xff00 || blueMask != 0xff ||
-        width == 0 || height == 0 || width > 8192 || height > 8192 ||
-        bytesPerLine < width * 4) {
+        width == 0 || height == 0 || width > 8192 || height > 8192 || bytesPerLine < width * 4) {
         return std::nullopt;
     }
     const std::size_t start = std::size_t{headerSize} + std::size_t{colours} * 12;
@@ -248,8 +247,7 @@ double ScaleMatch(const Picture& before, const Picture& after, double factor, do
             const long sy = std::lround(py + (y - py) / factor);
             if (sx < 0 || sy < 0 || sx >= before.width || sy >= before.height) continue;
             ++all;
-            if (Near(after.at(x, y), before.at(static_cast<int>(sx), static_cast<int>(sy))))
-                ++same;
+            if (Near(after.at(x, y), before.at(static_cast<int>(sx), static_cast<int>(sy)))) ++same;
         }
     }
     return all == 0 ? 0 : static_cast<double>(same) / static_cast<double>(all);
@@ -280,8 +278,8 @@ private:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> argv = {"Xvfb",         "-displayfd", "3",      "-screen",
-                                         "0",            "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<std::string> argv = {"Xvfb", "-displayfd",   "3",         "-screen",
+                                         "0",    "1280x1024x24", "-nolisten", "tcp"};
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
@@ -373,11 +371,12 @@ TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelAndIsSavedOnClose) {
     ASSERT_EQ(shown->height, kSidePx);
 
     // A drag by (60, 30) pixels in four moves.
-    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "mousemove", "--window",
-                   "%1", "200", "200", "mousedown", "1", "mousemove", "--window", "%1", "210",
-                   "205", "mousemove", "--window", "%1", "230", "215", "mousemove", "--window",
-                   "%1", "260", "230", "mouseup", "1"},
-                  X()),
+    ASSERT_EQ(RunToEnd({"xdotool",   "search",   "--sync", "--name",  "Brisel",    "mousemove",
+                        "--window",  "%1",       "200",    "200",     "mousedown", "1",
+                        "mousemove", "--window", "%1",     "210",     "205",       "mousemove",
+                        "--window",  "%1",       "230",    "215",     "mousemove", "--window",
+                        "%1",        "260",      "230",    "mouseup", "1"},
+                       X()),
               0);
     const auto dragged = ShotAtRest(*brisel, "dragged");
     ASSERT_TRUE(dragged) << brisel->output();
@@ -390,8 +389,8 @@ TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelAndIsSavedOnClose) {
     // Three notches away from the user at (100, 300): a pinch spreading the
     // fingers by 1.1 a notch, about the pointer.
     ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "mousemove", "--window",
-                   "%1", "100", "300", "click", "4", "click", "4", "click", "4"},
-                  X()),
+                        "%1", "100", "300", "click", "4", "click", "4", "click", "4"},
+                       X()),
               0);
     const auto zoomed = ShotAtRest(*brisel, "zoomed");
     ASSERT_TRUE(zoomed) << brisel->output();
@@ -441,7 +440,7 @@ TEST(BriselCommandLine, WithoutADisplayNorRenderItSaysWhatToDo) {
     testsupport::TempDir home;
     Child brisel({BRISEL_PROGRAM}, {"QUENMAR_HOME=" + home.path().string(), "DISPLAY="}, false);
     ASSERT_TRUE(brisel.started());
-    EXPECT_EQ(brisel.wait(), 1);
+    EXPECT_EQ(brisel.wait(), 3);
 }
 
 }  // namespace
