@@ -67,33 +67,25 @@ void PaintPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rec
 cairo_surface_t* MakeCairoSurface(const Image& image) {
     const int w = image.pixelWidth();
     const int h = image.pixelHeight();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    // The image's premultiplied bytes are drawn from where they are: no
+    // copy, and for straight pixels a conversion made once per buffer. The
+    // surface keeps them alive while cairo holds it.
+    auto* held = new std::shared_ptr<const std::vector<std::uint8_t>>(image.premultipliedPixels());
+    if (*held == nullptr || (*held)->size() != static_cast<std::size_t>(w) * h * 4) {
+        delete held;
         return nullptr;
     }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const std::uint8_t* src = image.pixels().data();
-    if (image.pixelLayout() == ImagePixelLayout::PremultipliedARGB32) {
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
-                        src + static_cast<std::size_t>(y) * w * 4, static_cast<std::size_t>(w) * 4);
-        }
-        cairo_surface_mark_dirty(surface);
-        return surface;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>((*held)->data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    static cairo_user_data_key_t heldKey;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &heldKey, held, [](void* p) {
+            delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(p);
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        delete held;
+        return nullptr;
     }
-    for (int y = 0; y < h; ++y) {
-        auto* row =
-            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x, src += 4) {
-            const std::uint32_t a = src[3];
-            auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
     return surface;
 }
 

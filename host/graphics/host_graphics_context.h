@@ -137,9 +137,10 @@ private:
     std::vector<State> states_;
 };
 
-// A Cairo image surface (premultiplied ARGB32) holding the image's pixels as
-// stored (orientation not applied; an image of the premultiplied layout is
-// copied as it is); the caller destroys it. Null on failure.
+// A Cairo image surface (premultiplied ARGB32) over the image's
+// premultiplied pixels as stored (orientation not applied; no copy is made,
+// so the surface is a source to draw from, never drawn into); the caller
+// destroys it. Null on failure.
 cairo_surface_t* MakeCairoSurface(const Image& image);
 // The surface's pixels as an image of the given scale; null on failure.
 ImageRef ImageFromCairoSurface(cairo_surface_t* surface, double scale);

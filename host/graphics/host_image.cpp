@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <mutex>
 
 #include "host/bundle/host_bundle.h"
 #include "host/graphics/host_image_codec.h"
@@ -93,6 +96,58 @@ ImageRef Image::fromPremultipliedARGB32(int width, int height, Pixels pixels, do
                                 scale, ImageOrientation::Up);
     image->layout_ = ImagePixelLayout::PremultipliedARGB32;
     return image;
+}
+
+namespace {
+
+// The premultiplied copies of straight pixel buffers, by buffer; an entry
+// goes once no image holds its buffer any more.
+struct PremultipliedCopies {
+    struct Entry {
+        std::weak_ptr<const std::vector<std::uint8_t>> source;
+        std::shared_ptr<const std::vector<std::uint8_t>> premultiplied;
+    };
+    std::mutex mutex;
+    std::map<const void*, Entry> entries;
+};
+
+PremultipliedCopies& Copies() {
+    static PremultipliedCopies* const copies = new PremultipliedCopies;  // used at exit too
+    return *copies;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<std::uint8_t>> Image::premultipliedPixels() const {
+    if (layout_ == ImagePixelLayout::PremultipliedARGB32) return pixels_;
+    PremultipliedCopies& copies = Copies();
+    {
+        std::lock_guard lock(copies.mutex);
+        const auto it = copies.entries.find(pixels_.get());
+        if (it != copies.entries.end()) {
+            // The same address may be a new buffer once the old one went.
+            if (it->second.source.lock() == pixels_) return it->second.premultiplied;
+            copies.entries.erase(it);
+        }
+    }
+    Pixels out(pixels_->size());
+    const std::uint8_t* src = pixels_->data();
+    const std::size_t count = out.size() / 4;
+    for (std::size_t i = 0; i < count; ++i, src += 4) {
+        const std::uint32_t a = src[3];
+        const auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+        const std::uint32_t p = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
+        std::memcpy(out.data() + i * 4, &p, 4);
+    }
+    auto premultiplied = std::make_shared<const Pixels>(std::move(out));
+    std::lock_guard lock(copies.mutex);
+    // The entries of buffers no image holds any more are dropped with each
+    // new one (a few hundred at most: far cheaper than one conversion).
+    for (auto it = copies.entries.begin(); it != copies.entries.end();) {
+        it = it->second.source.expired() ? copies.entries.erase(it) : std::next(it);
+    }
+    copies.entries[pixels_.get()] = {pixels_, premultiplied};
+    return premultiplied;
 }
 
 ImageRef Image::rgba() const {

@@ -85,6 +85,11 @@ public:
     Size size() const;
     // The bytes in the image's layout.
     const std::vector<std::uint8_t>& pixels() const { return *pixels_; }
+    // The pixels in the premultiplied 32-bit layout: the image's own bytes
+    // when it has that layout, else converted once for these bytes and kept
+    // while any image holds them, so that drawing an image (or a copy of
+    // it) again converts nothing. Safe from any thread.
+    std::shared_ptr<const std::vector<std::uint8_t>> premultipliedPixels() const;
     ImagePixelLayout pixelLayout() const { return layout_; }
     // The same image with straight RGBA pixels (itself when it has them).
     ImageRef rgba() const;

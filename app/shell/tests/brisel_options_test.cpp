@@ -12,10 +12,10 @@ namespace {
 TEST(BriselOptions, EveryOptionReadsItsValue) {
     BriselOptions o;
     std::string error;
-    ASSERT_TRUE(ParseBriselOptions({"--render", "out.png", "--screen", "Brisel/MapView",
-                                    "--center", "37.81,-122.48", "--zoom", "8", "--size",
-                                    "1920x1080", "--scale", "2", "--data", "/tmp/home"},
-                                   &o, &error))
+    ASSERT_TRUE(ParseBriselOptions(
+        {"--render", "out.png", "--screen", "Brisel/MapView", "--center", "37.81,-122.48", "--zoom",
+         "8", "--size", "1920x1080", "--scale", "2", "--data", "/tmp/home"},
+        &o, &error))
         << error;
     EXPECT_EQ(o.renderPath, "out.png");
     EXPECT_EQ(o.screen, "Brisel/MapView");
@@ -37,18 +37,23 @@ TEST(BriselOptions, ErrorsNameTheOptionAndWhatItAllows) {
         std::vector<std::string> arguments;
         std::string error;
     } cases[] = {
-        {{"--fly"}, "--fly: unknown option (allowed: --render, --screen, --center, --zoom, "
-                    "--size, --scale, --data, --help)"},
+        {{"--fly"},
+         "--fly: unknown option (allowed: --render, --screen, --center, --zoom, "
+         "--size, --scale, --data, --help)"},
         {{"--render"}, "--render: needs a value"},
         {{"--render", ""}, "--render: needs a file name"},
-        {{"--center", "37.8"}, "--center 37.8: allowed LAT,LON in degrees, latitude -85..85 "
-                               "and longitude -180..180"},
-        {{"--center", "86,0"}, "--center 86,0: allowed LAT,LON in degrees, latitude -85..85 "
-                               "and longitude -180..180"},
-        {{"--center", "1,2,3"}, "--center 1,2,3: allowed LAT,LON in degrees, latitude -85..85 "
-                                "and longitude -180..180"},
-        {{"--center", "nan,0"}, "--center nan,0: allowed LAT,LON in degrees, latitude -85..85 "
-                                "and longitude -180..180"},
+        {{"--center", "37.8"},
+         "--center 37.8: allowed LAT,LON in degrees, latitude -85..85 "
+         "and longitude -180..180"},
+        {{"--center", "86,0"},
+         "--center 86,0: allowed LAT,LON in degrees, latitude -85..85 "
+         "and longitude -180..180"},
+        {{"--center", "1,2,3"},
+         "--center 1,2,3: allowed LAT,LON in degrees, latitude -85..85 "
+         "and longitude -180..180"},
+        {{"--center", "nan,0"},
+         "--center nan,0: allowed LAT,LON in degrees, latitude -85..85 "
+         "and longitude -180..180"},
         {{"--zoom", "0"}, "--zoom 0: allowed a number of metres a point above 0"},
         {{"--zoom", "8m"}, "--zoom 8m: allowed a number of metres a point above 0"},
         {{"--size", "99x500"}, "--size 99x500: allowed WxH in points, each side 100..4096"},

@@ -43,13 +43,18 @@ protected:
 
 TEST_F(LayerTreeStateTest, EveryDrawnChangeMovesTheDigest) {
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-        {"position", [&] { child_->setPosition({5, 5}); }},
+        {"position",
+         [&] {
+             child_->setPosition({5, 5});
+         }},
         {"bounds", [&] { child_->setBounds(Rect(0, 0, 10, 10)); }},
         {"hidden", [&] { child_->setHidden(true); }},
         {"opacity", [&] { child_->setOpacity(0.5); }},
         {"background", [&] { child_->setBackgroundColor(Color::redColor()); }},
         {"contents",
-         [&] { child_->setContents(Image::fromRGBA(1, 1, {0, 0, 0, 255})); }},
+         [&] {
+             child_->setContents(Image::fromRGBA(1, 1, {0, 0, 0, 255}));
+         }},
         {"drawing request", [&] { child_->setNeedsDisplay(); }},
         {"text", [&] { text_->string = "Point Bonita"; }},
         {"order", [&] { root_->addSublayer(child_); }},

@@ -64,8 +64,7 @@ TEST_F(RunLoopWaiterTest, AWaitGoesToTheWaiterWithTheNextDeadline) {
     bool ran = false;
     const auto before = std::chrono::steady_clock::now();
     (void)host::main_queue::postAfter(std::chrono::milliseconds(30), [&] { ran = true; });
-    ASSERT_TRUE(host::main_queue::runUntil([&] { return ran; },
-                                           host_runloop_test::kRealTimeout));
+    ASSERT_TRUE(host::main_queue::runUntil([&] { return ran; }, host_runloop_test::kRealTimeout));
     ASSERT_FALSE(waiter_.waits.empty());
     // The first wait was bounded by the delayed post's instant, at most
     // the condition poll's few milliseconds earlier.
@@ -107,8 +106,7 @@ TEST_F(RunLoopWaiterTest, WithoutTheWaiterTheLoopWaitsOnItsOwn) {
     host::RunLoop::main().setWaiter(nullptr);
     bool ran = false;
     (void)host::main_queue::postAfter(std::chrono::milliseconds(5), [&] { ran = true; });
-    ASSERT_TRUE(host::main_queue::runUntil([&] { return ran; },
-                                           host_runloop_test::kRealTimeout));
+    ASSERT_TRUE(host::main_queue::runUntil([&] { return ran; }, host_runloop_test::kRealTimeout));
     EXPECT_TRUE(waiter_.waits.empty());
 }
 

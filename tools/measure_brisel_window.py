@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Measures Brisel's window on a virtual X server of its own (Xvfb).
+
+- Start-up: from process start to the first complete chart frame on screen
+  (Brisel's "first complete frame" line), warm (the tile cache filled by an
+  untimed first run), over RUNS runs, against the time an empty SDL2 window
+  takes to show its first frame (tools/empty_sdl_window), the floor; the
+  ratio of the medians.
+- A scripted drag of 5 s at 1920 x 1080 points, one pixel a point: the
+  frames presented while the finger moves, their intervals and how many
+  miss 16.7 ms, and the time each took to compose and present.
+- Resident memory with the chart shown, and the peak after the drag.
+
+Run from the repository after building Brisel, demo_charts and
+empty_sdl_window in build/release:
+
+    tools/measure_brisel_window.py [--build build/release] [--runs 10]
+
+Needs xvfb and xdotool (scripts/deps). Not a test: it prints figures.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+MAP = ["--screen", "Brisel/MapView", "--center", "37.81,-122.48", "--zoom", "8"]
+
+
+def start_xvfb(size):
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+        pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            raise SystemExit("Xvfb named no display")
+        number += chunk
+    os.close(read_fd)
+    return xvfb, ":" + number.decode().strip()
+
+
+class Lines:
+    """A child's output lines with the monotonic time each arrived."""
+
+    def __init__(self, proc):
+        self.lines = []
+        self.cv = threading.Condition()
+        self.thread = threading.Thread(target=self._read, args=(proc,), daemon=True)
+        self.thread.start()
+
+    def _read(self, proc):
+        for raw in proc.stdout:
+            with self.cv:
+                self.lines.append((time.monotonic(), raw.decode(errors="replace").rstrip("\n")))
+                self.cv.notify_all()
+        with self.cv:
+            self.lines.append((time.monotonic(), None))
+            self.cv.notify_all()
+
+    def wait_for(self, prefix, start=0, timeout=60):
+        end = time.monotonic() + timeout
+        with self.cv:
+            while True:
+                for i in range(start, len(self.lines)):
+                    at, line = self.lines[i]
+                    if line is None:
+                        raise SystemExit("the program ended before: " + prefix)
+                    if line.startswith(prefix):
+                        return i, at, line
+                left = end - time.monotonic()
+                if left <= 0:
+                    raise SystemExit("no line: " + prefix)
+                self.cv.wait(left)
+
+
+def rss_kib(pid, field):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def spawn(argv, env):
+    t0 = time.monotonic()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return t0, proc, Lines(proc)
+
+
+def stop(proc):
+    proc.send_signal(signal.SIGTERM)
+    proc.wait(timeout=60)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build/release")
+    parser.add_argument("--runs", type=int, default=10)
+    args = parser.parse_args()
+    brisel = os.path.join(args.build, "app", "Brisel")
+    empty = os.path.join(args.build, "tools", "empty_sdl_window")
+    xvfb, display = start_xvfb("1920x1080")
+    home = tempfile.mkdtemp(prefix="brisel-measure-")
+    try:
+        os.makedirs(os.path.join(home, "Library"))
+        shutil.copytree(os.path.join(args.build, "demo-charts"),
+                        os.path.join(home, "Library", "Charts"))
+        env = dict(os.environ, DISPLAY=display, QUENMAR_HOME=home)
+        env.pop("WAYLAND_DISPLAY", None)
+
+        def brisel_start(extra=(), report=False):
+            e = dict(env, BRISEL_FRAME_REPORT="1") if report else env
+            return spawn([brisel] + MAP + list(extra), e)
+
+        # Warm: the first run fills the tile cache and the page cache.
+        t0, proc, lines = brisel_start()
+        lines.wait_for("Brisel: window shown")
+        stop(proc)
+
+        starts, floors, rss = [], [], []
+        for _ in range(args.runs):
+            t0, proc, lines = brisel_start()
+            _, at, _ = lines.wait_for("Brisel: window shown")
+            starts.append((at - t0) * 1000)
+            rss.append(rss_kib(proc.pid, "VmRSS") / 1024)
+            stop(proc)
+            t0, proc, lines = spawn([empty], env)
+            _, at, _ = lines.wait_for("shown")
+            floors.append((at - t0) * 1000)
+            proc.wait(timeout=60)
+        start_ms = statistics.median(starts)
+        floor_ms = statistics.median(floors)
+        print(f"start-up to the first complete chart frame, {args.runs} warm runs: "
+              f"median {start_ms:.1f} ms (min {min(starts):.1f}, max {max(starts):.1f})")
+        print(f"empty SDL2 window to its first frame: median {floor_ms:.1f} ms "
+              f"(min {min(floors):.1f}, max {max(floors):.1f})")
+        print(f"ratio {start_ms / floor_ms:.2f}; resident memory with the chart shown "
+              f"(390 x 844 pt): median {statistics.median(rss):.1f} MB")
+
+        # The drag at 1920 x 1080: 300 moves over 5 s, back and forth.
+        t0, proc, lines = brisel_start(["--size", "1920x1080", "--scale", "1"], report=True)
+        index, _, _ = lines.wait_for("Brisel: rest at frame")
+        shown_rss = rss_kib(proc.pid, "VmRSS") / 1024
+        subprocess.run(["xdotool", "search", "--sync", "--name", "Brisel", "windowmove", "%1",
+                        "0", "0"], env=env, check=True)
+        moves = ["mousemove", "960", "540", "mousedown", "1"]
+        x = 960
+        for i in range(300):
+            x += 4 if (i // 50) % 2 == 0 else -4
+            moves += ["sleep", "0.0166", "mousemove", str(x), str(540 + (i % 7) - 3)]
+        moves += ["mouseup", "1"]
+        first = len(lines.lines)
+        drag_t0 = time.monotonic()
+        subprocess.run(["xdotool"] + moves, env=env, check=True)
+        drag_t1 = time.monotonic()
+        lines.wait_for("Brisel: rest at frame", first)
+        peak_rss = rss_kib(proc.pid, "VmHWM") / 1024
+        stop(proc)
+        frames = []
+        for at, line in lines.lines[first:]:
+            if line and line.startswith("Brisel: frame ") and drag_t0 <= at <= drag_t1:
+                parts = line.split()
+                frames.append((int(parts[4]) / 1000.0, int(parts[8]) / 1000.0))
+        intervals = [b[0] - a[0] for a, b in zip(frames, frames[1:])]
+        draws = sorted(f[1] for f in frames)
+        missed = sum(1 for i in intervals if i > 16.7)
+        drag_s = drag_t1 - drag_t0
+        print(f"drag at 1920 x 1080 for {drag_s:.1f} s: {len(frames)} frames "
+              f"({len(frames) / drag_s:.1f} a second); intervals over 16.7 ms: {missed} "
+              f"of {len(intervals)}; compose and present: median {statistics.median(draws):.1f} "
+              f"ms, 95th percentile {draws[int(len(draws) * 0.95)]:.1f} ms, "
+              f"max {draws[-1]:.1f} ms")
+        print(f"resident memory at 1920 x 1080: {shown_rss:.1f} MB with the chart shown, "
+              f"peak {peak_rss:.1f} MB after the drag")
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
