@@ -147,7 +147,9 @@ def main():
         print(f"ratio {start_ms / floor_ms:.2f}; resident memory with the chart shown "
               f"(390 x 844 pt): median {statistics.median(rss):.1f} MB")
 
-        # The drag at 1920 x 1080: 300 moves over 5 s, back and forth.
+        # The drag at 1920 x 1080: 600 moves over 5 s, back and forth; the
+        # mouse moves twice as often as a 60 Hz display refreshes, so the
+        # frames come as fast as Brisel draws them.
         t0, proc, lines = brisel_start(["--size", "1920x1080", "--scale", "1"], report=True)
         index, _, _ = lines.wait_for("Brisel: rest at frame")
         shown_rss = rss_kib(proc.pid, "VmRSS") / 1024
@@ -155,9 +157,9 @@ def main():
                         "0", "0"], env=env, check=True)
         moves = ["mousemove", "960", "540", "mousedown", "1"]
         x = 960
-        for i in range(300):
-            x += 4 if (i // 50) % 2 == 0 else -4
-            moves += ["sleep", "0.0166", "mousemove", str(x), str(540 + (i % 7) - 3)]
+        for i in range(600):
+            x += 2 if (i // 100) % 2 == 0 else -2
+            moves += ["sleep", "0.0083", "mousemove", str(x), str(540 + (i % 7) - 3)]
         moves += ["mouseup", "1"]
         first = len(lines.lines)
         drag_t0 = time.monotonic()
@@ -174,12 +176,14 @@ def main():
         intervals = [b[0] - a[0] for a, b in zip(frames, frames[1:])]
         draws = sorted(f[1] for f in frames)
         missed = sum(1 for i in intervals if i > 16.7)
+        slow = sum(1 for d in draws if d > 16.7)
         drag_s = drag_t1 - drag_t0
         print(f"drag at 1920 x 1080 for {drag_s:.1f} s: {len(frames)} frames "
-              f"({len(frames) / drag_s:.1f} a second); intervals over 16.7 ms: {missed} "
-              f"of {len(intervals)}; compose and present: median {statistics.median(draws):.1f} "
-              f"ms, 95th percentile {draws[int(len(draws) * 0.95)]:.1f} ms, "
-              f"max {draws[-1]:.1f} ms")
+              f"({len(frames) / drag_s:.1f} a second); frames drawn in more than 16.7 ms: {slow}; "
+              f"intervals between frames over 16.7 ms: {missed} of {len(intervals)} (median "
+              f"{statistics.median(intervals):.1f} ms); compose and present: median "
+              f"{statistics.median(draws):.1f} ms, 95th percentile "
+              f"{draws[int(len(draws) * 0.95)]:.1f} ms, max {draws[-1]:.1f} ms")
         print(f"resident memory at 1920 x 1080: {shown_rss:.1f} MB with the chart shown, "
               f"peak {peak_rss:.1f} MB after the drag")
     finally:

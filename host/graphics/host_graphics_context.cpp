@@ -47,7 +47,13 @@ void PaintPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rec
     const double x0 = std::round(src.minX()), y0 = std::round(src.minY());
     const double x1 = std::round(src.maxX()), y1 = std::round(src.maxY());
     if (x1 <= x0 || y1 <= y0 || dst.width() <= 0 || dst.height() <= 0) return;
-    cairo_surface_t* part = cairo_surface_create_for_rectangle(surface, x0, y0, x1 - x0, y1 - y0);
+    // The whole image is drawn from the surface itself: a part of it is a
+    // subsurface, which cairo copies out to pad its edges.
+    const bool whole = x0 == 0 && y0 == 0 && x1 == cairo_image_surface_get_width(surface) &&
+                       y1 == cairo_image_surface_get_height(surface);
+    cairo_surface_t* part =
+        whole ? cairo_surface_reference(surface)
+              : cairo_surface_create_for_rectangle(surface, x0, y0, x1 - x0, y1 - y0);
     cairo_save(cr);
     cairo_rectangle(cr, dst.minX(), dst.minY(), dst.width(), dst.height());
     cairo_clip(cr);

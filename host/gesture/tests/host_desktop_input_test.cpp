@@ -35,7 +35,7 @@ public:
 
 private:
     void note(const char* phase, const Event* e) {
-        Entry entry{phase, {}};
+        Entry entry{phase, {}, {}};
         if (e != nullptr) {
             for (const Touch* t : e->allTouches()) {
                 entry.points.push_back(t->locationInWindow());

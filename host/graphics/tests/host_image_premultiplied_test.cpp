@@ -21,8 +21,7 @@ std::uint32_t Word(const std::vector<std::uint8_t>& bytes, std::size_t pixel) {
 }
 
 TEST(ImagePremultiplied, StraightPixelsAreConvertedOncePerBuffer) {
-    const ImageRef image =
-        Image::fromRGBA(2, 1, {255, 128, 0, 255, /**/ 200, 100, 50, 128});
+    const ImageRef image = Image::fromRGBA(2, 1, {255, 128, 0, 255, /**/ 200, 100, 50, 128});
     ASSERT_TRUE(image);
     const auto first = image->premultipliedPixels();
     ASSERT_TRUE(first);
@@ -54,8 +53,8 @@ TEST(ImagePremultiplied, AReusedBufferAddressIsNotTakenForTheOldImage) {
 }
 
 TEST(ImagePremultiplied, PremultipliedImagesHandOutTheirOwnBytesAndDrawAlike) {
-    const ImageRef straight = Image::fromRGBA(2, 2, {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90,
-                                                     255, 100, 110, 120, 255});
+    const ImageRef straight = Image::fromRGBA(
+        2, 2, {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255});
     const auto bytes = straight->premultipliedPixels();
     const ImageRef premultiplied =
         Image::fromPremultipliedARGB32(2, 2, std::vector<std::uint8_t>(*bytes));
