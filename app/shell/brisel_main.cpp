@@ -153,6 +153,9 @@ void SetScreen(const brisel::BriselOptions& options, double scale) {
 
 int main(int argc, char** argv) {
     const Clock::time_point processStart = Clock::now();
+    // A line as soon as it is written, also into a pipe: whoever reads
+    // Brisel's reports (a test, a measurement) sees each as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     brisel::BriselOptions options;
     std::string error;
     if (!brisel::ParseBriselOptions(std::vector<std::string>(argv + 1, argv + argc), &options,

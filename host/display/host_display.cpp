@@ -154,9 +154,12 @@ void Display::wake() {
 void Display::wait(std::optional<std::chrono::steady_clock::time_point> until) {
     using std::chrono::steady_clock;
     (void)presentIfNeeded();
-    // A gesture in progress is not a rest: its end changes the map again.
-    const bool isBusy = (busy && busy()) || (input_ && input_->touching());
-    if (!isBusy && !animating_ && frame_.number > 0 && restReported_ != frame_.number) {
+    const bool isBusy = busy && busy();
+    // A gesture in progress is not a rest either (its end changes the
+    // screen again), but nothing needs looking at until its next event.
+    const bool touching = input_ && input_->touching();
+    if (!isBusy && !touching && !animating_ && frame_.number > 0 &&
+        restReported_ != frame_.number) {
         restReported_ = frame_.number;
         if (onRest) onRest(frame_);
     }

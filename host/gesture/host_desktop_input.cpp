@@ -11,7 +11,9 @@ namespace host {
 DesktopInput::DesktopInput(std::function<std::shared_ptr<Window>()> window)
     : window_(std::move(window)) {}
 
-DesktopInput::~DesktopInput() { wheelEnd_.cancel(); }
+// Fingers still down when the input goes are cancelled: the window would
+// otherwise keep touches that hold it.
+DesktopInput::~DesktopInput() { cancelTouches(); }
 
 std::shared_ptr<Window> DesktopInput::target() {
     if (fingersDown_ > 0 && tracking_) return tracking_;

@@ -103,9 +103,10 @@ public:
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
 
-    // The next output line that matches `pattern`, or none once the
-    // output ends or the generous wait has passed.
-    std::optional<std::smatch> waitForLine(const std::regex& pattern) {
+    // The groups of the next output line that matches `pattern` (the whole
+    // match first), or none once the output ends or the generous wait has
+    // passed.
+    std::optional<std::vector<std::string>> waitForLine(const std::regex& pattern) {
         const auto end = SteadyClock::now() + testsupport::kGenerousWait;
         for (;;) {
             for (std::size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
@@ -115,7 +116,9 @@ public:
             while (next_ < lines_.size()) {
                 std::smatch match;
                 const std::string& line = lines_[next_++];
-                if (std::regex_search(line, match, pattern)) return match;
+                if (std::regex_search(line, match, pattern)) {
+                    return std::vector<std::string>(match.begin(), match.end());
+                }
             }
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
@@ -382,7 +385,7 @@ TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelAndIsSavedOnClose) {
     ASSERT_TRUE(dragged) << brisel->output();
     const double moved = ShiftMatch(*shown, *dragged, 60, 30);
     EXPECT_GT(moved, 0.99);
-    for (const auto [dx, dy] : {std::pair{0, 0}, {58, 30}, {62, 30}, {60, 28}, {60, 32}}) {
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {58, 30}, {62, 30}, {60, 28}, {60, 32}}) {
         EXPECT_LT(ShiftMatch(*shown, *dragged, dx, dy), moved) << dx << "," << dy;
     }
 
@@ -404,12 +407,39 @@ TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelAndIsSavedOnClose) {
     // the background and termination: the map is kept where it was left.
     ASSERT_EQ(kill(brisel->pid(), SIGTERM), 0);
     ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: the window was closed")));
+    // The launch's report reads the saved map back from the user defaults.
+    const auto restored = brisel->waitForLine(std::regex("map restored +zoom ([0-9.]+)"));
+    ASSERT_TRUE(restored) << brisel->output();
+    EXPECT_NEAR(std::stod((*restored)[1]), kZoomMpu / factor, 0.01 * kZoomMpu / factor);
+    EXPECT_TRUE(brisel->waitForLine(std::regex("^Brisel: ended")));
     EXPECT_EQ(brisel->wait(), 0) << brisel->output();
-    const std::string out = brisel->output();
-    std::smatch restored;
-    ASSERT_TRUE(std::regex_search(out, restored, std::regex("map restored +zoom ([0-9.]+)")))
-        << out;
-    EXPECT_NEAR(std::stod(restored[1]), kZoomMpu / factor, 0.01 * kZoomMpu / factor);
+}
+
+TEST_F(BriselWindowTest, AResizedWindowIsLaidOutAgain) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    const auto shown = ShotAtRest(*brisel, "shown");
+    ASSERT_TRUE(shown) << brisel->output();
+    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "windowsize", "%1",
+                        "600", "300"},
+                       X()),
+              0);
+    const auto resized = ShotAtRest(*brisel, "resized");
+    ASSERT_TRUE(resized) << brisel->output();
+    ASSERT_EQ(resized->width, 600);
+    ASSERT_EQ(resized->height, 300);
+    // The map fills the new width: the strip beyond the old one shows chart,
+    // not the white under the window.
+    std::size_t white = 0;
+    for (int y = 0; y < resized->height; ++y) {
+        for (int x = kSidePx; x < resized->width; ++x) {
+            const std::uint8_t* p = resized->at(x, y);
+            if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
+        }
+    }
+    EXPECT_EQ(white, 0u);
+    kill(brisel->pid(), SIGTERM);
+    EXPECT_EQ(brisel->wait(), 0) << brisel->output();
 }
 
 TEST_F(BriselWindowTest, RenderWritesWhatTheWindowShows) {
