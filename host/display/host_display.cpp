@@ -139,6 +139,12 @@ bool Display::show(Size sizePt, std::string* error) {
 }
 
 void Display::runUntilClosed() {
+    if (closeRequested_) {
+        // Closed while another loop ran (start-up's): the stop the close
+        // asked for is still pending, and this run takes it back.
+        RunLoop::main().run();
+        return;
+    }
     while (!closeRequested_) RunLoop::main().run();
 }
 
