@@ -107,8 +107,7 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     display->sdl_->wakeEvent = SDL_RegisterEvents(1);
     if (display->sdl_->wakeEvent == static_cast<Uint32>(-1)) {
         if (why != nullptr) *why = "no event number left for waking the main loop";
-        SDL_Quit();
-        return nullptr;
+        return nullptr;  // the display's end quits SDL
     }
     display->title_ = options.title;
     return display;
