@@ -379,6 +379,15 @@ void GraphicsContext::drawRadialGradient(const std::vector<Color>& colors,
 
 void GraphicsContext::drawImage(const Image& image, const Rect& r, std::optional<Color> tint) {
     if (drawsNothing() || r.isEmpty()) return;
+    // An image wholly outside the clip (a map tile beyond the window's edge)
+    // is neither converted nor drawn.
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    cairo_clip_extents(cr_, &cx1, &cy1, &cx2, &cy2);
+    const Rect placed = r.standardized();
+    if (placed.maxX() <= cx1 || placed.minX() >= cx2 || placed.maxY() <= cy1 ||
+        placed.minY() >= cy2) {
+        return;
+    }
     ImageRef upright = image.normalized();
     if (upright->isTemplate()) upright = upright->tinted(tint.value_or(Color::blackColor()));
     cairo_surface_t* surface = MakeCairoSurface(*upright);

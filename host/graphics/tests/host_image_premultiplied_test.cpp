@@ -72,3 +72,28 @@ TEST(ImagePremultiplied, PremultipliedImagesHandOutTheirOwnBytesAndDrawAlike) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// Images beyond the clip are left out; one that reaches into it, also
+// turned, still draws its part.
+TEST(ImageClipCulling, OnlyImagesOutsideTheClipAreLeftOut) {
+    const ImageRef red = Image::filled(10, 10, Color::redColor());
+    GraphicsContext context(Size{20, 20});
+    context.drawImage(*red, Rect(20, 0, 10, 10));     // just beyond the right edge
+    context.drawImage(*red, Rect(-10, -10, 10, 10));  // beyond the top left corner
+    EXPECT_EQ(context.makeImage()->pixelAt(19, 5).alpha, 0);
+    EXPECT_EQ(context.makeImage()->pixelAt(0, 0).alpha, 0);
+    context.drawImage(*red, Rect(15, 15, 10, 10));  // reaching in at the bottom right
+    EXPECT_EQ(context.makeImage()->pixelAt(17, 17), Color::redColor());
+    context.saveState();
+    context.translate(10, 10);
+    context.rotate(0.785398);
+    context.drawImage(*red, Rect(-2, -2, 4, 4));
+    context.restoreState();
+    EXPECT_GT(context.makeImage()->pixelAt(10, 10).alpha, 0.9);
+}
+
+}  // namespace
+}  // namespace host
