@@ -466,7 +466,7 @@ TEST_F(BriselWindowTest, RenderWritesWhatTheWindowShows) {
     EXPECT_TRUE(diff.Matches(0)) << diff.Describe();
 }
 
-TEST(BriselCommandLine, WithoutADisplayNorRenderItSaysWhatToDo) {
+TEST(BriselCommandLine, WithoutADisplayNorRenderItEndsWithTheNoDisplayStatus) {
     testsupport::TempDir home;
     Child brisel({BRISEL_PROGRAM}, {"QUENMAR_HOME=" + home.path().string(), "DISPLAY="}, false);
     ASSERT_TRUE(brisel.started());
