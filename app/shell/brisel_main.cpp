@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/chart_view_controller.h"
 #include "app/shell/brisel_launch.h"
 #include "app/shell/brisel_options.h"
 #include "app/shell/map_view_screen.h"
@@ -191,6 +192,8 @@ int main(int argc, char** argv) {
 
     const bool limitRaised = brisel::RaiseOpenFileLimit();
     host::SetProcessArguments(std::vector<std::string>(argv, argv + argc));
+    // The root container makes the chart screen once the engine has started.
+    brisel::RegisterChartScreenFactory();
     std::printf("Brisel: starting (open-file limit %s)\n", limitRaised ? "raised" : "unchanged");
 
     const host::AppHome& home = host::AppHome::Shared();

@@ -40,6 +40,30 @@ void RegisterChartScreen(std::shared_ptr<ChartScreen> screen) {
 
 void ResetChartScreenForTests() { RegisterChartScreen(nullptr); }
 
+namespace {
+std::function<std::shared_ptr<ChartScreen>()>& FactorySlot() {
+    static std::function<std::shared_ptr<ChartScreen>()> factory;
+    return factory;
+}
+}  // namespace
+
+void SetChartScreenFactory(std::function<std::shared_ptr<ChartScreen>()> factory) {
+    const std::lock_guard lock(ScreenMutex());
+    FactorySlot() = std::move(factory);
+}
+
+std::shared_ptr<ChartScreen> DefaultOrNewChartScreen() {
+    std::function<std::shared_ptr<ChartScreen>()> factory;
+    {
+        const std::lock_guard lock(ScreenMutex());
+        if (ScreenSlot() != nullptr) return ScreenSlot();
+        factory = FactorySlot();
+    }
+    // The factory registers what it makes; it runs without the lock.
+    if (factory) factory();
+    return DefaultChartScreen();
+}
+
 #define ORVI_CHART_DEFINE_COMPONENT(name)                                               \
     host::ObjectHandle ChartViewControllerWrapper::name() {                             \
         const auto screen = Offering(ChartOperation::name);                             \

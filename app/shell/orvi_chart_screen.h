@@ -231,5 +231,11 @@ std::shared_ptr<ChartScreen> DefaultChartScreen();
 void RegisterChartScreen(std::shared_ptr<ChartScreen> screen);
 // Forgets the registered chart screen, so that each test starts without one.
 void ResetChartScreenForTests();
+// How the root container gets a chart screen when none has registered: the
+// chart screen's subsystem installs its maker (which registers what it
+// makes, or nothing before the engine has started).
+void SetChartScreenFactory(std::function<std::shared_ptr<ChartScreen>()> factory);
+// The registered chart screen, else the factory's, else none.
+std::shared_ptr<ChartScreen> DefaultOrNewChartScreen();
 
 }  // namespace brisel

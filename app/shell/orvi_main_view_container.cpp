@@ -154,7 +154,7 @@ void OrviMainViewContainer::viewDidLoad() {
     floating_ = EmbedPlace(*this, floatingView_);
 
     // The chart place holds whatever chart screen has registered.
-    const auto screen = DefaultChartScreen();
+    const auto screen = DefaultOrNewChartScreen();
     chart_ = screen != nullptr ? screen->viewController() : nullptr;
     if (chart_ == nullptr) chart_ = std::make_shared<host::ViewController>();
     addChild(chart_);

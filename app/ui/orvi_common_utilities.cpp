@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "app/ui/orvi_alert_controller.h"
 #include "host/bundle/host_bundle.h"
 #include "host/device/host_application.h"
 #include "host/net/host_url.h"
@@ -186,6 +187,15 @@ bool IsAdvertisingTrackEnabled() {
 std::optional<std::string> GetIDFA() {
     if (!IsAdvertisingTrackEnabled()) return std::nullopt;
     return host::AppTracking::Shared().AdvertisingIdentifier();
+}
+
+void ShowAccuracyAuthorizationAlert() {
+    ORVIAlertController::presentDismissableAlertWithTitle(
+        host::Bundle::Main().LocalizedString("Precise Location"),
+        host::Bundle::Main().LocalizedString(
+            "Allow precise location for this app in your device Settings menu, so that the "
+            "chart can follow your boat accurately."),
+        nullptr);
 }
 
 }  // namespace brisel

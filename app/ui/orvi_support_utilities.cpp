@@ -211,7 +211,7 @@ host::ImageRef RotateImage(const host::ImageRef& image, double degrees) {
 double GetCellHeightForItem(const OrviItem& item, double cellWidth) {
     // 46 points of icon and 8 of margin beside the name.
     const double textWidth = cellWidth - 54;
-    const std::string name = item.itemName();
+    const std::string name = item.itemName;
     double height = NameHeight(name, textWidth);
     double base = 0;
     if (dynamic_cast<const OrviItemGeoTideCurrent*>(&item) != nullptr ||

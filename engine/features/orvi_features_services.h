@@ -3,6 +3,7 @@
 // reaches, with only the operations the facade calls. The features subsystem
 // builds them and registers their creation hooks with the facade.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -12,9 +13,14 @@ class OrviSearchManager {
 public:
     virtual ~OrviSearchManager() = default;
 };
+struct OrviMercatorPoint;
+
 class OrviNearbySearcher {
 public:
     virtual ~OrviNearbySearcher() = default;
+    // The boat's position for the searches around it; the plain searcher
+    // keeps none.
+    virtual void setGPSPosition(const OrviMercatorPoint& /*position*/) {}
 };
 
 class OrviUgcConnectionManager {
@@ -64,4 +70,8 @@ private:
     Details mCommunityDetails;
     bool mAdded = false;
     bool mEdited = false;
+    // Depth areas, depth contours and spot soundings by feature identifier.
+    static bool isDepthArea(std::int32_t featureId) { return featureId == 41; }
+    static bool isDepthContour(std::int32_t featureId) { return featureId == 42; }
+    static bool isSpotSounding(std::int32_t featureId) { return featureId == 136; }
 };

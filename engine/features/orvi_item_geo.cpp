@@ -9,6 +9,8 @@ OrviItemGeo::OrviItemGeo(const Orvane::OrvFeatureInfo& info)
       mCategoryId(info.GetCategoryID()),
       mUrl(info.GetUrl()),
       mLongitude(info.GetGeoPositionX()),
-      mLatitude(info.GetGeoPositionY()) {}
+      mLatitude(info.GetGeoPositionY()) {
+    itemName = mName;
+}
 
 void OrviItemGeoStandard::addUgcChart() {}

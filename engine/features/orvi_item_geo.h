@@ -20,7 +20,6 @@ public:
     virtual ~OrviItemGeo() = default;
 
     const std::string& name() const { return mName; }
-    std::string itemName() const override { return mName; }
     const std::string& category() const { return mCategory; }
     std::int32_t categoryId() const { return mCategoryId; }
     const std::string& url() const { return mUrl; }

@@ -40,6 +40,20 @@ std::vector<std::shared_ptr<WindowScene>> WindowScene::connectedScenes() {
     return out;
 }
 
+InterfaceOrientation WindowScene::activeInterfaceOrientation() const {
+    return state_ == SceneActivationState::ForegroundActive ? orientation_
+                                                            : InterfaceOrientation::Unknown;
+}
+
+InterfaceOrientation WindowScene::foregroundActiveInterfaceOrientation() {
+    for (const auto& scene : connectedScenes()) {
+        if (scene && scene->activationState() == SceneActivationState::ForegroundActive) {
+            return scene->orientation_;
+        }
+    }
+    return InterfaceOrientation::Unknown;
+}
+
 std::shared_ptr<WindowScene> WindowScene::connect(SceneSession session,
                                                   const SceneConnectionOptions& options,
                                                   std::shared_ptr<SceneDelegate> delegate,

@@ -102,6 +102,12 @@ public:
     // --- the status bar: its orientation is the scene's; its frame the strip
     // above the safe area along the top (empty while hidden).
     InterfaceOrientation statusBarOrientation() const { return orientation_; }
+    // The orientation the app sees as its status bar's: Unknown (0) unless
+    // the scene is in the foreground and active.
+    InterfaceOrientation activeInterfaceOrientation() const;
+    // The same for the first connected scene that is foreground active;
+    // Unknown when there is none.
+    static InterfaceOrientation foregroundActiveInterfaceOrientation();
     Rect statusBarFrame() const;
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }

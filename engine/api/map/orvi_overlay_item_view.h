@@ -80,6 +80,11 @@ public:
     bool isEasyViewActive() const { return isEasyViewActive_; }
     double easyViewScaleFactor() const { return easyViewScaleFactor_; }
     const host::AffineTransform& fakeIdentity() const { return fakeIdentity_; }
+    // Replaces the reference transform (kinds that switch between a shown and
+    // a collapsed look); it is applied at the next map change.
+    void setFakeIdentity(const host::AffineTransform& transform) { fakeIdentity_ = transform; }
+    double mapRotationAngle() const { return mapRotationAngle_; }
+    void setMapRotationAngle(double radians) { mapRotationAngle_ = radians; }
     host::Point lastIdentityPosition() const { return lastIdentityPosition_; }
     bool isSelected() const { return isSelected_; }
 

@@ -9,6 +9,10 @@ void SetUserTrackStatusForTests(int status) {
     TracksModule::defaultTracksModule().userTrackStatus_ = status;
 }
 
+void SetPlaybackTrackStatusForTests(int status) {
+    TracksModule::defaultTracksModule().playbackTrackStatus_ = status;
+}
+
 void ResetGpsManagerForTests() {
     if (GpsManager::exists()) GpsManager::sharedInstance().stopGps();
 }

@@ -1,0 +1,21 @@
+#pragma once
+// What the chart screen's own files share.
+
+#include <string>
+
+#include "app/shell/application_status.h"
+#include "host/bundle/host_bundle.h"
+
+namespace brisel::chart_internal {
+
+inline bool StatusSet(StatusMask mask) {
+    return ApplicationStatus::defaultInstance().isStatusEnabled(mask);
+}
+
+inline std::string Localized(const char* key) { return host::Bundle::Main().LocalizedString(key); }
+
+// Names of the chart screen's delayed requests.
+inline constexpr const char* kShowCrossHair = "showCrossHairWithDuration:";
+inline constexpr const char* kHideCrossHair = "hideCrossHairWithDuration:";
+
+}  // namespace brisel::chart_internal

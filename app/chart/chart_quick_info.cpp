@@ -1,0 +1,227 @@
+// The cross-hair over a point of the chart and the quick information of the
+// objects there.
+#include <algorithm>
+
+#include "app/chart/chart_view_controller.h"
+#include "app/chart/chart_internal.h"
+#include "app/objectinfo/quick_info_screens.h"
+#include "app/shell/application_status.h"
+#include "app/shell/orvi_main_view_container.h"
+#include "app/ui/orvi_alert_controller.h"
+#include "engine/api/map/orvi_container_view.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "host/bundle/host_bundle.h"
+#include "host/device/host_device.h"
+#include "host/runloop/host_delayed_perform.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/window/host_scene.h"
+
+namespace brisel {
+using chart_internal::Localized;
+using chart_internal::StatusSet;
+using chart_internal::kHideCrossHair;
+using chart_internal::kShowCrossHair;
+namespace {
+
+constexpr const char* kQuickInfoLoad = "quickInfoLoad:";
+
+host::ViewAnimationOptions Fade(double seconds) {
+    host::ViewAnimationOptions options;
+    options.durationS = seconds;
+    options.curve = host::TimingCurve::Linear;
+    options.beginFromCurrentState = true;
+    return options;
+}
+
+}  // namespace
+
+bool ChartViewController::canShowCrossHair() {
+    if (lsd_ && lsd_->lsdEditMode()) return false;
+    if (route_ && (route_->routeMode() & (kRouteModeEditing | kRouteModeAutoEditing)) != 0) {
+        return false;
+    }
+    if ((balloon_ && balloon_->balloonIsOnView()) || routeNameEditing) return false;
+    for (StatusMask mask :
+         {kStatusPlayBack, kStatusMapOptions, kStatusSonarGraph, kStatusUGCMove, kStatusTide,
+          kStatusCurrent, kStatusSearch, kStatusWeatherTide, kStatusWeatherCurrent,
+          kStatusWeatherBuoy, kStatusTideCorrection, kStatusQuickInfo, kStatusObjectInfo,
+          kStatusMarkerInfo}) {
+        if (StatusSet(mask)) return false;
+    }
+    if (isWindOverlayActive || longTapInProgress_) return false;
+    return !StatusSet(kStatusTutorial);
+}
+
+void ChartViewController::LoadCrossHair() {
+    if (crosshair_) return;
+    crosshair_ = ChartViewCrossHair::loadFromNib();
+    if (!crosshair_) return;
+    crosshair_->delegate = this;
+    crosshair_->setExclusiveTouch(false);
+    crosshair_->setAlpha(0);
+    view()->addSubview(crosshair_);
+    // The map buttons stay over the cross-hair (their layout is the chart
+    // layout's, which brings them to the front).
+    for (const auto& button : std::vector<std::shared_ptr<host::View>>{
+             searchButton_, plusButton_, minusButton_, gpsButton_, distanceButton_, addMarker_,
+             mapOptionButton_, warningButtonContainer_}) {
+        if (button && button->superview() == view().get()) view()->bringSubviewToFront(button.get());
+    }
+}
+
+void ChartViewController::showCrossHairWithDuration(double seconds) {
+    if (!canShowCrossHair()) return;
+    LoadCrossHair();
+    if (!crosshair_) return;
+    const host::View& chart = *view();
+    const double W = chart.bounds().width();
+    const double H = chart.bounds().height();
+    const double halfW = crosshair_->bounds().width() / 2;
+    const double halfH = crosshair_->bounds().height() / 2;
+    host::Point p;
+    if (host::Device::Current().IsPad()) {
+        p = lastTouchLocation_;
+        const auto container = std::dynamic_pointer_cast<OrviMainViewContainer>(getContainer());
+        const double handle = container ? container->getHandleWidth() : 0;
+        if (p.x - halfW - handle <= 0) p.x = handle + halfW;
+        if (p.x + halfW >= W) p.x = W - halfW;
+        if (p.y - halfH <= 0) p.y = halfH;
+        if (p.y + halfH >= H) p.y = H - halfH;
+    } else {
+        p = {W / 2, H / 2};
+        const host::InterfaceOrientation o = host::WindowScene::foregroundActiveInterfaceOrientation();
+        if (o == host::InterfaceOrientation::Portrait ||
+            o == host::InterfaceOrientation::PortraitUpsideDown) {
+            if (StatusSet(kStatusRouteNavigation)) {
+                if (const auto console = route_ ? route_->routeNavigationConsole() : nullptr) {
+                    p.y += console->bounds().height() / 2;
+                }
+            } else if (StatusSet(kStatusTrackRecording) || StatusSet(kStatusTrackPaused)) {
+                p.y += consoles_->consoleContainer()->bounds().height() / 2;
+            }
+        }
+    }
+    RefreshCrossHairAt(GeoPointForChartPoint(p));
+    if (crosshair_->alpha() != 1.0) crosshair_->setCenter(p);
+    std::weak_ptr<ChartViewController> weak = weakSelf_;
+    host::View::animate(Fade(seconds), [this] { crosshair_->setAlpha(1.0); },
+                        [weak](bool) {
+                            if (const auto self = weak.lock(); self && self->balloon_) {
+                                self->balloon_->hideBalloon();
+                            }
+                        });
+}
+
+void ChartViewController::hideCrossHairWithDuration(double seconds) {
+    if (!crosshair_) return;
+    host::View::animate(Fade(seconds), [this] { crosshair_->setAlpha(0); });
+}
+
+void ChartViewController::fetchLiveTrackImageIfNeeded(const std::shared_ptr<OrviItem>&) {
+    // The boater's picture comes from the marine-connections picture fetcher
+    // of the account subsystem, which the engine does not make yet; the
+    // cross-hair shows the boat without it until then.
+}
+
+void ChartViewController::crossHairDidSelectRightIcon() {
+    hideCrossHairWithDuration(0.1);
+    quickInfoFromCrosshair();
+}
+
+void ChartViewController::crossHairDidSelectLeftIcon() {
+    (void)crossHairPoint();
+    hideCrossHairWithDuration(0.1);
+    if (balloon_) balloon_->hideBalloon();
+    // The weather locations page belongs to the weather screens, not built
+    // yet.
+}
+
+void ChartViewController::crossHairDidSelectUpIconReferredToItem(
+    const std::shared_ptr<OrviItem>& item) {
+    hideCrossHairWithDuration(0.1);
+    if (item && item->itemType == kOrviItemTideCurrent) return;  // the tide view's, to come
+    const auto details =
+        item ? SharedQuickInfoScreens().viewcontrollerForOrviItem(item, item->geoPoint) : nullptr;
+    if (item && item->itemType == kOrviItemTrack && !details) {
+        auto alert = ORVIAlertController::alertControllerWithTitle(
+            "", Localized("Track details are not available yet"),
+            host::AlertControllerStyle::Alert);
+        alert->addAction(ORVIAlertAction::actionWithTitle("OK", ORVIAlertAction::Style::Default,
+                                                          nullptr));
+        alert->showWithSender({}, this, true);
+        return;
+    }
+    if (!details) {
+        quickInfoFromCrosshair();
+        return;
+    }
+    present(details, true);
+}
+
+void ChartViewController::quickInfoFromCrosshair() {
+    CancelCrossHairShow();
+    doQuickInfoAtGeoPoint(std::make_shared<NMercatorPoint>(crossHairPoint()));
+}
+
+void ChartViewController::doQuickInfoAtGeoPoint(const std::shared_ptr<NMercatorPoint>& point) {
+    hideCrossHairWithDuration(0.1);
+    std::weak_ptr<ChartViewController> weak = weakSelf_;
+    host::main_queue::post([weak, point] {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (!point) {
+            self->activityView_->stopAnimating();
+            return;
+        }
+        if (const auto manager = self->mapManager(); manager && manager->containerView()) {
+            OrviContainerView* container = manager->containerView();
+            host::Point at = container->convertPointTo(
+                container->viewPointForGeoPoint(point->getPoint()), self->view().get());
+            at.y = std::max(at.y, 60.0);
+            self->activityView_->setCenter(at);
+        }
+        self->activityView_->startAnimating();
+        host::performAfterDelay(self.get(), kQuickInfoLoad, {}, host::seconds(0),
+                                [weak, point] {
+                                    if (const auto me = weak.lock()) me->quickInfoLoad(point);
+                                });
+    });
+}
+
+void ChartViewController::quickInfoLoad(const std::shared_ptr<NMercatorPoint>& point) {
+    const NMercatorPoint at = point ? *point : NMercatorPoint();
+    const auto items = SharedQuickInfoManager().getQuickItemListAtGeoPoint(at);
+    bool station = false;
+    if (items) {
+        for (const auto& item : *items) {
+            // Each station opens the tide or current view (to come).
+            if (item->itemType == kOrviItemTideCurrent) station = true;
+        }
+    }
+    if (!station) {
+        if (auto list = SharedQuickInfoScreens().quickInfoViewController(items, at.getPoint())) {
+            present(list, true);
+        }
+    }
+    if (balloon_) balloon_->hideBalloon();
+    activityView_->stopAnimating();
+}
+
+void ChartViewController::quickObjectInfo(const std::shared_ptr<OrviItem>& item) {
+    if (!item) return;
+    if (!item->hasDetails) {
+        if (balloon_) balloon_->hideBalloon();
+        ORVIAlertController::presentDismissableAlertWithTitle(
+            "", Localized("It is not possible to recover the informations"), nullptr);
+        return;
+    }
+    if (item->itemType == kOrviItemChartFeature && item->itemName.empty()) {
+        ORVIAlertController::presentDismissableAlertWithTitle(
+            "", Localized("The requested object does not exist anymore"), nullptr);
+    } else if (auto details = SharedQuickInfoScreens().viewcontrollerForOrviItem(item, item->geoPoint)) {
+        present(details, true);
+    }
+    if (balloon_) balloon_->hideBalloon();
+}
+
+}  // namespace brisel

@@ -1,0 +1,518 @@
+#include "app/chart/chart_view_controller.h"
+
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+#include "app/chart/chart_images.h"
+#include "app/chart/chart_main_view.h"
+#include "app/chart/overlays/orvi_map_controller.h"
+#include "app/shell/application_status.h"
+#include "app/shell/boat_settings_migration.h"
+#include "app/sync/tiles_manager.h"
+#include "app/tracks/gps_service.h"
+#include "app/tracks/tracks_module.h"
+#include "app/ui/orvi_accessibility.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/quenmar.h"
+#include "host/bundle/host_bundle.h"
+#include "host/device/host_device.h"
+#include "host/device/host_process_identity.h"
+#include "host/foundation/host_notification_center.h"
+#include "host/gesture/host_gesture_recognizers.h"
+#include "host/runloop/host_delayed_perform.h"
+#include "host/store/host_settings_store.h"
+
+namespace brisel {
+namespace {
+
+constexpr const char* kFakeGpsArgument = "UI_TEST_FAKE_GPS_ON";
+
+std::mutex& SingletonMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::shared_ptr<ChartViewController>& Singleton() {
+    static std::shared_ptr<ChartViewController> controller;
+    return controller;
+}
+
+bool IsPad() { return host::Device::Current().IsPad(); }
+
+// Floating-button metrics: side, edge margin, inset of the outer rows, gap.
+struct ButtonMetrics {
+    double s, m, b, g;
+    host::Size toolbar;
+};
+ButtonMetrics Metrics() {
+    return IsPad() ? ButtonMetrics{68, 15, 5, 5, {300, 54}} : ButtonMetrics{46, 2, 0, 10, {206, 35}};
+}
+
+bool LaunchedWithFakeGps() {
+    for (const std::string& argument : host::ProcessArguments()) {
+        if (argument == kFakeGpsArgument) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- creation
+
+std::shared_ptr<ChartViewController> ChartViewController::create(host::SettingsStore* defaults) {
+    if (!Quenmar::isStarted()) return nullptr;
+    auto controller = std::make_shared<ChartViewController>(
+        defaults != nullptr ? *defaults : host::SettingsStore::Standard());
+    controller->weakSelf_ = controller;
+    {
+        const std::lock_guard lock(SingletonMutex());
+        if (!Singleton()) Singleton() = controller;
+    }
+    // awakeFromNib
+    controller->configure();
+    controller->addAllNotificationsObservers();
+    if (defaultController() == controller) RegisterChartScreen(controller);
+    return controller;
+}
+
+std::shared_ptr<ChartViewController> ChartViewController::defaultController() {
+    const std::lock_guard lock(SingletonMutex());
+    return Singleton();
+}
+
+void ChartViewController::resetForTests() {
+    std::shared_ptr<ChartViewController> old;
+    {
+        const std::lock_guard lock(SingletonMutex());
+        old = std::move(Singleton());
+    }
+    ResetChartScreenForTests();
+    if (old) {
+        host::NotificationCenter::defaultCenter().removeObserver(old.get());
+        host::cancelPreviousPerformRequests(old.get());
+    }
+}
+
+void RegisterChartScreenFactory() {
+    SetChartScreenFactory([]() -> std::shared_ptr<ChartScreen> {
+        return ChartViewController::create();
+    });
+}
+
+ChartViewController::ChartViewController(host::SettingsStore& defaults) : defaults_(defaults) {}
+
+ChartViewController::~ChartViewController() {
+    host::NotificationCenter::defaultCenter().removeObserver(this);
+    host::cancelPreviousPerformRequests(this);
+    if (circularProgress_) circularProgress_->setDelegate(nullptr);
+    if (crosshair_) crosshair_->delegate = nullptr;
+    favorites_.clear();
+}
+
+void ChartViewController::configure() {
+    // 1, 4: the stored follow state gives the first link mode.
+    const bool centred = defaults_.Bool("isCentered");
+    const bool gpsEnabled = defaults_.Bool("GPSEnabled");
+    // 2: favourites and the boat settings of older versions.
+    FavoriteItems imported;
+    ImportItemsFromDefaultsForFavorites(defaults_, host::Bundle::Main().ShortVersion(), imported);
+    favorites_ = std::move(imported);
+    SetBackwardCompatibilityBoatSettings(defaults_, QuenmarBoatSettingsEngine());
+    gpsIsActive_ = gpsEnabled;
+    isCentered_ = centred;
+    OrviMapController::setLinkMapMode(centred ? kLinkNorthUp | kLinkFollow : kLinkNorthUp);
+    // 5, 8
+    mapTilesButtonPressed_ = true;
+    dynamicTopMargin_ = 0;
+    fuelUnit_ = 1;
+    if (defaults_.Contains("FuelUnit")) setFuelUnit(static_cast<int>(defaults_.Integer("FuelUnit")));
+    // 10: the overlays.
+    tracksAndPlayback_ = std::make_shared<TracksAndPlaybackOverlayController>();
+    distance_ = std::make_shared<DistanceOverlayController>();
+    if (distance_->isEnabled()) distance_->stop();
+    forecast_ = MakeForecastOverlayController();
+    route_ = MakeRouteOverlayController();
+    ais_ = MakeAISOverlayController();
+    liveTrack_ = MakeLiveTrackOverlayController();
+    sharedLocation_ = MakeSharedLocationOverlayController();
+    marker_ = std::make_shared<MarkerOverlayController>();
+    balloon_ = std::make_shared<BalloonOverlayController>();
+    gps_ = std::make_shared<GpsOverlayController>();
+    ugc_ = std::make_shared<UgcOverlayController>();
+    warning_ = MakeWarningOverlayController();
+    warning_->setWarningMessageDelegate(route_);
+    warning_->easyViewScaleFactor = route_->easyViewScaleFactor;
+    tc_ = std::make_shared<POIOverlayController>();
+    tideCorrection_ = std::make_shared<POIOverlayController>();
+    poi_ = std::make_shared<POIOverlayController>();
+    lsd_ = std::make_shared<LSDOverlayController>();
+    trackPoi_ = std::make_shared<POIOverlayController>();
+    // 11: the consoles and their value sources.
+    consoles_ = MakeConsolesController();
+    consoles_->addSubscriber("TracksModule",
+                             {"key_LastPointSpeed", "key_AvgSpeed", "key_MaxSpeed",
+                              "key_Total_Distance", "key_TotalDuration", "key_LastPointHeading"});
+    consoles_->addSubscriber("RouteOverlayController", {"routeCurrentVelocity", "routeHeading"});
+    consoles_->addSubscriber("ChartViewController",
+                             {"currentVelocity", "currentHeading", "speedLimit"});
+    // 12: the quick-info subscribers.
+    QuickInfoManager& quickInfo = SharedQuickInfoManager();
+    quickInfo.addSubscriber(tracksAndPlayback_, false);
+    quickInfo.addSubscriber(sharedLocation_, true);
+    quickInfo.addSubscriber(marker_, true);
+    quickInfo.addSubscriber(liveTrack_, true);
+    quickInfo.addSubscriber(ais_, true);
+    quickInfo.addSubscriber(route_, false);
+    // 15
+    const auto lsd = Quenmar::parameterValueForKey("lsdEnable");
+    isLSDEnabled_ = lsd && lsd->ToBool().value_or(false);
+}
+
+void ChartViewController::addAllNotificationsObservers() {
+    auto& center = host::NotificationCenter::defaultCenter();
+    auto on = [this, &center](const char* name, std::function<void(const host::Notification&)> f) {
+        center.addObserver(this, name, nullptr, std::move(f));
+    };
+    auto ignore = [](const host::Notification&) {};
+    // The notifications whose reactions are built; the others of the chart
+    // screen's table are observed as their screens come.
+    on(kGpsUpdateNotification, [this](const host::Notification&) { gpsUpdate(); });
+    on(kGpsStatusFixedNotification, [this](const host::Notification&) { gpsStatusFixed(); });
+    on(kGpsStatusFixingNotification, [this](const host::Notification&) { gpsStatusFixing(); });
+    on(kGpsBecomeActiveNotification, [this](const host::Notification&) { gpsBecomeActive(); });
+    on(kGpsBecomeInactiveNotification, [this](const host::Notification&) { gpsBecomeInactive(); });
+    on(kLocationServicesDisabledNotification,
+       [this](const host::Notification&) { locationServicesDisabled(); });
+    on(kAccuracyAuthorizationDidChangeNotification,
+       [this](const host::Notification&) { accuracyAuthorizationDidChange(); });
+    on(kLocationServicesEnabledNotification,
+       [this](const host::Notification&) { locationServicesEnabled(); });
+    on(kGeoPointDidUpdateNotification, [this](const host::Notification& n) {
+        geoPointDidUpdate(n.userInfo.getInt("userInteractionType").value_or(-1));
+    });
+    on("GeoRegionDidUpdate", ignore);
+    on(kLinkMapModeChangedNotification, [this](const host::Notification&) { linkMapModeChanged(); });
+}
+
+// --- the facade
+
+bool ChartViewController::respondsTo(ChartOperation operation) const {
+    switch (operation) {
+        case ChartOperation::view:
+        case ChartOperation::getContainer:
+        case ChartOperation::fuelUnit:
+        case ChartOperation::setFuelUnit:
+        case ChartOperation::showCrossHairWithDuration:
+        case ChartOperation::hideCrossHairWithDuration:
+        case ChartOperation::startGps:
+        case ChartOperation::unlinkGps:
+        case ChartOperation::startCompass:
+        case ChartOperation::stopCompass:
+        case ChartOperation::gpsIsActive:
+        case ChartOperation::isCentered:
+        case ChartOperation::isMapViewOwner:
+        case ChartOperation::mapTilesButtonPressed:
+        case ChartOperation::isWindOverlayActive:
+        case ChartOperation::quickInfoLoad:
+        case ChartOperation::doQuickInfoAtGeoPoint:
+        case ChartOperation::quickObjectInfo:
+        case ChartOperation::consoleController:
+        case ChartOperation::gpsButton:
+        case ChartOperation::distanceButton:
+        case ChartOperation::plusButton:
+        case ChartOperation::minusButton:
+        case ChartOperation::aisOverlayController:
+        case ChartOperation::balloonOverlayController:
+        case ChartOperation::distanceOverlayController:
+        case ChartOperation::forecastOverlayController:
+        case ChartOperation::gpsOverlayController:
+        case ChartOperation::liveTrackOverlayController:
+        case ChartOperation::lsdOVerlayController:
+        case ChartOperation::markerOverlayController:
+        case ChartOperation::routeOverlayController:
+        case ChartOperation::sharedLocationOverlayController:
+        case ChartOperation::trackPoiOverlayController:
+        case ChartOperation::tracksAndPlaybackOverlayController:
+        case ChartOperation::ugcOverlayController:
+        case ChartOperation::warningOverlayController: return true;
+        default: return false;
+    }
+}
+
+host::ObjectHandle ChartViewController::component(ChartOperation which) {
+    switch (which) {
+        case ChartOperation::consoleController: return host::ObjectHandle(consoles_);
+        case ChartOperation::gpsButton: return host::ObjectHandle(gpsButton_);
+        case ChartOperation::distanceButton: return host::ObjectHandle(distanceButton_);
+        case ChartOperation::plusButton: return host::ObjectHandle(plusButton_);
+        case ChartOperation::minusButton: return host::ObjectHandle(minusButton_);
+        case ChartOperation::aisOverlayController: return host::ObjectHandle(ais_);
+        case ChartOperation::balloonOverlayController: return host::ObjectHandle(balloon_);
+        case ChartOperation::distanceOverlayController: return host::ObjectHandle(distance_);
+        case ChartOperation::forecastOverlayController: return host::ObjectHandle(forecast_);
+        case ChartOperation::gpsOverlayController: return host::ObjectHandle(gps_);
+        case ChartOperation::liveTrackOverlayController: return host::ObjectHandle(liveTrack_);
+        case ChartOperation::lsdOVerlayController: return host::ObjectHandle(lsd_);
+        case ChartOperation::markerOverlayController: return host::ObjectHandle(marker_);
+        case ChartOperation::routeOverlayController: return host::ObjectHandle(route_);
+        case ChartOperation::sharedLocationOverlayController:
+            return host::ObjectHandle(sharedLocation_);
+        case ChartOperation::trackPoiOverlayController: return host::ObjectHandle(trackPoi_);
+        case ChartOperation::tracksAndPlaybackOverlayController:
+            return host::ObjectHandle(tracksAndPlayback_);
+        case ChartOperation::ugcOverlayController: return host::ObjectHandle(ugc_);
+        case ChartOperation::warningOverlayController: return host::ObjectHandle(warning_);
+        default: return {};
+    }
+}
+
+bool ChartViewController::question(ChartOperation which) {
+    switch (which) {
+        case ChartOperation::gpsIsActive: return gpsIsActive_;
+        case ChartOperation::isCentered: return isCentered_;
+        case ChartOperation::isMapViewOwner: return isMapViewOwner();
+        case ChartOperation::mapTilesButtonPressed: return mapTilesButtonPressed_;
+        case ChartOperation::isWindOverlayActive: return isWindOverlayActive;
+        default: return false;
+    }
+}
+
+void ChartViewController::setSwitch(ChartOperation, bool) {}
+
+void ChartViewController::action(ChartOperation which) {
+    switch (which) {
+        case ChartOperation::startGps: startGps(); break;
+        case ChartOperation::unlinkGps: unlinkGps(); break;
+        case ChartOperation::startCompass: startCompass(); break;
+        case ChartOperation::stopCompass: stopCompass(); break;
+        default: break;
+    }
+}
+
+void ChartViewController::objectAction(ChartOperation which, const host::ObjectHandle& object) {
+    switch (which) {
+        case ChartOperation::quickInfoLoad: quickInfoLoad(object.get<NMercatorPoint>()); break;
+        case ChartOperation::doQuickInfoAtGeoPoint:
+            doQuickInfoAtGeoPoint(object.get<NMercatorPoint>());
+            break;
+        case ChartOperation::quickObjectInfo: quickObjectInfo(object.get<OrviItem>()); break;
+        default: break;
+    }
+}
+
+std::shared_ptr<host::ViewController> ChartViewController::getContainer() {
+    host::ViewController* parent = this->parent();
+    return parent != nullptr ? parent->shared_from_this() : nullptr;
+}
+
+std::shared_ptr<OrviMapManager> ChartViewController::mapManager() const {
+    return Quenmar::getMapManagerIstance();
+}
+
+OrviMapView* ChartViewController::MapView() const {
+    const auto manager = mapManager();
+    return manager ? manager->orviMapView() : nullptr;
+}
+
+bool ChartViewController::MapViewOnChart() const {
+    const auto manager = mapManager();
+    return manager && manager->mapView() &&
+           dynamic_cast<ChartMainView*>(manager->mapView()->superview()) != nullptr;
+}
+
+bool ChartViewController::isMapViewOwner() const {
+    const auto manager = mapManager();
+    return manager && manager->mapView() && isViewLoaded() &&
+           manager->mapView()->superview() == viewIfLoaded().get();
+}
+
+std::vector<std::shared_ptr<OrviOverlayController>>
+ChartViewController::overlaysInRegistrationOrder() const {
+    return {ais_,      liveTrack_,  marker_,         sharedLocation_, route_, warning_,
+            tracksAndPlayback_, ugc_, gps_, distance_, forecast_, poi_, trackPoi_,
+            tideCorrection_, balloon_, tc_, lsd_};
+}
+
+// --- the view
+
+std::shared_ptr<host::Button> ChartViewController::MakeDiscButton(const host::Rect& frame,
+                                                                  const char* image,
+                                                                  std::uint32_t discState) {
+    auto button = std::make_shared<host::Button>(frame, host::ButtonType::Custom);
+    button->setBackgroundImage(ChartImage("button_round_enabled"), host::ControlStateNormal);
+    button->setBackgroundImage(ChartImage("button_round_selected"), discState);
+    button->setImage(ChartImage(image), host::ControlStateNormal);
+    return button;
+}
+
+void ChartViewController::loadView() {
+    auto root = std::make_shared<ChartMainView>(host::Rect(0, 0, 390, 844));
+    setView(root);
+    host::View& chart = *root;
+    const auto manager = mapManager();
+    // 2: the engine's map view, unless another screen holds it.
+    if (manager && manager->mapView()) {
+        const auto& map = manager->mapView();
+        map->setClipsToBounds(false);
+        if (map->superview() == nullptr || map->superview() == &chart) chart.addSubview(map);
+    }
+    const double W = chart.bounds().width();
+    const double H = chart.bounds().height();
+    const ButtonMetrics k = Metrics();
+    // 3
+    activityView_ = std::make_shared<host::ActivityIndicatorView>(
+        host::ActivityIndicatorView::Style::Large);
+    activityView_->color = host::Color::whiteColor();
+    activityView_->setHidesWhenStopped(true);
+    activityView_->sizeToFit();
+    // 4
+    if (LaunchedWithFakeGps()) addFakeGpsButton();
+    // 5: the floating buttons.
+    const std::uint32_t both = host::ControlStateHighlighted | host::ControlStateSelected;
+    searchButton_ = MakeDiscButton(host::Rect(k.m, k.b, k.s, k.s), "icon_search", both);
+    cameraButton_ = MakeDiscButton(host::Rect(k.m, k.s + k.g, k.s, k.s), "icon_camera", both);
+    plusButton_ = MakeDiscButton(host::Rect(W - k.s - k.m, k.b, k.s, k.s), "icon_plus.png", both);
+    minusButton_ =
+        MakeDiscButton(host::Rect(W - k.s - k.m, k.s + k.g, k.s, k.s), "icon_minus", both);
+    plusButton_->addTarget(
+        this,
+        [this](host::Control&, const host::Event*) {
+            if (OrviMapView* map = MapView()) map->zoomIn();
+        },
+        host::ControlEventTouchUpInside);
+    minusButton_->addTarget(
+        this,
+        [this](host::Control&, const host::Event*) {
+            if (OrviMapView* map = MapView()) map->zoomOut();
+        },
+        host::ControlEventTouchUpInside);
+    gpsButton_ = std::make_shared<GpsButton>(host::Rect(k.m, H - k.s - k.b, k.s, k.s));
+    const host::Size disc = ChartImage("button_round_enabled")->size();
+    addMarker_ = MakeDiscButton(host::Rect(0, 0, disc.width, disc.height), "m_markers",
+                                host::ControlStateSelected);
+    distanceButton_ = MakeDiscButton(host::Rect(W - k.s - k.m, H - k.s - k.b, k.s, k.s),
+                                     "icon_distance.png", host::ControlStateSelected);
+    mapOptionButton_ = MakeDiscButton(host::Rect(0, 0, disc.width, disc.height), "m_options",
+                                      host::ControlStateSelected);
+    if (!IsPad()) {
+        const host::EdgeInsets insets{12, 12, 12, 12};
+        addMarker_->setImageEdgeInsets(insets);
+        mapOptionButton_->setImageEdgeInsets(insets);
+    }
+    // 6: the warning button in its balloon container, hidden until a
+    // warning needs it.
+    const host::Size alert = ChartImage("button_round_alert")->size();
+    warningButtonContainer_ = std::make_shared<host::View>(
+        host::Rect(W - alert.width - k.m, gpsButton_->frame().minY() - k.g - alert.height,
+                   alert.width, alert.height));
+    warningButton_ = MakeDiscButton(host::Rect(0, 0, alert.width, alert.height), "icon_alert",
+                                    host::ControlStateSelected);
+    warningButton_->setBackgroundImage(ChartImage("button_round_alert"), host::ControlStateNormal);
+    warningButton_->setHidden(true);
+    warningButtonContainer_->addSubview(warningButton_);
+    // 7, 8: the toolbar's and the scale bar's places.
+    mainToolbar_ = std::make_shared<host::View>(
+        host::Rect(0, 0, k.toolbar.width, k.toolbar.height));
+    mainToolbar_->setCenter({W / 2, distanceButton_->center().y});
+    mainToolbar_->setAutoresizingMask(host::AutoresizingFlexibleLeftMargin |
+                                      host::AutoresizingFlexibleRightMargin |
+                                      host::AutoresizingFlexibleTopMargin);
+    scaleView_ = std::make_shared<host::View>(
+        host::Rect(W - 74, H - k.toolbar.height - 21, 0, 0));
+    // 9: the console container.
+    if (const auto& consoles = consoles_->consoleContainer()) {
+        const host::Rect f = consoles->frame();
+        if (IsPad()) {
+            consoles->setFrame(host::Rect(searchButton_->frame().origin, f.size));
+        } else {
+            consoles->setFrame(host::Rect(std::round((W - f.width()) / 2), 8, f.width(), f.height()));
+        }
+    }
+    // 10
+    for (const auto& v : std::vector<std::shared_ptr<host::View>>{
+             searchButton_, plusButton_, minusButton_, mainToolbar_, scaleView_, activityView_,
+             gpsButton_, distanceButton_, addMarker_}) {
+        chart.addSubview(v);
+    }
+    if (host::Device::Current().Profile().hasCamera) chart.addSubview(cameraButton_);
+    chart.addSubview(mapOptionButton_);
+    chart.addSubview(warningButtonContainer_);
+    // 11
+    chart.setAccessibilityIdentifier(MapViewAccessibility::viewID());
+    // 12: the stacking order.
+    if (manager) {
+        for (const auto& overlay : overlaysInRegistrationOrder()) {
+            manager->addSubscriberForOverlay(overlay);
+        }
+    }
+    // 13
+    const int fix = SharedGpsService().locationFix();
+    if (fix == 2) gpsStatusFixing();
+    if (fix == 1) gpsStatusFixed();
+    forecast_->forecastAddSubviews();
+    // 14
+    distance_->setHidden(true);
+    // 16, 17: the last position.
+    if (manager) {
+        manager->setListenForSensibleActions(true);
+        Quenmar::setParameterValue(host::SettingValue::Bool(true), "enableMapCaching");
+        manager->setMetersPerUnits(defaults_.Float("Zoom"));
+        if (OrviMapView* map = MapView()) {
+            map->setGeoCenter({static_cast<std::int32_t>(defaults_.Integer("Center-x")),
+                               static_cast<std::int32_t>(defaults_.Integer("Center-y"))});
+        }
+    }
+    // 18
+    DefaultTilesManager().checkForMapUpdateIsAutomaticType(true);
+    // 19: a water level left by an earlier version is applied once (its
+    // application belongs to the tide view, not built yet).
+    if (defaults_.Contains("UserWaterLevel")) {
+        defaults_.Remove("UserWaterLevel");
+        (void)defaults_.Synchronize();
+    }
+    // 20
+    if (defaults_.Contains("shouldRestoreFWLCreationSwitch")) {
+        Quenmar::setParameterValue(host::SettingValue::Bool(true), "lsdUpdatingEnable");
+        defaults_.Remove("shouldRestoreFWLCreationSwitch");
+        (void)defaults_.Synchronize();
+    }
+    // The long press of the storyboard.
+    longPress_ = std::make_shared<host::LongPressGestureRecognizer>();
+    longPress_->setCancelsTouchesInView(false);
+    longPress_->addTarget(this, [this](host::GestureRecognizer& g) { handleLongPressGesture(g); });
+    if (const auto self = weakSelf_.lock()) longPress_->setDelegate(self);
+    root->addGestureRecognizer(longPress_);
+}
+
+void ChartViewController::viewDidLoad() {
+    host::ViewController::viewDidLoad();
+    if (!gpsIsActive_ || SharedGpsService().accuracyAuthorization() == 1) {
+        gpsButton_->highlightButton(false, false);
+        addMarker_->setAlpha(0.5);
+    }
+    if (!defaults_.Contains("old_version_key")) {
+        defaults_.SetBool("OvUpdateChartsAvailable", true);
+        (void)defaults_.Synchronize();
+    }
+    shouldCloseFloatingPanel_ = false;
+}
+
+void ChartViewController::viewWillAppear(bool animated) {
+    host::ViewController::viewWillAppear(animated);
+    const auto manager = mapManager();
+    if (!manager) return;
+    if (!isMapViewOwner() && manager->mapView()) {
+        view()->addSubview(manager->mapView());
+        view()->sendSubviewToBack(manager->mapView().get());
+    }
+    manager->setMapIsOnView(true);
+    manager->reDrawAllTiles();
+}
+
+void ChartViewController::viewWillDisappear(bool animated) {
+    host::ViewController::viewWillDisappear(animated);
+    if (const auto manager = mapManager()) manager->setMapIsOnView(false);
+}
+
+}  // namespace brisel

@@ -1,0 +1,299 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/chart/overlays/balloon_overlay_controller.h"
+#include "app/chart/overlays/chart_overlays.h"
+#include "app/chart/overlays/gps_button.h"
+#include "app/chart/overlays/gps_overlay_controller.h"
+#include "app/chart/views/chart_view_cross_hair.h"
+#include "app/devices/ais_overlay_controller.h"
+#include "app/objectinfo/quick_info_manager.h"
+#include "app/routes/route_overlay_controller.h"
+#include "app/shell/favorites_import.h"
+#include "app/shell/orvi_chart_screen.h"
+#include "app/social/social_overlay_controllers.h"
+#include "app/tracks/consoles_controller.h"
+#include "app/weather/forecast_overlay_controller.h"
+#include "host/controller/host_view_controller.h"
+#include "host/gesture/host_gesture_recognizer.h"
+#include "host/gesture/host_gesture_recognizers.h"
+#include "host/ui/host_button.h"
+#include "host/ui/host_value_controls.h"
+
+// The chart screen: the app's central screen, one per process and only once
+// the engine has started. It holds the engine's map view in its own view,
+// owns the overlays that draw on it (registered with the map manager in
+// their stacking order), lays its floating buttons over it, hands every
+// touch to the map, follows the own position, shows the cross-hair with the
+// quick information of a point and starts a route on a long press.
+// Other screens reach it through the shell's chart-screen facade. Main
+// thread.
+class OrviMapManager;
+class OrviMapView;
+namespace host {
+class SettingsStore;
+}
+
+namespace brisel {
+
+class ChartViewController final : public host::ViewController,
+                                  public ChartScreen,
+                                  public ChartViewCrossHairDelegate,
+                                  public CircularProgressBarDelegate,
+                                  public QuickInfoSubscriber,
+                                  public host::GestureRecognizerDelegate {
+public:
+    // Timing of the cross-hair around a tap.
+    static constexpr double kCrossHairShowDelayS = 0.25;
+    static constexpr double kCrossHairHideDelayS = 2.5;
+    static constexpr double kCrossHairFadeS = 0.2;
+    // Long press: the ring, the disc and how far the finger may drift first.
+    static constexpr double kRingSide = 60;
+    static constexpr double kDiscSide = 90;
+    static constexpr double kLongPressMoveLimitPt = 15.0;
+    // Following: the dead bands in screen points.
+    static constexpr double kFollowDeadBandPt = 30;
+    static constexpr double kCourseUpDeadBandPt = 10;
+
+    // The storyboard's creation and its awakening (configure, observers):
+    // none before the engine has started. The first one made becomes the
+    // chart screen of the process and registers with the shell.
+    static std::shared_ptr<ChartViewController> create(host::SettingsStore* defaults = nullptr);
+    static std::shared_ptr<ChartViewController> defaultController();
+    // Forgets the chart screen of the process (and the shell's reference).
+    static void resetForTests();
+
+    ChartViewController(host::SettingsStore& defaults);
+    ~ChartViewController() override;
+
+    // --- the shell's chart-screen facade
+    bool respondsTo(ChartOperation operation) const override;
+    std::shared_ptr<host::ViewController> viewController() override { return shared_from_this(); }
+    host::ObjectHandle component(ChartOperation which) override;
+    bool question(ChartOperation which) override;
+    void setSwitch(ChartOperation which, bool on) override;
+    void action(ChartOperation which) override;
+    void objectAction(ChartOperation which, const host::ObjectHandle& object) override;
+    std::shared_ptr<host::View> view() override { return host::ViewController::view(); }
+    std::shared_ptr<host::ViewController> getContainer() override;
+    int fuelUnit() override { return fuelUnit_; }
+    void setFuelUnit(int unit) override { fuelUnit_ = unit; }
+    void showCrossHairWithDuration(double seconds) override;
+    void hideCrossHairWithDuration(double seconds) override;
+
+    // --- view
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    std::shared_ptr<OrviMapManager> mapManager() const;
+    bool isMapViewOwner() const;
+
+    // --- touches on the chart
+    void touchesBegan(const host::TouchList& touches, const host::Event* event) override;
+    void touchesMoved(const host::TouchList& touches, const host::Event* event) override;
+    void touchesEnded(const host::TouchList& touches, const host::Event* event) override;
+    void touchesCancelled(const host::TouchList& touches, const host::Event* event) override;
+    void updateImageWithGuuid(const std::string& guid, const std::string& path);
+
+    // --- cross-hair and quick info
+    bool canShowCrossHair();
+    void quickInfoFromCrosshair();
+    void crossHairDidSelectRightIcon() override;
+    void crossHairDidSelectLeftIcon() override;
+    void crossHairDidSelectDownIcon() override {}
+    void crossHairDidSelectUpIconReferredToItem(const std::shared_ptr<OrviItem>& item) override;
+    void doQuickInfoAtGeoPoint(const std::shared_ptr<NMercatorPoint>& point);
+    void quickInfoLoad(const std::shared_ptr<NMercatorPoint>& point);
+    void quickObjectInfo(const std::shared_ptr<OrviItem>& item);
+    void fetchLiveTrackImageIfNeeded(const std::shared_ptr<OrviItem>& item);
+    // The map position under the cross-hair's centre.
+    NMercatorPoint crossHairPoint() const;
+
+    // --- own position
+    void startGps();
+    void unlinkGps();
+    void manageAutoZoomInNavigation();
+    void startCompass();
+    void stopCompass();
+    void gpsUpdate();
+    void gpsStatusFixed();
+    void gpsStatusFixing();
+    void gpsBecomeActive();
+    void gpsBecomeInactive();
+    void locationServicesDisabled();
+    void locationServicesEnabled();
+    void accuracyAuthorizationDidChange();
+    void accuracyAuthorizationUIAlignement();
+    void linkMapModeChanged();
+    void geoPointDidUpdate(std::int64_t interactionType);
+    void addFakeGpsButton();
+    void startGpsFromLogfile();
+
+    // --- long press
+    void handleLongPressGesture(host::GestureRecognizer& gesture);
+    void progressDidEnd() override;
+    void createRoute();
+    void cancelCircularProgress();
+    void cancelWPtoAdd();
+    bool gestureRecognizerShouldReceiveTouch(host::GestureRecognizer& recognizer,
+                                             const host::Touch& touch) override;
+    bool isLongTapAllowedForView(const host::View* view) const;
+    bool isOneClickRouteAllowed();
+
+    // --- fields other screens read
+    const std::shared_ptr<TracksAndPlaybackOverlayController>& tracksAndPlaybackOverlayController()
+        const {
+        return tracksAndPlayback_;
+    }
+    const std::shared_ptr<DistanceOverlayController>& distanceOverlayController() const {
+        return distance_;
+    }
+    const std::shared_ptr<ForecastOverlayController>& forecastOverlayController() const {
+        return forecast_;
+    }
+    const std::shared_ptr<RouteOverlayController>& routeOverlayController() const {
+        return route_;
+    }
+    const std::shared_ptr<AISOverlayController>& aisOverlayController() const { return ais_; }
+    const std::shared_ptr<LiveTrackOverlayController>& liveTrackOverlayController() const {
+        return liveTrack_;
+    }
+    const std::shared_ptr<SharedLocationOverlayController>& sharedLocationOverlayController()
+        const {
+        return sharedLocation_;
+    }
+    const std::shared_ptr<MarkerOverlayController>& markerOverlayController() const {
+        return marker_;
+    }
+    const std::shared_ptr<BalloonOverlayController>& balloonOverlayController() const {
+        return balloon_;
+    }
+    const std::shared_ptr<GpsOverlayController>& gpsOverlayController() const { return gps_; }
+    const std::shared_ptr<UgcOverlayController>& ugcOverlayController() const { return ugc_; }
+    const std::shared_ptr<WarningOverlayController>& warningOverlayController() const {
+        return warning_;
+    }
+    const std::shared_ptr<POIOverlayController>& tcOverlayController() const { return tc_; }
+    const std::shared_ptr<POIOverlayController>& tideCorrectionOverlayController() const {
+        return tideCorrection_;
+    }
+    const std::shared_ptr<POIOverlayController>& poiOverlayController() const { return poi_; }
+    const std::shared_ptr<LSDOverlayController>& lsdOVerlayController() const { return lsd_; }
+    const std::shared_ptr<POIOverlayController>& trackPoiOverlayController() const {
+        return trackPoi_;
+    }
+    // The seventeen overlays in the order the chart registers them.
+    std::vector<std::shared_ptr<OrviOverlayController>> overlaysInRegistrationOrder() const;
+    const std::shared_ptr<ConsolesController>& consoleController() const { return consoles_; }
+    const std::shared_ptr<GpsButton>& gpsButton() const { return gpsButton_; }
+    const std::shared_ptr<host::Button>& plusButton() const { return plusButton_; }
+    const std::shared_ptr<host::Button>& minusButton() const { return minusButton_; }
+    const std::shared_ptr<host::Button>& distanceButton() const { return distanceButton_; }
+    const std::shared_ptr<host::Button>& addMarkerOnTheFly() const { return addMarker_; }
+    const std::shared_ptr<host::Button>& fakeGpsButton() const { return fakeGpsButton_; }
+    const std::shared_ptr<host::ActivityIndicatorView>& activityView() const {
+        return activityView_;
+    }
+    const std::shared_ptr<ChartViewCrossHair>& crosshair() const { return crosshair_; }
+    const std::shared_ptr<WaypointCircularProgressBarView>& circularProgressView() const {
+        return circularProgress_;
+    }
+    const std::shared_ptr<host::View>& newWPtoAdd() const { return newWPtoAdd_; }
+    const std::shared_ptr<host::LongPressGestureRecognizer>& longPressRecognizer() const {
+        return longPress_;
+    }
+    const FavoriteItems& favorites() const { return favorites_; }
+
+    bool isCentered() const { return isCentered_; }
+    bool gpsIsActive() const { return gpsIsActive_; }
+    bool mapTilesButtonPressed() const { return mapTilesButtonPressed_; }
+    bool isLSDEnabled() const { return isLSDEnabled_; }
+    bool shouldCloseFloatingPanel() const { return shouldCloseFloatingPanel_; }
+    host::Point lastTouchLocation() const { return lastTouchLocation_; }
+    bool userPannedMap() const { return userPannedMap_; }
+    bool longTapInProgress() const { return longTapInProgress_; }
+    // Set by the wind animation while it runs.
+    bool isWindOverlayActive = false;
+    // Set while a route's name is being edited.
+    bool routeNameEditing = false;
+
+private:
+    void configure();
+    void addAllNotificationsObservers();
+    std::shared_ptr<host::Button> MakeDiscButton(const host::Rect& frame, const char* image,
+                                                 std::uint32_t discState);
+    void LoadCrossHair();
+    void ScheduleCrossHairShow();
+    void CancelCrossHairShow();
+    void ScheduleCrossHairHide();
+    void CancelCrossHairHide();
+    double CrossHairAlpha() const;
+    void RefreshCrossHairAt(const NMercatorPoint& point);
+    NMercatorPoint GeoPointForChartPoint(host::Point p) const;
+    std::optional<::OrviMercatorPoint> FollowTarget() const;
+    bool MapViewOnChart() const;
+    OrviMapView* MapView() const;
+
+    host::SettingsStore& defaults_;
+    std::weak_ptr<ChartViewController> weakSelf_;
+
+    std::shared_ptr<TracksAndPlaybackOverlayController> tracksAndPlayback_;
+    std::shared_ptr<DistanceOverlayController> distance_;
+    std::shared_ptr<ForecastOverlayController> forecast_;
+    std::shared_ptr<RouteOverlayController> route_;
+    std::shared_ptr<AISOverlayController> ais_;
+    std::shared_ptr<LiveTrackOverlayController> liveTrack_;
+    std::shared_ptr<SharedLocationOverlayController> sharedLocation_;
+    std::shared_ptr<MarkerOverlayController> marker_;
+    std::shared_ptr<BalloonOverlayController> balloon_;
+    std::shared_ptr<GpsOverlayController> gps_;
+    std::shared_ptr<UgcOverlayController> ugc_;
+    std::shared_ptr<WarningOverlayController> warning_;
+    std::shared_ptr<POIOverlayController> tc_;
+    std::shared_ptr<POIOverlayController> tideCorrection_;
+    std::shared_ptr<POIOverlayController> poi_;
+    std::shared_ptr<LSDOverlayController> lsd_;
+    std::shared_ptr<POIOverlayController> trackPoi_;
+    std::shared_ptr<ConsolesController> consoles_;
+    FavoriteItems favorites_;
+
+    std::shared_ptr<host::Button> searchButton_;
+    std::shared_ptr<host::Button> cameraButton_;
+    std::shared_ptr<host::Button> plusButton_;
+    std::shared_ptr<host::Button> minusButton_;
+    std::shared_ptr<GpsButton> gpsButton_;
+    std::shared_ptr<host::Button> addMarker_;
+    std::shared_ptr<host::Button> distanceButton_;
+    std::shared_ptr<host::Button> mapOptionButton_;
+    std::shared_ptr<host::Button> fakeGpsButton_;
+    std::shared_ptr<host::View> warningButtonContainer_;
+    std::shared_ptr<host::Button> warningButton_;
+    std::shared_ptr<host::View> mainToolbar_;
+    std::shared_ptr<host::View> scaleView_;
+    std::shared_ptr<host::ActivityIndicatorView> activityView_;
+    std::shared_ptr<ChartViewCrossHair> crosshair_;
+    std::shared_ptr<WaypointCircularProgressBarView> circularProgress_;
+    std::shared_ptr<host::View> newWPtoAdd_;
+    std::shared_ptr<host::LongPressGestureRecognizer> longPress_;
+
+    bool isCentered_ = false;
+    bool gpsIsActive_ = false;
+    int fuelUnit_ = 1;
+    bool mapTilesButtonPressed_ = true;
+    double dynamicTopMargin_ = 0;
+    bool isLSDEnabled_ = false;
+    bool shouldCloseFloatingPanel_ = false;
+    host::Point lastTouchLocation_;
+    bool userPannedMap_ = false;
+    bool longTapInProgress_ = false;
+    bool outOfGovCoverage_ = false;
+};
+
+// Lets the shell make the chart screen when its root container needs one.
+void RegisterChartScreenFactory();
+
+}  // namespace brisel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "app/objectinfo/quick_info_manager.h"
+#include "engine/api/map/orvi_overlay_controller.h"
+#include "engine/features/orvi_item.h"
+
+// The chart's own overlays that the chart screen makes, registers and reads
+// but whose drawing is not built yet: the recorded and replayed track, the
+// distance tool, the user's markers, the community object placement, the
+// result icons and the live depth-survey editing. Each has the state the
+// chart screen reads, at its resting value (no track, tool stopped, no
+// marker, not editing). Main thread.
+namespace brisel {
+
+class TracksAndPlaybackOverlayController : public OrviOverlayController,
+                                           public QuickInfoSubscriber {};
+
+class DistanceOverlayController : public OrviOverlayController {
+public:
+    bool isEnabled() const { return enabled_; }
+    void stop() { enabled_ = false; }
+    // The pin under the last touch, none when none.
+    std::shared_ptr<OrviItem> touchedDistancePin() { return nullptr; }
+
+private:
+    bool enabled_ = false;
+};
+
+class MarkerOverlayController : public OrviOverlayController, public QuickInfoSubscriber {};
+
+class UgcOverlayController : public OrviOverlayController {};
+
+class POIOverlayController : public OrviOverlayController {};
+
+class LSDOverlayController : public OrviOverlayController {
+public:
+    bool lsdEditMode() const { return false; }
+};
+
+}  // namespace brisel

@@ -1,0 +1,135 @@
+#pragma once
+// The chart screen's tests share one set-up: a phone of 390 x 844 points, a
+// started engine with its map side, the neighbours' fakes, the chart screen
+// made and loaded with its view in a window driven by fingers, and time on
+// the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/chart/chart_view_controller.h"
+#include "app/chart/overlays/orvi_map_controller.h"
+#include "app/shell/application_status.h"
+#include "engine/api/map/orvi_container_view.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/tests/quenmar_test_env.h"
+#include "host/device/host_device.h"
+#include "host/foundation/host_notification_center.h"
+#include "host/gesture/host_touch_dispatcher.h"
+#include "host/gesture/host_touch_driver.h"
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/store/host_settings_store.h"
+#include "host/window/host_scene.h"
+#include "tests/support/app_fakes/app_fakes.h"
+#include "tests/support/temp_dir.h"
+
+namespace chart_test {
+
+inline constexpr double kScreenW = 390;
+inline constexpr double kScreenH = 844;
+
+class ChartTest : public quenmar_test::FacadeTest {
+protected:
+    void SetUp() override { SetUpChart(host::UserInterfaceIdiom::kPhone); }
+
+    void SetUpChart(host::UserInterfaceIdiom idiom, bool load = true) {
+        saved_ = host::Device::Current().Profile();
+        host::DeviceProfile profile = host::MachineDeviceProfile();
+        profile.idiom = idiom;
+        profile.screenWidthPt = kScreenW;
+        profile.screenHeightPt = kScreenH;
+        profile.screenScale = 1;
+        profile.orientation = host::DeviceOrientation::kPortrait;
+        host::Device::Current().SetProfile(profile);
+        InitializeGlobalContextVars();
+        FacadeTest::SetUp();
+        brisel::ChartViewController::resetForTests();
+        brisel::OrviMapController::resetForTests();
+        ClearStatus();
+        fakes_ = std::make_unique<app_fakes::AppFakes>();
+        fakes_->registerEngineHooks();
+        defaults_ = std::make_unique<host::SettingsStore>((folder_.path() / "defaults.plist").string());
+        OrviRegisterMapHooks();
+        quenmar_test::ConfigureAndStart();
+        manager_ = Quenmar::getMapManagerIstance();
+        ASSERT_TRUE(manager_);
+        manager_->drawingThread()->setTileDrawFunction(
+            [](OrviContext&, const GridElement&, const std::function<bool()>&) {
+                return host::Image::filled(2, 2, host::Color::rgba(0, 0, 1));
+            });
+        manager_->setTileType();
+        if (load) Load();
+    }
+
+    // Makes and loads the chart screen and shows it in the window.
+    void Load() {
+        chart_ = brisel::ChartViewController::create(defaults_.get());
+        ASSERT_TRUE(chart_);
+        window_ = std::make_shared<host::View>(host::Rect(0, 0, kScreenW, kScreenH));
+        chart_->view()->setFrame(window_->bounds());
+        window_->addSubview(chart_->view());
+        chart_->viewWillAppear(false);
+        manager_->mapView()->setFrame(host::Rect(0, 0, kScreenW, kScreenH));
+        dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
+        driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
+        Wait(1);
+    }
+
+    void TearDown() override {
+        driver_.reset();
+        dispatcher_.reset();
+        if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
+        if (manager_ && manager_->mapView()) manager_->mapView()->removeFromSuperview();
+        window_.reset();
+        fakes_->quickInfo->join();
+        host::main_queue::runUntilIdle();
+        chart_.reset();
+        brisel::ChartViewController::resetForTests();
+        manager_.reset();
+        host::main_queue::runUntilIdle();
+        FacadeTest::TearDown();
+        fakes_.reset();
+        brisel::OrviMapController::resetForTests();
+        ClearStatus();
+        host::Device::Current().SetProfile(saved_);
+        InitializeGlobalContextVars();
+    }
+
+    static void ClearStatus() {
+        auto& status = brisel::ApplicationStatus::defaultInstance();
+        status.setStatus(status.currentStatus(), false);
+    }
+    // Time passes on the virtual clock and the main queue runs.
+    void Wait(double seconds) {
+        host::TouchDriver::wait(seconds);
+        fakes_->quickInfo->join();
+        host::main_queue::runUntilIdle();
+    }
+    // The chart position under a window point, as drawn now.
+    ::OrviMercatorPoint GeoAt(host::Point p) {
+        OrviContainerView& c = *manager_->containerView();
+        return c.geoPointForViewPoint(window_->convertPointTo(p, &c));
+    }
+    void CenterAt(::OrviMercatorPoint centre, float mpu) {
+        manager_->setMetersPerUnits(mpu);
+        manager_->orviMapView()->setGeoCenter(centre);
+        Wait(1);
+    }
+
+    host::ScopedVirtualClock clock_;
+    testsupport::TempDir folder_;
+    std::unique_ptr<app_fakes::AppFakes> fakes_;
+    std::unique_ptr<host::SettingsStore> defaults_;
+    std::shared_ptr<OrviMapManager> manager_;
+    std::shared_ptr<brisel::ChartViewController> chart_;
+    std::shared_ptr<host::View> window_;
+    std::unique_ptr<host::TouchDispatcher> dispatcher_;
+    std::unique_ptr<host::TouchDriver> driver_;
+    host::DeviceProfile saved_;
+};
+
+}  // namespace chart_test

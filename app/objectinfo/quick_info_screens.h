@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/api/map/orvi_mercator.h"
+#include "engine/features/orvi_item.h"
+#include "host/controller/host_view_controller.h"
+
+// The object-info screens the chart screen opens: the details screen of one
+// item (chosen by its kind) and the list of every object at a point. Until
+// the object-info screens install theirs, no item has a details screen and
+// the list is a plain screen titled by the number of objects. Main thread.
+namespace brisel {
+
+class QuickInfoScreens {
+public:
+    virtual ~QuickInfoScreens() = default;
+    // The details screen of the item, none when its kind has none.
+    virtual std::shared_ptr<host::ViewController> viewcontrollerForOrviItem(
+        const std::shared_ptr<OrviItem>& /*item*/, ::OrviMercatorPoint /*point*/) {
+        return nullptr;
+    }
+    // The list of the objects at the point (none: nothing there).
+    virtual std::shared_ptr<host::ViewController> quickInfoViewController(
+        const std::optional<std::vector<std::shared_ptr<OrviItem>>>& objects,
+        ::OrviMercatorPoint point);
+};
+
+QuickInfoScreens& SharedQuickInfoScreens();
+void SetQuickInfoScreensForTests(std::shared_ptr<QuickInfoScreens> screens);
+
+}  // namespace brisel

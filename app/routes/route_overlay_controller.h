@@ -1,0 +1,101 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/objectinfo/quick_info_manager.h"
+#include "engine/api/map/orvi_mercator.h"
+#include "engine/api/map/orvi_overlay_controller.h"
+#include "engine/features/orvi_item.h"
+#include "host/view/host_view.h"
+
+// What the chart screen asks of the route planning, editing and navigation
+// screens: the route overlay on the map, the warning overlay, and the
+// progress ring of a long press. The least route overlay has no route (mode
+// 0), finds no leg or waypoint at a point and starts nothing; the routes
+// screens complete it and install their overlays with the makers below.
+// Main thread.
+namespace brisel {
+
+// Route modes: 0 none; 1 following with the map on the boat, 2 following
+// with the map moved by the user; 8 editing by hand, 16 with auto-routing.
+inline constexpr int kRouteModeNone = 0;
+inline constexpr int kRouteModeFollowing = 1;
+inline constexpr int kRouteModeFollowingMoved = 2;
+inline constexpr int kRouteModeEditing = 8;
+inline constexpr int kRouteModeAutoEditing = 16;
+
+class RouteOverlayController : public OrviOverlayController, public QuickInfoSubscriber {
+public:
+    virtual int routeMode() const { return routeMode_; }
+    virtual void setRouteMode(int mode) { routeMode_ = mode; }
+    // Whether the point lies on a leg of the current route.
+    virtual bool quickInfoCheckAtPoint(const NMercatorPoint& /*point*/) { return false; }
+    virtual void startNewRouteToGeoPoint(const NMercatorPoint& /*point*/) {}
+    virtual void editCurrentRouteAndAddWaypointAtPosition(const NMercatorPoint& /*point*/) {}
+    virtual void updateNavigationUI() {}
+    virtual bool navigationPause() const { return false; }
+    virtual void pauseNavigation(bool /*pause*/) {}
+    // The waypoint under the last touch, none when none.
+    virtual std::shared_ptr<OrviItem> touchedWaypoint() { return nullptr; }
+    // The navigation console over the chart, none while not navigating.
+    virtual std::shared_ptr<host::View> routeNavigationConsole() { return nullptr; }
+    // Shows a message in the route balloon.
+    virtual void showRouteBalloonWithString(const std::string& /*text*/) {}
+
+private:
+    int routeMode_ = kRouteModeNone;
+};
+
+class WarningOverlayController : public OrviOverlayController {
+public:
+    void setWarningMessageDelegate(std::weak_ptr<RouteOverlayController> delegate) {
+        warningMessageDelegate_ = std::move(delegate);
+    }
+    std::shared_ptr<RouteOverlayController> warningMessageDelegate() const {
+        return warningMessageDelegate_.lock();
+    }
+    // The warning icon under the last touch, none when none.
+    virtual std::shared_ptr<OrviItem> touchedWarningItem() { return nullptr; }
+
+private:
+    std::weak_ptr<RouteOverlayController> warningMessageDelegate_;
+};
+
+// The one-second ring under a long press: hidden until started, it fills
+// over the duration and then tells its delegate, unless it was taken off
+// the screen (or restarted) before.
+class CircularProgressBarDelegate {
+public:
+    virtual ~CircularProgressBarDelegate() = default;
+    virtual void progressDidEnd() = 0;
+};
+
+class WaypointCircularProgressBarView : public host::View {
+public:
+    explicit WaypointCircularProgressBarView(const host::Rect& frame);
+    ~WaypointCircularProgressBarView() override;
+
+    void setCircleColor(host::Color color);
+    void setPercent(int percent);
+    int percent() const { return percent_; }
+    void setDelegate(CircularProgressBarDelegate* delegate) { delegate_ = delegate; }
+    CircularProgressBarDelegate* delegate() const { return delegate_; }
+    void startProgressWithDuration(double seconds);
+    void draw(host::GraphicsContext& context, const host::Rect& dirty) override;
+
+protected:
+    void willMoveToSuperview(host::View* newSuperview) override;
+
+private:
+    CircularProgressBarDelegate* delegate_ = nullptr;
+    host::Color color_;
+    int percent_ = 0;
+};
+
+std::shared_ptr<RouteOverlayController> MakeRouteOverlayController();
+void SetRouteOverlayFactoryForTests(std::function<std::shared_ptr<RouteOverlayController>()> f);
+std::shared_ptr<WarningOverlayController> MakeWarningOverlayController();
+void SetWarningOverlayFactoryForTests(std::function<std::shared_ptr<WarningOverlayController>()> f);
+
+}  // namespace brisel

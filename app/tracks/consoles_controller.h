@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/view/host_view.h"
+
+// The data consoles over the chart, as the chart screen drives them: value
+// sources subscribe with the keys they serve, and each console transaction
+// (3 moving, 4 stopped, 5 new track, 7 save, 8 delete, 9 track selected,
+// 10 route selected, 11 external depth preview, 12 external depth stopped)
+// is handed on. The least controller keeps the subscriptions and the last
+// transaction and shows an empty console container; the consoles screens
+// complete it. Main thread.
+namespace brisel {
+
+class ConsolesController {
+public:
+    ConsolesController();
+    virtual ~ConsolesController() = default;
+
+    virtual void addSubscriber(const std::string& subscriber, std::vector<std::string> keys);
+    virtual void newOperation(int transaction) { lastOperation_ = transaction; }
+    // The view that holds the consoles over the chart.
+    const std::shared_ptr<host::View>& consoleContainer() const { return container_; }
+
+    int lastOperation() const { return lastOperation_; }
+    struct Subscription {
+        std::string subscriber;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Subscription>& subscriptions() const { return subscriptions_; }
+
+private:
+    std::shared_ptr<host::View> container_;
+    std::vector<Subscription> subscriptions_;
+    int lastOperation_ = 0;
+};
+
+// A new consoles controller (the least one unless another is installed).
+std::shared_ptr<ConsolesController> MakeConsolesController();
+void SetConsolesControllerFactoryForTests(std::function<std::shared_ptr<ConsolesController>()> f);
+
+}  // namespace brisel

@@ -1,0 +1,178 @@
+#include "tests/support/app_fakes/app_fakes.h"
+
+#include "engine/api/map/quenmar_hooks.h"
+#include "host/foundation/host_notification_center.h"
+
+namespace app_fakes {
+
+void CallLog::add(std::string call) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+}
+std::vector<std::string> CallLog::calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+std::vector<std::string> CallLog::callsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& call : calls()) {
+        if (call.rfind(prefix, 0) == 0) out.push_back(call);
+    }
+    return out;
+}
+void CallLog::clear() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+}
+
+std::string PointText(const NMercatorPoint& point) {
+    return std::to_string(point.x) + "," + std::to_string(point.y);
+}
+
+// --- GPS
+
+void FakeGpsService::startGpsWithTime(int seconds) {
+    log.add("startGpsWithTime(" + std::to_string(seconds) + ")");
+    gpsOn = true;
+}
+void FakeGpsService::startCompass() {
+    log.add("startCompass");
+    if (!hasHeading || compassOn) return;
+    compassOn = true;
+    host::NotificationCenter::defaultCenter().post(brisel::kCompassBecomeActiveNotification);
+}
+void FakeGpsService::stopCompass() {
+    log.add("stopCompass");
+    if (!hasHeading || !compassOn) return;
+    compassOn = false;
+    host::NotificationCenter::defaultCenter().post(brisel::kCompassBecomeInactiveNotification);
+}
+void FakeGpsService::startFakeGPS() {
+    log.add("startFakeGPS");
+    fakeOn = true;
+}
+void FakeGpsService::stopFakeGPS() {
+    log.add("stopFakeGPS");
+    fakeOn = false;
+}
+void FakeGpsService::postFix(double latitude, double longitude, double speedMps, double courseDeg) {
+    host::Location l;
+    l.coordinate = {latitude, longitude};
+    l.speedMps = speedMps;
+    l.courseDeg = courseDeg;
+    location = l;
+    fix = 1;
+    host::NotificationCenter::defaultCenter().post(brisel::kGpsUpdateNotification);
+}
+
+// --- routes
+
+bool FakeRouteOverlay::quickInfoCheckAtPoint(const NMercatorPoint& point) {
+    log.add("quickInfoCheckAtPoint(" + PointText(point) + ")");
+    return onLeg;
+}
+void FakeRouteOverlay::startNewRouteToGeoPoint(const NMercatorPoint& point) {
+    log.add("startNewRouteToGeoPoint(" + PointText(point) + ")");
+}
+void FakeRouteOverlay::editCurrentRouteAndAddWaypointAtPosition(const NMercatorPoint& point) {
+    log.add("editCurrentRouteAndAddWaypointAtPosition(" + PointText(point) + ")");
+}
+void FakeRouteOverlay::pauseNavigation(bool pause) {
+    log.add(std::string("pauseNavigation(") + (pause ? "1" : "0") + ")");
+}
+void FakeRouteOverlay::showRouteBalloonWithString(const std::string& text) {
+    log.add("showRouteBalloonWithString(" + text + ")");
+}
+
+// --- quick info
+
+FakeQuickInfoManager::~FakeQuickInfoManager() { join(); }
+
+void FakeQuickInfoManager::join() {
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(threadsMutex_);
+        threads.swap(threads_);
+    }
+    for (auto& t : threads) t.join();
+}
+
+void FakeQuickInfoManager::getRealTimeInfoBoxItem(const NMercatorPoint& point,
+                                                  Completion completion) {
+    log.add("getRealTimeInfoBoxItem(" + PointText(point) + ")");
+    ++realTimeRequests;
+    if (!completion) return;
+    auto item = answer;
+    if (!answerOnOtherThread) {
+        completion(item);
+        return;
+    }
+    std::lock_guard lock(threadsMutex_);
+    threads_.emplace_back([completion = std::move(completion), item] { completion(item); });
+}
+
+std::optional<std::vector<std::shared_ptr<OrviItem>>> FakeQuickInfoManager::getQuickItemListAtGeoPoint(
+    const NMercatorPoint& point) {
+    log.add("getQuickItemListAtGeoPoint(" + PointText(point) + ")");
+    return list;
+}
+
+std::shared_ptr<host::ViewController> FakeQuickInfoScreens::viewcontrollerForOrviItem(
+    const std::shared_ptr<OrviItem>& item, ::OrviMercatorPoint) {
+    log.add("viewcontrollerForOrviItem(" + (item ? item->itemName : std::string("none")) + ")");
+    return details;
+}
+
+std::shared_ptr<host::ViewController> FakeQuickInfoScreens::quickInfoViewController(
+    const std::optional<std::vector<std::shared_ptr<OrviItem>>>& objects, ::OrviMercatorPoint) {
+    log.add("quickInfoViewController(" + std::to_string(objects ? objects->size() : 0) + ")");
+    return std::make_shared<host::ViewController>();
+}
+
+// --- others
+
+void FakeTilesManager::checkForMapUpdateIsAutomaticType(bool automatic) {
+    log.add(std::string("checkForMapUpdateIsAutomaticType(") + (automatic ? "1" : "0") + ")");
+}
+void FakeConsolesController::newOperation(int transaction) {
+    ConsolesController::newOperation(transaction);
+    log.add("newOperation(" + std::to_string(transaction) + ")");
+}
+void FakeDepthCorrection::setGPSPosition(const ::OrviMercatorPoint& p) {
+    log.add("setGPSPosition(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")");
+}
+void FakeNearbySearcher::setGPSPosition(const ::OrviMercatorPoint& p) {
+    log.add("setGPSPosition(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")");
+}
+
+// --- installation
+
+AppFakes::AppFakes() {
+    brisel::SetGpsServiceForTests(gps);
+    brisel::SetRouteOverlayFactoryForTests([r = route] { return r; });
+    brisel::SetWarningOverlayFactoryForTests([w = warning] { return w; });
+    brisel::SetQuickInfoManagerForTests(quickInfo);
+    brisel::SetQuickInfoScreensForTests(screens);
+    brisel::SetTilesManagerForTests(tiles);
+    brisel::SetConsolesControllerFactoryForTests([c = consoles] { return c; });
+}
+
+void AppFakes::registerEngineHooks() {
+    QuenmarHooks::setCreationHook<OrviDepthCorrection>(
+        QuenmarHooks::Hook<OrviDepthCorrection>([d = depthCorrection] { return d; }));
+    QuenmarHooks::setCreationHook<OrviNearbySearcher>(
+        QuenmarHooks::Hook<OrviNearbySearcher>([n = nearby] { return n; }));
+}
+
+AppFakes::~AppFakes() {
+    quickInfo->join();
+    brisel::SetGpsServiceForTests(nullptr);
+    brisel::SetRouteOverlayFactoryForTests({});
+    brisel::SetWarningOverlayFactoryForTests({});
+    brisel::SetQuickInfoManagerForTests(nullptr);
+    brisel::SetQuickInfoScreensForTests(nullptr);
+    brisel::SetTilesManagerForTests(nullptr);
+    brisel::SetConsolesControllerFactoryForTests({});
+}
+
+}  // namespace app_fakes

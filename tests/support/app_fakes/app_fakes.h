@@ -1,0 +1,183 @@
+#pragma once
+// Fakes of the chart screen's neighbours for any screen's tests: each records
+// the calls it gets (as texts, in order) and answers what the test sets. A
+// test installs the fakes it needs with AppFakes (all of them at once) and
+// the destructor puts the app's own services back.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/objectinfo/quick_info_manager.h"
+#include "app/objectinfo/quick_info_screens.h"
+#include "app/routes/route_overlay_controller.h"
+#include "app/sync/tiles_manager.h"
+#include "app/tracks/consoles_controller.h"
+#include "app/tracks/gps_service.h"
+#include "engine/features/orvi_features_services.h"
+#include "engine/weather/orvi_weather_services.h"
+
+namespace app_fakes {
+
+// Thread-safe list of the calls a fake got.
+class CallLog {
+public:
+    void add(std::string call);
+    std::vector<std::string> calls() const;
+    // The calls starting with the prefix.
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+};
+
+class FakeGpsService final : public brisel::GpsService {
+public:
+    void startGpsWithTime(int seconds) override;
+    bool isGpsOn() const override { return gpsOn; }
+    std::optional<host::Location> currentLocation() const override { return location; }
+    int locationFix() const override { return fix; }
+    bool locationServicesAvailable() const override { return servicesAvailable; }
+    int authorizationStatus() const override { return authorization; }
+    int accuracyAuthorization() const override { return accuracy; }
+    bool headingAvailable() const override { return hasHeading; }
+    bool isCompassOn() const override { return compassOn; }
+    double magneticHeading() const override { return heading; }
+    // Turn the compass on or off (when there is a heading) and post as the
+    // GPS manager does.
+    void startCompass() override;
+    void stopCompass() override;
+    bool isFakeGpsOn() const override { return fakeOn; }
+    void startFakeGPS() override;
+    void stopFakeGPS() override;
+
+    // A fix at a position with speed (m/s) and course (degrees), posted as
+    // "gpsUpdate".
+    void postFix(double latitude, double longitude, double speedMps, double courseDeg);
+
+    bool gpsOn = false;
+    std::optional<host::Location> location;
+    int fix = 0;
+    bool servicesAvailable = true;
+    int authorization = brisel::kGpsAuthorizationGranted;
+    int accuracy = 0;
+    bool hasHeading = true;
+    bool compassOn = false;
+    double heading = 0;
+    bool fakeOn = false;
+    CallLog log;
+};
+
+class FakeRouteOverlay final : public brisel::RouteOverlayController {
+public:
+    bool quickInfoCheckAtPoint(const NMercatorPoint& point) override;
+    void startNewRouteToGeoPoint(const NMercatorPoint& point) override;
+    void editCurrentRouteAndAddWaypointAtPosition(const NMercatorPoint& point) override;
+    void updateNavigationUI() override { log.add("updateNavigationUI"); }
+    bool navigationPause() const override { return paused; }
+    void pauseNavigation(bool pause) override;
+    std::shared_ptr<OrviItem> touchedWaypoint() override { return waypoint; }
+    void showRouteBalloonWithString(const std::string& text) override;
+
+    bool onLeg = false;
+    bool paused = false;
+    std::shared_ptr<OrviItem> waypoint;
+    CallLog log;
+};
+
+class FakeWarningOverlay final : public brisel::WarningOverlayController {
+public:
+    std::shared_ptr<OrviItem> touchedWarningItem() override { return warning; }
+    std::shared_ptr<OrviItem> warning;
+};
+
+// Answers every real-time request with `answer`, from a thread of its own
+// when `answerOnOtherThread` (as the engine's quick-info queue does).
+class FakeQuickInfoManager final : public brisel::QuickInfoManager {
+public:
+    ~FakeQuickInfoManager() override;
+    void getRealTimeInfoBoxItem(const NMercatorPoint& point, Completion completion) override;
+    std::optional<std::vector<std::shared_ptr<OrviItem>>> getQuickItemListAtGeoPoint(
+        const NMercatorPoint& point) override;
+    // Waits for the answering threads.
+    void join();
+
+    std::shared_ptr<OrviItem> answer;
+    std::optional<std::vector<std::shared_ptr<OrviItem>>> list;
+    bool answerOnOtherThread = true;
+    CallLog log;
+    std::atomic<int> realTimeRequests{0};
+
+private:
+    std::mutex threadsMutex_;
+    std::vector<std::thread> threads_;
+};
+
+class FakeQuickInfoScreens final : public brisel::QuickInfoScreens {
+public:
+    std::shared_ptr<host::ViewController> viewcontrollerForOrviItem(
+        const std::shared_ptr<OrviItem>& item, ::OrviMercatorPoint point) override;
+    std::shared_ptr<host::ViewController> quickInfoViewController(
+        const std::optional<std::vector<std::shared_ptr<OrviItem>>>& objects,
+        ::OrviMercatorPoint point) override;
+
+    std::shared_ptr<host::ViewController> details;
+    CallLog log;
+};
+
+class FakeTilesManager final : public brisel::TilesManager {
+public:
+    bool qz2DownloadEnabled() const override { return areaDownload; }
+    void checkForMapUpdateIsAutomaticType(bool automatic) override;
+    bool areaDownload = false;
+    CallLog log;
+};
+
+class FakeConsolesController final : public brisel::ConsolesController {
+public:
+    void newOperation(int transaction) override;
+    CallLog log;
+};
+
+// The engine's depth correction and nearby searcher, recording the boat's
+// positions; registered as the facade's creation hooks (before its start).
+class FakeDepthCorrection final : public OrviDepthCorrection {
+public:
+    void setGPSPosition(const ::OrviMercatorPoint& position) override;
+    CallLog log;
+};
+class FakeNearbySearcher final : public OrviNearbySearcher {
+public:
+    void setGPSPosition(const ::OrviMercatorPoint& position) override;
+    CallLog log;
+};
+
+// Every fake installed; the destructor restores the app's own services.
+struct AppFakes {
+    AppFakes();
+    ~AppFakes();
+    AppFakes(const AppFakes&) = delete;
+    AppFakes& operator=(const AppFakes&) = delete;
+    // Registers the engine fakes' creation hooks (call before the start).
+    void registerEngineHooks();
+
+    std::shared_ptr<FakeGpsService> gps = std::make_shared<FakeGpsService>();
+    std::shared_ptr<FakeRouteOverlay> route = std::make_shared<FakeRouteOverlay>();
+    std::shared_ptr<FakeWarningOverlay> warning = std::make_shared<FakeWarningOverlay>();
+    std::shared_ptr<FakeQuickInfoManager> quickInfo = std::make_shared<FakeQuickInfoManager>();
+    std::shared_ptr<FakeQuickInfoScreens> screens = std::make_shared<FakeQuickInfoScreens>();
+    std::shared_ptr<FakeTilesManager> tiles = std::make_shared<FakeTilesManager>();
+    std::shared_ptr<FakeConsolesController> consoles = std::make_shared<FakeConsolesController>();
+    std::shared_ptr<FakeDepthCorrection> depthCorrection = std::make_shared<FakeDepthCorrection>();
+    std::shared_ptr<FakeNearbySearcher> nearby = std::make_shared<FakeNearbySearcher>();
+};
+
+std::string PointText(const NMercatorPoint& point);
+
+}  // namespace app_fakes
