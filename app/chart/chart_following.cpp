@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/chart/chart_images.h"
-#include "app/chart/overlays/orvi_map_controller.h"
-#include "app/chart/chart_view_controller.h"
 #include "app/chart/chart_internal.h"
+#include "app/chart/chart_view_controller.h"
+#include "app/chart/overlays/orvi_map_controller.h"
 #include "app/shell/application_status.h"
 #include "app/sync/tiles_manager.h"
 #include "app/tracks/gps_service.h"
@@ -20,10 +20,10 @@
 #include "host/text/host_font.h"
 
 namespace brisel {
-using chart_internal::Localized;
-using chart_internal::StatusSet;
 using chart_internal::kHideCrossHair;
 using chart_internal::kShowCrossHair;
+using chart_internal::Localized;
+using chart_internal::StatusSet;
 namespace {
 
 bool Following(int routeMode) {
@@ -62,16 +62,16 @@ void ChartViewController::startGps() {
 void ChartViewController::unlinkGps() {
     if (gpsButton_) gpsButton_->highlightButton(false, false);
     isCentered_ = false;
-    OrviMapController::setLinkMapMode(OrviMapController::checkMapLinkMode(kLinkCourseUp)
-                                          ? kLinkCourseUp
-                                          : kLinkNorthUp);
+    OrviMapController::setLinkMapMode(
+        OrviMapController::checkMapLinkMode(kLinkCourseUp) ? kLinkCourseUp : kLinkNorthUp);
 }
 
 void ChartViewController::manageAutoZoomInNavigation() {
     GpsService& gps = SharedGpsService();
     if (!gps.isGpsOn() || !gps.currentLocation()) return;
     if (route_ && Following(route_->routeMode()) && !route_->hidden()) {
-        if (route_->routeMode() == kRouteModeFollowingMoved) route_->setRouteMode(kRouteModeFollowing);
+        if (route_->routeMode() == kRouteModeFollowingMoved)
+            route_->setRouteMode(kRouteModeFollowing);
         if (MapViewOnChart()) route_->updateNavigationUI();
         return;
     }
@@ -84,8 +84,8 @@ void ChartViewController::gpsUpdate() {
     GpsService& gps = SharedGpsService();
     const auto location = gps.currentLocation();
     if (location) {
-        const ::OrviMercatorPoint here =
-            OrviMercatorPointFromCLLocation(location->coordinate.latitude, location->coordinate.longitude);
+        const ::OrviMercatorPoint here = OrviMercatorPointFromCLLocation(
+            location->coordinate.latitude, location->coordinate.longitude);
         if (const auto correction = Quenmar::getDepthCorrectionInstance()) {
             correction->setGPSPosition(here);
         }
@@ -124,7 +124,8 @@ void ChartViewController::gpsUpdate() {
         return;
     }
     if ((mode & kLinkCourseUp) != 0) return;
-    if ((gps.isCompassOn() || d > kFollowDeadBandPt) && location) map->animatedSetGeoCenter(*target);
+    if ((gps.isCompassOn() || d > kFollowDeadBandPt) && location)
+        map->animatedSetGeoCenter(*target);
 }
 
 void ChartViewController::geoPointDidUpdate(std::int64_t k) {
@@ -175,9 +176,8 @@ void ChartViewController::gpsBecomeActive() {
     gpsIsActive_ = true;
     const GpsService& gps = SharedGpsService();
     if (gpsButton_) {
-        gpsButton_->setAlpha(!gps.locationServicesAvailable() || gps.accuracyAuthorization() != 0
-                                 ? 0.6
-                                 : 1.0);
+        gpsButton_->setAlpha(
+            !gps.locationServicesAvailable() || gps.accuracyAuthorization() != 0 ? 0.6 : 1.0);
     }
 }
 
@@ -190,8 +190,10 @@ void ChartViewController::gpsBecomeInactive() {
 
 void ChartViewController::gpsStatusFixed() {
     if (gps_) gps_->gpsFixed();
-    if (gpsButton_) gpsButton_->highlightButton(OrviMapController::checkMapLinkMode(kLinkFollow), false);
-    if (addMarker_) addMarker_->setAlpha(SharedGpsService().accuracyAuthorization() == 1 ? 0.5 : 1.0);
+    if (gpsButton_)
+        gpsButton_->highlightButton(OrviMapController::checkMapLinkMode(kLinkFollow), false);
+    if (addMarker_)
+        addMarker_->setAlpha(SharedGpsService().accuracyAuthorization() == 1 ? 0.5 : 1.0);
 }
 
 void ChartViewController::gpsStatusFixing() {
@@ -214,7 +216,8 @@ void ChartViewController::locationServicesEnabled() {
     gpsIsActive_ = true;
     if (gpsButton_) {
         gpsButton_->setAlpha(1.0);
-        if (OrviMapController::checkMapLinkMode(kLinkFollow)) gpsButton_->highlightButton(true, false);
+        if (OrviMapController::checkMapLinkMode(kLinkFollow))
+            gpsButton_->highlightButton(true, false);
     }
     if (addMarker_) {
         addMarker_->setAlpha(1.0);

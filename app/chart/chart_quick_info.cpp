@@ -2,8 +2,8 @@
 // objects there.
 #include <algorithm>
 
-#include "app/chart/chart_view_controller.h"
 #include "app/chart/chart_internal.h"
+#include "app/chart/chart_view_controller.h"
 #include "app/objectinfo/quick_info_screens.h"
 #include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
@@ -17,10 +17,10 @@
 #include "host/window/host_scene.h"
 
 namespace brisel {
-using chart_internal::Localized;
-using chart_internal::StatusSet;
 using chart_internal::kHideCrossHair;
 using chart_internal::kShowCrossHair;
+using chart_internal::Localized;
+using chart_internal::StatusSet;
 namespace {
 
 constexpr const char* kQuickInfoLoad = "quickInfoLoad:";
@@ -41,11 +41,10 @@ bool ChartViewController::canShowCrossHair() {
         return false;
     }
     if ((balloon_ && balloon_->balloonIsOnView()) || routeNameEditing) return false;
-    for (StatusMask mask :
-         {kStatusPlayBack, kStatusMapOptions, kStatusSonarGraph, kStatusUGCMove, kStatusTide,
-          kStatusCurrent, kStatusSearch, kStatusWeatherTide, kStatusWeatherCurrent,
-          kStatusWeatherBuoy, kStatusTideCorrection, kStatusQuickInfo, kStatusObjectInfo,
-          kStatusMarkerInfo}) {
+    for (StatusMask mask : {kStatusPlayBack, kStatusMapOptions, kStatusSonarGraph, kStatusUGCMove,
+                            kStatusTide, kStatusCurrent, kStatusSearch, kStatusWeatherTide,
+                            kStatusWeatherCurrent, kStatusWeatherBuoy, kStatusTideCorrection,
+                            kStatusQuickInfo, kStatusObjectInfo, kStatusMarkerInfo}) {
         if (StatusSet(mask)) return false;
     }
     if (isWindOverlayActive || longTapInProgress_) return false;
@@ -65,7 +64,8 @@ void ChartViewController::LoadCrossHair() {
     for (const auto& button : std::vector<std::shared_ptr<host::View>>{
              searchButton_, plusButton_, minusButton_, gpsButton_, distanceButton_, addMarker_,
              mapOptionButton_, warningButtonContainer_}) {
-        if (button && button->superview() == view().get()) view()->bringSubviewToFront(button.get());
+        if (button && button->superview() == view().get())
+            view()->bringSubviewToFront(button.get());
     }
 }
 
@@ -89,7 +89,8 @@ void ChartViewController::showCrossHairWithDuration(double seconds) {
         if (p.y + halfH >= H) p.y = H - halfH;
     } else {
         p = {W / 2, H / 2};
-        const host::InterfaceOrientation o = host::WindowScene::foregroundActiveInterfaceOrientation();
+        const host::InterfaceOrientation o =
+            host::WindowScene::foregroundActiveInterfaceOrientation();
         if (o == host::InterfaceOrientation::Portrait ||
             o == host::InterfaceOrientation::PortraitUpsideDown) {
             if (StatusSet(kStatusRouteNavigation)) {
@@ -104,12 +105,13 @@ void ChartViewController::showCrossHairWithDuration(double seconds) {
     RefreshCrossHairAt(GeoPointForChartPoint(p));
     if (crosshair_->alpha() != 1.0) crosshair_->setCenter(p);
     std::weak_ptr<ChartViewController> weak = weakSelf_;
-    host::View::animate(Fade(seconds), [this] { crosshair_->setAlpha(1.0); },
-                        [weak](bool) {
-                            if (const auto self = weak.lock(); self && self->balloon_) {
-                                self->balloon_->hideBalloon();
-                            }
-                        });
+    host::View::animate(
+        Fade(seconds), [this] { crosshair_->setAlpha(1.0); },
+        [weak](bool) {
+            if (const auto self = weak.lock(); self && self->balloon_) {
+                self->balloon_->hideBalloon();
+            }
+        });
 }
 
 void ChartViewController::hideCrossHairWithDuration(double seconds) {
@@ -146,8 +148,8 @@ void ChartViewController::crossHairDidSelectUpIconReferredToItem(
         auto alert = ORVIAlertController::alertControllerWithTitle(
             "", Localized("Track details are not available yet"),
             host::AlertControllerStyle::Alert);
-        alert->addAction(ORVIAlertAction::actionWithTitle("OK", ORVIAlertAction::Style::Default,
-                                                          nullptr));
+        alert->addAction(
+            ORVIAlertAction::actionWithTitle("OK", ORVIAlertAction::Style::Default, nullptr));
         alert->showWithSender({}, this, true);
         return;
     }
@@ -181,10 +183,9 @@ void ChartViewController::doQuickInfoAtGeoPoint(const std::shared_ptr<NMercatorP
             self->activityView_->setCenter(at);
         }
         self->activityView_->startAnimating();
-        host::performAfterDelay(self.get(), kQuickInfoLoad, {}, host::seconds(0),
-                                [weak, point] {
-                                    if (const auto me = weak.lock()) me->quickInfoLoad(point);
-                                });
+        host::performAfterDelay(self.get(), kQuickInfoLoad, {}, host::seconds(0), [weak, point] {
+            if (const auto me = weak.lock()) me->quickInfoLoad(point);
+        });
     });
 }
 
@@ -218,7 +219,8 @@ void ChartViewController::quickObjectInfo(const std::shared_ptr<OrviItem>& item)
     if (item->itemType == kOrviItemChartFeature && item->itemName.empty()) {
         ORVIAlertController::presentDismissableAlertWithTitle(
             "", Localized("The requested object does not exist anymore"), nullptr);
-    } else if (auto details = SharedQuickInfoScreens().viewcontrollerForOrviItem(item, item->geoPoint)) {
+    } else if (auto details =
+                   SharedQuickInfoScreens().viewcontrollerForOrviItem(item, item->geoPoint)) {
         present(details, true);
     }
     if (balloon_) balloon_->hideBalloon();

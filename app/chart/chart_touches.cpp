@@ -1,8 +1,8 @@
 // Touches on the chart and the long press that starts a route.
 #include <cmath>
 
-#include "app/chart/chart_view_controller.h"
 #include "app/chart/chart_internal.h"
+#include "app/chart/chart_view_controller.h"
 #include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/ui/orvi_ui_color.h"
@@ -18,10 +18,10 @@
 #include "host/runloop/host_delayed_perform.h"
 
 namespace brisel {
-using chart_internal::Localized;
-using chart_internal::StatusSet;
 using chart_internal::kHideCrossHair;
 using chart_internal::kShowCrossHair;
+using chart_internal::Localized;
+using chart_internal::StatusSet;
 namespace {
 
 constexpr const char* kFloatingPanelTouchedOutside = "floatingPanelTouchedOutside";
@@ -74,11 +74,16 @@ NMercatorPoint ChartViewController::crossHairPoint() const {
 
 void ChartViewController::touchesBegan(const host::TouchList& touches, const host::Event* event) {
     shouldCloseFloatingPanel_ = false;
+    heldByZoomGuard_ = false;
     if (StatusSet(kStatusWind) && plusButton_ && minusButton_ &&
         (!plusButton_->isEnabled() || !minusButton_->isEnabled()) && !touches.empty()) {
         const host::Touch& any = *touches.front();
         if (minusButton_->bounds().contains(any.locationInView(minusButton_.get())) ||
             plusButton_->bounds().contains(any.locationInView(plusButton_.get()))) {
+            // The rest of these touches stays away from the map too: a map
+            // that hears moves or an end without their beginning would pan
+            // or zoom all the same.
+            heldByZoomGuard_ = true;
             return;
         }
     }
@@ -111,7 +116,7 @@ void ChartViewController::touchesBegan(const host::TouchList& touches, const hos
 }
 
 void ChartViewController::touchesMoved(const host::TouchList& touches, const host::Event* event) {
-    if (newWPtoAdd_) return;
+    if (newWPtoAdd_ || heldByZoomGuard_) return;
     if (OrviMapView* map = MapView()) map->touchesMoved(touches, event);
     const host::Touch* first = NthTouch(touches, event, 0);
     if (first == nullptr) return;
@@ -136,12 +141,17 @@ void ChartViewController::RefreshCrossHairAt(const NMercatorPoint& point) {
             const auto self = weak.lock();
             if (!self || !self->crosshair_) return;
             self->crosshair_->setQuicklyInfoWithGeopoint(item);
-            if (item && item->itemType == kOrviItemLiveTrack) self->fetchLiveTrackImageIfNeeded(item);
+            if (item && item->itemType == kOrviItemLiveTrack)
+                self->fetchLiveTrackImageIfNeeded(item);
         });
     });
 }
 
 void ChartViewController::touchesEnded(const host::TouchList& touches, const host::Event* event) {
+    if (heldByZoomGuard_) {
+        heldByZoomGuard_ = false;
+        return;
+    }
     if (OrviMapView* map = MapView()) map->touchesEnded(touches, event);
     const host::Touch* first = NthTouch(touches, event, 0);
     if (first != nullptr && NthTouch(touches, event, 1) == nullptr) {
@@ -159,6 +169,10 @@ void ChartViewController::touchesEnded(const host::TouchList& touches, const hos
 
 void ChartViewController::touchesCancelled(const host::TouchList& touches,
                                            const host::Event* event) {
+    if (heldByZoomGuard_) {
+        heldByZoomGuard_ = false;
+        return;
+    }
     if (OrviMapView* map = MapView()) map->touchesCancelled(touches, event);
 }
 
@@ -185,8 +199,7 @@ void ChartViewController::handleLongPressGesture(host::GestureRecognizer& gestur
     const host::Point p = gesture.locationInView(root);
     if (!newWPtoAdd_ && route_ && route_->quickInfoCheckAtPoint(GeoPointForChartPoint(p))) return;
     const int mode = route_ ? route_->routeMode() : kRouteModeNone;
-    if (mode != kRouteModeNone &&
-        (mode & (kRouteModeFollowing | kRouteModeFollowingMoved)) == 0) {
+    if (mode != kRouteModeNone && (mode & (kRouteModeFollowing | kRouteModeFollowingMoved)) == 0) {
         longTapInProgress_ = false;
         cancelWPtoAdd();
         return;

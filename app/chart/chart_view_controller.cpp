@@ -46,7 +46,8 @@ struct ButtonMetrics {
     host::Size toolbar;
 };
 ButtonMetrics Metrics() {
-    return IsPad() ? ButtonMetrics{68, 15, 5, 5, {300, 54}} : ButtonMetrics{46, 2, 0, 10, {206, 35}};
+    return IsPad() ? ButtonMetrics{68, 15, 5, 5, {300, 54}}
+                   : ButtonMetrics{46, 2, 0, 10, {206, 35}};
 }
 
 bool LaunchedWithFakeGps() {
@@ -95,9 +96,8 @@ void ChartViewController::resetForTests() {
 }
 
 void RegisterChartScreenFactory() {
-    SetChartScreenFactory([]() -> std::shared_ptr<ChartScreen> {
-        return ChartViewController::create();
-    });
+    SetChartScreenFactory(
+        []() -> std::shared_ptr<ChartScreen> { return ChartViewController::create(); });
 }
 
 ChartViewController::ChartViewController(host::SettingsStore& defaults) : defaults_(defaults) {}
@@ -126,7 +126,8 @@ void ChartViewController::configure() {
     mapTilesButtonPressed_ = true;
     dynamicTopMargin_ = 0;
     fuelUnit_ = 1;
-    if (defaults_.Contains("FuelUnit")) setFuelUnit(static_cast<int>(defaults_.Integer("FuelUnit")));
+    if (defaults_.Contains("FuelUnit"))
+        setFuelUnit(static_cast<int>(defaults_.Integer("FuelUnit")));
     // 10: the overlays.
     tracksAndPlayback_ = std::make_shared<TracksAndPlaybackOverlayController>();
     distance_ = std::make_shared<DistanceOverlayController>();
@@ -150,9 +151,9 @@ void ChartViewController::configure() {
     trackPoi_ = std::make_shared<POIOverlayController>();
     // 11: the consoles and their value sources.
     consoles_ = MakeConsolesController();
-    consoles_->addSubscriber("TracksModule",
-                             {"key_LastPointSpeed", "key_AvgSpeed", "key_MaxSpeed",
-                              "key_Total_Distance", "key_TotalDuration", "key_LastPointHeading"});
+    consoles_->addSubscriber(
+        "TracksModule", {"key_LastPointSpeed", "key_AvgSpeed", "key_MaxSpeed", "key_Total_Distance",
+                         "key_TotalDuration", "key_LastPointHeading"});
     consoles_->addSubscriber("RouteOverlayController", {"routeCurrentVelocity", "routeHeading"});
     consoles_->addSubscriber("ChartViewController",
                              {"currentVelocity", "currentHeading", "speedLimit"});
@@ -192,7 +193,8 @@ void ChartViewController::addAllNotificationsObservers() {
         geoPointDidUpdate(n.userInfo.getInt("userInteractionType").value_or(-1));
     });
     on("GeoRegionDidUpdate", ignore);
-    on(kLinkMapModeChangedNotification, [this](const host::Notification&) { linkMapModeChanged(); });
+    on(kLinkMapModeChangedNotification,
+       [this](const host::Notification&) { linkMapModeChanged(); });
 }
 
 // --- the facade
@@ -235,46 +237,72 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::trackPoiOverlayController:
         case ChartOperation::tracksAndPlaybackOverlayController:
         case ChartOperation::ugcOverlayController:
-        case ChartOperation::warningOverlayController: return true;
-        default: return false;
+        case ChartOperation::warningOverlayController:
+            return true;
+        default:
+            return false;
     }
 }
 
 host::ObjectHandle ChartViewController::component(ChartOperation which) {
     switch (which) {
-        case ChartOperation::consoleController: return host::ObjectHandle(consoles_);
-        case ChartOperation::gpsButton: return host::ObjectHandle(gpsButton_);
-        case ChartOperation::distanceButton: return host::ObjectHandle(distanceButton_);
-        case ChartOperation::plusButton: return host::ObjectHandle(plusButton_);
-        case ChartOperation::minusButton: return host::ObjectHandle(minusButton_);
-        case ChartOperation::aisOverlayController: return host::ObjectHandle(ais_);
-        case ChartOperation::balloonOverlayController: return host::ObjectHandle(balloon_);
-        case ChartOperation::distanceOverlayController: return host::ObjectHandle(distance_);
-        case ChartOperation::forecastOverlayController: return host::ObjectHandle(forecast_);
-        case ChartOperation::gpsOverlayController: return host::ObjectHandle(gps_);
-        case ChartOperation::liveTrackOverlayController: return host::ObjectHandle(liveTrack_);
-        case ChartOperation::lsdOVerlayController: return host::ObjectHandle(lsd_);
-        case ChartOperation::markerOverlayController: return host::ObjectHandle(marker_);
-        case ChartOperation::routeOverlayController: return host::ObjectHandle(route_);
+        case ChartOperation::consoleController:
+            return host::ObjectHandle(consoles_);
+        case ChartOperation::gpsButton:
+            return host::ObjectHandle(gpsButton_);
+        case ChartOperation::distanceButton:
+            return host::ObjectHandle(distanceButton_);
+        case ChartOperation::plusButton:
+            return host::ObjectHandle(plusButton_);
+        case ChartOperation::minusButton:
+            return host::ObjectHandle(minusButton_);
+        case ChartOperation::aisOverlayController:
+            return host::ObjectHandle(ais_);
+        case ChartOperation::balloonOverlayController:
+            return host::ObjectHandle(balloon_);
+        case ChartOperation::distanceOverlayController:
+            return host::ObjectHandle(distance_);
+        case ChartOperation::forecastOverlayController:
+            return host::ObjectHandle(forecast_);
+        case ChartOperation::gpsOverlayController:
+            return host::ObjectHandle(gps_);
+        case ChartOperation::liveTrackOverlayController:
+            return host::ObjectHandle(liveTrack_);
+        case ChartOperation::lsdOVerlayController:
+            return host::ObjectHandle(lsd_);
+        case ChartOperation::markerOverlayController:
+            return host::ObjectHandle(marker_);
+        case ChartOperation::routeOverlayController:
+            return host::ObjectHandle(route_);
         case ChartOperation::sharedLocationOverlayController:
             return host::ObjectHandle(sharedLocation_);
-        case ChartOperation::trackPoiOverlayController: return host::ObjectHandle(trackPoi_);
+        case ChartOperation::trackPoiOverlayController:
+            return host::ObjectHandle(trackPoi_);
         case ChartOperation::tracksAndPlaybackOverlayController:
             return host::ObjectHandle(tracksAndPlayback_);
-        case ChartOperation::ugcOverlayController: return host::ObjectHandle(ugc_);
-        case ChartOperation::warningOverlayController: return host::ObjectHandle(warning_);
-        default: return {};
+        case ChartOperation::ugcOverlayController:
+            return host::ObjectHandle(ugc_);
+        case ChartOperation::warningOverlayController:
+            return host::ObjectHandle(warning_);
+        default:
+            return {};
     }
 }
 
 bool ChartViewController::question(ChartOperation which) {
     switch (which) {
-        case ChartOperation::gpsIsActive: return gpsIsActive_;
-        case ChartOperation::isCentered: return isCentered_;
-        case ChartOperation::isMapViewOwner: return isMapViewOwner();
-        case ChartOperation::mapTilesButtonPressed: return mapTilesButtonPressed_;
-        case ChartOperation::isWindOverlayActive: return isWindOverlayActive;
-        default: return false;
+        case ChartOperation::gpsIsActive:
+            return gpsIsActive_;
+        case ChartOperation::isCentered:
+            return isCentered_;
+        case ChartOperation::isMapViewOwner:
+            return isMapViewOwner();
+        case ChartOperation::mapTilesButtonPressed:
+            return mapTilesButtonPressed_;
+        case ChartOperation::isWindOverlayActive:
+            return isWindOverlayActive;
+        default:
+            return false;
     }
 }
 
@@ -282,22 +310,36 @@ void ChartViewController::setSwitch(ChartOperation, bool) {}
 
 void ChartViewController::action(ChartOperation which) {
     switch (which) {
-        case ChartOperation::startGps: startGps(); break;
-        case ChartOperation::unlinkGps: unlinkGps(); break;
-        case ChartOperation::startCompass: startCompass(); break;
-        case ChartOperation::stopCompass: stopCompass(); break;
-        default: break;
+        case ChartOperation::startGps:
+            startGps();
+            break;
+        case ChartOperation::unlinkGps:
+            unlinkGps();
+            break;
+        case ChartOperation::startCompass:
+            startCompass();
+            break;
+        case ChartOperation::stopCompass:
+            stopCompass();
+            break;
+        default:
+            break;
     }
 }
 
 void ChartViewController::objectAction(ChartOperation which, const host::ObjectHandle& object) {
     switch (which) {
-        case ChartOperation::quickInfoLoad: quickInfoLoad(object.get<NMercatorPoint>()); break;
+        case ChartOperation::quickInfoLoad:
+            quickInfoLoad(object.get<NMercatorPoint>());
+            break;
         case ChartOperation::doQuickInfoAtGeoPoint:
             doQuickInfoAtGeoPoint(object.get<NMercatorPoint>());
             break;
-        case ChartOperation::quickObjectInfo: quickObjectInfo(object.get<OrviItem>()); break;
-        default: break;
+        case ChartOperation::quickObjectInfo:
+            quickObjectInfo(object.get<OrviItem>());
+            break;
+        default:
+            break;
     }
 }
 
@@ -329,9 +371,9 @@ bool ChartViewController::isMapViewOwner() const {
 
 std::vector<std::shared_ptr<OrviOverlayController>>
 ChartViewController::overlaysInRegistrationOrder() const {
-    return {ais_,      liveTrack_,  marker_,         sharedLocation_, route_, warning_,
-            tracksAndPlayback_, ugc_, gps_, distance_, forecast_, poi_, trackPoi_,
-            tideCorrection_, balloon_, tc_, lsd_};
+    return {ais_,     liveTrack_, marker_,   sharedLocation_, route_, warning_,  tracksAndPlayback_,
+            ugc_,     gps_,       distance_, forecast_,       poi_,   trackPoi_, tideCorrection_,
+            balloon_, tc_,        lsd_};
 }
 
 // --- the view
@@ -361,8 +403,8 @@ void ChartViewController::loadView() {
     const double H = chart.bounds().height();
     const ButtonMetrics k = Metrics();
     // 3
-    activityView_ = std::make_shared<host::ActivityIndicatorView>(
-        host::ActivityIndicatorView::Style::Large);
+    activityView_ =
+        std::make_shared<host::ActivityIndicatorView>(host::ActivityIndicatorView::Style::Large);
     activityView_->color = host::Color::whiteColor();
     activityView_->setHidesWhenStopped(true);
     activityView_->sizeToFit();
@@ -412,21 +454,21 @@ void ChartViewController::loadView() {
     warningButton_->setHidden(true);
     warningButtonContainer_->addSubview(warningButton_);
     // 7, 8: the toolbar's and the scale bar's places.
-    mainToolbar_ = std::make_shared<host::View>(
-        host::Rect(0, 0, k.toolbar.width, k.toolbar.height));
+    mainToolbar_ =
+        std::make_shared<host::View>(host::Rect(0, 0, k.toolbar.width, k.toolbar.height));
     mainToolbar_->setCenter({W / 2, distanceButton_->center().y});
     mainToolbar_->setAutoresizingMask(host::AutoresizingFlexibleLeftMargin |
                                       host::AutoresizingFlexibleRightMargin |
                                       host::AutoresizingFlexibleTopMargin);
-    scaleView_ = std::make_shared<host::View>(
-        host::Rect(W - 74, H - k.toolbar.height - 21, 0, 0));
+    scaleView_ = std::make_shared<host::View>(host::Rect(W - 74, H - k.toolbar.height - 21, 0, 0));
     // 9: the console container.
     if (const auto& consoles = consoles_->consoleContainer()) {
         const host::Rect f = consoles->frame();
         if (IsPad()) {
             consoles->setFrame(host::Rect(searchButton_->frame().origin, f.size));
         } else {
-            consoles->setFrame(host::Rect(std::round((W - f.width()) / 2), 8, f.width(), f.height()));
+            consoles->setFrame(
+                host::Rect(std::round((W - f.width()) / 2), 8, f.width(), f.height()));
         }
     }
     // 10

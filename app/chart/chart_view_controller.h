@@ -155,9 +155,7 @@ public:
     const std::shared_ptr<ForecastOverlayController>& forecastOverlayController() const {
         return forecast_;
     }
-    const std::shared_ptr<RouteOverlayController>& routeOverlayController() const {
-        return route_;
-    }
+    const std::shared_ptr<RouteOverlayController>& routeOverlayController() const { return route_; }
     const std::shared_ptr<AISOverlayController>& aisOverlayController() const { return ais_; }
     const std::shared_ptr<LiveTrackOverlayController>& liveTrackOverlayController() const {
         return liveTrack_;
@@ -290,6 +288,9 @@ private:
     host::Point lastTouchLocation_;
     bool userPannedMap_ = false;
     bool longTapInProgress_ = false;
+    // The touches began on a disabled zoom button under the wind animation
+    // and are kept from the map until they end.
+    bool heldByZoomGuard_ = false;
     bool outOfGovCoverage_ = false;
 };
 

@@ -35,7 +35,8 @@ void QuickInfoManager::getRealTimeInfoBoxItem(const NMercatorPoint& point, Compl
         }
     }
     if (!completion) return;
-    host::global_queue::async(host::QueuePriority::Default, [completion = std::move(completion), found] { completion(found); });
+    host::global_queue::async(host::QueuePriority::Default,
+                              [completion = std::move(completion), found] { completion(found); });
 }
 
 std::optional<std::vector<std::shared_ptr<OrviItem>>> QuickInfoManager::getQuickItemListAtGeoPoint(

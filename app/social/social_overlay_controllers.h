@@ -17,8 +17,7 @@ namespace brisel {
 
 class LiveTrackOverlayController : public OrviOverlayController, public QuickInfoSubscriber {};
 
-class SharedLocationOverlayController : public OrviOverlayController,
-                                        public QuickInfoSubscriber {
+class SharedLocationOverlayController : public OrviOverlayController, public QuickInfoSubscriber {
 public:
     // Pins the point with the name.
     virtual void addSharedLocationWithName(const std::string& /*name*/,

@@ -21,9 +21,12 @@ public:
     int locationFix() const override {
         if (!GpsManager::exists()) return 0;
         switch (GpsManager::sharedInstance().status()) {
-            case GpsManager::Status::kFixed: return 1;
-            case GpsManager::Status::kSearching: return 2;
-            default: return 0;
+            case GpsManager::Status::kFixed:
+                return 1;
+            case GpsManager::Status::kSearching:
+                return 2;
+            default:
+                return 0;
         }
     }
     bool locationServicesAvailable() const override { return true; }

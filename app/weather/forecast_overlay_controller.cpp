@@ -11,7 +11,9 @@ FactorySlot<ForecastOverlayController>& ForecastSlot() {
 }
 }  // namespace
 
-std::shared_ptr<ForecastOverlayController> MakeForecastOverlayController() { return ForecastSlot().make(); }
+std::shared_ptr<ForecastOverlayController> MakeForecastOverlayController() {
+    return ForecastSlot().make();
+}
 void SetForecastOverlayFactoryForTests(
     std::function<std::shared_ptr<ForecastOverlayController>()> f) {
     ForecastSlot().install(std::move(f));

@@ -66,8 +66,8 @@ BalloonOverlayContentView::BalloonOverlayContentView(const host::Rect& frame,
     position_->setFont(OrviUIFont::boldSystemFontOfSize(11));
     indicator_ = std::make_shared<host::ActivityIndicatorView>();
     indicator_->color = host::Color::whiteColor();
-    for (const auto& v : std::vector<std::shared_ptr<host::View>>{icon_, button_, name_, position_,
-                                                                  indicator_}) {
+    for (const auto& v :
+         std::vector<std::shared_ptr<host::View>>{icon_, button_, name_, position_, indicator_}) {
         addSubview(v);
     }
 }
@@ -232,12 +232,13 @@ void BalloonOverlayItemView::setBalloonAnchor(host::Point anchor) {
     if (upFlipped_) {
         pointer_->setAffineTransform(host::AffineTransform::identity());
         body_->setFrame(host::Rect(0, 0, w, h));
-        content_->setFrame(host::Rect(0, 0, content_->bounds().width(), content_->bounds().height()));
+        content_->setFrame(
+            host::Rect(0, 0, content_->bounds().width(), content_->bounds().height()));
     } else {
         pointer_->setAffineTransform(host::AffineTransform::scale(1, -1));
         body_->setFrame(host::Rect(0, kPointerHeight, w, h));
-        content_->setFrame(host::Rect(0, kPointerHeight, content_->bounds().width(),
-                                      content_->bounds().height()));
+        content_->setFrame(
+            host::Rect(0, kPointerHeight, content_->bounds().width(), content_->bounds().height()));
     }
     pointer_->setPosition({a.x * defaultFrame_.width(), a.y * defaultFrame_.height()});
 }
@@ -247,13 +248,15 @@ void BalloonOverlayItemView::Flip(bool up) {
     setFakeIdentityForDown();
     host::View::animate(
         Options(kFlipHalfS), [this] { setTransform(getTransformForDown()); },
-        [this, up](bool) {
+        [weak = weak_from_this(), this, up](bool) {
+            if (weak.expired()) return;
             setFakeIdentityForUp();
             upFlipped_ = up;
             setBalloonAnchor({layer().anchorPoint().x, up ? 1.0 : 0.0});
             host::View::animate(
                 Options(kFlipHalfS), [this] { setTransform(getTransformForUp()); },
-                [this](bool) {
+                [weak, this](bool) {
+                    if (weak.expired()) return;
                     animating_ = false;
                     GrowBack();
                 });
@@ -268,7 +271,8 @@ void BalloonOverlayItemView::GrowBack() {
     isOutOfVisibilityRect_ = false;
     host::View::animate(
         Options(kShowHideS), [this] { setTransform(getTransformForUp()); },
-        [this](bool) {
+        [weak = weak_from_this(), this](bool) {
+            if (weak.expired()) return;
             animating_ = false;
             updateVisibilityWithCenter(center());
         });
@@ -280,7 +284,8 @@ void BalloonOverlayItemView::Collapse() {
     isOutOfVisibilityRect_ = true;
     host::View::animate(
         Options(kShowHideS), [this] { setTransform(getTransformForDown()); },
-        [this](bool) {
+        [weak = weak_from_this(), this](bool) {
+            if (weak.expired()) return;
             animating_ = false;
             updateVisibilityWithCenter(center());
         });
@@ -354,8 +359,8 @@ void BalloonOverlayItemView::mapIsGoingToTrasform(const host::AffineTransform& c
     if (mapRotationAngle() != 0 && superview() != nullptr) {
         const host::Rect sb = superview()->bounds();
         const host::Point o{sb.midX(), sb.midY()};
-        const host::Point d =
-            host::AffineTransform::rotation(mapRotationAngle()).apply(host::Point{c.x - o.x, c.y - o.y});
+        const host::Point d = host::AffineTransform::rotation(mapRotationAngle())
+                                  .apply(host::Point{c.x - o.x, c.y - o.y});
         c = {o.x + d.x, o.y + d.y};
     }
     updateVisibilityWithCenter(c);
@@ -376,9 +381,9 @@ void BalloonOverlayItemView::GeoPointDidUpdate() {
 
 void BalloonOverlayItemView::setIsEasyViewActive(bool active) {
     OrviOverlayItemView::setIsEasyViewActive(active);
-    fakeIdentityUP_ = active ? host::AffineTransform::scale(easyViewScaleFactor(),
-                                                            easyViewScaleFactor())
-                             : host::AffineTransform::identity();
+    fakeIdentityUP_ =
+        active ? host::AffineTransform::scale(easyViewScaleFactor(), easyViewScaleFactor())
+               : host::AffineTransform::identity();
 }
 
 void BalloonOverlayItemView::setEasyViewScaleFactor(double factor) {
@@ -468,8 +473,10 @@ void BalloonOverlayController::showBalloonForItem(const std::shared_ptr<OrviItem
         balloon_->resetContentsBounds();
         shoulSetItem_ = item;
         host::View::animate(
-            Options(kShowHideS), [this] { balloon_->setTransform(balloon_->getTransformForDown()); },
-            [this](bool) {
+            Options(kShowHideS),
+            [this] { balloon_->setTransform(balloon_->getTransformForDown()); },
+            [weak = weak_from_this(), this](bool) {
+                if (weak.expired()) return;
                 balloon_->mapIsChanging = false;
                 SetItem(shoulSetItem_);
                 shoulSetItem_.reset();
@@ -505,7 +512,8 @@ void BalloonOverlayController::HideInfoBalloonAnimated() {
     balloon_->setFakeIdentityForDown();
     host::View::animate(
         Options(kShowHideS), [this] { balloon_->setTransform(balloon_->getTransformForDown()); },
-        [this](bool) {
+        [weak = weak_from_this(), this](bool) {
+            if (weak.expired()) return;
             item_.reset();
             removeSubviewFromOverlayView(balloon_);
             balloon_->resetContentsBounds();
@@ -588,13 +596,12 @@ bool BalloonOverlayController::orviTouchesBegan(const host::TouchList& touches,
             const ::OrviMercatorPoint at = host->containerView()->geoPointForViewPoint(inContainer);
             for (const auto& owner : Owners()) {
                 std::weak_ptr<BalloonOverlayOwner> weak = owner;
-                host::performAfterDelay(owner.get(), kSingleTap, {}, host::seconds(0.4),
-                                        [weak, at] {
-                                            if (const auto o = weak.lock()) {
-                                                o->overlayReceivedSingleTapAtPoint(
-                                                    NMercatorPoint(at.x, at.y));
-                                            }
-                                        });
+                host::performAfterDelay(
+                    owner.get(), kSingleTap, {}, host::seconds(0.4), [weak, at] {
+                        if (const auto o = weak.lock()) {
+                            o->overlayReceivedSingleTapAtPoint(NMercatorPoint(at.x, at.y));
+                        }
+                    });
             }
         }
     }

@@ -11,12 +11,12 @@
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
+#include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/graphics/host_graphics_context.h"
 #include "host/graphics/host_path.h"
 #include "host/runloop/host_delayed_perform.h"
 #include "host/view/host_animation.h"
-#include "host/device/host_device.h"
 #include "host/window/host_scene.h"
 
 namespace brisel {
@@ -87,7 +87,8 @@ void GpsOverlayItemView::setAngle(double degrees) {
 
 void GpsOverlayItemView::mapIsGoingToTrasform(const host::AffineTransform& change) {
     OrviOverlayItemView::mapIsGoingToTrasform(change);
-    if (CompassOn() || OrviMapController::getCurrentMapLinkMode() == (kLinkCourseUp | kLinkFollow)) {
+    if (CompassOn() ||
+        OrviMapController::getCurrentMapLinkMode() == (kLinkCourseUp | kLinkFollow)) {
         gpsView_->setTransform(
             host::AffineTransform::rotation(-OrviCGUtilities::getAngleForTransform(change)));
     } else {
@@ -147,8 +148,8 @@ void GpsOverlayController::controllerDidSuscribed() {
         at = OrviMercatorPointFromCLLocation(location->coordinate.latitude,
                                              location->coordinate.longitude);
     }
-    itemView_ = std::make_shared<GpsOverlayItemView>(host::Rect(0, 0, size.width, size.height),
-                                                     at, boat);
+    itemView_ =
+        std::make_shared<GpsOverlayItemView>(host::Rect(0, 0, size.width, size.height), at, boat);
     itemView_->setHedingImage(ChartImage("00711_compass_heading.png"));
     itemView_->setHedingImageHidden(true);
     addSubviewToOverlayView(itemView_);
@@ -182,8 +183,8 @@ void GpsOverlayController::updateGpsPosition() {
     const auto location = SharedGpsService().currentLocation();
     if (!location || !itemView_) return;
     velocity_ = location->speedMps;
-    itemView_->setGeoPosition(
-        OrviMercatorPointFromCLLocation(location->coordinate.latitude, location->coordinate.longitude));
+    itemView_->setGeoPosition(OrviMercatorPointFromCLLocation(location->coordinate.latitude,
+                                                              location->coordinate.longitude));
     host::cancelPreviousPerformRequests(this, kHideLineDirection, {});
     host::performAfterDelay(this, kHideLineDirection, {}, host::seconds(10.0), [this] {
         if (itemView_ && !OrviMapController::checkMapLinkMode(kLinkCourseUp)) {

@@ -46,11 +46,20 @@ public:
         const double h = SharedGpsService().magneticHeading();
         double angle = 0;
         switch (host::WindowScene::foregroundActiveInterfaceOrientation()) {
-            case host::InterfaceOrientation::Portrait: angle = 360 - h; break;
-            case host::InterfaceOrientation::PortraitUpsideDown: angle = 360 - h - 180; break;
-            case host::InterfaceOrientation::LandscapeRight: angle = 360 - h - 90; break;
-            case host::InterfaceOrientation::LandscapeLeft: angle = 360 - h + 90; break;
-            default: return;
+            case host::InterfaceOrientation::Portrait:
+                angle = 360 - h;
+                break;
+            case host::InterfaceOrientation::PortraitUpsideDown:
+                angle = 360 - h - 180;
+                break;
+            case host::InterfaceOrientation::LandscapeRight:
+                angle = 360 - h - 90;
+                break;
+            case host::InterfaceOrientation::LandscapeLeft:
+                angle = 360 - h + 90;
+                break;
+            default:
+                return;
         }
         RotateMap(angle * kMapDegreesToRadians);
     }

@@ -52,7 +52,8 @@ protected:
         ClearStatus();
         fakes_ = std::make_unique<app_fakes::AppFakes>();
         fakes_->registerEngineHooks();
-        defaults_ = std::make_unique<host::SettingsStore>((folder_.path() / "defaults.plist").string());
+        defaults_ =
+            std::make_unique<host::SettingsStore>((folder_.path() / "defaults.plist").string());
         OrviRegisterMapHooks();
         quenmar_test::ConfigureAndStart();
         manager_ = Quenmar::getMapManagerIstance();

@@ -44,7 +44,8 @@ host::ImageRef IconForItem(const OrviItem& item) {
         case kOrviItemPhoto:
         case kOrviItemVideo:
         case kOrviItemMarker:
-        case kOrviItemAIS: return item.iconImage;
+        case kOrviItemAIS:
+            return item.iconImage;
         case kOrviItemChartFeature:
         case kOrviItemPanoramicPhoto: {
             if (!item.featureId) return nullptr;
@@ -63,14 +64,16 @@ host::ImageRef IconForItem(const OrviItem& item) {
             const auto manager = Quenmar::getMapManagerIstance();
             const double offset = manager ? manager->timeOffsetTC() : 0;
             const double now =
-                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                    .count();
             return station->getStationIconForDate(now + offset);
         }
         case kOrviItemLiveTrack: {
             if (!item.profileImage) return nullptr;
             return ResizeSquareImageFromImage(item.profileImage, 30);
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -106,13 +109,14 @@ ChartViewCrossHair::ChartViewCrossHair() : host::View(host::Rect(0, 0, kSide, kS
     title_->setLineBreakMode(host::LineBreakMode::TruncateTail);
     bubble_->addSubview(image_);
     bubble_->addSubview(title_);
-    upButton_ = IconButton(host::Rect(m - kIcon / 2, m - 22 - kIcon - 4, kIcon, kIcon),
-                           "icon_up_arrow");
+    upButton_ =
+        IconButton(host::Rect(m - kIcon / 2, m - 22 - kIcon - 4, kIcon, kIcon), "icon_up_arrow");
     infoButton_ =
         IconButton(host::Rect(m + 22 + 4, m - kIcon / 2, kIcon, kIcon), "objectInfoIndicator.png");
-    downButton_ = IconButton(host::Rect(m - kIcon / 2, m + 22 + 4, kIcon, kIcon), "icon_down_arrow");
-    weatherButton_ = IconButton(host::Rect(m - 22 - 4 - kIcon, m - kIcon / 2, kIcon, kIcon),
-                                "icon_weather");
+    downButton_ =
+        IconButton(host::Rect(m - kIcon / 2, m + 22 + 4, kIcon, kIcon), "icon_down_arrow");
+    weatherButton_ =
+        IconButton(host::Rect(m - 22 - 4 - kIcon, m - kIcon / 2, kIcon, kIcon), "icon_weather");
     upButton_->addTarget(
         this, [this](host::Control&, const host::Event*) { crossHairUpIconSelector(); },
         host::ControlEventTouchUpInside);
@@ -226,8 +230,10 @@ void ChartViewCrossHair::touchesBegan(const host::TouchList& touches, const host
 void ChartViewCrossHair::touchesEnded(const host::TouchList& touches, const host::Event* event) {
     const host::Touch* touch = SingleTouch(touches);
     const host::Rect b = bounds();
-    const host::Rect centre(std::floor(b.width() / 2 - 22), std::floor(b.height() / 2 - 22), 44, 44);
-    if (touch != nullptr && touch->tapCount() == 1 && centre.contains(touch->locationInView(this))) {
+    const host::Rect centre(std::floor(b.width() / 2 - 22), std::floor(b.height() / 2 - 22), 44,
+                            44);
+    if (touch != nullptr && touch->tapCount() == 1 &&
+        centre.contains(touch->locationInView(this))) {
         host::performAfterDelay(this, kQuickInfoOnCenter, {}, host::seconds(0.5),
                                 [this] { quickInfoOnCenter(); });
     } else {

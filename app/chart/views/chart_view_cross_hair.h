@@ -23,7 +23,8 @@ public:
     virtual void crossHairDidSelectRightIcon() {}
     virtual void crossHairDidSelectLeftIcon() {}
     virtual void crossHairDidSelectDownIcon() {}
-    virtual void crossHairDidSelectUpIconReferredToItem(const std::shared_ptr<OrviItem>& /*item*/) {}
+    virtual void crossHairDidSelectUpIconReferredToItem(const std::shared_ptr<OrviItem>& /*item*/) {
+    }
 };
 
 class ChartViewCrossHair : public host::View {

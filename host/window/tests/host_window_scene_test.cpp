@@ -182,17 +182,17 @@ TEST_F(WindowTest, Scene_ConnectsBuildsItsWindowAndWalksItsStates) {
 
 TEST_F(WindowTest, Scene_ActiveOrientationIsUnknownUnlessForegroundActive) {
     EXPECT_EQ(WindowScene::foregroundActiveInterfaceOrientation(), InterfaceOrientation::Unknown);
-    auto scene = WindowScene::connect(SceneSession{"s1", "Default Configuration", std::nullopt},
-                                      {}, nullptr, {0, 0, 390, 844});
+    auto scene = WindowScene::connect(SceneSession{"s1", "Default Configuration", std::nullopt}, {},
+                                      nullptr, {0, 0, 390, 844});
     scene->setInterfaceOrientation(InterfaceOrientation::LandscapeRight);
     struct Case {
         SceneActivationState state;
         InterfaceOrientation expected;
     };
-    for (const Case& c : {Case{SceneActivationState::ForegroundInactive, InterfaceOrientation::Unknown},
-                          Case{SceneActivationState::ForegroundActive,
-                               InterfaceOrientation::LandscapeRight},
-                          Case{SceneActivationState::Background, InterfaceOrientation::Unknown}}) {
+    for (const Case& c :
+         {Case{SceneActivationState::ForegroundInactive, InterfaceOrientation::Unknown},
+          Case{SceneActivationState::ForegroundActive, InterfaceOrientation::LandscapeRight},
+          Case{SceneActivationState::Background, InterfaceOrientation::Unknown}}) {
         scene->setActivationState(c.state);
         EXPECT_EQ(scene->activeInterfaceOrientation(), c.expected);
         EXPECT_EQ(WindowScene::foregroundActiveInterfaceOrientation(), c.expected);

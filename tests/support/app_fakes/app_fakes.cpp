@@ -111,8 +111,8 @@ void FakeQuickInfoManager::getRealTimeInfoBoxItem(const NMercatorPoint& point,
     threads_.emplace_back([completion = std::move(completion), item] { completion(item); });
 }
 
-std::optional<std::vector<std::shared_ptr<OrviItem>>> FakeQuickInfoManager::getQuickItemListAtGeoPoint(
-    const NMercatorPoint& point) {
+std::optional<std::vector<std::shared_ptr<OrviItem>>>
+FakeQuickInfoManager::getQuickItemListAtGeoPoint(const NMercatorPoint& point) {
     log.add("getQuickItemListAtGeoPoint(" + PointText(point) + ")");
     return list;
 }
