@@ -149,12 +149,14 @@ TEST_F(BalloonTest, ContentsBoundsOutsideTheLimitsAreRefused) {
         host::Size size;
         bool taken;
     };
-    for (const Case& c : {Case{{210, 67}, true}, Case{{300, 300}, true}, Case{{209, 80}, false},
-                          Case{{250, 301}, false}, Case{{301, 100}, false}, Case{{250, 66}, false}}) {
+    for (const Case& c :
+         {Case{{210, 67}, true}, Case{{300, 300}, true}, Case{{209, 80}, false},
+          Case{{250, 301}, false}, Case{{301, 100}, false}, Case{{250, 66}, false}}) {
         View().resetContentsBounds();
         View().setContentsBounds(c.size);
         const host::Size expected = c.taken ? c.size : host::Size{210, 67};
-        EXPECT_EQ(View().balloonLayer()->frame().size, expected) << c.size.width << "x" << c.size.height;
+        EXPECT_EQ(View().balloonLayer()->frame().size, expected)
+            << c.size.width << "x" << c.size.height;
         EXPECT_DOUBLE_EQ(View().defaultFrame().height(), expected.height + 13);
     }
 }

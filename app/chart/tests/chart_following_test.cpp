@@ -123,11 +123,11 @@ TEST_F(FollowingTest, ADragAwayUnlinksBeyondThirtyPointsAndAppCentringNever) {
         // Whole metres just past the offset at the map's own scale.
         const double mpu = manager_->metersPerUnits();
         const double metres = std::copysign(std::ceil(std::fabs(c.offset) * mpu), c.offset);
-        manager_->orviMapView()->setGeoCenter({centre_.x, centre_.y + static_cast<std::int32_t>(metres)});
+        manager_->orviMapView()->setGeoCenter(
+            {centre_.x, centre_.y + static_cast<std::int32_t>(metres)});
         Wait(0.5);
         chart_->geoPointDidUpdate(0);
-        EXPECT_EQ(OrviMapController::checkMapLinkMode(brisel::kLinkFollow), !c.unlinks)
-            << c.offset;
+        EXPECT_EQ(OrviMapController::checkMapLinkMode(brisel::kLinkFollow), !c.unlinks) << c.offset;
         EXPECT_EQ(chart_->userPannedMap(), !c.unlinks) << c.offset;
     }
     StartFollowing(0, 3);
@@ -155,7 +155,8 @@ TEST_F(FollowingTest, StartGpsFollowsAgainKeepingTheOrientation) {
         EXPECT_FALSE(OrviMapController::checkMapLinkMode(brisel::kLinkFollow));
         EXPECT_FALSE(chart_->isCentered());
     }
-    EXPECT_EQ(fakes_->gps->log.callsStartingWith("startGpsWithTime").front(), "startGpsWithTime(30)");
+    EXPECT_EQ(fakes_->gps->log.callsStartingWith("startGpsWithTime").front(),
+              "startGpsWithTime(30)");
 }
 
 TEST_F(ChartTest, GpsStateChangesShowAndHideTheBoatAndDimTheButtons) {

@@ -60,9 +60,9 @@ TEST_F(LongPressTest, WhileARouteIsFollowedThePressAddsAWaypoint) {
     HoldUntilDisc();
     driver_->up(0);
     Wait(0.05);
-    EXPECT_EQ(fakes_->route->log.callsStartingWith("editCurrentRouteAndAddWaypointAtPosition")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        fakes_->route->log.callsStartingWith("editCurrentRouteAndAddWaypointAtPosition").size(),
+        1u);
     EXPECT_TRUE(fakes_->route->log.callsStartingWith("startNewRouteToGeoPoint").empty());
 }
 
@@ -152,7 +152,8 @@ TEST_F(LongPressTest, RefusedStatesAndButtonsStartNoRing) {
         ApplicationStatus::defaultInstance().setStatus(mask, false);
     }
     EXPECT_FALSE(chart_->isLongTapAllowedForView(chart_->plusButton().get()));
-    EXPECT_FALSE(chart_->isLongTapAllowedForView(chart_->consoleController()->consoleContainer().get()));
+    EXPECT_FALSE(
+        chart_->isLongTapAllowedForView(chart_->consoleController()->consoleContainer().get()));
     EXPECT_TRUE(chart_->isLongTapAllowedForView(chart_->view().get()));
     chart_->balloonOverlayController()->showBalloonForItem(std::make_shared<OrviItem>());
     EXPECT_FALSE(chart_->isOneClickRouteAllowed());

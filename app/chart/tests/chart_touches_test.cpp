@@ -42,8 +42,8 @@ TEST_F(TouchesTest, ASingleTapShowsTheCrossHairAfterAQuarterSecondAndHidesItAfte
     EXPECT_EQ(Alpha(), 0);
     EXPECT_EQ(touchedOutside_, 1);
     // The phone shows it at the chart's centre, with the object under it.
-    EXPECT_EQ(chart_->crosshair()->center(), host::Point(chart_test::kScreenW / 2,
-                                                          chart_test::kScreenH / 2));
+    EXPECT_EQ(chart_->crosshair()->center(),
+              host::Point(chart_test::kScreenW / 2, chart_test::kScreenH / 2));
     EXPECT_GE(fakes_->quickInfo->realTimeRequests.load(), 1);
 }
 

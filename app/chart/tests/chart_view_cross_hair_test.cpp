@@ -42,15 +42,12 @@ TEST_F(CrossHairTest, TheBubbleIsSizedByTheTitleAndWhetherTheItemHasAnIcon) {
         std::optional<std::int32_t> feature;
         bool icon;
     };
-    for (const Case& c : {Case{kOrviItemMarker, std::nullopt, true},
-                          Case{kOrviItemAIS, std::nullopt, true},
-                          Case{kOrviItemChartFeature, 42, false},
-                          Case{kOrviItemChartFeature, 41, false},
-                          Case{kOrviItemChartFeature, 136, false},
-                          Case{kOrviItemChartFeature, 17, true},
-                          Case{kOrviItemChartFeature, std::nullopt, false},
-                          Case{kOrviItemRoute, std::nullopt, false},
-                          Case{kOrviItemBuoy, std::nullopt, false}}) {
+    for (const Case& c :
+         {Case{kOrviItemMarker, std::nullopt, true}, Case{kOrviItemAIS, std::nullopt, true},
+          Case{kOrviItemChartFeature, 42, false}, Case{kOrviItemChartFeature, 41, false},
+          Case{kOrviItemChartFeature, 136, false}, Case{kOrviItemChartFeature, 17, true},
+          Case{kOrviItemChartFeature, std::nullopt, false},
+          Case{kOrviItemRoute, std::nullopt, false}, Case{kOrviItemBuoy, std::nullopt, false}}) {
         view_->setQuicklyInfoWithGeopoint(Item(c.type, "Red can", c.feature));
         const double t = TitleWidth("Red can");
         EXPECT_DOUBLE_EQ(view_->quicklyInfoView().frame().width(), t + (c.icon ? 50 : 16))
@@ -92,8 +89,8 @@ TEST_F(CrossHairTest, ATapOnTheCentreOpensTheQuickInfoHalfASecondLaterAndADouble
 
 TEST_F(CrossHairTest, ATapOnTheBubbleDoesNotReachTheMap) {
     view_->setQuicklyInfoWithGeopoint(Item(kOrviItemMarker, "Home"));
-    const host::Point bubble = view_->convertPointTo(view_->quicklyInfoView().center(),
-                                                     window_.get());
+    const host::Point bubble =
+        view_->convertPointTo(view_->quicklyInfoView().center(), window_.get());
     driver_->tap({50, 700});
     Wait(0.1);
     const host::Point before = chart_->lastTouchLocation();
@@ -105,7 +102,8 @@ TEST_F(CrossHairTest, ATapOnTheBubbleDoesNotReachTheMap) {
 
 TEST_F(CrossHairTest, TheUpIconWithAnEmptyBubbleHandsNoItemAndTheDownIconDoesNothing) {
     struct Recorder : brisel::ChartViewCrossHairDelegate {
-        void crossHairDidSelectUpIconReferredToItem(const std::shared_ptr<OrviItem>& item) override {
+        void crossHairDidSelectUpIconReferredToItem(
+            const std::shared_ptr<OrviItem>& item) override {
             ++ups;
             last = item;
         }
@@ -134,7 +132,8 @@ TEST_F(CrossHairTest, TheUpIconOpensTheItemsDetailsOrTellsOfMissingTrackDetails)
     fakes_->screens->details = details;
     chart_->crossHairDidSelectUpIconReferredToItem(Item(kOrviItemMarker, "Home"));
     Wait(0.5);
-    EXPECT_EQ(fakes_->screens->log.calls(), std::vector<std::string>{"viewcontrollerForOrviItem()"});
+    EXPECT_EQ(fakes_->screens->log.calls(),
+              std::vector<std::string>{"viewcontrollerForOrviItem()"});
     EXPECT_EQ(chart_->crosshair()->alpha(), 0);
     fakes_->screens->details = nullptr;
     chart_->crossHairDidSelectUpIconReferredToItem(Item(kOrviItemRoute, "Legs"));

@@ -23,6 +23,11 @@ class GlobalSettings;
 namespace quenmar_internal {
 
 struct Managers {
+    // The map manager goes first: its drawing and text threads read the
+    // other services through the facade (the region filter while labels are
+    // drawn), so they must end before any of those goes.
+    ~Managers() { orviMapManager.reset(); }
+
     std::shared_ptr<OrviMarkerManager> markerManager;
     std::shared_ptr<OrviRouteManager> routeManager;
     std::shared_ptr<OrviTrackManager> trackManager;

@@ -1,0 +1,201 @@
+// The chart screen in one process as the app brings it up: the engine
+// configured and started over the demo chart set installed in the
+// embedded-data folder, the chart screen made and shown in a phone window
+// (390 x 844 points at scale 2); once the map has drawn, a scripted fix, a tap
+// answered by a fake quick info and a balloon near the top edge.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/chart/chart_view_controller.h"
+#include "app/chart/overlays/orvi_map_controller.h"
+#include "engine/api/map/orvi_container_view.h"
+#include "engine/api/map/orvi_drawing_thread.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_tile_cache.h"
+#include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/api/map/tests/quenmar_test_env.h"
+#include "host/device/host_device.h"
+#include "host/gesture/host_touch_dispatcher.h"
+#include "host/gesture/host_touch_driver.h"
+#include "host/render/host_compositor.h"
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/runloop/host_run_loop.h"
+#include "host/store/host_settings_store.h"
+#include "host/window/host_screen.h"
+#include "host/window/host_window.h"
+#include "tests/support/app_fakes/app_fakes.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/generous_wait.h"
+#include "tests/support/host_reference_image.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demochart/demo_chart_set.h"
+#include "tools/demochart/demo_geometry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kReference = "app/chart/tests/data/chart_end_to_end.png";
+
+struct PassCounter : OrviMapManagerDelegate {
+    void drawDidFinish() override { ++finished; }
+    std::atomic<int> finished{0};
+};
+
+class ChartEndToEndTest : public quenmar_test::FacadeTest {
+protected:
+    void SetUp() override {
+        saved_ = host::Device::Current().Profile();
+        host::DeviceProfile profile = host::MachineDeviceProfile();
+        profile.idiom = host::UserInterfaceIdiom::kPhone;
+        profile.screenWidthPt = 390;
+        profile.screenHeightPt = 844;
+        profile.screenScale = 2;
+        profile.orientation = host::DeviceOrientation::kPortrait;
+        host::Device::Current().SetProfile(profile);
+        host::Screen::main().resetToDevice();
+        InitializeGlobalContextVars();
+        FacadeTest::SetUp();
+        brisel::ChartViewController::resetForTests();
+        brisel::OrviMapController::resetForTests();
+        fakes_ = std::make_unique<app_fakes::AppFakes>();
+        charts_ = quenmar_test::Home() + "/Library/Charts";
+        demochart::DemoGeometry geometry;
+        std::vector<demochart::DemoFile> files;
+        std::string error;
+        ASSERT_TRUE(demochart::LoadDemoGeometry(
+            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
+            << error;
+        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
+        fs::create_directories(fs::path(charts_).parent_path());
+        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
+    }
+
+    void TearDown() override {
+        driver_.reset();
+        dispatcher_.reset();
+        window_.reset();
+        fakes_->quickInfo->join();
+        std::string cache;
+        if (manager_) {
+            manager_->setDelegate(nullptr);
+            if (manager_->tileCache()) {
+                (void)manager_->tileCache()->waitUntilIdle(testsupport::kGenerousWait);
+                cache = manager_->tileCache()->directory();
+            }
+            if (manager_->mapView()) manager_->mapView()->removeFromSuperview();
+        }
+        chart_.reset();
+        brisel::ChartViewController::resetForTests();
+        manager_.reset();
+        host::main_queue::runUntilIdle();
+        FacadeTest::TearDown();
+        host::RunLoop::main().discardPending();
+        fakes_.reset();
+        brisel::OrviMapController::resetForTests();
+        std::error_code ignored;
+        fs::remove_all(charts_, ignored);
+        if (!cache.empty()) fs::remove_all(cache, ignored);
+        host::Device::Current().SetProfile(saved_);
+        host::Screen::main().resetToDevice();
+        InitializeGlobalContextVars();
+    }
+
+    static ::OrviMercatorPoint Mercator(double lat, double lon) {
+        return OrviMercatorPointFromCLLocation(lat, lon);
+    }
+    void Wait(double seconds) {
+        host::TouchDriver::wait(seconds);
+        fakes_->quickInfo->join();
+        host::main_queue::runUntilIdle();
+    }
+
+    host::ScopedVirtualClock clock_;
+    testsupport::TempDir folder_;
+    host::DeviceProfile saved_;
+    std::unique_ptr<app_fakes::AppFakes> fakes_;
+    std::string charts_;
+    std::shared_ptr<OrviMapManager> manager_;
+    std::shared_ptr<brisel::ChartViewController> chart_;
+    std::shared_ptr<host::Window> window_;
+    std::unique_ptr<host::TouchDispatcher> dispatcher_;
+    std::unique_ptr<host::TouchDriver> driver_;
+    PassCounter passes_;
+};
+
+TEST_F(ChartEndToEndTest, TheChartScreenShowsTheBoatTheCrossHairAndAFlippedBalloon) {
+    Quenmar::setDefaultParameters({});
+    Quenmar::configure(R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+    ASSERT_TRUE(Quenmar::restoreTileCoverageWithPath(charts_ + "/"));
+    OrviRegisterMapHooks();
+    Quenmar::start();
+    manager_ = Quenmar::getMapManagerIstance();
+    ASSERT_TRUE(manager_);
+    manager_->setDelegate(&passes_);
+
+    // The position the app last kept, then the chart screen in its window.
+    host::SettingsStore defaults((folder_.path() / "defaults.plist").string());
+    const ::OrviMercatorPoint centre = Mercator(37.815, -122.48);
+    defaults.SetFloat("Zoom", 8);
+    defaults.SetInteger("Center-x", centre.x);
+    defaults.SetInteger("Center-y", centre.y);
+    chart_ = brisel::ChartViewController::create(&defaults);
+    ASSERT_TRUE(chart_);
+    window_ = std::make_shared<host::Window>(host::Screen::main().bounds());
+    chart_->view()->setFrame(window_->bounds());
+    window_->addSubview(chart_->view());
+    window_->makeKeyAndVisible();
+    chart_->viewWillAppear(false);
+    dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
+    driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
+    ASSERT_TRUE(host::main_queue::runUntil([&] { return passes_.finished.load() > 0; },
+                                           testsupport::kGenerousWait));
+    host::main_queue::runUntilIdle();
+
+    // A fix south-west of the centre, under way: the boat with its line.
+    fakes_->gps->gpsOn = true;
+    chart_->gpsBecomeActive();
+    const ::OrviMercatorPoint boat{centre.x - 60 * 8, centre.y - 160 * 8};
+    const auto ll = LatLongFromOrviMercatorPoint(boat);
+    fakes_->gps->postFix(ll[0], ll[1], 3.0, 40);
+    chart_->gpsStatusFixed();
+    Wait(0.5);
+
+    // A tap: the cross-hair names what the (fake) quick info finds there.
+    auto marker = std::make_shared<OrviItem>();
+    marker->itemType = kOrviItemChartFeature;
+    marker->shortDescription = "Mile Rock light";
+    fakes_->quickInfo->answer = marker;
+    driver_->tap({195, 422});
+    Wait(0.6);
+    ASSERT_TRUE(chart_->crosshair());
+    ASSERT_TRUE(chart_->crosshair()->quickItem());
+    EXPECT_DOUBLE_EQ(chart_->crosshair()->alpha(), 1.0);
+
+    // A balloon over an item near the top edge stands below it.
+    auto buoy = std::make_shared<OrviItem>();
+    buoy->itemType = kOrviItemChartFeature;
+    buoy->itemName = "Green buoy 1";
+    buoy->moreDetail = true;
+    buoy->geoPoint = manager_->containerView()->geoPointForViewPoint(
+        window_->convertPointTo({120, 70}, manager_->containerView()));
+    chart_->balloonOverlayController()->showBalloonForItem(buoy);
+    Wait(0.8);
+    EXPECT_FALSE(chart_->balloonOverlayController()->balloonOverlayView()->upFlipped());
+
+    host::RenderOptions options;
+    options.scale = 2;
+    const host::ImageRef picture = host::RenderView(*window_, options);
+    testsupport::ExpectImageMatchesReference(picture, kReference, 8, 2000);
+}
+
+}  // namespace
