@@ -52,7 +52,8 @@ struct ChartScene {
         answer->shortDescription = "Green buoy";
         fakes.quickInfo->answer = answer;
         OrviRegisterMapHooks();
-        Quenmar::configure(R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+        Quenmar::configure(
+            R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
         Quenmar::start();
         manager = Quenmar::getMapManagerIstance();
         manager->drawingThread()->setTileDrawFunction(
@@ -75,8 +76,8 @@ struct ChartScene {
         const host::ImageRef pin = host::Image::filled(12, 12, host::Color::rgba(1, 0, 1));
         for (int i = 0; i < 1000; ++i) {
             auto view = std::make_shared<OrviOverlayItemView>(
-                host::Rect(0, 0, 12, 12), ::OrviMercatorPoint{1000000 + dx(random), 5000000 + dy(random)},
-                pin);
+                host::Rect(0, 0, 12, 12),
+                ::OrviMercatorPoint{1000000 + dx(random), 5000000 + dy(random)}, pin);
             chart->markerOverlayController()->addSubviewToOverlayView(view);
         }
         chart->showCrossHairWithDuration(0);
@@ -116,9 +117,9 @@ void BM_ChartTouchMove(benchmark::State& state) {
     }
     scene.dispatcher->touchesEnded({0});
     (void)host::main_queue::runUntilIdle();
-    state.counters["budget"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBudgetS,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBudgetS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChartTouchMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -208,8 +208,7 @@ void ChartViewController::locationServicesDisabled() {
         gpsButton_->setAlpha(0.6);
         gpsButton_->highlightButton(false, false);
     }
-    // A recording track is paused by the track actions, which come with the
-    // track screens.
+    if (TracksModule::defaultTracksModule().getUserTrackStatus() == 1) pauseCurrentTrackAction();
 }
 
 void ChartViewController::locationServicesEnabled() {
@@ -226,7 +225,20 @@ void ChartViewController::locationServicesEnabled() {
     accuracyAuthorizationUIAlignement();
 }
 
-void ChartViewController::accuracyAuthorizationDidChange() { accuracyAuthorizationUIAlignement(); }
+void ChartViewController::accuracyAuthorizationDidChange() {
+    accuracyAuthorizationUIAlignement();
+    startTideCorrection();
+}
+
+void ChartViewController::geoRegionDidUpdate() {
+    if (insideS57Region()) {
+        outOfGovCoverage_ = false;
+    } else if (isS57ON() && !outOfGovCoverage_) {
+        showGovWarningBalloon(
+            Localized("Out of Govt. Chart coverage. Tap to switch to Orvane charts"));
+        outOfGovCoverage_ = true;
+    }
+}
 
 void ChartViewController::accuracyAuthorizationUIAlignement() {
     const GpsService& gps = SharedGpsService();
@@ -234,6 +246,9 @@ void ChartViewController::accuracyAuthorizationUIAlignement() {
     const bool full = gps.accuracyAuthorization() == 0;
     if (gpsButton_) gpsButton_->setAlpha(full ? 1.0 : 0.6);
     if (addMarker_) addMarker_->setAlpha(full ? 1.0 : 0.5);
+    if (!full && TracksModule::defaultTracksModule().getUserTrackStatus() == 1) {
+        pauseCurrentTrackAction();
+    }
 }
 
 void ChartViewController::addFakeGpsButton() {

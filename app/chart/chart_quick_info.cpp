@@ -8,6 +8,8 @@
 #include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/ui/orvi_alert_controller.h"
+#include "app/ui/orvi_navigation_controller.h"
+#include "app/weather/weather_locations_screen.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "host/bundle/host_bundle.h"
@@ -72,6 +74,7 @@ void ChartViewController::LoadCrossHair() {
 void ChartViewController::showCrossHairWithDuration(double seconds) {
     if (!canShowCrossHair()) return;
     LoadCrossHair();
+    bringButtonstoFront();
     if (!crosshair_) return;
     const host::View& chart = *view();
     const double W = chart.bounds().width();
@@ -131,17 +134,34 @@ void ChartViewController::crossHairDidSelectRightIcon() {
 }
 
 void ChartViewController::crossHairDidSelectLeftIcon() {
-    (void)crossHairPoint();
+    const NMercatorPoint at = crossHairPoint();
     hideCrossHairWithDuration(0.1);
     if (balloon_) balloon_->hideBalloon();
-    // The weather locations page belongs to the weather screens, not built
-    // yet.
+    openWeather(at);
+}
+
+void ChartViewController::openWeather(const NMercatorPoint& point) {
+    auto page = MakeWeatherLocationsScreen(point.getPoint());
+    if (!page) return;
+    page->setTitle("");
+    auto navigation = std::make_shared<OrviUINavigationController>(page);
+    navigation->setSelectorsEnabled(false);
+    const auto container = std::dynamic_pointer_cast<OrviMainViewContainer>(getContainer());
+    if (host::Device::Current().IsPad() && container) {
+        container->presentLeftController(navigation, true, {});
+    } else {
+        navigation->setReturnToMap(true);
+        present(navigation, true);
+    }
 }
 
 void ChartViewController::crossHairDidSelectUpIconReferredToItem(
     const std::shared_ptr<OrviItem>& item) {
     hideCrossHairWithDuration(0.1);
-    if (item && item->itemType == kOrviItemTideCurrent) return;  // the tide view's, to come
+    if (item && item->itemType == kOrviItemTideCurrent) {
+        showTCView(item, true);
+        return;
+    }
     const auto details =
         item ? SharedQuickInfoScreens().viewcontrollerForOrviItem(item, item->geoPoint) : nullptr;
     if (item && item->itemType == kOrviItemTrack && !details) {
@@ -195,8 +215,10 @@ void ChartViewController::quickInfoLoad(const std::shared_ptr<NMercatorPoint>& p
     bool station = false;
     if (items) {
         for (const auto& item : *items) {
-            // Each station opens the tide or current view (to come).
-            if (item->itemType == kOrviItemTideCurrent) station = true;
+            if (item->itemType == kOrviItemTideCurrent) {
+                showTCView(item, true);
+                station = true;
+            }
         }
     }
     if (!station) {
@@ -210,6 +232,7 @@ void ChartViewController::quickInfoLoad(const std::shared_ptr<NMercatorPoint>& p
 
 void ChartViewController::quickObjectInfo(const std::shared_ptr<OrviItem>& item) {
     if (!item) return;
+    if (item->itemType != kOrviItemBuoy) dismissSearch();
     if (!item->hasDetails) {
         if (balloon_) balloon_->hideBalloon();
         ORVIAlertController::presentDismissableAlertWithTitle(

@@ -242,10 +242,7 @@ void ChartViewController::handleLongPressGesture(host::GestureRecognizer& gestur
             longTapInProgress_ = false;
             if (newWPtoAdd_) {
                 if (StatusSet(kStatusChartDownload) || StatusSet(kStatusBasemapDownload)) {
-                    if (route_) {
-                        route_->showRouteBalloonWithString(
-                            host::Bundle::Main().LocalizedString("Waiting for Map Download"));
-                    }
+                    showRouteBalloonWithString(Localized("Waiting for Map Download"));
                 } else {
                     createRoute();
                     const auto container =

@@ -175,7 +175,6 @@ void ChartViewController::addAllNotificationsObservers() {
     auto on = [this, &center](const char* name, std::function<void(const host::Notification&)> f) {
         center.addObserver(this, name, nullptr, std::move(f));
     };
-    auto ignore = [](const host::Notification&) {};
     // The notifications whose reactions are built; the others of the chart
     // screen's table are observed as their screens come.
     on(kGpsUpdateNotification, [this](const host::Notification&) { gpsUpdate(); });
@@ -192,7 +191,7 @@ void ChartViewController::addAllNotificationsObservers() {
     on(kGeoPointDidUpdateNotification, [this](const host::Notification& n) {
         geoPointDidUpdate(n.userInfo.getInt("userInteractionType").value_or(-1));
     });
-    on("GeoRegionDidUpdate", ignore);
+    on("GeoRegionDidUpdate", [this](const host::Notification&) { geoRegionDidUpdate(); });
     on(kLinkMapModeChangedNotification,
        [this](const host::Notification&) { linkMapModeChanged(); });
 }
@@ -480,6 +479,7 @@ void ChartViewController::loadView() {
     if (host::Device::Current().Profile().hasCamera) chart.addSubview(cameraButton_);
     chart.addSubview(mapOptionButton_);
     chart.addSubview(warningButtonContainer_);
+    handleWarningButton();
     // 11
     chart.setAccessibilityIdentifier(MapViewAccessibility::viewID());
     // 12: the stacking order.
@@ -492,9 +492,14 @@ void ChartViewController::loadView() {
     const int fix = SharedGpsService().locationFix();
     if (fix == 2) gpsStatusFixing();
     if (fix == 1) gpsStatusFixed();
+    manageCompassStatus();
     forecast_->forecastAddSubviews();
-    // 14
+    // 14, 15
     distance_->setHidden(true);
+    if (DefaultTilesManager().qz2DownloadEnabled() &&
+        !ApplicationStatus::defaultInstance().isStatusEnabled(kStatusWind)) {
+        addSquareView();
+    }
     // 16, 17: the last position.
     if (manager) {
         manager->setListenForSensibleActions(true);
@@ -507,9 +512,9 @@ void ChartViewController::loadView() {
     }
     // 18
     DefaultTilesManager().checkForMapUpdateIsAutomaticType(true);
-    // 19: a water level left by an earlier version is applied once (its
-    // application belongs to the tide view, not built yet).
+    // 19: a water level left by an earlier version is applied once.
     if (defaults_.Contains("UserWaterLevel")) {
+        didWaterLevelChanged(defaults_.Float("UserWaterLevel"));
         defaults_.Remove("UserWaterLevel");
         (void)defaults_.Synchronize();
     }
@@ -533,11 +538,14 @@ void ChartViewController::viewDidLoad() {
         gpsButton_->highlightButton(false, false);
         addMarker_->setAlpha(0.5);
     }
+    if (defaults_.Bool("PlotterSyncSwitchEnabled")) discoveryPlotter();
+    showTutorialZoomIn();
     if (!defaults_.Contains("old_version_key")) {
         defaults_.SetBool("OvUpdateChartsAvailable", true);
         (void)defaults_.Synchronize();
     }
     shouldCloseFloatingPanel_ = false;
+    updateChartNightMode();
 }
 
 void ChartViewController::viewWillAppear(bool animated) {

@@ -144,6 +144,32 @@ public:
     bool isLongTapAllowedForView(const host::View* view) const;
     bool isOneClickRouteAllowed();
 
+    // --- operations of the chart screen's other parts that these call; each
+    // does nothing until its part is built (the route balloon only keeps its
+    // text, the government charts are off and the region outside them).
+    void handleWarningButton() {}
+    void manageCompassStatus() {}
+    void addSquareView() {}
+    void didWaterLevelChanged(float /*level*/) {}
+    void showTutorialZoomIn() {}
+    void discoveryPlotter() {}
+    void getBanner() {}
+    void updateChartNightMode() {}
+    void dismissSearch() {}
+    void bringButtonstoFront() {}
+    void showTCView(const std::shared_ptr<OrviItem>& /*station*/, bool /*hilight*/) {}
+    void pauseCurrentTrackAction() {}
+    void startTideCorrection() {}
+    void showGovWarningBalloon(const std::string& /*text*/) {}
+    bool insideS57Region() const { return false; }
+    bool isS57ON() const { return false; }
+    void showRouteBalloonWithString(const std::string& text) { routeBalloonText_ = text; }
+    const std::string& routeBalloonText() const { return routeBalloonText_; }
+    void geoRegionDidUpdate();
+    // The weather locations page of a point (pad: the left panel; phone:
+    // presented over the chart).
+    void openWeather(const NMercatorPoint& point);
+
     // --- fields other screens read
     const std::shared_ptr<TracksAndPlaybackOverlayController>& tracksAndPlaybackOverlayController()
         const {
@@ -291,6 +317,7 @@ private:
     // The touches began on a disabled zoom button under the wind animation
     // and are kept from the map until they end.
     bool heldByZoomGuard_ = false;
+    std::string routeBalloonText_;
     bool outOfGovCoverage_ = false;
 };
 

@@ -40,8 +40,6 @@ public:
     virtual std::shared_ptr<OrviItem> touchedWaypoint() { return nullptr; }
     // The navigation console over the chart, none while not navigating.
     virtual std::shared_ptr<host::View> routeNavigationConsole() { return nullptr; }
-    // Shows a message in the route balloon.
-    virtual void showRouteBalloonWithString(const std::string& /*text*/) {}
 
 private:
     int routeMode_ = kRouteModeNone;

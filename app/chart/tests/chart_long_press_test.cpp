@@ -131,8 +131,7 @@ TEST_F(LongPressTest, WhileMapsDownloadThePressOnlySaysSo) {
     HoldUntilDisc();
     driver_->up(0);
     Wait(0.05);
-    EXPECT_EQ(fakes_->route->log.callsStartingWith("showRouteBalloonWithString"),
-              std::vector<std::string>{"showRouteBalloonWithString(Waiting for Map Download)"});
+    EXPECT_EQ(chart_->routeBalloonText(), "Waiting for Map Download");
     EXPECT_TRUE(fakes_->route->log.callsStartingWith("startNewRouteToGeoPoint").empty());
     EXPECT_FALSE(chart_->newWPtoAdd());
 }

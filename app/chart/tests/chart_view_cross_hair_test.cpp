@@ -4,6 +4,7 @@
 #include "app/chart/tests/chart_test_env.h"
 #include "app/chart/views/chart_view_cross_hair.h"
 #include "app/ui/orvi_small_views.h"
+#include "app/weather/weather_locations_screen.h"
 
 namespace {
 
@@ -139,6 +140,25 @@ TEST_F(CrossHairTest, TheUpIconOpensTheItemsDetailsOrTellsOfMissingTrackDetails)
     chart_->crossHairDidSelectUpIconReferredToItem(Item(kOrviItemRoute, "Legs"));
     Wait(0.1);
     EXPECT_EQ(fakes_->screens->log.callsStartingWith("quickInfoViewController").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CrossHairTest, TheLeftIconOpensTheWeatherOfThePointUnderTheCrossHair) {
+    std::optional<::OrviMercatorPoint> asked;
+    brisel::SetWeatherLocationsScreenFactoryForTests([&](::OrviMercatorPoint p) {
+        asked = p;
+        return std::make_shared<host::ViewController>();
+    });
+    const ::OrviMercatorPoint under = chart_->crossHairPoint().getPoint();
+    view_->weatherButton().sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    brisel::SetWeatherLocationsScreenFactoryForTests({});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(*asked, under);
+    Wait(0.3);
+    EXPECT_EQ(view_->alpha(), 0);
 }
 
 }  // namespace

@@ -80,9 +80,6 @@ void FakeRouteOverlay::editCurrentRouteAndAddWaypointAtPosition(const NMercatorP
 void FakeRouteOverlay::pauseNavigation(bool pause) {
     log.add(std::string("pauseNavigation(") + (pause ? "1" : "0") + ")");
 }
-void FakeRouteOverlay::showRouteBalloonWithString(const std::string& text) {
-    log.add("showRouteBalloonWithString(" + text + ")");
-}
 
 // --- quick info
 

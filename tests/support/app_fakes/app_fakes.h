@@ -83,7 +83,6 @@ public:
     bool navigationPause() const override { return paused; }
     void pauseNavigation(bool pause) override;
     std::shared_ptr<OrviItem> touchedWaypoint() override { return waypoint; }
-    void showRouteBalloonWithString(const std::string& text) override;
 
     bool onLeg = false;
     bool paused = false;
