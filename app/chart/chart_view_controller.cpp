@@ -1,5 +1,7 @@
 #include "app/chart/chart_view_controller.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -16,12 +18,15 @@
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/devices/orvi_devices_services.h"
+#include "engine/userdata/orvi_user_data_services.h"
 #include "host/bundle/host_bundle.h"
 #include "host/device/host_device.h"
 #include "host/device/host_process_identity.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/gesture/host_gesture_recognizers.h"
 #include "host/runloop/host_delayed_perform.h"
+#include "host/runloop/host_global_queue.h"
 #include "host/store/host_settings_store.h"
 
 namespace brisel {
@@ -538,6 +543,11 @@ void ChartViewController::viewDidLoad() {
         gpsButton_->highlightButton(false, false);
         addMarker_->setAlpha(0.5);
     }
+    // 4: an interrupted recording is recovered off the main thread.
+    if (const auto tracks = Quenmar::getTrackManagerIstance()) {
+        host::global_queue::async(host::QueuePriority::High,
+                                  [tracks] { tracks->storePendingTrackIfNeeded(); });
+    }
     if (defaults_.Bool("PlotterSyncSwitchEnabled")) discoveryPlotter();
     showTutorialZoomIn();
     if (!defaults_.Contains("old_version_key")) {
@@ -546,6 +556,19 @@ void ChartViewController::viewDidLoad() {
     }
     shouldCloseFloatingPanel_ = false;
     updateChartNightMode();
+    // 13: once, the devices of an old test device leave the history.
+    if (!defaults_.Bool("removedZidarevFromHistory")) {
+        if (const auto history = Quenmar::getOrviDevicesHistory()) {
+            for (const auto& device : history->deviceInfoList()) {
+                std::string name = device.name;
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
+                if (name.find("zidarev") != std::string::npos) history->removeDevice(device);
+            }
+        }
+        defaults_.SetBool("removedZidarevFromHistory", true);
+        (void)defaults_.Synchronize();
+    }
 }
 
 void ChartViewController::viewWillAppear(bool animated) {

@@ -38,8 +38,16 @@ public:
 };
 class OrviDevicesHistory {
 public:
+    // One known device: its configuration's name.
+    struct DeviceInfo {
+        std::string name;
+    };
     virtual ~OrviDevicesHistory() = default;
     virtual void clear() = 0;
+    // The known devices; none until the devices subsystem keeps a history.
+    virtual std::vector<DeviceInfo> deviceInfoList() const { return {}; }
+    // Removes the device from the instruments and plotter histories.
+    virtual void removeDevice(const DeviceInfo& /*device*/) {}
 };
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,10 @@ class OrviTrackManager : public OrviUserDataManager {
 public:
     static constexpr const char* kArchivedName = "TrackManager";
     static constexpr const char* kClassName = "OrviTrackManager";
+    // Recovers a track whose recording was interrupted and adds it to the
+    // list; safe from a background queue. No recording is known to the
+    // plain manager, so it has nothing to recover.
+    virtual void storePendingTrackIfNeeded() {}
 };
 class OrviMediaManager : public OrviUserDataManager {
 public:

@@ -6,6 +6,9 @@
 #include "app/chart/chart_main_view.h"
 #include "app/chart/tests/chart_test_env.h"
 #include "app/shell/chart_view_controller_wrapper.h"
+#include "engine/api/map/quenmar_hooks.h"
+#include "engine/api/tests/support/quenmar_test_hooks.h"
+#include "engine/devices/orvi_devices_services.h"
 
 namespace {
 
@@ -157,6 +160,37 @@ TEST_F(ChartCreationTest, WithoutACameraTheCameraButtonIsNotAdded) {
     host::Device::Current().SetProfile(profile);
     Load();
     EXPECT_EQ(chart_->view()->subviews().size(), withoutCamera + 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct RecordingHistory final : OrviDevicesHistory {
+    void clear() override {}
+    std::vector<DeviceInfo> deviceInfoList() const override { return devices; }
+    void removeDevice(const DeviceInfo& device) override { removed.push_back(device.name); }
+    std::vector<DeviceInfo> devices{{"Zidarev sonar"}, {"Deck plotter"}, {"my ZIDAREV"}};
+    std::vector<std::string> removed;
+};
+
+TEST_F(ChartCreationTest, TheOldTestDevicesLeaveTheHistoryOnce) {
+    // The engine starts again with a history that knows three devices.
+    auto history = std::make_shared<RecordingHistory>();
+    manager_.reset();
+    QuenmarResetForTests();
+    QuenmarHooks::setCreationHook<OrviDevicesHistory>(
+        QuenmarHooks::Hook<OrviDevicesHistory>([h = history] { return h; }));
+    OrviRegisterMapHooks();
+    quenmar_test::ConfigureAndStart();
+    manager_ = Quenmar::getMapManagerIstance();
+    ASSERT_EQ(Quenmar::getOrviDevicesHistory(), history);
+    Load();
+    EXPECT_EQ(history->removed, (std::vector<std::string>{"Zidarev sonar", "my ZIDAREV"}));
+    EXPECT_TRUE(defaults_->Bool("removedZidarevFromHistory"));
+    history->removed.clear();
+    chart_->viewDidLoad();
+    EXPECT_TRUE(history->removed.empty());
 }
 
 }  // namespace
