@@ -179,3 +179,43 @@ TEST_F(PadTouchesTest, ATouchNearTheLeftEdgeKeepsTheCrossHairInsideTheChart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PadTouchesTest, APlainTapEndingOverTheShownCrossHairMarksItNotFullyShown) {
+    CenterAt({1000000, 5000000}, 16);
+    driver_->down(0, {200, 400});
+    Wait(0.3);  // shown 0.25 s after the touch began
+    ASSERT_TRUE(chart_->crosshair());
+    ASSERT_DOUBLE_EQ(chart_->crosshair()->alpha(), 1.0);
+    driver_->up(0);
+    EXPECT_DOUBLE_EQ(chart_->crosshair()->alpha(), 0.99);
+    // So a later tap on its centre counts again and shows it anew.
+    Wait(0.6);
+    const int before = fakes_->quickInfo->realTimeRequests.load();
+    driver_->tap(chart_->crosshair()->center());
+    Wait(0.3);
+    EXPECT_GT(fakes_->quickInfo->realTimeRequests.load(), before);
+}
+
+TEST_F(PadTouchesTest, MovingFiftyPointsKeepsThePendingShowAndMoreCancelsIt) {
+    CenterAt({1000000, 5000000}, 16);
+    struct Case {
+        double move;
+        bool shows;
+    };
+    for (const Case& c : {Case{50, true}, Case{51, false}}) {
+        driver_->down(0, {200, 400});
+        Wait(0.02);
+        driver_->move(0, {200 + c.move, 400});
+        Wait(0.02);
+        driver_->up(0);
+        Wait(0.3);
+        ASSERT_EQ(chart_->crosshair() != nullptr && chart_->crosshair()->alpha() > 0, c.shows)
+            << c.move;
+        chart_->hideCrossHairWithDuration(0);
+        Wait(3);
+    }
+}
+
+}  // namespace
