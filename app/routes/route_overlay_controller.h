@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/objectinfo/quick_info_manager.h"
+#include "app/routes/base_circular_progress_bar_view.h"
 #include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/features/orvi_item.h"
@@ -63,12 +64,6 @@ private:
 // The one-second ring under a long press: hidden until started, it fills
 // over the duration and then tells its delegate, unless it was taken off
 // the screen (or restarted) before.
-class CircularProgressBarDelegate {
-public:
-    virtual ~CircularProgressBarDelegate() = default;
-    virtual void progressDidEnd() = 0;
-};
-
 class WaypointCircularProgressBarView : public host::View {
 public:
     explicit WaypointCircularProgressBarView(const host::Rect& frame);

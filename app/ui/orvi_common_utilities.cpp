@@ -189,13 +189,4 @@ std::optional<std::string> GetIDFA() {
     return host::AppTracking::Shared().AdvertisingIdentifier();
 }
 
-void ShowAccuracyAuthorizationAlert() {
-    ORVIAlertController::presentDismissableAlertWithTitle(
-        host::Bundle::Main().LocalizedString("Precise Location"),
-        host::Bundle::Main().LocalizedString(
-            "Allow precise location for this app in your device Settings menu, so that the "
-            "chart can follow your boat accurately."),
-        nullptr);
-}
-
 }  // namespace brisel

@@ -92,8 +92,5 @@ bool IsAdvertisingTrackEnabled();
 // none. A secret of the user's: never logged.
 std::optional<std::string> GetIDFA();
 
-// Asks the user to allow precise location: a dismissable alert over the
-// top-most screen (main thread).
-void ShowAccuracyAuthorizationAlert();
 
 }  // namespace brisel

@@ -266,17 +266,4 @@ void OrviUIButton::setFrame(const host::Rect& frame) {
     setColor(buttonColor_);
 }
 
-host::ImageRef ResizeSquareImageFromImage(const host::ImageRef& image, double width) {
-    if (!image || width <= 0) return nullptr;
-    const host::Size size = image->size();
-    if (size.width <= 0 || size.height <= 0) return nullptr;
-    host::GraphicsContext context({width, width}, image->scale());
-    if (!context.isValid()) return nullptr;
-    const double scale = std::max(width / size.width, width / size.height);
-    const double w = size.width * scale;
-    const double h = size.height * scale;
-    context.drawImage(*image, host::Rect((width - w) / 2, (width - h) / 2, w, h));
-    return context.makeImage();
-}
-
 }  // namespace brisel

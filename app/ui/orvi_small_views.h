@@ -181,8 +181,4 @@ struct OrviLayoutItem {
     host::Size size;
 };
 
-// A square picture `width` points wide: the image scaled to fill the square
-// and cut to it about its centre; none for none.
-host::ImageRef ResizeSquareImageFromImage(const host::ImageRef& image, double width);
-
 }  // namespace brisel

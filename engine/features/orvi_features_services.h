@@ -64,14 +64,14 @@ public:
         mAdded = added;
         mEdited = edited;
     }
+    // Depth areas, depth contours and spot soundings by feature identifier.
+    static bool isDepthArea(std::int32_t featureId) { return featureId == 41; }
+    static bool isDepthContour(std::int32_t featureId) { return featureId == 42; }
+    static bool isSpotSounding(std::int32_t featureId) { return featureId == 136; }
 
 private:
     Details mChartDetails;
     Details mCommunityDetails;
     bool mAdded = false;
     bool mEdited = false;
-    // Depth areas, depth contours and spot soundings by feature identifier.
-    static bool isDepthArea(std::int32_t featureId) { return featureId == 41; }
-    static bool isDepthContour(std::int32_t featureId) { return featureId == 42; }
-    static bool isSpotSounding(std::int32_t featureId) { return featureId == 136; }
 };

@@ -7,6 +7,7 @@
 #include "app/tracks/gps_service.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_common_utilities.h"
+#include "app/ui/orvi_support_utilities.h"
 #include "host/bundle/host_bundle.h"
 #include "host/runloop/host_delayed_perform.h"
 

@@ -8,6 +8,7 @@
 #include "app/settings/setup_model.h"
 #include "app/shell/chart_view_controller_wrapper.h"
 #include "app/ui/orvi_small_views.h"
+#include "app/ui/orvi_support_utilities.h"
 #include "design/lumetta_palettes.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_map_manager.h"
