@@ -89,6 +89,10 @@ public:
     virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
     virtual void didReceiveMemoryWarning() {}
 
+    // --- editing: a screen's edit mode; the default only records it.
+    bool isEditing() const { return editing_; }
+    virtual void setEditing(bool editing, bool /*animated*/) { editing_ = editing; }
+
     // --- orientation: what the controller allows; a scene asks its key
     // window's root controller before it turns with the device.
     virtual bool shouldAutorotate() const { return true; }
@@ -217,6 +221,7 @@ private:
 
     std::shared_ptr<View> view_;
     bool loading_ = false;
+    bool editing_ = false;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
     std::string title_;

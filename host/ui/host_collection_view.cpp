@@ -1,10 +1,26 @@
 #include "host/ui/host_collection_view.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "host/gesture/host_touch.h"
 
 namespace host {
+
+// ---- layout
+// ----------------------------------------------------------------------------------------
+
+std::optional<CollectionViewLayoutAttributes>
+CollectionViewLayout::attributesForInteractivelyMovingItem(CollectionView& view, IndexPath path,
+                                                           Point target) {
+    auto a = attributesForItem(view, path);
+    if (a) {
+        a->frame = {target.x - a->frame.width() / 2, target.y - a->frame.height() / 2,
+                    a->frame.width(), a->frame.height()};
+    }
+    return a;
+}
 
 // ---- flow layout
 // ----------------------------------------------------------------------------------
@@ -216,7 +232,10 @@ void CollectionView::layoutVisibleItems() {
         if (a.indexPath == moving_) {
             continue;  // follows the finger
         }
+        // The frame is the untransformed one: place it first, then transform.
+        cell->setTransform(AffineTransform::identity());
         cell->setFrame(a.frame);
+        cell->setTransform(a.transform);
         cell->setAlpha(a.alpha);
         cell->setHidden(a.hidden);
         cell->layer().setZPosition(a.zIndex);
@@ -233,11 +252,13 @@ void CollectionView::reloadData() {
     layoutIfNeeded();
 }
 
-bool CollectionView::applyUpdate(const std::map<int, int>& delta) {
+bool CollectionView::applyUpdate(const std::map<int, int>& delta, const std::set<int>& reloaded,
+                                 const std::set<IndexPath>& selection) {
     const auto before = counts_;
     readCounts();
     bool ok = counts_.size() == before.size();
     for (std::size_t s = 0; ok && s < before.size(); ++s) {
+        if (reloaded.count(static_cast<int>(s)) != 0) continue;
         auto it = delta.find(static_cast<int>(s));
         ok = counts_[s] == before[s] + (it == delta.end() ? 0 : it->second);
     }
@@ -245,57 +266,114 @@ bool CollectionView::applyUpdate(const std::map<int, int>& delta) {
         reloadData();
         return false;
     }
+    // Before the cells are made again, so that a data source may select
+    // while it fills them.
+    selected_ = selection;
     clearVisible();
     setNeedsLayout();
     layoutIfNeeded();
     return true;
 }
 
-bool CollectionView::insertItems(const std::vector<IndexPath>& paths) {
-    std::map<int, int> delta;
-    for (const auto& p : paths) {
-        ++delta[p.section];
-    }
-    // Selected items at or after an inserted one move on.
+namespace {
+
+std::set<IndexPath> AfterInserts(const std::set<IndexPath>& selected,
+                                 const std::vector<IndexPath>& paths) {
     std::set<IndexPath> moved;
-    for (IndexPath sel : selected_) {
+    for (IndexPath sel : selected) {
         for (const auto& p : paths) {
-            if (p.section == sel.section && p.row <= sel.row) {
-                ++sel.row;
-            }
+            if (p.section == sel.section && p.row <= sel.row) ++sel.row;
         }
         moved.insert(sel);
     }
-    const bool ok = applyUpdate(delta);
-    if (ok) {
-        selected_ = moved;
+    return moved;
+}
+
+std::set<IndexPath> AfterDeletes(const std::set<IndexPath>& selected,
+                                 const std::vector<IndexPath>& paths) {
+    std::set<IndexPath> moved;
+    for (IndexPath sel : selected) {
+        if (std::find(paths.begin(), paths.end(), sel) != paths.end()) continue;
+        const IndexPath orig = sel;
+        for (const auto& p : paths) {
+            if (p.section == orig.section && p.row < orig.row) --sel.row;
+        }
+        moved.insert(sel);
     }
-    return ok;
+    return moved;
+}
+
+}  // namespace
+
+bool CollectionView::insertItems(const std::vector<IndexPath>& paths) {
+    if (batchDepth_ > 0) {
+        for (const auto& p : paths) ++batchDelta_[p.section];
+        batchInserted_.insert(batchInserted_.end(), paths.begin(), paths.end());
+        return true;
+    }
+    std::map<int, int> delta;
+    for (const auto& p : paths) ++delta[p.section];
+    // Selected items at or after an inserted one move on.
+    return applyUpdate(delta, {}, AfterInserts(selected_, paths));
 }
 
 bool CollectionView::deleteItems(const std::vector<IndexPath>& paths) {
+    if (batchDepth_ > 0) {
+        for (const auto& p : paths) --batchDelta_[p.section];
+        batchDeleted_.insert(batchDeleted_.end(), paths.begin(), paths.end());
+        return true;
+    }
     std::map<int, int> delta;
-    for (const auto& p : paths) {
-        --delta[p.section];
+    for (const auto& p : paths) --delta[p.section];
+    return applyUpdate(delta, {}, AfterDeletes(selected_, paths));
+}
+
+bool CollectionView::reloadSections(const std::set<int>& sections) {
+    if (batchDepth_ > 0) {
+        batchReloaded_.insert(sections.begin(), sections.end());
+        return true;
     }
-    std::set<IndexPath> moved;
-    for (IndexPath sel : selected_) {
-        if (std::find(paths.begin(), paths.end(), sel) != paths.end()) {
-            continue;
+    std::set<IndexPath> kept;
+    for (const auto& p : selected_) {
+        if (sections.count(p.section) == 0) kept.insert(p);
+    }
+    return applyUpdate({}, sections, kept);
+}
+
+void CollectionView::performBatchUpdates(const std::function<void()>& updates,
+                                         const std::function<void(bool finished)>& completion) {
+    auto self = shared_from_this();
+    ++batchDepth_;
+    if (updates) updates();
+    bool ok = true;
+    if (--batchDepth_ == 0) {
+        const std::map<int, int> delta = std::exchange(batchDelta_, {});
+        const std::set<int> reloaded = std::exchange(batchReloaded_, {});
+        const std::vector<IndexPath> deleted = std::exchange(batchDeleted_, {});
+        const std::vector<IndexPath> inserted = std::exchange(batchInserted_, {});
+        // Deletes name the old positions, inserts the new ones.
+        std::set<IndexPath> moved = AfterInserts(AfterDeletes(selected_, deleted), inserted);
+        for (auto it = moved.begin(); it != moved.end();) {
+            it = reloaded.count(it->section) != 0 ? moved.erase(it) : std::next(it);
         }
-        const IndexPath orig = sel;
-        for (const auto& p : paths) {
-            if (p.section == orig.section && p.row < orig.row) {
-                --sel.row;
-            }
-        }
-        moved.insert(sel);
+        ok = applyUpdate(delta, reloaded, moved);
     }
-    const bool ok = applyUpdate(delta);
-    if (ok) {
-        selected_ = moved;
-    }
-    return ok;
+    if (completion) completion(ok);
+}
+
+void CollectionView::scrollToItem(IndexPath path, ScrollPosition position, bool animated) {
+    layoutIfNeeded();
+    const auto a = layout_->attributesForItem(*this, path);
+    if (!a) return;
+    const double visible = bounds().height() - contentInset().top - contentInset().bottom;
+    double y = a->frame.minY() - contentInset().top;
+    if (position == ScrollPosition::CenteredVertically)
+        y = a->frame.center().y - contentInset().top - visible / 2;
+    else if (position == ScrollPosition::Bottom)
+        y = a->frame.maxY() - contentInset().top - visible;
+    const Point lo = minimumContentOffset();
+    const Point hi = maximumContentOffset();
+    setContentOffset({contentOffset().x, std::clamp(y, lo.y, std::max(lo.y, hi.y))}, animated);
 }
 
 void CollectionView::selectItem(IndexPath path) {
@@ -364,6 +442,7 @@ bool CollectionView::beginInteractiveMovement(IndexPath path) {
     if (auto a = layout_->attributesForItem(*this, path)) {
         movingCenter_ = a->frame.center();
     }
+    applyMovingAttributes();
     return true;
 }
 
@@ -372,12 +451,26 @@ void CollectionView::updateInteractiveMovementTargetPosition(Point p) {
         return;
     }
     movingCenter_ = p;
-    if (auto cell = cellForItem(*moving_)) {
-        cell->setCenter(p);
-    }
+    applyMovingAttributes();
     if (auto over = indexPathForItemAt(p)) {
         target_ = over;
     }
+}
+
+void CollectionView::applyMovingAttributes() {
+    auto cell = cellForItem(*moving_);
+    if (!cell) return;
+    const auto a = layout_->attributesForInteractivelyMovingItem(*this, *moving_, movingCenter_);
+    if (!a) {
+        cell->setCenter(movingCenter_);
+        return;
+    }
+    cell->setTransform(AffineTransform::identity());
+    cell->setFrame(a->frame);
+    cell->setTransform(a->transform);
+    cell->setAlpha(a->alpha);
+    // Above the others while it moves.
+    cell->layer().setZPosition(std::max(a->zIndex, 1.0));
 }
 
 void CollectionView::endInteractiveMovement() {

@@ -16,7 +16,8 @@
 // layout, or the app's own), shown as reusable cells for the visible items.
 // Items are selected by tap (one or many) and can be moved interactively:
 // begin on an item, follow the finger, end (the data source moves the item)
-// or cancel.
+// or cancel. Several changes can go in one batch, checked together when it
+// ends.
 
 namespace host {
 
@@ -28,6 +29,8 @@ struct CollectionViewLayoutAttributes {
     double alpha = 1;
     double zIndex = 0;
     bool hidden = false;
+    // Applied to the cell about its centre, after the frame.
+    AffineTransform transform;
 };
 
 // Places the items. prepare() runs before each layout pass.
@@ -40,6 +43,10 @@ public:
                                                                          const Rect& rect) = 0;
     virtual std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView&,
                                                                             IndexPath path) = 0;
+    // The item being moved interactively with the finger at target (content
+    // coordinates): by default the item's attributes centred there.
+    virtual std::optional<CollectionViewLayoutAttributes> attributesForInteractivelyMovingItem(
+        CollectionView& view, IndexPath path, Point target);
 };
 
 // Rows of equal items wrapped at the width (vertical) or columns wrapped at
@@ -129,6 +136,18 @@ public:
     // Refused (false, and a reload) when the counts do not add up.
     bool insertItems(const std::vector<IndexPath>& paths);
     bool deleteItems(const std::vector<IndexPath>& paths);
+    // The sections' items read again (their selection goes); inside a batch
+    // their counts may change freely.
+    bool reloadSections(const std::set<int>& sections);
+    // The updates run with the changes they make (inserts, deletes, section
+    // reloads) collected and checked once against the data source's counts
+    // at the end; counts that do not add up refuse the batch (a reload, and
+    // false to the completion). The completion runs after the batch's layout.
+    void performBatchUpdates(const std::function<void()>& updates,
+                             const std::function<void(bool finished)>& completion = {});
+    enum class ScrollPosition { Top, CenteredVertically, Bottom };
+    // Scrolls so that the item stands at the position, within the content.
+    void scrollToItem(IndexPath path, ScrollPosition position, bool animated);
 
     int numberOfSections() const { return static_cast<int>(counts_.size()); }
     int numberOfItems(int section) const;
@@ -167,7 +186,12 @@ private:
     void readCounts();
     void layoutVisibleItems();
     void clearVisible();
-    bool applyUpdate(const std::map<int, int>& delta);
+    // Checks the counts against the expected changes (reloaded sections may
+    // hold anything), then takes the selection and lays out; a refusal
+    // reloads.
+    bool applyUpdate(const std::map<int, int>& delta, const std::set<int>& reloaded,
+                     const std::set<IndexPath>& selection);
+    void applyMovingAttributes();
 
     std::shared_ptr<CollectionViewLayout> layout_;
     WeakDelegate<CollectionViewDataSource> dataSource_;
@@ -182,6 +206,12 @@ private:
     std::optional<IndexPath> target_;
     Point movingCenter_;
     std::optional<IndexPath> pressed_;
+    // The batch being collected: its count changes and reloaded sections.
+    int batchDepth_ = 0;
+    std::map<int, int> batchDelta_;
+    std::set<int> batchReloaded_;
+    std::vector<IndexPath> batchDeleted_;
+    std::vector<IndexPath> batchInserted_;
 };
 
 }  // namespace host

@@ -136,6 +136,116 @@ TEST_F(CollectionTest, InsertAndDelete_CheckTheCounts) {
     EXPECT_EQ(view->numberOfItems(0), 7);
 }
 
+TEST_F(CollectionTest, BatchUpdates_AreCheckedTogetherAtTheEnd) {
+    view->allowsMultipleSelection = true;
+    view->selectItem({0, 1});
+    view->selectItem({0, 5});
+    // One item out at 2, two appended: wrong one by one, right together.
+    bool finished = false;
+    int completions = 0;
+    view->performBatchUpdates(
+        [&] {
+            items->items.erase(items->items.begin() + 2);
+            items->items.insert(items->items.end(), {"h", "i"});
+            EXPECT_TRUE(view->deleteItems({{0, 2}}));
+            EXPECT_TRUE(view->insertItems({{0, 6}, {0, 7}}));
+            EXPECT_EQ(view->numberOfItems(0), 7);  // applied at the end
+        },
+        [&](bool done) {
+            finished = done;
+            ++completions;
+            EXPECT_EQ(view->numberOfItems(0), 8);
+        });
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(finished);
+    // Selections follow the deletion before them.
+    EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 1}, {0, 4}}));
+
+    // Counts that do not add up refuse the batch and reload.
+    view->performBatchUpdates(
+        [&] {
+            items->items.pop_back();
+            view->insertItems({{0, 0}});
+        },
+        [&](bool done) { finished = done; });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(view->numberOfItems(0), 7);
+    EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+
+    // An empty batch only lays out again.
+    view->performBatchUpdates({}, [&](bool done) { finished = done; });
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(CollectionTest, SectionReload_TakesAnyCountAndDropsItsSelection) {
+    view->selectItem({0, 3});
+    items->items.resize(2);
+    EXPECT_TRUE(view->reloadSections({0}));
+    EXPECT_EQ(view->numberOfItems(0), 2);
+    EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+    // Inside a batch a deletion and a reload of the same section agree with
+    // whatever the section now holds.
+    items->items = {"a", "b", "c", "d", "e"};
+    bool finished = false;
+    view->performBatchUpdates(
+        [&] {
+            view->deleteItems({{0, 1}});
+            view->reloadSections({0});
+        },
+        [&](bool done) { finished = done; });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(view->numberOfItems(0), 5);
+}
+
+TEST_F(CollectionTest, ScrollToItem_PutsItAtTheTopWithinTheContent) {
+    view->setCollectionViewLayout(std::make_shared<ColumnLayout>());
+    items->items.resize(20, "x");
+    view->reloadData();  // 600 points of content in 300
+    view->scrollToItem({0, 4}, CollectionView::ScrollPosition::Top, false);
+    EXPECT_EQ(view->contentOffset().y, 120);
+    view->scrollToItem({0, 19}, CollectionView::ScrollPosition::Top, false);
+    EXPECT_EQ(view->contentOffset().y, 300);  // no further than the end
+    view->scrollToItem({0, 10}, CollectionView::ScrollPosition::CenteredVertically, false);
+    EXPECT_EQ(view->contentOffset().y, 300 + 15 - 150);
+}
+
+// A column whose items are turned and whose moving item is marked.
+class TurningLayout : public ColumnLayout {
+public:
+    std::optional<CollectionViewLayoutAttributes> attributesForItem(CollectionView& v,
+                                                                    IndexPath p) override {
+        auto a = ColumnLayout::attributesForItem(v, p);
+        a->transform = AffineTransform::scale(0.5, 0.5);
+        return a;
+    }
+    std::optional<CollectionViewLayoutAttributes> attributesForInteractivelyMovingItem(
+        CollectionView& v, IndexPath p, Point target) override {
+        auto a = CollectionViewLayout::attributesForInteractivelyMovingItem(v, p, target);
+        a->alpha = 0.5;
+        a->transform = AffineTransform::scale(2, 2);
+        return a;
+    }
+};
+
+TEST_F(CollectionTest, LayoutAttributes_CarryATransformAndTheMovingItemsOwn) {
+    view->setCollectionViewLayout(std::make_shared<TurningLayout>());
+    view->layoutIfNeeded();
+    auto cell = view->cellForItem({0, 2});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->transform(), AffineTransform::scale(0.5, 0.5));
+    EXPECT_EQ(cell->center(), (Point{100, 75}));
+    ASSERT_TRUE(view->beginInteractiveMovement({0, 2}));
+    view->updateInteractiveMovementTargetPosition({50, 150});
+    EXPECT_EQ(cell->center(), (Point{50, 150}));
+    EXPECT_EQ(cell->alpha(), 0.5);
+    EXPECT_EQ(cell->transform(), AffineTransform::scale(2, 2));
+    view->endInteractiveMovement();
+    auto placed = view->cellForItem({0, 5});
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->alpha(), 1);
+    EXPECT_EQ(placed->transform(), AffineTransform::scale(0.5, 0.5));
+}
+
 TEST(StackViewTest, LaysOutRowsAndColumnsByDistributionAndAlignment) {
     struct Case {
         StackView::Axis axis;
