@@ -120,8 +120,7 @@ bool OrvaneMobileAppDelegate::didFinishLaunching(
     if (defaults != nullptr) {
         SetPushNotificationSessionCounter(*defaults, PushNotificationSessionCounter(*defaults) + 1);
         // A first installation has seen what is new in this version.
-        if (!defaults->Contains("versionNumber"))
-            WhatsNew::currentVersionSaw(*defaults, services_.bundleVersion);
+        if (!defaults->Contains("versionNumber")) WhatsNew::currentVersionSaw(*defaults);
     }
     InvitationToUpdateReliefFWSShadingLogicManager::UpdateForNewSession();
     // The chart screen's and the downloads screens' dialogs show through the

@@ -346,11 +346,12 @@ TEST_F(AppDelegate, FirstInstallationHasSeenWhatIsNewButAnUpdateHasNot) {
         bool whatsNewDue;
     };
     for (const Case c : {Case{false, false}, Case{true, true}}) {
-        defaults_->Remove(brisel::kWhatsNewVersionSeenKey);
+        defaults_->Remove(brisel::kWhatsNewVersionCheckedKey);
         defaults_->Remove("versionNumber");
-        if (c.versionNumberStored) defaults_->SetString("versionNumber", "16.5");
+        if (c.versionNumberStored) defaults_->SetString("versionNumber", "21.5");
         EXPECT_TRUE(delegate_->didFinishLaunching());
-        EXPECT_EQ(brisel::WhatsNew::shouldShow(*defaults_, "16.6"), c.whatsNewDue)
+        EXPECT_EQ(brisel::WhatsNew::shouldShow(*defaults_, brisel::kWhatsNewFeatureVersion),
+                  c.whatsNewDue)
             << c.versionNumberStored;
     }
 }
