@@ -95,4 +95,17 @@ host::SettingValue::Dictionary ApplicationConfigurator::getDefaultValues() const
     return d;
 }
 
+void ApplicationConfigurator::resetMapSettings() {
+    static constexpr const char* kMapDisplayKeys[] = {
+        "ContoursDepth",     "ContoursDepthStep", "ElevationContour", "SafetyDepth",
+        "ShallowDepthLimit", "PoolWaterLevel",    "DepthStrip",       "ugcMode",
+        "hlcMode",           "orviLineHidden"};
+    const SettingValue::Dictionary registered = getDefaultValues();
+    for (const char* key : kMapDisplayKeys) {
+        if (const auto it = registered.find(key); it != registered.end())
+            defaults_.Set(key, it->second);
+    }
+    (void)defaults_.Synchronize();
+}
+
 }  // namespace brisel

@@ -23,6 +23,10 @@ public:
     // A new dictionary of fallbacks. Building it also makes the folder
     // "Documents/xml" and stores YES under "TutorialUserDefaultKeyTilesDownload".
     host::SettingValue::Dictionary getDefaultValues() const;
+    // The map display entries of the user defaults back to their registered
+    // defaults (depth contours and limits, the depth strip, the community
+    // and high-resolution layers, the chart line), saved.
+    void resetMapSettings();
 
 private:
     std::string homeRoot_;

@@ -179,6 +179,11 @@ std::int64_t NumberOfTimePushPermissionPageWasShown(const host::SettingsStore& d
 
 bool ShouldShowTOS_PP(const host::SettingsStore& defaults) { return !defaults.Contains(kTosKey); }
 
+void ResetTOS_PP(host::SettingsStore& defaults) {
+    defaults.Remove(kTosKey);
+    (void)defaults.Synchronize();
+}
+
 bool IsAdvertisingTrackEnabled() {
     return host::AppTracking::Shared().AuthorizationStatus() ==
            host::TrackingAuthorization::kAuthorized;

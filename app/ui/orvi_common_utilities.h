@@ -84,6 +84,8 @@ void SetPushNotificationSessionCounter(host::SettingsStore& defaults, std::int64
 void AddNumberOfTimePushNotificationPageWasShown(host::SettingsStore& defaults);
 std::int64_t NumberOfTimePushPermissionPageWasShown(const host::SettingsStore& defaults);
 bool ShouldShowTOS_PP(const host::SettingsStore& defaults);
+// Forgets the acceptance of the terms and privacy policy (never answered).
+void ResetTOS_PP(host::SettingsStore& defaults);
 
 // Whether the user lets the app track: the tracking authorisation is
 // "authorized" (the systems this app runs on all ask for it).
