@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/devices/orvi_devices_services.h"
 #include "host/store/host_setting_value.h"
@@ -54,8 +55,45 @@ struct OrviProfileBoatSettings {
     bool operator==(const OrviProfileBoatSettings&) const = default;
 };
 
+// One boating activity of the user's profile: its key, the title shown, the
+// icon file (may be empty) and whether the user picked it. Shared with the
+// app, which sets isSelected.
+struct OrviUserActivities {
+    std::string name;
+    std::string localizedLabel;
+    std::string imagePath;
+    bool isSelected = false;
+};
+using OrviUserActivityList = std::vector<std::shared_ptr<OrviUserActivities>>;
+
+// Told on the main queue when the activities have arrived, in the profile's
+// order, with the title and icon of the bubble that stands for the hidden
+// ones.
+class OrviUserActivitiesDelegate {
+public:
+    virtual ~OrviUserActivitiesDelegate() = default;
+    virtual void activitiesDidChange(const OrviUserActivityList& activities,
+                                     const std::string& otherTitle,
+                                     const std::string& otherPath) = 0;
+};
+
 class OrviUserProfileManager : public OrviSocialController {
 public:
+    // The activities: until the profile service delivers its catalogue they
+    // are the ones last stored (storeUserActivities, updateUserActivities).
+    virtual void setActivityDelegate(std::weak_ptr<OrviUserActivitiesDelegate> delegate);
+    // Answers the delegate on the main queue with fresh copies of the
+    // stored activities.
+    virtual void fetchUserActivities();
+    // Each activity's name and isSelected, in list order: the stored
+    // activities take that order and selection (names not stored are
+    // ignored; stored ones not named keep their place after the named ones).
+    virtual void updateUserActivities(const OrviUserActivityList& activities);
+    // What the profile service delivered: the catalogue and the more bubble.
+    void storeUserActivities(std::vector<OrviUserActivities> activities, std::string otherTitle,
+                             std::string otherPath);
+    std::vector<OrviUserActivities> storedUserActivities() const;
+
     virtual std::shared_ptr<OrviBoatInfo> getBoatInfo() const = 0;
     // Forgets the signed-in user's data.
     virtual void clearUserData() = 0;
@@ -77,6 +115,12 @@ public:
 private:
     mutable std::mutex boatMutex_;
     OrviProfileBoatSettings boat_;
+    // Guards the activities and their delegate; nothing is called under it.
+    mutable std::mutex activitiesMutex_;
+    std::weak_ptr<OrviUserActivitiesDelegate> activityDelegate_;
+    std::vector<OrviUserActivities> activities_;
+    std::string otherTitle_;
+    std::string otherPath_;
 };
 
 // Root of the social controllers; made with whether the user measures in
