@@ -128,18 +128,25 @@ void CollectionView::registerCell(const std::string& id,
     factories_[id] = std::move(factory);
 }
 
-CollectionViewCellRef CollectionView::dequeueReusableCell(const std::string& id, IndexPath) {
+CollectionViewCellRef CollectionView::dequeueReusableCell(const std::string& id, IndexPath path) {
+    CollectionViewCellRef cell;
     auto& pool = reusable_[id];
     if (!pool.empty()) {
-        auto cell = pool.back();
+        cell = pool.back();
         pool.pop_back();
         cell->prepareForReuse();
-        return cell;
+    } else if (auto it = factories_.find(id); it != factories_.end() && it->second) {
+        cell = it->second();
+    } else {
+        cell = std::make_shared<CollectionViewCell>(id);
     }
-    if (auto it = factories_.find(id); it != factories_.end() && it->second) {
-        return it->second();
+    // The cell comes with its item's size, so that the data source can size
+    // what it puts in it.
+    if (auto a = layout_->attributesForItem(*this, path)) {
+        cell->setTransform(AffineTransform::identity());
+        cell->setFrame(a->frame);
     }
-    return std::make_shared<CollectionViewCell>(id);
+    return cell;
 }
 
 void CollectionView::readCounts() {

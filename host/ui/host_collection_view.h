@@ -30,7 +30,7 @@ struct CollectionViewLayoutAttributes {
     double zIndex = 0;
     bool hidden = false;
     // Applied to the cell about its centre, after the frame.
-    AffineTransform transform;
+    AffineTransform transform = AffineTransform::identity();
 };
 
 // Places the items. prepare() runs before each layout pass.
@@ -129,7 +129,8 @@ public:
 
     void registerCell(const std::string& reuseIdentifier,
                       std::function<CollectionViewCellRef()> factory);
-    // A waiting cell, else a registered one, else a plain cell.
+    // A waiting cell, else a registered one, else a plain cell; with the
+    // frame the layout gives the item.
     CollectionViewCellRef dequeueReusableCell(const std::string& reuseIdentifier, IndexPath path);
 
     void reloadData();
