@@ -12,6 +12,7 @@
 #include "app/shell/orvi_uuid.h"
 #include "app/shell/scene_delegate.h"
 #include "app/shell/shell_engine.h"
+#include "app/shell/whats_new.h"
 #include "app/tracks/gps_manager.h"
 #include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_alert_controller.h"
@@ -137,6 +138,22 @@ int RunBriselLaunch(const BriselLaunch& launch) {
         flow.makeMainContainer = [&defaults] { return InstantiateMainContainer(&defaults); };
     }
     if (!flow.window) flow.window = [] { return GetOrviWindows(); };
+    if (!flow.whatsNewShouldShow) {
+        flow.whatsNewShouldShow = [&defaults, version] {
+            return WhatsNew::shouldShow(defaults, version);
+        };
+    }
+    if (!flow.makeWhatsNewPage) {
+        // Asked only after the set-up has ended, so the page does not attach
+        // itself to it.
+        WhatsNewServices whatsNew;
+        whatsNew.defaults = &defaults;
+        whatsNew.checkupdate = flow.checkupdate;
+        whatsNew.openAppStorePage = flow.openAppStorePage;
+        whatsNew.makeMainContainer = flow.makeMainContainer;
+        whatsNew.window = flow.window;
+        flow.makeWhatsNewPage = [whatsNew] { return WhatsNewViewController::Create(whatsNew); };
+    }
     application->setLogoPageFactory([flow] { return LogoViewController::Create(flow); });
     // A signed-out user's first page does not start the chain here: the
     // launch starts it as the main loop's first task instead. A refused
