@@ -60,12 +60,13 @@ void ActivitiesViewController::viewDidLoad() {
     collectionView_->registerCell(kCircleCellReuseIdentifier,
                                   [] { return std::make_shared<CircleCell>(); });
     mainContainer_->addSubview(collectionView_);
-    containerViewHeight_ =
-        std::make_shared<host::LayoutConstraint>("containerViewHeight", bounds.height(), view().get());
+    containerViewHeight_ = std::make_shared<host::LayoutConstraint>("containerViewHeight",
+                                                                    bounds.height(), view().get());
 
     const auto self = shared_from_this();
     collectionView_->setDataSource(std::shared_ptr<host::CollectionViewDataSource>(self, this));
-    collectionView_->setCollectionDelegate(std::shared_ptr<host::CollectionViewDelegate>(self, this));
+    collectionView_->setCollectionDelegate(
+        std::shared_ptr<host::CollectionViewDelegate>(self, this));
     // The insets are the page's own; nothing is adjusted for the safe area.
     collectionView_->setContentInset({});
 
@@ -102,7 +103,8 @@ void ActivitiesViewController::viewWillAppear(bool animated) {
             std::shared_ptr<OrviUserActivitiesDelegate>(shared_from_this(), this));
         manager->fetchUserActivities();
     }
-    collectionView_->setCollectionViewLayout(std::make_shared<AlternatingGridLayout>(bubbleRadius()));
+    collectionView_->setCollectionViewLayout(
+        std::make_shared<AlternatingGridLayout>(bubbleRadius()));
 
     const host::Rect bounds = view()->bounds();
     containerViewHeight_->setConstant(IsIPad() && bounds.width() > containerViewMaxWidht
@@ -151,8 +153,8 @@ void ActivitiesViewController::viewDidLayoutSubviews() {
     const double height = std::min(containerViewHeight_->constant(), bounds.height());
     mainContainer_->setFrame({0, (bounds.height() - height) / 2, bounds.width(), height});
     const double top = view()->safeAreaInsets().top + kHeaderTop;
-    tapTextLabel_->setFrame({kHeaderSide, top, std::max(0.0, bounds.width() - 2 * kHeaderSide),
-                             kHeaderHeight});
+    tapTextLabel_->setFrame(
+        {kHeaderSide, top, std::max(0.0, bounds.width() - 2 * kHeaderSide), kHeaderHeight});
     const double gridTop = top + kHeaderHeight;
     collectionView_->setFrame({0, gridTop, bounds.width(), std::max(0.0, height - gridTop)});
 }
@@ -177,8 +179,9 @@ void ActivitiesViewController::activitiesDidChange(const OrviUserActivityList& a
     if (startActivities_.size() < kAllShownBelow || selected >= kSelectedToShowAll) {
         activities_ = startActivities_;
     } else {
-        activities_.assign(startActivities_.begin(),
-                           startActivities_.begin() + static_cast<std::ptrdiff_t>(kShownBeforeMore));
+        activities_.assign(
+            startActivities_.begin(),
+            startActivities_.begin() + static_cast<std::ptrdiff_t>(kShownBeforeMore));
         activities_.push_back(std::make_shared<Item>(Item{false, nullptr}));
         otherActivities_.assign(
             startActivities_.begin() + static_cast<std::ptrdiff_t>(kShownBeforeMore),
@@ -237,7 +240,8 @@ void ActivitiesViewController::didSelectItem(host::CollectionView&, host::IndexP
     const ItemRef& item = activities_[static_cast<std::size_t>(path.row)];
     if (item->userActivity) {
         item->userActivity->isSelected = true;
-        host::Analytics::Shared().SetUserProperty(kActivitiesUserProperty, item->userActivity->name);
+        host::Analytics::Shared().SetUserProperty(kActivitiesUserProperty,
+                                                  item->userActivity->name);
         return;
     }
     expandMoreBubble(path);
@@ -255,8 +259,8 @@ void ActivitiesViewController::expandMoreBubble(host::IndexPath path) {
         [weak, path](bool) {
             auto page = std::dynamic_pointer_cast<ActivitiesViewController>(weak.lock());
             if (page && page->collectionView_)
-                page->collectionView_->scrollToItem(
-                    path, host::CollectionView::ScrollPosition::Top, true);
+                page->collectionView_->scrollToItem(path, host::CollectionView::ScrollPosition::Top,
+                                                    true);
         });
 }
 

@@ -79,8 +79,10 @@ void CircleView::layoutSubviews() {
 
 CircleCell::CircleCell()
     : host::CollectionViewCell(kCircleCellReuseIdentifier),
-      imageTop_(std::make_shared<host::LayoutConstraint>("cellImageConstraintTop", kImageTop, this)),
-      leading_(std::make_shared<host::LayoutConstraint>("leadingConstraint", kImageSideInset, this)),
+      imageTop_(
+          std::make_shared<host::LayoutConstraint>("cellImageConstraintTop", kImageTop, this)),
+      leading_(
+          std::make_shared<host::LayoutConstraint>("leadingConstraint", kImageSideInset, this)),
       trailing_(
           std::make_shared<host::LayoutConstraint>("trailingConstraint", kImageSideInset, this)),
       titleBottom_(std::make_shared<host::LayoutConstraint>("titleLabelBottomConstraint",
@@ -131,7 +133,8 @@ void CircleCell::layoutSubviews() {
         const double bottom = b.height() - titleBottom_->constant();
         // A little in from the sides, where the disc is narrow.
         const double side = b.width() * 0.12;
-        title->setFrame({side, top, std::max(0.0, b.width() - 2 * side), std::max(0.0, bottom - top)});
+        title->setFrame(
+            {side, top, std::max(0.0, b.width() - 2 * side), std::max(0.0, bottom - top)});
     }
     circle->layoutIfNeeded();
 }

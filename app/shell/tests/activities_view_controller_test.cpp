@@ -9,6 +9,7 @@
 #include "app/shell/activities_view_controller.h"
 #include "app/shell/alternating_grid_layout.h"
 #include "app/shell/circle_view.h"
+#include "app/shell/tests/user_profile_fake.h"
 #include "engine/account/orvi_account_services.h"
 #include "host/controller/host_navigation_controller.h"
 #include "host/device/host_device.h"
@@ -30,45 +31,6 @@
 namespace brisel {
 namespace {
 
-struct Boat final : OrviBoatInfo {
-    std::string getMMSI() const override { return ""; }
-};
-
-// The engine's profile with what the page hands it recorded.
-class RecordingProfile final : public OrviUserProfileManager {
-public:
-    std::shared_ptr<OrviBoatInfo> getBoatInfo() const override { return std::make_shared<Boat>(); }
-    void clearUserData() override {}
-    void setActivityDelegate(std::weak_ptr<OrviUserActivitiesDelegate> delegate) override {
-        delegates.push_back(delegate.lock() != nullptr);
-        delegate_ = delegate;
-        OrviUserProfileManager::setActivityDelegate(std::move(delegate));
-    }
-    // Answers on this program's main queue: the engine library keeps a main
-    // loop of its own, which nothing runs in this program.
-    void fetchUserActivities() override {
-        ++fetches;
-        OrviUserActivityList list;
-        for (const auto& a : storedUserActivities())
-            list.push_back(std::make_shared<OrviUserActivities>(a));
-        host::main_queue::post([this, list] {
-            if (const auto held = delegate_.lock()) held->activitiesDidChange(list, "More", "");
-        });
-    }
-    void updateUserActivities(const OrviUserActivityList& activities) override {
-        std::vector<std::pair<std::string, bool>> sent;
-        for (const auto& a : activities) sent.emplace_back(a->name, a->isSelected);
-        updates.push_back(sent);
-        OrviUserProfileManager::updateUserActivities(activities);
-    }
-    int fetches = 0;
-    std::vector<bool> delegates;  // true: a page, false: none
-    std::vector<std::vector<std::pair<std::string, bool>>> updates;
-
-private:
-    std::weak_ptr<OrviUserActivitiesDelegate> delegate_;
-};
-
 std::vector<OrviUserActivities> Catalogue(int count, std::vector<int> selected,
                                           const std::string& iconFolder = "") {
     std::vector<OrviUserActivities> out;
@@ -85,7 +47,8 @@ std::vector<OrviUserActivities> Catalogue(int count, std::vector<int> selected,
 
 std::vector<std::string> Names(const std::vector<ItemRef>& items) {
     std::vector<std::string> out;
-    for (const auto& item : items) out.push_back(item->userActivity ? item->userActivity->name : "more");
+    for (const auto& item : items)
+        out.push_back(item->userActivity ? item->userActivity->name : "more");
     return out;
 }
 
@@ -247,7 +210,8 @@ TEST_F(ActivitiesPage, TappingBubblesChangesOnlyTheirSelectionUntilThePageLeaves
     fingers.tap(bubble(2));
     settle();
     EXPECT_FALSE(page->activities()[2]->userActivity->isSelected);
-    for (int i : {1, 3, 4}) EXPECT_FALSE(page->activities()[static_cast<std::size_t>(i)]->userActivity->isSelected);
+    for (int i : {1, 3, 4})
+        EXPECT_FALSE(page->activities()[static_cast<std::size_t>(i)]->userActivity->isSelected);
     EXPECT_TRUE(profile->updates.empty());
     leave();
     ASSERT_EQ(profile->updates.size(), 1u);
@@ -326,8 +290,9 @@ TEST_F(ActivitiesPage, BubblesWithoutAnIconGetTheNoIconLayoutAndAReusedCellLoses
     // without it.
     std::set<const host::CollectionViewCell*> before;
     for (const auto& c : grid().visibleCells()) before.insert(c.get());
-    page->activitiesDidChange({std::make_shared<OrviUserActivities>(OrviUserActivities{"a", "Sail", "", false})},
-                              "More", "");
+    page->activitiesDidChange(
+        {std::make_shared<OrviUserActivities>(OrviUserActivities{"a", "Sail", "", false})}, "More",
+        "");
     settle();
     auto reused = std::dynamic_pointer_cast<CircleCell>(grid().cellForItem({0, 0}));
     ASSERT_NE(reused, nullptr);

@@ -30,11 +30,14 @@ struct Grid {
         : items(std::make_shared<Items>(count)),
           layout(std::make_shared<AlternatingGridLayout>(radius)),
           view(std::make_shared<host::CollectionView>(host::Rect{0, 0, width, 600}, layout)) {
-        view->registerCell(kCircleCellReuseIdentifier, [] { return std::make_shared<CircleCell>(); });
+        view->registerCell(kCircleCellReuseIdentifier,
+                           [] { return std::make_shared<CircleCell>(); });
         view->setDataSource(items);
         view->layoutIfNeeded();
     }
-    host::Point centre(int i) const { return layout->attributesForItem(*view, {0, i})->frame.center(); }
+    host::Point centre(int i) const {
+        return layout->attributesForItem(*view, {0, i})->frame.center();
+    }
     std::shared_ptr<Items> items;
     std::shared_ptr<AlternatingGridLayout> layout;
     std::shared_ptr<host::CollectionView> view;
@@ -58,8 +61,10 @@ TEST(AlternatingGridLayout, RadiusSixtyOnAPhoneHoldsTwoBubblesARowCentred) {
         double x, y;
     };
     const Case kCases[] = {
-        {0, 37.5 + 60 + 60, 10 + 60},        {1, 37.5 + 180 + 60, 10 + 60},
-        {2, 37.5 + 60, 10 + 60 + kRowStep},  {3, 37.5 + 180, 10 + 60 + kRowStep},
+        {0, 37.5 + 60 + 60, 10 + 60},
+        {1, 37.5 + 180 + 60, 10 + 60},
+        {2, 37.5 + 60, 10 + 60 + kRowStep},
+        {3, 37.5 + 180, 10 + 60 + kRowStep},
         {4, 37.5 + 120, 10 + 60 + 2 * kRowStep},
     };
     for (const Case& c : kCases) {
@@ -121,7 +126,8 @@ TEST(AlternatingGridLayout, ElementsInARectAreTheBubblesWhoseSquaresMeetIt) {
 
 TEST(AlternatingGridLayout, AMovingBubbleFollowsTheFingerLargerAndLighter) {
     Grid grid(375, 4);
-    const auto a = grid.layout->attributesForInteractivelyMovingItem(*grid.view, {0, 1}, {100, 200});
+    const auto a =
+        grid.layout->attributesForInteractivelyMovingItem(*grid.view, {0, 1}, {100, 200});
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(a->frame, (host::Rect{40, 140, 120, 120}));
     EXPECT_DOUBLE_EQ(a->alpha, 0.7);

@@ -28,8 +28,8 @@ TEST(FeaturesFlag, KeyNamesAndAnswersAreFixedInTheBuild) {
     };
     const Case kCases[] = {
         {Featuresflag::DfpEnabledKey(), "DFP_Enabled", Featuresflag::isDFPEnabled(), true},
-        {Featuresflag::RirAidSwitchKey(), "RirAid_UISwitch",
-         Featuresflag::isRirAidSwitchEnabled(), false},
+        {Featuresflag::RirAidSwitchKey(), "RirAid_UISwitch", Featuresflag::isRirAidSwitchEnabled(),
+         false},
         {Featuresflag::GPSBestForNavigation(), "GPSBestForNavigation",
          Featuresflag::isGPSBestForNavigation(), false},
         {LogFeaturesToFile::GPSLogEnabledKey(), "GPS_LOG_TO_FILE",

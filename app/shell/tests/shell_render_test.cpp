@@ -2,12 +2,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/shell/activities_view_controller.h"
 #include "app/shell/logo_view_controller.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/push_notification_permission_page.h"
+#include "app/shell/tests/user_profile_fake.h"
 #include "app/ui/orvi_container_view_controller.h"
+#include "host/controller/host_navigation_controller.h"
 #include "host/device/host_device.h"
+#include "host/graphics/host_image.h"
 #include "host/render/host_compositor.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
@@ -131,6 +136,43 @@ TEST_F(ShellRender, PushPermissionPageAfterItsFade) {
     window->makeKeyAndVisible();
     wait(2000);
     MatchShellReference(*window, "shell_push_permission_page.png");
+}
+
+TEST_F(ShellRender, ActivitiesPageWithTenActivitiesTwoSelectedAndTheMoreBubble) {
+    host::DeviceProfile phone = saved;
+    phone.idiom = host::UserInterfaceIdiom::kPhone;
+    phone.orientation = host::DeviceOrientation::kPortrait;
+    phone.screenWidthPt = 375;
+    phone.screenHeightPt = 667;
+    phone.safeAreaInsetsPt = {20, 0, 0, 0};
+    UseProfile(phone);
+    const char* const names[] = {"Sailing", "Fishing",  "Kayaking", "Diving",       "Cruising",
+                                 "Racing",  "Paddling", "Surfing",  "Water skiing", "Anchoring"};
+    std::vector<OrviUserActivities> catalogue;
+    for (int i = 0; i < 10; ++i) {
+        // Every other bubble has an icon, to show both layouts of the cell.
+        catalogue.push_back({"activity" + std::to_string(i), names[i],
+                             i % 2 == 0 ? "icon" + std::to_string(i) + ".png" : "",
+                             i == 0 || i == 3});
+    }
+    auto profile = std::make_shared<RecordingProfile>();
+    profile->moreTitle = "More";
+    profile->storeUserActivities(catalogue, "More", "");
+    ActivitiesServices services;
+    services.userProfileManager = [profile] { return profile; };
+    services.loadImage = [](const std::string&) {
+        return host::Image::filled(28, 28, host::Color::rgba8(255, 214, 102));
+    };
+    auto window = std::make_shared<host::Window>(host::Rect(0, 0, 375, 667));
+    auto navigation =
+        std::make_shared<host::NavigationController>(std::make_shared<host::ViewController>());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    auto page = std::make_shared<ActivitiesViewController>(services);
+    navigation->pushViewController(page, false);
+    wait(1000);
+    ASSERT_EQ(page->activities().size(), 7u);
+    MatchShellReference(*window, "shell_activities_page.png");
 }
 
 }  // namespace

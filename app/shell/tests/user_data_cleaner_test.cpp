@@ -143,8 +143,8 @@ TEST_F(UserDataCleanerTest, FromABackgroundThreadTheFavouritesAreEmptiedOnTheMai
         UserDataCleaner::clearAllData(defaults, configurator);
         done = true;
     });
-    const bool finished = host::main_queue::runUntil([&] { return done.load(); },
-                                                     std::chrono::seconds(30));
+    const bool finished =
+        host::main_queue::runUntil([&] { return done.load(); }, std::chrono::seconds(30));
     authentication.join();
     ASSERT_TRUE(finished);
     EXPECT_EQ(screen->clears, 1);

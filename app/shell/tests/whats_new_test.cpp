@@ -15,12 +15,12 @@
 #include "host/device/host_application.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_clock.h"
-#include "host/view/host_layer.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/runloop/host_run_loop.h"
 #include "host/store/host_settings_store.h"
 #include "host/ui/host_image_view.h"
 #include "host/ui/host_label.h"
+#include "host/view/host_layer.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 #include "tests/support/temp_dir.h"
@@ -137,8 +137,8 @@ protected:
         host::RunLoop::main().discardPending();
     }
     host::AlertController* alert() const {
-        return dynamic_cast<host::AlertController*>(window->rootViewController()
-                                                        ->presentedViewController());
+        return dynamic_cast<host::AlertController*>(
+            window->rootViewController()->presentedViewController());
     }
 };
 
