@@ -98,6 +98,10 @@ void WhatsNewViewController::viewDidLoad() {
 
     twoOptionView_ = std::make_shared<lumetta::TwoOptionsFullScreenWithPlainButton>(bounds);
     twoOptionView_->setAutoresizingMask(kFlexibleSize);
+    // The gradient and the picture show through the message.
+    twoOptionView_->setBackgroundColor(host::Color::clearColor());
+    if (twoOptionView_->contentView)
+        twoOptionView_->contentView->setBackgroundColor(host::Color::clearColor());
     view()->addSubview(twoOptionView_);
 }
 
@@ -121,6 +125,9 @@ void WhatsNewViewController::viewWillAppear(bool animated) {
                        "\n\n",
                    body);
     twoOptionView_->setMessageWithAttributedString(message);
+    // The message view places its label by the text's height only when it
+    // lays out: a new text asks for that again.
+    if (twoOptionView_->contentView) twoOptionView_->contentView->setNeedsLayout();
 
     std::weak_ptr<host::ViewController> weak = weak_from_this();
     if (auto& ok = twoOptionView_->mainActionButton) {

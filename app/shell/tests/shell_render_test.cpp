@@ -9,6 +9,7 @@
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/push_notification_permission_page.h"
 #include "app/shell/tests/user_profile_fake.h"
+#include "app/shell/whats_new.h"
 #include "app/ui/orvi_container_view_controller.h"
 #include "host/controller/host_navigation_controller.h"
 #include "host/device/host_device.h"
@@ -173,6 +174,19 @@ TEST_F(ShellRender, ActivitiesPageWithTenActivitiesTwoSelectedAndTheMoreBubble) 
     wait(1000);
     ASSERT_EQ(page->activities().size(), 7u);
     MatchShellReference(*window, "shell_activities_page.png");
+}
+
+TEST_F(ShellRender, WhatsNewPageAfterItsFade) {
+    host::DeviceProfile phone = saved;
+    phone.idiom = host::UserInterfaceIdiom::kPhone;
+    phone.orientation = host::DeviceOrientation::kPortrait;
+    UseProfile(phone);
+    auto window = std::make_shared<host::Window>(host::Rect(0, 0, 390, 844));
+    auto page = WhatsNewViewController::Create({});
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    wait(2000);
+    MatchShellReference(*window, "shell_whats_new_page.png");
 }
 
 }  // namespace
