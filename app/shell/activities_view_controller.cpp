@@ -106,10 +106,7 @@ void ActivitiesViewController::viewWillAppear(bool animated) {
     collectionView_->setCollectionViewLayout(
         std::make_shared<AlternatingGridLayout>(bubbleRadius()));
 
-    const host::Rect bounds = view()->bounds();
-    containerViewHeight_->setConstant(IsIPad() && bounds.width() > containerViewMaxWidht
-                                          ? containerViewMaxHeightInFullScreen
-                                          : bounds.height());
+    updateContainerHeight();
 
     const bool onboarding = services_.isOnboarding && services_.isOnboarding(*this);
     host::TextAttributes regular;
@@ -139,9 +136,19 @@ void ActivitiesViewController::viewWillAppear(bool animated) {
     view()->setAccessibilityIdentifier("ActivityPage");
 }
 
+void ActivitiesViewController::updateContainerHeight() {
+    const host::Rect bounds = view()->bounds();
+    const double height = IsIPad() && bounds.width() > containerViewMaxWidht
+                              ? containerViewMaxHeightInFullScreen
+                              : bounds.height();
+    if (containerViewHeight_->constant() != height) containerViewHeight_->setConstant(height);
+}
+
 void ActivitiesViewController::viewWillLayoutSubviews() {
     host::ViewController::viewWillLayoutSubviews();
     if (!collectionView_) return;
+    // Also here: the view may take its final size only after it appeared.
+    updateContainerHeight();
     for (const host::IndexPath& path : collectionView_->indexPathsForSelectedItems())
         collectionView_->selectItem(path);
 }

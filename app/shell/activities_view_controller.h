@@ -91,6 +91,9 @@ public:
 
 private:
     double bubbleRadius() const;
+    // The container's height: fixed on a pad wider than the container's
+    // maximum width, the page's height otherwise.
+    void updateContainerHeight();
     void expandMoreBubble(host::IndexPath path);
     // The list handed back: the shown activities in their order, then the
     // hidden ones while the more bubble still stands for them.

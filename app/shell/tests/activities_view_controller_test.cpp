@@ -69,6 +69,7 @@ protected:
     std::shared_ptr<ActivitiesViewController> page;
     std::unique_ptr<host::TouchDispatcher> dispatcher;
     std::vector<std::string> loaded;
+    host::Rect windowFrame{0, 0, 375, 667};
 
     void SetUp() override {
         host::DeviceProfile phone = saved;
@@ -104,7 +105,7 @@ protected:
     // profile's answer received.
     void show(std::vector<OrviUserActivities> catalogue, ActivitiesServices s) {
         profile->storeUserActivities(std::move(catalogue), "More", "");
-        window = std::make_shared<host::Window>(host::Rect(0, 0, 375, 667));
+        window = std::make_shared<host::Window>(windowFrame);
         navigation =
             std::make_shared<host::NavigationController>(std::make_shared<host::ViewController>());
         window->setRootViewController(navigation);
@@ -316,6 +317,56 @@ TEST_F(ActivitiesPage, WithoutAnEngineNothingIsAskedOrSent) {
     leave();
     EXPECT_EQ(profile->fetches, 0);
     EXPECT_TRUE(profile->updates.empty());
+}
+
+TEST_F(ActivitiesPage, OnAWidePadTheContainerTakesItsFixedHeight) {
+    struct Case {
+        host::UserInterfaceIdiom idiom;
+        host::Rect frame;
+        bool fixed;  // else the page's height
+    };
+    const Case kCases[] = {
+        {host::UserInterfaceIdiom::kPad, {0, 0, 1024, 768}, true},
+        {host::UserInterfaceIdiom::kPad, {0, 0, 500, 768}, false},
+        {host::UserInterfaceIdiom::kPhone, {0, 0, 667, 375}, false},
+    };
+    for (const Case& c : kCases) {
+        host::DeviceProfile device = host::Device::Current().Profile();
+        device.idiom = c.idiom;
+        host::Device::Current().SetProfile(device);
+        host::Screen::main().resetToDevice();
+        windowFrame = c.frame;
+        show(Catalogue(2, {}));
+        const double height = c.fixed ? 660 : page->view()->bounds().height();
+        EXPECT_DOUBLE_EQ(page->containerViewHeight()->constant(), height) << c.frame.width();
+        EXPECT_DOUBLE_EQ(page->mainContainer()->frame().height(), height) << c.frame.width();
+        // Turning lays the bubbles out again for the new width.
+        page->viewWillTransitionToSize({c.frame.height(), c.frame.width()});
+        EXPECT_EQ(grid().numberOfItems(0), 2);
+        leave();
+    }
+}
+
+// What the profile keeps until its service delivers: the order and the
+// selection the page hands back.
+TEST(UserProfileActivities, AHandedBackListSetsTheStoredOrderAndSelection) {
+    RecordingProfile profile;
+    profile.storeUserActivities(Catalogue(4, {0}), "More", "more.png");
+    auto given = [](const char* name, bool on) {
+        return std::make_shared<OrviUserActivities>(OrviUserActivities{name, "", "", on});
+    };
+    // An unknown name is ignored; an activity not named keeps its place
+    // after the named ones.
+    profile.OrviUserProfileManager::updateUserActivities(
+        {given("activity2", true), given("unknown", true), given("activity0", false),
+         given("activity3", false)});
+    std::vector<std::pair<std::string, bool>> stored;
+    for (const auto& a : profile.storedUserActivities()) stored.emplace_back(a.name, a.isSelected);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"activity2", true}, {"activity0", false}, {"activity3", false}, {"activity1", false}};
+    EXPECT_EQ(stored, expected);
+    // Titles and icons stay as delivered.
+    EXPECT_EQ(profile.storedUserActivities()[0].localizedLabel, "Activity 2");
 }
 
 }  // namespace
