@@ -94,5 +94,4 @@ bool IsAdvertisingTrackEnabled();
 // none. A secret of the user's: never logged.
 std::optional<std::string> GetIDFA();
 
-
 }  // namespace brisel
