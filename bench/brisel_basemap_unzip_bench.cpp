@@ -7,9 +7,7 @@
 // with a fixed argument vector through posix_spawnp; no shell.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,10 +19,9 @@
 #include <vector>
 
 #include "app/shell/application_setup_files.h"
+#include "bench/bench_run_tool.h"
 #include "engine/foundation/zip/orv_archiver.h"
 #include "host/bundle/host_bundle.h"
-
-extern char** environ;
 
 namespace {
 
@@ -84,21 +81,6 @@ Workspace& Work() {
     return w;
 }
 
-bool RunTool(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
@@ -122,7 +104,7 @@ void BM_BaseMapUnzipVersusInfoZip(benchmark::State& state) {
         const double a = Seconds(start);
         start = std::chrono::steady_clock::now();
         for (const std::string& archive : w.archives) {
-            if (!RunTool({"unzip", "-q", "-o", archive, "-d", theirs}))
+            if (!bench::RunTool({"unzip", "-q", "-o", archive, "-d", theirs}))
                 state.SkipWithError("unzip program failed");
         }
         const double b = Seconds(start);

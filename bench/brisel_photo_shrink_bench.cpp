@@ -10,9 +10,7 @@
 // argument vector through posix_spawn; no shell.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,9 +25,8 @@
 #include <vector>
 
 #include "app/ui/image_utilities.h"
+#include "bench/bench_run_tool.h"
 #include "host/graphics/host_image.h"
-
-extern char** environ;
 
 namespace {
 
@@ -109,21 +106,6 @@ Workspace& Work() {
     return w;
 }
 
-bool RunTool(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -166,7 +148,7 @@ void BM_PhotoShrinkVersusImageMagick(benchmark::State& state) {
         if (!ShrinkOurs(w.photo, ours)) state.SkipWithError("our shrink failed");
         const double a = Seconds(start);
         start = std::chrono::steady_clock::now();
-        if (!RunTool({kConvert, w.photo, "-resize", "800x800", "-quality", "50", theirs}))
+        if (!bench::RunTool({kConvert, w.photo, "-resize", "800x800", "-quality", "50", theirs}))
             state.SkipWithError("convert failed");
         const double b = Seconds(start);
         state.SetIterationTime(a);

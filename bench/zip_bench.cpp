@@ -6,9 +6,7 @@
 // vector through posix_spawnp on paths this benchmark made; no shell.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,9 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_run_tool.h"
 #include "engine/foundation/zip/orv_archiver.h"
-
-extern char** environ;
 
 namespace {
 
@@ -76,21 +73,6 @@ Workspace& Work() {
     return w;
 }
 
-bool RunTool(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
@@ -123,7 +105,7 @@ void BM_ZipVersusInfoZip(benchmark::State& state) {
         const double a = Seconds(start);
         std::filesystem::remove(theirs);
         start = std::chrono::steady_clock::now();
-        if (!RunTool(argv)) state.SkipWithError("zip failed");
+        if (!bench::RunTool(argv)) state.SkipWithError("zip failed");
         const double b = Seconds(start);
         state.SetIterationTime(a);
         oursTotal += a;
@@ -150,7 +132,7 @@ void BM_UnzipVersusInfoZip(benchmark::State& state) {
         }
         const double a = Seconds(start);
         start = std::chrono::steady_clock::now();
-        if (!RunTool({"unzip", "-q", "-o", w.archive, "-d", theirs}))
+        if (!bench::RunTool({"unzip", "-q", "-o", w.archive, "-d", theirs}))
             state.SkipWithError("unzip failed");
         const double b = Seconds(start);
         state.SetIterationTime(a);
