@@ -58,6 +58,19 @@ std::shared_ptr<UIButtonModel> ToolbarModel::buttonAtIndex(std::int64_t index) c
     return buttons_[static_cast<std::size_t>(index)];
 }
 
+bool ToolbarModel::removeButtonAtIndex(std::int64_t index) {
+    std::lock_guard lock(mutex_);
+    if (index < 0 || index >= static_cast<std::int64_t>(buttons_.size())) return false;
+    buttons_.erase(buttons_.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+void ToolbarModel::clear() {
+    std::lock_guard lock(mutex_);
+    buttons_.clear();
+    dismiss_.reset();
+}
+
 std::shared_ptr<UIButtonModel> ToolbarModel::iphoneDismissButton() const {
     std::lock_guard lock(mutex_);
     return dismiss_;

@@ -51,9 +51,14 @@ public:
     void addButton(std::shared_ptr<UIButtonModel> button);
     std::int64_t numberOfButtons() const;
     std::shared_ptr<UIButtonModel> buttonAtIndex(std::int64_t index) const;
+    // Whether a button was there to remove.
+    bool removeButtonAtIndex(std::int64_t index);
+    // Every button and the dismiss button.
+    void clear();
     std::shared_ptr<UIButtonModel> iphoneDismissButton() const;
     void setIphoneDismissButton(std::shared_ptr<UIButtonModel> button);
-    // 0 without buttons; else 10, plus each button's height and 10.
+    // 0 without buttons and dismiss button; else 10, plus each button's
+    // height and 10, the dismiss button's likewise.
     double height() const;
     // Asks the builder to draw again; nothing without one.
     void reloadToolbar();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/settings/progress_table_view_cell.h"
@@ -464,6 +465,60 @@ TEST_F(Toolbars, DisabledButtonsAreFadedAndTakeNoTouches) {
     auto* spinner = dynamic_cast<host::ActivityIndicatorView*>(shown->subviews().back().get());
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isAnimating());
+}
+
+TEST_F(Toolbars, RemovingAndClearingButtonsChangesTheHeight) {
+    const auto forget = Button("Forget", "forget");
+    model->addButton(Button("Connect", "connect"));
+    model->addButton(nullptr);  // ignored
+    model->addButton(forget);
+    model->setIphoneDismissButton(Button("Close", "dismiss"));
+    EXPECT_EQ(model->numberOfButtons(), 2);
+    EXPECT_EQ(model->height(), 160);
+    EXPECT_FALSE(model->removeButtonAtIndex(2));
+    EXPECT_FALSE(model->removeButtonAtIndex(-1));
+    EXPECT_TRUE(model->removeButtonAtIndex(0));
+    EXPECT_EQ(model->buttonAtIndex(0), forget);
+    EXPECT_EQ(model->buttonAtIndex(1), nullptr);
+    EXPECT_EQ(model->height(), 110);
+    model->clear();
+    EXPECT_EQ(model->numberOfButtons(), 0);
+    EXPECT_EQ(model->iphoneDismissButton(), nullptr);
+    EXPECT_EQ(model->height(), 0);
+    EXPECT_FALSE(model->removeButtonAtIndex(0));
+    model->reloadToolbar();
+    EXPECT_EQ(constraint->constant(), 0);
+}
+
+TEST_F(Toolbars, ButtonModelDefaultsAndItsData) {
+    UIButtonModel button;
+    EXPECT_TRUE(button.interactionEnabled());
+    EXPECT_EQ(button.color(), 6);
+    EXPECT_EQ(button.text(), "");
+    EXPECT_EQ(button.height(), 40);
+    button.setData(host::UserInfoValue(true), "");  // no key: nothing stored
+    EXPECT_FALSE(button.getDataForKey("").has_value());
+    button.setData(host::UserInfoValue(true), "PS_ButtonEnabled");
+    ASSERT_TRUE(button.getDataForKey("PS_ButtonEnabled").has_value());
+    EXPECT_EQ(std::get<bool>(*button.getDataForKey("PS_ButtonEnabled")), true);
+}
+
+TEST_F(Toolbars, ModelsFilledFromSeveralThreads) {
+    std::vector<std::thread> fillers;
+    for (int t = 0; t < 4; ++t) {
+        fillers.emplace_back([this, t] {
+            for (int i = 0; i < 50; ++i) {
+                auto button = std::make_shared<UIButtonModel>();
+                button->setHeight(20);
+                button->setData(host::UserInfoValue(std::int64_t{t}), "thread");
+                model->addButton(button);
+                (void)model->height();
+            }
+        });
+    }
+    for (auto& filler : fillers) filler.join();
+    EXPECT_EQ(model->numberOfButtons(), 200);
+    EXPECT_EQ(model->height(), 10 + 200 * 30);
 }
 
 TEST(ChooseItemCell, TitleClearedOnReuseAndTheBoxFollowsTheSelection) {
