@@ -6,14 +6,14 @@
 
 #include "app/chart/views/main_toolbar.h"
 #include "host/device/host_device.h"
-#include "host/ui/host_label.h"
-#include "host/window/host_screen.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/gesture/host_touch_dispatcher.h"
 #include "host/gesture/host_touch_driver.h"
 #include "host/render/host_compositor.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/ui/host_label.h"
+#include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 #include "tests/support/host_reference_image.h"
 
@@ -127,8 +127,10 @@ TEST_F(MainToolbarTest, PadSizesAndRounding) {
 TEST_F(MainToolbarTest, PicturesByPositionAndStyle) {
     MainToolbar toolbar({0, 0, 300, 35});
     // A track-style entry first still takes the track pictures.
-    ListSource source(std::vector<ToolbarButtonDetails>{
-        {1, "T", 12, true, true}, {0, "A", 12, {}, {}}, {0, "B", 12, {}, {}}, {0, "C", 12, {}, {}}});
+    ListSource source(std::vector<ToolbarButtonDetails>{{1, "T", 12, true, true},
+                                                        {0, "A", 12, {}, {}},
+                                                        {0, "B", 12, {}, {}},
+                                                        {0, "C", 12, {}, {}}});
     toolbar.setDataSource(&source);
     ASSERT_EQ(toolbar.toolbarButtons().size(), 4u);
     struct Expect {
@@ -171,8 +173,9 @@ TEST_F(MainToolbarTest, PicturesByPositionAndStyle) {
 }
 
 TEST_F(MainToolbarTest, NothingBuiltWithoutAnswerOrEntries) {
-    for (auto list : {std::optional<std::vector<ToolbarButtonDetails>>{},
-                      std::optional<std::vector<ToolbarButtonDetails>>{std::vector<ToolbarButtonDetails>{}}}) {
+    for (auto list :
+         {std::optional<std::vector<ToolbarButtonDetails>>{},
+          std::optional<std::vector<ToolbarButtonDetails>>{std::vector<ToolbarButtonDetails>{}}}) {
         MainToolbar toolbar({0, 0, 206, 35});
         ListSource source(list);
         toolbar.setDataSource(&source);
@@ -233,8 +236,7 @@ TEST_F(MainToolbarTest, TapPostsTheButtonIndex) {
     std::vector<std::optional<std::int64_t>> indices;
     std::vector<const void*> senders;
     host::NotificationCenter::defaultCenter().addObserver(
-        this, kMainToolbarButtonDidPressNotification, nullptr,
-        [&](const host::Notification& note) {
+        this, kMainToolbarButtonDidPressNotification, nullptr, [&](const host::Notification& note) {
             indices.push_back(note.userInfo.getInt(kMainToolbarButtonIndex));
             senders.push_back(note.object);
         });

@@ -33,8 +33,8 @@ struct ButtonPictures {
     const char* outlined;
 };
 
-constexpr ButtonPictures kTrackPictures{"start_track_button_inactive",
-                                        "start_track_button_enabled", "start_track_button_active"};
+constexpr ButtonPictures kTrackPictures{"start_track_button_inactive", "start_track_button_enabled",
+                                        "start_track_button_active"};
 constexpr ButtonPictures kLeftPictures{"00606_mainscreen_menu_left_enabled",
                                        "00606_mainscreen_menu_left_active",
                                        "00606_mainscreen_menu_left_selected"};
@@ -61,8 +61,7 @@ host::ImageRef DrawToolbarImage(const std::string& name) {
     const bool track = name.rfind("start_track_button", 0) == 0;
     const bool left = name.find("_left_") != std::string::npos;
     const bool right = name.find("_right_") != std::string::npos;
-    const bool selected =
-        track ? name.ends_with("_enabled") : name.ends_with("_active");
+    const bool selected = track ? name.ends_with("_enabled") : name.ends_with("_active");
     const bool outlined = track ? name.ends_with("_active") : name.ends_with("_selected");
     const double w = track ? 76 : 40;
     const double h = track ? 35 : 29;
@@ -84,7 +83,8 @@ host::ImageRef DrawToolbarImage(const std::string& name) {
     c.setStrokeColor(outlined ? lumetta::CommonPalette::blue() : host::Color::rgba(1, 1, 1, 0.35));
     c.setLineWidth(outlined ? 2 : 1);
     const double inset = outlined ? 0.5 : 0;
-    const host::Rect ring(left0 + inset, 0.5 + inset, right0 - left0 - 2 * inset, h - 1 - 2 * inset);
+    const host::Rect ring(left0 + inset, 0.5 + inset, right0 - left0 - 2 * inset,
+                          h - 1 - 2 * inset);
     c.strokePath(host::Path::roundedRect(ring, radius));
     return c.makeImage();
 }
@@ -111,8 +111,7 @@ OrviUIToolbarButton::OrviUIToolbarButton(const host::Rect& frame, std::uint64_t 
 void OrviUIToolbarButton::setCustomState(std::uint64_t state) {
     customState_ = state;
     // The control reports the system state with these bits added.
-    setApplicationState(static_cast<std::uint32_t>(customState_) &
-                        host::ControlStateApplication);
+    setApplicationState(static_cast<std::uint32_t>(customState_) & host::ControlStateApplication);
 }
 
 void OrviUIToolbarButton::setSelected(bool selected) {
@@ -172,12 +171,11 @@ void MainToolbar::createToolbarButtons() {
         auto button = std::make_shared<OrviUIToolbarButton>(host::Rect(x, y, w, h), style);
         x += w;
 
-        const ButtonPictures& pictures = entry.style == static_cast<std::int32_t>(
-                                                            kToolbarButtonStyleTrack)
-                                             ? kTrackPictures
-                                         : i == 0     ? kLeftPictures
-                                         : i == n - 1 ? kRightPictures
-                                                      : kCentrePictures;
+        const ButtonPictures& pictures =
+            entry.style == static_cast<std::int32_t>(kToolbarButtonStyleTrack) ? kTrackPictures
+            : i == 0                                                           ? kLeftPictures
+            : i == n - 1                                                       ? kRightPictures
+                                                                               : kCentrePictures;
         button->setBackgroundImage(Stretchable(pictures.normal, kNormalLeftCap),
                                    host::ControlStateNormal);
         const host::ImageRef selected = Stretchable(pictures.selected, kSelectedLeftCap);
