@@ -29,26 +29,6 @@ constexpr unsigned kPortraitMask = 2;
 
 }  // namespace
 
-GradientView::GradientView() : host::View(host::Rect{}, std::make_shared<host::GradientLayer>()) {
-    gradient_ = std::static_pointer_cast<host::GradientLayer>(layerRef());
-    gradient_->colors = {startColor_, endColor_};
-}
-
-void GradientView::setStartColor(host::Color color) {
-    startColor_ = color;
-    setNeedsLayout();
-}
-
-void GradientView::setEndColor(host::Color color) {
-    endColor_ = color;
-    setNeedsLayout();
-}
-
-void GradientView::layoutSubviews() {
-    gradient_->colors = {startColor_, endColor_};
-    gradient_->setNeedsDisplay();
-}
-
 PushNotificationPermissionPage::PushNotificationPermissionPage(OnboardingExits exits)
     : exits_(std::move(exits)) {
     setTitle("PermissionVC");

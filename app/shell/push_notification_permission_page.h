@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/small_shared_views.h"
 #include "host/controller/host_view_controller.h"
 #include "host/view/host_color.h"
 #include "host/view/host_view.h"
@@ -15,7 +16,6 @@
 // New when it is due, else the root container replaces the window's root;
 // a system error goes to the root container directly.
 namespace host {
-class GradientLayer;
 class ImageView;
 class Label;
 class SettingsStore;
@@ -27,22 +27,6 @@ class Text;
 }  // namespace lumetta
 
 namespace brisel {
-
-// A view filled with a two-colour vertical gradient.
-class GradientView : public host::View {
-public:
-    GradientView();
-    host::Color startColor() const { return startColor_; }
-    host::Color endColor() const { return endColor_; }
-    void setStartColor(host::Color color);
-    void setEndColor(host::Color color);
-    void layoutSubviews() override;
-
-private:
-    std::shared_ptr<host::GradientLayer> gradient_;
-    host::Color startColor_ = host::Color::whiteColor();
-    host::Color endColor_ = host::Color::whiteColor();
-};
 
 struct OnboardingExits {
     host::SettingsStore* defaults = nullptr;  // not owned

@@ -4,6 +4,7 @@
 
 #include "app/shell/logo_view_controller.h"
 #include "app/shell/push_notification_permission_page.h"
+#include "app/shell/small_shared_views.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_small_views.h"
 #include "app/ui/orvi_system_utilities.h"
