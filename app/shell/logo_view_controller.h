@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/application_setup.h"
+#include "app/shell/starting_page.h"
 #include "host/controller/host_view_controller.h"
 
 // The page a signed-in user sees while the app starts: the logo pulses, the
@@ -32,7 +33,8 @@ struct Notification;
 
 namespace brisel {
 
-inline constexpr const char* kNotifyApplicationDidEndSetup = "notifyApplicationDidEndSetup";
+inline constexpr const char* kNotifyApplicationDidEndSetup =
+    StartingPageConstants::kNotifyApplicationDidEndSetup;
 inline constexpr const char* kAuthenticationStatusChanged = "kAuthentication_Status_Changed";
 inline constexpr const char* kTermsOfServiceConsentKey = "termsOfService_privacyPolicy";
 inline constexpr const char* kMarketingConsentKey = "marketingConsent";

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/shell/logo_view_controller.h"
-#include "app/ui/orvi_accessibility.h"
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_small_views.h"
@@ -11,31 +9,6 @@
 #include "host/window/host_window.h"
 
 namespace brisel {
-namespace {
-
-// The pre-login page until the sign-on pages exist: it carries the page's
-// identifier so that the first screen can be told apart.
-class PreLoginPage final : public host::ViewController {
-public:
-    PreLoginPage() { setTitle("PreLoginControllerID"); }
-    void viewDidLoad() override {
-        host::ViewController::viewDidLoad();
-        view()->setAccessibilityIdentifier(PreLoginPageAccessibility::viewID());
-    }
-};
-
-}  // namespace
-
-std::shared_ptr<host::ViewController> StartingPage::loadMainView() const {
-    if (userIsCorrectlyLogged_ && userIsCorrectlyLogged_()) {
-        if (makeLogoPage_) {
-            if (auto page = makeLogoPage_()) return page;
-        }
-        return LogoViewController::Create({});
-    }
-    return std::make_shared<PreLoginPage>();
-}
-
 void SceneDelegate::willConnect(host::WindowScene& scene, const host::SceneSession& session,
                                 const host::SceneConnectionOptions& options) {
     const StartingPage starting(forwarding_.userIsCorrectlyLogged, forwarding_.makeLogoPage);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/starting_page.h"
 #include "host/window/host_scene.h"
 
 // The delegate of the app's only scene configuration: when the window scene
@@ -18,25 +19,6 @@ class Window;
 }  // namespace host
 
 namespace brisel {
-
-// The first screen: the logo page (which runs the start-up chain) when the
-// user is signed in, the pre-login page otherwise.
-using LogoPageFactory = std::function<std::shared_ptr<host::ViewController>()>;
-
-class StartingPage {
-public:
-    // makeLogoPage: the logo page with the launch flow it runs; none: a logo
-    // page without neighbours, which shows and waits.
-    explicit StartingPage(std::function<bool()> userIsCorrectlyLogged,
-                          LogoPageFactory makeLogoPage = {})
-        : userIsCorrectlyLogged_(std::move(userIsCorrectlyLogged)),
-          makeLogoPage_(std::move(makeLogoPage)) {}
-    std::shared_ptr<host::ViewController> loadMainView() const;
-
-private:
-    std::function<bool()> userIsCorrectlyLogged_;
-    LogoPageFactory makeLogoPage_;
-};
 
 // What the scene hands on: the application delegate's entries. An empty one
 // stands for an entry the delegate does not have; the item is then dropped.
