@@ -190,6 +190,18 @@ TEST_F(MainToolbarTest, NothingBuiltWithoutAnswerOrEntries) {
     EXPECT_EQ(cleared.buttonAtIndex(0), nullptr);
 }
 
+TEST_F(MainToolbarTest, ASecondDataSourceBuildsNoSecondRow) {
+    MainToolbar toolbar({0, 0, 206, 35});
+    ListSource first(ChartRow());
+    ListSource second(ChartRow());
+    toolbar.setDataSource(&first);
+    toolbar.setDataSource(&second);
+    EXPECT_EQ(second.asked, 0);
+    EXPECT_EQ(toolbar.dataSource(), &second);
+    EXPECT_EQ(toolbar.toolbarButtons().size(), 3u);
+    EXPECT_EQ(toolbar.subviews().size(), 3u);
+}
+
 TEST_F(MainToolbarTest, ButtonAtIndexOutOfRange) {
     MainToolbar toolbar({0, 0, 206, 35});
     ListSource source(ChartRow());

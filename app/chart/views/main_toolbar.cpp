@@ -134,7 +134,9 @@ MainToolbar::MainToolbar(const host::Rect& frame) : host::View(frame) {}
 
 void MainToolbar::setDataSource(MainToolbarDataSource* dataSource) {
     dataSource_ = dataSource;
-    if (dataSource_ != nullptr) createToolbarButtons();
+    // The row is made once: a later data source would only pile a second
+    // row with the same tags over the first.
+    if (dataSource_ != nullptr && toolbarButtons_.empty()) createToolbarButtons();
 }
 
 OrviUIToolbarButton* MainToolbar::buttonAtIndex(int index) const {

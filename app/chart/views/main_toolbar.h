@@ -78,7 +78,8 @@ public:
     explicit MainToolbar(const host::Rect& frame = {});
 
     // Not retained. A data source builds the buttons at once from the
-    // toolbar's frame, which must be final by then; set it once.
+    // toolbar's frame, which must be final by then; set it once (a later
+    // one is stored but builds no second row).
     void setDataSource(MainToolbarDataSource* dataSource);
     MainToolbarDataSource* dataSource() const { return dataSource_; }
 
