@@ -47,7 +47,9 @@ TEST_F(StartingPageTest, TheTwoChoices) {
         EXPECT_EQ(logo != nullptr, c.logoPage);
         EXPECT_EQ(preLogin != nullptr, !c.logoPage);
         // The signed-out user's page already waits for the set-up.
-        if (preLogin != nullptr) EXPECT_TRUE(preLogin->isWaitingForApplicationDidEndSetup());
+        if (preLogin != nullptr) {
+            EXPECT_TRUE(preLogin->isWaitingForApplicationDidEndSetup());
+        }
     }
 }
 
