@@ -14,8 +14,8 @@
 namespace brisel {
 namespace {
 
-constexpr unsigned kFlexibleSize = host::AutoresizingFlexibleWidth |
-                                   host::AutoresizingFlexibleHeight;
+constexpr unsigned kFlexibleSize =
+    host::AutoresizingFlexibleWidth | host::AutoresizingFlexibleHeight;
 
 // The app's own "RadioButton": a container with the ring filling it and the
 // mark a quarter in from every side, both growing with it.
@@ -26,8 +26,8 @@ std::vector<std::shared_ptr<host::View>> BuildRadioButtonNib(host::Responder* ow
     radio->setAutoresizingMask(kFlexibleSize);
     radio->layer().setBorderWidth(1);
     radio->layer().setBorderColor(lumetta::TextPalette::secondary_font_color());
-    auto check = std::make_shared<host::View>(
-        host::Rect(kSide / 4, kSide / 4, kSide / 2, kSide / 2));
+    auto check =
+        std::make_shared<host::View>(host::Rect(kSide / 4, kSide / 4, kSide / 2, kSide / 2));
     check->setAutoresizingMask(kFlexibleSize);
     container->addSubview(radio);
     container->addSubview(check);

@@ -29,8 +29,9 @@ std::shared_ptr<host::ViewController> StartingPage::loadMainView() const {
         if (auto page = screens.instantiate(kMainStoryboard, kLogoPageIdentifier)) return page;
         return LogoViewController::Create({});
     }
-    std::shared_ptr<PreLoginViewController> page = std::dynamic_pointer_cast<PreLoginViewController>(
-        screens.instantiate(kLoginStoryboard, kPreLoginPageIdentifier));
+    std::shared_ptr<PreLoginViewController> page =
+        std::dynamic_pointer_cast<PreLoginViewController>(
+            screens.instantiate(kLoginStoryboard, kPreLoginPageIdentifier));
     if (!page) page = std::make_shared<PreLoginViewController>();
     page->waitForApplicationDidEndSetup();
     return page;

@@ -18,10 +18,8 @@ protected:
     host::ScopedVirtualClock clock;
     void TearDown() override {
         // Nothing registered stays behind: an empty builder answers no page.
-        host::ScreenRegistry::shared().registerController(kLoginStoryboard,
-                                                          kPreLoginPageIdentifier, [] {
-                                                              return nullptr;
-                                                          });
+        host::ScreenRegistry::shared().registerController(kLoginStoryboard, kPreLoginPageIdentifier,
+                                                          [] { return nullptr; });
         host::ScreenRegistry::shared().registerController(kMainStoryboard, kLogoPageIdentifier,
                                                           [] { return nullptr; });
         host::main_queue::runUntilIdle();
