@@ -3,24 +3,32 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
 #include "app/chart/chart_images.h"
 #include "app/chart/chart_main_view.h"
 #include "app/chart/overlays/orvi_map_controller.h"
+#include "app/settings/authentication_manager.h"
 #include "app/shell/application_status.h"
+#include "app/shell/auto_lock_manager.h"
 #include "app/shell/boat_settings_migration.h"
+#include "app/shell/tutorial_balloon_manager.h"
 #include "app/sync/tiles_manager.h"
 #include "app/tracks/gps_service.h"
 #include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_accessibility.h"
+#include "app/ui/orvi_support_utilities.h"
+#include "engine/account/orvi_account_services.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/devices/orvi_devices_services.h"
 #include "engine/userdata/orvi_user_data_services.h"
+#include "host/bundle/host_app_home.h"
 #include "host/bundle/host_bundle.h"
+#include "host/device/host_application.h"
 #include "host/device/host_device.h"
 #include "host/device/host_process_identity.h"
 #include "host/foundation/host_notification_center.h"
@@ -28,6 +36,7 @@
 #include "host/runloop/host_delayed_perform.h"
 #include "host/runloop/host_global_queue.h"
 #include "host/store/host_settings_store.h"
+#include "host/ui/host_image_view.h"
 
 namespace brisel {
 namespace {
@@ -53,6 +62,28 @@ struct ButtonMetrics {
 ButtonMetrics Metrics() {
     return IsPad() ? ButtonMetrics{68, 15, 5, 5, {300, 54}}
                    : ButtonMetrics{46, 2, 0, 10, {206, 35}};
+}
+
+std::mutex& TraceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::function<void(const std::string&)>& ReactionTrace() {
+    static std::function<void(const std::string&)> trace;
+    return trace;
+}
+
+// A picture of an older storage, moved into the profile as a square of
+// 300 points: loaded, handed over and its file deleted. A path without a
+// readable picture changes nothing.
+template <class Square, class Store>
+void MovePicture(const std::string& path, Square square, Store store) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
+    const host::ImageRef image = host::Image::fromFile(path);
+    if (!image) return;
+    store(square(image, 300));
+    std::filesystem::remove(path, error);
 }
 
 bool LaunchedWithFakeGps() {
@@ -112,6 +143,9 @@ ChartViewController::~ChartViewController() {
     host::cancelPreviousPerformRequests(this);
     if (circularProgress_) circularProgress_->setDelegate(nullptr);
     if (crosshair_) crosshair_->delegate = nullptr;
+    if (bannerMgr_) bannerMgr_->setDelegate({});
+    AutoLockManager::getInstance().enableAutoLock(AutoLockOwner());
+    if (speedLimitObserver_) speedLimitObserver_->stopNotifier();
     favorites_.clear();
 }
 
@@ -124,15 +158,36 @@ void ChartViewController::configure() {
     ImportItemsFromDefaultsForFavorites(defaults_, host::Bundle::Main().ShortVersion(), imported);
     favorites_ = std::move(imported);
     SetBackwardCompatibilityBoatSettings(defaults_, QuenmarBoatSettingsEngine());
+    // 3
+    MigrateOldPictures();
     gpsIsActive_ = gpsEnabled;
     isCentered_ = centred;
     OrviMapController::setLinkMapMode(centred ? kLinkNorthUp | kLinkFollow : kLinkNorthUp);
-    // 5, 8
+    // 5
     mapTilesButtonPressed_ = true;
     dynamicTopMargin_ = 0;
+    // 6: synchronisation of the user's data, banners and chart downloads
+    // report to the chart screen.
+    const auto self = weakSelf_.lock();
+    udsManager_ = MakeUDSManager();
+    udsManager_->setSyncMarker(true);
+    udsManager_->setSyncRoute(true);
+    udsManager_->setSyncTrack(true);
+    udsManager_->setUdsManagerDelegate(self);
+    udsMediator_ = std::make_shared<UDSManagersMediator>();
+    bannerMgr_ = MakeBannerManager(defaults_);
+    bannerMgr_->setDelegate(self);
+    DefaultTilesManager().setDelegate(self);
+    // 7
+    OrviItemGeoStandard::ugcModeOnOff(defaults_.Bool("ugcMode"));
+    UgcConnectionManager::defaultUGCConnectionManager();
+    // 8
     fuelUnit_ = 1;
     if (defaults_.Contains("FuelUnit"))
         setFuelUnit(static_cast<int>(defaults_.Integer("FuelUnit")));
+    // 9
+    host::Device::Current().SetBatteryMonitoringEnabled(true);
+    batteryStateDidChange();
     // 10: the overlays.
     tracksAndPlayback_ = std::make_shared<TracksAndPlaybackOverlayController>();
     distance_ = std::make_shared<DistanceOverlayController>();
@@ -170,35 +225,198 @@ void ChartViewController::configure() {
     quickInfo.addSubscriber(liveTrack_, true);
     quickInfo.addSubscriber(ais_, true);
     quickInfo.addSubscriber(route_, false);
+    // 13: the flags start as the field initialisers have them.
+    animatedTextMessage_ = std::make_shared<AnimatedTextMessage>();
+    // 14
+    ExternalSourceManager::defaultExternalSourceManager();
+    plotterLinkManager_ = MakePlotterLinkDelegateManager();
     // 15
     const auto lsd = Quenmar::parameterValueForKey("lsdEnable");
     isLSDEnabled_ = lsd && lsd->ToBool().value_or(false);
+    // 16
+    speedLimitObserver_ = OrviSpeedLimitObserver::make();
+    speedLimitObserver_->setDelegate(self);
+    currentSpeedLimit_.reset();
+    // 17
+    TutorialBalloonManager::defaultManager()->registerObjectForTutorial("ChartViewController");
+    // 18
+    overlaysState_.clear();
+    sharingSheetHelper_ = MakeSharingSheetImportHelper();
+}
+
+void ChartViewController::MigrateOldPictures() {
+    const auto profile = Quenmar::getUserProfileManagerInstance();
+    if (profile) {
+        MovePicture(profile->getOldPicturePath(
+                        AuthenticationManager::defaultAuthenticationManager().getAccountID()),
+                    ResizeSquareImageFromImage, UserProfileManager::setPhotoProfile);
+    }
+    MovePicture(PathForBoatImage(host::AppHome::Shared()), SquareImageFromImage,
+                UserProfileManager::setPhotoBoat);
+}
+
+void ChartViewController::speedLimitDidChange(const std::optional<OrviSpeedLimit>& limit) {
+    currentSpeedLimit_ = limit;
+}
+
+std::shared_ptr<const void> ChartViewController::AutoLockOwner() const {
+    // The manager tells owners apart by identity; the chart screen is held
+    // by the process, not by the manager, so that it goes when it is freed.
+    return AutoLockManager::Owner(AutoLockManager::Owner(), this);
+}
+
+void ChartViewController::batteryStateDidChange() {
+    const AutoLockManager::Owner self = AutoLockOwner();
+    if (host::Device::Current().CurrentBatteryState() != host::BatteryState::kUnplugged) {
+        iphoneIsPlugged_ = true;
+        AutoLockManager::getInstance().disableAutoLock(self);
+    } else {
+        iphoneIsPlugged_ = false;
+        AutoLockManager::getInstance().enableAutoLock(self);
+    }
+}
+
+const std::vector<ChartViewController::ObservedNotification>&
+ChartViewController::observedNotifications() {
+    using N = const host::Notification&;
+    static const std::vector<ObservedNotification> table{
+        {host::kDeviceBatteryStateDidChangeNotification,
+         "batteryStateDidChange:", [](ChartViewController& c, N) { c.batteryStateDidChange(); }},
+        {kGpsUpdateNotification, "gpsUpdate", [](ChartViewController& c, N) { c.gpsUpdate(); }},
+        {kGpsStatusFixedNotification, "gpsStatusFixed",
+         [](ChartViewController& c, N) { c.gpsStatusFixed(); }},
+        {kGpsStatusFixingNotification, "gpsStatusFixing",
+         [](ChartViewController& c, N) { c.gpsStatusFixing(); }},
+        {kGpsBecomeActiveNotification, "gpsBecomeActive",
+         [](ChartViewController& c, N) { c.gpsBecomeActive(); }},
+        {kGpsBecomeInactiveNotification, "gpsBecomeInactive",
+         [](ChartViewController& c, N) { c.gpsBecomeInactive(); }},
+        {kLocationServicesDisabledNotification, "locationServicesDisabled",
+         [](ChartViewController& c, N) { c.locationServicesDisabled(); }},
+        {kAccuracyAuthorizationDidChangeNotification, "accuracyAuthorizationDidChange",
+         [](ChartViewController& c, N) { c.accuracyAuthorizationDidChange(); }},
+        {kLocationServicesEnabledNotification, "locationServicesEnabled",
+         [](ChartViewController& c, N) { c.locationServicesEnabled(); }},
+        {kGeoPointDidUpdateNotification, "geoPointDidUpdate:",
+         [](ChartViewController& c, N n) {
+             c.geoPointDidUpdate(n.userInfo.getInt("userInteractionType").value_or(-1));
+         }},
+        {"GeoRegionDidUpdate",
+         "geoRegionDidUpdate:", [](ChartViewController& c, N) { c.geoRegionDidUpdate(); }},
+        {host::kApplicationWillResignActiveNotification, "applicationResignActive",
+         [](ChartViewController& c, N) { c.applicationResignActive(); }},
+        {host::kApplicationDidEnterBackgroundNotification, "applicationDidEnterBackground",
+         [](ChartViewController& c, N) { c.applicationDidEnterBackground(); }},
+        {"setup_did_change",
+         "setupDidChange:", [](ChartViewController& c, N n) { c.setupDidChange(n); }},
+        {kLinkMapModeChangedNotification, "LinkMapModeChanged",
+         [](ChartViewController& c, N) { c.linkMapModeChanged(); }},
+        {"display_mode_did_change", "redrawLSCColors",
+         [](ChartViewController& c, N) { c.redrawLSCColors(); }},
+        {"StartDownload", "manageStartDownload",
+         [](ChartViewController& c, N) { c.manageStartDownload(); }},
+        {"InterruptDownload", "manageInterruptDownload",
+         [](ChartViewController& c, N) { c.manageInterruptDownload(); }},
+        {"FinishDownload",
+         "manageFinishDownload:", [](ChartViewController& c, N n) { c.manageFinishDownload(n); }},
+        {"ErrorDownload",
+         "manageFinishDownload:", [](ChartViewController& c, N n) { c.manageFinishDownload(n); }},
+        {"EmptyDownload",
+         "manageFinishDownload:", [](ChartViewController& c, N n) { c.manageFinishDownload(n); }},
+        {"CanceDownload",
+         "manageFinishDownload:", [](ChartViewController& c, N n) { c.manageFinishDownload(n); }},
+        {"finishBMHLCDownload", "basemapDownloadDidFinish",
+         [](ChartViewController& c, N) { c.basemapDownloadDidFinish(); }},
+        {"failedBMHLCDownload", "basemapDownloadDidFinish",
+         [](ChartViewController& c, N) { c.basemapDownloadDidFinish(); }},
+        {"application_status_did_change", "applicationStatusDidChange:",
+         [](ChartViewController& c, N n) { c.applicationStatusDidChange(n); }},
+        {"userChanged", "userLoginChanged",
+         [](ChartViewController& c, N) { c.userLoginChanged(); }},
+        {"BottomContainerWillShowNotification", "bottomContainerWillShow:",
+         [](ChartViewController& c, N n) { c.bottomContainerWillShow(n); }},
+        {"BottomContainerWillHideNotification", "bottomContainerWillHide",
+         [](ChartViewController& c, N) { c.bottomContainerWillHide(); }},
+        {"BottomContainerDidHideNotification", "bottomContainerDidHide:",
+         [](ChartViewController& c, N n) { c.bottomContainerDidHide(n); }},
+        {"LeftContainerDidShowNotification", "leftContainerDidShow",
+         [](ChartViewController& c, N) { c.leftContainerDidShow(); }},
+        {"LeftContainerWillHideNotification", "leftContainerWillHide",
+         [](ChartViewController& c, N) { c.leftContainerWillHide(); }},
+        {"LeftContainerDidHideNotification", "leftContainerDidHide",
+         [](ChartViewController& c, N) { c.leftContainerDidHide(); }},
+        {"LeftContainerDidOpenNotification", "leftContainerDidOpen",
+         [](ChartViewController& c, N) { c.leftContainerDidOpen(); }},
+        {"LeftContainerDidCloseNotification", "leftContainerDidClose",
+         [](ChartViewController& c, N) { c.leftContainerDidClose(); }},
+        {"LeftContainerWillOpenNotification", "leftContainerWillOpen",
+         [](ChartViewController& c, N) { c.leftContainerWillOpen(); }},
+        {"MT_ButtonDidPressNotification",
+         "toolbarButtonPressed:", [](ChartViewController& c, N n) { c.toolbarButtonPressed(n); }},
+        {"ConsoleViewDidChangeNotification",
+         "consoleViewChanged:", [](ChartViewController& c, N n) { c.consoleViewChanged(n); }},
+        {"needAutorotate", "needAutorotateNotification:",
+         [](ChartViewController& c, N n) { c.needAutorotateNotification(n); }},
+        {"PlotterDidDisconnect",
+         "plotterLinkDidAbort:", [](ChartViewController& c, N n) { c.plotterLinkDidAbort(n); }},
+        {"PlotterDidConnected", "plotterLinkDidConnect",
+         [](ChartViewController& c, N) { c.plotterLinkDidConnect(); }},
+        {"DeselectSearchItemCell", "deselectSearchItemCell:",
+         [](ChartViewController& c, N n) { c.deselectSearchItemCell(n); }, true},
+        {"runConsolePressed",
+         "runConsolePressed:", [](ChartViewController& c, N n) { c.runConsolePressed(n); }},
+        {"depthConsolePressed",
+         "depthConsolePressed:", [](ChartViewController& c, N n) { c.depthConsolePressed(n); }},
+        {"balloonConfigurationChanged", "trackBalloonConfigurationChanged:",
+         [](ChartViewController& c, N n) { c.trackBalloonConfigurationChanged(n); }},
+        {"externalSourceDidConnect", "externalSourceDidConnect:",
+         [](ChartViewController& c, N n) { c.externalSourceDidConnect(n); }},
+        {"externalSourceDidDisconnect", "externalSourceDidDisconnect:",
+         [](ChartViewController& c, N n) { c.externalSourceDidDisconnect(n); }},
+        {"externalSourceHasValidDepth", "externalSourceHasValidDepth:",
+         [](ChartViewController& c, N n) { c.externalSourceHasValidDepth(n); }},
+        {"externalSourceNotReceiveDepth", "externalSourceNotReceiveDepthAnymore",
+         [](ChartViewController& c, N) { c.externalSourceNotReceiveDepthAnymore(); }},
+        {"tideCorrectionSwitchUpdated", "tideCorrectionSwitchUpdated:",
+         [](ChartViewController& c, N n) { c.tideCorrectionSwitchUpdated(n); }},
+        {"balloon_is_on_view_value_changed", "balloonISOnViewValueChanged:",
+         [](ChartViewController& c, N n) { c.balloonISOnViewValueChanged(n); }},
+        {"kUIApplicationDidReceiveDynamicLinkNotification", "checkExternalLink",
+         [](ChartViewController& c, N) { c.checkExternalLink(); }},
+        {"kUIApplicationDidReceiveImportedLocationNotification", "checkExternalLink",
+         [](ChartViewController& c, N) { c.checkExternalLink(); }},
+        {"userProfileREceived", "checkOfWeakPwd",
+         [](ChartViewController& c, N) { c.checkOfWeakPwd(); }},
+        {"kMapTypeFathomweave", "checkMapTypeFathomweaveMessage",
+         [](ChartViewController& c, N) { c.checkMapTypeFathomweaveMessage(); }},
+        {"containerFloatingWillDismiss", "floatingViewDismissed",
+         [](ChartViewController& c, N) { c.floatingViewDismissed(); }},
+        {"userDidLogout", "loggedOut:", [](ChartViewController& c, N n) { c.loggedOut(n); }},
+    };
+    return table;
+}
+
+void ChartViewController::setReactionTraceForTests(
+    std::function<void(const std::string& operation)> trace) {
+    const std::lock_guard lock(TraceMutex());
+    ReactionTrace() = std::move(trace);
 }
 
 void ChartViewController::addAllNotificationsObservers() {
     auto& center = host::NotificationCenter::defaultCenter();
-    auto on = [this, &center](const char* name, std::function<void(const host::Notification&)> f) {
-        center.addObserver(this, name, nullptr, std::move(f));
-    };
-    // The notifications whose reactions are built; the others of the chart
-    // screen's table are observed as their screens come.
-    on(kGpsUpdateNotification, [this](const host::Notification&) { gpsUpdate(); });
-    on(kGpsStatusFixedNotification, [this](const host::Notification&) { gpsStatusFixed(); });
-    on(kGpsStatusFixingNotification, [this](const host::Notification&) { gpsStatusFixing(); });
-    on(kGpsBecomeActiveNotification, [this](const host::Notification&) { gpsBecomeActive(); });
-    on(kGpsBecomeInactiveNotification, [this](const host::Notification&) { gpsBecomeInactive(); });
-    on(kLocationServicesDisabledNotification,
-       [this](const host::Notification&) { locationServicesDisabled(); });
-    on(kAccuracyAuthorizationDidChangeNotification,
-       [this](const host::Notification&) { accuracyAuthorizationDidChange(); });
-    on(kLocationServicesEnabledNotification,
-       [this](const host::Notification&) { locationServicesEnabled(); });
-    on(kGeoPointDidUpdateNotification, [this](const host::Notification& n) {
-        geoPointDidUpdate(n.userInfo.getInt("userInteractionType").value_or(-1));
-    });
-    on("GeoRegionDidUpdate", [this](const host::Notification&) { geoRegionDidUpdate(); });
-    on(kLinkMapModeChangedNotification,
-       [this](const host::Notification&) { linkMapModeChanged(); });
+    const bool phone = !IsPad();
+    for (const ObservedNotification& row : observedNotifications()) {
+        if (row.phoneOnly && !phone) continue;
+        center.addObserver(this, row.name, nullptr, [this, &row](const host::Notification& n) {
+            std::function<void(const std::string&)> trace;
+            {
+                const std::lock_guard lock(TraceMutex());
+                trace = ReactionTrace();
+            }
+            if (trace) trace(row.operation);
+            row.react(*this, n);
+        });
+    }
 }
 
 // --- the facade
@@ -543,10 +761,16 @@ void ChartViewController::viewDidLoad() {
         gpsButton_->highlightButton(false, false);
         addMarker_->setAlpha(0.5);
     }
+    // 3
+    udsManager_->startupWithRecovery(false);
     // 4: an interrupted recording is recovered off the main thread.
     if (const auto tracks = Quenmar::getTrackManagerIstance()) {
         host::global_queue::async(host::QueuePriority::High,
                                   [tracks] { tracks->storePendingTrackIfNeeded(); });
+    }
+    // 5: the first installation's basemap download reports here.
+    if (defaults_.Bool("FirstInstallation")) {
+        BMHLCDownloadManager::defaultBMHLCDownloadManager().setDelegate(weakSelf_);
     }
     if (defaults_.Bool("PlotterSyncSwitchEnabled")) discoveryPlotter();
     showTutorialZoomIn();
@@ -554,7 +778,20 @@ void ChartViewController::viewDidLoad() {
         defaults_.SetBool("OvUpdateChartsAvailable", true);
         (void)defaults_.Synchronize();
     }
+    // 9: the first banner comes after the banner manager's delay; following a
+    // friend's position starts unpaused.
+    host::performAfterDelay(this, "getBanner", {},
+                            host::seconds(bannerMgr_->getFirstTimeInterval()),
+                            [this] { getBanner(); });
+    if (IsLiveTrackSharingAutozoomPaused()) PauseLiveTrackSharingAutozoom(false);
+    // 10
+    speedLimitObserver_->startNotifier();
     shouldCloseFloatingPanel_ = false;
+    // 11
+    const auto profile = Quenmar::getUserProfileManagerInstance();
+    if (profile) profile->refreshVisibilityConsentWithCompletion({});
+    // 12: the route top bar is laid out by frames, so there are no
+    // constraints to keep.
     updateChartNightMode();
     // 13: once, the devices of an old test device leave the history.
     if (!defaults_.Bool("removedZidarevFromHistory")) {
@@ -569,6 +806,8 @@ void ChartViewController::viewDidLoad() {
         defaults_.SetBool("removedZidarevFromHistory", true);
         (void)defaults_.Synchronize();
     }
+    // 14
+    if (profile) profile->fetchBoatSettings();
 }
 
 void ChartViewController::viewWillAppear(bool animated) {

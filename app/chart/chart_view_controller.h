@@ -1,23 +1,35 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/chart/overlays/balloon_overlay_controller.h"
 #include "app/chart/overlays/chart_overlays.h"
 #include "app/chart/overlays/gps_button.h"
 #include "app/chart/overlays/gps_overlay_controller.h"
+#include "app/chart/views/animated_text_message.h"
 #include "app/chart/views/chart_view_cross_hair.h"
 #include "app/devices/ais_overlay_controller.h"
+#include "app/devices/external_sources.h"
 #include "app/objectinfo/quick_info_manager.h"
 #include "app/routes/route_overlay_controller.h"
+#include "app/settings/banner_manager.h"
 #include "app/shell/favorites_import.h"
 #include "app/shell/orvi_chart_screen.h"
 #include "app/social/social_overlay_controllers.h"
+#include "app/social/user_profile_pictures.h"
+#include "app/sync/tiles_manager.h"
+#include "app/sync/uds_manager.h"
 #include "app/tracks/consoles_controller.h"
 #include "app/weather/forecast_overlay_controller.h"
+#include "engine/features/orvi_features_services.h"
 #include "host/controller/host_view_controller.h"
+#include "host/foundation/host_notification_center.h"
 #include "host/gesture/host_gesture_recognizer.h"
 #include "host/gesture/host_gesture_recognizers.h"
 #include "host/ui/host_button.h"
@@ -44,7 +56,12 @@ class ChartViewController final : public host::ViewController,
                                   public ChartViewCrossHairDelegate,
                                   public CircularProgressBarDelegate,
                                   public QuickInfoSubscriber,
-                                  public host::GestureRecognizerDelegate {
+                                  public host::GestureRecognizerDelegate,
+                                  public UDSManagerDelegate,
+                                  public BannerManagerDelegate,
+                                  public TilesManagerDelegate,
+                                  public BMHLCDownloadManagerDelegate,
+                                  public OrviSpeedLimitObserverDelegate {
 public:
     // Timing of the cross-hair around a tap.
     static constexpr double kCrossHairShowDelayS = 0.25;
@@ -83,6 +100,21 @@ public:
     void setFuelUnit(int unit) override { fuelUnit_ = unit; }
     void showCrossHairWithDuration(double seconds) override;
     void hideCrossHairWithDuration(double seconds) override;
+
+    // One row of the notifications the chart screen observes from its
+    // awakening on: the notification, the operation it calls and whether
+    // only a phone observes it.
+    struct ObservedNotification {
+        const char* name;
+        const char* operation;
+        void (*react)(ChartViewController& chart, const host::Notification& notification);
+        bool phoneOnly = false;
+    };
+    // In the order they are registered.
+    static const std::vector<ObservedNotification>& observedNotifications();
+    // Told the operation's name before each observed notification's
+    // reaction runs (none: nobody is told).
+    static void setReactionTraceForTests(std::function<void(const std::string& operation)> trace);
 
     // --- view
     void loadView() override;
@@ -144,6 +176,55 @@ public:
     bool isLongTapAllowedForView(const host::View* view) const;
     bool isOneClickRouteAllowed();
 
+    // --- the speed limit near the boat and the charging state
+    void speedLimitDidChange(const std::optional<OrviSpeedLimit>& limit) override;
+    const std::optional<OrviSpeedLimit>& currentSpeedLimit() const { return currentSpeedLimit_; }
+    // Keeps the screen awake while the device is not unplugged.
+    void batteryStateDidChange();
+    bool iphoneIsPlugged() const { return iphoneIsPlugged_; }
+
+    // --- reactions to notifications of the chart screen's other parts; each
+    // does nothing until its part is built.
+    void applicationResignActive() {}
+    void applicationDidEnterBackground() {}
+    void setupDidChange(const host::Notification& /*notification*/) {}
+    void redrawLSCColors() {}
+    void manageStartDownload() {}
+    void manageInterruptDownload() {}
+    void manageFinishDownload(const host::Notification& /*notification*/) {}
+    void basemapDownloadDidFinish() {}
+    void applicationStatusDidChange(const host::Notification& /*notification*/) {}
+    void userLoginChanged() {}
+    void bottomContainerWillShow(const host::Notification& /*notification*/) {}
+    void bottomContainerWillHide() {}
+    void bottomContainerDidHide(const host::Notification& /*notification*/) {}
+    void leftContainerDidShow() {}
+    void leftContainerWillHide() {}
+    void leftContainerDidHide() {}
+    void leftContainerDidOpen() {}
+    void leftContainerDidClose() {}
+    void leftContainerWillOpen() {}
+    void toolbarButtonPressed(const host::Notification& /*notification*/) {}
+    void consoleViewChanged(const host::Notification& /*notification*/) {}
+    void needAutorotateNotification(const host::Notification& /*notification*/) {}
+    void plotterLinkDidAbort(const host::Notification& /*notification*/) {}
+    void plotterLinkDidConnect() {}
+    void deselectSearchItemCell(const host::Notification& /*notification*/) {}
+    void runConsolePressed(const host::Notification& /*notification*/) {}
+    void depthConsolePressed(const host::Notification& /*notification*/) {}
+    void trackBalloonConfigurationChanged(const host::Notification& /*notification*/) {}
+    void externalSourceDidConnect(const host::Notification& /*notification*/) {}
+    void externalSourceDidDisconnect(const host::Notification& /*notification*/) {}
+    void externalSourceHasValidDepth(const host::Notification& /*notification*/) {}
+    void externalSourceNotReceiveDepthAnymore() {}
+    void tideCorrectionSwitchUpdated(const host::Notification& /*notification*/) {}
+    void balloonISOnViewValueChanged(const host::Notification& /*notification*/) {}
+    void checkExternalLink() {}
+    void checkOfWeakPwd() {}
+    void checkMapTypeFathomweaveMessage() {}
+    void floatingViewDismissed() {}
+    void loggedOut(const host::Notification& /*notification*/) {}
+
     // --- operations of the chart screen's other parts that these call; each
     // does nothing until its part is built (the route balloon only keeps its
     // text, the government charts are off and the region outside them).
@@ -153,7 +234,10 @@ public:
     void didWaterLevelChanged(float /*level*/) {}
     void showTutorialZoomIn() {}
     void discoveryPlotter() {}
-    void getBanner() {}
+    // Passes the banner manager's banner through.
+    void getBanner() {
+        if (bannerMgr_) bannerMgr_->getBanner();
+    }
     void updateChartNightMode() {}
     void dismissSearch() {}
     void bringButtonstoFront() {}
@@ -213,6 +297,23 @@ public:
     // The seventeen overlays in the order the chart registers them.
     std::vector<std::shared_ptr<OrviOverlayController>> overlaysInRegistrationOrder() const;
     const std::shared_ptr<ConsolesController>& consoleController() const { return consoles_; }
+    const std::shared_ptr<UDSManager>& udsManager() const { return udsManager_; }
+    const std::shared_ptr<UDSManagersMediator>& udsMediator() const { return udsMediator_; }
+    const std::shared_ptr<BannerManager>& bannerMgr() const { return bannerMgr_; }
+    const std::shared_ptr<PlotterLinkDelegateManager>& plotterLinkManager() const {
+        return plotterLinkManager_;
+    }
+    const std::shared_ptr<OrviSpeedLimitObserver>& speedLimitObserver() const {
+        return speedLimitObserver_;
+    }
+    const std::shared_ptr<AnimatedTextMessage>& animatedTextMessage() const {
+        return animatedTextMessage_;
+    }
+    const std::shared_ptr<SharingSheetImportHelper>& sharingSheetHelper() const {
+        return sharingSheetHelper_;
+    }
+    // Saved visibility of overlays by name (the wind animation's).
+    std::map<std::string, bool>& overlaysState() { return overlaysState_; }
     const std::shared_ptr<GpsButton>& gpsButton() const { return gpsButton_; }
     const std::shared_ptr<host::Button>& plusButton() const { return plusButton_; }
     const std::shared_ptr<host::Button>& minusButton() const { return minusButton_; }
@@ -236,6 +337,9 @@ public:
     bool gpsIsActive() const { return gpsIsActive_; }
     bool mapTilesButtonPressed() const { return mapTilesButtonPressed_; }
     bool isLSDEnabled() const { return isLSDEnabled_; }
+    bool needToDisplayOrviSheet() const { return needToDisplayOrviSheet_; }
+    bool isAutorotateOrientation() const { return isAutorotateOrientation_; }
+    std::int32_t currentOverlay() const { return currentOverlay_; }
     bool shouldCloseFloatingPanel() const { return shouldCloseFloatingPanel_; }
     host::Point lastTouchLocation() const { return lastTouchLocation_; }
     bool userPannedMap() const { return userPannedMap_; }
@@ -247,6 +351,8 @@ public:
 
 private:
     void configure();
+    void MigrateOldPictures();
+    std::shared_ptr<const void> AutoLockOwner() const;
     void addAllNotificationsObservers();
     std::shared_ptr<host::Button> MakeDiscButton(const host::Rect& frame, const char* image,
                                                  std::uint32_t discState);
@@ -283,6 +389,15 @@ private:
     std::shared_ptr<LSDOverlayController> lsd_;
     std::shared_ptr<POIOverlayController> trackPoi_;
     std::shared_ptr<ConsolesController> consoles_;
+    std::shared_ptr<UDSManager> udsManager_;
+    std::shared_ptr<UDSManagersMediator> udsMediator_;
+    std::shared_ptr<BannerManager> bannerMgr_;
+    std::shared_ptr<PlotterLinkDelegateManager> plotterLinkManager_;
+    std::shared_ptr<OrviSpeedLimitObserver> speedLimitObserver_;
+    std::optional<OrviSpeedLimit> currentSpeedLimit_;
+    std::shared_ptr<AnimatedTextMessage> animatedTextMessage_;
+    std::shared_ptr<SharingSheetImportHelper> sharingSheetHelper_;
+    std::map<std::string, bool> overlaysState_;
     FavoriteItems favorites_;
 
     std::shared_ptr<host::Button> searchButton_;
@@ -310,6 +425,22 @@ private:
     bool mapTilesButtonPressed_ = true;
     double dynamicTopMargin_ = 0;
     bool isLSDEnabled_ = false;
+    bool iphoneIsPlugged_ = false;
+    // The start state of the other parts' flags.
+    bool isAutorotateOrientation_ = true;
+    bool magnifierActive_ = false;
+    bool mapIsMoved_ = false;
+    bool needToDisplayOrviSheet_ = true;
+    bool needToDisplayLoginInvitation_ = false;
+    bool needToDisplayInterruptDownloadAlert_ = false;
+    bool alertForWeakPwdAlredyShown_ = false;
+    bool UDSConsentsAlreadyPresent_ = false;
+    bool weatherIsReadyToKeepUp_ = false;
+    std::int32_t weatherStartDownloadIndex_ = 0;
+    std::int32_t currentOverlay_ = 2;
+    bool isBasemapDownloadFinished_ = false;
+    bool shouldPresentMapUpdatesMessage_ = false;
+    bool shouldShowSonarGraph_ = false;
     bool shouldCloseFloatingPanel_ = false;
     host::Point lastTouchLocation_;
     bool userPannedMap_ = false;

@@ -54,6 +54,20 @@ void AuthenticationManager::setEmailSource(TokenSource source) {
     emailSource_ = std::move(source);
 }
 
+std::string AuthenticationManager::getAccountID() const {
+    TokenSource source;
+    {
+        const std::lock_guard lock(mutex_);
+        source = accountIDSource_;
+    }
+    return source ? source() : std::string();
+}
+
+void AuthenticationManager::setAccountIDSource(TokenSource source) {
+    const std::lock_guard lock(mutex_);
+    accountIDSource_ = std::move(source);
+}
+
 void AuthenticationManager::getLoginTokenForUrl(const std::string& url,
                                                 LoginTokenCompletion completion) const {
     if (!completion) return;

@@ -30,6 +30,9 @@ public:
     // The account's e-mail address; empty without a source.
     std::string getEmail() const;
     void setEmailSource(TokenSource source);
+    // The signed-in account's identifier; empty without a source.
+    std::string getAccountID() const;
+    void setAccountIDSource(TokenSource source);
     // A login token for a web page of the account provider: the sign-on
     // service's answer for the page's address as its "service". The
     // completion runs on a background queue with the token, or with none
@@ -48,6 +51,7 @@ private:
     TokenSource tgtTokenSource_;
     LoginSource loginSource_;
     TokenSource emailSource_;
+    TokenSource accountIDSource_;
     LoginTokenRequest loginTokenRequest_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 // The app's chart download manager as the chart screen asks it: whether
 // downloading by area is on and the automatic check for chart updates. The
@@ -8,12 +9,26 @@
 // the downloads screens complete it. Main thread.
 namespace brisel {
 
+// Told about chart downloads by the tiles manager; the least manager tells
+// nothing.
+class TilesManagerDelegate {
+public:
+    virtual ~TilesManagerDelegate() = default;
+};
+
 class TilesManager {
 public:
     virtual ~TilesManager() = default;
+    virtual void setDelegate(std::weak_ptr<TilesManagerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    std::shared_ptr<TilesManagerDelegate> delegate() const { return delegate_.lock(); }
     virtual bool qz2DownloadEnabled() const { return false; }
     // automatic: the timed check (true) or one the user asked for.
     virtual void checkForMapUpdateIsAutomaticType(bool /*automatic*/) {}
+
+private:
+    std::weak_ptr<TilesManagerDelegate> delegate_;
 };
 
 TilesManager& DefaultTilesManager();

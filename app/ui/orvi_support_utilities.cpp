@@ -1,6 +1,7 @@
 #include "app/ui/orvi_support_utilities.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -148,6 +149,16 @@ std::string GetForceBasemapsDownloadFilePath(const host::AppHome& home) {
 std::string PathForBoatImage(const host::AppHome& home) {
     return home.documents() + "/boatImage.png";
 }
+
+namespace {
+std::atomic<bool>& LiveTrackAutozoomPaused() {
+    static std::atomic<bool> paused{false};
+    return paused;
+}
+}  // namespace
+
+bool IsLiveTrackSharingAutozoomPaused() { return LiveTrackAutozoomPaused(); }
+void PauseLiveTrackSharingAutozoom(bool paused) { LiveTrackAutozoomPaused() = paused; }
 
 std::string FreeDiskspaceText(float freeBytes) {
     if (!(freeBytes >= 0) || !std::isfinite(freeBytes)) return "...";

@@ -69,6 +69,11 @@ std::string GetForceBasemapsDownloadFilePath(const host::AppHome& home);
 // "<home>/Documents/boatImage.png": the user's boat picture.
 std::string PathForBoatImage(const host::AppHome& home);
 
+// Whether following a friend's live position is paused; not paused until
+// someone pauses it. Any thread.
+bool IsLiveTrackSharingAutozoomPaused();
+void PauseLiveTrackSharingAutozoom(bool paused);
+
 // The free space of the Documents folder's file system in the platform's
 // file style ("12.3 GB"); "..." when the file system cannot be asked.
 std::string GetFreeDiskspace(const host::AppHome& home);

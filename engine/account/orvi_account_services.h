@@ -4,6 +4,7 @@
 // subsystem builds them and registers their creation hooks with the facade.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -93,6 +94,17 @@ public:
     void storeUserActivities(std::vector<OrviUserActivities> activities, std::string otherTitle,
                              std::string otherPath);
     std::vector<OrviUserActivities> storedUserActivities() const;
+
+    // The path of a picture the older profile storage kept for the account
+    // (empty when there is none); the account subsystem knows the storage.
+    virtual std::string getOldPicturePath(const std::string& /*accountID*/) const { return {}; }
+    // Asks the profile service for the visibility consent and the boat
+    // settings; the plain profile asks nothing and calls the completion at
+    // once.
+    virtual void refreshVisibilityConsentWithCompletion(std::function<void()> completion) {
+        if (completion) completion();
+    }
+    virtual void fetchBoatSettings() {}
 
     virtual std::shared_ptr<OrviBoatInfo> getBoatInfo() const = 0;
     // Forgets the signed-in user's data.

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/features/orvi_item_geo.h"
 
@@ -68,10 +71,50 @@ public:
     static bool isDepthArea(std::int32_t featureId) { return featureId == 41; }
     static bool isDepthContour(std::int32_t featureId) { return featureId == 42; }
     static bool isSpotSounding(std::int32_t featureId) { return featureId == 136; }
+    // The community-content mode of the chart features (off until switched
+    // on). Any thread.
+    static void ugcModeOnOff(bool on);
+    static bool ugcMode();
 
 private:
     Details mChartDetails;
     Details mCommunityDetails;
     bool mAdded = false;
     bool mEdited = false;
+};
+
+// A speed-limit zone near the boat: its limit in knots and the zone's name.
+struct OrviSpeedLimit {
+    double knots = 0;
+    std::string name;
+    bool operator==(const OrviSpeedLimit&) const = default;
+};
+
+class OrviSpeedLimitObserverDelegate {
+public:
+    virtual ~OrviSpeedLimitObserverDelegate() = default;
+    // The limit near the boat, none when the boat left every zone.
+    virtual void speedLimitDidChange(const std::optional<OrviSpeedLimit>& limit) = 0;
+};
+
+// Watches the speed-limit zones around the boat while its notifier runs.
+// The app makes it through its creation hook (the features subsystem
+// registers one); without a hook the plain observer knows no zone and never
+// tells its delegate. Main thread.
+class OrviSpeedLimitObserver {
+public:
+    virtual ~OrviSpeedLimitObserver() = default;
+    // Made by the registered hook, else the plain observer.
+    static std::shared_ptr<OrviSpeedLimitObserver> make();
+    virtual void setDelegate(std::weak_ptr<OrviSpeedLimitObserverDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    std::shared_ptr<OrviSpeedLimitObserverDelegate> delegate() const { return delegate_.lock(); }
+    virtual void startNotifier() { running_ = true; }
+    virtual void stopNotifier() { running_ = false; }
+    bool isRunning() const { return running_; }
+
+private:
+    std::weak_ptr<OrviSpeedLimitObserverDelegate> delegate_;
+    bool running_ = false;
 };

@@ -144,6 +144,40 @@ void FakeNearbySearcher::setGPSPosition(const ::OrviMercatorPoint& p) {
 
 // --- installation
 
+void FakeUDSManager::setSyncMarker(bool on) {
+    UDSManager::setSyncMarker(on);
+    log.add(std::string("setSyncMarker ") + (on ? "1" : "0"));
+}
+void FakeUDSManager::setSyncRoute(bool on) {
+    UDSManager::setSyncRoute(on);
+    log.add(std::string("setSyncRoute ") + (on ? "1" : "0"));
+}
+void FakeUDSManager::setSyncTrack(bool on) {
+    UDSManager::setSyncTrack(on);
+    log.add(std::string("setSyncTrack ") + (on ? "1" : "0"));
+}
+void FakeUDSManager::startupWithRecovery(bool recovery) {
+    log.add(std::string("startupWithRecovery ") + (recovery ? "1" : "0"));
+}
+
+void FakeSpeedLimitObserver::startNotifier() {
+    OrviSpeedLimitObserver::startNotifier();
+    log.add("startNotifier");
+}
+void FakeSpeedLimitObserver::stopNotifier() {
+    OrviSpeedLimitObserver::stopNotifier();
+    log.add("stopNotifier");
+}
+
+std::string FakeUserProfile::getOldPicturePath(const std::string& accountID) const {
+    log.add("getOldPicturePath " + accountID);
+    return oldPicturePath;
+}
+void FakeUserProfile::refreshVisibilityConsentWithCompletion(std::function<void()> completion) {
+    log.add("refreshVisibilityConsentWithCompletion");
+    if (completion) completion();
+}
+
 AppFakes::AppFakes() {
     brisel::SetGpsServiceForTests(gps);
     brisel::SetRouteOverlayFactoryForTests([r = route] { return r; });
@@ -152,6 +186,12 @@ AppFakes::AppFakes() {
     brisel::SetQuickInfoScreensForTests(screens);
     brisel::SetTilesManagerForTests(tiles);
     brisel::SetConsolesControllerFactoryForTests([c = consoles] { return c; });
+    brisel::SetUDSManagerFactoryForTests([u = uds] { return u; });
+    brisel::SetBannerManagerFactoryForTests([this](host::SettingsStore& defaults) {
+        banner = std::make_shared<FakeBannerManager>(defaults);
+        banner->firstTimeInterval = bannerFirstTimeInterval;
+        return banner;
+    });
 }
 
 void AppFakes::registerEngineHooks() {
@@ -159,6 +199,11 @@ void AppFakes::registerEngineHooks() {
         QuenmarHooks::Hook<OrviDepthCorrection>([d = depthCorrection] { return d; }));
     QuenmarHooks::setCreationHook<OrviNearbySearcher>(
         QuenmarHooks::Hook<OrviNearbySearcher>([n = nearby] { return n; }));
+    QuenmarHooks::setCreationHook<OrviSpeedLimitObserver>(
+        QuenmarHooks::Hook<OrviSpeedLimitObserver>([o = speedLimit] { return o; }));
+    QuenmarHooks::setCreationHook<OrviConnectionsController, bool>(
+        QuenmarHooks::Hook<OrviConnectionsController, bool>(
+            [p = profile](bool) { return std::make_shared<FakeConnections>(p); }));
 }
 
 AppFakes::~AppFakes() {
@@ -170,6 +215,9 @@ AppFakes::~AppFakes() {
     brisel::SetQuickInfoScreensForTests(nullptr);
     brisel::SetTilesManagerForTests(nullptr);
     brisel::SetConsolesControllerFactoryForTests({});
+    brisel::SetUDSManagerFactoryForTests({});
+    brisel::SetBannerManagerFactoryForTests({});
+    brisel::SetBMHLCDownloadManagerForTests(nullptr);
 }
 
 }  // namespace app_fakes

@@ -15,9 +15,12 @@
 #include "app/objectinfo/quick_info_manager.h"
 #include "app/objectinfo/quick_info_screens.h"
 #include "app/routes/route_overlay_controller.h"
+#include "app/settings/banner_manager.h"
 #include "app/sync/tiles_manager.h"
+#include "app/sync/uds_manager.h"
 #include "app/tracks/consoles_controller.h"
 #include "app/tracks/gps_service.h"
+#include "engine/account/orvi_account_services.h"
 #include "engine/features/orvi_features_services.h"
 #include "engine/weather/orvi_weather_services.h"
 
@@ -157,6 +160,78 @@ public:
     CallLog log;
 };
 
+class FakeUDSManager final : public brisel::UDSManager {
+public:
+    void setSyncMarker(bool on) override;
+    void setSyncRoute(bool on) override;
+    void setSyncTrack(bool on) override;
+    void startupWithRecovery(bool recovery) override;
+    CallLog log;
+};
+
+// Answers the first banner's delay the test sets.
+class FakeBannerManager final : public brisel::BannerManager {
+public:
+    explicit FakeBannerManager(host::SettingsStore& defaults) : BannerManager(defaults) {}
+    double getFirstTimeInterval() const override { return firstTimeInterval; }
+    void getBanner() override { log.add("getBanner"); }
+    double firstTimeInterval = 20;
+    CallLog log;
+};
+
+class FakeSpeedLimitObserver final : public OrviSpeedLimitObserver {
+public:
+    void startNotifier() override;
+    void stopNotifier() override;
+    CallLog log;
+};
+
+// The engine's user profile, answering the older storage's picture path the
+// test sets, and the connections controller that hands it out.
+class FakeUserProfile final : public OrviUserProfileManager {
+public:
+    std::string getOldPicturePath(const std::string& accountID) const override;
+    void refreshVisibilityConsentWithCompletion(std::function<void()> completion) override;
+    void fetchBoatSettings() override { log.add("fetchBoatSettings"); }
+    std::shared_ptr<OrviBoatInfo> getBoatInfo() const override { return nullptr; }
+    void clearUserData() override { log.add("clearUserData"); }
+    std::string oldPicturePath;
+    mutable CallLog log;
+};
+class FakeConnections final : public OrviConnectionsController {
+public:
+    explicit FakeConnections(std::shared_ptr<FakeUserProfile> profile)
+        : profile_(std::move(profile)) {}
+    std::shared_ptr<OrviUserProfileManager> getUserProfileManagerInstance() override {
+        return profile_;
+    }
+    std::shared_ptr<OrviSocialController> getLiveTrackOverlayController() override {
+        return social_;
+    }
+    std::shared_ptr<OrviSocialController> getConnectionsImageController() override {
+        return social_;
+    }
+    std::shared_ptr<OrviSocialController> getMarineConnectionControllerInstance() override {
+        return social_;
+    }
+    std::shared_ptr<OrviSocialController> getShareDataInstance() override { return social_; }
+    std::shared_ptr<OrviSocialController> getPublicUserProfileController() override {
+        return social_;
+    }
+    std::shared_ptr<OrviSocialController> getConnectionListController() override { return social_; }
+    std::shared_ptr<OrviSocialController> getLiveTrackController() override { return social_; }
+    std::shared_ptr<OrviSocialController> getPushNotificationController() override {
+        return social_;
+    }
+    std::shared_ptr<OrviSocialController> getConnectionsActionsController() override {
+        return social_;
+    }
+
+private:
+    std::shared_ptr<FakeUserProfile> profile_;
+    std::shared_ptr<OrviSocialController> social_ = std::make_shared<OrviSocialController>();
+};
+
 // Every fake installed; the destructor restores the app's own services.
 struct AppFakes {
     AppFakes();
@@ -175,6 +250,12 @@ struct AppFakes {
     std::shared_ptr<FakeConsolesController> consoles = std::make_shared<FakeConsolesController>();
     std::shared_ptr<FakeDepthCorrection> depthCorrection = std::make_shared<FakeDepthCorrection>();
     std::shared_ptr<FakeNearbySearcher> nearby = std::make_shared<FakeNearbySearcher>();
+    std::shared_ptr<FakeUDSManager> uds = std::make_shared<FakeUDSManager>();
+    // Made by the chart screen's banner maker, for the store it passes.
+    std::shared_ptr<FakeBannerManager> banner;
+    double bannerFirstTimeInterval = 20;
+    std::shared_ptr<FakeSpeedLimitObserver> speedLimit = std::make_shared<FakeSpeedLimitObserver>();
+    std::shared_ptr<FakeUserProfile> profile = std::make_shared<FakeUserProfile>();
 };
 
 std::string PointText(const NMercatorPoint& point);

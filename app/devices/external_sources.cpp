@@ -1,0 +1,34 @@
+#include "app/devices/external_sources.h"
+
+#include "app/ui/orvi_factory_slot.h"
+
+namespace brisel {
+namespace {
+SharedSlot<ExternalSourceManager>& SourcesSlot() {
+    static SharedSlot<ExternalSourceManager> slot(
+        [] { return std::make_shared<ExternalSourceManager>(); });
+    return slot;
+}
+FactorySlot<PlotterLinkDelegateManager>& PlotterSlot() {
+    static FactorySlot<PlotterLinkDelegateManager> slot(
+        [] { return std::make_shared<PlotterLinkDelegateManager>(); });
+    return slot;
+}
+}  // namespace
+
+ExternalSourceManager& ExternalSourceManager::defaultExternalSourceManager() {
+    return *SourcesSlot().get();
+}
+void SetExternalSourceManagerForTests(std::shared_ptr<ExternalSourceManager> manager) {
+    SourcesSlot().set(std::move(manager));
+}
+
+std::shared_ptr<PlotterLinkDelegateManager> MakePlotterLinkDelegateManager() {
+    return PlotterSlot().make();
+}
+void SetPlotterLinkDelegateManagerFactoryForTests(
+    std::function<std::shared_ptr<PlotterLinkDelegateManager>()> maker) {
+    PlotterSlot().install(std::move(maker));
+}
+
+}  // namespace brisel
