@@ -14,6 +14,7 @@
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/devices/orvi_devices_services.h"
 #include "engine/features/orvi_features_services.h"
 #include "engine/weather/orvi_weather_services.h"
 #include "host/device/host_process_identity.h"
@@ -269,18 +270,26 @@ void ChartViewController::addFakeGpsButton() {
 
 void ChartViewController::startGpsFromLogfile() {
     GpsService& gps = SharedGpsService();
-    if (gps.isFakeGpsOn()) {
+    const bool started = !gps.isFakeGpsOn();
+    if (!started) {
         gps.stopFakeGPS();
-        if (fakeGpsButton_) fakeGpsButton_->setSelected(false);
-        return;
+    } else {
+        const std::int32_t mode = OrviMapController::getCurrentMapLinkMode();
+        OrviMapController::setLinkMapMode((mode & kLinkCompass)    ? kLinkCompass | kLinkFollow
+                                          : (mode & kLinkCourseUp) ? kLinkCourseUp | kLinkFollow
+                                                                   : kLinkNorthUp | kLinkFollow);
+        isCentered_ = true;
+        gps.startFakeGPS();
+        // A user-interface test's run keeps the live depth layer real.
+        if (chart_internal::LaunchedWithFakeGps()) {
+            if (fakeGpsButton_) fakeGpsButton_->setSelected(true);
+            return;
+        }
     }
-    const std::int32_t mode = OrviMapController::getCurrentMapLinkMode();
-    OrviMapController::setLinkMapMode((mode & kLinkCompass)    ? kLinkCompass | kLinkFollow
-                                      : (mode & kLinkCourseUp) ? kLinkCourseUp | kLinkFollow
-                                                               : kLinkNorthUp | kLinkFollow);
-    isCentered_ = true;
-    gps.startFakeGPS();
-    if (fakeGpsButton_) fakeGpsButton_->setSelected(true);
+    if (const auto lsd = OrviLiveFathomweavesManager::defaultLiveFathomweavesManager()) {
+        lsd->setIsDemoMode(started);
+    }
+    if (fakeGpsButton_) fakeGpsButton_->setSelected(started);
 }
 
 }  // namespace brisel

@@ -5,6 +5,7 @@
 
 #include "app/shell/application_status.h"
 #include "host/bundle/host_bundle.h"
+#include "host/device/host_process_identity.h"
 
 namespace brisel::chart_internal {
 
@@ -13,6 +14,15 @@ inline bool StatusSet(StatusMask mask) {
 }
 
 inline std::string Localized(const char* key) { return host::Bundle::Main().LocalizedString(key); }
+
+// Whether the process was started for a user-interface test's simulated
+// positions ("UI_TEST_FAKE_GPS_ON").
+inline bool LaunchedWithFakeGps() {
+    for (const std::string& argument : host::ProcessArguments()) {
+        if (argument == "UI_TEST_FAKE_GPS_ON") return true;
+    }
+    return false;
+}
 
 // Names of the chart screen's delayed requests.
 inline constexpr const char* kShowCrossHair = "showCrossHairWithDuration:";

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/chart/chart_images.h"
+#include "app/chart/chart_internal.h"
 #include "app/chart/chart_main_view.h"
 #include "app/chart/overlays/orvi_map_controller.h"
 #include "app/settings/authentication_manager.h"
@@ -40,8 +41,6 @@
 
 namespace brisel {
 namespace {
-
-constexpr const char* kFakeGpsArgument = "UI_TEST_FAKE_GPS_ON";
 
 std::mutex& SingletonMutex() {
     static std::mutex mutex;
@@ -84,13 +83,6 @@ void MovePicture(const std::string& path, Square square, Store store) {
     if (!image) return;
     store(square(image, 300));
     std::filesystem::remove(path, error);
-}
-
-bool LaunchedWithFakeGps() {
-    for (const std::string& argument : host::ProcessArguments()) {
-        if (argument == kFakeGpsArgument) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -631,7 +623,7 @@ void ChartViewController::loadView() {
     activityView_->setHidesWhenStopped(true);
     activityView_->sizeToFit();
     // 4
-    if (LaunchedWithFakeGps()) addFakeGpsButton();
+    if (chart_internal::LaunchedWithFakeGps()) addFakeGpsButton();
     // 5: the floating buttons.
     const std::uint32_t both = host::ControlStateHighlighted | host::ControlStateSelected;
     searchButton_ = MakeDiscButton(host::Rect(k.m, k.b, k.s, k.s), "icon_search", both);

@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/api/map/quenmar_hooks.h"
+
 // The live depth-chart manager, one per process.
 class OrviLiveFathomweavesManager {
 public:
@@ -21,6 +23,16 @@ public:
     virtual void stopUpdating() = 0;
     // Colour of the shallowest depth, components 0..1.
     virtual void setColorShallowest(float red, float green, float blue, float alpha) = 0;
+    // Soundings of the simulated position replay build the layer as real
+    // ones would; the manager of the devices subsystem shows that it is a
+    // demonstration.
+    virtual void setIsDemoMode(bool /*demo*/) {}
+
+    // The process's manager, from the devices subsystem's creation hook;
+    // none without one.
+    static std::shared_ptr<OrviLiveFathomweavesManager> defaultLiveFathomweavesManager() {
+        return QuenmarHooks::create<OrviLiveFathomweavesManager>();
+    }
 };
 
 class OrviNMEAWiFiManager {

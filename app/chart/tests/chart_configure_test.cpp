@@ -93,9 +93,10 @@ TEST_F(ChartTest, SynchronisationBannersDownloadsAndSpeedLimitReportToTheChartSc
     EXPECT_TRUE(chart_->needToDisplayOrviSheet());
     EXPECT_TRUE(chart_->isAutorotateOrientation());
     EXPECT_EQ(chart_->currentOverlay(), 2);
-    EXPECT_EQ(fakes_->profile->log.calls(),
-              (std::vector<std::string>{"getOldPicturePath ", "refreshVisibilityConsentWithCompletion",
-                                        "fetchBoatSettings"}));
+    EXPECT_EQ(
+        fakes_->profile->log.calls(),
+        (std::vector<std::string>{"getOldPicturePath ", "refreshVisibilityConsentWithCompletion",
+                                  "fetchBoatSettings"}));
     // Without a first installation nobody waits for the basemap.
     EXPECT_FALSE(brisel::BMHLCDownloadManager::defaultBMHLCDownloadManager().delegate());
 }
@@ -158,9 +159,10 @@ TEST_F(ChartTest, StoredSwitchesOfTheStartReachTheirServices) {
         Load();
         EXPECT_EQ(OrviItemGeoStandard::ugcMode(), c.ugcMode);
         const auto basemap = brisel::BMHLCDownloadManager::defaultBMHLCDownloadManager().delegate();
-        EXPECT_EQ(basemap.get(), c.firstInstallation
-                                     ? static_cast<brisel::BMHLCDownloadManagerDelegate*>(chart_.get())
-                                     : nullptr);
+        EXPECT_EQ(basemap.get(),
+                  c.firstInstallation
+                      ? static_cast<brisel::BMHLCDownloadManagerDelegate*>(chart_.get())
+                      : nullptr);
         const auto& registered =
             brisel::TutorialBalloonManager::defaultManager()->registeredControllers();
         EXPECT_NE(registered.find("ChartViewController"), registered.end());
@@ -206,9 +208,7 @@ protected:
         std::filesystem::remove(BoatPath(), ignored);
         ChartTest::TearDown();
     }
-    static std::string BoatPath() {
-        return brisel::PathForBoatImage(host::AppHome::Shared());
-    }
+    static std::string BoatPath() { return brisel::PathForBoatImage(host::AppHome::Shared()); }
 };
 
 TEST_F(OldPicturesTest, BothPicturesAreMovedIntoTheProfile) {

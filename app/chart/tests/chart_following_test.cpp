@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/chart/tests/chart_test_env.h"
 #include "engine/api/map/orvi_cg_utilities.h"
+#include "engine/api/map/quenmar_hooks.h"
+#include "engine/devices/orvi_devices_services.h"
+#include "host/device/host_process_identity.h"
 
 namespace {
 
@@ -178,6 +183,59 @@ TEST_F(ChartTest, GpsStateChangesShowAndHideTheBoatAndDimTheButtons) {
     EXPECT_FALSE(chart_->gpsIsActive());
     chart_->gpsBecomeInactive();
     EXPECT_FALSE(chart_->gpsButton()->gpsButtonEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated position replay of the demo button: the live depth layer is
+// told it shows a demonstration while the replay runs, except in a
+// user-interface test's run.
+class PositionReplayTest : public chart_test::ChartTest {
+protected:
+    void SetUp() override {
+        SetUpChart(host::UserInterfaceIdiom::kPhone, false);
+        QuenmarHooks::setCreationHook<OrviLiveFathomweavesManager>(
+            QuenmarHooks::Hook<OrviLiveFathomweavesManager>([l = lsd_] { return l; }));
+        saved_arguments_ = host::ProcessArguments();
+    }
+    void TearDown() override {
+        host::SetProcessArguments(saved_arguments_);
+        ChartTest::TearDown();
+    }
+    std::shared_ptr<app_fakes::FakeLiveDepthSurvey> lsd_ =
+        std::make_shared<app_fakes::FakeLiveDepthSurvey>();
+    std::vector<std::string> saved_arguments_;
+};
+
+TEST_F(PositionReplayTest, TheLiveDepthLayerIsInDemoModeWhileTheReplayRuns) {
+    Load();
+    brisel::OrviMapController::setLinkMapMode(brisel::kLinkCourseUp);
+    chart_->startGpsFromLogfile();
+    EXPECT_TRUE(fakes_->gps->fakeOn);
+    EXPECT_TRUE(chart_->isCentered());
+    EXPECT_EQ(brisel::OrviMapController::getCurrentMapLinkMode(),
+              brisel::kLinkCourseUp | brisel::kLinkFollow);
+    chart_->startGpsFromLogfile();
+    EXPECT_FALSE(fakes_->gps->fakeOn);
+    EXPECT_EQ(lsd_->log.calls(), (std::vector<std::string>{"setIsDemoMode 1", "setIsDemoMode 0"}));
+}
+
+TEST_F(PositionReplayTest, AUserInterfaceTestsRunSelectsTheButtonAndKeepsTheLayerReal) {
+    host::SetProcessArguments({"brisel", "UI_TEST_FAKE_GPS_ON"});
+    Load();
+    const auto button = chart_->fakeGpsButton();
+    ASSERT_TRUE(button);
+    chart_->startGpsFromLogfile();
+    EXPECT_TRUE(fakes_->gps->fakeOn);
+    EXPECT_TRUE(button->isSelected());
+    EXPECT_TRUE(lsd_->log.calls().empty());
+    // Stopping goes on to the layer and the button.
+    chart_->startGpsFromLogfile();
+    EXPECT_FALSE(fakes_->gps->fakeOn);
+    EXPECT_FALSE(button->isSelected());
+    EXPECT_EQ(lsd_->log.calls(), std::vector<std::string>{"setIsDemoMode 0"});
 }
 
 }  // namespace

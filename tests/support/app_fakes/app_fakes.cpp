@@ -178,6 +178,10 @@ void FakeUserProfile::refreshVisibilityConsentWithCompletion(std::function<void(
     if (completion) completion();
 }
 
+void FakeLiveDepthSurvey::setIsDemoMode(bool demo) {
+    log.add(std::string("setIsDemoMode ") + (demo ? "1" : "0"));
+}
+
 AppFakes::AppFakes() {
     brisel::SetGpsServiceForTests(gps);
     brisel::SetRouteOverlayFactoryForTests([r = route] { return r; });

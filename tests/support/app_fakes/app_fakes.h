@@ -21,6 +21,7 @@
 #include "app/tracks/consoles_controller.h"
 #include "app/tracks/gps_service.h"
 #include "engine/account/orvi_account_services.h"
+#include "engine/devices/orvi_devices_services.h"
 #include "engine/features/orvi_features_services.h"
 #include "engine/weather/orvi_weather_services.h"
 
@@ -230,6 +231,20 @@ public:
 private:
     std::shared_ptr<FakeUserProfile> profile_;
     std::shared_ptr<OrviSocialController> social_ = std::make_shared<OrviSocialController>();
+};
+
+// The engine's live depth-survey manager, recording its demo mode; a test
+// registers it as the facade's creation hook when it needs it.
+class FakeLiveDepthSurvey final : public OrviLiveFathomweavesManager {
+public:
+    void setEnabled(bool) override {}
+    void startVisualizzation() override {}
+    void stopVisualizzation() override {}
+    void startUpdating() override {}
+    void stopUpdating() override {}
+    void setColorShallowest(float, float, float, float) override {}
+    void setIsDemoMode(bool demo) override;
+    CallLog log;
 };
 
 // Every fake installed; the destructor restores the app's own services.
