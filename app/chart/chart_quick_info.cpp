@@ -9,10 +9,12 @@
 #include "app/shell/orvi_main_view_container.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_navigation_controller.h"
+#include "app/ui/orvi_units_converter.h"
 #include "app/weather/weather_locations_screen.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "host/bundle/host_bundle.h"
+#include "host/bundle/host_string_format.h"
 #include "host/device/host_device.h"
 #include "host/runloop/host_delayed_perform.h"
 #include "host/runloop/host_main_queue.h"
@@ -187,6 +189,18 @@ void ChartViewController::quickInfoFromCrosshair() {
 
 void ChartViewController::doQuickInfoAtGeoPoint(const std::shared_ptr<NMercatorPoint>& point) {
     hideCrossHairWithDuration(0.1);
+    // During a track's playback a tap tells the track's top speed instead.
+    if (maxSpeedBalloon && balloon_) {
+        const std::string unit = UnitsConverter::getSpeedUnitString().value_or("");
+        const std::string speed = host::FormatString(
+            "%.1f %@",
+            {UnitsConverter::convertSpeedValue(static_cast<float>(maxSpeedPlayBackValue)), unit});
+        auto item = std::make_shared<OrviItem>();
+        item->itemName = host::FormatString(Localized("Max Speed \n %@ "), {speed});
+        if (point) item->geoPoint = point->getPoint();
+        balloon_->showBalloonForItem(item);
+        return;
+    }
     std::weak_ptr<ChartViewController> weak = weakSelf_;
     host::main_queue::post([weak, point] {
         const auto self = weak.lock();

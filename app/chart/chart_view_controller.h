@@ -346,6 +346,10 @@ public:
     bool longTapInProgress() const { return longTapInProgress_; }
     // Set by the wind animation while it runs.
     bool isWindOverlayActive = false;
+    // Set by track playback: a tap shows the track's top speed (metres per
+    // second) in a balloon instead of the quick info.
+    bool maxSpeedBalloon = false;
+    std::int32_t maxSpeedPlayBackValue = 0;
     // Set while a route's name is being edited.
     bool routeNameEditing = false;
 

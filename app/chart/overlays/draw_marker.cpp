@@ -43,19 +43,17 @@ void DrawMarker::drawInFrame(const host::Rect& frame) {
     balloonView_->layer().setBorderWidth(3);
     balloonView_->layer().setBorderColor(host::Color::whiteColor());
     balloonView_->setBackgroundColor(host::Color::whiteColor());
-    leftLabel_ =
-        MakeLabel(host::Rect(0, 0, width / labels, kBalloonHeight), leftColor_, 22);
+    leftLabel_ = MakeLabel(host::Rect(0, 0, width / labels, kBalloonHeight), leftColor_, 22);
     balloonView_->addSubview(leftLabel_);
     if (rightColor_) {
-        rightLabel_ = MakeLabel(host::Rect(width / 2, 0, width / 2, kBalloonHeight), *rightColor_,
-                                24);
+        rightLabel_ =
+            MakeLabel(host::Rect(width / 2, 0, width / 2, kBalloonHeight), *rightColor_, 24);
         balloonView_->addSubview(rightLabel_);
     }
     addSubview(balloonView_);
 
     const double lineHeight = std::max(0.0, frame.height() - kBalloonHeight - 10);
-    lineView_ =
-        std::make_shared<host::View>(host::Rect(0, kBalloonHeight / 2, 3, lineHeight));
+    lineView_ = std::make_shared<host::View>(host::Rect(0, kBalloonHeight / 2, 3, lineHeight));
     lineView_->setBackgroundColor(host::Color::whiteColor());
     insertSubviewBelow(lineView_, balloonView_.get());
     balloonWidth_ = width;

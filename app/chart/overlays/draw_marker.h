@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "host/view/host_color.h"
 #include "host/ui/host_label.h"
+#include "host/view/host_color.h"
 #include "host/view/host_view.h"
 
 // The value cursor of the track graphs: a white vertical line under a

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/chart/tests/chart_test_env.h"
+#include "app/ui/orvi_units_converter.h"
 
 namespace {
 
@@ -191,6 +192,34 @@ TEST(BalloonShapes, TheBodyAndPointerAreBuiltFromTangentArcs) {
     const host::Rect pointer = BalloonOverlayItemView::PointerShape().boundingBox();
     EXPECT_NEAR(pointer.midX(), 10, 0.01);
     EXPECT_NEAR(pointer.maxY(), 15, 0.01);
+}
+
+TEST_F(BalloonTest, DuringPlaybackATapTellsTheTracksTopSpeedInTheUsersUnit) {
+    struct Case {
+        std::int64_t lengthUnit;
+        const char* name;
+    };
+    chart_->maxSpeedBalloon = true;
+    chart_->maxSpeedPlayBackValue = 10;  // m/s
+    for (const Case& c : {Case{1, "Max Speed \n 36.0 km/h "}, Case{3, "Max Speed \n 22.4 mph "}}) {
+        brisel::UnitChoiceSources units;
+        units.parameter = [&c](std::string_view key) -> std::int64_t {
+            return key == "lengthUnit" ? c.lengthUnit : 0;
+        };
+        brisel::UnitsConverter::SetChoiceSources(units);
+        fakes_->quickInfo->log.clear();
+        const ::OrviMercatorPoint at = GeoAt({195, 422});
+        chart_->doQuickInfoAtGeoPoint(std::make_shared<NMercatorPoint>(at.x, at.y));
+        Wait(1);
+        const auto item = chart_->balloonOverlayController()->item();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->itemName, c.name);
+        EXPECT_EQ(item->geoPoint.x, at.x);
+        EXPECT_EQ(item->geoPoint.y, at.y);
+        // No quick info is asked.
+        EXPECT_TRUE(fakes_->quickInfo->log.calls().empty());
+    }
+    brisel::UnitsConverter::ResetChoiceSourcesForTests();
 }
 
 }  // namespace
