@@ -11,8 +11,10 @@
 #include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_units_converter.h"
 #include "app/weather/weather_locations_screen.h"
+#include "engine/account/orvi_account_services.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/quenmar.h"
 #include "host/bundle/host_bundle.h"
 #include "host/bundle/host_string_format.h"
 #include "host/device/host_device.h"
@@ -124,10 +126,13 @@ void ChartViewController::hideCrossHairWithDuration(double seconds) {
     host::View::animate(Fade(seconds), [this] { crosshair_->setAlpha(0); });
 }
 
-void ChartViewController::fetchLiveTrackImageIfNeeded(const std::shared_ptr<OrviItem>&) {
-    // The boater's picture comes from the marine-connections picture fetcher
-    // of the account subsystem, which the engine does not make yet; the
-    // cross-hair shows the boat without it until then.
+void ChartViewController::fetchLiveTrackImageIfNeeded(const std::shared_ptr<OrviItem>& item) {
+    if (!item || item->hasProfileImage()) return;
+    const auto images = std::dynamic_pointer_cast<OrviMarineConnectionsImageController>(
+        Quenmar::getMarineConnectionsImageControllerInstance());
+    if (!images) return;
+    images->setMcUserImageDelegate(weakSelf_);
+    images->fetchImage(item->uuid);
 }
 
 void ChartViewController::crossHairDidSelectRightIcon() {

@@ -136,6 +136,11 @@ ChartViewController::~ChartViewController() {
     if (circularProgress_) circularProgress_->setDelegate(nullptr);
     if (crosshair_) crosshair_->delegate = nullptr;
     if (bannerMgr_) bannerMgr_->setDelegate({});
+    if (const auto images = std::dynamic_pointer_cast<OrviMarineConnectionsImageController>(
+            Quenmar::getMarineConnectionsImageControllerInstance());
+        images && images->mcUserImageDelegate().get() == this) {
+        images->setMcUserImageDelegate({});
+    }
     AutoLockManager::getInstance().enableAutoLock(AutoLockOwner());
     if (speedLimitObserver_) speedLimitObserver_->stopNotifier();
     favorites_.clear();

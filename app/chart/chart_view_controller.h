@@ -27,6 +27,7 @@
 #include "app/sync/uds_manager.h"
 #include "app/tracks/consoles_controller.h"
 #include "app/weather/forecast_overlay_controller.h"
+#include "engine/account/orvi_account_services.h"
 #include "engine/features/orvi_features_services.h"
 #include "host/controller/host_view_controller.h"
 #include "host/foundation/host_notification_center.h"
@@ -61,7 +62,8 @@ class ChartViewController final : public host::ViewController,
                                   public BannerManagerDelegate,
                                   public TilesManagerDelegate,
                                   public BMHLCDownloadManagerDelegate,
-                                  public OrviSpeedLimitObserverDelegate {
+                                  public OrviSpeedLimitObserverDelegate,
+                                  public OrviMcUserImageDelegate {
 public:
     // Timing of the cross-hair around a tap.
     static constexpr double kCrossHairShowDelayS = 0.25;
@@ -129,7 +131,7 @@ public:
     void touchesMoved(const host::TouchList& touches, const host::Event* event) override;
     void touchesEnded(const host::TouchList& touches, const host::Event* event) override;
     void touchesCancelled(const host::TouchList& touches, const host::Event* event) override;
-    void updateImageWithGuuid(const std::string& guid, const std::string& path);
+    void updateImageWithGuuid(const std::string& guid, const std::string& path) override;
 
     // --- cross-hair and quick info
     bool canShowCrossHair();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/devices/orvi_devices_services.h"
@@ -33,6 +34,31 @@ public:
 class OrviSocialController {
 public:
     virtual ~OrviSocialController() = default;
+};
+
+// Told when a boater's picture has been fetched: the boater's identifier
+// and the picture's file.
+class OrviMcUserImageDelegate {
+public:
+    virtual ~OrviMcUserImageDelegate() = default;
+    virtual void updateImageWithGuuid(const std::string& guid, const std::string& path) = 0;
+};
+
+// Fetches the pictures of the user's marine connections. The plain
+// controller fetches nothing; the account subsystem's answers its delegate.
+class OrviMarineConnectionsImageController : public OrviSocialController {
+public:
+    virtual void setMcUserImageDelegate(std::weak_ptr<OrviMcUserImageDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    std::shared_ptr<OrviMcUserImageDelegate> mcUserImageDelegate() const {
+        return delegate_.lock();
+    }
+    // userID: the boater's identifier.
+    virtual void fetchImage(const std::string& /*userID*/) {}
+
+private:
+    std::weak_ptr<OrviMcUserImageDelegate> delegate_;
 };
 
 // One boat dimension of the profile: its value in feet and the unit it is

@@ -43,6 +43,9 @@ public:
     virtual std::shared_ptr<OrviItem> copy() const { return std::make_shared<OrviItem>(*this); }
     // The item's icon: the base answers `iconImage`.
     virtual host::ImageRef loadIconImageFromResources() const { return iconImage; }
+    // Whether a live-tracking boater's item already holds the boater's
+    // picture; the social subsystem's item answers it, a plain item has none.
+    virtual bool hasProfileImage() const { return false; }
 
     std::int32_t itemType = kOrviItemPoint;
     std::string itemName;

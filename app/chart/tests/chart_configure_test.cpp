@@ -245,4 +245,32 @@ TEST_F(OldPicturesTest, MissingOrUnreadablePicturesChangeNothing) {
     EXPECT_TRUE(std::filesystem::exists(unreadable));
 }
 
+// A boater's item without a picture asks the marine-connections picture
+// fetcher, which answers the chart screen.
+class BoaterItem final : public OrviItem {
+public:
+    explicit BoaterItem(bool picture) : picture_(picture) {
+        itemType = kOrviItemLiveTrack;
+        uuid = "boater-42";
+    }
+    bool hasProfileImage() const override { return picture_; }
+
+private:
+    bool picture_;
+};
+
+TEST_F(ChartTest, ABoatersMissingPictureIsFetchedForTheChartScreen) {
+    chart_->fetchLiveTrackImageIfNeeded(std::make_shared<BoaterItem>(true));
+    EXPECT_TRUE(fakes_->marineImages->log.calls().empty());
+    chart_->fetchLiveTrackImageIfNeeded(std::make_shared<BoaterItem>(false));
+    EXPECT_EQ(fakes_->marineImages->log.calls(), std::vector<std::string>{"fetchImage boater-42"});
+    EXPECT_EQ(fakes_->marineImages->mcUserImageDelegate().get(),
+              static_cast<OrviMcUserImageDelegate*>(chart_.get()));
+    // The freed chart screen is no longer the fetcher's delegate.
+    const auto images = fakes_->marineImages;
+    chart_.reset();
+    ChartViewController::resetForTests();
+    EXPECT_FALSE(images->mcUserImageDelegate());
+}
+
 }  // namespace

@@ -206,8 +206,9 @@ void AppFakes::registerEngineHooks() {
     QuenmarHooks::setCreationHook<OrviSpeedLimitObserver>(
         QuenmarHooks::Hook<OrviSpeedLimitObserver>([o = speedLimit] { return o; }));
     QuenmarHooks::setCreationHook<OrviConnectionsController, bool>(
-        QuenmarHooks::Hook<OrviConnectionsController, bool>(
-            [p = profile](bool) { return std::make_shared<FakeConnections>(p); }));
+        QuenmarHooks::Hook<OrviConnectionsController, bool>([p = profile, i = marineImages](bool) {
+            return std::make_shared<FakeConnections>(p, i);
+        }));
 }
 
 AppFakes::~AppFakes() {

@@ -199,10 +199,16 @@ public:
     std::string oldPicturePath;
     mutable CallLog log;
 };
+class FakeMarineConnectionsImages final : public OrviMarineConnectionsImageController {
+public:
+    void fetchImage(const std::string& userID) override { log.add("fetchImage " + userID); }
+    CallLog log;
+};
 class FakeConnections final : public OrviConnectionsController {
 public:
-    explicit FakeConnections(std::shared_ptr<FakeUserProfile> profile)
-        : profile_(std::move(profile)) {}
+    FakeConnections(std::shared_ptr<FakeUserProfile> profile,
+                    std::shared_ptr<FakeMarineConnectionsImages> images)
+        : profile_(std::move(profile)), images_(std::move(images)) {}
     std::shared_ptr<OrviUserProfileManager> getUserProfileManagerInstance() override {
         return profile_;
     }
@@ -210,7 +216,7 @@ public:
         return social_;
     }
     std::shared_ptr<OrviSocialController> getConnectionsImageController() override {
-        return social_;
+        return images_;
     }
     std::shared_ptr<OrviSocialController> getMarineConnectionControllerInstance() override {
         return social_;
@@ -230,6 +236,7 @@ public:
 
 private:
     std::shared_ptr<FakeUserProfile> profile_;
+    std::shared_ptr<FakeMarineConnectionsImages> images_;
     std::shared_ptr<OrviSocialController> social_ = std::make_shared<OrviSocialController>();
 };
 
@@ -271,6 +278,8 @@ struct AppFakes {
     double bannerFirstTimeInterval = 20;
     std::shared_ptr<FakeSpeedLimitObserver> speedLimit = std::make_shared<FakeSpeedLimitObserver>();
     std::shared_ptr<FakeUserProfile> profile = std::make_shared<FakeUserProfile>();
+    std::shared_ptr<FakeMarineConnectionsImages> marineImages =
+        std::make_shared<FakeMarineConnectionsImages>();
 };
 
 std::string PointText(const NMercatorPoint& point);
