@@ -10,8 +10,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/api/map/quenmar_hooks.h"
-
 // The live depth-chart manager, one per process.
 class OrviLiveFathomweavesManager {
 public:
@@ -30,9 +28,7 @@ public:
 
     // The process's manager, from the devices subsystem's creation hook;
     // none without one.
-    static std::shared_ptr<OrviLiveFathomweavesManager> defaultLiveFathomweavesManager() {
-        return QuenmarHooks::create<OrviLiveFathomweavesManager>();
-    }
+    static std::shared_ptr<OrviLiveFathomweavesManager> defaultLiveFathomweavesManager();
 };
 
 class OrviNMEAWiFiManager {

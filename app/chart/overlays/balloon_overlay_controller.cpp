@@ -416,6 +416,10 @@ BalloonOverlayController::BalloonOverlayController() {
 }
 
 BalloonOverlayController::~BalloonOverlayController() {
+    if (popOver_) {
+        popOver_->popOverDelegate = nullptr;
+        popOver_->delegate = nullptr;
+    }
     host::cancelPreviousPerformRequests(this);
     for (const auto& owner : Owners()) host::cancelPreviousPerformRequests(owner.get());
 }
@@ -466,6 +470,7 @@ void BalloonOverlayController::setIsEasyViewActive(bool active) {
     if (active == isEasyViewActive()) return;
     OrviOverlayController::setIsEasyViewActive(active);
     balloon_->setIsEasyViewActive(active);
+    if (popOver_) popOver_->setIsEasyViewActive(active);
 }
 
 void BalloonOverlayController::showBalloonForItem(const std::shared_ptr<OrviItem>& item) {
@@ -547,6 +552,44 @@ void BalloonOverlayController::hideBalloonAnimated(bool animated) {
 
 void BalloonOverlayController::hideBalloonWithType(int type) {
     if (type == 0) HideInfoBalloonAnimated();
+    if (type == 1 && popOver_) popOver_->hide();
+}
+
+void BalloonOverlayController::showPopOverBalloonForView(const std::shared_ptr<host::View>& content,
+                                                         const host::Rect& visibilityRect,
+                                                         ::OrviMercatorPoint geoCenter) {
+    if (popOver_) {
+        popOver_->popOverDelegate = nullptr;
+        popOver_->delegate = nullptr;
+        removeSubviewFromOverlayView(popOver_);
+        popOver_.reset();
+    }
+    popOver_ = std::make_shared<PopOverOverlayItemView>(content, geoCenter);
+    popOver_->setVisibilityRect(visibilityRect);
+    popOver_->popOverDelegate = this;
+    popOver_->delegate = this;
+    popOver_->setIsEasyViewActive(isEasyViewActive());
+    addSubviewToOverlayView(popOver_);
+    popOver_->startShowAnimation();
+    SetBalloonIsOnView(true);
+}
+
+void BalloonOverlayController::showPopOverBalloonFromOverlayItemView(
+    const std::shared_ptr<OrviOverlayItemView>& itemView,
+    const std::shared_ptr<host::View>& content, const host::Rect& visibilityRect) {
+    if (!itemView) return;
+    showPopOverBalloonForView(content, visibilityRect, itemView->geoPosition());
+    overlayItemViewSource = itemView;
+}
+
+void BalloonOverlayController::popOverBalloonGoingOutOfVisibilityRect() { hideBalloon(); }
+
+void BalloonOverlayController::popOverBalloonDidDisappear() {
+    if (!popOver_) return;
+    const auto gone = std::move(popOver_);
+    removeSubviewFromOverlayView(gone);
+    gone->popOverDelegate = nullptr;
+    SetBalloonIsOnView(false);
 }
 
 std::vector<std::shared_ptr<BalloonOverlayOwner>> BalloonOverlayController::Owners() const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/chart/overlays/pop_over_overlay_item_view.h"
 #include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/api/map/orvi_overlay_item_view.h"
@@ -143,7 +144,9 @@ private:
     host::Rect upFlippedRect_;
 };
 
-class BalloonOverlayController : public OrviOverlayController, public OrviOverlayItemViewDelegate {
+class BalloonOverlayController : public OrviOverlayController,
+                                 public OrviOverlayItemViewDelegate,
+                                 public PopOverOverlayDelegate {
 public:
     BalloonOverlayController();
     ~BalloonOverlayController() override;
@@ -160,6 +163,17 @@ public:
     // 1: the pop-over; 0: the info balloon. Posts nothing.
     void hideBalloonWithType(int type);
     void resetVisibilityRect();
+    // A pop-over with the content at the point, inside the visible
+    // rectangle (map-view coordinates); the one still shown is dropped.
+    void showPopOverBalloonForView(const std::shared_ptr<host::View>& content,
+                                   const host::Rect& visibilityRect, ::OrviMercatorPoint geoCenter);
+    // The same at the item view's position, which becomes the source.
+    void showPopOverBalloonFromOverlayItemView(const std::shared_ptr<OrviOverlayItemView>& itemView,
+                                               const std::shared_ptr<host::View>& content,
+                                               const host::Rect& visibilityRect);
+    void popOverBalloonGoingOutOfVisibilityRect() override;
+    void popOverBalloonDidDisappear() override;
+    const std::shared_ptr<PopOverOverlayItemView>& popOverOverlayView() const { return popOver_; }
     bool addSubscriberController(const std::shared_ptr<BalloonOverlayOwner>& owner);
     bool removeSubscriberController(const std::shared_ptr<BalloonOverlayOwner>& owner);
     void viewInfo();
@@ -183,6 +197,7 @@ private:
     std::vector<std::shared_ptr<BalloonOverlayOwner>> Owners() const;
 
     std::shared_ptr<BalloonOverlayItemView> balloon_;
+    std::shared_ptr<PopOverOverlayItemView> popOver_;
     std::shared_ptr<OrviItem> item_;
     std::shared_ptr<OrviItem> shoulSetItem_;
     bool balloonIsOnView_ = false;

@@ -222,4 +222,33 @@ TEST_F(BalloonTest, DuringPlaybackATapTellsTheTracksTopSpeedInTheUsersUnit) {
     brisel::UnitsConverter::ResetChoiceSourcesForTests();
 }
 
+TEST_F(BalloonTest, APopOverStandsAtItsPointAndGoesWhenHidden) {
+    auto& balloons = *chart_->balloonOverlayController();
+    const auto content = std::make_shared<host::View>(host::Rect(0, 0, 120, 40));
+    const ::OrviMercatorPoint at = GeoAt({195, 422});
+    balloons.showPopOverBalloonForView(content, host::Rect(0, 0, 390, 700), at);
+    const auto first = balloons.popOverOverlayView();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->contentView(), content);
+    EXPECT_EQ(first->geoPosition().x, at.x);
+    EXPECT_EQ(first->visibilityRect(), host::Rect(0, 0, 390, 700));
+    EXPECT_TRUE(balloons.balloonIsOnView());
+    EXPECT_NE(first->superview(), nullptr);
+    // A second pop-over drops the first.
+    const auto marker =
+        std::make_shared<OrviOverlayItemView>(host::Rect(0, 0, 10, 10), GeoAt({100, 300}), nullptr);
+    balloons.showPopOverBalloonFromOverlayItemView(marker, content, host::Rect(0, 0, 390, 700));
+    EXPECT_EQ(first->popOverDelegate, nullptr);
+    EXPECT_EQ(first->superview(), nullptr);
+    ASSERT_TRUE(balloons.popOverOverlayView());
+    EXPECT_EQ(balloons.popOverOverlayView()->geoPosition().x, marker->geoPosition().x);
+    EXPECT_EQ(balloons.overlayItemViewSource, marker);
+    // Hiding the info balloon leaves the pop-over; type 1 takes it away.
+    balloons.hideBalloonWithType(0);
+    EXPECT_TRUE(balloons.popOverOverlayView());
+    balloons.hideBalloonWithType(1);
+    EXPECT_FALSE(balloons.popOverOverlayView());
+    EXPECT_FALSE(balloons.balloonIsOnView());
+}
+
 }  // namespace

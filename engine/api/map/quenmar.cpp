@@ -756,6 +756,11 @@ std::shared_ptr<OrviSocialController> Quenmar::getLiveTrackOverlayControllerInst
     const auto c = Connections();
     return c ? c->getLiveTrackOverlayController() : nullptr;
 }
+std::shared_ptr<OrviLiveFathomweavesManager>
+OrviLiveFathomweavesManager::defaultLiveFathomweavesManager() {
+    return QuenmarHooks::create<OrviLiveFathomweavesManager>();
+}
+
 std::shared_ptr<OrviSocialController> Quenmar::getMarineConnectionsImageControllerInstance() {
     const auto c = Connections();
     return c ? c->getConnectionsImageController() : nullptr;
