@@ -5,6 +5,7 @@
 #include "app/chart/chart_internal.h"
 #include "app/chart/chart_view_controller.h"
 #include "app/objectinfo/quick_info_screens.h"
+#include "app/panels/container_floating_view_controller.h"
 #include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/ui/orvi_alert_controller.h"
@@ -162,6 +163,89 @@ void ChartViewController::openWeather(const NMercatorPoint& point) {
     }
 }
 
+namespace {
+
+// A marker of this icon is another user's shared location.
+constexpr std::int32_t kMarkerIconSharedLocation = 7;
+
+std::shared_ptr<OrviUINavigationController> Navigation(
+    const std::shared_ptr<host::ViewController>& screen, bool selectors) {
+    auto navigation = std::make_shared<OrviUINavigationController>(screen);
+    navigation->setSelectorsEnabled(selectors);
+    return navigation;
+}
+
+// On a phone the screen goes into the one floating panel over the chart,
+// unless the panel already shows something: then the request is dropped.
+void PresentInFloatingPanel(ChartViewController& chart,
+                            const std::shared_ptr<host::ViewController>& screen, int kind) {
+    const auto panel = ContainerFloatingViewController::shared();
+    if (panel->isContainerOnScreen()) return;
+    panel->loadInViewController(screen, kind, true);
+    panel->setModalPresentationStyle(host::ModalPresentationStyle::OverCurrentContext);
+    chart.present(panel, true);
+}
+
+void PresentAsLeftPanel(ChartViewController& chart,
+                        const std::shared_ptr<host::ViewController>& controller) {
+    if (const auto container =
+            std::dynamic_pointer_cast<OrviMainViewContainer>(chart.getContainer())) {
+        container->presentLeftController(controller, true, {});
+    }
+}
+
+// The details screen of the item under the cross-hair, each kind where it
+// belongs on a pad and on a phone.
+void PresentDetailScreen(ChartViewController& chart, const OrviItem& item,
+                         const std::shared_ptr<host::ViewController>& details) {
+    const bool pad = host::Device::Current().IsPad();
+    using Kind = QuickInfoDetailScreen;
+    const Kind kind = SharedQuickInfoScreens().detailScreenKind(*details);
+    switch (kind) {
+        case Kind::ItemMediaZephPhoto: {
+            auto navigation = Navigation(details, false);
+            navigation->setToolbarHidden(true, false);
+            navigation->setReturnToMap(false);
+            navigation->setEnableAutoRotation(true);
+            chart.present(navigation, true);
+            return;
+        }
+        case Kind::MarkerInfo:
+            if (item.iconType == kMarkerIconSharedLocation) {
+                auto navigation = Navigation(details, true);
+                navigation->setModalPresentationStyle(host::ModalPresentationStyle::PageSheet);
+                chart.present(navigation, true);
+                return;
+            }
+            break;
+        case Kind::TrackDetails:
+        case Kind::RouteDetails:
+            if (pad) {
+                PresentAsLeftPanel(chart, Navigation(details, false));
+            } else {
+                chart.present(Navigation(details, true), true);
+            }
+            return;
+        case Kind::HLCDetails:
+        case Kind::ObjectDetails:
+        case Kind::ObjectInfo:
+            break;
+        case Kind::None:
+            return;
+    }
+    // Other markers, community points, AIS targets and chart objects.
+    if (pad) {
+        PresentAsLeftPanel(chart, Navigation(details, false));
+        return;
+    }
+    const int panelKind = kind == Kind::MarkerInfo   ? kFloatingPanelMarker
+                          : kind == Kind::ObjectInfo ? kFloatingPanelObjectInfo
+                                                     : kFloatingPanelDetails;
+    PresentInFloatingPanel(chart, details, panelKind);
+}
+
+}  // namespace
+
 void ChartViewController::crossHairDidSelectUpIconReferredToItem(
     const std::shared_ptr<OrviItem>& item) {
     hideCrossHairWithDuration(0.1);
@@ -184,7 +268,7 @@ void ChartViewController::crossHairDidSelectUpIconReferredToItem(
         quickInfoFromCrosshair();
         return;
     }
-    present(details, true);
+    PresentDetailScreen(*this, *item, details);
 }
 
 void ChartViewController::quickInfoFromCrosshair() {

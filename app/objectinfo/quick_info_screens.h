@@ -15,6 +15,19 @@
 // the list is a plain screen titled by the number of objects. Main thread.
 namespace brisel {
 
+// Which details screen a screen of ours is: the chart screen presents each
+// kind its own way (modally, as the left panel or in the floating panel).
+enum class QuickInfoDetailScreen {
+    None,  // not a details screen
+    ItemMediaZephPhoto,
+    MarkerInfo,
+    TrackDetails,
+    RouteDetails,
+    HLCDetails,
+    ObjectDetails,
+    ObjectInfo,
+};
+
 class QuickInfoScreens {
 public:
     virtual ~QuickInfoScreens() = default;
@@ -22,6 +35,11 @@ public:
     virtual std::shared_ptr<host::ViewController> viewcontrollerForOrviItem(
         const std::shared_ptr<OrviItem>& /*item*/, ::OrviMercatorPoint /*point*/) {
         return nullptr;
+    }
+    // The kind of a details screen made above; until the screens exist
+    // nothing is one.
+    virtual QuickInfoDetailScreen detailScreenKind(const host::ViewController& /*screen*/) {
+        return QuickInfoDetailScreen::None;
     }
     // The list of the objects at the point (none: nothing there).
     virtual std::shared_ptr<host::ViewController> quickInfoViewController(

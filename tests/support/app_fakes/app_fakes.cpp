@@ -126,6 +126,22 @@ std::shared_ptr<host::ViewController> FakeQuickInfoScreens::quickInfoViewControl
     return std::make_shared<host::ViewController>();
 }
 
+brisel::QuickInfoDetailScreen FakeQuickInfoScreens::detailScreenKind(
+    const host::ViewController& screen) {
+    return &screen == details.get() ? detailsKind : brisel::QuickInfoDetailScreen::None;
+}
+
+bool FakeContainerFloatingViewController::isContainerOnScreen() const {
+    return onScreen || ContainerFloatingViewController::isContainerOnScreen();
+}
+
+void FakeContainerFloatingViewController::loadInViewController(
+    const std::shared_ptr<host::ViewController>& screen, int type, bool shouldReturnOnMap) {
+    log.add("loadInViewController(" + std::to_string(type) + ", " +
+            (shouldReturnOnMap ? "YES" : "NO") + ")");
+    ContainerFloatingViewController::loadInViewController(screen, type, shouldReturnOnMap);
+}
+
 // --- others
 
 void FakeTilesManager::checkForMapUpdateIsAutomaticType(bool automatic) {
@@ -188,6 +204,7 @@ AppFakes::AppFakes() {
     brisel::SetWarningOverlayFactoryForTests([w = warning] { return w; });
     brisel::SetQuickInfoManagerForTests(quickInfo);
     brisel::SetQuickInfoScreensForTests(screens);
+    brisel::SetContainerFloatingViewControllerForTests(floatingPanel);
     brisel::SetTilesManagerForTests(tiles);
     brisel::SetConsolesControllerFactoryForTests([c = consoles] { return c; });
     brisel::SetUDSManagerFactoryForTests([u = uds] { return u; });
@@ -218,6 +235,7 @@ AppFakes::~AppFakes() {
     brisel::SetWarningOverlayFactoryForTests({});
     brisel::SetQuickInfoManagerForTests(nullptr);
     brisel::SetQuickInfoScreensForTests(nullptr);
+    brisel::SetContainerFloatingViewControllerForTests(nullptr);
     brisel::SetTilesManagerForTests(nullptr);
     brisel::SetConsolesControllerFactoryForTests({});
     brisel::SetUDSManagerFactoryForTests({});

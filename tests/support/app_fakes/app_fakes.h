@@ -14,6 +14,7 @@
 
 #include "app/objectinfo/quick_info_manager.h"
 #include "app/objectinfo/quick_info_screens.h"
+#include "app/panels/container_floating_view_controller.h"
 #include "app/routes/route_overlay_controller.h"
 #include "app/settings/banner_manager.h"
 #include "app/sync/tiles_manager.h"
@@ -130,7 +131,23 @@ public:
         const std::optional<std::vector<std::shared_ptr<OrviItem>>>& objects,
         ::OrviMercatorPoint point) override;
 
+    brisel::QuickInfoDetailScreen detailScreenKind(const host::ViewController& screen) override;
+
     std::shared_ptr<host::ViewController> details;
+    // The kind told for `details` (every other screen is none).
+    brisel::QuickInfoDetailScreen detailsKind = brisel::QuickInfoDetailScreen::None;
+    CallLog log;
+};
+
+// The floating panel, on screen when a test says so (or while presented),
+// recording what is loaded into it.
+class FakeContainerFloatingViewController final : public brisel::ContainerFloatingViewController {
+public:
+    bool isContainerOnScreen() const override;
+    void loadInViewController(const std::shared_ptr<host::ViewController>& screen, int type,
+                              bool shouldReturnOnMap) override;
+
+    bool onScreen = false;
     CallLog log;
 };
 
@@ -268,6 +285,8 @@ struct AppFakes {
     std::shared_ptr<FakeWarningOverlay> warning = std::make_shared<FakeWarningOverlay>();
     std::shared_ptr<FakeQuickInfoManager> quickInfo = std::make_shared<FakeQuickInfoManager>();
     std::shared_ptr<FakeQuickInfoScreens> screens = std::make_shared<FakeQuickInfoScreens>();
+    std::shared_ptr<FakeContainerFloatingViewController> floatingPanel =
+        std::make_shared<FakeContainerFloatingViewController>();
     std::shared_ptr<FakeTilesManager> tiles = std::make_shared<FakeTilesManager>();
     std::shared_ptr<FakeConsolesController> consoles = std::make_shared<FakeConsolesController>();
     std::shared_ptr<FakeDepthCorrection> depthCorrection = std::make_shared<FakeDepthCorrection>();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "host/controller/host_view_controller.h"
+
+// The one floating panel over the chart: a screen is loaded into it and the
+// caller presents the panel over the chart. Until the map panels bring their
+// own, the panel holds the screen as its only child filling it, and closes
+// itself (telling "containerFloatingWillDismiss" first) when the chart is
+// touched outside it or its close button is pressed. Main thread.
+namespace brisel {
+
+// What a panel holds, which decides its look.
+inline constexpr int kFloatingPanelMapOptions = 2;
+inline constexpr int kFloatingPanelQuickInfo = 5;
+inline constexpr int kFloatingPanelObjectInfo = 6;
+inline constexpr int kFloatingPanelMarker = 7;
+inline constexpr int kFloatingPanelDetails = 8;
+
+class ContainerFloatingViewController : public host::ViewController {
+public:
+    ContainerFloatingViewController();
+    ~ContainerFloatingViewController() override;
+
+    static std::shared_ptr<ContainerFloatingViewController> shared();
+
+    // Whether the panel is presented now.
+    virtual bool isContainerOnScreen() const;
+    // The screen replaces what the panel held.
+    virtual void loadInViewController(const std::shared_ptr<host::ViewController>& screen,
+                                      int type, bool shouldReturnOnMap);
+
+    const std::shared_ptr<host::ViewController>& screen() const { return screen_; }
+    int panelType() const { return type_; }
+    bool shouldReturnOnMap() const { return shouldReturnOnMap_; }
+
+private:
+    void Close();
+
+    std::shared_ptr<host::ViewController> screen_;
+    int type_ = 0;
+    bool shouldReturnOnMap_ = false;
+};
+
+// A null panel puts the least one back.
+void SetContainerFloatingViewControllerForTests(
+    std::shared_ptr<ContainerFloatingViewController> panel);
+
+}  // namespace brisel
