@@ -28,8 +28,8 @@ public:
     // Whether the panel is presented now.
     virtual bool isContainerOnScreen() const;
     // The screen replaces what the panel held.
-    virtual void loadInViewController(const std::shared_ptr<host::ViewController>& screen,
-                                      int type, bool shouldReturnOnMap);
+    virtual void loadInViewController(const std::shared_ptr<host::ViewController>& screen, int type,
+                                      bool shouldReturnOnMap);
 
     const std::shared_ptr<host::ViewController>& screen() const { return screen_; }
     int panelType() const { return type_; }

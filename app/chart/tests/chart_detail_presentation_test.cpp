@@ -24,14 +24,20 @@ struct Case {
     Case(bool pad, QuickInfoDetailScreen kind, std::int32_t iconType, bool panelOnScreen,
          Where where, bool selectors = false, Style style = Style::FullScreen,
          std::string panelLoad = {})
-        : pad(pad), kind(kind), iconType(iconType), panelOnScreen(panelOnScreen), where(where),
-          selectors(selectors), style(style), panelLoad(std::move(panelLoad)) {}
+        : pad(pad),
+          kind(kind),
+          iconType(iconType),
+          panelOnScreen(panelOnScreen),
+          where(where),
+          selectors(selectors),
+          style(style),
+          panelLoad(std::move(panelLoad)) {}
     bool pad;
     QuickInfoDetailScreen kind;
     std::int32_t iconType;  // of the marker
     bool panelOnScreen;
     Where where;
-    bool selectors;         // of the navigation controller
+    bool selectors;  // of the navigation controller
     Style style;
     std::string panelLoad;  // the floating panel's load, when one
 };
@@ -47,12 +53,11 @@ protected:
     void SetUp() override {}
 
     void Start(bool pad) {
-        SetUpChart(pad ? host::UserInterfaceIdiom::kPad : host::UserInterfaceIdiom::kPhone,
-                   false);
+        SetUpChart(pad ? host::UserInterfaceIdiom::kPad : host::UserInterfaceIdiom::kPhone, false);
         chart_ = brisel::ChartViewController::create(defaults_.get());
         ASSERT_TRUE(chart_);
-        auto window = std::make_shared<host::Window>(host::Rect(0, 0, chart_test::kScreenW,
-                                                                chart_test::kScreenH));
+        auto window = std::make_shared<host::Window>(
+            host::Rect(0, 0, chart_test::kScreenW, chart_test::kScreenH));
         root_ = brisel::InstantiateMainContainer(defaults_.get());
         window->setRootViewController(root_);
         window->makeKeyAndVisible();
@@ -114,8 +119,8 @@ TEST_F(DetailPresentationTest, EachKindOfDetailsScreenGoesWhereItsDeviceWantsIt)
         {true, K::MarkerInfo, 3, false, Where::LeftPanel},
         {false, K::HLCDetails, 0, false, Where::FloatingPanel, false, Style::OverCurrentContext,
          "loadInViewController(8, YES)"},
-        {false, K::ObjectDetails, 0, false, Where::FloatingPanel, false,
-         Style::OverCurrentContext, "loadInViewController(8, YES)"},
+        {false, K::ObjectDetails, 0, false, Where::FloatingPanel, false, Style::OverCurrentContext,
+         "loadInViewController(8, YES)"},
         {false, K::ObjectInfo, 0, false, Where::FloatingPanel, false, Style::OverCurrentContext,
          "loadInViewController(6, YES)"},
         {false, K::MarkerInfo, 3, false, Where::FloatingPanel, false, Style::OverCurrentContext,
@@ -146,9 +151,9 @@ TEST_F(DetailPresentationTest, EachKindOfDetailsScreenGoesWhereItsDeviceWantsIt)
         const auto* left =
             dynamic_cast<OrviUINavigationController*>(root_->leftBarViewController().get());
         const auto* modal = dynamic_cast<OrviUINavigationController*>(Presented());
-        EXPECT_EQ(fakes_->floatingPanel->log.calls(),
-                  c.panelLoad.empty() ? std::vector<std::string>{}
-                                      : std::vector<std::string>{c.panelLoad});
+        EXPECT_EQ(fakes_->floatingPanel->log.calls(), c.panelLoad.empty()
+                                                          ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{c.panelLoad});
         switch (c.where) {
             case Where::Nothing:
                 EXPECT_EQ(Presented(), nullptr);
