@@ -24,7 +24,8 @@ const char* const kBriselUsage =
     "                     otherwise; for --render the device's)\n"
     "  --data DIR         the data folder (default the app's home: $QUENMAR_HOME, else\n"
     "                     $XDG_DATA_HOME/quenmar or ~/.local/share/quenmar)\n"
-    "  --help             this text\n";
+    "  --help             this text\n"
+    "  UI_TEST_FAKE_GPS_ON  the chart shows the button that replays a position log\n";
 
 namespace {
 
@@ -58,13 +59,17 @@ bool ParseBriselOptions(const std::vector<std::string>& arguments, BriselOptions
             parsed.help = true;
             continue;
         }
+        if (option == "UI_TEST_FAKE_GPS_ON") {
+            parsed.fakeGps = true;
+            continue;
+        }
         const bool known = option == "--render" || option == "--screen" || option == "--center" ||
                            option == "--zoom" || option == "--size" || option == "--scale" ||
                            option == "--data";
         if (!known) {
             *error = option +
                      ": unknown option (allowed: --render, --screen, --center, --zoom, "
-                     "--size, --scale, --data, --help)";
+                     "--size, --scale, --data, --help, UI_TEST_FAKE_GPS_ON)";
             return false;
         }
         if (i + 1 >= arguments.size()) {

@@ -24,6 +24,9 @@ struct BriselOptions {
     std::optional<host::Size> size;   // --size WxH in points
     std::optional<double> scale;      // --scale S: pixels a point
     std::optional<std::string> data;  // --data DIR
+    // Launch arguments the app's screens read back (host::ProcessArguments):
+    // "UI_TEST_FAKE_GPS_ON" shows the chart's position-log replay button.
+    bool fakeGps = false;
 };
 
 inline constexpr double kMaxCenterLatitude = 85;

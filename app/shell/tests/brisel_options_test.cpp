@@ -30,6 +30,10 @@ TEST(BriselOptions, EveryOptionReadsItsValue) {
     EXPECT_FALSE(o.renderPath || o.screen || o.zoom || o.size || o.scale || o.data);
     ASSERT_TRUE(ParseBriselOptions({"--help"}, &o, &error));
     EXPECT_TRUE(o.help);
+    EXPECT_FALSE(o.fakeGps);
+    ASSERT_TRUE(ParseBriselOptions({"UI_TEST_FAKE_GPS_ON", "--zoom", "8"}, &o, &error)) << error;
+    EXPECT_TRUE(o.fakeGps);
+    EXPECT_DOUBLE_EQ(*o.zoom, 8);
 }
 
 TEST(BriselOptions, ErrorsNameTheOptionAndWhatItAllows) {
@@ -39,7 +43,7 @@ TEST(BriselOptions, ErrorsNameTheOptionAndWhatItAllows) {
     } cases[] = {
         {{"--fly"},
          "--fly: unknown option (allowed: --render, --screen, --center, --zoom, "
-         "--size, --scale, --data, --help)"},
+         "--size, --scale, --data, --help, UI_TEST_FAKE_GPS_ON)"},
         {{"--render"}, "--render: needs a value"},
         {{"--render", ""}, "--render: needs a file name"},
         {{"--center", "37.8"},
