@@ -1,7 +1,6 @@
 #include "app/chart/chart_images.h"
+#include "app/ui/stand_in_images.h"
 
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "host/graphics/host_graphics_context.h"
@@ -148,15 +147,8 @@ host::ImageRef Make(const std::string& name) {
 }  // namespace
 
 host::ImageRef ChartImage(std::string_view name) {
-    if (host::ImageRef bundled = host::Image::named(name)) return bundled;
-    static std::mutex mutex;
-    static std::map<std::string, host::ImageRef, std::less<>> drawn;
-    std::lock_guard lock(mutex);
-    auto found = drawn.find(name);
-    if (found != drawn.end()) return found->second;
-    host::ImageRef image = Make(std::string(name));
-    drawn.emplace(std::string(name), image);
-    return image;
+    static StandInImages images(Make);
+    return images.get(name);
 }
 
 }  // namespace brisel

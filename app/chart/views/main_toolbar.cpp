@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "app/ui/orvi_small_views.h"
 #include "app/ui/orvi_ui_color.h"
+#include "app/ui/stand_in_images.h"
 #include "design/lumetta_palettes.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/graphics/host_graphics_context.h"
@@ -92,15 +91,8 @@ host::ImageRef DrawToolbarImage(const std::string& name) {
 }  // namespace
 
 host::ImageRef ToolbarImage(std::string_view name) {
-    if (host::ImageRef bundled = host::Image::named(name)) return bundled;
-    static std::mutex mutex;
-    static std::map<std::string, host::ImageRef, std::less<>> drawn;
-    std::lock_guard lock(mutex);
-    auto found = drawn.find(name);
-    if (found != drawn.end()) return found->second;
-    host::ImageRef image = DrawToolbarImage(std::string(name));
-    drawn.emplace(std::string(name), image);
-    return image;
+    static StandInImages images(DrawToolbarImage);
+    return images.get(name);
 }
 
 OrviUIToolbarButton::OrviUIToolbarButton(const host::Rect& frame, std::uint64_t style)
