@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/shell/main_container_handover.h"
 #include "app/ui/orvi_accessibility.h"
 #include "app/ui/orvi_common_utilities.h"
 #include "app/ui/orvi_small_views.h"
@@ -165,18 +166,7 @@ void PushNotificationPermissionPage::showWhatsNew() {
 }
 
 void PushNotificationPermissionPage::showMainContainer() {
-    std::weak_ptr<host::ViewController> weak = weak_from_this();
-    host::main_queue::post([weak] {
-        auto page = std::dynamic_pointer_cast<PushNotificationPermissionPage>(weak.lock());
-        if (!page) return;
-        const auto window = page->exits_.window ? page->exits_.window() : nullptr;
-        if (window == nullptr || !page->exits_.makeMainContainer) return;
-        auto container = page->exits_.makeMainContainer();
-        container->setModalPresentationStyle(host::ModalPresentationStyle::FullScreen);
-        window->setRootViewController(container);
-        window->makeKeyAndVisible();
-        if (page->isViewLoaded()) page->view()->removeFromSuperview();
-    });
+    HandOverToMainContainer(weak_from_this(), exits_.window, exits_.makeMainContainer);
 }
 
 }  // namespace brisel

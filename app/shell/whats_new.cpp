@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/shell/logo_view_controller.h"
+#include "app/shell/main_container_handover.h"
 #include "app/shell/push_notification_permission_page.h"
 #include "app/shell/small_shared_views.h"
 #include "app/ui/orvi_alert_controller.h"
@@ -189,18 +190,7 @@ void WhatsNewViewController::checkApplicaitonIsReady() {
 
 void WhatsNewViewController::confirm() {
     if (services_.defaults != nullptr) WhatsNew::currentVersionSaw(*services_.defaults);
-    std::weak_ptr<host::ViewController> weak = weak_from_this();
-    host::main_queue::post([weak] {
-        auto page = std::dynamic_pointer_cast<WhatsNewViewController>(weak.lock());
-        if (!page) return;
-        const auto window = page->services_.window ? page->services_.window() : nullptr;
-        if (window == nullptr || !page->services_.makeMainContainer) return;
-        auto container = page->services_.makeMainContainer();
-        container->setModalPresentationStyle(host::ModalPresentationStyle::FullScreen);
-        window->setRootViewController(container);
-        window->makeKeyAndVisible();
-        if (page->isViewLoaded()) page->view()->removeFromSuperview();
-    });
+    HandOverToMainContainer(weak_from_this(), services_.window, services_.makeMainContainer);
 }
 
 void WhatsNewViewController::openPrivacyPolicy() {
