@@ -54,14 +54,7 @@ struct PassCounter : OrviMapManagerDelegate {
 class ChartEndToEndTest : public quenmar_test::FacadeTest {
 protected:
     void SetUp() override {
-        saved_ = host::Device::Current().Profile();
-        host::DeviceProfile profile = host::MachineDeviceProfile();
-        profile.idiom = host::UserInterfaceIdiom::kPhone;
-        profile.screenWidthPt = 390;
-        profile.screenHeightPt = 844;
-        profile.screenScale = 2;
-        profile.orientation = host::DeviceOrientation::kPortrait;
-        host::Device::Current().SetProfile(profile);
+        saved_ = quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844, 2);
         host::Screen::main().resetToDevice();
         InitializeGlobalContextVars();
         FacadeTest::SetUp();

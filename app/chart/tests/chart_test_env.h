@@ -37,14 +37,7 @@ protected:
     void SetUp() override { SetUpChart(host::UserInterfaceIdiom::kPhone); }
 
     void SetUpChart(host::UserInterfaceIdiom idiom, bool load = true) {
-        saved_ = host::Device::Current().Profile();
-        host::DeviceProfile profile = host::MachineDeviceProfile();
-        profile.idiom = idiom;
-        profile.screenWidthPt = kScreenW;
-        profile.screenHeightPt = kScreenH;
-        profile.screenScale = 1;
-        profile.orientation = host::DeviceOrientation::kPortrait;
-        host::Device::Current().SetProfile(profile);
+        saved_ = quenmar_test::UsePortraitScreen(idiom, kScreenW, kScreenH);
         InitializeGlobalContextVars();
         FacadeTest::SetUp();
         brisel::ChartViewController::resetForTests();

@@ -83,14 +83,7 @@ OrviMercatorPoint Mercator(double lat, double lon) {
 class MapEndToEndTest : public quenmar_test::FacadeTest {
 protected:
     void SetUp() override {
-        saved_ = host::Device::Current().Profile();
-        host::DeviceProfile profile = host::MachineDeviceProfile();
-        profile.idiom = host::UserInterfaceIdiom::kPhone;
-        profile.screenWidthPt = 390;
-        profile.screenHeightPt = 844;
-        profile.screenScale = 3;
-        profile.orientation = host::DeviceOrientation::kPortrait;
-        host::Device::Current().SetProfile(profile);
+        saved_ = quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844, 3);
         host::Screen::main().resetToDevice();
         InitializeGlobalContextVars();
         FacadeTest::SetUp();

@@ -37,14 +37,8 @@ const host::Point kMiddle{kScreenW / 2, kScreenH / 2};
 class MapGesturesTest : public quenmar_test::FacadeTest {
 protected:
     void SetUp() override {
-        saved_ = host::Device::Current().Profile();
-        host::DeviceProfile profile = host::MachineDeviceProfile();
-        profile.idiom = host::UserInterfaceIdiom::kPhone;
-        profile.screenWidthPt = kScreenW;
-        profile.screenHeightPt = kScreenH;
-        profile.screenScale = 1;
-        profile.orientation = host::DeviceOrientation::kPortrait;
-        host::Device::Current().SetProfile(profile);
+        saved_ =
+            quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, kScreenW, kScreenH);
         InitializeGlobalContextVars();
         FacadeTest::SetUp();
         OrviRegisterMapHooks();

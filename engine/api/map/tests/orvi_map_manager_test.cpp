@@ -43,14 +43,7 @@ using Position = IMapViewController::IMapPositionNotification;
 class MapManagerTest : public quenmar_test::FacadeTest {
 protected:
     void SetUp() override {
-        saved_ = host::Device::Current().Profile();
-        host::DeviceProfile profile = host::MachineDeviceProfile();
-        profile.idiom = host::UserInterfaceIdiom::kPhone;
-        profile.screenWidthPt = 390;
-        profile.screenHeightPt = 844;
-        profile.screenScale = 1;
-        profile.orientation = host::DeviceOrientation::kPortrait;
-        host::Device::Current().SetProfile(profile);
+        saved_ = quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844);
         InitializeGlobalContextVars();
         FacadeTest::SetUp();
         OrviRegisterMapHooks();

@@ -13,6 +13,7 @@
 #include "engine/api/map/quenmar.h"
 #include "engine/api/tests/support/quenmar_test_hooks.h"
 #include "host/bundle/host_app_home.h"
+#include "host/device/host_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace quenmar_test {
@@ -33,6 +34,21 @@ inline void ConfigureAndStart(const Quenmar::Dictionary& parameters = {}) {
     Quenmar::setDefaultParameters(parameters);
     Quenmar::configure(R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
     Quenmar::start();
+}
+
+// Makes the device a portrait screen of that idiom and size in points and
+// answers the profile it replaced, for the test to put back at its end.
+inline host::DeviceProfile UsePortraitScreen(host::UserInterfaceIdiom idiom, double widthPt,
+                                             double heightPt, double scale = 1) {
+    const host::DeviceProfile saved = host::Device::Current().Profile();
+    host::DeviceProfile profile = host::MachineDeviceProfile();
+    profile.idiom = idiom;
+    profile.screenWidthPt = widthPt;
+    profile.screenHeightPt = heightPt;
+    profile.screenScale = scale;
+    profile.orientation = host::DeviceOrientation::kPortrait;
+    host::Device::Current().SetProfile(profile);
+    return saved;
 }
 
 class FacadeTest : public testing::Test {
