@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/foundation/bus/orv_publisher.h"
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/bus/orvi_bus.h"
 #include "engine/net/mwc_remote_config_controller.h"
@@ -32,10 +33,17 @@ std::shared_ptr<vmh::Net::NetworkManager> Manager() {
     return manager;
 }
 
+// Sent after everything queued on the shared queue, to see it all handled.
+struct QueueDrained {};
+
 // A controller in a temporary folder counting the change events on the bus.
+// The bus is the process's: each test starts and ends with the shared queue
+// drained, so that an earlier test's late announcement is never counted as
+// this one's.
 class RemoteConfigControllerTest : public testing::Test {
 protected:
     void SetUp() override {
+        DrainSharedQueue();
         Orvane::OrvNetworkSettings::GetInstance().Reset();
         subscriber.subscribe<mwc::RemoteConfigNotifications::RemoteConfigChanged>(
             [this](const auto&) { ++changes; });
@@ -44,10 +52,18 @@ protected:
     }
     void TearDown() override {
         controller.reset();
+        DrainSharedQueue();
         Orvane::OrvNetworkSettings::GetInstance().Reset();
     }
 
-    // Waits for the answer's handling: a marker event sent after it.
+    static void DrainSharedQueue() {
+        auto drained = std::make_shared<std::atomic<bool>>(false);
+        orv_bus::Detail::OrvPublisher marker(*OrviBus::GetSharedBus(),
+                                             orv_bus::Detail::kSharedQueue);
+        ASSERT_TRUE(marker.send(QueueDrained{}, [drained] { drained->store(true); }));
+        ASSERT_TRUE(testsupport::Eventually([&] { return drained->load(); }));
+    }
+
     void PointAt(const LoopbackServer& server) {
         Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::NetworkService::MainServer,
                                                                server.Url("/"));
