@@ -16,6 +16,7 @@
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/features/orvi_features_services.h"
 #include "host/bundle/host_bundle.h"
 #include "host/bundle/host_string_format.h"
 #include "host/device/host_device.h"
@@ -207,6 +208,8 @@ void PresentDetailScreen(ChartViewController& chart, const OrviItem& item,
             navigation->setToolbarHidden(true, false);
             navigation->setReturnToMap(false);
             navigation->setEnableAutoRotation(true);
+            if (!pad)
+                navigation->setModalTransitionStyle(host::ModalTransitionStyle::CrossDissolve);
             chart.present(navigation, true);
             return;
         }
@@ -326,12 +329,86 @@ void ChartViewController::quickInfoLoad(const std::shared_ptr<NMercatorPoint>& p
     }
     if (!station) {
         if (auto list = SharedQuickInfoScreens().quickInfoViewController(items, at.getPoint())) {
-            present(list, true);
+            if (host::Device::Current().IsPad()) {
+                auto navigation = Navigation(list, false);
+                navigation->setReturnToMap(true);
+                PresentAsLeftPanel(*this, navigation);
+            } else {
+                PresentInFloatingPanel(*this, list, kFloatingPanelQuickInfo);
+            }
         }
     }
     if (balloon_) balloon_->hideBalloon();
     activityView_->stopAnimating();
 }
+
+namespace {
+
+// The details of an item whose balloon's info button was tapped: modally in
+// a page sheet that dissolves in, or on a phone for most kinds in the
+// floating panel. Nothing opens for a kind without a details screen.
+void PresentObjectInfo(ChartViewController& chart, const std::shared_ptr<OrviItem>& item) {
+    const bool pad = host::Device::Current().IsPad();
+    auto& screens = SharedQuickInfoScreens();
+    const auto pushAndPresent = [&chart](const std::shared_ptr<host::ViewController>& details,
+                                         bool hidesBottomBar) {
+        if (!details) return;
+        if (hidesBottomBar) details->setHidesBottomBarWhenPushed(true);
+        auto navigation = Navigation(details, true);
+        navigation->setModalTransitionStyle(host::ModalTransitionStyle::CrossDissolve);
+        navigation->setModalPresentationStyle(host::ModalPresentationStyle::PageSheet);
+        navigation->setReturnToMap(true);
+        chart.present(navigation, true);
+    };
+    // On a pad the screen is pushed and presented; on a phone it goes into
+    // the floating panel of the given kind.
+    const auto padOrPanel = [&](const std::shared_ptr<host::ViewController>& details,
+                                bool padHidesBottomBar, int panelKind) {
+        if (!details) return;
+        if (pad) {
+            pushAndPresent(details, padHidesBottomBar);
+        } else {
+            PresentInFloatingPanel(chart, details, panelKind);
+        }
+    };
+    switch (item->itemType) {
+        case kOrviItemMarker:
+            if (item->iconType == kMarkerIconSharedLocation) {
+                pushAndPresent(screens.markerInfoForSharedLocation(item), true);
+            } else {
+                padOrPanel(screens.markerInfo(item), true, kFloatingPanelMarker);
+            }
+            return;
+        case kOrviItemChartFeature:
+            if (item->itemName.empty()) {
+                ORVIAlertController::presentDismissableAlertWithTitle(
+                    "", Localized("The requested object does not exist anymore"), nullptr);
+            } else if (item->featureId && OrviItemGeoStandard::isHarborlore(*item->featureId)) {
+                padOrPanel(screens.communityDetails(item), false, kFloatingPanelDetails);
+            } else {
+                padOrPanel(screens.objectInfo(item), true, kFloatingPanelObjectInfo);
+            }
+            return;
+        case kOrviItemAIS:
+            padOrPanel(screens.aisDetails(item), false, kFloatingPanelDetails);
+            return;
+        case kOrviItemTideCurrent:
+            chart.showTCView(item, true);
+            return;
+        case kOrviItemBuoy:
+            if (auto details = MakeBuoyDetailsScreen(item, item->itemName)) {
+                auto navigation = Navigation(details, true);
+                navigation->setModalPresentationStyle(host::ModalPresentationStyle::PageSheet);
+                navigation->setReturnToMap(false);
+                chart.present(navigation, true);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
 
 void ChartViewController::quickObjectInfo(const std::shared_ptr<OrviItem>& item) {
     if (!item) return;
@@ -342,13 +419,7 @@ void ChartViewController::quickObjectInfo(const std::shared_ptr<OrviItem>& item)
             "", Localized("It is not possible to recover the informations"), nullptr);
         return;
     }
-    if (item->itemType == kOrviItemChartFeature && item->itemName.empty()) {
-        ORVIAlertController::presentDismissableAlertWithTitle(
-            "", Localized("The requested object does not exist anymore"), nullptr);
-    } else if (auto details =
-                   SharedQuickInfoScreens().viewcontrollerForOrviItem(item, item->geoPoint)) {
-        present(details, true);
-    }
+    PresentObjectInfo(*this, item);
     if (balloon_) balloon_->hideBalloon();
 }
 

@@ -45,6 +45,33 @@ public:
     virtual std::shared_ptr<host::ViewController> quickInfoViewController(
         const std::optional<std::vector<std::shared_ptr<OrviItem>>>& objects,
         ::OrviMercatorPoint point);
+
+    // The details screens the balloon's info button opens, one maker per
+    // kind; until the object-info screens exist there are none.
+    // Another boater's shared location, and any other marker.
+    virtual std::shared_ptr<host::ViewController> markerInfoForSharedLocation(
+        const std::shared_ptr<OrviItem>& /*item*/) {
+        return nullptr;
+    }
+    virtual std::shared_ptr<host::ViewController> markerInfo(
+        const std::shared_ptr<OrviItem>& /*item*/) {
+        return nullptr;
+    }
+    // A community point of interest, any other chart feature (with the
+    // chart screen's favourites, which the screen reads itself) and an AIS
+    // target.
+    virtual std::shared_ptr<host::ViewController> communityDetails(
+        const std::shared_ptr<OrviItem>& /*item*/) {
+        return nullptr;
+    }
+    virtual std::shared_ptr<host::ViewController> objectInfo(
+        const std::shared_ptr<OrviItem>& /*item*/) {
+        return nullptr;
+    }
+    virtual std::shared_ptr<host::ViewController> aisDetails(
+        const std::shared_ptr<OrviItem>& /*item*/) {
+        return nullptr;
+    }
 };
 
 QuickInfoScreens& SharedQuickInfoScreens();

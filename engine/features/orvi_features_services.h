@@ -71,6 +71,8 @@ public:
     static bool isDepthArea(std::int32_t featureId) { return featureId == 41; }
     static bool isDepthContour(std::int32_t featureId) { return featureId == 42; }
     static bool isSpotSounding(std::int32_t featureId) { return featureId == 136; }
+    // The community's own points of interest.
+    static bool isHarborlore(std::int32_t featureId) { return featureId == 356; }
     // The community-content mode of the chart features (off until switched
     // on). Any thread.
     static void ugcModeOnOff(bool on);

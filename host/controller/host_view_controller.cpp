@@ -398,6 +398,11 @@ bool ViewController::present(std::shared_ptr<ViewController> controller, bool an
         controller->finishPresentation(*presenterRef, std::move(completion));
         return true;
     }
+    if (controller->transitionStyle_ == ModalTransitionStyle::CrossDissolve) {
+        const double alpha = v->alpha();
+        v->setAlpha(0);
+        View::animate(kTransitionDurationS, [v, alpha] { v->setAlpha(alpha); });
+    }
     main_queue::postAfter(seconds(kTransitionDurationS),
                           [controller, presenterRef, completion = std::move(completion)]() mutable {
                               controller->finishPresentation(*presenterRef, std::move(completion));

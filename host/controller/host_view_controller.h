@@ -47,6 +47,16 @@ enum class ModalPresentationStyle {
 };
 
 inline constexpr double kTransitionDurationS = 0.35;
+
+// How an animated presentation brings the screen in: a cross-dissolve fades
+// it in over the presenter in place; the others slide or turn it in, which
+// the host shows as the screen simply appearing at the end.
+enum class ModalTransitionStyle {
+    CoverVertical = 0,
+    FlipHorizontal = 1,
+    CrossDissolve = 2,
+    PartialCurl = 3,
+};
 // The identifier of the view that holds a sheet and its dimming view, the
 // platform's class name, which code that tells the dimmed area from the
 // sheet compares.
@@ -163,6 +173,8 @@ public:
     // --- presentation
     ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
     void setModalPresentationStyle(ModalPresentationStyle style);
+    ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
     // Non-null once the style is Popover (and while it is).
     PopoverPresentationController* popoverPresentationController() const { return popover_.get(); }
     // Whether a presentation over the current context covers this
@@ -237,6 +249,7 @@ private:
     bool movingFromParent_ = false;
 
     ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
+    ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
     ModalPresentationStyle effectiveStyle_ = ModalPresentationStyle::FullScreen;
     std::unique_ptr<PopoverPresentationController> popover_;
     bool definesPresentationContext_ = false;

@@ -173,8 +173,7 @@ TEST_F(BalloonTest, TheButtonOpensTheDetailsOfTheItemAfterAFifthOfASecond) {
     Wait(0.1);
     EXPECT_TRUE(fakes_->screens->log.calls().empty());
     Wait(0.2);
-    EXPECT_EQ(fakes_->screens->log.calls(),
-              std::vector<std::string>{"viewcontrollerForOrviItem(Harbour light)"});
+    EXPECT_EQ(fakes_->screens->log.calls(), std::vector<std::string>{"objectInfo"});
 }
 
 TEST(BalloonShapes, TheBodyAndPointerAreBuiltFromTangentArcs) {

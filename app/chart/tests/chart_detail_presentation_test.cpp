@@ -7,6 +7,7 @@
 #include "app/chart/tests/chart_test_env.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/ui/orvi_navigation_controller.h"
+#include "app/weather/weather_locations_screen.h"
 #include "host/window/host_window.h"
 
 // Where the up icon of the cross-hair puts an item's details screen: modally,
@@ -169,6 +170,10 @@ TEST_F(DetailPresentationTest, EachKindOfDetailsScreenGoesWhereItsDeviceWantsIt)
                     EXPECT_TRUE(modal->isToolbarHidden());
                     EXPECT_FALSE(modal->returnToMap());
                     EXPECT_TRUE(modal->enableAutoRotation());
+                    // A phone dissolves the photo in over the chart.
+                    EXPECT_EQ(modal->modalTransitionStyle(),
+                              c.pad ? host::ModalTransitionStyle::CoverVertical
+                                    : host::ModalTransitionStyle::CrossDissolve);
                 }
                 break;
             case Where::LeftPanel:
@@ -187,6 +192,151 @@ TEST_F(DetailPresentationTest, EachKindOfDetailsScreenGoesWhereItsDeviceWantsIt)
         }
         Stop();
     }
+}
+
+// The list of every object at a tapped point: the left panel on a pad, the
+// floating panel on a phone unless it already shows something.
+TEST_F(DetailPresentationTest, TheObjectListGoesToTheLeftPanelOrTheFloatingPanel) {
+    struct ListCase {
+        bool pad;
+        bool panelOnScreen;
+        Where where;
+    };
+    for (const ListCase& c :
+         {ListCase{true, false, Where::LeftPanel}, ListCase{false, false, Where::FloatingPanel},
+          ListCase{false, true, Where::Nothing}}) {
+        SCOPED_TRACE(std::string(c.pad ? "pad" : "phone") + (c.panelOnScreen ? " panel on" : ""));
+        Start(c.pad);
+        fakes_->floatingPanel->onScreen = c.panelOnScreen;
+        chart_->quickInfoLoad(std::make_shared<NMercatorPoint>());
+        Wait(1);
+        EXPECT_EQ(fakes_->screens->log.callsStartingWith("quickInfoViewController").size(), 1u);
+        const auto* left =
+            dynamic_cast<OrviUINavigationController*>(root_->leftBarViewController().get());
+        switch (c.where) {
+            case Where::LeftPanel:
+                ASSERT_NE(left, nullptr);
+                EXPECT_FALSE(left->selectorsEnabled());
+                EXPECT_TRUE(left->returnToMap());
+                EXPECT_EQ(Presented(), nullptr);
+                break;
+            case Where::FloatingPanel:
+                EXPECT_EQ(left, nullptr);
+                EXPECT_EQ(Presented(), fakes_->floatingPanel.get());
+                EXPECT_EQ(fakes_->floatingPanel->log.calls(),
+                          std::vector<std::string>{"loadInViewController(5, YES)"});
+                EXPECT_EQ(fakes_->floatingPanel->modalPresentationStyle(),
+                          Style::OverCurrentContext);
+                break;
+            default:
+                EXPECT_EQ(left, nullptr);
+                EXPECT_EQ(Presented(), nullptr);
+                EXPECT_TRUE(fakes_->floatingPanel->log.calls().empty());
+                break;
+        }
+        Stop();
+    }
+}
+
+// The balloon's info button: which details screen each kind of item opens
+// and where, on a pad and on a phone.
+TEST_F(DetailPresentationTest, TheBalloonsInfoButtonOpensTheDetailsOfEachKind) {
+    struct InfoCase {
+        bool pad;
+        std::int32_t type;
+        std::int32_t iconType;   // markers
+        std::int32_t featureId;  // chart features
+        std::string name;
+        std::string maker;  // the screens' maker asked, when one
+        Where where;
+        bool hidesBottomBar = false;
+        std::string panelLoad;
+    };
+    const std::vector<InfoCase> cases = {
+        {true, kOrviItemMarker, 7, 0, "Ann", "markerInfoForSharedLocation", Where::Modal, true},
+        {false, kOrviItemMarker, 7, 0, "Ann", "markerInfoForSharedLocation", Where::Modal, true},
+        {true, kOrviItemMarker, 3, 0, "Pier", "markerInfo", Where::Modal, true},
+        {false, kOrviItemMarker, 3, 0, "Pier", "markerInfo", Where::FloatingPanel, false,
+         "loadInViewController(7, YES)"},
+        {true, kOrviItemChartFeature, 0, 356, "Cafe", "communityDetails", Where::Modal},
+        {false, kOrviItemChartFeature, 0, 356, "Cafe", "communityDetails", Where::FloatingPanel,
+         false, "loadInViewController(8, YES)"},
+        {true, kOrviItemChartFeature, 0, 17, "Buoy", "objectInfo", Where::Modal, true},
+        {false, kOrviItemChartFeature, 0, 17, "Buoy", "objectInfo", Where::FloatingPanel, false,
+         "loadInViewController(6, YES)"},
+        {true, kOrviItemAIS, 0, 0, "Ship", "aisDetails", Where::Modal},
+        {false, kOrviItemAIS, 0, 0, "Ship", "aisDetails", Where::FloatingPanel, false,
+         "loadInViewController(8, YES)"},
+        // A feature without a name is gone from the chart: an alert instead.
+        {false, kOrviItemChartFeature, 0, 17, "", "", Where::Nothing},
+        // Kinds without details: nothing opens.
+        {false, kOrviItemRoute, 0, 0, "Route", "", Where::Nothing},
+    };
+    for (const InfoCase& c : cases) {
+        SCOPED_TRACE(std::string(c.pad ? "pad " : "phone ") + std::to_string(c.type) + " " +
+                     c.maker);
+        Start(c.pad);
+        auto details = std::make_shared<host::ViewController>();
+        fakes_->screens->details = details;
+        auto item = std::make_shared<OrviItem>();
+        item->itemType = c.type;
+        item->iconType = c.iconType;
+        item->featureId = c.featureId;
+        item->itemName = c.name;
+        item->hasDetails = true;
+        chart_->quickObjectInfo(item);
+        Wait(1);
+        std::vector<std::string> makers;
+        for (const auto& call : fakes_->screens->log.calls()) {
+            if (call.rfind("viewcontrollerFor", 0) != 0) makers.push_back(call);
+        }
+        EXPECT_EQ(makers,
+                  c.maker.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.maker});
+        EXPECT_EQ(fakes_->floatingPanel->log.calls(), c.panelLoad.empty()
+                                                          ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{c.panelLoad});
+        const auto* modal = dynamic_cast<OrviUINavigationController*>(Presented());
+        switch (c.where) {
+            case Where::Modal:
+                ASSERT_NE(modal, nullptr);
+                EXPECT_EQ(modal->viewControllers().front(), details);
+                EXPECT_TRUE(modal->selectorsEnabled());
+                EXPECT_TRUE(modal->returnToMap());
+                EXPECT_EQ(modal->modalPresentationStyle(), Style::PageSheet);
+                EXPECT_EQ(modal->modalTransitionStyle(), host::ModalTransitionStyle::CrossDissolve);
+                EXPECT_EQ(details->hidesBottomBarWhenPushed(), c.hidesBottomBar);
+                break;
+            case Where::FloatingPanel:
+                EXPECT_EQ(Presented(), fakes_->floatingPanel.get());
+                EXPECT_EQ(fakes_->floatingPanel->screen(), details);
+                break;
+            default:
+                EXPECT_EQ(modal, nullptr);
+                EXPECT_NE(Presented(), fakes_->floatingPanel.get());
+                break;
+        }
+        Stop();
+    }
+}
+
+// A weather buoy's page: a page sheet without the way back to the map.
+TEST_F(DetailPresentationTest, AWeatherBuoyOpensItsDetailsPage) {
+    Start(false);
+    auto item = std::make_shared<OrviItem>();
+    item->itemType = kOrviItemBuoy;
+    item->itemName = "Station 12";
+    item->hasDetails = true;
+    chart_->quickObjectInfo(item);
+    Wait(1);
+    const auto* modal = dynamic_cast<OrviUINavigationController*>(Presented());
+    ASSERT_NE(modal, nullptr);
+    const auto* page =
+        dynamic_cast<brisel::BuoyDetailsScreen*>(modal->viewControllers().front().get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->buoyData(), item);
+    EXPECT_TRUE(modal->selectorsEnabled());
+    EXPECT_FALSE(modal->returnToMap());
+    EXPECT_EQ(modal->modalPresentationStyle(), Style::PageSheet);
 }
 
 TEST_F(DetailPresentationTest, TheFloatingPanelClosesWhenTheChartIsTouchedOutsideIt) {

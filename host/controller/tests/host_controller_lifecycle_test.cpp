@@ -92,6 +92,32 @@ TEST_F(ControllerTest, Present_FullScreenCoversThePresenterInOrder) {
     EXPECT_EQ(b->view()->superview(), window.get());
 }
 
+// A cross-dissolve fades the presented screen in over the transition; the
+// default style shows it at full opacity at once (the host has no slide).
+TEST_F(ControllerTest, Present_CrossDissolveFadesTheScreenIn) {
+    auto a = make("A");
+    window->setRootViewController(a);
+    window->makeKeyAndVisible();
+    for (const auto style :
+         {ModalTransitionStyle::CrossDissolve, ModalTransitionStyle::CoverVertical}) {
+        auto b = make("B");
+        b->setModalTransitionStyle(style);
+        ASSERT_TRUE(a->present(b, true));
+        pass(kTransitionDurationS / 2);
+        const double halfway = b->view()->layer().presentedOpacity();
+        if (style == ModalTransitionStyle::CrossDissolve) {
+            EXPECT_GT(halfway, 0.1);
+            EXPECT_LT(halfway, 0.9);
+        } else {
+            EXPECT_DOUBLE_EQ(halfway, 1.0);
+        }
+        pass(kTransitionDurationS);
+        EXPECT_DOUBLE_EQ(b->view()->layer().presentedOpacity(), 1.0);
+        EXPECT_DOUBLE_EQ(b->view()->alpha(), 1.0);
+        a->dismiss(false);
+    }
+}
+
 TEST_F(ControllerTest, Present_OverFullScreenLeavesThePresenterShown) {
     auto a = make("A");
     auto b = make("B");

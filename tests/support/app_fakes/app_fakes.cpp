@@ -131,6 +131,32 @@ brisel::QuickInfoDetailScreen FakeQuickInfoScreens::detailScreenKind(
     return &screen == details.get() ? detailsKind : brisel::QuickInfoDetailScreen::None;
 }
 
+std::shared_ptr<host::ViewController> FakeQuickInfoScreens::markerInfoForSharedLocation(
+    const std::shared_ptr<OrviItem>&) {
+    log.add("markerInfoForSharedLocation");
+    return details;
+}
+std::shared_ptr<host::ViewController> FakeQuickInfoScreens::markerInfo(
+    const std::shared_ptr<OrviItem>&) {
+    log.add("markerInfo");
+    return details;
+}
+std::shared_ptr<host::ViewController> FakeQuickInfoScreens::communityDetails(
+    const std::shared_ptr<OrviItem>&) {
+    log.add("communityDetails");
+    return details;
+}
+std::shared_ptr<host::ViewController> FakeQuickInfoScreens::objectInfo(
+    const std::shared_ptr<OrviItem>&) {
+    log.add("objectInfo");
+    return details;
+}
+std::shared_ptr<host::ViewController> FakeQuickInfoScreens::aisDetails(
+    const std::shared_ptr<OrviItem>&) {
+    log.add("aisDetails");
+    return details;
+}
+
 bool FakeContainerFloatingViewController::isContainerOnScreen() const {
     return onScreen || ContainerFloatingViewController::isContainerOnScreen();
 }

@@ -132,6 +132,17 @@ public:
         ::OrviMercatorPoint point) override;
 
     brisel::QuickInfoDetailScreen detailScreenKind(const host::ViewController& screen) override;
+    // Each logs its name and answers `details`.
+    std::shared_ptr<host::ViewController> markerInfoForSharedLocation(
+        const std::shared_ptr<OrviItem>& item) override;
+    std::shared_ptr<host::ViewController> markerInfo(
+        const std::shared_ptr<OrviItem>& item) override;
+    std::shared_ptr<host::ViewController> communityDetails(
+        const std::shared_ptr<OrviItem>& item) override;
+    std::shared_ptr<host::ViewController> objectInfo(
+        const std::shared_ptr<OrviItem>& item) override;
+    std::shared_ptr<host::ViewController> aisDetails(
+        const std::shared_ptr<OrviItem>& item) override;
 
     std::shared_ptr<host::ViewController> details;
     // The kind told for `details` (every other screen is none).
