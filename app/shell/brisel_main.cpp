@@ -20,6 +20,7 @@
 #include "app/shell/brisel_options.h"
 #include "app/shell/map_view_screen.h"
 #include "app/shell/orvi_chart_screen.h"
+#include "app/shell/orvi_main_view_container.h"
 #include "app/shell/process_entry.h"
 #include "app/shell/scene_delegate.h"
 #include "app/shell/shell_engine.h"
@@ -83,8 +84,8 @@ bool RunUntilSettled() {
     return false;
 }
 
-void RenderScreen(const std::string& path, double scale) {
-    if (!RunUntilSettled()) std::fprintf(stderr, "Brisel: start-up did not settle\n");
+// Writes what the key window shows now; `what` names it in the report.
+void WriteScreen(const std::string& path, double scale, const char* what) {
     const std::shared_ptr<host::Window> window = host::Window::keyWindow();
     if (window == nullptr) {
         std::fprintf(stderr, "Brisel: no window to render\n");
@@ -93,10 +94,15 @@ void RenderScreen(const std::string& path, double scale) {
     host::RenderOptions options;
     options.scale = scale;
     if (host::RenderViewToPNG(*window, path, options)) {
-        std::printf("Brisel: wrote the screen to %s\n", path.c_str());
+        std::printf("Brisel: wrote %s to %s\n", what, path.c_str());
     } else {
         std::fprintf(stderr, "Brisel: could not write %s\n", path.c_str());
     }
+}
+
+void RenderScreen(const std::string& path, double scale) {
+    if (!RunUntilSettled()) std::fprintf(stderr, "Brisel: start-up did not settle\n");
+    WriteScreen(path, scale, "the screen");
 }
 
 // The screen named on the command line becomes the window's root.
@@ -212,6 +218,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     brisel::RegisterMapViewScreen();
+    brisel::RegisterMainContainerScreen(&host::SettingsStore::Standard());
     std::pair<std::string, std::string> screen;
     if (options.screen &&
         !brisel::ResolveScreenName(
@@ -272,12 +279,17 @@ int main(int argc, char** argv) {
         return brisel::DefaultChartScreen() != nullptr || brisel::MapViewIsOnScreen();
     };
     launch.services.readMapState = [] { return brisel::ReadMapSideState(); };
+    const double renderScale = scale > 0 ? scale : host::Screen::main().scale();
     launch.afterSetup = [&](brisel::OrvaneMobileAppDelegate&) {
+        if (options.firstPagePath) {
+            (void)host::main_queue::runUntilIdle();
+            WriteScreen(*options.firstPagePath, renderScale, "the first page");
+        }
         if (options.screen) ShowScreen(screen);
         PlaceMap(*engine, options);
         launched = true;
         if (render) {
-            RenderScreen(*options.renderPath, scale > 0 ? scale : host::Screen::main().scale());
+            RenderScreen(*options.renderPath, renderScale);
             return;
         }
         display->runUntilClosed();

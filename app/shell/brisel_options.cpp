@@ -14,8 +14,11 @@ const char* const kBriselUsage =
     "  with a display Brisel opens a window; without one (exit status 3), give --render\n"
     "  --render FILE.png  write the screen as a PNG once start-up has settled (the chart\n"
     "                     drawn, no tile pending) and exit\n"
+    "  --first-page FILE.png  write the first page the launch shows as a PNG once start-up\n"
+    "                     has ended, before --screen replaces it\n"
     "  --screen NAME      show a registered screen (STORYBOARD/IDENTIFIER, or an identifier\n"
-    "                     alone) once start-up has ended; Brisel/MapView is the map view\n"
+    "                     alone) once start-up has ended; Brisel/MapView is the map view,\n"
+    "                     ChartMainContainer/mainContainer the chart screen in its container\n"
     "  --center LAT,LON   centre the map there, in degrees (latitude -85..85, longitude\n"
     "                     -180..180)\n"
     "  --zoom M           metres a point, within the map's zoom limits\n"
@@ -63,13 +66,14 @@ bool ParseBriselOptions(const std::vector<std::string>& arguments, BriselOptions
             parsed.fakeGps = true;
             continue;
         }
-        const bool known = option == "--render" || option == "--screen" || option == "--center" ||
-                           option == "--zoom" || option == "--size" || option == "--scale" ||
-                           option == "--data";
+        const bool known = option == "--render" || option == "--first-page" ||
+                           option == "--screen" || option == "--center" || option == "--zoom" ||
+                           option == "--size" || option == "--scale" || option == "--data";
         if (!known) {
-            *error = option +
-                     ": unknown option (allowed: --render, --screen, --center, --zoom, "
-                     "--size, --scale, --data, --help, UI_TEST_FAKE_GPS_ON)";
+            *error =
+                option +
+                ": unknown option (allowed: --render, --first-page, --screen, --center, --zoom, "
+                "--size, --scale, --data, --help, UI_TEST_FAKE_GPS_ON)";
             return false;
         }
         if (i + 1 >= arguments.size()) {
@@ -83,6 +87,12 @@ bool ParseBriselOptions(const std::vector<std::string>& arguments, BriselOptions
                 return false;
             }
             parsed.renderPath = value;
+        } else if (option == "--first-page") {
+            if (value.empty()) {
+                *error = "--first-page: needs a file name";
+                return false;
+            }
+            parsed.firstPagePath = value;
         } else if (option == "--screen") {
             if (value.empty()) {
                 *error = "--screen: needs a screen name";

@@ -15,8 +15,9 @@ namespace brisel {
 
 struct BriselOptions {
     bool help = false;
-    std::optional<std::string> renderPath;  // --render FILE.png
-    std::optional<std::string> screen;      // --screen NAME
+    std::optional<std::string> renderPath;     // --render FILE.png
+    std::optional<std::string> firstPagePath;  // --first-page FILE.png
+    std::optional<std::string> screen;         // --screen NAME
     // --center LAT,LON in degrees.
     std::optional<double> centerLatitude;
     std::optional<double> centerLongitude;

@@ -17,6 +17,7 @@
 #include "host/ui/host_control.h"
 #include "host/ui/host_table_view.h"
 #include "host/view/host_view.h"
+#include "host/window/host_screen_registry.h"
 
 namespace brisel {
 namespace {
@@ -1041,8 +1042,14 @@ StatusBarStyle OrviMainViewContainer::preferredStatusBarStyle() const {
 
 std::shared_ptr<OrviMainViewContainer> InstantiateMainContainer(host::SettingsStore* defaults) {
     auto container = std::make_shared<OrviMainViewContainer>(defaults);
-    container->setTitle("mainContainer");
+    container->setTitle(kMainContainerIdentifier);
     return container;
+}
+
+void RegisterMainContainerScreen(host::SettingsStore* defaults) {
+    host::ScreenRegistry::shared().registerController(
+        kMainContainerStoryboard, kMainContainerIdentifier,
+        [defaults] { return InstantiateMainContainer(defaults); });
 }
 
 }  // namespace brisel

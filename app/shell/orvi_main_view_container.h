@@ -293,4 +293,10 @@ private:
 std::shared_ptr<OrviMainViewContainer> InstantiateMainContainer(
     host::SettingsStore* defaults = nullptr);
 
+inline constexpr const char* kMainContainerStoryboard = "ChartMainContainer";
+inline constexpr const char* kMainContainerIdentifier = "mainContainer";
+// Registers that root container as a screen builder, over `defaults`, so a
+// screen can be named to open the chart screen in its container directly.
+void RegisterMainContainerScreen(host::SettingsStore* defaults);
+
 }  // namespace brisel

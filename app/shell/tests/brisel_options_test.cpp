@@ -12,12 +12,13 @@ namespace {
 TEST(BriselOptions, EveryOptionReadsItsValue) {
     BriselOptions o;
     std::string error;
-    ASSERT_TRUE(ParseBriselOptions(
-        {"--render", "out.png", "--screen", "Brisel/MapView", "--center", "37.81,-122.48", "--zoom",
-         "8", "--size", "1920x1080", "--scale", "2", "--data", "/tmp/home"},
-        &o, &error))
+    ASSERT_TRUE(ParseBriselOptions({"--render", "out.png", "--first-page", "first.png", "--screen",
+                                    "Brisel/MapView", "--center", "37.81,-122.48", "--zoom", "8",
+                                    "--size", "1920x1080", "--scale", "2", "--data", "/tmp/home"},
+                                   &o, &error))
         << error;
     EXPECT_EQ(o.renderPath, "out.png");
+    EXPECT_EQ(o.firstPagePath, "first.png");
     EXPECT_EQ(o.screen, "Brisel/MapView");
     EXPECT_DOUBLE_EQ(*o.centerLatitude, 37.81);
     EXPECT_DOUBLE_EQ(*o.centerLongitude, -122.48);
@@ -27,7 +28,8 @@ TEST(BriselOptions, EveryOptionReadsItsValue) {
     EXPECT_EQ(o.data, "/tmp/home");
     EXPECT_FALSE(o.help);
     ASSERT_TRUE(ParseBriselOptions({}, &o, &error));
-    EXPECT_FALSE(o.renderPath || o.screen || o.zoom || o.size || o.scale || o.data);
+    EXPECT_FALSE(o.renderPath || o.firstPagePath || o.screen || o.zoom || o.size || o.scale ||
+                 o.data);
     ASSERT_TRUE(ParseBriselOptions({"--help"}, &o, &error));
     EXPECT_TRUE(o.help);
     EXPECT_FALSE(o.fakeGps);
@@ -42,10 +44,11 @@ TEST(BriselOptions, ErrorsNameTheOptionAndWhatItAllows) {
         std::string error;
     } cases[] = {
         {{"--fly"},
-         "--fly: unknown option (allowed: --render, --screen, --center, --zoom, "
+         "--fly: unknown option (allowed: --render, --first-page, --screen, --center, --zoom, "
          "--size, --scale, --data, --help, UI_TEST_FAKE_GPS_ON)"},
         {{"--render"}, "--render: needs a value"},
         {{"--render", ""}, "--render: needs a file name"},
+        {{"--first-page", ""}, "--first-page: needs a file name"},
         {{"--center", "37.8"},
          "--center 37.8: allowed LAT,LON in degrees, latitude -85..85 "
          "and longitude -180..180"},

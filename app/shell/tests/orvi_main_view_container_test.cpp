@@ -18,6 +18,7 @@
 #include "host/store/host_settings_store.h"
 #include "host/view/host_view.h"
 #include "host/window/host_scene.h"
+#include "host/window/host_screen_registry.h"
 #include "host/window/host_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -499,6 +500,25 @@ TEST_F(RootContainerTest, TopStripColourAsksTheSceneForTheStatusBar) {
     root->setTopUnsafeAreaBackgroundColorForIPhone(host::Color::clearColor(), StripEffect::None);
     EXPECT_EQ(scene.statusBarStyle(), host::StatusBarStyle::Default);
     scene.detach(window.get());
+}
+
+}  // namespace
+}  // namespace brisel
+
+namespace brisel {
+namespace {
+
+// Named on Brisel's command line, the registered root container opens the
+// chart screen's container directly.
+TEST(RootContainerScreen, TheRegisteredBuilderMakesTheRootContainer) {
+    RegisterMainContainerScreen(nullptr);
+    const auto screen = host::ScreenRegistry::shared().instantiate(kMainContainerStoryboard,
+                                                                   kMainContainerIdentifier);
+    ASSERT_NE(std::dynamic_pointer_cast<OrviMainViewContainer>(screen), nullptr);
+    EXPECT_EQ(screen->title(), kMainContainerIdentifier);
+    EXPECT_NE(host::ScreenRegistry::shared().instantiate(kMainContainerStoryboard,
+                                                         kMainContainerIdentifier),
+              screen);  // a fresh one each time
 }
 
 }  // namespace
