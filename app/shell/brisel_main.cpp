@@ -114,13 +114,21 @@ void ShowScreen(const std::pair<std::string, std::string>& name) {
     window->makeKeyAndVisible();
 }
 
-void PlaceMap(brisel::ShellEngine& engine, const brisel::BriselOptions& options) {
-    if (options.zoom) engine.setMetersPerUnits(static_cast<float>(*options.zoom));
+// The map where the options put it: on the engine now, and in the user
+// defaults the chart screen takes its first position from when it is made.
+void PlaceMap(brisel::ShellEngine& engine, const brisel::BriselOptions& options,
+              host::SettingsStore& defaults) {
+    if (options.zoom) {
+        engine.setMetersPerUnits(static_cast<float>(*options.zoom));
+        defaults.SetFloat("Zoom", static_cast<float>(*options.zoom));
+    }
     if (options.centerLatitude && options.centerLongitude) {
         Orvane::OrvGeoPoint point;
         if (point.FromLatLon(*options.centerLatitude, *options.centerLongitude)) {
             engine.setGeoCenter(static_cast<std::int32_t>(point.x),
                                 static_cast<std::int32_t>(point.y));
+            defaults.SetInteger("Center-x", static_cast<std::int64_t>(point.x));
+            defaults.SetInteger("Center-y", static_cast<std::int64_t>(point.y));
         }
     }
 }
@@ -286,7 +294,7 @@ int main(int argc, char** argv) {
             WriteScreen(*options.firstPagePath, renderScale, "the first page");
         }
         if (options.screen) ShowScreen(screen);
-        PlaceMap(*engine, options);
+        PlaceMap(*engine, options, *launch.defaults);
         launched = true;
         if (render) {
             RenderScreen(*options.renderPath, renderScale);

@@ -98,6 +98,16 @@ std::shared_ptr<WindowScene> ApplicationMainScene() {
     return State().scene;
 }
 
+void ReleaseApplicationMainScene() {
+    std::shared_ptr<WindowScene> scene;
+    {
+        std::lock_guard lock(State().mutex);
+        scene = std::move(State().scene);
+    }
+    // Released outside the lock: the scene's teardown may ask for it.
+    scene.reset();
+}
+
 void DeliverURL(const std::string& url, const std::string& sourceApplication) {
     if (auto scene = ApplicationMainScene()) scene->open({OpenURLContext{url, sourceApplication}});
 }

@@ -120,6 +120,9 @@ int ApplicationMain(std::shared_ptr<ApplicationDelegate> delegate,
 void ExitApplicationMain(int code);
 // The first connected scene made by ApplicationMain (null before).
 std::shared_ptr<WindowScene> ApplicationMainScene();
+// Lets go of that scene, its delegate and window (a test ends a launch with
+// it while the services its screens call on the way out still exist).
+void ReleaseApplicationMainScene();
 
 // --- the system's deliveries to the running app
 // A URL addressed to the app: to the first scene's delegate.

@@ -117,6 +117,8 @@ TEST_F(ApplicationMainTest, LaunchesConnectsTheNamedSceneAndRunsTheLoop) {
     ASSERT_NE(ApplicationMainScene(), nullptr);
     EXPECT_EQ(ApplicationMainScene()->keyWindow(), scene->window);
     EXPECT_EQ(Application::Shared().State(), ApplicationState::kActive);
+    ReleaseApplicationMainScene();
+    EXPECT_EQ(ApplicationMainScene(), nullptr);
 }
 
 TEST_F(ApplicationMainTest, ARefusedLaunchOrAnUnknownConfigurationEndsAtOnce) {
