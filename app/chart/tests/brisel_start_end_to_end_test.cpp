@@ -29,7 +29,7 @@
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_mercator.h"
-#include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/api/map/tests/demo_chart_test.h"
 #include "host/bundle/host_bundle.h"
 #include "host/device/host_application.h"
 #include "host/device/host_application_main.h"
@@ -45,8 +45,6 @@
 #include "tests/support/generous_wait.h"
 #include "tests/support/host_reference_image.h"
 #include "tests/support/temp_dir.h"
-#include "tools/demochart/demo_chart_set.h"
-#include "tools/demochart/demo_geometry.h"
 
 namespace {
 
@@ -60,59 +58,32 @@ struct DrawingCounter : OrviMapManagerDelegate {
     std::atomic<int> finished{0};
 };
 
-class BriselStartEndToEnd : public quenmar_test::FacadeTest {
+class BriselStartEndToEnd : public quenmar_test::DemoChartTest {
 protected:
     void SetUp() override {
-        saved_ = quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844, 2);
-        host::Screen::main().resetToDevice();
-        InitializeGlobalContextVars();
-        FacadeTest::SetUp();
+        DemoChartTest::SetUp();
         // The map manager's hooks, which the facade's reset took away.
         OrviRegisterMapHooks();
         host::Application::Shared().Reset();
         brisel::ChartViewController::resetForTests();
         brisel::OrviMapController::resetForTests();
-        charts_ = quenmar_test::Home() + "/Library/Charts";
-        demochart::DemoGeometry geometry;
-        std::vector<demochart::DemoFile> files;
-        std::string error;
-        ASSERT_TRUE(demochart::LoadDemoGeometry(
-            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
-            << error;
-        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
-        fs::create_directories(fs::path(charts_).parent_path());
-        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
     }
 
     void TearDown() override {
-        std::string cache;
         if (const auto manager = Quenmar::getMapManagerIstance()) {
-            manager->setDelegate(nullptr);
-            if (manager->tileCache()) {
-                (void)manager->tileCache()->waitUntilIdle(testsupport::kGenerousWait);
-                cache = manager->tileCache()->directory();
-            }
+            ReleaseManager(*manager);
             if (manager->mapView()) manager->mapView()->removeFromSuperview();
         }
         // The scene, its window and the chart screen go while the engine is
         // still there for the screen's way out.
         host::ReleaseApplicationMainScene();
-        host::main_queue::runUntilIdle();
         brisel::SetMainWindowProvider({});
         host::UnregisterSceneConfigurations();
         host::AppearanceRegistry::Shared().reset();
         brisel::ChartViewController::resetForTests();
         host::Application::Shared().Reset();
-        host::main_queue::runUntilIdle();
-        FacadeTest::TearDown();
-        host::RunLoop::main().discardPending();
+        DemoChartTest::TearDown();
         brisel::OrviMapController::resetForTests();
-        std::error_code ignored;
-        fs::remove_all(charts_, ignored);
-        if (!cache.empty()) fs::remove_all(cache, ignored);
-        host::Device::Current().SetProfile(saved_);
-        host::Screen::main().resetToDevice();
-        InitializeGlobalContextVars();
     }
 
     static host::ImageRef Render(host::Window& window) {
@@ -123,8 +94,6 @@ protected:
 
     host::ScopedVirtualClock clock_;
     testsupport::TempDir folder_;
-    host::DeviceProfile saved_;
-    std::string charts_;
     DrawingCounter passes_;
 };
 

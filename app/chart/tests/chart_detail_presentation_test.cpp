@@ -250,7 +250,7 @@ TEST_F(DetailPresentationTest, TheBalloonsInfoButtonOpensTheDetailsOfEachKind) {
         std::string maker;  // the screens' maker asked, when one
         Where where;
         bool hidesBottomBar = false;
-        std::string panelLoad;
+        std::string panelLoad = {};
     };
     const std::vector<InfoCase> cases = {
         {true, kOrviItemMarker, 7, 0, "Ann", "markerInfoForSharedLocation", Where::Modal, true},

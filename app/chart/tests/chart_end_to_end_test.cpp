@@ -21,7 +21,7 @@
 #include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
-#include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/api/map/tests/demo_chart_test.h"
 #include "host/device/host_device.h"
 #include "host/gesture/host_touch_dispatcher.h"
 #include "host/gesture/host_touch_driver.h"
@@ -37,12 +37,8 @@
 #include "tests/support/generous_wait.h"
 #include "tests/support/host_reference_image.h"
 #include "tests/support/temp_dir.h"
-#include "tools/demochart/demo_chart_set.h"
-#include "tools/demochart/demo_geometry.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kReference = "app/chart/tests/data/chart_end_to_end.png";
 
@@ -51,26 +47,13 @@ struct PassCounter : OrviMapManagerDelegate {
     std::atomic<int> finished{0};
 };
 
-class ChartEndToEndTest : public quenmar_test::FacadeTest {
+class ChartEndToEndTest : public quenmar_test::DemoChartTest {
 protected:
     void SetUp() override {
-        saved_ = quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844, 2);
-        host::Screen::main().resetToDevice();
-        InitializeGlobalContextVars();
-        FacadeTest::SetUp();
+        DemoChartTest::SetUp();
         brisel::ChartViewController::resetForTests();
         brisel::OrviMapController::resetForTests();
         fakes_ = std::make_unique<app_fakes::AppFakes>();
-        charts_ = quenmar_test::Home() + "/Library/Charts";
-        demochart::DemoGeometry geometry;
-        std::vector<demochart::DemoFile> files;
-        std::string error;
-        ASSERT_TRUE(demochart::LoadDemoGeometry(
-            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
-            << error;
-        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
-        fs::create_directories(fs::path(charts_).parent_path());
-        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
     }
 
     void TearDown() override {
@@ -78,29 +61,16 @@ protected:
         dispatcher_.reset();
         window_.reset();
         fakes_->quickInfo->join();
-        std::string cache;
         if (manager_) {
-            manager_->setDelegate(nullptr);
-            if (manager_->tileCache()) {
-                (void)manager_->tileCache()->waitUntilIdle(testsupport::kGenerousWait);
-                cache = manager_->tileCache()->directory();
-            }
+            ReleaseManager(*manager_);
             if (manager_->mapView()) manager_->mapView()->removeFromSuperview();
         }
         chart_.reset();
         brisel::ChartViewController::resetForTests();
         manager_.reset();
-        host::main_queue::runUntilIdle();
-        FacadeTest::TearDown();
-        host::RunLoop::main().discardPending();
+        DemoChartTest::TearDown();
         fakes_.reset();
         brisel::OrviMapController::resetForTests();
-        std::error_code ignored;
-        fs::remove_all(charts_, ignored);
-        if (!cache.empty()) fs::remove_all(cache, ignored);
-        host::Device::Current().SetProfile(saved_);
-        host::Screen::main().resetToDevice();
-        InitializeGlobalContextVars();
     }
 
     static ::OrviMercatorPoint Mercator(double lat, double lon) {
@@ -114,9 +84,7 @@ protected:
 
     host::ScopedVirtualClock clock_;
     testsupport::TempDir folder_;
-    host::DeviceProfile saved_;
     std::unique_ptr<app_fakes::AppFakes> fakes_;
-    std::string charts_;
     std::shared_ptr<OrviMapManager> manager_;
     std::shared_ptr<brisel::ChartViewController> chart_;
     std::shared_ptr<host::Window> window_;

@@ -30,6 +30,7 @@
 #include "engine/api/map/orvi_map_tiles_grid.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/api/map/tests/demo_chart_test.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "host/device/host_device.h"
@@ -43,8 +44,6 @@
 #include "tests/support/fixture_files.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/host_reference_image.h"
-#include "tools/demochart/demo_chart_set.h"
-#include "tools/demochart/demo_geometry.h"
 
 namespace {
 
@@ -80,52 +79,15 @@ OrviMercatorPoint Mercator(double lat, double lon) {
     return {static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y)};
 }
 
-class MapEndToEndTest : public quenmar_test::FacadeTest {
+class MapEndToEndTest : public quenmar_test::DemoChartTest {
 protected:
-    void SetUp() override {
-        saved_ = quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844, 3);
-        host::Screen::main().resetToDevice();
-        InitializeGlobalContextVars();
-        FacadeTest::SetUp();
-        charts_ = quenmar_test::Home() + "/Library/Charts";
-        InstallDemoCharts();
-    }
+    MapEndToEndTest() : DemoChartTest(3) {}
 
     void TearDown() override {
         window_.reset();
-        std::string cache;
-        if (manager_) {
-            manager_->setDelegate(nullptr);
-            if (manager_->tileCache()) {
-                (void)manager_->tileCache()->waitUntilIdle(testsupport::kGenerousWait);
-                cache = manager_->tileCache()->directory();
-            }
-        }
+        if (manager_) ReleaseManager(*manager_);
         manager_.reset();
-        host::main_queue::runUntilIdle();
-        FacadeTest::TearDown();
-        host::RunLoop::main().discardPending();
-        // The program's other tests find neither these charts nor their tiles.
-        std::error_code ignored;
-        fs::remove_all(charts_, ignored);
-        if (!cache.empty()) fs::remove_all(cache, ignored);
-        host::Device::Current().SetProfile(saved_);
-        host::Screen::main().resetToDevice();
-        InitializeGlobalContextVars();
-    }
-
-    // The demo set as installed tiles are laid out: T32/<row>/<tile>.qz2
-    // with its description and the coverage, under the embedded-data folder.
-    void InstallDemoCharts() {
-        demochart::DemoGeometry geometry;
-        std::vector<demochart::DemoFile> files;
-        std::string error;
-        ASSERT_TRUE(demochart::LoadDemoGeometry(
-            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
-            << error;
-        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
-        fs::create_directories(fs::path(charts_).parent_path());
-        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
+        DemoChartTest::TearDown();
     }
 
     // What Brisel's start does, in its order, with caching at its default.
@@ -209,8 +171,6 @@ protected:
     }
 
     host::ScopedVirtualClock clock_;
-    host::DeviceProfile saved_;
-    std::string charts_;
     std::shared_ptr<OrviMapManager> manager_;
     std::shared_ptr<host::Window> window_;
     PassCounter passes_;

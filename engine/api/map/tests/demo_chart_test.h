@@ -1,0 +1,80 @@
+#pragma once
+// What the end-to-end tests over the real engine share: a portrait phone
+// screen, the demo chart set installed in the program's app home as the app
+// lays out installed tiles (T32/<row>/<tile>.qz2 with its description and
+// coverage), and at the end neither those charts nor the tiles drawn from
+// them left for the program's other tests.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_tile_cache.h"
+#include "engine/api/map/tests/quenmar_test_env.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/runloop/host_run_loop.h"
+#include "host/window/host_screen.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/generous_wait.h"
+#include "tools/demochart/demo_chart_set.h"
+#include "tools/demochart/demo_geometry.h"
+
+namespace quenmar_test {
+
+class DemoChartTest : public FacadeTest {
+protected:
+    // The phone's screen is 390 x 844 points at this many pixels a point.
+    explicit DemoChartTest(double screenScale = 2) : screenScale_(screenScale) {}
+
+    void SetUp() override {
+        saved_ = UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844, screenScale_);
+        host::Screen::main().resetToDevice();
+        InitializeGlobalContextVars();
+        FacadeTest::SetUp();
+        charts_ = Home() + "/Library/Charts";
+        demochart::DemoGeometry geometry;
+        std::vector<demochart::DemoFile> files;
+        std::string error;
+        ASSERT_TRUE(demochart::LoadDemoGeometry(
+            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
+            << error;
+        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
+        std::filesystem::create_directories(std::filesystem::path(charts_).parent_path());
+        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
+    }
+
+    // Lets the manager's tile cache finish writing and keeps its folder for
+    // TearDown to remove; the manager stops telling its delegate.
+    void ReleaseManager(OrviMapManager& manager) {
+        manager.setDelegate(nullptr);
+        if (manager.tileCache()) {
+            (void)manager.tileCache()->waitUntilIdle(testsupport::kGenerousWait);
+            cache_ = manager.tileCache()->directory();
+        }
+    }
+
+    void TearDown() override {
+        host::main_queue::runUntilIdle();
+        FacadeTest::TearDown();
+        host::RunLoop::main().discardPending();
+        std::error_code ignored;
+        std::filesystem::remove_all(charts_, ignored);
+        if (!cache_.empty()) std::filesystem::remove_all(cache_, ignored);
+        host::Device::Current().SetProfile(saved_);
+        host::Screen::main().resetToDevice();
+        InitializeGlobalContextVars();
+    }
+
+    std::string charts_;
+
+private:
+    double screenScale_;
+    host::DeviceProfile saved_;
+    std::string cache_;
+};
+
+}  // namespace quenmar_test
