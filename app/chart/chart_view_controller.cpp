@@ -15,6 +15,7 @@
 #include "app/shell/application_status.h"
 #include "app/shell/auto_lock_manager.h"
 #include "app/shell/boat_settings_migration.h"
+#include "app/shell/pop_over_balloon_container_view.h"
 #include "app/shell/tutorial_balloon_manager.h"
 #include "app/sync/tiles_manager.h"
 #include "app/tracks/gps_service.h"
@@ -664,7 +665,7 @@ void ChartViewController::loadView() {
     // 6: the warning button in its balloon container, hidden until a
     // warning needs it.
     const host::Size alert = ChartImage("button_round_alert")->size();
-    warningButtonContainer_ = std::make_shared<host::View>(
+    warningButtonContainer_ = std::make_shared<PopOverBalloonContainerView>(
         host::Rect(W - alert.width - k.m, gpsButton_->frame().minY() - k.g - alert.height,
                    alert.width, alert.height));
     warningButton_ = MakeDiscButton(host::Rect(0, 0, alert.width, alert.height), "icon_alert",
@@ -699,6 +700,7 @@ void ChartViewController::loadView() {
     if (host::Device::Current().Profile().hasCamera) chart.addSubview(cameraButton_);
     chart.addSubview(mapOptionButton_);
     chart.addSubview(warningButtonContainer_);
+    ConnectActionButtons();
     handleWarningButton();
     // 11
     chart.setAccessibilityIdentifier(MapViewAccessibility::viewID());

@@ -17,8 +17,10 @@
 #include "app/devices/ais_overlay_controller.h"
 #include "app/devices/external_sources.h"
 #include "app/objectinfo/quick_info_manager.h"
+#include "app/panels/search_view_controller.h"
 #include "app/routes/route_overlay_controller.h"
 #include "app/settings/banner_manager.h"
+#include "app/shell/application_status.h"
 #include "app/shell/favorites_import.h"
 #include "app/shell/orvi_chart_screen.h"
 #include "app/social/social_overlay_controllers.h"
@@ -52,6 +54,10 @@ class SettingsStore;
 
 namespace brisel {
 
+class MainToolbar;
+class ORVIAlertController;
+class PopOverBalloon;
+
 class ChartViewController final : public host::ViewController,
                                   public ChartScreen,
                                   public ChartViewCrossHairDelegate,
@@ -63,7 +69,8 @@ class ChartViewController final : public host::ViewController,
                                   public TilesManagerDelegate,
                                   public BMHLCDownloadManagerDelegate,
                                   public OrviSpeedLimitObserverDelegate,
-                                  public OrviMcUserImageDelegate {
+                                  public OrviMcUserImageDelegate,
+                                  public SearchViewControllerDelegate {
 public:
     // Timing of the cross-hair around a tap.
     static constexpr double kCrossHairShowDelayS = 0.25;
@@ -195,7 +202,7 @@ public:
     void manageInterruptDownload() {}
     void manageFinishDownload(const host::Notification& /*notification*/) {}
     void basemapDownloadDidFinish() {}
-    void applicationStatusDidChange(const host::Notification& /*notification*/) {}
+    void applicationStatusDidChange(const host::Notification& notification);
     void userLoginChanged() {}
     void bottomContainerWillShow(const host::Notification& /*notification*/) {}
     void bottomContainerWillHide() {}
@@ -206,7 +213,7 @@ public:
     void leftContainerDidOpen() {}
     void leftContainerDidClose() {}
     void leftContainerWillOpen() {}
-    void toolbarButtonPressed(const host::Notification& /*notification*/) {}
+    void toolbarButtonPressed(const host::Notification& notification);
     void consoleViewChanged(const host::Notification& /*notification*/) {}
     void needAutorotateNotification(const host::Notification& /*notification*/) {}
     void plotterLinkDidAbort(const host::Notification& /*notification*/) {}
@@ -230,7 +237,7 @@ public:
     // --- operations of the chart screen's other parts that these call; each
     // does nothing until its part is built (the route balloon only keeps its
     // text, the government charts are off and the region outside them).
-    void handleWarningButton() {}
+    void handleWarningButton();
     void manageCompassStatus() {}
     void addSquareView() {}
     void didWaterLevelChanged(float /*level*/) {}
@@ -241,16 +248,17 @@ public:
         if (bannerMgr_) bannerMgr_->getBanner();
     }
     void updateChartNightMode() {}
-    void dismissSearch() {}
+    void dismissSearch();
     void bringButtonstoFront() {}
     void showTCView(const std::shared_ptr<OrviItem>& /*station*/, bool /*hilight*/) {}
     void pauseCurrentTrackAction() {}
     void startTideCorrection() {}
-    void showGovWarningBalloon(const std::string& /*text*/) {}
+    void showGovWarningBalloon(const std::string& text);
     bool insideS57Region() const { return false; }
     bool isS57ON() const { return false; }
-    void showRouteBalloonWithString(const std::string& text) { routeBalloonText_ = text; }
-    const std::string& routeBalloonText() const { return routeBalloonText_; }
+    void showRouteBalloonWithString(const std::string& text);
+    // The text of the route balloon on screen, empty while none is shown.
+    std::string routeBalloonText() const;
     void geoRegionDidUpdate();
     // The weather locations page of a point (pad: the left panel; phone:
     // presented over the chart).
@@ -355,6 +363,78 @@ public:
     // Set while a route's name is being edited.
     bool routeNameEditing = false;
 
+    // --- toolbar, route sheet, search, balloons and status reactions
+    // The toolbar's buttons.
+    void routeToolbarButtonPressed();
+    void marineRouteModuleManagement();
+    // The route sheet; none when the toolbar has nothing to offer.
+    std::shared_ptr<ORVIAlertController> alertControllerForLeftPanelButton();
+    void menuToolbarButtonPressed();
+    void editRouteButtonPressed();
+    void distanceButtonPressed();
+    void gpsButtonPressed() { startGps(); }
+    // Ends the sheet with "Cancel" and shows it from the view.
+    void presentAlertController(const std::shared_ptr<ORVIAlertController>& sheet,
+                                const std::shared_ptr<host::View>& view);
+    // The route and track buttons' looks and titles for a status set.
+    void updateTrackRouteUI(StatusMask status);
+    const std::shared_ptr<ORVIAlertController>& currentActionSheet() const {
+        return currentActionSheet_;
+    }
+    // The search over the chart.
+    void searchButtonPressed() { searchButtonPressedForLocation(false); }
+    void searchButtonPressedForLocation(bool showLocationSection);
+    bool searchPreliminaryOperations();
+    // The completion runs once the search has gone; never while none is
+    // shown.
+    void dismissSearchWithCompletion(std::function<void()> completion);
+    void dismissMapOption();
+    // The balloons: route (over the toolbar's first button), warning (the
+    // user's water level) and coverage (leaving the S-57 charts).
+    void hideRouteBalloon();
+    std::optional<std::string> getWarningMessage() const;
+    void warningButtonAction();
+    void showWarningBalloon();
+    void showWarningBalloonWithMessage(const std::string& message);
+    void hideWarningBalloonAnimated(bool animated);
+    void hideGovWarningBalloon();
+    static constexpr std::int64_t kGovWarningBalloonTag = 4567;
+    static constexpr double kBalloonAutoHideDelayS = 4.0;
+    const std::shared_ptr<PopOverBalloon>& routeBalloon() const { return routeBalloon_; }
+    const std::shared_ptr<PopOverBalloon>& warningBalloon() const { return warningBalloon_; }
+    const std::shared_ptr<host::Button>& warningButton() const { return warningButton_; }
+    const std::shared_ptr<host::View>& warningButtonContainerView() const {
+        return warningButtonContainer_;
+    }
+    const std::shared_ptr<host::Button>& mapOptionButton() const { return mapOptionButton_; }
+    const std::shared_ptr<host::Button>& searchButton() const { return searchButton_; }
+    // The bottom toolbar, null until it is a MainToolbar.
+    MainToolbar* mainToolbar() const;
+    // Puts a toolbar in the place of the one the view was built with.
+    void setMainToolbarForTests(const std::shared_ptr<MainToolbar>& toolbar);
+    void setMapTilesButtonPressed(bool pressed) { mapTilesButtonPressed_ = pressed; }
+    // Operations of the chart screen's other parts that these call; each does
+    // nothing until its part is built.
+    void trackToolbarButtonPressed() {}
+    void dismissMenu() {}
+    void showRouteDetails() {}
+    void showRoutesArchieve() {}
+    void presentAlertOnRouteNumberLimit() {}
+    void mapUpdateOrviSheet() {}
+    void searchResultsHighlight(const std::vector<std::shared_ptr<OrviItem>>& /*items*/) {}
+    void resetAndRedrawMap() {}
+    void operationsClosingTCView() {}
+    void dismissActionSheet() {}
+    void closeBanner() {}
+    void dismissBanner() {}
+    void showMapButtons(std::uint64_t /*mask*/) {}
+    void hideMapButtons(std::uint64_t /*mask*/) {}
+    void setMapButtonsVisible() {}
+    void addToolbarCloseButton() {}
+    void removeToolbarCloseButton() {}
+    bool showExternalSource() { return false; }
+    void checkAndDismissTutorialWithType(int /*type*/) {}
+
 private:
     void configure();
     void MigrateOldPictures();
@@ -454,8 +534,18 @@ private:
     // The touches began on a disabled zoom button under the wind animation
     // and are kept from the map until they end.
     bool heldByZoomGuard_ = false;
-    std::string routeBalloonText_;
     bool outOfGovCoverage_ = false;
+
+    // --- toolbar, route sheet, search, balloons and status reactions
+    // The search, distance and warning buttons' actions.
+    void ConnectActionButtons();
+    std::shared_ptr<ORVIAlertController> currentActionSheet_;
+    std::shared_ptr<PopOverBalloon> routeBalloon_;
+    std::shared_ptr<PopOverBalloon> warningBalloon_;
+    // The playback's views, while they exist.
+    std::shared_ptr<host::View> statsButton_;
+    std::shared_ptr<host::View> consoleGraph_;
+    std::shared_ptr<host::View> verticalValuesConsole_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

@@ -41,6 +41,22 @@ public:
     virtual std::shared_ptr<OrviItem> touchedWaypoint() { return nullptr; }
     // The navigation console over the chart, none while not navigating.
     virtual std::shared_ptr<host::View> routeNavigationConsole() { return nullptr; }
+    // The route being followed or edited, none without one.
+    virtual std::shared_ptr<OrviItem> currentRoute() const { return nullptr; }
+    // How the route is edited: kEditingModeAsk, kEditingModeManual or
+    // kEditingModeAutomatic.
+    virtual int editingMode() const { return kEditingModeAsk; }
+    virtual void stopNavigatingCurrentRoute() {}
+    virtual void reverseCurrentRoute() {}
+    virtual void newCurrentRouteWithAutorouting(bool /*autorouting*/) {}
+    virtual void editCurrentRouteWithAutorouting(bool /*autorouting*/) {}
+    // Whether a route can be computed over navigable water here; the least
+    // overlay has no routing data.
+    virtual bool autoroutingCanBeAvailable() const { return false; }
+
+    static constexpr int kEditingModeAsk = 0;
+    static constexpr int kEditingModeManual = 1;
+    static constexpr int kEditingModeAutomatic = 2;
 
 private:
     int routeMode_ = kRouteModeNone;

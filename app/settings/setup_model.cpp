@@ -1,11 +1,31 @@
 #include "app/settings/setup_model.h"
 
+#include <atomic>
+
 #include "engine/api/map/quenmar.h"
+#include "host/foundation/host_notification_center.h"
 
 namespace brisel {
+namespace {
+
+std::atomic<float>& WaterLevel() {
+    static std::atomic<float> level{0};
+    return level;
+}
+
+}  // namespace
 
 int SetupModel::getDisplayMode() {
     return Quenmar::integerParameter("displayMode", 1) == 2 ? 2 : 1;
+}
+
+float SetupModel::getWaterLevel() { return WaterLevel().load(); }
+
+void SetupModel::updateWaterLevel(float level) {
+    WaterLevel().store(level);
+    host::UserInfo info;
+    info.set(kWaterLevelKey, host::UserInfoValue(static_cast<double>(level)));
+    host::NotificationCenter::defaultCenter().post(kSetupDidChangeNotification, nullptr, info);
 }
 
 }  // namespace brisel

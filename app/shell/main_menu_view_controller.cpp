@@ -1,5 +1,6 @@
 #include "app/shell/main_menu_view_controller.h"
 
+#include "app/shell/application_status.h"
 #include "app/shell/tutorial_manager.h"
 
 namespace brisel {
@@ -14,6 +15,11 @@ void MainMenuViewController::viewDidAppear(bool animated) {
 
 void MainMenuViewController::downloadMapButtonPressed() {
     TutorialManager::defaultManager().stepCompleted();
+}
+
+void MainMenuViewController::viewDidDisappear(bool animated) {
+    host::ViewController::viewDidDisappear(animated);
+    ApplicationStatus::defaultInstance().setStatus(kStatusMenu, false);
 }
 
 }  // namespace brisel

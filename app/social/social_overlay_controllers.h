@@ -22,6 +22,8 @@ public:
     // Pins the point with the name.
     virtual void addSharedLocationWithName(const std::string& /*name*/,
                                            ::OrviMercatorPoint /*point*/) {}
+    // The pinned location no longer stands out.
+    virtual void unhighlightPin() {}
 };
 
 std::shared_ptr<LiveTrackOverlayController> MakeLiveTrackOverlayController();

@@ -6,6 +6,7 @@
 // of the four managers and of the entry point with the shared archive class
 // registry.
 
+#include <cstddef>
 #include <memory>
 
 #include "host/archive/host_archiver.h"
@@ -28,6 +29,11 @@ class OrviRouteManager : public OrviUserDataManager {
 public:
     static constexpr const char* kArchivedName = "RouteManager";
     static constexpr const char* kClassName = "OrviRouteManager";
+    static constexpr std::size_t kMaxRoutes = 1000;
+    // The number of stored routes; the plain manager stores none.
+    virtual std::size_t getRouteCount() const { return 0; }
+    // A new route fits while fewer than kMaxRoutes are stored.
+    bool canCreateNewRoute() const { return getRouteCount() < kMaxRoutes; }
 };
 class OrviTrackManager : public OrviUserDataManager {
 public:

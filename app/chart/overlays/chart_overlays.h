@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/objectinfo/quick_info_manager.h"
+#include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/features/orvi_item.h"
 
@@ -23,6 +25,12 @@ public:
     void stop() { enabled_ = false; }
     // The pin under the last touch, none when none.
     std::shared_ptr<OrviItem> touchedDistancePin() { return nullptr; }
+    // Starts measuring; from the boat when fromGps, towards the position
+    // when one is given. Without its drawing the tool only keeps its state.
+    void startFromGpsPosition(bool /*fromGps*/,
+                              std::optional<::OrviMercatorPoint> /*location*/ = std::nullopt) {
+        enabled_ = true;
+    }
 
 private:
     bool enabled_ = false;
@@ -32,11 +40,17 @@ class MarkerOverlayController : public OrviOverlayController, public QuickInfoSu
 
 class UgcOverlayController : public OrviOverlayController {};
 
-class POIOverlayController : public OrviOverlayController {};
+class POIOverlayController : public OrviOverlayController {
+public:
+    // Takes every result pin off the chart.
+    void removeItemsFromOverlayView() { removeAllSubviewFromOverlayView(); }
+};
 
 class LSDOverlayController : public OrviOverlayController {
 public:
     bool lsdEditMode() const { return false; }
+    // Leaves the editing mode, dropping the erasures not confirmed.
+    void cancelEditMode() {}
 };
 
 }  // namespace brisel

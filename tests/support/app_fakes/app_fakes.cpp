@@ -80,6 +80,12 @@ void FakeRouteOverlay::editCurrentRouteAndAddWaypointAtPosition(const NMercatorP
 void FakeRouteOverlay::pauseNavigation(bool pause) {
     log.add(std::string("pauseNavigation(") + (pause ? "1" : "0") + ")");
 }
+void FakeRouteOverlay::newCurrentRouteWithAutorouting(bool autorouting) {
+    log.add(std::string("newCurrentRouteWithAutorouting(") + (autorouting ? "1" : "0") + ")");
+}
+void FakeRouteOverlay::editCurrentRouteWithAutorouting(bool autorouting) {
+    log.add(std::string("editCurrentRouteWithAutorouting(") + (autorouting ? "1" : "0") + ")");
+}
 
 // --- quick info
 
@@ -224,6 +230,42 @@ void FakeLiveDepthSurvey::setIsDemoMode(bool demo) {
     log.add(std::string("setIsDemoMode ") + (demo ? "1" : "0"));
 }
 
+void FakeRouteManager::EncodeWithArchiver(host::ArchiveEncoder& encoder) const {
+    encoder.EncodeInteger("routes", static_cast<std::int64_t>(routes.load()));
+}
+
+namespace {
+
+// Plain managers beside the fake route manager.
+template <class Manager>
+class PlainUserData final : public Manager {
+public:
+    std::string ArchiveClassName() const override { return Manager::kArchivedName; }
+    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
+    void clear() override {}
+};
+
+class FakeEntryPoint final : public OrviRoutesTracksMarkersEntryPoint {
+public:
+    explicit FakeEntryPoint(std::shared_ptr<FakeRouteManager> routes)
+        : routes_(std::move(routes)) {}
+    std::string ArchiveClassName() const override { return kClassName; }
+    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
+    std::shared_ptr<OrviMarkerManager> markerManager() const override { return markers_; }
+    std::shared_ptr<OrviRouteManager> routeManager() const override { return routes_; }
+    std::shared_ptr<OrviTrackManager> trackManager() const override { return tracks_; }
+    std::shared_ptr<OrviMediaManager> mediaManager() const override { return media_; }
+
+private:
+    std::shared_ptr<OrviMarkerManager> markers_ =
+        std::make_shared<PlainUserData<OrviMarkerManager>>();
+    std::shared_ptr<FakeRouteManager> routes_;
+    std::shared_ptr<OrviTrackManager> tracks_ = std::make_shared<PlainUserData<OrviTrackManager>>();
+    std::shared_ptr<OrviMediaManager> media_ = std::make_shared<PlainUserData<OrviMediaManager>>();
+};
+
+}  // namespace
+
 AppFakes::AppFakes() {
     brisel::SetGpsServiceForTests(gps);
     brisel::SetRouteOverlayFactoryForTests([r = route] { return r; });
@@ -252,6 +294,9 @@ void AppFakes::registerEngineHooks() {
         QuenmarHooks::Hook<OrviConnectionsController, bool>([p = profile, i = marineImages](bool) {
             return std::make_shared<FakeConnections>(p, i);
         }));
+    QuenmarHooks::setCreationHook<OrviRoutesTracksMarkersEntryPoint>(
+        QuenmarHooks::Hook<OrviRoutesTracksMarkersEntryPoint>(
+            [r = routeManager] { return std::make_shared<FakeEntryPoint>(r); }));
 }
 
 AppFakes::~AppFakes() {

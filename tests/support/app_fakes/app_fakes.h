@@ -24,6 +24,7 @@
 #include "engine/account/orvi_account_services.h"
 #include "engine/devices/orvi_devices_services.h"
 #include "engine/features/orvi_features_services.h"
+#include "engine/userdata/orvi_user_data_services.h"
 #include "engine/weather/orvi_weather_services.h"
 
 namespace app_fakes {
@@ -93,6 +94,21 @@ public:
     bool paused = false;
     std::shared_ptr<OrviItem> waypoint;
     CallLog log;
+
+    // The route sheet's operations, recorded; the route and the modes are
+    // the test's.
+    std::shared_ptr<host::View> routeNavigationConsole() override { return navigationConsole; }
+    std::shared_ptr<OrviItem> currentRoute() const override { return route; }
+    int editingMode() const override { return editing; }
+    void stopNavigatingCurrentRoute() override { log.add("stopNavigatingCurrentRoute"); }
+    void reverseCurrentRoute() override { log.add("reverseCurrentRoute"); }
+    void newCurrentRouteWithAutorouting(bool autorouting) override;
+    void editCurrentRouteWithAutorouting(bool autorouting) override;
+    bool autoroutingCanBeAvailable() const override { return autorouting; }
+    std::shared_ptr<host::View> navigationConsole;
+    std::shared_ptr<OrviItem> route;
+    int editing = kEditingModeAsk;
+    bool autorouting = false;
 };
 
 class FakeWarningOverlay final : public brisel::WarningOverlayController {
@@ -282,6 +298,17 @@ public:
     CallLog log;
 };
 
+// The engine's user data with a route manager holding the number of
+// routes a test sets; registered as the facade's creation hook.
+class FakeRouteManager final : public OrviRouteManager {
+public:
+    std::string ArchiveClassName() const override { return kArchivedName; }
+    void EncodeWithArchiver(host::ArchiveEncoder& encoder) const override;
+    void clear() override { routes = 0; }
+    std::size_t getRouteCount() const override { return routes; }
+    std::atomic<std::size_t> routes{0};
+};
+
 // Every fake installed; the destructor restores the app's own services.
 struct AppFakes {
     AppFakes();
@@ -310,6 +337,7 @@ struct AppFakes {
     std::shared_ptr<FakeUserProfile> profile = std::make_shared<FakeUserProfile>();
     std::shared_ptr<FakeMarineConnectionsImages> marineImages =
         std::make_shared<FakeMarineConnectionsImages>();
+    std::shared_ptr<FakeRouteManager> routeManager = std::make_shared<FakeRouteManager>();
 };
 
 std::string PointText(const NMercatorPoint& point);
