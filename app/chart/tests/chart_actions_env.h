@@ -1,0 +1,130 @@
+#pragma once
+// The toolbar's, balloons' and status reactions' tests share this: the
+// chart screen's own toolbar row (route, track, menu) put in its toolbar's
+// place, and a chart screen inside the main container of a real window, for
+// what it presents or puts in the container's panels.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/chart/tests/chart_test_env.h"
+#include "app/chart/views/main_toolbar.h"
+#include "app/shell/orvi_main_view_container.h"
+#include "host/controller/host_alert_controller.h"
+#include "host/window/host_window.h"
+
+namespace chart_test {
+
+// Route, track (tall and fixed) and menu, as the chart screen lists them.
+class ToolbarRow : public brisel::MainToolbarDataSource {
+public:
+    std::optional<std::vector<brisel::ToolbarButtonDetails>> toolbarButtonDetails() override {
+        return std::vector<brisel::ToolbarButtonDetails>{
+            {0, "Route", 14, std::nullopt, std::nullopt},
+            {1, "Track", 13, true, true},
+            {0, "Menu", 14, false, false}};
+    }
+};
+
+// The toolbar with its three buttons in the chart's toolbar's place.
+inline std::shared_ptr<brisel::MainToolbar> InstallToolbar(brisel::ChartViewController& chart,
+                                                           ToolbarRow& row) {
+    auto toolbar = std::make_shared<brisel::MainToolbar>();
+    chart.setMainToolbarForTests(toolbar);
+    toolbar->setDataSource(&row);
+    return toolbar;
+}
+
+class ContainedChartTest : public ChartTest {
+protected:
+    void SetUp() override {}
+    void TearDown() override { Stop(); }
+
+    // A phone or a pad of 390 x 844 points with the chart screen in the main
+    // container, the window's root, and the toolbar row in place.
+    void Start(bool pad) {
+        SetUpChart(pad ? host::UserInterfaceIdiom::kPad : host::UserInterfaceIdiom::kPhone, false);
+        chart_ = brisel::ChartViewController::create(defaults_.get());
+        ASSERT_TRUE(chart_);
+        auto window = std::make_shared<host::Window>(host::Rect(0, 0, kScreenW, kScreenH));
+        root_ = brisel::InstantiateMainContainer(defaults_.get());
+        window->setRootViewController(root_);
+        window->makeKeyAndVisible();
+        root_->view()->layoutIfNeeded();
+        window_ = window;
+        started_ = true;
+        ASSERT_EQ(chart_->parent(), root_.get());
+        toolbar_ = InstallToolbar(*chart_, row_);
+        dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
+        driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
+        Wait(1);
+    }
+
+    void Stop() {
+        if (!started_) return;
+        started_ = false;
+        if (root_) {
+            root_->dismiss(false);
+            root_->dismissAllContainersAnimated(false);
+        }
+        Wait(1);
+        if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
+        if (auto* window = dynamic_cast<host::Window*>(window_.get())) {
+            window->setRootViewController(nullptr);
+        }
+        root_.reset();
+        toolbar_.reset();
+        ChartTest::TearDown();
+    }
+
+    // What the window presents over the container, if anything.
+    host::ViewController* Presented() const {
+        auto* window = dynamic_cast<host::Window*>(window_.get());
+        host::ViewController* top = window ? window->topViewController() : nullptr;
+        return top == root_.get() ? nullptr : top;
+    }
+    host::AlertController* PresentedSheet() const {
+        return dynamic_cast<host::AlertController*>(Presented());
+    }
+    // The titles of the sheet on screen, in order; empty without one.
+    std::vector<std::string> SheetTitles() const {
+        std::vector<std::string> titles;
+        if (const host::AlertController* sheet = PresentedSheet()) {
+            for (const auto& action : sheet->actions()) titles.push_back(action->title());
+        }
+        return titles;
+    }
+    // A finger's tap on a view of the window: its centre, or the point
+    // nearest its top that reaches it (the main container's strip over the
+    // bottom of the screen covers the lower part of the toolbar).
+    void TapView(const host::View& view) {
+        const host::Rect b = view.bounds();
+        std::vector<host::Point> points{{b.midX(), b.midY()}};
+        for (double y = b.minY() + 1; y < b.maxY(); y += 2) points.push_back({b.midX(), y});
+        for (const host::Point p : points) {
+            const host::Point at = view.convertPointTo(p, window_.get());
+            for (host::View* hit = window_->hitTest(at, nullptr); hit; hit = hit->superview()) {
+                if (hit != &view) continue;
+                driver_->tap(at);
+                Wait(0.5);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no point of the view reaches it";
+    }
+    void TapToolbarButton(int index) {
+        ASSERT_NE(toolbar_->buttonAtIndex(index), nullptr);
+        TapView(*toolbar_->buttonAtIndex(index));
+    }
+
+    std::shared_ptr<brisel::OrviMainViewContainer> root_;
+    ToolbarRow row_;
+    std::shared_ptr<brisel::MainToolbar> toolbar_;
+    bool started_ = false;
+};
+
+}  // namespace chart_test
