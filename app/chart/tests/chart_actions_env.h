@@ -6,18 +6,54 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/chart/tests/chart_test_env.h"
 #include "app/chart/views/main_toolbar.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "host/bundle/host_bundle.h"
 #include "host/controller/host_alert_controller.h"
 #include "host/window/host_window.h"
 
 namespace chart_test {
+
+// A string table of a language of this process's own, the app bundle's
+// preferred language while it lives.
+class ScopedTranslation {
+public:
+    explicit ScopedTranslation(const std::vector<std::pair<std::string, std::string>>& entries)
+        : language_("zq-" + std::to_string(::getpid()) + "-" + std::to_string(++Count())),
+          folder_(std::filesystem::path(host::Bundle::Main().path()) / (language_ + ".lproj")) {
+        std::filesystem::create_directories(folder_);
+        std::ofstream table(folder_ / "Localizable.strings");
+        for (const auto& [key, text] : entries) table << '"' << key << "\" = \"" << text << "\";\n";
+        table.close();
+        host::Bundle::Main().SetPreferredLanguages({language_});
+    }
+    ~ScopedTranslation() {
+        host::Bundle::Main().SetPreferredLanguages({"en"});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ScopedTranslation(const ScopedTranslation&) = delete;
+    ScopedTranslation& operator=(const ScopedTranslation&) = delete;
+
+private:
+    static int& Count() {
+        static int count = 0;
+        return count;
+    }
+    std::string language_;
+    std::filesystem::path folder_;
+};
 
 // Route, track (tall and fixed) and menu, as the chart screen lists them.
 class ToolbarRow : public brisel::MainToolbarDataSource {

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,23 +94,16 @@ TEST_F(ToolbarActionsTest, RouteSheetOffersWhatTheRouteAndTheDeviceAllow) {
 // A translation of every entry: only "Stop" stays as written.
 TEST_F(ToolbarActionsTest, RouteSheetStopIsShownUntranslated) {
     Start(false);
-    host::Bundle& bundle = host::Bundle::Main();
-    const std::string language = "zq-" + std::to_string(::getpid());
-    const std::filesystem::path folder =
-        std::filesystem::path(bundle.path()) / (language + ".lproj");
-    std::filesystem::create_directories(folder);
-    {
-        std::ofstream table(folder / "Localizable.strings");
-        table << "\"Stop\" = \"Halt\";\n\"Reverse\" = \"Umkehren\";\n\"Edit\" = \"Bearbeiten\";\n"
-                 "\"Details\" = \"Einzelheiten\";\n\"My Routes Archive\" = \"Routenarchiv\";\n"
-                 "\"Cancel\" = \"Abbrechen\";\n";
-    }
-    bundle.SetPreferredLanguages({language});
     fakes_->route->route = ARoute();
-    TapToolbarButton(0);
-    bundle.SetPreferredLanguages({"en"});
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    {
+        const chart_test::ScopedTranslation german({{"Stop", "Halt"},
+                                                    {"Reverse", "Umkehren"},
+                                                    {"Edit", "Bearbeiten"},
+                                                    {"Details", "Einzelheiten"},
+                                                    {"My Routes Archive", "Routenarchiv"},
+                                                    {"Cancel", "Abbrechen"}});
+        TapToolbarButton(0);
+    }
     EXPECT_EQ(SheetTitles(), (Titles{"Stop", "Umkehren", "Bearbeiten", "Einzelheiten",
                                      "Routenarchiv", "Abbrechen"}));
 }
