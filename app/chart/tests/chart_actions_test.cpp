@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/overlays/orvi_map_controller.h"
 #include "app/chart/tests/chart_actions_env.h"
 #include "app/panels/search_view_controller.h"
 #include "app/shell/main_menu_view_controller.h"
@@ -137,6 +138,35 @@ TEST_F(ToolbarActionsTest, RouteSheetEntriesReachTheRouteOverlay) {
         Wait(1);
         EXPECT_EQ(fakes_->route->log.calls(), c.calls);
         EXPECT_EQ(PresentedSheet(), nullptr);
+        Stop();
+    }
+}
+
+// "Stop" brings the map back to the boat only while the map follows it.
+TEST_F(ToolbarActionsTest, StoppingTheRouteReturnsAFollowingMapToTheBoat) {
+    constexpr float kMpu = 16;
+    for (const std::int32_t mode : {3, 2}) {
+        SCOPED_TRACE(mode);
+        Start(false);
+        fakes_->route->route = ARoute();
+        fakes_->gps->gpsOn = true;
+        brisel::OrviMapController::setLinkMapMode(2);
+        Wait(1);
+        CenterAt(OrviMercatorPointFromCLLocation(0.0, 10.0), kMpu);
+        const ::OrviMercatorPoint centre = manager_->extents().center;
+        brisel::OrviMapController::setLinkMapMode(mode);
+        // A stopped boat 20 points east: inside the following's dead band.
+        const auto ll = LatLongFromOrviMercatorPoint(
+            {centre.x + static_cast<std::int32_t>(20 * kMpu), centre.y});
+        fakes_->gps->postFix(ll[0], ll[1], 0, -1);
+        Wait(2);
+        ASSERT_NEAR(manager_->extents().center.x, centre.x, kMpu);
+        TapToolbarButton(0);
+        ASSERT_TRUE(PresentedSheet()->pressAction("Stop"));
+        Wait(2);
+        EXPECT_NEAR((manager_->extents().center.x - centre.x) / kMpu, mode == 3 ? 20 : 0, 1.0);
+        EXPECT_EQ(fakes_->route->log.callsStartingWith("stop"),
+                  Titles{"stopNavigatingCurrentRoute"});
         Stop();
     }
 }
