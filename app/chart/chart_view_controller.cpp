@@ -458,6 +458,9 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::tracksAndPlaybackOverlayController:
         case ChartOperation::ugcOverlayController:
         case ChartOperation::warningOverlayController:
+        case ChartOperation::dismissSearch:
+        case ChartOperation::dismissMapOption:
+        case ChartOperation::distanceButtonPressed:
             return true;
         default:
             return false;
@@ -541,6 +544,15 @@ void ChartViewController::action(ChartOperation which) {
             break;
         case ChartOperation::stopCompass:
             stopCompass();
+            break;
+        case ChartOperation::dismissSearch:
+            dismissSearch();
+            break;
+        case ChartOperation::dismissMapOption:
+            dismissMapOption();
+            break;
+        case ChartOperation::distanceButtonPressed:
+            distanceButtonPressed();
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include "app/chart/overlays/orvi_map_controller.h"
 #include "app/chart/tests/chart_actions_env.h"
 #include "app/panels/search_view_controller.h"
+#include "app/shell/chart_view_controller_wrapper.h"
 #include "app/shell/main_menu_view_controller.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_navigation_controller.h"
@@ -479,6 +480,24 @@ TEST_F(TrackRouteUITest, AStatusChangeRefreshesTheButtons) {
     Wait(0.1);
     EXPECT_EQ(LookOf(*toolbar_->buttonAtIndex(1)), Look::Plain);
     EXPECT_EQ(toolbar_->buttonAtIndex(1)->currentTitle(), "Start");
+}
+
+}  // namespace
+
+namespace {
+
+// Other screens reach the search, the map options and the distance tool
+// through the shell's chart-screen facade.
+TEST_F(TrackRouteUITest, TheShellsFacadeReachesTheSearchMapOptionsAndDistanceTool) {
+    SetStatus(brisel::kStatusMapOptions | brisel::kStatusSearch, true);
+    brisel::ChartViewControllerWrapper::dismissMapOption();
+    EXPECT_FALSE(StatusOn(brisel::kStatusMapOptions));
+    brisel::ChartViewControllerWrapper::dismissSearch();
+    Wait(0.5);
+    EXPECT_FALSE(StatusOn(brisel::kStatusSearch));
+    brisel::ChartViewControllerWrapper::distanceButtonPressed();
+    EXPECT_TRUE(chart_->distanceOverlayController()->isEnabled());
+    EXPECT_TRUE(StatusOn(brisel::kStatusDistanceTool));
 }
 
 }  // namespace
