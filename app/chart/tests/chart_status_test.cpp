@@ -224,3 +224,27 @@ TEST_F(StatusReactionsTest, MissingSetsReadAsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chart screen hears the status from its creation on, before its view
+// exists: the reactions leave the view unbuilt.
+class StatusBeforeTheViewTest : public chart_test::ChartTest {
+protected:
+    void SetUp() override { SetUpChart(host::UserInterfaceIdiom::kPad, false); }
+};
+
+TEST_F(StatusBeforeTheViewTest, ReactionsLeaveTheViewUnbuilt) {
+    chart_ = brisel::ChartViewController::create(defaults_.get());
+    ASSERT_TRUE(chart_);
+    for (const StatusMask mask :
+         {brisel::kStatusMapOptions, brisel::kStatusQuickInfo, brisel::kStatusDownloadSquare,
+          brisel::kStatusUGCMove, brisel::kStatusSearch, brisel::kStatusTideCorrection}) {
+        SetStatus(mask, true);
+        SetStatus(mask, false);
+    }
+    EXPECT_FALSE(chart_->isViewLoaded());
+    EXPECT_TRUE(chart_->mapTilesButtonPressed());
+}
+
+}  // namespace
