@@ -205,6 +205,7 @@ void ChartViewController::configure() {
     tc_ = std::make_shared<POIOverlayController>();
     tideCorrection_ = std::make_shared<POIOverlayController>();
     poi_ = std::make_shared<POIOverlayController>();
+    poi_->delegate = this;
     lsd_ = std::make_shared<LSDOverlayController>();
     trackPoi_ = std::make_shared<POIOverlayController>();
     // 11: the consoles and their value sources.
@@ -483,6 +484,8 @@ host::ObjectHandle ChartViewController::component(ChartOperation which) {
             return host::ObjectHandle(ais_);
         case ChartOperation::balloonOverlayController:
             return host::ObjectHandle(balloon_);
+        case ChartOperation::mainToolbar:
+            return host::ObjectHandle(mainToolbar_);
         case ChartOperation::distanceOverlayController:
             return host::ObjectHandle(distance_);
         case ChartOperation::forecastOverlayController:

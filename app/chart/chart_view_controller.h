@@ -70,7 +70,8 @@ class ChartViewController final : public host::ViewController,
                                   public BMHLCDownloadManagerDelegate,
                                   public OrviSpeedLimitObserverDelegate,
                                   public OrviMcUserImageDelegate,
-                                  public SearchViewControllerDelegate {
+                                  public SearchViewControllerDelegate,
+                                  public POIOverlayControllerDelegate {
 public:
     // Timing of the cross-hair around a tap.
     static constexpr double kCrossHairShowDelayS = 0.25;
@@ -218,7 +219,7 @@ public:
     void needAutorotateNotification(const host::Notification& /*notification*/) {}
     void plotterLinkDidAbort(const host::Notification& /*notification*/) {}
     void plotterLinkDidConnect() {}
-    void deselectSearchItemCell(const host::Notification& /*notification*/) {}
+    void deselectSearchItemCell(const host::Notification& notification);
     void runConsolePressed(const host::Notification& /*notification*/) {}
     void depthConsolePressed(const host::Notification& /*notification*/) {}
     void trackBalloonConfigurationChanged(const host::Notification& /*notification*/) {}
@@ -421,8 +422,6 @@ public:
     void showRoutesArchieve() {}
     void presentAlertOnRouteNumberLimit() {}
     void mapUpdateOrviSheet() {}
-    void searchResultsHighlight(const std::vector<std::shared_ptr<OrviItem>>& /*items*/) {}
-    void resetAndRedrawMap() {}
     void operationsClosingTCView() {}
     void dismissActionSheet() {}
     void closeBanner() {}
@@ -434,6 +433,22 @@ public:
     void removeToolbarCloseButton() {}
     bool showExternalSource() { return false; }
     void checkAndDismissTutorialWithType(int /*type*/) {}
+
+    // --- search results and points of interest on the chart
+    // The results' icons on the chart (empty: cleared).
+    void searchResultsHighlight(const std::vector<std::shared_ptr<OrviItem>>& items);
+    void searchResultItemDidSelect(const std::shared_ptr<OrviItem>& item);
+    void poiOverlayItemDidSelect(const std::shared_ptr<OrviItem>& item) override;
+    void POIItemSelected(const std::shared_ptr<OrviItem>& item);
+    void searchDidTapGPSection();
+    void searchDidTapDoneButton();
+    // Centres the point in the part of the chart the panels leave free.
+    void centerGeoPointOnVisibleMap(::OrviMercatorPoint point, const std::shared_ptr<OrviItem>& item);
+    void highlightItemForFloatingContainer(const std::shared_ptr<OrviItem>& item);
+    void deselectItem();
+    void resetAndRedrawMap();
+    // The centre `centerGeoPointOnVisibleMap` moves the map to.
+    ::OrviMercatorPoint VisibleMapCentreFor(::OrviMercatorPoint point);
 
 private:
     void configure();

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/view/host_view.h"
 
@@ -68,6 +69,10 @@ void SetContainerFloatingViewControllerForTests(
     std::shared_ptr<ContainerFloatingViewController> panel) {
     std::lock_guard lock(PanelMutex());
     PanelSlot() = std::move(panel);
+}
+
+double ContainerFloatingViewController::getPortraitHalfHeight() const {
+    return host::Device::Current().Profile().screenHeightPt / 2;
 }
 
 }  // namespace brisel

@@ -32,6 +32,12 @@ public:
                                       bool shouldReturnOnMap);
 
     const std::shared_ptr<host::ViewController>& screen() const { return screen_; }
+    // The panel's height half open in portrait and its width in landscape,
+    // in points: the least panel opens over half the screen's height and is
+    // a phone's width wide in landscape.
+    virtual double getPortraitHalfHeight() const;
+    virtual double getLanscapeWidht() const { return kLandscapeWidthPt; }
+    static constexpr double kLandscapeWidthPt = 375;
     int panelType() const { return type_; }
     bool shouldReturnOnMap() const { return shouldReturnOnMap_; }
 

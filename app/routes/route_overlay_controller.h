@@ -57,6 +57,10 @@ public:
     static constexpr int kEditingModeAsk = 0;
     static constexpr int kEditingModeManual = 1;
     static constexpr int kEditingModeAutomatic = 2;
+    // Add a waypoint to the route being edited (the least overlay edits no
+    // route, so there is none to add to).
+    virtual void addWayPointFromSearchWithItem(const std::shared_ptr<OrviItem>& /*item*/) {}
+    virtual void addWayPointFromGps() {}
 
 private:
     int routeMode_ = kRouteModeNone;

@@ -25,6 +25,11 @@ public:
     const std::string& url() const { return mUrl; }
     double longitude() const { return mLongitude; }
     double latitude() const { return mLatitude; }
+    // Where the feature's symbol stands at a zoom (metres per point) and
+    // view mode; the plain feature's symbol stands on its point.
+    virtual OrviMercatorPoint getOffsetPointForMPU(float /*mpu*/, bool /*isEasyView*/) const {
+        return geoPoint;
+    }
 
 private:
     std::string mName;

@@ -8,8 +8,26 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/userdata/orvi_item_app_route.h"
+#include "engine/userdata/orvi_item_media.h"
 #include "host/archive/host_archiver.h"
+
+// The managers' change notices, posted on any thread with one of the keys,
+// whose value is the item's identifier (a deleted marker's notice also
+// carries its marker type under "markerType").
+inline constexpr const char* kMarkerManagerDidChangeDBNotification =
+    "MarkerManagerDidChangeDBNotification";
+inline constexpr const char* kAddedMarkerUUIDKey = "addedMarkerUUID";
+inline constexpr const char* kDeletedMarkerUUIDKey = "deletedMarkerUUID";
+inline constexpr const char* kChangedMarkerUUIDKey = "changedMarkerUUID";
+inline constexpr const char* kDisassociatedMarkerUUIDKey = "disassociatedMarkerUUID";
+inline constexpr const char* kMediaDBDidChangeNotification = "mediaDBdidChange";
+inline constexpr const char* kAddedMediaUUIDKey = "addedMediaUUID";
+inline constexpr const char* kDeletedMediaUUIDKey = "deletedMediaUUID";
+inline constexpr const char* kChangedMediaUUIDKey = "changedMediaUUID";
 
 // A manager of one kind of user data, archived inside the entry point.
 class OrviUserDataManager : public host::Archivable {
@@ -24,6 +42,13 @@ class OrviMarkerManager : public OrviUserDataManager {
 public:
     static constexpr const char* kArchivedName = "MarkerManager";
     static constexpr const char* kClassName = "OrviMarkerManager";
+    // The standard markers (marker type 0) in list order, as copies; a
+    // manager that keeps none answers an empty list.
+    virtual std::vector<std::shared_ptr<OrviItemAppMarker>> getSimpleMarkersList() { return {}; }
+    // A copy of one marker by identifier; none when absent.
+    virtual std::shared_ptr<OrviItemAppMarker> getMarkerWithUUID(const std::string& /*uuid*/) {
+        return nullptr;
+    }
 };
 class OrviRouteManager : public OrviUserDataManager {
 public:
@@ -48,6 +73,14 @@ class OrviMediaManager : public OrviUserDataManager {
 public:
     static constexpr const char* kArchivedName = "MediaManager";
     static constexpr const char* kClassName = "OrviMediaManager";
+    // The user's photos and videos in list order, as copies; a manager that
+    // keeps none answers empty lists.
+    virtual std::vector<std::shared_ptr<OrviItemMediaPhoto>> getPhotoList() { return {}; }
+    virtual std::vector<std::shared_ptr<OrviItemMediaVideo>> getVideoList() { return {}; }
+    // A copy of one photo or video by identifier; none when absent.
+    virtual std::shared_ptr<OrviItem> getMediaWithUUID(const std::string& /*uuid*/) {
+        return nullptr;
+    }
 };
 
 // The root of the user-data archive "<home>/Documents/routeTrackMarker".

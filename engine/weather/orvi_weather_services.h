@@ -3,6 +3,9 @@
 // reach, with only the operations the facade calls. The weather subsystem
 // builds them and registers their creation hooks with the facade.
 
+#include <mutex>
+#include <optional>
+
 #include "host/graphics/host_image.h"
 
 class OrviWeatherManager {
@@ -17,13 +20,30 @@ struct OrviMercatorPoint;
 
 // The details of one tide or current station, held by the station's map
 // item under "TCStationDetails". The plain record reads no station: it has
-// no icon.
+// no icon. Several icon queues may ask one station at once, so the icon of
+// the last date asked is kept under the record's lock; the drawing itself
+// runs under it too, which keeps one station's drawing single-file.
 class OrviStationDetail {
 public:
     virtual ~OrviStationDetail() = default;
     // The icon of the station's state at the date (seconds since 1970), at
-    // the screen scale; none when the station cannot be read.
-    virtual host::ImageRef getStationIconForDate(double /*unixSeconds*/) { return nullptr; }
+    // the screen scale; none when the station cannot be read. Any thread.
+    host::ImageRef getStationIconForDate(double unixSeconds) {
+        std::lock_guard lock(iconLock_);
+        if (iconDate_ && *iconDate_ == unixSeconds) return icon_;
+        icon_ = drawStationIconForDate(unixSeconds);
+        iconDate_ = unixSeconds;
+        return icon_;
+    }
+
+protected:
+    // The icon drawn afresh; called under the record's lock.
+    virtual host::ImageRef drawStationIconForDate(double /*unixSeconds*/) { return nullptr; }
+
+private:
+    std::mutex iconLock_;
+    std::optional<double> iconDate_;
+    host::ImageRef icon_;
 };
 
 class OrviDepthCorrection {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/chart/overlays/marker_overlay_controller.h"
+#include "app/chart/overlays/poi_overlay_controller.h"
 #include "app/objectinfo/quick_info_manager.h"
 #include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/orvi_overlay_controller.h"
@@ -36,15 +38,7 @@ private:
     bool enabled_ = false;
 };
 
-class MarkerOverlayController : public OrviOverlayController, public QuickInfoSubscriber {};
-
 class UgcOverlayController : public OrviOverlayController {};
-
-class POIOverlayController : public OrviOverlayController {
-public:
-    // Takes every result pin off the chart.
-    void removeItemsFromOverlayView() { removeAllSubviewFromOverlayView(); }
-};
 
 class LSDOverlayController : public OrviOverlayController {
 public:
