@@ -52,7 +52,8 @@ bool RouteBeingEdited(const RouteOverlayController* route) {
 
 }  // namespace
 
-void ChartViewController::searchResultsHighlight(const std::vector<std::shared_ptr<OrviItem>>& items) {
+void ChartViewController::searchResultsHighlight(
+    const std::vector<std::shared_ptr<OrviItem>>& items) {
     if (items.empty()) {
         if (Quenmar::integerParameter("mapStyle", 0) != 0) {
             Quenmar::setParameterValue(host::SettingValue::Integer(0), "mapStyle");

@@ -441,6 +441,7 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::doQuickInfoAtGeoPoint:
         case ChartOperation::quickObjectInfo:
         case ChartOperation::consoleController:
+        case ChartOperation::mainToolbar:
         case ChartOperation::gpsButton:
         case ChartOperation::distanceButton:
         case ChartOperation::plusButton:

@@ -443,7 +443,8 @@ public:
     void searchDidTapGPSection();
     void searchDidTapDoneButton();
     // Centres the point in the part of the chart the panels leave free.
-    void centerGeoPointOnVisibleMap(::OrviMercatorPoint point, const std::shared_ptr<OrviItem>& item);
+    void centerGeoPointOnVisibleMap(::OrviMercatorPoint point,
+                                    const std::shared_ptr<OrviItem>& item);
     void highlightItemForFloatingContainer(const std::shared_ptr<OrviItem>& item);
     void deselectItem();
     void resetAndRedrawMap();

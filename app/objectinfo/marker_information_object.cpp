@@ -16,10 +16,10 @@ struct IconKind {
 // Kind 7 is another user's shared location, shown by the social overlay
 // with its own picture; the user picks among the others.
 constexpr IconKind kIconKinds[] = {
-    {0, "Marker", "map_marker_pin", 4},      {1, "Anchorage", "map_marker_anchor", 0},
+    {0, "Marker", "map_marker_pin", 4},        {1, "Anchorage", "map_marker_anchor", 0},
     {2, "Fishing spot", "map_marker_fish", 0}, {3, "Danger", "map_marker_danger", 0},
-    {4, "Fuel", "map_marker_fuel", 0},       {5, "Diving", "map_marker_diving", 0},
-    {6, "Flag", "map_marker_flag", 4},       {7, "Shared location", "map_marker_shared", 4},
+    {4, "Fuel", "map_marker_fuel", 0},         {5, "Diving", "map_marker_diving", 0},
+    {6, "Flag", "map_marker_flag", 4},         {7, "Shared location", "map_marker_shared", 4},
 };
 
 const IconKind* Find(std::int32_t type) {

@@ -79,9 +79,9 @@ bool MarkerOverlayItemView::pointInside(host::Point p, const host::Event* event)
 MarkerOverlayController::MarkerOverlayController() {
     // 1: the app's icon catalogue becomes the engine's icon table.
     for (const std::int32_t type : MarkerInformationObject::getAllKeys()) {
-        OrviItemAppMarker::setImageName(MarkerInformationObject::getMapImgForIconTypeWithType(type),
-                                        MarkerInformationObject::getAlignmentForIconTypeWithType(type),
-                                        type);
+        OrviItemAppMarker::setImageName(
+            MarkerInformationObject::getMapImgForIconTypeWithType(type),
+            MarkerInformationObject::getAlignmentForIconTypeWithType(type), type);
     }
     // 2
     markerManager_ = Quenmar::getMarkerManagerIstance();

@@ -83,8 +83,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<OrviItem>> doQuickInfoPrivate(const NMercatorPoint& point,
-                                                              double radiusPt,
-                                                              bool alsoClustered);
+                                                              double radiusPt, bool alsoClustered);
     float MetersPerPoint();
     std::weak_ptr<MarkerOverlayController> Weak();
     void AddOnMain(std::shared_ptr<OrviItem> item);

@@ -60,8 +60,8 @@ POIOverlayItemView::POIOverlayItemView(const host::Rect& frame, std::shared_ptr<
     setFakeIdentity(host::AffineTransform::scale(kCollapsedScale, kCollapsedScale));
     setTransform(fakeIdentity());
     if (shouldDisplayImage) {
-        activityIndicator_ =
-            std::make_shared<host::ActivityIndicatorView>(host::ActivityIndicatorView::Style::Large);
+        activityIndicator_ = std::make_shared<host::ActivityIndicatorView>(
+            host::ActivityIndicatorView::Style::Large);
         activityIndicator_->color = host::Color::whiteColor();
         const host::Point c = pinLayer_->position();
         activityIndicator_->setCenter({std::round(c.x), std::round(c.y)});
@@ -93,7 +93,9 @@ void POIOverlayItemView::showPins() {
     host::View::animate(options, [this] { setTransform(host::AffineTransform::identity()); });
 }
 
-void POIOverlayItemView::setPinImage(host::ImageRef image) { pinLayer_->setContents(std::move(image)); }
+void POIOverlayItemView::setPinImage(host::ImageRef image) {
+    pinLayer_->setContents(std::move(image));
+}
 
 void POIOverlayItemView::unhighlightPin() { pinLayer_->setBounds(host::Rect()); }
 
@@ -235,10 +237,9 @@ void POIOverlayController::showItems(const std::vector<std::shared_ptr<OrviItem>
     }
     itemViewArray_ = pins;
     // 4: north first.
-    std::stable_sort(itemViewArray_.begin(), itemViewArray_.end(),
-                     [](const auto& a, const auto& b) {
-                         return a->geoPosition().y > b->geoPosition().y;
-                     });
+    std::stable_sort(
+        itemViewArray_.begin(), itemViewArray_.end(),
+        [](const auto& a, const auto& b) { return a->geoPosition().y > b->geoPosition().y; });
     // 5: added in that order, so southern pins cover northern ones.
     for (std::size_t k = 0; k < itemViewArray_.size(); ++k) {
         const auto& pin = itemViewArray_[k];
@@ -283,11 +284,13 @@ void POIOverlayController::selectItem(const std::shared_ptr<OrviItem>& item) {
 void POIOverlayController::deselectSelectedItem() {
     const auto item = currentSelectedItem();
     if (!item) return;
+    // Listeners may empty the overlay while the notice goes out.
+    const auto view = currentSelectedView();
     host::UserInfo info;
     info.setObject(kSelectedItemKey, item);
     host::NotificationCenter::defaultCenter().post(kDeselectSearchItemCellNotification, this,
                                                    std::move(info));
-    if (const auto view = currentSelectedView()) {
+    if (view) {
         view->setPinImage(UnhighlightedBackgroundImage());
         view->selected = false;
     }
@@ -344,8 +347,8 @@ host::Rect POIOverlayController::AutozoomArea() {
         toolbar = bar->frame().height();
     }
     host::Rect area(s, s, size.width - 2 * m - pin, size.height - m - pin - toolbar);
-    if (const auto container =
-            std::dynamic_pointer_cast<OrviMainViewContainer>(ChartViewControllerWrapper::getContainer());
+    if (const auto container = std::dynamic_pointer_cast<OrviMainViewContainer>(
+            ChartViewControllerWrapper::getContainer());
         container && container->isFloatingContainerViewOpen()) {
         const host::Rect floating = container->getFloatingContainerFrame();
         const double bottom = floating.origin.y + floating.height();
@@ -364,13 +367,15 @@ void POIOverlayController::setBoundForAutozoom() {
                                             : area);
 }
 
-void POIOverlayController::setAutoZoomWithItems(const std::vector<std::shared_ptr<OrviItem>>& items) {
+void POIOverlayController::setAutoZoomWithItems(
+    const std::vector<std::shared_ptr<OrviItem>>& items) {
     setBoundForAutozoom();
     const auto manager = Quenmar::getMapManagerIstance();
     OrviMapView* map = manager ? manager->orviMapView() : nullptr;
     if (map == nullptr) return;
     if (items.size() == 1) {
-        if (items.front()) map->animatedSetGeoCenterWithMpu(items.front()->geoPoint, kSingleItemMpu);
+        if (items.front())
+            map->animatedSetGeoCenterWithMpu(items.front()->geoPoint, kSingleItemMpu);
         return;
     }
     std::vector<::OrviMercatorPoint> points;

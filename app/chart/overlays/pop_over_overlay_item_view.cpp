@@ -125,7 +125,8 @@ void PopOverOverlayItemView::showAnimation() {
             const auto self = weak.lock();
             if (!self) return;
             host::View::animate(
-                0.1, [raw = self.get()] { raw->setTransform(host::AffineTransform::scale(0.9, 0.9)); },
+                0.1,
+                [raw = self.get()] { raw->setTransform(host::AffineTransform::scale(0.9, 0.9)); },
                 [weak](bool) {
                     const auto again = weak.lock();
                     if (!again) return;
@@ -149,7 +150,8 @@ void PopOverOverlayItemView::mapIsGoingToTrasform(const host::AffineTransform& c
     const bool inside = f.origin.x >= visible.origin.x && f.origin.y >= visible.origin.y &&
                         f.origin.x + f.width() <= visible.origin.x + visible.width() &&
                         f.origin.y + f.height() <= visible.origin.y + visible.height();
-    if (!inside && popOverDelegate != nullptr) popOverDelegate->popOverBalloonGoingOutOfVisibilityRect();
+    if (!inside && popOverDelegate != nullptr)
+        popOverDelegate->popOverBalloonGoingOutOfVisibilityRect();
 }
 
 }  // namespace brisel

@@ -236,32 +236,12 @@ void FakeRouteManager::EncodeWithArchiver(host::ArchiveEncoder& encoder) const {
 
 namespace {
 
-// Plain managers beside the fake route manager.
-template <class Manager>
-class PlainUserData final : public Manager {
+// The plain track manager beside the fake ones.
+class PlainTrackManager final : public OrviTrackManager {
 public:
-    std::string ArchiveClassName() const override { return Manager::kArchivedName; }
+    std::string ArchiveClassName() const override { return kArchivedName; }
     void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
     void clear() override {}
-};
-
-class FakeEntryPoint final : public OrviRoutesTracksMarkersEntryPoint {
-public:
-    explicit FakeEntryPoint(std::shared_ptr<FakeRouteManager> routes)
-        : routes_(std::move(routes)) {}
-    std::string ArchiveClassName() const override { return kClassName; }
-    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
-    std::shared_ptr<OrviMarkerManager> markerManager() const override { return markers_; }
-    std::shared_ptr<OrviRouteManager> routeManager() const override { return routes_; }
-    std::shared_ptr<OrviTrackManager> trackManager() const override { return tracks_; }
-    std::shared_ptr<OrviMediaManager> mediaManager() const override { return media_; }
-
-private:
-    std::shared_ptr<OrviMarkerManager> markers_ =
-        std::make_shared<PlainUserData<OrviMarkerManager>>();
-    std::shared_ptr<FakeRouteManager> routes_;
-    std::shared_ptr<OrviTrackManager> tracks_ = std::make_shared<PlainUserData<OrviTrackManager>>();
-    std::shared_ptr<OrviMediaManager> media_ = std::make_shared<PlainUserData<OrviMediaManager>>();
 };
 
 }  // namespace
@@ -284,6 +264,11 @@ AppFakes::AppFakes() {
 }
 
 void AppFakes::registerEngineHooks() {
+    QuenmarHooks::setCreationHook<OrviRoutesTracksMarkersEntryPoint>(
+        QuenmarHooks::Hook<OrviRoutesTracksMarkersEntryPoint>([m = markers, v = media,
+                                                               r = routeManager] {
+            return std::make_shared<FakeUserDataEntryPoint>(m, v, r);
+        }));
     QuenmarHooks::setCreationHook<OrviDepthCorrection>(
         QuenmarHooks::Hook<OrviDepthCorrection>([d = depthCorrection] { return d; }));
     QuenmarHooks::setCreationHook<OrviNearbySearcher>(
@@ -294,9 +279,6 @@ void AppFakes::registerEngineHooks() {
         QuenmarHooks::Hook<OrviConnectionsController, bool>([p = profile, i = marineImages](bool) {
             return std::make_shared<FakeConnections>(p, i);
         }));
-    QuenmarHooks::setCreationHook<OrviRoutesTracksMarkersEntryPoint>(
-        QuenmarHooks::Hook<OrviRoutesTracksMarkersEntryPoint>(
-            [r = routeManager] { return std::make_shared<FakeEntryPoint>(r); }));
 }
 
 AppFakes::~AppFakes() {
@@ -312,6 +294,151 @@ AppFakes::~AppFakes() {
     brisel::SetUDSManagerFactoryForTests({});
     brisel::SetBannerManagerFactoryForTests({});
     brisel::SetBMHLCDownloadManagerForTests(nullptr);
+}
+
+void FakeRouteOverlay::addWayPointFromSearchWithItem(const std::shared_ptr<OrviItem>& item) {
+    log.add("addWayPointFromSearchWithItem " + (item ? item->itemName : std::string("none")));
+}
+
+// --- user data
+
+namespace {
+void PostUserData(const char* name, const char* key, const std::string& uuid) {
+    host::UserInfo info;
+    info.setString(key, uuid);
+    host::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
+}
+}  // namespace
+
+void FakeMarkerManager::clear() {
+    std::lock_guard lock(mutex_);
+    markers_.clear();
+}
+
+std::vector<std::shared_ptr<OrviItemAppMarker>> FakeMarkerManager::getSimpleMarkersList() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<OrviItemAppMarker>> list;
+    for (const auto& marker : markers_) {
+        if (marker->markerType == OrviItemAppMarker::kStandardMarkerType) {
+            list.push_back(std::make_shared<OrviItemAppMarker>(*marker));
+        }
+    }
+    return list;
+}
+
+std::shared_ptr<OrviItemAppMarker> FakeMarkerManager::getMarkerWithUUID(const std::string& uuid) {
+    log.add("getMarkerWithUUID " + uuid);
+    std::lock_guard lock(mutex_);
+    for (const auto& marker : markers_) {
+        if (marker->uuid == uuid) return std::make_shared<OrviItemAppMarker>(*marker);
+    }
+    return nullptr;
+}
+
+void FakeMarkerManager::store(const OrviItemAppMarker& marker) {
+    std::lock_guard lock(mutex_);
+    markers_.push_back(std::make_shared<OrviItemAppMarker>(marker));
+}
+
+void FakeMarkerManager::add(const OrviItemAppMarker& marker) {
+    store(marker);
+    PostUserData(kMarkerManagerDidChangeDBNotification, kAddedMarkerUUIDKey, marker.uuid);
+}
+
+void FakeMarkerManager::change(const OrviItemAppMarker& marker, bool attachments) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& stored : markers_) {
+            if (stored->uuid == marker.uuid) stored = std::make_shared<OrviItemAppMarker>(marker);
+        }
+    }
+    PostUserData(kMarkerManagerDidChangeDBNotification,
+                 attachments ? kDisassociatedMarkerUUIDKey : kChangedMarkerUUIDKey, marker.uuid);
+}
+
+void FakeMarkerManager::remove(const std::string& uuid) {
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(markers_, [&](const auto& m) { return m->uuid == uuid; });
+    }
+    PostUserData(kMarkerManagerDidChangeDBNotification, kDeletedMarkerUUIDKey, uuid);
+}
+
+void FakeMediaManager::clear() {
+    std::lock_guard lock(mutex_);
+    media_.clear();
+}
+
+std::vector<std::shared_ptr<OrviItemMediaPhoto>> FakeMediaManager::getPhotoList() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<OrviItemMediaPhoto>> list;
+    for (const auto& item : media_) {
+        if (auto photo = std::dynamic_pointer_cast<OrviItemMediaPhoto>(item->copy())) {
+            list.push_back(std::move(photo));
+        }
+    }
+    return list;
+}
+
+std::vector<std::shared_ptr<OrviItemMediaVideo>> FakeMediaManager::getVideoList() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<OrviItemMediaVideo>> list;
+    for (const auto& item : media_) {
+        if (auto video = std::dynamic_pointer_cast<OrviItemMediaVideo>(item->copy())) {
+            list.push_back(std::move(video));
+        }
+    }
+    return list;
+}
+
+std::shared_ptr<OrviItem> FakeMediaManager::getMediaWithUUID(const std::string& uuid) {
+    std::lock_guard lock(mutex_);
+    for (const auto& item : media_) {
+        if (item->uuid == uuid) return item->copy();
+    }
+    return nullptr;
+}
+
+void FakeMediaManager::store(const OrviItem& media) {
+    std::lock_guard lock(mutex_);
+    media_.push_back(media.copy());
+}
+
+void FakeMediaManager::add(const OrviItem& media) {
+    store(media);
+    PostUserData(kMediaDBDidChangeNotification, kAddedMediaUUIDKey, media.uuid);
+}
+
+void FakeMediaManager::change(const OrviItem& media) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& stored : media_) {
+            if (stored->uuid == media.uuid) stored = media.copy();
+        }
+    }
+    PostUserData(kMediaDBDidChangeNotification, kChangedMediaUUIDKey, media.uuid);
+}
+
+void FakeMediaManager::remove(const std::string& uuid) {
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(media_, [&](const auto& m) { return m->uuid == uuid; });
+    }
+    PostUserData(kMediaDBDidChangeNotification, kDeletedMediaUUIDKey, uuid);
+}
+
+FakeUserDataEntryPoint::FakeUserDataEntryPoint(std::shared_ptr<FakeMarkerManager> markers,
+                                               std::shared_ptr<FakeMediaManager> media,
+                                               std::shared_ptr<FakeRouteManager> routes)
+    : markers_(std::move(markers)),
+      media_(std::move(media)),
+      routes_(std::move(routes)),
+      tracks_(std::make_shared<PlainTrackManager>()) {}
+
+host::ImageRef FakeStationDetail::drawStationIconForDate(double /*unixSeconds*/) {
+    ++drawings;
+    return host::Image::filled(static_cast<int>(iconSize.width), static_cast<int>(iconSize.height),
+                               colour);
 }
 
 }  // namespace app_fakes

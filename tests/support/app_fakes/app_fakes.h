@@ -89,6 +89,8 @@ public:
     bool navigationPause() const override { return paused; }
     void pauseNavigation(bool pause) override;
     std::shared_ptr<OrviItem> touchedWaypoint() override { return waypoint; }
+    void addWayPointFromSearchWithItem(const std::shared_ptr<OrviItem>& item) override;
+    void addWayPointFromGps() override { log.add("addWayPointFromGps"); }
 
     bool onLeg = false;
     bool paused = false;
@@ -174,7 +176,12 @@ public:
     void loadInViewController(const std::shared_ptr<host::ViewController>& screen, int type,
                               bool shouldReturnOnMap) override;
 
+    double getPortraitHalfHeight() const override { return portraitHalfHeight; }
+    double getLanscapeWidht() const override { return landscapeWidth; }
+
     bool onScreen = false;
+    double portraitHalfHeight = 300;
+    double landscapeWidth = 320;
     CallLog log;
 };
 
@@ -309,6 +316,86 @@ public:
     std::atomic<std::size_t> routes{0};
 };
 
+// The user's markers, photos and videos: lists the test fills and changes,
+// each change posted the way the managers post it (on the calling thread).
+// Answers are copies, as the managers' are. Any thread.
+class FakeMarkerManager final : public OrviMarkerManager {
+public:
+    std::string ArchiveClassName() const override { return kArchivedName; }
+    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
+    void clear() override;
+    std::vector<std::shared_ptr<OrviItemAppMarker>> getSimpleMarkersList() override;
+    std::shared_ptr<OrviItemAppMarker> getMarkerWithUUID(const std::string& uuid) override;
+
+    // Stores a copy and posts "addedMarkerUUID".
+    void add(const OrviItemAppMarker& marker);
+    // Replaces the stored marker and posts "changedMarkerUUID" (or, with
+    // `attachments`, "disassociatedMarkerUUID").
+    void change(const OrviItemAppMarker& marker, bool attachments = false);
+    // Forgets it and posts "deletedMarkerUUID".
+    void remove(const std::string& uuid);
+    // Stores without posting (the list before the chart opens).
+    void store(const OrviItemAppMarker& marker);
+    CallLog log;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<OrviItemAppMarker>> markers_;
+};
+
+class FakeMediaManager final : public OrviMediaManager {
+public:
+    std::string ArchiveClassName() const override { return kArchivedName; }
+    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
+    void clear() override;
+    std::vector<std::shared_ptr<OrviItemMediaPhoto>> getPhotoList() override;
+    std::vector<std::shared_ptr<OrviItemMediaVideo>> getVideoList() override;
+    std::shared_ptr<OrviItem> getMediaWithUUID(const std::string& uuid) override;
+
+    // Stores a copy and posts "addedMediaUUID" / "changedMediaUUID" /
+    // "deletedMediaUUID"; `store` posts nothing.
+    void add(const OrviItem& media);
+    void change(const OrviItem& media);
+    void remove(const std::string& uuid);
+    void store(const OrviItem& media);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<OrviItem>> media_;
+};
+
+// The user-data entry point of the facade with the two managers above.
+class FakeUserDataEntryPoint final : public OrviRoutesTracksMarkersEntryPoint {
+public:
+    FakeUserDataEntryPoint(std::shared_ptr<FakeMarkerManager> markers,
+                           std::shared_ptr<FakeMediaManager> media,
+                           std::shared_ptr<FakeRouteManager> routes);
+    std::string ArchiveClassName() const override { return kClassName; }
+    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
+    std::shared_ptr<OrviMarkerManager> markerManager() const override { return markers_; }
+    std::shared_ptr<OrviRouteManager> routeManager() const override { return routes_; }
+    std::shared_ptr<OrviTrackManager> trackManager() const override { return tracks_; }
+    std::shared_ptr<OrviMediaManager> mediaManager() const override { return media_; }
+
+private:
+    std::shared_ptr<FakeMarkerManager> markers_;
+    std::shared_ptr<FakeMediaManager> media_;
+    std::shared_ptr<FakeRouteManager> routes_;
+    std::shared_ptr<OrviTrackManager> tracks_;
+};
+
+// A tide or current station whose icon is a square of the colour set,
+// drawn on each date not asked just before; it counts its drawings.
+class FakeStationDetail final : public OrviStationDetail {
+public:
+    std::atomic<int> drawings{0};
+    host::Size iconSize{30, 30};
+    host::Color colour = host::Color::rgba(0.1, 0.5, 0.9);
+
+protected:
+    host::ImageRef drawStationIconForDate(double unixSeconds) override;
+};
+
 // Every fake installed; the destructor restores the app's own services.
 struct AppFakes {
     AppFakes();
@@ -338,6 +425,8 @@ struct AppFakes {
     std::shared_ptr<FakeMarineConnectionsImages> marineImages =
         std::make_shared<FakeMarineConnectionsImages>();
     std::shared_ptr<FakeRouteManager> routeManager = std::make_shared<FakeRouteManager>();
+    std::shared_ptr<FakeMarkerManager> markers = std::make_shared<FakeMarkerManager>();
+    std::shared_ptr<FakeMediaManager> media = std::make_shared<FakeMediaManager>();
 };
 
 std::string PointText(const NMercatorPoint& point);
