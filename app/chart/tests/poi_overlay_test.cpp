@@ -59,9 +59,9 @@ protected:
     }
     void TearDown() override {
         host::NotificationCenter::defaultCenter().removeObserver(this);
-        for (const auto& overlay : {chart_->poiOverlayController(), chart_->tcOverlayController(),
-                                    chart_->tideCorrectionOverlayController(),
-                                    chart_->trackPoiOverlayController()}) {
+        for (const auto& overlay :
+             {chart_->poiOverlayController(), chart_->tcOverlayController(),
+              chart_->tideCorrectionOverlayController(), chart_->trackPoiOverlayController()}) {
             overlay->iconOperationQueue().cancelAllOperations();
             (void)overlay->iconOperationQueue().waitUntilAllOperationsAreFinished(
                 std::chrono::seconds(10));
@@ -83,8 +83,8 @@ protected:
         return item;
     }
     void FinishLoads() {
-        ASSERT_TRUE(poi_->iconOperationQueue().waitUntilAllOperationsAreFinished(
-            std::chrono::seconds(10)));
+        ASSERT_TRUE(
+            poi_->iconOperationQueue().waitUntilAllOperationsAreFinished(std::chrono::seconds(10)));
         host::main_queue::runUntilIdle();
     }
     std::shared_ptr<POIOverlayItemView> PinOf(const std::shared_ptr<OrviItem>& item) {
@@ -171,7 +171,8 @@ TEST_F(POIOverlayTest, ANewListCancelsTheLoadsOfTheOldOneAndTheRunningOneDeliver
     const auto oldPins = poi_->itemViewArray();
     {
         std::unique_lock lock(gate->mutex);
-        ASSERT_TRUE(gate->cv.wait_for(lock, std::chrono::seconds(10), [&] { return gate->loading; }));
+        ASSERT_TRUE(
+            gate->cv.wait_for(lock, std::chrono::seconds(10), [&] { return gate->loading; }));
     }
     const auto fresh = Item("fresh", 0);
     poi_->showItems({fresh});
@@ -203,8 +204,7 @@ TEST_F(POIOverlayTest, IconsAreKeptInsideTheCircle) {
                           Case{100, 51, host::ContentsGravity::ResizeAspect},
                           Case{102, 50.5, host::ContentsGravity::Center}}) {
         // Pixels at scale 2: a 40-pixel icon is 20 points, a 102-pixel one 51.
-        const auto icon =
-            host::Image::filled(c.side, c.side, host::Color::rgba(0, 0, 1), 2.0);
+        const auto icon = host::Image::filled(c.side, c.side, host::Color::rgba(0, 0, 1), 2.0);
         (void)c.expectedSide;
         const auto item = Item("icon", 0, 0, icon);
         poi_->showItems({item});
@@ -332,7 +332,8 @@ TEST_F(POIOverlayTest, OneResultIsCentredAtFiveMetresAPointSeveralAreFittedIn) {
     const host::Rect area = POIOverlayController::AutozoomArea();
     for (const auto& item : {north, south}) {
         OrviContainerView& c = *manager_->containerView();
-        const host::Point p = c.convertPointTo(c.viewPointForGeoPoint(item->geoPoint), window_.get());
+        const host::Point p =
+            c.convertPointTo(c.viewPointForGeoPoint(item->geoPoint), window_.get());
         EXPECT_TRUE(area.insetBy(-2, -2).contains(p)) << item->itemName << " " << p.x << "," << p.y;
     }
     EXPECT_GT(manager_->metersPerUnits(), 100);
