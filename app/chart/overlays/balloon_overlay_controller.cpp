@@ -528,6 +528,8 @@ void BalloonOverlayController::HideInfoBalloonAnimated() {
 
 void BalloonOverlayController::hideBalloon() {
     HideInfoBalloonAnimated();
+    // Both kinds go: a pop-over leaving its rectangle asks for this.
+    if (popOver_) popOver_->hide();
     host::NotificationCenter::defaultCenter().post(kBalloonDidHideNotification, this);
     overlayItemViewSource.reset();
 }
@@ -545,6 +547,8 @@ void BalloonOverlayController::hideBalloonAnimated(bool animated) {
         item_.reset();
         removeSubviewFromOverlayView(balloon_);
         balloon_->resetContentsBounds();
+    } else if (popOver_) {
+        popOver_->hide();
     }
     host::NotificationCenter::defaultCenter().post(kBalloonDidHideNotification, this);
     overlayItemViewSource.reset();
@@ -666,9 +670,26 @@ void BalloonOverlayController::iconDidSelect(OrviOverlayItemView& view) {
     }
 }
 
-void BalloonOverlayController::iconDidTouchBegan(OrviOverlayItemView&) {}
+void BalloonOverlayController::iconDidTouchBegan(OrviOverlayItemView& item) {
+    // Only the pop-over closes on a touch; the info balloon waits for its
+    // selection.
+    if (!popOver_ || &item != popOver_.get()) return;
+    if (overlayItemViewSource) {
+        host::UserInfo info;
+        info.set("kBalloonOverlayItemViewSource", host::ObjectHandle(overlayItemViewSource));
+        host::NotificationCenter::defaultCenter().post(kBalloonWasTappedNotification, this,
+                                                       std::move(info));
+    }
+    hideBalloon();
+}
 
-void BalloonOverlayController::iconDidTouchEnd(OrviOverlayItemView&) {}
+void BalloonOverlayController::iconDidTouchEnd(OrviOverlayItemView& item) {
+    // The tap on the pop-over is not a tap on the chart.
+    if (!popOver_ || &item != popOver_.get()) return;
+    for (const auto& owner : Owners()) {
+        host::cancelPreviousPerformRequests(owner.get(), kSingleTap, {});
+    }
+}
 
 void BalloonOverlayController::viewInfo() {
     balloon_->startIndicatorAnimation();

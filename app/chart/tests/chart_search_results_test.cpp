@@ -29,10 +29,13 @@ protected:
     }
     void TearDown() override {
         poi_->iconOperationQueue().cancelAllOperations();
-        (void)poi_->iconOperationQueue().waitUntilAllOperationsAreFinished(std::chrono::seconds(10));
+        (void)poi_->iconOperationQueue().waitUntilAllOperationsAreFinished(
+            std::chrono::seconds(10));
         ChartTest::TearDown();
     }
-    ::OrviMercatorPoint Centre() { return GeoAt({chart_test::kScreenW / 2, chart_test::kScreenH / 2}); }
+    ::OrviMercatorPoint Centre() {
+        return GeoAt({chart_test::kScreenW / 2, chart_test::kScreenH / 2});
+    }
 
     std::shared_ptr<brisel::POIOverlayController> poi_;
 };
@@ -135,10 +138,10 @@ TEST_F(SearchResultsTest, DuringRouteEditingWithTheSearchOpenAResultBecomesAWayp
         const auto tapped = Result("tapped", 200);
         chart_->poiOverlayItemDidSelect(tapped);
         if (c.waypoint) {
-            EXPECT_EQ(fakes_->route->log.calls(),
-                      (std::vector<std::string>{"addWayPointFromSearchWithItem wp",
-                                                "addWayPointFromGps",
-                                                "addWayPointFromSearchWithItem tapped"}));
+            EXPECT_EQ(
+                fakes_->route->log.calls(),
+                (std::vector<std::string>{"addWayPointFromSearchWithItem wp", "addWayPointFromGps",
+                                          "addWayPointFromSearchWithItem tapped"}));
             EXPECT_FALSE(poi_->currentSelectedItem());
         } else {
             EXPECT_TRUE(fakes_->route->log.callsStartingWith("addWayPoint").empty());
