@@ -129,7 +129,8 @@ TEST_F(BalloonContainerTest, ATouchOnTheBalloonStaysAndKeepsIt) {
 
 TEST_F(BalloonContainerTest, ATouchElsewhereSendsTheBalloonAwayAndPassesThrough) {
     const host::Point elsewhere{250, 600};
-    EXPECT_FALSE(container_->pointInsideBalloon(container_->convertPointFrom(elsewhere, window_.get())));
+    EXPECT_FALSE(
+        container_->pointInsideBalloon(container_->convertPointFrom(elsewhere, window_.get())));
     EXPECT_EQ(window_->hitTest(elsewhere, nullptr), window_.get());
     EXPECT_FALSE(balloon_->transform().isIdentity()) << "shrinking";
     // A second dismissal during the shrink changes nothing.
@@ -201,7 +202,8 @@ TEST_F(PopOverTest, ContentKeepsItsHeightPlaceAndSitsSixPointsIn) {
     EXPECT_EQ(photo->frame(), host::Rect(6, 3, 160, 120));
     EXPECT_EQ(photo->superview(), &view);
     // The pointer's top row overlaps the body's bottom by one point.
-    EXPECT_DOUBLE_EQ(view.pointerLayer()->frame().origin.y, view.containerLayer()->frame().height() - 1);
+    EXPECT_DOUBLE_EQ(view.pointerLayer()->frame().origin.y,
+                     view.containerLayer()->frame().height() - 1);
 }
 
 TEST_F(PopOverTest, ItPopsUpOvershootingAndSettles) {
@@ -230,8 +232,8 @@ TEST_F(PopOverTest, APopOverOnePointBeyondItsRectangleClosesAtTheNextMapChange) 
         ASSERT_TRUE(view);
         const host::Rect f = FrameInMap(*view);
         // Only the right side moves: the pop-over reaches c.grow past it.
-        view->setVisibilityRect(host::Rect(f.origin.x - 5, f.origin.y - 5, f.width() + 5 + c.grow,
-                                           f.height() + 10));
+        view->setVisibilityRect(
+            host::Rect(f.origin.x - 5, f.origin.y - 5, f.width() + 5 + c.grow, f.height() + 10));
         EXPECT_TRUE(balloons_->popOverOverlayView());
         view->mapIsGoingToTrasform(host::AffineTransform::identity());
         Wait(0.5);
