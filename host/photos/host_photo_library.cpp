@@ -56,7 +56,8 @@ std::optional<std::vector<std::uint8_t>> ReadAssetFile(const std::string& path, 
 bool IsRegularFile(const std::string& path, double* modified) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    *modified = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    *modified =
+        static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
     return true;
 }
 
@@ -117,8 +118,8 @@ ImageRef PhotoLibrary::requestImageForAsset(const PhotoAsset& asset, Size target
     if (!(targetSize.width > 0) || !(targetSize.height > 0)) return nullptr;
     const auto bytes = ReadAssetFile(asset.path, nullptr);
     if (!bytes || bytes->empty()) return nullptr;
-    const bool known = LooksLikePNG(bytes->data(), bytes->size()) ||
-                       LooksLikeJPEG(bytes->data(), bytes->size());
+    const bool known =
+        LooksLikePNG(bytes->data(), bytes->size()) || LooksLikeJPEG(bytes->data(), bytes->size());
     if (!known) return nullptr;
     ImageRef image = Image::decode(bytes->data(), bytes->size());
     if (!image) return nullptr;
@@ -129,7 +130,8 @@ ImageRef PhotoLibrary::requestImageForAsset(const PhotoAsset& asset, Size target
     if (w <= 0 || h <= 0) return nullptr;
     const double sx = targetSize.width / w;
     const double sy = targetSize.height / h;
-    const double s = std::min(1.0, mode == ContentMode::AspectFill ? std::max(sx, sy) : std::min(sx, sy));
+    const double s =
+        std::min(1.0, mode == ContentMode::AspectFill ? std::max(sx, sy) : std::min(sx, sy));
     if (s >= 1.0) return image;
     const int pw = std::max(1, static_cast<int>(std::lround(w * s)));
     const int ph = std::max(1, static_cast<int>(std::lround(h * s)));

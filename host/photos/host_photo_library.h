@@ -51,8 +51,7 @@ public:
     // lies inside it; the proportions are kept and a picture is never made
     // larger than the asset's own. Null when the file cannot be read or
     // decoded, or the target is empty.
-    ImageRef requestImageForAsset(const PhotoAsset& asset, Size targetSize,
-                                  ContentMode mode) const;
+    ImageRef requestImageForAsset(const PhotoAsset& asset, Size targetSize, ContentMode mode) const;
 
 private:
     std::string folder_;

@@ -3,6 +3,7 @@
 #include "app/chart/chart_main_view.h"
 #include "app/chart/overlays/pop_over_overlay_item_view.h"
 #include "app/chart/tests/chart_test_env.h"
+#include "app/chart/views/animated_text_message.h"
 #include "app/chart/views/distance_balloon_view.h"
 #include "app/chart/views/target_view.h"
 #include "app/chart/views/user_photo_overlay_item_view.h"
@@ -304,6 +305,24 @@ TEST(SmallViewsTest, TheDistanceReadOutHasItsThreeLabels) {
         EXPECT_EQ(label->superview(), balloon.get());
         EXPECT_TRUE(balloon->bounds().contains(label->frame().origin));
     }
+}
+
+TEST(SmallViewsTest, TheMessagePlateFitsItsTextAndIsLaidOutOnlyForANewMessage) {
+    brisel::AnimatedTextMessage plate;
+    plate.setMessage("Route saved");
+    const host::Rect frame = plate.frame();
+    ASSERT_GT(frame.width(), 20);
+    ASSERT_GT(frame.height(), 20);
+    ASSERT_FALSE(plate.subviews().empty());
+    const host::Rect label = plate.subviews().front()->frame();
+    EXPECT_EQ(label, host::Rect(10, 10, frame.width() - 20, frame.height() - 20));
+    // The same text again leaves a moved plate where it is.
+    plate.setFrame(host::Rect(50, 60, frame.width(), frame.height()));
+    plate.setMessage("Route saved");
+    EXPECT_EQ(plate.frame().origin, host::Point(50, 60));
+    plate.setMessage("Route saved and shared");
+    EXPECT_EQ(plate.frame().origin, host::Point(0, 0));
+    EXPECT_GT(plate.frame().width(), frame.width());
 }
 
 }  // namespace chart_small_views_test

@@ -51,8 +51,9 @@ void StorePhoto(const host::PhotoLibrary& library, const std::string& identifier
         }
     }
     const std::vector<std::uint8_t> png = host::EncodePNG(rgba.data(), w, h);
-    std::ofstream out(library.folder() + "/" + host::PhotoLibrary::FileNameStem(identifier) + ".png",
-                      std::ios::binary);
+    std::ofstream out(
+        library.folder() + "/" + host::PhotoLibrary::FileNameStem(identifier) + ".png",
+        std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
@@ -109,7 +110,8 @@ TEST_F(OverlaysRenderingTest, TenResultsOneSelectedUnderItsBalloonAndAPhotoPopOv
     Wait(2.5);
     const auto poi = chart_->poiOverlayController();
     ASSERT_EQ(poi->itemViewArray().size(), 10u);
-    ASSERT_TRUE(poi->iconOperationQueue().waitUntilAllOperationsAreFinished(std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        poi->iconOperationQueue().waitUntilAllOperationsAreFinished(std::chrono::seconds(20)));
     Wait(0.5);
 
     // One chosen: selected, under its balloon, the map on it.

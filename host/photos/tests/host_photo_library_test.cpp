@@ -18,8 +18,7 @@ protected:
     void StorePng(const std::string& identifier, int w, int h) {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 200);
         const std::vector<std::uint8_t> png = host::EncodePNG(rgba.data(), w, h);
-        Write(PhotoLibrary::FileNameStem(identifier) + ".png",
-              std::string(png.begin(), png.end()));
+        Write(PhotoLibrary::FileNameStem(identifier) + ".png", std::string(png.begin(), png.end()));
     }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream out(folder_.path() / name, std::ios::binary);
@@ -44,11 +43,11 @@ TEST_F(PhotoLibraryTest, IdentifiersThatAreNotPlainNamesNameNoAsset) {
     // A file the bad identifiers would reach if they were used as paths.
     StorePng("secret", 4, 4);
     const std::string tooLong(PhotoLibrary::kMaxIdentifierLength + 1, 'a');
-    for (const std::string& bad : {std::string(), std::string("."), std::string(".."),
-                                  std::string("../secret"), std::string("/secret"),
-                                  std::string("a//b"), std::string("a/./b"), std::string("a/"),
-                                  std::string("a\\b"), std::string("a b"), std::string("a%2Fb"),
-                                  std::string("sec\0ret", 7), tooLong}) {
+    for (const std::string& bad :
+         {std::string(), std::string("."), std::string(".."), std::string("../secret"),
+          std::string("/secret"), std::string("a//b"), std::string("a/./b"), std::string("a/"),
+          std::string("a\\b"), std::string("a b"), std::string("a%2Fb"), std::string("sec\0ret", 7),
+          tooLong}) {
         EXPECT_FALSE(PhotoLibrary::IsValidLocalIdentifier(bad)) << bad;
         EXPECT_EQ(PhotoLibrary::FileNameStem(bad), "") << bad;
         EXPECT_FALSE(library_.fetchAssetWithLocalIdentifier(bad)) << bad;
@@ -97,16 +96,18 @@ TEST_F(PhotoLibraryTest, UnreadableAssetsAndEmptyTargetsGiveNoPicture) {
     for (const char* id : {"junk", "empty"}) {
         const auto asset = library_.fetchAssetWithLocalIdentifier(id);
         ASSERT_TRUE(asset) << id;
-        EXPECT_FALSE(library_.requestImageForAsset(*asset, {50, 50},
-                                                   PhotoLibrary::ContentMode::AspectFill))
+        EXPECT_FALSE(
+            library_.requestImageForAsset(*asset, {50, 50}, PhotoLibrary::ContentMode::AspectFill))
             << id;
     }
     const auto fine = library_.fetchAssetWithLocalIdentifier("fine");
     ASSERT_TRUE(fine);
-    EXPECT_FALSE(library_.requestImageForAsset(*fine, {0, 50}, PhotoLibrary::ContentMode::AspectFill));
+    EXPECT_FALSE(
+        library_.requestImageForAsset(*fine, {0, 50}, PhotoLibrary::ContentMode::AspectFill));
     // The file went away after it was found.
     std::filesystem::remove(fine->path);
-    EXPECT_FALSE(library_.requestImageForAsset(*fine, {5, 5}, PhotoLibrary::ContentMode::AspectFill));
+    EXPECT_FALSE(
+        library_.requestImageForAsset(*fine, {5, 5}, PhotoLibrary::ContentMode::AspectFill));
 }
 
 }  // namespace
