@@ -16,6 +16,7 @@
 #include "host/gesture/host_gesture_recognizers.h"
 #include "host/gesture/host_touch.h"
 #include "host/runloop/host_delayed_perform.h"
+#include "host/runloop/host_main_queue.h"
 
 namespace brisel {
 using chart_internal::kHideCrossHair;

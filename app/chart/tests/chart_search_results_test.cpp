@@ -133,8 +133,11 @@ TEST_F(SearchResultsTest, DuringRouteEditingWithTheSearchOpenAResultBecomesAWayp
         status.setStatus(brisel::kStatusSearch, c.searchOpen);
         chart_->deselectItem();
         const auto item = Result("wp", 100);
+        // Each waypoint closes the search: it is opened again for the next.
         chart_->searchResultItemDidSelect(item);
+        status.setStatus(brisel::kStatusSearch, c.searchOpen);
         chart_->searchDidTapGPSection();
+        status.setStatus(brisel::kStatusSearch, c.searchOpen);
         const auto tapped = Result("tapped", 200);
         chart_->poiOverlayItemDidSelect(tapped);
         if (c.waypoint) {

@@ -265,10 +265,10 @@ AppFakes::AppFakes() {
 
 void AppFakes::registerEngineHooks() {
     QuenmarHooks::setCreationHook<OrviRoutesTracksMarkersEntryPoint>(
-        QuenmarHooks::Hook<OrviRoutesTracksMarkersEntryPoint>([m = markers, v = media,
-                                                               r = routeManager] {
-            return std::make_shared<FakeUserDataEntryPoint>(m, v, r);
-        }));
+        QuenmarHooks::Hook<OrviRoutesTracksMarkersEntryPoint>(
+            [m = markers, v = media, r = routeManager] {
+                return std::make_shared<FakeUserDataEntryPoint>(m, v, r);
+            }));
     QuenmarHooks::setCreationHook<OrviDepthCorrection>(
         QuenmarHooks::Hook<OrviDepthCorrection>([d = depthCorrection] { return d; }));
     QuenmarHooks::setCreationHook<OrviNearbySearcher>(
