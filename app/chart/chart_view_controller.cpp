@@ -11,6 +11,7 @@
 #include "app/chart/chart_internal.h"
 #include "app/chart/chart_main_view.h"
 #include "app/chart/overlays/orvi_map_controller.h"
+#include "app/chart/views/size_view.h"
 #include "app/settings/authentication_manager.h"
 #include "app/shell/application_status.h"
 #include "app/shell/auto_lock_manager.h"
@@ -696,7 +697,7 @@ void ChartViewController::loadView() {
     mainToolbar_->setAutoresizingMask(host::AutoresizingFlexibleLeftMargin |
                                       host::AutoresizingFlexibleRightMargin |
                                       host::AutoresizingFlexibleTopMargin);
-    scaleView_ = std::make_shared<host::View>(host::Rect(W - 74, H - k.toolbar.height - 21, 0, 0));
+    scaleView_ = std::make_shared<SizeView>(host::Rect(W - 74, H - k.toolbar.height - 21, 0, 0));
     // 9: the console container.
     if (const auto& consoles = consoles_->consoleContainer()) {
         const host::Rect f = consoles->frame();

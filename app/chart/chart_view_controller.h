@@ -27,7 +27,9 @@
 #include "app/social/user_profile_pictures.h"
 #include "app/sync/tiles_manager.h"
 #include "app/sync/uds_manager.h"
+#include "app/tracks/console_graph_view.h"
 #include "app/tracks/consoles_controller.h"
+#include "app/tracks/playback_manager.h"
 #include "app/weather/forecast_overlay_controller.h"
 #include "engine/account/orvi_account_services.h"
 #include "engine/features/orvi_features_services.h"
@@ -48,6 +50,8 @@
 // thread.
 class OrviMapManager;
 class OrviMapView;
+class OrviItemAppTrack;
+class OrviTrackSegment;
 namespace host {
 class SettingsStore;
 }
@@ -57,6 +61,9 @@ namespace brisel {
 class MainToolbar;
 class ORVIAlertController;
 class PopOverBalloon;
+// The track actions' and playback's neighbours.
+class ChartTrackDelegates;
+class PlaybackOverlayItemView;
 
 class ChartViewController final : public host::ViewController,
                                   public ChartScreen,
@@ -252,7 +259,7 @@ public:
     void dismissSearch();
     void bringButtonstoFront() {}
     void showTCView(const std::shared_ptr<OrviItem>& /*station*/, bool /*hilight*/) {}
-    void pauseCurrentTrackAction() {}
+    void pauseCurrentTrackAction();
     void startTideCorrection() {}
     void showGovWarningBalloon(const std::string& text);
     bool insideS57Region() const { return false; }
@@ -416,7 +423,6 @@ public:
     void setMapTilesButtonPressed(bool pressed) { mapTilesButtonPressed_ = pressed; }
     // Operations of the chart screen's other parts that these call; each does
     // nothing until its part is built.
-    void trackToolbarButtonPressed() {}
     void dismissMenu() {}
     void showRouteDetails() {}
     void showRoutesArchieve() {}
@@ -450,6 +456,63 @@ public:
     void resetAndRedrawMap();
     // The centre `centerGeoPointOnVisibleMap` moves the map to.
     ::OrviMercatorPoint VisibleMapCentreFor(::OrviMercatorPoint point);
+
+    // --- track actions, the track graph and track playback
+    void trackToolbarButtonPressed();
+    void newCurrentTrackAction();
+    void resumeCurrentTrackAction();
+    void saveCurrentTrackAction();
+    void deleteCurrentTrackAction();
+    void addTrackUIElements(bool live);
+    void removeTrackUIElements();
+    void createGraphConsole(bool live);
+    void graphShowButtonDidPress();
+    const std::shared_ptr<ConsoleGraphView>& consoleGraph() const { return consoleGraph_; }
+    const std::shared_ptr<host::Button>& statsButton() const { return statsButton_; }
+    // The steps of the chart screen's other parts that the track actions
+    // take; each does nothing until its part sets it: the first data-sync
+    // consent alert after a save (when not yet answered and online), a
+    // tutorial hint by event name, and hiding the phone's invitation banner.
+    struct TrackActionSteps {
+        std::function<void()> showFirstUDSConsentsAlertIfNeeded;
+        std::function<void(const std::string&)> showTutorialBalloonWithEvent;
+        std::function<void()> hideAndResetInvitationBanner;
+    };
+    TrackActionSteps trackActionSteps;
+
+    // Builds the replay interface for the track (none or empty: nothing).
+    void startPlaybackWithTrack(const std::shared_ptr<OrviItemAppTrack>& track);
+    void stopPlaybackAnimated(bool animated);
+    void stopPlaybackAndDismissLeftController();
+    bool isTrackPlaybackWithUUID(const std::string& uuid) override;
+    void playButtonPressed();
+    void sliderDidChangeValue();
+    void setOverlaysHiddenInPlaybackMode(bool hidden);
+    void zoomWithRatio(float ratio);
+    void zoomWithMpu(float mpu);
+    void showGraphIndicator();
+    void graphIndicatorFadeInAnimation();
+    // The playback manager's reports.
+    void playbackPinPositionDidChange(::OrviMercatorPoint point);
+    void playbackSliderPositionDidChange(float value);
+    void playbackCurrentSegmentDidChange(const std::shared_ptr<OrviTrackSegment>& segment);
+    void playbackTrackValuesDidChange(const PlaybackValues& values, float currentTime);
+    void playbackTrackStaticValuesDidChange(const PlaybackValues& values);
+    // The graph's gestures.
+    void graphWillMoveToXCPTvalue(double x);
+    void graphDoubleTapReceivedAtPoint(host::Point point, long x, double scaleRatio);
+    void graphWillChangeScaleWithRatio(double ratio);
+    const std::shared_ptr<PlaybackManager>& playBackManager() const { return playBackManager_; }
+    const std::shared_ptr<PlaybackOverlayItemView>& playbackItemView() const {
+        return playbackItemView_;
+    }
+    const std::shared_ptr<host::View>& playbackBottomView() const { return playbackBottomView_; }
+    const std::shared_ptr<host::Button>& playbackPlayButton() const { return playbackPlayButton_; }
+    const std::shared_ptr<host::Slider>& playbackSlider() const { return playbackSlider_; }
+    const std::shared_ptr<host::Button>& playbackCloseButton() const {
+        return playbackCloseButton_;
+    }
+    double savedZoomLevel() const { return savedZoomLevel_; }
 
 private:
     void configure();
@@ -559,9 +622,23 @@ private:
     std::shared_ptr<PopOverBalloon> routeBalloon_;
     std::shared_ptr<PopOverBalloon> warningBalloon_;
     // The playback's views, while they exist.
-    std::shared_ptr<host::View> statsButton_;
-    std::shared_ptr<host::View> consoleGraph_;
     std::shared_ptr<host::View> verticalValuesConsole_;
+
+    // --- track actions, the track graph and track playback
+    void showTrackSheet(const std::shared_ptr<ORVIAlertController>& sheet);
+    host::View* trackButton() const;
+    void highlightPlaybackSegments();
+    std::shared_ptr<ConsoleGraphView> consoleGraph_;
+    std::shared_ptr<host::Button> statsButton_;
+    // Hears the graph and the playback manager for the chart screen.
+    std::shared_ptr<ChartTrackDelegates> trackDelegates_;
+    std::shared_ptr<PlaybackManager> playBackManager_;
+    std::shared_ptr<PlaybackOverlayItemView> playbackItemView_;
+    std::shared_ptr<host::View> playbackBottomView_;
+    std::shared_ptr<host::Button> playbackPlayButton_;
+    std::shared_ptr<host::Slider> playbackSlider_;
+    std::shared_ptr<host::Button> playbackCloseButton_;
+    double savedZoomLevel_ = 0;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

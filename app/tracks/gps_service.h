@@ -61,6 +61,9 @@ public:
     virtual bool isFakeGpsOn() const = 0;
     virtual void startFakeGPS() = 0;
     virtual void stopFakeGPS() = 0;
+    // Tells the user that no position is known yet; the GPS screens show
+    // their alert, the least service none.
+    virtual void showNoLocationFixAlert() {}
 };
 
 // The process's GPS service.

@@ -7,7 +7,9 @@
 // registry.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ inline constexpr const char* kMediaDBDidChangeNotification = "mediaDBdidChange";
 inline constexpr const char* kAddedMediaUUIDKey = "addedMediaUUID";
 inline constexpr const char* kDeletedMediaUUIDKey = "deletedMediaUUID";
 inline constexpr const char* kChangedMediaUUIDKey = "changedMediaUUID";
+class OrviItemAppTrack;
 
 // A manager of one kind of user data, archived inside the entry point.
 class OrviUserDataManager : public host::Archivable {
@@ -68,6 +71,20 @@ public:
     // list; safe from a background queue. No recording is known to the
     // plain manager, so it has nothing to recover.
     virtual void storePendingTrackIfNeeded() {}
+
+    // The stored tracks. The plain manager keeps the tracks added to it in
+    // memory; the user-data subsystem's archives them.
+    virtual std::int32_t getTrackCount() const;
+    // Another track may be recorded while 1000 or fewer are stored.
+    virtual bool canCreateNewTrack() const { return getTrackCount() <= 1000; }
+    // Adds the track unless one with its identifier is stored; a free name
+    // is given when `isValidName` is false. False when it was not added.
+    virtual bool addTrackToArchive(const std::shared_ptr<OrviItemAppTrack>& track,
+                                   bool isValidName);
+
+private:
+    mutable std::mutex tracksMutex_;
+    std::vector<std::shared_ptr<OrviItemAppTrack>> tracks_;
 };
 class OrviMediaManager : public OrviUserDataManager {
 public:

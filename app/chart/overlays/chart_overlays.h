@@ -5,6 +5,7 @@
 
 #include "app/chart/overlays/marker_overlay_controller.h"
 #include "app/chart/overlays/poi_overlay_controller.h"
+#include "app/chart/overlays/tracks_and_playback_overlay_controller.h"
 #include "app/objectinfo/quick_info_manager.h"
 #include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/orvi_overlay_controller.h"
@@ -17,9 +18,6 @@
 // chart screen reads, at its resting value (no track, tool stopped, no
 // marker, not editing). Main thread.
 namespace brisel {
-
-class TracksAndPlaybackOverlayController : public OrviOverlayController,
-                                           public QuickInfoSubscriber {};
 
 class DistanceOverlayController : public OrviOverlayController {
 public:

@@ -1,6 +1,7 @@
 #include "tests/support/app_fakes/app_fakes.h"
 
 #include "engine/api/map/quenmar_hooks.h"
+#include "engine/userdata/orvi_item_app_track.h"
 #include "host/foundation/host_notification_center.h"
 
 namespace app_fakes {
@@ -256,6 +257,7 @@ AppFakes::AppFakes() {
     brisel::SetTilesManagerForTests(tiles);
     brisel::SetConsolesControllerFactoryForTests([c = consoles] { return c; });
     brisel::SetUDSManagerFactoryForTests([u = uds] { return u; });
+    brisel::SetTracksModuleForTests(tracks.get());
     brisel::SetBannerManagerFactoryForTests([this](host::SettingsStore& defaults) {
         banner = std::make_shared<FakeBannerManager>(defaults);
         banner->firstTimeInterval = bannerFirstTimeInterval;
@@ -294,6 +296,47 @@ AppFakes::~AppFakes() {
     brisel::SetUDSManagerFactoryForTests({});
     brisel::SetBannerManagerFactoryForTests({});
     brisel::SetBMHLCDownloadManagerForTests(nullptr);
+    brisel::SetTracksModuleForTests(nullptr);
+}
+
+bool FakeTracksModule::newUserTrack() {
+    log.add("newUserTrack");
+    return TracksModule::newUserTrack();
+}
+void FakeTracksModule::startTracking() {
+    log.add("startTracking");
+    TracksModule::startTracking();
+}
+void FakeTracksModule::pauseTracking() {
+    log.add("pauseTracking");
+    TracksModule::pauseTracking();
+}
+void FakeTracksModule::stopTracking() {
+    log.add("stopTracking");
+    TracksModule::stopTracking();
+}
+bool FakeTracksModule::saveUserTrack() {
+    log.add("saveUserTrack");
+    if (!saveSucceeds) return false;
+    TracksModule::unloadUserTrackAndDelete(false);
+    return true;
+}
+void FakeTracksModule::unloadUserTrackAndDelete(bool deleteFiles) {
+    log.add(std::string("unloadUserTrackAndDelete(") + (deleteFiles ? "YES" : "NO") + ")");
+    TracksModule::unloadUserTrackAndDelete(deleteFiles);
+}
+void FakeTracksModule::startPlaybackTrack(const std::shared_ptr<OrviItemAppTrack>& track) {
+    log.add("startPlaybackTrack");
+    TracksModule::startPlaybackTrack(track);
+}
+void FakeTracksModule::stopPlaybackTrack() {
+    log.add("stopPlaybackTrack");
+    TracksModule::stopPlaybackTrack();
+}
+void FakeTracksModule::loadUserTrackForTests(const std::shared_ptr<OrviItemAppTrack>& track,
+                                             int status) {
+    setUserTrack(track);
+    setUserTrackStatus(status);
 }
 
 void FakeRouteOverlay::addWayPointFromSearchWithItem(const std::shared_ptr<OrviItem>& item) {

@@ -21,6 +21,7 @@
 #include "app/sync/uds_manager.h"
 #include "app/tracks/consoles_controller.h"
 #include "app/tracks/gps_service.h"
+#include "app/tracks/tracks_module.h"
 #include "engine/account/orvi_account_services.h"
 #include "engine/devices/orvi_devices_services.h"
 #include "engine/features/orvi_features_services.h"
@@ -62,6 +63,7 @@ public:
     bool isFakeGpsOn() const override { return fakeOn; }
     void startFakeGPS() override;
     void stopFakeGPS() override;
+    void showNoLocationFixAlert() override { log.add("showNoLocationFixAlert"); }
 
     // A fix at a position with speed (m/s) and course (degrees), posted as
     // "gpsUpdate".
@@ -396,6 +398,25 @@ protected:
     host::ImageRef drawStationIconForDate(double unixSeconds) override;
 };
 
+// The tracks module with the app's own behaviour, recording the recording
+// and playback calls and answering the save as the test sets.
+class FakeTracksModule final : public brisel::TracksModule {
+public:
+    FakeTracksModule() = default;
+    bool newUserTrack() override;
+    void startTracking() override;
+    void pauseTracking() override;
+    void stopTracking() override;
+    bool saveUserTrack() override;
+    void unloadUserTrackAndDelete(bool deleteFiles) override;
+    void startPlaybackTrack(const std::shared_ptr<OrviItemAppTrack>& track) override;
+    void stopPlaybackTrack() override;
+    // Makes `track` the loaded user track with `status` (posting the change).
+    void loadUserTrackForTests(const std::shared_ptr<OrviItemAppTrack>& track, int status);
+    bool saveSucceeds = true;
+    CallLog log;
+};
+
 // Every fake installed; the destructor restores the app's own services.
 struct AppFakes {
     AppFakes();
@@ -427,6 +448,7 @@ struct AppFakes {
     std::shared_ptr<FakeRouteManager> routeManager = std::make_shared<FakeRouteManager>();
     std::shared_ptr<FakeMarkerManager> markers = std::make_shared<FakeMarkerManager>();
     std::shared_ptr<FakeMediaManager> media = std::make_shared<FakeMediaManager>();
+    std::shared_ptr<FakeTracksModule> tracks = std::make_shared<FakeTracksModule>();
 };
 
 std::string PointText(const NMercatorPoint& point);

@@ -1,0 +1,341 @@
+// Replaying a recorded track on the chart: the pin, the bottom bar with the
+// play button and the position slider, the Close button, the speed graph
+// that moves the pin and zooms the chart, and the reports of the playback
+// manager. While a replay runs the status bit "playback" is set, the GPS is
+// unlinked and the other overlays, the toolbar and the GPS and distance
+// buttons are hidden.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/chart/chart_images.h"
+#include "app/chart/chart_track_delegates.h"
+#include "app/chart/chart_view_controller.h"
+#include "app/shell/application_status.h"
+#include "app/tracks/console_graph_view.h"
+#include "app/tracks/playback_manager.h"
+#include "app/tracks/playback_overlay_item_view.h"
+#include "app/tracks/tracks_module.h"
+#include "app/ui/orvi_attributed_texts.h"
+#include "app/ui/orvi_text_helpers.h"
+#include "app/ui/orvi_ui_color.h"
+#include "design/lumetta_palettes.h"
+#include "engine/api/map/orvi_container_view.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/userdata/orvi_item_app_track.h"
+#include "host/runloop/host_run_loop.h"
+#include "host/view/host_animation_block.h"
+
+namespace brisel {
+
+namespace {
+
+constexpr double kBarHeight = 67;
+constexpr double kPlaySide = 68;
+constexpr double kSliderHeight = 23;
+// The map buttons hidden while a replay runs.
+constexpr int kPlaybackHiddenButtons = 899;
+// The pin moves the map once it is farther than this share of the map's
+// smaller side from the chart square's centre.
+constexpr double kPinFollowShare = 0.33;
+constexpr const char* kZoomWithMpu = "zoomWithMpu:";
+
+bool Playing() { return ApplicationStatus::defaultInstance().isStatusEnabled(kStatusPlayBack); }
+
+}  // namespace
+
+void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemAppTrack>& track) {
+    if (!track || track->isTrackEmpty()) return;
+    ApplicationStatus::defaultInstance().setStatus(kStatusPlayBack, true);
+    host::View& root = *view();
+    const host::Rect bounds = root.bounds();
+
+    setOverlaysHiddenInPlaybackMode(true);
+    if (mainToolbar_) mainToolbar_->setHidden(true);
+    if (gpsButton_) gpsButton_->setHidden(true);
+    if (distanceButton_) distanceButton_->setHidden(true);
+
+    if (playbackItemView_ && tracksAndPlayback_) {
+        tracksAndPlayback_->removeSubviewFromOverlayView(playbackItemView_);
+    }
+    playbackItemView_ = std::make_shared<PlaybackOverlayItemView>(
+        host::Rect(0, 0, PlaybackOverlayItemView::kSide, PlaybackOverlayItemView::kSide),
+        ::OrviMercatorPoint{});
+
+    if (playbackBottomView_) playbackBottomView_->removeFromSuperview();
+    if (playbackPlayButton_) playbackPlayButton_->removeFromSuperview();
+    playbackBottomView_ = std::make_shared<host::View>(
+        host::Rect(0, bounds.size.height - kBarHeight, bounds.size.width, kBarHeight));
+    playbackBottomView_->setAutoresizingMask(host::AutoresizingFlexibleWidth |
+                                             host::AutoresizingFlexibleTopMargin);
+    playbackBottomView_->setBackgroundColor(lumetta::CommonPalette::secondary_background());
+    playbackBottomView_->setClipsToBounds(false);
+    playbackPlayButton_ = std::make_shared<host::Button>(host::Rect(5, 0, kPlaySide, kPlaySide),
+                                                         host::ButtonType::Custom);
+    playbackPlayButton_->setBackgroundImage(ChartImage("button_round_enabled"),
+                                            host::ControlStateNormal);
+    playbackPlayButton_->setImage(ChartImage("play_icon"), host::ControlStateNormal);
+    playbackPlayButton_->setImage(ChartImage("pause_icon"), host::ControlStateSelected);
+    std::weak_ptr<ChartViewController> weak = weakSelf_;
+    playbackPlayButton_->addTarget(
+        this,
+        [weak](host::Control&, const host::Event*) {
+            if (auto self = weak.lock()) self->playButtonPressed();
+        },
+        host::ControlEventTouchUpInside);
+    playbackBottomView_->addSubview(playbackPlayButton_);
+    const double sliderX = playbackPlayButton_->frame().maxX() + 5;
+    playbackSlider_ = std::make_shared<host::Slider>(
+        host::Rect(sliderX, (kBarHeight - kSliderHeight) / 2,
+                   bounds.size.width - kPlaySide - 5 - 18, kSliderHeight));
+    playbackSlider_->setAutoresizingMask(host::AutoresizingFlexibleWidth);
+    playbackSlider_->setMinimumValue(0.0);
+    playbackSlider_->setMaximumValue(1.0);
+    playbackSlider_->minimumTrackTintColor = lumetta::CommonPalette::blue();
+    playbackSlider_->addTarget(
+        this,
+        [weak](host::Control&, const host::Event*) {
+            if (auto self = weak.lock()) self->sliderDidChangeValue();
+        },
+        host::ControlEventValueChanged);
+    playbackBottomView_->addSubview(playbackSlider_);
+    root.addSubview(playbackBottomView_);
+    root.bringSubviewToFront(playbackBottomView_.get());
+
+    if (playbackCloseButton_) playbackCloseButton_->removeFromSuperview();
+    const host::Size toolbarSize =
+        mainToolbar_ ? mainToolbar_->frame().size : host::Size(206, 46);
+    playbackCloseButton_ = std::make_shared<host::Button>(
+        host::Rect(0, playbackBottomView_->frame().origin.y - 60, toolbarSize.width,
+                   toolbarSize.height),
+        host::ButtonType::Custom);
+    playbackCloseButton_->setTitle(LocalizedText("Close"), host::ControlStateNormal);
+    playbackCloseButton_->titleLabel().setFont(OrviUIFont::boldSystemFontOfSize(24));
+    playbackCloseButton_->setBackgroundImage(ChartImage("00711_button_cancel_shadow.png"),
+                                             host::ControlStateNormal);
+    playbackCloseButton_->setCenter(
+        host::Point(bounds.size.width / 2, playbackCloseButton_->center().y));
+    playbackCloseButton_->addTarget(
+        this,
+        [weak](host::Control&, const host::Event*) {
+            if (auto self = weak.lock()) self->stopPlaybackAndDismissLeftController();
+        },
+        host::ControlEventTouchUpInside);
+    playbackCloseButton_->setAutoresizingMask(host::AutoresizingFlexibleLeftMargin |
+                                              host::AutoresizingFlexibleRightMargin |
+                                              host::AutoresizingFlexibleTopMargin);
+    root.addSubview(playbackCloseButton_);
+
+    if (tracksAndPlayback_) tracksAndPlayback_->addSubviewToOverlayView(playbackItemView_);
+    unlinkGps();
+    addTrackUIElements(true);
+    if (consoleGraph_) {
+        consoleGraph_->drawGraphForTrack(track, false);
+        consoleGraph_->graphIndicator()->setAlpha(0);
+        consoleGraph_->graphIndicator()->setHidden(true);
+    }
+    if (trackActionSteps.hideAndResetInvitationBanner) {
+        trackActionSteps.hideAndResetInvitationBanner();
+    }
+    hideMapButtons(kPlaybackHiddenButtons);
+
+    if (playBackManager_) playBackManager_->setDelegate(nullptr);
+    if (!trackDelegates_) trackDelegates_ = std::make_shared<ChartTrackDelegates>(*this);
+    playBackManager_ = std::make_shared<PlaybackManager>(track);
+    playBackManager_->setDelegate(trackDelegates_.get());
+
+    if (tracksAndPlayback_) tracksAndPlayback_->trackAutozoomAnimated(false);
+    if (const auto manager = mapManager()) savedZoomLevel_ = manager->metersPerUnits();
+}
+
+void ChartViewController::stopPlaybackAnimated(bool /*animated*/) {
+    setMapButtonsVisible();
+    ApplicationStatus::defaultInstance().setStatus(kStatusPlayBack, false);
+    removeTrackUIElements();
+    setOverlaysHiddenInPlaybackMode(false);
+    if (balloon_) balloon_->hideBalloonAnimated(false);
+    if (trackPoi_) trackPoi_->removeAllSubviewFromOverlayView();
+    action(ChartOperation::layoutHomeButtons);
+    if (playbackBottomView_) playbackBottomView_->removeFromSuperview();
+    if (playbackPlayButton_) playbackPlayButton_->removeFromSuperview();
+    playbackBottomView_.reset();
+    playbackPlayButton_.reset();
+    playbackSlider_.reset();
+    if (playBackManager_) playBackManager_->stopSimulation();
+    if (playbackCloseButton_) playbackCloseButton_->removeFromSuperview();
+    playbackCloseButton_.reset();
+    if (mainToolbar_) mainToolbar_->setHidden(false);
+    if (gpsButton_) gpsButton_->setHidden(false);
+    if (distanceButton_) distanceButton_->setHidden(false);
+    if (playBackManager_) playBackManager_->setDelegate(nullptr);
+    playBackManager_.reset();
+    if (tracksAndPlayback_) {
+        tracksAndPlayback_->removeAllSubviewFromOverlayView();
+        tracksAndPlayback_->setPlaybackActiveSegment(nullptr);
+    }
+    TracksModule::defaultTracksModule().stopPlaybackTrack();
+    playbackItemView_.reset();
+}
+
+void ChartViewController::stopPlaybackAndDismissLeftController() { stopPlaybackAnimated(true); }
+
+bool ChartViewController::isTrackPlaybackWithUUID(const std::string& uuid) {
+    return Playing() && playBackManager_ && playBackManager_->mTrack() &&
+           playBackManager_->mTrack()->uuid == uuid;
+}
+
+void ChartViewController::setOverlaysHiddenInPlaybackMode(bool hidden) {
+    for (const std::shared_ptr<OrviOverlayController> overlay :
+         {std::static_pointer_cast<OrviOverlayController>(ais_),
+          std::static_pointer_cast<OrviOverlayController>(liveTrack_),
+          std::static_pointer_cast<OrviOverlayController>(route_),
+          std::static_pointer_cast<OrviOverlayController>(marker_),
+          std::static_pointer_cast<OrviOverlayController>(sharedLocation_)}) {
+        if (overlay) overlay->setHidden(hidden);
+    }
+    if (distance_) {
+        distance_->setHidden(
+            hidden || !ApplicationStatus::defaultInstance().isStatusEnabled(kStatusDistanceTool));
+    }
+}
+
+void ChartViewController::playButtonPressed() {
+    if (!playbackPlayButton_ || !playBackManager_) return;
+    if (!playbackPlayButton_->isSelected()) {
+        if (balloon_) balloon_->hideBalloon();
+        if (playBackManager_->startSimulation()) playbackPlayButton_->setSelected(true);
+    } else {
+        playbackPlayButton_->setSelected(false);
+        playBackManager_->stopSimulation();
+    }
+}
+
+void ChartViewController::highlightPlaybackSegments() {
+    if (!playBackManager_ || playBackManager_->shouldHighlightSegment()) return;
+    playBackManager_->setShouldHighlightSegment(true);
+    if (tracksAndPlayback_) {
+        tracksAndPlayback_->setPlaybackActiveSegment(playBackManager_->activeSegment());
+    }
+}
+
+void ChartViewController::sliderDidChangeValue() {
+    if (!playBackManager_ || !playbackSlider_) return;
+    if (balloon_) balloon_->hideBalloon();
+    if (playbackPlayButton_) playbackPlayButton_->setSelected(false);
+    highlightPlaybackSegments();
+    playBackManager_->setCurrentRatio(playbackSlider_->value());
+}
+
+void ChartViewController::playbackPinPositionDidChange(::OrviMercatorPoint point) {
+    if (!playbackItemView_) return;
+    playbackItemView_->setGeoPosition(point);
+    OrviMapView* map = MapView();
+    const auto manager = mapManager();
+    if (!manager || !map || !manager->containerView() || !manager->mapView()) return;
+    const host::Point p = manager->containerView()->viewPointForGeoPoint(point);
+    const double c = CHART_VIEW_SIDE / 2;
+    const host::Rect frame = manager->mapView()->frame();
+    const double limit = kPinFollowShare * std::min(frame.size.width, frame.size.height);
+    if (std::hypot(p.x - c, p.y - c) > limit) map->animatedSetGeoCenter(point, 0.1);
+}
+
+void ChartViewController::playbackSliderPositionDidChange(float value) {
+    if (!playbackSlider_) return;
+    playbackSlider_->setValue(value);
+    if (value == playbackSlider_->maximumValue() && playbackPlayButton_) {
+        playbackPlayButton_->setSelected(false);
+    }
+}
+
+void ChartViewController::playbackCurrentSegmentDidChange(
+    const std::shared_ptr<OrviTrackSegment>& segment) {
+    if (playBackManager_ && playBackManager_->shouldHighlightSegment() && tracksAndPlayback_) {
+        tracksAndPlayback_->setPlaybackActiveSegment(segment);
+    }
+}
+
+void ChartViewController::playbackTrackValuesDidChange(const PlaybackValues& values,
+                                                       float currentTime) {
+    playbackTrackStaticValuesDidChange(values);
+    const auto speed = values.find("key_LastPointSpeed");
+    if (speed == values.end() || !consoleGraph_) return;
+    host::TextAttributes attributes;
+    attributes.font = OrviUIFont::boldSystemFontOfSize(24);
+    attributes.color = host::Color::whiteColor();
+    const host::AttributedString text =
+        getAttributedStringForOrviTrackInfoData(&speed->second, attributes);
+    showGraphIndicator();
+    consoleGraph_->updateGraphWithTimeTouched(currentTime, text, std::nullopt);
+}
+
+void ChartViewController::playbackTrackStaticValuesDidChange(const PlaybackValues& /*values*/) {
+    // The track console and its balloon are the track screens'; nothing of
+    // them is on the chart yet.
+}
+
+void ChartViewController::graphWillMoveToXCPTvalue(double x) {
+    if (!playBackManager_) return;
+    if (balloon_) balloon_->hideBalloon();
+    playBackManager_->stopSimulation();
+    highlightPlaybackSegments();
+    if (playbackPlayButton_) playbackPlayButton_->setSelected(false);
+    showGraphIndicator();
+    playBackManager_->setCurrentTime(x);
+}
+
+void ChartViewController::graphDoubleTapReceivedAtPoint(host::Point /*point*/, long x,
+                                                        double scaleRatio) {
+    if (!playBackManager_) return;
+    showGraphIndicator();
+    playBackManager_->setCurrentTime(static_cast<double>(x));
+    zoomWithRatio(static_cast<float>(scaleRatio));
+}
+
+void ChartViewController::graphWillChangeScaleWithRatio(double ratio) {
+    if (!playBackManager_) return;
+    if (balloon_) balloon_->hideBalloon();
+    playBackManager_->stopSimulation();
+    if (playbackPlayButton_) playbackPlayButton_->setSelected(false);
+    showGraphIndicator();
+    zoomWithRatio(static_cast<float>(ratio));
+}
+
+void ChartViewController::showGraphIndicator() {
+    if (!consoleGraph_) return;
+    consoleGraph_->graphIndicator()->setHidden(false);
+    graphIndicatorFadeInAnimation();
+}
+
+void ChartViewController::graphIndicatorFadeInAnimation() {
+    if (!consoleGraph_) return;
+    const auto indicator = consoleGraph_->graphIndicator();
+    if (indicator->alpha() != 0 || indicator->isHidden()) return;
+    host::View::animate(0.6, [indicator] { indicator->setAlpha(1.0); });
+}
+
+void ChartViewController::zoomWithRatio(float ratio) {
+    const double z = std::clamp(savedZoomLevel_ * std::min(static_cast<double>(ratio), 1.0),
+                                static_cast<double>(MIN_METERS_PER_UNITS),
+                                static_cast<double>(MAX_METERS_PER_UNITS));
+    const float target = static_cast<float>(std::min(savedZoomLevel_, z));
+    OrviMapView* map = MapView();
+    if (map && playbackItemView_) map->animatedSetGeoCenter(playbackItemView_->geoPosition(), 0);
+    host::RunLoop::main().cancelPerforms(this);
+    std::weak_ptr<ChartViewController> weak = weakSelf_;
+    host::RunLoop::main().performAfter(this, kZoomWithMpu, static_cast<double>(target),
+                                       host::seconds(0.1), [weak, target] {
+                                           if (auto self = weak.lock()) self->zoomWithMpu(target);
+                                       });
+}
+
+void ChartViewController::zoomWithMpu(float mpu) {
+    OrviMapView* map = MapView();
+    if (map && playbackItemView_) {
+        map->animatedSetGeoCenterWithMpu(playbackItemView_->geoPosition(), mpu);
+    }
+}
+
+}  // namespace brisel
