@@ -106,12 +106,11 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
     root.bringSubviewToFront(playbackBottomView_.get());
 
     if (playbackCloseButton_) playbackCloseButton_->removeFromSuperview();
-    const host::Size toolbarSize =
-        mainToolbar_ ? mainToolbar_->frame().size : host::Size(206, 46);
-    playbackCloseButton_ = std::make_shared<host::Button>(
-        host::Rect(0, playbackBottomView_->frame().origin.y - 60, toolbarSize.width,
-                   toolbarSize.height),
-        host::ButtonType::Custom);
+    const host::Size toolbarSize = mainToolbar_ ? mainToolbar_->frame().size : host::Size(206, 46);
+    playbackCloseButton_ =
+        std::make_shared<host::Button>(host::Rect(0, playbackBottomView_->frame().origin.y - 60,
+                                                  toolbarSize.width, toolbarSize.height),
+                                       host::ButtonType::Custom);
     playbackCloseButton_->setTitle(LocalizedText("Close"), host::ControlStateNormal);
     playbackCloseButton_->titleLabel().setFont(OrviUIFont::boldSystemFontOfSize(24));
     playbackCloseButton_->setBackgroundImage(ChartImage("00711_button_cancel_shadow.png"),

@@ -38,7 +38,9 @@ bool IsPadDevice() {
 }
 
 void SetStatus(StatusMask mask) { ApplicationStatus::defaultInstance().setStatus(mask, true); }
-bool StatusOn(StatusMask mask) { return ApplicationStatus::defaultInstance().isStatusEnabled(mask); }
+bool StatusOn(StatusMask mask) {
+    return ApplicationStatus::defaultInstance().isStatusEnabled(mask);
+}
 
 }  // namespace
 
@@ -145,16 +147,13 @@ void ChartViewController::newCurrentTrackAction() {
         SetStatus(kStatusTrackRecording | kStatusTrackConsole);
         if (consoleGraph_) consoleGraph_->drawGraphForTrack(module.getUserTrack(), true);
         std::weak_ptr<ChartViewController> weak = weakSelf_;
-        host::RunLoop::main().performAfter(this, kShowTutorialBalloon,
-                                           std::string(kTrackConsoleHint), host::seconds(0.3),
-                                           [weak] {
-                                               auto self = weak.lock();
-                                               if (self &&
-                                                   self->trackActionSteps.showTutorialBalloonWithEvent) {
-                                                   self->trackActionSteps.showTutorialBalloonWithEvent(
-                                                       kTrackConsoleHint);
-                                               }
-                                           });
+        host::RunLoop::main().performAfter(
+            this, kShowTutorialBalloon, std::string(kTrackConsoleHint), host::seconds(0.3), [weak] {
+                auto self = weak.lock();
+                if (self && self->trackActionSteps.showTutorialBalloonWithEvent) {
+                    self->trackActionSteps.showTutorialBalloonWithEvent(kTrackConsoleHint);
+                }
+            });
     }
     if (!IsPadDevice() && trackActionSteps.hideAndResetInvitationBanner) {
         trackActionSteps.hideAndResetInvitationBanner();
@@ -182,8 +181,8 @@ void ChartViewController::saveCurrentTrackAction() {
         // The recording ends all the same; the user must not think the track
         // was kept.
         ORVIAlertController::presentDismissableAlertWithTitle(
-            LocalizedText("Track not saved"),
-            LocalizedText("The track could not be saved."), nullptr);
+            LocalizedText("Track not saved"), LocalizedText("The track could not be saved."),
+            nullptr);
     }
     SetStatus(kStatusTrackStopped);
     consoles_->newOperation(kConsoleSaveTrack);

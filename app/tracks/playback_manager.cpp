@@ -45,8 +45,8 @@ OrviTrackInfoData SpeedValue(double metresPerSecond) {
     char fraction[8];
     std::snprintf(fraction, sizeof fraction, "%ld",
                   std::lround((metresPerSecond - static_cast<double>(whole)) * 10) % 10);
-    return OrviTrackInfoData(1, {{0, text}, {1, std::to_string(whole)}, {2, fraction},
-                                 {3, "m/s"}, {10, text}});
+    return OrviTrackInfoData(
+        1, {{0, text}, {1, std::to_string(whole)}, {2, fraction}, {3, "m/s"}, {10, text}});
 }
 
 }  // namespace
@@ -66,8 +66,8 @@ PlaybackManager::~PlaybackManager() {
 bool PlaybackManager::startSimulation() {
     if (timer_ || !track_ || track_->isTrackEmpty()) return false;
     if (time_ >= duration_) time_ = 0;
-    timer_ = host::Timer::schedule(host::seconds(kTickSeconds), true,
-                                   [this](host::Timer&) { tick(); });
+    timer_ =
+        host::Timer::schedule(host::seconds(kTickSeconds), true, [this](host::Timer&) { tick(); });
     host::NotificationCenter::defaultCenter().post(kTrackSimulationDidChangeStatus, this,
                                                    host::UserInfo().set("status", true));
     return true;

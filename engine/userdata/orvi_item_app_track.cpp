@@ -120,12 +120,12 @@ void OrviItemAppTrack::fillTrackDraw(OrviTrackDraw& draw, OrviMercatorPoint lowe
         f.y = static_cast<float>(pts[i].position.y);
         f.lowAccuracy = pts[i].horizontalAccuracy >= accuracyThreshold;
         f.afterPause = i > 0 && pts[i].afterPause;
-        f.firstAccurate = i > 0 && !f.lowAccuracy &&
-                          pts[i - 1].horizontalAccuracy >= accuracyThreshold;
+        f.firstAccurate =
+            i > 0 && !f.lowAccuracy && pts[i - 1].horizontalAccuracy >= accuracyThreshold;
     }
 
     std::int32_t group = -1;
-    bool open = false;  // the last stretch ended inside, its group goes on
+    bool open = false;      // the last stretch ended inside, its group goes on
     TrackDrawData pending;  // reasons carried from dropped points
     Pt last{0, 0};
     auto emit = [&](TrackDrawData d, bool force) {

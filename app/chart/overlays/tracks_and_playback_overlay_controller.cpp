@@ -40,9 +40,7 @@ bool OnBorder(host::Point p, const host::Rect& r) {
            p.y == r.origin.y + r.size.height;
 }
 
-host::Rect DrawingRect() {
-    return host::Rect(0, 0, CHART_VIEW_SIDE, CHART_VIEW_SIDE);
-}
+host::Rect DrawingRect() { return host::Rect(0, 0, CHART_VIEW_SIDE, CHART_VIEW_SIDE); }
 
 }  // namespace
 
@@ -91,9 +89,9 @@ bool BuildTrackPaths(const OrviTrackDraw& draw, const OrviMercatorSquare& extent
         }
         // Whole metres, as the engine's Mercator points are.
         const ::OrviMercatorPoint pa{static_cast<std::int32_t>(previous.x),
-                                   static_cast<std::int32_t>(previous.y)};
+                                     static_cast<std::int32_t>(previous.y)};
         const ::OrviMercatorPoint pb{static_cast<std::int32_t>(current.x),
-                                   static_cast<std::int32_t>(current.y)};
+                                     static_cast<std::int32_t>(current.y)};
         host::Point a = OrviCGUtilities::convertMercatorPoint(pa, extents, rect);
         host::Point b = OrviCGUtilities::convertMercatorPoint(pb, extents, rect);
         previous = current;
@@ -366,7 +364,7 @@ void TracksAndPlaybackOverlayController::updateShapeLayers() {
     if (!manager) return;
     const std::int32_t h = lastDrawnExtents_.side / 2;
     const ::OrviMercatorPoint corner{lastDrawnExtents_.center.x - h,
-                                   lastDrawnExtents_.center.y + h};
+                                     lastDrawnExtents_.center.y + h};
     const host::Point p =
         OrviCGUtilities::convertMercatorPoint(corner, manager->extents(), DrawingRect());
     for (const auto& layer : layers()) layer->setPosition(p);
@@ -409,7 +407,8 @@ void TracksAndPlaybackOverlayController::trackAutozoomAnimated(bool animated) {
     if (!track) return;
     const auto manager = Quenmar::getMapManagerIstance();
     if (!manager || !manager->mapView() || !manager->orviMapView()) return;
-    const std::vector<::OrviMercatorPoint> points{track->trackBoundaryUR(), track->trackBoundaryLL()};
+    const std::vector<::OrviMercatorPoint> points{track->trackBoundaryUR(),
+                                                  track->trackBoundaryLL()};
     const host::Rect frame = manager->mapView()->frame();
     const double w = 0.7 * frame.size.width, v = 0.7 * frame.size.height;
     manager->setAutozoomVisibilityRect(

@@ -22,14 +22,14 @@ TEST(SizeViewTextsTest, NumberAndUnitByLengthUnit) {
     };
     const Row rows[] = {
         {1.728, 1, " 3.2", "km"},
-        {0.04, 1, " 74", "m"},             // 0.0741 km is below 0.1
+        {0.04, 1, " 74", "m"},  // 0.0741 km is below 0.1
         {0.0999 / 1.8522700032, 1, " 100", "m"},
         {9.96 / 1.8522700032, 1, " 10.0", "km"},  // below 10: one decimal
         {10.4 / 1.8522700032, 1, " 10", "km"},
         {0.05, 2, " 304", "ft"},
         {25.3, 2, " 25", "NM"},
-        {8, 3, " 9.2", "mi"},               // 9.2095 mi
-        {0.05, 3, " 304", "ft"},            // 0.0576 mi in feet
+        {8, 3, " 9.2", "mi"},     // 9.2095 mi
+        {0.05, 3, " 304", "ft"},  // 0.0576 mi in feet
     };
     for (const Row& row : rows) {
         const auto texts = SizeView::lengthTexts(static_cast<float>(row.nauticalMiles), row.unit);

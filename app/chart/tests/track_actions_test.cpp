@@ -12,10 +12,10 @@
 #include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_main_window.h"
-#include "host/controller/host_alert_controller.h"
-#include "host/window/host_window.h"
 #include "engine/userdata/orvi_item_app_track.h"
 #include "engine/userdata/orvi_user_data_services.h"
+#include "host/controller/host_alert_controller.h"
+#include "host/window/host_window.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ protected:
 };
 
 TEST_F(TrackActionsTest, WithoutLocationPermissionOnlyAnAlert) {
-    for (const int authorization : {brisel::kGpsAuthorizationDenied,
-                                    brisel::kGpsAuthorizationRestricted}) {
+    for (const int authorization :
+         {brisel::kGpsAuthorizationDenied, brisel::kGpsAuthorizationRestricted}) {
         fakes_->gps->authorization = authorization;
         chart_->trackToolbarButtonPressed();
         host::main_queue::runUntilIdle();

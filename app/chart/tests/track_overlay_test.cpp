@@ -320,8 +320,8 @@ TEST_F(TrackOverlayTest, ModeFollowsPlaybackBeforeRecording) {
     struct Row {
         int playback, user, mode;
     };
-    const Row rows[] = {{1, 0, 1}, {1, 1, 1}, {0, 1, 2}, {0, 2, 2}, {0, 3, 2},
-                        {2, 1, 2}, {2, 0, 1}, {0, 0, 0}};
+    const Row rows[] = {{1, 0, 1}, {1, 1, 1}, {0, 1, 2}, {0, 2, 2},
+                        {0, 3, 2}, {2, 1, 2}, {2, 0, 1}, {0, 0, 0}};
     for (const Row& row : rows) {
         brisel::SetPlaybackTrackStatusForTests(row.playback);
         brisel::SetUserTrackStatusForTests(row.user);
@@ -376,7 +376,8 @@ TEST_F(TrackOverlayTest, AResultOfAnotherModeIsDroppedAndModeZeroClears) {
 TEST_F(TrackOverlayTest, NothingIsDrawnInTheBackgroundAndAllAgainOnReturn) {
     fakes_->tracks->loadUserTrackForTests(TrackAcrossTheMap(), 1);
     ASSERT_TRUE(WaitForLine());
-    host::NotificationCenter::defaultCenter().post(host::kApplicationDidEnterBackgroundNotification);
+    host::NotificationCenter::defaultCenter().post(
+        host::kApplicationDidEnterBackgroundNotification);
     EXPECT_TRUE(Overlay().background());
     EXPECT_FALSE(Overlay().solidLineShape()->path());
     DrawTrackResult result;

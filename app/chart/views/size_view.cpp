@@ -33,7 +33,8 @@ host::ImageRef DrawBar(const std::string& name) {
     if (!c.isValid()) return nullptr;
     const bool night = name == kNightImage;
     const host::Color ink = night ? host::Color::rgba(1, 1, 1) : host::Color::rgba(0, 0, 0);
-    const host::Color halo = night ? host::Color::rgba(0, 0, 0, 0.6) : host::Color::rgba(1, 1, 1, 0.8);
+    const host::Color halo =
+        night ? host::Color::rgba(0, 0, 0, 0.6) : host::Color::rgba(1, 1, 1, 0.8);
     host::Path bar;
     bar.moveTo({1, 12});
     bar.lineTo({1, 18});

@@ -1,0 +1,203 @@
+// Replaying a track on the chart: the interface it builds and takes down,
+// the slider and the play button, the pin following rule and the zoom from
+// the graph.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/chart/tests/chart_test_env.h"
+#include "app/tracks/console_graph_view.h"
+#include "app/tracks/playback_manager.h"
+#include "app/tracks/playback_overlay_item_view.h"
+#include "app/tracks/tracks_module.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/userdata/orvi_item_app_track.h"
+
+namespace {
+
+using brisel::ApplicationStatus;
+
+class TrackPlaybackTest : public chart_test::ChartTest {
+protected:
+    // A straight track of 2 km east of the map's centre, ten minutes long.
+    std::shared_ptr<OrviItemAppTrack> Track() {
+        const OrviMercatorSquare e = manager_->extents();
+        auto track = std::make_shared<OrviItemAppTrack>();
+        track->uuid = "replayed";
+        std::vector<OrviTrackPoint> points;
+        for (int i = 0; i <= 10; ++i) {
+            OrviTrackPoint p;
+            p.position = {e.center.x + i * 200, e.center.y};
+            p.horizontalAccuracy = 5;
+            p.time = i * 60.0;
+            points.push_back(p);
+        }
+        track->setPoints(points);
+        return track;
+    }
+    void Start() {
+        track_ = Track();
+        fakes_->tracks->startPlaybackTrack(track_);
+        chart_->startPlaybackWithTrack(track_);
+        ASSERT_TRUE(chart_->playBackManager());
+    }
+    static bool Playing() {
+        return ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusPlayBack);
+    }
+    ::OrviMercatorPoint Centre() { return manager_->extents().center; }
+
+    std::shared_ptr<OrviItemAppTrack> track_;
+};
+
+TEST_F(TrackPlaybackTest, BuildsTheReplayInterface) {
+    CenterAt({0, 0}, 10);
+    Start();
+    EXPECT_TRUE(Playing());
+    EXPECT_TRUE(chart_->gpsButton()->isHidden());
+    EXPECT_TRUE(chart_->distanceButton()->isHidden());
+    EXPECT_TRUE(chart_->routeOverlayController()->hidden());
+    const auto bar = chart_->playbackBottomView();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->frame(),
+              host::Rect(0, chart_test::kScreenH - 67, chart_test::kScreenW, 67));
+    EXPECT_EQ(bar->superview(), chart_->view().get());
+    EXPECT_EQ(chart_->playbackPlayButton()->frame(), host::Rect(5, 0, 68, 68));
+    EXPECT_EQ(chart_->playbackSlider()->frame(),
+              host::Rect(78, 22, chart_test::kScreenW - 68 - 5 - 18, 23));
+    EXPECT_EQ(chart_->playbackSlider()->maximumValue(), 1.0);
+    ASSERT_TRUE(chart_->playbackCloseButton());
+    EXPECT_DOUBLE_EQ(chart_->playbackCloseButton()->center().x, chart_test::kScreenW / 2);
+    EXPECT_EQ(chart_->playbackCloseButton()->frame().maxY(), bar->frame().origin.y - 60 +
+                                                                  chart_->playbackCloseButton()->frame().size.height);
+    const auto items = chart_->tracksAndPlaybackOverlayController()->overlayItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0], chart_->playbackItemView());
+    ASSERT_TRUE(chart_->consoleGraph());
+    EXPECT_EQ(chart_->consoleGraph()->track(), track_);
+    EXPECT_FALSE(chart_->consoleGraph()->liveMode());
+    EXPECT_TRUE(chart_->consoleGraph()->graphIndicator()->isHidden());
+    EXPECT_FLOAT_EQ(static_cast<float>(chart_->savedZoomLevel()), manager_->metersPerUnits());
+    EXPECT_TRUE(chart_->isTrackPlaybackWithUUID("replayed"));
+    EXPECT_FALSE(chart_->isTrackPlaybackWithUUID("another"));
+}
+
+TEST_F(TrackPlaybackTest, AnEmptyTrackBuildsNothing) {
+    chart_->startPlaybackWithTrack(std::make_shared<OrviItemAppTrack>());
+    chart_->startPlaybackWithTrack(nullptr);
+    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(chart_->playBackManager());
+    EXPECT_FALSE(chart_->playbackBottomView());
+}
+
+TEST_F(TrackPlaybackTest, StoppingTakesItAllDownEvenWithoutAReplay) {
+    chart_->stopPlaybackAnimated(false);
+    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(chart_->gpsButton()->isHidden());
+    Start();
+    const auto bar = chart_->playbackBottomView();
+    chart_->stopPlaybackAndDismissLeftController();
+    EXPECT_FALSE(Playing());
+    EXPECT_EQ(bar->superview(), nullptr);
+    EXPECT_FALSE(chart_->playBackManager());
+    EXPECT_FALSE(chart_->playbackItemView());
+    EXPECT_FALSE(chart_->consoleGraph());
+    EXPECT_FALSE(chart_->gpsButton()->isHidden());
+    EXPECT_FALSE(chart_->routeOverlayController()->hidden());
+    EXPECT_TRUE(chart_->tracksAndPlaybackOverlayController()->overlayItems().empty());
+    EXPECT_EQ(fakes_->tracks->log.calls().back(), "stopPlaybackTrack");
+    EXPECT_FALSE(chart_->isTrackPlaybackWithUUID("replayed"));
+}
+
+TEST_F(TrackPlaybackTest, TheSliderAtItsMaximumEndsPlaying) {
+    Start();
+    const auto play = chart_->playbackPlayButton();
+    chart_->playButtonPressed();
+    EXPECT_TRUE(play->isSelected());
+    EXPECT_TRUE(chart_->playBackManager()->isRunning());
+    chart_->playbackSliderPositionDidChange(0.999f);
+    EXPECT_TRUE(play->isSelected());
+    chart_->playbackSliderPositionDidChange(1.0f);
+    EXPECT_FALSE(play->isSelected());
+    EXPECT_DOUBLE_EQ(chart_->playbackSlider()->value(), 1.0);
+}
+
+TEST_F(TrackPlaybackTest, MovingTheSliderJumpsAndHighlights) {
+    Start();
+    chart_->playButtonPressed();
+    chart_->playbackSlider()->setValue(0.5);
+    chart_->sliderDidChangeValue();
+    EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
+    EXPECT_FALSE(chart_->playBackManager()->isRunning());
+    EXPECT_TRUE(chart_->playBackManager()->shouldHighlightSegment());
+    EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentRatio(), 0.5);
+    // The pin went half way: 1 km east of the start.
+    EXPECT_EQ(chart_->playbackItemView()->geoPosition().x, track_->points()[5].position.x);
+}
+
+TEST_F(TrackPlaybackTest, TheReplayRunsToTheEndAndStops) {
+    Start();
+    chart_->playButtonPressed();
+    Wait(brisel::PlaybackManager::kReplaySeconds + 1);
+    EXPECT_FALSE(chart_->playBackManager()->isRunning());
+    EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
+    EXPECT_EQ(chart_->playbackItemView()->geoPosition(), track_->points().back().position);
+    EXPECT_FALSE(chart_->consoleGraph()->graphIndicator()->isHidden());
+    EXPECT_FALSE(chart_->consoleGraph()->lastSpeedText().empty());
+}
+
+TEST_F(TrackPlaybackTest, ThePinMovesTheMapOnlyBeyondAThirdOfTheSmallerSide) {
+    Start();
+    CenterAt({0, 0}, 10);
+    // 0.33 x 390 points = 128.7 points, at 10 m a point.
+    const double limit = 0.33 * chart_test::kScreenW;
+    struct Row {
+        double points;
+        bool moves;
+    };
+    const Row rows[] = {{limit - 0.5, false}, {limit + 1.5, true}};
+    for (const Row& row : rows) {
+        CenterAt({0, 0}, 10);
+        const ::OrviMercatorPoint before = Centre();
+        const auto dx =
+            static_cast<std::int32_t>(std::lround(row.points * manager_->metersPerUnits()));
+        chart_->playbackPinPositionDidChange({before.x + dx, before.y});
+        Wait(1);
+        EXPECT_EQ(Centre() != before, row.moves) << row.points;
+        if (row.moves) EXPECT_NEAR(Centre().x, before.x + dx, 20) << row.points;
+    }
+}
+
+TEST_F(TrackPlaybackTest, GraphZoomNeverBeyondTheWholeTrack) {
+    Start();
+    const double saved = chart_->savedZoomLevel();
+    ASSERT_GT(saved, 0);
+    struct Row {
+        float ratio;
+        double mpu;
+    };
+    const Row rows[] = {{2.0f, saved}, {1.0f, saved}, {0.25f, saved * 0.25}};
+    for (const Row& row : rows) {
+        chart_->zoomWithRatio(row.ratio);
+        Wait(2);
+        EXPECT_NEAR(manager_->metersPerUnits(), row.mpu, row.mpu * 0.02) << row.ratio;
+    }
+    // Never below the engine's closest zoom.
+    chart_->zoomWithRatio(1e-9f);
+    Wait(2);
+    EXPECT_GE(manager_->metersPerUnits(), MIN_METERS_PER_UNITS * 0.98);
+}
+
+TEST_F(TrackPlaybackTest, DraggingTheGraphStopsAndMovesThePin) {
+    Start();
+    chart_->playButtonPressed();
+    chart_->graphWillMoveToXCPTvalue(300);
+    EXPECT_FALSE(chart_->playBackManager()->isRunning());
+    EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
+    EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentTime(), 300);
+    EXPECT_FALSE(chart_->consoleGraph()->graphIndicator()->isHidden());
+    EXPECT_EQ(chart_->playbackItemView()->geoPosition().x, track_->points()[5].position.x);
+}
+
+}  // namespace
