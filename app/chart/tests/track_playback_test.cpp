@@ -60,8 +60,7 @@ TEST_F(TrackPlaybackTest, BuildsTheReplayInterface) {
     EXPECT_TRUE(chart_->routeOverlayController()->hidden());
     const auto bar = chart_->playbackBottomView();
     ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->frame(),
-              host::Rect(0, chart_test::kScreenH - 67, chart_test::kScreenW, 67));
+    EXPECT_EQ(bar->frame(), host::Rect(0, chart_test::kScreenH - 67, chart_test::kScreenW, 67));
     EXPECT_EQ(bar->superview(), chart_->view().get());
     EXPECT_EQ(chart_->playbackPlayButton()->frame(), host::Rect(5, 0, 68, 68));
     EXPECT_EQ(chart_->playbackSlider()->frame(),
@@ -69,8 +68,8 @@ TEST_F(TrackPlaybackTest, BuildsTheReplayInterface) {
     EXPECT_EQ(chart_->playbackSlider()->maximumValue(), 1.0);
     ASSERT_TRUE(chart_->playbackCloseButton());
     EXPECT_DOUBLE_EQ(chart_->playbackCloseButton()->center().x, chart_test::kScreenW / 2);
-    EXPECT_EQ(chart_->playbackCloseButton()->frame().maxY(), bar->frame().origin.y - 60 +
-                                                                  chart_->playbackCloseButton()->frame().size.height);
+    EXPECT_EQ(chart_->playbackCloseButton()->frame().maxY(),
+              bar->frame().origin.y - 60 + chart_->playbackCloseButton()->frame().size.height);
     const auto items = chart_->tracksAndPlaybackOverlayController()->overlayItems();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0], chart_->playbackItemView());
