@@ -151,7 +151,8 @@ void AbortLatency(benchmark::State& state) {
         const auto told = std::chrono::steady_clock::now();
         abort = true;
         walker.join();
-        state.SetIterationTime(std::max(0.0, std::chrono::duration<double>(returned - told).count()));
+        state.SetIterationTime(
+            std::max(0.0, std::chrono::duration<double>(returned - told).count()));
     }
     state.counters["points"] = static_cast<double>(draw->getTrackDrawDataCount());
 }
@@ -174,7 +175,8 @@ void AbortFloor(benchmark::State& state) {
         const auto told = std::chrono::steady_clock::now();
         abort = true;
         walker.join();
-        state.SetIterationTime(std::max(0.0, std::chrono::duration<double>(returned - told).count()));
+        state.SetIterationTime(
+            std::max(0.0, std::chrono::duration<double>(returned - told).count()));
     }
 }
 

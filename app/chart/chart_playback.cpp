@@ -187,7 +187,7 @@ bool ChartViewController::isTrackPlaybackWithUUID(const std::string& uuid) {
 }
 
 void ChartViewController::setOverlaysHiddenInPlaybackMode(bool hidden) {
-    for (const std::shared_ptr<OrviOverlayController> overlay :
+    for (const std::shared_ptr<OrviOverlayController>& overlay :
          {std::static_pointer_cast<OrviOverlayController>(ais_),
           std::static_pointer_cast<OrviOverlayController>(liveTrack_),
           std::static_pointer_cast<OrviOverlayController>(route_),

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/chart/overlays/tracks_and_playback_overlay_controller.h"
@@ -164,6 +165,21 @@ TEST_F(TrackWalkTest, AnAbortStopsTheWalk) {
     abort_ = true;
     EXPECT_FALSE(Walk());
     EXPECT_TRUE(solid_.isEmpty());
+}
+
+TEST_F(TrackWalkTest, AnAbortFromAnotherThreadStopsAWalkUnderWay) {
+    // A million stretches beside the square: long to walk, nothing to draw.
+    for (int i = 0; i < 1'000'000; ++i) Add(-50, static_cast<float>(i % 1000), 0);
+    std::atomic<bool> started{false};
+    bool finished = true;
+    std::thread walker([&] {
+        started = true;
+        finished = Walk();
+    });
+    while (!started) std::this_thread::yield();
+    abort_ = true;
+    walker.join();
+    EXPECT_FALSE(finished);
 }
 
 // The drawing thread on its own, with a delegate counting what arrives on the

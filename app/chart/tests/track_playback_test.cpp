@@ -164,7 +164,9 @@ TEST_F(TrackPlaybackTest, ThePinMovesTheMapOnlyBeyondAThirdOfTheSmallerSide) {
         chart_->playbackPinPositionDidChange({before.x + dx, before.y});
         Wait(1);
         EXPECT_EQ(Centre() != before, row.moves) << row.points;
-        if (row.moves) EXPECT_NEAR(Centre().x, before.x + dx, 20) << row.points;
+        if (row.moves) {
+            EXPECT_NEAR(Centre().x, before.x + dx, 20) << row.points;
+        }
     }
 }
 
