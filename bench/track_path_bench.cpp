@@ -62,12 +62,9 @@ const OrviItemAppTrack& Track() {
     return *track;
 }
 
-// The square of `side` about the middle of the day's track.
-OrviMercatorSquare Square(std::int32_t side) {
-    const OrviMercatorPoint ll = Track().trackBoundaryLL();
-    const OrviMercatorPoint ur = Track().trackBoundaryUR();
-    return {{(ll.x + ur.x) / 2, (ll.y + ur.y) / 2}, side};
-}
+// The square of `side` about the boat's position at noon, so that every
+// zoom has the track in view.
+OrviMercatorSquare Square(std::int32_t side) { return {Day()[kPoints / 2].position, side}; }
 
 void Ours(benchmark::State& state) {
     const OrviMercatorSquare square = Square(kSides[state.range(0)]);
