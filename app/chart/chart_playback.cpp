@@ -275,6 +275,27 @@ void ChartViewController::playbackTrackStaticValuesDidChange(const PlaybackValue
     // them is on the chart yet.
 }
 
+void ChartViewController::trackDetailsDidSelectSegment(
+    const std::shared_ptr<OrviTrackSegment>& segment) {
+    if (!Playing() || !playBackManager_) return;
+    playBackManager_->setCurrentSegment(segment);
+    if (playBackManager_->shouldHighlightSegment() && tracksAndPlayback_) {
+        tracksAndPlayback_->setPlaybackActiveSegment(segment);
+    }
+    if (playbackPlayButton_ && playbackPlayButton_->isSelected()) {
+        playbackPlayButton_->setSelected(false);
+    }
+}
+
+void ChartViewController::retrieveConsoleValues() {
+    if (playBackManager_) playBackManager_->setCurrentRatio(1.0);
+}
+
+void ChartViewController::trackDetailsDidPresentUserPhoto() {
+    if (playbackPlayButton_) playbackPlayButton_->setSelected(false);
+    if (playBackManager_) playBackManager_->stopSimulation();
+}
+
 void ChartViewController::graphWillMoveToXCPTvalue(double x) {
     if (!playBackManager_) return;
     if (balloon_) balloon_->hideBalloon();

@@ -498,6 +498,10 @@ public:
     void playbackCurrentSegmentDidChange(const std::shared_ptr<OrviTrackSegment>& segment);
     void playbackTrackValuesDidChange(const PlaybackValues& values, float currentTime);
     void playbackTrackStaticValuesDidChange(const PlaybackValues& values);
+    // The track details panel's callbacks.
+    void trackDetailsDidSelectSegment(const std::shared_ptr<OrviTrackSegment>& segment);
+    void retrieveConsoleValues();
+    void trackDetailsDidPresentUserPhoto();
     // The graph's gestures.
     void graphWillMoveToXCPTvalue(double x);
     void graphDoubleTapReceivedAtPoint(host::Point point, long x, double scaleRatio);

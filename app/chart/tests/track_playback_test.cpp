@@ -201,4 +201,29 @@ TEST_F(TrackPlaybackTest, DraggingTheGraphStopsAndMovesThePin) {
     EXPECT_EQ(chart_->playbackItemView()->geoPosition().x, track_->points()[5].position.x);
 }
 
+TEST_F(TrackPlaybackTest, TheDetailsPanelMovesTheReplay) {
+    auto segment = std::make_shared<OrviTrackSegment>(120, 300);
+    // Without a replay a segment changes nothing.
+    chart_->trackDetailsDidSelectSegment(segment);
+    Start();
+    chart_->playButtonPressed();
+    chart_->trackDetailsDidSelectSegment(segment);
+    EXPECT_EQ(chart_->playBackManager()->activeSegment(), segment);
+    EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentTime(), 120);
+    EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
+    // Not highlighting yet: the track line keeps no segment.
+    EXPECT_FALSE(chart_->tracksAndPlaybackOverlayController()->currentSelectedSegment());
+    chart_->playBackManager()->setShouldHighlightSegment(true);
+    chart_->trackDetailsDidSelectSegment(segment);
+    EXPECT_EQ(chart_->tracksAndPlaybackOverlayController()->currentSelectedSegment(), segment);
+
+    chart_->retrieveConsoleValues();
+    EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentRatio(), 1.0);
+    chart_->playButtonPressed();
+    EXPECT_TRUE(chart_->playBackManager()->isRunning());
+    chart_->trackDetailsDidPresentUserPhoto();
+    EXPECT_FALSE(chart_->playBackManager()->isRunning());
+    EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
+}
+
 }  // namespace
