@@ -134,8 +134,10 @@ void SizeView::showPicture() {
 
 std::optional<SizeView::LengthTexts> SizeView::lengthTexts(float nauticalMiles,
                                                            std::int64_t lengthUnit) {
-    double factor = 0, small = 0;
-    std::string unit, smallUnit;
+    double factor = 0;
+    double small = 0;
+    std::string unit;
+    const char* smallUnit = "";
     switch (lengthUnit) {
         case 1:
             factor = 1.8522700032;
