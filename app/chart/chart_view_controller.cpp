@@ -464,6 +464,20 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::dismissSearch:
         case ChartOperation::dismissMapOption:
         case ChartOperation::distanceButtonPressed:
+        case ChartOperation::isUgdActive:
+        case ChartOperation::isS57ON:
+        case ChartOperation::insideS57Region:
+        case ChartOperation::getEasyViewStatus:
+        case ChartOperation::setUgdActive:
+        case ChartOperation::setS57ON:
+        case ChartOperation::setOrvaneChart:
+        case ChartOperation::setEasyViewStatus:
+        case ChartOperation::setFathomweaveButtonPosition:
+        case ChartOperation::saveFavorite:
+        case ChartOperation::updateAllButtonPressed:
+        case ChartOperation::isMPUBelowFathomweavesZoomLevel:
+        case ChartOperation::showDistanceToPoint:
+        case ChartOperation::showAnimatedTextMessage:
             return true;
         default:
             return false;
@@ -529,12 +543,37 @@ bool ChartViewController::question(ChartOperation which) {
             return mapTilesButtonPressed_;
         case ChartOperation::isWindOverlayActive:
             return isWindOverlayActive;
+        case ChartOperation::isUgdActive:
+            return isUgdActive();
+        case ChartOperation::isS57ON:
+            return isS57ON();
+        case ChartOperation::insideS57Region:
+            return insideS57Region();
+        case ChartOperation::getEasyViewStatus:
+            return getEasyViewStatus();
         default:
             return false;
     }
 }
 
-void ChartViewController::setSwitch(ChartOperation, bool) {}
+void ChartViewController::setSwitch(ChartOperation which, bool on) {
+    switch (which) {
+        case ChartOperation::setUgdActive:
+            setUgdActive(on);
+            break;
+        case ChartOperation::setS57ON:
+            setS57ON(on);
+            break;
+        case ChartOperation::setOrvaneChart:
+            setOrvaneChart(on);
+            break;
+        case ChartOperation::setEasyViewStatus:
+            setEasyViewStatus(on);
+            break;
+        default:
+            break;
+    }
+}
 
 void ChartViewController::action(ChartOperation which) {
     switch (which) {
@@ -559,6 +598,12 @@ void ChartViewController::action(ChartOperation which) {
         case ChartOperation::distanceButtonPressed:
             distanceButtonPressed();
             break;
+        case ChartOperation::setFathomweaveButtonPosition:
+            setFathomweaveButtonPosition();
+            break;
+        case ChartOperation::saveFavorite:
+            saveFavorite();
+            break;
         default:
             break;
     }
@@ -574,6 +619,9 @@ void ChartViewController::objectAction(ChartOperation which, const host::ObjectH
             break;
         case ChartOperation::quickObjectInfo:
             quickObjectInfo(object.get<OrviItem>());
+            break;
+        case ChartOperation::updateAllButtonPressed:
+            updateAllButtonPressed();
             break;
         default:
             break;

@@ -50,8 +50,13 @@
 // thread.
 class OrviMapManager;
 class OrviMapView;
+class OrviItemAppMarker;
+class OrviItemAppRoute;
 class OrviItemAppTrack;
 class OrviTrackSegment;
+namespace brisel {
+class PopOverBalloon;
+}
 namespace host {
 class SettingsStore;
 }
@@ -114,7 +119,7 @@ public:
     std::shared_ptr<host::View> view() override { return host::ViewController::view(); }
     std::shared_ptr<host::ViewController> getContainer() override;
     int fuelUnit() override { return fuelUnit_; }
-    void setFuelUnit(int unit) override { fuelUnit_ = unit; }
+    void setFuelUnit(int unit) override;
     void showCrossHairWithDuration(double seconds) override;
     void hideCrossHairWithDuration(double seconds) override;
 
@@ -204,7 +209,7 @@ public:
     // does nothing until its part is built.
     void applicationResignActive() {}
     void applicationDidEnterBackground() {}
-    void setupDidChange(const host::Notification& /*notification*/) {}
+    void setupDidChange(const host::Notification& notification);
     void redrawLSCColors() {}
     void manageStartDownload() {}
     void manageInterruptDownload() {}
@@ -235,10 +240,10 @@ public:
     void externalSourceHasValidDepth(const host::Notification& /*notification*/) {}
     void externalSourceNotReceiveDepthAnymore() {}
     void tideCorrectionSwitchUpdated(const host::Notification& /*notification*/) {}
-    void balloonISOnViewValueChanged(const host::Notification& /*notification*/) {}
-    void checkExternalLink() {}
+    void balloonISOnViewValueChanged(const host::Notification& notification);
+    void checkExternalLink();
     void checkOfWeakPwd() {}
-    void checkMapTypeFathomweaveMessage() {}
+    void checkMapTypeFathomweaveMessage();
     void floatingViewDismissed() {}
     void loggedOut(const host::Notification& /*notification*/) {}
 
@@ -246,7 +251,7 @@ public:
     // does nothing until its part is built (the route balloon only keeps its
     // text, the government charts are off and the region outside them).
     void handleWarningButton();
-    void manageCompassStatus() {}
+    void manageCompassStatus();
     void addSquareView() {}
     void didWaterLevelChanged(float /*level*/) {}
     void showTutorialZoomIn() {}
@@ -262,8 +267,8 @@ public:
     void pauseCurrentTrackAction();
     void startTideCorrection() {}
     void showGovWarningBalloon(const std::string& text);
-    bool insideS57Region() const { return false; }
-    bool isS57ON() const { return false; }
+    bool insideS57Region() const;
+    bool isS57ON() const;
     void showRouteBalloonWithString(const std::string& text);
     // The text of the route balloon on screen, empty while none is shown.
     std::string routeBalloonText() const;
@@ -426,7 +431,6 @@ public:
     void dismissMenu() {}
     void showRouteDetails() {}
     void showRoutesArchieve() {}
-    void presentAlertOnRouteNumberLimit() {}
     void mapUpdateOrviSheet() {}
     void operationsClosingTCView() {}
     void dismissActionSheet() {}
@@ -517,6 +521,73 @@ public:
         return playbackCloseButton_;
     }
     double savedZoomLevel() const { return savedZoomLevel_; }
+    // --- map mode, map options and the depth-layer hint
+    // Map modes of the engine's map settings.
+    static constexpr std::int32_t kMapModeOwnCharts = 0;
+    static constexpr std::int32_t kMapModeDepthLayer = 1;
+    static constexpr std::int32_t kMapModeS57 = 2;
+    bool isUgdActive() const;
+    void setUgdActive(bool on);
+    void setS57ON(bool on);
+    void setOrvaneChart(bool on);
+    bool standartRegionIntersectBasicRegion() const;
+    bool isMPUBelowFathomweavesZoomLevel(float metersPerUnit) override;
+    void showAnimatedTextMessageFromPoint(host::Point from, const std::string& message,
+                                          double durationS);
+    void showAnimatedTextMessage(host::Point from, const std::string& message,
+                                 double durationS) override {
+        showAnimatedTextMessageFromPoint(from, message, durationS);
+    }
+    void hideAnimatedTextMessage();
+    void hideFathomweaveBalloon();
+    void setFathomweaveButtonPosition();
+    void mapOptionButtonPressed();
+    void updateAllButtonPressed();
+    // automatic: the special region set's check instead of the user's.
+    void updateAllAction(bool spsl);
+    std::shared_ptr<PopOverBalloon>& fathomweaveBalloon() { return fathomweaveBalloon_; }
+
+    // --- presentation on the top screen and small reactions
+    // The retry while the top screen is busy.
+    static constexpr double kPresentRetryS = 0.5;
+    // The top-most presented controller of the app's window, or none.
+    host::ViewController* fetchTopViewController() const;
+    // Presents on the top-most screen, waiting in 0.5-second steps while it
+    // is busy (a sheet, an alert, a tide page or a transition): one waiting
+    // request per controller.
+    void presentViewControllerOnTopViewController(const std::shared_ptr<host::ViewController>& c);
+    // Wrapped in a navigation controller without its bar.
+    void presentViewControllerOnViewController(const std::shared_ptr<host::ViewController>& c,
+                                               host::ViewController& presenter,
+                                               std::function<void()> completion);
+    // Whether the top-most screen may not take a presentation now.
+    static bool isBusyTopViewController(const host::ViewController& top);
+    void presentAlertOnRouteNumberLimit();
+    void saveFavorite();
+    void showDistanceToPoint(OrviMercatorPoint point) override;
+    void setEasyViewStatus(bool on);
+    bool getEasyViewStatus() const;
+    // Closes the object, quick-info and route-details screens the chart
+    // presents, hides the community objects being moved and, on a phone,
+    // the info balloon and the points of interest.
+    void dismissSearchQuickObjectInfo();
+
+    // --- GPX import and pending external links
+    // Reads the GPX file in the inbox (none: the import-error alert) and asks
+    // the user to confirm its items; any thread, alerts on the main queue.
+    void importGPXFromPath(const std::optional<std::string>& path);
+    // Empties the list, deletes the file and clears the pending GPX file and
+    // a GPX sharing link (any other pending link stays).
+    void resetURLKeysAndRemoveGPXFile(std::vector<std::shared_ptr<OrviItem>>& items,
+                                      const std::string& path);
+    static std::string getGPXAlertConfirmationTitle(std::uint64_t markers, std::uint64_t routes,
+                                                    std::uint64_t tracks);
+    static std::string getGPXAlertConfirmationBody(std::uint64_t markers, std::uint64_t routes,
+                                                   std::uint64_t tracks);
+    // The dynamic-link Part's handlers; until it is built they keep the link
+    // pending.
+    void handleDynamicLink(const std::string& /*url*/) {}
+    void handleAcceptDestinationUrl(const std::string& /*url*/) {}
 
 private:
     void configure();
@@ -643,6 +714,15 @@ private:
     std::shared_ptr<host::Slider> playbackSlider_;
     std::shared_ptr<host::Button> playbackCloseButton_;
     double savedZoomLevel_ = 0;
+    // --- map mode, map options and the depth-layer hint
+    std::shared_ptr<PopOverBalloon> fathomweaveBalloon_;
+
+    // --- GPX import and pending external links
+    void MoveGpxIntoInbox(const std::string& path);
+    void ImportGpxItems(const std::vector<std::shared_ptr<OrviItemAppMarker>>& markers,
+                        const std::vector<std::shared_ptr<OrviItemAppRoute>>& routes,
+                        const std::vector<std::shared_ptr<OrviItemAppTrack>>& tracks,
+                        std::vector<std::shared_ptr<OrviItem>>& items, const std::string& path);
 };
 
 // Lets the shell make the chart screen when its root container needs one.

@@ -25,7 +25,8 @@ void SetupModel::updateWaterLevel(float level) {
     WaterLevel().store(level);
     host::UserInfo info;
     info.set(kWaterLevelKey, host::UserInfoValue(static_cast<double>(level)));
-    host::NotificationCenter::defaultCenter().post(kSetupDidChangeNotification, nullptr, info);
+    host::NotificationCenter::defaultCenter().post(kSetupDidChangeNotification, &sharedInstance(),
+                                                   info);
 }
 
 }  // namespace brisel

@@ -17,6 +17,11 @@ public:
     static float getWaterLevel();
     // Stores the level and posts "setup_did_change" with "WaterLevel_key".
     static void updateWaterLevel(float level);
+    // The settings model of the process: the sender of "setup_did_change".
+    static SetupModel& sharedInstance() {
+        static SetupModel model;
+        return model;
+    }
 };
 
 }  // namespace brisel

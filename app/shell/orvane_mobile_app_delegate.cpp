@@ -1,5 +1,6 @@
 #include "app/shell/orvane_mobile_app_delegate.h"
 
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <string_view>
@@ -69,10 +70,21 @@ auto Ask(const F& function, auto fallback, A&&... arguments) {
 
 }  // namespace
 
+namespace {
+std::atomic<OrvaneMobileAppDelegate*>& SharedDelegate() {
+    static std::atomic<OrvaneMobileAppDelegate*> shared{nullptr};
+    return shared;
+}
+}  // namespace
+
 OrvaneMobileAppDelegate::OrvaneMobileAppDelegate(AppDelegateServices services)
-    : services_(std::move(services)) {}
+    : services_(std::move(services)) {
+    SharedDelegate().store(this);
+}
 
 OrvaneMobileAppDelegate::~OrvaneMobileAppDelegate() {
+    OrvaneMobileAppDelegate* self = this;
+    SharedDelegate().compare_exchange_strong(self, nullptr);
     host::NotificationCenter::defaultCenter().removeObserver(this);
     if (launched_) host::PushMessaging::Shared().SetTokenHandler({});
 }
@@ -449,6 +461,20 @@ std::optional<std::string> OrvaneMobileAppDelegate::acceptDestinationURL() const
 void OrvaneMobileAppDelegate::setDynamicLinkURL(std::optional<std::string> url) {
     std::lock_guard lock(mutex_);
     dynamicLinkURL_ = std::move(url);
+}
+
+OrvaneMobileAppDelegate* OrvaneMobileAppDelegate::sharedAppDelegate() {
+    return SharedDelegate().load();
+}
+
+void OrvaneMobileAppDelegate::setImportedGpxURL(std::optional<std::string> url) {
+    std::lock_guard lock(mutex_);
+    importedGpxURL_ = std::move(url);
+}
+
+void OrvaneMobileAppDelegate::setAcceptDestinationURL(std::optional<std::string> url) {
+    std::lock_guard lock(mutex_);
+    acceptDestinationURL_ = std::move(url);
 }
 
 host::BackgroundTaskId OrvaneMobileAppDelegate::backgroundTask() const {

@@ -160,6 +160,13 @@ public:
     // Whether a URL comes from the boating-location share extension.
     static bool isUrlProvidedByShareExtension(const std::string& url);
 
+    // --- the pending inputs the chart screen takes
+    // The app delegate of the process (the last one made that still lives),
+    // or none.
+    static OrvaneMobileAppDelegate* sharedAppDelegate();
+    void setImportedGpxURL(std::optional<std::string> url);
+    void setAcceptDestinationURL(std::optional<std::string> url);
+
 private:
     void SaveMapState(const MapStateSnapshot& state, bool terminating);
     // Returns whether the arrival was busy (the pending link kept).

@@ -26,6 +26,8 @@ public:
     virtual bool qz2DownloadEnabled() const { return false; }
     // automatic: the timed check (true) or one the user asked for.
     virtual void checkForMapUpdateIsAutomaticType(bool /*automatic*/) {}
+    // The update check of the special (SPSL) region set.
+    virtual void checkForMapUpdateSpsl() {}
 
 private:
     std::weak_ptr<TilesManagerDelegate> delegate_;

@@ -5,7 +5,10 @@
 // engine start from the "regionFilter..." parameters; immutable afterwards.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/products/orvi_products_services.h"
 
@@ -24,6 +27,14 @@ public:
     bool isFeatureFiltered(std::int32_t mask) const { return (mMask & mask) == mask; }
     std::int32_t featureMask() const { return mMask; }
     const std::shared_ptr<OrviRegionsFiller>& regionsFiller() const { return mFiller; }
+
+    // The region questions of the chart screen, answered from the regions
+    // filler (none: no point in any set, no centre, nothing visible).
+    bool geoPoint(const OrviMercatorPoint& point, std::int32_t containedInSet) const;
+    // The region's Mercator centre; (0, 0) for a region without one.
+    OrviMercatorPoint getCenterForRegion(std::int32_t region) const;
+    // Region kind ("kRegionStandard", "kRegionBasic") to the visible regions.
+    std::map<std::string, std::vector<std::int32_t>> getVisibleRegions() const;
 
 private:
     std::int32_t mMask;

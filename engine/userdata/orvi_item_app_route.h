@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -88,6 +89,10 @@ public:
     const std::vector<OrviRoutePoint>& routePoints() const { return mPoints; }
     void setRoutePoints(std::vector<OrviRoutePoint> points) { mPoints = std::move(points); }
 
+    // The waypoint markers read with the route from a GPX file.
+    std::vector<std::shared_ptr<OrviItemAppMarker>> routeWaypoints;
+
 private:
     std::vector<OrviRoutePoint> mPoints;
 };
+

@@ -203,31 +203,3 @@ bool OrviItemAppTrack::isPointNearTheTrack(OrviMercatorPoint point, std::int32_t
     }
     return false;
 }
-
-std::int32_t OrviTrackManager::getTrackCount() const {
-    std::lock_guard lock(tracksMutex_);
-    return static_cast<std::int32_t>(tracks_.size());
-}
-
-bool OrviTrackManager::addTrackToArchive(const std::shared_ptr<OrviItemAppTrack>& track,
-                                         bool isValidName) {
-    if (!track) return false;
-    std::lock_guard lock(tracksMutex_);
-    for (const auto& t : tracks_) {
-        if (t->uuid == track->uuid) return false;
-    }
-    if (!isValidName || track->itemName.empty()) {
-        // The first "Track N" no stored track is called.
-        for (int n = static_cast<int>(tracks_.size()) + 1;; ++n) {
-            const std::string name = "Track " + std::to_string(n);
-            const bool taken = std::any_of(tracks_.begin(), tracks_.end(),
-                                           [&](const auto& t) { return t->itemName == name; });
-            if (!taken) {
-                track->itemName = name;
-                break;
-            }
-        }
-    }
-    tracks_.push_back(track);
-    return true;
-}

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/userdata/orvi_item_app_route.h"
 #include "engine/userdata/orvi_item_media.h"
 #include "host/archive/host_archiver.h"
+#include "host/foundation/host_error.h"
 
 // The managers' change notices, posted on any thread with one of the keys,
 // whose value is the item's identifier (a deleted marker's notice also
@@ -52,16 +54,47 @@ public:
     virtual std::shared_ptr<OrviItemAppMarker> getMarkerWithUUID(const std::string& /*uuid*/) {
         return nullptr;
     }
+
+    // At most this many standard markers are stored.
+    static constexpr std::int64_t kMaxMarkers = 1000;
+
+    // The adds keep the markers in memory; the user-data subsystem's manager
+    // stores and archives them. Every marker counts as a standard one until
+    // marker kinds exist. Any thread.
+    virtual std::int64_t getStandardMarkersCount() const;
+    // Refused with error code -1 for no marker or an empty name and -2 when
+    // 1000 standard markers exist; a taken name is replaced by a free one
+    // unless isValidName.
+    virtual bool addMarker(const std::shared_ptr<OrviItemAppMarker>& marker, bool isValidName,
+                           host::Error* error);
+    // Adds the marker keeping its name (-1 for no marker).
+    virtual bool addMarker(const std::shared_ptr<OrviItemAppMarker>& marker, host::Error* error);
+    void clear() override;
+
+protected:
+    mutable std::mutex mItemsMutex;
+    std::vector<std::shared_ptr<OrviItemAppMarker>> mMarkers;
 };
 class OrviRouteManager : public OrviUserDataManager {
 public:
     static constexpr const char* kArchivedName = "RouteManager";
     static constexpr const char* kClassName = "OrviRouteManager";
     static constexpr std::size_t kMaxRoutes = 1000;
-    // The number of stored routes; the plain manager stores none.
-    virtual std::size_t getRouteCount() const { return 0; }
+
+    // The number of stored routes.
+    virtual std::size_t getRouteCount() const;
     // A new route fits while fewer than kMaxRoutes are stored.
     bool canCreateNewRoute() const { return getRouteCount() < kMaxRoutes; }
+    // Refused with -2 ("Reached the upper limits") when 1000 routes exist and
+    // -1 ("Route already exist") for a known identifier or no route; a taken
+    // name is replaced by a free one unless isValidName.
+    virtual bool addRoute(const std::shared_ptr<OrviItemAppRoute>& route, bool isValidName,
+                          host::Error* error);
+    void clear() override;
+
+protected:
+    mutable std::mutex mItemsMutex;
+    std::vector<std::shared_ptr<OrviItemAppRoute>> mRoutes;
 };
 class OrviTrackManager : public OrviUserDataManager {
 public:
@@ -73,18 +106,20 @@ public:
     virtual void storePendingTrackIfNeeded() {}
 
     // The stored tracks. The plain manager keeps the tracks added to it in
-    // memory; the user-data subsystem's archives them.
-    virtual std::int32_t getTrackCount() const;
+    // memory; the user-data subsystem's archives them. Any thread.
+    virtual std::int64_t getTrackCount() const;
     // Another track may be recorded while 1000 or fewer are stored.
     virtual bool canCreateNewTrack() const { return getTrackCount() <= 1000; }
-    // Adds the track unless one with its identifier is stored; a free name
-    // is given when `isValidName` is false. False when it was not added.
+    // Adds the track unless it is none or its identifier is known (error
+    // code -1). Without isValidName a taken name is replaced by a free one,
+    // and a track without a name is called by the first free "Track N".
     virtual bool addTrackToArchive(const std::shared_ptr<OrviItemAppTrack>& track,
-                                   bool isValidName);
+                                   bool isValidName, host::Error* error = nullptr);
+    void clear() override;
 
-private:
-    mutable std::mutex tracksMutex_;
-    std::vector<std::shared_ptr<OrviItemAppTrack>> tracks_;
+protected:
+    mutable std::mutex mItemsMutex;
+    std::vector<std::shared_ptr<OrviItemAppTrack>> mTracks;
 };
 class OrviMediaManager : public OrviUserDataManager {
 public:
@@ -108,6 +143,32 @@ public:
     virtual std::shared_ptr<OrviRouteManager> routeManager() const = 0;
     virtual std::shared_ptr<OrviTrackManager> trackManager() const = 0;
     virtual std::shared_ptr<OrviMediaManager> mediaManager() const = 0;
+};
+
+// The GPX reader of user items: markers from waypoints, routes and tracks,
+// in file order. The user-data subsystem registers its reader's maker; until
+// then no file is read and every import finds nothing.
+class OrviObjectListConverter {
+public:
+    // Files above this size are not read.
+    static constexpr std::uintmax_t kMaxFileBytes = 26214400;
+    using Maker = std::function<std::unique_ptr<OrviObjectListConverter>(const std::string& path)>;
+
+    // path: the reader's working folder.
+    explicit OrviObjectListConverter(std::string path) : mPath(std::move(path)) {}
+    virtual ~OrviObjectListConverter() = default;
+    // The registered reader on the working folder, else this plain one.
+    static std::unique_ptr<OrviObjectListConverter> initWithPath(const std::string& path);
+    // Replaces the maker (an empty one: the plain reader again).
+    static void setMaker(Maker maker);
+
+    const std::string& path() const { return mPath; }
+    // The items of the file: empty when it is empty, too large, unreadable
+    // or not GPX (the plain reader reads nothing).
+    virtual std::vector<std::shared_ptr<OrviItem>> importArchiveFromGPX(const std::string& file);
+
+private:
+    std::string mPath;
 };
 
 // The shared auto-routing depth-mask layer.

@@ -138,6 +138,13 @@ TEST_F(ToolbarActionsTest, RouteSheetEntriesReachTheRouteOverlay) {
         EXPECT_TRUE(PresentedSheet()->pressAction(c.entry));
         Wait(1);
         EXPECT_EQ(fakes_->route->log.calls(), c.calls);
+        if (c.storedRoutes >= 1000) {
+            // The route limit's alert stands in the sheet's place.
+            ASSERT_NE(PresentedSheet(), nullptr);
+            EXPECT_EQ(PresentedSheet()->title(), "Error");
+            EXPECT_TRUE(PresentedSheet()->pressAction(std::size_t{0}));
+            Wait(1);
+        }
         EXPECT_EQ(PresentedSheet(), nullptr);
         Stop();
     }

@@ -299,8 +299,8 @@ TEST(SmallViewsTest, APhotoAlongATrackIsASelectableCamera) {
 }
 
 TEST(SmallViewsTest, TheDistanceReadOutHasItsThreeLabels) {
-    const auto balloon = brisel::DistanceBalloonView::FromInterfaceFile();
-    for (const auto& label : {balloon->nameLabel, balloon->valueLabel, balloon->unitLabel}) {
+    const auto balloon = brisel::DistanceBalloonView::loadFromNib();
+    for (const auto& label : {balloon->nameLabel(), balloon->valueLabel(), balloon->unitLabel()}) {
         ASSERT_TRUE(label);
         EXPECT_EQ(label->superview(), balloon.get());
         EXPECT_TRUE(balloon->bounds().contains(label->frame().origin));

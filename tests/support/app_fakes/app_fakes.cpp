@@ -1,8 +1,10 @@
 #include "tests/support/app_fakes/app_fakes.h"
 
+#include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/quenmar_hooks.h"
 #include "engine/userdata/orvi_item_app_track.h"
 #include "host/foundation/host_notification_center.h"
+#include "host/runloop/host_main_queue.h"
 
 namespace app_fakes {
 
@@ -235,17 +237,6 @@ void FakeRouteManager::EncodeWithArchiver(host::ArchiveEncoder& encoder) const {
     encoder.EncodeInteger("routes", static_cast<std::int64_t>(routes.load()));
 }
 
-namespace {
-
-// The plain track manager beside the fake ones.
-class PlainTrackManager final : public OrviTrackManager {
-public:
-    std::string ArchiveClassName() const override { return kArchivedName; }
-    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
-    void clear() override {}
-};
-
-}  // namespace
 
 AppFakes::AppFakes() {
     brisel::SetGpsServiceForTests(gps);
@@ -267,10 +258,7 @@ AppFakes::AppFakes() {
 
 void AppFakes::registerEngineHooks() {
     QuenmarHooks::setCreationHook<OrviRoutesTracksMarkersEntryPoint>(
-        QuenmarHooks::Hook<OrviRoutesTracksMarkersEntryPoint>(
-            [m = markers, v = media, r = routeManager] {
-                return std::make_shared<FakeUserDataEntryPoint>(m, v, r);
-            }));
+        QuenmarHooks::Hook<OrviRoutesTracksMarkersEntryPoint>([u = userData] { return u; }));
     QuenmarHooks::setCreationHook<OrviDepthCorrection>(
         QuenmarHooks::Hook<OrviDepthCorrection>([d = depthCorrection] { return d; }));
     QuenmarHooks::setCreationHook<OrviNearbySearcher>(
@@ -281,6 +269,71 @@ void AppFakes::registerEngineHooks() {
         QuenmarHooks::Hook<OrviConnectionsController, bool>([p = profile, i = marineImages](bool) {
             return std::make_shared<FakeConnections>(p, i);
         }));
+    QuenmarHooks::setCreationHook<OrviTilesManager>(
+        QuenmarHooks::Hook<OrviTilesManager>([t = engineTiles] { return t; }));
+    QuenmarHooks::setCreationHook<OrviTileUninstallManager>(
+        QuenmarHooks::Hook<OrviTileUninstallManager>([u = uninstall] { return u; }));
+    QuenmarHooks::setCreationHook<OrviRegionsFiller>(
+        QuenmarHooks::Hook<OrviRegionsFiller>([r = regions] { return r; }));
+    QuenmarHooks::setCreationHook<Reachability, std::string, std::vector<std::string>>(
+        QuenmarHooks::Hook<Reachability, std::string, std::vector<std::string>>(
+            [r = reachability](const std::string&, const std::vector<std::string>&) { return r; }));
+}
+
+// --- tiles and regions
+
+std::int64_t FakeEngineTilesManager::getTpgsInstalledInAllWorldForLayer(std::int32_t layer) {
+    log.add("getTpgsInstalledInAllWorldForLayer " + std::to_string(layer));
+    return installedMask;
+}
+
+std::int64_t FakeEngineTilesManager::getEligibleOverlay(std::int32_t layer,
+                                                        const ::OrviMercatorPoint& lowerLeft,
+                                                        const ::OrviMercatorPoint& upperRight) {
+    log.add("getEligibleOverlay " + std::to_string(layer) + " " + std::to_string(lowerLeft.x) +
+            "," + std::to_string(lowerLeft.y) + " " + std::to_string(upperRight.x) + "," +
+            std::to_string(upperRight.y));
+    return eligibleMask;
+}
+
+namespace {
+// Posts the remaining results one per turn of the main queue.
+void AnswerInTurn(std::shared_ptr<std::vector<std::int32_t>> results, std::size_t next,
+                  OrviTileUninstallManager::Completion completion) {
+    if (next >= results->size()) return;
+    host::main_queue::post([results, next, completion] {
+        completion((*results)[next]);
+        AnswerInTurn(results, next + 1, completion);
+    });
+}
+}  // namespace
+
+void FakeTileUninstallManager::UninstallByArea(const ::OrviMercatorPoint& lowerLeft,
+                                               const ::OrviMercatorPoint& upperRight, float heading,
+                                               Completion completion) {
+    log.add("UninstallByArea " + std::to_string(lowerLeft.x) + "," + std::to_string(lowerLeft.y) +
+            " " + std::to_string(upperRight.x) + "," + std::to_string(upperRight.y) + " " +
+            std::to_string(static_cast<int>(heading)));
+    if (!completion) return;
+    AnswerInTurn(std::make_shared<std::vector<std::int32_t>>(results), 0, std::move(completion));
+}
+
+bool FakeRegionsFiller::geoPointContainedInSet(const ::OrviMercatorPoint&,
+                                               std::int32_t regionSet) const {
+    for (const std::int32_t set : containingSets) {
+        if (set == regionSet) return true;
+    }
+    return false;
+}
+
+bool FakeRegionsFiller::centerForRegion(std::int32_t region, ::OrviMercatorPoint& centre) const {
+    if (region <= 0) return false;
+    centre = {region * 1000, -region * 1000};
+    return true;
+}
+
+std::map<std::string, std::vector<std::int32_t>> FakeRegionsFiller::visibleRegions() const {
+    return visible;
 }
 
 AppFakes::~AppFakes() {
@@ -470,13 +523,6 @@ void FakeMediaManager::remove(const std::string& uuid) {
     PostUserData(kMediaDBDidChangeNotification, kDeletedMediaUUIDKey, uuid);
 }
 
-FakeUserDataEntryPoint::FakeUserDataEntryPoint(std::shared_ptr<FakeMarkerManager> markers,
-                                               std::shared_ptr<FakeMediaManager> media,
-                                               std::shared_ptr<FakeRouteManager> routes)
-    : markers_(std::move(markers)),
-      media_(std::move(media)),
-      routes_(std::move(routes)),
-      tracks_(std::make_shared<PlainTrackManager>()) {}
 
 host::ImageRef FakeStationDetail::drawStationIconForDate(double /*unixSeconds*/) {
     ++drawings;

@@ -5,11 +5,13 @@
 // the destructor puts the app's own services back.
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "app/objectinfo/quick_info_manager.h"
@@ -23,8 +25,10 @@
 #include "app/tracks/gps_service.h"
 #include "app/tracks/tracks_module.h"
 #include "engine/account/orvi_account_services.h"
+#include "engine/api/map/reachability.h"
 #include "engine/devices/orvi_devices_services.h"
 #include "engine/features/orvi_features_services.h"
+#include "engine/products/orvi_products_services.h"
 #include "engine/userdata/orvi_user_data_services.h"
 #include "engine/weather/orvi_weather_services.h"
 
@@ -191,6 +195,7 @@ class FakeTilesManager final : public brisel::TilesManager {
 public:
     bool qz2DownloadEnabled() const override { return areaDownload; }
     void checkForMapUpdateIsAutomaticType(bool automatic) override;
+    void checkForMapUpdateSpsl() override { log.add("checkForMapUpdateSpsl"); }
     bool areaDownload = false;
     CallLog log;
 };
@@ -313,8 +318,15 @@ class FakeRouteManager final : public OrviRouteManager {
 public:
     std::string ArchiveClassName() const override { return kArchivedName; }
     void EncodeWithArchiver(host::ArchiveEncoder& encoder) const override;
-    void clear() override { routes = 0; }
-    std::size_t getRouteCount() const override { return routes; }
+    // The routes added are cleared too.
+    void clear() override {
+        routes = 0;
+        OrviRouteManager::clear();
+    }
+    // The number the test set plus the routes added.
+    std::size_t getRouteCount() const override {
+        return routes + OrviRouteManager::getRouteCount();
+    }
     std::atomic<std::size_t> routes{0};
 };
 
@@ -366,26 +378,6 @@ private:
     std::vector<std::shared_ptr<OrviItem>> media_;
 };
 
-// The user-data entry point of the facade with the two managers above.
-class FakeUserDataEntryPoint final : public OrviRoutesTracksMarkersEntryPoint {
-public:
-    FakeUserDataEntryPoint(std::shared_ptr<FakeMarkerManager> markers,
-                           std::shared_ptr<FakeMediaManager> media,
-                           std::shared_ptr<FakeRouteManager> routes);
-    std::string ArchiveClassName() const override { return kClassName; }
-    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
-    std::shared_ptr<OrviMarkerManager> markerManager() const override { return markers_; }
-    std::shared_ptr<OrviRouteManager> routeManager() const override { return routes_; }
-    std::shared_ptr<OrviTrackManager> trackManager() const override { return tracks_; }
-    std::shared_ptr<OrviMediaManager> mediaManager() const override { return media_; }
-
-private:
-    std::shared_ptr<FakeMarkerManager> markers_;
-    std::shared_ptr<FakeMediaManager> media_;
-    std::shared_ptr<FakeRouteManager> routes_;
-    std::shared_ptr<OrviTrackManager> tracks_;
-};
-
 // A tide or current station whose icon is a square of the colour set,
 // drawn on each date not asked just before; it counts its drawings.
 class FakeStationDetail final : public OrviStationDetail {
@@ -415,6 +407,81 @@ public:
     void loadUserTrackForTests(const std::shared_ptr<OrviItemAppTrack>& track, int status);
     bool saveSucceeds = true;
     CallLog log;
+};
+
+// The engine's tiles manager, uninstaller and regions (the region filter
+// answers from the regions filler), answering what the test sets; registered
+// as the facade's creation hooks.
+class FakeEngineTilesManager final : public OrviTilesManager {
+public:
+    void setInstallerDelegate(std::weak_ptr<OrviChartInstallerDelegate>) override {}
+    void resume() override { log.add("resume"); }
+    std::int64_t getTpgsInstalledInAllWorldForLayer(std::int32_t layer) override;
+    std::int64_t getEligibleOverlay(std::int32_t layer, const ::OrviMercatorPoint& lowerLeft,
+                                    const ::OrviMercatorPoint& upperRight) override;
+    std::int64_t installedMask = 0;
+    std::int64_t eligibleMask = 0;
+    CallLog log;
+};
+// Each uninstall answers `results` in order on the main queue, one per turn
+// of the queue (by default an intermediate 3, then the final 0).
+class FakeTileUninstallManager final : public OrviTileUninstallManager {
+public:
+    void UninstallByArea(const ::OrviMercatorPoint& lowerLeft,
+                         const ::OrviMercatorPoint& upperRight, float heading,
+                         Completion completion) override;
+    std::vector<std::int32_t> results{kUninstallIntermediate, kUninstallDone};
+    CallLog log;
+};
+class FakeRegionsFiller final : public OrviRegionsFiller {
+public:
+    bool geoPointContainedInSet(const ::OrviMercatorPoint& point,
+                                std::int32_t regionSet) const override;
+    bool centerForRegion(std::int32_t region, ::OrviMercatorPoint& centre) const override;
+    std::map<std::string, std::vector<std::int32_t>> visibleRegions() const override;
+    std::map<std::string, std::vector<std::int32_t>> visible;
+    // The region sets every point lies in.
+    std::vector<std::int32_t> containingSets;
+};
+
+// The engine's reachability with no watch, reporting the status the test
+// sets (1: a connection; 0: none).
+class FakeReachability final : public Reachability {
+public:
+    FakeReachability() : Reachability("", {}) {}
+    std::int32_t currentReachabilityStatus() const override { return status.load(); }
+    std::atomic<std::int32_t> status{1};
+};
+
+// The user's markers, routes, tracks and media, registered as the facade's
+// user-data entry point: the marker and media fakes above (the markers the
+// chart lists are those `FakeMarkerManager` stores; the engine's own adds go
+// to the manager's in-memory list), the route fake and a plain track manager
+// keeping its tracks in memory.
+class FakeTrackManager final : public OrviTrackManager {
+public:
+    std::string ArchiveClassName() const override { return kArchivedName; }
+    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
+};
+class FakeUserData final : public OrviRoutesTracksMarkersEntryPoint {
+public:
+    FakeUserData(std::shared_ptr<FakeRouteManager> routeManager,
+                 std::shared_ptr<FakeMarkerManager> markerManager,
+                 std::shared_ptr<FakeMediaManager> mediaManager)
+        : markers(std::move(markerManager)),
+          routes(std::move(routeManager)),
+          media(std::move(mediaManager)) {}
+    std::string ArchiveClassName() const override { return kClassName; }
+    void EncodeWithArchiver(host::ArchiveEncoder&) const override {}
+    std::shared_ptr<OrviMarkerManager> markerManager() const override { return markers; }
+    std::shared_ptr<OrviRouteManager> routeManager() const override { return routes; }
+    std::shared_ptr<OrviTrackManager> trackManager() const override { return tracks; }
+    std::shared_ptr<OrviMediaManager> mediaManager() const override { return media; }
+
+    std::shared_ptr<FakeMarkerManager> markers;
+    std::shared_ptr<FakeRouteManager> routes;
+    std::shared_ptr<FakeTrackManager> tracks = std::make_shared<FakeTrackManager>();
+    std::shared_ptr<FakeMediaManager> media;
 };
 
 // Every fake installed; the destructor restores the app's own services.
@@ -449,6 +516,15 @@ struct AppFakes {
     std::shared_ptr<FakeMarkerManager> markers = std::make_shared<FakeMarkerManager>();
     std::shared_ptr<FakeMediaManager> media = std::make_shared<FakeMediaManager>();
     std::shared_ptr<FakeTracksModule> tracks = std::make_shared<FakeTracksModule>();
+    std::shared_ptr<FakeEngineTilesManager> engineTiles =
+        std::make_shared<FakeEngineTilesManager>();
+    std::shared_ptr<FakeTileUninstallManager> uninstall =
+        std::make_shared<FakeTileUninstallManager>();
+    std::shared_ptr<FakeRegionsFiller> regions = std::make_shared<FakeRegionsFiller>();
+    std::shared_ptr<FakeReachability> reachability = std::make_shared<FakeReachability>();
+    // The user data; its route manager is `routeManager`.
+    std::shared_ptr<FakeUserData> userData =
+        std::make_shared<FakeUserData>(routeManager, markers, media);
 };
 
 std::string PointText(const NMercatorPoint& point);

@@ -1,0 +1,125 @@
+// The distance tool over the demo chart in a phone window (390 x 844 points
+// at scale 2): both pins dragged apart across the Golden Gate, the line
+// between them and the balloon on pin B with the distance and the bearing.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/chart/chart_view_controller.h"
+#include "app/chart/overlays/distance_overlay_controller.h"
+#include "app/chart/overlays/orvi_map_controller.h"
+#include "app/chart/views/distance_balloon_view.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/api/map/tests/demo_chart_test.h"
+#include "host/device/host_device.h"
+#include "host/render/host_compositor.h"
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/runloop/host_run_loop.h"
+#include "host/store/host_settings_store.h"
+#include "host/window/host_screen.h"
+#include "host/window/host_window.h"
+#include "tests/support/app_fakes/app_fakes.h"
+#include "tests/support/generous_wait.h"
+#include "tests/support/host_reference_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kReference = "app/chart/tests/data/distance_tool.png";
+
+struct DrawCounter : OrviMapManagerDelegate {
+    void drawDidFinish() override { ++finished; }
+    std::atomic<int> finished{0};
+};
+
+class DistanceToolRenderTest : public quenmar_test::DemoChartTest {
+protected:
+    void SetUp() override {
+        DemoChartTest::SetUp();
+        brisel::ChartViewController::resetForTests();
+        brisel::OrviMapController::resetForTests();
+        fakes_ = std::make_unique<app_fakes::AppFakes>();
+    }
+
+    void TearDown() override {
+        window_.reset();
+        if (manager_) {
+            ReleaseManager(*manager_);
+            if (manager_->mapView()) manager_->mapView()->removeFromSuperview();
+        }
+        chart_.reset();
+        brisel::ChartViewController::resetForTests();
+        manager_.reset();
+        Quenmar::resetParameterValueForKey("lengthUnit");
+        DemoChartTest::TearDown();
+        fakes_.reset();
+        brisel::OrviMapController::resetForTests();
+    }
+
+    void Settle() {
+        const int before = draws_.finished.load();
+        ASSERT_TRUE(host::main_queue::runUntil([&] { return draws_.finished.load() > before; },
+                                               testsupport::kGenerousWait));
+        host::main_queue::runUntilIdle();
+    }
+
+    host::ScopedVirtualClock clock_;
+    testsupport::TempDir folder_;
+    std::unique_ptr<app_fakes::AppFakes> fakes_;
+    std::shared_ptr<OrviMapManager> manager_;
+    std::shared_ptr<brisel::ChartViewController> chart_;
+    std::shared_ptr<host::Window> window_;
+    DrawCounter draws_;
+};
+
+TEST_F(DistanceToolRenderTest, PinsLineAndBalloonOverTheChart) {
+    Quenmar::setDefaultParameters({});
+    Quenmar::configure(R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+    ASSERT_TRUE(Quenmar::restoreTileCoverageWithPath(charts_ + "/"));
+    OrviRegisterMapHooks();
+    Quenmar::start();
+    Quenmar::setParameterValue(host::SettingValue::Integer(2), "lengthUnit");
+    manager_ = Quenmar::getMapManagerIstance();
+    ASSERT_TRUE(manager_);
+    manager_->setDelegate(&draws_);
+
+    host::SettingsStore defaults((folder_.path() / "defaults.plist").string());
+    const ::OrviMercatorPoint centre = OrviMercatorPointFromCLLocation(37.815, -122.48);
+    defaults.SetFloat("Zoom", 8);
+    defaults.SetInteger("Center-x", centre.x);
+    defaults.SetInteger("Center-y", centre.y);
+    chart_ = brisel::ChartViewController::create(&defaults);
+    ASSERT_TRUE(chart_);
+    window_ = std::make_shared<host::Window>(host::Screen::main().bounds());
+    chart_->view()->setFrame(window_->bounds());
+    window_->addSubview(chart_->view());
+    window_->makeKeyAndVisible();
+    chart_->viewWillAppear(false);
+    Settle();
+
+    // From the Marin shore south-east across the strait.
+    const auto& tool = chart_->distanceOverlayController();
+    tool->start();
+    tool->setA(OrviMercatorPointFromCLLocation(37.829, -122.489),
+               OrviMercatorPointFromCLLocation(37.803, -122.472));
+    host::main_queue::runUntilIdle();
+    ASSERT_TRUE(tool->distanceBalloon());
+    EXPECT_EQ(tool->distanceLabelsView()->unitLabel()->text(), "NM");
+    EXPECT_EQ(tool->headingLabelsView()->valueLabel()->text(), "153\u00B0");
+
+    host::RenderOptions options;
+    options.scale = 2;
+    testsupport::ExpectImageMatchesReference(host::RenderView(*window_, options), kReference, 8,
+                                             2000);
+}
+
+}  // namespace
