@@ -20,6 +20,7 @@
 #include "app/ui/orvi_alert_controller.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/userdata/orvi_item_app_route.h"
+#include "engine/userdata/orvi_item_app_track.h"
 #include "engine/userdata/orvi_user_data_services.h"
 #include "host/bundle/host_app_home.h"
 #include "host/net/host_url.h"

@@ -95,4 +95,3 @@ public:
 private:
     std::vector<OrviRoutePoint> mPoints;
 };
-

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/userdata/orvi_item_app_track.h"
+
 namespace {
 
 constexpr const char* kDomain = "OrvaneViewerErrorDomain";

@@ -113,8 +113,8 @@ public:
     // Adds the track unless it is none or its identifier is known (error
     // code -1). Without isValidName a taken name is replaced by a free one,
     // and a track without a name is called by the first free "Track N".
-    virtual bool addTrackToArchive(const std::shared_ptr<OrviItemAppTrack>& track,
-                                   bool isValidName, host::Error* error = nullptr);
+    virtual bool addTrackToArchive(const std::shared_ptr<OrviItemAppTrack>& track, bool isValidName,
+                                   host::Error* error = nullptr);
     void clear() override;
 
 protected:

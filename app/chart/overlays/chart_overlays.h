@@ -18,7 +18,6 @@
 // resting value (not editing). Main thread.
 namespace brisel {
 
-
 class UgcOverlayController : public OrviOverlayController {};
 
 class LSDOverlayController : public OrviOverlayController {

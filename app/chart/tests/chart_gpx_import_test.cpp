@@ -12,6 +12,7 @@
 #include "app/shell/orvane_mobile_app_delegate.h"
 #include "app/ui/orvi_main_window.h"
 #include "engine/userdata/orvi_item_app_route.h"
+#include "engine/userdata/orvi_item_app_track.h"
 #include "engine/userdata/orvi_user_data_services.h"
 #include "host/bundle/host_app_home.h"
 #include "host/controller/host_alert_controller.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/userdata/orvi_item_app_route.h"
+#include "engine/userdata/orvi_item_app_track.h"
 #include "engine/userdata/orvi_user_data_services.h"
 
 namespace {

@@ -237,7 +237,6 @@ void FakeRouteManager::EncodeWithArchiver(host::ArchiveEncoder& encoder) const {
     encoder.EncodeInteger("routes", static_cast<std::int64_t>(routes.load()));
 }
 
-
 AppFakes::AppFakes() {
     brisel::SetGpsServiceForTests(gps);
     brisel::SetRouteOverlayFactoryForTests([r = route] { return r; });
@@ -407,8 +406,11 @@ void PostUserData(const char* name, const char* key, const std::string& uuid) {
 }  // namespace
 
 void FakeMarkerManager::clear() {
-    std::lock_guard lock(mutex_);
-    markers_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        markers_.clear();
+    }
+    OrviMarkerManager::clear();  // the engine's own adds too
 }
 
 std::vector<std::shared_ptr<OrviItemAppMarker>> FakeMarkerManager::getSimpleMarkersList() {
@@ -522,7 +524,6 @@ void FakeMediaManager::remove(const std::string& uuid) {
     }
     PostUserData(kMediaDBDidChangeNotification, kDeletedMediaUUIDKey, uuid);
 }
-
 
 host::ImageRef FakeStationDetail::drawStationIconForDate(double /*unixSeconds*/) {
     ++drawings;
