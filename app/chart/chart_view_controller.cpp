@@ -441,6 +441,7 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::quickInfoLoad:
         case ChartOperation::doQuickInfoAtGeoPoint:
         case ChartOperation::quickObjectInfo:
+        case ChartOperation::setAutorotateOrientation:
         case ChartOperation::consoleController:
         case ChartOperation::mainToolbar:
         case ChartOperation::gpsButton:
@@ -569,6 +570,9 @@ void ChartViewController::setSwitch(ChartOperation which, bool on) {
             break;
         case ChartOperation::setEasyViewStatus:
             setEasyViewStatus(on);
+            break;
+        case ChartOperation::setAutorotateOrientation:
+            isAutorotateOrientation_ = on;
             break;
         default:
             break;

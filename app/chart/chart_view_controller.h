@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,26 @@ class PopOverBalloon;
 // The track actions' and playback's neighbours.
 class ChartTrackDelegates;
 class PlaybackOverlayItemView;
+class BannerObject;
+class ChartBannerDelegates;
+class DFPBannerViewController;
+class InvitationBannerTableView;
+class InvitationDialogController;
+class InvitationObject;
+class OrviMainViewContainer;
+struct OrvaneApplicationParameters;
+
+// The maker's web site and its test site, whose pages the chart opens (the
+// bundle's "OrviMakerWebSiteUrl" and "OrviMakerTestWebSiteUrl" unless set),
+// and whether the app runs against the test server.
+struct ChartWebSites {
+    std::string site;
+    std::string testSite;
+    bool betaServer = false;
+};
+ChartWebSites GetChartWebSites();
+// Replaces the sites (empty texts: the bundle's again).
+void SetChartWebSites(ChartWebSites sites);
 
 class ChartViewController final : public host::ViewController,
                                   public ChartScreen,
@@ -254,7 +275,7 @@ public:
     void manageCompassStatus();
     void addSquareView() {}
     void didWaterLevelChanged(float /*level*/) {}
-    void showTutorialZoomIn() {}
+    void showTutorialZoomIn();
     void discoveryPlotter() {}
     // Passes the banner manager's banner through.
     void getBanner() {
@@ -434,15 +455,71 @@ public:
     void mapUpdateOrviSheet() {}
     void operationsClosingTCView() {}
     void dismissActionSheet() {}
-    void closeBanner() {}
-    void dismissBanner() {}
     void showMapButtons(std::uint64_t /*mask*/) {}
     void hideMapButtons(std::uint64_t /*mask*/) {}
     void setMapButtonsVisible() {}
     void addToolbarCloseButton() {}
     void removeToolbarCloseButton() {}
     bool showExternalSource() { return false; }
-    void checkAndDismissTutorialWithType(int /*type*/) {}
+    void checkAndDismissTutorialWithType(int type);
+    // --- banners, live-layer editing, community moves, web pages, tutorials,
+    // update dialogs and connection links
+    // Message banners in the bottom (phone) or floating (pad) container.
+    bool presentBanner(const std::shared_ptr<BannerObject>& banner);
+    bool isDFPBannerOnScreen() const;
+    bool checkDFPBannerOnScreen() const { return isDFPBannerOnScreen(); }
+    void dismissBanner() { dismissBannerAnimated(true); }
+    void dismissBannerAnimated(bool animated);
+    void dismissBannerForRotation();
+    void dismissBannerAndStopTimerWithCompletion(std::function<void()> completion);
+    void closeBanner();
+    void manageAutoCloseBanner();
+    void bannerCloseButtonPressed() { dismissBanner(); }
+    bool shouldShowBanners();
+    // The invitations at the top of the chart.
+    bool showBannerInvitationWithObjects(
+        const std::vector<std::shared_ptr<InvitationObject>>& objects);
+    void hideInvitationBanner();
+    void hideAndResetInvitationBanner() { hideInvitationBanner(); }
+    void hideBannerOnTap();
+    bool isInvitationBannerOnScreen() const;
+    bool isMapUpdateBannerVisible() const;
+    void didUpdateTableViewHeight(InvitationBannerTableView& table, double offset);
+    void didShownBanner(InvitationBannerTableView& table);
+    void didSelectObject(const std::shared_ptr<InvitationObject>& object);
+    const std::shared_ptr<InvitationBannerTableView>& invitationBanner() const {
+        return invitationBanner_;
+    }
+    bool shouldPresentMapUpdatesMessage() const { return shouldPresentMapUpdatesMessage_; }
+    // A companion app, opened past its disclaimer, or its store page.
+    void openAppWithParameters(const OrvaneApplicationParameters& app);
+    void productViewControllerDidFinish() {}
+    // Web pages over the chart and the first-run tutorials.
+    void openWebPage(const std::string& url);
+    void mapOptionOpenPageForURL(const std::string& url) { openWebPage(url); }
+    void showShopifyWebPage();
+    void dismissTutorialWithType(int type);
+    void tutorialCompletedWithType(int type, std::function<void()> completion);
+    void showTutorialMapDetailsBindView(const std::shared_ptr<host::View>& view);
+    // Pop-overs the chart presents stay pop-overs on a phone: none (-1).
+    int adaptivePresentationStyleForPresentationController() const { return -1; }
+    // Chart update dialogs and links to a connection's shared item.
+    void showUpdatesAvailableDialog(const host::UserInfo& info);
+    void invitationDialogControllerClickedButton(InvitationDialogController& dialog,
+                                                 host::UserInfo& info, std::int64_t tag);
+    void fetchConnectionSuccess();
+    void fetchConnectionError();
+    void removeDeepLinkAlertAndCancelAction(bool cancel, std::function<void()> completion);
+    // The waiting alert shown while a connection link is resolved.
+    void setDeepLinkForSharedItemAlert(std::shared_ptr<ORVIAlertController> alert) {
+        deepLinkForSharedItemAlert_ = std::move(alert);
+    }
+    const std::shared_ptr<ORVIAlertController>& deepLinkForSharedItemAlert() const {
+        return deepLinkForSharedItemAlert_;
+    }
+    bool needToDisplayInterruptDownloadAlert() const {
+        return needToDisplayInterruptDownloadAlert_;
+    }
 
     // --- search results and points of interest on the chart
     // The results' icons on the chart (empty: cleared).
@@ -723,6 +800,15 @@ private:
                         const std::vector<std::shared_ptr<OrviItemAppRoute>>& routes,
                         const std::vector<std::shared_ptr<OrviItemAppTrack>>& tracks,
                         std::vector<std::shared_ptr<OrviItem>>& items, const std::string& path);
+    // --- banners, live-layer editing, community moves, web pages, tutorials,
+    // update dialogs and connection links
+    std::shared_ptr<InvitationBannerTableView> invitationBanner_;
+    std::shared_ptr<ChartBannerDelegates> bannerDelegates_;
+    std::shared_ptr<DFPBannerViewController> BannerController() const;
+    OrviMainViewContainer* BannerContainer() const;
+    std::shared_ptr<ChartBannerDelegates> BannerDelegates();
+    std::shared_ptr<ORVIAlertController> deepLinkForSharedItemAlert_;
+    std::mutex deepLinkAlertMutex_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

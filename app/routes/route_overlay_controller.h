@@ -42,7 +42,8 @@ public:
     // The navigation console over the chart, none while not navigating.
     virtual std::shared_ptr<host::View> routeNavigationConsole() { return nullptr; }
     // The route being followed or edited, none without one.
-    virtual std::shared_ptr<OrviItem> currentRoute() const { return nullptr; }
+    virtual std::shared_ptr<OrviItem> currentRoute() const { return currentRoute_; }
+    void setCurrentRoute(std::shared_ptr<OrviItem> route) { currentRoute_ = std::move(route); }
     // How the route is edited: kEditingModeAsk, kEditingModeManual or
     // kEditingModeAutomatic.
     virtual int editingMode() const { return kEditingModeAsk; }
@@ -53,6 +54,10 @@ public:
     // Whether a route can be computed over navigable water here; the least
     // overlay has no routing data.
     virtual bool autoroutingCanBeAvailable() const { return false; }
+    // Whether the route is edited in the side panel.
+    virtual bool routeLateralEditing() const { return false; }
+    // Asks for the boat's settings before an automatic route.
+    virtual void displayBoatSettingsAlert() {}
 
     static constexpr int kEditingModeAsk = 0;
     static constexpr int kEditingModeManual = 1;
@@ -64,6 +69,7 @@ public:
 
 private:
     int routeMode_ = kRouteModeNone;
+    std::shared_ptr<OrviItem> currentRoute_;
 };
 
 class WarningOverlayController : public OrviOverlayController {

@@ -68,6 +68,20 @@ void AuthenticationManager::setAccountIDSource(TokenSource source) {
     accountIDSource_ = std::move(source);
 }
 
+std::string AuthenticationManager::getCurrentNickname() const {
+    TokenSource source;
+    {
+        const std::lock_guard lock(mutex_);
+        source = nicknameSource_;
+    }
+    return source ? source() : std::string();
+}
+
+void AuthenticationManager::setNicknameSource(TokenSource source) {
+    const std::lock_guard lock(mutex_);
+    nicknameSource_ = std::move(source);
+}
+
 void AuthenticationManager::getLoginTokenForUrl(const std::string& url,
                                                 LoginTokenCompletion completion) const {
     if (!completion) return;

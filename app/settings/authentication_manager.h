@@ -46,6 +46,10 @@ public:
         std::function<void(const std::string& url, LoginTokenCompletion completion)>;
     void setLoginTokenRequest(LoginTokenRequest request);
 
+    // The signed-in user's nickname; empty without a source.
+    std::string getCurrentNickname() const;
+    void setNicknameSource(TokenSource source);
+
 private:
     mutable std::mutex mutex_;
     TokenSource tgtTokenSource_;
@@ -53,6 +57,7 @@ private:
     TokenSource emailSource_;
     TokenSource accountIDSource_;
     LoginTokenRequest loginTokenRequest_;
+    TokenSource nicknameSource_;
 };
 
 }  // namespace brisel

@@ -15,6 +15,8 @@ class SettingsStore;
 
 namespace brisel {
 
+class BannerObject;
+
 // Told when a banner is ready; the least manager tells nothing.
 class BannerManagerDelegate {
 public:
@@ -38,11 +40,26 @@ public:
     virtual double getFirstTimeInterval() const;
     virtual void getBanner() {}
 
+    // The banners the manager keeps and its polling timer. The least manager
+    // keeps no banner: it counts what it is asked and whether its timer runs.
+    virtual void removeAllBannersFromCache() { ++cacheClears_; }
+    virtual void removeBannerFromCache(const std::shared_ptr<BannerObject>& /*banner*/) {
+        ++bannersRemoved_;
+    }
+    virtual void startTimer() { timerRunning_ = true; }
+    virtual void stopTimer() { timerRunning_ = false; }
+    bool isTimerRunning() const { return timerRunning_; }
+    int cacheClears() const { return cacheClears_; }
+    int bannersRemoved() const { return bannersRemoved_; }
+
 protected:
     host::SettingsStore& defaults_;
 
 private:
     std::weak_ptr<BannerManagerDelegate> delegate_;
+    bool timerRunning_ = false;
+    int cacheClears_ = 0;
+    int bannersRemoved_ = 0;
 };
 
 using BannerManagerMaker = std::function<std::shared_ptr<BannerManager>(host::SettingsStore&)>;

@@ -28,6 +28,15 @@ public:
     virtual void checkForMapUpdateIsAutomaticType(bool /*automatic*/) {}
     // The update check of the special (SPSL) region set.
     virtual void checkForMapUpdateSpsl() {}
+    // 4 while a chart update waits for the user's answer; the least manager
+    // never waits.
+    static constexpr int kActionWaitingForUpdateAnswer = 4;
+    virtual int actionInProgress() const { return 0; }
+    // Accepts or refuses the pending chart update.
+    virtual void shouldPerformMapUpdate(bool /*perform*/) {}
+    // Postpones the next check.
+    virtual void updateMapsLaterOnNextTimeout() {}
+    virtual void cancelDownload() {}
 
 private:
     std::weak_ptr<TilesManagerDelegate> delegate_;

@@ -32,6 +32,11 @@ public:
     };
     const std::vector<Subscription>& subscriptions() const { return subscriptions_; }
 
+    // Hides or shows the console container over the chart.
+    virtual void setContainerIsHidden(bool hidden) {
+        if (container_) container_->setHidden(hidden);
+    }
+
 private:
     std::shared_ptr<host::View> container_;
     std::vector<Subscription> subscriptions_;

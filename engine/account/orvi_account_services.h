@@ -36,6 +36,37 @@ public:
     virtual ~OrviSocialController() = default;
 };
 
+// Told on the main queue once the marine connections asked for by a pending
+// connection link are fetched, or that fetching them failed.
+class OrviMarineConnectionsDeepLinkDelegate {
+public:
+    virtual ~OrviMarineConnectionsDeepLinkDelegate() = default;
+    virtual void fetchConnectionSuccess() = 0;
+    virtual void fetchConnectionError() = 0;
+};
+
+// The marine connections: who the user is connected with. The least
+// controller knows no connection; the connections subsystem completes it.
+class OrviMarineConnectionsController : public OrviSocialController {
+public:
+    virtual void setDeepLinkDelegate(
+        std::weak_ptr<OrviMarineConnectionsDeepLinkDelegate> delegate) {
+        deepLinkDelegate_ = std::move(delegate);
+    }
+    std::shared_ptr<OrviMarineConnectionsDeepLinkDelegate> deepLinkDelegate() const {
+        return deepLinkDelegate_.lock();
+    }
+    virtual void retrieveConnections() {}
+    // The boater with that connection id, none when no boater has it.
+    virtual std::optional<std::string> getUserGuidFromConnectionId(
+        const std::string& /*connectionId*/) const {
+        return std::nullopt;
+    }
+
+private:
+    std::weak_ptr<OrviMarineConnectionsDeepLinkDelegate> deepLinkDelegate_;
+};
+
 // Told when a boater's picture has been fetched: the boater's identifier
 // and the picture's file.
 class OrviMcUserImageDelegate {

@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
+
+#include "engine/api/map/orvi_mercator.h"
 
 // The live depth-chart manager, one per process.
 class OrviLiveFathomweavesManager {
@@ -29,6 +32,39 @@ public:
     // The process's manager, from the devices subsystem's creation hook;
     // none without one.
     static std::shared_ptr<OrviLiveFathomweavesManager> defaultLiveFathomweavesManager();
+
+    // Editing the layer by hand. The delegate is told `removeDataDidEnd` on
+    // the main thread after every removal, undo and confirmation, also when
+    // nothing changed. The least manager draws no layer (nothing is
+    // rendered anywhere, so nothing is ever removed) and answers each request
+    // on the next turn of the main queue; the devices subsystem completes it.
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        virtual void removeDataDidEnd() = 0;
+    };
+    virtual void setDelegate(std::weak_ptr<Delegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
+    virtual bool isEnabled() const { return false; }
+    // The sample radius of the surface, Mercator metres.
+    virtual double lsdRadius() const { return 0; }
+    virtual bool isRenderedAtPoint(const OrviMercatorPoint& /*point*/) const { return false; }
+    // Removes the soundings within 2 x lsdRadius of each point (restorable
+    // until `confirm`).
+    virtual void removePointsInTrack(const std::vector<OrviMercatorPoint>& /*points*/) {
+        TellRemoveDataDidEnd();
+    }
+    // Restores every removal since the last confirmation.
+    virtual void undo() { TellRemoveDataDidEnd(); }
+    // Makes the pending removals final.
+    virtual void confirm() { TellRemoveDataDidEnd(); }
+
+protected:
+    // Tells the delegate on the main queue (it may have gone by then).
+    void TellRemoveDataDidEnd() const;
+
+private:
+    std::weak_ptr<Delegate> delegate_;
 };
 
 class OrviNMEAWiFiManager {

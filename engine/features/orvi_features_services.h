@@ -4,6 +4,7 @@
 // builds them and registers their creation hooks with the facade.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,7 +34,13 @@ public:
     virtual void configureWithServerAddress(const std::string& server,
                                             const std::string& downloadSourcePath,
                                             const std::string& uploadSourcePath) = 0;
+    // Starts the upload of the pending community data; a status code (0:
+    // started or nothing pending). The least manager has nothing pending.
+    virtual int uploadUgcFiles() { return 0; }
 };
+
+// Posted with the community object after a move was kept.
+inline constexpr const char* kUgcEditingDidEndNotification = "ugcEditingDidEnd";
 
 // A chart feature as a plain map item. Its hook object also adds the
 // community-content chart (its folders and dump file) once at the start;
@@ -77,6 +84,18 @@ public:
     // on). Any thread.
     static void ugcModeOnOff(bool on);
     static bool ugcMode();
+
+    // Moves the community object to (x, y), Mercator metres, in the name of
+    // the user with that nickname. Refused (false, nothing changed) when the
+    // item has no details or the community store refuses; on success the
+    // item stands at the new place and "ugcEditingDidEnd" is posted with it.
+    virtual bool moveObjectWithPositionXmm(std::int32_t x, std::int32_t y,
+                                           const std::string& nickname);
+    // The community store that keeps the moves; the community subsystem
+    // registers it (none: the move is kept on the item alone).
+    using UgcMoveStore =
+        std::function<bool(OrviItemGeoStandard& item, OrviMercatorPoint to, const std::string&)>;
+    static void setUgcMoveStore(UgcMoveStore store);
 
 private:
     Details mChartDetails;

@@ -97,6 +97,7 @@ public:
     std::shared_ptr<OrviItem> touchedWaypoint() override { return waypoint; }
     void addWayPointFromSearchWithItem(const std::shared_ptr<OrviItem>& item) override;
     void addWayPointFromGps() override { log.add("addWayPointFromGps"); }
+    void displayBoatSettingsAlert() override { log.add("displayBoatSettingsAlert"); }
 
     bool onLeg = false;
     bool paused = false;
