@@ -38,8 +38,6 @@ constexpr const char* kHintText =
 constexpr double kHintGrowS = 0.4;
 constexpr double kHintTopPt = 110;
 
-bool IsPad() { return host::Device::Current().Profile().idiom == host::UserInterfaceIdiom::kPad; }
-
 // The bar's and hint's pictures; drawn stand-ins while the bundle has none.
 host::ImageRef EditImage(std::string_view name) {
     static StandInImages images([](const std::string& n) -> host::ImageRef {
@@ -107,7 +105,7 @@ bool LSDOverlayController::shouldEnableEditMode() const {
         const int mode = chart->routeOverlayController()->routeMode();
         if ((mode & 8) != 0 || (mode & 16) != 0) return false;
     }
-    if (!IsPad() && StatusSet(kStatusMapOptions)) return false;
+    if (!host::Device::Current().IsPad() && StatusSet(kStatusMapOptions)) return false;
     if (StatusSet(kStatusUGCMove)) return false;
     if (StatusSet(kStatusDownloadSquare)) return false;
     if (StatusSet(kStatusSearch)) return false;
@@ -131,7 +129,7 @@ void LSDOverlayController::loadEditButtonsBar() {
     if (!chart) return;
     const auto toolbar = chart->mainToolbar();
     if (toolbar) toolbar->setHidden(true);
-    const bool pad = IsPad();
+    const bool pad = host::Device::Current().IsPad();
     const double W = pad ? 300 : 206;
     const double H = pad ? 50 : 35;
     const host::FontRef font = host::Font::named("HelveticaNeue-Bold", pad ? 24 : 16);
@@ -197,7 +195,7 @@ void LSDOverlayController::removeEditButtonsBar() {
 void LSDOverlayController::showAlertEditMode() {
     const auto chart = Chart();
     if (popupEditMode_ || !chart) return;
-    const bool pad = IsPad();
+    const bool pad = host::Device::Current().IsPad();
     const host::FontRef font = host::Font::named("HelveticaNeue-Bold", pad ? 24 : 13);
     const std::string text = Localized(kHintText);
     const host::Rect frame = ChartContainerFrame(*chart);
