@@ -5,6 +5,7 @@
 
 #include "app/shell/application_status.h"
 #include "host/bundle/host_bundle.h"
+#include "host/controller/host_view_controller.h"
 #include "host/device/host_process_identity.h"
 
 namespace brisel::chart_internal {
@@ -27,5 +28,14 @@ inline bool LaunchedWithFakeGps() {
 // Names of the chart screen's delayed requests.
 inline constexpr const char* kShowCrossHair = "showCrossHairWithDuration:";
 inline constexpr const char* kHideCrossHair = "hideCrossHairWithDuration:";
+
+// The screen on top of everything presented over the chart screen's
+// container, where alerts "over the top-most screen" go.
+inline host::ViewController* TopMostScreen(host::ViewController& chart) {
+    host::ViewController* top = &chart;
+    while (top->parent() != nullptr) top = top->parent();
+    while (top->presentedViewController() != nullptr) top = top->presentedViewController();
+    return top;
+}
 
 }  // namespace brisel::chart_internal

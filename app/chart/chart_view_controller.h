@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/chart/overlays/balloon_overlay_controller.h"
@@ -26,12 +27,15 @@
 #include "app/shell/orvi_chart_screen.h"
 #include "app/social/social_overlay_controllers.h"
 #include "app/social/user_profile_pictures.h"
+#include "app/sync/download_bar.h"
+#include "app/sync/square_view.h"
 #include "app/sync/tiles_manager.h"
 #include "app/sync/uds_manager.h"
 #include "app/tracks/console_graph_view.h"
 #include "app/tracks/consoles_controller.h"
 #include "app/tracks/playback_manager.h"
 #include "app/weather/forecast_overlay_controller.h"
+#include "app/weather/tide_current_screens.h"
 #include "engine/account/orvi_account_services.h"
 #include "engine/features/orvi_features_services.h"
 #include "host/controller/host_view_controller.h"
@@ -64,6 +68,8 @@ class SettingsStore;
 
 namespace brisel {
 
+class CustomCameraDelegate;
+class InfiniteProgressView;
 class MainToolbar;
 class ORVIAlertController;
 class PopOverBalloon;
@@ -231,11 +237,11 @@ public:
     void applicationResignActive() {}
     void applicationDidEnterBackground() {}
     void setupDidChange(const host::Notification& notification);
-    void redrawLSCColors() {}
-    void manageStartDownload() {}
-    void manageInterruptDownload() {}
-    void manageFinishDownload(const host::Notification& /*notification*/) {}
-    void basemapDownloadDidFinish() {}
+    void redrawLSCColors();
+    void manageStartDownload();
+    void manageInterruptDownload();
+    void manageFinishDownload(const host::Notification& notification);
+    void basemapDownloadDidFinish();
     void applicationStatusDidChange(const host::Notification& notification);
     void userLoginChanged() {}
     void bottomContainerWillShow(const host::Notification& /*notification*/) {}
@@ -273,8 +279,8 @@ public:
     // text, the government charts are off and the region outside them).
     void handleWarningButton();
     void manageCompassStatus();
-    void addSquareView() {}
-    void didWaterLevelChanged(float /*level*/) {}
+    void addSquareView();
+    void didWaterLevelChanged(float level);
     void showTutorialZoomIn();
     void discoveryPlotter() {}
     // Passes the banner manager's banner through.
@@ -284,7 +290,7 @@ public:
     void updateChartNightMode() {}
     void dismissSearch();
     void bringButtonstoFront() {}
-    void showTCView(const std::shared_ptr<OrviItem>& /*station*/, bool /*hilight*/) {}
+    void showTCView(const std::shared_ptr<OrviItem>& station, bool hilight);
     void pauseCurrentTrackAction();
     void startTideCorrection() {}
     void showGovWarningBalloon(const std::string& text);
@@ -446,15 +452,11 @@ public:
     MainToolbar* mainToolbar() const;
     // Puts a toolbar in the place of the one the view was built with.
     void setMainToolbarForTests(const std::shared_ptr<MainToolbar>& toolbar);
-    void setMapTilesButtonPressed(bool pressed) { mapTilesButtonPressed_ = pressed; }
     // Operations of the chart screen's other parts that these call; each does
     // nothing until its part is built.
     void dismissMenu() {}
     void showRouteDetails() {}
     void showRoutesArchieve() {}
-    void mapUpdateOrviSheet() {}
-    void operationsClosingTCView() {}
-    void dismissActionSheet() {}
     void showMapButtons(std::uint64_t /*mask*/) {}
     void hideMapButtons(std::uint64_t /*mask*/) {}
     void setMapButtonsVisible() {}
@@ -666,6 +668,92 @@ public:
     void handleDynamicLink(const std::string& /*url*/) {}
     void handleAcceptDestinationUrl(const std::string& /*url*/) {}
 
+    // --- downloads: the tiles manager's callbacks, the shared progress bar,
+    // the area square and the download notifications; the tide and current
+    // view with the water level and favourites; markers and media at the
+    // boat
+    void downloadManagerEnabled() override;
+    void downloadManagerDisabled() override;
+    void downloadManagerCompleteDownload() override {}
+    void downloadManagerDidReceiveUpdateMessage(std::uint32_t updates,
+                                                std::uint64_t bytes) override;
+    void downloadManagerDidReceiveMapUpdateError() override;
+    void downloadManagerAutoDownloadWillStart() override;
+    void downloadManagerAutoDownloadDidStart() override;
+    void downloadManagerAutoDownloadDidFinish() override;
+    void downloadManagerAutoDownloadDidAbort() override;
+    void downloadManagerAutoDownloadDidReceiveError() override;
+    void restoreProgressBarWithStatus(int status, ProgressBarSubscriber& subscriber) override;
+    void setMapTilesButtonPressed(bool pressed) override { mapTilesButtonPressed_ = pressed; }
+    void mapTilesButtonAction() override;
+    void purgeMapButtonAction() override;
+    void showProgressBar(const std::string& message, ProgressBarSubscriber& subscriber);
+    void showProgressBar(const std::string& message, ProgressBarSubscriber& subscriber,
+                         std::int64_t tag, bool cancelButton);
+    void hideAndReleaseProgressBar(std::int64_t token);
+    void setProgressValue(float value, std::uint64_t downloaded, std::uint64_t total,
+                          std::int64_t token);
+    void setProgressValue(float value, const std::string& message, std::int64_t token);
+    void setProgressValue(float value, std::int64_t token);
+    void setProgressMessage(const std::string& message, std::int64_t token);
+    void addSquareViewWithMod(int modality);
+    void removeSquareView();
+    void squareViewCancelButtonPressed();
+    void squareViewStartDownloadWithLLCorner(::OrviMercatorPoint ll, ::OrviMercatorPoint ur);
+    void squareViewStartPurgeWithLLCorner(::OrviMercatorPoint ll, ::OrviMercatorPoint ur);
+    void performDownlodOperationWithLLCorner(::OrviMercatorPoint ll, ::OrviMercatorPoint ur);
+    void performFirstInstallationOperations();
+    void mapUpdateOrviSheet();
+    void checkMapUpdates();
+    void dismissActionSheet();
+    const std::shared_ptr<DownloadBarViewController>& progressBar() const { return progressBar_; }
+    const std::shared_ptr<SquareView>& squareView() const { return squareView_; }
+    const std::shared_ptr<host::ViewController>& updatesInvitationDialog() const {
+        return updatesInvitationDialog_;
+    }
+    const std::shared_ptr<InfiniteProgressView>& infiniteProgressView() const {
+        return infiniteProgressView_;
+    }
+    // Set by the chart screen's construction and download callbacks.
+    void setNeedToDisplayLoginInvitation(bool on) { needToDisplayLoginInvitation_ = on; }
+    bool needToDisplayLoginInvitation() const { return needToDisplayLoginInvitation_; }
+    void setNeedToDisplayInterruptDownloadAlert(bool on) {
+        needToDisplayInterruptDownloadAlert_ = on;
+    }
+    bool needToDisplayInterruptDownloadAlert() const {
+        return needToDisplayInterruptDownloadAlert_;
+    }
+    bool isBasemapDownloadFinished() const { return isBasemapDownloadFinished_; }
+
+    void showTCView(const std::shared_ptr<OrviItem>& station, bool hilight,
+                    std::weak_ptr<TideCurrentStateDelegate> stateDelegate);
+    void showTCView(const std::shared_ptr<OrviItem>& station, TideDate date, bool hilight,
+                    std::weak_ptr<TideCurrentStateDelegate> stateDelegate);
+    void operationsClosingTCView();
+    void predictionDateChangedTo(std::optional<TideDate> date);
+    void itemSelectedAsfavorite(const std::shared_ptr<OrviItem>& item);
+    void itemUnSelectedAsfavorite(const std::shared_ptr<OrviItem>& item);
+    bool isItemFavorite(const std::shared_ptr<OrviItem>& item);
+    void clearFavoriteList();
+    const std::shared_ptr<TideCurrentScreen>& tideCurrentScreen() const { return tcScreen_; }
+
+    void addMarkerToGPS();
+    void cameraButtonPressed();
+    // A photo (an image) or a video (its file path) the camera took, with
+    // its photo-library identifier when it has one; anything else is
+    // ignored. False, after the "Error" alert, when the media could not be
+    // kept.
+    using CapturedMedia = std::variant<std::monostate, host::ImageRef, std::string>;
+    bool didFinishTosaveMedia(const CapturedMedia& media,
+                              const std::optional<std::string>& assetId);
+    // The 100 x 100-point thumbnail of a video, the frame at 1/60 s filling
+    // the square; none when the frame cannot be had.
+    host::ImageRef saveVideoThumbnail(const std::string& videoPath);
+    // Where a frame of the given aspect ratio (width / height) is drawn in
+    // the 100-point square so that it fills it, centred.
+    static host::Rect thumbnailRectForAspectRatio(double ratio);
+    void didReceiveStats(int objects) override;
+
 private:
     void configure();
     void MigrateOldPictures();
@@ -809,6 +897,24 @@ private:
     std::shared_ptr<ChartBannerDelegates> BannerDelegates();
     std::shared_ptr<ORVIAlertController> deepLinkForSharedItemAlert_;
     std::mutex deepLinkAlertMutex_;
+
+    // --- downloads, tide and current view, markers and media
+    struct SquareDelegate;
+    struct TideDelegate;
+    void ShowLoginInvitationIfNeeded();
+    void ShowDismissableAlert(const std::string& title, const std::string& message);
+    void ShowPurgeResult(std::int32_t result);
+    void StoreFavorites();
+    bool WindBarShown() const;
+    std::shared_ptr<DownloadBarViewController> progressBar_;
+    std::shared_ptr<SquareView> squareView_;
+    std::shared_ptr<SquareDelegate> squareDelegate_;
+    std::shared_ptr<host::ViewController> updatesInvitationDialog_;
+    std::shared_ptr<InfiniteProgressView> infiniteProgressView_;
+    std::shared_ptr<ORVIAlertController> purgeWaitingAlert_;
+    std::shared_ptr<TideCurrentScreen> tcScreen_;
+    std::shared_ptr<TideDelegate> tideDelegate_;
+    std::shared_ptr<CustomCameraDelegate> cameraDelegate_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

@@ -66,6 +66,11 @@ public:
     // route, so there is none to add to).
     virtual void addWayPointFromSearchWithItem(const std::shared_ptr<OrviItem>& /*item*/) {}
     virtual void addWayPointFromGps() {}
+    // Whether the editor's top bar with the route's details is shown, and
+    // its bottom bar of delete and save taking the download bar in; the
+    // least overlay has no editor bars.
+    virtual bool isRouteDetailTopBarVisible() const { return false; }
+    virtual void addWithProgressBar(const std::shared_ptr<host::View>& /*bar*/) {}
 
 private:
     int routeMode_ = kRouteModeNone;

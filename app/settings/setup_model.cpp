@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/quenmar.h"
 #include "host/foundation/host_notification_center.h"
 
@@ -27,6 +28,12 @@ void SetupModel::updateWaterLevel(float level) {
     info.set(kWaterLevelKey, host::UserInfoValue(static_cast<double>(level)));
     host::NotificationCenter::defaultCenter().post(kSetupDidChangeNotification, &sharedInstance(),
                                                    info);
+}
+
+void SetupModel::updateMapType(int type) {
+    OrviMapSettings settings = Quenmar::mapSettings();
+    settings.setMapMode(type);
+    Quenmar::setMapSettings(settings);
 }
 
 }  // namespace brisel

@@ -22,6 +22,8 @@ public:
         static SetupModel model;
         return model;
     }
+    // The chart type shown (the engine's map mode: 0 the own charts).
+    static void updateMapType(int type);
 };
 
 }  // namespace brisel

@@ -31,6 +31,11 @@ public:
         std::vector<std::string> keys;
     };
     const std::vector<Subscription>& subscriptions() const { return subscriptions_; }
+    // Shows the console that suits the current orientation; the least
+    // controller has one container and shows it.
+    virtual void showConsoleByOrientation() {
+        if (container_) container_->setHidden(false);
+    }
 
     // Hides or shows the console container over the chart.
     virtual void setContainerIsHidden(bool hidden) {

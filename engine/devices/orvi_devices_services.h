@@ -28,6 +28,8 @@ public:
     // ones would; the manager of the devices subsystem shows that it is a
     // demonstration.
     virtual void setIsDemoMode(bool /*demo*/) {}
+    // Redraws the layer, so that its colours follow the display mode.
+    virtual void redraw() {}
 
     // The process's manager, from the devices subsystem's creation hook;
     // none without one.

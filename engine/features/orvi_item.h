@@ -65,6 +65,9 @@ public:
     std::int32_t iconType = 0;
     // Live-tracked boats: the user's picture, none until fetched.
     host::ImageRef profileImage;
+    // The user's items linked to this one: uuid -> item type (a track's
+    // photos, a photo's track).
+    std::map<std::string, std::int32_t> itemList;
 };
 
 // The base of the user's own items: routes, tracks and markers.

@@ -10,7 +10,11 @@ namespace {
 constexpr const char* kDomain = "OrvaneViewerErrorDomain";
 
 bool Fail(host::Error* error, std::int64_t code, const char* reason) {
-    if (error != nullptr) *error = host::Error(kDomain, code, reason);
+    if (error != nullptr) {
+        host::UserInfo info;
+        info.setString(host::kErrorFailureReasonKey, reason);
+        *error = host::Error(kDomain, code, reason, std::move(info));
+    }
     return false;
 }
 

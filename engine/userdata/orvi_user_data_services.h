@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     static constexpr const char* kClassName = "OrviMarkerManager";
     // The standard markers (marker type 0) in list order, as copies; a
     // manager that keeps none answers an empty list.
-    virtual std::vector<std::shared_ptr<OrviItemAppMarker>> getSimpleMarkersList() { return {}; }
+    virtual std::vector<std::shared_ptr<OrviItemAppMarker>> getSimpleMarkersList();
     // A copy of one marker by identifier; none when absent.
     virtual std::shared_ptr<OrviItemAppMarker> getMarkerWithUUID(const std::string& /*uuid*/) {
         return nullptr;
@@ -62,6 +63,9 @@ public:
     // stores and archives them. Every marker counts as a standard one until
     // marker kinds exist. Any thread.
     virtual std::int64_t getStandardMarkersCount() const;
+    // The number to use in the next default marker name (0 when none is
+    // stored).
+    virtual std::int32_t markersWithPattern() const;
     // Refused with error code -1 for no marker or an empty name and -2 when
     // 1000 standard markers exist; a taken name is replaced by a free one
     // unless isValidName.
@@ -127,12 +131,27 @@ public:
     static constexpr const char* kClassName = "OrviMediaManager";
     // The user's photos and videos in list order, as copies; a manager that
     // keeps none answers empty lists.
-    virtual std::vector<std::shared_ptr<OrviItemMediaPhoto>> getPhotoList() { return {}; }
-    virtual std::vector<std::shared_ptr<OrviItemMediaVideo>> getVideoList() { return {}; }
+    virtual std::vector<std::shared_ptr<OrviItemMediaPhoto>> getPhotoList();
+    virtual std::vector<std::shared_ptr<OrviItemMediaVideo>> getVideoList();
     // A copy of one photo or video by identifier; none when absent.
     virtual std::shared_ptr<OrviItem> getMediaWithUUID(const std::string& /*uuid*/) {
         return nullptr;
     }
+
+    // Whether no photo or video has the name. The plain manager keeps its
+    // media in memory.
+    virtual bool isNameAvailable(const std::string& name) const;
+    // False with error code -1 for a missing item or an empty name, -2 for
+    // a name already taken.
+    virtual bool addPhoto(const std::shared_ptr<OrviItemMediaPhoto>& photo,
+                          std::optional<host::Error>* error);
+    virtual bool addVideo(const std::shared_ptr<OrviItemMediaVideo>& video,
+                          std::optional<host::Error>* error);
+
+private:
+    mutable std::mutex mediaMutex_;
+    std::vector<std::shared_ptr<OrviItemMediaPhoto>> photos_;
+    std::vector<std::shared_ptr<OrviItemMediaVideo>> videos_;
 };
 
 // The root of the user-data archive "<home>/Documents/routeTrackMarker".

@@ -3,6 +3,7 @@
 // reach, with only the operations the facade calls. The weather subsystem
 // builds them and registers their creation hooks with the facade.
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -35,6 +36,9 @@ public:
         iconDate_ = unixSeconds;
         return icon_;
     }
+    // 0 a tide station, 1 a tidal-current station; the plain record is a
+    // tide station.
+    virtual std::int32_t stationType() const { return 0; }
 
 protected:
     // The icon drawn afresh; called under the record's lock.

@@ -10,6 +10,7 @@
 
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/orvi_map_controller.h"
+#include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_global_context.h"
@@ -37,6 +38,9 @@ protected:
     void SetUp() override { SetUpChart(host::UserInterfaceIdiom::kPhone); }
 
     void SetUpChart(host::UserInterfaceIdiom idiom, bool load = true) {
+        // The user's water level lasts for the process: each test starts
+        // without one (a chart screen made over "UserWaterLevel" applies it).
+        brisel::SetupModel::updateWaterLevel(0);
         saved_ = quenmar_test::UsePortraitScreen(idiom, kScreenW, kScreenH);
         InitializeGlobalContextVars();
         FacadeTest::SetUp();
@@ -91,6 +95,7 @@ protected:
         ClearStatus();
         host::Device::Current().SetProfile(saved_);
         InitializeGlobalContextVars();
+        brisel::SetupModel::updateWaterLevel(0);
     }
 
     static void ClearStatus() {
