@@ -519,9 +519,6 @@ public:
     const std::shared_ptr<ORVIAlertController>& deepLinkForSharedItemAlert() const {
         return deepLinkForSharedItemAlert_;
     }
-    bool needToDisplayInterruptDownloadAlert() const {
-        return needToDisplayInterruptDownloadAlert_;
-    }
 
     // --- search results and points of interest on the chart
     // The results' icons on the chart (empty: cleared).

@@ -74,8 +74,6 @@ public:
     virtual void startDownloadAreaWithlowerLeftCorner(::OrviMercatorPoint /*ll*/,
                                                       ::OrviMercatorPoint /*ur*/,
                                                       std::int32_t /*filter*/) {}
-    // Accepts or refuses the pending map update.
-    virtual void shouldPerformMapUpdate(bool /*perform*/) {}
     // Whether the last update check was the timed one.
     virtual bool isTimedDownloadCheckJustPerformed() const { return false; }
 

@@ -138,7 +138,8 @@ TEST_F(MarkersMediaTest, AMarkerAtTheBoatIsUploadedCountedAndMakesTheMapFollow) 
     EXPECT_EQ(marker->iconType, 4);
     EXPECT_EQ(marker->geoPoint, OrviMercatorPointFromCLLocation(43.7, 7.4));
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0], marker);
+    // The manager answers copies: the upload is the stored marker by identifier.
+    EXPECT_EQ(uploads[0]->uuid, marker->uuid);
     EXPECT_EQ(events, std::vector<std::string>{"marker_add:marker_4"});
     EXPECT_EQ(brisel::OrviMapController::getCurrentMapLinkMode(), 3);
     EXPECT_EQ(consentAlerts, 1) << "the first user data asks for the sync consent";
