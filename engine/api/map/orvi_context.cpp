@@ -119,9 +119,17 @@ OrviContext::~OrviContext() {
 bool OrviContext::setOwner(std::weak_ptr<OrviContextOwner> owner, bool ownerIsManager) {
     const bool wasFree = mOwnerFree;
     if (!wasFree) return false;
-    mOwner = std::move(owner);
+    {
+        std::lock_guard lock(mOwnerLock);
+        mOwner = std::move(owner);
+    }
     mOwnerFree = ownerIsManager;
     return wasFree;
+}
+
+std::shared_ptr<OrviContextOwner> OrviContext::Owner() const {
+    std::lock_guard lock(mOwnerLock);
+    return mOwner.lock();
 }
 
 void OrviContext::ReleaseDrawer() {
@@ -135,13 +143,16 @@ void OrviContext::resetContext() {
     ReleaseSearches();
     ReleaseDrawer();
     mTile.reset();
-    mOwner.reset();
+    {
+        std::lock_guard lock(mOwnerLock);
+        mOwner.reset();
+    }
     mOwnerFree = true;
     synchronizeActions();
 }
 
 void OrviContext::Report(std::int32_t code) {
-    if (auto owner = mOwner.lock()) owner->contextDidCallMethod(*this, code);
+    if (auto owner = Owner()) owner->contextDidCallMethod(*this, code);
 }
 
 bool OrviContext::orvDraw_Create(bool billboard, bool tileSupport, bool renderingSupport,
@@ -726,7 +737,7 @@ void OrviContext::enqueueAction(const std::shared_ptr<const OrviContextAction>& 
         std::lock_guard lock(mActionsLock);
         mActions.push_back(action);
     }
-    if (auto owner = mOwner.lock()) owner->contextDidEnqueueAction(*this, action);
+    if (auto owner = Owner()) owner->contextDidEnqueueAction(*this, action);
 }
 
 bool OrviContext::executeAction(const std::shared_ptr<const OrviContextAction>& action) {
@@ -812,7 +823,7 @@ bool OrviContext::executeAction(const std::shared_ptr<const OrviContextAction>& 
         if (it != mActions.end()) mActions.erase(it);
     }
     if (result) {
-        if (auto owner = mOwner.lock()) owner->contextDidExecuteAction(*this, *action);
+        if (auto owner = Owner()) owner->contextDidExecuteAction(*this, *action);
     }
     return result;
 }

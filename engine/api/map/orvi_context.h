@@ -357,6 +357,9 @@ public:
 private:
     void ReleaseSearches();
     void Report(std::int32_t code);
+    // The owner while it lives; copied under its lock because actions
+    // arrive on other threads than the one that hands the context over.
+    std::shared_ptr<OrviContextOwner> Owner() const;
     Velmarsh::Daz::Image::Image* DrawerImage();
     void ApplyParametersAndSettings();
     void ReleaseDrawer();
@@ -391,6 +394,8 @@ private:
     bool mTileSupport = false;
     bool mRenderingSupport = true;
     float mPixelRatio;
+    // Held only to read or replace mOwner, never while an owner is called.
+    mutable std::mutex mOwnerLock;
     std::weak_ptr<OrviContextOwner> mOwner;
     bool mOwnerFree;
     std::map<std::string, std::vector<int>> mChartsId;

@@ -57,6 +57,15 @@ void ResetSharedContextManager() {
     }
 }
 
+void WaitForSharedContextManagerActions() {
+    std::shared_ptr<OrviContextManager> manager;
+    {
+        std::lock_guard lock(SharedMutex());
+        manager = SharedManager();
+    }
+    if (manager) (void)manager->waitForQueuedActions();
+}
+
 }  // namespace quenmar_internal
 
 std::shared_ptr<OrviContextManager> OrviContextManager::defaultManager() {
@@ -171,8 +180,16 @@ void OrviContextManager::enqueueAction(const std::shared_ptr<const OrviContextAc
 }
 
 void OrviContextManager::Deliver(const std::shared_ptr<const OrviContextAction>& action) {
-    std::lock_guard lock(mContextsMutex);
-    for (const auto& context : mContexts) context->enqueueAction(action);
+    // The contexts' owners react to an action with anything (the map manager
+    // stores its cache version through the facade, whose lock is held while
+    // contexts are handed out), so the pool's mutex is not held while they run:
+    // the loop walks the contexts taken under it, in the same order.
+    std::vector<std::shared_ptr<OrviContextActionReceiver>> contexts;
+    {
+        std::lock_guard lock(mContextsMutex);
+        contexts = mContexts;
+    }
+    for (const auto& context : contexts) context->enqueueAction(action);
 }
 
 void OrviContextManager::applyLastActionsToContext(OrviContextActionReceiver& context) {

@@ -7,8 +7,9 @@
 //
 // Lock order: the records' mutex and the contexts' mutex are never held
 // together (a replay enqueues under the records' mutex only, delivery takes
-// the contexts' mutex only). Actions that are not synchronous are delivered
-// on the manager's serial queue in the order of the calls.
+// the contexts' mutex only to copy the list, and runs the contexts outside it
+// because their owners react with anything). Actions that are not synchronous
+// are delivered on the manager's serial queue in the order of the calls.
 
 #include <functional>
 #include <map>

@@ -113,6 +113,11 @@ Facade* Existing() {
 }
 
 void ResetFacade() {
+    // A delivery still queued reaches the map manager's contexts, and its
+    // reactions come back to the facade (the cache version is stored through
+    // it) and hold the map manager: both must still be there, so the queue
+    // runs dry before either goes.
+    WaitForSharedContextManagerActions();
     std::unique_ptr<Facade> facade;
     {
         std::lock_guard lock(SingletonMutex());

@@ -114,5 +114,8 @@ std::optional<std::string> JoinUnderHome(const std::string& home, std::string_vi
 // use makes a fresh facade.
 void ResetFacade();
 void ResetSharedContextManager();
+// Waits (bounded) until the shared context manager, when there is one, has
+// delivered every queued action; makes none.
+void WaitForSharedContextManagerActions();
 
 }  // namespace quenmar_internal

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,6 +325,35 @@ TEST_F(MapManagerTest, ChartChangesKeepTheCacheVersionUnlessListening) {
     manager_->removeChartsForResort("resort");
     OrviContextManager::defaultManager()->waitForQueuedActions();
     EXPECT_GT(manager_->getDBVersion(), version);
+}
+
+// A display change after the start is delivered on the context manager's
+// queue; the manager's reaction stores a new cache version through the
+// facade. Ending the facade right after must let that delivery finish first:
+// a late one wrote into the freed facade, or made a new facade (holding the
+// new version) that the end then left behind.
+TEST_F(MapManagerTest, TheFacadesEndLetsQueuedActionsFinishFirst) {
+    // Holds the queue on an earlier action until just before the end, so
+    // that the display change is still waiting when the end begins.
+    struct Gate : OrviContextActionReceiver {
+        explicit Gate(std::shared_future<void> open) : open(std::move(open)) {}
+        void enqueueAction(const std::shared_ptr<const OrviContextAction>& action) override {
+            if (action->type() == OrviContextAction::kMaxQuickInfoResults) open.wait();
+        }
+        std::shared_future<void> open;
+    };
+    std::promise<void> open;
+    OrviContextManager::defaultManager()->addContext(
+        std::make_shared<Gate>(open.get_future().share()));
+    manager_->setListenForSensibleActions(true);
+    OrviContextManager::defaultManager()->enqueueAction(std::make_shared<OrviContextAction>(
+        OrviContextAction::kMaxQuickInfoResults,
+        std::vector<OrviContextAction::Parameter>{std::int64_t{5}}));
+    (void)Quenmar::setParameterValue(Quenmar::Value::Integer(2), "displayMode");
+    open.set_value();
+    QuenmarResetForTests();
+    const auto version = Quenmar::parameterValueForKey("mapVersion");
+    EXPECT_EQ(version ? version->ToUnsigned().value_or(0) : 0u, 0u);
 }
 
 TEST_F(MapManagerTest, InstallationPausesDrawing) {
