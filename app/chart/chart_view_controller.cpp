@@ -38,6 +38,7 @@
 #include "host/gesture/host_gesture_recognizers.h"
 #include "host/runloop/host_delayed_perform.h"
 #include "host/runloop/host_global_queue.h"
+#include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
 #include "host/ui/host_image_view.h"
 
@@ -481,7 +482,7 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::showAnimatedTextMessage:
             return true;
         default:
-            return false;
+            return LayoutRespondsTo(operation);
     }
 }
 
@@ -502,7 +503,9 @@ host::ObjectHandle ChartViewController::component(ChartOperation which) {
         case ChartOperation::balloonOverlayController:
             return host::ObjectHandle(balloon_);
         case ChartOperation::mainToolbar:
-            return host::ObjectHandle(mainToolbar_);
+            // Handed out as a view: the toolbar's readers only place things
+            // beside it.
+            return host::ObjectHandle(std::static_pointer_cast<host::View>(mainToolbar_));
         case ChartOperation::distanceOverlayController:
             return host::ObjectHandle(distance_);
         case ChartOperation::forecastOverlayController:
@@ -528,7 +531,7 @@ host::ObjectHandle ChartViewController::component(ChartOperation which) {
         case ChartOperation::warningOverlayController:
             return host::ObjectHandle(warning_);
         default:
-            return {};
+            return LayoutComponent(which);
     }
 }
 
@@ -575,6 +578,7 @@ void ChartViewController::setSwitch(ChartOperation which, bool on) {
             isAutorotateOrientation_ = on;
             break;
         default:
+            LayoutSetSwitch(which, on);
             break;
     }
 }
@@ -609,6 +613,7 @@ void ChartViewController::action(ChartOperation which) {
             saveFavorite();
             break;
         default:
+            LayoutAction(which);
             break;
     }
 }
@@ -628,6 +633,7 @@ void ChartViewController::objectAction(ChartOperation which, const host::ObjectH
             updateAllButtonPressed();
             break;
         default:
+            LayoutObjectAction(which, object);
             break;
     }
 }
@@ -653,6 +659,12 @@ bool ChartViewController::MapViewOnChart() const {
 }
 
 bool ChartViewController::isMapViewOwner() const {
+    // Views belong to the main thread: another thread waits for its answer.
+    if (!host::main_queue::isMainThread()) {
+        bool owner = false;
+        host::main_queue::postSync([this, &owner] { owner = isMapViewOwner(); });
+        return owner;
+    }
     const auto manager = mapManager();
     return manager && manager->mapView() && isViewLoaded() &&
            manager->mapView()->superview() == viewIfLoaded().get();
@@ -707,16 +719,10 @@ void ChartViewController::loadView() {
     minusButton_ =
         MakeDiscButton(host::Rect(W - k.s - k.m, k.s + k.g, k.s, k.s), "icon_minus", both);
     plusButton_->addTarget(
-        this,
-        [this](host::Control&, const host::Event*) {
-            if (OrviMapView* map = MapView()) map->zoomIn();
-        },
+        this, [this](host::Control&, const host::Event*) { plusButtonPressed(); },
         host::ControlEventTouchUpInside);
     minusButton_->addTarget(
-        this,
-        [this](host::Control&, const host::Event*) {
-            if (OrviMapView* map = MapView()) map->zoomOut();
-        },
+        this, [this](host::Control&, const host::Event*) { minusButtonPressed(); },
         host::ControlEventTouchUpInside);
     gpsButton_ = std::make_shared<GpsButton>(host::Rect(k.m, H - k.s - k.b, k.s, k.s));
     const host::Size disc = ChartImage("button_round_enabled")->size();
@@ -744,7 +750,8 @@ void ChartViewController::loadView() {
     warningButtonContainer_->addSubview(warningButton_);
     // 7, 8: the toolbar's and the scale bar's places.
     mainToolbar_ =
-        std::make_shared<host::View>(host::Rect(0, 0, k.toolbar.width, k.toolbar.height));
+        std::make_shared<MainToolbar>(host::Rect(0, 0, k.toolbar.width, k.toolbar.height));
+    mainToolbar_->setDataSource(ToolbarDataSource());
     mainToolbar_->setCenter({W / 2, distanceButton_->center().y});
     mainToolbar_->setAutoresizingMask(host::AutoresizingFlexibleLeftMargin |
                                       host::AutoresizingFlexibleRightMargin |
@@ -768,6 +775,7 @@ void ChartViewController::loadView() {
     }
     if (host::Device::Current().Profile().hasCamera) chart.addSubview(cameraButton_);
     chart.addSubview(mapOptionButton_);
+    AddPlotterSyncButton();
     chart.addSubview(warningButtonContainer_);
     ConnectActionButtons();
     handleWarningButton();
@@ -858,8 +866,8 @@ void ChartViewController::viewDidLoad() {
     // 11
     const auto profile = Quenmar::getUserProfileManagerInstance();
     if (profile) profile->refreshVisibilityConsentWithCompletion({});
-    // 12: the route top bar is laid out by frames, so there are no
-    // constraints to keep.
+    // 12: the route top bar's constraints start empty (the chart's layout
+    // applies them once a bar is pinned).
     updateChartNightMode();
     // 13: once, the devices of an old test device leave the history.
     if (!defaults_.Bool("removedZidarevFromHistory")) {
@@ -888,11 +896,13 @@ void ChartViewController::viewWillAppear(bool animated) {
     }
     manager->setMapIsOnView(true);
     manager->reDrawAllTiles();
+    WillAppearAfterMap();
 }
 
 void ChartViewController::viewWillDisappear(bool animated) {
     host::ViewController::viewWillDisappear(animated);
     if (const auto manager = mapManager()) manager->setMapIsOnView(false);
+    WillDisappearAfterMap();
 }
 
 }  // namespace brisel

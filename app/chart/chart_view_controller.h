@@ -16,6 +16,7 @@
 #include "app/chart/overlays/gps_overlay_controller.h"
 #include "app/chart/views/animated_text_message.h"
 #include "app/chart/views/chart_view_cross_hair.h"
+#include "app/chart/views/main_toolbar.h"
 #include "app/devices/ais_overlay_controller.h"
 #include "app/devices/external_sources.h"
 #include "app/objectinfo/quick_info_manager.h"
@@ -63,8 +64,9 @@ namespace brisel {
 class PopOverBalloon;
 }
 namespace host {
+class LayoutConstraint;
 class SettingsStore;
-}
+}  // namespace host
 
 namespace brisel {
 
@@ -234,8 +236,8 @@ public:
 
     // --- reactions to notifications of the chart screen's other parts; each
     // does nothing until its part is built.
-    void applicationResignActive() {}
-    void applicationDidEnterBackground() {}
+    void applicationResignActive();
+    void applicationDidEnterBackground();
     void setupDidChange(const host::Notification& notification);
     void redrawLSCColors();
     void manageStartDownload();
@@ -244,18 +246,18 @@ public:
     void basemapDownloadDidFinish();
     void applicationStatusDidChange(const host::Notification& notification);
     void userLoginChanged() {}
-    void bottomContainerWillShow(const host::Notification& /*notification*/) {}
-    void bottomContainerWillHide() {}
-    void bottomContainerDidHide(const host::Notification& /*notification*/) {}
-    void leftContainerDidShow() {}
-    void leftContainerWillHide() {}
-    void leftContainerDidHide() {}
-    void leftContainerDidOpen() {}
-    void leftContainerDidClose() {}
-    void leftContainerWillOpen() {}
+    void bottomContainerWillShow(const host::Notification& notification);
+    void bottomContainerWillHide();
+    void bottomContainerDidHide(const host::Notification& notification);
+    void leftContainerDidShow();
+    void leftContainerWillHide();
+    void leftContainerDidHide();
+    void leftContainerDidOpen();
+    void leftContainerDidClose();
+    void leftContainerWillOpen();
     void toolbarButtonPressed(const host::Notification& notification);
     void consoleViewChanged(const host::Notification& /*notification*/) {}
-    void needAutorotateNotification(const host::Notification& /*notification*/) {}
+    void needAutorotateNotification(const host::Notification& notification);
     void plotterLinkDidAbort(const host::Notification& /*notification*/) {}
     void plotterLinkDidConnect() {}
     void deselectSearchItemCell(const host::Notification& notification);
@@ -271,7 +273,7 @@ public:
     void checkExternalLink();
     void checkOfWeakPwd() {}
     void checkMapTypeFathomweaveMessage();
-    void floatingViewDismissed() {}
+    void floatingViewDismissed();
     void loggedOut(const host::Notification& /*notification*/) {}
 
     // --- operations of the chart screen's other parts that these call; each
@@ -287,9 +289,9 @@ public:
     void getBanner() {
         if (bannerMgr_) bannerMgr_->getBanner();
     }
-    void updateChartNightMode() {}
+    void updateChartNightMode();
     void dismissSearch();
-    void bringButtonstoFront() {}
+    void bringButtonstoFront();
     void showTCView(const std::shared_ptr<OrviItem>& station, bool hilight);
     void pauseCurrentTrackAction();
     void startTideCorrection() {}
@@ -457,11 +459,6 @@ public:
     void dismissMenu() {}
     void showRouteDetails() {}
     void showRoutesArchieve() {}
-    void showMapButtons(std::uint64_t /*mask*/) {}
-    void hideMapButtons(std::uint64_t /*mask*/) {}
-    void setMapButtonsVisible() {}
-    void addToolbarCloseButton() {}
-    void removeToolbarCloseButton() {}
     bool showExternalSource() { return false; }
     void checkAndDismissTutorialWithType(int type);
     // --- banners, live-layer editing, community moves, web pages, tutorials,
@@ -536,6 +533,85 @@ public:
     void resetAndRedrawMap();
     // The centre `centerGeoPointOnVisibleMap` moves the map to.
     ::OrviMercatorPoint VisibleMapCentreFor(::OrviMercatorPoint point);
+    // --- map buttons, their layout, the zoom steps and the toolbar
+    // The map-button mask: one bit per floating control.
+    static constexpr int kMapButtonSearch = 1;
+    static constexpr int kMapButtonCamera = 2;
+    static constexpr int kMapButtonPlus = 4;
+    static constexpr int kMapButtonMinus = 8;
+    static constexpr int kMapButtonDistance = 16;
+    static constexpr int kMapButtonToolbar = 32;
+    static constexpr int kMapButtonGps = 64;
+    static constexpr int kMapButtonMapOptions = 128;
+    static constexpr int kMapButtonWarning = 256;
+    static constexpr int kMapButtonAddMarker = 512;
+    static constexpr int kMapButtonsAll = 1023;
+    // A bar at the bottom (download bar, community move bar, wind bar).
+    static constexpr double kBottomBarHeight = 62;
+
+    void setMapButtonsVisible();
+    void showMapButtons(int mask) override;
+    void hideMapButtons(int mask) override;
+    void moveMapWithOffset(float offset, int direction) override;
+    void viewDidLayoutSubviews() override;
+    void plusButtonPressed();
+    void minusButtonPressed();
+    // The route, track and menu buttons of the toolbar.
+    std::vector<ToolbarButtonDetails> toolbarButtonDetails() const;
+    void addToolbarCloseButton();
+    void removeToolbarCloseButton();
+    void closeButtonAction();
+    void layoutHomeButtons();
+    void layoutToolbar();
+    double getFullScreenHeight() const;
+    void setWarningButtonPosition();
+    void addTopMargin(double margin, bool animated);
+    void resetTopMarginAnimated(bool animated);
+    void animateHomeButtonsWithDuration(double seconds);
+    void enableMapButtons();
+    void searchButtonEnabled(bool enabled);
+    void cameraButtonEnabled(bool enabled);
+    void zoomButtonsEnabled(bool enabled);
+    void crossHairEnabled(bool enabled) { routeNameEditing = !enabled; }
+    void highlightDistanceButton(bool highlight);
+    void compassUpdate() {}
+    void updateUIbeforeDismissAll();
+    double dynamicTopMargin() const { return dynamicTopMargin_; }
+    const std::shared_ptr<host::Button>& cameraButton() const { return cameraButton_; }
+    const std::shared_ptr<host::Button>& closeButton() const { return closeButton_; }
+    const std::shared_ptr<host::View>& scaleView() const { return scaleView_; }
+    // Views of the chart's other parts that the layout places; each is none
+    // until its part makes it.
+    struct PlacedViews {
+        std::shared_ptr<host::Button> syncButton;
+        // The chart download bar while it exists, and whether it is shown.
+        std::shared_ptr<host::View> progressBar;
+        bool progressBarVisible = false;
+        std::shared_ptr<host::View> squareView;
+        std::shared_ptr<host::View> invitationBanner;
+        std::shared_ptr<host::View> depthView;
+        std::shared_ptr<host::View> verticalValuesPlaybackConsole;
+    };
+    PlacedViews& placedViews() { return placed_; }
+
+    // --- life cycle, panels and rotation
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+    void viewDidUnload();
+    void traitCollectionDidChange(const host::TraitCollection& previous) override;
+    void viewWillTransitionToSize(host::Size size) override;
+    void chartViewDidAppear();
+    bool shouldAutorotate() const override { return isAutorotateOrientation_; }
+    void setAutorotateOrientation(bool autorotate);
+    bool getAutorotateOrientation() const { return isAutorotateOrientation_; }
+    // Pins the route editor's top bar under the top of the chart.
+    void addRouteTopBar(const std::shared_ptr<RouteDetailsTopBar>& bar);
+    // The route top bar's active constraints: top, leading, trailing or
+    // width, height; the chart view's layout applies them.
+    const std::vector<std::shared_ptr<host::LayoutConstraint>>& routeTopBarConstraints() const {
+        return routeTopBarConstraints_;
+    }
 
     // --- track actions, the track graph and track playback
     void trackToolbarButtonPressed();
@@ -813,7 +889,7 @@ private:
     std::shared_ptr<host::Button> fakeGpsButton_;
     std::shared_ptr<host::View> warningButtonContainer_;
     std::shared_ptr<host::Button> warningButton_;
-    std::shared_ptr<host::View> mainToolbar_;
+    std::shared_ptr<MainToolbar> mainToolbar_;
     std::shared_ptr<host::View> scaleView_;
     std::shared_ptr<host::ActivityIndicatorView> activityView_;
     std::shared_ptr<ChartViewCrossHair> crosshair_;
@@ -912,6 +988,30 @@ private:
     std::shared_ptr<TideCurrentScreen> tcScreen_;
     std::shared_ptr<TideDelegate> tideDelegate_;
     std::shared_ptr<CustomCameraDelegate> cameraDelegate_;
+    // --- map buttons, layout, life cycle, panels and rotation
+    bool ChartOwnsMapView() const;
+    bool DownloadBarVisible() const;
+    std::shared_ptr<host::ViewController> BottomPanelController() const;
+    void PlaceRouteTopBar(const std::shared_ptr<RouteDetailsTopBar>& bar, double topInset,
+                          double sideInset, bool landscape);
+    void ApplyRouteTopBarConstraints();
+    void PresentLateralEditor();
+    void TransitionDidComplete();
+    void WillAppearAfterMap();
+    void WillDisappearAfterMap();
+    void AddPlotterSyncButton();
+    MainToolbarDataSource* ToolbarDataSource();
+    bool LayoutRespondsTo(ChartOperation operation) const;
+    host::ObjectHandle LayoutComponent(ChartOperation which);
+    void LayoutSetSwitch(ChartOperation which, bool on);
+    void LayoutAction(ChartOperation which);
+    void LayoutObjectAction(ChartOperation which, const host::ObjectHandle& object);
+    // Answers the toolbar with the chart's button descriptions.
+    std::shared_ptr<MainToolbarDataSource> toolbarSource_;
+    std::shared_ptr<host::Button> closeButton_;
+    PlacedViews placed_;
+    std::weak_ptr<RouteDetailsTopBar> routeTopBar_;
+    std::vector<std::shared_ptr<host::LayoutConstraint>> routeTopBarConstraints_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

@@ -23,6 +23,19 @@ void SetExternalSourceManagerForTests(std::shared_ptr<ExternalSourceManager> man
     SourcesSlot().set(std::move(manager));
 }
 
+std::shared_ptr<host::Button> PlotterLinkUIHandler::getPlotterSyncButtonWithFrame(
+    const host::Rect& frame) {
+    auto button = std::make_shared<host::Button>(frame, host::ButtonType::Custom);
+    button->setAutoresizingMask(host::AutoresizingFlexibleLeftMargin);
+    button->setHidden(true);
+    return button;
+}
+
+std::shared_ptr<PlotterLinkUIHandler> PlotterLinkDelegateManager::getUIHandler() {
+    if (!uiHandler_) uiHandler_ = std::make_shared<PlotterLinkUIHandler>();
+    return uiHandler_;
+}
+
 std::shared_ptr<PlotterLinkDelegateManager> MakePlotterLinkDelegateManager() {
     return PlotterSlot().make();
 }

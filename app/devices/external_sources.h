@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "host/ui/host_button.h"
+
 // What the chart screen makes of the external depth sources and of the
 // chart-plotter link at its start: the shared external-source manager and
 // the plotter link's manager it keeps. The least ones know no device (no
@@ -33,6 +35,21 @@ public:
     virtual ~PlotterLinkUIDelegate() = default;
 };
 
+// The plotter link's side of the chart screen: its sync button and whether
+// its screens may open from that button. The least handler makes a plain
+// hidden button and keeps the flag.
+class PlotterLinkUIHandler {
+public:
+    virtual ~PlotterLinkUIHandler() = default;
+    virtual std::shared_ptr<host::Button> getPlotterSyncButtonWithFrame(const host::Rect& frame);
+    virtual void setPresentFromButtonEnabled(bool enabled) { presentFromButtonEnabled_ = enabled; }
+    bool presentFromButtonEnabled() const { return presentFromButtonEnabled_; }
+    virtual void restoreButtonAnimations() {}
+
+private:
+    bool presentFromButtonEnabled_ = false;
+};
+
 class PlotterLinkDelegateManager {
 public:
     virtual ~PlotterLinkDelegateManager() = default;
@@ -42,9 +59,12 @@ public:
         uiDelegate_ = std::move(delegate);
     }
     std::shared_ptr<PlotterLinkUIDelegate> uiDelegate() const { return uiDelegate_.lock(); }
+    // The interface handler, the same one for the manager's life.
+    virtual std::shared_ptr<PlotterLinkUIHandler> getUIHandler();
 
 private:
     std::weak_ptr<PlotterLinkUIDelegate> uiDelegate_;
+    std::shared_ptr<PlotterLinkUIHandler> uiHandler_;
 };
 
 std::shared_ptr<PlotterLinkDelegateManager> MakePlotterLinkDelegateManager();

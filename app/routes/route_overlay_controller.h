@@ -16,7 +16,31 @@
 // 0), finds no leg or waypoint at a point and starts nothing; the routes
 // screens complete it and install their overlays with the makers below.
 // Main thread.
+namespace host {
+class ViewController;
+}
+
 namespace brisel {
+
+// The route editor's top bar over the chart. The least bar only keeps the
+// corner radius it is given and knows no console to lower.
+class RouteDetailsTopBar : public host::View {
+public:
+    using host::View::View;
+    // Lowers the bar's console (the route editor's own step).
+    virtual void consoleDown() {}
+    void addCorner(double radius) {
+        layer().setCornerRadius(radius);
+        layer().setMasksToBounds(radius > 0);
+    }
+};
+
+// The navigation console's view class; the chart tells it apart from the
+// other consoles by its class only.
+class RouteNavigationConsoleView : public host::View {
+public:
+    using host::View::View;
+};
 
 // Route modes: 0 none; 1 following with the map on the boat, 2 following
 // with the map moved by the user; 8 editing by hand, 16 with auto-routing.
@@ -71,6 +95,20 @@ public:
     // least overlay has no editor bars.
     virtual bool isRouteDetailTopBarVisible() const { return false; }
     virtual void addWithProgressBar(const std::shared_ptr<host::View>& /*bar*/) {}
+
+    // --- what the chart's layout reads of the route editor and the
+    // navigation console; the least overlay has none of them.
+    // Automatic routing waits for chart tiles to download.
+    virtual bool isDownloadingTilesForAutorouting() const { return false; }
+    // The route editor's top bar, none while not editing.
+    virtual std::shared_ptr<RouteDetailsTopBar> routeDetailTopBarView() { return nullptr; }
+    // The navigation console's destination strip, none while not navigating.
+    virtual std::shared_ptr<host::View> routeNavigationDestinationView() { return nullptr; }
+    // The route editor's delete/save bar, none while not editing.
+    virtual std::shared_ptr<host::View> deleteSaveBar() { return nullptr; }
+    virtual void layoutDeleteSaveBar() {}
+    // The pad's side-panel editor of the route, none while not editing.
+    virtual std::shared_ptr<host::ViewController> routeLateralEditing() { return nullptr; }
 
 private:
     int routeMode_ = kRouteModeNone;

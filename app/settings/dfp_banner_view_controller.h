@@ -51,4 +51,8 @@ private:
     std::weak_ptr<DFPInAppLinkDelegate> linkDelegate_;
 };
 
+inline bool IsAdBannerController(const host::ViewController* controller) {
+    return dynamic_cast<const DFPBannerViewController*>(controller) != nullptr;
+}
+
 }  // namespace brisel

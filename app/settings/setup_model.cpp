@@ -36,4 +36,8 @@ void SetupModel::updateMapType(int type) {
     Quenmar::setMapSettings(settings);
 }
 
+void SetupModel::setDisplayMode(int mode) {
+    Quenmar::setParameterValue(host::SettingValue::Integer(mode), "displayMode");
+}
+
 }  // namespace brisel

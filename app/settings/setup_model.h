@@ -24,6 +24,9 @@ public:
     }
     // The chart type shown (the engine's map mode: 0 the own charts).
     static void updateMapType(int type);
+    // Stores the display mode (1 day, 2 night) as the engine parameter
+    // "displayMode".
+    void setDisplayMode(int mode);
 };
 
 }  // namespace brisel

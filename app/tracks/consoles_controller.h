@@ -42,6 +42,13 @@ public:
         if (container_) container_->setHidden(hidden);
     }
 
+    // --- the console container's state as the chart lays it out; the least
+    // container shows no console.
+    virtual std::shared_ptr<host::View> visibleConsole() const { return nullptr; }
+    virtual void showConsoleByOrientation() {}
+    virtual void updateConsoleLayout() {}
+    virtual void openConsoleAnimated(bool /*animated*/) {}
+
 private:
     std::shared_ptr<host::View> container_;
     std::vector<Subscription> subscriptions_;

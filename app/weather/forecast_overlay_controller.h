@@ -15,6 +15,8 @@ public:
     // Adds the overlay's own views to the chart.
     virtual void forecastAddSubviews() {}
     virtual bool weatherIsActive() const { return false; }
+    // Clears the forecast drawn on the chart (before a zoom step).
+    virtual void clearScreen() {}
 };
 
 std::shared_ptr<ForecastOverlayController> MakeForecastOverlayController();

@@ -222,4 +222,7 @@ public:
 class OrviRouteController {
 public:
     virtual ~OrviRouteController() = default;
+    // Whether the followed route's path must be computed again (the boat
+    // settings changed); the least controller never asks.
+    virtual bool needToRecalculatePath() const { return false; }
 };

@@ -118,6 +118,19 @@ public:
     std::shared_ptr<OrviItem> route;
     int editing = kEditingModeAsk;
     bool autorouting = false;
+    // The route editor's and the navigation console's views, as a test sets
+    // them; the delete/save bar's layout is recorded.
+    bool isDownloadingTilesForAutorouting() const override { return downloadingTiles; }
+    std::shared_ptr<brisel::RouteDetailsTopBar> routeDetailTopBarView() override { return topBar; }
+    std::shared_ptr<host::View> routeNavigationDestinationView() override { return destination; }
+    std::shared_ptr<host::View> deleteSaveBar() override { return deleteSave; }
+    void layoutDeleteSaveBar() override { log.add("layoutDeleteSaveBar"); }
+    std::shared_ptr<host::ViewController> routeLateralEditing() override { return lateralEditor; }
+    bool downloadingTiles = false;
+    std::shared_ptr<brisel::RouteDetailsTopBar> topBar;
+    std::shared_ptr<host::View> destination;
+    std::shared_ptr<host::View> deleteSave;
+    std::shared_ptr<host::ViewController> lateralEditor;
 };
 
 class FakeWarningOverlay final : public brisel::WarningOverlayController {
@@ -205,6 +218,15 @@ class FakeConsolesController final : public brisel::ConsolesController {
 public:
     void newOperation(int transaction) override;
     CallLog log;
+
+    // The console shown as a test sets it; the container's steps recorded.
+    std::shared_ptr<host::View> visibleConsole() const override { return visible; }
+    void showConsoleByOrientation() override { log.add("showConsoleByOrientation"); }
+    void updateConsoleLayout() override { log.add("updateConsoleLayout"); }
+    void openConsoleAnimated(bool animated) override {
+        log.add(animated ? "openConsoleAnimated:1" : "openConsoleAnimated:0");
+    }
+    std::shared_ptr<host::View> visible;
 };
 
 // The engine's depth correction and nearby searcher, recording the boat's

@@ -29,9 +29,13 @@ class DemoChartTest : public FacadeTest {
 protected:
     // The phone's screen is 390 x 844 points at this many pixels a point.
     explicit DemoChartTest(double screenScale = 2) : screenScale_(screenScale) {}
+    // Another device's screen of that size in points.
+    DemoChartTest(host::UserInterfaceIdiom idiom, double widthPt, double heightPt,
+                  double screenScale)
+        : screenScale_(screenScale), idiom_(idiom), widthPt_(widthPt), heightPt_(heightPt) {}
 
     void SetUp() override {
-        saved_ = UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844, screenScale_);
+        saved_ = UsePortraitScreen(idiom_, widthPt_, heightPt_, screenScale_);
         host::Screen::main().resetToDevice();
         InitializeGlobalContextVars();
         FacadeTest::SetUp();
@@ -73,6 +77,9 @@ protected:
 
 private:
     double screenScale_;
+    host::UserInterfaceIdiom idiom_ = host::UserInterfaceIdiom::kPhone;
+    double widthPt_ = 390;
+    double heightPt_ = 844;
     host::DeviceProfile saved_;
     std::string cache_;
 };

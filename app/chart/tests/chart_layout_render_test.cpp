@@ -1,0 +1,160 @@
+// The chart screen's buttons and toolbar as the user sees them over the demo
+// charts: a pad in landscape with the track button outlined, and a phone in
+// portrait, each rendered through the host compositor and compared with its
+// reference.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "app/chart/chart_view_controller.h"
+#include "app/chart/overlays/orvi_map_controller.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/api/map/tests/demo_chart_test.h"
+#include "host/device/host_device.h"
+#include "host/gesture/host_touch_driver.h"
+#include "host/render/host_compositor.h"
+#include "host/runloop/host_clock.h"
+#include "host/runloop/host_main_queue.h"
+#include "host/store/host_settings_store.h"
+#include "host/window/host_screen.h"
+#include "host/window/host_window.h"
+#include "tests/support/app_fakes/app_fakes.h"
+#include "tests/support/generous_wait.h"
+#include "tests/support/host_reference_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct LayoutPassCounter : OrviMapManagerDelegate {
+    void drawDidFinish() override { ++finished; }
+    std::atomic<int> finished{0};
+};
+
+class LayoutRenderTest : public quenmar_test::DemoChartTest {
+protected:
+    LayoutRenderTest(host::UserInterfaceIdiom idiom, double w, double h)
+        : DemoChartTest(idiom, w, h, 1) {}
+
+    void SetUp() override {
+        DemoChartTest::SetUp();
+        brisel::ChartViewController::resetForTests();
+        brisel::OrviMapController::resetForTests();
+        fakes_ = std::make_unique<app_fakes::AppFakes>();
+    }
+
+    void TearDown() override {
+        window_.reset();
+        fakes_->quickInfo->join();
+        if (manager_) {
+            ReleaseManager(*manager_);
+            if (manager_->mapView()) manager_->mapView()->removeFromSuperview();
+        }
+        chart_.reset();
+        brisel::ChartViewController::resetForTests();
+        manager_.reset();
+        DemoChartTest::TearDown();
+        fakes_.reset();
+        brisel::OrviMapController::resetForTests();
+    }
+
+    void Wait(double seconds) {
+        host::TouchDriver::wait(seconds);
+        fakes_->quickInfo->join();
+        host::main_queue::runUntilIdle();
+    }
+
+    // The chart screen over the demo harbour, drawn once, with the boat under
+    // way and the buttons of a chart with nothing else on it.
+    void ShowChart() {
+        Quenmar::setDefaultParameters({});
+        Quenmar::configure(
+            R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+        ASSERT_TRUE(Quenmar::restoreTileCoverageWithPath(charts_ + "/"));
+        OrviRegisterMapHooks();
+        Quenmar::start();
+        manager_ = Quenmar::getMapManagerIstance();
+        ASSERT_TRUE(manager_);
+        manager_->setDelegate(&passes_);
+        defaults_ =
+            std::make_unique<host::SettingsStore>((folder_.path() / "defaults.plist").string());
+        const ::OrviMercatorPoint centre = OrviMercatorPointFromCLLocation(37.815, -122.48);
+        defaults_->SetFloat("Zoom", 8);
+        defaults_->SetInteger("Center-x", centre.x);
+        defaults_->SetInteger("Center-y", centre.y);
+        fakes_->gps->gpsOn = true;
+        fakes_->gps->location = host::Location{};
+        chart_ = brisel::ChartViewController::create(defaults_.get());
+        ASSERT_TRUE(chart_);
+        window_ = std::make_shared<host::Window>(host::Screen::main().bounds());
+        chart_->view()->setFrame(window_->bounds());
+        window_->addSubview(chart_->view());
+        window_->makeKeyAndVisible();
+        chart_->viewWillAppear(false);
+        manager_->mapView()->setFrame(window_->bounds());
+        ASSERT_TRUE(host::main_queue::runUntil([&] { return passes_.finished.load() > 0; },
+                                               testsupport::kGenerousWait));
+        host::main_queue::runUntilIdle();
+        chart_->gpsBecomeActive();
+        const auto ll = LatLongFromOrviMercatorPoint({centre.x - 60 * 8, centre.y - 160 * 8});
+        fakes_->gps->postFix(ll[0], ll[1], 3.0, 40);
+        chart_->gpsStatusFixed();
+        chart_->setMapButtonsVisible();
+        chart_->view()->setNeedsLayout();
+        chart_->view()->layoutIfNeeded();
+        Wait(0.5);
+    }
+
+    host::ImageRef Render() {
+        host::RenderOptions options;
+        options.scale = 1;
+        return host::RenderView(*window_, options);
+    }
+
+    host::ScopedVirtualClock clock_;
+    testsupport::TempDir folder_;
+    std::unique_ptr<app_fakes::AppFakes> fakes_;
+    std::unique_ptr<host::SettingsStore> defaults_;
+    std::shared_ptr<OrviMapManager> manager_;
+    std::shared_ptr<brisel::ChartViewController> chart_;
+    std::shared_ptr<host::Window> window_;
+    LayoutPassCounter passes_;
+};
+
+class PadLayoutRenderTest : public LayoutRenderTest {
+protected:
+    PadLayoutRenderTest() : LayoutRenderTest(host::UserInterfaceIdiom::kPad, 1024, 768) {}
+};
+
+class PhoneLayoutRenderTest : public LayoutRenderTest {
+protected:
+    PhoneLayoutRenderTest() : LayoutRenderTest(host::UserInterfaceIdiom::kPhone, 390, 844) {}
+};
+
+TEST_F(PadLayoutRenderTest, LandscapeWithTheToolbarTheMapButtonsAndTheTrackButtonOutlined) {
+    ShowChart();
+    const auto& toolbar = chart_->mainToolbar();
+    ASSERT_TRUE(toolbar);
+    ASSERT_NE(toolbar->buttonAtIndex(1), nullptr);
+    toolbar->buttonAtIndex(1)->setOutlined(true);
+    Wait(0.1);
+    EXPECT_EQ(chart_->plusButton()->frame(), host::Rect(1024 - 83, 8, 68, 68));
+    EXPECT_FALSE(toolbar->isHidden());
+    testsupport::ExpectImageMatchesReference(
+        Render(), "app/chart/tests/data/chart_layout_pad_landscape.png", 8, 2000);
+}
+
+TEST_F(PhoneLayoutRenderTest, PortraitWithTheToolbarAndTheMapButtons) {
+    ShowChart();
+    EXPECT_EQ(chart_->plusButton()->frame(), host::Rect(390 - 48, 0, 46, 46));
+    EXPECT_FALSE(chart_->mainToolbar()->isHidden());
+    testsupport::ExpectImageMatchesReference(
+        Render(), "app/chart/tests/data/chart_layout_phone_portrait.png", 8, 2000);
+}
+
+}  // namespace
