@@ -57,7 +57,8 @@ OrvaneMobileAppDelegate* AppDelegate() {
 }
 
 // The download bar shows while a chart download by hand runs.
-bool DownloadBarVisible() { return StatusSet(kStatusChartDownload); }
+// A chart download is running (its bar shows while it does).
+bool ChartDownloadRunning() { return StatusSet(kStatusChartDownload); }
 
 }  // namespace
 
@@ -93,7 +94,7 @@ void ChartViewController::invitationDialogControllerClickedButton(
             needToDisplayInterruptDownloadAlert_ = true;
             if (presentedViewController() != nullptr) dismiss(true);
         } else {
-            if (DownloadBarVisible()) tiles.cancelDownload();
+            if (ChartDownloadRunning()) tiles.cancelDownload();
             tiles.shouldPerformMapUpdate(false);
             tiles.updateMapsLaterOnNextTimeout();
         }

@@ -45,7 +45,6 @@ public:
     // --- the console container's state as the chart lays it out; the least
     // container shows no console.
     virtual std::shared_ptr<host::View> visibleConsole() const { return nullptr; }
-    virtual void showConsoleByOrientation() {}
     virtual void updateConsoleLayout() {}
     virtual void openConsoleAnimated(bool /*animated*/) {}
 

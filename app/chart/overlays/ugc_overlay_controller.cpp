@@ -209,9 +209,11 @@ void UgcOverlayController::showForItem(const std::shared_ptr<OrviItemGeoStandard
     blockedViewer_->setGeoPosition(item->geoPoint);
     viewer_->setGeoPosition(item->geoPoint);
     viewer_->setLabelText(CoordinateText(viewer_->geoPosition()));
-    // Turning a phone would lay the bar out under the finger mid-move.
-    ChartViewControllerWrapper::setAutorotateOrientation(OnPad());
+    // Turning a phone would lay the bar out under the finger mid-move. The
+    // map is shortened first: shortening it allows rotation again, which on
+    // a phone would undo the switch at once.
     SlideMap(-static_cast<float>(kBarHeightPt));
+    ChartViewControllerWrapper::setAutorotateOrientation(OnPad());
     ChartViewControllerWrapper::hideMapButtons(kMoveHiddenButtons);
     if (OrviMainViewContainer* container = MoveContainer()) {
         container->setLeftContainerHidden(true);

@@ -53,11 +53,6 @@ namespace fs = std::filesystem;
 constexpr const char* kFirstPageReference = "app/chart/tests/data/brisel_start_first_page.png";
 constexpr const char* kChartReference = "app/chart/tests/data/brisel_start_chart.png";
 
-struct DrawingCounter : OrviMapManagerDelegate {
-    void drawDidFinish() override { ++finished; }
-    std::atomic<int> finished{0};
-};
-
 class BriselStartEndToEnd : public quenmar_test::DemoChartTest {
 protected:
     void SetUp() override {
@@ -94,7 +89,7 @@ protected:
 
     host::ScopedVirtualClock clock_;
     testsupport::TempDir folder_;
-    DrawingCounter passes_;
+    quenmar_test::DrawCounter passes_;
 };
 
 TEST_F(BriselStartEndToEnd, TheLaunchShowsTheLogoPageThenTheChartScreenWithItsToolbar) {

@@ -42,11 +42,6 @@ namespace {
 
 constexpr const char* kReference = "app/chart/tests/data/chart_end_to_end.png";
 
-struct PassCounter : OrviMapManagerDelegate {
-    void drawDidFinish() override { ++finished; }
-    std::atomic<int> finished{0};
-};
-
 class ChartEndToEndTest : public quenmar_test::DemoChartTest {
 protected:
     void SetUp() override {
@@ -90,7 +85,7 @@ protected:
     std::shared_ptr<host::Window> window_;
     std::unique_ptr<host::TouchDispatcher> dispatcher_;
     std::unique_ptr<host::TouchDriver> driver_;
-    PassCounter passes_;
+    quenmar_test::DrawCounter passes_;
 };
 
 TEST_F(ChartEndToEndTest, TheChartScreenShowsTheBoatTheCrossHairAndAFlippedBalloon) {

@@ -36,11 +36,6 @@ namespace {
 
 constexpr const char* kReference = "app/chart/tests/data/distance_tool.png";
 
-struct DrawCounter : OrviMapManagerDelegate {
-    void drawDidFinish() override { ++finished; }
-    std::atomic<int> finished{0};
-};
-
 class DistanceToolRenderTest : public quenmar_test::DemoChartTest {
 protected:
     void SetUp() override {
@@ -78,7 +73,7 @@ protected:
     std::shared_ptr<OrviMapManager> manager_;
     std::shared_ptr<brisel::ChartViewController> chart_;
     std::shared_ptr<host::Window> window_;
-    DrawCounter draws_;
+    quenmar_test::DrawCounter draws_;
 };
 
 TEST_F(DistanceToolRenderTest, PinsLineAndBalloonOverTheChart) {

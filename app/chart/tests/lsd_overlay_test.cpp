@@ -12,6 +12,7 @@
 #include "app/chart/tests/chart_test_env.h"
 #include "app/chart/views/main_toolbar.h"
 #include "engine/api/map/quenmar_hooks.h"
+#include "engine/api/map/tests/demo_chart_test.h"
 #include "host/render/host_compositor.h"
 #include "host/ui/host_button.h"
 #include "host/ui/host_image_view.h"
@@ -357,14 +358,10 @@ TEST_F(LsdEditTest, ADisabledLayerLeavesEveryTouchToTheMap) {
 
 // The chart in edit mode: the bar in place of the toolbar, the hint, and the
 // red band of a swipe still being drawn.
-struct DrawCounter : OrviMapManagerDelegate {
-    void drawDidFinish() override { ++finished; }
-    std::atomic<int> finished{0};
-};
 
 TEST_F(LsdEditTest, RendersTheChartInEditMode) {
     live_->radius = 30;
-    DrawCounter draws;
+    quenmar_test::DrawCounter draws;
     manager_->setDelegate(&draws);
     manager_->reDrawAllTiles();
     ASSERT_TRUE(host::main_queue::runUntil([&] { return draws.finished.load() > 0; },

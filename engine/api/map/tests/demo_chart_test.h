@@ -5,6 +5,7 @@
 // coverage), and at the end neither those charts nor the tiles drawn from
 // them left for the program's other tests.
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,15 @@
 #include "tools/demochart/demo_geometry.h"
 
 namespace quenmar_test {
+
+// Counts the map manager's finished and aborted drawings (told on the
+// drawing side's threads).
+struct DrawCounter : OrviMapManagerDelegate {
+    void drawDidFinish() override { ++finished; }
+    void drawDidAbort() override { ++aborted; }
+    std::atomic<int> finished{0};
+    std::atomic<int> aborted{0};
+};
 
 class DemoChartTest : public FacadeTest {
 protected:

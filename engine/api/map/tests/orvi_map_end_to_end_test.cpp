@@ -55,13 +55,6 @@ constexpr const char* kReference = "engine/api/map/tests/data/orvi_map_end_to_en
 constexpr int kChannelTolerance = 8;
 constexpr std::ptrdiff_t kDifferingPixels = 40;
 
-struct PassCounter : OrviMapManagerDelegate {
-    void drawDidFinish() override { ++finished; }
-    void drawDidAbort() override { ++aborted; }
-    std::atomic<int> finished{0};
-    std::atomic<int> aborted{0};
-};
-
 int OpaquePixels(const host::Image& image) {
     int count = 0;
     for (int y = 0; y < image.pixelHeight(); ++y) {
@@ -173,7 +166,7 @@ protected:
     host::ScopedVirtualClock clock_;
     std::shared_ptr<OrviMapManager> manager_;
     std::shared_ptr<host::Window> window_;
-    PassCounter passes_;
+    quenmar_test::DrawCounter passes_;
     std::atomic<int> drawings_{0};
 };
 
