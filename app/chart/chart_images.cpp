@@ -131,6 +131,35 @@ host::ImageRef Make(const std::string& name) {
             c.strokePath(p);
         });
     }
+    // The wind player's play and pause signs and its slider thumb.
+    if (name == "play_icon" || name == "pause_icon") {
+        const bool play = name == "play_icon";
+        return Draw(kButtonSide, kButtonSide, [play](GraphicsContext& c) {
+            const double m = kButtonSide / 2;
+            c.setFillColor(Color::rgba(0.15, 0.2, 0.25));
+            if (play) {
+                Path p;
+                p.moveTo({m - 6, m - 9});
+                p.lineTo({m + 9, m});
+                p.lineTo({m - 6, m + 9});
+                p.closeSubpath();
+                c.fillPath(p);
+            } else {
+                c.fillRect(Rect(m - 8, m - 9, 5, 18));
+                c.fillRect(Rect(m + 3, m - 9, 5, 18));
+            }
+        });
+    }
+    if (name == "00067-playhead_thumb.png" || name == "00070-playhead_hide.png") {
+        const double alpha = name == "00067-playhead_thumb.png" ? 1.0 : 0.45;
+        return Draw(23, 23, [alpha](GraphicsContext& c) {
+            c.setFillColor(Color::rgba(1, 1, 1, alpha));
+            c.fillEllipse(Rect(1.5, 1.5, 20, 20));
+            c.setStrokeColor(Color::rgba(0.2, 0.45, 0.8, alpha));
+            c.setLineWidth(2);
+            c.strokeEllipse(Rect(1.5, 1.5, 20, 20));
+        });
+    }
     if (name == "objectInfoIndicator.png") {
         return Draw(22, 22, [](GraphicsContext& c) {
             c.setFillColor(Color::whiteColor());

@@ -188,7 +188,13 @@ void ChartViewController::removeDeepLinkAlertAndCancelAction(bool cancel,
     }
     StopDeepLinkDelegate();
     if (cancel) {
-        if (OrvaneMobileAppDelegate* app = AppDelegate()) app->setDynamicLinkURL(std::nullopt);
+        // The pending link goes where the chart's links are kept: the hook the
+        // shell set, else the app's delegate.
+        if (pendingLinks_.clearDynamicLinkURL) {
+            pendingLinks_.clearDynamicLinkURL();
+        } else if (OrvaneMobileAppDelegate* app = AppDelegate()) {
+            app->setDynamicLinkURL(std::nullopt);
+        }
     }
     if (alert && alert->isVisible()) {
         alert->dismissAnimated(true, [completion = std::move(completion)] {

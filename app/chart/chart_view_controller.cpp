@@ -439,6 +439,8 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::isMapViewOwner:
         case ChartOperation::mapTilesButtonPressed:
         case ChartOperation::isWindOverlayActive:
+        case ChartOperation::startWindAtPoint:
+        case ChartOperation::stopWind:
         case ChartOperation::quickInfoLoad:
         case ChartOperation::doQuickInfoAtGeoPoint:
         case ChartOperation::quickObjectInfo:
@@ -612,6 +614,9 @@ void ChartViewController::action(ChartOperation which) {
         case ChartOperation::saveFavorite:
             saveFavorite();
             break;
+        case ChartOperation::stopWind:
+            stopWind();
+            break;
         default:
             LayoutAction(which);
             break;
@@ -631,6 +636,10 @@ void ChartViewController::objectAction(ChartOperation which, const host::ObjectH
             break;
         case ChartOperation::updateAllButtonPressed:
             updateAllButtonPressed();
+            break;
+        case ChartOperation::startWindAtPoint:
+            if (const auto point = object.get<NMercatorPoint>())
+                startWindAtPoint(point->getPoint());
             break;
         default:
             LayoutObjectAction(which, object);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@
 #include "app/shell/application_status.h"
 #include "app/shell/favorites_import.h"
 #include "app/shell/orvi_chart_screen.h"
+#include "app/social/live_links.h"
 #include "app/social/social_overlay_controllers.h"
 #include "app/social/user_profile_pictures.h"
 #include "app/sync/download_bar.h"
@@ -37,6 +39,7 @@
 #include "app/tracks/playback_manager.h"
 #include "app/weather/forecast_overlay_controller.h"
 #include "app/weather/tide_current_screens.h"
+#include "app/weather/tide_correction_mediator.h"
 #include "engine/account/orvi_account_services.h"
 #include "engine/features/orvi_features_services.h"
 #include "host/controller/host_view_controller.h"
@@ -64,8 +67,11 @@ namespace brisel {
 class PopOverBalloon;
 }
 namespace host {
+class Label;
 class LayoutConstraint;
 class SettingsStore;
+class Slider;
+class Timer;
 }  // namespace host
 
 namespace brisel {
@@ -73,6 +79,8 @@ namespace brisel {
 class CustomCameraDelegate;
 class InfiniteProgressView;
 class MainToolbar;
+class ORVIAlertAction;
+class PopOverBalloon;
 class ORVIAlertController;
 class PopOverBalloon;
 // The track actions' and playback's neighbours.
@@ -112,7 +120,10 @@ class ChartViewController final : public host::ViewController,
                                   public OrviSpeedLimitObserverDelegate,
                                   public OrviMcUserImageDelegate,
                                   public SearchViewControllerDelegate,
-                                  public POIOverlayControllerDelegate {
+                                  public POIOverlayControllerDelegate,
+                                  public LiveTrackLastPositionDelegate,
+                                  public MarineConnectionsDeepLinkDelegate,
+                                  public TideCorrectionMediatorDelegate {
 public:
     // Timing of the cross-hair around a tap.
     static constexpr double kCrossHairShowDelayS = 0.25;
@@ -245,7 +256,7 @@ public:
     void manageFinishDownload(const host::Notification& notification);
     void basemapDownloadDidFinish();
     void applicationStatusDidChange(const host::Notification& notification);
-    void userLoginChanged() {}
+    void userLoginChanged();
     void bottomContainerWillShow(const host::Notification& notification);
     void bottomContainerWillHide();
     void bottomContainerDidHide(const host::Notification& notification);
@@ -256,7 +267,7 @@ public:
     void leftContainerDidClose();
     void leftContainerWillOpen();
     void toolbarButtonPressed(const host::Notification& notification);
-    void consoleViewChanged(const host::Notification& /*notification*/) {}
+    void consoleViewChanged(const host::Notification& notification);
     void needAutorotateNotification(const host::Notification& notification);
     void plotterLinkDidAbort(const host::Notification& /*notification*/) {}
     void plotterLinkDidConnect() {}
@@ -264,17 +275,17 @@ public:
     void runConsolePressed(const host::Notification& /*notification*/) {}
     void depthConsolePressed(const host::Notification& /*notification*/) {}
     void trackBalloonConfigurationChanged(const host::Notification& /*notification*/) {}
-    void externalSourceDidConnect(const host::Notification& /*notification*/) {}
-    void externalSourceDidDisconnect(const host::Notification& /*notification*/) {}
-    void externalSourceHasValidDepth(const host::Notification& /*notification*/) {}
-    void externalSourceNotReceiveDepthAnymore() {}
-    void tideCorrectionSwitchUpdated(const host::Notification& /*notification*/) {}
+    void externalSourceDidConnect(const host::Notification& notification);
+    void externalSourceDidDisconnect(const host::Notification& notification);
+    void externalSourceHasValidDepth(const host::Notification& notification);
+    void externalSourceNotReceiveDepthAnymore();
+    void tideCorrectionSwitchUpdated(const host::Notification& notification);
     void balloonISOnViewValueChanged(const host::Notification& notification);
     void checkExternalLink();
-    void checkOfWeakPwd() {}
+    void checkOfWeakPwd();
     void checkMapTypeFathomweaveMessage();
     void floatingViewDismissed();
-    void loggedOut(const host::Notification& /*notification*/) {}
+    void loggedOut(const host::Notification& notification);
 
     // --- operations of the chart screen's other parts that these call; each
     // does nothing until its part is built (the route balloon only keeps its
@@ -284,7 +295,7 @@ public:
     void addSquareView();
     void didWaterLevelChanged(float level);
     void showTutorialZoomIn();
-    void discoveryPlotter() {}
+    void discoveryPlotter();
     // Passes the banner manager's banner through.
     void getBanner() {
         if (bannerMgr_) bannerMgr_->getBanner();
@@ -294,7 +305,7 @@ public:
     void bringButtonstoFront();
     void showTCView(const std::shared_ptr<OrviItem>& station, bool hilight);
     void pauseCurrentTrackAction();
-    void startTideCorrection() {}
+    void startTideCorrection();
     void showGovWarningBalloon(const std::string& text);
     bool insideS57Region() const;
     bool isS57ON() const;
@@ -459,7 +470,6 @@ public:
     void dismissMenu() {}
     void showRouteDetails() {}
     void showRoutesArchieve() {}
-    bool showExternalSource() { return false; }
     void checkAndDismissTutorialWithType(int type);
     // --- banners, live-layer editing, community moves, web pages, tutorials,
     // update dialogs and connection links
@@ -827,6 +837,104 @@ public:
     static host::Rect thumbnailRectForAspectRatio(double ratio);
     void didReceiveStats(int objects) override;
 
+    // --- links that open the app, shared positions, sign-in changes and the
+    // account prompts (data-sync consent, weak password)
+    // Where the app delegate's pending links are cleared; the shell wires
+    // them to its delegate (none: nothing is cleared).
+    struct PendingLinks {
+        std::function<void()> clearDynamicLinkURL;
+        std::function<void()> clearAcceptDestinationURL;
+    };
+    void setPendingLinks(PendingLinks links) { pendingLinks_ = std::move(links); }
+    // The GPX import of a downloaded link file (a path inside the GPX inbox,
+    // or none after a failed download). Until the GPX import is wired here,
+    // a missing file reports "Import error" and a file is left in the inbox.
+    void setGpxImportForLinks(std::function<void(const std::optional<std::string>&)> import) {
+        gpxImportForLinks_ = std::move(import);
+    }
+    void handleDynamicLink(const std::optional<std::string>& url);
+    void importGPXFromDynamiLink(const std::string& url);
+    void importSharedCoordinatesFromDynamicLink(const std::string& url);
+    void openConnectionPage();
+    void handleAcceptDestinationUrl(const std::optional<std::string>& url);
+    void importLocationFrom(const std::string& url);
+    void showImportedLocationAtPoint(::OrviMercatorPoint point);
+    std::shared_ptr<ORVIAlertController> showWaitingAlertWithTitle(
+        const std::string& title, const std::shared_ptr<ORVIAlertAction>& action);
+    void removeLiveTrackSessionAlertAndCancelAction(bool cancel, std::function<void()> completion);
+    void updateUserPositionForSession(const LiveTrackSession& session) override;
+    void updateUserPositionForSessionDidFinishWithError(int errorCode) override;
+    void showUserPositionIfNeededAtPoint(::OrviMercatorPoint point);
+    const std::shared_ptr<ORVIAlertController>& liveTrackWaitingAlert() const {
+        return liveTrackWaitingAlert_;
+    }
+    void showLoginPageWithFunctionality(const std::optional<std::string>& functionality);
+    void showLoginPageForWeakPwd() { showLoginPageWithFunctionality(std::nullopt); }
+    void showUDSConsentsIfNeeded();
+    void showFirstUDSConsentsAlert();
+    void showSecondUDSConsentsAlert();
+    void stopLiveTrackIfNeeded();
+    bool UDSConsentsAlreadyPresent() const { return UDSConsentsAlreadyPresent_; }
+
+    // --- consoles, external depth sources and tide correction
+    // A console value: none, a number, or the speed limit in force.
+    using ConsoleValue = std::variant<std::monostate, double, OrviSpeedLimit>;
+    ConsoleValue getValueForKey(const std::string& key) const;
+    bool showExternalSource();
+    void showExternalSourceController();
+    void showExternalSourcePreview();
+    void externalSonarConnectionLost(int kind);
+    bool canStartTideCorrection() const;
+    void stopTideCorrection();
+    bool isTideCorrectionUndefined() const;
+    void tideCorrectionStopped() override;
+    void showBottomSonarGraph() override;
+    void setShouldShowSonarGraph(bool show) override { shouldShowSonarGraph_ = show; }
+    bool shouldShowSonarGraph() const { return shouldShowSonarGraph_; }
+    void needsToUnlinkGPS() override { unlinkGps(); }
+    const std::shared_ptr<TideCorrectionMediator>& tideCorrectionMediator() const {
+        return tideCorrectionMediator_;
+    }
+
+    // --- the wind forecast player
+    void startWindAtPoint(::OrviMercatorPoint point);
+    void stopWind();
+    void weatherPlayButtonPressed();
+    void weatherPauseButtonPressed();
+    void weatherTimerSelector();
+    void weatherSliderDidChangeValue();
+    void weatherSliderIsDragging();
+    void resetSliderPosition();
+    void weatherNotAvailable();
+    void weatherDownloading();
+    void weatherAvailable();
+    void weatherSingleDownloadFinished();
+    void weatherDownloadFailed();
+    void weatherAllDownloadFinished();
+    void weatherLocaleDidChange();
+    void showSliderWeatherBalloon();
+    void hideSliderWeatherBalloon();
+    void setWeatherBalloonPositionAnimated(bool animated);
+    double xPositionFromSliderValue(double value) const;
+    bool isTimeFormat12h() const;
+    static std::optional<std::string> changeTo12hFormat(const std::string& text);
+    static std::optional<std::string> changeTo24hFormat(const std::string& text);
+    const std::shared_ptr<host::View>& weatherProgressBarView() const {
+        return weatherProgressBarView_;
+    }
+    const std::shared_ptr<host::Button>& weatherPlayButton() const { return weatherPlayButton_; }
+    const std::shared_ptr<host::Slider>& weatherProgressSlider() const {
+        return weatherProgressSlider_;
+    }
+    const std::shared_ptr<PopOverBalloon>& weatherTimeBalloon() const {
+        return weatherTimeBalloon_;
+    }
+    const std::shared_ptr<host::Label>& weatherDateLabel() const { return weatherDateLabel_; }
+    const std::shared_ptr<host::Label>& weatherTimeLabel() const { return weatherTimeLabel_; }
+    const std::shared_ptr<host::View>& paletteView() const { return paletteView_; }
+    bool weatherTimerRunning() const { return weatherTimer_ != nullptr; }
+    int weatherLastValidSliderPosition() const { return weatherLastValidSliderPosition_; }
+
 private:
     void configure();
     void MigrateOldPictures();
@@ -1012,6 +1120,42 @@ private:
     PlacedViews placed_;
     std::weak_ptr<RouteDetailsTopBar> routeTopBar_;
     std::vector<std::shared_ptr<host::LayoutConstraint>> routeTopBarConstraints_;
+
+    // --- links, sign-in changes and account prompts
+    PendingLinks pendingLinks_;
+    std::function<void(const std::optional<std::string>&)> gpxImportForLinks_;
+    // Guards the two waiting alerts' fields.
+    std::mutex waitingAlertsMutex_;
+    std::shared_ptr<ORVIAlertController> liveTrackWaitingAlert_;
+    // Claimed (set) on the consent check's queue when the first consent alert
+    // is scheduled, so that two quick appearances schedule one alert.
+    std::atomic<bool> udsConsentAlertClaimed_{false};
+
+    // --- consoles, external depth sources and tide correction
+    std::shared_ptr<TideCorrectionMediator> tideCorrectionMediator_;
+
+    // --- the wind forecast player
+    void weatherWithWindWidget();
+    void createWeatherProgressBar();
+    void showWeatherProgressBar();
+    void hideWeatherProgressBar();
+    void initializeSliderWeatherBalloon();
+    void putStartTextsIntoLabels();
+    void putOverlayTextsIntoLabels();
+    void weatherPlayButtonTapped();
+    std::shared_ptr<host::View> weatherProgressBarView_;
+    std::shared_ptr<host::Button> weatherPlayButton_;
+    std::shared_ptr<host::Slider> weatherProgressSlider_;
+    std::shared_ptr<host::Timer> weatherTimer_;
+    std::shared_ptr<PopOverBalloon> weatherTimeBalloon_;
+    std::shared_ptr<host::Label> weatherDateLabel_;
+    std::shared_ptr<host::Label> weatherTimeLabel_;
+    std::optional<std::string> weatherStartDate_;
+    std::optional<std::string> weatherStartTime_;
+    int weatherLastValidSliderPosition_ = 0;
+    bool weatherFirstTime_ = false;
+    bool weatherPlaying_ = false;
+    std::shared_ptr<host::View> paletteView_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

@@ -1,6 +1,7 @@
 #include "app/devices/external_sources.h"
 
 #include "app/ui/orvi_factory_slot.h"
+#include "host/controller/host_view_controller.h"
 
 namespace brisel {
 namespace {
@@ -14,7 +15,20 @@ FactorySlot<PlotterLinkDelegateManager>& PlotterSlot() {
         [] { return std::make_shared<PlotterLinkDelegateManager>(); });
     return slot;
 }
+SharedSlot<ViVazeManager>& ViVazeSlot() {
+    static SharedSlot<ViVazeManager> slot([] { return std::make_shared<ViVazeManager>(); });
+    return slot;
+}
 }  // namespace
+
+ViVazeManager& ViVazeManager::defaultVivazeManager() { return *ViVazeSlot().get(); }
+std::shared_ptr<host::ViewController> ViVazeManager::getSonarGraphContainer() {
+    if (!container_) container_ = std::make_shared<host::ViewController>();
+    return container_;
+}
+void SetViVazeManagerForTests(std::shared_ptr<ViVazeManager> manager) {
+    ViVazeSlot().set(std::move(manager));
+}
 
 ExternalSourceManager& ExternalSourceManager::defaultExternalSourceManager() {
     return *SourcesSlot().get();

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "host/ui/host_button.h"
+namespace host {
+class ViewController;
+}
 
 // What the chart screen makes of the external depth sources and of the
 // chart-plotter link at its start: the shared external-source manager and
@@ -25,7 +28,26 @@ public:
     static ExternalSourceManager& defaultExternalSourceManager();
     virtual int getExternalSourceStatus() const { return kNoSource; }
     virtual bool hasValidDepth() const { return false; }
+    // Whether a source of that kind is connected.
+    virtual bool isExternalSourceConnected(int /*kind*/) const { return false; }
 };
+
+// The Wi-Fi sonar's live graph screen, shown as the chart's bottom panel.
+// The least manager makes a plain screen and remembers its preview mode.
+class ViVazeManager {
+public:
+    virtual ~ViVazeManager() = default;
+    static ViVazeManager& defaultVivazeManager();
+    virtual std::shared_ptr<host::ViewController> getSonarGraphContainer();
+    void setPreviewModeEnable(bool enable) { previewMode_ = enable; }
+    bool previewModeEnabled() const { return previewMode_; }
+
+private:
+    std::shared_ptr<host::ViewController> container_;
+    bool previewMode_ = true;
+};
+// Replaces the shared manager (null: a fresh least one on next use).
+void SetViVazeManagerForTests(std::shared_ptr<ViVazeManager> manager);
 // Replaces the shared manager (null: a fresh least one on next use).
 void SetExternalSourceManagerForTests(std::shared_ptr<ExternalSourceManager> manager);
 
@@ -61,6 +83,12 @@ public:
     std::shared_ptr<PlotterLinkUIDelegate> uiDelegate() const { return uiDelegate_.lock(); }
     // The interface handler, the same one for the manager's life.
     virtual std::shared_ptr<PlotterLinkUIHandler> getUIHandler();
+    // The link's interface handler, flattened: whether no plotter-link screen
+    // is in progress, and closing the one that is (the completion runs after).
+    virtual bool isIdleUIStatus() const { return true; }
+    virtual void dismissCurrentControllerOnScreenWithCompletion(std::function<void()> completion) {
+        if (completion) completion();
+    }
 
 private:
     std::weak_ptr<PlotterLinkUIDelegate> uiDelegate_;

@@ -105,4 +105,62 @@ void AuthenticationManager::setLoginTokenRequest(LoginTokenRequest request) {
     loginTokenRequest_ = std::move(request);
 }
 
+AuthenticationManager::Consents AuthenticationManager::getConsents() const {
+    const std::lock_guard lock(mutex_);
+    return consents_;
+}
+
+void AuthenticationManager::setConsents(const Consents& consents,
+                                        std::function<void()> completion) {
+    ConsentsWriter writer;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [key, value] : consents) consents_[key] = value;
+        writer = consentsWriter_;
+    }
+    if (writer) writer(consents);
+    if (completion) completion();
+}
+
+void AuthenticationManager::setConsentsWriter(ConsentsWriter writer) {
+    const std::lock_guard lock(mutex_);
+    consentsWriter_ = std::move(writer);
+}
+
+bool AuthenticationManager::isWeakPassword() const {
+    LoginSource source;
+    {
+        const std::lock_guard lock(mutex_);
+        source = weakPasswordSource_;
+    }
+    return source ? source() : false;
+}
+
+void AuthenticationManager::setWeakPasswordSource(LoginSource source) {
+    const std::lock_guard lock(mutex_);
+    weakPasswordSource_ = std::move(source);
+}
+
+void AuthenticationManager::logout() {
+    std::function<void()> handler;
+    {
+        const std::lock_guard lock(mutex_);
+        handler = logoutHandler_;
+    }
+    if (handler) handler();
+}
+
+void AuthenticationManager::setLogoutHandler(std::function<void()> handler) {
+    const std::lock_guard lock(mutex_);
+    logoutHandler_ = std::move(handler);
+}
+
+void AuthenticationManager::resetAccountStateForTests() {
+    const std::lock_guard lock(mutex_);
+    consents_.clear();
+    consentsWriter_ = nullptr;
+    weakPasswordSource_ = nullptr;
+    logoutHandler_ = nullptr;
+}
+
 }  // namespace brisel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,8 +50,31 @@ public:
     // The signed-in user's nickname; empty without a source.
     std::string getCurrentNickname() const;
     void setNicknameSource(TokenSource source);
+    // --- the account's consents, the weak-password flag and the sign-out.
+    // Consent keys to their values; no "udsConsent" entry: never answered.
+    using Consents = std::map<std::string, bool, std::less<>>;
+    Consents getConsents() const;
+    // Stores the given entries over the others; the completion (optional)
+    // runs once they are stored. Until the account screens register where
+    // consents go, they stay in this process.
+    void setConsents(const Consents& consents, std::function<void()> completion = {});
+    using ConsentsWriter = std::function<void(const Consents& consents)>;
+    void setConsentsWriter(ConsentsWriter writer);
+    // No without a source.
+    bool isWeakPassword() const;
+    void setWeakPasswordSource(LoginSource source);
+    // Signs the user out through the registered handler (none: nothing).
+    void logout();
+    void setLogoutHandler(std::function<void()> handler);
+    // Forgets the consents and the three sources above.
+    void resetAccountStateForTests();
 
 private:
+    Consents consents_;
+    ConsentsWriter consentsWriter_;
+    LoginSource weakPasswordSource_;
+    std::function<void()> logoutHandler_;
+
     mutable std::mutex mutex_;
     TokenSource tgtTokenSource_;
     LoginSource loginSource_;

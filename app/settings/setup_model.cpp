@@ -5,6 +5,7 @@
 #include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/quenmar.h"
 #include "host/foundation/host_notification_center.h"
+#include "host/store/host_settings_store.h"
 
 namespace brisel {
 namespace {
@@ -38,6 +39,12 @@ void SetupModel::updateMapType(int type) {
 
 void SetupModel::setDisplayMode(int mode) {
     Quenmar::setParameterValue(host::SettingValue::Integer(mode), "displayMode");
+}
+
+bool SetupModel::getWaterCorrectionStatus() {
+    const host::SettingsStore& defaults = host::SettingsStore::Standard();
+    return !defaults.Contains("waterLevelCorrectionStatus") ||
+           defaults.Bool("waterLevelCorrectionStatus");
 }
 
 }  // namespace brisel

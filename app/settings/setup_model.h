@@ -27,6 +27,9 @@ public:
     // Stores the display mode (1 day, 2 night) as the engine parameter
     // "displayMode".
     void setDisplayMode(int mode);
+    // The water-correction switch: the user default
+    // "waterLevelCorrectionStatus" (on when never set).
+    static bool getWaterCorrectionStatus();
 };
 
 }  // namespace brisel

@@ -36,6 +36,8 @@ public:
     bool syncRoute() const { return syncRoute_; }
     bool syncTrack() const { return syncTrack_; }
     std::shared_ptr<UDSManagerDelegate> udsManagerDelegate() const { return delegate_.lock(); }
+    // Asks the server for the statistics of the user's synchronised data.
+    virtual void requestStats() {}
 
 private:
     bool syncMarker_ = false;

@@ -47,11 +47,16 @@ public:
     virtual std::shared_ptr<host::View> visibleConsole() const { return nullptr; }
     virtual void updateConsoleLayout() {}
     virtual void openConsoleAnimated(bool /*animated*/) {}
+    // Whether the console container is closed, and opening it.
+    virtual bool isConsoleClosed() const { return consoleClosed_; }
+    virtual void openConsoleAnimated(bool /*animated*/) { consoleClosed_ = false; }
+    void setConsoleClosed(bool closed) { consoleClosed_ = closed; }
 
 private:
     std::shared_ptr<host::View> container_;
     std::vector<Subscription> subscriptions_;
     int lastOperation_ = 0;
+    bool consoleClosed_ = true;
 };
 
 // A new consoles controller (the least one unless another is installed).

@@ -64,6 +64,8 @@ public:
     // Tells the user that no position is known yet; the GPS screens show
     // their alert, the least service none.
     virtual void showNoLocationFixAlert() {}
+    // Positions come from the device's own GPS (not an external receiver).
+    virtual bool isInternalGPSSource() const { return true; }
 };
 
 // The process's GPS service.

@@ -22,6 +22,9 @@ public:
 class OrviAuthenticationManager {
 public:
     virtual ~OrviAuthenticationManager() = default;
+    // The signed-in user's access token; none until the account subsystem
+    // signs someone in.
+    virtual std::optional<std::string> accessToken() const { return std::nullopt; }
 };
 
 class OrviBoatInfo {

@@ -73,6 +73,10 @@ public:
     bool pressAction(std::string_view title);
     // The buttons shown for the actions, in the order shown.
     const std::vector<std::shared_ptr<Button>>& actionButtons() const { return buttons_; }
+    // The card that holds the title, message and buttons (made with the
+    // view; null before): where callers add views of their own, as the
+    // platform's alert view takes them.
+    const std::shared_ptr<View>& cardView() const { return card_; }
 
     void loadView() override;
 

@@ -1,5 +1,7 @@
 #include "host/device/host_locale.h"
 
+#include "host/foundation/host_notification_center.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -80,8 +82,14 @@ Locale CurrentLocale() {
 }
 
 void SetCurrentLocale(const std::optional<Locale>& locale) {
-    std::lock_guard lock(gMutex);
-    gLocale = locale;
+    const Locale before = CurrentLocale();
+    {
+        std::lock_guard lock(gMutex);
+        gLocale = locale;
+    }
+    if (CurrentLocale() != before) {
+        NotificationCenter::defaultCenter().post(kCurrentLocaleDidChangeNotification);
+    }
 }
 
 std::vector<std::string> PreferredLanguages() {

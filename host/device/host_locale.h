@@ -30,8 +30,11 @@ struct Locale {
 };
 
 Locale CurrentLocale();
-// Null restores the environment's locale.
+// Null restores the environment's locale. When that changes the current
+// locale, kCurrentLocaleDidChangeNotification is posted on the default
+// notification centre (on the calling thread, after the change).
 void SetCurrentLocale(const std::optional<Locale>& locale);
+inline constexpr const char* kCurrentLocaleDidChangeNotification = "CurrentLocaleDidChange";
 
 // Language tags in order of preference ("it-IT", "en"); never empty ("en").
 std::vector<std::string> PreferredLanguages();

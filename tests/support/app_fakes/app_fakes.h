@@ -68,6 +68,7 @@ public:
     void startFakeGPS() override;
     void stopFakeGPS() override;
     void showNoLocationFixAlert() override { log.add("showNoLocationFixAlert"); }
+    bool isInternalGPSSource() const override { return internalSource; }
 
     // A fix at a position with speed (m/s) and course (degrees), posted as
     // "gpsUpdate".
@@ -83,6 +84,7 @@ public:
     bool compassOn = false;
     double heading = 0;
     bool fakeOn = false;
+    bool internalSource = true;
     CallLog log;
 };
 
@@ -248,6 +250,7 @@ public:
     void setSyncRoute(bool on) override;
     void setSyncTrack(bool on) override;
     void startupWithRecovery(bool recovery) override;
+    void requestStats() override { log.add("requestStats"); }
     CallLog log;
 };
 

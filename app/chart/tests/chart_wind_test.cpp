@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/chart/chart_wind.h"
+#include "app/chart/tests/chart_test_env.h"
+#include "app/ui/orvi_pop_over_balloon.h"
+#include "app/weather/forecast_overlay_controller.h"
+#include "host/device/host_locale.h"
+#include "host/render/host_compositor.h"
+#include "host/text/host_font.h"
+#include "host/ui/host_button.h"
+#include "host/ui/host_label.h"
+#include "host/ui/host_value_controls.h"
+#include "tests/support/host_reference_image.h"
+
+// The chart screen as a wind forecast player: its steps on the virtual
+// clock, the download states, the balloon over the thumb and its clock.
+namespace {
+
+using brisel::kStatusDownloadSquare;
+using brisel::kStatusWind;
+
+// A forecast whose step texts the test reads back; downloading while told.
+struct TestForecast final : brisel::ForecastOverlayController {
+    std::string datetime() const override { return "Sat 19 Dec"; }
+    std::string time() const override {
+        const int hour = 9 + 3 * sliderCtl();
+        return std::to_string(hour % 12 == 0 ? 12 : hour % 12) + ":00 " +
+               ((hour / 12) % 2 == 0 ? "AM" : "PM");
+    }
+    bool isDownloading() const override { return downloading; }
+    void weatherStartAtGeopoint(::OrviMercatorPoint) override { ++starts; }
+    void weatherStop() override { ++stops; }
+    bool downloading = false;
+    int starts = 0;
+    int stops = 0;
+};
+
+class ChartWindTest : public chart_test::ChartTest {
+protected:
+    void SetUp() override {
+        forecast_ = std::make_shared<TestForecast>();
+        brisel::SetForecastOverlayFactoryForTests([f = forecast_] { return f; });
+        host::SetCurrentLocale(host::Locale::FromIdentifier("en_US"));
+        ChartTest::SetUp();
+    }
+    void TearDown() override {
+        if (chart_ && chart_->isWindOverlayActive) chart_->stopWind();
+        ChartTest::TearDown();
+        brisel::SetForecastOverlayFactoryForTests({});
+        host::SetCurrentLocale(std::nullopt);
+    }
+    void Start() {
+        chart_->startWindAtPoint({0, 0});
+        Wait(1);
+    }
+    void Downloaded() {
+        host::NotificationCenter::defaultCenter().post("weatherAvailable");
+        host::NotificationCenter::defaultCenter().post("weatherAllDownloadFinished");
+    }
+    double Step() const { return chart_->weatherProgressSlider()->value(); }
+
+    std::shared_ptr<TestForecast> forecast_;
+};
+
+TEST_F(ChartWindTest, TwentyFiveStepsEveryTwoSecondsThenBackToTheStart) {
+    Start();
+    ASSERT_TRUE(chart_->isWindOverlayActive);
+    EXPECT_TRUE(brisel::ApplicationStatus::defaultInstance().isStatusEnabled(kStatusWind));
+    EXPECT_EQ(forecast_->starts, 1);
+    EXPECT_FALSE(chart_->weatherPlayButton()->isEnabled());
+    Downloaded();
+    EXPECT_TRUE(chart_->weatherTimerRunning());
+    EXPECT_TRUE(chart_->weatherPlayButton()->isSelected());
+    EXPECT_EQ(chart_->weatherDateLabel()->text(), "Sat 19 Dec");
+    const std::string startTime = chart_->weatherTimeLabel()->text();
+    EXPECT_EQ(startTime, "9:00 AM");
+    std::vector<double> steps;
+    for (int tick = 1; tick <= 24; ++tick) {
+        Wait(1.99);
+        EXPECT_EQ(Step(), tick - 1) << "before tick " << tick;
+        Wait(0.01);
+        steps.push_back(Step());
+    }
+    EXPECT_EQ(steps.back(), 24);
+    EXPECT_EQ(forecast_->sliderCtl(), 24);
+    EXPECT_EQ(chart_->weatherLastValidSliderPosition(), 24);
+    // The last step stops the timer; 1.5 s later the player is back at 0.
+    EXPECT_FALSE(chart_->weatherTimerRunning());
+    EXPECT_FALSE(chart_->weatherPlayButton()->isSelected());
+    Wait(1.49);
+    EXPECT_EQ(Step(), 24);
+    Wait(0.02);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(forecast_->sliderCtl(), 0);
+    EXPECT_EQ(chart_->weatherTimeLabel()->text(), startTime);
+    // Nothing runs on by itself.
+    Wait(10);
+    EXPECT_EQ(Step(), 0);
+}
+
+TEST_F(ChartWindTest, PlayingFromTheLastStepStartsAtZero) {
+    Start();
+    Downloaded();
+    chart_->weatherPauseButtonPressed();
+    chart_->weatherProgressSlider()->setValue(24);
+    chart_->weatherPlayButtonPressed();
+    EXPECT_EQ(Step(), 0);
+    Wait(2);
+    EXPECT_EQ(Step(), 1);
+}
+
+TEST_F(ChartWindTest, ATickWhileDownloadingPauses) {
+    Start();
+    Downloaded();
+    Wait(2);
+    ASSERT_EQ(Step(), 1);
+    forecast_->downloading = true;
+    Wait(2);
+    EXPECT_EQ(Step(), 2);
+    EXPECT_FALSE(chart_->weatherTimerRunning());
+    EXPECT_FALSE(chart_->weatherPlayButton()->isSelected());
+    Wait(10);
+    EXPECT_EQ(Step(), 2);
+}
+
+TEST_F(ChartWindTest, DownloadStatesEnableAndDisableTheControls) {
+    Start();
+    host::NotificationCenter::defaultCenter().post("weatherAvailable");
+    EXPECT_TRUE(chart_->weatherPlayButton()->isEnabled());
+    EXPECT_TRUE(chart_->weatherProgressSlider()->isEnabled());
+    host::NotificationCenter::defaultCenter().post("weatherDownloading");
+    EXPECT_FALSE(chart_->weatherPlayButton()->isEnabled());
+    EXPECT_FALSE(chart_->weatherProgressSlider()->isEnabled());
+    host::NotificationCenter::defaultCenter().post("weatherSingleDownloadFinished");
+    host::NotificationCenter::defaultCenter().post("weatherSingleDownloadFinished");
+    EXPECT_EQ(Step(), 2);
+    host::NotificationCenter::defaultCenter().post("weatherNotAvailable");
+    EXPECT_FALSE(chart_->weatherPlayButton()->isEnabled());
+}
+
+TEST_F(ChartWindTest, BalloonStaysOnScreenAndItsPointerFollowsTheThumb) {
+    struct Case {
+        double thumbX;
+        double expected;
+    };
+    const double w = 150;
+    const double view = 390;
+    for (const Case c : {Case{0, 2.5}, Case{77, 2.5}, Case{78, 3}, Case{195, 120}, Case{311, 236},
+                         Case{313, 237.5}, Case{390, 237.5}}) {
+        EXPECT_DOUBLE_EQ(brisel::WindBalloonX(c.thumbX, w, view), c.expected) << c.thumbX;
+    }
+    Start();
+    Downloaded();
+    for (double value : {0.0, 12.0, 24.0}) {
+        chart_->weatherProgressSlider()->setValue(value);
+        chart_->setWeatherBalloonPositionAnimated(false);
+        const auto& balloon = chart_->weatherTimeBalloon();
+        const host::Rect frame = balloon->frame();
+        EXPECT_GE(frame.origin.x, 2.5) << value;
+        EXPECT_LE(frame.origin.x + frame.size.width, chart_test::kScreenW - 2.5) << value;
+        const double thumbX = chart_->xPositionFromSliderValue(value);
+        EXPECT_NEAR(frame.origin.x + balloon->myLayerPointer()->position().x, thumbX, 0.5) << value;
+    }
+}
+
+TEST_F(ChartWindTest, BalloonSizeByClockAndTheLocaleChange) {
+    struct Case {
+        const char* locale;
+        double width;
+        double font;
+    };
+    for (const Case c : {Case{"en_US", 150, 30}, Case{"de_DE", 130, 35}}) {
+        host::SetCurrentLocale(host::Locale::FromIdentifier(c.locale));
+        Start();
+        EXPECT_EQ(brisel::WindBalloonLayoutForClock(chart_->isTimeFormat12h()).widthPt, c.width);
+        EXPECT_DOUBLE_EQ(chart_->weatherTimeBalloon()->contentView()->frame().size.width, c.width)
+            << c.locale;
+        EXPECT_DOUBLE_EQ(chart_->weatherTimeLabel()->font()->pointSize(), c.font) << c.locale;
+        chart_->stopWind();
+        Wait(1);
+    }
+    // A change while the player runs rebuilds the balloon for the new clock.
+    host::SetCurrentLocale(host::Locale::FromIdentifier("en_US"));
+    Start();
+    host::SetCurrentLocale(host::Locale::FromIdentifier("de_DE"));
+    EXPECT_DOUBLE_EQ(chart_->weatherTimeBalloon()->contentView()->frame().size.width, 130);
+    EXPECT_DOUBLE_EQ(chart_->weatherTimeLabel()->font()->pointSize(), 35);
+}
+
+TEST_F(ChartWindTest, ClockTextsConvertBothWays) {
+    EXPECT_EQ(brisel::ChartViewController::changeTo12hFormat("15:30"),
+              std::optional<std::string>("03:30 PM"));
+    EXPECT_EQ(brisel::ChartViewController::changeTo24hFormat("03:30 PM"),
+              std::optional<std::string>("15:30"));
+    EXPECT_FALSE(brisel::ChartViewController::changeTo12hFormat("later"));
+}
+
+TEST_F(ChartWindTest, StartEndsTheAreaSquareAndStopRestoresTheChart) {
+    brisel::ApplicationStatus::defaultInstance().setStatus(kStatusDownloadSquare, true);
+    chart_->aisOverlayController()->setHidden(false);
+    chart_->markerOverlayController()->setHidden(true);
+    Start();
+    EXPECT_FALSE(
+        brisel::ApplicationStatus::defaultInstance().isStatusEnabled(kStatusDownloadSquare));
+    EXPECT_TRUE(chart_->aisOverlayController()->hidden());
+    EXPECT_FALSE(chart_->plusButton()->isEnabled());
+    ASSERT_TRUE(chart_->paletteView());
+    chart_->stopWind();
+    Wait(1);
+    EXPECT_FALSE(chart_->isWindOverlayActive);
+    EXPECT_FALSE(brisel::ApplicationStatus::defaultInstance().isStatusEnabled(kStatusWind));
+    EXPECT_FALSE(chart_->aisOverlayController()->hidden());
+    EXPECT_TRUE(chart_->markerOverlayController()->hidden());
+    EXPECT_TRUE(chart_->plusButton()->isEnabled());
+    EXPECT_FALSE(chart_->weatherProgressBarView());
+    EXPECT_FALSE(chart_->paletteView());
+    EXPECT_EQ(forecast_->stops, 1);
+}
+
+TEST_F(ChartWindTest, RenderingAtTheLastStepWithTheTwelveHourClock) {
+    Start();
+    Downloaded();
+    Wait(48);
+    ASSERT_EQ(Step(), 24);
+    Wait(0.5);
+    // The map's tiles arrive from the drawing thread at their own pace; the
+    // picture is of what lies over the chart, so the chart shows a plain sea.
+    manager_->mapView()->setHidden(true);
+    chart_->view()->setBackgroundColor(host::Color::rgba(0.55, 0.72, 0.86));
+    host::RenderOptions options;
+    options.scale = 1;
+    testsupport::ExpectImageMatchesReference(host::RenderView(*window_, options),
+                                             "app/chart/tests/data/chart_wind_player_step24.png");
+}
+
+}  // namespace
