@@ -10,6 +10,7 @@
 #include "app/shell/brisel_application.h"
 #include "app/shell/orvane_mobile_app_delegate.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/social/live_links.h"
 #include "app/social/public_profile_table_view_controller.h"
 #include "app/sync/invitation_dialog_creator.h"
 #include "app/sync/invitation_dialog_presentation_manager.h"
@@ -45,8 +46,11 @@ std::shared_ptr<OrviMarineConnectionsController> Connections() {
         Quenmar::getMarineConnectionControllerInstance());
 }
 
+// Both the engine's connections and the social screens' controller forget
+// the chart as the link's delegate.
 void StopDeepLinkDelegate() {
     if (const auto connections = Connections()) connections->setDeepLinkDelegate({});
+    SharedMarineConnectionsController()->setDeepLinkDelegate({});
 }
 
 // The app delegate keeps the pending dynamic link; none before the app runs.

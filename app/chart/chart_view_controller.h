@@ -38,8 +38,8 @@
 #include "app/tracks/consoles_controller.h"
 #include "app/tracks/playback_manager.h"
 #include "app/weather/forecast_overlay_controller.h"
-#include "app/weather/tide_current_screens.h"
 #include "app/weather/tide_correction_mediator.h"
+#include "app/weather/tide_current_screens.h"
 #include "engine/account/orvi_account_services.h"
 #include "engine/features/orvi_features_services.h"
 #include "host/controller/host_view_controller.h"
@@ -746,10 +746,6 @@ public:
                                                     std::uint64_t tracks);
     static std::string getGPXAlertConfirmationBody(std::uint64_t markers, std::uint64_t routes,
                                                    std::uint64_t tracks);
-    // The dynamic-link Part's handlers; until it is built they keep the link
-    // pending.
-    void handleDynamicLink(const std::string& /*url*/) {}
-    void handleAcceptDestinationUrl(const std::string& /*url*/) {}
 
     // --- downloads: the tiles manager's callbacks, the shared progress bar,
     // the area square and the download notifications; the tide and current

@@ -46,7 +46,6 @@ public:
     // container shows no console.
     virtual std::shared_ptr<host::View> visibleConsole() const { return nullptr; }
     virtual void updateConsoleLayout() {}
-    virtual void openConsoleAnimated(bool /*animated*/) {}
     // Whether the console container is closed, and opening it.
     virtual bool isConsoleClosed() const { return consoleClosed_; }
     virtual void openConsoleAnimated(bool /*animated*/) { consoleClosed_ = false; }

@@ -25,7 +25,6 @@ public:
     // the redraws. The least overlay downloads nothing and keeps the step.
     virtual void weatherStartAtGeopoint(::OrviMercatorPoint /*point*/) {}
     virtual void weatherStop() {}
-    virtual void clearScreen() {}
     virtual void setForceClearScreen(bool /*force*/) {}
     virtual void setNeedDisplay(bool /*display*/) {}
     virtual void weatherUpdate() {}

@@ -218,6 +218,11 @@ TEST_F(ChartAccountTest, WeakPasswordAlertOnceAndMandatoryHasOnlyOk) {
     };
     for (const Case& c : {Case{false, {"Not Now", "OK"}}, Case{true, {"OK"}}}) {
         SCOPED_TRACE(c.mandatory);
+        // The screen made before leaves the window, or it would answer too.
+        if (chart_) {
+            chart_->view()->removeFromSuperview();
+            chart_->removeFromParent();
+        }
         chart_.reset();
         brisel::ChartViewController::resetForTests();
         chart_ = brisel::ChartViewController::create(defaults_.get());

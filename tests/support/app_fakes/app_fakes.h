@@ -227,6 +227,7 @@ public:
     void updateConsoleLayout() override { log.add("updateConsoleLayout"); }
     void openConsoleAnimated(bool animated) override {
         log.add(animated ? "openConsoleAnimated:1" : "openConsoleAnimated:0");
+        ConsolesController::openConsoleAnimated(animated);
     }
     std::shared_ptr<host::View> visible;
 };
