@@ -316,6 +316,21 @@ void ChartViewController::doQuickInfoAtGeoPoint(const std::shared_ptr<NMercatorP
 }
 
 void ChartViewController::quickInfoLoad(const std::shared_ptr<NMercatorPoint>& point) {
+    // The search goes first: on a pad the list waits until it has gone.
+    if (StatusSet(kStatusSearch)) {
+        if (host::Device::Current().IsPad()) {
+            std::weak_ptr<ChartViewController> weak = weakSelf_;
+            dismissSearchWithCompletion([weak, point] {
+                if (const auto self = weak.lock()) self->quickInfoLoadAfterSearch(point);
+            });
+            return;
+        }
+        dismissSearch();
+    }
+    quickInfoLoadAfterSearch(point);
+}
+
+void ChartViewController::quickInfoLoadAfterSearch(const std::shared_ptr<NMercatorPoint>& point) {
     const NMercatorPoint at = point ? *point : NMercatorPoint();
     const auto items = SharedQuickInfoManager().getQuickItemListAtGeoPoint(at);
     bool station = false;

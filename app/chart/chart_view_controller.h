@@ -202,6 +202,7 @@ public:
     void crossHairDidSelectUpIconReferredToItem(const std::shared_ptr<OrviItem>& item) override;
     void doQuickInfoAtGeoPoint(const std::shared_ptr<NMercatorPoint>& point);
     void quickInfoLoad(const std::shared_ptr<NMercatorPoint>& point);
+    void quickInfoLoadAfterSearch(const std::shared_ptr<NMercatorPoint>& point);
     void quickObjectInfo(const std::shared_ptr<OrviItem>& item);
     void fetchLiveTrackImageIfNeeded(const std::shared_ptr<OrviItem>& item);
     // The map position under the cross-hair's centre.

@@ -70,7 +70,7 @@ ImageRef UprightVideoFrameAt(const std::string& path, double seconds) {
     return context.makeImage();
 }
 
-void RegisterVideoFramesForTests(const std::string& path, VideoFrames frames) {
+void RegisterVideoFrames(const std::string& path, VideoFrames frames) {
     const std::lock_guard lock(FramesMutex());
     if (frames) {
         Registered()[path] = std::move(frames);
@@ -79,7 +79,7 @@ void RegisterVideoFramesForTests(const std::string& path, VideoFrames frames) {
     }
 }
 
-void ClearVideoFramesForTests() {
+void ClearVideoFrames() {
     const std::lock_guard lock(FramesMutex());
     Registered().clear();
 }

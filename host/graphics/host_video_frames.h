@@ -32,7 +32,7 @@ ImageRef UprightVideoFrameAt(const std::string& path, double seconds);
 // past the end). Registering again replaces; an empty function forgets the
 // file.
 using VideoFrames = std::function<std::optional<VideoFrame>(double seconds)>;
-void RegisterVideoFramesForTests(const std::string& path, VideoFrames frames);
-void ClearVideoFramesForTests();
+void RegisterVideoFrames(const std::string& path, VideoFrames frames);
+void ClearVideoFrames();
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/chart/tests/chart_test_env.h"
+#include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/ui/orvi_navigation_controller.h"
 #include "app/weather/weather_locations_screen.h"
@@ -233,6 +234,31 @@ TEST_F(DetailPresentationTest, TheObjectListGoesToTheLeftPanelOrTheFloatingPanel
                 EXPECT_EQ(Presented(), nullptr);
                 EXPECT_TRUE(fakes_->floatingPanel->log.calls().empty());
                 break;
+        }
+        Stop();
+    }
+}
+
+// With the search open the list waits for it to go: at once on a phone, after
+// the left panel has closed on a pad.
+TEST_F(DetailPresentationTest, TheObjectListClosesTheSearchFirst) {
+    auto& status = brisel::ApplicationStatus::defaultInstance();
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "phone");
+        Start(pad);
+        status.setStatus(brisel::kStatusSearch, true);
+        chart_->quickInfoLoad(std::make_shared<NMercatorPoint>());
+        if (!pad) {
+            EXPECT_FALSE(status.isStatusEnabled(brisel::kStatusSearch));
+            EXPECT_EQ(fakes_->screens->log.callsStartingWith("quickInfoViewController").size(), 1u);
+        }
+        Wait(1);
+        EXPECT_FALSE(status.isStatusEnabled(brisel::kStatusSearch));
+        EXPECT_EQ(fakes_->screens->log.callsStartingWith("quickInfoViewController").size(), 1u);
+        if (pad) {
+            EXPECT_NE(root_->leftBarViewController(), nullptr);
+        } else {
+            EXPECT_EQ(Presented(), fakes_->floatingPanel.get());
         }
         Stop();
     }

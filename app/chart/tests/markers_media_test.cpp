@@ -89,7 +89,7 @@ protected:
         fakes_->gps->location = host::Location{{43.7, 7.4}, 12.5};
     }
     void TearDown() override {
-        host::ClearVideoFramesForTests();
+        host::ClearVideoFrames();
         brisel::TracksModule::defaultTracksModule().unloadUserTrackAndDelete(false);
         brisel::SetUserTrackStatusForTests(0);
         host::SetProcessArguments({});
@@ -105,7 +105,7 @@ protected:
     std::string WriteVideo(const std::string& name) {
         const std::string path = (folder_.path() / name).string();
         std::ofstream(path) << "video bytes";
-        host::RegisterVideoFramesForTests(path, [](double) -> std::optional<host::VideoFrame> {
+        host::RegisterVideoFrames(path, [](double) -> std::optional<host::VideoFrame> {
             return host::VideoFrame{host::Image::filled(64, 36, host::Color::redColor()), {}};
         });
         return path;
@@ -376,7 +376,7 @@ TEST_F(MarkersMediaTest, APortraitVideoIsCroppedAtTopAndBottom) {
         }
     }
     const host::ImageRef stored = host::Image::fromRGBA(40, 20, pixels);
-    host::RegisterVideoFramesForTests(path, [stored](double t) -> std::optional<host::VideoFrame> {
+    host::RegisterVideoFrames(path, [stored](double t) -> std::optional<host::VideoFrame> {
         if (t > 10) return std::nullopt;
         return host::VideoFrame{stored, {0, 1, -1, 0, 20, 0}};
     });
@@ -408,7 +408,7 @@ TEST_F(MarkersMediaTest, ALandscapeVideoIsCroppedAtTheSides) {
         }
     }
     const host::ImageRef stored = host::Image::fromRGBA(40, 20, pixels);
-    host::RegisterVideoFramesForTests(path, [stored](double) -> std::optional<host::VideoFrame> {
+    host::RegisterVideoFrames(path, [stored](double) -> std::optional<host::VideoFrame> {
         return host::VideoFrame{stored, {}};
     });
     const host::ImageRef thumb = chart_->saveVideoThumbnail(path);

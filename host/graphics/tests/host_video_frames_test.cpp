@@ -25,9 +25,9 @@ ImageRef Numbered(int w, int h) {
 
 class VideoFramesTest : public testing::Test {
 protected:
-    void TearDown() override { ClearVideoFramesForTests(); }
+    void TearDown() override { ClearVideoFrames(); }
     void Register(const std::string& path, ImageRef image, AffineTransform t = {}) {
-        RegisterVideoFramesForTests(path, [image, t](double s) -> std::optional<VideoFrame> {
+        RegisterVideoFrames(path, [image, t](double s) -> std::optional<VideoFrame> {
             if (s > 2.0) return std::nullopt;  // a two-second clip
             return VideoFrame{image, t};
         });
@@ -50,10 +50,10 @@ TEST_F(VideoFramesTest, OnlyRegisteredFilesAndTimesHaveFrames) {
     EXPECT_FALSE(VideoFrameAt("/clip.mov", -1.0));
     EXPECT_FALSE(VideoFrameAt("/clip.mov", std::nan("")));
     EXPECT_FALSE(VideoFrameAt("/other.mov", 0));
-    RegisterVideoFramesForTests("/clip.mov", {});
+    RegisterVideoFrames("/clip.mov", {});
     EXPECT_FALSE(VideoFrameAt("/clip.mov", 0)) << "an empty registration forgets the file";
-    RegisterVideoFramesForTests("/empty.mov",
-                                [](double) { return std::optional<VideoFrame>(VideoFrame{}); });
+    RegisterVideoFrames("/empty.mov",
+                        [](double) { return std::optional<VideoFrame>(VideoFrame{}); });
     EXPECT_FALSE(VideoFrameAt("/empty.mov", 0)) << "a frame without a picture is none";
 }
 
