@@ -70,8 +70,8 @@ protected:
                 [r = reachability_](std::string, std::vector<std::string>) { return r; }));
         QuenmarHooks::setCreationHook<OrviConnectionsController, bool>(
             QuenmarHooks::Hook<OrviConnectionsController, bool>([this](bool) {
-                return std::make_shared<app_fakes::FakeConnectionsWithMarine>(fakes_->profile,
-                                                                              marine_);
+                return std::make_shared<app_fakes::FakeConnections>(fakes_->profile, nullptr,
+                                                                    marine_);
             }));
         defaults_ =
             std::make_unique<host::SettingsStore>((folder_.path() / "defaults.plist").string());

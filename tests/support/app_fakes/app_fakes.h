@@ -289,11 +289,16 @@ public:
     void fetchImage(const std::string& userID) override { log.add("fetchImage " + userID); }
     CallLog log;
 };
+// The engine's connections over the profile, images and marine connections
+// given (none: a plain social controller answers).
 class FakeConnections final : public OrviConnectionsController {
 public:
-    FakeConnections(std::shared_ptr<FakeUserProfile> profile,
-                    std::shared_ptr<FakeMarineConnectionsImages> images)
-        : profile_(std::move(profile)), images_(std::move(images)) {}
+    FakeConnections(std::shared_ptr<OrviUserProfileManager> profile,
+                    std::shared_ptr<OrviSocialController> images,
+                    std::shared_ptr<OrviSocialController> marine = nullptr)
+        : profile_(std::move(profile)),
+          images_(images ? std::move(images) : social_),
+          marine_(marine ? std::move(marine) : social_) {}
     std::shared_ptr<OrviUserProfileManager> getUserProfileManagerInstance() override {
         return profile_;
     }
@@ -304,7 +309,7 @@ public:
         return images_;
     }
     std::shared_ptr<OrviSocialController> getMarineConnectionControllerInstance() override {
-        return social_;
+        return marine_;
     }
     std::shared_ptr<OrviSocialController> getShareDataInstance() override { return social_; }
     std::shared_ptr<OrviSocialController> getPublicUserProfileController() override {
@@ -320,9 +325,10 @@ public:
     }
 
 private:
-    std::shared_ptr<FakeUserProfile> profile_;
-    std::shared_ptr<FakeMarineConnectionsImages> images_;
     std::shared_ptr<OrviSocialController> social_ = std::make_shared<OrviSocialController>();
+    std::shared_ptr<OrviUserProfileManager> profile_;
+    std::shared_ptr<OrviSocialController> images_;
+    std::shared_ptr<OrviSocialController> marine_;
 };
 
 // The engine's live depth-survey manager, recording its demo mode; a test

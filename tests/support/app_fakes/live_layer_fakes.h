@@ -69,41 +69,4 @@ public:
     std::map<std::string, std::string> boaters;
 };
 
-// The connections of the engine with those marine connections.
-class FakeConnectionsWithMarine final : public OrviConnectionsController {
-public:
-    FakeConnectionsWithMarine(std::shared_ptr<OrviUserProfileManager> profile,
-                              std::shared_ptr<FakeMarineConnections> marine)
-        : profile_(std::move(profile)), marine_(std::move(marine)) {}
-    std::shared_ptr<OrviUserProfileManager> getUserProfileManagerInstance() override {
-        return profile_;
-    }
-    std::shared_ptr<OrviSocialController> getLiveTrackOverlayController() override {
-        return social_;
-    }
-    std::shared_ptr<OrviSocialController> getConnectionsImageController() override {
-        return social_;
-    }
-    std::shared_ptr<OrviSocialController> getMarineConnectionControllerInstance() override {
-        return marine_;
-    }
-    std::shared_ptr<OrviSocialController> getShareDataInstance() override { return social_; }
-    std::shared_ptr<OrviSocialController> getPublicUserProfileController() override {
-        return social_;
-    }
-    std::shared_ptr<OrviSocialController> getConnectionListController() override { return social_; }
-    std::shared_ptr<OrviSocialController> getLiveTrackController() override { return social_; }
-    std::shared_ptr<OrviSocialController> getPushNotificationController() override {
-        return social_;
-    }
-    std::shared_ptr<OrviSocialController> getConnectionsActionsController() override {
-        return social_;
-    }
-
-private:
-    std::shared_ptr<OrviUserProfileManager> profile_;
-    std::shared_ptr<FakeMarineConnections> marine_;
-    std::shared_ptr<OrviSocialController> social_ = std::make_shared<OrviSocialController>();
-};
-
 }  // namespace app_fakes
