@@ -84,15 +84,8 @@ protected:
     // container, the window's root, and the toolbar row in place.
     void Start(bool pad) {
         SetUpChart(pad ? host::UserInterfaceIdiom::kPad : host::UserInterfaceIdiom::kPhone, false);
-        chart_ = brisel::ChartViewController::create(defaults_.get());
-        ASSERT_TRUE(chart_);
-        auto window = std::make_shared<host::Window>(host::Rect(0, 0, kScreenW, kScreenH));
-        root_ = brisel::InstantiateMainContainer(defaults_.get());
-        window->setRootViewController(root_);
-        window->makeKeyAndVisible();
-        root_->view()->layoutIfNeeded();
-        window_ = window;
-        started_ = true;
+        ShowInMainContainer();
+        if (!chart_) return;
         ASSERT_EQ(chart_->parent(), root_.get());
         toolbar_ = InstallToolbar(*chart_, row_);
         dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
@@ -101,28 +94,11 @@ protected:
     }
 
     void Stop() {
-        if (!started_) return;
-        started_ = false;
-        if (root_) {
-            root_->dismiss(false);
-            root_->dismissAllContainersAnimated(false);
-        }
-        Wait(1);
-        if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
-        if (auto* window = dynamic_cast<host::Window*>(window_.get())) {
-            window->setRootViewController(nullptr);
-        }
-        root_.reset();
+        if (!CloseMainContainer()) return;
         toolbar_.reset();
         ChartTest::TearDown();
     }
 
-    // What the window presents over the container, if anything.
-    host::ViewController* Presented() const {
-        auto* window = dynamic_cast<host::Window*>(window_.get());
-        host::ViewController* top = window ? window->topViewController() : nullptr;
-        return top == root_.get() ? nullptr : top;
-    }
     host::AlertController* PresentedSheet() const {
         return dynamic_cast<host::AlertController*>(Presented());
     }
@@ -157,10 +133,8 @@ protected:
         TapView(*toolbar_->buttonAtIndex(index));
     }
 
-    std::shared_ptr<brisel::OrviMainViewContainer> root_;
     ToolbarRow row_;
     std::shared_ptr<brisel::MainToolbar> toolbar_;
-    bool started_ = false;
 };
 
 }  // namespace chart_test

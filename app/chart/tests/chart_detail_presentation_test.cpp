@@ -56,16 +56,8 @@ protected:
 
     void Start(bool pad) {
         SetUpChart(pad ? host::UserInterfaceIdiom::kPad : host::UserInterfaceIdiom::kPhone, false);
-        chart_ = brisel::ChartViewController::create(defaults_.get());
+        ShowInMainContainer();
         ASSERT_TRUE(chart_);
-        auto window = std::make_shared<host::Window>(
-            host::Rect(0, 0, chart_test::kScreenW, chart_test::kScreenH));
-        root_ = brisel::InstantiateMainContainer(defaults_.get());
-        window->setRootViewController(root_);
-        window->makeKeyAndVisible();
-        root_->view()->layoutIfNeeded();
-        window_ = window;
-        started_ = true;
         ASSERT_EQ(chart_->parent(), root_.get());
         Wait(1);
     }
@@ -73,30 +65,8 @@ protected:
     void TearDown() override { Stop(); }
 
     void Stop() {
-        if (!started_) return;
-        started_ = false;
-        if (root_) {
-            root_->dismiss(false);
-            root_->dismissAllContainersAnimated(false);
-        }
-        Wait(1);
-        if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
-        if (auto* window = dynamic_cast<host::Window*>(window_.get())) {
-            window->setRootViewController(nullptr);
-        }
-        root_.reset();
-        ChartTest::TearDown();
+        if (CloseMainContainer()) ChartTest::TearDown();
     }
-
-    // What the window presents over the container, if anything.
-    host::ViewController* Presented() const {
-        auto* window = dynamic_cast<host::Window*>(window_.get());
-        host::ViewController* top = window ? window->topViewController() : nullptr;
-        return top == root_.get() ? nullptr : top;
-    }
-
-    std::shared_ptr<brisel::OrviMainViewContainer> root_;
-    bool started_ = false;
 };
 
 TEST_F(DetailPresentationTest, EachKindOfDetailsScreenGoesWhereItsDeviceWantsIt) {

@@ -14,6 +14,7 @@
 
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/orvi_map_controller.h"
+#include "app/chart/tests/chart_engine_test_env.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_drawing_thread.h"
 #include "engine/api/map/orvi_global_context.h"
@@ -21,7 +22,6 @@
 #include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
-#include "engine/api/map/tests/demo_chart_test.h"
 #include "host/device/host_device.h"
 #include "host/gesture/host_touch_dispatcher.h"
 #include "host/gesture/host_touch_driver.h"
@@ -42,61 +42,15 @@ namespace {
 
 constexpr const char* kReference = "app/chart/tests/data/chart_end_to_end.png";
 
-class ChartEndToEndTest : public quenmar_test::DemoChartTest {
+class ChartEndToEndTest : public chart_test::EngineChartTest {
 protected:
-    void SetUp() override {
-        DemoChartTest::SetUp();
-        brisel::ChartViewController::resetForTests();
-        brisel::OrviMapController::resetForTests();
-        fakes_ = std::make_unique<app_fakes::AppFakes>();
-    }
-
-    void TearDown() override {
-        driver_.reset();
-        dispatcher_.reset();
-        window_.reset();
-        fakes_->quickInfo->join();
-        if (manager_) {
-            ReleaseManager(*manager_);
-            if (manager_->mapView()) manager_->mapView()->removeFromSuperview();
-        }
-        chart_.reset();
-        brisel::ChartViewController::resetForTests();
-        manager_.reset();
-        DemoChartTest::TearDown();
-        fakes_.reset();
-        brisel::OrviMapController::resetForTests();
-    }
-
     static ::OrviMercatorPoint Mercator(double lat, double lon) {
         return OrviMercatorPointFromCLLocation(lat, lon);
     }
-    void Wait(double seconds) {
-        host::TouchDriver::wait(seconds);
-        fakes_->quickInfo->join();
-        host::main_queue::runUntilIdle();
-    }
-
-    host::ScopedVirtualClock clock_;
-    testsupport::TempDir folder_;
-    std::unique_ptr<app_fakes::AppFakes> fakes_;
-    std::shared_ptr<OrviMapManager> manager_;
-    std::shared_ptr<brisel::ChartViewController> chart_;
-    std::shared_ptr<host::Window> window_;
-    std::unique_ptr<host::TouchDispatcher> dispatcher_;
-    std::unique_ptr<host::TouchDriver> driver_;
-    quenmar_test::DrawCounter passes_;
 };
 
 TEST_F(ChartEndToEndTest, TheChartScreenShowsTheBoatTheCrossHairAndAFlippedBalloon) {
-    Quenmar::setDefaultParameters({});
-    Quenmar::configure(R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
-    ASSERT_TRUE(Quenmar::restoreTileCoverageWithPath(charts_ + "/"));
-    OrviRegisterMapHooks();
-    Quenmar::start();
-    manager_ = Quenmar::getMapManagerIstance();
-    ASSERT_TRUE(manager_);
-    manager_->setDelegate(&passes_);
+    StartEngine();
 
     // The position the app last kept, then the chart screen in its window.
     host::SettingsStore defaults((folder_.path() / "defaults.plist").string());
@@ -113,7 +67,7 @@ TEST_F(ChartEndToEndTest, TheChartScreenShowsTheBoatTheCrossHairAndAFlippedBallo
     chart_->viewWillAppear(false);
     dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
     driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
-    ASSERT_TRUE(host::main_queue::runUntil([&] { return passes_.finished.load() > 0; },
+    ASSERT_TRUE(host::main_queue::runUntil([&] { return draws_.finished.load() > 0; },
                                            testsupport::kGenerousWait));
     host::main_queue::runUntilIdle();
 

@@ -11,11 +11,11 @@
 
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/orvi_map_controller.h"
+#include "app/chart/tests/chart_engine_test_env.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
-#include "engine/api/map/tests/demo_chart_test.h"
 #include "host/device/host_device.h"
 #include "host/gesture/host_touch_driver.h"
 #include "host/render/host_compositor.h"
@@ -31,56 +31,15 @@
 
 namespace {
 
-struct LayoutPassCounter : OrviMapManagerDelegate {
-    void drawDidFinish() override { ++finished; }
-    std::atomic<int> finished{0};
-};
-
-class LayoutRenderTest : public quenmar_test::DemoChartTest {
+class LayoutRenderTest : public chart_test::EngineChartTest {
 protected:
     LayoutRenderTest(host::UserInterfaceIdiom idiom, double w, double h)
-        : DemoChartTest(idiom, w, h, 1) {}
-
-    void SetUp() override {
-        DemoChartTest::SetUp();
-        brisel::ChartViewController::resetForTests();
-        brisel::OrviMapController::resetForTests();
-        fakes_ = std::make_unique<app_fakes::AppFakes>();
-    }
-
-    void TearDown() override {
-        window_.reset();
-        fakes_->quickInfo->join();
-        if (manager_) {
-            ReleaseManager(*manager_);
-            if (manager_->mapView()) manager_->mapView()->removeFromSuperview();
-        }
-        chart_.reset();
-        brisel::ChartViewController::resetForTests();
-        manager_.reset();
-        DemoChartTest::TearDown();
-        fakes_.reset();
-        brisel::OrviMapController::resetForTests();
-    }
-
-    void Wait(double seconds) {
-        host::TouchDriver::wait(seconds);
-        fakes_->quickInfo->join();
-        host::main_queue::runUntilIdle();
-    }
+        : EngineChartTest(idiom, w, h, 1) {}
 
     // The chart screen over the demo harbour, drawn once, with the boat under
     // way and the buttons of a chart with nothing else on it.
     void ShowChart() {
-        Quenmar::setDefaultParameters({});
-        Quenmar::configure(
-            R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
-        ASSERT_TRUE(Quenmar::restoreTileCoverageWithPath(charts_ + "/"));
-        OrviRegisterMapHooks();
-        Quenmar::start();
-        manager_ = Quenmar::getMapManagerIstance();
-        ASSERT_TRUE(manager_);
-        manager_->setDelegate(&passes_);
+        StartEngine();
         defaults_ =
             std::make_unique<host::SettingsStore>((folder_.path() / "defaults.plist").string());
         const ::OrviMercatorPoint centre = OrviMercatorPointFromCLLocation(37.815, -122.48);
@@ -97,7 +56,7 @@ protected:
         window_->makeKeyAndVisible();
         chart_->viewWillAppear(false);
         manager_->mapView()->setFrame(window_->bounds());
-        ASSERT_TRUE(host::main_queue::runUntil([&] { return passes_.finished.load() > 0; },
+        ASSERT_TRUE(host::main_queue::runUntil([&] { return draws_.finished.load() > 0; },
                                                testsupport::kGenerousWait));
         host::main_queue::runUntilIdle();
         chart_->gpsBecomeActive();
@@ -116,14 +75,7 @@ protected:
         return host::RenderView(*window_, options);
     }
 
-    host::ScopedVirtualClock clock_;
-    testsupport::TempDir folder_;
-    std::unique_ptr<app_fakes::AppFakes> fakes_;
     std::unique_ptr<host::SettingsStore> defaults_;
-    std::shared_ptr<OrviMapManager> manager_;
-    std::shared_ptr<brisel::ChartViewController> chart_;
-    std::shared_ptr<host::Window> window_;
-    LayoutPassCounter passes_;
 };
 
 class PadLayoutRenderTest : public LayoutRenderTest {

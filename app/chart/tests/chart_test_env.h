@@ -12,6 +12,7 @@
 #include "app/chart/overlays/orvi_map_controller.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
+#include "app/shell/orvi_main_view_container.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
@@ -25,6 +26,7 @@
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
 #include "host/window/host_scene.h"
+#include "host/window/host_window.h"
 #include "tests/support/app_fakes/app_fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -108,6 +110,44 @@ protected:
         fakes_->quickInfo->join();
         host::main_queue::runUntilIdle();
     }
+    // The chart screen made in the main container, the root of a real window
+    // of the screen's size, so that it can present alerts and panels (after
+    // SetUpChart without loading).
+    void ShowInMainContainer() {
+        chart_ = brisel::ChartViewController::create(defaults_.get());
+        ASSERT_TRUE(chart_);
+        auto window = std::make_shared<host::Window>(host::Rect(0, 0, kScreenW, kScreenH));
+        root_ = brisel::InstantiateMainContainer(defaults_.get());
+        window->setRootViewController(root_);
+        window->makeKeyAndVisible();
+        root_->view()->layoutIfNeeded();
+        window_ = window;
+        inMainContainer_ = true;
+    }
+    // Takes what the container presents and holds away, then the container
+    // out of its window; false when nothing was shown.
+    bool CloseMainContainer() {
+        if (!inMainContainer_) return false;
+        inMainContainer_ = false;
+        if (root_) {
+            root_->dismiss(false);
+            root_->dismissAllContainersAnimated(false);
+        }
+        Wait(1);
+        if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
+        if (auto* window = dynamic_cast<host::Window*>(window_.get())) {
+            window->setRootViewController(nullptr);
+        }
+        root_.reset();
+        return true;
+    }
+    // What the window presents over the container, if anything.
+    host::ViewController* Presented() const {
+        auto* window = dynamic_cast<host::Window*>(window_.get());
+        host::ViewController* top = window ? window->topViewController() : nullptr;
+        return top == root_.get() ? nullptr : top;
+    }
+
     // The chart position under a window point, as drawn now.
     ::OrviMercatorPoint GeoAt(host::Point p) {
         OrviContainerView& c = *manager_->containerView();
@@ -129,6 +169,8 @@ protected:
     std::unique_ptr<host::TouchDispatcher> dispatcher_;
     std::unique_ptr<host::TouchDriver> driver_;
     host::DeviceProfile saved_;
+    std::shared_ptr<brisel::OrviMainViewContainer> root_;
+    bool inMainContainer_ = false;
 };
 
 }  // namespace chart_test

@@ -28,41 +28,17 @@ protected:
         SetUpChart(pad ? host::UserInterfaceIdiom::kPad : host::UserInterfaceIdiom::kPhone, false);
         brisel::SetChartNeighbourCallsForTests(calls);
         if (before) before();
-        chart_ = brisel::ChartViewController::create(defaults_.get());
-        ASSERT_TRUE(chart_);
-        auto window = std::make_shared<host::Window>(host::Rect(0, 0, kScreenW, kScreenH));
-        root_ = brisel::InstantiateMainContainer(defaults_.get());
-        window->setRootViewController(root_);
-        window->makeKeyAndVisible();
-        root_->view()->layoutIfNeeded();
-        window_ = window;
-        started_ = true;
+        ShowInMainContainer();
+        if (!chart_) return;
         Wait(1);
     }
 
     void Stop() {
-        if (!started_) return;
-        started_ = false;
-        if (root_) {
-            root_->dismiss(false);
-            root_->dismissAllContainersAnimated(false);
-        }
-        Wait(1);
-        if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
-        if (auto* window = dynamic_cast<host::Window*>(window_.get())) {
-            window->setRootViewController(nullptr);
-        }
-        root_.reset();
+        if (!CloseMainContainer()) return;
         ChartTest::TearDown();
         brisel::SetChartNeighbourCallsForTests({});
     }
 
-    // What the window presents over the container, if anything.
-    host::ViewController* Presented() const {
-        auto* window = dynamic_cast<host::Window*>(window_.get());
-        host::ViewController* top = window ? window->topViewController() : nullptr;
-        return top == root_.get() ? nullptr : top;
-    }
     host::AlertController* Alert() const {
         return dynamic_cast<host::AlertController*>(Presented());
     }
@@ -79,8 +55,6 @@ protected:
     // The neighbours the chart screen gets; a test fills entries before
     // Start.
     brisel::ChartNeighbourCalls calls;
-    std::shared_ptr<brisel::OrviMainViewContainer> root_;
-    bool started_ = false;
 };
 
 }  // namespace chart_test

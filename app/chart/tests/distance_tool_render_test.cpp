@@ -13,12 +13,12 @@
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/distance_overlay_controller.h"
 #include "app/chart/overlays/orvi_map_controller.h"
+#include "app/chart/tests/chart_engine_test_env.h"
 #include "app/chart/views/distance_balloon_view.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
-#include "engine/api/map/tests/demo_chart_test.h"
 #include "host/device/host_device.h"
 #include "host/render/host_compositor.h"
 #include "host/runloop/host_clock.h"
@@ -36,28 +36,11 @@ namespace {
 
 constexpr const char* kReference = "app/chart/tests/data/distance_tool.png";
 
-class DistanceToolRenderTest : public quenmar_test::DemoChartTest {
+class DistanceToolRenderTest : public chart_test::EngineChartTest {
 protected:
-    void SetUp() override {
-        DemoChartTest::SetUp();
-        brisel::ChartViewController::resetForTests();
-        brisel::OrviMapController::resetForTests();
-        fakes_ = std::make_unique<app_fakes::AppFakes>();
-    }
-
     void TearDown() override {
-        window_.reset();
-        if (manager_) {
-            ReleaseManager(*manager_);
-            if (manager_->mapView()) manager_->mapView()->removeFromSuperview();
-        }
-        chart_.reset();
-        brisel::ChartViewController::resetForTests();
-        manager_.reset();
         Quenmar::resetParameterValueForKey("lengthUnit");
-        DemoChartTest::TearDown();
-        fakes_.reset();
-        brisel::OrviMapController::resetForTests();
+        EngineChartTest::TearDown();
     }
 
     void Settle() {
@@ -66,26 +49,11 @@ protected:
                                                testsupport::kGenerousWait));
         host::main_queue::runUntilIdle();
     }
-
-    host::ScopedVirtualClock clock_;
-    testsupport::TempDir folder_;
-    std::unique_ptr<app_fakes::AppFakes> fakes_;
-    std::shared_ptr<OrviMapManager> manager_;
-    std::shared_ptr<brisel::ChartViewController> chart_;
-    std::shared_ptr<host::Window> window_;
-    quenmar_test::DrawCounter draws_;
 };
 
 TEST_F(DistanceToolRenderTest, PinsLineAndBalloonOverTheChart) {
-    Quenmar::setDefaultParameters({});
-    Quenmar::configure(R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
-    ASSERT_TRUE(Quenmar::restoreTileCoverageWithPath(charts_ + "/"));
-    OrviRegisterMapHooks();
-    Quenmar::start();
+    StartEngine();
     Quenmar::setParameterValue(host::SettingValue::Integer(2), "lengthUnit");
-    manager_ = Quenmar::getMapManagerIstance();
-    ASSERT_TRUE(manager_);
-    manager_->setDelegate(&draws_);
 
     host::SettingsStore defaults((folder_.path() / "defaults.plist").string());
     const ::OrviMercatorPoint centre = OrviMercatorPointFromCLLocation(37.815, -122.48);
