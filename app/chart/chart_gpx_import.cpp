@@ -15,6 +15,7 @@
 
 #include "app/chart/chart_internal.h"
 #include "app/chart/chart_view_controller.h"
+#include "app/chart/gpx_sharing_link.h"
 #include "app/settings/orvi_service_hub.h"
 #include "app/shell/orvane_mobile_app_delegate.h"
 #include "app/ui/orvi_alert_controller.h"
@@ -26,31 +27,16 @@
 #include "host/net/host_url.h"
 #include "host/runloop/host_global_queue.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/store/host_settings_store.h"
 
 namespace brisel {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDefaultSharingServiceHost = "social-sharing.invalid";
 constexpr std::int64_t kItemLimit = 1000;
 constexpr const char* kImportError = "Import error";
 constexpr const char* kCorruptedFile = "The file is corrupted or invalid. Max file size: 25MB.";
-
-std::mutex& HostMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::string& HostSetting() {
-    static std::string host = kDefaultSharingServiceHost;
-    return host;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 std::string L(const char* key) { return chart_internal::Localized(key); }
 
@@ -114,29 +100,23 @@ void ShowImportFailure() {
 
 }  // namespace
 
+// The sharing service's host is one user default, which the dynamic-link
+// side reads too: both ask the same rule.
 std::string SharingServiceHost() {
-    const std::lock_guard lock(HostMutex());
-    return HostSetting();
+    return host::SettingsStore::Standard()
+        .String(kSharingServiceHostKey)
+        .value_or(kDefaultSharingServiceHost);
 }
 
 void SetSharingServiceHost(std::string host) {
-    const std::lock_guard lock(HostMutex());
-    HostSetting() = std::move(host);
+    host::SettingsStore::Standard().SetString(kSharingServiceHostKey, host);
 }
 
-void ResetSharingServiceHostForTests() { SetSharingServiceHost(kDefaultSharingServiceHost); }
-
-bool IsGpxSharingLink(std::string_view url) {
-    const auto components = host::UrlComponents::Parse(url);
-    if (!components) return false;
-    const std::string host = Lower(components->host().value_or(""));
-    const std::string service = Lower(SharingServiceHost());
-    if (host.empty() || service.empty()) return false;
-    if (host == service) return true;
-    return host.size() > service.size() + 1 &&
-           host.compare(host.size() - service.size(), service.size(), service) == 0 &&
-           host[host.size() - service.size() - 1] == '.';
+void ResetSharingServiceHostForTests() {
+    host::SettingsStore::Standard().Remove(kSharingServiceHostKey);
 }
+
+bool IsGpxSharingLink(std::string_view url) { return isGpxSharingLink(std::string(url)); }
 
 std::string GpxAlertConfirmationTitle(std::uint64_t markers, std::uint64_t routes,
                                       std::uint64_t tracks) {

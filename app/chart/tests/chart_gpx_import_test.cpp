@@ -28,7 +28,7 @@ using brisel::IsGpxSharingLink;
 using chart_test::ChartTest;
 
 TEST(GpxSharingLinks, TheServiceHostOrASubdomainOfItInAnyCaseIsAGpxLink) {
-    brisel::ResetSharingServiceHostForTests();
+    brisel::SetSharingServiceHost("social-sharing.invalid");
     struct Case {
         const char* url;
         bool gpx;
@@ -111,6 +111,8 @@ class GpxImportTest : public ChartTest {
 protected:
     void SetUp() override {
         ChartTest::SetUp();
+        // The sharing service these tests' links come from.
+        brisel::SetSharingServiceHost("social-sharing.invalid");
         delegate_ =
             std::make_unique<brisel::OrvaneMobileAppDelegate>(brisel::AppDelegateServices{});
         appWindow_ = std::make_shared<host::Window>(host::Rect(0, 0, 390, 844));
@@ -128,6 +130,7 @@ protected:
         fs::remove_all(Inbox(), ignored);
     }
     void TearDown() override {
+        brisel::ResetSharingServiceHostForTests();
         OrviObjectListConverter::setMaker({});
         brisel::SetMainWindowProvider({});
         root_->dismiss(false);
