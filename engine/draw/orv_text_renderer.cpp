@@ -118,7 +118,23 @@ DrawInternal::TextRendererMaker& DrawInternal::RendererMaker() {
 
 OrvTextRenderer::OrvTextRenderer(const UNI::String& fontFolder, int scale, PixelFormat pixelFormat,
                                  Orv2DEnginePalette* palette)
-    : mRenderer(DrawInternal::RendererMaker()(fontFolder, scale, pixelFormat, palette)) {}
+    : mMaker(DrawInternal::RendererMaker()),
+      mFontFolder(fontFolder),
+      mScale(scale),
+      mPixelFormat(pixelFormat),
+      mPalette(palette) {}
+
+TextRenderer* OrvTextRenderer::Made() const {
+    // Built on first use: many engines (coverage masks, icons) never draw
+    // text, and building opens and parses every font file.
+    if (!mMade) {
+        mMade = true;
+        mRenderer.reset(mMaker(mFontFolder, mScale, mPixelFormat, mPalette));
+        if (mRenderer && mTextColour) mRenderer->setTextColor(*mTextColour);
+        if (mRenderer && mOutlineColour) mRenderer->setOutlineColor(*mOutlineColour);
+    }
+    return mRenderer.get();
+}
 
 OrvTextRenderer::~OrvTextRenderer() = default;
 
@@ -157,11 +173,13 @@ Gr2D_FontWritingSystem OrvTextRenderer::WritingSystem() {
 }
 
 const char* OrvTextRenderer::GetDefaultFontName() const {
-    return mRenderer ? mRenderer->defaultFontName() : nullptr;
+    const TextRenderer* renderer = Made();
+    return renderer ? renderer->defaultFontName() : nullptr;
 }
 
 int OrvTextRenderer::GetFontNames(const char** out) const {
-    return mRenderer ? mRenderer->fontNames(out) : 0;
+    const TextRenderer* renderer = Made();
+    return renderer ? renderer->fontNames(out) : 0;
 }
 
 uint32_t OrvTextRenderer::AddFontAttrib(const Gr2D_FontAttrib& attrib) {
@@ -169,8 +187,9 @@ uint32_t OrvTextRenderer::AddFontAttrib(const Gr2D_FontAttrib& attrib) {
 }
 
 int OrvTextRenderer::AddNamedFontAttrib(const char* family, const Gr2D_FontAttrib& attrib) {
-    if (!mRenderer || family == nullptr) return -1;
-    const int entry = mRenderer->fontEntryId(family, attrib);
+    TextRenderer* renderer = Made();
+    if (!renderer || family == nullptr) return -1;
+    const int entry = renderer->fontEntryId(family, attrib);
     if (entry == -1) return -1;
     return static_cast<int>(AddFontProperties(DefaultProperties(attrib, entry)));
 }
@@ -207,7 +226,7 @@ bool OrvTextRenderer::GetFontInfo(uint32_t id, Gr2D_Font& out) const {
     RendererProperties properties;
     if (!Lookup(id, &properties)) return false;
     FontMetrics m;
-    if (mRenderer) mRenderer->getFontMetrics(WritingSystem(), properties, &m);
+    if (TextRenderer* renderer = Made()) renderer->getFontMetrics(WritingSystem(), properties, &m);
     out.width = m.maxAdvance;
     out.height = m.lineHeight;
     out.charRange = 0x7F00;
@@ -223,13 +242,13 @@ bool OrvTextRenderer::GetTextInfo(uint32_t id, const UNI::String& text, Gr2D_Fon
     GetFontInfo(id, info);
     const std::vector<UNI::String> lines = text.split('\n');
     int32_t width = 0;
-    if (mRenderer) {
-        const int32_t scale = std::max(mRenderer->scale(), 1);
+    if (TextRenderer* renderer = Made()) {
+        const int32_t scale = std::max(renderer->scale(), 1);
         RendererProperties scaled = properties;
         scaled.attrib.height = static_cast<int32_t>(
             std::clamp<int64_t>(int64_t(properties.attrib.height) * scale, 0, 1 << 16));
         for (const UNI::String& line : lines)
-            width = std::max(width, mRenderer->textWidth(line.cString(), scaled) / scale);
+            width = std::max(width, renderer->textWidth(line.cString(), scaled) / scale);
     }
     const int32_t count = static_cast<int32_t>(lines.size());
     info.width = width;
@@ -241,14 +260,16 @@ bool OrvTextRenderer::GetTextInfo(uint32_t id, const UNI::String& text, Gr2D_Fon
 int OrvTextRenderer::GetKernInfo(uint32_t id, const char* text, Gr2D_KernInfo* list) const {
     RendererProperties properties;
     if (!Lookup(id, &properties)) return -1;
-    if (mRenderer && list != nullptr) mRenderer->textKernings(text, properties, list);
+    TextRenderer* renderer = Made();
+    if (renderer && list != nullptr) renderer->textKernings(text, properties, list);
     return 0;
 }
 
 int OrvTextRenderer::GetGlyphInfo(uint32_t id, const char* text, Gr2D_GlyphInfo* records) const {
     RendererProperties properties;
     if (!Lookup(id, &properties)) return -1;
-    if (mRenderer && records != nullptr) mRenderer->glyphMetrics(text, properties, records);
+    TextRenderer* renderer = Made();
+    if (renderer && records != nullptr) renderer->glyphMetrics(text, properties, records);
     return 0;
 }
 
@@ -262,7 +283,8 @@ bool OrvTextRenderer::IsFontAntialiasingEnabled(uint32_t id) {
 }
 
 bool OrvTextRenderer::IsFontAntialiasingSupported() const {
-    return mRenderer && mRenderer->isAntialiasingSupported();
+    const TextRenderer* renderer = Made();
+    return renderer && renderer->isAntialiasingSupported();
 }
 
 bool OrvTextRenderer::SetFontStyle(uint32_t id, Gr2D_FontStyle style) {
@@ -274,11 +296,13 @@ bool OrvTextRenderer::SetFontType(uint32_t id, Gr2D_FontType type) {
 }
 
 bool OrvTextRenderer::SetTextColor(uint32_t colour) {
+    mTextColour = colour;
     if (mRenderer) mRenderer->setTextColor(colour);
     return true;
 }
 
 bool OrvTextRenderer::SetOutLineColor(uint32_t colour) {
+    mOutlineColour = colour;
     if (mRenderer) mRenderer->setOutlineColor(colour);
     return true;
 }
@@ -306,7 +330,8 @@ std::vector<LINE_OFFSET> OrvTextRenderer::GetLinesOffset(const UNI::String& text
 }
 
 bool OrvTextRenderer::RenderText(GR_CONTEXT* context, const UNI::String& text, uint32_t id) {
-    if (context == nullptr || !mRenderer) return false;
+    TextRenderer* renderer = Made();
+    if (context == nullptr || !renderer) return false;
     const int32_t angle = context->printingDirection;
     const int32_t bpp = context->bitsPerPixel;
     if (angle != 0 && bpp != 16 && bpp != 8) return false;
@@ -354,14 +379,14 @@ bool OrvTextRenderer::RenderText(GR_CONTEXT* context, const UNI::String& text, u
         const auto it = s.fonts.find(id);
         if (it == s.fonts.end()) return false;
         RendererProperties& p = it->second.properties;
-        p.textColor = mRenderer->textColor();
+        p.textColor = renderer->textColor();
         const uint32_t halo = p.textColor == 0xFF000000u ? 0xFFFFFFFFu : 0xFF000000u;
         p.outlineColor1 = halo;
         p.outlineColor2 = halo;
         properties = p;
     }
 
-    const int32_t scale = std::max(mRenderer->scale(), 1);
+    const int32_t scale = std::max(renderer->scale(), 1);
     std::unique_ptr<uint8_t[]> memory;
     GR_CONTEXT temporary{};
     uint32_t key = 0;
@@ -370,7 +395,7 @@ bool OrvTextRenderer::RenderText(GR_CONTEXT* context, const UNI::String& text, u
         const int64_t th = int64_t(scale) * h;
         if (tw <= 0 || th <= 0) return true;  // nothing to draw
         if (tw * th > kMaxRotatedPixels) return false;
-        key = RotationKeyColour(mRenderer->pixelFormat()) & context->pixelMask;
+        key = RotationKeyColour(renderer->pixelFormat()) & context->pixelMask;
         if (key == 0) return false;
         const int pixelsPerWord = 32 / bpp;
         memory.reset(new uint8_t[size_t(gr_MemAmount(int(tw), int(th), pixelsPerWord))]);
@@ -381,7 +406,7 @@ bool OrvTextRenderer::RenderText(GR_CONTEXT* context, const UNI::String& text, u
         gr_SetAbsPenPos(context, static_cast<int32_t>(x + int64_t(scale) * line.dx),
                         static_cast<int32_t>(y + int64_t(scale) * line.dy));
         if (angle == 0) {
-            mRenderer->renderText(context, line.text.cString(), properties);
+            renderer->renderText(context, line.text.cString(), properties);
             continue;
         }
         gr_SetColor(&temporary, key);
@@ -389,7 +414,7 @@ bool OrvTextRenderer::RenderText(GR_CONTEXT* context, const UNI::String& text, u
         gr_SetAbsPenPos(&temporary, 0, 0);
         gr_SetTranspAttr(&temporary, context->transparency, context->transparentColor);
         gr_SetColor(&temporary, context->color);
-        mRenderer->renderText(&temporary, line.text.cString(), properties);
+        renderer->renderText(&temporary, line.text.cString(), properties);
         // Turned about the temporary's bottom-left pixel, which lands on the
         // pen; the image tools turn clockwise for a positive angle.
         itlImage source = FrameImage(temporary);

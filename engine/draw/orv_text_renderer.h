@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/draw/orv_2d_engine_types.h"
@@ -100,11 +101,24 @@ public:
     // key colour).
     bool RenderText(GR_CONTEXT* context, const UNI::String& text, uint32_t id);
 
-    TextRenderer* Renderer() const { return mRenderer.get(); }
+    TextRenderer* Renderer() const { return Made(); }
 
 private:
+    TextRenderer* Made() const;
+
     Gr2D_Alignment mAlignment = kGr2D_AlignDefault;
-    std::unique_ptr<TextRenderer> mRenderer;
+    // The maker in place when this adaptor was made builds its renderer.
+    TextRenderer* (*mMaker)(const UNI::String& fontFolder, int scale, PixelFormat pixelFormat,
+                            Orv2DEnginePalette* palette);
+    UNI::String mFontFolder;
+    int mScale;
+    PixelFormat mPixelFormat;
+    Orv2DEnginePalette* mPalette;
+    // Colours set before the renderer is built, given to it when it is.
+    std::optional<uint32_t> mTextColour;
+    std::optional<uint32_t> mOutlineColour;
+    mutable bool mMade = false;
+    mutable std::unique_ptr<TextRenderer> mRenderer;
 };
 
 }  // namespace Orvane

@@ -621,25 +621,36 @@ void OrviDrawingThread::drawTextDidCancel() {
 
 void OrviDrawingThread::drawTiles() {
     while (getFreeContextCount() > 0 && !suspend_.load() && !tilesGrid_.isCompleted()) {
-        std::lock_guard lock(tilesGrid_.semaphore());
-        const GridElementRef e = tilesGrid_.getElement();
-        if (!e) {
-            break;
-        }
         std::shared_ptr<OrviDrawTileOperation> operation;
-        if (e->status == kGridWaitingForCache) {
-            operation = std::make_shared<OrviDrawTileOperation>(nullptr, this);
-            tilesGrid_.setStatus(kGridCacheLookUp, e);
-        } else {
-            std::shared_ptr<OrviContext> context = getContext();
-            if (!context) {
+        {
+            std::lock_guard lock(tilesGrid_.semaphore());
+            const GridElementRef e = tilesGrid_.getElement();
+            if (!e) {
                 break;
             }
-            operation = std::make_shared<OrviDrawTileOperation>(std::move(context), this);
-            tilesGrid_.setStatus(kGridDrawing, e);
+            if (e->status == kGridWaitingForCache) {
+                operation = std::make_shared<OrviDrawTileOperation>(nullptr, this);
+                tilesGrid_.setStatus(kGridCacheLookUp, e);
+            } else {
+                std::shared_ptr<OrviContext> context = getContext();
+                if (!context) {
+                    break;
+                }
+                operation = std::make_shared<OrviDrawTileOperation>(std::move(context), this);
+                tilesGrid_.setStatus(kGridDrawing, e);
+            }
+            operation->gridElement = e;
         }
-        operation->gridElement = e;
+        // Queued outside the grid lock: the worker that takes the operation
+        // starts by reading the grid, and a thread descheduled while holding
+        // that lock would stall every tile operation behind it.
         tilesDrawQueue_.addOperation(operation);
+        if (suspend_.load()) {
+            // An abort's scan of the queue may have run before this one was
+            // in it: abort it as the scan would have (twice does no harm).
+            std::lock_guard lock(tilesGrid_.semaphore());
+            operation->abortCurrentDrawing();
+        }
     }
 
     if (suspend_.load()) {
@@ -816,8 +827,10 @@ void OrviDrawingThread::drawTileDidFinish(OrviDrawTileReport report) {
     if (report.context) {
         releaseContext(report.context);
     }
+    // The freed context takes the next tile at once; waiting for the swap-in
+    // on the main thread would leave it idle for two thread hops a tile.
+    performOnThread([](OrviDrawingThread& self) { self.drawTiles(); });
     if (disabled_.load()) {
-        performOnThread([](OrviDrawingThread& self) { self.drawTiles(); });
         return;
     }
     postToMain(

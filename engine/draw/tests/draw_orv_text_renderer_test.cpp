@@ -258,6 +258,35 @@ TEST_F(TextAdaptorTest, HaloIsWhiteForBlackTextAndBlackOtherwise) {
     EXPECT_EQ(BoxRenderer::Log()[1].properties.outlineColor2, kBlack);
 }
 
+// Building a renderer opens and parses font files: an engine that only
+// fills shapes (a coverage mask, an icon) never builds one, and the maker in
+// place when the engine was made builds it at the first text.
+std::atomic<int> gBoxRenderersMade{0};
+TextRenderer* MakeCountedBoxRenderer(const UNI::String& folder, int scale, PixelFormat format,
+                                     Orv2DEnginePalette* palette) {
+    ++gBoxRenderersMade;
+    return MakeBoxRenderer(folder, scale, format, palette);
+}
+
+TEST_F(TextAdaptorTest, TheRendererIsBuiltAtTheFirstTextByTheMakerOfItsEngine) {
+    DrawInternal::RendererMaker() = MakeCountedBoxRenderer;
+    gBoxRenderersMade = 0;
+    std::vector<uint32_t> frame(32 * 32, 0);
+    Orv2DEngine engine(32, 32, frame.data(), PixelFormat::Argb8888, 1, 1);
+    DrawInternal::RendererMaker() = saved;  // too late to matter for this engine
+    engine.SetColor(kDarkBlue);
+    engine.FillRectangle(0, 0, 8, 8);
+    EXPECT_EQ(gBoxRenderersMade.load(), 0);
+
+    const int id = Font(engine, 8);
+    engine.SetAbsPosition(2, 2);
+    engine.PrintString(id, "a");
+    engine.PrintString(id, "b");
+    EXPECT_EQ(gBoxRenderersMade.load(), 1);
+    ASSERT_EQ(BoxRenderer::Log().size(), 2u);
+    EXPECT_EQ(BoxRenderer::Log()[0].properties.textColor, kDarkBlue);  // set before it existed
+}
+
 TEST_F(TextAdaptorTest, RotatedTextNeedsAnEightOrSixteenBitFrameWithAKeyColour) {
     const struct {
         PixelFormat format;

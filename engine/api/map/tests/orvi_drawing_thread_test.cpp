@@ -178,6 +178,21 @@ TEST_F(DrawingThreadTest, PassDrawsEveryElementAndReportsOnce) {
     EXPECT_EQ(thread_->criticalSectionCounter(), 0);
 }
 
+TEST_F(DrawingThreadTest, AFreedContextTakesTheNextTileBeforeTheSwapIn) {
+    // The main thread does not run until every tile is drawn: each context
+    // goes on to the next element as soon as it is free.
+    thread_->suspendForSetNewExtent(OrviMercatorSquare{{100000, 100000}, 2 * 10582}, 0, 0);
+    const auto count = static_cast<int>(thread_->tilesGrid().currentElements().size());
+    ASSERT_GT(count, 2);
+    thread_->resume();
+    ASSERT_TRUE(testsupport::Eventually([&] { return draws_.load() == count; }));
+    EXPECT_EQ(manager_.finished, 0);
+    ASSERT_TRUE(RunUntil([&] { return manager_.finished == 1; }));
+    Settle();
+    ExpectOnePassDrawingEveryElementOnce();
+    EXPECT_EQ(thread_->getFreeContextCount(), 2);
+}
+
 TEST_F(DrawingThreadTest, SecondPassReadsEveryTileFromTheCache) {
     testsupport::TempDir dir;
     manager_.cache = OrviMapTileCache::create(dir.path().string(), 100, true, nullptr);
