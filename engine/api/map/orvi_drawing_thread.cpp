@@ -620,6 +620,10 @@ void OrviDrawingThread::drawTextDidCancel() {
 }
 
 void OrviDrawingThread::drawTiles() {
+    // With the cache off a look-up can only send the element on to drawing:
+    // it goes there at once, without an operation and two thread hops.
+    const std::shared_ptr<OrviMapTileCache> cache = mapManager_->tileCache();
+    const bool cacheAnswers = cache && cache->enableMapCaching();
     while (getFreeContextCount() > 0 && !suspend_.load() && !tilesGrid_.isCompleted()) {
         std::shared_ptr<OrviDrawTileOperation> operation;
         {
@@ -627,6 +631,9 @@ void OrviDrawingThread::drawTiles() {
             const GridElementRef e = tilesGrid_.getElement();
             if (!e) {
                 break;
+            }
+            if (e->status == kGridWaitingForCache && !(cacheAnswers && e->useCache)) {
+                tilesGrid_.setStatus(kGridWaitingForDraw, e);
             }
             if (e->status == kGridWaitingForCache) {
                 operation = std::make_shared<OrviDrawTileOperation>(nullptr, this);

@@ -244,6 +244,8 @@ TEST_F(DrawingThreadTest, TilesThatDrawNothingEndClearAndThePassFinishes) {
 }
 
 TEST_F(DrawingThreadTest, OperationsAbortedBeforeStartReportOnceAndLendNoContextTwice) {
+    testsupport::TempDir dir;
+    manager_.cache = OrviMapTileCache::create(dir.path().string(), 100, true, nullptr);
     thread_->suspendForSetNewExtent(OrviMercatorSquare{{0, 0}, 2 * 10582}, 0, 0);
     // Every look-up is queued but none starts.
     manager_.version = 100;
@@ -263,6 +265,30 @@ TEST_F(DrawingThreadTest, OperationsAbortedBeforeStartReportOnceAndLendNoContext
     EXPECT_EQ(thread_->getFreeContextCount(), 2);
     for (const auto& e : thread_->tilesGrid().currentElements()) {
         EXPECT_EQ(e->status, kGridWaitingForDraw);
+    }
+}
+
+TEST_F(DrawingThreadTest, WithTheCacheOffElementsGoStraightToDrawing) {
+    testsupport::TempDir dir;
+    for (const bool withCache : {false, true}) {
+        SCOPED_TRACE(withCache ? "cache off" : "no cache");
+        manager_.cache = withCache
+                             ? OrviMapTileCache::create(dir.path().string(), 100, false, nullptr)
+                             : nullptr;
+        thread_->suspendAndClearMap();
+        Settle();
+        thread_->suspendForSetNewExtent(OrviMercatorSquare{{0, 0}, 2 * 10582}, 0, 0);
+        ASSERT_GT(thread_->tilesGrid().currentElements().size(), 2u);
+        thread_->tilesDrawQueue().setSuspended(true);
+        thread_->resume();
+        std::atomic<bool> drained{false};
+        thread_->performOnThread([&](OrviDrawingThread&) { drained = true; });
+        ASSERT_TRUE(testsupport::Eventually([&] { return drained.load(); }));
+        // One drawing a context, and no look-ups.
+        EXPECT_EQ(thread_->tilesDrawQueue().operationCount(), 2u);
+        thread_->tilesDrawQueue().setSuspended(false);
+        ASSERT_TRUE(RunUntil([&] { return thread_->tilesGrid().isCompleted(); }));
+        Settle();
     }
 }
 
