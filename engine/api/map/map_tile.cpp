@@ -1,6 +1,9 @@
 #include "engine/api/map/map_tile.h"
 
+#include <array>
+
 #include "engine/api/map/orvi_global_context.h"
+#include "host/runloop/host_global_queue.h"
 #include "host/runloop/host_main_queue.h"
 
 namespace {
@@ -50,6 +53,11 @@ void MapTile::resetTile() {
 }
 
 void MapTile::resetOnMainThread() {
+    // A tile's images are a megabyte or more each, and freeing one hands its
+    // pages back to the system: the last owners let go off the main thread,
+    // which resets whole levels of tiles at once between two passes.
+    host::global_queue::async(host::QueuePriority::Background,
+                              [images = std::array{contents(), std::move(ts_contents)}] {});
     setContents(nullptr);
     ts_contents = nullptr;
     ApplyRestingState(*this);
