@@ -111,6 +111,20 @@ struct PremultipliedCopies {
     std::map<const void*, Entry> entries;
 };
 
+// Straight RGBA bytes as the premultiplied 32-bit words.
+std::vector<std::uint8_t> PremultipliedOf(const std::vector<std::uint8_t>& rgba) {
+    std::vector<std::uint8_t> out(rgba.size());
+    const std::uint8_t* src = rgba.data();
+    const std::size_t count = out.size() / 4;
+    for (std::size_t i = 0; i < count; ++i, src += 4) {
+        const std::uint32_t a = src[3];
+        const auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+        const std::uint32_t p = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
+        std::memcpy(out.data() + i * 4, &p, 4);
+    }
+    return out;
+}
+
 PremultipliedCopies& Copies() {
     static PremultipliedCopies* const copies = new PremultipliedCopies;  // used at exit too
     return *copies;
@@ -130,16 +144,7 @@ std::shared_ptr<const std::vector<std::uint8_t>> Image::premultipliedPixels() co
             copies.entries.erase(it);
         }
     }
-    Pixels out(pixels_->size());
-    const std::uint8_t* src = pixels_->data();
-    const std::size_t count = out.size() / 4;
-    for (std::size_t i = 0; i < count; ++i, src += 4) {
-        const std::uint32_t a = src[3];
-        const auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-        const std::uint32_t p = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
-        std::memcpy(out.data() + i * 4, &p, 4);
-    }
-    auto premultiplied = std::make_shared<const Pixels>(std::move(out));
+    auto premultiplied = std::make_shared<const Pixels>(PremultipliedOf(*pixels_));
     std::lock_guard lock(copies.mutex);
     // The entries of buffers no image holds any more are dropped with each
     // new one (a few hundred at most: far cheaper than one conversion).
@@ -166,6 +171,14 @@ ImageRef Image::rgba() const {
     }
     copy->pixels_ = std::make_shared<const Pixels>(std::move(out));
     copy->layout_ = ImagePixelLayout::RGBA;
+    return copy;
+}
+
+ImageRef Image::premultiplied() const {
+    auto copy = std::make_shared<Image>(*this);
+    if (layout_ == ImagePixelLayout::PremultipliedARGB32) return copy;
+    copy->pixels_ = std::make_shared<const Pixels>(PremultipliedOf(*pixels_));
+    copy->layout_ = ImagePixelLayout::PremultipliedARGB32;
     return copy;
 }
 

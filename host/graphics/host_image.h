@@ -93,6 +93,11 @@ public:
     ImagePixelLayout pixelLayout() const { return layout_; }
     // The same image with straight RGBA pixels (itself when it has them).
     ImageRef rgba() const;
+    // The same image with its own pixels in the premultiplied 32-bit layout
+    // (itself when it has them), converted without keeping the straight ones:
+    // for an image that is kept to be drawn, so that it is held once and not
+    // beside the copy that drawing would keep.
+    ImageRef premultiplied() const;
     // The stored pixel at (x, y); transparent black outside.
     Color pixelAt(int x, int y) const;
 

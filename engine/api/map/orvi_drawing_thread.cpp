@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "engine/api/map/map_tile.h"
 #include "engine/api/map/orvi_container_view.h"
@@ -105,6 +108,26 @@ void TileCorners(const GridElement& e, Orvane::OrvGeoPoint& from, Orvane::OrvGeo
                              static_cast<double>(e.extents.center.y) + half);
 }
 
+// The picture of a tile that drew nothing. Every such tile of one size
+// shows the same clear image, one buffer for all of them while any shows
+// it, in the layout the compositor draws from (so drawing copies nothing).
+host::ImageRef ClearTileImage(int width, int height) {
+    struct Last {
+        std::mutex mutex;
+        std::weak_ptr<const host::Image> image;
+    };
+    static Last* const last = new Last;  // operations may still end at exit
+    std::lock_guard lock(last->mutex);
+    host::ImageRef image = last->image.lock();
+    if (!image || image->pixelWidth() != width || image->pixelHeight() != height) {
+        image = host::Image::fromPremultipliedARGB32(
+            width, height,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0));
+        last->image = image;
+    }
+    return image;
+}
+
 }  // namespace
 
 void OrviSetS57DisplayOptions(OrviContext& context) {
@@ -128,30 +151,12 @@ host::ImageRef OrviImageFromBitmap(const OrviBitmap32& bitmap) {
         bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height) {
         return nullptr;
     }
-    std::vector<std::uint8_t> rgba(bitmap.pixels.size() * 4);
-    for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
-        const std::uint32_t word = bitmap.pixels[i];
-        const std::uint32_t a = word >> 24;
-        // Most of a chart tile is opaque, where premultiplied and straight
-        // colours are the same.
-        if (a == 255) {
-            rgba[i * 4 + 0] = static_cast<std::uint8_t>(word >> 16);
-            rgba[i * 4 + 1] = static_cast<std::uint8_t>(word >> 8);
-            rgba[i * 4 + 2] = static_cast<std::uint8_t>(word);
-            rgba[i * 4 + 3] = 255;
-            continue;
-        }
-        auto straight = [a](std::uint32_t c) -> std::uint8_t {
-            return a == 0 ? 0
-                          : static_cast<std::uint8_t>(
-                                std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-        };
-        rgba[i * 4 + 0] = straight((word >> 16) & 0xFF);
-        rgba[i * 4 + 1] = straight((word >> 8) & 0xFF);
-        rgba[i * 4 + 2] = straight(word & 0xFF);
-        rgba[i * 4 + 3] = static_cast<std::uint8_t>(a);
-    }
-    return host::Image::fromRGBA(bitmap.width, bitmap.height, std::move(rgba));
+    // The drawer's words are the layout the compositor draws from: a tile
+    // kept in it is held once on screen, where straight pixels would be held
+    // beside the premultiplied copy that drawing them keeps.
+    std::vector<std::uint8_t> bytes(bitmap.pixels.size() * sizeof(std::uint32_t));
+    std::memcpy(bytes.data(), bitmap.pixels.data(), bytes.size());
+    return host::Image::fromPremultipliedARGB32(bitmap.width, bitmap.height, std::move(bytes));
 }
 
 host::ImageRef OrviDrawTileOnContext(OrviContext& context, const GridElement& element,
@@ -300,8 +305,7 @@ void OrviDrawTileOperation::draw(const GridElementRef& e, std::uint64_t version)
     // come back with nothing every time, and the pass would never end.
     const bool nothingDrawn = !image && !isCancelled();
     if (nothingDrawn) {
-        image = host::Image::filled(std::max(1, context_->width()), std::max(1, context_->height()),
-                                    host::Color::clearColor());
+        image = ClearTileImage(std::max(1, context_->width()), std::max(1, context_->height()));
     }
     if (image && !isCancelled()) {
         std::shared_ptr<MapTile> tile = drawingThread_->getReusableTile();

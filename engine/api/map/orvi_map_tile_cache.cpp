@@ -148,7 +148,10 @@ host::ImageRef OrviMapTileCache::createCacheImageForElement(const GridElement& e
     if (!host::LooksLikePNG(bytes.data(), bytes.size())) {
         return nullptr;
     }
-    return host::Image::decode(bytes);
+    // Kept in the layout it is drawn from: the straight pixels go now
+    // instead of staying beside a premultiplied copy while the tile shows.
+    host::ImageRef image = host::Image::decode(bytes);
+    return image ? image->premultiplied() : nullptr;
 }
 
 std::shared_ptr<MapTile> OrviMapTileCache::mapTileForElement(const GridElement& element,

@@ -8,7 +8,7 @@
 #include "engine/api/map/orvi_helper_functions.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_map_tiles_grid.h"
-#include "host/graphics/host_image_codec.h"
+#include "host/graphics/host_image.h"
 #include "host/store/host_atomic_file.h"
 
 std::string OrviTileCacheFolder(std::uint64_t version, const std::string& typeFolder, double side) {
@@ -53,9 +53,8 @@ void OrviTileCacheOperation::main() {
     const std::string directory =
         cache->directory() + "/" + OrviTileCacheFolder(tileVersion, folder, side);
     const std::string path = directory + "/" + OrviTileFileName(tileCenter, side, folder);
-    const host::Image& image = *tileContents;
-    const std::vector<std::uint8_t> png =
-        host::EncodePNG(image.pixels().data(), image.pixelWidth(), image.pixelHeight());
+    // Drawn tiles hold premultiplied words; the file holds straight RGBA.
+    const std::vector<std::uint8_t> png = tileContents->encodePNG();
     if (png.empty()) {
         return;
     }

@@ -1,5 +1,14 @@
 #include "engine/draw/text/ft_font_handler.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
@@ -26,6 +35,69 @@ FTC_ScalerRec ScalerOf(FTC_FaceID faceId, int32_t sizePx) {
     return scaler;
 }
 
+// The font files mapped read-only, by path, while a handler holds them. A
+// file replaced or changed since is mapped anew (its identity and size and
+// time of change are compared), so a handler never reads a file's old bytes
+// as its new ones.
+struct MappedFontFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec changed {};
+    std::weak_ptr<const void> bytes;
+};
+
+struct MappedFontFiles {
+    std::mutex mutex;
+    std::map<std::string, MappedFontFile> files;
+};
+
+MappedFontFiles& Mapped() {
+    static MappedFontFiles* const mapped = new MappedFontFiles;  // used at exit too
+    return *mapped;
+}
+
+bool SameFile(const MappedFontFile& known, const struct stat& now) {
+    return known.device == now.st_dev && known.inode == now.st_ino && known.size == now.st_size &&
+           known.changed.tv_sec == now.st_mtim.tv_sec &&
+           known.changed.tv_nsec == now.st_mtim.tv_nsec;
+}
+
+// The whole file mapped, shared with the other handlers of the same file;
+// null when it cannot be opened or mapped.
+std::shared_ptr<const void> MapFontFile(const std::string& path, std::size_t* size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    MappedFontFiles& mapped = Mapped();
+    std::lock_guard lock(mapped.mutex);
+    auto it = mapped.files.find(path);
+    if (it != mapped.files.end() && SameFile(it->second, st)) {
+        if (auto bytes = it->second.bytes.lock()) {
+            ::close(fd);
+            *size = static_cast<std::size_t>(st.st_size);
+            return bytes;
+        }
+    }
+    const auto length = static_cast<std::size_t>(st.st_size);
+    void* data = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED) return nullptr;
+    std::shared_ptr<const void> bytes(
+        data, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+    // Entries of files no handler holds any more go with each new mapping.
+    for (auto e = mapped.files.begin(); e != mapped.files.end();) {
+        e = e->second.bytes.expired() ? mapped.files.erase(e) : std::next(e);
+    }
+    mapped.files[path] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, bytes};
+    *size = length;
+    return bytes;
+}
+
 bool SizeInRange(int32_t sizePx) { return sizePx > 0 && sizePx <= FTFontHandler::kMaxSizePx; }
 
 }  // namespace
@@ -35,7 +107,16 @@ FTFontHandler::FTFontHandler(const UNI::String& path) : path_(path) {
     if (FT_Init_FreeType(&library) != 0) return;
     library_ = library;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, path_.cString(), 0, &face) != 0) face = nullptr;
+    fileBytes_ = MapFontFile(path_.cString(), &fileSize_);
+    const FT_Error opened =
+        fileBytes_ != nullptr
+            ? FT_New_Memory_Face(library, static_cast<const FT_Byte*>(fileBytes_.get()),
+                                 static_cast<FT_Long>(fileSize_), 0, &face)
+            : FT_New_Face(library, path_.cString(), 0, &face);
+    if (opened != 0) {
+        face = nullptr;
+        fileBytes_.reset();
+    }
     FTC_Manager manager = nullptr;
     if (face != nullptr && FTC_Manager_New(library, 0, 0, kFontCacheBytes,
                                            FreeTypeCache_LoadCallback, face, &manager) == 0) {

@@ -2,9 +2,13 @@
 // One opened TrueType file of the FreeType text renderer: face 0 of the file
 // with a FreeType library of its own (handlers never share FreeType state)
 // and a cache manager that keeps its character-map lookups and rendered
-// small bitmaps, at most kFontCacheBytes of them.
+// small bitmaps, at most kFontCacheBytes of them. The file's bytes are
+// mapped once for all handlers of the same file (every drawing context has
+// its own handlers): FreeType only reads them.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/draw/text/gr2d_text_types.h"
 #include "engine/draw/text/text_renderer.h"
@@ -65,6 +69,10 @@ public:
     // A handler is usable when its face opened.
     bool usable() const { return face_ != nullptr; }
     const UNI::String& path() const { return path_; }
+    // The font file's bytes the face reads: the same for every handler of
+    // one unchanged file while any of them lives; null when the file could
+    // not be mapped (FreeType then read it itself).
+    const void* fileBytes() const { return fileBytes_.get(); }
 
     // The glyph of a code point in the face's selected character map; 0 (the
     // missing-glyph glyph) when the face has none.
@@ -82,6 +90,9 @@ public:
 
 private:
     UNI::String path_;
+    // Outlives the face: the destructor closes FreeType before members go.
+    std::shared_ptr<const void> fileBytes_;
+    std::size_t fileSize_ = 0;
     FT_LibraryRec_* library_ = nullptr;
     FT_FaceRec_* face_ = nullptr;
     FTC_ManagerRec_* manager_ = nullptr;

@@ -70,6 +70,34 @@ TEST(ImagePremultiplied, PremultipliedImagesHandOutTheirOwnBytesAndDrawAlike) {
     EXPECT_EQ(drawn[0]->pixelAt(0, 0), straight->pixelAt(0, 0));
 }
 
+// An image kept to be drawn is turned into the premultiplied layout once,
+// with nothing kept of its straight bytes and no copy made when drawn.
+TEST(ImagePremultiplied, PremultipliedCopyHoldsOnlyTheWords) {
+    const ImageRef straight = Image::fromRGBA(3, 1,
+                                              {200, 100, 50, 128, /**/ 10, 20, 30, 255,
+                                               /**/ 90, 90, 90, 0},
+                                              2.0);
+    ASSERT_TRUE(straight);
+    const ImageRef kept = straight->premultiplied();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pixelLayout(), ImagePixelLayout::PremultipliedARGB32);
+    EXPECT_EQ(kept->scale(), 2.0);
+    EXPECT_EQ(Word(kept->pixels(), 0), 0x80643219u);
+    EXPECT_EQ(Word(kept->pixels(), 1), 0xFF0A141Eu);
+    EXPECT_EQ(Word(kept->pixels(), 2), 0u);
+    for (int x = 0; x < 3; ++x) {
+        const Color a = straight->pixelAt(x, 0);
+        const Color b = kept->pixelAt(x, 0);
+        EXPECT_EQ(b.alpha8(), a.alpha8()) << x;
+        if (a.alpha8() == 255) {
+            EXPECT_EQ(b, a) << x;
+        }
+    }
+    // Drawing it hands out its own words; turning it again copies nothing.
+    EXPECT_EQ(kept->premultipliedPixels().get(), &kept->pixels());
+    EXPECT_EQ(&kept->premultiplied()->pixels(), &kept->pixels());
+}
+
 }  // namespace
 }  // namespace host
 

@@ -217,6 +217,7 @@ TEST_F(DrawingThreadTest, SecondPassReadsEveryTileFromTheCache) {
 // Where no chart covers a tile the drawer draws nothing: each element ends
 // with a clear tile kept out of the cache, and the pass finishes, drawing
 // every element once; the next pass over the same square draws them again.
+// The clear tiles share one picture, which drawing does not copy.
 TEST_F(DrawingThreadTest, TilesThatDrawNothingEndClearAndThePassFinishes) {
     testsupport::TempDir dir;
     manager_.cache = OrviMapTileCache::create(dir.path().string(), 100, true, nullptr);
@@ -232,7 +233,10 @@ TEST_F(DrawingThreadTest, TilesThatDrawNothingEndClearAndThePassFinishes) {
     ASSERT_FALSE(elements.empty());
     for (const auto& e : elements) {
         ASSERT_TRUE(e->tile != nullptr && e->tile->contents() != nullptr);
-        EXPECT_TRUE(e->tile->contents()->pixelAt(0, 0).isClear());
+        const host::ImageRef& contents = e->tile->contents();
+        EXPECT_TRUE(contents->pixelAt(0, 0).isClear());
+        EXPECT_EQ(&contents->pixels(), &elements.front()->tile->contents()->pixels());
+        EXPECT_EQ(contents->premultipliedPixels().get(), &contents->pixels());
     }
     EXPECT_EQ(thread_->getFreeContextCount(), 2);
     ASSERT_TRUE(manager_.cache->waitUntilIdle(testsupport::kGenerousWait));

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/api/map/map_tile.h"
+#include "engine/api/map/orvi_cg_utilities.h"
+#include "engine/api/map/orvi_drawing_thread.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_map_tiles_grid.h"
@@ -144,6 +146,51 @@ TEST_F(TileCacheTest, WrittenTileIsReadBackFromItsFolder) {
     // No temporaries left beside the tiles.
     for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
         EXPECT_EQ(entry.path().extension() != ".tmp", true) << entry.path();
+    }
+}
+
+// A tile as the drawer leaves it (premultiplied words, some pixels
+// translucent) goes to its file in straight colours and comes back in the
+// layout it is drawn from, so that a shown tile is held once.
+TEST_F(TileCacheTest, DrawnTileKeepsItsColoursThroughTheFile) {
+    auto cache = Make(1000);
+    GridElement e(OrviMercatorSquare{{-5291, 15873}, 10582}, 0);
+    OrviBitmap32 bitmap;
+    bitmap.width = 2;
+    bitmap.height = 2;
+    // Opaque orange, half-transparent red (premultiplied 200 at alpha 128 is
+    // 100), fully transparent, opaque blue.
+    bitmap.pixels = {0xFFFF8000u, 0x80640000u, 0x00000000u, 0xFF0000FFu};
+    const host::ImageRef drawn = OrviImageFromBitmap(bitmap);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->pixelLayout(), host::ImagePixelLayout::PremultipliedARGB32);
+    EXPECT_EQ(drawn->premultipliedPixels().get(), &drawn->pixels());
+    auto tile = Drawn(e, 1000, 0);
+    tile->ts_contents = drawn;
+    ASSERT_TRUE(cache->saveContentOfTile(*tile));
+    ASSERT_TRUE(cache->waitUntilIdle(kWait));
+
+    const host::ImageRef read = cache->createCacheImageForElement(e, 1000);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->pixelLayout(), host::ImagePixelLayout::PremultipliedARGB32);
+    EXPECT_EQ(read->premultipliedPixels().get(), &read->pixels());
+    const struct {
+        int x, y;
+        host::Color color;
+    } kPixels[] = {{0, 0, host::Color::rgba8(255, 128, 0, 255)},
+                   {1, 0, host::Color::rgba8(200, 0, 0, 128)},
+                   {0, 1, host::Color::rgba8(0, 0, 0, 0)},
+                   {1, 1, host::Color::rgba8(0, 0, 255, 255)}};
+    for (const auto& p : kPixels) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        for (const host::ImageRef& image : {drawn, read}) {
+            const host::Color c = image->pixelAt(p.x, p.y);
+            EXPECT_EQ(c.alpha8(), p.color.alpha8());
+            if (p.color.alpha8() == 0) continue;
+            EXPECT_NEAR(c.red8(), p.color.red8(), 1);
+            EXPECT_NEAR(c.green8(), p.color.green8(), 1);
+            EXPECT_NEAR(c.blue8(), p.color.blue8(), 1);
+        }
     }
 }
 
