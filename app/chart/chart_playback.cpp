@@ -136,9 +136,7 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
         consoleGraph_->graphIndicator()->setAlpha(0);
         consoleGraph_->graphIndicator()->setHidden(true);
     }
-    if (trackActionSteps.hideAndResetInvitationBanner) {
-        trackActionSteps.hideAndResetInvitationBanner();
-    }
+    hideAndResetInvitationBanner();
     hideMapButtons(kPlaybackHiddenButtons);
 
     if (playBackManager_) playBackManager_->setDelegate(nullptr);

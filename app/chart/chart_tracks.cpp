@@ -3,10 +3,14 @@
 // and the application status bits of the track kept in step.
 #include <memory>
 
+#include "app/chart/chart_account_prompts.h"
 #include "app/chart/chart_track_delegates.h"
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/views/main_toolbar.h"
+#include "app/panels/console_view.h"
+#include "app/settings/authentication_manager.h"
 #include "app/shell/application_status.h"
+#include "app/shell/chart_tutorial_calls.h"
 #include "app/tracks/console_graph_view.h"
 #include "app/tracks/gps_service.h"
 #include "app/tracks/tracks_module.h"
@@ -18,13 +22,15 @@
 #include "engine/userdata/orvi_user_data_services.h"
 #include "host/device/host_device.h"
 #include "host/runloop/host_run_loop.h"
+#include "host/window/host_interface_orientation.h"
+#include "host/window/host_scene.h"
 
 namespace brisel {
 
 namespace {
 
 constexpr std::int64_t kTrackSheetTag = 33;
-constexpr const char* kTrackConsoleHint = "TrackConsoleHint";
+constexpr const char* kUdsConsentKey = "udsConsent";
 constexpr const char* kShowTutorialBalloon = "showTutorialBalloonWithEvent:";
 
 // Console transactions of the track.
@@ -150,14 +156,10 @@ void ChartViewController::newCurrentTrackAction() {
         host::RunLoop::main().performAfter(
             this, kShowTutorialBalloon, std::string(kTrackConsoleHint), host::seconds(0.3), [weak] {
                 auto self = weak.lock();
-                if (self && self->trackActionSteps.showTutorialBalloonWithEvent) {
-                    self->trackActionSteps.showTutorialBalloonWithEvent(kTrackConsoleHint);
-                }
+                if (self) self->showTrackConsoleHint(kTrackConsoleHint);
             });
     }
-    if (!IsPadDevice() && trackActionSteps.hideAndResetInvitationBanner) {
-        trackActionSteps.hideAndResetInvitationBanner();
-    }
+    if (!IsPadDevice()) hideAndResetInvitationBanner();
 }
 
 void ChartViewController::pauseCurrentTrackAction() {
@@ -174,8 +176,12 @@ void ChartViewController::saveCurrentTrackAction() {
     auto& module = TracksModule::defaultTracksModule();
     module.stopTracking();
     if (module.saveUserTrack()) {
-        if (trackActionSteps.showFirstUDSConsentsAlertIfNeeded) {
-            trackActionSteps.showFirstUDSConsentsAlertIfNeeded();
+        // The first consent alert only while the user has not answered and
+        // the account service can be reached to take the answer.
+        if (!AuthenticationManager::defaultAuthenticationManager().getConsents().contains(
+                kUdsConsentKey) &&
+            ChartNetworkStatus() != 0) {
+            showFirstUDSConsentsAlert();
         }
     } else {
         // The recording ends all the same; the user must not think the track
@@ -196,6 +202,29 @@ void ChartViewController::deleteCurrentTrackAction() {
     module.unloadUserTrackAndDelete(true);
     SetStatus(kStatusTrackStopped);
     consoles_->newOperation(kConsoleDeleteTrack);
+}
+
+std::shared_ptr<PopOverBalloonContainerView> ChartViewController::showTrackConsoleHint(
+    const std::string& hint) {
+    ChartConsolePlace place;
+    const std::shared_ptr<host::View>& container =
+        consoles_ ? consoles_->consoleContainer() : nullptr;
+    host::View& root = *view();
+    place.consoleVisible = container && !container->isHidden();
+    if (!place.consoleVisible) return nullptr;
+    if (container->superview()) {
+        place.consoleContainer = container->superview()->convertRectTo(container->frame(), &root);
+    } else {
+        place.consoleContainer = container->frame();
+    }
+    if (const auto console = std::dynamic_pointer_cast<ConsoleView>(consoles_->visibleConsole())) {
+        if (const auto cell = console->getTutorialCellFrame()) {
+            place.tutorialCell = console->convertRectTo(*cell, &root);
+        }
+    }
+    const auto scenes = host::WindowScene::connectedScenes();
+    place.landscape = !scenes.empty() && host::IsLandscape(scenes.front()->statusBarOrientation());
+    return ChartShowTutorialBalloonWithEvent(hint, root, place);
 }
 
 void ChartViewController::createGraphConsole(bool live) {

@@ -86,6 +86,7 @@ class PopOverBalloon;
 // The track actions' and playback's neighbours.
 class ChartTrackDelegates;
 class PlaybackOverlayItemView;
+class PopOverBalloonContainerView;
 class BannerObject;
 class ChartBannerDelegates;
 class DFPBannerViewController;
@@ -636,16 +637,9 @@ public:
     void graphShowButtonDidPress();
     const std::shared_ptr<ConsoleGraphView>& consoleGraph() const { return consoleGraph_; }
     const std::shared_ptr<host::Button>& statsButton() const { return statsButton_; }
-    // The steps of the chart screen's other parts that the track actions
-    // take; each does nothing until its part sets it: the first data-sync
-    // consent alert after a save (when not yet answered and online), a
-    // tutorial hint by event name, and hiding the phone's invitation banner.
-    struct TrackActionSteps {
-        std::function<void()> showFirstUDSConsentsAlertIfNeeded;
-        std::function<void(const std::string&)> showTutorialBalloonWithEvent;
-        std::function<void()> hideAndResetInvitationBanner;
-    };
-    TrackActionSteps trackActionSteps;
+    // The track console hint placed at the visible console (only the track
+    // console's hint is known); the balloon shown, or null.
+    std::shared_ptr<PopOverBalloonContainerView> showTrackConsoleHint(const std::string& hint);
 
     // Builds the replay interface for the track (none or empty: nothing).
     void startPlaybackWithTrack(const std::shared_ptr<OrviItemAppTrack>& track);

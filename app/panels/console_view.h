@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "host/view/host_view.h"
 
 // A data console over the chart (speed, heading, distance values). The chart
@@ -10,6 +12,14 @@ namespace brisel {
 class ConsoleView : public host::View {
 public:
     using host::View::View;
+
+    // The frame of the cell a tutorial balloon points at, in the console's
+    // own coordinates; none while the console has no such cell.
+    virtual std::optional<host::Rect> getTutorialCellFrame() const { return tutorialCell_; }
+    void setTutorialCellFrame(std::optional<host::Rect> cell) { tutorialCell_ = cell; }
+
+private:
+    std::optional<host::Rect> tutorialCell_;
 };
 
 }  // namespace brisel

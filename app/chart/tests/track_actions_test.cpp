@@ -2,11 +2,21 @@
 // state, the sheets, the status bits, and the live graph panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/chart/chart_account_prompts.h"
 #include "app/chart/tests/chart_test_env.h"
+#include "app/chart/views/invitation_banner_table_view.h"
+#include "app/panels/console_view.h"
+#include "app/settings/authentication_manager.h"
+#include "app/shell/chart_tutorial_calls.h"
+#include "app/shell/pop_over_balloon_container_view.h"
+#include "app/shell/tutorial_balloon_manager.h"
+#include "app/sync/update_map_message.h"
 #include "app/tracks/console_graph_view.h"
 #include "app/tracks/gps_service.h"
 #include "app/tracks/tracks_module.h"
@@ -34,15 +44,51 @@ protected:
         mainWindow_->makeKeyAndVisible();
         brisel::SetMainWindowProvider([w = mainWindow_] { return w; });
         fakes_->gps->location = host::Location{};
-        chart_->trackActionSteps.showTutorialBalloonWithEvent = [this](const std::string& e) {
-            steps_.push_back("tutorial " + e);
-        };
-        chart_->trackActionSteps.showFirstUDSConsentsAlertIfNeeded = [this] {
-            steps_.push_back("consent");
-        };
-        chart_->trackActionSteps.hideAndResetInvitationBanner = [this] {
-            steps_.push_back("banner");
-        };
+        // Online, the consent never answered, the track console's hint known
+        // and the console shown with its cell.
+        brisel::SetChartNetworkStatusForTests([] { return 1; });
+        brisel::AuthenticationManager::defaultAuthenticationManager().resetAccountStateForTests();
+        brisel::TutorialBalloonManager::SetDocumentsFolderForTests(
+            (folder_.path() / "tutorials").string());
+        auto tutorials = brisel::TutorialBalloonManager::defaultManager();
+        tutorials->registerObjectForTutorial(brisel::kChartScreenTutorialClass);
+        tutorials->setTutorialEnabled(true);
+        console_ = std::make_shared<brisel::ConsoleView>(host::Rect(0, 700, 390, 100));
+        console_->setTutorialCellFrame(host::Rect(60, 20, 120, 60));
+        chart_->view()->addSubview(console_);
+        fakes_->consoles->visible = console_;
+        if (const auto& container = fakes_->consoles->consoleContainer()) {
+            container->setHidden(false);
+        }
+        before_ = chart_->view()->subviews();
+    }
+    // The balloons on the chart view that were not there when it was set up.
+    std::vector<std::shared_ptr<host::View>> HintBalloons() const {
+        std::vector<std::shared_ptr<host::View>> found;
+        for (const auto& v : chart_->view()->subviews()) {
+            if (std::dynamic_pointer_cast<brisel::PopOverBalloonContainerView>(v) &&
+                std::find(before_.begin(), before_.end(), v) == before_.end()) {
+                found.push_back(v);
+            }
+        }
+        return found;
+    }
+    std::vector<std::shared_ptr<host::View>> before_;
+    // An invitation on the banner at the top of the chart.
+    class Invitation final : public brisel::InvitationObject {
+    public:
+        double getHeightForCell() const override { return 70; }
+        std::string title() const override { return "Invitation"; }
+    };
+    bool ShowInvitation() {
+        const bool shown =
+            chart_->showBannerInvitationWithObjects({std::make_shared<Invitation>()});
+        host::main_queue::runUntilIdle();
+        return shown && chart_->isInvitationBannerOnScreen();
+    }
+    std::string ConsentAlertTitle() {
+        const auto alert = Alert();
+        return alert ? alert->title() : "";
     }
     static bool Status(brisel::StatusMask mask) {
         return ApplicationStatus::defaultInstance().isStatusEnabled(mask);
@@ -61,6 +107,9 @@ protected:
         if (top_->presentedViewController()) top_->dismiss(false);
         host::main_queue::runUntilIdle();
         brisel::SetMainWindowProvider({});
+        brisel::SetChartNetworkStatusForTests({});
+        brisel::AuthenticationManager::defaultAuthenticationManager().resetAccountStateForTests();
+        brisel::TutorialBalloonManager::SetDocumentsFolderForTests(std::nullopt);
         mainWindow_->setRootViewController(nullptr);
         mainWindow_.reset();
         ChartTest::TearDown();
@@ -90,7 +139,7 @@ protected:
     }
     brisel::TracksModule& Module() { return brisel::TracksModule::defaultTracksModule(); }
 
-    std::vector<std::string> steps_;
+    std::shared_ptr<brisel::ConsoleView> console_;
     std::shared_ptr<host::ViewController> top_;
     std::shared_ptr<host::Window> mainWindow_;
 };
@@ -123,7 +172,8 @@ TEST_F(TrackActionsTest, WithoutAFixTheGpsSaysSo) {
     EXPECT_TRUE(fakes_->tracks->log.calls().empty());
 }
 
-TEST_F(TrackActionsTest, ANewTrackStartsRecording) {
+TEST_F(TrackActionsTest, ANewTrackStartsRecordingHidesTheInvitationAndHintsAtTheConsole) {
+    ASSERT_TRUE(ShowInvitation());
     chart_->trackToolbarButtonPressed();
     EXPECT_EQ(fakes_->tracks->log.calls(),
               (std::vector<std::string>{"newUserTrack", "startTracking"}));
@@ -131,19 +181,34 @@ TEST_F(TrackActionsTest, ANewTrackStartsRecording) {
     EXPECT_EQ(fakes_->consoles->log.calls().back(), "newOperation(5)");
     EXPECT_TRUE(Status(brisel::kStatusTrackRecording | brisel::kStatusTrackConsole));
     EXPECT_EQ(fakes_->gps->log.callsStartingWith("startGpsWithTime").size(), 2u);
-    EXPECT_EQ(steps_, (std::vector<std::string>{"banner"}));
     EXPECT_FALSE(chart_->currentActionSheet());
+    host::main_queue::runUntilIdle();
+    EXPECT_FALSE(chart_->isInvitationBannerOnScreen());
     Wait(0.2);
-    EXPECT_EQ(steps_.size(), 1u);
+    EXPECT_TRUE(HintBalloons().empty());
     Wait(0.2);
-    EXPECT_EQ(steps_.back(), "tutorial TrackConsoleHint");
+    // At the console's cell: a sixth of its width in, a sixth of its height up.
+    const auto balloons = HintBalloons();
+    ASSERT_EQ(balloons.size(), 1u);
+    EXPECT_EQ(balloons[0]->center(), (host::Point{60 + 20, 700 + 80 - 10}));
+    EXPECT_FALSE(balloons[0]->isHidden());
+}
+
+TEST_F(TrackActionsTest, TheHintWaitsForAShownConsole) {
+    fakes_->consoles->consoleContainer()->setHidden(true);
+    chart_->newCurrentTrackAction();
+    Wait(1);
+    EXPECT_TRUE(HintBalloons().empty());
+    EXPECT_EQ(chart_->showTrackConsoleHint(brisel::kTrackConsoleHint), nullptr);
+    fakes_->consoles->consoleContainer()->setHidden(false);
+    EXPECT_NE(chart_->showTrackConsoleHint(brisel::kTrackConsoleHint), nullptr);
 }
 
 TEST_F(TrackActionsTest, DeletingCancelsThePendingHint) {
     chart_->newCurrentTrackAction();
     chart_->deleteCurrentTrackAction();
     Wait(1);
-    EXPECT_EQ(steps_, (std::vector<std::string>{"banner"}));
+    EXPECT_TRUE(HintBalloons().empty());
     EXPECT_EQ(fakes_->consoles->log.calls().back(), "newOperation(8)");
     EXPECT_TRUE(Status(brisel::kStatusTrackStopped));
     EXPECT_FALSE(Module().getUserTrack());
@@ -230,27 +295,48 @@ TEST_F(TrackActionsTest, WithTheRouteInFrontTheTrackOnlyComesToTheFront) {
     EXPECT_TRUE(fakes_->gps->log.callsStartingWith("startGpsWithTime").empty());
 }
 
-TEST_F(TrackActionsTest, SavingEndsTheRecordingAndAskedForConsent) {
-    fakes_->tracks->loadUserTrackForTests(TrackWithPoints(3), 1);
-    chart_->saveCurrentTrackAction();
-    EXPECT_EQ(fakes_->tracks->log.calls(),
-              (std::vector<std::string>{"stopTracking", "saveUserTrack"}));
-    EXPECT_FALSE(Module().getUserTrack());
-    EXPECT_EQ(steps_, (std::vector<std::string>{"consent"}));
-    EXPECT_TRUE(Status(brisel::kStatusTrackStopped));
-    EXPECT_EQ(fakes_->consoles->log.calls().back(), "newOperation(7)");
-    host::main_queue::runUntilIdle();
-    EXPECT_FALSE(Alert());
+TEST_F(TrackActionsTest, SavingEndsTheRecordingAndAsksForConsentOnlyWhenUnansweredAndOnline) {
+    struct Case {
+        const char* name;
+        std::optional<bool> consent;
+        int network;
+        bool asked;
+    };
+    const Case kCases[] = {
+        {"unanswered, offline", std::nullopt, 0, false},
+        {"allowed", true, 1, false},
+        {"denied", false, 1, false},
+        // Last: the alert stays with the alert queue once shown.
+        {"unanswered, online", std::nullopt, 1, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto& authentication = brisel::AuthenticationManager::defaultAuthenticationManager();
+        authentication.resetAccountStateForTests();
+        if (c.consent) authentication.setConsents({{"udsConsent", *c.consent}});
+        brisel::SetChartNetworkStatusForTests([n = c.network] { return n; });
+        fakes_->tracks->log.clear();
+        fakes_->tracks->loadUserTrackForTests(TrackWithPoints(3), 1);
+        chart_->saveCurrentTrackAction();
+        EXPECT_EQ(fakes_->tracks->log.calls(),
+                  (std::vector<std::string>{"stopTracking", "saveUserTrack"}));
+        EXPECT_FALSE(Module().getUserTrack());
+        EXPECT_TRUE(Status(brisel::kStatusTrackStopped));
+        EXPECT_EQ(fakes_->consoles->log.calls().back(), "newOperation(7)");
+        EXPECT_EQ(ConsentAlertTitle(), c.asked ? "UDSConsentFirstAlertTitle" : "");
+        if (top_->presentedViewController()) top_->dismiss(false);
+        host::main_queue::runUntilIdle();
+    }
 }
 
 TEST_F(TrackActionsTest, AFailedSaveStillEndsTheRecordingButSaysSo) {
     fakes_->tracks->loadUserTrackForTests(TrackWithPoints(3), 1);
     fakes_->tracks->saveSucceeds = false;
     chart_->saveCurrentTrackAction();
-    EXPECT_TRUE(steps_.empty());
     EXPECT_TRUE(Status(brisel::kStatusTrackStopped));
     EXPECT_EQ(fakes_->consoles->log.calls().back(), "newOperation(7)");
     host::main_queue::runUntilIdle();
+    // The failure alert, not the consent one.
     const auto alert = Alert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Track not saved");
