@@ -1,0 +1,39 @@
+#include "app/chart/views/console_balloon_view.h"
+
+#include <utility>
+
+#include "app/panels/console_collection_view_cell.h"
+#include "host/view/host_color.h"
+#include "host/view/host_layer.h"
+
+namespace brisel {
+namespace {
+
+constexpr double kCornerRadiusPt = 8;
+
+}  // namespace
+
+ConsoleBalloonView::ConsoleBalloonView(const host::Rect& frame, std::string identifier)
+    : OrviLayoutView(frame, std::move(identifier)) {
+    setBackgroundColor(host::Color::rgba(0.09, 0.13, 0.2, 0.9));
+    layer().setCornerRadius(kCornerRadiusPt);
+    layer().setMasksToBounds(true);
+}
+
+void ConsoleBalloonView::registerCellClassWithCollectionView(host::CollectionView& collectionView) {
+    collectionView.registerCell(kCellIdentifier, [] {
+        return ConsoleCollectionViewCell::loadFromNib(kCellIdentifier);
+    });
+}
+
+host::CollectionViewCellRef ConsoleBalloonView::prepareCollectionView(
+    host::CollectionView& collectionView, host::IndexPath path, const OrviLayoutItem& item) {
+    auto cell = collectionView.dequeueReusableCell(kCellIdentifier, path);
+    if (auto* console = dynamic_cast<ConsoleCollectionViewCell*>(cell.get())) {
+        console->prepareLayoutFromItem(item);
+        console->showValue(valueForKey(item.key));
+    }
+    return cell;
+}
+
+}  // namespace brisel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "app/panels/orvi_layout_view.h"
+
+// A console shown as a balloon over the chart (the consoles controller makes
+// it with the console's key as identifier): its values in the console cells
+// of the interface file "ConsoleCollectionViewCell", on a rounded dark plate.
+// Main thread.
+namespace brisel {
+
+class ConsoleBalloonView final : public OrviLayoutView {
+public:
+    static constexpr const char* kCellIdentifier = "ConsoleCell";
+    static constexpr const char* kCellInterfaceFile = "ConsoleCollectionViewCell";
+
+    ConsoleBalloonView(const host::Rect& frame, std::string identifier);
+
+protected:
+    void registerCellClassWithCollectionView(host::CollectionView& collectionView) override;
+    host::CollectionViewCellRef prepareCollectionView(host::CollectionView& collectionView,
+                                                      host::IndexPath path,
+                                                      const OrviLayoutItem& item) override;
+};
+
+}  // namespace brisel
