@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/objectinfo/quick_info_manager.h"
 #include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/orvi_overlay_controller.h"
+#include "engine/api/map/orvi_overlay_item_view.h"
 #include "host/graphics/host_path.h"
 #include "host/view/host_color.h"
 #include "host/view/host_geometry.h"
@@ -29,6 +31,8 @@ class OrviTrackDraw;
 class OrviTrackSegment;
 
 namespace brisel {
+
+class UserPhotoOverlayItemView;
 
 // One finished drawing: the square it was built for, the request's mode
 // and its three paths in the points of the drawing rectangle.
@@ -126,7 +130,8 @@ private:
 
 class TracksAndPlaybackOverlayController : public OrviOverlayController,
                                            public QuickInfoSubscriber,
-                                           public DrawTrackDelegate {
+                                           public DrawTrackDelegate,
+                                           public OrviOverlayItemViewDelegate {
 public:
     // Observes the tracks module and the application, builds the layers and
     // starts the drawing thread with the overlay as its delegate.
@@ -177,6 +182,22 @@ public:
         return selectedLineBorderShape_;
     }
     DrawTrackThread& drawTrackThread() { return *drawTrackThread_; }
+
+    // --- the photos taken along the track. The track screens put the photo
+    // items on the overlay (with the overlay as their delegate); a selected
+    // one shows its picture in a pop-over.
+    // Item-view delegate: only a photo item answers.
+    void iconDidSelect(OrviOverlayItemView& item) override;
+    // The picture of the item's photo (160 x 120, aspect filled) in a
+    // pop-over at the item; nothing when the photo or its picture is gone.
+    void showBallonForUserPhotoOverlayItemView(UserPhotoOverlayItemView& item);
+    // The first photo item of the overlay with the photo identifier, or null.
+    std::shared_ptr<UserPhotoOverlayItemView> getUserPhotoOverlayItemViewWithID(
+        const std::string& photoID);
+    // Removes that item; the later photos' indices move down by one, so they
+    // stay contiguous.
+    void removeUserPhotoOverlayViewWithID(const std::string& photoID);
+    void removeAllUserPhotoOverlayView();
 
 private:
     void initShapes();
