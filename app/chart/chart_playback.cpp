@@ -7,12 +7,19 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/chart/chart_images.h"
 #include "app/chart/chart_track_delegates.h"
 #include "app/chart/chart_view_controller.h"
+#include "app/devices/external_sources.h"
+#include "app/panels/console_view.h"
+#include "app/panels/track_console_delegate.h"
+#include "app/routes/route_overlay_controller.h"
 #include "app/shell/application_status.h"
 #include "app/tracks/console_graph_view.h"
+#include "app/tracks/consoles_controller.h"
 #include "app/tracks/playback_manager.h"
 #include "app/tracks/playback_overlay_item_view.h"
 #include "app/tracks/tracks_module.h"
@@ -26,6 +33,7 @@
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/userdata/orvi_item_app_track.h"
+#include "host/device/host_device.h"
 #include "host/runloop/host_run_loop.h"
 #include "host/view/host_animation_block.h"
 
@@ -42,6 +50,13 @@ constexpr int kPlaybackHiddenButtons = 899;
 // smaller side from the chart square's centre.
 constexpr double kPinFollowShare = 0.33;
 constexpr const char* kZoomWithMpu = "zoomWithMpu:";
+constexpr const char* kTrackConsoleIdentifier = "trackConsole";
+constexpr double kTrackConsoleHeight = 150;
+constexpr double kPadTrackConsoleWidth = 217;
+// The consoles' transaction: the external depth source's preview stops.
+constexpr int kConsoleExternalDepthStopped = 12;
+// The track console shows at most this many values side by side.
+constexpr int kTrackConsoleMaxColumns = 4;
 
 bool Playing() { return ApplicationStatus::defaultInstance().isStatusEnabled(kStatusPlayBack); }
 
@@ -50,8 +65,24 @@ bool Playing() { return ApplicationStatus::defaultInstance().isStatusEnabled(kSt
 void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemAppTrack>& track) {
     if (!track || track->isTrackEmpty()) return;
     ApplicationStatus::defaultInstance().setStatus(kStatusPlayBack, true);
+    const bool pad = host::Device::Current().IsPad();
+    if (pad && consoles_ &&
+        ExternalSourceManager::defaultExternalSourceManager().isExternalSourceConnected(
+            ExternalSourceManager::kDepthDevice)) {
+        consoles_->newOperation(kConsoleExternalDepthStopped);
+    }
     host::View& root = *view();
     const host::Rect bounds = root.bounds();
+    // The console stands at the plus button's height; on a pad above the
+    // route's destination read-out while the navigation console is shown.
+    double consoleTop = plusButton_ ? plusButton_->frame().minY() : 0;
+    if (pad && route_) {
+        const auto navigation =
+            std::dynamic_pointer_cast<RouteNavigationConsoleView>(route_->routeNavigationConsole());
+        if (navigation && !navigation->isHidden() && navigation->superview()) {
+            consoleTop -= navigation->destinationView()->frame().height();
+        }
+    }
 
     setOverlaysHiddenInPlaybackMode(true);
     if (mainToolbar_) mainToolbar_->setHidden(true);
@@ -64,6 +95,19 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
     playbackItemView_ = std::make_shared<PlaybackOverlayItemView>(
         host::Rect(0, 0, PlaybackOverlayItemView::kSide, PlaybackOverlayItemView::kSide),
         ::OrviMercatorPoint{});
+
+    trackConsoleDelegate_ = std::make_shared<TrackConsoleDelegate>();
+    trackConsoleBalloonDelegate_ = std::make_shared<TrackConsoleBalloonDelegate>();
+    balloonHandler_ = std::make_shared<ConsoleBalloonHandler>();
+    if (trackPlaybackConsole_) trackPlaybackConsole_->removeFromSuperview();
+    const double consoleX = gpsButton_ ? gpsButton_->frame().minX() : 0;
+    trackPlaybackConsole_ = std::make_shared<ConsoleView>(
+        host::Rect(consoleX, consoleTop, pad ? kPadTrackConsoleWidth : bounds.size.width,
+                   kTrackConsoleHeight),
+        kTrackConsoleIdentifier);
+    trackPlaybackConsole_->setDelegate(trackConsoleDelegate_);
+    trackPlaybackConsole_->prepareView();
+    root.addSubview(trackPlaybackConsole_);
 
     if (playbackBottomView_) playbackBottomView_->removeFromSuperview();
     if (playbackPlayButton_) playbackPlayButton_->removeFromSuperview();
@@ -175,6 +219,16 @@ void ChartViewController::stopPlaybackAnimated(bool /*animated*/) {
     }
     TracksModule::defaultTracksModule().stopPlaybackTrack();
     playbackItemView_.reset();
+    if (trackPlaybackConsole_) {
+        trackPlaybackConsole_->removeFromSuperview();
+        trackPlaybackConsole_->setDelegate(nullptr);
+        trackPlaybackConsole_->setActionDelegate(nullptr);
+    }
+    trackPlaybackConsole_.reset();
+    if (balloonHandler_) balloonHandler_->dismissCurrentBalloon();
+    trackConsoleDelegate_.reset();
+    trackConsoleBalloonDelegate_.reset();
+    balloonHandler_.reset();
 }
 
 void ChartViewController::stopPlaybackAndDismissLeftController() { stopPlaybackAnimated(true); }
@@ -268,9 +322,28 @@ void ChartViewController::playbackTrackValuesDidChange(const PlaybackValues& val
     consoleGraph_->updateGraphWithTimeTouched(currentTime, text, std::nullopt);
 }
 
-void ChartViewController::playbackTrackStaticValuesDidChange(const PlaybackValues& /*values*/) {
-    // The track console and its balloon are the track screens'; nothing of
-    // them is on the chart yet.
+void ChartViewController::playbackTrackStaticValuesDidChange(const PlaybackValues& values) {
+    if (trackConsoleDelegate_) trackConsoleDelegate_->setValues(values);
+    if (trackConsoleBalloonDelegate_) trackConsoleBalloonDelegate_->setValues(values);
+    if (!trackPlaybackConsole_) return;
+    // The console shows every value the replay reports, each once, in the
+    // order they first came.
+    std::vector<OrviLayoutItem> items = trackPlaybackConsole_->layoutItems();
+    bool added = false;
+    for (const auto& [key, value] : values) {
+        if (std::none_of(items.begin(), items.end(),
+                         [&key = key](const OrviLayoutItem& i) { return i.key == key; })) {
+            OrviLayoutItem item;
+            item.key = key;
+            items.push_back(item);
+            added = true;
+        }
+    }
+    if (added) {
+        const int columns = std::min(static_cast<int>(items.size()), kTrackConsoleMaxColumns);
+        trackPlaybackConsole_->setLayoutItems(std::move(items), columns);
+    }
+    trackPlaybackConsole_->reloadContent();
 }
 
 void ChartViewController::trackDetailsDidSelectSegment(

@@ -87,6 +87,10 @@ class PopOverBalloon;
 class ChartTrackDelegates;
 class PlaybackOverlayItemView;
 class PopOverBalloonContainerView;
+class ConsoleBalloonHandler;
+class ConsoleView;
+class TrackConsoleBalloonDelegate;
+class TrackConsoleDelegate;
 class BannerObject;
 class ChartBannerDelegates;
 class DFPBannerViewController;
@@ -678,6 +682,17 @@ public:
         return playbackCloseButton_;
     }
     double savedZoomLevel() const { return savedZoomLevel_; }
+    // The replay's data console ("trackConsole") and its value sources.
+    const std::shared_ptr<ConsoleView>& trackPlaybackConsole() const {
+        return trackPlaybackConsole_;
+    }
+    const std::shared_ptr<TrackConsoleDelegate>& trackConsoleDelegate() const {
+        return trackConsoleDelegate_;
+    }
+    const std::shared_ptr<TrackConsoleBalloonDelegate>& trackConsoleBalloonDelegate() const {
+        return trackConsoleBalloonDelegate_;
+    }
+    const std::shared_ptr<ConsoleBalloonHandler>& balloonHandler() const { return balloonHandler_; }
     // --- map mode, map options and the depth-layer hint
     // Map modes of the engine's map settings.
     static constexpr std::int32_t kMapModeOwnCharts = 0;
@@ -1051,6 +1066,10 @@ private:
     std::shared_ptr<host::Slider> playbackSlider_;
     std::shared_ptr<host::Button> playbackCloseButton_;
     double savedZoomLevel_ = 0;
+    std::shared_ptr<ConsoleView> trackPlaybackConsole_;
+    std::shared_ptr<TrackConsoleDelegate> trackConsoleDelegate_;
+    std::shared_ptr<TrackConsoleBalloonDelegate> trackConsoleBalloonDelegate_;
+    std::shared_ptr<ConsoleBalloonHandler> balloonHandler_;
     // --- map mode, map options and the depth-layer hint
     std::shared_ptr<PopOverBalloon> fathomweaveBalloon_;
 

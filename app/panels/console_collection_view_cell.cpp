@@ -4,8 +4,8 @@
 
 #include "app/panels/orvi_layout_view.h"
 #include "host/text/host_font.h"
-#include "host/view/host_layer.h"
 #include "host/view/host_color.h"
+#include "host/view/host_layer.h"
 
 namespace brisel {
 namespace {

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
-#include "host/view/host_view.h"
+#include "app/panels/orvi_layout_view.h"
 
-// A data console over the chart (speed, heading, distance values). The chart
-// tells it apart from the navigation console by its class: its container
-// keeps a strip of its foot under the floating buttons.
+// A data console over the chart (speed, heading, distance values): a grid
+// of the console's values under its identifier. The chart tells it apart
+// from the navigation console by its class: its container keeps a strip of
+// its foot under the floating buttons.
 namespace brisel {
 
-class ConsoleView : public host::View {
+class ConsoleView : public OrviLayoutView {
 public:
-    using host::View::View;
+    explicit ConsoleView(const host::Rect& frame = host::Rect(0, 0, 0, 0),
+                         std::string identifier = {})
+        : OrviLayoutView(frame, std::move(identifier)) {}
 
     // The frame of the cell a tutorial balloon points at, in the console's
     // own coordinates; none while the console has no such cell.

@@ -40,6 +40,14 @@ public:
 class RouteNavigationConsoleView : public host::View {
 public:
     using host::View::View;
+
+    // The destination read-out on top of the console (a pad's replay console
+    // stands above it); the route screens size it.
+    const std::shared_ptr<host::View>& destinationView() const { return destinationView_; }
+
+private:
+    std::shared_ptr<host::View> destinationView_ =
+        std::make_shared<host::View>(host::Rect(0, 0, 0, 0));
 };
 
 // Route modes: 0 none; 1 following with the map on the boat, 2 following

@@ -5,9 +5,14 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/chart/tests/chart_test_env.h"
+#include "app/devices/external_sources.h"
+#include "app/panels/console_view.h"
+#include "app/panels/track_console_delegate.h"
+#include "app/routes/route_overlay_controller.h"
 #include "app/tracks/console_graph_view.h"
 #include "app/tracks/playback_manager.h"
 #include "app/tracks/playback_overlay_item_view.h"
@@ -225,5 +230,121 @@ TEST_F(TrackPlaybackTest, TheDetailsPanelMovesTheReplay) {
     EXPECT_FALSE(chart_->playBackManager()->isRunning());
     EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
 }
+
+// --- the replay's data console
+
+namespace playback_console {
+
+OrviTrackInfoData Speed(const std::string& knots) {
+    // A speed: the value, its decimals and the unit.
+    return OrviTrackInfoData(1, {{1, knots}, {2, ".5"}, {3, "kn"}});
+}
+
+TEST_F(TrackPlaybackTest, TheTrackConsoleShowsTheReportedValuesAndGoesWithTheReplay) {
+    Start();
+    const auto console = chart_->trackPlaybackConsole();
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->identifier(), "trackConsole");
+    EXPECT_EQ(console->superview(), chart_->view().get());
+    EXPECT_EQ(console->frame(),
+              host::Rect(chart_->gpsButton()->frame().minX(), chart_->plusButton()->frame().minY(),
+                         chart_test::kScreenW, 150));
+    ASSERT_TRUE(console->collectionView());
+    EXPECT_TRUE(console->layoutItems().empty());
+
+    chart_->playbackTrackValuesDidChange({{"key_LastPointSpeed", Speed("6")}}, 30);
+    ASSERT_EQ(console->layoutItems().size(), 1u);
+    EXPECT_EQ(console->layoutItems()[0].key, "key_LastPointSpeed");
+    const auto value = chart_->trackConsoleDelegate()->valueForKey("key_LastPointSpeed");
+    EXPECT_FALSE(value.value.empty());
+    EXPECT_EQ(value.value.find('6'), 0u);
+    EXPECT_EQ(chart_->trackConsoleBalloonDelegate()->values().size(), 1u);
+    // The same key again adds nothing; a new one is added after it.
+    chart_->playbackTrackStaticValuesDidChange(
+        {{"key_LastPointSpeed", Speed("7")}, {"key_Distance", Speed("1")}});
+    ASSERT_EQ(console->layoutItems().size(), 2u);
+    EXPECT_EQ(console->columns(), 2);
+
+    chart_->stopPlaybackAnimated(true);
+    EXPECT_FALSE(chart_->trackPlaybackConsole());
+    EXPECT_EQ(console->superview(), nullptr);
+    EXPECT_FALSE(chart_->trackConsoleDelegate());
+    EXPECT_FALSE(chart_->trackConsoleBalloonDelegate());
+    EXPECT_FALSE(chart_->balloonHandler());
+}
+
+// Depth sources connected or not, as the consoles tests make them.
+struct DepthSource final : brisel::ExternalSourceManager {
+    bool isExternalSourceConnected(int kind) const override {
+        return connected && kind == kDepthDevice;
+    }
+    bool connected = false;
+};
+
+class PadPlaybackTest : public TrackPlaybackTest {
+protected:
+    void SetUp() override {
+        SetUpChart(host::UserInterfaceIdiom::kPad);
+        brisel::SetExternalSourceManagerForTests(source_);
+    }
+    void TearDown() override {
+        brisel::SetExternalSourceManagerForTests(nullptr);
+        TrackPlaybackTest::TearDown();
+    }
+    std::shared_ptr<DepthSource> source_ = std::make_shared<DepthSource>();
+};
+
+TEST_F(PadPlaybackTest, AConnectedDepthSourceGetsTheStopTransactionOnAPadOnly) {
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected);
+        source_->connected = connected;
+        fakes_->consoles->log.clear();
+        Start();
+        EXPECT_EQ(fakes_->consoles->log.callsStartingWith("newOperation(12)").size(),
+                  connected ? 1u : 0u);
+        chart_->stopPlaybackAnimated(false);
+    }
+}
+
+TEST_F(PadPlaybackTest, TheConsoleStandsAboveTheShownRouteDestination) {
+    auto navigation =
+        std::make_shared<brisel::RouteNavigationConsoleView>(host::Rect(0, 0, 300, 120));
+    navigation->destinationView()->setFrame(host::Rect(0, 0, 300, 44));
+    fakes_->route->navigationConsole = navigation;
+    struct Case {
+        const char* name;
+        bool onScreen;
+        bool hidden;
+        double raised;
+    };
+    const Case kCases[] = {
+        {"not on screen", false, false, 0}, {"hidden", true, true, 0}, {"shown", true, false, 44}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.onScreen) {
+            chart_->view()->addSubview(navigation);
+        } else {
+            navigation->removeFromSuperview();
+        }
+        navigation->setHidden(c.hidden);
+        const double plusY = chart_->plusButton()->frame().minY();
+        Start();
+        ASSERT_TRUE(chart_->trackPlaybackConsole());
+        EXPECT_EQ(chart_->trackPlaybackConsole()->frame().minY(), plusY - c.raised);
+        EXPECT_EQ(chart_->trackPlaybackConsole()->frame().width(), 217);
+        chart_->stopPlaybackAnimated(false);
+    }
+}
+
+TEST_F(TrackPlaybackTest, APhoneNeverSendsTheDepthStopTransaction) {
+    auto source = std::make_shared<DepthSource>();
+    source->connected = true;
+    brisel::SetExternalSourceManagerForTests(source);
+    Start();
+    EXPECT_TRUE(fakes_->consoles->log.callsStartingWith("newOperation(12)").empty());
+    brisel::SetExternalSourceManagerForTests(nullptr);
+}
+
+}  // namespace playback_console
 
 }  // namespace
