@@ -50,15 +50,16 @@ void TracksAndPlaybackOverlayController::showBallonForUserPhotoOverlayItemView(
     const host::PhotoLibrary& library = host::PhotoLibrary::Shared();
     const auto asset = library.fetchAssetWithLocalIdentifier(item.photoID);
     if (!asset) return;
-    const host::ImageRef picture =
-        library.requestImageForAsset(*asset, kPhotoBalloonSize, host::PhotoLibrary::ContentMode::AspectFill);
+    const host::ImageRef picture = library.requestImageForAsset(
+        *asset, kPhotoBalloonSize, host::PhotoLibrary::ContentMode::AspectFill);
     if (!picture) return;
     const auto balloons =
         ChartViewControllerWrapper::balloonOverlayController().get<BalloonOverlayController>();
     if (!balloons) return;
     balloons->hideBalloon();
     auto photoView = std::make_shared<host::ImageView>(picture);
-    photoView->setFrame(host::Rect(0, kPhotoTopPt, kPhotoBalloonSize.width, kPhotoBalloonSize.height));
+    photoView->setFrame(
+        host::Rect(0, kPhotoTopPt, kPhotoBalloonSize.width, kPhotoBalloonSize.height));
     photoView->setContentMode(host::ContentMode::ScaleAspectFill);
     photoView->setClipsToBounds(true);
     photoView->layer().setBorderColor(host::Color::whiteColor());

@@ -26,9 +26,8 @@ class ConsoleValues final : public brisel::OrviLayoutValueSource {
 public:
     brisel::OrviLayoutValue valueForKey(const std::string& key) const override {
         static const std::map<std::string, std::pair<std::string, std::string>> kCaptions{
-            {"SOG", {"Speed", "kn"}},     {"COG", {"Course", "\u00B0"}},
-            {"DST", {"Distance", "NM"}},  {"TIME", {"Time", "h"}},
-            {"DPT", {"Depth", "m"}},      {"MAXS", {"Max speed", "kn"}}};
+            {"SOG", {"Speed", "kn"}}, {"COG", {"Course", "\u00B0"}}, {"DST", {"Distance", "NM"}},
+            {"TIME", {"Time", "h"}},  {"DPT", {"Depth", "m"}},       {"MAXS", {"Max speed", "kn"}}};
         const auto caption = kCaptions.find(key);
         if (caption == kCaptions.end()) return {};
         const auto it = values.find(key);
@@ -49,8 +48,9 @@ class ConsoleBalloonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         balloon->setDelegate(values);
-        balloon->setLayoutItems(
-            {ConsoleItem("SOG"), ConsoleItem("COG"), ConsoleItem("DST"), ConsoleItem("TIME"), ConsoleItem("DPT"), ConsoleItem("MAXS")}, 2);
+        balloon->setLayoutItems({ConsoleItem("SOG"), ConsoleItem("COG"), ConsoleItem("DST"),
+                                 ConsoleItem("TIME"), ConsoleItem("DPT"), ConsoleItem("MAXS")},
+                                2);
         balloon->prepareView();
         balloon->layoutIfNeeded();
         balloon->collectionView()->layoutIfNeeded();

@@ -21,9 +21,8 @@ ConsoleBalloonView::ConsoleBalloonView(const host::Rect& frame, std::string iden
 }
 
 void ConsoleBalloonView::registerCellClassWithCollectionView(host::CollectionView& collectionView) {
-    collectionView.registerCell(kCellIdentifier, [] {
-        return ConsoleCollectionViewCell::loadFromNib(kCellIdentifier);
-    });
+    collectionView.registerCell(
+        kCellIdentifier, [] { return ConsoleCollectionViewCell::loadFromNib(kCellIdentifier); });
 }
 
 host::CollectionViewCellRef ConsoleBalloonView::prepareCollectionView(

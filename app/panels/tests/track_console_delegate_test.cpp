@@ -9,9 +9,9 @@ namespace brisel {
 namespace {
 
 TEST(TrackConsoleDelegateTest, AValueShowsWithItsUnitAndAMissingOneShowsNone) {
-    TrackConsoleDelegate source({{"key_LastPointSpeed",
-                                  OrviTrackInfoData(1, {{1, "6"}, {2, ".5"}, {3, "kn"}})},
-                                 {"key_Empty", OrviTrackInfoData()}});
+    TrackConsoleDelegate source(
+        {{"key_LastPointSpeed", OrviTrackInfoData(1, {{1, "6"}, {2, ".5"}, {3, "kn"}})},
+         {"key_Empty", OrviTrackInfoData()}});
     const OrviLayoutValue speed = source.valueForKey("key_LastPointSpeed");
     EXPECT_EQ(speed.value.rfind("6", 0), 0u) << speed.value;
     EXPECT_NE(speed.value.find(".5"), std::string::npos) << speed.value;
