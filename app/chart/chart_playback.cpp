@@ -18,12 +18,15 @@
 #include "app/panels/track_console_delegate.h"
 #include "app/routes/route_overlay_controller.h"
 #include "app/shell/application_status.h"
+#include "app/shell/orvi_main_view_container.h"
 #include "app/tracks/console_graph_view.h"
 #include "app/tracks/consoles_controller.h"
 #include "app/tracks/playback_manager.h"
 #include "app/tracks/playback_overlay_item_view.h"
+#include "app/tracks/track_details_view_controller.h"
 #include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_attributed_texts.h"
+#include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_text_helpers.h"
 #include "app/ui/orvi_ui_color.h"
 #include "design/lumetta_palettes.h"
@@ -229,9 +232,40 @@ void ChartViewController::stopPlaybackAnimated(bool /*animated*/) {
     trackConsoleDelegate_.reset();
     trackConsoleBalloonDelegate_.reset();
     balloonHandler_.reset();
+    trackDetailsController_.reset();
 }
 
-void ChartViewController::stopPlaybackAndDismissLeftController() { stopPlaybackAnimated(true); }
+void ChartViewController::startPlaybackWithTrack(const host::ObjectHandle& trackHandle,
+                                                 const host::ObjectHandle& segmentHandle,
+                                                 const host::ObjectHandle& poi,
+                                                 const host::ObjectHandle& photo) {
+    const auto track = trackHandle.get<OrviItemAppTrack>();
+    if (!track) return;
+    const bool pad = host::Device::Current().IsPad();
+    auto details = std::make_shared<TrackDetailsViewController>(
+        track, !pad, segmentHandle.get<OrviTrackSegment>(), poi, photo);
+    details->setLive(false);
+    details->setTrackHeaderEnabled(!pad);
+    auto navigation = std::make_shared<OrviUINavigationController>(details, false);
+    navigation->setReturnToMap(false);
+    TracksModule::defaultTracksModule().startPlaybackTrack(track);
+    startPlaybackWithTrack(track);
+    trackDetailsController_ = details;
+    if (details->acceptsTrackDetailsEvents()) {
+        if (!trackDelegates_) trackDelegates_ = std::make_shared<ChartTrackDelegates>(*this);
+        details->setTrackDetailsEventsProtocol(trackDelegates_);
+    }
+    if (auto* container = dynamic_cast<OrviMainViewContainer*>(parent())) {
+        container->presentLeftController(navigation, true);
+    }
+}
+
+void ChartViewController::stopPlaybackAndDismissLeftController() {
+    stopPlaybackAnimated(true);
+    if (auto* container = dynamic_cast<OrviMainViewContainer*>(parent())) {
+        container->dismissLeftControllerAnimated(true);
+    }
+}
 
 bool ChartViewController::isTrackPlaybackWithUUID(const std::string& uuid) {
     return Playing() && playBackManager_ && playBackManager_->mTrack() &&

@@ -6,12 +6,14 @@
 #include "app/chart/chart_view_controller.h"
 #include "app/tracks/console_graph_view.h"
 #include "app/tracks/playback_manager.h"
+#include "app/tracks/track_details_view_controller.h"
 
 namespace brisel {
 
 class ChartTrackDelegates final : public GraphPlotDelegate,
                                   public ConsoleGraphButtonsDelegate,
-                                  public PlaybackManagerDelegate {
+                                  public PlaybackManagerDelegate,
+                                  public TrackDetailsEventsProtocol {
 public:
     explicit ChartTrackDelegates(ChartViewController& chart) : chart_(chart) {}
 
@@ -42,6 +44,10 @@ public:
     void playbackTrackStaticValuesDidChange(const PlaybackValues& values) override {
         chart_.playbackTrackStaticValuesDidChange(values);
     }
+    void trackDetailsDidSelectSegment(const std::shared_ptr<OrviTrackSegment>& segment) override {
+        chart_.trackDetailsDidSelectSegment(segment);
+    }
+    void trackDetailsDidPresentUserPhoto() override { chart_.trackDetailsDidPresentUserPhoto(); }
 
 private:
     ChartViewController& chart_;

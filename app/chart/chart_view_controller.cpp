@@ -468,6 +468,10 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::dismissSearch:
         case ChartOperation::dismissMapOption:
         case ChartOperation::distanceButtonPressed:
+        case ChartOperation::isTrackPlaybackWithUUID:
+        case ChartOperation::startPlaybackWithTrackAtSegment:
+        case ChartOperation::startPlaybackWithTrackAtPOIIndex:
+        case ChartOperation::startPlaybackWithTrackAtUserPhoto:
         case ChartOperation::isUgdActive:
         case ChartOperation::isS57ON:
         case ChartOperation::insideS57Region:

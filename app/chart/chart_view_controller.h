@@ -91,6 +91,7 @@ class ConsoleBalloonHandler;
 class ConsoleView;
 class TrackConsoleBalloonDelegate;
 class TrackConsoleDelegate;
+class TrackDetailsViewController;
 class BannerObject;
 class ChartBannerDelegates;
 class DFPBannerViewController;
@@ -647,6 +648,16 @@ public:
 
     // Builds the replay interface for the track (none or empty: nothing).
     void startPlaybackWithTrack(const std::shared_ptr<OrviItemAppTrack>& track);
+    // From a list or an info page: the track details panel on the left,
+    // opening on the segment, else the point of interest, else the photo,
+    // then the replay.
+    void startPlaybackWithTrack(const host::ObjectHandle& track, const host::ObjectHandle& segment,
+                                const host::ObjectHandle& poi,
+                                const host::ObjectHandle& photo) override;
+    // The details panel of the running replay (the photo browser's data).
+    const std::shared_ptr<TrackDetailsViewController>& trackDetailsController() const {
+        return trackDetailsController_;
+    }
     void stopPlaybackAnimated(bool animated);
     void stopPlaybackAndDismissLeftController();
     bool isTrackPlaybackWithUUID(const std::string& uuid) override;
@@ -1070,6 +1081,7 @@ private:
     std::shared_ptr<TrackConsoleDelegate> trackConsoleDelegate_;
     std::shared_ptr<TrackConsoleBalloonDelegate> trackConsoleBalloonDelegate_;
     std::shared_ptr<ConsoleBalloonHandler> balloonHandler_;
+    std::shared_ptr<TrackDetailsViewController> trackDetailsController_;
     // --- map mode, map options and the depth-layer hint
     std::shared_ptr<PopOverBalloon> fathomweaveBalloon_;
 

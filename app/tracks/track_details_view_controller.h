@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "host/controller/host_view_controller.h"
+#include "host/foundation/host_user_info.h"
+
+// The track details panel shown on the left of the chart while a track is
+// replayed: the track with what it opens on (a segment, else a point of
+// interest, else a photo, or none), whether it shows its console and its
+// track header, and who hears its events. The least panel shows nothing of
+// its own; the track screens complete it. Main thread.
+class OrviItemAppTrack;
+class OrviTrackSegment;
+
+namespace brisel {
+
+// What the panel tells the chart screen; every event is optional.
+class TrackDetailsEventsProtocol {
+public:
+    virtual ~TrackDetailsEventsProtocol() = default;
+    virtual void trackDetailsDidSelectSegment(const std::shared_ptr<OrviTrackSegment>& /*s*/) {}
+    virtual void trackDetailsDidPresentUserPhoto() {}
+};
+
+class TrackDetailsViewController : public host::ViewController {
+public:
+    // The panel opens on the segment when one is given, else on the point of
+    // interest when one is given, else on the photo (which may be none).
+    TrackDetailsViewController(std::shared_ptr<OrviItemAppTrack> track, bool showConsole,
+                               std::shared_ptr<OrviTrackSegment> segment,
+                               host::ObjectHandle pointOfInterest, host::ObjectHandle photo);
+
+    const std::shared_ptr<OrviItemAppTrack>& track() const { return track_; }
+    bool showsConsole() const { return showConsole_; }
+    const std::shared_ptr<OrviTrackSegment>& openingSegment() const { return segment_; }
+    const host::ObjectHandle& openingPointOfInterest() const { return pointOfInterest_; }
+    const host::ObjectHandle& openingPhoto() const { return photo_; }
+
+    bool isLive() const { return live_; }
+    void setLive(bool live) { live_ = live; }
+    bool trackHeaderEnabled() const { return trackHeaderEnabled_; }
+    void setTrackHeaderEnabled(bool enabled) { trackHeaderEnabled_ = enabled; }
+
+    // Whether the panel takes an events listener (the least one does).
+    virtual bool acceptsTrackDetailsEvents() const { return true; }
+    void setTrackDetailsEventsProtocol(const std::shared_ptr<TrackDetailsEventsProtocol>& events) {
+        events_ = events;
+    }
+    std::shared_ptr<TrackDetailsEventsProtocol> trackDetailsEvents() const {
+        return events_.lock();
+    }
+
+private:
+    std::shared_ptr<OrviItemAppTrack> track_;
+    bool showConsole_;
+    std::shared_ptr<OrviTrackSegment> segment_;
+    host::ObjectHandle pointOfInterest_;
+    host::ObjectHandle photo_;
+    bool live_ = true;
+    bool trackHeaderEnabled_ = true;
+    std::weak_ptr<TrackDetailsEventsProtocol> events_;
+};
+
+}  // namespace brisel
