@@ -10,8 +10,12 @@
 #include "app/chart/chart_internal.h"
 #include "app/chart/chart_view_controller.h"
 #include "app/objectinfo/quick_info_screens.h"
+#include "app/panels/console_view.h"
 #include "app/settings/setup_model.h"
+#include "app/tracks/console_graph_view.h"
 #include "app/tracks/gps_service.h"
+#include "app/tracks/playback_manager.h"
+#include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_navigation_controller.h"
@@ -27,6 +31,7 @@
 #include "host/runloop/host_delayed_perform.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
+#include "host/ui/host_button.h"
 #include "host/window/host_window.h"
 
 namespace brisel {
@@ -170,8 +175,11 @@ void ChartViewController::dismissSearchQuickObjectInfo() {
 void ChartViewController::balloonISOnViewValueChanged(const host::Notification& notification) {
     const bool balloonOnView = notification.userInfo.getBool("kBalloonIsOnView").value_or(false);
     const bool playing = chart_internal::StatusSet(kStatusPlayBack);
-    // A balloon during playback stops the playback, whose button and
-    // simulation belong to the playback screens.
+    // A balloon over the replay pauses it: the user reads the balloon.
+    if (balloonOnView && playing) {
+        if (playbackPlayButton_) playbackPlayButton_->setSelected(false);
+        if (playBackManager_) playBackManager_->stopSimulation();
+    }
     if (!balloonOnView && !playing && trackPoi_) {
         trackPoi_->setHidden(true);
         trackPoi_->removeAllSubviewFromOverlayView();
@@ -181,8 +189,21 @@ void ChartViewController::balloonISOnViewValueChanged(const host::Notification& 
 void ChartViewController::setupDidChange(const host::Notification& notification) {
     if (notification.object != &SetupModel::sharedInstance()) return;
     if (notification.userInfo.contains("WaterLevel_key")) handleWarningButton();
-    // The track graph's redraw after a unit change belongs to the track
-    // screens' graph.
+    if (!consoleGraph_) return;
+    if (chart_internal::StatusSet(kStatusPlayBack)) {
+        // New units: the replayed track's graph, values and console again.
+        if (notification.userInfo.contains("DepthUnit_key") ||
+            notification.userInfo.contains("DistanceUnit_key")) {
+            if (playBackManager_)
+                consoleGraph_->drawGraphForTrack(playBackManager_->mTrack(), false);
+        }
+        if (playBackManager_) playBackManager_->reloadValues();
+        if (trackPlaybackConsole_) trackPlaybackConsole_->invalidateLayout();
+        return;
+    }
+    if (const auto track = TracksModule::defaultTracksModule().getUserTrack()) {
+        consoleGraph_->drawGraphForTrack(track, true);
+    }
 }
 
 }  // namespace brisel

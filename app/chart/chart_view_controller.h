@@ -474,9 +474,9 @@ public:
     void setMainToolbarForTests(const std::shared_ptr<MainToolbar>& toolbar);
     // Operations of the chart screen's other parts that these call; each does
     // nothing until its part is built.
-    void dismissMenu() {}
-    void showRouteDetails() {}
-    void showRoutesArchieve() {}
+    void dismissMenu();
+    void showRouteDetails();
+    void showRoutesArchieve();
     void checkAndDismissTutorialWithType(int type);
     // --- banners, live-layer editing, community moves, web pages, tutorials,
     // update dialogs and connection links

@@ -13,6 +13,7 @@
 #include "app/panels/console_view.h"
 #include "app/panels/track_console_delegate.h"
 #include "app/routes/route_overlay_controller.h"
+#include "app/settings/setup_model.h"
 #include "app/tracks/console_graph_view.h"
 #include "app/tracks/playback_manager.h"
 #include "app/tracks/playback_overlay_item_view.h"
@@ -229,6 +230,55 @@ TEST_F(TrackPlaybackTest, TheDetailsPanelMovesTheReplay) {
     chart_->trackDetailsDidPresentUserPhoto();
     EXPECT_FALSE(chart_->playBackManager()->isRunning());
     EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
+}
+
+TEST_F(TrackPlaybackTest, ABalloonOverTheReplayPausesIt) {
+    Start();
+    ASSERT_TRUE(chart_->playbackPlayButton());
+    chart_->playButtonPressed();
+    ASSERT_TRUE(chart_->playbackPlayButton()->isSelected());
+    ASSERT_TRUE(chart_->playBackManager()->isRunning());
+    host::Notification gone{"balloonISOnViewValueChanged", nullptr, {}};
+    gone.userInfo.set("kBalloonIsOnView", false);
+    chart_->balloonISOnViewValueChanged(gone);
+    EXPECT_TRUE(chart_->playbackPlayButton()->isSelected());
+    host::Notification shown{"balloonISOnViewValueChanged", nullptr, {}};
+    shown.userInfo.set("kBalloonIsOnView", true);
+    chart_->balloonISOnViewValueChanged(shown);
+    EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
+    EXPECT_FALSE(chart_->playBackManager()->isRunning());
+}
+
+TEST_F(TrackPlaybackTest, NewUnitsRedrawTheReplayedTracksGraphAndARecordingOneLive) {
+    Start();
+    const auto graph = chart_->consoleGraph();
+    ASSERT_TRUE(graph);
+    auto other = Track();
+    graph->drawGraphForTrack(other, true);
+    host::Notification water{"setup_did_change", &brisel::SetupModel::sharedInstance(), {}};
+    water.userInfo.set("WaterLevel_key", true);
+    chart_->setupDidChange(water);
+    EXPECT_EQ(graph->track(), other);
+    host::Notification units{"setup_did_change", &brisel::SetupModel::sharedInstance(), {}};
+    units.userInfo.set("DistanceUnit_key", true);
+    chart_->setupDidChange(units);
+    EXPECT_EQ(graph->track(), track_);
+    EXPECT_FALSE(graph->liveMode());
+    // Another sender's notice is not the settings'.
+    graph->drawGraphForTrack(other, true);
+    host::Notification foreign{"setup_did_change", this, units.userInfo};
+    chart_->setupDidChange(foreign);
+    EXPECT_EQ(graph->track(), other);
+
+    // Without a replay, a recording track's graph is drawn live.
+    chart_->stopPlaybackAnimated(false);
+    chart_->addTrackUIElements(true);
+    auto recording = Track();
+    fakes_->tracks->loadUserTrackForTests(recording, 1);
+    chart_->setupDidChange(water);
+    ASSERT_TRUE(chart_->consoleGraph());
+    EXPECT_EQ(chart_->consoleGraph()->track(), recording);
+    EXPECT_TRUE(chart_->consoleGraph()->liveMode());
 }
 
 // --- the replay's data console
