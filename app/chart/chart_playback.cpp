@@ -13,6 +13,7 @@
 #include "app/chart/chart_images.h"
 #include "app/chart/chart_track_delegates.h"
 #include "app/chart/chart_view_controller.h"
+#include "app/chart/overlays/balloon_overlay_controller.h"
 #include "app/devices/external_sources.h"
 #include "app/panels/console_view.h"
 #include "app/panels/track_console_delegate.h"
@@ -37,6 +38,7 @@
 #include "engine/api/map/quenmar.h"
 #include "engine/userdata/orvi_item_app_track.h"
 #include "host/device/host_device.h"
+#include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_run_loop.h"
 #include "host/view/host_animation_block.h"
 
@@ -193,6 +195,11 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
 
     if (tracksAndPlayback_) tracksAndPlayback_->trackAutozoomAnimated(false);
     if (const auto manager = mapManager()) savedZoomLevel_ = manager->metersPerUnits();
+    host::NotificationCenter::defaultCenter().removeObserver(this, kBalloonWasTappedNotification,
+                                                             nullptr);
+    host::NotificationCenter::defaultCenter().addObserver(
+        this, kBalloonWasTappedNotification, nullptr,
+        [this](const host::Notification& n) { photoBalloonTapped(n); });
 }
 
 void ChartViewController::stopPlaybackAnimated(bool /*animated*/) {
@@ -233,6 +240,8 @@ void ChartViewController::stopPlaybackAnimated(bool /*animated*/) {
     trackConsoleBalloonDelegate_.reset();
     balloonHandler_.reset();
     trackDetailsController_.reset();
+    host::NotificationCenter::defaultCenter().removeObserver(this, kBalloonWasTappedNotification,
+                                                             nullptr);
 }
 
 void ChartViewController::startPlaybackWithTrack(const host::ObjectHandle& trackHandle,
@@ -242,8 +251,9 @@ void ChartViewController::startPlaybackWithTrack(const host::ObjectHandle& track
     const auto track = trackHandle.get<OrviItemAppTrack>();
     if (!track) return;
     const bool pad = host::Device::Current().IsPad();
-    auto details = std::make_shared<TrackDetailsViewController>(
+    auto details = MakeTrackDetailsViewController(
         track, !pad, segmentHandle.get<OrviTrackSegment>(), poi, photo);
+    if (!details) return;
     details->setLive(false);
     details->setTrackHeaderEnabled(!pad);
     auto navigation = std::make_shared<OrviUINavigationController>(details, false);

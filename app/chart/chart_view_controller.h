@@ -92,6 +92,7 @@ class ConsoleView;
 class TrackConsoleBalloonDelegate;
 class TrackConsoleDelegate;
 class TrackDetailsViewController;
+class ZephPhotoBrowserDelegate;
 class BannerObject;
 class ChartBannerDelegates;
 class DFPBannerViewController;
@@ -658,6 +659,11 @@ public:
     const std::shared_ptr<TrackDetailsViewController>& trackDetailsController() const {
         return trackDetailsController_;
     }
+    // A tapped photo pop-over during a replay: the photo browser over the
+    // details panel's photos, at the tapped photo.
+    void photoBalloonTapped(const host::Notification& notification);
+    // The replay moved to the photo (a photo item view), its balloon shown.
+    void updatedPlaybackUIwithUserPhoto(const host::ObjectHandle& photo);
     void stopPlaybackAnimated(bool animated);
     void stopPlaybackAndDismissLeftController();
     bool isTrackPlaybackWithUUID(const std::string& uuid) override;
@@ -1082,6 +1088,7 @@ private:
     std::shared_ptr<TrackConsoleBalloonDelegate> trackConsoleBalloonDelegate_;
     std::shared_ptr<ConsoleBalloonHandler> balloonHandler_;
     std::shared_ptr<TrackDetailsViewController> trackDetailsController_;
+    std::shared_ptr<ZephPhotoBrowserDelegate> photoBrowserSource_;
     // --- map mode, map options and the depth-layer hint
     std::shared_ptr<PopOverBalloon> fathomweaveBalloon_;
 

@@ -20,4 +20,28 @@ TrackDetailsViewController::TrackDetailsViewController(std::shared_ptr<OrviItemA
     }
 }
 
+namespace {
+
+TrackDetailsMaker& Maker() {
+    static TrackDetailsMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+std::shared_ptr<TrackDetailsViewController> MakeTrackDetailsViewController(
+    std::shared_ptr<OrviItemAppTrack> track, bool showConsole,
+    std::shared_ptr<OrviTrackSegment> segment, host::ObjectHandle pointOfInterest,
+    host::ObjectHandle photo) {
+    if (Maker()) {
+        return Maker()(std::move(track), showConsole, std::move(segment),
+                       std::move(pointOfInterest), std::move(photo));
+    }
+    return std::make_shared<TrackDetailsViewController>(
+        std::move(track), showConsole, std::move(segment), std::move(pointOfInterest),
+        std::move(photo));
+}
+
+void SetTrackDetailsMakerForTests(TrackDetailsMaker maker) { Maker() = std::move(maker); }
+
 }  // namespace brisel

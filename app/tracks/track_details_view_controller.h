@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "app/tracks/zeph_photo_browser.h"
 #include "host/controller/host_view_controller.h"
 #include "host/foundation/host_user_info.h"
 
@@ -9,7 +11,8 @@
 // replayed: the track with what it opens on (a segment, else a point of
 // interest, else a photo, or none), whether it shows its console and its
 // track header, and who hears its events. The least panel shows nothing of
-// its own; the track screens complete it. Main thread.
+// its own (nor answers the photo browser's questions); the track screens
+// complete it. Main thread.
 class OrviItemAppTrack;
 class OrviTrackSegment;
 
@@ -23,7 +26,8 @@ public:
     virtual void trackDetailsDidPresentUserPhoto() {}
 };
 
-class TrackDetailsViewController : public host::ViewController {
+class TrackDetailsViewController : public host::ViewController,
+                                   public PhotoBrowserDataSourceDelegate {
 public:
     // The panel opens on the segment when one is given, else on the point of
     // interest when one is given, else on the photo (which may be none).
@@ -61,5 +65,17 @@ private:
     bool trackHeaderEnabled_ = true;
     std::weak_ptr<TrackDetailsEventsProtocol> events_;
 };
+
+// A new panel: the least one unless the track screens (or a test) install
+// their maker.
+using TrackDetailsMaker = std::function<std::shared_ptr<TrackDetailsViewController>(
+    std::shared_ptr<OrviItemAppTrack>, bool showConsole, std::shared_ptr<OrviTrackSegment>,
+    host::ObjectHandle pointOfInterest, host::ObjectHandle photo)>;
+std::shared_ptr<TrackDetailsViewController> MakeTrackDetailsViewController(
+    std::shared_ptr<OrviItemAppTrack> track, bool showConsole,
+    std::shared_ptr<OrviTrackSegment> segment, host::ObjectHandle pointOfInterest,
+    host::ObjectHandle photo);
+// Empty: the least panel again.
+void SetTrackDetailsMakerForTests(TrackDetailsMaker maker);
 
 }  // namespace brisel
