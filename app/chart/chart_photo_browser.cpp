@@ -33,10 +33,11 @@ public:
         return panel ? panel->photoAtIndex(i).value_or(nullptr) : nullptr;
     }
     void photoBrowserWillRemovePhotoAtIndex(ZephPhotoBrowser&, std::size_t i) override {
-        if (const auto panel = Panel()) panel->photoBrowserDataSourceDelegateWillRemovePhotoAtIndex(i);
+        if (const auto panel = Panel())
+            panel->photoBrowserDataSourceDelegateWillRemovePhotoAtIndex(i);
     }
-    std::shared_ptr<host::View> photoBrowserCustomTitleViewForPhotoAtIndex(
-        ZephPhotoBrowser&, std::size_t i) override {
+    std::shared_ptr<host::View> photoBrowserCustomTitleViewForPhotoAtIndex(ZephPhotoBrowser&,
+                                                                           std::size_t i) override {
         const auto panel = Panel();
         return panel ? panel->customTitleViewForPhotoAtIndex(i).value_or(nullptr) : nullptr;
     }
@@ -63,7 +64,8 @@ public:
     host::ObjectHandle photoBrowserItemMediaForPHAssetAtIndex(ZephPhotoBrowser&,
                                                               std::size_t i) override {
         const auto panel = Panel();
-        return panel ? panel->photoItemAtIndex(i).value_or(host::ObjectHandle()) : host::ObjectHandle();
+        return panel ? panel->photoItemAtIndex(i).value_or(host::ObjectHandle())
+                     : host::ObjectHandle();
     }
 
 private:
@@ -79,7 +81,8 @@ void ChartViewController::photoBalloonTapped(const host::Notification& notificat
     const auto source = std::dynamic_pointer_cast<UserPhotoOverlayItemView>(
         notification.userInfo.getObject<OrviOverlayItemView>("kBalloonOverlayItemViewSource"));
     if (trackDetailsController_) trackDetailsController_->resetPhotoBrowserDataSource();
-    if (!photoBrowserSource_) photoBrowserSource_ = std::make_shared<ChartPhotoBrowserSource>(*this);
+    if (!photoBrowserSource_)
+        photoBrowserSource_ = std::make_shared<ChartPhotoBrowserSource>(*this);
     auto browser = std::make_shared<ZephPhotoBrowser>(photoBrowserSource_);
     ZephPhotoBrowser::Options& o = browser->options;
     o.displayActionButton = true;

@@ -48,6 +48,9 @@ public:
         chart_.trackDetailsDidSelectSegment(segment);
     }
     void trackDetailsDidPresentUserPhoto() override { chart_.trackDetailsDidPresentUserPhoto(); }
+    void trackDetailsWillShowUserPhoto(const host::ObjectHandle& photo) override {
+        chart_.updatedPlaybackUIwithUserPhoto(photo);
+    }
 
 private:
     ChartViewController& chart_;

@@ -24,6 +24,8 @@ public:
     virtual ~TrackDetailsEventsProtocol() = default;
     virtual void trackDetailsDidSelectSegment(const std::shared_ptr<OrviTrackSegment>& /*s*/) {}
     virtual void trackDetailsDidPresentUserPhoto() {}
+    // The panel is about to show the photo (its photo item view).
+    virtual void trackDetailsWillShowUserPhoto(const host::ObjectHandle& /*photo*/) {}
 };
 
 class TrackDetailsViewController : public host::ViewController,

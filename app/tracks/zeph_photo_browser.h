@@ -99,8 +99,7 @@ public:
     virtual std::optional<std::size_t> numberOfPhotos() { return std::nullopt; }
     virtual std::optional<host::ImageRef> photoAtIndex(std::size_t) { return std::nullopt; }
     virtual void photoBrowserDataSourceDelegateWillRemovePhotoAtIndex(std::size_t) {}
-    virtual std::optional<std::shared_ptr<host::View>> customTitleViewForPhotoAtIndex(
-        std::size_t) {
+    virtual std::optional<std::shared_ptr<host::View>> customTitleViewForPhotoAtIndex(std::size_t) {
         return std::nullopt;
     }
     // The photo item to show on the map.
@@ -116,9 +115,7 @@ public:
     virtual std::optional<bool> shouldEnabledShareButtonAtIndex(std::size_t) {
         return std::nullopt;
     }
-    virtual std::optional<host::ObjectHandle> photoItemAtIndex(std::size_t) {
-        return std::nullopt;
-    }
+    virtual std::optional<host::ObjectHandle> photoItemAtIndex(std::size_t) { return std::nullopt; }
 };
 
 }  // namespace brisel

@@ -34,9 +34,7 @@ public:
     std::optional<host::ImageRef> photoAtIndex(std::size_t) override {
         return host::Image::filled(4, 3, host::Color::rgba(1, 0, 0));
     }
-    std::optional<bool> shouldEnabledShowOnMapButtonAtIndex(std::size_t) override {
-        return true;
-    }
+    std::optional<bool> shouldEnabledShowOnMapButtonAtIndex(std::size_t) override { return true; }
     std::optional<host::ObjectHandle> willShowPhotoOnMapAtIndex(std::size_t) override {
         return host::ObjectHandle(std::static_pointer_cast<OrviOverlayItemView>(photo));
     }
@@ -89,7 +87,7 @@ TEST_F(PhotoBrowserTest, ATappedPhotoOpensTheBrowserThereAndShowOnMapMovesTheRep
     ASSERT_TRUE(chart_->playbackPlayButton()->isSelected());
 
     auto photo = std::make_shared<brisel::UserPhotoOverlayItemView>(::OrviMercatorPoint{600, 0},
-                                                                     "p1", 1, 1000 + 90);
+                                                                    "p1", 1, 1000 + 90);
     chart_->tracksAndPlaybackOverlayController()->addSubviewToOverlayView(photo);
     panel_->photo = photo;
     host::UserInfo info;
@@ -118,6 +116,13 @@ TEST_F(PhotoBrowserTest, ATappedPhotoOpensTheBrowserThereAndShowOnMapMovesTheRep
     EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentTime(), 90);
     EXPECT_TRUE(chart_->playBackManager()->shouldHighlightSegment());
     DismissPresented();
+
+    // The panel about to show the photo moves the replay there too.
+    chart_->playBackManager()->setCurrentTime(0);
+    ASSERT_TRUE(panel_->trackDetailsEvents());
+    panel_->trackDetailsEvents()->trackDetailsWillShowUserPhoto(
+        host::ObjectHandle(std::static_pointer_cast<OrviOverlayItemView>(photo)));
+    EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentTime(), 90);
 
     // After the replay the pop-over's tap opens nothing.
     chart_->stopPlaybackAnimated(false);

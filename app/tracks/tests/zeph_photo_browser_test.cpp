@@ -30,8 +30,7 @@ public:
     bool photoBrowserShouldEnabledRemoveButtonAtIndex(ZephPhotoBrowser&, std::size_t) override {
         return removable;
     }
-    bool photoBrowserShouldEnabledShowOnMapButtonAtIndex(ZephPhotoBrowser&,
-                                                         std::size_t) override {
+    bool photoBrowserShouldEnabledShowOnMapButtonAtIndex(ZephPhotoBrowser&, std::size_t) override {
         return true;
     }
     std::size_t count = 3;
