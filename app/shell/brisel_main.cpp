@@ -305,6 +305,11 @@ int main(int argc, char** argv) {
         EndAsTheSystemDoes();
     };
     const int result = brisel::RunBriselLaunch(launch);
+    // The scene, its window and the screens in it go while the engine is
+    // still there: a screen's way out (the chart screen leaving the window)
+    // asks the engine for its map, which the end of the process would have
+    // taken away first.
+    host::ReleaseApplicationMainScene();
     display.reset();
     if (result != 0) return 1;
     std::printf("Brisel: ended\n");
