@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Measures Brisel's window on a virtual X server of its own (Xvfb).
 
+All over the chart screen in its container, as the run command shows it
+(toolbar and map buttons over the demo chart at the Golden Gate).
+
 - Start-up: from process start to the first complete chart frame on screen
   (Brisel's "first complete frame" line), warm (the tile cache filled by an
   untimed first run), over RUNS runs, against the time an empty SDL2 window
   takes to show its first frame (tools/empty_sdl_window), the floor; the
   ratio of the medians.
-- A scripted drag of 5 s at 1920 x 1080 points, one pixel a point: the
-  frames presented while the finger moves, their intervals and how many
-  miss 16.7 ms, and the time each took to compose and present.
-- Resident memory with the chart shown, and the peak after the drag.
+- A scripted drag of 5 s at 1920 x 1080 points, one pixel a point, on the
+  chart below the cross-hair: the frames presented while the finger moves,
+  their intervals and how many miss 16.7 ms, and the time each took to
+  compose and present.
+- Resident memory with the chart shown at the default 390 x 844 points and
+  at 1920 x 1080, and the peak after the drag.
 
 Run from the repository after building Brisel, demo_charts and
 empty_sdl_window in build/release:
@@ -30,7 +35,10 @@ import tempfile
 import threading
 import time
 
-MAP = ["--screen", "Brisel/MapView", "--center", "37.81,-122.48", "--zoom", "8"]
+CHART = ["--screen", "ChartMainContainer/mainContainer", "--center", "37.81,-122.48", "--zoom", "8"]
+# The drag's row: on the chart between the cross-hair (200 points square at
+# the centre, shown by a touch) and the buttons and toolbar at the bottom.
+DRAG_Y = 800
 
 
 def start_xvfb(size):
@@ -120,7 +128,7 @@ def main():
 
         def brisel_start(extra=(), report=False):
             e = dict(env, BRISEL_FRAME_REPORT="1") if report else env
-            return spawn([brisel] + MAP + list(extra), e)
+            return spawn([brisel] + CHART + list(extra), e)
 
         # Warm: the first run fills the tile cache and the page cache.
         t0, proc, lines = brisel_start()
@@ -149,23 +157,29 @@ def main():
 
         # The drag at 1920 x 1080: 600 moves over 5 s, back and forth; the
         # mouse moves twice as often as a 60 Hz display refreshes, so the
-        # frames come as fast as Brisel draws them.
+        # frames come as fast as Brisel draws them. A key press ends it: the
+        # rest that counts it comes after the drag has been drawn.
         t0, proc, lines = brisel_start(["--size", "1920x1080", "--scale", "1"], report=True)
         index, _, _ = lines.wait_for("Brisel: rest at frame")
         shown_rss = rss_kib(proc.pid, "VmRSS") / 1024
         subprocess.run(["xdotool", "search", "--sync", "--name", "Brisel", "windowmove", "%1",
                         "0", "0"], env=env, check=True)
-        moves = ["mousemove", "960", "540", "mousedown", "1"]
+        moves = ["mousemove", "960", str(DRAG_Y), "mousedown", "1"]
         x = 960
         for i in range(600):
             x += 2 if (i // 100) % 2 == 0 else -2
-            moves += ["sleep", "0.0083", "mousemove", str(x), str(540 + (i % 7) - 3)]
-        moves += ["mouseup", "1"]
+            moves += ["sleep", "0.0083", "mousemove", str(x), str(DRAG_Y + (i % 7) - 3)]
+        moves += ["mouseup", "1", "key", "F12"]
         first = len(lines.lines)
         drag_t0 = time.monotonic()
         subprocess.run(["xdotool"] + moves, env=env, check=True)
         drag_t1 = time.monotonic()
-        lines.wait_for("Brisel: rest at frame", first)
+        after = first
+        while True:
+            rest, _, line = lines.wait_for("Brisel: rest at frame", after)
+            if int(line.split()[6]) >= 1:
+                break
+            after = rest + 1
         peak_rss = rss_kib(proc.pid, "VmHWM") / 1024
         stop(proc)
         frames = []

@@ -249,8 +249,9 @@ int main(int argc, char** argv) {
                             static_cast<long long>(ms.count()));
             }
             if (reportFrames) {
-                std::printf("Brisel: rest at frame %llu\n",
-                            static_cast<unsigned long long>(frame.number));
+                std::printf("Brisel: rest at frame %llu after %llu key presses\n",
+                            static_cast<unsigned long long>(frame.number),
+                            static_cast<unsigned long long>(frame.keysPressed));
             }
             std::fflush(stdout);
         };

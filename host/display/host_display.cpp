@@ -164,8 +164,10 @@ void Display::wait(std::optional<std::chrono::steady_clock::time_point> until) {
     // screen again), but nothing needs looking at until its next event.
     const bool touching = input_ && input_->touching();
     if (!isBusy && !touching && !animating_ && frame_.number > 0 &&
-        restReported_ != frame_.number) {
+        (restReported_ != frame_.number || restKeys_ != keysPressed_)) {
         restReported_ = frame_.number;
+        restKeys_ = keysPressed_;
+        frame_.keysPressed = keysPressed_;
         if (onRest) onRest(frame_);
     }
     std::optional<steady_clock::time_point> deadline = until;
@@ -271,6 +273,7 @@ void Display::handle(const void* raw) {
             (void)input_->typeText(e.text.text);
             return;
         case SDL_KEYDOWN:
+            if (e.key.repeat == 0) ++keysPressed_;
             if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 (void)input_->deleteBackward();
             } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {

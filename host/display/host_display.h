@@ -41,6 +41,11 @@ struct DisplayFrame {
     std::chrono::microseconds drawTime{0};     // composing and presenting
     int pixelWidth = 0;
     int pixelHeight = 0;
+    // Key presses the window had taken when this frame came to rest. Whoever
+    // drives the window from outside ends its input with a key press and
+    // waits for a rest that counts it: by then every event it sent before
+    // has been handled and drawn (a rest seen earlier may predate them).
+    std::uint64_t keysPressed = 0;
 };
 
 class Display final : private RunLoopWaiter {
@@ -68,7 +73,8 @@ public:
     // Asked whenever the main loop goes idle: whether the app has work in
     // flight elsewhere (a drawing thread). While it answers yes the display
     // looks again every few milliseconds; when it answers no, onRest is
-    // called once for the frame on screen.
+    // called once for the frame on screen (and once more when a key press
+    // arrives at rest, though it changed nothing).
     std::function<bool()> busy;
     std::function<void(const DisplayFrame&)> onRest;
 
@@ -100,6 +106,8 @@ private:
     bool animating_ = false;
     DisplayFrame frame_;
     std::uint64_t restReported_ = 0;
+    std::uint64_t keysPressed_ = 0;
+    std::uint64_t restKeys_ = 0;
 };
 
 }  // namespace host

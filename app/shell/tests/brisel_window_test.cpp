@@ -1,8 +1,9 @@
 // Brisel in its window, as a user sees and drives it: a virtual X server of
-// the test's own, Brisel started on it with the demo chart set and the map
-// view on screen, the mouse dragged and the wheel turned through the X
-// server's input, the real window read back from the X server (xwd), and
-// the chart checked to have moved and scaled as asked; closing the window
+// the test's own, Brisel started on it with the demo chart set and the chart
+// screen on show (as the run command starts it), the mouse dragged and the
+// wheel turned through the X server's input, the real window read back from
+// the X server (xwd), and the chart checked to have moved and scaled as
+// asked under the buttons and the toolbar, which stay; closing the window
 // saves the map where the user left it. A second start with --render writes
 // the same pixels the window showed.
 
@@ -40,15 +41,74 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
-// The map the window opens on: the Golden Gate's south shore at 8 m a
-// point, in a 400 x 400 point window at one pixel a point.
-const std::vector<std::string> kMapArguments = {
-    "--screen", "Brisel/MapView", "--size",        "400x400", "--scale",
-    "1",        "--center",       "37.81,-122.48", "--zoom",  "8"};
-constexpr int kSidePx = 400;
+// The chart screen in its container as the run command shows it, over the
+// Golden Gate's south shore at 8 m a point, in a 600 x 800 point window at
+// one pixel a point (a phone's layout, tall enough for a wide stretch of
+// chart between the buttons).
+const std::vector<std::string> kChartArguments = {"--screen", "ChartMainContainer/mainContainer",
+                                                  "--size",   "600x800",
+                                                  "--scale",  "1",
+                                                  "--center", "37.81,-122.48",
+                                                  "--zoom",   "8"};
+constexpr int kWidthPx = 600;
+constexpr int kHeightPx = 800;
 constexpr double kZoomMpu = 8;
 // A pixel matches when no channel differs by more than this.
 constexpr int kChannelTolerance = 8;
+
+// The chart screen's floating buttons on a phone: 46 points a side, 2 from
+// the window's edges, 10 apart in a column.
+constexpr int kButtonSide = 46;
+constexpr int kButtonEdge = 2;
+constexpr int kButtonGap = 10;
+// The cross-hair's square, at the chart's centre on a phone.
+constexpr int kCrossHairSide = 200;
+// Kept clear of the buttons' shadows.
+constexpr int kClearance = 10;
+
+// Where the window shows chart alone, at one pixel a point: between the
+// button columns at both edges, below their top rows (zoom in and out on the
+// right, search and camera on the left), above the left column's three
+// lowest buttons (adding a marker, the map options and the GPS button, which
+// also clear the toolbar, the scale bar and the distance button), and outside
+// the cross-hair, which a touch on the chart shows and hides on timers of its
+// own. A drag or a zoom moves everything there, and nothing else.
+struct ChartArea {
+    int width = 0;
+    int height = 0;
+
+    bool contains(int x, int y) const {
+        const int side = kButtonEdge + kButtonSide + kClearance;
+        const int top = 2 * kButtonSide + kButtonGap + kClearance;
+        const int bottom = height - (3 * kButtonSide + 2 * kButtonGap) - kClearance;
+        if (x < side || x >= width - side || y < top || y >= bottom) return false;
+        const int half = kCrossHairSide / 2;
+        return std::abs(2 * x + 1 - width) > 2 * half || std::abs(2 * y + 1 - height) > 2 * half;
+    }
+};
+
+// The inner square of a round button whose frame is at (x, y): the part
+// that shows the button whatever the chart behind it.
+struct Patch {
+    int x = 0;
+    int y = 0;
+    int side = 0;
+};
+Patch ButtonFace(int frameX, int frameY) {
+    const int inset = 9;
+    return {frameX + inset, frameY + inset, kButtonSide - 2 * inset};
+}
+Patch ZoomInButton(int width) { return ButtonFace(width - kButtonEdge - kButtonSide, 0); }
+// The distance tool's, at the bottom right (the GPS button beside the
+// bottom left shows the chart through while no position is known).
+Patch DistanceButton(int width, int height) {
+    return ButtonFace(width - kButtonEdge - kButtonSide, height - kButtonSide);
+}
+// The middle of the toolbar, centred at the bottom row's height.
+Patch ToolbarMiddle(int width, int height) {
+    const int side = 20;
+    return {width / 2 - side / 2, height - kButtonSide / 2 - side / 2, side};
+}
 
 // A child process with its standard output read line by line.
 class Child {
@@ -224,13 +284,15 @@ bool Near(const std::uint8_t* a, const std::uint8_t* b) {
     return true;
 }
 
-// The share of `after`'s pixels that show what `before` showed `dx`, `dy`
-// pixels back (over the part both show).
-double ShiftMatch(const Picture& before, const Picture& after, int dx, int dy) {
+// The share of `after`'s chart pixels that show what `before` showed `dx`,
+// `dy` pixels back (over the chart both show).
+double ShiftMatch(const Picture& before, const Picture& after, const ChartArea& area, int dx,
+                  int dy) {
     std::size_t same = 0;
     std::size_t all = 0;
-    for (int y = std::max(0, dy); y < std::min(after.height, before.height + dy); ++y) {
-        for (int x = std::max(0, dx); x < std::min(after.width, before.width + dx); ++x) {
+    for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+            if (!area.contains(x, y) || !area.contains(x - dx, y - dy)) continue;
             ++all;
             if (Near(after.at(x, y), before.at(x - dx, y - dy))) ++same;
         }
@@ -238,22 +300,37 @@ double ShiftMatch(const Picture& before, const Picture& after, int dx, int dy) {
     return all == 0 ? 0 : static_cast<double>(same) / static_cast<double>(all);
 }
 
-// The share of `after`'s pixels that show what `before` showed scaled by
-// `factor` about `pivot` (in pixels).
-double ScaleMatch(const Picture& before, const Picture& after, double factor, double px,
-                  double py) {
+// The share of `after`'s chart pixels that show what `before` showed scaled
+// by `factor` about `pivot` (in pixels).
+double ScaleMatch(const Picture& before, const Picture& after, const ChartArea& area, double factor,
+                  double px, double py) {
     std::size_t same = 0;
     std::size_t all = 0;
     for (int y = 0; y < after.height; ++y) {
         for (int x = 0; x < after.width; ++x) {
             const long sx = std::lround(px + (x - px) / factor);
             const long sy = std::lround(py + (y - py) / factor);
-            if (sx < 0 || sy < 0 || sx >= before.width || sy >= before.height) continue;
+            if (!area.contains(x, y) ||
+                !area.contains(static_cast<int>(sx), static_cast<int>(sy))) {
+                continue;
+            }
             ++all;
             if (Near(after.at(x, y), before.at(static_cast<int>(sx), static_cast<int>(sy)))) ++same;
         }
     }
     return all == 0 ? 0 : static_cast<double>(same) / static_cast<double>(all);
+}
+
+// The share of the pixels of `a`'s patch that `b` shows in its own patch of
+// the same side.
+double PatchMatch(const Picture& a, const Patch& pa, const Picture& b, const Patch& pb) {
+    std::size_t same = 0;
+    for (int y = 0; y < pa.side; ++y) {
+        for (int x = 0; x < pa.side; ++x) {
+            if (Near(a.at(pa.x + x, pa.y + y), b.at(pb.x + x, pb.y + y))) ++same;
+        }
+    }
+    return static_cast<double>(same) / static_cast<double>(pa.side * pa.side);
 }
 
 // One virtual X server for the program's window tests, on a display number
@@ -347,13 +424,32 @@ protected:
 
     std::unique_ptr<Child> StartWindow() {
         std::vector<std::string> argv = {BRISEL_PROGRAM};
-        argv.insert(argv.end(), kMapArguments.begin(), kMapArguments.end());
+        argv.insert(argv.end(), kChartArguments.begin(), kChartArguments.end());
         return std::make_unique<Child>(argv, Env(true), true);
     }
 
-    // Waits for the next rest of the window and reads its pixels.
+    // Sends the window input through the X server (xdotool's commands, on
+    // the window found by its title as "%1"), ended by a key press that
+    // nothing in the window answers: the rest Brisel reports with it counted
+    // comes after every event before it has been handled and drawn.
+    bool Send(const std::vector<std::string>& commands) {
+        std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "Brisel"};
+        argv.insert(argv.end(), commands.begin(), commands.end());
+        argv.insert(argv.end(), {"mousemove", "--window", "%1", "1", "1", "key", "F12"});
+        if (RunToEnd(argv, X()) != 0) return false;
+        ++keysSent_;
+        return true;
+    }
+
+    // Waits for the window to rest after all the input sent so far and reads
+    // its pixels.
     std::optional<Picture> ShotAtRest(Child& brisel, const std::string& name) {
-        if (!brisel.waitForLine(std::regex("^Brisel: rest at frame"))) return std::nullopt;
+        for (;;) {
+            const auto rest =
+                brisel.waitForLine(std::regex("^Brisel: rest at frame [0-9]+ after ([0-9]+) key"));
+            if (!rest) return std::nullopt;
+            if (std::stoul((*rest)[1]) >= keysSent_) break;
+        }
         const fs::path file = home_.path() / (name + ".xwd");
         if (RunToEnd({"xwd", "-silent", "-name", "Brisel", "-out", file.string()}, X()) != 0)
             return std::nullopt;
@@ -361,47 +457,55 @@ protected:
     }
 
     testsupport::TempDir home_;
+    unsigned long keysSent_ = 0;
 };
 
-TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelAndIsSavedOnClose) {
+TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelUnderTheButtonsAndIsSavedOnClose) {
     std::unique_ptr<Child> brisel = StartWindow();
     ASSERT_TRUE(brisel->started());
     ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: window shown, first complete frame")))
         << brisel->output();
     const auto shown = ShotAtRest(*brisel, "shown");
     ASSERT_TRUE(shown) << brisel->output();
-    ASSERT_EQ(shown->width, kSidePx);
-    ASSERT_EQ(shown->height, kSidePx);
+    ASSERT_EQ(shown->width, kWidthPx);
+    ASSERT_EQ(shown->height, kHeightPx);
+    const ChartArea area{kWidthPx, kHeightPx};
 
-    // A drag by (60, 30) pixels in four moves.
-    ASSERT_EQ(RunToEnd({"xdotool",   "search",   "--sync", "--name",  "Brisel",    "mousemove",
-                        "--window",  "%1",       "200",    "200",     "mousedown", "1",
-                        "mousemove", "--window", "%1",     "210",     "205",       "mousemove",
-                        "--window",  "%1",       "230",    "215",     "mousemove", "--window",
-                        "%1",        "260",      "230",    "mouseup", "1"},
-                       X()),
-              0);
+    // A drag by (60, 30) pixels in three moves, started on the chart below
+    // the cross-hair.
+    ASSERT_TRUE(Send({"mousemove", "--window",  "%1",       "200", "580",     "mousedown",
+                      "1",         "mousemove", "--window", "%1",  "210",     "585",
+                      "mousemove", "--window",  "%1",       "230", "595",     "mousemove",
+                      "--window",  "%1",        "260",      "610", "mouseup", "1"}));
     const auto dragged = ShotAtRest(*brisel, "dragged");
     ASSERT_TRUE(dragged) << brisel->output();
-    const double moved = ShiftMatch(*shown, *dragged, 60, 30);
+    const double moved = ShiftMatch(*shown, *dragged, area, 60, 30);
     EXPECT_GT(moved, 0.99);
     for (const auto& [dx, dy] : {std::pair{0, 0}, {58, 30}, {62, 30}, {60, 28}, {60, 32}}) {
-        EXPECT_LT(ShiftMatch(*shown, *dragged, dx, dy), moved) << dx << "," << dy;
+        EXPECT_LT(ShiftMatch(*shown, *dragged, area, dx, dy), moved) << dx << "," << dy;
     }
+    // The buttons and the toolbar stay where they were.
+    EXPECT_GT(PatchMatch(*shown, ZoomInButton(kWidthPx), *dragged, ZoomInButton(kWidthPx)), 0.99);
+    EXPECT_GT(PatchMatch(*shown, DistanceButton(kWidthPx, kHeightPx), *dragged,
+                         DistanceButton(kWidthPx, kHeightPx)),
+              0.99);
+    EXPECT_GT(PatchMatch(*shown, ToolbarMiddle(kWidthPx, kHeightPx), *dragged,
+                         ToolbarMiddle(kWidthPx, kHeightPx)),
+              0.99);
 
-    // Three notches away from the user at (100, 300): a pinch spreading the
-    // fingers by 1.1 a notch, about the pointer.
-    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "mousemove", "--window",
-                        "%1", "100", "300", "click", "4", "click", "4", "click", "4"},
-                       X()),
-              0);
+    // Three notches away from the user at (300, 200), above the cross-hair:
+    // a pinch spreading the fingers by 1.1 a notch, about the pointer.
+    ASSERT_TRUE(Send(
+        {"mousemove", "--window", "%1", "300", "200", "click", "4", "click", "4", "click", "4"}));
     const auto zoomed = ShotAtRest(*brisel, "zoomed");
     ASSERT_TRUE(zoomed) << brisel->output();
     const double factor = std::pow(1.1, 3);
-    const double scaled = ScaleMatch(*dragged, *zoomed, factor, 100, 300);
+    const double scaled = ScaleMatch(*dragged, *zoomed, area, factor, 300, 200);
     EXPECT_GT(scaled, 0.95);
-    EXPECT_LT(ScaleMatch(*dragged, *zoomed, factor / 1.1, 100, 300), scaled);
-    EXPECT_LT(ScaleMatch(*dragged, *zoomed, factor * 1.1, 100, 300), scaled);
+    EXPECT_LT(ScaleMatch(*dragged, *zoomed, area, factor / 1.1, 300, 200), scaled);
+    EXPECT_LT(ScaleMatch(*dragged, *zoomed, area, factor * 1.1, 300, 200), scaled);
+    EXPECT_LT(ScaleMatch(*dragged, *zoomed, area, factor, 300, 300), scaled);
+    EXPECT_GT(PatchMatch(*dragged, ZoomInButton(kWidthPx), *zoomed, ZoomInButton(kWidthPx)), 0.99);
 
     // Closing the window (the window system's quit) ends the app through
     // the background and termination: the map is kept where it was left.
@@ -420,24 +524,38 @@ TEST_F(BriselWindowTest, AResizedWindowIsLaidOutAgain) {
     ASSERT_TRUE(brisel->started());
     const auto shown = ShotAtRest(*brisel, "shown");
     ASSERT_TRUE(shown) << brisel->output();
-    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "windowsize", "%1",
-                        "600", "300"},
-                       X()),
-              0);
+    // Turned to landscape.
+    constexpr int kWidePx = 800;
+    constexpr int kLowPx = 600;
+    ASSERT_TRUE(Send({"windowsize", "%1", std::to_string(kWidePx), std::to_string(kLowPx)}));
     const auto resized = ShotAtRest(*brisel, "resized");
     ASSERT_TRUE(resized) << brisel->output();
-    ASSERT_EQ(resized->width, 600);
-    ASSERT_EQ(resized->height, 300);
-    // The map fills the new width: the strip beyond the old one shows chart,
-    // not the white under the window.
+    ASSERT_EQ(resized->width, kWidePx);
+    ASSERT_EQ(resized->height, kLowPx);
+    // The chart fills the new width: its part of the strip beyond the old
+    // width shows chart, not the white under the window.
+    const ChartArea area{kWidePx, kLowPx};
     std::size_t white = 0;
+    std::size_t chart = 0;
     for (int y = 0; y < resized->height; ++y) {
-        for (int x = kSidePx; x < resized->width; ++x) {
+        for (int x = kWidthPx; x < resized->width; ++x) {
+            if (!area.contains(x, y)) continue;
+            ++chart;
             const std::uint8_t* p = resized->at(x, y);
             if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
         }
     }
+    EXPECT_GT(chart, 0u);
     EXPECT_EQ(white, 0u);
+    // The buttons keep to the new edges and the toolbar to the new middle.
+    EXPECT_GT(PatchMatch(*shown, ZoomInButton(kWidthPx), *resized, ZoomInButton(kWidePx)), 0.99);
+    EXPECT_GT(PatchMatch(*shown, DistanceButton(kWidthPx, kHeightPx), *resized,
+                         DistanceButton(kWidePx, kLowPx)),
+              0.99);
+    EXPECT_GT(PatchMatch(*shown, ToolbarMiddle(kWidthPx, kHeightPx), *resized,
+                         ToolbarMiddle(kWidePx, kLowPx)),
+              0.99);
+    EXPECT_LT(PatchMatch(*shown, ZoomInButton(kWidthPx), *resized, ZoomInButton(kWidthPx)), 0.5);
     kill(brisel->pid(), SIGTERM);
     EXPECT_EQ(brisel->wait(), 0) << brisel->output();
 }
@@ -454,7 +572,7 @@ TEST_F(BriselWindowTest, RenderWritesWhatTheWindowShows) {
     }
     const fs::path png = home_.path() / "brisel-screen.png";
     std::vector<std::string> argv = {BRISEL_PROGRAM, "--render", png.string()};
-    argv.insert(argv.end(), kMapArguments.begin(), kMapArguments.end());
+    argv.insert(argv.end(), kChartArguments.begin(), kChartArguments.end());
     ASSERT_EQ(RunToEnd(argv, Env(false)), 0);
     const host::ImageRef image = host::Image::fromFile(png.string());
     ASSERT_TRUE(image);
