@@ -12,6 +12,7 @@
 #include "app/chart/chart_account_prompts.h"
 #include "app/chart/chart_internal.h"
 #include "app/chart/chart_view_controller.h"
+#include "app/objectinfo/check_list_alert_view_controler.h"
 #include "app/settings/authentication_manager.h"
 #include "app/shell/starting_page.h"
 #include "app/social/live_links.h"
@@ -154,29 +155,36 @@ void ChartViewController::showFirstUDSConsentsAlert() {
 }
 
 void ChartViewController::showSecondUDSConsentsAlert() {
-    // The confirmation names what would be deleted; "Delete" stores the
-    // refusal (twice, as the account service has always been told), "Back"
-    // asks again.
+    // The refusal deletes the user's synchronised data, so the user ticks
+    // each kind first; "Delete" stores it (twice, as the account service has
+    // always been told), "Back" asks again.
     std::weak_ptr<ChartViewController> weak = weakSelf_;
-    auto alert = ORVIAlertController::alertControllerWithTitle(
-        Localized("UDSConsentSecondAlertTitle"),
-        Localized("UDSConsentSecondAlertMessage") + "\n" + Localized("RoutesCheckBox") + "\n" +
-            Localized("MarkersCheckBox") + "\n" + Localized("TrackCheckBox"),
-        host::AlertControllerStyle::Alert);
-    alert->addAction(ORVIAlertAction::actionWithTitle(
-        Upper(Localized("Back")), ORVIAlertAction::Style::Cancel, [weak](ORVIAlertAction&) {
-            if (auto self = weak.lock()) self->showFirstUDSConsentsAlert();
-        }));
-    alert->addAsPreferredAction(ORVIAlertAction::actionWithTitle(
-        Upper(Localized("Delete")), ORVIAlertAction::Style::Default, [](ORVIAlertAction&) {
+    host::main_queue::post([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto checkList = CheckListAlertViewControler::fromNib();
+        checkList->setTitleString(Localized("UDSConsentSecondAlertTitle"));
+        checkList->setDescriptionString(Localized("UDSConsentSecondAlertMessage"));
+        checkList->setSelectionStrings({ChooserItem(Localized("RoutesCheckBox"), false),
+                                        ChooserItem(Localized("MarkersCheckBox"), false),
+                                        ChooserItem(Localized("TrackCheckBox"), false)});
+        checkList->setPrimaryTextButton(Upper(Localized("Delete")));
+        checkList->setCancelTextButton(Upper(Localized("Back")));
+        checkList->setCancelBlock([weak] {
+            if (auto chart = weak.lock()) chart->showFirstUDSConsentsAlert();
+        });
+        checkList->setDestroyBlock([] {
             AuthenticationManager& authentication =
                 AuthenticationManager::defaultAuthenticationManager();
             authentication.setConsents({{kUdsConsent, false}}, [] {
                 AuthenticationManager::defaultAuthenticationManager().setConsents(
                     {{kUdsConsent, false}});
             });
-        }));
-    alert->showWithSender({}, this, true);
+        });
+        checkList->setModalPresentationStyle(host::ModalPresentationStyle::OverFullScreen);
+        checkList->setModalTransitionStyle(host::ModalTransitionStyle::CrossDissolve);
+        self->present(checkList, true);
+    });
 }
 
 void ChartViewController::stopLiveTrackIfNeeded() {

@@ -6,20 +6,37 @@
 #include <string>
 
 #include "app/chart/chart_internal.h"
+#include "app/chart/chart_track_delegates.h"
 #include "app/chart/chart_view_controller.h"
+#include "app/devices/depth_view.h"
 #include "app/devices/external_sources.h"
+#include "app/panels/console_balloon_presenter.h"
+#include "app/panels/console_view.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/shell/tutorial_overlay.h"
 #include "app/tracks/consoles_controller.h"
 #include "app/tracks/gps_service.h"
+#include "app/tracks/track_details_view_controller.h"
+#include "app/tracks/track_records_view_controller.h"
 #include "app/tracks/tracks_module.h"
+#include "app/ui/orvi_alert_controller.h"
+#include "app/ui/orvi_navigation_controller.h"
+#include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/userdata/orvi_item_app_track.h"
+#include "host/controller/host_navigation_controller.h"
 #include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/store/host_settings_store.h"
+#include "host/window/host_interface_orientation.h"
+#include "host/window/host_scene.h"
 
 namespace brisel {
+using chart_internal::Localized;
+using chart_internal::StatusSet;
 
 namespace {
 
@@ -34,6 +51,40 @@ constexpr StatusMask kExternalSourceBlockers =
     kStatusMapOptions | kStatusPlayBack | kStatusUGCMove | kStatusTide | kStatusSonarGraph |
     kStatusCurrent | kStatusDownloadSquare | kStatusRouteEditing | kStatusTutorial | kStatusCamera;
 constexpr StatusMask kPhoneExternalSourceBlockers = 0x8000000 | kStatusSearch;
+// The floating buttons the sonar graph covers: the toolbar, the GPS, map
+// options, warning and add-marker buttons.
+constexpr int kSonarGraphCoveredButtons = 1008;
+// A route being followed or edited keeps the console container as it is.
+constexpr int kRouteModesFollowedOrEdited =
+    kRouteModeFollowing | kRouteModeFollowingMoved | kRouteModeEditing | kRouteModeAutoEditing;
+constexpr double kPadDepthConsoleBottomPt = 5;
+bool ConsolePad() { return host::Device::Current().IsPad(); }
+
+// The first connected scene's status bar; portrait without a scene.
+bool ConsoleStatusBarLandscape() {
+    const auto scenes = host::WindowScene::connectedScenes();
+    if (scenes.empty()) return false;
+    const host::InterfaceOrientation o = scenes.front()->statusBarOrientation();
+    return o == host::InterfaceOrientation::LandscapeLeft ||
+           o == host::InterfaceOrientation::LandscapeRight;
+}
+
+// The track the consoles speak of: the replayed one during a playback,
+// otherwise the one being recorded.
+std::shared_ptr<OrviItemAppTrack> ConsoleTrack() {
+    TracksModule& tracks = TracksModule::defaultTracksModule();
+    return StatusSet(kStatusPlayBack) ? tracks.getPlaybackTrack() : tracks.getUserTrack();
+}
+
+// A track page in a navigation controller with its extra buttons, a sheet
+// on a pad.
+std::shared_ptr<OrviUINavigationController> ConsoleTrackPage(
+    const std::shared_ptr<host::ViewController>& page) {
+    auto navigation = std::make_shared<OrviUINavigationController>(page, true);
+    if (ConsolePad())
+        navigation->setModalPresentationStyle(host::ModalPresentationStyle::PageSheet);
+    return navigation;
+}
 
 bool AnyStatus(StatusMask mask) {
     return (ApplicationStatus::defaultInstance().currentStatus() & mask) != 0;
@@ -106,9 +157,22 @@ void ChartViewController::showExternalSourceController() {
     ViVazeManager& sonar = ViVazeManager::defaultVivazeManager();
     sonar.setPreviewModeEnable(false);
     ApplicationStatus::defaultInstance().setStatus(kStatusSonarGraph, true);
-    if (auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get())) {
-        container->presentBottomController(sonar.getSonarGraphContainer(), true);
-    }
+    auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get());
+    if (!container) return;
+    std::weak_ptr<ChartViewController> weak = weakSelf_;
+    container->presentBottomController(sonar.getSonarGraphContainer(), true, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideMapButtons(kSonarGraphCoveredButtons);
+        const bool landscape = ConsoleStatusBarLandscape();
+        // The graph shortens the map; a landscape phone's tiles would show
+        // past the map's frame.
+        if (!ConsolePad() && landscape) {
+            if (const auto manager = self->mapManager(); manager && manager->mapView()) {
+                manager->mapView()->layer().setMasksToBounds(true);
+            }
+        }
+    });
 }
 
 void ChartViewController::showExternalSourcePreview() {
@@ -118,7 +182,8 @@ void ChartViewController::showExternalSourcePreview() {
         return;
     }
     if (consoles_) consoles_->newOperation(kTransactionExternalPreview);
-    const bool routeBusy = AnyStatus(kStatusRouteNavigation | kStatusRouteEditing);
+    const int mode = route_ ? route_->routeMode() : kRouteModeNone;
+    const bool routeBusy = (mode & kRouteModesFollowedOrEdited) != 0;
     const int track = TracksModule::defaultTracksModule().getUserTrackStatus();
     if (routeBusy || track == 1 || track == 2) return;
     if (!host::Device::Current().IsPad() && consoles_ && consoles_->isConsoleClosed()) {
@@ -160,8 +225,10 @@ void ChartViewController::externalSonarConnectionLost(int /*kind*/) {
         }
         status.setStatus(kStatusSonarGraph, false);
     }
-    if (sources.getExternalSourceStatus() == ExternalSourceManager::kNoSource && consoles_) {
-        consoles_->newOperation(kTransactionExternalStopped);
+    if (sources.getExternalSourceStatus() == ExternalSourceManager::kNoSource) {
+        if (consoles_) consoles_->newOperation(kTransactionExternalStopped);
+    } else if (depthView_) {
+        depthView_->reload();
     }
 }
 
@@ -227,10 +294,174 @@ void ChartViewController::showBottomSonarGraph() {
 
 // --- plotter link
 
+void ChartViewController::plotterLinkDidAbort(const host::Notification& notification) {
+    hideAndReleaseProgressBar(notification.userInfo.getInt("token").value_or(0));
+}
+
+void ChartViewController::plotterLinkDidConnect() {
+    if (!StatusSet(kStatusTutorial)) return;
+    if (const auto& tutorial = TutorialOverlayPresentation::sharedInstance().currentTutorial()) {
+        checkAndDismissTutorialWithType(tutorial->type);
+    }
+}
+
 void ChartViewController::discoveryPlotter() {
     if (defaults_.Bool("PlotterSyncSwitchEnabled") && plotterLinkManager_) {
         plotterLinkManager_->refreshPlotterLinkStatus();
     }
+}
+
+}  // namespace brisel
+
+namespace brisel {
+
+// What the pad's depth console tells the chart screen.
+struct ChartViewController::ConsoleNeighbours final : DepthViewDelegate {
+    explicit ConsoleNeighbours(ChartViewController& c) : chart(c) {}
+    void depthConsoleIPadPressed() override { chart.depthConsoleIPadPressed(); }
+    ChartViewController& chart;
+};
+
+// --- the track console's balloon and the track pages
+
+bool ChartViewController::TrackConsole(const host::View& view) const {
+    for (const host::View* console :
+         {verticalValuesConsole_.get(), placed_.verticalValuesPlaybackConsole.get(),
+          static_cast<host::View*>(trackPlaybackConsole_.get())}) {
+        if (console == &view) return true;
+    }
+    return false;
+}
+
+void ChartViewController::invalidateTrackConsoleLayout() {
+    SharedConsoleBalloonPresenter().invalidateLayout();
+    if (trackPlaybackConsole_) trackPlaybackConsole_->setNeedsLayout();
+}
+
+void ChartViewController::trackBalloonButtonPressed(const host::Notification& notification) {
+    const bool playback = StatusSet(kStatusPlayBack);
+    if (playback || verticalValuesConsole_) invalidateTrackConsoleLayout();
+    if (notification.userInfo.getString("balloonAction").value_or("") != "detailButton") return;
+    const std::shared_ptr<OrviItemAppTrack> track = ConsoleTrack();
+    if (track && track->pointCount() == 0) {
+        auto alert = ORVIAlertController::alertControllerWithTitle(
+            "", Localized("Track details are not available yet"),
+            host::AlertControllerStyle::Alert);
+        alert->addAction(ORVIAlertAction::actionWithTitle(
+            Localized("OK"), ORVIAlertAction::Style::Default, nullptr));
+        alert->showWithSender({}, this, true);
+        return;
+    }
+    SharedConsoleBalloonPresenter().dismissCurrentBalloon();
+    trackConsoleBalloon_.reset();
+    if (!ConsolePad() || !playback) {
+        showDetailsForCurrentTrack();
+        return;
+    }
+    // On a pad the replay's details are already the left panel: back to
+    // their top.
+    auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get());
+    host::ViewController* left = container ? container->leftBarViewController().get() : nullptr;
+    if (auto* navigation = dynamic_cast<host::NavigationController*>(left)) {
+        left = navigation->topViewController();
+    }
+    if (auto* details = dynamic_cast<TrackDetailsViewController*>(left)) details->scrollToTop();
+}
+
+void ChartViewController::showDetailsForCurrentTrack() {
+    const std::shared_ptr<OrviItemAppTrack> track = ConsoleTrack();
+    if (!track) return;
+    const bool phone = !ConsolePad();
+    auto details = MakeTrackDetailsViewController(track, phone, nullptr, {}, {});
+    const int status = TracksModule::defaultTracksModule().getUserTrackStatus();
+    details->setLive(status == 1 || status == 2);
+    details->setTrackHeaderEnabled(phone);
+    if (!trackDelegates_) trackDelegates_ = std::make_shared<ChartTrackDelegates>(*this);
+    details->setTrackDetailsEventsProtocol(trackDelegates_);
+    present(ConsoleTrackPage(details), true);
+}
+
+void ChartViewController::runConsolePressed(const host::Notification& /*notification*/) {
+    const std::shared_ptr<OrviItemAppTrack> track =
+        tracksAndPlayback_ ? tracksAndPlayback_->getVisibleTrack() : nullptr;
+    if (!track) return;
+    const bool phone = !ConsolePad();
+    auto details = MakeTrackDetailsViewController(track, phone, nullptr, {}, {});
+    const int status = TracksModule::defaultTracksModule().getUserTrackStatus();
+    details->setLive(status == 1 || status == 2);
+    details->setTrackHeaderEnabled(phone);
+    present(ConsoleTrackPage(details), true);
+}
+
+void ChartViewController::showStatsForCurrentTrack() {
+    const std::shared_ptr<OrviItemAppTrack> track = ConsoleTrack();
+    if (!track) return;
+    auto records = std::make_shared<TrackRecordsViewController>(track);
+    records->setTitle(Localized("Details"));
+    // The bar names the track; the page keeps its own title.
+    records->navigationItem().title = track->itemName;
+    present(ConsoleTrackPage(records), true);
+}
+
+void ChartViewController::didSelectItem(const std::string& itemKey, int /*group*/,
+                                        host::View& layoutView) {
+    if (StatusSet(kStatusTideCorrection)) return;
+    ConsoleBalloonPresenter& balloons = SharedConsoleBalloonPresenter();
+    if (TrackConsole(layoutView)) {
+        auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get());
+        host::View& receiver = container ? *container->view() : *view();
+        trackConsoleBalloon_ =
+            balloons.presentBalloon(itemKey, layoutView, receiver, view()->bounds());
+        return;
+    }
+    if (trackConsoleBalloon_ && &layoutView == trackConsoleBalloon_.get()) {
+        balloons.dismissCurrentBalloon();
+        trackConsoleBalloon_.reset();
+    }
+}
+
+void ChartViewController::didTouchContainerView() {
+    SharedConsoleBalloonPresenter().dismissCurrentBalloon();
+    trackConsoleBalloon_.reset();
+}
+
+// --- the depth consoles
+
+void ChartViewController::depthConsolePressed(const host::Notification& /*notification*/) {
+    showExternalSourceController();
+}
+
+void ChartViewController::routeNavigationConsoleDepthViewTapped() {
+    showExternalSourceController();
+}
+
+void ChartViewController::velocityViewDepthViewTapped() {
+    dismissSearch();
+    auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get());
+    if (!ConsolePad() && container && container->isBottomContainerViewOpen()) return;
+    showExternalSourceController();
+}
+
+void ChartViewController::depthConsoleIPadPressed() { showExternalSourceController(); }
+
+void ChartViewController::showDepthConsoleIpad() {
+    if (depthView_ || !isViewLoaded()) return;
+    depthView_ = DepthView::loadDepthConsoleView();
+    host::Rect frame = depthView_->frame();
+    frame.origin.x = gpsButton_ ? gpsButton_->frame().origin.x : 0;
+    frame.origin.y = view()->bounds().height() - kPadDepthConsoleBottomPt - frame.height();
+    depthView_->setFrame(frame);
+    if (!consoleNeighbours_) consoleNeighbours_ = std::make_shared<ConsoleNeighbours>(*this);
+    depthView_->setDelegate(consoleNeighbours_);
+    view()->addSubview(depthView_);
+    placed_.depthView = depthView_;
+}
+
+void ChartViewController::hideDepthConsoleIpad() {
+    if (!depthView_) return;
+    depthView_->removeFromSuperview();
+    depthView_.reset();
+    placed_.depthView.reset();
 }
 
 }  // namespace brisel

@@ -70,6 +70,16 @@ struct ChartViewController::SquareDelegate final : SquareViewDelegate {
 
 bool ChartViewController::WindBarShown() const { return StatusSet(kStatusWind); }
 
+void ChartViewController::MoveWindPlayer(double dy) {
+    for (host::View* v :
+         {weatherProgressBarView_.get(), static_cast<host::View*>(weatherTimeBalloon_.get())}) {
+        if (!v) continue;
+        host::Rect frame = v->frame();
+        frame.origin.y += dy;
+        v->setFrame(frame);
+    }
+}
+
 void ChartViewController::ShowDismissableAlert(const std::string& title,
                                                const std::string& message) {
     ORVIAlertController::presentDismissableWithOKButtonAlertWithTitle(title, message, this);
@@ -303,8 +313,12 @@ void ChartViewController::showProgressBar(const std::string& message,
                     progressBar_->view()->backgroundColor().value_or(host::Color::clearColor()),
                     StripEffect::None);
             }
+            placed_.progressBar = progressBar_->view();
+            placed_.progressBarVisible = true;
             const bool wind = WindBarShown();
             if (!(squareView_ && !wind)) MoveMap(*this, -DownloadBarViewController::kBarHeight);
+            // The wind player's bar and balloon sit on top of the download bar.
+            if (wind) MoveWindPlayer(-DownloadBarViewController::kBarHeight);
         }
     }
     // The tiles manager cancels its own statuses; nobody else's bar has a
@@ -328,6 +342,9 @@ void ChartViewController::hideAndReleaseProgressBar(std::int64_t token) {
         progressBar_->view()->removeFromSuperview();
         progressBar_->removeFromParent();
         progressBar_.reset();
+        placed_.progressBar.reset();
+        placed_.progressBarVisible = false;
+        if (WindBarShown()) MoveWindPlayer(DownloadBarViewController::kBarHeight);
     }
 }
 

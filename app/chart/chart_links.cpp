@@ -22,10 +22,14 @@
 #include "app/chart/dynamic_link.h"
 #include "app/settings/authentication_manager.h"
 #include "app/settings/orvi_service_hub.h"
+#include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/social/search_user_view_controller.h"
 #include "app/sync/tiles_manager.h"
+#include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_deep_links.h"
+#include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_support_utilities.h"
 #include "engine/account/orvi_account_services.h"
 #include "engine/api/map/orvi_map_manager.h"
@@ -290,9 +294,18 @@ void ChartViewController::importSharedCoordinatesFromDynamicLink(const std::stri
 }
 
 void ChartViewController::openConnectionPage() {
-    auto page = std::make_shared<host::ViewController>();
-    page->setTitle("SearchUserViewController");
-    present(page, true);
+    auto page = std::make_shared<SearchUserViewController>();
+    if (host::Device::Current().IsPad()) {
+        auto navigation = std::make_shared<OrviUINavigationController>(page);
+        navigation->setReturnToMap(false);
+        if (auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get())) {
+            container->presentLeftController(navigation, true);
+        }
+        return;
+    }
+    auto navigation = std::make_shared<OrviUINavigationController>(page, true);
+    navigation->setReturnToMap(true);
+    present(navigation, true);
 }
 
 // --- shared destinations
@@ -427,13 +440,24 @@ void ChartViewController::updateUserPositionForSessionDidFinishWithError(int err
 
 void ChartViewController::userLoginChanged() {
     if (pendingLinks_.clearDynamicLinkURL) pendingLinks_.clearDynamicLinkURL();
-    if (DefaultTilesManager().qz2DownloadEnabled()) {
+    // Nothing of the previous user stays on the chart: their replay, their
+    // recording, their area download, their panels and the wind player.
+    if (ApplicationStatus::defaultInstance().isStatusEnabled(kStatusPlayBack)) {
+        stopPlaybackAndDismissLeftController();
+    }
+    const int track = TracksModule::defaultTracksModule().getUserTrackStatus();
+    if (track == 1 || track == 2) deleteCurrentTrackAction();
+    TilesManager& tiles = DefaultTilesManager();
+    if (tiles.qz2DownloadEnabled()) {
+        tiles.setDownload(false, true);
+        removeSquareView();
         host::NotificationCenter::defaultCenter().post("CanceDownload");
     }
     if (auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get());
         container && container->isBottomContainerViewOpen()) {
         container->dismissBottomControllerAnimated(false);
     }
+    operationsClosingTCView();
     if (isWindOverlayActive) stopWind();
 }
 

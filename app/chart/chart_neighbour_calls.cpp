@@ -3,12 +3,14 @@
 #include <mutex>
 #include <utility>
 
+#include "app/chart/chart_view_controller.h"
 #include "app/settings/authentication_manager.h"
 #include "app/settings/orvi_service_hub.h"
 #include "app/sync/invitation_dialog_creator.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/reachability.h"
+#include "engine/products/orvi_products_services.h"
 #include "host/bundle/host_app_home.h"
 #include "host/runloop/host_main_queue.h"
 
@@ -31,10 +33,14 @@ ChartNeighbourCalls LeastCalls() {
     };
     c.tpgsInstalledInAllWorldForLayer = [](std::int32_t) { return 0u; };
     c.eligibleOverlay = [](std::int32_t, ::OrviMercatorPoint, ::OrviMercatorPoint) { return 0u; };
-    c.resumeTiles = [] {};
+    c.resumeTiles = [] {
+        if (const auto tiles = Quenmar::getTilesManagerIstance()) tiles->resume();
+    };
     c.regionContains = [](::OrviMercatorPoint, std::int32_t) { return true; };
     c.centerForRegionNear = [](::OrviMercatorPoint p) { return p; };
-    c.moveMapWithOffset = [](ChartViewController&, double, int) {};
+    c.moveMapWithOffset = [](ChartViewController& chart, double offset, int direction) {
+        chart.moveMapWithOffset(static_cast<float>(offset), direction);
+    };
     c.dismissBannerAndStopTimer = [](std::function<void()> completion) {
         if (completion) completion();
     };

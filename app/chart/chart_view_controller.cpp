@@ -486,6 +486,8 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::isMPUBelowFathomweavesZoomLevel:
         case ChartOperation::showDistanceToPoint:
         case ChartOperation::showAnimatedTextMessage:
+        case ChartOperation::showDepthConsoleIpad:
+        case ChartOperation::hideDepthConsoleIpad:
             return true;
         default:
             return LayoutRespondsTo(operation);
@@ -620,6 +622,12 @@ void ChartViewController::action(ChartOperation which) {
             break;
         case ChartOperation::stopWind:
             stopWind();
+            break;
+        case ChartOperation::showDepthConsoleIpad:
+            showDepthConsoleIpad();
+            break;
+        case ChartOperation::hideDepthConsoleIpad:
+            hideDepthConsoleIpad();
             break;
         default:
             LayoutAction(which);

@@ -77,6 +77,7 @@ class Timer;
 namespace brisel {
 
 class CustomCameraDelegate;
+class DepthView;
 class InfiniteProgressView;
 class MainToolbar;
 class ORVIAlertAction;
@@ -277,11 +278,11 @@ public:
     void toolbarButtonPressed(const host::Notification& notification);
     void consoleViewChanged(const host::Notification& notification);
     void needAutorotateNotification(const host::Notification& notification);
-    void plotterLinkDidAbort(const host::Notification& /*notification*/) {}
-    void plotterLinkDidConnect() {}
+    void plotterLinkDidAbort(const host::Notification& notification);
+    void plotterLinkDidConnect();
     void deselectSearchItemCell(const host::Notification& notification);
-    void runConsolePressed(const host::Notification& /*notification*/) {}
-    void depthConsolePressed(const host::Notification& /*notification*/) {}
+    void runConsolePressed(const host::Notification& notification);
+    void depthConsolePressed(const host::Notification& notification);
     void trackBalloonConfigurationChanged(const host::Notification& /*notification*/) {}
     void externalSourceDidConnect(const host::Notification& notification);
     void externalSourceDidDisconnect(const host::Notification& notification);
@@ -958,6 +959,26 @@ public:
     bool weatherTimerRunning() const { return weatherTimer_ != nullptr; }
     int weatherLastValidSliderPosition() const { return weatherLastValidSliderPosition_; }
 
+    // --- the consoles' track balloon and track pages, the pad's depth
+    // console and the depth consoles' taps
+    // A button of the track console's balloon ("balloonAction").
+    void trackBalloonButtonPressed(const host::Notification& notification);
+    void invalidateTrackConsoleLayout();
+    void showDetailsForCurrentTrack();
+    void showStatsForCurrentTrack();
+    // An item (its key) chosen in a console's layout view: a track console's
+    // item opens its balloon, the balloon's own item closes it.
+    void didSelectItem(const std::string& itemKey, int group, host::View& layoutView);
+    void didTouchContainerView();
+    void routeNavigationConsoleDepthViewTapped();
+    void velocityViewDepthViewTapped();
+    void depthConsoleIPadPressed();
+    void showDepthConsoleIpad();
+    void hideDepthConsoleIpad();
+    const std::shared_ptr<DepthView>& depthView() const { return depthView_; }
+    // The console balloon on screen, or none.
+    const std::shared_ptr<host::View>& trackConsoleBalloon() const { return trackConsoleBalloon_; }
+
 private:
     void configure();
     void MigrateOldPictures();
@@ -1185,6 +1206,15 @@ private:
     bool weatherFirstTime_ = false;
     bool weatherPlaying_ = false;
     std::shared_ptr<host::View> paletteView_;
+
+    // --- the consoles' track balloon and track pages, the pad's depth
+    // console; the wind player beside the download bar
+    struct ConsoleNeighbours;
+    void MoveWindPlayer(double dy);
+    bool TrackConsole(const host::View& view) const;
+    std::shared_ptr<ConsoleNeighbours> consoleNeighbours_;
+    std::shared_ptr<DepthView> depthView_;
+    std::shared_ptr<host::View> trackConsoleBalloon_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

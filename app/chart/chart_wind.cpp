@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/chart/chart_images.h"
 #include "app/chart/chart_internal.h"
+#include "app/chart/chart_neighbour_calls.h"
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/chart_wind.h"
+#include "app/chart/overlays/orvi_map_controller.h"
 #include "app/shell/application_status.h"
+#include "app/shell/orvi_main_view_container.h"
+#include "app/sync/tiles_manager.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_pop_over_balloon.h"
 #include "app/weather/forecast_overlay_controller.h"
@@ -58,6 +63,13 @@ host::Duration Seconds(double s) {
 
 double ButtonSide() { return host::Device::Current().IsPad() ? 68 : 46; }
 
+void MoveViewDown(host::View* view, double dy) {
+    if (!view) return;
+    host::Rect frame = view->frame();
+    frame.origin.y += dy;
+    view->setFrame(frame);
+}
+
 }  // namespace
 
 // --- clock format
@@ -101,8 +113,9 @@ void ChartViewController::startWindAtPoint(::OrviMercatorPoint point) {
     ApplicationStatus& status = ApplicationStatus::defaultInstance();
     if (status.isStatusEnabled(kStatusDownloadSquare)) {
         // The area download mode ends first; its square goes with it.
-        status.setStatus(kStatusDownloadSquare, false);
-        host::NotificationCenter::defaultCenter().post("CanceDownload");
+        DefaultTilesManager().setDownload(false, true);
+        setMapButtonsVisible();
+        removeSquareView();
     }
     if (plusButton_) plusButton_->setEnabled(false);
     if (minusButton_) minusButton_->setEnabled(false);
@@ -128,8 +141,28 @@ void ChartViewController::startWindAtPoint(::OrviMercatorPoint point) {
     }
     if (mainToolbar_) mainToolbar_->setHidden(true);
     if (distance_ && status.isStatusEnabled(kStatusDistanceTool)) distance_->setHidden(true);
+    // The forecast is read north up; a map that is not over the boat any
+    // more stops following it.
+    if (OrviMapController::checkMapLinkMode(kLinkCompass) ||
+        OrviMapController::checkMapLinkMode(kLinkCourseUp)) {
+        OrviMapController::setLinkMapMode(kLinkNorthUp);
+    }
+    if (const auto manager = mapManager(); manager && gps_) {
+        const std::optional<::OrviMercatorPoint> own =
+            gps_->gpsMovedGeoCenterForZoomWithRatio(1.0f);
+        const float mpu = manager->metersPerUnits();
+        if (own && mpu > 0) {
+            const ::OrviMercatorPoint centre = manager->extents().center;
+            const auto dx = static_cast<std::int64_t>(std::fabs(double(centre.x) - own->x) / mpu);
+            const auto dy = static_cast<std::int64_t>(std::fabs(double(centre.y) - own->y) / mpu);
+            if (dx >= kWindUnlinkDistancePt || dy >= kWindUnlinkDistancePt) unlinkGps();
+        }
+    }
     weatherWithWindWidget();
+    setMapButtonsVisible();
     if (consoles_ && consoles_->consoleContainer()) consoles_->consoleContainer()->setHidden(true);
+    hideAndResetInvitationBanner();
+    if (verticalValuesConsole_) verticalValuesConsole_->setHidden(true);
 }
 
 void ChartViewController::weatherWithWindWidget() {
@@ -198,6 +231,8 @@ void ChartViewController::stopWind() {
         forecast_->weatherStop();
         forecast_->clearScreen();
     }
+    NeighbourCalls().resumeTiles();
+    setMapButtonsVisible();
     if (consoles_ && consoles_->consoleContainer()) consoles_->consoleContainer()->setHidden(false);
     host::cancelPreviousPerformRequests(this, kResetWeatherSlider, {});
     host::cancelPreviousPerformRequests(this, kHideWeatherBalloon, {});
@@ -220,8 +255,11 @@ void ChartViewController::stopWind() {
 void ChartViewController::createWeatherProgressBar() {
     const host::Rect bounds = view()->bounds();
     const double side = ButtonSide();
-    weatherProgressBarView_ = std::make_shared<host::View>(
-        host::Rect(0, bounds.size.height, bounds.size.width, kWindBarHeightPt));
+    // Under the screen, to slide in; over the download bar when that is up.
+    const double y =
+        DownloadBarVisible() ? bounds.size.height - kWindBarHeightPt : bounds.size.height;
+    weatherProgressBarView_ =
+        std::make_shared<host::View>(host::Rect(0, y, bounds.size.width, kWindBarHeightPt));
     weatherProgressBarView_->setAutoresizingMask(host::AutoresizingFlexibleWidth |
                                                  host::AutoresizingFlexibleTopMargin);
     weatherProgressBarView_->setBackgroundColor(lumetta::CommonPalette::secondary_background());
@@ -275,27 +313,36 @@ void ChartViewController::createWeatherProgressBar() {
 
 void ChartViewController::showWeatherProgressBar() {
     if (!weatherProgressBarView_) return;
-    const double top = view()->bounds().size.height - kWindBarHeightPt;
-    host::View::animate(kBarAnimationS, [this, top] {
-        host::Rect frame = weatherProgressBarView_->frame();
-        frame.origin.y = top;
-        weatherProgressBarView_->setFrame(frame);
-        if (weatherTimeBalloon_) {
-            host::Rect b = weatherTimeBalloon_->frame();
-            b.origin.y -= kWindBarHeightPt;
-            weatherTimeBalloon_->setFrame(b);
-        }
+    if (progressBar_) view()->bringSubviewToFront(progressBar_->view().get());
+    NeighbourCalls().moveMapWithOffset(*this, -kWindBarHeightPt, 0);
+    host::View::animate(kBarAnimationS, [this] {
+        MoveViewDown(weatherProgressBarView_.get(), -kWindBarHeightPt);
+        MoveViewDown(weatherTimeBalloon_.get(), -kWindBarHeightPt);
     });
+    if (auto* main = dynamic_cast<OrviMainViewContainer*>(getContainer().get())) {
+        main->setBottomUnsafeAreaBackgroundColor(
+            weatherProgressBarView_->backgroundColor().value_or(host::Color::clearColor()),
+            StripEffect::None);
+    }
 }
 
 void ChartViewController::hideWeatherProgressBar() {
     if (!weatherProgressBarView_) return;
-    const double bottom = view()->bounds().size.height;
-    host::View::animate(kBarAnimationS, [this, bottom] {
-        host::Rect frame = weatherProgressBarView_->frame();
-        frame.origin.y = bottom;
-        weatherProgressBarView_->setFrame(frame);
+    NeighbourCalls().moveMapWithOffset(*this, kWindBarHeightPt, 0);
+    // Down past the bottom safe area, and past the download bar it sat on.
+    const bool downloadBar = DownloadBarVisible();
+    const host::View* window = view()->window();
+    const double inset = window ? window->safeAreaInsets().bottom : 0;
+    const double drop = kWindBarHeightPt + inset + (downloadBar ? kWindBarHeightPt : 0);
+    host::View::animate(kBarAnimationS, [this, drop] {
+        MoveViewDown(weatherProgressBarView_.get(), drop);
+        MoveViewDown(weatherTimeBalloon_.get(), drop);
     });
+    if (downloadBar && progressBar_) {
+        view()->bringSubviewToFront(progressBar_->view().get());
+    } else if (auto* main = dynamic_cast<OrviMainViewContainer*>(getContainer().get())) {
+        main->setBottomUnsafeAreaBackgroundColor(host::Color::clearColor(), StripEffect::None);
+    }
 }
 
 void ChartViewController::initializeSliderWeatherBalloon() {
@@ -416,6 +463,7 @@ void ChartViewController::weatherPlayButtonTapped() {
 }
 
 void ChartViewController::weatherPlayButtonPressed() {
+    enableMapButtons();
     if (!weatherProgressSlider_) return;
     weatherProgressSlider_->setMinimumValue(0);
     weatherProgressSlider_->setMaximumValue(kWindLastStep);
@@ -434,6 +482,7 @@ void ChartViewController::weatherPlayButtonPressed() {
 }
 
 void ChartViewController::weatherPauseButtonPressed() {
+    enableMapButtons();
     host::cancelPreviousPerformRequests(this, kHideWeatherBalloon, {});
     host::performAfterDelay(this, kHideWeatherBalloon, {}, Seconds(1.0),
                             [this] { hideSliderWeatherBalloon(); });
@@ -464,6 +513,7 @@ void ChartViewController::weatherTimerSelector() {
         host::cancelPreviousPerformRequests(this, kResetWeatherSlider, {});
         host::performAfterDelay(this, kResetWeatherSlider, {}, Seconds(kWindResetDelayS),
                                 [this] { resetSliderPosition(); });
+        enableMapButtons();
         if (weatherTimer_) weatherTimer_->invalidate();
         weatherTimer_.reset();
         weatherPlaying_ = false;
@@ -551,9 +601,11 @@ void ChartViewController::weatherAvailable() {
             setWeatherBalloonPositionAnimated(false);
         }
     }
+    enableMapButtons();
 }
 
 void ChartViewController::weatherAllDownloadFinished() {
+    enableMapButtons();
     if (!weatherProgressSlider_) return;
     if (weatherPlayButton_) weatherPlayButton_->setEnabled(true);
     weatherProgressSlider_->setMinimumValue(0);
@@ -580,6 +632,7 @@ void ChartViewController::weatherDownloadFailed() {
     alert->addAction(
         ORVIAlertAction::actionWithTitle("OK", ORVIAlertAction::Style::Default, nullptr));
     alert->showWithSender({}, this, true);
+    enableMapButtons();
     weatherNotAvailable();
 }
 

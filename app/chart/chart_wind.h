@@ -9,6 +9,9 @@ inline constexpr double kWindStepIntervalS = 2.0;
 inline constexpr double kWindResetDelayS = 1.5;
 // The balloon keeps this far from the view's edges.
 inline constexpr double kWindBalloonMarginPt = 2.5;
+// A map centre this many screen points from the boat (on either axis) stops
+// following the boat when the player starts.
+inline constexpr double kWindUnlinkDistancePt = 31;
 
 struct WindBalloonLayout {
     double widthPt;

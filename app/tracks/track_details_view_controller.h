@@ -56,6 +56,9 @@ public:
     std::shared_ptr<TrackDetailsEventsProtocol> trackDetailsEvents() const {
         return events_.lock();
     }
+    // Back to the panel's first row (the least panel counts the requests).
+    virtual void scrollToTop() { ++scrollsToTop_; }
+    int scrollsToTop() const { return scrollsToTop_; }
 
 private:
     std::shared_ptr<OrviItemAppTrack> track_;
@@ -66,6 +69,7 @@ private:
     bool live_ = true;
     bool trackHeaderEnabled_ = true;
     std::weak_ptr<TrackDetailsEventsProtocol> events_;
+    int scrollsToTop_ = 0;
 };
 
 // A new panel: the least one unless the track screens (or a test) install

@@ -13,12 +13,14 @@
 #include "app/chart/dynamic_link.h"
 #include "app/chart/gpx_sharing_link.h"
 #include "app/chart/tests/chart_test_env.h"
+#include "app/objectinfo/check_list_alert_view_controler.h"
 #include "app/settings/authentication_manager.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/starting_page.h"
 #include "app/ui/orvi_deep_links.h"
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_navigation_controller.h"
+#include "engine/userdata/orvi_item_app_track.h"
 #include "host/controller/host_alert_controller.h"
 #include "host/net/host_http_session.h"
 #include "host/render/host_compositor.h"
@@ -26,6 +28,7 @@
 #include "host/services/host_analytics.h"
 #include "host/services/host_remote_config.h"
 #include "host/store/host_settings_store.h"
+#include "host/ui/host_button.h"
 #include "host/window/host_window.h"
 #include "tests/support/host_reference_image.h"
 #include "tests/support/loopback_server.h"
@@ -112,6 +115,9 @@ protected:
     host::AlertController* PresentedAlert() const {
         return dynamic_cast<host::AlertController*>(Presented());
     }
+    brisel::CheckListAlertViewControler* PresentedCheckList() const {
+        return dynamic_cast<brisel::CheckListAlertViewControler*>(Presented());
+    }
     std::vector<std::string> ActionTitles() const {
         std::vector<std::string> titles;
         if (auto* alert = PresentedAlert()) {
@@ -155,9 +161,10 @@ TEST_F(ChartAccountTest, TwoQuickAppearancesShowOneConsentAlertAndDenyThenBackAs
 
     ASSERT_TRUE(PresentedAlert()->pressAction("DENY"));
     Wait(1);
-    ASSERT_TRUE(PresentedAlert());
-    EXPECT_EQ(PresentedAlert()->title(), "UDSConsentSecondAlertTitle");
-    ASSERT_TRUE(PresentedAlert()->pressAction("BACK"));
+    auto* checkList = PresentedCheckList();
+    ASSERT_TRUE(checkList);
+    EXPECT_EQ(checkList->titleString(), "UDSConsentSecondAlertTitle");
+    checkList->cancelButton()->sendActionsForControlEvents(host::ControlEventTouchUpInside);
     Wait(1);
     ASSERT_TRUE(PresentedAlert());
     EXPECT_EQ(PresentedAlert()->title(), "UDSConsentFirstAlertTitle");
@@ -173,21 +180,59 @@ TEST_F(ChartAccountTest, TwoQuickAppearancesShowOneConsentAlertAndDenyThenBackAs
     EXPECT_EQ(Presented(), nullptr);
 }
 
-TEST_F(ChartAccountTest, DeleteStoresTheRefusal) {
+TEST_F(ChartAccountTest, SecondConsentAlertIsACheckListOfRoutesMarkersAndTracks) {
     chart_->showSecondUDSConsentsAlert();
     Wait(1);
-    ASSERT_TRUE(PresentedAlert());
+    auto* checkList = PresentedCheckList();
+    ASSERT_TRUE(checkList);
+    EXPECT_EQ(checkList->titleString(), "UDSConsentSecondAlertTitle");
+    EXPECT_EQ(checkList->descriptionString(), "UDSConsentSecondAlertMessage");
+    EXPECT_EQ(checkList->primaryTextButton(), "DELETE");
+    EXPECT_EQ(checkList->cancelTextButton(), "BACK");
+    std::vector<std::string> names;
+    for (const auto& item : checkList->selectionStrings()) {
+        names.push_back(item.name);
+        EXPECT_FALSE(item.selected) << item.name;
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"RoutesCheckBox", "MarkersCheckBox", "TrackCheckBox"}));
+    EXPECT_EQ(checkList->modalPresentationStyle(), host::ModalPresentationStyle::OverFullScreen);
+    EXPECT_EQ(checkList->modalTransitionStyle(), host::ModalTransitionStyle::CrossDissolve);
+}
+
+TEST_F(ChartAccountTest, DeleteStoresTheRefusalOnlyWithEveryItemTicked) {
+    chart_->showSecondUDSConsentsAlert();
+    Wait(1);
+    auto* checkList = PresentedCheckList();
+    ASSERT_TRUE(checkList);
     int writes = 0;
     AuthenticationManager::defaultAuthenticationManager().setConsentsWriter(
         [&writes](const AuthenticationManager::Consents& c) {
             EXPECT_FALSE(c.at("udsConsent"));
             ++writes;
         });
-    ASSERT_TRUE(PresentedAlert()->pressAction("DELETE"));
+    const auto tap = [](const std::shared_ptr<host::Button>& button) {
+        button->sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    };
+    ASSERT_EQ(checkList->itemButtons().size(), 3U);
+    // Two of three ticked (one ticked twice, so off again): refused.
+    tap(checkList->itemButtons()[0]);
+    tap(checkList->itemButtons()[1]);
+    tap(checkList->itemButtons()[2]);
+    tap(checkList->itemButtons()[2]);
+    EXPECT_FALSE(checkList->primaryButton()->isEnabled());
+    EXPECT_FALSE(checkList->primaryButtonPressed());
+    Wait(1);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(PresentedCheckList(), checkList);
+    tap(checkList->itemButtons()[2]);
+    EXPECT_TRUE(checkList->primaryButton()->isEnabled());
+    tap(checkList->primaryButton());
     Wait(1);
     EXPECT_EQ(writes, 2);
     EXPECT_FALSE(
         AuthenticationManager::defaultAuthenticationManager().getConsents().at("udsConsent"));
+    EXPECT_EQ(Presented(), nullptr);
 }
 
 TEST_F(ChartAccountTest, LiveSharingStopsWithoutItsConsent) {
@@ -409,6 +454,22 @@ TEST_F(ChartAccountTest, RenderingTheSharedItemWaitingAlertOverTheChart) {
         "app/chart/tests/data/chart_links_shared_item_waiting.png");
 }
 
+TEST_F(ChartAccountTest, RenderingTheConsentCheckListWithOneItemTicked) {
+    chart_->showSecondUDSConsentsAlert();
+    Wait(1);
+    auto* checkList = PresentedCheckList();
+    ASSERT_TRUE(checkList);
+    checkList->itemButtons()[1]->sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    Wait(1);  // the fade-in starts once the page is presented
+    manager_->mapView()->setHidden(true);
+    chart_->view()->setBackgroundColor(host::Color::rgba(0.55, 0.72, 0.86));
+    host::RenderOptions options;
+    options.scale = 1;
+    testsupport::ExpectImageMatchesReference(
+        host::RenderView(*window_, options),
+        "app/chart/tests/data/chart_account_consent_check_list.png");
+}
+
 struct RecordingSharedLocations final : brisel::SharedLocationOverlayController {
     void addSharedLocationWithName(const std::string& name, ::OrviMercatorPoint point) override {
         pins.emplace_back(name, point);
@@ -500,13 +561,79 @@ TEST_F(ChartAccountTest, SignInChangeClearsTheLinkAndEndsTheDownloadsAndThePlaye
     int observer = 0;
     host::NotificationCenter::defaultCenter().addObserver(
         &observer, "CanceDownload", nullptr, [&cancels](const host::Notification&) { ++cancels; });
+    chart_->addSquareView();
+    Wait(1);
+    ASSERT_TRUE(chart_->squareView());
     chart_->startWindAtPoint({0, 0});
     ASSERT_TRUE(chart_->isWindOverlayActive);
+    // The wind player ended the square's mode; the sign-in change ends a
+    // mode that came back after it.
+    fakes_->tiles->areaDownload = true;
+    chart_->addSquareView();
+    Wait(1);
+    ASSERT_TRUE(chart_->squareView());
+    fakes_->tiles->log.clear();
     host::NotificationCenter::defaultCenter().post("userChanged");
     EXPECT_EQ(linkClears_, 1);
     EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(fakes_->tiles->log.callsStartingWith("setDownload"),
+              std::vector<std::string>{"setDownload(0,1)"});
+    EXPECT_FALSE(chart_->squareView());
+    EXPECT_FALSE(brisel::ApplicationStatus::defaultInstance().isStatusEnabled(
+        brisel::kStatusDownloadSquare));
     EXPECT_FALSE(chart_->isWindOverlayActive);
     host::NotificationCenter::defaultCenter().removeObserver(&observer);
+
+    // Without an area download nothing is switched off or cancelled.
+    fakes_->tiles->log.clear();
+    host::NotificationCenter::defaultCenter().post("userChanged");
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(fakes_->tiles->log.callsStartingWith("setDownload").empty());
+}
+
+TEST_F(ChartAccountTest, SignInChangeDeletesARecordingOrPausedTrackOnly) {
+    struct Case {
+        int status;
+        bool deleted;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, false}}) {
+        auto track = std::make_shared<OrviItemAppTrack>();
+        OrviTrackPoint point;
+        point.horizontalAccuracy = 5;
+        track->appendPoint(point);
+        fakes_->tracks->loadUserTrackForTests(c.status == 0 ? nullptr : track, c.status);
+        fakes_->tracks->log.clear();
+        host::NotificationCenter::defaultCenter().post("userChanged");
+        Wait(1);
+        EXPECT_EQ(fakes_->tracks->log.callsStartingWith("unloadUserTrackAndDelete").size(),
+                  c.deleted ? 1U : 0U)
+            << c.status;
+    }
+}
+
+TEST_F(ChartAccountTest, SignInChangeStopsTheReplayAndClosesTheTideView) {
+    auto track = std::make_shared<OrviItemAppTrack>();
+    for (int i = 0; i < 5; ++i) {
+        OrviTrackPoint point;
+        point.position = {i * 100, 0};
+        point.horizontalAccuracy = 5;
+        point.time = i * 60.0;
+        track->appendPoint(point);
+    }
+    fakes_->tracks->startPlaybackTrack(track);
+    chart_->startPlaybackWithTrack(track);
+    Wait(1);
+    ASSERT_TRUE(
+        brisel::ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusPlayBack));
+    // The tide view had put the user's own water level aside.
+    defaults_->SetFloat("UserWaterLevel", 1.5f);
+    host::NotificationCenter::defaultCenter().post("userChanged");
+    Wait(1);
+    EXPECT_FALSE(
+        brisel::ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusPlayBack));
+    EXPECT_FALSE(chart_->playBackManager());
+    EXPECT_FALSE(defaults_->Contains("UserWaterLevel"));
+    EXPECT_FALSE(chart_->tideCurrentScreen());
 }
 
 }  // namespace

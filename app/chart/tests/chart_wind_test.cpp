@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/chart/chart_neighbour_calls.h"
 #include "app/chart/chart_wind.h"
+#include "app/chart/overlays/orvi_map_controller.h"
 #include "app/chart/tests/chart_test_env.h"
+#include "app/sync/download_bar.h"
+#include "app/sync/update_map_message.h"
 #include "app/ui/orvi_pop_over_balloon.h"
 #include "app/weather/forecast_overlay_controller.h"
 #include "host/device/host_locale.h"
@@ -200,14 +205,23 @@ TEST_F(ChartWindTest, ClockTextsConvertBothWays) {
 }
 
 TEST_F(ChartWindTest, StartEndsTheAreaSquareAndStopRestoresTheChart) {
-    brisel::ApplicationStatus::defaultInstance().setStatus(kStatusDownloadSquare, true);
+    fakes_->tiles->setDownload(true, false);
+    chart_->addSquareView();
+    Wait(1);
+    ASSERT_TRUE(chart_->squareView());
+    ASSERT_TRUE(
+        brisel::ApplicationStatus::defaultInstance().isStatusEnabled(kStatusDownloadSquare));
+    fakes_->tiles->log.clear();
     chart_->aisOverlayController()->setHidden(false);
     chart_->markerOverlayController()->setHidden(true);
     Start();
     EXPECT_FALSE(
         brisel::ApplicationStatus::defaultInstance().isStatusEnabled(kStatusDownloadSquare));
     EXPECT_TRUE(chart_->aisOverlayController()->hidden());
-    EXPECT_FALSE(chart_->plusButton()->isEnabled());
+    // The tiles manager left the area mode with its interface.
+    EXPECT_EQ(fakes_->tiles->log.callsStartingWith("setDownload"),
+              std::vector<std::string>{"setDownload(0,1)"});
+    EXPECT_FALSE(chart_->squareView());
     ASSERT_TRUE(chart_->paletteView());
     chart_->stopWind();
     Wait(1);
@@ -219,6 +233,171 @@ TEST_F(ChartWindTest, StartEndsTheAreaSquareAndStopRestoresTheChart) {
     EXPECT_FALSE(chart_->weatherProgressBarView());
     EXPECT_FALSE(chart_->paletteView());
     EXPECT_EQ(forecast_->stops, 1);
+    EXPECT_EQ(fakes_->engineTiles->log.callsStartingWith("resume"),
+              std::vector<std::string>{"resume"});
+}
+
+TEST_F(ChartWindTest, TheBarShortensTheMapAndLeavesOnlyTheZoomAndGpsButtons) {
+    std::vector<double> moves;
+    brisel::ChartNeighbourCalls calls;
+    calls.moveMapWithOffset = [&moves](brisel::ChartViewController&, double offset, int) {
+        moves.push_back(offset);
+    };
+    brisel::SetChartNeighbourCallsForTests(std::move(calls));
+    Start();
+    EXPECT_EQ(moves, std::vector<double>{-62});
+    const double h = chart_->view()->bounds().height();
+    EXPECT_DOUBLE_EQ(chart_->weatherProgressBarView()->frame().origin.y, h - 62);
+    for (const auto& hidden : {chart_->searchButton(), chart_->distanceButton(),
+                               chart_->mapOptionButton(), chart_->addMarkerOnTheFly()}) {
+        ASSERT_TRUE(hidden);
+        EXPECT_TRUE(hidden->isHidden());
+    }
+    for (const auto& shown : {chart_->plusButton(), chart_->minusButton()}) {
+        EXPECT_FALSE(shown->isHidden());
+    }
+    EXPECT_FALSE(chart_->gpsButton()->isHidden());
+    chart_->stopWind();
+    Wait(1);
+    EXPECT_EQ(moves, (std::vector<double>{-62, 62}));
+    brisel::SetChartNeighbourCallsForTests({});
+}
+
+TEST_F(ChartWindTest, PlaybackEnablesTheZoomButtonsByTheZoomLevel) {
+    Start();
+    Downloaded();
+    manager_->setMetersPerUnits(100);
+    chart_->plusButton()->setEnabled(false);
+    chart_->minusButton()->setEnabled(false);
+    // Each of these enables the map buttons: play, pause, the last tick, a
+    // forecast that became available and a failed download.
+    chart_->weatherPauseButtonPressed();
+    EXPECT_TRUE(chart_->plusButton()->isEnabled());
+    EXPECT_TRUE(chart_->minusButton()->isEnabled());
+    chart_->minusButton()->setEnabled(false);
+    chart_->weatherPlayButtonPressed();
+    EXPECT_TRUE(chart_->minusButton()->isEnabled());
+    chart_->minusButton()->setEnabled(false);
+    host::NotificationCenter::defaultCenter().post("weatherAvailable");
+    EXPECT_TRUE(chart_->minusButton()->isEnabled());
+    chart_->minusButton()->setEnabled(false);
+    Wait(48);
+    ASSERT_EQ(Step(), 24);
+    EXPECT_TRUE(chart_->minusButton()->isEnabled());
+}
+
+TEST_F(ChartWindTest, StartTurnsTheMapNorthUpAndStopsFollowingAFarBoat) {
+    struct Case {
+        std::int32_t mode;
+        double boatOffsetPt;
+        std::int32_t after;
+    };
+    using brisel::OrviMapController;
+    constexpr float kMpu = 16;
+    const Case cases[] = {
+        {3, 20, 3},  // north up following a boat near the point
+        {3, 40, 2},  // the boat is out of sight: no more following
+        {5, 20, 2},  // the compass turns north up
+        {9, 20, 2},  // so does course up
+        {8, 40, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        fakes_->gps->gpsOn = true;
+        OrviMapController::setLinkMapMode(2);
+        const ::OrviMercatorPoint point = OrviMercatorPointFromCLLocation(40.0, 10.0);
+        CenterAt(point, kMpu);
+        const ::OrviMercatorPoint boat{point.x + static_cast<std::int32_t>(c.boatOffsetPt * kMpu),
+                                       point.y};
+        const auto ll = LatLongFromOrviMercatorPoint(boat);
+        fakes_->gps->postFix(ll[0], ll[1], 0, -1);
+        Wait(2);
+        OrviMapController::setLinkMapMode(c.mode);
+        Wait(1);
+        chart_->startWindAtPoint(point);
+        Wait(1);
+        EXPECT_EQ(OrviMapController::getCurrentMapLinkMode(), c.after);
+        chart_->stopWind();
+        Wait(1);
+    }
+}
+
+// An invitation over the chart in the main container.
+class WindInvitation final : public brisel::InvitationObject {
+public:
+    double getHeightForCell() const override { return 70; }
+    std::string title() const override { return "Invitation"; }
+};
+
+class ChartWindInContainerTest : public chart_test::ChartTest {
+protected:
+    void SetUp() override {
+        forecast_ = std::make_shared<TestForecast>();
+        brisel::SetForecastOverlayFactoryForTests([f = forecast_] { return f; });
+        SetUpChart(host::UserInterfaceIdiom::kPhone, false);
+        ShowInMainContainer();
+        Wait(1);
+    }
+    void TearDown() override {
+        if (chart_ && chart_->isWindOverlayActive) chart_->stopWind();
+        CloseMainContainer();
+        ChartTest::TearDown();
+        brisel::SetForecastOverlayFactoryForTests({});
+    }
+    std::shared_ptr<TestForecast> forecast_;
+};
+
+TEST_F(ChartWindInContainerTest, StartHidesTheInvitationBanner) {
+    ASSERT_TRUE(chart_->showBannerInvitationWithObjects({std::make_shared<WindInvitation>()}));
+    Wait(1);
+    ASSERT_TRUE(chart_->isInvitationBannerOnScreen());
+    chart_->startWindAtPoint({0, 0});
+    Wait(1);
+    EXPECT_FALSE(chart_->isInvitationBannerOnScreen());
+}
+
+TEST_F(ChartWindInContainerTest, TheBarsStackWithTheDownloadBar) {
+    struct Subscriber final : brisel::ProgressBarSubscriber {};
+    Subscriber download;
+    const double h = chart_->view()->bounds().height();
+    chart_->startWindAtPoint({0, 0});
+    Wait(1);
+    const auto& bar = chart_->weatherProgressBarView();
+    ASSERT_TRUE(bar);
+    const double balloonY = chart_->weatherTimeBalloon()->frame().origin.y;
+    EXPECT_DOUBLE_EQ(bar->frame().origin.y, h - 62);
+    // A download bar under the wind bar lifts the bar and its balloon by 62.
+    chart_->showProgressBar("Downloading", download);
+    EXPECT_DOUBLE_EQ(bar->frame().origin.y, h - 124);
+    EXPECT_DOUBLE_EQ(chart_->weatherTimeBalloon()->frame().origin.y, balloonY - 62);
+    // A second subscriber moves nothing.
+    Subscriber other;
+    chart_->showProgressBar("Downloading", other);
+    EXPECT_DOUBLE_EQ(bar->frame().origin.y, h - 124);
+    chart_->hideAndReleaseProgressBar(other.getToken());
+    EXPECT_DOUBLE_EQ(bar->frame().origin.y, h - 124);
+    // The last one lets them down again.
+    chart_->hideAndReleaseProgressBar(download.getToken());
+    EXPECT_FALSE(chart_->progressBar());
+    EXPECT_DOUBLE_EQ(bar->frame().origin.y, h - 62);
+    EXPECT_DOUBLE_EQ(chart_->weatherTimeBalloon()->frame().origin.y, balloonY);
+}
+
+TEST_F(ChartWindInContainerTest, APlayerStartedOverTheDownloadBarSitsOnItAndLeavesPastIt) {
+    struct Subscriber final : brisel::ProgressBarSubscriber {};
+    Subscriber download;
+    const double h = chart_->view()->bounds().height();
+    chart_->showProgressBar("Downloading", download);
+    chart_->startWindAtPoint({0, 0});
+    Wait(1);
+    const auto bar = chart_->weatherProgressBarView();
+    ASSERT_TRUE(bar);
+    EXPECT_DOUBLE_EQ(bar->frame().origin.y, h - 124);
+    chart_->stopWind();
+    Wait(1);
+    // Out of sight below the screen, past the download bar it sat on.
+    EXPECT_GE(bar->frame().origin.y, h);
+    chart_->hideAndReleaseProgressBar(download.getToken());
 }
 
 TEST_F(ChartWindTest, RenderingAtTheLastStepWithTheTwelveHourClock) {

@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/chart/tests/chart_test_env.h"
+#include "app/devices/depth_view.h"
+#include "app/devices/external_sources.h"
+#include "app/shell/orvi_main_view_container.h"
+#include "app/shell/tutorial_overlay.h"
+#include "app/social/search_user_view_controller.h"
+#include "app/tracks/track_details_view_controller.h"
+#include "app/tracks/track_records_view_controller.h"
+#include "app/ui/orvi_navigation_controller.h"
+#include "engine/userdata/orvi_item_app_track.h"
+#include "host/controller/host_alert_controller.h"
+#include "host/window/host_scene.h"
+
+// What the consoles open from the chart in the main container: the track
+// console balloon's buttons, the track's details and statistics pages, the
+// console balloon, the sonar graph over the map buttons, the pad's depth
+// console, the plotter link's bar, and the connections page.
+namespace {
+
+using brisel::ApplicationStatus;
+using brisel::ExternalSourceManager;
+
+struct PagesSources final : ExternalSourceManager {
+    int getExternalSourceStatus() const override { return status; }
+    bool hasValidDepth() const override { return validDepth; }
+    bool isExternalSourceConnected(int kind) const override { return kind == status; }
+    int status = kNoSource;
+    bool validDepth = false;
+};
+
+std::shared_ptr<OrviItemAppTrack> PagesTrack(int points, const std::string& name = "Evening sail") {
+    auto track = std::make_shared<OrviItemAppTrack>(name);
+    for (int i = 0; i < points; ++i) {
+        OrviTrackPoint p;
+        p.position = {i * 100, 0};
+        p.horizontalAccuracy = 5;
+        p.time = i * 60.0;
+        track->appendPoint(p);
+    }
+    return track;
+}
+
+class ChartConsolePagesTest : public chart_test::ChartTest,
+                              public ::testing::WithParamInterface<host::UserInterfaceIdiom> {
+protected:
+    void SetUp() override {
+        sources_ = std::make_shared<PagesSources>();
+        brisel::SetExternalSourceManagerForTests(sources_);
+        SetUpChart(GetParam(), false);
+        ShowInMainContainer();
+        Wait(1);
+    }
+    void TearDown() override {
+        CloseMainContainer();
+        ChartTest::TearDown();
+        brisel::SetExternalSourceManagerForTests(nullptr);
+    }
+    bool Pad() const { return GetParam() == host::UserInterfaceIdiom::kPad; }
+    // The page presented over the chart, out of its navigation controller.
+    template <class Page>
+    Page* PresentedPage() const {
+        auto* navigation = dynamic_cast<brisel::OrviUINavigationController*>(Presented());
+        if (!navigation || navigation->viewControllers().empty()) return nullptr;
+        return dynamic_cast<Page*>(navigation->viewControllers().front().get());
+    }
+    void BalloonButton(const std::string& action) {
+        host::Notification n{"balloonButtonPressed", nullptr, {}};
+        n.userInfo.setString("balloonAction", action);
+        chart_->trackBalloonButtonPressed(n);
+        Wait(1);
+    }
+
+    std::shared_ptr<PagesSources> sources_;
+};
+
+TEST_P(ChartConsolePagesTest, DetailButtonOpensTheRecordingTracksDetailsOrSaysTheyAreNotReady) {
+    struct Case {
+        const char* name;
+        const char* action;
+        int points;  // -1: no track
+        int status;
+        bool details;
+        bool notReadyAlert;
+    };
+    const Case cases[] = {
+        {"recording", "detailButton", 3, 1, true, false},
+        {"paused", "detailButton", 3, 2, true, false},
+        {"stopped", "detailButton", 3, 3, true, false},
+        {"empty", "detailButton", 0, 1, false, true},
+        {"no track", "detailButton", -1, 0, false, false},
+        {"another button", "closeButton", 3, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto track = c.points < 0 ? nullptr : PagesTrack(c.points);
+        fakes_->tracks->loadUserTrackForTests(track, c.status);
+        BalloonButton(c.action);
+        auto* details = PresentedPage<brisel::TrackDetailsViewController>();
+        EXPECT_EQ(details != nullptr, c.details);
+        if (details) {
+            EXPECT_EQ(details->track(), track);
+            EXPECT_EQ(details->isLive(), c.status == 1 || c.status == 2);
+            EXPECT_EQ(details->showsConsole(), !Pad());
+            EXPECT_EQ(details->trackHeaderEnabled(), !Pad());
+            EXPECT_TRUE(details->trackDetailsEvents());
+            auto* navigation = dynamic_cast<brisel::OrviUINavigationController*>(Presented());
+            EXPECT_TRUE(navigation->selectorsEnabled());
+            EXPECT_EQ(navigation->modalPresentationStyle() == host::ModalPresentationStyle::PageSheet,
+                      Pad());
+        }
+        auto* alert = dynamic_cast<host::AlertController*>(Presented());
+        EXPECT_EQ(alert != nullptr, c.notReadyAlert);
+        if (alert) {
+            EXPECT_EQ(alert->title(), "");
+            EXPECT_EQ(alert->message(), "Track details are not available yet");
+            ASSERT_EQ(alert->actions().size(), 1U);
+            EXPECT_EQ(alert->actions()[0]->title(), "OK");
+        }
+        if (Presented()) Presented()->dismiss(false);
+        Wait(1);
+    }
+}
+
+TEST_P(ChartConsolePagesTest, DuringAReplayTheDetailButtonShowsTheReplayedTrack) {
+    const auto replayed = PagesTrack(4, "Replayed");
+    fakes_->tracks->loadUserTrackForTests(PagesTrack(3), 1);
+    fakes_->tracks->startPlaybackTrack(replayed);
+    ApplicationStatus::defaultInstance().setStatus(brisel::kStatusPlayBack, true);
+    std::shared_ptr<brisel::TrackDetailsViewController> left;
+    if (Pad()) {
+        // On a pad the replay's details are the left panel already.
+        left = std::make_shared<brisel::TrackDetailsViewController>(
+            replayed, false, nullptr, host::ObjectHandle{}, host::ObjectHandle{});
+        root_->presentLeftController(std::make_shared<brisel::OrviUINavigationController>(left),
+                                     false);
+        Wait(1);
+    }
+    fakes_->consoleBalloons->log.clear();
+    BalloonButton("detailButton");
+    // A replay lays the console balloon out again first.
+    ASSERT_FALSE(fakes_->consoleBalloons->log.calls().empty());
+    EXPECT_EQ(fakes_->consoleBalloons->log.calls().front(), "invalidateLayout");
+    if (Pad()) {
+        EXPECT_EQ(Presented(), nullptr);
+        EXPECT_EQ(left->scrollsToTop(), 1);
+    } else {
+        auto* details = PresentedPage<brisel::TrackDetailsViewController>();
+        ASSERT_TRUE(details);
+        EXPECT_EQ(details->track(), replayed);
+    }
+}
+
+TEST_P(ChartConsolePagesTest, StatisticsAndTheRunConsoleOpenTheirTrackPages) {
+    // Nothing to show without a track.
+    chart_->showStatsForCurrentTrack();
+    host::NotificationCenter::defaultCenter().post("runConsolePressed");
+    Wait(1);
+    EXPECT_EQ(Presented(), nullptr);
+
+    const auto track = PagesTrack(3);
+    fakes_->tracks->loadUserTrackForTests(track, 2);
+    chart_->showStatsForCurrentTrack();
+    Wait(1);
+    auto* records = PresentedPage<brisel::TrackRecordsViewController>();
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->track(), track);
+    EXPECT_EQ(records->title(), "Details");
+    EXPECT_EQ(records->navigationItem().title, "Evening sail");
+    Presented()->dismiss(false);
+    Wait(1);
+
+    // The run console opens the track the chart shows, without telling the
+    // chart of its events.
+    host::NotificationCenter::defaultCenter().post("runConsolePressed");
+    Wait(1);
+    auto* details = PresentedPage<brisel::TrackDetailsViewController>();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->track(), track);
+    EXPECT_TRUE(details->isLive());
+    EXPECT_FALSE(details->trackDetailsEvents());
+}
+
+TEST_P(ChartConsolePagesTest, TrackConsoleItemsOpenTheBalloonAndItsOwnItemsCloseIt) {
+    // The vertical playback console stands for the track consoles (the
+    // replay's own console comes with a replay).
+    auto playbackConsole = std::make_shared<host::View>(host::Rect(0, 0, 40, 100));
+    auto otherConsole = std::make_shared<host::View>(host::Rect(0, 0, 100, 40));
+    chart_->placedViews().verticalValuesPlaybackConsole = playbackConsole;
+    auto& log = fakes_->consoleBalloons->log;
+
+    chart_->didSelectItem("speed", 0, *otherConsole);
+    EXPECT_TRUE(log.calls().empty());
+    EXPECT_FALSE(chart_->trackConsoleBalloon());
+
+    chart_->didSelectItem("speed", 0, *playbackConsole);
+    ASSERT_TRUE(chart_->trackConsoleBalloon());
+    EXPECT_EQ(chart_->trackConsoleBalloon()->superview(), root_->view().get());
+    EXPECT_EQ(chart_->trackConsoleBalloon()->frame(), chart_->view()->bounds());
+    chart_->didSelectItem("distance", 0, *playbackConsole);
+    EXPECT_EQ(log.callsStartingWith("presentBalloon"),
+              (std::vector<std::string>{"presentBalloon speed", "presentBalloon distance"}));
+    // An item of the balloon itself closes it.
+    const std::shared_ptr<host::View> balloon = chart_->trackConsoleBalloon();
+    chart_->didSelectItem("distance", 0, *balloon);
+    EXPECT_FALSE(chart_->trackConsoleBalloon());
+    EXPECT_EQ(balloon->superview(), nullptr);
+
+    // A tap on the balloon's container closes it too.
+    chart_->didSelectItem("speed", 0, *playbackConsole);
+    ASSERT_TRUE(chart_->trackConsoleBalloon());
+    chart_->didTouchContainerView();
+    EXPECT_FALSE(chart_->trackConsoleBalloon());
+
+    // Nothing opens while tide correction runs.
+    log.clear();
+    ApplicationStatus::defaultInstance().setStatus(brisel::kStatusTideCorrection, true);
+    chart_->didSelectItem("speed", 0, *playbackConsole);
+    EXPECT_TRUE(log.calls().empty());
+    chart_->placedViews().verticalValuesPlaybackConsole.reset();
+}
+
+TEST_P(ChartConsolePagesTest, TheSonarGraphHidesTheButtonsItCoversAndClipsALandscapePhone) {
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        std::shared_ptr<host::WindowScene> scene;
+        if (landscape) {
+            scene = host::WindowScene::connect(
+                host::SceneSession{"consoles", "Default Configuration", std::nullopt}, {},
+                std::make_shared<host::SceneDelegate>(),
+                host::Rect(0, 0, chart_test::kScreenH, chart_test::kScreenW));
+            scene->setInterfaceOrientation(host::InterfaceOrientation::LandscapeLeft);
+        }
+        manager_->mapView()->layer().setMasksToBounds(false);
+        chart_->showMapButtons(brisel::ChartViewController::kMapButtonsAll);
+        sources_->status = ExternalSourceManager::kWifiSonar;
+        sources_->validDepth = true;
+        chart_->showExternalSourceController();
+        Wait(1);
+        EXPECT_TRUE(
+            ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusSonarGraph));
+        EXPECT_TRUE(root_->isBottomContainerViewOpen());
+        // 1008: toolbar, GPS, map options, warning and add-marker buttons.
+        EXPECT_TRUE(chart_->gpsButton()->isHidden());
+        EXPECT_TRUE(chart_->mapOptionButton()->isHidden());
+        EXPECT_TRUE(chart_->addMarkerOnTheFly()->isHidden());
+        EXPECT_TRUE(chart_->warningButtonContainerView()->isHidden());
+        EXPECT_FALSE(chart_->searchButton()->isHidden());
+        EXPECT_FALSE(chart_->plusButton()->isHidden());
+        EXPECT_EQ(manager_->mapView()->layer().masksToBounds(), landscape && !Pad());
+        root_->dismissBottomControllerAnimated(false);
+        ApplicationStatus::defaultInstance().setStatus(brisel::kStatusSonarGraph, false);
+        Wait(1);
+        if (scene) scene->disconnect();
+    }
+    // Without valid depth the page does not open.
+    sources_->validDepth = false;
+    chart_->showExternalSourceController();
+    Wait(1);
+    EXPECT_FALSE(ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusSonarGraph));
+}
+
+TEST_P(ChartConsolePagesTest, ThePadsDepthConsoleSitsBesideTheGpsButtonAndOpensTheSonar) {
+    chart_->showDepthConsoleIpad();
+    const auto depth = chart_->depthView();
+    ASSERT_TRUE(depth);
+    chart_->showDepthConsoleIpad();
+    EXPECT_EQ(chart_->depthView(), depth);  // one console
+    EXPECT_EQ(depth->superview(), chart_->view().get());
+    EXPECT_DOUBLE_EQ(depth->frame().minX(), chart_->gpsButton()->frame().minX());
+    EXPECT_DOUBLE_EQ(depth->frame().maxY(), chart_->view()->bounds().height() - 5);
+    EXPECT_EQ(chart_->placedViews().depthView, depth);
+
+    sources_->status = ExternalSourceManager::kWifiSonar;
+    sources_->validDepth = true;
+    depth->sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    Wait(1);
+    EXPECT_TRUE(ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusSonarGraph));
+
+    // A lost sonar while a depth device stays reloads the console.
+    sources_->status = ExternalSourceManager::kDepthDevice;
+    chart_->externalSonarConnectionLost(ExternalSourceManager::kWifiSonar);
+    Wait(1);
+    EXPECT_EQ(depth->reloads(), 1);
+    EXPECT_FALSE(ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusSonarGraph));
+
+    chart_->hideDepthConsoleIpad();
+    EXPECT_FALSE(chart_->depthView());
+    EXPECT_EQ(depth->superview(), nullptr);
+    EXPECT_FALSE(chart_->placedViews().depthView);
+
+    // The consoles reach it through the shell's chart-screen facade.
+    brisel::ChartScreen& screen = *chart_;
+    EXPECT_TRUE(screen.respondsTo(brisel::ChartOperation::showDepthConsoleIpad));
+    EXPECT_TRUE(screen.respondsTo(brisel::ChartOperation::hideDepthConsoleIpad));
+    screen.action(brisel::ChartOperation::showDepthConsoleIpad);
+    EXPECT_TRUE(chart_->depthView());
+    screen.action(brisel::ChartOperation::hideDepthConsoleIpad);
+    EXPECT_FALSE(chart_->depthView());
+}
+
+TEST_P(ChartConsolePagesTest, DepthConsoleTapsOpenTheSonarUnlessAPhonesBottomPanelIsOpen) {
+    sources_->status = ExternalSourceManager::kWifiSonar;
+    sources_->validDepth = true;
+    struct Case {
+        const char* name;
+        void (*tap)(brisel::ChartViewController&);
+    };
+    const Case cases[] = {
+        {"depth console", [](brisel::ChartViewController& c) {
+             host::NotificationCenter::defaultCenter().post("depthConsolePressed");
+             (void)c;
+         }},
+        {"route console", [](brisel::ChartViewController& c) {
+             c.routeNavigationConsoleDepthViewTapped();
+         }},
+        {"velocity view", [](brisel::ChartViewController& c) { c.velocityViewDepthViewTapped(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.tap(*chart_);
+        Wait(1);
+        EXPECT_TRUE(
+            ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusSonarGraph));
+        root_->dismissBottomControllerAnimated(false);
+        ApplicationStatus::defaultInstance().setStatus(brisel::kStatusSonarGraph, false);
+        Wait(1);
+    }
+    // The velocity view leaves a phone's open bottom panel alone.
+    root_->presentBottomController(std::make_shared<host::ViewController>(), false);
+    Wait(1);
+    ASSERT_TRUE(root_->isBottomContainerViewOpen());
+    chart_->velocityViewDepthViewTapped();
+    Wait(1);
+    EXPECT_EQ(ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusSonarGraph),
+              Pad());
+}
+
+TEST_P(ChartConsolePagesTest, APreviewOpensThePhonesConsolesUnlessARouteIsFollowedOrEdited) {
+    sources_->status = ExternalSourceManager::kDepthDevice;
+    sources_->validDepth = true;
+    struct Case {
+        int routeMode;
+        bool opens;
+    };
+    // The route's own mode decides, whatever the status bits say.
+    for (const Case c : {Case{brisel::kRouteModeNone, true}, Case{brisel::kRouteModeFollowing, false},
+                         Case{brisel::kRouteModeFollowingMoved, false},
+                         Case{brisel::kRouteModeEditing, false},
+                         Case{brisel::kRouteModeAutoEditing, false}, Case{4, true}}) {
+        SCOPED_TRACE(c.routeMode);
+        fakes_->route->setRouteMode(c.routeMode);
+        fakes_->consoles->setConsoleClosed(true);
+        fakes_->consoles->log.clear();
+        chart_->showExternalSourcePreview();
+        EXPECT_EQ(fakes_->consoles->log.callsStartingWith("newOperation"),
+                  std::vector<std::string>{"newOperation(11)"});
+        EXPECT_EQ(!fakes_->consoles->log.callsStartingWith("openConsoleAnimated").empty(),
+                  c.opens && !Pad());
+    }
+    fakes_->route->setRouteMode(brisel::kRouteModeNone);
+}
+
+TEST_P(ChartConsolePagesTest, APlotterThatDisconnectsTakesItsProgressBarAway) {
+    struct Subscriber final : brisel::ProgressBarSubscriber {};
+    Subscriber plotter;
+    Subscriber other;
+    chart_->showProgressBar("Syncing", plotter);
+    chart_->showProgressBar("Downloading", other);
+    host::Notification gone{"PlotterDidDisconnect", nullptr, {}};
+    gone.userInfo.setInt("token", plotter.getToken());
+    host::NotificationCenter::defaultCenter().post(gone);
+    EXPECT_TRUE(chart_->progressBar());  // another download still holds it
+    gone.userInfo.setInt("token", other.getToken());
+    host::NotificationCenter::defaultCenter().post(gone);
+    EXPECT_FALSE(chart_->progressBar());
+    // A notification without a token changes nothing.
+    chart_->showProgressBar("Syncing", plotter);
+    host::NotificationCenter::defaultCenter().post("PlotterDidDisconnect");
+    EXPECT_TRUE(chart_->progressBar());
+    chart_->hideAndReleaseProgressBar(plotter.getToken());
+}
+
+TEST_P(ChartConsolePagesTest, AConnectedPlotterEndsTheTutorialOnScreen) {
+    auto& tutorials = brisel::TutorialOverlayPresentation::sharedInstance();
+    tutorials.ResetForTests();
+    auto banner = std::make_shared<host::View>(host::Rect(0, 0, 390, 60));
+    chart_->view()->addSubview(banner);
+    for (const bool tutorialStatus : {false, true}) {
+        SCOPED_TRACE(tutorialStatus);
+        tutorials.showTutorialWithType(brisel::kTutorialOverlayTapBanner, *chart_, nullptr, banner,
+                                       20, {});
+        ASSERT_TRUE(tutorials.isActive());
+        // The status bit says a tutorial is over the chart; without it the
+        // connection leaves it alone.
+        ApplicationStatus::defaultInstance().setStatus(brisel::kStatusTutorial, tutorialStatus);
+        host::NotificationCenter::defaultCenter().post("PlotterDidConnected");
+        Wait(1);
+        EXPECT_EQ(tutorials.isActive(), !tutorialStatus);
+    }
+    tutorials.ResetForTests();
+}
+
+TEST_P(ChartConsolePagesTest, TheConnectionsPageIsThePadsLeftPanelAndAPhonesModalPage) {
+    chart_->openConnectionPage();
+    Wait(1);
+    if (Pad()) {
+        auto* navigation =
+            dynamic_cast<brisel::OrviUINavigationController*>(root_->leftBarViewController().get());
+        ASSERT_TRUE(navigation);
+        EXPECT_TRUE(dynamic_cast<brisel::SearchUserViewController*>(
+            navigation->viewControllers().front().get()));
+        EXPECT_FALSE(navigation->returnToMap());
+        EXPECT_EQ(Presented(), nullptr);
+    } else {
+        auto* page = PresentedPage<brisel::SearchUserViewController>();
+        ASSERT_TRUE(page);
+        auto* navigation = dynamic_cast<brisel::OrviUINavigationController*>(Presented());
+        EXPECT_TRUE(navigation->selectorsEnabled());
+        EXPECT_TRUE(navigation->returnToMap());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ChartConsolePagesTest,
+                         ::testing::Values(host::UserInterfaceIdiom::kPhone,
+                                           host::UserInterfaceIdiom::kPad),
+                         [](const ::testing::TestParamInfo<host::UserInterfaceIdiom>& info) {
+                             return info.param == host::UserInterfaceIdiom::kPad ? "Pad"
+                                                                                 : "Phone";
+                         });
+
+}  // namespace
