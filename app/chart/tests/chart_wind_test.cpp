@@ -263,6 +263,17 @@ TEST_F(ChartWindTest, TheBarShortensTheMapAndLeavesOnlyTheZoomAndGpsButtons) {
     brisel::SetChartNeighbourCallsForTests({});
 }
 
+TEST_F(ChartWindTest, TheChartsOwnLayoutShortensTheMapViewUnderTheBar) {
+    ASSERT_TRUE(chart_->isMapViewOwner());
+    const double before = manager_->mapView()->frame().height();
+    Start();
+    EXPECT_DOUBLE_EQ(manager_->mapView()->frame().height(), before - 62);
+    EXPECT_DOUBLE_EQ(chart_->gpsButton()->frame().maxY(), before - 62);
+    chart_->stopWind();
+    Wait(1);
+    EXPECT_DOUBLE_EQ(manager_->mapView()->frame().height(), before);
+}
+
 TEST_F(ChartWindTest, PlaybackEnablesTheZoomButtonsByTheZoomLevel) {
     Start();
     Downloaded();
