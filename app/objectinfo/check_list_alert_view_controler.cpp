@@ -34,15 +34,14 @@ void CheckListAlertViewControler::loadView() {
     root->setBackgroundColor(host::Color::rgba(0, 0, 0, 0.4));
     const double inner = kCardWidthPt - 2 * kMarginPt;
     const double height = kMarginPt + kTitleHeightPt + kDescriptionHeightPt +
-                          kItemHeightPt * static_cast<double>(items_.size()) +
-                          2 * kButtonHeightPt + kMarginPt;
-    auto card = std::make_shared<host::View>(host::Rect(
-        (root->bounds().width() - kCardWidthPt) / 2, (root->bounds().height() - height) / 2,
-        kCardWidthPt, height));
-    card->setAutoresizingMask(host::AutoresizingFlexibleLeftMargin |
-                              host::AutoresizingFlexibleRightMargin |
-                              host::AutoresizingFlexibleTopMargin |
-                              host::AutoresizingFlexibleBottomMargin);
+                          kItemHeightPt * static_cast<double>(items_.size()) + 2 * kButtonHeightPt +
+                          kMarginPt;
+    auto card = std::make_shared<host::View>(host::Rect((root->bounds().width() - kCardWidthPt) / 2,
+                                                        (root->bounds().height() - height) / 2,
+                                                        kCardWidthPt, height));
+    card->setAutoresizingMask(
+        host::AutoresizingFlexibleLeftMargin | host::AutoresizingFlexibleRightMargin |
+        host::AutoresizingFlexibleTopMargin | host::AutoresizingFlexibleBottomMargin);
     card->setBackgroundColor(host::Color::whiteColor());
     card->layer().setCornerRadius(12);
     double y = kMarginPt;
@@ -123,8 +122,7 @@ void CheckListAlertViewControler::cancelButtonPressed() { CloseThen(cancelBlock_
 void CheckListAlertViewControler::CloseThen(std::function<void()> block) {
     // Kept alive until the block has run: the presenter lets go of it.
     auto self = shared_from_this();
-    const bool closing = presentingViewController() != nullptr &&
-                         dismiss(true, [self, block] {
+    const bool closing = presentingViewController() != nullptr && dismiss(true, [self, block] {
                              if (block) block();
                          });
     if (!closing && block) block();

@@ -111,8 +111,9 @@ TEST_P(ChartConsolePagesTest, DetailButtonOpensTheRecordingTracksDetailsOrSaysTh
             EXPECT_TRUE(details->trackDetailsEvents());
             auto* navigation = dynamic_cast<brisel::OrviUINavigationController*>(Presented());
             EXPECT_TRUE(navigation->selectorsEnabled());
-            EXPECT_EQ(navigation->modalPresentationStyle() == host::ModalPresentationStyle::PageSheet,
-                      Pad());
+            EXPECT_EQ(
+                navigation->modalPresentationStyle() == host::ModalPresentationStyle::PageSheet,
+                Pad());
         }
         auto* alert = dynamic_cast<host::AlertController*>(Presented());
         EXPECT_EQ(alert != nullptr, c.notReadyAlert);
@@ -312,13 +313,13 @@ TEST_P(ChartConsolePagesTest, DepthConsoleTapsOpenTheSonarUnlessAPhonesBottomPan
         void (*tap)(brisel::ChartViewController&);
     };
     const Case cases[] = {
-        {"depth console", [](brisel::ChartViewController& c) {
+        {"depth console",
+         [](brisel::ChartViewController& c) {
              host::NotificationCenter::defaultCenter().post("depthConsolePressed");
              (void)c;
          }},
-        {"route console", [](brisel::ChartViewController& c) {
-             c.routeNavigationConsoleDepthViewTapped();
-         }},
+        {"route console",
+         [](brisel::ChartViewController& c) { c.routeNavigationConsoleDepthViewTapped(); }},
         {"velocity view", [](brisel::ChartViewController& c) { c.velocityViewDepthViewTapped(); }},
     };
     for (const Case& c : cases) {
@@ -349,10 +350,10 @@ TEST_P(ChartConsolePagesTest, APreviewOpensThePhonesConsolesUnlessARouteIsFollow
         bool opens;
     };
     // The route's own mode decides, whatever the status bits say.
-    for (const Case c : {Case{brisel::kRouteModeNone, true}, Case{brisel::kRouteModeFollowing, false},
-                         Case{brisel::kRouteModeFollowingMoved, false},
-                         Case{brisel::kRouteModeEditing, false},
-                         Case{brisel::kRouteModeAutoEditing, false}, Case{4, true}}) {
+    for (const Case c :
+         {Case{brisel::kRouteModeNone, true}, Case{brisel::kRouteModeFollowing, false},
+          Case{brisel::kRouteModeFollowingMoved, false}, Case{brisel::kRouteModeEditing, false},
+          Case{brisel::kRouteModeAutoEditing, false}, Case{4, true}}) {
         SCOPED_TRACE(c.routeMode);
         fakes_->route->setRouteMode(c.routeMode);
         fakes_->consoles->setConsoleClosed(true);
@@ -430,8 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, ChartConsolePagesTest,
                          ::testing::Values(host::UserInterfaceIdiom::kPhone,
                                            host::UserInterfaceIdiom::kPad),
                          [](const ::testing::TestParamInfo<host::UserInterfaceIdiom>& info) {
-                             return info.param == host::UserInterfaceIdiom::kPad ? "Pad"
-                                                                                 : "Phone";
+                             return info.param == host::UserInterfaceIdiom::kPad ? "Pad" : "Phone";
                          });
 
 }  // namespace
