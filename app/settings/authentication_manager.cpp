@@ -161,6 +161,46 @@ void AuthenticationManager::resetAccountStateForTests() {
     consentsWriter_ = nullptr;
     weakPasswordSource_ = nullptr;
     logoutHandler_ = nullptr;
+    consentsRefresher_ = nullptr;
+    sessionConsentsAreFreshed_ = false;
+}
+
+bool AuthenticationManager::sessionConsentsAreFreshed() const {
+    const std::lock_guard lock(mutex_);
+    return sessionConsentsAreFreshed_;
+}
+
+void AuthenticationManager::refreshConsentsWithCompletion(ConsentsRefreshCompletion completion) {
+    ConsentsRefresher refresher;
+    {
+        const std::lock_guard lock(mutex_);
+        refresher = consentsRefresher_;
+    }
+    // Once refreshed, a later failure does not make the consents stale
+    // again.
+    auto answer = [this, completion = std::move(completion)](bool success) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!sessionConsentsAreFreshed_) sessionConsentsAreFreshed_ = success;
+        }
+        if (completion) completion(success);
+    };
+    if (!refresher) {
+        answer(false);
+        return;
+    }
+    refresher(std::move(answer));
+}
+
+void AuthenticationManager::setConsentsRefresher(ConsentsRefresher refresher) {
+    const std::lock_guard lock(mutex_);
+    consentsRefresher_ = std::move(refresher);
+}
+
+void AuthenticationManager::resetConsentsRefreshForTests() {
+    const std::lock_guard lock(mutex_);
+    consentsRefresher_ = nullptr;
+    sessionConsentsAreFreshed_ = false;
 }
 
 }  // namespace brisel

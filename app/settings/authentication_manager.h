@@ -66,14 +66,32 @@ public:
     // Signs the user out through the registered handler (none: nothing).
     void logout();
     void setLogoutHandler(std::function<void()> handler);
-    // Forgets the consents and the three sources above.
+    // Forgets the consents, the three sources above and the consents
+    // refresh below.
     void resetAccountStateForTests();
+
+    // --- the consents refresh of this run
+    // Set once the first refresh of this run has reported success; it stays
+    // set for the rest of the run.
+    bool sessionConsentsAreFreshed() const;
+    // Asks the sign-on service for the account's consents again; the
+    // completion (optional) gets the outcome, on the thread the service
+    // answers on. Until the account screens register who asks, it fails at
+    // once.
+    using ConsentsRefreshCompletion = std::function<void(bool success)>;
+    void refreshConsentsWithCompletion(ConsentsRefreshCompletion completion);
+    using ConsentsRefresher = std::function<void(ConsentsRefreshCompletion done)>;
+    void setConsentsRefresher(ConsentsRefresher refresher);
+    // Forgets the refresher and that this run's consents were refreshed.
+    void resetConsentsRefreshForTests();
 
 private:
     Consents consents_;
     ConsentsWriter consentsWriter_;
     LoginSource weakPasswordSource_;
     std::function<void()> logoutHandler_;
+    ConsentsRefresher consentsRefresher_;
+    bool sessionConsentsAreFreshed_ = false;
 
     mutable std::mutex mutex_;
     TokenSource tgtTokenSource_;

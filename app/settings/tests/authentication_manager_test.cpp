@@ -64,5 +64,43 @@ TEST(AuthenticationManager, LoginTokenIsNoneUntilARequestIsRegistered) {
     ClearLoginTokenForTests();
 }
 
+TEST(AuthenticationManager, ConsentsCountAsRefreshedFromTheFirstSuccessOn) {
+    auto& manager = AuthenticationManager::defaultAuthenticationManager();
+    manager.resetConsentsRefreshForTests();
+    // Without anyone to ask, a refresh fails at once.
+    std::vector<bool> answers;
+    manager.refreshConsentsWithCompletion([&answers](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(manager.sessionConsentsAreFreshed());
+
+    // The service's answers in turn: a failure, a success, a failure again.
+    int asked = 0;
+    bool next = false;
+    manager.setConsentsRefresher([&](AuthenticationManager::ConsentsRefreshCompletion done) {
+        ++asked;
+        done(next);
+    });
+    struct Step {
+        bool answer;
+        bool freshed;
+    };
+    answers.clear();
+    for (const Step step : {Step{false, false}, Step{true, true}, Step{false, true}}) {
+        next = step.answer;
+        manager.refreshConsentsWithCompletion([&answers](bool ok) { answers.push_back(ok); });
+        EXPECT_EQ(manager.sessionConsentsAreFreshed(), step.freshed) << step.answer;
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
+    // A refresh without a completion still counts.
+    manager.resetConsentsRefreshForTests();
+    manager.setConsentsRefresher(
+        [](AuthenticationManager::ConsentsRefreshCompletion done) { done(true); });
+    manager.refreshConsentsWithCompletion({});
+    EXPECT_TRUE(manager.sessionConsentsAreFreshed());
+    manager.resetConsentsRefreshForTests();
+    EXPECT_FALSE(manager.sessionConsentsAreFreshed());
+}
+
 }  // namespace
 }  // namespace brisel

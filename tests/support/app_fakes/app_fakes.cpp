@@ -269,6 +269,29 @@ AppFakes::AppFakes() {
         banner->firstTimeInterval = bannerFirstTimeInterval;
         return banner;
     });
+    auto& authentication = brisel::AuthenticationManager::defaultAuthenticationManager();
+    authentication.resetConsentsRefreshForTests();
+    authentication.setConsentsRefresher(
+        [c = consentsRefresh](FakeConsentsRefresh::Completion done) {
+            c->refresh(std::move(done));
+        });
+}
+
+void FakeConsentsRefresh::refresh(Completion done) {
+    log.add("refreshConsentsWithCompletion");
+    if (hold) {
+        held_ = std::move(done);
+        return;
+    }
+    if (done) done(succeed);
+}
+
+bool FakeConsentsRefresh::answer(bool success) {
+    if (!held_) return false;
+    Completion done = std::move(held_);
+    held_ = nullptr;
+    done(success);
+    return true;
 }
 
 void AppFakes::registerEngineHooks() {
@@ -366,6 +389,7 @@ AppFakes::~AppFakes() {
     brisel::SetBannerManagerFactoryForTests({});
     brisel::SetBMHLCDownloadManagerForTests(nullptr);
     brisel::SetTracksModuleForTests(nullptr);
+    brisel::AuthenticationManager::defaultAuthenticationManager().resetConsentsRefreshForTests();
 }
 
 bool FakeTracksModule::newUserTrack() {

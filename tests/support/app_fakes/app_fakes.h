@@ -19,6 +19,7 @@
 #include "app/panels/console_balloon_presenter.h"
 #include "app/panels/container_floating_view_controller.h"
 #include "app/routes/route_overlay_controller.h"
+#include "app/settings/authentication_manager.h"
 #include "app/settings/banner_manager.h"
 #include "app/sync/tiles_manager.h"
 #include "app/sync/uds_manager.h"
@@ -532,6 +533,23 @@ public:
     std::shared_ptr<FakeMediaManager> media;
 };
 
+// Answers the account's consents refreshes: at once with `succeed`, or,
+// while `hold` is set, keeps the completion until the test answers it.
+class FakeConsentsRefresh {
+public:
+    using Completion = brisel::AuthenticationManager::ConsentsRefreshCompletion;
+    void refresh(Completion done);
+    // Answers the kept completion; false when none was kept.
+    bool answer(bool success);
+
+    CallLog log;
+    bool succeed = true;
+    bool hold = false;
+
+private:
+    Completion held_;
+};
+
 // Every fake installed; the destructor restores the app's own services.
 struct AppFakes {
     AppFakes();
@@ -575,6 +593,7 @@ struct AppFakes {
     // The user data; its route manager is `routeManager`.
     std::shared_ptr<FakeUserData> userData =
         std::make_shared<FakeUserData>(routeManager, markers, media);
+    std::shared_ptr<FakeConsentsRefresh> consentsRefresh = std::make_shared<FakeConsentsRefresh>();
 };
 
 std::string PointText(const NMercatorPoint& point);
