@@ -7,15 +7,21 @@
 #include "app/chart/chart_internal.h"
 #include "app/chart/chart_main_view.h"
 #include "app/chart/chart_view_controller.h"
+#include "app/chart/overlays/tracks_and_playback_overlay_controller.h"
+#include "app/chart/overlays/ugc_overlay_controller.h"
+#include "app/devices/external_sources.h"
 #include "app/settings/authentication_manager.h"
 #include "app/settings/dfp_banner_view_controller.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
+#include "app/shell/chart_tutorial_calls.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/shell/small_shared_views.h"
 #include "app/shell/tutorial_balloon_manager.h"
 #include "app/tracks/gps_service.h"
 #include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_navigation_controller.h"
+#include "app/ui/orvi_sheet.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
@@ -89,6 +95,8 @@ void ChartViewController::WillAppearAfterMap() {
         crosshair_->removeFromSuperview();
         crosshair_.reset();
     }
+    // 6
+    setFathomweaveButtonPosition();
     // 7
     if (mapOptionButton_) {
         const host::Point c = mapOptionButton_->center();
@@ -108,6 +116,8 @@ void ChartViewController::WillAppearAfterMap() {
     // 9
     setWarningButtonPosition();
     if (!StatusSet(kStatusUGCMove) && consoles_) consoles_->showConsoleByOrientation();
+    // 10: a phone turned to landscape has no room for the ad banner.
+    if (traitCollection().verticalSizeClass == host::SizeClass::Compact) dismissBannerForRotation();
 }
 
 void ChartViewController::WillDisappearAfterMap() {
@@ -120,6 +130,7 @@ void ChartViewController::viewDidAppear(bool animated) {
     host::ViewController::viewDidAppear(animated);
     // 1
     if (!defaults_.Bool("FirstInstallation")) {
+        performFirstInstallationOperations();
         BMHLCDownloadManager::defaultBMHLCDownloadManager().setDelegate(weakSelf_);
         defaults_.SetBool("FirstInstallation", true);
         (void)defaults_.Synchronize();
@@ -141,6 +152,10 @@ void ChartViewController::viewDidAppear(bool animated) {
         if (sharingSheetHelper_) sharingSheetHelper_->applyPendingLocationUrl();
         chartViewDidAppear();
         checkOfWeakPwd();
+        AppearedConsents();
+    } else {
+        // 5
+        showLoginPageWithFunctionality("userProfileKey");
     }
     // 6
     if (!CyclePad() && route_ && (route_->routeMode() & CyclekFollowingModes) != 0) {
@@ -156,6 +171,27 @@ void ChartViewController::viewDidDisappear(bool animated) {
     if (!StatusSet(kStatusPlayBack) && balloon_) balloon_->hideBalloonWithType(0);
     hideRouteBalloon();
     host::ViewController::viewDidDisappear(animated);
+    if (StatusSet(kStatusUGCMove) && ugc_) ugc_->hide();
+}
+
+void ChartViewController::AppearedConsents() {
+    AuthenticationManager& authentication = AuthenticationManager::defaultAuthenticationManager();
+    if (authentication.sessionConsentsAreFreshed()) {
+        showUDSConsentsIfNeeded();
+        stopLiveTrackIfNeeded();
+        return;
+    }
+    // A failed refresh leaves both: the consents are not known.
+    std::weak_ptr<ChartViewController> weak = weakSelf_;
+    authentication.refreshConsentsWithCompletion([weak](bool success) {
+        if (!success) return;
+        host::main_queue::post([weak] {
+            if (const auto self = weak.lock()) {
+                self->showUDSConsentsIfNeeded();
+                self->stopLiveTrackIfNeeded();
+            }
+        });
+    });
 }
 
 void ChartViewController::chartViewDidAppear() {
@@ -276,9 +312,15 @@ void ChartViewController::leftContainerWillOpen() {
     container->dismissBottomControllerAnimated(true);
 }
 
-void ChartViewController::leftContainerDidOpen() { layoutToolbar(); }
+// The replayed track keeps its zoom in the room the left panel leaves.
+void ChartViewController::leftContainerDidOpen() {
+    layoutToolbar();
+    if (StatusSet(kStatusPlayBack) && tracksAndPlayback_) {
+        tracksAndPlayback_->trackAutozoomAnimated(true);
+    }
+}
 
-void ChartViewController::leftContainerDidClose() { layoutToolbar(); }
+void ChartViewController::leftContainerDidClose() { leftContainerDidOpen(); }
 
 // --- rotation
 
@@ -297,6 +339,10 @@ void ChartViewController::viewWillTransitionToSize(host::Size size) {
     host::ViewController::viewWillTransitionToSize(size);
     const host::InterfaceOrientation o = CycleOrientation();
     const bool pad = CyclePad();
+    // 1
+    if (pad && orviSheetFathomweavesManualCheck_) {
+        orviSheetFathomweavesManualCheck_->changeOrviSheetPosition();
+    }
     // 2, 3
     host::NotificationCenter::defaultCenter().post("orientationChanged", this);
     if (crosshair_) {
@@ -304,6 +350,8 @@ void ChartViewController::viewWillTransitionToSize(host::Size size) {
         crosshair_.reset();
     }
     hideRouteBalloon();
+    // 4
+    if (!pad && CycleIsLandscape(o)) hideTutorialBalloon();
     // 5
     if (pad && StatusSet(kStatusPlayBack)) {
         if (const auto container =
@@ -322,6 +370,8 @@ void ChartViewController::viewWillTransitionToSize(host::Size size) {
         PlaceRouteTopBar(topBar, inset, inset, landscape);
         topBar->setNeedsLayout();
     }
+    // 7
+    if (isWindOverlayActive && pad) hideSliderWeatherBalloon();
     // 8
     if ((mode & CyclekFollowingModes) != 0) route_->updateNavigationUI();
     if ((mode & CyclekEditingModes) != 0 && topBar) layoutHomeButtons();
@@ -334,10 +384,13 @@ void ChartViewController::viewWillTransitionToSize(host::Size size) {
         consoles_->updateConsoleLayout();
     }
     // 10
+    const auto manager = mapManager();
+    host::View* map = manager ? manager->mapView().get() : nullptr;
     if (CycleIsPortrait(o)) {
-        if (const auto manager = mapManager(); manager && manager->mapView()) {
-            manager->mapView()->layer().setMasksToBounds(false);
-        }
+        dismissBannerForRotation();
+        if (map) map->layer().setMasksToBounds(false);
+    } else if (!pad && map && SonarGraphInBottomPanel()) {
+        map->layer().setMasksToBounds(true);
     }
     // The transition's end: the host turns the window right after telling
     // its controllers, so the completion runs on the next turn of the queue.
@@ -360,8 +413,36 @@ void ChartViewController::TransitionDidComplete() {
         crosshair_->removeFromSuperview();
         crosshair_.reset();
     }
-    if (!CyclePad() && !CycleIsPortrait(o)) return;
+    const bool pad = CyclePad();
+    if (pad && isWindOverlayActive && forecast_ && !forecast_->isDownloading()) {
+        showSliderWeatherBalloon();
+    }
+    if (!pad) {
+        if (!CycleIsPortrait(o)) return;
+        showTutorialBalloon();
+    }
     getBanner();
+}
+
+bool ChartViewController::SonarGraphInBottomPanel() {
+    const auto container = std::dynamic_pointer_cast<OrviMainViewContainer>(getContainer());
+    if (!container || !container->isBottomContainerViewOpen()) return false;
+    const auto shown = container->bottomBarViewController();
+    return shown && shown == ViVazeManager::defaultVivazeManager().getSonarGraphContainer();
+}
+
+// --- the depth layer's sheet and the consoles' hint balloon
+
+void ChartViewController::setOrviSheetFathomweavesManualCheck(std::shared_ptr<OrviSheet> sheet) {
+    orviSheetFathomweavesManualCheck_ = std::move(sheet);
+}
+
+void ChartViewController::showTutorialBalloon() {
+    if (const auto& chart = viewIfLoaded()) ChartShowTutorialBalloon(*chart);
+}
+
+void ChartViewController::hideTutorialBalloon() {
+    if (const auto& chart = viewIfLoaded()) ChartHideTutorialBalloon(*chart);
 }
 
 // --- the route editor's top bar
@@ -370,6 +451,10 @@ void ChartViewController::addRouteTopBar(const std::shared_ptr<RouteDetailsTopBa
     if (!bar) return;
     host::View& chart = *view();
     chart.addSubview(bar);
+    // The automatic downloads' running bar stays above the route's bar.
+    if (infiniteProgressView_ && infiniteProgressView_->superview() == &chart) {
+        chart.bringSubviewToFront(infiniteProgressView_.get());
+    }
     const bool compact = traitCollection().verticalSizeClass == host::SizeClass::Compact;
     const double top = compact ? 8 : 0;
     if (compact) bar->addCorner(8);

@@ -909,6 +909,7 @@ void ChartViewController::viewDidLoad() {
 
 void ChartViewController::viewWillAppear(bool animated) {
     host::ViewController::viewWillAppear(animated);
+    ObserveTrackBalloonButtons();
     const auto manager = mapManager();
     if (!manager) return;
     if (!isMapViewOwner() && manager->mapView()) {
@@ -922,8 +923,24 @@ void ChartViewController::viewWillAppear(bool animated) {
 
 void ChartViewController::viewWillDisappear(bool animated) {
     host::ViewController::viewWillDisappear(animated);
+    host::NotificationCenter::defaultCenter().removeObserver(this, "balloonButtonPressed", nullptr);
     if (const auto manager = mapManager()) manager->setMapIsOnView(false);
     WillDisappearAfterMap();
+}
+
+// Traced like the notifications observed for the screen's whole life.
+void ChartViewController::ObserveTrackBalloonButtons() {
+    auto& center = host::NotificationCenter::defaultCenter();
+    center.removeObserver(this, "balloonButtonPressed", nullptr);
+    center.addObserver(this, "balloonButtonPressed", nullptr, [this](const host::Notification& n) {
+        std::function<void(const std::string&)> trace;
+        {
+            const std::lock_guard lock(TraceMutex());
+            trace = ReactionTrace();
+        }
+        if (trace) trace("trackBalloonButtonPressed:");
+        trackBalloonButtonPressed(n);
+    });
 }
 
 }  // namespace brisel

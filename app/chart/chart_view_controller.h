@@ -102,6 +102,7 @@ class InvitationDialogController;
 class InvitationObject;
 class OrviMainViewContainer;
 struct OrvaneApplicationParameters;
+class OrviSheet;
 
 // The maker's web site and its test site, whose pages the chart opens (the
 // bundle's "OrviMakerWebSiteUrl" and "OrviMakerTestWebSiteUrl" unless set),
@@ -979,6 +980,18 @@ public:
     // The console balloon on screen, or none.
     const std::shared_ptr<host::View>& trackConsoleBalloon() const { return trackConsoleBalloon_; }
 
+    // --- life cycle: the steps that reach the chart screen's other parts
+    // The depth layer's manual-check sheet while it shows (none: none); a
+    // pad places it again when the interface turns.
+    void setOrviSheetFathomweavesManualCheck(std::shared_ptr<OrviSheet> sheet);
+    const std::shared_ptr<OrviSheet>& orviSheetFathomweavesManualCheck() const {
+        return orviSheetFathomweavesManualCheck_;
+    }
+    // The consoles' hint balloon on the chart view: shown again with a pop,
+    // hidden while a phone is in landscape.
+    void showTutorialBalloon();
+    void hideTutorialBalloon();
+
 private:
     void configure();
     void MigrateOldPictures();
@@ -1215,6 +1228,15 @@ private:
     std::shared_ptr<ConsoleNeighbours> consoleNeighbours_;
     std::shared_ptr<DepthView> depthView_;
     std::shared_ptr<host::View> trackConsoleBalloon_;
+
+    // --- life cycle: the steps that reach the chart screen's other parts
+    // Observes the track console balloon's buttons while the chart shows.
+    void ObserveTrackBalloonButtons();
+    // The signed-in user's consents once the chart has appeared.
+    void AppearedConsents();
+    // The sonar graph's screen is the bottom panel's.
+    bool SonarGraphInBottomPanel();
+    std::shared_ptr<OrviSheet> orviSheetFathomweavesManualCheck_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

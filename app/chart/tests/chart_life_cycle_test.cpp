@@ -3,19 +3,34 @@
 // rotation permission, size changes and the route editor's top bar.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "app/chart/overlays/tracks_and_playback_overlay_controller.h"
 #include "app/chart/tests/chart_test_env.h"
+#include "app/devices/external_sources.h"
 #include "app/settings/authentication_manager.h"
 #include "app/settings/dfp_banner_view_controller.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/shell/small_shared_views.h"
+#include "app/shell/starting_page.h"
+#include "app/shell/tutorial_balloon_manager.h"
+#include "app/social/live_links.h"
 #include "app/tracks/tests/support/tracks_test_hooks.h"
+#include "app/ui/orvi_main_window.h"
+#include "app/ui/orvi_navigation_controller.h"
+#include "app/ui/orvi_sheet.h"
+#include "app/weather/forecast_overlay_controller.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/userdata/orvi_item_app_track.h"
 #include "host/controller/host_navigation_controller.h"
 #include "host/device/host_application.h"
+#include "host/runloop/host_global_queue.h"
 #include "host/ui/host_stack_view.h"
 #include "host/window/host_scene.h"
 #include "host/window/host_window.h"
@@ -207,14 +222,21 @@ TEST_F(LifeCycleTest, TheFirstAppearanceMarksTheInstallationAndAsksForDownloadsL
     SetCycleStatus(brisel::kStatusSearch);
     brisel::AuthenticationManager::defaultAuthenticationManager().setLoginSource(
         [] { return true; });
+    // The first-installation offer is made on that first appearance (used
+    // up here without a fix) and never again.
+    defaults_->Remove("hideTutorialKey");
     chart_->viewDidAppear(false);
     EXPECT_TRUE(defaults_->Bool("FirstInstallation"));
+    EXPECT_TRUE(defaults_->Bool("hideTutorialKey"));
     // The phone's search bit goes once the chart has appeared.
     EXPECT_FALSE(CycleStatus(brisel::kStatusSearch));
     Wait(1.9);
     EXPECT_EQ(updates, 0);
     Wait(0.2);
     EXPECT_EQ(updates, 1);
+    defaults_->Remove("hideTutorialKey");
+    chart_->viewDidAppear(false);
+    EXPECT_FALSE(defaults_->Contains("hideTutorialKey"));
     host::NotificationCenter::defaultCenter().removeObserver(this);
     brisel::AuthenticationManager::defaultAuthenticationManager().setLoginSource({});
 }
@@ -361,6 +383,373 @@ TEST_F(LifeCycleTest, ASizeChangeTellsTheOverlaysAndTheConsoles) {
     EXPECT_EQ(ConsoleCalls(), std::vector<std::string>{"updateConsoleLayout"});
     Wait(1);
     host::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// --- what the appearance and the panels reach in the other parts
+
+TEST_F(LifeCycleTest, TheTrackBalloonsButtonsReachTheChartOnlyWhileItShows) {
+    Start(false);
+    std::vector<std::string> reactions;
+    ChartViewController::setReactionTraceForTests([&reactions](const std::string& operation) {
+        if (operation == "trackBalloonButtonPressed:") reactions.push_back(operation);
+    });
+    auto press = [] {
+        host::NotificationCenter::defaultCenter().post(
+            "balloonButtonPressed", nullptr,
+            host::UserInfo().setString("balloonAction", "detailButton"));
+    };
+    // Two appearances in a row still observe once.
+    chart_->viewWillAppear(false);
+    chart_->viewWillAppear(false);
+    press();
+    EXPECT_EQ(reactions.size(), 1u);
+    chart_->viewWillDisappear(false);
+    press();
+    EXPECT_EQ(reactions.size(), 1u);
+    chart_->viewWillAppear(false);
+    press();
+    EXPECT_EQ(reactions.size(), 2u);
+    ChartViewController::setReactionTraceForTests({});
+}
+
+TEST_F(LifeCycleTest, AppearingPlacesTheMapOptionsAndDropsTheAdBannerWhenCompact) {
+    Start(false);
+    struct Case {
+        host::SizeClass vertical;
+        bool bannerStays;
+    };
+    for (const Case c :
+         {Case{host::SizeClass::Compact, false}, Case{host::SizeClass::Regular, true}}) {
+        PresentBottom(std::make_shared<brisel::DFPBannerViewController>());
+        ASSERT_TRUE(root_->isBottomContainerViewOpen());
+        host::TraitCollection traits = Window().traitCollection();
+        traits.verticalSizeClass = c.vertical;
+        Window().setTraitCollection(traits);
+        chart_->mapOptionButton()->setCenter({100, 100});
+        chart_->viewWillAppear(false);
+        Wait(1);
+        EXPECT_EQ(root_->isBottomContainerViewOpen(), c.bannerStays);
+        // The depth-layer button sits over the GPS button, 10 points up.
+        const host::Rect gps = chart_->gpsButton()->frame();
+        const host::Rect options = chart_->mapOptionButton()->frame();
+        EXPECT_DOUBLE_EQ(options.midX(), gps.midX());
+        EXPECT_DOUBLE_EQ(options.maxY(), gps.minY() - 10);
+        root_->dismissBottomControllerAnimated(false);
+        Wait(1);
+    }
+}
+
+// Records the stops of live position sharing (they come from the global
+// queue).
+struct RecordingLiveTrack final : brisel::LiveTrackController {
+    void stopAllTrackSession(bool) override { ++stops; }
+    std::atomic<int> stops{0};
+};
+
+TEST_F(LifeCycleTest, TheConsentStepsWaitForTheConsentsOfThisRun) {
+    Start(false);
+    auto live = std::make_shared<RecordingLiveTrack>();
+    brisel::SetLiveTrackControllerForTests(live);
+    auto& authentication = brisel::AuthenticationManager::defaultAuthenticationManager();
+    authentication.setLoginSource([] { return true; });
+    struct Case {
+        const char* name;
+        bool refreshedBefore;
+        bool refreshSucceeds;
+        std::size_t refreshes;
+        int stops;
+    };
+    for (const Case c :
+         {Case{"refreshed before", true, false, 0, 1}, Case{"refreshed now", false, true, 1, 1},
+          Case{"refresh failed", false, false, 1, 0}}) {
+        SCOPED_TRACE(c.name);
+        authentication.resetAccountStateForTests();
+        authentication.setConsentsRefresher(
+            [f = fakes_->consentsRefresh](app_fakes::FakeConsentsRefresh::Completion done) {
+                f->refresh(std::move(done));
+            });
+        if (c.refreshedBefore) authentication.refreshConsentsWithCompletion({});
+        ASSERT_EQ(authentication.sessionConsentsAreFreshed(), c.refreshedBefore);
+        fakes_->consentsRefresh->log.clear();
+        fakes_->consentsRefresh->succeed = c.refreshSucceeds;
+        live->stops = 0;
+        chart_->viewDidAppear(false);
+        Wait(1);
+        // The check runs on the global queue; a later task marks its end.
+        std::atomic<bool> done{false};
+        host::global_queue::async(host::QueuePriority::Low, [&done] { done = true; });
+        ASSERT_TRUE(
+            host::main_queue::runUntil([&] { return done.load() && live->stops.load() >= c.stops; },
+                                       std::chrono::seconds(60)));
+        EXPECT_EQ(fakes_->consentsRefresh->log.calls().size(), c.refreshes);
+        EXPECT_EQ(live->stops.load(), c.stops);
+    }
+    // A refresh that answers later runs the steps then.
+    authentication.resetAccountStateForTests();
+    authentication.setConsentsRefresher(
+        [f = fakes_->consentsRefresh](app_fakes::FakeConsentsRefresh::Completion done) {
+            f->refresh(std::move(done));
+        });
+    fakes_->consentsRefresh->hold = true;
+    live->stops = 0;
+    chart_->viewDidAppear(false);
+    Wait(1);
+    EXPECT_EQ(live->stops.load(), 0);
+    ASSERT_TRUE(fakes_->consentsRefresh->answer(true));
+    ASSERT_TRUE(host::main_queue::runUntil([&] { return live->stops.load() == 1; },
+                                           std::chrono::seconds(60)));
+    authentication.resetAccountStateForTests();
+    authentication.setLoginSource({});
+    brisel::SetLiveTrackControllerForTests(nullptr);
+}
+
+TEST_F(LifeCycleTest, AppearingSignedOutShowsTheSignInPageInstead) {
+    Start(false);
+    const auto window = std::static_pointer_cast<host::Window>(window_);
+    brisel::SetMainWindowProvider([window] { return window; });
+    brisel::AuthenticationManager::defaultAuthenticationManager().setLoginSource(
+        [] { return false; });
+    chart_->viewDidAppear(false);
+    Wait(1);
+    auto* navigation =
+        dynamic_cast<brisel::OrviUINavigationController*>(root_->presentedViewController());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_NE(dynamic_cast<brisel::PreLoginViewController*>(navigation->topViewController()),
+              nullptr);
+    // Nobody signed in: no consents are asked for.
+    EXPECT_TRUE(fakes_->consentsRefresh->log.calls().empty());
+    root_->dismiss(false);
+    Wait(1);
+    brisel::SetMainWindowProvider({});
+}
+
+TEST_F(LifeCycleTest, DisappearingEndsACommunityMove) {
+    Start(false);
+    for (const bool moving : {true, false}) {
+        SetCycleStatus(brisel::kStatusUGCMove, moving);
+        chart_->setAutorotateOrientation(false);
+        chart_->viewDidDisappear(false);
+        Wait(1);
+        // The move's end clears its bit and allows rotation again.
+        EXPECT_FALSE(CycleStatus(brisel::kStatusUGCMove));
+        EXPECT_EQ(chart_->getAutorotateOrientation(), moving);
+    }
+}
+
+TEST_F(LifeCycleTest, TheLeftPanelZoomsAReplayedTrackIntoTheRoomItLeaves) {
+    Start(true);
+    const OrviMercatorSquare e = manager_->extents();
+    auto track = std::make_shared<OrviItemAppTrack>();
+    std::vector<OrviTrackPoint> points;
+    for (int i = 0; i <= 10; ++i) {
+        OrviTrackPoint p;
+        p.position = {e.center.x + i * 200, e.center.y + i * 100};
+        p.time = i * 60.0;
+        points.push_back(p);
+    }
+    track->setPoints(points);
+    fakes_->tracks->startPlaybackTrack(track);
+    chart_->tracksAndPlaybackOverlayController()->playbackTrackStatusDidChange();
+    ASSERT_EQ(chart_->tracksAndPlaybackOverlayController()->getVisibleTrack(), track);
+    const host::Rect frame = manager_->mapView()->frame();
+    // The middle 70 % of the map, as the map manager keeps it.
+    manager_->setAutozoomVisibilityRect(host::Rect(0.15 * frame.width(), 0.15 * frame.height(),
+                                                   0.7 * frame.width(), 0.7 * frame.height()));
+    const host::Rect room = manager_->autozoomVisibilityRect();
+    manager_->setAutozoomVisibilityRect({});
+    ASSERT_NE(manager_->autozoomVisibilityRect(), room);
+    struct Case {
+        bool playback;
+        bool open;
+    };
+    for (const Case c :
+         {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SetCycleStatus(brisel::kStatusPlayBack, c.playback);
+        manager_->setAutozoomVisibilityRect({});
+        if (c.open) {
+            chart_->leftContainerDidOpen();
+        } else {
+            chart_->leftContainerDidClose();
+        }
+        const host::Rect zoomed = manager_->autozoomVisibilityRect();
+        EXPECT_EQ(zoomed == room, c.playback) << c.playback << c.open;
+        Wait(1);
+    }
+    SetCycleStatus(brisel::kStatusPlayBack, false);
+    fakes_->tracks->stopPlaybackTrack();
+}
+
+// --- rotation reaching the other parts
+
+TEST_F(LifeCycleTest, APadTurnsTheDepthLayerSheetWithTheInterface) {
+    struct Case {
+        bool pad;
+        host::AffineTransform turned;
+    };
+    for (const Case& c : {Case{true, host::AffineTransform::rotation(std::numbers::pi / 2)},
+                          Case{false, host::AffineTransform::identity()}}) {
+        if (started_) TearDown();
+        started_ = false;
+        Start(c.pad);
+        auto sheet = std::make_shared<brisel::OrviSheet>(host::Rect(0, 0, 400, 200));
+        chart_->setOrviSheetFathomweavesManualCheck(sheet);
+        Orient(host::InterfaceOrientation::LandscapeRight);
+        chart_->viewWillTransitionToSize({kScreenH, kScreenW});
+        EXPECT_EQ(sheet->transform(), c.turned) << c.pad;
+        Wait(1);
+        chart_->setOrviSheetFathomweavesManualCheck(nullptr);
+    }
+}
+
+TEST_F(LifeCycleTest, APhoneHidesTheConsoleHintInLandscapeAndPopsItBackInPortrait) {
+    struct Case {
+        bool pad;
+        bool hiddenInLandscape;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        if (started_) TearDown();
+        started_ = false;
+        Start(c.pad);
+        auto hint = std::make_shared<host::View>(host::Rect(40, 300, 120, 60));
+        hint->setTag(brisel::kTutorialBalloonTag);
+        chart_->view()->addSubview(hint);
+        Orient(host::InterfaceOrientation::LandscapeLeft);
+        chart_->viewWillTransitionToSize({kScreenH, kScreenW});
+        EXPECT_EQ(hint->isHidden(), c.hiddenInLandscape) << c.pad;
+        Wait(1);
+        EXPECT_EQ(hint->isHidden(), c.hiddenInLandscape) << c.pad;
+        Orient(host::InterfaceOrientation::Portrait);
+        chart_->viewWillTransitionToSize({kScreenW, kScreenH});
+        Wait(0.01);
+        EXPECT_FALSE(hint->isHidden()) << c.pad;
+        Wait(1);
+        EXPECT_EQ(hint->transform(), host::AffineTransform::identity());
+        hint->removeFromSuperview();
+    }
+}
+
+TEST_F(LifeCycleTest, TheConsoleHintPopsFromNothingPastItsSize) {
+    Start(false);
+    auto hint = std::make_shared<host::View>(host::Rect(40, 300, 120, 60));
+    hint->setTag(brisel::kTutorialBalloonTag);
+    hint->setHidden(true);
+    chart_->view()->addSubview(hint);
+    chart_->showTutorialBalloon();
+    EXPECT_FALSE(hint->isHidden());
+    // Half way up its first stretch (0.2 s to 1.2) and at the top of it.
+    Wait(0.1);
+    EXPECT_NEAR(hint->layer().presentedTransform().m[0], 0.6, 0.05);
+    Wait(0.1);
+    EXPECT_NEAR(hint->layer().presentedTransform().m[0], 1.2, 0.05);
+    Wait(0.1);
+    EXPECT_NEAR(hint->layer().presentedTransform().m[0], 0.9, 0.05);
+    Wait(0.2);
+    EXPECT_EQ(hint->transform(), host::AffineTransform::identity());
+    chart_->hideTutorialBalloon();
+    EXPECT_TRUE(hint->isHidden());
+}
+
+TEST_F(LifeCycleTest, TurningAPhoneDropsTheAdBannerInPortraitAndClipsTheMapUnderTheSonar) {
+    Start(false);
+    struct Case {
+        const char* name;
+        host::InterfaceOrientation orientation;
+        bool sonar;
+        bool clippedBefore;
+        bool bannerStays;
+        bool clipped;
+    };
+    const auto sonar = brisel::ViVazeManager::defaultVivazeManager().getSonarGraphContainer();
+    for (const Case& c :
+         {Case{"portrait, banner", host::InterfaceOrientation::Portrait, false, true, false, false},
+          Case{"landscape, banner", host::InterfaceOrientation::LandscapeLeft, false, false, true,
+               false},
+          Case{"landscape, sonar", host::InterfaceOrientation::LandscapeLeft, true, false, true,
+               true},
+          Case{"portrait, sonar", host::InterfaceOrientation::Portrait, true, true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.sonar) {
+            PresentBottom(sonar);
+        } else {
+            PresentBottom(std::make_shared<brisel::DFPBannerViewController>());
+        }
+        ASSERT_TRUE(root_->isBottomContainerViewOpen());
+        manager_->mapView()->layer().setMasksToBounds(c.clippedBefore);
+        Orient(c.orientation);
+        chart_->viewWillTransitionToSize({kScreenW, kScreenH});
+        Wait(1);
+        EXPECT_EQ(root_->isBottomContainerViewOpen(), c.bannerStays);
+        EXPECT_EQ(manager_->mapView()->layer().masksToBounds(), c.clipped);
+        root_->dismissBottomControllerAnimated(false);
+        Wait(1);
+    }
+    manager_->mapView()->layer().setMasksToBounds(false);
+}
+
+// --- the route top bar beside the automatic downloads' bar
+
+TEST_F(LifeCycleTest, TheRunningDownloadBarStaysAboveTheRouteTopBar) {
+    Start(false);
+    chart_->downloadManagerAutoDownloadDidStart();
+    const auto& progress = chart_->infiniteProgressView();
+    ASSERT_TRUE(progress);
+    chart_->view()->addSubview(progress);
+    auto bar = std::make_shared<brisel::RouteDetailsTopBar>(host::Rect(0, 0, 100, 60));
+    chart_->addRouteTopBar(bar);
+    ASSERT_EQ(bar->superview(), chart_->view().get());
+    EXPECT_EQ(chart_->view()->subviews().back(), progress);
+    chart_->downloadManagerAutoDownloadDidFinish();
+}
+
+// The wind player's time balloon while a pad turns: hidden alongside, back
+// at the end unless the forecast is still downloading.
+struct TurningForecast final : brisel::ForecastOverlayController {
+    bool isDownloading() const override { return downloading; }
+    bool downloading = false;
+};
+
+class LifeCycleWindTest : public LifeCycleTest {
+protected:
+    void SetUp() override {
+        forecast_ = std::make_shared<TurningForecast>();
+        brisel::SetForecastOverlayFactoryForTests([f = forecast_] { return f; });
+    }
+    void TearDown() override {
+        if (chart_ && chart_->isWindOverlayActive) chart_->stopWind();
+        LifeCycleTest::TearDown();
+        brisel::SetForecastOverlayFactoryForTests({});
+    }
+    std::shared_ptr<TurningForecast> forecast_;
+};
+
+TEST_F(LifeCycleWindTest, APadHidesTheWindBalloonWhileTurning) {
+    struct Case {
+        bool pad;
+        bool downloading;
+        double alongside;
+        double after;
+    };
+    for (const Case c :
+         {Case{true, false, 0, 1}, Case{true, true, 0, 0}, Case{false, true, 1, 1}}) {
+        if (started_) LifeCycleWindTest::TearDown();
+        started_ = false;
+        SetUp();
+        Start(c.pad);
+        chart_->startWindAtPoint({0, 0});
+        Wait(1);
+        ASSERT_TRUE(chart_->isWindOverlayActive);
+        const auto& balloon = chart_->weatherTimeBalloon();
+        ASSERT_TRUE(balloon);
+        chart_->showSliderWeatherBalloon();
+        Wait(1);
+        ASSERT_DOUBLE_EQ(balloon->alpha(), 1);
+        forecast_->downloading = c.downloading;
+        Orient(host::InterfaceOrientation::LandscapeRight);
+        chart_->viewWillTransitionToSize({kScreenH, kScreenW});
+        EXPECT_DOUBLE_EQ(balloon->alpha(), c.alongside) << c.pad << c.downloading;
+        Wait(1);
+        EXPECT_DOUBLE_EQ(balloon->alpha(), c.after) << c.pad << c.downloading;
+    }
 }
 
 }  // namespace

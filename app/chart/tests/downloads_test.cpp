@@ -403,6 +403,9 @@ TEST_F(DownloadsTest, TheFirstInstallationOffersTheAreaOnceAndOnlyWithAFix) {
     StartRecording();
     fakes_->gps->gpsOn = true;
     fakes_->gps->location = host::Location{{43.7, 7.4}};
+    // The window's first appearance used the offer up without a fix.
+    ASSERT_TRUE(defaults_->Bool("hideTutorialKey"));
+    defaults_->Remove("hideTutorialKey");
     chart_->performFirstInstallationOperations();
     Wait(1);
     EXPECT_TRUE(chart_->squareView());
