@@ -12,6 +12,8 @@
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/orvi_map_controller.h"
 #include "app/chart/tests/chart_engine_test_env.h"
+#include "app/settings/setup_model.h"
+#include "app/ui/orvi_pop_over_balloon.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
@@ -99,6 +101,40 @@ TEST_F(PadLayoutRenderTest, LandscapeWithTheToolbarTheMapButtonsAndTheTrackButto
     EXPECT_FALSE(toolbar->isHidden());
     testsupport::ExpectImageMatchesReference(
         Render(), "app/chart/tests/data/chart_layout_pad_landscape.png", 8, 2000);
+}
+
+// The route balloon over the toolbar's first button while the warning
+// balloon of the user's water level is open over its own button.
+TEST_F(PadLayoutRenderTest, TheRouteBalloonOverTheToolbarBesideTheOpenWarningBalloon) {
+    struct WaterLevel {
+        WaterLevel() { brisel::SetupModel::updateWaterLevel(1.9f); }
+        ~WaterLevel() { brisel::SetupModel::updateWaterLevel(0); }
+    };
+    ShowChart();
+    const WaterLevel level;
+    chart_->handleWarningButton();
+    Wait(1);
+    chart_->showWarningBalloon();
+    chart_->showRouteBalloonWithString("Waiting for Map Download");
+    Wait(0.6);
+    const auto& route = chart_->routeBalloon();
+    const auto& warning = chart_->warningBalloon();
+    ASSERT_TRUE(route);
+    ASSERT_TRUE(warning);
+    // The route balloon's pointer points down at the toolbar's first button
+    // from just above it, clear of the warning balloon.
+    const auto* first = chart_->mainToolbar()->buttonAtIndex(0);
+    ASSERT_NE(first, nullptr);
+    const host::Rect button = first->convertRectTo(first->bounds(), window_.get());
+    const host::Rect balloon = route->convertRectTo(route->bounds(), window_.get());
+    EXPECT_LE(balloon.maxY(), button.minY());
+    EXPECT_GT(balloon.maxY(), button.minY() - 10);
+    const double tip = balloon.minX() + route->myLayerPointer()->position().x;
+    EXPECT_GT(tip, button.minX());
+    EXPECT_LT(tip, button.maxX());
+    EXPECT_FALSE(balloon.intersects(warning->convertRectTo(warning->bounds(), window_.get())));
+    testsupport::ExpectImageMatchesReference(
+        Render(), "app/chart/tests/data/chart_balloons_pad.png", 8, 2000);
 }
 
 TEST_F(PhoneLayoutRenderTest, PortraitWithTheToolbarAndTheMapButtons) {
