@@ -14,7 +14,6 @@
 #include "app/settings/dfp_banner_view_controller.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
-#include "app/shell/chart_tutorial_calls.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/small_shared_views.h"
 #include "app/shell/tutorial_balloon_manager.h"
@@ -79,6 +78,10 @@ constexpr double CyclekMovingSpeedMps = 0.5555555555555556;
 
 // The route top bar's width in landscape.
 constexpr double CyclekRouteTopBarWidth = 320;
+
+// The consoles' hint balloon pops from nothing past its size and back.
+constexpr double CyclekHintPopStartScale = 0.000001;
+constexpr double CyclekHintPopDurationS = 0.4;
 
 }  // namespace
 
@@ -438,11 +441,30 @@ void ChartViewController::setOrviSheetFathomweavesManualCheck(std::shared_ptr<Or
 }
 
 void ChartViewController::showTutorialBalloon() {
-    if (const auto& chart = viewIfLoaded()) ChartShowTutorialBalloon(*chart);
+    const auto& chart = viewIfLoaded();
+    host::View* hint = chart ? chart->viewWithTag(kTutorialBalloonTag) : nullptr;
+    if (hint == nullptr) return;
+    hint->setHidden(false);
+    hint->setTransform(
+        host::AffineTransform::scale(CyclekHintPopStartScale, CyclekHintPopStartScale));
+    host::ViewAnimationOptions options;
+    options.durationS = CyclekHintPopDurationS;
+    // 1.2 in 0.2 s, 0.9 and its own size in 0.1 s each; the frames run
+    // before the call returns.
+    host::View::animateKeyframes(options, [hint] {
+        host::View::addKeyframe(
+            0, 0.5, [hint] { hint->setTransform(host::AffineTransform::scale(1.2, 1.2)); });
+        host::View::addKeyframe(
+            0.5, 0.25, [hint] { hint->setTransform(host::AffineTransform::scale(0.9, 0.9)); });
+        host::View::addKeyframe(0.75, 0.25, [hint] { hint->setTransform({}); });
+    });
 }
 
 void ChartViewController::hideTutorialBalloon() {
-    if (const auto& chart = viewIfLoaded()) ChartHideTutorialBalloon(*chart);
+    const auto& chart = viewIfLoaded();
+    if (host::View* hint = chart ? chart->viewWithTag(kTutorialBalloonTag) : nullptr) {
+        hint->setHidden(true);
+    }
 }
 
 // --- the route editor's top bar

@@ -10,15 +10,12 @@
 #include "host/controller/host_view_controller.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
-#include "host/view/host_view.h"
 
 namespace brisel {
 namespace {
 
 constexpr double kPadConsoleInsetPt = 50;
 constexpr double kMapDetailsOffsetPt = 20;
-constexpr double kPopStartScale = 0.000001;
-constexpr double kPopDurationS = 0.4;
 
 }  // namespace
 
@@ -88,30 +85,6 @@ void ChartShowTutorialMapDetailsBindView(host::ViewController& chart,
     if (IsIPad() && banner != nullptr) offset += banner->bounds().height();
     presentation.showTutorialWithType(kTutorialOverlayTapBanner, chart, delegate, banner, offset,
                                       {});
-}
-
-host::View* ChartShowTutorialBalloon(host::View& chartView) {
-    host::View* balloon = chartView.viewWithTag(kTutorialBalloonTag);
-    if (balloon == nullptr) return nullptr;
-    balloon->setHidden(false);
-    balloon->setTransform(host::AffineTransform::scale(kPopStartScale, kPopStartScale));
-    host::ViewAnimationOptions options;
-    options.durationS = kPopDurationS;
-    host::View::animateKeyframes(options, [balloon] {
-        host::View::addKeyframe(
-            0, 0.5, [balloon] { balloon->setTransform(host::AffineTransform::scale(1.2, 1.2)); });
-        host::View::addKeyframe(0.5, 0.25, [balloon] {
-            balloon->setTransform(host::AffineTransform::scale(0.9, 0.9));
-        });
-        host::View::addKeyframe(0.75, 0.25, [balloon] { balloon->setTransform({}); });
-    });
-    return balloon;
-}
-
-host::View* ChartHideTutorialBalloon(host::View& chartView) {
-    host::View* balloon = chartView.viewWithTag(kTutorialBalloonTag);
-    if (balloon != nullptr) balloon->setHidden(true);
-    return balloon;
 }
 
 }  // namespace brisel

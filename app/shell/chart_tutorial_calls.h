@@ -66,11 +66,4 @@ void ChartShowTutorialMapDetailsBindView(host::ViewController& chart,
                                          const std::shared_ptr<host::View>& banner,
                                          host::SettingsStore& defaults);
 
-// The console hint's balloon on the chart view (its subview tagged as a
-// tutorial balloon): shown again with a pop (from nothing to 1.2 in 0.2 s,
-// 0.9 and its own size in 0.1 s each), or hidden while the interface is
-// turned. Null when the chart view has none.
-host::View* ChartShowTutorialBalloon(host::View& chartView);
-host::View* ChartHideTutorialBalloon(host::View& chartView);
-
 }  // namespace brisel
