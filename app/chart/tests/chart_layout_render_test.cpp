@@ -106,6 +106,7 @@ TEST_F(PadLayoutRenderTest, LandscapeWithTheToolbarTheMapButtonsAndTheTrackButto
 // The route balloon over the toolbar's first button while the warning
 // balloon of the user's water level is open over its own button.
 TEST_F(PadLayoutRenderTest, TheRouteBalloonOverTheToolbarBesideTheOpenWarningBalloon) {
+    // No later test starts with this level, even when this one stops early.
     struct WaterLevel {
         WaterLevel() { brisel::SetupModel::updateWaterLevel(1.9f); }
         ~WaterLevel() { brisel::SetupModel::updateWaterLevel(0); }
@@ -135,6 +136,12 @@ TEST_F(PadLayoutRenderTest, TheRouteBalloonOverTheToolbarBesideTheOpenWarningBal
     EXPECT_FALSE(balloon.intersects(warning->convertRectTo(warning->bounds(), window_.get())));
     testsupport::ExpectImageMatchesReference(
         Render(), "app/chart/tests/data/chart_balloons_pad.png", 8, 2000);
+    // Without a level the warning balloon goes, and the route balloon after
+    // its time: their animations end before the chart screen does.
+    brisel::SetupModel::updateWaterLevel(0);
+    Wait(5);
+    EXPECT_FALSE(chart_->warningBalloon());
+    EXPECT_FALSE(chart_->routeBalloon());
 }
 
 TEST_F(PhoneLayoutRenderTest, PortraitWithTheToolbarAndTheMapButtons) {
