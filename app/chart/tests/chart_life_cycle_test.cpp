@@ -71,7 +71,12 @@ protected:
     void TearDown() override {
         if (!started_) return;
         if (scene_) scene_->disconnect();
+        scene_.reset();
         brisel::SetUserTrackStatusForTests(0);
+        // What a test's account and windows left, even when it stopped early.
+        brisel::AuthenticationManager::defaultAuthenticationManager().setLoginSource({});
+        brisel::SetMainWindowProvider({});
+        brisel::SetLiveTrackControllerForTests(nullptr);
         root_->dismissAllContainersAnimated(false);
         Wait(1);
         if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
