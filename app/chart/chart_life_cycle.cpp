@@ -156,9 +156,6 @@ void ChartViewController::viewDidAppear(bool animated) {
         chartViewDidAppear();
         checkOfWeakPwd();
         AppearedConsents();
-    } else {
-        // 5
-        showLoginPageWithFunctionality("userProfileKey");
     }
     // 6
     if (!CyclePad() && route_ && (route_->routeMode() & CyclekFollowingModes) != 0) {

@@ -18,7 +18,6 @@
 
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/orvi_map_controller.h"
-#include "app/settings/authentication_manager.h"
 #include "app/shell/brisel_launch.h"
 #include "app/shell/map_view_screen.h"
 #include "app/shell/orvi_chart_screen.h"
@@ -123,17 +122,6 @@ TEST_F(BriselStartEndToEnd, TheLaunchShowsTheLogoPageThenTheChartScreenWithItsTo
     // Signed in (the sign-on pages are not there to do it): the launch goes
     // through the logo page to the chart.
     launch.services.userIsCorrectlyLogged = [] { return true; };
-    // The chart screen asks the account's side of the sign-on state, which
-    // must agree, or it puts the sign-in page over the chart once shown.
-    struct SignedIn {
-        SignedIn() {
-            brisel::AuthenticationManager::defaultAuthenticationManager().setLoginSource(
-                [] { return true; });
-        }
-        ~SignedIn() {
-            brisel::AuthenticationManager::defaultAuthenticationManager().setLoginSource({});
-        }
-    } signedIn;
     launch.services.chartScreenExists = [] { return brisel::DefaultChartScreen() != nullptr; };
     launch.services.readMapState = [] { return brisel::ReadMapSideState(); };
     launch.flow.checkupdate = [] { return std::int64_t{-1}; };

@@ -18,12 +18,10 @@
 #include "app/settings/setup_model.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/small_shared_views.h"
-#include "app/shell/starting_page.h"
 #include "app/shell/tutorial_balloon_manager.h"
 #include "app/social/live_links.h"
 #include "app/tracks/tests/support/tracks_test_hooks.h"
 #include "app/ui/orvi_main_window.h"
-#include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_sheet.h"
 #include "app/weather/forecast_overlay_controller.h"
 #include "engine/api/map/quenmar.h"
@@ -506,26 +504,6 @@ TEST_F(LifeCycleTest, TheConsentStepsWaitForTheConsentsOfThisRun) {
     authentication.resetAccountStateForTests();
     authentication.setLoginSource({});
     brisel::SetLiveTrackControllerForTests(nullptr);
-}
-
-TEST_F(LifeCycleTest, AppearingSignedOutShowsTheSignInPageInstead) {
-    Start(false);
-    const auto window = std::static_pointer_cast<host::Window>(window_);
-    brisel::SetMainWindowProvider([window] { return window; });
-    brisel::AuthenticationManager::defaultAuthenticationManager().setLoginSource(
-        [] { return false; });
-    chart_->viewDidAppear(false);
-    Wait(1);
-    auto* navigation =
-        dynamic_cast<brisel::OrviUINavigationController*>(root_->presentedViewController());
-    ASSERT_NE(navigation, nullptr);
-    EXPECT_NE(dynamic_cast<brisel::PreLoginViewController*>(navigation->topViewController()),
-              nullptr);
-    // Nobody signed in: no consents are asked for.
-    EXPECT_TRUE(fakes_->consentsRefresh->log.calls().empty());
-    root_->dismiss(false);
-    Wait(1);
-    brisel::SetMainWindowProvider({});
 }
 
 TEST_F(LifeCycleTest, DisappearingEndsACommunityMove) {
