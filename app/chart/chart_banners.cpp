@@ -11,6 +11,7 @@
 #include "app/settings/dfp_banner_view_controller.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/orvi_url_scheme.h"
+#include "app/shell/small_shared_views.h"
 #include "app/shell/tutorial_overlay.h"
 #include "app/social/inbox.h"
 #include "app/sync/invitation_dialog_creator.h"
@@ -221,6 +222,8 @@ bool ChartViewController::shouldShowBanners() {
     }
     const InvitationDialogPresenting* dialogs = GetInvitationDialogServices().presentationManager;
     if (dialogs != nullptr && dialogs->isDialogOnScreen()) return false;
+    // The download square itself, whatever the status bits say.
+    if (squareView_) return false;
     for (const StatusMask bit :
          {kStatusPlayBack, kStatusMapOptions, kStatusUGCMove, kStatusTide, kStatusCurrent,
           kStatusRouteEditing, kStatusWind, StatusMask{0x8000000}, kStatusQuickInfo,
@@ -261,6 +264,11 @@ bool ChartViewController::showBannerInvitationWithObjects(
         banner.clearObjects();
         banner.setObjects(shown);
         self->view()->addSubview(self->invitationBanner_);
+        // The download's running bar stays visible over the banner.
+        if (const auto& progress = self->infiniteProgressView_;
+            progress && progress->superview() == self->view().get()) {
+            self->view()->bringSubviewToFront(progress.get());
+        }
         if (OrviMainViewContainer* container = self->BannerContainer(); container && !pad) {
             container->setTopUnsafeAreaBackgroundColorForIPhone(
                 lumetta::CommonPalette::secondary_background(), StripEffect::None);
@@ -279,7 +287,8 @@ bool ChartViewController::showBannerInvitationWithObjects(
                 f.size.height = height;
                 table->setFrame(f);
             });
-            if (!OnPadDevice()) chart->dynamicTopMargin_ += height;
+            // The map buttons step down below the banner at once.
+            if (!OnPadDevice()) chart->addTopMargin(height, false);
         });
     });
     return true;
@@ -304,7 +313,7 @@ void ChartViewController::hideInvitationBanner() {
         self->invitationBanner_->clearLastRemovedObject();
         self->invitationBanner_->clearObjects();
         self->invitationBanner_->removeFromSuperview();
-        self->dynamicTopMargin_ = 0;
+        self->resetTopMarginAnimated(true);
         if (self->bannerMgr_) self->bannerMgr_->startTimer();
         TilesManager& tiles = DefaultTilesManager();
         if (mapUpdate && !self->shouldPresentMapUpdatesMessage_ &&
@@ -328,9 +337,9 @@ void ChartViewController::hideBannerOnTap() {
 
 void ChartViewController::didUpdateTableViewHeight(InvitationBannerTableView& table,
                                                    double offset) {
-    if (!OnPadDevice()) dynamicTopMargin_ += offset;
+    if (!OnPadDevice()) addTopMargin(offset, false);
     if (table.visibleCells() == 0) {
-        dynamicTopMargin_ = 0;
+        resetTopMarginAnimated(false);
         hideInvitationBanner();
     }
     if (TutorialOverlayPresentation::sharedInstance().isActiveWithType(kTutorialOverlayTapBanner) &&

@@ -79,10 +79,6 @@ constexpr double CyclekMovingSpeedMps = 0.5555555555555556;
 // The route top bar's width in landscape.
 constexpr double CyclekRouteTopBarWidth = 320;
 
-// The consoles' hint balloon pops from nothing past its size and back.
-constexpr double CyclekHintPopStartScale = 0.000001;
-constexpr double CyclekHintPopDurationS = 0.4;
-
 }  // namespace
 
 // --- appearing and disappearing
@@ -431,37 +427,10 @@ bool ChartViewController::SonarGraphInBottomPanel() {
     return shown && shown == ViVazeManager::defaultVivazeManager().getSonarGraphContainer();
 }
 
-// --- the depth layer's sheet and the consoles' hint balloon
+// --- the depth layer's sheet
 
 void ChartViewController::setOrviSheetFathomweavesManualCheck(std::shared_ptr<OrviSheet> sheet) {
     orviSheetFathomweavesManualCheck_ = std::move(sheet);
-}
-
-void ChartViewController::showTutorialBalloon() {
-    const auto& chart = viewIfLoaded();
-    host::View* hint = chart ? chart->viewWithTag(kTutorialBalloonTag) : nullptr;
-    if (hint == nullptr) return;
-    hint->setHidden(false);
-    hint->setTransform(
-        host::AffineTransform::scale(CyclekHintPopStartScale, CyclekHintPopStartScale));
-    host::ViewAnimationOptions options;
-    options.durationS = CyclekHintPopDurationS;
-    // 1.2 in 0.2 s, 0.9 and its own size in 0.1 s each; the frames run
-    // before the call returns.
-    host::View::animateKeyframes(options, [hint] {
-        host::View::addKeyframe(
-            0, 0.5, [hint] { hint->setTransform(host::AffineTransform::scale(1.2, 1.2)); });
-        host::View::addKeyframe(
-            0.5, 0.25, [hint] { hint->setTransform(host::AffineTransform::scale(0.9, 0.9)); });
-        host::View::addKeyframe(0.75, 0.25, [hint] { hint->setTransform({}); });
-    });
-}
-
-void ChartViewController::hideTutorialBalloon() {
-    const auto& chart = viewIfLoaded();
-    if (host::View* hint = chart ? chart->viewWithTag(kTutorialBalloonTag) : nullptr) {
-        hint->setHidden(true);
-    }
 }
 
 // --- the route editor's top bar

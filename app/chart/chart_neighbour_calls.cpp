@@ -6,7 +6,9 @@
 #include "app/chart/chart_view_controller.h"
 #include "app/settings/authentication_manager.h"
 #include "app/settings/orvi_service_hub.h"
+#include "app/shell/tutorial_overlay.h"
 #include "app/sync/invitation_dialog_creator.h"
+#include "app/sync/update_map_message.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/reachability.h"
@@ -41,15 +43,55 @@ ChartNeighbourCalls LeastCalls() {
     c.moveMapWithOffset = [](ChartViewController& chart, double offset, int direction) {
         chart.moveMapWithOffset(static_cast<float>(offset), direction);
     };
+    // The banners and the updates dialog are the chart screen's own; before
+    // it exists there is nothing to show them on.
     c.dismissBannerAndStopTimer = [](std::function<void()> completion) {
-        if (completion) completion();
+        if (const auto chart = ChartViewController::defaultController()) {
+            chart->dismissBannerAndStopTimerWithCompletion(std::move(completion));
+        } else if (completion) {
+            completion();
+        }
     };
-    c.startBannerTimer = [] {};
-    c.shouldShowBanners = [] { return false; };
-    c.isMapUpdateBannerVisible = [] { return false; };
-    c.hideAndResetInvitationBanner = [] {};
-    c.showBannerInvitation = [](const std::map<std::string, double>&) {};
-    c.showUpdatesAvailableDialog = [](const ChartNeighbourCalls::UpdatesDialogInfo&) {};
+    c.startBannerTimer = [] {
+        const auto chart = ChartViewController::defaultController();
+        if (chart && chart->bannerMgr()) chart->bannerMgr()->startTimer();
+    };
+    c.shouldShowBanners = [] {
+        const auto chart = ChartViewController::defaultController();
+        return chart && chart->shouldShowBanners();
+    };
+    c.isMapUpdateBannerVisible = [] {
+        const auto chart = ChartViewController::defaultController();
+        return chart && chart->isMapUpdateBannerVisible();
+    };
+    c.hideAndResetInvitationBanner = [] {
+        if (const auto chart = ChartViewController::defaultController()) {
+            chart->hideAndResetInvitationBanner();
+        }
+    };
+    c.showBannerInvitation = [](const std::map<std::string, double>& values) {
+        const auto chart = ChartViewController::defaultController();
+        if (!chart) return;
+        host::UserInfo info;
+        for (const auto& [key, value] : values) {
+            if (key == "updatesAvailable") {
+                info.set(key, value != 0);
+            } else {
+                info.set(key, value);
+            }
+        }
+        (void)chart->showBannerInvitationWithObjects({std::make_shared<UpdateMapMessage>(info)});
+    };
+    c.showUpdatesAvailableDialog = [](const ChartNeighbourCalls::UpdatesDialogInfo& values) {
+        const auto chart = ChartViewController::defaultController();
+        if (!chart) return;
+        host::UserInfo info;
+        info.setString("dialogTypeKey", values.dialogType);
+        info.set("updatesAvailable", values.updatesAvailable);
+        info.set("totalSize", values.totalSize);
+        info.set("errorHappened", values.errorHappened);
+        chart->showUpdatesAvailableDialog(info);
+    };
     c.presentCheckForUpdatesDialog = []() -> std::shared_ptr<host::ViewController> {
         host::UserInfo info;
         info.setString("dialogTypeKey", "DIALOG_TYPE_CHECK_FOR_UPDATES");
@@ -60,8 +102,14 @@ ChartNeighbourCalls LeastCalls() {
     c.showShadingInvitation = [](const std::string&, const std::string&, const std::string&) {};
     c.shouldShowShadingInvitation = [](int) { return false; };
     c.shadingInvitationShown = [](int) {};
-    c.isTutorialEnabled = [] { return false; };
-    c.tutorialCompleted = [](int) {};
+    c.isTutorialEnabled = [] {
+        return TutorialOverlayPresentation::sharedInstance().isTutorialEnabled();
+    };
+    c.tutorialCompleted = [](int type) {
+        if (const auto chart = ChartViewController::defaultController()) {
+            chart->tutorialCompletedWithType(type, {});
+        }
+    };
     c.userIsLoggedWithFunctionality = [](const std::string&) {
         return AuthenticationManager::defaultAuthenticationManager().userIsCorrectlyLogged();
     };

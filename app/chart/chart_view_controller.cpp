@@ -490,7 +490,7 @@ bool ChartViewController::respondsTo(ChartOperation operation) const {
         case ChartOperation::hideDepthConsoleIpad:
             return true;
         default:
-            return LayoutRespondsTo(operation);
+            return LayoutRespondsTo(operation) || PropertiesRespondTo(operation);
     }
 }
 
@@ -539,7 +539,7 @@ host::ObjectHandle ChartViewController::component(ChartOperation which) {
         case ChartOperation::warningOverlayController:
             return host::ObjectHandle(warning_);
         default:
-            return LayoutComponent(which);
+            return LayoutRespondsTo(which) ? LayoutComponent(which) : PropertyComponent(which);
     }
 }
 
@@ -564,7 +564,7 @@ bool ChartViewController::question(ChartOperation which) {
         case ChartOperation::getEasyViewStatus:
             return getEasyViewStatus();
         default:
-            return false;
+            return PropertyQuestion(which);
     }
 }
 
@@ -586,7 +586,7 @@ void ChartViewController::setSwitch(ChartOperation which, bool on) {
             isAutorotateOrientation_ = on;
             break;
         default:
-            LayoutSetSwitch(which, on);
+            LayoutRespondsTo(which) ? LayoutSetSwitch(which, on) : PropertySetSwitch(which, on);
             break;
     }
 }
@@ -630,7 +630,7 @@ void ChartViewController::action(ChartOperation which) {
             hideDepthConsoleIpad();
             break;
         default:
-            LayoutAction(which);
+            LayoutRespondsTo(which) ? LayoutAction(which) : PropertyAction(which);
             break;
     }
 }
@@ -654,7 +654,8 @@ void ChartViewController::objectAction(ChartOperation which, const host::ObjectH
                 startWindAtPoint(point->getPoint());
             break;
         default:
-            LayoutObjectAction(which, object);
+            LayoutRespondsTo(which) ? LayoutObjectAction(which, object)
+                                    : PropertyObjectAction(which, object);
             break;
     }
 }

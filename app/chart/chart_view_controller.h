@@ -103,6 +103,8 @@ class InvitationObject;
 class OrviMainViewContainer;
 struct OrvaneApplicationParameters;
 class OrviSheet;
+class TutorialOverlayDelegate;
+class OrviUINavigationController;
 
 // The maker's web site and its test site, whose pages the chart opens (the
 // bundle's "OrviMakerWebSiteUrl" and "OrviMakerTestWebSiteUrl" unless set),
@@ -987,10 +989,28 @@ public:
     const std::shared_ptr<OrviSheet>& orviSheetFathomweavesManualCheck() const {
         return orviSheetFathomweavesManualCheck_;
     }
-    // The consoles' hint balloon on the chart view: shown again with a pop,
-    // hidden while a phone is in landscape.
+    // --- published properties other screens read (and a few write)
+    void setFavorites(FavoriteItems favorites) { favorites_ = std::move(favorites); }
+    bool weatherIsActive() const { return weatherIsActive_; }
+    void setWeatherIsActive(bool active) { weatherIsActive_ = active; }
+    // The search results' navigation stack while they show one.
+    const std::shared_ptr<OrviUINavigationController>& resultNavigationController() const {
+        return resultNavigationController_;
+    }
+    void setResultNavigationController(std::shared_ptr<OrviUINavigationController> navigation) {
+        resultNavigationController_ = std::move(navigation);
+    }
+    // The track details panel a replay takes its photos from, or none (an
+    // object that is no such panel counts as none).
+    host::ObjectHandle photoBrowserDataSourceDelegate() const;
+    void setPhotoBrowserDataSourceDelegate(const host::ObjectHandle& delegate);
+    // The consoles' tutorial balloons: the track console hint only, only
+    // while the console container shows; the balloon shown with a pop or
+    // hidden; a hint taken out of the chart screen's list.
+    void showTutorialBalloonWithEvent(const std::string& hint);
     void showTutorialBalloon();
     void hideTutorialBalloon();
+    void removeTutorialHint(const std::string& hint) override;
 
 private:
     void configure();
@@ -1141,6 +1161,10 @@ private:
     std::shared_ptr<ChartBannerDelegates> BannerDelegates();
     std::shared_ptr<ORVIAlertController> deepLinkForSharedItemAlert_;
     std::mutex deepLinkAlertMutex_;
+    struct TutorialDelegate;
+    std::shared_ptr<TutorialOverlayDelegate> TutorialOverlayDelegateObject();
+    std::function<void()> MapButtonsVisibleAgain();
+    std::shared_ptr<TutorialDelegate> tutorialDelegate_;
 
     // --- downloads, tide and current view, markers and media
     struct SquareDelegate;
@@ -1237,6 +1261,15 @@ private:
     // The sonar graph's screen is the bottom panel's.
     bool SonarGraphInBottomPanel();
     std::shared_ptr<OrviSheet> orviSheetFathomweavesManualCheck_;
+    // --- published properties other screens read (and a few write)
+    bool PropertiesRespondTo(ChartOperation operation) const;
+    host::ObjectHandle PropertyComponent(ChartOperation which);
+    bool PropertyQuestion(ChartOperation which);
+    void PropertySetSwitch(ChartOperation which, bool on);
+    void PropertyAction(ChartOperation which);
+    void PropertyObjectAction(ChartOperation which, const host::ObjectHandle& object);
+    bool weatherIsActive_ = false;
+    std::shared_ptr<OrviUINavigationController> resultNavigationController_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

@@ -8,6 +8,7 @@
 #include "app/chart/chart_view_controller.h"
 #include "app/shell/chart_tutorial_calls.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/shell/tutorial_balloon_manager.h"
 #include "app/shell/tutorial_overlay.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_navigation_controller.h"
@@ -28,6 +29,10 @@ using chart_internal::StatusSet;
 
 constexpr const char* kLiveLayerPagePath = "/charts/features/fathomweave-live";
 constexpr double kMapDetailsOffsetPt = 20;
+// The map buttons a lesson hides while it points at one of them: all but the
+// GPS and zoom buttons.
+constexpr int kTutorialHiddenButtons = 1011;
+constexpr double kBalloonPopStartScale = 0.000001;
 
 std::mutex& SitesMutex() {
     static std::mutex mutex;
@@ -49,6 +54,14 @@ bool NetworkReachable() {
 }
 
 }  // namespace
+
+// The chart screen as the lessons' delegate: a skipped lesson counts as
+// completed.
+struct ChartViewController::TutorialDelegate final : TutorialOverlayDelegate {
+    void tutorialOverlayDidSkip(TutorialOverlay& overlay) override {
+        ChartTutorialOverlayDidSkip(overlay.type);
+    }
+};
 
 ChartWebSites GetChartWebSites() {
     ChartWebSites sites;
@@ -110,8 +123,21 @@ void ChartViewController::showTutorialZoomIn() {
         StatusSet(kStatusTutorial) || !NetworkReachable() || Quenmar::isTilesDataPresent()) {
         return;
     }
-    tutorials.showTutorialWithType(kTutorialOverlayZoomIn, *this, nullptr, plusButton_, 0, {});
+    hideMapButtons(kTutorialHiddenButtons);
+    tutorials.showTutorialWithType(kTutorialOverlayZoomIn, *this, TutorialOverlayDelegateObject(),
+                                   plusButton_, 0, MapButtonsVisibleAgain());
     bringButtonstoFront();
+}
+
+std::shared_ptr<TutorialOverlayDelegate> ChartViewController::TutorialOverlayDelegateObject() {
+    if (!tutorialDelegate_) tutorialDelegate_ = std::make_shared<TutorialDelegate>();
+    return tutorialDelegate_;
+}
+
+std::function<void()> ChartViewController::MapButtonsVisibleAgain() {
+    return [weak = weakSelf_] {
+        if (const auto self = weak.lock()) self->setMapButtonsVisible();
+    };
 }
 
 void ChartViewController::showTutorialMapDetailsBindView(const std::shared_ptr<host::View>& view) {
@@ -120,6 +146,7 @@ void ChartViewController::showTutorialMapDetailsBindView(const std::shared_ptr<h
     if (PadDevice() && view) offset += view->bounds().height();
     if (tutorials.isTutorialCompletedWithType(kTutorialOverlayTapBanner)) return;
     if (tutorials.isActiveWithType(kTutorialOverlayTapBanner)) {
+        hideMapButtons(kTutorialHiddenButtons);
         tutorials.setTutorialImagePositionOffset(offset);
         return;
     }
@@ -127,7 +154,10 @@ void ChartViewController::showTutorialMapDetailsBindView(const std::shared_ptr<h
                          defaults_.Integer(kMapsDetailsTutorialCounterKey) + 1);
     (void)defaults_.Synchronize();
     tutorials.setCompletedTutorialWithType(kTutorialOverlayZoomIn);
-    tutorials.showTutorialWithType(kTutorialOverlayTapBanner, *this, nullptr, view, offset, {});
+    hideMapButtons(kTutorialHiddenButtons);
+    tutorials.showTutorialWithType(kTutorialOverlayTapBanner, *this,
+                                   TutorialOverlayDelegateObject(), view, offset,
+                                   MapButtonsVisibleAgain());
     bringButtonstoFront();
 }
 
@@ -156,6 +186,44 @@ void ChartViewController::tutorialCompletedWithType(int type, std::function<void
         TutorialOverlayPresentation::sharedInstance().setCompletedTutorialWithType(type);
         if (completion) completion();
     });
+}
+
+// --- the consoles' tutorial balloons
+
+// The track console hint is the one hint the chart shows; the track actions
+// place it.
+void ChartViewController::showTutorialBalloonWithEvent(const std::string& hint) {
+    if (isViewLoaded()) (void)showTrackConsoleHint(hint);
+}
+
+void ChartViewController::showTutorialBalloon() {
+    if (!isViewLoaded()) return;
+    host::View* balloon = view()->viewWithTag(kTutorialBalloonTag);
+    if (balloon == nullptr) return;
+    // A pop: from nothing past full size and back.
+    const std::weak_ptr<host::View> weak =
+        std::static_pointer_cast<host::View>(balloon->shared_from_this());
+    balloon->setHidden(false);
+    balloon->setTransform(
+        host::AffineTransform::scale(kBalloonPopStartScale, kBalloonPopStartScale));
+    const auto step = [weak](double scale) {
+        return [weak, scale] {
+            if (const auto v = weak.lock())
+                v->setTransform(host::AffineTransform::scale(scale, scale));
+        };
+    };
+    host::View::animate(0.2, step(1.2), [weak, step](bool) {
+        host::View::animate(0.1, step(0.9), [step](bool) { host::View::animate(0.1, step(1.0)); });
+    });
+}
+
+void ChartViewController::hideTutorialBalloon() {
+    if (!isViewLoaded()) return;
+    if (host::View* balloon = view()->viewWithTag(kTutorialBalloonTag)) balloon->setHidden(true);
+}
+
+void ChartViewController::removeTutorialHint(const std::string& hint) {
+    TutorialBalloonManager::defaultManager()->removeHint(hint, kChartScreenTutorialClass);
 }
 
 }  // namespace brisel

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_global_queue.h"
 
 namespace brisel {
@@ -201,6 +202,37 @@ void AuthenticationManager::resetConsentsRefreshForTests() {
     const std::lock_guard lock(mutex_);
     consentsRefresher_ = nullptr;
     sessionConsentsAreFreshed_ = false;
+}
+
+void AuthenticationManager::observeAuthenticationStatus() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (observingStatus_) return;
+        observingStatus_ = true;
+    }
+    host::NotificationCenter::defaultCenter().addObserver(
+        this, kStatusChangedNotification, nullptr, [this](const host::Notification& notification) {
+            // A status that is not a number is none of ours.
+            if (const auto status = notification.userInfo.getInt("status")) {
+                authenticationStatusChanged(static_cast<int>(*status));
+            }
+        });
+}
+
+void AuthenticationManager::authenticationStatusChanged(int status) {
+    if (status != kUserChangedStatus) return;
+    std::function<void()> cleaner;
+    {
+        const std::lock_guard lock(mutex_);
+        cleaner = userDataCleaner_;
+    }
+    if (cleaner) cleaner();
+    host::NotificationCenter::defaultCenter().post(kUserChangedNotification, this);
+}
+
+void AuthenticationManager::setUserDataCleaner(std::function<void()> cleaner) {
+    const std::lock_guard lock(mutex_);
+    userDataCleaner_ = std::move(cleaner);
 }
 
 }  // namespace brisel

@@ -84,6 +84,22 @@ public:
     void setConsentsRefresher(ConsentsRefresher refresher);
     // Forgets the refresher and that this run's consents were refreshed.
     void resetConsentsRefreshForTests();
+    // --- the engine's authentication status
+    // The engine posts its status changes as "kAuthentication_Status_Changed"
+    // with the status as the integer "status"; 9 says the signed-in user
+    // changed. Once observing, each change is handled on the thread that
+    // posted it (observing twice observes once).
+    static constexpr const char* kStatusChangedNotification = "kAuthentication_Status_Changed";
+    static constexpr int kUserChangedStatus = 9;
+    static constexpr const char* kUserChangedNotification = "userChanged";
+    void observeAuthenticationStatus();
+    // A changed user: the previous user's data is cleaned first (the
+    // registered cleaner), then "userChanged" is posted, so that its
+    // observers see the cleaned state. Other statuses belong to the account
+    // screens' own observers.
+    void authenticationStatusChanged(int status);
+    // The app shell registers its user data cleaner (none: nothing cleaned).
+    void setUserDataCleaner(std::function<void()> cleaner);
 
 private:
     Consents consents_;
@@ -100,6 +116,8 @@ private:
     TokenSource accountIDSource_;
     LoginTokenRequest loginTokenRequest_;
     TokenSource nicknameSource_;
+    std::function<void()> userDataCleaner_;
+    bool observingStatus_ = false;
 };
 
 }  // namespace brisel

@@ -30,10 +30,17 @@ std::shared_ptr<PopOverBalloonContainerView> ChartShowTutorialBalloonWithEvent(
     auto balloon = manager->getTutorialBalloonForHint(chosen);
     if (balloon == nullptr) return nullptr;
     const host::Rect r = *anchor;
-    const host::Point at =
-        pad ? host::Point{r.maxX() - kPadConsoleInsetPt, r.minY() + r.height() / 4}
-            : host::Point{r.minX() + r.width() / 6, r.maxY() - r.height() / 6};
-    balloon->setCenter(at);
+    if (pad) {
+        // Its top left corner inside the container, at its own size.
+        host::Rect placed = balloon->frame();
+        placed.origin = {r.maxX() - kPadConsoleInsetPt, r.minY() + r.height() / 4};
+        balloon->setFrame(placed);
+        balloon->setAutoresizingMask(host::AutoresizingFlexibleRightMargin);
+    } else {
+        balloon->setCenter({r.minX() + r.width() / 6, r.maxY() - r.height() / 6});
+        balloon->setAutoresizingMask(host::AutoresizingFlexibleLeftMargin |
+                                     host::AutoresizingFlexibleRightMargin);
+    }
     const host::Rect f = balloon->frame();
     balloon->setFrame({std::round(f.origin.x), std::round(f.origin.y), std::round(f.width()),
                        std::round(f.height())});

@@ -50,7 +50,12 @@ namespace brisel {
     X(trackPoiOverlayController)          \
     X(tracksAndPlaybackOverlayController) \
     X(ugcOverlayController)               \
-    X(warningOverlayController)
+    X(warningOverlayController)           \
+    X(poiOverlayController)               \
+    X(tcOverlayController)                \
+    X(addMarkerOnTheFly)                  \
+    X(resultNavigationController)         \
+    X(photoBrowserDataSourceDelegate)
 // clang-format on
 
 // Yes/no questions without argument.
@@ -130,7 +135,8 @@ namespace brisel {
     X(quickInfoLoad)                     \
     X(doQuickInfoAtGeoPoint)             \
     X(quickObjectInfo)                   \
-    X(startWindAtPoint)
+    X(startWindAtPoint)                  \
+    X(setFavorites)
 // clang-format on
 
 // Everything else, each with its own form below.

@@ -5,6 +5,7 @@
 
 #include "app/shell/chart_view_controller_wrapper.h"
 #include "app/shell/units_sources.h"
+#include "app/shell/user_data_cleaner.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_settings.h"
@@ -42,6 +43,9 @@ public:
         QuenmarRegisterPeripheryHooks();
         RegisterChartUnitSources();
         RegisterChartReturn();
+        // A change of user cleans the previous user's settings before
+        // anyone hears of it.
+        RegisterUserDataCleaner();
         Quenmar::start();
     }
     void setParameterValue(const host::SettingValue& value, std::string_view key) override {

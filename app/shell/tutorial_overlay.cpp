@@ -377,6 +377,7 @@ void TutorialOverlayPresentation::ResetForTests() {
     if (overlay_ != nullptr) overlay_->removeFromSuperview();
     overlay_.reset();
     active_ = false;
+    enabledForTests_ = false;
 }
 
 }  // namespace brisel

@@ -121,21 +121,25 @@ public:
     void dismissTutorialWithType(int type);
     void setCompletedTutorialWithType(int type);
     bool isTutorialCompletedWithType(int type) const;
-    // The master switch: overlays are off.
-    bool isTutorialEnabled() const { return false; }
+    // The master switch: overlays are off in the app; a test may turn them
+    // on to see the lessons its screen would show.
+    bool isTutorialEnabled() const { return enabledForTests_; }
     bool isActive() const { return active_; }
     bool isActiveWithType(int type) const;
     const std::shared_ptr<TutorialOverlay>& currentTutorial() const { return overlay_; }
     void setTutorialImagePositionOffset(double offset);
 
-    // Forgets the overlay, so that each test starts with none.
+    // Forgets the overlay and turns the master switch off again, so that
+    // each test starts with none.
     void ResetForTests();
+    void setTutorialEnabledForTests(bool enabled) { enabledForTests_ = enabled; }
 
 private:
     TutorialOverlayPresentation() = default;
 
     std::shared_ptr<TutorialOverlay> overlay_;
     bool active_ = false;
+    bool enabledForTests_ = false;
 };
 
 }  // namespace brisel

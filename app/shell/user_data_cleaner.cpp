@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/settings/application_configurator.h"
+#include "app/settings/authentication_manager.h"
 #include "app/shell/chart_view_controller_wrapper.h"
 #include "app/ui/orvi_common_utilities.h"
 #include "host/archive/host_archiver.h"
@@ -41,6 +42,19 @@ void UserDataCleaner::clearAllData(host::SettingsStore& defaults,
     defaults.SetBool(kWaterLevelCorrectionKey, waterCorrection == registered.end() ||
                                                    waterCorrection->second.ToBool().value_or(true));
     (void)defaults.Synchronize();
+}
+
+void RegisterUserDataCleaner() {
+    AuthenticationManager& manager = AuthenticationManager::defaultAuthenticationManager();
+    manager.setUserDataCleaner([] { UserDataCleaner::clearAllData(); });
+    manager.observeAuthenticationStatus();
+}
+
+void RegisterUserDataCleaner(host::SettingsStore& defaults, ApplicationConfigurator& configurator) {
+    AuthenticationManager& manager = AuthenticationManager::defaultAuthenticationManager();
+    manager.setUserDataCleaner(
+        [&defaults, &configurator] { UserDataCleaner::clearAllData(defaults, configurator); });
+    manager.observeAuthenticationStatus();
 }
 
 }  // namespace brisel

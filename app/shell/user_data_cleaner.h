@@ -27,4 +27,11 @@ public:
     static void clearAllData(host::SettingsStore& defaults, ApplicationConfigurator& configurator);
 };
 
+// Makes the authentication manager clean the previous user's data when the
+// engine says the user changed, and observe the engine's status from now
+// on: over the standard user defaults and the app's configurator, or over
+// the given ones (which must outlive the registration).
+void RegisterUserDataCleaner();
+void RegisterUserDataCleaner(host::SettingsStore& defaults, ApplicationConfigurator& configurator);
+
 }  // namespace brisel

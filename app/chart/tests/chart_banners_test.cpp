@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "app/chart/chart_neighbour_calls.h"
 #include "app/chart/tests/chart_test_env.h"
 #include "app/chart/views/banner_object.h"
 #include "app/chart/views/invitation_banner_table_view.h"
 #include "app/settings/dfp_banner_view_controller.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/orvi_url_scheme.h"
+#include "app/shell/small_shared_views.h"
 #include "app/social/inbox.h"
 #include "app/sync/tiles_manager.h"
 #include "app/sync/update_map_message.h"
@@ -122,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ShowCase{"SearchDoesNotCount", 0x80, true},
                     ShowCase{"SquareBitDoesNotCount", 0x100, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BannerTest, TheDownloadSquareKeepsBannersAway) {
+    Start(false);
+    ASSERT_TRUE(chart_->shouldShowBanners());
+    chart_->addSquareView();
+    Wait(0.5);
+    ASSERT_TRUE(chart_->squareView());
+    EXPECT_FALSE(chart_->shouldShowBanners());
+    EXPECT_FALSE(chart_->showBannerInvitationWithObjects({std::make_shared<Invitation>()}));
+    chart_->removeSquareView();
+    EXPECT_TRUE(chart_->shouldShowBanners());
+}
 
 TEST_F(BannerTest, ACurrentRouteKeepsBannersAway) {
     Start(false);
@@ -244,6 +259,78 @@ TEST_F(BannerTest, ThreeInvitationsShowTwoRowsWithShowMoreFromAboveTheChart) {
     EXPECT_TRUE(fakes_->banner->isTimerRunning());
 }
 
+// On a phone the map buttons step down below the invitation once it has slid
+// in, and back up when it goes.
+TEST_F(BannerTest, APhoneInvitationPushesTheMapButtonsDownByItsHeight) {
+    Start(false);
+    const double top = chart_->plusButton()->frame().minY();
+    ASSERT_TRUE(chart_->showBannerInvitationWithObjects({std::make_shared<Invitation>()}));
+    Wait(1);
+    EXPECT_DOUBLE_EQ(chart_->dynamicTopMargin(), 70);
+    EXPECT_DOUBLE_EQ(chart_->plusButton()->frame().minY(), top + 70);
+    chart_->hideInvitationBanner();
+    Wait(1);
+    EXPECT_DOUBLE_EQ(chart_->dynamicTopMargin(), 0);
+    EXPECT_DOUBLE_EQ(chart_->plusButton()->frame().minY(), top);
+}
+
+TEST_F(BannerTest, APadInvitationLeavesTheMapButtonsWhereTheyAre) {
+    Start(true);
+    const double top = chart_->plusButton()->frame().minY();
+    ASSERT_TRUE(chart_->showBannerInvitationWithObjects({std::make_shared<Invitation>()}));
+    Wait(1);
+    EXPECT_DOUBLE_EQ(chart_->dynamicTopMargin(), 0);
+    EXPECT_DOUBLE_EQ(chart_->plusButton()->frame().minY(), top);
+}
+
+TEST_F(BannerTest, TheDownloadsRunningBarStaysAboveTheInvitation) {
+    Start(false);
+    chart_->downloadManagerAutoDownloadDidStart();
+    const auto progress = chart_->infiniteProgressView();
+    ASSERT_TRUE(progress);
+    chart_->view()->addSubview(progress);
+    ASSERT_TRUE(chart_->showBannerInvitationWithObjects({std::make_shared<Invitation>()}));
+    Wait(1);
+    const auto& subviews = chart_->view()->subviews();
+    const auto at = [&](const std::shared_ptr<host::View>& view) {
+        return std::find(subviews.begin(), subviews.end(), view) - subviews.begin();
+    };
+    ASSERT_TRUE(chart_->isInvitationBannerOnScreen());
+    EXPECT_EQ(subviews.back(), progress);
+    EXPECT_GT(at(progress), at(chart_->invitationBanner()));
+    // The running bar holds itself while it runs: the download ends here.
+    chart_->downloadManagerAutoDownloadDidFinish();
+}
+
+// The downloads reach the banners through their neighbour calls: these
+// are the chart screen's own rules and banners.
+TEST_F(BannerTest, TheDownloadsNeighbourCallsReachTheChartsBanners) {
+    Start(false);
+    const brisel::ChartNeighbourCalls& calls = brisel::NeighbourCalls();
+    EXPECT_TRUE(calls.shouldShowBanners());
+    fakes_->banner->startTimer();
+    bool completed = false;
+    calls.dismissBannerAndStopTimer([&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(fakes_->banner->isTimerRunning());
+    calls.startBannerTimer();
+    EXPECT_TRUE(fakes_->banner->isTimerRunning());
+
+    calls.showBannerInvitation({{"updatesAvailable", 1.0}, {"totalSize", 12.5}});
+    Wait(1);
+    ASSERT_TRUE(chart_->isInvitationBannerOnScreen());
+    EXPECT_TRUE(calls.isMapUpdateBannerVisible());
+    const auto update = std::dynamic_pointer_cast<brisel::UpdateMapMessage>(
+        chart_->invitationBanner()->objects().front());
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->udpateMapsValuesDictionary().getBool("updatesAvailable"), true);
+    EXPECT_EQ(update->udpateMapsValuesDictionary().getDouble("totalSize"), 12.5);
+    calls.hideAndResetInvitationBanner();
+    Wait(1);
+    EXPECT_FALSE(chart_->isInvitationBannerOnScreen());
+    EXPECT_FALSE(calls.isMapUpdateBannerVisible());
+}
+
 TEST_F(BannerTest, APadCentresAnInvitationOf500Points) {
     Start(true);
     ASSERT_TRUE(chart_->showBannerInvitationWithObjects({std::make_shared<Invitation>()}));
@@ -300,9 +387,12 @@ TEST_F(BannerTest, ClosingTheLastInvitationRowHidesTheBanner) {
     Start(false);
     ASSERT_TRUE(chart_->showBannerInvitationWithObjects({std::make_shared<Invitation>()}));
     Wait(1);
+    const double top = chart_->plusButton()->frame().minY() - 70;
     chart_->invitationBanner()->removeObjectAt(0);
     Wait(0.5);
     EXPECT_FALSE(chart_->isInvitationBannerOnScreen());
+    EXPECT_DOUBLE_EQ(chart_->dynamicTopMargin(), 0);
+    EXPECT_DOUBLE_EQ(chart_->plusButton()->frame().minY(), top);
 }
 
 // Kept as that app's own contract: the companion app opens past its

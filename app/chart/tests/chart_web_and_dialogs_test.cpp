@@ -3,16 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <typeinfo>
 #include <vector>
 
+#include "app/chart/chart_neighbour_calls.h"
 #include "app/chart/overlays/orvi_map_controller.h"
 #include "app/chart/tests/chart_test_env.h"
+#include "app/panels/console_view.h"
 #include "app/shell/brisel_application.h"
 #include "app/shell/chart_tutorial_calls.h"
+#include "app/shell/chart_view_controller_wrapper.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/shell/tutorial_balloon_manager.h"
 #include "app/shell/tutorial_manager.h"
 #include "app/shell/tutorial_overlay.h"
 #include "app/social/public_profile_table_view_controller.h"
@@ -24,12 +31,17 @@
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/web_view_controller.h"
+#include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/quenmar_hooks.h"
 #include "host/controller/host_alert_controller.h"
 #include "host/device/host_application.h"
 #include "host/services/host_analytics.h"
 #include "host/window/host_window.h"
 #include "tests/support/app_fakes/live_layer_fakes.h"
+#include "tests/support/fixture_files.h"
+#include "tests/support/generous_wait.h"
+#include "tools/demochart/demo_chart_set.h"
+#include "tools/demochart/demo_geometry.h"
 
 namespace {
 
@@ -77,6 +89,7 @@ protected:
             std::make_unique<host::SettingsStore>((folder_.path() / "defaults.plist").string());
         brisel::SetTutorialDefaultsForTests(defaults_.get());
         brisel::TutorialOverlayPresentation::sharedInstance().ResetForTests();
+        if (installCharts_) InstallDemoCharts();
         OrviRegisterMapHooks();
         quenmar_test::ConfigureAndStart();
         manager_ = Quenmar::getMapManagerIstance();
@@ -116,7 +129,38 @@ protected:
         brisel::SetTutorialDefaultsForTests(nullptr);
         brisel::SetChartWebSites({});
         host::Analytics::Shared().Reset();
+        // Tiles drawn over installed charts go to the map's tile cache: it
+        // goes with the charts, so that no later test draws this test's
+        // tiles.
+        std::string cache;
+        if (!charts_.empty() && manager_ && manager_->tileCache()) {
+            (void)manager_->tileCache()->waitUntilIdle(testsupport::kGenerousWait);
+            cache = manager_->tileCache()->directory();
+        }
         ChartTest::TearDown();
+        std::error_code ignored;
+        if (!charts_.empty()) std::filesystem::remove_all(charts_, ignored);
+        if (!cache.empty()) std::filesystem::remove_all(cache, ignored);
+    }
+    // The demo chart set where the app keeps installed charts, so that the
+    // engine finds chart tiles installed.
+    void InstallDemoCharts() {
+        charts_ = quenmar_test::Home() + "/Library/Charts";
+        demochart::DemoGeometry geometry;
+        std::vector<demochart::DemoFile> files;
+        std::string error;
+        ASSERT_TRUE(demochart::LoadDemoGeometry(
+            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
+            << error;
+        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
+        std::filesystem::create_directories(std::filesystem::path(charts_).parent_path());
+        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
+    }
+    // The lessons' master switch on: the app keeps it off.
+    static brisel::TutorialOverlayPresentation& LessonsOn() {
+        auto& tutorials = brisel::TutorialOverlayPresentation::sharedInstance();
+        tutorials.setTutorialEnabledForTests(true);
+        return tutorials;
     }
     host::Window& Window() { return static_cast<host::Window&>(*window_); }
     host::ViewController* Top() { return Window().topViewController(); }
@@ -137,6 +181,8 @@ protected:
     std::shared_ptr<brisel::OrviMainViewContainer> root_;
     std::shared_ptr<brisel::BriselApplicationDelegate> app_;
     bool started_ = false;
+    bool installCharts_ = false;
+    std::string charts_;
 };
 
 TEST_F(ChartPagesTest, OfflineAWebPageGivesTheConnectionFailedAlertInstead) {
@@ -210,6 +256,177 @@ TEST_F(ChartPagesTest, PreparingTheMapDetailsTutorialCountsWhileItIsNotCompleted
     // so nothing is prepared.
     EXPECT_EQ(defaults_->Integer(brisel::kMapsDetailsTutorialCounterKey), 0);
     EXPECT_FALSE(brisel::TutorialOverlayPresentation::sharedInstance().isActive());
+}
+
+struct ZoomInCase {
+    const char* name;
+    bool online;
+    bool charts;
+    bool completed;
+    bool otherLessonShown;
+    bool shown;
+};
+
+class ZoomInTutorialTest : public ChartPagesTest, public testing::WithParamInterface<ZoomInCase> {};
+
+// The zoom-in lesson is for a first run online without charts: then it points
+// at the plus button with the other map buttons out of its way until it ends.
+TEST_P(ZoomInTutorialTest, TheZoomInLessonOnlyOnAFirstRunOnlineWithoutCharts) {
+    const ZoomInCase& c = GetParam();
+    installCharts_ = c.charts;
+    Start(c.online);
+    ASSERT_EQ(Quenmar::isTilesDataPresent(), c.charts);
+    auto& tutorials = LessonsOn();
+    if (c.completed) defaults_->SetBool("TutorialOverlay_1", true);
+    if (c.otherLessonShown) {
+        brisel::ApplicationStatus::defaultInstance().setStatus(brisel::kStatusTutorial, true);
+    }
+    chart_->showTutorialZoomIn();
+    Wait(1);
+    EXPECT_EQ(tutorials.isActiveWithType(brisel::kTutorialOverlayZoomIn), c.shown);
+    EXPECT_EQ(chart_->searchButton()->isHidden(), c.shown);
+    // The zoom buttons stay.
+    EXPECT_FALSE(chart_->plusButton()->isHidden());
+    EXPECT_FALSE(chart_->minusButton()->isHidden());
+    if (!c.shown) return;
+    ASSERT_TRUE(tutorials.currentTutorial());
+    EXPECT_EQ(tutorials.currentTutorial()->bindView.lock(), chart_->plusButton());
+    EXPECT_DOUBLE_EQ(tutorials.currentTutorial()->tutorialImagePositionOffset(), 0);
+    chart_->checkAndDismissTutorialWithType(brisel::kTutorialOverlayZoomIn);
+    Wait(1);
+    EXPECT_FALSE(tutorials.isActive());
+    EXPECT_FALSE(chart_->searchButton()->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZoomInTutorialTest,
+    testing::Values(ZoomInCase{"FirstRunOnline", true, false, false, false, true},
+                    ZoomInCase{"WithCharts", true, true, false, false, false},
+                    ZoomInCase{"Offline", false, false, false, false, false},
+                    ZoomInCase{"OfflineWithCharts", false, true, false, false, false},
+                    ZoomInCase{"Completed", true, false, true, false, false},
+                    ZoomInCase{"AnotherLessonUp", true, false, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChartPagesTest, TheMapDetailsLessonIsCountedOnceAndFollowsItsBanner) {
+    Start(true);
+    auto& tutorials = LessonsOn();
+    // The zoom-in lesson is up when the banner comes: the banner's lesson
+    // settles it and takes its place.
+    chart_->showTutorialZoomIn();
+    Wait(1);
+    ASSERT_TRUE(tutorials.isActiveWithType(brisel::kTutorialOverlayZoomIn));
+    auto banner = std::make_shared<host::View>(host::Rect(0, 0, 390, 60));
+    chart_->view()->addSubview(banner);
+    chart_->showTutorialMapDetailsBindView(banner);
+    Wait(1);
+    EXPECT_EQ(defaults_->Integer(brisel::kMapsDetailsTutorialCounterKey), 1);
+    EXPECT_TRUE(defaults_->Bool("TutorialOverlay_1"));
+    ASSERT_TRUE(tutorials.isActiveWithType(brisel::kTutorialOverlayTapBanner));
+    EXPECT_EQ(tutorials.currentTutorial()->bindView.lock(), banner);
+    EXPECT_DOUBLE_EQ(tutorials.currentTutorial()->tutorialImagePositionOffset(), 20);
+    EXPECT_TRUE(chart_->searchButton()->isHidden());
+    // Bound again while up: moved, not counted.
+    chart_->showTutorialMapDetailsBindView(banner);
+    EXPECT_EQ(defaults_->Integer(brisel::kMapsDetailsTutorialCounterKey), 1);
+    EXPECT_TRUE(tutorials.isActiveWithType(brisel::kTutorialOverlayTapBanner));
+    chart_->checkAndDismissTutorialWithType(brisel::kTutorialOverlayTapBanner);
+    Wait(1);
+    EXPECT_FALSE(tutorials.isActive());
+    EXPECT_FALSE(chart_->searchButton()->isHidden());
+    // Dismissed after one preparation, not completed: it comes back.
+    EXPECT_FALSE(defaults_->Bool("TutorialOverlay_2"));
+}
+
+TEST_F(ChartPagesTest, OnAPadTheMapDetailsLessonStandsBelowItsBanner) {
+    Start(true, host::UserInterfaceIdiom::kPad);
+    auto& tutorials = LessonsOn();
+    auto banner = std::make_shared<host::View>(host::Rect(0, 0, 500, 60));
+    chart_->view()->addSubview(banner);
+    chart_->showTutorialMapDetailsBindView(banner);
+    Wait(1);
+    ASSERT_TRUE(tutorials.isActiveWithType(brisel::kTutorialOverlayTapBanner));
+    EXPECT_DOUBLE_EQ(tutorials.currentTutorial()->tutorialImagePositionOffset(), 20 + 60);
+}
+
+TEST_F(ChartPagesTest, ACompletedMapDetailsLessonIsNotPrepared) {
+    Start(true);
+    auto& tutorials = LessonsOn();
+    defaults_->SetBool("TutorialOverlay_2", true);
+    auto banner = std::make_shared<host::View>(host::Rect(0, 0, 390, 60));
+    chart_->view()->addSubview(banner);
+    chart_->showTutorialMapDetailsBindView(banner);
+    Wait(1);
+    EXPECT_EQ(defaults_->Integer(brisel::kMapsDetailsTutorialCounterKey), 0);
+    EXPECT_FALSE(tutorials.isActive());
+    EXPECT_FALSE(chart_->searchButton()->isHidden());
+}
+
+// A data console whose second row the track hint points at.
+class HintedConsole final : public brisel::ConsoleView {
+public:
+    explicit HintedConsole(const host::Rect& frame) : ConsoleView(frame) {
+        setTutorialCellFrame(host::Rect(12, 30, 120, 60));
+    }
+};
+
+class ChartBalloonTest : public ChartPagesTest {
+protected:
+    void SetUp() override {
+        brisel::TutorialBalloonManager::SetDocumentsFolderForTests(folder_.path().string());
+        Start(true);
+        brisel::TutorialBalloonManager::defaultManager()->registerObjectForTutorial(
+            brisel::kChartScreenTutorialClass);
+        brisel::TutorialBalloonManager::defaultManager()->setTutorialEnabled(true);
+        container_ = fakes_->consoles->consoleContainer();
+        container_->setFrame(host::Rect(0, 600, 390, 120));
+        chart_->view()->addSubview(container_);
+        console_ = std::make_shared<HintedConsole>(host::Rect(0, 10, 390, 100));
+        container_->addSubview(console_);
+        fakes_->consoles->visible = console_;
+        container_->setHidden(false);
+    }
+    void TearDown() override {
+        ChartPagesTest::TearDown();
+        brisel::TutorialBalloonManager::SetDocumentsFolderForTests(std::nullopt);
+    }
+    host::View* Balloon() { return chart_->view()->viewWithTag(brisel::kTutorialBalloonTag); }
+
+    std::shared_ptr<host::View> container_;
+    std::shared_ptr<HintedConsole> console_;
+};
+
+TEST_F(ChartBalloonTest, TheTrackHintPointsAtTheConsolesCellAndPopsIn) {
+    chart_->showTutorialBalloonWithEvent(brisel::kTrackConsoleHint);
+    host::View* balloon = Balloon();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(chart_->view()->subviews().back().get(), balloon);
+    // A sixth of the cell in from its left and up from its foot, in the
+    // chart's view: cell (12, 640) 120 x 60.
+    EXPECT_EQ(balloon->center(), host::Point(12 + 20, 640 + 60 - 10));
+    chart_->hideTutorialBalloon();
+    EXPECT_TRUE(balloon->isHidden());
+    chart_->showTutorialBalloon();
+    EXPECT_FALSE(balloon->isHidden());
+    Wait(0.05);
+    // Growing from nothing: still well below full size early on.
+    EXPECT_LT(balloon->layer().presentedTransform().affine().a, 1.0);
+    Wait(1);
+    EXPECT_DOUBLE_EQ(balloon->layer().affineTransform().a, 1.0);
+}
+
+TEST_F(ChartBalloonTest, NoHintForAnotherEventOrAHiddenConsole) {
+    chart_->showTutorialBalloonWithEvent("GpsHint");
+    EXPECT_EQ(Balloon(), nullptr);
+    container_->setHidden(true);
+    chart_->showTutorialBalloonWithEvent(brisel::kTrackConsoleHint);
+    EXPECT_EQ(Balloon(), nullptr);
+}
+
+TEST_F(ChartBalloonTest, ARemovedHintIsNotShownAgain) {
+    brisel::ChartViewControllerWrapper::removeTutorialHint(brisel::kTrackConsoleHint);
+    chart_->showTutorialBalloonWithEvent(brisel::kTrackConsoleHint);
+    EXPECT_EQ(Balloon(), nullptr);
 }
 
 TEST_F(ChartPagesTest, TheLiveLayerPageIsAWebPageAndNeedsTheNetwork) {
@@ -459,6 +676,25 @@ TEST_F(UpdatesDialogTest, ASecondUpdatesReportRefreshesTheShownDialog) {
     Wait(2);
     EXPECT_EQ(manager.heldController(), shown);
     EXPECT_EQ(shown->infoDictionary().getInt("updatesAvailable"), 5);
+}
+
+// The downloads' report of updates reaches the chart screen's own dialog.
+TEST_F(UpdatesDialogTest, TheDownloadsUpdatesReportOpensTheChartsDialog) {
+    Start(true);
+    brisel::RegisterInvitationDialogServices();
+    ASSERT_TRUE(brisel::InvitationDialogCreator::registerBuilderForType(
+        0, [] { return std::make_unique<PlainBuilder>(); }));
+    brisel::NeighbourCalls().showUpdatesAvailableDialog(
+        {"DIALOG_TYPE_UPDATES_AVAILABLE", true, 12.5, false});
+    Wait(2);
+    brisel::InvitationDialogController* shown =
+        brisel::InvitationDialogPresentationManager::sharedManager().heldController();
+    ASSERT_NE(shown, nullptr);
+    const host::UserInfo& info = shown->infoDictionary();
+    EXPECT_EQ(info.getString("dialogTypeKey"), "DIALOG_TYPE_UPDATES_AVAILABLE");
+    EXPECT_EQ(info.getBool("updatesAvailable"), true);
+    EXPECT_EQ(info.getDouble("totalSize"), 12.5);
+    EXPECT_EQ(info.getBool("errorHappened"), false);
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include "app/chart/overlays/ugc_overlay_controller.h"
 #include "app/chart/tests/chart_test_env.h"
 #include "app/settings/authentication_manager.h"
+#include "app/ui/orvi_main_window.h"
 #include "engine/features/orvi_features_services.h"
+#include "host/controller/host_alert_controller.h"
 #include "host/ui/host_button.h"
 #include "host/ui/host_label.h"
+#include "host/window/host_window.h"
 
 namespace {
 
@@ -235,11 +238,40 @@ struct GpsRefusal {
     int authorization;
     int accuracy;
     bool hasFix;
+    const char* title;
+    const char* message;
 };
 
-class UgcGpsRefusalTest : public UgcMoveTest, public testing::WithParamInterface<GpsRefusal> {};
+constexpr const char* kPreciseLocationMessage =
+    "To use this feature or to improve its accuracy, you may need to activate Precise "
+    "Location.\n• Tap below on “Go to Settings”\n• Select “Location”\n• Turn on "
+    "“Precise Location”";
 
-TEST_P(UgcGpsRefusalTest, ToGpsWithoutAUsableFixLeavesTheMoveRunning) {
+// The alerts need a window to be presented in: the app's main window with a
+// plain root, the chart screen in its own view as in the other move tests.
+class UgcGpsRefusalTest : public UgcMoveTest, public testing::WithParamInterface<GpsRefusal> {
+protected:
+    void SetUp() override {
+        UgcMoveTest::SetUp();
+        appWindow_ = std::make_shared<host::Window>(host::Rect(0, 0, 390, 844));
+        appRoot_ = std::make_shared<host::ViewController>();
+        appWindow_->setRootViewController(appRoot_);
+        appWindow_->makeKeyAndVisible();
+        brisel::SetMainWindowProvider([w = appWindow_] { return w; });
+    }
+    void TearDown() override {
+        brisel::SetMainWindowProvider({});
+        appRoot_->dismiss(false);
+        Wait(1);
+        appWindow_.reset();
+        appRoot_.reset();
+        UgcMoveTest::TearDown();
+    }
+    std::shared_ptr<host::Window> appWindow_;
+    std::shared_ptr<host::ViewController> appRoot_;
+};
+
+TEST_P(UgcGpsRefusalTest, ToGpsWithoutAUsableFixAlertsAndLeavesTheMoveRunning) {
     fakes_->gps->authorization = GetParam().authorization;
     fakes_->gps->accuracy = GetParam().accuracy;
     if (GetParam().hasFix) {
@@ -249,18 +281,36 @@ TEST_P(UgcGpsRefusalTest, ToGpsWithoutAUsableFixLeavesTheMoveRunning) {
     }
     ugc_->showForItem(item_);
     ugc_->confirmActionGPS();
-    Wait(0.2);
+    Wait(1);
     EXPECT_TRUE(Moving());
     EXPECT_FALSE(ugc_->viewer()->linkedToGPS);
     EXPECT_EQ(ugc_->viewer()->geoPosition(), kObjectAt);
+    auto* alert = dynamic_cast<host::AlertController*>(appRoot_->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), GetParam().title);
+    EXPECT_EQ(alert->message(), GetParam().message);
+    // Nothing stacked over the one alert.
+    EXPECT_EQ(alert->presentedViewController(), nullptr);
 }
+
+constexpr const char* kAllowLocation =
+    "Allow this app to determine your location activating Location Services in your device "
+    "Settings menu.";
+constexpr const char* kNoLocation = "Unable to determine your location, please try again later";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UgcGpsRefusalTest,
-    testing::Values(GpsRefusal{"NotDetermined", 0, 0, true}, GpsRefusal{"Restricted", 1, 0, true},
-                    GpsRefusal{"Denied", 2, 0, true},
-                    GpsRefusal{"ReducedAccuracy", brisel::kGpsAuthorizationGranted, 1, true},
-                    GpsRefusal{"NoFix", brisel::kGpsAuthorizationGranted, 0, false}),
+    testing::Values(GpsRefusal{"NotDetermined", 0, 0, true, "Gps", kAllowLocation},
+                    GpsRefusal{"Restricted", 1, 0, true, "Gps", kAllowLocation},
+                    GpsRefusal{"Denied", 2, 0, true, "Gps", kAllowLocation},
+                    // Refused access wins over a reduced accuracy.
+                    GpsRefusal{"DeniedWithReducedAccuracy", 2, 1, true, "Gps", kAllowLocation},
+                    GpsRefusal{"ReducedAccuracy", brisel::kGpsAuthorizationGranted, 1, true,
+                               "Precise Location is turned off.", kPreciseLocationMessage},
+                    GpsRefusal{"ReducedAccuracyWithoutFix", brisel::kGpsAuthorizationGranted, 1,
+                               false, "Precise Location is turned off.", kPreciseLocationMessage},
+                    GpsRefusal{"NoFix", brisel::kGpsAuthorizationGranted, 0, false, "Gps",
+                               kNoLocation}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UgcMoveTest, ToGpsLinksTheIconAndTheNextFixUnlinksItOnAPhone) {

@@ -8,6 +8,7 @@
 
 #include "app/settings/authentication_manager.h"
 #include "app/settings/tests/support/settings_test_hooks.h"
+#include "host/foundation/host_notification_center.h"
 #include "tests/support/eventually.h"
 
 namespace brisel {
@@ -100,6 +101,67 @@ TEST(AuthenticationManager, ConsentsCountAsRefreshedFromTheFirstSuccessOn) {
     EXPECT_TRUE(manager.sessionConsentsAreFreshed());
     manager.resetConsentsRefreshForTests();
     EXPECT_FALSE(manager.sessionConsentsAreFreshed());
+}
+
+// --- the engine's authentication status
+
+struct StatusCase {
+    const char* name;
+    int status;
+    std::vector<std::string> calls;
+};
+
+class AuthenticationStatusTest : public testing::TestWithParam<StatusCase> {};
+
+// Only a changed user is the manager's own to handle here: the previous
+// user's data goes first, then everyone hears of the change.
+TEST_P(AuthenticationStatusTest, OnlyAChangedUserIsCleanedAndAnnounced) {
+    RecordingUserDataCleaner cleaner;
+    AuthenticationManager::defaultAuthenticationManager().authenticationStatusChanged(
+        GetParam().status);
+    EXPECT_EQ(cleaner.calls(), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, AuthenticationStatusTest,
+    testing::Values(StatusCase{"UserChanged", 9, {"clean", "userChanged"}},
+                    StatusCase{"NotSignedIn", 0, {}}, StatusCase{"AppToken", 7, {}},
+                    StatusCase{"LoginSuccess", 10, {}}, StatusCase{"Logout", 12, {}},
+                    StatusCase{"UserProfile", 22, {}}, StatusCase{"Unknown", 99, {}},
+                    StatusCase{"Negative", -9, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AuthenticationManager, TheEnginesStatusNotificationReachesTheCleanerOnItsThread) {
+    auto& manager = AuthenticationManager::defaultAuthenticationManager();
+    manager.observeAuthenticationStatus();
+    // Observing again does not clean twice.
+    manager.observeAuthenticationStatus();
+    RecordingUserDataCleaner cleaner;
+    std::thread engine([] {
+        host::NotificationCenter::defaultCenter().post(
+            AuthenticationManager::kStatusChangedNotification, nullptr,
+            host::UserInfo().setInt("status", AuthenticationManager::kUserChangedStatus));
+    });
+    engine.join();
+    EXPECT_EQ(cleaner.calls(), (std::vector<std::string>{"clean", "userChanged"}));
+    // No status, or one that is not a number: nothing.
+    host::NotificationCenter::defaultCenter().post(
+        AuthenticationManager::kStatusChangedNotification);
+    host::NotificationCenter::defaultCenter().post(
+        AuthenticationManager::kStatusChangedNotification, nullptr,
+        host::UserInfo().setString("status", "9"));
+    EXPECT_EQ(cleaner.calls().size(), 2u);
+}
+
+TEST(AuthenticationManager, WithoutACleanerAChangedUserIsStillAnnounced) {
+    std::vector<std::string> heard;
+    host::NotificationCenter::defaultCenter().addObserver(
+        &heard, AuthenticationManager::kUserChangedNotification, nullptr,
+        [&heard](const host::Notification&) { heard.push_back("userChanged"); });
+    AuthenticationManager::defaultAuthenticationManager().authenticationStatusChanged(
+        AuthenticationManager::kUserChangedStatus);
+    host::NotificationCenter::defaultCenter().removeObserver(&heard);
+    EXPECT_EQ(heard, std::vector<std::string>{"userChanged"});
 }
 
 }  // namespace

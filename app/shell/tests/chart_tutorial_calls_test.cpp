@@ -65,6 +65,8 @@ TEST_F(ChartTutorialCallsTest, TheTrackConsoleHintSitsAtTheConsoleCell) {
     ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(chart->view()->subviews().back(), balloon);
     EXPECT_EQ(balloon->center(), (host::Point{80, 650}));
+    EXPECT_EQ(balloon->autoresizingMask(),
+              host::AutoresizingFlexibleLeftMargin | host::AutoresizingFlexibleRightMargin);
     EXPECT_FALSE(balloon->isHidden());
     // Twice shown, then no more.
     place.landscape = true;
@@ -85,7 +87,9 @@ TEST_F(ChartTutorialCallsTest, OnAPadTheHintSitsInsideTheConsoleContainer) {
     const auto balloon =
         ChartShowTutorialBalloonWithEvent(kTrackConsoleHint, *chart->view(), place);
     ASSERT_NE(balloon, nullptr);
-    EXPECT_EQ(balloon->center(), (host::Point{650, 150}));
+    // Its corner, not its centre, 50 points in from the right a quarter down.
+    EXPECT_EQ(balloon->frame().origin, (host::Point{650, 150}));
+    EXPECT_EQ(balloon->autoresizingMask(), host::AutoresizingFlexibleRightMargin);
     EXPECT_FALSE(balloon->isHidden());
 }
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/settings/application_configurator.h"
+#include "app/settings/authentication_manager.h"
 #include "app/shell/orvi_chart_screen.h"
 #include "app/shell/user_data_cleaner.h"
 #include "host/archive/host_archiver.h"
+#include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
 #include "tests/support/temp_dir.h"
@@ -150,6 +152,53 @@ TEST_F(UserDataCleanerTest, FromABackgroundThreadTheFavouritesAreEmptiedOnTheMai
     EXPECT_EQ(screen->clears, 1);
     EXPECT_TRUE(screen->onMainThread);
     expectCleaned();
+}
+
+// The engine tells of a new user on the authentication manager's thread:
+// the cleaner registered at the start has cleaned everything by the time
+// "userChanged" is heard.
+TEST_F(UserDataCleanerTest, AChangedUserIsCleanedBeforeTheChangeIsAnnounced) {
+    fillPreviousUser();
+    RegisterUserDataCleaner(defaults, configurator);
+    std::atomic<bool> heard{false};
+    bool cleanedWhenHeard = false;
+    host::NotificationCenter::defaultCenter().addObserver(
+        this, AuthenticationManager::kUserChangedNotification, nullptr,
+        [&](const host::Notification&) {
+            cleanedWhenHeard = !defaults.Contains("userAcceptedTOS_PP_Key") &&
+                               defaults.Bool("waterLevelCorrectionStatus") &&
+                               screen->favourites.empty();
+            heard = true;
+        });
+    std::thread authentication([] {
+        host::NotificationCenter::defaultCenter().post(
+            AuthenticationManager::kStatusChangedNotification, nullptr,
+            host::UserInfo().setInt("status", AuthenticationManager::kUserChangedStatus));
+    });
+    const bool finished =
+        host::main_queue::runUntil([&] { return heard.load(); }, std::chrono::seconds(30));
+    authentication.join();
+    host::NotificationCenter::defaultCenter().removeObserver(this);
+    AuthenticationManager::defaultAuthenticationManager().setUserDataCleaner({});
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(cleanedWhenHeard);
+    EXPECT_EQ(screen->clears, 1);
+    EXPECT_TRUE(screen->onMainThread);
+    expectCleaned();
+}
+
+TEST_F(UserDataCleanerTest, AnotherStatusCleansNothing) {
+    fillPreviousUser();
+    RegisterUserDataCleaner(defaults, configurator);
+    for (const int status : {0, 7, 10, 12, 22}) {
+        host::NotificationCenter::defaultCenter().post(
+            AuthenticationManager::kStatusChangedNotification, nullptr,
+            host::UserInfo().setInt("status", status));
+    }
+    AuthenticationManager::defaultAuthenticationManager().setUserDataCleaner({});
+    EXPECT_EQ(screen->clears, 0);
+    EXPECT_TRUE(defaults.Contains("userAcceptedTOS_PP_Key"));
+    EXPECT_FALSE(defaults.Bool("waterLevelCorrectionStatus"));
 }
 
 }  // namespace

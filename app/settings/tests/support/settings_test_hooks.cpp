@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_global_queue.h"
 
 namespace brisel {
@@ -42,6 +43,33 @@ void SetLoginTokenForTests(std::optional<std::string> token,
 
 void ClearLoginTokenForTests() {
     AuthenticationManager::defaultAuthenticationManager().setLoginTokenRequest({});
+}
+
+struct RecordingUserDataCleaner::Log {
+    mutable std::mutex mutex;
+    std::vector<std::string> calls;
+    void add(std::string call) {
+        const std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+    }
+};
+
+RecordingUserDataCleaner::RecordingUserDataCleaner() : log_(std::make_shared<Log>()) {
+    AuthenticationManager::defaultAuthenticationManager().setUserDataCleaner(
+        [log = log_] { log->add("clean"); });
+    host::NotificationCenter::defaultCenter().addObserver(
+        this, AuthenticationManager::kUserChangedNotification, nullptr,
+        [log = log_](const host::Notification&) { log->add("userChanged"); });
+}
+
+RecordingUserDataCleaner::~RecordingUserDataCleaner() {
+    host::NotificationCenter::defaultCenter().removeObserver(this);
+    AuthenticationManager::defaultAuthenticationManager().setUserDataCleaner({});
+}
+
+std::vector<std::string> RecordingUserDataCleaner::calls() const {
+    const std::lock_guard lock(log_->mutex);
+    return log_->calls;
 }
 
 }  // namespace brisel

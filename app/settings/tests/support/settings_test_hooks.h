@@ -23,4 +23,21 @@ void SetLoginTokenForTests(std::optional<std::string> token,
                            std::shared_ptr<std::vector<std::string>> asked = nullptr);
 void ClearLoginTokenForTests();
 
+// Stands for the app's user data cleaner at the authentication manager while
+// it lives, recording in one ordered log each cleaning ("clean") and each
+// "userChanged" heard ("userChanged"), from whichever thread.
+class RecordingUserDataCleaner {
+public:
+    RecordingUserDataCleaner();
+    ~RecordingUserDataCleaner();
+    RecordingUserDataCleaner(const RecordingUserDataCleaner&) = delete;
+    RecordingUserDataCleaner& operator=(const RecordingUserDataCleaner&) = delete;
+
+    std::vector<std::string> calls() const;
+
+private:
+    struct Log;
+    std::shared_ptr<Log> log_;
+};
+
 }  // namespace brisel
