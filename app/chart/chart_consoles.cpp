@@ -86,6 +86,18 @@ std::shared_ptr<OrviUINavigationController> ConsoleTrackPage(
     return navigation;
 }
 
+// The details page of a track opened from a console: live while the track
+// records, with its header on a phone.
+std::shared_ptr<TrackDetailsViewController> ConsoleTrackDetails(
+    const std::shared_ptr<OrviItemAppTrack>& track) {
+    const bool phone = !ConsolePad();
+    auto details = MakeTrackDetailsViewController(track, phone, nullptr, {}, {});
+    const int status = TracksModule::defaultTracksModule().getUserTrackStatus();
+    details->setLive(status == 1 || status == 2);
+    details->setTrackHeaderEnabled(phone);
+    return details;
+}
+
 bool AnyStatus(StatusMask mask) {
     return (ApplicationStatus::defaultInstance().currentStatus() & mask) != 0;
 }
@@ -371,11 +383,7 @@ void ChartViewController::trackBalloonButtonPressed(const host::Notification& no
 void ChartViewController::showDetailsForCurrentTrack() {
     const std::shared_ptr<OrviItemAppTrack> track = ConsoleTrack();
     if (!track) return;
-    const bool phone = !ConsolePad();
-    auto details = MakeTrackDetailsViewController(track, phone, nullptr, {}, {});
-    const int status = TracksModule::defaultTracksModule().getUserTrackStatus();
-    details->setLive(status == 1 || status == 2);
-    details->setTrackHeaderEnabled(phone);
+    auto details = ConsoleTrackDetails(track);
     if (!trackDelegates_) trackDelegates_ = std::make_shared<ChartTrackDelegates>(*this);
     details->setTrackDetailsEventsProtocol(trackDelegates_);
     present(ConsoleTrackPage(details), true);
@@ -385,12 +393,7 @@ void ChartViewController::runConsolePressed(const host::Notification& /*notifica
     const std::shared_ptr<OrviItemAppTrack> track =
         tracksAndPlayback_ ? tracksAndPlayback_->getVisibleTrack() : nullptr;
     if (!track) return;
-    const bool phone = !ConsolePad();
-    auto details = MakeTrackDetailsViewController(track, phone, nullptr, {}, {});
-    const int status = TracksModule::defaultTracksModule().getUserTrackStatus();
-    details->setLive(status == 1 || status == 2);
-    details->setTrackHeaderEnabled(phone);
-    present(ConsoleTrackPage(details), true);
+    present(ConsoleTrackPage(ConsoleTrackDetails(track)), true);
 }
 
 void ChartViewController::showStatsForCurrentTrack() {

@@ -118,6 +118,16 @@ protected:
     brisel::CheckListAlertViewControler* PresentedCheckList() const {
         return dynamic_cast<brisel::CheckListAlertViewControler*>(Presented());
     }
+    // The window against a reference, what lies over the chart only: the
+    // map's tiles arrive from the drawing thread at their own pace, so the
+    // chart shows a plain sea.
+    void ExpectOverTheChartMatches(const char* reference) {
+        manager_->mapView()->setHidden(true);
+        chart_->view()->setBackgroundColor(host::Color::rgba(0.55, 0.72, 0.86));
+        host::RenderOptions options;
+        options.scale = 1;
+        testsupport::ExpectImageMatchesReference(host::RenderView(*window_, options), reference);
+    }
     std::vector<std::string> ActionTitles() const {
         std::vector<std::string> titles;
         if (auto* alert = PresentedAlert()) {
@@ -443,15 +453,7 @@ TEST_F(ChartAccountTest, RenderingTheSharedItemWaitingAlertOverTheChart) {
     chart_->handleDynamicLink(std::string("https://l.test/?type=SHARE_ITEM&id=7"));
     Wait(1);
     ASSERT_TRUE(PresentedAlert());
-    // The map's tiles arrive from the drawing thread at their own pace; the
-    // picture is of what lies over the chart, so the chart shows a plain sea.
-    manager_->mapView()->setHidden(true);
-    chart_->view()->setBackgroundColor(host::Color::rgba(0.55, 0.72, 0.86));
-    host::RenderOptions options;
-    options.scale = 1;
-    testsupport::ExpectImageMatchesReference(
-        host::RenderView(*window_, options),
-        "app/chart/tests/data/chart_links_shared_item_waiting.png");
+    ExpectOverTheChartMatches("app/chart/tests/data/chart_links_shared_item_waiting.png");
 }
 
 TEST_F(ChartAccountTest, RenderingTheConsentCheckListWithOneItemTicked) {
@@ -461,13 +463,7 @@ TEST_F(ChartAccountTest, RenderingTheConsentCheckListWithOneItemTicked) {
     ASSERT_TRUE(checkList);
     checkList->itemButtons()[1]->sendActionsForControlEvents(host::ControlEventTouchUpInside);
     Wait(1);  // the fade-in starts once the page is presented
-    manager_->mapView()->setHidden(true);
-    chart_->view()->setBackgroundColor(host::Color::rgba(0.55, 0.72, 0.86));
-    host::RenderOptions options;
-    options.scale = 1;
-    testsupport::ExpectImageMatchesReference(
-        host::RenderView(*window_, options),
-        "app/chart/tests/data/chart_account_consent_check_list.png");
+    ExpectOverTheChartMatches("app/chart/tests/data/chart_account_consent_check_list.png");
 }
 
 struct RecordingSharedLocations final : brisel::SharedLocationOverlayController {

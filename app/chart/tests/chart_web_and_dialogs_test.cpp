@@ -33,6 +33,7 @@
 #include "app/ui/web_view_controller.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/quenmar_hooks.h"
+#include "engine/api/map/tests/demo_chart_test.h"
 #include "host/controller/host_alert_controller.h"
 #include "host/device/host_application.h"
 #include "host/services/host_analytics.h"
@@ -40,8 +41,6 @@
 #include "tests/support/app_fakes/live_layer_fakes.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/generous_wait.h"
-#include "tools/demochart/demo_chart_set.h"
-#include "tools/demochart/demo_geometry.h"
 
 namespace {
 
@@ -146,15 +145,7 @@ protected:
     // engine finds chart tiles installed.
     void InstallDemoCharts() {
         charts_ = quenmar_test::Home() + "/Library/Charts";
-        demochart::DemoGeometry geometry;
-        std::vector<demochart::DemoFile> files;
-        std::string error;
-        ASSERT_TRUE(demochart::LoadDemoGeometry(
-            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
-            << error;
-        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
-        std::filesystem::create_directories(std::filesystem::path(charts_).parent_path());
-        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
+        quenmar_test::WriteDemoCharts(charts_);
     }
     // The lessons' master switch on: the app keeps it off.
     static brisel::TutorialOverlayPresentation& LessonsOn() {

@@ -35,6 +35,20 @@ struct DrawCounter : OrviMapManagerDelegate {
     std::atomic<int> aborted{0};
 };
 
+// Writes the demo chart set into folder (the app keeps installed charts in
+// its home's "Library/Charts"), its parent folders made first.
+inline void WriteDemoCharts(const std::string& folder) {
+    demochart::DemoGeometry geometry;
+    std::vector<demochart::DemoFile> files;
+    std::string error;
+    ASSERT_TRUE(demochart::LoadDemoGeometry(
+        testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
+        << error;
+    ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+    ASSERT_TRUE(demochart::WriteDemoChartSet(files, folder, &error)) << error;
+}
+
 class DemoChartTest : public FacadeTest {
 protected:
     // The phone's screen is 390 x 844 points at this many pixels a point.
@@ -50,15 +64,7 @@ protected:
         InitializeGlobalContextVars();
         FacadeTest::SetUp();
         charts_ = Home() + "/Library/Charts";
-        demochart::DemoGeometry geometry;
-        std::vector<demochart::DemoFile> files;
-        std::string error;
-        ASSERT_TRUE(demochart::LoadDemoGeometry(
-            testsupport::SourcePath("tools/data/demo_coast.txt").string(), &geometry, &error))
-            << error;
-        ASSERT_TRUE(demochart::BuildDemoChartSet(geometry, &files, &error)) << error;
-        std::filesystem::create_directories(std::filesystem::path(charts_).parent_path());
-        ASSERT_TRUE(demochart::WriteDemoChartSet(files, charts_, &error)) << error;
+        WriteDemoCharts(charts_);
     }
 
     // Lets the manager's tile cache finish writing and keeps its folder for
