@@ -301,42 +301,37 @@ void ChartViewController::moveMapWithOffset(float offset, int direction) {
 
 // --- zoom steps
 
-void ChartViewController::plusButtonPressed() {
-    if (forecast_ && forecast_->weatherIsActive()) forecast_->clearScreen();
-    OrviMapView* map = MapView();
-    const auto manager = mapManager();
-    if (map == nullptr || !manager) return;
-    const GpsService& gps = SharedGpsService();
-    if (OrviMapController::checkMapLinkMode(kLinkFollow) && gps.isGpsOn() && !gps.isCompassOn()) {
-        const float next = manager->getNextZoomMPU();
-        const float mpu = manager->metersPerUnits();
-        float r = next > 0 ? static_cast<float>(manager->extents().side) / next : 1.0f;
-        if (mpu / r < MIN_METERS_PER_UNITS) r = mpu / MIN_METERS_PER_UNITS;
-        if (const auto target = gps_ ? gps_->gpsMovedGeoCenterForZoomWithRatio(r) : std::nullopt) {
-            map->zoomInAtPoint(manager->containerView()->viewPointForGeoPoint(*target));
-            return;
-        }
-    }
-    map->zoomIn();
-}
+void ChartViewController::plusButtonPressed() { ZoomOneStep(true); }
 
-void ChartViewController::minusButtonPressed() {
+void ChartViewController::minusButtonPressed() { ZoomOneStep(false); }
+
+void ChartViewController::ZoomOneStep(bool in) {
     if (forecast_ && forecast_->weatherIsActive()) forecast_->clearScreen();
     OrviMapView* map = MapView();
     const auto manager = mapManager();
     if (map == nullptr || !manager) return;
     const GpsService& gps = SharedGpsService();
     if (OrviMapController::checkMapLinkMode(kLinkFollow) && gps.isGpsOn() && !gps.isCompassOn()) {
-        const float prev = manager->getPrevZoomMPU();
+        const float step = in ? manager->getNextZoomMPU() : manager->getPrevZoomMPU();
         const float mpu = manager->metersPerUnits();
-        float r = prev > 0 ? static_cast<float>(manager->extents().side) / prev : 1.0f;
-        if (mpu / r > MAX_METERS_PER_UNITS) r = mpu / MAX_METERS_PER_UNITS;
+        float r = step > 0 ? static_cast<float>(manager->extents().side) / step : 1.0f;
+        if (in && mpu / r < MIN_METERS_PER_UNITS) r = mpu / MIN_METERS_PER_UNITS;
+        if (!in && mpu / r > MAX_METERS_PER_UNITS) r = mpu / MAX_METERS_PER_UNITS;
         if (const auto target = gps_ ? gps_->gpsMovedGeoCenterForZoomWithRatio(r) : std::nullopt) {
-            map->zoomOutAtPoint(manager->containerView()->viewPointForGeoPoint(*target));
+            const host::Point at = manager->containerView()->viewPointForGeoPoint(*target);
+            if (in) {
+                map->zoomInAtPoint(at);
+            } else {
+                map->zoomOutAtPoint(at);
+            }
             return;
         }
     }
-    map->zoomOut();
+    if (in) {
+        map->zoomIn();
+    } else {
+        map->zoomOut();
+    }
 }
 
 // --- the toolbar's close button (the search on a pad)

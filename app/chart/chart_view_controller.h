@@ -1186,6 +1186,9 @@ private:
     // --- map buttons, layout, life cycle, panels and rotation
     bool ChartOwnsMapView() const;
     bool DownloadBarVisible() const;
+    // One zoom step in or out; following the boat, about where the boat
+    // will stand, the scale kept inside the zoom limits.
+    void ZoomOneStep(bool in);
     std::shared_ptr<host::ViewController> BottomPanelController() const;
     void PlaceRouteTopBar(const std::shared_ptr<RouteDetailsTopBar>& bar, double topInset,
                           double sideInset, bool landscape);

@@ -13,10 +13,16 @@ SharedSlot<TilesManager>& TilesSlot() {
 TilesManager& DefaultTilesManager() { return *TilesSlot().get(); }
 std::shared_ptr<TilesManager> DefaultTilesManagerShared() { return TilesSlot().get(); }
 
-void TilesManager::setDownload(bool mode, bool uiUpdate) {
-    if (mode == download_) return;
-    download_ = mode;
-    auto d = delegate();
+namespace {
+
+// A mode switched on or off: the delegate's tiles button and the download
+// manager follow it, and a change the user asked for runs the delegate's
+// action.
+void SwitchMode(bool& flag, bool mode, bool uiUpdate,
+                const std::shared_ptr<TilesManagerDelegate>& d,
+                void (TilesManagerDelegate::*action)()) {
+    if (mode == flag) return;
+    flag = mode;
     if (!d) return;
     d->setMapTilesButtonPressed(mode);
     if (mode) {
@@ -24,22 +30,19 @@ void TilesManager::setDownload(bool mode, bool uiUpdate) {
     } else {
         d->downloadManagerDisabled();
     }
-    if (uiUpdate) d->mapTilesButtonAction();
+    if (uiUpdate) ((*d).*action)();
+}
+
+}  // namespace
+
+void TilesManager::setDownload(bool mode, bool uiUpdate) {
+    SwitchMode(download_, mode, uiUpdate, delegate(), &TilesManagerDelegate::mapTilesButtonAction);
 }
 
 void TilesManager::setPurge(bool mode, bool uiUpdate) {
-    if (mode == purge_) return;
-    purge_ = mode;
-    auto d = delegate();
-    if (!d) return;
-    d->setMapTilesButtonPressed(mode);
-    if (mode) {
-        d->downloadManagerEnabled();
-    } else {
-        d->downloadManagerDisabled();
-    }
-    if (uiUpdate) d->purgeMapButtonAction();
+    SwitchMode(purge_, mode, uiUpdate, delegate(), &TilesManagerDelegate::purgeMapButtonAction);
 }
+
 void SetTilesManagerForTests(std::shared_ptr<TilesManager> manager) {
     TilesSlot().set(std::move(manager));
 }

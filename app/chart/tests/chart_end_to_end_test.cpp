@@ -42,29 +42,14 @@ namespace {
 
 constexpr const char* kReference = "app/chart/tests/data/chart_end_to_end.png";
 
-class ChartEndToEndTest : public chart_test::EngineChartTest {
-protected:
-    static ::OrviMercatorPoint Mercator(double lat, double lon) {
-        return OrviMercatorPointFromCLLocation(lat, lon);
-    }
-};
+class ChartEndToEndTest : public chart_test::EngineChartTest {};
 
 TEST_F(ChartEndToEndTest, TheChartScreenShowsTheBoatTheCrossHairAndAFlippedBalloon) {
     StartEngine();
 
     // The position the app last kept, then the chart screen in its window.
-    host::SettingsStore defaults((folder_.path() / "defaults.plist").string());
-    const ::OrviMercatorPoint centre = Mercator(37.815, -122.48);
-    defaults.SetFloat("Zoom", 8);
-    defaults.SetInteger("Center-x", centre.x);
-    defaults.SetInteger("Center-y", centre.y);
-    chart_ = brisel::ChartViewController::create(&defaults);
-    ASSERT_TRUE(chart_);
-    window_ = std::make_shared<host::Window>(host::Screen::main().bounds());
-    chart_->view()->setFrame(window_->bounds());
-    window_->addSubview(chart_->view());
-    window_->makeKeyAndVisible();
-    chart_->viewWillAppear(false);
+    ASSERT_NO_FATAL_FAILURE(ShowChartInWindow());
+    const ::OrviMercatorPoint centre = HarbourCentre();
     dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
     driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
     ASSERT_TRUE(host::main_queue::runUntil([&] { return draws_.finished.load() > 0; },

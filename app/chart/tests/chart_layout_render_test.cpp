@@ -42,21 +42,10 @@ protected:
     // way and the buttons of a chart with nothing else on it.
     void ShowChart() {
         StartEngine();
-        defaults_ =
-            std::make_unique<host::SettingsStore>((folder_.path() / "defaults.plist").string());
-        const ::OrviMercatorPoint centre = OrviMercatorPointFromCLLocation(37.815, -122.48);
-        defaults_->SetFloat("Zoom", 8);
-        defaults_->SetInteger("Center-x", centre.x);
-        defaults_->SetInteger("Center-y", centre.y);
         fakes_->gps->gpsOn = true;
         fakes_->gps->location = host::Location{};
-        chart_ = brisel::ChartViewController::create(defaults_.get());
-        ASSERT_TRUE(chart_);
-        window_ = std::make_shared<host::Window>(host::Screen::main().bounds());
-        chart_->view()->setFrame(window_->bounds());
-        window_->addSubview(chart_->view());
-        window_->makeKeyAndVisible();
-        chart_->viewWillAppear(false);
+        ASSERT_NO_FATAL_FAILURE(ShowChartInWindow());
+        const ::OrviMercatorPoint centre = HarbourCentre();
         manager_->mapView()->setFrame(window_->bounds());
         ASSERT_TRUE(host::main_queue::runUntil([&] { return draws_.finished.load() > 0; },
                                                testsupport::kGenerousWait));
@@ -76,8 +65,6 @@ protected:
         options.scale = 1;
         return host::RenderView(*window_, options);
     }
-
-    std::unique_ptr<host::SettingsStore> defaults_;
 };
 
 class PadLayoutRenderTest : public LayoutRenderTest {

@@ -213,29 +213,10 @@ class SearchResultsPadTest : public ChartTest {
 protected:
     void SetUp() override {
         SetUpChart(host::UserInterfaceIdiom::kPad, false);
-        chart_ = brisel::ChartViewController::create(defaults_.get());
-        ASSERT_TRUE(chart_);
-        auto window = std::make_shared<host::Window>(
-            host::Rect(0, 0, chart_test::kScreenW, chart_test::kScreenH));
-        root_ = brisel::InstantiateMainContainer(defaults_.get());
-        window->setRootViewController(root_);
-        window->makeKeyAndVisible();
-        root_->view()->layoutIfNeeded();
-        window_ = window;
+        ASSERT_NO_FATAL_FAILURE(ShowInMainContainer());
         Wait(1);
         manager_->setMetersPerUnits(10);
     }
-    void TearDown() override {
-        root_->dismissAllContainersAnimated(false);
-        Wait(1);
-        if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
-        if (auto* window = dynamic_cast<host::Window*>(window_.get())) {
-            window->setRootViewController(nullptr);
-        }
-        root_.reset();
-        ChartTest::TearDown();
-    }
-    std::shared_ptr<brisel::OrviMainViewContainer> root_;
 };
 
 TEST_F(SearchResultsPadTest, TheOpenLeftPanelMovesThePointByHalfItsWidth) {

@@ -55,18 +55,7 @@ TEST_F(DistanceToolRenderTest, PinsLineAndBalloonOverTheChart) {
     StartEngine();
     Quenmar::setParameterValue(host::SettingValue::Integer(2), "lengthUnit");
 
-    host::SettingsStore defaults((folder_.path() / "defaults.plist").string());
-    const ::OrviMercatorPoint centre = OrviMercatorPointFromCLLocation(37.815, -122.48);
-    defaults.SetFloat("Zoom", 8);
-    defaults.SetInteger("Center-x", centre.x);
-    defaults.SetInteger("Center-y", centre.y);
-    chart_ = brisel::ChartViewController::create(&defaults);
-    ASSERT_TRUE(chart_);
-    window_ = std::make_shared<host::Window>(host::Screen::main().bounds());
-    chart_->view()->setFrame(window_->bounds());
-    window_->addSubview(chart_->view());
-    window_->makeKeyAndVisible();
-    chart_->viewWillAppear(false);
+    ASSERT_NO_FATAL_FAILURE(ShowChartInWindow());
     Settle();
 
     // From the Marin shore south-east across the strait.
