@@ -146,12 +146,18 @@ void ChartViewController::viewDidAppear(bool animated) {
         host::NotificationCenter::defaultCenter().post("DownloadUpdate", nullptr);
     });
     // 4: the signed-in user's pending links and checks.
-    if (AuthenticationManager::defaultAuthenticationManager().userIsCorrectlyLogged()) {
+    AuthenticationManager& authentication = AuthenticationManager::defaultAuthenticationManager();
+    if (authentication.userIsCorrectlyLogged()) {
         checkExternalLink();
         if (sharingSheetHelper_) sharingSheetHelper_->applyPendingLocationUrl();
         chartViewDidAppear();
         checkOfWeakPwd();
         AppearedConsents();
+    } else if (authentication.hasAccountService()) {
+        // 5: a signed-out user is asked to sign in. Where no account service
+        // is registered, nobody could sign in on that page and it would
+        // cover the chart for good: the chart is shown as it is.
+        showLoginPageWithFunctionality("userProfileKey");
     }
     // 6
     if (!CyclePad() && route_ && (route_->routeMode() & CyclekFollowingModes) != 0) {

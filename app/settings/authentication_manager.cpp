@@ -41,6 +41,11 @@ void AuthenticationManager::setLoginSource(LoginSource source) {
     loginSource_ = std::move(source);
 }
 
+bool AuthenticationManager::hasAccountService() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<bool>(loginSource_);
+}
+
 std::string AuthenticationManager::getEmail() const {
     TokenSource source;
     {

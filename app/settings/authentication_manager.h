@@ -28,6 +28,10 @@ public:
     bool userIsCorrectlyLogged() const;
     using LoginSource = std::function<bool()>;
     void setLoginSource(LoginSource source);
+    // Whether the account screens have registered where the sign-in state
+    // comes from. Without them nobody can sign in, so a "no" from
+    // userIsCorrectlyLogged() is not a signed-out user asked to sign in.
+    bool hasAccountService() const;
     // The account's e-mail address; empty without a source.
     std::string getEmail() const;
     void setEmailSource(TokenSource source);

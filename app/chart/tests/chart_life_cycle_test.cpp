@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,12 @@
 #include "app/settings/setup_model.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/small_shared_views.h"
+#include "app/shell/starting_page.h"
 #include "app/shell/tutorial_balloon_manager.h"
 #include "app/social/live_links.h"
 #include "app/tracks/tests/support/tracks_test_hooks.h"
 #include "app/ui/orvi_main_window.h"
+#include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_sheet.h"
 #include "app/weather/forecast_overlay_controller.h"
 #include "engine/api/map/quenmar.h"
@@ -242,6 +245,50 @@ TEST_F(LifeCycleTest, TheFirstAppearanceMarksTheInstallationAndAsksForDownloadsL
     EXPECT_FALSE(defaults_->Contains("hideTutorialKey"));
     host::NotificationCenter::defaultCenter().removeObserver(this);
     brisel::AuthenticationManager::defaultAuthenticationManager().setLoginSource({});
+}
+
+TEST_F(LifeCycleTest, ASignedOutUserIsAskedToSignInOnAppearing) {
+    Start(false);
+    // The page goes over the top-most screen of the main window.
+    brisel::SetMainWindowProvider(
+        [window = std::static_pointer_cast<host::Window>(window_)] { return window; });
+    auto& authentication = brisel::AuthenticationManager::defaultAuthenticationManager();
+    struct Case {
+        const char* name;
+        std::optional<bool> signedIn;  // none: no account service registered
+        bool signInPage;
+    };
+    for (const Case c : {Case{"signed out", false, true}, Case{"signed in", true, false},
+                         Case{"no account service", std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.signedIn) {
+            authentication.setLoginSource([in = *c.signedIn] { return in; });
+        } else {
+            authentication.setLoginSource({});
+        }
+        chart_->viewDidAppear(false);
+        Wait(1);
+        host::ViewController* top = Window().rootViewController().get();
+        while (top->presentedViewController()) top = top->presentedViewController();
+        auto* navigation = dynamic_cast<brisel::OrviUINavigationController*>(top);
+        const bool page = navigation != nullptr && dynamic_cast<brisel::PreLoginViewController*>(
+                                                       navigation->topViewController()) != nullptr;
+        EXPECT_EQ(page, c.signInPage);
+        // Appearing again while the page is up does not stack a second one.
+        if (page) {
+            chart_->viewDidAppear(false);
+            Wait(1);
+            EXPECT_EQ(Window().rootViewController()->presentedViewController(), top);
+            EXPECT_EQ(top->presentedViewController(), nullptr);
+            // Uncovered, the chart appears again: with a signed-out user it
+            // would ask once more.
+            authentication.setLoginSource({});
+            top->dismiss(false);
+            Wait(1);
+            EXPECT_EQ(Window().rootViewController()->presentedViewController(), nullptr);
+        }
+    }
+    authentication.setLoginSource({});
 }
 
 TEST_F(LifeCycleTest, DisappearingDuringPlaybackKeepsTheBalloon) {
