@@ -8,10 +8,11 @@
 #include "app/chart/chart_internal.h"
 #include "app/chart/chart_track_delegates.h"
 #include "app/chart/chart_view_controller.h"
+#include "app/chart/views/console_balloon_view.h"
 #include "app/devices/depth_view.h"
 #include "app/devices/external_sources.h"
-#include "app/panels/console_balloon_presenter.h"
 #include "app/panels/console_view.h"
+#include "app/panels/track_console_delegate.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
@@ -327,10 +328,17 @@ void ChartViewController::discoveryPlotter() {
 
 namespace brisel {
 
-// What the pad's depth console tells the chart screen.
-struct ChartViewController::ConsoleNeighbours final : DepthViewDelegate {
+// What the pad's depth console and the console balloon tell the chart
+// screen.
+struct ChartViewController::ConsoleNeighbours final : DepthViewDelegate, OrviLayoutActionDelegate {
     explicit ConsoleNeighbours(ChartViewController& c) : chart(c) {}
     void depthConsoleIPadPressed() override { chart.depthConsoleIPadPressed(); }
+    void layoutViewDidSelectItem(OrviLayoutView& view, const OrviLayoutItem& item) override {
+        chart.didSelectItem(item.key, 0, view);
+    }
+    void layoutViewDidTouchContainer(OrviLayoutView& view) override {
+        if (&view == chart.trackConsoleBalloon_.get()) chart.didTouchContainerView();
+    }
     ChartViewController& chart;
 };
 
@@ -346,8 +354,10 @@ bool ChartViewController::TrackConsole(const host::View& view) const {
 }
 
 void ChartViewController::invalidateTrackConsoleLayout() {
-    SharedConsoleBalloonPresenter().invalidateLayout();
-    if (trackPlaybackConsole_) trackPlaybackConsole_->setNeedsLayout();
+    if (auto* balloon = dynamic_cast<OrviLayoutView*>(trackConsoleBalloon_.get())) {
+        balloon->invalidateLayout();
+    }
+    if (trackPlaybackConsole_) trackPlaybackConsole_->invalidateLayout();
 }
 
 void ChartViewController::trackBalloonButtonPressed(const host::Notification& notification) {
@@ -364,8 +374,7 @@ void ChartViewController::trackBalloonButtonPressed(const host::Notification& no
         alert->showWithSender({}, this, true);
         return;
     }
-    SharedConsoleBalloonPresenter().dismissCurrentBalloon();
-    trackConsoleBalloon_.reset();
+    CloseConsoleBalloon();
     if (!ConsolePad() || !playback) {
         showDetailsForCurrentTrack();
         return;
@@ -409,22 +418,55 @@ void ChartViewController::showStatsForCurrentTrack() {
 void ChartViewController::didSelectItem(const std::string& itemKey, int /*group*/,
                                         host::View& layoutView) {
     if (StatusSet(kStatusTideCorrection)) return;
-    ConsoleBalloonPresenter& balloons = SharedConsoleBalloonPresenter();
     if (TrackConsole(layoutView)) {
-        auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get());
-        host::View& receiver = container ? *container->view() : *view();
-        trackConsoleBalloon_ =
-            balloons.presentBalloon(itemKey, layoutView, receiver, view()->bounds());
+        OpenConsoleBalloon(itemKey, layoutView);
         return;
     }
-    if (trackConsoleBalloon_ && &layoutView == trackConsoleBalloon_.get()) {
-        balloons.dismissCurrentBalloon();
-        trackConsoleBalloon_.reset();
-    }
+    if (trackConsoleBalloon_ && &layoutView == trackConsoleBalloon_.get()) CloseConsoleBalloon();
 }
 
-void ChartViewController::didTouchContainerView() {
-    SharedConsoleBalloonPresenter().dismissCurrentBalloon();
+void ChartViewController::didTouchContainerView() { CloseConsoleBalloon(); }
+
+void ChartViewController::OpenConsoleBalloon(const std::string& itemKey, host::View& console) {
+    // Nothing reports the recording track's values to the chart screen; a
+    // replay fills the same delegate with its own as they come.
+    if (!trackConsoleBalloonDelegate_) {
+        trackConsoleBalloonDelegate_ = std::make_shared<TrackConsoleBalloonDelegate>();
+    }
+    CloseConsoleBalloon();
+    // The balloon covers the screen and shows the chosen item as the
+    // console has it; a tap beside the item closes it.
+    OrviLayoutItem item;
+    item.key = itemKey;
+    if (const auto* layout = dynamic_cast<const OrviLayoutView*>(&console)) {
+        for (const OrviLayoutItem& own : layout->layoutItems()) {
+            if (own.key == itemKey) item = own;
+        }
+    }
+    item.size = {};
+    auto balloon = std::make_shared<ConsoleBalloonView>(view()->bounds(), itemKey);
+    balloon->setLayoutItems({item}, 1);
+    balloon->setDelegate(trackConsoleBalloonDelegate_);
+    if (!consoleNeighbours_) consoleNeighbours_ = std::make_shared<ConsoleNeighbours>(*this);
+    balloon->setActionDelegate(consoleNeighbours_);
+    balloon->setAutoresizingMask(host::AutoresizingFlexibleWidth |
+                                 host::AutoresizingFlexibleHeight);
+    balloon->prepareView();
+    if (!balloonHandler_) balloonHandler_ = std::make_shared<ConsoleBalloonHandler>();
+    auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get());
+    host::View& receiver = container ? *container->view() : *view();
+    balloonHandler_->presentBalloon(balloon, console, receiver);
+    trackConsoleBalloon_ = std::move(balloon);
+}
+
+void ChartViewController::CloseConsoleBalloon() {
+    if (balloonHandler_) balloonHandler_->dismissCurrentBalloon();
+    if (!trackConsoleBalloon_) return;
+    if (auto* balloon = dynamic_cast<OrviLayoutView*>(trackConsoleBalloon_.get())) {
+        balloon->setDelegate(nullptr);
+        balloon->setActionDelegate(nullptr);
+    }
+    trackConsoleBalloon_->removeFromSuperview();
     trackConsoleBalloon_.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -1012,6 +1013,21 @@ public:
     void hideTutorialBalloon();
     void removeTutorialHint(const std::string& hint) override;
 
+    // --- the wind player's map and chart taps, the console balloon's view,
+    // the chart screen's own presentations
+    // The first forecast step the wind player shows; none while it is off.
+    const std::optional<std::chrono::system_clock::time_point>& weatherCurrentDate() const {
+        return weatherCurrentDate_;
+    }
+    // The chart screen's presentations go through here (it hides the
+    // toolkit's), so that it knows which controller is its own.
+    bool present(std::shared_ptr<host::ViewController> controller, bool animated,
+                 std::function<void()> completion = {});
+    // Dismisses only what the chart screen presented itself while that is
+    // still shown; a controller someone else put up stays (false, no
+    // completion).
+    bool dismiss(bool animated, std::function<void()> completion = {}) override;
+
 private:
     void configure();
     void MigrateOldPictures();
@@ -1273,6 +1289,16 @@ private:
     void PropertyObjectAction(ChartOperation which, const host::ObjectHandle& object);
     bool weatherIsActive_ = false;
     std::shared_ptr<OrviUINavigationController> resultNavigationController_;
+
+    // --- the wind player's map and chart taps, the console balloon's view,
+    // the chart screen's own presentations
+    struct WindChartTaps;
+    void OpenConsoleBalloon(const std::string& itemKey, host::View& console);
+    void CloseConsoleBalloon();
+    std::shared_ptr<WindChartTaps> windChartTaps_;
+    std::optional<std::int32_t> windMapOverlayMode_;
+    std::optional<std::chrono::system_clock::time_point> weatherCurrentDate_;
+    std::weak_ptr<host::ViewController> ownPresented_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

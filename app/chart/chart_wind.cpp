@@ -21,12 +21,14 @@
 #include "app/sync/tiles_manager.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_pop_over_balloon.h"
+#include "app/weather/common_weather_utilities.h"
 #include "app/weather/forecast_overlay_controller.h"
 #include "app/weather/palette_color_bar_view.h"
 #include "design/lumetta_palettes.h"
 #include "engine/api/map/orvi_date_utilities.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
 #include "host/device/host_device.h"
@@ -56,6 +58,11 @@ constexpr double kBarAnimationS = 0.3;
 constexpr double kBalloonHeightPt = 70;
 constexpr double kDateLabelHeightPt = 22;
 constexpr double kTimeLabelHeightPt = 39;
+// The wind forecast is drawn between these zoom levels (the weather map
+// type's limits).
+constexpr std::int32_t kWindMinZoomLevel = 20;
+constexpr std::int32_t kWindMaxZoomLevel = 26;
+constexpr std::int32_t kWeatherMapType = 1;
 
 host::Duration Seconds(double s) {
     return std::chrono::duration_cast<host::Duration>(std::chrono::duration<double>(s));
@@ -107,6 +114,17 @@ double WindBalloonX(double thumbCentreX, double balloonWidth, double viewWidth) 
         std::max(kWindBalloonMarginPt, viewWidth - balloonWidth - kWindBalloonMarginPt));
 }
 
+// While the player is on, a single tap on the chart (which the balloon
+// overlay hands its subscribers) clears the step's balloon off the chart
+// like the info balloon; the slider or the next step brings it back.
+struct ChartViewController::WindChartTaps final : BalloonOverlayOwner {
+    explicit WindChartTaps(ChartViewController& c) : chart(c) {}
+    void overlayReceivedSingleTapAtPoint(const NMercatorPoint& /*point*/) override {
+        if (chart.isWindOverlayActive) chart.hideSliderWeatherBalloon();
+    }
+    ChartViewController& chart;
+};
+
 // --- start and stop
 
 void ChartViewController::startWindAtPoint(::OrviMercatorPoint point) {
@@ -128,12 +146,26 @@ void ChartViewController::startWindAtPoint(::OrviMercatorPoint point) {
     overlaysState_["tracksAndPlaybackOverlayController"] = hidden(tracksAndPlayback_);
     overlaysState_["aisOverlayController"] = hidden(ais_);
     overlaysState_["liveTrackOverlayController"] = hidden(liveTrack_);
+    windMapOverlayMode_ = Quenmar::mapSettings().mapOverlayMode();
     Quenmar::setParameterValue(host::SettingValue::Integer(1), "customMapType");
     if (auto manager = mapManager()) {
+        // The limits hold from the next change of tile type; it comes now,
+        // so that the widget's zoom-out below stops at the weather map's.
+        manager->setZoomLevelMinLimit(kWindMinZoomLevel, kWindMaxZoomLevel, kWeatherMapType);
+        manager->setTileType();
         if (auto* map = manager->orviMapView()) map->setGeoCenter(point);
     }
     if (forecast_) forecast_->weatherStartAtGeopoint(point);
     isWindOverlayActive = true;
+    auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get());
+    if (container) container->refreshLeftContainer();
+    if (!windChartTaps_) windChartTaps_ = std::make_shared<WindChartTaps>(*this);
+    if (balloon_) {
+        // One subscription however often the player starts.
+        balloon_->removeSubscriberController(windChartTaps_);
+        balloon_->addSubscriberController(windChartTaps_);
+    }
+    weatherCurrentDate_ = CommonWeatherUtilities::calculateWeatherStartDate();
     status.setStatus(kStatusWind, true);
     for (const auto& overlay : std::initializer_list<std::shared_ptr<OrviOverlayController>>{
              ais_, liveTrack_, route_, marker_, sharedLocation_, tracksAndPlayback_}) {
@@ -207,6 +239,10 @@ void ChartViewController::stopWind() {
     isWindOverlayActive = false;
     ApplicationStatus& status = ApplicationStatus::defaultInstance();
     status.setStatus(kStatusWind, false);
+    if (auto* container = dynamic_cast<OrviMainViewContainer*>(getContainer().get())) {
+        container->refreshLeftContainer();
+    }
+    if (balloon_ && windChartTaps_) balloon_->removeSubscriberController(windChartTaps_);
     if (plusButton_) plusButton_->setEnabled(true);
     if (minusButton_) minusButton_->setEnabled(true);
     const auto restore = [this](const auto& overlay, const char* key) {
@@ -219,7 +255,18 @@ void ChartViewController::stopWind() {
     restore(tracksAndPlayback_, "tracksAndPlaybackOverlayController");
     restore(ais_, "aisOverlayController");
     restore(liveTrack_, "liveTrackOverlayController");
+    if (windMapOverlayMode_) {
+        OrviMapSettings settings = Quenmar::mapSettings();
+        settings.setMapOverlayMode(*windMapOverlayMode_);
+        Quenmar::setMapSettings(settings);
+        windMapOverlayMode_.reset();
+    }
     Quenmar::setParameterValue(host::SettingValue::Integer(0), "customMapType");
+    // The redraw takes the chart's own tile type and zoom limits back.
+    std::weak_ptr<OrviMapManager> redrawn = mapManager();
+    host::main_queue::post([redrawn] {
+        if (const auto manager = redrawn.lock()) manager->softReDrawAllTile();
+    });
     if (mainToolbar_) mainToolbar_->setHidden(false);
     if (distance_ && status.isStatusEnabled(kStatusDistanceTool)) distance_->setHidden(false);
     hideWeatherProgressBar();
@@ -246,6 +293,7 @@ void ChartViewController::stopWind() {
     weatherProgressSlider_.reset();
     weatherStartDate_.reset();
     weatherStartTime_.reset();
+    weatherCurrentDate_.reset();
     if (weatherTimer_) weatherTimer_->invalidate();
     weatherTimer_.reset();
 }

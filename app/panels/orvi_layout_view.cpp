@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/panels/console_collection_view_cell.h"
+#include "host/gesture/host_gesture_recognizers.h"
 #include "host/view/host_color.h"
 
 namespace brisel {
@@ -76,6 +77,16 @@ void OrviLayoutView::prepareView() {
     collection_->setDataSource(dataSource_);
     collection_->setCollectionDelegate(dataSource_);
     addSubview(collection_);
+    // Beside the items' own selection, not instead of it.
+    containerTap_ = std::make_shared<host::TapGestureRecognizer>();
+    containerTap_->setCancelsTouchesInView(false);
+    containerTap_->addTarget(this, [this](host::GestureRecognizer& tap) {
+        if (tap.state() != host::GestureState::Ended || !collection_) return;
+        if (collection_->indexPathForItemAt(tap.locationInView(collection_.get()))) return;
+        if (const auto delegate = actionDelegate_.lock())
+            delegate->layoutViewDidTouchContainer(*this);
+    });
+    addGestureRecognizer(containerTap_);
     sizeCells();
     collection_->reloadData();
 }

@@ -6,6 +6,7 @@
 
 #include "app/ui/orvi_small_views.h"
 #include "host/foundation/host_weak_delegate.h"
+#include "host/gesture/host_gesture_recognizer.h"
 #include "host/ui/host_collection_view.h"
 #include "host/view/host_view.h"
 
@@ -38,6 +39,8 @@ class OrviLayoutActionDelegate {
 public:
     virtual ~OrviLayoutActionDelegate() = default;
     virtual void layoutViewDidSelectItem(OrviLayoutView& view, const OrviLayoutItem& item) = 0;
+    // A tap on the view outside its items (a balloon's container).
+    virtual void layoutViewDidTouchContainer(OrviLayoutView& /*view*/) {}
 };
 
 class OrviLayoutView : public host::View {
@@ -62,7 +65,8 @@ public:
     }
 
     // Builds the collection view over the whole view (once; again it only
-    // reloads): the cell class registered, the items laid out in equal cells.
+    // reloads): the cell class registered, the items laid out in equal cells,
+    // a tap outside them told to the action delegate.
     void prepareView();
     // Shows every value again as the value source gives it now.
     void reloadContent();
@@ -97,6 +101,7 @@ private:
     std::shared_ptr<host::CollectionViewFlowLayout> layout_;
     std::shared_ptr<host::CollectionView> collection_;
     std::shared_ptr<Source> dataSource_;
+    std::shared_ptr<host::GestureRecognizer> containerTap_;
 };
 
 }  // namespace brisel

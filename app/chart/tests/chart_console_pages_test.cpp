@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "app/chart/tests/chart_test_env.h"
+#include "app/chart/views/console_balloon_view.h"
 #include "app/devices/depth_view.h"
 #include "app/devices/external_sources.h"
+#include "app/panels/console_collection_view_cell.h"
+#include "app/panels/console_view.h"
+#include "app/panels/track_console_delegate.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/tutorial_overlay.h"
 #include "app/social/search_user_view_controller.h"
@@ -33,6 +37,9 @@ struct PagesSources final : ExternalSourceManager {
     int status = kNoSource;
     bool validDepth = false;
 };
+
+constexpr const char* kSpeedKey = "key_LastPointSpeed";
+constexpr const char* kDistanceKey = "key_Distance";
 
 std::shared_ptr<OrviItemAppTrack> PagesTrack(int points, const std::string& name = "Evening sail") {
     auto track = std::make_shared<OrviItemAppTrack>(name);
@@ -68,6 +75,31 @@ protected:
         auto* navigation = dynamic_cast<brisel::OrviUINavigationController*>(Presented());
         if (!navigation || navigation->viewControllers().empty()) return nullptr;
         return dynamic_cast<Page*>(navigation->viewControllers().front().get());
+    }
+    // A vertical playback console (it stands for the track consoles) with a
+    // speed and a distance, over the bottom of the chart.
+    std::shared_ptr<brisel::ConsoleView> TrackConsole() {
+        auto console = std::make_shared<brisel::ConsoleView>(
+            host::Rect(0, chart_->view()->bounds().height() - 120, 200, 100), "verticalPlayback");
+        console->setLayoutItems({LayoutItem(kSpeedKey), LayoutItem(kDistanceKey)}, 1);
+        console->prepareView();
+        chart_->view()->addSubview(console);
+        chart_->placedViews().verticalValuesPlaybackConsole = console;
+        return console;
+    }
+    static brisel::OrviLayoutItem LayoutItem(const std::string& key) {
+        brisel::OrviLayoutItem item;
+        item.key = key;
+        return item;
+    }
+    // The open balloon's cell of its one item.
+    std::shared_ptr<brisel::ConsoleCollectionViewCell> BalloonCell() const {
+        auto* balloon = dynamic_cast<brisel::OrviLayoutView*>(chart_->trackConsoleBalloon().get());
+        if (!balloon || !balloon->collectionView()) return nullptr;
+        balloon->layoutIfNeeded();
+        balloon->collectionView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<brisel::ConsoleCollectionViewCell>(
+            balloon->collectionView()->cellForItem({0, 0}));
     }
     void BalloonButton(const std::string& action) {
         host::Notification n{"balloonButtonPressed", nullptr, {}};
@@ -142,11 +174,14 @@ TEST_P(ChartConsolePagesTest, DuringAReplayTheDetailButtonShowsTheReplayedTrack)
                                      false);
         Wait(1);
     }
-    fakes_->consoleBalloons->log.clear();
+    // The console balloon open over the replay goes first.
+    auto console = TrackConsole();
+    chart_->didSelectItem(kSpeedKey, 0, *console);
+    const std::shared_ptr<host::View> balloon = chart_->trackConsoleBalloon();
+    ASSERT_TRUE(balloon);
     BalloonButton("detailButton");
-    // A replay lays the console balloon out again first.
-    ASSERT_FALSE(fakes_->consoleBalloons->log.calls().empty());
-    EXPECT_EQ(fakes_->consoleBalloons->log.calls().front(), "invalidateLayout");
+    EXPECT_FALSE(chart_->trackConsoleBalloon());
+    EXPECT_EQ(balloon->superview(), nullptr);
     if (Pad()) {
         EXPECT_EQ(Presented(), nullptr);
         EXPECT_EQ(left->scrollsToTop(), 1);
@@ -187,42 +222,109 @@ TEST_P(ChartConsolePagesTest, StatisticsAndTheRunConsoleOpenTheirTrackPages) {
     EXPECT_FALSE(details->trackDetailsEvents());
 }
 
-TEST_P(ChartConsolePagesTest, TrackConsoleItemsOpenTheBalloonAndItsOwnItemsCloseIt) {
-    // The vertical playback console stands for the track consoles (the
-    // replay's own console comes with a replay).
-    auto playbackConsole = std::make_shared<host::View>(host::Rect(0, 0, 40, 100));
-    auto otherConsole = std::make_shared<host::View>(host::Rect(0, 0, 100, 40));
-    chart_->placedViews().verticalValuesPlaybackConsole = playbackConsole;
-    auto& log = fakes_->consoleBalloons->log;
-
-    chart_->didSelectItem("speed", 0, *otherConsole);
-    EXPECT_TRUE(log.calls().empty());
+TEST_P(ChartConsolePagesTest, ATrackConsoleItemOpensItsBalloonFilledFromTheTrackValues) {
+    const auto console = TrackConsole();
+    auto otherConsole = std::make_shared<brisel::ConsoleView>(host::Rect(0, 0, 100, 40), "other");
+    chart_->didSelectItem(kSpeedKey, 0, *otherConsole);
     EXPECT_FALSE(chart_->trackConsoleBalloon());
+    EXPECT_FALSE(chart_->trackConsoleBalloonDelegate());
 
-    chart_->didSelectItem("speed", 0, *playbackConsole);
+    chart_->didSelectItem(kSpeedKey, 0, *console);
+    const auto first =
+        std::dynamic_pointer_cast<brisel::ConsoleBalloonView>(chart_->trackConsoleBalloon());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->identifier(), kSpeedKey);
+    // Over the whole screen in the main container, growing with it.
+    EXPECT_EQ(first->superview(), root_->view().get());
+    EXPECT_EQ(first->frame(), chart_->view()->bounds());
+    EXPECT_EQ(first->autoresizingMask(),
+              host::AutoresizingFlexibleWidth | host::AutoresizingFlexibleHeight);
+    ASSERT_TRUE(chart_->balloonHandler());
+    EXPECT_EQ(chart_->balloonHandler()->currentBalloon(), first);
+    ASSERT_EQ(first->layoutItems().size(), 1U);
+    EXPECT_EQ(first->layoutItems()[0].key, kSpeedKey);
+    ASSERT_TRUE(BalloonCell());
+    EXPECT_EQ(BalloonCell()->reuseIdentifier(), brisel::ConsoleBalloonView::kCellIdentifier);
+    EXPECT_EQ(BalloonCell()->valueLabel()->text(), "--");
+
+    // The balloon's values come from one delegate, made once.
+    const auto delegate = chart_->trackConsoleBalloonDelegate();
+    ASSERT_TRUE(delegate);
+    delegate->setValues({{kSpeedKey, OrviTrackInfoData(1, {{1, "6"}, {2, ".5"}, {3, "kn"}})}});
+    chart_->didSelectItem(kDistanceKey, 0, *console);
+    EXPECT_EQ(chart_->trackConsoleBalloonDelegate(), delegate);
+    EXPECT_EQ(first->superview(), nullptr);
     ASSERT_TRUE(chart_->trackConsoleBalloon());
-    EXPECT_EQ(chart_->trackConsoleBalloon()->superview(), root_->view().get());
-    EXPECT_EQ(chart_->trackConsoleBalloon()->frame(), chart_->view()->bounds());
-    chart_->didSelectItem("distance", 0, *playbackConsole);
-    EXPECT_EQ(log.callsStartingWith("presentBalloon"),
-              (std::vector<std::string>{"presentBalloon speed", "presentBalloon distance"}));
-    // An item of the balloon itself closes it.
+    EXPECT_NE(chart_->trackConsoleBalloon(), first);
+    EXPECT_EQ(BalloonCell()->valueLabel()->text(), "--");
+    chart_->didSelectItem(kSpeedKey, 0, *console);
+    ASSERT_TRUE(BalloonCell());
+    EXPECT_EQ(BalloonCell()->valueLabel()->text().rfind('6', 0), 0U)
+        << BalloonCell()->valueLabel()->text();
+    EXPECT_EQ(BalloonCell()->unitLabel()->text(), "kn");
+    // The balloon put away reads nothing any more.
+    first->reloadContent();
+    first->collectionView()->layoutIfNeeded();
+    const auto oldCell = std::dynamic_pointer_cast<brisel::ConsoleCollectionViewCell>(
+        first->collectionView()->cellForItem({0, 0}));
+    ASSERT_TRUE(oldCell);
+    EXPECT_EQ(oldCell->valueLabel()->text(), "--");
+    chart_->placedViews().verticalValuesPlaybackConsole.reset();
+}
+
+TEST_P(ChartConsolePagesTest, TheBalloonClosesByAFingerOnItOrATouchOnItsContainer) {
+    const auto console = TrackConsole();
+    host::TouchDispatcher dispatcher(*window_);
+    host::TouchDriver fingers(dispatcher);
+    // A finger on the balloon's own item closes it (the chart is its action
+    // delegate).
+    chart_->didSelectItem(kSpeedKey, 0, *console);
     const std::shared_ptr<host::View> balloon = chart_->trackConsoleBalloon();
-    chart_->didSelectItem("distance", 0, *balloon);
+    ASSERT_TRUE(balloon);
+    root_->view()->layoutIfNeeded();
+    fingers.tap(balloon->frame().center());
+    Wait(1);
     EXPECT_FALSE(chart_->trackConsoleBalloon());
     EXPECT_EQ(balloon->superview(), nullptr);
+    EXPECT_FALSE(chart_->balloonHandler()->currentBalloon());
 
-    // A tap on the balloon's container closes it too.
-    chart_->didSelectItem("speed", 0, *playbackConsole);
+    chart_->didSelectItem(kSpeedKey, 0, *console);
     ASSERT_TRUE(chart_->trackConsoleBalloon());
     chart_->didTouchContainerView();
     EXPECT_FALSE(chart_->trackConsoleBalloon());
+    EXPECT_FALSE(chart_->balloonHandler()->currentBalloon());
 
     // Nothing opens while tide correction runs.
-    log.clear();
     ApplicationStatus::defaultInstance().setStatus(brisel::kStatusTideCorrection, true);
-    chart_->didSelectItem("speed", 0, *playbackConsole);
-    EXPECT_TRUE(log.calls().empty());
+    chart_->didSelectItem(kSpeedKey, 0, *console);
+    EXPECT_FALSE(chart_->trackConsoleBalloon());
+    chart_->placedViews().verticalValuesPlaybackConsole.reset();
+}
+
+TEST_P(ChartConsolePagesTest, DuringAReplayABalloonButtonLaysTheOpenBalloonOutAgain) {
+    const auto console = TrackConsole();
+    chart_->didSelectItem(kSpeedKey, 0, *console);
+    ASSERT_TRUE(BalloonCell());
+    const std::shared_ptr<host::View> balloon = chart_->trackConsoleBalloon();
+    const host::Size resized(300, 200);
+    const auto press = [this] {
+        host::Notification n{"balloonButtonPressed", nullptr, {}};
+        n.userInfo.setString("balloonAction", "closeButton");
+        chart_->trackBalloonButtonPressed(n);
+    };
+    for (const bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replay" : "no replay");
+        ApplicationStatus::defaultInstance().setStatus(brisel::kStatusPlayBack, replay);
+        balloon->setFrame(host::Rect(0, 0, 320, 240));
+        BalloonCell();
+        balloon->setFrame(host::Rect(host::Point(0, 0), resized));
+        press();
+        auto* layout = dynamic_cast<brisel::OrviLayoutView*>(balloon.get());
+        ASSERT_TRUE(layout);
+        const auto cell = layout->collectionView()->cellForItem({0, 0});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->frame().size == resized, replay);
+    }
     chart_->placedViews().verticalValuesPlaybackConsole.reset();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 #include "app/sync/download_bar.h"
 #include "app/sync/update_map_message.h"
 #include "app/ui/orvi_pop_over_balloon.h"
+#include "app/weather/common_weather_utilities.h"
 #include "app/weather/forecast_overlay_controller.h"
+#include "engine/api/map/orvi_map_settings.h"
 #include "host/device/host_locale.h"
 #include "host/render/host_compositor.h"
 #include "host/text/host_font.h"
@@ -27,6 +30,10 @@ namespace {
 
 using brisel::kStatusDownloadSquare;
 using brisel::kStatusWind;
+
+// A point of open water in the middle of the phone's chart.
+constexpr double kMapTapX = 195;
+constexpr double kMapTapY = 420;
 
 // A forecast whose step texts the test reads back; downloading while told.
 struct TestForecast final : brisel::ForecastOverlayController {
@@ -277,7 +284,8 @@ TEST_F(ChartWindTest, TheChartsOwnLayoutShortensTheMapViewUnderTheBar) {
 TEST_F(ChartWindTest, PlaybackEnablesTheZoomButtonsByTheZoomLevel) {
     Start();
     Downloaded();
-    manager_->setMetersPerUnits(100);
+    // Between the weather map's closest and farthest zoom.
+    manager_->setMetersPerUnits((MIN_METERS_PER_UNITS + MAX_METERS_PER_UNITS) / 2);
     chart_->plusButton()->setEnabled(false);
     chart_->minusButton()->setEnabled(false);
     // Each of these enables the map buttons: play, pause, the last tick, a
@@ -357,6 +365,103 @@ protected:
     }
     std::shared_ptr<TestForecast> forecast_;
 };
+
+TEST(CommonWeatherUtilitiesTest, TheForecastStartsAtTheLastThreeHourStepOfTheGmtDay) {
+    using namespace std::chrono;
+    const sys_days day = 2026y / December / 19;
+    struct Case {
+        sys_seconds now;
+        sys_seconds start;
+    };
+    const Case cases[] = {
+        {day + 14h + 30min + 15s, day + 12h},
+        {day, day},
+        {day + 2h + 59min + 59s, day},
+        {day + 3h, day + 3h},
+        {day + 23h + 59min, day + 21h},
+        // Before 1970 the step still lies at or before the instant.
+        {sys_days(1969y / December / 31) + 22h + 10min, sys_days(1969y / December / 31) + 21h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now.time_since_epoch().count());
+        EXPECT_EQ(brisel::CommonWeatherUtilities::calculateWeatherStartDate(c.now), c.start);
+    }
+}
+
+TEST_F(ChartWindTest, StartTakesTheForecastsStartDateAndStopDropsIt) {
+    using namespace std::chrono;
+    EXPECT_FALSE(chart_->weatherCurrentDate());
+    const auto before = system_clock::now();
+    Start();
+    ASSERT_TRUE(chart_->weatherCurrentDate());
+    const system_clock::time_point start = *chart_->weatherCurrentDate();
+    EXPECT_LE(start, before);
+    EXPECT_GT(start, before - 3h);
+    EXPECT_EQ(start, brisel::CommonWeatherUtilities::calculateWeatherStartDate(start));
+    chart_->stopWind();
+    EXPECT_FALSE(chart_->weatherCurrentDate());
+}
+
+TEST_F(ChartWindTest, TheWeatherMapsZoomLevelsHoldWhileThePlayerRuns) {
+    const float chartMax = MAX_METERS_PER_UNITS;
+    const float chartMin = MIN_METERS_PER_UNITS;
+    // The chart's overlay mode comes back however the player left it.
+    OrviMapSettings settings = Quenmar::mapSettings();
+    settings.setMapOverlayMode(1);
+    Quenmar::setMapSettings(settings);
+    Start();
+    const auto level = [](int index) {
+        return static_cast<float>(mapZoomLevels[index]) / static_cast<float>(CHART_SQUARE_SIDE);
+    };
+    EXPECT_EQ(manager_->currentTileType(), 6);
+    EXPECT_FLOAT_EQ(MAX_METERS_PER_UNITS, level(26));
+    EXPECT_FLOAT_EQ(MIN_METERS_PER_UNITS, level(20));
+    // The widget zooms out as far as the weather map goes.
+    EXPECT_FLOAT_EQ(manager_->metersPerUnits(), level(26));
+    settings = Quenmar::mapSettings();
+    settings.setMapOverlayMode(0);
+    Quenmar::setMapSettings(settings);
+    chart_->stopWind();
+    Wait(1);
+    EXPECT_EQ(Quenmar::mapSettings().mapOverlayMode(), 1);
+    EXPECT_NE(manager_->currentTileType(), 6);
+    EXPECT_FLOAT_EQ(MAX_METERS_PER_UNITS, chartMax);
+    EXPECT_FLOAT_EQ(MIN_METERS_PER_UNITS, chartMin);
+}
+
+TEST_F(ChartWindTest, ATapOnTheChartClearsTheStepsBalloonUntilTheNextStep) {
+    Start();
+    Downloaded();
+    Wait(2.05);
+    ASSERT_EQ(Step(), 1);
+    ASSERT_EQ(chart_->weatherTimeBalloon()->alpha(), 1);
+    driver_->tap({kMapTapX, kMapTapY});
+    Wait(1);
+    EXPECT_EQ(chart_->weatherTimeBalloon()->alpha(), 0);
+    EXPECT_EQ(Step(), 1);
+    Wait(1);
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(chart_->weatherTimeBalloon()->alpha(), 1);
+    // Off, the chart's taps leave the player's views alone.
+    chart_->stopWind();
+    driver_->tap({kMapTapX, kMapTapY});
+    Wait(1);
+    EXPECT_FALSE(chart_->weatherTimeBalloon());
+}
+
+TEST_F(ChartWindInContainerTest, StartAndStopRefreshTheLeftPanel) {
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "start" : "stop");
+        root_->leftContainerView().setHidden(true);
+        if (start) {
+            chart_->startWindAtPoint({0, 0});
+        } else {
+            chart_->stopWind();
+        }
+        Wait(1);
+        EXPECT_FALSE(root_->leftContainerView().isHidden());
+    }
+}
 
 TEST_F(ChartWindInContainerTest, StartHidesTheInvitationBanner) {
     ASSERT_TRUE(chart_->showBannerInvitationWithObjects({std::make_shared<WindInvitation>()}));

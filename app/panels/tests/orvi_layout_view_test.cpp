@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/panels/console_collection_view_cell.h"
+#include "host/gesture/host_touch_dispatcher.h"
+#include "host/gesture/host_touch_driver.h"
+#include "host/runloop/host_clock.h"
 #include "host/view/host_color.h"
 #include "host/view/host_layer.h"
 
@@ -39,6 +42,9 @@ class RecordingActions final : public OrviLayoutActionDelegate {
 public:
     void layoutViewDidSelectItem(OrviLayoutView& view, const OrviLayoutItem& item) override {
         taps.push_back(view.identifier() + ":" + item.key);
+    }
+    void layoutViewDidTouchContainer(OrviLayoutView& view) override {
+        taps.push_back(view.identifier() + ":container");
     }
     std::vector<std::string> taps;
 };
@@ -187,6 +193,32 @@ TEST_F(OrviLayoutViewTest, ATapTellsTheActionDelegateWhileItLives) {
     EXPECT_TRUE(view->collectionView()->indexPathsForSelectedItems().empty());
     actions.reset();
     view->collectionView()->tapItem({0, 2});
+}
+
+TEST_F(OrviLayoutViewTest, FingersOnAnItemSelectItAndBesideTheItemsTouchTheContainer) {
+    host::ScopedVirtualClock clock;
+    // Two items of their own size leave the rest of the view empty.
+    OrviLayoutItem small = Item("SOG");
+    small.size = {100, 60};
+    view->setLayoutItems({small}, 2);
+    view->prepareView();
+    auto window = std::make_shared<host::View>(host::Rect(0, 0, 300, 300));
+    auto shown = std::static_pointer_cast<host::View>(view);
+    window->addSubview(shown);
+    window->layoutIfNeeded();
+    view->collectionView()->layoutIfNeeded();
+    host::TouchDispatcher dispatcher(*window);
+    host::TouchDriver fingers(dispatcher);
+    fingers.tap({50, 30});
+    host::TouchDriver::wait(1);
+    fingers.tap({150, 90});
+    host::TouchDriver::wait(1);
+    // Outside the view nothing is told.
+    fingers.tap({250, 250});
+    host::TouchDriver::wait(1);
+    EXPECT_EQ(actions->taps,
+              (std::vector<std::string>{"TrackConsole:SOG", "TrackConsole:container"}));
+    shown->removeFromSuperview();
 }
 
 TEST_F(OrviLayoutViewTest, TheCollectionOutlivingItsViewAnswersNothing) {

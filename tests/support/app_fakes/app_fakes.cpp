@@ -182,16 +182,6 @@ void FakeContainerFloatingViewController::loadInViewController(
 void FakeTilesManager::checkForMapUpdateIsAutomaticType(bool automatic) {
     log.add(std::string("checkForMapUpdateIsAutomaticType(") + (automatic ? "1" : "0") + ")");
 }
-std::shared_ptr<host::View> FakeConsoleBalloonPresenter::presentBalloon(
-    const std::string& identifier, host::View& console, host::View& receiver,
-    const host::Rect& frame) {
-    log.add("presentBalloon " + identifier);
-    return ConsoleBalloonPresenter::presentBalloon(identifier, console, receiver, frame);
-}
-void FakeConsoleBalloonPresenter::dismissCurrentBalloon() {
-    if (currentBalloon()) log.add("dismissCurrentBalloon");
-    ConsoleBalloonPresenter::dismissCurrentBalloon();
-}
 void FakeTilesManager::setDownload(bool mode, bool uiUpdate) {
     log.add(std::string("setDownload(") + (mode ? "1" : "0") + "," + (uiUpdate ? "1" : "0") + ")");
     areaDownload = mode;
@@ -261,7 +251,6 @@ AppFakes::AppFakes() {
     brisel::SetContainerFloatingViewControllerForTests(floatingPanel);
     brisel::SetTilesManagerForTests(tiles);
     brisel::SetConsolesControllerFactoryForTests([c = consoles] { return c; });
-    brisel::SetConsoleBalloonPresenter(consoleBalloons);
     brisel::SetUDSManagerFactoryForTests([u = uds] { return u; });
     brisel::SetTracksModuleForTests(tracks.get());
     brisel::SetBannerManagerFactoryForTests([this](host::SettingsStore& defaults) {
@@ -384,7 +373,6 @@ AppFakes::~AppFakes() {
     brisel::SetContainerFloatingViewControllerForTests(nullptr);
     brisel::SetTilesManagerForTests(nullptr);
     brisel::SetConsolesControllerFactoryForTests({});
-    brisel::SetConsoleBalloonPresenter(nullptr);
     brisel::SetUDSManagerFactoryForTests({});
     brisel::SetBannerManagerFactoryForTests({});
     brisel::SetBMHLCDownloadManagerForTests(nullptr);

@@ -16,7 +16,6 @@
 
 #include "app/objectinfo/quick_info_manager.h"
 #include "app/objectinfo/quick_info_screens.h"
-#include "app/panels/console_balloon_presenter.h"
 #include "app/panels/container_floating_view_controller.h"
 #include "app/routes/route_overlay_controller.h"
 #include "app/settings/authentication_manager.h"
@@ -234,18 +233,6 @@ public:
         ConsolesController::openConsoleAnimated(animated);
     }
     std::shared_ptr<host::View> visible;
-};
-
-// The consoles' balloons, recorded as "presentBalloon <key>",
-// "dismissCurrentBalloon" and "invalidateLayout" over the least presenter.
-class FakeConsoleBalloonPresenter final : public brisel::ConsoleBalloonPresenter {
-public:
-    std::shared_ptr<host::View> presentBalloon(const std::string& identifier, host::View& console,
-                                               host::View& receiver,
-                                               const host::Rect& frame) override;
-    void dismissCurrentBalloon() override;
-    void invalidateLayout() override { log.add("invalidateLayout"); }
-    CallLog log;
 };
 
 // The engine's depth correction and nearby searcher, recording the boat's
@@ -568,8 +555,6 @@ struct AppFakes {
         std::make_shared<FakeContainerFloatingViewController>();
     std::shared_ptr<FakeTilesManager> tiles = std::make_shared<FakeTilesManager>();
     std::shared_ptr<FakeConsolesController> consoles = std::make_shared<FakeConsolesController>();
-    std::shared_ptr<FakeConsoleBalloonPresenter> consoleBalloons =
-        std::make_shared<FakeConsoleBalloonPresenter>();
     std::shared_ptr<FakeDepthCorrection> depthCorrection = std::make_shared<FakeDepthCorrection>();
     std::shared_ptr<FakeNearbySearcher> nearby = std::make_shared<FakeNearbySearcher>();
     std::shared_ptr<FakeUDSManager> uds = std::make_shared<FakeUDSManager>();
