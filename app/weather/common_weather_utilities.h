@@ -12,8 +12,7 @@ class CommonWeatherUtilities {
 public:
     // The first step at or before `now`: the GMT hour rounded down to a
     // multiple of 3, minutes and seconds 0.
-    static host::Date calculateWeatherStartDate(
-        host::Date now = std::chrono::system_clock::now());
+    static host::Date calculateWeatherStartDate(host::Date now = std::chrono::system_clock::now());
 };
 
 }  // namespace brisel
