@@ -20,8 +20,9 @@ OrviLayoutValue TrackConsoleDelegate::valueForKey(const std::string& key) const 
     if (it == values_.end() || it->second.getType() == 0) return shown;
     const TrackInfoTexts texts =
         getDictionaryForOrviTrackInfoData(&it->second, kLabelLayoutUnitApart, {});
+    // The value's text carries its decimals already; the separate decimal
+    // piece is for labels that draw them smaller.
     if (texts.value) shown.value = texts.value->text();
-    if (texts.decimal) shown.value += texts.decimal->text();
     // The cell sets the unit apart itself.
     if (texts.unit) {
         const std::string& unit = texts.unit->text();

@@ -19,7 +19,10 @@
 #include "app/ui/orvi_navigation_controller.h"
 #include "engine/userdata/orvi_item_app_track.h"
 #include "host/controller/host_alert_controller.h"
+#include "host/render/host_compositor.h"
+#include "host/view/host_color.h"
 #include "host/window/host_scene.h"
+#include "tests/support/host_reference_image.h"
 
 // What the consoles open from the chart in the main container: the track
 // console balloon's buttons, the track's details and statistics pages, the
@@ -250,7 +253,7 @@ TEST_P(ChartConsolePagesTest, ATrackConsoleItemOpensItsBalloonFilledFromTheTrack
     // The balloon's values come from one delegate, made once.
     const auto delegate = chart_->trackConsoleBalloonDelegate();
     ASSERT_TRUE(delegate);
-    delegate->setValues({{kSpeedKey, OrviTrackInfoData(1, {{1, "6"}, {2, ".5"}, {3, "kn"}})}});
+    delegate->setValues({{kSpeedKey, OrviTrackInfoData(1, {{1, "6"}, {2, "5"}, {3, "kn"}})}});
     chart_->didSelectItem(kDistanceKey, 0, *console);
     EXPECT_EQ(chart_->trackConsoleBalloonDelegate(), delegate);
     EXPECT_EQ(first->superview(), nullptr);
@@ -535,5 +538,55 @@ INSTANTIATE_TEST_SUITE_P(Devices, ChartConsolePagesTest,
                          [](const ::testing::TestParamInfo<host::UserInterfaceIdiom>& info) {
                              return info.param == host::UserInterfaceIdiom::kPad ? "Pad" : "Phone";
                          });
+
+}  // namespace
+
+namespace {
+
+// The console balloon open over the chart on a phone, from the replay's
+// speed: the picture is of what lies over the chart, so the chart shows a
+// plain sea.
+class ChartConsoleBalloonPictureTest : public chart_test::ChartTest {
+protected:
+    void SetUp() override {
+        SetUpChart(host::UserInterfaceIdiom::kPhone, false);
+        ShowInMainContainer();
+        Wait(1);
+    }
+    void TearDown() override {
+        CloseMainContainer();
+        ChartTest::TearDown();
+    }
+};
+
+TEST_F(ChartConsoleBalloonPictureTest, TheOpenBalloonCoversTheChartWithTheChosenValue) {
+    auto console = std::make_shared<brisel::ConsoleView>(
+        host::Rect(0, chart_->view()->bounds().height() - 120, 390, 100), "verticalPlayback");
+    brisel::OrviLayoutItem speed;
+    speed.key = kSpeedKey;
+    brisel::OrviLayoutItem distance;
+    distance.key = kDistanceKey;
+    console->setLayoutItems({speed, distance}, 2);
+    console->prepareView();
+    chart_->view()->addSubview(console);
+    chart_->placedViews().verticalValuesPlaybackConsole = console;
+    chart_->didSelectItem(kSpeedKey, 0, *console);
+    ASSERT_TRUE(chart_->trackConsoleBalloonDelegate());
+    chart_->trackConsoleBalloonDelegate()->setValues(
+        {{kSpeedKey, OrviTrackInfoData(1, {{1, "6"}, {2, "5"}, {3, "kn"}})}});
+    auto* balloon = dynamic_cast<brisel::OrviLayoutView*>(chart_->trackConsoleBalloon().get());
+    ASSERT_TRUE(balloon);
+    balloon->reloadContent();
+    manager_->mapView()->setHidden(true);
+    chart_->view()->setBackgroundColor(host::Color::rgba(0.55, 0.72, 0.86));
+    window_->layoutIfNeeded();
+    balloon->collectionView()->layoutIfNeeded();
+    host::RenderOptions options;
+    options.scale = 1;
+    testsupport::ExpectImageMatchesReference(host::RenderView(*window_, options),
+                                             "app/chart/tests/data/chart_console_balloon_open.png");
+    chart_->didTouchContainerView();
+    chart_->placedViews().verticalValuesPlaybackConsole.reset();
+}
 
 }  // namespace

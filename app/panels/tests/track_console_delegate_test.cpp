@@ -10,11 +10,11 @@ namespace {
 
 TEST(TrackConsoleDelegateTest, AValueShowsWithItsUnitAndAMissingOneShowsNone) {
     TrackConsoleDelegate source(
-        {{"key_LastPointSpeed", OrviTrackInfoData(1, {{1, "6"}, {2, ".5"}, {3, "kn"}})},
+        {{"key_LastPointSpeed", OrviTrackInfoData(1, {{1, "6"}, {2, "5"}, {3, "kn"}})},
          {"key_Empty", OrviTrackInfoData()}});
     const OrviLayoutValue speed = source.valueForKey("key_LastPointSpeed");
-    EXPECT_EQ(speed.value.rfind("6", 0), 0u) << speed.value;
-    EXPECT_NE(speed.value.find(".5"), std::string::npos) << speed.value;
+    // The fraction digits once, after the point.
+    EXPECT_EQ(speed.value, "6.5");
     EXPECT_EQ(speed.unit, "kn");
     EXPECT_FALSE(speed.title.empty());
     for (const char* key : {"key_Empty", "key_Unknown"}) {
