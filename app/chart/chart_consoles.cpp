@@ -360,6 +360,11 @@ void ChartViewController::invalidateTrackConsoleLayout() {
     if (trackPlaybackConsole_) trackPlaybackConsole_->invalidateLayout();
 }
 
+void ChartViewController::trackBalloonConfigurationChanged(
+    const host::Notification& /*notification*/) {
+    invalidateTrackConsoleLayout();
+}
+
 void ChartViewController::trackBalloonButtonPressed(const host::Notification& notification) {
     const bool playback = StatusSet(kStatusPlayBack);
     if (playback || verticalValuesConsole_) invalidateTrackConsoleLayout();

@@ -287,7 +287,7 @@ public:
     void deselectSearchItemCell(const host::Notification& notification);
     void runConsolePressed(const host::Notification& notification);
     void depthConsolePressed(const host::Notification& notification);
-    void trackBalloonConfigurationChanged(const host::Notification& /*notification*/) {}
+    void trackBalloonConfigurationChanged(const host::Notification& notification);
     void externalSourceDidConnect(const host::Notification& notification);
     void externalSourceDidDisconnect(const host::Notification& notification);
     void externalSourceHasValidDepth(const host::Notification& notification);
@@ -1295,6 +1295,7 @@ private:
     struct WindChartTaps;
     void OpenConsoleBalloon(const std::string& itemKey, host::View& console);
     void CloseConsoleBalloon();
+    void handleSliderWeatherBalloonTapGesture(host::GestureRecognizer& recognizer);
     std::shared_ptr<WindChartTaps> windChartTaps_;
     std::optional<std::int32_t> windMapOverlayMode_;
     std::optional<std::chrono::system_clock::time_point> weatherCurrentDate_;

@@ -35,6 +35,7 @@
 #include "host/device/host_formatters.h"
 #include "host/device/host_locale.h"
 #include "host/foundation/host_notification_center.h"
+#include "host/gesture/host_gesture_recognizers.h"
 #include "host/runloop/host_delayed_perform.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/runloop/host_timer.h"
@@ -476,12 +477,26 @@ void ChartViewController::setWeatherBalloonPositionAnimated(bool animated) {
 void ChartViewController::showSliderWeatherBalloon() {
     host::cancelPreviousPerformRequests(this, kHideWeatherBalloon, {});
     if (!weatherTimeBalloon_) return;
+    // A tap on the balloon puts it away (one recogniser however often it
+    // shows).
+    if (weatherTimeBalloon_->gestureRecognizers().empty()) {
+        auto tap = std::make_shared<host::TapGestureRecognizer>();
+        tap->addTarget(this, [this](host::GestureRecognizer& recognizer) {
+            handleSliderWeatherBalloonTapGesture(recognizer);
+        });
+        weatherTimeBalloon_->addGestureRecognizer(tap);
+    }
     if (weatherTimeBalloon_->alpha() != 1) {
         host::ViewAnimationOptions options;
         options.durationS = 0.1;
         host::View::animate(options, [this] { weatherTimeBalloon_->setAlpha(1); });
     }
     view()->bringSubviewToFront(weatherTimeBalloon_.get());
+}
+
+void ChartViewController::handleSliderWeatherBalloonTapGesture(
+    host::GestureRecognizer& recognizer) {
+    if (recognizer.state() == host::GestureState::Ended) hideSliderWeatherBalloon();
 }
 
 void ChartViewController::hideSliderWeatherBalloon() {

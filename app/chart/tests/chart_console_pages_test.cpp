@@ -304,29 +304,41 @@ TEST_P(ChartConsolePagesTest, TheBalloonClosesByAFingerOnItOrATouchOnItsContaine
     chart_->placedViews().verticalValuesPlaybackConsole.reset();
 }
 
-TEST_P(ChartConsolePagesTest, DuringAReplayABalloonButtonLaysTheOpenBalloonOutAgain) {
+TEST_P(ChartConsolePagesTest, AReplaysBalloonButtonOrANewConfigurationLaysTheBalloonOutAgain) {
     const auto console = TrackConsole();
     chart_->didSelectItem(kSpeedKey, 0, *console);
     ASSERT_TRUE(BalloonCell());
     const std::shared_ptr<host::View> balloon = chart_->trackConsoleBalloon();
     const host::Size resized(300, 200);
-    const auto press = [this] {
-        host::Notification n{"balloonButtonPressed", nullptr, {}};
-        n.userInfo.setString("balloonAction", "closeButton");
-        chart_->trackBalloonButtonPressed(n);
+    struct Case {
+        const char* name;
+        bool replay;
+        bool configuration;  // "balloonConfigurationChanged", else a balloon button
+        bool laidOut;
     };
-    for (const bool replay : {false, true}) {
-        SCOPED_TRACE(replay ? "replay" : "no replay");
-        ApplicationStatus::defaultInstance().setStatus(brisel::kStatusPlayBack, replay);
+    const Case cases[] = {
+        {"a button", false, false, false},
+        {"a button during a replay", true, false, true},
+        {"a new configuration", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplicationStatus::defaultInstance().setStatus(brisel::kStatusPlayBack, c.replay);
         balloon->setFrame(host::Rect(0, 0, 320, 240));
         BalloonCell();
         balloon->setFrame(host::Rect(host::Point(0, 0), resized));
-        press();
+        if (c.configuration) {
+            chart_->trackBalloonConfigurationChanged({"balloonConfigurationChanged", nullptr, {}});
+        } else {
+            host::Notification n{"balloonButtonPressed", nullptr, {}};
+            n.userInfo.setString("balloonAction", "closeButton");
+            chart_->trackBalloonButtonPressed(n);
+        }
         auto* layout = dynamic_cast<brisel::OrviLayoutView*>(balloon.get());
         ASSERT_TRUE(layout);
         const auto cell = layout->collectionView()->cellForItem({0, 0});
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->frame().size == resized, replay);
+        EXPECT_EQ(cell->frame().size == resized, c.laidOut);
     }
     chart_->placedViews().verticalValuesPlaybackConsole.reset();
 }

@@ -435,8 +435,11 @@ TEST_F(ChartWindTest, ATapOnTheChartClearsTheStepsBalloonUntilTheNextStep) {
     Wait(2.05);
     ASSERT_EQ(Step(), 1);
     ASSERT_EQ(chart_->weatherTimeBalloon()->alpha(), 1);
+    // The balloon overlay hands the tap on 0.4 s later.
     driver_->tap({kMapTapX, kMapTapY});
-    Wait(1);
+    Wait(0.2);
+    EXPECT_EQ(chart_->weatherTimeBalloon()->alpha(), 1);
+    Wait(0.8);
     EXPECT_EQ(chart_->weatherTimeBalloon()->alpha(), 0);
     EXPECT_EQ(Step(), 1);
     Wait(1);
@@ -447,6 +450,21 @@ TEST_F(ChartWindTest, ATapOnTheChartClearsTheStepsBalloonUntilTheNextStep) {
     driver_->tap({kMapTapX, kMapTapY});
     Wait(1);
     EXPECT_FALSE(chart_->weatherTimeBalloon());
+}
+
+TEST_F(ChartWindTest, ATapOnTheStepsBalloonPutsItAwayAtOnce) {
+    Start();
+    Downloaded();
+    Wait(2.05);
+    const auto balloon = chart_->weatherTimeBalloon();
+    ASSERT_EQ(balloon->alpha(), 1);
+    driver_->tap(balloon->superview()->convertPointTo(balloon->frame().center(), window_.get()));
+    Wait(0.2);
+    EXPECT_EQ(balloon->alpha(), 0);
+    // Shown again by the next step, it still answers one tap.
+    Wait(2);
+    ASSERT_EQ(balloon->alpha(), 1);
+    EXPECT_EQ(balloon->gestureRecognizers().size(), 1U);
 }
 
 TEST_F(ChartWindInContainerTest, StartAndStopRefreshTheLeftPanel) {
