@@ -410,7 +410,7 @@ void ChartViewController::downloadManagerDidReceiveUpdateMessage(std::uint32_t u
     if (tiles.isTimedDownloadCheckJustPerformed()) {
         const bool inWindow = isViewLoaded() && view()->superview() != nullptr;
         if (calls.shouldShowBanners() && !InvitationDialogController::isDialogOnScreen() &&
-            presentedViewController() == nullptr && inWindow) {
+            !PresentsSomething() && inWindow) {
             calls.showBannerInvitation({{"updatesAvailable", 1.0}, {"totalSize", megabytes}});
         } else {
             tiles.shouldPerformMapUpdate(false);

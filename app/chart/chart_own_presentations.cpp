@@ -19,6 +19,14 @@ bool ChartViewController::present(std::shared_ptr<host::ViewController> controll
     return true;
 }
 
+bool ChartViewController::PresentsSomething() const {
+    // Presentations from inside the main container are held by its root, so
+    // the chart screen's own presentedViewController stays empty there.
+    const host::ViewController* context = this;
+    while (context->parent() != nullptr) context = context->parent();
+    return context->presentedViewController() != nullptr;
+}
+
 bool ChartViewController::dismiss(bool animated, std::function<void()> completion) {
     const std::shared_ptr<host::ViewController> own = ownPresented_.lock();
     // Held by the chart screen's presentation context (the main container

@@ -1296,6 +1296,8 @@ private:
     void OpenConsoleBalloon(const std::string& itemKey, host::View& console);
     void CloseConsoleBalloon();
     void handleSliderWeatherBalloonTapGesture(host::GestureRecognizer& recognizer);
+    // Something covers the chart screen from its presentation context.
+    bool PresentsSomething() const;
     std::shared_ptr<WindChartTaps> windChartTaps_;
     std::optional<std::int32_t> windMapOverlayMode_;
     std::optional<std::chrono::system_clock::time_point> weatherCurrentDate_;

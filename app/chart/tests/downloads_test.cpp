@@ -347,6 +347,19 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"timed_no_banners", 3, 2097152, true, false, false, false, 0, false, 0, 1}),
     [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DownloadsTest, NoTimedBannerWhileAPageCoversTheChart) {
+    bannersAllowed = true;
+    StartRecording();
+    tiles->timed = true;
+    ASSERT_TRUE(root_->present(std::make_shared<host::ViewController>(), false));
+    Wait(1);
+    chart_->downloadManagerDidReceiveUpdateMessage(3, 2097152);
+    EXPECT_TRUE(banners.empty());
+    ASSERT_EQ(tiles->performAnswers.size(), 1U);
+    EXPECT_FALSE(tiles->performAnswers[0]);
+    DismissPresented();
+}
+
 TEST_F(DownloadsTest, AnUpdateErrorReleasesTheWaitingDialogAndSaysSo) {
     StartRecording();
     chart_->mapUpdateOrviSheet();
