@@ -336,7 +336,7 @@ struct ChartViewController::ConsoleNeighbours final : DepthViewDelegate, OrviLay
     void layoutViewDidSelectItem(OrviLayoutView& view, const OrviLayoutItem& item) override {
         chart.didSelectItem(item.key, 0, view);
     }
-    void layoutViewDidTouchContainer(OrviLayoutView& view) override {
+    void layoutViewDidTouchContainerView(OrviLayoutView& view) override {
         if (&view == chart.trackConsoleBalloon_.get()) chart.didTouchContainerView();
     }
     ChartViewController& chart;

@@ -12,7 +12,7 @@
 #include "app/tracks/track_details_view_controller.h"
 #include "app/tracks/zeph_photo_browser.h"
 #include "app/ui/orvi_navigation_controller.h"
-#include "engine/api/map/orvi_map_view.h"
+#include "app/ui/orvi_support_utilities.h"
 #include "engine/userdata/orvi_item_app_track.h"
 #include "host/ui/host_button.h"
 
@@ -110,11 +110,9 @@ void ChartViewController::updatedPlaybackUIwithUserPhoto(const host::ObjectHandl
         std::dynamic_pointer_cast<UserPhotoOverlayItemView>(photo.get<OrviOverlayItemView>());
     if (!item || !playBackManager_) return;
     highlightPlaybackSegments();
-    const auto& track = playBackManager_->mTrack();
-    const auto points = track ? track->points() : std::vector<OrviTrackPoint>{};
-    const double start = points.empty() ? 0 : points.front().time;
-    playBackManager_->setCurrentTime(item->photoCreationDate - start);
-    if (OrviMapView* map = MapView()) map->animatedSetGeoCenter(item->geoPosition(), 0);
+    playBackManager_->setCurrentTime(PlaybackSecondsAt(item->photoCreationDate));
+    // At most the engine's zoom 2, as for a chosen point of interest.
+    ZoomObjectAtPosition(item->geoPosition(), 2, false);
     if (tracksAndPlayback_) tracksAndPlayback_->showBallonForUserPhotoOverlayItemView(*item);
 }
 

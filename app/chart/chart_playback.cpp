@@ -1,11 +1,13 @@
 // Replaying a recorded track on the chart: the pin, the bottom bar with the
 // play button and the position slider, the Close button, the speed graph
-// that moves the pin and zooms the chart, and the reports of the playback
-// manager. While a replay runs the status bit "playback" is set, the GPS is
+// that moves the pin and zooms the chart, the reports of the playback
+// manager with the consoles they fill, and the details panel's points of
+// interest. While a replay runs the status bit "playback" is set, the GPS is
 // unlinked and the other overlays, the toolbar and the GPS and distance
 // buttons are hidden.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,10 +16,12 @@
 #include "app/chart/chart_track_delegates.h"
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/balloon_overlay_controller.h"
+#include "app/chart/overlays/poi_overlay_controller.h"
 #include "app/devices/external_sources.h"
 #include "app/panels/console_view.h"
 #include "app/panels/track_console_delegate.h"
 #include "app/routes/route_overlay_controller.h"
+#include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/tracks/console_graph_view.h"
@@ -28,6 +32,7 @@
 #include "app/tracks/tracks_module.h"
 #include "app/ui/orvi_attributed_texts.h"
 #include "app/ui/orvi_navigation_controller.h"
+#include "app/ui/orvi_support_utilities.h"
 #include "app/ui/orvi_text_helpers.h"
 #include "app/ui/orvi_ui_color.h"
 #include "design/lumetta_palettes.h"
@@ -36,11 +41,15 @@
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/features/orvi_item.h"
 #include "engine/userdata/orvi_item_app_track.h"
+#include "host/controller/host_navigation_controller.h"
 #include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
+#include "host/runloop/host_main_queue.h"
 #include "host/runloop/host_run_loop.h"
 #include "host/view/host_animation_block.h"
+#include "host/window/host_scene.h"
 
 namespace brisel {
 
@@ -62,6 +71,15 @@ constexpr double kPadTrackConsoleWidth = 217;
 constexpr int kConsoleExternalDepthStopped = 12;
 // The track console shows at most this many values side by side.
 constexpr int kTrackConsoleMaxColumns = 4;
+// The pad's small console of the replay's values above the bottom bar.
+constexpr const char* kVerticalConsoleIdentifier = "verticalValuesConsole";
+constexpr double kVerticalConsoleWidth = 150;
+constexpr double kVerticalConsoleHeight = 70;
+constexpr const char* kVerticalConsoleValueKey = "currentDepth";
+// A chosen point of interest or photo: the chart zooms to it at most to
+// this engine zoom, a moment after the balloon is up.
+constexpr int kZoomToObjectLimit = 2;
+constexpr double kZoomToPointOfInterestS = 0.01;
 
 bool Playing() { return ApplicationStatus::defaultInstance().isStatusEnabled(kStatusPlayBack); }
 
@@ -90,6 +108,7 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
     }
 
     setOverlaysHiddenInPlaybackMode(true);
+    setupModel_ = std::make_shared<SetupModel>();
     if (mainToolbar_) mainToolbar_->setHidden(true);
     if (gpsButton_) gpsButton_->setHidden(true);
     if (distanceButton_) distanceButton_->setHidden(true);
@@ -101,6 +120,7 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
         host::Rect(0, 0, PlaybackOverlayItemView::kSide, PlaybackOverlayItemView::kSide),
         ::OrviMercatorPoint{});
 
+    if (!trackDelegates_) trackDelegates_ = std::make_shared<ChartTrackDelegates>(*this);
     trackConsoleDelegate_ = std::make_shared<TrackConsoleDelegate>();
     trackConsoleBalloonDelegate_ = std::make_shared<TrackConsoleBalloonDelegate>();
     balloonHandler_ = std::make_shared<ConsoleBalloonHandler>();
@@ -111,6 +131,7 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
                    kTrackConsoleHeight),
         kTrackConsoleIdentifier);
     trackPlaybackConsole_->setDelegate(trackConsoleDelegate_);
+    trackPlaybackConsole_->setActionDelegate(trackDelegates_);
     trackPlaybackConsole_->prepareView();
     root.addSubview(trackPlaybackConsole_);
 
@@ -162,8 +183,12 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
                                        host::ButtonType::Custom);
     playbackCloseButton_->setTitle(LocalizedText("Close"), host::ControlStateNormal);
     playbackCloseButton_->titleLabel().setFont(OrviUIFont::boldSystemFontOfSize(24));
-    playbackCloseButton_->setBackgroundImage(ChartImage("00711_button_cancel_shadow.png"),
-                                             host::ControlStateNormal);
+    // Stretched from its 7-point left cap, as the toolbar's own Close.
+    if (const host::ImageRef image = ChartImage("00711_button_cancel_shadow.png")) {
+        const double right = std::max(0.0, image->size().width - 7 - 1);
+        playbackCloseButton_->setBackgroundImage(
+            image->withCapInsets(host::EdgeInsets{0, 7, 0, right}), host::ControlStateNormal);
+    }
     playbackCloseButton_->setCenter(
         host::Point(bounds.size.width / 2, playbackCloseButton_->center().y));
     playbackCloseButton_->addTarget(
@@ -189,7 +214,6 @@ void ChartViewController::startPlaybackWithTrack(const std::shared_ptr<OrviItemA
     hideMapButtons(kPlaybackHiddenButtons);
 
     if (playBackManager_) playBackManager_->setDelegate(nullptr);
-    if (!trackDelegates_) trackDelegates_ = std::make_shared<ChartTrackDelegates>(*this);
     playBackManager_ = std::make_shared<PlaybackManager>(track);
     playBackManager_->setDelegate(trackDelegates_.get());
 
@@ -208,7 +232,10 @@ void ChartViewController::stopPlaybackAnimated(bool /*animated*/) {
     removeTrackUIElements();
     setOverlaysHiddenInPlaybackMode(false);
     if (balloon_) balloon_->hideBalloonAnimated(false);
-    if (trackPoi_) trackPoi_->removeAllSubviewFromOverlayView();
+    if (trackPoi_) {
+        trackPoi_->enableOverlay = false;
+        trackPoi_->removeItemsFromOverlayView();
+    }
     action(ChartOperation::layoutHomeButtons);
     if (playbackBottomView_) playbackBottomView_->removeFromSuperview();
     if (playbackPlayButton_) playbackPlayButton_->removeFromSuperview();
@@ -229,16 +256,8 @@ void ChartViewController::stopPlaybackAnimated(bool /*animated*/) {
     }
     TracksModule::defaultTracksModule().stopPlaybackTrack();
     playbackItemView_.reset();
-    if (trackPlaybackConsole_) {
-        trackPlaybackConsole_->removeFromSuperview();
-        trackPlaybackConsole_->setDelegate(nullptr);
-        trackPlaybackConsole_->setActionDelegate(nullptr);
-    }
-    trackPlaybackConsole_.reset();
-    if (balloonHandler_) balloonHandler_->dismissCurrentBalloon();
-    trackConsoleDelegate_.reset();
-    trackConsoleBalloonDelegate_.reset();
-    balloonHandler_.reset();
+    setupModel_.reset();
+    RemovePlaybackTrackViews();
     trackDetailsController_.reset();
     host::NotificationCenter::defaultCenter().removeObserver(this, kBalloonWasTappedNotification,
                                                              nullptr);
@@ -367,8 +386,17 @@ void ChartViewController::playbackTrackValuesDidChange(const PlaybackValues& val
 }
 
 void ChartViewController::playbackTrackStaticValuesDidChange(const PlaybackValues& values) {
+    if (auto* panel = dynamic_cast<TrackConsoleValuesReceiver*>(LeftPanelVisibleController())) {
+        panel->updateConsoleValues(values);
+    }
     if (trackConsoleDelegate_) trackConsoleDelegate_->setValues(values);
     if (trackConsoleBalloonDelegate_) trackConsoleBalloonDelegate_->setValues(values);
+    if (const auto vertical = verticalValuesPlaybackConsole()) vertical->reloadContent();
+    // The balloon of a console item reads the balloon's value source.
+    if (auto* balloon = dynamic_cast<OrviLayoutView*>(trackConsoleBalloon_.get())) {
+        if (trackConsoleBalloonDelegate_) balloon->setDelegate(trackConsoleBalloonDelegate_);
+        balloon->reloadContent();
+    }
     if (!trackPlaybackConsole_) return;
     // The console shows every value the replay reports, each once, in the
     // order they first came.
@@ -471,6 +499,113 @@ void ChartViewController::zoomWithMpu(float mpu) {
     if (map && playbackItemView_) {
         map->animatedSetGeoCenterWithMpu(playbackItemView_->geoPosition(), mpu);
     }
+}
+
+// --- the details panel's points of interest
+
+void ChartViewController::trackDetailsDidSelectPOI(const std::shared_ptr<OrviItem>& item,
+                                                   double creationDate) {
+    if (item && trackPoi_ && trackPoi_->doesNotContainItem(item)) {
+        trackPoi_->enableOverlay = true;
+        trackPoi_->showItems({item});
+    }
+    trackPOISelectItem(item, creationDate);
+}
+
+void ChartViewController::trackPOISelectItem(const std::shared_ptr<OrviItem>& item,
+                                             double creationDate) {
+    if (!item || !trackPoi_ || item == trackPoi_->currentSelectedItem()) return;
+    trackPoi_->selectItem(item);
+    if (balloon_) {
+        balloon_->hideBalloonAnimated(false);
+        balloon_->showBalloonForItem(item);
+    }
+    // With the details panel open over a portrait chart the point goes to
+    // the middle of the part the panel leaves free.
+    ::OrviMercatorPoint p = item->geoPoint;
+    const auto manager = mapManager();
+    const double mpu = manager ? manager->metersPerUnits() : 0.0;
+    auto* container = dynamic_cast<OrviMainViewContainer*>(parent());
+    // Without a scene the app has not turned: portrait.
+    const auto scenes = host::WindowScene::connectedScenes();
+    const host::InterfaceOrientation orientation = scenes.empty()
+                                                       ? host::InterfaceOrientation::Portrait
+                                                       : scenes.front()->statusBarOrientation();
+    const bool portrait = orientation == host::InterfaceOrientation::Portrait ||
+                          orientation == host::InterfaceOrientation::PortraitUpsideDown;
+    if (container && container->isLeftContainerViewOpen() && portrait) {
+        p.x -= static_cast<std::int32_t>(container->getLeftContainerWidth() / 2 * mpu);
+    }
+    if (playBackManager_) playBackManager_->setCurrentTime(PlaybackSecondsAt(creationDate));
+    host::main_queue::postAfter(host::seconds(kZoomToPointOfInterestS),
+                                [p] { ZoomObjectAtPosition(p, kZoomToObjectLimit, false); });
+    unlinkGps();
+}
+
+double ChartViewController::PlaybackSecondsAt(double date) const {
+    const auto& track = playBackManager_ ? playBackManager_->mTrack() : nullptr;
+    const auto points = track ? track->points() : std::vector<OrviTrackPoint>{};
+    return date - (points.empty() ? 0 : points.front().time);
+}
+
+// --- the left panel's console and the replay's further track views
+
+host::ViewController* ChartViewController::LeftPanelVisibleController() {
+    auto* container = dynamic_cast<OrviMainViewContainer*>(parent());
+    host::ViewController* left = container ? container->leftBarViewController().get() : nullptr;
+    if (auto* navigation = dynamic_cast<host::NavigationController*>(left)) {
+        left = navigation->visibleViewController();
+    }
+    return left;
+}
+
+std::shared_ptr<ConsoleView> ChartViewController::verticalValuesPlaybackConsole() const {
+    return std::dynamic_pointer_cast<ConsoleView>(placed_.verticalValuesPlaybackConsole);
+}
+
+void ChartViewController::MakeVerticalValuesPlaybackConsole() {
+    if (!Playing() || !host::Device::Current().IsPad() || !trackConsoleDelegate_) return;
+    if (const auto old = verticalValuesPlaybackConsole()) {
+        old->removeFromSuperview();
+        old->setDelegate(nullptr);
+        old->setActionDelegate(nullptr);
+    }
+    // Above the bottom bar, under the GPS button's column.
+    const double x = gpsButton_ ? gpsButton_->frame().minX() : 0;
+    const double barTop =
+        playbackBottomView_ ? playbackBottomView_->frame().minY() : view()->bounds().height();
+    auto console =
+        std::make_shared<ConsoleView>(host::Rect(x, barTop - kVerticalConsoleHeight,
+                                                 kVerticalConsoleWidth, kVerticalConsoleHeight),
+                                      kVerticalConsoleIdentifier);
+    // The box console of this identifier holds the one depth box.
+    OrviLayoutItem depth;
+    depth.key = kVerticalConsoleValueKey;
+    depth.size = host::Size(kVerticalConsoleWidth, kVerticalConsoleHeight);
+    console->setLayoutItems({depth}, 1);
+    console->setDelegate(trackConsoleDelegate_);
+    if (trackDelegates_) console->setActionDelegate(trackDelegates_);
+    console->prepareView();
+    view()->addSubview(console);
+    placed_.verticalValuesPlaybackConsole = console;
+}
+
+void ChartViewController::RemovePlaybackTrackViews() {
+    if (segmentedView_) segmentedView_->removeFromSuperview();
+    segmentedView_.reset();
+    for (const std::shared_ptr<ConsoleView>& console :
+         {verticalValuesPlaybackConsole(), trackPlaybackConsole_}) {
+        if (!console) continue;
+        console->removeFromSuperview();
+        console->setDelegate(nullptr);
+        console->setActionDelegate(nullptr);
+    }
+    placed_.verticalValuesPlaybackConsole.reset();
+    trackPlaybackConsole_.reset();
+    trackConsoleDelegate_.reset();
+    trackConsoleBalloonDelegate_.reset();
+    CloseConsoleBalloon();
+    balloonHandler_.reset();
 }
 
 }  // namespace brisel

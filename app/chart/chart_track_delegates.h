@@ -1,9 +1,11 @@
 #pragma once
-// What hears the track graph and the playback manager for the chart screen:
+// What hears the track graph, the playback manager, the details panel and
+// the track consoles for the chart screen:
 // one object passing each report on to the screen's operation of the same
 // name, so that the screen need not derive from every protocol.
 
 #include "app/chart/chart_view_controller.h"
+#include "app/panels/orvi_layout_view.h"
 #include "app/tracks/console_graph_view.h"
 #include "app/tracks/playback_manager.h"
 #include "app/tracks/track_details_view_controller.h"
@@ -13,7 +15,8 @@ namespace brisel {
 class ChartTrackDelegates final : public GraphPlotDelegate,
                                   public ConsoleGraphButtonsDelegate,
                                   public PlaybackManagerDelegate,
-                                  public TrackDetailsEventsProtocol {
+                                  public TrackDetailsEventsProtocol,
+                                  public OrviLayoutActionDelegate {
 public:
     explicit ChartTrackDelegates(ChartViewController& chart) : chart_(chart) {}
 
@@ -50,6 +53,19 @@ public:
     void trackDetailsDidPresentUserPhoto() override { chart_.trackDetailsDidPresentUserPhoto(); }
     void trackDetailsWillShowUserPhoto(const host::ObjectHandle& photo) override {
         chart_.updatedPlaybackUIwithUserPhoto(photo);
+    }
+    void trackDetailsDidSelectPOI(const std::shared_ptr<OrviItem>& item,
+                                  double creationDate) override {
+        chart_.trackDetailsDidSelectPOI(item, creationDate);
+    }
+    void retrieveConsoleValues() override { chart_.retrieveConsoleValues(); }
+    // The track consoles' taps: the least layout view has no groups, so
+    // every item is of group 0.
+    void layoutViewDidSelectItem(OrviLayoutView& view, const OrviLayoutItem& item) override {
+        chart_.didSelectItem(item.key, 0, view);
+    }
+    void layoutViewDidTouchContainerView(OrviLayoutView& /*view*/) override {
+        chart_.didTouchContainerView();
     }
 
 private:

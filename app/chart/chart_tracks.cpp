@@ -254,6 +254,7 @@ void ChartViewController::createGraphConsole(bool live) {
 void ChartViewController::addTrackUIElements(bool live) {
     removeTrackUIElements();
     createGraphConsole(live);
+    MakeVerticalValuesPlaybackConsole();
 }
 
 void ChartViewController::removeTrackUIElements() {

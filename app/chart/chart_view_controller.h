@@ -91,6 +91,7 @@ class PlaybackOverlayItemView;
 class PopOverBalloonContainerView;
 class ConsoleBalloonHandler;
 class ConsoleView;
+class SetupModel;
 class TrackConsoleBalloonDelegate;
 class TrackConsoleDelegate;
 class TrackDetailsViewController;
@@ -1027,6 +1028,23 @@ public:
     // still shown; a controller someone else put up stays (false, no
     // completion).
     bool dismiss(bool animated, std::function<void()> completion = {}) override;
+    // --- track playback: the details panel's points of interest, the left
+    // panel's console values and the replay's further track views
+    // A point of interest chosen in the details panel: shown on the track's
+    // points-of-interest overlay when missing, then selected.
+    void trackDetailsDidSelectPOI(const std::shared_ptr<OrviItem>& item, double creationDate);
+    // Selects the point (not again when it is the selected one): its balloon,
+    // the replay at its time, the map zoomed to it and no longer following.
+    void trackPOISelectItem(const std::shared_ptr<OrviItem>& item, double creationDate);
+    // The pad's small console of the replay's values above the bottom bar,
+    // made with the track interface while a replay runs; none otherwise.
+    std::shared_ptr<ConsoleView> verticalValuesPlaybackConsole() const;
+    // The replay's segmented view: the track screens put one over the chart
+    // (none is made here); the stop removes it.
+    const std::shared_ptr<host::View>& segmentedView() const { return segmentedView_; }
+    void setSegmentedView(std::shared_ptr<host::View> view) { segmentedView_ = std::move(view); }
+    // The settings model made for the running replay; none otherwise.
+    const std::shared_ptr<SetupModel>& setupModel() const { return setupModel_; }
 
 private:
     void configure();
@@ -1302,6 +1320,16 @@ private:
     std::optional<std::int32_t> windMapOverlayMode_;
     std::optional<std::chrono::system_clock::time_point> weatherCurrentDate_;
     std::weak_ptr<host::ViewController> ownPresented_;
+    // --- track playback: the details panel's points of interest, the left
+    // panel's console values and the replay's further track views
+    // The seconds into the replay of a moment on the track's clock.
+    double PlaybackSecondsAt(double date) const;
+    // The left panel's screen on top, or none.
+    host::ViewController* LeftPanelVisibleController();
+    void MakeVerticalValuesPlaybackConsole();
+    void RemovePlaybackTrackViews();
+    std::shared_ptr<host::View> segmentedView_;
+    std::shared_ptr<SetupModel> setupModel_;
 };
 
 // Lets the shell make the chart screen when its root container needs one.

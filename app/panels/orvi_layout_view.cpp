@@ -84,7 +84,7 @@ void OrviLayoutView::prepareView() {
         if (tap.state() != host::GestureState::Ended || !collection_) return;
         if (collection_->indexPathForItemAt(tap.locationInView(collection_.get()))) return;
         if (const auto delegate = actionDelegate_.lock())
-            delegate->layoutViewDidTouchContainer(*this);
+            delegate->layoutViewDidTouchContainerView(*this);
     });
     addGestureRecognizer(containerTap_);
     sizeCells();

@@ -40,7 +40,7 @@ public:
     virtual ~OrviLayoutActionDelegate() = default;
     virtual void layoutViewDidSelectItem(OrviLayoutView& view, const OrviLayoutItem& item) = 0;
     // A tap on the view outside its items (a balloon's container).
-    virtual void layoutViewDidTouchContainer(OrviLayoutView& /*view*/) {}
+    virtual void layoutViewDidTouchContainerView(OrviLayoutView& /*view*/) {}
 };
 
 class OrviLayoutView : public host::View {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/tracks/zeph_photo_browser.h"
+#include "engine/userdata/orvi_track_info_data.h"
 #include "host/controller/host_view_controller.h"
 #include "host/foundation/host_user_info.h"
 
@@ -13,6 +16,7 @@
 // track header, and who hears its events. The least panel shows nothing of
 // its own (nor answers the photo browser's questions); the track screens
 // complete it. Main thread.
+class OrviItem;
 class OrviItemAppTrack;
 class OrviTrackSegment;
 
@@ -26,10 +30,26 @@ public:
     virtual void trackDetailsDidPresentUserPhoto() {}
     // The panel is about to show the photo (its photo item view).
     virtual void trackDetailsWillShowUserPhoto(const host::ObjectHandle& /*photo*/) {}
+    // The user chose one of the track's points of interest, made at
+    // `creationDate` (seconds on the clock of the track's point times).
+    virtual void trackDetailsDidSelectPOI(const std::shared_ptr<OrviItem>& /*item*/,
+                                          double /*creationDate*/) {}
+    // The panel wants the values at the track's end in its console.
+    virtual void retrieveConsoleValues() {}
+};
+
+// A screen that shows a track's values at one point in a console of its own
+// (the chart hands it the replay's values while it is the left panel).
+class TrackConsoleValuesReceiver {
+public:
+    using Values = std::map<std::string, OrviTrackInfoData>;
+    virtual ~TrackConsoleValuesReceiver() = default;
+    virtual void updateConsoleValues(const Values& values) = 0;
 };
 
 class TrackDetailsViewController : public host::ViewController,
-                                   public PhotoBrowserDataSourceDelegate {
+                                   public PhotoBrowserDataSourceDelegate,
+                                   public TrackConsoleValuesReceiver {
 public:
     // The panel opens on the segment when one is given, else on the point of
     // interest when one is given, else on the photo (which may be none).
@@ -60,6 +80,11 @@ public:
     virtual void scrollToTop() { ++scrollsToTop_; }
     int scrollsToTop() const { return scrollsToTop_; }
 
+    // Keeps the values its console shows (the least panel has no console of
+    // its own and only keeps them).
+    void updateConsoleValues(const Values& values) override { trackValues_ = values; }
+    const Values& trackValues() const { return trackValues_; }
+
 private:
     std::shared_ptr<OrviItemAppTrack> track_;
     bool showConsole_;
@@ -70,6 +95,7 @@ private:
     bool trackHeaderEnabled_ = true;
     std::weak_ptr<TrackDetailsEventsProtocol> events_;
     int scrollsToTop_ = 0;
+    Values trackValues_;
 };
 
 // A new panel: the least one unless the track screens (or a test) install

@@ -249,7 +249,7 @@ double GetCellHeightForItem(const OrviItem& item, double cellWidth) {
 
 // --- the map
 
-void ZoomObjectAtPosition(OrviMercatorPoint position, int zoomLimit, bool animated) {
+void ZoomObjectAtPosition(::OrviMercatorPoint position, int zoomLimit, bool animated) {
     if (const std::shared_ptr<OrviMapView> map = EngineMapView(Quenmar::getMapManagerIstance())) {
         map->setAutozoomCenterForPoints({position, position}, zoomLimit, animated);
     }

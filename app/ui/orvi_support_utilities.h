@@ -96,9 +96,10 @@ host::ImageRef RotateImage(const host::ImageRef& image, double degrees);
 // its name over a base height chosen by its kind and details.
 double GetCellHeightForItem(const OrviItem& item, double cellWidth);
 
-// Centres and zooms the engine's map on the position, not beyond the limit;
-// nothing while the engine has no map.
-void ZoomObjectAtPosition(OrviMercatorPoint position, int zoomLimit, bool animated);
+// Centres and zooms the engine's map on the position through its auto-zoom
+// of the position as a two-point list, which for one place stops at the
+// engine zoom `zoomLimit`; nothing while the engine has no map.
+void ZoomObjectAtPosition(::OrviMercatorPoint position, int zoomLimit, bool animated);
 
 // The localised name of a category key; the empty text for another key.
 std::string GetLocalizedCategoryNameWithKey(const std::string& key);

@@ -117,12 +117,18 @@ TEST_F(PhotoBrowserTest, ATappedPhotoOpensTheBrowserThereAndShowOnMapMovesTheRep
     EXPECT_TRUE(chart_->playBackManager()->shouldHighlightSegment());
     DismissPresented();
 
-    // The panel about to show the photo moves the replay there too.
+    // The panel about to show the photo moves the replay there too, and the
+    // chart to the photo at the engine's zoom 2 (the auto-zoom of one point
+    // stops just inside it).
     chart_->playBackManager()->setCurrentTime(0);
+    manager_->setMetersPerUnits(400);
     ASSERT_TRUE(panel_->trackDetailsEvents());
     panel_->trackDetailsEvents()->trackDetailsWillShowUserPhoto(
         host::ObjectHandle(std::static_pointer_cast<OrviOverlayItemView>(photo)));
     EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentTime(), 90);
+    const float limit = manager_->getMpuForOrvaneZoom(2);
+    EXPECT_LT(manager_->metersPerUnits(), limit);
+    EXPECT_NEAR(manager_->metersPerUnits(), limit * 0.99f, limit * 0.005f);
 
     // After the replay the pop-over's tap opens nothing.
     chart_->stopPlaybackAnimated(false);

@@ -43,7 +43,7 @@ public:
     void layoutViewDidSelectItem(OrviLayoutView& view, const OrviLayoutItem& item) override {
         taps.push_back(view.identifier() + ":" + item.key);
     }
-    void layoutViewDidTouchContainer(OrviLayoutView& view) override {
+    void layoutViewDidTouchContainerView(OrviLayoutView& view) override {
         taps.push_back(view.identifier() + ":container");
     }
     std::vector<std::string> taps;
