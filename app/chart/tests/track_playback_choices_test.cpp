@@ -221,8 +221,12 @@ TEST_F(PlaybackChoicesTest, TheReplaysValuesReachThePanelWhileItIsTheVisibleScre
     Start();
     const auto panel = StartWithPanel();
     ASSERT_TRUE(panel);
-    // The replay's own reports.
-    chart_->playBackManager()->setCurrentRatio(0.5);
+    ASSERT_TRUE(panel->trackDetailsEvents());
+    EXPECT_TRUE(panel->trackValues().empty());
+    // The panel asks for the values at the track's end: the replay's own
+    // report brings them.
+    panel->trackDetailsEvents()->retrieveConsoleValues();
+    EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentRatio(), 1.0);
     EXPECT_FALSE(panel->trackValues().empty());
     EXPECT_EQ(panel->trackValues().size(), chart_->trackConsoleDelegate()->values().size());
 
@@ -233,8 +237,8 @@ TEST_F(PlaybackChoicesTest, TheReplaysValuesReachThePanelWhileItIsTheVisibleScre
 
     // A screen pushed over the panel is the visible one: the panel keeps
     // what it had.
-    auto* navigation = dynamic_cast<brisel::OrviUINavigationController*>(
-        root_->leftBarViewController().get());
+    auto* navigation =
+        dynamic_cast<brisel::OrviUINavigationController*>(root_->leftBarViewController().get());
     ASSERT_TRUE(navigation);
     navigation->pushViewController(std::make_shared<host::ViewController>(), false);
     Wait(1);
