@@ -243,8 +243,15 @@ void OrviDrawTileOperation::main() {
     }
     if (status == kGridCacheLookUp) {
         lookUp(e, version);
-    } else {
-        draw(e, version);
+        return;
+    }
+    // A drawing goes on with the next element on the same context and
+    // thread for as long as the grid has one to draw.
+    GridElementRef next = e;
+    std::uint64_t nextVersion = version;
+    while (draw(next, nextVersion)) {
+        next = gridElement;
+        nextVersion = drawingThread_->mapManager()->getDBVersion();
     }
 }
 
@@ -276,11 +283,11 @@ void OrviDrawTileOperation::lookUp(const GridElementRef& e, std::uint64_t versio
     reportCancel();
 }
 
-void OrviDrawTileOperation::draw(const GridElementRef& e, std::uint64_t version) {
+bool OrviDrawTileOperation::draw(const GridElementRef& e, std::uint64_t version) {
     if (!context_) {
         drawingThread_->setStatus(kGridWaitingForDraw, e);
         reportCancel();
-        return;
+        return false;
     }
     OrviDrawingThreadDelegate& manager = *drawingThread_->mapManager();
     host::ImageRef image;
@@ -329,15 +336,19 @@ void OrviDrawTileOperation::draw(const GridElementRef& e, std::uint64_t version)
                 previous = std::exchange(e->nextTile, tile);
             }
             drawingThread_->setReusableTile(previous);
+            if (drawingThread_->drawTileDidFinishTakingNext(*this, e)) {
+                return true;
+            }
             if (claimReport()) {
                 drawingThread_->drawTileDidFinish({context_, e});
             }
-            return;
+            return false;
         }
         drawingThread_->setReusableTile(tile);
     }
     drawingThread_->setStatus(kGridWaitingForDraw, e);
     reportCancel();
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -846,6 +857,35 @@ void OrviDrawingThread::drawTileDidFinish(OrviDrawTileReport report) {
     }
     postToMain(
         [e = std::move(report.gridElement)](OrviDrawingThread& self) { self.updateElement(e); });
+}
+
+bool OrviDrawingThread::drawTileDidFinishTakingNext(OrviDrawTileOperation& operation,
+                                                    const GridElementRef& finished) {
+    // Only a drawing of the current pass goes on, and only to an element
+    // that would be drawn next anyway: one that waits for drawing, or for a
+    // cache that cannot answer. A look-up goes through the queue as before.
+    if (!operation.context() || disabled_.load()) {
+        return false;
+    }
+    const std::shared_ptr<OrviMapTileCache> cache = mapManager_->tileCache();
+    const bool cacheAnswers = cache && cache->enableMapCaching();
+    {
+        // The abort scans read the operation's element under this lock, so
+        // they see either the finished element or the next one, and a scan
+        // that ran before it sets suspend, which is read here.
+        std::lock_guard lock(tilesGrid_.semaphore());
+        if (suspend_.load() || operation.isCancelled()) {
+            return false;
+        }
+        const GridElementRef next = tilesGrid_.getElement();
+        if (!next || (next->status == kGridWaitingForCache && cacheAnswers && next->useCache)) {
+            return false;
+        }
+        tilesGrid_.setStatus(kGridDrawing, next);
+        operation.gridElement = next;
+    }
+    postToMain([e = finished](OrviDrawingThread& self) { self.updateElement(e); });
+    return true;
 }
 
 void OrviDrawingThread::drawTileDidCancel(OrviDrawTileReport report) {

@@ -117,7 +117,9 @@ protected:
 
 private:
     void lookUp(const GridElementRef& e, std::uint64_t version);
-    void draw(const GridElementRef& e, std::uint64_t version);
+    // True when the element was handed over and the operation took the next
+    // one (gridElement) to draw on its context.
+    bool draw(const GridElementRef& e, std::uint64_t version);
     void reportCancel();
     // A report goes out at most once, whoever sends it.
     bool claimReport() { return !reported_.exchange(true); }
@@ -175,6 +177,12 @@ public:
     void drawTileWillStartCriticalSection();
     void drawTileDidFinishCriticalSection();
     void drawTileDidFinish(OrviDrawTileReport report);
+    // A drawing that finished `finished` keeps its context for the next
+    // element of the pass when there is one to draw: the swap-in of the
+    // finished one is posted, the next becomes the operation's element and
+    // true is returned. False leaves everything for drawTileDidFinish.
+    bool drawTileDidFinishTakingNext(OrviDrawTileOperation& operation,
+                                     const GridElementRef& finished);
     void drawTileDidCancel(OrviDrawTileReport report);
 
     // Installation guard.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/api/map/map_tile.h"
@@ -191,6 +193,38 @@ TEST_F(DrawingThreadTest, AFreedContextTakesTheNextTileBeforeTheSwapIn) {
     Settle();
     ExpectOnePassDrawingEveryElementOnce();
     EXPECT_EQ(thread_->getFreeContextCount(), 2);
+}
+
+TEST_F(DrawingThreadTest, AContextDrawsTileAfterTileOnItsOwnThread) {
+    // The drawing thread is held once the pass has started: each context
+    // goes on from one tile to the next by itself, on the thread it started
+    // on, without a trip through the drawing thread or the queue.
+    std::map<const OrviContext*, std::set<std::thread::id>> threads;
+    thread_->setTileDrawFunction([&](OrviContext& context, const GridElement&,
+                                     const std::function<bool()>&) -> host::ImageRef {
+        {
+            std::lock_guard lock(mutex_);
+            threads[&context].insert(std::this_thread::get_id());
+        }
+        ++draws_;
+        return host::Image::filled(2, 2, host::Color::rgba(0, 0, 1));
+    });
+    thread_->suspendForSetNewExtent(OrviMercatorSquare{{100000, 100000}, 2 * 10582}, 0, 0);
+    const auto count = static_cast<int>(thread_->tilesGrid().currentElements().size());
+    ASSERT_GT(count, 4);
+    gate_.Close();  // opened again by the tear-down should a check fail
+    thread_->resume();
+    thread_->performOnThread([this](OrviDrawingThread&) { (void)gate_.Wait(); });
+    ASSERT_TRUE(testsupport::Eventually([&] { return draws_.load() == count; }));
+    gate_.Open();
+    ASSERT_TRUE(RunUntil([&] { return manager_.finished == 1; }));
+    Settle();
+    ExpectOnePassDrawingEveryElementOnce();
+    EXPECT_EQ(thread_->getFreeContextCount(), 2);
+    std::lock_guard lock(mutex_);
+    for (const auto& [context, ids] : threads) {
+        EXPECT_EQ(ids.size(), 1u);
+    }
 }
 
 TEST_F(DrawingThreadTest, SecondPassReadsEveryTileFromTheCache) {
