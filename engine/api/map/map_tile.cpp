@@ -52,13 +52,23 @@ void MapTile::resetTile() {
     });
 }
 
-void MapTile::resetOnMainThread() {
+void MapTile::letGoOffMainThread(host::ImageRef first, host::ImageRef second) {
     // A tile's images are a megabyte or more each, and freeing one hands its
     // pages back to the system: the last owners let go off the main thread,
-    // which resets whole levels of tiles at once between two passes.
+    // which resets whole levels of tiles at once between two passes. The
+    // caller's owners are already gone when the task is queued, or a task
+    // that ran and ended first would leave the last ones here.
+    if (!first && !second) {
+        return;
+    }
     host::global_queue::async(host::QueuePriority::Background,
-                              [images = std::array{contents(), std::move(ts_contents)}] {});
+                              [images = std::array{std::move(first), std::move(second)}] {});
+}
+
+void MapTile::resetOnMainThread() {
+    host::ImageRef shown = contents();
     setContents(nullptr);
+    letGoOffMainThread(std::move(shown), std::move(ts_contents));
     ts_contents = nullptr;
     ApplyRestingState(*this);
     setAffineTransform(host::AffineTransform::identity());

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/api/map/orvi_mercator.h"
+#include "host/graphics/host_image.h"
 #include "host/view/host_layer.h"
 
 // The origin of a layer that shows nothing: a point above the world's
@@ -27,6 +28,9 @@ public:
     // the main thread; from any other thread it is posted to the main queue
     // and the layer stays unusable until it has run.
     void resetTile();
+    // Hands the images to a background task that drops them: a tile's
+    // images are let go there, never on the main thread.
+    static void letGoOffMainThread(host::ImageRef first, host::ImageRef second = nullptr);
 
     // Written on an operation thread before the layer is shown, read on the
     // main thread after the hand-over through the main queue.

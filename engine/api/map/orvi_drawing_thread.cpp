@@ -791,7 +791,9 @@ void OrviDrawingThread::updateElement(const GridElementRef& e) {
                 shown.geoOrigin = next->geoOrigin;
                 shown.side = next->side;
                 shown.type = next->type;
+                host::ImageRef replaced = shown.contents();
                 shown.setContents(next->contents());
+                MapTile::letGoOffMainThread(std::move(replaced));
                 shown.version = next->version;
                 shown.ts_contents = nullptr;
                 if (shown.opacity() == 0) {

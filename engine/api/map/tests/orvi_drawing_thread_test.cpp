@@ -13,6 +13,7 @@
 #include "engine/api/map/orvi_drawing_thread.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
+#include "engine/api/map/tests/watched_image.h"
 #include "host/runloop/host_main_queue.h"
 #include "tests/support/eventually.h"
 #include "tests/support/gate.h"
@@ -225,6 +226,36 @@ TEST_F(DrawingThreadTest, AContextDrawsTileAfterTileOnItsOwnThread) {
     for (const auto& [context, ids] : threads) {
         EXPECT_EQ(ids.size(), 1u);
     }
+}
+
+TEST_F(DrawingThreadTest, ASwapInLetsTheReplacedImageGoOffTheMainThread) {
+    // A soft redraw draws every element again over its shown layer: each
+    // first image is replaced on the main thread and let go elsewhere.
+    const auto firstFrees = std::make_shared<testsupport::ImageFrees>();
+    const auto secondFrees = std::make_shared<testsupport::ImageFrees>();
+    std::shared_ptr<testsupport::ImageFrees> frees = firstFrees;
+    thread_->setTileDrawFunction(
+        [&](OrviContext&, const GridElement&, const std::function<bool()>&) -> host::ImageRef {
+            ++draws_;
+            std::lock_guard lock(mutex_);
+            return testsupport::WatchedImage(frees);
+        });
+    const OrviMercatorSquare square{{100000, 100000}, 2 * 10582};
+    Pass(square);
+    Settle();
+    const int count = draws_.load();
+    ASSERT_GT(count, 0);
+    {
+        std::lock_guard lock(mutex_);
+        frees = secondFrees;
+    }
+    thread_->setSoftRedrawTiles(true);
+    Pass(square);
+    Settle();
+    ASSERT_EQ(draws_.load(), 2 * count);
+    ASSERT_TRUE(testsupport::Eventually([&] { return firstFrees->total() == count; }));
+    EXPECT_EQ(firstFrees->onMainThread.load(), 0);
+    EXPECT_EQ(secondFrees->total(), 0);  // on screen
 }
 
 TEST_F(DrawingThreadTest, SecondPassReadsEveryTileFromTheCache) {
