@@ -1,12 +1,16 @@
 #include "engine/api/map/map_tile.h"
 
 #include <array>
+#include <vector>
 
 #include "engine/api/map/orvi_global_context.h"
 #include "host/runloop/host_global_queue.h"
 #include "host/runloop/host_main_queue.h"
 
 namespace {
+
+// The batch of images being gathered on this thread, if any.
+thread_local std::vector<host::ImageRef>* tGatheredImages = nullptr;
 
 void ApplyRestingState(MapTile& tile) {
     const double side = static_cast<double>(CHART_SQUARE_SIDE);
@@ -52,6 +56,19 @@ void MapTile::resetTile() {
     });
 }
 
+MapTile::ReleaseBatch::ReleaseBatch() : outer_(tGatheredImages) {
+    if (outer_ == nullptr) tGatheredImages = &images_;
+}
+
+MapTile::ReleaseBatch::~ReleaseBatch() {
+    if (outer_ != nullptr) return;
+    tGatheredImages = nullptr;
+    if (!images_.empty()) {
+        host::global_queue::async(host::QueuePriority::Background,
+                                  [images = std::move(images_)] {});
+    }
+}
+
 void MapTile::letGoOffMainThread(host::ImageRef first, host::ImageRef second) {
     // A tile's images are a megabyte or more each, and freeing one hands its
     // pages back to the system: the last owners let go off the main thread,
@@ -59,6 +76,12 @@ void MapTile::letGoOffMainThread(host::ImageRef first, host::ImageRef second) {
     // caller's owners are already gone when the task is queued, or a task
     // that ran and ended first would leave the last ones here.
     if (!first && !second) {
+        return;
+    }
+    if (tGatheredImages != nullptr) {
+        for (host::ImageRef* image : {&first, &second}) {
+            if (*image) tGatheredImages->push_back(std::move(*image));
+        }
         return;
     }
     host::global_queue::async(host::QueuePriority::Background,

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/api/map/orvi_mercator.h"
 #include "host/graphics/host_image.h"
@@ -31,6 +32,20 @@ public:
     // Hands the images to a background task that drops them: a tile's
     // images are let go there, never on the main thread.
     static void letGoOffMainThread(host::ImageRef first, host::ImageRef second = nullptr);
+    // While one lives, the images let go on its thread are gathered and
+    // handed to one background task at its end: a level of tiles reset at
+    // once costs one task, not one a tile. Nested batches join the outer one.
+    class ReleaseBatch {
+    public:
+        ReleaseBatch();
+        ~ReleaseBatch();
+        ReleaseBatch(const ReleaseBatch&) = delete;
+        ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+
+    private:
+        std::vector<host::ImageRef>* outer_;
+        std::vector<host::ImageRef> images_;
+    };
 
     // Written on an operation thread before the layer is shown, read on the
     // main thread after the hand-over through the main queue.

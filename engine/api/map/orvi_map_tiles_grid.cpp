@@ -256,6 +256,7 @@ void OrviMapTilesGrid::giveBack(GridElement& element) {
 
 void OrviMapTilesGrid::setExtents(const OrviMercatorSquare& square,
                                   const OrviGridSettings& settings) {
+    const MapTile::ReleaseBatch batch;
     std::vector<GridElementRef> fresh;
     {
         std::lock_guard lock(mutex_);
@@ -468,6 +469,7 @@ void OrviMapTilesGrid::invalidateLSDTilesInRegion(const OrviMercatorSquare& regi
 }
 
 void OrviMapTilesGrid::emptyPreviousZoomLevels() {
+    const MapTile::ReleaseBatch batch;
     std::lock_guard lock(mutex_);
     for (const auto& p : tilesGridPrevLevels_) {
         giveBack(*p);
@@ -476,6 +478,7 @@ void OrviMapTilesGrid::emptyPreviousZoomLevels() {
 }
 
 void OrviMapTilesGrid::clear() {
+    const MapTile::ReleaseBatch batch;
     std::lock_guard lock(mutex_);
     for (const auto& e : tilesGrid_) {
         giveBack(*e);

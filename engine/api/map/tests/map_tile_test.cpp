@@ -40,4 +40,32 @@ TEST(MapTileTest, AnImageHandedOverIsLetGoOffTheMainThread) {
     EXPECT_EQ(frees->onMainThread.load(), 0);
 }
 
+// Tiles reset inside a batch keep their images alive until the outermost
+// batch ends; then all of them go together, off the main thread.
+TEST(MapTileTest, ABatchHandsItsImagesOverWhenTheOutermostBatchEnds) {
+    const auto frees = std::make_shared<testsupport::ImageFrees>();
+    std::vector<std::shared_ptr<MapTile>> tiles;
+    for (int i = 0; i < 8; ++i) {
+        auto tile = MapTile::initEmpty();
+        tile->setContents(testsupport::WatchedImage(frees));
+        tiles.push_back(std::move(tile));
+    }
+    {
+        const MapTile::ReleaseBatch outer;
+        {
+            const MapTile::ReleaseBatch inner;
+            for (const auto& tile : tiles) {
+                tile->resetTile();
+            }
+        }
+        MapTile::letGoOffMainThread(testsupport::WatchedImage(frees));
+        EXPECT_EQ(frees->total(), 0);  // the outer batch still holds all nine
+        for (const auto& tile : tiles) {
+            EXPECT_EQ(tile->contents(), nullptr);
+        }
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return frees->total() == 9; }));
+    EXPECT_EQ(frees->onMainThread.load(), 0);
+}
+
 }  // namespace

@@ -21,12 +21,12 @@ struct ImageFrees {
 // A 2 x 2 image whose end is counted in `frees`, kept alive by the image.
 inline host::ImageRef WatchedImage(const std::shared_ptr<ImageFrees>& frees) {
     auto pixels = std::make_shared<const std::vector<std::uint8_t>>(16, 0x7f);
-    return host::ImageRef(new host::Image(2, 2, std::move(pixels), 1.0, host::ImageOrientation::Up),
-                          [frees](const host::Image* image) {
-                              ++(host::main_queue::isMainThread() ? frees->onMainThread
-                                                                  : frees->elsewhere);
-                              delete image;
-                          });
+    return host::ImageRef(
+        new host::Image(2, 2, std::move(pixels), 1.0, host::ImageOrientation::Up),
+        [frees](const host::Image* image) {
+            ++(host::main_queue::isMainThread() ? frees->onMainThread : frees->elsewhere);
+            delete image;
+        });
 }
 
 }  // namespace testsupport
