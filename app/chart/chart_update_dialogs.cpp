@@ -96,7 +96,10 @@ void ChartViewController::invitationDialogControllerClickedButton(
             tiles.shouldPerformMapUpdate(true);
             tiles.updateMapsLaterOnNextTimeout();
             needToDisplayInterruptDownloadAlert_ = true;
-            if (presentedViewController() != nullptr) dismiss(true);
+            // Whatever the chart screen shows goes; inside the main container
+            // its own presentedViewController() is always empty, so asking
+            // that first never closed anything there.
+            (void)dismiss(true);
         } else {
             if (ChartDownloadRunning()) tiles.cancelDownload();
             tiles.shouldPerformMapUpdate(false);

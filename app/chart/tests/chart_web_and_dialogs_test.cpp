@@ -565,6 +565,24 @@ TEST_F(ChartPagesTest, AfterUpdatingWithAnAutomaticRouteTheBoatSettingsAreAsked)
     EXPECT_EQ(fakes_->route->log.callsStartingWith("displayBoatSettingsAlert").size(), 1u);
 }
 
+TEST_F(ChartPagesTest, UpdatingNowClosesWhatTheChartScreenShows) {
+    Start(true);
+    auto page = std::make_shared<host::ViewController>();
+    ASSERT_TRUE(chart_->present(page, false));
+    Wait(1);
+    ASSERT_EQ(Top(), page.get());
+    auto dialog = std::make_shared<brisel::InvitationDialogController>();
+    auto builder = std::make_unique<PlainBuilder>();
+    builder->setType(0);
+    dialog->setBuilder(std::move(builder));
+    host::UserInfo info;
+    info.setString("dialogTypeKey", "DIALOG_TYPE_UPDATES_AVAILABLE");
+    chart_->invitationDialogControllerClickedButton(*dialog, info, 10);
+    Wait(1);
+    EXPECT_NE(Top(), page.get());
+    EXPECT_EQ(page->presentingViewController(), nullptr);
+}
+
 // --- connection links
 
 TEST_F(ChartPagesTest, AConnectionLinkOpensTheBoatersProfile) {
