@@ -114,6 +114,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--drag-only", action="store_true",
+                        help="measure the drag and its memory only (no start-up runs)")
+    parser.add_argument("--perf", metavar="FILE",
+                        help="record a call-graph profile of Brisel during the drag into FILE "
+                             "(perf record, unwound from the stack: the release build keeps no frame pointers)")
     args = parser.parse_args()
     brisel = os.path.join(args.build, "app", "Brisel")
     empty = os.path.join(args.build, "tools", "empty_sdl_window")
@@ -136,7 +141,7 @@ def main():
         stop(proc)
 
         starts, floors, rss = [], [], []
-        for _ in range(args.runs):
+        for _ in range(0 if args.drag_only else args.runs):
             t0, proc, lines = brisel_start()
             _, at, _ = lines.wait_for("Brisel: window shown")
             starts.append((at - t0) * 1000)
@@ -146,64 +151,86 @@ def main():
             _, at, _ = lines.wait_for("shown")
             floors.append((at - t0) * 1000)
             proc.wait(timeout=60)
-        start_ms = statistics.median(starts)
-        floor_ms = statistics.median(floors)
-        print(f"start-up to the first complete chart frame, {args.runs} warm runs: "
-              f"median {start_ms:.1f} ms (min {min(starts):.1f}, max {max(starts):.1f})")
-        print(f"empty SDL2 window to its first frame: median {floor_ms:.1f} ms "
-              f"(min {min(floors):.1f}, max {max(floors):.1f})")
-        print(f"ratio {start_ms / floor_ms:.2f}; resident memory with the chart shown "
-              f"(390 x 844 pt): median {statistics.median(rss):.1f} MB")
-
-        # The drag at 1920 x 1080: 600 moves over 5 s, back and forth; the
-        # mouse moves twice as often as a 60 Hz display refreshes, so the
-        # frames come as fast as Brisel draws them. A key press ends it: the
-        # rest that counts it comes after the drag has been drawn.
-        t0, proc, lines = brisel_start(["--size", "1920x1080", "--scale", "1"], report=True)
-        index, _, _ = lines.wait_for("Brisel: rest at frame")
-        shown_rss = rss_kib(proc.pid, "VmRSS") / 1024
-        subprocess.run(["xdotool", "search", "--sync", "--name", "Brisel", "windowmove", "%1",
-                        "0", "0"], env=env, check=True)
-        moves = ["mousemove", "960", str(DRAG_Y), "mousedown", "1"]
-        x = 960
-        for i in range(600):
-            x += 2 if (i // 100) % 2 == 0 else -2
-            moves += ["sleep", "0.0083", "mousemove", str(x), str(DRAG_Y + (i % 7) - 3)]
-        moves += ["mouseup", "1", "key", "F12"]
-        first = len(lines.lines)
-        drag_t0 = time.monotonic()
-        subprocess.run(["xdotool"] + moves, env=env, check=True)
-        drag_t1 = time.monotonic()
-        after = first
-        while True:
-            rest, _, line = lines.wait_for("Brisel: rest at frame", after)
-            if int(line.split()[6]) >= 1:
-                break
-            after = rest + 1
-        peak_rss = rss_kib(proc.pid, "VmHWM") / 1024
-        stop(proc)
-        frames = []
-        for at, line in lines.lines[first:]:
-            if line and line.startswith("Brisel: frame ") and drag_t0 <= at <= drag_t1:
-                parts = line.split()
-                frames.append((int(parts[4]) / 1000.0, int(parts[8]) / 1000.0))
-        intervals = [b[0] - a[0] for a, b in zip(frames, frames[1:])]
-        draws = sorted(f[1] for f in frames)
-        missed = sum(1 for i in intervals if i > 16.7)
-        slow = sum(1 for d in draws if d > 16.7)
-        drag_s = drag_t1 - drag_t0
-        print(f"drag at 1920 x 1080 for {drag_s:.1f} s: {len(frames)} frames "
-              f"({len(frames) / drag_s:.1f} a second); frames drawn in more than 16.7 ms: {slow}; "
-              f"intervals between frames over 16.7 ms: {missed} of {len(intervals)} (median "
-              f"{statistics.median(intervals):.1f} ms); compose and present: median "
-              f"{statistics.median(draws):.1f} ms, 95th percentile "
-              f"{draws[int(len(draws) * 0.95)]:.1f} ms, max {draws[-1]:.1f} ms")
-        print(f"resident memory at 1920 x 1080: {shown_rss:.1f} MB with the chart shown, "
-              f"peak {peak_rss:.1f} MB after the drag")
+        if starts:
+            report_start(starts, floors, rss, args.runs)
+        drag(brisel_start, env, args.perf)
     finally:
         shutil.rmtree(home, ignore_errors=True)
         xvfb.terminate()
         xvfb.wait()
+
+
+def report_start(starts, floors, rss, runs):
+    start_ms = statistics.median(starts)
+    floor_ms = statistics.median(floors)
+    print(f"start-up to the first complete chart frame, {runs} warm runs: "
+          f"median {start_ms:.1f} ms (min {min(starts):.1f}, max {max(starts):.1f})")
+    print(f"empty SDL2 window to its first frame: median {floor_ms:.1f} ms "
+          f"(min {min(floors):.1f}, max {max(floors):.1f})")
+    print(f"ratio {start_ms / floor_ms:.2f}; resident memory with the chart shown "
+          f"(390 x 844 pt): median {statistics.median(rss):.1f} MB")
+
+
+def drag(brisel_start, env, perf_out):
+    # The drag at 1920 x 1080: 600 moves over 5 s, back and forth; the
+    # mouse moves twice as often as a 60 Hz display refreshes, so the
+    # frames come as fast as Brisel draws them. A key press ends it: the
+    # rest that counts it comes after the drag has been drawn.
+    t0, proc, lines = brisel_start(["--size", "1920x1080", "--scale", "1"], report=True)
+    index, _, _ = lines.wait_for("Brisel: rest at frame")
+    shown_rss = rss_kib(proc.pid, "VmRSS") / 1024
+    subprocess.run(["xdotool", "search", "--sync", "--name", "Brisel", "windowmove", "%1",
+                    "0", "0"], env=env, check=True)
+    moves = ["mousemove", "960", str(DRAG_Y), "mousedown", "1"]
+    x = 960
+    for i in range(600):
+        x += 2 if (i // 100) % 2 == 0 else -2
+        moves += ["sleep", "0.0083", "mousemove", str(x), str(DRAG_Y + (i % 7) - 3)]
+    moves += ["mouseup", "1", "key", "F12"]
+    recorder = None
+    if perf_out:
+        recorder = subprocess.Popen(["perf", "record", "--call-graph", "dwarf,16384", "-o", perf_out, "-p",
+                                     str(proc.pid)], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        time.sleep(0.5)  # perf attaches before the drag begins
+    first = len(lines.lines)
+    drag_t0 = time.monotonic()
+    subprocess.run(["xdotool"] + moves, env=env, check=True)
+    drag_t1 = time.monotonic()
+    if recorder:
+        recorder.send_signal(signal.SIGINT)
+        recorder.wait(timeout=60)
+    after = first
+    while True:
+        rest, _, line = lines.wait_for("Brisel: rest at frame", after)
+        if int(line.split()[6]) >= 1:
+            break
+        after = rest + 1
+    peak_rss = rss_kib(proc.pid, "VmHWM") / 1024
+    stop(proc)
+    frames = []
+    for at, line in lines.lines[first:]:
+        if line and line.startswith("Brisel: frame ") and drag_t0 <= at <= drag_t1:
+            parts = line.split()
+            frames.append((int(parts[4]) / 1000.0, int(parts[8]) / 1000.0,
+                           int(parts[12]) / 1000.0))
+    intervals = [b[0] - a[0] for a, b in zip(frames, frames[1:])]
+    draws = sorted(f[1] for f in frames)
+    composes = sorted(f[2] for f in frames)
+    missed = sum(1 for i in intervals if i > 16.7)
+    slow = sum(1 for d in draws if d > 16.7)
+    drag_s = drag_t1 - drag_t0
+    print(f"drag at 1920 x 1080 for {drag_s:.1f} s: {len(frames)} frames "
+          f"({len(frames) / drag_s:.1f} a second); frames drawn in more than 16.7 ms: {slow}; "
+          f"intervals between frames over 16.7 ms: {missed} of {len(intervals)} (median "
+          f"{statistics.median(intervals):.1f} ms, 95th percentile "
+          f"{sorted(intervals)[int(len(intervals) * 0.95)]:.1f} ms); compose and present: median "
+          f"{statistics.median(draws):.1f} ms, 95th percentile "
+          f"{draws[int(len(draws) * 0.95)]:.1f} ms, max {draws[-1]:.1f} ms; compose alone: "
+          f"median {statistics.median(composes):.1f} ms, 95th percentile "
+          f"{composes[int(len(composes) * 0.95)]:.1f} ms")
+    print(f"resident memory at 1920 x 1080: {shown_rss:.1f} MB with the chart shown, "
+          f"peak {peak_rss:.1f} MB after the drag")
 
 
 if __name__ == "__main__":

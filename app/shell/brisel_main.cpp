@@ -258,12 +258,13 @@ int main(int argc, char** argv) {
         if (reportFrames) {
             display->onFrame = [processStart](const host::DisplayFrame& frame) {
                 std::printf(
-                    "Brisel: frame %llu at %lld us drawn in %lld us\n",
+                    "Brisel: frame %llu at %lld us drawn in %lld us (composed in %lld us)\n",
                     static_cast<unsigned long long>(frame.number),
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                frame.at - processStart)
                                                .count()),
-                    static_cast<long long>(frame.drawTime.count()));
+                    static_cast<long long>(frame.drawTime.count()),
+                    static_cast<long long>(frame.composeTime.count()));
                 std::fflush(stdout);
             };
         }

@@ -334,6 +334,7 @@ bool Display::presentIfNeeded() {
                           surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const auto composed = std::chrono::steady_clock::now();
     SDL_UpdateWindowSurface(sdl_->window);
     surfaceStale_ = false;
     animating_ = state.animating;
@@ -344,6 +345,7 @@ bool Display::presentIfNeeded() {
     frame_.number += 1;
     frame_.at = end;
     frame_.drawTime = std::chrono::duration_cast<std::chrono::microseconds>(end - start);
+    frame_.composeTime = std::chrono::duration_cast<std::chrono::microseconds>(composed - start);
     frame_.pixelWidth = surface->w;
     frame_.pixelHeight = surface->h;
     if (onFrame) onFrame(frame_);

@@ -39,6 +39,7 @@ struct DisplayFrame {
     std::uint64_t number = 0;                  // 1 for the first
     std::chrono::steady_clock::time_point at;  // when it reached the screen
     std::chrono::microseconds drawTime{0};     // composing and presenting
+    std::chrono::microseconds composeTime{0};  // composing alone
     int pixelWidth = 0;
     int pixelHeight = 0;
     // Key presses the window had taken when this frame came to rest. Whoever
