@@ -252,6 +252,14 @@ void ClipToDeviceExtent(cairo_t* cr, const Rect& extent) {
 void RenderContent(GraphicsContext& context, Layer& layer, const Rect& bounds,
                    Occlusion& occlusion);
 
+// Whether `extent` (in user space) lies wholly outside the clip.
+bool OutsideClip(cairo_t* cr, const Rect& extent) {
+    if (extent.isNull()) return true;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    return extent.maxX() < x0 || extent.minX() > x1 || extent.maxY() < y0 || extent.minY() > y1;
+}
+
 // Draws a layer in its superlayer's space.
 void RenderInSuperlayer(GraphicsContext& context, Layer& layer, Occlusion& occlusion) {
     if (Invisible(layer) || occlusion.hides(layer)) return;
@@ -262,6 +270,13 @@ void RenderInSuperlayer(GraphicsContext& context, Layer& layer, Occlusion& occlu
     context.saveState();
     context.concat(*transform);
     cairo_t* cr = context.cairo();
+    if (layer.sublayers().empty() && !layer.mask() &&
+        OutsideClip(cr, SubtreeExtent(layer, bounds))) {
+        // Off the window (a map tile beyond its edge): nothing of it shows.
+        layer.displayIfNeeded();
+        context.restoreState();
+        return;
+    }
     const bool grouped = opacity < 1 || layer.mask();
     // A group is a picture of its own as large as the clip: only the
     // pixels the layer can paint are grouped and blended back.

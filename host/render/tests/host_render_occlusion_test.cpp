@@ -178,14 +178,15 @@ TEST_F(HostRenderOcclusionTest, AnOpaqueCoverOverTheWholeWindowHidesWhatIsUnderI
             if (c.hidesTheView) {
                 EXPECT_EQ(under->draws, 0);
                 for (const auto& [x, y] : {std::pair{0, 0}, {99, 99}, {50, 50}, {0, 99}}) {
-                    ExpectColor(image->pixelAt(static_cast<int>(x * scale),
-                                               static_cast<int>(y * scale)),
-                                cover);
+                    ExpectColor(
+                        image->pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale)),
+                        cover);
                 }
             } else {
                 EXPECT_EQ(under->draws, 1);
-                EXPECT_GT(image->pixelAt(static_cast<int>(through.x * scale),
-                                         static_cast<int>(through.y * scale))
+                EXPECT_GT(image
+                              ->pixelAt(static_cast<int>(through.x * scale),
+                                        static_cast<int>(through.y * scale))
                               .green8(),
                           100);
             }
@@ -216,9 +217,9 @@ TEST_F(HostRenderOcclusionTest, WhatComesAfterTheCoverIsPainted) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(under->draws, 0);
     EXPECT_EQ(cover->draws, 1);
-    ExpectColor(image->pixelAt(1, 50), Color::redColor());    // the holder's border
-    ExpectColor(image->pixelAt(50, 50), Color::greenColor());  // the cover's own drawing
-    ExpectColor(image->pixelAt(20, 20), Color::blackColor());  // inside the cover
+    ExpectColor(image->pixelAt(1, 50), Color::redColor());           // the holder's border
+    ExpectColor(image->pixelAt(50, 50), Color::greenColor());        // the cover's own drawing
+    ExpectColor(image->pixelAt(20, 20), Color::blackColor());        // inside the cover
     ExpectColor(image->pixelAt(70, 70), Color::rgba8(128, 255, 0));  // over it, blended
 }
 
@@ -291,6 +292,38 @@ TEST_F(HostRenderOcclusionTest, AFadedLayerThatClipsShowsOnlyItsBounds) {
     ExpectColor(image->pixelAt(30, 30), Color::white(0.5));
     ExpectColor(image->pixelAt(10, 10), Color::whiteColor());
     ExpectColor(image->pixelAt(45, 30), Color::whiteColor());
+}
+
+// A layer wholly off the window is not drawn; one that reaches into it by
+// an edge, a stroke or its contents is.
+TEST_F(HostRenderOcclusionTest, ALayerOffTheWindowIsNotDrawn) {
+    auto root = Box(Rect(0, 0, 50, 50), Color::whiteColor());
+    auto off = std::make_shared<CountingView>(Rect(60, 0, 20, 20));
+    auto edge = std::make_shared<CountingView>(Rect(45, 45, 20, 20));
+    auto turnedHolder = std::make_shared<View>(Rect(0, 0, 50, 50));
+    turnedHolder->setTransform(host::AffineTransform::rotation(std::numbers::pi / 2));
+    // Turned a quarter about the holder's centre: from below the window into its left half.
+    auto turned = std::make_shared<CountingView>(Rect(0, 60, 20, 20));
+    auto turnedIn = std::make_shared<CountingView>(Rect(0, 30, 20, 20));
+    turnedHolder->addSubview(turned);
+    turnedHolder->addSubview(turnedIn);
+    root->addSubview(off);
+    root->addSubview(edge);
+    root->addSubview(turnedHolder);
+    auto reaching = std::make_shared<host::Layer>();
+    reaching->setFrame(Rect(-30, 10, 20, 20));
+    reaching->setContents(host::Image::filled(80, 10, Color::blackColor()));
+    reaching->setContentsGravity(host::ContentsGravity::Center);  // x -60..20
+    root->layer().addSublayer(reaching);
+
+    const ImageRef image = host::RenderView(*root);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(off->draws, 0);
+    EXPECT_EQ(edge->draws, 1);
+    EXPECT_EQ(turned->draws, 0);
+    EXPECT_EQ(turnedIn->draws, 1);
+    ExpectColor(image->pixelAt(47, 47), Color::greenColor());
+    ExpectColor(image->pixelAt(5, 20), Color::blackColor());
 }
 
 }  // namespace
