@@ -177,14 +177,19 @@ Rect SubtreeExtent(const Layer& layer, const Rect& bounds) {
 // superlayers. Nothing painted before it can show, so it is not painted.
 class Occlusion {
 public:
-    Occlusion(const Layer& root, const AffineTransform& toDevice, const Rect& target) {
-        if (!target.isEmpty() && !Invisible(root) && !(root.presentedOpacity() < 1)) {
+    // With `leaveOut` false nothing is left out: every layer is drawn.
+    Occlusion(const Layer& root, const AffineTransform& toDevice, const Rect& target, bool leaveOut)
+        : leavesOut_(leaveOut) {
+        if (leaveOut && !target.isEmpty() && !Invisible(root) && !(root.presentedOpacity() < 1)) {
             find(root, root.presentedBounds(), toDevice, target);
         }
         for (const Layer* l = occluder_; l != nullptr; l = l->superlayer()) path_.push_back(l);
         skipping_ = occluder_ != nullptr;
     }
     const Layer* occluder() const { return occluder_; }
+    // Whether layers outside the clip, and the pixels around what a group
+    // can paint, are left out too.
+    bool leavesOut() const { return leavesOut_; }
     // True while the painting has not yet reached the occluder.
     bool skipping() const { return skipping_; }
     // A layer left out with its sublayers: painted entirely before the occluder.
@@ -220,6 +225,7 @@ private:
         }
     }
 
+    bool leavesOut_ = true;
     const Layer* occluder_ = nullptr;
     std::vector<const Layer*> path_;  // the occluder and its superlayers
     bool skipping_ = false;
@@ -270,7 +276,7 @@ void RenderInSuperlayer(GraphicsContext& context, Layer& layer, Occlusion& occlu
     context.saveState();
     context.concat(*transform);
     cairo_t* cr = context.cairo();
-    if (layer.sublayers().empty() && !layer.mask() &&
+    if (occlusion.leavesOut() && layer.sublayers().empty() && !layer.mask() &&
         OutsideClip(cr, SubtreeExtent(layer, bounds))) {
         // Off the window (a map tile beyond its edge): nothing of it shows.
         layer.displayIfNeeded();
@@ -280,7 +286,7 @@ void RenderInSuperlayer(GraphicsContext& context, Layer& layer, Occlusion& occlu
     const bool grouped = opacity < 1 || layer.mask();
     // A group is a picture of its own as large as the clip: only the
     // pixels the layer can paint are grouped and blended back.
-    if (grouped) ClipToDeviceExtent(cr, SubtreeExtent(layer, bounds));
+    if (grouped && occlusion.leavesOut()) ClipToDeviceExtent(cr, SubtreeExtent(layer, bounds));
     if (grouped) cairo_push_group(cr);
     RenderContent(context, layer, bounds, occlusion);
     if (grouped) {
@@ -356,7 +362,7 @@ void RenderRootInto(GraphicsContext& context, Layer& layer, const RenderOptions&
     const AffineTransform toDevice =
         AffineTransform::translation(-bounds.origin.x, -bounds.origin.y)
             .concat(AffineTransform::scale(options.scale, options.scale));
-    Occlusion occlusion(layer, toDevice, target);
+    Occlusion occlusion(layer, toDevice, target, options.leaveOutHidden);
     if (options.background && occlusion.occluder() == nullptr) {
         context.setFillColor(*options.background);
         context.fillRect(Rect(Point{}, bounds.size));

@@ -23,6 +23,9 @@ struct RenderOptions {
     std::optional<Color> background =
         Color::whiteColor();  // under everything; none leaves it transparent
     bool layoutFirst = true;  // run pending layout before drawing (views only)
+    // Leave out what cannot show (under an opaque cover of the whole image,
+    // outside the clip); false draws every layer, for comparing the two.
+    bool leaveOutHidden = true;
 };
 
 // The view's bounds, its subviews and layers; null when the view has no area.

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -324,6 +328,165 @@ TEST_F(HostRenderOcclusionTest, ALayerOffTheWindowIsNotDrawn) {
     EXPECT_EQ(turnedIn->draws, 1);
     ExpectColor(image->pixelAt(47, 47), Color::greenColor());
     ExpectColor(image->pixelAt(5, 20), Color::blackColor());
+}
+
+// Fills an ellipse in its bounds, never beyond them.
+class EllipseView : public View {
+public:
+    EllipseView(const Rect& frame, const Color& color) : View(frame), color_(color) {}
+    void draw(host::GraphicsContext& context, const Rect&) override {
+        context.setFillColor(color_);
+        context.fillEllipse(bounds());
+    }
+
+private:
+    Color color_;
+};
+
+// Random trees of views and layers, the same for a seed on every machine.
+class TreeMaker {
+public:
+    explicit TreeMaker(unsigned seed) : rng_(seed) {}
+
+    std::shared_ptr<View> window() {
+        auto root = Box(Rect(0, 0, 64, 48), Color::whiteColor());
+        fill(*root, 0);
+        return root;
+    }
+
+private:
+    double uniform(double lo, double hi) { return lo + (hi - lo) * (rng_() / 4294967296.0); }
+    bool chance(double p) { return uniform(0, 1) < p; }
+    Color color(bool opaque) {
+        return Color::rgba8(static_cast<std::uint8_t>(rng_() % 256),
+                            static_cast<std::uint8_t>(rng_() % 256),
+                            static_cast<std::uint8_t>(rng_() % 256),
+                            opaque ? 255 : static_cast<std::uint8_t>(rng_() % 256));
+    }
+    Rect frame() {
+        return Rect(uniform(-40, 80), uniform(-30, 60), uniform(0, 100), uniform(0, 80));
+    }
+
+    void style(View& v) {
+        if (chance(0.6)) v.setBackgroundColor(color(chance(0.6)));
+        if (chance(0.2)) v.setAlpha(chance(0.5) ? 0.5 : uniform(0, 1));
+        if (chance(0.08)) v.setHidden(true);
+        if (chance(0.2)) v.layer().setCornerRadius(uniform(0, 12));
+        if (chance(0.3)) v.setClipsToBounds(true);
+        if (chance(0.15)) {
+            v.layer().setBorderWidth(uniform(0.5, 4));
+            v.layer().setBorderColor(color(false));
+        }
+        if (chance(0.3)) {
+            switch (rng_() % 3) {
+                case 0:
+                    v.setTransform(
+                        host::AffineTransform::translation(uniform(-5, 5), uniform(-5, 5)));
+                    break;
+                case 1:
+                    v.setTransform(host::AffineTransform::rotation(uniform(-1, 1)));
+                    break;
+                default:
+                    v.setTransform(
+                        host::AffineTransform::scale(uniform(0.5, 1.5), uniform(0.5, 1.5)));
+            }
+        }
+        if (chance(0.1)) v.layer().setZPosition(chance(0.5) ? 1 : -1);
+        if (chance(0.08)) {
+            auto mask = std::make_shared<host::Layer>();
+            mask->setFrame(Rect(0, 0, uniform(0, 60), uniform(0, 60)));
+            mask->setBackgroundColor(Color::blackColor());
+            v.layer().setMask(mask);
+        }
+    }
+
+    void addLayer(View& parent) {
+        if (chance(0.5)) {
+            auto shape = std::make_shared<host::ShapeLayer>();
+            shape->setFrame(chance(0.5) ? Rect(uniform(-20, 40), uniform(-20, 40), 0, 0) : frame());
+            auto path = std::make_shared<host::Path>();
+            path->moveTo({uniform(-60, 80), uniform(-60, 80)});
+            for (int i = 0; i < 3; ++i) path->lineTo({uniform(-60, 80), uniform(-60, 80)});
+            shape->setPath(path);
+            shape->setFillColor(chance(0.5) ? std::optional<Color>(color(false)) : std::nullopt);
+            shape->setStrokeColor(color(chance(0.5)));
+            shape->setLineWidth(uniform(0, 9));
+            parent.layer().addSublayer(shape);
+        } else {
+            auto picture = std::make_shared<host::Layer>();
+            picture->setFrame(frame());
+            picture->setContents(host::Image::filled(1 + static_cast<int>(rng_() % 90),
+                                                     1 + static_cast<int>(rng_() % 70),
+                                                     color(chance(0.5))));
+            const host::ContentsGravity gravities[] = {
+                host::ContentsGravity::Center, host::ContentsGravity::Resize,
+                host::ContentsGravity::TopLeft, host::ContentsGravity::ResizeAspectFill};
+            picture->setContentsGravity(gravities[rng_() % 4]);
+            if (chance(0.3)) picture->setOpacity(0.5);
+            parent.layer().addSublayer(picture);
+        }
+    }
+
+    void fill(View& parent, int depth) {
+        const int children = depth >= 3 ? 0 : static_cast<int>(rng_() % 4);
+        for (int i = 0; i < children; ++i) {
+            if (chance(0.12)) {
+                // A cover over the whole window, opaque or nearly.
+                auto cover = Box(Rect(uniform(-8, 0), uniform(-8, 0), 80, 60), color(chance(0.8)));
+                fill(*cover, depth + 1);
+                parent.addSubview(cover);
+                continue;
+            }
+            if (chance(0.25)) {
+                addLayer(parent);
+                continue;
+            }
+            std::shared_ptr<View> child = chance(0.4)
+                                              ? std::make_shared<EllipseView>(frame(), color(false))
+                                              : std::make_shared<View>(frame());
+            style(*child);
+            fill(*child, depth + 1);
+            parent.addSubview(child);
+        }
+    }
+
+    std::mt19937 rng_;
+};
+
+// Whatever the tree, leaving out what cannot show gives the pixels that
+// drawing every layer gives, but for a level of rounding: cairo blends a
+// group as large as the window and one as large as its layer by paths
+// that round a few channels apart (seen once in these trees).
+TEST_F(HostRenderOcclusionTest, LeavingOutWhatCannotShowKeepsEveryPixel) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        TreeMaker maker(seed);
+        const std::shared_ptr<View> root = maker.window();
+        for (const double scale : {1.0, 2.0}) {
+            host::RenderOptions options;
+            options.scale = scale;
+            const ImageRef shortcut = host::RenderView(*root, options);
+            options.leaveOutHidden = false;
+            const ImageRef everything = host::RenderView(*root, options);
+            ASSERT_NE(shortcut, nullptr);
+            ASSERT_NE(everything, nullptr);
+            const std::vector<std::uint8_t> a = shortcut->pixels();
+            const std::vector<std::uint8_t> b = everything->pixels();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;  // channels
+            int largest = 0;
+            std::size_t first = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                const int d = std::abs(int{a[i]} - int{b[i]});
+                if (d == 0) continue;
+                if (differing++ == 0) first = i / 4;
+                largest = std::max(largest, d);
+            }
+            ASSERT_LE(largest, 1) << "scale " << scale << ", " << differing << " channels differ"
+                                  << ", first at pixel " << first % shortcut->pixelWidth() << ", "
+                                  << first / shortcut->pixelWidth();
+        }
+    }
 }
 
 }  // namespace
