@@ -284,7 +284,10 @@ std::string UrlComponents::string() const {
             text += "@";
         }
         text += host_.value_or("");
-        if (port_) text += ":" + std::to_string(*port_);
+        if (port_) {
+            text += ':';
+            text += std::to_string(*port_);
+        }
         // With an authority a path is absolute or empty.
         if (!path_.empty() && path_.front() != '/') text += '/';
     } else if (path_.starts_with("//")) {
@@ -366,7 +369,10 @@ void UrlComponents::setHost(std::optional<std::string_view> host) {
     if (!host) return;
     // An address with ":" (IPv6) goes inside brackets, where ":" is data.
     if (host->find(':') != std::string_view::npos && !host->starts_with('[')) {
-        host_ = "[" + AddingPercentEncoding(*host, UrlAllowedCharacters::Host) + "]";
+        std::string bracketed = "[";
+        bracketed += AddingPercentEncoding(*host, UrlAllowedCharacters::Host);
+        bracketed += ']';
+        host_ = std::move(bracketed);
     } else {
         // A name holds only what the User set allows ("[", "]" and ":" escaped).
         host_ = AddingPercentEncoding(*host, UrlAllowedCharacters::User);
