@@ -57,6 +57,19 @@ public:
 // A dialog builder of a type that shows nothing of its own.
 class PlainBuilder final : public brisel::BaseInvitationDialogUIBuilder {};
 
+// A press of the button with the tag in a dialog of the type; kind: the
+// dialog's "dialogTypeKey", none when empty.
+void PressDialogButton(brisel::ChartViewController& chart, int type, const std::string& kind,
+                       std::int64_t tag) {
+    auto dialog = std::make_shared<brisel::InvitationDialogController>();
+    auto builder = std::make_unique<PlainBuilder>();
+    builder->setType(type);
+    dialog->setBuilder(std::move(builder));
+    host::UserInfo info;
+    if (!kind.empty()) info.setString("dialogTypeKey", kind);
+    chart.invitationDialogControllerClickedButton(*dialog, info, tag);
+}
+
 std::shared_ptr<brisel::ORVIAlertController> ORVIAlertControllerFor(const std::string& title) {
     return brisel::ORVIAlertController::alertWithTitle(title, "");
 }
@@ -461,13 +474,7 @@ TEST_P(DialogButtonTest, EachButtonDoesWhatItsDialogAsks) {
     if (c.downloadRunning) {
         brisel::ApplicationStatus::defaultInstance().setStatus(brisel::kStatusChartDownload, true);
     }
-    auto dialog = std::make_shared<brisel::InvitationDialogController>();
-    auto builder = std::make_unique<PlainBuilder>();
-    builder->setType(c.type);
-    dialog->setBuilder(std::move(builder));
-    host::UserInfo info;
-    if (!c.kind.empty()) info.setString("dialogTypeKey", c.kind);
-    chart_->invitationDialogControllerClickedButton(*dialog, info, c.tag);
+    PressDialogButton(*chart_, c.type, c.kind, c.tag);
     Wait(1);
     EXPECT_EQ(tiles_->log.calls(), c.tiles);
     std::vector<std::string> events;
@@ -555,13 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChartPagesTest, AfterUpdatingWithAnAutomaticRouteTheBoatSettingsAreAsked) {
     Start(true);
     fakes_->route->setRouteMode(brisel::kRouteModeAutoEditing);
-    auto dialog = std::make_shared<brisel::InvitationDialogController>();
-    auto builder = std::make_unique<PlainBuilder>();
-    builder->setType(0);
-    dialog->setBuilder(std::move(builder));
-    host::UserInfo info;
-    info.setString("dialogTypeKey", "DIALOG_TYPE_UPDATES_AVAILABLE");
-    chart_->invitationDialogControllerClickedButton(*dialog, info, 10);
+    PressDialogButton(*chart_, 0, "DIALOG_TYPE_UPDATES_AVAILABLE", 10);
     EXPECT_EQ(fakes_->route->log.callsStartingWith("displayBoatSettingsAlert").size(), 1u);
 }
 
@@ -571,13 +572,7 @@ TEST_F(ChartPagesTest, UpdatingNowClosesWhatTheChartScreenShows) {
     ASSERT_TRUE(chart_->present(page, false));
     Wait(1);
     ASSERT_EQ(Top(), page.get());
-    auto dialog = std::make_shared<brisel::InvitationDialogController>();
-    auto builder = std::make_unique<PlainBuilder>();
-    builder->setType(0);
-    dialog->setBuilder(std::move(builder));
-    host::UserInfo info;
-    info.setString("dialogTypeKey", "DIALOG_TYPE_UPDATES_AVAILABLE");
-    chart_->invitationDialogControllerClickedButton(*dialog, info, 10);
+    PressDialogButton(*chart_, 0, "DIALOG_TYPE_UPDATES_AVAILABLE", 10);
     Wait(1);
     EXPECT_NE(Top(), page.get());
     EXPECT_EQ(page->presentingViewController(), nullptr);
