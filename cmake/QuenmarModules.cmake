@@ -82,8 +82,12 @@ endfunction()
 # cmake/QuenmarUnitySkip.cmake). Running each program once rather than once
 # per case keeps the sanitizer pass short (process start and the leak check at
 # exit dominate small cases). Run single cases with --gtest_filter.
+# SHARDS <n>: the program is registered as n tests (<program>_<i>of<n>), each
+# running every n-th case through GoogleTest's sharding, so that a program
+# of several hundred slow cases runs on n cores and stays well inside the
+# timeout under the sanitizers.
 function(quenmar_module_tests name)
-  cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "SHARDS" "LIBS" ${ARGN})
   if(NOT QUENMAR_TESTS)
     return()
   endif()
@@ -116,7 +120,18 @@ function(quenmar_module_tests name)
     if(QUENMAR_SANITIZE)
       target_compile_options(${exe} PRIVATE -fno-sanitize=undefined)
     endif()
-    add_test(NAME ${exe} COMMAND ${exe})
-    set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})
+    if(M_SHARDS AND M_SHARDS GREATER 1)
+      math(EXPR last "${M_SHARDS} - 1")
+      foreach(index RANGE ${last})
+        math(EXPR number "${index} + 1")
+        set(test ${exe}_${number}of${M_SHARDS})
+        add_test(NAME ${test} COMMAND ${exe})
+        set_tests_properties(${test} PROPERTIES TIMEOUT 300 LABELS ${name}
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${M_SHARDS};GTEST_SHARD_INDEX=${index}")
+      endforeach()
+    else()
+      add_test(NAME ${exe} COMMAND ${exe})
+      set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})
+    endif()
   endforeach()
 endfunction()
