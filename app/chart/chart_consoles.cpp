@@ -439,8 +439,9 @@ void ChartViewController::OpenConsoleBalloon(const std::string& itemKey, host::V
         trackConsoleBalloonDelegate_ = std::make_shared<TrackConsoleBalloonDelegate>();
     }
     CloseConsoleBalloon();
-    // The balloon covers the screen and shows the chosen item as the
-    // console has it; a tap beside the item closes it.
+    // The balloon covers the screen, clear, so that a tap beside its plate
+    // closes it; the plate shows the chosen item as the console has it, and
+    // the handler puts it above the console's item.
     OrviLayoutItem item;
     item.key = itemKey;
     if (const auto* layout = dynamic_cast<const OrviLayoutView*>(&console)) {

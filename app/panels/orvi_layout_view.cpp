@@ -68,11 +68,16 @@ void OrviLayoutView::prepareView() {
     layout_ = std::make_shared<host::CollectionViewFlowLayout>();
     layout_->minimumLineSpacing = 0;
     layout_->minimumInteritemSpacing = 0;
-    collection_ = std::make_shared<host::CollectionView>(bounds(), layout_);
+    collection_ = std::make_shared<host::CollectionView>(contentFrame(), layout_);
     collection_->setBackgroundColor(host::Color::clearColor());
-    collection_->setAutoresizingMask(host::AutoresizingFlexibleWidth |
-                                     host::AutoresizingFlexibleHeight);
+    // A plate of its own keeps its size when the view grows; layoutSubviews
+    // keeps it inside.
+    if (!contentFrame_) {
+        collection_->setAutoresizingMask(host::AutoresizingFlexibleWidth |
+                                         host::AutoresizingFlexibleHeight);
+    }
     registerCellClassWithCollectionView(*collection_);
+    didBuildCollectionView(*collection_);
     dataSource_ = std::make_shared<Source>(*this);
     collection_->setDataSource(dataSource_);
     collection_->setCollectionDelegate(dataSource_);
@@ -95,9 +100,28 @@ void OrviLayoutView::reloadContent() {
     if (collection_) collection_->reloadData();
 }
 
+void OrviLayoutView::setContentFrame(const host::Rect& frame) {
+    contentFrame_ = frame;
+    if (!collection_) return;
+    collection_->setAutoresizingMask(host::AutoresizingNone);
+    collection_->setFrame(contentFrame());
+    sizeCells();
+    collection_->setNeedsLayout();
+}
+
+host::Rect OrviLayoutView::contentFrame() const {
+    const host::Rect b = bounds();
+    if (!contentFrame_) return b;
+    const double w = std::min(contentFrame_->width(), b.width());
+    const double h = std::min(contentFrame_->height(), b.height());
+    const double x = std::clamp(contentFrame_->minX(), b.minX(), b.maxX() - w);
+    const double y = std::clamp(contentFrame_->minY(), b.minY(), b.maxY() - h);
+    return host::Rect(x, y, w, h);
+}
+
 void OrviLayoutView::invalidateLayout() {
     if (!collection_) return;
-    collection_->setFrame(bounds());
+    collection_->setFrame(contentFrame());
     sizeCells();
     collection_->setNeedsLayout();
     collection_->layoutIfNeeded();
@@ -105,6 +129,7 @@ void OrviLayoutView::invalidateLayout() {
 
 void OrviLayoutView::layoutSubviews() {
     host::View::layoutSubviews();
+    if (collection_ && contentFrame_) collection_->setFrame(contentFrame());
     if (collection_ && layout_) sizeCells();
 }
 
@@ -134,7 +159,7 @@ void OrviLayoutView::sizeCells() {
     // need down; whole points, so that neighbouring cells never overlap.
     const int count = static_cast<int>(items_.size());
     const int rows = std::max(1, (count + columns_ - 1) / columns_);
-    const host::Rect b = bounds();
+    const host::Rect b = contentFrame();
     const host::Size share{std::floor(b.width() / columns_), std::floor(b.height() / rows)};
     layout_->itemSize = share;
     layout_->sizeForItem = [this, share](host::IndexPath path) {

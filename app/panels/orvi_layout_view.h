@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,14 @@ public:
         actionDelegate_ = delegate;
     }
 
-    // Builds the collection view over the whole view (once; again it only
+    // The part of the view the grid fills, in the view's own coordinates:
+    // the whole view unless set. A balloon that covers the screen to catch
+    // the touches beside it shows its grid on a plate this size; the frame
+    // is kept inside the view (and shrunk to it when larger).
+    void setContentFrame(const host::Rect& frame);
+    host::Rect contentFrame() const;
+
+    // Builds the collection view over the content frame (once; again it only
     // reloads): the cell class registered, the items laid out in equal cells,
     // a tap outside them told to the action delegate.
     void prepareView();
@@ -88,6 +96,9 @@ protected:
     virtual host::CollectionViewCellRef prepareCollectionView(host::CollectionView& collectionView,
                                                               host::IndexPath path,
                                                               const OrviLayoutItem& item);
+    // Called once the collection view is built, before its first load (the
+    // balloon paints its plate on it); nothing by default.
+    virtual void didBuildCollectionView(host::CollectionView& /*collectionView*/) {}
 
 private:
     class Source;
@@ -96,6 +107,7 @@ private:
     std::string identifier_;
     std::vector<OrviLayoutItem> items_;
     int columns_ = 1;
+    std::optional<host::Rect> contentFrame_;
     host::WeakDelegate<OrviLayoutValueSource> source_;
     host::WeakDelegate<OrviLayoutActionDelegate> actionDelegate_;
     std::shared_ptr<host::CollectionViewFlowLayout> layout_;

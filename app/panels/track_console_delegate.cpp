@@ -1,6 +1,7 @@
 #include "app/panels/track_console_delegate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ui/orvi_attributed_texts.h"
 #include "app/ui/orvi_text_helpers.h"
@@ -33,18 +34,64 @@ OrviLayoutValue TrackConsoleDelegate::valueForKey(const std::string& key) const 
     return shown;
 }
 
+namespace {
+
+// The console's item shown in the balloon, in the receiver's coordinates:
+// the cell of the item whose key the balloon is named after, else the whole
+// console.
+host::Rect BalloonAnchor(const host::View& balloon, const host::View& console,
+                         host::View& receiver) {
+    const auto* layout = dynamic_cast<const OrviLayoutView*>(&balloon);
+    const auto* grid = dynamic_cast<const OrviLayoutView*>(&console);
+    if (layout && grid && grid->collectionView()) {
+        host::CollectionView& cells = *grid->collectionView();
+        const auto& items = grid->layoutItems();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].key != layout->identifier()) continue;
+            const auto attributes = cells.collectionViewLayout().attributesForItem(
+                cells, host::IndexPath{0, static_cast<int>(i)});
+            if (attributes) return cells.convertRectTo(attributes->frame, &receiver);
+            break;
+        }
+    }
+    return console.superview() ? console.superview()->convertRectTo(console.frame(), &receiver)
+                               : console.frame();
+}
+
+// `size` centred over `anchor` and just above its console's top, kept
+// inside `area`; on whole points, so that the plate's edges stay sharp.
+host::Rect AboveConsole(host::Size size, const host::Rect& anchor, double consoleTop,
+                        const host::Rect& area) {
+    const double x = std::clamp(std::round(anchor.midX() - size.width / 2), area.minX(),
+                                std::max(area.minX(), area.maxX() - size.width));
+    const double y = std::clamp(consoleTop - size.height - kBalloonGapPt, area.minY(),
+                                std::max(area.minY(), area.maxY() - size.height));
+    return host::Rect(x, y, size.width, size.height);
+}
+
+}  // namespace
+
 void ConsoleBalloonHandler::presentBalloon(const std::shared_ptr<host::View>& balloon,
                                            const host::View& console, host::View& receiver) {
     dismissCurrentBalloon();
     if (!balloon) return;
-    const host::Rect at = console.superview()
-                              ? console.superview()->convertRectTo(console.frame(), &receiver)
-                              : console.frame();
-    host::Rect frame = balloon->frame();
-    frame.origin.x = std::clamp(at.midX() - frame.width() / 2, 0.0,
-                                std::max(0.0, receiver.bounds().width() - frame.width()));
-    frame.origin.y = std::max(0.0, at.minY() - frame.height() - kBalloonGapPt);
-    balloon->setFrame(frame);
+    const host::Rect anchor = BalloonAnchor(*balloon, console, receiver);
+    const double consoleTop =
+        console.superview() ? console.superview()->convertRectTo(console.frame(), &receiver).minY()
+                            : console.frame().minY();
+    if (auto* layout = dynamic_cast<OrviLayoutView*>(balloon.get())) {
+        // The plate moves inside the balloon, which is not yet in the
+        // receiver: its frame is in the receiver's coordinates already.
+        const host::Rect at = balloon->frame();
+        const host::Rect plate = layout->contentFrame();
+        const host::Rect placed =
+            AboveConsole(plate.size, anchor, consoleTop, receiver.bounds().intersection(at));
+        layout->setContentFrame(host::Rect(placed.minX() - at.minX(), placed.minY() - at.minY(),
+                                           placed.width(), placed.height()));
+    } else {
+        balloon->setFrame(
+            AboveConsole(balloon->frame().size, anchor, consoleTop, receiver.bounds()));
+    }
     receiver.addSubview(balloon);
     current_ = balloon;
 }

@@ -35,7 +35,11 @@ public:
 };
 
 // Shows one console balloon at a time, above the console that asked for it,
-// in the receiving view.
+// in the receiving view. A layout view balloon keeps the frame it was given
+// (it covers the screen to catch the touches beside it) and has its plate
+// placed: centred over the console's item of the balloon's identifier (the
+// whole console when it has none), just above the console, inside the
+// balloon. Any other view is itself placed so.
 class ConsoleBalloonHandler {
 public:
     void presentBalloon(const std::shared_ptr<host::View>& balloon, const host::View& console,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,16 @@ TEST_P(ChartConsolePagesTest, ATrackConsoleItemOpensItsBalloonFilledFromTheTrack
     EXPECT_EQ(first->frame(), chart_->view()->bounds());
     EXPECT_EQ(first->autoresizingMask(),
               host::AutoresizingFlexibleWidth | host::AutoresizingFlexibleHeight);
+    // Clear over the chart; its plate centred over the speed (the upper half
+    // of the console) just above the console.
+    EXPECT_EQ(first->backgroundColor(), host::Color::clearColor());
+    const host::Rect consoleInRoot =
+        chart_->view()->convertRectTo(console->frame(), root_->view().get());
+    const host::Size plate = brisel::ConsoleBalloonView::kPlateSize;
+    EXPECT_EQ(first->contentFrame(),
+              host::Rect(std::round(consoleInRoot.midX() - plate.width / 2) - first->frame().minX(),
+                         consoleInRoot.minY() - 6 - plate.height - first->frame().minY(),
+                         plate.width, plate.height));
     ASSERT_TRUE(chart_->balloonHandler());
     EXPECT_EQ(chart_->balloonHandler()->currentBalloon(), first);
     ASSERT_EQ(first->layoutItems().size(), 1U);
@@ -285,11 +296,25 @@ TEST_P(ChartConsolePagesTest, TheBalloonClosesByAFingerOnItOrATouchOnItsContaine
     const std::shared_ptr<host::View> balloon = chart_->trackConsoleBalloon();
     ASSERT_TRUE(balloon);
     root_->view()->layoutIfNeeded();
-    fingers.tap(balloon->frame().center());
+    auto* layout = dynamic_cast<brisel::OrviLayoutView*>(balloon.get());
+    ASSERT_TRUE(layout);
+    const host::Point onPlate = balloon->convertPointTo(layout->contentFrame().center(), nullptr);
+    fingers.tap(onPlate);
     Wait(1);
     EXPECT_FALSE(chart_->trackConsoleBalloon());
     EXPECT_EQ(balloon->superview(), nullptr);
     EXPECT_FALSE(chart_->balloonHandler()->currentBalloon());
+
+    // A finger on the chart beside the plate closes it too: the clear
+    // balloon still catches it.
+    chart_->didSelectItem(kSpeedKey, 0, *console);
+    const std::shared_ptr<host::View> again = chart_->trackConsoleBalloon();
+    ASSERT_TRUE(again);
+    root_->view()->layoutIfNeeded();
+    fingers.tap(again->convertPointTo(host::Point{again->bounds().midX(), 40}, nullptr));
+    Wait(1);
+    EXPECT_FALSE(chart_->trackConsoleBalloon());
+    EXPECT_EQ(again->superview(), nullptr);
 
     chart_->didSelectItem(kSpeedKey, 0, *console);
     ASSERT_TRUE(chart_->trackConsoleBalloon());
@@ -309,7 +334,8 @@ TEST_P(ChartConsolePagesTest, AReplaysBalloonButtonOrANewConfigurationLaysTheBal
     chart_->didSelectItem(kSpeedKey, 0, *console);
     ASSERT_TRUE(BalloonCell());
     const std::shared_ptr<host::View> balloon = chart_->trackConsoleBalloon();
-    const host::Size resized(300, 200);
+    // Smaller than the plate, which shrinks to stay inside the balloon.
+    const host::Size resized(120, 50);
     struct Case {
         const char* name;
         bool replay;
@@ -557,7 +583,7 @@ namespace {
 
 // The console balloon open over the chart on a phone, from the replay's
 // speed: the picture is of what lies over the chart, so the chart shows a
-// plain sea.
+// plain sea, in sight around the one balloon above the console.
 class ChartConsoleBalloonPictureTest : public chart_test::ChartTest {
 protected:
     void SetUp() override {
@@ -571,7 +597,7 @@ protected:
     }
 };
 
-TEST_F(ChartConsoleBalloonPictureTest, TheOpenBalloonCoversTheChartWithTheChosenValue) {
+TEST_F(ChartConsoleBalloonPictureTest, TheOpenBalloonStandsAboveTheConsolesItemWithTheChosenValue) {
     auto console = std::make_shared<brisel::ConsoleView>(
         host::Rect(0, chart_->view()->bounds().height() - 120, 390, 100), "verticalPlayback");
     brisel::OrviLayoutItem speed;

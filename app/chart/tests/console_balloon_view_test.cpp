@@ -61,8 +61,14 @@ protected:
     }
 
     std::shared_ptr<ConsoleValues> values = std::make_shared<ConsoleValues>();
-    std::shared_ptr<ConsoleBalloonView> balloon =
-        std::make_shared<ConsoleBalloonView>(host::Rect(20, 20, 240, 150), "TrackConsole");
+    // Over the whole of its chart, as it is opened; the plate is where the
+    // test puts it.
+    std::shared_ptr<ConsoleBalloonView> balloon = [] {
+        auto view =
+            std::make_shared<ConsoleBalloonView>(host::Rect(0, 0, 280, 190), "TrackConsole");
+        view->setContentFrame(host::Rect(20, 20, 240, 150));
+        return view;
+    }();
 };
 
 TEST_F(ConsoleBalloonTest, EveryItemIsAConsoleCellOfTheInterfaceFile) {
@@ -86,7 +92,7 @@ TEST_F(ConsoleBalloonTest, EveryItemIsAConsoleCellOfTheInterfaceFile) {
     EXPECT_EQ(Cell(4)->reuseIdentifier(), ConsoleBalloonView::kCellIdentifier);
 }
 
-TEST_F(ConsoleBalloonTest, DrawsItsValuesOnARoundedPlate) {
+TEST_F(ConsoleBalloonTest, DrawsItsValuesOnARoundedPlateAndLeavesTheRestOfTheChartInSight) {
     values->values["DPT"] = "8.5";
     balloon->reloadContent();
     host::View chart(host::Rect(0, 0, 280, 190));
@@ -96,10 +102,37 @@ TEST_F(ConsoleBalloonTest, DrawsItsValuesOnARoundedPlate) {
     options.scale = 2;
     const auto image = host::RenderView(chart, options);
     ASSERT_TRUE(image);
-    // The rounded corner leaves the chart showing; the plate is dark inside.
+    // The rounded corner and everything beside the plate leave the chart
+    // showing; the plate is dark inside.
     EXPECT_GT(image->pixelAt(41, 41).red, 0.5);
+    EXPECT_GT(image->pixelAt(10, 10).red, 0.5);
+    EXPECT_GT(image->pixelAt(550, 370).red, 0.5);
     EXPECT_LT(image->pixelAt(60, 200).red, 0.2);
     testsupport::ExpectImageMatchesReference(image, kBalloonReference);
+}
+
+TEST_F(ConsoleBalloonTest, ThePlateStaysInsideTheBalloonWhateverItIsGiven) {
+    struct Case {
+        const char* name;
+        host::Rect given;
+        host::Rect kept;
+    };
+    const Case cases[] = {
+        {"inside", host::Rect(30, 40, 100, 50), host::Rect(30, 40, 100, 50)},
+        {"past the right and bottom", host::Rect(250, 170, 100, 50), host::Rect(180, 140, 100, 50)},
+        {"past the left and top", host::Rect(-30, -10, 100, 50), host::Rect(0, 0, 100, 50)},
+        {"larger than the balloon", host::Rect(10, 10, 400, 300), host::Rect(0, 0, 280, 190)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        balloon->setContentFrame(c.given);
+        EXPECT_EQ(balloon->contentFrame(), c.kept);
+        balloon->layoutIfNeeded();
+        EXPECT_EQ(balloon->collectionView()->frame(), c.kept);
+    }
+    // A balloon not yet placed shows one value's plate at its top left.
+    const ConsoleBalloonView fresh(host::Rect(0, 0, 390, 844), "SOG");
+    EXPECT_EQ(fresh.contentFrame(), host::Rect(host::Point{0, 0}, ConsoleBalloonView::kPlateSize));
 }
 
 }  // namespace

@@ -15,9 +15,14 @@ constexpr double kCornerRadiusPt = 8;
 
 ConsoleBalloonView::ConsoleBalloonView(const host::Rect& frame, std::string identifier)
     : OrviLayoutView(frame, std::move(identifier)) {
-    setBackgroundColor(host::Color::rgba(0.09, 0.13, 0.2, 0.9));
-    layer().setCornerRadius(kCornerRadiusPt);
-    layer().setMasksToBounds(true);
+    setBackgroundColor(host::Color::clearColor());
+    setContentFrame(host::Rect(host::Point{0, 0}, kPlateSize));
+}
+
+void ConsoleBalloonView::didBuildCollectionView(host::CollectionView& collectionView) {
+    collectionView.setBackgroundColor(host::Color::rgba(0.09, 0.13, 0.2, 0.9));
+    collectionView.layer().setCornerRadius(kCornerRadiusPt);
+    collectionView.layer().setMasksToBounds(true);
 }
 
 void ConsoleBalloonView::registerCellClassWithCollectionView(host::CollectionView& collectionView) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace brisel {
 namespace {
@@ -48,6 +49,57 @@ TEST(ConsoleBalloonHandlerTest, OneBalloonAtATimeAboveItsConsoleInsideTheReceive
     EXPECT_FALSE(handler.currentBalloon());
     handler.presentBalloon(nullptr, *console, root);
     EXPECT_FALSE(handler.currentBalloon());
+}
+
+OrviLayoutItem BalloonItem(const std::string& key) {
+    OrviLayoutItem item;
+    item.key = key;
+    return item;
+}
+
+// A layout-view balloon covers the receiver (it catches the touches beside
+// it): it keeps that frame and its plate goes above the console.
+TEST(ConsoleBalloonHandlerTest, ALayoutBalloonsPlateStandsAboveTheTappedItemInsideTheScreen) {
+    host::View root(host::Rect(0, 0, 390, 844));
+    // A console of three equal items, 130 points each, at the bottom.
+    auto console = std::make_shared<OrviLayoutView>(host::Rect(0, 700, 390, 100), "console");
+    console->setLayoutItems({BalloonItem("SOG"), BalloonItem("COG"), BalloonItem("DST")}, 3);
+    console->prepareView();
+    root.addSubview(console);
+    struct Case {
+        const char* name;
+        const char* key;
+        host::Rect plate;  // in the balloon, which is the screen
+    };
+    const Case cases[] = {
+        // Centred on the item's middle (65, 195, 325), 6 points over the
+        // console's top, the sides kept on screen.
+        {"first item, held at the left", "SOG", host::Rect(0, 700 - 72 - 6, 160, 72)},
+        {"middle item", "COG", host::Rect(115, 622, 160, 72)},
+        {"last item, held at the right", "DST", host::Rect(230, 622, 160, 72)},
+        // A key the console lacks: centred on the whole console.
+        {"unknown item", "MAXS", host::Rect(115, 622, 160, 72)},
+    };
+    ConsoleBalloonHandler handler;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto balloon = std::make_shared<OrviLayoutView>(root.bounds(), c.key);
+        balloon->setContentFrame(host::Rect(0, 0, 160, 72));
+        balloon->setLayoutItems({BalloonItem(c.key)}, 1);
+        balloon->prepareView();
+        handler.presentBalloon(balloon, *console, root);
+        EXPECT_EQ(balloon->superview(), &root);
+        EXPECT_EQ(balloon->frame(), root.bounds());
+        EXPECT_EQ(balloon->contentFrame(), c.plate);
+        EXPECT_EQ(balloon->collectionView()->frame(), c.plate);
+    }
+
+    // A console at the top of the screen: the plate stays on screen.
+    console->setFrame(host::Rect(0, 20, 390, 100));
+    auto high = std::make_shared<OrviLayoutView>(root.bounds(), "COG");
+    high->setContentFrame(host::Rect(0, 0, 160, 72));
+    handler.presentBalloon(high, *console, root);
+    EXPECT_EQ(high->contentFrame(), host::Rect(115, 0, 160, 72));
 }
 
 }  // namespace
