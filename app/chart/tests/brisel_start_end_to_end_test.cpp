@@ -159,9 +159,8 @@ TEST_F(BriselStartEndToEnd, TheLaunchShowsTheLogoPageThenTheChartScreenWithItsTo
             },
             testsupport::kGenerousWait);
         if (!chartShown) return;
-        mapDrawn = host::main_queue::runUntil([&] { return passes_.finished.load() > 0; },
-                                              testsupport::kGenerousWait);
-        host::main_queue::runUntilIdle();
+        const auto manager = Quenmar::getMapManagerIstance();
+        mapDrawn = manager != nullptr && passes_.RunUntilMapDrawn(*manager);
         // Let the buttons' appearance animations end.
         clock_.advance(std::chrono::seconds(1));
         host::main_queue::runUntilIdle();

@@ -52,9 +52,7 @@ TEST_F(ChartEndToEndTest, TheChartScreenShowsTheBoatTheCrossHairAndAFlippedBallo
     const ::OrviMercatorPoint centre = HarbourCentre();
     dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
     driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
-    ASSERT_TRUE(host::main_queue::runUntil([&] { return draws_.finished.load() > 0; },
-                                           testsupport::kGenerousWait));
-    host::main_queue::runUntilIdle();
+    ASSERT_TRUE(draws_.RunUntilMapDrawn(*manager_));
 
     // A fix south-west of the centre, under way: the boat with its line.
     fakes_->gps->gpsOn = true;

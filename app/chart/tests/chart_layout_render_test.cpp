@@ -47,9 +47,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ShowChartInWindow());
         const ::OrviMercatorPoint centre = HarbourCentre();
         manager_->mapView()->setFrame(window_->bounds());
-        ASSERT_TRUE(host::main_queue::runUntil([&] { return draws_.finished.load() > 0; },
-                                               testsupport::kGenerousWait));
-        host::main_queue::runUntilIdle();
+        ASSERT_TRUE(draws_.RunUntilMapDrawn(*manager_));
         chart_->gpsBecomeActive();
         const auto ll = LatLongFromOrviMercatorPoint({centre.x - 60 * 8, centre.y - 160 * 8});
         fakes_->gps->postFix(ll[0], ll[1], 3.0, 40);

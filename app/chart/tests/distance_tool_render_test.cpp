@@ -43,12 +43,7 @@ protected:
         EngineChartTest::TearDown();
     }
 
-    void Settle() {
-        const int before = draws_.finished.load();
-        ASSERT_TRUE(host::main_queue::runUntil([&] { return draws_.finished.load() > before; },
-                                               testsupport::kGenerousWait));
-        host::main_queue::runUntilIdle();
-    }
+    void Settle() { ASSERT_TRUE(draws_.RunUntilMapDrawn(*manager_, draws_.finished.load())); }
 };
 
 TEST_F(DistanceToolRenderTest, PinsLineAndBalloonOverTheChart) {

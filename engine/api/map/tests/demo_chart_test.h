@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/api/map/orvi_drawing_thread.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
@@ -31,6 +32,25 @@ namespace quenmar_test {
 struct DrawCounter : OrviMapManagerDelegate {
     void drawDidFinish() override { ++finished; }
     void drawDidAbort() override { ++aborted; }
+
+    // Runs the main queue until the map shows what it was asked to: a tile
+    // pass after the first `finishedBefore` has ended, and the text layer
+    // (labels and point symbols, drawn on a context of its own, often after
+    // the tiles) shows the current extents with no drawing of it running.
+    // False when that takes longer than the safety net.
+    bool RunUntilMapDrawn(OrviMapManager& manager, int finishedBefore = 0) const {
+        const std::shared_ptr<OrviDrawingThread>& thread = manager.drawingThread();
+        const bool drawn = host::main_queue::runUntil(
+            [&] {
+                return finished.load() > finishedBefore && !thread->isTextContextBusy() &&
+                       thread->textDrawingsEnded() > 0 &&
+                       thread->textLayerCurrentExtents() == thread->textExtents();
+            },
+            testsupport::kGenerousWait);
+        host::main_queue::runUntilIdle();
+        return drawn;
+    }
+
     std::atomic<int> finished{0};
     std::atomic<int> aborted{0};
 };
