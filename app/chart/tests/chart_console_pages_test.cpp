@@ -584,18 +584,7 @@ namespace {
 // The console balloon open over the chart on a phone, from the replay's
 // speed: the picture is of what lies over the chart, so the chart shows a
 // plain sea, in sight around the one balloon above the console.
-class ChartConsoleBalloonPictureTest : public chart_test::ChartTest {
-protected:
-    void SetUp() override {
-        SetUpChart(host::UserInterfaceIdiom::kPhone, false);
-        ShowInMainContainer();
-        Wait(1);
-    }
-    void TearDown() override {
-        CloseMainContainer();
-        ChartTest::TearDown();
-    }
-};
+using ChartConsoleBalloonPictureTest = chart_test::PhoneMainContainerChartTest;
 
 TEST_F(ChartConsoleBalloonPictureTest, TheOpenBalloonStandsAboveTheConsolesItemWithTheChosenValue) {
     auto console = std::make_shared<brisel::ConsoleView>(

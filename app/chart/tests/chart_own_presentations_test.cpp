@@ -9,18 +9,7 @@
 
 namespace {
 
-class ChartOwnPresentationsTest : public chart_test::ChartTest {
-protected:
-    void SetUp() override {
-        SetUpChart(host::UserInterfaceIdiom::kPhone, false);
-        ShowInMainContainer();
-        Wait(1);
-    }
-    void TearDown() override {
-        CloseMainContainer();
-        ChartTest::TearDown();
-    }
-};
+using ChartOwnPresentationsTest = chart_test::PhoneMainContainerChartTest;
 
 TEST_F(ChartOwnPresentationsTest, TheChartDismissesOnlyThePageItPresentedWhileItShows) {
     enum class Shown { Nothing, ChartsOwn, Others, OthersAfterTheChartsWent };

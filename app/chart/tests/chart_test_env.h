@@ -173,4 +173,19 @@ protected:
     bool inMainContainer_ = false;
 };
 
+// A phone's chart screen in the main container of a real window for every
+// test, closed with it at the end.
+class PhoneMainContainerChartTest : public ChartTest {
+protected:
+    void SetUp() override {
+        SetUpChart(host::UserInterfaceIdiom::kPhone, false);
+        ShowInMainContainer();
+        Wait(1);
+    }
+    void TearDown() override {
+        CloseMainContainer();
+        ChartTest::TearDown();
+    }
+};
+
 }  // namespace chart_test
