@@ -8,6 +8,7 @@
 
 #include "host/graphics/host_graphics_context.h"
 #include "host/graphics/host_path.h"
+#include "host/render/tests/render_test_support.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_run_loop.h"
 #include "host/view/host_layer.h"
@@ -21,18 +22,8 @@ using host::ImageRef;
 using host::Rect;
 using host::View;
 
-void ExpectColor(const Color& actual, const Color& expected, int tolerance = 3) {
-    EXPECT_NEAR(actual.red8(), expected.red8(), tolerance);
-    EXPECT_NEAR(actual.green8(), expected.green8(), tolerance);
-    EXPECT_NEAR(actual.blue8(), expected.blue8(), tolerance);
-    EXPECT_NEAR(actual.alpha8(), expected.alpha8(), tolerance);
-}
-
-std::shared_ptr<View> Box(const Rect& frame, const Color& color) {
-    auto v = std::make_shared<View>(frame);
-    v->setBackgroundColor(color);
-    return v;
-}
+using render_test::Box;
+using render_test::ExpectColor;
 
 // Draws a black diagonal cross in its bounds.
 class CrossView : public View {
