@@ -11,8 +11,7 @@
 
 namespace render_test {
 
-inline void ExpectColor(const host::Color& actual, const host::Color& expected,
-                        int tolerance = 3) {
+inline void ExpectColor(const host::Color& actual, const host::Color& expected, int tolerance = 3) {
     EXPECT_NEAR(actual.red8(), expected.red8(), tolerance);
     EXPECT_NEAR(actual.green8(), expected.green8(), tolerance);
     EXPECT_NEAR(actual.blue8(), expected.blue8(), tolerance);
