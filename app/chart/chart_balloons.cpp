@@ -81,10 +81,13 @@ void BalloonPopOut(const std::shared_ptr<host::View>& view, bool animated,
         if (gone) gone();
         return;
     }
+    // The completion is kept by the view's own layer: held strongly, a
+    // balloon whose shrinking never ends would keep itself alive.
+    const std::weak_ptr<host::View> weak = view;
     host::View::animate(
         kPopOutS, [view] { view->setTransform(BalloonScale(kCollapsedScale)); },
-        [view, gone = std::move(gone)](bool) {
-            view->removeFromSuperview();
+        [weak, gone = std::move(gone)](bool) {
+            if (const auto shown = weak.lock()) shown->removeFromSuperview();
             if (gone) gone();
         });
 }
@@ -148,9 +151,11 @@ void ChartViewController::showRouteBalloonWithString(const std::string& text) {
 void ChartViewController::hideRouteBalloon() {
     const std::shared_ptr<PopOverBalloon> balloon = routeBalloon_;
     if (!balloon) return;
-    BalloonPopOut(balloon, true, [self = weakSelf_, balloon] {
+    const std::weak_ptr<PopOverBalloon> weak = balloon;
+    BalloonPopOut(balloon, true, [self = weakSelf_, weak] {
         const auto chart = self.lock();
-        if (chart && chart->routeBalloon_ == balloon) chart->routeBalloon_.reset();
+        const auto gone = weak.lock();
+        if (chart && gone && chart->routeBalloon_ == gone) chart->routeBalloon_.reset();
     });
 }
 

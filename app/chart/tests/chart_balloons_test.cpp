@@ -57,6 +57,22 @@ protected:
     std::shared_ptr<brisel::MainToolbar> toolbar_;
 };
 
+TEST_F(BalloonsTest, ARouteBalloonWhoseShrinkingNeverEndsIsNotKeptAlive) {
+    chart_->showRouteBalloonWithString("Waiting for Map Download");
+    Wait(1);
+    std::weak_ptr<brisel::PopOverBalloon> balloon = chart_->routeBalloon();
+    ASSERT_FALSE(balloon.expired());
+    // Hidden, and gone with its toolbar before the clock moves on: its
+    // animation's completion must not be what holds it.
+    chart_->hideRouteBalloon();
+    toolbar_.reset();
+    chart_->view()->removeFromSuperview();
+    chart_.reset();
+    brisel::ChartViewController::resetForTests();
+    host::main_queue::runUntilIdle();
+    EXPECT_TRUE(balloon.expired());
+}
+
 TEST_F(BalloonsTest, RouteBalloonKeepsItsTextAndGoesAfterFourSeconds) {
     chart_->showRouteBalloonWithString("Waiting for Map Download");
     const auto balloon = chart_->routeBalloon();
