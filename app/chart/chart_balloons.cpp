@@ -260,9 +260,11 @@ void ChartViewController::showWarningBalloonWithMessage(const std::string& /*mes
 void ChartViewController::hideWarningBalloonAnimated(bool animated) {
     const std::shared_ptr<PopOverBalloon> balloon = warningBalloon_;
     if (!balloon) return;
-    BalloonPopOut(balloon, animated, [self = weakSelf_, balloon] {
+    const std::weak_ptr<PopOverBalloon> weak = balloon;
+    BalloonPopOut(balloon, animated, [self = weakSelf_, weak] {
         const auto chart = self.lock();
-        if (chart && chart->warningBalloon_ == balloon) chart->warningBalloon_.reset();
+        const auto gone = weak.lock();
+        if (chart && gone && chart->warningBalloon_ == gone) chart->warningBalloon_.reset();
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,20 +59,48 @@ protected:
     std::shared_ptr<brisel::MainToolbar> toolbar_;
 };
 
-TEST_F(BalloonsTest, ARouteBalloonWhoseShrinkingNeverEndsIsNotKeptAlive) {
-    chart_->showRouteBalloonWithString("Waiting for Map Download");
-    Wait(1);
-    std::weak_ptr<brisel::PopOverBalloon> balloon = chart_->routeBalloon();
-    ASSERT_FALSE(balloon.expired());
-    // Hidden, and gone with its toolbar before the clock moves on: its
-    // animation's completion must not be what holds it.
-    chart_->hideRouteBalloon();
-    toolbar_.reset();
-    chart_->view()->removeFromSuperview();
-    chart_.reset();
-    brisel::ChartViewController::resetForTests();
-    host::main_queue::runUntilIdle();
-    EXPECT_TRUE(balloon.expired());
+TEST_F(BalloonsTest, ABalloonWhoseShrinkingNeverEndsIsNotKeptAlive) {
+    struct Case {
+        const char* name;
+        std::function<void(brisel::ChartViewController&)> show;
+        std::function<std::shared_ptr<brisel::PopOverBalloon>(brisel::ChartViewController&)> shown;
+        std::function<void(brisel::ChartViewController&)> hide;
+    };
+    const Case cases[] = {
+        {"route",
+         [](brisel::ChartViewController& c) {
+             c.showRouteBalloonWithString("Waiting for Map Download");
+         },
+         [](brisel::ChartViewController& c) { return c.routeBalloon(); },
+         [](brisel::ChartViewController& c) { c.hideRouteBalloon(); }},
+        {"warning",
+         [](brisel::ChartViewController& c) {
+             UseChartSettings(1.9f, 1, 0);
+             c.handleWarningButton();
+             c.showWarningBalloon();
+         },
+         [](brisel::ChartViewController& c) { return c.warningBalloon(); },
+         [](brisel::ChartViewController& c) { c.hideWarningBalloonAnimated(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!chart_) Start(host::UserInterfaceIdiom::kPhone);
+        c.show(*chart_);
+        Wait(1);
+        std::weak_ptr<brisel::PopOverBalloon> balloon = c.shown(*chart_);
+        ASSERT_FALSE(balloon.expired());
+        // Hidden, and gone with its chart screen before the clock moves on:
+        // its animation's completion must not be what holds it.
+        c.hide(*chart_);
+        toolbar_.reset();
+        chart_->view()->removeFromSuperview();
+        chart_.reset();
+        brisel::ChartViewController::resetForTests();
+        host::main_queue::runUntilIdle();
+        EXPECT_TRUE(balloon.expired());
+        ChartTest::TearDown();
+    }
+    Start(host::UserInterfaceIdiom::kPhone);
 }
 
 TEST_F(BalloonsTest, RouteBalloonKeepsItsTextAndGoesAfterFourSeconds) {
