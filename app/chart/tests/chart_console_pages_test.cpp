@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/chart_view_controller.h"
 #include "app/chart/tests/chart_test_env.h"
 #include "app/chart/views/console_balloon_view.h"
 #include "app/devices/depth_view.h"
@@ -57,6 +58,25 @@ std::shared_ptr<OrviItemAppTrack> PagesTrack(int points, const std::string& name
     return track;
 }
 
+brisel::OrviLayoutItem LayoutItem(const std::string& key) {
+    brisel::OrviLayoutItem item;
+    item.key = key;
+    return item;
+}
+
+// A vertical playback console (it stands for the track consoles) with a
+// speed and a distance, over the bottom of the chart.
+std::shared_ptr<brisel::ConsoleView> PlaceTrackConsole(brisel::ChartViewController& chart,
+                                                       double width, int columns) {
+    auto console = std::make_shared<brisel::ConsoleView>(
+        host::Rect(0, chart.view()->bounds().height() - 120, width, 100), "verticalPlayback");
+    console->setLayoutItems({LayoutItem(kSpeedKey), LayoutItem(kDistanceKey)}, columns);
+    console->prepareView();
+    chart.view()->addSubview(console);
+    chart.placedViews().verticalValuesPlaybackConsole = console;
+    return console;
+}
+
 class ChartConsolePagesTest : public chart_test::ChartTest,
                               public ::testing::WithParamInterface<host::UserInterfaceIdiom> {
 protected:
@@ -80,21 +100,8 @@ protected:
         if (!navigation || navigation->viewControllers().empty()) return nullptr;
         return dynamic_cast<Page*>(navigation->viewControllers().front().get());
     }
-    // A vertical playback console (it stands for the track consoles) with a
-    // speed and a distance, over the bottom of the chart.
     std::shared_ptr<brisel::ConsoleView> TrackConsole() {
-        auto console = std::make_shared<brisel::ConsoleView>(
-            host::Rect(0, chart_->view()->bounds().height() - 120, 200, 100), "verticalPlayback");
-        console->setLayoutItems({LayoutItem(kSpeedKey), LayoutItem(kDistanceKey)}, 1);
-        console->prepareView();
-        chart_->view()->addSubview(console);
-        chart_->placedViews().verticalValuesPlaybackConsole = console;
-        return console;
-    }
-    static brisel::OrviLayoutItem LayoutItem(const std::string& key) {
-        brisel::OrviLayoutItem item;
-        item.key = key;
-        return item;
+        return PlaceTrackConsole(*chart_, 200, 1);
     }
     // The open balloon's cell of its one item.
     std::shared_ptr<brisel::ConsoleCollectionViewCell> BalloonCell() const {
@@ -587,16 +594,7 @@ namespace {
 using ChartConsoleBalloonPictureTest = chart_test::PhoneMainContainerChartTest;
 
 TEST_F(ChartConsoleBalloonPictureTest, TheOpenBalloonStandsAboveTheConsolesItemWithTheChosenValue) {
-    auto console = std::make_shared<brisel::ConsoleView>(
-        host::Rect(0, chart_->view()->bounds().height() - 120, 390, 100), "verticalPlayback");
-    brisel::OrviLayoutItem speed;
-    speed.key = kSpeedKey;
-    brisel::OrviLayoutItem distance;
-    distance.key = kDistanceKey;
-    console->setLayoutItems({speed, distance}, 2);
-    console->prepareView();
-    chart_->view()->addSubview(console);
-    chart_->placedViews().verticalValuesPlaybackConsole = console;
+    const auto console = PlaceTrackConsole(*chart_, 390, 2);
     chart_->didSelectItem(kSpeedKey, 0, *console);
     ASSERT_TRUE(chart_->trackConsoleBalloonDelegate());
     chart_->trackConsoleBalloonDelegate()->setValues(
