@@ -41,11 +41,7 @@ public:
     app_fakes::CallLog log;
 };
 
-class Invitation final : public brisel::InvitationObject {
-public:
-    double getHeightForCell() const override { return 70; }
-    std::string title() const override { return "Invitation"; }
-};
+using chart_test::Invitation;
 
 class BannerTest : public chart_test::ChartTest {
 protected:

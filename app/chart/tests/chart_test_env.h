@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/orvi_map_controller.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
 #include "app/shell/orvi_main_view_container.h"
+#include "app/sync/update_map_message.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
@@ -171,6 +173,13 @@ protected:
     host::DeviceProfile saved_;
     std::shared_ptr<brisel::OrviMainViewContainer> root_;
     bool inMainContainer_ = false;
+};
+
+// One invitation of a 70-point row on the banner at the top of the chart.
+class Invitation final : public brisel::InvitationObject {
+public:
+    double getHeightForCell() const override { return 70; }
+    std::string title() const override { return "Invitation"; }
 };
 
 // A phone's chart screen in the main container of a real window for every

@@ -341,13 +341,6 @@ TEST_F(ChartWindTest, StartTurnsTheMapNorthUpAndStopsFollowingAFarBoat) {
     }
 }
 
-// An invitation over the chart in the main container.
-class WindInvitation final : public brisel::InvitationObject {
-public:
-    double getHeightForCell() const override { return 70; }
-    std::string title() const override { return "Invitation"; }
-};
-
 class ChartWindInContainerTest : public chart_test::ChartTest {
 protected:
     void SetUp() override {
@@ -482,7 +475,8 @@ TEST_F(ChartWindInContainerTest, StartAndStopRefreshTheLeftPanel) {
 }
 
 TEST_F(ChartWindInContainerTest, StartHidesTheInvitationBanner) {
-    ASSERT_TRUE(chart_->showBannerInvitationWithObjects({std::make_shared<WindInvitation>()}));
+    ASSERT_TRUE(
+        chart_->showBannerInvitationWithObjects({std::make_shared<chart_test::Invitation>()}));
     Wait(1);
     ASSERT_TRUE(chart_->isInvitationBannerOnScreen());
     chart_->startWindAtPoint({0, 0});

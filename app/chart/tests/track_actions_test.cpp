@@ -74,15 +74,9 @@ protected:
         return found;
     }
     std::vector<std::shared_ptr<host::View>> before_;
-    // An invitation on the banner at the top of the chart.
-    class Invitation final : public brisel::InvitationObject {
-    public:
-        double getHeightForCell() const override { return 70; }
-        std::string title() const override { return "Invitation"; }
-    };
     bool ShowInvitation() {
         const bool shown =
-            chart_->showBannerInvitationWithObjects({std::make_shared<Invitation>()});
+            chart_->showBannerInvitationWithObjects({std::make_shared<chart_test::Invitation>()});
         host::main_queue::runUntilIdle();
         return shown && chart_->isInvitationBannerOnScreen();
     }
