@@ -20,18 +20,7 @@ namespace {
 using brisel::ChartViewController;
 using chart_test::ChartTest;
 
-// The operations the observed notifications reach, in the order they run.
-class ReactionTrace {
-public:
-    ReactionTrace() {
-        ChartViewController::setReactionTraceForTests(
-            [this](const std::string& operation) { operations.push_back(operation); });
-    }
-    ~ReactionTrace() { ChartViewController::setReactionTraceForTests({}); }
-    ReactionTrace(const ReactionTrace&) = delete;
-    ReactionTrace& operator=(const ReactionTrace&) = delete;
-    std::vector<std::string> operations;
-};
+using chart_test::ReactionTrace;
 
 TEST_F(ChartTest, EveryObservedNotificationReachesItsOperation) {
     const auto& table = ChartViewController::observedNotifications();

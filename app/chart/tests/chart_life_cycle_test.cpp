@@ -3,6 +3,7 @@
 // rotation permission, size changes and the route editor's top bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -439,10 +440,11 @@ TEST_F(LifeCycleTest, ASizeChangeTellsTheOverlaysAndTheConsoles) {
 
 TEST_F(LifeCycleTest, TheTrackBalloonsButtonsReachTheChartOnlyWhileItShows) {
     Start(false);
-    std::vector<std::string> reactions;
-    ChartViewController::setReactionTraceForTests([&reactions](const std::string& operation) {
-        if (operation == "trackBalloonButtonPressed:") reactions.push_back(operation);
-    });
+    chart_test::ReactionTrace trace;
+    const auto reactions = [&trace] {
+        return std::count(trace.operations.begin(), trace.operations.end(),
+                          "trackBalloonButtonPressed:");
+    };
     auto press = [] {
         host::NotificationCenter::defaultCenter().post(
             "balloonButtonPressed", nullptr,
@@ -452,14 +454,13 @@ TEST_F(LifeCycleTest, TheTrackBalloonsButtonsReachTheChartOnlyWhileItShows) {
     chart_->viewWillAppear(false);
     chart_->viewWillAppear(false);
     press();
-    EXPECT_EQ(reactions.size(), 1u);
+    EXPECT_EQ(reactions(), 1);
     chart_->viewWillDisappear(false);
     press();
-    EXPECT_EQ(reactions.size(), 1u);
+    EXPECT_EQ(reactions(), 1);
     chart_->viewWillAppear(false);
     press();
-    EXPECT_EQ(reactions.size(), 2u);
-    ChartViewController::setReactionTraceForTests({});
+    EXPECT_EQ(reactions(), 2);
 }
 
 TEST_F(LifeCycleTest, AppearingPlacesTheMapOptionsAndDropsTheAdBannerWhenCompact) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/chart/chart_view_controller.h"
 #include "app/chart/overlays/orvi_map_controller.h"
@@ -173,6 +174,19 @@ protected:
     host::DeviceProfile saved_;
     std::shared_ptr<brisel::OrviMainViewContainer> root_;
     bool inMainContainer_ = false;
+};
+
+// The operations the observed notifications reach, in the order they run.
+class ReactionTrace {
+public:
+    ReactionTrace() {
+        brisel::ChartViewController::setReactionTraceForTests(
+            [this](const std::string& operation) { operations.push_back(operation); });
+    }
+    ~ReactionTrace() { brisel::ChartViewController::setReactionTraceForTests({}); }
+    ReactionTrace(const ReactionTrace&) = delete;
+    ReactionTrace& operator=(const ReactionTrace&) = delete;
+    std::vector<std::string> operations;
 };
 
 // One invitation of a 70-point row on the banner at the top of the chart.
