@@ -245,14 +245,16 @@ TEST_F(ChartWindTest, StartEndsTheAreaSquareAndStopRestoresTheChart) {
 }
 
 TEST_F(ChartWindTest, TheBarShortensTheMapAndLeavesOnlyTheZoomAndGpsButtons) {
-    std::vector<double> moves;
+    // Shared with the installed call, which outlives the test body when an
+    // assertion ends it early.
+    const auto moves = std::make_shared<std::vector<double>>();
     brisel::ChartNeighbourCalls calls;
-    calls.moveMapWithOffset = [&moves](brisel::ChartViewController&, double offset, int) {
-        moves.push_back(offset);
+    calls.moveMapWithOffset = [moves](brisel::ChartViewController&, double offset, int) {
+        moves->push_back(offset);
     };
     brisel::SetChartNeighbourCallsForTests(std::move(calls));
     Start();
-    EXPECT_EQ(moves, std::vector<double>{-62});
+    EXPECT_EQ(*moves, std::vector<double>{-62});
     const double h = chart_->view()->bounds().height();
     EXPECT_DOUBLE_EQ(chart_->weatherProgressBarView()->frame().origin.y, h - 62);
     for (const auto& hidden : {chart_->searchButton(), chart_->distanceButton(),
@@ -266,7 +268,7 @@ TEST_F(ChartWindTest, TheBarShortensTheMapAndLeavesOnlyTheZoomAndGpsButtons) {
     EXPECT_FALSE(chart_->gpsButton()->isHidden());
     chart_->stopWind();
     Wait(1);
-    EXPECT_EQ(moves, (std::vector<double>{-62, 62}));
+    EXPECT_EQ(*moves, (std::vector<double>{-62, 62}));
     brisel::SetChartNeighbourCallsForTests({});
 }
 
@@ -384,13 +386,15 @@ TEST(CommonWeatherUtilitiesTest, TheForecastStartsAtTheLastThreeHourStepOfTheGmt
 TEST_F(ChartWindTest, StartTakesTheForecastsStartDateAndStopDropsIt) {
     using namespace std::chrono;
     EXPECT_FALSE(chart_->weatherCurrentDate());
+    // The start reads the date of the moment it runs: the step of the
+    // instant before it or, when a step began meanwhile, of the one after.
     const auto before = system_clock::now();
     Start();
+    const auto after = system_clock::now();
     ASSERT_TRUE(chart_->weatherCurrentDate());
     const system_clock::time_point start = *chart_->weatherCurrentDate();
-    EXPECT_LE(start, before);
-    EXPECT_GT(start, before - 3h);
-    EXPECT_EQ(start, brisel::CommonWeatherUtilities::calculateWeatherStartDate(start));
+    EXPECT_TRUE(start == brisel::CommonWeatherUtilities::calculateWeatherStartDate(before) ||
+                start == brisel::CommonWeatherUtilities::calculateWeatherStartDate(after));
     chart_->stopWind();
     EXPECT_FALSE(chart_->weatherCurrentDate());
 }
