@@ -128,6 +128,13 @@ host::ImageRef ClearTileImage(int width, int height) {
     return image;
 }
 
+// Whether a look-up can find anything: with no cache, or one that is off,
+// an element waiting for the cache can only go on to drawing.
+bool CacheAnswers(OrviDrawingThreadDelegate& manager) {
+    const std::shared_ptr<OrviMapTileCache> cache = manager.tileCache();
+    return cache && cache->enableMapCaching();
+}
+
 }  // namespace
 
 void OrviSetS57DisplayOptions(OrviContext& context) {
@@ -637,8 +644,7 @@ void OrviDrawingThread::drawTextDidCancel() {
 void OrviDrawingThread::drawTiles() {
     // With the cache off a look-up can only send the element on to drawing:
     // it goes there at once, without an operation and two thread hops.
-    const std::shared_ptr<OrviMapTileCache> cache = mapManager_->tileCache();
-    const bool cacheAnswers = cache && cache->enableMapCaching();
+    const bool cacheAnswers = CacheAnswers(*mapManager_);
     while (getFreeContextCount() > 0 && !suspend_.load() && !tilesGrid_.isCompleted()) {
         std::shared_ptr<OrviDrawTileOperation> operation;
         {
@@ -869,8 +875,7 @@ bool OrviDrawingThread::drawTileDidFinishTakingNext(OrviDrawTileOperation& opera
     if (!operation.context() || disabled_.load()) {
         return false;
     }
-    const std::shared_ptr<OrviMapTileCache> cache = mapManager_->tileCache();
-    const bool cacheAnswers = cache && cache->enableMapCaching();
+    const bool cacheAnswers = CacheAnswers(*mapManager_);
     {
         // The abort scans read the operation's element under this lock, so
         // they see either the finished element or the next one, and a scan
