@@ -64,10 +64,7 @@ bool ConsolePad() { return host::Device::Current().IsPad(); }
 // The first connected scene's status bar; portrait without a scene.
 bool ConsoleStatusBarLandscape() {
     const auto scenes = host::WindowScene::connectedScenes();
-    if (scenes.empty()) return false;
-    const host::InterfaceOrientation o = scenes.front()->statusBarOrientation();
-    return o == host::InterfaceOrientation::LandscapeLeft ||
-           o == host::InterfaceOrientation::LandscapeRight;
+    return !scenes.empty() && host::IsLandscape(scenes.front()->statusBarOrientation());
 }
 
 // The track the consoles speak of: the replayed one during a playback,
