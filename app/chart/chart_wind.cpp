@@ -71,13 +71,6 @@ host::Duration Seconds(double s) {
 
 double ButtonSide() { return host::Device::Current().IsPad() ? 68 : 46; }
 
-void MoveViewDown(host::View* view, double dy) {
-    if (!view) return;
-    host::Rect frame = view->frame();
-    frame.origin.y += dy;
-    view->setFrame(frame);
-}
-
 }  // namespace
 
 // --- clock format
@@ -364,10 +357,7 @@ void ChartViewController::showWeatherProgressBar() {
     if (!weatherProgressBarView_) return;
     if (progressBar_) view()->bringSubviewToFront(progressBar_->view().get());
     NeighbourCalls().moveMapWithOffset(*this, -kWindBarHeightPt, 0);
-    host::View::animate(kBarAnimationS, [this] {
-        MoveViewDown(weatherProgressBarView_.get(), -kWindBarHeightPt);
-        MoveViewDown(weatherTimeBalloon_.get(), -kWindBarHeightPt);
-    });
+    host::View::animate(kBarAnimationS, [this] { MoveWindPlayer(-kWindBarHeightPt); });
     if (auto* main = dynamic_cast<OrviMainViewContainer*>(getContainer().get())) {
         main->setBottomUnsafeAreaBackgroundColor(
             weatherProgressBarView_->backgroundColor().value_or(host::Color::clearColor()),
@@ -383,10 +373,7 @@ void ChartViewController::hideWeatherProgressBar() {
     const host::View* window = view()->window();
     const double inset = window ? window->safeAreaInsets().bottom : 0;
     const double drop = kWindBarHeightPt + inset + (downloadBar ? kWindBarHeightPt : 0);
-    host::View::animate(kBarAnimationS, [this, drop] {
-        MoveViewDown(weatherProgressBarView_.get(), drop);
-        MoveViewDown(weatherTimeBalloon_.get(), drop);
-    });
+    host::View::animate(kBarAnimationS, [this, drop] { MoveWindPlayer(drop); });
     if (downloadBar && progressBar_) {
         view()->bringSubviewToFront(progressBar_->view().get());
     } else if (auto* main = dynamic_cast<OrviMainViewContainer*>(getContainer().get())) {
