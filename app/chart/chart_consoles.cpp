@@ -321,10 +321,6 @@ void ChartViewController::discoveryPlotter() {
     }
 }
 
-}  // namespace brisel
-
-namespace brisel {
-
 // What the pad's depth console and the console balloon tell the chart
 // screen.
 struct ChartViewController::ConsoleNeighbours final : DepthViewDelegate, OrviLayoutActionDelegate {
