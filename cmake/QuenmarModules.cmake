@@ -12,6 +12,7 @@ function(quenmar_collect_sources out)
 endfunction()
 
 include(QuenmarUnitySkip)
+include(QuenmarTestSets)
 
 # quenmar_unity_build(<target> <sources>...)
 # A library's sources share most of their headers, so with QUENMAR_UNITY they
@@ -22,8 +23,12 @@ function(quenmar_unity_build target)
   if(NOT QUENMAR_UNITY)
     return()
   endif()
+  set(batch ${QUENMAR_UNITY_BATCH_SIZE})
+  if(QUENMAR_UNITY_BATCH_OVERRIDE)
+    set(batch ${QUENMAR_UNITY_BATCH_OVERRIDE})
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                        UNITY_BUILD_BATCH_SIZE ${QUENMAR_UNITY_BATCH_SIZE})
+                        UNITY_BUILD_BATCH_SIZE ${batch})
   # In a batch every source is an included file, so GCC takes a class with a
   # member of a file-local type for one declared in a header.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
@@ -70,7 +75,7 @@ function(quenmar_test_program out dir)
   set(${out} ${rel}_tests PARENT_SCOPE)
 endfunction()
 
-# quenmar_module_tests(<name> LIBS <libs>...)
+# quenmar_module_tests(<name> [UNITY_BATCH <n>] [SHARDS <n>] LIBS <libs>...)
 # Programs linking the engine (Quenmar in LIBS) also get the engine's test
 # helpers (quenmar_engine_testsupport).
 # The tests/<file>_test.cpp of each tests/ folder under the current folder make
@@ -86,8 +91,13 @@ endfunction()
 # running every n-th case through GoogleTest's sharding, so that a program
 # of several hundred slow cases runs on n cores and stays well inside the
 # timeout under the sanitizers.
+# UNITY_BATCH <n>: sources a batch for this program instead of the default.
+# The app's tests each include most of the app's headers, which take about a
+# third of a batch's compile: sixteen sources a batch compile the chart
+# screen's tests in two thirds of the time eight take (an engine module's
+# tests gain nothing), at about 1.3 GB a compiler run.
 function(quenmar_module_tests name)
-  cmake_parse_arguments(M "" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "SHARDS;UNITY_BATCH" "LIBS" ${ARGN})
   if(NOT QUENMAR_TESTS)
     return()
   endif()
@@ -103,7 +113,12 @@ function(quenmar_module_tests name)
     set(srcs ${tests})
     list(FILTER srcs INCLUDE REGEX "^${dir}/[^/]+$")
     quenmar_test_program(exe ${dir})
+    quenmar_test_program_wanted(wanted ${exe})
+    if(NOT wanted)
+      continue()
+    endif()
     add_executable(${exe} ${srcs})
+    set(QUENMAR_UNITY_BATCH_OVERRIDE ${M_UNITY_BATCH})
     quenmar_unity_build(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock quenmar_testmain)
     if("Quenmar" IN_LIST M_LIBS)

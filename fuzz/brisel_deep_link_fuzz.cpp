@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/ui/orvi_deep_links.h"
-#include "fuzz/fuzz_app_link.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

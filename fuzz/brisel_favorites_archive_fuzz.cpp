@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/shell/favorites_import.h"
-#include "fuzz/fuzz_app_link.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "app/ui/orvi_update_check.h"
-#include "fuzz/fuzz_app_link.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -23,14 +23,19 @@ configure() {
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# lld links the many test programs much faster than the default linker.
+# lld links the many test programs much faster than the default linker; the
+# release tree keeps the toolchain's default, so that a library that leaves
+# out a library it uses fails to link there (GNU ld resolves static
+# libraries in command-line order, lld does not care).
 FAST_LINK=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 
 # The release build: the run command starts the app from it and the test
-# script runs every test in it, so both configure it alike. Warnings are
-# errors in the sanitizer build; GCC 12's -O3 also reports overlaps and
-# overflows inside inlined standard containers that cannot happen, so here
-# they stay warnings.
+# script builds and checks it, so both configure it alike. It makes only the
+# test programs of the release set (cmake/QuenmarTestSets.cmake); every test
+# runs in the sanitizer tree. Warnings are errors in the sanitizer build;
+# GCC 12's -O3 also reports overlaps and overflows inside inlined standard
+# containers that cannot happen, so here they stay warnings.
 configure_release() {
-  configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENMAR_WERROR=OFF "${FAST_LINK[@]}"
+  configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENMAR_WERROR=OFF \
+    -DQUENMAR_TEST_SET=release -UCMAKE_EXE_LINKER_FLAGS -UCMAKE_SHARED_LINKER_FLAGS
 }
