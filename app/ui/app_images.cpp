@@ -30,7 +30,8 @@ std::string DefaultFolder() {
 std::shared_ptr<host::Bundle> CurrentBundle() {
     PictureBundle& p = Pictures();
     std::lock_guard lock(p.mutex);
-    if (!p.bundle) p.bundle = std::make_shared<host::Bundle>(p.chosen.empty() ? DefaultFolder() : p.chosen);
+    if (!p.bundle)
+        p.bundle = std::make_shared<host::Bundle>(p.chosen.empty() ? DefaultFolder() : p.chosen);
     return p.bundle;
 }
 

@@ -52,6 +52,9 @@ const Named kPictures[] = {
     {"map_marker_diving", 26, 26}, {"map_photo", 26, 22}, {"map_video", 26, 22},
     {"pinPurple", 48, 68}, {"pinattach.png", 48, 68},
     {"blueRing.png", 100, 100}, {"greenRing.png", 100, 100}, {"redRing.png", 100, 100},
+    // table rows, dialog cells and progress bars
+    {"button_settings_white_balloon", 30, 30}, {"orange_check_20", 20, 20}, {"backgroundCell", 12, 12},
+    {"progressview_background", 20, 8}, {"progressview_progress", 20, 8},
     // the tutorial and the what's-new page
     {"icon_zoom_hand", 90, 90}, {"icon_zoom_hand_only", 90, 90}, {"icon_zoom_arrow", 40, 60},
     {"stand_chart_back_wht", 375, 667},
@@ -64,8 +67,9 @@ std::string Stem(const std::string& name) {
 
 // What a picture shows, measured on its pixels.
 struct Ink {
-    double coveredWidth = 0, coveredHeight = 0;  // of the visible pixels' box, as parts of the sides
-    double flatShare = 1;                        // of all pixels, those of the commonest colour
+    double coveredWidth = 0,
+           coveredHeight = 0;  // of the visible pixels' box, as parts of the sides
+    double flatShare = 1;      // of all pixels, those of the commonest colour
     bool anyVisible = false;
 };
 
