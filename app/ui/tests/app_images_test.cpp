@@ -45,6 +45,11 @@ const Named kPictures[] = {
     // plates and bars stretched between their caps
     {"00711_button_cancel_shadow.png", 40, 35}, {"system_notification_bg", 24, 24},
     {"00606_mainscreen_menu_left_enabled.png", 40, 29}, {"button_menu_right_green.png", 20, 20},
+    // the bottom toolbar's buttons (the centre pieces are the segmented control's, drawn)
+    {"00606_mainscreen_menu_left_active", 40, 29}, {"00606_mainscreen_menu_left_selected", 40, 29},
+    {"00606_mainscreen_menu_right_enabled", 40, 29}, {"00606_mainscreen_menu_right_active", 40, 29},
+    {"00606_mainscreen_menu_right_selected", 40, 29}, {"start_track_button_inactive", 76, 35},
+    {"start_track_button_enabled", 76, 35}, {"start_track_button_active", 76, 35},
     // overlay items: markers, photos, the chosen point, the distance tool, community moves
     {"highlighted", 72, 72}, {"camera_black.png", 24, 18}, {"map_marker_pin", 24, 34},
     {"map_marker_flag", 24, 34}, {"map_marker_shared", 24, 34}, {"map_marker_anchor", 26, 26},
