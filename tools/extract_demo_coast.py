@@ -1,9 +1,17 @@
 #!/usr/bin/python3
 """Extracts the geometry of the demo chart set from the GSHHG shorelines.
 
-Area: the San Francisco Bay entrance, 122.55 W to 122.17 W, 37.70 N to
-37.95 N. Output: tools/data/demo_coast.txt, read by tools/write_demo_charts at
-build time (the build never runs this script and never needs GMT).
+Two parts, each written to its own file and read by tools/write_demo_charts at
+build time (the build never runs this script and never needs GMT):
+  demo   the San Francisco Bay entrance, 122.55 W to 122.17 W, 37.70 N to
+         37.95 N: tools/data/demo_coast.txt
+  world  the world overview around it, 80 S to 80 N: the land and coastline of
+         GSHHG's low resolution (tools/data/world_low.txt) and of its crude
+         resolution (tools/data/world_crude.txt), small islands left out and
+         the shores simplified, so that zooming out of the demo area shows the
+         coasts of the world. No depths: the sea is one colour there.
+
+    tools/extract_demo_coast.py [demo|world]     (both without an argument)
 
 What is real and what is generated:
   - land areas and the coastline are GSHHG's full-resolution shoreline
@@ -16,14 +24,16 @@ What is real and what is generated:
     (`gmt grdcontour -D`), spot soundings its values on a regular grid over
     water. None of it is fit for navigation.
 
-Tools (Debian 12): gmt 6.4.0 with gmt-gshhg-full 2.3.7 (GSHHG 2.3.7),
-python3-shapely 1.8.5 for the polygon work. Install them for this script
-only; they are not build dependencies:
+Tools (Debian 12): gmt 6.4.0 with gmt-gshhg-full 2.3.7 (GSHHG 2.3.7; the
+world part needs only gmt-gshhg-low, which holds the crude, low and
+intermediate resolutions), python3-shapely 1.8.5 for the polygon work. Install
+them for this script only; they are not build dependencies:
 
-    apt-get install gmt gmt-gshhg-full python3-shapely
+    apt-get install gmt gmt-gshhg-full gmt-gshhg-low python3-shapely
     tools/extract_demo_coast.py
 
-The distance grid takes a few minutes. The output is committed; rerun only to
+The distance grid of the demo part takes a few minutes; the world part a few
+seconds. The output is committed; rerun only to
 change the area or the rules, and check the chart by eye afterwards.
 
 Commands run (R the area, P the area padded by one grid cell):
@@ -34,6 +44,9 @@ Commands run (R the area, P the area padded by one grid cell):
     gmt grdmath ... IFELSE = depth.nc         (the rule above; land and pad -1)
     gmt grdcontour depth.nc -C<levels> -D<file>
     gmt grdtrack -Gdepth.nc                   (depth of faces and soundings)
+World part, per resolution D (c crude, l low) with its least island area A:
+    gmt coast -R-180/180/-80/80 -DD -W1 -M -AA   (level 1: the sea's shores)
+    gmt select -DD -AA -Ns/k                    (which closed faces are land)
 """
 
 import os
@@ -47,6 +60,8 @@ from shapely.ops import polygonize, unary_union
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUTPUT = os.path.join(ROOT, "tools", "data", "demo_coast.txt")
+WORLD_OUTPUTS = {"l": os.path.join(ROOT, "tools", "data", "world_low.txt"),
+                 "c": os.path.join(ROOT, "tools", "data", "world_crude.txt")}
 
 # The east edge stops short of 122.15 W so that the area fits one T32 tile.
 WEST, EAST, SOUTH, NORTH = -122.55, -122.17, 37.70, 37.95
@@ -83,16 +98,16 @@ def segments(text):
     return out
 
 
-def points_text(points):
-    return "".join(f"{x:.7f} {y:.7f}\n" for x, y in points)
+def points_text(points, digits=7):
+    return "".join(f"{x:.{digits}f} {y:.{digits}f}\n" for x, y in points)
 
 
-def kept_by_select(points, select_args):
+def kept_by_select(points, select_args, resolution="f"):
     """Indexes of the points that `gmt select` keeps."""
     if not points:
         return set()
     text = "".join(f"{x:.9f} {y:.9f} {i}\n" for i, (x, y) in enumerate(points))
-    kept = gmt(["select", "-Df"] + select_args, stdin=text)
+    kept = gmt(["select", f"-D{resolution}"] + select_args, stdin=text)
     return {int(line.split()[2]) for line in kept.splitlines() if line.strip()}
 
 
@@ -120,23 +135,86 @@ def faces_where(lines, area, keep):
     return unary_union([f for f, k in zip(faces, flags) if k])
 
 
-def write_area(out, kind, low, high, geometry):
+def write_area(out, kind, low, high, geometry, digits=7):
     for polygon in polygons_of(geometry):
         polygon = orient(polygon, 1.0)  # outer ring anticlockwise, holes clockwise
         rings = [list(polygon.exterior.coords)] + [list(r.coords) for r in polygon.interiors]
         rings = [r for r in rings if len(r) >= 4]
+        if not rings or len(polygon.exterior.coords) < 4:
+            continue
         out.write(f"area {kind} {low:g} {high:g} {len(rings)}\n")
         for ring in rings:
             out.write(f"ring {len(ring)}\n")
-            out.write(points_text(ring))
+            out.write(points_text(ring, digits))
 
 
-def write_line(out, kind, value, points):
+def write_line(out, kind, value, points, digits=7):
     out.write(f"line {kind} {value:g} {len(points)}\n")
-    out.write(points_text(points))
+    out.write(points_text(points, digits))
+
+
+# ---- the world overview
+
+WORLD_WEST, WORLD_EAST, WORLD_SOUTH, WORLD_NORTH = -180.0, 180.0, -80.0, 80.0
+# Per resolution: the least island (or lake shore) area kept in km2 and the
+# simplification in degrees, about a pixel of the zoom levels the chart
+# writer draws that resolution at (low about 4 km a pixel, crude about 16).
+WORLD_RESOLUTIONS = {
+    "l": {"name": "low", "min_area_km2": 1500, "simplify_deg": 0.08},
+    "c": {"name": "crude", "min_area_km2": 5000, "simplify_deg": 0.2},
+}
+# Three decimals are 110 m at the equator: far below what these scales show.
+WORLD_DIGITS = 3
+
+
+def extract_world(resolution):
+    params = WORLD_RESOLUTIONS[resolution]
+    region = f"-R{WORLD_WEST:g}/{WORLD_EAST:g}/{WORLD_SOUTH:g}/{WORLD_NORTH:g}"
+    area_arg = f"-A{params['min_area_km2']}"
+    world = box(WORLD_WEST, WORLD_SOUTH, WORLD_EAST, WORLD_NORTH)
+    shore = [pts for _, pts in segments(gmt(["coast", region, f"-D{resolution}", "-W1", "-M", area_arg]))
+             if len(pts) >= 2]
+    # Everything inside the sea's shores is land here: lakes are left out.
+    def on_land(points):
+        kept = kept_by_select(points, ["-Ns/k", area_arg], resolution)
+        return [i in kept for i in range(len(points))]
+
+    land = faces_where([LineString(pts) for pts in shore], world, on_land)
+    land = land.simplify(params["simplify_deg"], preserve_topology=True).buffer(0)
+    # The chart library takes no map wider than about 33,000 km, so the
+    # overview draws each resolution as two maps, west and east of the prime
+    # meridian: the land is cut there.
+    halves = [land.intersection(box(WORLD_WEST, WORLD_SOUTH, 0.0, WORLD_NORTH)),
+              land.intersection(box(0.0, WORLD_SOUTH, WORLD_EAST, WORLD_NORTH))]
+    output = WORLD_OUTPUTS[resolution]
+    with open(output, "w") as out:
+        out.write(f"# World overview of the demo chart set: GSHHG's {params['name']} resolution.\n")
+        out.write("# Written by tools/extract_demo_coast.py world (see there for the commands and versions).\n")
+        out.write(f"# Land and coastline: GSHHG 2.3.7 {params['name']} resolution through GMT 6.4.0, islands below\n")
+        out.write(f"# {params['min_area_km2']} km2 left out, simplified to {params['simplify_deg']:g} degrees. No depths. Not for navigation.\n")
+        out.write("# Records and points as in demo_coast.txt; land areas only: the chart writer draws\n")
+        out.write("# their edges as the coastline, leaving out the runs along the 80-degree frame and\n")
+        out.write("# along the prime meridian, where the land is cut into a western and an eastern map.\n")
+        out.write(f"extent {WORLD_WEST:g} {WORLD_SOUTH:g} {WORLD_EAST:g} {WORLD_NORTH:g}\n")
+        for half in halves:
+            write_area(out, "land", 0, 0, half, WORLD_DIGITS)
+    print(f"wrote {output}: {os.path.getsize(output)} bytes")
 
 
 def main():
+    parts = sys.argv[1:] or ["demo", "world"]
+    if any(p not in ("demo", "world") for p in parts):
+        print("usage: extract_demo_coast.py [demo|world]", file=sys.stderr)
+        return 2
+    if "world" in parts:
+        for resolution in WORLD_RESOLUTIONS:
+            extract_world(resolution)
+    if "demo" in parts:
+        extract_demo()
+    return 0
+
+
+def extract_demo():
     area = box(WEST, SOUTH, EAST, NORTH)
     with tempfile.TemporaryDirectory() as work:
         # Coastline: the shoreline pieces inside the area.
@@ -242,7 +320,6 @@ def main():
             if d > 0:
                 out.write(f"sounding {x:.6f} {y:.6f} {d:.1f}\n")
     print(f"wrote {OUTPUT}: {os.path.getsize(OUTPUT)} bytes")
-    return 0
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/shell/shell_engine.h"
+#include "app/sync/map_loader.h"
 #include "app/ui/orvi_system_utilities.h"
 #include "host/runloop/host_global_queue.h"
 #include "host/runloop/host_main_queue.h"
@@ -151,6 +152,10 @@ void ApplicationSetup::initializeQuenmar() {
         if (context_.engine == nullptr) return;
         context_.engine->start();
         context_.engine->setParameterValue(host::SettingValue::Bool(false), "weatherMode");
+        // The charts that come with the app rather than the tile downloads:
+        // its harbour plans and the basemaps (the world overview among them).
+        MapLoader::addPlani();
+        MapLoader::addBasemapsFromPath(context_.homeRoot + "/Library/Charts/MBM");
         if (context_.defaults != nullptr) (void)context_.defaults->Synchronize();
     });
 }

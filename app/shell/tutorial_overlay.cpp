@@ -6,6 +6,7 @@
 
 #include "app/shell/application_status.h"
 #include "app/shell/tutorial_manager.h"
+#include "app/ui/app_images.h"
 #include "app/ui/orvi_small_views.h"
 #include "app/ui/orvi_ui_color.h"
 #include "host/bundle/host_bundle.h"
@@ -283,13 +284,13 @@ std::shared_ptr<TutorialOverlay> TutorialOverlayCreator::tutorialWithType(
     if (type != kTutorialOverlayZoomIn && type != kTutorialOverlayTapBanner) return nullptr;
     auto overlay = std::make_shared<TutorialOverlay>(controller.view()->bounds());
     if (type == kTutorialOverlayZoomIn) {
-        overlay->centerImage = host::Image::named("icon_zoom_hand");
+        overlay->centerImage = AppImage("icon_zoom_hand");
         overlay->centerText = OverlayText("Zoom In For \nDetailed Maps");
         overlay->isSkipButton = true;
         overlay->arrowPosition = 2;
         overlay->tutorialImagePosition = 5;
     } else {
-        overlay->centerImage = host::Image::named("icon_zoom_hand_only");
+        overlay->centerImage = AppImage("icon_zoom_hand_only");
         overlay->centerText = OverlayText("Tap Banner");
         overlay->isSkipButton = false;
         overlay->arrowPosition = 0;
@@ -297,7 +298,7 @@ std::shared_ptr<TutorialOverlay> TutorialOverlayCreator::tutorialWithType(
     }
     overlay->type = type;
     overlay->completionBlock = std::move(completionBlock);
-    overlay->arrowImage = host::Image::named("icon_zoom_arrow");
+    overlay->arrowImage = AppImage("icon_zoom_arrow");
     overlay->bindView = bindView;
     overlay->delegate = delegate;
     overlay->setTutorialImagePositionOffset(tutorialImageOffset);

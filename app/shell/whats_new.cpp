@@ -6,6 +6,7 @@
 #include "app/shell/main_container_handover.h"
 #include "app/shell/push_notification_permission_page.h"
 #include "app/shell/small_shared_views.h"
+#include "app/ui/app_images.h"
 #include "app/ui/orvi_alert_controller.h"
 #include "app/ui/orvi_small_views.h"
 #include "app/ui/orvi_system_utilities.h"
@@ -92,8 +93,7 @@ void WhatsNewViewController::viewDidLoad() {
 
     backgroundImage_ = std::make_shared<host::ImageView>(bounds);
     backgroundImage_->setContentMode(host::ContentMode::ScaleAspectFill);
-    if (const auto path = host::Bundle::Main().PathForResource("stand_chart_back_wht", "png"))
-        backgroundImage_->setImage(host::Image::fromFile(*path));
+    backgroundImage_->setImage(AppImage("stand_chart_back_wht"));
     backgroundImage_->setAutoresizingMask(kFlexibleSize);
     view()->addSubview(backgroundImage_);
     backgroundImage_->setAlpha(0.2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ui/app_images.h"
 #include "app/ui/orvi_ui_color.h"
 #include "host/text/host_text_layout.h"
 #include "host/window/host_screen_registry.h"
@@ -15,14 +16,14 @@ InvitationDialogCell::InvitationDialogCell(const host::Rect& frame) : host::View
 }
 
 double InvitationDialogCell::getCellHeight() {
-    const host::ImageRef background = host::Image::named(kBackgroundImage);
+    const host::ImageRef background = AppImage(kBackgroundImage);
     return background != nullptr ? background->size().height : 0;
 }
 
 void InvitationDialogCell::UIInit() {
     const double height = getCellHeight();
     const double width = bounds().width();
-    setBackgroundPattern(host::Image::named(kBackgroundImage));
+    setBackgroundPattern(AppImage(kBackgroundImage));
 
     iconImageView_ = std::make_shared<host::ImageView>(host::Rect{5, 0, 50, height});
     iconImageView_->setContentMode(host::ContentMode::Center);
@@ -55,7 +56,7 @@ void InvitationDialogCell::setText(const std::optional<std::string>& text) {
 }
 
 void InvitationDialogCell::setIcon(const std::optional<std::string>& imageName) {
-    if (imageName) iconImageView_->setImage(host::Image::named(*imageName));
+    if (imageName) iconImageView_->setImage(AppImage(*imageName));
 }
 
 // --- the link text view

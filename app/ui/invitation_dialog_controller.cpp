@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/ui/app_images.h"
 #include "app/ui/invitation_dialog_cells.h"
 #include "app/ui/orvi_main_window.h"
 #include "app/ui/orvi_small_views.h"
@@ -130,7 +131,7 @@ void BaseInvitationDialogUIBuilder::updatesWithInfoDict(const host::UserInfo& in
 void BaseInvitationDialogUIBuilder::addRowWithIconName(const std::string& iconName,
                                                        const std::string& text, double y,
                                                        host::View& container) const {
-    auto icon = std::make_shared<host::ImageView>(host::Image::named(iconName));
+    auto icon = std::make_shared<host::ImageView>(AppImage(iconName));
     icon->setContentMode(host::ContentMode::Center);
     icon->setFrame(host::Rect{20, y + 10, 40, 30});
     auto label =

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ui/app_images.h"
 #include "design/lumetta_palettes.h"
 #include "host/graphics/host_graphics_context.h"
 #include "host/graphics/host_path.h"
@@ -49,7 +50,7 @@ host::ImageRef SegmentPiece(SegmentEnd piece, bool selected) {
 }  // namespace
 
 host::ImageRef ControlArtwork(std::string_view name) {
-    if (host::ImageRef shipped = host::Image::named(name)) return shipped;
+    if (host::ImageRef shipped = AppImage(name)) return shipped;
     const std::string key(name);
     if (key == "00609_segmented_control_left_enabled") return SegmentPiece(SegmentEnd::Left, false);
     if (key == "00609_segmented_control_left_selected") return SegmentPiece(SegmentEnd::Left, true);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/settings/progress_table_view_cell.h"
+#include "app/ui/app_images.h"
 #include "app/ui/orvi_navigation_controller.h"
 #include "app/ui/orvi_system_utilities.h"
 #include "app/ui/orvi_ui_color.h"
@@ -27,7 +28,7 @@ host::TextAttributes Attributes(host::FontRef font, host::Color color) {
 
 // Tiled between a 12-point left and a 4-point right cap.
 host::ImageRef ProgressImage(const char* name, const host::Bundle* bundle) {
-    host::ImageRef image = host::Image::named(name, bundle);
+    host::ImageRef image = bundle != nullptr ? host::Image::named(name, bundle) : AppImage(name);
     if (image == nullptr) return nullptr;
     return image->withCapInsets({0, 12, 0, 4}, host::ImageResizingMode::Tile);
 }

@@ -8,9 +8,10 @@
 
 #include "host/graphics/host_image.h"
 
-// Pictures by asset name for screens whose artwork may be missing: the main
-// bundle's picture when it ships one, else the stand-in `draw` makes, drawn
-// once per name and kept. Safe to ask from any thread.
+// Pictures by asset name for screens whose artwork may be missing: the app's
+// picture (AppImage: the main bundle's, else the picture bundle's) when there
+// is one, else the stand-in `draw` makes, drawn once per name and kept. Safe
+// to ask from any thread.
 namespace brisel {
 
 class StandInImages {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/settings/progress_table_view_cell.h"
+#include "app/ui/app_images.h"
 #include "app/ui/orvi_accessibility.h"
 #include "app/ui/orvi_small_views.h"
 #include "app/ui/orvi_ui_color.h"
@@ -66,7 +67,11 @@ std::shared_ptr<host::AttributedString> AttributedOf(const UIDataHolder& holder,
 
 std::atomic<const host::Bundle*> gImages{nullptr};
 
-host::ImageRef Named(const std::string& name) { return host::Image::named(name, gImages.load()); }
+// The images bundle set for the tables, else the app's pictures.
+host::ImageRef Named(const std::string& name) {
+    const host::Bundle* bundle = gImages.load();
+    return bundle != nullptr ? host::Image::named(name, bundle) : AppImage(name);
+}
 
 host::ImageRef Icon(const UIDataHolder& holder, const char* key) {
     const std::optional<std::string> name = Text(holder, key);

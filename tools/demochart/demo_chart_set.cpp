@@ -593,7 +593,151 @@ std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The chart's bytes with its texts. The type-0 record that ends the text
+// records must lead on to the map index, or a reader looking for the index
+// stops there.
+std::vector<uint8_t> ChartBytes(const ChartSpec& chart,
+                                const std::vector<TextLanguage>& languages) {
+    ChartLayout layout;
+    std::vector<uint8_t> bytes = WriteChartWithTexts(chart, languages, &layout);
+    const uint32_t continuation = layout.before.back() + 2 + LengthWidthFor(4);
+    if (continuation + 4 > bytes.size() || bytes[continuation] != 0xFF) {
+        throw std::logic_error("the text records do not end where expected");
+    }
+    Patch32(bytes, continuation, layout.mapIndex);
+    return bytes;
+}
+
+// ---- the world overview
+
+constexpr char kWorldTitle[] =
+    "World overview (demo chart: GSHHG low and crude coastlines, no depths, not for navigation)";
+
+// Whether the step from a to b runs along the frame of the world's extent
+// or along the prime meridian, where the land is cut into its two maps: the
+// land's edge there is the end of the data, not a shore.
+bool AlongCut(const DemoGeometry& g, const GeoPoint& a, const GeoPoint& b) {
+    constexpr double kOnEdgeDeg = 1e-6;
+    const auto same = [](double u, double v) { return std::fabs(u - v) < kOnEdgeDeg; };
+    return (same(a.lon, b.lon) &&
+            (same(a.lon, g.west) || same(a.lon, 0.0) || same(a.lon, g.east))) ||
+           (same(a.lat, b.lat) && (same(a.lat, g.south) || same(a.lat, g.north)));
+}
+
+// The coastline of the land areas within [west, east]: every ring's edge but
+// its runs along the cuts.
+std::vector<std::vector<GeoPoint>> ShoresOf(const std::vector<const Area*>& areas,
+                                            const DemoGeometry& g) {
+    std::vector<std::vector<GeoPoint>> shores;
+    for (const Area* a : areas) {
+        for (const Ring& ring : a->rings) {
+            std::vector<GeoPoint> run;
+            for (size_t i = 0; i + 1 < ring.size(); ++i) {
+                if (AlongCut(g, ring[i], ring[i + 1])) {
+                    if (run.size() >= 2) shores.push_back(std::move(run));
+                    run.clear();
+                    continue;
+                }
+                if (run.empty()) run.push_back(ring[i]);
+                run.push_back(ring[i + 1]);
+            }
+            if (run.size() >= 2) shores.push_back(std::move(run));
+        }
+    }
+    return shores;
+}
+
+// The land areas whose outer ring lies within [west, east].
+std::vector<const Area*> LandWithin(const DemoGeometry& g, double west, double east) {
+    std::vector<const Area*> found;
+    for (const Area& a : g.areas) {
+        if (a.kind != "land" || a.rings.empty()) continue;
+        const bool inside =
+            std::all_of(a.rings[0].begin(), a.rings[0].end(),
+                        [&](const GeoPoint& p) { return p.lon >= west && p.lon <= east; });
+        if (inside) found.push_back(&a);
+    }
+    return found;
+}
+
+// One half of one resolution: the land and its shores between west and east.
+MapSpec BuildWorldMap(ChartSpec* chart, DemoMapLevels levels, const DemoGeometry& g, double west,
+                      double east) {
+    MetrePoint sw = Project({west, g.south});
+    const MetrePoint ne = Project({east, g.north});
+    // A map's far edge lies a whole number of map pixels from its near one:
+    // the near edge moves in by the remainder (less than a pixel), and points
+    // beyond it land on its edge.
+    sw.x = ne.x - (ne.x - sw.x) / levels.unitM * levels.unitM;
+    sw.y = ne.y - (ne.y - sw.y) / levels.unitM * levels.unitM;
+    MapBuilder b(chart, levels, sw, ne);
+    const std::vector<const Area*> land = LandWithin(g, west, east);
+    b.StartLayer(LayerCode("LNDARE", kAreaLayer));
+    const AttributeBlock landClass = Plain("LNDARE");
+    for (const Area* a : land) {
+        std::vector<std::vector<std::pair<int, int>>> parts;
+        for (const Ring& ring : a->rings) {
+            std::vector<std::pair<int, int>> p = b.Pixels(ring, ToleranceM(levels));
+            if (p.size() < 4 || Tiny(p)) {
+                if (parts.empty()) break;  // the outer ring is gone: so is the area
+                continue;
+            }
+            parts.push_back(std::move(p));
+        }
+        if (!parts.empty()) b.AddShape(kArea, parts, landClass);
+    }
+    b.StartLayer(LayerCode("COALNE", kLineLayer));
+    const AttributeBlock coast = Plain("COALNE");
+    for (const std::vector<GeoPoint>& shore : ShoresOf(land, g)) {
+        std::vector<std::pair<int, int>> p = b.Pixels(shore, ToleranceM(levels));
+        if (p.size() >= 2) {
+            b.AddShape(kLine, {p}, coast);
+        }
+    }
+    MapSpec map = b.Finish();
+    DropEmptyLayers(&map);
+    return map;
+}
+
 }  // namespace
+
+bool BuildWorldOverview(const DemoGeometry& low, const DemoGeometry& crude, DemoFile* file,
+                        std::string* error) {
+    try {
+        const DemoGeometry* resolutions[] = {&low, &crude};
+        for (const DemoGeometry* g : resolutions) {
+            if (g->west != low.west || g->east != low.east || g->south != low.south ||
+                g->north != low.north) {
+                *error = "the world overview's resolutions differ in their extent";
+                return false;
+            }
+        }
+        if (!(low.west < 0 && low.east > 0)) {
+            *error = "the world overview must reach both sides of the prime meridian";
+            return false;
+        }
+        const MetrePoint sw = Project({low.west, low.south});
+        const MetrePoint ne = Project({low.east, low.north});
+        ChartSpec chart;
+        Texts texts;
+        chart.info.nameTextId = texts.Id(kWorldTitle);
+        chart.info.editionDate = kEditionDate;
+        chart.info.extents = {sw.x, sw.y, ne.x, ne.y};
+        for (size_t i = 0; i < std::size(kWorldResolutions); ++i) {
+            const DemoGeometry& g = *resolutions[i];
+            DemoMapLevels levels = kWorldResolutions[i];
+            levels.number = static_cast<uint16_t>(2 * i + 1);
+            chart.maps.push_back(BuildWorldMap(&chart, levels, g, g.west, 0.0));
+            levels.number = static_cast<uint16_t>(2 * i + 2);
+            chart.maps.push_back(BuildWorldMap(&chart, levels, g, 0.0, g.east));
+        }
+        *file = {kWorldOverviewFile, ChartBytes(chart, {texts.Language()})};
+        return true;
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return false;
+    }
+}
 
 const std::vector<DemoMark>& DemoMarks() {
     static const std::vector<DemoMark> marks = {
@@ -662,15 +806,7 @@ bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* file
         const uint32_t base = static_cast<uint32_t>(WriteChartWithTexts(chart, languages).size());
         chart.before[0].body.clear();
         PutU32(chart.before[0].body, base);
-        ChartLayout layout;
-        std::vector<uint8_t> bytes = WriteChartWithTexts(chart, languages, &layout);
-        // The type-0 record that ends the text records must lead on to the
-        // map index, or a reader looking for the index stops there.
-        const uint32_t continuation = layout.before.back() + 2 + LengthWidthFor(4);
-        if (continuation + 4 > bytes.size() || bytes[continuation] != 0xFF) {
-            throw std::logic_error("the text records do not end where expected");
-        }
-        Patch32(bytes, continuation, layout.mapIndex);
+        std::vector<uint8_t> bytes = ChartBytes(chart, languages);
         const std::vector<uint8_t> table = WriteBPTable(PortTable());
         bytes.insert(bytes.end(), table.begin(), table.end());
 

@@ -9,10 +9,12 @@
 //                          the San Francisco tide station
 //   T32/<row>/<tile>.txt   the tile's description text
 //   T32/coverage.xml       the coverage that lists the tile's cell
+//   MBM/WorldOverview.qz2  the world overview around it (kWorldResolutions)
 // The same geometry gives the same bytes: nothing depends on the clock or
 // the machine.
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,23 @@ inline constexpr DemoMapLevels kDemoMaps[] = {
     {2, 5, 7, 4},    // approach
     {3, 8, 11, 16},  // overview
 };
+
+// The world overview: one chart of the whole world between 80 S and 80 N,
+// land and coastline only, from GSHHG's low resolution for the nearer and
+// its crude resolution for the farthest zoom levels. Its maps start above the
+// demo chart's coarsest level, so wherever the demo chart is loaded it is
+// drawn over the overview (a native map beats an over-zoomed one), and the
+// overview fills the rest of the world at every zoom. It is installed as a
+// basemap, which the app hands to the engine from Library/Charts/MBM.
+// The chart library takes no map wider than about 33,000 km, so each
+// resolution is two maps, west and east of the prime meridian (numbers
+// 2 i + 1 and 2 i + 2 for resolution i, in this order).
+inline constexpr DemoMapLevels kWorldResolutions[] = {
+    {1, 12, 13, 1024},  // GSHHG low
+    {2, 14, 15, 4096},  // GSHHG crude
+};
+inline constexpr int kWorldMapCount = 2 * static_cast<int>(std::size(kWorldResolutions));
+inline constexpr char kWorldOverviewFile[] = "MBM/WorldOverview.qz2";
 
 // Marks placed by hand at real places of the area; their kinds and
 // characteristics are made up for the demo.
@@ -65,6 +84,12 @@ struct DemoFile {
 // False with *error when the geometry does not fit one tile or a map.
 bool BuildDemoChartSet(const DemoGeometry& geometry, std::vector<DemoFile>* files,
                        std::string* error);
+// The world overview chart from the two resolutions' geometry (land areas
+// only; the coastline is their edge less the runs along the extent's frame).
+// False with *error when the two differ in extent or a map cannot hold them.
+bool BuildWorldOverview(const DemoGeometry& low, const DemoGeometry& crude, DemoFile* file,
+                        std::string* error);
+
 // Writes the files into a fresh folder beside `folder` and then renames it
 // into place (the old set is moved aside first and removed after), so a
 // reader never sees a half-written set; between the two renames it sees no

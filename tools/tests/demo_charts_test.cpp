@@ -81,8 +81,8 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(LoadDemoGeometry(QUENMAR_DEMO_GEOMETRY, &geometry_, &error)) << error;
-        for (const auto& e :
-             std::filesystem::recursive_directory_iterator(QUENMAR_DEMO_CHARTS_DIR)) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(QUENMAR_DEMO_CHARTS_DIR) / "T32")) {
             if (e.path().extension() == ".qz2") {
                 charts_.push_back(e.path());
             }
@@ -164,6 +164,12 @@ protected:
     // last point first.
     static std::vector<Points> Vectors(MapContext2_tag* ctx, layercontext2_tag* layer,
                                        const featurecontext2_tag& f) {
+        return VectorsOf(ctx, layer, f);
+    }
+
+public:
+    static std::vector<Points> VectorsOf(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                         const featurecontext2_tag& f) {
         std::vector<Points> segments(1);
         vectorcontext2_tag v{};
         mapdata2_tag data{};
@@ -191,6 +197,7 @@ protected:
         return segments;
     }
 
+protected:
     // Map pixels of a committed point in map `index`.
     std::pair<int32_t, int32_t> Pixel(int index, const GeoPoint& g) const {
         const MapHeader2_tag& m = dir_.entries[index];
@@ -400,6 +407,200 @@ TEST_F(DemoCharts, WrittenTwice_TheSameBytesAsTheBuildWrote) {
         EXPECT_EQ(ReadFile(std::filesystem::path(QUENMAR_DEMO_CHARTS_DIR) / first[i].relativePath),
                   first[i].bytes);
     }
+}
+
+// The world overview as the build wrote it, read back through the chart
+// library and the registry the way a drawing context reads a basemap.
+class WorldOverview : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
+
+    void SetUp() override {
+        {
+            ChartCacheLock lock(ch2_ChartCache());
+            id_ = add_chart(ch2_ChartCache(), Path().c_str());
+        }
+        ASSERT_GE(id_, 0);
+        RecordContext2_tag chart{};
+        chart.pos.chartId = static_cast<uint32_t>(id_);
+        ch2_ClearMapDirectory(&dir_);
+        int n = 0;
+        ASSERT_EQ(ch2_LoadMapDirectory(&chart, &dir_, &n), CH2_SUCCESS);
+        // The directory adds to each map reaching round the globe a copy one
+        // circumference east (for views past the antimeridian).
+        for (int i = 0; i < n; ++i) {
+            if (dir_.entries[i].x1 < 20038300) {
+                maps_.push_back(i);
+            }
+        }
+        ASSERT_EQ(maps_.size(), static_cast<size_t>(kWorldMapCount));
+    }
+
+    void TearDown() override {
+        ch2_FreeMapDirectory(&dir_);
+        ChartCacheLock lock(ch2_ChartCache());
+        if (id_ >= 0) {
+            remove_chart_by_id(ch2_ChartCache(), id_);
+        }
+    }
+
+    static std::string Path() {
+        return (std::filesystem::path(QUENMAR_DEMO_CHARTS_DIR) / kWorldOverviewFile).string();
+    }
+
+    // The land rings of map `index` in map metres, as the drawing walks
+    // them over a view of the whole map at its own range level.
+    std::vector<std::vector<GeoPoint>> LandRings(int index) {
+        const MapHeader2_tag& m = dir_.entries[index];
+        ViewExtents2_tag view{};
+        view.corners = ViewCorners_tag{m.x1, m.y1, m.x2, m.y2};
+        view.screenWidth = 1000;
+        view.screenHeight = 800;
+        view.resolution = static_cast<float>(m.x2 - m.x1) / 1000.0f;
+        view.range = std::ldexp(1.0f, static_cast<int>(m.mapLevel) - 3);
+        MapContext2_tag ctx{};
+        ctk2r_InitMapContext(&ctx, view.screenWidth, view.screenHeight);
+        EXPECT_EQ(cq_SetupView(&ctx, &dir_, &view, index), CH2_SUCCESS);
+        const double unit = kWorldResolutions[(m.mapNumber - 1) / 2].unitM;
+        std::vector<std::vector<GeoPoint>> rings;
+        layercontext2_tag layer{};
+        for (int first = 1;; first = 0) {
+            ChartCacheLock lock(ch2_ChartCache());
+            if (ch2_GetLayer(&ctx, &layer, first) != CH2_SUCCESS) {
+                break;
+            }
+            featurecontext2_tag f{};
+            while (ch2_GetFeature(&ctx, &layer, &f, CH2_FILTER_VIEW | CH2_NO_SCALE) ==
+                   CH2_SUCCESS) {
+                if (f.cls != GetS57CodeNumberFromText("LNDARE")) {
+                    continue;
+                }
+                for (const Points& ring : DemoCharts::VectorsOf(&ctx, &layer, f)) {
+                    std::vector<GeoPoint>& out = rings.emplace_back();
+                    for (const auto& [x, y] : ring) {
+                        out.push_back(ToGeo(static_cast<int32_t>(m.x1 + x * unit),
+                                            static_cast<int32_t>(m.y1 + y * unit)));
+                    }
+                }
+            }
+        }
+        return rings;
+    }
+
+    static bool Inside(const std::vector<std::vector<GeoPoint>>& rings, const GeoPoint& p) {
+        DemoGeometry g;
+        for (const auto& ring : rings) {
+            g.areas.push_back(Area{"land", 0, 0, {ring}});
+        }
+        return InsideAreas(g, "land", p);
+    }
+
+    int id_ = -1;
+    MapDirectory2_tag dir_{};
+    std::vector<int> maps_;  // the directory's entries of the file's own maps, in file order
+};
+
+TEST_F(WorldOverview, MapsFollowTheDemoChartsCoarsestLevelAndReachTheWidestZoom) {
+    for (int i = 0; i < kWorldMapCount; ++i) {
+        SCOPED_TRACE(i);
+        const MapHeader2_tag& m = dir_.entries[maps_[i]];
+        EXPECT_EQ(m.mapNumber, i + 1);
+        EXPECT_EQ(m.mapLevel, kWorldResolutions[i / 2].mapLevel);
+        EXPECT_EQ(m.upperLevel, kWorldResolutions[i / 2].upperLevel);
+        EXPECT_GT(m.mapLevel, std::end(kDemoMaps)[-1].upperLevel);
+        // West of the prime meridian, then east of it, edge to edge.
+        EXPECT_LE(std::abs(i % 2 == 0 ? m.x2 : m.x1), 4096) << m.x1 << " " << m.x2;
+    }
+    // The chart library's widest range level is 15.
+    EXPECT_EQ(dir_.upperLevel, 15u);
+}
+
+// Far from the demo area the overview still knows land from sea: points
+// inland of far-away coasts are land at both resolutions, the open ocean is
+// not.
+TEST_F(WorldOverview, FarAwayCoastsAreLandAndTheOpenOceanIsNot) {
+    struct Case {
+        const char* where;
+        GeoPoint at;
+        bool land;
+    };
+    const Case kCases[] = {
+        {"Honshu, Japan, near Tokyo Bay's shore", {139.9, 35.9}, true},
+        {"central Australia", {134.0, -25.0}, true},
+        {"Australia's coast near Sydney", {150.9, -33.8}, true},
+        {"California near the demo area", {-121.5, 38.5}, true},
+        {"Chile near Valparaiso", {-71.0, -33.2}, true},
+        {"the central Pacific", {-150.0, 0.0}, false},
+        {"the Tasman Sea", {160.0, -38.0}, false},
+        {"Sagami Bay", {139.4, 35.1}, false},
+    };
+    for (int resolution = 0; resolution < kWorldMapCount / 2; ++resolution) {
+        auto rings = LandRings(maps_[2 * resolution]);
+        const auto east = LandRings(maps_[2 * resolution + 1]);
+        ASSERT_FALSE(rings.empty()) << resolution;
+        ASSERT_FALSE(east.empty()) << resolution;
+        rings.insert(rings.end(), east.begin(), east.end());
+        for (const Case& c : kCases) {
+            // The crude shore leaves small bays out.
+            if (resolution == 1 && std::string(c.where) == "Sagami Bay") {
+                continue;
+            }
+            EXPECT_EQ(Inside(rings, c.at), c.land) << c.where << " at resolution " << resolution;
+        }
+    }
+}
+
+TEST_F(WorldOverview, ChartInformationSaysItIsNotForNavigation) {
+    EChartInfo2_tag info{};
+    ASSERT_EQ(ch2_ChartInfo(static_cast<uint32_t>(id_), &info), CH2_SUCCESS);
+    auto resources = std::make_unique<ResourceContext2_tag>();
+    ctk2r_InitResourceContext(resources.get());
+    ASSERT_EQ(ctk2r_LoadResourceContextWithLock(resources.get(), id_, nullptr), CH2_SUCCESS);
+    char text[256] = {};
+    unsigned short length = sizeof text - 1;
+    ASSERT_EQ(ch2_GetUTF8ResourceTextWithLock(info.nameTextId, resources.get(), text, &length),
+              CH2_SUCCESS);
+    const std::string name(text);
+    EXPECT_NE(name.find("World overview"), std::string::npos) << name;
+    EXPECT_NE(name.find("not for navigation"), std::string::npos) << name;
+}
+
+// The app hands the overview to the engine as a basemap: the registry must
+// give the drawing its map directory, over the whole world.
+TEST_F(WorldOverview, RegistryLoadsItAsABasemapWithItsMaps) {
+    Orvane::OrvChart& registry = Orvane::OrvChart::GetInstance();
+    Orvane::OrvContext context;
+    const int handle =
+        registry.AddChart(context, UNI::String(Path()), Orvane::OrvChart::kDataVector,
+                          Orvane::DataOrigin::Basemap, false);
+    ASSERT_GE(handle, 0);
+    const ViewCorners_tag tokyo{15500000, 4200000, 15700000, 4400000};
+    MapDirectory2_tag* list = nullptr;
+    int count = 0;
+    EXPECT_TRUE(
+        context.GetMapDirectoryList(Orvane::kFileTypeChart, &tokyo, 0, 0, &list, &count, false));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0].count, 2 * kWorldMapCount);  // each with its copy one circumference east
+    registry.ReleaseChart(context, handle);
+    registry.ClearForTests();
+}
+
+TEST_F(WorldOverview, WrittenTwice_TheSameBytesAsTheBuildWrote) {
+    DemoGeometry low, crude;
+    std::string error;
+    ASSERT_TRUE(LoadDemoGeometry(QUENMAR_WORLD_LOW_GEOMETRY, &low, &error)) << error;
+    ASSERT_TRUE(LoadDemoGeometry(QUENMAR_WORLD_CRUDE_GEOMETRY, &crude, &error)) << error;
+    DemoFile first, second;
+    ASSERT_TRUE(BuildWorldOverview(low, crude, &first, &error)) << error;
+    ASSERT_TRUE(BuildWorldOverview(low, crude, &second, &error)) << error;
+    EXPECT_EQ(first.relativePath, kWorldOverviewFile);
+    EXPECT_EQ(first.bytes, second.bytes);
+    EXPECT_EQ(ReadFile(Path()), first.bytes);
+    // Two resolutions of different extents are refused.
+    crude.north = 70;
+    EXPECT_FALSE(BuildWorldOverview(low, crude, &first, &error));
+    EXPECT_EQ(error, "the world overview's resolutions differ in their extent");
 }
 
 TEST(DemoTileName, GridCellsAreNamedAsTheTileDataSetNamesThem) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "app/shell/process_entry.h"
 #include "app/shell/shell_engine.h"
+#include "app/sync/map_loader.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
@@ -129,6 +131,33 @@ TEST_F(StartupChain, FirstLaunchRunsEachStepOnItsQueueInOrder) {
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->count("deviceID"), 0u);
     EXPECT_EQ(defaults_->String("old_version_key"), std::optional<std::string>("17.0"));
+}
+
+// Once the engine runs, the basemaps kept in the app's basemap folder (the
+// demo set's world overview among them) go to the engine, each once.
+TEST_F(StartupChain, StartedEngineGetsTheBasemapsOfTheBasemapFolder) {
+    const std::filesystem::path folder = dir_.path() / "Library/Charts/MBM";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"WorldOverview.qz2", "Other.qz2", "readme.txt"}) {
+        std::ofstream(folder / name) << "chart";
+    }
+    std::vector<std::string> added;
+    brisel::MapLoader::SetFacadeForTests(
+        {[](const std::string&) { return false; },
+         [&](const std::string& path) {
+             // After the engine's start, on the main queue.
+             EXPECT_EQ(engine_->CallsStartingWith("start").size(), 1u);
+             EXPECT_TRUE(host::main_queue::isMainThread());
+             added.push_back(path);
+             return true;
+         },
+         [](const std::string&, const std::string&, bool) { return false; }});
+    Launch().startSetup();
+    RunChains(1);
+    brisel::MapLoader::SetFacadeForTests({});
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (std::vector<std::string>{(folder / "Other.qz2").string(),
+                                               (folder / "WorldOverview.qz2").string()}));
 }
 
 TEST_F(StartupChain, SecondStartSetupRepeatsFileStepsButNotTheEngineSteps) {
