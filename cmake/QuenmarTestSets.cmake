@@ -8,7 +8,7 @@
 #            the app and the tools, plus the programs whose faults show only
 #            in optimised code or only against the release app.
 #   tsan     the ThreadSanitizer tree: the programs of the parts that start
-#            threads.
+#            threads (QUENMAR_TSAN_PROGRAMS, cmake/QuenmarTsanPrograms.cmake).
 #
 # A new test program belongs to "all" by itself; add it to a list below when
 # it is end-to-end over the release app, numerically sensitive to
@@ -23,9 +23,6 @@ set(QUENMAR_RELEASE_TEST_PROGRAMS
   platform_mth_tests
 )
 
-set(QUENMAR_TSAN_TEST_PROGRAMS
-)
-
 # quenmar_test_program_wanted(<out-var> <program>)
 function(quenmar_test_program_wanted out exe)
   if(QUENMAR_TEST_SET STREQUAL "all")
@@ -37,7 +34,7 @@ function(quenmar_test_program_wanted out exe)
       set(${out} FALSE PARENT_SCOPE)
     endif()
   elseif(QUENMAR_TEST_SET STREQUAL "tsan")
-    if(exe IN_LIST QUENMAR_TSAN_TEST_PROGRAMS)
+    if(exe IN_LIST QUENMAR_TSAN_PROGRAMS)
       set(${out} TRUE PARENT_SCOPE)
     else()
       set(${out} FALSE PARENT_SCOPE)

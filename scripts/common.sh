@@ -39,3 +39,26 @@ configure_release() {
   configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENMAR_WERROR=OFF \
     -DQUENMAR_TEST_SET=release -UCMAKE_EXE_LINKER_FLAGS -UCMAKE_SHARED_LINKER_FLAGS
 }
+
+# run_tests <build-dir> <timeout> [ctest arguments...]: every test, then the
+# skipped cases and why, and the replay line of each program that failed
+# (kept in build/failed-orders.log across runs).
+run_tests() {
+  local dir="$1" timeout="$2" status=0
+  shift 2
+  ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout "$timeout" "$@" || status=$?
+  local log="$dir/Testing/Temporary/LastTest.log"
+  if [[ -f "$log" ]] && grep -q '^\[ SKIP WHY \]' "$log"; then
+    echo "skipped cases:"
+    grep '^\[ SKIP WHY \]' "$log" | sort -u | sed 's/^\[ SKIP WHY \] /  /'
+  fi
+  if [[ -f "$log" ]] && grep -q '^\[ REPLAY \]' "$log"; then
+    local replays
+    replays="$(grep '^\[ REPLAY \]' "$log" | sed 's/^\[ REPLAY \] //')"
+    echo "to replay the failed orders (also in build/failed-orders.log):"
+    sed 's/^/  /' <<<"$replays"
+    mkdir -p "$ROOT/build"
+    sed "s|^|$(date -u +%FT%TZ) $(basename "$dir"): |" <<<"$replays" >>"$ROOT/build/failed-orders.log"
+  fi
+  return $status
+}

@@ -281,7 +281,9 @@ double UITableModel::height() const {
 
 void UITableModel::tableViewDidSelectCellAtIndexPath(host::TableView& tableView,
                                                      host::IndexPath path) {
-    Lock lock(mutex_);
+    // Not under this model's lock: the table view asks its data source, the
+    // builder, for the changed rows, and the builder locks itself before it
+    // asks this model (see reloadData).
     const auto collapsible =
         std::dynamic_pointer_cast<UITableCollapsibleSectionModel>(sectionAtIndex(path.section));
     if (!collapsible) return;
@@ -299,7 +301,7 @@ void UITableModel::tableViewDidSelectCellAtIndexPath(host::TableView& tableView,
         collapsible->setCollapsed(true);
         if (!rows.empty()) tableView.deleteRows(rows, host::TableView::RowAnimation::Top);
     }
-    tableView.setScrollEnabled(scrollEnabledIfNeeded_ && height() > tableView.frame().size.height);
+    tableView.setScrollEnabled(scrollEnabledIfNeeded() && height() > tableView.frame().size.height);
     const auto head = collapsible->cellAtIndex(0);
     if (head && head->isContainerMainCell())
         head->setIsContainerCollapsed(collapsible->collapsed());
@@ -311,16 +313,22 @@ void UITableModel::clear() {
     sections_.clear();
 }
 
-void UITableModel::reloadData() {
+std::shared_ptr<UITableModelBuilder> UITableModel::builder() const {
     Lock lock(mutex_);
-    if (const auto builder = builder_.lock()) builder->reloadData();
+    return builder_.lock();
+}
+
+// The builder is called after this model's lock is let go: the builder locks
+// itself first and then asks this model for every answer, so calling it
+// under the model's lock would take the two locks in the opposite order.
+void UITableModel::reloadData() {
+    if (const auto linked = builder()) linked->reloadData();
 }
 
 void UITableModel::refresh(const std::shared_ptr<UICellModel>& cell) {
-    Lock lock(mutex_);
     const std::optional<host::IndexPath> path = indexPathForCell(cell);
     if (!path) return;
-    if (const auto builder = builder_.lock()) builder->refreshCellAtIndexPath(*path, cell);
+    if (const auto linked = builder()) linked->refreshCellAtIndexPath(*path, cell);
 }
 
 void UITableModel::setTableBuider(std::weak_ptr<UITableModelBuilder> builder) {

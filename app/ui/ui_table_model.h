@@ -257,6 +257,8 @@ public:
     void setSeparatorStyle(std::int64_t style);
 
 private:
+    std::shared_ptr<UITableModelBuilder> builder() const;
+
     mutable std::recursive_mutex mutex_;
     std::vector<std::shared_ptr<UITableSectionModel>> sections_;
     std::weak_ptr<UITableModelBuilder> builder_;

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/ui/host_table_view.h"
+#include "tests/support/gate.h"
 
 namespace brisel {
 namespace {
@@ -166,6 +168,82 @@ TEST(UITableModelTable, IndexPathsHeightsAndRefreshes) {
     model->clear();
     EXPECT_EQ(model->numberOfSections(), 0);
     EXPECT_EQ(first->numberOfCells(), 0);
+}
+
+// Asks the model from another thread whenever the model calls out to it, as a
+// builder locked by another caller would: the model must have let go of its
+// own lock by then, or the asking thread waits until the call returns. Each
+// call records whether the answer came while it lasted.
+class AskingElsewhere {
+public:
+    explicit AskingElsewhere(std::shared_ptr<UITableModel> model) : model_(std::move(model)) {}
+    ~AskingElsewhere() {
+        for (std::thread& asker : askers_) asker.join();
+    }
+    void Ask() {
+        auto answered = std::make_shared<testsupport::Gate>();
+        askers_.emplace_back([model = model_, answered] {
+            (void)model->numberOfSections();
+            answered->Open();
+        });
+        answeredDuringTheCall.push_back(answered->Wait());
+    }
+    std::vector<bool> answeredDuringTheCall;
+
+private:
+    std::shared_ptr<UITableModel> model_;
+    std::vector<std::thread> askers_;
+};
+
+class AskingBuilder : public UITableModelBuilder {
+public:
+    explicit AskingBuilder(AskingElsewhere& asking) : asking_(asking) {}
+    void reloadData() override { asking_.Ask(); }
+    void refreshCellAtIndexPath(host::IndexPath, const std::shared_ptr<UICellModel>&) override {
+        asking_.Ask();
+    }
+
+private:
+    AskingElsewhere& asking_;
+};
+
+class AskingSource : public ModelSource {
+public:
+    AskingSource(std::shared_ptr<UITableModel> model, AskingElsewhere& asking)
+        : ModelSource(std::move(model)), asking_(asking) {}
+    int numberOfRows(host::TableView& table, int section) override {
+        asking_.Ask();
+        return ModelSource::numberOfRows(table, section);
+    }
+
+private:
+    AskingElsewhere& asking_;
+};
+
+// The builder locks itself and then asks the model, so the model calls its
+// builder, and the table view that asks the builder, without holding its own
+// lock; otherwise the two locks are taken in both orders.
+TEST(UITableModelTable, CallsOutWithoutHoldingItsLock) {
+    auto model = std::make_shared<UITableModel>();
+    auto section = Device(3);
+    model->addSection(section);
+    AskingElsewhere asking(model);
+    auto builder = std::make_shared<AskingBuilder>(asking);
+    model->setTableBuider(builder);
+
+    model->reloadData();
+    model->refresh(section->cellAtIndex(1));
+    ASSERT_EQ(asking.answeredDuringTheCall, (std::vector<bool>{true, true}));
+
+    auto table = std::make_shared<host::TableView>(host::Rect{0, 0, 320, 400});
+    auto source = std::make_shared<AskingSource>(model, asking);
+    table->setDataSource(source);
+    table->reloadData();
+    asking.answeredDuringTheCall.clear();
+    model->tableViewDidSelectCellAtIndexPath(*table, {0, 0});
+    EXPECT_TRUE(section->collapsed());
+    ASSERT_FALSE(asking.answeredDuringTheCall.empty());
+    for (bool answered : asking.answeredDuringTheCall) EXPECT_TRUE(answered);
 }
 
 class UITableModelToggle : public ::testing::Test {

@@ -59,7 +59,19 @@ OrviMapManager::OrviMapManager() {
 }
 
 std::shared_ptr<OrviMapManager> OrviMapManager::create() {
-    auto manager = std::make_shared<OrviMapManager>();
+    // The manager's end waits for its drawing threads and detaches its view.
+    // Those threads hold the manager while they call it (a context reporting
+    // to its owner), so their reference can be the last once the facade has
+    // let go meanwhile; the end then ran on a drawing thread, waiting for
+    // itself while the others went on over freed members. Such a last
+    // reference hands the end to the main thread.
+    std::shared_ptr<OrviMapManager> manager(new OrviMapManager(), [](OrviMapManager* ending) {
+        if (host::main_queue::isMainThread()) {
+            delete ending;
+        } else {
+            host::main_queue::post([ending] { delete ending; });
+        }
+    });
     manager->init();
     return manager;
 }

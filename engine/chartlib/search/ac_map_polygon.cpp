@@ -64,7 +64,11 @@ uint32_t ac_SelectMapsByPolygon(MapDirectory2_tag* directories, int directoryCou
             // A map across the 180-degree meridian cannot be judged by its
             // corners' outcodes and is always taken.
             if ((out1 & out2) != 0 && entry.x1 <= entry.x2) continue;
-            entry.chartId = static_cast<uint16_t>(dir.chartId);
+            // Searches run at the same time over one directory; its loader
+            // already stamped the entries with their chart, so the entry is
+            // written only where it differs and is otherwise only read.
+            const auto chartId = static_cast<uint16_t>(dir.chartId);
+            if (entry.chartId != chartId) entry.chartId = chartId;
             InsertByLevel(maps, entry);
         }
     }

@@ -241,6 +241,11 @@ TEST_F(HostSettingsStore, SettingsFile_IsPrivateToTheUser) {
 }
 
 TEST(HostSettingsStoreStandard, LivesUnderTheSharedHomesPreferences) {
+    // The home is fixed once in use, so only a process's first run of the
+    // case can place it (a repeated run, --gtest_repeat, cannot).
+    static bool placed = false;
+    if (placed) GTEST_SKIP() << "the shared home was placed by this case's first run";
+    placed = true;
     testsupport::TempDir dir;
     ASSERT_TRUE(host::AppHome::SetSharedRoot(dir.path().string()));
     SettingsStore& store = SettingsStore::Standard();

@@ -505,6 +505,21 @@ TEST_F(MapManagerTest, LabelsFollowAPanAndGoWithANewZoom) {
     EXPECT_FALSE(layer->contents());
 }
 
+// The drawing threads hold the manager while they call it, so the last
+// reference can go on one of them; the manager's end, which waits for those
+// threads and detaches the view, then runs on the main thread.
+TEST_F(MapManagerTest, ALastReferenceLetGoOnAnotherThreadEndsTheManagerOnTheMainThread) {
+    std::shared_ptr<OrviMapManager> other = OrviMapManager::create();
+    const std::shared_ptr<host::View> view = other->mapView();
+    auto* mapView = dynamic_cast<OrviMapView*>(view.get());
+    ASSERT_NE(mapView, nullptr);
+    ASSERT_EQ(mapView->mapViewManager(), static_cast<MapViewManagerProtocol*>(other.get()));
+    std::thread([last = std::move(other)]() mutable { last.reset(); }).join();
+    EXPECT_NE(mapView->mapViewManager(), nullptr) << "ended on the thread that let go";
+    Settle();
+    EXPECT_EQ(mapView->mapViewManager(), nullptr);
+}
+
 TEST_F(MapManagerTest, TheStartMakesTheMapViewAndTheLayerFactory) {
     ASSERT_TRUE(manager_->orviMapView());
     EXPECT_EQ(manager_->orviMapView()->mapViewManager(),

@@ -214,6 +214,13 @@ std::string describe_exit(int status) {
 }
 
 TEST(SqlCrashTest, KilledWriterLosesNoCommittedTransaction) {
+#if defined(__SANITIZE_THREAD__)
+    // Once an earlier case has powered up the engine its task threads run,
+    // and ThreadSanitizer ends a forked child of a threaded program as soon
+    // as the child starts a thread (the writer's engine does). The other
+    // builds run the case.
+    GTEST_SKIP() << "ThreadSanitizer does not follow threads in a forked child";
+#endif
     testsupport::TempDir data;
     testsupport::TempDir private_data;
     std::filesystem::create_directories(private_data.path() / "usr");
