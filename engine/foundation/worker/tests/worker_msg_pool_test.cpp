@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <set>
@@ -17,7 +18,8 @@ namespace {
 using worker_test::kBrief;
 using worker_test::kGenerous;
 
-int g_liveMessages = 0;
+// Counted from every thread the concurrent cases start.
+std::atomic<int> g_liveMessages{0};
 
 // A fire-and-forget request: adds its operand to a total.
 class AddMsg : public CAutoFreeMsg<AddMsg> {
