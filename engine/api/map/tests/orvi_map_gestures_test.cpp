@@ -433,6 +433,35 @@ TEST_F(MapGesturesTest, DuringAZoomTheLastCentreAndRotationRunAfterIt) {
     EXPECT_NEAR(Rotation(), 0.2, 1e-6);
 }
 
+TEST_F(MapGesturesTest, DuringAZoomACentringWithAZoomRunsAfterItAtThatZoom) {
+    const float zoomed = manager_->getNextZoomMPU();
+    view().zoomIn();
+    const OrviMercatorPoint target{1002000, 4999000};
+    const float asked = 4;
+    ASSERT_GT(std::abs(zoomed - asked), 1.0f);
+    view().animatedSetGeoCenterWithMpu(target, asked);
+    EXPECT_FLOAT_EQ(manager_->gestureState().needToSetMpu, asked);
+    Wait(kOrviZoomAnimationS);
+    ASSERT_EQ(updates_.size(), 1u);
+    EXPECT_FALSE(manager_->gestureState().didFinishAutoCenter);
+    Wait(kOrviFlyAnimationS);
+    ASSERT_EQ(updates_.size(), 2u);
+    EXPECT_NEAR(Mpu(), asked, asked * 0.01);  // the zoom's square side is whole metres
+    EXPECT_NEAR(Center().x, target.x, 2 * Mpu());
+    EXPECT_NEAR(Center().y, target.y, 2 * Mpu());
+    EXPECT_EQ(manager_->gestureState().needToSetMpu, 0);
+
+    // A plain centring held after it keeps the zoom the map has then.
+    view().zoomOut();
+    view().animatedSetGeoCenterWithMpu(target, 8);
+    view().animatedSetGeoCenter(target);
+    EXPECT_EQ(manager_->gestureState().needToSetMpu, 0);
+    Wait(kOrviZoomAnimationS);
+    const float afterZoom = Mpu();
+    Wait(kOrviFlyAnimationS);
+    EXPECT_FLOAT_EQ(Mpu(), afterZoom);
+}
+
 TEST_F(MapGesturesTest, CentringDuringAPanIsIgnored) {
     const OrviMercatorPoint before = Center();
     driver_->drag({100, 100}, {130, 100}, 3, 0.1, /*lift=*/false);
