@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -638,6 +639,59 @@ TEST_F(MapGesturesTest, TouchesGoToItemsThenControllersTopmostFirstThenTheContai
         // Nothing unsubscribes: the controllers stop wanting touches instead.
         bottom->wantTouches = false;
         top->wantTouches = false;
+    }
+}
+
+// Clustering on, by the controller's choice.
+class ClusteringRecorder : public RecordingController {
+public:
+    using RecordingController::RecordingController;
+    bool clusteringEnabledForOverlayItemView(const OrviOverlayItemView&) override { return true; }
+};
+
+TEST_F(MapGesturesTest, HiddenAndClusteredAwayItemsTakeNoTouches) {
+    StartAt({1000000, 5000000}, 64);  // clusters form from this zoom
+    std::vector<std::string> log;
+    auto clustering = std::make_shared<ClusteringRecorder>("clustering", log, true);
+    auto plain = std::make_shared<RecordingController>("plain", log, true);
+    ASSERT_TRUE(manager_->addSubscriberForOverlay(clustering));
+    ASSERT_TRUE(manager_->addSubscriberForOverlay(plain));
+    const host::Point at{200, 420};
+    const OrviMercatorPoint where = GeoAt(at);
+    // Every item is under the finger and lets the touch go on.
+    std::map<std::string, std::shared_ptr<RecordingItem>> items;
+    const auto add = [&](OrviOverlayController& controller, const char* name) {
+        auto item = std::make_shared<RecordingItem>(name, log, true, host::Rect(0, 0, 60, 60),
+                                                    where, nullptr);
+        controller.addSubviewToOverlayView(item);
+        item->setCenter(window_->convertPointTo(at, manager_->overlayView()));
+        items[name] = item;
+    };
+    // A cluster shows its newest item only.
+    add(*clustering, "clustered");
+    add(*clustering, "shown");
+    clustering->setItemsClustering(true);
+    clustering->updateClusters();
+    ASSERT_FALSE(items["shown"]->isHidden());
+    ASSERT_TRUE(items["clustered"]->isHidden());
+    add(*plain, "hidden");
+    add(*plain, "faded");
+    items["hidden"]->setHidden(true);
+    items["hidden"]->permanentlyHidden = true;
+    items["faded"]->setAlpha(0);
+
+    driver_->tap(at);
+    Wait(1);
+    std::vector<std::string> began;
+    for (const std::string& entry : log) {
+        if (entry.ends_with("began")) began.push_back(entry);
+    }
+    EXPECT_EQ(began, (std::vector<std::string>{"shown began", "plain began", "clustering began"}));
+
+    for (auto& controller : {std::shared_ptr<OrviOverlayController>(clustering),
+                             std::shared_ptr<OrviOverlayController>(plain)}) {
+        controller->removeAllSubviewFromOverlayView();
+        controller->wantTouches = false;
     }
 }
 
