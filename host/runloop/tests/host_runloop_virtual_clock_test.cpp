@@ -94,8 +94,8 @@ TEST_F(VirtualClockTest, RunFor_MovesTheClockItselfThroughEveryDeadline) {
     worker_.runLoop().postAfter(host::seconds(2), [&] { Note("worker"); });
     host::main_queue::runFor(host::seconds(4));
     EXPECT_EQ(clock_.now().count(), 4'000'000);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"1 s at 1000 ms", "worker at 2000 ms",
-                                               "3 s at 3000 ms"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"1 s at 1000 ms", "worker at 2000 ms", "3 s at 3000 ms"}));
 }
 
 TEST_F(VirtualClockTest, RunFor_EndsAtTheStopEvenWithTimeLeft) {

@@ -43,9 +43,8 @@ std::string Exchange(const testsupport::LoopbackServer& server, const std::strin
 constexpr char kOk[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
 
 TEST(LoopbackServer, AnswersAMalformedContentLength400AndKeepsServing) {
-    testsupport::LoopbackServer server([](const testsupport::ReceivedRequest&) {
-        return testsupport::Reply{kOk};
-    });
+    testsupport::LoopbackServer server(
+        [](const testsupport::ReceivedRequest&) { return testsupport::Reply{kOk}; });
     for (const char* length : {"abc", "-1", "12x", "99999999999999999999999", "0x10"}) {
         SCOPED_TRACE(length);
         const std::string answer = Exchange(
