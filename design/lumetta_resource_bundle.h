@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/view/host_color.h"
@@ -18,6 +19,17 @@ class Bundle;
 namespace lumetta {
 
 inline constexpr char kResourceBundleIdentifier[] = "org.quenmar.Lumetta";
+
+// Where the build (and an installation) puts the resource bundle: the folder
+// "Lumetta.bundle" beside the design system's shared library.
+std::string ResourceBundlePath();
+
+// Makes the resource bundle at ResourceBundlePath() findable
+// (host::Bundle::Register) unless a bundle of its identifier already is, and
+// has the next colour look it up again. The app calls it at start-up, before
+// any colour is read. False when no bundle of the design system is findable
+// afterwards: every colour is then its fixed fallback.
+bool RegisterResourceBundle();
 
 // The bundle, looked up on the first call and kept for the life of the
 // process, found or not (null when no bundle has the identifier); the first

@@ -61,7 +61,7 @@ tzifwriter::Zone ForWriter(const host::TzifZone& zone) {
 }
 
 void CheckZone(const host::TzifZone& zone) {
-    CHECK(zone.version >= 1 && zone.version <= 3);
+    CHECK(zone.version >= 1 && zone.version <= 4);
     CHECK(!zone.localTimeTypes.empty() && zone.localTimeTypes.size() <= 256);
     CHECK(zone.transitionTypes.size() == zone.transitionTimes.size());
     for (std::size_t i = 0; i < zone.transitionTimes.size(); ++i) {

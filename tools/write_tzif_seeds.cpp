@@ -50,10 +50,16 @@ int main(int argc, char** argv) {
     leaps.isStd = {1, 1};
     leaps.isUt = {1, 1};
     leaps.footer = "ONE-1";
+    // Version 4: the leap-second table cut at its start.
+    tzifwriter::Zone cutLeaps = leaps;
+    cutLeaps.version = '4';
+    cutLeaps.leaps = {{1483228826, 27}, {1700000000, 27}};
+    cutLeaps.times = {1577836827};
     bool ok = Write(dir / "rome_like_v2", 0, tzifwriter::Write(rome)) &&
               Write(dir / "rome_like_v1", 0, tzifwriter::Write(version1)) &&
               Write(dir / "signed_hours_v3", 0, tzifwriter::Write(version3)) &&
               Write(dir / "leap_seconds", 0, tzifwriter::Write(leaps)) &&
+              Write(dir / "cut_leap_seconds_v4", 0, tzifwriter::Write(cutLeaps)) &&
               WriteText(dir / "tz_europe", 1, "CET-1CEST,M3.5.0,M10.5.0/3") &&
               WriteText(dir / "tz_julian", 1, "<+1030>-10:30<+11>-11,J60/2:30:15,300") &&
               WriteText(dir / "tz_extended", 3, "EST5EDT,0/0,J365/25");

@@ -9,6 +9,7 @@
 #include "app/ui/orvi_system_utilities.h"
 #include "app/ui/orvi_ui_color.h"
 #include "design/lumetta_palettes.h"
+#include "design/lumetta_resource_bundle.h"
 #include "host/graphics/host_image.h"
 #include "host/ui/host_navigation_bar.h"
 #include "host/ui/host_text_field.h"
@@ -38,6 +39,10 @@ host::ImageRef ProgressImage(const char* name, const host::Bundle* bundle) {
 void OrviUIAppearanceConfig::configureUIAppearance(const host::Bundle* images) {
     using lumetta::CommonPalette;
     using lumetta::TextPalette;
+    // The design system's colour catalogue first: every colour below, and
+    // every screen's after, is a named colour of it (without it each is
+    // its fixed fallback, the light value, in every appearance).
+    (void)lumetta::RegisterResourceBundle();
     host::AppearanceRegistry& appearance = host::AppearanceRegistry::Shared();
     const bool systemAtLeast15 = SystemVersionNumber() >= 15.0f;
 

@@ -3,7 +3,8 @@
 // The app's global look of the platform's bars, controls, cells and progress
 // views, set once at launch before the first screen is shown: views shown
 // afterwards take it (navigation bars and toolbars only inside the app's
-// navigation controller).
+// navigation controller). It first makes the design system's colour
+// catalogue findable, so that named colours come from it.
 namespace host {
 class Bundle;
 }

@@ -299,6 +299,27 @@ TEST_F(PaletteTest, TheBundle_IsLookedUpOncePerProcess) {
     host::Bundle::Unregister(late.get());
 }
 
+TEST_F(PaletteTest, RegisteringTheBuiltBundle_GivesTheCatalogueColours) {
+    fixtures::ScopedNoResourceBundle none;
+    ASSERT_EQ(host::Bundle::ForIdentifier(kResourceBundleIdentifier), nullptr);
+    // A colour read before registration must not keep the fallback.
+    EXPECT_EQ(CommonPalette::primary_background(), Color::rgba(0.945, 0.949, 0.957, 1));
+    ASSERT_TRUE(RegisterResourceBundle()) << ResourceBundlePath();
+    const std::shared_ptr<host::Bundle> bundle = ResourceBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->path(), ResourceBundlePath());
+    EXPECT_TRUE(RegisterResourceBundle());
+    EXPECT_EQ(ResourceBundle(), bundle);  // registered once
+
+    host::TraitCollection dark;
+    dark.userInterfaceStyle = host::UserInterfaceStyle::Dark;
+    host::ScopedCurrentTraits current(dark);
+    // The catalogue's dark values; the fallbacks are the light ones.
+    EXPECT_EQ(CommonPalette::primary_background(), Color::rgba8(0x1C, 0x1C, 0x1E));
+    EXPECT_EQ(TextPalette::primary_font_color(), Color::rgba8(0xF2, 0xF2, 0xF2));
+    host::Bundle::Unregister(bundle.get());
+}
+
 TEST_F(PaletteTest, TheShippedCatalogue_NamesEveryColourInBothAppearances) {
     std::string bytes;
     std::ifstream in(testsupport::SourcePath("design/resources/Lumetta.bundle/Colors.strings"));

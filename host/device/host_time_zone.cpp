@@ -204,9 +204,15 @@ std::shared_ptr<const ZoneRules> RulesOf(const MachineSource& source) {
     return UtcRules();
 }
 
+// The folder set by SetZoneFolder, else TZDIR as the C library reads it
+// (the machine's own setting, not outside input), else the system's.
 std::string CurrentZoneFolder() {
-    std::lock_guard lock(gMutex);
-    return gZoneFolder.empty() ? kDefaultZoneFolder : gZoneFolder;
+    {
+        std::lock_guard lock(gMutex);
+        if (!gZoneFolder.empty()) return gZoneFolder;
+    }
+    const char* tzdir = std::getenv("TZDIR");
+    return tzdir != nullptr && tzdir[0] != '\0' ? std::string(tzdir) : kDefaultZoneFolder;
 }
 
 std::optional<TimeZone> FixedFromName(std::string_view name) {

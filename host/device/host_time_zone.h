@@ -35,8 +35,9 @@ public:
     // file or one the reader refuses; error (when given) then says why.
     static std::optional<TimeZone> Named(std::string_view identifier, std::string* error = nullptr);
     static bool IsZoneIdentifier(std::string_view identifier);
-    // The folder of the compiled zone files, "/usr/share/zoneinfo" unless set;
-    // an empty folder sets it back.
+    // The folder of the compiled zone files: the one set here, else the
+    // TZDIR environment variable when it is not empty, else
+    // "/usr/share/zoneinfo". An empty folder sets it back.
     static void SetZoneFolder(std::string folder);
     static std::string ZoneFolder();
 

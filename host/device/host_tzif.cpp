@@ -101,6 +101,9 @@ bool ReadHeader(Cursor& in, Header& header, std::string& error) {
         case '3':
             header.version = 3;
             break;
+        case '4':
+            header.version = 4;
+            break;
         default:
             return Fail(error, "unsupported version byte " + std::to_string(bytes[4]));
     }
@@ -188,7 +191,9 @@ bool ReadBlock(Cursor& in, const Header& h, int timeBytes, TzifZone& out, std::s
         leap.correction = correction;
         if (i == 0) {
             if (leap.occurrence < 0) return Fail(error, "the first leap second is before 1970");
-            if (correction != 1 && correction != -1)
+            // From version 4 the table may be cut at its start, so the first
+            // record carries the count of all leap seconds before it.
+            if (h.version < 4 && correction != 1 && correction != -1)
                 return Fail(error, "the first leap second corrects by more than one second");
             continue;
         }

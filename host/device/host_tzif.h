@@ -8,7 +8,7 @@
 #include <vector>
 
 // The compiled zone files of the system's zone database (TZif, versions 1 to
-// 3): a 44-byte header (the mark "TZif", a version byte, 15 reserved bytes,
+// 4; version 4 reads as 3): a 44-byte header (the mark "TZif", a version byte, 15 reserved bytes,
 // six 32-bit big-endian counts), the data block with 32-bit times, and for
 // version 2 and later a second header and data block with 64-bit times
 // followed by the footer, a POSIX TZ string between two newlines that gives
@@ -23,7 +23,9 @@
 // indicator that is not 0 or 1, a UT indicator without its standard one; a
 // designation that starts outside the characters or has no terminating zero
 // there, or is not printable ASCII; leap-second records out of order, with a
-// negative first occurrence or corrections that do not step by one; a footer
+// negative first occurrence or corrections that do not step by one (from
+// version 4 the first may be any count: the table may be cut at its start;
+// the last may repeat the one before: the table's expiry); a footer
 // that is missing, does not parse, or is followed by anything; any byte left
 // over. The caller's data is only replaced on success.
 
@@ -86,7 +88,7 @@ struct TzifLeapSecond {
 // the footer (the 32-bit block is checked and then left aside, as the format
 // asks of such readers).
 struct TzifZone {
-    int version = 1;  // 1, 2 or 3
+    int version = 1;  // 1 to 4
     std::vector<std::int64_t> transitionTimes;
     std::vector<std::uint8_t> transitionTypes;  // indexes into localTimeTypes
     std::vector<TzifLocalTimeType> localTimeTypes;

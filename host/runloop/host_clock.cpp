@@ -1,6 +1,8 @@
 #include "host/runloop/host_clock.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,39 @@ void announceMove() {
     }
 }
 
+// Where a moving virtual clock waits for other threads' loops: woken each
+// time one of them finishes an item.
+struct SettleSignal {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::uint64_t generation = 0;
+};
+
+SettleSignal& settleSignal() {
+    static SettleSignal* const instance = new SettleSignal;
+    return *instance;
+}
+
+// True when every listener of another thread has settled at `at`.
+bool othersSettled(Clock::TimePoint at) {
+    ListenerRegistry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    return std::all_of(reg.listeners.begin(), reg.listeners.end(), [at](ClockListener* listener) {
+        return listener->isOnOwnThread() || listener->isSettled(at);
+    });
+}
+
+// True when the calling thread's own loops have nothing due at `at`.
+bool ownSettled(Clock::TimePoint at) {
+    ListenerRegistry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    return std::all_of(reg.listeners.begin(), reg.listeners.end(), [at](ClockListener* listener) {
+        if (!listener->isOnOwnThread()) return true;
+        const auto first = listener->nextDeadlineAfter(Clock::TimePoint::min());
+        return !first || *first > at;
+    });
+}
+
 std::optional<Clock::TimePoint> earliestDeadlineAfter(Clock::TimePoint after) {
     ListenerRegistry& reg = registry();
     std::lock_guard lock(reg.mutex);
@@ -95,22 +130,65 @@ void VirtualClock::advance(Duration by) {
 
 void VirtualClock::advanceTo(TimePoint to) {
     std::lock_guard lock(advanceMutex_);
-    // Stop at every deadline on the way so that work falls due in time order;
-    // deadlines already passed but not yet run by another thread's loop are
-    // that loop's to catch up on, not a reason to stand still.
+    // Stop at every deadline on the way so that work falls due in time order.
     for (;;) {
-        const TimePoint current = now();
-        const auto next = earliestDeadlineAfter(current);
+        const auto next = earliestDeadlineAfter(now());
         if (!next || *next > to) {
             break;
         }
-        nowUs_.store(next->count());
+        stopAt(*next);
+    }
+    stopAt(std::max(to, now()));
+}
+
+bool VirtualClock::tryAdvanceToNextDeadline(TimePoint limit) {
+    std::unique_lock lock(advanceMutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        return false;
+    }
+    const auto next = earliestDeadlineAfter(now());
+    stopAt(std::max(next && *next < limit ? *next : limit, now()));
+    return true;
+}
+
+void VirtualClock::stopAt(TimePoint at) {
+    nowUs_.store(at.count());
+    const auto giveUp = std::chrono::steady_clock::now() + kSettleSafetyNet;
+    SettleSignal& signal = settleSignal();
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(signal.mutex);
+            seen = signal.generation;
+        }
+        // Wakes the other threads' loops and runs the calling thread's own
+        // due work, which may be what another thread waits for.
         announceMove();
+        if (othersSettled(at) && ownSettled(at)) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            std::fprintf(stderr,
+                         "host: the virtual clock moved on at %lld us without another thread's "
+                         "work settling (blocked on the thread that moves the clock?)\n",
+                         static_cast<long long>(at.count()));
+            return;
+        }
+        // A finished item wakes this; the short bound covers work handed to
+        // this thread's own loop, which signals nothing.
+        std::unique_lock lock(signal.mutex);
+        signal.cv.wait_for(lock, std::chrono::milliseconds(1),
+                           [&] { return signal.generation != seen; });
     }
-    if (to > now()) {
-        nowUs_.store(to.count());
+}
+
+void notifyClockListenersMayHaveSettled() {
+    SettleSignal& signal = settleSignal();
+    {
+        std::lock_guard lock(signal.mutex);
+        ++signal.generation;
     }
-    announceMove();
+    signal.cv.notify_all();
 }
 
 void registerClockListener(ClockListener* listener) {

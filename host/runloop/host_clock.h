@@ -47,9 +47,17 @@ public:
 // everything that falls due on the way, in time order: the clock stops at
 // each due instant, the loops see it, and the loop of the calling thread runs
 // its due work inline before the clock moves on. Loops of other threads are
-// woken at each stop and run on their own threads.
+// woken at each stop and run that work on their own threads; the move waits
+// at each stop until they have (and until what they handed to the calling
+// thread's loop has run there), so that when advance() returns everything
+// the move released has run, wherever it runs. A thread that never settles
+// (its work blocked on something the caller does only after the move) is
+// waited for kSettleSafetyNet of machine time, a hang detector reported on
+// the standard error, never a timing a test relies on.
 class VirtualClock final : public Clock {
 public:
+    static constexpr std::chrono::seconds kSettleSafetyNet{10};
+
     explicit VirtualClock(TimePoint start = TimePoint(0));
 
     TimePoint now() const override;
@@ -59,8 +67,15 @@ public:
     void advance(Duration by);
     // Moves the clock forward to `to` (earlier instants are ignored).
     void advanceTo(TimePoint to);
+    // Moves the clock to the earliest pending deadline after now, or to
+    // `limit` when none comes before it (one stop of advanceTo). False, and
+    // nothing moved, while another thread moves the clock.
+    bool tryAdvanceToNextDeadline(TimePoint limit);
 
 private:
+    // Stops at `at`: tells the loops and waits until they have settled.
+    void stopAt(TimePoint at);
+
     std::atomic<std::int64_t> nowUs_;
     std::recursive_mutex
         advanceMutex_;  // one advance at a time; a task run inline may advance again
@@ -78,7 +93,15 @@ public:
     virtual void clockMoved(bool onOwnThread) = 0;
     // True when the calling thread is the listener's own thread.
     virtual bool isOnOwnThread() const = 0;
+    // False while work due at or before `at` waits for the listener's
+    // thread or runs there; a listener whose thread is not serving its work
+    // is settled (nothing would run it). A moved virtual clock waits for it.
+    virtual bool isSettled(Clock::TimePoint /*at*/) const { return true; }
 };
+
+// Tells a virtual clock waiting for listeners to settle that one may have
+// (a loop finished an item); cheap when nobody waits.
+void notifyClockListenersMayHaveSettled();
 
 void registerClockListener(ClockListener* listener);
 void unregisterClockListener(ClockListener* listener);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,6 +22,30 @@ constexpr std::size_t kPriorityCount = 4;
 // The pool's threads are detached and the pool is never destroyed: a task
 // may still be running (or blocked on the main queue) while the process
 // exits, and nothing should wait for it then.
+thread_local bool tlOnPoolThread = false;
+
+// A moved virtual clock waits for the delayed tasks it released: they count
+// from the delay thread's submission to their end on a pool thread.
+class ReleasedTasks final : public ClockListener {
+public:
+    void begin() { inFlight_.fetch_add(1); }
+    void end() {
+        inFlight_.fetch_sub(1);
+        notifyClockListenersMayHaveSettled();
+    }
+
+    std::optional<Clock::TimePoint> nextDeadlineAfter(Clock::TimePoint) override {
+        return std::nullopt;  // the delay thread's loop keeps the deadlines
+    }
+    void clockMoved(bool) override {}
+    // A pool task that moves the clock does not wait for itself.
+    bool isOnOwnThread() const override { return tlOnPoolThread; }
+    bool isSettled(Clock::TimePoint) const override { return inFlight_.load() == 0; }
+
+private:
+    std::atomic<int> inFlight_{0};
+};
+
 class Pool {
 public:
     Pool() {
@@ -30,6 +55,7 @@ public:
             std::thread(&Pool::work, this).detach();
         }
         delayThread_.start();
+        registerClockListener(&released_);
     }
 
     void submit(QueuePriority priority, std::function<void()> task) {
@@ -42,8 +68,16 @@ public:
 
     PerformToken submitAfter(QueuePriority priority, Duration delay, std::function<void()> task) {
         // Waiting is the delay thread's; the pool threads only run work.
-        return delayThread_.runLoop().postAfter(
-            delay, [this, priority, task = std::move(task)] { submit(priority, task); });
+        return delayThread_.runLoop().postAfter(delay, [this, priority, task = std::move(task)] {
+            released_.begin();
+            submit(priority, [this, task] {
+                struct End {
+                    ReleasedTasks& released;
+                    ~End() { released.end(); }
+                } end{released_};
+                task();
+            });
+        });
     }
 
     std::size_t threadCount() const { return threadCount_; }
@@ -51,6 +85,7 @@ public:
 private:
     void work() {
         pthread_setname_np(pthread_self(), "host.global");
+        tlOnPoolThread = true;
         for (;;) {
             std::function<void()> task;
             {
@@ -82,6 +117,7 @@ private:
     // Indexed by QueuePriority, highest first.
     std::array<std::deque<std::function<void()>>, kPriorityCount> queues_;
     std::size_t threadCount_ = 0;
+    ReleasedTasks released_;
     Thread delayThread_{"host.delay"};
 };
 

@@ -210,6 +210,7 @@ bool RunLoop::takeDue(Clock::TimePoint nowTime, Item& out, Clock::TimePoint& due
         due = Clock::TimePoint(first->first.first);
         out = std::move(first->second);
         items_.erase(first);
+        running_ = true;
         return true;
     }
     return false;
@@ -238,13 +239,65 @@ void RunLoop::runItem(Item& item, Clock::TimePoint due) {
     }
 }
 
+class RunLoop::Serving {
+public:
+    explicit Serving(RunLoop& loop) : loop_(loop) { loop_.addServing(1); }
+    ~Serving() { loop_.addServing(-1); }
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+private:
+    RunLoop& loop_;
+};
+
+void RunLoop::addServing(int delta) {
+    {
+        std::lock_guard lock(mutex_);
+        serving_ += delta;
+    }
+    notifyClockListenersMayHaveSettled();
+}
+
 bool RunLoop::runOneDue() {
     Item item;
     Clock::TimePoint due{};
     if (!takeDue(now(), item, due)) {
         return false;
     }
+    struct Finished {
+        RunLoop& loop;
+        Item& item;
+        ~Finished() {
+            // What the item captured dies before the loop counts as idle:
+            // its destructors may still post.
+            item = Item{};
+            {
+                std::lock_guard lock(loop.mutex_);
+                loop.running_ = false;
+            }
+            notifyClockListenersMayHaveSettled();
+        }
+    } finished{*this, item};
     runItem(item, due);
+    return true;
+}
+
+bool RunLoop::isSettled(Clock::TimePoint at) const {
+    std::lock_guard lock(mutex_);
+    if (serving_ == 0) {
+        return true;
+    }
+    if (running_) {
+        return false;
+    }
+    for (const auto& [key, item] : items_) {
+        if (key.first > at.count()) {
+            return true;
+        }
+        if (!isDead(item)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -305,6 +358,7 @@ void RunLoop::waitForWork(std::optional<Clock::TimePoint> clockLimit, SteadyTime
 }
 
 void RunLoop::runFor(Duration span) {
+    const Serving serving(*this);
     const Clock::TimePoint end = now() + span;
     for (;;) {
         while (runOneDue()) {
@@ -323,11 +377,23 @@ void RunLoop::runFor(Duration span) {
         if (now() >= end) {
             return;
         }
+        const std::shared_ptr<Clock> clock = installedClock();
+        if (auto* virtualClock = dynamic_cast<VirtualClock*>(clock.get())) {
+            // A virtual clock moves only when told: this loop tells it, one
+            // deadline at a time so that a stop() ends the run in time. While
+            // another thread moves it, that thread's stops wake this loop;
+            // the short bound only notices when it has finished.
+            if (!virtualClock->tryAdvanceToNextDeadline(end)) {
+                waitForWork(end, std::chrono::steady_clock::now() + kConditionPollInterval);
+            }
+            continue;
+        }
         waitForWork(end, SteadyTime::max());
     }
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, Duration realTimeout) {
+    const Serving serving(*this);
     const SteadyTime realEnd = std::chrono::steady_clock::now() + realTimeout;
     for (;;) {
         if (condition()) {
@@ -346,6 +412,7 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, Duration realTime
 }
 
 void RunLoop::run() {
+    const Serving serving(*this);
     for (;;) {
         {
             std::lock_guard lock(mutex_);

@@ -93,7 +93,9 @@ public:
     // returns without waiting; the number of items run.
     std::size_t runUntilIdle();
     // Runs work as it falls due until the installed clock reaches now + `span`
-    // or stop() is called.
+    // or stop() is called. A virtual clock is moved there by the loop itself,
+    // from deadline to deadline, as advance() moves it: nothing waits for
+    // machine time or for another thread to move the clock.
     void runFor(Duration span);
     // Runs work until `condition` holds (checked after each item, on each
     // wake-up and every few milliseconds) or `realTimeout` of machine time has passed; true when
@@ -118,8 +120,16 @@ public:
     std::optional<Clock::TimePoint> nextDeadlineAfter(Clock::TimePoint after) override;
     void clockMoved(bool onOwnThread) override;
     bool isOnOwnThread() const override { return isCurrent(); }
+    // Settled unless the owner is serving the loop (in run(), runFor() or
+    // runUntil(), or a started host::Thread that runs it) and runs an item
+    // or has one due at or before `at`.
+    bool isSettled(Clock::TimePoint at) const override;
 
 private:
+    // Marks the loop served from before its thread starts (see Serving).
+    friend class Thread;
+    void addServing(int delta);
+
     struct MainTag {};
     explicit RunLoop(MainTag);
 
@@ -139,6 +149,8 @@ private:
     bool takeDue(Clock::TimePoint now, Item& out, Clock::TimePoint& due);
     void runItem(Item& item, Clock::TimePoint due);
     bool runOneDue();
+    // Marks the owner as serving the loop for the life of the guard.
+    class Serving;
     void wake();
     // Waits until work may be due, the clock reaches `clockLimit`, the loop
     // is woken or the machine clock reaches `realLimit`.
@@ -151,6 +163,8 @@ private:
     std::uint64_t sequence_ = 0;
     std::uint64_t wakeups_ = 0;
     bool stopRequested_ = false;
+    int serving_ = 0;       // under mutex_: run(), runFor() and runUntil() calls on the stack
+    bool running_ = false;  // under mutex_: an item taken and not yet finished
     const bool isMain_ = false;
     std::thread::id owner_;            // under mutex_; unused by the main loop
     RunLoopWaiter* waiter_ = nullptr;  // under mutex_

@@ -25,6 +25,10 @@ void Thread::start() {
     if (!started_.compare_exchange_strong(expected, true)) {
         return;
     }
+    // A loop-running thread serves its loop from now, not from when the new
+    // thread gets to run(): a moved virtual clock waits for work posted to
+    // it in between.
+    if (!body_) loop_.addServing(1);
     thread_ = std::thread(&Thread::threadMain, this);
 }
 
@@ -38,6 +42,7 @@ void Thread::threadMain() {
         body_(*this);
     } else {
         loop_.run();
+        loop_.addServing(-1);
     }
     finished_.store(true);
     tlCurrentThread = nullptr;

@@ -16,8 +16,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace testsupport {
+namespace {
+
+// A body length as HTTP gives it: decimal digits only (the field's trailing
+// blanks aside), no sign; none when the text is not one or is too long to be a
+// length a test sends.
+std::optional<std::size_t> ParseContentLength(std::string text) {
+    constexpr std::size_t kMaxDigits = 12;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    if (text.empty() || text.size() > kMaxDigits) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
+constexpr char kBadRequest[] =
+    "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+}  // namespace
 
 std::string ReceivedRequest::Header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
@@ -186,7 +208,15 @@ void LoopbackServer::HandleConnection(int fd, SSL* ssl) {
         pos = end + 2;
     }
     const std::string lengthText = request.Header("Content-Length");
-    const std::size_t length = lengthText.empty() ? 0 : std::stoul(lengthText);
+    const std::optional<std::size_t> parsed =
+        lengthText.empty() ? std::optional<std::size_t>(0) : ParseContentLength(lengthText);
+    if (!parsed) {
+        // A length that is not a number is the client's fault: answer it and
+        // keep serving the test's other connections.
+        Write(fd, ssl, kBadRequest);
+        return;
+    }
+    const std::size_t length = *parsed;
     request.body = in.substr(headerEnd + 4);
     while (request.body.size() < length) {
         const long n = Read(fd, ssl, buffer, sizeof buffer);

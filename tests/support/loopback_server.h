@@ -46,7 +46,9 @@ struct TestCertificate {
 
 // An HTTP server on 127.0.0.1 (a port the system picks) answering one
 // connection at a time on its own thread; with a certificate it speaks TLS.
-// Every request is recorded before the handler answers it.
+// Every request is recorded before the handler answers it; one whose
+// Content-Length is not a decimal number is answered 400 without being
+// recorded or handed to the handler.
 class LoopbackServer {
 public:
     using Handler = std::function<Reply(const ReceivedRequest&)>;

@@ -8,6 +8,7 @@
 #include "app/ui/orvi_ui_appearance_config.h"
 #include "app/ui/orvi_ui_color.h"
 #include "design/lumetta_palettes.h"
+#include "design/lumetta_resource_bundle.h"
 #include "host/bundle/host_bundle.h"
 #include "host/controller/host_navigation_controller.h"
 #include "host/controller/host_view_controller.h"
@@ -19,6 +20,7 @@
 #include "host/ui/host_navigation_bar.h"
 #include "host/ui/host_value_controls.h"
 #include "host/view/host_appearance.h"
+#include "host/window/host_trait_collection.h"
 #include "host/window/host_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,6 +90,19 @@ TEST_F(AppearanceConfigTest, OnlyTheAppsNavigationControllerGetsTheBarsLook) {
     EXPECT_TRUE(app->toolbar().appearances().standard->opaqueBackground);
     EXPECT_EQ(plain->toolbar().barTintColor(), lumetta::CommonPalette::primary_background());
     EXPECT_FALSE(plain->toolbar().appearances().standard.has_value());
+}
+
+TEST_F(AppearanceConfigTest, BarsInTheDarkTakeTheDesignSystemsCatalogueColour) {
+    // Set up at launch: the catalogue is findable, its dark value differs
+    // from the fixed fallback (the light value).
+    ASSERT_NE(lumetta::ResourceBundle(), nullptr);
+    host::TraitCollection dark;
+    dark.userInterfaceStyle = host::UserInterfaceStyle::Dark;
+    const host::ScopedCurrentTraits current(dark);
+    auto app =
+        std::make_shared<OrviUINavigationController>(std::make_shared<host::ViewController>());
+    const auto window = Show(app);
+    EXPECT_EQ(app->navigationBar().barTintColor(), host::Color::rgba8(0x1F, 0x1F, 0x21));
 }
 
 TEST_F(AppearanceConfigTest, ProgressViewsTakeTheTiledImagesExceptInTheDownloadsCell) {

@@ -161,11 +161,13 @@ void OrviMapManager::flyToCenter(OrviMercatorPoint center, float radians, double
     if (gestures_.moving || !gestures_.didFinishAutoCenter) return;
     if (gestures_.zooming || gestures_.rotating) {
         gestures_.needToSetGeoPoint = center;
+        gestures_.needToSetMpu = 0;
         return;
     }
     // 3-5.
     std::lock_guard lock(OrviMapAnimationLock());
     gestures_.needToSetGeoPoint = kOrviNoPendingGeoPoint;
+    gestures_.needToSetMpu = 0;
     host::Point h;
     host::Point l;
     if (containerView_) {
@@ -195,12 +197,16 @@ void OrviMapManager::mapViewNeedToSetGeoCenterAnimatedlyWithMpu(OrviMercatorPoin
     // 1. A rotation does not hold it back.
     if (gestures_.moving || !gestures_.didFinishAutoCenter) return;
     if (gestures_.zooming) {
+        // The zoom asked is kept with the point: the zoom step's end replays
+        // the whole request.
         gestures_.needToSetGeoPoint = center;
+        gestures_.needToSetMpu = mpu;
         return;
     }
     // 2-3. The point comes to the centre at the zoom asked.
     std::lock_guard lock(OrviMapAnimationLock());
     gestures_.needToSetGeoPoint = kOrviNoPendingGeoPoint;
+    gestures_.needToSetMpu = 0;
     const float target = std::clamp(mpu, MIN_METERS_PER_UNITS, MAX_METERS_PER_UNITS);
     host::Point t;
     host::Point u;
@@ -225,14 +231,21 @@ void OrviMapManager::mapViewNeedToSetGeoCenterAnimatedlyWithMpu(OrviMercatorPoin
     animateMapTransform(kOrviFlyAnimation, kOrviFlyAnimationS, false, false);
 }
 
+void OrviMapManager::replayPendingCentring() {
+    if (!IsPendingGeoPoint(gestures_.needToSetGeoPoint)) return;
+    if (gestures_.needToSetMpu > 0) {
+        viewAnimatedSetGeoCenterWithMpu(gestures_.needToSetGeoPoint, gestures_.needToSetMpu);
+    } else {
+        viewAnimatedSetGeoCenter(gestures_.needToSetGeoPoint);
+    }
+}
+
 void OrviMapManager::zoomAnimationNamed(std::string_view /*name*/, bool /*finished*/,
                                         void* /*context*/) {
     applyTrasformToView();
     gestures_.zooming = false;
     gestures_.didFinishAutoCenter = true;
-    if (IsPendingGeoPoint(gestures_.needToSetGeoPoint)) {
-        viewAnimatedSetGeoCenter(gestures_.needToSetGeoPoint);
-    }
+    replayPendingCentring();
     if (gestures_.needToRotateWithAngle != kOrviNoPendingRotation) {
         viewAnimatedRotation(static_cast<float>(gestures_.needToRotateWithAngle));
     }
@@ -264,9 +277,7 @@ void OrviMapManager::rotateAnimationNamed(std::string_view /*name*/, bool /*fini
                                           void* /*context*/) {
     gestures_.rotating = false;
     if (overlayView_) overlayView_->mapIsRotatingWithAnimation = false;
-    if (IsPendingGeoPoint(gestures_.needToSetGeoPoint)) {
-        viewAnimatedSetGeoCenter(gestures_.needToSetGeoPoint);
-    }
+    replayPendingCentring();
     if (gestures_.needToRotateWithAngle != kOrviNoPendingRotation) {
         viewAnimatedRotation(static_cast<float>(gestures_.needToRotateWithAngle));
     }

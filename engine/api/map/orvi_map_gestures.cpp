@@ -158,10 +158,13 @@ void OrviMapManager::mapTouchesDidBegin(const host::TouchList& touches, const ho
         if (!controller.wantTouches) continue;
         std::lock_guard lock(controller.overlayItemsLock());
         for (const auto& item : controller.overlayItems()) {
-            if (!item) continue;
-            const host::Rect bounds = item->bounds();
+            // As the window's own hit-testing: an item the user cannot see
+            // (hidden, a cluster's other members, faded out) is not under the
+            // finger. (Items take no input from the window itself: the map
+            // hands them their touches here.)
+            if (!item || item->isHidden() || item->alpha() <= 0.01) continue;
             const bool hit = std::any_of(touches.begin(), touches.end(), [&](const host::Touch* t) {
-                return t != nullptr && bounds.contains(t->locationInView(item.get()));
+                return t != nullptr && item->pointInside(t->locationInView(item.get()), event);
             });
             if (!hit) continue;
             gestures_.touchedViews.push_back(item);

@@ -45,6 +45,9 @@ struct OrviMapGestureState {
     host::Point firstCenter;
     bool didFinishAutoCenter = true;  // NO while a centring animation runs
     OrviMercatorPoint needToSetGeoPoint = kOrviNoPendingGeoPoint;
+    // The zoom of a `…WithMpu` centring held back with needToSetGeoPoint;
+    // 0 when the held centring keeps the zoom.
+    float needToSetMpu = 0;
     double needToRotateWithAngle = kOrviNoPendingRotation;
     // In container coordinates; set at creation to the drawing view's square.
     host::Rect autozoomVisibilityRect;

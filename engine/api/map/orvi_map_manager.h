@@ -292,6 +292,9 @@ private:
     void animateMapTransform(std::string_view name, double durationS, bool linear, bool rotation);
     void zoomStep(bool in, host::Point point);
     void flyToCenter(OrviMercatorPoint center, float radians, double durationS);
+    // Runs the centring held back while a zoom step or rotation ran, with its
+    // zoom when it asked for one.
+    void replayPendingCentring();
     void autozoomBox(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY,
                      int zoomLimit, bool moveX, bool whileZooming, bool animated);
     host::AffineTransform clampTransformLatitude(const host::AffineTransform& transform,

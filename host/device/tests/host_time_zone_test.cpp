@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +234,50 @@ TEST_F(NamedZones, MachineZone_IsFoundAsTheCLibraryFindsIt) {
     }
 }
 
+// Sets TZDIR (null: unsets it) for the scope and puts back what was there.
+class ScopedTzdir {
+public:
+    explicit ScopedTzdir(const char* value) {
+        if (const char* old = std::getenv("TZDIR")) saved_ = old;
+        Set(value);
+    }
+    ~ScopedTzdir() { Set(saved_ ? saved_->c_str() : nullptr); }
+    ScopedTzdir(const ScopedTzdir&) = delete;
+    ScopedTzdir& operator=(const ScopedTzdir&) = delete;
+
+private:
+    static void Set(const char* value) {
+        if (value != nullptr) {
+            ::setenv("TZDIR", value, 1);
+        } else {
+            ::unsetenv("TZDIR");
+        }
+    }
+    std::optional<std::string> saved_;
+};
+
+TEST_F(NamedZones, ZoneFolder_IsTheOneSetElseTzdirElseTheSystems) {
+    TimeZone::SetZoneFolder("");
+    {
+        const ScopedTzdir tzdir(folder().c_str());
+        EXPECT_EQ(TimeZone::ZoneFolder(), folder().string());
+        const std::optional<TimeZone> zone = TimeZone::Named("Test/Kathmandu");
+        ASSERT_TRUE(zone);
+        EXPECT_EQ(zone->SecondsFromGmt(Utc(2030, 1, 1)), 20700);
+        const TimeZone machine = TimeZone::FromEnvironment("Test/Kathmandu", "/nowhere");
+        EXPECT_EQ(machine.Abbreviation(Utc(2030, 1, 1)), "+0545");
+        const fs::path other = dir_ / "other";
+        TimeZone::SetZoneFolder(other.string());
+        EXPECT_EQ(TimeZone::ZoneFolder(), other.string());
+        TimeZone::SetZoneFolder("");
+    }
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        const ScopedTzdir tzdir(value);
+        EXPECT_EQ(TimeZone::ZoneFolder(), kSystemZoneFolder);
+        EXPECT_FALSE(TimeZone::Named("Test/Kathmandu"));
+    }
+}
+
 TEST_F(NamedZones, SystemZone_IsTheMachinesUnlessATestSetsOne) {
     const TimeZone rome = *TimeZone::Named("Europe/Rome");
     TimeZone::SetSystem(rome);
@@ -283,8 +328,10 @@ std::vector<std::int64_t> PeerInstants() {
 }
 
 // GNU date's offsets and abbreviations (the C library's localtime) for the
-// instants in a zone file, run in a child with TZ set to the file.
-std::vector<std::string> DateOfInstants(const std::string& zoneFile, const fs::path& instantsFile) {
+// instants in a zone file, run in a child with TZ set to the file (a path, or
+// a name under tzdir when that is given).
+std::vector<std::string> DateOfInstants(const std::string& zoneFile, const fs::path& instantsFile,
+                                        const std::string& tzdir = {}) {
     int out[2];
     if (::pipe(out) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -295,7 +342,9 @@ std::vector<std::string> DateOfInstants(const std::string& zoneFile, const fs::p
     const std::string instants = instantsFile.string();
     char* argv[] = {const_cast<char*>("date"), const_cast<char*>("-f"),
                     const_cast<char*>(instants.c_str()), const_cast<char*>("+%::z %Z"), nullptr};
-    char* envp[] = {const_cast<char*>(tz.c_str()), const_cast<char*>("LC_ALL=C"), nullptr};
+    const std::string folder = "TZDIR=" + tzdir;
+    char* envp[] = {const_cast<char*>(tz.c_str()), const_cast<char*>("LC_ALL=C"),
+                    tzdir.empty() ? nullptr : const_cast<char*>(folder.c_str()), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, "/usr/bin/date", &actions, nullptr, argv, envp);
     posix_spawn_file_actions_destroy(&actions);
@@ -348,6 +397,58 @@ TEST(SystemZones, OffsetsAndAbbreviations_MatchTheCLibraryForEveryZone) {
         }
     }
     EXPECT_GT(compared, 100000);
+}
+
+// The system's zones made version 4 (the layout reads as version 3, so only
+// the two version bytes change) under a folder named by TZDIR, read by us and
+// by the C library from there.
+TEST(SystemZones, VersionFourCopiesUnderTzdir_MatchTheCLibrary) {
+    if (!HasSystemZones()) GTEST_SKIP() << "no zone database at " << kSystemZoneFolder;
+    if (!fs::exists("/usr/bin/date")) GTEST_SKIP() << "no /usr/bin/date to compare with";
+    testsupport::TempDir dir;
+    const std::vector<std::int64_t> instants = PeerInstants();
+    std::string list;
+    for (std::int64_t t : instants) list += "@" + std::to_string(t) + "\n";
+    testsupport::WriteFileText(dir / "instants", list);
+    const fs::path zones = dir / "zoneinfo";
+    const ScopedTzdir tzdir(zones.c_str());
+    TimeZone::SetZoneFolder("");
+    // Zones with every kind of footer: none, daylight saving, negative and
+    // extended change times, half-hour saving, a permanent offset.
+    const char* const kZones[] = {"Europe/Rome",       "America/New_York",    "America/Nuuk",
+                                  "Asia/Jerusalem",    "Australia/Lord_Howe", "Pacific/Chatham",
+                                  "Africa/Casablanca", "Asia/Kathmandu"};
+    for (const char* name : kZones) {
+        std::vector<std::uint8_t> bytes =
+            testsupport::ReadFileBytes(fs::path(kSystemZoneFolder) / name);
+        ASSERT_GE(bytes.size(), 44u) << name;
+        ASSERT_NE(bytes[4], 0) << name << " is version 1";
+        const auto count = [&](std::size_t at) {
+            return std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                   std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        };
+        // The first block's length from its counts: isut, isstd, leap, time,
+        // type and character counts at bytes 20..43.
+        const std::size_t second =
+            44 + count(32) * 5 + count(36) * 6 + count(40) + count(28) * 8 + count(24) + count(20);
+        ASSERT_LT(second + 4, bytes.size()) << name;
+        bytes[4] = '4';
+        bytes[second + 4] = '4';
+        const std::string copy = std::string("V4/") + name;
+        fs::create_directories((zones / copy).parent_path());
+        testsupport::WriteFileBytes(zones / copy, bytes.data(), bytes.size());
+
+        const std::vector<std::string> peer = DateOfInstants(copy, dir / "instants", zones);
+        ASSERT_EQ(peer.size(), instants.size()) << name;
+        std::string error;
+        const std::optional<TimeZone> zone = TimeZone::Named(copy, &error);
+        ASSERT_TRUE(zone) << name << ": " << error;
+        for (std::size_t i = 0; i < instants.size(); ++i) {
+            const Date at{std::chrono::seconds(instants[i])};
+            EXPECT_EQ(DateStyle(zone->SecondsFromGmt(at), zone->Abbreviation(at)), peer[i])
+                << name << " at " << instants[i];
+        }
+    }
 }
 
 // ICU carries its own copy of the database (older than the system's), so

@@ -180,6 +180,37 @@ std::vector<std::uint8_t> HandMadeVersion2() {
     return bytes;
 }
 
+// Version 4: the layout of version 3, with a leap-second table cut at its
+// start (the first record carries all 27 leap seconds to 2017) and ending in
+// its expiry; one change, written on the counted scale, to +01:00 at 2020.
+std::vector<std::uint8_t> HandMadeVersion4() {
+    std::vector<std::uint8_t> bytes = {
+        'T', 'Z', 'i',  'f',  '4',  0,    0,    0,    0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        0,   0,   0,    0,    0,    0,    0,    0,    0,   0, 0, 0, 0, 0, 0, 0,  // no times
+        0,   0,   0,    1,    0,    0,    0,    4,                               // 1 type, 4 chars
+        0,   0,   0,    0,    0,    0,    'U',  'T',  'C', 0,                    // +0 UTC
+        'T', 'Z', 'i',  'f',  '4',  0,    0,    0,    0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        0,   0,   0,    0,                             // isutcnt
+        0,   0,   0,    0,                             // isstdcnt
+        0,   0,   0,    2,                             // leapcnt
+        0,   0,   0,    1,                             // timecnt
+        0,   0,   0,    2,                             // typecnt
+        0,   0,   0,    8,                             // charcnt
+        0,   0,   0,    0,    0x5E, 0x0B, 0xE1, 0x1B,  // 2020-01-01 + 27 s
+        1,                                             // its type
+        0,   0,   0,    0,    0,    0,                 // +0, UTC
+        0,   0,   0x0E, 0x10, 0,    4,                 // +3600, ONE
+        'U', 'T', 'C',  0,    'O',  'N',  'E',  0,     //
+        0,   0,   0,    0,    0x58, 0x68, 0x46, 0x9A,  // 2017-01-01 + 26 s
+        0,   0,   0,    27,                            // 27 leap seconds by then
+        0,   0,   0,    0,    0x65, 0x53, 0xF1, 0x00,  // the table's expiry
+        0,   0,   0,    27,                            //
+    };
+    const std::string footer = "\nONE-1\n";
+    bytes.insert(bytes.end(), footer.begin(), footer.end());
+    return bytes;
+}
+
 TEST(HostTzif, HandMadeFiles_ReadAsTheLayoutSays) {
     TzifZone zone;
     std::string error;
@@ -197,6 +228,14 @@ TEST(HostTzif, HandMadeFiles_ReadAsTheLayoutSays) {
     ExpectOffsets(zone, {{(std::int64_t{1} << 31) - 1, 19800, false, "IST"},
                          {std::int64_t{1} << 31, 20700, false, "+0545"},
                          {Utc(2100, 1, 1), 20700, false, "+0545"}});
+
+    ASSERT_TRUE(Read(HandMadeVersion4(), zone, error)) << error;
+    EXPECT_EQ(zone.version, 4);
+    EXPECT_EQ(zone.leapSeconds, (std::vector<TzifLeapSecond>{{1483228826, 27}, {1700000000, 27}}));
+    EXPECT_EQ(zone.footer, "ONE-1");
+    ExpectOffsets(zone, {{Utc(2019, 12, 31, 23, 59, 59), 0, false, "UTC"},
+                         {Utc(2020, 1, 1), 3600, false, "ONE"},
+                         {Utc(2100, 1, 1), 3600, false, "ONE"}});
 }
 
 // A valid file with every part present: leap seconds, indicators, a footer.
@@ -208,9 +247,25 @@ tzifwriter::Zone FullZone() {
     return z;
 }
 
+TEST(HostTzif, VersionFour_ReadsAsVersionThree) {
+    tzifwriter::Zone source = FullZone();
+    source.version = '3';
+    source.footer = "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1";
+    TzifZone three;
+    TzifZone four;
+    std::string error;
+    ASSERT_TRUE(Read(tzifwriter::Write(source), three, error)) << error;
+    source.version = '4';
+    ASSERT_TRUE(Read(tzifwriter::Write(source), four, error)) << error;
+    EXPECT_EQ(four.version, 4);
+    four.version = 3;
+    EXPECT_EQ(four, three);
+}
+
 TEST(HostTzif, EveryShortenedOrLengthenedFile_IsRefused) {
     for (const std::vector<std::uint8_t>& whole :
-         {tzifwriter::Write(FullZone()), HandMadeVersion1(), HandMadeVersion2()}) {
+         {tzifwriter::Write(FullZone()), HandMadeVersion1(), HandMadeVersion2(),
+          HandMadeVersion4()}) {
         TzifZone zone;
         std::string error;
         ASSERT_TRUE(Read(whole, zone, error)) << error;
@@ -233,7 +288,7 @@ TEST(HostTzif, BadFiles_AreRefusedWithTheReasonAndLeaveTheZoneAsItWas) {
         const char* reason;
     };
     const Case kCases[] = {
-        {"version 4", [](tzifwriter::Zone& z) { z.version = '4'; }, "unsupported version"},
+        {"version 5", [](tzifwriter::Zone& z) { z.version = '5'; }, "unsupported version"},
         {"no types",
          [](tzifwriter::Zone& z) {
              z.types.clear();
@@ -268,6 +323,12 @@ TEST(HostTzif, BadFiles_AreRefusedWithTheReasonAndLeaveTheZoneAsItWas) {
         {"first leap of two",
          [](tzifwriter::Zone& z) {
              z.leaps = {{100, 2}};
+         },
+         "more than one"},
+        {"version 3 leap table cut at its start",
+         [](tzifwriter::Zone& z) {
+             z.version = '3';
+             z.leaps = {{1483228826, 27}};
          },
          "more than one"},
         {"leap step of two",

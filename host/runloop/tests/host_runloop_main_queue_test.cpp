@@ -121,7 +121,7 @@ TEST_F(MainQueueTest, RunFor_RunsWhatFallsDueWhileAnotherThreadMovesTheClock) {
     host::main_queue::postAfter(host::seconds(1), [&] { order.push_back(1); });
     std::thread mover;
     // Started from inside runFor, which has taken its end time by then; the
-    // loop waits between moves and each move wakes it.
+    // loop moves the clock itself whenever the other thread is not moving it.
     host::main_queue::post([&] {
         mover = std::thread([&] {
             for (int i = 0; i < 4; ++i) {

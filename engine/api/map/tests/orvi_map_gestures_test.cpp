@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -433,6 +434,35 @@ TEST_F(MapGesturesTest, DuringAZoomTheLastCentreAndRotationRunAfterIt) {
     EXPECT_NEAR(Rotation(), 0.2, 1e-6);
 }
 
+TEST_F(MapGesturesTest, DuringAZoomACentringWithAZoomRunsAfterItAtThatZoom) {
+    const float zoomed = manager_->getNextZoomMPU();
+    view().zoomIn();
+    const OrviMercatorPoint target{1002000, 4999000};
+    const float asked = 4;
+    ASSERT_GT(std::abs(zoomed - asked), 1.0f);
+    view().animatedSetGeoCenterWithMpu(target, asked);
+    EXPECT_FLOAT_EQ(manager_->gestureState().needToSetMpu, asked);
+    Wait(kOrviZoomAnimationS);
+    ASSERT_EQ(updates_.size(), 1u);
+    EXPECT_FALSE(manager_->gestureState().didFinishAutoCenter);
+    Wait(kOrviFlyAnimationS);
+    ASSERT_EQ(updates_.size(), 2u);
+    EXPECT_NEAR(Mpu(), asked, asked * 0.01);  // the zoom's square side is whole metres
+    EXPECT_NEAR(Center().x, target.x, 2 * Mpu());
+    EXPECT_NEAR(Center().y, target.y, 2 * Mpu());
+    EXPECT_EQ(manager_->gestureState().needToSetMpu, 0);
+
+    // A plain centring held after it keeps the zoom the map has then.
+    view().zoomOut();
+    view().animatedSetGeoCenterWithMpu(target, 8);
+    view().animatedSetGeoCenter(target);
+    EXPECT_EQ(manager_->gestureState().needToSetMpu, 0);
+    Wait(kOrviZoomAnimationS);
+    const float afterZoom = Mpu();
+    Wait(kOrviFlyAnimationS);
+    EXPECT_FLOAT_EQ(Mpu(), afterZoom);
+}
+
 TEST_F(MapGesturesTest, CentringDuringAPanIsIgnored) {
     const OrviMercatorPoint before = Center();
     driver_->drag({100, 100}, {130, 100}, 3, 0.1, /*lift=*/false);
@@ -609,6 +639,59 @@ TEST_F(MapGesturesTest, TouchesGoToItemsThenControllersTopmostFirstThenTheContai
         // Nothing unsubscribes: the controllers stop wanting touches instead.
         bottom->wantTouches = false;
         top->wantTouches = false;
+    }
+}
+
+// Clustering on, by the controller's choice.
+class ClusteringRecorder : public RecordingController {
+public:
+    using RecordingController::RecordingController;
+    bool clusteringEnabledForOverlayItemView(const OrviOverlayItemView&) override { return true; }
+};
+
+TEST_F(MapGesturesTest, HiddenAndClusteredAwayItemsTakeNoTouches) {
+    StartAt({1000000, 5000000}, 64);  // clusters form from this zoom
+    std::vector<std::string> log;
+    auto clustering = std::make_shared<ClusteringRecorder>("clustering", log, true);
+    auto plain = std::make_shared<RecordingController>("plain", log, true);
+    ASSERT_TRUE(manager_->addSubscriberForOverlay(clustering));
+    ASSERT_TRUE(manager_->addSubscriberForOverlay(plain));
+    const host::Point at{200, 420};
+    const OrviMercatorPoint where = GeoAt(at);
+    // Every item is under the finger and lets the touch go on.
+    std::map<std::string, std::shared_ptr<RecordingItem>> items;
+    const auto add = [&](OrviOverlayController& controller, const char* name) {
+        auto item = std::make_shared<RecordingItem>(name, log, true, host::Rect(0, 0, 60, 60),
+                                                    where, nullptr);
+        controller.addSubviewToOverlayView(item);
+        item->setCenter(window_->convertPointTo(at, manager_->overlayView()));
+        items[name] = item;
+    };
+    // A cluster shows its newest item only.
+    add(*clustering, "clustered");
+    add(*clustering, "shown");
+    clustering->setItemsClustering(true);
+    clustering->updateClusters();
+    ASSERT_FALSE(items["shown"]->isHidden());
+    ASSERT_TRUE(items["clustered"]->isHidden());
+    add(*plain, "hidden");
+    add(*plain, "faded");
+    items["hidden"]->setHidden(true);
+    items["hidden"]->permanentlyHidden = true;
+    items["faded"]->setAlpha(0);
+
+    driver_->tap(at);
+    Wait(1);
+    std::vector<std::string> began;
+    for (const std::string& entry : log) {
+        if (entry.ends_with("began")) began.push_back(entry);
+    }
+    EXPECT_EQ(began, (std::vector<std::string>{"shown began", "plain began", "clustering began"}));
+
+    for (auto& controller : {std::shared_ptr<OrviOverlayController>(clustering),
+                             std::shared_ptr<OrviOverlayController>(plain)}) {
+        controller->removeAllSubviewFromOverlayView();
+        controller->wantTouches = false;
     }
 }
 
