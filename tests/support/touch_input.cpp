@@ -21,14 +21,30 @@ host::TouchDispatcher& DispatcherOf(host::View& root, host::TouchDispatcher* own
     return static_cast<host::Window&>(root).touchDispatcher();
 }
 
+std::string TypeName(const host::View& view) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(view).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable != nullptr ? readable : typeid(view).name();
+    std::free(readable);
+    return name;
+}
+
+// The view's kind, its name for tests and its frame in the window.
 std::string Describe(const host::View& view) {
-    std::string text = typeid(view).name();
+    std::string text = TypeName(view);
     if (!view.accessibilityIdentifier().empty()) {
         text += " '" + view.accessibilityIdentifier() + "'";
     } else if (!view.accessibilityLabel().empty()) {
         text += " labelled '" + view.accessibilityLabel() + "'";
     }
-    return text;
+    const host::Rect f = view.convertRectTo(view.bounds(), nullptr);
+    std::ostringstream where;
+    where << " at (" << f.minX() << ", " << f.minY() << ", " << f.width() << " x " << f.height()
+          << ")";
+    if (const host::View* parent = view.superview(); parent != nullptr) {
+        where << " in " << TypeName(*parent);
+    }
+    return text + where.str();
 }
 
 bool IsWithin(const host::View* hit, const host::View& view) {
@@ -88,8 +104,8 @@ host::Point TouchInput::centerOf(const host::View& view) const {
     const host::View* hit = hitView(p);
     if (!IsWithin(hit, view)) {
         return ::testing::AssertionFailure()
-               << "a finger at (" << p.x << ", " << p.y << ") on " << Describe(view)
-               << " lands on " << (hit != nullptr ? Describe(*hit) : std::string("nothing"));
+               << "a finger at (" << p.x << ", " << p.y << ") on " << Describe(view) << " lands on "
+               << (hit != nullptr ? Describe(*hit) : std::string("nothing"));
     }
     return ::testing::AssertionSuccess();
 }
