@@ -12,8 +12,10 @@
 #include "app/chart/views/chart_view_cross_hair.h"
 #include "app/chart/views/main_toolbar.h"
 #include "app/panels/container_floating_view_controller.h"
+#include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
 #include "app/tracks/camera_view_controller.h"
+#include "app/ui/orvi_pop_over_balloon.h"
 #include "app/weather/weather_locations_screen.h"
 #include "engine/userdata/orvi_user_data_services.h"
 #include "tests/support/touch_input.h"
@@ -143,6 +145,7 @@ public:
     brisel::ChartViewController& Chart() const { return *chart_; }
     OrviMapManager& Manager() const { return *manager_; }
     host::ViewController* PresentedNow() const { return Presented(); }
+    void Wait(double seconds) { WindowChartTest::Wait(seconds); }
     bool StartedTracking() const {
         return !fakes_->tracks->log.callsStartingWith("startTracking").empty();
     }
@@ -200,6 +203,18 @@ const ControlCase kControls[] = {
     {"map_options",
      [](EveryControlTest& t) -> const host::View* { return t.Chart().mapOptionButton().get(); },
      [](EveryControlTest& t) { return t.PanelOfKind(brisel::kFloatingPanelMapOptions); }},
+    // Shown while a water level is set: its balloon tells the level.
+    {"water_level_warning",
+     [](EveryControlTest& t) -> const host::View* {
+         brisel::SetupModel::updateWaterLevel(2);
+         t.Chart().handleWarningButton();
+         t.Wait(1);
+         return t.Chart().warningButton().get();
+     },
+     [](EveryControlTest& t) {
+         const auto& balloon = t.Chart().warningBalloon();
+         return balloon && balloon->superview() != nullptr;
+     }},
     {"toolbar_route", [](EveryControlTest& t) { return t.ToolbarButton(0); },
      [](EveryControlTest& t) { return t.PresentedNow() != nullptr; }},
     {"toolbar_start", [](EveryControlTest& t) { return t.ToolbarButton(1); },
