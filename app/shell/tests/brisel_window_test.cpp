@@ -609,6 +609,54 @@ TEST_F(BriselWindowTest, TheCrossHairAndTheZoomInButtonAnswerClicksAndTheChartSt
     EXPECT_EQ(brisel->wait(), 0) << brisel->output();
 }
 
+TEST_F(BriselWindowTest, TheMapOptionsAndTheDistanceButtonsAnswerClicksAndTheChartStillPans) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    const auto shown = ShotAtRest(*brisel, "shown");
+    ASSERT_TRUE(shown) << brisel->output();
+    const ChartArea area{kWidthPx, kHeightPx};
+    const Patch lowerChart{150, 560, 40};
+    const Patch upperChart{150, 180, 40};
+
+    // The map options button, centred on the GPS button at the bottom left
+    // and a gap above it, opens the map options as a sheet over the lower
+    // half; a click on the chart above closes it and the chart pans.
+    const int gpsTop = kHeightPx - kButtonSide;
+    const int optionsX = kButtonEdge + kButtonSide / 2;
+    const int optionsY = gpsTop - kButtonGap - kButtonSide / 2;
+    ASSERT_TRUE(Send(Then(ClickAt(optionsX, optionsY), {}, "1.5")));
+    const auto options = ShotAtRest(*brisel, "options");
+    ASSERT_TRUE(options) << brisel->output();
+    EXPECT_LT(PatchMatch(*shown, lowerChart, *options, lowerChart), 0.5);
+    EXPECT_GT(PatchMatch(*shown, upperChart, *options, upperChart), 0.99);
+    ASSERT_TRUE(Send(Then(ClickAt(kWidthPx / 2, 150), {})));
+    const auto closed = ShotAtRest(*brisel, "closed");
+    ASSERT_TRUE(closed) << brisel->output();
+    EXPECT_GT(PatchMatch(*shown, lowerChart, *closed, lowerChart), 0.99);
+
+    // The distance button turns the distance tool on (the button shows it
+    // selected) and off again.
+    const Patch distance = DistanceButton(kWidthPx, kHeightPx);
+    const int distanceX = distance.x + distance.side / 2;
+    const int distanceY = distance.y + distance.side / 2;
+    ASSERT_TRUE(Send(Then(ClickAt(distanceX, distanceY), {})));
+    const auto measuring = ShotAtRest(*brisel, "measuring");
+    ASSERT_TRUE(measuring) << brisel->output();
+    EXPECT_LT(PatchMatch(*closed, distance, *measuring, distance), 0.9);
+    ASSERT_TRUE(Send(Then(ClickAt(distanceX, distanceY), {})));
+    const auto measured = ShotAtRest(*brisel, "measured");
+    ASSERT_TRUE(measured) << brisel->output();
+    EXPECT_GT(PatchMatch(*closed, distance, *measured, distance), 0.99);
+
+    ASSERT_TRUE(Send(DragBy(200, 580, 60, 30)));
+    const auto dragged = ShotAtRest(*brisel, "dragged");
+    ASSERT_TRUE(dragged) << brisel->output();
+    EXPECT_GT(ShiftMatch(*measured, *dragged, area, 60, 30), 0.99);
+
+    ASSERT_EQ(kill(brisel->pid(), SIGTERM), 0);
+    EXPECT_EQ(brisel->wait(), 0) << brisel->output();
+}
+
 TEST_F(BriselWindowTest, AResizedWindowIsLaidOutAgain) {
     std::unique_ptr<Child> brisel = StartWindow();
     ASSERT_TRUE(brisel->started());
