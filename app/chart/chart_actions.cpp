@@ -87,6 +87,21 @@ void ChartViewController::ConnectActionButtons() {
             this, [this](host::Control&, const host::Event*) { searchButtonPressed(); },
             host::ControlEventTouchUpInside);
     }
+    if (cameraButton_) {
+        cameraButton_->addTarget(
+            this, [this](host::Control&, const host::Event*) { cameraButtonPressed(); },
+            host::ControlEventTouchUpInside);
+    }
+    if (addMarker_) {
+        addMarker_->addTarget(
+            this, [this](host::Control&, const host::Event*) { addMarkerToGPS(); },
+            host::ControlEventTouchUpInside);
+    }
+    if (mapOptionButton_) {
+        mapOptionButton_->addTarget(
+            this, [this](host::Control&, const host::Event*) { mapOptionButtonPressed(); },
+            host::ControlEventTouchUpInside);
+    }
     if (distanceButton_) {
         distanceButton_->addTarget(
             this, [this](host::Control&, const host::Event*) { distanceButtonPressed(); },

@@ -1,14 +1,19 @@
 #include "app/panels/container_floating_view_controller.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
+#include "app/panels/touch_delegating_view.h"
+#include "design/lumetta_palettes.h"
 #include "host/device/host_device.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/view/host_view.h"
 
 namespace brisel {
 namespace {
+constexpr double kSheetCornerRadiusPt = 9;
+
 std::mutex& PanelMutex() {
     static std::mutex mutex;
     return mutex;
@@ -54,9 +59,39 @@ void ContainerFloatingViewController::loadInViewController(
     shouldReturnOnMap_ = shouldReturnOnMap;
     if (!screen_) return;
     addChild(screen_);
-    screen_->view()->setFrame(view()->bounds());
+    screen_->view()->setFrame(SheetFrame());
+    // A screen that paints no background of its own still shows as a sheet.
+    if (!screen_->view()->backgroundColor()) {
+        screen_->view()->setBackgroundColor(lumetta::CommonPalette::primary_background());
+    }
+    screen_->view()->layer().setCornerRadius(kSheetCornerRadiusPt);
     view()->addSubview(screen_->view());
     screen_->didMoveToParent(this);
+}
+
+void ContainerFloatingViewController::loadView() {
+    setView(std::make_shared<TouchDelegatingView>(host::Rect(0, 0, 390, 844)));
+}
+
+void ContainerFloatingViewController::viewDidAppear(bool animated) {
+    host::ViewController::viewDidAppear(animated);
+    auto* root = dynamic_cast<TouchDelegatingView*>(view().get());
+    host::ViewController* presenter = presentingViewController();
+    if (root != nullptr && presenter != nullptr) root->setTouchView(presenter->view());
+}
+
+void ContainerFloatingViewController::viewDidLayoutSubviews() {
+    host::ViewController::viewDidLayoutSubviews();
+    if (screen_ && screen_->isViewLoaded()) screen_->view()->setFrame(SheetFrame());
+}
+
+host::Rect ContainerFloatingViewController::SheetFrame() const {
+    const host::Rect b = viewIfLoaded() ? viewIfLoaded()->bounds() : host::Rect();
+    if (b.width() > b.height()) {
+        return host::Rect(0, 0, std::min(getLanscapeWidht(), b.width()), b.height());
+    }
+    const double half = std::min(getPortraitHalfHeight(), b.height());
+    return host::Rect(0, b.height() - half, b.width(), half);
 }
 
 void ContainerFloatingViewController::Close() {

@@ -6,9 +6,13 @@
 
 // The one floating panel over the chart: a screen is loaded into it and the
 // caller presents the panel over the chart. Until the map panels bring their
-// own, the panel holds the screen as its only child filling it, and closes
-// itself (telling "containerFloatingWillDismiss" first) when the chart is
-// touched outside it or its close button is pressed. Main thread.
+// own sheet, the panel holds the screen as its only child, as a sheet along
+// the bottom half of the screen in portrait (along the left edge in
+// landscape), and closes itself (telling "containerFloatingWillDismiss"
+// first) when the chart is touched outside it or its close button is
+// pressed. The panel's own view is see-through: a touch beside the sheet
+// reaches the chart under it, which then asks the panel to close. Main
+// thread.
 namespace brisel {
 
 // What a panel holds, which decides its look.
@@ -39,10 +43,16 @@ public:
     virtual double getLanscapeWidht() const { return kLandscapeWidthPt; }
     static constexpr double kLandscapeWidthPt = 375;
     int panelType() const { return type_; }
+
+    void loadView() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     bool shouldReturnOnMap() const { return shouldReturnOnMap_; }
 
 private:
     void Close();
+    // Where the held screen goes in the panel's bounds.
+    host::Rect SheetFrame() const;
 
     std::shared_ptr<host::ViewController> screen_;
     int type_ = 0;

@@ -135,6 +135,10 @@ void OrviMainViewContainer::loadView() {
     tab_ = std::make_shared<TabView>();
     topStrip_ = std::make_shared<host::View>();
     bottomStrip_ = std::make_shared<host::View>();
+    // The strips only colour the status bar's and the home indicator's bands:
+    // the chart's buttons under them still answer a finger there.
+    topStrip_->setUserInteractionEnabled(false);
+    bottomStrip_->setUserInteractionEnabled(false);
     for (const auto& place :
          {chartContainer_, chartElements_, bottomBorder_, bottomView_, leftView_,
           std::static_pointer_cast<host::View>(tab_), topStrip_, bottomStrip_}) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "host/graphics/host_graphics_context.h"
 #include "host/text/host_text_layout.h"
@@ -9,6 +12,29 @@
 #include "host/ui/host_label.h"
 
 namespace host {
+
+namespace {
+
+// The image with its colours darkened as a press shows them (alpha kept).
+ImageRef DarkenedForPress(const Image& image) {
+    const ImageRef straight = image.rgba();
+    if (!straight || image.isTemplate()) return straight;
+    std::vector<std::uint8_t> pixels = straight->pixels();
+    const double keep = 1 - Button::kPressedDarkening;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            pixels[i + c] = static_cast<std::uint8_t>(std::lround(pixels[i + c] * keep));
+        }
+    }
+    ImageRef dark = Image::fromRGBA(straight->pixelWidth(), straight->pixelHeight(),
+                                    std::move(pixels), image.scale(), image.orientation());
+    if (dark && image.isStretchable()) {
+        dark = dark->withCapInsets(image.capInsets(), image.resizingMode());
+    }
+    return dark;
+}
+
+}  // namespace
 
 Button::Button(ButtonType type) : Button(Rect{}, type) {}
 
@@ -150,6 +176,19 @@ void Button::setImageEdgeInsets(const EdgeInsets& insets) {
     setNeedsLayout();
 }
 
+void Button::setAdjustsImageWhenHighlighted(bool adjusts) {
+    adjustsImageWhenHighlighted_ = adjusts;
+    refresh();
+}
+
+bool Button::drawsPressedDarkened() const {
+    if (!adjustsImageWhenHighlighted_ || !isHighlighted()) return false;
+    const std::uint32_t s = state();
+    const bool ownBackground = backgrounds_.count(s) != 0;
+    const bool ownImage = images_.count(s) != 0;
+    return (backgroundImage(s) && !ownBackground) || (image(s) && !ownImage);
+}
+
 void Button::simulateTap() {
     if (!isEnabled()) {
         return;
@@ -174,6 +213,9 @@ void Button::refresh() {
     titleLabel_->setTextColor(titleColor(s));
     titleLabel_->setHidden(titleLabel_->text().empty());
     ImageRef img = image(s);
+    if (img && drawsPressedDarkened() && images_.count(s) == 0) {
+        img = DarkenedForPress(*img);
+    }
     imageView_->setImage(img);
     imageView_->setHidden(!img);
     if (img && img->isTemplate()) {
@@ -254,6 +296,13 @@ Size Button::intrinsicContentSize() const { return sizeThatFits({0, 0}); }
 void Button::draw(GraphicsContext& context, const Rect&) {
     if (ImageRef bg = backgroundImage(state())) {
         context.drawImage(*bg, bounds());
+        if (drawsPressedDarkened() && backgrounds_.count(state()) == 0) {
+            // The picture's own shape darkened: its alpha filled with black.
+            context.saveState();
+            context.setAlpha(context.alpha() * kPressedDarkening);
+            context.drawImage(*bg->tinted(Color::blackColor()), bounds());
+            context.restoreState();
+        }
     }
     // The title's shadow, under the title label (a subview, drawn after).
     const std::optional<Color> shadow = titleShadowColor(state());

@@ -12,7 +12,10 @@
 // A button: a control with a title, an image and a background image per
 // state (normal, highlighted, disabled, selected and their combinations); a
 // state without its own value shows the normal one. The image sits left of
-// the title, both centred in the bounds inside the content insets.
+// the title, both centred in the bounds inside the content insets. While a
+// finger holds it (highlighted), a button whose highlighted state has no
+// background or image of its own draws the ones it shows darkened, so that
+// every press is seen.
 
 namespace host {
 
@@ -72,6 +75,15 @@ public:
     EdgeInsets imageEdgeInsets() const { return imageInsets_; }
     void setImageEdgeInsets(const EdgeInsets& insets);
 
+    // Whether a press darkens a background and image the highlighted state
+    // does not set itself (on unless switched off).
+    bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
+    void setAdjustsImageWhenHighlighted(bool adjusts);
+    // Whether the press is drawn darkened now.
+    bool drawsPressedDarkened() const;
+    // The black drawn over the background and image while pressed.
+    static constexpr double kPressedDarkening = 0.35;
+
     // The whole press, for code that acts as the user (a touch down and an
     // up inside); nothing when disabled.
     void simulateTap();
@@ -109,6 +121,7 @@ private:
     EdgeInsets contentInsets_;
     EdgeInsets titleInsets_;
     EdgeInsets imageInsets_;
+    bool adjustsImageWhenHighlighted_ = true;
 };
 
 }  // namespace host

@@ -162,18 +162,22 @@ TEST_F(BalloonTest, ContentsBoundsOutsideTheLimitsAreRefused) {
     }
 }
 
-TEST_F(BalloonTest, TheButtonOpensTheDetailsOfTheItemAfterAFifthOfASecond) {
+TEST_F(BalloonTest, AFingerOnTheButtonOpensTheDetailsOnceTheBalloonIsSelected) {
     auto details = std::make_shared<host::ViewController>();
     fakes_->screens->details = details;
     const auto item = ItemAt({195, 500});
     balloon_->showBalloonForItem(item);
     Wait(0.5);
-    View().contentView().disclosureButton().sendActionsForControlEvents(
-        host::ControlEventTouchDown);
-    Wait(0.1);
+    // The finger goes down on the button and stays; the map hands it to the
+    // balloon under it (map items take no touches of their own), which is
+    // selected a fifth of a second later and opens the details a fifth of a
+    // second after that.
+    touch_->press(touch_->centerOf(View().contentView().disclosureButton()));
+    Wait(0.3);
     EXPECT_TRUE(fakes_->screens->log.calls().empty());
     Wait(0.2);
     EXPECT_EQ(fakes_->screens->log.calls(), std::vector<std::string>{"objectInfo"});
+    touch_->lift();
 }
 
 TEST(BalloonShapes, TheBodyAndPointerAreBuiltFromTangentArcs) {

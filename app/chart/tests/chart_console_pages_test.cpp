@@ -429,7 +429,7 @@ TEST_P(ChartConsolePagesTest, ThePadsDepthConsoleSitsBesideTheGpsButtonAndOpensT
 
     sources_->status = ExternalSourceManager::kWifiSonar;
     sources_->validDepth = true;
-    depth->sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    ASSERT_TRUE(Tap(depth));
     Wait(1);
     EXPECT_TRUE(ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusSonarGraph));
 

@@ -647,7 +647,7 @@ TEST_F(LayoutTest, ZoomingInWhileFollowingStopsExactlyAtTheClosestZoom) {
     const auto unclamped = chart_->gpsOverlayController()->gpsMovedGeoCenterForZoomWithRatio(full);
     ASSERT_TRUE(target && unclamped);
     ASSERT_GE(std::abs(target->x - unclamped->x), 6);
-    chart_->plusButtonPressed();
+    ASSERT_TRUE(Tap(chart_->plusButton()));
     Wait(2);
     EXPECT_FLOAT_EQ(manager_->metersPerUnits(), MIN_METERS_PER_UNITS);
     const ::OrviMercatorPoint centre = manager_->orviMapView()->geoCenter();

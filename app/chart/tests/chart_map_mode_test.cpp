@@ -141,10 +141,10 @@ TEST_F(MapModeTest, TheMapOptionsGroupStandsAboveTheGpsButton) {
 
 TEST_F(MapModeTest, OnAPhoneMapOptionsGoIntoTheFloatingPanelUnlessItIsOnScreen) {
     fakes_->floatingPanel->onScreen = true;
-    chart_->mapOptionButtonPressed();
+    ASSERT_TRUE(Tap(chart_->mapOptionButton()));
     EXPECT_TRUE(fakes_->floatingPanel->log.calls().empty());
     fakes_->floatingPanel->onScreen = false;
-    chart_->mapOptionButtonPressed();
+    ASSERT_TRUE(Tap(chart_->mapOptionButton()));
     ASSERT_EQ(fakes_->floatingPanel->log.calls().size(), 1u);
     EXPECT_EQ(fakes_->floatingPanel->log.calls()[0].rfind("loadInViewController(2, ", 0), 0u)
         << fakes_->floatingPanel->log.calls()[0];

@@ -78,7 +78,7 @@ TEST_F(StatusReactionsTest, EndingTheSquareWithTheDistanceToolOnShowsTheToolAgai
         const auto& button = chart_->distanceButton();
         const auto& distance = chart_->distanceOverlayController();
         if (distanceOn) {
-            chart_->distanceButtonPressed();
+            ASSERT_TRUE(Tap(button));
             distance->setHidden(false);
             ASSERT_TRUE(button->isSelected());
         }
@@ -94,7 +94,9 @@ TEST_F(StatusReactionsTest, EndingTheSquareWithTheDistanceToolOnShowsTheToolAgai
         EXPECT_FALSE(chart_->routeOverlayController()->hidden());
         EXPECT_FALSE(chart_->tracksAndPlaybackOverlayController()->hidden());
         EXPECT_TRUE(chart_->mapTilesButtonPressed());
-        if (distanceOn) chart_->distanceButtonPressed();
+        if (distanceOn) {
+            ASSERT_TRUE(Tap(button));
+        }
     }
 }
 

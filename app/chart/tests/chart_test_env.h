@@ -32,6 +32,7 @@
 #include "host/window/host_window.h"
 #include "tests/support/app_fakes/app_fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/touch_input.h"
 
 namespace chart_test {
 
@@ -79,10 +80,12 @@ protected:
         manager_->mapView()->setFrame(host::Rect(0, 0, kScreenW, kScreenH));
         dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
         driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
+        touch_ = std::make_unique<testsupport::TouchInput>(window_);
         Wait(1);
     }
 
     void TearDown() override {
+        touch_.reset();
         driver_.reset();
         dispatcher_.reset();
         if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
@@ -125,6 +128,7 @@ protected:
         window->makeKeyAndVisible();
         root_->view()->layoutIfNeeded();
         window_ = window;
+        touch_ = std::make_unique<testsupport::TouchInput>(window_);
         inMainContainer_ = true;
     }
     // Takes what the container presents and holds away, then the container
@@ -138,6 +142,7 @@ protected:
         }
         Wait(1);
         if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
+        touch_.reset();
         if (auto* window = dynamic_cast<host::Window*>(window_.get())) {
             window->setRootViewController(nullptr);
         }
@@ -149,6 +154,20 @@ protected:
         auto* window = dynamic_cast<host::Window*>(window_.get());
         host::ViewController* top = window ? window->topViewController() : nullptr;
         return top == root_.get() ? nullptr : top;
+    }
+
+    // A finger's tap on the control, as the user gives it: it fails when no
+    // finger at the control's centre would reach it.
+    ::testing::AssertionResult Tap(const host::View* control) {
+        if (control == nullptr) return ::testing::AssertionFailure() << "no such control";
+        if (!touch_) return ::testing::AssertionFailure() << "no window";
+        auto reached = touch_->tapView(*control);
+        if (reached) Wait(0.1);
+        return reached;
+    }
+    template <typename V>
+    ::testing::AssertionResult Tap(const std::shared_ptr<V>& control) {
+        return Tap(static_cast<const host::View*>(control.get()));
     }
 
     // The chart position under a window point, as drawn now.
@@ -171,6 +190,8 @@ protected:
     std::shared_ptr<host::View> window_;
     std::unique_ptr<host::TouchDispatcher> dispatcher_;
     std::unique_ptr<host::TouchDriver> driver_;
+    // A user's fingers and keys on whichever window shows the chart screen.
+    std::unique_ptr<testsupport::TouchInput> touch_;
     host::DeviceProfile saved_;
     std::shared_ptr<brisel::OrviMainViewContainer> root_;
     bool inMainContainer_ = false;

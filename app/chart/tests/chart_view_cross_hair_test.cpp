@@ -113,10 +113,10 @@ TEST_F(CrossHairTest, TheUpIconWithAnEmptyBubbleHandsNoItemAndTheDownIconDoesNot
     } recorder;
     view_->delegate = &recorder;
     view_->setQuicklyInfoWithGeopoint(nullptr);
-    view_->upButton().sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    ASSERT_TRUE(Tap(&view_->upButton()));
     EXPECT_EQ(recorder.ups, 1);
     EXPECT_EQ(recorder.last, nullptr);
-    view_->downButton().sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    ASSERT_TRUE(Tap(&view_->downButton()));
     EXPECT_EQ(recorder.ups, 1);
     view_->delegate = chart_.get();
 }
@@ -153,7 +153,7 @@ TEST_F(CrossHairTest, TheLeftIconOpensTheWeatherOfThePointUnderTheCrossHair) {
         return std::make_shared<host::ViewController>();
     });
     const ::OrviMercatorPoint under = chart_->crossHairPoint().getPoint();
-    view_->weatherButton().sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    ASSERT_TRUE(Tap(&view_->weatherButton()));
     brisel::SetWeatherLocationsScreenFactoryForTests({});
     ASSERT_TRUE(asked);
     EXPECT_EQ(*asked, under);

@@ -17,7 +17,7 @@ protected:
         chart_->gpsButton()->highlightButton(true, false);
     }
     std::int32_t Tap() {
-        chart_->gpsButton()->gpsButtonSelector();
+        EXPECT_TRUE(ChartTest::Tap(chart_->gpsButton()));
         return OrviMapController::getCurrentMapLinkMode();
     }
 };
@@ -63,7 +63,7 @@ TEST_F(GpsButtonTest, WhileFixingTheIndicatorStartsAfterHalfASecond) {
     EXPECT_FALSE(chart_->gpsButton()->gpsActivityInside()->isAnimating());
     Wait(0.3);
     EXPECT_TRUE(chart_->gpsButton()->gpsActivityInside()->isAnimating());
-    chart_->gpsButton()->sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    ASSERT_TRUE(ChartTest::Tap(chart_->gpsButton()));
     EXPECT_FALSE(chart_->gpsButton()->gpsButtonEnabled());
     EXPECT_FALSE(chart_->gpsButton()->gpsActivityInside()->isAnimating());
 }

@@ -130,7 +130,7 @@ protected:
 TEST_F(MarkersMediaTest, AMarkerAtTheBoatIsUploadedCountedAndMakesTheMapFollow) {
     defaults_->SetInteger("markerIconTypeKey", 4);
     brisel::OrviMapController::setLinkMapMode(2);
-    chart_->addMarkerToGPS();
+    ASSERT_TRUE(Tap(chart_->addMarkerOnTheFly()));
     Wait(1);
     ASSERT_EQ(markers->getSimpleMarkersList().size(), 1u);
     const auto marker = markers->getSimpleMarkersList()[0];
@@ -145,7 +145,7 @@ TEST_F(MarkersMediaTest, AMarkerAtTheBoatIsUploadedCountedAndMakesTheMapFollow) 
     EXPECT_EQ(consentAlerts, 1) << "the first user data asks for the sync consent";
 
     consentAnswered = true;
-    chart_->addMarkerToGPS();
+    ASSERT_TRUE(Tap(chart_->addMarkerOnTheFly()));
     Wait(1);
     ASSERT_EQ(markers->getSimpleMarkersList().size(), 2u);
     EXPECT_EQ(markers->getSimpleMarkersList()[1]->itemName, "Marker 2");
@@ -154,7 +154,7 @@ TEST_F(MarkersMediaTest, AMarkerAtTheBoatIsUploadedCountedAndMakesTheMapFollow) 
 
 TEST_F(MarkersMediaTest, ARefusedMarkerIsNeitherUploadedNorCounted) {
     markers->refuse = true;
-    chart_->addMarkerToGPS();
+    ASSERT_TRUE(Tap(chart_->addMarkerOnTheFly()));
     Wait(1);
     EXPECT_EQ(markers->offered.size(), 1u);
     EXPECT_TRUE(uploads.empty());
@@ -164,7 +164,7 @@ TEST_F(MarkersMediaTest, ARefusedMarkerIsNeitherUploadedNorCounted) {
     host::UserInfo info;
     info.setString(host::kErrorFailureReasonKey, "Reached the upper limits");
     markers->refusal = host::Error("OrviUserData", -2, "", info);
-    chart_->addMarkerToGPS();
+    ASSERT_TRUE(Tap(chart_->addMarkerOnTheFly()));
     Wait(1);
     EXPECT_EQ(AlertTitle(), "Error");
     EXPECT_EQ(Alert()->message(), "Reached the upper limits");
@@ -173,24 +173,24 @@ TEST_F(MarkersMediaTest, ARefusedMarkerIsNeitherUploadedNorCounted) {
 
 TEST_F(MarkersMediaTest, NoMarkerWithoutPermissionOrPosition) {
     fakes_->gps->authorization = brisel::kGpsAuthorizationDenied;
-    chart_->addMarkerToGPS();
+    ASSERT_TRUE(Tap(chart_->addMarkerOnTheFly()));
     Wait(1);
     EXPECT_EQ(AlertTitle(), "Gps");
     DismissPresented();
 
     fakes_->gps->authorization = brisel::kGpsAuthorizationGranted;
     fakes_->gps->gpsOn = false;
-    chart_->addMarkerToGPS();
+    ASSERT_TRUE(Tap(chart_->addMarkerOnTheFly()));
     // The user-interface tests' argument does not make up a missing fix.
     host::SetProcessArguments({"brisel", "UI_TEST_FAKE_GPS_ON"});
     fakes_->gps->location.reset();
-    chart_->addMarkerToGPS();
+    ASSERT_TRUE(Tap(chart_->addMarkerOnTheFly()));
     Wait(1);
     EXPECT_TRUE(markers->offered.empty());
 
     // With a position the argument stands in for the GPS switch.
     fakes_->gps->location = host::Location{{43.7, 7.4}};
-    chart_->addMarkerToGPS();
+    ASSERT_TRUE(Tap(chart_->addMarkerOnTheFly()));
     Wait(1);
     EXPECT_EQ(markers->offered.size(), 1u);
 }
@@ -425,7 +425,7 @@ TEST_F(MarkersMediaTest, ALandscapeVideoIsCroppedAtTheSides) {
 
 TEST_F(MarkersMediaTest, TheCameraTakesMediaAtTheBoatAndClearsItsStatusWhenClosed) {
     auto& status = brisel::ApplicationStatus::defaultInstance();
-    chart_->cameraButtonPressed();
+    ASSERT_TRUE(Tap(chart_->cameraButton()));
     Wait(1);
     auto* camera = dynamic_cast<brisel::CameraViewController*>(Presented());
     ASSERT_TRUE(camera);
@@ -439,14 +439,14 @@ TEST_F(MarkersMediaTest, TheCameraTakesMediaAtTheBoatAndClearsItsStatusWhenClose
 
 TEST_F(MarkersMediaTest, NoCameraWithoutAFixOrPermission) {
     fakes_->gps->location.reset();
-    chart_->cameraButtonPressed();
+    ASSERT_TRUE(Tap(chart_->cameraButton()));
     Wait(1);
     EXPECT_EQ(Presented(), nullptr);
     EXPECT_FALSE(
         brisel::ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusCamera));
 
     fakes_->gps->authorization = brisel::kGpsAuthorizationRestricted;
-    chart_->cameraButtonPressed();
+    ASSERT_TRUE(Tap(chart_->cameraButton()));
     Wait(1);
     EXPECT_EQ(AlertTitle(), "Gps");
 }

@@ -142,7 +142,7 @@ TEST_F(TrackActionsTest, WithoutLocationPermissionOnlyAnAlert) {
     for (const int authorization :
          {brisel::kGpsAuthorizationDenied, brisel::kGpsAuthorizationRestricted}) {
         fakes_->gps->authorization = authorization;
-        chart_->trackToolbarButtonPressed();
+        ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
         host::main_queue::runUntilIdle();
         const auto alert = Alert();
         ASSERT_TRUE(alert) << authorization;
@@ -159,7 +159,7 @@ TEST_F(TrackActionsTest, WithoutLocationPermissionOnlyAnAlert) {
 
 TEST_F(TrackActionsTest, WithoutAFixTheGpsSaysSo) {
     fakes_->gps->location.reset();
-    chart_->trackToolbarButtonPressed();
+    ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
     EXPECT_EQ(fakes_->gps->log.callsStartingWith("startGpsWithTime"),
               (std::vector<std::string>{"startGpsWithTime(30)"}));
     EXPECT_EQ(fakes_->gps->log.callsStartingWith("showNoLocationFixAlert").size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(TrackActionsTest, WithoutAFixTheGpsSaysSo) {
 
 TEST_F(TrackActionsTest, ANewTrackStartsRecordingHidesTheInvitationAndHintsAtTheConsole) {
     ASSERT_TRUE(ShowInvitation());
-    chart_->trackToolbarButtonPressed();
+    ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
     EXPECT_EQ(fakes_->tracks->log.calls(),
               (std::vector<std::string>{"newUserTrack", "startTracking"}));
     EXPECT_EQ(Module().getUserTrackStatus(), 1);
@@ -178,7 +178,7 @@ TEST_F(TrackActionsTest, ANewTrackStartsRecordingHidesTheInvitationAndHintsAtThe
     EXPECT_FALSE(chart_->currentActionSheet());
     host::main_queue::runUntilIdle();
     EXPECT_FALSE(chart_->isInvitationBannerOnScreen());
-    Wait(0.2);
+    Wait(0.1);  // with the tap's own 0.15 s (the finger held, then the moment after)
     EXPECT_TRUE(HintBalloons().empty());
     Wait(0.2);
     // At the console's cell: a sixth of its width in, a sixth of its height up.
@@ -217,7 +217,7 @@ TEST_F(TrackActionsTest, TooManyStoredTracksRefuseANewOne) {
         ASSERT_TRUE(manager->addTrackToArchive(t, true));
     }
     EXPECT_FALSE(manager->canCreateNewTrack());
-    chart_->trackToolbarButtonPressed();
+    ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
     host::main_queue::runUntilIdle();
     ASSERT_TRUE(Alert());
     EXPECT_EQ(Alert()->title(), "Too high number of saved tracks");
@@ -227,7 +227,7 @@ TEST_F(TrackActionsTest, TooManyStoredTracksRefuseANewOne) {
 
 TEST_F(TrackActionsTest, APausedTrackResumesWithoutASheet) {
     fakes_->tracks->loadUserTrackForTests(TrackWithPoints(3), 2);
-    chart_->trackToolbarButtonPressed();
+    ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
     EXPECT_EQ(fakes_->tracks->log.calls(), (std::vector<std::string>{"startTracking"}));
     EXPECT_EQ(Module().getUserTrackStatus(), 1);
     EXPECT_TRUE(Status(brisel::kStatusTrackRecording));
@@ -236,7 +236,7 @@ TEST_F(TrackActionsTest, APausedTrackResumesWithoutASheet) {
 
 TEST_F(TrackActionsTest, AnEmptyRecordingTrackIsDeletedWithoutAsking) {
     fakes_->tracks->loadUserTrackForTests(TrackWithPoints(0), 1);
-    chart_->trackToolbarButtonPressed();
+    ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
     EXPECT_EQ(fakes_->tracks->log.calls(),
               (std::vector<std::string>{"stopTracking", "unloadUserTrackAndDelete(YES)"}));
     EXPECT_FALSE(chart_->currentActionSheet());
@@ -245,7 +245,7 @@ TEST_F(TrackActionsTest, AnEmptyRecordingTrackIsDeletedWithoutAsking) {
 
 TEST_F(TrackActionsTest, DeleteAsksOnceMoreAndCancelKeepsRecording) {
     fakes_->tracks->loadUserTrackForTests(TrackWithPoints(3), 1);
-    chart_->trackToolbarButtonPressed();
+    ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
     const auto sheet = chart_->currentActionSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->tag(), 33);
@@ -268,7 +268,7 @@ TEST_F(TrackActionsTest, DeleteAsksOnceMoreAndCancelKeepsRecording) {
 
 TEST_F(TrackActionsTest, PauseFromTheSheet) {
     fakes_->tracks->loadUserTrackForTests(TrackWithPoints(3), 1);
-    chart_->trackToolbarButtonPressed();
+    ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
     ASSERT_TRUE(chart_->currentActionSheet());
     Tap(chart_->currentActionSheet(), "Pause");
     EXPECT_EQ(Module().getUserTrackStatus(), 2);
@@ -281,7 +281,7 @@ TEST_F(TrackActionsTest, WithTheRouteInFrontTheTrackOnlyComesToTheFront) {
     status.setStatus(brisel::kStatusTrackPaused, true);
     status.setStatus(brisel::kStatusRouteConsole, true);
     ASSERT_TRUE(Status(brisel::kStatusRouteConsole));
-    chart_->trackToolbarButtonPressed();
+    ASSERT_TRUE(ChartTest::Tap(chart_->mainToolbar()->buttonAtIndex(1)));
     EXPECT_TRUE(Status(brisel::kStatusTrackPaused | brisel::kStatusTrackConsole));
     EXPECT_FALSE(Status(brisel::kStatusRouteConsole));
     EXPECT_EQ(fakes_->consoles->log.calls().back(), "newOperation(9)");

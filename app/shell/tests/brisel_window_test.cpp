@@ -519,6 +519,144 @@ TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelUnderTheButtonsAndIsS
     EXPECT_EQ(brisel->wait(), 0) << brisel->output();
 }
 
+// The xdotool commands of a left click at a window point, and of a drag
+// from one point to another in three moves.
+std::vector<std::string> ClickAt(int x, int y) {
+    return {"mousemove", "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"};
+}
+std::vector<std::string> DragBy(int x, int y, int dx, int dy) {
+    std::vector<std::string> c = {"mousemove",       "--window",  "%1", std::to_string(x),
+                                  std::to_string(y), "mousedown", "1"};
+    for (const int step : {1, 2, 3}) {
+        for (const std::string& part :
+             {std::string("mousemove"), std::string("--window"), std::string("%1"),
+              std::to_string(x + dx * step / 3), std::to_string(y + dy * step / 3)}) {
+            c.push_back(part);
+        }
+    }
+    c.insert(c.end(), {"mouseup", "1"});
+    return c;
+}
+// Commands one after the other, with real time between them for the
+// screen's own timers (the cross-hair's delays, the quick info's half
+// second, the zoom's animation).
+std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b,
+                              const char* pauseS = "1") {
+    a.insert(a.end(), {"sleep", pauseS});
+    a.insert(a.end(), b.begin(), b.end());
+    a.insert(a.end(), {"sleep", pauseS});
+    return a;
+}
+
+TEST_F(BriselWindowTest, TheCrossHairAndTheZoomInButtonAnswerClicksAndTheChartStillPans) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    const auto shown = ShotAtRest(*brisel, "shown");
+    ASSERT_TRUE(shown) << brisel->output();
+    const ChartArea area{kWidthPx, kHeightPx};
+    const int centreX = kWidthPx / 2;
+    const int centreY = kHeightPx / 2;
+
+    // A click on the chart shows the cross-hair at the centre; a click on
+    // its centre opens the quick info of the point as a sheet over the
+    // lower half of the window.
+    ASSERT_TRUE(Send(Then(ClickAt(centreX, 250), ClickAt(centreX, centreY), "1.5")));
+    const auto sheet = ShotAtRest(*brisel, "sheet");
+    ASSERT_TRUE(sheet) << brisel->output();
+    const Patch lowerChart{150, 560, 40};
+    const Patch upperChart{150, 180, 40};
+    EXPECT_LT(PatchMatch(*shown, lowerChart, *sheet, lowerChart), 0.5);
+    EXPECT_GT(PatchMatch(*shown, upperChart, *sheet, upperChart), 0.99);
+
+    // The chart above the sheet still answers: a click there closes the
+    // sheet, and the chart pans under a drag.
+    ASSERT_TRUE(Send(Then(ClickAt(centreX, 150), {})));
+    const auto closed = ShotAtRest(*brisel, "closed");
+    ASSERT_TRUE(closed) << brisel->output();
+    EXPECT_GT(PatchMatch(*shown, lowerChart, *closed, lowerChart), 0.99);
+    ASSERT_TRUE(Send(DragBy(200, 580, 60, 30)));
+    const auto dragged = ShotAtRest(*brisel, "dragged");
+    ASSERT_TRUE(dragged) << brisel->output();
+    EXPECT_GT(ShiftMatch(*closed, *dragged, area, 60, 30), 0.99);
+
+    // + zooms in a step about the centre of the chart.
+    const Patch plus = ZoomInButton(kWidthPx);
+    ASSERT_TRUE(Send(Then(ClickAt(plus.x + plus.side / 2, plus.y + plus.side / 2), {}, "1.5")));
+    const auto zoomed = ShotAtRest(*brisel, "zoomed");
+    ASSERT_TRUE(zoomed) << brisel->output();
+    double best = 0;
+    double bestFactor = 1;
+    for (double factor = 1.8; factor <= 2.3; factor += 0.01) {
+        const double match = ScaleMatch(*dragged, *zoomed, area, factor, centreX, centreY);
+        if (match > best) {
+            best = match;
+            bestFactor = factor;
+        }
+    }
+    EXPECT_GT(best, 0.9) << bestFactor;
+    EXPECT_LT(ScaleMatch(*dragged, *zoomed, area, 1, centreX, centreY), 0.5);
+
+    // And the chart still pans after it.
+    ASSERT_TRUE(Send(DragBy(200, 580, -40, 20)));
+    const auto again = ShotAtRest(*brisel, "again");
+    ASSERT_TRUE(again) << brisel->output();
+    EXPECT_GT(ShiftMatch(*zoomed, *again, area, -40, 20), 0.99);
+
+    ASSERT_EQ(kill(brisel->pid(), SIGTERM), 0);
+    const auto restored = brisel->waitForLine(std::regex("map restored +zoom ([0-9.]+)"));
+    ASSERT_TRUE(restored) << brisel->output();
+    EXPECT_NEAR(std::stod((*restored)[1]), kZoomMpu / bestFactor, 0.05 * kZoomMpu);
+    EXPECT_EQ(brisel->wait(), 0) << brisel->output();
+}
+
+TEST_F(BriselWindowTest, TheMapOptionsAndTheDistanceButtonsAnswerClicksAndTheChartStillPans) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    const auto shown = ShotAtRest(*brisel, "shown");
+    ASSERT_TRUE(shown) << brisel->output();
+    const ChartArea area{kWidthPx, kHeightPx};
+    const Patch lowerChart{150, 560, 40};
+    const Patch upperChart{150, 180, 40};
+
+    // The map options button, centred on the GPS button at the bottom left
+    // and a gap above it, opens the map options as a sheet over the lower
+    // half; a click on the chart above closes it and the chart pans.
+    const int gpsTop = kHeightPx - kButtonSide;
+    const int optionsX = kButtonEdge + kButtonSide / 2;
+    const int optionsY = gpsTop - kButtonGap - kButtonSide / 2;
+    ASSERT_TRUE(Send(Then(ClickAt(optionsX, optionsY), {}, "1.5")));
+    const auto options = ShotAtRest(*brisel, "options");
+    ASSERT_TRUE(options) << brisel->output();
+    EXPECT_LT(PatchMatch(*shown, lowerChart, *options, lowerChart), 0.5);
+    EXPECT_GT(PatchMatch(*shown, upperChart, *options, upperChart), 0.99);
+    ASSERT_TRUE(Send(Then(ClickAt(kWidthPx / 2, 150), {})));
+    const auto closed = ShotAtRest(*brisel, "closed");
+    ASSERT_TRUE(closed) << brisel->output();
+    EXPECT_GT(PatchMatch(*shown, lowerChart, *closed, lowerChart), 0.99);
+
+    // The distance button turns the distance tool on (the button shows it
+    // selected) and off again.
+    const Patch distance = DistanceButton(kWidthPx, kHeightPx);
+    const int distanceX = distance.x + distance.side / 2;
+    const int distanceY = distance.y + distance.side / 2;
+    ASSERT_TRUE(Send(Then(ClickAt(distanceX, distanceY), {})));
+    const auto measuring = ShotAtRest(*brisel, "measuring");
+    ASSERT_TRUE(measuring) << brisel->output();
+    EXPECT_LT(PatchMatch(*closed, distance, *measuring, distance), 0.9);
+    ASSERT_TRUE(Send(Then(ClickAt(distanceX, distanceY), {})));
+    const auto measured = ShotAtRest(*brisel, "measured");
+    ASSERT_TRUE(measured) << brisel->output();
+    EXPECT_GT(PatchMatch(*closed, distance, *measured, distance), 0.99);
+
+    ASSERT_TRUE(Send(DragBy(200, 580, 60, 30)));
+    const auto dragged = ShotAtRest(*brisel, "dragged");
+    ASSERT_TRUE(dragged) << brisel->output();
+    EXPECT_GT(ShiftMatch(*measured, *dragged, area, 60, 30), 0.99);
+
+    ASSERT_EQ(kill(brisel->pid(), SIGTERM), 0);
+    EXPECT_EQ(brisel->wait(), 0) << brisel->output();
+}
+
 TEST_F(BriselWindowTest, AResizedWindowIsLaidOutAgain) {
     std::unique_ptr<Child> brisel = StartWindow();
     ASSERT_TRUE(brisel->started());

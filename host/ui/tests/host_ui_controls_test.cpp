@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/gesture/host_touch_driver.h"
+#include "host/render/host_compositor.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/text/host_font.h"
@@ -303,6 +304,54 @@ TEST_F(ControlsTest, ScrollView_DragsAndSettlesOnPages) {
     EXPECT_DOUBLE_EQ(scroll->maximumContentOffset().x, 400);
     scroll->scrollRectToVisible({0, 0, 50, 50}, false);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);
+}
+
+TEST_F(ControlsTest, Button_APressDarkensWhatTheHighlightedStateDoesNotSetItself) {
+    // A disc behind a mark, the disc's second picture only for highlighted
+    // and selected at once: a plain press still shows.
+    auto button = std::make_shared<Button>(Rect{100, 100, 40, 40}, ButtonType::Custom);
+    button->setBackgroundImage(Image::filled(40, 40, Color::whiteColor()));
+    button->setBackgroundImage(Image::filled(40, 40, Color::blueColor()),
+                               ControlStateHighlighted | ControlStateSelected);
+    button->setImage(Image::filled(10, 10, Color::redColor()));
+    root->addSubview(button);
+    RenderOptions options;
+    options.scale = 1;
+    const auto look = [&](int x, int y) { return RenderView(*root, options)->pixelAt(x, y); };
+    ASSERT_EQ(look(105, 105), Color::whiteColor());
+    ASSERT_EQ(look(120, 120), Color::redColor());
+
+    const Point centre{120, 120};
+    dispatcher.touchesBegan({{1, centre}});
+    main_queue::runUntilIdle();
+    EXPECT_TRUE(button->isHighlighted());
+    EXPECT_TRUE(button->drawsPressedDarkened());
+    const Color pressedDisc = look(105, 105);
+    const Color pressedMark = look(120, 120);
+    EXPECT_LT(pressedDisc.red, 0.8);
+    EXPECT_NEAR(pressedDisc.red, pressedDisc.blue, 0.02);  // darker, not another colour
+    EXPECT_LT(pressedMark.red, 0.8);
+    EXPECT_NEAR(pressedMark.green, 0, 0.02);
+    dispatcher.touchesEnded({1});
+    main_queue::runUntilIdle();
+    EXPECT_EQ(look(105, 105), Color::whiteColor());
+    EXPECT_EQ(look(120, 120), Color::redColor());
+
+    // The state's own pictures show as they are; so does everything when the
+    // adjustment is off.
+    button->setSelected(true);
+    dispatcher.touchesBegan({{1, centre}});
+    main_queue::runUntilIdle();
+    EXPECT_EQ(look(105, 105), Color::blueColor());
+    dispatcher.touchesEnded({1});
+    main_queue::runUntilIdle();
+    button->setSelected(false);
+    button->setAdjustsImageWhenHighlighted(false);
+    dispatcher.touchesBegan({{1, centre}});
+    main_queue::runUntilIdle();
+    EXPECT_EQ(look(105, 105), Color::whiteColor());
+    EXPECT_EQ(look(120, 120), Color::redColor());
+    dispatcher.touchesEnded({1});
 }
 
 }  // namespace
