@@ -25,9 +25,7 @@ using chart_test::ContainedChartTest;
 void SetStatus(StatusMask mask, bool on) {
     ApplicationStatus::defaultInstance().setStatus(mask, on);
 }
-bool StatusOn(StatusMask mask) {
-    return ApplicationStatus::defaultInstance().isStatusEnabled(mask);
-}
+using chart_test::StatusOn;
 
 using Titles = std::vector<std::string>;
 

@@ -92,9 +92,7 @@ namespace {
 
 using brisel::ApplicationStatus;
 
-bool StatusOn(brisel::StatusMask bit) {
-    return ApplicationStatus::defaultInstance().isStatusEnabled(bit);
-}
+using chart_test::StatusOn;
 
 class ControlTestMarkers final : public OrviMarkerManager {
 public:

@@ -36,6 +36,11 @@
 
 namespace chart_test {
 
+// Whether a bit of the app's status set is on.
+inline bool StatusOn(brisel::StatusMask mask) {
+    return brisel::ApplicationStatus::defaultInstance().isStatusEnabled(mask);
+}
+
 inline constexpr double kScreenW = 390;
 inline constexpr double kScreenH = 844;
 
