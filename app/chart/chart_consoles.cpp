@@ -275,6 +275,8 @@ void ChartViewController::startTideCorrection() {
     if (!tideCorrectionMediator_) {
         tideCorrectionMediator_ = MakeTideCorrectionMediator();
         tideCorrectionMediator_->setContainer(getContainer());
+        // The stations the flow offers on the overlay are picked by a tap.
+        if (tideCorrection_) tideCorrection_->delegate = tideCorrectionMediator_.get();
         tideCorrectionMediator_->setPoiOverlayController(tideCorrection_);
         tideCorrectionMediator_->setDelegate(
             std::static_pointer_cast<TideCorrectionMediatorDelegate>(weakSelf_.lock()));
@@ -293,7 +295,15 @@ bool ChartViewController::isTideCorrectionUndefined() const {
     return !tideCorrectionMediator_ || !tideCorrectionMediator_->isTideCorrectionCompleted();
 }
 
-void ChartViewController::tideCorrectionStopped() { tideCorrectionMediator_.reset(); }
+void ChartViewController::tideCorrectionStopped() { DropTideCorrectionMediator(); }
+
+void ChartViewController::DropTideCorrectionMediator() {
+    // The overlay outlives the flow: it must not tell a mediator that is gone.
+    if (tideCorrection_ && tideCorrection_->delegate == tideCorrectionMediator_.get()) {
+        tideCorrection_->delegate = nullptr;
+    }
+    tideCorrectionMediator_.reset();
+}
 
 void ChartViewController::showBottomSonarGraph() {
     if (ApplicationStatus::defaultInstance().isStatusEnabled(kStatusSonarGraph)) {
