@@ -15,6 +15,7 @@
 #include "app/panels/track_console_delegate.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
+#include "app/shell/chart_tutorial_calls.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/tutorial_overlay.h"
 #include "app/tracks/consoles_controller.h"
@@ -425,6 +426,8 @@ void ChartViewController::showStatsForCurrentTrack() {
 
 void ChartViewController::didSelectItem(const std::string& itemKey, int /*group*/,
                                         host::View& layoutView) {
+    // The user has found the console's data: its hint has done its work.
+    removeTutorialHint(kTrackConsoleHint);
     if (StatusSet(kStatusTideCorrection)) return;
     if (TrackConsole(layoutView)) {
         OpenConsoleBalloon(itemKey, layoutView);
