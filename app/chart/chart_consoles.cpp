@@ -439,10 +439,15 @@ void ChartViewController::didSelectItem(const std::string& itemKey, int /*group*
 void ChartViewController::didTouchContainerView() { CloseConsoleBalloon(); }
 
 void ChartViewController::OpenConsoleBalloon(const std::string& itemKey, host::View& console) {
-    // Nothing reports the recording track's values to the chart screen; a
-    // replay fills the same delegate with its own as they come.
+    // Outside a replay the balloon shows the recording track's values as
+    // they stand; a replay fills the same delegate with its own as they come.
+    const bool replay = StatusSet(kStatusPlayBack);
     if (!trackConsoleBalloonDelegate_) {
-        trackConsoleBalloonDelegate_ = std::make_shared<TrackConsoleBalloonDelegate>();
+        trackConsoleBalloonDelegate_ = std::make_shared<TrackConsoleBalloonDelegate>(
+            replay ? TrackConsoleDelegate::Values{}
+                   : TracksModule::defaultTracksModule().getValues());
+    } else if (!replay) {
+        trackConsoleBalloonDelegate_->setValues(TracksModule::defaultTracksModule().getValues());
     }
     CloseConsoleBalloon();
     // The balloon covers the screen, clear, so that a tap beside its plate
