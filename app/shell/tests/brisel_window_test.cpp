@@ -519,6 +519,28 @@ TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelUnderTheButtonsAndIsS
     EXPECT_EQ(brisel->wait(), 0) << brisel->output();
 }
 
+// A window made smaller than a first phone's screen grows back to it, so
+// the toolbar never covers the corner buttons; a window destroyed by
+// another client ends Brisel as a close does: its state saved, status 0.
+TEST_F(BriselWindowTest, TheWindowKeepsItsMinimumAndOutlivesItsForcedDestruction) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: window shown, first complete frame")))
+        << brisel->output();
+    ASSERT_TRUE(Send({"windowsize", "%1", "100", "80"}));
+    const auto small = ShotAtRest(*brisel, "small");
+    ASSERT_TRUE(small) << brisel->output();
+    EXPECT_EQ(small->width, 320);
+    EXPECT_EQ(small->height, 480);
+
+    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "windowclose"}, X()),
+              0);
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: the window was closed")))
+        << brisel->output();
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: ended"))) << brisel->output();
+    EXPECT_EQ(brisel->wait(), 0);
+}
+
 TEST_F(BriselWindowTest, AResizedWindowIsLaidOutAgain) {
     std::unique_ptr<Child> brisel = StartWindow();
     ASSERT_TRUE(brisel->started());
