@@ -338,7 +338,7 @@ void Display::windowLost() {
 
 bool Display::presentIfNeeded() {
     if (display_x11::WindowLost()) windowLost();
-    if (sdl_->window == nullptr || hidden_) return false;
+    if (sdl_->window == nullptr || hidden_ || (ready && !ready())) return false;
     const std::shared_ptr<Window> window = Window::keyWindow();
     if (!window) return false;
     window->layoutIfNeeded();

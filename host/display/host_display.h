@@ -79,6 +79,10 @@ public:
     // arrives at rest, though it changed nothing).
     std::function<bool()> busy;
     std::function<void(const DisplayFrame&)> onRest;
+    // Asked before each frame: while it answers no, nothing is drawn and the
+    // window shows what it showed before (nothing at first). Unset: always.
+    std::function<bool()> ready;
+
     // The smallest window, in points: a phone's screen of the first
     // generation, below which the chart screen's toolbar covers its corner
     // buttons.

@@ -519,6 +519,18 @@ TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelUnderTheButtonsAndIsS
     EXPECT_EQ(brisel->wait(), 0) << brisel->output();
 }
 
+// The run command's start: the first frame the window shows is the chart
+// screen asked for, not the start-up's pages on the way to it.
+TEST_F(BriselWindowTest, TheStartPaintsTheAskedScreenFirst) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    const auto first = brisel->waitForLine(std::regex("^Brisel: (showing |frame 1 at)"));
+    ASSERT_TRUE(first) << brisel->output();
+    EXPECT_EQ((*first)[1], "showing ") << brisel->output();
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: window shown, first complete frame")))
+        << brisel->output();
+}
+
 // A window made smaller than a first phone's screen grows back to it, so
 // the toolbar never covers the corner buttons; a window destroyed by
 // another client ends Brisel as a close does: its state saved, status 0.
