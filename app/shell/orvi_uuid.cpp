@@ -131,9 +131,9 @@ OrviUUIDEnvironment AppUUIDEnvironment(std::shared_ptr<host::CredentialStore> ke
         // The first launch (or a kept item that is no identifier): a new one,
         // used only once the store has it, so no launch makes another.
         const std::string made = RandomUUIDText();
-        if (made.empty() || keychain->Store(vendorKey, std::vector<std::uint8_t>(
-                                                           made.begin(), made.end())) !=
-                                host::CredentialStatus::Ok) {
+        if (made.empty() ||
+            keychain->Store(vendorKey, std::vector<std::uint8_t>(made.begin(), made.end())) !=
+                host::CredentialStatus::Ok) {
             return std::nullopt;
         }
         return made;

@@ -545,8 +545,7 @@ TEST_F(BriselWindowTest, TheWindowKeepsItsMinimumAndOutlivesItsForcedDestruction
     EXPECT_EQ(small->width, 320);
     EXPECT_EQ(small->height, 480);
 
-    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "windowclose"}, X()),
-              0);
+    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "windowclose"}, X()), 0);
     ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: the window was closed")))
         << brisel->output();
     ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: ended"))) << brisel->output();

@@ -212,9 +212,8 @@ TEST(AppDeviceIdentifier, StaysTheSameFromOneLaunchToTheNext) {
     const std::optional<std::string> systemVendor = host::IdentifierForVendor();
     host::SetIdentifierForVendor(std::nullopt);
     const auto launch = [&] {
-        OrviUUIDStore store(brisel::AppUUIDEnvironment(keychain, "com.example.brisel",
-                                                       "group.brisel",
-                                                       (dir.path() / "Documents").string()));
+        OrviUUIDStore store(brisel::AppUUIDEnvironment(
+            keychain, "com.example.brisel", "group.brisel", (dir.path() / "Documents").string()));
         const std::string identifier = store.getUUID();
         return std::make_pair(identifier, store.Snapshot());
     };
