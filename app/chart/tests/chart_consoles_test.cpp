@@ -278,13 +278,18 @@ TEST_F(ChartConsolesTest, AStationTappedOnTheTideOverlayReachesTheFlow) {
     const auto& overlay = chart_->tideCorrectionOverlayController();
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->delegate, made_.get());
+    // The flow shows a station at the middle of the chart; the user taps it.
+    CenterAt({1000000, 6000000}, 20);
     auto station = std::make_shared<OrviItem>();
     station->itemName = "Harbour tide gauge";
+    station->geoPoint = GeoAt({chart_test::kScreenW / 2, chart_test::kScreenH / 2});
     station->iconImage = host::Image::filled(20, 20, host::Color::rgba(0, 0, 1));
     overlay->showItems({station});
     Wait(1);
     ASSERT_EQ(overlay->itemViewArray().size(), 1U);
-    overlay->iconDidSelect(*overlay->itemViewArray().front());
+    const auto& pin = overlay->itemViewArray().front();
+    driver_->tap(pin->convertPointTo(pin->bounds().center(), window_.get()));
+    Wait(1);
     EXPECT_EQ(made_->selectedTideStation(), station);
     chart_->tideCorrectionStopped();
     EXPECT_EQ(overlay->delegate, nullptr);
