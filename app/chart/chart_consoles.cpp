@@ -15,6 +15,7 @@
 #include "app/panels/track_console_delegate.h"
 #include "app/settings/setup_model.h"
 #include "app/shell/application_status.h"
+#include "app/shell/chart_tutorial_calls.h"
 #include "app/shell/orvi_main_view_container.h"
 #include "app/shell/tutorial_overlay.h"
 #include "app/tracks/consoles_controller.h"
@@ -275,6 +276,8 @@ void ChartViewController::startTideCorrection() {
     if (!tideCorrectionMediator_) {
         tideCorrectionMediator_ = MakeTideCorrectionMediator();
         tideCorrectionMediator_->setContainer(getContainer());
+        // The stations the flow offers on the overlay are picked by a tap.
+        if (tideCorrection_) tideCorrection_->delegate = tideCorrectionMediator_.get();
         tideCorrectionMediator_->setPoiOverlayController(tideCorrection_);
         tideCorrectionMediator_->setDelegate(
             std::static_pointer_cast<TideCorrectionMediatorDelegate>(weakSelf_.lock()));
@@ -293,7 +296,15 @@ bool ChartViewController::isTideCorrectionUndefined() const {
     return !tideCorrectionMediator_ || !tideCorrectionMediator_->isTideCorrectionCompleted();
 }
 
-void ChartViewController::tideCorrectionStopped() { tideCorrectionMediator_.reset(); }
+void ChartViewController::tideCorrectionStopped() { DropTideCorrectionMediator(); }
+
+void ChartViewController::DropTideCorrectionMediator() {
+    // The overlay outlives the flow: it must not tell a mediator that is gone.
+    if (tideCorrection_ && tideCorrection_->delegate == tideCorrectionMediator_.get()) {
+        tideCorrection_->delegate = nullptr;
+    }
+    tideCorrectionMediator_.reset();
+}
 
 void ChartViewController::showBottomSonarGraph() {
     if (ApplicationStatus::defaultInstance().isStatusEnabled(kStatusSonarGraph)) {
@@ -415,6 +426,8 @@ void ChartViewController::showStatsForCurrentTrack() {
 
 void ChartViewController::didSelectItem(const std::string& itemKey, int /*group*/,
                                         host::View& layoutView) {
+    // The user has found the console's data: its hint has done its work.
+    removeTutorialHint(kTrackConsoleHint);
     if (StatusSet(kStatusTideCorrection)) return;
     if (TrackConsole(layoutView)) {
         OpenConsoleBalloon(itemKey, layoutView);
@@ -426,10 +439,15 @@ void ChartViewController::didSelectItem(const std::string& itemKey, int /*group*
 void ChartViewController::didTouchContainerView() { CloseConsoleBalloon(); }
 
 void ChartViewController::OpenConsoleBalloon(const std::string& itemKey, host::View& console) {
-    // Nothing reports the recording track's values to the chart screen; a
-    // replay fills the same delegate with its own as they come.
+    // Outside a replay the balloon shows the recording track's values as
+    // they stand; a replay fills the same delegate with its own as they come.
+    const bool replay = StatusSet(kStatusPlayBack);
     if (!trackConsoleBalloonDelegate_) {
-        trackConsoleBalloonDelegate_ = std::make_shared<TrackConsoleBalloonDelegate>();
+        trackConsoleBalloonDelegate_ = std::make_shared<TrackConsoleBalloonDelegate>(
+            replay ? TrackConsoleDelegate::Values{}
+                   : TracksModule::defaultTracksModule().getValues());
+    } else if (!replay) {
+        trackConsoleBalloonDelegate_->setValues(TracksModule::defaultTracksModule().getValues());
     }
     CloseConsoleBalloon();
     // The balloon covers the screen, clear, so that a tap beside its plate

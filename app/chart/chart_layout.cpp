@@ -268,6 +268,9 @@ void ChartViewController::viewDidLayoutSubviews() {
     layoutHomeButtons();
     layoutToolbar();
     if (activityView_) activityView_->setCenter(chart->bounds().center());
+    // The wind bar's slider follows the new width: the time balloon goes
+    // back over its thumb.
+    if (LayoutPad() && isWindOverlayActive) setWeatherBalloonPositionAnimated(true);
 }
 
 void ChartViewController::moveMapWithOffset(float offset, int direction) {
@@ -295,6 +298,9 @@ void ChartViewController::moveMapWithOffset(float offset, int direction) {
         if (owner && closeButton_) closeButton_->setCenter(centre);
         layoutToolbar();
     }
+    // The map-options group stands on the GPS button, which may just have
+    // moved with the bottom of the map.
+    setFathomweaveButtonPosition();
     setWarningButtonPosition();
     if (!OrviSheet::isOrviSheetOnScreen()) setAutorotateOrientation(true);
 }
@@ -559,6 +565,7 @@ void ChartViewController::layoutToolbar() {
     } else if (!p.progressBar && !StatusSet(kStatusDownloadSquare)) {
         LayoutSetY(*gpsButton_, H - gpsButton_->frame().height() - k.b);
     }
+    setFathomweaveButtonPosition();
     setWarningButtonPosition();
     host::NotificationCenter::defaultCenter().post("DoneButtonLayoutChange", nullptr);
     if (console && p.depthView) {

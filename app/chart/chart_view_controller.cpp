@@ -146,6 +146,7 @@ ChartViewController::~ChartViewController() {
     }
     AutoLockManager::getInstance().enableAutoLock(AutoLockOwner());
     if (speedLimitObserver_) speedLimitObserver_->stopNotifier();
+    DropTideCorrectionMediator();
     favorites_.clear();
 }
 

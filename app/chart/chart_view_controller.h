@@ -1313,6 +1313,8 @@ private:
     struct WindChartTaps;
     void OpenConsoleBalloon(const std::string& itemKey, host::View& console);
     void CloseConsoleBalloon();
+    // Drops the tide-correction mediator, taking it off the station overlay.
+    void DropTideCorrectionMediator();
     void handleSliderWeatherBalloonTapGesture(host::GestureRecognizer& recognizer);
     // Something covers the chart screen from its presentation context.
     bool PresentsSomething() const;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/ui/orvi_alert_controller.h"
 #include "host/controller/host_view_controller.h"
 
 // The one floating panel over the chart: a screen is loaded into it and the
@@ -22,7 +23,8 @@ inline constexpr int kFloatingPanelObjectInfo = 6;
 inline constexpr int kFloatingPanelMarker = 7;
 inline constexpr int kFloatingPanelDetails = 8;
 
-class ContainerFloatingViewController : public host::ViewController {
+class ContainerFloatingViewController : public host::ViewController,
+                                        public AlertFloatingPanelContainer {
 public:
     ContainerFloatingViewController();
     ~ContainerFloatingViewController() override;

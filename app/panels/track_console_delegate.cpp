@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "app/ui/orvi_attributed_texts.h"
 #include "app/ui/orvi_text_helpers.h"
@@ -12,11 +14,36 @@ namespace {
 // The balloon stands this far above the console.
 constexpr double kBalloonGapPt = 6;
 
+// The caption of a statistic (a localisation key); none for a statistic the
+// consoles give no caption, so that no value key ever shows as text.
+std::string_view CaptionKey(std::string_view statistic) {
+    struct Caption {
+        std::string_view statistic;
+        std::string_view caption;
+    };
+    static constexpr Caption kCaptions[] = {
+        {"key_TotalDuration", "Total Time"},
+        {"key_LastPointSpeed", "Speed"},
+        {"key_MaxSpeed", "Max Speed"},
+        {"key_AvgSpeed", "Average speed"},
+        {"key_AvgSpeedMoving", "Avg Speed in Motion"},
+        {"key_LastPointHeading", "COG"},
+        {"key_Total_Distance", "Distance"},
+        {"currentDepth", "Depth"},
+    };
+    for (const Caption& c : kCaptions) {
+        if (c.statistic == statistic) return c.caption;
+    }
+    return {};
+}
+
 }  // namespace
 
 OrviLayoutValue TrackConsoleDelegate::valueForKey(const std::string& key) const {
     OrviLayoutValue shown;
-    shown.title = LocalizedText(key);
+    if (const std::string_view caption = CaptionKey(key); !caption.empty()) {
+        shown.title = LocalizedText(caption);
+    }
     const auto it = values_.find(key);
     if (it == values_.end() || it->second.getType() == 0) return shown;
     const TrackInfoTexts texts =

@@ -239,6 +239,9 @@ int main(int argc, char** argv) {
     const bool reportFrames = ReportFrames();
     if (display) {
         display->busy = [&launched] { return AppBusy(launched); };
+        // Asked for a screen (the run command's start), the window shows it
+        // first, not the start-up's pages on the way to it.
+        if (options.screen) display->ready = [&launched] { return launched; };
         bool firstRest = true;
         display->onRest = [&, firstRest](const host::DisplayFrame& frame) mutable {
             const auto ms =
@@ -298,6 +301,9 @@ int main(int argc, char** argv) {
         if (options.screen) ShowScreen(screen);
         PlaceMap(*engine, options, *launch.defaults);
         launched = true;
+        if (options.screen) {
+            std::printf("Brisel: showing %s/%s\n", screen.first.c_str(), screen.second.c_str());
+        }
         if (render) {
             RenderScreen(*options.renderPath, renderScale);
             return;

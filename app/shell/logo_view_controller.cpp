@@ -59,9 +59,7 @@ std::shared_ptr<LogoViewController> LogoViewController::Create(LaunchFlowService
 }
 
 LogoViewController::LogoViewController(LaunchFlowServices services)
-    : services_(std::move(services)) {
-    setTitle("LogoVC");
-}
+    : services_(std::move(services)) {}
 
 LogoViewController::~LogoViewController() {
     host::NotificationCenter::defaultCenter().removeObserver(this);

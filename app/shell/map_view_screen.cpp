@@ -12,8 +12,6 @@ namespace {
 
 class MapViewScreen final : public host::ViewController {
 public:
-    MapViewScreen() { setTitle(kMapViewScreenIdentifier); }
-
     void viewDidLoad() override {
         host::ViewController::viewDidLoad();
         if (const auto manager = Quenmar::getMapManagerIstance()) {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/ui/orvi_keychain_values.h"
 #include "host/bundle/host_app_home.h"
 #include "host/device/host_process_identity.h"
 #include "host/runloop/host_global_queue.h"
@@ -109,16 +110,48 @@ OrviUUIDStore::OrviUUIDStore(OrviUUIDEnvironment environment)
     state_.oldUUIDs.reserve(OrviUUID::kMaxOldUUIDs);
 }
 
+OrviUUIDEnvironment AppUUIDEnvironment(std::shared_ptr<host::CredentialStore> keychain,
+                                       std::string service, std::string group,
+                                       const std::string& documents) {
+    OrviUUIDEnvironment environment;
+    environment.keychain = keychain;
+    environment.keychainKey = {service, "orviUUIDkey", group};
+    environment.archivePath = documents + "/UUID.archive";
+    const host::CredentialKey vendorKey{std::move(service), "identifierForVendor",
+                                        std::move(group)};
+    environment.vendorIdentifier = [keychain = std::move(keychain),
+                                    vendorKey]() -> std::optional<std::string> {
+        if (auto system = host::IdentifierForVendor()) return system;
+        if (!keychain) return std::nullopt;
+        std::vector<std::uint8_t> kept;
+        if (keychain->Find(vendorKey, kept) == host::CredentialStatus::Ok) {
+            std::string text(kept.begin(), kept.end());
+            if (text.size() == kHostUuidTextLength && OrviUUID::UUIDIsValid(text)) return text;
+        }
+        // The first launch (or a kept item that is no identifier): a new one,
+        // used only once the store has it, so no launch makes another.
+        const std::string made = RandomUUIDText();
+        if (made.empty() ||
+            keychain->Store(vendorKey, std::vector<std::uint8_t>(made.begin(), made.end())) !=
+                host::CredentialStatus::Ok) {
+            return std::nullopt;
+        }
+        return made;
+    };
+    return environment;
+}
+
 OrviUUIDStore& OrviUUIDStore::Shared() {
     static OrviUUIDStore* store = [] {
         std::lock_guard lock(gSharedMutex);
         gSharedMade = true;
         if (gSharedEnvironment) return new OrviUUIDStore(std::move(*gSharedEnvironment));
-        // Without a configured environment: the app home's file, the host's
-        // vendor identifier and random UUIDs, no credentials and no tokens.
-        OrviUUIDEnvironment environment;
-        environment.archivePath = host::AppHome::Shared().documents() + "/UUID.archive";
-        return new OrviUUIDStore(std::move(environment));
+        // Without a configured environment: the app's credential store and
+        // the app home's file; no tokens to renew.
+        const OrviKeychainValues& keychain = OrviKeychainValues::Shared();
+        return new OrviUUIDStore(AppUUIDEnvironment(keychain.store(), keychain.service(),
+                                                    keychain.group(),
+                                                    host::AppHome::Shared().documents()));
     }();
     return *store;
 }

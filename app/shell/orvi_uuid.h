@@ -57,6 +57,17 @@ struct OrviUUIDEnvironment {
     std::function<bool()> userIsCorrectlyLogged;
 };
 
+// The app's environment: the identifier archived in `keychain` under the
+// account "orviUUIDkey" of `service` and `group`, and in
+// documents/UUID.archive; as the vendor identifier the host's, or where the
+// host has none, one made once and kept in `keychain` (account
+// "identifierForVendor"), so that the identifier stays the same from one
+// launch to the next. Without a keychain only the file and the host's
+// vendor identifier remain.
+OrviUUIDEnvironment AppUUIDEnvironment(std::shared_ptr<host::CredentialStore> keychain,
+                                       std::string service, std::string group,
+                                       const std::string& documents);
+
 // One identifier store. The app has one (Shared); tests make their own.
 //
 // Lock: one recursive mutex. The token renewals run on the calling thread

@@ -32,7 +32,6 @@ constexpr unsigned kPortraitMask = 2;
 
 PushNotificationPermissionPage::PushNotificationPermissionPage(OnboardingExits exits)
     : exits_(std::move(exits)) {
-    setTitle("PermissionVC");
     // Full screen and not to be swiped away.
     setModalPresentationStyle(host::ModalPresentationStyle::FullScreen);
 }

@@ -8,7 +8,7 @@
 
 namespace brisel {
 
-PreLoginViewController::PreLoginViewController() { setTitle(kPreLoginPageIdentifier); }
+PreLoginViewController::PreLoginViewController() = default;
 
 void PreLoginViewController::viewDidLoad() {
     host::ViewController::viewDidLoad();

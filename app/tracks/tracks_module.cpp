@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/tracks/track_console_values.h"
+
 #include "engine/api/map/quenmar.h"
 #include "engine/userdata/orvi_item_app_track.h"
 #include "engine/userdata/orvi_user_data_services.h"
@@ -100,6 +102,12 @@ void TracksModule::addUserTrackPoint(const OrviTrackPoint& point) {
     if (!track || getUserTrackStatus() != 1) return;
     track->appendPoint(point);
     host::NotificationCenter::defaultCenter().post(kUserTrackDataDidChange);
+}
+
+std::map<std::string, OrviTrackInfoData> TracksModule::getValues() const {
+    const auto track = getUserTrack();
+    if (!track) return {};
+    return TrackConsoleValuesForPoints(track->points());
 }
 
 std::shared_ptr<OrviItemAppTrack> TracksModule::getPlaybackTrack() const {

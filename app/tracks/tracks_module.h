@@ -1,8 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+
+#include "engine/userdata/orvi_track_info_data.h"
 
 class OrviItemAppTrack;
 struct OrviTrackPoint;
@@ -52,6 +56,9 @@ public:
     virtual void unloadUserTrackAndDelete(bool deleteFiles);
     // Appends a point to the recording track.
     virtual void addUserTrackPoint(const OrviTrackPoint& point);
+    // The console values of the user track (TrackConsoleValuesForPoints);
+    // none without one.
+    virtual std::map<std::string, OrviTrackInfoData> getValues() const;
 
     virtual std::shared_ptr<OrviItemAppTrack> getPlaybackTrack() const;
     // Shows `track` as the playback track (status 2); none or an empty track

@@ -14,6 +14,8 @@
 #include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/view/host_view.h"
+#include "host/window/host_interface_orientation.h"
+#include "host/window/host_scene.h"
 #include "host/window/host_window.h"
 
 namespace brisel {
@@ -37,11 +39,6 @@ void Attach(host::ViewController& presenter, std::shared_ptr<ORVIAlertController
         it = it->second.presenter.expired() ? attachments.erase(it) : std::next(it);
     }
     attachments[&presenter] = Attachment{presenter.weak_from_this(), std::move(wrapper)};
-}
-
-std::function<bool(const host::ViewController&)>& FloatingPanelTest() {
-    static std::function<bool(const host::ViewController&)> test;
-    return test;
 }
 
 host::ViewController* MainRoot() {
@@ -110,6 +107,10 @@ void ORVIAlertAction::performAction() {
 void ORVIExtendedAlertController::viewDidDisappear(bool animated) {
     host::AlertController::viewDidDisappear(animated);
     if (actions().empty()) PostDismissed();
+}
+
+std::uint32_t ORVIExtendedAlertController::supportedInterfaceOrientations() const {
+    return AlertSupportedInterfaceOrientations();
 }
 
 ORVIAlertController::ORVIAlertController(std::string title, std::string message, Style style,
@@ -187,8 +188,7 @@ host::ViewController* ORVIAlertController::defaultPresenter() {
     if (auto* navigation = dynamic_cast<host::NavigationController*>(presented)) {
         return navigation->visibleViewController();
     }
-    const auto& floating = FloatingPanelTest();
-    if (floating && floating(*presented)) {
+    if (dynamic_cast<const AlertFloatingPanelContainer*>(presented) != nullptr) {
         host::ViewController* last = root;
         while (last->presentedViewController() != nullptr) last = last->presentedViewController();
         return last;
@@ -316,24 +316,18 @@ std::shared_ptr<ORVIAlertController> AlertAttachedTo(const host::ViewController&
     return it->second.wrapper;
 }
 
-void SetFloatingPanelContainerTest(std::function<bool(const host::ViewController&)> test) {
-    FloatingPanelTest() = std::move(test);
-}
-
 std::uint32_t AlertSupportedInterfaceOrientations() {
-    constexpr std::uint32_t kPortrait = 1u << 1;
-    constexpr std::uint32_t kUpsideDown = 1u << 2;
-    constexpr std::uint32_t kLandscape = (1u << 3) | (1u << 4);
-    const host::DeviceProfile device = host::Device::Current().Profile();
-    if (device.idiom == host::UserInterfaceIdiom::kPad) return kPortrait | kUpsideDown | kLandscape;
-    switch (device.orientation) {
-        case host::DeviceOrientation::kLandscapeLeft:
-        case host::DeviceOrientation::kLandscapeRight:
-            return kLandscape;
-        case host::DeviceOrientation::kPortraitUpsideDown:
-            return kUpsideDown;
+    if (host::Device::Current().IsPad()) return host::kInterfaceOrientationMaskAll;
+    const std::shared_ptr<host::Window> window = MainWindow();
+    const host::WindowScene* scene = window ? window->windowScene() : nullptr;
+    switch (scene ? scene->interfaceOrientation() : host::InterfaceOrientation::Portrait) {
+        case host::InterfaceOrientation::LandscapeLeft:
+        case host::InterfaceOrientation::LandscapeRight:
+            return host::kInterfaceOrientationMaskLandscape;
+        case host::InterfaceOrientation::PortraitUpsideDown:
+            return host::OrientationMask(host::InterfaceOrientation::PortraitUpsideDown);
         default:
-            return kPortrait;
+            return host::OrientationMask(host::InterfaceOrientation::Portrait);
     }
 }
 

@@ -68,6 +68,9 @@ public:
     bool dismissableOnLogout() const { return dismissableOnLogout_; }
     void setDismissableOnLogout(bool dismissable) { dismissableOnLogout_ = dismissable; }
     void viewDidDisappear(bool animated) override;
+    // AlertSupportedInterfaceOrientations: the phone's screen does not turn
+    // under an alert.
+    std::uint32_t supportedInterfaceOrientations() const override;
 
     // The wrapper kept alive by its alert (moveSheetToWeakStorage).
     std::shared_ptr<ORVIAlertController> keptWrapper;
@@ -156,13 +159,18 @@ private:
 // lives or until the next alert shown from it); null when none.
 std::shared_ptr<ORVIAlertController> AlertAttachedTo(const host::ViewController& presenter);
 
-// The floating-panel container's test (the chart screen's panels live in
-// it); until it is installed, no controller is one.
-void SetFloatingPanelContainerTest(std::function<bool(const host::ViewController&)> test);
+// The mark of the controller that holds the floating panels over the chart.
+// It presents the panels' own pages, so an alert without a given presenter
+// is shown from the end of the presentation chain beyond it.
+class AlertFloatingPanelContainer {
+public:
+    virtual ~AlertFloatingPanelContainer() = default;
+};
 
-// The orientations any platform alert allows (the platform's mask bits):
-// every one on a pad; elsewhere only those of the main window's current
-// interface orientation, so an alert never rotates the phone under it.
+// The orientations any of the app's alerts allows (the platform's mask
+// bits): every one on a pad; elsewhere only that of the main window's
+// current interface orientation (portrait without a window or scene), so an
+// alert never rotates the phone under it.
 std::uint32_t AlertSupportedInterfaceOrientations();
 
 }  // namespace brisel

@@ -40,6 +40,11 @@ public:
     // None is ignored (nothing stored, false).
     bool setFirstUTCInstalDate(const std::optional<std::string>& date);
 
+    // Where the values are kept, for the app's other credential items.
+    const std::shared_ptr<host::CredentialStore>& store() const { return store_; }
+    const std::string& service() const { return service_; }
+    const std::string& group() const { return group_; }
+
 private:
     std::optional<std::string> Read(const char* key) const;
     bool Write(const char* key, const std::string& value);

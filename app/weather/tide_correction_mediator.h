@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/chart/overlays/poi_overlay_controller_delegate.h"
+
 // The tide-correction flow as the chart screen drives it: it corrects the
 // recorded depths by a nearby tide station, offering the stations on an
 // overlay of its own. The least mediator remembers what it is given and
@@ -23,9 +25,11 @@ public:
     virtual void needsToUnlinkGPS() = 0;
 };
 
-class TideCorrectionMediator {
+// The delegate of the tide-station overlay: a tapped station is the one the
+// user picks.
+class TideCorrectionMediator : public POIOverlayControllerDelegate {
 public:
-    virtual ~TideCorrectionMediator() = default;
+    ~TideCorrectionMediator() override = default;
     void setContainer(std::weak_ptr<host::ViewController> container) {
         container_ = std::move(container);
     }
@@ -45,11 +49,17 @@ public:
     virtual bool isTideCorrectionCompleted() const { return false; }
     virtual bool isTideStationListOnScreen() const { return false; }
     bool started() const { return started_; }
+    // The least mediator keeps the station tapped on the overlay.
+    void poiOverlayItemDidSelect(const std::shared_ptr<OrviItem>& item) override {
+        selectedTideStation_ = item;
+    }
+    const std::shared_ptr<OrviItem>& selectedTideStation() const { return selectedTideStation_; }
 
 private:
     std::weak_ptr<host::ViewController> container_;
     std::weak_ptr<TideCorrectionMediatorDelegate> delegate_;
     std::shared_ptr<OrviOverlayController> overlay_;
+    std::shared_ptr<OrviItem> selectedTideStation_;
     bool started_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/display/host_display_x11.h"
 #include "host/gesture/host_desktop_input.h"
 #include "host/render/host_compositor.h"
 #include "host/render/host_layer_tree_state.h"
@@ -85,6 +86,9 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     }
     // Only the video and its events: joysticks and sensors would make the
     // event wait poll.
+    // Before SDL's video: SDL keeps the handler it finds and puts it back
+    // when it quits, when X may still report on a window already gone.
+    display_x11::InstallErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (why != nullptr) *why = SDL_GetError();
         return nullptr;
@@ -116,6 +120,8 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
 Display::~Display() {
     RunLoop::main().setWaiter(nullptr);
     input_.reset();
+    // A window destroyed by someone else is SDL's to forget all the same;
+    // what X answers about it is ignored.
     if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
     SDL_Quit();
 }
@@ -130,7 +136,18 @@ bool Display::show(Size sizePt, std::string* error) {
         if (error != nullptr) *error = SDL_GetError();
         return false;
     }
+    // Below this the toolbar covers the corner buttons.
+    SDL_SetWindowMinimumSize(sdl_->window, MinimumPixels(kMinimumWidthPt),
+                             MinimumPixels(kMinimumHeightPt));
+    (void)display_x11::Watch(sdl_->window);
     input_ = std::make_unique<DesktopInput>([] { return Window::keyWindow(); });
+    // Asked for less than the minimum: the window and the screen take it.
+    int shownW = w;
+    int shownH = h;
+    SDL_GetWindowSize(sdl_->window, &shownW, &shownH);
+    if (shownW < MinimumPixels(kMinimumWidthPt) || shownH < MinimumPixels(kMinimumHeightPt)) {
+        resized(shownW, shownH);
+    }
     SDL_StartTextInput();
     surfaceStale_ = true;
     RunLoop::main().setWaiter(this);
@@ -211,6 +228,9 @@ void Display::handle(const void* raw) {
         case SDL_QUIT:
             requestClose();
             return;
+        case SDL_SYSWMEVENT:
+            if (e.syswm.msg != nullptr && display_x11::IsDestruction(*e.syswm.msg)) windowLost();
+            return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
@@ -287,6 +307,15 @@ void Display::handle(const void* raw) {
 
 void Display::resized(int pixelWidth, int pixelHeight) {
     surfaceStale_ = true;
+    // The minimum is the window manager's to keep; without one (or against
+    // a client resizing the window) the window grows back to it.
+    const int minW = MinimumPixels(kMinimumWidthPt);
+    const int minH = MinimumPixels(kMinimumHeightPt);
+    if (pixelWidth < minW || pixelHeight < minH) {
+        pixelWidth = std::max(pixelWidth, minW);
+        pixelHeight = std::max(pixelHeight, minH);
+        SDL_SetWindowSize(sdl_->window, pixelWidth, pixelHeight);
+    }
     const Size sizePt{pixelWidth / scale_, pixelHeight / scale_};
     if (!(sizePt.width > 0 && sizePt.height > 0)) return;
     const ScreenMetrics metrics = MetricsForSize(sizePt);
@@ -300,8 +329,16 @@ void Display::resized(int pixelWidth, int pixelHeight) {
     window->transitionToSize(sizePt);
 }
 
+void Display::windowLost() {
+    if (closeRequested_) return;
+    hidden_ = true;
+    // Lost is closed: the app ends as after a close, its state saved.
+    requestClose();
+}
+
 bool Display::presentIfNeeded() {
-    if (sdl_->window == nullptr || hidden_) return false;
+    if (display_x11::WindowLost()) windowLost();
+    if (sdl_->window == nullptr || hidden_ || (ready && !ready())) return false;
     const std::shared_ptr<Window> window = Window::keyWindow();
     if (!window) return false;
     window->layoutIfNeeded();

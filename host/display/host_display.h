@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,6 +79,15 @@ public:
     // arrives at rest, though it changed nothing).
     std::function<bool()> busy;
     std::function<void(const DisplayFrame&)> onRest;
+    // Asked before each frame: while it answers no, nothing is drawn and the
+    // window shows what it showed before (nothing at first). Unset: always.
+    std::function<bool()> ready;
+
+    // The smallest window, in points: a phone's screen of the first
+    // generation, below which the chart screen's toolbar covers its corner
+    // buttons.
+    static constexpr double kMinimumWidthPt = 320;
+    static constexpr double kMinimumHeightPt = 480;
 
     std::uint64_t framesPresented() const { return frame_.number; }
 
@@ -89,6 +99,11 @@ private:
 
     void handle(const void* event);
     void requestClose();
+    // The window was destroyed by someone else.
+    void windowLost();
+    int MinimumPixels(double points) const {
+        return static_cast<int>(std::ceil(points * scale_ - 1e-9));
+    }
     void resized(int pixelWidth, int pixelHeight);
     // Draws and presents when the tree changed, something animates or the
     // surface was lost; true when it did.

@@ -203,6 +203,16 @@ bool WindowScene::deviceDidRotate(int deviceOrientation) {
         const ViewController& root = *window->rootViewController();
         if (!root.shouldAutorotate()) return false;
         allowed &= root.supportedInterfaceOrientations();
+        // What covers the whole window (an alert, a full-screen page) has
+        // its say too; a sheet or a popover does not.
+        for (const ViewController* c = root.presentedViewController(); c != nullptr;
+             c = c->presentedViewController()) {
+            const ModalPresentationStyle style = c->presentedStyle();
+            if (style == ModalPresentationStyle::FullScreen ||
+                style == ModalPresentationStyle::OverFullScreen) {
+                allowed &= c->supportedInterfaceOrientations();
+            }
+        }
     }
     if ((allowed & OrientationMask(wanted)) == 0) return false;
     setInterfaceOrientation(wanted);

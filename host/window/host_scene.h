@@ -95,8 +95,9 @@ public:
     void setInterfaceOrientation(InterfaceOrientation orientation);
     // The device turned (a device orientation's number): the scene follows
     // when the orientation is one the app's delegate allows for the key
-    // window and the window's root controller turns by itself and supports
-    // it. True when the scene turned.
+    // window, the window's root controller turns by itself and supports it,
+    // and so does every controller presented over the whole window. True
+    // when the scene turned.
     bool deviceDidRotate(int deviceOrientation);
 
     // --- the status bar: its orientation is the scene's; its frame the strip

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/chart/overlays/poi_overlay_controller_delegate.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/api/map/orvi_overlay_item_view.h"
 #include "engine/features/orvi_item.h"
@@ -75,12 +76,6 @@ protected:
 
 private:
     std::shared_ptr<POIOverlayItemView> itemView_;
-};
-
-class POIOverlayControllerDelegate {
-public:
-    virtual ~POIOverlayControllerDelegate() = default;
-    virtual void poiOverlayItemDidSelect(const std::shared_ptr<OrviItem>& item) = 0;
 };
 
 class POIOverlayController : public OrviOverlayController, public OrviOverlayItemViewDelegate {

@@ -268,10 +268,19 @@ TEST_P(ChartConsolePagesTest, ATrackConsoleItemOpensItsBalloonFilledFromTheTrack
     EXPECT_EQ(BalloonCell()->reuseIdentifier(), brisel::ConsoleBalloonView::kCellIdentifier);
     EXPECT_EQ(BalloonCell()->valueLabel()->text(), "--");
 
-    // The balloon's values come from one delegate, made once.
+    // The balloon's values come from one delegate, made once, over what the
+    // recording track holds: here a minute at 6.5 knots along the equator.
     const auto delegate = chart_->trackConsoleBalloonDelegate();
     ASSERT_TRUE(delegate);
-    delegate->setValues({{kSpeedKey, OrviTrackInfoData(1, {{1, "6"}, {2, "5"}, {3, "kn"}})}});
+    auto recording = std::make_shared<OrviItemAppTrack>("Morning sail");
+    OrviTrackPoint from;
+    from.position = {0, 0};
+    OrviTrackPoint to;
+    to.position = {201, 0};
+    to.time = 60;
+    recording->appendPoint(from);
+    recording->appendPoint(to);
+    fakes_->tracks->loadUserTrackForTests(recording, 1);
     chart_->didSelectItem(kDistanceKey, 0, *console);
     EXPECT_EQ(chart_->trackConsoleBalloonDelegate(), delegate);
     EXPECT_EQ(first->superview(), nullptr);
@@ -280,9 +289,10 @@ TEST_P(ChartConsolePagesTest, ATrackConsoleItemOpensItsBalloonFilledFromTheTrack
     EXPECT_EQ(BalloonCell()->valueLabel()->text(), "--");
     chart_->didSelectItem(kSpeedKey, 0, *console);
     ASSERT_TRUE(BalloonCell());
-    EXPECT_EQ(BalloonCell()->valueLabel()->text().rfind('6', 0), 0U)
+    EXPECT_EQ(BalloonCell()->valueLabel()->text().rfind("6.5", 0), 0U)
         << BalloonCell()->valueLabel()->text();
     EXPECT_EQ(BalloonCell()->unitLabel()->text(), "kn");
+    fakes_->tracks->loadUserTrackForTests(nullptr, 0);
     // The balloon put away reads nothing any more.
     first->reloadContent();
     first->collectionView()->layoutIfNeeded();

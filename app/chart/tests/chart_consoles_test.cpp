@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/chart/overlays/poi_overlay_controller.h"
 #include "app/chart/tests/chart_test_env.h"
 #include "app/devices/external_sources.h"
 #include "app/weather/tide_correction_mediator.h"
@@ -262,6 +263,37 @@ TEST_F(ChartConsolesTest, TideCorrectionStartsOnlyWithItsPreconditions) {
     EXPECT_EQ(made_->restores, std::vector<bool>{true});
     chart_->tideCorrectionStopped();
     EXPECT_FALSE(chart_->tideCorrectionMediator());
+}
+
+// The flow offers its stations on the chart's tide-correction overlay: a
+// tapped station reaches the flow, and once the flow has stopped the overlay
+// tells no one.
+TEST_F(ChartConsolesTest, AStationTappedOnTheTideOverlayReachesTheFlow) {
+    host::SettingsStore::Standard().SetBool("waterLevelCorrectionStatus", true);
+    Quenmar::setParameterValue(host::SettingValue::Bool(true), "lsdUpdatingEnable");
+    sources_->status = ExternalSourceManager::kWifiSonar;
+    fakes_->gps->accuracy = 0;
+    chart_->startTideCorrection();
+    ASSERT_TRUE(made_);
+    const auto& overlay = chart_->tideCorrectionOverlayController();
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->delegate, made_.get());
+    // The flow shows a station at the middle of the chart; the user taps it.
+    CenterAt({1000000, 6000000}, 20);
+    auto station = std::make_shared<OrviItem>();
+    station->itemName = "Harbour tide gauge";
+    station->geoPoint = GeoAt({chart_test::kScreenW / 2, chart_test::kScreenH / 2});
+    station->iconImage = host::Image::filled(20, 20, host::Color::rgba(0, 0, 1));
+    overlay->showItems({station});
+    Wait(1);
+    ASSERT_EQ(overlay->itemViewArray().size(), 1U);
+    const auto& pin = overlay->itemViewArray().front();
+    driver_->tap(pin->convertPointTo(pin->bounds().center(), window_.get()));
+    Wait(1);
+    EXPECT_EQ(made_->selectedTideStation(), station);
+    chart_->tideCorrectionStopped();
+    EXPECT_EQ(overlay->delegate, nullptr);
+    overlay->removeItemsFromOverlayView();
 }
 
 }  // namespace

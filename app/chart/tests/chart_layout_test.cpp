@@ -600,6 +600,34 @@ TEST_F(LayoutTest, MovingTheMapForABottomBarReseatsTheBottomRow) {
     EXPECT_DOUBLE_EQ(manager_->mapView()->frame().height(), kScreenH - 62);
 }
 
+// A bar opening at the bottom lifts the GPS button; the map-options
+// button and the add-marker button above it go up with it, on both idioms,
+// before any layout pass runs.
+class MapOptionsOverGps : public LayoutTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MapOptionsOverGps, TheGroupRidesOnTheGpsButtonWhenABarOpens) {
+    const bool pad = GetParam();
+    Start(pad);
+    LayOut(kScreenW, kScreenH);
+    const double g = pad ? 5 : 10;
+    for (const float offset : {-62.0f, 62.0f, -124.0f}) {
+        chart_->moveMapWithOffset(offset, 0);
+        const host::Rect gps = chart_->gpsButton()->frame();
+        const host::Rect options = chart_->mapOptionButton()->frame();
+        EXPECT_DOUBLE_EQ(options.maxY(), gps.minY() - g) << offset;
+        EXPECT_DOUBLE_EQ(options.midX(), gps.midX()) << offset;
+        EXPECT_FALSE(options.intersects(gps)) << offset;
+        EXPECT_DOUBLE_EQ(chart_->addMarkerOnTheFly()->center().y,
+                         options.midY() - chart_->addMarkerOnTheFly()->frame().height() - 10)
+            << offset;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Idioms, MapOptionsOverGps, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Pad") : std::string("Phone");
+                         });
+
 TEST_F(LayoutTest, AnotherThreadLearnsWhetherTheChartHoldsTheMapFromTheMainThread) {
     Start(false);
     std::atomic<int> answer{-1};

@@ -433,6 +433,19 @@ TEST_F(ChartBalloonTest, ARemovedHintIsNotShownAgain) {
     EXPECT_EQ(Balloon(), nullptr);
 }
 
+// A hint is shown twice at most; once the user has chosen an item of a
+// console (the console's layout view tells the chart), the console hint is
+// not offered again.
+TEST_F(ChartBalloonTest, ChoosingAConsoleItemRetiresTheConsoleHint) {
+    chart_->showTutorialBalloonWithEvent(brisel::kTrackConsoleHint);
+    host::View* first = Balloon();
+    ASSERT_NE(first, nullptr);
+    first->removeFromSuperview();
+    chart_->didSelectItem("key_LastPointSpeed", 0, *console_);
+    chart_->showTutorialBalloonWithEvent(brisel::kTrackConsoleHint);
+    EXPECT_EQ(Balloon(), nullptr);
+}
+
 TEST_F(ChartPagesTest, TheLiveLayerPageIsAWebPageAndNeedsTheNetwork) {
     Start(false);
     for (const bool beta : {false, true}) {

@@ -532,6 +532,35 @@ TEST_F(ChartWindInContainerTest, APlayerStartedOverTheDownloadBarSitsOnItAndLeav
     chart_->hideAndReleaseProgressBar(download.getToken());
 }
 
+class PadChartWindTest : public ChartWindTest {
+protected:
+    void SetUp() override {
+        forecast_ = std::make_shared<TestForecast>();
+        brisel::SetForecastOverlayFactoryForTests([f = forecast_] { return f; });
+        host::SetCurrentLocale(host::Locale::FromIdentifier("en_US"));
+        SetUpChart(host::UserInterfaceIdiom::kPad);
+    }
+};
+
+// The pad's chart changes width (a turn, a side panel): the slider
+// stretches with the bar and the step balloon goes back over its thumb.
+TEST_F(PadChartWindTest, ALayoutPassPutsTheStepBalloonBackOverTheThumb) {
+    Start();
+    Downloaded();
+    chart_->weatherProgressSlider()->setValue(18);
+    chart_->setWeatherBalloonPositionAnimated(false);
+    const auto& balloon = chart_->weatherTimeBalloon();
+    ASSERT_TRUE(balloon);
+    const double before = chart_->xPositionFromSliderValue(18);
+    window_->setFrame(host::Rect(0, 0, chart_test::kScreenH, chart_test::kScreenW));
+    chart_->view()->setFrame(window_->bounds());
+    chart_->view()->layoutIfNeeded();
+    Wait(1);
+    const double thumbX = chart_->xPositionFromSliderValue(18);
+    ASSERT_GT(thumbX, before + 100);
+    EXPECT_NEAR(balloon->frame().origin.x + balloon->myLayerPointer()->position().x, thumbX, 0.5);
+}
+
 TEST_F(ChartWindTest, RenderingAtTheLastStepWithTheTwelveHourClock) {
     Start();
     Downloaded();

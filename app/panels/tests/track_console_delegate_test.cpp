@@ -17,12 +17,14 @@ TEST(TrackConsoleDelegateTest, AValueShowsWithItsUnitAndAMissingOneShowsNone) {
     // The fraction digits once, after the point.
     EXPECT_EQ(speed.value, "6.5");
     EXPECT_EQ(speed.unit, "kn");
-    EXPECT_FALSE(speed.title.empty());
+    EXPECT_EQ(speed.title, "Speed");
     for (const char* key : {"key_Empty", "key_Unknown"}) {
         SCOPED_TRACE(key);
         const OrviLayoutValue none = source.valueForKey(key);
         EXPECT_TRUE(none.value.empty());
         EXPECT_TRUE(none.unit.empty());
+        // A value key is never shown as a caption.
+        EXPECT_TRUE(none.title.empty());
     }
     source.setValues({});
     EXPECT_TRUE(source.valueForKey("key_LastPointSpeed").value.empty());

@@ -722,6 +722,39 @@ TEST_F(BriselWindowTest, RenderWritesWhatTheWindowShows) {
     EXPECT_TRUE(diff.Matches(0)) << diff.Describe();
 }
 
+// The run command's start: the first frame the window shows is the chart
+// screen asked for, not the start-up's pages on the way to it.
+TEST_F(BriselWindowTest, TheStartPaintsTheAskedScreenFirst) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    const auto first = brisel->waitForLine(std::regex("^Brisel: (showing |frame 1 at)"));
+    ASSERT_TRUE(first) << brisel->output();
+    EXPECT_EQ((*first)[1], "showing ") << brisel->output();
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: window shown, first complete frame")))
+        << brisel->output();
+}
+
+// A window made smaller than a first phone's screen grows back to it, so
+// the toolbar never covers the corner buttons; a window destroyed by
+// another client ends Brisel as a close does: its state saved, status 0.
+TEST_F(BriselWindowTest, TheWindowKeepsItsMinimumAndOutlivesItsForcedDestruction) {
+    std::unique_ptr<Child> brisel = StartWindow();
+    ASSERT_TRUE(brisel->started());
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: window shown, first complete frame")))
+        << brisel->output();
+    ASSERT_TRUE(Send({"windowsize", "%1", "100", "80"}));
+    const auto small = ShotAtRest(*brisel, "small");
+    ASSERT_TRUE(small) << brisel->output();
+    EXPECT_EQ(small->width, 320);
+    EXPECT_EQ(small->height, 480);
+
+    ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "Brisel", "windowclose"}, X()), 0);
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: the window was closed")))
+        << brisel->output();
+    ASSERT_TRUE(brisel->waitForLine(std::regex("^Brisel: ended"))) << brisel->output();
+    EXPECT_EQ(brisel->wait(), 0);
+}
+
 TEST(BriselCommandLine, WithoutADisplayNorRenderItEndsWithTheNoDisplayStatus) {
     testsupport::TempDir home;
     Child brisel({BRISEL_PROGRAM}, {"QUENMAR_HOME=" + home.path().string(), "DISPLAY="}, false);

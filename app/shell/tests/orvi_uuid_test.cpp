@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "host/device/host_process_identity.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_atomic_file.h"
@@ -193,6 +198,42 @@ TEST_F(DeviceIdentifier, CompletionBlockRunsOnTheMainQueue) {
         host::main_queue::runUntil([&] { return !answer.empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(answer, kVendorA);
     EXPECT_TRUE(onMain);
+}
+
+// The app's own environment on a host without a vendor identifier: the
+// identifier made at the first launch is the one every later launch
+// reports, and no old ones pile up in the file or the credentials.
+TEST(AppDeviceIdentifier, StaysTheSameFromOneLaunchToTheNext) {
+    const testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Documents");
+    std::filesystem::create_directories(dir.path() / "keys");
+    const auto keychain = std::make_shared<host::CredentialStore>(
+        (dir.path() / "credentials").string(), (dir.path() / "keys" / "key").string());
+    const std::optional<std::string> systemVendor = host::IdentifierForVendor();
+    host::SetIdentifierForVendor(std::nullopt);
+    const auto launch = [&] {
+        OrviUUIDStore store(brisel::AppUUIDEnvironment(
+            keychain, "com.example.brisel", "group.brisel", (dir.path() / "Documents").string()));
+        const std::string identifier = store.getUUID();
+        return std::make_pair(identifier, store.Snapshot());
+    };
+    const auto [first, firstState] = launch();
+    EXPECT_TRUE(OrviUUID::UUIDIsValid(first));
+    EXPECT_EQ(first.size(), 36U);
+    for (int i = 0; i < 3; ++i) {
+        const auto [again, state] = launch();
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(state.oldUUIDs, firstState.oldUUIDs);
+    }
+    // Kept in the credential store, as well as in the file.
+    std::vector<std::uint8_t> item;
+    EXPECT_EQ(keychain->Find({"com.example.brisel", "orviUUIDkey", "group.brisel"}, item),
+              host::CredentialStatus::Ok);
+    const auto decoded = OrviUUID::Decode(item);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->currentUUID, first);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Documents" / "UUID.archive"));
+    host::SetIdentifierForVendor(systemVendor);
 }
 
 }  // namespace

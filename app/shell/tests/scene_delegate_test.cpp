@@ -11,6 +11,7 @@
 #include "host/device/host_device.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/ui/host_label.h"
 #include "host/window/host_window.h"
 
 namespace brisel {
@@ -157,6 +158,40 @@ TEST_F(SceneTest, SignedOutStartsOnThePreLoginPage) {
     const auto window = GetOrviWindows();
     ASSERT_NE(window, nullptr);
     EXPECT_NE(window->findView("PreLoginPage"), nullptr);
+}
+
+// The texts a user can read in a window: every label shown, the
+// navigation bar's title among them.
+void ShownTexts(const host::View& view, std::vector<std::string>& texts) {
+    if (view.isHidden() || view.alpha() <= 0) return;
+    if (const auto* label = dynamic_cast<const host::Label*>(&view);
+        label != nullptr && !label->text().empty()) {
+        texts.push_back(label->text());
+    }
+    for (const auto& child : view.subviews()) ShownTexts(*child, texts);
+}
+
+// Neither first page shows a screen's internal name: the pre-login page
+// stands in for the sign-on pages with its background alone, and the logo
+// page shows its pictures.
+TEST_F(SceneTest, TheFirstPagesShowNoInternalName) {
+    for (const bool in : {false, true}) {
+        signedIn = in;
+        connect({});
+        const auto window = GetOrviWindows();
+        ASSERT_NE(window, nullptr);
+        window->layoutIfNeeded();
+        host::main_queue::runUntilIdle();
+        std::vector<std::string> texts;
+        ShownTexts(*window, texts);
+        EXPECT_EQ(texts, std::vector<std::string>{}) << (in ? "logo page" : "pre-login page");
+        auto* navigation =
+            dynamic_cast<OrviUINavigationController*>(window->rootViewController().get());
+        ASSERT_NE(navigation, nullptr);
+        EXPECT_EQ(navigation->topViewController()->title(), "");
+        scenes.back()->disconnect();
+        scenes.pop_back();
+    }
 }
 
 TEST_F(SceneTest, MissingDelegateEntriesDropTheItems) {

@@ -16,6 +16,7 @@
 #include "host/gesture/host_touch_driver.h"
 #include "host/runloop/host_clock.h"
 #include "host/runloop/host_main_queue.h"
+#include "host/window/host_scene.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 
@@ -203,26 +204,73 @@ TEST_F(AlertsTest, DescriptionNamesTitleAndActions) {
     EXPECT_NE(text.find(" , title:Title, actions:(A, Cancel)>"), std::string::npos);
 }
 
-TEST_F(AlertsTest, AlertOrientationsFollowThePhone) {
+// The mask follows the interface orientation of the main window's scene,
+// not the way the device happens to be held.
+TEST_F(AlertsTest, AlertOrientationsFollowTheMainWindowsInterface) {
+    host::SceneSession session;
+    session.persistentIdentifier = "alerts";
+    auto scene = std::make_shared<host::WindowScene>(session, window->frame());
+    scene->attach(window);
     struct Case {
         host::UserInterfaceIdiom idiom;
-        host::DeviceOrientation orientation;
+        host::InterfaceOrientation interface;
+        host::DeviceOrientation device;
         std::uint32_t mask;
     };
-    const std::vector<Case> cases = {
-        {host::UserInterfaceIdiom::kPad, host::DeviceOrientation::kPortrait, 30},
-        {host::UserInterfaceIdiom::kPhone, host::DeviceOrientation::kLandscapeLeft, 24},
-        {host::UserInterfaceIdiom::kPhone, host::DeviceOrientation::kLandscapeRight, 24},
-        {host::UserInterfaceIdiom::kPhone, host::DeviceOrientation::kPortraitUpsideDown, 4},
-        {host::UserInterfaceIdiom::kPhone, host::DeviceOrientation::kFaceUp, 2},
+    const Case cases[] = {
+        {host::UserInterfaceIdiom::kPad, host::InterfaceOrientation::Portrait,
+         host::DeviceOrientation::kPortrait, 30},
+        {host::UserInterfaceIdiom::kPhone, host::InterfaceOrientation::LandscapeLeft,
+         host::DeviceOrientation::kPortrait, 24},
+        {host::UserInterfaceIdiom::kPhone, host::InterfaceOrientation::LandscapeRight,
+         host::DeviceOrientation::kFaceUp, 24},
+        {host::UserInterfaceIdiom::kPhone, host::InterfaceOrientation::PortraitUpsideDown,
+         host::DeviceOrientation::kPortrait, 4},
+        {host::UserInterfaceIdiom::kPhone, host::InterfaceOrientation::Portrait,
+         host::DeviceOrientation::kLandscapeLeft, 2},
     };
+    auto alert = ORVIAlertController::alertWithTitle("Note", "");
     for (const Case& c : cases) {
         host::DeviceProfile profile = savedDevice;
         profile.idiom = c.idiom;
-        profile.orientation = c.orientation;
+        profile.orientation = c.device;
         host::Device::Current().SetProfile(profile);
-        EXPECT_EQ(AlertSupportedInterfaceOrientations(), c.mask) << static_cast<int>(c.orientation);
+        scene->setInterfaceOrientation(c.interface);
+        EXPECT_EQ(AlertSupportedInterfaceOrientations(), c.mask) << static_cast<int>(c.interface);
+        EXPECT_EQ(alert->weakPresentedObjectStorage()->supportedInterfaceOrientations(), c.mask);
     }
+    scene->setInterfaceOrientation(host::InterfaceOrientation::Portrait);
+    scene->detach(window.get());
+    // Without a scene: portrait.
+    host::DeviceProfile phone = savedDevice;
+    phone.idiom = host::UserInterfaceIdiom::kPhone;
+    host::Device::Current().SetProfile(phone);
+    EXPECT_EQ(AlertSupportedInterfaceOrientations(), 2u);
+}
+
+// A phone held in landscape with an alert up: turning the device does not
+// turn the screen under the alert; once it has gone, the screen turns.
+TEST_F(AlertsTest, APhoneDoesNotTurnUnderAnAlert) {
+    host::DeviceProfile phone = savedDevice;
+    phone.idiom = host::UserInterfaceIdiom::kPhone;
+    host::Device::Current().SetProfile(phone);
+    host::SceneSession session;
+    session.persistentIdentifier = "turning";
+    auto scene = std::make_shared<host::WindowScene>(session, window->frame());
+    scene->attach(window);
+    scene->setInterfaceOrientation(host::InterfaceOrientation::LandscapeLeft);
+    auto wrapper = ORVIAlertController::alertWithTitle("Anchor dragging", "");
+    wrapper->addAction(ORVIAlertAction::actionWithTitle("OK", {}));
+    ASSERT_TRUE(wrapper->showWithSender(std::monostate{}, nullptr, false));
+    settle();
+    const int portrait = static_cast<int>(host::DeviceOrientation::kPortrait);
+    EXPECT_FALSE(scene->deviceDidRotate(portrait));
+    EXPECT_EQ(scene->interfaceOrientation(), host::InterfaceOrientation::LandscapeLeft);
+    ASSERT_TRUE(wrapper->weakPresentedObjectStorage()->pressAction("OK"));
+    settle();
+    EXPECT_TRUE(scene->deviceDidRotate(portrait));
+    EXPECT_EQ(scene->interfaceOrientation(), host::InterfaceOrientation::Portrait);
+    scene->detach(window.get());
 }
 
 }  // namespace

@@ -527,7 +527,7 @@ std::uint64_t OrviMapManager::getDBVersion() { return tileCache_ ? tileCache_->g
 
 OrviGridSettings OrviMapManager::gridSettings() {
     OrviGridSettings s;
-    s.type = currentTileType_ < 0 ? 0 : currentTileType_;
+    s.type = currentTileType_;
     s.topdownIndex = currentTopdownIndex_;
     s.satelliteEnabled =
         !tileDrawingContextArray_.empty() && tileDrawingContextArray_.front()->satelliteEnabled();

@@ -321,7 +321,7 @@ private:
     std::int32_t currZoomLevel_ = 0;
     std::int32_t tileSide_ = 0;
     std::int32_t orviWorldTileLimit_ = kOrviHalfWorldWidthM;
-    std::int32_t currentTileType_ = -1;
+    std::int32_t currentTileType_ = 0;
     std::uint64_t currentTopdownIndex_ = 0;
     std::int32_t lastDrawingMode_ = 0;
     bool isEasyView_ = false;

@@ -126,6 +126,24 @@ TEST_F(MapManagerTest, SetExtentsAnnouncesThePositionBeforeDrawing) {
     EXPECT_EQ(manager_->containerView()->extents().side, q.side);
 }
 
+// The first position after start carries the interaction that led to it:
+// the default charts are the tile type a new manager starts with, so
+// choosing them is no change of type.
+TEST_F(MapManagerTest, TheFirstPositionReportsThePendingInteraction) {
+    const std::shared_ptr<OrviMapManager>& fresh = manager_;
+    EXPECT_EQ(fresh->currentTileType(), 0);
+    std::vector<std::int64_t> interactions;
+    host::NotificationCenter::defaultCenter().addObserver(
+        this, kGeoPointDidUpdateNotification, fresh.get(), [&](const host::Notification& n) {
+            interactions.push_back(n.userInfo.getInt("userInteractionType").value_or(-2));
+        });
+    fresh->setLastInteractionType(0);
+    fresh->setExtents({{1000001, 2000001}, CHART_VIEW_SIDE * 4});
+    host::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(interactions, (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(fresh->currentTileType(), 0);
+}
+
 TEST_F(MapManagerTest, TheSameSquareTwiceTriggersTheDownloadCheckOnce) {
     const OrviMercatorSquare q{{500000, 600000}, CHART_VIEW_SIDE * 8};
     manager_->setExtents(q);
@@ -204,11 +222,26 @@ TEST_F(MapManagerTest, ZoomLimitsTakeEffectAtTheNextTileTypeChange) {
     EXPECT_FALSE(manager_->setZoomLevelMinLimit(10, 5, 0));
     EXPECT_FALSE(manager_->setZoomLevelMinLimit(4, 20, 3));
     ASSERT_TRUE(manager_->setZoomLevelMinLimit(6, 20, 0));
-    manager_->setTileType();  // first choice: type 0
+    const float startMin = MIN_METERS_PER_UNITS;
+    const float startMax = MAX_METERS_PER_UNITS;
+    // The default charts are the type a new manager starts with: no change.
+    manager_->setLastInteractionType(0);
+    manager_->setTileType();
     EXPECT_EQ(manager_->currentTileType(), 0);
+    EXPECT_FLOAT_EQ(MIN_METERS_PER_UNITS, startMin);
+    EXPECT_FLOAT_EQ(MAX_METERS_PER_UNITS, startMax);
+    EXPECT_EQ(manager_->lastInteractionType(), 0);
+    // The community depth layer is another type: the limits apply.
+    OrviMapSettings settings = Quenmar::mapSettings();
+    settings.setMapMode(1);
+    Quenmar::setMapSettings(settings);
+    manager_->setTileType();
+    EXPECT_EQ(manager_->currentTileType(), 3);
     EXPECT_FLOAT_EQ(MIN_METERS_PER_UNITS, mapZoomLevels[6] / 256.0f);
     EXPECT_FLOAT_EQ(MAX_METERS_PER_UNITS, mapZoomLevels[20] / 256.0f);
     EXPECT_EQ(manager_->lastInteractionType(), 9);
+    settings.setMapMode(0);
+    Quenmar::setMapSettings(settings);
 }
 
 struct TileTypeCase {
