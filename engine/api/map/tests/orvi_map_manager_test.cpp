@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_context.h"
@@ -387,21 +391,48 @@ TEST_F(MapManagerTest, ResortBookkeepingFollowsTheApplicationMode) {
     EXPECT_FALSE(manager_->chartExist("harbour"));
 }
 
+// True when the thread `tid` of this process is asleep in the kernel (state S
+// or D): where a thread waiting for a held lock ends up.
+bool ThreadIsAsleep(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto end = text.rfind(')');  // the thread's name may hold anything
+    if (end == std::string::npos || end + 2 >= text.size()) return false;
+    return text[end + 2] == 'S' || text[end + 2] == 'D';
+}
+
+// Hears the removal action, which the remover sends before it waits.
+class RemovalListener : public OrviContextActionReceiver {
+public:
+    void enqueueAction(const std::shared_ptr<const OrviContextAction>& action) override {
+        if (action->type() == OrviContextAction::kRemoveCharts) heard = true;
+    }
+    std::atomic<bool> heard{false};
+};
+
 TEST_F(MapManagerTest, RemovingChartsWaitsForAQuickInfoRequest) {
-    std::unique_lock quickInfo(OrviItemQuickInfoManager::defaultManager().lock());
-    std::atomic<bool> done{false};
     manager_->addTile("T08_0001", "bay", {0, 0}, 10);
+    const auto listener = std::make_shared<RemovalListener>();
+    OrviContextManager::defaultManager()->addContext(listener);
+    // A quick-info request is in progress while the charts of "bay" go.
+    std::unique_lock quickInfo(OrviItemQuickInfoManager::defaultManager().lock());
+    std::atomic<pid_t> removerTid{0};
+    std::atomic<bool> done{false};
     std::thread remover([&] {
-        // The bookkeeping is the main thread's; here only the wait matters.
-        OrviItemQuickInfoManager::defaultManager().lock().lock();
-        OrviItemQuickInfoManager::defaultManager().lock().unlock();
+        removerTid = gettid();
+        manager_->removeChartsForResort("bay");
         done = true;
     });
-    EXPECT_FALSE(done.load());
+    // Once the removal is under way the remover either sleeps at the lock or,
+    // when it does not wait, finishes.
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return done || (listener->heard && removerTid != 0 && ThreadIsAsleep(removerTid));
+    }));
+    EXPECT_FALSE(done.load()) << "the removal did not wait for the request";
+    EXPECT_TRUE(manager_->chartExist("bay")) << "the charts went during the request";
     quickInfo.unlock();
     remover.join();
     EXPECT_TRUE(done.load());
-    manager_->removeChartsForResort("bay");
     EXPECT_FALSE(manager_->chartExist("bay"));
 }
 
