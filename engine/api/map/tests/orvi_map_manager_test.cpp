@@ -5,13 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/types.h>
-#include <unistd.h>
 
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_context.h"
@@ -38,6 +36,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -391,16 +390,6 @@ TEST_F(MapManagerTest, ResortBookkeepingFollowsTheApplicationMode) {
     EXPECT_FALSE(manager_->chartExist("harbour"));
 }
 
-// True when the thread `tid` of this process is asleep in the kernel (state S
-// or D): where a thread waiting for a held lock ends up.
-bool ThreadIsAsleep(pid_t tid) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto end = text.rfind(')');  // the thread's name may hold anything
-    if (end == std::string::npos || end + 2 >= text.size()) return false;
-    return text[end + 2] == 'S' || text[end + 2] == 'D';
-}
-
 // Hears the removal action, which the remover sends before it waits.
 class RemovalListener : public OrviContextActionReceiver {
 public:
@@ -419,14 +408,15 @@ TEST_F(MapManagerTest, RemovingChartsWaitsForAQuickInfoRequest) {
     std::atomic<pid_t> removerTid{0};
     std::atomic<bool> done{false};
     std::thread remover([&] {
-        removerTid = gettid();
+        removerTid = testsupport::CurrentThreadId();
         manager_->removeChartsForResort("bay");
         done = true;
     });
     // Once the removal is under way the remover either sleeps at the lock or,
     // when it does not wait, finishes.
     ASSERT_TRUE(testsupport::Eventually([&] {
-        return done || (listener->heard && removerTid != 0 && ThreadIsAsleep(removerTid));
+        return done ||
+               (listener->heard && removerTid != 0 && testsupport::ThreadIsAsleep(removerTid));
     }));
     EXPECT_FALSE(done.load()) << "the removal did not wait for the request";
     EXPECT_TRUE(manager_->chartExist("bay")) << "the charts went during the request";
