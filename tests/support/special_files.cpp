@@ -16,7 +16,8 @@ namespace {
 
 bool MakeNode(const std::string& path, unsigned minor, std::string* why) {
     if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) {
-        if (why != nullptr) *why = std::string("cannot make a device node: ") + std::strerror(errno);
+        if (why != nullptr)
+            *why = std::string("cannot make a device node: ") + std::strerror(errno);
         return false;
     }
     // A node on a file system mounted nodev exists but cannot be opened.
@@ -33,9 +34,13 @@ bool MakeNode(const std::string& path, unsigned minor, std::string* why) {
 
 }  // namespace
 
-bool MakeFullDeviceNode(const std::string& path, std::string* why) { return MakeNode(path, 7, why); }
+bool MakeFullDeviceNode(const std::string& path, std::string* why) {
+    return MakeNode(path, 7, why);
+}
 
-bool MakeNullDeviceNode(const std::string& path, std::string* why) { return MakeNode(path, 3, why); }
+bool MakeNullDeviceNode(const std::string& path, std::string* why) {
+    return MakeNode(path, 3, why);
+}
 
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
