@@ -117,7 +117,8 @@ std::size_t RemoveStaleTemporaries(const std::string& path);
 [[nodiscard]] bool CreateFolders(const std::string& path);
 
 // The whole content of path; false when it cannot be opened or read (errno
-// tells which, ENOENT for a missing file).
+// tells which, ENOENT for a missing file), or is no regular file (EISDIR for
+// a folder, EINVAL for a device, a pipe or a socket).
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace host

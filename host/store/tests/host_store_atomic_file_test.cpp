@@ -233,6 +233,24 @@ TEST(HostAtomicFileSpecialTargets, APipeWithAReaderTakesTheBytesInPlace) {
     EXPECT_EQ(testsupport::KindOf(fifo), "fifo");
 }
 
+TEST(HostReadWholeFile, OnlyARegularFileHasAWholeContent) {
+    testsupport::TempDir dir;
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    std::string bytes = "stale";
+    // Without a writer the pipe would hold a blocking open for ever.
+    EXPECT_FALSE(host::ReadWholeFile(fifo, bytes));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(host::ReadWholeFile(dir.path().string(), bytes));
+    EXPECT_EQ(errno, EISDIR);
+    std::string why;
+    const std::string full = (dir / "full").string();
+    if (!testsupport::MakeFullDeviceNode(full, &why)) GTEST_SKIP() << why;
+    EXPECT_FALSE(host::ReadWholeFile(full, bytes)) << "a device's zeros never end";
+    EXPECT_EQ(errno, EINVAL);
+}
+
 TEST_F(HostAtomicFileWriter, ReplacedFile_KeepsItsPermissionBits) {
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_TRUE(host::ReplaceFileAtomically(path, "<new/>"));
