@@ -39,8 +39,8 @@ int Orv2DEngine::AddFontAttrib(const Gr2D_FontAttrib& attrib) {
 }
 
 uint32_t Orv2DEngine::RemoveFontAttrib(int font) {
-    return OrvTextRenderer::RemoveFontAttrib(static_cast<uint32_t>(font)) ? kGr2D_Ok
-                                                                          : kGr2D_ErrArgument;
+    // Unlike the other text operations, success here is 0.
+    return OrvTextRenderer::RemoveFontAttrib(static_cast<uint32_t>(font)) ? 0 : kGr2D_ErrArgument;
 }
 
 uint32_t Orv2DEngine::GetFontInfo(int font, Gr2D_Font& out) const {

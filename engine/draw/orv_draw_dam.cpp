@@ -54,12 +54,20 @@ constexpr Anchor kOrdinary[] = {
     {127, {190, 226, 250}}, {128, {240, 239, 225}}, {176, {195, 191, 147}}, {208, {143, 159, 108}},
     {224, {115, 160, 111}}, {255, {223, 231, 232}},
 };
-// Brighter land from entry 133 on, most of all at the top of the ramp.
-constexpr Anchor kBestRange[] = {
-    {0, {15, 21, 161}},     {83, {15, 21, 161}},    {96, {0, 61, 252}},     {112, {86, 169, 255}},
-    {127, {190, 226, 250}}, {128, {240, 239, 225}}, {132, {236, 234, 217}}, {176, {205, 203, 160}},
-    {208, {160, 178, 128}}, {224, {172, 193, 166}}, {255, {239, 253, 247}},
+// Brighter land from entry 133 on, most of all at the top of the ramp; it
+// leaves the ordinary ramp at entry 132, whose colour it starts from.
+constexpr Anchor kBestRangeLand[] = {
+    {132, {237, 235, 219}}, {176, {205, 203, 160}}, {208, {160, 178, 128}},
+    {224, {172, 193, 166}}, {255, {239, 253, 247}},
 };
+
+// The ordinary ramp below entry 133, the best-range land from it on.
+constexpr std::array<uint8_t, 768> BestRange() {
+    std::array<uint8_t, 768> out = Ramp(kBestRangeLand);
+    const std::array<uint8_t, 768> ordinary = Ramp(kOrdinary);
+    for (std::size_t i = 0; i < 133 * 3; ++i) out[i] = ordinary[i];
+    return out;
+}
 
 constexpr std::array<float, 256> Intervals() {
     std::array<float, 256> out{};
@@ -103,7 +111,7 @@ void Leave(OrvDamContext& context) {
 
 const std::array<float, 256> OrvDrawDam::sHeightmapIntervals = Intervals();
 const std::array<uint8_t, 768> OrvDrawDam::sHeightmapPalette = Ramp(kOrdinary);
-const std::array<uint8_t, 768> OrvDrawDam::sHeightmapPalette_BestRange = Ramp(kBestRange);
+const std::array<uint8_t, 768> OrvDrawDam::sHeightmapPalette_BestRange = BestRange();
 
 OrvDrawDam::OrvDrawDam(int width, int height, bool enabled, int pixelRatio)
     : mEnabled(enabled), mWidth(width), mHeight(height), mRatio(pixelRatio) {}
@@ -165,7 +173,8 @@ int OrvDrawDam::GetContours(int zoomLevel, int32_t* values, uint32_t* colours, i
 }
 
 bool OrvDrawDam::GetDamValue(const OrvGeoPoint& /*point*/, float* /*height*/, float* /*depth*/) {
-    return false;
+    // No value is looked up at a point: the outputs stay as the caller set them.
+    return true;
 }
 
 int OrvDrawDam::Draw(const OrvGeoRect& view, int zoomLevel, int type, PixelFormat format) {

@@ -66,7 +66,7 @@ int OrvPltk::AddNamedFont(const UNI::String& name, const Gr2D_FontAttrib& attrib
 }
 
 // Our engine answers its success word for a removed font.
-bool OrvPltk::RemoveFont(int font) { return mEngine->RemoveFontAttrib(font) == kIconStatusOk; }
+bool OrvPltk::RemoveFont(int font) { return mEngine->RemoveFontAttrib(font) == 0; }
 
 UNI::String OrvPltk::GetDefaultFontName() const {
     const char* name = mEngine->GetDefaultFontName();

@@ -1,5 +1,7 @@
 #include "engine/tiles/orv_region.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file_util.h"
 #include "engine/foundation/fs/path.h"
+#include "host/store/host_atomic_file.h"
 
 namespace Orvane {
 
@@ -88,6 +91,13 @@ void PutDouble(std::string& out, double d) {
 bool ReadWholeFile(const UNI::String& path, std::vector<unsigned char>& bytes) {
     std::FILE* file = std::fopen(path.cString(), "rb");
     if (file == nullptr) return false;
+    // Only a regular file ends: a device node in a file's place could give
+    // bytes for ever.
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
     bool ok = true;
     unsigned char chunk[65536];
     for (;;) {
@@ -449,17 +459,8 @@ bool OrvRegion::CacheToFile(const UNI::String& cachePath, const OrvGeoPoint& cen
         }
     }
     PutU64(out, kMarker);
-    // Written whole beside the target and renamed onto it, so a reader
-    // never meets a half-written cache.
-    const UNI::String temporary = cachePath + ".temp";
-    std::FILE* file = std::fopen(temporary.cString(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = std::rename(temporary.cString(), cachePath.cString()) == 0;
-    if (!ok) std::remove(temporary.cString());
-    return ok;
+    // Replaced whole, so a reader never meets a half-written cache.
+    return host::ReplaceFileAtomically(std::string(cachePath.cString(), cachePath.size()), out);
 }
 
 std::vector<OrvGeoRect> OrvRegion::CalculateBoundingBox(const OrvRegionPolygons& polygons) {

@@ -111,6 +111,15 @@ void AtomicFileWriter::Open(const mode_t* exactMode) {
         Fail(AtomicStep::Create);
         return;
     }
+    // Only a regular file (or a link, which is replaced itself) may be
+    // replaced: a rename would destroy a device node, a pipe or a socket,
+    // and cannot replace a folder. Those are written in place or refused.
+    struct stat existing {};
+    if (::lstat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISLNK(existing.st_mode)) {
+        OpenInPlace(existing.st_mode);
+        return;
+    }
     static std::atomic<unsigned> counter{0};
     const std::string prefix = TemporaryPrefix(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -144,6 +153,27 @@ void AtomicFileWriter::Open(const mode_t* exactMode) {
         ::fchmod(fd_, old.st_mode & 07777);
 }
 
+void AtomicFileWriter::OpenInPlace(mode_t existingMode) {
+    if (S_ISDIR(existingMode)) {
+        errno = EISDIR;
+        Fail(AtomicStep::Create);
+        return;
+    }
+    // Not blocking at the open: a pipe nobody reads refuses (ENXIO) instead
+    // of waiting forever; a socket cannot be opened at all. The writes that
+    // follow block as any write does.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        Fail(AtomicStep::Create);
+        return;
+    }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    inPlace_ = true;
+    // Writers that write by name open the target itself.
+    temporary_ = target_;
+}
+
 void AtomicFileWriter::Discard() {
     const int saved = errno;
     if (stream_ != nullptr) {
@@ -153,7 +183,7 @@ void AtomicFileWriter::Discard() {
     }
     stream_ = nullptr;
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty() && !inPlace_) ::unlink(temporary_.c_str());
     temporary_.clear();
     errno = saved;
 }
@@ -199,7 +229,9 @@ bool AtomicFileWriter::Commit() {
         step(AtomicStep::Write,
              [this] { return std::fflush(stream_) == 0 && std::ferror(stream_) == 0; });
     }
-    step(AtomicStep::Sync, [this] { return ::fsync(fd_) == 0; });
+    // Devices and pipes written in place may have nothing to sync (EINVAL).
+    step(AtomicStep::Sync,
+         [this] { return ::fsync(fd_) == 0 || (inPlace_ && (errno == EINVAL || errno == EROFS)); });
     // Closed whatever happened; a failed close can mean lost data, so it
     // fails the write too.
     const int saved = errno;
@@ -208,6 +240,15 @@ bool AtomicFileWriter::Commit() {
     fd_ = -1;
     if (closed) errno = saved;
     step(AtomicStep::Close, [closed] { return closed; });
+    if (inPlace_) {
+        if (failed_ != AtomicStep::None) {
+            Discard();
+            return false;
+        }
+        committed_ = true;
+        temporary_.clear();
+        return true;
+    }
     step(AtomicStep::Rename, [this] { return ::rename(temporary_.c_str(), target_.c_str()) == 0; });
     if (failed_ != AtomicStep::None) {
         Discard();
@@ -283,8 +324,17 @@ bool CreateFolders(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking at the open: a pipe with no writer would wait for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
+    // Only a regular file has a whole content: a device could give bytes
+    // for ever, a pipe only what someone happens to write.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);

@@ -11,6 +11,12 @@
 // power loss. Every writer of a file the user keeps goes through
 // AtomicFileWriter, directly or through the two whole-string forms below.
 //
+// Only a regular file (or a symbolic link, which is itself replaced) is ever
+// replaced. A target that exists as anything else is never replaced: a
+// device or a pipe is written in place, without a temporary (a pipe that
+// nobody reads is refused at once rather than waited for), and a folder or
+// a socket is refused at Create. A write such a target refuses fails Commit.
+//
 // The temporary is named "." + the target's name + "." + process id + "." +
 // counter + ".tmp" in the target's folder (the target's name shortened when
 // the whole would be too long for the folder), a hidden name no caller
@@ -27,8 +33,9 @@ enum class AtomicStep { None, Create, Write, Sync, Close, Rename, FolderSync };
 // Commit removes its temporary and leaves the target as it was.
 //
 // Writers that need a C stream (libraries writing through FILE*) take
-// stream(); those that need a name take temporaryPath() and must have closed
-// every handle of their own before Commit. One writer, one thread.
+// stream(); those that need a name take temporaryPath() (the target itself
+// when that is written in place) and must have closed every handle of their
+// own before Commit. One writer, one thread.
 class AtomicFileWriter {
 public:
     // A replaced file keeps its permission bits; a new one gets 0666 less
@@ -72,6 +79,7 @@ public:
 
 private:
     void Open(const mode_t* exactMode);
+    void OpenInPlace(mode_t existingMode);
     bool Fail(AtomicStep step);
     void Discard();
 
@@ -82,6 +90,7 @@ private:
     int fd_ = -1;
     FILE* stream_ = nullptr;
     bool committed_ = false;
+    bool inPlace_ = false;  // the target itself is written, nothing renamed
 };
 
 // Replaces path with bytes, the new file having exactly mode (not narrowed by
@@ -108,7 +117,8 @@ std::size_t RemoveStaleTemporaries(const std::string& path);
 [[nodiscard]] bool CreateFolders(const std::string& path);
 
 // The whole content of path; false when it cannot be opened or read (errno
-// tells which, ENOENT for a missing file).
+// tells which, ENOENT for a missing file), or is no regular file (EISDIR for
+// a folder, EINVAL for a device, a pipe or a socket).
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace host

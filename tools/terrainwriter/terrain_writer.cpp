@@ -558,7 +558,9 @@ bool BuildTile(const DatasetSpec& spec, const HeightGrid& grid, int32_t tx, int3
             const size_t i = static_cast<size_t>(y) * t.side + x;
             t.truth[i] = grid.At(tx * t.g + x, ty * t.g + y);
             if (o.water && t.truth[i] < o.seaLevel) t.water[i] = o.seaLevel;
-            t.attrs[i] = static_cast<uint16_t>((x * 7 + y * 13 + 1) & 0xFFFF);
+            t.attrs[i] = o.attributeAt != nullptr
+                             ? o.attributeAt(x, y)
+                             : static_cast<uint16_t>((x * 7 + y * 13 + 1) & 0xFFFF);
         }
     }
     // Corners: A0 (0, 0), C1 (g, 0), A1 (g, g), C2 (0, g).

@@ -86,6 +86,9 @@ struct TileOptions {
     int32_t blockSize = 256;  // at least 32, at most 16384
     int32_t stages = 2;       // at most 16
     bool attributes = false;
+    // The attribute of the vertex at (x, y) of a tile's grid; null: a fixed
+    // pattern of its own.
+    uint16_t (*attributeAt)(int32_t x, int32_t y) = nullptr;
     // Vertices below this height (eighths) carry it as water level; others 0.
     bool water = false;
     int32_t seaLevel = 0;

@@ -203,7 +203,8 @@ TEST_F(SliderFixture, RangeThumbsKeepTheirMinimumDistance) {
     EXPECT_NEAR(slider->minSlider()->frame().minX(), 162 - 28 - 0.2 * l, 1e-5);
     EXPECT_NEAR(slider->RS_minControl(), (162 - 28 - 0.2 * l - 12) / l, 1e-6);
     ASSERT_FALSE(ranges.empty());
-    EXPECT_GE(ranges.back().second - ranges.back().first, 0.2 * 50 - 1e-3 - 28.0 / l * 50);
+    // The thumbs' values, not only their edges, stay 0.2 of the scale apart.
+    EXPECT_GE(ranges.back().second - ranges.back().first, 0.2 * 50 - 1e-4);
     EXPECT_EQ(touchUps, 1);
     // Reported pairs never repeat.
     for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_NE(ranges[i], ranges[i - 1]);

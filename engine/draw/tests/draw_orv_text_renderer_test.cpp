@@ -137,13 +137,13 @@ TEST_F(TextAdaptorTest, SameAttributesShareOneCountedId) {
     attrib.antialiasing = true;
     const int c = engine.AddFontAttrib(attrib);
     EXPECT_NE(c, a);
-    EXPECT_EQ(engine.RemoveFontAttrib(c), kGr2D_Ok);
+    EXPECT_EQ(engine.RemoveFontAttrib(c), 0u);
 
-    EXPECT_EQ(engine.RemoveFontAttrib(a), kGr2D_Ok);
+    EXPECT_EQ(engine.RemoveFontAttrib(a), 0u);
     engine.SetAbsPosition(1, 1);
     EXPECT_EQ(engine.PrintString(a, "x"), kGr2D_Ok);
     EXPECT_EQ(BoxRenderer::Log().size(), 1u);
-    EXPECT_EQ(engine.RemoveFontAttrib(a), kGr2D_Ok);
+    EXPECT_EQ(engine.RemoveFontAttrib(a), 0u);
     EXPECT_EQ(engine.RemoveFontAttrib(a), kGr2D_ErrArgument);
     Gr2D_Font info;
     EXPECT_EQ(engine.GetFontInfo(a, info), kGr2D_ErrArgument);
@@ -152,7 +152,7 @@ TEST_F(TextAdaptorTest, SameAttributesShareOneCountedId) {
     // Ids are never handed out again.
     const int d = engine.AddFontAttrib(attrib);
     EXPECT_NE(d, a);
-    EXPECT_EQ(engine.RemoveFontAttrib(d), kGr2D_Ok);
+    EXPECT_EQ(engine.RemoveFontAttrib(d), 0u);
 }
 
 TEST_F(TextAdaptorTest, CjkSizeDeltaFollowsTheRegisteredHeight) {
@@ -418,7 +418,7 @@ TEST_F(TextAdaptorTest, RegistryIsSharedSafelyBetweenThreads) {
                 Gr2D_Font info;
                 if (engine.GetTextInfo("ab", id, info) != kGr2D_Ok || info.width != 76) ++failures;
                 engine.PrintString(id, "ab");
-                if (engine.RemoveFontAttrib(id) != kGr2D_Ok) ++failures;
+                if (engine.RemoveFontAttrib(id) != 0) ++failures;
             }
         });
     }
@@ -427,7 +427,7 @@ TEST_F(TextAdaptorTest, RegistryIsSharedSafelyBetweenThreads) {
     Orv2DEngine engine(0, 0, nullptr, PixelFormat::Rgb565, 1, 1);
     Gr2D_Font info;
     const int id = engine.AddFontAttrib(Gr2D_FontAttrib{77, 77});
-    EXPECT_EQ(engine.RemoveFontAttrib(id), kGr2D_Ok);
+    EXPECT_EQ(engine.RemoveFontAttrib(id), 0u);
     EXPECT_EQ(engine.GetFontInfo(id, info), kGr2D_ErrArgument);  // every reference was given back
 }
 
@@ -483,7 +483,7 @@ TEST(TextAdaptorOverFreeType, DrawsOutlinedLabelsAndMeasuresThem) {
     const auto white = std::count(frame.begin(), frame.end(), 0xFFFFFFFFu);
     EXPECT_GT(black, 40);
     EXPECT_GT(white, 40);  // black text gets a white halo
-    EXPECT_EQ(engine.RemoveFontAttrib(id), kGr2D_Ok);
+    EXPECT_EQ(engine.RemoveFontAttrib(id), 0u);
 }
 
 }  // namespace text_adaptor_freetype_test

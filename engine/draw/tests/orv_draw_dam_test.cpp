@@ -225,7 +225,7 @@ TEST_F(OrvDrawDamTest, ContoursAndDamValues) {
     OrvDrawDam dam(8, 8, true, 1);
     float height = 1.5f;
     float depth = 2.5f;
-    EXPECT_FALSE(dam.GetDamValue(OrvGeoPoint(0, 0), &height, &depth));
+    EXPECT_TRUE(dam.GetDamValue(OrvGeoPoint(0, 0), &height, &depth));
     EXPECT_EQ(height, 1.5f);
     EXPECT_EQ(depth, 2.5f);
 
@@ -239,8 +239,12 @@ TEST_F(OrvDrawDamTest, ContoursAndDamValues) {
     EXPECT_EQ(rgb(OrvDrawDam::sHeightmapPalette, 128), (std::vector<int>{240, 239, 225}));
     EXPECT_EQ(rgb(OrvDrawDam::sHeightmapPalette, 255), (std::vector<int>{223, 231, 232}));
     EXPECT_EQ(rgb(OrvDrawDam::sHeightmapPalette_BestRange, 224), (std::vector<int>{172, 193, 166}));
-    EXPECT_EQ(rgb(OrvDrawDam::sHeightmapPalette_BestRange, 100),
-              rgb(OrvDrawDam::sHeightmapPalette, 100));
+    for (int i = 0; i < 133; ++i)
+        EXPECT_EQ(rgb(OrvDrawDam::sHeightmapPalette_BestRange, i),
+                  rgb(OrvDrawDam::sHeightmapPalette, i))
+            << "entry " << i;
+    EXPECT_NE(rgb(OrvDrawDam::sHeightmapPalette_BestRange, 133),
+              rgb(OrvDrawDam::sHeightmapPalette, 133));
 }
 
 // The stop request comes from another thread while the library draws; the

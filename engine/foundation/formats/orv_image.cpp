@@ -75,10 +75,15 @@ void OrvImage::Rotate(int angle, OrvImage& destination) const {
 
 void OrvImage::Rotate(int angle, int sourceX, int sourceY, int destinationX, int destinationY,
                       OrvImage& destination, Color background) const {
-    const int layout = TransparentLayout(format);
-    if (layout < 0 || destination.format != format) return;
-    itlImage target = Describe(destination, 2);
-    itlRotateImageWithTransparency(Describe(*this, 2), target, sourceX, height - sourceY,
+    if (destination.format != format) return;
+    // 32-bit images turn too (turned symbols in the renderer's own image);
+    // their pixels are copied whole, so no channel layout is needed.
+    const bool wide = Color::FormatToDepth(format) == 4;
+    const int layout = wide ? kItlLayout565 : TransparentLayout(format);
+    if (layout < 0) return;
+    const int bytes = wide ? 4 : 2;
+    itlImage target = Describe(destination, bytes);
+    itlRotateImageWithTransparency(Describe(*this, bytes), target, sourceX, height - sourceY,
                                    destinationX, destination.height - destinationY, kItlNearest,
                                    background.Pixel(format), ReducedAngle(angle), layout);
 }

@@ -33,8 +33,8 @@ public:
     // Turns the picture about (sourceX, sourceY) and puts that point at
     // (destinationX, destinationY), both measured from the bottom edge of
     // their image; pixels of the background colour are not copied. Both
-    // images must have one format among Rgb565, Bgr565, Argb1555, Argb4444
-    // and Rgba4444.
+    // images must have one format among Rgb565, Bgr565, Argb1555, Argb4444,
+    // Rgba4444 and the 32-bit formats.
     void Rotate(int angle, int sourceX, int sourceY, int destinationX, int destinationY,
                 OrvImage& destination, Velmarsh::Daz::Image::Color background) const;
 

@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "engine/foundation/fs/directory_impl.h"
 #include "engine/foundation/fs/file.h"
 #include "engine/foundation/fs/path.h"
+#include "host/store/host_atomic_file.h"
 
 namespace Velmarsh::FileSystem {
 
@@ -91,20 +94,12 @@ bool CopyFileContent(const UNI::String& from, const UNI::String& to, unsigned bu
     }
     const unsigned chunk = static_cast<unsigned>(want);
 
-    // The copy goes to a fresh file beside the target and replaces it only
-    // when complete, so a failed copy leaves the old target as it was.
-    UNI::String temporary = to + ".XXXXXX";
-    std::unique_ptr<char[]> name(new char[temporary.size() + 1]);
-    std::snprintf(name.get(), temporary.size() + 1, "%s", temporary.cString());
-    const int fd = ::mkstemp(name.get());
-    if (fd < 0) return false;
-    // mkstemp makes the file private; the copy takes the source's permissions.
-    ::fchmod(fd, info.st_mode & 07777);
-    ::close(fd);
-    temporary = name.get();
-
-    File target(temporary, File::ModeWrite);
-    bool ok = target.IsOpened();
+    // The copy replaces the target only when complete, so a failed copy
+    // leaves the old target as it was; it takes the source's permissions. A
+    // target that is no regular file is written in place or refused, never
+    // replaced.
+    host::AtomicFileWriter target(std::string(to.cString(), to.size()), info.st_mode & 07777);
+    bool ok = target.isOpen();
     while (ok) {
         const unsigned got = source.Read(buffer.get(), chunk);
         if (got < chunk && source.HasError()) {
@@ -112,14 +107,10 @@ bool CopyFileContent(const UNI::String& from, const UNI::String& to, unsigned bu
             break;
         }
         if (got == 0) break;
-        if (target.Write(buffer.get(), got) != got) ok = false;
+        ok = target.Write(std::string_view(reinterpret_cast<const char*>(buffer.get()), got));
     }
-    if (target.Flush() != 0) ok = false;
-    if (target.Close() != 0) ok = false;
     source.Close();
-    if (ok) ok = std::rename(temporary.cString(), to.cString()) == 0;
-    if (!ok) std::remove(temporary.cString());
-    return ok;
+    return ok && target.Commit();
 }
 
 }  // namespace

@@ -433,6 +433,14 @@ ZRESULT TUnzip::ExtractIntoFolder(int folder, const std::string& leaf, const ZIP
                                       {static_cast<time_t>(entry.modification_time), 0}};
     ::futimens(::fileno(out), times);
     if (closeHandle_Impl(out) != 0 && result == ZIPRES_SUCCESS) result = ZIPRES_WRITING;
+    // Only a regular file (or a link, itself replaced) gives way to the
+    // entry: a device, a pipe or a socket under its name would be destroyed.
+    struct stat existing {};
+    if (result == ZIPRES_SUCCESS &&
+        ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        result = ZIPRES_CREATE_OPEN;
+    }
     if (result == ZIPRES_SUCCESS &&
         ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
         result = ZIPRES_CREATE_OPEN;

@@ -36,6 +36,11 @@ uint8_t* At(const View& view, int x, int y) {
 
 uint32_t Load(const uint8_t* p, int bytes) {
     if (bytes == 1) return *p;
+    if (bytes == 4) {
+        uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
     uint16_t unit;
     std::memcpy(&unit, p, sizeof unit);
     return unit;
@@ -287,13 +292,14 @@ void itlRotateImageWithTransparency(const itlImage& source, itlImage& destinatio
                                     int destinationCentreY, int sampling, uint32_t transparent,
                                     float angleDeg, int layout) {
     const int bytes = source.bytesPerPixel;
-    if (destination.bytesPerPixel != bytes || (bytes != 1 && bytes != 2)) return;
-    // Indices do not blend: 8-bit pixels are always sampled nearest.
+    if (destination.bytesPerPixel != bytes || (bytes != 1 && bytes != 2 && bytes != 4)) return;
+    // Indices do not blend, and 32-bit pixels are copied whole: both are
+    // always sampled nearest.
     const bool linear = sampling != kItlNearest && bytes == 2;
     if (linear && (layout < 0 || layout >= static_cast<int>(std::size(kLayouts)))) return;
     View src, dst;
     if (!MakeView(source, src) || !MakeView(destination, dst)) return;
-    const uint32_t key = transparent & (bytes == 1 ? 0xFFu : 0xFFFFu);
+    const uint32_t key = bytes == 4 ? transparent : transparent & (bytes == 1 ? 0xFFu : 0xFFFFu);
     const InverseMap m = MakeMap(sourceCentreX, sourceCentreY, destinationCentreX,
                                  destinationCentreY, 1.0f, 1.0f, angleDeg);
 

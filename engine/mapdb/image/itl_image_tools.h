@@ -63,9 +63,10 @@ void itlRotateImage(const itlImage& source, itlImage& destination, int sourceCen
                     float angleDeg);
 
 // As itlRotateImage, but source pixels equal to transparent are never
-// copied. Bytes per pixel 1 -> 1 (always nearest: indices do not blend) and
-// 2 -> 2 (nearest, or linear over the channels of layout); other pairs, and
-// linear sampling with an unknown layout, do nothing.
+// copied. Bytes per pixel 1 -> 1 and 4 -> 4 (always nearest: indices do not
+// blend, 32-bit pixels are copied whole) and 2 -> 2 (nearest, or linear over
+// the channels of layout); other pairs, and linear sampling with an unknown
+// layout, do nothing.
 void itlRotateImageWithTransparency(const itlImage& source, itlImage& destination,
                                     int sourceCentreX, int sourceCentreY, int destinationCentreX,
                                     int destinationCentreY, int sampling, uint32_t transparent,

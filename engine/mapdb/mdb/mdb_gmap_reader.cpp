@@ -638,6 +638,7 @@ int OpenExt(MDB_work_area_type* area, const FileInfo& file, unsigned char mask) 
     area->label_multiplier = 0;
     area->label_encoding = 0;
     area->label_codepage = 0;
+    area->label_erased_from = -1;
     area->dictionary_size = 0;
     area->tide_section_len = 0;
     area->huffman_length = 0;

@@ -21,23 +21,35 @@ constexpr int kMaxDictionaryDepth = 8;
 
 // Reads a label's bytes forwards through the reader's byte buffer, 128 bytes
 // at a time and never past the file's end.
+// A map disk cut short reads past its end as erased storage, bytes 0xFF
+// (the disk layer's rule). No label holds this many of them in a row, in
+// any encoding: such a run is where the label sub-file's bytes are missing.
+constexpr int32_t kErasedRun = 64;
+// Internal status: the label runs into erased storage.
+constexpr int kErased = -1;
+
 class ChunkReader {
 public:
     ChunkReader(const MDB_file_handle& file, int32_t start) : file_(file), position_(start) {}
 
     // 0, or 1 when the file is missing, empty or unreadable.
     int Open() { return mdb_fbuf_init(&buffer_, file_, position_, storage_, sizeof storage_); }
+    // kErased once kErasedRun bytes 0xFF came in a row.
     int Next(uint8_t& byte) {
         if (int status = mdb_fbuf_fetch(&buffer_, &byte, 1); status != 0) return status;
         ++position_;
-        return 0;
+        erased_ = byte == 0xFF ? erased_ + 1 : 0;
+        return erased_ >= kErasedRun ? kErased : 0;
     }
     // The file offset of the next byte.
     int32_t Position() const { return position_; }
+    // Where the run of erased bytes began.
+    int32_t ErasedFrom() const { return position_ - erased_; }
 
 private:
     const MDB_file_handle& file_;
     int32_t position_;
+    int32_t erased_ = 0;
     uint8_t storage_[128] = {};
     mdb_fbuf_type buffer_;
 };
@@ -455,6 +467,10 @@ int mdb_get_lbl_offset(MDB_work_area_type* area, uint32_t label, char* out, uint
         file = &area->label_file;
     }
     if (position > INT32_MAX) return kNoLabel;
+    // Past where the sub-file was found missing, nothing is there to read.
+    const bool inLabelFile = file == &area->label_file;
+    if (inLabelFile && area->label_erased_from >= 0 && position >= area->label_erased_from)
+        return kReadFailure;
 
     const uint8_t encoding = area->label_encoding;
     uint32_t end = 0;
@@ -489,6 +505,13 @@ int mdb_get_lbl_offset(MDB_work_area_type* area, uint32_t label, char* out, uint
             }
         }
         text.Finish();
+        if (status == kErased) {
+            if (inLabelFile &&
+                (area->label_erased_from < 0 || in.ErasedFrom() < area->label_erased_from))
+                area->label_erased_from = in.ErasedFrom();
+            out[0] = '\0';
+            status = kReadFailure;
+        }
     } else {
         return 0;  // an encoding this reader does not know: no text
     }

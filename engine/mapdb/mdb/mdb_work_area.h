@@ -102,6 +102,9 @@ struct MDB_work_area_type {
     uint8_t label_encoding = 0;    // 6, 7, 9, 10, 11 or 12
     uint16_t label_codepage = 0;
     uint8_t label_flags = 0;  // bit 0: keep texts under option 0x200000
+    // Where the label sub-file reads as erased storage (its map disk was cut
+    // short): labels from there on fail at once. -1 while none was met.
+    int64_t label_erased_from = -1;
     // The Huffman table of Huffman-coded labels.
     uint8_t label_huffman_table = 0;
     // The label dictionary (size 0: none), read once and kept here.

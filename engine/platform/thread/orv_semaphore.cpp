@@ -1,5 +1,6 @@
 #include "engine/platform/thread/orv_semaphore.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -45,14 +46,28 @@ void OrvSemaphore::Wait() {
     --impl.count;
 }
 
-bool OrvSemaphore::TryWait(unsigned int /*milliseconds*/) {
+bool OrvSemaphore::TryWait(unsigned int milliseconds) {
     Detail::OrvSemaphoreImpl& impl = Impl();
-    std::lock_guard<std::mutex> lock(impl.guard);
-    if (impl.count == 0) {
+    std::unique_lock<std::mutex> lock(impl.guard);
+    if (impl.count > 0) {
+        --impl.count;
+        return true;
+    }
+    if (milliseconds == 0) {
         return false;
     }
-    --impl.count;
-    return true;
+    // The deadline is taken once, on the monotonic clock, as for the mutex's
+    // timed lock.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    ++impl.waiters;
+    const bool taken =
+        impl.available.wait_until(lock, deadline, [&impl] { return impl.count > 0; });
+    --impl.waiters;
+    if (taken) {
+        --impl.count;
+    }
+    return taken;
 }
 
 }  // namespace Orvane

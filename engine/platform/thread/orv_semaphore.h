@@ -18,7 +18,8 @@ public:
 
     void Post();
     void Wait();
-    // Takes a unit if one is available; never waits, whatever the argument.
+    // Takes a unit, waiting at most `milliseconds` for one to be posted;
+    // false when none came. TryWait(0) never waits.
     bool TryWait(unsigned int milliseconds);
 };
 

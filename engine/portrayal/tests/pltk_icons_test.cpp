@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,6 +193,34 @@ TEST(PltkIconsTurned, ALargeCurrentArrowIsTurnedWhole) {
     EXPECT_GT(turnedExtent.first, 64);
     EXPECT_GT(turnedExtent.second, 64);
     EXPECT_LE(turnedExtent.first, straightExtent.first);
+}
+
+TEST(PltkIconsTurned, TurnedBitmapsAreDrawnInto32BitImages) {
+    // A full turn of a symbol through the scratch square gives the straight
+    // symbol back pixel for pixel; a quarter turn draws it too.
+    OrvPltk straight(96, 96, PixelFormat::Argb8888, true, 1);
+    straight.ClearContext(straight.GetContext(), Color(kIconsWhite));
+    straight.SetTextPosition(30, 30);
+    ASSERT_TRUE(
+        straight.DrawBitmap(straight.GetContext(), 52, 1, Color(kIconsWhite), false, 0, 0, 0));
+    const OrvImage& expected = *straight.GetImage();
+    for (int angle : {360, 90}) {
+        SCOPED_TRACE(angle);
+        OrvPltk pltk(96, 96, PixelFormat::Argb8888, true, 1);
+        pltk.ClearContext(pltk.GetContext(), Color(kIconsWhite));
+        pltk.SetTextPosition(30, 30);
+        ASSERT_TRUE(
+            pltk.DrawBitmap(pltk.GetContext(), 52, 1, Color(kIconsWhite), false, angle, 0, 0));
+        const OrvImage& turned = *pltk.GetImage();
+        const size_t bytes = static_cast<size_t>(turned.stride) * turned.height * 4;
+        int drawn = 0;
+        for (size_t i = 0; i < bytes; i += 4)
+            drawn += std::memcmp(turned.pixels + i, turned.pixels, 4) != 0 ? 1 : 0;
+        EXPECT_GT(drawn, 20) << "the symbol is drawn";
+        if (angle == 360) {
+            EXPECT_EQ(std::memcmp(turned.pixels, expected.pixels, bytes), 0);
+        }
+    }
 }
 
 TEST(PltkFontMetrics, FontsAtPixelRatioTwo) {

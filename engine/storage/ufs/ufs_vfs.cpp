@@ -5,6 +5,7 @@
 
 #include "engine/storage/ufs/ufs_vfs.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -228,12 +229,20 @@ int32_t rmtree_visit(const char* path, const ufs_stat_info* /*stat*/, int32_t ki
     return UFS_FTW_STOP;
 }
 
+// How far the file system is up: the engine's layer stays powered through
+// its last user's power-down and runs its power-up again for the next user,
+// which must neither mount the default table a second time nor reset the
+// partitions, tasks and locks of the running file system.
+enum class Stage { kDown, kPowered, kInitialised };
+std::atomic<Stage> g_stage{Stage::kDown};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Power-up and errors
 
 void UFS_pwrp() {
+    if (g_stage.load() != Stage::kDown) return;
     ufs_tls_pwrp();
     ufs_vfs_pwrp();
     ufs_main_pwrp();
@@ -243,9 +252,11 @@ void UFS_pwrp() {
     ufs_stdio_pwrp();
     ufs_posixfs_pwrp();
     ufs_ramfs_pwrp();
+    g_stage.store(Stage::kPowered);
 }
 
 void UFS_init() {
+    if (g_stage.load() == Stage::kInitialised) return;
     ufs_tls_init();
     ufs_vfs_init();
     ufs_main_init();
@@ -256,6 +267,7 @@ void UFS_init() {
     ufs_ramfs_init();
     ufs_posixfs_init();
     ufs_fstab_mount_all();
+    g_stage.store(Stage::kInitialised);
 }
 
 void UFS_pwrdn() {
@@ -273,6 +285,7 @@ void UFS_pwrdn() {
     ufs_inode_pwrdn();
     ufs_vfs_pwrdn();
     ufs_tls_pwrdn();
+    g_stage.store(Stage::kDown);
 }
 
 void UFS_chkdsk_set_abort_check_cb(UFS_chkdsk_abort_check_cb /*callback*/, void* /*context*/) {}

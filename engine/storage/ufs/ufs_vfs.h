@@ -51,6 +51,8 @@ constexpr uint32_t UFS_RMTREE_KEEP_ROOT = 0x1;
 // ---------------------------------------------------------------------------
 // Power-up and errors
 
+// Each of the three runs once until the next: a power-up of a file system
+// already up, or a second start, does nothing.
 void UFS_pwrp();
 // Starts the components and mounts the default mount table; a row that
 // cannot be mounted leaves its branch unmounted.

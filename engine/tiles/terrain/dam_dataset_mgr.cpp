@@ -218,7 +218,14 @@ int32_t DatasetMgr_OpenDataset(DatasetMgr* mgr, DamContext* context, const char*
     mgr->originFix[0] = DamToEighths(mgr->header.originX);
     mgr->originFix[1] = DamToEighths(mgr->header.originY);
     const uint32_t count = mgr->header.tileCount;
-    if (count > static_cast<uint32_t>(kDamMaxTiles)) return fail();
+    if (count > static_cast<uint32_t>(kDamMaxTiles)) {
+        // The tables hold one slot more than a dataset may use; the message
+        // names the slot count as the limit.
+        std::printf("Error: dataset tile number=%ld exceeding MAX_TILENUM=%ld\n",
+                    static_cast<long>(count), static_cast<long>(kDamTileSlots));
+        std::fflush(stdout);
+        return fail();
+    }
 
     std::memset(mgr->loaded, 0, sizeof(mgr->loaded[0]) * count);
     for (uint32_t i = 0; i < count; ++i) mgr->tileFix[i] = DamFixExtents{};

@@ -166,7 +166,7 @@ bool InsideThirds(const Vertex t[3], int64_t px, int64_t py) {
     return !(neg && pos);
 }
 
-// Height and water level at (x, y) on the plane of triangle t.
+// Height, water level and attribute at (x, y) on the plane of triangle t.
 Vertex OnPlane(const Vertex t[3], int32_t x, int32_t y) {
     Vertex v{x, y, t[0].h, t[0].w, t[0].attr};
     const I128 area = Cross(t[0], t[1], t[2].x, t[2].y);
@@ -180,6 +180,19 @@ Vertex OnPlane(const Vertex t[3], int32_t x, int32_t y) {
     };
     v.h = mix(t[0].h, t[1].h, t[2].h);
     v.w = mix(t[0].w, t[1].w, t[2].w);
+    // An attribute is a 7-bit class and, above it, an angle of 512 steps:
+    // the class mixes as a number, the angle the short way round the circle
+    // (measured from the first corner, and kept positive for the division).
+    const int32_t low = mix(t[0].attr & 0x7F, t[1].attr & 0x7F, t[2].attr & 0x7F);
+    const int32_t first = t[0].attr >> 7;
+    auto unwrap = [&](const Vertex& c) {
+        int32_t a = c.attr >> 7;
+        if (a - first > 256) a -= 512;
+        if (first - a > 256) a += 512;
+        return a + 512;
+    };
+    const int32_t angle = mix(first + 512, unwrap(t[1]), unwrap(t[2])) % 512;
+    v.attr = static_cast<uint16_t>((angle << 7) | (low & 0x7F));
     return v;
 }
 
@@ -327,18 +340,15 @@ const uint8_t* TouchBlock(Refiner& r, int32_t block, int32_t* length) {
 }
 
 // Writes the triangle with these corners (grid units) when it lies inside the
-// covering half, its heights and water levels on the half's plane: 1 when
-// written, 0 when it lies outside, -1 when it no longer fits.
-int32_t DamNode_AddTriangleToBuffers(Refiner& r, const DamNode& n, const int32_t corners[3][2],
+// covering half, its heights, water levels and attributes on the half's
+// plane: 1 when written, 0 when it lies outside, -1 when it no longer fits.
+int32_t DamNode_AddTriangleToBuffers(Refiner& r, const int32_t corners[3][2],
                                      const Vertex half[3]) {
     const int64_t cx = int64_t{corners[0][0]} + corners[1][0] + corners[2][0];
     const int64_t cy = int64_t{corners[0][1]} + corners[1][1] + corners[2][1];
     if (!InsideThirds(half, cx, cy)) return 0;
     Vertex v[3];
-    for (int i = 0; i < 3; ++i) {
-        v[i] = OnPlane(half, corners[i][0], corners[i][1]);
-        v[i].attr = n.apexAttr;
-    }
+    for (int i = 0; i < 3; ++i) v[i] = OnPlane(half, corners[i][0], corners[i][1]);
     return r.Triangle(v[0], v[1], v[2], true) ? 1 : -1;
 }
 
@@ -371,7 +381,7 @@ void DamNode_GetQuadVertices(Refiner& r, const DamNode& n, int32_t side, int32_t
         const int32_t corners[3][2] = {{p[tri[0]][0], p[tri[0]][1]},
                                        {p[tri[1]][0], p[tri[1]][1]},
                                        {p[tri[2]][0], p[tri[2]][1]}};
-        if (DamNode_AddTriangleToBuffers(r, n, corners, half) < 0) return;
+        if (DamNode_AddTriangleToBuffers(r, corners, half) < 0) return;
     }
 }
 

@@ -1,17 +1,16 @@
 #include "engine/tiles/terrain/dam_texture_link.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/tiles/terrain/dam_context.h"
 #include "engine/tiles/terrain/dam_dataset_mgr.h"
 #include "engine/tiles/terrain/dam_le.h"
 #include "engine/tiles/terrain/dam_refine.h"
+#include "host/store/host_atomic_file.h"
 
 namespace {
 
@@ -38,28 +37,11 @@ int32_t OffsetOf(int32_t r, int32_t entries) {
     return static_cast<int32_t>(int64_t{r} * entries * kDamTxlEntryBytes + kDamTxlHeaderBytes);
 }
 
-// Writes bytes to path through a temporary file of the same folder renamed
-// over it, so a reader sees the old file or the new one, never a part.
+// Writes bytes to path as an ordinary data file, replaced whole, so a reader
+// sees the old file or the new one, never a part.
 bool WriteAtomically(const char* path, const std::vector<uint8_t>& bytes) {
-    std::string temp = std::string(path) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, 0644);  // an ordinary data file, not mkstemp's private one
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (f == nullptr) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return host::WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644);
 }
 
 bool ParseHeader(const uint8_t b[28], DamTxlMgr* mgr) {

@@ -10,6 +10,7 @@
 
 #include "engine/foundation/fs/file_util.h"
 #include "engine/tiles/tests/region_kml.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 using Orvane::OrvGeoPoint;
@@ -192,6 +193,17 @@ TEST_F(RegionFileTest, ANameBeyondTheFirstKilobyteGivesARegionThatIsNeverCached)
     EXPECT_EQ(region.GetRegionCode(), "R1");
     EXPECT_EQ(region.GetPolygons().size(), 2u);
     EXPECT_FALSE(fs::exists(dir / "R1.brpd"));
+}
+
+TEST_F(RegionFileTest, ADeviceNodeWhereTheCacheGoesIsNeitherReadNorReplaced) {
+    // A node with the full device's numbers: reads give zeros without end,
+    // writes fail.
+    std::string why;
+    if (!testsupport::MakeFullDeviceNode((dir / "R1.brpd").string(), &why)) GTEST_SKIP() << why;
+    const OrvRegion region = Load(Write(TwoSquares()));
+    EXPECT_EQ(region.GetRegionCode(), "R1");
+    EXPECT_EQ(region.GetPolygons().size(), 2u) << "read from the region file itself";
+    EXPECT_EQ(testsupport::KindOf((dir / "R1.brpd").string()), "device");
 }
 
 TEST_F(RegionFileTest, OnlyAPlainCodeNamesACache) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "host/store/host_atomic_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -163,6 +165,90 @@ TEST_F(HostAtomicFileWriter, FullDisk_LeavesTheOldFileByteForByte) {
         EXPECT_FALSE(outcome.answer) << "a full disk reported as success";
         ExpectOldFileAlone();
     }
+}
+
+// What is at the target and is not a regular file is never replaced: a
+// device or a read pipe is written in place, the rest is refused, and a write
+// the target refuses fails the commit.
+TEST(HostAtomicFileSpecialTargets, AreWrittenInPlaceOrRefusedNeverReplaced) {
+    testsupport::TempDir dir;
+    std::string why;
+    const std::string full = (dir / "full").string();
+    const std::string null = (dir / "null").string();
+    if (!testsupport::MakeFullDeviceNode(full, &why) ||
+        !testsupport::MakeNullDeviceNode(null, &why)) {
+        GTEST_SKIP() << why;
+    }
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    const std::string folder = (dir / "folder").string();
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string socket = (dir / "socket").string();
+    const int listening = testsupport::MakeListeningSocket(socket);
+    ASSERT_GE(listening, 0);
+    struct Case {
+        std::string path;
+        const char* kind;
+        bool written;
+    };
+    const Case kCases[] = {{full, "device", false},
+                           {null, "device", true},
+                           {fifo, "fifo", false},  // nobody reads it
+                           {folder, "folder", false},
+                           {socket, "socket", false}};
+    const std::string big(64 * 1024, 'x');
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.path);
+        const auto throughStream = [&] {
+            AtomicFileWriter writer(c.path);
+            FILE* stream = writer.stream();
+            return stream != nullptr &&
+                   std::fwrite(big.data(), 1, big.size(), stream) == big.size() && writer.Commit();
+        };
+        EXPECT_EQ(throughStream(), c.written);
+        EXPECT_EQ(host::ReplaceFileAtomically(c.path, big), c.written);
+        EXPECT_EQ(host::WriteFileAtomically(c.path, "secret", 0600), c.written);
+        EXPECT_EQ(testsupport::KindOf(c.path), c.kind) << "the target was replaced";
+    }
+    ::close(listening);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "full", "null", "pipe", "socket"}))
+        << "no temporary is left behind";
+}
+
+TEST(HostAtomicFileSpecialTargets, APipeWithAReaderTakesTheBytesInPlace) {
+    testsupport::TempDir dir;
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(host::ReplaceFileAtomically(fifo, "<route/>"));
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 8);
+    EXPECT_STREQ(got, "<route/>");
+    ::close(reader);
+    EXPECT_EQ(testsupport::KindOf(fifo), "fifo");
+}
+
+TEST(HostReadWholeFile, OnlyARegularFileHasAWholeContent) {
+    testsupport::TempDir dir;
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    std::string bytes = "stale";
+    // Without a writer the pipe would hold a blocking open for ever.
+    EXPECT_FALSE(host::ReadWholeFile(fifo, bytes));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(host::ReadWholeFile(dir.path().string(), bytes));
+    EXPECT_EQ(errno, EISDIR);
+    std::string why;
+    const std::string full = (dir / "full").string();
+    if (!testsupport::MakeFullDeviceNode(full, &why)) GTEST_SKIP() << why;
+    EXPECT_FALSE(host::ReadWholeFile(full, bytes)) << "a device's zeros never end";
+    EXPECT_EQ(errno, EINVAL);
 }
 
 TEST_F(HostAtomicFileWriter, ReplacedFile_KeepsItsPermissionBits) {

@@ -14,6 +14,7 @@
 #include "host/store/host_settings_store.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -229,6 +230,28 @@ TEST_F(HostSettingsStore, FileThatCannotBeReadAtAll_IsNeverReplaced) {
     store.SetBool("a", true);
     EXPECT_FALSE(store.Synchronize());
     EXPECT_EQ(testsupport::ReadFileText(path + "/inside"), "kept");
+}
+
+TEST_F(HostSettingsStore, APipeOrADeviceInTheFilesPlace_IsNeitherWaitedForNorReplaced) {
+    std::filesystem::create_directories(dir / "Library/Preferences");
+    std::string why;
+    const bool device = testsupport::MakeFullDeviceNode(path + ".device", &why);
+    ASSERT_TRUE(testsupport::MakeFifo(path));
+    for (const std::string& kind : {std::string("fifo"), std::string("device")}) {
+        SCOPED_TRACE(kind);
+        if (kind == "device") {
+            if (!device) continue;  // device nodes cannot be made here
+            std::filesystem::remove(path);
+            std::filesystem::rename(path + ".device", path);
+        }
+        // A pipe nobody writes would hold the open; a full device gives
+        // zeros for ever.
+        SettingsStore store(path);
+        EXPECT_EQ(store.loadStatus(), SettingsLoadStatus::Unreadable);
+        store.SetBool("a", true);
+        EXPECT_FALSE(store.Synchronize());
+        EXPECT_EQ(testsupport::KindOf(path), kind);
+    }
 }
 
 TEST_F(HostSettingsStore, SettingsFile_IsPrivateToTheUser) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "tests/support/eventually.h"
@@ -9,6 +10,7 @@
 #include "tests/support/gate.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -64,6 +66,23 @@ TEST(Eventually, HoldsOnceAnotherThreadMakesTheConditionTrue) {
     }));
     setter.join();
     EXPECT_GE(polls.load(), 3);
+}
+
+TEST(ThreadState, AThreadHeldAtALockIsAsleepAndARunningOneIsNot) {
+    EXPECT_FALSE(testsupport::ThreadIsAsleep(testsupport::CurrentThreadId()))
+        << "the thread asking runs";
+    std::mutex lock;
+    std::unique_lock held(lock);
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = testsupport::CurrentThreadId();
+        std::lock_guard wait(lock);
+    });
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] { return tid.load() != 0 && testsupport::ThreadIsAsleep(tid.load()); }));
+    held.unlock();
+    waiter.join();
+    EXPECT_FALSE(testsupport::ThreadIsAsleep(tid.load())) << "a thread that ended";
 }
 
 }  // namespace

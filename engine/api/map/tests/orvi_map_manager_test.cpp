@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_context.h"
 #include "engine/api/map/orvi_context_manager.h"
@@ -34,6 +36,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -420,21 +423,39 @@ TEST_F(MapManagerTest, ResortBookkeepingFollowsTheApplicationMode) {
     EXPECT_FALSE(manager_->chartExist("harbour"));
 }
 
+// Hears the removal action, which the remover sends before it waits.
+class RemovalListener : public OrviContextActionReceiver {
+public:
+    void enqueueAction(const std::shared_ptr<const OrviContextAction>& action) override {
+        if (action->type() == OrviContextAction::kRemoveCharts) heard = true;
+    }
+    std::atomic<bool> heard{false};
+};
+
 TEST_F(MapManagerTest, RemovingChartsWaitsForAQuickInfoRequest) {
-    std::unique_lock quickInfo(OrviItemQuickInfoManager::defaultManager().lock());
-    std::atomic<bool> done{false};
     manager_->addTile("T08_0001", "bay", {0, 0}, 10);
+    const auto listener = std::make_shared<RemovalListener>();
+    OrviContextManager::defaultManager()->addContext(listener);
+    // A quick-info request is in progress while the charts of "bay" go.
+    std::unique_lock quickInfo(OrviItemQuickInfoManager::defaultManager().lock());
+    std::atomic<pid_t> removerTid{0};
+    std::atomic<bool> done{false};
     std::thread remover([&] {
-        // The bookkeeping is the main thread's; here only the wait matters.
-        OrviItemQuickInfoManager::defaultManager().lock().lock();
-        OrviItemQuickInfoManager::defaultManager().lock().unlock();
+        removerTid = testsupport::CurrentThreadId();
+        manager_->removeChartsForResort("bay");
         done = true;
     });
-    EXPECT_FALSE(done.load());
+    // Once the removal is under way the remover either sleeps at the lock or,
+    // when it does not wait, finishes.
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return done ||
+               (listener->heard && removerTid != 0 && testsupport::ThreadIsAsleep(removerTid));
+    }));
+    EXPECT_FALSE(done.load()) << "the removal did not wait for the request";
+    EXPECT_TRUE(manager_->chartExist("bay")) << "the charts went during the request";
     quickInfo.unlock();
     remover.join();
     EXPECT_TRUE(done.load());
-    manager_->removeChartsForResort("bay");
     EXPECT_FALSE(manager_->chartExist("bay"));
 }
 

@@ -149,6 +149,31 @@ TEST(OrvImage, RotateWithBackground_NeedsOneFormatThatTheToolsLayOut) {
     }
 }
 
+TEST(OrvImage, RotateWithBackground_Turns32BitImagesAndSkipsTheBackground) {
+    for (PixelFormat format : {PixelFormat::Argb8888, PixelFormat::Rgba8888, PixelFormat::Abgr8888,
+                               PixelFormat::Bgra8888}) {
+        SCOPED_TRACE(int(format));
+        OrvImage source(2, 2, format, nullptr);
+        OrvImage destination(2, 2, format, nullptr);
+        auto at = [](OrvImage& image, int x, int y) {
+            return reinterpret_cast<uint32_t*>(image.pixels + (size_t(y) * image.stride + x) * 4);
+        };
+        const uint32_t background = Color(0xFF102030).Pixel(format);
+        for (int i = 0; i < 4; ++i) {
+            *at(source, i % 2, i / 2) = 0x11223300u + uint32_t(i);
+            *at(destination, i % 2, i / 2) = 0xAAAAAAAAu;
+        }
+        *at(source, 0, 0) = background;
+        // Half a turn about the middle: each pixel goes to the opposite
+        // corner, the background one stays out.
+        source.Rotate(180, 1, 1, 1, 1, destination, Color(0xFF102030));
+        EXPECT_EQ(*at(destination, 0, 0), 0x11223303u);
+        EXPECT_EQ(*at(destination, 1, 0), 0x11223302u);
+        EXPECT_EQ(*at(destination, 0, 1), 0x11223301u);
+        EXPECT_EQ(*at(destination, 1, 1), 0xAAAAAAAAu);
+    }
+}
+
 TEST(OrvImage, Transform_MovesTheCentreRightAndUp) {
     const OrvImage source = Numbered(4, 4);
     OrvImage destination = Filled16(4, 4, PixelFormat::Rgb565, 0xAAAA);

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "engine/foundation/fs/file_util.h"
 #include "engine/foundation/fs/tests/fs_test_util.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -131,6 +133,22 @@ TEST(FsDirectory, Copy_CopiesFilesAndRefusesBadArguments) {
     fs::create_directory(dir / "folder");
     EXPECT_FALSE(Directory::Copy(U(dir / "big"), U(dir / "folder"), true, 4096));
     EXPECT_EQ(fs::directory_iterator(dir / "folder"), fs::directory_iterator());
+}
+
+TEST(FsDirectory, Copy_OntoADeviceNodeWritesInPlaceAndNeverReplacesIt) {
+    testsupport::TempDir dir;
+    std::string why;
+    if (!testsupport::MakeFullDeviceNode((dir / "full").string(), &why) ||
+        !testsupport::MakeNullDeviceNode((dir / "null").string(), &why))
+        GTEST_SKIP() << why;
+    WriteAll(dir / "source", std::string(10000, 'c'));
+    EXPECT_FALSE(Directory::Copy(U(dir / "source"), U(dir / "full"), true, 4096))
+        << "a refused write reported as success";
+    EXPECT_TRUE(Directory::Copy(U(dir / "source"), U(dir / "null"), true, 4096));
+    EXPECT_EQ(testsupport::KindOf((dir / "full").string()), "device");
+    EXPECT_EQ(testsupport::KindOf((dir / "null").string()), "device");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
+        << "no temporary is left behind";
 }
 
 TEST(FsDirectory, Copy_KeepsTargetWhenItCannotComplete) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/foundation/zip/t_unzip.h"
 #include "engine/foundation/zip/tests/zip_test_support.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -162,6 +164,26 @@ TEST(ZipArchiver, Unzip_FailsWhenAFileCannotBeMovedIntoPlace) {
     EXPECT_TRUE(names.empty());
     EXPECT_FALSE(std::filesystem::exists(out / "taken.tmp"));
     EXPECT_FALSE(std::filesystem::exists(out / "next.txt"));
+}
+
+TEST(ZipArchiver, Unzip_NeverReplacesAPipeOrASocketUnderAnEntrysName) {
+    testsupport::TempDir dir;
+    const std::filesystem::path out = dir / "out";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(testsupport::MakeFifo((out / "pipe").string()));
+    const int listening = testsupport::MakeListeningSocket((out / "socket").string());
+    ASSERT_GE(listening, 0);
+    for (const char* name : {"pipe", "socket"}) {
+        SCOPED_TRACE(name);
+        RawArchive a;
+        a.entries = {Stored(name, "data")};
+        ziptest::WriteAll(dir / "p.zip", BuildArchive(a));
+        EXPECT_FALSE(OrvArchiver::UnzipArchive(U(dir / "p.zip"), Folder(out)));
+        EXPECT_EQ(testsupport::KindOf((out / name).string()),
+                  name == std::string("pipe") ? "fifo" : "socket");
+    }
+    ::close(listening);
+    EXPECT_TRUE(FilesBelow(out).empty()) << "no temporary is left behind";
 }
 
 TEST(ZipArchiver, Unzip_EntryNamedLikeATemporaryKeepsItsOwnContent) {

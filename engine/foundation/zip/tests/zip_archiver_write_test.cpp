@@ -13,6 +13,7 @@
 
 #include "engine/foundation/zip/tests/zip_test_support.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -101,6 +102,22 @@ TEST_F(ZipArchiverWrite, FullDisk_KeepsTheOldArchiveByteForByte) {
         EXPECT_GT(ziptest::ReadAll(archive).size(), content.size());
         ziptest::WriteAll(archive, old);
     }
+}
+
+TEST_F(ZipArchiverWrite, ADeviceThatRefusesEveryByte_IsNeitherReportedWrittenNorReplaced) {
+    // The archive's name is a private node with the full device's numbers.
+    std::filesystem::remove(archive);
+    std::string why;
+    if (!testsupport::MakeFullDeviceNode(archive.string(), &why)) GTEST_SKIP() << why;
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.name);
+        EXPECT_FALSE(writer.write(*this)) << "a refused write reported as success";
+        EXPECT_EQ(testsupport::KindOf(archive.string()), "device") << "the node was replaced";
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "out"))
+        names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"chart.zip"}) << "a temporary was left behind";
 }
 
 TEST_F(ZipArchiverWrite, FailedEntry_KeepsTheOldArchive) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -97,7 +98,7 @@ TEST(ItlImageTools, UnlistedDepthPairsDoNothing) {
         itlScaleRotateImage(source.Describe(), d, 1, 1, 1, 1, kItlNearest, 1.0f, 1.0f, 0.0f);
         for (uint8_t b : destination.data) EXPECT_EQ(b, 0xAA);
     }
-    const PairCase transparentPairs[] = {{3, 3}, {2, 1}, {1, 2}, {4, 4}};
+    const PairCase transparentPairs[] = {{3, 3}, {2, 1}, {1, 2}, {4, 2}};
     for (const PairCase& c : transparentPairs) {
         SCOPED_TRACE(testing::Message()
                      << "transparent " << c.sourceBytes << "->" << c.destinationBytes);
@@ -107,6 +108,21 @@ TEST(ItlImageTools, UnlistedDepthPairsDoNothing) {
         itlRotateImageWithTransparency(source.Describe(), d, 1, 1, 1, 1, kItlNearest, 0, 0.0f, 0);
         for (uint8_t b : destination.data) EXPECT_EQ(b, 0xAA);
     }
+}
+
+TEST(ItlImageTools, TransparentRotationCopies32BitPixelsWholeAndSkipsTheKey) {
+    Buffer8 source(2, 1, 4, 0);
+    Buffer8 destination(2, 1, 4, 0xAA);
+    const uint32_t pixels[2] = {0x80402010u, 0xFF00FF00u};
+    std::memcpy(source.data.data(), pixels, sizeof pixels);
+    itlImage d = destination.Describe();
+    // Linear sampling asked for: 32-bit pixels are still copied whole.
+    itlRotateImageWithTransparency(source.Describe(), d, 0, 0, 0, 0, kItlLinear, 0xFF00FF00u, 0.0f,
+                                   0);
+    uint32_t out[2];
+    std::memcpy(out, destination.data.data(), sizeof out);
+    EXPECT_EQ(out[0], 0x80402010u);
+    EXPECT_EQ(out[1], 0xAAAAAAAAu) << "the key pixel is not copied";
 }
 
 TEST(ItlImageTools, BuffersShorterThanDescribedAreLeftAlone) {

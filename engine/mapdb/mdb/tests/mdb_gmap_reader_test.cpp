@@ -580,6 +580,59 @@ TEST_F(GmapReaderTest, HandAssembledMap_ReadsAsLaidOut) {
     EXPECT_EQ(read[1].points[1].lon, (0x200 + 3) << 8);
 }
 
+// A map disk cut short inside the label sub-file: the labels before the cut
+// read as on the whole disk, those in the missing tail (erased storage to the
+// disk layer, bytes 0xFF) fail, and once one has, the others fail without a
+// read (each read up to the sub-file's end before).
+TEST_F(GmapReaderTest, LabelsInTheMissingTailOfACutDisk_FailAtOnce) {
+    MapSpec map = Coast(9, LabelEncoding::kCodePage);
+    for (int i = 0; i < 2000; ++i) {
+        Feature buoy;
+        buoy.type = 0x2F;
+        buoy.label = "BUOY NUMBER " + std::to_string(i);
+        buoy.points = {{37 * kDegree + i, -122 * kDegree + 3 * i}};
+        map.features.push_back(buoy);
+    }
+    const std::string whole = mapwriter::WriteMapDisk({map});
+    const size_t lbl = mapwriter::WriteMapFiles(map).lbl.size();
+    // The label sub-file (its header names it from byte 2) is the disk's
+    // last: the cut leaves half of it.
+    const size_t lblAt = whole.find("KELDRA LBL");
+    ASSERT_NE(lblAt, std::string::npos);
+    const size_t cutAt = whole.size() - lbl / 2;
+    ASSERT_GT(cutAt, lblAt);
+    const uint16_t intactDisk = map_image(Unique("/maps/whole").c_str(), whole);
+    const uint16_t cutDisk = map_image(Unique("/maps/cut").c_str(), whole.substr(0, cutAt));
+    auto intact = Velmarsh::Mdb::WorkArea::Activate(Tile(intactDisk, 0));
+    ASSERT_NE(intact, nullptr);
+    MDB_work_area_type& cut = Open(Tile(cutDisk, 0));
+    // Every page the block cache hands out, from its memory or the file.
+    const auto cache = Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache();
+    auto reads = [&] {
+        Velmarsh::Razurarez::IOCache::CacheStats stats;
+        cache->GetStatus(stats);
+        return stats.hits + stats.misses;
+    };
+    const uint32_t labels = intact->label_data_len >> intact->label_multiplier;
+    int same = 0, failed = 0, failedWithoutReading = 0;
+    for (uint32_t label = 1; label < labels; ++label) {
+        const std::string expected = Label(*intact, label);
+        if (expected.empty()) continue;  // a terminator: nothing to tell apart
+        const uint32_t before = reads();
+        const std::string got = Label(cut, label);
+        if (got == expected) {
+            ASSERT_EQ(failed, 0) << "label " << label << " read after the tail went missing";
+            ++same;
+            continue;
+        }
+        ASSERT_TRUE(got.empty()) << "label " << label << " read as " << got.substr(0, 20);
+        if (failed++ > 0 && reads() == before) ++failedWithoutReading;
+    }
+    EXPECT_GT(same, 100);
+    EXPECT_GT(failed, 100);
+    EXPECT_EQ(failedWithoutReading, failed - 1) << "the missing tail is read again";
+}
+
 // Headers that point outside their files, or levels and subdivisions that
 // cannot be, leave the work area closed.
 TEST_F(GmapReaderTest, BrokenHeaders_DoNotOpen) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/platform/thread/tests/thread_test_support.h"
+#include "tests/support/eventually.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -30,20 +32,33 @@ TEST(OrvSemaphore, Wait_TakesPostedUnitsWithoutBlockingThenBlocksUntilNextPost) 
     EXPECT_FALSE(semaphore.TryWait(0));
 }
 
-TEST(OrvSemaphore, TryWait_NeverWaitsWhateverTheArgument) {
+TEST(OrvSemaphore, TryWait_TakesAUnitPostedWhileItWaits) {
     Orvane::OrvSemaphore semaphore;
-    // A unit arrives after a while unless the TryWait has returned by then:
-    // one that waited (its argument is longer) would take it and succeed,
-    // which the test sees without reading a clock.
-    std::promise<void> returned;
-    auto poster = std::async(std::launch::async, [&semaphore, done = returned.get_future()] {
-        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
-            semaphore.Post();
-        }
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> returned{false};
+    auto taker = std::async(std::launch::async, [&] {
+        tid = testsupport::CurrentThreadId();
+        const bool taken = semaphore.TryWait(120000);
+        returned = true;
+        return taken;
     });
-    EXPECT_FALSE(semaphore.TryWait(120000));
-    returned.set_value();
-    poster.get();
+    // The unit is posted only once the taker sleeps in its wait (or has
+    // already given up, which fails below).
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return returned || (tid != 0 && testsupport::ThreadIsAsleep(tid)); }));
+    semaphore.Post();
+    ASSERT_EQ(taker.wait_for(kGenerous), std::future_status::ready);
+    EXPECT_TRUE(taker.get());
+    EXPECT_FALSE(semaphore.TryWait(0)) << "the unit was taken once";
+}
+
+TEST(OrvSemaphore, TryWait_GivesUpWhenNothingIsPostedInTime) {
+    Orvane::OrvSemaphore semaphore;
+    EXPECT_FALSE(semaphore.TryWait(0));
+    EXPECT_FALSE(semaphore.TryWait(5));
+    semaphore.Post();
+    EXPECT_TRUE(semaphore.TryWait(5));
+    EXPECT_FALSE(semaphore.TryWait(0));
 }
 
 TEST(OrvSemaphore, TryWait_DrainsExactlyThePostedUnits) {

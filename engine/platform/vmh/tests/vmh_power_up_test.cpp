@@ -33,12 +33,24 @@ std::vector<std::string> mount_paths() {
     return paths;
 }
 
-TEST(VmhPowerUp, TwoCallersStartTheWholeLayerAndTheLastDeinitPowersDownMapDatabaseVolumesAndAis) {
+// The data folders of the whole program: the file system, once mounted over
+// them, stays mounted until the process ends.
+struct Folders {
     testsupport::TempDir data;
     testsupport::TempDir priv;
-    std::filesystem::create_directories(priv.path() / "usr");
-    ASSERT_EQ(SYC_env_set("INTERNAL_DATA_PATH", data.path().c_str()), 1);
-    ASSERT_EQ(SYC_env_set("PRIVATE_DATA_PATH", priv.path().c_str()), 1);
+    Folders() {
+        std::filesystem::create_directories(priv.path() / "usr");
+        SYC_env_set("INTERNAL_DATA_PATH", data.path().c_str());
+        SYC_env_set("PRIVATE_DATA_PATH", priv.path().c_str());
+    }
+};
+const Folders& DataFolders() {
+    static const Folders folders;
+    return folders;
+}
+
+TEST(VmhPowerUp, TwoCallersStartTheWholeLayerAndTheLastDeinitPowersDownMapDatabaseVolumesAndAis) {
+    const testsupport::TempDir& data = DataFolders().data;
 
     std::latch start(2);
     std::vector<std::thread> callers;
@@ -72,6 +84,25 @@ TEST(VmhPowerUp, TwoCallersStartTheWholeLayerAndTheLastDeinitPowersDownMapDataba
     EXPECT_EQ(AIS_own_vssl_mmsi_get(), 244000000u);
     EXPECT_EQ(mount_paths().size(), 4u);
     ESM_remove_ufs_path_volume("/maps");
+}
+
+// The file system stays up through the last deinit, so the next power-up
+// finds it mounted: it mounts nothing again and starts no second set of its
+// tasks.
+TEST(VmhPowerUp, APowerUpAfterTheLastDeinitMountsNothingTwice) {
+    DataFolders();
+    const std::vector<std::string> kMounts{"/", "/usr", "/tmp", "/mnt"};
+    vmh_initializer::vmh_init();
+    EXPECT_EQ(mount_paths(), kMounts);
+    const uint32_t tasks = TSK_get_active_id_count();
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        vmh_initializer::vmh_deinit();
+        vmh_initializer::vmh_init();
+        EXPECT_EQ(mount_paths(), kMounts) << "cycle " << cycle;
+        EXPECT_EQ(TSK_get_active_id_count(), tasks) << "cycle " << cycle;
+        EXPECT_EQ(mdb_ready_get(), 1);
+    }
+    vmh_initializer::vmh_deinit();
 }
 
 }  // namespace

@@ -93,8 +93,13 @@ TEST_F(DatasetFile, TileCountLimitIs16383) {
     EXPECT_EQ(ctx_->datasetMgr->tileCount, 16383u);
     EXPECT_EQ(DatasetMgr_FindTileByPos(ctx_->datasetMgr, -8.0 * 16383 + 1, 0), 0);
     EXPECT_EQ(DatasetMgr_FindTileByPos(ctx_->datasetMgr, 8.0 * 16383 - 1, 0), 16382);
-    EXPECT_FALSE(Open(HandDataset(16384, "DNV200a0", 1)));
+    const std::vector<uint8_t> tooMany = HandDataset(16384, "DNV200a0", 1);
+    testing::internal::CaptureStdout();
+    const bool opened = Open(tooMany);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(opened);
     EXPECT_EQ(ctx_->datasetMgr->open, 0);
+    EXPECT_EQ(printed, "Error: dataset tile number=16384 exceeding MAX_TILENUM=16384\n");
 }
 
 TEST_F(DatasetFile, ShortTileOrLocatorTableFailsTheOpen) {

@@ -10,6 +10,7 @@
 #include "engine/tiles/terrain/dam_texture_link.h"
 #include "engine/tiles/terrain/tests/dam_test_support.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/special_files.h"
 
 namespace {
 
@@ -334,6 +335,14 @@ TEST_F(DamTextureLinks, DamagedHeadersAreRefused) {
     EXPECT_EQ(DamTxl_OpenTxlMgr(&mgr, path().c_str(), 0), 0);
     EXPECT_EQ(DamTxl_CreateIndexFile((dir_.path() / "no" / "such" / "x").c_str(), 1, 1), 0);
     EXPECT_EQ(DamTxl_CreateIndexFile(path().c_str(), 6, 1), 0);
+}
+
+TEST_F(DamTextureLinks, AnIndexFileNamedByADeviceNodeIsNotReplaced) {
+    std::string why;
+    if (!testsupport::MakeFullDeviceNode(path(), &why)) GTEST_SKIP() << why;
+    EXPECT_EQ(DamTxl_CreateIndexFile(path().c_str(), 2, 3), 0)
+        << "a refused write reported as success";
+    EXPECT_EQ(testsupport::KindOf(path()), "device");
 }
 
 TEST_F(DamTextureLinks, SubTileRectangleCountsRowsFromTheOtherSide) {

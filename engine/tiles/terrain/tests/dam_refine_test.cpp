@@ -225,6 +225,83 @@ TEST_F(RefineOneTile, SubTilesCoverTheirSquareExactlyOnAndOffTheDiagonal) {
     }
 }
 
+// Attributes whose class (low 7 bits) and angle (the bits above) are linear
+// across the grid, so that a vertex made inside a coarse triangle must carry
+// the attribute of the grid point it lands on; the second turns its angle
+// through 0 on the way.
+uint16_t LinearAttribute(int32_t x, int32_t y) {
+    return static_cast<uint16_t>(((2 * x + 3 * y) << 7) | (x + 2 * y));
+}
+uint16_t AngleThroughNorth(int32_t x, int32_t y) {
+    return static_cast<uint16_t>((((500 + 2 * x) % 512) << 7) | (3 * y));
+}
+
+TEST(RefineSubTileSquares, GeneratedVerticesInterpolateTheAttributes) {
+    struct Case {
+        const char* what;
+        uint16_t (*attribute)(int32_t, int32_t);
+    };
+    const Case kCases[] = {{"linear", &LinearAttribute}, {"through north", &AngleThroughNorth}};
+    for (const Case& c : kCases) {
+        DatasetSpec spec;
+        spec.levels = 4;
+        spec.tile.blockSize = 64;
+        spec.tile.attributes = true;
+        spec.tile.attributeAt = c.attribute;
+        damtest::OpenDataset ds(spec);
+        ASSERT_TRUE(ds.opened) << ds.error;
+        DamContext* ctx = ds.context.get();
+        ASSERT_EQ(DatasetMgr_LoadTile(ds.mgr(), ctx, 0), 1);
+        DamTile* tile = DatasetMgr_GetLoadedTile(ds.mgr(), 0);
+        const auto& info = ds.data.tiles[0];
+        // From afar the roots stay whole, so each sub-tile square is cut out
+        // of a root's half and every one of its corners is made.
+        ctx->camera->screenError = 24;
+        ctx->camera->pos[2] = 2000000000;
+        const int32_t l = 2;
+        const int32_t side = (tile->x1 - tile->x0) >> l;
+        int32_t made = 0;
+        for (int32_t r = 0; r < (1 << l); ++r) {
+            for (int32_t col = 0; col < (1 << l); ++col) {
+                SCOPED_TRACE(::testing::Message() << c.what << ": column " << col << " row " << r);
+                const int32_t rect[4] = {tile->x0 + col * side, tile->y0 + r * side,
+                                         tile->x0 + (col + 1) * side, tile->y0 + (r + 1) * side};
+                std::vector<int32_t> vertices(3 * 64);
+                std::vector<uint16_t> attributes(64, 0xFFFF);
+                const int32_t n = DamTile_RefineTileMesh_Fix(
+                    tile, ctx, rect, vertices.data(), nullptr, nullptr, 0, 64, attributes.data());
+                std::vector<uint32_t> indices(64);
+                std::vector<int32_t> stripVertices(3 * 64);
+                std::vector<uint16_t> stripAttributes(64, 0xFFFF);
+                int32_t indexCount = 0;
+                const int32_t m = DamTile_RefineTileStrip_Fix(
+                    tile, ctx, rect, stripVertices.data(), nullptr, nullptr, 0, 64, indices.data(),
+                    64, &indexCount, stripAttributes.data());
+                ASSERT_EQ(n, 6) << "the square as two triangles";
+                ASSERT_EQ(indexCount, 6);
+                ASSERT_EQ(m, 4) << "the square's four corners";
+                auto expect = [&](const int32_t* v, uint16_t attribute) {
+                    const GridVertex g = ToGrid(*tile, *ctx->camera, v);
+                    ASSERT_EQ(g.x8 % 8, 0);
+                    ASSERT_EQ(g.y8 % 8, 0);
+                    const size_t at = static_cast<size_t>(g.y8 / 8) * info.gridSize +
+                                      static_cast<size_t>(g.x8 / 8);
+                    EXPECT_EQ(attribute, info.attributes[at])
+                        << "at " << g.x8 / 8 << "," << g.y8 / 8;
+                    ++made;
+                };
+                for (int32_t i = 0; i < n; ++i)
+                    expect(&vertices[3 * static_cast<size_t>(i)],
+                           attributes[static_cast<size_t>(i)]);
+                for (int32_t i = 0; i < m; ++i)
+                    expect(&stripVertices[3 * static_cast<size_t>(i)],
+                           stripAttributes[static_cast<size_t>(i)]);
+            }
+        }
+        EXPECT_EQ(made, 16 * 10);
+    }
+}
+
 TEST_F(RefineOneTile, NodesOutsideTheViewAreWrittenWholeNotDropped) {
     // The camera stands beyond the tile's far y edge, level with its middle
     // height (exaggerated, as the camera sees it), and far enough for the

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/tiles/terrain/dam_refine.h"
@@ -149,12 +151,70 @@ TEST(DamTileHeader, CornerWaterLevelsReachTheRootTriangles) {
     DamTile_Destructor(&copy, ds.context.get());
 }
 
-// Refines tile 0 fully; the vertices written.
-int32_t RefineAll(damtest::OpenDataset& ds, int32_t capacity = 4096) {
+// Refines tile 0 fully; the vertices written, and their coordinates when
+// `out` is given.
+int32_t RefineAll(damtest::OpenDataset& ds, std::vector<int32_t>* out = nullptr,
+                  int32_t capacity = 4096) {
     std::vector<int32_t> vertices(static_cast<size_t>(capacity) * 3);
     DamTile* tile = DatasetMgr_GetLoadedTile(ds.mgr(), 0);
-    return DamTile_RefineTileMesh_Fix(tile, ds.context.get(), nullptr, vertices.data(), nullptr,
-                                      nullptr, 0, capacity);
+    const int32_t n = DamTile_RefineTileMesh_Fix(tile, ds.context.get(), nullptr, vertices.data(),
+                                                 nullptr, nullptr, 0, capacity);
+    if (out != nullptr) *out = std::move(vertices);
+    return n;
+}
+
+// Checks the mesh of tile 0: every vertex is a grid point at its decoded
+// height, and each sample point of the tree(s) expected (tree 0 holds the
+// points with x + y below the grid side) lies in exactly one triangle, those
+// of a missing tree in none. The samples lie off every edge a bintree can
+// have, four to a grid cell.
+void ExpectMeshCoversTile0(damtest::OpenDataset& ds, const std::vector<int32_t>& vertices,
+                           int32_t n, bool withTree0, const char* what) {
+    SCOPED_TRACE(what);
+    const DamTile* tile = DatasetMgr_GetLoadedTile(ds.mgr(), 0);
+    const DamCamera& cam = *ds.context->camera;
+    const auto& info = ds.data.tiles[0];
+    const int32_t g = info.gridSize - 1;
+    std::vector<std::array<int64_t, 2>> corners;  // grid units x 10
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t* v = &vertices[3 * static_cast<size_t>(i)];
+        const int64_t x8 = (int64_t{v[0]} - tile->x0) * 8 / tile->scale;
+        const int64_t y8 = (-int64_t{v[2]} - tile->y0) * 8 / tile->scale;
+        ASSERT_EQ(x8 % 8, 0);
+        ASSERT_EQ(y8 % 8, 0);
+        ASSERT_TRUE(x8 >= 0 && x8 <= 8 * g && y8 >= 0 && y8 <= 8 * g);
+        const size_t at = static_cast<size_t>(y8 / 8) * info.gridSize + static_cast<size_t>(x8 / 8);
+        EXPECT_EQ(int64_t{v[1]} * 8 / cam.exaggeration, info.decoded[at])
+            << "vertex " << x8 / 8 << "," << y8 / 8;
+        corners.push_back({x8 / 8 * 10, y8 / 8 * 10});
+    }
+    auto side = [](const std::array<int64_t, 2>& a, const std::array<int64_t, 2>& b, int64_t px,
+                   int64_t py) {
+        return (b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]);
+    };
+    const int32_t offsets[4][2] = {{5, 2}, {8, 5}, {5, 8}, {2, 5}};
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < g; ++y) {
+        for (int32_t x = 0; x < g; ++x) {
+            for (const auto& o : offsets) {
+                const int64_t px = 10 * x + o[0];
+                const int64_t py = 10 * y + o[1];
+                int32_t covered = 0;
+                for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+                    const int64_t d0 = side(corners[t], corners[t + 1], px, py);
+                    const int64_t d1 = side(corners[t + 1], corners[t + 2], px, py);
+                    const int64_t d2 = side(corners[t + 2], corners[t], px, py);
+                    if ((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0)) ++covered;
+                }
+                const bool inTree0 = px + py < 10 * g;
+                const int32_t expected = inTree0 && !withTree0 ? 0 : 1;
+                if (covered != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "point " << px / 10 << "." << px % 10 << ", " << py / 10 << "."
+                                  << py % 10 << " covered " << covered << " times";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(DamTileBlocks, DamagedBlocksAndReferencesLeaveTheirSubtreeAbsent) {
@@ -191,11 +251,15 @@ TEST(DamTileBlocks, DamagedBlocksAndReferencesLeaveTheirSubtreeAbsent) {
             EXPECT_EQ(rc, c.blockCode) << c.what;
         }
         ds.context->camera->screenError = 0;
-        const int32_t n = RefineAll(ds);
-        EXPECT_EQ(n % 3, 0) << c.what;
+        std::vector<int32_t> vertices;
+        const int32_t n = RefineAll(ds, &vertices);
+        ASSERT_EQ(n % 3, 0) << c.what;
         if (c.blockCode == kDamOk) {
             EXPECT_GT(n, 6) << c.what;
         }
+        // A damaged root block takes its whole tree; a lost reference only the
+        // subtree below it, whose node is written whole in its place.
+        ExpectMeshCoversTile0(ds, vertices, n, c.blockCode == kDamOk, c.what);
     }
 }
 
@@ -380,7 +444,7 @@ TEST(DamTileRefine, WalkEndsWhenTheCapacityIsFull) {
     testsupport::WriteFileBytes(ds.dir.path() / ds.data.tiles[0].file, bytes.data(), bytes.size());
     ASSERT_EQ(DatasetMgr_LoadTile(ds.mgr(), ds.context.get(), 0), 1);
     ds.context->camera->screenError = 0;
-    EXPECT_EQ(RefineAll(ds, 300), 294);
+    EXPECT_EQ(RefineAll(ds, nullptr, 300), 294);
     EXPECT_LT(ds.context->blockCache.lookups, 5000u) << "the walk stops with the output";
 }
 
