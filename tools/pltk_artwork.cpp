@@ -2380,7 +2380,8 @@ void TrailMark(cairo_t* cr, int i, double w, double h) {
             const double cx = x + (k - (n - 1) / 2.0) * half * 1.3;
             Poly(cr, {{cx, y - half}, {cx + half * 0.6, y}, {cx, y + half}, {cx - half * 0.6, y}});
         }
-        Fill(cr, kBlack);
+        // Edged in white, so black diamonds show on dark ground too.
+        FillStroke(cr, kBlack, kWhite, pen);
         return;
     }
     if (i <= 6) {  // ski runs: a coloured disc with a skier
@@ -2405,11 +2406,13 @@ void TrailMark(cairo_t* cr, int i, double w, double h) {
         Badge(cr, x, y, half, kGrades[i - 11], Glyph::Tree, kWhite, true);
         return;
     }
-    if (i <= 18) {  // junctions: a fork in the trail's colour
-        Line(cr, x - half * 1.5, y + half * 0.6, x, y);
-        Line(cr, x, y, x + half * 1.5, y + half * 0.6);
-        Line(cr, x, y, x, y - half);
-        Stroke(cr, kGrades[i - 15], pen * 2.2);
+    if (i <= 18) {  // junctions: a fork in the trail's colour, on a white halo
+        for (int pass = 0; pass < 2; ++pass) {
+            Line(cr, x - half * 1.5, y + half * 0.6, x, y);
+            Line(cr, x, y, x + half * 1.5, y + half * 0.6);
+            Line(cr, x, y, x, y - half);
+            Stroke(cr, pass == 0 ? kWhite : kGrades[i - 15], pen * (pass == 0 ? 4.2 : 2.2));
+        }
         return;
     }
     if (i <= 23) {
@@ -2428,8 +2431,8 @@ void TrailMark(cairo_t* cr, int i, double w, double h) {
 // are the ones the engine recolours per kind.
 void Pin(cairo_t* cr, int index, double x, double y, double u) {
     const double pen = Pen(u);
-    const double r = 5.5 * u;
-    const double cy = y - 1.9 * r;
+    const double r = 4.0 * u;  // the head and its point fill the half above the tip
+    const double cy = y - 1.85 * r;
     cairo_move_to(cr, x, y);
     cairo_arc(cr, x, cy, r, kPi * 0.72, kPi * 2.28);
     cairo_close_path(cr);
