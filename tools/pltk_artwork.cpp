@@ -1784,10 +1784,14 @@ void PointSymbol(cairo_t* cr, int index, double x, double y, double u) {
             ringDot(1.6 * u, false);
             break;
         case 21:  // a mosque or minaret: the crescent
+            cairo_save(cr);
+            cairo_rectangle(cr, 0, 0, 1e4, 1e4);
+            Circle(cr, x + 1.6 * u, y - 3.8 * u, 3.2 * u);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_clip(cr);
             Circle(cr, x, y - 3 * u, 4 * u);
             Fill(cr, kBlack);
-            Circle(cr, x + 1.6 * u, y - 3.8 * u, 3.2 * u);
-            Fill(cr, kWhite);
+            cairo_restore(cr);
             ringDot(1.6 * u, false);
             break;
         case 22:
@@ -1917,10 +1921,11 @@ void PointSymbol(cairo_t* cr, int index, double x, double y, double u) {
             break;
         case 43:
         case 44:  // a sectored light, alone or on a structure
-            Flare(cr, x, y, s * 1.15, index == 43 ? 0.55 : 1.05, kMagenta,
+            // South-east, as the light sets draw their flares.
+            Flare(cr, x, y, s * 1.15, index == 43 ? 2.36 : 2.0, kMagenta,
                   std::max(1.0, std::round(0.7 * u)));
             cairo_new_sub_path(cr);
-            cairo_arc(cr, x, y, s * 0.5, -kPi * 0.95, -kPi * 0.6);
+            cairo_arc(cr, x, y, s * 0.5, kPi * 0.55, kPi * 0.9);
             Stroke(cr, kMagenta, pen);
             Circle(cr, x, y, 1.2 * u);
             Fill(cr, kBlack);

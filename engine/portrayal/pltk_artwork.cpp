@@ -5,7 +5,6 @@
 #include "engine/portrayal/pltk_artwork.h"
 
 #include <array>
-#include <cstdlib>
 #include <mutex>
 
 #include "engine/portrayal/orv_pltk_util.h"
@@ -230,12 +229,15 @@ const uint32_t* OrvPltkUtil::PatternPalette(int set, int pattern) {
     return Palettes().colours[set][pattern];
 }
 
+// A pivot's y counts from an image's bottom row, as the raster stacks a
+// bitmap's rows upwards from its pen; the artwork puts each feature's point
+// on that pixel.
 bool OrvPltkUtil::GetPivot(int set, int index, Gr2D_Point& pivot) {
     for (const PltkImageSet& s : kBitmapSets) {
         if (s.id != set) continue;
         if (index < 0 || index >= s.count) return false;
         if (set == 54) {
-            pivot = {7, 26};  // every light stands on its foot
+            pivot = {7, 26};  // every flare's point, near the top left: flares point south-east
         } else if (set == 65) {
             pivot = {10, 10};
         } else if (set == 94) {
