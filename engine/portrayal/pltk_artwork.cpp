@@ -1,54 +1,24 @@
-// The built-in image sets: layout tables, placeholder pixels, pivots, colour
-// tables and icon file names.
+// The built-in image sets: layout tables, pivots, colour tables and icon
+// file names. The bitmap pixels are generated at build time (see
+// pltk_artwork_tables.h); the fill patterns are painted here once.
 
 #include "engine/portrayal/pltk_artwork.h"
 
 #include <array>
-#include <cstdlib>
 #include <mutex>
 
 #include "engine/portrayal/orv_pltk_util.h"
+#include "engine/portrayal/pltk_artwork_names.h"
+#include "engine/portrayal/pltk_artwork_tables.h"
 
 namespace Orvane {
 
 namespace {
 
-// ---- pixel storage: one static table per distinct data table (the tide and
-// current tables serve several set ids). Sizes are count x bytes per image.
-uint8_t gLights[23 * 396];
-uint8_t gSmallLights[21 * 208];
-uint8_t gNavaids[180 * 448];
-uint8_t gPoint[48 * 240];
-uint8_t gPointBig[10 * 528];
-uint8_t gSmallWro[16 * 96];
-uint8_t gSmNavaids[177 * 180];
-uint8_t gTrackRoute[27 * 464];
-uint8_t gWro[16 * 336];
-uint8_t gPanoramic[16 * 276];
-uint8_t gPsgii[46 * 240];
-uint8_t gOnsPoint[85 * 120];
-uint8_t gOnsTrail[28 * 240];
-uint8_t gBp[10 * 252];
-uint8_t gTides[16 * 1104];
-uint8_t gCurrents[28 * 1372];
-uint8_t gUgc[5 * 400];
-uint8_t gHlc[17 * 544];
-uint8_t gOeWro[15 * 864];
-uint8_t gOeTrackRoute[27 * 1456];
-uint8_t gOeLights[23 * 1180];
-uint8_t gOeNavaids[180 * 1512];
-uint8_t gOePoint[46 * 1056];
-uint8_t gOePointBig[10 * 1984];
-uint8_t gOePanoramic[16 * 1104];
-uint8_t gOePsgii[46 * 680];
-uint8_t gOeTides[16 * 1984];
-uint8_t gOeCurrents[28 * 2556];
-uint8_t gOeBp[10 * 660];
-uint8_t gOeUgc[5 * 1008];
-uint8_t gOeOns[85 * 480];
-uint8_t gDetPsgii[1 * 1040];
-uint8_t gSearch[23 * 680];
+using namespace PltkArtwork::Pixels;
+namespace Names = PltkArtwork::Names;
 
+// ---- pattern storage, painted once before the first installation
 uint8_t gPattern8[15 * 8];
 uint8_t gPattern16[5 * 64];
 uint8_t gPattern16x2[5 * 256];
@@ -99,196 +69,7 @@ const PltkImageSet kPatternSets[] = {
     {8, 5, 210, 210, 4, 108, 22680, gPattern105x2c},
 };
 
-// ---- file names
-
-#define TIDE_NAMES(d)                                                                         \
-    {                                                                                         \
-        "oe_tide_" d "_0_up.png", "oe_tide_" d "_1_up.png", "oe_tide_" d "_2_up.png",         \
-            "oe_tide_" d "_3_up.png", "oe_tide_" d "_4_down.png", "oe_tide_" d "_3_down.png", \
-            "oe_tide_" d "_2_down.png", "oe_tide_" d "_1_down.png",                           \
-            "oe_tide_" d "_0_up_night.png", "oe_tide_" d "_1_up_night.png",                   \
-            "oe_tide_" d "_2_up_night.png", "oe_tide_" d "_3_up_night.png",                   \
-            "oe_tide_" d "_4_down_night.png", "oe_tide_" d "_3_down_night.png",               \
-            "oe_tide_" d "_2_down_night.png", "oe_tide_" d "_1_down_night.png"                \
-    }
-#define CURRENT_NAME(d, s, k) "oe_current_" d "_" s k ".png"
-#define CURRENT_NIGHT(d, s, k) "oe_current_" d "_" s k "_night.png"
-#define CURRENT_NAMES(d, k)                                                               \
-    {                                                                                     \
-        CURRENT_NAME(d, "1", k), CURRENT_NAME(d, "1", k), CURRENT_NAME(d, "1", k),        \
-            CURRENT_NAME(d, "2", k), CURRENT_NAME(d, "2", k), CURRENT_NAME(d, "3", k),    \
-            CURRENT_NAME(d, "3", k), CURRENT_NAME(d, "3", k), CURRENT_NAME(d, "4", k),    \
-            CURRENT_NAME(d, "4", k), CURRENT_NAME(d, "5", k), CURRENT_NAME(d, "5", k),    \
-            CURRENT_NAME(d, "5", k), CURRENT_NAME(d, "sl", k), CURRENT_NIGHT(d, "1", k),  \
-            CURRENT_NIGHT(d, "1", k), CURRENT_NIGHT(d, "1", k), CURRENT_NIGHT(d, "2", k), \
-            CURRENT_NIGHT(d, "2", k), CURRENT_NIGHT(d, "3", k), CURRENT_NIGHT(d, "3", k), \
-            CURRENT_NIGHT(d, "3", k), CURRENT_NIGHT(d, "4", k), CURRENT_NIGHT(d, "4", k), \
-            CURRENT_NIGHT(d, "5", k), CURRENT_NIGHT(d, "5", k), CURRENT_NIGHT(d, "5", k), \
-            CURRENT_NIGHT(d, "sl", k)                                                     \
-    }
-
-const char* const kTideFar[16] = TIDE_NAMES("far");
-const char* const kTideClose[16] = TIDE_NAMES("close");
-const char* const kTideMid[16] = TIDE_NAMES("mid");
-const char* const kCurrentRiseFar[28] = CURRENT_NAMES("far", "r");
-const char* const kCurrentRiseMid[28] = CURRENT_NAMES("mid", "r");
-const char* const kCurrentRiseClose[28] = CURRENT_NAMES("close", "r");
-const char* const kCurrentFallFar[28] = CURRENT_NAMES("far", "b");
-const char* const kCurrentFallMid[28] = CURRENT_NAMES("mid", "b");
-const char* const kCurrentFallClose[28] = CURRENT_NAMES("close", "b");
-
-#undef TIDE_NAMES
-#undef CURRENT_NAME
-#undef CURRENT_NIGHT
-#undef CURRENT_NAMES
-
-const char* const kUgc[5] = {"ugc_add.png", "ugc_edit.png", "ugc_delete.png", "", ""};
-const char* const kHlcNames[17] = {"hlc_anchorage.png",
-                                   "hlc_hazard.png",
-                                   "hlc_know_airport.png",
-                                   "hlc_know_boatrmp.png",
-                                   "hlc_know_bridge.png",
-                                   "hlc_know_dam.png",
-                                   "hlc_know_ferry.png",
-                                   "hlc_know_inlet.png",
-                                   "hlc_know_lock.png",
-                                   "hlc_know_marine_store.png",
-                                   "hlc_know_shop.png",
-                                   "hlc_know_tow.png",
-                                   "hlc_marina.png",
-                                   "hlc_stacked.png",
-                                   "hlc_starred_anchorage.png",
-                                   "hlc_starred_know_marine_store.png",
-                                   "hlc_starred_marina.png"};
-const char* const kBpNames[10] = {"",
-                                  "marina01s.png",
-                                  "tide01s.png",
-                                  "current01s.png",
-                                  "",
-                                  "refu02s.png",
-                                  "reso01s.png",
-                                  "gard01s.png",
-                                  "lake01s.png",
-                                  "nightmarina01s.png"};
-const char* const kOeBpNames[10] = {
-    "", "", "tide01CO.png", "current01CO.png", "", "", "", "", "lake01CO.png", ""};
-const char* const kSearchNames[23] = {
-    "Search_Cat_Refuge.png",       "Search_Cat_SkiResort.png",   "Search_Cat_FirstAid.png",
-    "Search_Cat_Hotel.png",        "Search_Cat_Restaurant.png",  "Search_Cat_SkiRental.png",
-    "Search_Cat_SkiSchool.png",    "Search_Cat_SportShop.png",   "Search_Cat_SnowPark.png",
-    "Search_Cat_TicketOffice.png", "Search_Cat_FuelStation.png", "Search_Cat_Lift.png",
-    "Search_Cat_MountainPeak.png", "Search_Cat_SkiTrail.png",    "Search_Cat_MarinasMoorings.png",
-    "Search_Cat_Tide.png",         "Search_Cat_Current.png",     "Search_Cat_Dealer.png",
-    "Search_Cat_Repair.png",       "Search_Cat_Lake.png",        "Search_Cat_AirportServices.png",
-    "Search_Cat_HarborMaster.png", "Search_Cat_Taxi.png"};
-const char* const kTrailNames[28] = {
-    "diam01.png",         "diam02.png",        "diam03.png",         "skired.png",
-    "skigreen.png",       "skiblu.png",        "skiblack.png",       "skieasy.png",
-    "skiintermed.png",    "snowshoes.png",     "snowmob.png",        "tree_red.png",
-    "tree_green.png",     "tree_blue.png",     "tree_black.png",     "junction_red.png",
-    "junction_green.png", "junction_blue.png", "junction_black.png", "hike_tourist.png",
-    "hike_amateur.png",   "hike_expert.png",   "hike_highrt.png",    "hike_ferrata.png",
-    "bike_green.png",     "bike_blue.png",     "bike_red.png",       "bike_black.png"};
-const char* const kOnsServiceNames[36] = {
-    "astro01s.png",     "baby02s.png",   "bus01s.png",     "cabin01s.png",   "carp01s.png",
-    "cronotrail.png",   "defau01s.png",  "disco01s.png",   "drink01s.png",   "emergency.png",
-    "hosp01s.png",      "hotel1s.png",   "info01s.png",    "lockers01s.png", "phone.png",
-    "picnicsite.png",   "racetrack.png", "rail01.png",     "rent01s.png",    "rest01s.png",
-    "scho01s.png",      "shop01s.png",   "skiboar01s.png", "skicros01s.png", "skiride01s.png",
-    "sled01s.png",      "snow01s.png",   "snowtubing.png", "spa.png",        "terrainpark.png",
-    "infotextnote.png", "tick02s.png",   "toilette.png",   "wi_fi.png",      "view.png",
-    "gas001s.png"};
-const char* const kNoNames[10] = {"", "", "", "", "", "", "", "", "", ""};
-
-// The sparse lists, filled once (before any registration reads them).
-struct SparseNames {
-    std::array<const char*, 46> psgii{};
-    std::array<const char*, 46> oePsgii{};
-    std::array<const char*, 48> point{};
-    std::array<const char*, 85> ons{};
-    SparseNames() {
-        for (auto* list : {&psgii, &oePsgii}) list->fill("");
-        point.fill("");
-        ons.fill("");
-        const std::pair<int, const char*> kPsgii[] = {{0, "airp01.png"},   {1, "anch01o.png"},
-                                                      {11, "gas001o.png"}, {23, "repa01o.png"},
-                                                      {24, "rest01o.png"}, {25, "shop01o.png"}};
-        const std::pair<int, const char*> kOePsgii[] = {
-            {0, "largeairp01.png"}, {1, "oe_anch01o.png"},  {11, "oe_gas001o.png"},
-            {23, "oe_repa01o.png"}, {24, "oe_rest01o.png"}, {25, "oe_shop01o.png"}};
-        for (const auto& [i, n] : kPsgii) psgii[static_cast<std::size_t>(i)] = n;
-        for (const auto& [i, n] : kOePsgii) oePsgii[static_cast<std::size_t>(i)] = n;
-        point[45] = "mntpeak.png";
-        const char* const kFirst[] = {"elip01s.png", "ski027s.png",  "ski043s.png",
-                                      "ski046s.png", "ski047s.png",  "rail02s.png",
-                                      "rail01s.png", "vaetvien.png", "gard01s.png"};
-        for (std::size_t i = 0; i < 9; ++i) ons[i] = kFirst[i];
-        const char* const kSports[] = {"atv002.png",  "bike02png",    "birdw01.png", "canoe01.png",
-                                       "climb02.png", "dwnski01.png", "ferr01.png",  "hike03.png",
-                                       "horse02.png", "motoc01.png",  "ohv002.png",  "run01.png",
-                                       "skate01.png", "snowb01.png",  "snowm02.png", "sshoe02.png",
-                                       "walk01.png",  "xcski01.png"};
-        for (std::size_t i = 0; i < 18; ++i) ons[33 + i] = kSports[i];
-        ons[84] = "trailhead.png";
-    }
-};
-
-const SparseNames& Sparse() {
-    static const SparseNames names;
-    return names;
-}
-
-// ---- placeholder painting
-
-// Fill colours of the shapes: symbol-palette indices that are neither black,
-// the transparency key (7), its stand-in of the community set (8) nor the
-// detailed pictogram's key (15).
-constexpr uint8_t kFill[] = {9, 12, 2, 4, 5, 13, 10, 1, 3, 6, 11, 14};
-
-uint8_t BackgroundIndex(int set) {
-    if (set == 77) return 8;
-    if (set == 98) return 15;
-    return 7;
-}
-
-// Shape of image `index`: 0 disc, 1 square, 2 triangle, 3 diamond; filled
-// with one colour and outlined in palette index 0.
-uint8_t ShapePixel(int shape, int w, int h, int x, int y, uint8_t fill, uint8_t background) {
-    const int cx2 = w - 1;  // centre doubled, so odd and even sizes stay exact
-    const int cy2 = h - 1;
-    const int dx2 = std::abs(2 * x - cx2);
-    const int dy2 = std::abs(2 * y - cy2);
-    const int r2 = (w < h ? w : h) - 2;  // diameter less a border
-    if (r2 <= 0) return fill;
-    int inside = 0;  // 0 outside, 1 edge, 2 inside
-    switch (shape) {
-        case 0: {
-            const long d = static_cast<long>(dx2) * dx2 + static_cast<long>(dy2) * dy2;
-            const long r = static_cast<long>(r2) * r2;
-            const long in = static_cast<long>(r2 - 3 > 0 ? r2 - 3 : 0) * (r2 - 3 > 0 ? r2 - 3 : 0);
-            inside = d <= in ? 2 : d <= r ? 1 : 0;
-            break;
-        }
-        case 1: {
-            const int m = dx2 > dy2 ? dx2 : dy2;
-            inside = m <= r2 - 3 ? 2 : m <= r2 ? 1 : 0;
-            break;
-        }
-        case 2: {
-            // Apex at the top row, base at the bottom: |dx| grows with y.
-            const int ty = y;
-            const int half2 = (r2 * ty) / (h > 1 ? h - 1 : 1);
-            inside = dx2 <= half2 - 3 ? 2 : dx2 <= half2 ? 1 : 0;
-            break;
-        }
-        default: {
-            const int m = dx2 + dy2;
-            inside = m <= r2 - 4 ? 2 : m <= r2 ? 1 : 0;
-            break;
-        }
-    }
-    return inside == 2 ? fill : inside == 1 ? 0 : background;
-}
+// ---- patterns
 
 // Pattern pixels: 1 is the ground (the colour a fill selects as current is
 // not painted, so a ground of that colour lets the area show through), 2
@@ -326,16 +107,11 @@ void Pack(const PltkImageSet& set, int index, uint8_t* image) {
     for (int y = 0; y < set.height; ++y) {
         uint8_t* row = image + static_cast<std::ptrdiff_t>(y) * set.bytesPerRow;
         for (int x = 0; x < set.width; ++x) {
-            const uint8_t v = PltkArtwork::PixelAt(set, index, x, y);
+            const uint8_t v = PatternValue(set, index, x, y);
             const int bit = x * set.bitsPerPixel;
             const int byte = bit / 8;
             if (byte >= set.bytesPerRow) break;
-            int shift;
-            if (set.id >= 50) {
-                shift = 8 - set.bitsPerPixel - bit % 8;  // bitmaps: first pixel in the high bits
-            } else {
-                shift = bit % 8;  // patterns: first pixel in the low bits
-            }
+            const int shift = bit % 8;  // patterns: first pixel in the low bits
             row[byte] = static_cast<uint8_t>(row[byte] | (v << shift));
         }
     }
@@ -392,22 +168,6 @@ const PatternPalettes& Palettes() {
     return palettes;
 }
 
-// The day symbol palette, and the two sets with tables of their own.
-constexpr uint32_t kDaySymbols[16] = {0xFF000000u, 0xFF800000u, 0xFF008000u, 0xFF808000u,
-                                      0xFF000080u, 0xFF800080u, 0xFF008080u, 0xFFC0C0C0u,
-                                      0xFF808080u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFFFF00u,
-                                      0xFF0000FFu, 0xFFFF00FFu, 0xFF00FFFFu, 0xFFFFFFFFu};
-// Community markers: index 8 is each image's transparent colour.
-constexpr uint32_t kHlcColours[16] = {0xFF000000u, 0xFF800000u, 0xFF008000u, 0xFF808000u,
-                                      0xFF000080u, 0xFF800080u, 0xFF008080u, 0xFF808080u,
-                                      0xFFC0C0C0u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFFFF00u,
-                                      0xFF0000FFu, 0xFFFF00FFu, 0xFF00FFFFu, 0xFFFFFFFFu};
-// The detailed fuel pictogram: index 15, opaque black, is transparent.
-constexpr uint32_t kDetPsgiiColours[16] = {0xFFFFFFFFu, 0xFF800000u, 0xFF008000u, 0xFF808000u,
-                                           0xFF000080u, 0xFF800080u, 0xFF008080u, 0xFFC0C0C0u,
-                                           0xFF808080u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFFFF00u,
-                                           0xFF0000FFu, 0xFFFF00FFu, 0xFF00FFFFu, 0xFF000000u};
-
 // Large port-service pivots.
 constexpr Gr2D_Point kOeBpPivots[10] = {{17, 17}, {17, 17}, {15, 18}, {15, 18}, {15, 18},
                                         {17, 17}, {16, 17}, {17, 17}, {17, 17}, {17, 17}};
@@ -417,24 +177,24 @@ constexpr Gr2D_Point kOeBpPivots[10] = {{17, 17}, {17, 17}, {15, 18}, {15, 18}, 
 namespace PltkArtwork {
 
 void PaintAll() {
-    std::call_once(gPainted, [] {
-        PaintSets(kBitmapSets, static_cast<int>(std::size(kBitmapSets)));
-        PaintSets(kPatternSets, static_cast<int>(std::size(kPatternSets)));
-    });
+    std::call_once(gPainted,
+                   [] { PaintSets(kPatternSets, static_cast<int>(std::size(kPatternSets))); });
 }
 
 uint8_t PixelAt(const PltkImageSet& set, int index, int x, int y) {
     if (set.id < 50) return PatternValue(set, index, x, y);
-    const uint8_t background = BackgroundIndex(set.id);
-    return ShapePixel(index % 4, set.width, set.height, x, y,
-                      kFill[static_cast<std::size_t>(index) % std::size(kFill)], background);
+    if (set.data == nullptr || index < 0 || index >= set.count || x < 0 || y < 0 ||
+        x >= set.width || y >= set.height)
+        return TransparentIndex(set.id);
+    // 4-bit bitmaps: the bottom row first (the raster stacks rows upwards
+    // from the pen), the first pixel of a byte in its high bits.
+    const uint8_t byte =
+        set.data[static_cast<std::ptrdiff_t>(index) * set.bytesPerImage +
+                 static_cast<std::ptrdiff_t>(set.height - 1 - y) * set.bytesPerRow + x / 2];
+    return static_cast<uint8_t>(x % 2 == 0 ? byte >> 4 : byte & 0x0F);
 }
 
-const uint32_t* BitmapColours(int set, int) {
-    if (set == 77) return kHlcColours;
-    if (set == 98) return kDetPsgiiColours;
-    return kDaySymbols;
-}
+const uint32_t* BitmapColours(int set, int) { return TableColours(set); }
 
 }  // namespace PltkArtwork
 
@@ -451,42 +211,15 @@ const PltkImageSet* OrvPltkUtil::PatternSets(int& count) {
 }
 
 const PltkFileSet* OrvPltkUtil::FileSets(int& count) {
-    const SparseNames& sparse = Sparse();
-    static const PltkFileSet kFileSets[] = {
-        {76, 5, kUgc},
-        {77, 17, kHlcNames},
-        {66, 16, kTideFar},
-        {67, 16, kTideClose},
-        {68, 16, kTideMid},
-        {69, 28, kCurrentRiseFar},
-        {70, 28, kCurrentRiseMid},
-        {71, 28, kCurrentRiseClose},
-        {72, 28, kCurrentFallFar},
-        {73, 28, kCurrentFallMid},
-        {74, 28, kCurrentFallClose},
-        {84, 46, sparse.oePsgii.data()},
-        {96, 85, sparse.ons.data()},
-        {94, 10, kOeBpNames},
-        {85, 16, kTideFar},
-        {86, 16, kTideClose},
-        {87, 16, kTideMid},
-        {88, 28, kCurrentRiseFar},
-        {89, 28, kCurrentRiseMid},
-        {90, 28, kCurrentRiseClose},
-        {91, 28, kCurrentFallFar},
-        {92, 28, kCurrentFallMid},
-        {93, 28, kCurrentFallClose},
-        {52, 48, sparse.point.data()},
-        {61, 10, kNoNames},
-        {64, 36, kOnsServiceNames},
-        {60, 46, sparse.psgii.data()},
-        {62, 85, sparse.ons.data()},
-        {65, 10, kBpNames},
-        {63, 28, kTrailNames},
-        {75, 23, kSearchNames},
-    };
-    count = static_cast<int>(std::size(kFileSets));
-    return kFileSets;
+    static const auto kFileSets = [] {
+        std::array<PltkFileSet, std::size(Names::kFileSets)> sets{};
+        for (std::size_t i = 0; i < sets.size(); ++i)
+            sets[i] = {Names::kFileSets[i].id, Names::kFileSets[i].count,
+                       Names::kFileSets[i].names};
+        return sets;
+    }();
+    count = static_cast<int>(kFileSets.size());
+    return kFileSets.data();
 }
 
 const uint32_t* OrvPltkUtil::PatternPalette(int set, int pattern) {
@@ -496,12 +229,15 @@ const uint32_t* OrvPltkUtil::PatternPalette(int set, int pattern) {
     return Palettes().colours[set][pattern];
 }
 
+// A pivot's y counts from an image's bottom row, as the raster stacks a
+// bitmap's rows upwards from its pen; the artwork puts each feature's point
+// on that pixel.
 bool OrvPltkUtil::GetPivot(int set, int index, Gr2D_Point& pivot) {
     for (const PltkImageSet& s : kBitmapSets) {
         if (s.id != set) continue;
         if (index < 0 || index >= s.count) return false;
         if (set == 54) {
-            pivot = {7, 26};  // every light stands on its foot
+            pivot = {7, 26};  // every flare's point, near the top left: flares point south-east
         } else if (set == 65) {
             pivot = {10, 10};
         } else if (set == 94) {

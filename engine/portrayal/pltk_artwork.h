@@ -1,9 +1,10 @@
 #pragma once
 // The built-in symbol bitmaps and fill patterns: their ids, counts, sizes,
 // bit depths, strides, pivots, colour tables and the icon file names. The
-// pixels are placeholders: simple shapes painted deterministically into
-// static tables (no allocation) once, before the first installation; the
-// icon PNGs are written by tools/pltk_artwork with the same painter.
+// bitmaps are chart symbols drawn at build time by tools/pltk_artwork into
+// static tables (and, for the named images, into the icon PNGs at both
+// pixel ratios); the fill patterns are painted into static tables once,
+// before the first installation.
 
 #include <cstdint>
 
@@ -11,12 +12,12 @@
 
 namespace Orvane::PltkArtwork {
 
-// Paints every set's pixels; idempotent and thread-safe (std::call_once).
+// Paints the fill patterns; idempotent and thread-safe (std::call_once).
 void PaintAll();
 
-// The placeholder picture of image `index` of a set: one palette index per
-// pixel, row by row from the top (width x height values), as the set's
-// packed data holds it.
+// The palette index of pixel (x, y), counted from the top left, of image
+// `index` of a set, as the set's packed data holds it; the set's
+// transparent index outside the image.
 uint8_t PixelAt(const PltkImageSet& set, int index, int x, int y);
 
 // The colours a 4-bit bitmap set is drawn with: the symbol palette of the

@@ -239,7 +239,8 @@ TEST(ObjectIconSizes, EachLegendKindAtPixelRatiosOneAndTwo) {
         {"line", &line, 26, 30, 1, 4},
         {"seabed text", &text, 8, 64, 4, 64},
         {"symbol", &symbol, 4, 64, 4, 64},
-        {"symbol beyond 64 points, whole", &big, 65, current.width, 65, current.height},
+        // The strongest current arrow, pointing north: taller than 64.
+        {"symbol beyond 64 points, whole", &big, 16, current.width, 65, current.height},
         {"symbol with a pin", &pinned, 40, 64, 40, 64},
     };
     for (const Case& c : kCases) {

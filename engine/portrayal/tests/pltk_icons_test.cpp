@@ -184,13 +184,13 @@ TEST(PltkIconsTurned, ALargeCurrentArrowIsTurnedWhole) {
     straight.SetTextPosition(40, 40);
     ASSERT_TRUE(
         straight.DrawBitmap(straight.GetContext(), 90, 12, Color(kIconsWhite), false, 0, 0, 0));
-    // A full turn through the scratch square keeps the arrow beyond 64
-    // points (its outermost black pixels are lost to the scratch square's
-    // transparent colour, which is black in this format).
+    // A full turn through the scratch square keeps the arrow, which points
+    // north, longer than 64 points (its outermost black pixels are lost to
+    // the scratch square's transparent colour, which is black in this
+    // format).
     const auto straightExtent = DrawnExtent(*straight.GetImage());
     const auto turnedExtent = DrawnExtent(*pltk.GetImage());
-    EXPECT_GT(straightExtent.first, 64);
-    EXPECT_GT(turnedExtent.first, 64);
+    EXPECT_GT(straightExtent.second, 64);
     EXPECT_GT(turnedExtent.second, 64);
     EXPECT_LE(turnedExtent.first, straightExtent.first);
 }
