@@ -14,6 +14,7 @@
 #include "engine/mapdb/image/color.h"
 #include "engine/mapdb/image/image.h"
 #include "engine/portrayal/pltk_artwork_names.h"
+#include "engine/portrayal/tests/pltk_stand_in_shapes.h"
 
 namespace {
 
@@ -47,23 +48,7 @@ Picture Load(const std::string& path) {
     return p;
 }
 
-// The ink of the stand-in shapes (disc, square, triangle, diamond).
-bool StandInInk(int shape, int w, int h, int x, int y) {
-    const int dx2 = std::abs(2 * x - (w - 1));
-    const int dy2 = std::abs(2 * y - (h - 1));
-    const int r2 = (w < h ? w : h) - 2;
-    switch (shape) {
-        case 0:
-            return static_cast<long>(dx2) * dx2 + static_cast<long>(dy2) * dy2 <=
-                   static_cast<long>(r2) * r2;
-        case 1:
-            return (dx2 > dy2 ? dx2 : dy2) <= r2;
-        case 2:
-            return dx2 <= (r2 * y) / (h > 1 ? h - 1 : 1);
-        default:
-            return dx2 + dy2 <= r2;
-    }
-}
+using pltk_test::StandInInk;
 
 TEST(PltkIcons, EveryNamedIconIsDrawnAtBothPixelRatios) {
     const std::string folder = QUENMAR_PLTK_ICONS_DIR "/";

@@ -15,6 +15,7 @@
 #include "engine/portrayal/orv_pltk_util.h"
 #include "engine/portrayal/pltk_artwork.h"
 #include "engine/portrayal/pltk_artwork_tables.h"
+#include "engine/portrayal/tests/pltk_stand_in_shapes.h"
 
 using namespace Orvane;
 using Velmarsh::Daz::Image::Color;
@@ -39,24 +40,7 @@ std::vector<uint8_t> Pixels(const PltkImageSet& set, int index) {
     return out;
 }
 
-// The ink of the plain shapes (disc, square, triangle, diamond) that the
-// sets held before they had artwork.
-bool StandInInk(int shape, int w, int h, int x, int y) {
-    const int dx2 = std::abs(2 * x - (w - 1));
-    const int dy2 = std::abs(2 * y - (h - 1));
-    const int r2 = (w < h ? w : h) - 2;
-    switch (shape) {
-        case 0:
-            return static_cast<long>(dx2) * dx2 + static_cast<long>(dy2) * dy2 <=
-                   static_cast<long>(r2) * r2;
-        case 1:
-            return (dx2 > dy2 ? dx2 : dy2) <= r2;
-        case 2:
-            return dx2 <= (r2 * y) / (h > 1 ? h - 1 : 1);
-        default:
-            return dx2 + dy2 <= r2;
-    }
-}
+using pltk_test::StandInInk;
 
 TEST(PltkArtwork, EveryImageOfEverySetIsAPicture) {
     int count = 0;
