@@ -87,10 +87,9 @@ TEST_F(ContextDetails, IconSettingsAndTheDateTimeReachTheDrawerWithTheirCodes) {
     EXPECT_FALSE(context->orvDraw_SetDateTime(Velmarsh::UTL::DateTime()));
     context->orvDraw_SetBpIconVisibility(259, 3);
     context->orvDraw_EnableDynamicIcon(260, true);
-    EXPECT_EQ(owner->codes,
-              (std::vector<std::int32_t>{OrviContext::kSetDateTime,
-                                         OrviContext::kSetBpIconVisibility,
-                                         OrviContext::kEnableDynamicIcon}));
+    EXPECT_EQ(owner->codes, (std::vector<std::int32_t>{OrviContext::kSetDateTime,
+                                                       OrviContext::kSetBpIconVisibility,
+                                                       OrviContext::kEnableDynamicIcon}));
 }
 
 TEST_F(ContextDetails, DepthArraysAreTheDrawersListsReversed) {
@@ -111,7 +110,8 @@ TEST_F(ContextDetails, DepthArraysAreTheDrawersListsReversed) {
             ASSERT_TRUE(values);
             // The same lists read from a drawer of the same kind.
             Orvane::OrvContext engine(8, 8);
-            Orvane::OrvDraw draw(engine, false, false, true, static_cast<Velmarsh::Daz::Image::PixelFormat>(7), 1, false);
+            Orvane::OrvDraw draw(engine, false, false, true,
+                                 static_cast<Velmarsh::Daz::Image::PixelFormat>(7), 1, false);
             const unsigned* table = nullptr;
             unsigned count = 0;
             if (c.contours) {
