@@ -24,6 +24,7 @@
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/utl_date_time.h"
 #include "engine/mapdb/image/image.h"
+#include "engine/portrayal/orv_pltk.h"
 #include "engine/products/orvi_region_filter.h"
 #include "engine/tiles/orv_tile.h"
 #include "engine/tiles/orv_tile_data_manager.h"
@@ -380,6 +381,12 @@ std::string OrviContext::orvDraw_getTalVekVersion() {
 
 float OrviContext::orvDraw_GetOrvaneRage() const {
     return mDraw ? static_cast<float>(mDraw->GetOrvaneRange()) : -1.0f;
+}
+
+std::optional<std::pair<float, float>> OrviContext::contourDepthsForTests() const {
+    if (!mDraw) return std::nullopt;
+    const Orvane::PltkConstDatabase& s = mDraw->GetPltk().GetSettings();
+    return std::pair<float, float>{s.contourDepthFirst, s.contourDepthSecond};
 }
 
 Velmarsh::Daz::Image::Image* OrviContext::orvDraw_GetImage() {

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/api/map/orvi_cg_utilities.h"
@@ -344,6 +345,9 @@ public:
     // the drawer would answer); null uses the drawer's own.
     void setImageSourceForTests(Velmarsh::Daz::Image::Image* image) { mImageForTests = image; }
     void setMaskSourceForTests(Velmarsh::Daz::Image::Image* mask) { mMaskForTests = mask; }
+    // The drawer's contour settings (deepest contour, density step value);
+    // nothing without a drawer.
+    std::optional<std::pair<float, float>> contourDepthsForTests() const;
 
     // Chart searches (orvi_context_search.cpp). Without the search object
     // each does nothing and answers 0 or an empty list. Texts passed as

@@ -54,9 +54,10 @@ bool SetTextMapOptionValues(OrviContext& context, double timeOffsetS) {
     context.orvDraw_SetSafetyDepth(static_cast<float>(settings.depthAreas()));
     const std::vector<OrviFishingRange> ranges = settings.fishingRanges();
     context.orvDraw_SetFishingDepthRanges(&ranges);
-    const std::int32_t contours = mapMode == 1 ? settings.depthContoursDensity() : 3;
-    context.orvDraw_SetContoursDepth(static_cast<float>(contours),
-                                     settings.depthContoursAll() ? 255 : settings.depthContours());
+    // The deepest contour, then the density step (see the tile drawing).
+    const std::int32_t step = mapMode == 1 ? settings.depthContoursDensity() : 3;
+    context.orvDraw_SetContoursDepth(
+        settings.depthContoursAll() ? 255.0f : static_cast<float>(settings.depthContours()), step);
     context.orvDraw_SetPoolwaterLevel(static_cast<float>(settings.poolWaterLevel()));
     const bool overlay = settings.mapOverlayMode() != 0;
     context.orvDraw_SetDepthAreasDrawingMode(overlay && settings.shallowOverlayEnabled() ? 2 : 3);

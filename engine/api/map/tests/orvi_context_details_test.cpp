@@ -11,6 +11,7 @@
 
 #include "engine/api/map/orvi_context.h"
 #include "engine/api/map/orvi_draw_text_thread.h"
+#include "engine/api/map/orvi_drawing_thread.h"
 #include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
@@ -187,6 +188,40 @@ TEST_F(ContextCreation, DynamicTideIconsOfTheTextDrawingShowTheMapsTime) {
                                      static_cast<std::int32_t>(OrviContext::kSetDateTime));
         EXPECT_EQ(sets, dynamic ? 1 : 0);
     }
+}
+
+// The text drawing's contour settings: the deepest contour drawn (all of
+// them, or the one the user chose), then the density step.
+TEST_F(ContextCreation, TheTextDrawingDrawsContoursDownToTheChosenDepth) {
+    struct Case {
+        bool all;
+        std::int32_t depth;
+        float deepest;
+    };
+    for (const Case c : {Case{true, 30, 255.0f}, Case{false, 30, 30.0f}}) {
+        SCOPED_TRACE(c.all);
+        OrviMapSettings settings = Quenmar::mapSettings();
+        settings.setDepthContoursAll(c.all);
+        settings.setDepthContours(c.depth);
+        Quenmar::setMapSettings(settings);
+        OrviContext context(8, 8, {}, false);
+        ASSERT_TRUE(context.orvDraw_Create(false, false, true, 1.0f, 7, false));
+        OrviTextDrawer().prepare(context, 0, 3, false, 0);
+        const auto contours = context.contourDepthsForTests();
+        ASSERT_TRUE(contours);
+        EXPECT_FLOAT_EQ(contours->first,
+                        Quenmar::mapSettings().depthContoursAll()
+                            ? 255.0f
+                            : static_cast<float>(Quenmar::mapSettings().depthContours()));
+        EXPECT_GE(contours->first, 10.0f) << "contours stop above the 10 m line";
+        // Outside the community-depth mode the density is the last step (0).
+        EXPECT_FLOAT_EQ(contours->second, OrviContext::getDepthStepValueForStep(3));
+    }
+    OrviContext s57(8, 8, {}, false);
+    ASSERT_TRUE(s57.orvDraw_Create(false, false, true, 1.0f, 7, false));
+    OrviSetS57DisplayOptions(s57);
+    ASSERT_TRUE(s57.contourDepthsForTests());
+    EXPECT_FLOAT_EQ(s57.contourDepthsForTests()->first, 255.0f);
 }
 
 }  // namespace
