@@ -24,9 +24,11 @@ Rules:
     acronym, letter case included (the catalogue's lower-case inland
     acronyms are not this system's lower-case attributes).
   - Class rows whose list is written out in ch2_object_classes.tsv keep that
-    list exactly (ACHARE, DEPARE, DEPCNT, SOUNDG, LIGHTS, panpho, and the
-    system's own lower-case classes with uniqid, atrb1, atrb2); c_mast stays
-    empty.
+    list exactly (ACHARE, DEPARE, DEPCNT, SOUNDG, LIGHTS, panpho, the two
+    annotation classes with the attributes their portrayal reads (annota:
+    OBJNAM, dspcnt and the icon kind subcat; annote: OBJNAM, atedsp), and
+    the system's other lower-case classes with uniqid, atrb1, atrb2); c_mast
+    stays empty.
   - Every other (upper-case) class: uniqid; then the class's catalogue
     attributes, Attribute_A then Attribute_B in catalogue order, that exist
     in the attribute table and are not listed yet; then INFORM when not

@@ -22,12 +22,19 @@ bool ResourceText(int chartId, int textId, std::string& out) {
     // About 54 KB: not on the drawing thread's stack.
     auto resources = std::make_unique<ResourceContext2_tag>();
     ctk2r_InitResourceContext(resources.get());
-    if (ctk2r_LoadResourceContextWithLock(resources.get(), chartId, nullptr) != CH2_OK)
-        return false;
+    // A point walk reads its names inside the cache lock it holds; taking
+    // the lock again there would wait for ever.
+    const bool held = cache_lock_held_by_this_thread();
+    const uint32_t loaded =
+        held ? ctk2r_LoadResourceContext(resources.get(), chartId, nullptr)
+             : ctk2r_LoadResourceContextWithLock(resources.get(), chartId, nullptr);
+    if (loaded != CH2_OK) return false;
     char buffer[200] = {};
     unsigned short length = sizeof(buffer) - 1;
-    if (ch2_GetUTF8ResourceTextWithLock(textId, resources.get(), buffer, &length) != CH2_OK)
-        return false;
+    const uint32_t read =
+        held ? ch2_GetUTF8ResourceText(textId, resources.get(), buffer, &length)
+             : ch2_GetUTF8ResourceTextWithLock(textId, resources.get(), buffer, &length);
+    if (read != CH2_OK) return false;
     out.assign(buffer, length < sizeof(buffer) ? length : sizeof(buffer) - 1);
     return true;
 }

@@ -118,7 +118,15 @@ void DrawContents(GraphicsContext& context, const Layer& layer, const Rect& boun
         const auto [left, right] = insets(unit.minX(), unit.maxX(), s.width);
         drawn = image->withCapInsets({top, left, bottom, right});
     }
+    if (layer.edgeAntialiasing()) {
+        context.drawImage(*drawn, ContentsRect(layer, bounds));
+        return;
+    }
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     context.drawImage(*drawn, ContentsRect(layer, bounds));
+    cairo_restore(cr);
 }
 
 // From a layer's bounds space to its superlayer's, with the presented

@@ -339,48 +339,59 @@ void TextLayout::draw(GraphicsContext& context, Point origin, double width) cons
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
-    for (const Line& line : lines_) {
-        for (const Glyph& g : line.glyphs) {
-            const TextAttributes& attrs =
-                g.run == kEllipsisRun ? text_.attributesAt(0) : text_.runs()[g.run].attributes;
-            const FontRef font = FontOf(attrs);
-            const double gx = origin.x + line.x + shift * lineShiftFactor + g.x;
-            const double gy = origin.y + line.baseline - attrs.baselineOffset;
-            // Under spaces too, so an underlined phrase has one line.
-            if ((attrs.underlineStyle & 0xFF) != 0 && g.run != kEllipsisRun) {
-                DrawUnderline(cr, attrs, *font, gx, gy, g.advance, alpha);
+    // Text that is stroked and filled (a negative stroke width) gets its
+    // strokes first, all of them, and its fills over them: the halo then
+    // stays outside every glyph, where a glyph's stroke drawn over its own
+    // fill, or a neighbour's, would eat into the thin strokes of the digits.
+    // Round joins keep the halo from spiking at sharp corners.
+    for (const bool haloPass : {true, false}) {
+        for (const Line& line : lines_) {
+            for (const Glyph& g : line.glyphs) {
+                const TextAttributes& attrs =
+                    g.run == kEllipsisRun ? text_.attributesAt(0) : text_.runs()[g.run].attributes;
+                const bool halo = attrs.strokeWidth < 0;
+                if (haloPass && !halo) continue;
+                const FontRef font = FontOf(attrs);
+                const double gx = origin.x + line.x + shift * lineShiftFactor + g.x;
+                const double gy = origin.y + line.baseline - attrs.baselineOffset;
+                // Under spaces too, so an underlined phrase has one line.
+                if (!haloPass && (attrs.underlineStyle & 0xFF) != 0 && g.run != kEllipsisRun) {
+                    DrawUnderline(cr, attrs, *font, gx, gy, g.advance, alpha);
+                }
+                if (IsSpace(g.character)) continue;
+                if (!font->hasFace()) continue;
+                if (!haloPass && attrs.backgroundColor) {
+                    const Color& b = *attrs.backgroundColor;
+                    cairo_set_source_rgba(cr, b.red, b.green, b.blue, b.alpha * alpha);
+                    cairo_rectangle(cr, gx, origin.y + line.top, g.advance, line.height);
+                    cairo_fill(cr);
+                }
+                // Each character in the face that has its glyph, so that a run
+                // mixing Latin and Chinese, Japanese or Korean text draws both.
+                cairo_set_font_face(
+                    cr, cairo_scaled_font_get_font_face(font->scaledFontFor(g.character)));
+                cairo_set_font_size(cr, font->pointSize());
+                std::string utf8;
+                AppendUtf8(utf8, g.character);
+                cairo_move_to(cr, gx, gy);
+                const Color& c = attrs.color;
+                if (attrs.strokeWidth == 0) {
+                    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+                    cairo_show_text(cr, utf8.c_str());
+                    continue;
+                }
+                cairo_text_path(cr, utf8.c_str());
+                if (halo && !haloPass) {
+                    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+                    cairo_fill(cr);
+                    continue;
+                }
+                const Color s = attrs.strokeColor.value_or(c);
+                cairo_set_source_rgba(cr, s.red, s.green, s.blue, s.alpha * alpha);
+                cairo_set_line_width(cr, std::fabs(attrs.strokeWidth) / 100.0 * font->pointSize());
+                cairo_set_line_join(cr, halo ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+                cairo_stroke(cr);
             }
-            if (IsSpace(g.character)) continue;
-            if (!font->hasFace()) continue;
-            if (attrs.backgroundColor) {
-                const Color& b = *attrs.backgroundColor;
-                cairo_set_source_rgba(cr, b.red, b.green, b.blue, b.alpha * alpha);
-                cairo_rectangle(cr, gx, origin.y + line.top, g.advance, line.height);
-                cairo_fill(cr);
-            }
-            // Each character in the face that has its glyph, so that a run
-            // mixing Latin and Chinese, Japanese or Korean text draws both.
-            cairo_set_font_face(cr,
-                                cairo_scaled_font_get_font_face(font->scaledFontFor(g.character)));
-            cairo_set_font_size(cr, font->pointSize());
-            std::string utf8;
-            AppendUtf8(utf8, g.character);
-            cairo_move_to(cr, gx, gy);
-            const Color& c = attrs.color;
-            if (attrs.strokeWidth == 0) {
-                cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
-                cairo_show_text(cr, utf8.c_str());
-                continue;
-            }
-            cairo_text_path(cr, utf8.c_str());
-            if (attrs.strokeWidth < 0) {
-                cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
-                cairo_fill_preserve(cr);
-            }
-            const Color s = attrs.strokeColor.value_or(c);
-            cairo_set_source_rgba(cr, s.red, s.green, s.blue, s.alpha * alpha);
-            cairo_set_line_width(cr, std::fabs(attrs.strokeWidth) / 100.0 * font->pointSize());
-            cairo_stroke(cr);
         }
     }
     cairo_restore(cr);

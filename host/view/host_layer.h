@@ -105,6 +105,12 @@ public:
     void setMask(std::shared_ptr<Layer> mask);
     bool shouldRasterize() const { return shouldRasterize_; }
     void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
+    // Whether the edges of the contents image blend where they fall inside a
+    // pixel (on by default). Off, each pixel is the layer's or not, by its
+    // centre: layers that tile a plane then meet without a seam at any scale
+    // or offset, where two blended edges would let what lies behind show.
+    bool edgeAntialiasing() const { return edgeAntialiasing_; }
+    void setEdgeAntialiasing(bool on) { edgeAntialiasing_ = on; }
     double rasterizationScale() const { return rasterizationScale_; }
     void setRasterizationScale(double scale) { rasterizationScale_ = scale; }
 
@@ -209,6 +215,7 @@ private:
     bool masksToBounds_ = false;
     std::shared_ptr<Layer> mask_;
     bool shouldRasterize_ = false;
+    bool edgeAntialiasing_ = true;
     double rasterizationScale_ = 1;
     ImageRef contents_;
     double contentsScale_ = 1;

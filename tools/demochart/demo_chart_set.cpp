@@ -234,6 +234,14 @@ public:
         map_.layers.back().features.push_back(std::move(f));
     }
 
+    // A point shown at the map's own levels only, as its per-level display
+    // control entries expect.
+    void AddAnnotation(const GeoPoint& at, const AttributeBlock& attributes) {
+        AddPoint(at, attributes);
+        map_.layers.back().features.back().zoom =
+            static_cast<uint8_t>((map_.level & 0x0F) << 4 | (map_.upper & 0x0F));
+    }
+
     // A spot sounding: its depth in tenths of the layer's unit (metres).
     void AddSounding(const GeoPoint& at, double depthM, uint8_t cls) {
         const MetrePoint m = Project(at);
@@ -339,6 +347,33 @@ const std::vector<Label>& Labels() {
         {"HRBFAC", "Sausalito Yacht Harbor", {-122.479, 37.857}, 1},
     };
     return labels;
+}
+
+// A text annotation of the name: one display-control entry a level of the
+// map (the first written, the others repeating it). Names of places are
+// centred on the point; those of harbour facilities, which lie beside the
+// town they serve, hang below it so that the two do not cover each other.
+AttributeBlock AnnotationOf(Texts& texts, const Label& label, const DemoMapLevels& levels) {
+    constexpr uint8_t kCentred = 4;  // anchor type: centred across and up
+    constexpr uint8_t kBelow = 7;    // centred across
+    // Offsets count upward; this one clears a big-font town name.
+    constexpr int8_t kBelowOffset = -30;
+    const std::string cls = label.cls;
+    const bool bigFont = cls == "SEAARE" || cls == "BUAARE";
+    const bool below = cls == "HRBFAC";
+    DisplayControlLevel first;
+    first.flags = below ? kBelow : kCentred;
+    first.word = static_cast<uint16_t>((bigFont ? 1 : 0) << 9);
+    first.byte2 = static_cast<uint8_t>(below ? kBelowOffset : 0);
+    std::vector<DisplayControlLevel> perLevel{first};
+    for (uint32_t level = levels.mapLevel; level < levels.upperLevel; ++level) {
+        DisplayControlLevel same;
+        same.repeat = true;
+        perLevel.push_back(same);
+    }
+    AttributeBlock b = Named("ANNOTA", texts, label.name);
+    b.Add(AttributeCode("DSPCNT"), AttrDisplayControl(perLevel));
+    return b;
 }
 
 // ---- the port and its tide station
@@ -569,13 +604,14 @@ MapSpec BuildMap(ChartSpec* chart, const DemoMapLevels& levels, const DemoGeomet
         }
     }
 
-    // Names: one layer per class's own layer, coarser maps keep fewer.
-    for (const char* cls : {"SEAARE", "BUAARE", "LNDRGN", "HRBFAC"}) {
-        b.StartLayer(LayerCode(cls, kPointLayer));
-        for (const Label& l : Labels()) {
-            if (std::string(l.cls) == cls && l.coarsestMap >= levels.number) {
-                b.AddPoint(l.at, Named(cls, texts, l.name));
-            }
+    // Names: text annotations, the features the drawer writes a chart's
+    // names from (a named area point alone carries no text to draw), shown
+    // at every level of the map; the names of sea areas and towns in the big
+    // font. Coarser maps keep fewer.
+    b.StartLayer(LayerCode("ANNOTA", kPointLayer));
+    for (const Label& l : Labels()) {
+        if (l.coarsestMap >= levels.number) {
+            b.AddAnnotation(l.at, AnnotationOf(texts, l, levels));
         }
     }
     return b.Finish();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/ports/bp_table.h"
 #include "engine/chartlib/ports/ch2_blue_pages_dir.h"
+#include "engine/chartlib/reader/ch2_attribute.h"
 #include "engine/chartlib/reader/ch2_chart_info.h"
 #include "engine/chartlib/reader/ch2_feature.h"
 #include "engine/chartlib/reader/ch2_layer.h"
@@ -71,6 +73,8 @@ struct Walked {
     int32_t x = 0, y = 0;          // points, map metres
     float value = 0;               // soundings
     std::vector<Points> segments;  // lines and areas, map pixels
+    std::string name;              // the OBJNAM text, when the class has one
+    int displayLevels = 0;         // entries of "dspcnt" (annotations)
 };
 
 class DemoCharts : public ::testing::Test {
@@ -154,10 +158,39 @@ protected:
                 if (f.recordType == 24 || f.recordType == 32) {
                     w.segments = Vectors(&ctx, &layer, f);
                 }
+                w.name = NameOf(f);
+                AttributeInfo_tag control{};
+                if (ch2_GetSpecificAttribute(id_, &f, &control, Attribute("dspcnt")) ==
+                        CH2_SUCCESS &&
+                    control.kind == kAttrKindDisplayControl) {
+                    w.displayLevels = static_cast<int>(control.value.count);
+                }
                 features.push_back(std::move(w));
             }
         }
         return out;
+    }
+
+    static int Attribute(const char* acronym) { return GetAttributeCodeNumberFromText(acronym); }
+
+    // The feature's name as the chart's texts give it; empty without one.
+    // Called inside the cache lock.
+    std::string NameOf(const featurecontext2_tag& f) const {
+        AttributeInfo_tag name{};
+        if (ch2_GetSpecificAttribute(id_, &f, &name, Attribute("OBJNAM")) != CH2_SUCCESS ||
+            name.kind != kAttrKindTextId) {
+            return {};
+        }
+        auto resources = std::make_unique<ResourceContext2_tag>();
+        ctk2r_InitResourceContext(resources.get());
+        if (ctk2r_LoadResourceContext(resources.get(), id_, nullptr) != CH2_SUCCESS) return {};
+        char text[200] = {};
+        unsigned short length = sizeof text - 1;
+        if (ch2_GetUTF8ResourceText(static_cast<int>(name.value.uinteger), resources.get(), text,
+                                    &length) != CH2_SUCCESS) {
+            return {};
+        }
+        return std::string(text, length);
     }
 
     // One point list per segment; a chunk after a full one repeats its
@@ -252,8 +285,33 @@ TEST_F(DemoCharts, EveryLayerOfEveryMapHasFeatures_AndZoomingOutThinsThem) {
         }
     }
     for (const char* cls : {"LNDARE", "COALNE", "DEPARE", "DEPCNT", "SOUNDG", "BOYLAT", "BOYCAR",
-                            "LIGHTS", "SEAARE", "BUAARE", "LNDRGN", "HRBFAC"}) {
+                            "LIGHTS", "annota"}) {
         EXPECT_GT(classes[Class(cls)], 0u) << cls;
+    }
+}
+
+// The names are text annotations, the features the drawer writes names from:
+// each carries its name and one display entry for every level of its map.
+TEST_F(DemoCharts, NamesAreAnnotationsWithTheirTextAndAnEntryForEveryLevelOfTheirMap) {
+    for (int i = 0; i < dir_.count; ++i) {
+        SCOPED_TRACE(i);
+        const int levels =
+            static_cast<int>(dir_.entries[i].upperLevel - dir_.entries[i].mapLevel + 1);
+        std::vector<std::string> names;
+        for (const auto& [code, features] : Walk(i)) {
+            for (const Walked& w : features) {
+                if (w.cls != Class("annota")) continue;
+                names.push_back(w.name);
+                EXPECT_EQ(w.displayLevels, levels) << w.name;
+            }
+        }
+        EXPECT_FALSE(names.empty());
+        if (i == 0) {
+            EXPECT_EQ(names.size(), 19u);
+            for (const char* name : {"Golden Gate", "Alcatraz Island", "Sausalito"}) {
+                EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+            }
+        }
     }
 }
 

@@ -17,6 +17,11 @@ void ApplyRestingState(MapTile& tile) {
     tile.setBounds(host::Rect{0, 0, side, side});
     tile.setZPosition(-2);
     tile.setShouldRasterize(true);
+    // Neighbouring tiles share their edges exactly; wherever an edge falls
+    // within a pixel (a tile side of a fraction of a pixel, an old zoom
+    // level's tiles, a zoom animation) blended edges would show the
+    // background through as a line.
+    tile.setEdgeAntialiasing(false);
     tile.setRasterizationScale(static_cast<double>(DEVICE_SCREEN_SCALE));
     tile.geoOrigin = kMapTileNowhere;
     tile.side = 0;

@@ -20,8 +20,11 @@
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/foundation/geo/orv_units.h"
 #include "engine/foundation/settings/orv_global_settings.h"
+#include "engine/foundation/utl_date_time.h"
 #include "engine/mapdb/image/image.h"
+#include "engine/portrayal/orv_pltk.h"
 #include "engine/products/orvi_region_filter.h"
 #include "engine/tiles/orv_tile.h"
 #include "engine/tiles/orv_tile_data_manager.h"
@@ -222,7 +225,8 @@ void OrviContext::ApplyParametersAndSettings() {
     orvDraw_SetInvertDepthShading(s.invertSeaColor() ? 1 : 0);
     orvDraw_SetPresentation(s.presentationType());
     const bool dynamic = s.dynamicTideAndCurrentEnabled();
-    for (int category : {259, 260}) mDraw->SetBpIconVisibility(category, dynamic ? 3 : 0);
+    for (int category : {259, 260}) orvDraw_EnableDynamicIcon(category, dynamic);
+    for (int category : {259, 260}) orvDraw_SetBpIconVisibility(category, dynamic ? 3 : 0);
 }
 
 bool OrviContext::orvDraw_SetZoomMode(std::int32_t mode) {
@@ -276,10 +280,22 @@ bool OrviContext::orvDraw_SetBackgroundOpacity(float opacity) {
 }
 bool OrviContext::orvDraw_SetChartDetailsAll() {
     if (!mDraw) return false;
-    return !mDraw->SetChartDetailsAll(false).empty();
+    const bool any = !mDraw->SetChartDetailsAll(true).empty();
+    Report(kSetChartDetailsAll);
+    return any;
 }
 
 std::vector<std::int32_t> OrviContext::orvDraw_GetChartDetailsAll() {
+    std::vector<std::int32_t> values;
+    if (!mDraw) return values;
+    for (const Orvane::OrvChartDetail& detail : mDraw->SetChartDetailsAll(false)) {
+        values.push_back(detail.value);
+    }
+    Report(kGetChartDetailsAll);
+    return values;
+}
+
+std::vector<std::int32_t> OrviContext::chartDetailValues() const {
     std::vector<std::int32_t> values;
     if (!mDraw) return values;
     for (const Orvane::OrvChartDetail& detail : mDraw->GetChartDetails()) {
@@ -294,7 +310,87 @@ bool OrviContext::orvDraw_SetChartDetails(const std::vector<std::int32_t>& value
     for (std::size_t i = 0; i < details.size() && i < values.size(); ++i) {
         details[i].value = values[i];
     }
-    return mDraw->SetChartDetails(details);
+    const bool r = mDraw->SetChartDetails(details);
+    Report(kSetChartDetails);
+    return r;
+}
+
+void OrviContext::orvDraw_ResetChartDetails() {
+    if (!mDraw) return;
+    std::vector<Orvane::OrvChartDetail> details = mDraw->GetChartDetails();
+    mDraw->SetChartDetails(details);
+}
+
+bool OrviContext::orvDraw_SetDateTime(const Velmarsh::UTL::DateTime& moment) {
+    if (!mDraw) return false;
+    mDraw->SetDateTime(moment);
+    Report(kSetDateTime);
+    return false;
+}
+
+bool OrviContext::orvDraw_SetBpIconVisibility(std::int32_t category, std::int32_t range) {
+    if (!mDraw) return false;
+    const bool r = mDraw->SetBpIconVisibility(category, range);
+    Report(kSetBpIconVisibility);
+    return r;
+}
+
+void OrviContext::orvDraw_EnableDynamicIcon(std::int32_t category, bool enabled) {
+    if (!mDraw) return;
+    mDraw->EnableDynamicIcon(category, enabled);
+    Report(kEnableDynamicIcon);
+}
+
+namespace {
+
+// The pickers offer the drawer's depths in the reverse of its order.
+std::vector<std::int32_t> Reversed(const unsigned* table, unsigned count) {
+    std::vector<std::int32_t> out;
+    if (table == nullptr) return out;
+    out.reserve(count);
+    for (unsigned i = count; i > 0; --i) out.push_back(static_cast<std::int32_t>(table[i - 1]));
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::int32_t>> OrviContext::orvDraw_GetDepthsArrayForDepthUnit(
+    std::int32_t unit) {
+    if (!mDraw) return std::nullopt;
+    const unsigned* table = nullptr;
+    unsigned count = 0;
+    mDraw->GetSafetyDepths(static_cast<Orvane::DepthUnit>(unit), &table, count);
+    Report(kGetDepthsArray);
+    return Reversed(table, count);
+}
+
+std::optional<std::vector<std::int32_t>> OrviContext::orvDraw_GetContoursDepthsArrayForDepthUnit(
+    std::int32_t unit) {
+    if (!mDraw) return std::nullopt;
+    const unsigned* table = nullptr;
+    unsigned count = 0;
+    mDraw->GetContoursDepths(static_cast<Orvane::DepthUnit>(unit), &table, count);
+    Report(kGetContoursDepthsArray);
+    return Reversed(table, count);
+}
+
+std::string OrviContext::orvDraw_getTalVekVersion() {
+    const char* version = Orvane::OrvDraw::GetVersion();
+    return version != nullptr ? std::string(version) : std::string();
+}
+
+float OrviContext::orvDraw_GetOrvaneRage() const {
+    return mDraw ? static_cast<float>(mDraw->GetOrvaneRange()) : -1.0f;
+}
+
+std::optional<std::pair<float, float>> OrviContext::contourDepthsForTests() const {
+    if (!mDraw) return std::nullopt;
+    const Orvane::PltkConstDatabase& s = mDraw->GetPltk().GetSettings();
+    return std::pair<float, float>{s.contourDepthFirst, s.contourDepthSecond};
+}
+
+Velmarsh::Daz::Image::Image* OrviContext::orvDraw_GetImage() {
+    return mDraw ? mDraw->GetImage(nullptr) : nullptr;
 }
 
 bool OrviContext::orvDraw_SetContoursDepth(float depth, std::int32_t step) {

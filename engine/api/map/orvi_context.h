@@ -10,7 +10,7 @@
 // the action queue's lock. A context is used by one owner at a time;
 // orvDraw_StopDrawing is the one call meant for another thread.
 //
-// Quick info and the chart-detail lists are not built here.
+// Quick info and the searches live in their own files.
 
 #include <cstdint>
 #include <map>
@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/api/map/orvi_cg_utilities.h"
@@ -36,6 +37,10 @@ class LayerDrawerComposer;
 class MaskGenerator;
 class VectorLayerDrawer;
 }  // namespace Orvane::OrvDrawer
+
+namespace Velmarsh::UTL {
+class DateTime;
+}
 
 namespace Orvane {
 class OrvFeatureFilter;
@@ -68,6 +73,7 @@ public:
         kSetZoomMode = 0,
         kSetMaxQuickInfoResults = 1,
         kSetChartDetailsAll = 2,
+        kSetChartDetails = 3,
         kSetPresentation = 5,
         kSetSafetyDepth = 6,
         kSetContourMode = 7,
@@ -76,11 +82,17 @@ public:
         kSetOverZoomDrawingMode = 10,
         kSetDepthAreasDrawingMode = 11,
         kSetBackgroundOpacity = 12,
+        kSetBpIconVisibility = 13,
+        kEnableDynamicIcon = 14,
+        kGetChartDetailsAll = 15,
+        kGetDepthsArray = 16,
+        kGetContoursDepthsArray = 17,
         kSelectMaps = 18,
         kDrawMaps = 19,
         kStopDrawing = 20,
         kCreateImage = 21,
         kSetColouredSeabedArea = 22,
+        kSetDateTime = 23,
         kSetContoursDepth = 24,
         kSetPoolWaterLevel = 25,
         kSetShallowDepthLimit = 26,
@@ -169,15 +181,40 @@ public:
                                   const Orvane::OrvFeatureFilter* filter,
                                   Orvane::OrvList<Orvane::OrvFeatureInfo*>* list);
     bool orvDraw_SetDepthAreasDrawingMode(std::int32_t mode);
-    // Every chart-detail option of the drawer's full list switched on; false
-    // without a drawer.
+    // Every standard chart detail switched on (the list it makes is not
+    // kept); false without a drawer or when the drawer has no standard list.
     bool orvDraw_SetChartDetailsAll();
-    // The value of every chart-detail option of the drawer, by position;
-    // empty without a drawer.
+    // Switches every advanced chart detail on and answers the values of the
+    // list that results, by position; empty without a drawer.
     std::vector<std::int32_t> orvDraw_GetChartDetailsAll();
+    // The values of the drawer's current chart-detail list, by position,
+    // without changing it; empty without a drawer.
+    std::vector<std::int32_t> chartDetailValues() const;
     // Gives the drawer's options these values, position by position (extra
     // values are ignored); false without a drawer.
     bool orvDraw_SetChartDetails(const std::vector<std::int32_t>& values);
+    // Applies the drawer's current chart-detail list again (after a fast
+    // first drawing, or when the detail manager was reconfigured).
+    void orvDraw_ResetChartDetails();
+    // The moment dynamic tide and current icons are computed for. Always
+    // false, whether or not a drawer took it.
+    bool orvDraw_SetDateTime(const Velmarsh::UTL::DateTime& moment);
+    // The visibility range of the port-service icons of a category.
+    bool orvDraw_SetBpIconVisibility(std::int32_t category, std::int32_t range);
+    // Tide (259) and current (260) station icons drawn for the set moment.
+    void orvDraw_EnableDynamicIcon(std::int32_t category, bool enabled);
+    // The drawer's safety-depth steps, or its contour depths, for a depth
+    // unit (1 metres, 2 feet, 3 fathoms), in the reverse of the drawer's
+    // order; nothing without a drawer.
+    std::optional<std::vector<std::int32_t>> orvDraw_GetDepthsArrayForDepthUnit(std::int32_t unit);
+    std::optional<std::vector<std::int32_t>> orvDraw_GetContoursDepthsArrayForDepthUnit(
+        std::int32_t unit);
+    // The engine's version text.
+    static std::string orvDraw_getTalVekVersion();
+    // The chart view's range; -1 without a drawer.
+    float orvDraw_GetOrvaneRage() const;
+    // The drawer's current engine image; null without a drawer.
+    Velmarsh::Daz::Image::Image* orvDraw_GetImage();
     bool hasExternalBuffer() const { return mExternalImage != nullptr; }
     void orvDraw_StopDrawing();
 
@@ -308,6 +345,9 @@ public:
     // the drawer would answer); null uses the drawer's own.
     void setImageSourceForTests(Velmarsh::Daz::Image::Image* image) { mImageForTests = image; }
     void setMaskSourceForTests(Velmarsh::Daz::Image::Image* mask) { mMaskForTests = mask; }
+    // The drawer's contour settings (deepest contour, density step value);
+    // nothing without a drawer.
+    std::optional<std::pair<float, float>> contourDepthsForTests() const;
 
     // Chart searches (orvi_context_search.cpp). Without the search object
     // each does nothing and answers 0 or an empty list. Texts passed as

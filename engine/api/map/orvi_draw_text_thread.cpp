@@ -7,6 +7,7 @@
 
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_context.h"
+#include "engine/api/map/orvi_date_utilities.h"
 #include "engine/api/map/orvi_drawing_thread.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_settings.h"
@@ -26,11 +27,18 @@ constexpr std::size_t kCustomKeptSecond = 30;
 constexpr std::size_t kPanoramicPhotos = 47;
 
 // The display options of the map settings; true when dynamic tides are on.
-bool SetTextMapOptionValues(OrviContext& context) {
+// Dynamic tide and current icons then show the map's time: now moved by the
+// map's tide-and-current offset, in UTC.
+bool SetTextMapOptionValues(OrviContext& context, double timeOffsetS) {
     const OrviMapSettings settings = Quenmar::mapSettings();
     const bool tides = settings.dynamicTideAndCurrentEnabled();
-    // The drawer takes no date-time through the context yet: the tide
-    // icons show the drawer's own time.
+    if (tides) {
+        const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(timeOffsetS));
+        const host::Date moment = std::chrono::system_clock::now() + offset;
+        context.orvDraw_SetDateTime(OrviDateUtilities::getDateTimeFromNSDate(
+            moment, host::TimeZone::FromSecondsFromGmt(0)));
+    }
     const std::int32_t mapMode = settings.mapMode();
     if (mapMode == 2) {
         OrviSetS57DisplayOptions(context);
@@ -46,9 +54,10 @@ bool SetTextMapOptionValues(OrviContext& context) {
     context.orvDraw_SetSafetyDepth(static_cast<float>(settings.depthAreas()));
     const std::vector<OrviFishingRange> ranges = settings.fishingRanges();
     context.orvDraw_SetFishingDepthRanges(&ranges);
-    const std::int32_t contours = mapMode == 1 ? settings.depthContoursDensity() : 3;
-    context.orvDraw_SetContoursDepth(static_cast<float>(contours),
-                                     settings.depthContoursAll() ? 255 : settings.depthContours());
+    // The deepest contour, then the density step (see the tile drawing).
+    const std::int32_t step = mapMode == 1 ? settings.depthContoursDensity() : 3;
+    context.orvDraw_SetContoursDepth(
+        settings.depthContoursAll() ? 255.0f : static_cast<float>(settings.depthContours()), step);
     context.orvDraw_SetPoolwaterLevel(static_cast<float>(settings.poolWaterLevel()));
     const bool overlay = settings.mapOverlayMode() != 0;
     context.orvDraw_SetDepthAreasDrawingMode(overlay && settings.shallowOverlayEnabled() ? 2 : 3);
@@ -63,10 +72,10 @@ std::atomic<std::int64_t> gLastDynamicIconsRefreshS{0};
 // The chart drawer's road
 
 bool OrviTextDrawer::prepare(OrviContext& context, std::int32_t customMapType,
-                             std::int32_t applicationMode, bool overZoom, double /*timeOffsetS*/) {
+                             std::int32_t applicationMode, bool overZoom, double timeOffsetS) {
     context.orvDraw_SetMapBoundaryMode(64);
     context.orvDraw_SetBackgroundOpacity(0);
-    const bool tides = SetTextMapOptionValues(context);
+    const bool tides = SetTextMapOptionValues(context, timeOffsetS);
     std::vector<std::int32_t> details = context.orvDraw_GetChartDetailsAll();
     if (customMapType == 1) {
         for (std::size_t i = 0; i < details.size(); ++i) {

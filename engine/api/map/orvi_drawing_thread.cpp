@@ -34,10 +34,14 @@ void SetMapOptionValues(OrviContext& context, std::int32_t type) {
         return;
     }
     context.orvDraw_SetSafetyDepth(static_cast<float>(settings.depthAreas()));
-    const std::int32_t contours =
+    // The deepest contour drawn (255: all of them) and the density step, in
+    // the order the drawer takes them, as the drawer's creation sets them:
+    // the other way round the density became a depth of at most 3 units and
+    // no contour but the shallowest reached the chart.
+    const std::int32_t step =
         (type == 3 || type == 4 || type == 5) ? settings.depthContoursDensity() : 3;
-    context.orvDraw_SetContoursDepth(static_cast<float>(contours),
-                                     settings.depthContoursAll() ? 255 : settings.depthContours());
+    context.orvDraw_SetContoursDepth(
+        settings.depthContoursAll() ? 255.0f : static_cast<float>(settings.depthContours()), step);
     context.orvDraw_SetPoolwaterLevel(static_cast<float>(settings.poolWaterLevel()));
     context.orvDraw_SetShallowDepthLimit(static_cast<float>(settings.shallowDepthLimit()));
     const std::vector<OrviFishingRange> ranges = settings.fishingRanges();
@@ -148,7 +152,7 @@ void OrviSetS57DisplayOptions(OrviContext& context) {
     context.orvDraw_SetSafetyDepth(unit == 2 ? 16.4042f : unit == 3 ? 2.7351f : 5.0f);
     context.orvDraw_SetFishingDepthRanges(nullptr);
     context.orvDraw_SetInvertDepthShading(0);
-    context.orvDraw_SetContoursDepth(3, 255);
+    context.orvDraw_SetContoursDepth(255, 3);  // every contour, no density step
     context.orvDraw_SetPoolwaterLevel(0);
     context.orvDraw_SetDepthAreasDrawingMode(3);
 }

@@ -85,6 +85,7 @@ void OrviMapManager::init() {
     if (textDrawingContext_) {
         textDrawingContext_->orvDraw_Create(false, false, true, DEVICE_SCREEN_SCALE_TEXT, 7, false);
         textDrawingContext_->orvTile_Create();
+        textDrawingContext_->orvDraw_SetChartDetailsAll();
     }
     for (int i = 0; i < 2; ++i) {
         auto context = contexts->getContext(CHART_SQUARE_SIDE, CHART_SQUARE_SIDE, owner);
@@ -92,6 +93,7 @@ void OrviMapManager::init() {
         context->orvDraw_Create(false, true, true, DEVICE_SCREEN_SCALE, 1, true);
         context->orvDraw_CreateLayerComposer(DEVICE_SCREEN_SCALE);
         context->orvTile_Create();
+        context->orvDraw_SetChartDetailsAll();
         tileDrawingContextArray_.push_back(std::move(context));
     }
     containerView_ = std::make_shared<OrviContainerView>();

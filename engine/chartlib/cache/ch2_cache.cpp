@@ -309,6 +309,8 @@ void unlock_all_cache() {
     orv_mutex_unlock(lock);
 }
 
+bool cache_lock_held_by_this_thread() { return t_heldLock != nullptr; }
+
 int add_chart(ChartCache_tag* cache, const char* name) {
     if (!NameFits(name)) {
         return -1;

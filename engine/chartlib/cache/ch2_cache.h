@@ -98,6 +98,9 @@ void lock_all_cache(ChartCache_tag* cache);
 // Releases the cache lock when the calling thread holds it; otherwise (for
 // instance after a read failure has already released it) does nothing.
 void unlock_all_cache();
+// Whether the calling thread holds the cache lock: the lock is not
+// re-entrant, so code that may run inside a locked walk asks before taking it.
+bool cache_lock_held_by_this_thread();
 
 // The chart id of `name`, registering it when needed; -1 for a null name, a
 // name of 256 characters or more, or no memory for a larger slot table.

@@ -208,7 +208,7 @@ const S57CodeTranslation_tag sglS57CodeTranslationTable[kS57ClassRows] = {
     {},  // 198
     {},  // 199
     {"addare", {}, 200, 4, {191, 193, 194}},  // 200 uniqid, atrb1, atrb2
-    {"annota", {}, 201, 16, {191, 193, 194}},  // 201 uniqid, atrb1, atrb2
+    {"annota", {}, 201, 16, {191, 109, 164, 199, 193, 194}},  // 201 uniqid, OBJNAM, dspcnt, subcat, atrb1, atrb2
     {"builds", {}, 202, 20, {191, 193, 194}},  // 202 uniqid, atrb1, atrb2
     {"c_mast", {}, 203, 52, {}},  // 203 
     {"enctrf", {}, 204, 40, {191, 193, 194}},  // 204 uniqid, atrb1, atrb2
@@ -227,7 +227,7 @@ const S57CodeTranslation_tag sglS57CodeTranslationTable[kS57ClassRows] = {
     {"vlybot", {}, 217, 196, {191, 193, 194}},  // 217 uniqid, atrb1, atrb2
     {"hotspt", {}, 218, 188, {191, 193, 194}},  // 218 uniqid, atrb1, atrb2
     {"proute", {}, 219, 200, {191, 193, 194}},  // 219 uniqid, atrb1, atrb2
-    {"annote", {}, 220, 16, {191, 193, 194}},  // 220 uniqid, atrb1, atrb2
+    {"annote", {}, 220, 16, {191, 109, 269, 193, 194}},  // 220 uniqid, OBJNAM, atedsp, atrb1, atrb2
     {},  // 221
     {},  // 222
     {},  // 223

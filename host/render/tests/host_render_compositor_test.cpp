@@ -142,6 +142,33 @@ TEST_F(HostRenderCompositorTest, Layers_ShapeGradientContentsAndMask) {
     ExpectColor(image->pixelAt(30, 80), Color::whiteColor());
 }
 
+// Two images side by side whose shared edge falls inside a pixel (a map's
+// tiles between zoom steps): with blended edges the white behind shows
+// through as a line; without, every pixel is one image's or the other's.
+TEST_F(HostRenderCompositorTest, Layers_ContentsWithoutEdgeBlendingMeetWithoutASeam) {
+    for (const bool blended : {true, false}) {
+        SCOPED_TRACE(blended);
+        auto root = Box(Rect(0, 0, 40, 10), Color::whiteColor());
+        for (const double x : {0.0, 10.4}) {
+            auto tile = std::make_shared<host::Layer>();
+            tile->setFrame(Rect(x, 0, 10.4, 10));
+            tile->setContents(host::Image::filled(8, 8, Color::blackColor()));
+            tile->setEdgeAntialiasing(blended);
+            root->layer().addSublayer(tile);
+        }
+        const ImageRef image = host::RenderView(*root);
+        // Pixel 10 holds the shared edge at 10.4.
+        if (blended) {
+            EXPECT_GT(image->pixelAt(10, 5).red8(), 40);
+        } else {
+            ExpectColor(image->pixelAt(10, 5), Color::blackColor());
+            // The outer edge at 20.8: pixel 20 (centre 20.5) is covered, 21 not.
+            ExpectColor(image->pixelAt(20, 5), Color::blackColor());
+            ExpectColor(image->pixelAt(21, 5), Color::whiteColor());
+        }
+    }
+}
+
 TEST_F(HostRenderCompositorTest, Animations_AreRenderedAsPresented) {
     auto root = Box(Rect(0, 0, 100, 100), Color::whiteColor());
     auto mover = Box(Rect(0, 0, 20, 20), Color::redColor());

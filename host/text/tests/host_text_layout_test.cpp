@@ -205,4 +205,28 @@ TEST(HostTextFontTest, Draw_OutlinedTextStrokesOnly) {
     EXPECT_GT(blue, 20);
 }
 
+// Stroked and filled text (a negative width) keeps its glyphs in the fill
+// colour with the halo around them: a halo as wide as a stem must not cover
+// the stem it surrounds.
+TEST(HostTextFontTest, Draw_HaloedTextKeepsItsGlyphsInTheFillColour) {
+    TextAttributes a;
+    a.font = Font::boldSystemFont(40);
+    a.color = host::Color::redColor();
+    a.strokeWidth = -25;  // 10 points, wider than the stem of the I
+    a.strokeColor = host::Color::blueColor();
+    host::GraphicsContext context({60, 60});
+    host::DrawText(context, AttributedString("I", a), Rect(10, 0, 50, 60));
+    int red = 0, blue = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const host::Color c = context.pixelAt(x, y);
+            if (c.alpha8() < 200) continue;
+            if (c.red8() > 200 && c.blue8() < 60) ++red;
+            if (c.blue8() > 200 && c.red8() < 60) ++blue;
+        }
+    }
+    EXPECT_GT(red, 100) << "the halo covered the glyph";
+    EXPECT_GT(blue, red);
+}
+
 }  // namespace

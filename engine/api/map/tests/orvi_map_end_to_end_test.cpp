@@ -9,13 +9,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "engine/api/map/orvi_map_tiles_grid.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
+#include "engine/api/map/tests/demo_chart_features.h"
 #include "engine/api/map/tests/demo_chart_test.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/foundation/geo/orv_geo_point.h"
@@ -63,6 +67,45 @@ int OpaquePixels(const host::Image& image) {
         }
     }
     return count;
+}
+
+// Whether the window shows ink (a dark pixel: digits and names are drawn in
+// black) within `halfWidth` x `halfHeight` pixels of a point.
+bool InkNear(const host::Image& image, host::Point at, int halfWidth, int halfHeight) {
+    const int cx = static_cast<int>(std::lround(at.x));
+    const int cy = static_cast<int>(std::lround(at.y));
+    for (int y = std::max(0, cy - halfHeight);
+         y <= std::min(image.pixelHeight() - 1, cy + halfHeight); ++y) {
+        for (int x = std::max(0, cx - halfWidth);
+             x <= std::min(image.pixelWidth() - 1, cx + halfWidth); ++x) {
+            const host::Color c = image.pixelAt(x, y);
+            if (c.red8() < 70 && c.green8() < 70 && c.blue8() < 70) return true;
+        }
+    }
+    return false;
+}
+
+// The share of a straight line of pixels (a column at `x`, or a row at `y`
+// when `column` is false) lighter in every channel than the pixels two
+// either side: the background showing between two tiles.
+double SeamShare(const host::Image& image, int at, bool column) {
+    const int length = column ? image.pixelHeight() : image.pixelWidth();
+    const int across = column ? image.pixelWidth() : image.pixelHeight();
+    if (at < 2 || at + 2 >= across) return 0;
+    int lighter = 0;
+    for (int i = 0; i < length; ++i) {
+        const auto px = [&](int offset) {
+            return column ? image.pixelAt(at + offset, i) : image.pixelAt(i, at + offset);
+        };
+        const host::Color a = px(-2), b = px(0), c = px(2);
+        const auto more = [](int v, int w) { return v > w + 4; };
+        if (more(b.red8(), a.red8()) && more(b.red8(), c.red8()) && more(b.green8(), a.green8()) &&
+            more(b.green8(), c.green8()) && more(b.blue8(), a.blue8()) &&
+            more(b.blue8(), c.blue8())) {
+            ++lighter;
+        }
+    }
+    return static_cast<double>(lighter) / length;
 }
 
 // Mercator metres of a latitude and longitude.
@@ -232,6 +275,91 @@ TEST_F(MapEndToEndTest, ThePhoneShowsTheDemoChartAndTheSecondPassComesFromTheCac
     ExpectEveryTileOnScreenDrawn();
     testsupport::ExpectImageMatchesReference(RenderWindow(), kReference, kChannelTolerance,
                                              kDifferingPixels);
+}
+
+// The harbour as a boater reads it, at the zooms of a harbour approach: each
+// view matches its reference, and at the soundings and names the chart holds
+// (read through the chart library) the window shows their figures and text.
+TEST_F(MapEndToEndTest, HarbourViewsShowTheChartsSoundingsAndNames) {
+    ASSERT_NO_FATAL_FAILURE(StartLikeTheApp());
+    std::string chart;
+    for (const auto& entry : fs::recursive_directory_iterator(charts_)) {
+        if (entry.path().extension() == ".qz2") chart = entry.path().string();
+    }
+    ASSERT_FALSE(chart.empty());
+    const std::vector<quenmar_test::DemoChartFeature> features =
+        quenmar_test::ReadHarbourFeatures(chart);
+    ASSERT_GT(
+        std::count_if(features.begin(), features.end(), [](const auto& f) { return f.sounding; }),
+        100);
+
+    struct View {
+        const char* name;
+        float mpu;
+        double lat, lon;
+    };
+    const View views[] = {
+        {"golden_gate_2", 2, 37.8115, -122.487},
+        {"alcatraz_4", 4, 37.8255, -122.426},
+        {"sausalito_8", 8, 37.852, -122.47},
+        {"bay_entrance_16", 16, 37.835, -122.46},
+    };
+    bool shown = false;
+    int finished = 0;
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        const std::uint64_t textBefore = manager_->drawingThread()->textDrawingsEnded();
+        manager_->setMetersPerUnits(v.mpu);
+        manager_->mapViewNeedToSetGeoCenter(Mercator(v.lat, v.lon));
+        if (!shown) ShowMapView();
+        shown = true;
+        ASSERT_NO_FATAL_FAILURE(RunPass(finished, textBefore));
+        finished = passes_.finished.load();
+        const host::ImageRef image = RenderWindow();
+        ASSERT_NE(image, nullptr);
+        testsupport::ExpectImageMatchesReference(
+            image, std::string("engine/api/map/tests/data/harbour_") + v.name + ".png",
+            kChannelTolerance, kDifferingPixels);
+
+        // Neighbouring tiles meet without the background showing between
+        // them, wherever their shared edge falls.
+        for (const GridElementRef& e : ElementsOnScreen()) {
+            ASSERT_TRUE(e->tile);
+            const host::Rect frame = e->tile->convertRect(e->tile->bounds(), &window_->layer());
+            for (const double x : {frame.minX(), frame.maxX()}) {
+                const int at = static_cast<int>(std::floor(x));
+                EXPECT_LT(SeamShare(*image, at, true), 0.01) << "tile edge at x " << x;
+            }
+            for (const double y : {frame.minY(), frame.maxY()}) {
+                const int at = static_cast<int>(std::floor(y));
+                EXPECT_LT(SeamShare(*image, at, false), 0.01) << "tile edge at y " << y;
+            }
+        }
+
+        // Where the chart's soundings and names fall in the window.
+        const host::Layer& container = manager_->containerView()->layer();
+        const host::Layer& window = window_->layer();
+        const host::Rect inside = window.bounds().insetBy(24, 24);
+        int soundings = 0, inked = 0, names = 0;
+        for (const quenmar_test::DemoChartFeature& f : features) {
+            const host::Point at = container.convertPoint(
+                manager_->containerView()->viewPointForGeoPoint(f.at), &window);
+            if (!inside.contains(at)) continue;
+            if (f.sounding) {
+                ++soundings;
+                if (InkNear(*image, at, 8, 6)) ++inked;
+            } else {
+                ++names;
+                // A harbour's name hangs below its place.
+                EXPECT_TRUE(InkNear(*image, at, 30, 20)) << "no text where " << f.text << " is";
+            }
+        }
+        // The drawer leaves out soundings that would cover a symbol or one
+        // another; most stay.
+        ASSERT_GT(soundings, 0);
+        EXPECT_GE(inked * 2, soundings) << inked << " of " << soundings << " soundings drawn";
+        EXPECT_GT(names, 0);
+    }
 }
 
 // The process ends with the map drawn and its threads alive, as Brisel's

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -89,6 +90,18 @@ TEST_F(MapManagerTest, CreationSetsTheZoomFloorAndTheContexts) {
     const auto stored = Quenmar::parameterValueForKey("mapVersion");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->ToUnsigned().value_or(0), manager_->getDBVersion());
+}
+
+TEST_F(MapManagerTest, EveryDrawingContextStartsWithAllStandardChartDetailsOn) {
+    // Without them the drawers leave soundings, names and light sectors out.
+    std::vector<std::shared_ptr<OrviContext>> contexts = manager_->getTileDrawingContextArray();
+    contexts.push_back(manager_->getTextDrawingContext());
+    for (const auto& context : contexts) {
+        const std::vector<std::int32_t> details = context->chartDetailValues();
+        ASSERT_FALSE(details.empty());
+        EXPECT_TRUE(
+            std::all_of(details.begin(), details.end(), [](std::int32_t v) { return v == 1; }));
+    }
 }
 
 TEST_F(MapManagerTest, SetExtentsAnnouncesThePositionBeforeDrawing) {
