@@ -149,6 +149,10 @@ OrviMapManager::~OrviMapManager() {
     host::NotificationCenter::defaultCenter().removeObserver(this);
     // The view may outlive the manager in a window: it asks nothing more.
     if (OrviMapView* view = orviMapView()) view->setMapViewManager(nullptr);
+    endDrawing();
+}
+
+void OrviMapManager::endDrawing() {
     if (drawingThread_) {
         OrviSetSharedOverlayHost(nullptr);
         OrviSetOverlayItemMapSource(OrviOverlayItemMapSource{});

@@ -86,6 +86,12 @@ public:
     // facade's tests derive from it).
     OrviMapManager();
     ~OrviMapManager() override;
+    // Ends the drawing and text threads (waiting for the drawings under way)
+    // and detaches the shared overlay host. The facade's end calls it while
+    // everything those threads read is still there, since a drawing can hold
+    // the manager beyond the facade's reference. Main thread; the end calls
+    // it too.
+    void endDrawing();
     OrviMapManager(const OrviMapManager&) = delete;
     OrviMapManager& operator=(const OrviMapManager&) = delete;
 

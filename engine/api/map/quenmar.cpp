@@ -18,6 +18,7 @@
 #include "engine/api/map/orvi_context_manager.h"
 #include "engine/api/map/orvi_date_utilities.h"
 #include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_mercator.h"
 #include "engine/api/map/quenmar_hooks.h"
 #include "engine/api/map/quenmar_internal.h"
@@ -112,7 +113,20 @@ Facade* Existing() {
     return Singleton().get();
 }
 
+// The map manager's drawing threads read the facade (its parameters and
+// services) while they draw, and a drawing holds the manager while it calls
+// it, beyond the facade's own reference: they end while all of it is there.
+void EndMapDrawing() {
+    std::shared_ptr<OrviMapManager> manager;
+    if (Facade* facade = Existing()) {
+        std::lock_guard lock(facade->mLock);
+        manager = facade->managers.orviMapManager;
+    }
+    if (manager) manager->endDrawing();
+}
+
 void ResetFacade() {
+    EndMapDrawing();
     // A delivery still queued reaches the map manager's contexts, and its
     // reactions come back to the facade (the cache version is stored through
     // it) and hold the map manager: both must still be there, so the queue

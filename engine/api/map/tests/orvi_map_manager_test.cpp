@@ -572,6 +572,15 @@ TEST_F(MapManagerTest, LabelsFollowAPanAndGoWithANewZoom) {
     EXPECT_FALSE(layer->contents());
 }
 
+// A drawing holds the manager while it calls it; the facade's end still ends
+// the drawing, whose threads read the facade, before the facade goes.
+TEST_F(MapManagerTest, TheFacadesEndEndsTheDrawingOfAManagerHeldElsewhere) {
+    const std::shared_ptr<OrviMapManager> held = manager_;
+    ASSERT_TRUE(held->drawingThread());
+    QuenmarResetForTests();
+    EXPECT_FALSE(held->drawingThread());
+}
+
 // The drawing threads hold the manager while they call it, so the last
 // reference can go on one of them; the manager's end, which waits for those
 // threads and detaches the view, then runs on the main thread.

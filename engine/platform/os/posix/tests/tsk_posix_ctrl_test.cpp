@@ -89,6 +89,7 @@ TEST_F(TskCtrl, StartedTask_FindsItsStartBitsPendingAndReportsRunning) {
 
 TEST_F(TskCtrl, PlainEntry_TakesItsNameFromTheUserRecord) {
     static std::atomic<int> calls{0};
+    calls = 0;  // a repeated run counts afresh
     static char record[] = "plain task";
     TSK_tdb_type tdb{};
     tdb.entry = [] { ++calls; };
@@ -324,6 +325,11 @@ TEST_F(TskCtrl, ActiveList_WalksEveryTaskNewestFirst) {
 }
 
 TEST_F(TskCtrl, BackgroundTask_WaitsAtPriorityZeroUntilTheFirstTaskRuns) {
+    // The first task runs once a process: a repeated run (--gtest_repeat)
+    // finds the background task at its working priority.
+    static bool ran = false;
+    if (ran) GTEST_SKIP() << "the first task of this process already ran";
+    ran = true;
     TSK_pwrp();  // a second call does nothing
     TSK_id bkgd = nullptr;
     TSK_lock_active_tsk_list();
@@ -530,6 +536,7 @@ TEST_F(TskCtrl, ExecTicks_AreReadable) {
 
 TEST_F(TskCtrl, ThreadLocalSlots_KeepOneValuePerThread) {
     static std::atomic<int> destroyed{0};
+    destroyed = 0;  // a repeated run counts afresh
     TSK_tls_type slot = TSK_tls_allocate([](void* value) {
         EXPECT_EQ(*static_cast<int*>(value), 2);
         ++destroyed;

@@ -80,6 +80,7 @@ TEST_F(TskMem, Reallocate_KeepsContentsAndHandlesEdgeCases) {
 TEST_F(TskMem, BlocksLeftByAnEndingTask_AreReportedAndFreed) {
     TrapCapture traps;
     static std::atomic<int> destroyed{0};
+    destroyed = 0;  // a repeated run counts afresh
     TSK_id ended = nullptr;
     TSK_mem_hndl_type kept = nullptr;
     TSK_mem_hndl_type freed = nullptr;
