@@ -39,6 +39,10 @@ inline std::vector<DemoChartFeature> ReadHarbourFeatures(const std::string& path
     std::vector<DemoChartFeature> out;
     int id = -1;
     bool added = false;
+    if (ch2_ChartCache() == nullptr) {
+        ADD_FAILURE() << "the chart library's cache is not made";
+        return out;
+    }
     {
         ChartCacheLock lock(ch2_ChartCache());
         id = get_chart_id(ch2_ChartCache(), path.c_str());

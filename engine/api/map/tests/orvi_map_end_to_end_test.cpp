@@ -282,16 +282,16 @@ TEST_F(MapEndToEndTest, ThePhoneShowsTheDemoChartAndTheSecondPassComesFromTheCac
 // (read through the chart library) the window shows their figures and text.
 TEST_F(MapEndToEndTest, HarbourViewsShowTheChartsSoundingsAndNames) {
     ASSERT_NO_FATAL_FAILURE(StartLikeTheApp());
+    // The harbour's chart tile, not the world overview among the basemaps.
     std::string chart;
     for (const auto& entry : fs::recursive_directory_iterator(charts_)) {
-        if (entry.path().extension() == ".qz2") chart = entry.path().string();
+        const std::string path = entry.path().string();
+        if (entry.path().extension() == ".qz2" && path.find("/MBM/") == std::string::npos) {
+            chart = path;
+        }
     }
     ASSERT_FALSE(chart.empty());
-    const std::vector<quenmar_test::DemoChartFeature> features =
-        quenmar_test::ReadHarbourFeatures(chart);
-    ASSERT_GT(
-        std::count_if(features.begin(), features.end(), [](const auto& f) { return f.sounding; }),
-        100);
+    std::vector<quenmar_test::DemoChartFeature> features;
 
     struct View {
         const char* name;
@@ -315,6 +315,13 @@ TEST_F(MapEndToEndTest, HarbourViewsShowTheChartsSoundingsAndNames) {
         shown = true;
         ASSERT_NO_FATAL_FAILURE(RunPass(finished, textBefore));
         finished = passes_.finished.load();
+        if (features.empty()) {
+            // Read once the drawing has opened the chart library's cache.
+            features = quenmar_test::ReadHarbourFeatures(chart);
+            ASSERT_GT(std::count_if(features.begin(), features.end(),
+                                    [](const auto& f) { return f.sounding; }),
+                      100);
+        }
         const host::ImageRef image = RenderWindow();
         ASSERT_NE(image, nullptr);
         testsupport::ExpectImageMatchesReference(
