@@ -506,7 +506,9 @@ TEST_F(TrackRouteUITest, TheShellsFacadeReachesTheSearchMapOptionsAndDistanceToo
     brisel::ChartViewControllerWrapper::dismissSearch();
     Wait(0.5);
     EXPECT_FALSE(StatusOn(brisel::kStatusSearch));
+    // As if the button was pressed: it shows the tool on.
     brisel::ChartViewControllerWrapper::distanceButtonPressed();
+    EXPECT_TRUE(chart_->distanceButton()->isSelected());
     EXPECT_TRUE(chart_->distanceOverlayController()->isEnabled());
     EXPECT_TRUE(StatusOn(brisel::kStatusDistanceTool));
 }
