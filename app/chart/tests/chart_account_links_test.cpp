@@ -74,6 +74,7 @@ protected:
         brisel::SetChartNetworkStatusForTests([] { return 1; });
         root_->view()->layoutIfNeeded();
         window_ = window;
+        touch_ = std::make_unique<testsupport::TouchInput>(window_);
         started_ = true;
         Wait(1);
         liveTrack_ = std::make_shared<RecordingLiveTrack>();
@@ -88,6 +89,7 @@ protected:
     void TearDown() override {
         if (started_) {
             started_ = false;
+            touch_.reset();
             root_->dismiss(false);
             Wait(1);
             if (chart_ && chart_->isViewLoaded()) chart_->view()->removeFromSuperview();
@@ -174,7 +176,7 @@ TEST_F(ChartAccountTest, TwoQuickAppearancesShowOneConsentAlertAndDenyThenBackAs
     auto* checkList = PresentedCheckList();
     ASSERT_TRUE(checkList);
     EXPECT_EQ(checkList->titleString(), "UDSConsentSecondAlertTitle");
-    checkList->cancelButton()->sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    ASSERT_TRUE(Tap(checkList->cancelButton()));
     Wait(1);
     ASSERT_TRUE(PresentedAlert());
     EXPECT_EQ(PresentedAlert()->title(), "UDSConsentFirstAlertTitle");
@@ -221,8 +223,8 @@ TEST_F(ChartAccountTest, DeleteStoresTheRefusalOnlyWithEveryItemTicked) {
             EXPECT_FALSE(c.at("udsConsent"));
             ++writes;
         });
-    const auto tap = [](const std::shared_ptr<host::Button>& button) {
-        button->sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    const auto tap = [this](const std::shared_ptr<host::Button>& button) {
+        ASSERT_TRUE(Tap(button));
     };
     ASSERT_EQ(checkList->itemButtons().size(), 3U);
     // Two of three ticked (one ticked twice, so off again): refused.
@@ -231,7 +233,8 @@ TEST_F(ChartAccountTest, DeleteStoresTheRefusalOnlyWithEveryItemTicked) {
     tap(checkList->itemButtons()[2]);
     tap(checkList->itemButtons()[2]);
     EXPECT_FALSE(checkList->primaryButton()->isEnabled());
-    EXPECT_FALSE(checkList->primaryButtonPressed());
+    // A finger on the disabled button does nothing.
+    touch_->tap(touch_->centerOf(*checkList->primaryButton()));
     Wait(1);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(PresentedCheckList(), checkList);
@@ -461,7 +464,7 @@ TEST_F(ChartAccountTest, RenderingTheConsentCheckListWithOneItemTicked) {
     Wait(1);
     auto* checkList = PresentedCheckList();
     ASSERT_TRUE(checkList);
-    checkList->itemButtons()[1]->sendActionsForControlEvents(host::ControlEventTouchUpInside);
+    ASSERT_TRUE(Tap(checkList->itemButtons()[1]));
     Wait(1);  // the fade-in starts once the page is presented
     ExpectOverTheChartMatches("app/chart/tests/data/chart_account_consent_check_list.png");
 }

@@ -112,11 +112,16 @@ protected:
     }
     // A finger's tap on a view of the window: its centre, or the point
     // nearest its top that reaches it (the main container's strip over the
-    // bottom of the screen covers the lower part of the toolbar).
+    // bottom of the screen covers the lower part of the toolbar), or else
+    // the first point of it that a finger reaches.
     void TapView(const host::View& view) {
         const host::Rect b = view.bounds();
         std::vector<host::Point> points{{b.midX(), b.midY()}};
         for (double y = b.minY() + 1; y < b.maxY(); y += 2) points.push_back({b.midX(), y});
+        // Then anywhere on it (a side panel may cover its middle).
+        for (double y = b.minY() + 1; y < b.maxY(); y += 4) {
+            for (double x = b.minX() + 1; x < b.maxX(); x += 4) points.push_back({x, y});
+        }
         for (const host::Point p : points) {
             const host::Point at = view.convertPointTo(p, window_.get());
             for (host::View* hit = window_->hitTest(at, nullptr); hit; hit = hit->superview()) {

@@ -237,15 +237,19 @@ TEST_F(ToolbarActionsTest, EditFollowsTheRoutesEditingMode) {
         {"manual", true, 1, {}, nullptr, {"editCurrentRouteWithAutorouting(0)"}},
         {"automatic", true, 2, {}, nullptr, {"editCurrentRouteWithAutorouting(1)"}},
         {"unknown mode", true, 3, {}, nullptr, {}},
+        // The route ended while the route sheet was up.
         {"no route", false, 2, {}, nullptr, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start(false);
-        if (c.route) fakes_->route->route = ARoute();
+        fakes_->route->route = ARoute();
         fakes_->route->editing = c.mode;
-        chart_->editRouteButtonPressed();
-        Wait(0.5);
+        TapToolbarButton(0);
+        ASSERT_NE(PresentedSheet(), nullptr);
+        if (!c.route) fakes_->route->route.reset();
+        EXPECT_TRUE(PresentedSheet()->pressAction("Edit"));
+        Wait(1);
         EXPECT_EQ(SheetTitles(), c.sheet);
         if (!c.sheet.empty()) {
             EXPECT_EQ(PresentedSheet()->title(),
@@ -350,8 +354,10 @@ TEST_F(ToolbarActionsTest, SearchTogglesThePadsLeftPanel) {
     EXPECT_FALSE(navigation->returnToMap());
     EXPECT_TRUE(StatusOn(brisel::kStatusSearch));
     EXPECT_TRUE(root_->isLeftContainerViewOpen());
-    // The open panel covers the button on this narrow pad.
-    chart_->searchButtonPressed();
+    // While the search is open the toolbar gives way to a close button,
+    // which the user taps to put the search away.
+    ASSERT_TRUE(chart_->closeButton());
+    TapView(*chart_->closeButton());
     Wait(1);
     EXPECT_FALSE(StatusOn(brisel::kStatusSearch));
     EXPECT_FALSE(root_->isLeftContainerViewOpen());
@@ -500,7 +506,9 @@ TEST_F(TrackRouteUITest, TheShellsFacadeReachesTheSearchMapOptionsAndDistanceToo
     brisel::ChartViewControllerWrapper::dismissSearch();
     Wait(0.5);
     EXPECT_FALSE(StatusOn(brisel::kStatusSearch));
+    // As if the button was pressed: it shows the tool on.
     brisel::ChartViewControllerWrapper::distanceButtonPressed();
+    EXPECT_TRUE(chart_->distanceButton()->isSelected());
     EXPECT_TRUE(chart_->distanceOverlayController()->isEnabled());
     EXPECT_TRUE(StatusOn(brisel::kStatusDistanceTool));
 }

@@ -117,9 +117,15 @@ TEST_F(ChartWindTest, TwentyFiveStepsEveryTwoSecondsThenBackToTheStart) {
 TEST_F(ChartWindTest, PlayingFromTheLastStepStartsAtZero) {
     Start();
     Downloaded();
-    chart_->weatherPauseButtonPressed();
-    chart_->weatherProgressSlider()->setValue(24);
-    chart_->weatherPlayButtonPressed();
+    ASSERT_TRUE(chart_->weatherTimerRunning());
+    // The thumb dragged past the end of the bar: the player pauses there.
+    const host::Point from = touch_->centerOf(*chart_->weatherProgressSlider());
+    touch_->drag(from, {chart_test::kScreenW - 1, from.y});
+    Wait(0.1);
+    EXPECT_EQ(Step(), 24);
+    EXPECT_FALSE(chart_->weatherTimerRunning());
+    EXPECT_FALSE(chart_->weatherPlayButton()->isSelected());
+    ASSERT_TRUE(Tap(chart_->weatherPlayButton()));
     EXPECT_EQ(Step(), 0);
     Wait(2);
     EXPECT_EQ(Step(), 1);
@@ -292,17 +298,23 @@ TEST_F(ChartWindTest, PlaybackEnablesTheZoomButtonsByTheZoomLevel) {
     chart_->minusButton()->setEnabled(false);
     // Each of these enables the map buttons: play, pause, the last tick, a
     // forecast that became available and a failed download.
-    chart_->weatherPauseButtonPressed();
+    ASSERT_TRUE(chart_->weatherPlayButton()->isSelected());
+    // The step balloon over the thumb covers the play button for the first
+    // steps; past them a finger reaches the button.
+    Wait(10);
+    ASSERT_TRUE(Tap(chart_->weatherPlayButton()));
+    EXPECT_FALSE(chart_->weatherPlayButton()->isSelected());
     EXPECT_TRUE(chart_->plusButton()->isEnabled());
     EXPECT_TRUE(chart_->minusButton()->isEnabled());
     chart_->minusButton()->setEnabled(false);
-    chart_->weatherPlayButtonPressed();
+    ASSERT_TRUE(Tap(chart_->weatherPlayButton()));
+    EXPECT_TRUE(chart_->weatherPlayButton()->isSelected());
     EXPECT_TRUE(chart_->minusButton()->isEnabled());
     chart_->minusButton()->setEnabled(false);
     host::NotificationCenter::defaultCenter().post("weatherAvailable");
     EXPECT_TRUE(chart_->minusButton()->isEnabled());
     chart_->minusButton()->setEnabled(false);
-    Wait(48);
+    for (int s = 0; s < 60 && Step() < 24; ++s) Wait(1);
     ASSERT_EQ(Step(), 24);
     EXPECT_TRUE(chart_->minusButton()->isEnabled());
 }
@@ -564,7 +576,7 @@ TEST_F(PadChartWindTest, ALayoutPassPutsTheStepBalloonBackOverTheThumb) {
 TEST_F(ChartWindTest, RenderingAtTheLastStepWithTheTwelveHourClock) {
     Start();
     Downloaded();
-    Wait(48);
+    for (int s = 0; s < 60 && Step() < 24; ++s) Wait(1);
     ASSERT_EQ(Step(), 24);
     Wait(0.5);
     // The map's tiles arrive from the drawing thread at their own pace; the

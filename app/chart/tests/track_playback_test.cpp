@@ -118,7 +118,7 @@ TEST_F(TrackPlaybackTest, StoppingTakesItAllDownEvenWithoutAReplay) {
 TEST_F(TrackPlaybackTest, TheSliderAtItsMaximumEndsPlaying) {
     Start();
     const auto play = chart_->playbackPlayButton();
-    chart_->playButtonPressed();
+    ASSERT_TRUE(Tap(chart_->playbackPlayButton()));
     EXPECT_TRUE(play->isSelected());
     EXPECT_TRUE(chart_->playBackManager()->isRunning());
     chart_->playbackSliderPositionDidChange(0.999f);
@@ -130,20 +130,21 @@ TEST_F(TrackPlaybackTest, TheSliderAtItsMaximumEndsPlaying) {
 
 TEST_F(TrackPlaybackTest, MovingTheSliderJumpsAndHighlights) {
     Start();
-    chart_->playButtonPressed();
+    ASSERT_TRUE(Tap(chart_->playbackPlayButton()));
     chart_->playbackSlider()->setValue(0.5);
     chart_->sliderDidChangeValue();
     EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
     EXPECT_FALSE(chart_->playBackManager()->isRunning());
     EXPECT_TRUE(chart_->playBackManager()->shouldHighlightSegment());
     EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentRatio(), 0.5);
-    // The pin went half way: 1 km east of the start.
+    // The pin went half way, 1 km east of the start, on the next frame.
+    Wait(0.2);
     EXPECT_EQ(chart_->playbackItemView()->geoPosition().x, track_->points()[5].position.x);
 }
 
 TEST_F(TrackPlaybackTest, TheReplayRunsToTheEndAndStops) {
     Start();
-    chart_->playButtonPressed();
+    ASSERT_TRUE(Tap(chart_->playbackPlayButton()));
     Wait(brisel::PlaybackManager::kReplaySeconds + 1);
     EXPECT_FALSE(chart_->playBackManager()->isRunning());
     EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
@@ -198,12 +199,13 @@ TEST_F(TrackPlaybackTest, GraphZoomNeverBeyondTheWholeTrack) {
 
 TEST_F(TrackPlaybackTest, DraggingTheGraphStopsAndMovesThePin) {
     Start();
-    chart_->playButtonPressed();
+    ASSERT_TRUE(Tap(chart_->playbackPlayButton()));
     chart_->graphWillMoveToXCPTvalue(300);
     EXPECT_FALSE(chart_->playBackManager()->isRunning());
     EXPECT_FALSE(chart_->playbackPlayButton()->isSelected());
     EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentTime(), 300);
     EXPECT_FALSE(chart_->consoleGraph()->graphIndicator()->isHidden());
+    Wait(0.2);
     EXPECT_EQ(chart_->playbackItemView()->geoPosition().x, track_->points()[5].position.x);
 }
 
@@ -212,7 +214,7 @@ TEST_F(TrackPlaybackTest, TheDetailsPanelMovesTheReplay) {
     // Without a replay a segment changes nothing.
     chart_->trackDetailsDidSelectSegment(segment);
     Start();
-    chart_->playButtonPressed();
+    ASSERT_TRUE(Tap(chart_->playbackPlayButton()));
     chart_->trackDetailsDidSelectSegment(segment);
     EXPECT_EQ(chart_->playBackManager()->activeSegment(), segment);
     EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentTime(), 120);
@@ -225,7 +227,7 @@ TEST_F(TrackPlaybackTest, TheDetailsPanelMovesTheReplay) {
 
     chart_->retrieveConsoleValues();
     EXPECT_DOUBLE_EQ(chart_->playBackManager()->currentRatio(), 1.0);
-    chart_->playButtonPressed();
+    ASSERT_TRUE(Tap(chart_->playbackPlayButton()));
     EXPECT_TRUE(chart_->playBackManager()->isRunning());
     chart_->trackDetailsDidPresentUserPhoto();
     EXPECT_FALSE(chart_->playBackManager()->isRunning());
@@ -235,7 +237,7 @@ TEST_F(TrackPlaybackTest, TheDetailsPanelMovesTheReplay) {
 TEST_F(TrackPlaybackTest, ABalloonOverTheReplayPausesIt) {
     Start();
     ASSERT_TRUE(chart_->playbackPlayButton());
-    chart_->playButtonPressed();
+    ASSERT_TRUE(Tap(chart_->playbackPlayButton()));
     ASSERT_TRUE(chart_->playbackPlayButton()->isSelected());
     ASSERT_TRUE(chart_->playBackManager()->isRunning());
     host::Notification gone{"balloonISOnViewValueChanged", nullptr, {}};

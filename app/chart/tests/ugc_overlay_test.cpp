@@ -57,12 +57,10 @@ protected:
         return view.convertPointTo({b.midX(), b.midY()}, window_.get());
     }
     // The bar stands below the map, which the chart screen shortens by the
-    // bar's height; until it does, the bar is below the window and its
-    // buttons are pressed directly.
+    // bar's height: a finger reaches its buttons.
     void Press(const std::shared_ptr<host::Button>& button) {
         ASSERT_TRUE(button);
-        button->sendActionsForControlEvents(host::ControlEventTouchUpInside);
-        Wait(0.1);
+        ASSERT_TRUE(Tap(button));
     }
     static bool Moving() {
         return brisel::ApplicationStatus::defaultInstance().isStatusEnabled(brisel::kStatusUGCMove);
