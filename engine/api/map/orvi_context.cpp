@@ -383,12 +383,6 @@ float OrviContext::orvDraw_GetOrvaneRage() const {
     return mDraw ? static_cast<float>(mDraw->GetOrvaneRange()) : -1.0f;
 }
 
-std::optional<std::pair<float, float>> OrviContext::contourDepthsForTests() const {
-    if (!mDraw) return std::nullopt;
-    const Orvane::PltkConstDatabase& s = mDraw->GetPltk().GetSettings();
-    return std::pair<float, float>{s.contourDepthFirst, s.contourDepthSecond};
-}
-
 Velmarsh::Daz::Image::Image* OrviContext::orvDraw_GetImage() {
     return mDraw ? mDraw->GetImage(nullptr) : nullptr;
 }

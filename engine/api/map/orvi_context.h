@@ -346,7 +346,8 @@ public:
     void setImageSourceForTests(Velmarsh::Daz::Image::Image* image) { mImageForTests = image; }
     void setMaskSourceForTests(Velmarsh::Daz::Image::Image* mask) { mMaskForTests = mask; }
     // The drawer's contour settings (deepest contour, density step value);
-    // nothing without a drawer.
+    // nothing without a drawer. Defined in the facade's test support
+    // (quenmar_api_testsupport), so the shipped library carries no test hook.
     std::optional<std::pair<float, float>> contourDepthsForTests() const;
 
     // Chart searches (orvi_context_search.cpp). Without the search object
