@@ -152,17 +152,26 @@ TEST(OrviContextDetailsTest, WithoutDrawerNothingIsSetOrReported) {
     EXPECT_TRUE(owner->codes.empty());
 }
 
-class ContextCreation : public quenmar_test::FacadeTest {};
+class ContextCreation : public quenmar_test::FacadeTest {
+protected:
+    // A drawing context made after the map settings switched dynamic tide
+    // and current icons on or off; its owner records the method codes.
+    std::unique_ptr<OrviContext> MakeDrawer(bool dynamic,
+                                            const std::shared_ptr<CodeRecorder>& owner) {
+        OrviMapSettings settings = Quenmar::mapSettings();
+        settings.setDynamicTideAndCurrentEnabled(dynamic);
+        Quenmar::setMapSettings(settings);
+        auto context = std::make_unique<OrviContext>(8, 8, owner, false);
+        EXPECT_TRUE(context->orvDraw_Create(false, false, true, 1.0f, 7, false));
+        return context;
+    }
+};
 
 TEST_F(ContextCreation, MakingTheDrawerSetsTheTideAndCurrentIconsFromTheMapSettings) {
     for (const bool dynamic : {true, false}) {
         SCOPED_TRACE(dynamic);
-        OrviMapSettings settings = Quenmar::mapSettings();
-        settings.setDynamicTideAndCurrentEnabled(dynamic);
-        Quenmar::setMapSettings(settings);
         auto owner = std::make_shared<CodeRecorder>();
-        OrviContext context(8, 8, owner, false);
-        ASSERT_TRUE(context.orvDraw_Create(false, false, true, 1.0f, 7, false));
+        const std::unique_ptr<OrviContext> drawer = MakeDrawer(dynamic, owner);
         // Both categories enabled (or not), then both visibility ranges,
         // after every other setting.
         ASSERT_GE(owner->codes.size(), 4u);
@@ -176,12 +185,9 @@ TEST_F(ContextCreation, MakingTheDrawerSetsTheTideAndCurrentIconsFromTheMapSetti
 TEST_F(ContextCreation, DynamicTideIconsOfTheTextDrawingShowTheMapsTime) {
     for (const bool dynamic : {true, false}) {
         SCOPED_TRACE(dynamic);
-        OrviMapSettings settings = Quenmar::mapSettings();
-        settings.setDynamicTideAndCurrentEnabled(dynamic);
-        Quenmar::setMapSettings(settings);
         auto owner = std::make_shared<CodeRecorder>();
-        OrviContext context(8, 8, owner, false);
-        ASSERT_TRUE(context.orvDraw_Create(false, false, true, 1.0f, 7, false));
+        const std::unique_ptr<OrviContext> drawer = MakeDrawer(dynamic, owner);
+        OrviContext& context = *drawer;
         owner->codes.clear();
         EXPECT_EQ(OrviTextDrawer().prepare(context, 0, 3, false, 3600.0), dynamic);
         const auto sets = std::count(owner->codes.begin(), owner->codes.end(),
