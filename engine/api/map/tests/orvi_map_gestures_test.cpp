@@ -132,22 +132,29 @@ TEST_F(MapGesturesTest, APanEndsInOneDrawingPass) {
         void drawDidFinish() override { ++finished; }
         std::atomic<int> finished{0};
     } delegate;
-    // The pass of the start position is over first.
+    // Settled: a pass has finished, no tile is being drawn and no finish
+    // arrived between two looks at the main loop (a pass that ended on a
+    // worker posts its finish there; on a slow machine the start position's
+    // second pass could report after the first look).
+    const auto settled = [&] {
+        int seen = -1;
+        return testsupport::Eventually([&] {
+            host::main_queue::runUntilIdle();
+            const int now = delegate.finished.load();
+            const bool quiet = now >= 1 && !manager_->isMapDrawing() && now == seen;
+            seen = now;
+            return quiet;
+        });
+    };
+    // The passes of the start position are over first.
     manager_->setDelegate(&delegate);
     manager_->reDrawAllTiles();
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        host::main_queue::runUntilIdle();
-        return delegate.finished.load() >= 1 && !manager_->isMapDrawing();
-    }));
+    ASSERT_TRUE(settled());
     delegate.finished = 0;
     updates_.clear();
 
     driver_->drag({100, 300}, {180, 420}, 12, 0.3);
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        host::main_queue::runUntilIdle();
-        return delegate.finished.load() >= 1 && !manager_->isMapDrawing();
-    }));
-    host::main_queue::runUntilIdle();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(delegate.finished.load(), 1);
     EXPECT_EQ(updates_.size(), 1u);
     manager_->setDelegate(nullptr);
