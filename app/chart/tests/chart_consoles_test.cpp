@@ -64,6 +64,16 @@ protected:
         host::SettingsStore::Standard().Remove("waterLevelCorrectionStatus");
         Quenmar::resetParameterValueForKey("lsdUpdatingEnable");
     }
+    // The switch on, live depth updating, a Wi-Fi sonar and a precise fix: the
+    // tide-correction flow starts.
+    void StartTideCorrectionWithTheSonar() {
+        host::SettingsStore::Standard().SetBool("waterLevelCorrectionStatus", true);
+        Quenmar::setParameterValue(host::SettingValue::Bool(true), "lsdUpdatingEnable");
+        sources_->status = ExternalSourceManager::kWifiSonar;
+        fakes_->gps->accuracy = 0;
+        chart_->startTideCorrection();
+        ASSERT_TRUE(made_);
+    }
     static void Status(StatusMask mask) {
         ClearStatus();
         if (mask) ApplicationStatus::defaultInstance().setStatus(mask, true);
@@ -245,12 +255,7 @@ TEST_F(ChartConsolesTest, TideCorrectionStartsOnlyWithItsPreconditions) {
         }
     }
     // The switch turned off stops the running flow, restoring live depth as told.
-    host::SettingsStore::Standard().SetBool("waterLevelCorrectionStatus", true);
-    Quenmar::setParameterValue(host::SettingValue::Bool(true), "lsdUpdatingEnable");
-    sources_->status = ExternalSourceManager::kWifiSonar;
-    fakes_->gps->accuracy = 0;
-    chart_->startTideCorrection();
-    ASSERT_TRUE(made_);
+    ASSERT_NO_FATAL_FAILURE(StartTideCorrectionWithTheSonar());
     host::SettingsStore::Standard().SetBool("waterLevelCorrectionStatus", false);
     host::Notification off{"tideCorrectionSwitchUpdated", nullptr, {}};
     off.userInfo.set("chartUpdatesSwitch", false);
@@ -269,12 +274,7 @@ TEST_F(ChartConsolesTest, TideCorrectionStartsOnlyWithItsPreconditions) {
 // tapped station reaches the flow, and once the flow has stopped the overlay
 // tells no one.
 TEST_F(ChartConsolesTest, AStationTappedOnTheTideOverlayReachesTheFlow) {
-    host::SettingsStore::Standard().SetBool("waterLevelCorrectionStatus", true);
-    Quenmar::setParameterValue(host::SettingValue::Bool(true), "lsdUpdatingEnable");
-    sources_->status = ExternalSourceManager::kWifiSonar;
-    fakes_->gps->accuracy = 0;
-    chart_->startTideCorrection();
-    ASSERT_TRUE(made_);
+    ASSERT_NO_FATAL_FAILURE(StartTideCorrectionWithTheSonar());
     const auto& overlay = chart_->tideCorrectionOverlayController();
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->delegate, made_.get());
