@@ -1,5 +1,7 @@
 #include "engine/chartlib/tides/tc_harmonic.h"
 
+#include <algorithm>
+
 #include "engine/chartlib/tides/tc_node_tables.h"
 #include "engine/chartlib/tides/tc_status.h"
 
@@ -114,6 +116,9 @@ bool StationSpanValid(const TideStation_tag* station, int64_t first, int64_t las
     return tc_node_time_valid(first - station->meridian) &&
            tc_node_time_valid(last - station->meridian);
 }
+
+// Station time of the tables' end.
+int64_t TablesEnd(const TideStation_tag* station) { return kTcTablesEndUtc + station->meridian; }
 
 }  // namespace
 
@@ -456,7 +461,13 @@ int64_t search_zero(TcZeroSearch_tag* search, int64_t low, int64_t high, tc_fixe
 TcEvent_tag next_primary_tide(const TideStation_tag* station, int64_t t, tc_fixed* ratios) {
     ExtremeSearch s;
     StartExtremeSearch(&s, station, ratios, t);
-    const int64_t end = t + kSearchWindowS;
+    // Past the tables' end there are no node data to predict with: the
+    // window stops there, so a search close to the end finds the extremes
+    // still inside the tables and reports none after them.
+    const int64_t end = std::min(t + kSearchWindowS, TablesEnd(station));
+    if (end <= t) {
+        return {kTideNoEvent, t};
+    }
 
     int64_t a = t;
     tc_fixed va = Probe(&s.search, a);
@@ -489,7 +500,11 @@ TcEvent_tag next_primary_tide(const TideStation_tag* station, int64_t t, tc_fixe
 TcEvent_tag previous_primary_tide(const TideStation_tag* station, int64_t t, tc_fixed* ratios) {
     ExtremeSearch s;
     StartExtremeSearch(&s, station, ratios, t);
-    const int64_t start = t - kSearchWindowS;
+    // Likewise the tables' start bounds the search backwards.
+    const int64_t start = std::max(t - kSearchWindowS, station->meridian);
+    if (start >= t) {
+        return {kTideNoEvent, t};
+    }
 
     int64_t a = t;
     tc_fixed va = Probe(&s.search, a);
@@ -565,12 +580,14 @@ uint32_t TC_next_primary_tides(const TideStation_tag* station, int32_t local, Ti
         return TC_BAD_STEP;
     }
     int64_t t = tc_local_to_station(station, local);
+    // A list that starts inside the tables is answered: each search stops at
+    // the tables' end, and the events it cannot reach are no events.
+    if (!StationSpanValid(station, t, t)) {
+        return TC_DATE_RANGE;
+    }
     for (int32_t i = 0; i < count; ++i) {
-        // Each search reads node data up to 40 hours ahead.
-        if (!StationSpanValid(station, t, t + kSearchWindowS)) {
-            return TC_DATE_RANGE;
-        }
-        const TcEvent_tag event = next_primary_tide(station, t, ratios);
+        const TcEvent_tag event =
+            next_primary_tide(station, std::min(t, TablesEnd(station)), ratios);
         out[i].type = static_cast<uint8_t>(event.type);
         out[i].time = tc_station_to_local(station, event.time);
         out[i].height = tc_metres(compute_primary_tide(station, event.time));

@@ -387,9 +387,18 @@ TEST(TcSeries, RefusesBadStepsCountsAndDates) {
     }
     EXPECT_EQ(TC_next_primary_tides(&s, june, out.data(), 0, ratios.data()), TC_BAD_STEP);
     EXPECT_EQ(TC_next_primary_tides(&s, LocalOf(-1), out.data(), 2, ratios.data()), TC_DATE_RANGE);
-    EXPECT_EQ(
-        TC_next_primary_tides(&s, LocalOf(kTcTablesEndUtc - 86400), out.data(), 2, ratios.data()),
-        TC_DATE_RANGE);
+    // A list that starts inside the tables stops at their end: the extremes
+    // before it, then no events.
+    // (S2 alone turns every 6 hours: four extremes in the last day.)
+    std::vector<TideSample_tag> last(6);
+    ASSERT_EQ(
+        TC_next_primary_tides(&s, LocalOf(kTcTablesEndUtc - 86400), last.data(), 6, ratios.data()),
+        TC_OK);
+    EXPECT_NE(last[3].type, kTideNoEvent);
+    EXPECT_EQ(last[4].type, kTideNoEvent);
+    EXPECT_EQ(last[5].type, kTideNoEvent);
+    EXPECT_EQ(TC_next_primary_tides(&s, LocalOf(kTcTablesEndUtc), out.data(), 2, ratios.data()),
+              TC_DATE_RANGE);
 }
 
 TEST(TcSeries, SamplesCarryLocalTimesMetresAndTrends) {

@@ -146,6 +146,34 @@ TEST_F(TcXtideStationsTest, QueriesRunToTheEndOfTheNodeTables) {
     }
 }
 
+// The last whole days of the tables list their high and low waters: the
+// search stops at the tables' end (2051-01-14 07:45 UTC) instead of refusing
+// a day whose 40-hour search window would run past it. Each event is a
+// turning point of the predicted curve.
+TEST_F(TcXtideStationsTest, LastDaysOfTheTablesListTheirTides) {
+    struct Case {
+        uint32_t date;
+        int64_t unixMidnight;
+    };
+    const Case kCases[] = {{120151, 2557094400}, {130151, 2557180800}};
+    const TcXtideStation& seattle = XtideStation("Seattle");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.date);
+        const std::vector<TideSample_tag> events = Day(seattle_, c.date);
+        EXPECT_GE(events.size(), 3u);
+        for (const TideSample_tag& e : events) {
+            const int64_t at = c.unixMidnight + SecondsOf(e.time);
+            const double here = EngineHeightM(seattle, at);
+            const double sign = e.type == kTideHighWater ? 1.0 : -1.0;
+            EXPECT_GT(sign * (here - EngineHeightM(seattle, at - 1200)), 0.0) << e.time;
+            EXPECT_GT(sign * (here - EngineHeightM(seattle, at + 1200)), 0.0) << e.time;
+        }
+    }
+    // A day after the tables' end is still refused.
+    TideSample_tag day[5];
+    EXPECT_EQ(tc_DailyTidesByPortCode(table(), seattle_, 150151u, day), TC_DATE_RANGE);
+}
+
 struct Subordinate {
     const char* name;
     const char* reference;
