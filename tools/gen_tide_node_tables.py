@@ -79,10 +79,15 @@ misses them by several units or more:
   the one the published harmonic constants are reduced with. O1's formula,
   used for it before, misses those constants by 0.044 in f and 2.2 deg in u.
   Compound rows take the products of their parts' factors and the sums of
-  their angles and equilibrium arguments: OQ2 (row 58) is O1 + Q1 and NO1
-  (row 63) is N2 - O1. KNOWN_NODE_VALUES below, transcribed from Debian's
-  xtide-data (harmonics-dwf-20191229-free.tcd, read with libtcd), checks all
-  three rows against the tables the predictions are published with.
+  their angles and equilibrium arguments: OQ2 (row 58) is O1 + Q1, NO1
+  (row 63) is N2 - O1, 3MS2 (row 78) is 3 M2 - 2 S2 and 3KM5 (row 95) is
+  K1 + K2 + M2 (f slot 38 and u slot 43 hold that product and sum; row 95
+  was M2 + 3 K1 before, which shares the speed but is half a turn and up to
+  0.08 in f away from the published constants, and row 78 had the
+  factor and angle of M2 squared times L2). KNOWN_NODE_VALUES below,
+  transcribed from Debian's xtide-data (harmonics-dwf-20191229-free.tcd, read
+  with libtcd), checks these rows against the tables the predictions are
+  published with.
 * Signed angles are stored as they are; angles that carry a whole turn
   (minus_ni_1, minus_ni_q, xi_ni_r) are one turn plus the signed angle, so
   they stay positive.
@@ -210,7 +215,7 @@ CONSTITUENTS = [
     (83074702, 10, 3, 38873, 9, "15.9748271", ""),
     (193569435, 12, 24, 26315, 19, "27.4238337", ""),
     (197489689, 12, 24, 2935, 19, "26.8794590", ""),
-    (196955863, 12, 25, 41774, 27, "26.9523127", ""),
+    (196955863, 12, 29, 9006, 26, "26.9523127", "3MS2"),
     (193056564, 12, 25, 65154, 27, "27.4966874", ""),
     (170699413, 12, 20, 11552, 37, "31.0980331", ""),
     (190923199, 12, 28, 42432, 41, "27.8039339", ""),
@@ -227,7 +232,7 @@ CONSTITUENTS = [
     (297528310, 14, 15, 49346, 25, "71.3668693", ""),
     (295275993, 14, 15, 7191, 25, "71.9112441", ""),
     (286843829, 14, 19, 26663, 14, "74.0251728", ""),
-    (286525903, 14, 23, 30294, 38, "74.1073103", ""),
+    (286525903, 14, 38, 63062, 43, "74.1073103", "3KM5"),
     (291162715, 14, 24, 47879, 19, "72.9271397", ""),
     (294939112, 14, 29, 10822, 26, "71.9933815", ""),
     (293019976, 14, 26, 28130, 22, "72.4649025", ""),
@@ -294,6 +299,8 @@ EQUILIBRIUM_ARGUMENTS = [
     (58, 2, -5, 2, 1, 180),   # OQ2 = O1 + Q1
     (63, 1, -1, 1, 1, -90),   # NO1 = N2 - O1
     (66, 1, -1, -1, 1, -90),  # BET1
+    (78, 2, -6, 6, 0, 0),     # 3MS2 = 3 M2 - 2 S2
+    (95, 5, -2, 5, 0, -90),   # 3KM5 = K1 + K2 + M2
 ]
 
 # Node factor f at 1 July 00:00 UTC and V0 + u at 1 January 00:00 UTC (u too
@@ -305,6 +312,8 @@ KNOWN_NODE_VALUES = [
     (63, 2006, 1.1393, 43.72), (63, 2015, 0.8372, 300.29), (63, 2044, 1.1359, 157.26),
     (66, 2006, 1.2266, 202.45), (66, 2015, 0.7746, 96.58), (66, 2033, 0.7862, 230.29),
     (66, 2044, 1.2197, 310.86),
+    (78, 2006, 0.8937, 276.71), (78, 2015, 1.1173, 331.26), (78, 2044, 0.8974, 305.90),
+    (95, 2006, 1.4108, 184.05), (95, 2015, 0.6841, 324.12), (95, 2044, 1.3966, 199.39),
 ]
 KNOWN_F_TOLERANCE = 0.002
 KNOWN_ANGLE_TOLERANCE_DEG = 0.2
@@ -405,7 +414,7 @@ def node_values(seconds):
 def node_slots(v):
     """The engine's f and u slots (plain numbers, turns) from node_values, as
     compute_global_tide_data fills them."""
-    f = [0.0] * 38
+    f = [0.0] * 39
     f[0] = 1.0
     f[1], f[3], f[4], f[5], f[6], f[7] = v["f73"], v["f75"], v["f76"], v["f77"], v["f78"], v["f79"]
     f[2] = 65007 / FIXED_ONE * v["f79"]
@@ -436,8 +445,9 @@ def node_slots(v):
     f[35] = f[33] * f227
     f[36] = f[29] * f[24]
     f[37] = v["f_bet1"]
+    f[38] = f[19] * f235
     xi, ni = v["xi"], v["ni"]
-    u = [0.0] * 43
+    u = [0.0] * 44
     u[1] = 1 - 2 * xi
     u[2] = 1 - ni
     u[3] = v["minus_ni_q"]
@@ -456,6 +466,7 @@ def node_slots(v):
     u[40] = 2 + u[19] - u[4]
     u[41] = 1 + u[19] - u[11]
     u[42] = v["bet1"]
+    u[43] = u[14] + u[6]
     return f, u
 
 
@@ -512,7 +523,7 @@ def check(tables):
     for index, (period, shift, f_slot, v0, u_slot, speed, _) in enumerate(CONSTITUENTS):
         if speed_text(period, shift) != speed:
             failures.append(f"constituent {index}: speed {speed_text(period, shift)}, listed {speed}")
-        if not (0 <= f_slot <= 37 and 0 <= u_slot <= 42 and 0 <= v0 < FIXED_ONE):
+        if not (0 <= f_slot <= 38 and 0 <= u_slot <= 43 and 0 <= v0 < FIXED_ONE):
             failures.append(f"constituent {index}: slot or V0 out of range")
     for arg in EQUILIBRIUM_ARGUMENTS:
         v0 = CONSTITUENTS[arg[0]][3]

@@ -214,6 +214,7 @@ void compute_global_tide_data(TcNodeData_tag* node, int64_t t) {
     f[35] = fixed_multiply(f[33], f227);
     f[36] = fixed_multiply(f[29], f[24]);
     f[37] = fBet1;
+    f[38] = fixed_multiply(f[19], f235);
 
     const tc_fixed one = kFixedOne;
     const tc_fixed two = int_to_fixed(2);
@@ -242,6 +243,7 @@ void compute_global_tide_data(TcNodeData_tag* node, int64_t t) {
     u[40] = fixed_add(two, fixed_subtract(u[19], u[4]));
     u[41] = fixed_add(one, fixed_subtract(u[19], u[11]));
     u[42] = uBet1;
+    u[43] = fixed_add(u[14], u[6]);
 }
 
 void set_tide_data(const TideStation_tag* station, const TcNodeData_tag* node,

@@ -13,8 +13,8 @@
 #include "engine/chartlib/tides/tc_fixed.h"
 
 inline constexpr int kTcMaxConstituents = 150;  // per series
-inline constexpr int kTcNodeFSlots = 38;
-inline constexpr int kTcNodeUSlots = 43;
+inline constexpr int kTcNodeFSlots = 39;
+inline constexpr int kTcNodeUSlots = 44;
 inline constexpr int kTcChunkSamples = 256;         // samples computed per chunk
 inline constexpr int kTcMaxRatios = 300;            // both series of a rotary current
 inline constexpr int64_t kTcNodeRefreshS = 1800;    // node data reused within this
