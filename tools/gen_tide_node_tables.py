@@ -21,8 +21,7 @@ zero. Node factors are plain ratios; node angles are in turns.
     f78   M2    cos^4(I/2) / C78
     f79         sin^2 I / C79
     f149  M3    cos^6(I/2) / C149
-    f206  M1    f75 x sqrt(1/4 + 3/2 cos I cos 2P / cos^2(I/2)
-                           + 9/4 cos^2 I / cos^4(I/2))            (that is f75 / Qa)
+    f206  M1    f75 x sqrt(2.310 + 1.435 cos 2P)  (the harmonic database's form)
     f215  L2    f78 x sqrt(1 - 12 tan^2(I/2) cos 2P + 36 tan^4(I/2))  (f78 / Ra)
     f227  K1    sqrt(sin^2 2I + 2 k1 sin 2I cos nu + k1^2) / (C76 + k1)
     f235  K2    sqrt(sin^4 I + 2 k2 sin^2 I cos 2nu + k2^2) / (C79 + k2)
@@ -91,6 +90,15 @@ misses them by several units or more:
 * Signed angles are stored as they are; angles that carry a whole turn
   (minus_ni_1, minus_ni_q, xi_ni_r) are one turn plus the signed angle, so
   they stay positive.
+* M1 follows the harmonic database's definition, f = f(O1) x sqrt(2.310 +
+  1.435 cos 2P) instead of f(O1) / Qa (up to 0.04 apart). Its argument
+  V + u = T - s + h - 90 + xi - nu + Q carries the perigee p inside Q, and
+  the database tabulates u at 1 July and advances p with the speed from 1
+  January: its M1 is p's half-year advance (20.16 deg) ahead of the
+  instantaneous argument, and the stations' M1 phases are reduced with that
+  table. Row 23's V0 carries the same 20.16 deg; with the instantaneous
+  argument alone the published constants missed by up to 21 deg
+  (KNOWN_NODE_VALUES).
 """
 import datetime
 import math
@@ -125,7 +133,7 @@ CHECKS = {
     "ni_table": (2163, 2186, -2373, 2373),
     "minus_ni_1_table": (64096, 64078, 63915, 67157),
     "ni_2_table": (2760, 2800, -3248, 3248),
-    "f206_table": (64325, 63873, 52146, 147418),
+    "f206_table": (63542, 63096, 50893, 149928),
     "f215_table": (78481, 78649, 38598, 87594),
     "minus_ni_q_table": (60542, 60606, 59554, 71577),
     "xi_ni_r_table": (64166, 64198, 61314, 69667),
@@ -160,7 +168,7 @@ CONSTITUENTS = [
     (359989598, 14, 6, 24847, 13, "58.9841043", "MS4"),
     (482757677, 15, 24, 49695, 19, "87.9682085", "2MS6"),
     (85150224, 10, 4, 25196, 2, "15.5854434", "J1"),
-    (91545287, 10, 9, 43972, 3, "14.4966939", "M1"),
+    (91545287, 10, 9, 47643, 3, "14.4966939", "M1"),
     (244198956, 13, 8, 4503, 39, "43.4761564", "M3"),
     (488397912, 15, 29, 9006, 26, "86.9523128", "M6"),
     (732596868, 16, 33, 33854, 31, "115.9364170", "M8"),
@@ -295,7 +303,7 @@ EQUILIBRIUM_ARGUMENTS = [
     (6, 0, 1, 0, -1, 0),      # Mm
     (11, 1, 0, -1, 0, 90),    # P1
     (12, 2, -3, 2, 1, 0),     # N2
-    (23, 1, -1, 1, 1, -90),   # M1, whose u carries -Qu
+    (23, 1, -1, 1, 1, -69.836),  # M1: + p's advance from 1 January to 1 July
     (58, 2, -5, 2, 1, 180),   # OQ2 = O1 + Q1
     (63, 1, -1, 1, 1, -90),   # NO1 = N2 - O1
     (66, 1, -1, -1, 1, -90),  # BET1
@@ -312,6 +320,8 @@ KNOWN_NODE_VALUES = [
     (63, 2006, 1.1393, 43.72), (63, 2015, 0.8372, 300.29), (63, 2044, 1.1359, 157.26),
     (66, 2006, 1.2266, 202.45), (66, 2015, 0.7746, 96.58), (66, 2033, 0.7862, 230.29),
     (66, 2044, 1.2197, 310.86),
+    (23, 2006, 2.2503, 70.22), (23, 2015, 1.5575, 322.99), (23, 2033, 1.5595, 96.57),
+    (23, 2044, 1.1256, 184.58),
     (78, 2006, 0.8937, 276.71), (78, 2015, 1.1173, 331.26), (78, 2044, 0.8974, 305.90),
     (95, 2006, 1.4108, 184.05), (95, 2015, 0.6841, 324.12), (95, 2044, 1.3966, 199.39),
 ]
@@ -394,10 +404,7 @@ def node_values(seconds):
     v["ni_2"] = nu2 / TURN
 
     big_p = p - xi
-    cos_half2 = cos(inc / 2) ** 2
-    inv_qa = math.sqrt(0.25 + 1.5 * cos(inc) / cos_half2 * cos(2 * big_p)
-                       + 2.25 * cos(inc) ** 2 / cos_half2 ** 2)
-    v["f206"] = v["f75"] * inv_qa
+    v["f206"] = v["f75"] * math.sqrt(2.310 + 1.435 * cos(2 * big_p))
     tan_half2 = tan(inc / 2) ** 2
     inv_ra = math.sqrt(1 - 12 * tan_half2 * cos(2 * big_p) + 36 * tan_half2 ** 2)
     v["f215"] = v["f78"] * inv_ra
@@ -551,7 +558,7 @@ COMMENTS = {
     "f78": "M2: cos^4(I/2) / mean", "f79": "sin^2 I / mean",
     "f149": "M3: cos^6(I/2) / mean", "f227": "K1", "f235": "K2",
     "xi": "xi in turns", "ni": "nu in turns", "minus_ni_1": "1 - nu' in turns",
-    "ni_2": "2nu'' in turns", "f206": "M1: f75 / Qa", "f215": "L2: f78 / Ra",
+    "ni_2": "2nu'' in turns", "f206": "M1: f75 sqrt(2.310 + 1.435 cos 2P)", "f215": "L2: f78 / Ra",
     "minus_ni_q": "1 - nu - Qu in turns (M1)", "xi_ni_r": "1 + 2xi - 2nu - R in turns (L2)",
     "f_bet1": "BET1: |1 + b e^(iN)|", "bet1": "BET1: arg(1 + b e^(iN)) in turns",
 }

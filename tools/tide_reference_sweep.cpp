@@ -258,9 +258,8 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
         }
         // As the station loader stores a pair.
         TideConstituent_tag& c = constituents[count++];
-        c.amplitude = static_cast<uint16_t>(std::getenv("SWEEP_ROUND") != nullptr
-                                                ? std::lround(mm)
-                                                : static_cast<int32_t>(mm));
+        c.amplitude = static_cast<uint16_t>(
+            std::getenv("SWEEP_ROUND") != nullptr ? std::lround(mm) : static_cast<int32_t>(mm));
         if (std::getenv("SWEEP_NO_M1") != nullptr && std::strcmp(get_constituent(n), "M1") == 0) {
             c.amplitude = 0;
         }
@@ -297,7 +296,8 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
             const double e = static_cast<double>(fixed_multiply(
                                  fixed_positive_cos(compute_angle(constituents[k].index,
                                                                   comps[k].offset, u + meridianS)),
-                                 comps[k].amplitude)) / 65536.0;
+                                 comps[k].amplitude)) /
+                             65536.0;
             double f = 0, arg = 0;
             ref.Terms(c, u, Reference::YearIndex(u), &f, &arg);
             std::printf("%-6s row %3d A %7.1f engine %8.2f reference %8.2f\n",
@@ -357,7 +357,8 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
         const Extreme* best = nullptr;
         for (const Extreme& e : engine) {
             if (e.type == r.type && std::llabs(e.time - r.time) < 1800 &&
-                (best == nullptr || std::llabs(e.time - r.time) < std::llabs(best->time - r.time))) {
+                (best == nullptr ||
+                 std::llabs(e.time - r.time) < std::llabs(best->time - r.time))) {
                 best = &e;
             }
         }
@@ -416,7 +417,8 @@ int Constituents(const char* file) {
             const double v = static_cast<double>(r.v0) / 65536.0 +
                              static_cast<double>(period_fraction(jan, r.period, r.shift)) / 65536.0;
             const double deg = std::fmod((u + v) * 360.0, 360.0);
-            double miss = std::fmod(deg - get_equilibrium(n, year - db.start_year) + 540.0, 360.0) - 180.0;
+            double miss =
+                std::fmod(deg - get_equilibrium(n, year - db.start_year) + 540.0, 360.0) - 180.0;
             const double fMiss = f - get_node_factor(n, year - db.start_year);
             if (std::fabs(fMiss) > std::fabs(worstF)) {
                 worstF = fMiss;

@@ -41,7 +41,7 @@ const TableCheck kTables[] = {
     {"ni_table", ni_table, kTcCoarseRows, 2163, 2186, -2373, 2373},
     {"minus_ni_1_table", minus_ni_1_table, kTcCoarseRows, 64096, 64078, 63915, 67157},
     {"ni_2_table", ni_2_table, kTcCoarseRows, 2760, 2800, -3248, 3248},
-    {"f206_table", f206_table, kTcFineRows, 64325, 63873, 52146, 147418},
+    {"f206_table", f206_table, kTcFineRows, 63542, 63096, 50893, 149928},
     {"f215_table", f215_table, kTcFineRows, 78481, 78649, 38598, 87594},
     {"minus_ni_q_table", minus_ni_q_table, kTcFineRows, 60542, 60606, 59554, 71577},
     {"xi_ni_r_table", xi_ni_r_table, kTcFineRows, 64166, 64198, 61314, 69667},
@@ -134,7 +134,7 @@ TEST(TcNodeTables, ConstituentRowsKeepTheirSlotsAndArguments) {
         {0, {183149217u, 12u, 6u, 24847, 13u}},  // M2
         {2, {88232029u, 10u, 11u, 1816, 4u}},    // K1
         {7, {5102886u, 2u, 6u, 40689, 36u}},     // MSf
-        {23, {91545287u, 10u, 9u, 43972, 3u}},   // M1 takes the Q angle ...
+        {23, {91545287u, 10u, 9u, 47643, 3u}},   // M1 takes the Q angle ...
         {63, {91545287u, 10u, 14u, 43972, 2u}},  // ... its twin NO1 = N2 - O1 the plain nu
         {81, {190923199u, 12u, 28u, 42432, 41u}}, {132, {965515354u, 17u, 33u, 33854, 31u}},
     };
@@ -158,8 +158,8 @@ TEST(TcNodeTables, ConstituentRowsKeepTheirSlotsAndArguments) {
     }
 }
 
-// Rows built from other rows (OQ2 = O1 + Q1, NO1 = N2 - O1, 3MS2 = 3 M2 -
-// 2 S2, 3KM5 = K1 + K2 + M2) and BET1 against
+// M1, rows built from other rows (OQ2 = O1 + Q1, NO1 = N2 - O1, 3MS2 =
+// 3 M2 - 2 S2, 3KM5 = K1 + K2 + M2) and BET1 against
 // the node factor (1 July) and V0 + u (1 January, u of 1 July) that Debian's
 // xtide-data publishes for the year, through the engine's own node data.
 TEST(TcNodeTables, CompoundAndSatelliteRowsMeetPublishedNodeTerms) {
@@ -181,7 +181,8 @@ TEST(TcNodeTables, CompoundAndSatelliteRowsMeetPublishedNodeTerms) {
         {66, k2044, k2044Jul, 1.2197, 310.86}, {78, k2006, k2006Jul, 0.8937, 276.71},
         {78, k2015, k2015Jul, 1.1173, 331.26}, {78, k2044, k2044Jul, 0.8974, 305.90},
         {95, k2006, k2006Jul, 1.4108, 184.05}, {95, k2015, k2015Jul, 0.6841, 324.12},
-        {95, k2044, k2044Jul, 1.3966, 199.39},
+        {95, k2044, k2044Jul, 1.3966, 199.39}, {23, k2006, k2006Jul, 2.2503, 70.22},
+        {23, k2015, k2015Jul, 1.5575, 322.99}, {23, k2044, k2044Jul, 1.1256, 184.58},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "row " << c.index << " at " << c.yearStart);
