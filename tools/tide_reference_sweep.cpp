@@ -19,10 +19,10 @@
 //
 // Environment switches for looking into a difference: SWEEP_RAW=1 compares
 // the engine's event times before the day list's rounding to the minute;
-// SWEEP_ROUND=1 stores amplitudes rounded instead of truncated to the
-// millimetre; SWEEP_NO_M1=1 leaves M1 out of both predictions; SWEEP_TERMS=1
-// prints each constituent's term of both on one instant; SWEEP_EVENTS=<UTC
-// seconds since 2000> lists the engine's next twelve extremes from there.
+// SWEEP_WHOLE=1 stores amplitudes in whole millimetres only, without the
+// rest below the millimetre that the loader keeps; SWEEP_NO_M1=1 leaves M1 out of both predictions;
+// SWEEP_TERMS=1 prints each constituent's term of both on one instant; SWEEP_EVENTS=<UTC seconds
+// since 2000> lists the engine's next twelve extremes from there.
 //
 // The database is Debian's xtide-data (scripts/deps).
 #include <algorithm>
@@ -258,8 +258,11 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
         }
         // As the station loader stores a pair.
         TideConstituent_tag& c = constituents[count++];
-        c.amplitude = static_cast<uint16_t>(
-            std::getenv("SWEEP_ROUND") != nullptr ? std::lround(mm) : static_cast<int32_t>(mm));
+        c.amplitude = static_cast<uint16_t>(static_cast<int32_t>(mm));
+        c.fraction = std::getenv("SWEEP_WHOLE") != nullptr
+                         ? 0
+                         : static_cast<uint16_t>(
+                               std::min(std::round((mm - std::floor(mm)) * 65536.0), 65535.0));
         if (std::getenv("SWEEP_NO_M1") != nullptr && std::strcmp(get_constituent(n), "M1") == 0) {
             c.amplitude = 0;
         }

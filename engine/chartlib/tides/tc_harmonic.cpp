@@ -262,7 +262,8 @@ void set_tide_data(const TideStation_tag* station, const TcNodeData_tag* node,
             row.fSlot < static_cast<uint32_t>(kTcNodeFSlots) ? node->f[row.fSlot] : kFixedOne;
         const tc_fixed u =
             row.uSlot < static_cast<uint32_t>(kTcNodeUSlots) ? node->u[row.uSlot] : 0;
-        components[k].amplitude = fixed_multiply_int(f, c.amplitude);
+        components[k].amplitude =
+            fixed_add(fixed_multiply_int(f, c.amplitude), fixed_multiply(f, c.fraction));
         components[k].offset = fixed_add(kFixedOne, fixed_subtract(fixed_add(u, row.v0), c.phase));
     }
 }

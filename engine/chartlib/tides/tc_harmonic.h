@@ -40,8 +40,13 @@ enum : int32_t {
 // One station constituent as kept in memory.
 struct TideConstituent_tag {
     tc_fixed phase;      // kappa, turns
-    uint16_t amplitude;  // H, millimetres or thousandths of the speed unit
+    uint16_t amplitude;  // H, whole millimetres or thousandths of the speed unit
     uint16_t index;      // row of constituent_table
+    // The rest of H below the whole unit, in 1/65536 of it. A whole
+    // millimetre is up to a third of a small constituent (0.01 ft is
+    // 3.048 mm), and where the curve turns slowly, at the flat high and low
+    // waters of small-range stations, that moves an extreme by minutes.
+    uint16_t fraction = 0;
 };
 
 // One harmonic series: a tide station, a reversing current, or one component

@@ -103,6 +103,14 @@ uint16_t ArcMinutes(float degrees) {
     const double minutes = std::floor(static_cast<double>(degrees) * 60.0 + 0.5);
     return static_cast<uint16_t>(std::clamp(minutes, 0.0, 65535.0));
 }
+// What truncating a non-negative amplitude to its whole unit leaves, in
+// 1/65536 of the unit (rounded; a rest that rounds to a whole unit stays
+// just below it).
+uint16_t SubUnit(double value) {
+    const double rest = value - std::floor(value);
+    return static_cast<uint16_t>(std::min(std::round(rest * 65536.0), 65535.0));
+}
+
 // A phase in degrees as 16.16 turns; whole turns are dropped first, they do
 // not change the angle and would only push the sums towards overflow.
 tc_fixed PhaseTurns(float degrees) {
@@ -169,6 +177,7 @@ uint32_t LoadHarmonicTide(TcGlobals_tag* work, int32_t item, uint32_t offset, ui
         }
         TideConstituent_tag& c = area->constituents[stored++];
         c.amplitude = static_cast<uint16_t>(static_cast<int32_t>(mm));
+        c.fraction = SubUnit(mm);
         c.phase = PhaseTurns(phase);
         c.index = static_cast<uint16_t>(i);
     }
@@ -205,6 +214,7 @@ int32_t LoadCurrentSeries(const Record& r, TcTableArea_tag* area, uint32_t at, i
         }
         TideConstituent_tag& c = area->constituents[first + stored++];
         c.amplitude = static_cast<uint16_t>(std::min(scaled, 65535.0));
+        c.fraction = scaled < 65535.0 ? SubUnit(scaled) : 0;
         c.phase = PhaseTurns(static_cast<float>(degrees));
         c.index = static_cast<uint16_t>(i);
     }

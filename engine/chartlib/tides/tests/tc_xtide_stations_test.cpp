@@ -98,8 +98,12 @@ double EngineHeightM(const TcXtideStation& s, int64_t unix) {
     std::vector<TideConstituent_tag> list;
     for (int i = 0; i < s.count; ++i) {
         const TcXtideConstituent& c = s.constituents[i];
-        list.push_back({static_cast<tc_fixed>(std::lround(c.phaseDeg / 360.0 * 65536.0)),
-                        static_cast<uint16_t>(c.amplitude * 304.8f), c.row});
+        const double mm = static_cast<double>(c.amplitude) * 304.8;
+        const double whole = std::floor(mm);
+        list.push_back(
+            {static_cast<tc_fixed>(std::lround(c.phaseDeg / 360.0 * 65536.0)),
+             static_cast<uint16_t>(whole), c.row,
+             static_cast<uint16_t>(std::min(std::round((mm - whole) * 65536.0), 65535.0))});
     }
     TideStation_tag station{};
     station.z0 = static_cast<int16_t>(s.datum * 304.8f);
@@ -287,6 +291,45 @@ TEST_F(TcXtideStationsTest, CurrentPeaksAreNamedByTheirSide) {
     }
     EXPECT_GT(maxima, 50);
     EXPECT_GT(weak, 0);
+}
+
+// A flat high water placed by a constituent under a millimetre: S2 of 20 mm
+// with S4 of 0.8 mm a quarter turn on peaks where -A sin x + 2a cos 2x = 0
+// (x the S2 angle), about nine minutes after S2's own peak at 00:00 and
+// 12:00. Amplitudes kept to the whole millimetre lose the S4 term and put
+// the high water at S2's peak.
+TEST_F(TcStationTest, SubMillimetreConstituentsPlaceFlatExtremes) {
+    TcTableBuilder b;
+    chartwriter::TcHarmonicTide tide;
+    tide.meridianMinutes = 0;
+    tide.z0 = 1.0f;
+    tide.pairs.assign(31, {0.0f, 0.0f});
+    tide.pairs[1] = {0.020f, 0.0f};     // S2
+    tide.pairs[30] = {0.0008f, 90.0f};  // S4
+    const uint32_t offset = b.AddTide(chartwriter::TcStation(
+        chartwriter::TcTypeWord(0, 0), chartwriter::EncodeHarmonicTide(tide)));
+    const int32_t port = b.AddTideSite("Flat", offset);
+    LoadTable(b);
+    tc_SetLocalTimeOffset(table(), 0);
+
+    const double a = 20.0;
+    const double s4 = 0.8;
+    double x = 0.0;
+    for (int i = 0; i < 20; ++i) {
+        x -= (-a * std::sin(x) + 2 * s4 * std::cos(2 * x)) /
+             (-a * std::cos(x) - 4 * s4 * std::sin(2 * x));
+    }
+    const double peakS = x / (2 * M_PI) * 43200.0;  // about 550 s
+    std::vector<TideSample_tag> out(5);
+    ASSERT_EQ(tc_DailyTidesByPortCode(table(), port, 150626, out.data()), TC_OK);
+    int highs = 0;
+    for (const TideSample_tag& e : out) {
+        if (e.type != kTideHighWater) continue;
+        ++highs;
+        const double at = SecondsOf(e.time) % 43200;
+        EXPECT_NEAR(at, peakS, 45.0) << e.time;
+    }
+    EXPECT_EQ(highs, 2);
 }
 
 }  // namespace
