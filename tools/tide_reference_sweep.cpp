@@ -9,8 +9,9 @@
 // in double precision with the database's own equilibrium arguments (1
 // January) and node factors (mid-year) of each year, and finds its extremes
 // where the rate changes sign, to the second. The engine's extremes are its
-// day lists as the daily query makes them (five events from 15 minutes
-// before the station's midnight, rounded to the minute, kept on the day).
+// day lists as the daily query makes them (the first five events of the
+// day, searched from 15 minutes before the station's midnight, rounded to
+// the minute).
 //
 // With --constituents it prints instead, for every constituent of the
 // database that a row of our constituent table matches by speed, the largest
@@ -326,7 +327,7 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
     for (int64_t day = from; day < to; day += 86400) {
         int64_t t = day + meridianS - 900;  // station seconds
         int kept = 0;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 9 && kept < 5; ++i) {
             const TcEvent_tag e = next_primary_tide(&station, t, ratios);
             t = e.time + kTcEventGapS;
             if (e.type == kTideNoEvent) {
@@ -349,6 +350,7 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
 
     int inRange = 0;
     int missing = 0;
+    int missingOnShortDays = 0;  // on days whose list has room left
     int overMinute = 0;
     double worst = 0;
     std::vector<std::pair<double, const Extreme*>> errors;
@@ -367,6 +369,14 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
         }
         if (best == nullptr) {
             ++missing;
+            const int64_t day = from + (r.time - from) / 86400 * 86400;
+            int listed = 0;
+            for (const Extreme& e : engine) {
+                listed += e.time >= day && e.time < day + 86400 ? 1 : 0;
+            }
+            if (listed < 5) {
+                ++missingOnShortDays;
+            }
             std::printf("missing %s at %lld (%.1f mm)\n", r.type == kTideHighWater ? "HW" : "LW",
                         static_cast<long long>(r.time), r.heightMm);
             continue;
@@ -386,9 +396,9 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
                     static_cast<long long>(errors[i].second->time), errors[i].second->heightMm);
     }
     std::printf(
-        "%d reference extremes, %d missing, %d listed more than 60 s off, worst %.0f s; "
-        "%zu listed, %d days with five\n",
-        inRange, missing, overMinute, worst, engine.size(), fullDays);
+        "%d reference extremes, %d missing (%d on days with room left), %d listed more than "
+        "60 s off, worst %.0f s; %zu listed, %d days with five\n",
+        inRange, missing, missingOnShortDays, overMinute, worst, engine.size(), fullDays);
     close_tide_db();
     return 0;
 }

@@ -13,6 +13,11 @@
 namespace {
 
 constexpr int64_t kDailyLeadS = 1800 - 900;  // the day's search starts 15 minutes before midnight
+// Events searched for a day's list: the search starts before midnight (by
+// the lead, and for a subordinate by its largest time difference too), so
+// its first events can belong to the day before; those must not take the
+// places of the day's own five.
+constexpr int32_t kDailySearchEvents = kTcDailyTideEvents + 4;
 
 bool all_offsets(const TcGlobals_tag* work) {
     for (int k = kSubHwTime; k <= kSubLwHeight; ++k) {
@@ -138,7 +143,7 @@ uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date,
     if (tc_DateTimeSeconds(work->meridian, date, 0, &midnight) != TC_OK) return TC_DATE_CONVERSION;
     TcTableArea_tag* area = tc_table_area(work->table);
 
-    TideSample_tag events[kTcDailyTideEvents];
+    TideSample_tag events[kDailySearchEvents];
     int64_t meridian = 0;  // of the station whose events are searched
     uint32_t status = TC_OK;
     if (isPrimary) {
@@ -146,7 +151,7 @@ uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date,
         const int64_t start = midnight - kDailyLeadS + meridian;
         status = TC_next_primary_tides(&work->station,
                                        static_cast<int32_t>(static_cast<uint32_t>(start)), events,
-                                       kTcDailyTideEvents, area->ratios);
+                                       kDailySearchEvents, area->ratios);
     } else if (all_offsets(work)) {
         SecondaryTide_tag subordinate = subordinate_of(work);
         meridian = subordinate.meridian;
@@ -156,19 +161,21 @@ uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date,
         const int64_t start = midnight - kDailyLeadS + meridian - largest;
         status = TC_next_secondary_tides(&subordinate,
                                          static_cast<int32_t>(static_cast<uint32_t>(start)), events,
-                                         kTcDailyTideEvents, area->ratios);
+                                         kDailySearchEvents, area->ratios);
     } else {
         const TideStation_tag* reference = subordinate_of(work).reference;
         meridian = reference->meridian;
         const int64_t start = midnight - kDailyLeadS + meridian - largest_time_difference(work);
         status =
             TC_next_primary_tides(reference, static_cast<int32_t>(static_cast<uint32_t>(start)),
-                                  events, kTcDailyTideEvents, area->ratios);
-        if (status == TC_OK) correct_reference_events(work, events, kTcDailyTideEvents);
+                                  events, kDailySearchEvents, area->ratios);
+        if (status == TC_OK) correct_reference_events(work, events, kDailySearchEvents);
     }
     if (status != TC_OK) return status;
 
-    for (int32_t i = 0; i < kTcDailyTideEvents; ++i) {
+    int32_t listed = 0;
+    for (int32_t i = 0; i < kDailySearchEvents && listed < kTcDailyTideEvents; ++i) {
+        if (events[i].type == kTideNoEvent) continue;
         // Seconds 0-30 round down, 31-59 up.
         const int64_t secs = static_cast<uint32_t>(events[i].time);
         const int64_t rest = secs % 60;
@@ -180,10 +187,11 @@ uint32_t tc_NOAADailyTides(TcGlobals_tag* work, bool isPrimary, uint32_t date,
         if (tc_SecondsDateTime(rounded - meridian, meridian, &eventDate, &eventTime) != TC_OK) {
             return TC_DATE_CONVERSION;
         }
-        out[i].type = events[i].type;
-        out[i].time = static_cast<int32_t>(eventTime);
-        out[i].height = events[i].height;
-        if (eventDate != date) out[i].type = kTideNoEvent;
+        if (eventDate != date) continue;
+        out[listed].type = events[i].type;
+        out[listed].time = static_cast<int32_t>(eventTime);
+        out[listed].height = events[i].height;
+        ++listed;
     }
     return TC_OK;
 }

@@ -332,4 +332,59 @@ TEST_F(TcStationTest, SubMillimetreConstituentsPlaceFlatExtremes) {
     EXPECT_EQ(highs, 2);
 }
 
+// The day's list holds the day's first five extremes: one in the quarter
+// hour before midnight, where the search starts, takes no place of them. A
+// station of M3 alone turns every 4.14 hours, five or six times a day;
+// every day of two months is checked against the engine's own extremes.
+TEST_F(TcStationTest, DayListsKeepTheirPlacesForTheDaysOwnExtremes) {
+    TcTableBuilder b;
+    chartwriter::TcHarmonicTide tide;
+    tide.meridianMinutes = 0;
+    tide.z0 = 2.0f;
+    tide.pairs.assign(25, {0.0f, 0.0f});
+    tide.pairs[24] = {1.0f, 37.0f};  // M3
+    const uint32_t offset = b.AddTide(chartwriter::TcStation(
+        chartwriter::TcTypeWord(0, 0), chartwriter::EncodeHarmonicTide(tide)));
+    const int32_t port = b.AddTideSite("Thirds", offset);
+    LoadTable(b);
+    tc_SetLocalTimeOffset(table(), 0);
+
+    const TideConstituent_tag m3{static_cast<tc_fixed>(std::lround(37.0 / 360.0 * 65536.0)), 1000,
+                                 24};
+    TideStation_tag station{};
+    station.z0 = 2000;
+    station.count = 1;
+    station.constituents = &m3;
+    std::vector<tc_fixed> ratios(kTcMaxRatios);
+    constexpr int64_t kFirstDay = 1780272000;  // 2026-06-01 00:00 UTC
+    int fullDays = 0;
+    for (int d = 0; d < 61; ++d) {
+        const int64_t midnight = kFirstDay + int64_t{86400} * d;
+        std::vector<TideSample_tag> all(8);
+        ASSERT_EQ(TC_next_primary_tides(&station, static_cast<int32_t>(midnight - 60), all.data(),
+                                        8, ratios.data()),
+                  TC_OK);
+        std::vector<int32_t> expected;
+        for (const TideSample_tag& e : all) {
+            const int64_t at = static_cast<uint32_t>(e.time);
+            const int64_t rounded = at - at % 60 + (at % 60 > 30 ? 60 : 0);
+            if (rounded >= midnight && rounded < midnight + 86400 && expected.size() < 5) {
+                expected.push_back(static_cast<int32_t>(rounded - midnight));
+            }
+        }
+        fullDays += expected.size() == 5 ? 1 : 0;
+        uint32_t date = 0;
+        uint32_t unusedTime = 0;
+        ut_time2date(static_cast<int32_t>(midnight), &date, &unusedTime, 0);
+        std::vector<TideSample_tag> out(5);
+        ASSERT_EQ(tc_DailyTidesByPortCode(table(), port, date, out.data()), TC_OK);
+        std::vector<int32_t> listed;
+        for (const TideSample_tag& e : out) {
+            if (e.type != kTideNoEvent) listed.push_back(SecondsOf(e.time));
+        }
+        EXPECT_EQ(listed, expected) << date;
+    }
+    EXPECT_GT(fullDays, 30);
+}
+
 }  // namespace
