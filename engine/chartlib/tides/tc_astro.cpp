@@ -21,6 +21,7 @@ constexpr double kTwoPi = 6.283185307178;
 constexpr double kJ2000 = 2451545.0;
 constexpr double kUnixEpochJd = 2440587.5;
 constexpr double kSecondsPerDay = 86400.0;
+constexpr double kEarthRadiusKm = 6378.14;
 
 // Secant search for an altitude.
 constexpr double kSecantStartStepDays = 0.002;
@@ -45,6 +46,143 @@ double Cos(double deg) { return std::cos(deg * kDegToRad); }
 
 // Fraction with the sign of x, as the sidereal time expression takes it.
 double Fraction(double x) { return x - std::trunc(x); }
+
+// The Moon's geocentric ecliptic longitude and latitude (degrees, mean
+// equinox of the date) and distance (km): the principal terms of the lunar
+// theory ELP-2000/82 as Meeus gives them (Astronomical Algorithms, ch. 47),
+// every longitude and distance term above 0.0003 deg and 1 km and the
+// latitude terms above 0.001 deg. That holds the Moon to about 0.005 deg,
+// where the few-term series of the almanac's low-precision formulae is
+// off by up to 0.3 deg: at high latitudes the Moon meets the horizon at a
+// shallow angle, and that error became a rise or set up to 20 minutes off.
+struct LunarTerm {
+    int8_t d, m, mp, f;  // multiples of D, M, M' and F
+    int32_t first;       // longitude (1e-6 deg) or latitude (1e-6 deg)
+    int32_t distance;    // distance (metres), longitude table only
+};
+
+constexpr LunarTerm kLunarLongitudeDistance[] = {
+    {0, 0, 1, 0, 6288774, -20905355},
+    {2, 0, -1, 0, 1274027, -3699111},
+    {2, 0, 0, 0, 658314, -2955968},
+    {0, 0, 2, 0, 213618, -569925},
+    {0, 1, 0, 0, -185116, 48888},
+    {0, 0, 0, 2, -114332, -3149},
+    {2, 0, -2, 0, 58793, 246158},
+    {2, -1, -1, 0, 57066, -152138},
+    {2, 0, 1, 0, 53322, -170733},
+    {2, -1, 0, 0, 45758, -204586},
+    {0, 1, -1, 0, -40923, -129620},
+    {1, 0, 0, 0, -34720, 108743},
+    {0, 1, 1, 0, -30383, 104755},
+    {2, 0, 0, -2, 15327, 10321},
+    {0, 0, 1, 2, -12528, 0},
+    {0, 0, 1, -2, 10980, 79661},
+    {4, 0, -1, 0, 10675, -34782},
+    {0, 0, 3, 0, 10034, -23210},
+    {4, 0, -2, 0, 8548, -21636},
+    {2, 1, -1, 0, -7888, 24208},
+    {2, 1, 0, 0, -6766, 30824},
+    {1, 0, -1, 0, -5163, -8379},
+    {1, 1, 0, 0, 4987, -16675},
+    {2, -1, 1, 0, 4036, -12831},
+    {2, 0, 2, 0, 3994, -10445},
+    {4, 0, 0, 0, 3861, -11650},
+    {2, 0, -3, 0, 3665, 14403},
+    {0, 1, -2, 0, -2689, -7003},
+    {2, 0, -1, 2, -2602, 0},
+    {2, -1, -2, 0, 2390, 10056},
+    {1, 0, 1, 0, -2348, 6322},
+    {2, -2, 0, 0, 2236, -9884},
+    {0, 1, 2, 0, -2120, 5751},
+    {0, 2, 0, 0, -2069, 0},
+    {2, -2, -1, 0, 2048, -4950},
+    {2, 0, 1, -2, -1773, 4130},
+    {2, 0, 0, 2, -1595, 0},
+    {4, -1, -1, 0, 1215, -3958},
+    {0, 0, 2, 2, -1110, 0},
+    {3, 0, -1, 0, -892, 3258},
+    {2, 1, 1, 0, -810, 2616},
+    {4, -1, -2, 0, 759, -1897},
+    {0, 2, -1, 0, -713, -2117},
+    {2, 2, -1, 0, -700, 2354},
+    {2, 1, -2, 0, 691, 0},
+    {2, -1, 0, -2, 596, 0},
+    {4, 0, 1, 0, 549, -1423},
+    {0, 0, 4, 0, 537, -1117},
+    {4, -1, 0, 0, 520, -1571},
+    {1, 0, -2, 0, -487, -1739},
+    {2, 1, 0, -2, -399, 0},
+    {0, 0, 2, -2, -381, -4421},
+    {1, 1, 1, 0, 351, 0},
+    {3, 0, -2, 0, -340, 0},
+    {4, 0, -3, 0, 330, 0},
+    {2, -1, 2, 0, 327, 0},
+    {0, 2, 1, 0, -323, 1165},
+    {1, 1, -1, 0, 299, 0},
+    {2, 0, 3, 0, 294, 0},
+    {2, 0, -1, -2, 0, 8752},
+};
+
+constexpr LunarTerm kLunarLatitude[] = {
+    {0, 0, 0, 1, 5128122, 0}, {0, 0, 1, 1, 280602, 0},  {0, 0, 1, -1, 277693, 0},
+    {2, 0, 0, -1, 173237, 0}, {2, 0, -1, 1, 55413, 0},  {2, 0, -1, -1, 46271, 0},
+    {2, 0, 0, 1, 32573, 0},   {0, 0, 2, 1, 17198, 0},   {2, 0, 1, -1, 9266, 0},
+    {0, 0, 2, -1, 8822, 0},   {2, -1, 0, -1, 8216, 0},  {2, 0, -2, -1, 4324, 0},
+    {2, 0, 1, 1, 4200, 0},    {2, 1, 0, -1, -3359, 0},  {2, -1, -1, 1, 2463, 0},
+    {2, -1, 0, 1, 2211, 0},   {2, -1, -1, -1, 2065, 0}, {0, 1, -1, -1, -1870, 0},
+    {4, 0, -1, -1, 1828, 0},  {0, 1, 0, 1, -1794, 0},   {0, 0, 0, 3, -1749, 0},
+    {0, 1, -1, 1, -1565, 0},  {1, 0, 0, 1, -1491, 0},   {0, 1, 1, 1, -1475, 0},
+    {0, 1, 1, -1, -1410, 0},  {0, 1, 0, -1, -1344, 0},  {1, 0, 0, -1, -1335, 0},
+    {0, 0, 3, 1, 1107, 0},    {4, 0, 0, -1, 1021, 0},   {4, 0, -1, 1, 833, 0},
+};
+
+void LunarEcliptic(double jd, double* lambda, double* beta, double* distanceKm) {
+    const double t = (jd - kJ2000) / 36525.0;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    const double t4 = t3 * t;
+    // Mean longitude, elongation, the Sun's and the Moon's mean anomalies
+    // and the Moon's argument of latitude.
+    const double lp =
+        218.3164477 + 481267.88123421 * t - 0.0015786 * t2 + t3 / 538841.0 - t4 / 65194000.0;
+    const double d =
+        297.8501921 + 445267.1114034 * t - 0.0018819 * t2 + t3 / 545868.0 - t4 / 113065000.0;
+    const double m = 357.5291092 + 35999.0502909 * t - 0.0001536 * t2 + t3 / 24490000.0;
+    const double mp =
+        134.9633964 + 477198.8675055 * t + 0.0087414 * t2 + t3 / 69699.0 - t4 / 14712000.0;
+    const double f =
+        93.2720950 + 483202.0175233 * t - 0.0036539 * t2 - t3 / 3526000.0 + t4 / 863310000.0;
+    const double a1 = 119.75 + 131.849 * t;
+    const double a2 = 53.09 + 479264.290 * t;
+    const double a3 = 313.45 + 481266.484 * t;
+    // The Earth's orbit's eccentricity shrinks: terms in the Sun's anomaly
+    // take E once per multiple.
+    const double e = 1.0 - 0.002516 * t - 0.0000074 * t2;
+    const auto eccentricity = [e](int multiple) {
+        return multiple == 0 ? 1.0 : (multiple == 1 || multiple == -1 ? e : e * e);
+    };
+    double sumL = 0.0;
+    double sumR = 0.0;
+    for (const LunarTerm& term : kLunarLongitudeDistance) {
+        const double argument = term.d * d + term.m * m + term.mp * mp + term.f * f;
+        const double scale = eccentricity(term.m);
+        sumL += term.first * scale * Sin(argument);
+        sumR += term.distance * scale * Cos(argument);
+    }
+    double sumB = 0.0;
+    for (const LunarTerm& term : kLunarLatitude) {
+        const double argument = term.d * d + term.m * m + term.mp * mp + term.f * f;
+        sumB += term.first * eccentricity(term.m) * Sin(argument);
+    }
+    // Venus, Jupiter and the Earth's flattening.
+    sumL += 3958.0 * Sin(a1) + 1962.0 * Sin(lp - f) + 318.0 * Sin(a2);
+    sumB += -2235.0 * Sin(lp) + 382.0 * Sin(a3) + 175.0 * Sin(a1 - f) + 175.0 * Sin(a1 + f) +
+            127.0 * Sin(lp - mp) - 115.0 * Sin(lp + mp);
+    *lambda = lp + sumL * 1e-6;
+    *beta = sumB * 1e-6;
+    *distanceKm = 385000.56 + sumR * 1e-3;
+}
 
 double Altitude(int body, double jd, double latitude, double longitude) {
     double altitude = 0.0;
@@ -200,25 +338,21 @@ void tc_lpsun(double* ra, double* dec, double jd) {
 }
 
 void tc_lpmoon(double* ra, double* dec, double jd, double latitude, double lst) {
+    double lambda = 0.0;
+    double beta = 0.0;
+    double distanceKm = 0.0;
+    LunarEcliptic(jd, &lambda, &beta, &distanceKm);
+    const double r = distanceKm / kEarthRadiusKm;  // Earth radii
     const double t = (jd - kJ2000) / 36525.0;
-    const double lambda = 218.32 + 481267.883 * t + 6.29 * Sin(134.9 + 477198.85 * t) -
-                          1.27 * Sin(259.2 - 413335.38 * t) + 0.66 * Sin(235.7 + 890534.23 * t) +
-                          0.21 * Sin(269.9 + 954397.70 * t) - 0.19 * Sin(357.5 + 35999.05 * t) -
-                          0.11 * Sin(186.6 + 966404.05 * t);
-    const double beta = 5.13 * Sin(93.3 + 483202.03 * t) + 0.28 * Sin(228.2 + 960400.87 * t) -
-                        0.28 * Sin(318.3 + 6003.18 * t) - 0.17 * Sin(217.6 - 407332.20 * t);
-    const double parallax =
-        0.9508 + 0.0518 * Cos(134.9 + 477198.85 * t) + 0.0095 * Cos(259.2 - 413335.38 * t) +
-        0.0078 * Cos(235.7 + 890534.23 * t) + 0.0028 * Cos(269.9 + 954397.70 * t);
-    const double r = 1.0 / Sin(parallax);  // Earth radii
+    const double epsilon = 23.4392911 - 0.0130042 * t;  // mean obliquity of the date
 
     // Geocentric direction cosines moved to the observer on the Earth's
     // surface (topocentric), in equatorial axes.
     const double lstRad = lst * kHourToRad;
     const double cosLat = Cos(latitude);
     const double l = Cos(beta) * Cos(lambda);
-    const double m = 0.9175 * Cos(beta) * Sin(lambda) - 0.3978 * Sin(beta);
-    const double n = 0.3978 * Cos(beta) * Sin(lambda) + 0.9175 * Sin(beta);
+    const double m = Cos(epsilon) * Cos(beta) * Sin(lambda) - Sin(epsilon) * Sin(beta);
+    const double n = Sin(epsilon) * Cos(beta) * Sin(lambda) + Cos(epsilon) * Sin(beta);
     const double x = r * l - cosLat * std::cos(lstRad);
     const double y = r * m - cosLat * std::sin(lstRad);
     const double z = r * n - Sin(latitude);

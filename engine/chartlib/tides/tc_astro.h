@@ -1,7 +1,8 @@
 #pragma once
-// Sunrise, sunset, moonrise and moonset from the low-precision solar and
-// lunar formulae (apparent right ascension and declination, the Moon with
-// topocentric parallax), and the floating-point phase series of the Moon.
+// Sunrise, sunset, moonrise and moonset from the low-precision solar
+// formulae and the principal terms of the lunar theory (apparent right
+// ascension and declination, the Moon with topocentric parallax), and the
+// floating-point phase series of the Moon.
 //
 // Units inside the astronomy functions: Julian days, degrees, right
 // ascension and sidereal time in hours, longitude in hours positive WEST.

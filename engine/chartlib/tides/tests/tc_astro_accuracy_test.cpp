@@ -32,6 +32,12 @@ const Place kPlaces[] = {
     {"65N", 65.0, 25.0},
 };
 
+// The Moon also where it meets the horizon at its shallowest.
+const Place kMoonPlaces[] = {
+    {"equator", 0.0, -30.0}, {"45N", 45.0, 7.5},  {"60S", -60.0, -65.0}, {"60N", 60.0, 5.0},
+    {"65N", 65.0, 25.0},     {"70N", 70.0, 19.0}, {"70S", -70.0, 160.0},
+};
+
 // 1st (and 15th) of every month of three years. libnova's rise and set times
 // take its own Delta T, which it extrapolates far too steeply after 2009
 // (115 s in 2010, 150 s in 2037 against about 70 s) and which moves its events
@@ -53,6 +59,7 @@ void ForEachDay(bool twiceAMonth, Fn fn) {
 struct Errors {
     double worstS = 0;
     int compared = 0;
+    int grazing = 0;  // reference events left out: no crossing near them
     void Add(double seconds) {
         worstS = std::max(worstS, std::fabs(seconds));
         ++compared;
@@ -63,16 +70,28 @@ struct Errors {
 // can miss the horizon by most of a degree at high latitudes. Its ELP Moon is
 // good, so the reference event is refined on that Moon to the standard
 // altitude of the centre, 0.7275 x parallax - 0.5667 deg (geocentric).
-double RefineLunarEvent(double jd, const Place& p) {
+// Terrestrial minus universal time, about 64 to 66 s in 2000-2008.
+constexpr double kDeltaTDays = 65.0 / 86400.0;
+
+// False when the refinement finds no crossing of the standard altitude near
+// the interpolated time: a Moon that only grazes the horizon there, in the
+// reference's own theory, without rising or setting.
+bool RefineLunarEvent(double* event, const Place& p) {
+    double jd = *event;
+    const double start = jd;
     // The parallax changes by well under 0.001 deg in the hour or so of
     // the refinement.
     const double parallaxDeg = std::asin(6378.14 / ln_get_lunar_earth_dist(jd)) * 180.0 / M_PI;
     const double standardAltitude = 0.7275 * parallaxDeg - 0.5667;
     const auto excess = [&](double when) {
+        ln_equ_posn j2000{};
         ln_equ_posn equ{};
         ln_hrz_posn hrz{};
         ln_lnlat_posn observer{p.lon, p.lat};
-        ln_get_lunar_equ_coords(when, &equ);
+        // libnova's Moon is on terrestrial time and the mean equator and
+        // equinox of J2000; the horizon is the date's, on universal time.
+        ln_get_lunar_equ_coords(when + kDeltaTDays, &j2000);
+        ln_get_equ_prec(&j2000, when, &equ);
         ln_get_hrz_from_equ(&equ, &observer, when, &hrz);
         return hrz.alt - standardAltitude;
     };
@@ -93,7 +112,8 @@ double RefineLunarEvent(double jd, const Place& p) {
             break;
         }
     }
-    return jd;
+    *event = jd;
+    return std::fabs(excess(jd)) < 1e-3 && std::fabs(jd - start) < 0.1;
 }
 
 // Our event of the given kind nearest the reference, among the first three
@@ -117,8 +137,9 @@ bool OurEventNear(int body, double refJd, bool rise, const Place& p, double* dif
     return found;
 }
 
-void CompareRiseSet(int body, RstFn rst, double toleranceS) {
-    for (const Place& p : kPlaces) {
+template <size_t N>
+void CompareRiseSet(int body, RstFn rst, double toleranceS, const Place (&places)[N]) {
+    for (const Place& p : places) {
         Errors errors;
         ForEachDay(body == kBodySun, [&](uint32_t date) {
             int32_t midnight = 0;
@@ -130,8 +151,9 @@ void CompareRiseSet(int body, RstFn rst, double toleranceS) {
             }
             for (const bool rise : {true, false}) {
                 double ref = rise ? times.rise : times.set;
-                if (body != kBodySun) {
-                    ref = RefineLunarEvent(ref, p);
+                if (body != kBodySun && !RefineLunarEvent(&ref, p)) {
+                    ++errors.grazing;
+                    continue;
                 }
                 double diff = 0;
                 ASSERT_TRUE(OurEventNear(body, ref, rise, p, &diff)) << p.name << " " << date;
@@ -140,23 +162,25 @@ void CompareRiseSet(int body, RstFn rst, double toleranceS) {
                 errors.Add(diff);
             }
         });
-        std::printf("%s %s: %d events, worst difference %.0f s (tolerance %.0f s)\n",
+        std::printf("%s %s: %d events, worst difference %.0f s (tolerance %.0f s), %d grazing\n",
                     body == kBodySun ? "sun" : "moon", p.name, errors.compared, errors.worstS,
-                    toleranceS);
-        EXPECT_GT(errors.compared, body == kBodySun ? 100 : 50) << p.name;
+                    toleranceS, errors.grazing);
+        EXPECT_LE(errors.grazing, 6) << p.name;
+        EXPECT_GT(errors.compared, body == kBodySun ? 100 : 30) << p.name;
     }
 }
 
 // The low-precision solar formulae are good to about a minute in time (worst
-// seen: 59 s at 65N). The lunar ones hold the Moon's longitude to a few
-// tenths of a degree, which at high latitudes, where the Moon meets the
-// horizon at a shallow angle, becomes up to four minutes (worst seen: 229 s).
+// seen: 59 s at 65N). The lunar theory's principal terms hold the Moon to
+// about 0.005 deg, within two minutes up to 70 degrees of latitude, where the
+// Moon meets the horizon at its shallowest (worst seen: 96 s at 65N; the
+// almanac's few-term series was 17 minutes off at 70N).
 TEST(AstroAccuracy, SunriseAndSunsetAgreeWithLibnova) {
-    CompareRiseSet(kBodySun, ln_get_solar_rst, 150.0);
+    CompareRiseSet(kBodySun, ln_get_solar_rst, 150.0, kPlaces);
 }
 
 TEST(AstroAccuracy, MoonriseAndMoonsetAgreeWithLibnova) {
-    CompareRiseSet(2, ln_get_lunar_rst, 300.0);
+    CompareRiseSet(2, ln_get_lunar_rst, 120.0, kMoonPlaces);
 }
 
 TEST(AstroAccuracy, DailySunriseMatchesLibnovaEvent) {
