@@ -79,11 +79,12 @@ misses them by several units or more:
   used for it before, misses those constants by 0.044 in f and 2.2 deg in u.
   Compound rows take the products of their parts' factors and the sums of
   their angles and equilibrium arguments: OQ2 (row 58) is O1 + Q1, NO1
-  (row 63) is N2 - O1, 3MS2 (row 78) is 3 M2 - 2 S2 and 3KM5 (row 95) is
-  K1 + K2 + M2 (f slot 38 and u slot 43 hold that product and sum; row 95
-  was M2 + 3 K1 before, which shares the speed but is half a turn and up to
-  0.08 in f away from the published constants, and row 78 had the
-  factor and angle of M2 squared times L2). KNOWN_NODE_VALUES below,
+  (row 63) is N2 - O1, MLN2S2 (row 78) is M2 + L2 + N2 - 2 S2 and 3KM5
+  (row 95) is K1 + K2 + M2 (f slot 38 and u slot 43 hold that product and
+  sum; row 95 was M2 + 3 K1 before, which shares the speed but is half a
+  turn and up to 0.08 in f away from the published constants). Row 78's
+  speed is also 3MS2's, which no station of the database uses; MLN2S2 is
+  the one a station (Anchorage) has. KNOWN_NODE_VALUES below,
   transcribed from Debian's xtide-data (harmonics-dwf-20191229-free.tcd, read
   with libtcd), checks these rows against the tables the predictions are
   published with.
@@ -223,7 +224,7 @@ CONSTITUENTS = [
     (83074702, 10, 3, 38873, 9, "15.9748271", ""),
     (193569435, 12, 24, 26315, 19, "27.4238337", ""),
     (197489689, 12, 24, 2935, 19, "26.8794590", ""),
-    (196955863, 12, 29, 9006, 26, "26.9523127", "3MS2"),
+    (196955863, 12, 25, 41774, 27, "26.9523127", "MLN2S2"),
     (193056564, 12, 25, 65154, 27, "27.4966874", ""),
     (170699413, 12, 20, 11552, 37, "31.0980331", ""),
     (190923199, 12, 28, 42432, 41, "27.8039339", ""),
@@ -307,14 +308,14 @@ EQUILIBRIUM_ARGUMENTS = [
     (58, 2, -5, 2, 1, 180),   # OQ2 = O1 + Q1
     (63, 1, -1, 1, 1, -90),   # NO1 = N2 - O1
     (66, 1, -1, -1, 1, -90),  # BET1
-    (78, 2, -6, 6, 0, 0),     # 3MS2 = 3 M2 - 2 S2
+    (78, 2, -6, 6, 0, 180),   # MLN2S2 = M2 + L2 + N2 - 2 S2
     (95, 5, -2, 5, 0, -90),   # 3KM5 = K1 + K2 + M2
 ]
 
 # Node factor f at 1 July 00:00 UTC and V0 + u at 1 January 00:00 UTC (u too
 # taken at 1 July), as Debian's xtide-data tabulates them for the year: row,
 # year, f, degrees. The rows built from other rows, and BET1, must meet them
-# within 0.002 and 0.2 deg.
+# within 0.002 and 0.3 deg (L2, in MLN2S2, moves fastest within the year).
 KNOWN_NODE_VALUES = [
     (58, 2006, 1.3990, 316.29), (58, 2015, 0.6509, 125.62), (58, 2044, 1.3867, 81.53),
     (63, 2006, 1.1393, 43.72), (63, 2015, 0.8372, 300.29), (63, 2044, 1.1359, 157.26),
@@ -322,11 +323,11 @@ KNOWN_NODE_VALUES = [
     (66, 2044, 1.2197, 310.86),
     (23, 2006, 2.2503, 70.22), (23, 2015, 1.5575, 322.99), (23, 2033, 1.5595, 96.57),
     (23, 2044, 1.1256, 184.58),
-    (78, 2006, 0.8937, 276.71), (78, 2015, 1.1173, 331.26), (78, 2044, 0.8974, 305.90),
+    (78, 2006, 0.5931, 110.60), (78, 2015, 0.9454, 152.95), (78, 2044, 1.2364, 129.60),
     (95, 2006, 1.4108, 184.05), (95, 2015, 0.6841, 324.12), (95, 2044, 1.3966, 199.39),
 ]
 KNOWN_F_TOLERANCE = 0.002
-KNOWN_ANGLE_TOLERANCE_DEG = 0.2
+KNOWN_ANGLE_TOLERANCE_DEG = 0.3
 
 COARSE_TABLES = ["f73", "f75", "f76", "f77", "f78", "f79", "f149", "f227", "f235",
                  "xi", "ni", "minus_ni_1", "ni_2", "f_bet1", "bet1"]

@@ -158,8 +158,8 @@ TEST(TcNodeTables, ConstituentRowsKeepTheirSlotsAndArguments) {
     }
 }
 
-// M1, rows built from other rows (OQ2 = O1 + Q1, NO1 = N2 - O1, 3MS2 =
-// 3 M2 - 2 S2, 3KM5 = K1 + K2 + M2) and BET1 against
+// M1, rows built from other rows (OQ2 = O1 + Q1, NO1 = N2 - O1, MLN2S2 =
+// M2 + L2 + N2 - 2 S2, 3KM5 = K1 + K2 + M2) and BET1 against
 // the node factor (1 July) and V0 + u (1 January, u of 1 July) that Debian's
 // xtide-data publishes for the year, through the engine's own node data.
 TEST(TcNodeTables, CompoundAndSatelliteRowsMeetPublishedNodeTerms) {
@@ -178,8 +178,8 @@ TEST(TcNodeTables, CompoundAndSatelliteRowsMeetPublishedNodeTerms) {
         {58, k2044, k2044Jul, 1.3867, 81.53},  {63, k2006, k2006Jul, 1.1393, 43.72},
         {63, k2015, k2015Jul, 0.8372, 300.29}, {63, k2044, k2044Jul, 1.1359, 157.26},
         {66, k2006, k2006Jul, 1.2266, 202.45}, {66, k2015, k2015Jul, 0.7746, 96.58},
-        {66, k2044, k2044Jul, 1.2197, 310.86}, {78, k2006, k2006Jul, 0.8937, 276.71},
-        {78, k2015, k2015Jul, 1.1173, 331.26}, {78, k2044, k2044Jul, 0.8974, 305.90},
+        {66, k2044, k2044Jul, 1.2197, 310.86}, {78, k2006, k2006Jul, 0.5931, 110.60},
+        {78, k2015, k2015Jul, 0.9454, 152.95}, {78, k2044, k2044Jul, 1.2364, 129.60},
         {95, k2006, k2006Jul, 1.4108, 184.05}, {95, k2015, k2015Jul, 0.6841, 324.12},
         {95, k2044, k2044Jul, 1.3966, 199.39}, {23, k2006, k2006Jul, 2.2503, 70.22},
         {23, k2015, k2015Jul, 1.5575, 322.99}, {23, k2044, k2044Jul, 1.1256, 184.58},
