@@ -11,6 +11,7 @@
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/image_copy.h"
 #include "engine/mapdb/image/image_pixels.h"
+#include "engine/mapdb/image/pixel_codec.h"
 #include "engine/mapdb/image/rect.h"
 
 namespace Velmarsh::Daz::Image {
@@ -320,9 +321,60 @@ void Image::Fill(Color color) {
     for (int r = 1; r < height; ++r) std::memcpy(RowAt(*this, r), pixels, rowBytes);
 }
 
+namespace {
+
+// The keyed copy between two images of one 32-bit format, alpha at shift A:
+// a pixel's conversion into the same format is the colour's unpremultiplied
+// channels premultiplied again, which every colour byte goes through alike,
+// so the bytes stay where they are. Opaque pixels come out as they are; the
+// others are computed here as Codec's conversions compute them (the
+// unpremultiplying factor 255 / a in single precision, the channel times it
+// truncated to its low byte, alpha 0 leaving the channel as it is), with no
+// branch, so that the compiler takes several pixels a step.
+template <int A>
+void KeyCopy8888(const uint8_t* fromRow, uint8_t* toRow, int width, uint32_t key) {
+    // The shifts of the three colour bytes.
+    constexpr int kFirst = A == 0 ? 8 : 0;
+    auto* to = reinterpret_cast<uint32_t*>(toRow);
+    const auto* from = reinterpret_cast<const uint32_t*>(fromRow);
+    for (int x = 0; x < width; ++x) {
+        const uint32_t v = from[x];
+        const uint32_t a = (v >> A) & 0xFFu;
+        const float factor = 255.0f / static_cast<float>(static_cast<int32_t>(a == 0 ? 1u : a));
+        const auto channel = [&](int shift) {
+            const uint32_t c = (v >> shift) & 0xFFu;
+            const auto scaled = static_cast<uint32_t>(
+                static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(c)) * factor));
+            const uint32_t u = a == 0 ? c : scaled & 0xFFu;
+            return Codec::Premultiplied(u, a) << shift;
+        };
+        uint32_t converted =
+            (a << A) | channel(kFirst) | channel(kFirst + 8) | channel(kFirst + 16);
+        converted = a == 0xFFu ? v : converted;
+        // A select by mask: a conditional store would keep the loop narrow.
+        const uint32_t keep = 0u - static_cast<uint32_t>(v == key);
+        to[x] = (to[x] & keep) | (converted & ~keep);
+    }
+}
+
+}  // namespace
+
 template <typename S, typename D>
 void Image::Replace(const Image& other, const Color& key) {
     const uint32_t packedKey = static_cast<S>(key.Pixel(other.format));
+    if constexpr (std::is_same_v<S, uint32_t> && std::is_same_v<D, uint32_t>) {
+        if (format == other.format) {
+            const bool alphaLow =
+                format == PixelFormat::Rgba8888 || format == PixelFormat::Bgra8888;
+            for (int y = 0; y < height; ++y) {
+                if (alphaLow)
+                    KeyCopy8888<0>(RowAt(other, y), RowAt(*this, y), width, packedKey);
+                else
+                    KeyCopy8888<24>(RowAt(other, y), RowAt(*this, y), width, packedKey);
+            }
+            return;
+        }
+    }
     for (int y = 0; y < height; ++y) {
         const uint8_t* from = RowAt(other, y);
         uint8_t* to = RowAt(*this, y);
