@@ -258,8 +258,10 @@ shades = ["#e8d8a8", "#7fb27f", "#7fb2e0", "#8cbbe4", "#99c4e8", "#a6cdec", "#b3
 for i, colour in enumerate(shades):
     r = mapnik.Rule()
     r.filter = mapnik.Expression("[kind] = 'area' and [shade] = %d" % i)
-    r.symbols.append(mapnik.PolygonSymbolizer())
-    r.symbols[0].fill = mapnik.Color(colour)
+    # The rule keeps a copy of the symbolizer: its fill is set before.
+    p = mapnik.PolygonSymbolizer()
+    p.fill = mapnik.Color(colour)
+    r.symbols.append(p)
     style.rules.append(r)
 for kind, colour, width in (("coast", "#404040", 1.0), ("contour", "#2060a0", 1.0)):
     r = mapnik.Rule()
