@@ -9,6 +9,11 @@
 // GDAL's own CPU time); GDAL's times include starting its program, which
 // Startup_GdalInfo shows alone.
 //
+// The two sides do not do the same work: ours decodes the relief's tiles,
+// which the terrain writer rendered in advance, where GDAL parses a text grid
+// and starts a process each time. The ratios are a yardstick of where the
+// terrain library stands, not a comparison of equal work, and are titled so.
+//
 // The terrain drawer's hill shading of a relief of 4 x 4 tiles installed as a
 // terrain dataset of the embedded data folder, drawn over a 512 x 512 view
 // (OrvDrawDam::Draw), against `gdaldem hillshade` on that relief's grid.
@@ -387,6 +392,8 @@ BENCHMARK(Camera_Cull10000QuadTiles)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     bench::PrefixRatioReporter reporter(
-        "Ours_", "Gdal_", "terrain library time / GDAL program time (with its start)");
+        "Ours_", "Gdal_",
+        "yardstick, not equal work: terrain library time (tiles rendered in advance) / GDAL "
+        "program time (a text grid parsed, the program started)");
     return bench::RunWithReporter(argc, argv, reporter);
 }

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -143,11 +144,34 @@ void Cairo_Convert(benchmark::State& state) {
 // Blending one 32-bit picture over another: our keyed copy against Cairo's
 // OVER, and our multiply (by a 16-bit picture) against Cairo's MULTIPLY.
 // Each run starts again from the same base picture on both sides.
+//
+// The keyed copy lays a drawing made on a background cleared with the key
+// (the background colour with alpha cleared, a transparent pixel) over the
+// base, as the vector layer does. OVER is the pixman operation closest to it:
+// on a drawing whose pixels are opaque or transparent both give the same
+// picture (the opaque pixels copied, the transparent ones leaving the base),
+// which the run checks before timing. The drawing is the test picture with
+// its half-transparent blocks cleared.
+Image Drawing() {
+    Image drawing = MakePicture(kSourceSide, PixelFormat::Argb8888);
+    auto* p = reinterpret_cast<uint32_t*>(drawing.pixels);
+    for (size_t i = 0; i < size_t(kSourceSide) * kSourceSide; ++i)
+        if ((p[i] >> 24) != 0xFFu) p[i] = 0;
+    return drawing;
+}
+
+const Color kKey(0x00000000u);
+
+Image OverFor(Image::BlendingMode mode, PixelFormat otherFormat) {
+    return mode == Image::BlendingMode::KeyColor ? Drawing()
+                                                 : MakePicture(kSourceSide, otherFormat);
+}
+
 void OursBlend(benchmark::State& state, Image::BlendingMode mode, PixelFormat otherFormat) {
     const Image base = MakePicture(kSourceSide, PixelFormat::Argb8888);
-    const Image over = MakePicture(kSourceSide, otherFormat);
+    const Image over = OverFor(mode, otherFormat);
     Image ours = base;
-    const Color key(0xFF000000u);
+    const Color key = kKey;
     for (auto _ : state) {
         std::memcpy(ours.pixels, base.pixels, base.size);
         ours.Blend(over, mode, &key);
@@ -159,7 +183,8 @@ void OursBlend(benchmark::State& state, Image::BlendingMode mode, PixelFormat ot
 
 void CairoBlend(benchmark::State& state, cairo_operator_t op) {
     const Image base = MakePicture(kSourceSide, PixelFormat::Argb8888);
-    Image overArgb = MakePicture(kSourceSide, PixelFormat::Argb8888);
+    Image overArgb =
+        op == CAIRO_OPERATOR_OVER ? Drawing() : MakePicture(kSourceSide, PixelFormat::Argb8888);
     Image theirs = base;
     cairo_surface_t* from = Wrap(overArgb, CAIRO_FORMAT_ARGB32);
     cairo_surface_t* to = Wrap(theirs, CAIRO_FORMAT_ARGB32);
@@ -205,7 +230,31 @@ BENCHMARK(Cairo_BlendMultiply)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Whether the keyed copy and Cairo's OVER give the same picture, to the bit.
+bool KeyedCopyMatchesOver() {
+    const Image base = MakePicture(kSourceSide, PixelFormat::Argb8888);
+    Image drawing = Drawing();
+    Image ours = base;
+    ours.Blend(drawing, Image::BlendingMode::KeyColor, &kKey);
+    Image theirs = base;
+    cairo_surface_t* from = Wrap(drawing, CAIRO_FORMAT_ARGB32);
+    cairo_surface_t* to = Wrap(theirs, CAIRO_FORMAT_ARGB32);
+    cairo_t* cr = cairo_create(to);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_flush(to);
+    cairo_destroy(cr);
+    cairo_surface_destroy(to);
+    cairo_surface_destroy(from);
+    return std::memcmp(ours.pixels, theirs.pixels, base.size) == 0;
+}
+
 int main(int argc, char** argv) {
+    if (!KeyedCopyMatchesOver()) {
+        std::fprintf(stderr, "the keyed copy and Cairo's OVER give different pictures\n");
+        return 1;
+    }
     bench::PrefixRatioReporter reporter("Ours_", "Cairo_", "our image operation time / Cairo's");
     return bench::RunWithReporter(argc, argv, reporter);
 }

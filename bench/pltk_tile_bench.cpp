@@ -10,12 +10,16 @@
 //       buoy into a 256 x 256 image.
 // The ratio is read in real time (the peer's CPU time is spent in its own
 // process). The peer row is skipped when python3-mapnik is not installed.
+// Before timing, both sides draw the tile once and the run stops when their
+// pictures differ beyond the tolerances below (Compare).
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -258,8 +262,10 @@ shades = ["#e8d8a8", "#7fb27f", "#7fb2e0", "#8cbbe4", "#99c4e8", "#a6cdec", "#b3
 for i, colour in enumerate(shades):
     r = mapnik.Rule()
     r.filter = mapnik.Expression("[kind] = 'area' and [shade] = %d" % i)
-    r.symbols.append(mapnik.PolygonSymbolizer())
-    r.symbols[0].fill = mapnik.Color(colour)
+    # The rule keeps a copy of the symbolizer: its fill is set before.
+    p = mapnik.PolygonSymbolizer()
+    p.fill = mapnik.Color(colour)
+    r.symbols.append(p)
     style.rules.append(r)
 for kind, colour, width in (("coast", "#404040", 1.0), ("contour", "#2060a0", 1.0)):
     r = mapnik.Rule()
@@ -288,6 +294,13 @@ image = mapnik.Image(256, 256)
 print("ready", flush=True)
 for line in sys.stdin:
     mapnik.render(m, image)
+    # "save PATH" also writes the picture as straight RGBA bytes, rows top
+    # to bottom.
+    if line.startswith("save "):
+        if image.premultiplied():
+            image.demultiply()
+        with open(line[5:].rstrip("\n"), "wb") as f:
+            f.write(image.tostring())
     print("ok", flush=True)
 )PY";
 
@@ -323,6 +336,12 @@ public:
     bool Ready() const { return mReady; }
     bool Render() {
         if (!mReady || std::fputs("tile\n", mTo) < 0 || std::fflush(mTo) != 0) return false;
+        return Answer() == "ok";
+    }
+    // One tile, its picture written to path as straight RGBA bytes.
+    bool RenderInto(const std::string& path) {
+        if (!mReady || std::fprintf(mTo, "save %s\n", path.c_str()) < 0 || std::fflush(mTo) != 0)
+            return false;
         return Answer() == "ok";
     }
     std::string Failure() { return mReady ? std::string() : mLastAnswer; }
@@ -423,12 +442,138 @@ void Peer_HarbourTile(benchmark::State& state) {
     }
 }
 
+// The tile drawn once by ours, as straight RGBA bytes (rows top to bottom);
+// empty when it was not drawn.
+std::vector<uint8_t> OursPicture() {
+    Fixture& data = Data();
+    if (!data.ok) return {};
+    Orvane::OrvContext context(kTile, kTile);
+    Orvane::OrvChart& registry = Orvane::OrvChart::GetInstance();
+    const int handle =
+        registry.AddChart(context, UNI::String((data.folder / "harbour.qz2").c_str()), 1,
+                          Orvane::DataOrigin::Installed, false);
+    if (handle < 0) return {};
+    std::vector<uint8_t> rgba;
+    {
+        OrvDraw draw(context, false, true, true, Velmarsh::Daz::Image::PixelFormat::Argb8888, 1,
+                     false);
+        draw.SetChartDetailsAll(true);
+        const Orvane::OrvImage* image = nullptr;
+        if (draw.SelectMaps(Orvane::OrvGeoPoint(0, 0), Orvane::OrvGeoPoint(kSide, kSide), false) ==
+                0 &&
+            draw.DrawMaps(kAllPasses, false, true))
+            image = draw.GetImage(nullptr);
+        if (image != nullptr && image->width == kTile && image->height == kTile) {
+            rgba.resize(static_cast<size_t>(kTile) * kTile * 4);
+            for (int y = 0; y < kTile; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(image->pixels) +
+                                  static_cast<std::ptrdiff_t>(y) * image->stride;
+                for (int x = 0; x < kTile; ++x) {
+                    uint8_t* out = &rgba[(static_cast<size_t>(y) * kTile + x) * 4];
+                    out[0] = static_cast<uint8_t>(row[x] >> 16);
+                    out[1] = static_cast<uint8_t>(row[x] >> 8);
+                    out[2] = static_cast<uint8_t>(row[x]);
+                    out[3] = static_cast<uint8_t>(row[x] >> 24);
+                }
+            }
+        }
+    }
+    registry.ReleaseChart(context, handle);
+    return rgba;
+}
+
+// The peer's tile drawn once, as OursPicture gives ours; empty when the peer
+// is not usable.
+std::vector<uint8_t> PeerPicture() {
+    Fixture& data = Data();
+    Peer peer((data.folder / "peer.py").string(), (data.folder / "harbour.geojson").string());
+    const std::filesystem::path path = data.folder / "peer.rgba";
+    if (!peer.Ready() || !peer.RenderInto(path.string())) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> rgba(static_cast<size_t>(kTile) * kTile * 4);
+    if (!in.read(reinterpret_cast<char*>(rgba.data()), static_cast<std::streamsize>(rgba.size())))
+        return {};
+    return rgba;
+}
+
+// How far the two pictures agree: the portrayal's colours are not Mapnik's
+// (deep water is white, the shallow bands blue and green), but land and
+// piers are yellow or tan on both sides and the buoys red, so those pixels
+// are compared where they lie.
+struct Agreement {
+    double land = 0;       // share of all pixels on which both sides agree
+    double oursBuoys = 0;  // share of our buoy pixels near one of the peer's
+    double peerBuoys = 0;  // and the other way round
+};
+
+// The piers' ends and the coast's rounding differ by a pixel or two; a fill
+// left grey or a tile drawn elsewhere differs on a sixth of the tile or more.
+constexpr double kLeastLandAgreement = 0.96;
+// Our buoy symbols and Mapnik's ellipses differ in shape and in how they sit
+// on their point; each lies within this many pixels of the other's.
+constexpr int kBuoyReach = 8;
+constexpr double kLeastBuoysNear = 0.90;
+
+bool Land(const uint8_t* p) { return p[0] > 200 && p[1] > 180 && p[2] < 190 && p[0] - p[2] > 40; }
+bool Buoy(const uint8_t* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; }
+
+double Near(const std::vector<bool>& a, const std::vector<bool>& b) {
+    long marked = 0, near = 0;
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            if (!a[static_cast<size_t>(y) * kTile + x]) continue;
+            ++marked;
+            bool found = false;
+            for (int v = std::max(0, y - kBuoyReach);
+                 v <= std::min(kTile - 1, y + kBuoyReach) && !found; ++v)
+                for (int u = std::max(0, x - kBuoyReach);
+                     u <= std::min(kTile - 1, x + kBuoyReach) && !found; ++u)
+                    found = b[static_cast<size_t>(v) * kTile + u];
+            near += found;
+        }
+    }
+    return marked == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(marked);
+}
+
+Agreement Compare(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& peer) {
+    const size_t n = static_cast<size_t>(kTile) * kTile;
+    std::vector<bool> oursBuoys(n), peerBuoys(n);
+    long agreeing = 0;
+    for (size_t i = 0; i < n; ++i) {
+        agreeing += Land(&ours[i * 4]) == Land(&peer[i * 4]);
+        oursBuoys[i] = Buoy(&ours[i * 4]);
+        peerBuoys[i] = Buoy(&peer[i * 4]);
+    }
+    Agreement a;
+    a.land = static_cast<double>(agreeing) / static_cast<double>(n);
+    a.oursBuoys = Near(oursBuoys, peerBuoys);
+    a.peerBuoys = Near(peerBuoys, oursBuoys);
+    return a;
+}
+
 BENCHMARK(Ours_HarbourTile)->Unit(benchmark::kMillisecond);
 BENCHMARK(Peer_HarbourTile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<uint8_t> ours = OursPicture();
+    const std::vector<uint8_t> peer = PeerPicture();
+    if (!ours.empty() && !peer.empty()) {
+        const Agreement agreement = Compare(ours, peer);
+        std::printf(
+            "pictures: land and piers agree on %.3f of the pixels; buoy pixels within %d "
+            "pixels of the other side's: ours %.3f, Mapnik's %.3f\n",
+            agreement.land, kBuoyReach, agreement.oursBuoys, agreement.peerBuoys);
+        if (agreement.land < kLeastLandAgreement || agreement.oursBuoys < kLeastBuoysNear ||
+            agreement.peerBuoys < kLeastBuoysNear) {
+            std::fprintf(stderr,
+                         "the two sides draw different tiles (least land agreement %.2f, "
+                         "least share of buoy pixels near the other side's %.2f)\n",
+                         kLeastLandAgreement, kLeastBuoysNear);
+            return 1;
+        }
+    }
     bench::PrefixRatioReporter reporter("Ours_", "Peer_", "portrayal time / Mapnik time");
     return bench::RunWithReporter(argc, argv, reporter);
 }

@@ -99,6 +99,88 @@ void TintIndexedByColour(Image& image, OrvCoverageDrawers::LuminosityAmount amou
     image.palette = std::move(palette);
 }
 
+// The 32-bit formats hold premultiplied channels, which an opaque pixel
+// holds as they are: its colour bytes are tinted in place, with no
+// conversion. The tint treats each channel alike, so the order of the colour
+// bytes does not matter, only where alpha is (A, its shift).
+
+// Darkening of every byte of a word at once, as Apply_Darkening_To_Channels
+// does a channel: 1/2, plus 1/4 and 1/8 as the amount asks. Each shift's mask
+// drops the bits that would come in from the next byte, and the sum of a
+// byte's parts stays below 256, so no byte carries into another.
+struct DarkenBytes {
+    uint32_t quarter;
+    uint32_t eighth;
+    uint32_t operator()(uint32_t p) const {
+        return ((p >> 1) & 0x7F7F7F7Fu) + ((p >> 2) & quarter) + ((p >> 3) & eighth);
+    }
+};
+
+DarkenBytes DarkenFor(OrvCoverageDrawers::LuminosityAmount amount) {
+    switch (amount) {
+        case OrvCoverageDrawers::kKeepSevenEighths:
+            return {0x3F3F3F3Fu, 0x1F1F1F1Fu};
+        case OrvCoverageDrawers::kKeepHalf:
+            return {0, 0};
+        default:
+            return {0x3F3F3F3Fu, 0};
+    }
+}
+
+// Brightening of every byte of a word, as Apply25_Brigthening_To_Channel.
+struct BrightenBytes {
+    uint32_t operator()(uint32_t p) const {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            uint32_t c = (p >> shift) & 0xFFu;
+            c = c < 38u ? 38u : c;
+            c += c >> 2;
+            out |= (c > 255u ? 255u : c) << shift;
+        }
+        return out;
+    }
+};
+
+// Tints the selected opaque pixels of one row; true when a selected pixel
+// has partial alpha, which the caller tints through the colour conversion.
+// Written without branches, so that the compiler takes several pixels a
+// step.
+template <int A, typename M, typename Bytes>
+bool TintOpaqueRow(uint32_t* row, const M* mask, uint32_t maskValue, int32_t width, Bytes bytes) {
+    constexpr uint32_t kAlpha = 0xFFu << A;
+    uint32_t partial = 0;
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = row[x];
+        const uint32_t a = (p >> A) & 0xFFu;
+        const uint32_t selected = static_cast<uint32_t>(mask[x]) == maskValue;
+        const uint32_t tinted = (bytes(p) & ~kAlpha) | (p & kAlpha);
+        row[x] = (selected & (a == 0xFFu)) != 0 ? tinted : p;
+        partial |= selected & (a - 1u < 0xFEu);
+    }
+    return partial != 0;
+}
+
+template <int A, bool Brighten, typename M>
+void Tint8888(Image& image, const Image& mask, uint32_t maskValue,
+              OrvCoverageDrawers::LuminosityAmount amount) {
+    const DarkenBytes darken = DarkenFor(amount);
+    for (int32_t y = 0; y < image.height; ++y) {
+        uint32_t* row = Row<uint32_t>(image, y);
+        const M* m = Row<M>(mask, y);
+        const bool partial = Brighten
+                                 ? TintOpaqueRow<A>(row, m, maskValue, image.width, BrightenBytes{})
+                                 : TintOpaqueRow<A>(row, m, maskValue, image.width, darken);
+        if (!partial) continue;
+        // Alpha 0 is never tinted, 255 is done.
+        for (int32_t x = 0; x < image.width; ++x) {
+            const uint32_t a = (row[x] >> A) & 0xFFu;
+            if (static_cast<uint32_t>(m[x]) != maskValue || a == 0 || a == 0xFFu) continue;
+            const Color color = Color::FromPixel(row[x], image.format);
+            row[x] = Tinted<Brighten>(color, amount).Pixel(image.format);
+        }
+    }
+}
+
 template <typename M, bool Brighten>
 void TileCoverageWith(Image& image, const Image& mask, uint32_t maskValue,
                       OrvCoverageDrawers::LuminosityAmount amount) {
@@ -114,8 +196,15 @@ void TileCoverageWith(Image& image, const Image& mask, uint32_t maskValue,
                 image, amount, [&](int32_t x, int32_t y, uint16_t) { return masked(x, y); });
             break;
         case 32:
-            TintDirect<uint32_t, Brighten>(
-                image, amount, [&](int32_t x, int32_t y, uint32_t) { return masked(x, y); });
+            if (image.format == PixelFormat::Argb8888 || image.format == PixelFormat::Abgr8888) {
+                Tint8888<24, Brighten, M>(image, mask, maskValue, amount);
+            } else if (image.format == PixelFormat::Rgba8888 ||
+                       image.format == PixelFormat::Bgra8888) {
+                Tint8888<0, Brighten, M>(image, mask, maskValue, amount);
+            } else {
+                TintDirect<uint32_t, Brighten>(
+                    image, amount, [&](int32_t x, int32_t y, uint32_t) { return masked(x, y); });
+            }
             break;
         default:
             break;

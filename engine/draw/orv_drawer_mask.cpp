@@ -46,17 +46,66 @@ bool Inside(const DrawerMask& mask, int32_t x, int32_t y) {
     return index < m.palette.size() && m.palette[index].argb == mask.insideColor;
 }
 
+// Inside for each index of the mask's palette, looked up once a call.
+struct InsideIndices {
+    explicit InsideIndices(const DrawerMask& mask) : inside() {
+        const auto& palette = mask.maskImage.palette;
+        for (std::size_t i = 0; i < palette.size() && i < kMaxPaletteEntries; ++i)
+            inside[i] = palette[i].argb == mask.insideColor;
+    }
+    bool inside[kMaxPaletteEntries];
+};
+
 template <typename P>
 void EnhanceDirect(const DrawerMask& mask, float brightness, OrvImage& image) {
     const P outside = static_cast<P>(mask.outsideColor.Pixel(image.format));
+    const InsideIndices indices(mask);
     for (int32_t y = 0; y < image.height; ++y) {
         P* row = reinterpret_cast<P*>(image.pixels) + static_cast<std::size_t>(y) * image.stride;
+        const uint8_t* m =
+            mask.maskImage.pixels + static_cast<std::size_t>(y) * mask.maskImage.stride;
         for (int32_t x = 0; x < image.width; ++x) {
-            if (!Inside(mask, x, y)) {
+            if (!indices.inside[m[x]]) {
                 row[x] = outside;
             } else if (brightness != 1.0f) {
                 const Color color = Color::FromPixel(row[x], image.format);
                 row[x] = static_cast<P>(Brightened(color, brightness).Pixel(image.format));
+            }
+        }
+    }
+}
+
+// The 32-bit formats with alpha at shift A hold premultiplied channels, which
+// an opaque pixel holds as they are: its colour bytes are scaled through a
+// table of Scaled, with no conversion. Other pixels go through the colours.
+template <int A>
+void Enhance8888(const DrawerMask& mask, float brightness, OrvImage& image) {
+    if (brightness == 1.0f) {
+        EnhanceDirect<uint32_t>(mask, brightness, image);
+        return;
+    }
+    const auto outside = static_cast<uint32_t>(mask.outsideColor.Pixel(image.format));
+    const InsideIndices indices(mask);
+    uint8_t scaled[256];
+    for (uint32_t c = 0; c < 256; ++c) scaled[c] = static_cast<uint8_t>(Scaled(c, brightness));
+    constexpr uint32_t kAlpha = 0xFFu << A;
+    for (int32_t y = 0; y < image.height; ++y) {
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(image.pixels) + static_cast<std::size_t>(y) * image.stride;
+        const uint8_t* m =
+            mask.maskImage.pixels + static_cast<std::size_t>(y) * mask.maskImage.stride;
+        for (int32_t x = 0; x < image.width; ++x) {
+            const uint32_t p = row[x];
+            if (!indices.inside[m[x]]) {
+                row[x] = outside;
+            } else if ((p & kAlpha) == kAlpha) {
+                uint32_t out = kAlpha;
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (shift != A) out |= uint32_t{scaled[(p >> shift) & 0xFFu]} << shift;
+                row[x] = out;
+            } else {
+                row[x] =
+                    Brightened(Color::FromPixel(p, image.format), brightness).Pixel(image.format);
             }
         }
     }
@@ -145,7 +194,10 @@ bool MaskGenerator::EnhanceImage(const DrawerMask& mask, bool enhance, float bri
         return false;
     switch (Color::FormatToBpp(image.format)) {
         case 32:
-            EnhanceDirect<uint32_t>(mask, brightness, image);
+            if (image.format == PixelFormat::Rgba8888 || image.format == PixelFormat::Bgra8888)
+                Enhance8888<0>(mask, brightness, image);
+            else
+                Enhance8888<24>(mask, brightness, image);
             break;
         case 16:
             EnhanceDirect<uint16_t>(mask, brightness, image);

@@ -195,8 +195,7 @@ public:
         skipping_ = occluder_ != nullptr;
     }
     const Layer* occluder() const { return occluder_; }
-    // Whether layers outside the clip, and the pixels around what a group
-    // can paint, are left out too.
+    // Whether layers outside the clip are left out too.
     bool leavesOut() const { return leavesOut_; }
     // True while the painting has not yet reached the occluder.
     bool skipping() const { return skipping_; }
@@ -293,8 +292,9 @@ void RenderInSuperlayer(GraphicsContext& context, Layer& layer, Occlusion& occlu
     }
     const bool grouped = opacity < 1 || layer.mask();
     // A group is a picture of its own as large as the clip: only the
-    // pixels the layer can paint are grouped and blended back.
-    if (grouped && occlusion.leavesOut()) ClipToDeviceExtent(cr, SubtreeExtent(layer, bounds));
+    // pixels the layer can paint are grouped and blended back (every layer
+    // is still drawn, so even a frame that leaves nothing out does so).
+    if (grouped) ClipToDeviceExtent(cr, SubtreeExtent(layer, bounds));
     if (grouped) cairo_push_group(cr);
     RenderContent(context, layer, bounds, occlusion);
     if (grouped) {

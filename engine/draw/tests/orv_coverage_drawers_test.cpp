@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/draw/orv_coverage_drawers.h"
@@ -153,6 +154,50 @@ TEST(CoverageTint, RegionCoverage_TintsAllButTheKeyColour) {
     EXPECT_EQ(indexed.palette[3], Color(0xFF643200u));
     const uint8_t expected[] = {0, 3, 3, 2};
     for (int x = 0; x < 4; ++x) EXPECT_EQ(At<uint8_t>(indexed, x, 0), expected[x]) << x;
+}
+
+// Every byte order of the 32-bit formats, every mode and amount, and pixels of
+// every kind of alpha (transparent, partial, opaque) in a row long enough for
+// the row loops' wide steps and their remainder: each selected pixel comes
+// out as its colour tinted and packed again, the others unchanged.
+TEST(CoverageTint, TileCoverage_ThirtyTwoBitPixelsComeOutAsTheirTintedColours) {
+    const PixelFormat formats[] = {PixelFormat::Argb8888, PixelFormat::Rgba8888,
+                                   PixelFormat::Abgr8888, PixelFormat::Bgra8888};
+    const struct {
+        OrvCoverageDrawers::CoverageMode mode;
+        OrvCoverageDrawers::LuminosityAmount amount;
+    } tints[] = {{OrvCoverageDrawers::kDarken, OrvCoverageDrawers::kKeepThreeQuarters},
+                 {OrvCoverageDrawers::kDarken, OrvCoverageDrawers::kKeepSevenEighths},
+                 {OrvCoverageDrawers::kDarken, OrvCoverageDrawers::kKeepHalf},
+                 {OrvCoverageDrawers::kBrighten, OrvCoverageDrawers::kKeepThreeQuarters}};
+    const uint32_t alphas[] = {0x00, 0x01, 0x80, 0xFE, 0xFF, 0xFF};
+    constexpr int kWidth = 67;
+    std::mt19937 random(7);
+    std::vector<uint32_t> colours(kWidth);
+    for (uint32_t& c : colours) c = (alphas[random() % 6] << 24) | (random() & 0xFFFFFFu);
+    Image mask(kWidth, 1, PixelFormat::Indexed8, nullptr);
+    for (int x = 0; x < kWidth; ++x) At<uint8_t>(mask, x, 0) = x % 3 == 1 ? 0 : 1;
+    for (PixelFormat format : formats) {
+        for (const auto& tint : tints) {
+            SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(format) << " mode "
+                                            << tint.mode << " amount " << tint.amount);
+            std::vector<uint32_t> pixels;
+            for (uint32_t c : colours) pixels.push_back(Color(c).Pixel(format));
+            // A channel above its alpha, as damaged data holds.
+            pixels[5] = 0x80FFFFFFu;
+            Image image = Strip<uint32_t>(format, pixels);
+            OrvCoverageDrawers::TileCoverage(image, mask, 1, tint.mode, tint.amount);
+            for (int x = 0; x < kWidth; ++x) {
+                uint32_t expected = pixels[x];
+                Color colour = Color::FromPixel(pixels[x], format);
+                if (x % 3 != 1 && (colour.argb >> 24) != 0) {
+                    OrvCoverageDrawers::Change_Color_Luminosity(colour, tint.mode, tint.amount);
+                    expected = colour.Pixel(format);
+                }
+                EXPECT_EQ(At<uint32_t>(image, x, 0), expected) << "pixel " << x;
+            }
+        }
+    }
 }
 
 }  // namespace coverage_tint_test

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/draw/orv_draw.h"
@@ -109,6 +111,53 @@ TEST(DrawerMask, MaskColour_IsTheDisplayPalettesObjectColourOfKindFour) {
         EXPECT_EQ(colour.argb, c.colour);
     }
     settings.SetDisplayMode(mode);
+}
+
+// Every byte order of the 32-bit formats, pixels of every kind of alpha in a
+// long row, brightness below, at and above 1: a kept pixel comes out as its
+// colour with each channel times the brightness (truncated, at most 255)
+// packed again, every other pixel as the outside colour.
+TEST(DrawerMask, Enhance_ThirtyTwoBitPixelsComeOutAsTheirScaledColours) {
+    const PixelFormat formats[] = {PixelFormat::Argb8888, PixelFormat::Rgba8888,
+                                   PixelFormat::Abgr8888, PixelFormat::Bgra8888};
+    const uint32_t alphas[] = {0x00, 0x01, 0x80, 0xFE, 0xFF, 0xFF};
+    constexpr int kWidth = 67;
+    std::mt19937 random(11);
+    std::vector<uint32_t> colours(kWidth);
+    std::vector<bool> keep(kWidth);
+    for (int x = 0; x < kWidth; ++x) {
+        colours[x] = (alphas[random() % 6] << 24) | (random() & 0xFFFFFFu);
+        keep[x] = x % 4 != 2;
+    }
+    DrawerMask mask = MaskOf(keep);
+    mask.outsideColor = Color(0x40102030u);
+    for (PixelFormat format : formats) {
+        for (float brightness : {0.6f, 1.0f, 1.7f}) {
+            SCOPED_TRACE(testing::Message()
+                         << "format " << static_cast<int>(format) << " brightness " << brightness);
+            std::vector<uint32_t> pixels;
+            for (uint32_t c : colours) pixels.push_back(Color(c).Pixel(format));
+            OrvImage image = Strip<uint32_t>(format, pixels);
+            ASSERT_TRUE(MaskGenerator::EnhanceImage(mask, true, brightness, image));
+            for (int x = 0; x < kWidth; ++x) {
+                uint32_t expected = mask.outsideColor.Pixel(format);
+                if (keep[x] && brightness == 1.0f) {
+                    expected = pixels[x];
+                } else if (keep[x]) {
+                    const uint32_t c = Color::FromPixel(pixels[x], format).argb;
+                    uint32_t scaled = c & 0xFF000000u;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        const float product = static_cast<float>((c >> shift) & 0xFFu) * brightness;
+                        scaled |=
+                            static_cast<uint32_t>(std::clamp(static_cast<int>(product), 0, 255))
+                            << shift;
+                    }
+                    expected = Color(scaled).Pixel(format);
+                }
+                EXPECT_EQ(At<uint32_t>(image, x), expected) << "pixel " << x;
+            }
+        }
+    }
 }
 
 }  // namespace drawer_mask_test

@@ -11,6 +11,7 @@
 #include "engine/mapdb/image/image.h"
 #include "engine/mapdb/image/image_copy.h"
 #include "engine/mapdb/image/image_pixels.h"
+#include "engine/mapdb/image/pixel_codec.h"
 #include "engine/mapdb/image/rect.h"
 
 namespace Velmarsh::Daz::Image {
@@ -320,9 +321,83 @@ void Image::Fill(Color color) {
     for (int r = 1; r < height; ++r) std::memcpy(RowAt(*this, r), pixels, rowBytes);
 }
 
+namespace {
+
+// The keyed copy between two images of one 32-bit format, alpha at shift A:
+// a pixel's conversion into the same format is the colour's unpremultiplied
+// channels premultiplied again, which every colour byte goes through alike,
+// so the bytes stay where they are. Opaque pixels come out as they are; the
+// others are computed here as Codec's conversions compute them (the
+// unpremultiplying factor 255 / a in single precision, the channel times it
+// truncated to its low byte, alpha 0 leaving the channel as it is). `to` is
+// the pixel under it, kept where the pixel is the key.
+template <int A>
+uint32_t KeyPixel8888(uint32_t v, uint32_t to, uint32_t key) {
+    if (v == key) return to;
+    const uint32_t a = (v >> A) & 0xFFu;
+    if (a == 0xFFu) return v;
+    // The shifts of the three colour bytes.
+    constexpr int kFirst = A == 0 ? 8 : 0;
+    const float factor = 255.0f / static_cast<float>(static_cast<int32_t>(a == 0 ? 1u : a));
+    const auto channel = [&](int shift) {
+        const uint32_t c = (v >> shift) & 0xFFu;
+        const auto scaled = static_cast<uint32_t>(
+            static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(c)) * factor));
+        const uint32_t u = a == 0 ? c : scaled & 0xFFu;
+        return Codec::Premultiplied(u, a) << shift;
+    };
+    return (a << A) | channel(kFirst) | channel(kFirst + 8) | channel(kFirst + 16);
+}
+
+// Four pixels a step, in the SSE2 registers every x86-64 has: a drawing laid
+// over a key-cleared background is opaque or the key almost everywhere, and
+// four such pixels are one select between the two rows; four others go
+// through KeyPixel8888 one by one.
+using Quad = uint32_t __attribute__((vector_size(16)));
+using QuadMask = int32_t __attribute__((vector_size(16)));
+
+template <int A>
+void KeyCopy8888(const uint8_t* fromRow, uint8_t* toRow, int width, uint32_t key) {
+    auto* to = reinterpret_cast<uint32_t*>(toRow);
+    const auto* from = reinterpret_cast<const uint32_t*>(fromRow);
+    const Quad keys = Quad{} + key;
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        Quad v, under;
+        std::memcpy(&v, from + x, sizeof v);
+        std::memcpy(&under, to + x, sizeof under);
+        const auto isKey = reinterpret_cast<Quad>(static_cast<QuadMask>(v == keys));
+        const auto opaque =
+            reinterpret_cast<Quad>(static_cast<QuadMask>(((v >> A) & 0xFFu) == 0xFFu));
+        const Quad plain = isKey | opaque;
+        if ((plain[0] & plain[1] & plain[2] & plain[3]) == 0xFFFFFFFFu) {
+            const Quad out = (under & isKey) | (v & ~isKey);
+            std::memcpy(to + x, &out, sizeof out);
+            continue;
+        }
+        for (int k = x; k < x + 4; ++k) to[k] = KeyPixel8888<A>(from[k], to[k], key);
+    }
+    for (; x < width; ++x) to[x] = KeyPixel8888<A>(from[x], to[x], key);
+}
+
+}  // namespace
+
 template <typename S, typename D>
 void Image::Replace(const Image& other, const Color& key) {
     const uint32_t packedKey = static_cast<S>(key.Pixel(other.format));
+    if constexpr (std::is_same_v<S, uint32_t> && std::is_same_v<D, uint32_t>) {
+        if (format == other.format) {
+            const bool alphaLow =
+                format == PixelFormat::Rgba8888 || format == PixelFormat::Bgra8888;
+            for (int y = 0; y < height; ++y) {
+                if (alphaLow)
+                    KeyCopy8888<0>(RowAt(other, y), RowAt(*this, y), width, packedKey);
+                else
+                    KeyCopy8888<24>(RowAt(other, y), RowAt(*this, y), width, packedKey);
+            }
+            return;
+        }
+    }
     for (int y = 0; y < height; ++y) {
         const uint8_t* from = RowAt(other, y);
         uint8_t* to = RowAt(*this, y);

@@ -253,10 +253,10 @@ struct TSK_rwl_type {
     uint32_t writer_pending;  // 1 from a writer's entry to its last unlock
     int32_t writer_count;
     TSK_id writer;
-    TSK_cond_type cond;  // "&lock->cond": the last reader left
-    TSK_smphr_type
-        state_smphr;  // "&lock->state_smphr": guards the writer fields and the wait on cond
-    TSK_smphr_type excl_smphr;  // "&lock->excl_smphr": held by the writer
+    TSK_cond_type cond;          // "&lock->cond": the last reader left
+    TSK_smphr_type state_smphr;  // "&lock->state_smphr": guards the wait on cond
+    TSK_smphr_type excl_smphr;   // "&lock->excl_smphr": held by the writer, who alone
+                                 // writes the writer fields
 };
 
 void TSK_rwl_init_ex(TSK_rwl_type* lock, const char* name);

@@ -444,10 +444,9 @@ private:
     std::mt19937 rng_;
 };
 
-// Whatever the tree, leaving out what cannot show gives the pixels that
-// drawing every layer gives, but for a level of rounding: cairo blends a
-// group as large as the window and one as large as its layer by paths
-// that round a few channels apart (seen once in these trees).
+// Whatever the tree, leaving out what cannot show gives exactly the pixels
+// that drawing every layer gives (both blend a faded layer through a group
+// as large as what it can paint).
 TEST_F(HostRenderOcclusionTest, LeavingOutWhatCannotShowKeepsEveryPixel) {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
@@ -473,7 +472,7 @@ TEST_F(HostRenderOcclusionTest, LeavingOutWhatCannotShowKeepsEveryPixel) {
                 if (differing++ == 0) first = i / 4;
                 largest = std::max(largest, d);
             }
-            ASSERT_LE(largest, 1) << "scale " << scale << ", " << differing << " channels differ"
+            ASSERT_EQ(largest, 0) << "scale " << scale << ", " << differing << " channels differ"
                                   << ", first at pixel " << first % shortcut->pixelWidth() << ", "
                                   << first / shortcut->pixelWidth();
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -274,6 +275,50 @@ TEST(DazImageOpsBlend, Convert_KeepsPremultipliedColoursThrough32BitFormats) {
         Image target = Empty(2, 2, f);
         ASSERT_TRUE(target.Convert(source));
         EXPECT_EQ(At(target, 1, 1), translucent) << int(f);
+    }
+}
+
+// Between two images of one 32-bit format, in every byte order, with pixels
+// of every kind of alpha (and a channel above its alpha, as damaged data
+// holds) in a row long enough for the row loop's wide steps and their
+// remainder: each pixel but the key's comes out as its colour packed again,
+// the key's leave the destination as it was.
+TEST(DazImageOpsBlend, Blend_KeyCopyOfOneThirtyTwoBitFormatConvertsThroughTheColour) {
+    const PixelFormat formats[] = {PixelFormat::Argb8888, PixelFormat::Rgba8888,
+                                   PixelFormat::Abgr8888, PixelFormat::Bgra8888};
+    // Every alpha, and a drawing that is opaque or the key but for a few
+    // pixels (the key itself is opaque: it stays the key).
+    const std::vector<uint32_t> alphaSets[] = {{0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF, 0xFF},
+                                               {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80}};
+    constexpr int kWidth = 67;
+    const Color key(0xFF102030u);
+    for (const std::vector<uint32_t>& alphas : alphaSets) {
+        for (PixelFormat format : formats) {
+            SCOPED_TRACE(static_cast<int>(format));
+            SCOPED_TRACE(alphas.front());
+            std::mt19937 random(5);
+            Image over = Empty(kWidth, 2, format);
+            Image base = Empty(kWidth, 2, format);
+            auto* from = reinterpret_cast<uint32_t*>(over.pixels);
+            auto* to = reinterpret_cast<uint32_t*>(base.pixels);
+            for (int i = 0; i < 2 * kWidth; ++i) {
+                from[i] = random() % 9 == 0
+                              ? key.Pixel(format)
+                              : Color((alphas[random() % 7] << 24) | (random() & 0xFFFFFFu))
+                                    .Pixel(format);
+                to[i] = static_cast<uint32_t>(random());
+            }
+            from[3] = 0x80FFFFFFu;
+            from[4] = 0x00ABCDEFu;
+            const std::vector<uint32_t> before(to, to + 2 * kWidth);
+            ASSERT_TRUE(base.Blend(over, Mode::KeyColor, &key));
+            for (int i = 0; i < 2 * kWidth; ++i) {
+                const uint32_t expected = from[i] == key.Pixel(format)
+                                              ? before[i]
+                                              : Color::FromPixel(from[i], format).Pixel(format);
+                EXPECT_EQ(to[i], expected) << "pixel " << i;
+            }
+        }
     }
 }
 

@@ -185,6 +185,8 @@ void destroy_record(TSK_id task) {
 
 void record_destructor(void* value) {
     TSK_id task = static_cast<TSK_id>(value);
+    // The key's value is already cleared; so is the thread's copy.
+    tsk_posix_this_task = nullptr;
     pthread_mutex_lock(&task->lock);
     if (task->flags & TSK_TDB_FLAG_JOINABLE) {
         // TSK_join destroys it, or TSK_detach if it comes later.
@@ -207,6 +209,7 @@ void* thread_start(void* argument) {
     if (pthread_setspecific(record_key, task) != 0) {
         RTL_TRAP_MSG("pthread_setspecific() failure");
     }
+    tsk_posix_this_task = task;
     pthread_setname_np(pthread_self(), task->name);
     apply_priority(task);
     pthread_mutex_unlock(&task->lock);
@@ -297,7 +300,10 @@ int64_t clock_ns(clockid_t clock) {
 // ---------------------------------------------------------------------------
 // Internal helpers
 
-TSK_id tsk_posix_current() {
+constinit thread_local TSK_id tsk_posix_this_task __attribute__((tls_model("initial-exec"))) =
+    nullptr;
+
+TSK_id tsk_posix_current_slow() {
     platform_setup();
     TSK_id task = static_cast<TSK_id>(pthread_getspecific(record_key));
     return task != nullptr ? task : ending_record;
@@ -506,6 +512,7 @@ TSK_id TSK_get_id() {
     if (pthread_setspecific(record_key, task) != 0) {
         RTL_TRAP_MSG("pthread_setspecific() failure");
     }
+    tsk_posix_this_task = task;
     link_active(task);
     adopting = false;
     return task;

@@ -77,8 +77,20 @@ struct TSK_timer_entry_type_struct {
 };
 
 // --- tsk_posix_ctrl.cpp
+// The calling thread's record while it is set (from the thread's start or
+// adoption until its record's destructor runs), else null: every semaphore
+// reservation and release asks for it, and a thread-local word in the
+// library's static block is one load where the thread-specific key is a
+// call. The key stays the record's owner (its destructor ends the record).
+extern constinit thread_local TSK_id tsk_posix_this_task __attribute__((tls_model("initial-exec")));
+// The slow part of tsk_posix_current: the key's value, or the record being
+// destroyed at thread end.
+TSK_id tsk_posix_current_slow();
 // The calling thread's record, or null when it has none; never adopts.
-TSK_id tsk_posix_current();
+inline TSK_id tsk_posix_current() {
+    TSK_id task = tsk_posix_this_task;
+    return task != nullptr ? task : tsk_posix_current_slow();
+}
 // Marks the task waiting (or running with a null object) under its lock.
 void tsk_posix_mark(TSK_id task, int32_t state, const void* object);
 // Makes the record's locks and conditions; 0 or the platform's error.

@@ -66,30 +66,39 @@ int timed_lock(TSK_smphr_type* s, int32_t timeout_ms) {
 
 // The calling thread's task. Asked on every reservation and release, so the
 // record is read directly; only a thread without one yet goes through
-// TSK_get_id, which adopts it.
+// TSK_get_id, which adopts it. The reader-writer locks ask once per
+// operation and hand the answer to the semaphores they pass through.
 TSK_id current_task() {
     TSK_id me = tsk_posix_current();
     return me != nullptr ? me : TSK_get_id();
 }
 
-// TSK_reserve_smphr_wto; also used by the reader-writer locks, which so
-// avoid a call through the library's exported entry points.
-int reserve_smphr(TSK_smphr_type* semaphore, int32_t timeout_ms) {
+// The wait of a reservation that found the semaphore held; kept out of line
+// so that the attempt that finds it free stays short.
+__attribute__((noinline)) int wait_for_smphr(TSK_smphr_type* semaphore, int32_t timeout_ms,
+                                             TSK_id me) {
+    tsk_posix_mark(me, TSK_STATE_SMPHR_WAIT, semaphore);
+    const int rc =
+        timeout_ms == -1 ? pthread_mutex_lock(&semaphore->lock) : timed_lock(semaphore, timeout_ms);
+    tsk_posix_mark(me, TSK_STATE_RUNNING, nullptr);
+    return rc;
+}
+
+// TSK_reserve_smphr_wto for the calling task `me`; also used by the
+// reader-writer locks, which so avoid a call through the library's exported
+// entry points.
+int reserve_smphr(TSK_smphr_type* semaphore, int32_t timeout_ms, TSK_id me) {
     if (!valid(semaphore)) {
         RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
         return 2;
     }
-    TSK_id me = current_task();
     // Most reservations find the semaphore free (or already the caller's):
     // one attempt takes it. Only a task that has to wait is marked as
     // waiting for it, which is what its status shows, and marking costs two
     // passes through the task record's lock.
     int rc = pthread_mutex_trylock(&semaphore->lock);
     if (rc == EBUSY && (timeout_ms == -1 || timeout_ms > 0)) {
-        tsk_posix_mark(me, TSK_STATE_SMPHR_WAIT, semaphore);
-        rc = timeout_ms == -1 ? pthread_mutex_lock(&semaphore->lock)
-                              : timed_lock(semaphore, timeout_ms);
-        tsk_posix_mark(me, TSK_STATE_RUNNING, nullptr);
+        rc = wait_for_smphr(semaphore, timeout_ms, me);
     }
     if (rc != 0) {
         return 2;
@@ -98,11 +107,12 @@ int reserve_smphr(TSK_smphr_type* semaphore, int32_t timeout_ms) {
     return 0;
 }
 
-// TSK_release_smphr; `caller` is the code address a refusal reports.
-int release_smphr(TSK_smphr_type* semaphore, void* caller) {
+// TSK_release_smphr by the calling task `me`; `caller` is the code address a
+// refusal reports.
+int release_smphr(TSK_smphr_type* semaphore, void* caller, TSK_id me) {
     // Only the holder may release: a stranger's release would unbalance the
     // count and unlock a lock it does not hold.
-    if (load_owner(semaphore) != current_task() || semaphore->count == 0) {
+    if (load_owner(semaphore) != me || semaphore->count == 0) {
         RTL_rprt_trap(RTL_TRAP_SMPHR_NOT_HELD, 2, semaphore, caller);
         return EPERM;
     }
@@ -150,10 +160,12 @@ int TSK_dstry_smphr(TSK_smphr_type* semaphore) {
     return 0;
 }
 
-int TSK_reserve_smphr(TSK_smphr_type* semaphore) { return reserve_smphr(semaphore, -1); }
+int TSK_reserve_smphr(TSK_smphr_type* semaphore) {
+    return reserve_smphr(semaphore, -1, current_task());
+}
 
 int TSK_reserve_smphr_wto(TSK_smphr_type* semaphore, int32_t timeout_ms) {
-    return reserve_smphr(semaphore, timeout_ms);
+    return reserve_smphr(semaphore, timeout_ms, current_task());
 }
 
 int TSK_reserve_avbl_smphr(TSK_smphr_type* semaphore) {
@@ -169,7 +181,7 @@ int TSK_reserve_avbl_smphr(TSK_smphr_type* semaphore) {
 }
 
 __attribute__((noinline)) int TSK_release_smphr(TSK_smphr_type* semaphore) {
-    return release_smphr(semaphore, __builtin_return_address(0));
+    return release_smphr(semaphore, __builtin_return_address(0), current_task());
 }
 
 void TSK_transfer_smphr() { RTL_TRAP_MSG("TSK_transfer_smphr() not supported"); }
@@ -268,6 +280,13 @@ int TSK_wait_cond_wto(TSK_cond_type* condition, TSK_smphr_type* semaphore, uint3
 // sequentially consistent accesses, which the handshake needs (a write
 // followed by a read of the other word); lowering `writer_pending` again
 // only has to publish the writer's work, so it is a release.
+//
+// A writer that finds no reader inside needs neither the state semaphore
+// nor the clock: the writer fields are written only by the holder of the
+// exclusive semaphore (handed from writer to writer by its lock), and read
+// without it atomically, so the state semaphore is reserved only by a
+// writer that has to wait on the condition, and the time-out's start is
+// read only when there is a time-out to measure.
 
 void TSK_rwl_init_ex(TSK_rwl_type* lock, const char* name) {
     TSK_init_smphr(&lock->state_smphr);
@@ -318,8 +337,17 @@ std::atomic_ref<uint32_t> pending_of(TSK_rwl_type* lock) {
     return std::atomic_ref<uint32_t>(lock->writer_pending);
 }
 
-// The writer is written under the state semaphore by the writer itself, but
-// read without it by any task that unlocks.
+// The lock type is written by the writer and read by TSK_rwl_lock_type.
+void store_lock_type(TSK_rwl_type* lock, uint8_t type) {
+    std::atomic_ref<uint8_t>(lock->lock_type).store(type, std::memory_order_relaxed);
+}
+
+uint8_t load_lock_type(TSK_rwl_type* lock) {
+    return std::atomic_ref<uint8_t>(lock->lock_type).load(std::memory_order_relaxed);
+}
+
+// The writer is written by the writer itself, but read without any lock by
+// every task that locks or unlocks.
 TSK_id load_writer(TSK_rwl_type* lock) {
     return std::atomic_ref<TSK_id>(lock->writer).load(std::memory_order_relaxed);
 }
@@ -361,55 +389,73 @@ int lock_shared(TSK_rwl_type* lock, int32_t timeout_ms, void* caller) {
         wake_writer_after(lock, left);
     }
 
-    const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
+    TSK_id me = current_task();
+    const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms, me);
     if (rc != 0) {
         return rc;
     }
     // With the exclusive semaphore held no writer is pending, unless the
     // caller is the writer itself (the semaphore is recursive).
     TSK_id writer = load_writer(lock);
-    if (writer != nullptr && writer == current_task()) {
+    if (writer != nullptr && writer == me) {
         // Counting a reader over its own write lock would turn the lock
         // shared under the writer: refused.
-        release_smphr(&lock->excl_smphr, caller);
+        release_smphr(&lock->excl_smphr, caller, me);
         RTL_rprt_trap(RTL_TRAP_RWL_WRITER_READS, 1, writer);
         return 2;
     }
     readers_of(lock).fetch_add(1, std::memory_order_seq_cst);
-    release_smphr(&lock->excl_smphr, caller);
+    release_smphr(&lock->excl_smphr, caller, me);
+    return 0;
+}
+
+// The writer `me`, holding the exclusive semaphore with `writer_pending`
+// raised, waits under the state semaphore until the last reader has left;
+// 0, or 2 when the time-out (from the timer point `start`) passed.
+int wait_for_readers(TSK_rwl_type* lock, int32_t timeout_ms, uint32_t start, TSK_id me,
+                     void* caller) {
+    reserve_smphr(&lock->state_smphr, -1, me);
+    while (readers_of(lock).load(std::memory_order_seq_cst) != 0) {
+        const int wrc = timeout_ms == -1
+                            ? TSK_wait_cond(&lock->cond, &lock->state_smphr)
+                            : TSK_wait_cond_wto(&lock->cond, &lock->state_smphr,
+                                                start + static_cast<uint32_t>(timeout_ms));
+        if (wrc != 0) {
+            release_smphr(&lock->state_smphr, caller, me);
+            return 2;
+        }
+    }
+    release_smphr(&lock->state_smphr, caller, me);
     return 0;
 }
 
 int lock_exclusive(TSK_rwl_type* lock, int32_t timeout_ms, void* caller) {
-    const uint32_t t0 = TSK_get_timer();
-    const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms);
+    // A time-out above 0 runs from here; any other has no span to measure.
+    const uint32_t t0 = timeout_ms > 0 ? TSK_get_timer() : 0;
+    TSK_id me = current_task();
+    const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms, me);
     if (rc != 0) {
         return rc;
     }
-    reserve_smphr(&lock->state_smphr, -1);
-    TSK_id me = current_task();
-    if (lock->writer != me) {
+    if (load_writer(lock) != me) {
         pending_of(lock).store(1, std::memory_order_seq_cst);
-        while (readers_of(lock).load(std::memory_order_seq_cst) != 0) {
-            const int wrc = timeout_ms == -1
-                                ? TSK_wait_cond(&lock->cond, &lock->state_smphr)
-                                : TSK_wait_cond_wto(&lock->cond, &lock->state_smphr,
-                                                    t0 + static_cast<uint32_t>(timeout_ms));
-            if (wrc != 0) {
+        if (readers_of(lock).load(std::memory_order_seq_cst) != 0) {
+            // A time-out of 0 (or below -1) ends at the first wait that
+            // finds a reader: its deadline is already due.
+            const uint32_t start = timeout_ms > 0 ? t0 : TSK_get_timer();
+            if (wait_for_readers(lock, timeout_ms, start, me, caller) != 0) {
                 // Readers that queued behind this writer get in once the
                 // exclusive semaphore goes.
                 pending_of(lock).store(0, std::memory_order_release);
-                release_smphr(&lock->state_smphr, caller);
-                release_smphr(&lock->excl_smphr, caller);
+                release_smphr(&lock->excl_smphr, caller, me);
                 return 2;
             }
         }
-        lock->lock_type = TSK_RWL_EXCLUSIVE;
+        store_lock_type(lock, TSK_RWL_EXCLUSIVE);
         store_writer(lock, me);
     }
     // Else the writer locks again: no reader can be inside.
     lock->writer_count += 1;
-    release_smphr(&lock->state_smphr, caller);
     return 0;
 }
 
@@ -437,23 +483,23 @@ int TSK_rwl_unlock(TSK_rwl_type* lock) {
         if (leave_as_reader(lock)) {
             return 0;
         }
-    } else if (writer == current_task()) {
-        const StateHold state(lock);
+    } else if (TSK_id me = current_task(); writer == me) {
         // The writer fields are cleared before the exclusive semaphore
-        // goes, so a reader let in by the release sees them settled.
+        // goes, so a reader or writer let in by the release sees them
+        // settled.
         lock->writer_count -= 1;
         if (lock->writer_count == 0) {
-            lock->lock_type = TSK_RWL_FREE;
+            store_lock_type(lock, TSK_RWL_FREE);
             store_writer(lock, nullptr);
             pending_of(lock).store(0, std::memory_order_release);
         }
-        release_smphr(&lock->excl_smphr, __builtin_return_address(0));
+        release_smphr(&lock->excl_smphr, __builtin_return_address(0), me);
         return 0;
     }
     const StateHold state(lock);
-    if (lock->writer != nullptr) {
+    if (load_writer(lock) != nullptr) {
         // Not the writer's to undo: the release reports and refuses.
-        release_smphr(&lock->excl_smphr, __builtin_return_address(0));
+        release_smphr(&lock->excl_smphr, __builtin_return_address(0), current_task());
     } else {
         RTL_rprt_trap(RTL_TRAP_RWL_NOT_LOCKED, 1, lock);
     }
@@ -462,7 +508,7 @@ int TSK_rwl_unlock(TSK_rwl_type* lock) {
 
 uint8_t TSK_rwl_lock_type(TSK_rwl_type* lock) {
     const StateHold state(lock);
-    if (lock->lock_type == TSK_RWL_EXCLUSIVE) {
+    if (load_lock_type(lock) == TSK_RWL_EXCLUSIVE) {
         return TSK_RWL_EXCLUSIVE;
     }
     return readers_of(lock).load(std::memory_order_seq_cst) != 0 ? TSK_RWL_SHARED : TSK_RWL_FREE;
