@@ -620,9 +620,11 @@ namespace {
 constexpr std::size_t kContextImagePoolIdleBytes = 24u << 20;
 
 host::ImagePixelPool& ContextImagePixelPool() {
-    static const std::shared_ptr<host::ImagePixelPool> pool =
-        host::ImagePixelPool::create(kContextImagePoolIdleBytes);
-    return *pool;
+    // Kept to the end: drawings may still end on other threads at exit.
+    static const std::shared_ptr<host::ImagePixelPool>* const pool =
+        new std::shared_ptr<host::ImagePixelPool>(
+            host::ImagePixelPool::create(kContextImagePoolIdleBytes));
+    return **pool;
 }
 
 }  // namespace

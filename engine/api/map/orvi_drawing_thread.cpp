@@ -139,9 +139,10 @@ host::ImageRef ClearTileImage(int width, int height) {
 constexpr std::size_t kTilePoolIdleBytes = 40u << 20;
 
 host::ImagePixelPool& TilePixelPool() {
-    static const std::shared_ptr<host::ImagePixelPool> pool =
-        host::ImagePixelPool::create(kTilePoolIdleBytes);
-    return *pool;
+    // Kept to the end: drawings may still end on other threads at exit.
+    static const std::shared_ptr<host::ImagePixelPool>* const pool =
+        new std::shared_ptr<host::ImagePixelPool>(host::ImagePixelPool::create(kTilePoolIdleBytes));
+    return **pool;
 }
 
 // Whether a look-up can find anything: with no cache, or one that is off,
