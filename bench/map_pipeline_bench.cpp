@@ -18,7 +18,8 @@
 // first engine of a process draws at another speed than a later one.
 //
 // The layer walks of the chart drawer hold the chart library's one
-// read-cache lock for a whole layer, so the two tile contexts cannot draw
+// read-cache lock while they read a layer (they let it go only while they
+// rasterise a feature already read), so the two tile contexts cannot read
 // layers at the same time. The counter lockShare is the part of the straight
 // drawing spent under that lock (timed around the portrayal's lock), and
 // ratioLocked sets the pipeline against the bound that this lock allows: the

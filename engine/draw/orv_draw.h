@@ -527,6 +527,9 @@ private:
     int mBackgroundOpacity = 255;
     std::unique_ptr<OrvImage> mCroppedImage;  // GetImage's copy when it crops
     std::unique_ptr<OrvImage> mCroppedMask;
+    // The tile coverage of the last drawing, kept so that the next drawing
+    // of the same size draws into the same memory.
+    std::unique_ptr<OrvImage> mCoverageImage;
 };
 
 }  // namespace Orvane

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/chartlib/view/ch2_rect.h"
@@ -133,7 +134,8 @@ bool OrvDraw::DrawTileCoverage(OrvImage& image) {
     OrvGeoRect extents;
     if (!mChartView->GetExtents(extents, true)) return false;
     const UNI::String kind(mContext.GetS57DataFlag() != 0 ? "S57T08" : "T08");
-    OrvImage coverage;
+    if (!mCoverageImage) mCoverageImage = std::make_unique<OrvImage>();
+    OrvImage& coverage = *mCoverageImage;
     OrvTile tiles(mContext.GetDrawingWidth(), mContext.GetDrawingHeight(), false);
     if (!tiles.DrawCoverageImage(kind, extents, coverage, mPltk->GetPixelRatio())) return true;
     const auto mode =

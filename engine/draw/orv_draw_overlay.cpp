@@ -84,11 +84,31 @@ int OrvDrawOverlay::DrawMaps(OverlayType overlay, TypeOfDrawing drawing, bool ma
     const int opacity = OpacityByte(GetBackgroundOpacity());
     Color base((GetBackGroundColor().argb & 0x00FFFFFFu) | (static_cast<uint32_t>(opacity) << 24));
 
-    if (clearTarget) {
+    // An opaque chart drawing without terrain converts its whole frame into
+    // the target afterwards, overwriting every pixel whose index has a
+    // palette entry; the others keep what the cleared frame's conversion
+    // gave them, the clearing colour. So the cleared frame is not converted
+    // first: its colour stands in for the missing entries (an index frame)
+    // when the frame is converted, and the target is cleared afterwards only
+    // when the drawing does not reach that conversion.
+    mTargetClearOwed = false;
+    if (clearTarget && opacity == 255 && overlay != kOverlayTerrain) {
+        ClearFrame(base);
+        const OrvImage* frame = GetImage(nullptr);
+        if (frame != nullptr && frame->pixels != nullptr && frame->width > 0 && frame->height > 0) {
+            if (frame->format != PixelFormat::Indexed8) {
+                mTargetClearOwed = true;
+            } else if (frame->pixels[0] < frame->palette.size()) {
+                mClearedFrameColour = frame->palette[frame->pixels[0]];
+                mTargetClearOwed = true;
+            }
+        }
+    }
+    if (clearTarget && !mTargetClearOwed) {
         ClearFrame(base);
         OrvImage* image = GetImage(nullptr);
         if (image != nullptr) mTarget.Convert(*image);
-    } else if (drawing == kAllPointPasses && opacity == 0) {
+    } else if (!clearTarget && drawing == kAllPointPasses && opacity == 0) {
         ClearFrame(base);
     }
 
@@ -107,6 +127,14 @@ int OrvDrawOverlay::DrawMaps(OverlayType overlay, TypeOfDrawing drawing, bool ma
         default:
             return 0;
     }
+    if (mTargetClearOwed) {
+        // Stopped or failed before the frame reached the target: the
+        // target shows the cleared frame, as when it is cleared first.
+        mTargetClearOwed = false;
+        ClearFrame(base);
+        OrvImage* image = GetImage(nullptr);
+        if (image != nullptr) mTarget.Convert(*image);
+    }
     // A failed chart or overlay drawing is reported, not drawn over.
     return drawn ? 1 : 0;
 }
@@ -117,6 +145,13 @@ bool OrvDrawOverlay::DrawNoOverlay(TypeOfDrawing drawing, bool mask, bool clear,
     if (!charted) return false;
     OrvImage* image = GetImage(nullptr);
     if (image == nullptr) return false;
+    const bool opaque = OpacityByte(GetBackgroundOpacity()) == 255;
+    // The clearing colour for the indexes without an entry, while the frame
+    // is converted (see DrawMaps).
+    const std::size_t entries = image->palette.size();
+    const bool padded =
+        opaque && mTargetClearOwed && image->format == PixelFormat::Indexed8 && entries < 256;
+    if (padded) image->palette.resize(256, mClearedFrameColour);
     OrvImage rotated;
     const Image* source = image;
     if (GetRotationAngle() != 0) {
@@ -124,8 +159,15 @@ bool OrvDrawOverlay::DrawNoOverlay(TypeOfDrawing drawing, bool mask, bool clear,
         rotated.CropFromCenter(mTarget.width, mTarget.height);
         source = &rotated;
     }
-    if (OpacityByte(GetBackgroundOpacity()) == 255) return mTarget.Convert(*source);
-    return mTarget.Blend(*source, Image::BlendingMode::KeyColor, color);
+    bool done = false;
+    if (opaque) {
+        done = mTarget.Convert(*source);
+        if (done) mTargetClearOwed = false;
+    } else {
+        done = mTarget.Blend(*source, Image::BlendingMode::KeyColor, color);
+    }
+    if (padded) image->palette.resize(entries);
+    return done;
 }
 
 bool OrvDrawOverlay::DrawAerial(TypeOfDrawing drawing, bool /*mask*/, bool clear, Color color) {

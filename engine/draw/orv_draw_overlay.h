@@ -71,6 +71,10 @@ private:
     std::unique_ptr<OrvDrawDam> mTerrain;
     TopDownPhotoMode mPhotoMode = 1;
     std::atomic<bool> mStop{false};
+    // The target is still to be cleared: the drawing under way skipped the
+    // clearing because its frame conversion would overwrite it.
+    bool mTargetClearOwed = false;
+    Color mClearedFrameColour;  // the cleared frame's colour while it is owed
 };
 
 }  // namespace Orvane

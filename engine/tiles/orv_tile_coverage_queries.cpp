@@ -231,7 +231,13 @@ bool OrvTile::DrawCoverageImage(const UNI::String& kind, const OrvGeoRect& view,
         !mView->GetScreenSize(widthPx, heightPx)) {
         return false;
     }
-    if (!image.Set(widthPx * pixelRatio, heightPx * pixelRatio, PixelFormat::Indexed8, nullptr)) {
+    // An image of this size and format is drawn into again: its memory is
+    // already the process's, where a new one would be faulted in afresh.
+    const int width = widthPx * pixelRatio;
+    const int height = heightPx * pixelRatio;
+    const bool reusable = image.pixels != nullptr && image.ownsPixels && image.width == width &&
+                          image.height == height && image.format == PixelFormat::Indexed8;
+    if (!reusable && !image.Set(width, height, PixelFormat::Indexed8, nullptr)) {
         return false;
     }
     image.palette = {Color(kNoCoverageColour), Color(kCoveredColour)};

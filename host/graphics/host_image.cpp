@@ -87,6 +87,82 @@ ImageRef Image::fromRGBA(int width, int height, Pixels pixels, double scale,
         width, height, std::make_shared<const Pixels>(std::move(pixels)), scale, orientation);
 }
 
+// The idle buffers of a pool. Images hold the state, not the pool, so a
+// buffer that comes back after the pool is gone finds it closed and is freed.
+struct ImagePixelPool::State {
+    std::mutex mutex;
+    std::vector<Pixels> idle;  // oldest first
+    std::size_t idleBytes = 0;
+    std::size_t idleBytesLimit = 0;
+    bool open = true;
+
+    void giveBack(Pixels* pixels) {
+        std::unique_ptr<Pixels> owned(pixels);
+        std::vector<Pixels> dropped;  // freed outside the lock
+        std::lock_guard lock(mutex);
+        if (!open || owned->size() > idleBytesLimit) return;
+        while (idleBytes + owned->size() > idleBytesLimit) {
+            idleBytes -= idle.front().size();
+            dropped.push_back(std::move(idle.front()));
+            idle.erase(idle.begin());
+        }
+        idleBytes += owned->size();
+        idle.push_back(std::move(*owned));
+    }
+};
+
+ImagePixelPool::ImagePixelPool(std::size_t idleBytesLimit) : state_(std::make_shared<State>()) {
+    state_->idleBytesLimit = idleBytesLimit;
+}
+
+ImagePixelPool::~ImagePixelPool() {
+    std::vector<Pixels> idle;
+    std::lock_guard lock(state_->mutex);
+    state_->open = false;
+    state_->idleBytes = 0;
+    idle.swap(state_->idle);
+}
+
+std::shared_ptr<ImagePixelPool> ImagePixelPool::create(std::size_t idleBytesLimit) {
+    return std::shared_ptr<ImagePixelPool>(new ImagePixelPool(idleBytesLimit));
+}
+
+Pixels ImagePixelPool::take(std::size_t bytes) {
+    {
+        std::lock_guard lock(state_->mutex);
+        // The newest first: its pages are the likeliest to be in the caches.
+        for (auto it = state_->idle.rbegin(); it != state_->idle.rend(); ++it) {
+            if (it->size() == bytes) {
+                Pixels found = std::move(*it);
+                state_->idle.erase(std::next(it).base());
+                state_->idleBytes -= bytes;
+                return found;
+            }
+        }
+    }
+    return Pixels(bytes);
+}
+
+std::size_t ImagePixelPool::idleCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->idle.size();
+}
+
+ImageRef Image::fromPremultipliedARGB32(int width, int height, Pixels pixels,
+                                        const ImagePixelPool& pool, double scale) {
+    if (width <= 0 || height <= 0) return nullptr;
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return nullptr;
+    std::shared_ptr<ImagePixelPool::State> state = pool.state_;
+    std::shared_ptr<const Pixels> held(new Pixels(std::move(pixels)), [state](const Pixels* p) {
+        state->giveBack(const_cast<Pixels*>(p));
+    });
+    auto image =
+        std::make_shared<Image>(width, height, std::move(held), scale, ImageOrientation::Up);
+    image->layout_ = ImagePixelLayout::PremultipliedARGB32;
+    return image;
+}
+
 ImageRef Image::fromPremultipliedARGB32(int width, int height, Pixels pixels, double scale) {
     if (width <= 0 || height <= 0) return nullptr;
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)

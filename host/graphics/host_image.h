@@ -24,6 +24,36 @@ class Bundle;
 class Image;
 using ImageRef = std::shared_ptr<const Image>;
 
+// Pixel buffers kept for reuse by images that are made again and again at
+// the same sizes (map tiles). An image made from a pool's buffer hands the
+// buffer back when the last image holding those pixels goes; the next
+// take() of that size gets it again instead of fresh memory, which the
+// system would fault in page by page. Safe from any thread; buffers given
+// back after the pool is gone are freed.
+class ImagePixelPool {
+public:
+    // Keeps buffers that no image holds up to `idleBytesLimit` bytes in all,
+    // giving up the oldest first.
+    static std::shared_ptr<ImagePixelPool> create(std::size_t idleBytesLimit);
+
+    // A buffer of `bytes` bytes. A reused one holds the pixels of the image
+    // it came back from: the caller writes every byte before making its
+    // image. Only a new buffer (none of that size idle) is zero-filled.
+    std::vector<std::uint8_t> take(std::size_t bytes);
+    // How many buffers wait for reuse.
+    std::size_t idleCount() const;
+
+    ~ImagePixelPool();
+    ImagePixelPool(const ImagePixelPool&) = delete;
+    ImagePixelPool& operator=(const ImagePixelPool&) = delete;
+
+private:
+    friend class Image;
+    struct State;
+    explicit ImagePixelPool(std::size_t idleBytesLimit);
+    std::shared_ptr<State> state_;
+};
+
 enum class ImageOrientation {
     Up,            // as stored
     Down,          // turned 180 degrees
@@ -61,6 +91,10 @@ public:
     // non-positive sizes).
     static ImageRef fromPremultipliedARGB32(int width, int height, std::vector<std::uint8_t> pixels,
                                             double scale = 1.0);
+    // The same, the bytes (typically from pool.take()) going back to `pool`
+    // once no image holds them.
+    static ImageRef fromPremultipliedARGB32(int width, int height, std::vector<std::uint8_t> pixels,
+                                            const ImagePixelPool& pool, double scale = 1.0);
     // A fully transparent image, or one filled with a colour.
     static ImageRef blank(int width, int height, double scale = 1.0);
     static ImageRef filled(int width, int height, const Color& color, double scale = 1.0);

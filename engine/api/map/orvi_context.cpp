@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_settings.h"
@@ -611,22 +612,46 @@ host::ImageRef OrviContext::orvDraw_CreateImageBlendingWithImage(const host::Ima
     return CreateImageOver(image, rect, false);
 }
 
+namespace {
+
+// The pixels of the images the contexts make (the text layer's is the size
+// of the screen): the image a new one replaces on screen gives its buffer
+// to the next, instead of fresh memory faulted in page by page.
+constexpr std::size_t kContextImagePoolIdleBytes = 24u << 20;
+
+host::ImagePixelPool& ContextImagePixelPool() {
+    // Kept to the end: drawings may still end on other threads at exit.
+    static const std::shared_ptr<host::ImagePixelPool>* const pool =
+        new std::shared_ptr<host::ImagePixelPool>(
+            host::ImagePixelPool::create(kContextImagePoolIdleBytes));
+    return **pool;
+}
+
+}  // namespace
+
 host::ImageRef OrviContext::CreateImageOver(const host::ImageRef& over, const host::Rect& rect,
                                             bool report) {
     if (!mDraw || mBitmap.width <= 0 || mBitmap.height <= 0) return nullptr;
     const std::size_t words = static_cast<std::size_t>(mBitmap.width) * mBitmap.height;
+    host::ImagePixelPool& pool = ContextImagePixelPool();
     std::vector<std::uint8_t> bytes;
     if (mExternalImage) {
         // The drawer drew into the bitmap, which the next drawing reuses.
         if (mBitmap.pixels.size() != words) return nullptr;
-        bytes.resize(words * sizeof(std::uint32_t));
+        bytes = pool.take(words * sizeof(std::uint32_t));
         std::memcpy(bytes.data(), mBitmap.pixels.data(), bytes.size());
     } else {
         // Converted straight into the new image's own bytes (the bitmap's
         // word layout is the host's premultiplied one): no second copy.
         Velmarsh::Daz::Image::Image* source = DrawerImage();
         if (source == nullptr || source->pixels == nullptr) return nullptr;
-        bytes.assign(words * sizeof(std::uint32_t), 0);
+        bytes = pool.take(words * sizeof(std::uint32_t));
+        // The conversion writes every pixel that the engine image covers;
+        // only a smaller engine image (a fractional pixel ratio) leaves
+        // pixels, transparent, to be cleared first.
+        if (source->width < mBitmap.width || source->height < mBitmap.height) {
+            std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+        }
         if (!OrviCGUtilities::drawOrvImageIntoPixels(*source,
                                                      reinterpret_cast<std::uint32_t*>(bytes.data()),
                                                      mBitmap.width, mBitmap.height)) {
@@ -642,7 +667,8 @@ host::ImageRef OrviContext::CreateImageOver(const host::ImageRef& over, const ho
         gc.drawImage(*over, host::Rect(rect.origin.x, top, rect.size.width, rect.size.height));
     }
     if (report) Report(kCreateImage);
-    return host::Image::fromPremultipliedARGB32(mBitmap.width, mBitmap.height, std::move(bytes));
+    return host::Image::fromPremultipliedARGB32(mBitmap.width, mBitmap.height, std::move(bytes),
+                                                pool);
 }
 
 const OrviBitmap32* OrviContext::orvDraw_RenderedBitmap() {

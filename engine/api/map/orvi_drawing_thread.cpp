@@ -132,6 +132,19 @@ host::ImageRef ClearTileImage(int width, int height) {
     return image;
 }
 
+// The pixel buffers of drawn tiles. A new zoom level is drawn while the
+// previous one still shows underneath and gives its tiles up together at
+// the end, so the pool keeps about a screen's worth for the next level (36
+// tiles of 512 pixels a side at 1920 x 1080, a megabyte each).
+constexpr std::size_t kTilePoolIdleBytes = 40u << 20;
+
+host::ImagePixelPool& TilePixelPool() {
+    // Kept to the end: drawings may still end on other threads at exit.
+    static const std::shared_ptr<host::ImagePixelPool>* const pool =
+        new std::shared_ptr<host::ImagePixelPool>(host::ImagePixelPool::create(kTilePoolIdleBytes));
+    return **pool;
+}
+
 // Whether a look-up can find anything: with no cache, or one that is off,
 // an element waiting for the cache can only go on to drawing.
 bool CacheAnswers(OrviDrawingThreadDelegate& manager) {
@@ -164,10 +177,14 @@ host::ImageRef OrviImageFromBitmap(const OrviBitmap32& bitmap) {
     }
     // The drawer's words are the layout the compositor draws from: a tile
     // kept in it is held once on screen, where straight pixels would be held
-    // beside the premultiplied copy that drawing them keeps.
-    std::vector<std::uint8_t> bytes(bitmap.pixels.size() * sizeof(std::uint32_t));
+    // beside the premultiplied copy that drawing them keeps. The bytes come
+    // from the tiles' pool: a tile that leaves the screen gives its buffer
+    // to the next one drawn, whose copy overwrites every byte.
+    host::ImagePixelPool& pool = TilePixelPool();
+    std::vector<std::uint8_t> bytes = pool.take(bitmap.pixels.size() * sizeof(std::uint32_t));
     std::memcpy(bytes.data(), bitmap.pixels.data(), bytes.size());
-    return host::Image::fromPremultipliedARGB32(bitmap.width, bitmap.height, std::move(bytes));
+    return host::Image::fromPremultipliedARGB32(bitmap.width, bitmap.height, std::move(bytes),
+                                                pool);
 }
 
 host::ImageRef OrviDrawTileOnContext(OrviContext& context, const GridElement& element,

@@ -333,6 +333,22 @@ TEST_F(OverlayTest, StopDrawingFromAnotherThread) {
     EXPECT_EQ(At(target_, 1, 1), Background(*overlay));
 }
 
+// An opaque drawing that clears the target converts its frame once, at the
+// end; a drawing stopped before that still leaves the cleared target, as
+// when the cleared frame is converted first.
+TEST_F(OverlayTest, AStoppedDrawingThatClearsTheTargetLeavesItCleared) {
+    auto overlay = Make(target_);
+    onLayer_ = [&](OrvPltk&) { overlay->StopDrawing(); };
+    EXPECT_EQ(overlay->DrawMaps(OrvDrawOverlay::kOverlayNone, 3, false, true), 1);
+    EXPECT_EQ(At(target_, 1, 1), Background(*overlay));
+    EXPECT_EQ(At(target_, kSide - 1, kSide - 1), Background(*overlay));
+
+    onLayer_ = nullptr;
+    target_.Fill(Color(kSentinel));
+    EXPECT_EQ(overlay->DrawMaps(OrvDrawOverlay::kOverlayNone, 3, false, true), 1);
+    EXPECT_EQ(At(target_, 1, 1), Background(*overlay));
+}
+
 TEST_F(OverlayTest, DebugDrawingsOfPhotoTilesAndQuiltingRectangles) {
     auto overlay = Make(target_);
     OrvImage* frame = overlay->GetImage(nullptr);

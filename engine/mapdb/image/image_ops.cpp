@@ -537,6 +537,16 @@ void Image::ConvertTo(const Image& source) {
     std::vector<uint32_t> table;
     table.reserve(source.palette.size());
     for (const Color& c : source.palette) table.push_back(c.Pixel(format));
+    if (table.size() >= 256) {
+        // Every index has its entry: a plain look-up per pixel.
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* from = RowAt(source, y);
+            uint8_t* to = RowAt(*this, y);
+            for (int x = 0; x < width; ++x)
+                StoreUnit<D>(to + size_t(x) * sizeof(D), table[from[x]]);
+        }
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         const uint8_t* from = RowAt(source, y);
         uint8_t* to = RowAt(*this, y);

@@ -59,4 +59,58 @@ TEST_F(ChartAccessTexts, ANameIsReadWithAndWithoutTheCacheLockHeld) {
     EXPECT_FALSE(cache_lock_held_by_this_thread());
 }
 
+// A feature already read is rasterised with the read-cache lock let go, so
+// that the other tile context's layer walk can read meanwhile; the walk has
+// the lock again for its next read.
+class ChartAccessRelease : public ChartCacheTest {};
+
+TEST_F(ChartAccessRelease, AReleasedScopeLetsAnotherThreadReadAndTakesTheLockBack) {
+    Orvane::PltkCacheLock layer;
+    ASSERT_TRUE(cache_lock_held_by_this_thread());
+    {
+        const Orvane::PltkCacheReleased released;
+        EXPECT_FALSE(cache_lock_held_by_this_thread());
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> taken = done->get_future();
+        std::thread([done] {
+            lock_all_cache(ch2_ChartCache());
+            unlock_all_cache();
+            done->set_value();
+        }).detach();  // a thread that waits for ever must not hold the test up
+        EXPECT_EQ(taken.wait_for(testsupport::kGenerousWait), std::future_status::ready)
+            << "the other thread could not take the lock";
+    }
+    EXPECT_TRUE(cache_lock_held_by_this_thread());
+}
+
+// The calls reach the table in use (the benchmark times the lock through
+// one), and a released scope outside any locked layer does nothing.
+std::vector<std::string>* gCalls = nullptr;
+
+TEST(ChartAccessReleaseCalls, AReleasedScopeUnlocksAndRelocksOnlyInsideALockedLayer) {
+    std::vector<std::string> calls;
+    gCalls = &calls;
+    Orvane::PltkChartAccess table = Orvane::PltkDefaultChartAccess();
+    table.lock_cache = [] { gCalls->push_back("lock"); };
+    table.unlock_cache = [] { gCalls->push_back("unlock"); };
+    const Orvane::PltkChartAccess before = Orvane::PltkSetChartAccess(&table);
+    { const Orvane::PltkCacheReleased outside; }
+    EXPECT_TRUE(calls.empty());
+    {
+        Orvane::PltkCacheLock layer;
+        calls.push_back("read");
+        {
+            const Orvane::PltkCacheReleased released;
+            calls.push_back("draw");
+        }
+        calls.push_back("read");
+    }
+    { const Orvane::PltkCacheReleased after; }
+    (void)Orvane::PltkSetChartAccess(&before);
+    gCalls = nullptr;
+    const std::vector<std::string> expected = {"lock", "read", "unlock", "draw",
+                                               "lock", "read", "unlock"};
+    EXPECT_EQ(calls, expected);
+}
+
 }  // namespace
