@@ -13,7 +13,6 @@
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/orv_pltk_layer.h"
 #include "engine/portrayal/orv_pltk_util.h"
-#include "engine/portrayal/pltk_chart_access.h"
 #include "engine/portrayal/pltk_feature_access.h"
 #include "engine/portrayal/pltk_feature_context.h"
 #include "engine/portrayal/pltk_profiler.h"
@@ -471,41 +470,36 @@ uint32_t OrvPltkAreaRenderer::DrawFeature(Orv2DEngine* engine, MapContext2_tag* 
     const auto height = static_cast<int32_t>(size >> 32);
     if (!(minX < width && maxX >= 0 && minY < height && maxY >= 0)) return kPltkOk;
 
-    // The feature is read: its pixels need no chart reads, so the other
-    // context's walk may read while they are drawn.
-    {
-        const PltkCacheReleased released;
-        if (fill) {
-            PrepareGLForDrawingAreas(data, engine);
-            engine->PolyFillDraw(data.patternSet == 1);
-            OrvPltk::SetBitmapPalette(engine);
-            OrvPltkUtil::ResetGL(engine);
-        }
-        if (stroke) {
-            const auto prepare = [&] {
-                OrvPltkUtil::PrepareGLForDrawing(engine, data.border.mode, data.border.thickness,
-                                                 data.border.colour, 0, data.border.pattern);
-            };
-            const bool oriented = IsOrientedLinePattern(data.border);
-            if (oriented) pl_BorderSetOrientation(border);
-            if (!oriented) prepare();
-            for (int j = 0; j < border.pieceCount; ++j) {
-                if (border.noOutline[j] != 0 && !delegated) continue;
-                int32_t* xy = border.coordinates + border.starts[j];
-                const int n = (border.starts[j + 1] - border.starts[j]) / 2;
-                if (oriented) {
-                    if (border.keepDirection[j] == 0) {
-                        for (int a = 0, b = n - 1; a < b; ++a, --b) {
-                            std::swap(xy[2 * a], xy[2 * b]);
-                            std::swap(xy[2 * a + 1], xy[2 * b + 1]);
-                        }
+    if (fill) {
+        PrepareGLForDrawingAreas(data, engine);
+        engine->PolyFillDraw(data.patternSet == 1);
+        OrvPltk::SetBitmapPalette(engine);
+        OrvPltkUtil::ResetGL(engine);
+    }
+    if (stroke) {
+        const auto prepare = [&] {
+            OrvPltkUtil::PrepareGLForDrawing(engine, data.border.mode, data.border.thickness,
+                                             data.border.colour, 0, data.border.pattern);
+        };
+        const bool oriented = IsOrientedLinePattern(data.border);
+        if (oriented) pl_BorderSetOrientation(border);
+        if (!oriented) prepare();
+        for (int j = 0; j < border.pieceCount; ++j) {
+            if (border.noOutline[j] != 0 && !delegated) continue;
+            int32_t* xy = border.coordinates + border.starts[j];
+            const int n = (border.starts[j + 1] - border.starts[j]) / 2;
+            if (oriented) {
+                if (border.keepDirection[j] == 0) {
+                    for (int a = 0, b = n - 1; a < b; ++a, --b) {
+                        std::swap(xy[2 * a], xy[2 * b]);
+                        std::swap(xy[2 * a + 1], xy[2 * b + 1]);
                     }
-                    prepare();
                 }
-                engine->DrawLineBuffer(xy, n);
+                prepare();
             }
-            OrvPltkUtil::ResetGL(engine);
+            engine->DrawLineBuffer(xy, n);
         }
+        OrvPltkUtil::ResetGL(engine);
     }
     mOwner.Profiler().AddFeature(ctx->map.chartId, ctx->map.mapNumber, layer->layerCode,
                                  feature->cls);

@@ -56,39 +56,7 @@ const PltkChartAccess kLibrary = {
 
 PltkChartAccess gInUse = kLibrary;
 
-// The lock that this thread holds through PltkCacheLock, taken through the
-// table in use then (tests replace the table between drawings); null when it
-// holds none.
-thread_local void (*tHeldUnlock)() = nullptr;
-thread_local void (*tHeldLock)() = nullptr;
-
 }  // namespace
-
-PltkCacheLock::PltkCacheLock() : mLock(PltkChart().lock_cache), mUnlock(PltkChart().unlock_cache) {
-    mLock();
-    tHeldLock = mLock;
-    tHeldUnlock = mUnlock;
-}
-
-PltkCacheLock::~PltkCacheLock() {
-    tHeldLock = nullptr;
-    tHeldUnlock = nullptr;
-    mUnlock();
-}
-
-PltkCacheReleased::PltkCacheReleased() : mLock(tHeldLock), mUnlock(tHeldUnlock) {
-    if (mUnlock == nullptr) return;
-    tHeldLock = nullptr;
-    tHeldUnlock = nullptr;
-    mUnlock();
-}
-
-PltkCacheReleased::~PltkCacheReleased() {
-    if (mLock == nullptr) return;
-    mLock();
-    tHeldLock = mLock;
-    tHeldUnlock = mUnlock;
-}
 
 const PltkChartAccess& PltkDefaultChartAccess() { return kLibrary; }
 

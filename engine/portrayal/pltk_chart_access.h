@@ -49,33 +49,12 @@ PltkChartAccess PltkSetChartAccess(const PltkChartAccess* table);
 // Holds the read-cache lock of the table in use for one scope.
 class PltkCacheLock {
 public:
-    PltkCacheLock();
-    ~PltkCacheLock();
+    PltkCacheLock() : mUnlock(PltkChart().unlock_cache) { PltkChart().lock_cache(); }
+    ~PltkCacheLock() { mUnlock(); }
     PltkCacheLock(const PltkCacheLock&) = delete;
     PltkCacheLock& operator=(const PltkCacheLock&) = delete;
 
 private:
-    void (*mLock)();
-    void (*mUnlock)();
-};
-
-// Inside a PltkCacheLock's scope, lets go of the read-cache lock for this
-// scope and takes it again at its end; elsewhere does nothing. For the
-// rasterising of a feature already read within a locked layer walk: it
-// touches nothing the lock guards (the cache's lines, slots and files), and
-// the walk's reading positions are offsets that the next read looks up
-// again, so another context's walk may read meanwhile. Nothing read from the
-// charts may be used through a pointer into the cache across this scope.
-class PltkCacheReleased {
-public:
-    PltkCacheReleased();
-    ~PltkCacheReleased();
-    PltkCacheReleased(const PltkCacheReleased&) = delete;
-    PltkCacheReleased& operator=(const PltkCacheReleased&) = delete;
-
-private:
-    // The held lock's functions, null when none was held.
-    void (*mLock)();
     void (*mUnlock)();
 };
 

@@ -465,9 +465,6 @@ uint32_t OrvPltkPointRenderer::DrawPointLayerNoScale(Orv2DEngine* engine, MapCon
             engine->RotatePointFromCenter(px, py, at.x, at.y);
         }
         if (code == kLayerSoundings) {
-            // Its glyphs need no chart reads: the other context's walk may
-            // read while they are drawn.
-            const PltkCacheReleased released;
             DrawSpotSounding(engine, at, feature.value, feature.depthUnit, false);
         } else {
             data.text = UNI::String();
@@ -495,7 +492,6 @@ uint32_t OrvPltkPointRenderer::DrawPointLayerNoScale(Orv2DEngine* engine, MapCon
                 if (code == kLayerElevations || code == kLayerAnnotations)
                     engine->RotatePointFromCenter(data.textPosition.x, data.textPosition.y,
                                                   textAt.x, textAt.y);
-                const PltkCacheReleased released;  // as for a sounding
                 OrvPltkUtil::PrintString(engine, {data.textFont, 1, 1}, textAt, data.text,
                                          data.textColour, data.textAlignment);
             }
