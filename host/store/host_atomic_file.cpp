@@ -210,9 +210,14 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 
 bool AtomicFileWriter::CloseForBatch() {
     if (inPlace_) return Commit();
-    if (committed_ || batched_ || fd_ < 0) {
+    // Closed once: a second call fails without spoiling the rename to come.
+    if (committed_ || batched_) {
+        errno = EBADF;
+        return false;
+    }
+    if (fd_ < 0) {
         if (failed_ == AtomicStep::None) errno = EBADF;
-        return Fail(committed_ || batched_ ? AtomicStep::Close : AtomicStep::Create);
+        return Fail(AtomicStep::Create);
     }
     if (stream_ != nullptr && failed_ == AtomicStep::None) {
         if (failAt_ == AtomicStep::Write) {
