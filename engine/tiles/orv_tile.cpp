@@ -405,6 +405,9 @@ void OrvTile::CheckAndAdd(OrvContext* context, const UNI::String& folder, const 
                           DataOrigin origin) {
     const std::vector<const char*> extensions = ExtensionsOf(type);
     const bool loadMode = context != nullptr && type != kTileCommunityDepth;
+    // Without the grid's folder no row folder exists: one query instead of
+    // one per row.
+    if (!selection.empty() && !IsFolder(folder + grid)) return;
     // One directory check per row and call: a sweep costs a query per row,
     // not per cell. Keys ascend, and so do their rows, so the row checked
     // last is the only one asked again.
@@ -454,6 +457,7 @@ void OrvTile::ReleaseAll(OrvContext& context, KeyMap& loaded) {
 
 void OrvTile::CheckAndRelease(OrvContext& context, const UNI::String& folder,
                               const KeyMap& selection, const char* grid, KeyMap& loaded) {
+    if (!selection.empty() && !IsFolder(folder + grid)) return;
     std::set<unsigned> missingRows;
     unsigned presentRow = 0;
     bool anyPresent = false;
