@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/foundation/geo/topdown_tile_name.h"
@@ -122,15 +124,26 @@ double Single(double value) { return static_cast<double>(static_cast<float>(valu
 // written as four strict comparisons of the extent's edges (the same rows as
 // max(min, a) < min(max, b) on both axes, which no index can serve).
 std::string OverlayCacheInternal::OverlapQuery(const char* table, const char* extent, bool withZoom,
-                                               const char* moreColumns) {
+                                               const char* moreColumns, bool nearestFirst) {
     const std::string t(table), e(extent);
     std::string sql = "SELECT " + t + ".id," + t + ".name," + t + ".edition_date" + moreColumns +
                       " FROM " + e + " JOIN " + t + " ON " + t + ".id = " + e + ".id WHERE ";
     if (withZoom) sql += t + ".zoom = ?1 AND ";
     sql += e + ".minLon < ?4 AND " + e + ".maxLon > ?2 AND " + e + ".minLat < ?5 AND " + e +
-           ".maxLat > ?3 ORDER BY ( (?6 - (( maxLon + minLon ) / 2)) * (?6 - (( maxLon + minLon ) "
-           "/ 2)) + (?7 - (( maxLat + minLat ) / 2)) * (?7 - (( maxLat + minLat ) / 2))) ASC";
+           ".maxLat > ?3";
+    if (nearestFirst) {
+        sql +=
+            " ORDER BY ( (?6 - (( maxLon + minLon ) / 2)) * (?6 - (( maxLon + minLon ) "
+            "/ 2)) + (?7 - (( maxLat + minLat ) / 2)) * (?7 - (( maxLat + minLat ) / 2))) ASC";
+    }
     return sql;
+}
+
+double OverlayCacheInternal::NearestFirstKey(double centreX, double centreY, double minLon,
+                                             double maxLon, double minLat, double maxLat) {
+    const double dx = centreX - (maxLon + minLon) / 2;
+    const double dy = centreY - (maxLat + minLat) / 2;
+    return dx * dx + dy * dy;
 }
 
 OrvTilesOverlayCache::OrvTilesOverlayCache(const std::string& path) {
@@ -326,25 +339,50 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
     // finds (names are unique) is the row the extent joined, so a second
     // look-up by name per tile only repeated the work. A row without a name
     // is one that no look-up by name would find.
+    // The area selection comes nearest centre first. SQLite's sorter copied
+    // every whole row to order it; the rows are ordered here instead, by the
+    // key the query would compute, keeping the index's order among equal
+    // keys as the sorter does.
     const bool withZoom = zoom != kAnyZoom;
     const bool allWorld = IsAllWorld(rect);
     const std::string sql =
         allWorld ? std::string(kDazColumns) + (withZoom ? " WHERE zoom = ?1" : "")
-                 : OverlayCacheInternal::OverlapQuery("daz", "daz_extent", withZoom,
-                                                      ",daz.size,daz.installation_date");
+                 : OverlayCacheInternal::OverlapQuery(
+                       "daz", "daz_extent", withZoom,
+                       ",daz.size,daz.installation_date,daz_extent.minLon,daz_extent.maxLon,"
+                       "daz_extent.minLat,daz_extent.maxLat",
+                       false);
     Statement query(mDb, sql, mDazSelections[allWorld ? 2 + withZoom : withZoom]);
     if (withZoom) query.Bind(1, static_cast<int64_t>(zoom));
-    if (!allWorld) {
-        const double xmin = rect.lowerLeft.x, ymin = rect.lowerLeft.y;
-        const double xmax = rect.upperRight.x, ymax = rect.upperRight.y;
-        query.Bind(2, xmin).Bind(3, ymin).Bind(4, xmax).Bind(5, ymax);
-        query.Bind(6, (xmin + xmax) / 2).Bind(7, (ymin + ymax) / 2);
-    }
+    const double xmin = rect.lowerLeft.x, ymin = rect.lowerLeft.y;
+    const double xmax = rect.upperRight.x, ymax = rect.upperRight.y;
+    const double centreX = (xmin + xmax) / 2, centreY = (ymin + ymax) / 2;
+    if (!allWorld) query.Bind(2, xmin).Bind(3, ymin).Bind(4, xmax).Bind(5, ymax);
+    std::vector<double> keys;
     while (query.Row()) {
-        if (!query.IsNull(1)) out.push_back(DazFromRow(query));
+        if (query.IsNull(1)) continue;
+        out.push_back(DazFromRow(query));
+        if (!allWorld) {
+            keys.push_back(OverlayCacheInternal::NearestFirstKey(
+                centreX, centreY, query.Real(5), query.Real(6), query.Real(7), query.Real(8)));
+        }
     }
     query.Reset();
     Commit();
+    if (!allWorld) {
+        std::vector<size_t> order(out.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        // A key that is not a number is SQLite's NULL, which sorts first.
+        std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
+            if (std::isnan(keys[a]) || std::isnan(keys[b]))
+                return std::isnan(keys[a]) && !std::isnan(keys[b]);
+            return keys[a] < keys[b];
+        });
+        std::vector<DazDescriptor> sorted;
+        sorted.reserve(out.size());
+        for (const size_t i : order) sorted.push_back(std::move(out[i]));
+        out = std::move(sorted);
+    }
     return out;
 }
 
