@@ -162,6 +162,7 @@ OrvTilesOverlayCache::OrvTilesOverlayCache(const std::string& path) {
 
 OrvTilesOverlayCache::~OrvTilesOverlayCache() {
     for (sqlite3_stmt* kept : mDazSelections) sqlite3_finalize(kept);
+    for (sqlite3_stmt* kept : mSelectionTransaction) sqlite3_finalize(kept);
     sqlite3_close(mDb);
 }
 
@@ -334,7 +335,7 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
     std::lock_guard<std::mutex> guard(mMutex);
     std::vector<DazDescriptor> out;
     if (mDb == nullptr) return out;
-    sqlite3_exec(mDb, "BEGIN TRANSACTION", nullptr, nullptr, nullptr);
+    Statement(mDb, "BEGIN TRANSACTION", mSelectionTransaction[0]).Done();
     // The selection reads each tile's whole row as it goes: the row its name
     // finds (names are unique) is the row the extent joined, so a second
     // look-up by name per tile only repeated the work. A row without a name
@@ -345,14 +346,17 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
     // keys as the sorter does.
     const bool withZoom = zoom != kAnyZoom;
     const bool allWorld = IsAllWorld(rect);
-    const std::string sql =
-        allWorld ? std::string(kDazColumns) + (withZoom ? " WHERE zoom = ?1" : "")
-                 : OverlayCacheInternal::OverlapQuery(
-                       "daz", "daz_extent", withZoom,
-                       ",daz.size,daz.installation_date,daz_extent.minLon,daz_extent.maxLon,"
-                       "daz_extent.minLat,daz_extent.maxLat",
-                       false);
-    Statement query(mDb, sql, mDazSelections[allWorld ? 2 + withZoom : withZoom]);
+    sqlite3_stmt*& kept = mDazSelections[allWorld ? 2 + withZoom : withZoom];
+    std::string sql;  // only to prepare the statement the first time
+    if (kept == nullptr) {
+        sql = allWorld ? std::string(kDazColumns) + (withZoom ? " WHERE zoom = ?1" : "")
+                       : OverlayCacheInternal::OverlapQuery(
+                             "daz", "daz_extent", withZoom,
+                             ",daz.size,daz.installation_date,daz_extent.minLon,daz_extent.maxLon,"
+                             "daz_extent.minLat,daz_extent.maxLat",
+                             false);
+    }
+    Statement query(mDb, sql, kept);
     if (withZoom) query.Bind(1, static_cast<int64_t>(zoom));
     const double xmin = rect.lowerLeft.x, ymin = rect.lowerLeft.y;
     const double xmax = rect.upperRight.x, ymax = rect.upperRight.y;
@@ -368,7 +372,8 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
         }
     }
     query.Reset();
-    Commit();
+    if (!Statement(mDb, "COMMIT", mSelectionTransaction[1]).Done())
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!allWorld) {
         std::vector<size_t> order(out.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -85,6 +85,9 @@ private:
     // overlap query cost as much as running it over a small view. By area
     // without and with the zoom, then the whole world without and with it.
     sqlite3_stmt* mDazSelections[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Its "BEGIN TRANSACTION" and "COMMIT", kept as well: parsing them on
+    // every selection cost more than the index search of a small view.
+    sqlite3_stmt* mSelectionTransaction[2] = {nullptr, nullptr};
     std::mutex mMutex;
 };
 
