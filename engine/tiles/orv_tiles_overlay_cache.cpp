@@ -125,25 +125,19 @@ double Single(double value) { return static_cast<double>(static_cast<float>(valu
 // max(min, a) < min(max, b) on both axes, which no index can serve).
 std::string OverlayCacheInternal::OverlapQuery(const char* table, const char* extent, bool withZoom,
                                                const char* moreColumns, bool nearestFirst) {
+    // The squared distance between the centres of the rectangle and the extent.
+    const char* const nearestKey =
+        "( (?6 - (( maxLon + minLon ) / 2)) * (?6 - (( maxLon + minLon ) / 2)) + (?7 - (( maxLat "
+        "+ minLat ) / 2)) * (?7 - (( maxLat + minLat ) / 2)))";
     const std::string t(table), e(extent);
     std::string sql = "SELECT " + t + ".id," + t + ".name," + t + ".edition_date" + moreColumns +
-                      " FROM " + e + " JOIN " + t + " ON " + t + ".id = " + e + ".id WHERE ";
+                      (nearestFirst ? "" : std::string(",") + nearestKey) + " FROM " + e +
+                      " JOIN " + t + " ON " + t + ".id = " + e + ".id WHERE ";
     if (withZoom) sql += t + ".zoom = ?1 AND ";
     sql += e + ".minLon < ?4 AND " + e + ".maxLon > ?2 AND " + e + ".minLat < ?5 AND " + e +
            ".maxLat > ?3";
-    if (nearestFirst) {
-        sql +=
-            " ORDER BY ( (?6 - (( maxLon + minLon ) / 2)) * (?6 - (( maxLon + minLon ) "
-            "/ 2)) + (?7 - (( maxLat + minLat ) / 2)) * (?7 - (( maxLat + minLat ) / 2))) ASC";
-    }
+    if (nearestFirst) sql += std::string(" ORDER BY ") + nearestKey + " ASC";
     return sql;
-}
-
-double OverlayCacheInternal::NearestFirstKey(double centreX, double centreY, double minLon,
-                                             double maxLon, double minLat, double maxLat) {
-    const double dx = centreX - (maxLon + minLon) / 2;
-    const double dy = centreY - (maxLat + minLat) / 2;
-    return dx * dx + dy * dy;
 }
 
 OrvTilesOverlayCache::OrvTilesOverlayCache(const std::string& path) {
@@ -342,34 +336,34 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
     // is one that no look-up by name would find.
     // The area selection comes nearest centre first. SQLite's sorter copied
     // every whole row to order it; the rows are ordered here instead, by the
-    // key the query would compute, keeping the index's order among equal
+    // key the query computes for each, keeping the index's order among equal
     // keys as the sorter does.
     const bool withZoom = zoom != kAnyZoom;
     const bool allWorld = IsAllWorld(rect);
     sqlite3_stmt*& kept = mDazSelections[allWorld ? 2 + withZoom : withZoom];
     std::string sql;  // only to prepare the statement the first time
     if (kept == nullptr) {
-        sql = allWorld ? std::string(kDazColumns) + (withZoom ? " WHERE zoom = ?1" : "")
-                       : OverlayCacheInternal::OverlapQuery(
-                             "daz", "daz_extent", withZoom,
-                             ",daz.size,daz.installation_date,daz_extent.minLon,daz_extent.maxLon,"
-                             "daz_extent.minLat,daz_extent.maxLat",
-                             false);
+        sql = allWorld
+                  ? std::string(kDazColumns) + (withZoom ? " WHERE zoom = ?1" : "")
+                  : OverlayCacheInternal::OverlapQuery("daz", "daz_extent", withZoom,
+                                                       ",daz.size,daz.installation_date", false);
     }
     Statement query(mDb, sql, kept);
     if (withZoom) query.Bind(1, static_cast<int64_t>(zoom));
     const double xmin = rect.lowerLeft.x, ymin = rect.lowerLeft.y;
     const double xmax = rect.upperRight.x, ymax = rect.upperRight.y;
-    const double centreX = (xmin + xmax) / 2, centreY = (ymin + ymax) / 2;
-    if (!allWorld) query.Bind(2, xmin).Bind(3, ymin).Bind(4, xmax).Bind(5, ymax);
+    if (!allWorld) {
+        query.Bind(2, xmin).Bind(3, ymin).Bind(4, xmax).Bind(5, ymax);
+        query.Bind(6, (xmin + xmax) / 2).Bind(7, (ymin + ymax) / 2);
+    }
     std::vector<double> keys;
     while (query.Row()) {
         if (query.IsNull(1)) continue;
         out.push_back(DazFromRow(query));
-        if (!allWorld) {
-            keys.push_back(OverlayCacheInternal::NearestFirstKey(
-                centreX, centreY, query.Real(5), query.Real(6), query.Real(7), query.Real(8)));
-        }
+        if (allWorld) continue;
+        // NULL (a distance that is not a number) sorts first, as in SQLite.
+        const double key = query.Real(5);
+        keys.push_back(key == 0.0 && query.IsNull(5) ? -INFINITY : key);
     }
     query.Reset();
     if (!Statement(mDb, "COMMIT", mSelectionTransaction[1]).Done())
@@ -377,12 +371,8 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
     if (!allWorld) {
         std::vector<size_t> order(out.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        // A key that is not a number is SQLite's NULL, which sorts first.
-        std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
-            if (std::isnan(keys[a]) || std::isnan(keys[b]))
-                return std::isnan(keys[a]) && !std::isnan(keys[b]);
-            return keys[a] < keys[b];
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
         std::vector<DazDescriptor> sorted;
         sorted.reserve(out.size());
         for (const size_t i : order) sorted.push_back(std::move(out[i]));

@@ -10,13 +10,10 @@ namespace Orvane::OverlayCacheInternal {
 // `withZoom`: ?1 zoom, ?2..?5 x-min, y-min, x-max, y-max, ?6 ?7 the centre.
 // It answers the id, name and edition date, then `moreColumns` (",col,...").
 // With `nearestFirst` the rows come nearest centre first (ties in the order
-// the index visits them); without, in the order the index visits them.
+// the index visits them); without, in the order the index visits them, with
+// the key the ordering uses (squared distance of the centres) as the last
+// column.
 std::string OverlapQuery(const char* table, const char* extent, bool withZoom,
                          const char* moreColumns = "", bool nearestFirst = true);
-
-// The nearest-first key of a row as the ordered query computes it, the same
-// operations in the same order, so that equal keys stay equal.
-double NearestFirstKey(double centreX, double centreY, double minLon, double maxLon, double minLat,
-                       double maxLat);
 
 }  // namespace Orvane::OverlayCacheInternal
