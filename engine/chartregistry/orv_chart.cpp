@@ -274,8 +274,9 @@ void OrvChart::StampChartNoLock(OrvLoadedChart& chart) const {
 }
 
 void OrvChart::ParkChartNoLock(OrvLoadedChart& chart) {
-    // An aerial-photo index also holds the context's image folder: closed.
-    if (chart.chartIds[kFileTypeAerial] >= 0) {
+    // An aerial-photo index also holds the context's image folder, and a
+    // chart with an invalidated map is to be read afresh: both closed.
+    if (chart.chartIds[kFileTypeAerial] >= 0 || chart.mapInvalidated) {
         CloseChartNoLock(chart);
         return;
     }
@@ -525,8 +526,10 @@ void OrvChart::InvalidateMap(OrvContext& context, int chartId, int fileType, int
             MarkMapInvalid(slot->directories[fileType], mapIndex);
     }
     for (auto& [path, chart] : mDataSet) {
-        if (chart->chartIds[fileType] == chartId)
+        if (chart->chartIds[fileType] == chartId) {
             MarkMapInvalid(chart->directories[fileType], mapIndex);
+            chart->mapInvalidated = true;
+        }
     }
 }
 

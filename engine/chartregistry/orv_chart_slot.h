@@ -72,6 +72,10 @@ struct OrvLoadedChart {
     // file. The stamps are those of the files opened and of their folder
     // when they were read.
     bool parked = false;
+    // A map of the chart was marked invalid after a read error: the chart is
+    // closed, not parked, at its last release, so that it is read afresh next
+    // time, as a chart whose files did not change would not be.
+    bool mapInvalidated = false;
     std::list<OrvLoadedChart*>::iterator parkedAt;
     OrvFileStamp folderStamp;
     OrvFileStamp fileStamps[kFileTypeCount];

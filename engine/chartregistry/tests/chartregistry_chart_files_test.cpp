@@ -191,6 +191,25 @@ TEST_F(ChartFilesTest, AddChart_KeepsAReleasedChartThatIsUnchanged) {
     EXPECT_EQ(CacheIdOf(path), -1);
 }
 
+TEST_F(ChartFilesTest, AddChart_ReadsAReleasedChartAgainAfterAReadErrorInvalidatedItsMap) {
+    const UNI::String path = Chart("flaky.qz2", ChartOver(kHome));
+    OrvContext context;
+    const int first = registry.AddChart(context, path, 1, DataOrigin::Installed, false);
+    ASSERT_GE(first, 0);
+    const int chartId = registry.GetChartHandle(context, first, 0);
+    registry.InvalidateMap(context, chartId, 0, 1);
+    ASSERT_EQ(context.GetMapDirectory(chartId, 0)->entries[1].mapIndex, 0xFFFF);
+    registry.ReleaseChart(context, first);
+
+    // Its files unchanged, but the map is read again once nothing holds it.
+    const int again = registry.AddChart(context, path, 1, DataOrigin::Installed, false);
+    ASSERT_GE(again, 0);
+    const int id = registry.GetChartHandle(context, again, 0);
+    ASSERT_NE(context.GetMapDirectory(id, 0), nullptr);
+    EXPECT_NE(context.GetMapDirectory(id, 0)->entries[1].mapIndex, 0xFFFF);
+    registry.ReleaseChart(context, again);
+}
+
 TEST_F(ChartFilesTest, AddChart_RefusesTilesThatAreNoCharts) {
     const UNI::String garbage = Bytes("garbage.qz2", std::string(200, 'x'));
     const UNI::String tiny = Bytes("tiny.qz3", "ab");
