@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -267,8 +268,13 @@ struct DenseChart {
     }
 };
 
+// The threads of a many-thread case all ask for the chart as they start:
+// one of them writes it while the others wait, so that no two write the same
+// file or enter the same map slot at once.
 DenseChart& Chart(int scale = 1) {
+    static std::mutex building;
     static std::map<int, std::unique_ptr<DenseChart>> charts;
+    const std::lock_guard<std::mutex> guard(building);
     std::unique_ptr<DenseChart>& chart = charts[scale];
     if (chart == nullptr) chart = std::make_unique<DenseChart>(scale);
     return *chart;

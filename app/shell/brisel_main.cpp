@@ -35,6 +35,7 @@
 #include "host/device/host_device.h"
 #include "host/device/host_process_identity.h"
 #include "host/display/host_display.h"
+#include "host/graphics/host_image.h"
 #include "host/render/host_compositor.h"
 #include "host/runloop/host_main_queue.h"
 #include "host/store/host_settings_store.h"
@@ -93,7 +94,9 @@ void WriteScreen(const std::string& path, double scale, const char* what) {
     }
     host::RenderOptions options;
     options.scale = scale;
-    if (host::RenderViewToPNG(*window, path, options)) {
+    // A screenshot is looked at once: fast compression, not the smallest file.
+    const host::ImageRef image = host::RenderView(*window, options);
+    if (image && image->writePNG(path, true)) {
         std::printf("Brisel: wrote %s to %s\n", what, path.c_str());
     } else {
         std::fprintf(stderr, "Brisel: could not write %s\n", path.c_str());

@@ -39,6 +39,10 @@ constexpr unsigned kTypeByteOffset = 8;
 constexpr int32_t kHalfWorldM = 20038300;
 constexpr ViewCorners_tag kWholeWorld{-kHalfWorldM, -kHalfWorldM, kHalfWorldM, kHalfWorldM};
 
+// Charts no slot holds whose files stay registered with the read cache: more
+// than the tiles of a few views, far below the cache's 65,535 chart ids.
+constexpr size_t kMaxParkedCharts = 2048;
+
 // The extensions of each file type, in the order a companion file is looked
 // for (the newest tile format first). Type 5 lives inside the tile.
 const char* const kExtensions[kFileTypeCount][3] = {
@@ -238,6 +242,15 @@ void OrvChart::LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& c
 }
 
 void OrvChart::CloseChartNoLock(OrvLoadedChart& chart) {
+    if (chart.parked) {
+        for (int type = 0; type < kFileTypeCount; ++type) {
+            if (type == kFileTypePortSection || chart.chartIds[type] < 0) continue;
+            const auto file = mOpenFiles.find(chart.chartIds[type]);
+            if (file != mOpenFiles.end()) --file->second.parkedRefs;
+        }
+        mParked.erase(chart.parkedAt);
+        chart.parked = false;
+    }
     for (int type = 0; type < kFileTypeCount; ++type) {
         // The port-services section shares the tile's file.
         if (type != kFileTypePortSection && chart.chartIds[type] >= 0)
@@ -248,6 +261,58 @@ void OrvChart::CloseChartNoLock(OrvLoadedChart& chart) {
     chart.tried = 0;
     chart.hasInfo = false;
     chart.hasAerialExtents = false;
+}
+
+void OrvChart::StampChartNoLock(OrvLoadedChart& chart) const {
+    chart.folderStamp = OrvFileStamp::Of(Velmarsh::FileSystem::Path(chart.path).GetPath());
+    for (int type = 0; type < kFileTypeCount; ++type) {
+        chart.fileStamps[type] = OrvFileStamp();
+        if (type == kFileTypePortSection || chart.chartIds[type] < 0) continue;
+        const auto file = mOpenFiles.find(chart.chartIds[type]);
+        if (file != mOpenFiles.end()) chart.fileStamps[type] = OrvFileStamp::Of(file->second.path);
+    }
+}
+
+void OrvChart::ParkChartNoLock(OrvLoadedChart& chart) {
+    // An aerial-photo index also holds the context's image folder, and a
+    // chart with an invalidated map is to be read afresh: both closed.
+    if (chart.chartIds[kFileTypeAerial] >= 0 || chart.mapInvalidated) {
+        CloseChartNoLock(chart);
+        return;
+    }
+    for (int type = 0; type < kFileTypeCount; ++type) {
+        if (type == kFileTypePortSection || chart.chartIds[type] < 0) continue;
+        const auto file = mOpenFiles.find(chart.chartIds[type]);
+        if (file != mOpenFiles.end()) ++file->second.parkedRefs;
+    }
+    chart.parked = true;
+    chart.parkedAt = mParked.insert(mParked.end(), &chart);
+    if (mParked.size() > kMaxParkedCharts) CloseChartNoLock(*mParked.front());
+}
+
+bool OrvChart::UnparkChartNoLock(OrvLoadedChart& chart) {
+    // A file added beside the chart changes its folder; a file rewritten or
+    // replaced changes its own attributes. Either is read afresh.
+    bool same =
+        chart.folderStamp.known &&
+        OrvFileStamp::Of(Velmarsh::FileSystem::Path(chart.path).GetPath()) == chart.folderStamp;
+    for (int type = 0; same && type < kFileTypeCount; ++type) {
+        if (type == kFileTypePortSection || chart.chartIds[type] < 0) continue;
+        const auto file = mOpenFiles.find(chart.chartIds[type]);
+        same = file != mOpenFiles.end() &&
+               OrvFileStamp::Of(file->second.path) == chart.fileStamps[type];
+    }
+    if (!same) {
+        CloseChartNoLock(chart);
+        return false;
+    }
+    for (int type = 0; type < kFileTypeCount; ++type) {
+        if (type == kFileTypePortSection || chart.chartIds[type] < 0) continue;
+        --mOpenFiles[chart.chartIds[type]].parkedRefs;
+    }
+    mParked.erase(chart.parkedAt);
+    chart.parked = false;
+    return true;
 }
 
 std::unique_ptr<OrvChartSlot> OrvChart::MakeSlotNoLock(OrvLoadedChart& chart, unsigned loadFlags,
@@ -286,6 +351,7 @@ int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned lo
         const auto known = mDataSet.find(path);
         if (known != mDataSet.end()) {
             chart = known->second.get();
+            if (chart->parked) UnparkChartNoLock(*chart);
         } else if (Velmarsh::FileSystem::FileUtil::IsRegularFile(path)) {
             auto loaded = std::make_unique<OrvLoadedChart>();
             loaded->path = path;
@@ -297,6 +363,7 @@ int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned lo
             created = true;
         }
         if (chart != nullptr) {
+            const unsigned tried = chart->tried;
             // The file itself first: without it there is nothing to load.
             if (chart->fileType >= 0) LoadTypeNoLock(*chart, chart->fileType, context);
             const bool opened = chart->fileType < 0 || chart->chartIds[chart->fileType] >= 0;
@@ -304,6 +371,7 @@ int OrvChart::AddChart(OrvContext& context, const UNI::String& path, unsigned lo
                 for (int type = 0; type < kFileTypeCount; ++type) {
                     if ((loadFlags & LoadBitOf(type)) != 0) LoadTypeNoLock(*chart, type, context);
                 }
+                if (chart->tried != tried) StampChartNoLock(*chart);
                 std::unique_ptr<OrvChartSlot> slot = MakeSlotNoLock(*chart, loadFlags, origin);
                 if (slot != nullptr) {
                     int handle = 0;
@@ -331,9 +399,9 @@ void OrvChart::ReleaseSlotNoLock(OrvContext& context, int handle) {
         context.mSlots.erase(found);
         // Lists handed out may point into the released slot's directories.
         for (auto& list : context.mDirectoryLists) list.clear();
-        // The file stays in the data set; its files are closed with its last
-        // slot and opened again by the next add.
-        if (--chart->slots == 0) CloseChartNoLock(*chart);
+        // The file stays in the data set; with its last slot its files are
+        // parked, and read again by the next add only when they changed.
+        if (--chart->slots == 0) ParkChartNoLock(*chart);
     }
     ChartRegistryInternal::ChartWatcher* const watcher = gWatcher.load();
     if (watcher != nullptr) watcher->Released(context, path, handle);
@@ -424,13 +492,14 @@ int OrvChart::GetChartHandle(OrvContext& context, int slot, int fileType) const 
 
 int OrvChart::GetChartId(int chartKey) const {
     std::lock_guard<std::mutex> guard(mMutex);
-    return mOpenFiles.count(chartKey) != 0 ? chartKey : -1;
+    const auto found = mOpenFiles.find(chartKey);
+    return found != mOpenFiles.end() && found->second.InUse() ? chartKey : -1;
 }
 
 UNI::String OrvChart::GetFileName(int chartId) const {
     std::lock_guard<std::mutex> guard(mMutex);
     const auto found = mOpenFiles.find(chartId);
-    return found != mOpenFiles.end() ? found->second.path : UNI::String();
+    return found != mOpenFiles.end() && found->second.InUse() ? found->second.path : UNI::String();
 }
 
 bool OrvChart::IsLockedFile(const UNI::String& name) const {
@@ -444,7 +513,7 @@ bool OrvChart::IsLockedFile(const UNI::String& name) const {
         if (chart->slots > 0 && matches(path)) return true;
     }
     for (const auto& [id, file] : mOpenFiles) {
-        if (matches(file.path)) return true;
+        if (file.InUse() && matches(file.path)) return true;
     }
     return false;
 }
@@ -457,8 +526,10 @@ void OrvChart::InvalidateMap(OrvContext& context, int chartId, int fileType, int
             MarkMapInvalid(slot->directories[fileType], mapIndex);
     }
     for (auto& [path, chart] : mDataSet) {
-        if (chart->chartIds[fileType] == chartId)
+        if (chart->chartIds[fileType] == chartId) {
             MarkMapInvalid(chart->directories[fileType], mapIndex);
+            chart->mapInvalidated = true;
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 // not take a context take chart ids.
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -158,6 +159,9 @@ public:
     std::vector<CallForTests> GetCallsForTests() const;
     bool IsInDataSetForTests(const UNI::String& path) const;
     void ClearForTests();
+    // Closes the charts no slot holds, whose files the read cache still
+    // knows by id: for a test about to replace the read cache.
+    void CloseParkedChartsForTests();
 
     OrvChart(const OrvChart&) = delete;
     OrvChart& operator=(const OrvChart&) = delete;
@@ -171,6 +175,8 @@ private:
     struct OpenFile {
         UNI::String path;
         int refs = 0;
+        int parkedRefs = 0;  // of `refs`, those of parked charts
+        bool InUse() const { return refs > parkedRefs; }
     };
     struct ImageryLayer {
         UNI::String folder;       // ends in "/"
@@ -186,6 +192,11 @@ private:
     void CloseFileNoLock(int chartId);
     void LoadTypeNoLock(OrvLoadedChart& chart, int fileType, OrvContext& context);
     void CloseChartNoLock(OrvLoadedChart& chart);
+    void ParkChartNoLock(OrvLoadedChart& chart);
+    // Takes the chart out of the parked ones: true when its files are as
+    // they were read, else it is closed (false).
+    bool UnparkChartNoLock(OrvLoadedChart& chart);
+    void StampChartNoLock(OrvLoadedChart& chart) const;
     std::unique_ptr<OrvChartSlot> MakeSlotNoLock(OrvLoadedChart& chart, unsigned loadFlags,
                                                  DataOrigin origin);
     UNI::String ImageryFolderNoLock(const OrvContext& context,
@@ -199,6 +210,7 @@ private:
     bool mDataPriority = false;
     std::map<UNI::String, std::unique_ptr<OrvLoadedChart>> mDataSet;  // by path
     std::map<int, OpenFile> mOpenFiles;                               // by chart id
+    std::list<OrvLoadedChart*> mParked;                               // oldest first
     std::map<UNI::String, ImageryLayer> mImageryLayers;               // by name
 };
 

@@ -3,6 +3,8 @@
 // and read or changed only under the registry's mutex.
 
 #include <cstdint>
+#include <ctime>
+#include <list>
 #include <memory>
 
 #include "engine/chartlib/reader/ch2_chart_info.h"
@@ -31,6 +33,21 @@ struct OrvOwnedDirectory {
     bool CopyFrom(const OrvOwnedDirectory& other);
 };
 
+// What a file's attributes say about its bytes: a file replaced, rewritten
+// or gone no longer matches, nor does a folder a file was added to or
+// removed from. `known` is false when the attributes could not be read.
+struct OrvFileStamp {
+    bool known = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static OrvFileStamp Of(const UNI::String& path);
+    bool operator==(const OrvFileStamp& other) const;
+};
+
 // One chart file of the data set with the files opened beside it. Shared by
 // every slot that loads the file, in whatever context; closed with its last
 // slot.
@@ -49,6 +66,19 @@ struct OrvLoadedChart {
     uint32_t chartType = 0;         // 1: fishing-map chart
     bool hasAerialExtents = false;  // the ".ap" index's own information record
     ViewCorners_tag aerialExtents{};
+    // With no slot left the files stay registered with the read cache and
+    // what was read of them is kept ("parked"), so loading the chart again
+    // costs a look at the attributes instead of opening and reading every
+    // file. The stamps are those of the files opened and of their folder
+    // when they were read.
+    bool parked = false;
+    // A map of the chart was marked invalid after a read error: the chart is
+    // closed, not parked, at its last release, so that it is read afresh next
+    // time, as a chart whose files did not change would not be.
+    bool mapInvalidated = false;
+    std::list<OrvLoadedChart*>::iterator parkedAt;
+    OrvFileStamp folderStamp;
+    OrvFileStamp fileStamps[kFileTypeCount];
 
     OrvLoadedChart() {
         for (int& id : chartIds) id = -1;

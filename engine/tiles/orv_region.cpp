@@ -153,6 +153,7 @@ OrvRegion::OrvRegion(const char* kml, const UNI::String& path) {
     }
     mBoxes = CalculateBoundingBox(mPolygons);
     BuildBands();
+    BuildCells();
     if (mCenter.x == 0.0 && mCenter.y == 0.0) mCenter = CalculateCenter();
 }
 
@@ -219,6 +220,110 @@ void OrvRegion::BuildBands() {
     }
 }
 
+int OrvRegion::EdgeCells::ColumnOf(double x) const {
+    const double column = std::floor((x - left) / cellWidth);
+    if (!(column > 0.0)) return 0;
+    return column >= columns - 1 ? columns - 1 : static_cast<int>(column);
+}
+
+int OrvRegion::EdgeCells::RowOf(double y) const {
+    const double row = std::floor((y - bottom) / cellHeight);
+    if (!(row > 0.0)) return 0;
+    return row >= rows - 1 ? rows - 1 : static_cast<int>(row);
+}
+
+void OrvRegion::BuildCells() {
+    // Below this many vertices the plain walk over the edges is as quick.
+    constexpr size_t kIndexedVertices = 64;
+    // About this many cells an edge: the cells near a rectangle then hold
+    // few edges that are not near it too.
+    constexpr size_t kCellsPerEdge = 2;
+    constexpr int kMaxCellsASide = 1 << 12;
+    // An edge goes into every cell its box reaches: the index stays within
+    // this many entries an edge, or takes coarser cells.
+    constexpr size_t kMaxEntriesPerEdge = 8;
+    mCells.assign(mPolygons.size(), EdgeCells());
+    for (size_t p = 0; p < mPolygons.size(); ++p) {
+        const OrvRegionPolygon& polygon = mPolygons[p];
+        const size_t n = polygon.size();
+        if (n < kIndexedVertices) continue;
+        const OrvGeoRect& box = mBoxes[p];
+        const double width = box.upperRight.x - box.lowerLeft.x;
+        const double height = box.upperRight.y - box.lowerLeft.y;
+        if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) {
+            continue;
+        }
+        const size_t edgeCount = n - 1;  // the open chain
+        const auto placed = [&polygon](size_t i) {
+            const OrvGeoPoint& a = polygon[i];
+            const OrvGeoPoint& b = polygon[i + 1];
+            return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
+                   std::isfinite(b.y) && std::fabs(a.x - b.x) < kHalfTurnM;
+        };
+        EdgeCells cells;
+        cells.left = box.lowerLeft.x;
+        cells.bottom = box.lowerLeft.y;
+        const double target = static_cast<double>(kCellsPerEdge * edgeCount);
+        int columns = static_cast<int>(
+            std::clamp(std::ceil(std::sqrt(target * width / height)), 1.0, double(kMaxCellsASide)));
+        int rows =
+            static_cast<int>(std::clamp(std::ceil(target / columns), 1.0, double(kMaxCellsASide)));
+        const auto cellsOf = [&cells, &polygon](size_t i, int& c0, int& c1, int& r0, int& r1) {
+            const OrvGeoPoint& a = polygon[i];
+            const OrvGeoPoint& b = polygon[i + 1];
+            c0 = cells.ColumnOf(std::min(a.x, b.x));
+            c1 = cells.ColumnOf(std::max(a.x, b.x));
+            r0 = cells.RowOf(std::min(a.y, b.y));
+            r1 = cells.RowOf(std::max(a.y, b.y));
+        };
+        for (;;) {
+            cells.columns = columns;
+            cells.rows = rows;
+            cells.cellWidth = width / columns;
+            cells.cellHeight = height / rows;
+            size_t entries = 0;
+            for (size_t i = 0; i < edgeCount; ++i) {
+                if (!placed(i)) continue;
+                int c0, c1, r0, r1;
+                cellsOf(i, c0, c1, r0, r1);
+                entries += static_cast<size_t>(c1 - c0 + 1) * static_cast<size_t>(r1 - r0 + 1);
+            }
+            if (entries <= kMaxEntriesPerEdge * edgeCount || (columns == 1 && rows == 1)) break;
+            columns = std::max(1, columns / 2);
+            rows = std::max(1, rows / 2);
+        }
+        const size_t cellCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+        cells.first.assign(cellCount + 1, 0);
+        for (size_t i = 0; i < edgeCount; ++i) {
+            if (!placed(i)) {
+                cells.unplaced.push_back(static_cast<uint32_t>(i));
+                continue;
+            }
+            int c0, c1, r0, r1;
+            cellsOf(i, c0, c1, r0, r1);
+            for (int r = r0; r <= r1; ++r) {
+                for (int c = c0; c <= c1; ++c)
+                    ++cells.first[static_cast<size_t>(r) * columns + c + 1];
+            }
+        }
+        for (size_t k = 0; k < cellCount; ++k) cells.first[k + 1] += cells.first[k];
+        cells.edges.resize(cells.first.back());
+        std::vector<uint32_t> fill(cells.first.begin(), cells.first.end() - 1);
+        for (size_t i = 0; i < edgeCount; ++i) {
+            if (!placed(i)) continue;
+            int c0, c1, r0, r1;
+            cellsOf(i, c0, c1, r0, r1);
+            for (int r = r0; r <= r1; ++r) {
+                for (int c = c0; c <= c1; ++c) {
+                    cells.edges[fill[static_cast<size_t>(r) * columns + c]++] =
+                        static_cast<uint32_t>(i);
+                }
+            }
+        }
+        mCells[p] = std::move(cells);
+    }
+}
+
 bool OrvRegion::IsInside(size_t index, const OrvGeoPoint& point) const {
     const OrvRegionPolygon& polygon = mPolygons[index];
     if (index >= mBands.size() || mBands[index].count == 0) return point.IsInsidePolygon(polygon);
@@ -250,13 +355,9 @@ bool OrvRegion::IsInside(size_t index, const OrvGeoPoint& point) const {
 int OrvRegion::IntersectRect(size_t index, const OrvGeoRect& rect) const {
     const OrvRegionPolygon& polygon = mPolygons[index];
     if (index >= mBands.size() || mBands[index].count == 0) return rect.IntersectPolygon(polygon);
-    const EdgeBands& bands = mBands[index];
-    const int low = bands.BandOf(std::min(rect.lowerLeft.y, rect.upperRight.y));
-    const int high = bands.BandOf(std::max(rect.lowerLeft.y, rect.upperRight.y));
-    // A rectangle over most of the polygon's height visits most edges in
-    // several bands: the plain walk is quicker then.
-    if ((high - low + 1) * 4 > bands.count) return rect.IntersectPolygon(polygon);
     const size_t n = polygon.size();
+    const double south = std::min(rect.lowerLeft.y, rect.upperRight.y);
+    const double north = std::max(rect.lowerLeft.y, rect.upperRight.y);
     // The outline test of OrvGeoRect::IntersectPolygon: its open chain of
     // edges (never the closing one); only edges that reach the rectangle's
     // rows can meet it.
@@ -266,17 +367,47 @@ int OrvRegion::IntersectRect(size_t index, const OrvGeoRect& rect) const {
     const double west = rect.lowerLeft.x;
     const double east = rect.upperRight.x;
     const bool plain = west <= east && west >= -kHalfTurnM && east <= kHalfTurnM;
-    for (int k = low; k <= high; ++k) {
-        for (uint32_t e = bands.first[k]; e < bands.first[k + 1]; ++e) {
-            const size_t i = bands.edges[e];
-            if (i + 1 >= n) continue;
-            const OrvGeoPoint& a = polygon[i];
-            const OrvGeoPoint& b = polygon[i + 1];
-            if (plain && std::fabs(a.x - b.x) < kHalfTurnM &&
-                (std::max(a.x, b.x) < west || std::min(a.x, b.x) > east)) {
-                continue;
+    const auto crosses = [&](size_t i) {
+        const OrvGeoPoint& a = polygon[i];
+        const OrvGeoPoint& b = polygon[i + 1];
+        if (plain && std::fabs(a.x - b.x) < kHalfTurnM &&
+            (std::max(a.x, b.x) < west || std::min(a.x, b.x) > east)) {
+            return false;
+        }
+        return rect.IntersectLine(a, b);
+    };
+    const bool cellsFit = index < mCells.size() && mCells[index].columns > 0 && plain &&
+                          std::isfinite(south) && std::isfinite(north);
+    if (cellsFit) {
+        // Every edge whose box meets the rectangle's lies in a cell the
+        // rectangle reaches; the others fail the line test.
+        const EdgeCells& cells = mCells[index];
+        for (uint32_t i : cells.unplaced) {
+            if (crosses(i)) return kOrvGeoCrossing;
+        }
+        const int c0 = cells.ColumnOf(west);
+        const int c1 = cells.ColumnOf(east);
+        const int r0 = cells.RowOf(south);
+        const int r1 = cells.RowOf(north);
+        for (int r = r0; r <= r1; ++r) {
+            const size_t row = static_cast<size_t>(r) * static_cast<size_t>(cells.columns);
+            for (uint32_t e = cells.first[row + c0]; e < cells.first[row + c1 + 1]; ++e) {
+                const size_t i = cells.edges[e];
+                if (crosses(i)) return kOrvGeoCrossing;
             }
-            if (rect.IntersectLine(a, b)) return kOrvGeoCrossing;
+        }
+    } else {
+        const EdgeBands& bands = mBands[index];
+        const int low = bands.BandOf(south);
+        const int high = bands.BandOf(north);
+        // A rectangle over most of the polygon's height visits most edges in
+        // several bands: the plain walk is quicker then.
+        if ((high - low + 1) * 4 > bands.count) return rect.IntersectPolygon(polygon);
+        for (int k = low; k <= high; ++k) {
+            for (uint32_t e = bands.first[k]; e < bands.first[k + 1]; ++e) {
+                const size_t i = bands.edges[e];
+                if (i + 1 < n && crosses(i)) return kOrvGeoCrossing;
+            }
         }
     }
     if (IsInside(index, rect.lowerLeft)) return kOrvGeoInside;

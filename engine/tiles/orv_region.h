@@ -118,13 +118,33 @@ private:
         std::vector<uint32_t> edges;  // edge i joins vertex i and i + 1 (the last wraps to 0)
         int BandOf(double y) const;
     };
+    // Per polygon, the edges of its open chain (never the closing one)
+    // sorted into a grid of cells over its box, each edge in every cell its
+    // own box reaches: a rectangle looks only at the edges near it, as an
+    // index over the edges does. Edges too wide to place (across the 180th
+    // meridian, or not finite) are kept apart and always tested.
+    struct EdgeCells {
+        double left = 0.0;
+        double bottom = 0.0;
+        double cellWidth = 0.0;
+        double cellHeight = 0.0;
+        int columns = 0;
+        int rows = 0;
+        std::vector<uint32_t> first;  // columns * rows + 1 offsets into edges, row by row
+        std::vector<uint32_t> edges;
+        std::vector<uint32_t> unplaced;
+        int ColumnOf(double x) const;
+        int RowOf(double y) const;
+    };
     void BuildBands();
+    void BuildCells();
 
     UNI::String mCode;
     OrvGeoPoint mCenter;
     OrvRegionPolygons mPolygons;
     std::vector<OrvGeoRect> mBoxes;
     std::vector<EdgeBands> mBands;
+    std::vector<EdgeCells> mCells;
 };
 
 }  // namespace Orvane

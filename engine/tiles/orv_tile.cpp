@@ -405,17 +405,25 @@ void OrvTile::CheckAndAdd(OrvContext* context, const UNI::String& folder, const 
                           DataOrigin origin) {
     const std::vector<const char*> extensions = ExtensionsOf(type);
     const bool loadMode = context != nullptr && type != kTileCommunityDepth;
-    // One directory check per row and call: a sweep over an empty region
-    // costs a query per row, not per cell.
+    // Without the grid's folder no row folder exists: one query instead of
+    // one per row.
+    if (!selection.empty() && !IsFolder(folder + grid)) return;
+    // One directory check per row and call: a sweep costs a query per row,
+    // not per cell. Keys ascend, and so do their rows, so the row checked
+    // last is the only one asked again.
     std::set<unsigned> missingRows;
+    unsigned presentRow = 0;
+    bool anyPresent = false;
     for (const auto& [key, unused] : selection) {
         const unsigned row = RowOfKey(key);
         if (missingRows.count(row) != 0) continue;
         const UNI::String rowFolder = RowFolder(folder, grid, row);
-        if (!IsFolder(rowFolder)) {
+        if ((!anyPresent || row != presentRow) && !IsFolder(rowFolder)) {
             missingRows.insert(row);
             continue;
         }
+        presentRow = row;
+        anyPresent = true;
         if (loadMode) {
             // Already loaded into this context (by this or an earlier data
             // set): another slot of the same cell would only be lost.
@@ -449,14 +457,19 @@ void OrvTile::ReleaseAll(OrvContext& context, KeyMap& loaded) {
 
 void OrvTile::CheckAndRelease(OrvContext& context, const UNI::String& folder,
                               const KeyMap& selection, const char* grid, KeyMap& loaded) {
+    if (!selection.empty() && !IsFolder(folder + grid)) return;
     std::set<unsigned> missingRows;
+    unsigned presentRow = 0;
+    bool anyPresent = false;
     for (const auto& [key, unused] : selection) {
         const unsigned row = RowOfKey(key);
         if (missingRows.count(row) != 0) continue;
-        if (!IsFolder(RowFolder(folder, grid, row))) {
+        if ((!anyPresent || row != presentRow) && !IsFolder(RowFolder(folder, grid, row))) {
             missingRows.insert(row);
             continue;
         }
+        presentRow = row;
+        anyPresent = true;
         const auto held = loaded.find(key);
         if (held == loaded.end() || held->second < 0) continue;
         OrvChart::GetInstance().ReleaseChart(context, held->second);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/foundation/geo/topdown_tile_name.h"
@@ -38,7 +40,21 @@ public:
     Statement(sqlite3* db, const std::string& sql) {
         if (db != nullptr) sqlite3_prepare_v2(db, sql.c_str(), -1, &mStmt, nullptr);
     }
-    ~Statement() { sqlite3_finalize(mStmt); }
+    // A statement kept by the catalogue for reuse (prepared into `kept` on
+    // first use); going, it is reset for the next use, not finalized.
+    Statement(sqlite3* db, const std::string& sql, sqlite3_stmt*& kept) : mKept(true) {
+        if (kept == nullptr && db != nullptr) {
+            sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr);
+        }
+        mStmt = kept;
+    }
+    ~Statement() {
+        if (!mKept) {
+            sqlite3_finalize(mStmt);
+        } else {
+            Reset();
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -82,6 +98,7 @@ public:
 
 private:
     sqlite3_stmt* mStmt = nullptr;
+    bool mKept = false;
 };
 
 // A descriptor from the columns of kDazColumns; the row id is column 0.
@@ -106,15 +123,20 @@ double Single(double value) { return static_cast<double>(static_cast<float>(valu
 // The R*Tree answers range constraints on its own columns, so the overlap is
 // written as four strict comparisons of the extent's edges (the same rows as
 // max(min, a) < min(max, b) on both axes, which no index can serve).
-std::string OverlayCacheInternal::OverlapQuery(const char* table, const char* extent,
-                                               bool withZoom) {
+std::string OverlayCacheInternal::OverlapQuery(const char* table, const char* extent, bool withZoom,
+                                               const char* moreColumns, bool nearestFirst) {
+    // The squared distance between the centres of the rectangle and the extent.
+    const char* const nearestKey =
+        "( (?6 - (( maxLon + minLon ) / 2)) * (?6 - (( maxLon + minLon ) / 2)) + (?7 - (( maxLat "
+        "+ minLat ) / 2)) * (?7 - (( maxLat + minLat ) / 2)))";
     const std::string t(table), e(extent);
-    std::string sql = "SELECT " + t + ".id," + t + ".name," + t + ".edition_date FROM " + e +
+    std::string sql = "SELECT " + t + ".id," + t + ".name," + t + ".edition_date" + moreColumns +
+                      (nearestFirst ? "" : std::string(",") + nearestKey) + " FROM " + e +
                       " JOIN " + t + " ON " + t + ".id = " + e + ".id WHERE ";
     if (withZoom) sql += t + ".zoom = ?1 AND ";
     sql += e + ".minLon < ?4 AND " + e + ".maxLon > ?2 AND " + e + ".minLat < ?5 AND " + e +
-           ".maxLat > ?3 ORDER BY ( (?6 - (( maxLon + minLon ) / 2)) * (?6 - (( maxLon + minLon ) "
-           "/ 2)) + (?7 - (( maxLat + minLat ) / 2)) * (?7 - (( maxLat + minLat ) / 2))) ASC";
+           ".maxLat > ?3";
+    if (nearestFirst) sql += std::string(" ORDER BY ") + nearestKey + " ASC";
     return sql;
 }
 
@@ -132,7 +154,11 @@ OrvTilesOverlayCache::OrvTilesOverlayCache(const std::string& path) {
     sqlite3_exec(mDb, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
 }
 
-OrvTilesOverlayCache::~OrvTilesOverlayCache() { sqlite3_close(mDb); }
+OrvTilesOverlayCache::~OrvTilesOverlayCache() {
+    for (sqlite3_stmt* kept : mDazSelections) sqlite3_finalize(kept);
+    for (sqlite3_stmt* kept : mSelectionTransaction) sqlite3_finalize(kept);
+    sqlite3_close(mDb);
+}
 
 int OrvTilesOverlayCache::SQL_exec(const std::string& text) {
     std::lock_guard<std::mutex> guard(mMutex);
@@ -303,16 +329,55 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
     std::lock_guard<std::mutex> guard(mMutex);
     std::vector<DazDescriptor> out;
     if (mDb == nullptr) return out;
-    sqlite3_exec(mDb, "BEGIN TRANSACTION", nullptr, nullptr, nullptr);
-    // One statement for every tile's row, prepared once: preparing it per
-    // tile cost more than the selection itself.
-    Statement row(mDb, std::string(kDazColumns) + " WHERE name = ?1");
-    for (const OverlayInfo& info : SelectOverlayInfo("daz", "daz_extent", rect, zoom)) {
-        row.Bind(1, info.name);
-        if (row.Row()) out.push_back(DazFromRow(row));
-        row.Reset();
+    Statement(mDb, "BEGIN TRANSACTION", mSelectionTransaction[0]).Done();
+    // The selection reads each tile's whole row as it goes: the row its name
+    // finds (names are unique) is the row the extent joined, so a second
+    // look-up by name per tile only repeated the work. A row without a name
+    // is one that no look-up by name would find.
+    // The area selection comes nearest centre first. SQLite's sorter copied
+    // every whole row to order it; the rows are ordered here instead, by the
+    // key the query computes for each, keeping the index's order among equal
+    // keys as the sorter does.
+    const bool withZoom = zoom != kAnyZoom;
+    const bool allWorld = IsAllWorld(rect);
+    sqlite3_stmt*& kept = mDazSelections[allWorld ? 2 + withZoom : withZoom];
+    std::string sql;  // only to prepare the statement the first time
+    if (kept == nullptr) {
+        sql = allWorld
+                  ? std::string(kDazColumns) + (withZoom ? " WHERE zoom = ?1" : "")
+                  : OverlayCacheInternal::OverlapQuery("daz", "daz_extent", withZoom,
+                                                       ",daz.size,daz.installation_date", false);
     }
-    Commit();
+    Statement query(mDb, sql, kept);
+    if (withZoom) query.Bind(1, static_cast<int64_t>(zoom));
+    const double xmin = rect.lowerLeft.x, ymin = rect.lowerLeft.y;
+    const double xmax = rect.upperRight.x, ymax = rect.upperRight.y;
+    if (!allWorld) {
+        query.Bind(2, xmin).Bind(3, ymin).Bind(4, xmax).Bind(5, ymax);
+        query.Bind(6, (xmin + xmax) / 2).Bind(7, (ymin + ymax) / 2);
+    }
+    std::vector<double> keys;
+    while (query.Row()) {
+        if (query.IsNull(1)) continue;
+        out.push_back(DazFromRow(query));
+        if (allWorld) continue;
+        // NULL (a distance that is not a number) sorts first, as in SQLite.
+        const double key = query.Real(5);
+        keys.push_back(key == 0.0 && query.IsNull(5) ? -INFINITY : key);
+    }
+    query.Reset();
+    if (!Statement(mDb, "COMMIT", mSelectionTransaction[1]).Done())
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!allWorld) {
+        std::vector<size_t> order(out.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+        std::vector<DazDescriptor> sorted;
+        sorted.reserve(out.size());
+        for (const size_t i : order) sorted.push_back(std::move(out[i]));
+        out = std::move(sorted);
+    }
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/tiles/orv_overlay_types.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Orvane {
 
@@ -80,6 +81,13 @@ private:
     bool Commit();
 
     sqlite3* mDb = nullptr;
+    // The tile selections, prepared on first use and kept: preparing the
+    // overlap query cost as much as running it over a small view. By area
+    // without and with the zoom, then the whole world without and with it.
+    sqlite3_stmt* mDazSelections[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Its "BEGIN TRANSACTION" and "COMMIT", kept as well: parsing them on
+    // every selection cost more than the index search of a small view.
+    sqlite3_stmt* mSelectionTransaction[2] = {nullptr, nullptr};
     std::mutex mMutex;
 };
 

@@ -8,6 +8,12 @@ namespace Orvane::OverlayCacheInternal {
 
 // The overlap query on `table` and its extent table, with the zoom test when
 // `withZoom`: ?1 zoom, ?2..?5 x-min, y-min, x-max, y-max, ?6 ?7 the centre.
-std::string OverlapQuery(const char* table, const char* extent, bool withZoom);
+// It answers the id, name and edition date, then `moreColumns` (",col,...").
+// With `nearestFirst` the rows come nearest centre first (ties in the order
+// the index visits them); without, in the order the index visits them, with
+// the key the ordering uses (squared distance of the centres) as the last
+// column.
+std::string OverlapQuery(const char* table, const char* extent, bool withZoom,
+                         const char* moreColumns = "", bool nearestFirst = true);
 
 }  // namespace Orvane::OverlayCacheInternal

@@ -1,10 +1,13 @@
 #include "host/archive/host_zip_reader.h"
 
+#include <fcntl.h>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -90,10 +93,79 @@ ZipStatus ListEntries(void* zip, const ZipOptions& options, std::vector<Entry>& 
     return step == UNZ_END_OF_LIST_OF_FILE ? ZipStatus::Ok : ZipStatus::Malformed;
 }
 
-// Inflates the current entry into path, never past its announced size.
-ZipStatus WriteCurrent(void* zip, const std::string& path, const Entry& entry) {
+// The unpacked files not yet in place: written and closed beside their
+// names, their writing-back started. Placing them syncs their file system
+// once, renames each onto its name and syncs each folder once, so that the
+// archive's files are as durable as if each had been synced and renamed on
+// its own, for one wait for the disk instead of two per file.
+class PendingFiles {
+public:
+    // Whether path, or a folder on its way, is the name of a pending file:
+    // the files must be in place before that entry looks at the disk.
+    bool Holds(const std::string& path) const {
+        if (targets_.count(path) != 0) return true;
+        for (std::size_t slash = path.find('/'); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            if (targets_.count(path.substr(0, slash)) != 0) return true;
+        }
+        return false;
+    }
+    void Add(std::unique_ptr<AtomicFileWriter> writer) {
+        targets_.insert(writer->targetPath());
+        writers_.push_back(std::move(writer));
+    }
+    // False when a sync or a rename failed; the files before a failed
+    // rename are in place, those after it are removed.
+    bool Place() {
+        if (writers_.empty()) return true;
+        std::set<std::string> folders;
+        for (const auto& writer : writers_) {
+            const std::string& target = writer->targetPath();
+            const std::size_t slash = target.find_last_of('/');
+            folders.insert(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+        }
+        bool ok = true;
+        std::set<dev_t> synced;
+        for (const std::string& folder : folders) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat info {};
+            if (fd < 0 || ::fstat(fd, &info) != 0) {
+                ok = false;
+            } else if (synced.insert(info.st_dev).second && ::syncfs(fd) != 0) {
+                ok = false;
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        for (auto& writer : writers_) {
+            ok = ok && writer->Commit();
+        }
+        writers_.clear();
+        targets_.clear();
+        if (!ok) return false;
+        // The renames are durable once the folders' entries are on disk; a
+        // file system that cannot sync folders (EINVAL) has nothing to lose.
+        for (const std::string& folder : folders) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) return false;
+            const bool done = ::fsync(fd) == 0 || errno == EINVAL;
+            ::close(fd);
+            if (!done) return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::unique_ptr<AtomicFileWriter>> writers_;
+    std::set<std::string> targets_;
+};
+
+// Inflates the current entry into path, never past its announced size, and
+// leaves it pending.
+ZipStatus WriteCurrent(void* zip, const std::string& path, const Entry& entry,
+                       PendingFiles& pending) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return ZipStatus::Malformed;
-    AtomicFileWriter writer(path);
+    auto owned = std::make_unique<AtomicFileWriter>(path);
+    AtomicFileWriter& writer = *owned;
     std::vector<char> buffer(kReadChunkBytes);
     std::uint64_t written = 0;
     ZipStatus status = writer.isOpen() ? ZipStatus::Ok : ZipStatus::WriteFailed;
@@ -119,7 +191,8 @@ ZipStatus WriteCurrent(void* zip, const std::string& path, const Entry& entry) {
     if (status == ZipStatus::Ok && (closed != UNZ_OK || written != entry.size)) {
         status = ZipStatus::Malformed;
     }
-    if (status == ZipStatus::Ok && !writer.Commit()) status = ZipStatus::WriteFailed;
+    if (status == ZipStatus::Ok && !writer.CloseForBatch()) status = ZipStatus::WriteFailed;
+    if (status == ZipStatus::Ok) pending.Add(std::move(owned));
     return status;
 }
 
@@ -148,32 +221,41 @@ ZipStatus UnzipArchive(const std::string& zipPath, const std::string& folder,
     if (listed != ZipStatus::Ok) return listed;
     if (!CreateFolders(folder)) return ZipStatus::WriteFailed;
 
+    // Every way out places the files unpacked so far first, as if each had
+    // been put in place as soon as it was written.
+    PendingFiles pending;
+    const auto done = [&pending](ZipStatus status) {
+        const bool placed = pending.Place();
+        return status == ZipStatus::Ok && !placed ? ZipStatus::WriteFailed : status;
+    };
     ZipStatus status = ZipStatus::Ok;
     std::size_t index = 0;
     for (int step = unzGoToFirstFile(zip.get()); step == UNZ_OK && index < entries.size();
          step = unzGoToNextFile(zip.get()), ++index) {
         const Entry& entry = entries[index];
-        if (!MakeFolders(folder, entry.folder ? entry.name + "/" : entry.name, status)) {
-            return status;
-        }
         const std::string path = folder + "/" + entry.name;
+        // An entry that meets a pending file's name sees that file in place.
+        if (pending.Holds(path) && !pending.Place()) return ZipStatus::WriteFailed;
+        if (!MakeFolders(folder, entry.folder ? entry.name + "/" : entry.name, status)) {
+            return done(status);
+        }
         if (entry.folder) {
             struct stat info {};
             if (lstat(path.c_str(), &info) == 0) {
-                if (S_ISLNK(info.st_mode)) return ZipStatus::UnsafeEntry;
-                if (!S_ISDIR(info.st_mode)) return ZipStatus::WriteFailed;
+                if (S_ISLNK(info.st_mode)) return done(ZipStatus::UnsafeEntry);
+                if (!S_ISDIR(info.st_mode)) return done(ZipStatus::WriteFailed);
             }
             continue;
         }
         struct stat info {};
         if (lstat(path.c_str(), &info) == 0) {
-            if (S_ISDIR(info.st_mode)) return ZipStatus::WriteFailed;
-            if (!options.overwrite) return ZipStatus::Exists;
+            if (S_ISDIR(info.st_mode)) return done(ZipStatus::WriteFailed);
+            if (!options.overwrite) return done(ZipStatus::Exists);
         }
-        status = WriteCurrent(zip.get(), path, entry);
-        if (status != ZipStatus::Ok) return status;
+        status = WriteCurrent(zip.get(), path, entry, pending);
+        if (status != ZipStatus::Ok) return done(status);
     }
-    return index == entries.size() ? ZipStatus::Ok : ZipStatus::Malformed;
+    return done(index == entries.size() ? ZipStatus::Ok : ZipStatus::Malformed);
 }
 
 }  // namespace host

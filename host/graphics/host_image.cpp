@@ -465,9 +465,9 @@ ImageRef Image::cropped(const Rect& pixelRect) const {
     return copy;
 }
 
-std::vector<std::uint8_t> Image::encodePNG() const {
+std::vector<std::uint8_t> Image::encodePNG(bool fast) const {
     ImageRef upright = normalized()->rgba();
-    return EncodePNG(upright->pixels().data(), upright->pixelWidth(), upright->pixelHeight());
+    return EncodePNG(upright->pixels().data(), upright->pixelWidth(), upright->pixelHeight(), fast);
 }
 
 std::vector<std::uint8_t> Image::encodeJPEG(double quality) const {
@@ -476,8 +476,8 @@ std::vector<std::uint8_t> Image::encodeJPEG(double quality) const {
                       quality);
 }
 
-bool Image::writePNG(const std::string& path) const {
-    const std::vector<std::uint8_t> bytes = encodePNG();
+bool Image::writePNG(const std::string& path, bool fast) const {
+    const std::vector<std::uint8_t> bytes = encodePNG(fast);
     if (bytes.empty()) return false;
     return ReplaceFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -157,9 +157,10 @@ public:
     ImageRef cropped(const Rect& pixelRect) const;
 
     // The encoded bytes; empty on failure. Quality runs from 0 to 1.
-    std::vector<std::uint8_t> encodePNG() const;
+    // A fast PNG compresses less and takes more bytes (same pixels).
+    std::vector<std::uint8_t> encodePNG(bool fast = false) const;
     std::vector<std::uint8_t> encodeJPEG(double quality) const;
-    bool writePNG(const std::string& path) const;
+    bool writePNG(const std::string& path, bool fast = false) const;
 
     Image(int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> pixels,
           double scale, ImageOrientation orientation);

@@ -137,7 +137,7 @@ std::optional<DecodedPixels> DecodePNG(const std::uint8_t* data, std::size_t siz
     return out;
 }
 
-std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height) {
+std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height, bool fast) {
     if (rgba == nullptr || width <= 0 || height <= 0) return {};
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -145,10 +145,19 @@ std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int hei
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t bytes = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, rgba, 0, nullptr)) return {};
+    if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
+    // One pass into room for the worst case (the image stored uncompressed),
+    // rather than a pass to learn the size and a second to write: the
+    // compression is most of the time.
+    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> out(bytes);
-    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba, 0, nullptr)) return {};
+    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba, 0, nullptr)) {
+        // The bound did not hold (it always should): ask for the size.
+        bytes = 0;
+        if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, rgba, 0, nullptr)) return {};
+        out.assign(bytes, 0);
+        if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba, 0, nullptr)) return {};
+    }
     out.resize(bytes);
     return out;
 }

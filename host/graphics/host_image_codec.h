@@ -27,8 +27,10 @@ bool LooksLikeJPEG(const std::uint8_t* data, std::size_t size);
 std::optional<DecodedPixels> DecodePNG(const std::uint8_t* data, std::size_t size);
 std::optional<DecodedPixels> DecodeJPEG(const std::uint8_t* data, std::size_t size);
 // Empty on failure. JPEG drops alpha (pixels are taken as they are stored);
-// quality runs from 0 to 1.
-std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height);
+// quality runs from 0 to 1. A fast PNG spends less time compressing and
+// takes more bytes; the pixels read back the same.
+std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height,
+                                    bool fast = false);
 std::vector<std::uint8_t> EncodeJPEG(const std::uint8_t* rgba, int width, int height,
                                      double quality);
 

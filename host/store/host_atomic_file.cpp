@@ -208,7 +208,61 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
     return written || Fail(AtomicStep::Write);
 }
 
+bool AtomicFileWriter::CloseForBatch() {
+    if (inPlace_) return Commit();
+    // Closed once: a second call fails without spoiling the rename to come.
+    if (committed_ || batched_) {
+        errno = EBADF;
+        return false;
+    }
+    if (fd_ < 0) {
+        if (failed_ == AtomicStep::None) errno = EBADF;
+        return Fail(AtomicStep::Create);
+    }
+    if (stream_ != nullptr && failed_ == AtomicStep::None) {
+        if (failAt_ == AtomicStep::Write) {
+            errno = EIO;
+            Fail(AtomicStep::Write);
+        } else if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) {
+            Fail(AtomicStep::Write);
+        }
+    }
+    // The disk starts on the bytes now; the batch's sync waits for them.
+    if (failed_ == AtomicStep::None) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    const int saved = errno;
+    const bool closed = stream_ != nullptr ? std::fclose(stream_) == 0 : ::close(fd_) == 0;
+    stream_ = nullptr;
+    fd_ = -1;
+    if (closed) errno = saved;
+    if (failed_ == AtomicStep::None && failAt_ == AtomicStep::Close) {
+        errno = EIO;
+        Fail(AtomicStep::Close);
+    }
+    if (!closed) Fail(AtomicStep::Close);
+    if (failed_ != AtomicStep::None) {
+        Discard();
+        return false;
+    }
+    batched_ = true;
+    return true;
+}
+
 bool AtomicFileWriter::Commit() {
+    if (batched_ && !committed_) {
+        if (failAt_ == AtomicStep::Rename) {
+            errno = EIO;
+            Fail(AtomicStep::Rename);
+        } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            Fail(AtomicStep::Rename);
+        }
+        if (failed_ != AtomicStep::None) {
+            Discard();
+            return false;
+        }
+        committed_ = true;
+        temporary_.clear();
+        return true;
+    }
     if (committed_ || fd_ < 0) {
         if (failed_ == AtomicStep::None) errno = EBADF;
         return Fail(committed_ ? AtomicStep::Rename : AtomicStep::Create);

@@ -73,6 +73,13 @@ public:
     // power loss. A second Commit fails.
     [[nodiscard]] bool Commit();
 
+    // For many replacements made durable together: flushes the temporary,
+    // starts its writing-back and closes it without waiting for the disk.
+    // The later Commit only renames: the caller syncs the temporaries (their
+    // file system) before the renames and each folder once after them. A target written in place
+    // is committed whole here. False at the first step that fails, as Commit.
+    [[nodiscard]] bool CloseForBatch();
+
     // The step that failed, None while all went well.
     AtomicStep failedStep() const { return failed_; }
     bool committed() const { return committed_; }
@@ -91,6 +98,7 @@ private:
     FILE* stream_ = nullptr;
     bool committed_ = false;
     bool inPlace_ = false;  // the target itself is written, nothing renamed
+    bool batched_ = false;  // closed unsynced; Commit only renames
 };
 
 // Replaces path with bytes, the new file having exactly mode (not narrowed by

@@ -74,7 +74,7 @@ protected:
     OrvChart& registry = OrvChart::GetInstance();
 };
 
-TEST_F(ChartFilesTest, AddChart_RegistersTheTileWithTheReadCacheUntilItsLastSlotGoes) {
+TEST_F(ChartFilesTest, AddChart_HoldsTheTileOpenUntilItsLastSlotGoes) {
     const UNI::String path = Chart("home.qz2", ChartOver(kHome));
     OrvContext first, second;
     const int a = registry.AddChart(first, path, 1, DataOrigin::Installed, false);
@@ -100,17 +100,114 @@ TEST_F(ChartFilesTest, AddChart_RegistersTheTileWithTheReadCacheUntilItsLastSlot
     registry.ReleaseChart(first, a);
     EXPECT_EQ(CacheIdOf(path), chartId);  // the other context still reads it
     registry.ReleaseChart(second, b);
-    EXPECT_EQ(CacheIdOf(path), -1);
     EXPECT_EQ(registry.GetChartId(chartId), -1);
     EXPECT_TRUE(registry.GetFileName(chartId).empty());
     EXPECT_FALSE(registry.IsLockedFile(path));
     EXPECT_TRUE(registry.IsInDataSetForTests(path));
 
-    // Loading it again opens the file again.
+    // Loading it again uses the file again.
     const int again = registry.AddChart(first, path, 1, DataOrigin::Installed, false);
     ASSERT_GE(again, 0);
     EXPECT_GE(CacheIdOf(path), 0);
+    EXPECT_EQ(registry.GetFileName(registry.GetChartHandle(first, again, 0)), path);
+    EXPECT_TRUE(registry.IsLockedFile(path));
     EXPECT_NE(first.GetMapDirectory(registry.GetChartHandle(first, again, 0), 0), nullptr);
+}
+
+// What was read of a released chart is kept only while its files and their
+// folder are as they were read: each way of changing them is seen by the
+// next add.
+TEST_F(ChartFilesTest, AddChart_ReadsAReleasedChartAgainOnceItsFilesChanged) {
+    struct Change {
+        const char* what;
+        void (*apply)(const std::filesystem::path& dir);
+        Area after;     // the chart's corners after the change
+        bool portFile;  // whether the port-services file beside it is there after
+    };
+    const Change kChanges[] = {
+        {"replaced by a rename",
+         [](const std::filesystem::path& dir) {
+             ASSERT_TRUE(chartwriter::WriteChartFile((dir / "next.qz2").string(),
+                                                     chartwriter::WriteChart(ChartOver(kFar))));
+             std::filesystem::rename(dir / "next.qz2", dir / "home.qz2");
+         },
+         kFar, false},
+        {"rewritten in place",
+         [](const std::filesystem::path& dir) {
+             ASSERT_TRUE(chartwriter::WriteChartFile((dir / "home.qz2").string(),
+                                                     chartwriter::WriteChart(ChartOver(kFar))));
+         },
+         kFar, false},
+        {"a file added beside it",
+         [](const std::filesystem::path& dir) {
+             std::ofstream(dir / "home.bp2", std::ios::binary) << std::string(64, '\0');
+         },
+         kHome, true},
+    };
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.what);
+        registry.ClearForTests();
+        std::filesystem::remove(dir / "home.bp2");
+        const UNI::String path = Chart("home.qz2", ChartOver(kHome));
+        OrvContext context;
+        const int first = registry.AddChart(context, path, 0xFF, DataOrigin::Installed, true);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(registry.GetChartHandle(context, first, Orvane::kFileTypePortFile), -1);
+        registry.ReleaseChart(context, first);
+
+        change.apply(dir.path());
+        const int again = registry.AddChart(context, path, 0xFF, DataOrigin::Installed, true);
+        ASSERT_GE(again, 0);
+        Orvane::OrvGeoPoint southWest, northEast;
+        ASSERT_TRUE(registry.ChartExtents(context, again, southWest, northEast));
+        EXPECT_EQ(southWest, Orvane::OrvGeoPoint(change.after.x1, change.after.y1));
+        EXPECT_EQ(northEast, Orvane::OrvGeoPoint(change.after.x2, change.after.y2));
+        EXPECT_EQ(registry.GetChartHandle(context, again, Orvane::kFileTypePortFile) >= 0,
+                  change.portFile);
+        registry.ReleaseChart(context, again);
+    }
+}
+
+TEST_F(ChartFilesTest, AddChart_KeepsAReleasedChartThatIsUnchanged) {
+    const UNI::String path = Chart("home.qz2", ChartOver(kHome));
+    OrvContext context;
+    const int first = registry.AddChart(context, path, 0xFF, DataOrigin::Installed, true);
+    ASSERT_GE(first, 0);
+    const int chartId = registry.GetChartHandle(context, first, Orvane::kFileTypeChart);
+    registry.ReleaseChart(context, first);
+
+    const int again = registry.AddChart(context, path, 0xFF, DataOrigin::Installed, true);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(registry.GetChartHandle(context, again, Orvane::kFileTypeChart), chartId);
+    Orvane::OrvGeoPoint southWest, northEast;
+    ASSERT_TRUE(registry.ChartExtents(context, again, southWest, northEast));
+    EXPECT_EQ(southWest, Orvane::OrvGeoPoint(kHome.x1, kHome.y1));
+    EXPECT_NE(context.GetMapDirectory(chartId, 0), nullptr);
+    registry.ReleaseChart(context, again);
+
+    // Gone while released: nothing to load.
+    std::filesystem::remove(dir / "home.qz2");
+    EXPECT_EQ(registry.AddChart(context, path, 0xFF, DataOrigin::Installed, true), -1);
+    EXPECT_EQ(CacheIdOf(path), -1);
+}
+
+TEST_F(ChartFilesTest, AddChart_ReadsAReleasedChartAgainAfterAReadErrorInvalidatedItsMap) {
+    const UNI::String path = Chart("flaky.qz2", ChartOver(kHome));
+    OrvContext context;
+    const int first = registry.AddChart(context, path, 1, DataOrigin::Installed, false);
+    ASSERT_GE(first, 0);
+    const int chartId = registry.GetChartHandle(context, first, 0);
+    registry.InvalidateMap(context, chartId, 0, 1);
+    ASSERT_EQ(context.GetMapDirectory(chartId, 0)->entries[1].mapIndex, 0xFFFF);
+    registry.ReleaseChart(context, first);
+
+    // Its files unchanged, but the map is read again once nothing holds it.
+    const int again = registry.AddChart(context, path, 1, DataOrigin::Installed, false);
+    ASSERT_GE(again, 0);
+    const int id = registry.GetChartHandle(context, again, 0);
+    ASSERT_NE(context.GetMapDirectory(id, 0), nullptr);
+    EXPECT_NE(context.GetMapDirectory(id, 0)->entries[1].mapIndex, 0xFFFF);
+    registry.ReleaseChart(context, again);
 }
 
 TEST_F(ChartFilesTest, AddChart_RefusesTilesThatAreNoCharts) {

@@ -442,10 +442,11 @@ TEST(RegionSeam, PolygonsAcrossTheMeridianFromTheRectangleAreMovedByOneTurn) {
     EXPECT_TRUE(list.empty());
 }
 
-// The band index answers exactly as the plain walk over every edge: on a
-// wavy ring of many vertices, on a comb whose long teeth span every band,
-// and on a ring with vertices on band boundaries, for random points and
-// rectangles in and around their boxes.
+// The band and cell indexes answer exactly as the plain walk over every
+// edge: on a wavy ring of many vertices, on a comb whose long teeth span
+// every band and cell, on a ring with vertices on band boundaries and on a
+// strip across the 180th meridian, for random points, rectangles and lines
+// in and around their boxes.
 TEST(RegionBands, AnswerAsThePlainPolygonTests) {
     std::vector<Ring> shapes;
     Ring wavy;
@@ -471,6 +472,15 @@ TEST(RegionBands, AnswerAsThePlainPolygonTests) {
     for (int i = 99; i >= 0; --i) grid.push_back({20.0 + 0.01 * i, 29.0 - (i % 3) * 0.25});
     grid.push_back(grid.front());
     shapes.push_back(grid);
+    // A strip along the 180th meridian: two of its edges jump across the
+    // world and are tested whatever the rectangle.
+    Ring seam;
+    for (int i = 0; i < 40; ++i) seam.push_back({170.0 + 0.225 * i, 0.1 * (i % 2)});
+    for (int i = 0; i < 40; ++i) seam.push_back({-179.0 + 0.225 * i, 1.0 + 0.1 * (i % 2)});
+    for (int i = 39; i >= 0; --i) seam.push_back({-179.0 + 0.225 * i, 5.0 - 0.1 * (i % 2)});
+    for (int i = 39; i >= 0; --i) seam.push_back({170.0 + 0.225 * i, 4.0 - 0.1 * (i % 2)});
+    seam.push_back(seam.front());
+    shapes.push_back(seam);
 
     testsupport::TempDir dir;
     uint32_t seed = 7;
@@ -495,8 +505,13 @@ TEST(RegionBands, AnswerAsThePlainPolygonTests) {
             // Every tenth point on a vertex's height exactly.
             if (q % 10 == 0) p.y = polygon[static_cast<size_t>(next() * polygon.size())].y;
             ASSERT_EQ(region.IsInside(0, p), p.IsInsidePolygon(polygon)) << spec.code << " " << q;
+            // Every seventh rectangle from a vertex exactly, every eleventh
+            // a line (no height or no width).
+            if (q % 7 == 0) p = polygon[static_cast<size_t>(next() * polygon.size())];
             const double side = (q % 3 == 0 ? 0.5 : 0.02) * w * next();
-            const OrvGeoRect r(p.x, p.y, p.x + side, p.y + side * h / w);
+            const double width = q % 11 == 0 && q % 2 == 0 ? 0.0 : side;
+            const double height = q % 11 == 0 && q % 2 == 1 ? 0.0 : side * h / w;
+            const OrvGeoRect r(p.x, p.y, p.x + width, p.y + height);
             ASSERT_EQ(region.IntersectRect(0, r), r.IntersectPolygon(polygon))
                 << spec.code << " " << q;
         }

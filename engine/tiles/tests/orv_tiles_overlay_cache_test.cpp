@@ -178,6 +178,74 @@ TEST_F(OverlayCache, GetDazDescriptors_FiltersByZoomNearestFirst) {
               3u);
 }
 
+// The names the nearest-first overlap query answers when SQLite orders the
+// rows itself, on a second connection: what the selection must keep.
+std::vector<std::string> OrderedBySqlite(const std::string& path, const OrvGeoRect& rect,
+                                         int zoom) {
+    const bool withZoom = zoom != OrvTilesOverlayCache::kAnyZoom;
+    const std::string sql =
+        Orvane::OverlayCacheInternal::OverlapQuery("daz", "daz_extent", withZoom);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<std::string> names;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        if (withZoom) sqlite3_bind_int64(stmt, 1, zoom);
+        const double xmin = rect.lowerLeft.x, ymin = rect.lowerLeft.y;
+        const double xmax = rect.upperRight.x, ymax = rect.upperRight.y;
+        sqlite3_bind_double(stmt, 2, xmin);
+        sqlite3_bind_double(stmt, 3, ymin);
+        sqlite3_bind_double(stmt, 4, xmax);
+        sqlite3_bind_double(stmt, 5, ymax);
+        sqlite3_bind_double(stmt, 6, (xmin + xmax) / 2);
+        sqlite3_bind_double(stmt, 7, (ymin + ymax) / 2);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return names;
+}
+
+// A grid of tiles of two zoom levels, asked for views centred on tile
+// corners, edges and centres, where many tiles lie at the same distance:
+// the order, ties included, is the one SQLite's ORDER BY gives.
+TEST_F(OverlayCache, GetDazDescriptors_OrdersNearestFirstAsTheOrderedQueryDoes) {
+    constexpr int kSide = 12;
+    const UNI::String first = TileAt(1000000, 5000000, 7);
+    const OrvGeoRect origin = DazDescriptor(first).GetExtent();
+    const double size = origin.upperRight.x - origin.lowerLeft.x;
+    std::vector<DazDescriptor> tiles;
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            const double x = origin.lowerLeft.x + (i + 0.5) * size;
+            const double y = origin.lowerLeft.y + (j + 0.5) * size;
+            tiles.push_back(Tile(TileAt(x, y, 7), 20240101, i * kSide + j));
+            if (i % 2 == 0 && j % 2 == 0) tiles.push_back(Tile(TileAt(x, y, 6), 20240101, 1));
+        }
+    }
+    ASSERT_TRUE(cache_.InstallApDescriptor(Package("P", OrvGeoRect(0, 0, 1, 1), 1, tiles)));
+    const int zoom = DazDescriptor(first).GetZoomLevel();
+    int asked = 0;
+    for (const double half : {1.0, 1.5, 2.0, 3.0}) {
+        for (const double at : {3.0, 3.5, 4.0, 6.0, 6.25}) {
+            const double cx = origin.lowerLeft.x + at * size;
+            const double cy = origin.lowerLeft.y + (at + 0.5) * size;
+            const OrvGeoRect view(cx - half * size, cy - half * size, cx + half * size,
+                                  cy + half * size);
+            for (const int z : {OrvTilesOverlayCache::kAnyZoom, zoom}) {
+                SCOPED_TRACE(testing::Message()
+                             << "half " << half << " at " << at << " zoom " << z);
+                const std::vector<std::string> expected = OrderedBySqlite(Path(), view, z);
+                ASSERT_FALSE(expected.empty());
+                EXPECT_EQ(Names(cache_.GetDazDescriptors(view, z)), expected);
+                ++asked;
+            }
+        }
+    }
+    EXPECT_EQ(asked, 40);
+}
+
 TEST_F(OverlayCache, InstallationDates_DecideWhatIsInstalledAndWhatToUpdate) {
     ASSERT_TRUE(cache_.InstallApDescriptor(Package(
         "P", OrvGeoRect(0, 0, 1, 1), 1,

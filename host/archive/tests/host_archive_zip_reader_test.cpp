@@ -183,6 +183,58 @@ TEST_F(ZipReader, NeverWritesThroughALinkInTheFolder) {
     EXPECT_EQ(Read(fs::path(Out()) / "file"), "inside");
 }
 
+// The files are put in place together at the end, with the same result as
+// one by one: a later entry sees every earlier file, and a failing entry
+// leaves the files before it unpacked, and no temporary behind.
+TEST_F(ZipReader, LaterEntriesSeeTheEarlierFilesInPlace) {
+    struct Case {
+        const char* what;
+        std::vector<ZipItem> items;
+        bool overwrite;
+        host::ZipStatus status;
+        std::vector<std::pair<std::string, std::string>> files;
+    };
+    const Case kCases[] = {
+        {"the last of two entries of one name wins",
+         {{"a.txt", "first"}, {"b.txt", "b"}, {"a.txt", "second"}},
+         true,
+         host::ZipStatus::Ok,
+         {{"a.txt", "second"}, {"b.txt", "b"}}},
+        {"without overwriting, the second entry of a name finds the first",
+         {{"a.txt", "first"}, {"a.txt", "second"}},
+         false,
+         host::ZipStatus::Exists,
+         {{"a.txt", "first"}}},
+        {"a folder entry where a file was unpacked",
+         {{"one", "1"}, {"d", "file"}, {"d/", ""}},
+         true,
+         host::ZipStatus::WriteFailed,
+         {{"one", "1"}, {"d", "file"}}},
+        {"a file inside what was unpacked as a file",
+         {{"one", "1"}, {"d", "file"}, {"d/inner", "x"}},
+         true,
+         host::ZipStatus::WriteFailed,
+         {{"one", "1"}, {"d", "file"}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Out());
+        fs::remove(Zip());
+        WriteZip(Zip(), c.items);
+        host::ZipOptions options;
+        options.overwrite = c.overwrite;
+        EXPECT_EQ(host::UnzipArchive(Zip(), Out(), options), c.status);
+        std::size_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(Out())) {
+            if (entry.is_regular_file()) ++count;
+        }
+        EXPECT_EQ(count, c.files.size()) << "no temporaries left";
+        for (const auto& [name, content] : c.files) {
+            EXPECT_EQ(Read(fs::path(Out()) / name), content) << name;
+        }
+    }
+}
+
 TEST_F(ZipReader, RefusesMissingBrokenAndOversizedArchives) {
     EXPECT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::OpenFailed);
     std::ofstream(Zip()) << "PK not really";

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <zlib.h>
 
@@ -36,16 +38,43 @@ TEST(HostGraphicsImageTest, FromRGBA_RefusesMismatchedSizes) {
 
 TEST(HostGraphicsImageTest, PNG_RoundTripKeepsEveryPixel) {
     const ImageRef image = Sample();
-    const std::vector<std::uint8_t> png = image->encodePNG();
-    ASSERT_FALSE(png.empty());
-    EXPECT_TRUE(host::LooksLikePNG(png.data(), png.size()));
-    const ImageRef back = Image::decode(png, 2.0);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->pixelWidth(), 3);
-    EXPECT_EQ(back->pixelHeight(), 2);
-    EXPECT_EQ(back->pixels(), image->pixels());
-    EXPECT_EQ(back->scale(), 2.0);
-    EXPECT_EQ(back->size(), (host::Size{1.5, 1}));
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast" : "default");
+        const std::vector<std::uint8_t> png = image->encodePNG(fast);
+        ASSERT_FALSE(png.empty());
+        EXPECT_TRUE(host::LooksLikePNG(png.data(), png.size()));
+        const ImageRef back = Image::decode(png, 2.0);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->pixelWidth(), 3);
+        EXPECT_EQ(back->pixelHeight(), 2);
+        EXPECT_EQ(back->pixels(), image->pixels());
+        EXPECT_EQ(back->scale(), 2.0);
+        EXPECT_EQ(back->size(), (host::Size{1.5, 1}));
+    }
+}
+
+// A large image whose rows do not compress at all (noise) still fits the
+// one pass's room, and reads back whole, at either setting.
+TEST(HostGraphicsImageTest, PNG_IncompressiblePixelsRoundTrip) {
+    const int side = 257;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
+    std::uint32_t x = 2463534242u;
+    for (std::uint8_t& b : rgba) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<std::uint8_t>(x);
+    }
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast" : "default");
+        const std::vector<std::uint8_t> png = host::EncodePNG(rgba.data(), side, side, fast);
+        ASSERT_FALSE(png.empty());
+        const auto back = host::DecodePNG(png.data(), png.size());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->width, side);
+        EXPECT_EQ(back->height, side);
+        EXPECT_EQ(back->rgba, rgba);
+    }
 }
 
 TEST(HostGraphicsImageTest, JPEG_RoundTripIsCloseAndOpaque) {

@@ -135,6 +135,47 @@ TEST_F(HostAtomicFileWriter, FailureAtAnyStepBeforeTheRename_LeavesTheOldFile) {
     }
 }
 
+// A writer of a batch: closed first, its new content not visible, then
+// renamed by Commit; dropped in between, it leaves the old file alone.
+TEST_F(HostAtomicFileWriter, BatchWriters_ReplaceOnlyAtTheirCommit) {
+    {
+        AtomicFileWriter writer(path);
+        ASSERT_TRUE(writer.Write("<batch/>"));
+        ASSERT_TRUE(writer.CloseForBatch());
+        EXPECT_FALSE(writer.CloseForBatch()) << "closed once";
+        EXPECT_EQ(testsupport::ReadFileText(path), kOld);
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_FALSE(writer.Commit());
+    }
+    EXPECT_EQ(testsupport::ReadFileText(path), "<batch/>");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"chart.xml"});
+
+    testsupport::WriteFileText(path, kOld);
+    {
+        AtomicFileWriter writer(path);
+        ASSERT_NE(writer.stream(), nullptr);
+        std::fputs("<dropped/>", writer.stream());
+        ASSERT_TRUE(writer.CloseForBatch());
+    }
+    ExpectOldFileAlone();
+
+    for (AtomicStep step :
+         {AtomicStep::Create, AtomicStep::Write, AtomicStep::Close, AtomicStep::Rename}) {
+        for (bool throughStream : {false, true}) {
+            SCOPED_TRACE(static_cast<int>(step) * 2 + (throughStream ? 1 : 0));
+            AtomicFileWriter writer(path, step);
+            if (throughStream && writer.stream() != nullptr) {
+                std::fputs("<new/>", writer.stream());
+            }
+            if (!throughStream) static_cast<void>(writer.Write("<new/>"));
+            const bool closed = writer.CloseForBatch();
+            EXPECT_FALSE(closed && writer.Commit());
+            EXPECT_EQ(writer.failedStep(), step);
+            ExpectOldFileAlone();
+        }
+    }
+}
+
 TEST_F(HostAtomicFileWriter, FailedFolderSync_IsReportedAfterTheReplacement) {
     AtomicFileWriter writer(path, AtomicStep::FolderSync);
     ASSERT_TRUE(writer.Write("<new/>"));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/orv_chart_cache_internal.h"
 
@@ -13,6 +14,8 @@ bool ReplaceChartCacheWithFreshForTests(const CacheInit_tag& init) {
 }
 
 void ReleaseChartCacheForTests() {
+    // Released charts keep their ids of this cache: they go with it.
+    Orvane::OrvChart::GetInstance().CloseParkedChartsForTests();
     ChartCacheInternal::ChartCacheState& state = ChartCacheInternal::State();
     if (state.cache != nullptr) uninit_cache(&state.cache);
     state = ChartCacheInternal::ChartCacheState{};

@@ -104,12 +104,22 @@ bool OrvChart::IsInDataSetForTests(const UNI::String& path) const {
 void OrvChart::ClearForTests() {
     std::lock_guard<std::mutex> guard(mMutex);
     for (auto chart = mDataSet.begin(); chart != mDataSet.end();) {
-        chart = chart->second->slots == 0 ? mDataSet.erase(chart) : std::next(chart);
+        if (chart->second->slots != 0) {
+            ++chart;
+            continue;
+        }
+        CloseChartNoLock(*chart->second);
+        chart = mDataSet.erase(chart);
     }
     Recorder& recorder = TheRecorder();
     recorder.corners.clear();
     recorder.failures.clear();
     recorder.calls.clear();
+}
+
+void OrvChart::CloseParkedChartsForTests() {
+    std::lock_guard<std::mutex> guard(mMutex);
+    while (!mParked.empty()) CloseChartNoLock(*mParked.front());
 }
 
 }  // namespace Orvane
