@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -252,6 +253,34 @@ void Hold::Wait(const std::atomic<bool>& abandon) {
 void Hold::Notify() {
     std::lock_guard lock(mutex_);
     changed_.notify_all();
+}
+
+std::optional<std::string> QueryParameter(const std::string& query, const std::string& name) {
+    const auto decode = [](const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '+') {
+                out += ' ';
+            } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                       std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    };
+    for (std::size_t at = 0; at <= query.size();) {
+        std::size_t end = query.find('&', at);
+        if (end == std::string::npos) end = query.size();
+        const std::string pair = query.substr(at, end - at);
+        const std::size_t equals = pair.find('=');
+        if (decode(pair.substr(0, equals)) == name)
+            return equals == std::string::npos ? std::string() : decode(pair.substr(equals + 1));
+        at = end + 1;
+    }
+    return std::nullopt;
 }
 
 Answer TextAnswer(int status, std::string body, std::string contentType) {

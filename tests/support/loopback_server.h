@@ -105,6 +105,10 @@ struct Answer {
     bool drop = false;
 };
 
+// The value of `name` in a raw query ("a=1&b=x%20y"), percent-decoded ("+"
+// as a space); none when the query lacks it.
+std::optional<std::string> QueryParameter(const std::string& query, const std::string& name);
+
 // Shorthands for the common answers.
 Answer TextAnswer(int status, std::string body, std::string contentType = "text/plain");
 Answer JsonAnswer(int status, std::string json);
