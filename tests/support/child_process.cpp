@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/syscall.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +18,14 @@ namespace {
 
 // How long a stopped program gets to end before it is killed.
 constexpr std::chrono::milliseconds kStopGrace = std::chrono::seconds(5);
+
+// Ends a forked child that could not start its program, straight through the
+// system call: the sanitizers hook _exit() and would judge the copy of our
+// process (its threads gone) as if it were the test program ending.
+[[noreturn]] void ExitChild(int code) {
+    ::syscall(SYS_exit_group, code);
+    __builtin_unreachable();
+}
 
 }  // namespace
 
@@ -50,12 +58,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     if (pid_ == 0) {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
+        if (::getppid() != parent) ExitChild(127);
         ::dup2(devNull, 0);
         ::dup2(out[1], 1);
         ::dup2(out[1], 2);
         ::execve(args[0], args.data(), env.data());
-        ::_exit(127);
+        ExitChild(127);
     }
     ::close(devNull);
     ::close(out[1]);
@@ -108,8 +116,7 @@ bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseco
     return text_.find(text) != std::string::npos;
 }
 
-std::string ChildProcess::WaitForLine(const std::string& prefix,
-                                      std::chrono::milliseconds limit) {
+std::string ChildProcess::WaitForLine(const std::string& prefix, std::chrono::milliseconds limit) {
     std::string rest;
     const auto found = [&] {
         for (std::size_t at = 0; at < text_.size();) {

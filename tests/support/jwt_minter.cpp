@@ -96,7 +96,8 @@ std::optional<JwtClaims> JwtMinter::Verify(const std::string& token) const {
     if (given.size() != expected.size() ||
         CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0)
         return std::nullopt;
-    const std::optional<std::string> payload = FromBase64Url(token.substr(first + 1, second - first - 1));
+    const std::optional<std::string> payload =
+        FromBase64Url(token.substr(first + 1, second - first - 1));
     if (!payload) return std::nullopt;
     Json::Value root;
     std::string errors;

@@ -75,30 +75,54 @@ bool HasHeader(const HeaderList& headers, const std::string& name) {
 
 const char* ReasonOf(int status) {
     switch (status) {
-        case 100: return "Continue";
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 206: return "Partial Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 303: return "See Other";
-        case 304: return "Not Modified";
-        case 307: return "Temporary Redirect";
-        case 308: return "Permanent Redirect";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 409: return "Conflict";
-        case 413: return "Content Too Large";
-        case 417: return "Expectation Failed";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 100:
+            return "Continue";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 206:
+            return "Partial Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 303:
+            return "See Other";
+        case 304:
+            return "Not Modified";
+        case 307:
+            return "Temporary Redirect";
+        case 308:
+            return "Permanent Redirect";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "Content Too Large";
+        case 417:
+            return "Expectation Failed";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -144,8 +168,8 @@ constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 std::string TempPemPath(const char* stem) {
     static std::atomic<int> made{0};
     return (std::filesystem::temp_directory_path() /
-            (std::string(stem) + "-" + std::to_string(::getpid()) + "-" +
-             std::to_string(made++) + ".pem"))
+            (std::string(stem) + "-" + std::to_string(::getpid()) + "-" + std::to_string(made++) +
+             ".pem"))
         .string();
 }
 
@@ -261,7 +285,8 @@ std::optional<std::string> QueryParameter(const std::string& query, const std::s
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '+') {
                 out += ' ';
-            } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            } else if (text[i] == '%' && i + 2 < text.size() &&
+                       std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
                 out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
                 i += 2;
@@ -320,9 +345,9 @@ TestCertificate::TestCertificate() : keys_(std::make_unique<Keys>()) {
     keys_->cert = NewCertificate(keys_->key, 1);
     SetName(keys_->cert, "loopback test");
     X509_set_issuer_name(keys_->cert, X509_get_subject_name(keys_->cert));
-    AddExtensions(keys_->cert, keys_->cert,
-                  {{NID_subject_alt_name, "IP:127.0.0.1"},
-                   {NID_basic_constraints, "critical,CA:TRUE"}});
+    AddExtensions(
+        keys_->cert, keys_->cert,
+        {{NID_subject_alt_name, "IP:127.0.0.1"}, {NID_basic_constraints, "critical,CA:TRUE"}});
     X509_sign(keys_->cert, keys_->key, EVP_sha256());
     ownPem_ = TempPemPath("loopback-ca");
     WritePem(ownPem_, keys_->cert);
@@ -426,8 +451,7 @@ void LoopbackServer::On(const std::string& method, const std::string& path, Answ
     On(method, path, [answer = std::move(answer)](const ReceivedRequest&) { return answer; });
 }
 
-void LoopbackServer::On(const std::string& method, const std::string& path,
-                        Responder responder) {
+void LoopbackServer::On(const std::string& method, const std::string& path, Responder responder) {
     std::lock_guard lock(mutex_);
     for (Route& route : routes_) {
         if (route.method == method && route.path == path) {
@@ -625,8 +649,7 @@ bool LoopbackServer::ServeRequest(Connection& c, std::string& in) {
         pos = end + 2;
     }
 
-    const bool chunked =
-        request.Header("Transfer-Encoding").find("chunked") != std::string::npos;
+    const bool chunked = request.Header("Transfer-Encoding").find("chunked") != std::string::npos;
     std::size_t length = 0;
     if (!chunked) {
         const std::string lengthText = request.Header("Content-Length");
@@ -654,8 +677,8 @@ bool LoopbackServer::ServeRequest(Connection& c, std::string& in) {
         }
     } inFlight{this};
 
-    const bool expects = EqualsNoCase(request.Header("Expect"), "100-continue") &&
-                         (chunked || length > 0);
+    const bool expects =
+        EqualsNoCase(request.Header("Expect"), "100-continue") && (chunked || length > 0);
     if (expects) {
         if (std::optional<Answer> refusal = Match(request, true)) {
             {
@@ -796,34 +819,60 @@ bool LoopbackServer::SendAnswer(Connection& c, const ReceivedRequest& request, A
         if (answer.hold) WaitAtHold(*answer.hold);
         return false;
     }
-    std::string body = answer.gzip ? Gzip(answer.body) : answer.body;
-    if (answer.chunked) body = Chunked(body, answer.chunkBytes);
+    const bool bodiless = answer.status < 200 || answer.status == 204 || answer.status == 304;
+    const bool streamed = static_cast<bool>(answer.fill);
+    const bool chunked = answer.chunked && !streamed;
+    const bool gzip = answer.gzip && !streamed;
+    // The body as it goes on the wire: coded into `coded`, or as given.
+    std::string coded;
+    const std::string* plain = &answer.body;
+    if (gzip || chunked) {
+        coded = gzip ? Gzip(answer.body) : answer.body;
+        if (chunked) coded = Chunked(coded, answer.chunkBytes);
+        plain = &coded;
+    }
+    const std::size_t size = streamed ? answer.fillBytes : plain->size();
     std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " +
                        (answer.reason.empty() ? ReasonOf(answer.status) : answer.reason) + "\r\n";
     for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
-    const bool bodiless =
-        answer.status < 200 || answer.status == 204 || answer.status == 304;
-    if (answer.chunked) {
-        if (!HasHeader(answer.headers, "Transfer-Encoding")) head += "Transfer-Encoding: chunked\r\n";
+    if (chunked) {
+        if (!HasHeader(answer.headers, "Transfer-Encoding"))
+            head += "Transfer-Encoding: chunked\r\n";
     } else if (!bodiless && !HasHeader(answer.headers, "Content-Length")) {
-        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        head += "Content-Length: " + std::to_string(size) + "\r\n";
     }
-    if (answer.gzip && !HasHeader(answer.headers, "Content-Encoding"))
+    if (gzip && !HasHeader(answer.headers, "Content-Encoding"))
         head += "Content-Encoding: gzip\r\n";
     if (!keepAlive && !HasHeader(answer.headers, "Connection")) head += "Connection: close\r\n";
     head += "\r\n";
-    if (request.method == "HEAD" || bodiless) body.clear();
-    if (answer.closeAfterBodyBytes && *answer.closeAfterBodyBytes < body.size())
-        body.resize(*answer.closeAfterBodyBytes);
+    std::size_t limit = request.method == "HEAD" || bodiless ? 0 : size;
+    if (answer.closeAfterBodyBytes) limit = std::min(limit, *answer.closeAfterBodyBytes);
 
-    const std::size_t holdAt =
-        answer.hold ? std::min(answer.holdAtBodyByte, body.size()) : body.size();
-    if (answer.hold && answer.holdAtBodyByte == 0) WaitAtHold(*answer.hold);
+    const bool holdBeforeHead = answer.hold && answer.holdAtBodyByte == 0;
+    const std::size_t holdAt = answer.hold ? std::min(answer.holdAtBodyByte, limit) : limit + 1;
+    if (holdBeforeHead) WaitAtHold(*answer.hold);
     if (stopping_ || !WriteAll(c.fd, c.ssl, head)) return false;
-    if (!WriteAll(c.fd, c.ssl, body.data(), holdAt)) return false;
-    if (answer.hold && answer.holdAtBodyByte > 0) WaitAtHold(*answer.hold);
-    if (stopping_) return false;
-    return WriteAll(c.fd, c.ssl, body.data() + holdAt, body.size() - holdAt);
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    std::string piece;
+    for (std::size_t sent = 0;;) {
+        if (!holdBeforeHead && sent == holdAt) {
+            WaitAtHold(*answer.hold);
+            if (stopping_) return false;
+        }
+        if (sent == limit) return true;
+        std::size_t n = std::min(kPieceBytes, limit - sent);
+        if (holdAt > sent && holdAt < sent + n) n = holdAt - sent;
+        bool written;
+        if (streamed) {
+            piece.resize(n);
+            answer.fill(sent, piece.data(), n);
+            written = WriteAll(c.fd, c.ssl, piece);
+        } else {
+            written = WriteAll(c.fd, c.ssl, plain->data() + sent, n);
+        }
+        if (!written) return false;
+        sent += n;
+    }
 }
 
 }  // namespace testsupport

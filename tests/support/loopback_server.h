@@ -103,6 +103,12 @@ struct Answer {
     bool close = false;
     // Closes the connection without writing anything.
     bool drop = false;
+    // A large body made piece by piece instead of held in `body`: `fill`
+    // writes the `n` bytes from `offset` on into `out`. Sent with
+    // Content-Length, never coded, so that a transfer of a hundred megabytes
+    // costs the server no more than a piece.
+    std::function<void(std::size_t offset, char* out, std::size_t n)> fill;
+    std::size_t fillBytes = 0;
 };
 
 // The value of `name` in a raw query ("a=1&b=x%20y"), percent-decoded ("+"
@@ -228,7 +234,7 @@ private:
 
     Handler handler_;
     std::mutex handlerMutex_;  // taken alone, around each call of handler_
-    void* ctx_ = nullptr;  // SSL_CTX, kept out of this header
+    void* ctx_ = nullptr;      // SSL_CTX, kept out of this header
     int listen_ = -1;
     int stop_[2] = {-1, -1};
     int port_ = 0;

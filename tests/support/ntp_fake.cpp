@@ -117,7 +117,8 @@ void NtpFake::Serve() {
                      reinterpret_cast<sockaddr*>(&from), fromLen);
         }
         // Logged after the answer went out, so that a waiting test sees both.
-        requests_.push_back({std::string(buffer, static_cast<std::size_t>(n)), ntohs(from.sin_port)});
+        requests_.push_back(
+            {std::string(buffer, static_cast<std::size_t>(n)), ntohs(from.sin_port)});
         handled_.notify_all();
     }
 }

@@ -392,72 +392,72 @@ void MakerServicesFake::AddChartFilesAnswers() {
         d["mapId"] = static_cast<Json::UInt>(f.mapId);
         return d;
     };
-    const auto authorised = [this](const ReceivedRequest& r) {
-        return Bearer(r).has_value();
-    };
+    const auto authorised = [this](const ReceivedRequest& r) { return Bearer(r).has_value(); };
     chartFiles_->On("GET", "/Files/" + chartGuid_ + "/BoundingBox",
                     [this, describe, authorised](const ReceivedRequest& r) {
-        if (!authorised(r)) return Unauthorized();
-        if (r.Header("api-version") != "3.0") return Error(400, "unsupported api version");
-        int box[4];
-        const char* names[4] = {"west", "south", "east", "north"};
-        for (int i = 0; i < 4; ++i) {
-            const std::optional<std::string> v = QueryParameter(r.query, names[i]);
-            if (!v || v->empty()) return Error(400, "bad request");
-            try {
-                box[i] = std::stoi(*v);
-            } catch (...) {
-                return Error(400, "bad request");
-            }
-        }
-        if (!QueryParameter(r.query, "orvaneSubscriptionType")) return Error(400, "bad request");
-        Json::Value element;
-        element["fileDownloadInfos"] = Json::Value(Json::arrayValue);
-        std::lock_guard lock(state_->mutex);
-        for (const FakeChartFile& f : state_->chartFiles) {
-            if (f.removed || f.east < box[0] || f.west > box[2] || f.north < box[1] ||
-                f.south > box[3])
-                continue;
-            element["fileDownloadInfos"].append(describe(f));
-        }
-        Json::Value answer(Json::arrayValue);
-        answer.append(element);
-        return Json200(answer);
-    });
-    chartFiles_->On("POST", "/Files/" + chartGuid_,
-                    [this, describe, authorised](const ReceivedRequest& r) {
-        if (!authorised(r)) return Unauthorized();
-        if (r.Header("api-version") != "3.0") return Error(400, "unsupported api version");
-        const std::optional<Json::Value> body = ParseJson(r.body);
-        if (!body || !body->isArray()) return Error(400, "bad request");
-        Json::Value element;
-        element["fileDownloadInfos"] = Json::Value(Json::arrayValue);
-        std::lock_guard lock(state_->mutex);
-        // A file of the same map under another name is a newer version.
-        for (const Json::Value& installed : *body) {
-            if (!installed["fileName"].isString() || !installed["mapId"].isIntegral())
-                return Error(400, "bad request");
-            for (const FakeChartFile& f : state_->chartFiles) {
-                if (f.mapId != installed["mapId"].asUInt64()) continue;
-                if (f.removed) {
-                    Json::Value removal;
-                    removal["fileName"] = installed["fileName"].asString();
-                    removal["removeFile"] = true;
-                    element["fileDownloadInfos"].append(removal);
-                } else if (f.fileName != installed["fileName"].asString()) {
-                    element["fileDownloadInfos"].append(describe(f));
+                        if (!authorised(r)) return Unauthorized();
+                        if (r.Header("api-version") != "3.0")
+                            return Error(400, "unsupported api version");
+                        int box[4];
+                        const char* names[4] = {"west", "south", "east", "north"};
+                        for (int i = 0; i < 4; ++i) {
+                            const std::optional<std::string> v = QueryParameter(r.query, names[i]);
+                            if (!v || v->empty()) return Error(400, "bad request");
+                            try {
+                                box[i] = std::stoi(*v);
+                            } catch (...) {
+                                return Error(400, "bad request");
+                            }
+                        }
+                        if (!QueryParameter(r.query, "orvaneSubscriptionType"))
+                            return Error(400, "bad request");
+                        Json::Value element;
+                        element["fileDownloadInfos"] = Json::Value(Json::arrayValue);
+                        std::lock_guard lock(state_->mutex);
+                        for (const FakeChartFile& f : state_->chartFiles) {
+                            if (f.removed || f.east < box[0] || f.west > box[2] ||
+                                f.north < box[1] || f.south > box[3])
+                                continue;
+                            element["fileDownloadInfos"].append(describe(f));
+                        }
+                        Json::Value answer(Json::arrayValue);
+                        answer.append(element);
+                        return Json200(answer);
+                    });
+    chartFiles_->On(
+        "POST", "/Files/" + chartGuid_, [this, describe, authorised](const ReceivedRequest& r) {
+            if (!authorised(r)) return Unauthorized();
+            if (r.Header("api-version") != "3.0") return Error(400, "unsupported api version");
+            const std::optional<Json::Value> body = ParseJson(r.body);
+            if (!body || !body->isArray()) return Error(400, "bad request");
+            Json::Value element;
+            element["fileDownloadInfos"] = Json::Value(Json::arrayValue);
+            std::lock_guard lock(state_->mutex);
+            // A file of the same map under another name is a newer version.
+            for (const Json::Value& installed : *body) {
+                if (!installed["fileName"].isString() || !installed["mapId"].isIntegral())
+                    return Error(400, "bad request");
+                for (const FakeChartFile& f : state_->chartFiles) {
+                    if (f.mapId != installed["mapId"].asUInt64()) continue;
+                    if (f.removed) {
+                        Json::Value removal;
+                        removal["fileName"] = installed["fileName"].asString();
+                        removal["removeFile"] = true;
+                        element["fileDownloadInfos"].append(removal);
+                    } else if (f.fileName != installed["fileName"].asString()) {
+                        element["fileDownloadInfos"].append(describe(f));
+                    }
                 }
             }
-        }
-        if (element["fileDownloadInfos"].empty()) {
-            Answer unchanged;
-            unchanged.status = 304;
-            return unchanged;
-        }
-        Json::Value answer(Json::arrayValue);
-        answer.append(element);
-        return Json200(answer);
-    });
+            if (element["fileDownloadInfos"].empty()) {
+                Answer unchanged;
+                unchanged.status = 304;
+                return unchanged;
+            }
+            Json::Value answer(Json::arrayValue);
+            answer.append(element);
+            return Json200(answer);
+        });
     chartFiles_->On("GET", "/download/*", [this](const ReceivedRequest& r) {
         const std::string name = r.path.substr(std::string("/download/").size());
         std::lock_guard lock(state_->mutex);

@@ -27,8 +27,8 @@ struct Upload {
 std::size_t ReadUpload(char* buffer, std::size_t size, std::size_t count, void* source) {
     auto* upload = static_cast<Upload*>(source);
     // Small pieces, so a chunked upload really comes in several chunks.
-    const std::size_t n = std::min({size * count, upload->body->size() - upload->at,
-                                    std::size_t{7}});
+    const std::size_t n =
+        std::min({size * count, upload->body->size() - upload->at, std::size_t{7}});
     std::memcpy(buffer, upload->body->data() + upload->at, n);
     upload->at += n;
     return n;
@@ -70,8 +70,7 @@ Fetched Perform(const Fetch& fetch) {
     }
     curl_slist* headers = nullptr;
     for (const std::string& h : fetch.headers) headers = curl_slist_append(headers, h.c_str());
-    if (fetch.chunkedUpload)
-        headers = curl_slist_append(headers, "Transfer-Encoding: chunked");
+    if (fetch.chunkedUpload) headers = curl_slist_append(headers, "Transfer-Encoding: chunked");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_slist* resolve = nullptr;
     for (const std::string& r : fetch.resolve) resolve = curl_slist_append(resolve, r.c_str());

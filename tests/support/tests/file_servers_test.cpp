@@ -31,7 +31,8 @@ TEST(ChildProcess, ReportsExitCodeAndOutputAndStopsAProgramThatRunsOn) {
     EXPECT_EQ(sleeper.WaitForLine("u"), "p");
     sleeper.Stop();
     EXPECT_EQ(sleeper.Wait(), -1);  // ended by the signal, already reaped
-    EXPECT_EQ(RunProgram({"/nonexistent/program"}).exitCode, 127);
+    const ProgramResult missing = RunProgram({"/nonexistent/program"});
+    EXPECT_EQ(missing.exitCode, 127) << missing.output;
 }
 
 class FtpServerTest : public ::testing::Test {
@@ -52,8 +53,8 @@ TEST_F(FtpServerTest, PutsGetsAndListsFilesWithCurl) {
     EXPECT_EQ(testsupport::ReadFileText(server_.Root() / "cards/up.bin"), chart);
 
     testsupport::WriteFileText(server_.Root() / "route.gpx", "<gpx/>");
-    const ProgramResult get = Curl({"--user", Login(), "-o", (local_ / "route.gpx").string(),
-                                    server_.Url("route.gpx")});
+    const ProgramResult get =
+        Curl({"--user", Login(), "-o", (local_ / "route.gpx").string(), server_.Url("route.gpx")});
     ASSERT_EQ(get.exitCode, 0) << get.output;
     EXPECT_EQ(testsupport::ReadFileText(local_ / "route.gpx"), "<gpx/>");
 
@@ -64,8 +65,7 @@ TEST_F(FtpServerTest, PutsGetsAndListsFilesWithCurl) {
 }
 
 TEST_F(FtpServerTest, RefusesAWrongPasswordAndAnotherUser) {
-    for (const std::string& login :
-         {server_.User() + ":wrong", std::string("anonymous:guest")}) {
+    for (const std::string& login : {server_.User() + ":wrong", std::string("anonymous:guest")}) {
         SCOPED_TRACE(login);
         EXPECT_EQ(Curl({"--user", login, "--list-only", server_.Url("")}).exitCode,
                   kCurlLoginDenied);
@@ -82,9 +82,9 @@ protected:
         testsupport::WriteFileText(home_ / ".ssh/known_hosts", server_.KnownHostsLine() + "\n");
     }
     ProgramResult Sftp(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--user", server_.User() + ":", "--key",
-                                   server_.ClientKey().string(), "--pubkey",
-                                   server_.ClientPublicKey().string()});
+        args.insert(args.begin(),
+                    {"--user", server_.User() + ":", "--key", server_.ClientKey().string(),
+                     "--pubkey", server_.ClientPublicKey().string()});
         return Curl(args, {"HOME=" + home_.path().string()});
     }
 
@@ -119,8 +119,9 @@ TEST_F(SftpServerTest, RefusesAWrongHostKeyAndAnUnknownClientKey) {
     ASSERT_TRUE(testsupport::MakeSshKeyPair(keys / "other"));
     std::string other = testsupport::ReadFileText(keys / "other.pub");
     other = other.substr(0, other.find(' ', other.find(' ') + 1));
-    testsupport::WriteFileText(home_ / ".ssh/known_hosts",
-                               "[127.0.0.1]:" + std::to_string(server_.Port()) + " " + other + "\n");
+    testsupport::WriteFileText(
+        home_ / ".ssh/known_hosts",
+        "[127.0.0.1]:" + std::to_string(server_.Port()) + " " + other + "\n");
     testsupport::WriteFileText(local_ / "x", "x");
     const ProgramResult wrongHost = Sftp({"-T", (local_ / "x").string(), server_.Url("x")});
     EXPECT_EQ(wrongHost.exitCode, kCurlPeerRefused) << wrongHost.output;

@@ -32,9 +32,10 @@ TEST(LoopbackServer, AnswersAMalformedContentLength400AndKeepsServing) {
     LoopbackServer server([](const ReceivedRequest&) { return testsupport::Reply{kOk}; });
     for (const char* length : {"abc", "-1", "12x", "99999999999999999999999", "0x10"}) {
         SCOPED_TRACE(length);
-        const std::string answer = RawExchange(
-            server.Port(), std::string("POST /bad HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: ") +
-                               length + "\r\n\r\nbody");
+        const std::string answer =
+            RawExchange(server.Port(),
+                        std::string("POST /bad HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: ") +
+                            length + "\r\n\r\nbody");
         EXPECT_EQ(answer.rfind("HTTP/1.1 400 ", 0), 0u) << answer;
     }
     EXPECT_TRUE(server.Requests().empty());
@@ -62,10 +63,10 @@ TEST(LoopbackServer, AnswersMalformedRequestsAndChunkedBodies400AndKeepsServing)
         EXPECT_EQ(RawExchange(server.Port(), request).rfind("HTTP/1.1 400 ", 0), 0u);
     }
     EXPECT_TRUE(server.Requests().empty());
-    const std::string answer = RawExchange(
-        server.Port(),
-        "POST /up HTTP/1.1\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n"
-        "3;ext=1\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: t\r\n\r\n");
+    const std::string answer =
+        RawExchange(server.Port(),
+                    "POST /up HTTP/1.1\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    "3;ext=1\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: t\r\n\r\n");
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].body, "abcde");
@@ -205,6 +206,32 @@ TEST(LoopbackServer, SendsGzipAndChunkedBodiesThatClientsDecode) {
         << chunkWire;
 }
 
+TEST(LoopbackServer, MakesALargeBodyPieceByPiece) {
+    constexpr std::size_t kBytes = 3 * 1024 * 1024 + 17;
+    const auto pattern = [](std::size_t offset, char* out, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>('a' + (offset + i) % 26);
+    };
+    LoopbackServer server;
+    Answer big;
+    big.fill = pattern;
+    big.fillBytes = kBytes;
+    server.On("GET", "/big", big);
+    Answer cut = big;
+    cut.closeAfterBodyBytes = 1000000;
+    server.On("GET", "/cut", cut);
+
+    std::string expected(kBytes, '\0');
+    pattern(0, expected.data(), kBytes);
+    const Fetched got = Perform({server.Url("/big")});
+    EXPECT_EQ(got.curlCode, CURLE_OK);
+    EXPECT_NE(got.head.find("Content-Length: " + std::to_string(kBytes) + "\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(got.body == expected) << got.body.size();
+    const Fetched partial = Perform({server.Url("/cut")});
+    EXPECT_EQ(partial.curlCode, CURLE_PARTIAL_FILE);
+    EXPECT_TRUE(partial.body == expected.substr(0, 1000000)) << partial.body.size();
+}
+
 TEST(LoopbackServer, CutsAnAnswerAfterTheGivenBodyBytes) {
     LoopbackServer server;
     Answer cut = testsupport::TextAnswer(200, "abcdefghij");
@@ -235,7 +262,8 @@ TEST(LoopbackServer, HoldsAnAnswerBeforeItsHeadOrMidBodyUntilReleased) {
         slow.hold = std::make_shared<Hold>();
         slow.holdAtBodyByte = at;
         server.On("GET", "/slow", slow);
-        auto fetched = std::async(std::launch::async, [&] { return Perform({server.Url("/slow")}); });
+        auto fetched =
+            std::async(std::launch::async, [&] { return Perform({server.Url("/slow")}); });
         ASSERT_TRUE(slow.hold->WaitReached(1));
         EXPECT_EQ(fetched.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
         ASSERT_EQ(server.Requests().size(), 1u);
@@ -274,8 +302,9 @@ TEST(LoopbackServer, KeepsAConnectionForTheNextRequestUnlessTheAnswerCloses) {
     server.On("GET", "/b", closing);
     CURL* curl = curl_easy_init();
     std::string sink;
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION,
-                     +[](char*, std::size_t size, std::size_t count, void*) { return size * count; });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION,
+        +[](char*, std::size_t size, std::size_t count, void*) { return size * count; });
     for (const char* path : {"/a", "/a", "/b", "/a"}) {
         curl_easy_setopt(curl, CURLOPT_URL, server.Url(path).c_str());
         EXPECT_EQ(curl_easy_perform(curl), CURLE_OK);
@@ -336,8 +365,8 @@ TEST(LoopbackServer, StopsWithAnswersHeldAndConnectionsIdle) {
         Answer held = testsupport::TextAnswer(200, "never");
         held.hold = hold;
         server.On("GET", "/held", held);
-        waiting = std::async(std::launch::async,
-                             [url = server.Url("/held")] { return Perform({url}); });
+        waiting =
+            std::async(std::launch::async, [url = server.Url("/held")] { return Perform({url}); });
         ASSERT_TRUE(hold->WaitReached(1));
         // A connection that never sends a byte: the server must not wait for
         // it either.

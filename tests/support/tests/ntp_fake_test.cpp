@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-
 namespace {
 
 // A client socket on 127.0.0.1 that sends one request to the fake.

@@ -93,12 +93,10 @@ protected:
         if (!token.empty()) fetch.headers.push_back("Authorization: Bearer " + token);
         return testsupport_tests::Perform(fetch);
     }
-    std::string Token() const {
-        return fakes_.LoginToken(kSkipper.email, fakes_.Now() + 600);
-    }
+    std::string Token() const { return fakes_.LoginToken(kSkipper.email, fakes_.Now() + 600); }
 
-    const FakeUser kSkipper{"skipper@example.test", "s3cret", "guid-skipper", "acc-skipper",
-                            "Skipper", 42, false};
+    const FakeUser kSkipper{
+        "skipper@example.test", "s3cret", "guid-skipper", "acc-skipper", "Skipper", 42, false};
     testsupport::TestAuthority authority_;
     MakerServicesFake fakes_{authority_};
 };
@@ -118,8 +116,9 @@ TEST_F(MakerServicesFakeTest, ServesEachServiceOverHttpsOnItsOwnLoopbackServer) 
 TEST_F(MakerServicesFakeTest, SignsInWithEmailAndPasswordOnBothPaths) {
     for (const char* path : {"devices/secure_login", "api/v1/devices/secure_login"}) {
         SCOPED_TRACE(path);
-        const Fetched ok = Call("POST", fakes_.MainUrl() + path,
-                                R"({"device_uuid":"d-1","email":"skipper@example.test","password":"s3cret"})");
+        const Fetched ok =
+            Call("POST", fakes_.MainUrl() + path,
+                 R"({"device_uuid":"d-1","email":"skipper@example.test","password":"s3cret"})");
         ASSERT_EQ(ok.status, 200) << ok.body;
         const Json::Value answer = Parse(ok.body);
         const auto claims = fakes_.Minter().Verify(answer["token"].asString());
@@ -167,13 +166,14 @@ TEST_F(MakerServicesFakeTest, ReadsAndChangesTheProfileOnlyWithAValidToken) {
                    R"({"user":{"nickname":"Bosun"}})", Token())
                   .status,
               200);
-    EXPECT_EQ(Parse(Call("GET", fakes_.MainUrl() + "api/v4/users/profile", {}, Token()).body)
-                  ["nickname"]
-                      .asString(),
-              "Bosun");
+    EXPECT_EQ(
+        Parse(Call("GET", fakes_.MainUrl() + "api/v4/users/profile", {}, Token()).body)["nickname"]
+            .asString(),
+        "Bosun");
 
     const std::string expired = fakes_.LoginToken(kSkipper.email, fakes_.Now());
-    const std::string foreign = testsupport::JwtMinter().Mint({"guid-skipper", "", fakes_.Now() + 60});
+    const std::string foreign =
+        testsupport::JwtMinter().Mint({"guid-skipper", "", fakes_.Now() + 60});
     for (const std::string& token : {std::string(), expired, foreign, std::string("junk")}) {
         EXPECT_EQ(Call("GET", fakes_.MainUrl() + "api/v4/users/profile", {}, token).status, 401);
     }
@@ -184,13 +184,14 @@ TEST_F(MakerServicesFakeTest, ReadsAndChangesTheProfileOnlyWithAValidToken) {
 }
 
 TEST_F(MakerServicesFakeTest, AnswersTheRemoteConfigurationOnBothPaths) {
-    fakes_.SetRemoteSettings({{"max_tiles_number", "5000"}, {"server_utc_time", "2027-01-01T00:00:00Z"}});
-    for (const char* path : {"api/v4/mobile_app/config?language=en", "api/v4//mobile_app/config?language=en"}) {
+    fakes_.SetRemoteSettings(
+        {{"max_tiles_number", "5000"}, {"server_utc_time", "2027-01-01T00:00:00Z"}});
+    for (const char* path :
+         {"api/v4/mobile_app/config?language=en", "api/v4//mobile_app/config?language=en"}) {
         const Fetched got = Call("GET", fakes_.MainUrl() + path);
         EXPECT_EQ(got.status, 200);
-        EXPECT_EQ(got.body,
-                  R"({"settings_list":[{"key":"max_tiles_number","value":"5000"},)"
-                  R"({"key":"server_utc_time","value":"2027-01-01T00:00:00Z"}]})");
+        EXPECT_EQ(got.body, R"({"settings_list":[{"key":"max_tiles_number","value":"5000"},)"
+                            R"({"key":"server_utc_time","value":"2027-01-01T00:00:00Z"}]})");
     }
     EXPECT_EQ(fakes_.Main().Requests()[0].query, "language=en");
 }
@@ -198,7 +199,8 @@ TEST_F(MakerServicesFakeTest, AnswersTheRemoteConfigurationOnBothPaths) {
 TEST_F(MakerServicesFakeTest, KeepsConsentsWrittenToEitherServiceAndReadsThemBack) {
     const std::string main = fakes_.MainUrl() + "api/v4/consents/";
     EXPECT_EQ(Call("GET", main + "current_status", {}, Token()).body, R"({"consents":{}})");
-    EXPECT_EQ(Call("POST", main + "set", R"({"consents":{"analytics":true}})", Token()).status, 200);
+    EXPECT_EQ(Call("POST", main + "set", R"({"consents":{"analytics":true}})", Token()).status,
+              200);
     EXPECT_EQ(Call("POST", fakes_.ContentSharingUrl() + "api/v1/consents/set",
                    R"({"consents":{"MARINE_CONTENT_SHARING":true,"analytics":false}})", Token())
                   .status,
@@ -231,16 +233,18 @@ TEST_F(MakerServicesFakeTest, KeepsConsentsWrittenToEitherServiceAndReadsThemBac
 
 TEST_F(MakerServicesFakeTest, TradesAServiceTicketOnceAndRefreshesAndExchangesTokens) {
     fakes_.AddServiceTicket("ST-1", kSkipper.email);
-    const std::string ticketUrl = fakes_.AccountUrl() +
-                                  "Authentication/access-token?serviceUrl=https%3A%2F%2Fsso&serviceTicket=ST-1";
+    const std::string ticketUrl =
+        fakes_.AccountUrl() +
+        "Authentication/access-token?serviceUrl=https%3A%2F%2Fsso&serviceTicket=ST-1";
     const Fetched first = Call("GET", ticketUrl);
     ASSERT_EQ(first.status, 200);
     const Json::Value token = Parse(first.body);
     ASSERT_TRUE(token.isString()) << first.body;
     EXPECT_EQ(fakes_.Minter().Verify(token.asString())->sub, "guid-skipper");
     EXPECT_EQ(Call("GET", ticketUrl).status, 401);  // used up
-    EXPECT_EQ(Call("GET", fakes_.AccountUrl() + "Authentication/access-token?serviceTicket=ST-1").status,
-              400);
+    EXPECT_EQ(
+        Call("GET", fakes_.AccountUrl() + "Authentication/access-token?serviceTicket=ST-1").status,
+        400);
 
     fakes_.SetNow(fakes_.Now() + 100);
     const std::string old = fakes_.LoginToken(kSkipper.email, fakes_.Now() - 10);
@@ -261,10 +265,12 @@ TEST_F(MakerServicesFakeTest, TradesAServiceTicketOnceAndRefreshesAndExchangesTo
     ASSERT_EQ(exchanged.status, 200);
     const std::string web = Parse(exchanged.body).asString();
     EXPECT_EQ(fakes_.Minter().Verify(web)->sub, "guid-skipper");
-    const std::string payload = *testsupport::FromBase64Url(web.substr(web.find('.') + 1, web.rfind('.') - web.find('.') - 1));
+    const std::string payload = *testsupport::FromBase64Url(
+        web.substr(web.find('.') + 1, web.rfind('.') - web.find('.') - 1));
     EXPECT_NE(payload.find(R"("cid":"ORVANE_ECOMMERCE")"), std::string::npos) << payload;
-    EXPECT_EQ(Call("POST", fakes_.AccountUrl() + "Authentication/generate-token?clientId=X", "").status,
-              401);
+    EXPECT_EQ(
+        Call("POST", fakes_.AccountUrl() + "Authentication/generate-token?clientId=X", "").status,
+        401);
 }
 
 TEST_F(MakerServicesFakeTest, ListsChartFilesByAreaChecksUpdatesAndServesDownloads) {
@@ -287,7 +293,8 @@ TEST_F(MakerServicesFakeTest, ListsChartFilesByAreaChecksUpdatesAndServesDownloa
     fakes_.AddChartFile(gone);
 
     const std::string files = fakes_.ChartFilesUrl() + "Files/" + fakes_.ChartFilesGuid();
-    Fetch listing{files + "/BoundingBox?east=300&north=400&orvaneSubscriptionType=1&south=200&west=%2d5"};
+    Fetch listing{files +
+                  "/BoundingBox?east=300&north=400&orvaneSubscriptionType=1&south=200&west=%2d5"};
     listing.caFile = authority_.pemPath;
     listing.headers = {"Authorization: Bearer " + Token(), "api-version: 3.0"};
     const Fetched listed = testsupport_tests::Perform(listing);
@@ -302,7 +309,8 @@ TEST_F(MakerServicesFakeTest, ListsChartFilesByAreaChecksUpdatesAndServesDownloa
     EXPECT_EQ(infos[0]["mapId"].asUInt64(), 4000000000u);
 
     // Outside the box; without the version header; without a token.
-    listing.url = files + "/BoundingBox?east=99&north=400&orvaneSubscriptionType=1&south=200&west=0";
+    listing.url =
+        files + "/BoundingBox?east=99&north=400&orvaneSubscriptionType=1&south=200&west=0";
     EXPECT_EQ(Parse(testsupport_tests::Perform(listing).body)[0]["fileDownloadInfos"].size(), 0u);
     listing.headers = {"Authorization: Bearer " + Token()};
     EXPECT_EQ(testsupport_tests::Perform(listing).status, 400);
@@ -316,7 +324,8 @@ TEST_F(MakerServicesFakeTest, ListsChartFilesByAreaChecksUpdatesAndServesDownloa
     update.sendBody = true;
     update.body = R"([{"fileName":"harbour_v1.img","mapId":4000000000,"productIdentifier":7},)"
                   R"({"fileName":"old_coast.img","mapId":9,"productIdentifier":7}])";
-    const Json::Value updates = Parse(testsupport_tests::Perform(update).body)[0]["fileDownloadInfos"];
+    const Json::Value updates =
+        Parse(testsupport_tests::Perform(update).body)[0]["fileDownloadInfos"];
     ASSERT_EQ(updates.size(), 2u);
     EXPECT_EQ(updates[0]["fileName"].asString(), "harbour_v2.img");
     EXPECT_EQ(updates[1]["fileName"].asString(), "old_coast.img");
@@ -338,8 +347,8 @@ TEST_F(MakerServicesFakeTest, ListsChartFilesByAreaChecksUpdatesAndServesDownloa
 
 TEST_F(MakerServicesFakeTest, AnswersDescriptionsForTheKnownKeysOfALanguage) {
     fakes_.SetDescriptions(3, {{"buoy", "Buoy"}, {"light", "Light"}});
-    const std::string url = fakes_.DescriptionsUrl() + "descriptions?token=" +
-                            fakes_.DescriptionsToken() + "&language_id=3";
+    const std::string url = fakes_.DescriptionsUrl() +
+                            "descriptions?token=" + fakes_.DescriptionsToken() + "&language_id=3";
     const Fetched got = Call("POST", url, R"({"description_keys":["light","unknown"]})");
     EXPECT_EQ(got.status, 200);
     EXPECT_EQ(got.body, R"({"light":"Light"})");
