@@ -453,12 +453,7 @@ void LoopbackServer::On(const std::string& method, const std::string& path, Answ
 
 void LoopbackServer::On(const std::string& method, const std::string& path, Responder responder) {
     std::lock_guard lock(mutex_);
-    for (Route& route : routes_) {
-        if (route.method == method && route.path == path) {
-            route.responder = std::move(responder);
-            return;
-        }
-    }
+    std::erase_if(routes_, [&](const Route& r) { return r.method == method && r.path == path; });
     routes_.push_back({method, path, std::move(responder)});
 }
 
@@ -793,9 +788,9 @@ std::optional<Answer> LoopbackServer::Match(const ReceivedRequest& request, bool
                 }
             }
             if (!responder) {
-                for (const Route& route : routes_) {
-                    if (route.Matches(request)) {
-                        responder = route.responder;
+                for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+                    if (it->Matches(request)) {
+                        responder = it->responder;
                         break;
                     }
                 }

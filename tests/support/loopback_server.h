@@ -190,9 +190,10 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     // Every request with this method ("*": any) and path (the target before
-    // "?"; a trailing "*" matches any rest) gets the answer. A later route
-    // for the same method and path replaces the earlier one; otherwise the
-    // first route added that matches answers.
+    // "?"; a trailing "*" matches any rest) gets the answer. Of the routes
+    // that match, the one added last answers, so a test overrides a fake's
+    // answer by adding its own; one for the same method and path replaces
+    // the earlier.
     void On(const std::string& method, const std::string& path, Answer answer);
     void On(const std::string& method, const std::string& path, Responder responder);
     // Answers the next matching request once, ahead of the routes; several

@@ -65,6 +65,9 @@ struct MakerServicesFake::State {
     std::map<std::string, std::map<std::string, bool>> consents;  // e-mail → consents
     std::string advertisingKeys = "{}";
     std::vector<std::pair<std::string, std::string>> storedObjects;
+    std::string syncChanges = "{}";
+    std::string syncStats = "{}";
+    std::map<std::string, std::pair<std::string, std::string>> syncObjects;
     std::vector<FakeChartFile> chartFiles;
     std::map<int, std::map<std::string, std::string>> descriptions;
 
@@ -175,6 +178,17 @@ void MakerServicesFake::SetAdvertisingKeys(std::string json) {
 std::vector<std::pair<std::string, std::string>> MakerServicesFake::StoredObjects() const {
     std::lock_guard lock(state_->mutex);
     return state_->storedObjects;
+}
+
+void MakerServicesFake::SetSyncAnswers(std::string changes, std::string stats) {
+    std::lock_guard lock(state_->mutex);
+    state_->syncChanges = std::move(changes);
+    state_->syncStats = std::move(stats);
+}
+
+std::map<std::string, std::pair<std::string, std::string>> MakerServicesFake::SyncObjects() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->syncObjects;
 }
 
 void MakerServicesFake::AddChartFile(FakeChartFile file) {
@@ -295,6 +309,34 @@ void MakerServicesFake::AddMainApiAnswers() {
         std::lock_guard lock(state_->mutex);
         return JsonAnswer(200, "{\"keys\":" + state_->advertisingKeys + "}");
     });
+    // User-data sync: every call needs the user's token and the "udsversion".
+    const auto sync = [this](const ReceivedRequest& r) {
+        if (!Bearer(r)) return Unauthorized();
+        if (!QueryParameter(r.query, "udsversion")) return Error(400, "bad request");
+        constexpr char kPrefix[] = "/api/v4//uds/";
+        const std::string rest = r.path.substr(sizeof kPrefix - 1);
+        std::lock_guard lock(state_->mutex);
+        if (r.method == "GET" && rest == "changes") {
+            if (!QueryParameter(r.query, "lastsynchdate")) return Error(400, "bad request");
+            return JsonAnswer(200, state_->syncChanges);
+        }
+        if (r.method == "GET" && rest == "stats") return JsonAnswer(200, state_->syncStats);
+        if (r.method == "POST" && rest == "synchobj") {
+            const std::optional<std::string> uuid = QueryParameter(r.query, "uuid");
+            for (const char* key : {"moddate", "op", "type"})
+                if (!QueryParameter(r.query, key)) return Error(400, "bad request");
+            if (!uuid || uuid->empty()) return Error(400, "bad request");
+            state_->syncObjects[*uuid] = {r.query, r.body};
+            return JsonAnswer(200, "{}");
+        }
+        if (r.method == "GET" && rest.find('/') == std::string::npos) {
+            const auto it = state_->syncObjects.find(rest);
+            if (it == state_->syncObjects.end()) return Error(404, "no such object");
+            return TextAnswer(200, it->second.second, "application/xml");
+        }
+        return Error(404, "no such call");
+    };
+    main_->On("*", "/api/v4//uds/*", sync);
     main_->On("POST", "/api/v4//data/store_object", [this](const ReceivedRequest& r) {
         if (!Bearer(r)) return Unauthorized();
         std::lock_guard lock(state_->mutex);

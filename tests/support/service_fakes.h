@@ -57,8 +57,8 @@ struct FakeChartFile {
 // state (users, tokens, consents, files) under one lock:
 // - the main mobile service (service 9), under "api/v4": sign-in with e-mail
 //   and password, installation registration, bootstrap, the user profile,
-//   the remote configuration, consents, the advertising profile and the
-//   user-data upload;
+//   the remote configuration, consents, the advertising profile, user-data
+//   sync and the user-data upload;
 // - the account service (service 0), under "Authentication/": tokens for a
 //   service ticket, refreshed, and exchanged for another client's;
 // - the content-sharing service (service 5): consents under "api/v1";
@@ -109,6 +109,11 @@ public:
     void SetAdvertisingKeys(std::string json);
     // Objects posted to the user-data upload: (query, body) in arrival order.
     std::vector<std::pair<std::string, std::string>> StoredObjects() const;
+    // The user-data sync service's answers to the list of changes and the
+    // statistics (their content is the sync layer's; "{}" unless set), and
+    // the objects it was sent, by UUID: (query, body) of the last one.
+    void SetSyncAnswers(std::string changes, std::string stats);
+    std::map<std::string, std::pair<std::string, std::string>> SyncObjects() const;
     // The collection identifier of the chart-files service ("Files/<it>").
     const std::string& ChartFilesGuid() const { return chartGuid_; }
     void AddChartFile(FakeChartFile file);

@@ -82,6 +82,8 @@ TEST(LoopbackServer, AnswersEachMethodAndPathAsScripted) {
     server.On("GET", "/files/*", [](const ReceivedRequest& r) {
         return testsupport::TextAnswer(200, "file " + r.path.substr(7));
     });
+    // Added later, so it answers before the wider route.
+    server.On("GET", "/files/special", testsupport::TextAnswer(200, "special"));
     // A later route for the same method and path replaces the first.
     server.On("GET", "/replaced", testsupport::TextAnswer(500, "old"));
     server.On("GET", "/replaced", testsupport::TextAnswer(200, "new"));
@@ -99,6 +101,7 @@ TEST(LoopbackServer, AnswersEachMethodAndPathAsScripted) {
         {"PUT", "/any", 202, "any"},
         {"GET", "/files/a/b.bin", 200, "file a/b.bin"},
         {"GET", "/files", 404, "no answer for GET /files"},
+        {"GET", "/files/special", 200, "special"},
         {"GET", "/replaced", 200, "new"},
         {"GET", "/nowhere", 404, "no answer for GET /nowhere"},
     };

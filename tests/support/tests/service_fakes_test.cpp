@@ -374,6 +374,42 @@ TEST_F(MakerServicesFakeTest, AnswersTheAdvertisingProfileAndKeepsUploadedObject
     EXPECT_EQ(stored[0].second, "<gpx/>");
 }
 
+TEST_F(MakerServicesFakeTest, AnswersUserDataSyncUnderTheBuildersDoubleSlash) {
+    fakes_.SetSyncAnswers(R"({"changes":[]})", R"({"count":0})");
+    const std::string uds = fakes_.MainUrl() + "api/v4//uds/";
+    EXPECT_EQ(Call("GET", uds + "changes?lastsynchdate=2026-01-01&udsversion=3", {}, Token()).body,
+              R"({"changes":[]})");
+    EXPECT_EQ(Call("GET", uds + "stats?udsversion=3", {}, Token()).body, R"({"count":0})");
+    EXPECT_EQ(Call("POST", uds + "synchobj?moddate=d&op=1&type=2&udsversion=3&uuid=U-1", "<route/>",
+                   Token())
+                  .status,
+              200);
+    const Fetched object = Call("GET", uds + "U-1?udsversion=3", {}, Token());
+    EXPECT_EQ(object.status, 200);
+    EXPECT_EQ(object.body, "<route/>");
+    EXPECT_EQ(fakes_.SyncObjects().at("U-1").first, "moddate=d&op=1&type=2&udsversion=3&uuid=U-1");
+
+    struct Case {
+        std::string method;
+        std::string url;
+        std::string token;
+        long status;
+    };
+    const Case kRefused[] = {
+        {"GET", uds + "changes?lastsynchdate=x&udsversion=3", "", 401},
+        {"GET", uds + "changes?udsversion=3", Token(), 400},
+        {"GET", uds + "stats", Token(), 400},
+        {"GET", uds + "U-2?udsversion=3", Token(), 404},
+        {"POST", uds + "synchobj?udsversion=3&uuid=U-3", Token(), 400},
+        // One slash after the prefix is not where the builder sends.
+        {"GET", fakes_.MainUrl() + "api/v4/uds/stats?udsversion=3", Token(), 404},
+    };
+    for (const Case& c : kRefused) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(Call(c.method, c.url, c.method == "POST" ? "x" : "", c.token).status, c.status);
+    }
+}
+
 TEST_F(MakerServicesFakeTest, TakesAnAnswerAddedOrOverriddenByATest) {
     fakes_.Main().On("GET", "/api/v4//uds/stats", testsupport::JsonAnswer(200, R"({"count":3})"));
     fakes_.Main().Once("GET", "/api/v4/users/profile", MakerServicesFake::Unauthorized());
