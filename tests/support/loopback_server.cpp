@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -516,6 +517,11 @@ void LoopbackServer::Serve() {
         if ((fds[1].revents & POLLIN) != 0) return;
         const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        // An answer goes out in several writes (head, body pieces): without
+        // this each one after the first waits for the client's delayed
+        // acknowledgement.
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::list<std::unique_ptr<Connection>> finished;
         std::lock_guard lock(mutex_);
         // Joins the connections that have ended, so that a long run of short
