@@ -208,7 +208,9 @@ public:
 
     // "http(s)://127.0.0.1:<port><path>".
     std::string Url(const std::string& path) const;
-    // The same through the name "localhost".
+    // The same through a host name ("localhost", or the name of a
+    // certificate made by ForName); the client must be told that the name is
+    // 127.0.0.1 (libcurl's resolve list), so no lookup leaves the host.
     std::string UrlForName(const std::string& name, const std::string& path) const;
     int Port() const { return port_; }
     std::vector<ReceivedRequest> Requests() const;
