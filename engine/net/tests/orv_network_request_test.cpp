@@ -16,7 +16,7 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+namespace request_test {
 
 using Orvane::OrvNetworkRequest;
 using Orvane::OrvRequestCaller;
@@ -438,4 +438,4 @@ TEST_F(NetworkRequestTest, ResetOptionsForgetsCallbacksAndTarget) {
     EXPECT_FALSE(std::filesystem::exists(folder / "f"));
 }
 
-}  // namespace
+}  // namespace request_test

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -61,6 +62,9 @@ public:
 
     ParallelServer(Handler handler, const testsupport::TestCertificate& certificate)
         : handler_(std::move(handler)) {
+        // A client that hangs up while an answer is on its way must fail that
+        // write, not end the test program.
+        std::signal(SIGPIPE, SIG_IGN);
         ctx_ = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(ctx_, certificate.cert);
         SSL_CTX_use_PrivateKey(ctx_, certificate.key);
