@@ -31,8 +31,7 @@ struct NetworkManagerMessages {
     }
 
     template <class Work>
-    static void Drop(OrvNetworkManager& manager, std::int32_t identifier, Work* work,
-                     bool notify) {
+    static void Drop(OrvNetworkManager& manager, std::int32_t identifier, Work* work, bool notify) {
         manager.RemoveRequestStatus(identifier);
         if (notify) manager.Notify(&OrvNetworkManager::mAbortedInQueue, identifier);
         delete work;
@@ -126,8 +125,7 @@ struct NetworkManagerMessages {
 using Messages = Detail::NetworkManagerMessages;
 
 OrvNetworkManager::OrvNetworkManager()
-    : mIdentifiers(std::make_unique<OrvIdentifier>()),
-      mMessages(std::make_unique<Messages>()) {
+    : mIdentifiers(std::make_unique<OrvIdentifier>()), mMessages(std::make_unique<Messages>()) {
     SetName("OrvNetworkManager");
 }
 
@@ -239,7 +237,8 @@ void OrvNetworkManager::Notify(const Notification OrvNetworkManager::*which,
         std::lock_guard lock(mNotifyMutex);
         notification = this->*which;
     }
-    if (notification.callback != nullptr) notification.callback(notification.userPointer, identifier);
+    if (notification.callback != nullptr)
+        notification.callback(notification.userPointer, identifier);
 }
 
 OrvNetworkManager::OrvRequestProgress OrvNetworkManager::GetRequestStatus(

@@ -436,9 +436,8 @@ int OrvNetworkRequestImpl::OnSeekPutBody(void* self, curl_off_t offset, int orig
 int OrvNetworkRequestImpl::OnSeekUploadFile(void* self, curl_off_t offset, int origin) {
     auto* impl = static_cast<OrvNetworkRequestImpl*>(self);
     if (impl->uploadFile == nullptr) return CURL_SEEKFUNC_FAIL;
-    return ::fseeko(impl->uploadFile, static_cast<off_t>(offset), origin) == 0
-               ? CURL_SEEKFUNC_OK
-               : CURL_SEEKFUNC_FAIL;
+    return ::fseeko(impl->uploadFile, static_cast<off_t>(offset), origin) == 0 ? CURL_SEEKFUNC_OK
+                                                                               : CURL_SEEKFUNC_FAIL;
 }
 
 int OrvNetworkRequestImpl::OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
@@ -606,8 +605,8 @@ bool OrvNetworkRequest::SetConnectionHeaderField(const UNI::String& name,
     auto& impl = Impl();
     if (name.empty() || value.empty() || impl.easy == nullptr) return false;
     // A line break would let a value add header lines of its own.
-    const std::string line = std::string(name.cString(), name.size()) + ":" +
-                             std::string(value.cString(), value.size());
+    const std::string line =
+        std::string(name.cString(), name.size()) + ":" + std::string(value.cString(), value.size());
     if (line.find_first_of("\r\n", 0) != std::string::npos ||
         line.find('\0') != std::string::npos) {
         return false;
@@ -628,9 +627,9 @@ bool OrvNetworkRequest::SetConnectionAcceptEncoding(std::int32_t encodings) {
     auto& impl = Impl();
     if (impl.easy == nullptr) return false;
     std::string words;
-    for (const auto& [bit, word] : {std::pair{ENCODING_IDENTITY, "identity"},
-                                    std::pair{ENCODING_DEFLATE, "deflate"},
-                                    std::pair{ENCODING_GZIP, "gzip"}}) {
+    for (const auto& [bit, word] :
+         {std::pair{ENCODING_IDENTITY, "identity"}, std::pair{ENCODING_DEFLATE, "deflate"},
+          std::pair{ENCODING_GZIP, "gzip"}}) {
         if ((encodings & bit) == 0) continue;
         if (!words.empty()) words += ',';
         words += word;
@@ -755,7 +754,8 @@ bool OrvNetworkRequest::GetConnectionHeader(OrvConnectionHeader& header) const {
     header.contentType = info.contentType;
     header.eTag = info.eTag;
     header.lastModified = info.lastModified;
-    header.fileName = impl.mode == OrvNetworkRequestImpl::kModeFolder ? info.fullPath : info.fileName;
+    header.fileName =
+        impl.mode == OrvNetworkRequestImpl::kModeFolder ? info.fullPath : info.fileName;
     return true;
 }
 

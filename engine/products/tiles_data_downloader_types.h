@@ -15,12 +15,12 @@ namespace TilesDataDownloader {
 
 // One downloadable file as the chart-files service lists it.
 struct CoverageTileInfo {
-    std::uint32_t mapId = 0;   // the file's key in the coverage store
-    std::string fileName;      // carries the file's quad key and type
+    std::uint32_t mapId = 0;      // the file's key in the coverage store
+    std::string fileName;         // carries the file's quad key and type
     std::uint64_t fileFlags = 0;  // bits 15, 18, 19 and 20: the content kind
     std::int32_t creationDay = 0;
-    std::int32_t fileSize = 0;  // bytes
-    std::string md5;            // digest text
+    std::int32_t fileSize = 0;     // bytes
+    std::string md5;               // digest text
     std::string downloadFilePath;  // relative path to install it under
     std::int32_t productIdentifier = 0;
     std::string url;  // absolute address to download it from

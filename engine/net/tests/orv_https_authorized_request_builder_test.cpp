@@ -67,9 +67,9 @@ TEST_F(RequestBuilderTest, HeadersComeInTheirFixedOrder) {
     EXPECT_EQ(received.method, "GET");
     EXPECT_EQ(received.target, "/api/v4/ugc/reviews");
     const std::vector<std::string> ours = {
-        "X-Orvane-Client-Id",           "User-Agent",
-        "X-Orvane-Developer-Token",     "X-Orvane-Configuration-Token",
-        "X-Orvane-Mobile-App-Token",    "Authorization"};
+        "X-Orvane-Client-Id",        "User-Agent",
+        "X-Orvane-Developer-Token",  "X-Orvane-Configuration-Token",
+        "X-Orvane-Mobile-App-Token", "Authorization"};
     std::vector<std::pair<std::string, std::string>> seen;
     for (const auto& [name, value] : received.headers) {
         if (std::find(ours.begin(), ours.end(), name) != ours.end()) seen.emplace_back(name, value);
@@ -129,8 +129,7 @@ TEST_F(RequestBuilderTest, TheTokenKindChoosesTheAuthorisation) {
         s.ClearThirdPartyToken();
         if (c.jwt) s.SetJWTToken(UNI::String("jwt.a.b"));
         if (c.partner) s.SetThirdPartyToken(UNI::String("partner"));
-        const auto received =
-            Send(Builder().SetEndpointURL(UNI::String("a")).SetTokenType(c.kind));
+        const auto received = Send(Builder().SetEndpointURL(UNI::String("a")).SetTokenType(c.kind));
         EXPECT_EQ(received.Header("Authorization"), c.authorization);
         EXPECT_EQ(received.Header("X-Orvane-Developer-Customer-Id"), c.customer);
     }
@@ -153,12 +152,9 @@ TEST_F(RequestBuilderTest, MethodsChooseWhereTheAnswerGoes) {
         const char* answer;
     };
     const Case cases[] = {
-        {Builder::GET, "GET", "re:"},
-        {Builder::POST, "POST", "re:{\"a\":1}"},
-        {Builder::PUT, "PUT", "re:{\"a\":1}"},
-        {Builder::DELETE, "DELETE", ""},
-        {Builder::HEAD, "HEAD", ""},
-        {static_cast<Builder::HTTP_Method>(9), "GET", "re:"},
+        {Builder::GET, "GET", "re:"},          {Builder::POST, "POST", "re:{\"a\":1}"},
+        {Builder::PUT, "PUT", "re:{\"a\":1}"}, {Builder::DELETE, "DELETE", ""},
+        {Builder::HEAD, "HEAD", ""},           {static_cast<Builder::HTTP_Method>(9), "GET", "re:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wire);

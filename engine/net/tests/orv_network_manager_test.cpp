@@ -117,10 +117,9 @@ TEST_F(NetworkManagerTest, RunWorkReportsStartedThenCallbacksThenCompleted) {
     ASSERT_TRUE(manager.StartThread());
     const std::int32_t id = manager.Execute(Request("/one"));
     manager.Shutdown();
-    EXPECT_EQ(journal.Events(),
-              (std::vector<std::string>{"started " + std::to_string(id),
-                                        "done " + std::to_string(id) + " 200",
-                                        "completed " + std::to_string(id)}));
+    EXPECT_EQ(journal.Events(), (std::vector<std::string>{"started " + std::to_string(id),
+                                                          "done " + std::to_string(id) + " 200",
+                                                          "completed " + std::to_string(id)}));
 }
 
 // The abort and its request reach the worker in one batch: the abort must

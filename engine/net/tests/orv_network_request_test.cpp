@@ -106,7 +106,7 @@ struct ModeCase {
     std::function<void(OrvNetworkRequest&, const std::filesystem::path& folder)> setUp;
     int status;
     std::string headers;
-    bool refused;  // the server's port is closed
+    bool refused;         // the server's port is closed
     int progressAbortAt;  // 0: never
     bool performs;
     int doneCalls, failCalls, code;
@@ -255,9 +255,9 @@ TEST_F(NetworkRequestTest, OnlyAPlainServerNameNamesTheFile) {
         std::filesystem::create_directory(inner);
         LoopbackServer server(
             [&](const auto&) {
-                return Answer(200, "x",
-                              std::string("Content-Disposition: attachment; filename=") + name +
-                                  "\r\n");
+                return Answer(
+                    200, "x",
+                    std::string("Content-Disposition: attachment; filename=") + name + "\r\n");
             },
             &ca);
         OrvNetworkRequest request;
@@ -362,7 +362,8 @@ TEST_F(NetworkRequestTest, BodiesGoUpWithTheirMethods) {
          "PUT", "{\"k\":1}", "application/json"},
         {"upload file",
          [&](auto& r) {
-             return r.SetUploadFromFile(U(upload.string()), OrvNetworkRequest::CONTENT_OCTET_STREAM);
+             return r.SetUploadFromFile(U(upload.string()),
+                                        OrvNetworkRequest::CONTENT_OCTET_STREAM);
          },
          "POST", "file body", "application/octet-stream"},
         {"delete", [](auto& r) { return r.SetDeleteMethod(); }, "DELETE", "", ""},

@@ -3,9 +3,9 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -80,7 +80,9 @@ protected:
 
 TEST_F(RequestGroupTest, TwelveRunAtMostFiveAtATime) {
     nettest::ParallelServer server(
-        [](const nettest::Request& r, int) { return nettest::Answer{nettest::Http(200, r.target)}; },
+        [](const nettest::Request& r, int) {
+            return nettest::Answer{nettest::Http(200, r.target)};
+        },
         ca);
     // Every answer waits until five transfers are open (fewer at the end):
     // a group that ran six at once would show it, one that ran four would

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/downloads/orv_authorized_network_request.h"
 #include "engine/foundation/bus/orvi_bus.h"
+#include "engine/foundation/formats/orv_digest_base64.h"
 #include "engine/net/mwc_ntp_client.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/orv_network_utilities.h"
-#include "engine/downloads/orv_authorized_network_request.h"
-#include "engine/foundation/formats/orv_digest_base64.h"
 
 namespace {
 
@@ -21,10 +21,9 @@ protected:
 
 // A token of three parts whose payload is the given JSON.
 UNI::String Jwt(const std::string& payload) {
-    std::string encoded =
-        base64url_encode(reinterpret_cast<const unsigned char*>(payload.data()),
-                         static_cast<unsigned int>(payload.size()))
-            .toUtf8();
+    std::string encoded = base64url_encode(reinterpret_cast<const unsigned char*>(payload.data()),
+                                           static_cast<unsigned int>(payload.size()))
+                              .toUtf8();
     while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
     return UNI::String("eyJhbGciOiJub25lIn0." + encoded + ".sig");
 }
@@ -111,9 +110,10 @@ TEST_F(NetworkSettingsTest, SigningOutClearsTheUsersTokens) {
     s.ClearJWTToken();
     s.ClearAppToken();
     s.ClearThirdPartyToken();
-    for (auto getter : {&Orvane::OrvNetworkSettings::GetJWTToken, &Orvane::OrvNetworkSettings::GetGUID,
-                        &Orvane::OrvNetworkSettings::GetOauth, &Orvane::OrvNetworkSettings::GetAppToken,
-                        &Orvane::OrvNetworkSettings::GetThirdPartyToken}) {
+    for (auto getter :
+         {&Orvane::OrvNetworkSettings::GetJWTToken, &Orvane::OrvNetworkSettings::GetGUID,
+          &Orvane::OrvNetworkSettings::GetOauth, &Orvane::OrvNetworkSettings::GetAppToken,
+          &Orvane::OrvNetworkSettings::GetThirdPartyToken}) {
         UNI::String out;
         EXPECT_FALSE((s.*getter)(out));
     }

@@ -52,8 +52,9 @@ struct Answer {
 
 // "HTTP/1.1 <status> X" with a length, closing the connection.
 inline std::string Http(int status, const std::string& body, const std::string& headers = {}) {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) +
+           " X\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+           headers + "\r\n" + body;
 }
 
 class ParallelServer {
@@ -166,7 +167,8 @@ private:
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             SSL_write(ssl, kContinue, sizeof kContinue - 1);
         }
-        const std::size_t length = std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
+        const std::size_t length =
+            std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
         request.body = in.substr(headerEnd + 4);
         while (request.body.size() < length) {
             const int n = SSL_read(ssl, buffer, sizeof buffer);
@@ -212,7 +214,8 @@ private:
             const std::size_t size = std::min(answer.resetAfter, answer.raw.size());
             std::size_t done = 0;
             while (done < size) {
-                const int n = SSL_write(ssl, answer.raw.data() + done, static_cast<int>(size - done));
+                const int n =
+                    SSL_write(ssl, answer.raw.data() + done, static_cast<int>(size - done));
                 if (n <= 0) break;
                 done += static_cast<std::size_t>(n);
             }

@@ -33,7 +33,8 @@ TEST(TilesRequestIdTest, RequestsMadeOnManyThreadsAllDiffer) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&ids, t] {
-            for (int i = 0; i < kEach; ++i) ids[t].push_back(std::make_shared<Request>()->GetRequestId());
+            for (int i = 0; i < kEach; ++i)
+                ids[t].push_back(std::make_shared<Request>()->GetRequestId());
         });
     }
     for (std::thread& thread : threads) thread.join();

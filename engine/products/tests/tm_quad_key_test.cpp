@@ -56,8 +56,16 @@ TEST(QuadKeyTest, NamesAssembledByHandGiveTheirCell) {
 
 TEST(QuadKeyTest, NamesWithoutAValidKeyHaveNoLevel) {
     const char* names[] = {
-        "",          "R",         "R.qz3",   "R0.qz3",     "R2.qz3",  // no marker, odd bits
-        "R3.qz3",    "R8.qz3",    "R1g.qz3", "R1",         "R1B",     // not hex, no end
+        "",
+        "R",
+        "R.qz3",
+        "R0.qz3",
+        "R2.qz3",  // no marker, odd bits
+        "R3.qz3",
+        "R8.qz3",
+        "R1g.qz3",
+        "R1",
+        "R1B",                     // not hex, no end
         "R10000000000000000.qz3",  // 65 bits
         "R 1.qz3",
     };

@@ -320,7 +320,8 @@ TEST_F(FacadeTest, ConfigurationTwiceKeepsTheFirst) {
     Quenmar::configure(Token("https://store.example.net/"));
     Quenmar::configure(Token("https://mobile-beta.example.net/"));
     UNI::String main;
-    ASSERT_TRUE(Orvane::OrvNetworkSettings::GetInstance().GetServiceURL(Orvane::SERVICE_MAIN, main));
+    ASSERT_TRUE(
+        Orvane::OrvNetworkSettings::GetInstance().GetServiceURL(Orvane::SERVICE_MAIN, main));
     EXPECT_EQ(main.toUtf8(), "https://store.example.net/");
 }
 
