@@ -1,10 +1,11 @@
 // 100 MB through the older stack's HTTP request from a loopback HTTPS server,
-// kept in memory and written to a file, against the curl command line
-// fetching the same answer from the same server in the same run (to
-// /dev/null and to a file). Read the real-time ratios: curl runs in a child
-// process, so this process's CPU time does not count its work. At the end
-// each side's peak memory for one transfer is measured in a child process of
-// its own (maximum resident size above an idle child's).
+// kept in memory and written to a file, against "curl -o <file>" fetching the
+// same answer from the same server in the same run (curl has no in-memory
+// mode, so its file run is the peer of both; "CurlNull" writing to /dev/null
+// is shown as the floor of the transport alone). Read the real-time ratios:
+// curl runs in a child process, so this process's CPU time does not count its
+// work. At the end our peak memory for one transfer is measured in a child
+// process of its own (maximum resident size above an idle child's).
 //
 // The server runs in a child process started before anything else, so that
 // its copy of the answer is not counted in any client's memory.
@@ -112,8 +113,8 @@ bool OursOnce(bool toFile, const std::string& path) {
     return status == 200 && static_cast<std::size_t>(header.contentLength) == kBodyBytes;
 }
 
-// curl -s -o <path>, waited for; its resource use in usage when given.
-bool CurlOnce(const std::string& path, rusage* usage = nullptr) {
+// curl -s -o <path>, waited for.
+bool CurlOnce(const std::string& path) {
     std::vector<std::string> argv = {"curl",         "-s", "-f", "--cacert",
                                      gServer.caFile, "-o", path, gServer.url};
     std::vector<char*> args;
@@ -122,8 +123,7 @@ bool CurlOnce(const std::string& path, rusage* usage = nullptr) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, "curl", nullptr, nullptr, args.data(), environ) != 0) return false;
     int status = 0;
-    rusage local{};
-    if (::wait4(pid, &status, 0, usage != nullptr ? usage : &local) != pid) return false;
+    if (::waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -143,14 +143,14 @@ void Ours_File(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodyBytes));
 }
 
-void Curl_Memory(benchmark::State& state) {
+void CurlNull(benchmark::State& state) {
     for (auto _ : state) {
         if (!CurlOnce("/dev/null")) state.SkipWithError("curl failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodyBytes));
 }
 
-void Curl_File(benchmark::State& state) {
+void CurlToFile(benchmark::State& state) {
     const std::string path = TargetFile();
     for (auto _ : state) {
         if (!CurlOnce(path)) state.SkipWithError("curl failed");
@@ -160,9 +160,19 @@ void Curl_File(benchmark::State& state) {
 }
 
 BENCHMARK(Ours_Memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Curl_Memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Ours_File)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Curl_File)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(CurlNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// Registered under both names of ours, so each of our cases has its peer.
+BENCHMARK(CurlToFile)
+    ->Name("Curl_Memory")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(CurlToFile)
+    ->Name("Curl_File")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // Peak resident size (KiB) of a child that runs `work` once; -1 on failure.
 long ChildPeakKiB(int work, const std::string& path) {
@@ -186,8 +196,6 @@ void ReportPeakMemory() {
     const long idle = ChildPeakKiB(0, path);
     const long memory = ChildPeakKiB(1, path);
     const long file = ChildPeakKiB(2, path);
-    rusage curlUsage{};
-    const bool curlOk = CurlOnce(path, &curlUsage);
     std::remove(path.c_str());
     const double mib = 1024.0;
     std::printf("\npeak memory of one 100 MiB transfer, above an idle child (%.1f MiB):\n",
@@ -195,7 +203,6 @@ void ReportPeakMemory() {
     std::printf("  ours, in memory   %8.1f MiB (body %.1f MiB + %.1f MiB)\n", (memory - idle) / mib,
                 kBodyBytes / (mib * mib), (memory - idle) / mib - kBodyBytes / (mib * mib));
     std::printf("  ours, to a file   %8.1f MiB\n", (file - idle) / mib);
-    if (curlOk) std::printf("  curl -o, whole    %8.1f MiB\n", curlUsage.ru_maxrss / mib);
 }
 
 }  // namespace
