@@ -234,6 +234,7 @@ bool OrvNetworkRequestsPool::Perform() {
                 // Once more on its own, from an empty target and the upload's
                 // start: the failed attempt's bytes must not stay in front.
                 code = finished->RestartTarget() ? curl_easy_perform(easy) : CURLE_RECV_ERROR;
+                if (code != CURLE_OK) code = CURLE_RECV_ERROR;
             }
             if (!report(*finished, code)) {
                 outcome = Outcome::kStopped;
