@@ -80,9 +80,9 @@ bool IsPlainFileName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-UNI::String Text(std::string_view bytes) { return UNI::String(bytes.data(), bytes.size()); }
+UNI::String BytesText(std::string_view bytes) { return UNI::String(bytes.data(), bytes.size()); }
 
-bool Ok(CURLcode code) { return code == CURLE_OK; }
+bool CurlOptionOk(CURLcode code) { return code == CURLE_OK; }
 
 }  // namespace
 
@@ -158,7 +158,7 @@ bool OrvNetworkRequestImpl::AppendHeaderLine(const std::string& line) {
     if (grown == nullptr) return false;
     headerList = grown;
     headerLines.push_back(line);
-    return Ok(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList));
+    return CurlOptionOk(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList));
 }
 
 bool OrvNetworkRequestImpl::Configure() {
@@ -183,12 +183,12 @@ bool OrvNetworkRequestImpl::Configure() {
         progressRecord.optionalData = optionalData;
         progressRecord.userPointer = progressUser;
         progressRecord.url = url;
-        if (!Ok(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L)) ||
-            !Ok(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress)) ||
-            !Ok(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this))) {
+        if (!CurlOptionOk(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L)) ||
+            !CurlOptionOk(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress)) ||
+            !CurlOptionOk(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this))) {
             return false;
         }
-    } else if (!Ok(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L))) {
+    } else if (!CurlOptionOk(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L))) {
         return false;
     }
     FreeContentInfo();
@@ -217,32 +217,32 @@ bool OrvNetworkRequestImpl::Configure() {
         case kModeUploadFile:
             contentInfo = std::make_unique<ContentInfo>(false, optionalData);
             ok = std::fseek(uploadFile, 0, SEEK_SET) == 0 &&
-                 Ok(curl_easy_setopt(easy, CURLOPT_POST, 1L)) &&
-                 Ok(curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr)) &&
-                 Ok(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                                     static_cast<curl_off_t>(uploadSize))) &&
-                 Ok(curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnReadUploadFile)) &&
-                 Ok(curl_easy_setopt(easy, CURLOPT_READDATA, this)) &&
-                 Ok(curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &OnSeekUploadFile)) &&
-                 Ok(curl_easy_setopt(easy, CURLOPT_SEEKDATA, this));
+                 CurlOptionOk(curl_easy_setopt(easy, CURLOPT_POST, 1L)) &&
+                 CurlOptionOk(curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr)) &&
+                 CurlOptionOk(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                               static_cast<curl_off_t>(uploadSize))) &&
+                 CurlOptionOk(curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnReadUploadFile)) &&
+                 CurlOptionOk(curl_easy_setopt(easy, CURLOPT_READDATA, this)) &&
+                 CurlOptionOk(curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &OnSeekUploadFile)) &&
+                 CurlOptionOk(curl_easy_setopt(easy, CURLOPT_SEEKDATA, this));
             break;
         case kModeNone:
             contentInfo = std::make_unique<ContentInfo>(UNI::String(), optionalData);
             break;
         case kModeHead:
             contentInfo = std::make_unique<ContentInfo>(true, optionalData);
-            ok = Ok(curl_easy_setopt(easy, CURLOPT_NOBODY, 1L));
+            ok = CurlOptionOk(curl_easy_setopt(easy, CURLOPT_NOBODY, 1L));
             break;
         case kModeDelete:
             contentInfo = std::make_unique<ContentInfo>(UNI::String(), optionalData);
-            ok = Ok(curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE"));
+            ok = CurlOptionOk(curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE"));
             break;
     }
-    ok = ok && Ok(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write)) &&
-         Ok(curl_easy_setopt(easy, CURLOPT_WRITEDATA, this)) &&
-         Ok(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader)) &&
-         Ok(curl_easy_setopt(easy, CURLOPT_HEADERDATA, this)) &&
-         Ok(curl_easy_setopt(easy, CURLOPT_PRIVATE, contentInfo.get()));
+    ok = ok && CurlOptionOk(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write)) &&
+         CurlOptionOk(curl_easy_setopt(easy, CURLOPT_WRITEDATA, this)) &&
+         CurlOptionOk(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader)) &&
+         CurlOptionOk(curl_easy_setopt(easy, CURLOPT_HEADERDATA, this)) &&
+         CurlOptionOk(curl_easy_setopt(easy, CURLOPT_PRIVATE, contentInfo.get()));
     if (!ok) {
         FreeContentInfo();
         return false;
@@ -316,9 +316,9 @@ void OrvNetworkRequestImpl::AnalyseHeaderLine(const char* data, std::size_t size
             const long long length = std::atoll(std::string(words[1]).c_str());
             info->contentLength = length > 0 ? length : 0;
         } else if (SameWord(name, "Content-Type:")) {
-            info->contentType = Text(words[1]);
+            info->contentType = BytesText(words[1]);
         } else if (SameWord(name, "ETag:")) {
-            info->eTag = Text(words[1]);
+            info->eTag = BytesText(words[1]);
         }
     }
     if (words.size() == 3 && SameWord(name, "Content-Disposition:") &&
@@ -331,7 +331,7 @@ void OrvNetworkRequestImpl::AnalyseHeaderLine(const char* data, std::size_t size
                 value = value.substr(1, value.size() - 2);
             }
             if (IsPlainFileName(value)) {
-                info->fileName = Text(value);
+                info->fileName = BytesText(value);
                 if (info->hasDestFolder) info->fullPath = info->destFolder + info->fileName;
             }
         }
@@ -343,7 +343,7 @@ void OrvNetworkRequestImpl::AnalyseHeaderLine(const char* data, std::size_t size
             if (i > 1) joined += ' ';
             joined.append(words[i]);
         }
-        info->lastModified = Text(joined);
+        info->lastModified = BytesText(joined);
     }
 }
 
@@ -544,7 +544,7 @@ bool OrvNetworkRequest::SetPUTMode(const UNI::String& body, OrvContentType conte
 
 namespace {
 
-bool SetMode(OrvNetworkRequestImpl& impl, std::int32_t mode) {
+bool SetTransferMode(OrvNetworkRequestImpl& impl, std::int32_t mode) {
     if (impl.status == OrvNetworkRequestImpl::kStatusRunning) return false;
     impl.mode = mode;
     return true;
@@ -553,13 +553,13 @@ bool SetMode(OrvNetworkRequestImpl& impl, std::int32_t mode) {
 }  // namespace
 
 bool OrvNetworkRequest::SetHeadMethod() {
-    return SetMode(Impl(), OrvNetworkRequestImpl::kModeHead);
+    return SetTransferMode(Impl(), OrvNetworkRequestImpl::kModeHead);
 }
 bool OrvNetworkRequest::SetDeleteMethod() {
-    return SetMode(Impl(), OrvNetworkRequestImpl::kModeDelete);
+    return SetTransferMode(Impl(), OrvNetworkRequestImpl::kModeDelete);
 }
 bool OrvNetworkRequest::SetDownloadInMemory() {
-    return SetMode(Impl(), OrvNetworkRequestImpl::kModeMemory);
+    return SetTransferMode(Impl(), OrvNetworkRequestImpl::kModeMemory);
 }
 
 bool OrvNetworkRequest::SetDownloadToFile(const UNI::String& path) {

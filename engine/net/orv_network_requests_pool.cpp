@@ -45,7 +45,7 @@ using Detail::OrvNetworkRequestImpl;
 
 // Why Perform ended: every transfer done, a callback stopped the group, or
 // the multi interface failed.
-enum class Outcome { kFinished, kStopped, kFailed };
+enum class GroupOutcome { kFinished, kStopped, kFailed };
 
 }  // namespace
 
@@ -173,10 +173,10 @@ bool OrvNetworkRequestsPool::Perform() {
         OrvNetworkRequestImpl& r = impl.requests[nextToAttach++]->Impl();
         return curl_multi_add_handle(impl.multi, r.easy) == CURLM_OK;
     };
-    Outcome outcome = Outcome::kFinished;
+    GroupOutcome outcome = GroupOutcome::kFinished;
     while (nextToAttach < impl.requests.size() && nextToAttach < kMaxParallelTransfers) {
         if (!attachNext()) {
-            outcome = Outcome::kFailed;
+            outcome = GroupOutcome::kFailed;
             break;
         }
     }
@@ -211,15 +211,15 @@ bool OrvNetworkRequestsPool::Perform() {
     };
 
     int stillRunning = 0;
-    while (outcome == Outcome::kFinished) {
+    while (outcome == GroupOutcome::kFinished) {
         if (curl_multi_perform(impl.multi, &stillRunning) != CURLM_OK) {
-            outcome = Outcome::kFailed;
+            outcome = GroupOutcome::kFailed;
             break;
         }
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(impl.multi, &queued)) {
             if (message->msg != CURLMSG_DONE) {
-                outcome = Outcome::kFailed;
+                outcome = GroupOutcome::kFailed;
                 break;
             }
             CURL* easy = message->easy_handle;
@@ -237,15 +237,15 @@ bool OrvNetworkRequestsPool::Perform() {
                 if (code != CURLE_OK) code = CURLE_RECV_ERROR;
             }
             if (!report(*finished, code)) {
-                outcome = Outcome::kStopped;
+                outcome = GroupOutcome::kStopped;
                 break;
             }
             if (nextToAttach < impl.requests.size() && !attachNext()) {
-                outcome = Outcome::kFailed;
+                outcome = GroupOutcome::kFailed;
                 break;
             }
         }
-        if (outcome != Outcome::kFinished) break;
+        if (outcome != GroupOutcome::kFinished) break;
         bool anyRunning = false;
         for (OrvNetworkRequest* request : impl.requests) {
             if (request->Impl().status == OrvNetworkRequestImpl::kStatusRunning) anyRunning = true;
@@ -254,20 +254,20 @@ bool OrvNetworkRequestsPool::Perform() {
         if (stillRunning > 0) {
             long timeoutMs = -1;
             if (curl_multi_timeout(impl.multi, &timeoutMs) != CURLM_OK) {
-                outcome = Outcome::kFailed;
+                outcome = GroupOutcome::kFailed;
                 break;
             }
             if (timeoutMs < 0) timeoutMs = 10;
             if (curl_multi_poll(impl.multi, nullptr, 0, static_cast<int>(timeoutMs), nullptr) !=
                 CURLM_OK) {
-                outcome = Outcome::kFailed;
+                outcome = GroupOutcome::kFailed;
                 break;
             }
         }
     }
     putBack();
     impl.running = false;
-    return outcome != Outcome::kFailed;
+    return outcome != GroupOutcome::kFailed;
 }
 
 }  // namespace Orvane

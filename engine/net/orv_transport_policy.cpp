@@ -5,37 +5,37 @@
 namespace Orvane {
 namespace {
 
-struct Policy {
+struct TransportPolicyState {
     std::mutex mutex;
     bool plainHttp = false;
     std::string extraCaFile;
 };
 
-Policy& ThePolicy() {
-    static Policy policy;
+TransportPolicyState& TheTransportPolicy() {
+    static TransportPolicyState policy;
     return policy;
 }
 
 }  // namespace
 
 void OrvTransportPolicy::SetPlainHttpAllowed(bool allowed) {
-    std::lock_guard lock(ThePolicy().mutex);
-    ThePolicy().plainHttp = allowed;
+    std::lock_guard lock(TheTransportPolicy().mutex);
+    TheTransportPolicy().plainHttp = allowed;
 }
 
 bool OrvTransportPolicy::IsPlainHttpAllowed() {
-    std::lock_guard lock(ThePolicy().mutex);
-    return ThePolicy().plainHttp;
+    std::lock_guard lock(TheTransportPolicy().mutex);
+    return TheTransportPolicy().plainHttp;
 }
 
 void OrvTransportPolicy::SetExtraTrustedCaFile(const std::string& pemPath) {
-    std::lock_guard lock(ThePolicy().mutex);
-    ThePolicy().extraCaFile = pemPath;
+    std::lock_guard lock(TheTransportPolicy().mutex);
+    TheTransportPolicy().extraCaFile = pemPath;
 }
 
 std::string OrvTransportPolicy::GetExtraTrustedCaFile() {
-    std::lock_guard lock(ThePolicy().mutex);
-    return ThePolicy().extraCaFile;
+    std::lock_guard lock(TheTransportPolicy().mutex);
+    return TheTransportPolicy().extraCaFile;
 }
 
 namespace Detail {
@@ -52,9 +52,9 @@ bool ApplyTransportPolicy(void* easy) {
     bool plainHttp = false;
     std::string extraCa;
     {
-        std::lock_guard lock(ThePolicy().mutex);
-        plainHttp = ThePolicy().plainHttp;
-        extraCa = ThePolicy().extraCaFile;
+        std::lock_guard lock(TheTransportPolicy().mutex);
+        plainHttp = TheTransportPolicy().plainHttp;
+        extraCa = TheTransportPolicy().extraCaFile;
     }
     CURL* curl = static_cast<CURL*>(easy);
     const char* protocols = plainHttp ? "http,https" : "https";
