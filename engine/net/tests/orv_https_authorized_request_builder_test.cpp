@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/orv_network_manager.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/orv_transport_policy.h"
 #include "engine/net/tests/request_test_server.h"
@@ -195,6 +196,29 @@ TEST_F(RequestBuilderTest, WithoutAMainServerTheRequestFails) {
     ASSERT_TRUE(request->GetURL(url));
     EXPECT_EQ(url, "api/v4/a");
     EXPECT_FALSE(request->Perform());
+}
+
+TEST_F(RequestBuilderTest, ABuiltRequestRunsOnANetworkManager) {
+    OrvNetworkSettings& s = OrvNetworkSettings::GetInstance();
+    s.SetDeveloperToken(UNI::String("dev-token"));
+    s.SetJWTToken(UNI::String("user.jwt.token"));
+    Orvane::OrvNetworkManager manager;
+    ASSERT_TRUE(manager.StartThread());
+    manager.Execute(Builder()
+                        .SetEndpointURL(UNI::String("/uds/changes"))
+                        .SetHTTPMethod(Builder::POST)
+                        .SetBody(UNI::String("[]"))
+                        .SetContentType(OrvNetworkRequest::CONTENT_JSON)
+                        .Build(0));
+    manager.Shutdown();
+    const auto log = server.Requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_EQ(log[0].target, "/api/v4//uds/changes");
+    EXPECT_EQ(log[0].body, "[]");
+    EXPECT_EQ(log[0].Header("X-Orvane-Developer-Token"), "dev-token");
+    EXPECT_EQ(log[0].Header("Authorization"), "Bearer user.jwt.token");
+    EXPECT_EQ(log[0].Header("Content-type"), "application/json");
 }
 
 }  // namespace request_builder_test

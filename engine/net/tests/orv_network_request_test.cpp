@@ -439,4 +439,65 @@ TEST_F(NetworkRequestTest, ResetOptionsForgetsCallbacksAndTarget) {
     EXPECT_FALSE(std::filesystem::exists(folder / "f"));
 }
 
+TEST_F(NetworkRequestTest, RedirectsAreFollowedAtMostTwiceWhenAsked) {
+    // /r<n> sends n more redirects before the answer.
+    LoopbackServer server(
+        [&](const testsupport::ReceivedRequest& r) {
+            const int left = std::stoi(r.target.substr(2));
+            if (left == 0) return Answer(200, "arrived");
+            return Answer(302, "", "Location: /r" + std::to_string(left - 1) + "\r\n");
+        },
+        &ca);
+    struct Case {
+        int redirects;
+        bool follow;
+        bool performs;
+        int code;
+    };
+    const Case cases[] = {
+        {2, true, true, 200},
+        {3, true, false, CURLE_TOO_MANY_REDIRECTS},
+        {1, false, true, 302},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirects);
+        OrvNetworkRequest request(c.follow);
+        Seen seen;
+        Watch(request, seen);
+        request.SetURL(U(server.Url("/r" + std::to_string(c.redirects))));
+        request.SetDownloadInMemory();
+        EXPECT_EQ(request.Perform(), c.performs);
+        EXPECT_EQ(seen.code, c.code);
+        if (c.code == 200) {
+            EXPECT_EQ(seen.data, "arrived");
+        }
+    }
+}
+
+TEST_F(NetworkRequestTest, AcceptedEncodingsAreTheChosenWords) {
+    LoopbackServer server([](const auto&) { return Answer(200, ""); }, &ca);
+    struct Case {
+        int encodings;  // -1: the creation default
+        const char* header;
+    };
+    const Case cases[] = {
+        {-1, "gzip"},
+        {OrvNetworkRequest::ENCODING_IDENTITY | OrvNetworkRequest::ENCODING_GZIP, "identity,gzip"},
+        {OrvNetworkRequest::ENCODING_IDENTITY | OrvNetworkRequest::ENCODING_DEFLATE |
+             OrvNetworkRequest::ENCODING_GZIP,
+         "identity,deflate,gzip"},
+        {OrvNetworkRequest::ENCODING_NONE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encodings);
+        OrvNetworkRequest request;
+        request.SetURL(U(server.Url("/e")));
+        if (c.encodings >= 0) {
+            ASSERT_TRUE(request.SetConnectionAcceptEncoding(c.encodings));
+        }
+        ASSERT_TRUE(request.Perform());
+        EXPECT_EQ(server.Requests().back().Header("Accept-Encoding"), c.header);
+    }
+}
+
 }  // namespace request_test
