@@ -35,6 +35,8 @@ set(QUENMAR_TSAN_PROGRAMS
   host_foundation_tests
   # The AIS bridge's threads.
   devices_ais_tests
+  # The tiles downloader's request identifiers, taken on many threads.
+  products_tests
   # The loopback test server every network test starts.
   testsupport_tests
 )

@@ -155,12 +155,13 @@ std::string RemoteConfigController::RequestURL() const {
         std::lock_guard lock(mState->mutex);
         language = mState->language;
     }
-    const std::string server =
-        Orvane::OrvNetworkSettings::GetInstance().GetServerURL(Orvane::NetworkService::MainServer);
-    if (server.empty()) return {};
+    UNI::String server;
+    if (!Orvane::OrvNetworkSettings::GetInstance().GetServiceURL(Orvane::SERVICE_MAIN, server)) {
+        return {};
+    }
     Orvane::OrvURL query;
     query.SetAttrib(UNI::String("language"), UNI::String(language));
-    return server + "api/v4/mobile_app/config?" + query.Serialize().toUtf8();
+    return server.toUtf8() + "api/v4/mobile_app/config?" + query.Serialize().toUtf8();
 }
 
 bool RemoteConfigController::RequestConfiguration() {
@@ -169,7 +170,9 @@ bool RemoteConfigController::RequestConfiguration() {
     const auto& settings = Orvane::OrvNetworkSettings::GetInstance();
     host::HttpRequest request(url);
     request.timeoutSeconds = kRequestTimeoutS;
-    request.SetHeader("X-Orvane-Developer-Token", settings.GetDeveloperToken());
+    UNI::String developerToken;
+    settings.GetDeveloperToken(developerToken);
+    request.SetHeader("X-Orvane-Developer-Token", developerToken.toUtf8());
     request.SetHeader("Content-Type", "application/json");
     std::weak_ptr<State> weak = mState;
     auto task = mState->networkManager->ExecuteDataRequest(

@@ -65,8 +65,8 @@ protected:
     }
 
     void PointAt(const LoopbackServer& server) {
-        Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::NetworkService::MainServer,
-                                                               server.Url("/"));
+        Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::SERVICE_MAIN,
+                                                               UNI::String(server.Url("/")));
     }
 
     testsupport::TempDir folder;
@@ -90,7 +90,7 @@ TEST_F(RemoteConfigControllerTest, StartsFromTheBuiltInDefaults) {
 TEST_F(RemoteConfigControllerTest, RequestsTheMainServerWithTheLanguage) {
     LoopbackServer server([](const auto&) { return Json(200, R"({"settings_list":[]})"); });
     PointAt(server);
-    Orvane::OrvNetworkSettings::GetInstance().SetDeveloperToken("dev-token");
+    Orvane::OrvNetworkSettings::GetInstance().SetDeveloperToken(UNI::String("dev-token"));
     controller->Configure("pt br");
     EXPECT_EQ(controller->RequestURL(),
               server.Url("/") + "api/v4/mobile_app/config?language=pt%20br");

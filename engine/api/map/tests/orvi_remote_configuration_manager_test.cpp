@@ -86,8 +86,8 @@ TEST_F(RemoteConfigurationTest, NewConfigurationIsAnnouncedOncePerWrapper) {
             "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
             "\r\nConnection: close\r\n\r\n" + body};
     });
-    Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::NetworkService::MainServer,
-                                                           server.Url("/"));
+    Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::SERVICE_MAIN,
+                                                           UNI::String(server.Url("/")));
     auto first = std::make_unique<OrviRemoteConfigurationManager>();
     auto second = std::make_unique<OrviRemoteConfigurationManager>();
     ASSERT_TRUE(first->requestConfiguration());
