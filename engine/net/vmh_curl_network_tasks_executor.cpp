@@ -51,10 +51,9 @@ public:
                           curl_off_t uploadTotal, curl_off_t uploaded) {
         ITaskImpl* task = static_cast<TaskCurlImpl*>(user)->m_task;
         if ((downloadTotal > 0 || uploadTotal > 0) && task->ShowProgress()) {
-            task->ProgressFunction(static_cast<std::uint64_t>(downloadTotal),
-                                   static_cast<std::uint64_t>(downloaded),
-                                   static_cast<std::uint64_t>(uploadTotal),
-                                   static_cast<std::uint64_t>(uploaded));
+            task->ProgressFunction(
+                static_cast<std::uint64_t>(downloadTotal), static_cast<std::uint64_t>(downloaded),
+                static_cast<std::uint64_t>(uploadTotal), static_cast<std::uint64_t>(uploaded));
         }
         return task->IsAborting() ? 1 : 0;
     }
@@ -189,7 +188,8 @@ CurlNetworkTasksExecutor::CurlNetworkTasksExecutor() {
 }
 
 CurlNetworkTasksExecutor::~CurlNetworkTasksExecutor() {
-    for (const auto& [id, transfer] : m_running) curl_multi_remove_handle(m_multi, transfer->Easy());
+    for (const auto& [id, transfer] : m_running)
+        curl_multi_remove_handle(m_multi, transfer->Easy());
     m_running.clear();
     curl_multi_cleanup(m_multi);
 }
@@ -223,6 +223,17 @@ void CurlNetworkTasksExecutor::NotifyResult(ITaskImpl* task, std::int64_t status
 bool CurlNetworkTasksExecutor::Perform(const std::vector<ITaskImpl*>& newTasks) {
     ++m_performDepth;
     for (ITaskImpl* task : newTasks) {
+        bool abortedAlready = false;
+        {
+            std::lock_guard lock(m_abortLock);
+            abortedAlready = m_abortRequests.erase(task->GetTaskIdentifier()) != 0;
+        }
+        if (abortedAlready) {
+            // Aborted while it waited in its queue: it never touches the
+            // network.
+            NotifyResult(task, -1, eResult::kAborted);
+            continue;
+        }
         auto transfer = std::make_unique<TaskCurlImpl>(*this);
         if (!transfer->CreateExecutableTask(task) ||
             curl_multi_add_handle(m_multi, transfer->Easy()) != CURLM_OK) {

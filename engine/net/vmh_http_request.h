@@ -13,11 +13,11 @@ namespace vmh::Net {
 // The request kind. A value outside these is sent as a GET.
 enum class eHttpMethod : std::int32_t {
     kGet = 0,
-    kPost = 1,   // with the request body
-    kPut = 2,    // with the request body
-    kHead = 3,   // no response body
-    kDelete = 4, // no body
-    kPatch = 5,  // with the request body
+    kPost = 1,           // with the request body
+    kPut = 2,            // with the request body
+    kHead = 3,           // no response body
+    kDelete = 4,         // no body
+    kPatch = 5,          // with the request body
     kMultipartPost = 6,  // the parts of GetHttpPostParts
 };
 

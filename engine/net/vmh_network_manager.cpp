@@ -103,8 +103,8 @@ protected:
     virtual std::size_t WriteAnswer(const char* bytes, std::size_t n) = 0;
     // Empties what the answer received so far; false when it cannot.
     virtual bool RestartAnswer() = 0;
-    virtual void SignalCompletion(const UNI::String& url, const NetworkManager::HttpResponse& response,
-                                  eResult result) = 0;
+    virtual void SignalCompletion(const UNI::String& url,
+                                  const NetworkManager::HttpResponse& response, eResult result) = 0;
 
     // Read by an upload task whose body is a file.
     std::string m_requestBody;
@@ -298,6 +298,10 @@ public:
     std::vector<std::shared_ptr<TaskImpl>> CancelAndInvalidateSession(NetworkSessionImpl& session);
 
     INetworkTasksExecutor& Executor() { return *m_executor; }
+    void NoteAbort() {
+        m_abortsPending.store(true);
+        m_wakeUp.Post();
+    }
 
     void NotifyExecutedTask(ITaskImpl* task, std::int64_t statusCode, eResult result) override;
 
@@ -324,6 +328,14 @@ private:
     std::mutex m_sessionsLock;
     std::vector<std::shared_ptr<NetworkSessionImpl>> m_sessions;
     bool m_stopped = false;  // under the sessions lock: nothing runs any more
+    // Tasks in the sessions' queues (changed under the sessions lock): the
+    // thread sleeps only when there are none, since a turn whose transfers
+    // all ended may leave tasks that found no room before it.
+    std::atomic<std::size_t> m_queued{0};
+    // Set when a task was aborted: the next turn hands the aborted tasks
+    // still queued to the executor at once, room or not, so that their
+    // reports wait for no transfer to end.
+    std::atomic<bool> m_abortsPending{false};
     Orvane::OrvSemaphore m_wakeUp;
     std::mutex m_runningLock;
     std::map<std::uint32_t, SessionMng_St> m_runningTasks;
@@ -341,9 +353,9 @@ public:
     template <class Kind, class... Args>
     std::unique_ptr<NetworkManager::Task> CreateTask(std::unique_ptr<HttpRequest> request,
                                                      Args&&... args) {
-        auto task = std::make_shared<Kind>(shared_from_this(), m_id, std::move(request),
-                                           m_manager->NextTaskIdentifier(),
-                                           std::forward<Args>(args)...);
+        auto task =
+            std::make_shared<Kind>(shared_from_this(), m_id, std::move(request),
+                                   m_manager->NextTaskIdentifier(), std::forward<Args>(args)...);
         return std::unique_ptr<NetworkManager::Task>(new NetworkManager::Task(std::move(task)));
     }
 
@@ -406,7 +418,10 @@ bool TaskImpl::Abort() {
     std::lock_guard lock(m_lock);
     if (m_state != State::kExecuting) return false;
     m_state = State::kAborting;
-    if (session) session->Manager().Executor().AbortTask(shared_from_this());
+    if (session) {
+        session->Manager().Executor().AbortTask(shared_from_this());
+        session->Manager().NoteAbort();
+    }
     return true;
 }
 
@@ -418,11 +433,13 @@ std::shared_ptr<NetworkSessionImpl> NetworkManagerImpl::CreateSession(
     return session;
 }
 
-bool NetworkManagerImpl::Enqueue(NetworkSessionImpl& session, const std::shared_ptr<TaskImpl>& task) {
+bool NetworkManagerImpl::Enqueue(NetworkSessionImpl& session,
+                                 const std::shared_ptr<TaskImpl>& task) {
     {
         std::lock_guard lock(m_sessionsLock);
         if (m_stopped) return false;
         session.Queue().push_back(task);
+        ++m_queued;
     }
     m_wakeUp.Post();
     m_executor->WakeUp();
@@ -432,13 +449,13 @@ bool NetworkManagerImpl::Enqueue(NetworkSessionImpl& session, const std::shared_
 std::vector<ITaskImpl*> NetworkManagerImpl::GetTasks(unsigned count) {
     std::vector<ITaskImpl*> out;
     std::lock_guard lock(m_sessionsLock);
-    if (count == 0 || m_sessions.empty()) return out;
     std::set<std::uint32_t> seenEmpty;
-    while (count > 0 && seenEmpty.size() < m_sessions.size()) {
+    while (count > 0 && !m_sessions.empty() && seenEmpty.size() < m_sessions.size()) {
         if (m_cursor >= m_sessions.size()) m_cursor = 0;
         NetworkSessionImpl& session = *m_sessions[m_cursor];
         std::shared_ptr<TaskImpl> task;
         if (session.Queue().try_pop_front(&task)) {
+            --m_queued;
             {
                 std::lock_guard running(m_runningLock);
                 m_runningTasks[session.Identifier()].tasks[task->GetTaskIdentifier()] = task;
@@ -451,6 +468,21 @@ std::vector<ITaskImpl*> NetworkManagerImpl::GetTasks(unsigned count) {
         }
         m_cursor = (m_cursor + 1) % m_sessions.size();
     }
+    if (m_abortsPending.exchange(false)) {
+        for (const auto& session : m_sessions) {
+            std::vector<std::shared_ptr<TaskImpl>> aborted;
+            session->Queue().extract_if(
+                aborted, [](const std::shared_ptr<TaskImpl>& task) { return task->IsAborting(); });
+            for (auto& task : aborted) {
+                --m_queued;
+                {
+                    std::lock_guard running(m_runningLock);
+                    m_runningTasks[session->Identifier()].tasks[task->GetTaskIdentifier()] = task;
+                }
+                out.push_back(task.get());
+            }
+        }
+    }
     return out;
 }
 
@@ -460,12 +492,12 @@ int NetworkManagerImpl::Run() {
         while (m_wakeUp.TryWait(0)) {
         }
         const std::vector<ITaskImpl*> tasks = GetTasks(m_executor->GetExecutableTasks());
-        if (!m_executor->Perform(tasks) && tasks.empty()) m_wakeUp.Wait();
+        if (!m_executor->Perform(tasks) && tasks.empty() && m_queued.load() == 0) m_wakeUp.Wait();
     }
     // Shutting down: what is queued still runs, to its end.
     for (;;) {
         const std::vector<ITaskImpl*> tasks = GetTasks(m_executor->GetExecutableTasks());
-        if (!m_executor->Perform(tasks) && tasks.empty()) break;
+        if (!m_executor->Perform(tasks) && tasks.empty() && m_queued.load() == 0) break;
     }
     return 0;
 }
@@ -484,7 +516,10 @@ void NetworkManagerImpl::Shutdown() {
         m_stopped = true;
         for (const auto& session : m_sessions) {
             std::shared_ptr<TaskImpl> task;
-            while (session->Queue().try_pop_front(&task)) dropped.push_back(std::move(task));
+            while (session->Queue().try_pop_front(&task)) {
+                --m_queued;
+                dropped.push_back(std::move(task));
+            }
         }
         m_sessions.clear();
     }
@@ -497,7 +532,10 @@ void NetworkManagerImpl::RemoveSessionNoLock(const NetworkSessionImpl& session,
                                  [&](const auto& s) { return s.get() == &session; });
     if (it == m_sessions.end()) return;
     std::shared_ptr<TaskImpl> task;
-    while ((*it)->Queue().try_pop_front(&task)) dropped.push_back(std::move(task));
+    while ((*it)->Queue().try_pop_front(&task)) {
+        --m_queued;
+        dropped.push_back(std::move(task));
+    }
     // The cursor stays on the same next session.
     const std::size_t index = static_cast<std::size_t>(it - m_sessions.begin());
     m_sessions.erase(it);

@@ -30,7 +30,7 @@ class TaskImpl;
 class NetworkManager {
 public:
     struct HttpResponse {
-        std::uint32_t optData = 0;    // the caller's tag (SetOptData)
+        std::uint32_t optData = 0;     // the caller's tag (SetOptData)
         std::int64_t statusCode = -1;  // of the last answer; -1 when none came
         HttpHeaders headers;           // of every answer received, the last value of a name kept
     };
@@ -87,13 +87,11 @@ public:
         NetworkSession& operator=(const NetworkSession&) = delete;
 
         std::unique_ptr<Task> dataTask(std::unique_ptr<HttpRequest> request,
-                                       DataCompletion completion,
-                                       ProgressCallback progress = {});
+                                       DataCompletion completion, ProgressCallback progress = {});
         // The file is created (or truncated) now; a file that cannot be
         // made fails the transfer at its first answer byte.
         std::unique_ptr<Task> downloadTask(std::unique_ptr<HttpRequest> request,
-                                           const UNI::String& path,
-                                           DownloadCompletion completion,
+                                           const UNI::String& path, DownloadCompletion completion,
                                            ProgressCallback progress = {});
         // The file is opened now; one that cannot be read reports kFailed
         // without anything being sent.

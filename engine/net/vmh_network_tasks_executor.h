@@ -49,8 +49,7 @@ class INetworkTasksProvider {
 public:
     virtual ~INetworkTasksProvider() = default;
     // Runs the task's completion.
-    virtual void NotifyExecutedTask(ITaskImpl* task, std::int64_t statusCode,
-                                    eResult result) = 0;
+    virtual void NotifyExecutedTask(ITaskImpl* task, std::int64_t statusCode, eResult result) = 0;
 };
 
 // Reports every task received through Perform exactly once through the
