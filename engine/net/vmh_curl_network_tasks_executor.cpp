@@ -118,7 +118,7 @@ bool CurlNetworkTasksExecutor::TaskCurlImpl::SetMethod(const HttpRequest& reques
                 // libcurl start it again for a redirect.
                 const auto seek = [](void* user, curl_off_t offset, int origin) -> int {
                     if (offset != 0 || origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
-                    return static_cast<TaskCurlImpl*>(user)->m_task->PrepareRetry()
+                    return static_cast<TaskCurlImpl*>(user)->m_task->RewindRequestBody()
                                ? CURL_SEEKFUNC_OK
                                : CURL_SEEKFUNC_FAIL;
                 };

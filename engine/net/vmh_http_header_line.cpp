@@ -20,9 +20,11 @@ void AnalyzeHeaderLine(std::string_view line, HttpHeaders& headers) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     const std::string_view name = Trimmed(line.substr(0, colon));
-    const std::string_view value = Trimmed(line.substr(colon + 1));
-    // A NUL inside would cut the engine string short: such a name is no
-    // name, and such a value is kept up to the NUL.
+    // A zero byte would cut the engine string short: such a name is no name,
+    // and such a value is kept up to it.
+    std::string_view rawValue = line.substr(colon + 1);
+    rawValue = rawValue.substr(0, rawValue.find('\0'));
+    const std::string_view value = Trimmed(rawValue);
     if (name.empty() || name.find('\0') != std::string_view::npos) return;
     UNI::String key(name.data(), name.size());
     headers.erase(key);

@@ -11,8 +11,8 @@ namespace vmh::Net {
 // first colon and trims blanks off name and value; stores the value under the
 // name, replacing an earlier value of the same name in any case (the name
 // then takes the case of the later line). A line shorter than two bytes, one
-// without a colon (status lines, the blank line) and one with an empty name
-// change nothing.
+// without a colon (status lines, the blank line) and one whose name is empty
+// or holds a zero byte change nothing; a value ends at a zero byte.
 void AnalyzeHeaderLine(std::string_view line, HttpHeaders& headers);
 
 }  // namespace vmh::Net

@@ -76,8 +76,11 @@ public:
     }
     bool PrepareRetry() override {
         m_headers.clear();
+        return RewindRequestBody() && RestartAnswer();
+    }
+    bool RewindRequestBody() override {
         m_readPos = 0;
-        return RestartAnswer();
+        return true;
     }
 
     void SetRetryNumber(std::uint8_t count) {
@@ -234,9 +237,8 @@ public:
         if (m_file == nullptr) return 0;
         return std::fread(buffer, 1, size * count, m_file);
     }
-    bool PrepareRetry() override {
-        if (m_file == nullptr || std::fseek(m_file, 0, SEEK_SET) != 0) return false;
-        return TaskImpl::PrepareRetry();
+    bool RewindRequestBody() override {
+        return m_file != nullptr && std::fseek(m_file, 0, SEEK_SET) == 0;
     }
 
 protected:

@@ -43,6 +43,9 @@ public:
     // retry's answer is the whole of what is reported. False when that
     // cannot be done (the task is then reported failed).
     virtual bool PrepareRetry() = 0;
+    // Back to the request body's first byte (libcurl resending it within one
+    // attempt); false when that cannot be done.
+    virtual bool RewindRequestBody() = 0;
 };
 
 class INetworkTasksProvider {

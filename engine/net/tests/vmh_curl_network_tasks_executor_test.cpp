@@ -190,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, CurlMethodTest, testing::ValuesIn(kMethodCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CurlSessionTest, AMultipartPostSendsTextPartsAndTheFilePart) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) { return Respond(200, "ok"); });
+    ConcurrentHttpsServer server(certificate,
+                                 [](const ServedRequest&) { return Respond(200, "ok"); });
     const std::string path = (folder.path() / "log.bin").string();
     {
         std::ofstream out(path, std::ios::binary);
@@ -222,7 +223,8 @@ TEST_F(CurlSessionTest, AMultipartPostSendsTextPartsAndTheFilePart) {
 }
 
 TEST_F(CurlSessionTest, AnUploadSendsTheFileAsTheBody) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) { return Respond(200, "stored"); });
+    ConcurrentHttpsServer server(certificate,
+                                 [](const ServedRequest&) { return Respond(200, "stored"); });
     const std::string path = (folder.path() / "data.bin").string();
     std::string bytes(70000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
@@ -240,11 +242,12 @@ TEST_F(CurlSessionTest, AnUploadSendsTheFileAsTheBody) {
 // An upload whose file could not be opened used to send an empty body, which
 // the server stored as an empty object.
 TEST_F(CurlSessionTest, AnUploadOfAFileThatCannotBeOpenedFailsUnsent) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) { return Respond(200, "ok"); });
+    ConcurrentHttpsServer server(certificate,
+                                 [](const ServedRequest&) { return Respond(200, "ok"); });
     Reports reports;
-    auto task = session->uploadTask(Request(server.Url("/store"), eHttpMethod::kPut),
-                                    UNI::String((folder.path() / "missing").string()),
-                                    reports.Data());
+    auto task =
+        session->uploadTask(Request(server.Url("/store"), eHttpMethod::kPut),
+                            UNI::String((folder.path() / "missing").string()), reports.Data());
     task->Execute();
     ASSERT_TRUE(reports.WaitFor(1));
     EXPECT_EQ(reports.All()[0].result, eResult::kFailed);
@@ -266,7 +269,8 @@ TEST_F(CurlSessionTest, AGzipAnswerArrivesDecoded) {
 
 TEST_F(CurlSessionTest, ADownloadWritesTheAnswerIntoTheFileAndReportsProgress) {
     const std::string body(200000, 'd');
-    ConcurrentHttpsServer server(certificate, [&](const ServedRequest&) { return Respond(200, body); });
+    ConcurrentHttpsServer server(certificate,
+                                 [&](const ServedRequest&) { return Respond(200, body); });
     const std::string path = (folder.path() / "tile.qz3").string();
     Reports reports;
     std::atomic<std::uint64_t> lastDownloaded{0}, lastTotal{0};
@@ -299,7 +303,8 @@ const RedirectCase kRedirectCases[] = {
     {"AThirdInARowFails", true, 3, eResult::kFailed, -1},
 };
 
-class CurlRedirectTest : public CurlSessionTest, public testing::WithParamInterface<RedirectCase> {};
+class CurlRedirectTest : public CurlSessionTest,
+                         public testing::WithParamInterface<RedirectCase> {};
 
 TEST_P(CurlRedirectTest, FollowsAtMostTwo) {
     const RedirectCase c = GetParam();
@@ -521,7 +526,8 @@ TEST_F(CurlSessionTest, ATimeOutFailsAsynchronouslyAndTimesOutSynchronously) {
 }
 
 TEST_F(CurlSessionTest, ASynchronousRunReportsOnTheCallersThread) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) { return Respond(404, "no"); });
+    ConcurrentHttpsServer server(certificate,
+                                 [](const ServedRequest&) { return Respond(404, "no"); });
     Reports reports;
     auto task = session->dataTask(Request(server.Url("/sync")), reports.Data());
     task->ExecuteSync();

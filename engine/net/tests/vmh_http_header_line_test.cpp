@@ -24,10 +24,13 @@ const Case kCases[] = {
     {"ALineWithoutItsEndLosesTwoBytes", {"A: bc"}, {{"A", ""}}},
     {"AnEmptyNameIsIgnored", {": value\r\n"}, {}},
     {"AnEmptyValueIsKept", {"X-Empty:\r\n"}, {{"X-Empty", ""}}},
+    {"AValueEndsAtAZeroByte", {std::string("X-Z: ab \0cd\r\n", 13)}, {{"X-Z", "ab"}}},
+    {"ANameWithAZeroByteIsIgnored", {std::string("X\0Y: v\r\n", 8)}, {}},
     {"TheLastValueOfANameWins", {"ETag: 1\r\n", "ETag: 2\r\n"}, {{"ETag", "2"}}},
     // HTTP/2 sends names in lower case: one entry, found in either case,
     // named as the later line names it.
-    {"NamesDifferingInCaseAreOne", {"Content-Length: 5\r\n", "content-length: 7\r\n"},
+    {"NamesDifferingInCaseAreOne",
+     {"Content-Length: 5\r\n", "content-length: 7\r\n"},
      {{"content-length", "7"}}},
 };
 

@@ -35,8 +35,8 @@ public:
         return [this](const std::string& body, const UNI::String& url,
                       const NetworkManager::HttpResponse& response, eResult result) {
             std::lock_guard lock(mutex_);
-            reports_.push_back(
-                {body, url.toUtf8(), response.statusCode, response.optData, result, response.headers});
+            reports_.push_back({body, url.toUtf8(), response.statusCode, response.optData, result,
+                                response.headers});
         };
     }
     std::vector<Report> All() const {
@@ -179,7 +179,8 @@ TEST_F(NetworkManagerTest, DestroyingASessionReportsQueuedAndRunningTasksBeforeI
     tasks.push_back(Start(*session, "https://host/run2"));
     ASSERT_TRUE(script->WaitForReceived(2));
     script->SetCapacity(0);
-    for (int i = 1; i <= 3; ++i) tasks.push_back(Start(*session, "https://host/q" + std::to_string(i)));
+    for (int i = 1; i <= 3; ++i)
+        tasks.push_back(Start(*session, "https://host/q" + std::to_string(i)));
     session.reset();
     // Nothing is waited for: the destructor has returned.
     const auto all = reports.All();

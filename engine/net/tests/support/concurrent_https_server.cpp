@@ -213,8 +213,8 @@ void ConcurrentHttpsServer::HandleConnection(int fd, int number) {
         if (request.Header("Expect").value_or("") == "100-continue") {
             keep = write("HTTP/1.1 100 Continue\r\n\r\n", 25);
         }
-        const std::size_t length = std::strtoul(request.Header("Content-Length").value_or("0").c_str(),
-                                                nullptr, 10);
+        const std::size_t length =
+            std::strtoul(request.Header("Content-Length").value_or("0").c_str(), nullptr, 10);
         while (keep && in.size() < length) keep = read(in);
         if (!keep) break;
         request.body = in.substr(0, length);

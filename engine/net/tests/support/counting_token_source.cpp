@@ -4,8 +4,7 @@
 
 namespace nettest {
 
-void CountingTokenSource::SetToken(vmh::eJWTClientId client, const UNI::String& token,
-                                   bool valid) {
+void CountingTokenSource::SetToken(vmh::eJWTClientId client, const UNI::String& token, bool valid) {
     std::lock_guard lock(mutex_);
     tokens_[client] = {token, valid};
 }
