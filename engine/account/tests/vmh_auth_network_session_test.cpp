@@ -76,8 +76,8 @@ protected:
 };
 
 TEST_F(AuthNetworkSessionTest, AnAcceptedAnswerReachesTheCallerWithoutASignal) {
-    auto task = session->dataTask(std::make_unique<HttpRequest>(UNI::String("https://h/ok")),
-                                  Logged(), {});
+    auto task =
+        session->dataTask(std::make_unique<HttpRequest>(UNI::String("https://h/ok")), Logged(), {});
     task->Execute();
     ASSERT_TRUE(testsupport::Eventually([&] { return log.Count() == 1; }));
     session.reset();
