@@ -114,10 +114,15 @@ void ScriptedNetworkTasksExecutor::WakeUp() {
 bool ScriptedNetworkTasksExecutor::Perform(const std::vector<vmh::Net::ITaskImpl*>& newTasks) {
     std::vector<std::pair<vmh::Net::ITaskImpl*, ScriptedOutcome>> reports;
     std::vector<vmh::Net::ITaskImpl*> aborted;
+    // A task's own lock comes before the script's (an abort holds it while
+    // it tells the executor), so tasks are read before the script is locked.
+    std::vector<ScriptedTask> descriptions;
+    for (vmh::Net::ITaskImpl* task : newTasks) descriptions.push_back(Describe(*task));
     {
         std::unique_lock lock(script_->mutex_);
-        for (vmh::Net::ITaskImpl* task : newTasks) {
-            const ScriptedTask described = Describe(*task);
+        for (std::size_t i = 0; i < newTasks.size(); ++i) {
+            vmh::Net::ITaskImpl* task = newTasks[i];
+            const ScriptedTask& described = descriptions[i];
             script_->received_.push_back(described);
             script_->running_[described.taskId] = task;
             if (script_->rule_) {
