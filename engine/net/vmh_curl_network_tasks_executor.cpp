@@ -261,6 +261,7 @@ bool CurlNetworkTasksExecutor::Perform(const std::vector<ITaskImpl*>& newTasks) 
     }
     for (auto& transfer : aborted) {
         curl_multi_remove_handle(m_multi, transfer->Easy());
+        if (m_performDepth > 1) m_takenOut.insert(transfer->Easy());
         --m_runningCount;
         ITaskImpl* task = transfer->Task();
         transfer.reset();
@@ -274,10 +275,20 @@ bool CurlNetworkTasksExecutor::Perform(const std::vector<ITaskImpl*>& newTasks) 
             curl_multi_perform(m_multi, &stillRunning);
             // Every transfer that finished is handled now, not one per call:
             // a completion waits for no other transfer's turn.
+            // Read them all first: a completion may destroy a session, whose
+            // transfers the nested call then takes out and frees. Their
+            // messages are skipped by handle, never read from freed memory.
+            std::vector<std::pair<CURL*, CURLcode>> finished;
             int queued = 0;
             while (CURLMsg* msg = curl_multi_info_read(m_multi, &queued)) {
-                if (msg->msg == CURLMSG_DONE) ManageMsg(msg->easy_handle, msg->data.result);
+                if (msg->msg == CURLMSG_DONE)
+                    finished.emplace_back(msg->easy_handle, msg->data.result);
             }
+            m_takenOut.clear();
+            for (const auto& [easy, code] : finished) {
+                if (m_takenOut.count(easy) == 0) ManageMsg(easy, code);
+            }
+            m_takenOut.clear();
         }
     }
     --m_performDepth;

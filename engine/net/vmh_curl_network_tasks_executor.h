@@ -53,6 +53,9 @@ private:
     unsigned m_runningCount = 0;
     std::map<std::uint32_t, std::unique_ptr<TaskCurlImpl>> m_running;
     int m_performDepth = 0;
+    // Handles a nested call took out while the outer one handles the
+    // finished transfers it read.
+    std::set<void*> m_takenOut;
     std::mutex m_abortLock;
     std::set<std::uint32_t> m_abortRequests;  // under the abort lock
 };

@@ -537,4 +537,29 @@ TEST_F(CurlSessionTest, ASynchronousRunReportsOnTheCallersThread) {
     EXPECT_EQ(reports.All()[0].body, "no");
 }
 
+TEST_F(CurlSessionTest, ACompletionMayDestroyAnotherSessionWithATransferRunning) {
+    ConcurrentHttpsServer server(certificate, [](const ServedRequest& r) {
+        ServedAnswer answer = Respond(200, "quick");
+        answer.hold = r.target == "/held";
+        return answer;
+    });
+    auto other = manager->CreateNetworkSession();
+    Reports otherReports;
+    auto held = other->dataTask(Request(server.Url("/held")), otherReports.Data());
+    held->Execute();
+    ASSERT_TRUE(testsupport::Eventually([&] { return server.Held() == 1; }));
+    std::atomic<bool> destroyed{false};
+    auto quick = session->dataTask(
+        Request(server.Url("/quick")),
+        [&](const std::string&, const UNI::String&, const NetworkManager::HttpResponse&, eResult) {
+            other.reset();
+            destroyed = true;
+        });
+    quick->Execute();
+    ASSERT_TRUE(testsupport::Eventually([&] { return destroyed.load(); }));
+    ASSERT_EQ(otherReports.Count(), 1u);
+    EXPECT_EQ(otherReports.All()[0].result, eResult::kAborted);
+    server.Release();
+}
+
 }  // namespace curl_session_test
