@@ -11,7 +11,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+namespace auth_session_test {
 
 using vmh::Net::eResult;
 using vmh::Net::HttpRequest;
@@ -122,4 +122,4 @@ TEST_F(AuthNetworkSessionTest, TheRequestPassesUnchanged) {
     EXPECT_EQ(script->Received()[0].requestBody, "payload");
 }
 
-}  // namespace
+}  // namespace auth_session_test
