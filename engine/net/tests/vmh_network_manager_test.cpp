@@ -86,6 +86,7 @@ protected:
 
     std::shared_ptr<nettest::ExecutorScript> script = std::make_shared<nettest::ExecutorScript>();
     std::unique_ptr<NetworkManager> manager;
+    NetworkManager::NetworkSession* sessionGoing = nullptr;
     Reports reports;
 };
 
@@ -200,6 +201,26 @@ TEST_F(NetworkManagerTest, ATaskStartedOnADestroyedSessionReportsAbortedAtOnce) 
     ASSERT_EQ(reports.Count(), 1u);
     EXPECT_EQ(reports.All()[0].result, eResult::kAborted);
     EXPECT_TRUE(script->Received().empty());
+}
+
+TEST_F(NetworkManagerTest, ATaskStartedWhileItsSessionIsDestroyedReportsAbortedBeforeItReturns) {
+    auto session = manager->CreateNetworkSession();
+    std::unique_ptr<NetworkManager::Task> followUp;
+    auto first = session->dataTask(
+        Request("https://host/first"),
+        [&](const std::string&, const UNI::String&, const NetworkManager::HttpResponse&, eResult) {
+            // The session is going: this start is refused at once.
+            followUp = sessionGoing->dataTask(Request("https://host/follow-up"), reports.Data());
+            followUp->Execute();
+        });
+    sessionGoing = session.get();
+    first->Execute();
+    ASSERT_TRUE(script->WaitForReceived(1));
+    session.reset();
+    ASSERT_EQ(reports.Count(), 1u);
+    EXPECT_EQ(reports.All()[0].url, "https://host/follow-up");
+    EXPECT_EQ(reports.All()[0].result, eResult::kAborted);
+    EXPECT_EQ(script->Received().size(), 1u);
 }
 
 TEST_F(NetworkManagerTest, AfterTheManagerWentSessionsEndAtOnceAndNewTasksReportAborted) {
