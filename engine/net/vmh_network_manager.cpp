@@ -421,8 +421,10 @@ bool TaskImpl::Abort() {
     if (m_state != State::kExecuting) return false;
     m_state = State::kAborting;
     if (session) {
-        session->Manager().Executor().AbortTask(shared_from_this());
+        // Noted first: the executor's wake-up may already start the turn
+        // that looks for aborted queued tasks.
         session->Manager().NoteAbort();
+        session->Manager().Executor().AbortTask(shared_from_this());
     }
     return true;
 }
@@ -442,6 +444,8 @@ bool NetworkManagerImpl::Enqueue(NetworkSessionImpl& session,
         if (m_stopped) return false;
         session.Queue().push_back(task);
         ++m_queued;
+        // Aborted between its start and here: picked out like the others.
+        if (task->IsAborting()) m_abortsPending.store(true);
     }
     m_wakeUp.Post();
     m_executor->WakeUp();
