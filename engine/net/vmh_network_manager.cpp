@@ -109,7 +109,8 @@ protected:
     virtual void SignalCompletion(const UNI::String& url,
                                   const NetworkManager::HttpResponse& response, eResult result) = 0;
 
-    // Read by an upload task whose body is a file.
+    // The request body in memory and how much of it was read (an upload
+    // task reads its file instead).
     std::string m_requestBody;
     std::size_t m_readPos = 0;
 
