@@ -30,6 +30,7 @@ set(QUENMAR_TSAN_PROGRAMS
   # The network manager and the host's transfers, run loops, queues and
   # notification centre.
   net_tests
+  account_tests
   host_net_tests
   host_runloop_tests
   host_foundation_tests

@@ -10,7 +10,9 @@
 #include "engine/foundation/bus/orvi_bus.h"
 #include "engine/net/mwc_remote_config_controller.h"
 #include "engine/net/orv_network_settings.h"
+#include "engine/net/vmh_curl_network_tasks_executor.h"
 #include "engine/net/vmh_network_manager.h"
+#include "engine/net/vmh_transport_settings.h"
 #include "tests/support/eventually.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
@@ -45,6 +47,8 @@ protected:
     void SetUp() override {
         DrainSharedQueue();
         Orvane::OrvNetworkSettings::GetInstance().Reset();
+        // The loopback server here speaks plain http.
+        vmh::Net::SetTransportSettings({"", true});
         subscriber.subscribe<mwc::RemoteConfigNotifications::RemoteConfigChanged>(
             [this](const auto&) { ++changes; });
         controller = std::make_unique<RemoteConfigController>(folder.path().string(),
@@ -54,6 +58,7 @@ protected:
         controller.reset();
         DrainSharedQueue();
         Orvane::OrvNetworkSettings::GetInstance().Reset();
+        vmh::Net::SetTransportSettings({});
     }
 
     static void DrainSharedQueue() {
