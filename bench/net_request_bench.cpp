@@ -25,7 +25,7 @@
 
 #include "bench/bench_ratio.h"
 #include "engine/net/orv_network_request.h"
-#include "engine/net/orv_transport_policy.h"
+#include "engine/net/vmh_transport_settings.h"
 #include "tests/support/loopback_server.h"
 
 extern char** environ;
@@ -209,7 +209,7 @@ void ReportPeakMemory() {
 
 int main(int argc, char** argv) {
     StartServer();
-    Orvane::OrvTransportPolicy::SetExtraTrustedCaFile(gServer.caFile);
+    vmh::Net::SetTransportSettings({gServer.caFile, false});
     bench::PrefixRatioReporter reporter("Ours_", "Curl_", "our time / curl's (read real time)");
     const int result = bench::RunWithReporter(argc, argv, reporter);
     ReportPeakMemory();

@@ -21,10 +21,10 @@
 
 #include "bench/bench_ratio.h"
 #include "bench/bench_run_tool.h"
-#include "engine/net/tests/support/concurrent_https_server.h"
 #include "engine/net/vmh_curl_network_tasks_executor.h"
 #include "engine/net/vmh_network_manager.h"
 #include "engine/net/vmh_transport_settings.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
@@ -35,14 +35,13 @@ constexpr std::size_t kFileBytes = 50 * 1024;
 
 struct Fixture {
     Fixture()
-        : certificate("IP:127.0.0.1"),
+        : certificate(testsupport::TestCertificate::ForLoopback(authority)),
           body(kFileBytes, 'q'),
-          server(certificate, [this](const nettest::ServedRequest&) {
-              return nettest::Respond(200, body, {"Content-Type: application/octet-stream"});
-          }) {
-        vmh::Net::SetTransportSettings({certificate.pemPath, false});
+          server(certificate.get()) {
+        vmh::Net::SetTransportSettings({authority.pemPath, false});
         for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
-        configPath = certificate.pemPath + ".curlrc";
+        server.On("GET", "/f/*", testsupport::TextAnswer(200, body, "application/octet-stream"));
+        configPath = authority.pemPath + ".curlrc";
         std::ofstream config(configPath);
         for (int i = 0; i < kFiles; ++i) {
             config << "url = \"" << server.Url("/f/" + std::to_string(i)) << "\"\n"
@@ -54,9 +53,10 @@ struct Fixture {
         vmh::Net::SetTransportSettings({});
     }
 
-    nettest::NamedCertificate certificate;
+    testsupport::TestAuthority authority;
+    std::unique_ptr<testsupport::TestCertificate> certificate;
     std::string body;
-    nettest::ConcurrentHttpsServer server;
+    testsupport::LoopbackServer server;
     std::string configPath;
 };
 
@@ -124,7 +124,7 @@ void BM_CurlCliFiles(benchmark::State& state) {
         const auto start = Clock::now();
         const bool ok = bench::RunTool(
             {"curl", "--silent", "--no-progress-meter", "--fail", "--parallel", "--parallel-max",
-             "10", "--cacert", fixture.certificate.pemPath, "--config", fixture.configPath});
+             "10", "--cacert", fixture.authority.pemPath, "--config", fixture.configPath});
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (!ok) state.SkipWithError("curl failed");
     }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/net/orv_network_request_impl.h"
-#include "engine/net/orv_transport_policy.h"
+#include "engine/net/vmh_transport_settings.h"
 
 namespace Orvane {
 namespace Detail {
@@ -117,7 +117,7 @@ OrvNetworkRequestImpl::~OrvNetworkRequestImpl() {
 }
 
 void OrvNetworkRequestImpl::Create(std::int32_t optional, bool followRedirects) {
-    InitCurlOnce();
+    vmh::Net::InitCurlOnce();
     optionalData = optional;
     easy = curl_easy_init();
     if (easy == nullptr) return;
@@ -128,7 +128,7 @@ void OrvNetworkRequestImpl::Create(std::int32_t optional, bool followRedirects) 
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    ApplyTransportPolicy(easy);
+    vmh::Net::ApplyTransportSettings(easy);
 }
 
 void OrvNetworkRequestImpl::DropHeaderList() {
@@ -176,7 +176,7 @@ bool OrvNetworkRequestImpl::Configure() {
     }
     if (easy == nullptr || (mode == kModeUploadFile && uploadFile == nullptr)) return false;
     if (mode == kModeFile && downloadPath == nullptr) return false;
-    if (!ApplyTransportPolicy(easy)) return false;
+    if (!vmh::Net::ApplyTransportSettings(easy)) return false;
     if (progressRegistered) {
         progressRecord = OrvRequestCaller{};
         progressRecord.identifier = identifier;

@@ -7,7 +7,7 @@
 // completed, whatever the HTTP status; the fail callback with libcurl's error
 // number otherwise. Every transfer starts from an empty answer target.
 //
-// Only https, redirects included (plain http by OrvTransportPolicy alone);
+// Only https, redirects included (plain http by the transport settings alone);
 // TLS peer and host checks are always on.
 //
 // Status: 0 no URL, 1 ready, 2 running, 3 completed, 4 failed. Operations

@@ -6,7 +6,7 @@
 
 #include "engine/foundation/utl_impl_base.h"
 #include "engine/net/orv_network_request_impl.h"
-#include "engine/net/orv_transport_policy.h"
+#include "engine/net/vmh_transport_settings.h"
 
 namespace Orvane {
 namespace Detail {
@@ -14,7 +14,7 @@ namespace Detail {
 class OrvNetworkRequestsPoolImpl : public Velmarsh::UTL::ImplBase {
 public:
     OrvNetworkRequestsPoolImpl() {
-        InitCurlOnce();
+        vmh::Net::InitCurlOnce();
         multi = curl_multi_init();
     }
     ~OrvNetworkRequestsPoolImpl() override {

@@ -146,8 +146,6 @@ bool CurlNetworkTasksExecutor::TaskCurlImpl::CreateExecutableTask(ITaskImpl* tas
     m_easy = curl_easy_init();
     if (m_easy == nullptr) return false;
 
-    const TransportSettings transport = GetTransportSettings();
-    const char* protocols = transport.allowPlainHttp ? "http,https" : "https";
     for (const auto& [name, value] : request->headers) {
         curl_slist* grown = curl_slist_append(m_headers, (name + ":" + value).cString());
         if (grown == nullptr) return false;
@@ -155,16 +153,11 @@ bool CurlNetworkTasksExecutor::TaskCurlImpl::CreateExecutableTask(ITaskImpl* tas
     }
     const long timeoutS = static_cast<long>(request->timeout);
     const bool ok =
-        Set(m_easy, CURLOPT_SSL_VERIFYPEER, 1L) && Set(m_easy, CURLOPT_SSL_VERIFYHOST, 2L) &&
-        (transport.trustedCaFile.empty() ||
-         Set(m_easy, CURLOPT_CAINFO, transport.trustedCaFile.c_str())) &&
-        Set(m_easy, CURLOPT_PROTOCOLS_STR, protocols) &&
-        Set(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols) &&
+        ApplyTransportSettings(m_easy) &&
         (!request->followRedirects ||
          (Set(m_easy, CURLOPT_FOLLOWLOCATION, 1L) && Set(m_easy, CURLOPT_MAXREDIRS, 2L))) &&
         Set(m_easy, CURLOPT_CONNECTTIMEOUT, timeoutS) && Set(m_easy, CURLOPT_TIMEOUT, timeoutS) &&
-        // Time-outs from signals are not safe with several threads.
-        Set(m_easy, CURLOPT_NOSIGNAL, 1L) && Set(m_easy, CURLOPT_VERBOSE, 0L) &&
+        Set(m_easy, CURLOPT_VERBOSE, 0L) &&
         Set(m_easy, CURLOPT_URL, request->url.cString()) &&
         Set(m_easy, CURLOPT_ACCEPT_ENCODING, "gzip") &&
         Set(m_easy, CURLOPT_HTTPHEADER, m_headers) &&
@@ -183,7 +176,7 @@ bool CurlNetworkTasksExecutor::TaskCurlImpl::CreateExecutableTask(ITaskImpl* tas
 }
 
 CurlNetworkTasksExecutor::CurlNetworkTasksExecutor() {
-    curl_global_init(CURL_GLOBAL_ALL);
+    InitCurlOnce();
     m_multi = curl_multi_init();
 }
 

@@ -242,7 +242,8 @@ struct LoopbackServer::Connection {
     SSL* ssl = nullptr;
     int id = 0;
     std::thread thread;
-    bool done = false;  // under the server's lock
+    bool done = false;   // under the server's lock
+    bool reset = false;  // end with a reset instead of an orderly close
 };
 
 std::string ReceivedRequest::Header(const std::string& name) const {
@@ -307,6 +308,12 @@ std::optional<std::string> QueryParameter(const std::string& query, const std::s
         at = end + 1;
     }
     return std::nullopt;
+}
+
+std::string RawAnswer(int status, const std::string& body, const std::string& headerLines) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + ReasonOf(status) +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+           headerLines + "\r\n" + body;
 }
 
 Answer TextAnswer(int status, std::string body, std::string contentType) {
@@ -433,6 +440,7 @@ LoopbackServer::~LoopbackServer() {
     {
         std::lock_guard lock(mutex_);
         for (const auto& hold : holds_) hold->Notify();
+        companyChanged_.notify_all();
         // Wakes every connection blocked in a read, TLS ones included.
         for (const auto& c : connections_) ::shutdown(c->fd, SHUT_RDWR);
         connections.swap(connections_);
@@ -590,7 +598,19 @@ void LoopbackServer::RunConnection(Connection* connection) {
         std::string in;
         while (!stopping_ && ServeRequest(c, in)) {
         }
-        if (c.ssl != nullptr) SSL_shutdown(c.ssl);
+        if (c.ssl != nullptr && !c.reset) SSL_shutdown(c.ssl);
+    }
+    if (c.reset) {
+        // No lingering: the last close of the socket sends a reset. The
+        // descriptor is replaced by one on /dev/null rather than closed, so
+        // that its number stays ours until the thread is joined.
+        const linger abort{1, 0};
+        ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (placeholder >= 0) {
+            ::dup2(placeholder, c.fd);
+            ::close(placeholder);
+        }
     }
     // The socket is closed when the thread is joined; shutting it down now
     // tells the client the connection is over.
@@ -677,6 +697,7 @@ bool LoopbackServer::ServeRequest(Connection& c, std::string& in) {
             --server->inFlight_;
         }
     } inFlight{this};
+    WaitForCompany();
 
     const bool expects =
         EqualsNoCase(request.Header("Expect"), "100-continue") && (chunked || length > 0);
@@ -809,6 +830,39 @@ std::optional<Answer> LoopbackServer::Match(const ReceivedRequest& request, bool
 
 void LoopbackServer::WaitAtHold(Hold& hold) { hold.Wait(stopping_); }
 
+void LoopbackServer::HoldUntilWaiting(int count, int total) {
+    {
+        std::lock_guard lock(mutex_);
+        companyCount_ = count;
+        companyTotal_ = total;
+        companyGone_ = 0;
+        ++companyRound_;
+        companyWaiting_ = 0;
+    }
+    companyChanged_.notify_all();
+}
+
+int LoopbackServer::MostHeldAtOnce() const {
+    std::lock_guard lock(mutex_);
+    return mostHeld_;
+}
+
+void LoopbackServer::WaitForCompany() {
+    std::unique_lock lock(mutex_);
+    if (companyCount_ <= 0) return;
+    mostHeld_ = std::max(mostHeld_, ++companyWaiting_);
+    if (companyWaiting_ >= std::min(companyCount_, companyTotal_ - companyGone_)) {
+        companyGone_ += companyWaiting_;
+        companyWaiting_ = 0;
+        ++companyRound_;
+        companyChanged_.notify_all();
+        return;
+    }
+    const long round = companyRound_;
+    companyChanged_.wait_for(lock, kGenerousWait,
+                             [&] { return stopping_ || companyRound_ != round; });
+}
+
 bool LoopbackServer::SendAnswer(Connection& c, const ReceivedRequest& request, Answer answer,
                                 bool keepAlive) {
     if (answer.hold) {
@@ -816,6 +870,7 @@ bool LoopbackServer::SendAnswer(Connection& c, const ReceivedRequest& request, A
         if (stopping_) return false;
         holds_.push_back(answer.hold);
     }
+    c.reset = answer.reset && (answer.drop || answer.closeAfterBodyBytes);
     if (answer.drop) {
         if (answer.hold) WaitAtHold(*answer.hold);
         return false;

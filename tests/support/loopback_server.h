@@ -103,6 +103,10 @@ struct Answer {
     bool close = false;
     // Closes the connection without writing anything.
     bool drop = false;
+    // With closeAfterBodyBytes or drop: the connection is reset instead of
+    // closed, so the client's next read fails (a receive error) instead of
+    // meeting the end of the stream.
+    bool reset = false;
     // A large body made piece by piece instead of held in `body`: `fill`
     // writes the `n` bytes from `offset` on into `out`. Sent with
     // Content-Length, never coded, so that a transfer of a hundred megabytes
@@ -114,6 +118,11 @@ struct Answer {
 // The value of `name` in a raw query ("a=1&b=x%20y"), percent-decoded ("+"
 // as a space); none when the query lacks it.
 std::optional<std::string> QueryParameter(const std::string& query, const std::string& name);
+
+// A whole HTTP/1.1 response for a legacy handler's Reply: the status, the
+// extra header lines as given (each ending in "\r\n"), Content-Length and
+// "Connection: close", then the body.
+std::string RawAnswer(int status, const std::string& body, const std::string& headerLines = {});
 
 // Shorthands for the common answers.
 Answer TextAnswer(int status, std::string body, std::string contentType = "text/plain");
@@ -222,6 +231,13 @@ public:
     // The most requests that were being answered at once (from the end of
     // the head to the last byte of the answer).
     int MaxRequestsInFlight() const;
+    // Every answer waits, after its request is logged, until `count`
+    // requests wait together (fewer once fewer than `count` of `total`
+    // remain), then those go on together: a client that runs fewer than
+    // `count` transfers at once leaves them waiting (kGenerousWait), one
+    // that runs more shows it in MostHeldAtOnce. 0 ends the holding.
+    void HoldUntilWaiting(int count, int total);
+    int MostHeldAtOnce() const;
 
 private:
     struct Route;
@@ -234,6 +250,7 @@ private:
     std::optional<Answer> Match(const ReceivedRequest& request, bool expectation);
     bool SendAnswer(Connection& c, const ReceivedRequest& request, Answer answer, bool keepAlive);
     void WaitAtHold(Hold& hold);
+    void WaitForCompany();
 
     Handler handler_;
     std::mutex handlerMutex_;  // taken alone, around each call of handler_
@@ -260,6 +277,14 @@ private:
     int maxOpen_ = 0;
     int inFlight_ = 0;
     int maxInFlight_ = 0;
+    // HoldUntilWaiting's state.
+    std::condition_variable companyChanged_;
+    int companyCount_ = 0;
+    int companyTotal_ = 0;
+    int companyWaiting_ = 0;
+    int companyGone_ = 0;
+    long companyRound_ = 0;
+    int mostHeld_ = 0;
 };
 
 }  // namespace testsupport

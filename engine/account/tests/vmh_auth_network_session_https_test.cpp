@@ -10,19 +10,21 @@
 #include <vector>
 
 #include "engine/account/vmh_auth_network_session.h"
-#include "engine/net/tests/support/concurrent_https_server.h"
 #include "engine/net/tests/support/counting_token_source.h"
 #include "engine/net/vmh_curl_network_tasks_executor.h"
 #include "engine/net/vmh_transport_settings.h"
 #include "tests/support/eventually.h"
+#include "tests/support/loopback_server.h"
 
 namespace auth_session_https_test {
 
 TEST(AuthNetworkSessionHttpsTest, A401FromTheServerSignalsOnceBeforeTheCompletion) {
-    nettest::NamedCertificate certificate("IP:127.0.0.1");
-    vmh::Net::SetTransportSettings({certificate.pemPath, false});
-    nettest::ConcurrentHttpsServer server(certificate, [](const nettest::ServedRequest& r) {
-        return nettest::Respond(r.Header("Authorization") ? 200 : 401, "{}");
+    testsupport::TestAuthority authority;
+    const auto certificate = testsupport::TestCertificate::ForLoopback(authority);
+    vmh::Net::SetTransportSettings({authority.pemPath, false});
+    testsupport::LoopbackServer server(certificate.get());
+    server.On("GET", "*", [](const testsupport::ReceivedRequest& r) {
+        return testsupport::JsonAnswer(r.Header("Authorization").empty() ? 401 : 200, "{}");
     });
     auto manager = std::make_shared<vmh::Net::NetworkManager>(
         std::make_unique<vmh::Net::CurlNetworkTasksExecutor>());
@@ -65,7 +67,7 @@ TEST(AuthNetworkSessionHttpsTest, A401FromTheServerSignalsOnceBeforeTheCompletio
     EXPECT_NE(std::find(events.begin(), events.end(), "done 200"), events.end());
     // Nothing was added to what the caller sent.
     for (const auto& r : server.Requests()) {
-        EXPECT_EQ(r.Header("Authorization").has_value(), r.target == "/ok");
+        EXPECT_EQ(!r.Header("Authorization").empty(), r.target == "/ok");
     }
 }
 

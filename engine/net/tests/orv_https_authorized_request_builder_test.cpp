@@ -11,8 +11,7 @@
 
 #include "engine/net/orv_network_manager.h"
 #include "engine/net/orv_network_settings.h"
-#include "engine/net/orv_transport_policy.h"
-#include "engine/net/tests/request_test_server.h"
+#include "engine/net/vmh_transport_settings.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,13 +25,13 @@ class RequestBuilderTest : public testing::Test {
 protected:
     void SetUp() override {
         OrvNetworkSettings::GetInstance().Reset();
-        Orvane::OrvTransportPolicy::SetExtraTrustedCaFile(ca.pemPath);
+        vmh::Net::SetTransportSettings({ca.pemPath, false});
         OrvNetworkSettings::GetInstance().SetServerURL(Orvane::SERVICE_MAIN,
                                                        UNI::String(server.Url("/")));
     }
     void TearDown() override {
         OrvNetworkSettings::GetInstance().Reset();
-        Orvane::OrvTransportPolicy::SetExtraTrustedCaFile("");
+        vmh::Net::SetTransportSettings({});
     }
 
     // Builds, performs and returns what the server received.
@@ -52,7 +51,7 @@ protected:
 
     testsupport::TestCertificate ca;
     testsupport::LoopbackServer server{
-        [](const auto& r) { return testsupport::Reply{nettest::Http(200, "re:" + r.body)}; }, &ca};
+        [](const auto& r) { return testsupport::Reply{testsupport::RawAnswer(200, "re:" + r.body)}; }, &ca};
     std::string lastAnswer;
 };
 

@@ -8,8 +8,7 @@
 
 #include "engine/net/orv_network_request.h"
 #include "engine/net/orv_network_requests_pool.h"
-#include "engine/net/orv_transport_policy.h"
-#include "engine/net/tests/request_test_server.h"
+#include "engine/net/vmh_transport_settings.h"
 #include "tests/support/eventually.h"
 #include "tests/support/gate.h"
 #include "tests/support/loopback_server.h"
@@ -64,17 +63,17 @@ bool OnRequestDone(OrvRequestCaller& caller, int code, const char*) {
     return true;
 }
 
-class NetworkManagerTest : public testing::Test {
+class RequestManagerTest : public testing::Test {
 protected:
     void SetUp() override {
-        Orvane::OrvTransportPolicy::SetExtraTrustedCaFile(ca.pemPath);
+        vmh::Net::SetTransportSettings({ca.pemPath, false});
         manager.RegisterRequestStartedCb(&journal, &OnStarted);
         manager.RegisterRequestCompleteCb(&journal, &OnCompleted);
         manager.RegisterAbortedInQueueCb(&journal, &OnAborted);
     }
     void TearDown() override {
         manager.Shutdown();
-        Orvane::OrvTransportPolicy::SetExtraTrustedCaFile("");
+        vmh::Net::SetTransportSettings({});
     }
 
     OrvNetworkRequest* Request(const std::string& path) {
@@ -93,12 +92,12 @@ protected:
 
     testsupport::TestCertificate ca;
     testsupport::LoopbackServer server{
-        [](const auto& r) { return testsupport::Reply{nettest::Http(200, r.target)}; }, &ca};
+        [](const auto& r) { return testsupport::Reply{testsupport::RawAnswer(200, r.target)}; }, &ca};
     Journal journal;
     OrvNetworkManager manager;
 };
 
-TEST_F(NetworkManagerTest, IdentifiersStartAtZeroAndAreReused) {
+TEST_F(RequestManagerTest, IdentifiersStartAtZeroAndAreReused) {
     EXPECT_EQ(manager.Execute(Request("/a")), 0);
     EXPECT_EQ(manager.Execute(Request("/b")), 1);
     EXPECT_EQ(manager.GetRequestStatus(0), OrvNetworkManager::kQueued);
@@ -113,7 +112,7 @@ TEST_F(NetworkManagerTest, IdentifiersStartAtZeroAndAreReused) {
     EXPECT_EQ(journal.Count("completed"), 4);
 }
 
-TEST_F(NetworkManagerTest, RunWorkReportsStartedThenCallbacksThenCompleted) {
+TEST_F(RequestManagerTest, RunWorkReportsStartedThenCallbacksThenCompleted) {
     ASSERT_TRUE(manager.StartThread());
     const std::int32_t id = manager.Execute(Request("/one"));
     manager.Shutdown();
@@ -124,7 +123,7 @@ TEST_F(NetworkManagerTest, RunWorkReportsStartedThenCallbacksThenCompleted) {
 
 // The abort and its request reach the worker in one batch: the abort must
 // still drop it.
-TEST_F(NetworkManagerTest, AnAbortBehindItsRequestInOneBatchDropsIt) {
+TEST_F(RequestManagerTest, AnAbortBehindItsRequestInOneBatchDropsIt) {
     const std::int32_t dropped = manager.Execute(Request("/dropped"));
     manager.Abort(dropped);
     const std::int32_t kept = manager.Execute(Request("/kept"));
@@ -138,7 +137,7 @@ TEST_F(NetworkManagerTest, AnAbortBehindItsRequestInOneBatchDropsIt) {
     EXPECT_EQ(manager.GetRequestStatus(dropped), OrvNetworkManager::kUnknown);
 }
 
-TEST_F(NetworkManagerTest, AbortWhileSuspendedDropsAtOnceAndResumeRunsTheRestInOrder) {
+TEST_F(RequestManagerTest, AbortWhileSuspendedDropsAtOnceAndResumeRunsTheRestInOrder) {
     ASSERT_TRUE(manager.StartThread());
     manager.Suspend();
     const std::int32_t a = manager.Execute(Request("/a"));
@@ -157,7 +156,7 @@ TEST_F(NetworkManagerTest, AbortWhileSuspendedDropsAtOnceAndResumeRunsTheRestInO
     EXPECT_EQ(journal.Count("completed " + std::to_string(c)), 1);
 }
 
-TEST_F(NetworkManagerTest, AbortOfTheRunningRequestDoesNothing) {
+TEST_F(RequestManagerTest, AbortOfTheRunningRequestDoesNothing) {
     testsupport::Gate started;
     testsupport::Gate release;
     journal.firstStarted = &started;
@@ -173,7 +172,7 @@ TEST_F(NetworkManagerTest, AbortOfTheRunningRequestDoesNothing) {
     EXPECT_EQ(journal.Count("done " + std::to_string(id) + " 200"), 1);
 }
 
-TEST_F(NetworkManagerTest, MoreThanAHundredQueuedAllRun) {
+TEST_F(RequestManagerTest, MoreThanAHundredQueuedAllRun) {
     // Requests without URL end at once, without traffic; each is still
     // started and completed.
     for (int i = 0; i < 250; ++i) manager.Execute(new OrvNetworkRequest());
@@ -183,7 +182,7 @@ TEST_F(NetworkManagerTest, MoreThanAHundredQueuedAllRun) {
     EXPECT_EQ(journal.Count("completed"), 250);
 }
 
-TEST_F(NetworkManagerTest, GroupsRunOnTheWorkerWithTheirIdentifier) {
+TEST_F(RequestManagerTest, GroupsRunOnTheWorkerWithTheirIdentifier) {
     auto* group = new Orvane::OrvNetworkRequestsPool();
     group->AddNetworkRequest(Request("/g1"));
     group->AddNetworkRequest(Request("/g2"));
@@ -196,7 +195,7 @@ TEST_F(NetworkManagerTest, GroupsRunOnTheWorkerWithTheirIdentifier) {
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
-TEST_F(NetworkManagerTest, WorkQueuedAfterShutdownNeverRuns) {
+TEST_F(RequestManagerTest, WorkQueuedAfterShutdownNeverRuns) {
     ASSERT_TRUE(manager.StartThread());
     manager.Shutdown();
     manager.Shutdown();  // a second one returns at once

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/orv_transport_policy.h"
-#include "engine/net/tests/request_test_server.h"
+#include "engine/net/vmh_transport_settings.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -80,16 +79,15 @@ void WriteFile(const std::filesystem::path& path, const std::string& content) {
 }
 
 Reply Answer(int status, const std::string& body, const std::string& headers = {}) {
-    return Reply{nettest::Http(status, body, headers)};
+    return Reply{testsupport::RawAnswer(status, body, headers)};
 }
 
 // Every test talks HTTPS to its own server under the test's CA.
 class NetworkRequestTest : public testing::Test {
 protected:
-    void SetUp() override { Orvane::OrvTransportPolicy::SetExtraTrustedCaFile(ca.pemPath); }
+    void SetUp() override { vmh::Net::SetTransportSettings({ca.pemPath, false}); }
     void TearDown() override {
-        Orvane::OrvTransportPolicy::SetExtraTrustedCaFile("");
-        Orvane::OrvTransportPolicy::SetPlainHttpAllowed(false);
+        vmh::Net::SetTransportSettings({});
     }
 
     static UNI::String U(const std::string& text) { return UNI::String(text); }
@@ -282,7 +280,7 @@ TEST_F(NetworkRequestTest, PlainHttpOnlyBySetting) {
     EXPECT_FALSE(request.Perform());
     EXPECT_EQ(seen.code, CURLE_UNSUPPORTED_PROTOCOL);
     EXPECT_TRUE(plain.Requests().empty());
-    Orvane::OrvTransportPolicy::SetPlainHttpAllowed(true);
+    vmh::Net::SetTransportSettings({ca.pemPath, true});
     EXPECT_TRUE(request.Perform());
     EXPECT_EQ(seen.data, "plain");
 }
@@ -302,7 +300,7 @@ TEST_F(NetworkRequestTest, ARedirectToPlainHttpIsRefused) {
 
 TEST_F(NetworkRequestTest, AnUntrustedCertificateFails) {
     LoopbackServer server([](const auto&) { return Answer(200, "x"); }, &ca);
-    Orvane::OrvTransportPolicy::SetExtraTrustedCaFile("");
+    vmh::Net::SetTransportSettings({});
     OrvNetworkRequest request;
     Seen seen;
     Watch(request, seen);

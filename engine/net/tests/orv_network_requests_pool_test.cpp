@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/orv_transport_policy.h"
-#include "engine/net/tests/request_test_server.h"
+#include "engine/net/vmh_transport_settings.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,8 +58,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 class RequestGroupTest : public testing::Test {
 protected:
-    void SetUp() override { Orvane::OrvTransportPolicy::SetExtraTrustedCaFile(ca.pemPath); }
-    void TearDown() override { Orvane::OrvTransportPolicy::SetExtraTrustedCaFile(""); }
+    void SetUp() override { vmh::Net::SetTransportSettings({ca.pemPath, false}); }
+    void TearDown() override { vmh::Net::SetTransportSettings({}); }
 
     OrvNetworkRequest* Request(const std::string& url) {
         auto* request = new OrvNetworkRequest(static_cast<std::int32_t>(made++), true);
@@ -79,15 +78,14 @@ protected:
 };
 
 TEST_F(RequestGroupTest, TwelveRunAtMostFiveAtATime) {
-    nettest::ParallelServer server(
-        [](const nettest::Request& r, int) {
-            return nettest::Answer{nettest::Http(200, r.target)};
-        },
-        ca);
-    // Every answer waits until five transfers are open (fewer at the end):
-    // a group that ran six at once would show it, one that ran four would
-    // time out.
-    server.HoldUntilOpen(5, 12);
+    testsupport::LoopbackServer server(&ca);
+    server.On("GET", "*", [](const testsupport::ReceivedRequest& r) {
+        return testsupport::TextAnswer(200, r.target);
+    });
+    // Every answer waits until five requests wait together (fewer at the
+    // end): a group that ran six at once would show it, one that ran four
+    // would time out.
+    server.HoldUntilWaiting(5, 12);
     OrvNetworkRequestsPool group;
     for (int i = 0; i < 12; ++i) {
         ASSERT_TRUE(group.AddNetworkRequest(Request(server.Url("/f" + std::to_string(i)))));
@@ -98,7 +96,7 @@ TEST_F(RequestGroupTest, TwelveRunAtMostFiveAtATime) {
     ASSERT_TRUE(group.Perform());
     EXPECT_EQ(seen.done, 12);
     EXPECT_EQ(seen.failed, 0);
-    EXPECT_EQ(server.MostOpenAtOnce(), 5);
+    EXPECT_EQ(server.MostHeldAtOnce(), 5);
     EXPECT_EQ(server.Requests().size(), 12u);
     std::vector<OrvNetworkRequest*> requests;
     group.GetRequestsList(requests);
@@ -111,9 +109,9 @@ TEST_F(RequestGroupTest, TwelveRunAtMostFiveAtATime) {
 }
 
 TEST_F(RequestGroupTest, ADoneCallbackReturningFalseStopsTheGroup) {
-    nettest::ParallelServer server(
-        [](const nettest::Request&, int) { return nettest::Answer{nettest::Http(200, "x")}; }, ca);
-    server.HoldUntilOpen(5, 12);
+    testsupport::LoopbackServer server(&ca);
+    server.On("GET", "/s", testsupport::TextAnswer(200, "x"));
+    server.HoldUntilWaiting(5, 12);
     OrvNetworkRequestsPool group;
     for (int i = 0; i < 12; ++i) group.AddNetworkRequest(Request(server.Url("/s")));
     group.SetDownloadInMemory();
@@ -138,15 +136,15 @@ TEST_F(RequestGroupTest, ADoneCallbackReturningFalseStopsTheGroup) {
 // the caller exactly one copy of the answer.
 TEST_F(RequestGroupTest, ARetryAfterAReceiveErrorStartsFromAnEmptyTarget) {
     const std::string body(64 * 1024, 'b');
-    const std::string full = nettest::Http(200, body);
     for (const bool inFolder : {false, true}) {
         SCOPED_TRACE(inFolder ? "folder" : "memory");
         testsupport::TempDir folder;
-        nettest::ParallelServer server(
-            [&](const nettest::Request&, int index) {
-                return index == 0 ? nettest::Answer{full, full.size() / 2} : nettest::Answer{full};
-            },
-            ca);
+        testsupport::LoopbackServer server(&ca);
+        server.On("GET", "/r", testsupport::TextAnswer(200, body));
+        testsupport::Answer cut = testsupport::TextAnswer(200, body);
+        cut.closeAfterBodyBytes = body.size() / 2;
+        cut.reset = true;
+        server.Once("GET", "/r", cut);
         OrvNetworkRequestsPool group;
         group.AddNetworkRequest(Request(server.Url("/r")));
         if (inFolder) {
@@ -179,7 +177,7 @@ TEST_F(RequestGroupTest, TransportFailuresGoToTheFailCallback) {
         closed = gone.Url("/x");
     }
     testsupport::LoopbackServer server(
-        [](const auto&) { return testsupport::Reply{nettest::Http(404, "no")}; }, &ca);
+        [](const auto&) { return testsupport::Reply{testsupport::RawAnswer(404, "no")}; }, &ca);
     OrvNetworkRequestsPool group;
     group.AddNetworkRequest(Request(closed));
     group.AddNetworkRequest(Request(server.Url("/y")));
@@ -201,7 +199,7 @@ TEST_F(RequestGroupTest, RefusalsChangeNothing) {
     EXPECT_TRUE(group.IsEmpty());
     // The last mode set wins: the answer arrives in memory.
     testsupport::LoopbackServer server(
-        [](const auto&) { return testsupport::Reply{nettest::Http(200, "mem")}; }, &ca);
+        [](const auto&) { return testsupport::Reply{testsupport::RawAnswer(200, "mem")}; }, &ca);
     group.AddNetworkRequest(Request(server.Url("/m")));
     testsupport::TempDir folder;
     group.SetDestPath(UNI::String(folder.path().string() + "/"));

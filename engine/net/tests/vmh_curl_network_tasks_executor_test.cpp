@@ -11,9 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/net/tests/support/concurrent_https_server.h"
 #include "engine/net/vmh_curl_network_tasks_executor.h"
 #include "engine/net/vmh_network_manager.h"
 #include "engine/net/vmh_transport_settings.h"
@@ -23,10 +23,9 @@
 
 namespace curl_session_test {
 
-using nettest::ConcurrentHttpsServer;
-using nettest::Respond;
-using nettest::ServedAnswer;
-using nettest::ServedRequest;
+using testsupport::Answer;
+using testsupport::LoopbackServer;
+using testsupport::ReceivedRequest;
 using vmh::Net::eHttpMethod;
 using vmh::Net::eResult;
 using vmh::Net::HttpRequest;
@@ -99,11 +98,48 @@ std::string Gzip(const std::string& text) {
     return out;
 }
 
+Answer Respond(int status, std::string body, testsupport::HeaderList headers = {}) {
+    Answer answer;
+    answer.status = status;
+    answer.headers = std::move(headers);
+    answer.body = std::move(body);
+    return answer;
+}
+
+// Answers held at the server until the test lets them go; each Release lets
+// go of those waiting and holds the ones that come after it.
+class Holds {
+public:
+    // How many answers wait now.
+    int Waiting() const { return Current()->Reached(); }
+    void Release() {
+        std::shared_ptr<testsupport::Hold> released;
+        {
+            std::lock_guard lock(mutex_);
+            released = std::exchange(hold_, std::make_shared<testsupport::Hold>());
+        }
+        released->Release();
+    }
+    Answer Held(Answer answer) const {
+        answer.hold = Current();
+        return answer;
+    }
+
+private:
+    std::shared_ptr<testsupport::Hold> Current() const {
+        std::lock_guard lock(mutex_);
+        return hold_;
+    }
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<testsupport::Hold> hold_ = std::make_shared<testsupport::Hold>();
+};
+
 // A manager over libcurl trusting only the test's authority.
 class CurlSessionTest : public testing::Test {
 protected:
     void SetUp() override {
-        vmh::Net::SetTransportSettings({certificate.pemPath, false});
+        vmh::Net::SetTransportSettings({authority.pemPath, false});
         manager = std::make_unique<NetworkManager>(
             std::make_unique<vmh::Net::CurlNetworkTasksExecutor>());
         session = manager->CreateNetworkSession();
@@ -127,7 +163,9 @@ protected:
         return reports.Count() == 0 ? Report{} : reports.All()[0];
     }
 
-    nettest::NamedCertificate certificate{"IP:127.0.0.1"};
+    testsupport::TestAuthority authority;
+    std::unique_ptr<testsupport::TestCertificate> certificate =
+        testsupport::TestCertificate::ForLoopback(authority);
     std::unique_ptr<NetworkManager> manager;
     std::unique_ptr<NetworkManager::NetworkSession> session;
     testsupport::TempDir folder;
@@ -161,9 +199,8 @@ class CurlMethodTest : public CurlSessionTest, public testing::WithParamInterfac
 
 TEST_P(CurlMethodTest, SendsTheMethodAndBodyAndReportsTheStatus) {
     const MethodCase c = GetParam();
-    ConcurrentHttpsServer server(certificate, [&](const ServedRequest&) {
-        return Respond(c.status, "answer", {"X-Reply: yes"});
-    });
+    LoopbackServer server(certificate.get());
+    server.On("*", "/m", Respond(c.status, "answer", {{"X-Reply", "yes"}}));
     auto request = Request(server.Url("/m"), c.method, c.body);
     request->headers[UNI::String("X-Custom")] = UNI::String("v1");
     // 500 is an answer like any other: never retried.
@@ -177,11 +214,11 @@ TEST_P(CurlMethodTest, SendsTheMethodAndBodyAndReportsTheStatus) {
     EXPECT_EQ(requests[0].method, c.expectedMethod);
     EXPECT_EQ(requests[0].target, "/m");
     EXPECT_EQ(requests[0].body, c.expectedBody);
-    EXPECT_EQ(requests[0].Header("X-Custom").value_or("-"), "v1");
+    EXPECT_EQ(requests[0].Header("X-Custom"), "v1");
     const bool sendsBody = c.method == eHttpMethod::kPost || c.method == eHttpMethod::kPut ||
                            c.method == eHttpMethod::kPatch;
     if (sendsBody) {
-        EXPECT_EQ(requests[0].Header("Content-Length").value_or("-"),
+        EXPECT_EQ(requests[0].Header("Content-Length"),
                   std::to_string(std::string(c.body).size()));
     }
 }
@@ -190,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, CurlMethodTest, testing::ValuesIn(kMethodCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CurlSessionTest, AMultipartPostSendsTextPartsAndTheFilePart) {
-    ConcurrentHttpsServer server(certificate,
-                                 [](const ServedRequest&) { return Respond(200, "ok"); });
+    LoopbackServer server(certificate.get());
+    server.On("POST", "/up", Respond(200, "ok"));
     const std::string path = (folder.path() / "log.bin").string();
     {
         std::ofstream out(path, std::ios::binary);
@@ -209,7 +246,7 @@ TEST_F(CurlSessionTest, AMultipartPostSendsTextPartsAndTheFilePart) {
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
-    const std::string type = requests[0].Header("Content-Type").value_or("");
+    const std::string type = requests[0].Header("Content-Type");
     ASSERT_EQ(type.rfind("multipart/form-data; boundary=", 0), 0u) << type;
     const std::string boundary = type.substr(type.find('=') + 1);
     const std::string& body = requests[0].body;
@@ -223,8 +260,8 @@ TEST_F(CurlSessionTest, AMultipartPostSendsTextPartsAndTheFilePart) {
 }
 
 TEST_F(CurlSessionTest, AnUploadSendsTheFileAsTheBody) {
-    ConcurrentHttpsServer server(certificate,
-                                 [](const ServedRequest&) { return Respond(200, "stored"); });
+    LoopbackServer server(certificate.get());
+    server.On("PUT", "/store", Respond(200, "stored"));
     const std::string path = (folder.path() / "data.bin").string();
     std::string bytes(70000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
@@ -242,8 +279,8 @@ TEST_F(CurlSessionTest, AnUploadSendsTheFileAsTheBody) {
 // An upload whose file could not be opened used to send an empty body, which
 // the server stored as an empty object.
 TEST_F(CurlSessionTest, AnUploadOfAFileThatCannotBeOpenedFailsUnsent) {
-    ConcurrentHttpsServer server(certificate,
-                                 [](const ServedRequest&) { return Respond(200, "ok"); });
+    LoopbackServer server(certificate.get());
+    server.On("PUT", "/store", Respond(200, "ok"));
     Reports reports;
     auto task =
         session->uploadTask(Request(server.Url("/store"), eHttpMethod::kPut),
@@ -257,10 +294,11 @@ TEST_F(CurlSessionTest, AnUploadOfAFileThatCannotBeOpenedFailsUnsent) {
 
 TEST_F(CurlSessionTest, AGzipAnswerArrivesDecoded) {
     const std::string text(5000, 'z');
-    ConcurrentHttpsServer server(certificate, [&](const ServedRequest& request) {
-        if (request.Header("Accept-Encoding").value_or("").find("gzip") == std::string::npos)
+    LoopbackServer server(certificate.get());
+    server.On("GET", "/z", [&](const ReceivedRequest& request) {
+        if (request.Header("Accept-Encoding").find("gzip") == std::string::npos)
             return Respond(406, "");
-        return Respond(200, Gzip(text), {"Content-Encoding: gzip"});
+        return Respond(200, Gzip(text), {{"Content-Encoding", "gzip"}});
     });
     const Report r = Run(Request(server.Url("/z")));
     EXPECT_EQ(r.status, 200);
@@ -269,8 +307,8 @@ TEST_F(CurlSessionTest, AGzipAnswerArrivesDecoded) {
 
 TEST_F(CurlSessionTest, ADownloadWritesTheAnswerIntoTheFileAndReportsProgress) {
     const std::string body(200000, 'd');
-    ConcurrentHttpsServer server(certificate,
-                                 [&](const ServedRequest&) { return Respond(200, body); });
+    LoopbackServer server(certificate.get());
+    server.On("GET", "/tile", Respond(200, body));
     const std::string path = (folder.path() / "tile.qz3").string();
     Reports reports;
     std::atomic<std::uint64_t> lastDownloaded{0}, lastTotal{0};
@@ -308,15 +346,13 @@ class CurlRedirectTest : public CurlSessionTest,
 
 TEST_P(CurlRedirectTest, FollowsAtMostTwo) {
     const RedirectCase c = GetParam();
-    std::unique_ptr<ConcurrentHttpsServer> server;
-    server = std::make_unique<ConcurrentHttpsServer>(certificate, [&](const ServedRequest& r) {
+    LoopbackServer server(certificate.get());
+    server.On("GET", "*", [&](const ReceivedRequest& r) {
         const int hop = r.target[1] - '0';
-        if (hop < c.hops) {
-            return Respond(302, "", {"Location: /" + std::to_string(hop + 1)});
-        }
+        if (hop < c.hops) return Respond(302, "", {{"Location", "/" + std::to_string(hop + 1)}});
         return Respond(200, "landed");
     });
-    auto request = Request(server->Url("/0"));
+    auto request = Request(server.Url("/0"));
     request->followRedirects = c.follow;
     const Report r = Run(std::move(request));
     EXPECT_EQ(r.result, c.result);
@@ -328,11 +364,10 @@ INSTANTIATE_TEST_SUITE_P(Redirects, CurlRedirectTest, testing::ValuesIn(kRedirec
 
 TEST_F(CurlSessionTest, ARetriedTaskIsStartedAgainAndReportedOnce) {
     // Every connection is dropped without an answer.
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) {
-        ServedAnswer drop;
-        drop.closeAtOnce = true;
-        return drop;
-    });
+    LoopbackServer server(certificate.get());
+    Answer drop;
+    drop.drop = true;
+    server.On("GET", "/gone", drop);
     const Report r = Run(Request(server.Url("/gone")), 2);
     EXPECT_EQ(r.result, eResult::kFailed);
     EXPECT_EQ(r.status, -1);
@@ -340,8 +375,11 @@ TEST_F(CurlSessionTest, ARetriedTaskIsStartedAgainAndReportedOnce) {
 }
 
 TEST_F(CurlSessionTest, ARetriedTaskOnAClosedPortIsReportedFailedOnce) {
-    const std::string url =
-        "https://127.0.0.1:" + std::to_string(nettest::ClosedLoopbackPort()) + "/x";
+    std::string url;
+    {
+        const LoopbackServer gone(certificate.get());
+        url = gone.Url("/x");
+    }
     const Report r = Run(Request(url), 2);
     EXPECT_EQ(r.result, eResult::kFailed);
     EXPECT_EQ(r.status, -1);
@@ -352,9 +390,10 @@ TEST_F(CurlSessionTest, ARetriedTaskOnAClosedPortIsReportedFailedOnce) {
 TEST_F(CurlSessionTest, ARetryAfterACutAnswerEndsWithExactlyTheBody) {
     const std::string body(50000, 'b');
     std::atomic<int> attempts{0};
-    ConcurrentHttpsServer server(certificate, [&](const ServedRequest&) {
-        ServedAnswer answer = Respond(200, body, {"X-Attempt: " + std::to_string(++attempts)});
-        if (attempts == 1) answer.closeAfterBytes = answer.raw.size() / 2;
+    LoopbackServer server(certificate.get());
+    server.On("GET", "*", [&](const ReceivedRequest&) {
+        Answer answer = Respond(200, body, {{"X-Attempt", std::to_string(++attempts)}});
+        if (attempts == 1) answer.closeAfterBodyBytes = body.size() / 2;
         return answer;
     });
     Reports reports;
@@ -380,9 +419,10 @@ TEST_F(CurlSessionTest, ARetryAfterACutAnswerEndsWithExactlyTheBody) {
 
 TEST_F(CurlSessionTest, ARetriedPostSendsItsWholeBodyAgain) {
     std::atomic<int> attempts{0};
-    ConcurrentHttpsServer server(certificate, [&](const ServedRequest&) {
-        ServedAnswer answer = Respond(200, "ok");
-        if (++attempts == 1) answer.closeAtOnce = true;
+    LoopbackServer server(certificate.get());
+    server.On("POST", "/post", [&](const ReceivedRequest&) {
+        Answer answer = Respond(200, "ok");
+        if (++attempts == 1) answer.drop = true;
         return answer;
     });
     const Report r = Run(Request(server.Url("/post"), eHttpMethod::kPost, "the-body"), 1);
@@ -393,17 +433,18 @@ TEST_F(CurlSessionTest, ARetriedPostSendsItsWholeBodyAgain) {
 }
 
 TEST_F(CurlSessionTest, ACertificateForAnotherNameIsRefused) {
-    nettest::NamedCertificate elsewhere("DNS:elsewhere.invalid");
-    vmh::Net::SetTransportSettings({elsewhere.pemPath, false});
-    ConcurrentHttpsServer server(elsewhere, [](const ServedRequest&) { return Respond(200, "x"); });
+    const auto elsewhere = testsupport::TestCertificate::ForName(authority, "elsewhere.invalid");
+    LoopbackServer server(elsewhere.get());
+    server.On("GET", "/", Respond(200, "x"));
     const Report r = Run(Request(server.Url("/")));
     EXPECT_EQ(r.result, eResult::kFailed);
     EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(CurlSessionTest, ACertificateOfAnUntrustedAuthorityIsRefused) {
-    nettest::NamedCertificate stranger("IP:127.0.0.1");
-    ConcurrentHttpsServer server(stranger, [](const ServedRequest&) { return Respond(200, "x"); });
+    const testsupport::TestCertificate stranger;  // its own authority, not trusted
+    LoopbackServer server(&stranger);
+    server.On("GET", "/", Respond(200, "x"));
     const Report r = Run(Request(server.Url("/")));
     EXPECT_EQ(r.result, eResult::kFailed);
     EXPECT_TRUE(server.Requests().empty());
@@ -417,7 +458,7 @@ TEST_F(CurlSessionTest, PlainHttpOnlyWhenTheSettingsAllowIt) {
     Report r = Run(Request(plain.Url("/")));
     EXPECT_EQ(r.result, eResult::kFailed);
     EXPECT_TRUE(plain.Requests().empty());
-    vmh::Net::SetTransportSettings({certificate.pemPath, true});
+    vmh::Net::SetTransportSettings({authority.pemPath, true});
     r = Run(Request(plain.Url("/")));
     EXPECT_EQ(r.result, eResult::kCompleted);
     EXPECT_EQ(r.body, "plain");
@@ -427,27 +468,24 @@ TEST_F(CurlSessionTest, ARedirectToPlainHttpIsNotFollowed) {
     testsupport::LoopbackServer plain([](const testsupport::ReceivedRequest&) {
         return testsupport::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"};
     });
-    ConcurrentHttpsServer server(certificate, [&](const ServedRequest&) {
-        return Respond(302, "", {"Location: " + plain.Url("/")});
-    });
+    LoopbackServer server(certificate.get());
+    server.On("GET", "/", Respond(302, "", {{"Location", plain.Url("/")}}));
     const Report r = Run(Request(server.Url("/")));
     EXPECT_EQ(r.result, eResult::kFailed);
     EXPECT_TRUE(plain.Requests().empty());
 }
 
 TEST_F(CurlSessionTest, ARunningTaskAbortedReportsAbortedOnce) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) {
-        ServedAnswer held = Respond(200, "late");
-        held.hold = true;
-        return held;
-    });
+    Holds holds;
+    LoopbackServer server(certificate.get());
+    server.On("GET", "*", [&](const ReceivedRequest&) { return holds.Held(Respond(200, "late")); });
     Reports reports;
     auto task = session->dataTask(Request(server.Url("/held")), reports.Data());
     task->Execute();
-    ASSERT_TRUE(testsupport::Eventually([&] { return server.Held() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return holds.Waiting() == 1; }));
     EXPECT_TRUE(task->Abort());
     ASSERT_TRUE(reports.WaitFor(1));
-    server.Release();
+    holds.Release();
     session.reset();
     ASSERT_EQ(reports.Count(), 1u);
     EXPECT_EQ(reports.All()[0].result, eResult::kAborted);
@@ -455,11 +493,9 @@ TEST_F(CurlSessionTest, ARunningTaskAbortedReportsAbortedOnce) {
 }
 
 TEST_F(CurlSessionTest, AQueuedTaskAbortedSendsNothing) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) {
-        ServedAnswer held = Respond(200, "x");
-        held.hold = true;
-        return held;
-    });
+    Holds holds;
+    LoopbackServer server(certificate.get());
+    server.On("GET", "*", [&](const ReceivedRequest&) { return holds.Held(Respond(200, "x")); });
     Reports reports;
     std::vector<std::unique_ptr<NetworkManager::Task>> running;
     for (int i = 0; i < 10; ++i) {
@@ -467,13 +503,13 @@ TEST_F(CurlSessionTest, AQueuedTaskAbortedSendsNothing) {
         running.back()->Execute();
     }
     // All ten transfers are at the server: the eleventh waits in its queue.
-    ASSERT_TRUE(testsupport::Eventually([&] { return server.Held() == 10; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return holds.Waiting() == 10; }));
     auto queued = session->dataTask(Request(server.Url("/queued")), reports.Data());
     queued->Execute();
     EXPECT_TRUE(queued->Abort());
     ASSERT_TRUE(reports.WaitFor(1));
     EXPECT_EQ(reports.All()[0].result, eResult::kAborted);
-    server.Release();
+    holds.Release();
     ASSERT_TRUE(reports.WaitFor(11));
     session.reset();
     EXPECT_EQ(reports.Count(), 11u);
@@ -482,33 +518,29 @@ TEST_F(CurlSessionTest, AQueuedTaskAbortedSendsNothing) {
 }
 
 TEST_F(CurlSessionTest, AtMostTenTransfersRunAtOnce) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) {
-        ServedAnswer held = Respond(200, "x");
-        held.hold = true;
-        return held;
-    });
+    Holds holds;
+    LoopbackServer server(certificate.get());
+    server.On("GET", "*", [&](const ReceivedRequest&) { return holds.Held(Respond(200, "x")); });
     Reports reports;
     std::vector<std::unique_ptr<NetworkManager::Task>> tasks;
     for (int i = 0; i < 12; ++i) {
         tasks.push_back(session->dataTask(Request(server.Url("/n")), reports.Data()));
         tasks.back()->Execute();
     }
-    ASSERT_TRUE(testsupport::Eventually([&] { return server.Held() == 10; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return holds.Waiting() == 10; }));
     EXPECT_EQ(server.Requests().size(), 10u);
-    server.Release();
+    holds.Release();
     // The two left over start as soon as transfers finish, and are held.
-    ASSERT_TRUE(testsupport::Eventually([&] { return server.Held() == 2; }));
-    server.Release();
+    ASSERT_TRUE(testsupport::Eventually([&] { return holds.Waiting() == 2; }));
+    holds.Release();
     ASSERT_TRUE(reports.WaitFor(12));
     EXPECT_EQ(server.Requests().size(), 12u);
 }
 
 TEST_F(CurlSessionTest, ATimeOutFailsAsynchronouslyAndTimesOutSynchronously) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest&) {
-        ServedAnswer held = Respond(200, "never");
-        held.hold = true;
-        return held;
-    });
+    Holds holds;
+    LoopbackServer server(certificate.get());
+    server.On("GET", "*", [&](const ReceivedRequest&) { return holds.Held(Respond(200, "never")); });
     auto request = Request(server.Url("/slow"));
     request->timeout = 1;
     const Report async = Run(std::move(request));
@@ -522,12 +554,12 @@ TEST_F(CurlSessionTest, ATimeOutFailsAsynchronouslyAndTimesOutSynchronously) {
     task->ExecuteSync();
     ASSERT_EQ(reports.Count(), 1u);
     EXPECT_EQ(reports.All()[0].result, eResult::kTimedOut);
-    server.Release();
+    holds.Release();
 }
 
 TEST_F(CurlSessionTest, ASynchronousRunReportsOnTheCallersThread) {
-    ConcurrentHttpsServer server(certificate,
-                                 [](const ServedRequest&) { return Respond(404, "no"); });
+    LoopbackServer server(certificate.get());
+    server.On("GET", "/sync", Respond(404, "no"));
     Reports reports;
     auto task = session->dataTask(Request(server.Url("/sync")), reports.Data());
     task->ExecuteSync();
@@ -538,16 +570,15 @@ TEST_F(CurlSessionTest, ASynchronousRunReportsOnTheCallersThread) {
 }
 
 TEST_F(CurlSessionTest, ACompletionMayDestroyAnotherSessionWithATransferRunning) {
-    ConcurrentHttpsServer server(certificate, [](const ServedRequest& r) {
-        ServedAnswer answer = Respond(200, "quick");
-        answer.hold = r.target == "/held";
-        return answer;
-    });
+    Holds holds;
+    LoopbackServer server(certificate.get());
+    server.On("GET", "/quick", Respond(200, "quick"));
+    server.On("GET", "/held", [&](const ReceivedRequest&) { return holds.Held(Respond(200, "late")); });
     auto other = manager->CreateNetworkSession();
     Reports otherReports;
     auto held = other->dataTask(Request(server.Url("/held")), otherReports.Data());
     held->Execute();
-    ASSERT_TRUE(testsupport::Eventually([&] { return server.Held() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return holds.Waiting() == 1; }));
     std::atomic<bool> destroyed{false};
     auto quick = session->dataTask(
         Request(server.Url("/quick")),
@@ -559,7 +590,7 @@ TEST_F(CurlSessionTest, ACompletionMayDestroyAnotherSessionWithATransferRunning)
     ASSERT_TRUE(testsupport::Eventually([&] { return destroyed.load(); }));
     ASSERT_EQ(otherReports.Count(), 1u);
     EXPECT_EQ(otherReports.All()[0].result, eResult::kAborted);
-    server.Release();
+    holds.Release();
 }
 
 }  // namespace curl_session_test
