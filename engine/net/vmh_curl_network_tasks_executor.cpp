@@ -157,8 +157,7 @@ bool CurlNetworkTasksExecutor::TaskCurlImpl::CreateExecutableTask(ITaskImpl* tas
         (!request->followRedirects ||
          (Set(m_easy, CURLOPT_FOLLOWLOCATION, 1L) && Set(m_easy, CURLOPT_MAXREDIRS, 2L))) &&
         Set(m_easy, CURLOPT_CONNECTTIMEOUT, timeoutS) && Set(m_easy, CURLOPT_TIMEOUT, timeoutS) &&
-        Set(m_easy, CURLOPT_VERBOSE, 0L) &&
-        Set(m_easy, CURLOPT_URL, request->url.cString()) &&
+        Set(m_easy, CURLOPT_VERBOSE, 0L) && Set(m_easy, CURLOPT_URL, request->url.cString()) &&
         Set(m_easy, CURLOPT_ACCEPT_ENCODING, "gzip") &&
         Set(m_easy, CURLOPT_HTTPHEADER, m_headers) &&
         Set(m_easy, CURLOPT_PRIVATE, static_cast<void*>(task)) &&

@@ -153,7 +153,9 @@ private:
 
 namespace {
 
-class DataTaskImpl final : public TaskImpl {
+// A task whose answer is kept in memory and handed to its completion: data
+// tasks, and upload tasks once their file is sent.
+class DataTaskImpl : public TaskImpl {
 public:
     DataTaskImpl(const std::shared_ptr<NetworkSessionImpl>& session, std::uint32_t sessionId,
                  std::unique_ptr<HttpRequest> request, std::uint32_t taskId,
@@ -215,15 +217,15 @@ private:
     const NetworkManager::DownloadCompletion m_completion;
 };
 
-class UploadTaskImpl final : public TaskImpl {
+class UploadTaskImpl final : public DataTaskImpl {
 public:
     UploadTaskImpl(const std::shared_ptr<NetworkSessionImpl>& session, std::uint32_t sessionId,
                    std::unique_ptr<HttpRequest> request, std::uint32_t taskId,
                    const UNI::String& path, NetworkManager::DataCompletion completion,
                    NetworkManager::ProgressCallback progress)
-        : TaskImpl(session, sessionId, std::move(request), taskId, std::move(progress)),
-          m_file(std::fopen(path.cString(), "rb")),
-          m_completion(std::move(completion)) {
+        : DataTaskImpl(session, sessionId, std::move(request), taskId, std::move(completion),
+                       std::move(progress)),
+          m_file(std::fopen(path.cString(), "rb")) {
         struct stat info {};
         if (m_file != nullptr && ::fstat(::fileno(m_file), &info) == 0 && S_ISREG(info.st_mode)) {
             m_size = static_cast<std::int64_t>(info.st_size);
@@ -240,20 +242,6 @@ public:
     }
     bool RewindRequestBody() override {
         return m_file != nullptr && std::fseek(m_file, 0, SEEK_SET) == 0;
-    }
-
-protected:
-    std::size_t WriteAnswer(const char* bytes, std::size_t n) override {
-        m_answer.append(bytes, n);
-        return n;
-    }
-    bool RestartAnswer() override {
-        m_answer.clear();
-        return true;
-    }
-    void SignalCompletion(const UNI::String& url, const NetworkManager::HttpResponse& response,
-                          eResult result) override {
-        if (m_completion) m_completion(m_answer, url, response, result);
     }
 
 private:

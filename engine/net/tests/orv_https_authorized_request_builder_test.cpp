@@ -51,7 +51,10 @@ protected:
 
     testsupport::TestCertificate ca;
     testsupport::LoopbackServer server{
-        [](const auto& r) { return testsupport::Reply{testsupport::RawAnswer(200, "re:" + r.body)}; }, &ca};
+        [](const auto& r) {
+            return testsupport::Reply{testsupport::RawAnswer(200, "re:" + r.body)};
+        },
+        &ca};
     std::string lastAnswer;
 };
 

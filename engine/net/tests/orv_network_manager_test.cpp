@@ -92,7 +92,8 @@ protected:
 
     testsupport::TestCertificate ca;
     testsupport::LoopbackServer server{
-        [](const auto& r) { return testsupport::Reply{testsupport::RawAnswer(200, r.target)}; }, &ca};
+        [](const auto& r) { return testsupport::Reply{testsupport::RawAnswer(200, r.target)}; },
+        &ca};
     Journal journal;
     OrvNetworkManager manager;
 };

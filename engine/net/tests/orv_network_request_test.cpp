@@ -86,9 +86,7 @@ Reply Answer(int status, const std::string& body, const std::string& headers = {
 class NetworkRequestTest : public testing::Test {
 protected:
     void SetUp() override { vmh::Net::SetTransportSettings({ca.pemPath, false}); }
-    void TearDown() override {
-        vmh::Net::SetTransportSettings({});
-    }
+    void TearDown() override { vmh::Net::SetTransportSettings({}); }
 
     static UNI::String U(const std::string& text) { return UNI::String(text); }
     UNI::String Folder() const { return U(folder.path().string() + "/"); }

@@ -218,8 +218,7 @@ TEST_P(CurlMethodTest, SendsTheMethodAndBodyAndReportsTheStatus) {
     const bool sendsBody = c.method == eHttpMethod::kPost || c.method == eHttpMethod::kPut ||
                            c.method == eHttpMethod::kPatch;
     if (sendsBody) {
-        EXPECT_EQ(requests[0].Header("Content-Length"),
-                  std::to_string(std::string(c.body).size()));
+        EXPECT_EQ(requests[0].Header("Content-Length"), std::to_string(std::string(c.body).size()));
     }
 }
 
@@ -540,7 +539,8 @@ TEST_F(CurlSessionTest, AtMostTenTransfersRunAtOnce) {
 TEST_F(CurlSessionTest, ATimeOutFailsAsynchronouslyAndTimesOutSynchronously) {
     Holds holds;
     LoopbackServer server(certificate.get());
-    server.On("GET", "*", [&](const ReceivedRequest&) { return holds.Held(Respond(200, "never")); });
+    server.On("GET", "*",
+              [&](const ReceivedRequest&) { return holds.Held(Respond(200, "never")); });
     auto request = Request(server.Url("/slow"));
     request->timeout = 1;
     const Report async = Run(std::move(request));
@@ -573,7 +573,8 @@ TEST_F(CurlSessionTest, ACompletionMayDestroyAnotherSessionWithATransferRunning)
     Holds holds;
     LoopbackServer server(certificate.get());
     server.On("GET", "/quick", Respond(200, "quick"));
-    server.On("GET", "/held", [&](const ReceivedRequest&) { return holds.Held(Respond(200, "late")); });
+    server.On("GET", "/held",
+              [&](const ReceivedRequest&) { return holds.Held(Respond(200, "late")); });
     auto other = manager->CreateNetworkSession();
     Reports otherReports;
     auto held = other->dataTask(Request(server.Url("/held")), otherReports.Data());
