@@ -384,6 +384,66 @@ TEST_F(CurlSessionTest, ARetriedTaskOnAClosedPortIsReportedFailedOnce) {
     EXPECT_EQ(r.status, -1);
 }
 
+// A task of two retries handed straight to the executor, counting its
+// starts (the first and each retry) and its reports.
+class CountingTask : public vmh::Net::ITaskImpl, public vmh::Net::INetworkTasksProvider {
+public:
+    explicit CountingTask(const std::string& url) : url_(url) {}
+
+    std::uint32_t GetTaskIdentifier() const override { return 1; }
+    std::uint32_t GetSessionIdentifier() const override { return 1; }
+    std::unique_ptr<HttpRequest> GetHttpRequest() override {
+        ++starts;
+        return Request(url_);
+    }
+    std::uint8_t GetRetryNumber() const override { return 2; }
+    bool ShowProgress() const override { return false; }
+    std::size_t Write(const char*, std::size_t size, std::size_t count) override {
+        return size * count;
+    }
+    std::int64_t GetRequestBodySize() const override { return 0; }
+    std::size_t Read(char*, std::size_t, std::size_t) override { return 0; }
+    std::size_t AnalyzeHeaderFunction(const char*, std::size_t size, std::size_t count) override {
+        return size * count;
+    }
+    void ProgressFunction(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t) override {}
+    bool IsAborting() const override { return false; }
+    bool PrepareRetry() override {
+        ++starts;
+        return true;
+    }
+    bool RewindRequestBody() override { return true; }
+    void NotifyExecutedTask(ITaskImpl*, std::int64_t, eResult reported) override {
+        ++reports;
+        result = reported;
+    }
+
+    int starts = 0;
+    int reports = 0;
+    eResult result = eResult::kCompleted;
+
+private:
+    std::string url_;
+};
+
+TEST_F(CurlSessionTest, TwoRetriesOnAClosedPortStartThreeTimesAndReportOnce) {
+    std::string url;
+    {
+        const LoopbackServer gone(certificate.get());
+        url = gone.Url("/x");
+    }
+    vmh::Net::CurlNetworkTasksExecutor executor;
+    CountingTask task(url);
+    executor.RegisterTaskProvider(&task);
+    // Each turn is bounded; a refused connection ends within a few.
+    bool running = executor.Perform({&task});
+    for (int turn = 0; running && turn < 1000; ++turn) running = executor.Perform({});
+    EXPECT_FALSE(running);
+    EXPECT_EQ(task.starts, 3);
+    EXPECT_EQ(task.reports, 1);
+    EXPECT_EQ(task.result, eResult::kFailed);
+}
+
 // A retry used to append its answer to the bytes the failed attempt had
 // already written: a chart file of twice its size, reported as 200.
 TEST_F(CurlSessionTest, ARetryAfterACutAnswerEndsWithExactlyTheBody) {
