@@ -697,7 +697,6 @@ bool LoopbackServer::ServeRequest(Connection& c, std::string& in) {
             --server->inFlight_;
         }
     } inFlight{this};
-    WaitForCompany();
 
     const bool expects =
         EqualsNoCase(request.Header("Expect"), "100-continue") && (chunked || length > 0);
@@ -765,6 +764,7 @@ bool LoopbackServer::ServeRequest(Connection& c, std::string& in) {
         requests_.push_back(request);
         logged_.notify_all();
     }
+    WaitForCompany();
 
     if (handler_) {
         Reply reply;

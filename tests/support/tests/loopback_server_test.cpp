@@ -247,6 +247,22 @@ TEST(LoopbackServer, CutsAnAnswerAfterTheGivenBodyBytes) {
     EXPECT_NE(got.head.find("Content-Length: 10\r\n"), std::string::npos);
 }
 
+TEST(LoopbackServer, ResetsAConnectionAfterTheGivenBodyBytesOrAtOnce) {
+    LoopbackServer server;
+    Answer cut = testsupport::TextAnswer(200, std::string(100000, 'r'));
+    cut.closeAfterBodyBytes = 50000;
+    cut.reset = true;
+    server.On("GET", "/cut", cut);
+    Answer dropped;
+    dropped.drop = true;
+    dropped.reset = true;
+    server.On("GET", "/drop", dropped);
+    // A reset is a receive error at the client, not the end of the stream.
+    EXPECT_EQ(Perform({server.Url("/cut")}).curlCode, CURLE_RECV_ERROR);
+    EXPECT_EQ(Perform({server.Url("/drop")}).curlCode, CURLE_RECV_ERROR);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 TEST(LoopbackServer, HeadGetsTheHeadAloneWithTheBodyLength) {
     LoopbackServer server;
     server.On("*", "/doc", testsupport::TextAnswer(200, "twelve bytes"));
@@ -295,6 +311,24 @@ TEST(LoopbackServer, ServesConnectionsConcurrently) {
     EXPECT_EQ(server.MaxRequestsInFlight(), kClients);
     EXPECT_EQ(server.MaxOpenConnections(), kClients);
     EXPECT_EQ(server.Connections(), kClients);
+}
+
+TEST(LoopbackServer, HoldsAnswersUntilTheGivenNumberOfRequestsWaitTogether) {
+    LoopbackServer server;
+    server.On("GET", "/n", testsupport::TextAnswer(200, "n"));
+    // Three of five: a group of three, then the two left.
+    server.HoldUntilWaiting(3, 5);
+    std::vector<std::future<Fetched>> clients;
+    for (int i = 0; i < 2; ++i)
+        clients.push_back(
+            std::async(std::launch::async, [&] { return Perform({server.Url("/n")}); }));
+    ASSERT_TRUE(server.WaitForRequests(2));
+    EXPECT_EQ(clients[0].wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(
+            std::async(std::launch::async, [&] { return Perform({server.Url("/n")}); }));
+    for (auto& c : clients) EXPECT_EQ(c.get().body, "n");
+    EXPECT_EQ(server.MostHeldAtOnce(), 3);
 }
 
 TEST(LoopbackServer, KeepsAConnectionForTheNextRequestUnlessTheAnswerCloses) {
