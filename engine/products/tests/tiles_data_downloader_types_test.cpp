@@ -12,7 +12,7 @@ namespace tiles_request_types_test {
 
 using TilesDataDownloader::IRequest;
 
-class Request : public IRequest, public std::enable_shared_from_this<Request> {
+class Request final : public IRequest, public std::enable_shared_from_this<Request> {
 public:
     void Abort() override {}
     void Suspend() const override {}
