@@ -24,9 +24,7 @@ using testsupport::LoopbackServer;
 using testsupport::Reply;
 
 Reply Json(int code, const std::string& body) {
-    return {"HTTP/1.1 " + std::to_string(code) + " X\r\nContent-Type: application/json\r\n" +
-            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-            body};
+    return {testsupport::RawAnswer(code, body, "Content-Type: application/json\r\n")};
 }
 
 std::shared_ptr<vmh::Net::NetworkManager> Manager() {
