@@ -17,9 +17,7 @@ using namespace std::chrono_literals;
 using testsupport::LoopbackServer;
 using testsupport::Reply;
 
-Reply Status(int code) {
-    return {testsupport::RawAnswer(code, "")};
-}
+Reply Status(int code) { return {testsupport::RawAnswer(code, "")}; }
 
 // An address on which nothing listens: a server's port after it stopped.
 std::string RefusingUrl() {
