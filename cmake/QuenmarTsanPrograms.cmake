@@ -30,11 +30,14 @@ set(QUENMAR_TSAN_PROGRAMS
   # The network manager and the host's transfers, run loops, queues and
   # notification centre.
   net_tests
+  account_tests
   host_net_tests
   host_runloop_tests
   host_foundation_tests
   # The AIS bridge's threads.
   devices_ais_tests
+  # The tiles downloader's request identifiers, taken on many threads.
+  products_tests
   # The loopback test server every network test starts.
   testsupport_tests
 )

@@ -10,7 +10,6 @@
 #include "engine/foundation/formats/orv_url.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/vmh_network_manager.h"
-#include "host/net/host_http_session.h"
 
 namespace mwc {
 
@@ -57,7 +56,7 @@ bool KeepsValueWhenMissing(const std::string& key) {
     return key == "max_tiles_number" || key == "max_parallel_requests";
 }
 
-constexpr double kRequestTimeoutS = 30.0;
+constexpr std::uint32_t kRequestTimeoutS = 30;
 
 // The pairs of "settings_list" in order, a key's first pair kept; nothing
 // when the body is no JSON object. Elements without text members "key"
@@ -86,15 +85,18 @@ std::optional<RemoteConfigController::Values> ParseAnswer(const std::string& bod
 
 struct RemoteConfigController::State {
     State(orv_bus::Detail::OrvEventBus& bus, std::shared_ptr<vmh::Net::NetworkManager> manager)
-        : publisher(bus, orv_bus::Detail::kSharedQueue), networkManager(std::move(manager)) {}
+        : publisher(bus, orv_bus::Detail::kSharedQueue), networkManager(std::move(manager)) {
+        if (networkManager) session = networkManager->CreateNetworkSession();
+    }
 
     orv_bus::Detail::OrvPublisher publisher;
     std::shared_ptr<vmh::Net::NetworkManager> networkManager;
+    // Its destruction ends a request in flight before the state goes.
+    std::unique_ptr<vmh::Net::NetworkManager::NetworkSession> session;
     std::string cacheFolder;
     mutable std::mutex mutex;
     Values values;
     std::string language;
-    std::shared_ptr<host::HttpTask> task;
 
     bool apply(const Values& answer) {
         bool changed = false;
@@ -135,14 +137,7 @@ RemoteConfigController::RemoteConfigController(
     mState->values = Defaults();
 }
 
-RemoteConfigController::~RemoteConfigController() {
-    std::shared_ptr<host::HttpTask> task;
-    {
-        std::lock_guard lock(mState->mutex);
-        task = std::move(mState->task);
-    }
-    if (task) task->Cancel();
-}
+RemoteConfigController::~RemoteConfigController() { mState->session.reset(); }
 
 void RemoteConfigController::Configure(const std::string& language) {
     std::lock_guard lock(mState->mutex);
@@ -155,31 +150,37 @@ std::string RemoteConfigController::RequestURL() const {
         std::lock_guard lock(mState->mutex);
         language = mState->language;
     }
-    const std::string server =
-        Orvane::OrvNetworkSettings::GetInstance().GetServerURL(Orvane::NetworkService::MainServer);
-    if (server.empty()) return {};
+    UNI::String server;
+    if (!Orvane::OrvNetworkSettings::GetInstance().GetServiceURL(Orvane::SERVICE_MAIN, server)) {
+        return {};
+    }
     Orvane::OrvURL query;
     query.SetAttrib(UNI::String("language"), UNI::String(language));
-    return server + "api/v4/mobile_app/config?" + query.Serialize().toUtf8();
+    return server.toUtf8() + "api/v4/mobile_app/config?" + query.Serialize().toUtf8();
 }
 
 bool RemoteConfigController::RequestConfiguration() {
     const std::string url = RequestURL();
-    if (url.empty() || !mState->networkManager) return false;
+    if (url.empty() || !mState->session) return false;
     const auto& settings = Orvane::OrvNetworkSettings::GetInstance();
-    host::HttpRequest request(url);
-    request.timeoutSeconds = kRequestTimeoutS;
-    request.SetHeader("X-Orvane-Developer-Token", settings.GetDeveloperToken());
-    request.SetHeader("Content-Type", "application/json");
+    auto request = std::make_unique<vmh::Net::HttpRequest>(UNI::String(url));
+    request->timeout = kRequestTimeoutS;
+    UNI::String developerToken;
+    settings.GetDeveloperToken(developerToken);
+    request->headers[UNI::String("X-Orvane-Developer-Token")] = developerToken;
+    request->headers[UNI::String("Content-Type")] = UNI::String("application/json");
     std::weak_ptr<State> weak = mState;
-    auto task = mState->networkManager->ExecuteDataRequest(
-        std::move(request), [weak](vmh::Net::eResult result, long status, const std::string& body) {
+    auto task = mState->session->dataTask(
+        std::move(request),
+        [weak](const std::string& body, const UNI::String&,
+               const vmh::Net::NetworkManager::HttpResponse& response, vmh::Net::eResult result) {
             const auto state = weak.lock();
-            if (!state || result != vmh::Net::eResult::kCompleted || status != 200) return;
+            if (!state || result != vmh::Net::eResult::kCompleted || response.statusCode != 200)
+                return;
             if (const auto answer = ParseAnswer(body)) state->apply(*answer);
         });
-    std::lock_guard lock(mState->mutex);
-    mState->task = std::move(task);
+    // The task reports whether or not its handle is kept.
+    task->Execute();
     return true;
 }
 

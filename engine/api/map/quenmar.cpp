@@ -327,15 +327,15 @@ void Quenmar::configure(const std::string& developerToken) {
     const int kind = ServerKind(serverUrl);
 
     Orvane::OrvNetworkSettings& network = Orvane::OrvNetworkSettings::GetInstance();
-    network.SetDeveloperToken(developerToken);
+    network.SetDeveloperToken(UNI::String(developerToken));
     network.SetAppInfo(platform, bundleIdentifier, appVersion, deviceId, displayName, deviceName);
-    network.SetServerURL(Orvane::NetworkService::MainServer, serverUrl);
+    network.SetServerURL(Orvane::SERVICE_MAIN, UNI::String(serverUrl));
     for (std::size_t role = 0; role < kServiceUrls.size(); ++role) {
-        network.SetServerURL(static_cast<Orvane::NetworkService>(role), kServiceUrls[role][kind]);
+        network.SetServerURL(static_cast<Orvane::NetworkService>(role),
+                             UNI::String(kServiceUrls[role][kind]));
     }
-    network.SetDeviceType(host::Device::Current().IsPad()
-                              ? Orvane::OrvNetworkSettings::kDeviceTablet
-                              : Orvane::OrvNetworkSettings::kDevicePhone);
+    network.SetDeviceType(host::Device::Current().IsPad() ? Orvane::ORVNET_DEVICE_TABLET
+                                                          : Orvane::ORVNET_DEVICE_PHONE);
 
     static constexpr const char* kConfigured[] = {"language",
                                                   "displayMode",

@@ -1,5 +1,6 @@
 #include "engine/api/map/shared_network_manager.h"
 
+#include "engine/net/vmh_curl_network_tasks_executor.h"
 #include "engine/net/vmh_network_manager.h"
 
 std::shared_ptr<vmh::Net::NetworkManager> SharedNetworkManager::GetNetworkManager() {

@@ -10,7 +10,9 @@
 #include "engine/foundation/bus/orvi_bus.h"
 #include "engine/net/mwc_remote_config_controller.h"
 #include "engine/net/orv_network_settings.h"
+#include "engine/net/vmh_curl_network_tasks_executor.h"
 #include "engine/net/vmh_network_manager.h"
+#include "engine/net/vmh_transport_settings.h"
 #include "tests/support/eventually.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
@@ -22,9 +24,7 @@ using testsupport::LoopbackServer;
 using testsupport::Reply;
 
 Reply Json(int code, const std::string& body) {
-    return {"HTTP/1.1 " + std::to_string(code) + " X\r\nContent-Type: application/json\r\n" +
-            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-            body};
+    return {testsupport::RawAnswer(code, body, "Content-Type: application/json\r\n")};
 }
 
 std::shared_ptr<vmh::Net::NetworkManager> Manager() {
@@ -45,6 +45,8 @@ protected:
     void SetUp() override {
         DrainSharedQueue();
         Orvane::OrvNetworkSettings::GetInstance().Reset();
+        // The loopback server here speaks plain http.
+        vmh::Net::SetTransportSettings({"", true});
         subscriber.subscribe<mwc::RemoteConfigNotifications::RemoteConfigChanged>(
             [this](const auto&) { ++changes; });
         controller = std::make_unique<RemoteConfigController>(folder.path().string(),
@@ -54,6 +56,7 @@ protected:
         controller.reset();
         DrainSharedQueue();
         Orvane::OrvNetworkSettings::GetInstance().Reset();
+        vmh::Net::SetTransportSettings({});
     }
 
     static void DrainSharedQueue() {
@@ -65,8 +68,8 @@ protected:
     }
 
     void PointAt(const LoopbackServer& server) {
-        Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::NetworkService::MainServer,
-                                                               server.Url("/"));
+        Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::SERVICE_MAIN,
+                                                               UNI::String(server.Url("/")));
     }
 
     testsupport::TempDir folder;
@@ -90,7 +93,7 @@ TEST_F(RemoteConfigControllerTest, StartsFromTheBuiltInDefaults) {
 TEST_F(RemoteConfigControllerTest, RequestsTheMainServerWithTheLanguage) {
     LoopbackServer server([](const auto&) { return Json(200, R"({"settings_list":[]})"); });
     PointAt(server);
-    Orvane::OrvNetworkSettings::GetInstance().SetDeveloperToken("dev-token");
+    Orvane::OrvNetworkSettings::GetInstance().SetDeveloperToken(UNI::String("dev-token"));
     controller->Configure("pt br");
     EXPECT_EQ(controller->RequestURL(),
               server.Url("/") + "api/v4/mobile_app/config?language=pt%20br");

@@ -17,10 +17,7 @@ using namespace std::chrono_literals;
 using testsupport::LoopbackServer;
 using testsupport::Reply;
 
-Reply Status(int code) {
-    return {"HTTP/1.1 " + std::to_string(code) +
-            " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"};
-}
+Reply Status(int code) { return {testsupport::RawAnswer(code, "")}; }
 
 // An address on which nothing listens: a server's port after it stopped.
 std::string RefusingUrl() {

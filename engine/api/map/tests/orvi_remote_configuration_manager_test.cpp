@@ -12,6 +12,7 @@
 #include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/net/orv_network_settings.h"
+#include "engine/net/vmh_transport_settings.h"
 #include "host/foundation/host_notification_center.h"
 #include "tests/support/eventually.h"
 #include "tests/support/loopback_server.h"
@@ -26,6 +27,8 @@ protected:
     void SetUp() override {
         quenmar_test::Home();
         Orvane::OrvNetworkSettings::GetInstance().Reset();
+        // The loopback server here speaks plain http.
+        vmh::Net::SetTransportSettings({"", true});
         host::NotificationCenter::defaultCenter().addObserver(
             this, kRemoteConfigurationDidChangeNotification, nullptr,
             [this](const host::Notification& n) {
@@ -36,6 +39,7 @@ protected:
     void TearDown() override {
         host::NotificationCenter::defaultCenter().removeObserver(this);
         Orvane::OrvNetworkSettings::GetInstance().Reset();
+        vmh::Net::SetTransportSettings({});
     }
     int Posts(const void* sender) {
         std::lock_guard lock(mutex);
@@ -86,8 +90,8 @@ TEST_F(RemoteConfigurationTest, NewConfigurationIsAnnouncedOncePerWrapper) {
             "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
             "\r\nConnection: close\r\n\r\n" + body};
     });
-    Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::NetworkService::MainServer,
-                                                           server.Url("/"));
+    Orvane::OrvNetworkSettings::GetInstance().SetServerURL(Orvane::SERVICE_MAIN,
+                                                           UNI::String(server.Url("/")));
     auto first = std::make_unique<OrviRemoteConfigurationManager>();
     auto second = std::make_unique<OrviRemoteConfigurationManager>();
     ASSERT_TRUE(first->requestConfiguration());

@@ -267,16 +267,25 @@ TEST_F(FacadeTest, ConfigurationFillsTheNetworkSettings) {
                                        {"appVersion", Value::String("5.1")}});
         Quenmar::configure(Token(c.url));
         Orvane::OrvNetworkSettings& network = Orvane::OrvNetworkSettings::GetInstance();
-        EXPECT_EQ(network.GetServerURL(Orvane::NetworkService::MainServer), c.url);
-        EXPECT_EQ(network.GetAppInfo().platform, "ios");
-        EXPECT_EQ(network.GetAppInfo().bundleIdentifier, "com.example.app");
-        EXPECT_EQ(network.GetAppInfo().applicationVersion, "5.1");
-        EXPECT_EQ(network.GetDeveloperToken(), Token(c.url));
-        const std::string gateway = network.GetServerURL(Orvane::NetworkService::CloudApiGateway);
-        EXPECT_EQ(network.GetServerURL(Orvane::NetworkService::WeatherApi),
-                  gateway + "weather/v2/");
+        auto service = [&network](Orvane::NetworkService which) {
+            UNI::String url;
+            network.GetServiceURL(which, url);
+            return url.toUtf8();
+        };
+        auto text = [](bool (Orvane::OrvNetworkSettings::*get)(UNI::String&) const) {
+            UNI::String value;
+            (Orvane::OrvNetworkSettings::GetInstance().*get)(value);
+            return value.toUtf8();
+        };
+        EXPECT_EQ(service(Orvane::SERVICE_MAIN), c.url);
+        EXPECT_EQ(text(&Orvane::OrvNetworkSettings::GetPlatform), "ios");
+        EXPECT_EQ(text(&Orvane::OrvNetworkSettings::GetBundleIdentifier), "com.example.app");
+        EXPECT_EQ(text(&Orvane::OrvNetworkSettings::GetAppVersion), "5.1");
+        EXPECT_EQ(text(&Orvane::OrvNetworkSettings::GetDeveloperToken), Token(c.url));
+        const std::string gateway = service(Orvane::SERVICE_KDS_GATEWAY);
+        EXPECT_EQ(service(Orvane::SERVICE_WEATHER), gateway + "weather/v2/");
         for (int role = 0; role <= 8; ++role) {
-            const std::string url = network.GetServerURL(static_cast<Orvane::NetworkService>(role));
+            const std::string url = service(static_cast<Orvane::NetworkService>(role));
             EXPECT_EQ(url.rfind("https://", 0), 0u);
             EXPECT_EQ(url.back(), '/');
         }
@@ -310,9 +319,10 @@ TEST(QuenmarBundleTest, AppNameSuffixIsCutFromTheIdentifier) {
 TEST_F(FacadeTest, ConfigurationTwiceKeepsTheFirst) {
     Quenmar::configure(Token("https://store.example.net/"));
     Quenmar::configure(Token("https://mobile-beta.example.net/"));
-    EXPECT_EQ(
-        Orvane::OrvNetworkSettings::GetInstance().GetServerURL(Orvane::NetworkService::MainServer),
-        "https://store.example.net/");
+    UNI::String main;
+    ASSERT_TRUE(
+        Orvane::OrvNetworkSettings::GetInstance().GetServiceURL(Orvane::SERVICE_MAIN, main));
+    EXPECT_EQ(main.toUtf8(), "https://store.example.net/");
 }
 
 TEST_F(FacadeTest, EmbeddedDataFolderIsMadeUnderTheHome) {
