@@ -23,7 +23,8 @@ bbox_type UnionOfFlat(const bbox_type& a, const bbox_type& b) {
 
 // Areas in units of 2^16 square semicircles, so that products fit in 64 bits.
 uint64_t AreaOf(const bbox_type& box) {
-    const uint64_t height = (static_cast<uint32_t>(box.north) - static_cast<uint32_t>(box.south)) >> 8;
+    const uint64_t height =
+        (static_cast<uint32_t>(box.north) - static_cast<uint32_t>(box.south)) >> 8;
     const uint64_t width = (static_cast<uint32_t>(box.east) - static_cast<uint32_t>(box.west)) >> 8;
     return height * width;
 }
@@ -206,7 +207,8 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
     GeoRefNode* split = path.Top().node->AddChild(entry);
     for (int i = path.Size() - 2; i >= 0; --i) {
         PathStep& parent = path.At(static_cast<uint8_t>(i));
-        parent.node->entries[parent.index] = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
+        parent.node->entries[parent.index] =
+            path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
         if (split != nullptr) {
             split = parent.node->AddChild(split->SummarizeNode());
         }
@@ -259,7 +261,8 @@ void GeoRefMap::Delete(uint32_t mapId) {
     }
     // Remove upwards while nodes empty, then refresh the summaries above.
     int i = path.Size() - 1;
-    bool emptied = path.At(static_cast<uint8_t>(i)).node->RemoveChild(path.At(static_cast<uint8_t>(i)).index);
+    bool emptied =
+        path.At(static_cast<uint8_t>(i)).node->RemoveChild(path.At(static_cast<uint8_t>(i)).index);
     while (emptied && i > 0) {
         delete path.At(static_cast<uint8_t>(i)).node;
         --i;
@@ -272,7 +275,8 @@ void GeoRefMap::Delete(uint32_t mapId) {
     } else {
         for (--i; i >= 0; --i) {
             PathStep& parent = path.At(static_cast<uint8_t>(i));
-            parent.node->entries[parent.index] = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
+            parent.node->entries[parent.index] =
+                path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
         }
     }
     mMapIds.erase(mapId);

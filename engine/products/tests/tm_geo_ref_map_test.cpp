@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/products/tests/support/tm_test_boxes.h"
+
 #include "engine/products/tests/support/tm_geo_ref_map_test_access.h"
 
 namespace {
@@ -17,11 +19,8 @@ using Velmarsh::Razurarez::Semicircles::Point;
 using Velmarsh::TileManager::Internal::GeoRefMap;
 using Velmarsh::TileManager::Internal::GeoRefMapTestAccess;
 
-int32_t Sc(double degrees) { return static_cast<int32_t>(degrees * 2147483648.0 / 180.0); }
-
-BoundingBox Box(double south, double west, double north, double east) {
-    return BoundingBox(Sc(west), Sc(south), Sc(east), Sc(north));
-}
+using tmtest::Box;
+using tmtest::Sc;
 
 std::vector<uint32_t> Found(const GeoRefMap& map, const BoundingBox& box, uint8_t level) {
     std::vector<uint32_t> ids;
