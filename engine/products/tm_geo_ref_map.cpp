@@ -29,17 +29,23 @@ uint64_t AreaOf(const bbox_type& box) {
     return height * width;
 }
 
-uint64_t Interleave(uint32_t odd, uint32_t even) {
-    uint64_t key = 0;
-    for (int bit = 0; bit < 32; ++bit) {
-        key |= static_cast<uint64_t>((even >> bit) & 1U) << (2 * bit);
-        key |= static_cast<uint64_t>((odd >> bit) & 1U) << (2 * bit + 1);
-    }
-    return key;
+// Spreads the 32 bits of v over the even bit positions of 64.
+uint64_t Spread(uint32_t v) {
+    uint64_t x = v;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFULL;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFULL;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    x = (x | (x << 2)) & 0x3333333333333333ULL;
+    x = (x | (x << 1)) & 0x5555555555555555ULL;
+    return x;
 }
 
+uint64_t Interleave(uint32_t odd, uint32_t even) { return (Spread(odd) << 1) | Spread(even); }
+
 // The split order's Z-order key: both halves come from the centre longitude
-// (the offset of the first half is the one that would suit a latitude).
+// (the offset of the first half is the one that would suit a latitude; with
+// the centre latitude there, trees of tiles of many levels in one area came
+// out no better).
 int64_t ZOrderKey(const bbox_type& box) {
     uint32_t centre = 0;
     if (box.south != Razurarez::Semicircles::kInvalidLatitude &&
@@ -220,39 +226,52 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
         root->AddChild(split->SummarizeNode());
         mRoot = root;
     }
-    mMapIds.insert(mapId);
+    mMapIds.emplace(mapId, entry.box);
 }
 
 void GeoRefMap::Delete(uint32_t mapId) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mapId == 0 || mMapIds.count(mapId) == 0 || mRoot == nullptr) {
+    const auto known = mMapIds.find(mapId);
+    if (mapId == 0 || known == mMapIds.end() || mRoot == nullptr) {
         return;
     }
+    // The map's box leads the walk: only entries that hold it can lead to
+    // it. Should a summary not hold it, the plain walk over every entry
+    // finds it all the same.
+    const BoundingBox target = BoxOfFlat(known->second);
     SearchContext path(mPathLimit);
-    path.Push(mRoot);
     bool found = false;
-    while (!path.Empty() && !found) {
-        PathStep& step = path.Top();
-        if (step.node->level == 0) {
-            for (uint16_t i = 0; i < step.node->count; ++i) {
-                if (step.node->entries[i].mapId == mapId) {
-                    step.index = i;
-                    found = true;
-                    break;
+    for (int pass = 0; pass < 2 && !found; ++pass) {
+        const bool guided = pass == 0;
+        path = SearchContext(mPathLimit);
+        path.Push(mRoot);
+        while (!path.Empty() && !found) {
+            PathStep& step = path.Top();
+            if (step.node->level == 0) {
+                for (uint16_t i = 0; i < step.node->count; ++i) {
+                    if (step.node->entries[i].mapId == mapId) {
+                        step.index = i;
+                        found = true;
+                        break;
+                    }
                 }
-            }
-            if (!found) {
+                if (!found) {
+                    path.Pop();
+                    if (!path.Empty()) {
+                        ++path.Top().index;
+                    }
+                }
+            } else if (step.index < step.node->count) {
+                if (guided && !BoxOfFlat(step.node->entries[step.index].box).Contains(target)) {
+                    ++step.index;
+                } else {
+                    path.Push(step.node->entries[step.index].node);
+                }
+            } else {
                 path.Pop();
                 if (!path.Empty()) {
                     ++path.Top().index;
                 }
-            }
-        } else if (step.index < step.node->count) {
-            path.Push(step.node->entries[step.index].node);
-        } else {
-            path.Pop();
-            if (!path.Empty()) {
-                ++path.Top().index;
             }
         }
     }
@@ -279,7 +298,7 @@ void GeoRefMap::Delete(uint32_t mapId) {
                 path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
         }
     }
-    mMapIds.erase(mapId);
+    mMapIds.erase(known);
 }
 
 bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& mapIds,

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/storage/geo/geo_bbox_type.h"
@@ -95,7 +95,8 @@ private:
     std::atomic<std::thread::id> mBuildingTask{};
     mutable std::mutex mMutex;
     GeoRefNode* mRoot = nullptr;
-    std::unordered_set<uint32_t> mMapIds;
+    // Every map in the tree with its box, which leads a delete to its leaf.
+    std::unordered_map<uint32_t, bbox_type> mMapIds;
     // How many nodes one walk may hold.
     uint8_t mPathLimit = kMaxPathNodes;
 };
