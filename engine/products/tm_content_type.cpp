@@ -13,19 +13,17 @@ uint32_t BitOf(ContentType type) { return 1U << (static_cast<uint32_t>(type) % 3
 namespace ContentTypes {
 
 const std::vector<ContentType> AllContentTypes = {
-    CT::Type0,     CT::Type1,  CT::Plain,  CT::Type3,  CT::Type4,
-    CT::Elevation, CT::ReliefShading, CT::Sonar, CT::Raster, CT::Satellite,
-    CT::Type10,    CT::Type11, CT::Type12, CT::RoutingGraph, CT::G1Charts};
+    CT::Type0,     CT::Type1,         CT::Plain,  CT::Type3,        CT::Type4,
+    CT::Elevation, CT::ReliefShading, CT::Sonar,  CT::Raster,       CT::Satellite,
+    CT::Type10,    CT::Type11,        CT::Type12, CT::RoutingGraph, CT::G1Charts};
 const std::vector<ContentType> ImageryTypes = {CT::ReliefShading, CT::Sonar, CT::Satellite,
                                                CT::Plain};
-const std::vector<ContentType> AllDrawableTypes = {CT::Plain,     CT::Elevation, CT::ReliefShading,
-                                                   CT::Sonar,     CT::Satellite, CT::Type10,
-                                                   CT::Type11};
+const std::vector<ContentType> AllDrawableTypes = {
+    CT::Plain, CT::Elevation, CT::ReliefShading, CT::Sonar, CT::Satellite, CT::Type10, CT::Type11};
 const std::vector<ContentType> RasterContentTypes = {CT::Raster};
 const std::vector<ContentType> ChartTypesNgsr = {CT::RoutingGraph};
 const std::vector<ContentType> ChartTypesG1 = {CT::G1Charts};
-const std::vector<ContentType> ChartTypesWithDedicatedGeoRefMap = {CT::RoutingGraph,
-                                                                   CT::G1Charts};
+const std::vector<ContentType> ChartTypesWithDedicatedGeoRefMap = {CT::RoutingGraph, CT::G1Charts};
 const std::vector<ContentType> ChartTypesWithNoResolutionFiltering = {CT::Type3, CT::Type12};
 const std::vector<ContentType> ChartTypesNonDetailedTile = {CT::Type12, CT::Type0, CT::Type1};
 
@@ -71,8 +69,7 @@ const std::unordered_multimap<BuiltInRegion, BoundingBox> mRegionsMultiMap = {
      RegionBox(0xDA3E1000U, 0x4D2EE400U, 0xF9999A00U, 0x7FFFFFFFU)},
     {BuiltInRegion::NorthAmerica, RegionBox(0x22210000U, 0x79200000U, 0x2B130000U, 0x7FFFFFFFU)},
     {BuiltInRegion::NorthAmerica, RegionBox(0x037D0000U, 0x80000000U, 0x33610000U, 0xDB9C4000U)},
-    {BuiltInRegion::NorthWestEurope,
-     RegionBox(0x221DD400U, 0xF7166000U, 0x2B609000U, 0x07655E00U)},
+    {BuiltInRegion::NorthWestEurope, RegionBox(0x221DD400U, 0xF7166000U, 0x2B609000U, 0x07655E00U)},
 };
 
 BuiltInRegion UnionBuiltInRegions(BuiltInRegion a, BuiltInRegion b) {

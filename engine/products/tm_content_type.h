@@ -64,9 +64,7 @@ public:
     bool Overlaps(const Filter& other) const { return (mWord & other.mWord) != 0; }
     bool Overlaps(ContentType type) const { return Overlaps(Filter(type)); }
     // An empty filter is a subset of nothing.
-    bool IsSubsetOf(const Filter& other) const {
-        return mWord != 0 && (mWord & ~other.mWord) == 0;
-    }
+    bool IsSubsetOf(const Filter& other) const { return mWord != 0 && (mWord & ~other.mWord) == 0; }
     uint32_t GetWord() const { return mWord; }
     bool operator==(const Filter&) const = default;
 

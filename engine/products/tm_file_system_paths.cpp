@@ -53,8 +53,8 @@ const UNI::String mScannerFilePattern("*.img");
 const UNI::String mMapPattern("*.IMG|*.GMP");
 const UNI::String mTileManifestPattern("*.DB");
 const UNI::String mRnftSignatureFilePattern("*" + Text(mRnftSignatureFileExtension));
-const UNI::String mTiledMapSideloadClientManifestPattern("*" +
-                                                         Text(mTiledMapTempClientsManifestExtension));
+const UNI::String mTiledMapSideloadClientManifestPattern(
+    "*" + Text(mTiledMapTempClientsManifestExtension));
 const UNI::String mTiledMapTempHoldingFilePattern("*" + Text(mTempHoldingFileExtension) + "*");
 
 bool IsSubscriptionDownloadPath(const UNI::String& path) {

@@ -93,8 +93,7 @@ bool QuadTile::DoesCoverageExist(QuadKey low, QuadKey high) const {
            CheckQuadrantForCoverage(1, 0, low, high) && CheckQuadrantForCoverage(1, 1, low, high);
 }
 
-bool QuadTile::CheckQuadrantForCoverage(uint32_t xq, uint32_t yq, QuadKey low,
-                                        QuadKey high) const {
+bool QuadTile::CheckQuadrantForCoverage(uint32_t xq, uint32_t yq, QuadKey low, QuadKey high) const {
     uint32_t xl = 0;
     uint32_t yl = 0;
     uint32_t xh = 1;

@@ -128,7 +128,8 @@ TEST_F(TileManagerStart, AViewportTheRoutingGraphCoversAsksForNothing) {
     uint32_t replaced = 0;
     bool replacedBuiltIn = false;
     // Marker bit alone: the whole grid at zoom 0.
-    ASSERT_TRUE(manager->GetQuadTreeCollection().AddTile("N1.NGS", tile, replaced, replacedBuiltIn));
+    ASSERT_TRUE(
+        manager->GetQuadTreeCollection().AddTile("N1.NGS", tile, replaced, replacedBuiltIn));
     manager->ProcessNewViewport(BoundingBox(100, 200, 300, 400));
     EXPECT_TRUE(heard.downloads.empty());
 }
@@ -255,9 +256,8 @@ TEST(TileManagerPaths, OnlyPathsUnderTheSubscriptionsFolderAreSubscriptionDownlo
         bool subscription;
     };
     const Case kCases[] = {
-        {"/subscriptions/", true},       {"/subscriptions/a/T1.DAZ", true},
-        {"/subscriptions", false},       {"/Subscriptions/a", false},
-        {"/x/subscriptions/a", false},   {"", false},
+        {"/subscriptions/", true},   {"/subscriptions/a/T1.DAZ", true}, {"/subscriptions", false},
+        {"/Subscriptions/a", false}, {"/x/subscriptions/a", false},     {"", false},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(Paths::IsSubscriptionDownloadPath(UNI::String(c.path)), c.subscription) << c.path;
