@@ -31,9 +31,7 @@ int32_t Lon(uint32_t x) { return OsmTile::TileXToLongitude(x, kGridZoom); }
 int32_t Lat(uint32_t y) { return OsmTile::TileYToLatitude(y, kGridZoom); }
 
 // One less, as semicircles wrap: lon(64) - 1 is 0x7FFFFFFF.
-int32_t Before(int32_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) - 1U);
-}
+int32_t Before(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) - 1U); }
 
 BoundingBox MakeBox(int32_t south, int32_t west, int32_t north, int32_t east) {
     return BoundingBox(west, south, east, north);

@@ -15,11 +15,11 @@ struct FileExtensionToTypeMapping {
 };
 
 constexpr FileExtensionToTypeMapping kMappings[] = {
-    {'P', 'p', FileType::Gmp},  // ".GMP"
+    {'P', 'p', FileType::Gmp},        // ".GMP"
     {'D', 'd', FileType::SignedRpd},  // ".SRPD"
-    {'G', 'g', FileType::Daz},  // ".DAZ"'s record holds G and g: ".img" names type as DAZ
-    {'R', 'r', FileType::Mar},  // ".MAR"
-    {'1', '1', FileType::G1},  // ".G1"
+    {'G', 'g', FileType::Daz},        // ".DAZ"'s record holds G and g: ".img" names type as DAZ
+    {'R', 'r', FileType::Mar},        // ".MAR"
+    {'1', '1', FileType::G1},         // ".G1"
 };
 
 }  // namespace

@@ -87,6 +87,11 @@ void TileManager::ProcessNewViewport(const Razurarez::Semicircles::BoundingBox& 
     }
 }
 
+uint16_t TileManager::GetMpsIdx(uint16_t diskId) const {
+    const std::shared_ptr<Image> image = mImageMap.GetImage(diskId);
+    return image ? image->GetMpsIdx() : 0xFFFF;
+}
+
 void TileManager::RemoveTileIfImageUnloaded(uint32_t mapId) {
     const std::lock_guard<std::mutex> lock(mTilesMutex);
     const auto found = mTiles.find(mapId);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/products/tm_geo_ref_map.h"
+#include "engine/products/tm_image_map.h"
 #include "engine/products/tm_quad_tree_collection.h"
 #include "engine/products/tm_tile_manager.h"
 
@@ -72,6 +73,9 @@ public:
     GeoRefMap& GetRoutingGraphGeoRefMap() { return mRoutingGraphGeoRefMap; }
     GeoRefMap& GetG1GeoRefMap() { return mG1GeoRefMap; }
     ProductList::QuadTreeCollection& GetQuadTreeCollection() { return mQuadTrees; }
+    ImageMap& GetImageMap() { return mImageMap; }
+    // The MPS index of the disk's image; 0xFFFF when there is none.
+    uint16_t GetMpsIdx(uint16_t diskId) const;
 
     // Drops the live tile of the map id from the tile map and the indexes
     // when it needs unloading (its images are all released).
@@ -86,6 +90,7 @@ private:
     GeoRefMap mRoutingGraphGeoRefMap;
     GeoRefMap mG1GeoRefMap;
     ProductList::QuadTreeCollection mQuadTrees;
+    ImageMap mImageMap;
     mutable std::mutex mTilesMutex;
     std::unordered_map<uint32_t, std::shared_ptr<Tile>> mTiles;
     std::atomic<bool> mInitialised{false};
