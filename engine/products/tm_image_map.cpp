@@ -94,8 +94,8 @@ BuiltInRegion ImageMap::GetBuiltInRegion() const {
     BuiltInRegion region = BuiltInRegion::NoRegion;
     for (const auto& entry : mImages) {
         if (entry.second->IsBuiltIn()) {
-            region = BuiltInRegions::UnionBuiltInRegions(region,
-                                                         entry.second->GetLegacyBuiltInRegion());
+            region =
+                BuiltInRegions::UnionBuiltInRegions(region, entry.second->GetLegacyBuiltInRegion());
         }
     }
     return region;

@@ -66,7 +66,7 @@ TileManager::TileManager() = default;
 
 bool TileManager::Init() {
     mInitialised = true;
-    return true;
+    return mStorage.Open();
 }
 
 bool TileManager::IsMapIdLoaded(uint32_t mapId) const {

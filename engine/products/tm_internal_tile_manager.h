@@ -12,6 +12,7 @@
 
 #include "engine/products/tm_geo_ref_map.h"
 #include "engine/products/tm_image_map.h"
+#include "engine/products/tm_product_collections.h"
 #include "engine/products/tm_quad_tree_collection.h"
 #include "engine/products/tm_tile_manager.h"
 
@@ -60,7 +61,8 @@ class TileManager : public ITileManager {
 public:
     TileManager();
 
-    // Opens the product storage.
+    // Opens the product storage; false when it cannot be opened (the
+    // manager works on without it).
     bool Init();
 
     bool IsMapIdLoaded(uint32_t mapId) const override;
@@ -74,6 +76,9 @@ public:
     GeoRefMap& GetG1GeoRefMap() { return mG1GeoRefMap; }
     ProductList::QuadTreeCollection& GetQuadTreeCollection() { return mQuadTrees; }
     ImageMap& GetImageMap() { return mImageMap; }
+    ProductList::Storage& GetStorage() { return mStorage; }
+    ProductList::CopyrightCollection& GetCopyrightCollection() { return mCopyrights; }
+    ProductList::ProductInfoCollection& GetProductInfoCollection() { return mProducts; }
     // The MPS index of the disk's image; 0xFFFF when there is none.
     uint16_t GetMpsIdx(uint16_t diskId) const;
 
@@ -91,6 +96,9 @@ private:
     GeoRefMap mG1GeoRefMap;
     ProductList::QuadTreeCollection mQuadTrees;
     ImageMap mImageMap;
+    ProductList::Storage mStorage{"/mpl.db"};
+    ProductList::CopyrightCollection mCopyrights;
+    ProductList::ProductInfoCollection mProducts;
     mutable std::mutex mTilesMutex;
     std::unordered_map<uint32_t, std::shared_ptr<Tile>> mTiles;
     std::atomic<bool> mInitialised{false};

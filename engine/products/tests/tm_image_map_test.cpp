@@ -31,9 +31,9 @@ std::shared_ptr<Image> MakeImage(uint16_t disk, const std::string& part,
     return std::make_shared<Image>(record, builtIn);
 }
 
-std::shared_ptr<Tm::Internal::Tile> ChartTile(uint32_t mapId,
-                                              const Velmarsh::Razurarez::Semicircles::BoundingBox& box,
-                                              uint8_t chartType = 1) {
+std::shared_ptr<Tm::Internal::Tile> ChartTile(
+    uint32_t mapId, const Velmarsh::Razurarez::Semicircles::BoundingBox& box,
+    uint8_t chartType = 1) {
     TileTestAccess::Fields fields;
     fields.mapId = mapId;
     fields.chartType = chartType;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/products/tests/support/tm_tile_test_access.h"
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_internal_tile_manager.h"
+#include "tests/support/ufs_fixture.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ class TileManagerStart : public ::testing::Test {
 protected:
     void SetUp() override {
         TM_power_up();
+        // Another test may have left a replacement pending.
+        Tm::Internal::ProductList::TileListFactory::BuildTileLists();
         ASSERT_EQ(TM_notification_register(&OnChange, &heard), TM_NOTIFICATION_ADDED);
         ASSERT_EQ(TM_notification_download_register(&OnDownload, &heard), TM_NOTIFICATION_ADDED);
     }
@@ -183,13 +187,24 @@ TEST_F(TileManagerStart, DemoDataOffTellsTheScannerThatFilesChanged) {
     EXPECT_EQ(FileScannerTestAccess::FileChangesForTests(), before + 1);
 }
 
-TEST_F(TileManagerStart, InitOpensTheManagerAndStartsTheFirstScan) {
+// TM_init opens the product storage on the unified file system.
+class TileManagerInit : public testsupport::UfsFixture {
+protected:
+    void SetUp() override {
+        testsupport::UfsFixture::SetUp();
+        TM_power_up();
+    }
+    void BeforeUnmount() override { Tm::Internal::TileManager_Get()->GetStorage().Close(); }
+};
+
+TEST_F(TileManagerInit, InitOpensTheStorageAndStartsTheFirstScan) {
     syc_pwrp_notification();
     const int starts = FileScannerTestAccess::StartsForTests();
     TM_init();
     EXPECT_EQ(FileScannerTestAccess::StartsForTests(), starts + 1);
     EXPECT_TRUE(Tm::Internal::TileManager_Get()->IsInitialised());
     EXPECT_EQ(tm_initialised_get(), 1);
+    EXPECT_TRUE(std::filesystem::exists(data_dir() / "mpl.db"));
 
     // The system notification reaches the scanner through the register.
     const int modes = FileScannerTestAccess::ModeChangesForTests();
