@@ -209,7 +209,8 @@ float Storage::LoadProductInfoVersion(uint32_t id) {
         query.bind(1, static_cast<int64_t>(id));
         float version = 0;
         if (query.executeStep()) {
-            version = static_cast<float>(query.getColumn(0).getInt() + query.getColumn(1).getInt() / 100);
+            version =
+                static_cast<float>(query.getColumn(0).getInt() + query.getColumn(1).getInt() / 100);
         }
         transaction.commit();
         return version;
@@ -265,8 +266,8 @@ UNI::String CopyrightCollection::FormatCopyright(const UNI::String& text) {
     }
     const size_t second = whole.find(kUnitSeparator, first + 1);
     const std::string part0 = whole.substr(0, first);
-    const std::string part1 =
-        whole.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string part1 = whole.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     return UNI::String(part1 + ", " + part0);
 }
 

@@ -28,7 +28,10 @@ TEST(CopyrightCollection, UnitSeparatedTextsReadSecondPartFirst) {
     };
     const Case kCases[] = {
         {"Maps\x1F(c) 2024 Office", "(c) 2024 Office, Maps"},
-        {"A\x1F" "B\x1F" "C", "B, A"},
+        {"A\x1F"
+         "B\x1F"
+         "C",
+         "B, A"},
         {"Plain", "Plain"},
         {"Trailing\x1F", "Trailing"},
         {"", ""},
@@ -42,7 +45,9 @@ TEST(CopyrightCollection, UnitSeparatedTextsReadSecondPartFirst) {
 
 TEST(CopyrightCollection, ATextAndItsFormattedFormAreOneCopyright) {
     CopyrightCollection collection;
-    const std::set<int32_t> first = collection.InsertItems({UNI::String("Maps\x1F" "Office")});
+    const std::set<int32_t> first =
+        collection.InsertItems({UNI::String("Maps\x1F"
+                                            "Office")});
     const std::set<int32_t> second = collection.InsertItems({UNI::String("Office, Maps")});
     EXPECT_EQ(first, second);
     EXPECT_EQ(collection.Size(), 1U);
@@ -65,10 +70,9 @@ TEST(FileType, OnlyTheLastCharacterCounts) {
         FileType type;
     };
     const Case kCases[] = {
-        {"T1.GMP", FileType::Gmp},       {"map.gmp", FileType::Gmp},
-        {"x.img", FileType::Daz},        {"P1.SRPD", FileType::SignedRpd},
-        {"C1.MAR", FileType::Mar},       {"N1.G1", FileType::G1},
-        {"T1.DAZ", FileType::Unknown},   {"", FileType::Unknown},
+        {"T1.GMP", FileType::Gmp},        {"map.gmp", FileType::Gmp}, {"x.img", FileType::Daz},
+        {"P1.SRPD", FileType::SignedRpd}, {"C1.MAR", FileType::Mar},  {"N1.G1", FileType::G1},
+        {"T1.DAZ", FileType::Unknown},    {"", FileType::Unknown},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(GetFileType(UNI::String(c.name)), c.type) << c.name;
@@ -107,8 +111,8 @@ protected:
 TEST_F(ProductStorage, CopyrightsAndLabelsAreWrittenAndReadBack) {
     ASSERT_TRUE(storage.Open());
     CopyrightCollection copyrights;
-    const std::set<int32_t> ids = copyrights.InsertItems(
-        {UNI::String("Charts\x1F(c) Office"), UNI::String("Zeta Survey")});
+    const std::set<int32_t> ids =
+        copyrights.InsertItems({UNI::String("Charts\x1F(c) Office"), UNI::String("Zeta Survey")});
     copyrights.InsertIds({*ids.begin()}, true);
     copyrights.InsertIds({*ids.rbegin()}, false);
     ASSERT_TRUE(copyrights.SaveCopyrightCollection(storage));
