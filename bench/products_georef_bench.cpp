@@ -60,10 +60,9 @@ struct Data {
             std::uniform_int_distribution<uint32_t> y(cells / 4, cells / 4 + cells / 12);
             const uint32_t cx = x(random);
             const uint32_t cy = y(random);
-            boxes.emplace_back(OsmTile::TileXToLongitude(cx, zoom),
-                               OsmTile::TileYToLatitude(cy + 1, zoom),
-                               OsmTile::TileXToLongitude(cx + 1, zoom) - 1,
-                               OsmTile::TileYToLatitude(cy, zoom));
+            boxes.emplace_back(
+                OsmTile::TileXToLongitude(cx, zoom), OsmTile::TileYToLatitude(cy + 1, zoom),
+                OsmTile::TileXToLongitude(cx + 1, zoom) - 1, OsmTile::TileYToLatitude(cy, zoom));
             levels.push_back(zoom);
         }
         std::uniform_int_distribution<uint32_t> pick(0, kTiles - 1);
@@ -75,8 +74,8 @@ struct Data {
             queries.emplace_back(near.west - span / 2, near.south - span / 2, near.west + span / 2,
                                  near.south + span / 2);
             const BoundingBox& at = boxes[pick(random)];
-            points.push_back(Point{at.south + (at.north - at.south) / 3,
-                                   at.west + (at.east - at.west) / 3});
+            points.push_back(
+                Point{at.south + (at.north - at.south) / 3, at.west + (at.east - at.west) / 3});
             queryLevels.push_back(static_cast<uint8_t>(levelOf(random)));
         }
     }
@@ -233,7 +232,8 @@ void PeerDeleteHalf(benchmark::State& state) {
         state.PauseTiming();
         auto tree = BuildPeer();
         state.ResumeTiming();
-        for (uint32_t id = 1; id <= kTiles; id += 2) tree->remove(BgValue(BgOf(d.boxes[id - 1]), id));
+        for (uint32_t id = 1; id <= kTiles; id += 2)
+            tree->remove(BgValue(BgOf(d.boxes[id - 1]), id));
         state.PauseTiming();
         tree.reset();
         state.ResumeTiming();
@@ -317,6 +317,7 @@ BENCHMARK(CheckCoverageExists)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::PrefixRatioReporter reporter("Ours", "Peer", "geographic index time / Boost R-tree time");
+    bench::PrefixRatioReporter reporter("Ours", "Peer",
+                                        "geographic index time / Boost R-tree time");
     return bench::RunWithReporter(argc, argv, reporter);
 }

@@ -25,8 +25,8 @@ using TilesDataDownloader::DownloadContentType;
 using Velmarsh::Razurarez::Semicircles::BoundingBox;
 using Velmarsh::TileManager::Internal::TileTestAccess;
 
-constexpr std::uint64_t kFlagsBySelector[] = {0, 1ULL << 15, 1ULL << 18, 1ULL << 19, 1ULL << 20,
-                                              (1ULL << 15) | (1ULL << 18)};
+constexpr std::uint64_t kFlagsBySelector[] = {0,          1ULL << 15, 1ULL << 18,
+                                              1ULL << 19, 1ULL << 20, (1ULL << 15) | (1ULL << 18)};
 
 }  // namespace
 
