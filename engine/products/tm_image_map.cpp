@@ -25,6 +25,27 @@ Image::Record RecordOf(const Mdb::ImgInfo& img) {
 
 }  // namespace
 
+void MapPropertiesManager::ResetProperties() {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mProperties.Reset();
+}
+
+void MapPropertiesManager::UpdateProperties(const MapProperties& properties) {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mProperties.UpdateProperties(properties);
+}
+
+bool MapPropertiesManager::GetSupport(unsigned feature) const {
+    // The flag of each feature number.
+    static constexpr uint8_t kFlagOfFeature[] = {10, 0,  1,  2,  3,  5,  6,  7,  8,  9,  4, 14,
+                                                 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+    if (feature >= sizeof kFlagOfFeature) {
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return mProperties.Get(kFlagOfFeature[feature]);
+}
+
 Image::Image(const Record& record, bool builtIn) : mRecord(record), mBuiltIn(builtIn) {}
 
 Image::Image(const Mdb::ImgInfo& img, bool builtIn) : Image(RecordOf(img), builtIn) {}

@@ -40,6 +40,20 @@ private:
     std::bitset<kFlags> mFlags;
 };
 
+// The union of the features of every tile loaded, read by feature number
+// (0 to 22; flags 11 to 13 are carried but no feature reads them).
+class MapPropertiesManager {
+public:
+    void ResetProperties();
+    void UpdateProperties(const MapProperties& properties);
+    // False for a feature above 22.
+    bool GetSupport(unsigned feature) const;
+
+private:
+    mutable std::mutex mMutex;
+    MapProperties mProperties;
+};
+
 class Image {
 public:
     struct Record {

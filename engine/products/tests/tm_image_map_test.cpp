@@ -142,4 +142,25 @@ TEST(ImageMap, ReplacementCheckRemovesOrphanedUpdatesInCascade) {
     EXPECT_EQ(sameAsBuiltIn->GetMapIds(), std::vector<uint32_t>{104});
 }
 
+TEST(MapPropertiesManager, FeaturesReadTheirFlags) {
+    Tm::Internal::MapPropertiesManager manager;
+    MapProperties marine;
+    marine.Set(10);
+    marine.Set(4);
+    marine.Set(25);
+    marine.Set(11);  // carried, read by no feature
+    manager.UpdateProperties(marine);
+    struct Case {
+        unsigned feature;
+        bool supported;
+    };
+    const Case kCases[] = {{0, true},  {10, true},  {22, true},  {1, false},
+                           {4, false}, {11, false}, {23, false}, {1000, false}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(manager.GetSupport(c.feature), c.supported) << c.feature;
+    }
+    manager.ResetProperties();
+    EXPECT_FALSE(manager.GetSupport(0));
+}
+
 }  // namespace
