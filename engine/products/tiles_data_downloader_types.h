@@ -24,6 +24,8 @@ struct CoverageTileInfo {
     std::string downloadFilePath;  // relative path to install it under
     std::int32_t productIdentifier = 0;
     std::string url;  // absolute address to download it from
+
+    bool operator==(const CoverageTileInfo&) const = default;
 };
 
 // A request's identifier: unique within a run, taken once at construction

@@ -1,9 +1,12 @@
 #include "engine/products/tm_tile_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "engine/products/tm_internal_tile_manager.h"
 
 namespace Velmarsh::TileManager {
 namespace {
@@ -25,7 +28,11 @@ std::shared_ptr<ITileManager> ITileManager_Get() {
     return Manager();
 }
 
-void ITileManager_Set(std::shared_ptr<ITileManager> manager) {
+void ITileManager_SetForTests(std::shared_ptr<ITileManager> manager) {
+    Internal::PublishTileManager(std::move(manager));
+}
+
+void Internal::PublishTileManager(std::shared_ptr<ITileManager> manager) {
     std::lock_guard<std::mutex> guard(ManagerLock());
     Manager() = std::move(manager);
 }
@@ -39,6 +46,10 @@ struct ScannerState {
     std::mutex backendMutex;
     std::shared_ptr<FileScanner::Backend> backend;
     std::mutex callbackMutex;  // held while callbacks run
+    std::atomic<int> powerUps{0};
+    std::atomic<int> starts{0};
+    std::atomic<int> fileChanges{0};
+    std::atomic<int> modeChanges{0};
     std::vector<std::pair<FileScanner::ChangeCallback, void*>> callbacks;
 };
 
@@ -94,56 +105,18 @@ void FileScanner::Install(std::shared_ptr<Backend> backend) {
     state.backend = std::move(backend);
 }
 
+FileScanner::Calls FileScanner::GetCalls() {
+    const ScannerState& state = Scanner();
+    return Calls{state.powerUps.load(), state.starts.load(), state.fileChanges.load(),
+                 state.modeChanges.load()};
+}
+
+void FileScanner::PowerUp() { ++Scanner().powerUps; }
+
+void FileScanner::Init() { ++Scanner().starts; }
+
+void FileScanner::NotifyFileChange() { ++Scanner().fileChanges; }
+
+void FileScanner::NotifySystemModeChange() { ++Scanner().modeChanges; }
+
 }  // namespace Velmarsh::TileManager
-
-namespace {
-
-struct DownloadNotifications {
-    std::mutex mutex;  // held while callbacks run
-    std::vector<std::pair<TM_download_notify_callback, void*>> callbacks;
-    int cleared = 0;
-};
-
-DownloadNotifications& Downloads() {
-    static DownloadNotifications state;
-    return state;
-}
-
-}  // namespace
-
-int TM_notification_download_register(TM_download_notify_callback callback, void* userData) {
-    if (callback == nullptr) return 0;
-    DownloadNotifications& state = Downloads();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    const auto entry = std::make_pair(callback, userData);
-    if (std::find(state.callbacks.begin(), state.callbacks.end(), entry) != state.callbacks.end())
-        return 2;
-    state.callbacks.push_back(entry);
-    return 1;
-}
-
-void TM_notification_download_unregister(TM_download_notify_callback callback, void* userData) {
-    DownloadNotifications& state = Downloads();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    const auto entry = std::find(state.callbacks.begin(), state.callbacks.end(),
-                                 std::make_pair(callback, userData));
-    if (entry != state.callbacks.end()) state.callbacks.erase(entry);
-}
-
-void tm_clear_previous_notification_flags() {
-    DownloadNotifications& state = Downloads();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    ++state.cleared;
-}
-
-int TM_cleared_notification_flags_count() {
-    DownloadNotifications& state = Downloads();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    return state.cleared;
-}
-
-void TM_notification_download_send(const TM_download_notification* notification) {
-    DownloadNotifications& state = Downloads();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    for (const auto& [callback, userData] : state.callbacks) callback(notification, userData);
-}

@@ -1,8 +1,6 @@
 #pragma once
-// The least of the tile manager that the map-database reader asks: whether a
-// map identifier is loaded and which map file an installed tile reads. The
-// manager proper is not part of the engine; ITileManager_Get answers the
-// manager a test installed, or null.
+// The interface through which the map database, the tile front end and the
+// routing adapter use the tile manager, and the tile records they read.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/mapdb/mdb/mdb_file_info.h"
+#include "engine/products/tm_content_type.h"
 #include "engine/storage/geo/geo_bounding_box.h"
 
 namespace Velmarsh::TileManager {
@@ -27,30 +26,56 @@ private:
     Mdb::FileInfo mMdb;
 };
 
+class TileTestAccess;
+
+// One installed tile. The tile list builder fills it from the map file; the
+// collections read what is declared here.
 class Tile {
 public:
+    // Bit 1 of the flag word: the tile belongs to the built-in maps.
+    static constexpr uint32_t kBuiltInFlag = 1U << 1;
+
     Tile() = default;
     explicit Tile(FileInfo file) : mFile(std::move(file)) {}
     const FileInfo& GetFileInfo() const { return mFile; }
 
+    uint32_t GetMapId() const { return mMapId; }
+    // Seconds.
+    uint32_t GetCreationTime() const { return mCreationTime; }
+    uint32_t GetFlags() const { return mFlags; }
+    bool IsBuiltIn() const { return (mFlags & kBuiltInFlag) != 0; }
+    uint16_t GetProductLine() const { return mProductLine; }
+    uint16_t GetMapSeries() const { return mMapSeries; }
+    uint16_t GetProductVintageYear() const { return mVintageYear; }
+    // 0 for a tile that is not a chart.
+    uint8_t GetChartType() const { return mChartType; }
+    const Razurarez::Semicircles::BoundingBox& GetBoundingBox() const { return mBox; }
+    // Bit t for content type t.
+    uint32_t GetContentTypeWord() const { return mContentWord; }
+    const std::vector<uint8_t>& GetResolutions() const { return mResolutions; }
+
+    // The content types overlap.
+    bool MatchesFilter(const Filter& filter) const { return Filter(mContentWord).Overlaps(filter); }
+    // The tile's types are a non-empty subset of the filter's.
+    bool IsSubsetOf(const Filter& filter) const { return Filter(mContentWord).IsSubsetOf(filter); }
+
 private:
+    friend class TileTestAccess;
+
     FileInfo mFile;
+    uint32_t mMapId = 0;
+    uint32_t mCreationTime = 0;
+    uint32_t mFlags = 0;
+    uint16_t mProductLine = 0;
+    uint16_t mMapSeries = 0;
+    uint16_t mVintageYear = 0;
+    uint8_t mChartType = 0;
+    Razurarez::Semicircles::BoundingBox mBox;
+    uint32_t mContentWord = 0;
+    std::vector<uint8_t> mResolutions;
 };
 
 }  // namespace Internal
-
-// The tile manager's content codes (3, 6, 7, 9 and 13 among others).
-enum class ContentType : int32_t {};
-
-// Selects the tiles of one content.
-class Filter {
-public:
-    explicit Filter(ContentType content) : mContent(content) {}
-    ContentType GetContentType() const { return mContent; }
-
-private:
-    ContentType mContent;
-};
 
 // A catalogued map file: its path and type (1 signed RPD, 2 DAZ, 3 MAR).
 class TileFileInfo {
@@ -182,31 +207,31 @@ public:
     static void NotifyChange(const Change& change);
     // Installs the scanner (null removes it); for the start-up path and tests.
     static void Install(std::shared_ptr<Backend> backend);
+
+    // The start-up's calls. The scanner task is the tile manager's inside;
+    // until it is built these record what was asked.
+    static void PowerUp();
+    // Posts the first scan of the built-in map folder and the local volumes.
+    static void Init();
+    // Posts the file-change and maps-changed events.
+    static void NotifyFileChange();
+    static void NotifySystemModeChange();
+
+private:
+    friend class FileScannerTestAccess;
+    struct Calls {
+        int powerUps = 0;
+        int starts = 0;
+        int fileChanges = 0;
+        int modeChanges = 0;
+    };
+    static Calls GetCalls();
 };
 
-// The process-wide tile manager, or null when none is installed.
+// The process-wide tile manager: the one TM_power_up made, null before.
 std::shared_ptr<ITileManager> ITileManager_Get();
-// Installs manager (null removes it); for the start-up path and tests.
-void ITileManager_Set(std::shared_ptr<ITileManager> manager);
+// Puts another manager in its place (null removes it), for tests of the
+// tile manager's users.
+void ITileManager_SetForTests(std::shared_ptr<ITileManager> manager);
 
 }  // namespace Velmarsh::TileManager
-
-// Download notifications of the tile manager: kind 0 asks for the tiles of a
-// box that the installed coverage does not cover.
-struct TM_download_notification {
-    int kind = 0;
-    Velmarsh::Razurarez::Semicircles::BoundingBox box;
-};
-using TM_download_notify_callback = void (*)(const TM_download_notification* notification,
-                                             void* userData);
-// 1 registered, 2 already registered, 0 failed (null callback).
-int TM_notification_download_register(TM_download_notify_callback callback, void* userData);
-void TM_notification_download_unregister(TM_download_notify_callback callback, void* userData);
-// Forgets the notifications already sent, so that the next viewport of an
-// area already reported notifies again.
-void tm_clear_previous_notification_flags();
-// The manager's side: calls every registered callback on the calling thread,
-// under the registry's lock (as the scanner's changes).
-void TM_notification_download_send(const TM_download_notification* notification);
-// How often tm_clear_previous_notification_flags was called (tests).
-int TM_cleared_notification_flags_count();

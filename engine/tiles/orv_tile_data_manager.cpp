@@ -7,6 +7,7 @@
 
 #include "engine/foundation/fs/directory.h"
 #include "engine/platform/env/syc_env.h"
+#include "engine/products/tm_power.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"
 #include "engine/tiles/tm_data_set_manager.h"
@@ -100,7 +101,7 @@ Tile TileOf(const Vmh::ITile& source) {
 }
 
 // The download notification of CheckIfMissingTiles: kind 0 sets the flag.
-void TM_download_notify_func(const TM_download_notification* notification, void* userData) {
+void TM_download_notify_func(const TM_download_notification_type* notification, void* userData) {
     if (notification != nullptr && notification->kind == 0) *static_cast<bool*>(userData) = true;
 }
 

@@ -19,3 +19,7 @@ bool SYC_notification_register(SYC_notification_cb_type callback, void* context)
     return UTL_notification_register(&g_syc_notify_list, callback, context) !=
            UTL_NOTIFICATION_NO_MEMORY;
 }
+
+void SYC_notification_send(SYC_notification_info_type* info) {
+    UTL_notification_send(&g_syc_notify_list, info);
+}

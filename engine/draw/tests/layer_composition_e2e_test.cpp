@@ -119,7 +119,7 @@ protected:
                            cell.upperRight.x + kViewSideM / 2, midY + kViewSideM / 2);
         ASSERT_LE(layerfixture::ZoomLevelOf(view_), 5);
 
-        Vmh::ITileManager_Set(tileManager_);
+        Vmh::ITileManager_SetForTests(tileManager_);
         dataSets_ = std::make_shared<Orvane::TileManager::DataSetManager>(tmp_.path().string());
         tiles_ = std::make_shared<Orvane::TileManager::OrvTileDataManager>(dataSets_);
         AddSatelliteTiles();
@@ -131,7 +131,7 @@ protected:
         Orvane::OrvTileOverlay::RemoveDataSet(overlays);
         tiles_.reset();
         dataSets_.reset();
-        Vmh::ITileManager_Set(nullptr);
+        Vmh::ITileManager_SetForTests(nullptr);
     }
 
     // The satellite pictures: at the view's own level a picture of the north

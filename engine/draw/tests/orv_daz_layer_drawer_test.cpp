@@ -86,7 +86,7 @@ double SideForLevel(int level) {
 class DazLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        Vmh::ITileManager_Set(tileManager_);
+        Vmh::ITileManager_SetForTests(tileManager_);
         dataSets_ = std::make_shared<Orvane::TileManager::DataSetManager>(tmp_.path().string());
         manager_ = std::make_shared<Orvane::TileManager::OrvTileDataManager>(dataSets_);
         target_.Set(kSidePx, kSidePx, PixelFormat::Argb8888, nullptr);
@@ -95,7 +95,7 @@ protected:
     void TearDown() override {
         manager_.reset();
         dataSets_.reset();
-        Vmh::ITileManager_Set(nullptr);
+        Vmh::ITileManager_SetForTests(nullptr);
     }
 
     // A DAZ file of `width` x `height` pixels coloured by `colour`(x, y),

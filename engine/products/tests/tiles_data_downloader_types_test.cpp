@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/products/tests/support/tiles_recording_callbacks.h"
+
 namespace tiles_request_types_test {
 
 using TilesDataDownloader::IRequest;
@@ -55,3 +57,35 @@ TEST(TilesRequestTypesTest, ResultValuesAreThoseTheRequestsReport) {
 }
 
 }  // namespace tiles_request_types_test
+
+namespace {
+
+// The recording callback set keeps what each callback is told, from any
+// thread, and wakes a waiter at the completion.
+TEST(RecordingCallbacks, EveryCallbackIsRecordedAndTheCompletionWakesTheWaiter) {
+    using Downloader = TilesDataDownloader::TilesDataDownloader;
+    tmtest::RecordingCallbacks recorder;
+    const Downloader::TilesDownloadControlBlockSt block = recorder.MakeControlBlock();
+    std::thread worker([&block] {
+        block.onStatusChange(Downloader::eTilesDownloadStatus::created,
+                             Downloader::eTilesDownloadStatus::fetchingList);
+        block.onProgress(Downloader::TilesDownloadProgressSt{100, 40});
+        TilesDataDownloader::CoverageTileInfo tile;
+        tile.mapId = 7;
+        block.onTileDownloaded(tile, "T7.DAZ", Downloader::eTileDownloadResult::notFound);
+        block.onCompleted(Downloader::TilesDownloadResponseSt{3, 2, 0});
+    });
+    ASSERT_TRUE(recorder.WaitForCompletion());
+    worker.join();
+    ASSERT_EQ(recorder.Statuses().size(), 1U);
+    EXPECT_EQ(recorder.Statuses()[0].second, Downloader::eTilesDownloadStatus::fetchingList);
+    ASSERT_EQ(recorder.Progress().size(), 1U);
+    EXPECT_EQ(recorder.Progress()[0].downloadedBytes, 40U);
+    ASSERT_EQ(recorder.Tiles().size(), 1U);
+    EXPECT_EQ(recorder.Tiles()[0].tile.mapId, 7U);
+    EXPECT_EQ(recorder.Tiles()[0].storedFile, "T7.DAZ");
+    ASSERT_EQ(recorder.Completions().size(), 1U);
+    EXPECT_EQ(recorder.Completions()[0].downloadedCount, 2U);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/products/tm_power.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"
 #include "engine/tiles/orv_tile_data_manager.h"
@@ -66,7 +67,8 @@ public:
         return GetTiles(filter);
     }
     std::vector<std::weak_ptr<Vmh::ITile>> GetTiles(const Vmh::Filter& filter) override {
-        lastContent = static_cast<int32_t>(filter.GetContentType());
+        const std::vector<Vmh::ContentType> contents = filter.GetContentTypes();
+        lastContent = contents.size() == 1 ? static_cast<int32_t>(contents.front()) : -1;
         std::vector<std::weak_ptr<Vmh::ITile>> out(tiles.begin(), tiles.end());
         return out;
     }
@@ -81,13 +83,9 @@ public:
                 changed.wait_for(lock, tmfakes::FakeScanner::kSafety, [&] { return released; });
         }
         if (box.east >= 0) {
-            TM_download_notification other;
-            other.kind = 1;
-            TM_notification_download_send(&other);
-            TM_download_notification missing;
-            missing.kind = 0;
-            missing.box = box;
-            TM_notification_download_send(&missing);
+            const bbox_type flat = box.ToCType();
+            tm_send_download_notification(1, &flat);
+            tm_send_download_notification(0, &flat);
         }
     }
     bool GetManifestInfos(const std::string& path,
@@ -151,7 +149,7 @@ class TileDataManager : public ::testing::Test {
 protected:
     void SetUp() override {
         Vmh::FileScanner::Install(scanner_);
-        Vmh::ITileManager_Set(fake_);
+        Vmh::ITileManager_SetForTests(fake_);
         dataSets_ = std::make_shared<DataSetManager>(tmp_.path().string());
         manager_ = std::make_unique<OrvTileDataManager>(dataSets_);
         for (const char* path : {"/data/a", "/data/b"}) {
@@ -162,7 +160,7 @@ protected:
     void TearDown() override {
         manager_.reset();
         dataSets_.reset();
-        Vmh::ITileManager_Set(nullptr);
+        Vmh::ITileManager_SetForTests(nullptr);
         Vmh::FileScanner::Install(nullptr);
     }
 
@@ -329,7 +327,7 @@ TEST_F(TileDataManager, EmbeddedDataSet_IsAddedUnderTheRootAndRemovedOnce) {
 
 TEST(TileDataManagerWithoutTileManager, QueriesAnswerNothing) {
     testsupport::TempDir tmp;
-    Vmh::ITileManager_Set(nullptr);
+    Vmh::ITileManager_SetForTests(nullptr);
     OrvTileDataManager manager(std::make_shared<DataSetManager>(tmp.path().string()));
     EXPECT_TRUE(manager.GetTiles(ContentType::Content1).empty());
     EXPECT_FALSE(manager.CheckIfMissingTiles(OrvGeoPoint(0, 0), OrvGeoPoint(1, 1)));

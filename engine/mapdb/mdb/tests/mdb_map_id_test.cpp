@@ -138,7 +138,7 @@ public:
 
 TEST(MdbMapIdTest, Availability_AsksTileManagerExceptForZeroAndWaypoints) {
     auto manager = std::make_shared<CountingManager>();
-    Velmarsh::TileManager::ITileManager_Set(manager);
+    Velmarsh::TileManager::ITileManager_SetForTests(manager);
     MDB_gmap_id_type id{};
     EXPECT_FALSE(MDB_is_gmap_id_available(&id));
     EXPECT_EQ(manager->asked, 0);
@@ -151,7 +151,7 @@ TEST(MdbMapIdTest, Availability_AsksTileManagerExceptForZeroAndWaypoints) {
     id.gid_map_id = kMdbUserWaypointMapId;
     EXPECT_FALSE(MDB_is_gmap_id_available(&id));
     EXPECT_EQ(manager->asked, 2);
-    Velmarsh::TileManager::ITileManager_Set(nullptr);
+    Velmarsh::TileManager::ITileManager_SetForTests(nullptr);
     id.gid_map_id = 42;
     EXPECT_FALSE(MDB_is_gmap_id_available(&id));
 }

@@ -50,14 +50,14 @@ TEST(MdbServicesTest, ActivateMap_OpensInstalledTileOrGivesNull) {
     mdb.path = "/maps/T";
     mdb.map_id = 0x400000;
     manager->tile = std::make_shared<Tile>(Velmarsh::TileManager::Internal::FileInfo(mdb));
-    Velmarsh::TileManager::ITileManager_Set(manager);
+    Velmarsh::TileManager::ITileManager_SetForTests(manager);
     const auto area = CA_activate_map(7);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->map_id, 0x400000u);
     EXPECT_EQ(CA_activate_map(8), nullptr);
     manager->tile.reset();  // the tile is gone
     EXPECT_EQ(CA_activate_map(7), nullptr);
-    Velmarsh::TileManager::ITileManager_Set(nullptr);
+    Velmarsh::TileManager::ITileManager_SetForTests(nullptr);
     Velmarsh::Mdb::RemoveMapDatabasesForTests();
 }
 

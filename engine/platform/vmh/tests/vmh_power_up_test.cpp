@@ -14,6 +14,7 @@
 #include "engine/platform/env/syc_env.h"
 #include "engine/platform/os/tsk.h"
 #include "engine/platform/vmh/vmh_initializer.h"
+#include "engine/products/tm_internal_tile_manager.h"
 #include "engine/products/tm_power.h"
 #include "engine/storage/esm/esm.h"
 #include "engine/storage/ufs/ufs.h"
@@ -69,6 +70,10 @@ TEST(VmhPowerUp, TwoCallersStartTheWholeLayerAndTheLastDeinitPowersDownMapDataba
     EXPECT_EQ(mdb_ready_get(), 1);
     EXPECT_EQ(MDB_elev_in_meters_get(), 0);
     EXPECT_EQ(tm_initialised_get(), 1);
+    const auto tileManager = Velmarsh::TileManager::Internal::TileManager_Get();
+    ASSERT_NE(tileManager, nullptr);
+    EXPECT_EQ(Velmarsh::TileManager::ITileManager_Get(), tileManager);
+    EXPECT_TRUE(tileManager->IsInitialised());
     double ll[2];
     EXPECT_EQ(LSM_data_get_ll(0, ll), LSM_POSN_NONE);
     ais_ac_setSafeZoneRange(500);

@@ -1,0 +1,122 @@
+#pragma once
+// The tile manager itself: its collections and indexes, and the answers of
+// the interface that the rest of the engine calls. The tile-list builder
+// that fills it from the map files is its inside; here it holds what the
+// start-up, the indexes and the coverage check need.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/products/tm_geo_ref_map.h"
+#include "engine/products/tm_image_map.h"
+#include "engine/products/tm_product_collections.h"
+#include "engine/products/tm_quad_tree_collection.h"
+#include "engine/products/tm_tile_manager.h"
+
+namespace Velmarsh::TileManager {
+
+// Which category of products the user prefers, and which products are
+// loaded; one per process.
+class ProductPreference {
+public:
+    static ProductPreference& GetInstance();
+    uint8_t GetPreferredCategory() const { return mPreferredCategory; }
+    void ResetProductsLoaded();
+    bool AnyProductsLoaded() const;
+
+private:
+    friend class ProductPreferenceTestAccess;
+    ProductPreference() = default;
+
+    uint8_t mPreferredCategory = 2;
+    mutable std::mutex mMutex;
+    std::unordered_map<uint32_t, bool> mProductsLoaded;
+};
+
+namespace Internal {
+
+// The disk-load information: invalid, started, reading, done.
+enum class DiskLoadState : uint8_t { Invalid = 0, Started = 1, Reading = 3, Done = 4 };
+
+namespace ProductList {
+
+class TileListFactory {
+public:
+    // Rebuilds the product and tile lists from the map files found, then
+    // reports the pending notifications (bit 3 as change type 4).
+    static void BuildTileLists();
+    static void SetNotificationBit(uint8_t bit);
+
+private:
+    friend class TileListFactoryTestAccess;
+    static int BuildCount();
+};
+
+}  // namespace ProductList
+
+class TileManager : public ITileManager {
+public:
+    TileManager();
+
+    // Opens the product storage; false when it cannot be opened (the
+    // manager works on without it).
+    bool Init();
+
+    bool IsMapIdLoaded(uint32_t mapId) const override;
+    std::weak_ptr<Tile> GetTile(uint32_t mapId) const override;
+    // Sends the missing-coverage notification (kind 0, the flat box) when the
+    // routing-graph tiles do not cover the box.
+    void ProcessNewViewport(const Razurarez::Semicircles::BoundingBox& box) override;
+
+    GeoRefMap& GetGeneralGeoRefMap() { return mGeneralGeoRefMap; }
+    GeoRefMap& GetRoutingGraphGeoRefMap() { return mRoutingGraphGeoRefMap; }
+    GeoRefMap& GetG1GeoRefMap() { return mG1GeoRefMap; }
+    ProductList::QuadTreeCollection& GetQuadTreeCollection() { return mQuadTrees; }
+    ImageMap& GetImageMap() { return mImageMap; }
+    ProductList::Storage& GetStorage() { return mStorage; }
+    ProductList::CopyrightCollection& GetCopyrightCollection() { return mCopyrights; }
+    ProductList::ProductInfoCollection& GetProductInfoCollection() { return mProducts; }
+    // The MPS index of the disk's image; 0xFFFF when there is none.
+    uint16_t GetMpsIdx(uint16_t diskId) const;
+
+    // Drops the live tile of the map id from the tile map and the indexes
+    // when it needs unloading (its images are all released).
+    void RemoveTileIfImageUnloaded(uint32_t mapId);
+
+    bool IsInitialised() const { return mInitialised; }
+
+private:
+    friend class TileManagerTestAccess;
+
+    GeoRefMap mGeneralGeoRefMap;
+    GeoRefMap mRoutingGraphGeoRefMap;
+    GeoRefMap mG1GeoRefMap;
+    ProductList::QuadTreeCollection mQuadTrees;
+    ImageMap mImageMap;
+    ProductList::Storage mStorage{"/mpl.db"};
+    ProductList::CopyrightCollection mCopyrights;
+    ProductList::ProductInfoCollection mProducts;
+    mutable std::mutex mTilesMutex;
+    std::unordered_map<uint32_t, std::shared_ptr<Tile>> mTiles;
+    std::atomic<bool> mInitialised{false};
+};
+
+// The instance TM_power_up made, typed for the tile manager's own classes.
+std::shared_ptr<TileManager> TileManager_Get();
+// What ITileManager_Get answers.
+void PublishTileManager(std::shared_ptr<ITileManager> manager);
+// For TM_power_up: makes manager the instance of both accessors.
+void TileManager_Set(std::shared_ptr<TileManager> manager);
+
+}  // namespace Internal
+
+}  // namespace Velmarsh::TileManager
+
+// The disk-load information of the product lists.
+uint8_t TM_get_dsk_load_info();
+void tm_mpl_ld_info_set_state_invalid();
+void tm_mpl_ld_info_set_state_started();
+void tm_mpl_ld_info_set_state_done();
