@@ -135,6 +135,14 @@ function(quenmar_module_tests name)
     if(QUENMAR_SANITIZE)
       target_compile_options(${exe} PRIVATE -fno-sanitize=undefined)
     endif()
+    # In a tree that also makes the fuzz targets (the test script's sanitizer
+    # tree) the libraries are compiled at -O1 with the fuzzer's coverage
+    # counters, which the tests' hot loops in the libraries run through. The
+    # test program's own code needs neither: no fuzz target links it, and it
+    # compiles fastest without optimisation.
+    if(QUENMAR_FUZZ)
+      target_compile_options(${exe} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+    endif()
     if(M_SHARDS AND M_SHARDS GREATER 1)
       math(EXPR last "${M_SHARDS} - 1")
       foreach(index RANGE ${last})

@@ -32,12 +32,24 @@ FAST_LINK=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fu
 # The release build: the run command starts the app from it and the test
 # script builds and checks it, so both configure it alike. It makes only the
 # test programs of the release set (cmake/QuenmarTestSets.cmake); every test
-# runs in the sanitizer tree. Warnings are errors in the sanitizer build;
-# GCC 12's -O3 also reports overlaps and overflows inside inlined standard
-# containers that cannot happen, so here they stay warnings.
+# runs in the sanitizer tree. Warnings are errors, but for the overlaps and
+# overflows GCC 12's -O3 reports inside inlined standard containers, which
+# cannot happen (CMakeLists.txt).
 configure_release() {
-  configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENMAR_WERROR=OFF \
+  configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENMAR_WERROR=ON \
     -DQUENMAR_TEST_SET=release -UCMAKE_EXE_LINKER_FLAGS -UCMAKE_SHARED_LINKER_FLAGS
+}
+
+# The sanitizer tree, where every test program runs: built with clang, which
+# compiles in about half of GCC's time, with the libFuzzer coverage
+# instrumentation on, so that the same tree's fuzz targets make the fuzz
+# pass and no fourth build of the engine is needed. The libraries at -O1,
+# the test programs' own code at -O0 (cmake/QuenmarModules.cmake). Line
+# tables are enough for sanitizer stack traces.
+configure_asan() {
+  CC=clang CXX=clang++ configure "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQUENMAR_WERROR=ON \
+    -DQUENMAR_SANITIZE=ON -DQUENMAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" "${FAST_LINK[@]}"
 }
 
 # run_tests <build-dir> <timeout> [ctest arguments...]: every test, then the

@@ -45,7 +45,6 @@ constexpr Rgb kMaroon = Of(0xFF800000u);
 constexpr Rgb kDkGreen = Of(0xFF008000u);
 constexpr Rgb kOlive = Of(0xFF808000u);
 constexpr Rgb kNavy = Of(0xFF000080u);
-constexpr Rgb kPurple = Of(0xFF800080u);
 constexpr Rgb kTeal = Of(0xFF008080u);  // pins: their dark colour
 constexpr Rgb kGrey = Of(0xFF808080u);  // pins: their light colour
 constexpr Rgb kRed = Of(0xFFFF0000u);   // current arrows: their colour

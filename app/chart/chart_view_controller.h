@@ -530,8 +530,8 @@ public:
     void showUpdatesAvailableDialog(const host::UserInfo& info);
     void invitationDialogControllerClickedButton(InvitationDialogController& dialog,
                                                  host::UserInfo& info, std::int64_t tag);
-    void fetchConnectionSuccess();
-    void fetchConnectionError();
+    void fetchConnectionSuccess() override;
+    void fetchConnectionError() override;
     void removeDeepLinkAlertAndCancelAction(bool cancel, std::function<void()> completion);
     // The waiting alert shown while a connection link is resolved.
     void setDeepLinkForSharedItemAlert(std::shared_ptr<ORVIAlertController> alert) {

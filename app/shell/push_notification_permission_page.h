@@ -45,9 +45,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    bool prefersStatusBarHidden() const { return true; }
-    bool shouldAutorotate() const;
-    unsigned supportedInterfaceOrientations() const;
+    bool prefersStatusBarHidden() const override { return true; }
+    bool shouldAutorotate() const override;
+    unsigned supportedInterfaceOrientations() const override;
     bool isModalInPresentation() const { return true; }
 
     void agreeAction();

@@ -151,7 +151,7 @@ public:
     double fontSize() const { return fontSize_; }
     // Applies the frame and the colour again, unless the size class stayed
     // and a normal-state background image is set.
-    void setFrame(const host::Rect& frame);
+    void setFrame(const host::Rect& frame) override;
     void setButtonColor(int color);
     int buttonColor() const { return buttonColor_; }
     void setColor(int color);

@@ -1,6 +1,8 @@
 #include "engine/userdata/orvi_user_data_services.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/userdata/orvi_item_app_track.h"
@@ -18,18 +20,29 @@ bool Fail(host::Error* error, std::int64_t code, const char* reason) {
     return false;
 }
 
-// `name`, or the first of "name 1", "name 2", ... that no item has.
+// The names the items have, looked up once per addition rather than once
+// per candidate (a store of thousands of tracks named "Track n" made every
+// addition quadratic).
 template <class Items>
-std::string FreeName(const Items& items, const std::string& name) {
-    const auto taken = [&](const std::string& candidate) {
-        return std::any_of(items.begin(), items.end(),
-                           [&](const auto& item) { return item->itemName == candidate; });
-    };
-    if (!taken(name)) return name;
+std::unordered_set<std::string> NamesOf(const Items& items) {
+    std::unordered_set<std::string> names;
+    names.reserve(items.size());
+    for (const auto& item : items) names.insert(item->itemName);
+    return names;
+}
+
+// `name`, or the first of "name 1", "name 2", ... that no item has.
+std::string FreeName(const std::unordered_set<std::string>& taken, const std::string& name) {
+    if (!taken.contains(name)) return name;
     for (std::size_t n = 1;; ++n) {
         std::string candidate = name + " " + std::to_string(n);
-        if (!taken(candidate)) return candidate;
+        if (!taken.contains(candidate)) return candidate;
     }
+}
+
+template <class Items>
+std::string FreeName(const Items& items, const std::string& name) {
+    return FreeName(NamesOf(items), name);
 }
 
 template <class Items>
@@ -118,10 +131,11 @@ bool OrviTrackManager::addTrackToArchive(const std::shared_ptr<OrviItemAppTrack>
     const std::lock_guard lock(mItemsMutex);
     if (KnownIdentifier(mTracks, track->uuid)) return Fail(error, -1, "Track already exist");
     if (track->itemName.empty()) {
+        const std::unordered_set<std::string> taken = NamesOf(mTracks);
         for (std::size_t n = 1;; ++n) {
-            const std::string name = "Track " + std::to_string(n);
-            if (FreeName(mTracks, name) == name) {
-                track->itemName = name;
+            std::string name = "Track " + std::to_string(n);
+            if (!taken.contains(name)) {
+                track->itemName = std::move(name);
                 break;
             }
         }

@@ -29,7 +29,6 @@ struct BarAppearance {
     bool opaqueBackground = false;
     std::optional<Color> backgroundColor;
     std::optional<TextAttributes> titleTextAttributes;
-    friend bool operator==(const BarAppearance&, const BarAppearance&) = default;
 };
 
 // The appearances a bar keeps; a bar shows its standard one, whose

@@ -360,7 +360,7 @@ TEST_F(PassesTest, DrawMaps_AChartErrorInTheDredgedPassInvalidatesNothing) {
         return kEndOfLayers;
     };
     // The dredged walk is reached only for maps whose depth walk drew an area.
-    Orvane::DrawInternal::Seam().drawLayer = [this, inner = Orvane::DrawInternal::Seam().drawLayer](
+    Orvane::DrawInternal::Seam().drawLayer = [inner = Orvane::DrawInternal::Seam().drawLayer](
                                                  Orvane::OrvPltk& p, MapContext2_tag* m,
                                                  ResourceContext2_tag* r, bool first,
                                                  Orvane::PL_DRAW_FLAGS* flags, bool dredged) {

@@ -29,15 +29,17 @@
 // the loader picks one. The newer build also takes eight 32-bit lanes at a
 // time (AVX2) instead of four. Either way the results are the same, each
 // product or fused sum rounded once.
-// Not under ThreadSanitizer: GCC and clang instrument the clones' resolver,
-// which the loader calls while relocating libQuenmar, before the sanitizer's
-// runtime is up, and every program linking the engine then dies before main.
+// Not under ThreadSanitizer, nor under clang's AddressSanitizer: the
+// compilers instrument the clones' resolver, which the loader calls while
+// relocating libQuenmar, before the sanitizer's runtime is up (and, linked
+// by lld, before the library's own addresses are relocated), and every
+// program linking the engine then dies before main.
 #if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QUENMAR_THREAD_SANITIZER
+#if __has_feature(thread_sanitizer) || (defined(__clang__) && __has_feature(address_sanitizer))
+#define QUENMAR_INSTRUMENTED_RESOLVERS
 #endif
 #endif
-#if defined(__SANITIZE_THREAD__) || defined(QUENMAR_THREAD_SANITIZER)
+#if defined(__SANITIZE_THREAD__) || defined(QUENMAR_INSTRUMENTED_RESOLVERS)
 #define QUENMAR_VECTOR_CLONES
 #elif defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QUENMAR_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))

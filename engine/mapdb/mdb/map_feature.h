@@ -184,7 +184,7 @@ private:
     MDB_work_area_type& area_;
     uint32_t feature_id_;
     Class class_;
-    MDB_intrnl_gid_type id_;
+    [[maybe_unused]] MDB_intrnl_gid_type id_;  // kept with the feature, read by no call yet
     std::unique_ptr<MDB_work_area_type> owned_area_;
 };
 

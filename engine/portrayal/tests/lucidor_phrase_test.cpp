@@ -106,7 +106,7 @@ protected:
     std::string D(int cls) const { return lcr_ch2_GetS57CodeTextShortDescription(ruler, cls); }
     LucidorRuler ruler;
     PltkChartCtx ctx;
-    const PltkObjectDescrItem none;
+    const PltkObjectDescrItem none{};
 };
 
 TEST_F(LucidorPhrases, RangeOfDepths) {

@@ -200,13 +200,14 @@ TEST(PltkArtwork, PrintedThroughTheEngineInTheSymbolPalette) {
         const Gr2D_Point pivot{0, 0};
         ASSERT_TRUE(OrvPltkUtil::DrawIcon(engine, {8, 40}, &pivot, info, 1, 0xFFC0C0C0u));
         const PltkImageSet& s = SetOf(set);
+        const int symbol = index;  // clang 14 cannot capture a structured binding
         auto mismatches = [&](int dx, int dy) {
             int n = 0;
             for (int y = 0; y < s.height; ++y) {
                 const uint32_t* row =
                     reinterpret_cast<const uint32_t*>(image.pixels) + (dy + y) * image.stride;
                 for (int x = 0; x < s.width; ++x) {
-                    const uint8_t v = PltkArtwork::PixelAt(s, index, x, y);
+                    const uint8_t v = PltkArtwork::PixelAt(s, symbol, x, y);
                     const uint32_t want = v == 7 ? kGround : PltkArtwork::kDaySymbols[v];
                     n += Color::FromPixel(row[dx + x], image.format).argb != want ? 1 : 0;
                 }

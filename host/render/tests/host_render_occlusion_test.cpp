@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/graphics/host_graphics_context.h"
@@ -338,6 +339,9 @@ private:
 class TreeMaker {
 public:
     explicit TreeMaker(unsigned seed) : rng_(seed) {}
+    // The draws of one call are made one statement each, last argument
+    // first, so every compiler makes the same tree of a seed (the order in
+    // which a call's arguments are evaluated is the compiler's choice).
 
     std::shared_ptr<View> window() {
         auto root = Box(Rect(0, 0, 64, 48), Color::whiteColor());
@@ -348,14 +352,25 @@ public:
 private:
     double uniform(double lo, double hi) { return lo + (hi - lo) * (rng_() / 4294967296.0); }
     bool chance(double p) { return uniform(0, 1) < p; }
+    std::uint8_t byte() { return static_cast<std::uint8_t>(rng_() % 256); }
     Color color(bool opaque) {
-        return Color::rgba8(static_cast<std::uint8_t>(rng_() % 256),
-                            static_cast<std::uint8_t>(rng_() % 256),
-                            static_cast<std::uint8_t>(rng_() % 256),
-                            opaque ? 255 : static_cast<std::uint8_t>(rng_() % 256));
+        const std::uint8_t a = opaque ? 255 : byte();
+        const std::uint8_t b = byte();
+        const std::uint8_t g = byte();
+        const std::uint8_t r = byte();
+        return Color::rgba8(r, g, b, a);
     }
     Rect frame() {
-        return Rect(uniform(-40, 80), uniform(-30, 60), uniform(0, 100), uniform(0, 80));
+        const double h = uniform(0, 80);
+        const double w = uniform(0, 100);
+        const double y = uniform(-30, 60);
+        const double x = uniform(-40, 80);
+        return Rect(x, y, w, h);
+    }
+    // Two draws in a range, the second first.
+    std::pair<double, double> twoDraws(double lo, double hi) {
+        const double second = uniform(lo, hi);
+        return {uniform(lo, hi), second};
     }
 
     void style(View& v) {
@@ -370,22 +385,25 @@ private:
         }
         if (chance(0.3)) {
             switch (rng_() % 3) {
-                case 0:
-                    v.setTransform(
-                        host::AffineTransform::translation(uniform(-5, 5), uniform(-5, 5)));
+                case 0: {
+                    const auto [tx, ty] = twoDraws(-5, 5);
+                    v.setTransform(host::AffineTransform::translation(tx, ty));
                     break;
+                }
                 case 1:
                     v.setTransform(host::AffineTransform::rotation(uniform(-1, 1)));
                     break;
-                default:
-                    v.setTransform(
-                        host::AffineTransform::scale(uniform(0.5, 1.5), uniform(0.5, 1.5)));
+                default: {
+                    const auto [sx, sy] = twoDraws(0.5, 1.5);
+                    v.setTransform(host::AffineTransform::scale(sx, sy));
+                }
             }
         }
         if (chance(0.1)) v.layer().setZPosition(chance(0.5) ? 1 : -1);
         if (chance(0.08)) {
             auto mask = std::make_shared<host::Layer>();
-            mask->setFrame(Rect(0, 0, uniform(0, 60), uniform(0, 60)));
+            const auto [w, h] = twoDraws(0, 60);
+            mask->setFrame(Rect(0, 0, w, h));
             mask->setBackgroundColor(Color::blackColor());
             v.layer().setMask(mask);
         }
@@ -394,7 +412,12 @@ private:
     void addLayer(View& parent) {
         if (chance(0.5)) {
             auto shape = std::make_shared<host::ShapeLayer>();
-            shape->setFrame(chance(0.5) ? Rect(uniform(-20, 40), uniform(-20, 40), 0, 0) : frame());
+            if (chance(0.5)) {
+                const auto [x, y] = twoDraws(-20, 40);
+                shape->setFrame(Rect(x, y, 0, 0));
+            } else {
+                shape->setFrame(frame());
+            }
             auto path = std::make_shared<host::Path>();
             path->moveTo({uniform(-60, 80), uniform(-60, 80)});
             for (int i = 0; i < 3; ++i) path->lineTo({uniform(-60, 80), uniform(-60, 80)});
@@ -406,9 +429,10 @@ private:
         } else {
             auto picture = std::make_shared<host::Layer>();
             picture->setFrame(frame());
-            picture->setContents(host::Image::filled(1 + static_cast<int>(rng_() % 90),
-                                                     1 + static_cast<int>(rng_() % 70),
-                                                     color(chance(0.5))));
+            const Color fill = color(chance(0.5));
+            const int height = 1 + static_cast<int>(rng_() % 70);
+            const int width = 1 + static_cast<int>(rng_() % 90);
+            picture->setContents(host::Image::filled(width, height, fill));
             const host::ContentsGravity gravities[] = {
                 host::ContentsGravity::Center, host::ContentsGravity::Resize,
                 host::ContentsGravity::TopLeft, host::ContentsGravity::ResizeAspectFill};
@@ -423,7 +447,9 @@ private:
         for (int i = 0; i < children; ++i) {
             if (chance(0.12)) {
                 // A cover over the whole window, opaque or nearly.
-                auto cover = Box(Rect(uniform(-8, 0), uniform(-8, 0), 80, 60), color(chance(0.8)));
+                const Color shade = color(chance(0.8));
+                const auto [x, y] = twoDraws(-8, 0);
+                auto cover = Box(Rect(x, y, 80, 60), shade);
                 fill(*cover, depth + 1);
                 parent.addSubview(cover);
                 continue;
@@ -432,9 +458,13 @@ private:
                 addLayer(parent);
                 continue;
             }
-            std::shared_ptr<View> child = chance(0.4)
-                                              ? std::make_shared<EllipseView>(frame(), color(false))
-                                              : std::make_shared<View>(frame());
+            std::shared_ptr<View> child;
+            if (chance(0.4)) {
+                const Color ink = color(false);
+                child = std::make_shared<EllipseView>(frame(), ink);
+            } else {
+                child = std::make_shared<View>(frame());
+            }
             style(*child);
             fill(*child, depth + 1);
             parent.addSubview(child);

@@ -71,7 +71,7 @@ protected:
         return Register(spec, &layout_);
     }
 
-    void Setup(uint32_t chartId, MapContext2_tag* ctx) {
+    void SetUpChart(uint32_t chartId, MapContext2_tag* ctx) {
         ASSERT_EQ(SetupMap(chartId, layout_.maps[0].header, ctx), CH2_OK);
         ctx->map.chartId = static_cast<uint16_t>(chartId);
     }
@@ -91,7 +91,7 @@ protected:
                      uint8_t unitBits = 0, ChartSpec spec = {}) {
         const uint32_t id = Build(spec, {MakeLayer(layerCode, std::move(specs), unitBits)});
         MapContext2_tag ctx{};
-        Setup(id, &ctx);
+        SetUpChart(id, &ctx);
         Results results(8);
         int found = -1;
         EXPECT_EQ(SearchDefault(&ctx, Corridor(kSquareCorridor), safety, results, &found), CH2_OK);
@@ -158,7 +158,7 @@ TEST_F(HazardSearchTest, CorridorInsideAnAreaIsAHazardUnlessInItsHole) {
             Area(spec, kDEPARE, {Square(1000, 1000, 3000, 3000), Square(1400, 1400, 2600, 2600)});
         const uint32_t id = Build(spec, {MakeLayer(38, {{area, {Num(kDRVAL1, 1.0)}}})});
         MapContext2_tag ctx{};
-        Setup(id, &ctx);
+        SetUpChart(id, &ctx);
         Results results(4);
         int found = -1;
         EXPECT_EQ(SearchDefault(&ctx, Corridor(c.corridor), {5.0, 0.0}, results, &found), CH2_OK)
@@ -180,7 +180,7 @@ TEST_F(HazardSearchTest, AreaOutlineCrossingTheCorridorIsAHitAtTheCrossingEdge) 
     Feature area = Area(spec, kLNDARE, {Square(1800, 1000, 3000, 3000)});
     const uint32_t id = Build(spec, {MakeLayer(62, {{area, {}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     Results results(4);
     int found = 0;
     EXPECT_EQ(SearchDefault(&ctx, Corridor(kSquareCorridor), {5.0, 0.0}, results, &found), CH2_OK);
@@ -288,7 +288,7 @@ TEST_F(HazardSearchTest, SoundingWithoutValsouIsJudgedByItsOwnValue) {
         f.value = c.valueWord;
         const uint32_t id = Build(spec, {MakeLayer(140, {{f, {Num(kUNIQID, 5)}}}, c.unitBits)});
         MapContext2_tag ctx{};
-        Setup(id, &ctx);
+        SetUpChart(id, &ctx);
         Results results(2);
         const SafetyValues safety{c.safetyDepth, 0.0};
         const Corridor corridor(kSquareCorridor);
@@ -342,7 +342,7 @@ TEST_F(HazardSearchTest, HeightEntriesCompareWithTheSafetyHeight) {
         const uint32_t id =
             Build(spec, {MakeLayer(38, {{area, {Num(kDRVAL1, 10.0)}}}, c.unitBits)});
         MapContext2_tag ctx{};
-        Setup(id, &ctx);
+        SetUpChart(id, &ctx);
         const Corridor corridor(kSquareCorridor);
         Results results(2);
         int found = -1;
@@ -362,7 +362,7 @@ TEST_F(HazardSearchTest, AttributeConditionsApplyTheirOperatorToTheFeatureValue)
                                     {Area(spec, kACHARE, {ring}), {List(kRESTRN, {5})}},
                                     {Area(spec, kACHARE, {ring}), {}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     const std::vector<featurecontext2_tag> features = FeaturesOfFirstLayer(&ctx);
     ASSERT_EQ(features.size(), 3u);
 
@@ -413,7 +413,7 @@ TEST_F(HazardSearchTest, RestrictedAreaWithoutRestrictionIsJudgedByItsCategories
         Build(spec, {MakeLayer(118, {{Area(spec, kRESARE, {ring}), {List(kCATREA, {9})}},
                                      {Area(spec, kRESARE, {ring}), {List(kCATREA, {4})}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     const std::vector<featurecontext2_tag> features = FeaturesOfFirstLayer(&ctx);
     ASSERT_EQ(features.size(), 2u);
     const ac_search_attribute_tag restricted = Condition(kRESTRN, kAttrKindList, 7, kAcOpEqual);
@@ -432,7 +432,7 @@ TEST_F(HazardSearchTest, LineCrossingOnlyTheClosingEdgeIsAHazard) {
     ChartSpec spec;
     const uint32_t id = Build(spec, {MakeLayer(61, {{Line(spec, kLNDARE, line), {}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     Results results(2);
     int found = 0;
     EXPECT_EQ(SearchDefault(&ctx, Corridor(corridor), {0.0, 0.0}, results, &found), CH2_OK);
@@ -447,7 +447,7 @@ TEST_F(HazardSearchTest, LineVertexInsideTheCorridorIsTheHit) {
         spec,
         {MakeLayer(61, {{Line(spec, kLNDARE, {{1000, 1000}, {1700, 1800}, {1800, 1800}}), {}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     Results results(2);
     int found = 0;
     SearchDefault(&ctx, Corridor(kSquareCorridor), {0.0, 0.0}, results, &found);
@@ -461,7 +461,7 @@ TEST_F(HazardSearchTest, ObjectsAwayFromTheCorridorAreNoHazards) {
         Build(spec, {MakeLayer(176, {{Point(kWRECKS, Metres(2500, 2500)), {}}}),
                      MakeLayer(61, {{Line(spec, kLNDARE, {{1000, 1000}, {1000, 3000}}), {}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     Results results(2);
     int found = -1;
     EXPECT_EQ(SearchDefault(&ctx, Corridor(kSquareCorridor), {9.0, 9.0}, results, &found), CH2_OK);
@@ -476,7 +476,7 @@ TEST_F(HazardSearchTest, CategoryAdmittingEverythingSkipsLayersWithoutGeometryTe
                      MakeLayer(4, {{Point(kWRECKS, Metres(1600, 1600)), {}}}),
                      MakeLayer(5, {{Line(spec, kLNDARE, kCrossingLine), {}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     ch2_SetLayerOff(&ctx, 5);
     ac_search_category_tag everything{1, -1, nullptr};
     ac_search_category_tag* categories[] = {&everything};
@@ -501,7 +501,7 @@ TEST_F(HazardSearchTest, CollectZeroStopsAtTheFirstHazardRecordingNothing) {
     const uint32_t id = Build(spec, {MakeLayer(176, {{Point(kWRECKS, Metres(1600, 1600)), {}},
                                                      {Point(kWRECKS, Metres(1700, 1700)), {}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     Results results(4);
     results.record->collect = 0;
     int found = 0;
@@ -514,7 +514,7 @@ TEST_F(HazardSearchTest, EmptyCorridorIsRefused) {
     ChartSpec spec;
     const uint32_t id = Build(spec, {MakeLayer(176, {{Point(kWRECKS, Metres(1600, 1600)), {}}})});
     MapContext2_tag ctx{};
-    Setup(id, &ctx);
+    SetUpChart(id, &ctx);
     Results results(1);
     int found = -1;
     EXPECT_EQ(SearchDefault(&ctx, Corridor({}), {9.0, 9.0}, results, &found), AC_ERR_EMPTY_POLYGON);

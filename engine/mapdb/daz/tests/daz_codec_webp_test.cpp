@@ -48,7 +48,6 @@ TEST(DazCodecWebP, RoundTrip_KeepsAlpha) {
         for (int x = 0; x < 8; ++x)
             Velmarsh::Daz::Image::PutPixel<uint32_t>(source, x, y, Color(0xFF3060C0u));
     const std::vector<uint8_t> bytes = EncodeWebP(source);
-    IImageReader::Info info;
     Image decoded = Empty(16, 16, PixelFormat::Argb8888);
     ASSERT_TRUE(WebPReader().decode(decoded, bytes));
     Color left, right;

@@ -156,7 +156,8 @@ TEST(UniString, Assign_EqualContentKeepsTargetsOwnBlock) {
     String other("a different long text");
     target = other;
     EXPECT_EQ(storageOf(target), storageOf(other));  // now shared
-    target = target;                                 // self-assignment changes nothing
+    String& same = target;
+    target = same;  // self-assignment changes nothing
     EXPECT_EQ(target, "a different long text");
 }
 

@@ -213,8 +213,17 @@ TEST(UtlDict, ManyEntries_AllFoundAndListStaysOrdered) {
 }
 
 TEST(UtlDict, StaticDefinition_InstallsDefaultHashOnFirstUse) {
+    // The list head points at itself, as a static definition of a
+    // dictionary is written.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wstatic-self-init"
+#endif
     static UTL_dict_type table = {UTL_DICT_CALLER_KEYS | UTL_dict_fixed_key_flags(4),
                                   {&table.list_head, &table.list_head}};
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     EXPECT_EQ(table.hash, nullptr);
     Record records[3];
     for (int i = 0; i < 3; ++i) {
