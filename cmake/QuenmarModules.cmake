@@ -135,13 +135,16 @@ function(quenmar_module_tests name)
     if(QUENMAR_SANITIZE)
       target_compile_options(${exe} PRIVATE -fno-sanitize=undefined)
     endif()
-    # In a tree that also makes the fuzz targets (the test script's sanitizer
-    # tree) the libraries are compiled at -O1 with the fuzzer's coverage
-    # counters, which the tests' hot loops in the libraries run through. The
-    # test program's own code needs neither: no fuzz target links it, and it
-    # compiles fastest without optimisation.
+    # The sanitizer trees of the test script compile the libraries at -O1,
+    # where the tests' hot loops run, and the test program's own code, which
+    # runs little of the time, at -O0, which compiles faster. In the tree
+    # that also makes the fuzz targets, the test code carries no coverage
+    # counters either: no fuzz target links it.
+    if(QUENMAR_FUZZ OR QUENMAR_TSAN)
+      target_compile_options(${exe} PRIVATE -O0)
+    endif()
     if(QUENMAR_FUZZ)
-      target_compile_options(${exe} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+      target_compile_options(${exe} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()
     if(M_SHARDS AND M_SHARDS GREATER 1)
       math(EXPR last "${M_SHARDS} - 1")
