@@ -118,7 +118,7 @@ TEST(FTFontHandlerCache, AGlyphStaysCachedWhileOthersAreDrawn) {
         }
         for (void* block : blocks) std::free(block);
     }
-    FTFontHandler handler(UNI::String(texttest::kSans));
+    FTFontHandler handler{UNI::String(texttest::kSans)};
     ASSERT_TRUE(handler.usable());
     FTSmallBitmap first;
     ASSERT_TRUE(handler.smallBitmap(handler.glyphIndex('A'), 13, FTGlyphUse::Mono, &first));
