@@ -487,7 +487,20 @@ void OrviDrawingThread::suspendForSetNewExtent(const OrviMercatorSquare& square,
     const std::int32_t side = OrviTileSideForExtentSide(static_cast<float>(square.side));
     currentTileSide_.store(side);
     currentWorldTileLimit_.store(OrviWorldTileLimit(side));
+    drawingAhead_.store(false);
+    {
+        std::lock_guard lock(textLayerLock_);
+        textAheadWanted_ = false;
+    }
 
+    abortOperationsNotFitting(square, tileType, topdownIndex);
+    tilesGrid_.setSoftRedrawTiles(softRedrawTiles_.load());
+    tilesGrid_.setExtents(square, mapManager_->gridSettings());
+}
+
+void OrviDrawingThread::abortOperationsNotFitting(const OrviMercatorSquare& square,
+                                                  std::int32_t tileType,
+                                                  std::uint64_t topdownIndex) {
     // Operations that still fit the new square keep running.
     tilesDrawQueue_.setSuspended(true);
     {
@@ -501,9 +514,53 @@ void OrviDrawingThread::suspendForSetNewExtent(const OrviMercatorSquare& square,
         }
     }
     tilesDrawQueue_.setSuspended(false);
+}
 
-    tilesGrid_.setSoftRedrawTiles(softRedrawTiles_.load());
+void OrviDrawingThread::drawAhead(const OrviMercatorSquare& square, std::int32_t tileType,
+                                  std::uint64_t topdownIndex) {
+    if (suspend_.load() || disabled_.load() || disableForInstall()) {
+        return;
+    }
+    const std::int32_t side = OrviTileSideForExtentSide(static_cast<float>(square.side));
+    if (side != currentTileSide_.load()) {
+        return;
+    }
+    drawingAhead_.store(true);
+    {
+        std::lock_guard lock(extentsMutex_);
+        extents_ = square;
+        const float ratio =
+            CHART_VIEW_SIDE > 0 ? static_cast<float>(CHART_POI_SIDE) / CHART_VIEW_SIDE : 1.0f;
+        textExtents_ = OrviMercatorSquare{
+            square.center,
+            static_cast<std::int32_t>(std::floor(ratio * static_cast<float>(square.side)))};
+    }
+    abortOperationsNotFitting(square, tileType, topdownIndex);
+    // The grid's soft-redraw flag was spent by the extents' own square.
     tilesGrid_.setExtents(square, mapManager_->gridSettings());
+    performOnThread([](OrviDrawingThread& self) {
+        self.drawTextAhead();
+        self.drawTiles();
+    });
+}
+
+void OrviDrawingThread::drawTextAhead() {
+    std::lock_guard lock(textLayerLock_);
+    if (!drawingAhead_.load() || suspend_.load()) {
+        return;
+    }
+    // A running text drawing is not stopped: at a pan's pace a new square
+    // comes every few frames and no drawing would ever end. Its labels are
+    // shown where they belong, and the square reached by then follows.
+    if (isTextContextBusy_) {
+        textAheadWanted_ = true;
+        return;
+    }
+    textAheadWanted_ = false;
+    if (textLayerCurrentExtents() == textExtents()) {
+        return;
+    }
+    startTextDrawing();
 }
 
 void OrviDrawingThread::resume() {
@@ -608,7 +665,10 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
         host::NotificationCenter::defaultCenter().post("DownloadUpdate", this);
     }
     const OrviMercatorSquare current = textExtents();
-    if (disabled_.load() || textClearing_ || !(square == current)) {
+    // While the grid follows a pan, labels of any square the pan passed are
+    // shown at their own place (the layer is put at its square's centre).
+    const bool fits = square == current || (drawingAhead_.load() && square.side == current.side);
+    if (disabled_.load() || textClearing_ || !fits) {
         // A result for an old square, after a clear or while drawing is off.
         if (last) {
             textClearing_ = false;
@@ -632,6 +692,8 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
         ++textDrawingsEnded_;
         if (!drawTextThread_ && !suspend_.load()) {
             performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+        } else if (textAheadWanted_) {
+            performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
         }
     }
 }
@@ -642,6 +704,8 @@ void OrviDrawingThread::drawTextDidCancel() {
     ++textDrawingsEnded_;
     if (!drawTextThread_ && !suspend_.load()) {
         performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+    } else if (textAheadWanted_) {
+        performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
     }
 }
 
@@ -689,7 +753,8 @@ void OrviDrawingThread::drawTiles() {
         if (needCallback_.exchange(false)) {
             postToMain([](OrviDrawingThread& self) { self.mapManager_->drawDidAbort(); });
         }
-    } else if (tilesGrid_.isCompleted()) {
+    } else if (tilesGrid_.isCompleted() && !drawingAhead_.load()) {
+        // A pass owed before a pan is reported for the square the pan ends on.
         if (needCallback_.exchange(false)) {
             postToMain([](OrviDrawingThread& self) {
                 self.tilesGrid_.emptyPreviousZoomLevels();
