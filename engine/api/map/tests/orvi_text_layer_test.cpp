@@ -199,8 +199,10 @@ protected:
     bool RunUntil(const std::function<bool()>& condition) {
         return host::main_queue::runUntil(condition, testsupport::kGenerousWait);
     }
-    // A new square, as the map manager hands it over.
+    // A new square, as the map manager hands it over (the container shows it
+    // from then on).
     void Move(const OrviMercatorSquare& square) {
+        manager_->container->setExtents(square);
         thread_->suspendForSetNewExtent(square, 0, 0);
         thread_->resume();
     }
@@ -383,16 +385,31 @@ TEST_F(TextLayerTest, Pan_BlendsThePreviousImageInTheFirstResult) {
     Draw(OrviMercatorSquare{{kSquare.center.x + 10000, kSquare.center.y}, kSquare.side});
     EXPECT_EQ(drawer_->blendedImages.load(), 1);
     EXPECT_EQ(drawer_->blendedWith.lock(), previous);
-    const OrviMercatorSquare q = TextSquare(kSquare);
-    const host::Point c = manager_->container->nearViewPointForGeoPoint(
-        {q.center.x - q.side / 2, q.center.y + q.side / 2});
-    const double l = (512 - 768) * 0.5;
-    EXPECT_EQ(drawer_->blendRect, host::Rect((c.x - l) * 2, -(c.y - l) * 2, 2 * 768, 2 * 768));
+    // The text square has 100 m a point: the old picture lies 100 points
+    // (200 pixels) west of the new one.
+    EXPECT_EQ(drawer_->blendRect, host::Rect(-200, 0, 2 * 768, 2 * 768));
     // The final result is the plain drawing.
     EXPECT_EQ(thread_->textLayer()->contents()->pixelAt(0, 0), host::Color::rgba(0, 0, 1));
     // A zoom (another side) blends nothing.
     Draw(OrviMercatorSquare{kSquare.center, kSquare.side * 2});
     EXPECT_EQ(drawer_->blendedImages.load(), 1);
+}
+
+TEST_F(TextLayerTest, AheadOfAPan_BlendsThePreviousImageAtItsPlace) {
+    Draw(kSquare);
+    const std::uint64_t before = thread_->textDrawingsEnded();
+    // The finger is still down: the container still shows kSquare while the
+    // labels are drawn 10 km east of it.
+    const OrviMercatorSquare ahead{{kSquare.center.x + 10000, kSquare.center.y}, kSquare.side};
+    thread_->drawAhead(ahead, 0, 0);
+    ASSERT_TRUE(RunUntil(
+        [&] { return thread_->textDrawingsEnded() > before && !thread_->isTextContextBusy(); }));
+    host::main_queue::runUntilIdle();
+    EXPECT_EQ(drawer_->blendedImages.load(), 1);
+    EXPECT_EQ(drawer_->blendRect, host::Rect(-200, 0, 2 * 768, 2 * 768));
+    EXPECT_EQ(thread_->textLayerCurrentExtents(), TextSquare(ahead));
+    // Shown 100 points east of the container's centre.
+    EXPECT_EQ(thread_->textLayer()->position(), host::Point(356, 256));
 }
 
 TEST_F(TextLayerTest, Pan_ThePreviousImageIsLetGoOnceBlendedIn) {
