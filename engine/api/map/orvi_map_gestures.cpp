@@ -13,6 +13,7 @@
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/api/map/orvi_overlay_item_view.h"
@@ -339,6 +340,7 @@ void OrviMapManager::drawAheadOfPan() {
     const double movedY = static_cast<double>(c.y) - gestures_.panAheadCenter.y;
     if (std::fabs(movedX) < stepM && std::fabs(movedY) < stepM) return;
     gestures_.panAheadCenter = c;
+    if (tileCache_) tileCache_->holdWrites();
     drawingThread_->drawAhead(OrviMercatorSquare{c, extents_.side}, currentTileType_,
                               currentTopdownIndex_);
 }

@@ -15,6 +15,7 @@
 #include "engine/api/map/orvi_drawing_thread.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
@@ -36,9 +37,7 @@ constexpr host::Color kTileColor = host::Color::rgba(0, 0, 1);
 // Labels of every square asked, each a clear picture.
 class ClearTextDrawer : public OrviTextDrawer {
 public:
-    bool prepare(OrviContext&, std::int32_t, std::int32_t, bool, double) override {
-        return false;
-    }
+    bool prepare(OrviContext&, std::int32_t, std::int32_t, bool, double) override { return false; }
     std::int32_t selectMaps(OrviContext&, const Orvane::OrvGeoPoint&,
                             const Orvane::OrvGeoPoint&) override {
         return 0;
@@ -169,11 +168,16 @@ TEST_P(MapPanAheadTest, HeldPanLeavesNoGreyInTheWindow) {
     // The map's own square has not moved: that waits for the finger to lift.
     EXPECT_EQ(extentsChanges_.load(), 0);
     EXPECT_EQ(manager_->extents().center, before);
+    // The tiles drawn are written to the cache once the finger lifts.
+    const std::shared_ptr<OrviMapTileCache> cache = manager_->tileCache();
+    ASSERT_TRUE(cache);
+    EXPECT_TRUE(cache->savingQueue().isSuspended());
 
     driver_->up(1);
     host::TouchDriver::wait(0);
     EXPECT_EQ(extentsChanges_.load(), 1);
     EXPECT_FALSE(manager_->drawingThread()->drawingAhead());
+    EXPECT_FALSE(cache->savingQueue().isSuspended());
     ASSERT_TRUE(Drawn());
     EXPECT_EQ(UncoveredPoints(), 0);
     EXPECT_TRUE(LabelsFollow());
