@@ -679,7 +679,11 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
             std::lock_guard extents(extentsMutex_);
             textLayerCurrentExtents_ = square;
         }
+        // A screen of labels is megabytes, and while a pan draws ahead one
+        // comes every few frames: the picture replaced is let go elsewhere.
+        host::ImageRef replaced = textLayer_->contents();
         textLayer_->setContents(textLayerContentImage_);
+        MapTile::letGoOffMainThread(std::move(replaced));
         if (OrviContainerView* container = mapManager_->containerView()) {
             textLayer_->setPosition(container->nearViewPointForGeoPoint(square.center));
             // On top of the tiles.

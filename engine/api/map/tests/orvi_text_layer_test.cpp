@@ -15,6 +15,7 @@
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/api/map/tests/watched_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/graphics/host_graphics_context.h"
@@ -24,6 +25,7 @@
 #include "host/text/host_font.h"
 #include "host/text/host_text_layout.h"
 #include "host/view/host_layer.h"
+#include "tests/support/eventually.h"
 #include "tests/support/gate.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/host_reference_image.h"
@@ -110,6 +112,7 @@ public:
             plainMade.Open();
         }
         if (labelled.load()) return Labels(context.width(), context.height());
+        if (const auto counted = frees) return testsupport::WatchedImage(counted);
         return host::Image::filled(4, 4, host::Color::rgba(0, 0, 1));
     }
     // What the chart drawer leaves on the text context: a lit buoy's mark
@@ -159,6 +162,8 @@ public:
     std::atomic<bool> watching{false};
     std::weak_ptr<const host::Image> watched;
     std::atomic<long> watchedUses{-1};
+    // When set, every plain picture counts where it is let go.
+    std::shared_ptr<testsupport::ImageFrees> frees;
     testsupport::Gate plainMade;
     testsupport::Gate entered;
     testsupport::Gate release;
@@ -410,6 +415,17 @@ TEST_F(TextLayerTest, AheadOfAPan_BlendsThePreviousImageAtItsPlace) {
     EXPECT_EQ(thread_->textLayerCurrentExtents(), TextSquare(ahead));
     // Shown 100 points east of the container's centre.
     EXPECT_EQ(thread_->textLayer()->position(), host::Point(356, 256));
+}
+
+TEST_F(TextLayerTest, TheReplacedPictureIsLetGoOffTheMainThread) {
+    drawer_->frees = std::make_shared<testsupport::ImageFrees>();
+    Draw(kSquare);
+    // Another zoom: nothing blends the old picture in, the layer held it last.
+    Draw(OrviMercatorSquare{kSquare.center, kSquare.side * 2});
+    const auto frees = drawer_->frees;
+    drawer_->frees.reset();
+    ASSERT_TRUE(testsupport::Eventually([&] { return frees->total() >= 1; }));
+    EXPECT_EQ(frees->onMainThread.load(), 0);
 }
 
 TEST_F(TextLayerTest, Pan_ThePreviousImageIsLetGoOnceBlendedIn) {
