@@ -585,6 +585,16 @@ void OrviDrawingThread::drawText() {
     drawTextQueue_.addBlock([this] { startTextDrawing(); });
 }
 
+void OrviDrawingThread::restartTextDrawing() {
+    // The drawing asked for while an aborted one held the context. Its pass
+    // already owes its report (or has sent it): asking for another would
+    // report the pass twice.
+    if (suspend_.load()) {
+        return;
+    }
+    drawTextQueue_.addBlock([this] { startTextDrawing(); });
+}
+
 void OrviDrawingThread::startTextDrawing() {
     std::lock_guard lock(textLayerLock_);
     if (drawTextThread_) {
@@ -695,7 +705,7 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
     if (last) {
         ++textDrawingsEnded_;
         if (!drawTextThread_ && !suspend_.load()) {
-            performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+            performOnThread([](OrviDrawingThread& self) { self.restartTextDrawing(); });
         } else if (textAheadWanted_) {
             performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
         }
@@ -707,7 +717,7 @@ void OrviDrawingThread::drawTextDidCancel() {
     isTextContextBusy_ = false;
     ++textDrawingsEnded_;
     if (!drawTextThread_ && !suspend_.load()) {
-        performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+        performOnThread([](OrviDrawingThread& self) { self.restartTextDrawing(); });
     } else if (textAheadWanted_) {
         performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
     }

@@ -258,6 +258,7 @@ private:
     void drawTiles();
     void drawText();
     void startTextDrawing();
+    void restartTextDrawing();
     // A text drawing of the square ahead: started when the text context is
     // free, else once it is.
     void drawTextAhead();
