@@ -444,8 +444,9 @@ TEST_F(TextLayerTest, Pan_ThePreviousImageIsLetGoOnceBlendedIn) {
     ASSERT_TRUE(RunUntil(
         [&] { return thread_->textDrawingsEnded() > before && !thread_->isTextContextBusy(); }));
     host::main_queue::runUntilIdle();
-    // Once the layer shows the new picture, the old one is gone.
-    EXPECT_TRUE(previous.expired());
+    // Once the layer shows the new picture, the old one goes (its release
+    // runs off the main thread).
+    EXPECT_TRUE(testsupport::Eventually([&] { return previous.expired(); }));
 }
 
 TEST_F(TextLayerTest, MovingTwice_SecondThreadStartsAfterTheFirstsCancel) {
