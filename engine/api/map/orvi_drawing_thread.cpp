@@ -585,14 +585,19 @@ void OrviDrawingThread::drawText() {
     drawTextQueue_.addBlock([this] { startTextDrawing(); });
 }
 
-void OrviDrawingThread::restartTextDrawing() {
-    // The drawing asked for while an aborted one held the context. Its pass
-    // already owes its report (or has sent it): asking for another would
-    // report the pass twice.
-    if (suspend_.load()) {
+void OrviDrawingThread::restartTextDrawingAfter(bool endedAhead) {
+    if (!endedAhead) {
+        performOnThread([](OrviDrawingThread& self) { self.drawText(); });
         return;
     }
-    drawTextQueue_.addBlock([this] { startTextDrawing(); });
+    // The drawing asked for while a drawing ahead of a pan held the context:
+    // the pass of the pan's end already owes its report (or has sent it), and
+    // asking for another would report that pass twice.
+    performOnThread([](OrviDrawingThread& self) {
+        if (!self.suspend_.load()) {
+            self.drawTextQueue_.addBlock([&self] { self.startTextDrawing(); });
+        }
+    });
 }
 
 void OrviDrawingThread::startTextDrawing() {
@@ -611,6 +616,7 @@ void OrviDrawingThread::startTextDrawing() {
         return;
     }
     isTextContextBusy_ = true;
+    textDrawingIsAhead_ = drawingAhead_.load();
     drawTextThread_ = std::make_shared<OrviDrawTextThread>(std::move(context), this, textExtents());
     drawTextThread_->start();
 }
@@ -668,6 +674,7 @@ void OrviDrawingThread::textThreadDidEnd() {
 
 void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool last) {
     std::lock_guard lock(textLayerLock_);
+    const bool endedAhead = textDrawingIsAhead_;
     if (last) {
         isTextContextBusy_ = false;
     }
@@ -705,7 +712,7 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
     if (last) {
         ++textDrawingsEnded_;
         if (!drawTextThread_ && !suspend_.load()) {
-            performOnThread([](OrviDrawingThread& self) { self.restartTextDrawing(); });
+            restartTextDrawingAfter(endedAhead);
         } else if (textAheadWanted_) {
             performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
         }
@@ -714,10 +721,11 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
 
 void OrviDrawingThread::drawTextDidCancel() {
     std::lock_guard lock(textLayerLock_);
+    const bool endedAhead = textDrawingIsAhead_;
     isTextContextBusy_ = false;
     ++textDrawingsEnded_;
     if (!drawTextThread_ && !suspend_.load()) {
-        performOnThread([](OrviDrawingThread& self) { self.restartTextDrawing(); });
+        restartTextDrawingAfter(endedAhead);
     } else if (textAheadWanted_) {
         performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
     }

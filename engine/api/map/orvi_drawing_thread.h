@@ -258,7 +258,9 @@ private:
     void drawTiles();
     void drawText();
     void startTextDrawing();
-    void restartTextDrawing();
+    // After a text drawing that held the context ended: the drawing asked
+    // for meanwhile.
+    void restartTextDrawingAfter(bool endedAhead);
     // A text drawing of the square ahead: started when the text context is
     // free, else once it is.
     void drawTextAhead();
@@ -307,7 +309,8 @@ private:
     host::ImageRef textLayerContentImage_;
     bool isTextContextBusy_ = false;
     bool textClearing_ = false;
-    bool textAheadWanted_ = false;  // a text drawing ahead waits for the context
+    bool textAheadWanted_ = false;     // a text drawing ahead waits for the context
+    bool textDrawingIsAhead_ = false;  // the running text drawing is ahead of a pan
     std::shared_ptr<OrviDrawTextThread> drawTextThread_;
     OrviMercatorSquare textLayerCurrentExtents_;  // under extentsMutex_
     std::shared_ptr<OrviTextDrawer> textDrawer_;  // under drawMutex_
