@@ -234,12 +234,16 @@ void OrviDrawTextThread::run() {
         OrviContainerView* container = manager.containerView();
         if (layer.contents() && container != nullptr && layer.superlayer() != nullptr) {
             previous = layer.contents();
+            // The old picture's place in the new one: from the new square's
+            // north-west corner to the old one's. The new square is centred
+            // on the container except while the drawing runs ahead of a pan.
             const host::Point c = container->nearViewPointForGeoPoint(
                 OrviMercatorPoint{q.center.x - q.side / 2, q.center.y + q.side / 2});
-            const double l = (layer.superlayer()->bounds().width() - layer.bounds().width()) * 0.5;
+            const host::Point n = container->nearViewPointForGeoPoint(
+                OrviMercatorPoint{extents_.center.x - half, extents_.center.y + half});
             const double scale = DEVICE_SCREEN_SCALE_TEXT;
-            blendRect = host::Rect((c.x - l) * scale, -(c.y - l) * scale, scale * context.width(),
-                                   scale * context.height());
+            blendRect = host::Rect((c.x - n.x) * scale, -(c.y - n.y) * scale,
+                                   scale * context.width(), scale * context.height());
         }
     }
     // A screen of labels is megabytes: the old picture is let go once blended

@@ -504,7 +504,20 @@ void OrviDrawingThread::suspendForSetNewExtent(const OrviMercatorSquare& square,
     const std::int32_t side = OrviTileSideForExtentSide(static_cast<float>(square.side));
     currentTileSide_.store(side);
     currentWorldTileLimit_.store(OrviWorldTileLimit(side));
+    drawingAhead_.store(false);
+    {
+        std::lock_guard lock(textLayerLock_);
+        textAheadWanted_ = false;
+    }
 
+    abortOperationsNotFitting(square, tileType, topdownIndex);
+    tilesGrid_.setSoftRedrawTiles(softRedrawTiles_.load());
+    tilesGrid_.setExtents(square, mapManager_->gridSettings());
+}
+
+void OrviDrawingThread::abortOperationsNotFitting(const OrviMercatorSquare& square,
+                                                  std::int32_t tileType,
+                                                  std::uint64_t topdownIndex) {
     // Operations that still fit the new square keep running.
     tilesDrawQueue_.setSuspended(true);
     {
@@ -518,9 +531,53 @@ void OrviDrawingThread::suspendForSetNewExtent(const OrviMercatorSquare& square,
         }
     }
     tilesDrawQueue_.setSuspended(false);
+}
 
-    tilesGrid_.setSoftRedrawTiles(softRedrawTiles_.load());
+void OrviDrawingThread::drawAhead(const OrviMercatorSquare& square, std::int32_t tileType,
+                                  std::uint64_t topdownIndex) {
+    if (suspend_.load() || disabled_.load() || disableForInstall()) {
+        return;
+    }
+    const std::int32_t side = OrviTileSideForExtentSide(static_cast<float>(square.side));
+    if (side != currentTileSide_.load()) {
+        return;
+    }
+    drawingAhead_.store(true);
+    {
+        std::lock_guard lock(extentsMutex_);
+        extents_ = square;
+        const float ratio =
+            CHART_VIEW_SIDE > 0 ? static_cast<float>(CHART_POI_SIDE) / CHART_VIEW_SIDE : 1.0f;
+        textExtents_ = OrviMercatorSquare{
+            square.center,
+            static_cast<std::int32_t>(std::floor(ratio * static_cast<float>(square.side)))};
+    }
+    abortOperationsNotFitting(square, tileType, topdownIndex);
+    // The grid's soft-redraw flag was spent by the extents' own square.
     tilesGrid_.setExtents(square, mapManager_->gridSettings());
+    performOnThread([](OrviDrawingThread& self) {
+        self.drawTextAhead();
+        self.drawTiles();
+    });
+}
+
+void OrviDrawingThread::drawTextAhead() {
+    std::lock_guard lock(textLayerLock_);
+    if (!drawingAhead_.load() || suspend_.load()) {
+        return;
+    }
+    // A running text drawing is not stopped: at a pan's pace a new square
+    // comes every few frames and no drawing would ever end. Its labels are
+    // shown where they belong, and the square reached by then follows.
+    if (isTextContextBusy_) {
+        textAheadWanted_ = true;
+        return;
+    }
+    textAheadWanted_ = false;
+    if (textLayerCurrentExtents() == textExtents()) {
+        return;
+    }
+    startTextDrawing();
 }
 
 void OrviDrawingThread::resume() {
@@ -545,6 +602,21 @@ void OrviDrawingThread::drawText() {
     drawTextQueue_.addBlock([this] { startTextDrawing(); });
 }
 
+void OrviDrawingThread::restartTextDrawingAfter(bool endedAhead) {
+    if (!endedAhead) {
+        performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+        return;
+    }
+    // The drawing asked for while a drawing ahead of a pan held the context:
+    // the pass of the pan's end already owes its report (or has sent it), and
+    // asking for another would report that pass twice.
+    performOnThread([](OrviDrawingThread& self) {
+        if (!self.suspend_.load()) {
+            self.drawTextQueue_.addBlock([&self] { self.startTextDrawing(); });
+        }
+    });
+}
+
 void OrviDrawingThread::startTextDrawing() {
     std::lock_guard lock(textLayerLock_);
     if (drawTextThread_) {
@@ -561,6 +633,7 @@ void OrviDrawingThread::startTextDrawing() {
         return;
     }
     isTextContextBusy_ = true;
+    textDrawingIsAhead_ = drawingAhead_.load();
     drawTextThread_ = std::make_shared<OrviDrawTextThread>(std::move(context), this, textExtents());
     drawTextThread_->start();
 }
@@ -618,6 +691,7 @@ void OrviDrawingThread::textThreadDidEnd() {
 
 void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool last) {
     std::lock_guard lock(textLayerLock_);
+    const bool endedAhead = textDrawingIsAhead_;
     if (last) {
         isTextContextBusy_ = false;
     }
@@ -625,7 +699,10 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
         host::NotificationCenter::defaultCenter().post("DownloadUpdate", this);
     }
     const OrviMercatorSquare current = textExtents();
-    if (disabled_.load() || textClearing_ || !(square == current)) {
+    // While the grid follows a pan, labels of any square the pan passed are
+    // shown at their own place (the layer is put at its square's centre).
+    const bool fits = square == current || (drawingAhead_.load() && square.side == current.side);
+    if (disabled_.load() || textClearing_ || !fits) {
         // A result for an old square, after a clear or while drawing is off.
         if (last) {
             textClearing_ = false;
@@ -636,7 +713,11 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
             std::lock_guard extents(extentsMutex_);
             textLayerCurrentExtents_ = square;
         }
+        // A screen of labels is megabytes, and while a pan draws ahead one
+        // comes every few frames: the picture replaced is let go elsewhere.
+        host::ImageRef replaced = textLayer_->contents();
         textLayer_->setContents(textLayerContentImage_);
+        MapTile::letGoOffMainThread(std::move(replaced));
         if (OrviContainerView* container = mapManager_->containerView()) {
             textLayer_->setPosition(container->nearViewPointForGeoPoint(square.center));
             // On top of the tiles.
@@ -648,17 +729,22 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
     if (last) {
         ++textDrawingsEnded_;
         if (!drawTextThread_ && !suspend_.load()) {
-            performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+            restartTextDrawingAfter(endedAhead);
+        } else if (textAheadWanted_) {
+            performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
         }
     }
 }
 
 void OrviDrawingThread::drawTextDidCancel() {
     std::lock_guard lock(textLayerLock_);
+    const bool endedAhead = textDrawingIsAhead_;
     isTextContextBusy_ = false;
     ++textDrawingsEnded_;
     if (!drawTextThread_ && !suspend_.load()) {
-        performOnThread([](OrviDrawingThread& self) { self.drawText(); });
+        restartTextDrawingAfter(endedAhead);
+    } else if (textAheadWanted_) {
+        performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
     }
 }
 
@@ -706,7 +792,8 @@ void OrviDrawingThread::drawTiles() {
         if (needCallback_.exchange(false)) {
             postToMain([](OrviDrawingThread& self) { self.mapManager_->drawDidAbort(); });
         }
-    } else if (tilesGrid_.isCompleted()) {
+    } else if (tilesGrid_.isCompleted() && !drawingAhead_.load()) {
+        // A pass owed before a pan is reported for the square the pan ends on.
         if (needCallback_.exchange(false)) {
             postToMain([](OrviDrawingThread& self) {
                 self.tilesGrid_.emptyPreviousZoomLevels();

@@ -145,6 +145,17 @@ public:
     void suspendForSetNewExtent(const OrviMercatorSquare& square, std::int32_t tileType,
                                 std::uint64_t topdownIndex);
     void resume();
+    // Main thread, while a pan holds the map: the grid and the labels follow
+    // `square` (the chart the pan brings into view, at the current tile side)
+    // and what it uncovers is drawn while the finger is still down. Running
+    // drawings that still fit go on; the map's own extents stay, and no pass
+    // report is owed for it: the pan's end brings the pass. Nothing while
+    // drawing is stopped, off or held for an installation, or when the
+    // square is of another tile side.
+    void drawAhead(const OrviMercatorSquare& square, std::int32_t tileType,
+                   std::uint64_t topdownIndex);
+    // Whether the grid follows a pan since the last new extents.
+    bool drawingAhead() const { return drawingAhead_.load(); }
     void abort();
     void suspendAndClearMap();
     void setDisabled(bool disabled);
@@ -247,6 +258,14 @@ private:
     void drawTiles();
     void drawText();
     void startTextDrawing();
+    // After a text drawing that held the context ended: the drawing asked
+    // for meanwhile.
+    void restartTextDrawingAfter(bool endedAhead);
+    // A text drawing of the square ahead: started when the text context is
+    // free, else once it is.
+    void drawTextAhead();
+    void abortOperationsNotFitting(const OrviMercatorSquare& square, std::int32_t tileType,
+                                   std::uint64_t topdownIndex);
     void stopDrawing(bool clearMap);
     void unloadForPendingInstall();
     void restoreAfterInstall();
@@ -274,6 +293,7 @@ private:
     std::atomic<bool> forceUnLoadTiles_{false};
     std::atomic<bool> softRedrawTiles_{false};
     std::atomic<bool> triggerDownloadUpdate_{false};
+    std::atomic<bool> drawingAhead_{false};
 
     std::recursive_mutex loadTileSemaphore_;
     bool disableForInstall_ = false;  // under loadTileSemaphore_
@@ -289,6 +309,8 @@ private:
     host::ImageRef textLayerContentImage_;
     bool isTextContextBusy_ = false;
     bool textClearing_ = false;
+    bool textAheadWanted_ = false;     // a text drawing ahead waits for the context
+    bool textDrawingIsAhead_ = false;  // the running text drawing is ahead of a pan
     std::shared_ptr<OrviDrawTextThread> drawTextThread_;
     OrviMercatorSquare textLayerCurrentExtents_;  // under extentsMutex_
     std::shared_ptr<OrviTextDrawer> textDrawer_;  // under drawMutex_

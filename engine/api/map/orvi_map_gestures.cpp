@@ -6,16 +6,19 @@
 #include "engine/api/map/orvi_map_gestures.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/api/map/orvi_cg_utilities.h"
 #include "engine/api/map/orvi_container_view.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
+#include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/api/map/orvi_overlay_item_view.h"
 #include "host/gesture/host_touch.h"
+#include "host/runloop/host_clock.h"
 #include "host/runloop/host_delayed_perform.h"
 #include "host/runloop/host_main_queue.h"
 
@@ -179,6 +182,7 @@ void OrviMapManager::mapTouchesDidBegin(const host::TouchList& touches, const ho
     if (!routeTouchesToControllers(TouchPhase::Began, touches, event)) return;
     // 4-6.
     gestures_.moving = false;
+    gestures_.panSamples.clear();
     const host::TouchList& all = GestureAllTouches(touches, event);
     if (all.empty() || all[0] == nullptr) return;
     const host::View* view = mapView_.get();
@@ -291,6 +295,54 @@ void OrviMapManager::mapTouchesDidMove(const host::TouchList& touches, const hos
         overlayView_->mapIsChanging = true;
         overlayView_->setTransform(world);
     }
+    if (all.size() < 2 || all[1] == nullptr) drawAheadOfPan();
+}
+
+void OrviMapManager::drawAheadOfPan() {
+    if (!drawingThread_ || !containerView_ || !mapView_) return;
+    host::AffineTransform t = gestures_.worldTransform;
+    const double a = OrviCGUtilities::getAngleForTransform(t);
+    if (a != 0) t = t.rotated(-a);
+    // A pinch earlier in the gesture changes the tile side: nothing ahead.
+    if (std::fabs(t.a - 1) > 0.0001) return;
+    const host::Clock::TimePoint now = host::now();
+    auto& samples = gestures_.panSamples;
+    samples.emplace_back(now, host::Point{t.tx, t.ty});
+    const auto lead = host::seconds(kOrviPanLeadS);
+    while (samples.size() > 2 && now - samples[1].first >= lead) samples.pop_front();
+    // Where the pan will be kOrviPanLeadS from now at its recent pace, as far
+    // as the drawing view's square still holds the whole window.
+    double leadX = 0;
+    double leadY = 0;
+    const double span = std::chrono::duration<double>(now - samples.front().first).count();
+    if (span > 0) {
+        const double k = kOrviPanLeadS / span;
+        leadX = (t.tx - samples.front().second.x) * k;
+        leadY = (t.ty - samples.front().second.y) * k;
+    }
+    const host::Rect b = mapView_->bounds();
+    const double half = CHART_VIEW_SIDE / 2.0;
+    double reachX = half - b.width() / 2;
+    double reachY = half - b.height() / 2;
+    if (a != 0) {
+        // Turned, the window may stand any way in the square.
+        reachX = reachY = half - std::hypot(b.width(), b.height()) / 2;
+    }
+    reachX = std::max(0.0, reachX - kOrviPanTrailingSlackPt);
+    reachY = std::max(0.0, reachY - kOrviPanTrailingSlackPt);
+    leadX = std::clamp(leadX, -reachX, reachX);
+    leadY = std::clamp(leadY, -reachY, reachY);
+
+    const OrviMercatorPoint c = centerForTranslation(t.tx + leadX, t.ty + leadY, a);
+    const double stepM = kOrviPanAheadStepTiles * CHART_SQUARE_SIDE * mpu_;
+    const auto movedX = static_cast<double>(
+        OrviWrapMercatorX(static_cast<std::int64_t>(c.x) - gestures_.panAheadCenter.x));
+    const double movedY = static_cast<double>(c.y) - gestures_.panAheadCenter.y;
+    if (std::fabs(movedX) < stepM && std::fabs(movedY) < stepM) return;
+    gestures_.panAheadCenter = c;
+    if (tileCache_) tileCache_->holdWrites();
+    drawingThread_->drawAhead(OrviMercatorSquare{c, extents_.side}, currentTileType_,
+                              currentTopdownIndex_);
 }
 
 void OrviMapManager::mapTouchesDidEnd(const host::TouchList& touches, const host::Event* event) {
@@ -326,13 +378,28 @@ void OrviMapManager::applyTrasformToView() {
     gestures_.moving = false;
     if (a != 0) t = t.rotated(-a);
     const double scale = t.a;
-    const double dy = std::round(-t.tx * std::sin(a) + t.ty * std::cos(a));
-    const double dx = std::round(t.tx * std::cos(a) + t.ty * std::sin(a));
     // 3.
     if (std::fabs(scale - 1) > 0.0001 && scale > 0) {
         setMetersPerUnits(static_cast<float>(mpu_ / scale));
     }
-    // 4. The latitude clamp, both tests on the requested y.
+    // 4, 6.
+    const OrviMercatorPoint center = centerForTranslation(t.tx, t.ty, a);
+    // 5.
+    setMapIsChanging(false);
+    if (overlayView_) {
+        overlayView_->mapIsChanging = false;
+        overlayView_->mapIsChangingWithAnimation = false;
+    }
+    // 7.
+    viewSetGeoCenter(center);
+}
+
+OrviMercatorPoint OrviMapManager::centerForTranslation(double txPt, double tyPt,
+                                                       double radians) const {
+    const double a = radians;
+    const double dy = std::round(-txPt * std::sin(a) + tyPt * std::cos(a));
+    const double dx = std::round(txPt * std::cos(a) + tyPt * std::sin(a));
+    // The latitude clamp, both tests on the requested y.
     const double mpu = mpu_;
     const double containerHeight = containerView_ ? containerView_->bounds().height() : 0.0;
     const double mapHeight = mapView_ ? mapView_->bounds().height() : 0.0;
@@ -344,15 +411,8 @@ void OrviMapManager::applyTrasformToView() {
     if (requested - half < kOrviSquareBandBottomM - margin) {
         y = half - margin + kOrviSquareBandBottomM;
     }
-    // 5.
-    setMapIsChanging(false);
-    if (overlayView_) {
-        overlayView_->mapIsChanging = false;
-        overlayView_->mapIsChangingWithAnimation = false;
-    }
-    // 6-7.
     const auto x = OrviWrapMercatorX(static_cast<std::int64_t>(extents_.center.x - dx * mpu));
-    viewSetGeoCenter(OrviMercatorPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    return OrviMercatorPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }
 
 void OrviMapManager::viewSetGeoCenter(OrviMercatorPoint point) {

@@ -2,15 +2,20 @@
 // The gesture and animation state of the map manager: while a finger moves
 // or an animation runs only the container and overlay views' transform
 // changes; the accumulated transform becomes a new zoom and centre once, when
-// the gesture or animation ends. Main thread only.
+// the gesture or animation ends. A one-finger pan also has the drawing thread
+// draw the tiles and labels it is bringing into view before the finger
+// lifts (the map's extents stay until then). Main thread only.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/api/map/orvi_mercator.h"
+#include "host/runloop/host_clock.h"
 #include "host/view/host_geometry.h"
 
 class OrviOverlayItemView;
@@ -51,7 +56,23 @@ struct OrviMapGestureState {
     double needToRotateWithAngle = kOrviNoPendingRotation;
     // In container coordinates; set at creation to the drawing view's square.
     host::Rect autozoomVisibilityRect;
+    // The pan's recent un-rotated translations, oldest first, the first one
+    // the newest at least kOrviPanLeadS old: they give its pace.
+    std::deque<std::pair<host::Clock::TimePoint, host::Point>> panSamples;
+    // The centre of the square last handed to the drawing thread ahead of
+    // the pan (the extents' centre after every new square).
+    OrviMercatorPoint panAheadCenter;
 };
+
+// How far ahead of a pan the tiles are drawn: where the pan will be this long
+// from now at its recent pace.
+inline constexpr double kOrviPanLeadS = 0.1;
+// A new square ahead once the one drawn ahead is this part of a tile side
+// behind.
+inline constexpr double kOrviPanAheadStepTiles = 0.125;
+// Points of the drawing view kept beyond the window on the side a pan leaves:
+// the square ahead never lets the window's trailing edge out of it.
+inline constexpr double kOrviPanTrailingSlackPt = 8;
 
 // A Mercator x brought back into the world by one world width at most.
 inline std::int64_t OrviWrapMercatorX(std::int64_t x) {

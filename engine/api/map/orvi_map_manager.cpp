@@ -325,6 +325,8 @@ void OrviMapManager::setExtents(const OrviMercatorSquare& requested) {
     if (overlayView_) overlayView_->setTransform(rotation);
     gestures_.worldTransform = rotation;
     gestures_.worldTransformTranslate = host::AffineTransform::identity();
+    gestures_.panSamples.clear();
+    gestures_.panAheadCenter = extents_.center;
     lastDrawingMode_ = mode;
     if (drawingThread_) drawingThread_->resume();
 }

@@ -305,6 +305,14 @@ private:
                      int zoomLimit, bool moveX, bool whileZooming, bool animated);
     host::AffineTransform clampTransformLatitude(const host::AffineTransform& transform,
                                                  double scale) const;
+    // The centre the un-rotated translation (txPt, tyPt) of the map turned
+    // by `radians` leads to at the current zoom, held within the northern and
+    // southern limits and wrapped into the world.
+    OrviMercatorPoint centerForTranslation(double txPt, double tyPt, double radians) const;
+    // While a finger pans the map: hands the drawing thread the square the pan
+    // is bringing into view, so that what it uncovers is drawn before the
+    // finger lifts.
+    void drawAheadOfPan();
     void viewSetGeoCenter(OrviMercatorPoint point);
     void viewAnimatedSetGeoCenter(OrviMercatorPoint point);
     void viewAnimatedSetGeoCenterWithMpu(OrviMercatorPoint point, float mpu);

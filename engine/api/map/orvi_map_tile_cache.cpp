@@ -196,7 +196,16 @@ void OrviMapTileCache::refreshSavingQueueForExtents(const OrviMercatorSquare& q,
     savingQueue_.setSuspended(false);
 }
 
+void OrviMapTileCache::holdWrites() {
+    std::lock_guard lock(savingLock_);
+    savingQueue_.setSuspended(true);
+}
+
 bool OrviMapTileCache::waitUntilIdle(host::Duration realTimeout) {
+    {
+        std::lock_guard lock(savingLock_);
+        savingQueue_.setSuspended(false);
+    }
     if (!savingQueue_.waitUntilAllOperationsAreFinished(realTimeout)) {
         return false;
     }

@@ -65,6 +65,11 @@ public:
     void refreshSavingQueueForExtents(const OrviMercatorSquare& q, std::int32_t tileType,
                                       std::uint64_t topdownIndex);
 
+    // Holds queued writes back while a pan draws ahead (they would take the
+    // machine from the drawing the finger waits for); the next square's
+    // refresh, or a wait for idle, lets them go again.
+    void holdWrites();
+
     host::OperationQueue& savingQueue() { return savingQueue_; }
     // Waits for queued writes and background deletions (tests, shutdown).
     bool waitUntilIdle(host::Duration realTimeout);

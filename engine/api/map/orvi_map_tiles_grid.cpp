@@ -244,6 +244,52 @@ void OrviMapTilesGrid::reposition(MapTile& tile, OrviMercatorPoint center) const
     tile.setAffineTransform(host::AffineTransform::scale(scale, scale));
 }
 
+void OrviMapTilesGrid::layOutEarlierLevels() {
+    if (layout_ == nullptr) {
+        return;
+    }
+    // Placed one by one, each centre rounded to a whole point, the scaled
+    // tiles of an earlier level would meet a point apart or overlap, and the
+    // background would show through in hairlines until the new level is
+    // drawn. As the current level, each level is laid out from one of its
+    // tiles (its tiles share one grid of squares), an exact tile width apart.
+    const double squarePerTile = static_cast<double>(extents_.side) / VIEW_SQUARE_RATIO;
+    if (squarePerTile <= 0) {
+        return;
+    }
+    std::vector<const GridElement*> guides;
+    std::vector<host::Point> origins;
+    for (const auto& p : tilesGridPrevLevels_) {
+        if (!p->tile || p->extents.side <= 0) {
+            continue;
+        }
+        const auto guide = std::find_if(guides.begin(), guides.end(), [&](const GridElement* g) {
+            return g->extents.side == p->extents.side;
+        });
+        if (guide == guides.end()) {
+            guides.push_back(p.get());
+            origins.push_back(p->tile->position());
+            continue;
+        }
+        const GridElement& g = **guide;
+        const host::Point origin = origins[static_cast<std::size_t>(guide - guides.begin())];
+        std::int64_t x = p->extents.center.x;
+        if (std::llabs(x - g.extents.center.x) > kOrviHalfWorldWidthM) {
+            x += x < 0 ? kOrviWorldWidthM : -kOrviWorldWidthM;
+        }
+        const auto side = static_cast<double>(g.extents.side);
+        const double i = static_cast<double>(x - g.extents.center.x) / side;
+        const double j = static_cast<double>(static_cast<std::int64_t>(p->extents.center.y) -
+                                             g.extents.center.y) /
+                         side;
+        if (i != std::floor(i) || j != std::floor(j)) {
+            continue;  // off the guide's grid (a strip at the 180th meridian)
+        }
+        const double w = CHART_SQUARE_SIDE * (side / squarePerTile);
+        p->tile->setPosition({origin.x + i * w, origin.y - j * w});
+    }
+}
+
 void OrviMapTilesGrid::giveBack(GridElement& element) {
     for (auto* slot : {&element.tile, &element.nextTile}) {
         if (*slot) {
@@ -323,6 +369,7 @@ void OrviMapTilesGrid::setExtents(const OrviMercatorSquare& square,
     }
     previous.insert(previous.end(), joinedPrevious.begin(), joinedPrevious.end());
     tilesGridPrevLevels_ = std::move(previous);
+    layOutEarlierLevels();
 
     kept.insert(kept.end(), fresh.begin(), fresh.end());
     kept.insert(kept.end(), promoted.begin(), promoted.end());

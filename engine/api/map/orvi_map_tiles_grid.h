@@ -144,6 +144,8 @@ private:
                                const OrviGridSettings& settings) const;
     void emitColumn(OrviMercatorPoint top, std::int32_t side, bool onDateLine,
                     const OrviGridSettings& settings, std::vector<GridElementRef>& out) const;
+    // Lays each earlier level out edge to edge from one of its tiles.
+    void layOutEarlierLevels();
     void reposition(MapTile& tile, OrviMercatorPoint center) const;
     void giveBack(GridElement& element);  // under mutex_
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <thread>
 #include <vector>
@@ -299,6 +300,45 @@ TEST_F(TilesGridTest, ZoomKeepsPromotesAndDropsEarlierLevels) {
     EXPECT_TRUE(grid.previousLevelElements().empty());
     for (const auto& e : first) {
         EXPECT_EQ(e->tile, nullptr);
+    }
+}
+
+// The container of a square: metres per point from the square's side, each
+// centre rounded to a whole point, as the container places a layer.
+class RoundingLayout : public OrviTileLayout {
+public:
+    host::Point nearViewPointForGeoPoint(OrviMercatorPoint point) override {
+        return {std::round(point.x / metresPerPoint), std::round(-point.y / metresPerPoint)};
+    }
+    void addTile(const std::shared_ptr<MapTile>&) override {}
+    double metresPerPoint = 1;
+};
+
+TEST_F(TilesGridTest, AnEarlierLevelUnderneathMeetsEdgeToEdge) {
+    RoundingLayout layout;
+    OrviMapTilesGrid grid(&layout);
+    const OrviMercatorPoint centre{123457, 654321};
+    const OrviMercatorSquare far{centre, 2 * 10582};
+    layout.metresPerPoint = far.side / 512.0;
+    grid.setExtents(far, settings_);
+    FinishAll(grid);
+    // A wheel's step in: the earlier level, scaled by 1.36, stays underneath
+    // until the new one is drawn.
+    const OrviMercatorSquare closer{centre, 15523};
+    layout.metresPerPoint = closer.side / 512.0;
+    grid.setExtents(closer, settings_);
+    ASSERT_LT(grid.currentTileSide(), 10582);
+    const auto previous = grid.previousLevelElements();
+    ASSERT_GE(previous.size(), 4u);
+    const double w = 256.0 * grid.getScaleFactorForElement(previous.front());
+    EXPECT_NEAR(w, 256.0 * 10582 / (15523 / 2.0), 1e-9);
+    const auto& guide = previous.front();
+    const host::Point g = guide->tile->position();
+    for (const auto& p : previous) {
+        const double i = (p->extents.center.x - guide->extents.center.x) / 10582.0;
+        const double j = (p->extents.center.y - guide->extents.center.y) / 10582.0;
+        EXPECT_DOUBLE_EQ(p->tile->position().x, g.x + i * w);
+        EXPECT_DOUBLE_EQ(p->tile->position().y, g.y - j * w);
     }
 }
 

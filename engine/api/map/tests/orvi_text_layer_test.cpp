@@ -15,6 +15,7 @@
 #include "engine/api/map/orvi_map_view.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/api/map/tests/watched_image.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/graphics/host_graphics_context.h"
@@ -24,6 +25,7 @@
 #include "host/text/host_font.h"
 #include "host/text/host_text_layout.h"
 #include "host/view/host_layer.h"
+#include "tests/support/eventually.h"
 #include "tests/support/gate.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/host_reference_image.h"
@@ -110,6 +112,7 @@ public:
             plainMade.Open();
         }
         if (labelled.load()) return Labels(context.width(), context.height());
+        if (const auto counted = frees) return testsupport::WatchedImage(counted);
         return host::Image::filled(4, 4, host::Color::rgba(0, 0, 1));
     }
     // What the chart drawer leaves on the text context: a lit buoy's mark
@@ -159,6 +162,8 @@ public:
     std::atomic<bool> watching{false};
     std::weak_ptr<const host::Image> watched;
     std::atomic<long> watchedUses{-1};
+    // When set, every plain picture counts where it is let go.
+    std::shared_ptr<testsupport::ImageFrees> frees;
     testsupport::Gate plainMade;
     testsupport::Gate entered;
     testsupport::Gate release;
@@ -199,8 +204,10 @@ protected:
     bool RunUntil(const std::function<bool()>& condition) {
         return host::main_queue::runUntil(condition, testsupport::kGenerousWait);
     }
-    // A new square, as the map manager hands it over.
+    // A new square, as the map manager hands it over (the container shows it
+    // from then on).
     void Move(const OrviMercatorSquare& square) {
+        manager_->container->setExtents(square);
         thread_->suspendForSetNewExtent(square, 0, 0);
         thread_->resume();
     }
@@ -383,16 +390,42 @@ TEST_F(TextLayerTest, Pan_BlendsThePreviousImageInTheFirstResult) {
     Draw(OrviMercatorSquare{{kSquare.center.x + 10000, kSquare.center.y}, kSquare.side});
     EXPECT_EQ(drawer_->blendedImages.load(), 1);
     EXPECT_EQ(drawer_->blendedWith.lock(), previous);
-    const OrviMercatorSquare q = TextSquare(kSquare);
-    const host::Point c = manager_->container->nearViewPointForGeoPoint(
-        {q.center.x - q.side / 2, q.center.y + q.side / 2});
-    const double l = (512 - 768) * 0.5;
-    EXPECT_EQ(drawer_->blendRect, host::Rect((c.x - l) * 2, -(c.y - l) * 2, 2 * 768, 2 * 768));
+    // The text square has 100 m a point: the old picture lies 100 points
+    // (200 pixels) west of the new one.
+    EXPECT_EQ(drawer_->blendRect, host::Rect(-200, 0, 2 * 768, 2 * 768));
     // The final result is the plain drawing.
     EXPECT_EQ(thread_->textLayer()->contents()->pixelAt(0, 0), host::Color::rgba(0, 0, 1));
     // A zoom (another side) blends nothing.
     Draw(OrviMercatorSquare{kSquare.center, kSquare.side * 2});
     EXPECT_EQ(drawer_->blendedImages.load(), 1);
+}
+
+TEST_F(TextLayerTest, AheadOfAPan_BlendsThePreviousImageAtItsPlace) {
+    Draw(kSquare);
+    const std::uint64_t before = thread_->textDrawingsEnded();
+    // The finger is still down: the container still shows kSquare while the
+    // labels are drawn 10 km east of it.
+    const OrviMercatorSquare ahead{{kSquare.center.x + 10000, kSquare.center.y}, kSquare.side};
+    thread_->drawAhead(ahead, 0, 0);
+    ASSERT_TRUE(RunUntil(
+        [&] { return thread_->textDrawingsEnded() > before && !thread_->isTextContextBusy(); }));
+    host::main_queue::runUntilIdle();
+    EXPECT_EQ(drawer_->blendedImages.load(), 1);
+    EXPECT_EQ(drawer_->blendRect, host::Rect(-200, 0, 2 * 768, 2 * 768));
+    EXPECT_EQ(thread_->textLayerCurrentExtents(), TextSquare(ahead));
+    // Shown 100 points east of the container's centre.
+    EXPECT_EQ(thread_->textLayer()->position(), host::Point(356, 256));
+}
+
+TEST_F(TextLayerTest, TheReplacedPictureIsLetGoOffTheMainThread) {
+    drawer_->frees = std::make_shared<testsupport::ImageFrees>();
+    Draw(kSquare);
+    // Another zoom: nothing blends the old picture in, the layer held it last.
+    Draw(OrviMercatorSquare{kSquare.center, kSquare.side * 2});
+    const auto frees = drawer_->frees;
+    drawer_->frees.reset();
+    ASSERT_TRUE(testsupport::Eventually([&] { return frees->total() >= 1; }));
+    EXPECT_EQ(frees->onMainThread.load(), 0);
 }
 
 TEST_F(TextLayerTest, Pan_ThePreviousImageIsLetGoOnceBlendedIn) {
@@ -411,8 +444,9 @@ TEST_F(TextLayerTest, Pan_ThePreviousImageIsLetGoOnceBlendedIn) {
     ASSERT_TRUE(RunUntil(
         [&] { return thread_->textDrawingsEnded() > before && !thread_->isTextContextBusy(); }));
     host::main_queue::runUntilIdle();
-    // Once the layer shows the new picture, the old one is gone.
-    EXPECT_TRUE(previous.expired());
+    // Once the layer shows the new picture, the old one goes (its release
+    // runs off the main thread).
+    EXPECT_TRUE(testsupport::Eventually([&] { return previous.expired(); }));
 }
 
 TEST_F(TextLayerTest, MovingTwice_SecondThreadStartsAfterTheFirstsCancel) {
