@@ -52,9 +52,9 @@ public:
         std::function<void()> completion;  // may be empty
     };
 
-    enum mode : int {  // a fixed type: any value a caller passes is a mode, unknown ones refused
-        kQueue = 0,         // queue for the dispatcher thread, return at once
-        kImmediate = 1,     // deliver now on the calling thread
+    enum mode : int {    // a fixed type: any value a caller passes is a mode, unknown ones refused
+        kQueue = 0,      // queue for the dispatcher thread, return at once
+        kImmediate = 1,  // deliver now on the calling thread
         kQueueAndWait = 2,  // queue and wait until the dispatcher delivered it
     };
 
