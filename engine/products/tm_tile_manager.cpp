@@ -28,10 +28,6 @@ std::shared_ptr<ITileManager> ITileManager_Get() {
     return Manager();
 }
 
-void ITileManager_SetForTests(std::shared_ptr<ITileManager> manager) {
-    Internal::PublishTileManager(std::move(manager));
-}
-
 void Internal::PublishTileManager(std::shared_ptr<ITileManager> manager) {
     std::lock_guard<std::mutex> guard(ManagerLock());
     Manager() = std::move(manager);

@@ -230,8 +230,5 @@ private:
 
 // The process-wide tile manager: the one TM_power_up made, null before.
 std::shared_ptr<ITileManager> ITileManager_Get();
-// Puts another manager in its place (null removes it), for tests of the
-// tile manager's users.
-void ITileManager_SetForTests(std::shared_ptr<ITileManager> manager);
 
 }  // namespace Velmarsh::TileManager

@@ -20,6 +20,7 @@
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/mapdb/daz/daz_writer.h"
 #include "engine/mapdb/image/rect.h"
+#include "engine/products/tests/support/tm_tile_manager_for_tests.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"
 #include "engine/tiles/orv_tile.h"

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/products/tests/support/tm_tile_manager_for_tests.h"
 #include "engine/products/tm_power.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/mapdb/mdb/mdb_file_info.h"
+#include "engine/products/tests/support/tm_tile_manager_for_tests.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/fil/tests/fil_test_support.h"
 #include "engine/storage/iocache/iocache_cache.h"

@@ -6,6 +6,7 @@
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 #include "engine/platform/cnv/utl_cnvt.h"
+#include "engine/products/tests/support/tm_tile_manager_for_tests.h"
 #include "engine/products/tm_tile_manager.h"
 
 namespace {
