@@ -10,7 +10,6 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "bench/bench_ratio.h"
 #include "engine/platform/uni/uni_string.h"
+#include "engine/products/tests/support/tm_tile_key_name.h"
 #include "engine/products/tests/support/tm_tile_test_access.h"
 #include "engine/products/tm_geo_ref_map.h"
 #include "engine/products/tm_quad_tree_collection.h"
@@ -257,17 +257,6 @@ struct Coverage {
     std::vector<std::shared_ptr<Velmarsh::TileManager::Internal::Tile>> tiles;
     std::vector<BoundingBox> views;
 
-    static std::string NameOf(char letter, uint32_t x, uint32_t y, unsigned zoom) {
-        uint64_t key = 1;
-        for (unsigned level = zoom; level-- > 0;) {
-            key = (key << 1) | ((y >> level) & 1U);
-            key = (key << 1) | ((x >> level) & 1U);
-        }
-        char hex[24];
-        std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(key));
-        return std::string(1, letter) + hex + ".NGS";
-    }
-
     Coverage() {
         using Velmarsh::TileManager::Internal::TileTestAccess;
         constexpr unsigned kZoom = 12;
@@ -283,8 +272,8 @@ struct Coverage {
                     tiles.push_back(TileTestAccess::MakeTileForTests(fields));
                     uint32_t replaced = 0;
                     bool builtIn = false;
-                    trees.AddTile(UNI::String(NameOf(letter, x, y, kZoom)), tiles.back(), replaced,
-                                  builtIn);
+                    trees.AddTile(UNI::String(tmtest::TileKeyName(letter, x, y, kZoom, ".NGS")),
+                                  tiles.back(), replaced, builtIn);
                 }
             }
         }

@@ -35,33 +35,9 @@
 #include <tcd.h>
 
 #include "engine/chartlib/tides/tc_node_tables.h"
+#include "tools/tcd_constituent_rows.h"
 
 namespace {
-
-double RowSpeed(int row) {
-    const TcConstituentRow_tag& r = constituent_table[row];
-    return 360.0 * 3600.0 * std::ldexp(1.0, static_cast<int>(r.shift)) /
-           static_cast<double>(r.period);
-}
-
-int MatchRow(double speed) {
-    for (int row = 0; row < kTcConstituentRows; ++row) {
-        if (constituent_table[row].period > 1 && std::fabs(RowSpeed(row) - speed) < 2e-6) {
-            return row;
-        }
-    }
-    return -1;
-}
-
-double MillimetresPerUnit(const char* units) {
-    if (std::strcmp(units, "feet") == 0) {
-        return 304.8;
-    }
-    if (std::strcmp(units, "meters") == 0) {
-        return 1000.0;
-    }
-    return 0.0;
-}
 
 int Dump(const char* file, const char* stationName) {
     std::string path = file;

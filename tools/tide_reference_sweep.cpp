@@ -41,25 +41,11 @@
 #include "engine/chartlib/tides/tc_harmonic.h"
 #include "engine/chartlib/tides/tc_node_tables.h"
 #include "engine/chartlib/tides/tc_station_data.h"
+#include "tools/tcd_constituent_rows.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-double RowSpeed(int row) {
-    const TcConstituentRow_tag& r = constituent_table[row];
-    return 360.0 * 3600.0 * std::ldexp(1.0, static_cast<int>(r.shift)) /
-           static_cast<double>(r.period);
-}
-
-int MatchRow(double speed) {
-    for (int row = 0; row < kTcConstituentRows; ++row) {
-        if (constituent_table[row].period > 1 && std::fabs(RowSpeed(row) - speed) < 2e-6) {
-            return row;
-        }
-    }
-    return -1;
-}
 
 // UTC seconds since 2000-01-01 of 1 January of a year.
 int64_t YearStart(int year) {
@@ -196,16 +182,6 @@ std::vector<Extreme> ReferenceExtremes(const Reference& ref, int64_t from, int64
         ra = rb;
     }
     return out;
-}
-
-double MillimetresPerUnit(const char* units) {
-    if (std::strcmp(units, "feet") == 0) {
-        return 304.8;
-    }
-    if (std::strcmp(units, "meters") == 0) {
-        return 1000.0;
-    }
-    return 0.0;
 }
 
 int Sweep(const char* file, const char* prefix, int firstYear, int years) {

@@ -17,6 +17,49 @@ constexpr uint32_t kNoProductId = 0xFFFFFFFFU;
 
 UNI::String TextOf(const SQLite::Column& column) { return UNI::String(column.getString()); }
 
+// Runs `work` on the open database in one transaction, under the storage's
+// lock. False where the database is not open or SQLite fails; the
+// transaction is then rolled back.
+template <class Work>
+bool InTransaction(std::mutex& mutex, const std::unique_ptr<SQLite::Database>& database,
+                   Work&& work) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!database) {
+        return false;
+    }
+    try {
+        SQLite::Transaction transaction(*database);
+        work(*database);
+        transaction.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The first column that `select` gives for each id, in the ids' order (an id
+// without a row gives none); nothing where the database fails.
+template <class Id>
+std::vector<UNI::String> LoadTexts(std::mutex& mutex,
+                                   const std::unique_ptr<SQLite::Database>& database,
+                                   const char* select, const std::set<Id>& ids) {
+    std::vector<UNI::String> texts;
+    const bool read = InTransaction(mutex, database, [&](SQLite::Database& open) {
+        SQLite::Statement query(open, select);
+        for (Id id : ids) {
+            query.bind(1, static_cast<int64_t>(id));
+            if (query.executeStep()) {
+                texts.push_back(TextOf(query.getColumn(0)));
+            }
+            query.reset();
+        }
+    });
+    if (!read) {
+        texts.clear();
+    }
+    return texts;
+}
+
 }  // namespace
 
 bool ProductInfo::operator<(const ProductInfo& other) const {
@@ -63,101 +106,57 @@ void Storage::Close() {
 }
 
 bool Storage::LoadCopyrights(std::set<Copyright>& copyrights) {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    if (!mDatabase) {
-        return false;
-    }
-    try {
-        SQLite::Transaction transaction(*mDatabase);
-        SQLite::Statement query(*mDatabase, "SELECT uid, copyright_text FROM copyrights;");
-        std::set<Copyright> loaded;
+    std::set<Copyright> loaded;
+    const bool read = InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
+        SQLite::Statement query(database, "SELECT uid, copyright_text FROM copyrights;");
         while (query.executeStep()) {
             loaded.emplace(TextOf(query.getColumn(1)), query.getColumn(0).getInt());
         }
-        transaction.commit();
+    });
+    if (read) {
         copyrights.insert(loaded.begin(), loaded.end());
-        return true;
-    } catch (const std::exception&) {
-        return false;
     }
+    return read;
 }
 
 bool Storage::SaveCopyrights(const std::set<Copyright>& copyrights) {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    if (!mDatabase) {
-        return false;
-    }
-    try {
-        SQLite::Transaction transaction(*mDatabase);
-        SQLite::Statement insert(*mDatabase, "INSERT OR REPLACE INTO copyrights VALUES ( ?, ? );");
+    return InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
+        SQLite::Statement insert(database, "INSERT OR REPLACE INTO copyrights VALUES ( ?, ? );");
         for (const Copyright& copyright : copyrights) {
             insert.bind(1, copyright.GetId());
             insert.bind(2, std::string(copyright.GetCopyright().cString()));
             insert.exec();
             insert.reset();
         }
-        transaction.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 std::vector<UNI::String> Storage::LoadCopyrightStrings(const std::set<int32_t>& ids) {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    std::vector<UNI::String> texts;
-    if (!mDatabase) {
-        return texts;
-    }
-    try {
-        SQLite::Transaction transaction(*mDatabase);
-        SQLite::Statement query(*mDatabase, "SELECT copyright_text FROM copyrights WHERE uid = ?;");
-        for (int32_t id : ids) {
-            query.bind(1, id);
-            if (query.executeStep()) {
-                texts.push_back(TextOf(query.getColumn(0)));
-            }
-            query.reset();
-        }
-        transaction.commit();
-    } catch (const std::exception&) {
-        texts.clear();
-    }
-    return texts;
+    return LoadTexts(mMutex, mDatabase, "SELECT copyright_text FROM copyrights WHERE uid = ?;",
+                     ids);
 }
 
 bool Storage::LoadProductInfos(std::set<ProductInfo>& products) {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    if (!mDatabase) {
-        return false;
-    }
-    try {
-        SQLite::Transaction transaction(*mDatabase);
+    std::set<ProductInfo> loaded;
+    const bool read = InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
         SQLite::Statement query(
-            *mDatabase, "SELECT uid, major_version, minor_version, volume_label FROM vol_lbls;");
-        std::set<ProductInfo> loaded;
+            database, "SELECT uid, major_version, minor_version, volume_label FROM vol_lbls;");
         while (query.executeStep()) {
             loaded.emplace(static_cast<uint32_t>(query.getColumn(0).getInt64()),
                            TextOf(query.getColumn(3)),
                            static_cast<uint8_t>(query.getColumn(1).getInt()),
                            static_cast<uint8_t>(query.getColumn(2).getInt()));
         }
-        transaction.commit();
+    });
+    if (read) {
         products.insert(loaded.begin(), loaded.end());
-        return true;
-    } catch (const std::exception&) {
-        return false;
     }
+    return read;
 }
 
 bool Storage::SaveProductInfos(const std::set<ProductInfo>& products) {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    if (!mDatabase) {
-        return false;
-    }
-    try {
-        SQLite::Transaction transaction(*mDatabase);
-        SQLite::Statement insert(*mDatabase,
+    return InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
+        SQLite::Statement insert(database,
                                  "INSERT OR REPLACE INTO vol_lbls VALUES ( ?, ?, ?, ? );");
         for (const ProductInfo& product : products) {
             insert.bind(1, static_cast<int64_t>(product.GetId()));
@@ -167,56 +166,25 @@ bool Storage::SaveProductInfos(const std::set<ProductInfo>& products) {
             insert.exec();
             insert.reset();
         }
-        transaction.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 std::vector<UNI::String> Storage::LoadProductInfoStrings(const std::set<uint32_t>& ids) {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    std::vector<UNI::String> labels;
-    if (!mDatabase) {
-        return labels;
-    }
-    try {
-        SQLite::Transaction transaction(*mDatabase);
-        SQLite::Statement query(*mDatabase, "SELECT volume_label FROM vol_lbls WHERE uid = ?;");
-        for (uint32_t id : ids) {
-            query.bind(1, static_cast<int64_t>(id));
-            if (query.executeStep()) {
-                labels.push_back(TextOf(query.getColumn(0)));
-            }
-            query.reset();
-        }
-        transaction.commit();
-    } catch (const std::exception&) {
-        labels.clear();
-    }
-    return labels;
+    return LoadTexts(mMutex, mDatabase, "SELECT volume_label FROM vol_lbls WHERE uid = ?;", ids);
 }
 
 float Storage::LoadProductInfoVersion(uint32_t id) {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    if (!mDatabase) {
-        return 0;
-    }
-    try {
-        SQLite::Transaction transaction(*mDatabase);
-        SQLite::Statement query(*mDatabase,
+    float version = 0;
+    const bool read = InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
+        SQLite::Statement query(database,
                                 "SELECT major_version, minor_version FROM vol_lbls WHERE uid = ?;");
         query.bind(1, static_cast<int64_t>(id));
-        float version = 0;
         if (query.executeStep()) {
             version =
                 static_cast<float>(query.getColumn(0).getInt() + query.getColumn(1).getInt() / 100);
         }
-        transaction.commit();
-        return version;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    });
+    return read ? version : 0;
 }
 
 // ---- copyrights ----

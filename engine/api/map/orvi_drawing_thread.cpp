@@ -492,15 +492,7 @@ void OrviDrawingThread::suspendForSetNewExtent(const OrviMercatorSquare& square,
                                                std::int32_t tileType, std::uint64_t topdownIndex) {
     suspend_.store(true);
     needCallback_.store(true);
-    {
-        std::lock_guard lock(extentsMutex_);
-        extents_ = square;
-        const float ratio =
-            CHART_VIEW_SIDE > 0 ? static_cast<float>(CHART_POI_SIDE) / CHART_VIEW_SIDE : 1.0f;
-        textExtents_ = OrviMercatorSquare{
-            square.center,
-            static_cast<std::int32_t>(std::floor(ratio * static_cast<float>(square.side)))};
-    }
+    storeExtents(square);
     const std::int32_t side = OrviTileSideForExtentSide(static_cast<float>(square.side));
     currentTileSide_.store(side);
     currentWorldTileLimit_.store(OrviWorldTileLimit(side));
@@ -513,6 +505,16 @@ void OrviDrawingThread::suspendForSetNewExtent(const OrviMercatorSquare& square,
     abortOperationsNotFitting(square, tileType, topdownIndex);
     tilesGrid_.setSoftRedrawTiles(softRedrawTiles_.load());
     tilesGrid_.setExtents(square, mapManager_->gridSettings());
+}
+
+void OrviDrawingThread::storeExtents(const OrviMercatorSquare& square) {
+    std::lock_guard lock(extentsMutex_);
+    extents_ = square;
+    const float ratio =
+        CHART_VIEW_SIDE > 0 ? static_cast<float>(CHART_POI_SIDE) / CHART_VIEW_SIDE : 1.0f;
+    textExtents_ = OrviMercatorSquare{
+        square.center,
+        static_cast<std::int32_t>(std::floor(ratio * static_cast<float>(square.side)))};
 }
 
 void OrviDrawingThread::abortOperationsNotFitting(const OrviMercatorSquare& square,
@@ -543,15 +545,7 @@ void OrviDrawingThread::drawAhead(const OrviMercatorSquare& square, std::int32_t
         return;
     }
     drawingAhead_.store(true);
-    {
-        std::lock_guard lock(extentsMutex_);
-        extents_ = square;
-        const float ratio =
-            CHART_VIEW_SIDE > 0 ? static_cast<float>(CHART_POI_SIDE) / CHART_VIEW_SIDE : 1.0f;
-        textExtents_ = OrviMercatorSquare{
-            square.center,
-            static_cast<std::int32_t>(std::floor(ratio * static_cast<float>(square.side)))};
-    }
+    storeExtents(square);
     abortOperationsNotFitting(square, tileType, topdownIndex);
     // The grid's soft-redraw flag was spent by the extents' own square.
     tilesGrid_.setExtents(square, mapManager_->gridSettings());

@@ -264,6 +264,8 @@ private:
     // A text drawing of the square ahead: started when the text context is
     // free, else once it is.
     void drawTextAhead();
+    // The square drawn and, around its centre, the smaller one of its text.
+    void storeExtents(const OrviMercatorSquare& square);
     void abortOperationsNotFitting(const OrviMercatorSquare& square, std::int32_t tileType,
                                    std::uint64_t topdownIndex);
     void stopDrawing(bool clearMap);

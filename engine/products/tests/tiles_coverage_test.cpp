@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/products/tests/support/tiles_coverage_fake.h"
+#include "engine/products/tests/support/tm_tile_key_name.h"
 #include "engine/storage/geo/geo_osm_tile.h"
 
 namespace {
@@ -20,17 +20,6 @@ using Velmarsh::Razurarez::Semicircles::OsmTile;
 constexpr uint64_t kFlag15 = 1ULL << 15;
 constexpr uint64_t kFlag18 = 1ULL << 18;
 
-std::string KeyName(char letter, uint32_t x, uint32_t y, unsigned zoom, const char* extension) {
-    uint64_t key = 1;
-    for (unsigned level = zoom; level-- > 0;) {
-        key = (key << 1) | ((y >> level) & 1U);
-        key = (key << 1) | ((x >> level) & 1U);
-    }
-    char hex[24];
-    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(key));
-    return std::string(1, letter) + hex + extension;
-}
-
 CoverageTileInfo File(uint32_t mapId, const std::string& name, uint64_t flags = kFlag15) {
     CoverageTileInfo file;
     file.mapId = mapId;
@@ -41,7 +30,7 @@ CoverageTileInfo File(uint32_t mapId, const std::string& name, uint64_t flags = 
 
 // A file of the zoom-8 tile (x, y): inside zoom-6 cell (x / 4, y / 4).
 CoverageTileInfo TileFile(uint32_t mapId, uint32_t x, uint32_t y, uint64_t flags = kFlag15) {
-    return File(mapId, KeyName('C', x, y, 8, ".DAZ"), flags);
+    return File(mapId, tmtest::TileKeyName('C', x, y, 8, ".DAZ"), flags);
 }
 
 BoundingBox Cell(uint32_t x, uint32_t y) { return TilesCoverage::GetBoundingBox({x, y}); }
@@ -82,7 +71,7 @@ TEST(TilesCoverage, FileKindsFollowTheNameThenTheFlagsInTableOrder) {
 
 TEST(TilesCoverage, AFileBelongsToTheCellOfItsCentreAndAKeylessOneToCell32_63) {
     EXPECT_EQ(TilesCoverage::GetTileIndex(TileFile(1, 9, 30)), (TilesCoverage::CellKey{2, 7}));
-    EXPECT_EQ(TilesCoverage::GetTileIndex(File(1, KeyName('C', 5, 3, 6, ".DAZ"))),
+    EXPECT_EQ(TilesCoverage::GetTileIndex(File(1, tmtest::TileKeyName('C', 5, 3, 6, ".DAZ"))),
               (TilesCoverage::CellKey{5, 3}));
     const CoverageTileInfo keyless = File(7, "Cnokey.DAZ");
     const BoundingBox empty = TilesDataDownloader::GetBoundingBox(keyless);

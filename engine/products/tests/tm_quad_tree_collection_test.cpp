@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/products/tests/support/tm_tile_key_name.h"
 #include "engine/products/tests/support/tm_tile_test_access.h"
 #include "engine/storage/geo/geo_osm_tile.h"
 
@@ -28,19 +29,6 @@ std::shared_ptr<Tile> MakeTile(uint32_t mapId, uint32_t created, uint32_t conten
     fields.contentWord = content;
     fields.flags = flags;
     return TileTestAccess::MakeTileForTests(fields);
-}
-
-// The file name of the cell (x, y) at the zoom: the letter, then the key in
-// hexadecimal (marker bit, then row and column bits from the coarsest).
-std::string NameOf(char letter, uint32_t x, uint32_t y, unsigned zoom) {
-    uint64_t key = 1;
-    for (unsigned level = zoom; level-- > 0;) {
-        key = (key << 1) | ((y >> level) & 1U);
-        key = (key << 1) | ((x >> level) & 1U);
-    }
-    char hex[24];
-    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(key));
-    return std::string(1, letter) + hex + ".NGS";
 }
 
 // The box of a cell, shrunk a little inside its edges.
@@ -67,7 +55,7 @@ Placed Add(QuadTreeCollection& trees, const std::string& name, const std::shared
 
 TEST(QuadTreeCollection, TheNewestTileOfACellWins) {
     QuadTreeCollection trees;
-    const std::string name = NameOf('N', 5, 9, 6);
+    const std::string name = tmtest::TileKeyName('N', 5, 9, 6, ".NGS");
     const auto first = MakeTile(1, 100, kRoutingGraph, Tile::kBuiltInFlag);
     const auto newer = MakeTile(2, 200);
     const auto older = MakeTile(3, 150);
@@ -92,7 +80,7 @@ TEST(QuadTreeCollection, TheNewestTileOfACellWins) {
 
 TEST(QuadTreeCollection, ABuiltInCopyOfTheSameMapTakesTheCellSilently) {
     QuadTreeCollection trees;
-    const std::string name = NameOf('N', 1, 1, 2);
+    const std::string name = tmtest::TileKeyName('N', 1, 1, 2, ".NGS");
     const auto downloaded = MakeTile(8, 300);
     const auto builtIn = MakeTile(8, 300, kRoutingGraph, Tile::kBuiltInFlag);
     ASSERT_TRUE(Add(trees, name, downloaded).placed);
@@ -106,7 +94,7 @@ TEST(QuadTreeCollection, ABuiltInCopyOfTheSameMapTakesTheCellSilently) {
 
 TEST(QuadTreeCollection, AReleasedTileIsReplacedWithoutAReport) {
     QuadTreeCollection trees;
-    const std::string name = NameOf('N', 3, 0, 2);
+    const std::string name = tmtest::TileKeyName('N', 3, 0, 2, ".NGS");
     auto gone = MakeTile(1, 500);
     ASSERT_TRUE(Add(trees, name, gone).placed);
     gone.reset();
@@ -139,16 +127,16 @@ TEST(QuadTreeCollection, ANameWithoutAKeyIsNotPlaced) {
 TEST(QuadTreeCollection, GetTileOfALetterWithoutATreeIsEmpty) {
     QuadTreeCollection trees;
     const auto tile = MakeTile(1, 1);
-    ASSERT_TRUE(Add(trees, NameOf('N', 0, 0, 1), tile).placed);
-    EXPECT_TRUE(trees.GetTile(UNI::String(NameOf('M', 0, 0, 1))).expired());
-    EXPECT_TRUE(trees.GetTile(UNI::String(NameOf('N', 1, 0, 1))).expired());
-    EXPECT_TRUE(trees.GetTile(UNI::String(NameOf('N', 0, 0, 3))).expired());
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('N', 0, 0, 1, ".NGS"), tile).placed);
+    EXPECT_TRUE(trees.GetTile(UNI::String(tmtest::TileKeyName('M', 0, 0, 1, ".NGS"))).expired());
+    EXPECT_TRUE(trees.GetTile(UNI::String(tmtest::TileKeyName('N', 1, 0, 1, ".NGS"))).expired());
+    EXPECT_TRUE(trees.GetTile(UNI::String(tmtest::TileKeyName('N', 0, 0, 3, ".NGS"))).expired());
 }
 
 TEST(QuadTreeCollection, ACoarseLiveTileCoversEveryFinerRangeInsideIt) {
     QuadTreeCollection trees;
     const auto tile = MakeTile(1, 1);
-    ASSERT_TRUE(Add(trees, NameOf('N', 2, 1, 3), tile).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('N', 2, 1, 3, ".NGS"), tile).placed);
     const BoundingBox cell = CellBox(2, 1, 3);
     EXPECT_TRUE(trees.CheckCoverageExists(cell));
     EXPECT_TRUE(trees.CheckCoverageExists(CellBox(17, 9, 6)));  // a grandchild inside it
@@ -163,16 +151,16 @@ TEST(QuadTreeCollection, FourChildrenCoverTheirParentAndAMissingOneBreaksIt) {
     const auto a = MakeTile(1, 1);
     const auto b = MakeTile(2, 1);
     const auto c = MakeTile(3, 1);
-    ASSERT_TRUE(Add(trees, NameOf('N', 0, 0, 2), a).placed);
-    ASSERT_TRUE(Add(trees, NameOf('N', 1, 0, 2), b).placed);
-    ASSERT_TRUE(Add(trees, NameOf('N', 0, 1, 2), c).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('N', 0, 0, 2, ".NGS"), a).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('N', 1, 0, 2, ".NGS"), b).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('N', 0, 1, 2, ".NGS"), c).placed);
     const BoundingBox parent = CellBox(0, 0, 1);
     EXPECT_FALSE(trees.CheckCoverageExists(parent));
     BoundingBox topHalf = parent;
     topHalf.south = CellBox(0, 0, 2).south;
     EXPECT_TRUE(trees.CheckCoverageExists(topHalf));
     const auto d = MakeTile(4, 1);
-    ASSERT_TRUE(Add(trees, NameOf('N', 1, 1, 2), d).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('N', 1, 1, 2, ".NGS"), d).placed);
     EXPECT_TRUE(trees.CheckCoverageExists(parent));
 }
 
@@ -184,13 +172,13 @@ TEST(QuadTreeCollection, EveryRoutingGraphTreeMustCoverTheBox) {
     ASSERT_TRUE(Add(trees, "P1.IMG", plain).placed);
     EXPECT_FALSE(trees.CheckCoverageExists(box));
     const auto n = MakeTile(2, 1);
-    ASSERT_TRUE(Add(trees, NameOf('N', 1, 0, 1), n).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('N', 1, 0, 1, ".NGS"), n).placed);
     EXPECT_TRUE(trees.CheckCoverageExists(box));
     const auto r = MakeTile(3, 1);
-    ASSERT_TRUE(Add(trees, NameOf('R', 0, 0, 1), r).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('R', 0, 0, 1, ".NGS"), r).placed);
     EXPECT_FALSE(trees.CheckCoverageExists(box));
     const auto r2 = MakeTile(4, 1);
-    ASSERT_TRUE(Add(trees, NameOf('R', 1, 0, 1), r2).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('R', 1, 0, 1, ".NGS"), r2).placed);
     EXPECT_TRUE(trees.CheckCoverageExists(box));
     trees.ClearAll();
     EXPECT_FALSE(trees.CheckCoverageExists(box));
@@ -199,12 +187,13 @@ TEST(QuadTreeCollection, EveryRoutingGraphTreeMustCoverTheBox) {
 TEST(QuadTreeCollection, ABoxAcrossTheAntimeridianNeedsBothHalves) {
     QuadTreeCollection trees;
     const auto east = MakeTile(1, 1);
-    ASSERT_TRUE(Add(trees, NameOf('N', 7, 3, 3), east).placed);  // westmost of 180° E
+    ASSERT_TRUE(
+        Add(trees, tmtest::TileKeyName('N', 7, 3, 3, ".NGS"), east).placed);  // westmost of 180° E
     BoundingBox across = CellBox(7, 3, 3);
     across.east = CellBox(0, 3, 3).east;  // into the first column west of 180° W
     EXPECT_FALSE(trees.CheckCoverageExists(across));
     const auto west = MakeTile(2, 1);
-    ASSERT_TRUE(Add(trees, NameOf('N', 0, 3, 3), west).placed);
+    ASSERT_TRUE(Add(trees, tmtest::TileKeyName('N', 0, 3, 3, ".NGS"), west).placed);
     EXPECT_TRUE(trees.CheckCoverageExists(across));
 }
 

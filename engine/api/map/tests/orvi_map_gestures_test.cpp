@@ -35,21 +35,11 @@ const host::Point kMiddle{kScreenW / 2, kScreenH / 2};
 
 // The map manager of a started facade on a phone of 390 x 844 points, its
 // map view in a window driven by fingers, time on the virtual clock.
-class MapGesturesTest : public quenmar_test::FacadeTest {
+class MapGesturesTest : public quenmar_test::MapFacadeTest {
 protected:
     void SetUp() override {
-        saved_ =
-            quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, kScreenW, kScreenH);
-        InitializeGlobalContextVars();
-        FacadeTest::SetUp();
-        OrviRegisterMapHooks();
-        quenmar_test::ConfigureAndStart();
-        manager_ = Quenmar::getMapManagerIstance();
+        StartMap(host::UserInterfaceIdiom::kPhone, kScreenW, kScreenH);
         ASSERT_TRUE(manager_);
-        manager_->drawingThread()->setTileDrawFunction(
-            [](OrviContext&, const GridElement&, const std::function<bool()>&) {
-                return host::Image::filled(2, 2, host::Color::rgba(0, 0, 1));
-            });
         manager_->setTileType();  // chosen once, so no tile-type change moves the centre later
         window_ = std::make_shared<host::View>(host::Rect(0, 0, kScreenW, kScreenH));
         window_->addSubview(manager_->mapView());
@@ -68,11 +58,7 @@ protected:
         dispatcher_.reset();
         if (window_) manager_->mapView()->removeFromSuperview();
         window_.reset();
-        manager_.reset();
-        host::main_queue::runUntilIdle();
-        FacadeTest::TearDown();
-        host::Device::Current().SetProfile(saved_);
-        InitializeGlobalContextVars();
+        MapFacadeTest::TearDown();
     }
 
     // A new centre and zoom without animation; the taps before are forgotten.
@@ -95,12 +81,10 @@ protected:
     }
 
     host::ScopedVirtualClock clock_;
-    std::shared_ptr<OrviMapManager> manager_;
     std::shared_ptr<host::View> window_;
     std::unique_ptr<host::TouchDispatcher> dispatcher_;
     std::unique_ptr<host::TouchDriver> driver_;
     std::vector<std::int64_t> updates_;  // "userInteractionType" of each extents change
-    host::DeviceProfile saved_;
 };
 
 // --- pan

@@ -45,32 +45,13 @@ using Position = IMapViewController::IMapPositionNotification;
 
 // A phone of 390 x 844 points at scale 1, the facade started with the map
 // hooks, the drawer replaced by a filled tile.
-class MapManagerTest : public quenmar_test::FacadeTest {
+class MapManagerTest : public quenmar_test::MapFacadeTest {
 protected:
     void SetUp() override {
-        saved_ = quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, 390, 844);
-        InitializeGlobalContextVars();
-        FacadeTest::SetUp();
-        OrviRegisterMapHooks();
-        quenmar_test::ConfigureAndStart();
-        manager_ = Quenmar::getMapManagerIstance();
+        StartMap(host::UserInterfaceIdiom::kPhone, 390, 844);
         ASSERT_TRUE(manager_);
-        manager_->drawingThread()->setTileDrawFunction(
-            [](OrviContext&, const GridElement&, const std::function<bool()>&) {
-                return host::Image::filled(2, 2, host::Color::rgba(0, 0, 1));
-            });
-    }
-    void TearDown() override {
-        manager_.reset();
-        host::main_queue::runUntilIdle();
-        FacadeTest::TearDown();
-        host::Device::Current().SetProfile(saved_);
-        InitializeGlobalContextVars();
     }
     void Settle() { host::main_queue::runUntilIdle(); }
-
-    std::shared_ptr<OrviMapManager> manager_;
-    host::DeviceProfile saved_;
 };
 
 TEST_F(MapManagerTest, CreationSetsTheZoomFloorAndTheContexts) {

@@ -69,23 +69,13 @@ const Screen kScreens[] = {
     {"Desktop", 1920, 1080, {1400, 900}, {500, 450}},
 };
 
-class MapPanAheadTest : public quenmar_test::FacadeTest,
+class MapPanAheadTest : public quenmar_test::MapFacadeTest,
                         public ::testing::WithParamInterface<Screen> {
 protected:
     void SetUp() override {
         const Screen& s = GetParam();
-        saved_ =
-            quenmar_test::UsePortraitScreen(host::UserInterfaceIdiom::kPhone, s.width, s.height);
-        InitializeGlobalContextVars();
-        FacadeTest::SetUp();
-        OrviRegisterMapHooks();
-        quenmar_test::ConfigureAndStart();
-        manager_ = Quenmar::getMapManagerIstance();
+        StartMap(host::UserInterfaceIdiom::kPhone, s.width, s.height, kTileColor);
         ASSERT_TRUE(manager_);
-        manager_->drawingThread()->setTileDrawFunction(
-            [](OrviContext&, const GridElement&, const std::function<bool()>&) {
-                return host::Image::filled(2, 2, kTileColor);
-            });
         manager_->drawingThread()->setTextDrawer(std::make_shared<ClearTextDrawer>());
         manager_->setTileType();
         window_ = std::make_shared<host::View>(host::Rect(0, 0, s.width, s.height));
@@ -106,11 +96,7 @@ protected:
         dispatcher_.reset();
         if (window_) manager_->mapView()->removeFromSuperview();
         window_.reset();
-        manager_.reset();
-        host::main_queue::runUntilIdle();
-        FacadeTest::TearDown();
-        host::Device::Current().SetProfile(saved_);
-        InitializeGlobalContextVars();
+        MapFacadeTest::TearDown();
     }
 
     // Points of the window, one a pixel, that show no tile.
@@ -144,12 +130,10 @@ protected:
     }
 
     host::ScopedVirtualClock clock_;
-    std::shared_ptr<OrviMapManager> manager_;
     std::shared_ptr<host::View> window_;
     std::unique_ptr<host::TouchDispatcher> dispatcher_;
     std::unique_ptr<host::TouchDriver> driver_;
     std::atomic<int> extentsChanges_{0};
-    host::DeviceProfile saved_;
 };
 
 TEST_P(MapPanAheadTest, HeldPanLeavesNoGreyInTheWindow) {

@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/api/map/orvi_drawing_thread.h"
+#include "engine/api/map/orvi_global_context.h"
+#include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/tests/support/quenmar_test_hooks.h"
 #include "host/bundle/host_app_home.h"
 #include "host/device/host_device.h"
+#include "host/graphics/host_image.h"
+#include "host/runloop/host_main_queue.h"
 #include "tests/support/temp_dir.h"
 
 namespace quenmar_test {
@@ -64,6 +70,40 @@ protected:
         QuenmarResetForTests();
         QuenmarClearHooksForTests();
     }
+};
+
+// A facade started with the map hooks on a portrait screen, its map manager
+// drawing every tile as a small picture of one colour so that no chart is
+// needed; the screen and the map's globals are put back at the end.
+class MapFacadeTest : public FacadeTest {
+protected:
+    // Called first from the test's SetUp. manager_ stays null where the
+    // start made no map manager.
+    void StartMap(host::UserInterfaceIdiom idiom, double widthPt, double heightPt,
+                  host::Color tileColor = host::Color::rgba(0, 0, 1)) {
+        saved_ = UsePortraitScreen(idiom, widthPt, heightPt);
+        InitializeGlobalContextVars();
+        FacadeTest::SetUp();
+        OrviRegisterMapHooks();
+        ConfigureAndStart();
+        manager_ = Quenmar::getMapManagerIstance();
+        if (manager_) {
+            manager_->drawingThread()->setTileDrawFunction(
+                [tileColor](OrviContext&, const GridElement&, const std::function<bool()>&) {
+                    return host::Image::filled(2, 2, tileColor);
+                });
+        }
+    }
+    void TearDown() override {
+        manager_.reset();
+        host::main_queue::runUntilIdle();
+        FacadeTest::TearDown();
+        host::Device::Current().SetProfile(saved_);
+        InitializeGlobalContextVars();
+    }
+
+    std::shared_ptr<OrviMapManager> manager_;
+    host::DeviceProfile saved_;
 };
 
 }  // namespace quenmar_test
