@@ -1,6 +1,8 @@
 #include "engine/chartlib/aerial/ap_photo_index.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
@@ -90,9 +92,14 @@ bool Meets(const ViewCorners_tag& a, const ViewCorners_tag& b) {
     return ch2_IntersectRectsInMeters(&a, &moved, &shift) != 0;
 }
 
+// A world further west; an edge that would pass the int range (only a
+// damaged index has one) stops at its end.
 ViewCorners_tag West(ViewCorners_tag r) {
-    r.x1 -= QZ_WORLD_M;
-    r.x2 -= QZ_WORLD_M;
+    const auto shifted = [](int32_t x) {
+        return static_cast<int32_t>(std::max<int64_t>(int64_t{x} - QZ_WORLD_M, INT32_MIN));
+    };
+    r.x1 = shifted(r.x1);
+    r.x2 = shifted(r.x2);
     return r;
 }
 

@@ -161,13 +161,15 @@ void DamCamera_SetLightDir(DamCamera* camera, float x, float y, float z) {
 int32_t DamCamera_BoxIsInViewFrustum(const DamCamera* camera, int32_t cx, int32_t cy, int32_t cz,
                                      int32_t hx, int32_t hy, int32_t hz, int32_t maxDistance) {
     if (hx == 0 || hy == 0) return 0;
-    // 64-bit throughout, saturated: a tall narrow box would overflow even
-    // that (a radius that large makes the box visible from anywhere).
+    // 64-bit throughout, saturated both ways: a tall narrow box would
+    // overflow even that (a radius that large makes the box visible from
+    // anywhere, a negative one that large from nowhere).
     const int64_t spread = static_cast<int64_t>(hz) * hz / hx;
     constexpr int64_t kSaturated = INT64_MAX / 4;
-    const int64_t r = spread > (kSaturated / 91 - std::llabs(hx)) / 128
-                          ? kSaturated
-                          : ((hx + spread * 128) * 91) >> 2;
+    const int64_t limit = (kSaturated / 91 - std::llabs(hx)) / 128;
+    const int64_t r = spread > limit    ? kSaturated
+                      : spread < -limit ? -kSaturated
+                                        : ((hx + spread * 128) * 91) >> 2;
     const int64_t d[3] = {static_cast<int64_t>(cx) - camera->pos[0],
                           static_cast<int64_t>(cy) - camera->pos[1],
                           static_cast<int64_t>(cz) - camera->pos[2]};

@@ -66,6 +66,8 @@ TEST(DamCamera, BoxTests) {
         {"ahead within the distance", 0, 1500, 2000, 400, 400, 100, 1000, 1},
         {"far to the side", 900000, 8000, 2000, 400, 400, 100, 0, 0},
         {"tall and narrow, no overflow", 0, 8000, 2000, 1, 1, 0x7FFFFFFF, 0, 1},
+        // A damaged dataset's negative half width: a radius as negative.
+        {"tall and of negative width, no overflow", 0, 8000, 2000, -1, 1, 0x7FFFFFFF, 0, 0},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(
