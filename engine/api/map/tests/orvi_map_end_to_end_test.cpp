@@ -129,8 +129,7 @@ protected:
     // What Brisel's start does, in its order, with caching at its default.
     void StartLikeTheApp() {
         Quenmar::setDefaultParameters({});
-        Quenmar::configure(
-            R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+        Quenmar::configure(R"({"platform":"ios","server_url":"https://127.0.0.1:9/"})");
         ASSERT_TRUE(Quenmar::restoreTileCoverageWithPath(charts_ + "/"));
         OrviRegisterMapHooks();
         Quenmar::start();
