@@ -1,6 +1,8 @@
 #include "engine/chartlib/ports/bp_port_details.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/chartlib/cache/ch2_cache.h"
@@ -71,15 +73,20 @@ uint32_t PortCoord(const tag_BPTable* t, int32_t code, BPPoint_tag* point, bool 
         return status;
     }
     const uint32_t position = static_cast<uint32_t>(t->positions.start) + U32(t, entry + 4);
+    // Sums in 64 bits, stopped at the int range's ends: only a damaged table
+    // places a port that far out.
+    const auto clamped = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     int32_t x = S32(t, position);
     int32_t y = S32(t, position + 4);
     if (icon) {
         const uint32_t data = static_cast<uint32_t>(t->ports.start) + U32(t, entry);
-        x += static_cast<int16_t>(U16(t, data + 2));
-        y += static_cast<int16_t>(U16(t, data + 4));
+        x = clamped(int64_t{x} + static_cast<int16_t>(U16(t, data + 2)));
+        y = clamped(int64_t{y} + static_cast<int16_t>(U16(t, data + 4)));
     }
     if (!t->dateLine) {
-        x += t->xOffset;
+        x = clamped(int64_t{x} + t->xOffset);
     } else if (t->xOffset == 0) {
         x = qz_AllAround(x);
     }
