@@ -101,17 +101,17 @@ TEST_F(SftpServerTest, PutsGetsAndListsFilesWithCurl) {
     ASSERT_EQ(put.exitCode, 0) << put.output << server_.Log();
     EXPECT_EQ(testsupport::ReadFileText(server_.Root() / "track.gpx"), track);
 
-    std::filesystem::create_directories(server_.Root() / "Garmin");
-    testsupport::WriteFileText(server_.Root() / "Garmin/card.img", "image");
+    std::filesystem::create_directories(server_.Root() / "Charts");
+    testsupport::WriteFileText(server_.Root() / "Charts/card.img", "image");
     const ProgramResult get =
-        Sftp({"-o", (local_ / "card.img").string(), server_.Url("Garmin/card.img")});
+        Sftp({"-o", (local_ / "card.img").string(), server_.Url("Charts/card.img")});
     ASSERT_EQ(get.exitCode, 0) << get.output;
     EXPECT_EQ(testsupport::ReadFileText(local_ / "card.img"), "image");
 
     const ProgramResult list = Sftp({"--list-only", server_.Url("") + "/"});
     ASSERT_EQ(list.exitCode, 0) << list.output;
     EXPECT_NE(list.output.find("track.gpx"), std::string::npos) << list.output;
-    EXPECT_NE(list.output.find("Garmin"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("Charts"), std::string::npos) << list.output;
 }
 
 TEST_F(SftpServerTest, RefusesAWrongHostKeyAndAnUnknownClientKey) {
