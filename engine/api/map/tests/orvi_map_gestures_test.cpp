@@ -35,30 +35,18 @@ const host::Point kMiddle{kScreenW / 2, kScreenH / 2};
 
 // The map manager of a started facade on a phone of 390 x 844 points, its
 // map view in a window driven by fingers, time on the virtual clock.
-class MapGesturesTest : public quenmar_test::MapFacadeTest {
+class MapGesturesTest : public quenmar_test::MapWindowTest {
 protected:
     void SetUp() override {
         StartMap(host::UserInterfaceIdiom::kPhone, kScreenW, kScreenH);
         ASSERT_TRUE(manager_);
         manager_->setTileType();  // chosen once, so no tile-type change moves the centre later
-        window_ = std::make_shared<host::View>(host::Rect(0, 0, kScreenW, kScreenH));
-        window_->addSubview(manager_->mapView());
-        manager_->mapView()->setFrame(host::Rect(0, 0, kScreenW, kScreenH));
-        dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
-        driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
+        PutMapInWindow(kScreenW, kScreenH);
         StartAt({1000000, 5000000}, 16);
         host::NotificationCenter::defaultCenter().addObserver(
             this, kGeoPointDidUpdateNotification, nullptr, [this](const host::Notification& n) {
                 updates_.push_back(n.userInfo.getInt("userInteractionType").value_or(-100));
             });
-    }
-    void TearDown() override {
-        host::NotificationCenter::defaultCenter().removeObserver(this);
-        driver_.reset();
-        dispatcher_.reset();
-        if (window_) manager_->mapView()->removeFromSuperview();
-        window_.reset();
-        MapFacadeTest::TearDown();
     }
 
     // A new centre and zoom without animation; the taps before are forgotten.
@@ -81,9 +69,6 @@ protected:
     }
 
     host::ScopedVirtualClock clock_;
-    std::shared_ptr<host::View> window_;
-    std::unique_ptr<host::TouchDispatcher> dispatcher_;
-    std::unique_ptr<host::TouchDriver> driver_;
     std::vector<std::int64_t> updates_;  // "userInteractionType" of each extents change
 };
 

@@ -69,7 +69,7 @@ const Screen kScreens[] = {
     {"Desktop", 1920, 1080, {1400, 900}, {500, 450}},
 };
 
-class MapPanAheadTest : public quenmar_test::MapFacadeTest,
+class MapPanAheadTest : public quenmar_test::MapWindowTest,
                         public ::testing::WithParamInterface<Screen> {
 protected:
     void SetUp() override {
@@ -78,25 +78,13 @@ protected:
         ASSERT_TRUE(manager_);
         manager_->drawingThread()->setTextDrawer(std::make_shared<ClearTextDrawer>());
         manager_->setTileType();
-        window_ = std::make_shared<host::View>(host::Rect(0, 0, s.width, s.height));
-        window_->addSubview(manager_->mapView());
-        manager_->mapView()->setFrame(host::Rect(0, 0, s.width, s.height));
-        dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
-        driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
+        PutMapInWindow(s.width, s.height);
         manager_->setMetersPerUnits(16);
         manager_->orviMapView()->setGeoCenter({1000000, 5000000});
         host::TouchDriver::wait(1);
         host::NotificationCenter::defaultCenter().addObserver(
             this, kGeoPointDidUpdateNotification, nullptr,
             [this](const host::Notification&) { ++extentsChanges_; });
-    }
-    void TearDown() override {
-        host::NotificationCenter::defaultCenter().removeObserver(this);
-        driver_.reset();
-        dispatcher_.reset();
-        if (window_) manager_->mapView()->removeFromSuperview();
-        window_.reset();
-        MapFacadeTest::TearDown();
     }
 
     // Points of the window, one a pixel, that show no tile.
@@ -130,9 +118,6 @@ protected:
     }
 
     host::ScopedVirtualClock clock_;
-    std::shared_ptr<host::View> window_;
-    std::unique_ptr<host::TouchDispatcher> dispatcher_;
-    std::unique_ptr<host::TouchDriver> driver_;
     std::atomic<int> extentsChanges_{0};
 };
 

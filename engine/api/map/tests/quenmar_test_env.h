@@ -18,6 +18,9 @@
 #include "engine/api/tests/support/quenmar_test_hooks.h"
 #include "host/bundle/host_app_home.h"
 #include "host/device/host_device.h"
+#include "host/foundation/host_notification_center.h"
+#include "host/gesture/host_touch_dispatcher.h"
+#include "host/gesture/host_touch_driver.h"
 #include "host/graphics/host_image.h"
 #include "host/runloop/host_main_queue.h"
 #include "tests/support/temp_dir.h"
@@ -104,6 +107,32 @@ protected:
 
     std::shared_ptr<OrviMapManager> manager_;
     host::DeviceProfile saved_;
+};
+
+// A started facade's map view in a view of its own, driven by fingers
+// through the host's touch dispatch; the fixture's notification observers
+// are removed at its end.
+class MapWindowTest : public MapFacadeTest {
+protected:
+    void PutMapInWindow(double widthPt, double heightPt) {
+        window_ = std::make_shared<host::View>(host::Rect(0, 0, widthPt, heightPt));
+        window_->addSubview(manager_->mapView());
+        manager_->mapView()->setFrame(host::Rect(0, 0, widthPt, heightPt));
+        dispatcher_ = std::make_unique<host::TouchDispatcher>(*window_);
+        driver_ = std::make_unique<host::TouchDriver>(*dispatcher_);
+    }
+    void TearDown() override {
+        host::NotificationCenter::defaultCenter().removeObserver(this);
+        driver_.reset();
+        dispatcher_.reset();
+        if (window_) manager_->mapView()->removeFromSuperview();
+        window_.reset();
+        MapFacadeTest::TearDown();
+    }
+
+    std::shared_ptr<host::View> window_;
+    std::unique_ptr<host::TouchDispatcher> dispatcher_;
+    std::unique_ptr<host::TouchDriver> driver_;
 };
 
 }  // namespace quenmar_test
