@@ -136,82 +136,63 @@ void PeerInsert(benchmark::State& state) {
     state.counters["heap_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-void OursBoxQueries(benchmark::State& state) {
-    const Data& d = TheData();
-    const auto map = BuildOurs();
-    std::vector<uint32_t> found;
+// Every query of the set, `ask(q, found)` filling `found` for query q; the
+// count of what was found is the case's counter.
+template <class Found, class Ask>
+void RunQueries(benchmark::State& state, Ask ask) {
+    std::vector<Found> found;
     size_t total = 0;
     for (auto _ : state) {
         total = 0;
         for (int q = 0; q < kQueries; ++q) {
             found.clear();
-            map->GetMapsFromBbox(d.queries[q], found, d.queryLevels[q]);
+            ask(q, found);
             total += found.size();
         }
         benchmark::DoNotOptimize(total);
     }
     state.counters["found"] = static_cast<double>(total);
+}
+
+// The peer's level filter: a tile of the query's level or a coarser one.
+auto PeerLevelAtMost(const Data& d, uint8_t level) {
+    return bgi::satisfies(
+        [&d, level](const BgValue& v) { return d.levels[v.second - 1] <= level; });
+}
+
+void OursBoxQueries(benchmark::State& state) {
+    const Data& d = TheData();
+    const auto map = BuildOurs();
+    RunQueries<uint32_t>(state, [&](int q, std::vector<uint32_t>& found) {
+        map->GetMapsFromBbox(d.queries[q], found, d.queryLevels[q]);
+    });
 }
 
 void PeerBoxQueries(benchmark::State& state) {
     const Data& d = TheData();
     const auto tree = BuildPeer();
-    std::vector<BgValue> found;
-    size_t total = 0;
-    for (auto _ : state) {
-        total = 0;
-        for (int q = 0; q < kQueries; ++q) {
-            found.clear();
-            const uint8_t level = d.queryLevels[q];
-            tree->query(bgi::intersects(BgOf(d.queries[q])) &&
-                            bgi::satisfies([&d, level](const BgValue& v) {
-                                return d.levels[v.second - 1] <= level;
-                            }),
-                        std::back_inserter(found));
-            total += found.size();
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    state.counters["found"] = static_cast<double>(total);
+    RunQueries<BgValue>(state, [&](int q, std::vector<BgValue>& found) {
+        tree->query(bgi::intersects(BgOf(d.queries[q])) && PeerLevelAtMost(d, d.queryLevels[q]),
+                    std::back_inserter(found));
+    });
 }
 
 void OursPointQueries(benchmark::State& state) {
     const Data& d = TheData();
     const auto map = BuildOurs();
-    std::vector<uint32_t> found;
-    size_t total = 0;
-    for (auto _ : state) {
-        total = 0;
-        for (int q = 0; q < kQueries; ++q) {
-            found.clear();
-            map->GetMapsFromPnt(d.points[q], found, d.queryLevels[q]);
-            total += found.size();
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    state.counters["found"] = static_cast<double>(total);
+    RunQueries<uint32_t>(state, [&](int q, std::vector<uint32_t>& found) {
+        map->GetMapsFromPnt(d.points[q], found, d.queryLevels[q]);
+    });
 }
 
 void PeerPointQueries(benchmark::State& state) {
     const Data& d = TheData();
     const auto tree = BuildPeer();
-    std::vector<BgValue> found;
-    size_t total = 0;
-    for (auto _ : state) {
-        total = 0;
-        for (int q = 0; q < kQueries; ++q) {
-            found.clear();
-            const uint8_t level = d.queryLevels[q];
-            const BgPoint at(d.points[q].longitude, d.points[q].latitude);
-            tree->query(bgi::intersects(at) && bgi::satisfies([&d, level](const BgValue& v) {
-                            return d.levels[v.second - 1] <= level;
-                        }),
-                        std::back_inserter(found));
-            total += found.size();
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    state.counters["found"] = static_cast<double>(total);
+    RunQueries<BgValue>(state, [&](int q, std::vector<BgValue>& found) {
+        const BgPoint at(d.points[q].longitude, d.points[q].latitude);
+        tree->query(bgi::intersects(at) && PeerLevelAtMost(d, d.queryLevels[q]),
+                    std::back_inserter(found));
+    });
 }
 
 void OursDeleteHalf(benchmark::State& state) {
