@@ -40,13 +40,29 @@ bool SameFont(const RendererProperties& a, const RendererProperties& b) {
            a.textColor == b.textColor;
 }
 
-// A copy of the registered properties; false for an id not registered.
+// This thread's styles of the moment (ThreadFontStyle), latest last.
+thread_local std::vector<std::pair<uint32_t, Gr2D_FontStyle>> tStyles;
+
+void ApplyThreadStyle(uint32_t id, RendererProperties& properties) {
+    for (auto it = tStyles.rbegin(); it != tStyles.rend(); ++it) {
+        if (it->first == id) {
+            properties.attrib.style = it->second;
+            return;
+        }
+    }
+}
+
+// A copy of the registered properties as this thread uses them; false for
+// an id not registered.
 bool Lookup(uint32_t id, RendererProperties* out) {
-    TextStatics& s = TextState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    const auto it = s.fonts.find(id);
-    if (it == s.fonts.end()) return false;
-    *out = it->second.properties;
+    {
+        TextStatics& s = TextState();
+        std::lock_guard<std::mutex> guard(s.mutex);
+        const auto it = s.fonts.find(id);
+        if (it == s.fonts.end()) return false;
+        *out = it->second.properties;
+    }
+    ApplyThreadStyle(id, *out);
     return true;
 }
 
@@ -291,6 +307,20 @@ bool OrvTextRenderer::SetFontStyle(uint32_t id, Gr2D_FontStyle style) {
     return ChangeEntry(id, [style](RendererProperties& p) { p.attrib.style = style; });
 }
 
+OrvTextRenderer::ThreadFontStyle::ThreadFontStyle(uint32_t id, Gr2D_FontStyle style) : mId(id) {
+    tStyles.emplace_back(id, style);
+}
+
+OrvTextRenderer::ThreadFontStyle::~ThreadFontStyle() {
+    for (auto it = tStyles.end(); it != tStyles.begin();) {
+        --it;
+        if (it->first == mId) {
+            tStyles.erase(it);
+            return;
+        }
+    }
+}
+
 bool OrvTextRenderer::SetFontType(uint32_t id, Gr2D_FontType type) {
     return ChangeEntry(id, [type](RendererProperties& p) { p.attrib.type = type; });
 }
@@ -385,6 +415,7 @@ bool OrvTextRenderer::RenderText(GR_CONTEXT* context, const UNI::String& text, u
         p.outlineColor2 = halo;
         properties = p;
     }
+    ApplyThreadStyle(id, properties);
 
     const int32_t scale = std::max(renderer->scale(), 1);
     std::unique_ptr<uint8_t[]> memory;

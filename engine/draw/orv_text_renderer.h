@@ -87,6 +87,22 @@ public:
     static bool SetFontStyle(uint32_t id, Gr2D_FontStyle style);
     static bool SetFontType(uint32_t id, Gr2D_FontType type);
 
+    // While it lives, this thread measures and draws the font in another
+    // style; the registry and every other thread keep the registered one.
+    // The registry is shared by all drawing threads, so a style set there for
+    // a moment (the halo of the labels over tide and current icons) would
+    // reach the soundings a tile drawing prints meanwhile in the same font.
+    class ThreadFontStyle {
+    public:
+        ThreadFontStyle(uint32_t id, Gr2D_FontStyle style);
+        ~ThreadFontStyle();
+        ThreadFontStyle(const ThreadFontStyle&) = delete;
+        ThreadFontStyle& operator=(const ThreadFontStyle&) = delete;
+
+    private:
+        uint32_t mId;
+    };
+
     bool SetTextColor(uint32_t colour);
     bool SetOutLineColor(uint32_t colour);
 

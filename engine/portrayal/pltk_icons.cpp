@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/draw/orv_2d_engine.h"
+#include "engine/draw/orv_text_renderer.h"
 #include "engine/portrayal/orv_pltk.h"
 #include "engine/portrayal/pltk_artwork.h"
 #include "engine/portrayal/pltk_geometry.h"
@@ -115,9 +117,11 @@ bool OrvPltk::GetNumericLabelSize(const char* text, int& width, int& height, boo
     // Labels over tide and current icons are measured with the halo they are
     // drawn with.
     const bool halo = numericLabelType == 0 || numericLabelType == 1;
+    std::optional<OrvTextRenderer::ThreadFontStyle> wholeHalo;
+    std::optional<OrvTextRenderer::ThreadFontStyle> decimalHalo;
     if (halo) {
-        mEngine->SetFontStyle(fonts.whole, kHaloStyle);
-        mEngine->SetFontStyle(fonts.decimal, kHaloStyle);
+        wholeHalo.emplace(static_cast<uint32_t>(fonts.whole), kHaloStyle);
+        decimalHalo.emplace(static_cast<uint32_t>(fonts.decimal), kHaloStyle);
     }
     bool ok = false;
     Gr2D_Font info;
@@ -130,10 +134,6 @@ bool OrvPltk::GetNumericLabelSize(const char* text, int& width, int& height, boo
             ok = mEngine->GetTextInfo(UNI::String(decimal), fonts.decimal, dec) == kIconStatusOk;
             if (ok) width += dec.width;
         }
-    }
-    if (halo) {
-        mEngine->SetFontStyle(fonts.whole, DefaultFontAttributes(fonts.whole).style);
-        mEngine->SetFontStyle(fonts.decimal, DefaultFontAttributes(fonts.decimal).style);
     }
     return ok;
 }
@@ -187,15 +187,17 @@ bool OrvPltk::DrawDynamicNumericLabel(Orv2DEngine* engine, int numericLabelType,
     const DepthAreaDrawingMode savedMode = mSettings.depthAreaDrawingMode;
     mSettings.depthAreaDrawingMode = 1;
     const SoundingFonts fonts = PickSoundingFonts(mWindow, mSettings.easyView, numericLabelType);
-    if (big) {
-        engine->SetFontStyle(fonts.whole, kHaloStyle);
-        engine->SetFontStyle(fonts.decimal, kHaloStyle);
+    {
+        std::optional<OrvTextRenderer::ThreadFontStyle> wholeHalo;
+        std::optional<OrvTextRenderer::ThreadFontStyle> decimalHalo;
+        if (big) {
+            wholeHalo.emplace(static_cast<uint32_t>(fonts.whole), kHaloStyle);
+            decimalHalo.emplace(static_cast<uint32_t>(fonts.decimal), kHaloStyle);
+        }
+        DrawSpotSounding(engine, std::strtof(text, nullptr), showWhole, colour, background,
+                         !showWhole, false, numericLabelType);
     }
-    DrawSpotSounding(engine, std::strtof(text, nullptr), showWhole, colour, background, !showWhole,
-                     false, numericLabelType);
     mSettings.depthAreaDrawingMode = savedMode;
-    engine->SetFontStyle(fonts.whole, DefaultFontAttributes(fonts.whole).style);
-    engine->SetFontStyle(fonts.decimal, DefaultFontAttributes(fonts.decimal).style);
     mSettings.easyView = savedEasyView;
     return true;
 }

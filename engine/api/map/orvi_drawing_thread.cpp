@@ -596,14 +596,12 @@ void OrviDrawingThread::drawText() {
     drawTextQueue_.addBlock([this] { startTextDrawing(); });
 }
 
-void OrviDrawingThread::restartTextDrawingAfter(bool endedAhead) {
-    if (!endedAhead) {
-        performOnThread([](OrviDrawingThread& self) { self.drawText(); });
-        return;
-    }
-    // The drawing asked for while a drawing ahead of a pan held the context:
-    // the pass of the pan's end already owes its report (or has sent it), and
-    // asking for another would report that pass twice.
+void OrviDrawingThread::restartTextDrawing() {
+    // The drawing asked for while an earlier one still held the context.
+    // Only the labels start again: the pass they belong to already owes its
+    // report (or has sent it), and owing another would report that pass
+    // twice, or report the next square's pass before its tiles are drawn
+    // when a new extent comes in meanwhile.
     performOnThread([](OrviDrawingThread& self) {
         if (!self.suspend_.load()) {
             self.drawTextQueue_.addBlock([&self] { self.startTextDrawing(); });
@@ -627,7 +625,6 @@ void OrviDrawingThread::startTextDrawing() {
         return;
     }
     isTextContextBusy_ = true;
-    textDrawingIsAhead_ = drawingAhead_.load();
     drawTextThread_ = std::make_shared<OrviDrawTextThread>(std::move(context), this, textExtents());
     drawTextThread_->start();
 }
@@ -685,7 +682,6 @@ void OrviDrawingThread::textThreadDidEnd() {
 
 void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool last) {
     std::lock_guard lock(textLayerLock_);
-    const bool endedAhead = textDrawingIsAhead_;
     if (last) {
         isTextContextBusy_ = false;
     }
@@ -723,7 +719,7 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
     if (last) {
         ++textDrawingsEnded_;
         if (!drawTextThread_ && !suspend_.load()) {
-            restartTextDrawingAfter(endedAhead);
+            restartTextDrawing();
         } else if (textAheadWanted_) {
             performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
         }
@@ -732,11 +728,10 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
 
 void OrviDrawingThread::drawTextDidCancel() {
     std::lock_guard lock(textLayerLock_);
-    const bool endedAhead = textDrawingIsAhead_;
     isTextContextBusy_ = false;
     ++textDrawingsEnded_;
     if (!drawTextThread_ && !suspend_.load()) {
-        restartTextDrawingAfter(endedAhead);
+        restartTextDrawing();
     } else if (textAheadWanted_) {
         performOnThread([](OrviDrawingThread& self) { self.drawTextAhead(); });
     }

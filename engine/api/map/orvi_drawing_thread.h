@@ -260,7 +260,7 @@ private:
     void startTextDrawing();
     // After a text drawing that held the context ended: the drawing asked
     // for meanwhile.
-    void restartTextDrawingAfter(bool endedAhead);
+    void restartTextDrawing();
     // A text drawing of the square ahead: started when the text context is
     // free, else once it is.
     void drawTextAhead();
@@ -311,8 +311,7 @@ private:
     host::ImageRef textLayerContentImage_;
     bool isTextContextBusy_ = false;
     bool textClearing_ = false;
-    bool textAheadWanted_ = false;     // a text drawing ahead waits for the context
-    bool textDrawingIsAhead_ = false;  // the running text drawing is ahead of a pan
+    bool textAheadWanted_ = false;  // a text drawing ahead waits for the context
     std::shared_ptr<OrviDrawTextThread> drawTextThread_;
     OrviMercatorSquare textLayerCurrentExtents_;  // under extentsMutex_
     std::shared_ptr<OrviTextDrawer> textDrawer_;  // under drawMutex_

@@ -42,7 +42,8 @@ const SecondaryCurrent_tag* rotary_station(const ExtremeWindow_tag* window) {
 // In 64 bits: a damaged record may hold differences whose sum leaves int32,
 // and their mean always fits again.
 int32_t slack_mean(const SecondaryCurrent_tag* s) {
-    return static_cast<int32_t>((int64_t{s->slackBeforeFloodDifference} + s->slackBeforeEbbDifference) / 2);
+    return static_cast<int32_t>(
+        (int64_t{s->slackBeforeFloodDifference} + s->slackBeforeEbbDifference) / 2);
 }
 
 int32_t maximum_mean(const SecondaryCurrent_tag* s) {

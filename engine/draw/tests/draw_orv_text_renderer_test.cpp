@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -398,6 +399,60 @@ TEST_F(TextAdaptorTest, FontPropertySettersChangeTheRegistry) {
     EXPECT_TRUE(engine.IsFontAntialiasingSupported());
     EXPECT_STREQ(engine.GetDefaultFontName(), "Box");
     EXPECT_EQ(engine.GetFontNames(nullptr), 1);
+}
+
+// A style taken for a moment on one thread (the halo of a tide icon's
+// label) is that thread's alone: a tile drawing on another thread, printing
+// in the same font meanwhile, keeps the registered plain style.
+TEST_F(TextAdaptorTest, AThreadsMomentaryStyleStaysOnThatThread) {
+    std::vector<uint32_t> frame(64 * 32, 0);
+    Orv2DEngine engine(64, 32, frame.data(), PixelFormat::Argb8888, 1, 1);
+    const int id = Font(engine, 10);
+    const auto lastStyle = [] {
+        std::lock_guard<std::mutex> guard(BoxRenderer::LogMutex());
+        return BoxRenderer::Log().back().properties.attrib.style;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int step = 0;
+    Gr2D_FontStyle labelStyle = Gr2D_FontStyle::Plain;
+    std::thread label([&] {
+        std::vector<uint32_t> own(64 * 32, 0);
+        Orv2DEngine labels(64, 32, own.data(), PixelFormat::Argb8888, 1, 1);
+        {
+            OrvTextRenderer::ThreadFontStyle halo(uint32_t(id), Gr2D_FontStyle::Outlined);
+            std::unique_lock<std::mutex> lock(mutex);
+            step = 1;
+            changed.notify_all();
+            changed.wait(lock, [&] { return step == 2; });
+            labels.PrintString(id, "12");
+            labelStyle = lastStyle();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        step = 3;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return step == 1; });
+        engine.PrintString(id, "14");  // while the other thread holds its halo
+        EXPECT_EQ(lastStyle(), Gr2D_FontStyle::Plain);
+        step = 2;
+        changed.notify_all();
+        changed.wait(lock, [&] { return step == 3; });
+    }
+    label.join();
+    EXPECT_EQ(labelStyle, Gr2D_FontStyle::Outlined);
+
+    // The style ends with its scope.
+    {
+        OrvTextRenderer::ThreadFontStyle halo(uint32_t(id), Gr2D_FontStyle::Outlined);
+        engine.PrintString(id, "14");
+        EXPECT_EQ(lastStyle(), Gr2D_FontStyle::Outlined);
+    }
+    engine.PrintString(id, "14");
+    EXPECT_EQ(lastStyle(), Gr2D_FontStyle::Plain);
 }
 
 // Engines on several threads register, use and remove fonts at once; the
