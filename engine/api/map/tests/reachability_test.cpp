@@ -230,9 +230,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReachabilityIdentityTest, testing::ValuesIn(kIde
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReachabilityTest, IdentityCheckFollowsEachSystemChange) {
+    LoopbackServer probe([](const auto&) { return Status(200); });
     monitor.SetState(State(host::NetworkStatus::kReachableViaWiFi, "aa:bb", "10.0.0.2"));
     auto reachability =
-        std::make_shared<Reachability>("watched", std::vector<std::string>{}, monitor);
+        std::make_shared<Reachability>(probe.Url("/probe"), std::vector<std::string>{}, monitor);
     ASSERT_TRUE(RunUntil([&] { return infoChanges == 1; }));
     EXPECT_EQ(reachability->currentESSID(), "aa:bb");
     EXPECT_EQ(reachability->getIPV4Address(), "10.0.0.2");
@@ -244,9 +245,10 @@ TEST_F(ReachabilityTest, IdentityCheckFollowsEachSystemChange) {
 }
 
 TEST_F(ReachabilityTest, WorkQueuedForAMonitorThatWentIsDropped) {
+    LoopbackServer probe([](const auto&) { return Status(200); });
     monitor.SetState(State(host::NetworkStatus::kReachableViaWiFi, "aa:bb", "10.0.0.2"));
     auto reachability =
-        std::make_shared<Reachability>("watched", std::vector<std::string>{}, monitor);
+        std::make_shared<Reachability>(probe.Url("/probe"), std::vector<std::string>{}, monitor);
     reachability->reachabilityStatusChange();
     reachability.reset();
     host::main_queue::runUntilIdle();
