@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -12,6 +13,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
+#include FT_MODULE_H
+#include FT_SYSTEM_H
 
 namespace Orvane {
 
@@ -23,6 +26,30 @@ namespace {
 FT_Error FreeTypeCache_LoadCallback(FTC_FaceID, FT_Library, FT_Pointer requestData, FT_Face* face) {
     *face = static_cast<FT_Face>(requestData);
     return *face != nullptr ? FT_Err_Ok : FT_Err_Invalid_Face_Handle;
+}
+
+// The memory of a handler's library, zero-filled when taken. FreeType's cache
+// manager leaves part of its record as the allocator hands it over, its
+// running count of cached bytes among them: starting from whatever the heap
+// held there, the count can stand above the limit for good, and the cache
+// then drops every glyph as soon as it holds another (each glyph loaded,
+// hinted and rendered again on every use).
+void* ZeroedAlloc(FT_Memory, long size) { return std::calloc(1, static_cast<std::size_t>(size)); }
+void ZeroedFree(FT_Memory, void* block) { std::free(block); }
+void* ZeroedRealloc(FT_Memory, long, long newSize, void* block) {
+    return std::realloc(block, static_cast<std::size_t>(newSize));
+}
+// Stateless, so one serves every library on every thread.
+FT_MemoryRec_ zeroedMemory{nullptr, ZeroedAlloc, ZeroedFree, ZeroedRealloc};
+
+// A library with the default modules and properties, as FT_Init_FreeType
+// makes one, on the zero-filled memory; null on failure.
+FT_Library NewLibrary() {
+    FT_Library library = nullptr;
+    if (FT_New_Library(&zeroedMemory, &library) != 0) return nullptr;
+    FT_Add_Default_Modules(library);
+    FT_Set_Default_Properties(library);
+    return library;
 }
 
 // A scaler of the size in pixels for the handler's face.
@@ -103,8 +130,8 @@ bool SizeInRange(int32_t sizePx) { return sizePx > 0 && sizePx <= FTFontHandler:
 }  // namespace
 
 FTFontHandler::FTFontHandler(const UNI::String& path) : path_(path) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return;
+    FT_Library library = NewLibrary();
+    if (library == nullptr) return;
     library_ = library;
     FT_Face face = nullptr;
     fileBytes_ = MapFontFile(path_.cString(), &fileSize_);
@@ -133,13 +160,13 @@ FTFontHandler::FTFontHandler(const UNI::String& path) : path_(path) {
         FTC_Manager_Done(manager);
     }
     // Ending the library closes a face that no manager took over.
-    FT_Done_FreeType(library);
+    FT_Done_Library(library);
     library_ = nullptr;
 }
 
 FTFontHandler::~FTFontHandler() {
     if (manager_ != nullptr) FTC_Manager_Done(manager_);
-    if (library_ != nullptr) FT_Done_FreeType(library_);
+    if (library_ != nullptr) FT_Done_Library(library_);
 }
 
 uint32_t FTFontHandler::glyphIndex(uint32_t codePoint) {

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/draw/text/tests/text_test_fonts.h"
 #include "tests/support/temp_dir.h"
@@ -96,6 +99,41 @@ TEST(FTFontHandlerFile, MissingOrEmptyFileGivesNoFace) {
         EXPECT_EQ(handler.fileBytes(), nullptr);
         EXPECT_EQ(handler.glyphIndex('A'), 0u);
     }
+}
+
+// A glyph drawn once stays in the handler's cache while others are drawn,
+// whatever the heap held where the handler's FreeType state was put: the
+// heap is first left full of freed blocks of all ones (the sanitizer's heap
+// hands out blocks of a fill pattern of its own).
+TEST(FTFontHandlerCache, AGlyphStaysCachedWhileOthersAreDrawn) {
+    {
+        std::vector<void*> blocks;
+        for (std::size_t size = 16; size <= 4096; size += 16) {
+            for (int i = 0; i < 4; ++i) {
+                void* block = std::malloc(size);
+                ASSERT_NE(block, nullptr);
+                std::memset(block, 0xFF, size);
+                blocks.push_back(block);
+            }
+        }
+        for (void* block : blocks) std::free(block);
+    }
+    FTFontHandler handler{UNI::String(texttest::kSans)};
+    ASSERT_TRUE(handler.usable());
+    FTSmallBitmap first;
+    ASSERT_TRUE(handler.smallBitmap(handler.glyphIndex('A'), 13, FTGlyphUse::Mono, &first));
+    ASSERT_NE(first.buffer, nullptr);
+    // Glyphs far apart in the face, each in a cache entry of its own.
+    for (const char c : std::string("z0~Q&k")) {
+        FTSmallBitmap other;
+        ASSERT_TRUE(handler.smallBitmap(handler.glyphIndex(static_cast<uint32_t>(c)), 13,
+                                        FTGlyphUse::Mono, &other))
+            << c;
+    }
+    FTSmallBitmap again;
+    ASSERT_TRUE(handler.smallBitmap(handler.glyphIndex('A'), 13, FTGlyphUse::Mono, &again));
+    // The same bitmap, not one rendered anew.
+    EXPECT_EQ(again.buffer, first.buffer);
 }
 
 }  // namespace
