@@ -499,8 +499,11 @@ void Quenmar::start() {
                        [](const host::Notification&) { host::TimeZone::SetSystem(std::nullopt); });
     // 27.
     std::string probeHost = host::Bundle::Main().InfoValue(kPrimaryProbeHostInfoKey).value_or("");
-    std::vector<std::string> retry{getServerUrlForReachability()};
-    if (probeHost.empty()) {
+    std::vector<std::string> retry;
+    if (std::string server = getServerUrlForReachability(); !server.empty()) {
+        retry.push_back(std::move(server));
+    }
+    if (probeHost.empty() && !retry.empty()) {
         probeHost = retry.front();
         retry.clear();
     }
@@ -552,8 +555,11 @@ std::string Quenmar::bundleIdentifierWithoutSuffix(const std::string& identifier
 }
 
 std::string Quenmar::getServerUrlForReachability() {
-    return host::Bundle::Main().InfoValue("OrviServerUrl").value_or("") +
-           "api/v4/server/reachability";
+    // Without a server in the bundle there is nothing to watch: the bare
+    // path would read as a host named "api" and go to the resolver.
+    const std::string server = host::Bundle::Main().InfoValue("OrviServerUrl").value_or("");
+    if (server.empty()) return {};
+    return server + "api/v4/server/reachability";
 }
 
 void Quenmar::updateGPSLocation(const OrviGPSLocation& location) {

@@ -109,8 +109,10 @@ TEST_F(FacadeTest, StartMakesTheServicesInOrder) {
         EXPECT_TRUE(Quenmar::getBannerUserProfileManagerInstance());
         EXPECT_FALSE(Quenmar::getWeatherManagerIstance());  // "weatherMode" is off
         EXPECT_EQ(services->aisMmsi, "247123456");
-        // No probe host set in the bundle: the main server is watched alone.
-        EXPECT_EQ(services->reachabilityHost, Quenmar::getServerUrlForReachability());
+        // Neither a probe host nor a server in the test's bundle: nothing is
+        // watched, and no bare path goes to the resolver as a host name.
+        EXPECT_EQ(Quenmar::getServerUrlForReachability(), "");
+        EXPECT_EQ(services->reachabilityHost, "");
         EXPECT_TRUE(services->reachabilityAddresses.empty());
         EXPECT_NE(std::find(Log().begin(), Log().end(), "installer delegate set"), Log().end());
         EXPECT_NE(std::find(Log().begin(), Log().end(), "request configuration"), Log().end());
