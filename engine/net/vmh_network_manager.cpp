@@ -487,7 +487,13 @@ int NetworkManagerImpl::Run() {
         while (m_wakeUp.TryWait(0)) {
         }
         const std::vector<ITaskImpl*> tasks = GetTasks(m_executor->GetExecutableTasks());
-        if (!m_executor->Perform(tasks) && tasks.empty() && m_queued.load() == 0) m_wakeUp.Wait();
+        // The flag is read again after the drain above: a shut-down that came
+        // in meanwhile may have had its wake-up drained with the others, and
+        // waiting now would wait for ever.
+        if (!m_executor->Perform(tasks) && tasks.empty() && m_queued.load() == 0 &&
+            m_runningFlag.load(std::memory_order_acquire)) {
+            m_wakeUp.Wait();
+        }
     }
     // Shutting down: what is queued still runs, to its end.
     for (;;) {

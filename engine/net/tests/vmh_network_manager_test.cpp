@@ -162,9 +162,12 @@ TEST_F(NetworkManagerTest, ARunningTaskAbortedReportsAbortedEvenWhenItCompletedM
     auto task = Start(*session, "https://host/running");
     ASSERT_TRUE(script->WaitForReceived(1));
     const std::uint32_t id = script->Received()[0].taskId;
-    // The answer is in; the abort arrives before the manager reports it.
-    script->Finish(id, {200, eResult::kCompleted, "late", {}});
-    task->Abort();
+    {
+        // The answer is in; the abort arrives before the manager reports it.
+        const auto pause = script->PauseTurns();
+        script->Finish(id, {200, eResult::kCompleted, "late", {}});
+        task->Abort();
+    }
     ASSERT_TRUE(testsupport::Eventually([&] { return reports.Count() == 1; }));
     session.reset();
     EXPECT_EQ(reports.Count(), 1u);

@@ -51,6 +51,20 @@ void ExecutorScript::Finish(std::uint32_t taskId, const ScriptedOutcome& outcome
     changed_.notify_all();
 }
 
+ExecutorScript::TurnPause ExecutorScript::PauseTurns() {
+    std::lock_guard lock(mutex_);
+    paused_ = true;
+    return TurnPause(*this);
+}
+
+ExecutorScript::TurnPause::~TurnPause() {
+    if (script_ == nullptr) return;
+    std::lock_guard lock(script_->mutex_);
+    script_->paused_ = false;
+    script_->wake_ = true;
+    script_->changed_.notify_all();
+}
+
 std::vector<ScriptedTask> ExecutorScript::Received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -120,6 +134,7 @@ bool ScriptedNetworkTasksExecutor::Perform(const std::vector<vmh::Net::ITaskImpl
     for (vmh::Net::ITaskImpl* task : newTasks) descriptions.push_back(Describe(*task));
     {
         std::unique_lock lock(script_->mutex_);
+        script_->changed_.wait(lock, [&] { return !script_->paused_; });
         for (std::size_t i = 0; i < newTasks.size(); ++i) {
             vmh::Net::ITaskImpl* task = newTasks[i];
             const ScriptedTask& described = descriptions[i];
@@ -158,7 +173,7 @@ bool ScriptedNetworkTasksExecutor::Perform(const std::vector<vmh::Net::ITaskImpl
             (!script_->running_.empty() || script_->capacity_ == 0)) {
             // A bounded wait: the manager looks again at least this often.
             script_->changed_.wait_for(lock, std::chrono::milliseconds(200),
-                                       [&] { return script_->wake_; });
+                                       [&] { return script_->wake_ || script_->paused_; });
         }
         script_->wake_ = false;
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/net/vmh_network_tasks_executor.h"
@@ -47,6 +48,24 @@ public:
     // Ends a running task at the next turn of the manager thread.
     void Finish(std::uint32_t taskId, const ScriptedOutcome& outcome);
 
+    // While the returned guard lives the manager thread takes no turn in the
+    // executor, so what the test sets up meanwhile (an answer, an abort)
+    // reaches the executor's next turn together. The guard lets it go on
+    // however the test leaves its scope.
+    class TurnPause {
+    public:
+        explicit TurnPause(ExecutorScript& script) : script_(&script) {}
+        TurnPause(TurnPause&& other) noexcept : script_(std::exchange(other.script_, nullptr)) {}
+        TurnPause(const TurnPause&) = delete;
+        TurnPause& operator=(const TurnPause&) = delete;
+        TurnPause& operator=(TurnPause&&) = delete;
+        ~TurnPause();
+
+    private:
+        ExecutorScript* script_;
+    };
+    [[nodiscard]] TurnPause PauseTurns();
+
     std::vector<ScriptedTask> Received() const;
     // Waits (bounded) until at least `count` tasks were received.
     bool WaitForReceived(std::size_t count) const;
@@ -65,6 +84,7 @@ private:
     std::set<std::uint32_t> aborts_;
     int abortCount_ = 0;
     bool wake_ = false;
+    bool paused_ = false;
 };
 
 class ScriptedNetworkTasksExecutor : public vmh::Net::INetworkTasksExecutor {
