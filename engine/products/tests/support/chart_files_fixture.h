@@ -16,6 +16,8 @@
 #include "engine/net/vmh_curl_network_tasks_executor.h"
 #include "engine/net/vmh_network_manager.h"
 #include "engine/net/vmh_transport_settings.h"
+#include "engine/products/tests/support/tm_tile_key_name.h"
+#include "engine/products/tiles_coverage.h"
 #include "engine/products/tiles_css_rest_client.h"
 #include "tests/support/service_fakes.h"
 #include "tests/support/temp_dir.h"
@@ -76,6 +78,28 @@ public:
     }
     ChartFilesFixture(const ChartFilesFixture&) = delete;
     ChartFilesFixture& operator=(const ChartFilesFixture&) = delete;
+
+    // A file of the zoom-8 web-map tile (x, y), of content kind 2 (flag bit
+    // 15), that the fake lists for every box touching that tile.
+    static testsupport::FakeChartFile TileFile(std::uint32_t mapId, std::uint32_t x,
+                                               std::uint32_t y, std::string content) {
+        TilesDataDownloader::CoverageTileInfo named;
+        named.fileName = TileKeyName('C', x, y, 8, ".GMP");
+        const Velmarsh::Razurarez::Semicircles::BoundingBox box =
+            TilesDataDownloader::GetBoundingBox(named);
+        testsupport::FakeChartFile file;
+        file.fileName = named.fileName;
+        file.content = std::move(content);
+        file.fileFlags = 0x8000;
+        file.productIdentifier = 1;
+        file.creationDay = 1;
+        file.mapId = mapId;
+        file.west = box.west;
+        file.south = box.south;
+        file.east = box.east;
+        file.north = box.north;
+        return file;
+    }
 
     std::shared_ptr<TilesDataDownloader::CSSRestClient> MakeClient() {
         return std::make_shared<TilesDataDownloader::CSSRestClient>(tokens, settings);
