@@ -54,9 +54,8 @@ void TilesCoverageRequestImpl::Start() {
             const std::shared_ptr<TilesCoverageRequestImpl> self = weak.lock();
             if (!self) return;
             self->mContext.Push([self, fitted, success = response.success,
-                                 networkResult = response.networkResult, tiles] {
-                self->Answer(fitted, success, networkResult, tiles);
-            });
+                                 networkResult = response.networkResult,
+                                 tiles] { self->Answer(fitted, success, networkResult, tiles); });
         });
 }
 
@@ -72,7 +71,7 @@ void TilesCoverageRequestImpl::Answer(const Velmarsh::Razurarez::Semicircles::Bo
     }
     mCallback(GetRequestId(), Downloader::TilesCoverageResponseSt{},
               networkResult == CSSRestClient::kNetworkAborted ? Downloader::eOpResult::aborted
-                                               : Downloader::eOpResult::failure);
+                                                              : Downloader::eOpResult::failure);
 }
 
 void TilesCoverageRequestImpl::AbortNow() {

@@ -19,8 +19,9 @@
 
 namespace TilesDataDownloader {
 
-class TilesCoverageRequestImpl final : public IRequest,
-                                       public std::enable_shared_from_this<TilesCoverageRequestImpl> {
+class TilesCoverageRequestImpl final
+    : public IRequest,
+      public std::enable_shared_from_this<TilesCoverageRequestImpl> {
 public:
     using Downloader = TilesDataDownloader;
     using Callback = std::function<void(int requestId, Downloader::TilesCoverageResponseSt response,

@@ -229,17 +229,18 @@ std::unique_ptr<NetworkManager::Task> CSSRestClient::RequestTilesDescription(
     request->method = vmh::Net::eHttpMethod::kGet;
     request->timeout = kListingTimeoutS;
     request->headers = GetHttpHeaders();
-    std::unique_ptr<NetworkManager::Task> task = mSession->dataTask(
-        std::move(request),
-        [completion = std::move(completion)](const std::string& body, const UNI::String&,
-                                             const NetworkManager::HttpResponse& response,
-                                             eResult result) {
-            NetResp_t outcome = Outcome(response, result, 0);
-            ParserResult parsed;
-            if (outcome.success && !ParseTilesResponse(body, parsed)) outcome = Failed();
-            completion(outcome, parsed.tiles);
-        },
-        {});
+    std::unique_ptr<NetworkManager::Task> task =
+        mSession->dataTask(std::move(request),
+                           [completion = std::move(completion)](
+                               const std::string& body, const UNI::String&,
+                               const NetworkManager::HttpResponse& response, eResult result) {
+                               NetResp_t outcome = Outcome(response, result, 0);
+                               ParserResult parsed;
+                               if (outcome.success && !ParseTilesResponse(body, parsed))
+                                   outcome = Failed();
+                               completion(outcome, parsed.tiles);
+                           },
+                           {});
     task->Execute();
     return task;
 }

@@ -65,8 +65,8 @@ public:
     static constexpr std::int32_t kNetworkAborted = 3;
 
     struct NetResp_t {
-        bool success = false;         // 200 (the update check also 304)
-        std::int64_t httpCode = 0;    // a status that is not accepted; else 0
+        bool success = false;            // 200 (the update check also 304)
+        std::int64_t httpCode = 0;       // a status that is not accepted; else 0
         std::int32_t networkResult = 0;  // 1 timed out, 2 failed, 3 aborted; else 0
     };
 
@@ -88,8 +88,8 @@ public:
 
     using ListingCompletion =
         std::function<void(const NetResp_t&, const std::vector<CoverageTileInfo>&)>;
-    using UpdatesCompletion = std::function<void(
-        const NetResp_t&, std::vector<CoverageTileInfo>, std::vector<std::string>)>;
+    using UpdatesCompletion = std::function<void(const NetResp_t&, std::vector<CoverageTileInfo>,
+                                                 std::vector<std::string>)>;
     using DownloadCompletion = std::function<void(const NetResp_t&)>;
     using DownloadProgress = std::function<void(const ProgressResp_t&)>;
 
@@ -112,9 +112,11 @@ public:
     // transfer twice. A failed, aborted or unmatched download leaves no file.
     // A URL that is not https or a name that is not plain is refused: the
     // completion runs at once with networkResult 2 and no task is returned.
-    std::unique_ptr<vmh::Net::NetworkManager::Task> DownloadTile(
-        const std::string& url, const std::string& fileName, const ExpectedFile& expected,
-        DownloadCompletion completion, DownloadProgress progress);
+    std::unique_ptr<vmh::Net::NetworkManager::Task> DownloadTile(const std::string& url,
+                                                                 const std::string& fileName,
+                                                                 const ExpectedFile& expected,
+                                                                 DownloadCompletion completion,
+                                                                 DownloadProgress progress);
 
     // Reads a listing or update answer; false when it is not JSON or its root
     // is not an array (the lists are then empty).

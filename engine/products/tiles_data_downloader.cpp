@@ -64,9 +64,11 @@ void Advance(std::shared_ptr<Request>& current, std::shared_ptr<Request>& pendin
 
 }  // namespace
 
-TilesDataDownloader::TilesCoverageRequest TilesDataDownloader::TilesDownloaderImpl::FetchTilesCoverage(
-    const Box& box, SubscriptionType subscription, DownloadContentType kinds,
-    CoverageCallback callback) {
+TilesDataDownloader::TilesCoverageRequest
+TilesDataDownloader::TilesDownloaderImpl::FetchTilesCoverage(const Box& box,
+                                                             SubscriptionType subscription,
+                                                             DownloadContentType kinds,
+                                                             CoverageCallback callback) {
     const std::weak_ptr<TilesDownloaderImpl> weak = weak_from_this();
     auto request = std::make_shared<TilesCoverageRequestImpl>(
         mClient, *mStore, ExecutionContextSt(&mExecutor), box, subscription, kinds,
@@ -105,9 +107,9 @@ TilesDataDownloader::TilesDownloadRequest TilesDataDownloader::TilesDownloaderIm
         completed(response);
         core->ManageTilesDownloadRequestResponse(id);
     };
-    auto request = std::make_shared<TilesDownloadRequestImpl>(
-        mClient, *mStore, ExecutionContextSt(&mExecutor), box, subscription, kinds,
-        std::move(block));
+    auto request =
+        std::make_shared<TilesDownloadRequestImpl>(mClient, *mStore, ExecutionContextSt(&mExecutor),
+                                                   box, subscription, kinds, std::move(block));
     mExecutor.Push([core = shared_from_this(), request] {
         if (core->mShutDown) return;
         if (core->mCurrentArea) {
@@ -127,9 +129,9 @@ TilesDataDownloader::TilesUpdateRequest TilesDataDownloader::TilesDownloaderImpl
     const std::weak_ptr<TilesDownloaderImpl> weak = weak_from_this();
     auto request = std::make_shared<TilesUpdateRequestImpl>(
         mClient, ExecutionContextSt(&mExecutor), std::move(installed),
-        [weak, callback = std::move(callback)](
-            int id, const std::vector<TileManifestRequestInfo>& checked,
-            TilesUpdateResponseSt response, eOpResult result) {
+        [weak, callback = std::move(callback)](int id,
+                                               const std::vector<TileManifestRequestInfo>& checked,
+                                               TilesUpdateResponseSt response, eOpResult result) {
             const std::shared_ptr<TilesDownloaderImpl> core = weak.lock();
             if (!core || core->mShutDown) return;
             callback(id, checked, std::move(response), result);

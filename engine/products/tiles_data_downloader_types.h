@@ -187,9 +187,9 @@ public:
     // Every operation returns at once; callbacks run on the executor thread.
     // At most one coverage query runs and one waits: a newer waiting one
     // replaces (aborts) the older waiting one.
-    TilesCoverageRequest FetchTilesCoverage(const Velmarsh::Razurarez::Semicircles::BoundingBox& box,
-                                            SubscriptionType subscription,
-                                            DownloadContentType kinds, CoverageCallback callback);
+    TilesCoverageRequest FetchTilesCoverage(
+        const Velmarsh::Razurarez::Semicircles::BoundingBox& box, SubscriptionType subscription,
+        DownloadContentType kinds, CoverageCallback callback);
     // A newer area download ends every older one: the running one is aborted
     // and the newer starts once it has reported.
     TilesDownloadRequest DownloadArea(const Velmarsh::Razurarez::Semicircles::BoundingBox& box,

@@ -21,8 +21,9 @@ namespace TilesDataDownloader {
 class TilesCoverageRequestImpl;
 class DownloadRequest;
 
-class TilesDownloadRequestImpl final : public IRequest,
-                                       public std::enable_shared_from_this<TilesDownloadRequestImpl> {
+class TilesDownloadRequestImpl final
+    : public IRequest,
+      public std::enable_shared_from_this<TilesDownloadRequestImpl> {
 public:
     using Downloader = TilesDataDownloader;
 

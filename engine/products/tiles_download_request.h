@@ -21,7 +21,8 @@
 
 namespace TilesDataDownloader {
 
-class DownloadRequest final : public IRequest, public std::enable_shared_from_this<DownloadRequest> {
+class DownloadRequest final : public IRequest,
+                              public std::enable_shared_from_this<DownloadRequest> {
 public:
     using Downloader = TilesDataDownloader;
 

@@ -54,8 +54,9 @@ void TilesUpdateRequestImpl::Answer(bool success, std::int32_t networkResult,
     mTask.reset();
     if (!success) {
         mCompletion(GetRequestId(), mInstalled, {},
-                    networkResult == CSSRestClient::kNetworkAborted ? Downloader::eOpResult::aborted
-                                                     : Downloader::eOpResult::failure);
+                    networkResult == CSSRestClient::kNetworkAborted
+                        ? Downloader::eOpResult::aborted
+                        : Downloader::eOpResult::failure);
         return;
     }
     Downloader::TilesUpdateResponseSt response;

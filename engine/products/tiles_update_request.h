@@ -21,10 +21,9 @@ class TilesUpdateRequestImpl final : public IRequest,
                                      public std::enable_shared_from_this<TilesUpdateRequestImpl> {
 public:
     using Downloader = TilesDataDownloader;
-    using Completion = std::function<void(int requestId,
-                                          const std::vector<TileManifestRequestInfo>& installed,
-                                          Downloader::TilesUpdateResponseSt response,
-                                          Downloader::eOpResult result)>;
+    using Completion = std::function<void(
+        int requestId, const std::vector<TileManifestRequestInfo>& installed,
+        Downloader::TilesUpdateResponseSt response, Downloader::eOpResult result)>;
 
     TilesUpdateRequestImpl(std::shared_ptr<CSSRestClient> client, const ExecutionContextSt& context,
                            std::vector<TileManifestRequestInfo> installed, Completion completion);

@@ -112,8 +112,8 @@ TEST_F(CSSRestClientTest, NegativeBordersArePercentEncoded) {
                                                          SubscriptionType::Standard),
               "east=10&north=20&orvaneSubscriptionType=1&south=%2d5&west=%2d536870912");
     Outcome outcome;
-    auto task = client->RequestTilesDescription(10, -536870912, -5, 20,
-                                                SubscriptionType::Standard, outcome.Listing());
+    auto task = client->RequestTilesDescription(10, -536870912, -5, 20, SubscriptionType::Standard,
+                                                outcome.Listing());
     EXPECT_TRUE(outcome.Wait().success);
     ASSERT_EQ(f.fake.ChartFiles().Requests().size(), 1u);
     EXPECT_EQ(f.fake.ChartFiles().Requests()[0].query,
@@ -121,8 +121,8 @@ TEST_F(CSSRestClientTest, NegativeBordersArePercentEncoded) {
 }
 
 TEST_F(CSSRestClientTest, ListingReadsTheFilesOfTheArea) {
-    f.AddFile({"ABCD.GMP", "0123456789", "", "Keldra/1", 0x8000, 7, 800, 4000000000u, 0, 0, 1000,
-               1000});
+    f.AddFile(
+        {"ABCD.GMP", "0123456789", "", "Keldra/1", 0x8000, 7, 800, 4000000000u, 0, 0, 1000, 1000});
     Outcome outcome;
     auto task = client->RequestTilesDescription(2000, -10, -10, 2000, SubscriptionType::Standard,
                                                 outcome.Listing());
@@ -190,7 +190,7 @@ TEST_F(CSSRestClientTest, StatusesOfListingAndUpdateCheck) {
         int signals;
     };
     const Case cases[] = {
-        {false, 200, "[]", true, 0, 0},   {false, 304, "", false, 304, 0},
+        {false, 200, "[]", true, 0, 0},    {false, 304, "", false, 304, 0},
         {false, 401, "{}", false, 401, 1}, {false, 404, "{}", false, 404, 0},
         {true, 200, "[]", true, 0, 0},     {true, 304, "", true, 0, 0},
         {true, 401, "{}", false, 401, 1},  {true, 404, "{}", false, 404, 0},
@@ -204,9 +204,8 @@ TEST_F(CSSRestClientTest, StatusesOfListingAndUpdateCheck) {
         f.fake.ChartFiles().Once("*", "*", answer);
         Outcome outcome;
         auto task = c.update ? client->RequestUpdatesList({{1, "A.GMP", 1}}, outcome.Updates())
-                             : client->RequestTilesDescription(1, 0, 0, 1,
-                                                               SubscriptionType::Standard,
-                                                               outcome.Listing());
+                             : client->RequestTilesDescription(
+                                   1, 0, 0, 1, SubscriptionType::Standard, outcome.Listing());
         const CSSRestClient::NetResp_t response = outcome.Wait();
         EXPECT_EQ(response.success, c.success);
         EXPECT_EQ(response.httpCode, c.httpCode);
@@ -228,9 +227,8 @@ TEST_F(CSSRestClientTest, AnAnswerThatIsNotAJsonArrayIsAFailure) {
             f.fake.ChartFiles().Once("*", "*", testsupport::JsonAnswer(200, body));
             Outcome outcome;
             auto task = update ? client->RequestUpdatesList({{1, "A.GMP", 1}}, outcome.Updates())
-                               : client->RequestTilesDescription(1, 0, 0, 1,
-                                                                 SubscriptionType::Standard,
-                                                                 outcome.Listing());
+                               : client->RequestTilesDescription(
+                                     1, 0, 0, 1, SubscriptionType::Standard, outcome.Listing());
             const CSSRestClient::NetResp_t response = outcome.Wait();
             EXPECT_FALSE(response.success);
             EXPECT_EQ(response.httpCode, 0);
@@ -241,12 +239,12 @@ TEST_F(CSSRestClientTest, AnAnswerThatIsNotAJsonArrayIsAFailure) {
 
 TEST_F(CSSRestClientTest, EachRequestCarriesTheTokenOfItsOwnTime) {
     Outcome first;
-    auto a = client->RequestTilesDescription(1, 0, 0, 1, SubscriptionType::Standard,
-                                             first.Listing());
+    auto a =
+        client->RequestTilesDescription(1, 0, 0, 1, SubscriptionType::Standard, first.Listing());
     first.Wait();
     const std::string firstToken = f.settings->GetJWTToken();
-    f.settings->SetJWTToken(f.fake.LoginToken(tmtest::ChartFilesFixture::kEmail,
-                                              testsupport::kFakeNowSeconds + 7200));
+    f.settings->SetJWTToken(
+        f.fake.LoginToken(tmtest::ChartFilesFixture::kEmail, testsupport::kFakeNowSeconds + 7200));
     Outcome second;
     auto b = client->RequestUpdatesList({}, second.Updates());
     second.Wait();
@@ -260,18 +258,16 @@ TEST_F(CSSRestClientTest, EachRequestCarriesTheTokenOfItsOwnTime) {
 TEST_F(CSSRestClientTest, DownloadFetchesWithTheUserAgentAloneIntoTheFolder) {
     f.AddFile({"T1.GMP", "chart bytes", "", "", 0x8000, 1, 1, 3, 0, 0, 1, 1});
     Outcome outcome;
-    auto task = client->DownloadTile(f.fake.ChartFilesUrl() + "download/T1.GMP", "T1.GMP7",
-                                     {11, "0f8b1d4dbcf8c3e6f5e1d4c4c7a0b1e8"}, outcome.Download(),
-                                     {});
+    auto task =
+        client->DownloadTile(f.fake.ChartFilesUrl() + "download/T1.GMP", "T1.GMP7",
+                             {11, "0f8b1d4dbcf8c3e6f5e1d4c4c7a0b1e8"}, outcome.Download(), {});
     // The digest above is not the file's: the download is refused.
     EXPECT_EQ(outcome.Wait().networkResult, 2);
     EXPECT_FALSE(std::filesystem::exists(f.downloads / "T1.GMP7"));
 
     Outcome good;
-    auto again = client->DownloadTile(
-        f.fake.ChartFilesUrl() + "download/T1.GMP", "T1.GMP8",
-        {11, Md5Of("chart bytes")},
-        good.Download(), {});
+    auto again = client->DownloadTile(f.fake.ChartFilesUrl() + "download/T1.GMP", "T1.GMP8",
+                                      {11, Md5Of("chart bytes")}, good.Download(), {});
     const CSSRestClient::NetResp_t response = good.Wait();
     EXPECT_TRUE(response.success);
     EXPECT_EQ(ReadFile(f.downloads / "T1.GMP8"), "chart bytes");
@@ -294,12 +290,9 @@ TEST_F(CSSRestClientTest, DownloadCountsOnlyWithTheListedSizeAndDigest) {
         bool success;
     };
     const Case cases[] = {
-        {{10, md5}, true},
-        {{10, "781E5E245D69B566979B86E28D23F2C7"}, true},
-        {{9, md5}, false},
-        {{-1, md5}, false},
-        {{10, ""}, false},
-        {{10, "781e5e245d69b566979b86e28d23f2c8"}, false},
+        {{10, md5}, true}, {{10, "781E5E245D69B566979B86E28D23F2C7"}, true},
+        {{9, md5}, false}, {{-1, md5}, false},
+        {{10, ""}, false}, {{10, "781e5e245d69b566979b86e28d23f2c8"}, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -331,8 +324,8 @@ TEST_F(CSSRestClientTest, AFailedOrAbortedDownloadLeavesNoFile) {
     slow.holdAtBodyByte = 2048;
     f.fake.ChartFiles().On("GET", "/download/SLOW.GMP", slow);
     Outcome aborted;
-    auto running = client->DownloadTile(f.fake.ChartFilesUrl() + "download/SLOW.GMP",
-                                        "SLOW.GMP1", {4096, "x"}, aborted.Download(), {});
+    auto running = client->DownloadTile(f.fake.ChartFilesUrl() + "download/SLOW.GMP", "SLOW.GMP1",
+                                        {4096, "x"}, aborted.Download(), {});
     ASSERT_TRUE(hold->WaitReached(1));
     EXPECT_TRUE(running->Abort());
     EXPECT_EQ(aborted.Wait().networkResult, 3);
@@ -376,13 +369,12 @@ TEST_F(CSSRestClientTest, DownloadReportsProgressOfTheBody) {
     std::mutex mutex;
     std::vector<CSSRestClient::ProgressResp_t> reports;
     Outcome outcome;
-    auto task = client->DownloadTile(
-        f.fake.ChartFilesUrl() + "download/BIG.GMP", "BIG.GMP1",
-        {300000, Md5Of(body)},
-        outcome.Download(), [&](const CSSRestClient::ProgressResp_t& p) {
-            std::lock_guard lock(mutex);
-            reports.push_back(p);
-        });
+    auto task = client->DownloadTile(f.fake.ChartFilesUrl() + "download/BIG.GMP", "BIG.GMP1",
+                                     {300000, Md5Of(body)}, outcome.Download(),
+                                     [&](const CSSRestClient::ProgressResp_t& p) {
+                                         std::lock_guard lock(mutex);
+                                         reports.push_back(p);
+                                     });
     ASSERT_TRUE(outcome.Wait().success);
     std::lock_guard lock(mutex);
     ASSERT_FALSE(reports.empty());
@@ -422,9 +414,9 @@ TEST(CSSRestClientParserTest, ReadsDescriptionsAsListed) {
 }
 
 TEST(CSSRestClientParserTest, DropsNamesThatAreNotPlainFileNames) {
-    const std::string names[] = {R"("")",     R"("/")",      R"("\\")",      R"("..")",
-                                 R"(".")",    R"("a/b.GMP")", R"("a\\b.GMP")", R"("a\u0000b")",
-                                 R"("../x")", "5",           "null"};
+    const std::string names[] = {
+        R"("")",         R"("/")",        R"("\\")",   R"("..")", R"(".")", R"("a/b.GMP")",
+        R"("a\\b.GMP")", R"("a\u0000b")", R"("../x")", "5",       "null"};
     for (const std::string& name : names) {
         for (const bool remove : {false, true}) {
             SCOPED_TRACE(name);

@@ -112,27 +112,22 @@ protected:
 TEST_F(TilesDataDownloaderTest, ThreeAreasInQuickSuccession) {
     f.AddFile(f.TileFile(1, 132, 80, "c file"));
     const auto hold = HoldNextListing();
-    const auto a = downloader->DownloadArea(Cell(10, 10), SubscriptionType::Standard, kKind,
-                                            log.Area("A"));
+    const auto a =
+        downloader->DownloadArea(Cell(10, 10), SubscriptionType::Standard, kKind, log.Area("A"));
     ASSERT_TRUE(hold->WaitReached(1));
-    const auto b = downloader->DownloadArea(Cell(11, 10), SubscriptionType::Standard, kKind,
-                                            log.Area("B"));
-    const auto c = downloader->DownloadArea(Cell(33, 20), SubscriptionType::Standard, kKind,
-                                            log.Area("C"));
+    const auto b =
+        downloader->DownloadArea(Cell(11, 10), SubscriptionType::Standard, kKind, log.Area("B"));
+    const auto c =
+        downloader->DownloadArea(Cell(33, 20), SubscriptionType::Standard, kKind, log.Area("C"));
     ASSERT_TRUE(log.WaitFor("B done 2 0 0"));
     hold->Release();
     ASSERT_TRUE(log.WaitFor("C done 0 1 1"));
     const std::vector<std::string> expected = {
-        "A 0-1",
-        "B 0-3",
-        "B done 2 0 0",
-        "A 1-3",
-        "A done 2 0 0",
-        "C 0-1",
-        "C 1-2",
-        "C file " + f.TileFile(1, 132, 80, "").fileName + " 0",
-        "C 2-3",
-        "C done 0 1 1",
+        "A 0-1",        "B 0-3",
+        "B done 2 0 0", "A 1-3",
+        "A done 2 0 0", "C 0-1",
+        "C 1-2",        "C file " + f.TileFile(1, 132, 80, "").fileName + " 0",
+        "C 2-3",        "C done 0 1 1",
     };
     EXPECT_EQ(log.Events(), expected);
     // B never asked the service.
@@ -141,13 +136,13 @@ TEST_F(TilesDataDownloaderTest, ThreeAreasInQuickSuccession) {
 
 TEST_F(TilesDataDownloaderTest, ThreeCoverageQueriesInQuickSuccession) {
     const auto hold = HoldNextListing();
-    const auto first = downloader->FetchTilesCoverage(Cell(1, 1), SubscriptionType::Standard,
-                                                      kKind, log.Coverage("1"));
+    const auto first = downloader->FetchTilesCoverage(Cell(1, 1), SubscriptionType::Standard, kKind,
+                                                      log.Coverage("1"));
     ASSERT_TRUE(hold->WaitReached(1));
     const auto second = downloader->FetchTilesCoverage(Cell(2, 1), SubscriptionType::Standard,
                                                        kKind, log.Coverage("2"));
-    const auto third = downloader->FetchTilesCoverage(Cell(3, 1), SubscriptionType::Standard,
-                                                      kKind, log.Coverage("3"));
+    const auto third = downloader->FetchTilesCoverage(Cell(3, 1), SubscriptionType::Standard, kKind,
+                                                      log.Coverage("3"));
     ASSERT_TRUE(log.WaitFor("2 coverage 2 0"));
     hold->Release();
     ASSERT_TRUE(log.WaitFor("3 coverage 0 0"));
@@ -161,8 +156,8 @@ TEST_F(TilesDataDownloaderTest, ACoverageQueryRunsBesideAnAreaDownload) {
     testsupport::Answer answer = testsupport::JsonAnswer(200, "[]");
     answer.hold = hold;
     f.fake.ChartFiles().On("GET", "/Files/" + f.fake.ChartFilesGuid() + "/BoundingBox", answer);
-    const auto area = downloader->DownloadArea(Cell(5, 5), SubscriptionType::Standard, kKind,
-                                               log.Area("A"));
+    const auto area =
+        downloader->DownloadArea(Cell(5, 5), SubscriptionType::Standard, kKind, log.Area("A"));
     const auto coverage = downloader->FetchTilesCoverage(Cell(6, 5), SubscriptionType::Standard,
                                                          kKind, log.Coverage("Q"));
     // Both listings wait at the server together: neither waits for the other.
@@ -177,8 +172,8 @@ TEST_F(TilesDataDownloaderTest, AfterShutdownNothingStartsAndNothingCompletes) {
     // A coverage query waits at the server with another waiting behind it,
     // and an area download's file waits too, when the downloader shuts down.
     const auto listing = HoldNextListing();
-    const auto first = downloader->FetchTilesCoverage(Cell(1, 1), SubscriptionType::Standard,
-                                                      kKind, log.Coverage("Q1"));
+    const auto first = downloader->FetchTilesCoverage(Cell(1, 1), SubscriptionType::Standard, kKind,
+                                                      log.Coverage("Q1"));
     ASSERT_TRUE(listing->WaitReached(1));
     const auto second = downloader->FetchTilesCoverage(Cell(2, 1), SubscriptionType::Standard,
                                                        kKind, log.Coverage("Q2"));
@@ -186,12 +181,12 @@ TEST_F(TilesDataDownloaderTest, AfterShutdownNothingStartsAndNothingCompletes) {
     testsupport::Answer file = testsupport::TextAnswer(200, "file");
     file.hold = fileHold;
     f.fake.ChartFiles().On("GET", "/download/" + f.TileFile(1, 132, 80, "").fileName, file);
-    const auto running = downloader->DownloadArea(Cell(33, 20), SubscriptionType::Standard, kKind,
-                                                  log.Area("A"));
+    const auto running =
+        downloader->DownloadArea(Cell(33, 20), SubscriptionType::Standard, kKind, log.Area("A"));
     ASSERT_TRUE(fileHold->WaitReached(1));
     downloader->Shutdown();
-    const auto late = downloader->DownloadArea(Cell(41, 20), SubscriptionType::Standard, kKind,
-                                               log.Area("L"));
+    const auto late =
+        downloader->DownloadArea(Cell(41, 20), SubscriptionType::Standard, kKind, log.Area("L"));
     const auto query = downloader->FetchTilesCoverage(Cell(42, 20), SubscriptionType::Standard,
                                                       kKind, log.Coverage("Q3"));
     std::mutex mutex;
@@ -223,7 +218,8 @@ TEST_F(TilesDataDownloaderTest, UpdateChecksRunSideBySideAndCarryTheirIdentifier
     std::mutex mutex;
     std::vector<int> ids;
     std::vector<std::size_t> updated;
-    const auto callback = [&](int id, const std::vector<TilesDataDownloader::TileManifestRequestInfo>&,
+    const auto callback = [&](int id,
+                              const std::vector<TilesDataDownloader::TileManifestRequestInfo>&,
                               Downloader::TilesUpdateResponseSt response, OpResult result) {
         std::lock_guard lock(mutex);
         EXPECT_EQ(result, OpResult::success);

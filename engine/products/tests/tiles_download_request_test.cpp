@@ -205,9 +205,7 @@ TEST_F(DownloadRequestTest, AHundredFilesRunFortyFiveAtATimeFromTheBack) {
     received = s.script->Received();
     EXPECT_EQ(FileOf(received[45]), "F54.GMP");
     // The rest end as soon as they arrive.
-    s.script->SetAutoOutcome([](const nettest::ScriptedTask&) {
-        return Served();
-    });
+    s.script->SetAutoOutcome([](const nettest::ScriptedTask&) { return Served(); });
     for (std::size_t i = 1; i < received.size(); ++i) {
         s.script->Finish(received[i].taskId, Served());
     }
@@ -276,9 +274,7 @@ TEST_F(DownloadRequestTest, AbortEndsTheRunningTransfersAndDropsThePending) {
 }
 
 TEST_F(DownloadRequestTest, AbortBeforeTheStartDoesNothingAndTheListStillRuns) {
-    s.script->SetAutoOutcome([](const nettest::ScriptedTask&) {
-        return Served();
-    });
+    s.script->SetAutoOutcome([](const nettest::ScriptedTask&) { return Served(); });
     auto request = Make(Files(3));
     request->Abort();
     request->Execute();
@@ -304,9 +300,7 @@ TEST_F(DownloadRequestTest, AnEmptyListEndsAtOnceWithResultZero) {
 }
 
 TEST_F(DownloadRequestTest, AFileListedTwiceIsStoredUnderTwoNames) {
-    s.script->SetAutoOutcome([](const nettest::ScriptedTask&) {
-        return Served();
-    });
+    s.script->SetAutoOutcome([](const nettest::ScriptedTask&) { return Served(); });
     auto files = Files(1);
     files.push_back(files[0]);
     auto request = Make(files);
@@ -325,9 +319,7 @@ TEST_F(DownloadRequestTest, AFileListedTwiceIsStoredUnderTwoNames) {
 // A request that owns its executor and ends inside its own task: it must
 // neither hang nor take the process down.
 TEST_F(DownloadRequestTest, ARequestWithItsOwnExecutorEndsOnItsOwnThread) {
-    s.script->SetAutoOutcome([](const nettest::ScriptedTask&) {
-        return Served();
-    });
+    s.script->SetAutoOutcome([](const nettest::ScriptedTask&) { return Served(); });
     std::weak_ptr<DownloadRequest> weak;
     {
         auto request = std::make_shared<DownloadRequest>(s.client, ExecutionContextSt(nullptr),

@@ -99,13 +99,13 @@ protected:
         return std::make_shared<TilesUpdateRequestImpl>(
             client, ExecutionContextSt(&executor), std::move(installed),
             [&answers](int, const std::vector<TileManifestRequestInfo>&,
-                       Downloader::TilesUpdateResponseSt response, OpResult result) {
-                answers.Add(std::move(response), result);
-            });
+                       Downloader::TilesUpdateResponseSt response,
+                       OpResult result) { answers.Add(std::move(response), result); });
     }
     std::size_t Listings() {
         std::size_t count = 0;
-        for (const auto& r : f.fake.ChartFiles().Requests()) count += r.path.find("/BoundingBox") != std::string::npos;
+        for (const auto& r : f.fake.ChartFiles().Requests())
+            count += r.path.find("/BoundingBox") != std::string::npos;
         return count;
     }
     // A listing answer that waits for the test.
@@ -277,13 +277,22 @@ TEST_F(RequestsTest, AreaDownloadStatusSequences) {
         std::int32_t result;
     };
     const std::vector<Case> cases = {
-        {"empty area", 0, std::nullopt,
-         {{Status::created, Status::fetchingList}, {Status::fetchingList, Status::finished}}, 0},
-        {"listing fails", 0, testsupport::JsonAnswer(500, "{}"),
-         {{Status::created, Status::fetchingList}, {Status::fetchingList, Status::finished}}, 1},
+        {"empty area",
+         0,
+         std::nullopt,
+         {{Status::created, Status::fetchingList}, {Status::fetchingList, Status::finished}},
+         0},
+        {"listing fails",
+         0,
+         testsupport::JsonAnswer(500, "{}"),
+         {{Status::created, Status::fetchingList}, {Status::fetchingList, Status::finished}},
+         1},
         {"aborted before the start", 1, std::nullopt, {{Status::created, Status::finished}}, 2},
-        {"aborted while listing", 2, std::nullopt,
-         {{Status::created, Status::fetchingList}, {Status::fetchingList, Status::finished}}, 2},
+        {"aborted while listing",
+         2,
+         std::nullopt,
+         {{Status::created, Status::fetchingList}, {Status::fetchingList, Status::finished}},
+         2},
     };
     std::uint32_t column = 0;
     for (const Case& c : cases) {

@@ -105,14 +105,16 @@ public:
         return std::make_shared<TilesDataDownloader::CSSRestClient>(tokens, settings);
     }
 
+    static std::string Md5Of(std::string bytes) {
+        return CalculateMD5(reinterpret_cast<unsigned char*>(bytes.data()),
+                            static_cast<unsigned>(bytes.size()))
+            .cString();
+    }
+
     // A file served by the fake, listed with the digest of its content
     // unless the test gives another.
     void AddFile(testsupport::FakeChartFile file) {
-        if (file.md5.empty()) {
-            file.md5 = CalculateMD5(reinterpret_cast<unsigned char*>(file.content.data()),
-                                    static_cast<unsigned>(file.content.size()))
-                           .cString();
-        }
+        if (file.md5.empty()) file.md5 = Md5Of(file.content);
         fake.AddChartFile(std::move(file));
     }
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/formats/orv_digest_data_encoding.h"
 #include "engine/net/tests/support/counting_token_source.h"
 #include "engine/net/tests/support/scripted_network_tasks_executor.h"
 #include "engine/net/vmh_network_manager.h"
@@ -42,11 +41,7 @@ public:
     ScriptedChartFiles(const ScriptedChartFiles&) = delete;
     ScriptedChartFiles& operator=(const ScriptedChartFiles&) = delete;
 
-    static std::string Md5Of(std::string bytes) {
-        return CalculateMD5(reinterpret_cast<unsigned char*>(bytes.data()),
-                            static_cast<unsigned>(bytes.size()))
-            .cString();
-    }
+    static std::string Md5Of(std::string bytes) { return ChartFilesFixture::Md5Of(bytes); }
     static std::string FileUrl(const std::string& name) {
         return std::string(kServiceUrl) + "download/" + name;
     }
