@@ -135,11 +135,12 @@ TEST(ProductsDownloadEndToEnd, AnAreaDownloadsOnceAndAMissingRoutingGraphIsAsked
     testsupport::MakerServicesFake fake(authority);
     vmh::Net::SetTransportSettings({authority.pemPath, false});
     // The user's identifier names the file collection.
-    fake.AddUser({"skipper@example.org", "secret", fake.ChartFilesGuid(), "full", "Skipper", 7,
-                  false});
+    fake.AddUser(
+        {"skipper@example.org", "secret", fake.ChartFilesGuid(), "full", "Skipper", 7, false});
     Orvane::OrvNetworkSettings& network = Orvane::OrvNetworkSettings::GetInstance();
     network.Reset();
-    ASSERT_TRUE(network.SetServerURL(Orvane::SERVICE_CHARTS, UNI::String(fake.ChartFilesUrl().c_str())));
+    ASSERT_TRUE(
+        network.SetServerURL(Orvane::SERVICE_CHARTS, UNI::String(fake.ChartFilesUrl().c_str())));
     network.SetAppInfo("ios", "com.example.brisel", "3.1", "device-1", "Brisel", "Phone");
     ASSERT_TRUE(network.SetJWTToken(UNI::String(
         fake.LoginToken("skipper@example.org", testsupport::kFakeNowSeconds + 3600).c_str())));
@@ -149,8 +150,8 @@ TEST(ProductsDownloadEndToEnd, AnAreaDownloadsOnceAndAMissingRoutingGraphIsAsked
         {tmtest::ChartFilesFixture::TileFile(3, 136, 80, "").fileName, "third"},
     };
     std::uint32_t mapId = 1;
-    for (const auto& [x, y] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-             {132, 80}, {133, 81}, {136, 80}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<std::uint32_t, std::uint32_t>>{{132, 80}, {133, 81}, {136, 80}}) {
         testsupport::FakeChartFile file = tmtest::ChartFilesFixture::TileFile(mapId++, x, y, "");
         file.content = contents.at(file.fileName);
         file.md5 = tmtest::ChartFilesFixture::Md5Of(file.content);
@@ -176,9 +177,9 @@ TEST(ProductsDownloadEndToEnd, AnAreaDownloadsOnceAndAMissingRoutingGraphIsAsked
             if (result == Downloader::eTileDownloadResult::downloaded) store->Install(tile);
             report(tile, stored, result);
         };
-        const auto request = downloader.DownloadArea(area, TilesDataDownloader::SubscriptionType::Standard,
-                                                     TilesDataDownloader::DownloadContentType::Flag15,
-                                                     block);
+        const auto request =
+            downloader.DownloadArea(area, TilesDataDownloader::SubscriptionType::Standard,
+                                    TilesDataDownloader::DownloadContentType::Flag15, block);
         ASSERT_TRUE(first.WaitForCompletion());
         const auto reports = first.Tiles();
         ASSERT_EQ(reports.size(), 3u);
@@ -196,13 +197,13 @@ TEST(ProductsDownloadEndToEnd, AnAreaDownloadsOnceAndAMissingRoutingGraphIsAsked
         // Asked again, the area is known and its files installed: nothing to fetch.
         const std::size_t sent = fake.ChartFiles().Requests().size();
         tmtest::RecordingCallbacks second;
-        const auto again = downloader.DownloadArea(area, TilesDataDownloader::SubscriptionType::Standard,
-                                                   TilesDataDownloader::DownloadContentType::Flag15,
-                                                   second.MakeControlBlock());
+        const auto again = downloader.DownloadArea(
+            area, TilesDataDownloader::SubscriptionType::Standard,
+            TilesDataDownloader::DownloadContentType::Flag15, second.MakeControlBlock());
         ASSERT_TRUE(second.WaitForCompletion());
-        EXPECT_EQ(second.Statuses(),
-                  (std::vector<std::pair<Status, Status>>{{Status::created, Status::fetchingList},
-                                                          {Status::fetchingList, Status::finished}}));
+        EXPECT_EQ(second.Statuses(), (std::vector<std::pair<Status, Status>>{
+                                         {Status::created, Status::fetchingList},
+                                         {Status::fetchingList, Status::finished}}));
         EXPECT_EQ(second.Completions()[0].tilesCount, 0u);
         EXPECT_TRUE(second.Tiles().empty());
         EXPECT_EQ(fake.ChartFiles().Requests().size(), sent);
