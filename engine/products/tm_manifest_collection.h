@@ -27,8 +27,8 @@ public:
     // The usable entry; else, when no file exists at the path, a new
     // manifest created there and registered active (created true). Empty
     // when a file exists there without a usable entry, or creation fails.
-    std::shared_ptr<TileManifest> GetOrCreateManifest(const UNI::String& path,
-                                                      bool includeInactive, bool& created);
+    std::shared_ptr<TileManifest> GetOrCreateManifest(const UNI::String& path, bool includeInactive,
+                                                      bool& created);
     // The map rows of the active manifests.
     uint32_t GetManifestMapCount() const;
     // True when any active manifest changed the tile lists.

@@ -31,8 +31,8 @@ void TileManifest::Open(int flags) {
         sql_ufs_pwrp();
         for (const char* vfs : {static_cast<const char*>(SQL_UFS_VFS_NAME), ""}) {
             try {
-                mDatabase = std::make_unique<SQLite::Database>(mPath.cString(), flags,
-                                                               kBusyTimeoutMs, vfs);
+                mDatabase =
+                    std::make_unique<SQLite::Database>(mPath.cString(), flags, kBusyTimeoutMs, vfs);
                 break;
             } catch (const std::exception&) {
                 mDatabase.reset();

@@ -73,7 +73,8 @@ TEST(FileType, OnlyTheLastCharacterCounts) {
     const Case kCases[] = {
         {"T1.GMP", FileType::Gmp},        {"map.gmp", FileType::Gmp}, {"x.img", FileType::Daz},
         {"P1.SRPD", FileType::SignedRpd}, {"C1.MAR", FileType::Mar},  {"N1.G1", FileType::G1},
-        {"T1.DAZ", FileType::Unknown},    {"", FileType::Unknown},
+        {"T1.DAZ", FileType::Daz},        {"t1.daz", FileType::Daz},  {"", FileType::Unknown},
+        {"notes.txt", FileType::Unknown},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(GetFileType(UNI::String(c.name)), c.type) << c.name;
