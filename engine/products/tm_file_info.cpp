@@ -13,8 +13,8 @@ constexpr uint32_t kStandAlone = 1;
 
 // The path cut before the first (or last) '.' of its file name.
 std::string CutExtension(const std::string& path, bool atFirstDot) {
-    const size_t nameStart = path.find_last_of('/') == std::string::npos ? 0
-                                                                         : path.find_last_of('/') + 1;
+    const size_t nameStart =
+        path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1;
     const size_t dot = atFirstDot ? path.find('.', nameStart) : path.find_last_of('.');
     if (dot == std::string::npos || dot < nameStart) return path;
     return path.substr(0, dot);

@@ -239,4 +239,35 @@ TEST_F(TilesDataDownloaderTest, UpdateChecksRunSideBySideAndCarryTheirIdentifier
     }
 }
 
+// The caller lets go of the downloader while its callback runs: the core's
+// last reference then goes on its own executor thread, which must end
+// without joining itself.
+TEST_F(TilesDataDownloaderTest, ADownloaderLetGoOfDuringItsCallbackEndsOnItsOwnThread) {
+    store->Update(Cell(7, 7), {});
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inCallback = false;
+    bool released = false;
+    const auto query =
+        downloader->FetchTilesCoverage(Cell(7, 7), SubscriptionType::Standard, kKind,
+                                       [&](Downloader::TilesCoverageResponseSt, OpResult) {
+                                           std::unique_lock lock(mutex);
+                                           inCallback = true;
+                                           changed.notify_all();
+                                           changed.wait(lock, [&] { return released; });
+                                       });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, testsupport::kGenerousWait, [&] { return inCallback; }));
+    }
+    downloader.reset();
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    // The core held the store: once it is gone, only the test does.
+    EXPECT_TRUE(testsupport::Eventually([&] { return store.use_count() == 1; }));
+}
+
 }  // namespace tiles_data_downloader_test
