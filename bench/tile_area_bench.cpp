@@ -1,7 +1,7 @@
 // One area of 2,000 chart tile files of 16 KiB over loopback HTTPS from a
-// server answering as the chart-files service does: through the tiles data downloader (listing, then at most
-// 45 transfers of the area's file download on the session manager, each file
-// checked by size and MD5) against the curl command line
+// server answering as the chart-files service does: through the tiles data downloader (listing,
+// then at most 45 transfers of the area's file download on the session manager, each file checked
+// by size and MD5) against the curl command line
 // (--parallel --parallel-max 10) fetching the same files from the same
 // server into the same kind of folder, in the same run. At the end, the peak
 // memory of one area download in a child, above an idle child.
@@ -59,7 +59,8 @@ struct Fixture {
         std::string body(kFileBytes, 'q');
         for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
         const std::string md5 = tmtest::ChartFilesFixture::Md5Of(body);
-        server.On("GET", "/download/*", testsupport::TextAnswer(200, body, "application/octet-stream"));
+        server.On("GET", "/download/*",
+                  testsupport::TextAnswer(200, body, "application/octet-stream"));
         configPath = authority.pemPath + ".curlrc";
         std::ofstream config(configPath);
         std::string listing = "[{\"fileDownloadInfos\":[";
