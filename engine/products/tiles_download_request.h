@@ -56,6 +56,8 @@ public:
     void Execute() override;
 
 private:
+    friend class DownloadRequestTestAccess;
+
     enum class State : std::int32_t { created = 0, running = 1, finished = 2, aborted = 3 };
 
     struct InProgressDownloadSt {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/products/tests/support/scripted_chart_files.h"
+#include "engine/products/tests/support/tiles_download_request_test_access.h"
 #include "engine/products/tiles_download_request.h"
 #include "engine/products/tiles_single_thread_executor.h"
 #include "tests/support/eventually.h"
@@ -314,6 +315,40 @@ TEST_F(DownloadRequestTest, AFileListedTwiceIsStoredUnderTwoNames) {
         EXPECT_EQ(file.stored.rfind("F0.GMP", 0), 0u);
         EXPECT_GT(file.stored.size(), std::string("F0.GMP").size());
     }
+}
+
+// The bytes of the whole list, told once for each change of a transfer's
+// count; a retried transfer starting again from 0 takes its bytes off.
+TEST_F(DownloadRequestTest, ProgressIsToldOncePerChangeOfTheDownloadedBytes) {
+    s.script->SetCapacity(0);  // the transfers wait while the reports are given
+    auto request = Make(Files(2), true);
+    request->Execute();
+    std::vector<std::string> running;
+    std::atomic<bool> listed{false};
+    executor.Push([&] {
+        running = TilesDataDownloader::DownloadRequestTestAccess::RunningForTests(*request);
+        listed = true;
+    });
+    ASSERT_TRUE(testsupport::Eventually([&] { return listed.load(); }));
+    ASSERT_EQ(running.size(), 2u);
+    std::atomic<bool> reported{false};
+    executor.Push([&] {
+        using Access = TilesDataDownloader::DownloadRequestTestAccess;
+        Access::ReportProgressForTests(*request, running[0], 4, 1);
+        Access::ReportProgressForTests(*request, running[0], 4, 1);  // the same count again
+        Access::ReportProgressForTests(*request, running[1], 4, 3);
+        Access::ReportProgressForTests(*request, running[0], 4, 0);  // retried from the start
+        Access::ReportProgressForTests(*request, "unknown", 4, 2);
+        reported = true;
+    });
+    ASSERT_TRUE(testsupport::Eventually([&] { return reported.load(); }));
+    {
+        std::lock_guard lock(recorder.mutex);
+        EXPECT_EQ(recorder.progress, (std::vector<std::uint64_t>{1, 4, 3}));
+    }
+    request->Abort();
+    s.script->SetCapacity(100);
+    ASSERT_TRUE(recorder.WaitForCompletion());
 }
 
 // A request that owns its executor and ends inside its own task: it must
