@@ -2,16 +2,34 @@
 // What the tiles data downloader and its requests (coverage, area download,
 // update check, file download) share: the record of one downloadable file,
 // the request interface, the process-wide source of request identifiers,
-// the result enumerations and the values and callbacks that carry results.
-// The downloader's own operations are declared with it.
+// the result enumerations and the values and callbacks that carry results,
+// and the downloader itself: coverage queries, area downloads and update
+// checks on one executor thread of its own.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace vmh {
+class IJWTsUserInterface;
+}
+namespace Velmarsh::Razurarez::Semicircles {
+class BoundingBox;
+}
+
 namespace TilesDataDownloader {
+
+class INetworkSettings;
+class TilesCoverage;
+class TilesCoverageRequestImpl;
+class TilesDownloadRequestImpl;
+class TilesUpdateRequestImpl;
+struct TileManifestRequestInfo;
+enum class SubscriptionType : std::int32_t;
+enum class DownloadContentType : std::uint32_t;
 
 // One downloadable file as the chart-files service lists it.
 struct CoverageTileInfo {
@@ -117,6 +135,79 @@ public:
             onTileDownloaded;
         std::function<void(TilesDownloadResponseSt)> onCompleted;
     };
+
+    // Handles keep their request alive and forward to it.
+    class TilesCoverageRequest {
+    public:
+        explicit TilesCoverageRequest(std::shared_ptr<TilesCoverageRequestImpl> request);
+        void Abort() const;
+        void Suspend() const {}
+        void Resume() const {}
+
+    private:
+        std::shared_ptr<TilesCoverageRequestImpl> mRequest;
+    };
+    class TilesDownloadRequest {
+    public:
+        explicit TilesDownloadRequest(std::shared_ptr<TilesDownloadRequestImpl> request);
+        void Abort() const;
+        void Suspend() const {}
+        void Resume() const {}
+
+    private:
+        std::shared_ptr<TilesDownloadRequestImpl> mRequest;
+    };
+    class TilesUpdateRequest {
+    public:
+        explicit TilesUpdateRequest(std::shared_ptr<TilesUpdateRequestImpl> request);
+        void Abort() const;
+        void Suspend() const {}
+        void Resume() const {}
+        int GetRequestId() const;
+
+    private:
+        std::shared_ptr<TilesUpdateRequestImpl> mRequest;
+    };
+
+    using CoverageCallback = std::function<void(TilesCoverageResponseSt, eOpResult)>;
+    // With the list that was checked.
+    using UpdatesCallback =
+        std::function<void(int requestId, const std::vector<TileManifestRequestInfo>& installed,
+                           TilesUpdateResponseSt response, eOpResult result)>;
+
+    // Starts the executor thread; the REST client takes its session from the
+    // provider. The store is shared with the caller.
+    TilesDataDownloader(const std::shared_ptr<INetworkSettings>& settings,
+                        const std::shared_ptr<TilesCoverage>& store,
+                        const std::shared_ptr<vmh::IJWTsUserInterface>& jwtProvider);
+    ~TilesDataDownloader();
+    TilesDataDownloader(const TilesDataDownloader&) = delete;
+    TilesDataDownloader& operator=(const TilesDataDownloader&) = delete;
+
+    // Every operation returns at once; callbacks run on the executor thread.
+    // At most one coverage query runs and one waits: a newer waiting one
+    // replaces (aborts) the older waiting one.
+    TilesCoverageRequest FetchTilesCoverage(
+        const Velmarsh::Razurarez::Semicircles::BoundingBox& box, SubscriptionType subscription,
+        DownloadContentType kinds, CoverageCallback callback);
+    // A newer area download ends every older one: the running one is aborted
+    // and the newer starts once it has reported.
+    TilesDownloadRequest DownloadArea(const Velmarsh::Razurarez::Semicircles::BoundingBox& box,
+                                      SubscriptionType subscription, DownloadContentType kinds,
+                                      TilesDownloadControlBlockSt callbacks);
+    TilesDownloadRequest DownloadAreaWithCoverageUpdate(
+        const Velmarsh::Razurarez::Semicircles::BoundingBox& box, SubscriptionType subscription,
+        DownloadContentType kinds, TilesDownloadControlBlockSt callbacks);
+    // Any number run side by side.
+    TilesUpdateRequest CheckUpdates(std::vector<TileManifestRequestInfo> installed,
+                                    UpdatesCallback callback);
+    // From its turn in the queue on, nothing more is started or completed.
+    void Shutdown();
+
+    class TilesDownloaderImpl;
+
+private:
+    std::shared_ptr<TilesDownloaderImpl> mImpl;
 };
 
 }  // namespace TilesDataDownloader

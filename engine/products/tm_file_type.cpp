@@ -18,8 +18,11 @@ constexpr FileExtensionToTypeMapping kMappings[] = {
     {'P', 'p', FileType::Gmp},        // ".GMP"
     {'D', 'd', FileType::SignedRpd},  // ".SRPD"
     {'G', 'g', FileType::Daz},        // ".DAZ"'s record holds G and g: ".img" names type as DAZ
-    {'R', 'r', FileType::Mar},        // ".MAR"
-    {'1', '1', FileType::G1},         // ".G1"
+    // A name ending in ".DAZ" itself would otherwise type as unknown and the
+    // tiled image be taken for no map at all.
+    {'Z', 'z', FileType::Daz},
+    {'R', 'r', FileType::Mar},  // ".MAR"
+    {'1', '1', FileType::G1},   // ".G1"
 };
 
 }  // namespace

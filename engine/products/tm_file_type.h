@@ -1,6 +1,7 @@
 #pragma once
 // The kind of a map file, told by the last character of its name alone: any
-// name ending in "p" or "P" is a GMP and one ending in ".img" a DAZ.
+// name ending in "p" or "P" is a GMP, and one ending in ".img" or ".DAZ" a
+// DAZ.
 
 #include <cstdint>
 

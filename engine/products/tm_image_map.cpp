@@ -199,6 +199,11 @@ void ImageMap::CheckReplacementMaps(TileManager* manager) {
     }
 }
 
+bool ImageMap::SaveImageMap(ProductList::Storage& storage) const {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return storage.SaveImages(mImages);
+}
+
 size_t ImageMap::Size() const {
     const std::lock_guard<std::mutex> lock(mMutex);
     return mImages.size();

@@ -16,6 +16,7 @@
 
 #include "engine/mapdb/mdb/mdb_map_disk.h"
 #include "engine/products/tm_content_type.h"
+#include "engine/products/tm_product_collections.h"
 #include "engine/storage/geo/geo_bounding_box.h"
 
 namespace Velmarsh::TileManager::Internal {
@@ -82,6 +83,9 @@ public:
     const std::set<std::string>& GetReplacementPartNumbers() const {
         return mRecord.replacementPartNumbers;
     }
+    int64_t GetImageKey() const { return mRecord.imageKey; }
+    // Either storage flag keeps the image out of the product storage.
+    bool HasStorageFlag() const { return mRecord.storageFlag1 || mRecord.storageFlag2; }
     bool IsBuiltIn() const { return mBuiltIn; }
     Razurarez::Semicircles::BoundingBox GetBoundingBox() const;
     std::vector<uint32_t> GetMapIds() const;
@@ -109,6 +113,9 @@ public:
     // in cascade, and asks the tile manager to drop their tiles when no image
     // holds them any more (when one is given).
     void CheckReplacementMaps(TileManager* manager);
+    // Hands every image to the product storage (those with a storage flag
+    // are not saved); the storage's answer.
+    bool SaveImageMap(ProductList::Storage& storage) const;
     size_t Size() const;
     void Clear();
 

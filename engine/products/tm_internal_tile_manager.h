@@ -12,6 +12,7 @@
 
 #include "engine/products/tm_geo_ref_map.h"
 #include "engine/products/tm_image_map.h"
+#include "engine/products/tm_manifest_collection.h"
 #include "engine/products/tm_product_collections.h"
 #include "engine/products/tm_quad_tree_collection.h"
 #include "engine/products/tm_tile_manager.h"
@@ -79,6 +80,7 @@ public:
     ProductList::Storage& GetStorage() { return mStorage; }
     ProductList::CopyrightCollection& GetCopyrightCollection() { return mCopyrights; }
     ProductList::ProductInfoCollection& GetProductInfoCollection() { return mProducts; }
+    ProductList::ManifestCollection& GetManifestCollection() { return mManifests; }
     // The MPS index of the disk's image; 0xFFFF when there is none.
     uint16_t GetMpsIdx(uint16_t diskId) const;
 
@@ -99,6 +101,7 @@ private:
     ProductList::Storage mStorage{"/mpl.db"};
     ProductList::CopyrightCollection mCopyrights;
     ProductList::ProductInfoCollection mProducts;
+    ProductList::ManifestCollection mManifests;
     mutable std::mutex mTilesMutex;
     std::unordered_map<uint32_t, std::shared_ptr<Tile>> mTiles;
     std::atomic<bool> mInitialised{false};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/platform/sql/sql_ufs_sqlite3.h"
+#include "engine/products/tm_image_map.h"
 
 namespace Velmarsh::TileManager::Internal::ProductList {
 
@@ -92,6 +93,9 @@ bool Storage::Open() {
         database->exec(
             "CREATE TABLE IF NOT EXISTS vol_lbls ( uid INTEGER PRIMARY KEY, major_version "
             "INTEGER, minor_version INTEGER, volume_label TEXT );");
+        database->exec(
+            "CREATE TABLE IF NOT EXISTS map_products ( imgkey INTEGER PRIMARY KEY, mps_idx "
+            "INTEGER, replace_part_list BLOB, part_num BLOB );");
         transaction.commit();
         mDatabase = std::move(database);
         return true;
@@ -125,6 +129,35 @@ bool Storage::SaveCopyrights(const std::set<Copyright>& copyrights) {
         for (const Copyright& copyright : copyrights) {
             insert.bind(1, copyright.GetId());
             insert.bind(2, std::string(copyright.GetCopyright().cString()));
+            insert.exec();
+            insert.reset();
+        }
+    });
+}
+
+bool Storage::SaveImages(const std::unordered_map<uint16_t, std::shared_ptr<Image>>& images) {
+    return InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
+        SQLite::Statement insert(database,
+                                 "INSERT OR REPLACE INTO map_products VALUES ( ?, ?, ?, ? );");
+        for (const auto& [diskId, image] : images) {
+            if (!image || image->HasStorageFlag()) {
+                continue;
+            }
+            // Each text with its terminating zero byte, as the rows are read.
+            std::string replaced;
+            for (const std::string& part : image->GetReplacementPartNumbers()) {
+                replaced.append(part).push_back('\0');
+            }
+            std::string own = image->GetPartNumber();
+            own.push_back('\0');
+            insert.bind(1, static_cast<int64_t>(image->GetImageKey()));
+            insert.bind(2, static_cast<int64_t>(image->GetMpsIdx()));
+            if (replaced.empty()) {
+                insert.bind(3);
+            } else {
+                insert.bind(3, replaced.data(), static_cast<int>(replaced.size()));
+            }
+            insert.bind(4, own.data(), static_cast<int>(own.size()));
             insert.exec();
             insert.reset();
         }

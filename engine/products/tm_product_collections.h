@@ -21,6 +21,10 @@ namespace SQLite {
 class Database;
 }
 
+namespace Velmarsh::TileManager::Internal {
+class Image;
+}
+
 namespace Velmarsh::TileManager::Internal::ProductList {
 
 // Compared and ordered by text alone.
@@ -84,6 +88,11 @@ public:
     std::vector<UNI::String> LoadProductInfoStrings(const std::set<uint32_t>& ids);
     // 0 when the id is unknown.
     float LoadProductInfoVersion(uint32_t id);
+    // One map_products row per image, by its key: its MPS index, the part
+    // numbers it replaces (each text and a zero byte, in ascending order;
+    // NULL for none) and its own (text and a zero byte). An image with
+    // either storage flag set is not saved.
+    bool SaveImages(const std::unordered_map<uint16_t, std::shared_ptr<Image>>& images);
 
 private:
     std::string mPath;

@@ -10,21 +10,12 @@
 
 #include "engine/mapdb/mdb/mdb_file_info.h"
 #include "engine/products/tm_content_type.h"
+#include "engine/products/tm_file_info.h"
 #include "engine/storage/geo/geo_bounding_box.h"
 
 namespace Velmarsh::TileManager {
 
 namespace Internal {
-
-class FileInfo {
-public:
-    FileInfo() = default;
-    explicit FileInfo(Mdb::FileInfo mdb) : mMdb(std::move(mdb)) {}
-    const Mdb::FileInfo& GetMdbFileInfo() const { return mMdb; }
-
-private:
-    Mdb::FileInfo mMdb;
-};
 
 class TileTestAccess;
 
@@ -122,6 +113,9 @@ struct ManifestTileInfo {
     std::string md5;
     std::string downloadFilePath;
     uint32_t productId = 0;
+
+    // directory + "/" + the download folder ("\" read as "/") + the name.
+    UNI::String GetFilePath(const UNI::String& directory) const;
 };
 
 // A row of a data set's installed manifest.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/products/tm_file_type.h"
+#include "engine/products/tm_image_map.h"
 #include "tests/support/ufs_fixture.h"
 
 namespace {
@@ -72,7 +73,8 @@ TEST(FileType, OnlyTheLastCharacterCounts) {
     const Case kCases[] = {
         {"T1.GMP", FileType::Gmp},        {"map.gmp", FileType::Gmp}, {"x.img", FileType::Daz},
         {"P1.SRPD", FileType::SignedRpd}, {"C1.MAR", FileType::Mar},  {"N1.G1", FileType::G1},
-        {"T1.DAZ", FileType::Unknown},    {"", FileType::Unknown},
+        {"T1.DAZ", FileType::Daz},        {"t1.daz", FileType::Daz},  {"", FileType::Unknown},
+        {"notes.txt", FileType::Unknown},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(GetFileType(UNI::String(c.name)), c.type) << c.name;
@@ -165,6 +167,38 @@ TEST_F(ProductStorage, CopyrightsAndLabelsAreWrittenAndReadBack) {
     EXPECT_EQ(Texts(loaded.GetPartialProductBasedLabels(storage, UNI::String("/card"))),
               std::vector<std::string>{"Lakes"});
     EXPECT_EQ(loaded.GetProductInfoVersion(1, storage), 5.0f);
+}
+
+// The rows as the sqlite3 shell reads them: the blobs in hexadecimal, each
+// text ending in its zero byte.
+TEST_F(ProductStorage, TheImageMapSavesOneRowPerImageWithoutAStorageFlag) {
+    using Velmarsh::TileManager::Internal::Image;
+    using Velmarsh::TileManager::Internal::ImageMap;
+    ASSERT_TRUE(storage.Open());
+    const auto make = [](uint16_t disk, int64_t key, std::string part,
+                         std::set<std::string> replaced, bool flag1, bool flag2) {
+        Image::Record record;
+        record.diskId = disk;
+        record.imageKey = key;
+        record.mpsIndex = static_cast<uint16_t>(disk + 100);
+        record.partNumber = std::move(part);
+        record.replacementPartNumbers = std::move(replaced);
+        record.storageFlag1 = flag1;
+        record.storageFlag2 = flag2;
+        return std::make_shared<Image>(record, false);
+    };
+    ImageMap map;
+    map.AddImage(make(1, -5, "AB", {}, false, false));
+    map.AddImage(make(2, 4000000000LL, "U2", {"Z9", "A1"}, false, false));
+    map.AddImage(make(3, 7, "F1", {}, true, false));
+    map.AddImage(make(4, 8, "F2", {}, false, true));
+    ASSERT_TRUE(map.SaveImageMap(storage));
+    EXPECT_EQ(Shell("PRAGMA integrity_check;"), "ok\n");
+    EXPECT_EQ(Shell("SELECT imgkey, mps_idx, quote(replace_part_list), quote(part_num) FROM "
+                    "map_products ORDER BY imgkey;"),
+              "-5|101|NULL|X'414200'\n4000000000|102|X'4131005A3900'|X'553200'\n");
+    storage.Close();
+    EXPECT_FALSE(map.SaveImageMap(storage));
 }
 
 TEST_F(ProductStorage, AClosedStorageReportsFailure) {
