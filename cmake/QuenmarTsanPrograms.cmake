@@ -36,8 +36,10 @@ set(QUENMAR_TSAN_PROGRAMS
   host_foundation_tests
   # The AIS bridge's threads.
   devices_ais_tests
-  # The tiles downloader's request identifiers, taken on many threads.
+  # The tiles downloader's request identifiers, taken on many threads, its
+  # executor and requests, and a chart download end to end.
   products_tests
+  products_e2e_tests
   # The loopback test server every network test starts.
   testsupport_tests
 )
