@@ -20,7 +20,8 @@ public:
     }
     static void ReportProgressForTests(DownloadRequest& request, const std::string& storedName,
                                        std::uint64_t total, std::uint64_t downloaded) {
-        request.ManageDownloadProgress(storedName, CSSRestClient::ProgressResp_t{total, downloaded});
+        request.ManageDownloadProgress(storedName,
+                                       CSSRestClient::ProgressResp_t{total, downloaded});
     }
 };
 
