@@ -181,6 +181,12 @@ std::optional<DateTime> JWTsHandler::TimerDeadline() const {
     return m_deadlineUtc;
 }
 
+bool JWTsHandler::IsRefreshing(eJWTClientId client) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_tokens.find(client);
+    return it != m_tokens.end() && it->second.refreshing;
+}
+
 JWTsHandler::Callouts JWTsHandler::ScheduleLocked() {
     Callouts callouts;
     m_deadline.reset();

@@ -88,6 +88,8 @@ public:
 
     // The trusted UTC time the timer is set for; none when it is idle (tests).
     std::optional<Velmarsh::UTL::DateTime> TimerDeadline() const;
+    // Whether the handler's own refresh of the client is under way (tests).
+    bool IsRefreshing(eJWTClientId client) const;
 
 private:
     struct Entry {
