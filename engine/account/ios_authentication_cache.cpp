@@ -41,7 +41,11 @@ bool iOSAuthenticationCache::Load(const char* account, UNI::String& text) const 
 
 bool iOSAuthenticationCache::Save(const char* account, const UNI::String& text) const {
     const host::CredentialKey key{m_service, account, {}};
-    if (text.empty()) return m_store->Delete(key) == host::CredentialStatus::Ok;
+    if (text.empty()) {
+        // Forgetting a record that is not there leaves what was asked for.
+        const host::CredentialStatus status = m_store->Delete(key);
+        return status == host::CredentialStatus::Ok || status == host::CredentialStatus::NotFound;
+    }
     const std::string bytes = text.toUtf8();
     return m_store->Store(key, std::vector<std::uint8_t>(bytes.begin(), bytes.end())) ==
            host::CredentialStatus::Ok;
