@@ -35,11 +35,9 @@ std::optional<std::string> OrviAuthenticationManager::accessToken() const {
     return oauth.toUtf8();
 }
 
-bool OrviAuthenticationManager::configure(const std::string& appName,
-                                          const std::string& appVersion,
+bool OrviAuthenticationManager::configure(const std::string& appName, const std::string& appVersion,
                                           const std::string& appLanguage,
-                                          const std::string& deviceID,
-                                          const std::string& cachePath,
+                                          const std::string& deviceID, const std::string& cachePath,
                                           const std::string& serverURL,
                                           const std::string& deviceModel) {
     std::shared_ptr<SSOController> controller;
@@ -51,8 +49,8 @@ bool OrviAuthenticationManager::configure(const std::string& appName,
             cache_ = std::make_unique<iOSAuthenticationCache>(cachePath);
             std::shared_ptr<vmh::Net::NetworkManager> manager =
                 SharedNetworkManager::GetNetworkManager();
-            ssoController_ = std::make_shared<SSOController>(
-                cache_.get(), OrviBus::GetSharedBus(), manager, SSOController::kSSOLogin);
+            ssoController_ = std::make_shared<SSOController>(cache_.get(), OrviBus::GetSharedBus(),
+                                                             manager, SSOController::kSSOLogin);
         }
         controller = ssoController_;
     }
@@ -96,7 +94,8 @@ int OrviAuthenticationManager::userLoginStatus() {
 }
 
 void OrviAuthenticationManager::signal401() {
-    if (const auto c = Controller(mutex_, ssoController_)) c->SignalNotAuthorized(vmh::eJWTClientId::kApp);
+    if (const auto c = Controller(mutex_, ssoController_))
+        c->SignalNotAuthorized(vmh::eJWTClientId::kApp);
 }
 
 void OrviAuthenticationManager::logout() {

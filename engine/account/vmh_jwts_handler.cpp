@@ -114,8 +114,7 @@ bool JWTsHandler::IsValidNowLocked(const DateTime& expiry) const {
     return m_utcKnown && expiry != DateTime() && TrustedNow() < expiry;
 }
 
-void JWTsHandler::AddToken(eJWTClientId client, const UNI::String& token,
-                           const DateTime& expiry) {
+void JWTsHandler::AddToken(eJWTClientId client, const UNI::String& token, const DateTime& expiry) {
     Callouts callouts;
     {
         std::lock_guard lock(m_mutex);
@@ -239,12 +238,12 @@ JWTsHandler::Callouts JWTsHandler::ScheduleLocked() {
 void JWTsHandler::StartRefreshLocked(eJWTClientId client, Entry& entry) {
     if (!m_service) return;
     const std::uint64_t id = m_nextRefreshId++;
-    entry.refresh = m_service->RefreshJWT(
-        client, entry.token,
-        [this, client, id](const UserProfileNetworkService::NetResp_t& result,
-                           const UNI::String& token, const DateTime& expiry) {
-            OnRefreshAnswer(client, id, result, token, expiry);
-        });
+    entry.refresh =
+        m_service->RefreshJWT(client, entry.token,
+                              [this, client, id](const UserProfileNetworkService::NetResp_t& result,
+                                                 const UNI::String& token, const DateTime& expiry) {
+                                  OnRefreshAnswer(client, id, result, token, expiry);
+                              });
     entry.refreshing = entry.refresh != nullptr;
     entry.refreshId = id;
 }
@@ -270,7 +269,8 @@ void JWTsHandler::OnRefreshAnswer(eJWTClientId client, std::uint64_t id,
     if (result.success) {
         m_gate->WithOwner([&](IJWTsHandlerOwner& owner) { owner.StoreJwt(client, token, expiry); });
     } else if (result.IsServerStatus(401)) {
-        m_gate->WithOwner([&](IJWTsHandlerOwner& owner) { owner.SignalNotAuthorizedToken(client); });
+        m_gate->WithOwner(
+            [&](IJWTsHandlerOwner& owner) { owner.SignalNotAuthorizedToken(client); });
     }
 }
 

@@ -138,12 +138,12 @@ Velmarsh::UTL::DateTime ExpiryClaim(const UNI::String& token) {
 
 bool IsText(const Json::Value& v) { return v.isString(); }
 
-Net::NetworkManager::DataCompletion JwtCompletion(
-    UserProfileNetworkService::JwtCallback callback,
-    bool (*read)(const std::string&, UNI::String&, Velmarsh::UTL::DateTime&)) {
-    return [callback = std::move(callback), read](
-               const std::string& body, const UNI::String&,
-               const Net::NetworkManager::HttpResponse& response, Net::eResult result) {
+Net::NetworkManager::DataCompletion JwtCompletion(UserProfileNetworkService::JwtCallback callback,
+                                                  bool (*read)(const std::string&, UNI::String&,
+                                                               Velmarsh::UTL::DateTime&)) {
+    return [callback = std::move(callback), read](const std::string& body, const UNI::String&,
+                                                  const Net::NetworkManager::HttpResponse& response,
+                                                  Net::eResult result) {
         if (!callback) return;
         NetResp r = Outcome(response, result);
         UNI::String token;
@@ -155,7 +155,8 @@ Net::NetworkManager::DataCompletion JwtCompletion(
                 r = Unreadable(kHttpOk);
             }
         }
-        callback(r, r.success ? token : UNI::String(), r.success ? expiry : Velmarsh::UTL::DateTime());
+        callback(r, r.success ? token : UNI::String(),
+                 r.success ? expiry : Velmarsh::UTL::DateTime());
     };
 }
 
@@ -190,8 +191,7 @@ bool UserProfileNetworkService::ReadAppTokenAnswer(const std::string& body, UNI:
     return true;
 }
 
-bool UserProfileNetworkService::ReadTokenWithExpiration(const std::string& body,
-                                                        UNI::String& token,
+bool UserProfileNetworkService::ReadTokenWithExpiration(const std::string& body, UNI::String& token,
                                                         Velmarsh::UTL::DateTime& expiry) {
     const std::optional<Json::Value> root = Parse(body);
     if (!root || !root->isObject() || !IsText((*root)["token"])) return false;
@@ -330,19 +330,18 @@ std::unique_ptr<UserProfileNetworkService::Task> UserProfileNetworkService::Exch
 
 std::unique_ptr<UserProfileNetworkService::Task>
 UserProfileNetworkService::GetUserProfileInformation(ProfileCallback callback) {
-    return Start(
-        MakeRequest(ServiceUrl(Orvane::SERVICE_MAIN) + kApiPrefix + "/users/profile",
-                    Net::eHttpMethod::kGet),
-        [callback = std::move(callback)](const std::string& answer, const UNI::String&,
-                                         const Net::NetworkManager::HttpResponse& response,
-                                         Net::eResult result) {
-            if (!callback) return;
-            NetResp r = Outcome(response, result);
-            sUserProfileResource profile;
-            if (result == Net::eResult::kCompleted && response.statusCode == kHttpOk)
-                r = ReadProfile(answer, profile) ? Succeeded() : Unreadable(kHttpOk);
-            callback(r, r.success ? profile : sUserProfileResource());
-        });
+    return Start(MakeRequest(ServiceUrl(Orvane::SERVICE_MAIN) + kApiPrefix + "/users/profile",
+                             Net::eHttpMethod::kGet),
+                 [callback = std::move(callback)](const std::string& answer, const UNI::String&,
+                                                  const Net::NetworkManager::HttpResponse& response,
+                                                  Net::eResult result) {
+                     if (!callback) return;
+                     NetResp r = Outcome(response, result);
+                     sUserProfileResource profile;
+                     if (result == Net::eResult::kCompleted && response.statusCode == kHttpOk)
+                         r = ReadProfile(answer, profile) ? Succeeded() : Unreadable(kHttpOk);
+                     callback(r, r.success ? profile : sUserProfileResource());
+                 });
 }
 
 std::unique_ptr<UserProfileNetworkService::Task> UserProfileNetworkService::UpdateNickname(

@@ -67,7 +67,8 @@ public:
     using ProfileCallback = std::function<void(const NetResp_t&, const sUserProfileResource&)>;
     using Task = Net::NetworkManager::Task;
 
-    explicit UserProfileNetworkService(std::unique_ptr<Net::NetworkManager::NetworkSession> session);
+    explicit UserProfileNetworkService(
+        std::unique_ptr<Net::NetworkManager::NetworkSession> session);
     ~UserProfileNetworkService();
     UserProfileNetworkService(const UserProfileNetworkService&) = delete;
     UserProfileNetworkService& operator=(const UserProfileNetworkService&) = delete;

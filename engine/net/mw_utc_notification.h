@@ -8,8 +8,8 @@
 namespace mw {
 
 struct sUtcNotification {
-    bool valid = false;            // true in every event the engine publishes
-    Velmarsh::UTL::DateTime utc;   // the trusted UTC time it was set to
+    bool valid = false;           // true in every event the engine publishes
+    Velmarsh::UTL::DateTime utc;  // the trusted UTC time it was set to
 };
 
 }  // namespace mw

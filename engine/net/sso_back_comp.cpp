@@ -59,8 +59,8 @@ void SSOController::UserPwdBackCompMng::Login(Callback callback) {
             }
             // The exchange runs and reports through the same callback; the
             // controller's session outlives it.
-            auto exchange = c->m_profileService->ExchangeJWT(token, vmh::eJWTClientId::kApp,
-                                                             callback);
+            auto exchange =
+                c->m_profileService->ExchangeJWT(token, vmh::eJWTClientId::kApp, callback);
             if (!exchange) callback(NetResp{false, 0, NetResp::kGenericErrorReason}, {}, {});
         });
     if (task) c->SetReqInProgress(kLoginRequest, std::move(task));
@@ -74,8 +74,8 @@ void SSOController::ClientIdBackCompMng::Login(Callback callback) {
     if (task) c->SetReqInProgress(kLoginRequest, std::move(task));
 }
 
-void SSOController::ManageBackCompResponse(bool success, std::int64_t httpStatus,
-                                           bool genericError, const UNI::String& token,
+void SSOController::ManageBackCompResponse(bool success, std::int64_t httpStatus, bool genericError,
+                                           const UNI::String& token,
                                            const Velmarsh::UTL::DateTime& expiry) {
     Lock lock(*this);
     if (m_closing || !TakeReqInProgress(kLoginRequest)) return;

@@ -60,9 +60,8 @@ bool SSOController::ConsentsHandler::RefreshConsents() {
     auto task = m_session->dataTask(
         MakeRequest(base + "api/v4/consents/current_status"),
         [this](const std::string& body, const UNI::String&,
-               const vmh::Net::NetworkManager::HttpResponse& response, vmh::Net::eResult result) {
-            OnReadAnswer(body, response.statusCode, result);
-        });
+               const vmh::Net::NetworkManager::HttpResponse& response,
+               vmh::Net::eResult result) { OnReadAnswer(body, response.statusCode, result); });
     task->Execute();
     return true;
 }
@@ -123,23 +122,20 @@ bool SSOController::ConsentsHandler::SetConsents(const std::map<UNI::String, boo
     UNI::String base;
     Orvane::OrvNetworkSettings::GetInstance().GetServiceURL(
         marine ? Orvane::SERVICE_CONTENT_SHARING : Orvane::SERVICE_MAIN, base);
-    auto request =
-        MakeRequest(base + (marine ? "api/v1/consents/set" : "api/v4/consents/set"));
+    auto request = MakeRequest(base + (marine ? "api/v1/consents/set" : "api/v4/consents/set"));
     request->method = vmh::Net::eHttpMethod::kPost;
     request->body = UNI::String(ConsentsBody(consents));
     m_requestInFlight = true;
     auto task = m_session->dataTask(
         std::move(request),
         [this](const std::string&, const UNI::String&,
-               const vmh::Net::NetworkManager::HttpResponse& response, vmh::Net::eResult result) {
-            OnWriteAnswer(response.statusCode, result);
-        });
+               const vmh::Net::NetworkManager::HttpResponse& response,
+               vmh::Net::eResult result) { OnWriteAnswer(response.statusCode, result); });
     task->Execute();
     return true;
 }
 
-void SSOController::ConsentsHandler::OnWriteAnswer(std::int64_t status,
-                                                   vmh::Net::eResult result) {
+void SSOController::ConsentsHandler::OnWriteAnswer(std::int64_t status, vmh::Net::eResult result) {
     Lock lock(*m_controller);
     m_requestInFlight = false;
     if (m_controller->m_closing) return;

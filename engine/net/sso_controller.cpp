@@ -86,15 +86,15 @@ SSOController::SSOController(const IAuthenticationCache* cache, orv_bus::Detail:
     m_name = UNI::String("SSO CONTROLLER");
     if (!m_deviceGmtNow) m_deviceGmtNow = [] { return Orvane::OrvGetCurrent::GMTDateAndTime(); };
     m_consentsHandler = std::make_unique<ConsentsHandler>(this, m_networkManager);
-    m_profileService = std::make_unique<vmh::UserProfileNetworkService>(
-        m_networkManager->CreateNetworkSession());
+    m_profileService =
+        std::make_unique<vmh::UserProfileNetworkService>(m_networkManager->CreateNetworkSession());
     m_jwtsHandlerOwner = std::make_unique<JWTsHandlerOwner>(this);
     if (options.jwtsHandler) {
         m_jwtsHandler = std::move(options.jwtsHandler);
     } else {
         m_jwtsHandler = std::make_unique<vmh::JWTsHandler>(
-            m_networkManager, options.timerClock != nullptr ? *options.timerClock
-                                                            : Orvane::OrvTimerClock::Steady());
+            m_networkManager,
+            options.timerClock != nullptr ? *options.timerClock : Orvane::OrvTimerClock::Steady());
     }
     m_jwtsHandler->SetOwnerIf(m_jwtsHandlerOwner.get());
     m_publisher =
@@ -151,7 +151,9 @@ bool SSOController::IsReqInProgress(eAuthenticationRequest kind) const {
     return m_requestsInProgress.count(kind) != 0;
 }
 
-UNI::String SSOController::LoginToken() { return m_jwtsHandler->GetJWT(vmh::eJWTClientId::kApp).first; }
+UNI::String SSOController::LoginToken() {
+    return m_jwtsHandler->GetJWT(vmh::eJWTClientId::kApp).first;
+}
 
 bool SSOController::LoginTokenValid() {
     return m_jwtsHandler->GetJWT(vmh::eJWTClientId::kApp).second;
@@ -313,7 +315,8 @@ bool SSOController::RequestAppToken() {
     config.deviceModel = m_deviceModel;
     config.sdkVersion = m_sdkVersion;
     auto task = m_profileService->RequestAppToken(
-        config, [this](const NetResp& r, const UNI::String& token) { OnAppToken(r.success, token); });
+        config,
+        [this](const NetResp& r, const UNI::String& token) { OnAppToken(r.success, token); });
     if (!task) return false;
     SetReqInProgress(kAppTokenRequest, std::move(task));
     return true;
@@ -407,8 +410,7 @@ bool SSOController::RequestJWTRetrieve(const UNI::String& serviceUrl,
 }
 
 void SSOController::OnLoginAnswer(bool success, std::int64_t status, bool /*genericError*/,
-                                  const UNI::String& token,
-                                  const Velmarsh::UTL::DateTime& expiry) {
+                                  const UNI::String& token, const Velmarsh::UTL::DateTime& expiry) {
     Lock lock(*this);
     if (m_closing || !TakeReqInProgress(kLoginRequest)) return;
     if (success) {

@@ -154,8 +154,7 @@ public:
 
     // The cache and the bus must outlive the controller; a bus must be given.
     SSOController(const IAuthenticationCache* cache, orv_bus::Detail::OrvEventBus* bus,
-                  std::shared_ptr<vmh::Net::NetworkManager>& networkManager,
-                  eLoginMode loginMode);
+                  std::shared_ptr<vmh::Net::NetworkManager>& networkManager, eLoginMode loginMode);
     SSOController(const IAuthenticationCache* cache, orv_bus::Detail::OrvEventBus* bus,
                   std::shared_ptr<vmh::Net::NetworkManager>& networkManager, eLoginMode loginMode,
                   Options options);
@@ -168,10 +167,10 @@ public:
 
     // False, nothing changed, when name, version, device or server is empty,
     // and for a repeated call that changes nothing. `platform` is not used.
-    bool Configure(const UNI::String& name, const UNI::String& version,
-                   const UNI::String& deviceId, const UNI::String& server,
-                   const UNI::String& language, Orvane::ORVNET_APP_PLATFORM platform,
-                   const UNI::String& deviceModel, const UNI::String& sdkVersion);
+    bool Configure(const UNI::String& name, const UNI::String& version, const UNI::String& deviceId,
+                   const UNI::String& server, const UNI::String& language,
+                   Orvane::ORVNET_APP_PLATFORM platform, const UNI::String& deviceModel,
+                   const UNI::String& sdkVersion);
     // Only before the first Configure.
     bool SetApiVersion(const eApiVersion& version);
 

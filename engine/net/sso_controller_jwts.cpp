@@ -37,7 +37,9 @@ UNI::String SSOController::GetInvalidationToken() {
     return InvalidationToken();
 }
 
-SSOController::sJWTMngBlock& SSOController::Block(eJWTClientId client) { return m_jwtBlocks[client]; }
+SSOController::sJWTMngBlock& SSOController::Block(eJWTClientId client) {
+    return m_jwtBlocks[client];
+}
 
 void SSOController::InitializeJWTs() {
     m_jwtBlocks[eJWTClientId::kApp] = {kUserTokenRefresh, kLoginRequest, Msg::kUserTokenAvailable,

@@ -59,7 +59,8 @@ TEST_F(AuthCacheTest, RecordsRoundTripAndNeverLieInClear) {
 TEST_F(AuthCacheTest, OldLoginBecomesTheUserRecordUntilTheFirstSave) {
     PutLegacy(
         "{\"private_Email\":\"ann@example.com\",\"private_Password\":\"pw1\","
-        "\"private_Nickname\":\"Ann\",\"private_AccountID\":\"41\",\"private_LoginToken\":\"t.o.k\","
+        "\"private_Nickname\":\"Ann\",\"private_AccountID\":\"41\",\"private_LoginToken\":\"t.o."
+        "k\","
         "\"private_EmailConfirmed\":1,\"private_FB_token\":\"\"}");
     UNI::String text;
     ASSERT_TRUE(cache.LoadUserData(text));

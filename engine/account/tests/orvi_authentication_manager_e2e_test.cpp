@@ -40,12 +40,12 @@ TEST(AuthenticationManagerE2eTest, TicketSignInGivesAValidTokenAndLogoutDropsThe
         ASSERT_TRUE(settings.GetClientID(clientId));
         EXPECT_EQ(clientId, UNI::String("ORVANE_MOBILE_APP"));
         EXPECT_EQ(manager.getJWT(0), std::nullopt);
-        ASSERT_TRUE(manager.configure("Brisel", "7.1", "en", kDeviceId,
-                                      (dir / "login").string(), fake.MainUrl(), "phone"));
+        ASSERT_TRUE(manager.configure("Brisel", "7.1", "en", kDeviceId, (dir / "login").string(),
+                                      fake.MainUrl(), "phone"));
         Orvane::OrvGetCurrent::SetUTCCurrentTime(
             Velmarsh::UTL::DateTime(static_cast<unsigned long>(fake.Now())));
-        publisher.send(mw::sUtcNotification{true, Velmarsh::UTL::DateTime(
-                                                      static_cast<unsigned long>(fake.Now()))});
+        publisher.send(mw::sUtcNotification{
+            true, Velmarsh::UTL::DateTime(static_cast<unsigned long>(fake.Now()))});
         NetController::ConnectionStatusType reachable;
         reachable.status = NetController::ConnectionStatusType::kConnected;
         publisher.send(reachable);

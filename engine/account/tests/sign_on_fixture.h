@@ -201,14 +201,14 @@ protected:
                 return Velmarsh::UTL::DateTime(
                     static_cast<unsigned long>(testsupport::kFakeNowSeconds + gVirtualSeconds));
             };
-        controller = std::make_unique<SSOController>(&cache, bus.get(), manager, mode,
-                                                     std::move(options));
+        controller =
+            std::make_unique<SSOController>(&cache, bus.get(), manager, mode, std::move(options));
     }
     bool Configure(const char* language = "en", const char* device = kDeviceId) {
-        return controller->Configure(UNI::String("Brisel"), UNI::String("7.1"),
-                                     UNI::String(device), UNI::String(fake.MainUrl()),
-                                     UNI::String(language), Orvane::ORVNET_APP_PLATFORM_IOS,
-                                     UNI::String("phone"), UNI::String("2.0"));
+        return controller->Configure(UNI::String("Brisel"), UNI::String("7.1"), UNI::String(device),
+                                     UNI::String(fake.MainUrl()), UNI::String(language),
+                                     Orvane::ORVNET_APP_PLATFORM_IOS, UNI::String("phone"),
+                                     UNI::String("2.0"));
     }
     void Online() {
         NetController::ConnectionStatusType s;

@@ -50,9 +50,8 @@ TEST_F(SignOnTest, StoredLoginToken_IsRefreshedFirstThenTheProfileIsRead) {
     ASSERT_FALSE(account.empty());
     EXPECT_EQ(account.front(), "/Authentication/refresh-token");
     const auto main = fake.Main().Requests();
-    const auto profile = std::find_if(main.begin(), main.end(), [](const auto& r) {
-        return r.path == "/api/v4/users/profile";
-    });
+    const auto profile = std::find_if(
+        main.begin(), main.end(), [](const auto& r) { return r.path == "/api/v4/users/profile"; });
     ASSERT_NE(profile, main.end());
     // The profile was asked with the refreshed token, not the stored one.
     EXPECT_NE(profile->Header("Authorization"), "Bearer " + stored);
@@ -65,12 +64,14 @@ TEST_F(SignOnTest, StoredLoginToken_IsRefreshedFirstThenTheProfileIsRead) {
 
 TEST_F(SignOnTest, SocialLoginRecord_SignsTheStoredUserOut) {
     StoreAppData();
-    cache.Put("user", "{\"login\":\"ann@example.com\",\"userToken\":\"x.y.z\",\"socialLogin\":true,"
-                      "\"loginTokenClientId\":\"ORVANE_MOBILE_APP\"}");
+    cache.Put("user",
+              "{\"login\":\"ann@example.com\",\"userToken\":\"x.y.z\",\"socialLogin\":true,"
+              "\"loginTokenClientId\":\"ORVANE_MOBILE_APP\"}");
     Make();
     Configure();
     ASSERT_TRUE(log->WaitFor(Msg::kAppTokenReceived));
-    EXPECT_EQ(log->Events(), (V{Msg::kUserLogoutStarting, Msg::kUserLogout, Msg::kAppTokenReceived}));
+    EXPECT_EQ(log->Events(),
+              (V{Msg::kUserLogoutStarting, Msg::kUserLogout, Msg::kAppTokenReceived}));
     EXPECT_EQ(controller->GetUserLoginStatus(), 0);
 }
 
@@ -98,7 +99,8 @@ TEST_P(SignInAnswerTest, A401SignsOutWhereOtherRefusalsFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, SignInAnswerTest,
-                         ::testing::Values(SignInCase{401, {Msg::kUserLogoutStarting, Msg::kUserLogout}},
+                         ::testing::Values(SignInCase{401,
+                                                      {Msg::kUserLogoutStarting, Msg::kUserLogout}},
                                            SignInCase{500, {Msg::kUserLoginFailed}}));
 
 TEST_F(SignOnTest, SignIn_ByAnotherUserSendsUserChangedFirst_AndLogoutLeavesNoBearer) {
@@ -269,8 +271,9 @@ TEST_F(SignOnTest, WebTokenRefreshAnswered401_FallsBackToAnExchange) {
 
 TEST_F(SignOnTest, MigrationAnswered404_SignsOutAndReportsTheAccountUnregistered) {
     StoreAppData();
-    cache.Put("user", "{\"login\":\"gone@example.com\",\"password\":\"secret\","
-                      "\"nickname\":\"G\",\"userID\":\"9\"}");
+    cache.Put("user",
+              "{\"login\":\"gone@example.com\",\"password\":\"secret\","
+              "\"nickname\":\"G\",\"userID\":\"9\"}");
     Make();
     Configure();
     ASSERT_TRUE(log->WaitFor(Msg::kAppTokenReceived));
@@ -341,8 +344,8 @@ TEST_F(SignedInTest, ConsentsADayOld_AreReturnedAndReadAgain) {
 }
 
 TEST_F(SignedInTest, MarineContentConsent_IsWrittenToTheContentSharingService) {
-    ASSERT_TRUE(controller->SetConsents({{UNI::String("marineContentShareConsent"), true},
-                                         {UNI::String("ANALYTICS"), false}}));
+    ASSERT_TRUE(controller->SetConsents(
+        {{UNI::String("marineContentShareConsent"), true}, {UNI::String("ANALYTICS"), false}}));
     ASSERT_TRUE(log->WaitFor(Msg::kConsentsSetSucceded));
     const auto requests = fake.ContentSharing().Requests();
     ASSERT_EQ(requests.size(), 1u);

@@ -24,8 +24,7 @@ protected:
 
 TEST_F(JWTsHandlerTest, RefreshesAt240_180_120And60SecondsBeforeExpiry) {
     // Every refresh fails, so the token stays the same and each point comes.
-    fake.Account().On("POST", "/Authentication/refresh-token",
-                      testsupport::JsonAnswer(500, "{}"));
+    fake.Account().On("POST", "/Authentication/refresh-token", testsupport::JsonAnswer(500, "{}"));
     vmh::JWTsHandler handler(manager, clock);
     std::vector<vmh::eJWTClientId> expired;
     std::mutex mutex;
