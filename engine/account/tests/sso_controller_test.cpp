@@ -383,6 +383,38 @@ TEST_F(SignedInTest, InvalidationToken_IsASettingEmptyByDefault) {
     EXPECT_EQ(SettingsJwt(), invalid);
 }
 
+TEST_F(SignOnTest, ThirdPartyToken_EmptiesTheSettingsJwt_OnlyInLoginMode1) {
+    auto& settings = Orvane::OrvNetworkSettings::GetInstance();
+    settings.SetJWTToken(UNI::String(fake.LoginToken("ann@example.com", fake.Now() + 600)));
+    Make(SSOController::kThirdPartyLogin);
+    EXPECT_TRUE(Configure());
+    EXPECT_TRUE(controller->SetThirdPartyToken(UNI::String("partner-token")));
+    ASSERT_TRUE(log->WaitFor(Msg::kThirdPartyTokenSet));
+    UNI::String value;
+    EXPECT_FALSE(settings.GetJWTToken(value));
+    EXPECT_TRUE(settings.GetThirdPartyToken(value));
+    EXPECT_EQ(value, UNI::String("partner-token"));
+    EXPECT_TRUE(controller->GetThirdPartyToken(value));
+    bool valid = true;
+    EXPECT_FALSE(controller->GetJWT(vmh::eJWTClientId::kApp, value, valid));
+    EXPECT_FALSE(controller->RefreshConsents());
+}
+
+TEST_F(SignOnTest, ConfigureWithoutAStoredLoginToken_LeavesNoBearerInTheSettings) {
+    auto& settings = Orvane::OrvNetworkSettings::GetInstance();
+    settings.SetJWTToken(UNI::String(fake.LoginToken("ann@example.com", fake.Now() + 600)));
+    Make();
+    EXPECT_FALSE(controller->SetThirdPartyToken(UNI::String("partner-token")));
+    EXPECT_FALSE(controller->Configure(
+        UNI::String(), UNI::String("7.1"), UNI::String(kDeviceId), UNI::String(fake.MainUrl()),
+        UNI::String("en"), Orvane::ORVNET_APP_PLATFORM_IOS, UNI::String("phone"), UNI::String()));
+    EXPECT_TRUE(cache.Get("app").empty());
+    EXPECT_TRUE(Configure());
+    UNI::String value;
+    EXPECT_FALSE(settings.GetJWTToken(value));
+    EXPECT_EQ(controller->GetUserLoginStatus(), 0);
+}
+
 // A token handler that does what the test says, and lets the test report
 // expiries from a thread of its own, as the real handler's timer does.
 class ScriptedHandler : public vmh::IJWTsHandler {
