@@ -415,6 +415,21 @@ TEST_F(SignOnTest, ConfigureWithoutAStoredLoginToken_LeavesNoBearerInTheSettings
     EXPECT_EQ(controller->GetUserLoginStatus(), 0);
 }
 
+TEST_F(SignOnTest, ReachableStatusBeforeConfigure_IsLostUntilTheNextOne) {
+    Make();
+    Online();
+    Configure();
+    UNI::String token;
+    // Still offline: asking for the token registers nothing.
+    EXPECT_FALSE(controller->GetApplicationToken(token));
+    Online();
+    ASSERT_TRUE(log->WaitFor(Msg::kAppTokenReceived));
+    const auto paths = Paths(fake.Main());
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/api/v4/mobile_app/register"), 1);
+    EXPECT_TRUE(controller->GetApplicationToken(token));
+    EXPECT_EQ(token, UNI::String("fake_app_token_1"));
+}
+
 // A token handler that does what the test says, and lets the test report
 // expiries from a thread of its own, as the real handler's timer does.
 class ScriptedHandler : public vmh::IJWTsHandler {
