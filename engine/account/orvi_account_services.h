@@ -19,12 +19,44 @@ class OrviBannerUserProfileManager {
 public:
     virtual ~OrviBannerUserProfileManager() = default;
 };
+class IAuthenticationCache;
+class SSOController;
+
+// The sign-on of the programming interface: made once by the facade, it
+// sets the network settings' client identifier, and its configure makes the
+// record store and the one sign-on controller (login mode 0, the shared bus
+// and network manager) and configures it. Every other call forwards to the
+// controller and gives nothing before configure.
 class OrviAuthenticationManager {
 public:
-    virtual ~OrviAuthenticationManager() = default;
-    // The signed-in user's access token; none until the account subsystem
-    // signs someone in.
-    virtual std::optional<std::string> accessToken() const { return std::nullopt; }
+    OrviAuthenticationManager();
+    // The controller goes before the store it uses.
+    virtual ~OrviAuthenticationManager();
+    // The signed-in user's access identifier from the network settings;
+    // none while there is none.
+    virtual std::optional<std::string> accessToken() const;
+
+    // The store keeps its records in the host's credential store in
+    // cachePath. The first call makes the store and the controller; every
+    // call configures the controller and returns its result.
+    bool configure(const std::string& appName, const std::string& appVersion,
+                   const std::string& appLanguage, const std::string& deviceID,
+                   const std::string& cachePath, const std::string& serverURL,
+                   const std::string& deviceModel);
+    bool setServiceTicket(const std::string& serviceURL, const std::string& serviceTicket);
+    // Clients 0 to 2 only: none above. An empty text while there is no token.
+    std::optional<std::string> getJWT(int client);
+    bool isValidJWT(int client);
+    int userLoginStatus();
+    void signal401();
+    void logout();
+    // For engine components: the token source; none before configure.
+    std::shared_ptr<SSOController> controller() const;
+
+private:
+    mutable std::mutex mutex_;  // guards the two members below
+    std::unique_ptr<IAuthenticationCache> cache_;
+    std::shared_ptr<SSOController> ssoController_;
 };
 
 class OrviBoatInfo {
